@@ -1,0 +1,47 @@
+#pragma once
+
+#include "app/AppError.h"
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+// Product name that starts every trace line.
+inline const QString kProductName = QStringLiteral("Orvane");
+
+extern QString gDefaultErrSource;
+extern QString gLastErrorMessage;
+extern bool gTerminatingOnError;
+
+// Adds "Orvane.<objectName>.<procName>" below the incoming trace (or alone, when the incoming
+// source is the untraced default). Never throws.
+QString BuildErrorSource(const QString& incoming, const QString& objectName, const QString& procName) noexcept;
+
+// The exception being handled, as an AppError; other exception types are mapped to the
+// run-time error numbers they stand for. Call only inside a catch block.
+AppError CurrentError();
+
+// Inside a catch block: raise the current error again with this procedure's trace line.
+[[noreturn]] void ReRaiseError(const QString& objectName, const QString& procName);
+
+// Inside a catch block: trace the current error and report it; returns normally.
+void TraceAndReportError(const QString& objectName, const QString& procName) noexcept;
+
+// Logs "Unexpected error found <number>" with description and trace as an error entry, then
+// shows the error window modally. Every failure inside it is ignored.
+void ReportUnexpectedError(int32_t number, const QString& description, const QString& source) noexcept;
+
+// The window that owns the error window and whose unload runs when the user terminates.
+void SetErrorWindowOwner(QWidget* owner, std::function<void()> unloadMainWindow);
+QWidget* ErrorWindowOwner();
+void UnloadMainWindowForTermination();
+
+// Shows the error window; tests replace it to observe reports without a modal window.
+void SetErrorWindowRunner(std::function<void()> runner);
+
+// Ends the program at once. Tests replace the action so the test process survives; then the
+// call returns and the caller must return at once too.
+void EndProgramNow(int code);
+void SetEndProgramAction(std::function<void(int)> action);

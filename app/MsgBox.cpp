@@ -1,0 +1,84 @@
+#include "app/MsgBox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace {
+
+std::function<int(const MsgBoxRequest&)> g_responder;
+QString g_defaultTitle = QStringLiteral("Orvane");
+
+QMessageBox::Icon IconOf(int style) {
+    switch (style & 0x70) {
+    case vbCritical:
+        return QMessageBox::Critical;
+    case vbQuestion:
+        return QMessageBox::Question;
+    case vbExclamation:
+        return QMessageBox::Warning;
+    case vbInformation:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
+struct ButtonSet {
+    QMessageBox::StandardButtons buttons;
+    QMessageBox::StandardButton escape;
+};
+
+ButtonSet ButtonsOf(int style) {
+    switch (style & 0x7) {
+    case vbOKCancel:
+        return {QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel};
+    case vbAbortRetryIgnore:
+        return {QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore, QMessageBox::NoButton};
+    case vbYesNoCancel:
+        return {QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel};
+    case vbYesNo:
+        return {QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton};
+    case vbRetryCancel:
+        return {QMessageBox::Retry | QMessageBox::Cancel, QMessageBox::Cancel};
+    default:
+        return {QMessageBox::Ok, QMessageBox::Ok};
+    }
+}
+
+int ResultOf(int button) {
+    switch (button) {
+    case QMessageBox::Ok:
+        return vbOK;
+    case QMessageBox::Cancel:
+        return vbCancel;
+    case QMessageBox::Abort:
+        return vbAbort;
+    case QMessageBox::Retry:
+        return vbRetry;
+    case QMessageBox::Ignore:
+        return vbIgnore;
+    case QMessageBox::Yes:
+        return vbYes;
+    case QMessageBox::No:
+        return vbNo;
+    default:
+        return vbCancel;
+    }
+}
+
+} // namespace
+
+int MsgBox(const QString& prompt, int style, const QString& title) {
+    const MsgBoxRequest request{prompt, style, title.isEmpty() ? g_defaultTitle : title};
+    if (g_responder)
+        return g_responder(request);
+    const ButtonSet set = ButtonsOf(style);
+    QMessageBox box(IconOf(style), request.title, prompt, set.buttons, QApplication::activeWindow());
+    if (set.escape != QMessageBox::NoButton)
+        box.setEscapeButton(set.escape);
+    return ResultOf(box.exec());
+}
+
+void SetMsgBoxResponder(std::function<int(const MsgBoxRequest&)> responder) { g_responder = std::move(responder); }
+
+void SetMsgBoxDefaultTitle(const QString& title) { g_defaultTitle = title; }

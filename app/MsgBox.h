@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// Message boxes in the editor's styles. All of them go through one service so that tests can
+// answer them without a modal window.
+enum VbMsgBoxStyle : int {
+    vbOKOnly = 0,
+    vbOKCancel = 1,
+    vbAbortRetryIgnore = 2,
+    vbYesNoCancel = 3,
+    vbYesNo = 4,
+    vbRetryCancel = 5,
+    vbCritical = 16,
+    vbQuestion = 32,
+    vbExclamation = 48,
+    vbInformation = 64,
+};
+
+enum VbMsgBoxResult : int {
+    vbOK = 1,
+    vbCancel = 2,
+    vbAbort = 3,
+    vbRetry = 4,
+    vbIgnore = 5,
+    vbYes = 6,
+    vbNo = 7,
+};
+
+struct MsgBoxRequest {
+    QString prompt;
+    int style = vbOKOnly;
+    QString title; // the application title when the caller gives none
+};
+
+// Shows a message box and returns the button pressed. An empty title shows the application
+// title.
+int MsgBox(const QString& prompt, int style = vbOKOnly, const QString& title = QString());
+
+// Replaces the modal box by a function; an empty function brings the real box back.
+void SetMsgBoxResponder(std::function<int(const MsgBoxRequest&)> responder);
+
+// The text shown on boxes without a title of their own.
+void SetMsgBoxDefaultTitle(const QString& title);

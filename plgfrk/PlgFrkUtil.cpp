@@ -1,0 +1,5 @@
+#include "plgfrk/PlgFrkUtil.h"
+
+#include <QToolBar>
+
+QSize PlgFrkUtil::BandSize(const QToolBar& toolbar) const { return toolbar.sizeHint(); }

@@ -1,0 +1,4 @@
+#pragma once
+
+// Tells every loaded plug-in that the interface language has changed.
+void InformPluginsOfChangeInUserLCID();

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+struct MsgBoxRequest;
+
+// The per-process test environment: a fresh program folder and settings file, never the
+// user's, and message boxes answered by the test.
+class TestEnvironment {
+public:
+    static QString ProgramFolder();
+    static QString SettingsFile();
+    // Clears the settings file.
+    static void ResetSettings();
+};
+
+// Answers every message box with the given results in turn (the last one repeats) and keeps
+// the requests. Restores the real boxes when destroyed.
+class ScopedMsgBoxAnswers {
+public:
+    explicit ScopedMsgBoxAnswers(std::vector<int> answers = {});
+    ~ScopedMsgBoxAnswers();
+    const std::vector<MsgBoxRequest>& Requests() const;
+
+private:
+    struct State;
+    std::shared_ptr<State> state_;
+};

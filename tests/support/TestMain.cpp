@@ -1,0 +1,18 @@
+// Test entry: Qt's offscreen platform, a private program folder and settings file, then the
+// tests.
+#include "support/TestEnvironment.h"
+
+#include <QApplication>
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    ::testing::InitGoogleTest(&argc, argv);
+    QApplication app(argc, argv);
+    QDir().mkpath(TestEnvironment::ProgramFolder());
+    qputenv("ORVANE_PROGRAM_FOLDER", TestEnvironment::ProgramFolder().toLocal8Bit());
+    qputenv("ORVANE_SETTINGS_FILE", TestEnvironment::SettingsFile().toLocal8Bit());
+    return RUN_ALL_TESTS();
+}
