@@ -55,7 +55,6 @@ void formSplash::Form_Load() {
 
 void formSplash::Run() {
     show();
-    raise();
     Form_Activate();
 }
 

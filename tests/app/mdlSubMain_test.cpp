@@ -1,0 +1,161 @@
+#include "app/ErrLog.h"
+#include "app/LocaleResources.h"
+#include "app/MainWindowHost.h"
+#include "app/ProgramFolder.h"
+#include "app/SettingsStore.h"
+#include "app/mdlSubMain.h"
+#include "engine/QorEngine.h"
+#include "plgfrk/PlgFrkUtil.h"
+#include "support/TestEnvironment.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Records what the start routine had done when the main window was shown, then closes the
+// window after a few idle turns.
+class RecordingMainWindow : public MainWindowHost {
+public:
+    // Like the real window, only the first call loads; later calls change nothing.
+    void Show() override {
+        if (loads > 0)
+            return;
+        ++loads;
+        sinceStart = clock.elapsed();
+        utilityObjectExisted = gPlgFrkUtil != nullptr;
+        logFileAtShow = gErrLog ? gErrLog->LogFile() : QString();
+        languageAtShow = APP_LCID;
+        languagesListed = !SupportedLCIDs.empty();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("formSplash") && w->isVisible())
+                splashVisibleAtShow = true;
+        QTimer::singleShot(30, [this] { terminate = true; });
+    }
+    bool WorldLoaded() const override { return worldLoaded; }
+    bool Terminate() const override { return terminate; }
+    void ScrollCheck() override { ++scrollChecks; }
+
+    QElapsedTimer clock;
+    int loads = 0;
+    qint64 sinceStart = -1;
+    bool utilityObjectExisted = false;
+    QString logFileAtShow;
+    int32_t languageAtShow = 0;
+    bool languagesListed = false;
+    bool splashVisibleAtShow = false;
+    bool worldLoaded = false;
+    bool terminate = false;
+    int scrollChecks = 0;
+};
+
+StartupTimings FastTimings() {
+    StartupTimings t;
+    t.splashMinimum = 200;
+    t.splashPoll = 10;
+    t.splashHandOver = 50;
+    t.idlePause = 1;
+    return t;
+}
+
+QString LogPath() { return QDir(ProgramFolder()).filePath(QStringLiteral("ZUL_Error.log")); }
+
+class StartRoutine : public ::testing::Test {
+protected:
+    void SetUp() override { TestEnvironment::ResetSettings(); }
+    void TearDown() override { TestEnvironment::ResetSettings(); }
+    void SetSplash(const char* value) {
+        if (value)
+            SaveSetting(QStringLiteral("Prefrences"), QStringLiteral("ShowSplashScreen"), QString::fromLatin1(value));
+        else
+            DeleteSetting(QStringLiteral("Prefrences"), QStringLiteral("ShowSplashScreen"));
+    }
+};
+
+} // namespace
+
+TEST_F(StartRoutine, ShowSplashScreenValues) {
+    struct Case {
+        const char* stored;
+        int32_t expected;
+    };
+    const Case cases[] = {{nullptr, 1}, {"", 1}, {"abc", 1}, {"0", 0}, {"1", 1}, {"1.2", 1}, {"2", 2},
+                          {"1.5", 2}, {"0.5", 0}, {"99999999999", 1}};
+    for (const Case& c : cases) {
+        SetSplash(c.stored);
+        EXPECT_EQ(c.expected, ReadShowSplashScreen()) << (c.stored ? c.stored : "<missing>");
+    }
+}
+
+TEST_F(StartRoutine, SetsUpEverythingBeforeTheMainWindowAndReleasesAfter) {
+    {
+        QFile old(LogPath());
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("Error:\r\nleft over from the last run\r\n\r\n");
+    }
+    SetSplash("0");
+    RecordingMainWindow form1;
+    form1.clock.start();
+    EXPECT_EQ(0, Main(form1, FastTimings()));
+
+    EXPECT_EQ(1, form1.loads);
+    EXPECT_TRUE(form1.utilityObjectExisted);
+    EXPECT_EQ(LogPath(), form1.logFileAtShow);
+    EXPECT_EQ(409, form1.languageAtShow);
+    EXPECT_TRUE(form1.languagesListed);
+    EXPECT_FALSE(form1.splashVisibleAtShow);
+    EXPECT_GT(form1.scrollChecks, 0);
+    EXPECT_EQ(nullptr, gPlgFrkUtil);
+    EXPECT_EQ(nullptr, gErrLog);
+    QFile log(LogPath());
+    ASSERT_TRUE(log.exists());
+    EXPECT_EQ(0, log.size());
+}
+
+TEST_F(StartRoutine, SplashHandsOverToTheMainWindowAfterItsTimer) {
+    SetSplash("1");
+    RecordingMainWindow form1;
+    form1.clock.start();
+    const StartupTimings t = FastTimings();
+    Main(form1, t);
+
+    EXPECT_EQ(1, form1.loads);
+    EXPECT_TRUE(form1.splashVisibleAtShow);
+    EXPECT_GE(form1.sinceStart, t.splashMinimum);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("formSplash"))
+            EXPECT_FALSE(w->isVisible());
+}
+
+TEST_F(StartRoutine, IdleLoopSetsPictureQualityOnlyWhileAWorldIsLoaded) {
+    QOR_engine_close();
+    RecordingMainWindow form1;
+    EXPECT_TRUE(IdleLoopTurn(form1));
+    EXPECT_EQ(1, QOR_engine_get_picture_quality());
+
+    form1.worldLoaded = true;
+    EXPECT_TRUE(IdleLoopTurn(form1));
+    EXPECT_EQ(1111111111, QOR_engine_get_picture_quality());
+
+    QOR_engine_set_picture_quality(5);
+    form1.terminate = true;
+    EXPECT_FALSE(IdleLoopTurn(form1)); // the turn that sees the unload ends before the engine call
+    EXPECT_EQ(5, QOR_engine_get_picture_quality());
+    EXPECT_EQ(3, form1.scrollChecks);
+}
+
+TEST_F(StartRoutine, UnwritableLogDoesNotStopTheStart) {
+    SetSplash("0");
+    const QByteArray saved = qgetenv("ORVANE_PROGRAM_FOLDER");
+    qputenv("ORVANE_PROGRAM_FOLDER", QDir(ProgramFolder()).filePath(QStringLiteral("no/such/folder")).toLocal8Bit());
+    RecordingMainWindow form1;
+    EXPECT_EQ(0, Main(form1, FastTimings()));
+    qputenv("ORVANE_PROGRAM_FOLDER", saved);
+    EXPECT_EQ(1, form1.loads);
+}
