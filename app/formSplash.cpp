@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QScreen>
 #include <QVBoxLayout>
 
 const char* const formSplash::kWebSite = "https://www.orvane.org/";
@@ -54,6 +55,8 @@ void formSplash::Form_Load() {
 }
 
 void formSplash::Run() {
+    if (const QScreen* s = screen())
+        move(s->availableGeometry().center() - rect().center());
     show();
     Form_Activate();
 }
