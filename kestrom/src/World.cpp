@@ -1,9 +1,691 @@
+#include "World.h"
+
+#include "EarClipper.h"
 #include "EngineSettings.h"
+
+#include <algorithm>
+#include <cstring>
 
 namespace kestrom {
 
-// The world store arrives with the entity families; until then the engine holds nothing.
-bool worldHoldsObjects() { return false; }
-void resetWorld() {}
+size_t MaterialHash::operator()(const Material& m) const {
+    size_t h = m.fill * 2654435761u ^ (m.secondBitmap << 7) ^ m.fillType;
+    h = h * 31 + (m.rgb[0] | (m.rgb[1] << 8) | (m.rgb[2] << 16));
+    h = h * 31 + std::hash<double>()(m.lightDiminution);
+    h = h * 31 + static_cast<size_t>(m.brightness) + (static_cast<size_t>(m.translucent) << 20);
+    return h ^ (static_cast<size_t>(m.orientation) << 3) ^ static_cast<size_t>(m.transparentIndex + 1) ^
+           (static_cast<size_t>(m.specularShining) << 12);
+}
+
+World& World::Get() {
+    static World w;
+    return w;
+}
+
+World::World() {
+    Reset();
+}
+
+void World::Reset() {
+    handles_.Clear();
+    groups.assign(1, Group{});
+    groups[0].alive = true; // the world root
+    polygons.clear();
+    points.clear();
+    points.shrink_to_fit();
+    polygons.shrink_to_fit();
+    cameras.clear();
+    lights.clear();
+    tracks.clear();
+    backgrounds.clear();
+    polygonNames.clear();
+    pointRgb.clear();
+    pointBrightness.clear();
+    freeGroups_.clear();
+    freePolygons_.clear();
+    materials_.assign(1, Material{});
+    materialIndex_.clear();
+    materialIndex_[materials_[0]] = 0;
+    deadPoints_ = 0;
+    allFirst_ = allLast_ = kNone;
+    walkGroup_ = walkCurrent_ = walkResume_ = kNone;
+    currentCamera = usedBackground = 0;
+    std::memset(fogRgb, 0, sizeof fogRgb);
+    fogIntensity = 0;
+}
+
+bool World::HoldsObjects() const {
+    auto any = [](const auto& v) {
+        return std::any_of(v.begin(), v.end(), [](const auto& e) { return e.alive; });
+    };
+    return allFirst_ != kNone || polygons.size() > freePolygons_.size() || any(cameras) || any(lights) ||
+           any(tracks) || any(backgrounds);
+}
+
+uint32_t World::GroupIndex(int32_t handle) const {
+    if (handle == 0)
+        return 0;
+    return handles_.Find(static_cast<uint32_t>(handle), Kind::Group);
+}
+
+uint32_t World::PolygonIndex(int32_t handle) const {
+    return handles_.Find(static_cast<uint32_t>(handle), Kind::Polygon);
+}
+
+uint32_t World::PointIndex(int32_t handle) const {
+    const uint32_t poly = handles_.Find(static_cast<uint32_t>(handle), Kind::Point);
+    if (poly == kNone)
+        return kNone;
+    const Polygon& p = polygons[poly];
+    for (uint32_t i = p.firstPoint, e = p.firstPoint + p.count; i < e; ++i)
+        if (points[i].handle == static_cast<uint32_t>(handle))
+            return i;
+    return kNone;
+}
+
+Group* World::FindGroup(int32_t handle) {
+    const uint32_t i = handle == 0 ? kNone : GroupIndex(handle);
+    return i == kNone ? nullptr : &groups[i];
+}
+
+Polygon* World::FindPolygon(int32_t handle) {
+    const uint32_t i = PolygonIndex(handle);
+    return i == kNone ? nullptr : &polygons[i];
+}
+
+Point* World::FindPoint(int32_t handle) {
+    const uint32_t i = PointIndex(handle);
+    return i == kNone ? nullptr : &points[i];
+}
+
+// ---------------------------------------------------------------- groups
+
+uint32_t World::CreateGroup(const char* name) {
+    uint32_t i;
+    if (!freeGroups_.empty()) {
+        i = freeGroups_.back();
+        freeGroups_.pop_back();
+        groups[i] = Group{};
+    } else {
+        i = static_cast<uint32_t>(groups.size());
+        groups.emplace_back();
+    }
+    Group& g = groups[i];
+    g.alive = true;
+    g.name = name ? name : "";
+    g.handle = handles_.Add(Kind::Group, i);
+    g.allPrev = allLast_;
+    if (allLast_ != kNone)
+        groups[allLast_].allNext = i;
+    else
+        allFirst_ = i;
+    allLast_ = i;
+    Link(i, 0);
+    return i;
+}
+
+void World::AddPolyCount(uint32_t g, int64_t delta) {
+    for (; g != kNone; g = groups[g].father)
+        groups[g].subtreePolys = static_cast<uint64_t>(static_cast<int64_t>(groups[g].subtreePolys) + delta);
+}
+
+void World::Link(uint32_t child, uint32_t father) {
+    Group& c = groups[child];
+    Group& f = groups[father];
+    c.father = father;
+    c.prevSibling = f.lastChild;
+    c.nextSibling = kNone;
+    if (f.lastChild != kNone)
+        groups[f.lastChild].nextSibling = child;
+    else
+        f.firstChild = child;
+    f.lastChild = child;
+    AddPolyCount(father, static_cast<int64_t>(c.subtreePolys));
+    InvalidateBox(father);
+}
+
+void World::Unlink(uint32_t child) {
+    Group& c = groups[child];
+    const uint32_t father = c.father;
+    if (father == kNone)
+        return;
+    Group& f = groups[father];
+    if (c.prevSibling != kNone)
+        groups[c.prevSibling].nextSibling = c.nextSibling;
+    else
+        f.firstChild = c.nextSibling;
+    if (c.nextSibling != kNone)
+        groups[c.nextSibling].prevSibling = c.prevSibling;
+    else
+        f.lastChild = c.prevSibling;
+    AddPolyCount(father, -static_cast<int64_t>(c.subtreePolys));
+    InvalidateBox(father);
+    c.father = c.prevSibling = c.nextSibling = kNone;
+}
+
+bool World::IsInside(uint32_t group, uint32_t ancestor) const {
+    for (uint32_t g = group; g != kNone; g = groups[g].father)
+        if (g == ancestor)
+            return true;
+    return false;
+}
+
+bool World::SetFather(uint32_t group, uint32_t father) {
+    if (group == 0 || IsInside(father, group))
+        return false;
+    if (groups[group].father == father)
+        return true;
+    if (walkCurrent_ == group && walkGroup_ != kNone) {
+        // Remember where an included-groups walk would have gone next from here.
+        uint32_t g = group;
+        walkResume_ = kNone;
+        while (g != walkGroup_ && g != kNone) {
+            if (groups[g].nextSibling != kNone) {
+                walkResume_ = groups[g].nextSibling;
+                break;
+            }
+            g = groups[g].father;
+        }
+    }
+    Unlink(group);
+    Link(group, father);
+    return true;
+}
+
+uint32_t World::PreorderNext(uint32_t g, uint32_t within) const {
+    if (groups[g].firstChild != kNone)
+        return groups[g].firstChild;
+    while (g != within && g != kNone) {
+        if (groups[g].nextSibling != kNone)
+            return groups[g].nextSibling;
+        g = groups[g].father;
+    }
+    return kNone;
+}
+
+uint32_t World::FirstPolygonFrom(uint32_t g, uint32_t within) const {
+    for (; g != kNone; g = PreorderNext(g, within))
+        if (groups[g].firstPoly != kNone)
+            return groups[g].firstPoly;
+    return kNone;
+}
+
+uint32_t World::NextPolygon(uint32_t polygon, uint32_t within) const {
+    const Polygon& p = polygons[polygon];
+    if (p.group == kNone || !IsInside(p.group, within))
+        return kNone;
+    if (p.next != kNone)
+        return p.next;
+    const uint32_t g = PreorderNext(p.group, within);
+    return g == kNone ? kNone : FirstPolygonFrom(g, within);
+}
+
+uint32_t World::FirstIncluded(uint32_t group) const {
+    const uint32_t c = groups[group].firstChild;
+    walkGroup_ = group;
+    walkCurrent_ = c;
+    walkResume_ = kNone;
+    return c;
+}
+
+uint32_t World::NextIncluded(uint32_t group, uint32_t current) const {
+    uint32_t next;
+    if (current != group && IsInside(current, group))
+        next = PreorderNext(current, group);
+    else if (walkGroup_ == group && walkCurrent_ == current)
+        next = walkResume_ != kNone && IsInside(walkResume_, group) ? walkResume_ : kNone;
+    else
+        next = kNone;
+    walkGroup_ = group;
+    walkCurrent_ = next;
+    walkResume_ = kNone;
+    return next;
+}
+
+void World::DeleteGroupTree(uint32_t group) {
+    std::vector<uint32_t> doomed;
+    ForEachSubtreeGroup(group, [&](uint32_t g) { doomed.push_back(g); });
+    Unlink(group);
+    for (uint32_t g : doomed) {
+        Group& gr = groups[g];
+        while (gr.firstPoly != kNone)
+            DeletePolygon(gr.firstPoly);
+        if (gr.allPrev != kNone)
+            groups[gr.allPrev].allNext = gr.allNext;
+        else
+            allFirst_ = gr.allNext;
+        if (gr.allNext != kNone)
+            groups[gr.allNext].allPrev = gr.allPrev;
+        else
+            allLast_ = gr.allPrev;
+        handles_.Remove(gr.handle);
+        gr = Group{};
+        freeGroups_.push_back(g);
+    }
+}
+
+uint32_t World::DuplicateTree(uint32_t group, uint32_t father) {
+    const std::string name = groups[group].name;
+    const uint32_t copy = CreateGroup(name.c_str());
+    {
+        Group& c = groups[copy];
+        const Group& s = groups[group];
+        c.disabled = s.disabled;
+        c.isStatic = s.isStatic;
+        std::copy(std::begin(s.axes), std::end(s.axes), c.axes);
+        c.rotateReference = s.rotateReference;
+        c.anchor = s.anchor;
+        c.motion = s.motion;
+        c.falling = s.falling;
+        c.fallHeight = s.fallHeight;
+        c.fallThrough = s.fallThrough;
+    }
+    SetFather(copy, father);
+    for (uint32_t p = groups[group].firstPoly; p != kNone; p = polygons[p].next)
+        DuplicatePolygon(p, copy);
+    for (uint32_t c = groups[group].firstChild; c != kNone; c = groups[c].nextSibling)
+        if (c != copy)
+            DuplicateTree(c, copy);
+    return copy;
+}
+
+uint32_t World::TriangulatedCopy(uint32_t group) {
+    const std::string name = groups[group].name;
+    const uint32_t copy = CreateGroup(name.c_str());
+    groups[copy].isStatic = groups[group].isStatic;
+    groups[copy].rotateReference = groups[group].rotateReference;
+    groups[copy].anchor = groups[group].anchor;
+    SetFather(copy, groups[group].father);
+    EarClipper clipper;
+    std::vector<Vec3> outline;
+    std::vector<uint32_t> tris;
+    for (uint32_t g = group; g != kNone; g = PreorderNext(g, group)) {
+        // Only what would be drawn is copied: parts disabled inside the group are left out.
+        bool enabled = true;
+        for (uint32_t f = g; f != groups[group].father && f != kNone; f = groups[f].father)
+            enabled = enabled && !groups[f].disabled;
+        if (!enabled || g == copy)
+            continue;
+        for (uint32_t p = groups[g].firstPoly; p != kNone; p = polygons[p].next) {
+            if ((polygons[p].flags & Polygon::kDisabled) || polygons[p].count < 3)
+                continue;
+            const Polygon pol = polygons[p];
+            outline.clear();
+            for (uint32_t i = 0; i < pol.count; ++i)
+                outline.push_back(PointPos(pol.firstPoint + i));
+            clipper.Triangulate(outline, NewellNormal(pol), tris);
+            for (size_t t = 0; t + 2 < tris.size(); t += 3) {
+                const uint32_t np = CreatePolygon();
+                polygons[np].material = pol.material;
+                polygons[np].flags |= pol.flags & Polygon::kRotated;
+                SetPolygonGroup(np, copy);
+                for (int k = 0; k < 3; ++k) {
+                    const uint32_t oldHandle = points[polygons[p].firstPoint + tris[t + k]].handle;
+                    const double rec[6] = {0, 0, 0, 0, 0, 0};
+                    const uint32_t h = AddPoint(np, rec);
+                    const uint32_t to = PointIndex(static_cast<int32_t>(h));
+                    const uint32_t fromNow = polygons[p].firstPoint + tris[t + k];
+                    points[to] = points[fromNow];
+                    points[to].handle = h;
+                    if (auto it = pointRgb.find(oldHandle); it != pointRgb.end())
+                        pointRgb[h] = it->second;
+                    if (auto it = pointBrightness.find(oldHandle); it != pointBrightness.end())
+                        pointBrightness[h] = it->second;
+                }
+                PointsChanged(np);
+            }
+        }
+    }
+    return copy;
+}
+
+// ---------------------------------------------------------------- geometry
+
+void World::InvalidateBox(uint32_t g) {
+    // Walks to the root every time: a father's box may be valid while a sub-group's never was.
+    for (; g != kNone; g = groups[g].father)
+        groups[g].boxValid = false;
+}
+
+void World::EnsureBox(uint32_t group) {
+    Group& gr = groups[group];
+    if (gr.boxValid)
+        return;
+    const Vec3 a0 = gr.axes[0], a1 = gr.axes[1], a2 = gr.axes[2];
+    double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
+    bool empty = true;
+    for (uint32_t p = FirstPolygonFrom(group, group); p != kNone; p = NextPolygon(p, group)) {
+        const Polygon& pol = polygons[p];
+        for (uint32_t i = pol.firstPoint, e = pol.firstPoint + pol.count; i < e; ++i) {
+            const Vec3 v = Load3(points[i].xyz);
+            const double d[3] = {Dot(v, a0), Dot(v, a1), Dot(v, a2)};
+            for (int k = 0; k < 3; ++k) {
+                lo[k] = std::min(lo[k], d[k]);
+                hi[k] = std::max(hi[k], d[k]);
+            }
+            empty = false;
+        }
+    }
+    gr.boxEmpty = empty;
+    for (int k = 0; k < 3; ++k) {
+        gr.lo[k] = empty ? 0 : lo[k];
+        gr.hi[k] = empty ? 0 : hi[k];
+    }
+    gr.boxValid = true;
+}
+
+Vec3 World::Location(uint32_t group) {
+    EnsureBox(group);
+    const Group& g = groups[group];
+    if (g.boxEmpty)
+        return g.anchor;
+    return g.axes[0] * ((g.lo[0] + g.hi[0]) / 2) + g.axes[1] * ((g.lo[1] + g.hi[1]) / 2) +
+           g.axes[2] * ((g.lo[2] + g.hi[2]) / 2);
+}
+
+void World::Move(uint32_t group, const Vec3& step) {
+    ForEachSubtreeGroup(group, [&](uint32_t g) {
+        Group& gr = groups[g];
+        for (uint32_t p = gr.firstPoly; p != kNone; p = polygons[p].next) {
+            const Polygon& pol = polygons[p];
+            for (uint32_t i = pol.firstPoint, e = pol.firstPoint + pol.count; i < e; ++i) {
+                points[i].xyz[0] += step.x;
+                points[i].xyz[1] += step.y;
+                points[i].xyz[2] += step.z;
+            }
+        }
+        gr.anchor = gr.anchor + step;
+        gr.rotateReference = gr.rotateReference + step;
+        if (gr.boxValid)
+            for (int k = 0; k < 3; ++k) {
+                const double d = Dot(step, gr.axes[k]);
+                gr.lo[k] += d;
+                gr.hi[k] += d;
+            }
+    });
+    InvalidateBox(groups[group].father);
+}
+
+void World::Rotate(uint32_t group, const Mat3& r, const Vec3& pivot) {
+    ForEachSubtreeGroup(group, [&](uint32_t g) {
+        Group& gr = groups[g];
+        for (uint32_t p = gr.firstPoly; p != kNone; p = polygons[p].next) {
+            const Polygon& pol = polygons[p];
+            for (uint32_t i = pol.firstPoint, e = pol.firstPoint + pol.count; i < e; ++i) {
+                Point& pt = points[i];
+                Store3(r.Apply(Load3(pt.xyz) - pivot) + pivot, pt.xyz);
+                const Vec3 n = r.Apply({pt.normal[0], pt.normal[1], pt.normal[2]});
+                pt.normal[0] = static_cast<float>(n.x);
+                pt.normal[1] = static_cast<float>(n.y);
+                pt.normal[2] = static_cast<float>(n.z);
+            }
+        }
+        gr.anchor = r.Apply(gr.anchor - pivot) + pivot;
+        gr.rotateReference = r.Apply(gr.rotateReference - pivot) + pivot;
+        for (int k = 0; k < 3; ++k) {
+            const Vec3 turned = r.Apply(gr.axes[k]);
+            if (gr.boxValid) {
+                const double d = Dot(pivot, turned) - Dot(pivot, gr.axes[k]);
+                gr.lo[k] += d;
+                gr.hi[k] += d;
+            }
+            gr.axes[k] = turned;
+        }
+    });
+    InvalidateBox(groups[group].father);
+}
+
+void World::Scale(uint32_t group, bool ownAxes, const Vec3& f) {
+    const Vec3 c = Location(group);
+    const Group& top = groups[group];
+    const Vec3 ax[3] = {ownAxes ? top.axes[0] : Vec3{1, 0, 0}, ownAxes ? top.axes[1] : Vec3{0, 1, 0},
+                        ownAxes ? top.axes[2] : Vec3{0, 0, 1}};
+    auto scalePoint = [&](const Vec3& p) {
+        const Vec3 d = p - c;
+        return c + ax[0] * (Dot(d, ax[0]) * f.x) + ax[1] * (Dot(d, ax[1]) * f.y) +
+               ax[2] * (Dot(d, ax[2]) * f.z);
+    };
+    // Normals follow the inverse transpose, which for these axes is the reciprocal factors.
+    const Vec3 inv = {f.x != 0 ? 1 / f.x : 0, f.y != 0 ? 1 / f.y : 0, f.z != 0 ? 1 / f.z : 0};
+    ForEachSubtreeGroup(group, [&](uint32_t g) {
+        Group& gr = groups[g];
+        for (uint32_t p = gr.firstPoly; p != kNone; p = polygons[p].next) {
+            const Polygon& pol = polygons[p];
+            for (uint32_t i = pol.firstPoint, e = pol.firstPoint + pol.count; i < e; ++i) {
+                Point& pt = points[i];
+                Store3(scalePoint(Load3(pt.xyz)), pt.xyz);
+                const Vec3 n = {pt.normal[0], pt.normal[1], pt.normal[2]};
+                if (Dot(n, n) > 0) {
+                    const Vec3 m =
+                        Normalized(ax[0] * (Dot(n, ax[0]) * inv.x) + ax[1] * (Dot(n, ax[1]) * inv.y) +
+                                   ax[2] * (Dot(n, ax[2]) * inv.z));
+                    pt.normal[0] = static_cast<float>(m.x);
+                    pt.normal[1] = static_cast<float>(m.y);
+                    pt.normal[2] = static_cast<float>(m.z);
+                }
+            }
+        }
+        gr.anchor = scalePoint(gr.anchor);
+        gr.rotateReference = scalePoint(gr.rotateReference);
+        gr.boxValid = false;
+    });
+    InvalidateBox(group);
+}
+
+void World::MatchAxes(uint32_t group, const Vec3 target[3]) {
+    const Group& g = groups[group];
+    // r maps each current axis onto its target: r = sum over k of target_k * axis_k^T.
+    Mat3 r;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            r.m[i][j] =
+                target[0][i] * g.axes[0][j] + target[1][i] * g.axes[1][j] + target[2][i] * g.axes[2][j];
+    Rotate(group, r, Location(group));
+    // Rounding of the product would otherwise leave the axes a hair off the requested frame.
+    std::copy(target, target + 3, groups[group].axes);
+    groups[group].boxValid = false;
+    InvalidateBox(group);
+}
+
+// ---------------------------------------------------------------- polygons and points
+
+uint32_t World::CreatePolygon() {
+    uint32_t i;
+    if (!freePolygons_.empty()) {
+        i = freePolygons_.back();
+        freePolygons_.pop_back();
+        polygons[i] = Polygon{};
+    } else {
+        i = static_cast<uint32_t>(polygons.size());
+        polygons.emplace_back();
+    }
+    Polygon& p = polygons[i];
+    p.flags = Polygon::kAlive;
+    p.firstPoint = static_cast<uint32_t>(points.size());
+    p.handle = handles_.Add(Kind::Polygon, i);
+    return i;
+}
+
+void World::LinkPolygon(uint32_t polygon, uint32_t group) {
+    Polygon& p = polygons[polygon];
+    Group& g = groups[group];
+    p.group = group;
+    p.prev = g.lastPoly;
+    p.next = kNone;
+    if (g.lastPoly != kNone)
+        polygons[g.lastPoly].next = polygon;
+    else
+        g.firstPoly = polygon;
+    g.lastPoly = polygon;
+    AddPolyCount(group, 1);
+    InvalidateBox(group);
+}
+
+void World::UnlinkPolygon(uint32_t polygon) {
+    Polygon& p = polygons[polygon];
+    if (p.group == kNone)
+        return;
+    Group& g = groups[p.group];
+    if (p.prev != kNone)
+        polygons[p.prev].next = p.next;
+    else
+        g.firstPoly = p.next;
+    if (p.next != kNone)
+        polygons[p.next].prev = p.prev;
+    else
+        g.lastPoly = p.prev;
+    AddPolyCount(p.group, -1);
+    InvalidateBox(p.group);
+    p.group = p.prev = p.next = kNone;
+}
+
+void World::SetPolygonGroup(uint32_t polygon, uint32_t group) {
+    if (polygons[polygon].group == group)
+        return;
+    UnlinkPolygon(polygon);
+    if (group != kNone && group != 0)
+        LinkPolygon(polygon, group);
+}
+
+uint32_t World::AddPoint(uint32_t polygon, const double rec[6]) {
+    Polygon& p = polygons[polygon];
+    if (p.count == UINT16_MAX)
+        return 0;
+    if (p.firstPoint + p.count != points.size()) {
+        // The polygon's points must stay together: move them to the end of the pool.
+        const uint32_t to = static_cast<uint32_t>(points.size());
+        points.reserve(points.size() + p.count + 1);
+        for (uint32_t i = 0; i < p.count; ++i)
+            points.push_back(points[p.firstPoint + i]);
+        deadPoints_ += p.count;
+        p.firstPoint = to;
+    }
+    Point pt{};
+    pt.xyz[0] = rec[0];
+    pt.xyz[1] = rec[1];
+    pt.xyz[2] = rec[2];
+    pt.uv[0] = static_cast<float>(rec[3]);
+    pt.uv[1] = static_cast<float>(rec[4]);
+    pt.handle = handles_.Add(Kind::Point, polygon);
+    if (rec[5] != 0)
+        pointBrightness[pt.handle] = rec[5];
+    points.push_back(pt);
+    ++p.count;
+    PointsChanged(polygon);
+    const uint32_t h = pt.handle;
+    if (deadPoints_ > 4096 && deadPoints_ > points.size() / 2)
+        CompactPoints();
+    return h;
+}
+
+void World::CompactPoints() {
+    std::vector<Point> packed;
+    packed.reserve(points.size() - deadPoints_);
+    for (Polygon& p : polygons) {
+        if (!(p.flags & Polygon::kAlive))
+            continue;
+        const uint32_t to = static_cast<uint32_t>(packed.size());
+        packed.insert(packed.end(), points.begin() + p.firstPoint, points.begin() + p.firstPoint + p.count);
+        p.firstPoint = to;
+    }
+    points.swap(packed);
+    deadPoints_ = 0;
+}
+
+void World::DeletePolygon(uint32_t polygon) {
+    UnlinkPolygon(polygon);
+    Polygon& p = polygons[polygon];
+    for (uint32_t i = p.firstPoint, e = p.firstPoint + p.count; i < e; ++i) {
+        handles_.Remove(points[i].handle);
+        pointRgb.erase(points[i].handle);
+        pointBrightness.erase(points[i].handle);
+    }
+    deadPoints_ += p.count;
+    polygonNames.erase(p.handle);
+    handles_.Remove(p.handle);
+    p = Polygon{};
+    freePolygons_.push_back(polygon);
+}
+
+uint32_t World::DuplicatePolygon(uint32_t polygon, uint32_t group) {
+    const uint32_t np = CreatePolygon();
+    polygons[np].material = polygons[polygon].material;
+    polygons[np].flags = polygons[polygon].flags;
+    if (auto it = polygonNames.find(polygons[polygon].handle); it != polygonNames.end())
+        polygonNames[polygons[np].handle] = it->second;
+    const uint32_t n = polygons[polygon].count;
+    points.reserve(points.size() + n);
+    polygons[np].firstPoint = static_cast<uint32_t>(points.size());
+    for (uint32_t i = 0; i < n; ++i) {
+        Point pt = points[polygons[polygon].firstPoint + i];
+        const uint32_t old = pt.handle;
+        pt.handle = handles_.Add(Kind::Point, np);
+        if (auto it = pointRgb.find(old); it != pointRgb.end())
+            pointRgb[pt.handle] = it->second;
+        if (auto it = pointBrightness.find(old); it != pointBrightness.end())
+            pointBrightness[pt.handle] = it->second;
+        points.push_back(pt);
+    }
+    polygons[np].count = static_cast<uint16_t>(n);
+    if (group != kNone)
+        LinkPolygon(np, group);
+    return np;
+}
+
+void World::FlipPolygon(uint32_t polygon) {
+    Polygon& p = polygons[polygon];
+    std::reverse(points.begin() + p.firstPoint, points.begin() + p.firstPoint + p.count);
+}
+
+void World::PointsChanged(uint32_t polygon) {
+    if (polygons[polygon].group != kNone)
+        InvalidateBox(polygons[polygon].group);
+}
+
+void World::SetMaterial(Polygon& p, const Material& m) {
+    auto it = materialIndex_.find(m);
+    if (it == materialIndex_.end()) {
+        it = materialIndex_.emplace(m, static_cast<uint32_t>(materials_.size())).first;
+        materials_.push_back(m);
+    }
+    p.material = it->second;
+}
+
+Vec3 World::PointPos(uint32_t i) const {
+    return Load3(points[i].xyz);
+}
+
+Vec3 World::NewellNormal(const Polygon& p) const {
+    Vec3 n;
+    for (uint32_t i = 0; i < p.count; ++i) {
+        const Vec3 a = PointPos(p.firstPoint + i);
+        const Vec3 b = PointPos(p.firstPoint + (i + 1) % p.count);
+        n.x += (a.y - b.y) * (a.z + b.z);
+        n.y += (a.z - b.z) * (a.x + b.x);
+        n.z += (a.x - b.x) * (a.y + b.y);
+    }
+    return n;
+}
+
+Vec3 World::Centre(const Polygon& p) const {
+    Vec3 c;
+    for (uint32_t i = 0; i < p.count; ++i)
+        c = c + PointPos(p.firstPoint + i);
+    return p.count ? c * (1.0 / p.count) : c;
+}
+
+size_t World::MemoryBytes() const {
+    return handles_.MemoryBytes() + points.capacity() * sizeof(Point) +
+           polygons.capacity() * sizeof(Polygon) + groups.capacity() * sizeof(Group) +
+           materials_.capacity() * sizeof(Material);
+}
+
+// The engine-wide hooks that set-up and close use.
+bool worldHoldsObjects() {
+    return World::Get().HoldsObjects();
+}
+void resetWorld() {
+    World::Get().Reset();
+}
 
 } // namespace kestrom

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace kestrom {
+
+enum class Kind : uint8_t { None = 0, Group, Polygon, Point, Camera, Light, Track, Background };
+
+// Maps every handle ever given out to its kind and its index in that kind's store, in O(1).
+// Handles count up from 1 for the life of the process and are never given out twice, not even
+// after the world is closed: a stale handle then finds no entry instead of a newer object.
+// One 32-bit word per handle: 4 bits of kind, 28 bits of index. A point's index is its polygon.
+class HandleTable {
+public:
+    uint32_t Add(Kind kind, uint32_t index);
+    void Set(uint32_t handle, Kind kind, uint32_t index);
+    void Remove(uint32_t handle);
+    // The index of a live handle of that kind, or -1 as uint32 (kNone) for anything else.
+    uint32_t Find(uint32_t handle, Kind kind) const;
+    Kind KindOf(uint32_t handle) const;
+    // Forgets every entry; handles given out before stay invalid for good.
+    void Clear();
+    size_t MemoryBytes() const { return slots_.capacity() * sizeof(uint32_t); }
+
+    static constexpr uint32_t kMaxIndex = (1u << 28) - 1;
+
+private:
+    uint32_t base_ = 1; // the handle of slots_[0]
+    std::vector<uint32_t> slots_;
+};
+
+} // namespace kestrom

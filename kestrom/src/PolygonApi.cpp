@@ -1,0 +1,371 @@
+// The "polygon" and "point" families over the world store.
+#include "World.h"
+#include "kestrom/kestrom.h"
+
+using namespace kestrom;
+
+namespace {
+
+World& W() {
+    return World::Get();
+}
+int32_t PH(uint32_t p) {
+    return p == kNone ? 0 : static_cast<int32_t>(W().polygons[p].handle);
+}
+
+template <class F> int32_t WithPolygon(int32_t h, F&& f) {
+    Polygon* p = W().FindPolygon(h);
+    if (!p)
+        return 0;
+    f(*p);
+    return 1;
+}
+
+template <class F> int32_t EditMaterial(int32_t h, F&& f) {
+    return WithPolygon(h, [&](Polygon& p) {
+        Material m = W().MaterialOf(p);
+        f(m);
+        W().SetMaterial(p, m);
+    });
+}
+
+const Material* MaterialOf(int32_t h) {
+    const Polygon* p = W().FindPolygon(h);
+    return p ? &W().MaterialOf(*p) : nullptr;
+}
+
+uint8_t Clamp255(int32_t v) {
+    return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
+}
+
+} // namespace
+
+extern "C" {
+
+int32_t QOR_polygon_create(void) {
+    return PH(W().CreatePolygon());
+}
+
+int32_t QOR_polygon_set_group(int32_t polygon, int32_t group) {
+    const uint32_t p = W().PolygonIndex(polygon);
+    const uint32_t g = group == 0 ? kNone : W().GroupIndex(group);
+    if (p == kNone || (group != 0 && g == kNone))
+        return 0;
+    W().SetPolygonGroup(p, g);
+    return 1;
+}
+
+int32_t QOR_polygon_get_group(int32_t polygon) {
+    const Polygon* p = W().FindPolygon(polygon);
+    return p && p->group != kNone ? static_cast<int32_t>(W().groups[p->group].handle) : 0;
+}
+
+int32_t QOR_polygon_is_in_group(int32_t polygon, int32_t group) {
+    const Polygon* p = W().FindPolygon(polygon);
+    const uint32_t g = W().GroupIndex(group);
+    return p && g != kNone && p->group != kNone && W().IsInside(p->group, g) ? 1 : 0;
+}
+
+int32_t QOR_polygon_is_polygon(int32_t handle, const char*) {
+    return W().FindPolygon(handle) ? 1 : 0;
+}
+
+int32_t QOR_polygon_add_point(int32_t polygon, const double* record) {
+    const uint32_t p = W().PolygonIndex(polygon);
+    if (p == kNone || !record)
+        return 0;
+    return static_cast<int32_t>(W().AddPoint(p, record));
+}
+
+int32_t QOR_polygon_get_first_point(int32_t polygon) {
+    const Polygon* p = W().FindPolygon(polygon);
+    return p && p->count ? static_cast<int32_t>(W().points[p->firstPoint].handle) : 0;
+}
+
+int32_t QOR_polygon_get_num_of_points(int32_t polygon) {
+    const Polygon* p = W().FindPolygon(polygon);
+    return p ? p->count : 0;
+}
+
+int32_t QOR_polygon_get_first_polygon(void) {
+    return PH(W().FirstPolygonFrom(0, 0));
+}
+
+int32_t QOR_polygon_get_next(int32_t polygon) {
+    const uint32_t p = W().PolygonIndex(polygon);
+    return p == kNone ? 0 : PH(W().NextPolygon(p, 0));
+}
+
+int32_t QOR_polygon_delete(int32_t polygon) {
+    const uint32_t p = W().PolygonIndex(polygon);
+    if (p == kNone)
+        return 0;
+    W().DeletePolygon(p);
+    return 1;
+}
+
+int32_t QOR_polygon_disable(int32_t polygon) {
+    return WithPolygon(polygon, [](Polygon& p) { p.flags |= Polygon::kDisabled; });
+}
+int32_t QOR_polygon_enable(int32_t polygon) {
+    return WithPolygon(polygon, [](Polygon& p) { p.flags &= static_cast<uint8_t>(~Polygon::kDisabled); });
+}
+int32_t QOR_polygon_is_disabled(int32_t polygon) {
+    const Polygon* p = W().FindPolygon(polygon);
+    return p ? ((p->flags & Polygon::kDisabled) ? 1 : 0) : -1;
+}
+
+int32_t QOR_polygon_duplicate(int32_t polygon) {
+    const uint32_t p = W().PolygonIndex(polygon);
+    return p == kNone ? 0 : PH(W().DuplicatePolygon(p, W().polygons[p].group));
+}
+
+int32_t QOR_polygon_flip_visible_side(int32_t polygon) {
+    const uint32_t p = W().PolygonIndex(polygon);
+    if (p == kNone)
+        return 0;
+    W().FlipPolygon(p);
+    return 1;
+}
+
+int32_t QOR_polygon_get_plane(int32_t polygon, double* plane) {
+    const Polygon* p = W().FindPolygon(polygon);
+    if (!plane)
+        return 0;
+    plane[0] = plane[1] = plane[2] = plane[3] = 0;
+    if (!p || p->count < 3)
+        return 0;
+    // Newell's normal faces the counter-clockwise side; the front is the clockwise one.
+    const Vec3 n = W().NewellNormal(*p) * -1.0;
+    const double len = Length(n);
+    if (len == 0)
+        return 0;
+    const Vec3 u = n * (1.0 / len);
+    Store3(u, plane);
+    plane[3] = -Dot(u, W().Centre(*p));
+    return 1;
+}
+
+int32_t QOR_polygon_get_center(int32_t polygon, double* centre) {
+    const Polygon* p = W().FindPolygon(polygon);
+    if (!p || !centre)
+        return 0;
+    Store3(W().Centre(*p), centre);
+    return 1;
+}
+
+int32_t QOR_polygon_is_valid(int32_t polygon) {
+    const Polygon* p = W().FindPolygon(polygon);
+    return p && p->count >= 3 && Length(W().NewellNormal(*p)) > 0 ? 1 : 0;
+}
+
+int32_t QOR_polygon_set_color_fill(int32_t polygon, int32_t red, int32_t green, int32_t blue) {
+    return EditMaterial(polygon, [&](Material& m) {
+        m.fillType = 2;
+        m.fill = 0;
+        m.rgb[0] = Clamp255(red);
+        m.rgb[1] = Clamp255(green);
+        m.rgb[2] = Clamp255(blue);
+    });
+}
+
+void QOR_polygon_get_color(int32_t polygon, int32_t* red, int32_t* green, int32_t* blue) {
+    const Material* m = MaterialOf(polygon);
+    if (!m || !red || !green || !blue)
+        return;
+    *red = m->rgb[0];
+    *green = m->rgb[1];
+    *blue = m->rgb[2];
+}
+
+int32_t QOR_polygon_set_bitmap_fill(int32_t polygon, int32_t bitmap) {
+    return EditMaterial(polygon, [&](Material& m) {
+        m.fillType = 1;
+        m.fill = static_cast<uint32_t>(bitmap);
+    });
+}
+int32_t QOR_polygon_get_bitmap_handle(int32_t polygon) {
+    const Material* m = MaterialOf(polygon);
+    return m && m->fillType == 1 ? static_cast<int32_t>(m->fill) : 0;
+}
+int32_t QOR_polygon_set_animation(int32_t polygon, int32_t animation) {
+    return EditMaterial(polygon, [&](Material& m) {
+        m.fillType = 0;
+        m.fill = static_cast<uint32_t>(animation);
+    });
+}
+int32_t QOR_polygon_get_animation(int32_t polygon) {
+    const Material* m = MaterialOf(polygon);
+    return m && m->fillType == 0 ? static_cast<int32_t>(m->fill) : 0;
+}
+int32_t QOR_polygon_set_second_bitmap(int32_t polygon, int32_t bitmap) {
+    return EditMaterial(polygon, [&](Material& m) { m.secondBitmap = static_cast<uint32_t>(bitmap); });
+}
+int32_t QOR_polygon_get_second_bitmap(int32_t polygon) {
+    const Material* m = MaterialOf(polygon);
+    return m ? static_cast<int32_t>(m->secondBitmap) : 0;
+}
+int32_t QOR_polygon_get_transparent_index(int32_t polygon) {
+    const Material* m = MaterialOf(polygon);
+    return m && m->fillType == 1 ? m->transparentIndex : -1;
+}
+int32_t QOR_polygon_get_transparent_rgb(int32_t polygon, int32_t* red, int32_t* green, int32_t* blue) {
+    if (!red || !green || !blue)
+        return 0;
+    *red = *green = *blue = 0;
+    return 0; // no bitmap of this store carries a transparent colour yet
+}
+void QOR_polygon_set_translucent(int32_t polygon, uint8_t code) {
+    EditMaterial(polygon, [&](Material& m) { m.translucent = code; });
+}
+uint8_t QOR_polygon_get_translucent(int32_t polygon) {
+    const Material* m = MaterialOf(polygon);
+    return m ? m->translucent : 0;
+}
+void QOR_polygon_set_rotated(int32_t polygon, int32_t flag) {
+    WithPolygon(polygon, [&](Polygon& p) {
+        p.flags = static_cast<uint8_t>(flag ? (p.flags | Polygon::kRotated) : (p.flags & ~Polygon::kRotated));
+    });
+}
+int32_t QOR_polygon_is_rotated(int32_t polygon) {
+    const Polygon* p = W().FindPolygon(polygon);
+    return p && (p->flags & Polygon::kRotated) ? 1 : 0;
+}
+int32_t QOR_polygon_set_light_diminution(int32_t polygon, double value) {
+    return EditMaterial(polygon, [&](Material& m) { m.lightDiminution = value; });
+}
+double QOR_polygon_get_light_diminution(int32_t polygon) {
+    const Material* m = MaterialOf(polygon);
+    return m ? m->lightDiminution : 0;
+}
+int32_t QOR_polygon_set_brightness(int32_t polygon, int32_t value) {
+    return EditMaterial(polygon, [&](Material& m) { m.brightness = value; });
+}
+double QOR_polygon_get_brightness(int32_t polygon) {
+    const Material* m = MaterialOf(polygon);
+    return m ? m->brightness : 0;
+}
+void QOR_polygon_set_specular_shining(int32_t polygon, uint8_t value) {
+    EditMaterial(polygon, [&](Material& m) { m.specularShining = value; });
+}
+uint8_t QOR_polygon_get_specular_shining(int32_t polygon) {
+    const Material* m = MaterialOf(polygon);
+    return m ? m->specularShining : 0;
+}
+void QOR_polygon_set_orientation(int32_t polygon, int32_t value) {
+    EditMaterial(polygon, [&](Material& m) { m.orientation = value; });
+}
+int32_t QOR_polygon_get_orientation(int32_t polygon) {
+    const Material* m = MaterialOf(polygon);
+    return m ? m->orientation : 0;
+}
+int32_t QOR_polygon_set_name(int32_t polygon, const char* name) {
+    return WithPolygon(polygon, [&](Polygon& p) { W().polygonNames[p.handle] = name ? name : ""; });
+}
+
+// ---- points
+
+int32_t QOR_point_get_next_point(int32_t point) {
+    const uint32_t i = W().PointIndex(point);
+    if (i == kNone)
+        return 0;
+    const Polygon& p = W().polygons[W().Handles().Find(static_cast<uint32_t>(point), Kind::Point)];
+    return i + 1 < p.firstPoint + p.count ? static_cast<int32_t>(W().points[i + 1].handle) : 0;
+}
+
+int32_t QOR_point_get_xyz(int32_t point, double* xyz) {
+    const Point* p = W().FindPoint(point);
+    if (!p || !xyz)
+        return 0;
+    xyz[0] = p->xyz[0];
+    xyz[1] = p->xyz[1];
+    xyz[2] = p->xyz[2];
+    return 1;
+}
+
+int32_t QOR_point_set_xyz(int32_t point, const double* xyz) {
+    Point* p = W().FindPoint(point);
+    if (!p || !xyz)
+        return 0;
+    p->xyz[0] = xyz[0];
+    p->xyz[1] = xyz[1];
+    p->xyz[2] = xyz[2];
+    W().PointsChanged(W().Handles().Find(static_cast<uint32_t>(point), Kind::Point));
+    return 1;
+}
+
+int32_t QOR_point_get_bitmap_xy(int32_t point, double* xy) {
+    const Point* p = W().FindPoint(point);
+    if (!p || !xy)
+        return 0;
+    xy[0] = p->uv[0];
+    xy[1] = p->uv[1];
+    return 1;
+}
+
+static bool OwnedBy(int32_t point, int32_t polygon) {
+    const uint32_t owner = W().Handles().Find(static_cast<uint32_t>(point), Kind::Point);
+    return owner != kNone && W().polygons[owner].handle == static_cast<uint32_t>(polygon);
+}
+
+int32_t QOR_point_set_bitmap_xy(int32_t point, int32_t polygon, const double* xy) {
+    Point* p = W().FindPoint(point);
+    if (!p || !xy || !OwnedBy(point, polygon))
+        return 0;
+    p->uv[0] = static_cast<float>(xy[0]);
+    p->uv[1] = static_cast<float>(xy[1]);
+    return 1;
+}
+
+int32_t QOR_point_get_normal(int32_t point, double* normal) {
+    const Point* p = W().FindPoint(point);
+    if (!p || !normal)
+        return 0;
+    for (int k = 0; k < 3; ++k)
+        normal[k] = p->normal[k];
+    return 1;
+}
+
+int32_t QOR_point_set_normal(int32_t point, const double* normal) {
+    Point* p = W().FindPoint(point);
+    if (!p || !normal)
+        return 0;
+    for (int k = 0; k < 3; ++k)
+        p->normal[k] = static_cast<float>(normal[k]);
+    return 1;
+}
+
+double QOR_point_get_brightness(int32_t point) {
+    if (!W().FindPoint(point))
+        return 0;
+    const auto it = W().pointBrightness.find(static_cast<uint32_t>(point));
+    return it == W().pointBrightness.end() ? 0 : it->second;
+}
+
+int32_t QOR_point_set_brightness(int32_t point, double value) {
+    if (!W().FindPoint(point))
+        return 0;
+    if (value == 0)
+        W().pointBrightness.erase(static_cast<uint32_t>(point));
+    else
+        W().pointBrightness[static_cast<uint32_t>(point)] = value;
+    return 1;
+}
+
+int32_t QOR_point_set_rgb(int32_t point, int32_t polygon, const uint8_t* rgb) {
+    if (!rgb || !W().FindPoint(point) || !OwnedBy(point, polygon))
+        return 0;
+    W().pointRgb[static_cast<uint32_t>(point)] = {rgb[0], rgb[1], rgb[2]};
+    return 1;
+}
+
+int32_t QOR_point_get_rgb(int32_t point, uint8_t* rgb) {
+    if (!rgb || !W().FindPoint(point))
+        return 0;
+    const auto it = W().pointRgb.find(static_cast<uint32_t>(point));
+    for (int k = 0; k < 3; ++k)
+        rgb[k] = it == W().pointRgb.end() ? 255 : it->second[k];
+    return 1;
+}
+
+} // extern "C"

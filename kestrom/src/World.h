@@ -1,0 +1,147 @@
+#pragma once
+
+#include "HandleTable.h"
+#include "WorldEntities.h"
+
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace kestrom {
+
+struct MaterialHash {
+    size_t operator()(const Material& m) const;
+};
+
+// The engine's one world: every group, polygon, point, camera, light, track and background,
+// reached by handle through one table.
+//
+// Groups form a tree under a hidden root (index 0, handle 0), so "group 0" is the whole world
+// and a top group is a child of the root. A group's polygons hang in an intrusive list; every
+// walk of a group visits its own polygons, then its sub-groups' in pre-order. Each group caches
+// its extent along its own axes; edits invalidate the cache of the group and its fathers, moves
+// and rotations shift it exactly instead.
+class World {
+public:
+    static World& Get();
+
+    void Reset();
+    bool HoldsObjects() const;
+
+    // --- look-ups: the store index of a live handle of that kind, kNone otherwise ---
+    uint32_t GroupIndex(int32_t handle) const; // 0 gives the root
+    uint32_t PolygonIndex(int32_t handle) const;
+    uint32_t PointIndex(int32_t handle) const; // index in the point pool
+    Group* FindGroup(int32_t handle);          // real groups only, never the root
+    Polygon* FindPolygon(int32_t handle);
+    Point* FindPoint(int32_t handle);
+    Kind KindOf(int32_t handle) const { return handles_.KindOf(static_cast<uint32_t>(handle)); }
+
+    // --- groups ---
+    uint32_t CreateGroup(const char* name);
+    uint32_t FirstGroup() const { return allFirst_; }
+    bool SetFather(uint32_t group, uint32_t father); // refuses to make a loop
+    bool IsInside(uint32_t group, uint32_t ancestor) const;
+    uint32_t PreorderNext(uint32_t group, uint32_t within) const;
+    uint32_t FirstPolygonFrom(uint32_t group, uint32_t within) const;
+    uint32_t NextPolygon(uint32_t polygon, uint32_t within) const;
+    uint32_t FirstIncluded(uint32_t group) const;
+    uint32_t NextIncluded(uint32_t group, uint32_t current) const;
+    void DeleteGroupTree(uint32_t group);
+    uint32_t DuplicateTree(uint32_t group, uint32_t father);
+    uint32_t TriangulatedCopy(uint32_t group);
+
+    // --- geometry of a group and its sub-groups ---
+    void EnsureBox(uint32_t group);
+    Vec3 Location(uint32_t group);
+    void Move(uint32_t group, const Vec3& step);
+    void Rotate(uint32_t group, const Mat3& r, const Vec3& pivot);
+    void Scale(uint32_t group, bool ownAxes, const Vec3& factors);
+    void MatchAxes(uint32_t group, const Vec3 target[3]);
+    void InvalidateBox(uint32_t group);
+    template <class F> void ForEachSubtreeGroup(uint32_t group, F&& f) {
+        for (uint32_t g = group; g != kNone; g = PreorderNext(g, group))
+            f(g);
+    }
+
+    // --- polygons and points ---
+    uint32_t CreatePolygon();
+    void SetPolygonGroup(uint32_t polygon, uint32_t group); // kNone: out of every group
+    uint32_t AddPoint(uint32_t polygon, const double record[6]);
+    void DeletePolygon(uint32_t polygon);
+    uint32_t DuplicatePolygon(uint32_t polygon, uint32_t group);
+    void FlipPolygon(uint32_t polygon);
+    void PointsChanged(uint32_t polygon); // invalidates the boxes that hold the polygon
+    const Material& MaterialOf(const Polygon& p) const { return materials_[p.material]; }
+    void SetMaterial(Polygon& p, const Material& m);
+    Vec3 PointPos(uint32_t poolIndex) const;
+    // Newell normal (towards the side from which the points run counter-clockwise), unnormalised.
+    Vec3 NewellNormal(const Polygon& p) const;
+    Vec3 Centre(const Polygon& p) const;
+
+    // --- names and rare attributes kept beside the dense stores ---
+    std::unordered_map<uint32_t, std::string> polygonNames;
+    std::unordered_map<uint32_t, std::array<uint8_t, 3>> pointRgb;
+    std::unordered_map<uint32_t, double> pointBrightness;
+
+    // --- the other kinds: small stores walked in creation order ---
+    std::vector<Group> groups;
+    std::vector<Polygon> polygons;
+    std::vector<Point> points;
+    std::vector<Camera> cameras;
+    std::vector<Light> lights;
+    std::vector<Track> tracks;
+    std::vector<Background> backgrounds;
+    uint32_t currentCamera = 0;
+    uint32_t usedBackground = 0;
+    uint8_t fogRgb[3] = {0, 0, 0};
+    double fogIntensity = 0;
+
+    HandleTable& Handles() { return handles_; }
+    template <class T> uint32_t AddEntity(std::vector<T>& store, Kind kind);
+    template <class T> T* FindEntity(std::vector<T>& store, Kind kind, int32_t handle);
+    template <class T> static int32_t NextEntity(const std::vector<T>& store, size_t from);
+
+    size_t MemoryBytes() const;
+
+private:
+    World();
+    void Link(uint32_t child, uint32_t father);
+    void Unlink(uint32_t child);
+    void AddPolyCount(uint32_t group, int64_t delta);
+    void LinkPolygon(uint32_t polygon, uint32_t group);
+    void UnlinkPolygon(uint32_t polygon);
+    void CompactPoints();
+
+    HandleTable handles_;
+    std::vector<uint32_t> freeGroups_, freePolygons_;
+    std::vector<Material> materials_;
+    std::unordered_map<Material, uint32_t, MaterialHash> materialIndex_;
+    size_t deadPoints_ = 0;
+    uint32_t allFirst_ = kNone, allLast_ = kNone;
+    // Lets an included-groups walk go on after its current group was moved out of the group.
+    mutable uint32_t walkGroup_ = kNone, walkCurrent_ = kNone, walkResume_ = kNone;
+};
+
+template <class T> uint32_t World::AddEntity(std::vector<T>& store, Kind kind) {
+    store.emplace_back();
+    T& e = store.back();
+    e.alive = true;
+    e.handle = handles_.Add(kind, static_cast<uint32_t>(store.size() - 1));
+    return static_cast<uint32_t>(store.size() - 1);
+}
+
+template <class T> T* World::FindEntity(std::vector<T>& store, Kind kind, int32_t handle) {
+    const uint32_t i = handles_.Find(static_cast<uint32_t>(handle), kind);
+    return i == kNone ? nullptr : &store[i];
+}
+
+template <class T> int32_t World::NextEntity(const std::vector<T>& store, size_t from) {
+    for (size_t i = from; i < store.size(); ++i)
+        if (store[i].alive)
+            return static_cast<int32_t>(store[i].handle);
+    return 0;
+}
+
+} // namespace kestrom

@@ -1,0 +1,229 @@
+#include "kestrom/kestrom.h"
+#include "support/CubeWorld.h"
+
+#include <cstring>
+#include <gtest/gtest.h>
+#include <set>
+#include <vector>
+
+namespace {
+
+std::vector<double> PointsOf(int32_t group) {
+    std::vector<double> out;
+    for (int32_t p = QOR_group_get_first_polygon(group); p; p = QOR_group_get_next_polygon(group, p))
+        for (int32_t q = QOR_polygon_get_first_point(p); q; q = QOR_point_get_next_point(q)) {
+            double v[3];
+            QOR_point_get_xyz(q, v);
+            out.insert(out.end(), v, v + 3);
+        }
+    return out;
+}
+
+} // namespace
+
+TEST(WorldConventions, FrontIsTheClockwiseSideForEveryCubeFace) {
+    CubeWorld w(5, -3, 2, 2);
+    const double centre[3] = {5, -3, 2};
+    for (int32_t f : w.faces) {
+        double plane[4];
+        ASSERT_EQ(1, QOR_polygon_get_plane(f, plane));
+        EXPECT_NEAR(1.0, plane[0] * plane[0] + plane[1] * plane[1] + plane[2] * plane[2], 1e-12);
+        // Faces were built clockwise seen from outside: the centre lies behind every one.
+        EXPECT_EQ(2, QOR_math_get_plane_point_relations(plane, centre, 0));
+    }
+    QOR_polygon_flip_visible_side(w.faces[0]);
+    double plane[4];
+    QOR_polygon_get_plane(w.faces[0], plane);
+    EXPECT_EQ(1, QOR_math_get_plane_point_relations(plane, centre, 0));
+}
+
+struct Transform {
+    const char* name;
+    void (*forward)(int32_t);
+    void (*back)(int32_t);
+};
+
+class WorldInverseTransforms : public ::testing::TestWithParam<Transform> {};
+
+TEST_P(WorldInverseTransforms, RestorePointsOfGroupAndSubGroups) {
+    CubeWorld w(1, 2, 3, 4);
+    const std::vector<double> before = PointsOf(w.parent);
+    GetParam().forward(w.parent);
+    EXPECT_NE(before, PointsOf(w.parent));
+    GetParam().back(w.parent);
+    const std::vector<double> after = PointsOf(w.parent);
+    ASSERT_EQ(before.size(), after.size());
+    for (size_t i = 0; i < before.size(); ++i)
+        EXPECT_NEAR(before[i], after[i], 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WorldInverseTransforms,
+    ::testing::Values(Transform{"rotate_x", [](int32_t g) { QOR_group_rotate(g, 37, 0, 0); },
+                                [](int32_t g) { QOR_group_rotate(g, -37, 0, 0); }},
+                      Transform{"rotate_z_own", [](int32_t g) { QOR_group_rotate(g, 123.4, 1, 2); },
+                                [](int32_t g) { QOR_group_rotate(g, -123.4, 1, 2); }},
+                      Transform{"scale", [](int32_t g) { QOR_group_scale(g, 0, 3, 0.5, 7); },
+                                [](int32_t g) { QOR_group_scale(g, 0, 1 / 3.0, 2, 1 / 7.0); }},
+                      Transform{"mirror", [](int32_t g) { QOR_group_scale(g, 1, -1, 1, 1); },
+                                [](int32_t g) { QOR_group_scale(g, 1, -1, 1, 1); }},
+                      Transform{"move",
+                                [](int32_t g) {
+                                    const double s[3] = {1e3, -2, 0.5};
+                                    QOR_group_move(g, s, 0);
+                                },
+                                [](int32_t g) {
+                                    const double s[3] = {-1e3, 2, -0.5};
+                                    QOR_group_move(g, s, 0);
+                                }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WorldGroups, CountsBoxesAndWalksIncludeSubGroups) {
+    CubeWorld w(0, 0, 0, 2);
+    EXPECT_EQ(6, QOR_group_get_number_of_polygons(w.parent));
+    EXPECT_EQ(6, QOR_group_get_number_of_polygons(0));
+    EXPECT_EQ(6u, PointsOf(w.parent).size() / 12);
+    double box[6];
+    QOR_group_get_bounding_box(w.parent, box);
+    EXPECT_DOUBLE_EQ(-1, box[0]);
+    EXPECT_DOUBLE_EQ(1, box[5]);
+    // The cached box follows an edit of a point of a sub-group.
+    const int32_t p = QOR_polygon_get_first_point(w.faces[0]);
+    const double far[3] = {0, 0, 9};
+    QOR_point_set_xyz(p, far);
+    QOR_group_get_bounding_box(w.parent, box);
+    EXPECT_DOUBLE_EQ(9, box[5]);
+    // ... and a move of the sub-group.
+    const double step[3] = {10, 0, 0};
+    QOR_group_move(w.cube, step, 0);
+    QOR_group_get_bounding_box(w.parent, box);
+    EXPECT_DOUBLE_EQ(9, box[0]);
+}
+
+TEST(WorldGroups, LocationCentreOfMassAndBoxCentreAreOnePoint) {
+    CubeWorld w(3, 4, 5, 2);
+    QOR_group_rotate(w.parent, 30, 0, 2);
+    QOR_group_scale(w.parent, 0, 2, 1, 1);
+    double x, y, z, c[3], box[6];
+    QOR_group_get_location(w.parent, &x, &y, &z);
+    QOR_group_get_center_of_mass(w.parent, c);
+    QOR_group_get_bounding_box(w.parent, box);
+    EXPECT_NEAR(x, c[0], 1e-12);
+    EXPECT_NEAR(y, c[1], 1e-12);
+    EXPECT_NEAR(z, c[2], 1e-12);
+    EXPECT_NEAR(x, (box[0] + box[3]) / 2, 1e-12);
+    EXPECT_NEAR(y, (box[1] + box[4]) / 2, 1e-12);
+    // Setting the location read back must not move the group.
+    const std::vector<double> before = PointsOf(w.parent);
+    const double l[3] = {x, y, z};
+    QOR_group_set_location(w.parent, l);
+    EXPECT_EQ(before, PointsOf(w.parent));
+}
+
+TEST(WorldGroups, DisableThroughFathersAndFakeDeleteKeepsEverything) {
+    CubeWorld w;
+    EXPECT_EQ(1, QOR_group_is_groupA_included_in_enabled_parts_of_groupB(w.cube, 0));
+    QOR_group_disable(w.parent, 1);
+    EXPECT_EQ(0, QOR_group_is_disable(w.cube));
+    EXPECT_EQ(0, QOR_group_is_groupA_included_in_enabled_parts_of_groupB(w.cube, 0));
+    // Fake delete: no father, disabled; handles and polygons stay.
+    QOR_group_set_father_group(w.cube, 0);
+    QOR_group_disable(w.cube, 1);
+    EXPECT_EQ(0, QOR_group_get_number_of_polygons(w.parent));
+    EXPECT_EQ(6, QOR_group_get_number_of_polygons(w.cube));
+    EXPECT_EQ(w.cube, QOR_polygon_get_group(w.faces[3]));
+    QOR_group_set_father_group(w.cube, w.parent);
+    QOR_group_disable(w.cube, 0);
+    EXPECT_EQ(6, QOR_group_get_number_of_polygons(w.parent));
+}
+
+TEST(WorldGroups, RefusesLoopsAndUngroupWalkSurvivesMovingChildrenOut) {
+    CubeWorld w;
+    EXPECT_EQ(0, QOR_group_set_father_group(w.parent, w.cube));
+    const int32_t a = QOR_group_create("a"), b = QOR_group_create("b");
+    QOR_group_set_father_group(a, w.parent);
+    QOR_group_set_father_group(b, w.parent);
+    int moved = 0;
+    for (int32_t c = QOR_group_get_first_included_group(w.parent); c;
+         c = QOR_group_get_next_included_group(w.parent, c))
+        if (QOR_group_get_father_group(c) == w.parent) {
+            QOR_group_set_father_group(c, 0);
+            ++moved;
+        }
+    EXPECT_EQ(3, moved);
+    EXPECT_EQ(0, QOR_group_get_first_included_group(w.parent));
+}
+
+TEST(WorldHandles, UniqueAcrossKindsNeverReusedAndStaleAfterDelete) {
+    CubeWorld w;
+    std::set<int32_t> seen = {w.parent, w.cube};
+    for (int32_t f : w.faces)
+        EXPECT_TRUE(seen.insert(f).second);
+    EXPECT_TRUE(seen.insert(QOR_camera_create("c")).second);
+    EXPECT_TRUE(seen.insert(QOR_light_create("l", nullptr)).second);
+    const double pts[3] = {0, 0, 0};
+    EXPECT_TRUE(seen.insert(QOR_track_create("t", 0, pts, 1)).second);
+    EXPECT_TRUE(seen.insert(QOR_background_create("b", 0)).second);
+    EXPECT_EQ(1, QOR_group_delete_members(w.parent));
+    EXPECT_EQ(0, QOR_group_is_group(w.cube, nullptr));
+    EXPECT_EQ(0, QOR_polygon_is_polygon(w.faces[0], nullptr));
+    const int32_t fresh = QOR_group_create("fresh");
+    EXPECT_EQ(0u, seen.count(fresh));
+    // Wrong kinds fail without touching anything.
+    EXPECT_EQ(0, QOR_polygon_set_group(fresh, fresh));
+    EXPECT_EQ(-1, QOR_group_is_disable(*seen.rbegin()));
+}
+
+TEST(WorldNames, BufferIsAlwaysTerminatedAndNeverOverrun) {
+    CubeWorld w;
+    char buf[8];
+    std::memset(buf, 'x', sizeof buf);
+    QOR_group_set_name(w.cube, "a rather long name");
+    ASSERT_EQ(1, QOR_entity_get_name(w.cube, buf, 4));
+    EXPECT_STREQ("a r", buf);
+    EXPECT_EQ('x', buf[4]);
+    EXPECT_EQ(0, QOR_entity_get_name(w.cube, nullptr, 255));
+    EXPECT_EQ(0, QOR_entity_get_name(w.cube, buf, 0));
+    EXPECT_EQ(0, QOR_entity_get_name(999999, buf, 8));
+    EXPECT_STREQ("", buf);
+}
+
+TEST(WorldCopies, TriangulatedCopyCoversConcavePolygonArea) {
+    QOR_engine_close();
+    const int32_t g = QOR_group_create("L");
+    const int32_t p = QOR_polygon_create();
+    QOR_polygon_set_group(p, g);
+    // An L shape, clockwise seen from +z, area 3.
+    const double pts[6][2] = {{0, 0}, {0, 2}, {1, 2}, {1, 1}, {2, 1}, {2, 0}};
+    for (const auto& q : pts) {
+        const double rec[6] = {q[0], q[1], 0, 0, 0, 0};
+        QOR_polygon_add_point(p, rec);
+    }
+    const int32_t copy = QOR_group_create_copy_made_of_triangles(g);
+    EXPECT_EQ(4, QOR_group_get_number_of_polygons(copy));
+    double area = 0;
+    for (int32_t t = QOR_group_get_first_polygon(copy); t; t = QOR_group_get_next_polygon(copy, t)) {
+        ASSERT_EQ(3, QOR_polygon_get_num_of_points(t));
+        double plane[4];
+        QOR_polygon_get_plane(t, plane);
+        EXPECT_NEAR(1, plane[2], 1e-12); // same front as the source
+        double v[3][3];
+        int k = 0;
+        for (int32_t q = QOR_polygon_get_first_point(t); q; q = QOR_point_get_next_point(q))
+            QOR_point_get_xyz(q, v[k++]);
+        area +=
+            std::abs((v[1][0] - v[0][0]) * (v[2][1] - v[0][1]) - (v[2][0] - v[0][0]) * (v[1][1] - v[0][1])) /
+            2;
+    }
+    EXPECT_NEAR(3, area, 1e-12);
+    QOR_engine_close();
+}
+
+TEST(WorldCopies, DuplicateTreeCopiesSubGroupsWithNewHandles) {
+    CubeWorld w;
+    const int32_t copy = QOR_group_duplicate_tree(w.parent);
+    EXPECT_EQ(6, QOR_group_get_number_of_polygons(copy));
+    EXPECT_EQ(PointsOf(w.parent), PointsOf(copy));
+    EXPECT_NE(w.faces[0], QOR_group_get_first_polygon(copy));
+    EXPECT_EQ(12, QOR_group_get_number_of_polygons(0));
+}
