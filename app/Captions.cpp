@@ -1,30 +1,271 @@
 #include "app/Captions.h"
 
+#include "app/AppError.h"
+#include "app/CaptionTables.h"
 #include "app/LocaleResources.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QToolBar>
 #include <QWidget>
+
+QString gAppHelpFile;
 
 namespace {
 
-void SetText(QWidget* form, const char* name, int id) {
-    QWidget* w = form->findChild<QWidget*>(QLatin1String(name));
-    if (auto* label = qobject_cast<QLabel*>(w))
-        label->setText(GetLocaleString(id));
-    else if (auto* button = qobject_cast<QAbstractButton*>(w))
-        button->setText(GetLocaleString(id));
+constexpr int32_t errNoSuchControl = 340;
+constexpr int32_t errNoSuchProperty = 438;
+
+[[noreturn]] void RaiseMissing(const QString& what) {
+    throw AppError(errNoSuchControl, QStringLiteral("Control '%1' doesn't exist").arg(what));
+}
+
+[[noreturn]] void RaiseUnsupported(const QString& what) {
+    throw AppError(errNoSuchProperty, QStringLiteral("'%1' doesn't support this property").arg(what));
+}
+
+QObject* FindControl(QWidget* form, const std::string& name) {
+    const QString qname = QString::fromStdString(name);
+    QObject* found = form->findChild<QObject*>(qname);
+    if (!found)
+        RaiseMissing(qname);
+    return found;
+}
+
+template <typename To> To* As(QObject* o) {
+    auto* t = qobject_cast<To*>(o);
+    if (!t)
+        RaiseUnsupported(o->objectName());
+    return t;
+}
+
+QString MessageText(int32_t index) {
+    if (index < 0 || static_cast<size_t>(index) >= gStr.size())
+        throw AppError(errSubscriptOutOfRange, QStringLiteral("Subscript out of range"));
+    return gStr[static_cast<size_t>(index)];
+}
+
+void SetCaption(QObject* o, const QString& text) {
+    if (auto* w = qobject_cast<QLabel*>(o))
+        w->setText(text);
+    else if (auto* b = qobject_cast<QAbstractButton*>(o))
+        b->setText(text);
+    else if (auto* g = qobject_cast<QGroupBox*>(o))
+        g->setTitle(text);
+    else if (auto* m = qobject_cast<QMenu*>(o))
+        m->setTitle(text);
+    else if (auto* a = qobject_cast<QAction*>(o))
+        a->setText(text);
+    else
+        RaiseUnsupported(o->objectName());
+}
+
+void SetToolTip(QObject* o, const QString& text) {
+    if (auto* w = qobject_cast<QWidget*>(o))
+        w->setToolTip(text);
+    else if (auto* a = qobject_cast<QAction*>(o))
+        a->setToolTip(text);
+    else
+        RaiseUnsupported(o->objectName());
+}
+
+void SetBoxText(QObject* o, const QString& text) {
+    if (auto* e = qobject_cast<QLineEdit*>(o))
+        e->setText(text);
+    else if (auto* p = qobject_cast<QPlainTextEdit*>(o))
+        p->setPlainText(text);
+    else if (auto* t = qobject_cast<QTextEdit*>(o))
+        t->setPlainText(text);
+    else
+        RaiseUnsupported(o->objectName());
+}
+
+// The buttons of a tool bar as the user counts them: separators are not buttons.
+QList<QAction*> ToolButtons(QToolBar* bar) {
+    QList<QAction*> buttons;
+    for (QAction* a : bar->actions())
+        if (!a->isSeparator())
+            buttons.append(a);
+    return buttons;
+}
+
+QAction* ToolButton(QToolBar* bar, int32_t number) {
+    const QList<QAction*> buttons = ToolButtons(bar);
+    if (number < 1 || number > buttons.size())
+        RaiseMissing(bar->objectName() + QStringLiteral(" button ") + QString::number(number));
+    return buttons[number - 1];
+}
+
+void ApplyEntry(QWidget* form, const CaptionEntry& e) {
+    switch (e.target) {
+    case CaptionTarget::Caption:
+        if (e.control.empty())
+            form->setWindowTitle(GetLocaleString(e.id));
+        else
+            SetCaption(FindControl(form, e.control), GetLocaleString(e.id));
+        return;
+    case CaptionTarget::ToolTip:
+        SetToolTip(FindControl(form, e.control), GetLocaleString(e.id));
+        return;
+    case CaptionTarget::Text:
+        SetBoxText(FindControl(form, e.control), GetLocaleString(e.id));
+        return;
+    case CaptionTarget::ComboList: {
+        auto* combo = As<QComboBox>(FindControl(form, e.control));
+        combo->clear();
+        for (const int32_t k : e.list)
+            combo->addItem(MessageText(k));
+        combo->setCurrentIndex(-1);
+        return;
+    }
+    case CaptionTarget::TabCaption: {
+        QObject* o = FindControl(form, e.control);
+        if (auto* tabs = qobject_cast<QTabWidget*>(o)) {
+            if (e.item < 0 || e.item >= tabs->count())
+                RaiseMissing(tabs->objectName() + QStringLiteral(" tab ") + QString::number(e.item));
+            tabs->setTabText(e.item, GetLocaleString(e.id));
+        } else {
+            auto* bar = As<QTabBar>(o);
+            if (e.item < 0 || e.item >= bar->count())
+                RaiseMissing(bar->objectName() + QStringLiteral(" tab ") + QString::number(e.item));
+            bar->setTabText(e.item, GetLocaleString(e.id));
+        }
+        return;
+    }
+    case CaptionTarget::ToolButtonCaption:
+        ToolButton(As<QToolBar>(FindControl(form, e.control)), e.item)->setText(GetLocaleString(e.id));
+        return;
+    case CaptionTarget::ToolButtonToolTip:
+        ToolButton(As<QToolBar>(FindControl(form, e.control)), e.item)->setToolTip(GetLocaleString(e.id));
+        return;
+    case CaptionTarget::ToolButtonKeyTip: {
+        auto* bar = As<QToolBar>(FindControl(form, e.control));
+        const QString key = QString::fromStdString(e.key);
+        for (QAction* a : ToolButtons(bar)) {
+            if (a->objectName() == key) {
+                a->setToolTip(GetLocaleString(e.id));
+                return;
+            }
+        }
+        RaiseMissing(bar->objectName() + QStringLiteral(" button ") + key);
+    }
+    case CaptionTarget::ToolBarWalk: {
+        // However many buttons the bar has now, each takes the next id after the base.
+        const QList<QAction*> buttons = ToolButtons(As<QToolBar>(FindControl(form, e.control)));
+        for (qsizetype j = 1; j <= buttons.size(); ++j)
+            buttons[j - 1]->setToolTip(GetLocaleString(e.id + static_cast<int32_t>(j)));
+        return;
+    }
+    case CaptionTarget::PanelToolTip: {
+        auto* bar = As<QStatusBar>(FindControl(form, e.control));
+        const QString panelName = QStringLiteral("Panel") + QString::number(e.item);
+        auto* panel = bar->findChild<QWidget*>(panelName);
+        if (!panel)
+            RaiseMissing(bar->objectName() + QLatin1Char('.') + panelName);
+        panel->setToolTip(GetLocaleString(e.id));
+        return;
+    }
+    case CaptionTarget::HelpFile:
+        gAppHelpFile = MessageText(e.id);
+        return;
+    }
 }
 
 } // namespace
 
+void ApplyCaptionTable(QWidget* form, const CaptionTable& table) {
+    if (!form)
+        throw AppError(errInvalidArgument, QStringLiteral("Invalid procedure call or argument"));
+    for (const CaptionEntry& e : table.entries) {
+        if (!table.stopQuietlyOnFailure) {
+            ApplyEntry(form, e);
+            continue;
+        }
+        try {
+            ApplyEntry(form, e);
+        } catch (const std::exception&) {
+            // A main window not yet fully built keeps its remaining texts; nothing is reported.
+            return;
+        }
+    }
+}
+
+void SetCaptions_Form1(QWidget* form) {
+    if (form)
+        ApplyCaptionTable(form, CaptionTable_Form1());
+}
+void SetCaptions_frmPrefrences(QWidget* form) {
+    ApplyCaptionTable(form, CaptionTable_frmPrefrences());
+}
+void SetCaptions_frmTransformParameters(QWidget* form) {
+    ApplyCaptionTable(form, CaptionTable_frmTransformParameters());
+}
+void SetCaptions_frmTextureMapping(QWidget* form) {
+    ApplyCaptionTable(form, CaptionTable_frmTextureMapping());
+}
+void SetCaptions_formAbout(QWidget* form) {
+    ApplyCaptionTable(form, CaptionTable_formAbout());
+}
+void SetCaptions_formAlign(QWidget* form) {
+    ApplyCaptionTable(form, CaptionTable_formAlign());
+}
+void SetCaptions_formAnimation(QWidget* form) {
+    ApplyCaptionTable(form, CaptionTable_formAnimation());
+}
+void SetCaptions_formAtmsEffect(QWidget* form) {
+    ApplyCaptionTable(form, CaptionTable_formAtmsEffect());
+}
+void SetCaptions_formBend(QWidget* form) {
+    ApplyCaptionTable(form, CaptionTable_formBend());
+}
+void SetCaptions_formCamChaseParams(QWidget* form) {
+    ApplyCaptionTable(form, CaptionTable_formCamChaseParams());
+}
+void SetCaptions_formCreateTrack(QWidget* form) {
+    ApplyCaptionTable(form, CaptionTable_formCreateTrack());
+}
+void SetCaptions_formDisplace(QWidget* form) {
+    ApplyCaptionTable(form, CaptionTable_formDisplace());
+}
+void SetCaptions_formDuplicate(QWidget* form) {
+    ApplyCaptionTable(form, CaptionTable_formDuplicate());
+}
 void SetCaptions_formError(QWidget* form) {
-    form->setWindowTitle(GetLocaleString(470));
-    SetText(form, "cmdQuit", 471);
-    SetText(form, "cmdEmailReport", 472);
-    SetText(form, "Label3", 473);
-    SetText(form, "Label2", 474);
-    SetText(form, "Label1", 475);
+    ApplyCaptionTable(form, CaptionTable_formError());
+}
+void SetCaptions_formGrpProperties(QWidget* form) {
+    ApplyCaptionTable(form, CaptionTable_formGrpProperties());
+}
+void SetCaptions_formMirror(QWidget* form) {
+    ApplyCaptionTable(form, CaptionTable_formMirror());
+}
+void SetCaptions_formSelectionWindow(QWidget* form) {
+    ApplyCaptionTable(form, CaptionTable_formSelectionWindow());
+}
+void SetCaptions_formSurfaceSimplification(QWidget* form) {
+    ApplyCaptionTable(form, CaptionTable_formSurfaceSimplification());
+}
+void SetCaptions_formTemplate(QWidget* form) {
+    ApplyCaptionTable(form, CaptionTable_formTemplate());
+}
+void SetCaptions_formTip(QWidget* form) {
+    ApplyCaptionTable(form, CaptionTable_formTip());
+}
+void SetCaptions_formTrnsClrPcr(QWidget* form) {
+    ApplyCaptionTable(form, CaptionTable_formTrnsClrPcr());
+}
+void SetCaptions_frmLightMapParameterInput(QWidget* form) {
+    ApplyCaptionTable(form, CaptionTable_frmLightMapParameterInput());
 }
 
 void SetCaptions_formSplash(QWidget*) {}

@@ -1,0 +1,148 @@
+#include "app/formTip.h"
+
+#include "app/Captions.h"
+#include "app/Preferences.h"
+#include "app/ProgramFolder.h"
+#include "app/SettingsStore.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QStyle>
+#include <QVBoxLayout>
+
+const char* const formTip::kTipFileName = "TIPOFDAY.TXT";
+
+formTip::formTip(QWidget* owner) : QDialog(owner) {
+    setObjectName(QStringLiteral("formTip"));
+
+    auto* layout = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    auto* picture1 = new QLabel(this);
+    picture1->setObjectName(QStringLiteral("Picture1"));
+    picture1->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(48, 48));
+    picture1->setAlignment(Qt::AlignTop);
+    top->addWidget(picture1);
+    auto* text = new QVBoxLayout;
+    auto* label1 = new QLabel(this);
+    label1->setObjectName(QStringLiteral("Label1"));
+    QFont heading = label1->font();
+    heading.setBold(true);
+    label1->setFont(heading);
+    text->addWidget(label1);
+    lblTipText_ = new QLabel(this);
+    lblTipText_->setObjectName(QStringLiteral("lblTipText"));
+    lblTipText_->setWordWrap(true);
+    lblTipText_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    lblTipText_->setMinimumSize(320, 120);
+    text->addWidget(lblTipText_, 1);
+    top->addLayout(text, 1);
+    layout->addLayout(top, 1);
+
+    auto* bottom = new QHBoxLayout;
+    chkLoadTipsAtStartup_ = new QCheckBox(this);
+    chkLoadTipsAtStartup_->setObjectName(QStringLiteral("chkLoadTipsAtStartup"));
+    bottom->addWidget(chkLoadTipsAtStartup_);
+    bottom->addStretch();
+    auto* cmdNextTip = new QPushButton(this);
+    cmdNextTip->setObjectName(QStringLiteral("cmdNextTip"));
+    auto* cmdOk = new QPushButton(this);
+    cmdOk->setObjectName(QStringLiteral("cmdOk"));
+    cmdOk->setDefault(true);
+    bottom->addWidget(cmdNextTip);
+    bottom->addWidget(cmdOk);
+    layout->addLayout(bottom);
+
+    connect(cmdNextTip, &QPushButton::clicked, this, &formTip::cmdNextTip_Click);
+    connect(cmdOk, &QPushButton::clicked, this, &formTip::cmdOk_Click);
+    // Only the user's clicks write the preference, not the load's own setting of the box.
+    connect(chkLoadTipsAtStartup_, &QCheckBox::clicked, this, &formTip::chkLoadTipsAtStartup_Click);
+
+    Form_Load();
+}
+
+formTip* formTip::ShowModeless(QWidget* owner) {
+    auto* tip = new formTip(owner);
+    tip->setAttribute(Qt::WA_DeleteOnClose);
+    if (tip->Unloaded()) {
+        tip->deleteLater();
+        return nullptr;
+    }
+    tip->show();
+    return tip;
+}
+
+void formTip::ShowModal(QWidget* owner) {
+    formTip tip(owner);
+    if (!tip.Unloaded())
+        tip.exec();
+}
+
+void formTip::Form_Load() {
+    SetCaptions_formTip(this);
+    if (ReadShowTipsAtStartup() == 0) {
+        unloaded_ = true;
+        return;
+    }
+    chkLoadTipsAtStartup_->setChecked(true);
+    if (!LoadTips(QDir(ProgramFolder()).filePath(QLatin1String(kTipFileName))))
+        lblTipText_->setText(QStringLiteral("That the ") + QLatin1String(kTipFileName) +
+                             QStringLiteral(" cannot be found ! ") + QStringLiteral("\r\n\r\n"));
+}
+
+bool formTip::LoadTips(const QString& path) {
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return false;
+    QFile file(path);
+    // A tip file that cannot be read counts as missing.
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return false;
+
+    // Each line is a tip, empty ones too; a last line without its line end still counts.
+    QList<QByteArray> lines = bytes.split('\n');
+    if (bytes.isEmpty() || bytes.endsWith('\n'))
+        lines.removeLast();
+    for (QByteArray& line : lines) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        tips_.append(QString::fromLocal8Bit(line));
+    }
+
+    currentTip_ =
+        tips_.isEmpty() ? 0 : static_cast<int32_t>(QRandomGenerator::global()->bounded(tips_.size()));
+    ShowNextTip();
+    return true;
+}
+
+void formTip::ShowNextTip() {
+    ++currentTip_;
+    if (currentTip_ > tips_.size())
+        currentTip_ = 1;
+    DisplayCurrentTip();
+}
+
+void formTip::DisplayCurrentTip() {
+    if (!tips_.isEmpty())
+        lblTipText_->setText(tips_[currentTip_ - 1]);
+}
+
+void formTip::cmdNextTip_Click() {
+    ShowNextTip();
+}
+
+void formTip::cmdOk_Click() {
+    accept();
+}
+
+void formTip::chkLoadTipsAtStartup_Click() {
+    SaveSetting(kPrefrencesSection, QStringLiteral("Show Tips at Startup"),
+                chkLoadTipsAtStartup_->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+}

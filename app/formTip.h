@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QDialog>
+#include <QStringList>
+#include <cstdint>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+
+// The tip of the day: one line of the program folder's tip file at a time, starting with a
+// random one, and the check box that switches the window off at start-up.
+class formTip : public QDialog {
+    Q_OBJECT
+public:
+    explicit formTip(QWidget* owner = nullptr);
+
+    // True when the load found "Show Tips at Startup" off: the window is not to be shown.
+    bool Unloaded() const { return unloaded_; }
+    const QStringList& Tips() const { return tips_; }
+    // 1-based index of the current tip.
+    int32_t CurrentTip() const { return currentTip_; }
+
+    // Shows a new tip window beside the owner (not modal); it deletes itself when closed.
+    // Returns null when the preference keeps it from showing.
+    static formTip* ShowModeless(QWidget* owner);
+    // Shows a new tip window modally.
+    static void ShowModal(QWidget* owner);
+
+    void cmdNextTip_Click();
+    void cmdOk_Click();
+    void chkLoadTipsAtStartup_Click();
+
+    static const char* const kTipFileName;
+
+private:
+    void Form_Load();
+    bool LoadTips(const QString& path);
+    void ShowNextTip();
+    void DisplayCurrentTip();
+
+    QStringList tips_;
+    int32_t currentTip_ = 0;
+    bool unloaded_ = false;
+    QLabel* lblTipText_;
+    QCheckBox* chkLoadTipsAtStartup_;
+};

@@ -1,0 +1,126 @@
+#include "app/LocaleResources.h"
+#include "app/Preferences.h"
+#include "app/ProgramFolder.h"
+#include "app/SettingsStore.h"
+#include "app/formTip.h"
+#include "support/TestEnvironment.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <set>
+
+namespace {
+
+class formTipTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TestEnvironment::ResetSettings();
+        SetAppLCID(409);
+        QFile::remove(TipFile());
+    }
+    void TearDown() override {
+        QFile::remove(TipFile());
+        TestEnvironment::ResetSettings();
+    }
+    static QString TipFile() { return QDir(ProgramFolder()).filePath(QStringLiteral("TIPOFDAY.TXT")); }
+    static void WriteTips(const QByteArray& bytes) {
+        QFile f(TipFile());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(bytes.size(), f.write(bytes));
+    }
+    static QString Shown(formTip& w) { return w.findChild<QLabel*>(QStringLiteral("lblTipText"))->text(); }
+    static void Next(formTip& w) {
+        QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("cmdNextTip")), Qt::LeftButton);
+    }
+};
+
+} // namespace
+
+TEST_F(formTipTest, MissingFileShowsTheFixedMessageAndNextChangesNothing) {
+    formTip w;
+    const QString missing = QStringLiteral("That the TIPOFDAY.TXT cannot be found ! \r\n\r\n");
+    EXPECT_EQ(missing, Shown(w));
+    Next(w);
+    EXPECT_EQ(missing, Shown(w));
+    EXPECT_FALSE(w.Unloaded());
+}
+
+TEST_F(formTipTest, EmptyFileKeepsTheDesignedTextAndNextChangesNothing) {
+    WriteTips(QByteArray());
+    formTip w;
+    EXPECT_TRUE(w.Tips().isEmpty());
+    EXPECT_EQ(QString(), Shown(w));
+    Next(w);
+    EXPECT_EQ(QString(), Shown(w));
+}
+
+TEST_F(formTipTest, SeveralLinesCycleFromARandomFirstTip) {
+    // Mixed line ends, an empty line, and a last line without its line end: all are tips.
+    WriteTips("First tip\r\n\nThird tip\nLast tip");
+    formTip w;
+    ASSERT_EQ((QStringList{QStringLiteral("First tip"), QString(), QStringLiteral("Third tip"),
+                           QStringLiteral("Last tip")}),
+              w.Tips());
+    const QString first = Shown(w);
+    const int32_t firstIndex = w.CurrentTip();
+    ASSERT_GE(firstIndex, 1);
+    ASSERT_LE(firstIndex, 4);
+    EXPECT_EQ(w.Tips()[firstIndex - 1], first);
+    std::set<int32_t> seen{firstIndex};
+    for (int i = 0; i < 3; ++i) {
+        Next(w);
+        EXPECT_EQ(w.Tips()[w.CurrentTip() - 1], Shown(w));
+        seen.insert(w.CurrentTip());
+    }
+    EXPECT_EQ(4u, seen.size());
+    Next(w);
+    EXPECT_EQ(firstIndex, w.CurrentTip());
+    EXPECT_EQ(first, Shown(w));
+}
+
+TEST_F(formTipTest, EveryTipCanComeFirst) {
+    WriteTips("a\nb\nc\n");
+    std::set<QString> firsts;
+    for (int i = 0; i < 200 && firsts.size() < 3; ++i) {
+        formTip w;
+        ASSERT_EQ(3, w.Tips().size());
+        firsts.insert(Shown(w));
+    }
+    EXPECT_EQ((std::set<QString>{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}), firsts);
+}
+
+TEST_F(formTipTest, StoredZeroKeepsTheWindowFromShowing) {
+    WriteTips("a\n");
+    SaveSetting(kPrefrencesSection, QStringLiteral("Show Tips at Startup"), QStringLiteral("0"));
+    formTip w;
+    EXPECT_TRUE(w.Unloaded());
+    QWidget owner;
+    EXPECT_EQ(nullptr, formTip::ShowModeless(&owner));
+}
+
+TEST_F(formTipTest, CheckBoxWritesThePreferenceAtOnceAndTheWindowStays) {
+    WriteTips("a\n");
+    QWidget owner;
+    QPointer<formTip> w = formTip::ShowModeless(&owner);
+    ASSERT_NE(nullptr, w.data());
+    auto* box = w->findChild<QCheckBox*>(QStringLiteral("chkLoadTipsAtStartup"));
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_EQ(QStringLiteral("Did you know..."), w->findChild<QLabel*>(QStringLiteral("Label1"))->text());
+    EXPECT_EQ(QStringLiteral("&Show Tips at Startup"), box->text());
+
+    QTest::mouseClick(box, Qt::LeftButton);
+    EXPECT_EQ(QStringLiteral("0"), GetSetting(kPrefrencesSection, QStringLiteral("Show Tips at Startup")));
+    EXPECT_TRUE(w->isVisible());
+    QTest::mouseClick(box, Qt::LeftButton);
+    EXPECT_EQ(QStringLiteral("1"), GetSetting(kPrefrencesSection, QStringLiteral("Show Tips at Startup")));
+
+    QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cmdOk")), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull());
+}
