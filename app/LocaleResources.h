@@ -1,17 +1,55 @@
 #pragma once
 
-#include <QString>
+#include "app/LocaleStringSource.h"
 
+#include <QString>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // Interface language: the bound string source, the message table and the language list.
-extern int32_t APP_LCID;
-extern QString gAppTitle;
-extern std::array<QString, 181> gStr;
-extern std::vector<int32_t> SupportedLCIDs;
+//
+// A language id is the platform locale id's hexadecimal digits read as a decimal number: 409
+// is locale 0x409 (English, United States), 407 is locale 0x407. Language 409 is served by the
+// built-in table; any other by the component "Locale Resources/Sat<id>.so" in the program
+// folder (see app/LanguageComponentAbi.h).
 
+// The interface language in force; 0 until the first SetAppLCID.
+extern int32_t APP_LCID;
+// The application title (string 602), also the title of message boxes without their own.
+extern QString gAppTitle;
+// The message table; entries the language does not fill stay empty.
+extern std::array<QString, 181> gStr;
+// Languages offered by the preferences window: 409 first, then one per component found.
+extern std::vector<int32_t> SupportedLCIDs;
+// The bound string source; null until the first binding.
+extern std::unique_ptr<LocaleStringSource> gResources;
+
+// Items of GetLocaleInfoString.
+inline constexpr int32_t kLocaleItemEnglishLanguageName = 0x1001;
+inline constexpr int32_t kLocaleItemEnglishCountryName = 0x1002;
+
+// Makes newId the interface language: binds its source, refills gStr and gAppTitle and tells
+// the plug-ins. Does nothing when newId is already in force. An id that is not a language id
+// (0 or negative) means 409; an id whose component cannot be bound falls back to 409 after an
+// information message. A failing plug-in notice is raised to the caller.
 void SetAppLCID(int32_t newId);
+
+// Binds the source of APP_LCID and refills the message table. Called by SetAppLCID.
+void LoadLocaleResources();
+
+// Fills gAppTitle and gStr from the bound source.
+void LoadMessageTable();
+
+// The text of string id from the bound source. Never raises: a text the source cannot give is
+// logged as an error and comes back empty.
 QString GetLocaleString(int32_t id);
+
+// Lists the installed language components into SupportedLCIDs.
 void GetAllSupportedLanguages();
+
+// An English name of a platform locale id (0x407, not 407): item
+// kLocaleItemEnglishLanguageName or kLocaleItemEnglishCountryName. Empty for an unknown locale
+// or item.
+QString GetLocaleInfoString(int32_t localeId, int32_t itemType);
