@@ -8,10 +8,8 @@
 #include "app/clsResources.h"
 #include "plugins/mdlPluginsLanguage.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QLocale>
 #include <algorithm>
 #include <exception>

@@ -1,11 +1,35 @@
 #pragma once
 
 #include "app/MainWindowHost.h"
+#include "app/PreferencesHost.h"
 
+#include <QCursor>
 #include <QMainWindow>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
 
-// The main window. It loads on its first showing: captions, engine set-up, then the world.
-class Form1 : public QMainWindow, public MainWindowHost {
+class CreateBox;
+class CreateCone;
+class CreateCylinder;
+class CreatePlane;
+class CreateSphere;
+class CreateTorus;
+class MostRecentUsedFiles;
+class QAction;
+class QLabel;
+class QMenu;
+class QStatusBar;
+class QTabWidget;
+class QToolBar;
+class TransformGizmo;
+
+// The main window: the shell that lives from the program's start to its end. It places
+// itself where the user left it, loads the editor's shared objects in a fixed order, carries
+// the menus, the status bar and the display modes, asks before closing and releases
+// everything in an order the undo records and the engine rely on.
+class Form1 : public QMainWindow, public MainWindowHost, public PreferencesHost {
     Q_OBJECT
 public:
     explicit Form1(QWidget* parent = nullptr);
@@ -17,22 +41,143 @@ public:
     bool Terminate() const override { return terminate_; }
     void ScrollCheck() override;
 
+    // PreferencesHost
+    QWidget* MainWindow() override;
+    int32_t UndoStackSize() const override;
+    int32_t GridLineDensity() const override;
+    void SetGridLineDensity(int32_t density) override;
+    void UpdateCameras() override;
+    void SaveToolbars() override;
+    void RestoreToolbars() override;
+    void ResetToolbar() override;
+
+    void SetWorldLoaded(bool loaded) { worldLoaded_ = loaded; }
     bool IsLoaded() const { return loaded_; }
 
-    // The close question; true cancels the close.
-    bool Form_QueryUnload();
-    // The ordered release of the window's objects; ends with Terminate set.
+    // The command line the load opens; by default the program's arguments.
+    void SetCommandLine(const QString& commandLine) { commandLine_ = commandLine; }
+    // The world path named on a command line: trimmed, one leading and then one trailing
+    // double quote removed.
+    static QString ParseCommand(const QString& commandLine);
+
+    // Placement from the "Settings" section, in twips.
+    void RepositionMeAccordingToLastUsedPos();
+    void MDIForm_Activate();
+    void MDIForm_Resize();
+    // A non-zero cancel keeps the window open.
+    void Form_QueryUnload(int16_t& cancel);
     void MDIForm_Unload(int16_t& cancel);
+
+    // Menu states.
+    void mnu_Update();
+    void mnuFile_Update();
+    void mnuEdit_Update();
+    void mnuView_Update();
+    void mnuGrp_Update();
+    void mnuCreate_Update();
+
+    // Menu commands.
+    void mnuCloseFile_Click();
+    void mnuExit_Click();
+    void mnuHelpSubMnu_Click(int16_t index);
+    void mnuPreference_Click();
+    void mnuDelete_Click();
+    void mnuImport_Click(int16_t index);
+    void mnuExport_Click(int16_t index);
+    void mnuStdGroup_Click(int16_t index);
+    void CreateNewObject(const QString& kind);
+    void mnuCamera_Click();
+    void mnuOmnidirectional_Click();
+    void mnuDirectional_Click();
+    void mnuCircular_Click();
+    void mnuCustom_Click();
+    void mnuLightMaps_Click();
+    void mnuRedrawAllViews_Click();
+    void mnuResetViews_Click();
+
+    // Display modes.
+    void mnuStatusBar_Click();
+    void mnuToolbar_Click();
+    void mnuWorkspace_Click();
+    void mnuFullScreenMode_Click();
+    void mnuExpertMode_Click();
+    void mnuToolbarBands_Click(int16_t index);
+
+    // Status bar and busy state. False makes the window busy, true normal again; the busy
+    // state is a flag, so the first restoring call ends it.
+    void UpdateStatusBar();
+    void SetMousePtrToHourGlass(bool restore);
+    bool IsBusy() const { return busy_; }
+
+    // Controls, found by their names.
+    QAction* MenuItem(const QString& name) const;
+    QMenu* Menu(const QString& name) const;
+    QToolBar* Toolbar1(int index) const;
+    QLabel* StatusPanel(int number) const;
+    QStatusBar* StatusBar1() const { return statusBar1_; }
+    QWidget* CoolBar1() const { return coolBar1_; }
+    QWidget* Picture1() const { return picture1_; }
+    QWidget* Picture2() const { return picture2_; }
+    QTabWidget* tabWorkspace() const { return tabWorkspace_; }
+    QWidget* picWindow(int index) const { return picWindow_.at(static_cast<size_t>(index)); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
+    void BuildWindow();
+    void BuildMenus();
+    void BuildToolbars();
+    void BuildStatusBar();
     void Form_Load();
     void SetUpEngine();
+    void SaveLastUsedPos();
+    void SetSpinnersDecimalAccuracy();
+    void SetControlsTabOrder();
+    // Asks "Save changes?" when the loaded world has unsaved changes; false means stay.
+    bool MayDiscardWorld();
+    void SetToolbarBandWidth();
 
     bool loaded_ = false;
     bool unloaded_ = false;
+    bool activated_ = false;
     bool worldLoaded_ = false;
     bool terminate_ = false;
+    QString commandLine_;
+
+    // Busy state.
+    bool busy_ = false;
+    bool screenBusy_ = false;
+    std::optional<QCursor> savedViewportCursor_;
+
+    // Display modes.
+    bool FullScreenOn = false;
+    bool WorkspaceWasShown = false;
+    bool ToolbarWasShown = false;
+    bool ExpertStateInitialised = false;
+    bool AtmosphereBandWasShown = false;
+    bool MiscBandWasShown = false;
+    bool MoveCameraWasShown = false;
+    bool RollCameraWasShown = false;
+
+    // Objects of the window's own, created by the load and released by the unload.
+    std::unique_ptr<MostRecentUsedFiles> RecentFiles;
+    std::unique_ptr<CreateTorus> torus_;
+    std::unique_ptr<CreateCone> cone_;
+    std::unique_ptr<CreateSphere> sphere_;
+    std::unique_ptr<CreateCylinder> cylinder_;
+    std::unique_ptr<CreatePlane> plane_;
+    std::unique_ptr<CreateBox> box_;
+    std::array<std::unique_ptr<TransformGizmo>, 4> ViewportGizmos;
+
+    // Widgets, owned by the window through Qt's parent ownership.
+    QWidget* coolBar1_ = nullptr;
+    QWidget* picture1_ = nullptr;
+    QWidget* picture2_ = nullptr;
+    QTabWidget* tabWorkspace_ = nullptr;
+    QStatusBar* statusBar1_ = nullptr;
+    QStatusBar* statusBar2_ = nullptr;
+    std::array<QWidget*, 4> picWindow_ = {};
 };

@@ -86,7 +86,6 @@ private:
 TEST_F(LocaleResourcesTest, BuiltInLanguageFillsTitleAndMessageTable) {
     SetAppLCID(409);
     ExpectEnglishInForce();
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("Orvane 2.0 c"));
     MsgBox(QStringLiteral("x"));
     ASSERT_EQ(boxes_.Requests().size(), 1u);
     EXPECT_EQ(boxes_.Requests()[0].title, QStringLiteral("Orvane 2.0 c"));

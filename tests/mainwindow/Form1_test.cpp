@@ -1,21 +1,52 @@
 #include "app/ErrorHandling.h"
 #include "app/LocaleResources.h"
 #include "app/MsgBox.h"
+#include "app/Preferences.h"
+#include "app/SettingsStore.h"
+#include "app/ShellService.h"
 #include "engine/KestromLibrary.h"
 #include "engine/Qor.h"
+#include "mainwindow/BusyCursor.h"
 #include "mainwindow/Form1.h"
+#include "mainwindow/OverlayPens.h"
+#include "mainwindow/WorldDocument.h"
+#include "scene/SelectionState.h"
 #include "support/TestEnvironment.h"
+#include "undo/ActionUndoRedo.h"
+#include "undo/ActionUndoRedo_Stack.h"
+#include "viewport/Grid.h"
+#include "viewport/camera.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
-
+#include <QLabel>
+#include <QLibrary>
+#include <QMenu>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QToolBar>
 #include <gtest/gtest.h>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace {
 
-class Form1Load : public ::testing::Test {
+QString Fake(const char* name) {
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(name));
+}
+
+// Every test starts from an empty settings store with the tip window switched off, so no
+// window of its own appears, and with the engine's default library.
+class Form1Test : public ::testing::Test {
 protected:
     void SetUp() override {
+        TestEnvironment::ResetSettings();
+        SaveSetting(QStringLiteral("Prefrences"), QStringLiteral("Show Tips at Startup"),
+                    QStringLiteral("0"));
         SetAppLCID(409);
         SetEndProgramAction([this](int) { ++ends; });
         SetErrorWindowRunner([this] { ++reports; });
@@ -24,28 +55,32 @@ protected:
         KestromLibrary::SetLibraryPath(QString());
         SetEndProgramAction(nullptr);
         SetErrorWindowRunner(nullptr);
-        SetErrorWindowOwner(nullptr, nullptr);
-    }
-    static QString Fake(const char* name) {
-        return QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(name));
+        SetSaveStandInAction(nullptr);
+        SetShellOpenAction(nullptr);
     }
 
     int ends = 0;
     int reports = 0;
 };
 
-} // namespace
+// ---------------------------------------------------------------------------------------------
+// Engine set-up and version check
 
-TEST_F(Form1Load, SetsUpTheEngineAndShowsTheApplicationTitle) {
+using Form1Load = Form1Test;
+
+TEST_F(Form1Load, SetsUpTheEngineAndOpensAnEmptyWorld) {
     QOR_engine_close();
     Form1 form1;
+    form1.SetCommandLine(QString());
     form1.Show();
     EXPECT_TRUE(form1.isVisible());
-    EXPECT_EQ(gAppTitle, form1.windowTitle());
+    EXPECT_TRUE(form1.windowTitle().startsWith(gAppTitle));
     EXPECT_FALSE(gAppTitle.isEmpty());
     EXPECT_EQ(0, QOR_engine_get_speaker_mode());
     EXPECT_EQ(0, QOR_engine_get_coordinates_auto_correct_mode());
     EXPECT_EQ(1002, QOR_light_get_vertices_normals_mode());
+    EXPECT_TRUE(form1.WorldLoaded());
+    EXPECT_EQ(QStringLiteral("Untitled.wld"), CurrentWorldFile);
     EXPECT_EQ(0, reports);
 
     form1.close();
@@ -66,6 +101,8 @@ TEST_F(Form1Load, WrongEngineVersionIsRefusedWithItsMessage) {
     EXPECT_EQ(1, ends);
     EXPECT_EQ(0, reports);
     EXPECT_FALSE(form1.isVisible());
+    // No world was opened with the wrong engine.
+    EXPECT_FALSE(form1.WorldLoaded());
 }
 
 TEST_F(Form1Load, OtherMissingEntryPointIsAnUnexpectedError) {
@@ -73,10 +110,13 @@ TEST_F(Form1Load, OtherMissingEntryPointIsAnUnexpectedError) {
     Form1 form1;
     form1.Show();
     EXPECT_EQ(1, reports);
-    EXPECT_TRUE(gLastErrorMessage.contains(QStringLiteral("Can't find DLL entry point QOR_engine_hide_log_window in kestrom")));
+    EXPECT_TRUE(gLastErrorMessage.contains(
+        QStringLiteral("Can't find DLL entry point QOR_engine_hide_log_window in kestrom")));
     EXPECT_TRUE(gLastErrorMessage.contains(QStringLiteral("Orvane.Form1.Form_Load")));
     EXPECT_FALSE(form1.Terminate());
     EXPECT_EQ(0, ends);
+    // The steps after the failing one did not run.
+    EXPECT_FALSE(form1.WorldLoaded());
 }
 
 TEST_F(Form1Load, MissingEngineLibraryIsAnUnexpectedError) {
@@ -86,3 +126,633 @@ TEST_F(Form1Load, MissingEngineLibraryIsAnUnexpectedError) {
     EXPECT_EQ(1, reports);
     EXPECT_TRUE(gLastErrorMessage.contains(QStringLiteral("File not found: kestrom")));
 }
+
+// ---------------------------------------------------------------------------------------------
+// Order of the load and the unload, seen from the engine's side
+
+struct Moment {
+    std::string call;
+    bool captioned = false;
+    bool undoStack = false;
+    size_t pens = 0;
+    bool cameras = false;
+    bool gridHidden = false;
+    bool worldLoaded = false;
+    bool placementSaved = false;
+};
+
+class Form1Order : public Form1Test {
+protected:
+    void SetUp() override {
+        Form1Test::SetUp();
+        KestromLibrary::SetLibraryPath(Fake("libkestrom_recording.so"));
+        library.setFileName(Fake("libkestrom_recording.so"));
+        ASSERT_TRUE(library.load());
+        setObserver = reinterpret_cast<void (*)(void (*)(const char*))>(
+            library.resolve("RecordingKestrom_SetObserver"));
+        setEmpty = reinterpret_cast<void (*)(int32_t)>(library.resolve("RecordingKestrom_SetEmpty"));
+        ASSERT_TRUE(setObserver && setEmpty);
+        current = this;
+        setObserver(&Form1Order::Observe);
+        savedStartUpGrid = StartUpGrid;
+    }
+    void TearDown() override {
+        setObserver(nullptr);
+        setEmpty(0);
+        current = nullptr;
+        StartUpGrid = savedStartUpGrid;
+        Form1Test::TearDown();
+        library.unload();
+    }
+
+    static void Observe(const char* call) {
+        Moment m;
+        m.call = call;
+        Form1* f = current->form;
+        m.captioned = f && f->windowTitle().startsWith(gAppTitle) && !gAppTitle.isEmpty();
+        m.undoStack = UndoRedoStack != nullptr;
+        m.pens = OverlayPens.size();
+        m.cameras = ViewportCameras[0] != nullptr;
+        m.gridHidden = ViewportGrids[3] && ViewportGrids[3]->GridOff;
+        m.worldLoaded = f && f->WorldLoaded();
+        m.placementSaved = HasSetting(QStringLiteral("Settings"), QStringLiteral("MainLeft"));
+        current->moments.push_back(m);
+    }
+    std::vector<std::string> Calls() const {
+        std::vector<std::string> calls;
+        for (const Moment& m : moments)
+            calls.push_back(m.call);
+        return calls;
+    }
+    const Moment& At(const std::string& call) const {
+        for (const Moment& m : moments)
+            if (m.call == call)
+                return m;
+        throw std::runtime_error("not called: " + call);
+    }
+
+    static inline Form1Order* current = nullptr;
+    QLibrary library;
+    void (*setObserver)(void (*)(const char*)) = nullptr;
+    void (*setEmpty)(int32_t) = nullptr;
+    Form1* form = nullptr;
+    std::vector<Moment> moments;
+    int32_t savedStartUpGrid = 1;
+};
+
+TEST_F(Form1Order, LoadRunsCaptionsEngineObjectsGridsThenTheWorld) {
+    StartUpGrid = 0;
+    Form1 form1;
+    form = &form1;
+    form1.SetCommandLine(QString());
+    form1.Show();
+
+    const std::vector<std::string> loadCalls = {
+        "QOR_engine_set_speaker_mode", "QOR_engine_set_coordinates_auto_correct_mode",
+        "QOR_engine_hide_log_window", "QOR_light_calcualte_vertices_normals_automatically"};
+    EXPECT_EQ(loadCalls, Calls());
+    EXPECT_EQ(0, reports);
+
+    // Captions come before the engine is touched; the shared objects after its check.
+    EXPECT_TRUE(At("QOR_engine_set_speaker_mode").captioned);
+    EXPECT_FALSE(At("QOR_engine_set_coordinates_auto_correct_mode").undoStack);
+    EXPECT_EQ(0u, At("QOR_engine_set_coordinates_auto_correct_mode").pens);
+    // Undo stack and the twelve pens exist before the engine's log window is hidden; the
+    // viewport cameras only after it.
+    EXPECT_TRUE(At("QOR_engine_hide_log_window").undoStack);
+    EXPECT_EQ(12u, At("QOR_engine_hide_log_window").pens);
+    EXPECT_FALSE(At("QOR_engine_hide_log_window").cameras);
+    // Cameras and grids, with the grids' start state, before the vertex normals are set.
+    EXPECT_TRUE(At("QOR_light_calcualte_vertices_normals_automatically").cameras);
+    EXPECT_TRUE(At("QOR_light_calcualte_vertices_normals_automatically").gridHidden);
+    // The world comes last.
+    for (const Moment& m : moments)
+        EXPECT_FALSE(m.worldLoaded) << m.call;
+    EXPECT_TRUE(form1.WorldLoaded());
+    form1.close();
+}
+
+TEST_F(Form1Order, UnloadSavesPlacementUnloadsWorldThenClosesEngineThenReleases) {
+    Form1 form1;
+    form = &form1;
+    form1.Show();
+    moments.clear();
+
+    form1.close();
+
+    ASSERT_EQ((std::vector<std::string>{"QOR_engine_is_engine_empty", "QOR_engine_close"}), Calls());
+    const Moment& asked = At("QOR_engine_is_engine_empty");
+    EXPECT_TRUE(asked.placementSaved);
+    EXPECT_FALSE(asked.worldLoaded);
+    // The world's undo records are released while the engine is open; the stack goes after.
+    EXPECT_TRUE(asked.undoStack);
+    EXPECT_TRUE(asked.cameras);
+    EXPECT_EQ(12u, asked.pens);
+
+    EXPECT_EQ(nullptr, UndoRedoStack);
+    EXPECT_EQ(nullptr, ViewportCameras[0]);
+    EXPECT_EQ(nullptr, ViewportGrids[0]);
+    EXPECT_TRUE(OverlayPens.empty());
+    EXPECT_TRUE(form1.Terminate());
+}
+
+TEST_F(Form1Order, EngineThatIsNotEmptyIsLeftUnclosed) {
+    setEmpty(1);
+    Form1 form1;
+    form = &form1;
+    form1.Show();
+    moments.clear();
+    form1.close();
+    EXPECT_EQ(std::vector<std::string>{"QOR_engine_is_engine_empty"}, Calls());
+    EXPECT_TRUE(form1.Terminate());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Command line
+
+struct CommandCase {
+    const char* line;
+    const char* path;
+};
+
+class ParseCommandTest : public ::testing::TestWithParam<CommandCase> {};
+
+TEST_P(ParseCommandTest, TrimsAndDropsOneQuoteAtEachEnd) {
+    EXPECT_EQ(QString::fromUtf8(GetParam().path), Form1::ParseCommand(QString::fromUtf8(GetParam().line)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, ParseCommandTest,
+                         ::testing::Values(CommandCase{"", ""}, CommandCase{"   ", ""}, CommandCase{"\"", ""},
+                                           CommandCase{"C:\\Worlds\\a.wld", "C:\\Worlds\\a.wld"},
+                                           CommandCase{"  \"C:\\My Worlds\\a.wld\"  ",
+                                                       "C:\\My Worlds\\a.wld"},
+                                           CommandCase{"a.wld\"", "a.wld"}, CommandCase{"\"a.wld", "a.wld"},
+                                           CommandCase{"\"\"a.wld\"\"", "\"a.wld\""},
+                                           CommandCase{"\"a.wld\" \"b.wld\"", "a.wld\" \"b.wld"}));
+
+TEST_F(Form1Load, CommandLinePathIsOpenedAndQuotesOnlyMakeANewWorld) {
+    {
+        Form1 form1;
+        form1.SetCommandLine(QStringLiteral(" \"/worlds/my world.wld\" "));
+        form1.Show();
+        EXPECT_EQ(QStringLiteral("/worlds/my world.wld"), CurrentWorldFile);
+        form1.close();
+    }
+    {
+        Form1 form1;
+        form1.SetCommandLine(QStringLiteral("\""));
+        form1.Show();
+        EXPECT_EQ(QStringLiteral("Untitled.wld"), CurrentWorldFile);
+        EXPECT_TRUE(form1.WorldLoaded());
+        form1.close();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Placement
+
+using Form1Placement = Form1Test;
+
+TEST_F(Form1Placement, StoredPlacementIsRestoredAndWrittenBackAtClose) {
+    const QString s = QStringLiteral("Settings");
+    SaveSetting(s, QStringLiteral("MainLeft"), QStringLiteral("3000"));
+    SaveSetting(s, QStringLiteral("MainTop"), QStringLiteral("1500"));
+    SaveSetting(s, QStringLiteral("MainWidth"), QStringLiteral("12000"));
+    SaveSetting(s, QStringLiteral("MainHeight"), QStringLiteral("9000"));
+    {
+        Form1 form1;
+        EXPECT_EQ(200, form1.x());
+        EXPECT_EQ(100, form1.y());
+        EXPECT_EQ(800, form1.width());
+        EXPECT_EQ(600, form1.height());
+        form1.Show();
+        form1.move(300, 150);
+        form1.resize(900, 300);
+        form1.close();
+    }
+    EXPECT_EQ(4500.0, GetSetting(s, QStringLiteral("MainLeft")).toDouble());
+    EXPECT_EQ(2250.0, GetSetting(s, QStringLiteral("MainTop")).toDouble());
+    EXPECT_EQ(13500.0, GetSetting(s, QStringLiteral("MainWidth")).toDouble());
+    EXPECT_EQ(4500.0, GetSetting(s, QStringLiteral("MainHeight")).toDouble());
+
+    Form1 again;
+    EXPECT_EQ(300, again.x());
+    EXPECT_EQ(150, again.y());
+    EXPECT_EQ(900, again.width());
+    EXPECT_EQ(300, again.height());
+}
+
+TEST_F(Form1Placement, MissingSectionGivesTheDefaults) {
+    Form1 form1;
+    EXPECT_EQ(67, form1.x());
+    EXPECT_EQ(67, form1.y());
+    EXPECT_EQ(433, form1.width());
+    EXPECT_EQ(433, form1.height());
+    EXPECT_EQ(0, reports);
+}
+
+TEST_F(Form1Placement, BadValueIsReportedAndTheRestKeepsTheDesign) {
+    SaveSetting(QStringLiteral("Settings"), QStringLiteral("MainTop"), QStringLiteral("high"));
+    SaveSetting(QStringLiteral("Settings"), QStringLiteral("MainWidth"), QStringLiteral("12000"));
+    Form1 form1;
+    EXPECT_EQ(1, reports);
+    EXPECT_TRUE(gLastErrorMessage.contains(QStringLiteral("Form_Initialize")));
+    EXPECT_EQ(67, form1.x());
+    EXPECT_NE(800, form1.width());
+}
+
+TEST_F(Form1Placement, MinimisedWindowLeavesTheStoredPlacement) {
+    SaveSetting(QStringLiteral("Settings"), QStringLiteral("MainLeft"), QStringLiteral("3000"));
+    Form1 form1;
+    form1.Show();
+    form1.move(400, 400);
+    form1.showMinimized();
+    form1.close();
+    EXPECT_EQ(QStringLiteral("3000"), GetSetting(QStringLiteral("Settings"), QStringLiteral("MainLeft")));
+}
+
+TEST_F(Form1Placement, NarrowWindowSnapsBackToTheMinimumWidth) {
+    Form1 form1;
+    form1.Show();
+    form1.resize(300, 200);
+    form1.MDIForm_Resize();
+    // 10300 twips at least; the panels' own minimum may keep it wider still.
+    EXPECT_GE(form1.width(), 687);
+    EXPECT_EQ(200, form1.height());
+    form1.close();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Menu states
+
+class Form1Menus : public Form1Test {
+protected:
+    void SetUp() override {
+        Form1Test::SetUp();
+        form1 = std::make_unique<Form1>();
+        form1->SetCommandLine(QString());
+        form1->Show();
+    }
+    void TearDown() override {
+        form1->close();
+        form1.reset();
+        Form1Test::TearDown();
+    }
+    bool Enabled(const char* name) const {
+        if (QAction* a = form1->MenuItem(QString::fromLatin1(name))) {
+            // The toolkit reports a hidden action as disabled; its own state shows once visible.
+            const bool visible = a->isVisible();
+            a->setVisible(true);
+            const bool enabled = a->isEnabled();
+            a->setVisible(visible);
+            return enabled;
+        }
+        return form1->Menu(QString::fromLatin1(name))->menuAction()->isEnabled();
+    }
+
+    static inline const char* const kWorldItems[] = {
+        "mnuCloseFile",      "mnuSave",         "mnuSaveAs",         "mnuUndo",       "mnuRedo",
+        "mnuSelectAll",      "mnuSelectInvert", "mnuHold",           "mnuFetch",      "mnuHideSelected",
+        "mnuHideUnSelected", "mnuUnhideAll",    "mnuRedrawAllViews", "mnuViewerMode", "mnuCreate"};
+    static inline const char* const kAlwaysItems[] = {
+        "mnuNew", "mnuOpenFile", "mnuExit", "mnuDelete", "mnuPreference", "mnuResetViews", "mnuHelpSubMnu_0"};
+    std::unique_ptr<Form1> form1;
+};
+
+TEST_F(Form1Menus, WorldItemsAreEnabledWithAWorldAndTheGroupMenuIsNot) {
+    for (const char* name : kWorldItems)
+        EXPECT_TRUE(Enabled(name)) << name;
+    for (const char* name : kAlwaysItems)
+        EXPECT_TRUE(Enabled(name)) << name;
+    EXPECT_FALSE(Enabled("mnuGrp"));
+}
+
+TEST_F(Form1Menus, CloseDisablesTheWorldItemsAndKeepsNewAndOpen) {
+    form1->MenuItem(QStringLiteral("mnuCloseFile"))->trigger();
+    EXPECT_FALSE(form1->WorldLoaded());
+    for (const char* name : kWorldItems)
+        EXPECT_FALSE(Enabled(name)) << name;
+    for (const char* name : kAlwaysItems)
+        EXPECT_TRUE(Enabled(name)) << name;
+    EXPECT_FALSE(Enabled("mnuGrp"));
+}
+
+TEST_F(Form1Menus, RefreshTakesBackTheGroupMenuASelectionEnabled) {
+    // The selection dispatcher enables the Group menu; a world change disables it again.
+    form1->Menu(QStringLiteral("mnuGrp"))->menuAction()->setEnabled(true);
+    form1->mnu_Update();
+    EXPECT_FALSE(Enabled("mnuGrp"));
+}
+
+TEST_F(Form1Menus, DesignStatesShortcutsAndPopUpsAreInPlace) {
+    EXPECT_FALSE(form1->MenuItem(QStringLiteral("mnuUndo"))->isVisible());
+    EXPECT_FALSE(form1->MenuItem(QStringLiteral("mnuRedo"))->isVisible());
+    EXPECT_FALSE(form1->MenuItem(QStringLiteral("mnuMru_0"))->isVisible());
+    EXPECT_FALSE(form1->MenuItem(QStringLiteral("mnuAddWorld"))->isEnabled());
+    EXPECT_EQ(QKeySequence(Qt::CTRL | Qt::Key_A), form1->MenuItem(QStringLiteral("mnuRedo"))->shortcut());
+    EXPECT_EQ(QKeySequence(Qt::Key_F12), form1->MenuItem(QStringLiteral("mnuRedrawAllViews"))->shortcut());
+    EXPECT_EQ(QKeySequence(Qt::CTRL | Qt::Key_X),
+              form1->MenuItem(QStringLiteral("mnuExpertMode"))->shortcut());
+    EXPECT_EQ(QKeySequence(Qt::Key_F1), form1->MenuItem(QStringLiteral("mnuHelpSubMnu_0"))->shortcut());
+    for (const char* name :
+         {"mnuModelGallery", "mnuTexture", "mnuWinView", "mnuGroupMenu", "mnuLightMenu", "mnuCamTrkBkMenu"})
+        EXPECT_FALSE(form1->Menu(QString::fromLatin1(name))->menuAction()->isVisible()) << name;
+    EXPECT_TRUE(form1->MenuItem(QStringLiteral("mnuHelpSubMnu_2"))->isSeparator());
+    EXPECT_FALSE(form1->tabWorkspace()->isEnabled());
+}
+
+TEST_F(Form1Menus, HelpOpensTheHelpFileBesideTheProgram) {
+    std::vector<QUrl> opened;
+    SetShellOpenAction([&](const QUrl& url) {
+        opened.push_back(url);
+        return true;
+    });
+    const QString path = QDir(TestEnvironment::ProgramFolder()).filePath(gStr[14]);
+    {
+        QFile help(path);
+        ASSERT_TRUE(help.open(QIODevice::WriteOnly));
+    }
+    form1->MenuItem(QStringLiteral("mnuHelpSubMnu_0"))->trigger();
+    QFile::remove(path);
+    ASSERT_EQ(1u, opened.size());
+    EXPECT_EQ(QUrl::fromLocalFile(path), opened[0]);
+}
+
+TEST_F(Form1Menus, MissingHelpFileIsSaidPlainly) {
+    SetShellOpenAction([](const QUrl&) { return true; });
+    ScopedMsgBoxAnswers answers;
+    form1->MenuItem(QStringLiteral("mnuHelpSubMnu_1"))->trigger();
+    ASSERT_EQ(1u, answers.Requests().size());
+    EXPECT_TRUE(answers.Requests()[0].prompt.contains(gStr[14]));
+    EXPECT_EQ(0, reports);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Closing with unsaved changes
+
+struct CloseCase {
+    const char* name;
+    int answer;
+    bool saveCompletes;
+    bool closes;
+};
+
+class Form1Closing : public Form1Test, public ::testing::WithParamInterface<CloseCase> {
+protected:
+    void SetUp() override {
+        Form1Test::SetUp();
+        form1 = std::make_unique<Form1>();
+        form1->SetCommandLine(QString());
+        form1->Show();
+        ActionUndoRedo entry;
+        UndoRedoStack->Push(entry);
+        SetSaveStandInAction([this] {
+            ++saves;
+            if (GetParam().saveCompletes)
+                UndoRedoStack->SetSaveMarker();
+        });
+    }
+    void TearDown() override {
+        SetSaveStandInAction(nullptr);
+        if (UndoRedoStack)
+            UndoRedoStack->SetSaveMarker();
+        form1->close();
+        form1.reset();
+        Form1Test::TearDown();
+    }
+    void ExpectOneQuestion(const ScopedMsgBoxAnswers& answers) const {
+        ASSERT_EQ(1u, answers.Requests().size());
+        EXPECT_EQ(gStr[13], answers.Requests()[0].prompt);
+        EXPECT_EQ(vbYesNoCancel | vbInformation, answers.Requests()[0].style);
+        EXPECT_EQ(GetParam().answer == vbYes ? 1 : 0, saves);
+    }
+
+    std::unique_ptr<Form1> form1;
+    int saves = 0;
+};
+
+TEST_P(Form1Closing, CloseBoxAsksFirst) {
+    ScopedMsgBoxAnswers answers({GetParam().answer});
+    form1->close();
+    ExpectOneQuestion(answers);
+    EXPECT_EQ(GetParam().closes, form1->Terminate());
+    EXPECT_EQ(!GetParam().closes, form1->WorldLoaded());
+}
+
+TEST_P(Form1Closing, ExitAsksFirst) {
+    ScopedMsgBoxAnswers answers({GetParam().answer});
+    form1->MenuItem(QStringLiteral("mnuExit"))->trigger();
+    ExpectOneQuestion(answers);
+    EXPECT_EQ(GetParam().closes, form1->Terminate());
+    EXPECT_EQ(!GetParam().closes, form1->WorldLoaded());
+}
+
+TEST_P(Form1Closing, CloseFileAsksFirst) {
+    ScopedMsgBoxAnswers answers({GetParam().answer});
+    form1->MenuItem(QStringLiteral("mnuCloseFile"))->trigger();
+    ExpectOneQuestion(answers);
+    EXPECT_FALSE(form1->Terminate());
+    EXPECT_EQ(!GetParam().closes, form1->WorldLoaded());
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, Form1Closing,
+                         ::testing::Values(CloseCase{"YesSaved", vbYes, true, true},
+                                           CloseCase{"YesSaveCancelled", vbYes, false, false},
+                                           CloseCase{"No", vbNo, false, true},
+                                           CloseCase{"Cancel", vbCancel, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Form1Test, NothingIsAskedWithoutChangesOrWithoutAWorld) {
+    ScopedMsgBoxAnswers answers({vbCancel});
+    {
+        Form1 form1;
+        form1.Show();
+        form1.close();
+        EXPECT_TRUE(form1.Terminate());
+    }
+    {
+        Form1 form1;
+        form1.Show();
+        ActionUndoRedo entry;
+        UndoRedoStack->Push(entry);
+        form1.SetWorldLoaded(false);
+        form1.close();
+        EXPECT_TRUE(form1.Terminate());
+    }
+    EXPECT_TRUE(answers.Requests().empty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Status bar and busy cursor
+
+class Form1Busy : public Form1Test {
+protected:
+    void SetUp() override {
+        Form1Test::SetUp();
+        form1 = std::make_unique<Form1>();
+        form1->Show();
+    }
+    void TearDown() override {
+        form1->close();
+        form1.reset();
+        Form1Test::TearDown();
+    }
+    QString Panel6() const { return form1->StatusPanel(6)->text(); }
+    std::unique_ptr<Form1> form1;
+};
+
+TEST_F(Form1Busy, StatusBarHasItsSixPanels) {
+    for (int n = 1; n <= 6; ++n)
+        EXPECT_NE(nullptr, form1->StatusPanel(n)) << n;
+    EXPECT_EQ(nullptr, form1->StatusPanel(7));
+}
+
+TEST_F(Form1Busy, PolygonCountsFollowTheSelectionKind) {
+    struct Case {
+        int32_t kind;
+        const char* panel2;
+    };
+    for (const Case c : {Case{0, ""}, Case{2, ""}, Case{5, ""}, Case{1, "0"}, Case{6, "0"}}) {
+        SelectedEntityType = c.kind;
+        SelectedEntity = 0;
+        form1->StatusPanel(2)->setText(QStringLiteral("stale"));
+        form1->UpdateStatusBar();
+        EXPECT_EQ(QStringLiteral("0"), form1->StatusPanel(1)->text()) << c.kind;
+        EXPECT_EQ(QString::fromLatin1(c.panel2), form1->StatusPanel(2)->text()) << c.kind;
+    }
+    SelectedEntityType = 0;
+}
+
+TEST_F(Form1Busy, BusyTwiceThenOneRestoreIsNormalAgain) {
+    form1->picWindow(0)->setCursor(Qt::CrossCursor);
+    form1->SetMousePtrToHourGlass(false);
+    EXPECT_EQ(gStr[62], Panel6());
+    EXPECT_FALSE(gStr[62].isEmpty());
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(Qt::WaitCursor, form1->picWindow(k)->cursor().shape()) << k;
+    ASSERT_NE(nullptr, QApplication::overrideCursor());
+    EXPECT_EQ(Qt::WaitCursor, QApplication::overrideCursor()->shape());
+
+    form1->SetMousePtrToHourGlass(false);
+    form1->SetMousePtrToHourGlass(true);
+
+    EXPECT_FALSE(form1->IsBusy());
+    EXPECT_TRUE(Panel6().isEmpty());
+    // Every viewport gets back the cursor viewport 0 had before the first busy call.
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(Qt::CrossCursor, form1->picWindow(k)->cursor().shape()) << k;
+    EXPECT_EQ(nullptr, QApplication::overrideCursor());
+}
+
+TEST_F(Form1Busy, RestoreWithoutBusyGivesDefaultCursors) {
+    form1->SetMousePtrToHourGlass(true);
+    EXPECT_TRUE(Panel6().isEmpty());
+    EXPECT_FALSE(form1->picWindow(2)->testAttribute(Qt::WA_SetCursor));
+    EXPECT_EQ(nullptr, QApplication::overrideCursor());
+}
+
+TEST_F(Form1Busy, GuardRestoresWhenTheOperationFails) {
+    try {
+        BusyCursor busy(*form1);
+        EXPECT_TRUE(form1->IsBusy());
+        throw std::runtime_error("failed");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_FALSE(form1->IsBusy());
+    EXPECT_TRUE(Panel6().isEmpty());
+    EXPECT_EQ(nullptr, QApplication::overrideCursor());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Display modes
+
+class Form1Display : public Form1Busy {
+protected:
+    QAction* Item(const char* name) const { return form1->MenuItem(QString::fromLatin1(name)); }
+    bool Shown(QWidget* w) const { return w->isVisibleTo(form1.get()); }
+};
+
+TEST_F(Form1Display, StatusBarToolbarAndWorkspaceToggleWithTheirMarks) {
+    struct Toggle {
+        const char* item;
+        QWidget* element;
+    };
+    for (const Toggle& t :
+         {Toggle{"mnuStatusBar", form1->StatusBar1()}, Toggle{"mnuToolbar", form1->CoolBar1()},
+          Toggle{"mnuWorkspace", form1->Picture1()}}) {
+        Item(t.item)->trigger();
+        EXPECT_FALSE(Shown(t.element)) << t.item;
+        EXPECT_FALSE(Item(t.item)->isChecked()) << t.item;
+        Item(t.item)->trigger();
+        EXPECT_TRUE(Shown(t.element)) << t.item;
+        EXPECT_TRUE(Item(t.item)->isChecked()) << t.item;
+    }
+}
+
+TEST_F(Form1Display, LeavingFullScreenBringsBackOnlyWhatItHid) {
+    form1->mnuToolbar_Click(); // tool bars already hidden
+    form1->mnuFullScreenMode_Click();
+    EXPECT_FALSE(Shown(form1->Picture1()));
+    EXPECT_FALSE(Item("mnuWorkspace")->isChecked());
+    // The user shows the workspace and hides it again meanwhile.
+    form1->mnuWorkspace_Click();
+    form1->mnuWorkspace_Click();
+    form1->mnuFullScreenMode_Click();
+    EXPECT_TRUE(Shown(form1->Picture1()));
+    EXPECT_TRUE(Item("mnuWorkspace")->isChecked());
+    EXPECT_FALSE(Shown(form1->CoolBar1()));
+    EXPECT_FALSE(Item("mnuToolbar")->isChecked());
+    EXPECT_TRUE(Shown(form1->StatusBar1()));
+    EXPECT_FALSE(Item("mnuFullScreenMode")->isChecked());
+}
+
+TEST_F(Form1Display, ExpertModeOffHidesAdvancedBandsButtonsAndTabs) {
+    // The window starts in expert mode: "Expert Mode Startup" is missing.
+    ASSERT_TRUE(Item("mnuExpertMode")->isChecked());
+    QToolBar* placement = form1->Toolbar1(2);
+    QAction* moveCamera = placement->findChild<QAction*>(QStringLiteral("Move Camera"));
+    const int fullWidth = placement->minimumWidth();
+
+    Item("mnuExpertMode")->trigger();
+    EXPECT_FALSE(Item("mnuExpertMode")->isChecked());
+    EXPECT_FALSE(Shown(form1->Toolbar1(3)));
+    EXPECT_FALSE(Shown(form1->Toolbar1(7)));
+    EXPECT_FALSE(Item("mnuToolbarBands_3")->isChecked());
+    EXPECT_FALSE(Item("mnuToolbarBands_7")->isChecked());
+    EXPECT_FALSE(moveCamera->isVisible());
+    for (int tab : {2, 3, 5})
+        EXPECT_FALSE(form1->tabWorkspace()->isTabVisible(tab)) << tab;
+    EXPECT_LT(placement->minimumWidth(), fullWidth);
+
+    Item("mnuExpertMode")->trigger();
+    EXPECT_TRUE(Shown(form1->Toolbar1(3)));
+    EXPECT_TRUE(moveCamera->isVisible());
+    EXPECT_TRUE(form1->tabWorkspace()->isTabVisible(5));
+}
+
+TEST_F(Form1Display, BandHiddenBeforeExpertModeOffStaysHidden) {
+    Item("mnuToolbarBands_3")->trigger();
+    ASSERT_FALSE(Shown(form1->Toolbar1(3)));
+    form1->mnuExpertMode_Click();
+    form1->mnuExpertMode_Click();
+    EXPECT_FALSE(Shown(form1->Toolbar1(3)));
+    EXPECT_FALSE(Item("mnuToolbarBands_3")->isChecked());
+    EXPECT_TRUE(Shown(form1->Toolbar1(7)));
+}
+
+TEST_F(Form1Test, ExpertModeStartupFalseOpensWithoutTheAdvancedParts) {
+    SaveSetting(QStringLiteral("Prefrences"), QStringLiteral("Expert Mode Startup"), QStringLiteral("False"));
+    Form1 form1;
+    form1.Show();
+    EXPECT_FALSE(form1.MenuItem(QStringLiteral("mnuExpertMode"))->isChecked());
+    EXPECT_FALSE(form1.Toolbar1(3)->isVisibleTo(&form1));
+    EXPECT_FALSE(form1.Toolbar1(2)->findChild<QAction*>(QStringLiteral("Roll Camera"))->isVisible());
+    EXPECT_FALSE(form1.tabWorkspace()->isTabVisible(2));
+    EXPECT_TRUE(form1.Toolbar1(2)->findChild<QAction*>(QStringLiteral("Select"))->isChecked());
+    // A later activation changes nothing.
+    form1.MDIForm_Activate();
+    EXPECT_FALSE(form1.MenuItem(QStringLiteral("mnuExpertMode"))->isChecked());
+    form1.close();
+}
+
+} // namespace

@@ -1,0 +1,6 @@
+#include "entities/formCreateTrack.h"
+
+formCreateTrack& formCreateTrack::Instance() {
+    static formCreateTrack form;
+    return form;
+}

@@ -1,0 +1,3 @@
+#include "mainwindow/ModelGallery.h"
+
+void trwModel_InitialSetup() {}

@@ -1,0 +1,6 @@
+#include "mainwindow/ToolbarLayout.h"
+
+void SaveOriginalStateOfAllFormTlbrs() {}
+void SaveToolbars() {}
+void RestoreToolbars() {}
+void ResetToolbar() {}

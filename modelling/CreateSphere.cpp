@@ -1,0 +1,1 @@
+#include "modelling/CreateSphere.h"

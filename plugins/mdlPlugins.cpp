@@ -1,0 +1,14 @@
+#include "plugins/mdlPlugins.h"
+
+#include "app/AppError.h"
+
+void LoadAndInitPlugins() {}
+void UnloadPlugins() {}
+
+// No plug-in is loaded yet, so every index lies outside the table.
+void PluginImport(int32_t) {
+    throw AppError(errSubscriptOutOfRange, QStringLiteral("Subscript out of range"));
+}
+void PluginExport(int32_t) {
+    throw AppError(errSubscriptOutOfRange, QStringLiteral("Subscript out of range"));
+}

@@ -1,0 +1,3 @@
+#include "scene/CameraGrp.h"
+
+std::unique_ptr<CameraGrp> CameraMarkers;

@@ -1,0 +1,3 @@
+#include "scene/LightGrp.h"
+
+std::unique_ptr<LightGrp> LightMarkers;

@@ -1,0 +1,4 @@
+#pragma once
+
+// Stand-in for one viewport's transform gizmo.
+class TransformGizmo {};

@@ -1,0 +1,4 @@
+#pragma once
+
+// Stand-in for one undo entry.
+class ActionUndoRedo {};

@@ -1,0 +1,3 @@
+#include "viewport/BoundingBox.h"
+
+std::unique_ptr<BoundingBox> SelBoundingBox;

@@ -1,0 +1,3 @@
+#include "viewport/Wireframe.h"
+
+std::unique_ptr<Wireframe> OverlayWireframe;

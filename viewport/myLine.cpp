@@ -1,0 +1,3 @@
+#include "viewport/myLine.h"
+
+std::unique_ptr<myLine> OverlayLine;
