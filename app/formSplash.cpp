@@ -20,7 +20,7 @@ namespace {
 // window alive.
 void WaitWithEvents(int ms) {
     QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
     loop.exec();
 }
 
@@ -43,6 +43,8 @@ formSplash::formSplash(MainWindowHost& mainWindow, const StartupTimings& timings
     connect(lblWebSite_, &QLabel::linkActivated, this, [](const QString&) { ShellOpen(QUrl(QString::fromLatin1(kWebSite))); });
     layout->addWidget(lblWebSite_, 0, Qt::AlignRight | Qt::AlignBottom);
 
+    // A coarse timer may fire a little early; the splash promises at least its full interval.
+    Timer1.setTimerType(Qt::PreciseTimer);
     connect(&Timer1, &QTimer::timeout, this, &formSplash::Timer1_Timer);
     Form_Load();
 }

@@ -128,9 +128,11 @@ TEST_F(StartRoutine, SplashHandsOverToTheMainWindowAfterItsTimer) {
     EXPECT_EQ(1, form1.loads);
     EXPECT_TRUE(form1.splashVisibleAtShow);
     EXPECT_GE(form1.sinceStart, t.splashMinimum);
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String("formSplash"))
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == QLatin1String("formSplash")) {
             EXPECT_FALSE(w->isVisible());
+        }
+    }
 }
 
 TEST_F(StartRoutine, IdleLoopSetsPictureQualityOnlyWhileAWorldIsLoaded) {
