@@ -1,6 +1,7 @@
 // The "camera", "track", "light", "background" and "entity" families, and the fog, over the
 // world store. These kinds are few, so their stores are plain vectors walked in creation order.
 #include "NameBuffer.h"
+#include "SurfaceRegistry.h"
 #include "World.h"
 #include "kestrom/kestrom.h"
 
@@ -139,10 +140,11 @@ ENTITY_NAME(Cam, QOR_camera_set_name)
 int32_t QOR_camera_is_camera(int32_t handle, const char*) {
     return Cam(handle) ? 1 : 0;
 }
-int32_t QOR_camera_set_current(int32_t camera, int64_t) {
+int32_t QOR_camera_set_current(int32_t camera, int64_t window) {
     if (!Cam(camera))
         return 0;
     W().currentCamera = static_cast<uint32_t>(camera);
+    SurfaceRegistry::Get().currentWindow = window; // projections use this window's size
     return 1;
 }
 int32_t QOR_camera_get_current(void) {

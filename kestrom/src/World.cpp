@@ -50,6 +50,7 @@ void World::Reset() {
     allFirst_ = allLast_ = kNone;
     walkGroup_ = walkCurrent_ = walkResume_ = kNone;
     currentCamera = usedBackground = 0;
+    ++editVersion;
     std::memset(fogRgb, 0, sizeof fogRgb);
     fogIntensity = 0;
 }
@@ -343,6 +344,7 @@ uint32_t World::TriangulatedCopy(uint32_t group) {
 
 void World::InvalidateBox(uint32_t g) {
     // Walks to the root every time: a father's box may be valid while a sub-group's never was.
+    ++editVersion;
     for (; g != kNone; g = groups[g].father)
         groups[g].boxValid = false;
 }
@@ -635,6 +637,7 @@ uint32_t World::DuplicatePolygon(uint32_t polygon, uint32_t group) {
 void World::FlipPolygon(uint32_t polygon) {
     Polygon& p = polygons[polygon];
     std::reverse(points.begin() + p.firstPoint, points.begin() + p.firstPoint + p.count);
+    ++editVersion;
 }
 
 void World::PointsChanged(uint32_t polygon) {

@@ -94,6 +94,9 @@ public:
     std::vector<Track> tracks;
     std::vector<Background> backgrounds;
     uint32_t currentCamera = 0;
+    // Counts geometry edits (points, membership, flips, resets) so caches built from the
+    // geometry, such as the picking tree, know when they are stale.
+    uint64_t editVersion = 0;
     uint32_t usedBackground = 0;
     uint8_t fogRgb[3] = {0, 0, 0};
     double fogIntensity = 0;

@@ -1,0 +1,125 @@
+// Frame time of the software renderer and pick time, on lit worlds of many small triangles
+// spread in layers over the view.
+#include "kestrom/kestrom.h"
+
+#include <benchmark/benchmark.h>
+#include <cmath>
+#include <cstdint>
+#include <random>
+
+namespace {
+
+int32_t g_builtFor = -1;
+int32_t g_camera = 0;
+
+// n triangles in four layers facing the camera at the origin, which looks along +x.
+void BuildWorld(int32_t n) {
+    if (g_builtFor == n)
+        return;
+    QOR_engine_close();
+    QOR_light_calcualte_vertices_normals_automatically(1002);
+    const int32_t g = QOR_group_create("sheet");
+    const int32_t perLayer = n / 4;
+    const int32_t side = static_cast<int32_t>(std::ceil(std::sqrt(perLayer / 2.0)));
+    for (int32_t layer = 0; layer < 4; ++layer) {
+        const double depth = 30 + 5 * layer, span = 50 + 10 * layer, cell = span / side;
+        int32_t made = 0;
+        for (int32_t i = 0; i < side && made < perLayer; ++i)
+            for (int32_t j = 0; j < side && made < perLayer; ++j)
+                for (int32_t t = 0; t < 2 && made < perLayer; ++t, ++made) {
+                    const double y = -span / 2 + i * cell, z = -span / 2 * 0.75 + j * cell * 0.75;
+                    const double c[2][3][2] = {{{cell, cell}, {0, cell}, {0, 0}}, {{cell, cell}, {0, 0}, {cell, 0}}};
+                    const int32_t p = QOR_polygon_create();
+                    QOR_polygon_set_group(p, g);
+                    for (const auto& v : c[t]) {
+                        const double rec[6] = {depth + 0.3 * std::sin(i * 0.1 + j * 0.07), y + v[0], z + v[1] * 0.75,
+                                               v[0] / cell, v[1] / cell, 100};
+                        QOR_polygon_add_point(p, rec);
+                    }
+                    QOR_polygon_set_color_fill(p, 40 + (i * 7) % 200, 40 + (j * 11) % 200, 120);
+                }
+    }
+    const double at[3] = {0, 0, 0};
+    const int32_t sun = QOR_light_create("sun", at);
+    QOR_light_set_type_of_light(sun, 1 | 8 | 16);
+    const double dir[3] = {1, 0.3, -0.4};
+    QOR_light_set_direction(sun, dir);
+    QOR_light_set_ambient(sun, 0.3);
+    const double lamp[3] = {10, 5, 5};
+    const int32_t point = QOR_light_create("lamp", lamp);
+    QOR_light_set_type_of_light(point, 2 | 16 | 32);
+    QOR_light_set_distance_reach(point, 80);
+    QOR_light_set_specular(point, 0.4);
+    QOR_light_set_specular_shining(point, 16);
+    QOR_engine_set_atmospheric_effect(128, 128, 160);
+    QOR_engine_set_atmospheric_effect_intensity(0.01);
+    g_camera = QOR_camera_create("bench");
+    QOR_camera_set_location(g_camera, 0, 0, 0);
+    QOR_camera_set_direction(g_camera, 1, 0, 0);
+    QOR_camera_set_zoom(g_camera, 90);
+    g_builtFor = n;
+}
+
+// Four 640 x 480 viewports, as the editor paints them.
+void BM_FourViewports(benchmark::State& state) {
+    BuildWorld(static_cast<int32_t>(state.range(0)));
+    for (int64_t w = 1; w <= 4; ++w)
+        QOR_engine_set_window_size(w, 640, 480);
+    QOR_engine_render_on_dc(1, g_camera); // vertex normals are found once per edit, not per frame
+    for (auto _ : state)
+        for (int64_t w = 1; w <= 4; ++w)
+            benchmark::DoNotOptimize(QOR_engine_render_on_dc(w, g_camera));
+    state.counters["threads"] = QOR_engine_get_number_of_render_threads();
+}
+BENCHMARK(BM_FourViewports)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One 1920 x 1080 picture with a given number of render threads.
+void BM_FullHd(benchmark::State& state) {
+    BuildWorld(static_cast<int32_t>(state.range(0)));
+    const int32_t before = QOR_engine_get_number_of_render_threads();
+    QOR_engine_set_number_of_render_threads(static_cast<int32_t>(state.range(1)));
+    QOR_engine_set_window_size(9, 1920, 1080);
+    QOR_engine_render_on_dc(9, g_camera);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(QOR_engine_render_on_dc(9, g_camera));
+    QOR_engine_set_number_of_render_threads(before);
+}
+BENCHMARK(BM_FullHd)
+    ->ArgsProduct({{100000}, {1, 2, 4, 8}})
+    ->ArgsProduct({{1000000}, {1, 2, 4, 8}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// A pick at a random pixel of a 1920 x 1080 view of a 1,000,000-polygon world (the tree is
+// built before timing starts, as it is on the first pick after an edit).
+void BM_Pick(benchmark::State& state) {
+    BuildWorld(1000000);
+    QOR_engine_set_window_size(9, 1920, 1080);
+    QOR_camera_set_current(g_camera, 9);
+    double hit[3];
+    int32_t entity = 0, polygon = 0;
+    QOR_engine_2D_point_to_3D(960, 540, hit, &entity, &polygon);
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int32_t> x(0, 1919), y(0, 1079);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(QOR_engine_2D_point_to_3D(x(rng), y(rng), hit, &entity, &polygon));
+}
+BENCHMARK(BM_Pick)->Unit(benchmark::kMicrosecond);
+
+// The first pick after an edit: the tree is rebuilt.
+void BM_PickAfterEdit(benchmark::State& state) {
+    BuildWorld(1000000);
+    QOR_engine_set_window_size(9, 1920, 1080);
+    QOR_camera_set_current(g_camera, 9);
+    const int32_t g = QOR_group_get_using_name("sheet");
+    double hit[3];
+    int32_t entity = 0, polygon = 0;
+    const double step[3] = {0, 0, 1e-3};
+    for (auto _ : state) {
+        QOR_group_move(g, step, 0);
+        benchmark::DoNotOptimize(QOR_engine_2D_point_to_3D(960, 540, hit, &entity, &polygon));
+    }
+}
+BENCHMARK(BM_PickAfterEdit)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace

@@ -1,0 +1,74 @@
+#include "Lighting.h"
+
+#include "World.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kestrom {
+
+void Lighting::Prepare(World& world, const Vec3& eye) {
+    lights_.clear();
+    eye_ = eye;
+    for (const Light& l : world.lights) {
+        if (!l.alive || l.disabled)
+            continue;
+        Source s;
+        s.position = l.location;
+        s.direction = Normalized(l.direction);
+        s.colour = {l.rgb[0] / 255.0, l.rgb[1] / 255.0, l.rgb[2] / 255.0};
+        s.ambient = l.ambient;
+        s.diffuse = l.diffuse;
+        s.specular = l.specular;
+        s.shining = std::max(1.0, l.specularShining);
+        s.reach = l.reach;
+        s.type = (l.type & 56) == 0 ? (l.type | 56) : l.type;
+        s.target = kNone;
+        if (l.target != 0) {
+            const uint32_t g = world.GroupIndex(static_cast<int32_t>(l.target));
+            if (g == kNone)
+                continue; // its group is gone: it lights nothing
+            s.target = g;
+        }
+        lights_.push_back(s);
+    }
+}
+
+Vec3 Lighting::At(const World& world, uint32_t group, const Vec3& p, const Vec3& n) const {
+    Vec3 sum;
+    for (const Source& s : lights_) {
+        if (s.target != kNone && s.target != 0 && !world.IsInside(group, s.target))
+            continue;
+        double k = 0;
+        if (s.type & 8)
+            k += s.ambient;
+        Vec3 toLight;
+        double decay = 1;
+        if (s.type & 1) {
+            toLight = s.direction * -1.0;
+        } else {
+            const Vec3 d = s.position - p;
+            const double dist = Length(d);
+            toLight = dist > 0 ? d * (1.0 / dist) : n;
+            if (s.reach > 0 && (s.type & 6)) {
+                const double f = std::max(0.0, 1.0 - dist / s.reach);
+                decay = (s.type & 4) ? f * f : f;
+            }
+        }
+        const double lambert = Dot(n, toLight);
+        if (lambert > 0) {
+            if (s.type & 16)
+                k += s.diffuse * lambert * decay;
+            if ((s.type & 32) && s.specular > 0) {
+                const Vec3 r = n * (2 * lambert) - toLight;
+                const double rv = Dot(r, Normalized(eye_ - p));
+                if (rv > 0)
+                    k += s.specular * std::pow(rv, s.shining) * decay;
+            }
+        }
+        sum = sum + Vec3{s.colour.x * k, s.colour.y * k, s.colour.z * k};
+    }
+    return sum;
+}
+
+} // namespace kestrom

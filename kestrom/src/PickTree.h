@@ -1,0 +1,55 @@
+#pragma once
+
+#include "Vec3.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace kestrom {
+
+class ViewTransform;
+class World;
+
+// Finds the nearest drawn polygon along a ray without visiting every polygon.
+//
+// Method: a bounding volume hierarchy over the fan triangles of every polygon, split at the
+// median of the centroids along the widest axis (Wald, Boulos and Shirley, "Ray Tracing
+// Deformable Scenes Using Dynamic Bounding Volume Hierarchies", ACM TOG 2007, section 3), walked
+// front to back; each triangle is tested with the Moller-Trumbore intersection ("Fast,
+// Minimum Storage Ray/Triangle Intersection", JGT 1997). The tree holds only polygon and fan
+// indices; points are read from the world at query time. It is built on the first query after
+// a geometry edit (the world's edit version) and reused until the next one. Whether a polygon
+// is drawn (enabled, its groups enabled, under the group to render, facing the eye) is asked at
+// query time, so enabling or hiding needs no rebuild.
+class PickTree {
+public:
+    static PickTree& Get();
+
+    struct Hit {
+        uint32_t polygon = 0xFFFFFFFFu; // store index; none when not found
+        Vec3 point;
+        double t = 0;
+    };
+    // Nearest drawn polygon hit by the ray through pixel (x, y) of the view, beyond its near plane.
+    Hit Pick(World& world, const ViewTransform& view, int32_t x, int32_t y, int32_t groupToRender);
+
+private:
+    struct Node {
+        float lo[3], hi[3];
+        uint32_t first; // first triangle of a leaf, or the right child of an inner node
+        uint32_t count; // triangles of a leaf; 0 for an inner node (left child is the next node)
+    };
+    struct Tri {
+        uint32_t polygon;
+        uint32_t fan; // triangle (0, fan + 1, fan + 2) of the polygon's points
+    };
+    void Build(const World& world);
+    bool Drawn(World& world, uint32_t polygon, const ViewTransform& view, uint32_t under) const;
+
+    std::vector<Node> nodes_;
+    std::vector<Tri> tris_;
+    uint64_t version_ = ~0ull;
+    std::vector<uint32_t> stack_;
+};
+
+} // namespace kestrom

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "TextureSource.h"
+
+#include <QImage>
+#include <cstdint>
+
+namespace kestrom {
+
+// Interpolated per-vertex values, each already multiplied by the vertex's weight w so that the
+// screen-linear interpolation of a/w and 1/w gives perspective-correct values.
+enum RasterAttribute { kAttrU, kAttrV, kAttrRed, kAttrGreen, kAttrBlue, kAttrFog, kAttrCount };
+
+struct RasterVertex {
+    float x, y; // continuous screen position
+    float z;    // depth key: larger is nearer
+    float w;    // 1 / depth for perspective, 1 for parallel views
+    float a[kAttrCount];
+};
+
+// How a polygon's pixels are coloured; resolved once per frame per material.
+struct RasterShade {
+    PaletteImage texture;  // indices == nullptr: a plain colour
+    PaletteImage lightMap; // indices == nullptr: none
+    uint32_t rgb = 0xFFFFFF;
+    int32_t transparentIndex = -1;
+    uint8_t blend = 0; // translucency code; 0 opaque
+};
+
+struct RasterTriangle {
+    RasterVertex v[3];
+    uint32_t shade;
+    float minY, maxY;
+};
+
+// Draws screen triangles into the rows [y0, y1) of a picture with a depth buffer. Each render
+// band has its own Rasteriser, so bands can be drawn at the same time.
+//
+// Method: half-space edge functions solved per row for the covered span (Pineda, "A Parallel
+// Algorithm for Polygon Rasterization", SIGGRAPH 1988), with a top-left style rule made exact by
+// exact negation of shared edges so no pixel is drawn twice or missed along an edge. Attributes
+// use plane equations in screen space over a/w and 1/w (Heckbert and Moreton, "Interpolation for
+// Polygon Texture Mapping and Shading", 1991).
+class Rasteriser {
+public:
+    Rasteriser(QImage& target, float* depth, int32_t y0, int32_t y1, uint32_t fogRgb);
+
+    void Draw(const RasterTriangle& t, const RasterShade& shade);
+
+private:
+    QImage& target_;
+    float* depth_;
+    int32_t width_, y0_, y1_;
+    float fog_[3];
+};
+
+// The translucency codes' blends of a source colour over a destination colour.
+uint32_t BlendPixel(uint8_t code, uint32_t src, uint32_t dst);
+
+} // namespace kestrom

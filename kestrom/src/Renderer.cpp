@@ -1,0 +1,303 @@
+#include "Renderer.h"
+
+#include "EngineSettings.h"
+#include "Surface.h"
+#include "ViewTransform.h"
+#include "World.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <chrono>
+#include <cmath>
+
+namespace kestrom {
+
+namespace {
+
+bool KnownGlass(uint8_t code) {
+    switch (code) {
+    case 49: case 67: case 82: case 68: case 50: case 66: case 34: case 81:
+        return true;
+    default:
+        return false;
+    }
+}
+
+double Now() {
+    static const auto start = std::chrono::steady_clock::now();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+} // namespace
+
+Renderer& Renderer::Get() {
+    static Renderer r;
+    return r;
+}
+
+Renderer::Renderer() {
+    SetThreads(static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency())));
+}
+
+void Renderer::SetThreads(int32_t threads) {
+    pool_.reset();
+    pool_ = std::make_unique<ThreadPool>(std::clamp(threads, 1, 256));
+}
+
+int32_t Renderer::ShadeOf(const World& world, uint32_t polygon) {
+    const Polygon& p = world.polygons[polygon];
+    if (p.material >= shadeOfMaterial_.size())
+        shadeOfMaterial_.resize(p.material + 1, -1);
+    int32_t& slot = shadeOfMaterial_[p.material];
+    if (slot >= 0)
+        return slot;
+    const Material& m = world.MaterialOf(p);
+    RasterShade s;
+    s.rgb = (uint32_t{m.rgb[0]} << 16) | (uint32_t{m.rgb[1]} << 8) | m.rgb[2];
+    uint32_t bitmap = m.fillType == 1 ? m.fill : 0;
+    if (m.fillType == 0 && m.fill != 0)
+        bitmap = TextureSource::AnimationFrame(m.fill, seconds_);
+    if (bitmap != 0 && TextureSource::Bitmap(bitmap, s.texture))
+        s.transparentIndex = m.transparentIndex;
+    else
+        s.texture = PaletteImage{};
+    if (m.secondBitmap == 0 || !TextureSource::Bitmap(m.secondBitmap, s.lightMap))
+        s.lightMap = PaletteImage{};
+    s.blend = KnownGlass(m.translucent) ? m.translucent : 0;
+    slot = static_cast<int32_t>(shades_.size());
+    shades_.push_back(s);
+    return slot;
+}
+
+void Renderer::Gather(World& world) {
+    drawable_.clear();
+    uint32_t start = 0;
+    if (groupToRender != 0) {
+        start = world.GroupIndex(groupToRender);
+        if (start == kNone)
+            return; // the group is gone: nothing to draw
+        for (uint32_t g = start; g != 0 && g != kNone; g = world.groups[g].father)
+            if (world.groups[g].disabled)
+                return;
+    }
+    stack_.assign(1, start);
+    while (!stack_.empty()) {
+        const uint32_t g = stack_.back();
+        stack_.pop_back();
+        const Group& gr = world.groups[g];
+        if (gr.disabled)
+            continue; // and so are its sub-groups
+        for (uint32_t p = gr.firstPoly; p != kNone; p = world.polygons[p].next) {
+            const Polygon& pol = world.polygons[p];
+            if ((pol.flags & Polygon::kDisabled) || pol.count < 3)
+                continue;
+            ShadeOf(world, p);
+            drawable_.push_back(p);
+        }
+        for (uint32_t c = gr.firstChild; c != kNone; c = world.groups[c].nextSibling)
+            stack_.push_back(c);
+    }
+}
+
+void Renderer::BuildSlice(World& world, const ViewTransform& view, Slice& slice, size_t from, size_t to) {
+    slice.solid.clear();
+    slice.glass.clear();
+    const bool lit = lighting_.Active();
+    const bool autoNormals = settings().normalsMode == 1002;
+    const bool brightnessSet = !world.pointBrightness.empty();
+    const double fogDensity = world.fogIntensity > 0 ? world.fogIntensity : 0;
+    const Vec3 eye = view.Eye();
+    const double nearD = view.Near();
+    const float width = static_cast<float>(view.Width()), height = static_cast<float>(view.Height());
+    for (size_t k = from; k < to; ++k) {
+        const uint32_t pi = drawable_[k];
+        const Polygon& pol = world.polygons[pi];
+        const Vec3 front = world.NewellNormal(pol) * -1.0;
+        const Vec3 p0 = world.PointPos(pol.firstPoint);
+        // Culling by the winding rule: drawn only when the eye is on the front side.
+        if (view.Perspective()) {
+            if (!(Dot(front, eye - p0) > 0))
+                continue;
+        } else if (!(view.ToCamera(eye + front).x - view.ToCamera(eye).x < 0)) {
+            continue;
+        }
+        const Vec3 faceNormal = Normalized(front);
+        const Material& m = world.MaterialOf(pol);
+        const double keep = 1.0 - std::clamp(m.lightDiminution, 0.0, 100.0) / 100.0;
+        slice.in.clear();
+        for (uint32_t i = pol.firstPoint; i < pol.firstPoint + pol.count; ++i) {
+            const Point& pt = world.points[i];
+            const Vec3 pos = Load3(pt.xyz);
+            ClipVertex cv;
+            cv.c = view.ToCamera(pos);
+            cv.a[kAttrU] = pt.uv[0];
+            cv.a[kAttrV] = pt.uv[1];
+            double bright = 1;
+            if (brightnessSet) {
+                const auto it = world.pointBrightness.find(pt.handle);
+                if (it != world.pointBrightness.end() && it->second > 0)
+                    bright = it->second / 100.0;
+            }
+            Vec3 light{bright, bright, bright};
+            if (lit) {
+                Vec3 n = faceNormal;
+                if (autoNormals && normals_) {
+                    const float* an = normals_->data() + 3 * static_cast<size_t>(i);
+                    if (an[0] != 0 || an[1] != 0 || an[2] != 0)
+                        n = {an[0], an[1], an[2]};
+                } else if (pt.normal[0] != 0 || pt.normal[1] != 0 || pt.normal[2] != 0) {
+                    n = Normalized({pt.normal[0], pt.normal[1], pt.normal[2]});
+                }
+                light = lighting_.At(world, pol.group, pos, n) * (keep * bright);
+            }
+            cv.a[kAttrRed] = static_cast<float>(light.x);
+            cv.a[kAttrGreen] = static_cast<float>(light.y);
+            cv.a[kAttrBlue] = static_cast<float>(light.z);
+            cv.a[kAttrFog] = fogDensity > 0 ? static_cast<float>(1.0 - std::exp(-fogDensity * std::max(0.0, cv.c.x))) : 0.0f;
+            slice.in.push_back(cv);
+        }
+        // Sutherland-Hodgman against the near plane d = near.
+        slice.out.clear();
+        const size_t n = slice.in.size();
+        for (size_t i = 0; i < n; ++i) {
+            const ClipVertex& a = slice.in[i];
+            const ClipVertex& b = slice.in[(i + 1) % n];
+            const bool ain = a.c.x >= nearD, bin = b.c.x >= nearD;
+            if (ain)
+                slice.out.push_back(a);
+            if (ain != bin) {
+                const double t = (nearD - a.c.x) / (b.c.x - a.c.x);
+                ClipVertex cv;
+                cv.c = a.c + (b.c - a.c) * t;
+                cv.c.x = nearD;
+                for (int q = 0; q < kAttrCount; ++q)
+                    cv.a[q] = static_cast<float>(a.a[q] + (b.a[q] - a.a[q]) * t);
+                slice.out.push_back(cv);
+            }
+        }
+        if (slice.out.size() < 3)
+            continue;
+        const uint32_t shade = static_cast<uint32_t>(shadeOfMaterial_[pol.material]);
+        std::vector<RasterTriangle>& dest = shades_[shade].blend ? slice.glass : slice.solid;
+        auto project = [&](const ClipVertex& cv, RasterVertex& rv) {
+            double sx, sy;
+            view.ToScreen(cv.c, sx, sy);
+            rv.x = static_cast<float>(sx);
+            rv.y = static_cast<float>(sy);
+            const double w = view.Perspective() ? 1.0 / cv.c.x : 1.0;
+            rv.w = static_cast<float>(w);
+            rv.z = view.Perspective() ? static_cast<float>(w) : static_cast<float>(-cv.c.x);
+            for (int q = 0; q < kAttrCount; ++q)
+                rv.a[q] = static_cast<float>(cv.a[q] * w);
+        };
+        RasterTriangle t;
+        t.shade = shade;
+        project(slice.out[0], t.v[0]);
+        project(slice.out[1], t.v[2]);
+        for (size_t i = 2; i < slice.out.size(); ++i) {
+            t.v[1] = t.v[2];
+            project(slice.out[i], t.v[2]);
+            const float minX = std::min({t.v[0].x, t.v[1].x, t.v[2].x});
+            const float maxX = std::max({t.v[0].x, t.v[1].x, t.v[2].x});
+            t.minY = std::min({t.v[0].y, t.v[1].y, t.v[2].y});
+            t.maxY = std::max({t.v[0].y, t.v[1].y, t.v[2].y});
+            if (maxX < 0 || minX > width || t.maxY < 0 || t.minY > height)
+                continue;
+            dest.push_back(t);
+        }
+    }
+}
+
+void Renderer::DrawBackground(World& world, const ViewTransform& view, QImage& picture, int32_t y0, int32_t y1) {
+    const int32_t w = picture.width();
+    if (!sky_.indices) {
+        for (int32_t y = y0; y < y1; ++y)
+            std::fill_n(reinterpret_cast<uint32_t*>(picture.scanLine(y)), w, 0xFF000000u);
+        return;
+    }
+    // The sky picture wraps once around the horizon and spans from straight up to straight
+    // down; each column takes its heading and each row its elevation (the camera's roll is
+    // not followed).
+    (void)world;
+    Vec3 o;
+    for (int32_t y = y0; y < y1; ++y) {
+        Vec3 d;
+        view.RayThrough(w / 2, y, o, d);
+        const double elev = std::atan2(d.z, std::hypot(d.x, d.y));
+        const double v = std::clamp(0.5 - elev / kPi, 0.0, 0.999999);
+        const uint8_t* src = sky_.indices + static_cast<size_t>(v * sky_.height) * static_cast<size_t>(sky_.stride);
+        uint32_t* row = reinterpret_cast<uint32_t*>(picture.scanLine(y));
+        for (int32_t x = 0; x < w; ++x) {
+            Vec3 dx;
+            view.RayThrough(x, view.Height() / 2, o, dx);
+            double u = std::atan2(dx.y, dx.x) / (2 * kPi);
+            u = 1.0 - (u - std::floor(u));
+            const int32_t tx = std::min(sky_.width - 1, static_cast<int32_t>(u * sky_.width));
+            row[x] = 0xFF000000u | sky_.palette[src[tx]];
+        }
+    }
+}
+
+bool Renderer::Render(Surface& surface, const Camera& camera) {
+    World& world = World::Get();
+    const ViewTransform view(camera, surface.Width(), surface.Height());
+    seconds_ = Now();
+    shades_.clear();
+    std::fill(shadeOfMaterial_.begin(), shadeOfMaterial_.end(), -1);
+    Gather(world);
+    lighting_.Prepare(world, camera.location);
+    normals_ = lighting_.Active() && settings().normalsMode == 1002 ? &autoNormals_.Get(world) : nullptr;
+    sky_ = PaletteImage{};
+    if (world.usedBackground != 0) {
+        for (const Background& b : world.backgrounds)
+            if (b.alive && b.handle == world.usedBackground && b.bitmap != 0 && !TextureSource::Bitmap(b.bitmap, sky_))
+                sky_ = PaletteImage{};
+    }
+
+    // Geometry: slices of the polygon list, a few per thread so uneven slices even out.
+    const int32_t threads = pool_->Size();
+    const size_t want = std::max<size_t>(1, std::min<size_t>(threads * 4, drawable_.size() / 256 + 1));
+    if (slices_.size() < want)
+        slices_.resize(want);
+    for (size_t i = want; i < slices_.size(); ++i) {
+        slices_[i].solid.clear();
+        slices_[i].glass.clear();
+    }
+    pool_->ParallelFor(static_cast<int32_t>(want), [&](int32_t s) {
+        const size_t n = drawable_.size();
+        BuildSlice(world, view, slices_[s], n * s / want, n * (s + 1) / want);
+    });
+    glass_.clear();
+    for (const Slice& s : slices_)
+        for (const RasterTriangle& t : s.glass)
+            glass_.push_back(&t);
+    std::stable_sort(glass_.begin(), glass_.end(), [](const RasterTriangle* a, const RasterTriangle* b) {
+        return a->v[0].z + a->v[1].z + a->v[2].z < b->v[0].z + b->v[1].z + b->v[2].z;
+    });
+
+    // Raster: bands of rows, more bands than threads for balance.
+    QImage& picture = surface.Picture();
+    float* depth = surface.Depth();
+    const int32_t height = surface.Height(), width = surface.Width();
+    const int32_t bands = std::min(height, threads * 4);
+    const uint32_t fog = world.fogIntensity > 0
+                             ? (uint32_t{world.fogRgb[0]} << 16) | (uint32_t{world.fogRgb[1]} << 8) | world.fogRgb[2]
+                             : 0;
+    pool_->ParallelFor(bands, [&](int32_t b) {
+        const int32_t y0 = height * b / bands, y1 = height * (b + 1) / bands;
+        DrawBackground(world, view, picture, y0, y1);
+        std::fill(depth + static_cast<size_t>(y0) * width, depth + static_cast<size_t>(y1) * width, -FLT_MAX);
+        Rasteriser raster(picture, depth, y0, y1, fog);
+        const float top = static_cast<float>(y0) - 1.0f, bottom = static_cast<float>(y1) + 1.0f;
+        for (const Slice& s : slices_)
+            for (const RasterTriangle& t : s.solid)
+                if (t.maxY >= top && t.minY <= bottom)
+                    raster.Draw(t, shades_[t.shade]);
+        for (const RasterTriangle* t : glass_)
+            if (t->maxY >= top && t->minY <= bottom)
+                raster.Draw(*t, shades_[t->shade]);
+    });
+    return true;
+}
+
+} // namespace kestrom

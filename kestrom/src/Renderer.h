@@ -1,0 +1,68 @@
+#pragma once
+
+#include "AutoNormals.h"
+#include "Lighting.h"
+#include "Rasteriser.h"
+#include "ThreadPool.h"
+#include "Vec3.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace kestrom {
+
+class Surface;
+class ViewTransform;
+class World;
+struct Camera;
+
+// Renders the world as a camera sees it into a surface's picture.
+//
+// A frame has three stages: the drawable polygons are listed (enabled groups under the group to
+// render, enabled polygons); worker threads then turn slices of that list into screen triangles
+// (back-face culling, vertex lighting and fog, clipping at the near plane, fans); finally each
+// thread owns a band of rows and draws the background, every opaque triangle that touches the
+// band with the depth buffer, then the glass back to front.
+class Renderer {
+public:
+    static Renderer& Get();
+
+    bool Render(Surface& surface, const Camera& camera);
+
+    // 0 renders the whole world; another group renders only it and what hangs under it.
+    int32_t groupToRender = 0;
+    void SetThreads(int32_t threads);
+    int32_t Threads() const { return pool_->Size(); }
+
+private:
+    Renderer();
+    struct ClipVertex {
+        Vec3 c;
+        float a[kAttrCount];
+    };
+    struct Slice {
+        std::vector<RasterTriangle> solid, glass;
+        std::vector<ClipVertex> in, out;
+    };
+
+    void Gather(World& world);
+    int32_t ShadeOf(const World& world, uint32_t polygon);
+    void BuildSlice(World& world, const ViewTransform& view, Slice& slice, size_t from, size_t to);
+    void DrawBackground(World& world, const ViewTransform& view, QImage& picture, int32_t y0, int32_t y1);
+
+    std::unique_ptr<ThreadPool> pool_;
+    std::vector<uint32_t> drawable_;
+    std::vector<uint32_t> stack_;
+    std::vector<int32_t> shadeOfMaterial_;
+    std::vector<RasterShade> shades_;
+    std::vector<Slice> slices_;
+    std::vector<const RasterTriangle*> glass_;
+    Lighting lighting_;
+    AutoNormals autoNormals_;
+    const std::vector<float>* normals_ = nullptr;
+    PaletteImage sky_;
+    double seconds_ = 0;
+};
+
+} // namespace kestrom

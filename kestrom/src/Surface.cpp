@@ -1,0 +1,18 @@
+#include "Surface.h"
+
+namespace kestrom {
+
+Surface::Surface(int64_t window, int32_t dc, int32_t width, int32_t height) : window_(window), dcHandle_(dc) {
+    Resize(width, height);
+}
+
+void Surface::Resize(int32_t width, int32_t height) {
+    if (dc_.width() == width && dc_.height() == height)
+        return;
+    dc_ = QImage(width, height, QImage::Format_RGB32);
+    dc_.fill(0xFF000000u);
+    screen_ = dc_.copy();
+    depth_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0.0f);
+}
+
+} // namespace kestrom

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+
+namespace kestrom {
+
+// An 8-bit palette picture as the renderer samples it: width x height indices, rows `stride`
+// bytes apart, and 256 palette entries 0x00RRGGBB.
+struct PaletteImage {
+    int32_t width = 0, height = 0, stride = 0;
+    const uint8_t* indices = nullptr;
+    const uint32_t* palette = nullptr;
+};
+
+// The renderer's view of the bitmap and 2D animation store: how to read a bitmap's pixels and
+// which bitmap an animation shows at a moment. The pointers stay valid until the store changes,
+// which never happens during a render (every engine call comes from one thread).
+class TextureSource {
+public:
+    static bool Bitmap(uint32_t bitmap, PaletteImage& image);
+    // The bitmap of the animation's first view for the frame showing `seconds` into its cycle.
+    static uint32_t AnimationFrame(uint32_t animation, double seconds);
+};
+
+} // namespace kestrom

@@ -1,0 +1,70 @@
+#include "ThreadPool.h"
+
+namespace kestrom {
+
+ThreadPool::ThreadPool(int32_t threads) {
+    for (int32_t i = 1; i < threads; ++i)
+        workers_.emplace_back([this] { WorkerLoop(); });
+} // namespace kestrom
+
+ThreadPool::~ThreadPool() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stop_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& t : workers_)
+        t.join();
+} // namespace kestrom
+
+void ThreadPool::Drain() {
+    for (int32_t i = next_.fetch_add(1); i < tasks_; i = next_.fetch_add(1))
+        (*task_)(i);
+} // namespace kestrom
+
+void ThreadPool::WorkerLoop() {
+    uint64_t seen = 0;
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
+            if (stop_)
+                return;
+            seen = generation_;
+        }
+        Drain();
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            ++finished_;
+        }
+        done_.notify_all();
+    }
+} // namespace kestrom
+
+void ThreadPool::ParallelFor(int32_t tasks, const std::function<void(int32_t)>& task) {
+    if (tasks <= 0)
+        return;
+    if (workers_.empty() || tasks == 1) {
+        for (int32_t i = 0; i < tasks; ++i)
+            task(i);
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        task_ = &task;
+        tasks_ = tasks;
+        next_.store(0);
+        finished_ = 0;
+        ++generation_;
+    }
+    wake_.notify_all();
+    Drain();
+    // Every task has been taken; wait until every worker has joined this run and left it, so
+    // none can come late and find the next run's counters with this run's task.
+    const int32_t all = static_cast<int32_t>(workers_.size());
+    std::unique_lock<std::mutex> lock(mutex_);
+    done_.wait(lock, [&] { return finished_ == all; });
+    task_ = nullptr;
+} // namespace kestrom
+
+} // namespace kestrom

@@ -1,0 +1,209 @@
+#include "RenderScene.h"
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+uint32_t Rgb(int r, int g, int b) {
+    return static_cast<uint32_t>(r << 16 | g << 8 | b);
+}
+int Red(uint32_t c) {
+    return static_cast<int>(c >> 16 & 0xFF);
+}
+int Blue(uint32_t c) {
+    return static_cast<int>(c & 0xFF);
+}
+
+} // namespace
+
+using RendererPixels = RenderScene;
+
+TEST_F(RendererPixels, SquareShowsItsColourAtTheCentreAndTheBackgroundAtTheCorner) {
+    const int32_t g = QOR_group_create("g");
+    Square(g, 10, 0, 0, 2, 200, 100, 50);
+    Render();
+    EXPECT_EQ(Rgb(200, 100, 50), Pixel(32, 24));
+    EXPECT_EQ(0u, Pixel(0, 0));
+    EXPECT_EQ(0u, Pixel(63, 47));
+}
+
+TEST_F(RendererPixels, NearerSquareHidesFartherOneWhicheverIsCreatedFirst) {
+    for (bool nearFirst : {true, false}) {
+        SCOPED_TRACE(nearFirst);
+        SetUp();
+        const int32_t g = QOR_group_create("g");
+        if (nearFirst)
+            Square(g, 5, 0, 0, 1, 255, 0, 0);
+        Square(g, 10, 0, 0, 4, 0, 255, 0);
+        if (!nearFirst)
+            Square(g, 5, 0, 0, 1, 255, 0, 0);
+        Render();
+        EXPECT_EQ(Rgb(255, 0, 0), Pixel(32, 24));
+        EXPECT_EQ(Rgb(0, 255, 0), Pixel(32, 24 - 10)); // above the small square, inside the big one
+    }
+}
+
+TEST_F(RendererPixels, BackFaceIsCulledByTheWindingRule) {
+    const int32_t g = QOR_group_create("g");
+    const int32_t p = Square(g, 10, 0, 0, 2, 255, 255, 255);
+    QOR_polygon_flip_visible_side(p);
+    EXPECT_EQ(0u, RenderedPixel(32, 24));
+}
+
+TEST_F(RendererPixels, DisabledGroupHidesItsSubGroups) {
+    const int32_t top = QOR_group_create("top");
+    const int32_t child = QOR_group_create("child");
+    QOR_group_set_father_group(child, top);
+    Square(child, 10, 0, 0, 2, 255, 255, 255);
+    QOR_group_disable(top, 1);
+    EXPECT_EQ(0u, RenderedPixel(32, 24));
+    QOR_group_disable(top, 0);
+    EXPECT_EQ(Rgb(255, 255, 255), RenderedPixel(32, 24));
+}
+
+TEST_F(RendererPixels, GroupToRenderLimitsThePicture) {
+    const int32_t a = QOR_group_create("a");
+    const int32_t b = QOR_group_create("b");
+    Square(a, 5, 0, 0, 1, 255, 0, 0);
+    Square(b, 10, 0, 0, 4, 0, 0, 255);
+    QOR_engine_set_group_to_render(b);
+    EXPECT_EQ(Rgb(0, 0, 255), RenderedPixel(32, 24));
+    QOR_engine_set_group_to_render(0);
+    EXPECT_EQ(Rgb(255, 0, 0), RenderedPixel(32, 24));
+}
+
+TEST_F(RendererPixels, FogTintsFartherPixelsMoreTowardsTheFogColour) {
+    const int32_t g = QOR_group_create("g");
+    Square(g, 4, 0, 1, 0.5, 255, 0, 0);  // near, 8 pixels above the centre
+    Square(g, 20, 0, -5, 2, 255, 0, 0); // far, 8 pixels below the centre
+    QOR_engine_set_atmospheric_effect(0, 0, 255);
+    QOR_engine_set_atmospheric_effect_intensity(0.05);
+    Render();
+    const uint32_t nearPx = Pixel(32, 16), farPx = Pixel(32, 32);
+    // 1 - exp(-0.05 d): about 18% fog at depth 4, 63% at depth 20.
+    EXPECT_NEAR(255 * std::exp(-0.2), Red(nearPx), 2);
+    EXPECT_NEAR(255 * (1 - std::exp(-0.2)), Blue(nearPx), 2);
+    EXPECT_NEAR(255 * std::exp(-1.0), Red(farPx), 2);
+    EXPECT_NEAR(255 * (1 - std::exp(-1.0)), Blue(farPx), 2);
+}
+
+TEST_F(RendererPixels, NearPlaneClipsAFloorReachingBehindTheEye) {
+    // A floor under the eye from behind the camera to far ahead: cut at the near plane, it still
+    // fills the lower half and leaves the sky black.
+    const int32_t g = QOR_group_create("floor");
+    const int32_t p = QOR_polygon_create();
+    QOR_polygon_set_group(p, g);
+    // Clockwise seen from above, so its front faces the eye.
+    const double pts[4][2] = {{-50, -50}, {-50, 50}, {100, 50}, {100, -50}};
+    for (const auto& c : pts) {
+        const double rec[6] = {c[0], c[1], -1, 0, 0, 100};
+        QOR_polygon_add_point(p, rec);
+    }
+    QOR_polygon_set_color_fill(p, 0, 200, 0);
+    Render();
+    EXPECT_EQ(Rgb(0, 200, 0), Pixel(32, 47));
+    EXPECT_EQ(Rgb(0, 200, 0), Pixel(0, 47));
+    EXPECT_EQ(0u, Pixel(32, 10));
+}
+
+TEST_F(RendererPixels, SharedEdgeIsDrawnExactlyOnce) {
+    // Two triangles of one square under an adding glass over black: a pixel drawn twice would
+    // show double the colour, a missed one black.
+    const int32_t g = QOR_group_create("g");
+    const double tri[2][3][2] = {{{3, 3}, {-3, 3}, {-3, -3}}, {{3, 3}, {-3, -3}, {3, -3}}};
+    for (const auto& t : tri) {
+        const int32_t p = QOR_polygon_create();
+        QOR_polygon_set_group(p, g);
+        for (const auto& c : t) {
+            const double rec[6] = {10, c[0] + 0.013, c[1] + 0.029, 0, 0, 100};
+            QOR_polygon_add_point(p, rec);
+        }
+        QOR_polygon_set_color_fill(p, 40, 40, 40);
+        QOR_polygon_set_translucent(p, 50);
+    }
+    Render();
+    for (int y = 16; y < 32; ++y)
+        for (int x = 24; x < 40; ++x)
+            ASSERT_EQ(Rgb(40, 40, 40), Pixel(x, y)) << x << "," << y;
+}
+
+TEST_F(RendererPixels, GlassBlendsWithWhatLiesBehind) {
+    const int32_t g = QOR_group_create("g");
+    Square(g, 10, 0, 0, 4, 0, 0, 200);
+    const int32_t glass = Square(g, 5, 0, 0, 1, 200, 0, 0);
+    QOR_polygon_set_translucent(glass, 82); // "Normal": half and half
+    EXPECT_EQ(Rgb(100, 0, 100), RenderedPixel(32, 24));
+}
+
+TEST_F(RendererPixels, LightsBrightenByTheirAngleAndDiminutionDarkens) {
+    const int32_t g = QOR_group_create("g");
+    const int32_t p = Square(g, 10, 0, 0, 4, 200, 200, 200);
+    const double at[3] = {0, 0, 0};
+    const int32_t light = QOR_light_create("sun", at);
+    QOR_light_set_type_of_light(light, 1 | 16); // directional, diffuse
+    const double straight[3] = {1, 0, 0};
+    QOR_light_set_direction(light, straight);
+    EXPECT_EQ(Rgb(200, 200, 200), RenderedPixel(32, 24));
+    const double slanted[3] = {1, 0, -1};
+    QOR_light_set_direction(light, slanted);
+    EXPECT_NEAR(200 * std::sqrt(0.5), Red(RenderedPixel(32, 24)), 1.5);
+    QOR_polygon_set_light_diminution(p, 100);
+    EXPECT_EQ(0u, RenderedPixel(32, 24));
+    QOR_light_disable(light, 1); // no light at all: the world shows unlit
+    EXPECT_EQ(Rgb(200, 200, 200), RenderedPixel(32, 24));
+}
+
+TEST_F(RendererPixels, PointBrightnessScalesTheFill) {
+    const int32_t g = QOR_group_create("g");
+    const int32_t p = Square(g, 10, 0, 0, 2, 200, 100, 0);
+    for (int32_t q = QOR_polygon_get_first_point(p); q; q = QOR_point_get_next_point(q))
+        QOR_point_set_brightness(q, 50);
+    EXPECT_EQ(Rgb(100, 50, 0), RenderedPixel(32, 24));
+}
+
+TEST_F(RendererPixels, PictureIsTheSameWithOneThreadOrMany) {
+    const int32_t g = QOR_group_create("g");
+    for (int i = 0; i < 30; ++i)
+        Square(g, 5 + i * 0.7, std::sin(i) * 3, std::cos(i * 1.3) * 2.5, 0.4 + 0.1 * (i % 5), 8 * i, 255 - 8 * i, 77);
+    const int32_t threads = QOR_engine_get_number_of_render_threads();
+    auto picture = [&] {
+        Render();
+        std::vector<uint32_t> out;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                out.push_back(Pixel(x, y));
+        return out;
+    };
+    QOR_engine_set_number_of_render_threads(1);
+    const std::vector<uint32_t> single = picture();
+    QOR_engine_set_number_of_render_threads(7);
+    const std::vector<uint32_t> many = picture();
+    QOR_engine_set_number_of_render_threads(threads);
+    EXPECT_EQ(single, many);
+}
+
+TEST_F(RendererPixels, PresentCopiesTheDcWithWhatWasDrawnOnIt) {
+    const int32_t g = QOR_group_create("g");
+    Square(g, 10, 0, 0, 2, 10, 20, 30);
+    Render();
+    uint8_t* bits = nullptr;
+    int32_t w = 0, h = 0, stride = 0;
+    ASSERT_EQ(1, QOR_engine_get_dc_image(dc, &bits, &w, &h, &stride));
+    ASSERT_EQ(kWidth, w);
+    ASSERT_EQ(kHeight, h);
+    reinterpret_cast<uint32_t*>(bits)[1] = 0xFFFFFFFFu; // an overlay mark at (1, 0)
+    const uint8_t* screen = nullptr;
+    ASSERT_EQ(1, QOR_engine_get_window_image(kWindow, &screen, &w, &h, &stride));
+    EXPECT_NE(0xFFFFFFFFu, reinterpret_cast<const uint32_t*>(screen)[1]) << "shown before the copy";
+    QOR_engine_copy_image_from_dc_to_screen();
+    ASSERT_EQ(1, QOR_engine_get_window_image(kWindow, &screen, &w, &h, &stride));
+    EXPECT_EQ(0xFFFFFFFFu, reinterpret_cast<const uint32_t*>(screen)[1]);
+    EXPECT_EQ(0xFF000000u | Rgb(10, 20, 30), reinterpret_cast<const uint32_t*>(screen + 24 * stride)[32]);
+}
+
+TEST_F(RendererPixels, UnknownWindowOrCameraRendersNothing) {
+    EXPECT_EQ(0, QOR_engine_render_on_dc(kWindow + 1, camera));
+    EXPECT_EQ(0, QOR_engine_render_on_dc(kWindow, camera + 12345));
+    QOR_engine_copy_image_from_dc_to_screen(); // nothing rendered yet: nothing to present
+}
