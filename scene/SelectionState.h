@@ -2,6 +2,27 @@
 
 #include <cstdint>
 
-// Stand-in for the current and previous selection: kind 0 and handle 0 mean nothing.
+class MultipleSelection;
+
+// The editor's one notion of the selection: kind (an EntityType) and handle of the current and
+// of the previous selection. Kind 0 and handle 0 mean nothing; for kind 6 only SelObjects names
+// the members, and PrevSelObjects is meaningful only while the previous kind is 6.
 extern int32_t SelectedEntityType;
 extern int32_t SelectedEntity;
+extern int32_t PrevSelectedEntityType;
+extern int32_t PrevSelectedEntity;
+
+// Empties destination, then adds the source's cameras, groups, lights and tracks in index order,
+// so the copy holds the same handles in the same order and fresh boxes for its groups. Copying a
+// set onto itself leaves it empty.
+void CopyMultipleSelection(MultipleSelection& destination, const MultipleSelection& source);
+
+// PrevSelObjects becomes a copy of SelObjects.
+void CopySelObjectsToPrev();
+
+// True when PrevSelObjects and SelObjects hold the same members in the same order.
+bool MultiSelEqual();
+
+// True when the current selection equals the previous one: same kind and handle, or for two
+// multiple selections, MultiSelEqual. Callers record a selection undo entry only on False.
+bool IsSelectionUnchanged();

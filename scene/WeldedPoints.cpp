@@ -1,7 +1,267 @@
+// Welding groups points by exact position. The octant split about a reference point fixes the
+// order of the entries; within an octant a hash on the exact coordinates finds a record's entry,
+// so a build is linear in the number of points where a pairwise comparison would be quadratic,
+// and yields the same entries in the same order.
 #include "scene/WeldedPoints.h"
 
-int32_t NumOfWeldedPts = 0;
+#include "engine/Qor.h"
+#include "math/MathChecks.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <unordered_map>
+#include <utility>
+
+namespace {
+
+constexpr int32_t kGrowStep = 4;
+constexpr double kJoinTolerance = 1E-09;
+
+std::vector<WeldedPoints> g_table; // entry k at k - 1
+
+std::function<void(bool)>& BusyCursorHook() {
+    static std::function<void(bool)> hook;
+    return hook;
+}
+
+// Shows the busy cursor for its lifetime, errors included.
+class WeldBusy {
+public:
+    WeldBusy() {
+        if (BusyCursorHook())
+            BusyCursorHook()(false);
+    }
+    ~WeldBusy() {
+        try {
+            if (BusyCursorHook())
+                BusyCursorHook()(true);
+        } catch (...) {
+            // A destructor must not throw; the next restoring call ends the busy state.
+        }
+    }
+    WeldBusy(const WeldBusy&) = delete;
+    WeldBusy& operator=(const WeldBusy&) = delete;
+};
+
+Vector3D PointXyz(int32_t point) {
+    Vector3D p{};
+    QOR_point_get_xyz(point, p.data());
+    return p;
+}
+
+// Octants in welding order: for z greater, the xy quadrants counter-clockwise from (+x, +y),
+// then the same for z not greater. Equal coordinates always give the same octant.
+int OctantOf(const Vector3D& p, const Vector3D& r) {
+    const bool gx = p[0] > r[0];
+    const bool gy = p[1] > r[1];
+    const bool gz = p[2] > r[2];
+    const int quadrant = gy ? (gx ? 0 : 1) : (gx ? 3 : 2);
+    return quadrant + (gz ? 0 : 4);
+}
+
+using Buckets = std::array<std::vector<WeldPtRecord>, 8>;
+
+void AddToBucket(Buckets& buckets, const Vector3D& reference, int32_t point) {
+    const Vector3D p = PointXyz(point);
+    buckets[static_cast<std::size_t>(OctantOf(p, reference))].push_back({point, p[0], p[1], p[2], 0, 0});
+}
+
+// Exact coordinates as a hash key; -0 and +0 compare equal, so they share a key.
+struct ExactKey {
+    uint64_t x, y, z;
+    bool operator==(const ExactKey&) const = default;
+};
+
+uint64_t Bits(double v) {
+    return std::bit_cast<uint64_t>(v == 0 ? 0.0 : v);
+}
+
+struct ExactKeyHash {
+    std::size_t operator()(const ExactKey& k) const noexcept {
+        uint64_t h = k.x * 0x9E3779B97F4A7C15ULL;
+        h ^= k.y + 0x7F4A7C159E3779B9ULL + (h << 6) + (h >> 2);
+        h ^= k.z + 0x94D049BB133111EBULL + (h << 6) + (h >> 2);
+        return static_cast<std::size_t>(h);
+    }
+};
+
+// Welds one bucket's free records into new entries at the end of list, which may hold at most
+// limit entries. Entries are remembered by index: the list moves as it grows.
+void WeldBucket(std::span<WeldPtRecord> bucket, std::vector<WeldedPoints>& list, std::size_t limit) {
+    std::unordered_map<ExactKey, std::size_t, ExactKeyHash> open;
+    open.reserve(bucket.size());
+    for (WeldPtRecord& rec : bucket) {
+        if (rec.Welded != 0)
+            continue;
+        // A NaN equals nothing, itself included: such a record always opens its own entry.
+        const bool comparable = !std::isnan(rec.X) && !std::isnan(rec.Y) && !std::isnan(rec.Z);
+        const ExactKey key{Bits(rec.X), Bits(rec.Y), Bits(rec.Z)};
+        if (comparable) {
+            if (const auto it = open.find(key); it != open.end()) {
+                list[it->second].AddPt(rec.PtHandle, 0);
+                rec.Welded = -1;
+                continue;
+            }
+        }
+        if (list.size() >= limit)
+            RaiseRunTimeError(errSubscriptOutOfRange);
+        list.emplace_back().AddPt(rec.PtHandle, 0);
+        if (comparable)
+            open.emplace(key, list.size() - 1);
+    }
+}
+
+WeldedPoints& AppendTableEntry() {
+    if (g_table.size() >= static_cast<std::size_t>(MaxWeldedPtsEntries))
+        RaiseRunTimeError(errSubscriptOutOfRange);
+    return g_table.emplace_back();
+}
+
+} // namespace
+
+// ---- WeldedPoints ---------------------------------------------------------------------------
+
+WeldedPoints::WeldedPoints() : pts_(kGrowStep + 1, 0), pols_(kGrowStep + 1, 0) {}
+
+void WeldedPoints::AddPt(int32_t point, int32_t polygon) {
+    const auto at = static_cast<std::size_t>(numOfPts_ + 1);
+    if (at >= pts_.size()) {
+        pts_.resize(pts_.size() + kGrowStep, 0);
+        pols_.resize(pols_.size() + kGrowStep, 0);
+    }
+    pts_[at] = point;
+    pols_[at] = polygon;
+    ++numOfPts_;
+}
+
+int32_t WeldedPoints::Point(int32_t i) const {
+    if (i < 0 || static_cast<std::size_t>(i) >= pts_.size())
+        RaiseRunTimeError(errSubscriptOutOfRange);
+    return pts_[static_cast<std::size_t>(i)];
+}
+
+int32_t WeldedPoints::CorrsPol(int32_t i) const {
+    if (i < 0 || static_cast<std::size_t>(i) >= pols_.size())
+        RaiseRunTimeError(errSubscriptOutOfRange);
+    return pols_[static_cast<std::size_t>(i)];
+}
+
+bool WeldedPoints::RemovePt(int32_t point) {
+    int32_t kept = 0;
+    for (int32_t i = 1; i <= numOfPts_; ++i) {
+        const auto from = static_cast<std::size_t>(i);
+        if (pts_[from] == point)
+            continue;
+        ++kept;
+        pts_[static_cast<std::size_t>(kept)] = pts_[from];
+        pols_[static_cast<std::size_t>(kept)] = pols_[from];
+    }
+    for (int32_t i = kept + 1; i <= numOfPts_; ++i) {
+        pts_[static_cast<std::size_t>(i)] = 0;
+        pols_[static_cast<std::size_t>(i)] = 0;
+    }
+    numOfPts_ = kept;
+    return true;
+}
+
+// ---- The table ------------------------------------------------------------------------------
+
+int32_t NumOfWeldedPts() {
+    return static_cast<int32_t>(g_table.size());
+}
+
+WeldedPoints& WeldedPts(int32_t k) {
+    if (k < 1 || k > NumOfWeldedPts())
+        RaiseRunTimeError(errSubscriptOutOfRange);
+    return g_table[static_cast<std::size_t>(k - 1)];
+}
 
 void ReleaseWeldedPts() {
-    NumOfWeldedPts = 0;
+    g_table.clear();
+    g_table.shrink_to_fit();
+}
+
+void WeldBucketPoints(std::span<WeldPtRecord> bucket) {
+    WeldBucket(bucket, g_table, static_cast<std::size_t>(MaxWeldedPtsEntries));
+}
+
+void WeldBucketPointsInto(std::span<WeldPtRecord> bucket, std::vector<WeldedPoints>& destination) {
+    WeldBucket(bucket, destination, destination.max_size());
+}
+
+void BuildGroupWeldedPoints(int32_t group) {
+    const WeldBusy busy;
+    ReleaseWeldedPts();
+    Vector3D reference{};
+    QOR_group_get_location(group, &reference[0], &reference[1], &reference[2]);
+    Buckets buckets;
+    for (int32_t pol = QOR_group_get_first_polygon(group); pol != 0; pol = QOR_group_get_next_polygon(group, pol))
+        for (int32_t pt = QOR_polygon_get_first_point(pol); pt != 0; pt = QOR_point_get_next_point(pt))
+            AddToBucket(buckets, reference, pt);
+    for (auto& bucket : buckets)
+        WeldBucketPoints(bucket);
+}
+
+void BuildPtsWeldedPoints(std::span<const int32_t> points, std::vector<WeldedPoints>& destination,
+                          const Vector3D& centre) {
+    const WeldBusy busy;
+    ReleaseWeldedPts();
+    const Vector3D reference = centre;
+    Buckets buckets;
+    for (const int32_t pt : points)
+        AddToBucket(buckets, reference, pt);
+    for (auto& bucket : buckets)
+        WeldBucketPointsInto(bucket, destination);
+}
+
+int32_t FindWeldedPointsEntry(int32_t point) {
+    for (int32_t k = 1; k <= NumOfWeldedPts(); ++k) {
+        const WeldedPoints& entry = g_table[static_cast<std::size_t>(k - 1)];
+        for (int32_t i = 1; i <= entry.NumOfPts(); ++i)
+            if (entry.Point(i) == point)
+                return k;
+    }
+    return 0;
+}
+
+void RemovePolFromWeldedPoints(int32_t polygon) {
+    for (int32_t pt = QOR_polygon_get_first_point(polygon); pt != 0; pt = QOR_point_get_next_point(pt)) {
+        const int32_t k = FindWeldedPointsEntry(pt);
+        if (k == 0)
+            continue;
+        WeldedPoints& entry = WeldedPts(k);
+        entry.RemovePt(pt);
+        if (entry.NumOfPts() == 0)
+            RemoveWeldedPointsEntry(k);
+    }
+}
+
+void AddPolToWeldedPoints(int32_t polygon) {
+    for (int32_t pt = QOR_polygon_get_first_point(polygon); pt != 0; pt = QOR_point_get_next_point(pt)) {
+        const Vector3D p = PointXyz(pt);
+        bool joined = false;
+        for (WeldedPoints& entry : g_table) {
+            const Vector3D q = PointXyz(entry.Point(1));
+            if (std::abs(p[0] - q[0]) < kJoinTolerance && std::abs(p[1] - q[1]) < kJoinTolerance &&
+                std::abs(p[2] - q[2]) < kJoinTolerance) {
+                entry.AddPt(pt, 0);
+                joined = true;
+                break;
+            }
+        }
+        if (!joined)
+            AppendTableEntry().AddPt(pt, 0);
+    }
+}
+
+void RemoveWeldedPointsEntry(int32_t k) {
+    if (k < 1 || k > NumOfWeldedPts())
+        RaiseRunTimeError(errSubscriptOutOfRange);
+    g_table.erase(g_table.begin() + (k - 1));
+}
+
+void SetWeldBusyCursor(std::function<void(bool restore)> setMousePtrToHourGlass) {
+    BusyCursorHook() = std::move(setMousePtrToHourGlass);
 }

@@ -1,7 +1,73 @@
 #pragma once
 
-#include <cstdint>
+#include "math/Maths.h"
+#include "scene/WeldPtRecord.h"
 
-// Stand-in for the welded-points table: its count of used entries and their release.
-extern int32_t NumOfWeldedPts;
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <vector>
+
+// The (point, polygon) pairs that lie at one position, in order of addition, pairs numbered
+// from 1. A point occurs at most once.
+class WeldedPoints {
+public:
+    WeldedPoints();
+
+    int32_t NumOfPts() const { return numOfPts_; }
+    void AddPt(int32_t point, int32_t polygon);
+    // Pair i's point or polygon. Indexes 0 to the present capacity are accepted and read 0 where
+    // no pair is; others raise error 9.
+    int32_t Point(int32_t i) const;
+    int32_t CorrsPol(int32_t i) const;
+    // Removes the point's pair when present; the later pairs close the gap. Always true.
+    bool RemovePt(int32_t point);
+
+private:
+    int32_t numOfPts_ = 0;
+    std::vector<int32_t> pts_;  // index 0 unused
+    std::vector<int32_t> pols_; // index 0 unused
+};
+
+// ---- The welded-points table of the group being edited --------------------------------------
+// One entry per distinct position, entries numbered from 1 in the order the builders made them.
+// The table is not told when its group changes: its users rebuild it.
+
+// Most entries the table holds; one more raises error 9.
+inline constexpr int32_t MaxWeldedPtsEntries = 1048575;
+
+int32_t NumOfWeldedPts();
+// Entry k, 1 to NumOfWeldedPts(); error 9 otherwise. A reference lasts until the table changes.
+WeldedPoints& WeldedPts(int32_t k);
+// Empties the table.
 void ReleaseWeldedPts();
+
+// Rebuilds the table for the group: points at exactly equal positions share an entry; entries
+// follow the octants about the group's location, then the engine's walk order.
+void BuildGroupWeldedPoints(int32_t group);
+
+// Welds a bucket's free records into new entries at the end of the table (or of destination):
+// each entry opens with the first free record of its exact position and collects the later free
+// records there, which are marked welded. Every pair carries polygon 0.
+void WeldBucketPoints(std::span<WeldPtRecord> bucket);
+void WeldBucketPointsInto(std::span<WeldPtRecord> bucket, std::vector<WeldedPoints>& destination);
+
+// Welds the given points into destination (appended to) instead of the table, splitting them
+// about centre; the table is emptied, since its positions no longer hold after a weld.
+void BuildPtsWeldedPoints(std::span<const int32_t> points, std::vector<WeldedPoints>& destination,
+                          const Vector3D& centre);
+
+// The entry holding the point, 0 when none.
+int32_t FindWeldedPointsEntry(int32_t point);
+
+// Takes the polygon's points out of their entries, dropping entries left empty.
+void RemovePolFromWeldedPoints(int32_t polygon);
+// Puts each point of the polygon into the first entry whose first point lies within 1E-09 on
+// every axis, or into a new entry at the end.
+void AddPolToWeldedPoints(int32_t polygon);
+// Drops entry k; later entries move down one place.
+void RemoveWeldedPointsEntry(int32_t k);
+
+// The main window's busy cursor, shown while a builder works (false: busy, true: normal again).
+// Nothing is shown until the main window sets it.
+void SetWeldBusyCursor(std::function<void(bool restore)> setMousePtrToHourGlass);

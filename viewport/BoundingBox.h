@@ -1,8 +1,32 @@
 #pragma once
 
+#include "math/Maths.h"
+
+#include <array>
+#include <cstdint>
 #include <memory>
 
-// Stand-in for the selected group's bounding box overlay.
-class BoundingBox {};
+// The oriented box of one group as captured by Initialize: location and half sizes stay fixed
+// until the next Initialize, while each Draw follows the group's orientation of that moment.
+class BoundingBox {
+public:
+    // Captures the group's location and dimensions; draws nothing, changes nothing.
+    void Initialize(int32_t group);
+    // Draws the twelve edges into the picture being painted (OverlayDC) with the shared line
+    // drawer and the pen selected there. Draws nothing outside a paint.
+    void Draw(int16_t viewport);
 
+    int32_t Group() const { return group_; }
+
+private:
+    void ToWorldCorners();
+
+    int32_t group_ = 0;
+    Vector3D location_{};
+    Vector3D halfSize_{};
+    std::array<Vector3D, 8> localCorners_{};
+    std::array<Vector3D, 8> worldCorners_{};
+};
+
+// The box of the selected group; the main window creates and releases it.
 extern std::unique_ptr<BoundingBox> SelBoundingBox;

@@ -1,3 +1,10 @@
 #include "viewport/myLine.h"
 
+#include "viewport/DrawLine.h"
+
 std::unique_ptr<myLine> OverlayLine;
+
+void myLine::Draw(const Vector3D& from, const Vector3D& to) {
+    if (dc_)
+        DrawEdge2D(from, to, *dc_);
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace kestrom {
+
+// CRC-32 as zlib and PNG compute it (reflected polynomial 0xEDB88320, initial and final value
+// 0xFFFFFFFF), so any reader of the world format can check a chunk with a stock routine.
+class Crc32 {
+public:
+    void Update(const uint8_t* data, size_t size);
+    uint32_t Value() const { return ~state_; }
+    static uint32_t Of(const uint8_t* data, size_t size);
+
+private:
+    uint32_t state_ = 0xFFFFFFFFu;
+};
+
+} // namespace kestrom

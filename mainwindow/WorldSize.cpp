@@ -1,0 +1,3 @@
+#include "mainwindow/WorldSize.h"
+
+double WorldSize = 0;

@@ -1,0 +1,5 @@
+#include "panels/WorkspaceEditMode.h"
+
+WorkspaceEditMode GetWorkspaceEditMode() {
+    return {};
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+
+class QLabel;
+class QWidget;
+
+// Bitmap files, previews and palette colours. A colour is 0x00BBGGRR: red in the lowest byte,
+// the top byte ignored. A bitmap's file lies in the world's bitmaps folder as <name>.bmp or,
+// failing that, <name>.jpg, where name is the bitmap's engine name.
+
+// Red, green, blue.
+using ColourTriple = std::array<uint8_t, 3>;
+
+void ColorToRGB(int32_t colour, ColourTriple& triple);
+
+// The bitmap's palette index of the colour, or -1 when the engine has none in 0 to 255.
+int32_t RgbToPaletteIndex(int32_t colour, int32_t bitmap);
+
+// The colour of palette entry index; error 6 outside 0 to 255, before the engine is asked.
+int32_t PaletteIndexToRgb(int32_t index, int32_t bitmap);
+
+// The base name of the bitmap's file as spelled on disk, found in bitmapsFolder whatever the
+// case of its name: the .bmp file first, else the .jpg. Error 5 when neither exists, and for
+// an engine name that is empty or holds a path separator or "..", since world files name it.
+QString GetBitmapFileName(int32_t bitmap, const QString& bitmapsFolder);
+
+// Where a preview control goes in its frame, in twips, with its size as single-precision
+// numbers: the bitmap at its own pixel size when that fits strictly inside 90 % of the frame,
+// else as large as fits there with its aspect kept; centred, 35 twips below the middle.
+// Zero heights raise the division errors.
+struct PreviewLayout {
+    float Left = 0;
+    float Top = 0;
+    float Width = 0;
+    float Height = 0;
+};
+PreviewLayout FitBitmapPreview(double containerWidth, double containerHeight, int32_t bitmapWidth,
+                               int32_t bitmapHeight, double twipsPerPixelX, double twipsPerPixelY);
+
+// Lays out picture in container for the bitmap, writes "<w> x <h>" into label when one is
+// given and shows the bitmap's file from bitmapsFolder scaled to the picture. A missing file
+// shows message 150 and clears the picture; any other failure shows a message and goes on.
+void ShowBitmapPreview(int32_t bitmap, QLabel& picture, const QWidget& container, QLabel* label,
+                       const QString& bitmapsFolder);

@@ -1,0 +1,174 @@
+#include "scene/EntityHelpers.h"
+
+#include "app/Globals.h"
+#include "engine/Qor.h"
+#include "scene/CameraGrp.h"
+#include "scene/EntityType.h"
+#include "scene/LightGrp.h"
+#include "scene/MultipleSelection.h"
+#include "scene/SelectionState.h"
+#include "scene/TrackHelpers.h"
+#include "selection/SelectionArrays.h"
+
+#include <array>
+
+namespace {
+
+constexpr int32_t kNameBufferSize = 255;
+
+// Widens box to take in other, axis by axis; only strictly larger extents replace.
+void MergeBox(BoxExtents& box, const BoxExtents& other) {
+    for (int k = 0; k < 3; ++k) {
+        if (other[k] < box[k])
+            box[k] = other[k];
+        if (other[k + 3] > box[k + 3])
+            box[k + 3] = other[k + 3];
+    }
+}
+
+// A member without a marker gives group 0, which the engine reads as the whole world: skip it.
+void MergeGroupBox(BoxExtents& box, int32_t group) {
+    if (group == 0)
+        return;
+    BoxExtents scratch{};
+    QOR_group_get_bounding_box(group, scratch.data());
+    MergeBox(box, scratch);
+}
+
+// True when one of the members count() .. get(i) of the set equals handle.
+template <typename Count, typename Get> bool SetHolds(int32_t handle, Count count, Get get) {
+    const int32_t n = count();
+    for (int32_t i = 1; i <= n; ++i)
+        if (get(i) == handle)
+            return true;
+    return false;
+}
+
+} // namespace
+
+QString GetEntityName(int32_t entity) {
+    std::array<char, kNameBufferSize> buffer{};
+    QOR_entity_get_name(entity, buffer.data(), kNameBufferSize);
+    return TrimAtNull(QString::fromLocal8Bit(buffer.data(), kNameBufferSize));
+}
+
+void GetEntityLocation(int32_t entity, int32_t kind, Vector3D& location) {
+    switch (kind) {
+    case EntityGroup:
+        QOR_group_get_location(entity, &location[0], &location[1], &location[2]);
+        break;
+    case EntityCamera:
+        QOR_camera_get_location1(entity, location.data());
+        break;
+    case EntityTrack:
+        GetTrackCenter(entity, location);
+        break;
+    case EntityLight:
+        QOR_light_get_location(entity, location.data());
+        break;
+    case EntityMultiple:
+        location = SelObjsAvgCenter;
+        break;
+    default:
+        // Backgrounds have no location of their own.
+        break;
+    }
+}
+
+void GetEntityBBox(int32_t kind, int32_t entity, BoxExtents& box, const MultipleSelection& set) {
+    switch (kind) {
+    case EntityGroup:
+        QOR_group_get_bounding_box(entity, box.data());
+        break;
+    case EntityTrack:
+        GetTrackExtent(entity, box);
+        break;
+    case EntityMultiple: {
+        box = {1e31, 1e31, 1e31, -1e31, -1e31, -1e31};
+        const int32_t groups = set.NumOfGrps();
+        for (int32_t i = 1; i <= groups; ++i)
+            MergeGroupBox(box, set.GetGrp(i));
+        // Cameras and lights are measured by their markers; tracks add nothing.
+        const int32_t cams = set.NumOfCams();
+        for (int32_t i = 1; i <= cams; ++i)
+            MergeGroupBox(box, CameraMarkers ? CameraMarkers->GetCamGrp(set.GetCam(i)) : 0);
+        const int32_t lights = set.NumOfLights();
+        for (int32_t i = 1; i <= lights; ++i)
+            MergeGroupBox(box, LightMarkers ? LightMarkers->GetLightGrp(set.GetLight(i)) : 0);
+        break;
+    }
+    default:
+        // Group 0 stands for the whole world; an empty world has no box to give.
+        if (QOR_group_get_number_of_polygons(0) != 0)
+            QOR_group_get_bounding_box(0, box.data());
+        break;
+    }
+}
+
+void GetGroupBBoxSize(int32_t group, Vector3D& size) {
+    BoxExtents box{};
+    QOR_group_get_bounding_box(group, box.data());
+    for (int k = 0; k < 3; ++k)
+        size[k] = box[k + 3] - box[k];
+}
+
+double GetGroupDimZ(int32_t group) {
+    Vector3D dims{};
+    QOR_group_get_dimensions(group, dims.data());
+    return dims[2];
+}
+
+bool IsGroupAndFathersEnabled(int32_t group) {
+    for (int32_t g = group; g != 0; g = QOR_group_get_father_group(g))
+        if (QOR_group_is_disable(g) == 1)
+            return false;
+    return true;
+}
+
+int32_t GetFirstSubGroup(int32_t parent) {
+    for (int32_t g = QOR_group_get_first_group(); g != 0; g = QOR_group_get_next(g))
+        if (QOR_group_is_groupA_included_in_groupB(g, parent) == 1 && g != parent)
+            return g;
+    return 0;
+}
+
+int32_t GetNextSubGroup(int32_t parent, int32_t current) {
+    bool passedCurrent = false;
+    for (int32_t g = QOR_group_get_first_group(); g != 0; g = QOR_group_get_next(g)) {
+        if (QOR_group_is_groupA_included_in_groupB(g, parent) != 1)
+            continue;
+        if (passedCurrent && g != parent)
+            return g;
+        if (g == current)
+            passedCurrent = true;
+    }
+    return 0;
+}
+
+bool IsCameraSelected(int32_t camera) {
+    if (SelectedEntityType == EntityCamera)
+        return camera == SelectedEntity;
+    if (SelectedEntityType == EntityMultiple && SelObjects)
+        return SetHolds(
+            camera, [] { return SelObjects->NumOfCams(); }, [](int32_t i) { return SelObjects->GetCam(i); });
+    return false;
+}
+
+bool IsLightSelected(int32_t light) {
+    if (SelectedEntityType == EntityLight)
+        return light == SelectedEntity;
+    if (SelectedEntityType == EntityMultiple && SelObjects)
+        return SetHolds(
+            light, [] { return SelObjects->NumOfLights(); },
+            [](int32_t i) { return SelObjects->GetLight(i); });
+    return false;
+}
+
+bool IsGroupSelected(int32_t group) {
+    if (SelectedEntityType == EntityGroup)
+        return group == SelectedEntity;
+    if (SelectedEntityType == EntityMultiple && SelObjects)
+        return SetHolds(
+            group, [] { return SelObjects->NumOfGrps(); }, [](int32_t i) { return SelObjects->GetGrp(i); });
+    return false;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "math/Maths.h"
+
+#include <QString>
+#include <cstdint>
+
+class MultipleSelection;
+
+// Questions nearly every tool asks about the engine's entities. Nothing here keeps state or
+// checks a handle: engine answers are used as they come, and only the output arrays change.
+
+// The name of any entity, cut at its first NUL; "" for a handle the engine does not name.
+QString GetEntityName(int32_t entity);
+
+// Writes the entity's location by kind (EntityType); backgrounds and unknown kinds leave
+// location as it was, a multiple selection copies SelObjsAvgCenter.
+void GetEntityLocation(int32_t entity, int32_t kind, Vector3D& location);
+
+// The box of a group, a track or a multiple selection (set, from its groups and its cameras'
+// and lights' markers); any other kind gives the whole world's box, or leaves box as it was
+// when the world has no polygons.
+void GetEntityBBox(int32_t kind, int32_t entity, BoxExtents& box, const MultipleSelection& set);
+
+// Per-axis size of the group's bounding box.
+void GetGroupBBoxSize(int32_t group, Vector3D& size);
+
+// The group's extent along its own third axis.
+double GetGroupDimZ(int32_t group);
+
+// True when the group and every father above it are enabled, that is, when it can be seen.
+bool IsGroupAndFathersEnabled(int32_t group);
+
+// Groups inside parent, at whatever depth the engine's inclusion test reaches, in the engine's
+// order; 0 at the end. Each call walks the world from its start, so no state is kept between
+// calls and disabled groups count like any other.
+int32_t GetFirstSubGroup(int32_t parent);
+int32_t GetNextSubGroup(int32_t parent, int32_t current);
+
+// Whether the current selection holds the entity. A handle equal to SelectedEntity counts only
+// when the selection is of the same kind.
+bool IsCameraSelected(int32_t camera);
+bool IsLightSelected(int32_t light);
+bool IsGroupSelected(int32_t group);

@@ -1,0 +1,120 @@
+#include "scene/PolygonHelpers.h"
+
+#include "app/AppError.h"
+#include "engine/Qor.h"
+#include "math/MathChecks.h"
+#include "selection/SelectionArrays.h"
+
+#include <array>
+#include <vector>
+
+namespace {
+
+// Calls act on each polygon of the group. The next polygon is asked for after the action, so
+// the action must leave the polygon in the group.
+template <typename Act> void ForEachGroupPolygon(int32_t group, Act act) {
+    for (int32_t p = QOR_group_get_first_polygon(group); p != 0; p = QOR_group_get_next_polygon(group, p))
+        act(p);
+}
+
+// What travels with a position when a polygon is flipped.
+struct PointValues {
+    Vector3D xyz{};
+    std::array<double, 2> bitmapXy{};
+    double brightness = 0;
+    Vector3D normal{};
+};
+
+PointValues ReadPointValues(int32_t point) {
+    PointValues v;
+    QOR_point_get_xyz(point, v.xyz.data());
+    QOR_point_get_bitmap_xy(point, v.bitmapXy.data());
+    v.brightness = QOR_point_get_brightness(point);
+    QOR_point_get_normal(point, v.normal.data());
+    return v;
+}
+
+void WritePointValues(int32_t point, int32_t polygon, const PointValues& v) {
+    QOR_point_set_xyz(point, v.xyz.data());
+    QOR_point_set_bitmap_xy(point, polygon, v.bitmapXy.data());
+    QOR_point_set_brightness(point, v.brightness);
+    Vector3D normal = v.normal;
+    NegateVector(normal);
+    QOR_point_set_normal(point, normal.data());
+}
+
+void NegatePointNormal(int32_t point) {
+    Vector3D n{};
+    QOR_point_get_normal(point, n.data());
+    NegateVector(n);
+    QOR_point_set_normal(point, n.data());
+}
+
+uint8_t ToByte(int32_t value) {
+    if (value < 0 || value > 255)
+        RaiseRunTimeError(errOverflow);
+    return static_cast<uint8_t>(value);
+}
+
+} // namespace
+
+void FlipPolygon(int32_t polygon) {
+    const int32_t n = QOR_polygon_get_num_of_points(polygon);
+    std::vector<int32_t> handles;
+    handles.reserve(static_cast<std::size_t>(n > 0 ? n : 0));
+    for (int32_t pt = QOR_polygon_get_first_point(polygon); pt != 0; pt = QOR_point_get_next_point(pt))
+        handles.push_back(pt);
+    // A point's normal belongs to its position (smoothing averages the faces that meet there),
+    // so it moves with the position and is negated for the new front. Negation and exchange are
+    // exact, so a second flip restores every value.
+    const std::size_t count = handles.size();
+    for (std::size_t i = 0; i < count / 2; ++i) {
+        const std::size_t j = count - 1 - i;
+        const PointValues a = ReadPointValues(handles[i]);
+        const PointValues b = ReadPointValues(handles[j]);
+        WritePointValues(handles[j], polygon, a);
+        WritePointValues(handles[i], polygon, b);
+    }
+    if (count % 2 == 1)
+        NegatePointNormal(handles[count / 2]);
+    QOR_polygon_is_valid(polygon);
+}
+
+void FlipGroupPolygons(int32_t group) {
+    ForEachGroupPolygon(group, [](int32_t polygon) {
+        const int32_t first = QOR_polygon_get_first_point(polygon);
+        FlipPolygon(polygon);
+        for (int32_t pt = first; pt != 0; pt = QOR_point_get_next_point(pt))
+            NegatePointNormal(pt);
+    });
+}
+
+void ValidateGroupPolygons(int32_t group) {
+    ForEachGroupPolygon(group, [](int32_t polygon) { QOR_polygon_is_valid(polygon); });
+}
+
+void SetGroupPolOrientation(int32_t group) {
+    ForEachGroupPolygon(group, [](int32_t polygon) { QOR_polygon_set_orientation(polygon, 0); });
+}
+
+void SetGroupPolLightDiminution(int32_t group, double value) {
+    ForEachGroupPolygon(group,
+                        [value](int32_t polygon) { QOR_polygon_set_light_diminution(polygon, value); });
+}
+
+void SetGroupPolTranslucency(int32_t group, int32_t value) {
+    ForEachGroupPolygon(group,
+                        [value](int32_t polygon) { QOR_polygon_set_translucent(polygon, ToByte(value)); });
+}
+
+void GetSelPolsAvgNormal(PlaneEquation& result) {
+    for (int32_t i = 1; i <= NumOfSelPols; ++i) {
+        PlaneEquation plane{};
+        if (static_cast<std::size_t>(i) >= SelPolsArray.size())
+            RaiseRunTimeError(errSubscriptOutOfRange);
+        QOR_polygon_get_plane(SelPolsArray[static_cast<std::size_t>(i)], plane.data());
+        AddToVector(result, plane);
+    }
+    ScaleVector(result, CheckedDivide(1.0, NumOfSelPols));
+    result[3] = 0;
+}

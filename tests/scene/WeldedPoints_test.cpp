@@ -1,0 +1,251 @@
+#include "scene/WeldedPoints.h"
+
+#include "app/AppError.h"
+#include "engine/Qor.h"
+#include "support/CubeWorld.h"
+#include "tests/scene/EngineReads.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <random>
+#include <set>
+
+namespace {
+
+using Entries = std::vector<std::vector<int32_t>>;
+
+Entries TableEntries() {
+    Entries out;
+    for (int32_t k = 1; k <= NumOfWeldedPts(); ++k) {
+        std::vector<int32_t> pts;
+        for (int32_t i = 1; i <= WeldedPts(k).NumOfPts(); ++i)
+            pts.push_back(WeldedPts(k).Point(i));
+        out.push_back(pts);
+    }
+    return out;
+}
+
+Entries ListEntries(const std::vector<WeldedPoints>& list) {
+    Entries out;
+    for (const WeldedPoints& e : list) {
+        std::vector<int32_t> pts;
+        for (int32_t i = 1; i <= e.NumOfPts(); ++i)
+            pts.push_back(e.Point(i));
+        out.push_back(pts);
+    }
+    return out;
+}
+
+// The welding as first designed: eight octant buckets about the group's location, then every
+// free record compared with every later one for exact equality.
+Entries ReferenceBucketWeld(int32_t group) {
+    const Vector3D r = GroupLocation(group);
+    struct Rec {
+        int32_t pt;
+        Vector3D p;
+        bool welded = false;
+    };
+    std::vector<Rec> buckets[8];
+    for (const int32_t pol : GroupPolygons(group))
+        for (int32_t pt = QOR_polygon_get_first_point(pol); pt != 0; pt = QOR_point_get_next_point(pt)) {
+            Vector3D p{};
+            QOR_point_get_xyz(pt, p.data());
+            const bool gx = p[0] > r[0], gy = p[1] > r[1], gz = p[2] > r[2];
+            int b = 0;
+            if (gz) b = gx && gy ? 0 : !gx && gy ? 1 : !gx && !gy ? 2 : 3;
+            else b = gx && gy ? 4 : !gx && gy ? 5 : !gx && !gy ? 6 : 7;
+            buckets[b].push_back({pt, p});
+        }
+    Entries out;
+    for (auto& bucket : buckets)
+        for (std::size_t i = 0; i < bucket.size(); ++i) {
+            if (bucket[i].welded)
+                continue;
+            out.push_back({bucket[i].pt});
+            for (std::size_t j = i + 1; j < bucket.size(); ++j)
+                if (!bucket[j].welded && bucket[j].p[0] == bucket[i].p[0] && bucket[j].p[1] == bucket[i].p[1] &&
+                    bucket[j].p[2] == bucket[i].p[2]) {
+                    out.back().push_back(bucket[j].pt);
+                    bucket[j].welded = true;
+                }
+        }
+    return out;
+}
+
+int32_t PolygonAt(int32_t group, std::initializer_list<Vector3D> points) {
+    const int32_t pol = QOR_polygon_create();
+    QOR_polygon_set_group(pol, group);
+    for (const Vector3D& p : points) {
+        const double rec[6] = {p[0], p[1], p[2], 0, 0, 0};
+        QOR_polygon_add_point(pol, rec);
+    }
+    return pol;
+}
+
+std::vector<int32_t> PointsOf(int32_t pol) {
+    std::vector<int32_t> out;
+    for (int32_t pt = QOR_polygon_get_first_point(pol); pt != 0; pt = QOR_point_get_next_point(pt))
+        out.push_back(pt);
+    return out;
+}
+
+class WeldedPointsTableTest : public ::testing::Test {
+protected:
+    void SetUp() override { ReleaseWeldedPts(); }
+    void TearDown() override {
+        ReleaseWeldedPts();
+        SetWeldBusyCursor(nullptr);
+        QOR_engine_close();
+    }
+};
+
+TEST(WeldedPoints, PairsGrowPastTheFirstCapacityAndCloseGapsOnRemoval) {
+    WeldedPoints e;
+    for (int32_t p = 1; p <= 6; ++p)
+        e.AddPt(100 + p, 200 + p);
+    EXPECT_EQ(6, e.NumOfPts());
+    EXPECT_EQ(106, e.Point(6));
+    EXPECT_EQ(206, e.CorrsPol(6));
+    EXPECT_EQ(0, e.Point(8)) << "capacity 8 after one growth step";
+    EXPECT_THROW(e.Point(9), AppError);
+
+    EXPECT_TRUE(e.RemovePt(999));
+    EXPECT_EQ(6, e.NumOfPts());
+    EXPECT_TRUE(e.RemovePt(103));
+    ASSERT_EQ(5, e.NumOfPts());
+    EXPECT_EQ(102, e.Point(2));
+    EXPECT_EQ(104, e.Point(3));
+    EXPECT_EQ(204, e.CorrsPol(3));
+}
+
+TEST_F(WeldedPointsTableTest, CubeCornersGiveEightEntriesOfThreePairs) {
+    CubeWorld world;
+    BuildGroupWeldedPoints(world.cube);
+    ASSERT_EQ(8, NumOfWeldedPts());
+    std::set<int32_t> seen;
+    for (int32_t k = 1; k <= 8; ++k) {
+        const WeldedPoints& e = WeldedPts(k);
+        ASSERT_EQ(3, e.NumOfPts());
+        Vector3D first{};
+        QOR_point_get_xyz(e.Point(1), first.data());
+        for (int32_t i = 1; i <= 3; ++i) {
+            EXPECT_EQ(0, e.CorrsPol(i));
+            Vector3D p{};
+            QOR_point_get_xyz(e.Point(i), p.data());
+            EXPECT_EQ(first, p);
+            EXPECT_TRUE(seen.insert(e.Point(i)).second) << "a point in two entries";
+        }
+    }
+    EXPECT_EQ(24u, seen.size());
+    EXPECT_EQ(ReferenceBucketWeld(world.cube), TableEntries());
+}
+
+TEST_F(WeldedPointsTableTest, UnsharedCornersEachHaveTheirOwnEntry) {
+    QOR_engine_close();
+    const int32_t group = QOR_group_create("apart");
+    PolygonAt(group, {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}});
+    PolygonAt(group, {{5, 0, 0}, {5, 1, 0}, {6, 1, 0}});
+    BuildGroupWeldedPoints(group);
+    EXPECT_EQ(6, NumOfWeldedPts());
+    EXPECT_EQ(ReferenceBucketWeld(group), TableEntries());
+}
+
+TEST_F(WeldedPointsTableTest, SameEntriesInTheSameOrderAsComparingWithinOctants) {
+    QOR_engine_close();
+    const int32_t group = QOR_group_create("random");
+    std::mt19937 rng(1234);
+    // Few distinct coordinates, so many points coincide, some on the group's location, and
+    // -0 beside +0, which compare equal.
+    const double values[] = {-1, -0.0, 0.0, 0.5, 1, 1e-10};
+    std::uniform_int_distribution<int> pick(0, 5);
+    for (int p = 0; p < 400; ++p) {
+        const int32_t pol = QOR_polygon_create();
+        QOR_polygon_set_group(pol, group);
+        for (int k = 0; k < 3 + p % 3; ++k) {
+            const double rec[6] = {values[pick(rng)], values[pick(rng)], values[pick(rng)], 0, 0, 0};
+            QOR_polygon_add_point(pol, rec);
+        }
+    }
+    BuildGroupWeldedPoints(group);
+    const Entries expected = ReferenceBucketWeld(group);
+    EXPECT_EQ(expected, TableEntries());
+    EXPECT_LT(expected.size(), 400u) << "the mesh should share positions";
+}
+
+TEST_F(WeldedPointsTableTest, ANearbyPointStaysApartInABuildButJoinsWhenItsPolygonIsAddedAgain) {
+    QOR_engine_close();
+    const int32_t group = QOR_group_create("near");
+    const int32_t p1 = PolygonAt(group, {{1, 1, 1}, {2, 1, 1}, {2, 2, 1}});
+    const int32_t p2 = PolygonAt(group, {{1 + 1e-10, 1, 1}, {3, 5, 1}, {3, 6, 1}});
+    BuildGroupWeldedPoints(group);
+    const int32_t moved = PointsOf(p2)[0];
+    const int32_t target = PointsOf(p1)[0];
+    EXPECT_NE(FindWeldedPointsEntry(target), FindWeldedPointsEntry(moved));
+    EXPECT_EQ(6, NumOfWeldedPts());
+
+    RemovePolFromWeldedPoints(p2);
+    EXPECT_EQ(3, NumOfWeldedPts()) << "entries left empty are dropped";
+    EXPECT_EQ(0, FindWeldedPointsEntry(moved));
+    AddPolToWeldedPoints(p2);
+    EXPECT_EQ(FindWeldedPointsEntry(target), FindWeldedPointsEntry(moved));
+    EXPECT_EQ(5, NumOfWeldedPts()) << "the two unmatched points appended";
+    EXPECT_EQ(PointsOf(p2)[2], WeldedPts(5).Point(1));
+}
+
+TEST_F(WeldedPointsTableTest, RemovingAPolygonKeepsTheOrderOfTheOtherEntries) {
+    CubeWorld world;
+    BuildGroupWeldedPoints(world.cube);
+    Entries before = TableEntries();
+    RemovePolFromWeldedPoints(world.faces[0]); // top: one pair from each of four entries
+    Entries expected;
+    const std::vector<int32_t> top = PointsOf(world.faces[0]);
+    for (auto e : before) {
+        std::erase_if(e, [&](int32_t p) { return std::find(top.begin(), top.end(), p) != top.end(); });
+        expected.push_back(e);
+    }
+    EXPECT_EQ(expected, TableEntries());
+
+    const int32_t lone = QOR_group_create("lone");
+    const int32_t pol = PolygonAt(lone, {{9, 9, 9}, {9, 8, 9}, {8, 8, 9}});
+    AddPolToWeldedPoints(pol);
+    ASSERT_EQ(11, NumOfWeldedPts());
+    RemovePolFromWeldedPoints(pol);
+    EXPECT_EQ(expected, TableEntries());
+}
+
+TEST_F(WeldedPointsTableTest, WeldingChosenPointsFillsTheCallersListAndEmptiesTheTable) {
+    CubeWorld world;
+    BuildGroupWeldedPoints(world.cube);
+    std::vector<int32_t> chosen = PointsOf(world.faces[0]);
+    const std::vector<int32_t> side = PointsOf(world.faces[2]); // +x: shares two top corners
+    chosen.insert(chosen.end(), side.begin(), side.end());
+    std::vector<WeldedPoints> list;
+    BuildPtsWeldedPoints(chosen, list, Vector3D{0, 0, 0});
+    EXPECT_EQ(0, NumOfWeldedPts());
+    EXPECT_EQ(0, FindWeldedPointsEntry(chosen[0]));
+    const Entries got = ListEntries(list);
+    ASSERT_EQ(6u, got.size());
+    std::size_t pairs = 0;
+    for (const auto& e : got)
+        pairs += e.size();
+    EXPECT_EQ(8u, pairs);
+}
+
+TEST_F(WeldedPointsTableTest, BuildersShowTheBusyCursorWhileTheyWork) {
+    std::vector<bool> calls;
+    SetWeldBusyCursor([&](bool restore) { calls.push_back(restore); });
+    CubeWorld world;
+    BuildGroupWeldedPoints(world.cube);
+    std::vector<WeldedPoints> list;
+    BuildPtsWeldedPoints(PointsOf(world.faces[0]), list, Vector3D{});
+    EXPECT_EQ((std::vector<bool>{false, true, false, true}), calls);
+}
+
+TEST_F(WeldedPointsTableTest, EntryIndexesOutsideTheTableFail) {
+    EXPECT_THROW(WeldedPts(1), AppError);
+    EXPECT_THROW(RemoveWeldedPointsEntry(0), AppError);
+}
+
+} // namespace

@@ -1,0 +1,3 @@
+#include "viewport/OverlayDC.h"
+
+DeviceContext* OverlayDC = nullptr;
