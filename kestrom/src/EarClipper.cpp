@@ -34,6 +34,17 @@ void EarClipper::Triangulate(const std::vector<Vec3>& outline, const Vec3& norma
         area += Cross2(u_[i], v_[i], u_[j], v_[j]);
     }
     const double sign = area >= 0 ? 1.0 : -1.0;
+    // Every corner turning the outline's way (or running straight on) means convex: a fan.
+    bool convex = true;
+    for (size_t k = 0; convex && k < n; ++k) {
+        const size_t a = (k + n - 1) % n, c = (k + 1) % n;
+        convex = sign * Cross2(u_[k] - u_[a], v_[k] - v_[a], u_[c] - u_[k], v_[c] - v_[k]) >= 0;
+    }
+    if (convex) {
+        for (size_t k = 1; k + 1 < n; ++k)
+            triangles.insert(triangles.end(), {0u, static_cast<uint32_t>(k), static_cast<uint32_t>(k + 1)});
+        return;
+    }
     remaining_.resize(n);
     for (size_t i = 0; i < n; ++i)
         remaining_[i] = static_cast<uint32_t>(i);
@@ -74,6 +85,19 @@ void EarClipper::Triangulate(const std::vector<Vec3>& outline, const Vec3& norma
         }
     }
     triangles.insert(triangles.end(), {remaining_[0], remaining_[1], remaining_[2]});
+}
+
+Vec3 EarClipper::NewellNormal(const std::vector<Vec3>& outline) {
+    Vec3 n{0, 0, 0};
+    const size_t count = outline.size();
+    for (size_t i = 0; i < count; ++i) {
+        const Vec3& a = outline[i];
+        const Vec3& b = outline[(i + 1) % count];
+        n.x += (a.y - b.y) * (a.z + b.z);
+        n.y += (a.z - b.z) * (a.x + b.x);
+        n.z += (a.x - b.x) * (a.y + b.y);
+    }
+    return n;
 }
 
 } // namespace kestrom

@@ -53,11 +53,15 @@ void PickTree::Build(const World& world) {
         const Polygon& p = world.polygons[pi];
         if (!(p.flags & Polygon::kAlive) || p.group == kNone || p.count < 3)
             continue;
-        for (uint32_t f = 0; f + 2 < p.count; ++f) {
-            tris_.push_back({pi, f});
-            const Vec3 c = (world.PointPos(p.firstPoint) + world.PointPos(p.firstPoint + f + 1) +
-                            world.PointPos(p.firstPoint + f + 2)) *
-                           (1.0 / 3);
+        outline_.resize(p.count);
+        for (uint32_t k = 0; k < p.count; ++k)
+            outline_[k] = world.PointPos(p.firstPoint + k);
+        clipper_.Triangulate(outline_, EarClipper::NewellNormal(outline_), corners_);
+        for (size_t f = 0; f + 2 < corners_.size(); f += 3) {
+            Tri t{pi, {static_cast<uint16_t>(corners_[f]), static_cast<uint16_t>(corners_[f + 1]),
+                       static_cast<uint16_t>(corners_[f + 2])}};
+            tris_.push_back(t);
+            const Vec3 c = (outline_[t.corner[0]] + outline_[t.corner[1]] + outline_[t.corner[2]]) * (1.0 / 3);
             centre.insert(centre.end(), {static_cast<float>(c.x), static_cast<float>(c.y), static_cast<float>(c.z)});
         }
     }
@@ -79,7 +83,8 @@ void PickTree::Build(const World& world) {
         for (uint32_t i = j.begin; i < j.end; ++i) {
             const Tri& t = tris_[order[i]];
             const Polygon& p = world.polygons[t.polygon];
-            const uint32_t corner[3] = {p.firstPoint, p.firstPoint + t.fan + 1, p.firstPoint + t.fan + 2};
+            const uint32_t corner[3] = {p.firstPoint + t.corner[0], p.firstPoint + t.corner[1],
+                                        p.firstPoint + t.corner[2]};
             for (uint32_t k : corner)
                 for (int a = 0; a < 3; ++a) {
                     lo[a] = std::min(lo[a], world.points[k].xyz[a]);
@@ -204,8 +209,9 @@ PickTree::Hit PickTree::Pick(World& world, const ViewTransform& view, int32_t x,
         for (uint32_t i = n.first; i < n.first + n.count; ++i) {
             const Tri& tr = tris_[i];
             const Polygon& p = world.polygons[tr.polygon];
-            const double t = Intersect(o, d, world.PointPos(p.firstPoint), world.PointPos(p.firstPoint + tr.fan + 1),
-                                       world.PointPos(p.firstPoint + tr.fan + 2));
+            const double t = Intersect(o, d, world.PointPos(p.firstPoint + tr.corner[0]),
+                                       world.PointPos(p.firstPoint + tr.corner[1]),
+                                       world.PointPos(p.firstPoint + tr.corner[2]));
             if (t >= tMin && t < tBest && Drawn(world, tr.polygon, view, under)) {
                 tBest = t;
                 best.polygon = tr.polygon;

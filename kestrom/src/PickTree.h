@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EarClipper.h"
 #include "Vec3.h"
 
 #include <cstdint>
@@ -12,11 +13,12 @@ class World;
 
 // Finds the nearest drawn polygon along a ray without visiting every polygon.
 //
-// Method: a bounding volume hierarchy over the fan triangles of every polygon, split at the
+// Method: a bounding volume hierarchy over the triangles of every polygon (ear clipping, so
+// concave polygons are covered exactly), split at the
 // median of the centroids along the widest axis (Wald, Boulos and Shirley, "Ray Tracing
 // Deformable Scenes Using Dynamic Bounding Volume Hierarchies", ACM TOG 2007, section 3), walked
 // front to back; each triangle is tested with the Moller-Trumbore intersection ("Fast,
-// Minimum Storage Ray/Triangle Intersection", JGT 1997). The tree holds only polygon and fan
+// Minimum Storage Ray/Triangle Intersection", JGT 1997). The tree holds only polygon and corner
 // indices; points are read from the world at query time. It is built on the first query after
 // a geometry edit (the world's edit version) and reused until the next one. Whether a polygon
 // is drawn (enabled, its groups enabled, under the group to render, facing the eye) is asked at
@@ -41,7 +43,7 @@ private:
     };
     struct Tri {
         uint32_t polygon;
-        uint32_t fan; // triangle (0, fan + 1, fan + 2) of the polygon's points
+        uint16_t corner[3]; // offsets among the polygon's points, which never exceed 16 bits
     };
     void Build(const World& world);
     bool Drawn(World& world, uint32_t polygon, const ViewTransform& view, uint32_t under) const;
@@ -50,6 +52,9 @@ private:
     std::vector<Tri> tris_;
     uint64_t version_ = ~0ull;
     std::vector<uint32_t> stack_;
+    EarClipper clipper_;
+    std::vector<Vec3> outline_;
+    std::vector<uint32_t> corners_;
 };
 
 } // namespace kestrom

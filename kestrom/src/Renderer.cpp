@@ -190,13 +190,25 @@ void Renderer::BuildSlice(World& world, const ViewTransform& view, Slice& slice,
             for (int q = 0; q < kAttrCount; ++q)
                 rv.a[q] = static_cast<float>(cv.a[q] * w);
         };
+        const size_t count = slice.out.size();
+        slice.projected.resize(count);
+        slice.outline.resize(count);
+        for (size_t i = 0; i < count; ++i) {
+            project(slice.out[i], slice.projected[i]);
+            slice.outline[i] = slice.out[i].c;
+        }
+        if (count == 3) {
+            slice.corners.assign({0u, 1u, 2u});
+        } else {
+            slice.clipper.Triangulate(slice.outline, EarClipper::NewellNormal(slice.outline), slice.corners);
+        }
         RasterTriangle t;
         t.shade = shade;
-        project(slice.out[0], t.v[0]);
-        project(slice.out[1], t.v[2]);
-        for (size_t i = 2; i < slice.out.size(); ++i) {
-            t.v[1] = t.v[2];
-            project(slice.out[i], t.v[2]);
+        for (size_t i = 0; i + 2 < slice.corners.size(); i += 3) {
+            // Each triple runs the polygon's own way round, so culling and shading agree.
+            t.v[0] = slice.projected[slice.corners[i]];
+            t.v[1] = slice.projected[slice.corners[i + 1]];
+            t.v[2] = slice.projected[slice.corners[i + 2]];
             const float minX = std::min({t.v[0].x, t.v[1].x, t.v[2].x});
             const float maxX = std::max({t.v[0].x, t.v[1].x, t.v[2].x});
             t.minY = std::min({t.v[0].y, t.v[1].y, t.v[2].y});

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "EarClipper.h"
+
 #include "AutoNormals.h"
 #include "Lighting.h"
 #include "Rasteriser.h"
@@ -44,6 +46,11 @@ private:
     struct Slice {
         std::vector<RasterTriangle> solid, glass;
         std::vector<ClipVertex> in, out;
+        // Scratch for cutting a clipped polygon into triangles (concave ones by ear clipping).
+        std::vector<RasterVertex> projected;
+        std::vector<Vec3> outline;
+        std::vector<uint32_t> corners;
+        EarClipper clipper;
     };
 
     void Gather(World& world);

@@ -207,3 +207,27 @@ TEST_F(RendererPixels, UnknownWindowOrCameraRendersNothing) {
     EXPECT_EQ(0, QOR_engine_render_on_dc(kWindow, camera + 12345));
     QOR_engine_copy_image_from_dc_to_screen(); // nothing rendered yet: nothing to present
 }
+
+TEST_F(RendererPixels, ConcavePolygonLeavesItsNotchEmptyInPictureAndPick) {
+    // An L at depth 10 whose first point sits at the inner corner, so a fan from it would cover
+    // the notch (upper right as the camera sees it).
+    const int32_t g = QOR_group_create("g");
+    const int32_t p = QOR_polygon_create();
+    QOR_polygon_set_group(p, g);
+    const double yz[6][2] = {{0, 1}, {0, 0}, {-1, 0}, {-1, -1}, {1, -1}, {1, 1}};
+    for (const auto& c : yz) {
+        const double rec[6] = {10, 3 * c[0], 3 * c[1], 0, 0, 100};
+        QOR_polygon_add_point(p, rec);
+    }
+    QOR_polygon_set_color_fill(p, 0, 200, 0);
+    Render();
+    EXPECT_EQ(0u, Pixel(34, 21));              // in the notch
+    EXPECT_EQ(Rgb(0, 200, 0), Pixel(27, 19));  // upper left arm
+    EXPECT_EQ(Rgb(0, 200, 0), Pixel(36, 28));  // lower right arm
+
+    double hit[3] = {0, 0, 0};
+    int32_t entity = -5, polygon = -5;
+    EXPECT_EQ(-1, QOR_engine_2D_point_to_3D(34, 21, hit, &entity, &polygon));
+    EXPECT_EQ(1, QOR_engine_2D_point_to_3D(27, 19, hit, &entity, &polygon));
+    EXPECT_EQ(p, polygon);
+}
