@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <cstdint>
 
 // The workspace panel's edit mode as tools read it: the tab index (0 Groups, 1 Edit Group,

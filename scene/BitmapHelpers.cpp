@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QWidget>
-
 #include <optional>
 
 namespace {
@@ -121,7 +120,8 @@ void ShowBitmapPreview(int32_t bitmap, QLabel& picture, const QWidget& container
         h = EngineBitmaps::GetHeight(bitmap);
         const PreviewLayout at =
             FitBitmapPreview(container.width() * tppX, container.height() * tppY, w, h, tppX, tppY);
-        picture.setGeometry(CLng(at.Left / tppX), CLng(at.Top / tppY), CLng(at.Width / tppX), CLng(at.Height / tppY));
+        picture.setGeometry(CLng(at.Left / tppX), CLng(at.Top / tppY), CLng(at.Width / tppX),
+                            CLng(at.Height / tppY));
     } catch (const AppError&) {
         MsgBox(kPreviewFailure, vbInformation);
     }

@@ -17,12 +17,12 @@ EngineBitmaps::Functions EngineFunctions() {
     f.GetWidth = [](int32_t bitmap) { return Entry<int32_t (*)(int32_t)>("QOR_bitmap_get_width")(bitmap); };
     f.GetHeight = [](int32_t bitmap) { return Entry<int32_t (*)(int32_t)>("QOR_bitmap_get_height")(bitmap); };
     f.RgbColorToIndex = [](int32_t bitmap, int32_t red, int32_t green, int32_t blue) {
-        return Entry<int32_t (*)(int32_t, int32_t, int32_t, int32_t)>("QOR_bitmap_rgb_color_to_index")(bitmap, red,
-                                                                                                        green, blue);
+        return Entry<int32_t (*)(int32_t, int32_t, int32_t, int32_t)>("QOR_bitmap_rgb_color_to_index")(
+            bitmap, red, green, blue);
     };
     f.IndexToRgb = [](int32_t bitmap, uint8_t index, uint8_t& red, uint8_t& green, uint8_t& blue) {
-        Entry<int32_t (*)(int32_t, uint8_t, uint8_t*, uint8_t*, uint8_t*)>("QOR_bitmap_index_to_rgb")(bitmap, index, &red,
-                                                                                                       &green, &blue);
+        Entry<int32_t (*)(int32_t, uint8_t, uint8_t*, uint8_t*, uint8_t*)>("QOR_bitmap_index_to_rgb")(
+            bitmap, index, &red, &green, &blue);
     };
     return f;
 }
@@ -55,6 +55,7 @@ void EngineBitmaps::Replace(Functions functions) {
     Functions& s = Slots();
     s.GetWidth = functions.GetWidth ? std::move(functions.GetWidth) : engine.GetWidth;
     s.GetHeight = functions.GetHeight ? std::move(functions.GetHeight) : engine.GetHeight;
-    s.RgbColorToIndex = functions.RgbColorToIndex ? std::move(functions.RgbColorToIndex) : engine.RgbColorToIndex;
+    s.RgbColorToIndex =
+        functions.RgbColorToIndex ? std::move(functions.RgbColorToIndex) : engine.RgbColorToIndex;
     s.IndexToRgb = functions.IndexToRgb ? std::move(functions.IndexToRgb) : engine.IndexToRgb;
 }

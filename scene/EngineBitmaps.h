@@ -12,7 +12,8 @@ public:
         std::function<int32_t(int32_t bitmap)> GetHeight;
         // The palette index nearest the colour; out of 0 to 255 when there is none.
         std::function<int32_t(int32_t bitmap, int32_t red, int32_t green, int32_t blue)> RgbColorToIndex;
-        std::function<void(int32_t bitmap, uint8_t index, uint8_t& red, uint8_t& green, uint8_t& blue)> IndexToRgb;
+        std::function<void(int32_t bitmap, uint8_t index, uint8_t& red, uint8_t& green, uint8_t& blue)>
+            IndexToRgb;
     };
 
     static int32_t GetWidth(int32_t bitmap);

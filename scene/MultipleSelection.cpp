@@ -48,10 +48,11 @@ MultipleSelection::~MultipleSelection() = default;
 void MultipleSelection::AddGrpHandles(int32_t group) {
     if (Contains(grps_, group))
         return;
-    // Capture the box first: if the engine refuses, the set is left as it was.
+    // Box and group go in together, so a failure part-way leaves the lists in step.
     auto box = std::make_unique<BoundingBox>();
     box->Initialize(group);
-    grpBndBoxes_.reserve(grpBndBoxes_.size() + 1);
+    if (grpBndBoxes_.size() == grpBndBoxes_.capacity())
+        grpBndBoxes_.reserve(std::max<std::size_t>(4, 2 * grpBndBoxes_.capacity()));
     grps_.push_back(group);
     grpBndBoxes_.push_back(std::move(box));
 }

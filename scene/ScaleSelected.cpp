@@ -105,8 +105,8 @@ void ScaleSelected(const Vector3D& factors, const WorkspaceEditMode& mode) {
         ScaleMultipleSelection(factors);
     } else if (SelectedEntityType == EntityTrack) {
         if (mode.WorkspaceTab == kTabCamTrackBkg && mode.cmbTrackPoint == gStr[kStrPoint])
-            ScaleTrackPoints(SelectedEntity, factors, std::span<const int32_t>(SelTrackPtsArray), NumOfSelTrackPts,
-                             SelTrackPtsAvgCenter);
+            ScaleTrackPoints(SelectedEntity, factors, std::span<const int32_t>(SelTrackPtsArray),
+                             NumOfSelTrackPts, SelTrackPtsAvgCenter);
         else
             ScaleTrack(SelectedEntity, factors);
     }

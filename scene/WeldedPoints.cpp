@@ -7,7 +7,6 @@
 #include "engine/Qor.h"
 #include "math/MathChecks.h"
 
-#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -197,7 +196,8 @@ void BuildGroupWeldedPoints(int32_t group) {
     Vector3D reference{};
     QOR_group_get_location(group, &reference[0], &reference[1], &reference[2]);
     Buckets buckets;
-    for (int32_t pol = QOR_group_get_first_polygon(group); pol != 0; pol = QOR_group_get_next_polygon(group, pol))
+    for (int32_t pol = QOR_group_get_first_polygon(group); pol != 0;
+         pol = QOR_group_get_next_polygon(group, pol))
         for (int32_t pt = QOR_polygon_get_first_point(pol); pt != 0; pt = QOR_point_get_next_point(pt))
             AddToBucket(buckets, reference, pt);
     for (auto& bucket : buckets)

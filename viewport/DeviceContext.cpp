@@ -1,7 +1,6 @@
 #include "viewport/DeviceContext.h"
 
 #include <QImage>
-
 #include <algorithm>
 #include <utility>
 

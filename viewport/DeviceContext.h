@@ -5,7 +5,6 @@
 #include <QBrush>
 #include <QPainter>
 #include <QPen>
-
 #include <cstdint>
 #include <span>
 

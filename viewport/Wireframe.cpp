@@ -22,7 +22,8 @@ Vector3D PointXyz(int32_t point) {
 } // namespace
 
 Wireframe::Wireframe()
-    : points_(static_cast<std::size_t>(2 * WireframeBatchLimit)), segCounts_(static_cast<std::size_t>(WireframeBatchLimit), 2) {}
+    : points_(static_cast<std::size_t>(2 * WireframeBatchLimit)),
+      segCounts_(static_cast<std::size_t>(WireframeBatchLimit), 2) {}
 
 void Wireframe::AddSegment(const Vector3D& a, const Vector3D& b) {
     ScreenPoint s1{};
@@ -49,7 +50,8 @@ void Wireframe::Draw(int32_t group, int16_t viewport) {
     Vector3D eye{};
     QOR_camera_get_location(QOR_camera_get_current(), &eye[0], &eye[1], &eye[2]);
     numSegs_ = 0;
-    for (int32_t pol = QOR_group_get_first_polygon(group); pol != 0; pol = QOR_group_get_next_polygon(group, pol)) {
+    for (int32_t pol = QOR_group_get_first_polygon(group); pol != 0;
+         pol = QOR_group_get_next_polygon(group, pol)) {
         if (QOR_polygon_is_disabled(pol) == 1)
             continue;
         int32_t q = QOR_polygon_get_first_point(pol);

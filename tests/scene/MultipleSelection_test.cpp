@@ -1,6 +1,5 @@
-#include "scene/MultipleSelection.h"
-
 #include "app/AppError.h"
+#include "scene/MultipleSelection.h"
 #include "tests/scene/SelectionFixture.h"
 #include "viewport/Wireframe.h"
 
@@ -89,8 +88,8 @@ TEST_F(MultipleSelectionTest, IndexZeroReadsZeroAndIndexesPastTheCountFail) {
     set.AddGrpHandles(g[0]);
     set.RemoveGrp(g[0]);
     EXPECT_EQ(0, set.GetGrp(0));
-    for (const auto& get : {&MultipleSelection::GetGrp, &MultipleSelection::GetCam, &MultipleSelection::GetLight,
-                            &MultipleSelection::GetTrack}) {
+    for (const auto& get : {&MultipleSelection::GetGrp, &MultipleSelection::GetCam,
+                            &MultipleSelection::GetLight, &MultipleSelection::GetTrack}) {
         try {
             (set.*get)(1);
             ADD_FAILURE() << "no error for index 1 of an empty list";

@@ -1,5 +1,3 @@
-#include "scene/ScaleSelected.h"
-
 #include "app/LocaleResources.h"
 #include "entities/TrackSelection.h"
 #include "mainwindow/WorldSize.h"
@@ -7,6 +5,7 @@
 #include "scene/CameraGrp.h"
 #include "scene/EntityType.h"
 #include "scene/LightGrp.h"
+#include "scene/ScaleSelected.h"
 #include "scene/SelectionState.h"
 #include "scene/WeldedPoints.h"
 #include "selection/SelectionArrays.h"
@@ -15,7 +14,6 @@
 #include "tests/scene/SelectionFixture.h"
 
 #include <gtest/gtest.h>
-
 #include <map>
 
 namespace {

@@ -1,6 +1,5 @@
-#include "scene/SelectionState.h"
-
 #include "scene/EntityType.h"
+#include "scene/SelectionState.h"
 #include "tests/scene/SelectionFixture.h"
 
 #include <gtest/gtest.h>
@@ -50,7 +49,9 @@ struct UnchangedCase {
 
 class IsSelectionUnchangedCases : public ::testing::TestWithParam<UnchangedCase> {
 protected:
-    void TearDown() override { SelectedEntityType = SelectedEntity = PrevSelectedEntityType = PrevSelectedEntity = 0; }
+    void TearDown() override {
+        SelectedEntityType = SelectedEntity = PrevSelectedEntityType = PrevSelectedEntity = 0;
+    }
 };
 
 TEST_P(IsSelectionUnchangedCases, ComparesKindThenHandle) {

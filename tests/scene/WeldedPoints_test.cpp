@@ -1,13 +1,11 @@
-#include "scene/WeldedPoints.h"
-
 #include "app/AppError.h"
 #include "engine/Qor.h"
+#include "scene/WeldedPoints.h"
 #include "support/CubeWorld.h"
 #include "tests/scene/EngineReads.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <map>
 #include <random>
 #include <set>
@@ -54,8 +52,10 @@ Entries ReferenceBucketWeld(int32_t group) {
             QOR_point_get_xyz(pt, p.data());
             const bool gx = p[0] > r[0], gy = p[1] > r[1], gz = p[2] > r[2];
             int b = 0;
-            if (gz) b = gx && gy ? 0 : !gx && gy ? 1 : !gx && !gy ? 2 : 3;
-            else b = gx && gy ? 4 : !gx && gy ? 5 : !gx && !gy ? 6 : 7;
+            if (gz)
+                b = gx && gy ? 0 : !gx && gy ? 1 : !gx && !gy ? 2 : 3;
+            else
+                b = gx && gy ? 4 : !gx && gy ? 5 : !gx && !gy ? 6 : 7;
             buckets[b].push_back({pt, p});
         }
     Entries out;
@@ -65,8 +65,8 @@ Entries ReferenceBucketWeld(int32_t group) {
                 continue;
             out.push_back({bucket[i].pt});
             for (std::size_t j = i + 1; j < bucket.size(); ++j)
-                if (!bucket[j].welded && bucket[j].p[0] == bucket[i].p[0] && bucket[j].p[1] == bucket[i].p[1] &&
-                    bucket[j].p[2] == bucket[i].p[2]) {
+                if (!bucket[j].welded && bucket[j].p[0] == bucket[i].p[0] &&
+                    bucket[j].p[1] == bucket[i].p[1] && bucket[j].p[2] == bucket[i].p[2]) {
                     out.back().push_back(bucket[j].pt);
                     bucket[j].welded = true;
                 }

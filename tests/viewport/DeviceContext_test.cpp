@@ -1,7 +1,6 @@
 #include "viewport/DeviceContext.h"
 
 #include <QImage>
-
 #include <gtest/gtest.h>
 
 namespace {

@@ -1,6 +1,6 @@
-#include "viewport/DrawLine.h"
-
+#include "mainwindow/OverlayPens.h"
 #include "tests/viewport/OverlayRecorder.h"
+#include "viewport/DrawLine.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +34,19 @@ TEST(DrawLine, SegmentLightsThePixelsBetweenItsProjectedEnds) {
     EXPECT_FALSE(rec.Lit(110, 71));
     EXPECT_FALSE(rec.Lit(79, 70));
     EXPECT_FALSE(rec.Lit(141, 70));
+}
+
+TEST(DrawLine, SegmentTakesColourAndWidthFromTheSelectedOverlayPen) {
+    CreateOverlayPens();
+    OverlayRecorder rec;
+    rec.DC().SelectPen(OverlayPens.at(4)); // red, two pixels
+    DrawEdge2D({-2, 3, 0}, {4, 3, 0}, rec.DC());
+    DeleteOverlayPens();
+    const QImage& img = rec.Picture();
+    int redRows = 0;
+    for (int y = 66; y <= 74; ++y)
+        redRows += img.pixel(110, y) == QColor(255, 0, 0).rgb();
+    EXPECT_EQ(2, redRows);
 }
 
 TEST(DrawLine, PointMarkerIsASquareOfTheHalfSizeAroundTheProjection) {

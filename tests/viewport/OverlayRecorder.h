@@ -10,7 +10,6 @@
 #include "viewport/myLine.h"
 
 #include <QImage>
-
 #include <cmath>
 #include <memory>
 #include <utility>
@@ -49,7 +48,8 @@ public:
     DeviceContext& DC() { return *dc_; }
 
     ScreenPoint ToScreen(const Vector3D& p) const {
-        return {static_cast<int32_t>(std::lround(ox_ + scale_ * p[0])), static_cast<int32_t>(std::lround(oy_ - scale_ * p[1]))};
+        return {static_cast<int32_t>(std::lround(ox_ + scale_ * p[0])),
+                static_cast<int32_t>(std::lround(oy_ - scale_ * p[1]))};
     }
 
     // Ends the drawing and gives the picture; nothing more can be drawn.

@@ -1,8 +1,7 @@
-#include "viewport/Wireframe.h"
-
 #include "engine/Qor.h"
 #include "support/CubeWorld.h"
 #include "tests/viewport/OverlayRecorder.h"
+#include "viewport/Wireframe.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,198 @@
+#include "app/AppError.h"
+#include "app/LocaleResources.h"
+#include "app/MsgBox.h"
+#include "engine/Qor.h"
+#include "scene/BitmapHelpers.h"
+#include "scene/EngineBitmaps.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+int32_t ErrorNumberOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const AppError& e) {
+        return e.Number();
+    }
+    return 0;
+}
+
+TEST(BitmapColours, ColourSplitsIntoRedGreenBlueIgnoringTheTopByte) {
+    ColourTriple t{};
+    ColorToRGB(153 + 256 * 102 + 65536 * 51, t);
+    EXPECT_EQ((ColourTriple{153, 102, 51}), t);
+    ColorToRGB(static_cast<int32_t>(0xFF336699u), t);
+    EXPECT_EQ((ColourTriple{0x99, 0x66, 0x33}), t);
+}
+
+// A bitmap whose palette maps colour c to index c's red byte, the top byte of the answer chosen
+// by the test.
+class PaletteTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        EngineBitmaps::Functions f;
+        f.RgbColorToIndex = [this](int32_t bitmap, int32_t r, int32_t g, int32_t b) {
+            asked = {r, g, b};
+            return answer;
+        };
+        f.IndexToRgb = [this](int32_t, uint8_t index, uint8_t& r, uint8_t& g, uint8_t& b) {
+            ++indexCalls;
+            r = index;
+            g = 2;
+            b = 3;
+        };
+        EngineBitmaps::Replace(f);
+    }
+    void TearDown() override { EngineBitmaps::Replace({}); }
+
+    int32_t answer = 0;
+    std::array<int32_t, 3> asked{};
+    int indexCalls = 0;
+};
+
+TEST_F(PaletteTest, IndexOutsideTheByteRangeBecomesMinusOne) {
+    for (const auto& [engine, expected] :
+         std::vector<std::pair<int32_t, int32_t>>{{0, 0}, {255, 255}, {256, -1}, {-1, -1}}) {
+        answer = engine;
+        EXPECT_EQ(expected, RgbToPaletteIndex(10 + 256 * 20 + 65536 * 30, 1)) << "engine answer " << engine;
+    }
+    EXPECT_EQ((std::array<int32_t, 3>{10, 20, 30}), asked);
+}
+
+TEST_F(PaletteTest, PaletteColourComposesTheBytesAndRejectsIndexesBeforeAskingTheEngine) {
+    EXPECT_EQ(7 + 256 * 2 + 65536 * 3, PaletteIndexToRgb(7, 1));
+    EXPECT_EQ(errOverflow, ErrorNumberOf([] { PaletteIndexToRgb(256, 1); }));
+    EXPECT_EQ(errOverflow, ErrorNumberOf([] { PaletteIndexToRgb(-1, 1); }));
+    EXPECT_EQ(1, indexCalls);
+}
+
+struct FitCase {
+    int32_t w, h;
+    PreviewLayout expected;
+};
+
+class FitBitmapPreviewCases : public ::testing::TestWithParam<FitCase> {};
+
+// A 3000 × 2000 twip frame at 15 twips to the pixel: a 2700 × 1800 box.
+TEST_P(FitBitmapPreviewCases, FitsInsideNinetyPercentCentredBelowTheMiddle) {
+    const PreviewLayout got = FitBitmapPreview(3000, 2000, GetParam().w, GetParam().h, 15, 15);
+    EXPECT_FLOAT_EQ(GetParam().expected.Left, got.Left);
+    EXPECT_FLOAT_EQ(GetParam().expected.Top, got.Top);
+    EXPECT_FLOAT_EQ(GetParam().expected.Width, got.Width);
+    EXPECT_FLOAT_EQ(GetParam().expected.Height, got.Height);
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, FitBitmapPreviewCases,
+                         ::testing::Values(FitCase{64, 32, {1020, 795, 960, 480}},    // own size
+                                           FitCase{512, 128, {150, 698, 2700, 675}},  // too wide
+                                           FitCase{128, 512, {1275, 135, 450, 1800}}, // too tall
+                                           FitCase{
+                                               180, 100, {150, 285, 2700, 1500}})); // exactly as wide: box
+
+TEST(FitBitmapPreview, ZeroHeightsRaiseAnError) {
+    EXPECT_NE(0, ErrorNumberOf([] { FitBitmapPreview(3000, 0, 64, 32, 15, 15); }));
+    EXPECT_NE(0, ErrorNumberOf([] { FitBitmapPreview(3000, 2000, 64, 0, 15, 15); }));
+}
+
+// A world's bitmaps folder, and engine entities named as bitmaps are.
+class BitmapFilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QOR_engine_close();
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("bitmaps")));
+        folder = QDir(dir.path()).filePath(QStringLiteral("bitmaps"));
+    }
+    void TearDown() override { QOR_engine_close(); }
+
+    void Touch(const QString& path) const {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    static int32_t Named(const char* name) { return QOR_group_create(name); }
+
+    QTemporaryDir dir;
+    QString folder;
+};
+
+TEST_F(BitmapFilesTest, FileNameIsFoundWhateverItsCaseBmpBeforeJpg) {
+    Touch(folder + QStringLiteral("/Stone.BMP"));
+    Touch(folder + QStringLiteral("/stone.jpg"));
+    EXPECT_EQ(QStringLiteral("Stone"), GetBitmapFileName(Named("stone"), folder));
+    Touch(folder + QStringLiteral("/Grass.jpg"));
+    EXPECT_EQ(QStringLiteral("Grass"), GetBitmapFileName(Named("grass"), folder));
+    EXPECT_EQ(errInvalidArgument, ErrorNumberOf([&] { GetBitmapFileName(Named("sand"), folder); }));
+}
+
+TEST_F(BitmapFilesTest, NamesThatLeaveTheBitmapsFolderFindNothing) {
+    Touch(dir.path() + QStringLiteral("/secret.bmp"));
+    QDir(folder).mkdir(QStringLiteral("sub"));
+    Touch(folder + QStringLiteral("/sub/x.bmp"));
+    for (const char* name : {"../secret", "..\\secret", "sub/x", "", "..", "/etc/passwd"})
+        EXPECT_EQ(errInvalidArgument, ErrorNumberOf([&] { GetBitmapFileName(Named(name), folder); })) << name;
+}
+
+class BitmapPreviewTest : public BitmapFilesTest {
+protected:
+    void SetUp() override {
+        BitmapFilesTest::SetUp();
+        SetAppLCID(409);
+        EngineBitmaps::Functions f;
+        f.GetWidth = [](int32_t) { return 64; };
+        f.GetHeight = [](int32_t) { return 32; };
+        EngineBitmaps::Replace(f);
+        container.resize(200, 100);
+        picture.setParent(&container);
+    }
+    void TearDown() override {
+        EngineBitmaps::Replace({});
+        BitmapFilesTest::TearDown();
+    }
+
+    QWidget container;
+    QLabel picture;
+    QLabel label;
+};
+
+TEST_F(BitmapPreviewTest, ShowsTheFileAtItsPixelSizeWhenItFits) {
+    QImage(64, 32, QImage::Format_RGB32).save(folder + QStringLiteral("/wall.bmp"));
+    ScopedMsgBoxAnswers boxes({vbOK});
+    ShowBitmapPreview(Named("wall"), picture, container, &label, folder);
+    EXPECT_TRUE(boxes.Requests().empty());
+    EXPECT_EQ(QStringLiteral("64 x 32"), label.text());
+    EXPECT_EQ(QSize(64, 32), picture.size());
+    EXPECT_FALSE(picture.pixmap().isNull());
+    EXPECT_TRUE(picture.isEnabled());
+}
+
+TEST_F(BitmapPreviewTest, AMissingFileIsReportedAndThePictureCleared) {
+    QImage(8, 8, QImage::Format_RGB32).save(folder + QStringLiteral("/old.bmp"));
+    ShowBitmapPreview(Named("old"), picture, container, nullptr, folder);
+    ASSERT_FALSE(picture.pixmap().isNull());
+    ScopedMsgBoxAnswers boxes({vbOK});
+    ShowBitmapPreview(Named("gone"), picture, container, nullptr, folder);
+    ASSERT_EQ(1u, boxes.Requests().size());
+    EXPECT_EQ(gStr[150], boxes.Requests()[0].prompt);
+    EXPECT_TRUE(picture.pixmap().isNull());
+    EXPECT_TRUE(picture.isEnabled());
+}
+
+TEST_F(BitmapPreviewTest, AnUnreadableFileIsReportedAndThePreviewGoesOn) {
+    Touch(folder + QStringLiteral("/broken.bmp"));
+    ScopedMsgBoxAnswers boxes({vbOK});
+    ShowBitmapPreview(Named("broken"), picture, container, &label, folder);
+    ASSERT_EQ(1u, boxes.Requests().size());
+    EXPECT_EQ(QStringLiteral("error in 'trwTextures_NodeClick'"), boxes.Requests()[0].prompt);
+    EXPECT_EQ(QStringLiteral("64 x 32"), label.text());
+    EXPECT_TRUE(picture.isEnabled());
+}
+
+} // namespace
