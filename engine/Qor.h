@@ -11,3 +11,6 @@
 #include "engine/QorBackground.h"
 #include "engine/QorEntity.h"
 #include "engine/QorMath.h"
+#include "engine/QorBitmap.h"
+#include "engine/QorAnimation.h"
+#include "engine/QorUtilities.h"

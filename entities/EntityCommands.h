@@ -9,3 +9,5 @@ void DeleteSelected();
 void cmdCreate_Click();
 void CreateNewCam();
 void CreateLight(int32_t& kind);
+void ShowSelectionWindow();
+void ResetCustomTrk();

@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QSet>
-
 #include <cstdint>
 
 class QKeyEvent;

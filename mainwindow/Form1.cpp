@@ -1,6 +1,7 @@
 #include "mainwindow/Form1.h"
 
 #include "app/Captions.h"
+#include "app/ErrLog.h"
 #include "app/ErrorHandling.h"
 #include "app/Globals.h"
 #include "app/LocaleResources.h"
@@ -17,10 +18,16 @@
 #include "entities/EntityCommands.h"
 #include "entities/formCreateTrack.h"
 #include "mainwindow/AppWideValues.h"
+#include "mainwindow/AsyncKeyState.h"
+#include "mainwindow/CoolBar.h"
 #include "mainwindow/ModelGallery.h"
 #include "mainwindow/MostRecentUsedFiles.h"
 #include "mainwindow/OverlayPens.h"
+#include "mainwindow/ToolbarCommands.h"
 #include "mainwindow/ToolbarLayout.h"
+#include "mainwindow/ToolbarMouseUpRelay.h"
+#include "mainwindow/ViewportEventRelay.h"
+#include "mainwindow/ViewportKeys.h"
 #include "mainwindow/WorldDocument.h"
 #include "modelling/CreateBox.h"
 #include "modelling/CreateCone.h"
@@ -39,6 +46,8 @@
 #include "transform/TransformGizmo.h"
 #include "undo/ActionUndoRedo_Stack.h"
 #include "viewport/BoundingBox.h"
+#include "viewport/ViewportArea.h"
+#include "viewport/picWindow.h"
 #include "viewport/Grid.h"
 #include "viewport/ViewportServices.h"
 #include "viewport/Wireframe.h"
@@ -213,8 +222,11 @@ QString Indexed(const char* name, int index) {
 
 Form1::Form1(QWidget* parent) : QMainWindow(parent) {
     setObjectName(kForm);
+    SetViewportHost(this);
     commandLine_ = QCoreApplication::arguments().mid(1).join(QLatin1Char(' '));
     BuildWindow();
+    keys_ = std::make_unique<ViewportKeys>(*this, AsyncKeyState::Instance());
+    new ViewportEventRelay(*this);
     // Form_Initialize: the window opens where the user left it.
     RepositionMeAccordingToLastUsedPos();
 }
@@ -229,6 +241,8 @@ Form1::~Form1() {
         QApplication::restoreOverrideCursor();
     if (ErrorWindowOwner() == this)
         SetErrorWindowOwner(nullptr, nullptr);
+    if (GetViewportHost() == this)
+        SetViewportHost(nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -241,14 +255,7 @@ void Form1::BuildWindow() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    coolBar1_ = new QWidget(client);
-    coolBar1_->setObjectName(QStringLiteral("CoolBar1"));
-    auto* bands = new QHBoxLayout(coolBar1_);
-    bands->setContentsMargins(0, 0, 0, 0);
-    bands->setSpacing(2);
-    // Bands that do not fit are cut off at the window's edge rather than widening the window.
-    bands->setSizeConstraint(QLayout::SetNoConstraint);
-    coolBar1_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    coolBar1_ = new CoolBar(client);
     column->addWidget(coolBar1_);
 
     auto* body = new QHBoxLayout();
@@ -275,20 +282,9 @@ void Form1::BuildWindow() {
     picture2_->setObjectName(QStringLiteral("Picture2"));
     auto* right = new QVBoxLayout(picture2_);
     right->setContentsMargins(0, 0, 0, 0);
-    auto* frmPicWins = new QWidget(picture2_);
-    frmPicWins->setObjectName(QStringLiteral("frmPicWins"));
-    auto* grid = new QGridLayout(frmPicWins);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(2);
-    for (int k = 0; k < 4; ++k) {
-        auto* view = new QWidget(frmPicWins);
-        view->setObjectName(Indexed("picWindow", k));
-        view->setFocusPolicy(Qt::StrongFocus);
-        view->setAutoFillBackground(true);
-        view->setMinimumSize(40, 40);
-        grid->addWidget(view, k / 2, k % 2);
-        picWindow_[static_cast<size_t>(k)] = view;
-    }
+    auto* frmPicWins = new ViewportArea(picture2_);
+    for (int k = 0; k < 4; ++k)
+        picWindow_[static_cast<size_t>(k)] = frmPicWins->View(k);
     right->addWidget(frmPicWins);
     body->addWidget(picture2_, 1);
 
@@ -495,8 +491,7 @@ void Form1::BuildMenus() {
 }
 
 void Form1::BuildToolbars() {
-    // The eight tool bars, each in its band of the cool bar; their commands come with the
-    // tool bar handlers.
+    // The eight tool bars, each in its band of the cool bar.
     const QStringList keys[] = {
         {QStringLiteral("New"), QStringLiteral("Open"), QStringLiteral("Save")},
         {QStringLiteral("Selection List")},
@@ -511,7 +506,7 @@ void Form1::BuildToolbars() {
          QStringLiteral("Center Obj In View")},
         {QStringLiteral("Wireframe"), QStringLiteral("3D Card Toggle"), QStringLiteral("Projection")},
     };
-    auto* layout = static_cast<QHBoxLayout*>(coolBar1_->layout());
+    toolbarMouseUp_ = new ToolbarMouseUpRelay(*this);
     for (int i = 0; i < 8; ++i) {
         auto* bar = new QToolBar(coolBar1_);
         bar->setObjectName(Indexed("Toolbar1", i));
@@ -532,9 +527,11 @@ void Form1::BuildToolbars() {
             if (i == 7 && key != QStringLiteral("Projection"))
                 a->setCheckable(true);
         }
-        layout->addWidget(bar);
+        coolBar1_->AddBand(bar);
+        connect(bar, &QToolBar::actionTriggered, this,
+                [this, i](QAction* a) { Toolbar1_ButtonClick(static_cast<int16_t>(i), a); });
+        toolbarMouseUp_->Watch(bar);
     }
-    layout->addStretch(1);
 }
 
 void Form1::BuildStatusBar() {
@@ -743,8 +740,8 @@ void Form1::MDIForm_Activate() {
         return;
     activated_ = true;
     try {
-        SaveOriginalStateOfAllFormTlbrs();
-        ::RestoreToolbars();
+        SaveOriginalStateOfAllFormTlbrs(*this);
+        ::RestoreToolbars(*this);
         if (QToolBar* bar = Toolbar1(2))
             if (auto* select = bar->findChild<QAction*>(QStringLiteral("Select")))
                 select->setChecked(true);
@@ -1000,16 +997,25 @@ void Form1::UpdateCameras() {
     ::UpdateCameras();
 }
 
+void Form1::SetStatusPanelText(int number, const QString& text) {
+    if (QLabel* panel = StatusPanel(number))
+        panel->setText(text);
+}
+
+TransformGizmo* Form1::ViewportGizmo(int index) const {
+    return index >= 0 && index < 4 ? ViewportGizmos[static_cast<size_t>(index)].get() : nullptr;
+}
+
 void Form1::SaveToolbars() {
-    ::SaveToolbars();
+    ::SaveToolbars(*this);
 }
 
 void Form1::RestoreToolbars() {
-    ::RestoreToolbars();
+    ::RestoreToolbars(*this);
 }
 
 void Form1::ResetToolbar() {
-    ::ResetToolbar();
+    ::ResetToolbar(*this);
 }
 
 void Form1::mnuDelete_Click() {
@@ -1252,7 +1258,40 @@ void Form1::SetToolbarBandWidth() {
 void Form1::mnuToolbarBands_Click(int16_t index) {
     QAction* entry = MenuItem(Indexed("mnuToolbarBands", index));
     entry->setChecked(!entry->isChecked());
-    // Plug-in bands come with the plug-ins; the eight tool bars are their own bands.
-    if (QToolBar* bar = Toolbar1(index))
-        bar->setVisible(entry->isChecked());
+    // Plug-in entries find their bands through their plug-ins, which come with the plug-ins.
+    const int32_t band = index < NumOfToolbars ? GetToolbarBandIndex(*this, Toolbar1(index)) : 0;
+    if (band == 0) {
+        if (gErrLog)
+            gErrLog->LogEvent(QStringLiteral("mnuToolbarBands_Click: tlbrBandIndx=0"),
+                              ErrLog::vbLogEventTypeWarning);
+        // No band changed, so the mark goes back to what the band shows.
+        entry->setChecked(!entry->isChecked());
+        return;
+    }
+    coolBar1_->SetBandVisible(band, entry->isChecked());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Keys and tool bar buttons
+
+void Form1::Form_KeyDown(int16_t& keyCode, int16_t& shift) {
+    RunHandler("Form_KeyDown", [&] { keys_->KeyDown(keyCode, shift); });
+}
+
+void Form1::Form_KeyUp(int16_t& keyCode, int16_t& shift) {
+    Q_UNUSED(keyCode);
+    Q_UNUSED(shift);
+    RunHandler("Form_KeyUp", [&] { keys_->KeyUp(); });
+}
+
+void Form1::Toolbar1_ButtonClick(int16_t index, QAction* button) {
+    Q_UNUSED(index);
+    RunHandler("Toolbar1_ButtonClick", [&] {
+        if (button)
+            ToolbarCommands::ButtonClick(*this, *button);
+    });
+}
+
+void Form1::Toolbar1_MouseUp(int16_t index, int16_t button, int16_t shift, float x, float y) {
+    RunHandler("Toolbar1_MouseUp", [&] { ToolbarCommands::MouseUp(*this, index, button, shift, x, y); });
 }

@@ -2,6 +2,8 @@
 
 #include "app/MainWindowHost.h"
 #include "app/PreferencesHost.h"
+#include "mainwindow/CoolBar.h"
+#include "viewport/ViewportHost.h"
 
 #include <QCursor>
 #include <QMainWindow>
@@ -23,13 +25,15 @@ class QMenu;
 class QStatusBar;
 class QTabWidget;
 class QToolBar;
+class ToolbarMouseUpRelay;
 class TransformGizmo;
+class ViewportKeys;
 
 // The main window: the shell that lives from the program's start to its end. It places
 // itself where the user left it, loads the editor's shared objects in a fixed order, carries
 // the menus, the status bar and the display modes, asks before closing and releases
 // everything in an order the undo records and the engine rely on.
-class Form1 : public QMainWindow, public MainWindowHost, public PreferencesHost {
+class Form1 : public QMainWindow, public MainWindowHost, public PreferencesHost, public ViewportHost {
     Q_OBJECT
 public:
     explicit Form1(QWidget* parent = nullptr);
@@ -40,6 +44,10 @@ public:
     bool WorldLoaded() const override { return worldLoaded_; }
     bool Terminate() const override { return terminate_; }
     void ScrollCheck() override;
+
+    // ViewportHost
+    void SetStatusPanelText(int number, const QString& text) override;
+    TransformGizmo* ViewportGizmo(int index) const override;
 
     // PreferencesHost
     QWidget* MainWindow() override;
@@ -103,6 +111,24 @@ public:
     void mnuExpertMode_Click();
     void mnuToolbarBands_Click(int16_t index);
 
+    // Keys in a viewport, forwarded by the viewport boxes: keyCode a virtual-key code, shift the
+    // event's modifier mask. Neither is changed.
+    void Form_KeyDown(int16_t& keyCode, int16_t& shift);
+    void Form_KeyUp(int16_t& keyCode, int16_t& shift);
+    ViewportKeys& Keys() const { return *keys_; }
+
+    // The main tool bars: a button clicked, and a mouse released over tool bar index at (x, y)
+    // in its coordinates (button 1 left, 2 right, 4 middle).
+    void Toolbar1_ButtonClick(int16_t index, QAction* button);
+    void Toolbar1_MouseUp(int16_t index, int16_t button, int16_t shift, float x, float y);
+
+    // Viewport state that the viewports' events write and the shortcuts and tools read.
+    bool ViewportHasFocus = false;
+    float MouseDownX = 0.0f;
+    float MouseDownY = 0.0f;
+    // Points laid so far for the custom track.
+    double CustomTrkPtCount = 0.0;
+
     // Status bar and busy state. False makes the window busy, true normal again; the busy
     // state is a flag, so the first restoring call ends it.
     void UpdateStatusBar();
@@ -115,7 +141,7 @@ public:
     QToolBar* Toolbar1(int index) const;
     QLabel* StatusPanel(int number) const;
     QStatusBar* StatusBar1() const { return statusBar1_; }
-    QWidget* CoolBar1() const { return coolBar1_; }
+    CoolBar* CoolBar1() const { return coolBar1_; }
     QWidget* Picture1() const { return picture1_; }
     QWidget* Picture2() const { return picture2_; }
     QTabWidget* tabWorkspace() const { return tabWorkspace_; }
@@ -171,9 +197,11 @@ private:
     std::unique_ptr<CreatePlane> plane_;
     std::unique_ptr<CreateBox> box_;
     std::array<std::unique_ptr<TransformGizmo>, 4> ViewportGizmos;
+    std::unique_ptr<ViewportKeys> keys_;
 
     // Widgets, owned by the window through Qt's parent ownership.
-    QWidget* coolBar1_ = nullptr;
+    CoolBar* coolBar1_ = nullptr;
+    ToolbarMouseUpRelay* toolbarMouseUp_ = nullptr;
     QWidget* picture1_ = nullptr;
     QWidget* picture2_ = nullptr;
     QTabWidget* tabWorkspace_ = nullptr;

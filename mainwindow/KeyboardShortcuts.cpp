@@ -24,8 +24,9 @@ constexpr ShortcutRow kCtrlShift[] = {
 };
 
 constexpr ShortcutRow kCtrlAlt[] = {
-    {'F', kNew, C::Fetch}, {'H', kNew, C::Hold}, {'V', kNew, C::Toggle3DCard},
-    {'Z', kNew, C::ZoomExtentSingle}, {'M', kNew, C::Mirror},
+    {'F', kNew, C::Fetch},        {'H', kNew, C::Hold},
+    {'V', kNew, C::Toggle3DCard}, {'Z', kNew, C::ZoomExtentSingle},
+    {'M', kNew, C::Mirror},
 };
 
 constexpr ShortcutRow kShift[] = {
@@ -59,7 +60,8 @@ constexpr ShortcutRow kPlain[] = {
 
 ShortcutCommand FirstMatch(AsyncKeyState& keys, std::span<const ShortcutRow> table) {
     for (const ShortcutRow& row : table) {
-        const bool hit = row.test == KeyTest::Held ? keys.Held(row.virtualKey) : keys.NewlyPressed(row.virtualKey);
+        const bool hit =
+            row.test == KeyTest::Held ? keys.Held(row.virtualKey) : keys.NewlyPressed(row.virtualKey);
         if (hit)
             return row.command;
     }

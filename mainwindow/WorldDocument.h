@@ -19,3 +19,8 @@ void mnuSave_Click(Form1& form);
 
 // Tests stand in for the save, which does not exist yet, to make it complete or fail.
 void SetSaveStandInAction(std::function<void()> action);
+
+// Stand-ins for the open dialog, hold and fetch.
+void LoadWorldWithOpenDialog(Form1& form);
+void mnuHold_Click(Form1& form);
+void mnuFetch_Click(Form1& form);

@@ -12,3 +12,7 @@ void PluginImport(int32_t) {
 void PluginExport(int32_t) {
     throw AppError(errSubscriptOutOfRange, QStringLiteral("Subscript out of range"));
 }
+
+void InformPluginsOfKeyPress(int16_t&, int16_t&) {}
+
+void Plugin_Paint(int16_t) {}

@@ -1,11 +1,298 @@
 #include "viewport/ViewportServices.h"
 
-void picWinSetMousePtr(const QString&) {}
-void ResetCameras() {}
-void SetToolMode(int) {}
-void imgSplitterHV_ResetPos(float, float) {}
-void ToggleWindowMinMax() {}
-bool IsViewportMaximised() {
-    return false;
+#include "app/ErrorHandling.h"
+#include "app/Preferences.h"
+#include "engine/Qor.h"
+#include "entities/HiddenEntities.h"
+#include "entities/TrackOverlays.h"
+#include "mainwindow/AppWideValues.h"
+#include "mainwindow/OverlayPens.h"
+#include "plugins/mdlPlugins.h"
+#include "scene/CameraGrp.h"
+#include "scene/LightGrp.h"
+#include "scene/MultipleSelection.h"
+#include "scene/SelectionState.h"
+#include "selection/SelectionOverlays.h"
+#include "transform/TransformGizmo.h"
+#include "viewport/BoundingBox.h"
+#include "viewport/DeviceContext.h"
+#include "viewport/Grid.h"
+#include "viewport/OverlayDC.h"
+#include "viewport/ViewportArea.h"
+#include "viewport/ViewportHost.h"
+#include "viewport/Wireframe.h"
+#include "viewport/camera.h"
+#include "viewport/picWindow.h"
+
+#include <QImage>
+#include <cmath>
+
+int32_t PicBoxFocused = 2;
+bool ShowWireframe = false;
+
+namespace {
+
+const QString kForm = QStringLiteral("Form1");
+constexpr double kPi = 3.14159265358979;
+constexpr double kTwipsPerPixel = 15;
+// A viewport 75 twips (5 pixels) wide or high or less is collapsed.
+constexpr double kCollapsedTwips = 75;
+
+bool WorldIsLoaded() {
+    const ViewportHost* host = GetViewportHost();
+    return host && host->WorldLoaded();
 }
-void UpdateCameras() {}
+
+picWindow* View(int index) {
+    ViewportArea* area = CurrentViewportArea();
+    if (!area)
+        return nullptr;
+    if (index < 0 || index > 3)
+        throw AppError(9, QStringLiteral("Subscript out of range"));
+    return area->View(index);
+}
+
+int32_t CameraOf(int index) {
+    const camera* cam = ViewportCameras.at(static_cast<size_t>(index)).get();
+    return cam ? cam->lngSceneCamera : 0;
+}
+
+// The focused viewport's camera is current between paints: projections outside a paint use it.
+void MakeFocusedCameraCurrent() {
+    const int f = PicBoxFocused;
+    if (picWindow* view = View(f))
+        QOR_camera_set_current(CameraOf(f), view->WindowHandle());
+}
+
+// Ends the overlay window of a paint on every path: no overlay may draw into a picture that has
+// gone to the screen.
+class OverlayScope {
+public:
+    explicit OverlayScope(QImage& image) : dc_(image) { OverlayDC = &dc_; }
+    ~OverlayScope() { OverlayDC = nullptr; }
+    OverlayScope(const OverlayScope&) = delete;
+    OverlayScope& operator=(const OverlayScope&) = delete;
+
+private:
+    DeviceContext dc_;
+};
+
+// Runs a procedure that raises its errors to its caller with its own trace line.
+template <typename Fn> void Traced(const char* proc, Fn&& fn) {
+    try {
+        fn();
+    } catch (...) {
+        ReRaiseError(kForm, QString::fromLatin1(proc));
+    }
+}
+
+} // namespace
+
+double ViewportWidthTwips(int32_t index) {
+    ViewportArea* area = CurrentViewportArea();
+    if (!area || index < 0 || index > 3)
+        return 0;
+    return area->View(index)->width() * kTwipsPerPixel;
+}
+
+void SetViewportStatusText(int number, const QString& text) {
+    if (ViewportHost* host = GetViewportHost())
+        host->SetStatusPanelText(number, text);
+}
+
+void picWindow_Paint(int16_t index) {
+    if (gTerminatingOnError || !WorldIsLoaded())
+        return;
+    picWindow* view = View(index);
+    if (!view || !view->EnsureEngineSurface())
+        return;
+    QOR_camera_set_current(CameraOf(index), view->WindowHandle());
+    ScaleSceneCameras();
+    ScaleSceneLights();
+    const int32_t dc = QOR_engine_render_on_dc(view->WindowHandle(), CameraOf(index));
+    uint8_t* bits = nullptr;
+    int32_t w = 0, h = 0, stride = 0;
+    if (dc != 0 && QOR_engine_get_dc_image(dc, &bits, &w, &h, &stride) == 1 && bits) {
+        QImage picture(bits, w, h, stride, QImage::Format_RGB32);
+        const OverlayScope scope(picture);
+        const Grid* grid = ViewportGrids.at(static_cast<size_t>(index)).get();
+        if (grid)
+            ViewportGrids[static_cast<size_t>(index)]->Draw(index, ToolMode == 0);
+        DrawBDBoxOrWire(index);
+        DrawGizmo(index);
+        DrawPoints(index);
+        DrawSelectedPts(index);
+        DrawSelectedPols(index);
+        DrawTrack(index);
+        DrawSelectedTrackPts(index);
+        DrawCustomTrk(index);
+        Plugin_Paint(index);
+    }
+    QOR_engine_copy_image_from_dc_to_screen();
+    MakeFocusedCameraCurrent();
+    view->ShowPresentedPicture();
+}
+
+void UpdateCameras() {
+    Traced("UpdateCameras", [] {
+        if (!WorldIsLoaded())
+            return;
+        const int f = PicBoxFocused;
+        for (int i = 0; i < 4; ++i) {
+            if (i == f)
+                continue;
+            picWindow* view = View(i);
+            if (!view)
+                return;
+            if (view->width() * kTwipsPerPixel > kCollapsedTwips &&
+                view->height() * kTwipsPerPixel > kCollapsedTwips) {
+                QOR_camera_set_current(CameraOf(i), view->WindowHandle());
+                picWindow_Paint(static_cast<int16_t>(i));
+            }
+        }
+        if (picWindow* view = View(f)) {
+            QOR_camera_set_current(CameraOf(f), view->WindowHandle());
+            picWindow_Paint(static_cast<int16_t>(f));
+        }
+    });
+}
+
+void UpdateCamerasSingle(int32_t index) {
+    Traced("UpdateCamerasSingle", [index] { picWindow_Paint(static_cast<int16_t>(index)); });
+}
+
+void ScaleSceneCameras() {
+    Traced("ScaleSceneCameras", [] {
+        if (!CameraMarkers)
+            return;
+        for (int32_t k = 1; k <= CameraMarkers->TotalCamGrps(); ++k) {
+            if (QOR_camera_get_current() == CameraMarkers->GetCam_UsingIndex(k))
+                continue;
+            const int32_t g = CameraMarkers->GetCamGrp_UsingIndex(k);
+            if (QOR_group_is_disable(g) == 0)
+                ScaleSceneCam(CameraMarkers->GetCam_UsingIndex(k), g);
+        }
+    });
+}
+
+void ScaleSceneLights() {
+    Traced("ScaleSceneLights", [] {
+        if (!LightMarkers)
+            return;
+        for (int32_t k = 1; k <= LightMarkers->TotalLightGrps(); ++k) {
+            const int32_t g = LightMarkers->GetLightGrp_UsingIndex(k);
+            if (QOR_group_is_disable(g) == 0)
+                ScaleSceneLight(LightMarkers->GetLight_UsingIndex(k), g);
+        }
+    });
+}
+
+namespace {
+
+// The factor that gives a marker at p the same apparent size from the current camera.
+double MarkerScale(const Vector3D& p, int32_t markerGroup, double sizeFactor) {
+    const int32_t v = QOR_camera_get_current();
+    const double fov = QOR_camera_get_zoom(v);
+    Vector3D eye{};
+    QOR_camera_get_location1(v, eye.data());
+    const double d = QOR_math_get_distance(p.data(), eye.data());
+    // The preference is kept at 50 or less; a divisor of 0 would make every marker infinite.
+    const double divisor = 51 - CamLightObjRelativeSize;
+    if (divisor <= 0)
+        return 0;
+    const double target = d * std::tan(fov / 2 * kPi / 180) / divisor * sizeFactor;
+    Vector3D dims{};
+    QOR_group_get_dimensions(markerGroup, dims.data());
+    // A flat marker has no third dimension to scale by.
+    if (dims[2] == 0)
+        return 0;
+    return target / dims[2];
+}
+
+} // namespace
+
+void ScaleSceneCam(int32_t cam, int32_t markerGroup) {
+    Traced("ScaleSceneCam", [&] {
+        Vector3D p{};
+        QOR_camera_get_location1(cam, p.data());
+        const double k = MarkerScale(p, markerGroup, 1.0);
+        if (k != 0 && std::nearbyint(k * 1000) / 1000 != 0)
+            QOR_group_scale(markerGroup, 0, k, k, k);
+    });
+}
+
+void ScaleSceneLight(int32_t light, int32_t markerGroup) {
+    Traced("ScaleSceneLight", [&] {
+        Vector3D p{};
+        QOR_light_get_location(light, p.data());
+        const double k = MarkerScale(p, markerGroup, 0.8);
+        if (k != 0)
+            QOR_group_scale(markerGroup, 0, k, k, k);
+    });
+}
+
+void DrawBDBoxOrWire(int16_t index) {
+    Traced("DrawBDBoxOrWire", [index] {
+        DeviceContext* dc = OverlayDC;
+        if (!dc)
+            return;
+        const QPen kept = dc->SelectPen(OverlayPens.empty() ? QPen(Qt::white, 1) : OverlayPens[0]);
+        if (SelectedEntityType == 1 && !IsGrpHidden(SelectedEntity)) {
+            if (ShowBoundingBox) {
+                if (SelBoundingBox)
+                    SelBoundingBox->Draw(index);
+            } else if (ShowWireframe && OverlayWireframe) {
+                OverlayWireframe->Draw(SelectedEntity, index);
+            }
+        } else if (SelectedEntityType == 6 && SelObjects) {
+            if (ShowBoundingBox)
+                SelObjects->DrawGrpBndBoxes(index);
+            else if (ShowWireframe)
+                SelObjects->DrawGrpsWires(index);
+        }
+        dc->SelectPen(kept);
+    });
+}
+
+void DrawGizmo(int16_t index) {
+    Traced("DrawGizmo", [index] {
+        if ((SelectedEntityType == 1 && IsGrpHidden(SelectedEntity)) ||
+            (SelectedEntityType == 2 && IsCamHidden(SelectedEntity)) ||
+            (SelectedEntityType == 4 && IsLightHidden(SelectedEntity)))
+            return;
+        const ViewportHost* host = GetViewportHost();
+        TransformGizmo* gizmo = host ? host->ViewportGizmo(index) : nullptr;
+        if (gizmo)
+            DrawTransformGizmo(*gizmo, SelectedEntity, CameraOf(index), View(index), false);
+    });
+}
+
+void SetWindowFocus() {
+    Traced("SetWindowFocus", [] {
+        if (ViewportArea* area = CurrentViewportArea())
+            area->SetWindowFocus();
+    });
+}
+
+void ToggleWindowMinMax() {
+    Traced("ToggleWindowMinMax", [] {
+        if (ViewportArea* area = CurrentViewportArea())
+            area->ToggleWindowMinMax(PicBoxFocused);
+    });
+}
+
+bool IsViewportMaximised() {
+    const ViewportArea* area = CurrentViewportArea();
+    return area && area->Layout().ViewportMaximised;
+}
+
+void imgSplitterHV_ResetPos(float fx, float fy) {
+    Traced("imgSplitterHV_ResetPos", [fx, fy] {
+        if (ViewportArea* area = CurrentViewportArea())
+            area->ResetPos(fx, fy);
+    });
+}
+
+void picWinSetMousePtr(const QString&) {}
+void SetToolMode(int) {}
+void DrawPoints(int16_t) {}

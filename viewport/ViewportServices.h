@@ -1,13 +1,49 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 
-// Stand-ins for the viewport services the main window calls: cursors, view reset, layout of
-// the four viewports and their repaint.
-void picWinSetMousePtr(const QString& name);
+// The viewport operations the rest of the editor calls: repaint, view reset, layout of the four
+// viewports, focus frame and status texts.
+
+// Index of the focused viewport, 0 to 3.
+extern int32_t PicBoxFocused;
+// The selection overlay is the wireframe (the bounding box otherwise, see ShowBoundingBox).
+extern bool ShowWireframe;
+
+// Repaints every viewport, the focused one last; nothing while no world is loaded. A viewport
+// collapsed to 5 pixels or less in either direction keeps its picture unless it is focused.
+void UpdateCameras();
+// Repaints one viewport.
+void UpdateCamerasSingle(int32_t index);
+// One paint: render through the viewport's camera, the overlays in their order, the plug-ins,
+// present; then the focused viewport's camera is current again.
+void picWindow_Paint(int16_t index);
+// Paint steps of the selection overlay and of the gizmo.
+void DrawBDBoxOrWire(int16_t index);
+void DrawGizmo(int16_t index);
+// Rescale the visible camera and light markers for the current camera.
+void ScaleSceneCameras();
+void ScaleSceneLights();
+void ScaleSceneCam(int32_t cam, int32_t markerGroup);
+void ScaleSceneLight(int32_t light, int32_t markerGroup);
+
+// The four viewports back to Top, Front, Perspective and Right by the world's size.
 void ResetCameras();
-void SetToolMode(int toolMode);
-void imgSplitterHV_ResetPos(float fx, float fy);
+// Places the focus frame around the focused viewport.
+void SetWindowFocus();
+// Enlarges the focused viewport over the area, or restores the four-viewport split.
 void ToggleWindowMinMax();
 bool IsViewportMaximised();
-void UpdateCameras();
+// The crossing of the splitters to the proportions (fx, fy) of the viewport area.
+void imgSplitterHV_ResetPos(float fx, float fy);
+
+// Width of viewport index in twips (15 to the pixel), 0 when there is none.
+double ViewportWidthTwips(int32_t index);
+// Status-bar text through the main window; nothing without one.
+void SetViewportStatusText(int number, const QString& text);
+
+// Not built yet: cursors of the tool modes, the tool mode itself and the point markers.
+void picWinSetMousePtr(const QString& name);
+void SetToolMode(int toolMode);
+void DrawPoints(int16_t index);

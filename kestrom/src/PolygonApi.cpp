@@ -1,4 +1,5 @@
 // The "polygon" and "point" families over the world store.
+#include "BitmapStore.h"
 #include "World.h"
 #include "kestrom/kestrom.h"
 
@@ -206,14 +207,24 @@ int32_t QOR_polygon_get_second_bitmap(int32_t polygon) {
     return m ? static_cast<int32_t>(m->secondBitmap) : 0;
 }
 int32_t QOR_polygon_get_transparent_index(int32_t polygon) {
+    // A bitmap is loaded once per transparent index, so the fill bitmap carries the index.
     const Material* m = MaterialOf(polygon);
-    return m && m->fillType == 1 ? m->transparentIndex : -1;
+    const Bitmap* b = m && m->fillType == 1 ? BitmapStore::Get().Find(m->fill) : nullptr;
+    return b ? b->transparentIndex : -1;
 }
 int32_t QOR_polygon_get_transparent_rgb(int32_t polygon, int32_t* red, int32_t* green, int32_t* blue) {
     if (!red || !green || !blue)
         return 0;
     *red = *green = *blue = 0;
-    return 0; // no bitmap of this store carries a transparent colour yet
+    const Material* m = MaterialOf(polygon);
+    const Bitmap* b = m && m->fillType == 1 ? BitmapStore::Get().Find(m->fill) : nullptr;
+    if (!b || b->transparentIndex < 0)
+        return 0;
+    const uint32_t c = b->pixels->palette[static_cast<size_t>(b->transparentIndex)];
+    *red = static_cast<int32_t>((c >> 16) & 0xFF);
+    *green = static_cast<int32_t>((c >> 8) & 0xFF);
+    *blue = static_cast<int32_t>(c & 0xFF);
+    return 1;
 }
 void QOR_polygon_set_translucent(int32_t polygon, uint8_t code) {
     EditMaterial(polygon, [&](Material& m) { m.translucent = code; });

@@ -1,5 +1,7 @@
 // The "camera", "track", "light", "background" and "entity" families, and the fog, over the
 // world store. These kinds are few, so their stores are plain vectors walked in creation order.
+#include "AnimationStore.h"
+#include "BitmapStore.h"
 #include "NameBuffer.h"
 #include "SurfaceRegistry.h"
 #include "World.h"
@@ -534,6 +536,14 @@ int32_t QOR_entity_get_name(int32_t handle, char* buffer, int32_t size) {
         break;
     case Kind::Background:
         name = &Bkg(handle)->name;
+        break;
+    case Kind::Bitmap:
+        if (const Bitmap* b = BitmapStore::Get().Find(static_cast<uint32_t>(handle)))
+            name = &b->name;
+        break;
+    case Kind::Animation:
+        if (const Animation* a = AnimationStore::Get().Find(static_cast<uint32_t>(handle)))
+            name = &a->name;
         break;
     default:
         break;

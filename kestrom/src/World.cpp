@@ -1,5 +1,7 @@
 #include "World.h"
 
+#include "AnimationStore.h"
+#include "BitmapStore.h"
 #include "EarClipper.h"
 #include "EngineSettings.h"
 
@@ -53,6 +55,9 @@ void World::Reset() {
     ++editVersion;
     std::memset(fogRgb, 0, sizeof fogRgb);
     fogIntensity = 0;
+    // Bitmaps and animations take their handles from the table just cleared.
+    BitmapStore::Get().Clear();
+    AnimationStore::Get().Clear();
 }
 
 bool World::HoldsObjects() const {

@@ -45,3 +45,66 @@ EXPORT int32_t QOR_engine_close(void) {
     Record("QOR_engine_close");
     return 1;
 }
+
+// The new world's viewport cameras, their reset and the first paint are answered without being
+// recorded: the order tests look at the window's own load and unload, and an unknown camera or
+// window renders nothing.
+EXPORT int32_t QOR_camera_create(const char*) {
+    static int32_t next = 100;
+    return ++next;
+}
+EXPORT int32_t QOR_camera_delete(int32_t) {
+    return 1;
+}
+EXPORT int32_t QOR_camera_set_save_flag(int32_t, int32_t) {
+    return 1;
+}
+EXPORT double QOR_camera_set_zoom(int32_t, double zoom) {
+    return zoom;
+}
+EXPORT double QOR_camera_get_zoom(int32_t) {
+    return 0;
+}
+EXPORT int32_t QOR_camera_set_distance_from_eye(int32_t, double) {
+    return 1;
+}
+EXPORT int32_t QOR_camera_get_axis_system(int32_t, double*, double*, double*) {
+    return 0;
+}
+EXPORT int32_t QOR_camera_set_axis_system(int32_t, const double*, const double*, const double*) {
+    return 0;
+}
+EXPORT int32_t QOR_camera_set_location1(int32_t, const double*) {
+    return 0;
+}
+EXPORT int32_t QOR_camera_get_location1(int32_t, double*) {
+    return 0;
+}
+EXPORT int32_t QOR_camera_get_direction1(int32_t, double*) {
+    return 0;
+}
+EXPORT int32_t QOR_camera_move(int32_t, int32_t, double, double, double) {
+    return 0;
+}
+EXPORT int32_t QOR_camera_rotate_x_radians(int32_t, double, int32_t) {
+    return 0;
+}
+EXPORT int32_t QOR_camera_set_current(int32_t, int64_t) {
+    return 0;
+}
+EXPORT int32_t QOR_camera_get_current(void) {
+    return 0;
+}
+EXPORT int32_t QOR_engine_set_window_size(int64_t, int32_t, int32_t) {
+    return 0;
+}
+EXPORT int32_t QOR_engine_release_window(int64_t) {
+    return 0;
+}
+EXPORT int32_t QOR_engine_render_on_dc(int64_t, int32_t) {
+    return 0;
+}
+EXPORT void QOR_engine_copy_image_from_dc_to_screen(void) {}
+EXPORT int32_t QOR_engine_get_window_image(int64_t, const uint8_t**, int32_t*, int32_t*, int32_t*) {
+    return 0;
+}

@@ -1,0 +1,90 @@
+// World files: save and load a world of a million quads; the rate is file bytes per second.
+#include "kestrom/kestrom.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+constexpr int kPolygons = 1000000;
+
+std::string Folder() {
+    static const std::string dir = [] {
+        const auto p = std::filesystem::temp_directory_path() / "orvane_worldfile_bench";
+        std::filesystem::create_directories(p);
+        return p.string();
+    }();
+    return dir;
+}
+
+void BuildWorld() {
+    QOR_engine_close();
+    const int32_t root = QOR_group_create("the_world");
+    int32_t part = root;
+    for (int i = 0; i < kPolygons; ++i) {
+        if (i % 1000 == 0) {
+            part = QOR_group_create("part");
+            QOR_group_set_father_group(part, root);
+        }
+        const int32_t p = QOR_polygon_create();
+        QOR_polygon_set_group(p, part);
+        QOR_polygon_set_color_fill(p, i % 256, 128, 64);
+        const double x = i % 1000, y = i / 1000;
+        const double quad[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+        for (const auto& q : quad) {
+            const double rec[6] = {x + q[0], y + q[1], 0, q[0], q[1], 0};
+            QOR_polygon_add_point(p, rec);
+        }
+    }
+}
+
+int64_t FileBytes(const std::string& path) {
+    return static_cast<int64_t>(std::filesystem::file_size(path));
+}
+
+void BM_SaveWorld(benchmark::State& state) {
+    BuildWorld();
+    const std::string path = Folder() + "/big.wld";
+    for (auto _ : state)
+        if (QOR_engine_save(path.c_str(), 0, 4611) != 1)
+            state.SkipWithError("save failed");
+    state.SetBytesProcessed(state.iterations() * FileBytes(path));
+}
+BENCHMARK(BM_SaveWorld)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_LoadWorld(benchmark::State& state) {
+    BuildWorld();
+    const std::string path = Folder() + "/big.wld";
+    QOR_engine_save(path.c_str(), 0, 4611);
+    const std::string bitmaps = Folder() + "/bitmaps";
+    for (auto _ : state)
+        if (QOR_engine_load_world(path.c_str(), "", bitmaps.c_str(), 4) != 1)
+            state.SkipWithError("load failed");
+    state.SetBytesProcessed(state.iterations() * FileBytes(path));
+}
+BENCHMARK(BM_LoadWorld)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Linear scaling: loading a tenth of the world should take about a tenth of the time.
+void BM_LoadWorldOfSize(benchmark::State& state) {
+    QOR_engine_close();
+    const int32_t root = QOR_group_create("the_world");
+    for (int64_t i = 0; i < state.range(0); ++i) {
+        const int32_t p = QOR_polygon_create();
+        QOR_polygon_set_group(p, root);
+        for (int k = 0; k < 4; ++k) {
+            const double rec[6] = {static_cast<double>(i), static_cast<double>(k), 0, 0, 0, 0};
+            QOR_polygon_add_point(p, rec);
+        }
+    }
+    const std::string path = Folder() + "/sized.wld";
+    QOR_engine_save(path.c_str(), 0, 4611);
+    for (auto _ : state)
+        QOR_engine_load_world(path.c_str(), "", "", 4);
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_LoadWorldOfSize)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+} // namespace

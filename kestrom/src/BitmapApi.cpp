@@ -1,0 +1,156 @@
+// The "bitmap" and "utilities" families over the bitmap store.
+#include "BitmapFiles.h"
+#include "BitmapStore.h"
+#include "EngineLog.h"
+#include "FileNames.h"
+#include "kestrom/kestrom.h"
+
+#include <QImage>
+
+using namespace kestrom;
+
+namespace {
+
+BitmapStore& B() {
+    return BitmapStore::Get();
+}
+
+const Bitmap* Bmp(int32_t h) {
+    return B().Find(static_cast<uint32_t>(h));
+}
+
+bool ValidIndex(int32_t i) {
+    return i >= -1 && i <= 255;
+}
+
+} // namespace
+
+extern "C" {
+
+int32_t QOR_bitmap_load(const char* name, int32_t transparent_index) {
+    const QString reference = FileNames::FromEngine(name);
+    if (reference.isEmpty() || !ValidIndex(transparent_index)) {
+        EngineLog::Get().Add("bitmap load: no name or a transparent index outside -1..255");
+        return 0;
+    }
+    const auto index = static_cast<int16_t>(transparent_index);
+    if (const uint32_t h = B().FindByName(BitmapFiles::EngineName(reference), index))
+        return static_cast<int32_t>(h);
+    const QString file = BitmapFiles::FindFile(reference);
+    if (file.isEmpty()) {
+        EngineLog::Get().Add("bitmap load: no picture file for " + reference.toStdString());
+        return 0;
+    }
+    const std::string engineName = BitmapFiles::EngineName(file);
+    if (const uint32_t h = B().FindByName(engineName, index))
+        return static_cast<int32_t>(h);
+    std::string error;
+    auto pixels = BitmapFiles::ReadFile(file, error);
+    if (!pixels) {
+        EngineLog::Get().Add("bitmap load: " + file.toStdString() + ": " + error);
+        return 0;
+    }
+    return static_cast<int32_t>(B().Add(engineName, index, std::move(pixels)));
+}
+
+int32_t QOR_bitmap_get_handle(const char* name, int32_t transparent_index) {
+    const QString reference = FileNames::FromEngine(name);
+    if (reference.isEmpty() || !ValidIndex(transparent_index))
+        return 0;
+    return static_cast<int32_t>(
+        B().FindByName(BitmapFiles::EngineName(reference), static_cast<int16_t>(transparent_index)));
+}
+
+int32_t QOR_bitmap_get_first_bitmap(void) {
+    return static_cast<int32_t>(B().First());
+}
+
+int32_t QOR_bitmap_get_next(int32_t bitmap) {
+    return static_cast<int32_t>(B().Next(static_cast<uint32_t>(bitmap)));
+}
+
+int32_t QOR_bitmap_get_width(int32_t bitmap) {
+    const Bitmap* b = Bmp(bitmap);
+    return b ? b->pixels->width : 0;
+}
+
+int32_t QOR_bitmap_get_height(int32_t bitmap) {
+    const Bitmap* b = Bmp(bitmap);
+    return b ? b->pixels->height : 0;
+}
+
+const uint8_t* QOR_bitmap_get_memory(int32_t bitmap) {
+    const Bitmap* b = Bmp(bitmap);
+    if (!b)
+        return nullptr;
+    if (b->columns.empty()) {
+        const BitmapPixels& p = *b->pixels;
+        const size_t w = static_cast<size_t>(p.width), h = static_cast<size_t>(p.height);
+        b->columns.resize(w * h);
+        for (size_t r = 0; r < h; ++r)
+            for (size_t c = 0; c < w; ++c)
+                b->columns[c * h + r] = p.indices[r * w + c];
+    }
+    return b->columns.data();
+}
+
+int32_t QOR_bitmap_index_to_rgb(int32_t bitmap, uint8_t index, uint8_t* red, uint8_t* green, uint8_t* blue) {
+    const Bitmap* b = Bmp(bitmap);
+    if (!b || !red || !green || !blue)
+        return 0;
+    const uint32_t c = b->pixels->palette[index];
+    *red = static_cast<uint8_t>(c >> 16);
+    *green = static_cast<uint8_t>(c >> 8);
+    *blue = static_cast<uint8_t>(c);
+    return index < b->pixels->paletteSize ? 1 : 0;
+}
+
+int32_t QOR_bitmap_rgb_color_to_index(int32_t bitmap, uint8_t red, uint8_t green, uint8_t blue) {
+    const Bitmap* b = Bmp(bitmap);
+    if (!b)
+        return -1;
+    const uint32_t c = (static_cast<uint32_t>(red) << 16) | (static_cast<uint32_t>(green) << 8) | blue;
+    for (uint16_t i = 0; i < b->pixels->paletteSize; ++i)
+        if (b->pixels->palette[i] == c)
+            return i;
+    return -1;
+}
+
+int32_t QOR_bitmap_get_transparent_index(int32_t bitmap) {
+    const Bitmap* b = Bmp(bitmap);
+    return b ? b->transparentIndex : -1;
+}
+
+int32_t QOR_bitmap_unload(int32_t bitmap) {
+    return B().Unload(static_cast<uint32_t>(bitmap)) ? 1 : 0;
+}
+
+int32_t QOR_utilities_save_bitmap24(int32_t picture, const char* file) {
+    const QString path = FileNames::FromEngine(file);
+    QImage image;
+    uint8_t* bits = nullptr;
+    int32_t w = 0, h = 0, stride = 0;
+    if (QOR_engine_get_dc_image(picture, &bits, &w, &h, &stride) == 1 && bits) {
+        image = QImage(bits, w, h, stride, QImage::Format_RGB32).copy();
+    } else if (const Bitmap* b = Bmp(picture)) {
+        const BitmapPixels& p = *b->pixels;
+        image = QImage(p.width, p.height, QImage::Format_RGB32);
+        for (int y = 0; y < p.height; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(image.scanLine(y));
+            const uint8_t* src = p.indices.data() + static_cast<size_t>(y) * static_cast<size_t>(p.width);
+            for (int x = 0; x < p.width; ++x)
+                row[x] = 0xFF000000u | p.palette[src[x]];
+        }
+    } else {
+        EngineLog::Get().Add("save bitmap: " + std::to_string(picture) + " is neither a DC nor a bitmap");
+        return -1;
+    }
+    std::string error;
+    if (path.isEmpty() || image.isNull() || !BitmapFiles::WriteRgb24(image, path, error)) {
+        EngineLog::Get().Add("save bitmap: " + (error.empty() ? std::string("no file name") : error));
+        return -1;
+    }
+    return 1;
+}
+
+} // extern "C"

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "BitmapStore.h"
+
+#include <QImage>
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace kestrom {
+
+// Reading BMP and JPEG pictures into palette pixels, and writing them back.
+class BitmapFiles {
+public:
+    static constexpr int32_t kMaxSide = 16384;
+    static constexpr int64_t kMaxPixels = 64ll * 1024 * 1024;
+
+    // Decodes a BMP or JPEG picture held in memory. Palette pictures keep their palette and
+    // indices exactly; true-colour pictures are quantised. Null (and `error` set) for anything
+    // else, a broken picture or one larger than the limits above.
+    static std::shared_ptr<BitmapPixels> Decode(const uint8_t* data, size_t size, std::string& error);
+    static std::shared_ptr<BitmapPixels> ReadFile(const QString& path, std::string& error);
+    // The picture file for a bitmap reference: the path itself when it names a file, else the
+    // reference with ".bmp", then ".jpg", then ".jpeg" (the extension matched without regard to
+    // case). Empty when none exists.
+    static QString FindFile(const QString& reference);
+    // The engine name of a picture file: its path without the extension.
+    static std::string EngineName(const QString& reference);
+    // Writes an 8-bit BMP through a temporary file in the target folder.
+    static bool WriteBmp(const BitmapPixels& pixels, const QString& path, std::string& error);
+    // Writes a 24-bit picture as JPEG (".jpg", ".jpeg") or BMP (".bmp"), chosen by the extension
+    // without regard to case, through a temporary file in the target folder.
+    static bool WriteRgb24(const QImage& picture, const QString& path, std::string& error);
+};
+
+} // namespace kestrom

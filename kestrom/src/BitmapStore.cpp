@@ -1,0 +1,91 @@
+#include "BitmapStore.h"
+
+#include "AnimationStore.h"
+#include "World.h"
+
+namespace kestrom {
+
+BitmapStore& BitmapStore::Get() {
+    static BitmapStore store;
+    return store;
+}
+
+void BitmapStore::Clear() {
+    bitmaps_.clear();
+    bitmaps_.shrink_to_fit();
+}
+
+uint32_t BitmapStore::Add(std::string name, int16_t transparentIndex, std::shared_ptr<const BitmapPixels> pixels) {
+    if (bitmaps_.size() >= HandleTable::kMaxIndex || !pixels)
+        return 0;
+    Bitmap b;
+    b.alive = true;
+    b.name = std::move(name);
+    b.transparentIndex = transparentIndex;
+    b.pixels = std::move(pixels);
+    b.handle = World::Get().Handles().Add(Kind::Bitmap, static_cast<uint32_t>(bitmaps_.size()));
+    bitmaps_.push_back(std::move(b));
+    return bitmaps_.back().handle;
+}
+
+const Bitmap* BitmapStore::Find(uint32_t handle) const {
+    const uint32_t i = World::Get().Handles().Find(handle, Kind::Bitmap);
+    return i == kNone || i >= bitmaps_.size() || !bitmaps_[i].alive ? nullptr : &bitmaps_[i];
+}
+
+uint32_t BitmapStore::FindByName(const std::string& name, int16_t transparentIndex) const {
+    for (const Bitmap& b : bitmaps_)
+        if (b.alive && b.transparentIndex == transparentIndex && b.name == name)
+            return b.handle;
+    return 0;
+}
+
+bool BitmapStore::Unload(uint32_t handle) {
+    World& w = World::Get();
+    const uint32_t i = w.Handles().Find(handle, Kind::Bitmap);
+    if (i == kNone || i >= bitmaps_.size() || !bitmaps_[i].alive)
+        return false;
+    for (Polygon& p : w.polygons) {
+        if (!(p.flags & Polygon::kAlive))
+            continue;
+        const Material& old = w.MaterialOf(p);
+        if (!((old.fillType == 1 && old.fill == handle) || old.secondBitmap == handle))
+            continue;
+        Material m = old;
+        if (m.fillType == 1 && m.fill == handle) {
+            m.fillType = 2;
+            m.fill = 0;
+            m.transparentIndex = -1;
+        }
+        if (m.secondBitmap == handle)
+            m.secondBitmap = 0;
+        w.SetMaterial(p, m);
+    }
+    for (Background& b : w.backgrounds)
+        if (b.alive && b.bitmap == handle)
+            b.bitmap = 0;
+    AnimationStore::Get().ForgetBitmap(handle);
+    w.Handles().Remove(handle);
+    bitmaps_[i] = Bitmap{};
+    ++w.editVersion; // what polygons show has changed
+    return true;
+}
+
+uint32_t BitmapStore::First() const {
+    for (const Bitmap& b : bitmaps_)
+        if (b.alive)
+            return b.handle;
+    return 0;
+}
+
+uint32_t BitmapStore::Next(uint32_t handle) const {
+    const uint32_t i = World::Get().Handles().Find(handle, Kind::Bitmap);
+    if (i == kNone)
+        return 0;
+    for (size_t k = i + 1; k < bitmaps_.size(); ++k)
+        if (bitmaps_[k].alive)
+            return bitmaps_[k].handle;
+    return 0;
+}
+
+} // namespace kestrom

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kestrom {
+
+// The pixels of an 8-bit palette picture: `indices` holds width x height palette indices, rows
+// top first, each row `width` bytes. All 256 palette entries can be read (0x00RRGGBB); the ones
+// past `paletteSize` are black, so any index byte is safe to look up.
+struct BitmapPixels {
+    int32_t width = 0, height = 0;
+    uint16_t paletteSize = 0;
+    std::array<uint32_t, 256> palette{};
+    std::vector<uint8_t> indices;
+
+    bool SameAs(const BitmapPixels& o) const {
+        return width == o.width && height == o.height && paletteSize == o.paletteSize && palette == o.palette &&
+               indices == o.indices;
+    }
+};
+
+// A loaded bitmap: one per (name, transparent index). The name is the path of its file without
+// the extension. Bitmaps of one file loaded with different transparent indices are separate
+// bitmaps; each was read from the file when it was loaded.
+struct Bitmap {
+    uint32_t handle = 0;
+    bool alive = false;
+    std::string name;
+    int16_t transparentIndex = -1; // -1: no transparent colour
+    std::shared_ptr<const BitmapPixels> pixels;
+    // Column-major copy (byte of column c, row r at c x height + r), made on the first
+    // QOR_bitmap_get_memory and kept while the bitmap lives so the address stays valid.
+    mutable std::vector<uint8_t> columns;
+};
+
+// Every loaded bitmap, reached by handle. Handles come from the world's handle table, so they are
+// unique across all kinds and die with the world (QOR_engine_close, a world load).
+class BitmapStore {
+public:
+    static BitmapStore& Get();
+
+    void Clear();
+    // A new bitmap; returns its handle, 0 when the handle table is full.
+    uint32_t Add(std::string name, int16_t transparentIndex, std::shared_ptr<const BitmapPixels> pixels);
+    const Bitmap* Find(uint32_t handle) const;
+    // The live bitmap of that name and transparent index, 0 when there is none.
+    uint32_t FindByName(const std::string& name, int16_t transparentIndex) const;
+    // Drops the bitmap; polygons lose it as fill (they show their colour) and as second bitmap,
+    // backgrounds show none, and 2D animations lose the frames that showed it.
+    bool Unload(uint32_t handle);
+    uint32_t First() const;
+    uint32_t Next(uint32_t handle) const;
+    const std::vector<Bitmap>& All() const { return bitmaps_; }
+
+private:
+    std::vector<Bitmap> bitmaps_;
+};
+
+} // namespace kestrom

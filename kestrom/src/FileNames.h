@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+#include <string>
+
+namespace kestrom {
+
+// Path rules shared by the world loader, the saver and the bitmap loader.
+class FileNames {
+public:
+    // True for a bare file name that stays inside the folder it is looked up in: not empty, no
+    // separator of either kind, not "." or "..", no NUL or control character, no drive colon.
+    static bool IsPlainName(const std::string& name);
+    // The entry of `folder` whose name equals `name` without regard to case (an exact match
+    // wins); empty when there is none. Lets a file written as "bitmaps" be found as "Bitmaps".
+    static QString FindNoCase(const QString& folder, const QString& name);
+    // An existing folder for a path as callers pass it: as given, with backslashes read as
+    // separators, and with its last part matched without regard to case. Empty when none exists.
+    static QString ExistingFolder(const QString& path);
+    // The engine's text (ANSI, possibly null) as a path.
+    static QString FromEngine(const char* text);
+};
+
+} // namespace kestrom

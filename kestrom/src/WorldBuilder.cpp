@@ -1,0 +1,225 @@
+#include "WorldBuilder.h"
+
+#include "AnimationStore.h"
+#include "World.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace kestrom {
+
+namespace {
+
+uint32_t Handle(const std::vector<uint32_t>& handles, uint32_t index) {
+    return index < handles.size() ? handles[index] : 0;
+}
+
+struct Handles {
+    std::vector<uint32_t> bitmaps, animations, tracks, groups, cameras, lights, backgrounds;
+    std::vector<uint32_t> groupIndex; // store index per image group
+
+    uint32_t Of(const ImageRef& r) const {
+        switch (r.kind) {
+        case ImageRef::Group:
+            return Handle(groups, r.index);
+        case ImageRef::Camera:
+            return Handle(cameras, r.index);
+        case ImageRef::Light:
+            return Handle(lights, r.index);
+        case ImageRef::Track:
+            return Handle(tracks, r.index);
+        default:
+            return 0;
+        }
+    }
+    void Resolve(const ImageMotion& im, Motion& m) const {
+        m = im.motion;
+        m.chasedEntity = Of(im.chased);
+        m.track = Handle(tracks, im.track);
+    }
+};
+
+} // namespace
+
+bool WorldBuilder::Fits(const WorldImage& im, std::string& error) {
+    const World& w = World::Get();
+    const uint64_t limit = HandleTable::kMaxIndex;
+    if (w.polygons.size() + im.polygons.size() >= limit || w.groups.size() + im.groups.size() + 1 >= limit ||
+        w.points.size() + im.points.size() >= (uint64_t{1} << 32)) {
+        error = "the world would hold more objects than the engine can address";
+        return false;
+    }
+    return true;
+}
+
+uint32_t WorldBuilder::Build(const WorldImage& im, const std::vector<FoundBitmap>& found, const std::string& holder) {
+    World& w = World::Get();
+    const bool replace = holder.empty();
+    if (replace)
+        w.Reset();
+    Handles h;
+
+    for (size_t i = 0; i < im.bitmaps.size(); ++i) {
+        uint32_t b = 0;
+        if (i < found.size() && found[i].pixels) {
+            b = BitmapStore::Get().FindByName(found[i].engineName, im.bitmaps[i].transparentIndex);
+            if (!b)
+                b = BitmapStore::Get().Add(found[i].engineName, im.bitmaps[i].transparentIndex, found[i].pixels);
+        }
+        h.bitmaps.push_back(b);
+    }
+    for (const ImageAnimation& ia : im.animations) {
+        const uint32_t a = AnimationStore::Get().Create(ia.name);
+        Animation& an = *AnimationStore::Get().Find(a);
+        an.saveFlag = ia.saveFlag;
+        for (size_t d = 0; d < ia.frames.size(); ++d)
+            for (uint32_t f : ia.frames[d])
+                if (const uint32_t b = Handle(h.bitmaps, f))
+                    an.frames[d].push_back(b);
+        an.times = ia.times;
+        an.FitTimes();
+        h.animations.push_back(a);
+    }
+    for (const Track& t : im.tracks) {
+        const uint32_t i = w.AddEntity(w.tracks, Kind::Track);
+        Track& n = w.tracks[i];
+        const uint32_t handle = n.handle;
+        n = t;
+        n.handle = handle;
+        n.alive = true;
+        n.saveFlag = true;
+        h.tracks.push_back(handle);
+    }
+
+    // Groups: created in their old creation order, then hung in file (pre)order so that every
+    // father keeps its sub-groups in their old order.
+    const uint32_t holderIndex = replace ? 0 : w.CreateGroup(holder.c_str());
+    std::vector<uint32_t> byRank(im.groups.size());
+    std::iota(byRank.begin(), byRank.end(), 0u);
+    std::sort(byRank.begin(), byRank.end(), [&](uint32_t a, uint32_t b) { return im.groups[a].rank < im.groups[b].rank; });
+    h.groupIndex.assign(im.groups.size(), kNone);
+    h.groups.assign(im.groups.size(), 0);
+    for (uint32_t i : byRank) {
+        h.groupIndex[i] = w.CreateGroup(im.groups[i].name.c_str());
+        h.groups[i] = w.groups[h.groupIndex[i]].handle;
+    }
+    for (size_t i = 0; i < im.groups.size(); ++i) {
+        const ImageGroup& ig = im.groups[i];
+        const uint32_t father = ig.father == kNone ? holderIndex : h.groupIndex[ig.father];
+        w.SetFather(h.groupIndex[i], father);
+    }
+
+    for (const ImageCamera& ic : im.cameras) {
+        const uint32_t i = w.AddEntity(w.cameras, Kind::Camera);
+        Camera& c = w.cameras[i];
+        const uint32_t handle = c.handle;
+        c = ic.camera;
+        c.handle = handle;
+        c.alive = true;
+        c.saveFlag = true;
+        h.cameras.push_back(handle);
+    }
+    for (const ImageLight& il : im.lights) {
+        const uint32_t i = w.AddEntity(w.lights, Kind::Light);
+        Light& l = w.lights[i];
+        const uint32_t handle = l.handle;
+        l = il.light;
+        l.handle = handle;
+        l.alive = true;
+        l.saveFlag = true;
+        h.lights.push_back(handle);
+    }
+    for (const ImageBackground& ib : im.backgrounds) {
+        const uint32_t i = w.AddEntity(w.backgrounds, Kind::Background);
+        Background& b = w.backgrounds[i];
+        const uint32_t handle = b.handle;
+        b = ib.background;
+        b.handle = handle;
+        b.alive = true;
+        b.saveFlag = true;
+        b.bitmap = Handle(h.bitmaps, ib.bitmap);
+        h.backgrounds.push_back(handle);
+    }
+    // References between entities, now that every one has its handle.
+    for (size_t i = 0; i < im.groups.size(); ++i) {
+        const ImageGroup& ig = im.groups[i];
+        Group& g = w.groups[h.groupIndex[i]];
+        g.disabled = ig.disabled;
+        g.isStatic = ig.isStatic;
+        std::copy(std::begin(ig.axes), std::end(ig.axes), g.axes);
+        g.rotateReference = ig.rotateReference;
+        g.anchor = ig.anchor;
+        h.Resolve(ig.motion, g.motion);
+        g.falling = ig.falling;
+        g.fallHeight = ig.fallHeight;
+        g.fallThrough = ig.fallThrough;
+    }
+    for (size_t i = 0; i < im.cameras.size(); ++i)
+        h.Resolve(im.cameras[i].motion, w.FindEntity(w.cameras, Kind::Camera, static_cast<int32_t>(h.cameras[i]))->motion);
+    for (size_t i = 0; i < im.lights.size(); ++i)
+        w.FindEntity(w.lights, Kind::Light, static_cast<int32_t>(h.lights[i]))->target = h.Of(im.lights[i].target);
+    if (replace && im.hasEnvironment) {
+        std::copy(std::begin(im.fogRgb), std::end(im.fogRgb), w.fogRgb);
+        w.fogIntensity = im.fogIntensity;
+        w.usedBackground = Handle(h.backgrounds, im.usedBackground);
+        w.currentCamera = Handle(h.cameras, im.currentCamera);
+    }
+
+    // Materials: interned once each; a fill whose bitmap or animation is missing shows the colour.
+    std::vector<uint32_t> materialIndex(im.materials.size(), kNone);
+    auto materialFor = [&](Polygon& p, uint32_t m) {
+        if (materialIndex[m] != kNone) {
+            p.material = materialIndex[m];
+            return;
+        }
+        const ImageMaterial& source = im.materials[m];
+        Material mat = source.material;
+        mat.fill = mat.fillType == 1 ? Handle(h.bitmaps, source.fill)
+                   : mat.fillType == 0 ? Handle(h.animations, source.fill)
+                                       : 0;
+        if (mat.fillType != 2 && mat.fill == 0 && source.fill != kNone)
+            mat.fillType = 2;
+        mat.secondBitmap = Handle(h.bitmaps, source.second);
+        w.SetMaterial(p, mat);
+        materialIndex[m] = p.material;
+    };
+
+    // Polygons and points go straight into the store: each polygon's points are appended
+    // together, as World::AddPoint would, without its per-point bookkeeping.
+    w.polygons.reserve(w.polygons.size() + im.polygons.size());
+    w.points.reserve(w.points.size() + im.points.size());
+    std::vector<uint32_t> pointHandles(im.points.size());
+    std::vector<uint32_t> polygonHandles(im.polygons.size());
+    size_t next = 0;
+    for (size_t i = 0; i < im.polygons.size(); ++i) {
+        const ImagePolygon& ip = im.polygons[i];
+        const uint32_t pi = w.CreatePolygon();
+        Polygon& p = w.polygons[pi];
+        p.firstPoint = static_cast<uint32_t>(w.points.size());
+        p.flags = static_cast<uint8_t>(Polygon::kAlive | ip.flags);
+        for (uint16_t k = 0; k < ip.count; ++k, ++next) {
+            Point pt = im.points[next];
+            pt.handle = w.Handles().Add(Kind::Point, pi);
+            pointHandles[next] = pt.handle;
+            w.points.push_back(pt);
+        }
+        p.count = ip.count;
+        materialFor(p, ip.material);
+        polygonHandles[i] = p.handle;
+        w.SetPolygonGroup(pi, h.groupIndex[ip.group]);
+    }
+    for (const auto& [poly, name] : im.polygonNames)
+        w.polygonNames[polygonHandles[poly]] = name;
+    for (const auto& [ordinal, rgb] : im.pointRgb)
+        w.pointRgb[pointHandles[ordinal]] = rgb;
+    for (const auto& [ordinal, value] : im.pointBrightness)
+        w.pointBrightness[pointHandles[ordinal]] = value;
+    for (uint32_t g : h.groupIndex)
+        w.InvalidateBox(g);
+    if (!replace)
+        w.InvalidateBox(holderIndex);
+    ++w.editVersion;
+    return holderIndex;
+}
+
+} // namespace kestrom

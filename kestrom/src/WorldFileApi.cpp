@@ -1,0 +1,179 @@
+// QOR_engine_load_world, QOR_engine_add_world, QOR_engine_save and the engine log.
+#include "BitmapFiles.h"
+#include "EngineLog.h"
+#include "FileNames.h"
+#include "NameBuffer.h"
+#include "World.h"
+#include "WorldBuilder.h"
+#include "WorldFileReader.h"
+#include "WorldFileWriter.h"
+#include "XFileReader.h"
+#include "kestrom/kestrom.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cmath>
+#include <map>
+
+using namespace kestrom;
+
+namespace {
+
+constexpr int32_t kLoadMode = 4;
+
+void Log(const char* what, const QString& path, const std::string& why) {
+    EngineLog::Get().Add(std::string(what) + " " + path.toStdString() + ": " + why);
+}
+
+// Where a world file's bitmaps may be: the folder the caller names, the "bitmaps" folder beside
+// the file (any letter case), and the file's own folder.
+std::vector<QString> BitmapFolders(const QString& path, const char* bitmapsFolder) {
+    std::vector<QString> folders;
+    const QString given = FileNames::ExistingFolder(FileNames::FromEngine(bitmapsFolder));
+    if (!given.isEmpty())
+        folders.push_back(given);
+    const QString dir = QFileInfo(path).absolutePath();
+    const QString beside = FileNames::FindNoCase(dir, QStringLiteral("bitmaps"));
+    if (!beside.isEmpty() && QFileInfo(beside).isDir())
+        folders.push_back(beside);
+    folders.push_back(dir);
+    return folders;
+}
+
+// Reads and checks a world or .x file and finds its bitmaps, changing nothing in the engine.
+bool ReadWorld(const char* file, const char* worldFolder, const char* bitmapsFolder, bool adding, QString& path,
+               WorldImage& image, std::vector<FoundBitmap>& found) {
+    const char* what = adding ? "add world" : "load world";
+    path = FileNames::FromEngine(file);
+    const QString folder = FileNames::FromEngine(worldFolder);
+    if (!folder.isEmpty() && QFileInfo(path).isRelative())
+        path = QDir(folder).filePath(path);
+    QFile f(path);
+    if (path.isEmpty() || !QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly)) {
+        Log(what, path, "cannot open the file");
+        return false;
+    }
+    const qint64 size = f.size();
+    QByteArray copy;
+    const uint8_t* data = size > 0 ? f.map(0, size) : nullptr;
+    if (!data && size > 0) {
+        copy = f.readAll();
+        data = reinterpret_cast<const uint8_t*>(copy.constData());
+        if (copy.size() != size) {
+            Log(what, path, "cannot read the file");
+            return false;
+        }
+    }
+    const size_t n = static_cast<size_t>(std::max<qint64>(size, 0));
+    std::string error;
+    bool ok;
+    if (data && WorldFileReader::Recognises(data, n))
+        ok = WorldFileReader::Read(data, n, image, error);
+    else if (data && XFileReader::Recognises(data, n))
+        ok = XFileReader::Read(data, n, image, error);
+    else {
+        ok = false;
+        error = "neither a world file of this engine nor a DirectX mesh";
+    }
+    if (!ok || !WorldBuilder::Fits(image, error)) {
+        Log(what, path, error);
+        return false;
+    }
+
+    const std::vector<QString> folders = BitmapFolders(path, bitmapsFolder);
+    std::map<QString, std::shared_ptr<const BitmapPixels>> decoded;
+    found.resize(image.bitmaps.size());
+    for (size_t i = 0; i < image.bitmaps.size(); ++i) {
+        const QString name = QString::fromLocal8Bit(image.bitmaps[i].fileName);
+        QString file;
+        for (const QString& dir : folders) {
+            file = FileNames::FindNoCase(dir, name);
+            if (!file.isEmpty() && QFileInfo(file).isFile())
+                break;
+            file.clear();
+        }
+        if (file.isEmpty()) {
+            Log(what, path, "bitmap " + image.bitmaps[i].fileName + " not found; its polygons show their colour");
+            continue;
+        }
+        found[i].engineName = BitmapFiles::EngineName(file);
+        if (adding && BitmapStore::Get().FindByName(found[i].engineName, image.bitmaps[i].transparentIndex)) {
+            found[i].pixels = std::make_shared<BitmapPixels>(); // already loaded; the builder reuses it
+            continue;
+        }
+        auto it = decoded.find(file);
+        if (it == decoded.end()) {
+            std::string why;
+            it = decoded.emplace(file, BitmapFiles::ReadFile(file, why)).first;
+            if (!it->second)
+                Log(what, path, "bitmap " + image.bitmaps[i].fileName + " unreadable (" + why + "); its polygons show their colour");
+        }
+        found[i].pixels = it->second;
+    }
+    return true;
+}
+
+} // namespace
+
+extern "C" {
+
+int32_t QOR_engine_load_world(const char* file, const char* world_folder, const char* bitmaps_folder, int32_t mode) {
+    if (mode != kLoadMode) {
+        EngineLog::Get().Add("load world: load mode " + std::to_string(mode) + " is not supported");
+        return -1;
+    }
+    if (!file && !world_folder && !bitmaps_folder) {
+        World::Get().Reset();
+        return 1;
+    }
+    QString path;
+    WorldImage image;
+    std::vector<FoundBitmap> found;
+    if (!ReadWorld(file, world_folder, bitmaps_folder, false, path, image, found))
+        return -1;
+    WorldBuilder::Build(image, found, std::string());
+    return 1;
+}
+
+int32_t QOR_engine_add_world(const char* file, const char* world_folder, const char* bitmaps_folder,
+                             const double* position) {
+    if (position && !(std::isfinite(position[0]) && std::isfinite(position[1]) && std::isfinite(position[2]))) {
+        EngineLog::Get().Add("add world: the position is not a finite point");
+        return 0;
+    }
+    QString path;
+    WorldImage image;
+    std::vector<FoundBitmap> found;
+    if (!ReadWorld(file, world_folder, bitmaps_folder, true, path, image, found))
+        return 0;
+    std::string holder = QFileInfo(path).completeBaseName().toLocal8Bit().toStdString();
+    if (holder.empty())
+        holder = "world";
+    World& w = World::Get();
+    const uint32_t g = WorldBuilder::Build(image, found, holder);
+    if (position)
+        w.Move(g, Vec3{position[0], position[1], position[2]} - w.Location(g));
+    return static_cast<int32_t>(w.groups[g].handle);
+}
+
+int32_t QOR_engine_save(const char* file, int32_t group, int32_t flags) {
+    const QString path = FileNames::FromEngine(file);
+    std::string error;
+    if (!WorldFileWriter::Save(path, group, flags, error)) {
+        Log("save", path, error);
+        return 0;
+    }
+    return 1;
+}
+
+int32_t QOR_engine_get_last_log_line(char* buffer, int32_t size) {
+    const std::string* line = EngineLog::Get().Last();
+    if (!buffer || size <= 0)
+        return 0;
+    CopyName(line ? *line : std::string(), buffer, size);
+    return line ? 1 : 0;
+}
+
+} // extern "C"

@@ -1,0 +1,500 @@
+#include "WorldFileReader.h"
+
+#include "ByteReader.h"
+#include "Crc32.h"
+#include "FileNames.h"
+#include "WorldFileFormat.h"
+
+#include <algorithm>
+#include <map>
+
+namespace kestrom {
+
+namespace wf = worldformat;
+
+namespace {
+
+constexpr size_t kMotionBytes = 169;
+
+struct Span {
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+};
+
+std::string TagText(uint32_t tag) {
+    std::string s(4, ' ');
+    for (int i = 0; i < 4; ++i) {
+        const char c = static_cast<char>((tag >> (8 * i)) & 0xFF);
+        s[static_cast<size_t>(i)] = c >= 32 && c < 127 ? c : '?';
+    }
+    return s;
+}
+
+// Parses one chunk's payload; every parser must use up its payload exactly.
+class ChunkParser {
+public:
+    ChunkParser(WorldImage& image, std::string& error) : im_(image), error_(error) {}
+
+    bool Bitmaps(ByteReader& r) {
+        const uint32_t n = r.Count(6);
+        im_.bitmaps.resize(n);
+        for (ImageBitmap& b : im_.bitmaps) {
+            b.fileName = r.Text();
+            b.transparentIndex = r.I16();
+            if (!r.Ok())
+                break;
+            if (!FileNames::IsPlainName(b.fileName))
+                return Fail("bitmap file name \"" + b.fileName + "\" is not a plain file name");
+            if (b.transparentIndex < -1 || b.transparentIndex > 255)
+                return Fail("transparent index out of range");
+        }
+        return r.Ok();
+    }
+
+    bool Animations(ByteReader& r) {
+        const uint32_t n = r.Count(29);
+        im_.animations.resize(n);
+        for (ImageAnimation& a : im_.animations) {
+            a.name = r.Text();
+            a.saveFlag = r.U8() != 0;
+            const uint32_t positions = r.Count(4);
+            a.times.resize(positions);
+            for (int32_t& t : a.times)
+                t = r.I32();
+            size_t longest = 0;
+            for (auto& d : a.frames) {
+                const uint32_t k = r.Count(4);
+                if (k > positions)
+                    return Fail("animation direction longer than its positions");
+                d.resize(k);
+                for (uint32_t& f : d)
+                    if ((f = r.U32()) >= im_.bitmaps.size() && r.Ok())
+                        return Fail("animation frame names no bitmap");
+                longest = std::max<size_t>(longest, k);
+            }
+            if (!r.Ok())
+                break;
+            if (longest != positions)
+                return Fail("animation positions do not match its frames");
+            for (int32_t t : a.times)
+                if (t < 0)
+                    return Fail("negative frame time");
+        }
+        return r.Ok();
+    }
+
+    bool Materials(ByteReader& r) {
+        const uint32_t n = r.Count(32);
+        im_.materials.resize(n);
+        for (ImageMaterial& m : im_.materials) {
+            Material& x = m.material;
+            x.fillType = r.U8();
+            for (uint8_t& c : x.rgb)
+                c = r.U8();
+            m.fill = r.U32();
+            m.second = r.U32();
+            x.lightDiminution = r.F64();
+            x.brightness = r.I32();
+            x.orientation = r.I32();
+            x.transparentIndex = r.I16();
+            x.translucent = r.U8();
+            x.specularShining = r.U8();
+            if (!r.Ok())
+                break;
+            if (x.fillType > 2 || x.transparentIndex < -1 || x.transparentIndex > 255)
+                return Fail("bad material");
+            const size_t fills = x.fillType == 1 ? im_.bitmaps.size() : x.fillType == 0 ? im_.animations.size() : 0;
+            if ((m.fill != wf::kNoRef && m.fill >= fills) || (m.second != wf::kNoRef && m.second >= im_.bitmaps.size()))
+                return Fail("material names a missing bitmap or animation");
+        }
+        return r.Ok();
+    }
+
+    bool Tracks(ByteReader& r) {
+        const uint32_t n = r.Count(9);
+        im_.tracks.resize(n);
+        for (Track& t : im_.tracks) {
+            t.name = r.Text();
+            t.cyclic = r.U8() != 0;
+            t.points.resize(r.Count(24));
+            for (Vec3& p : t.points)
+                p = r.V3();
+            if (!r.Ok())
+                break;
+        }
+        return r.Ok();
+    }
+
+    bool Groups(ByteReader& r) {
+        const uint32_t n = r.Count(12 + 1 + 15 * 8 + kMotionBytes + 12);
+        im_.groups.resize(n);
+        std::vector<bool> rankUsed(n, false);
+        for (uint32_t i = 0; i < n; ++i) {
+            ImageGroup& g = im_.groups[i];
+            g.father = r.U32();
+            g.rank = r.U32();
+            g.name = r.Text();
+            const uint8_t flags = r.U8();
+            for (Vec3& a : g.axes)
+                a = r.V3();
+            g.rotateReference = r.V3();
+            g.anchor = r.V3();
+            Motion(r, g.motion);
+            g.fallHeight = r.F64();
+            g.fallThrough = r.I32();
+            if (!r.Ok())
+                break;
+            if (g.father != wf::kNoRef && g.father >= i)
+                return Fail("group father out of order");
+            if (g.rank >= n || rankUsed[g.rank])
+                return Fail("group creation ranks are not a permutation");
+            rankUsed[g.rank] = true;
+            g.disabled = flags & wf::kGroupDisabled;
+            g.isStatic = flags & wf::kGroupStatic;
+            g.falling = flags & wf::kGroupFalling;
+        }
+        return r.Ok();
+    }
+
+    bool Polygons(ByteReader& r) {
+        const uint32_t n = r.Count(11);
+        im_.polygons.resize(n);
+        totalPoints_ = 0;
+        for (ImagePolygon& p : im_.polygons) {
+            p.group = r.U32();
+            p.material = r.U32();
+            p.count = r.U16();
+            const uint8_t flags = r.U8();
+            if (!r.Ok())
+                break;
+            if (p.group >= im_.groups.size() || p.material >= im_.materials.size() ||
+                (flags & ~(wf::kPolyDisabled | wf::kPolyRotated)))
+                return Fail("polygon names a missing group or material");
+            p.flags = static_cast<uint8_t>(((flags & wf::kPolyDisabled) ? Polygon::kDisabled : 0) |
+                                           ((flags & wf::kPolyRotated) ? Polygon::kRotated : 0));
+            totalPoints_ += p.count;
+        }
+        return r.Ok();
+    }
+
+    bool Points(ByteReader& r) {
+        const uint64_t n = r.U64();
+        if (!r.Ok() || n != totalPoints_ || n > r.Remaining() / wf::kPointBytes)
+            return Fail("point count does not match the polygons");
+        im_.points.resize(n);
+        for (Point& p : im_.points) {
+            for (double& c : p.xyz)
+                c = r.F64();
+            p.uv[0] = r.F32();
+            p.uv[1] = r.F32();
+            for (float& c : p.normal)
+                c = r.F32();
+            p.handle = 0;
+        }
+        return r.Ok();
+    }
+
+    bool PolygonNames(ByteReader& r) {
+        const uint32_t n = r.Count(8);
+        im_.polygonNames.resize(n);
+        for (auto& [poly, name] : im_.polygonNames) {
+            poly = r.U32();
+            name = r.Text();
+            if (r.Ok() && poly >= im_.polygons.size())
+                return Fail("name of a missing polygon");
+        }
+        return r.Ok();
+    }
+
+    bool PointColours(ByteReader& r) {
+        const uint32_t n = r.Count(7);
+        im_.pointRgb.resize(n);
+        for (auto& [ordinal, rgb] : im_.pointRgb) {
+            ordinal = r.U32();
+            for (uint8_t& c : rgb)
+                c = r.U8();
+            if (r.Ok() && ordinal >= im_.points.size())
+                return Fail("colour of a missing point");
+        }
+        return r.Ok();
+    }
+
+    bool PointBrightness(ByteReader& r) {
+        const uint32_t n = r.Count(12);
+        im_.pointBrightness.resize(n);
+        for (auto& [ordinal, value] : im_.pointBrightness) {
+            ordinal = r.U32();
+            value = r.F64();
+            if (r.Ok() && ordinal >= im_.points.size())
+                return Fail("brightness of a missing point");
+        }
+        return r.Ok();
+    }
+
+    bool Cameras(ByteReader& r) {
+        const uint32_t n = r.Count(4 + 24 + 72 + 48 + 9 + kMotionBytes);
+        im_.cameras.resize(n);
+        for (ImageCamera& ic : im_.cameras) {
+            Camera& c = ic.camera;
+            c.name = r.Text();
+            c.location = r.V3();
+            for (Vec3& a : c.axes)
+                a = r.V3();
+            c.zoom = r.F64();
+            c.distanceFromEye = r.F64();
+            c.tilt = r.F64();
+            c.head = r.F64();
+            c.bank = r.F64();
+            c.focus = r.F64();
+            c.perspective = r.U8() != 0;
+            c.parallelWidth = r.I32();
+            c.parallelHeight = r.I32();
+            Motion(r, ic.motion);
+            if (!r.Ok())
+                break;
+        }
+        return r.Ok();
+    }
+
+    bool Lights(ByteReader& r) {
+        const uint32_t n = r.Count(4 + 4 + 48 + 3 + 40 + 5 + 1 + 4);
+        im_.lights.resize(n);
+        for (ImageLight& il : im_.lights) {
+            Light& l = il.light;
+            l.name = r.Text();
+            l.type = r.I32();
+            l.location = r.V3();
+            l.direction = r.V3();
+            for (uint8_t& c : l.rgb)
+                c = r.U8();
+            l.ambient = r.F64();
+            l.diffuse = r.F64();
+            l.specular = r.F64();
+            l.specularShining = r.F64();
+            l.reach = r.F64();
+            il.target = Ref(r);
+            const uint8_t flags = r.U8();
+            l.activateOperation = r.I32();
+            if (!r.Ok())
+                break;
+            l.disabled = flags & wf::kLightDisabled;
+            l.rayTracing = flags & wf::kLightRayTracing;
+            l.activateBeforeRender = flags & wf::kLightBeforeRender;
+        }
+        return r.Ok();
+    }
+
+    bool Backgrounds(ByteReader& r) {
+        const uint32_t n = r.Count(4 + 4 + 32);
+        im_.backgrounds.resize(n);
+        for (ImageBackground& ib : im_.backgrounds) {
+            Background& b = ib.background;
+            b.name = r.Text();
+            ib.bitmap = r.U32();
+            b.bottom = r.F64();
+            b.bottomIntensity = r.F64();
+            b.distance = r.F64();
+            b.intensityStep = r.F64();
+            if (r.Ok() && ib.bitmap != wf::kNoRef && ib.bitmap >= im_.bitmaps.size())
+                return Fail("background names a missing bitmap");
+        }
+        return r.Ok();
+    }
+
+    bool Environment(ByteReader& r) {
+        im_.hasEnvironment = true;
+        for (uint8_t& c : im_.fogRgb)
+            c = r.U8();
+        im_.fogIntensity = r.F64();
+        im_.usedBackground = r.U32();
+        im_.currentCamera = r.U32();
+        if (!r.Ok())
+            return false;
+        if ((im_.usedBackground != wf::kNoRef && im_.usedBackground >= im_.backgrounds.size()) ||
+            (im_.currentCamera != wf::kNoRef && im_.currentCamera >= im_.cameras.size()))
+            return Fail("environment names a missing background or camera");
+        return true;
+    }
+
+    // References that may point forward (to cameras, lights and tracks) are checked last.
+    bool CheckReferences() {
+        auto motionOk = [&](const ImageMotion& m) {
+            return RefOk(m.chased) && (m.track == wf::kNoRef || m.track < im_.tracks.size());
+        };
+        for (const ImageGroup& g : im_.groups)
+            if (!motionOk(g.motion))
+                return Fail("group chases or follows a missing entity");
+        for (const ImageCamera& c : im_.cameras)
+            if (!motionOk(c.motion))
+                return Fail("camera chases or follows a missing entity");
+        for (const ImageLight& l : im_.lights)
+            if (!RefOk(l.target))
+                return Fail("light aims at a missing entity");
+        return true;
+    }
+
+    bool Fail(const std::string& why) {
+        if (error_.empty())
+            error_ = why;
+        return false;
+    }
+
+private:
+    static ImageRef Ref(ByteReader& r) {
+        ImageRef ref;
+        ref.kind = r.U8();
+        ref.index = r.U32();
+        return ref;
+    }
+
+    bool RefOk(const ImageRef& ref) const {
+        switch (ref.kind) {
+        case ImageRef::None:
+            return true;
+        case ImageRef::Group:
+            return ref.index < im_.groups.size();
+        case ImageRef::Camera:
+            return ref.index < im_.cameras.size();
+        case ImageRef::Light:
+            return ref.index < im_.lights.size();
+        case ImageRef::Track:
+            return ref.index < im_.tracks.size();
+        default:
+            return false;
+        }
+    }
+
+    static void Motion(ByteReader& r, ImageMotion& im) {
+        kestrom::Motion& m = im.motion;
+        m.chaseType = r.I32();
+        m.nameToChase = r.Text();
+        im.chased = Ref(r);
+        m.chaseOffset = r.V3();
+        m.chaseDistance = r.F64();
+        m.chaseSoftness = r.F64();
+        m.trackName = r.Text();
+        im.track = r.U32();
+        m.trackOffset = r.V3();
+        m.nextPointOnTrack = r.I32();
+        m.absoluteSpeed = r.F64();
+        m.speed = r.V3();
+        m.force = r.V3();
+        m.friction = r.F64();
+        m.elasticity = r.F64();
+        m.maxSpeed = r.F64();
+    }
+
+    WorldImage& im_;
+    std::string& error_;
+    uint64_t totalPoints_ = 0;
+};
+
+} // namespace
+
+bool WorldFileReader::Recognises(const uint8_t* data, size_t size) {
+    return size >= sizeof wf::kMagic && std::memcmp(data, wf::kMagic, sizeof wf::kMagic) == 0;
+}
+
+bool WorldFileReader::Read(const uint8_t* data, size_t size, WorldImage& image, std::string& error) {
+    image = WorldImage{};
+    error.clear();
+    if (!Recognises(data, size) || size < wf::kHeaderBytes) {
+        error = "not a world file of this engine";
+        return false;
+    }
+    ByteReader head(data + 8, 8);
+    const uint16_t major = head.U16();
+    head.U16(); // a newer minor version only adds chunks, which are skipped
+    image.saveFlags = head.U32();
+    if (major != wf::kMajor) {
+        error = "world file version " + std::to_string(major) + " is not supported";
+        return false;
+    }
+
+    // The chunk table: every checksum is checked before anything is parsed.
+    std::map<uint32_t, Span> chunks;
+    size_t at = wf::kHeaderBytes;
+    bool ended = false;
+    while (at < size) {
+        if (size - at < wf::kChunkHeaderBytes) {
+            error = "truncated chunk header";
+            return false;
+        }
+        ByteReader h(data + at, wf::kChunkHeaderBytes);
+        const uint32_t tag = h.U32();
+        const uint32_t version = h.U32();
+        const uint64_t length = h.U64();
+        const size_t room = size - at - wf::kChunkHeaderBytes;
+        if (room < 4 || length > room - 4) {
+            error = "chunk " + TagText(tag) + " runs past the end of the file";
+            return false;
+        }
+        const uint8_t* payload = data + at + wf::kChunkHeaderBytes;
+        const size_t n = static_cast<size_t>(length);
+        ByteReader crc(payload + n, 4);
+        if (crc.U32() != Crc32::Of(payload, n)) {
+            error = "checksum mismatch in chunk " + TagText(tag);
+            return false;
+        }
+        at += wf::kChunkHeaderBytes + n + 4;
+        if (tag == wf::Tag("END ")) {
+            ended = true;
+            break;
+        }
+        if (version != wf::kChunkVersion) {
+            error = "chunk " + TagText(tag) + " has unsupported version " + std::to_string(version);
+            return false;
+        }
+        if (!chunks.emplace(tag, Span{payload, n}).second) {
+            error = "chunk " + TagText(tag) + " appears twice";
+            return false;
+        }
+    }
+    if (!ended) {
+        error = "truncated: the end chunk is missing";
+        return false;
+    }
+    if (at != size) {
+        error = "bytes after the end chunk";
+        return false;
+    }
+
+    ChunkParser parser(image, error);
+    using Step = bool (ChunkParser::*)(ByteReader&);
+    const std::pair<const char*, Step> order[] = {
+        {"BMPS", &ChunkParser::Bitmaps},       {"ANIM", &ChunkParser::Animations},
+        {"MATL", &ChunkParser::Materials},     {"TRKS", &ChunkParser::Tracks},
+        {"GRPS", &ChunkParser::Groups},        {"POLY", &ChunkParser::Polygons},
+        {"PNTS", &ChunkParser::Points},        {"PNAM", &ChunkParser::PolygonNames},
+        {"PRGB", &ChunkParser::PointColours},  {"PBRI", &ChunkParser::PointBrightness},
+        {"CAMS", &ChunkParser::Cameras},       {"LITS", &ChunkParser::Lights},
+        {"BKGS", &ChunkParser::Backgrounds},   {"ENVI", &ChunkParser::Environment},
+    };
+    for (const auto& [name, step] : order) {
+        char tag[5] = {};
+        std::memcpy(tag, name, 4);
+        const auto it = chunks.find(wf::Tag(tag));
+        if (it == chunks.end()) {
+            if (std::string(name) == "PNTS" && !image.polygons.empty()) {
+                error = "the points chunk is missing";
+                return false;
+            }
+            continue;
+        }
+        ByteReader r(it->second.data, it->second.size);
+        if (!(parser.*step)(r) || !r.AtEnd()) {
+            if (error.empty())
+                error = "chunk " + std::string(name) + " is malformed";
+            else
+                error = "chunk " + std::string(name) + ": " + error;
+            return false;
+        }
+    }
+    if (!parser.CheckReferences()) {
+        error = "references: " + error;
+        return false;
+    }
+    return true;
+}
+
+} // namespace kestrom

@@ -1,0 +1,559 @@
+#include "WorldFileWriter.h"
+
+#include "AnimationStore.h"
+#include "BitmapFiles.h"
+#include "BitmapStore.h"
+#include "ByteSink.h"
+#include "FileNames.h"
+#include "World.h"
+#include "WorldFileFormat.h"
+#include "WorldImage.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace kestrom {
+
+namespace wf = worldformat;
+
+namespace {
+
+// Everything the file will hold, as lists of store indices or handles in file order.
+struct Selection {
+    std::vector<uint32_t> groups, polygons, materials, bitmaps, animations, cameras, lights, tracks, backgrounds;
+    std::vector<uint32_t> groupFile, polygonFile, polygonOrdinal, materialFile; // store index -> file index
+    std::unordered_map<uint32_t, uint32_t> bitmapFile, animationFile, cameraFile, lightFile, trackFile,
+        backgroundFile; // handle -> file index
+    std::vector<const Material*> materialValues; // one per saved material
+    std::vector<std::string> bitmapNames;        // one per saved bitmap
+    uint64_t points = 0;
+};
+
+uint32_t Lookup(const std::unordered_map<uint32_t, uint32_t>& m, uint32_t handle) {
+    const auto it = m.find(handle);
+    return it == m.end() ? wf::kNoRef : it->second;
+}
+
+void Select(World& w, uint32_t root, int32_t flags, Selection& s) {
+    if (flags & wf::kSaveGeometry) {
+        w.ForEachSubtreeGroup(root, [&](uint32_t g) {
+            if (g != 0)
+                s.groups.push_back(g);
+        });
+    }
+    s.groupFile.assign(w.groups.size(), wf::kNoRef);
+    for (size_t i = 0; i < s.groups.size(); ++i)
+        s.groupFile[s.groups[i]] = static_cast<uint32_t>(i);
+    s.polygonFile.assign(w.polygons.size(), wf::kNoRef);
+    s.polygonOrdinal.assign(w.polygons.size(), wf::kNoRef);
+    for (uint32_t g : s.groups)
+        for (uint32_t p = w.groups[g].firstPoly; p != kNone; p = w.polygons[p].next) {
+            s.polygonFile[p] = static_cast<uint32_t>(s.polygons.size());
+            s.polygonOrdinal[p] = static_cast<uint32_t>(s.points);
+            s.polygons.push_back(p);
+            s.points += w.polygons[p].count;
+        }
+    for (uint32_t p : s.polygons) {
+        const uint32_t m = w.polygons[p].material;
+        if (m >= s.materialFile.size())
+            s.materialFile.resize(m + 1, wf::kNoRef);
+        if (s.materialFile[m] == wf::kNoRef) {
+            s.materialFile[m] = static_cast<uint32_t>(s.materials.size());
+            s.materials.push_back(m);
+            s.materialValues.push_back(&w.MaterialOf(w.polygons[p]));
+        }
+    }
+    const bool usedOnly = flags & wf::kSaveUsedOnly;
+    const bool worldEntities = flags & wf::kSaveWorldEntities;
+    // Materials are interned, so the saved ones name every bitmap and animation the polygons use.
+    auto isUsedFill = [&](uint8_t type, uint32_t handle) {
+        return std::any_of(s.materialValues.begin(), s.materialValues.end(), [&](const Material* m) {
+            return (m->fillType == type && m->fill == handle) || (type == 1 && m->secondBitmap == handle);
+        });
+    };
+
+    if (flags & wf::kSaveAnimations)
+        for (const Animation& a : AnimationStore::Get().All())
+            if (a.alive && a.saveFlag && (!usedOnly || isUsedFill(0, a.handle))) {
+                s.animationFile[a.handle] = static_cast<uint32_t>(s.animations.size());
+                s.animations.push_back(a.handle);
+            }
+    if (worldEntities) {
+        auto pick = [](const auto& store, std::vector<uint32_t>& list, std::unordered_map<uint32_t, uint32_t>& map) {
+            for (const auto& e : store)
+                if (e.alive && e.saveFlag) {
+                    map[e.handle] = static_cast<uint32_t>(list.size());
+                    list.push_back(e.handle);
+                }
+        };
+        pick(w.cameras, s.cameras, s.cameraFile);
+        pick(w.lights, s.lights, s.lightFile);
+        pick(w.tracks, s.tracks, s.trackFile);
+        pick(w.backgrounds, s.backgrounds, s.backgroundFile);
+    }
+    // Bitmaps: a world keeps every loaded bitmap; a model only those its parts show.
+    std::vector<bool> needed(BitmapStore::Get().All().size(), !usedOnly);
+    if (usedOnly) {
+        auto need = [&](uint32_t handle) {
+            const uint32_t i = w.Handles().Find(handle, Kind::Bitmap);
+            if (i != kNone && i < needed.size())
+                needed[i] = true;
+        };
+        for (const Material* m : s.materialValues) {
+            if (m->fillType == 1)
+                need(m->fill);
+            need(m->secondBitmap);
+        }
+        for (uint32_t a : s.animations)
+            for (const auto& d : AnimationStore::Get().Find(a)->frames)
+                for (uint32_t b : d)
+                    need(b);
+        for (uint32_t b : s.backgrounds)
+            need(w.FindEntity(w.backgrounds, Kind::Background, static_cast<int32_t>(b))->bitmap);
+    }
+    const auto& all = BitmapStore::Get().All();
+    for (size_t i = 0; i < all.size(); ++i)
+        if (all[i].alive && needed[i]) {
+            s.bitmapFile[all[i].handle] = static_cast<uint32_t>(s.bitmaps.size());
+            s.bitmaps.push_back(all[i].handle);
+        }
+}
+
+// A plain, unique file name per distinct picture: bitmaps that differ only in their transparent
+// index share one file.
+void NameBitmapFiles(Selection& s) {
+    struct Written {
+        std::string file;
+        const BitmapPixels* pixels;
+    };
+    std::vector<Written> written;
+    for (uint32_t h : s.bitmaps) {
+        const Bitmap& b = *BitmapStore::Get().Find(h);
+        std::string file;
+        for (const Written& x : written)
+            if (x.pixels == b.pixels.get() || x.pixels->SameAs(*b.pixels)) {
+                file = x.file;
+                break;
+            }
+        if (file.empty()) {
+            const size_t cut = b.name.find_last_of("/\\");
+            std::string stem = cut == std::string::npos ? b.name : b.name.substr(cut + 1);
+            if (!FileNames::IsPlainName(stem + ".bmp") || stem.empty())
+                stem = "bitmap";
+            auto taken = [&](const std::string& f) {
+                return std::any_of(written.begin(), written.end(), [&](const Written& x) {
+                    return QString::fromStdString(x.file).compare(QString::fromStdString(f), Qt::CaseInsensitive) == 0;
+                });
+            };
+            file = stem + ".bmp";
+            for (int k = 2; taken(file); ++k)
+                file = stem + "_" + std::to_string(k) + ".bmp";
+            written.push_back({file, b.pixels.get()});
+        }
+        s.bitmapNames.push_back(file);
+    }
+}
+
+class FileWriter {
+public:
+    FileWriter(World& w, const Selection& s, int32_t flags) : w_(w), s_(s), flags_(flags) {}
+
+    bool Write(QIODevice& dev) {
+        ByteSink head(&dev);
+        head.Bytes(wf::kMagic, sizeof wf::kMagic);
+        head.U16(wf::kMajor);
+        head.U16(wf::kMinor);
+        head.U32(static_cast<uint32_t>(flags_));
+        if (!head.Flush())
+            return false;
+        bool ok = Chunk(dev, "BMPS", [&](ByteSink& o) { Bitmaps(o); }) &&
+                  Chunk(dev, "ANIM", [&](ByteSink& o) { Animations(o); }) &&
+                  Chunk(dev, "MATL", [&](ByteSink& o) { Materials(o); }) &&
+                  Chunk(dev, "GRPS", [&](ByteSink& o) { Groups(o); }) &&
+                  Chunk(dev, "POLY", [&](ByteSink& o) { Polygons(o); }) &&
+                  Chunk(dev, "PNTS", [&](ByteSink& o) { Points(o); }) &&
+                  Chunk(dev, "PNAM", [&](ByteSink& o) { PolygonNames(o); }) &&
+                  Chunk(dev, "PRGB", [&](ByteSink& o) { PointColours(o); }) &&
+                  Chunk(dev, "PBRI", [&](ByteSink& o) { PointBrightness(o); });
+        if (ok && (flags_ & wf::kSaveWorldEntities))
+            ok = Chunk(dev, "TRKS", [&](ByteSink& o) { Tracks(o); }) &&
+                 Chunk(dev, "CAMS", [&](ByteSink& o) { Cameras(o); }) &&
+                 Chunk(dev, "LITS", [&](ByteSink& o) { Lights(o); }) &&
+                 Chunk(dev, "BKGS", [&](ByteSink& o) { Backgrounds(o); }) &&
+                 Chunk(dev, "ENVI", [&](ByteSink& o) { Environment(o); });
+        return ok && Chunk(dev, "END ", [](ByteSink&) {});
+    }
+
+private:
+    // Measures the body, writes the header, the body and its CRC-32.
+    template <class Body> bool Chunk(QIODevice& dev, const char (&tag)[5], Body&& body) {
+        ByteSink measure;
+        body(measure);
+        ByteSink head(&dev);
+        head.U32(wf::Tag(tag));
+        head.U32(wf::kChunkVersion);
+        head.U64(measure.Count());
+        if (!head.Flush())
+            return false;
+        ByteSink out(&dev);
+        body(out);
+        if (!out.Flush() || out.Count() != measure.Count())
+            return false;
+        ByteSink tail(&dev);
+        tail.U32(out.Crc());
+        return tail.Flush();
+    }
+
+    uint32_t EntityRef(uint32_t handle, uint8_t& kind) const {
+        kind = ImageRef::None;
+        uint32_t index = wf::kNoRef;
+        switch (w_.KindOf(static_cast<int32_t>(handle))) {
+        case Kind::Group: {
+            const uint32_t g = w_.GroupIndex(static_cast<int32_t>(handle));
+            index = g == kNone ? wf::kNoRef : s_.groupFile[g];
+            kind = ImageRef::Group;
+            break;
+        }
+        case Kind::Camera:
+            index = Lookup(s_.cameraFile, handle);
+            kind = ImageRef::Camera;
+            break;
+        case Kind::Light:
+            index = Lookup(s_.lightFile, handle);
+            kind = ImageRef::Light;
+            break;
+        case Kind::Track:
+            index = Lookup(s_.trackFile, handle);
+            kind = ImageRef::Track;
+            break;
+        default:
+            break;
+        }
+        if (index == wf::kNoRef)
+            kind = ImageRef::None;
+        return index;
+    }
+
+    void Ref(ByteSink& o, uint32_t handle) const {
+        uint8_t kind;
+        const uint32_t index = EntityRef(handle, kind);
+        o.U8(kind);
+        o.U32(index);
+    }
+
+    void MotionOut(ByteSink& o, const Motion& m) const {
+        o.I32(m.chaseType);
+        o.Text(m.nameToChase);
+        Ref(o, m.chasedEntity);
+        o.V3(m.chaseOffset);
+        o.F64(m.chaseDistance);
+        o.F64(m.chaseSoftness);
+        o.Text(m.trackName);
+        o.U32(Lookup(s_.trackFile, m.track));
+        o.V3(m.trackOffset);
+        o.I32(m.nextPointOnTrack);
+        o.F64(m.absoluteSpeed);
+        o.V3(m.speed);
+        o.V3(m.force);
+        o.F64(m.friction);
+        o.F64(m.elasticity);
+        o.F64(m.maxSpeed);
+    }
+
+    void Bitmaps(ByteSink& o) const {
+        o.U32(static_cast<uint32_t>(s_.bitmaps.size()));
+        for (size_t i = 0; i < s_.bitmaps.size(); ++i) {
+            o.Text(s_.bitmapNames[i]);
+            o.I16(BitmapStore::Get().Find(s_.bitmaps[i])->transparentIndex);
+        }
+    }
+
+    void Animations(ByteSink& o) const {
+        o.U32(static_cast<uint32_t>(s_.animations.size()));
+        for (uint32_t h : s_.animations) {
+            const Animation& a = *AnimationStore::Get().Find(h);
+            o.Text(a.name);
+            o.U8(a.saveFlag ? 1 : 0);
+            // Frames whose bitmap is not saved are left out, so positions are counted again.
+            std::array<std::vector<uint32_t>, Animation::kDirections> frames;
+            size_t positions = 0;
+            for (int d = 0; d < Animation::kDirections; ++d) {
+                for (uint32_t b : a.frames[static_cast<size_t>(d)]) {
+                    const uint32_t f = Lookup(s_.bitmapFile, b);
+                    if (f != wf::kNoRef)
+                        frames[static_cast<size_t>(d)].push_back(f);
+                }
+                positions = std::max(positions, frames[static_cast<size_t>(d)].size());
+            }
+            o.U32(static_cast<uint32_t>(positions));
+            for (size_t p = 0; p < positions; ++p)
+                o.I32(p < a.times.size() ? a.times[p] : Animation::kDefaultFrameTime);
+            for (const auto& d : frames) {
+                o.U32(static_cast<uint32_t>(d.size()));
+                for (uint32_t f : d)
+                    o.U32(f);
+            }
+        }
+    }
+
+    void Materials(ByteSink& o) const {
+        o.U32(static_cast<uint32_t>(s_.materials.size()));
+        for (const Material* mp : s_.materialValues) {
+            const Material& m = *mp;
+            o.U8(m.fillType);
+            for (uint8_t c : m.rgb)
+                o.U8(c);
+            o.U32(m.fillType == 1   ? Lookup(s_.bitmapFile, m.fill)
+                  : m.fillType == 0 ? Lookup(s_.animationFile, m.fill)
+                                    : wf::kNoRef);
+            o.U32(Lookup(s_.bitmapFile, m.secondBitmap));
+            o.F64(m.lightDiminution);
+            o.I32(m.brightness);
+            o.I32(m.orientation);
+            o.I16(m.transparentIndex);
+            o.U8(m.translucent);
+            o.U8(m.specularShining);
+        }
+    }
+
+    void Groups(ByteSink& o) const {
+        std::vector<uint32_t> rank(w_.groups.size(), 0);
+        uint32_t next = 0;
+        for (uint32_t g = w_.FirstGroup(); g != kNone; g = w_.groups[g].allNext)
+            if (s_.groupFile[g] != wf::kNoRef)
+                rank[g] = next++;
+        o.U32(static_cast<uint32_t>(s_.groups.size()));
+        for (uint32_t gi : s_.groups) {
+            const Group& g = w_.groups[gi];
+            const bool top = g.father == kNone || s_.groupFile[g.father] == wf::kNoRef;
+            o.U32(top ? wf::kNoRef : s_.groupFile[g.father]);
+            o.U32(rank[gi]);
+            o.Text(g.name);
+            o.U8(static_cast<uint8_t>((g.disabled ? wf::kGroupDisabled : 0) | (g.isStatic ? wf::kGroupStatic : 0) |
+                                      (g.falling ? wf::kGroupFalling : 0)));
+            for (const Vec3& a : g.axes)
+                o.V3(a);
+            o.V3(g.rotateReference);
+            o.V3(g.anchor);
+            MotionOut(o, g.motion);
+            o.F64(g.fallHeight);
+            o.I32(g.fallThrough);
+        }
+    }
+
+    void Polygons(ByteSink& o) const {
+        o.U32(static_cast<uint32_t>(s_.polygons.size()));
+        for (uint32_t pi : s_.polygons) {
+            const Polygon& p = w_.polygons[pi];
+            o.U32(s_.groupFile[p.group]);
+            o.U32(s_.materialFile[p.material]);
+            o.U16(p.count);
+            o.U8(static_cast<uint8_t>(((p.flags & Polygon::kDisabled) ? wf::kPolyDisabled : 0) |
+                                      ((p.flags & Polygon::kRotated) ? wf::kPolyRotated : 0)));
+        }
+    }
+
+    void Points(ByteSink& o) const {
+        o.U64(s_.points);
+        for (uint32_t pi : s_.polygons) {
+            const Polygon& p = w_.polygons[pi];
+            for (uint32_t i = p.firstPoint, e = p.firstPoint + p.count; i < e; ++i) {
+                const Point& pt = w_.points[i];
+                o.Bytes(pt.xyz, sizeof pt.xyz);
+                o.Bytes(pt.uv, sizeof pt.uv);
+                o.Bytes(pt.normal, sizeof pt.normal);
+            }
+        }
+    }
+
+    uint32_t PointOrdinal(uint32_t handle) const {
+        const uint32_t poly = w_.Handles().Find(handle, Kind::Point);
+        if (poly == kNone || poly >= s_.polygonOrdinal.size() || s_.polygonOrdinal[poly] == wf::kNoRef)
+            return wf::kNoRef;
+        const Polygon& p = w_.polygons[poly];
+        for (uint32_t i = 0; i < p.count; ++i)
+            if (w_.points[p.firstPoint + i].handle == handle)
+                return s_.polygonOrdinal[poly] + i;
+        return wf::kNoRef;
+    }
+
+    void PolygonNames(ByteSink& o) const {
+        std::vector<std::pair<uint32_t, const std::string*>> names;
+        for (const auto& [handle, name] : w_.polygonNames) {
+            const uint32_t p = w_.PolygonIndex(static_cast<int32_t>(handle));
+            if (p != kNone && s_.polygonFile[p] != wf::kNoRef)
+                names.emplace_back(s_.polygonFile[p], &name);
+        }
+        std::sort(names.begin(), names.end());
+        o.U32(static_cast<uint32_t>(names.size()));
+        for (const auto& [index, name] : names) {
+            o.U32(index);
+            o.Text(*name);
+        }
+    }
+
+    void PointColours(ByteSink& o) const {
+        std::vector<std::pair<uint32_t, std::array<uint8_t, 3>>> list;
+        for (const auto& [handle, rgb] : w_.pointRgb)
+            if (const uint32_t k = PointOrdinal(handle); k != wf::kNoRef)
+                list.emplace_back(k, rgb);
+        std::sort(list.begin(), list.end());
+        o.U32(static_cast<uint32_t>(list.size()));
+        for (const auto& [k, rgb] : list) {
+            o.U32(k);
+            for (uint8_t c : rgb)
+                o.U8(c);
+        }
+    }
+
+    void PointBrightness(ByteSink& o) const {
+        std::vector<std::pair<uint32_t, double>> list;
+        for (const auto& [handle, value] : w_.pointBrightness)
+            if (const uint32_t k = PointOrdinal(handle); k != wf::kNoRef)
+                list.emplace_back(k, value);
+        std::sort(list.begin(), list.end());
+        o.U32(static_cast<uint32_t>(list.size()));
+        for (const auto& [k, value] : list) {
+            o.U32(k);
+            o.F64(value);
+        }
+    }
+
+    void Tracks(ByteSink& o) const {
+        o.U32(static_cast<uint32_t>(s_.tracks.size()));
+        for (uint32_t h : s_.tracks) {
+            const Track& t = *w_.FindEntity(w_.tracks, Kind::Track, static_cast<int32_t>(h));
+            o.Text(t.name);
+            o.U8(t.cyclic ? 1 : 0);
+            o.U32(static_cast<uint32_t>(t.points.size()));
+            for (const Vec3& p : t.points)
+                o.V3(p);
+        }
+    }
+
+    void Cameras(ByteSink& o) const {
+        o.U32(static_cast<uint32_t>(s_.cameras.size()));
+        for (uint32_t h : s_.cameras) {
+            const Camera& c = *w_.FindEntity(w_.cameras, Kind::Camera, static_cast<int32_t>(h));
+            o.Text(c.name);
+            o.V3(c.location);
+            for (const Vec3& a : c.axes)
+                o.V3(a);
+            for (double v : {c.zoom, c.distanceFromEye, c.tilt, c.head, c.bank, c.focus})
+                o.F64(v);
+            o.U8(c.perspective ? 1 : 0);
+            o.I32(c.parallelWidth);
+            o.I32(c.parallelHeight);
+            MotionOut(o, c.motion);
+        }
+    }
+
+    void Lights(ByteSink& o) const {
+        o.U32(static_cast<uint32_t>(s_.lights.size()));
+        for (uint32_t h : s_.lights) {
+            const Light& l = *w_.FindEntity(w_.lights, Kind::Light, static_cast<int32_t>(h));
+            o.Text(l.name);
+            o.I32(l.type);
+            o.V3(l.location);
+            o.V3(l.direction);
+            for (uint8_t c : l.rgb)
+                o.U8(c);
+            for (double v : {l.ambient, l.diffuse, l.specular, l.specularShining, l.reach})
+                o.F64(v);
+            Ref(o, l.target);
+            o.U8(static_cast<uint8_t>((l.disabled ? wf::kLightDisabled : 0) | (l.rayTracing ? wf::kLightRayTracing : 0) |
+                                      (l.activateBeforeRender ? wf::kLightBeforeRender : 0)));
+            o.I32(l.activateOperation);
+        }
+    }
+
+    void Backgrounds(ByteSink& o) const {
+        o.U32(static_cast<uint32_t>(s_.backgrounds.size()));
+        for (uint32_t h : s_.backgrounds) {
+            const Background& b = *w_.FindEntity(w_.backgrounds, Kind::Background, static_cast<int32_t>(h));
+            o.Text(b.name);
+            o.U32(Lookup(s_.bitmapFile, b.bitmap));
+            for (double v : {b.bottom, b.bottomIntensity, b.distance, b.intensityStep})
+                o.F64(v);
+        }
+    }
+
+    void Environment(ByteSink& o) const {
+        for (uint8_t c : w_.fogRgb)
+            o.U8(c);
+        o.F64(w_.fogIntensity);
+        o.U32(Lookup(s_.backgroundFile, w_.usedBackground));
+        o.U32(Lookup(s_.cameraFile, w_.currentCamera));
+    }
+
+    World& w_;
+    const Selection& s_;
+    int32_t flags_;
+};
+
+} // namespace
+
+bool WorldFileWriter::Save(const QString& path, int32_t group, int32_t flags, std::string& error) {
+    World& w = World::Get();
+    const QFileInfo target(path);
+    if (path.isEmpty() || target.isDir() || target.fileName().isEmpty()) {
+        error = "no file name to save to";
+        return false;
+    }
+    uint32_t root = 0;
+    if (group != 0) {
+        root = w.GroupIndex(group);
+        if (root == kNone || !w.FindGroup(group)) {
+            error = "group " + std::to_string(group) + " does not exist";
+            return false;
+        }
+    }
+    Selection s;
+    Select(w, root, flags, s);
+    NameBitmapFiles(s);
+
+    if (flags & wf::kSaveBitmapFiles) {
+        const QDir folder = target.absoluteDir();
+        const QString bitmaps = folder.filePath(QStringLiteral("bitmaps"));
+        if (QFileInfo(bitmaps).exists() && !QFileInfo(bitmaps).isDir()) {
+            error = "a file named bitmaps is in the way in " + folder.path().toStdString();
+            return false;
+        }
+        if (!s.bitmaps.empty() && !folder.mkpath(QStringLiteral("bitmaps"))) {
+            error = "cannot create " + bitmaps.toStdString();
+            return false;
+        }
+        std::vector<std::string> done;
+        for (size_t i = 0; i < s.bitmaps.size(); ++i) {
+            if (std::find(done.begin(), done.end(), s.bitmapNames[i]) != done.end())
+                continue;
+            const Bitmap& b = *BitmapStore::Get().Find(s.bitmaps[i]);
+            if (!BitmapFiles::WriteBmp(*b.pixels, QDir(bitmaps).filePath(QString::fromStdString(s.bitmapNames[i])), error))
+                return false;
+            done.push_back(s.bitmapNames[i]);
+        }
+    }
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        error = "cannot write " + path.toStdString() + ": " + file.errorString().toStdString();
+        return false;
+    }
+    FileWriter writer(w, s, flags);
+    if (!writer.Write(file)) {
+        error = "cannot write " + path.toStdString() + ": " + file.errorString().toStdString();
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        error = "cannot write " + path.toStdString() + ": " + file.errorString().toStdString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace kestrom

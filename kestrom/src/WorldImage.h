@@ -1,0 +1,102 @@
+#pragma once
+
+#include "WorldEntities.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kestrom {
+
+// A world as read from a file, before any of it enters the store: references between its parts
+// are indices into its own lists (kNone for none), checked by the reader, so that building it
+// into the store cannot fail half-way.
+struct ImageRef {
+    enum Kind : uint8_t { None = 0, Group, Camera, Light, Track };
+    uint8_t kind = None;
+    uint32_t index = kNone;
+};
+
+struct ImageMotion {
+    Motion motion;           // handles in it are not used
+    ImageRef chased;         // motion.chasedEntity
+    uint32_t track = kNone;  // motion.track
+};
+
+struct ImageBitmap {
+    std::string fileName; // a plain file name, looked up in the bitmaps folder
+    int16_t transparentIndex = -1;
+};
+
+struct ImageAnimation {
+    std::string name;
+    bool saveFlag = true;
+    std::vector<int32_t> times;
+    std::array<std::vector<uint32_t>, 5> frames; // bitmap indices
+};
+
+struct ImageMaterial {
+    Material material;      // fill and secondBitmap are replaced by the references below
+    uint32_t fill = kNone;  // bitmap (fill type 1) or animation (fill type 0)
+    uint32_t second = kNone;
+};
+
+struct ImageGroup {
+    uint32_t father = kNone; // an earlier group of the list, kNone for a top group
+    uint32_t rank = 0;       // place in the creation order
+    std::string name;
+    bool disabled = false, isStatic = true, falling = false;
+    Vec3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    Vec3 rotateReference, anchor;
+    ImageMotion motion;
+    double fallHeight = 0;
+    int32_t fallThrough = 0;
+};
+
+struct ImagePolygon {
+    uint32_t group = 0;
+    uint32_t material = 0;
+    uint16_t count = 0;
+    uint8_t flags = 0; // Polygon::kDisabled, Polygon::kRotated
+};
+
+struct ImageCamera {
+    Camera camera;
+    ImageMotion motion;
+};
+
+struct ImageLight {
+    Light light;
+    ImageRef target;
+};
+
+struct ImageBackground {
+    Background background;
+    uint32_t bitmap = kNone;
+};
+
+struct WorldImage {
+    uint32_t saveFlags = 0;
+    std::vector<ImageBitmap> bitmaps;
+    std::vector<ImageAnimation> animations;
+    std::vector<ImageMaterial> materials;
+    std::vector<Track> tracks;
+    std::vector<ImageGroup> groups; // fathers before their sub-groups
+    std::vector<ImagePolygon> polygons;
+    std::vector<Point> points; // polygon by polygon; handles not used
+    std::vector<std::pair<uint32_t, std::string>> polygonNames;
+    std::vector<std::pair<uint32_t, std::array<uint8_t, 3>>> pointRgb; // by point ordinal
+    std::vector<std::pair<uint32_t, double>> pointBrightness;
+    std::vector<ImageCamera> cameras;
+    std::vector<ImageLight> lights;
+    std::vector<ImageBackground> backgrounds;
+    bool hasEnvironment = false;
+    uint8_t fogRgb[3] = {0, 0, 0};
+    double fogIntensity = 0;
+    uint32_t usedBackground = kNone;
+    uint32_t currentCamera = kNone;
+};
+
+} // namespace kestrom

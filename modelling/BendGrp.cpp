@@ -1,0 +1,3 @@
+#include "modelling/BendGrp.h"
+
+void BendGrp() {}

@@ -1,0 +1,4 @@
+#pragma once
+
+// Stand-in for the Bend command.
+void BendGrp();

@@ -1,0 +1,3 @@
+#include "modelling/DisplaceGrp.h"
+
+void DisplaceGrp() {}

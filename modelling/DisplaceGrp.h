@@ -1,0 +1,4 @@
+#pragma once
+
+// Stand-in for the Displace command.
+void DisplaceGrp();

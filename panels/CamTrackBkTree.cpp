@@ -1,0 +1,5 @@
+#include "panels/CamTrackBkTree.h"
+
+int32_t CameraFolderChildCount() {
+    return 0;
+}

@@ -1,0 +1,3 @@
+#include "panels/formAtmsEffect.h"
+
+void formAtmsEffect::ShowModal(QWidget*) {}

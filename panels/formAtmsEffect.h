@@ -1,0 +1,9 @@
+#pragma once
+
+class QWidget;
+
+// Stand-in for the fog dialog.
+class formAtmsEffect {
+public:
+    static void ShowModal(QWidget* owner);
+};

@@ -1,0 +1,14 @@
+// libFuzzer target: BMP and JPEG decoding into palette pixels (Qt's readers and the quantiser).
+#include "BitmapFiles.h"
+
+#include <QGuiApplication>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::string error;
+    kestrom::BitmapFiles::Decode(data, size, error);
+    return 0;
+}

@@ -1,0 +1,92 @@
+// Writes the fuzzers' seed corpus: a world saved by the engine itself (every chunk present), a
+// DirectX text mesh, and small BMP and JPEG pictures. Usage: FuzzSeeds <corpus folder>.
+#include "kestrom/kestrom.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+
+#include <cstdio>
+
+namespace {
+
+bool WriteText(const QString& path, const char* text) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(text) > 0;
+}
+
+const char* kMesh = R"(xof 0302txt 0032
+Material Red { 1.0; 0.0; 0.0; 1.0;; 5.0; 0.0; 0.0; 0.0;; 0.0; 0.0; 0.0;; }
+Frame Box {
+  FrameTransformMatrix { 1,0,0,0, 0,1,0,0, 0,0,1,0, 10,20,30,1;; }
+  Mesh BoxMesh {
+    4; 0.0; 0.0; 0.0;, 0.0; 1.0; 0.0;, 1.0; 1.0; 0.0;, 1.0; 0.0; 0.0;;
+    2; 3; 0, 1, 2;, 3; 0, 2, 3;;
+    MeshNormals { 1; 0.0; 0.0; -1.0;; 2; 3; 0, 0, 0;, 3; 0, 0, 0;; }
+    MeshTextureCoords { 4; 0.0; 1.0;, 0.0; 0.0;, 1.0; 0.0;, 1.0; 1.0;; }
+    MeshMaterialList { 2; 2; 0, 1;;
+      Material { 1.0; 1.0; 1.0; 1.0;; 0.0; 0.0; 0.0; 0.0;; 0.0; 0.0; 0.0;; TextureFilename { "brick.bmp"; } }
+      { Red } }
+  }
+  Frame Lid { Mesh { 3; 0;0;0;, 1;0;0;, 0;0;1;; 1; 3; 0,1,2;; } }
+}
+)";
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2)
+        return 2;
+    const QDir out(QString::fromLocal8Bit(argv[1]));
+    for (const char* sub : {"world", "xfile", "bitmap"})
+        if (!out.mkpath(sub))
+            return 1;
+    QImage pal(4, 3, QImage::Format_Indexed8);
+    pal.setColorTable({qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255)});
+    pal.fill(1);
+    QImage rgb(5, 4, QImage::Format_RGB32);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 5; ++x)
+            rgb.setPixel(x, y, qRgb(x * 50, y * 60, 90));
+    const QString art = out.filePath("world/brick.bmp");
+    if (!pal.save(out.filePath("bitmap/palette.bmp"), "BMP") || !rgb.save(out.filePath("bitmap/rgb.bmp"), "BMP") ||
+        !rgb.save(out.filePath("bitmap/rgb.jpg"), "JPEG") || !pal.save(art, "BMP"))
+        return 1;
+    if (!WriteText(out.filePath("xfile/box.x"), kMesh))
+        return 1;
+
+    QOR_engine_close();
+    const int32_t root = QOR_group_create("the_world");
+    const int32_t sub = QOR_group_create("sub");
+    QOR_group_set_father_group(sub, root);
+    const int32_t bitmap = QOR_bitmap_load(art.toLocal8Bit().constData(), 1);
+    const int32_t anim = QOR_animation_create("anim");
+    QOR_animation_add_bitmap(anim, 1, bitmap, 0);
+    for (int i = 0; i < 3; ++i) {
+        const int32_t p = QOR_polygon_create();
+        QOR_polygon_set_group(p, i ? sub : root);
+        for (int k = 0; k < 3; ++k) {
+            const double rec[6] = {static_cast<double>(i), static_cast<double>(k), 1, 0.5, 0.5, k ? 0 : 0.5};
+            QOR_polygon_add_point(p, rec);
+        }
+        if (i == 1)
+            QOR_polygon_set_bitmap_fill(p, bitmap);
+        if (i == 2)
+            QOR_polygon_set_animation(p, anim);
+        QOR_polygon_set_name(p, "p");
+    }
+    const uint8_t c[3] = {1, 2, 3};
+    QOR_point_set_rgb(QOR_polygon_get_first_point(QOR_group_get_first_polygon(root)), QOR_group_get_first_polygon(root), c);
+    const double pts[6] = {0, 0, 0, 1, 1, 1};
+    QOR_track_create("t", 0, pts, 2);
+    QOR_camera_create("c");
+    const double at[3] = {0, 0, 5};
+    QOR_light_create("l", at);
+    QOR_background_use(QOR_background_create("b", bitmap));
+    if (QOR_engine_save(out.filePath("world/seed.wld").toLocal8Bit().constData(), 0, 4611) != 1)
+        return 1;
+    QFile::remove(art);
+    QDir(out.filePath("world/bitmaps")).removeRecursively();
+    std::puts("seeds written");
+    return 0;
+}

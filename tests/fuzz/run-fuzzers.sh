@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Builds the loaders' fuzz targets with clang's libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer, writes a seed corpus with the engine itself, and runs each target
+# briefly. Usage: run-fuzzers.sh <build folder> [runs per target]. Builds are kept in
+# <build folder>/fuzz and redone only when a source is newer.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=$(cd "$1" && pwd)
+runs=${2:-2000}
+out="$build/fuzz"
+mkdir -p "$out"
+src="$root/kestrom/src"
+qt=$(pkg-config --cflags --libs Qt6Gui)
+common=(-std=c++20 -g -O1 -fPIC -I"$src" -I"$root/kestrom/include")
+sanitize=(-fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined)
+
+build_target() { # name, sources...
+    local name=$1
+    shift
+    local bin="$out/$name"
+    local newest
+    newest=$(ls -t "$@" "$src"/*.h "$0" | head -1)
+    if [ ! -x "$bin" ] || [ "$newest" -nt "$bin" ]; then
+        # shellcheck disable=SC2086
+        clang++ "${common[@]}" "${sanitize[@]}" "$@" $qt -o "$bin"
+    fi
+}
+
+reader=("$src/WorldFileReader.cpp" "$src/ByteReader.cpp" "$src/Crc32.cpp" "$src/FileNames.cpp")
+build_target world_fuzz "$root/tests/fuzz/WorldFileFuzz.cpp" "${reader[@]}"
+build_target xfile_fuzz "$root/tests/fuzz/XFileFuzz.cpp" "$src/XFileReader.cpp" "$src/FileNames.cpp"
+build_target bitmap_fuzz "$root/tests/fuzz/BitmapFuzz.cpp" "$src/BitmapFiles.cpp" "$src/ColourQuantiser.cpp" \
+    "$src/FileNames.cpp"
+
+# The seeds come from the engine as built, so they always match the current format.
+seeds="$out/seeds"
+rm -rf "$seeds"
+# shellcheck disable=SC2086
+clang++ -std=c++20 -O1 -fPIC -I"$root/kestrom/include" "$root/tests/fuzz/FuzzSeeds.cpp" $qt \
+    -L"$build/bin" -lkestrom -Wl,-rpath,"$build/bin" -o "$out/fuzz_seeds"
+QT_QPA_PLATFORM=offscreen "$out/fuzz_seeds" "$seeds" >/dev/null
+
+for target in world xfile bitmap; do
+    corpus="$out/corpus-$target"
+    mkdir -p "$corpus"
+    cp "$seeds/$target"/* "$corpus"/ 2>/dev/null || true
+    echo "== $target: $runs runs"
+    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+        "$out/${target}_fuzz" -runs="$runs" -max_len=65536 -max_total_time=60 -rss_limit_mb=2048 \
+        -print_final_stats=1 "$corpus" 2>&1 | tail -n 8
+    test "${PIPESTATUS[0]}" -eq 0
+done

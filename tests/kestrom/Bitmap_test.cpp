@@ -1,0 +1,163 @@
+#include "kestrom/kestrom.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+std::string Name(int32_t h) {
+    char buf[512] = {};
+    QOR_entity_get_name(h, buf, sizeof buf);
+    return buf;
+}
+
+// A folder with a 3x2 palette picture "pal.bmp" whose pixel (x, y) is palette index x + 3y, and a
+// 64x64 true-colour gradient "grad.bmp" of 4096 colours.
+class BitmapFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QOR_engine_close();
+        QImage pal(3, 2, QImage::Format_Indexed8);
+        pal.setColorTable({qRgb(10, 20, 30), qRgb(200, 0, 0), qRgb(0, 200, 0), qRgb(0, 0, 200), qRgb(7, 7, 7),
+                           qRgb(255, 255, 255)});
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 3; ++x)
+                pal.setPixel(x, y, static_cast<uint>(x + 3 * y));
+        ASSERT_TRUE(pal.save(Path("pal.bmp"), "BMP"));
+        QImage grad(64, 64, QImage::Format_RGB32);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+                grad.setPixel(x, y, qRgb(x * 4, y * 4, (x + y) * 2));
+        ASSERT_TRUE(grad.save(Path("grad.bmp"), "BMP"));
+    }
+    QString Path(const char* name) const { return dir.filePath(name); }
+    int32_t Load(const char* name, int32_t index = -1) const {
+        return QOR_bitmap_load(Path(name).toLocal8Bit().constData(), index);
+    }
+
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(BitmapFiles, APalettePictureKeepsItsPaletteAndPixelsExactly) {
+    const int32_t b = Load("pal.bmp");
+    ASSERT_NE(0, b);
+    EXPECT_EQ(3, QOR_bitmap_get_width(b));
+    EXPECT_EQ(2, QOR_bitmap_get_height(b));
+    EXPECT_EQ(Path("pal").toStdString(), Name(b));
+    uint8_t r, g, bl;
+    EXPECT_EQ(1, QOR_bitmap_index_to_rgb(b, 3, &r, &g, &bl));
+    EXPECT_EQ((std::array<int, 3>{0, 0, 200}), (std::array<int, 3>{r, g, bl}));
+    EXPECT_EQ(0, QOR_bitmap_index_to_rgb(b, 200, &r, &g, &bl)); // past the palette: black, 0
+    EXPECT_EQ(0, r + g + bl);
+    EXPECT_EQ(4, QOR_bitmap_rgb_color_to_index(b, 7, 7, 7));
+    EXPECT_EQ(-1, QOR_bitmap_rgb_color_to_index(b, 7, 7, 8)); // exact match only
+    EXPECT_EQ(-1, QOR_bitmap_rgb_color_to_index(b + 100000, 7, 7, 7));
+    // Column by column: column c, row r at c x height + r.
+    const uint8_t* px = QOR_bitmap_get_memory(b);
+    ASSERT_NE(nullptr, px);
+    for (int c = 0; c < 3; ++c)
+        for (int row = 0; row < 2; ++row)
+            EXPECT_EQ(c + 3 * row, px[c * 2 + row]) << c << "," << row;
+}
+
+TEST_F(BitmapFiles, ATrueColourPictureIsQuantisedCloselyToAtMost256Colours) {
+    const int32_t b = Load("grad.bmp");
+    ASSERT_NE(0, b);
+    const uint8_t* px = QOR_bitmap_get_memory(b);
+    long total = 0;
+    int worst = 0;
+    for (int x = 0; x < 64; ++x)
+        for (int y = 0; y < 64; ++y) {
+            uint8_t r, g, bl;
+            ASSERT_EQ(1, QOR_bitmap_index_to_rgb(b, px[x * 64 + y], &r, &g, &bl));
+            const int e = std::abs(r - x * 4) + std::abs(g - y * 4) + std::abs(bl - (x + y) * 2);
+            total += e;
+            worst = std::max(worst, e);
+        }
+    EXPECT_LT(total / 4096.0, 12.0); // 4096 colours into 256: a few levels per channel on average
+    EXPECT_LT(worst, 60);
+}
+
+TEST_F(BitmapFiles, OneBitmapPerNameAndTransparentIndex) {
+    const int32_t plain = Load("pal.bmp");
+    EXPECT_EQ(plain, Load("pal")); // the engine name finds the same bitmap
+    const int32_t seeThrough = Load("pal", 4);
+    EXPECT_NE(plain, seeThrough);
+    EXPECT_EQ(4, QOR_bitmap_get_transparent_index(seeThrough));
+    EXPECT_EQ(-1, QOR_bitmap_get_transparent_index(plain));
+    EXPECT_EQ(seeThrough, QOR_bitmap_get_handle(Path("pal.bmp").toLocal8Bit().constData(), 4));
+    EXPECT_EQ(0, QOR_bitmap_get_handle(Path("pal").toLocal8Bit().constData(), 5));
+    EXPECT_EQ(0, Load("pal", 256));
+    EXPECT_EQ(0, Load("missing"));
+    QFile bad(Path("bad.bmp"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("BM not really a picture");
+    bad.close();
+    EXPECT_EQ(0, Load("bad.bmp"));
+    const int32_t p = QOR_polygon_create();
+    QOR_polygon_set_bitmap_fill(p, seeThrough);
+    EXPECT_EQ(4, QOR_polygon_get_transparent_index(p));
+    int32_t r, g, bl;
+    EXPECT_EQ(1, QOR_polygon_get_transparent_rgb(p, &r, &g, &bl));
+    EXPECT_EQ(7, r);
+}
+
+TEST_F(BitmapFiles, UnloadTakesTheBitmapOffEverythingThatShowedIt) {
+    const int32_t b = Load("pal.bmp"), other = Load("grad.bmp");
+    const int32_t filled = QOR_polygon_create(), lit = QOR_polygon_create();
+    QOR_polygon_set_color_fill(filled, 9, 8, 7);
+    QOR_polygon_set_bitmap_fill(filled, b);
+    QOR_polygon_set_bitmap_fill(lit, other);
+    QOR_polygon_set_second_bitmap(lit, b);
+    const int32_t sky = QOR_background_create("sky", b);
+    const int32_t anim = QOR_animation_create("a");
+    QOR_animation_add_bitmap(anim, 1, other, 0);
+    QOR_animation_add_bitmap(anim, 1, b, 1);
+    QOR_animation_add_bitmap(anim, 2, b, 0);
+
+    EXPECT_EQ(1, QOR_bitmap_unload(b));
+    EXPECT_EQ(0, QOR_polygon_get_bitmap_handle(filled));
+    int32_t r, g, bl;
+    QOR_polygon_get_color(filled, &r, &g, &bl);
+    EXPECT_EQ(9, r);
+    EXPECT_EQ(other, QOR_polygon_get_bitmap_handle(lit));
+    EXPECT_EQ(0, QOR_polygon_get_second_bitmap(lit));
+    EXPECT_EQ(0, QOR_background_get_bitmap(sky));
+    EXPECT_EQ(1, QOR_animation_get_number_of_frames(anim));
+    EXPECT_EQ(1, QOR_animation_get_number_of_bitmaps(anim));
+    EXPECT_EQ(other, QOR_bitmap_get_first_bitmap());
+    EXPECT_EQ(0, QOR_bitmap_get_next(other));
+    EXPECT_EQ(0, QOR_bitmap_get_width(b));
+    EXPECT_EQ(nullptr, QOR_bitmap_get_memory(b));
+    EXPECT_EQ(0, QOR_bitmap_unload(b));
+    EXPECT_EQ(0, QOR_entity_get_name(b, nullptr, 0));
+}
+
+TEST_F(BitmapFiles, Save24WritesJpegOrBmpByExtensionAndFailsWithMinusOne) {
+    const int32_t b = Load("pal.bmp");
+    EXPECT_EQ(1, QOR_utilities_save_bitmap24(b, Path("out.BMP").toLocal8Bit().constData()));
+    EXPECT_EQ(1, QOR_utilities_save_bitmap24(b, Path("out.jpg").toLocal8Bit().constData()));
+    const QImage back(Path("out.BMP"));
+    ASSERT_FALSE(back.isNull());
+    EXPECT_EQ(qRgb(0, 0, 200), back.pixel(0, 1));
+    QFile jpg(Path("out.jpg"));
+    ASSERT_TRUE(jpg.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(jpg.read(2) == QByteArray("\xFF\xD8")); // a JPEG, whatever the other extension
+    QFile bmp(Path("out.BMP"));
+    ASSERT_TRUE(bmp.open(QIODevice::ReadOnly));
+    const QByteArray head = bmp.read(30);
+    EXPECT_EQ(24, static_cast<uint8_t>(head[28])); // bits per pixel
+    EXPECT_EQ(-1, QOR_utilities_save_bitmap24(b, Path("out.png").toLocal8Bit().constData()));
+    EXPECT_EQ(-1, QOR_utilities_save_bitmap24(b + 100000, Path("x.bmp").toLocal8Bit().constData()));
+    EXPECT_EQ(-1, QOR_utilities_save_bitmap24(b, Path("no/such/folder/x.bmp").toLocal8Bit().constData()));
+    EXPECT_FALSE(QFile::exists(Path("out.png")));
+}

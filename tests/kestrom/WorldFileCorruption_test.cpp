@@ -1,0 +1,197 @@
+// Broken and hostile world files: each must fail with -1 and a log line, leave the world as it
+// was and write nothing.
+#include "WorldSnapshot.h"
+#include "kestrom/kestrom.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace {
+
+uint32_t Crc(const std::string& s) {
+    uint32_t c = 0xFFFFFFFFu;
+    for (unsigned char b : s) {
+        c ^= b;
+        for (int k = 0; k < 8; ++k)
+            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    }
+    return ~c;
+}
+
+// Writes world files field by field, as the format document lays them out.
+struct Bytes {
+    std::string s;
+    template <class T> Bytes& Put(T v) {
+        s.append(reinterpret_cast<const char*>(&v), sizeof v);
+        return *this;
+    }
+    Bytes& Text(const std::string& t) {
+        Put<uint32_t>(static_cast<uint32_t>(t.size()));
+        s += t;
+        return *this;
+    }
+    Bytes& Doubles(int n, double v = 0) {
+        for (int i = 0; i < n; ++i)
+            Put<double>(v);
+        return *this;
+    }
+};
+
+std::string Chunk(const char* tag, const std::string& payload) {
+    Bytes b;
+    b.s.append(tag, 4);
+    b.Put<uint32_t>(1).Put<uint64_t>(payload.size());
+    b.s += payload;
+    b.Put<uint32_t>(Crc(payload));
+    return b.s;
+}
+
+std::string Motion() {
+    Bytes m;
+    m.Put<int32_t>(0).Text("").Put<uint8_t>(0).Put<uint32_t>(0xFFFFFFFFu).Doubles(5).Text("").Put<uint32_t>(0xFFFFFFFFu);
+    m.Doubles(3).Put<int32_t>(0).Doubles(1 + 3 + 3 + 3);
+    return m.s;
+}
+
+// The parts of a small valid file: one bitmap, one material, one group, one triangle.
+struct Parts {
+    std::string bitmapName = "wall.bmp";
+    uint32_t polygonGroup = 0, groupFather = 0xFFFFFFFFu, bitmapCount = 1;
+    uint16_t pointCount = 3;
+    uint64_t pointsDeclared = 3;
+    double firstX = 0;
+
+    std::string File() const {
+        Bytes head;
+        head.s.append("KESTWLD\x1A", 8);
+        head.Put<uint16_t>(1).Put<uint16_t>(0).Put<uint32_t>(4611);
+        Bytes bmps;
+        bmps.Put<uint32_t>(bitmapCount).Text(bitmapName).Put<int16_t>(-1);
+        Bytes matl;
+        matl.Put<uint32_t>(1).Put<uint8_t>(1).Put<uint8_t>(1).Put<uint8_t>(2).Put<uint8_t>(3);
+        matl.Put<uint32_t>(0).Put<uint32_t>(0xFFFFFFFFu).Doubles(1).Put<int32_t>(0).Put<int32_t>(0).Put<int16_t>(-1);
+        matl.Put<uint8_t>(0).Put<uint8_t>(0);
+        Bytes grps;
+        grps.Put<uint32_t>(1).Put<uint32_t>(groupFather).Put<uint32_t>(0).Text("g").Put<uint8_t>(2);
+        grps.Doubles(15).s += Motion();
+        grps.Doubles(1).Put<int32_t>(0);
+        Bytes poly;
+        poly.Put<uint32_t>(1).Put<uint32_t>(polygonGroup).Put<uint32_t>(0).Put<uint16_t>(pointCount).Put<uint8_t>(0);
+        Bytes pnts;
+        pnts.Put<uint64_t>(pointsDeclared);
+        for (int i = 0; i < pointCount; ++i)
+            pnts.Put<double>(i == 0 ? firstX : i).Doubles(2).Put<float>(0).Put<float>(0).Put<float>(0).Put<float>(0).Put<float>(0);
+        return head.s + Chunk("BMPS", bmps.s) + Chunk("MATL", matl.s) + Chunk("GRPS", grps.s) + Chunk("POLY", poly.s) +
+               Chunk("PNTS", pnts.s) + Chunk("END ", "");
+    }
+};
+
+struct Case {
+    const char* name;
+    std::function<std::string()> bytes;
+    const char* why; // a part of the log line that names the fault
+};
+
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+std::string Valid() {
+    return Parts{}.File();
+}
+
+std::string Patch(std::string s, size_t at, const std::string& with) {
+    s.replace(at, with.size(), with);
+    return s;
+}
+
+const Case kCases[] = {
+    {"Empty", [] { return std::string(); }, "neither"},
+    {"HeaderOnly", [] { return Valid().substr(0, 16); }, "end chunk"},
+    {"TruncatedHalfway", [] { const std::string v = Valid(); return v.substr(0, v.size() / 2); }, "past the end"},
+    {"MissingEndChunk", [] { const std::string v = Valid(); return v.substr(0, v.size() - 20); }, "end chunk"},
+    {"WrongMagic", [] { return Patch(Valid(), 0, "KESTWLX"); }, "neither"},
+    {"FutureMajorVersion", [] { return Patch(Valid(), 8, std::string("\x02\x00", 2)); }, "version 2"},
+    {"FlippedPayloadByte", [] { std::string v = Valid(); v[40] ^= 0x55; return v; }, "checksum"},
+    {"ChunkLengthPastTheEnd", [] { return Patch(Valid(), 16 + 8, std::string("\xff\xff\xff\xff\xff\xff\xff\x7f", 8)); }, "past the end"},
+    {"BytesAfterTheEnd", [] { return Valid() + "tail"; }, "after the end"},
+    {"BitmapNameClimbsOut", [] { Parts p; p.bitmapName = "../evil.bmp"; return p.File(); }, "../evil.bmp"},
+    {"BitmapNameWithSeparator", [] { Parts p; p.bitmapName = "sub/evil.bmp"; return p.File(); }, "sub/evil.bmp"},
+    {"BitmapNameWithBackslash", [] { Parts p; p.bitmapName = "..\\evil.bmp"; return p.File(); }, "evil.bmp"},
+    {"HugeBitmapCount", [] { Parts p; p.bitmapCount = 0xFFFFFFF0u; return p.File(); }, "BMPS"},
+    {"PolygonInMissingGroup", [] { Parts p; p.polygonGroup = 7; return p.File(); }, "missing group"},
+    {"GroupIsItsOwnFather", [] { Parts p; p.groupFather = 0; return p.File(); }, "father"},
+    {"PointCountDisagrees", [] { Parts p; p.pointsDeclared = 4; return p.File(); }, "point count"},
+    {"NotANumberCoordinate", [] { Parts p; p.firstX = std::numeric_limits<double>::quiet_NaN(); return p.File(); }, "PNTS"},
+    {"InfiniteCoordinate", [] { Parts p; p.firstX = std::numeric_limits<double>::infinity(); return p.File(); }, "PNTS"},
+    {"BinaryDirectX", [] { return std::string("xof 0302bin 0032") + std::string(40, '\0'); }, "binary or compressed"},
+    {"CompressedDirectX", [] { return std::string("xof 0302tzip0032") + std::string(40, 'z'); }, "binary or compressed"},
+};
+
+class CorruptWorldFile : public ::testing::TestWithParam<Case> {};
+
+} // namespace
+
+TEST(CorruptWorldFileFixture, TheValidBaseLoads) {
+    QTemporaryDir dir;
+    QFile f(dir.filePath("ok.wld"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    const std::string v = Valid();
+    f.write(v.data(), static_cast<qint64>(v.size()));
+    f.close();
+    ASSERT_EQ(1, QOR_engine_load_world(f.fileName().toLocal8Bit().constData(), "", "", 4));
+    const int32_t g = QOR_group_get_first_group();
+    EXPECT_EQ(1, QOR_group_get_number_of_polygons(g));
+    // The bitmap is missing: the polygon shows its colour and the log says why.
+    char line[512] = {};
+    QOR_engine_get_last_log_line(line, sizeof line);
+    EXPECT_NE(nullptr, std::strstr(line, "wall.bmp"));
+    int32_t r, gr, b;
+    QOR_polygon_get_color(QOR_group_get_first_polygon(g), &r, &gr, &b);
+    EXPECT_EQ(1, r);
+    EXPECT_EQ(0, QOR_polygon_get_bitmap_handle(QOR_group_get_first_polygon(g)));
+}
+
+TEST_P(CorruptWorldFile, FailsCleanlyAndLeavesTheWorldAlone) {
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath("level"));
+    const QString path = dir.filePath("level/broken.wld");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    const std::string bytes = GetParam().bytes();
+    f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    f.close();
+
+    QOR_engine_close();
+    const int32_t g = QOR_group_create("kept");
+    const int32_t p = QOR_polygon_create();
+    QOR_polygon_set_group(p, g);
+    const double rec[6] = {1, 2, 3, 0, 0, 0};
+    QOR_polygon_add_point(p, rec);
+    const std::string before = snapshot::World();
+
+    const std::string bitmaps = (dir.filePath("level") + "/bitmaps").toStdString();
+    EXPECT_EQ(-1, QOR_engine_load_world(path.toLocal8Bit().constData(), "", bitmaps.c_str(), 4));
+    char line[512] = {};
+    ASSERT_EQ(1, QOR_engine_get_last_log_line(line, sizeof line));
+    EXPECT_NE(nullptr, std::strstr(line, "broken.wld")) << line;
+    EXPECT_NE(nullptr, std::strstr(line, GetParam().why)) << line;
+    EXPECT_EQ(before, snapshot::World());
+    EXPECT_EQ(0, QOR_engine_add_world(path.toLocal8Bit().constData(), "", bitmaps.c_str(), nullptr));
+    EXPECT_EQ(before, snapshot::World());
+    EXPECT_EQ(QStringList{"level"}, QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot));
+    EXPECT_EQ(QStringList{"broken.wld"}, QDir(dir.filePath("level")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CorruptWorldFile, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });

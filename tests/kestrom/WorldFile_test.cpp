@@ -1,0 +1,282 @@
+#include "WorldSnapshot.h"
+#include "kestrom/kestrom.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+std::string LastLog() {
+    char buf[512] = {};
+    QOR_engine_get_last_log_line(buf, sizeof buf);
+    return buf;
+}
+
+QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// A 4x2 palette picture of four colours.
+void WritePaletteBmp(const QString& path) {
+    QImage img(4, 2, QImage::Format_Indexed8);
+    img.setColorTable({qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(255, 0, 255)});
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x)
+            img.setPixel(x, y, static_cast<uint>((x + y) % 4));
+    ASSERT_TRUE(img.save(path, "BMP"));
+}
+
+int32_t Quad(int32_t group, double x, double z) {
+    const int32_t p = QOR_polygon_create();
+    QOR_polygon_set_group(p, group);
+    const double pts[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+    for (const auto& q : pts) {
+        const double rec[6] = {x + q[0], 0, z + q[1], q[0], q[1], 0};
+        QOR_polygon_add_point(p, rec);
+    }
+    return p;
+}
+
+// A world with every kind of entity and every property a file must keep.
+class FullWorld : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        QOR_engine_close();
+        art = dir.filePath("art");
+        QDir().mkpath(art);
+        WritePaletteBmp(art + "/wall.bmp");
+        wall = QOR_bitmap_load((art + "/wall.bmp").toLocal8Bit().constData(), -1);
+        wallSeeThrough = QOR_bitmap_load((art + "/wall").toLocal8Bit().constData(), 2);
+        ASSERT_NE(0, wall);
+        ASSERT_NE(0, wallSeeThrough);
+
+        root = QOR_group_create("the_world");
+        house = QOR_group_create("house");
+        door = QOR_group_create("door");
+        QOR_group_set_father_group(house, root);
+        QOR_group_set_father_group(door, house);
+        QOR_group_set_dynamic(door);
+        QOR_group_disable(door, 1);
+        QOR_group_rotate(house, 30, 0, 2);
+        const double offset[3] = {1, 2, 3}, force[3] = {0, 0, -9.81};
+        QOR_group_set_chase_type(door, 3);
+        QOR_group_set_name_to_chase(door, "house");
+        QOR_group_set_chase_offset(door, offset);
+        QOR_group_set_chase_distance(door, 4.5);
+        QOR_group_set_chase_softness(door, 0.25);
+        QOR_group_set_physics_force(door, force);
+        QOR_group_set_physics_friction(door, 0.5);
+        QOR_group_set_physics_elasticity(door, 0.75);
+        QOR_group_set_physics_maxspeed(door, 12);
+        QOR_group_set_absolute_speed(door, 3);
+
+        const double trackPts[6] = {0, 0, 0, 10, 0, 5};
+        track = QOR_track_create("path", 1, trackPts, 2);
+        QOR_group_set_track_name(door, "path");
+        QOR_group_set_track_offset(door, offset);
+        QOR_group_set_falling_from_track(door, 2.5, 1);
+
+        anim = QOR_animation_create("flicker");
+        QOR_animation_add_bitmap(anim, 1, wall, 0);
+        QOR_animation_add_bitmap(anim, 1, wallSeeThrough, 1);
+        QOR_animation_add_bitmap(anim, 3, wallSeeThrough, 0);
+        QOR_animation_set_frame_time(anim, 0, 7);
+        QOR_animation_set_frame_time(anim, 1, 25);
+
+        const int32_t plain = Quad(house, 0, 0);
+        QOR_polygon_set_color_fill(plain, 10, 20, 30);
+        QOR_polygon_set_name(plain, "floor");
+        QOR_polygon_set_translucent(plain, 3);
+        QOR_polygon_set_light_diminution(plain, 12.5);
+        QOR_polygon_set_brightness(plain, 40);
+        QOR_polygon_set_specular_shining(plain, 9);
+        QOR_polygon_set_orientation(plain, 2);
+        QOR_polygon_set_rotated(plain, 1);
+        const int32_t first = QOR_polygon_get_first_point(plain);
+        const uint8_t rgb[3] = {1, 2, 3};
+        QOR_point_set_rgb(first, plain, rgb);
+        QOR_point_set_brightness(first, 0.5);
+        const double normal[3] = {0, -1, 0};
+        QOR_point_set_normal(first, normal);
+        const int32_t textured = Quad(house, 2, 0);
+        QOR_polygon_set_bitmap_fill(textured, wallSeeThrough);
+        QOR_polygon_set_second_bitmap(textured, wall);
+        QOR_polygon_disable(textured);
+        QOR_polygon_set_animation(Quad(door, 4, 0), anim);
+
+        const int32_t cam = QOR_camera_create("overview");
+        QOR_camera_set_location(cam, 5, -20, 8);
+        QOR_camera_point_at(cam, 0, 0, 0);
+        QOR_camera_set_zoom(cam, 75);
+        QOR_camera_set_distance_from_eye(cam, 0.5);
+        QOR_camera_set_track(cam, track);
+        QOR_camera_set_chase_type(cam, 2);
+        QOR_camera_set_friction(cam, 0.1);
+        const int32_t hidden = QOR_camera_create("camera0");
+        QOR_camera_set_save_flag(hidden, 0);
+
+        const double at[3] = {1, 1, 9}, dir3[3] = {0, 0, -1};
+        const int32_t lamp = QOR_light_create("lamp", at);
+        QOR_light_set_direction(lamp, dir3);
+        const uint8_t warm[3] = {255, 200, 100};
+        QOR_light_set_color(lamp, warm);
+        QOR_light_set_type_of_light(lamp, 1);
+        QOR_light_set_ambient(lamp, 0.2);
+        QOR_light_set_distance_reach(lamp, 50);
+        QOR_light_set_entity_to_light(lamp, door);
+        QOR_light_set_ray_tracing(lamp, 1);
+
+        const int32_t sky = QOR_background_create("sky", wall);
+        QOR_background_set_bottom(sky, -3);
+        QOR_background_set_distance(sky, 900);
+        QOR_background_use(sky);
+        QOR_engine_set_atmospheric_effect(40, 50, 60);
+        QOR_engine_set_atmospheric_effect_intensity(0.3);
+    }
+
+    QString Save(const QString& name, int32_t group, int32_t flags) {
+        const QString path = dir.filePath(name);
+        EXPECT_EQ(1, QOR_engine_save(path.toLocal8Bit().constData(), group, flags)) << LastLog();
+        return path;
+    }
+
+    static int32_t Load(const QString& path, const char* bitmaps = nullptr) {
+        const std::string b = bitmaps ? bitmaps : (QFileInfo(path).absolutePath() + "/bitmaps").toStdString();
+        return QOR_engine_load_world(path.toLocal8Bit().constData(), "", b.c_str(), 4);
+    }
+
+    QTemporaryDir dir;
+    QString art;
+    int32_t wall = 0, wallSeeThrough = 0, root = 0, house = 0, door = 0, track = 0, anim = 0;
+};
+
+} // namespace
+
+TEST_F(FullWorld, SaveAndLoadKeepEverythingAndSavingAgainGivesTheSameBytes) {
+    const std::string before = snapshot::World();
+    const QString path = Save("level.wld", root, 4611);
+    ASSERT_EQ(1, Load(path)) << LastLog();
+    // camera0 had save flag 0 and stays out; everything else comes back as it was.
+    std::string expected = before;
+    const size_t hidden = expected.find("\ncamera camera0");
+    ASSERT_NE(std::string::npos, hidden);
+    expected.erase(hidden, expected.find('\n', hidden + 1) - hidden);
+    EXPECT_EQ(expected, snapshot::World());
+    // Fog and the background in use have no getters; a second save of the loaded world must
+    // hold the same bytes, which covers them and every field the snapshot cannot see.
+    const QString again = Save("again.wld", QOR_group_get_using_name("the_world"), 4611);
+    EXPECT_EQ(ReadAll(path), ReadAll(again));
+}
+
+TEST_F(FullWorld, BitmapsGoIntoTheFolderBesideTheFileAndAreFoundThereWithAnyCase) {
+    const QString path = Save("sub/level.qor", root, 4611);
+    EXPECT_TRUE(QFile::exists(dir.filePath("sub/bitmaps/wall.bmp")));
+    // Two bitmaps of one picture with different transparent indices share one file.
+    EXPECT_EQ(1u, QDir(dir.filePath("sub/bitmaps")).entryList(QDir::Files).size());
+    ASSERT_TRUE(QDir(dir.filePath("sub")).rename("bitmaps", "Bitmaps"));
+    const std::string asAddWorldPassesIt = (dir.filePath("sub") + "/bitmaps").toStdString();
+    ASSERT_EQ(1, Load(path, asAddWorldPassesIt.c_str())) << LastLog();
+    const int32_t b = QOR_bitmap_get_first_bitmap();
+    ASSERT_NE(0, b);
+    EXPECT_EQ(4, QOR_bitmap_get_width(b));
+    EXPECT_EQ(snapshot::Name(b), (dir.filePath("sub/Bitmaps/wall")).toStdString());
+}
+
+TEST_F(FullWorld, AModelHoldsOnlyItsGroupTreeAndWhatItUses) {
+    QOR_bitmap_load((art + "/wall").toLocal8Bit().constData(), 3); // loaded, used by nothing
+    const QString world = Save("w.wld", root, 4611);
+    const QString model = Save("m.plomex", door, 579);
+    ASSERT_EQ(1, Load(model)) << LastLog();
+    EXPECT_EQ(0, QOR_camera_get_first_camera());
+    EXPECT_EQ(0, QOR_light_get_first_light());
+    EXPECT_EQ(0, QOR_track_get_first_track());
+    EXPECT_EQ(0, QOR_background_get_first_background());
+    const int32_t top = QOR_group_get_first_group();
+    EXPECT_EQ("door", snapshot::Name(top));
+    EXPECT_EQ(0, QOR_group_get_next(top));
+    EXPECT_EQ(0, QOR_group_get_father_group(top));
+    EXPECT_EQ(1, QOR_group_get_number_of_polygons(top));
+    int bitmaps = 0;
+    for (int32_t b = QOR_bitmap_get_first_bitmap(); b; b = QOR_bitmap_get_next(b))
+        ++bitmaps;
+    EXPECT_EQ(2, bitmaps); // the animation's two frames, not the unused one
+    ASSERT_EQ(1, Load(world)) << LastLog();
+    bitmaps = 0;
+    for (int32_t b = QOR_bitmap_get_first_bitmap(); b; b = QOR_bitmap_get_next(b))
+        ++bitmaps;
+    EXPECT_EQ(3, bitmaps); // a world keeps every loaded bitmap
+    EXPECT_NE(0, QOR_camera_get_using_name("overview"));
+}
+
+TEST_F(FullWorld, AddWorldHangsTheFileUnderOneNewGroupAtThePosition) {
+    const QString path = Save("piece.wld", house, 4611);
+    const int32_t groupsBefore = [] {
+        int n = 0;
+        for (int32_t g = QOR_group_get_first_group(); g; g = QOR_group_get_next(g))
+            ++n;
+        return n;
+    }();
+    const double at[3] = {100, 200, 300};
+    const int32_t added = QOR_engine_add_world(path.toLocal8Bit().constData(), "",
+                                               (dir.filePath("Bitmaps")).toLocal8Bit().constData(), at);
+    ASSERT_NE(0, added) << LastLog();
+    EXPECT_EQ("piece", snapshot::Name(added));
+    EXPECT_EQ(0, QOR_group_get_father_group(added));
+    double x, y, z;
+    QOR_group_get_location(added, &x, &y, &z);
+    EXPECT_NEAR(100, x, 1e-9);
+    EXPECT_NEAR(300, z, 1e-9);
+    int n = 0;
+    for (int32_t g = QOR_group_get_first_group(); g; g = QOR_group_get_next(g))
+        ++n;
+    EXPECT_EQ(groupsBefore + 3, n); // the holder, house and door
+    EXPECT_EQ(3, QOR_group_get_number_of_polygons(added));
+    // The existing bitmaps were reused, not loaded twice.
+    EXPECT_EQ(wall, QOR_bitmap_get_handle((art + "/wall").toLocal8Bit().constData(), -1));
+    EXPECT_NE(0, QOR_group_get_using_name("the_world"));
+}
+
+TEST(WorldFile, ThreeNullTextsMakeANewEmptyWorldAndOtherModesFail) {
+    QOR_engine_close();
+    QOR_group_create("old");
+    EXPECT_EQ(-1, QOR_engine_load_world(nullptr, nullptr, nullptr, 3));
+    EXPECT_NE(0, QOR_group_get_first_group());
+    EXPECT_EQ(1, QOR_engine_load_world(nullptr, nullptr, nullptr, 4));
+    EXPECT_EQ(0, QOR_group_get_first_group());
+}
+
+TEST(WorldFile, SaveReportsFailureAndLeavesNoFileWhenTheFolderCannotBeWritten) {
+    QTemporaryDir dir;
+    QOR_engine_close();
+    QOR_group_create("g");
+    const QString blocked = dir.filePath("blocked");
+    WriteAll(blocked, "x"); // a file where the folder should be
+    EXPECT_EQ(0, QOR_engine_save((blocked + "/w.wld").toLocal8Bit().constData(), 0, 4611));
+    EXPECT_NE(std::string::npos, LastLog().find("w.wld"));
+    EXPECT_EQ(0, QOR_engine_save(dir.path().toLocal8Bit().constData(), 0, 4611)); // a folder, not a file
+    WriteAll(dir.filePath("bitmaps"), "x"); // a file where the bitmaps folder should be
+    const int32_t g = QOR_group_get_first_group();
+    const int32_t p = QOR_polygon_create();
+    QOR_polygon_set_group(p, g);
+    QImage img(2, 2, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    img.save(dir.filePath("red.bmp"));
+    QOR_polygon_set_bitmap_fill(p, QOR_bitmap_load(dir.filePath("red").toLocal8Bit().constData(), -1));
+    EXPECT_EQ(0, QOR_engine_save(dir.filePath("w.wld").toLocal8Bit().constData(), 0, 4611));
+    EXPECT_FALSE(QFile::exists(dir.filePath("w.wld")));
+}

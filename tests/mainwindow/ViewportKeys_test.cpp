@@ -1,0 +1,151 @@
+#include "app/ErrorHandling.h"
+#include "app/LocaleResources.h"
+#include "app/SettingsStore.h"
+#include "entities/formCreateTrack.h"
+#include "mainwindow/AppWideValues.h"
+#include "mainwindow/AsyncKeyState.h"
+#include "mainwindow/Form1.h"
+#include "mainwindow/ViewportKeys.h"
+#include "support/TestEnvironment.h"
+#include "viewport/Grid.h"
+
+#include <QAction>
+#include <QFocusEvent>
+#include <QTest>
+#include <QToolBar>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+// The real main window, with keys typed into its viewports.
+class ViewportKeysTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TestEnvironment::ResetSettings();
+        SaveSetting(QStringLiteral("Prefrences"), QStringLiteral("Show Tips at Startup"),
+                    QStringLiteral("0"));
+        SetAppLCID(409);
+        SetErrorWindowRunner([this] { ++reports; });
+        AsyncKeyState::Instance().Clear();
+        formCreateTrack::Instance().CustomMode = false;
+        form1 = std::make_unique<Form1>();
+        form1->SetCommandLine(QString());
+        form1->Show();
+        // A click gives the viewport the focus, as the user would.
+        QTest::mouseClick(View(0), Qt::LeftButton);
+        ASSERT_TRUE(form1->ViewportHasFocus);
+    }
+    void TearDown() override {
+        form1->close();
+        form1.reset();
+        formCreateTrack::Instance().CustomMode = false;
+        SetErrorWindowRunner(nullptr);
+        EXPECT_EQ(0, reports);
+    }
+    QWidget* View(int k) const { return form1->picWindow(k); }
+    void Type(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, int view = 0) {
+        QTest::keyClick(View(view), key, modifiers);
+    }
+    void LoseFocus() {
+        QFocusEvent out(QEvent::FocusOut);
+        QCoreApplication::sendEvent(View(0), &out);
+        ASSERT_FALSE(form1->ViewportHasFocus);
+    }
+    QAction* Button(int bar, const char* key) const {
+        return form1->Toolbar1(bar)->findChild<QAction*>(QString::fromLatin1(key));
+    }
+    // The polygon-cut tool's tool bar, pressed.
+    QAction* PressedCutButton() {
+        auto* cut = new QToolBar(form1.get());
+        cut->setObjectName(QStringLiteral("tlbrCut"));
+        QAction* button = cut->addAction(QStringLiteral("Cut"));
+        button->setCheckable(true);
+        button->setChecked(true);
+        return button;
+    }
+
+    std::unique_ptr<Form1> form1;
+    int reports = 0;
+};
+
+TEST_F(ViewportKeysTest, KeypadPlusAndMinusScaleTheNavigationSpeed) {
+    NavigationSpeed = 1.0;
+    for (int i = 0; i < 3; ++i)
+        Type(Qt::Key_Plus, Qt::KeypadModifier);
+    EXPECT_EQ(8.0, NavigationSpeed);
+    Type(Qt::Key_Minus, Qt::KeypadModifier);
+    EXPECT_EQ(4.0, NavigationSpeed);
+}
+
+TEST_F(ViewportKeysTest, WithoutViewportFocusOnlyCutReleaseAndEscAct) {
+    LoseFocus();
+    NavigationSpeed = 1.0;
+    QAction* cut = PressedCutButton();
+    formCreateTrack::Instance().CustomMode = true;
+    Type(Qt::Key_Plus, Qt::KeypadModifier);
+    EXPECT_EQ(1.0, NavigationSpeed);
+    EXPECT_FALSE(cut->isChecked());
+    Type(Qt::Key_Escape);
+    EXPECT_FALSE(formCreateTrack::Instance().CustomMode);
+}
+
+TEST_F(ViewportKeysTest, AnyKeyEndsTheCutModeEvenShiftAlone) {
+    QAction* cut = PressedCutButton();
+    Type(Qt::Key_Shift, Qt::ShiftModifier);
+    EXPECT_FALSE(cut->isChecked());
+}
+
+TEST_F(ViewportKeysTest, CtrlAltVFlipsThe3DCardButton) {
+    QAction* card = Button(7, "3D Card Toggle");
+    ASSERT_FALSE(card->isChecked());
+    Type(Qt::Key_V, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_TRUE(card->isChecked());
+    Type(Qt::Key_V, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_FALSE(card->isChecked());
+}
+
+TEST_F(ViewportKeysTest, AltLPressesAlignAndKeepsTheToolMode) {
+    QTest::mouseClick(form1->Toolbar1(2)->widgetForAction(Button(2, "Move")), Qt::LeftButton);
+    ASSERT_EQ(1, ToolMode);
+    QTest::mouseClick(View(0), Qt::LeftButton);
+    Type(Qt::Key_L, Qt::AltModifier);
+    EXPECT_TRUE(Button(2, "Align")->isChecked());
+    EXPECT_FALSE(Button(2, "Move")->isChecked());
+    EXPECT_EQ(1, ToolMode);
+}
+
+TEST_F(ViewportKeysTest, GTogglesTheFocusedViewportsGridOnly) {
+    QTest::mouseClick(View(2), Qt::LeftButton);
+    std::array<bool, 4> before{};
+    for (size_t k = 0; k < 4; ++k)
+        before[k] = ViewportGrids[k]->GridOff;
+    Type(Qt::Key_G, Qt::NoModifier, 2);
+    for (size_t k = 0; k < 4; ++k)
+        EXPECT_EQ(k == 2 ? !before[k] : before[k], ViewportGrids[k]->GridOff) << k;
+}
+
+TEST_F(ViewportKeysTest, BackspaceTakesBackLaidPointsButNeverBelowNone) {
+    form1->CustomTrkPtCount = 2;
+    for (int i = 0; i < 3; ++i)
+        Type(Qt::Key_Backspace);
+    EXPECT_EQ(0.0, form1->CustomTrkPtCount);
+}
+
+TEST_F(ViewportKeysTest, HeldPanKeyStartsThePanOnceUntilItComesUp) {
+    QTest::keyPress(View(0), Qt::Key_I);
+    EXPECT_TRUE(form1->Keys().PanKeyDown());
+    // An auto-repeat arrives as a release and a press; the pan goes on.
+    QKeyEvent repeatUp(QEvent::KeyRelease, Qt::Key_I, Qt::NoModifier, QString(), true);
+    QCoreApplication::sendEvent(View(0), &repeatUp);
+    EXPECT_TRUE(form1->Keys().PanKeyDown());
+    QTest::keyRelease(View(0), Qt::Key_I);
+    EXPECT_FALSE(form1->Keys().PanKeyDown());
+    // Another key while I is down ends the pan key's state too.
+    QTest::keyPress(View(0), Qt::Key_I);
+    QTest::keyClick(View(0), Qt::Key_K);
+    EXPECT_FALSE(form1->Keys().PanKeyDown());
+    QTest::keyRelease(View(0), Qt::Key_I);
+}
+
+} // namespace

@@ -1,0 +1,131 @@
+#include "app/LocaleResources.h"
+#include "app/SettingsStore.h"
+#include "engine/Qor.h"
+#include "mainwindow/Form1.h"
+#include "mainwindow/WorldSize.h"
+#include "support/CubeWorld.h"
+#include "support/TestEnvironment.h"
+#include "viewport/Grid.h"
+#include "viewport/ViewportArea.h"
+#include "viewport/ViewportServices.h"
+#include "viewport/ViewportViews.h"
+#include "viewport/camera.h"
+#include "viewport/picWindow.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The real main window, with a cube of edge 2 at the origin in place of its empty world, seen
+// through the four reset views.
+class ViewportAreaTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TestEnvironment::ResetSettings();
+        SaveSetting(QStringLiteral("Prefrences"), QStringLiteral("Show Tips at Startup"),
+                    QStringLiteral("0"));
+        SetAppLCID(409);
+        form = std::make_unique<Form1>();
+        form->SetCommandLine(QString());
+        form->resize(1100, 800);
+        form->Show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        world = std::make_unique<CubeWorld>();
+        const char* names[] = {"camera0", "camera3", "camera1", "camera2"};
+        for (size_t i = 0; i < 4; ++i)
+            ViewportCameras[i]->lngSceneCamera = QOR_camera_create(names[i]);
+        WorldSize = 10;
+        ResetCameras();
+        UpdateCameras();
+    }
+    void TearDown() override {
+        form->close();
+        form.reset();
+        world.reset();
+    }
+    ViewportArea& Area() { return *CurrentViewportArea(); }
+    QImage Picture(int i) { return Area().View(i)->grab().toImage(); }
+
+    std::unique_ptr<Form1> form;
+    std::unique_ptr<CubeWorld> world;
+};
+
+int CountPixels(const QImage& image, const std::function<bool(QRgb)>& test) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += test(image.pixel(x, y)) ? 1 : 0;
+    return n;
+}
+
+bool IsGridGrey(QRgb c) {
+    return qRed(c) == 122 && qGreen(c) == 122 && qBlue(c) == 122;
+}
+
+TEST_F(ViewportAreaTest, FourViewsShowTheWorldTheGridAndTheirCaptions) {
+    const QString captions[] = {"Top", "Front", "Perspective", "Right"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(captions[i], Area().lblPicView(i)->text());
+        const QImage picture = Picture(i);
+        picture.save(QStringLiteral("/tmp/viewport_%1.png").arg(i));
+        // The cube covers the middle of every view; the grid's grey lines run around it.
+        const QRgb centre = picture.pixel(picture.width() / 2 + 8, picture.height() / 2 + 8);
+        const QRgb corner = picture.pixel(picture.width() - 3, picture.height() - 3);
+        EXPECT_NE(centre, corner) << i;
+        EXPECT_GT(CountPixels(picture, IsGridGrey), 100) << i;
+    }
+    // Viewport 2 is the active one after a reset, framed in yellow.
+    EXPECT_EQ(2, PicBoxFocused);
+    const QImage area = Area().grab().toImage();
+    area.save(QStringLiteral("/tmp/viewport_area.png"));
+    const QRect frame = Area().FocusFrameGeometry();
+    EXPECT_TRUE(frame.contains(Area().View(2)->geometry()));
+    EXPECT_EQ(qRgb(255, 255, 0), area.pixel(frame.left(), frame.center().y()));
+    EXPECT_EQ(qRgb(255, 255, 0), area.pixel(frame.right(), frame.center().y()));
+}
+
+TEST_F(ViewportAreaTest, HiddenGridLeavesNoGridLines) {
+    ViewportGrids[0]->GridOff = true;
+    UpdateCamerasSingle(0);
+    EXPECT_EQ(0, CountPixels(Picture(0), IsGridGrey));
+    ViewportGrids[0]->ToggleVisibility();
+    EXPECT_GT(CountPixels(Picture(0), IsGridGrey), 100);
+}
+
+TEST_F(ViewportAreaTest, MaximiseAndRestoreTheFocusedViewport) {
+    const QSize before = Area().View(2)->size();
+    ToggleWindowMinMax();
+    EXPECT_TRUE(IsViewportMaximised());
+    EXPECT_GT(Area().View(2)->width(), Area().width() * 95 / 100);
+    EXPECT_GT(Area().View(2)->height(), Area().height() * 95 / 100);
+    EXPECT_LT(Area().View(0)->width(), Area().width() / 20);
+    ToggleWindowMinMax();
+    EXPECT_FALSE(IsViewportMaximised());
+    EXPECT_NEAR(before.width(), Area().View(2)->width(), 12);
+    EXPECT_NEAR(before.height(), Area().View(2)->height(), 12);
+}
+
+TEST_F(ViewportAreaTest, LeftClickOnACaptionActivatesItsViewportOnly) {
+    const double azimuth = ViewportCameras[0]->Azimuth();
+    QTest::mouseClick(Area().lblPicView(0), Qt::LeftButton);
+    EXPECT_EQ(0, PicBoxFocused);
+    EXPECT_TRUE(Area().FocusFrameGeometry().contains(Area().View(0)->geometry()));
+    EXPECT_DOUBLE_EQ(azimuth, ViewportCameras[0]->Azimuth());
+}
+
+TEST_F(ViewportAreaTest, StandardViewFromTheMenuSetsOrbitZoomAndCaption) {
+    ApplyStandardView(2, 0);
+    EXPECT_EQ(QStringLiteral("Top"), Area().lblPicView(2)->text());
+    EXPECT_DOUBLE_EQ(1000, ViewportCameras[2]->dblViewingDistance);
+    EXPECT_DOUBLE_EQ(1, QOR_camera_get_zoom(ViewportCameras[2]->lngSceneCamera));
+    EXPECT_DOUBLE_EQ(10, QOR_camera_get_distance_from_eye(ViewportCameras[2]->lngSceneCamera));
+    ApplyStandardView(1, 6);
+    EXPECT_EQ(gStr[16], Area().lblPicView(1)->text());
+    EXPECT_DOUBLE_EQ(45, QOR_camera_get_zoom(ViewportCameras[1]->lngSceneCamera));
+    EXPECT_DOUBLE_EQ(0.1, QOR_camera_get_distance_from_eye(ViewportCameras[1]->lngSceneCamera));
+}
+
+} // namespace

@@ -1,0 +1,3 @@
+#include "transform/AlignObjects.h"
+
+void AlignObjects() {}

@@ -1,0 +1,4 @@
+#pragma once
+
+// Stand-in for the Align command.
+void AlignObjects();

@@ -1,0 +1,3 @@
+#include "transform/MirrorObjects.h"
+
+void MirrorObjects() {}

@@ -1,0 +1,4 @@
+#pragma once
+
+// Stand-in for the Mirror command.
+void MirrorObjects();

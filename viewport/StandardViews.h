@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <array>
+#include <cstdint>
+
+// The standard views a viewport can be set to: an orbit (radius and eye distance as multiples of
+// the world's size, angles in radians with the half turn written 3.14), a zoom and a caption.
+struct StandardView {
+    double radiusFactor;
+    double azimuth;
+    double elevation;
+    double zoom;
+    double eyeDistanceFactor;
+    // The message-table entry of the caption, or 0 for the fixed caption.
+    int32_t captionEntry;
+    const char* fixedCaption;
+
+    QString Caption() const;
+};
+
+// Indexed by view choice: 0 Top, 1 Bottom, 2 Left, 3 Right, 4 Front, 5 Back, 6 Perspective.
+const std::array<StandardView, 7>& StandardViews();
+
+inline constexpr int32_t kViewTop = 0;
+inline constexpr int32_t kViewRight = 3;
+inline constexpr int32_t kViewFront = 4;
+inline constexpr int32_t kViewPerspective = 6;

@@ -1,0 +1,13 @@
+#include "viewport/ViewportHost.h"
+
+namespace {
+ViewportHost* gHost = nullptr;
+}
+
+void SetViewportHost(ViewportHost* host) {
+    gHost = host;
+}
+
+ViewportHost* GetViewportHost() {
+    return gHost;
+}

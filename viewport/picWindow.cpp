@@ -1,0 +1,135 @@
+#include "viewport/picWindow.h"
+
+#include "app/ErrorHandling.h"
+#include "engine/Qor.h"
+#include "viewport/ViewportHost.h"
+#include "viewport/ViewportServices.h"
+#include "viewport/ViewportViews.h"
+
+#include <QFrame>
+#include <QImage>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+
+// Engine window handles: any non-zero number of our choosing, never reused in one run.
+int64_t NextWindowHandle() {
+    static int64_t next = 0x0E000000;
+    return ++next;
+}
+
+QString Indexed(const char* name, int index) {
+    return QString::fromLatin1(name) + QLatin1Char('_') + QString::number(index);
+}
+
+int16_t ButtonCode(Qt::MouseButton button) {
+    switch (button) {
+    case Qt::LeftButton:
+        return 1;
+    case Qt::RightButton:
+        return 2;
+    case Qt::MiddleButton:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+picWindow::picWindow(int index, QWidget* parent)
+    : QWidget(parent), index_(index), handle_(NextWindowHandle()) {
+    setObjectName(Indexed("picWindow", index));
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMinimumSize(0, 0);
+
+    // The caption frame sits in the viewport, so it moves with it.
+    frame_ = new QFrame(this);
+    frame_->setObjectName(Indexed("frmPicView", index));
+    frame_->setGeometry(2, 2, 63, 21);
+    frame_->setAutoFillBackground(true);
+    label_ = new QLabel(frame_);
+    label_->setObjectName(Indexed("lblPicView", index));
+    label_->setGeometry(2, 2, 59, 15);
+    label_->installEventFilter(this);
+}
+
+picWindow::~picWindow() {
+    if (!registered_.isValid())
+        return;
+    // The engine may already be gone at shutdown; a surface it forgot needs no release.
+    try {
+        QOR_engine_release_window(handle_);
+    } catch (...) {
+    }
+}
+
+bool picWindow::EnsureEngineSurface() {
+    const QSize size = this->size();
+    if (size.width() < 1 || size.height() < 1)
+        return false;
+    if (size != registered_) {
+        if (QOR_engine_set_window_size(handle_, size.width(), size.height()) == 0)
+            return false;
+        registered_ = size;
+    }
+    return true;
+}
+
+bool picWindow::HasCurrentPicture() const {
+    if (!registered_.isValid() || registered_ != size())
+        return false;
+    const uint8_t* bits = nullptr;
+    int32_t w = 0, h = 0, stride = 0;
+    return QOR_engine_get_window_image(handle_, &bits, &w, &h, &stride) == 1 && bits && w == width() &&
+           h == height();
+}
+
+void picWindow::ShowPresentedPicture() {
+    if (painting_)
+        return;
+    repaint();
+}
+
+void picWindow::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painting_ = true;
+    try {
+        const ViewportHost* host = GetViewportHost();
+        if (host && host->WorldLoaded() && !gTerminatingOnError) {
+            // The toolkit asks for a picture the engine does not hold yet: paint it now.
+            if (!HasCurrentPicture())
+                picWindow_Paint(static_cast<int16_t>(index_));
+            const uint8_t* bits = nullptr;
+            int32_t w = 0, h = 0, stride = 0;
+            if (registered_.isValid() && QOR_engine_get_window_image(handle_, &bits, &w, &h, &stride) == 1 &&
+                bits) {
+                const QImage picture(bits, w, h, stride, QImage::Format_RGB32);
+                painter.drawImage(0, 0, picture);
+                painting_ = false;
+                return;
+            }
+        }
+    } catch (...) {
+        painting_ = false;
+        painter.fillRect(rect(), palette().window());
+        TraceAndReportError(QStringLiteral("Form1"), QStringLiteral("picWindow_Paint"));
+        return;
+    }
+    painting_ = false;
+    // Nothing rendered yet: an empty box.
+    painter.fillRect(rect(), palette().window());
+}
+
+bool picWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == label_ && event->type() == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        lblPicView_MouseUp(static_cast<int16_t>(index_), ButtonCode(mouse->button()),
+                           mouse->globalPosition().toPoint());
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
