@@ -2,7 +2,6 @@
 #include "kestrom/kestrom.h"
 
 #include <benchmark/benchmark.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -85,6 +84,10 @@ void BM_LoadWorldOfSize(benchmark::State& state) {
         QOR_engine_load_world(path.c_str(), "", "", 4);
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_LoadWorldOfSize)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_LoadWorldOfSize)
+    ->RangeMultiplier(10)
+    ->Range(10000, 1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 } // namespace

@@ -20,7 +20,9 @@ std::vector<uint32_t>* Direction(Animation* a, int32_t direction) {
 
 uint32_t FrameBitmap(int32_t animation, int32_t direction, int32_t position) {
     const std::vector<uint32_t>* d = Direction(Anim(animation), direction);
-    return d && position >= 0 && static_cast<size_t>(position) < d->size() ? (*d)[static_cast<size_t>(position)] : 0;
+    return d && position >= 0 && static_cast<size_t>(position) < d->size()
+               ? (*d)[static_cast<size_t>(position)]
+               : 0;
 }
 
 } // namespace

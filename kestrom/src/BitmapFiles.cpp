@@ -9,7 +9,6 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QSaveFile>
-
 #include <algorithm>
 
 namespace kestrom {
@@ -41,7 +40,8 @@ std::shared_ptr<BitmapPixels> FromImage(const QImage& decoded, std::string& erro
     img = img.convertToFormat(QImage::Format_RGB32);
     std::vector<uint32_t> rgb(w * h);
     for (size_t y = 0; y < h; ++y)
-        std::copy_n(reinterpret_cast<const uint32_t*>(img.constScanLine(static_cast<int>(y))), w, rgb.data() + y * w);
+        std::copy_n(reinterpret_cast<const uint32_t*>(img.constScanLine(static_cast<int>(y))), w,
+                    rgb.data() + y * w);
     std::vector<uint32_t> palette;
     ColourQuantiser::Quantise(rgb.data(), rgb.size(), palette, out->indices);
     out->paletteSize = static_cast<uint16_t>(palette.size());
@@ -80,7 +80,8 @@ bool HasPictureExtension(const QString& path) {
 } // namespace
 
 std::shared_ptr<BitmapPixels> BitmapFiles::Decode(const uint8_t* data, size_t size, std::string& error) {
-    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    QByteArray bytes =
+        QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     return Read(buffer, error);
@@ -145,7 +146,7 @@ bool BitmapFiles::WriteBmp(const BitmapPixels& px, const QString& path, std::str
 
 bool BitmapFiles::WriteRgb24(const QImage& picture, const QString& path, std::string& error) {
     const QString ext = QFileInfo(path).suffix().toLower();
-    const char* format = ext == QLatin1String("bmp")                                      ? "bmp"
+    const char* format = ext == QLatin1String("bmp")                                   ? "bmp"
                          : ext == QLatin1String("jpg") || ext == QLatin1String("jpeg") ? "jpeg"
                                                                                        : nullptr;
     if (!format) {

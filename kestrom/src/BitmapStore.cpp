@@ -15,7 +15,8 @@ void BitmapStore::Clear() {
     bitmaps_.shrink_to_fit();
 }
 
-uint32_t BitmapStore::Add(std::string name, int16_t transparentIndex, std::shared_ptr<const BitmapPixels> pixels) {
+uint32_t BitmapStore::Add(std::string name, int16_t transparentIndex,
+                          std::shared_ptr<const BitmapPixels> pixels) {
     if (bitmaps_.size() >= HandleTable::kMaxIndex || !pixels)
         return 0;
     Bitmap b;

@@ -18,8 +18,8 @@ struct BitmapPixels {
     std::vector<uint8_t> indices;
 
     bool SameAs(const BitmapPixels& o) const {
-        return width == o.width && height == o.height && paletteSize == o.paletteSize && palette == o.palette &&
-               indices == o.indices;
+        return width == o.width && height == o.height && paletteSize == o.paletteSize &&
+               palette == o.palette && indices == o.indices;
     }
 };
 

@@ -3,7 +3,6 @@
 #include "ByteReader.h"
 
 #include <QIODevice>
-
 #include <algorithm>
 #include <cstring>
 

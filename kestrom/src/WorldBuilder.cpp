@@ -52,7 +52,8 @@ bool WorldBuilder::Fits(const WorldImage& im, std::string& error) {
     return true;
 }
 
-uint32_t WorldBuilder::Build(const WorldImage& im, const std::vector<FoundBitmap>& found, const std::string& holder) {
+uint32_t WorldBuilder::Build(const WorldImage& im, const std::vector<FoundBitmap>& found,
+                             const std::string& holder) {
     World& w = World::Get();
     const bool replace = holder.empty();
     if (replace)
@@ -64,7 +65,8 @@ uint32_t WorldBuilder::Build(const WorldImage& im, const std::vector<FoundBitmap
         if (i < found.size() && found[i].pixels) {
             b = BitmapStore::Get().FindByName(found[i].engineName, im.bitmaps[i].transparentIndex);
             if (!b)
-                b = BitmapStore::Get().Add(found[i].engineName, im.bitmaps[i].transparentIndex, found[i].pixels);
+                b = BitmapStore::Get().Add(found[i].engineName, im.bitmaps[i].transparentIndex,
+                                           found[i].pixels);
         }
         h.bitmaps.push_back(b);
     }
@@ -96,7 +98,8 @@ uint32_t WorldBuilder::Build(const WorldImage& im, const std::vector<FoundBitmap
     const uint32_t holderIndex = replace ? 0 : w.CreateGroup(holder.c_str());
     std::vector<uint32_t> byRank(im.groups.size());
     std::iota(byRank.begin(), byRank.end(), 0u);
-    std::sort(byRank.begin(), byRank.end(), [&](uint32_t a, uint32_t b) { return im.groups[a].rank < im.groups[b].rank; });
+    std::sort(byRank.begin(), byRank.end(),
+              [&](uint32_t a, uint32_t b) { return im.groups[a].rank < im.groups[b].rank; });
     h.groupIndex.assign(im.groups.size(), kNone);
     h.groups.assign(im.groups.size(), 0);
     for (uint32_t i : byRank) {
@@ -155,9 +158,11 @@ uint32_t WorldBuilder::Build(const WorldImage& im, const std::vector<FoundBitmap
         g.fallThrough = ig.fallThrough;
     }
     for (size_t i = 0; i < im.cameras.size(); ++i)
-        h.Resolve(im.cameras[i].motion, w.FindEntity(w.cameras, Kind::Camera, static_cast<int32_t>(h.cameras[i]))->motion);
+        h.Resolve(im.cameras[i].motion,
+                  w.FindEntity(w.cameras, Kind::Camera, static_cast<int32_t>(h.cameras[i]))->motion);
     for (size_t i = 0; i < im.lights.size(); ++i)
-        w.FindEntity(w.lights, Kind::Light, static_cast<int32_t>(h.lights[i]))->target = h.Of(im.lights[i].target);
+        w.FindEntity(w.lights, Kind::Light, static_cast<int32_t>(h.lights[i]))->target =
+            h.Of(im.lights[i].target);
     if (replace && im.hasEnvironment) {
         std::copy(std::begin(im.fogRgb), std::end(im.fogRgb), w.fogRgb);
         w.fogIntensity = im.fogIntensity;
@@ -174,7 +179,7 @@ uint32_t WorldBuilder::Build(const WorldImage& im, const std::vector<FoundBitmap
         }
         const ImageMaterial& source = im.materials[m];
         Material mat = source.material;
-        mat.fill = mat.fillType == 1 ? Handle(h.bitmaps, source.fill)
+        mat.fill = mat.fillType == 1   ? Handle(h.bitmaps, source.fill)
                    : mat.fillType == 0 ? Handle(h.animations, source.fill)
                                        : 0;
         if (mat.fillType != 2 && mat.fill == 0 && source.fill != kNone)

@@ -24,7 +24,8 @@ public:
     static bool Fits(const WorldImage& image, std::string& error);
     // Replaces the world by the image, or with `holder` not empty adds it under a new top group
     // of that name. Returns the store index of that group (0, the root, when replacing).
-    static uint32_t Build(const WorldImage& image, const std::vector<FoundBitmap>& bitmaps, const std::string& holder);
+    static uint32_t Build(const WorldImage& image, const std::vector<FoundBitmap>& bitmaps,
+                          const std::string& holder);
 };
 
 } // namespace kestrom

@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
 #include <cmath>
 #include <map>
 
@@ -43,8 +42,8 @@ std::vector<QString> BitmapFolders(const QString& path, const char* bitmapsFolde
 }
 
 // Reads and checks a world or .x file and finds its bitmaps, changing nothing in the engine.
-bool ReadWorld(const char* file, const char* worldFolder, const char* bitmapsFolder, bool adding, QString& path,
-               WorldImage& image, std::vector<FoundBitmap>& found) {
+bool ReadWorld(const char* file, const char* worldFolder, const char* bitmapsFolder, bool adding,
+               QString& path, WorldImage& image, std::vector<FoundBitmap>& found) {
     const char* what = adding ? "add world" : "load world";
     path = FileNames::FromEngine(file);
     const QString folder = FileNames::FromEngine(worldFolder);
@@ -95,7 +94,8 @@ bool ReadWorld(const char* file, const char* worldFolder, const char* bitmapsFol
             file.clear();
         }
         if (file.isEmpty()) {
-            Log(what, path, "bitmap " + image.bitmaps[i].fileName + " not found; its polygons show their colour");
+            Log(what, path,
+                "bitmap " + image.bitmaps[i].fileName + " not found; its polygons show their colour");
             continue;
         }
         found[i].engineName = BitmapFiles::EngineName(file);
@@ -108,7 +108,9 @@ bool ReadWorld(const char* file, const char* worldFolder, const char* bitmapsFol
             std::string why;
             it = decoded.emplace(file, BitmapFiles::ReadFile(file, why)).first;
             if (!it->second)
-                Log(what, path, "bitmap " + image.bitmaps[i].fileName + " unreadable (" + why + "); its polygons show their colour");
+                Log(what, path,
+                    "bitmap " + image.bitmaps[i].fileName + " unreadable (" + why +
+                        "); its polygons show their colour");
         }
         found[i].pixels = it->second;
     }
@@ -119,7 +121,8 @@ bool ReadWorld(const char* file, const char* worldFolder, const char* bitmapsFol
 
 extern "C" {
 
-int32_t QOR_engine_load_world(const char* file, const char* world_folder, const char* bitmaps_folder, int32_t mode) {
+int32_t QOR_engine_load_world(const char* file, const char* world_folder, const char* bitmaps_folder,
+                              int32_t mode) {
     if (mode != kLoadMode) {
         EngineLog::Get().Add("load world: load mode " + std::to_string(mode) + " is not supported");
         return -1;
@@ -139,7 +142,8 @@ int32_t QOR_engine_load_world(const char* file, const char* world_folder, const 
 
 int32_t QOR_engine_add_world(const char* file, const char* world_folder, const char* bitmaps_folder,
                              const double* position) {
-    if (position && !(std::isfinite(position[0]) && std::isfinite(position[1]) && std::isfinite(position[2]))) {
+    if (position &&
+        !(std::isfinite(position[0]) && std::isfinite(position[1]) && std::isfinite(position[2]))) {
         EngineLog::Get().Add("add world: the position is not a finite point");
         return 0;
     }

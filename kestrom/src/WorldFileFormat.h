@@ -14,7 +14,7 @@ constexpr uint16_t kMinor = 0;
 constexpr uint32_t kChunkVersion = 1;
 constexpr size_t kHeaderBytes = 16;
 constexpr size_t kChunkHeaderBytes = 16; // tag, version, payload length
-constexpr size_t kPointBytes = 44;        // 3 doubles, 2 + 3 floats
+constexpr size_t kPointBytes = 44;       // 3 doubles, 2 + 3 floats
 constexpr uint32_t kNoRef = 0xFFFFFFFFu;
 
 // Save flag bits.
@@ -30,7 +30,8 @@ constexpr uint8_t kGroupDisabled = 1, kGroupStatic = 2, kGroupFalling = 4;
 constexpr uint8_t kLightDisabled = 1, kLightRayTracing = 2, kLightBeforeRender = 4;
 
 constexpr uint32_t Tag(const char (&t)[5]) {
-    return static_cast<uint32_t>(static_cast<uint8_t>(t[0])) | (static_cast<uint32_t>(static_cast<uint8_t>(t[1])) << 8) |
+    return static_cast<uint32_t>(static_cast<uint8_t>(t[0])) |
+           (static_cast<uint32_t>(static_cast<uint8_t>(t[1])) << 8) |
            (static_cast<uint32_t>(static_cast<uint8_t>(t[2])) << 16) |
            (static_cast<uint32_t>(static_cast<uint8_t>(t[3])) << 24);
 }

@@ -103,8 +103,11 @@ public:
                 break;
             if (x.fillType > 2 || x.transparentIndex < -1 || x.transparentIndex > 255)
                 return Fail("bad material");
-            const size_t fills = x.fillType == 1 ? im_.bitmaps.size() : x.fillType == 0 ? im_.animations.size() : 0;
-            if ((m.fill != wf::kNoRef && m.fill >= fills) || (m.second != wf::kNoRef && m.second >= im_.bitmaps.size()))
+            const size_t fills = x.fillType == 1   ? im_.bitmaps.size()
+                                 : x.fillType == 0 ? im_.animations.size()
+                                                   : 0;
+            if ((m.fill != wf::kNoRef && m.fill >= fills) ||
+                (m.second != wf::kNoRef && m.second >= im_.bitmaps.size()))
                 return Fail("material names a missing bitmap or animation");
         }
         return r.Ok();
@@ -462,13 +465,13 @@ bool WorldFileReader::Read(const uint8_t* data, size_t size, WorldImage& image, 
     ChunkParser parser(image, error);
     using Step = bool (ChunkParser::*)(ByteReader&);
     const std::pair<const char*, Step> order[] = {
-        {"BMPS", &ChunkParser::Bitmaps},       {"ANIM", &ChunkParser::Animations},
-        {"MATL", &ChunkParser::Materials},     {"TRKS", &ChunkParser::Tracks},
-        {"GRPS", &ChunkParser::Groups},        {"POLY", &ChunkParser::Polygons},
-        {"PNTS", &ChunkParser::Points},        {"PNAM", &ChunkParser::PolygonNames},
-        {"PRGB", &ChunkParser::PointColours},  {"PBRI", &ChunkParser::PointBrightness},
-        {"CAMS", &ChunkParser::Cameras},       {"LITS", &ChunkParser::Lights},
-        {"BKGS", &ChunkParser::Backgrounds},   {"ENVI", &ChunkParser::Environment},
+        {"BMPS", &ChunkParser::Bitmaps},      {"ANIM", &ChunkParser::Animations},
+        {"MATL", &ChunkParser::Materials},    {"TRKS", &ChunkParser::Tracks},
+        {"GRPS", &ChunkParser::Groups},       {"POLY", &ChunkParser::Polygons},
+        {"PNTS", &ChunkParser::Points},       {"PNAM", &ChunkParser::PolygonNames},
+        {"PRGB", &ChunkParser::PointColours}, {"PBRI", &ChunkParser::PointBrightness},
+        {"CAMS", &ChunkParser::Cameras},      {"LITS", &ChunkParser::Lights},
+        {"BKGS", &ChunkParser::Backgrounds},  {"ENVI", &ChunkParser::Environment},
     };
     for (const auto& [name, step] : order) {
         char tag[5] = {};

@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
-
 #include <algorithm>
 #include <unordered_map>
 
@@ -24,10 +23,11 @@ namespace {
 
 // Everything the file will hold, as lists of store indices or handles in file order.
 struct Selection {
-    std::vector<uint32_t> groups, polygons, materials, bitmaps, animations, cameras, lights, tracks, backgrounds;
+    std::vector<uint32_t> groups, polygons, materials, bitmaps, animations, cameras, lights, tracks,
+        backgrounds;
     std::vector<uint32_t> groupFile, polygonFile, polygonOrdinal, materialFile; // store index -> file index
     std::unordered_map<uint32_t, uint32_t> bitmapFile, animationFile, cameraFile, lightFile, trackFile,
-        backgroundFile; // handle -> file index
+        backgroundFile;                          // handle -> file index
     std::vector<const Material*> materialValues; // one per saved material
     std::vector<std::string> bitmapNames;        // one per saved bitmap
     uint64_t points = 0;
@@ -83,7 +83,8 @@ void Select(World& w, uint32_t root, int32_t flags, Selection& s) {
                 s.animations.push_back(a.handle);
             }
     if (worldEntities) {
-        auto pick = [](const auto& store, std::vector<uint32_t>& list, std::unordered_map<uint32_t, uint32_t>& map) {
+        auto pick = [](const auto& store, std::vector<uint32_t>& list,
+                       std::unordered_map<uint32_t, uint32_t>& map) {
             for (const auto& e : store)
                 if (e.alive && e.saveFlag) {
                     map[e.handle] = static_cast<uint32_t>(list.size());
@@ -146,7 +147,8 @@ void NameBitmapFiles(Selection& s) {
                 stem = "bitmap";
             auto taken = [&](const std::string& f) {
                 return std::any_of(written.begin(), written.end(), [&](const Written& x) {
-                    return QString::fromStdString(x.file).compare(QString::fromStdString(f), Qt::CaseInsensitive) == 0;
+                    return QString::fromStdString(x.file).compare(QString::fromStdString(f),
+                                                                  Qt::CaseInsensitive) == 0;
                 });
             };
             file = stem + ".bmp";
@@ -333,7 +335,8 @@ private:
             o.U32(top ? wf::kNoRef : s_.groupFile[g.father]);
             o.U32(rank[gi]);
             o.Text(g.name);
-            o.U8(static_cast<uint8_t>((g.disabled ? wf::kGroupDisabled : 0) | (g.isStatic ? wf::kGroupStatic : 0) |
+            o.U8(static_cast<uint8_t>((g.disabled ? wf::kGroupDisabled : 0) |
+                                      (g.isStatic ? wf::kGroupStatic : 0) |
                                       (g.falling ? wf::kGroupFalling : 0)));
             for (const Vec3& a : g.axes)
                 o.V3(a);
@@ -465,7 +468,8 @@ private:
             for (double v : {l.ambient, l.diffuse, l.specular, l.specularShining, l.reach})
                 o.F64(v);
             Ref(o, l.target);
-            o.U8(static_cast<uint8_t>((l.disabled ? wf::kLightDisabled : 0) | (l.rayTracing ? wf::kLightRayTracing : 0) |
+            o.U8(static_cast<uint8_t>((l.disabled ? wf::kLightDisabled : 0) |
+                                      (l.rayTracing ? wf::kLightRayTracing : 0) |
                                       (l.activateBeforeRender ? wf::kLightBeforeRender : 0)));
             o.I32(l.activateOperation);
         }
@@ -532,7 +536,8 @@ bool WorldFileWriter::Save(const QString& path, int32_t group, int32_t flags, st
             if (std::find(done.begin(), done.end(), s.bitmapNames[i]) != done.end())
                 continue;
             const Bitmap& b = *BitmapStore::Get().Find(s.bitmaps[i]);
-            if (!BitmapFiles::WriteBmp(*b.pixels, QDir(bitmaps).filePath(QString::fromStdString(s.bitmapNames[i])), error))
+            if (!BitmapFiles::WriteBmp(
+                    *b.pixels, QDir(bitmaps).filePath(QString::fromStdString(s.bitmapNames[i])), error))
                 return false;
             done.push_back(s.bitmapNames[i]);
         }

@@ -20,9 +20,9 @@ struct ImageRef {
 };
 
 struct ImageMotion {
-    Motion motion;           // handles in it are not used
-    ImageRef chased;         // motion.chasedEntity
-    uint32_t track = kNone;  // motion.track
+    Motion motion;          // handles in it are not used
+    ImageRef chased;        // motion.chasedEntity
+    uint32_t track = kNone; // motion.track
 };
 
 struct ImageBitmap {
@@ -38,8 +38,8 @@ struct ImageAnimation {
 };
 
 struct ImageMaterial {
-    Material material;      // fill and secondBitmap are replaced by the references below
-    uint32_t fill = kNone;  // bitmap (fill type 1) or animation (fill type 0)
+    Material material;     // fill and secondBitmap are replaced by the references below
+    uint32_t fill = kNone; // bitmap (fill type 1) or animation (fill type 0)
     uint32_t second = kNone;
 };
 

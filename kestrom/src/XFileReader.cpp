@@ -28,7 +28,8 @@ Matrix Multiply(const Matrix& a, const Matrix& b) {
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j)
             for (int k = 0; k < 4; ++k)
-                m[static_cast<size_t>(i * 4 + j)] += a[static_cast<size_t>(i * 4 + k)] * b[static_cast<size_t>(k * 4 + j)];
+                m[static_cast<size_t>(i * 4 + j)] +=
+                    a[static_cast<size_t>(i * 4 + k)] * b[static_cast<size_t>(k * 4 + j)];
     return m;
 }
 
@@ -97,8 +98,8 @@ private:
         }
         if ((c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.') {
             const char* s = p_;
-            while (p_ < end_ && ((*p_ >= '0' && *p_ <= '9') || *p_ == '-' || *p_ == '+' || *p_ == '.' || *p_ == 'e' ||
-                                 *p_ == 'E'))
+            while (p_ < end_ && ((*p_ >= '0' && *p_ <= '9') || *p_ == '-' || *p_ == '+' || *p_ == '.' ||
+                                 *p_ == 'e' || *p_ == 'E'))
                 ++p_;
             const std::string digits(s, p_);
             char* stop = nullptr;
@@ -108,8 +109,9 @@ private:
         }
         if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '<') {
             const char* s = p_;
-            while (p_ < end_ && ((*p_ >= 'A' && *p_ <= 'Z') || (*p_ >= 'a' && *p_ <= 'z') || (*p_ >= '0' && *p_ <= '9') ||
-                                 *p_ == '_' || *p_ == '-' || *p_ == '<' || *p_ == '>' || *p_ == '.'))
+            while (p_ < end_ &&
+                   ((*p_ >= 'A' && *p_ <= 'Z') || (*p_ >= 'a' && *p_ <= 'z') || (*p_ >= '0' && *p_ <= '9') ||
+                    *p_ == '_' || *p_ == '-' || *p_ == '<' || *p_ == '>' || *p_ == '.'))
                 ++p_;
             t.type = Token::Name;
             t.text.assign(s, p_);
@@ -469,8 +471,9 @@ private:
 
     bool Emit(uint32_t group, const Matrix& m, const std::vector<Vec3>& vertices,
               const std::vector<std::vector<uint32_t>>& faces, const std::vector<Vec3>& normals,
-              const std::vector<std::vector<uint32_t>>& normalFaces, const std::vector<std::array<float, 2>>& uv,
-              const std::vector<uint32_t>& materials, const std::vector<uint32_t>& faceMaterial) {
+              const std::vector<std::vector<uint32_t>>& normalFaces,
+              const std::vector<std::array<float, 2>>& uv, const std::vector<uint32_t>& materials,
+              const std::vector<uint32_t>& faceMaterial) {
         // Normals follow the inverse transpose of the linear part: its cofactors, signed by the
         // determinant. A mirroring transform also turns faces round, so their points reverse.
         const double a[3][3] = {{m[0], m[1], m[2]}, {m[4], m[5], m[6]}, {m[8], m[9], m[10]}};
@@ -498,7 +501,8 @@ private:
         for (size_t f = 0; f < faces.size(); ++f) {
             uint32_t material;
             if (!materials.empty()) {
-                const uint32_t k = faceMaterial.empty() ? 0 : faceMaterial[std::min(f, faceMaterial.size() - 1)];
+                const uint32_t k =
+                    faceMaterial.empty() ? 0 : faceMaterial[std::min(f, faceMaterial.size() - 1)];
                 material = materials[k];
             } else {
                 if (plainMaterial_ == kNone)
@@ -561,7 +565,8 @@ bool XFileReader::Read(const uint8_t* data, size_t size, WorldImage& image, std:
     }
     const std::string format(reinterpret_cast<const char*>(data) + 8, 4);
     if (format != "txt ") {
-        error = "binary or compressed DirectX files (format \"" + format + "\") are not supported; save it as text";
+        error = "binary or compressed DirectX files (format \"" + format +
+                "\") are not supported; save it as text";
         return false;
     }
     const char* p = reinterpret_cast<const char*>(data);
