@@ -1,20 +1,63 @@
 // Frame time of the software renderer and pick time, on lit worlds of many small triangles
-// spread in layers over the view.
+// spread in layers over the view, with colour fills or with textures.
 #include "kestrom/kestrom.h"
 
+#include <QImage>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
 int32_t g_builtFor = -1;
+bool g_builtTextured = false;
 int32_t g_camera = 0;
 
+// A 64 x 64 palette picture of 256 colours with a pattern, loaded as a bitmap.
+int32_t PatternBitmap(const QTemporaryDir& dir, const char* name, int seed, int32_t transparent) {
+    QImage img(64, 64, QImage::Format_Indexed8);
+    QList<QRgb> palette;
+    for (int i = 0; i < 256; ++i)
+        palette.push_back(qRgb((i * 7 + seed * 40) % 256, (i * 3 + seed * 90) % 256, (255 - i + seed * 20) % 256));
+    img.setColorTable(palette);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            img.setPixel(x, y, static_cast<uint>((x * 5 + y * 3 + ((x / 8 + y / 8) % 2) * 100 + seed) % 256));
+    const QString path = dir.filePath(QString(name) + ".bmp");
+    img.save(path, "BMP");
+    return QOR_bitmap_load(path.toLocal8Bit().constData(), transparent);
+}
+
+// Textures over the world: four bitmap fills (one with a transparent index), a light map on
+// every other polygon, every tenth polygon a 2D animation of two frames, and a sky.
+void Texture() {
+    static QTemporaryDir dir;
+    std::vector<int32_t> fills;
+    for (int i = 0; i < 4; ++i)
+        fills.push_back(PatternBitmap(dir, ("fill" + std::to_string(i)).c_str(), i, i == 3 ? 0 : -1));
+    const int32_t lightMap = PatternBitmap(dir, "lightmap", 7, -1);
+    const int32_t anim = QOR_animation_create("waves");
+    QOR_animation_add_bitmap(anim, 1, fills[0], 0);
+    QOR_animation_add_bitmap(anim, 1, fills[1], 1);
+    int32_t k = 0;
+    for (int32_t p = QOR_polygon_get_first_polygon(); p; p = QOR_polygon_get_next(p), ++k) {
+        if (k % 10 == 9)
+            QOR_polygon_set_animation(p, anim);
+        else
+            QOR_polygon_set_bitmap_fill(p, fills[static_cast<size_t>(k % 4)]);
+        if (k % 2 == 0)
+            QOR_polygon_set_second_bitmap(p, lightMap);
+    }
+    QOR_background_use(QOR_background_create("sky", PatternBitmap(dir, "sky", 3, -1)));
+}
+
 // n triangles in four layers facing the camera at the origin, which looks along +x.
-void BuildWorld(int32_t n) {
-    if (g_builtFor == n)
+void BuildWorld(int32_t n, bool textured = false) {
+    if (g_builtFor == n && g_builtTextured == textured)
         return;
     QOR_engine_close();
     QOR_light_calcualte_vertices_normals_automatically(1002);
@@ -57,12 +100,15 @@ void BuildWorld(int32_t n) {
     QOR_camera_set_location(g_camera, 0, 0, 0);
     QOR_camera_set_direction(g_camera, 1, 0, 0);
     QOR_camera_set_zoom(g_camera, 90);
+    if (textured)
+        Texture();
     g_builtFor = n;
+    g_builtTextured = textured;
 }
 
-// Four 640 x 480 viewports, as the editor paints them.
+// Four 640 x 480 viewports, as the editor paints them; the second argument 1 textures the world.
 void BM_FourViewports(benchmark::State& state) {
-    BuildWorld(static_cast<int32_t>(state.range(0)));
+    BuildWorld(static_cast<int32_t>(state.range(0)), state.range(1) != 0);
     for (int64_t w = 1; w <= 4; ++w)
         QOR_engine_set_window_size(w, 640, 480);
     QOR_engine_render_on_dc(1, g_camera); // vertex normals are found once per edit, not per frame
@@ -71,11 +117,15 @@ void BM_FourViewports(benchmark::State& state) {
             benchmark::DoNotOptimize(QOR_engine_render_on_dc(w, g_camera));
     state.counters["threads"] = QOR_engine_get_number_of_render_threads();
 }
-BENCHMARK(BM_FourViewports)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FourViewports)
+    ->ArgsProduct({{100000, 1000000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
-// One 1920 x 1080 picture with a given number of render threads.
+// One 1920 x 1080 picture with a given number of render threads; the third argument 1 textures
+// the world.
 void BM_FullHd(benchmark::State& state) {
-    BuildWorld(static_cast<int32_t>(state.range(0)));
+    BuildWorld(static_cast<int32_t>(state.range(0)), state.range(2) != 0);
     const int32_t before = QOR_engine_get_number_of_render_threads();
     QOR_engine_set_number_of_render_threads(static_cast<int32_t>(state.range(1)));
     QOR_engine_set_window_size(9, 1920, 1080);
@@ -85,8 +135,7 @@ void BM_FullHd(benchmark::State& state) {
     QOR_engine_set_number_of_render_threads(before);
 }
 BENCHMARK(BM_FullHd)
-    ->ArgsProduct({{100000}, {1, 2, 4, 8}})
-    ->ArgsProduct({{1000000}, {1, 2, 4, 8}})
+    ->ArgsProduct({{100000, 1000000}, {1, 2, 4, 8}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -12,3 +12,13 @@ void ShowSelectionWindow() {}
 void ResetCustomTrk() {
     formCreateTrack::Instance().CustomMode = false;
 }
+
+void SetPrevSelEntityToCurrSelEntity() {}
+void SetCurrSelEntityToPrevSelEntity() {}
+void MonitorInsertTrackPoint(int16_t, float, float) {}
+void CreateCustomTrack(int16_t, float, float) {}
+void SelectMultipleTrackPts() {}
+void InsertTrackPt() {}
+void mnuGroupMenu_HideObsoleteItems() {}
+void mnuCamTrkBkMenu_HideObsoleteItems() {}
+void mnuLightMenu_HideObsoleteItems() {}

@@ -9,3 +9,5 @@ bool IsCamHidden(int32_t) {
 bool IsLightHidden(int32_t) {
     return false;
 }
+
+void GroupHide(int32_t) {}

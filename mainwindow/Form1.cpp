@@ -26,7 +26,6 @@
 #include "mainwindow/ToolbarCommands.h"
 #include "mainwindow/ToolbarLayout.h"
 #include "mainwindow/ToolbarMouseUpRelay.h"
-#include "mainwindow/ViewportEventRelay.h"
 #include "mainwindow/ViewportKeys.h"
 #include "mainwindow/WorldDocument.h"
 #include "modelling/CreateBox.h"
@@ -47,6 +46,7 @@
 #include "undo/ActionUndoRedo_Stack.h"
 #include "viewport/BoundingBox.h"
 #include "viewport/ViewportArea.h"
+#include "viewport/ViewportEvents.h"
 #include "viewport/picWindow.h"
 #include "viewport/Grid.h"
 #include "viewport/ViewportServices.h"
@@ -225,8 +225,9 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent) {
     SetViewportHost(this);
     commandLine_ = QCoreApplication::arguments().mid(1).join(QLatin1Char(' '));
     BuildWindow();
+    ConnectWorldDocumentCommands(*this);
     keys_ = std::make_unique<ViewportKeys>(*this, AsyncKeyState::Instance());
-    new ViewportEventRelay(*this);
+    viewportEvents_ = new ViewportEvents(*this);
     // Form_Initialize: the window opens where the user left it.
     RepositionMeAccordingToLastUsedPos();
 }
@@ -641,7 +642,7 @@ void Form1::Form_Load() {
         PrevSelObjects = std::make_unique<MultipleSelection>();
         UndoRedoStack = std::make_unique<ActionUndoRedo_Stack>();
         CreateOverlayPens();
-        RecentFiles = std::make_unique<MostRecentUsedFiles>();
+        RecentFiles = CreateRecentFiles(*this);
         cmbTrackPoint_InitialSetup();
         cmbPolFilter_InitialSetup();
         picWinSetMousePtr(QStringLiteral("Select"));
@@ -782,7 +783,10 @@ void Form1::MDIForm_Resize() {
     }
 }
 
-void Form1::ScrollCheck() {}
+void Form1::ScrollCheck() {
+    if (viewportEvents_)
+        viewportEvents_->ScrollCheck();
+}
 
 // ---------------------------------------------------------------------------------------------
 // Closing

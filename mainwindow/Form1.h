@@ -27,6 +27,7 @@ class QTabWidget;
 class QToolBar;
 class ToolbarMouseUpRelay;
 class TransformGizmo;
+class ViewportEvents;
 class ViewportKeys;
 
 // The main window: the shell that lives from the program's start to its end. It places
@@ -61,6 +62,8 @@ public:
 
     void SetWorldLoaded(bool loaded) { worldLoaded_ = loaded; }
     bool IsLoaded() const { return loaded_; }
+    // The File menu's recent files; null before the load and after the unload.
+    MostRecentUsedFiles* RecentFilesList() const { return RecentFiles.get(); }
 
     // The command line the load opens; by default the program's arguments.
     void SetCommandLine(const QString& commandLine) { commandLine_ = commandLine; }
@@ -126,6 +129,8 @@ public:
     bool ViewportHasFocus = false;
     float MouseDownX = 0.0f;
     float MouseDownY = 0.0f;
+    float MouseUpX = 0.0f;
+    float MouseUpY = 0.0f;
     // Points laid so far for the custom track.
     double CustomTrkPtCount = 0.0;
 
@@ -198,6 +203,8 @@ private:
     std::unique_ptr<CreateBox> box_;
     std::array<std::unique_ptr<TransformGizmo>, 4> ViewportGizmos;
     std::unique_ptr<ViewportKeys> keys_;
+    // The viewports' event layer, owned through Qt's parent ownership.
+    ViewportEvents* viewportEvents_ = nullptr;
 
     // Widgets, owned by the window through Qt's parent ownership.
     CoolBar* coolBar1_ = nullptr;

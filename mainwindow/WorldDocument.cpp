@@ -1,73 +1,414 @@
 #include "mainwindow/WorldDocument.h"
 
+#include "app/ErrorHandling.h"
+#include "app/FileDialog.h"
 #include "app/LocaleResources.h"
+#include "app/MsgBox.h"
 #include "engine/Qor.h"
+#include "entities/EntityCommands.h"
+#include "entities/TrackSelection.h"
+#include "mainwindow/BusyCursor.h"
 #include "mainwindow/Form1.h"
+#include "mainwindow/MostRecentUsedFiles.h"
 #include "mainwindow/WorldSize.h"
+#include "mainwindow/formTemplate.h"
+#include "panels/WorkspacePanel.h"
+#include "plugins/mdlPlugins.h"
+#include "scene/CameraGrp.h"
+#include "scene/LightGrp.h"
+#include "scene/MultipleSelection.h"
+#include "scene/PolygonHelpers.h"
+#include "scene/SelectionState.h"
+#include "selection/SelectionArrays.h"
+#include "undo/ActionUndoRedo.h"
 #include "undo/ActionUndoRedo_Stack.h"
+#include "viewport/BoundingBox.h"
+#include "viewport/ViewportCommands.h"
 #include "viewport/camera.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QTabWidget>
+#include <QToolBar>
 
 QString CurrentWorldFile;
 int32_t RootGroup = 0;
+int32_t AddedWorldGrp = 0;
 
 namespace {
-std::function<void()>& SaveAction() {
-    static std::function<void()> action;
-    return action;
+
+const QString kForm = QStringLiteral("Form1");
+const QString kOpenWorldFilterTail =
+    QStringLiteral("|*.wld;*.plomex;*.qor;*.x|*.wld|*.wld|*.plomex|*.plomex|*.qor|*.qor|*.kestrom|*.kestrom");
+constexpr int32_t kLoadMode = 4;
+constexpr int32_t kGroupKind = 1;
+
+template <typename Fn> void RunHandler(const char* proc, Fn&& fn) {
+    try {
+        fn();
+    } catch (...) {
+        TraceAndReportError(kForm, QString::fromLatin1(proc));
+    }
+}
+
+QByteArray EngineText(const QString& text) {
+    return QFile::encodeName(text);
+}
+
+// The folder beside a world file that holds its pictures.
+QString BitmapsFolderOf(const QString& absolutePath, const QString& folderName) {
+    return QDir(QFileInfo(absolutePath).absolutePath()).filePath(folderName);
+}
+
+QAction* Card3DButton(Form1& form) {
+    QToolBar* bar = form.Toolbar1(7);
+    return bar ? bar->findChild<QAction*>(QStringLiteral("3D Card Toggle")) : nullptr;
+}
+
+void Release3DCardButton(Form1& form) {
+    if (QAction* card = Card3DButton(form))
+        card->setChecked(false);
+}
+
+void SetAddWorldEnabled(Form1& form, bool enabled) {
+    if (QAction* add = form.MenuItem(QStringLiteral("mnuAddWorld")))
+        add->setEnabled(enabled);
 }
 
 // The four viewport cameras of a world, created in this order for these viewports.
 void CreateViewportEngineCameras() {
     static const std::pair<const char*, size_t> kCameras[] = {
         {"camera0", 0}, {"camera1", 2}, {"camera2", 3}, {"camera3", 1}};
-    for (const auto& [name, index] : kCameras) {
-        if (!ViewportCameras[index])
-            continue;
-        if (ViewportCameras[index]->lngSceneCamera != 0)
-            QOR_camera_delete(ViewportCameras[index]->lngSceneCamera);
-        ViewportCameras[index]->lngSceneCamera = QOR_camera_create(name);
-    }
+    for (const auto& [name, index] : kCameras)
+        if (ViewportCameras[index])
+            ViewportCameras[index]->lngSceneCamera = QOR_camera_create(name);
 }
+
+void RootGroupHandleChanged() {
+    InformPluginsOfChangeInRootGrpHandle();
+}
+
+void WorldChangedPostProcessing(Form1& form) {
+    PrevSelectedEntityType = 0;
+    SetCurrSelEntityToPrevSelEntity();
+    InformPluginsOfWorldChange();
+    form.SetStatusPanelText(6, QString());
+}
+
+// The scene trees, the markers and the viewport cameras of a world just put in place.
+void PopulateWorld(Form1& form) {
+    QOR_engine_set_atmospheric_effect_intensity(0.0);
+    if (QAction* card = Card3DButton(form); card && card->isChecked())
+        Toggle3DCard();
+    trwCamTrackBK_Populate();
+    trwGroupView_Populate();
+    trwLight_Populate();
+    CreateViewportEngineCameras();
+}
+
 } // namespace
 
-bool LoadWorld(Form1& form, const QString& path) {
-    CurrentWorldFile = path;
-    form.SetWorldLoaded(true);
-    form.setWindowTitle(gAppTitle + QStringLiteral(" [") + path + QStringLiteral("]"));
-    if (UndoRedoStack)
-        UndoRedoStack->SetSaveMarker();
-    form.mnu_Update();
-    return true;
+QString AbsoluteWorldPath(const QString& path) {
+    if (path.isEmpty())
+        return path;
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
-void NewWorld(Form1& form, bool) {
-    CurrentWorldFile = QStringLiteral("Untitled.wld");
-    form.setWindowTitle(gAppTitle + QStringLiteral(" - ") + CurrentWorldFile);
-    if (UndoRedoStack)
-        UndoRedoStack->SetSaveMarker();
-    CreateViewportEngineCameras();
-    WorldSize = 1000;
-    form.SetWorldLoaded(true);
-    form.mnuResetViews_Click();
-    form.mnu_Update();
+bool AskToSaveChanges(Form1& form) {
+    if (!form.WorldLoaded() || !UndoRedoStack || !UndoRedoStack->SaveRequired())
+        return true;
+    switch (MsgBox(gStr[13], vbYesNoCancel | vbInformation)) {
+    case vbYes:
+        mnuSave_Click(form);
+        // A save that did not happen (a cancelled Save As, a failure) keeps the world.
+        return !UndoRedoStack->SaveRequired();
+    case vbNo:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString GetOpenedFile(Form1& form) {
+    try {
+        FileDialogRequest request;
+        request.kind = FileDialogRequest::Kind::Open;
+        request.filter = gStr[1] + kOpenWorldFilterTail;
+        return ShowFileDialog(&form, request);
+    } catch (...) {
+        return QString();
+    }
+}
+
+void LoadWorldWithOpenDialog(Form1& form) {
+    const QString path = GetOpenedFile(form);
+    // Only a world that opened goes into the recent files: not a failed one, and not the
+    // open world again after a cancel, which may be an unsaved "Untitled.wld".
+    if (LoadWorld(form, path))
+        if (MostRecentUsedFiles* recent = form.RecentFilesList())
+            recent->AddMRUItem(CurrentWorldFile);
+}
+
+bool LoadWorld(Form1& form, const QString& path) {
+    if (path.isEmpty())
+        return false;
+    try {
+        const QString file = AbsoluteWorldPath(path);
+        {
+            const BusyCursor busy(form);
+            // The engine reads and checks the whole file before it replaces its world, so a file
+            // it refuses leaves the open world as it was; the document is dropped only after.
+            const int32_t result = QOR_engine_load_world(
+                EngineText(file).constData(), "",
+                EngineText(BitmapsFolderOf(file, QStringLiteral("bitmaps"))).constData(), kLoadMode);
+            if (result == -1) {
+                if (!form.WorldLoaded())
+                    form.mnuCloseFile_Click();
+                MsgBox(gStr[2], vbOKOnly | vbInformation);
+                return false;
+            }
+            Release3DCardButton(form);
+            UnloadWorld(form);
+            ResetControls();
+            QCoreApplication::processEvents();
+            if (UndoRedoStack)
+                UndoRedoStack->SetSaveMarker();
+            RootGroup = GetRootGroup();
+            RootGroupHandleChanged();
+            SetGroupPolOrientation(RootGroup);
+            SetAllSaveFlags();
+            WorldSize = GetWorldSize();
+            CurrentWorldFile = file;
+            form.setWindowTitle(gAppTitle + QStringLiteral(" [") + file + QStringLiteral("]"));
+            PopulateWorld(form);
+            form.SetWorldLoaded(true);
+            form.UpdateStatusBar();
+            form.mnuResetViews_Click();
+            form.mnu_Update();
+            form.tabWorkspace()->setEnabled(true);
+            SetAddWorldEnabled(form, true);
+        }
+        WorldChangedPostProcessing(form);
+        return true;
+    } catch (...) {
+        ReRaiseError(kForm, QStringLiteral("LoadWorld"));
+    }
+}
+
+void NewWorld(Form1& form, bool SkipTemplates) {
+    try {
+        if (!AskToSaveChanges(form))
+            return;
+        // As with an open, the engine's refusal leaves the world that was there.
+        if (QOR_engine_load_world(nullptr, nullptr, nullptr, kLoadMode) == -1) {
+            MsgBox(gStr[7], vbOKOnly | vbInformation);
+            return;
+        }
+        Release3DCardButton(form);
+        UnloadWorld(form);
+        ResetControls();
+        RootGroup = QOR_group_create(EngineText(kRootGroupName).constData());
+        RootGroupHandleChanged();
+        if (UndoRedoStack)
+            UndoRedoStack->SetSaveMarker();
+        CurrentWorldFile = kUntitledWorld;
+        form.setWindowTitle(gAppTitle + QStringLiteral(" - ") + CurrentWorldFile);
+        PopulateWorld(form);
+        WorldSize = 1000;
+        form.SetWorldLoaded(true);
+        form.UpdateStatusBar();
+        form.mnuResetViews_Click();
+        if (!SkipTemplates)
+            formTemplate::ShowModal(form);
+        form.mnu_Update();
+        // A template that failed to load inside the dialog leaves no world: nothing to work on.
+        form.tabWorkspace()->setEnabled(form.WorldLoaded());
+        SetAddWorldEnabled(form, form.WorldLoaded());
+        WorldChangedPostProcessing(form);
+    } catch (...) {
+        ReRaiseError(kForm, QStringLiteral("NewWorld"));
+    }
 }
 
 void UnloadWorld(Form1& form) {
-    if (UndoRedoStack)
-        UndoRedoStack->Reset();
-    form.SetWorldLoaded(false);
+    if (!form.WorldLoaded())
+        return;
+    try {
+        form.SetWorldLoaded(false);
+        NumOfSelTrackPts = 0;
+        // Released records may delete what they hold from the engine for good.
+        if (UndoRedoStack)
+            UndoRedoStack->Reset();
+        form.tabWorkspace()->setEnabled(false);
+        PrevSelectedEntity = 0;
+        PrevSelectedEntityType = 0;
+        SelectedEntityType = 0;
+        SelectedEntity = 0;
+        form.setWindowTitle(gAppTitle);
+        trwGroupView_Reset();
+        trwCamTrackBK_Reset();
+        form.SetStatusPanelText(1, QString());
+        form.SetStatusPanelText(2, QString());
+        NumOfSelPts = 0;
+        NumOfSelPolsRelatedPts = 0;
+        NumOfSelPols = 0;
+        if (SelObjects)
+            SelObjects->Reset();
+        SetAddWorldEnabled(form, false);
+        if (CameraMarkers)
+            CameraMarkers->RemoveAll();
+        if (LightMarkers)
+            LightMarkers->RemoveAll();
+    } catch (...) {
+        ReRaiseError(kForm, QStringLiteral("UnloadWorld"));
+    }
 }
 
-// Nothing is written yet, so the save never completes unless a test says otherwise.
-void mnuSave_Click(Form1&) {
-    if (SaveAction())
-        SaveAction()();
+int32_t GetRootGroup() {
+    const QByteArray name = EngineText(kRootGroupName);
+    int32_t root = QOR_group_get_using_name(name.constData());
+    if (root == 0)
+        root = QOR_group_create(name.constData());
+    for (int32_t g = QOR_group_get_first_group(); g != 0;) {
+        if (g != root && QOR_group_get_father_group(g) == 0)
+            QOR_group_set_father_group(g, root);
+        g = QOR_group_get_next(g);
+        if (g == root)
+            g = QOR_group_get_next(g);
+    }
+    return root;
 }
 
-void SetSaveStandInAction(std::function<void()> action) {
-    SaveAction() = std::move(action);
+void SetAllSaveFlags() {
+    for (int32_t c = QOR_camera_get_first_camera(); c != 0; c = QOR_camera_get_next_camera(c))
+        QOR_camera_set_save_flag(c, 1);
+    for (int32_t t = QOR_track_get_first_track(); t != 0; t = QOR_track_get_next(t))
+        QOR_track_set_save_flag(t, 1);
+    for (int32_t b = QOR_background_get_first_background(); b != 0; b = QOR_background_get_next(b))
+        QOR_background_set_save_flag(b, 1);
 }
 
-void LoadWorldWithOpenDialog(Form1&) {}
-void mnuHold_Click(Form1&) {}
-void mnuFetch_Click(Form1&) {}
+double GetWorldSize() {
+    if (QOR_group_get_number_of_polygons(RootGroup) == 0)
+        return 10000;
+    double box[6] = {};
+    QOR_group_get_bounding_box(RootGroup, box);
+    double size = box[3] - box[0];
+    if (box[4] - box[1] > size)
+        size = box[4] - box[1];
+    if (box[5] - box[2] > size)
+        size = box[5] - box[2];
+    return std::abs(size);
+}
+
+void AddWorld(Form1& form, const QString& path, const Vector3D& location) {
+    AddedWorldGrp = 0;
+    if (path.isEmpty())
+        return;
+    try {
+        const BusyCursor busy(form);
+        const QString file = AbsoluteWorldPath(path);
+        if (file == CurrentWorldFile) {
+            MsgBox(gStr[9], vbOKOnly | vbInformation);
+            return;
+        }
+        AddedWorldGrp = QOR_engine_add_world(
+            EngineText(file).constData(), "",
+            EngineText(BitmapsFolderOf(file, QStringLiteral("Bitmaps"))).constData(), location.data());
+        if (AddedWorldGrp == 0)
+            return;
+        QOR_group_set_location(AddedWorldGrp, location.data());
+        SetGroupPolOrientation(AddedWorldGrp);
+        QOR_group_set_father_group(AddedWorldGrp, RootGroup);
+        if (CameraMarkers)
+            CameraMarkers->RemoveAll();
+        if (LightMarkers)
+            LightMarkers->RemoveAll();
+        form.UpdateStatusBar();
+        trwCamTrackBK_Populate();
+        trwGroupView_Populate();
+        trwLight_Populate();
+        WorldSize = GetWorldSize();
+        form.mnu_Update();
+    } catch (...) {
+        ReRaiseError(kForm, QStringLiteral("AddWorld"));
+    }
+}
+
+void mnuNew_Click(Form1& form) {
+    RunHandler("mnuNew_Click", [&] { NewWorld(form, false); });
+}
+
+void mnuOpenFile_Click(Form1& form) {
+    RunHandler("mnuOpenFile_Click", [&] {
+        if (AskToSaveChanges(form))
+            LoadWorldWithOpenDialog(form);
+    });
+}
+
+void mnuAddWorld_Click(Form1& form) {
+    RunHandler("mnuAddWorld_Click", [&] {
+        if (!form.WorldLoaded())
+            return;
+        const Vector3D location = {0, 0, 0};
+        const QString path = GetOpenedFile(form);
+        if (path.isEmpty())
+            return;
+        AddWorld(form, path, location);
+        if (AddedWorldGrp == 0) {
+            MsgBox(gStr[8], vbOKOnly | vbInformation);
+            return;
+        }
+        SetPrevSelEntityToCurrSelEntity();
+        SelectedEntityType = kGroupKind;
+        SelectedEntity = AddedWorldGrp;
+        ActionUndoRedo entry;
+        SetCreatedEntity(entry, kGroupKind, AddedWorldGrp);
+        if (UndoRedoStack)
+            UndoRedoStack->Push(entry);
+        SetCaption(form);
+        if (SelBoundingBox)
+            SelBoundingBox->Initialize(AddedWorldGrp);
+    });
+}
+
+void mnuMRU_Click(Form1& form, int16_t index) {
+    RunHandler("mnuMRU_Click", [&] {
+        MostRecentUsedFiles* recent = form.RecentFilesList();
+        if (!recent || !AskToSaveChanges(form))
+            return;
+        const QString path = recent->Path(index);
+        if (LoadWorld(form, path))
+            recent->ReorderMRUList(path, index);
+        else
+            recent->RemoveItem(index);
+    });
+}
+
+void ConnectWorldDocumentCommands(Form1& form) {
+    const auto connect = [&form](const char* name, void (*command)(Form1&)) {
+        if (QAction* item = form.MenuItem(QString::fromLatin1(name)))
+            QObject::connect(item, &QAction::triggered, &form, [&form, command] { command(form); });
+    };
+    connect("mnuNew", &mnuNew_Click);
+    connect("mnuOpenFile", &mnuOpenFile_Click);
+    connect("mnuAddWorld", &mnuAddWorld_Click);
+    connect("mnuSave", &mnuSave_Click);
+    connect("mnuSaveAs", &mnuSaveAs_Click);
+    connect("mnuHold", &mnuHold_Click);
+    connect("mnuFetch", &mnuFetch_Click);
+    connect("mnuViewerMode", &mnuViewerMode_Click);
+}
+
+std::unique_ptr<MostRecentUsedFiles> CreateRecentFiles(Form1& form) {
+    QMenu* file = form.Menu(QStringLiteral("mnuFile"));
+    QAction* first = form.MenuItem(QStringLiteral("mnuMru_0"));
+    if (!file || !first)
+        return nullptr;
+    return std::make_unique<MostRecentUsedFiles>(*file, *first,
+                                                 [&form](int16_t index) { mnuMRU_Click(form, index); });
+}

@@ -1,26 +1,64 @@
 #pragma once
 
+#include "mainwindow/WorldSave.h"
+#include "math/Maths.h"
+
 #include <QString>
 #include <cstdint>
-#include <functional>
+#include <memory>
 
 class Form1;
+class MostRecentUsedFiles;
 
-// The current world's file, "Untitled.wld" for a new one, and its root group.
+// The world document around the engine's world: which file it came from, its root group and
+// size, the saved state of the undo stack and the viewport cameras. Paths are made absolute
+// before use, so a bare file name finds its bitmaps beside it.
+
+// The current world's absolute path, or exactly "Untitled.wld" for a world made new or fetched.
 extern QString CurrentWorldFile;
+// The root group "the_world": father of every group that has no other.
 extern int32_t RootGroup;
+// The group that holds the world added by the last AddWorld, 0 when it added nothing.
+extern int32_t AddedWorldGrp;
 
-// Stand-ins for opening, making, unloading and saving the world document: they only keep the
-// window's world flag, the caption and the save marker.
-bool LoadWorld(Form1& form, const QString& path);
-void NewWorld(Form1& form, bool noTemplate);
-void UnloadWorld(Form1& form);
-void mnuSave_Click(Form1& form);
+inline const QString kUntitledWorld = QStringLiteral("Untitled.wld");
+inline const QString kRootGroupName = QStringLiteral("the_world");
 
-// Tests stand in for the save, which does not exist yet, to make it complete or fail.
-void SetSaveStandInAction(std::function<void()> action);
-
-// Stand-ins for the open dialog, hold and fetch.
+// The world file dialog; "" when cancelled.
+QString GetOpenedFile(Form1& form);
+// Opens the chosen world; a world that opened goes to the top of the recent files.
 void LoadWorldWithOpenDialog(Form1& form);
-void mnuHold_Click(Form1& form);
-void mnuFetch_Click(Form1& form);
+// Opens path as the current world. A load the engine refuses is reported and leaves the
+// document, and the engine's world, as they were. Returns true when the world opened.
+bool LoadWorld(Form1& form, const QString& path);
+// Makes an empty world; SkipTemplates leaves out the template dialog.
+void NewWorld(Form1& form, bool SkipTemplates);
+// Drops the document; nothing happens while no world is loaded.
+void UnloadWorld(Form1& form);
+// Merges the world file at path into the open world at location; the outcome is
+// AddedWorldGrp.
+void AddWorld(Form1& form, const QString& path, const Vector3D& location);
+
+// The largest extent of the root group's box; 10000 when it has no polygons.
+double GetWorldSize();
+// Finds or makes "the_world" and hangs every group without a father under it.
+int32_t GetRootGroup();
+// Every camera, track and background of the engine's world is saved again.
+void SetAllSaveFlags();
+
+// "Save changes?" while there are unsaved changes; false means the command stops here.
+bool AskToSaveChanges(Form1& form);
+
+// The absolute form of a world path ("" stays "").
+QString AbsoluteWorldPath(const QString& path);
+
+// Menu commands.
+void mnuNew_Click(Form1& form);
+void mnuOpenFile_Click(Form1& form);
+void mnuAddWorld_Click(Form1& form);
+void mnuMRU_Click(Form1& form, int16_t index);
+
+// Connects the File and Edit menu commands of the world document.
+void ConnectWorldDocumentCommands(Form1& form);
+// The recent-files list on the File menu, its entries opening their worlds.
+std::unique_ptr<MostRecentUsedFiles> CreateRecentFiles(Form1& form);

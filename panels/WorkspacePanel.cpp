@@ -7,3 +7,9 @@ void cmbObjEditGeom_Change() {}
 void tabWorkspace_Click(int16_t) {}
 void CreateLightMaps() {}
 void SetCamWorkspaceFrame_Params() {}
+
+void trwGroupView_Reset() {}
+void trwGroupView_Populate() {}
+void trwCamTrackBK_Reset() {}
+void trwCamTrackBK_Populate() {}
+void trwLight_Populate() {}

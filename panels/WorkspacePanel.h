@@ -10,3 +10,10 @@ void cmbObjEditGeom_Change();
 void tabWorkspace_Click(int16_t previousTab);
 void CreateLightMaps();
 void SetCamWorkspaceFrame_Params();
+
+// Stand-ins for the scene trees that a world's open, new, add and unload rebuild or empty.
+void trwGroupView_Reset();
+void trwGroupView_Populate();
+void trwCamTrackBK_Reset();
+void trwCamTrackBK_Populate();
+void trwLight_Populate();

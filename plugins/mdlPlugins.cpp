@@ -16,3 +16,13 @@ void PluginExport(int32_t) {
 void InformPluginsOfKeyPress(int16_t&, int16_t&) {}
 
 void Plugin_Paint(int16_t) {}
+
+void InformPluginsOfWorldChange() {}
+void InformPluginsOfChangeInRootGrpHandle() {}
+
+bool Plugin_MouseMove(int16_t&, int16_t&, int16_t&, float&, float&) {
+    return false;
+}
+bool Plugin_MouseUp(int16_t&, int16_t&, int16_t&, float&, float&) {
+    return false;
+}

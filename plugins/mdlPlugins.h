@@ -11,3 +11,11 @@ void PluginExport(int32_t index);
 void InformPluginsOfKeyPress(int16_t& keyCode, int16_t& shift);
 // Lets every plug-in that asks for viewport events draw into the picture being painted.
 void Plugin_Paint(int16_t viewport);
+
+// Stand-ins for telling the plug-ins of a new world and of the world's root group.
+void InformPluginsOfWorldChange();
+void InformPluginsOfChangeInRootGrpHandle();
+// Offers a viewport's mouse move or release to the plug-ins that ask for viewport events; true
+// when one of them handled it. A plug-in may change the arguments for the editor's own handling.
+bool Plugin_MouseMove(int16_t& viewport, int16_t& button, int16_t& shift, float& x, float& y);
+bool Plugin_MouseUp(int16_t& viewport, int16_t& button, int16_t& shift, float& x, float& y);

@@ -1,1 +1,3 @@
 #include "undo/ActionUndoRedo.h"
+
+void SetCreatedEntity(ActionUndoRedo&, int32_t, int32_t) {}

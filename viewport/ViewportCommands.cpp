@@ -1,10 +1,336 @@
 #include "viewport/ViewportCommands.h"
 
-void ZoomExtentAll() {}
-void ZoomExtentSingle(int32_t&) {}
-void CenterObjInView() {}
+#include "app/AppError.h"
+#include "app/ErrorHandling.h"
+#include "app/LocaleResources.h"
+#include "app/MsgBox.h"
+#include "engine/Qor.h"
+#include "entities/TrackSelection.h"
+#include "mainwindow/AsyncKeyState.h"
+#include "mainwindow/WorldSize.h"
+#include "modelling/formDuplicate.h"
+#include "panels/WorkspaceEditMode.h"
+#include "scene/EntityHelpers.h"
+#include "scene/MultipleSelection.h"
+#include "scene/SelectionState.h"
+#include "scene/TrackHelpers.h"
+#include "scene/WeldedPoints.h"
+#include "selection/SelectionArrays.h"
+#include "viewport/Grid.h"
+#include "viewport/ViewportArea.h"
+#include "viewport/ViewportEditState.h"
+#include "viewport/ViewportHost.h"
+#include "viewport/ViewportServices.h"
+#include "viewport/ZoomExtents.h"
+#include "viewport/camera.h"
+#include "viewport/picWindow.h"
+
+#include <QLabel>
+#include <algorithm>
+
+namespace {
+
+const QString kForm = QStringLiteral("Form1");
+constexpr int32_t kGroup = 1;
+constexpr int32_t kCamera = 2;
+constexpr int32_t kTrack = 3;
+constexpr int32_t kLight = 4;
+constexpr int32_t kBackground = 5;
+constexpr int32_t kMultiple = 6;
+
+template <typename Fn> void Traced(const char* proc, Fn&& fn) {
+    try {
+        fn();
+    } catch (...) {
+        ReRaiseError(kForm, QString::fromLatin1(proc));
+    }
+}
+
+bool WorldIsLoaded() {
+    const ViewportHost* host = GetViewportHost();
+    return host && host->WorldLoaded();
+}
+
+void CheckIndex(int32_t index) {
+    if (index < 0 || index > 3)
+        throw AppError(errSubscriptOutOfRange, QStringLiteral("Subscript out of range"));
+}
+
+camera& CameraOf(int32_t index) {
+    CheckIndex(index);
+    camera* cam = ViewportCameras[static_cast<size_t>(index)].get();
+    if (!cam)
+        throw AppError(errSubscriptOutOfRange, QStringLiteral("Subscript out of range"));
+    return *cam;
+}
+
+Grid* GridOf(int32_t index) {
+    CheckIndex(index);
+    return ViewportGrids[static_cast<size_t>(index)].get();
+}
+
+bool Held(int32_t vk) {
+    return GetAsyncKeyState(vk) < 0;
+}
+
+void Widen(BoxExtents& box, const Vector3D& p) {
+    for (int k = 0; k < 3; ++k) {
+        if (p[k] < box[k])
+            box[k] = p[k];
+        if (p[k] > box[k + 3])
+            box[k + 3] = p[k];
+    }
+}
+
+// Starts a box that any point widens.
+BoxExtents EmptyBox() {
+    return {1e32, 1e32, 1e32, -1e32, -1e32, -1e32};
+}
+
+void SelectedEntityBox(BoxExtents& box) {
+    static const MultipleSelection kNone;
+    GetEntityBBox(SelectedEntityType, SelectedEntity, box, SelObjects ? *SelObjects : kNone);
+}
+
+Vector3D LocationOfCamera(int32_t cam) {
+    Vector3D p{};
+    QOR_camera_get_location1(cam, p.data());
+    return p;
+}
+
+Vector3D LocationOfLight(int32_t light) {
+    Vector3D p{};
+    QOR_light_get_location(light, p.data());
+    return p;
+}
+
+// Zoom extents aims at the selection's location.
+void AimForZoomExtents(camera& cam) {
+    const WorkspaceEditMode mode = GetWorkspaceEditMode();
+    if (ViewportEditState::PointEditing(mode)) {
+        if (NumOfSelPts > 0)
+            cam.PointAtLoc(SelPtsAvgCenter);
+        else
+            cam.PointAtGrpLoc(SelectedEntity);
+        return;
+    }
+    if (ViewportEditState::PolygonEditing(mode)) {
+        if (NumOfSelPols > 0)
+            cam.PointAtLoc(SelPolsAvgCenter);
+        else
+            cam.PointAtGrpLoc(SelectedEntity);
+        return;
+    }
+    switch (SelectedEntityType) {
+    case kGroup:
+        cam.PointAtGrpLoc(SelectedEntity);
+        return;
+    case kMultiple:
+        cam.PointAtLoc(SelObjsAvgCenter);
+        return;
+    case kCamera:
+        cam.PointAtLoc(LocationOfCamera(SelectedEntity));
+        return;
+    case kLight:
+        cam.PointAtLoc(LocationOfLight(SelectedEntity));
+        return;
+    case kTrack: {
+        Vector3D centre{};
+        GetTrackCenter(SelectedEntity, centre);
+        cam.PointAtLoc(centre);
+        return;
+    }
+    default:
+        cam.PointAtGrpLoc(0);
+        return;
+    }
+}
+
+} // namespace
+
+void ZoomExtentAll() {
+    Traced("ZoomExtentAll", [] {
+        int32_t focused = PicBoxFocused;
+        if (IsViewportMaximised()) {
+            ZoomExtentSingle(focused);
+            return;
+        }
+        for (int32_t i = 0; i < 4; ++i)
+            ZoomExtentSingle(i);
+    });
+}
+
+void ZoomExtentSingle(int32_t& index) {
+    Traced("ZoomExtentSingle", [&] {
+        CheckIndex(index);
+        if (!WorldIsLoaded())
+            return;
+        if (SelectedEntityType == kGroup && QOR_group_get_number_of_polygons(SelectedEntity) == 0)
+            return;
+        ViewportArea* area = CurrentViewportArea();
+        if (!area)
+            return;
+        if (area->lblPicView(index)->text() == gStr[17])
+            return;
+        camera& cam = CameraOf(index);
+        picWindow* view = area->View(index);
+        QOR_camera_set_current(cam.lngSceneCamera, view->WindowHandle());
+        AimForZoomExtents(cam);
+        cam.dblViewingDistance = WorldSize;
+        cam.SetLookAtOffset(0, 0);
+        cam.Update();
+        const auto w = static_cast<float>(view->width());
+        const auto h = static_cast<float>(view->height());
+        for (int pass = 1; pass <= 2; ++pass) {
+            BoxExtents box{};
+            GetSelObjsBoundingBx(box);
+            if (ZoomExtents::HasNoSize(box))
+                break;
+            double maxD = 0;
+            bool found = false;
+            for (const Vector3D& corner : ZoomExtents::Corners(box)) {
+                int32_t xy[2] = {0, 0};
+                const int32_t result = QOR_engine_3D_point_to_2D(corner.data(), xy);
+                const double d = GetSqrDistFrmCntrOfScreen(xy, index);
+                if (d > maxD && result != -1) {
+                    maxD = d;
+                    found = true;
+                }
+            }
+            if (!found && pass == 2)
+                break;
+            // A viewport without size has nothing to fit into and is not repainted.
+            if (static_cast<double>(w) * w + static_cast<double>(h) * h == 0)
+                return;
+            cam.dblViewingDistance *= ZoomExtents::RadiusFactor(maxD, w, h);
+            cam.ReSetCamDistFrmEye();
+            cam.Update();
+        }
+        UpdateCamerasSingle(index);
+    });
+}
+
+void GetSelObjsBoundingBx(BoxExtents& box) {
+    Traced("GetSelObjsBoundingBx", [&] {
+        if (Held(vkControl) && !Held(vkMenu) && !Held(vkShift)) {
+            QOR_group_get_bounding_box(0, box.data());
+            return;
+        }
+        const WorkspaceEditMode mode = GetWorkspaceEditMode();
+        if (ViewportEditState::PointEditing(mode) && NumOfSelPts > 0) {
+            box = EmptyBox();
+            for (int32_t i = 1; i <= NumOfSelPts; ++i) {
+                Vector3D p{};
+                QOR_point_get_xyz(SelPtsArray[static_cast<size_t>(i)], p.data());
+                Widen(box, p);
+            }
+            return;
+        }
+        if (ViewportEditState::PolygonEditing(mode) && NumOfSelPols > 0) {
+            box = EmptyBox();
+            for (int32_t i = 1; i <= NumOfSelPolsRelatedPts; ++i) {
+                Vector3D p{};
+                QOR_point_get_xyz(WeldedPts(SelPolsRelatedPtsArray[static_cast<size_t>(i)]).Point(1),
+                                  p.data());
+                Widen(box, p);
+            }
+            return;
+        }
+        SelectedEntityBox(box);
+    });
+}
+
+double GetSqrDistFrmCntrOfScreen(const int32_t* point, int32_t index) {
+    double d = 0;
+    Traced("GetSqrDistFrmCntrOfScreen", [&] {
+        CheckIndex(index);
+        const ViewportArea* area = CurrentViewportArea();
+        if (!area)
+            return;
+        const picWindow* view = area->View(index);
+        d = ZoomExtents::SqrDistFromCentre(point[0], point[1], static_cast<float>(view->width()),
+                                           static_cast<float>(view->height()));
+    });
+    return d;
+}
+
+void CenterObjInView() {
+    Traced("CenterObjInView", [] {
+        if (!WorldIsLoaded())
+            return;
+        camera& cam = CameraOf(PicBoxFocused);
+        const WorkspaceEditMode mode = GetWorkspaceEditMode();
+        switch (SelectedEntityType) {
+        case 0:
+            cam.PointAtGrp(0);
+            break;
+        case kGroup:
+            if (ViewportEditState::PointEditing(mode) && NumOfSelPts > 0)
+                cam.PointAtLoc(SelPtsAvgCenter);
+            else if (ViewportEditState::PolygonEditing(mode) && NumOfSelPols > 0)
+                cam.PointAtLoc(SelPolsAvgCenter);
+            else
+                cam.PointAtGrp(SelectedEntity);
+            break;
+        case kCamera:
+            cam.PointAtLoc(LocationOfCamera(SelectedEntity));
+            break;
+        case kLight:
+            cam.PointAtLoc(LocationOfLight(SelectedEntity));
+            break;
+        case kTrack:
+            cam.PointAtLoc(TrackCenter);
+            break;
+        case kMultiple:
+            cam.PointAtLoc(SelObjsAvgCenter);
+            break;
+        case kBackground:
+        default:
+            break;
+        }
+        cam.SetLookAtOffset(0, 0);
+        cam.Update();
+        UpdateCamerasSingle(PicBoxFocused);
+    });
+}
+
+void Grid_ToggleVisibility() {
+    Traced("Grid_ToggleVisibility", [] {
+        if (Held(vkControl)) {
+            for (int32_t i = 0; i < 4; ++i)
+                if (Grid* grid = GridOf(i))
+                    grid->ToggleVisibility();
+            return;
+        }
+        if (Grid* grid = GridOf(PicBoxFocused))
+            grid->ToggleVisibility();
+    });
+}
+
+void Grid_ToggleSnap(int32_t& index) {
+    Traced("Grid_ToggleSnap", [&] {
+        if (index < 0) {
+            for (int32_t i = 0; i < 4; ++i)
+                if (Grid* grid = GridOf(i))
+                    grid->ToggleSnap();
+            return;
+        }
+        if (Grid* grid = GridOf(index))
+            grid->ToggleSnap();
+    });
+}
+
+void DuplicatGrp() {
+    Traced("DuplicatGrp", [] {
+        if (!WorldIsLoaded())
+            return;
+        if (SelectedEntityType != kGroup && SelectedEntityType != kMultiple) {
+            MsgBox(gStr[38], vbOKOnly | vbInformation, gStr[86]);
+            return;
+        }
+        formDuplicate::ShowModal(dynamic_cast<QWidget*>(GetViewportHost()));
+    });
+}
+
 void ToggleWireframe() {}
 void Toggle3DCard() {}
-void Grid_ToggleVisibility() {}
-void Grid_ToggleSnap(int32_t&) {}
-void DuplicatGrp() {}

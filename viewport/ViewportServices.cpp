@@ -293,6 +293,4 @@ void imgSplitterHV_ResetPos(float fx, float fy) {
     });
 }
 
-void picWinSetMousePtr(const QString&) {}
-void SetToolMode(int) {}
 void DrawPoints(int16_t) {}

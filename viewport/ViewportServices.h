@@ -43,7 +43,11 @@ double ViewportWidthTwips(int32_t index);
 // Status-bar text through the main window; nothing without one.
 void SetViewportStatusText(int number, const QString& text);
 
-// Not built yet: cursors of the tool modes, the tool mode itself and the point markers.
+// Gives all four viewports the cursor of that key (ViewportCursors); an unknown key raises an
+// error and changes nothing.
 void picWinSetMousePtr(const QString& name);
+// Sets ToolMode and presses its button on the mode tool bar, releasing the others; a mode
+// outside 0 to 9 presses none. The cursor is the caller's business.
 void SetToolMode(int toolMode);
+// Not built yet: the point markers.
 void DrawPoints(int16_t index);

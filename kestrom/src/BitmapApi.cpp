@@ -3,6 +3,7 @@
 #include "BitmapStore.h"
 #include "EngineLog.h"
 #include "FileNames.h"
+#include "SurfaceRegistry.h"
 #include "kestrom/kestrom.h"
 
 #include <QImage>
@@ -127,12 +128,10 @@ int32_t QOR_bitmap_unload(int32_t bitmap) {
 
 int32_t QOR_utilities_save_bitmap24(int32_t picture, const char* file) {
     const QString path = FileNames::FromEngine(file);
+    // DC numbers come from the world's handle counter, so a number is a bitmap or a DC, never
+    // both.
     QImage image;
-    uint8_t* bits = nullptr;
-    int32_t w = 0, h = 0, stride = 0;
-    if (QOR_engine_get_dc_image(picture, &bits, &w, &h, &stride) == 1 && bits) {
-        image = QImage(bits, w, h, stride, QImage::Format_RGB32).copy();
-    } else if (const Bitmap* b = Bmp(picture)) {
+    if (const Bitmap* b = Bmp(picture)) {
         const BitmapPixels& p = *b->pixels;
         image = QImage(p.width, p.height, QImage::Format_RGB32);
         for (int y = 0; y < p.height; ++y) {
@@ -141,6 +140,8 @@ int32_t QOR_utilities_save_bitmap24(int32_t picture, const char* file) {
             for (int x = 0; x < p.width; ++x)
                 row[x] = 0xFF000000u | p.palette[src[x]];
         }
+    } else if (Surface* dc = SurfaceRegistry::Get().ByDc(picture)) {
+        image = dc->Picture().copy();
     } else {
         EngineLog::Get().Add("save bitmap: " + std::to_string(picture) + " is neither a DC nor a bitmap");
         return -1;

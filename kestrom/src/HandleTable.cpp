@@ -9,6 +9,11 @@ uint32_t HandleTable::Add(Kind kind, uint32_t index) {
     return base_ + static_cast<uint32_t>(slots_.size()) - 1;
 }
 
+uint32_t HandleTable::Reserve() {
+    slots_.push_back(0); // an empty slot: Find and KindOf answer nothing for it
+    return base_ + static_cast<uint32_t>(slots_.size()) - 1;
+}
+
 void HandleTable::Set(uint32_t handle, Kind kind, uint32_t index) {
     if (handle >= base_ && handle - base_ < slots_.size())
         slots_[handle - base_] = (static_cast<uint32_t>(kind) << 28) | (index & kMaxIndex);

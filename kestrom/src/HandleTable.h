@@ -15,6 +15,9 @@ enum class Kind : uint8_t { None = 0, Group, Polygon, Point, Camera, Light, Trac
 class HandleTable {
 public:
     uint32_t Add(Kind kind, uint32_t index);
+    // A new number that names no object of any kind, for things outside the world (device
+    // contexts) that must never be mistaken for a world handle.
+    uint32_t Reserve();
     void Set(uint32_t handle, Kind kind, uint32_t index);
     void Remove(uint32_t handle);
     // The index of a live handle of that kind, or -1 as uint32 (kNone) for anything else.

@@ -114,13 +114,12 @@ void PickTree::Build(const World& world) {
         std::nth_element(order.begin() + j.begin, order.begin() + mid, order.begin() + j.end,
                          [&](uint32_t a, uint32_t b) { return centre[3 * a + axis] < centre[3 * b + axis]; });
         n.count = 0;
-        // Left child right after this node, so it is built first; the right child's index is
-        // known only once the whole left sub-tree is laid out, so it is patched then.
+        // The two children sit side by side; an inner node names the left one.
         const uint32_t left = static_cast<uint32_t>(nodes_.size());
         nodes_.push_back({});
         const uint32_t right = static_cast<uint32_t>(nodes_.size());
         nodes_.push_back({});
-        nodes_[j.node].first = right;
+        nodes_[j.node].first = left;
         nodes_[j.node].count = 0;
         jobs.push_back({right, mid, j.end});
         jobs.push_back({left, j.begin, mid});
@@ -191,7 +190,7 @@ PickTree::Hit PickTree::Pick(World& world, const ViewTransform& view, int32_t x,
         if (enter(n) == INFINITY)
             continue;
         if (n.count == 0) {
-            const uint32_t l = static_cast<uint32_t>(&n - nodes_.data()) + 1, r = n.first;
+            const uint32_t l = n.first, r = n.first + 1;
             const double tl = enter(nodes_[l]), tr = enter(nodes_[r]);
             // Nearer child last, so it is visited first.
             if (tl <= tr) {

@@ -38,8 +38,8 @@ public:
 private:
     struct Node {
         float lo[3], hi[3];
-        uint32_t first; // first triangle of a leaf, or the right child of an inner node
-        uint32_t count; // triangles of a leaf; 0 for an inner node (left child is the next node)
+        uint32_t first; // first triangle of a leaf, or the left child of an inner node (right follows)
+        uint32_t count; // triangles of a leaf; 0 for an inner node
     };
     struct Tri {
         uint32_t polygon;

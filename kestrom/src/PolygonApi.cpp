@@ -360,6 +360,7 @@ int32_t QOR_point_set_brightness(int32_t point, double value) {
         W().pointBrightness.erase(static_cast<uint32_t>(point));
     else
         W().pointBrightness[static_cast<uint32_t>(point)] = value;
+    ++W().brightnessVersion;
     return 1;
 }
 

@@ -44,8 +44,9 @@ uint32_t BlendPixel(uint8_t code, uint32_t src, uint32_t dst) {
     return Pack(out[0], out[1], out[2]);
 }
 
-Rasteriser::Rasteriser(QImage& target, float* depth, int32_t y0, int32_t y1, uint32_t fogRgb)
-    : target_(target), depth_(depth), width_(target.width()), y0_(y0), y1_(y1),
+Rasteriser::Rasteriser(uint32_t* pixels, int32_t width, size_t stride, float* depth, int32_t y0, int32_t y1,
+                       uint32_t fogRgb)
+    : pixels_(pixels), stride_(stride), depth_(depth), width_(width), y0_(y0), y1_(y1),
       fog_{static_cast<float>(Channel(fogRgb, 16)), static_cast<float>(Channel(fogRgb, 8)),
            static_cast<float>(Channel(fogRgb, 0))} {}
 
@@ -117,7 +118,7 @@ void Rasteriser::Draw(const RasterTriangle& t, const RasterShade& shade) {
         const double ox = xa + 0.5 - p0->x, oy = yc - p0->y;
         for (int k = 0; k < kN; ++k)
             v[k] = static_cast<float>(f0[k] + dx[k] * ox + dy[k] * oy);
-        uint32_t* row = reinterpret_cast<uint32_t*>(target_.scanLine(y));
+        uint32_t* row = pixels_ + static_cast<size_t>(y) * stride_;
         float* zrow = depth_ + static_cast<size_t>(y) * static_cast<size_t>(width_);
         for (int32_t x = xa; x < xb; ++x, [&] { for (int k = 0; k < kN; ++k) v[k] += dx[k]; }()) {
             if (!(v[0] > zrow[x]))

@@ -2,7 +2,7 @@
 
 #include "TextureSource.h"
 
-#include <QImage>
+#include <cstddef>
 #include <cstdint>
 
 namespace kestrom {
@@ -43,12 +43,16 @@ struct RasterTriangle {
 // Polygon Texture Mapping and Shading", 1991).
 class Rasteriser {
 public:
-    Rasteriser(QImage& target, float* depth, int32_t y0, int32_t y1, uint32_t fogRgb);
+    // `pixels` is the picture's first row (RGB32), rows `stride` words apart, taken once on the
+    // calling thread: QImage's own row access detaches and counts on every call, which is a
+    // shared write when bands run at once. `depth` has `width` values per row.
+    Rasteriser(uint32_t* pixels, int32_t width, size_t stride, float* depth, int32_t y0, int32_t y1, uint32_t fogRgb);
 
     void Draw(const RasterTriangle& t, const RasterShade& shade);
 
 private:
-    QImage& target_;
+    uint32_t* pixels_;
+    size_t stride_;
     float* depth_;
     int32_t width_, y0_, y1_;
     float fog_[3];

@@ -57,8 +57,10 @@ int32_t Renderer::ShadeOf(const World& world, uint32_t polygon) {
     uint32_t bitmap = m.fillType == 1 ? m.fill : 0;
     if (m.fillType == 0 && m.fill != 0)
         bitmap = TextureSource::AnimationFrame(m.fill, seconds_);
+    // The transparent index belongs to the bitmap (one bitmap per file and index), so a frame of
+    // an animation keeps its own.
     if (bitmap != 0 && TextureSource::Bitmap(bitmap, s.texture))
-        s.transparentIndex = m.transparentIndex;
+        s.transparentIndex = s.texture.transparentIndex;
     else
         s.texture = PaletteImage{};
     if (m.secondBitmap == 0 || !TextureSource::Bitmap(m.secondBitmap, s.lightMap))
@@ -99,6 +101,31 @@ void Renderer::Gather(World& world) {
     }
 }
 
+double Renderer::BrightnessOf(const World& world, uint32_t poolIndex) {
+    // The sparse map is a hash look-up per vertex; the factor is kept by pool index and trusted
+    // while the entry names the same point (points move in the pool and bring new handles).
+    Brightness& entry = brightness_[poolIndex];
+    const uint32_t handle = world.points[poolIndex].handle;
+    if (entry.handle != handle) {
+        const auto it = world.pointBrightness.find(handle);
+        entry.handle = handle;
+        entry.factor = it != world.pointBrightness.end() && it->second > 0 ? it->second / 100.0 : 1.0;
+    }
+    return entry.factor;
+}
+
+void Renderer::PrepareBands(int32_t height, int32_t bands) {
+    bandOfRow_.resize(static_cast<size_t>(height));
+    for (int32_t b = 0; b < bands; ++b)
+        for (int32_t y = height * b / bands, e = height * (b + 1) / bands; y < e; ++y)
+            bandOfRow_[static_cast<size_t>(y)] = b;
+    for (Slice& s : slices_) {
+        s.bins.resize(static_cast<size_t>(bands));
+        for (std::vector<uint32_t>& bin : s.bins)
+            bin.clear();
+    }
+}
+
 void Renderer::BuildSlice(World& world, const ViewTransform& view, Slice& slice, size_t from, size_t to) {
     slice.solid.clear();
     slice.glass.clear();
@@ -132,12 +159,7 @@ void Renderer::BuildSlice(World& world, const ViewTransform& view, Slice& slice,
             cv.c = view.ToCamera(pos);
             cv.a[kAttrU] = pt.uv[0];
             cv.a[kAttrV] = pt.uv[1];
-            double bright = 1;
-            if (brightnessSet) {
-                const auto it = world.pointBrightness.find(pt.handle);
-                if (it != world.pointBrightness.end() && it->second > 0)
-                    bright = it->second / 100.0;
-            }
+            const double bright = brightnessSet ? BrightnessOf(world, i) : 1.0;
             Vec3 light{bright, bright, bright};
             if (lit) {
                 Vec3 n = faceNormal;
@@ -213,39 +235,56 @@ void Renderer::BuildSlice(World& world, const ViewTransform& view, Slice& slice,
             const float maxX = std::max({t.v[0].x, t.v[1].x, t.v[2].x});
             t.minY = std::min({t.v[0].y, t.v[1].y, t.v[2].y});
             t.maxY = std::max({t.v[0].y, t.v[1].y, t.v[2].y});
-            if (maxX < 0 || minX > width || t.maxY < 0 || t.minY > height)
+            if (maxX < 0 || minX > width || t.maxY < 0 || t.minY > height || !(t.minY <= t.maxY))
                 continue;
+            if (&dest == &slice.glass) {
+                dest.push_back(t);
+                continue;
+            }
+            // Every band whose rows the triangle may reach, with a row to spare on each side;
+            // the rasteriser clips to the band, so a wider range changes no pixel.
+            const float lastRow = static_cast<float>(bandOfRow_.size() - 1);
+            const auto r0 = static_cast<size_t>(std::clamp(std::floor(t.minY) - 1.0f, 0.0f, lastRow));
+            const auto r1 = static_cast<size_t>(std::clamp(std::ceil(t.maxY) + 1.0f, 0.0f, lastRow));
+            const auto index = static_cast<uint32_t>(dest.size());
             dest.push_back(t);
+            for (int32_t b = bandOfRow_[r0]; b <= bandOfRow_[r1]; ++b)
+                slice.bins[static_cast<size_t>(b)].push_back(index);
         }
     }
 }
 
-void Renderer::DrawBackground(World& world, const ViewTransform& view, QImage& picture, int32_t y0, int32_t y1) {
-    const int32_t w = picture.width();
-    if (!sky_.indices) {
-        for (int32_t y = y0; y < y1; ++y)
-            std::fill_n(reinterpret_cast<uint32_t*>(picture.scanLine(y)), w, 0xFF000000u);
-        return;
-    }
-    // The sky picture wraps once around the horizon and spans from straight up to straight
-    // down; each column takes its heading and each row its elevation (the camera's roll is
-    // not followed).
-    (void)world;
-    Vec3 o;
+void Renderer::DrawBackground(const ViewTransform& view, uint32_t* pixels, int32_t w, size_t stride,
+                              const float* depth, int32_t y0, int32_t y1) const {
     for (int32_t y = y0; y < y1; ++y) {
-        Vec3 d;
-        view.RayThrough(w / 2, y, o, d);
-        const double elev = std::atan2(d.z, std::hypot(d.x, d.y));
-        const double v = std::clamp(0.5 - elev / kPi, 0.0, 0.999999);
-        const uint8_t* src = sky_.indices + static_cast<size_t>(v * sky_.height) * static_cast<size_t>(sky_.stride);
-        uint32_t* row = reinterpret_cast<uint32_t*>(picture.scanLine(y));
+        uint32_t* row = pixels + static_cast<size_t>(y) * stride;
+        const float* zrow = depth + static_cast<size_t>(y) * static_cast<size_t>(w);
+        if (!sky_.indices) {
+            for (int32_t x = 0; x < w; ++x)
+                if (zrow[x] == -FLT_MAX)
+                    row[x] = 0xFF000000u;
+            continue;
+        }
+        // The sky picture wraps once around the horizon (heading) and spans from straight up to
+        // straight down (elevation). Each pixel takes the direction of its own view ray, so a
+        // rolled or tilted camera sees the sky turn with it. The ray's direction is linear along
+        // a row.
+        Vec3 o, d0, d1;
+        view.RayThrough(0, y, o, d0);
+        view.RayThrough(1, y, o, d1);
+        const Vec3 step = d1 - d0;
         for (int32_t x = 0; x < w; ++x) {
-            Vec3 dx;
-            view.RayThrough(x, view.Height() / 2, o, dx);
-            double u = std::atan2(dx.y, dx.x) / (2 * kPi);
+            if (zrow[x] != -FLT_MAX)
+                continue;
+            const Vec3 d = d0 + step * static_cast<double>(x);
+            const double elev = std::atan2(d.z, std::hypot(d.x, d.y));
+            const double v = std::clamp(0.5 - elev / kPi, 0.0, 0.999999);
+            double u = std::atan2(d.y, d.x) / (2 * kPi);
             u = 1.0 - (u - std::floor(u));
-            const int32_t tx = std::min(sky_.width - 1, static_cast<int32_t>(u * sky_.width));
-            row[x] = 0xFF000000u | sky_.palette[src[tx]];
+            const int32_t tx = std::clamp(static_cast<int32_t>(u * sky_.width), 0, sky_.width - 1);
+            const int32_t ty = static_cast<int32_t>(v * sky_.height);
+            row[x] = 0xFF000000u | sky_.palette[sky_.indices[static_cast<size_t>(ty) * static_cast<size_t>(sky_.stride) +
+                                                              static_cast<size_t>(tx)]];
         }
     }
 }
@@ -260,14 +299,20 @@ bool Renderer::Render(Surface& surface, const Camera& camera) {
     lighting_.Prepare(world, camera.location);
     normals_ = lighting_.Active() && settings().normalsMode == 1002 ? &autoNormals_.Get(world) : nullptr;
     sky_ = PaletteImage{};
-    if (world.usedBackground != 0) {
+    if (world.usedBackground != 0)
         for (const Background& b : world.backgrounds)
-            if (b.alive && b.handle == world.usedBackground && b.bitmap != 0 && !TextureSource::Bitmap(b.bitmap, sky_))
-                sky_ = PaletteImage{};
+            if (b.alive && b.handle == world.usedBackground)
+                TextureSource::Bitmap(b.bitmap, sky_);
+    if (brightnessVersion_ != world.brightnessVersion) {
+        brightness_.clear();
+        brightnessVersion_ = world.brightnessVersion;
     }
+    brightness_.resize(world.points.size());
 
     // Geometry: slices of the polygon list, a few per thread so uneven slices even out.
     const int32_t threads = pool_->Size();
+    const int32_t height = surface.Height(), width = surface.Width();
+    const int32_t bands = std::min(height, threads * 4);
     const size_t want = std::max<size_t>(1, std::min<size_t>(threads * 4, drawable_.size() / 256 + 1));
     if (slices_.size() < want)
         slices_.resize(want);
@@ -275,6 +320,7 @@ bool Renderer::Render(Surface& surface, const Camera& camera) {
         slices_[i].solid.clear();
         slices_[i].glass.clear();
     }
+    PrepareBands(height, bands);
     pool_->ParallelFor(static_cast<int32_t>(want), [&](int32_t s) {
         const size_t n = drawable_.size();
         BuildSlice(world, view, slices_[s], n * s / want, n * (s + 1) / want);
@@ -289,22 +335,23 @@ bool Renderer::Render(Surface& surface, const Camera& camera) {
 
     // Raster: bands of rows, more bands than threads for balance.
     QImage& picture = surface.Picture();
+    uint32_t* pixels = reinterpret_cast<uint32_t*>(picture.bits()); // detaches here, once
+    const size_t stride = static_cast<size_t>(picture.bytesPerLine()) / sizeof(uint32_t);
     float* depth = surface.Depth();
-    const int32_t height = surface.Height(), width = surface.Width();
-    const int32_t bands = std::min(height, threads * 4);
     const uint32_t fog = world.fogIntensity > 0
                              ? (uint32_t{world.fogRgb[0]} << 16) | (uint32_t{world.fogRgb[1]} << 8) | world.fogRgb[2]
                              : 0;
     pool_->ParallelFor(bands, [&](int32_t b) {
         const int32_t y0 = height * b / bands, y1 = height * (b + 1) / bands;
-        DrawBackground(world, view, picture, y0, y1);
         std::fill(depth + static_cast<size_t>(y0) * width, depth + static_cast<size_t>(y1) * width, -FLT_MAX);
-        Rasteriser raster(picture, depth, y0, y1, fog);
-        const float top = static_cast<float>(y0) - 1.0f, bottom = static_cast<float>(y1) + 1.0f;
+        Rasteriser raster(pixels, width, stride, depth, y0, y1, fog);
         for (const Slice& s : slices_)
-            for (const RasterTriangle& t : s.solid)
-                if (t.maxY >= top && t.minY <= bottom)
-                    raster.Draw(t, shades_[t.shade]);
+            for (const uint32_t i : s.bins[static_cast<size_t>(b)])
+                raster.Draw(s.solid[i], shades_[s.solid[i].shade]);
+        // The background goes only where no opaque polygon was drawn, before the glass that
+        // blends over it.
+        DrawBackground(view, pixels, width, stride, depth, y0, y1);
+        const float top = static_cast<float>(y0) - 1.0f, bottom = static_cast<float>(y1) + 1.0f;
         for (const RasterTriangle* t : glass_)
             if (t->maxY >= top && t->minY <= bottom)
                 raster.Draw(*t, shades_[t->shade]);

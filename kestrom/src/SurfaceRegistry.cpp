@@ -1,5 +1,7 @@
 #include "SurfaceRegistry.h"
 
+#include "World.h"
+
 namespace kestrom {
 
 SurfaceRegistry& SurfaceRegistry::Get() {
@@ -15,8 +17,9 @@ bool SurfaceRegistry::SetSize(int64_t window, int32_t width, int32_t height) {
         it->second->Resize(width, height);
         return true;
     }
-    // Device contexts are never reused, so a stale one finds nothing.
-    const int32_t dc = nextDc_++;
+    // A DC number comes from the world's handle counter, so it is never reused (a stale one
+    // finds nothing) and never equals a bitmap or any other world handle.
+    const auto dc = static_cast<int32_t>(World::Get().Handles().Reserve());
     surfaces_.emplace(window, std::make_unique<Surface>(window, dc, width, height));
     windowOfDc_[dc] = window;
     return true;

@@ -29,7 +29,6 @@ private:
     SurfaceRegistry() = default;
     std::unordered_map<int64_t, std::unique_ptr<Surface>> surfaces_;
     std::unordered_map<int32_t, int64_t> windowOfDc_;
-    int32_t nextDc_ = 1;
 };
 
 } // namespace kestrom

@@ -1,14 +1,31 @@
 #include "TextureSource.h"
 
+#include "AnimationStore.h"
+#include "BitmapStore.h"
+
 namespace kestrom {
 
-// No bitmap store yet: every fill falls back to its colour.
-bool TextureSource::Bitmap(uint32_t, PaletteImage&) {
-    return false;
+bool TextureSource::Bitmap(uint32_t bitmap, PaletteImage& image) {
+    const kestrom::Bitmap* b = BitmapStore::Get().Find(bitmap);
+    if (!b || !b->pixels)
+        return false;
+    const BitmapPixels& p = *b->pixels;
+    // A picture whose index rows do not match its size is never sampled: a read past the rows
+    // would follow.
+    if (p.width < 1 || p.height < 1 ||
+        p.indices.size() < static_cast<size_t>(p.width) * static_cast<size_t>(p.height))
+        return false;
+    image.width = p.width;
+    image.height = p.height;
+    image.stride = p.width;
+    image.indices = p.indices.data();
+    image.palette = p.palette.data();
+    image.transparentIndex = b->transparentIndex;
+    return true;
 }
 
-uint32_t TextureSource::AnimationFrame(uint32_t, double) {
-    return 0;
+uint32_t TextureSource::AnimationFrame(uint32_t animation, double seconds) {
+    return AnimationStore::Get().FrameAt(animation, seconds);
 }
 
 } // namespace kestrom

@@ -5,11 +5,12 @@
 namespace kestrom {
 
 // An 8-bit palette picture as the renderer samples it: width x height indices, rows `stride`
-// bytes apart, and 256 palette entries 0x00RRGGBB.
+// bytes apart, 256 palette entries 0x00RRGGBB, and the index whose pixels are not drawn.
 struct PaletteImage {
     int32_t width = 0, height = 0, stride = 0;
     const uint8_t* indices = nullptr;
     const uint32_t* palette = nullptr;
+    int32_t transparentIndex = -1; // -1: every pixel is drawn
 };
 
 // The renderer's view of the bitmap and 2D animation store: how to read a bitmap's pixels and
@@ -17,6 +18,7 @@ struct PaletteImage {
 // which never happens during a render (every engine call comes from one thread).
 class TextureSource {
 public:
+    // False (image untouched) for anything but a live bitmap with pixels.
     static bool Bitmap(uint32_t bitmap, PaletteImage& image);
     // The bitmap of the animation's first view for the frame showing `seconds` into its cycle.
     static uint32_t AnimationFrame(uint32_t animation, double seconds);

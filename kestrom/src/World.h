@@ -97,6 +97,9 @@ public:
     // Counts geometry edits (points, membership, flips, resets) so caches built from the
     // geometry, such as the picking tree, know when they are stale.
     uint64_t editVersion = 0;
+    // Counts changes of an existing point's brightness, so a cache of brightness by point
+    // handle knows when it is stale (new points bring new handles).
+    uint64_t brightnessVersion = 0;
     uint32_t usedBackground = 0;
     uint8_t fogRgb[3] = {0, 0, 0};
     double fogIntensity = 0;

@@ -108,3 +108,18 @@ EXPORT void QOR_engine_copy_image_from_dc_to_screen(void) {}
 EXPORT int32_t QOR_engine_get_window_image(int64_t, const uint8_t**, int32_t*, int32_t*, int32_t*) {
     return 0;
 }
+
+// The empty world that the load makes last, answered without being recorded like its cameras.
+EXPORT int32_t QOR_engine_load_world(const char*, const char*, const char*, int32_t) {
+    return 1;
+}
+EXPORT int32_t QOR_group_create(const char*) {
+    static int32_t next = 500;
+    return ++next;
+}
+EXPORT int32_t QOR_engine_set_atmospheric_effect_intensity(double) {
+    return 1;
+}
+EXPORT int32_t QOR_group_get_number_of_polygons(int32_t) {
+    return 0;
+}

@@ -2,7 +2,6 @@
 #include "BitmapFiles.h"
 
 #include <QGuiApplication>
-
 #include <cstddef>
 #include <cstdint>
 #include <string>

@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-
 #include <cstdio>
 
 namespace {
@@ -49,7 +48,8 @@ int main(int argc, char** argv) {
         for (int x = 0; x < 5; ++x)
             rgb.setPixel(x, y, qRgb(x * 50, y * 60, 90));
     const QString art = out.filePath("world/brick.bmp");
-    if (!pal.save(out.filePath("bitmap/palette.bmp"), "BMP") || !rgb.save(out.filePath("bitmap/rgb.bmp"), "BMP") ||
+    if (!pal.save(out.filePath("bitmap/palette.bmp"), "BMP") ||
+        !rgb.save(out.filePath("bitmap/rgb.bmp"), "BMP") ||
         !rgb.save(out.filePath("bitmap/rgb.jpg"), "JPEG") || !pal.save(art, "BMP"))
         return 1;
     if (!WriteText(out.filePath("xfile/box.x"), kMesh))
@@ -76,7 +76,8 @@ int main(int argc, char** argv) {
         QOR_polygon_set_name(p, "p");
     }
     const uint8_t c[3] = {1, 2, 3};
-    QOR_point_set_rgb(QOR_polygon_get_first_point(QOR_group_get_first_polygon(root)), QOR_group_get_first_polygon(root), c);
+    QOR_point_set_rgb(QOR_polygon_get_first_point(QOR_group_get_first_polygon(root)),
+                      QOR_group_get_first_polygon(root), c);
     const double pts[6] = {0, 0, 0, 1, 1, 1};
     QOR_track_create("t", 0, pts, 2);
     QOR_camera_create("c");

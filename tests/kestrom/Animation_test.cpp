@@ -2,7 +2,6 @@
 
 #include <QImage>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -64,14 +63,20 @@ TEST_P(AnimationBadArguments, AreRefusedWithZero) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, AnimationBadArguments,
-    ::testing::Values(BadCall{"DirectionZero", [](int32_t an, int32_t bm) { return QOR_animation_add_bitmap(an, 0, bm, 0); }},
-                      BadCall{"DirectionSix", [](int32_t an, int32_t bm) { return QOR_animation_add_bitmap(an, 6, bm, 0); }},
-                      BadCall{"PositionPastTheEnd", [](int32_t an, int32_t bm) { return QOR_animation_add_bitmap(an, 1, bm, 2); }},
-                      BadCall{"NegativePosition", [](int32_t an, int32_t bm) { return QOR_animation_add_bitmap(an, 1, bm, -1); }},
-                      BadCall{"NotABitmap", [](int32_t an, int32_t) { return QOR_animation_add_bitmap(an, 1, an, 0); }},
-                      BadCall{"TimeOfMissingPosition", [](int32_t an, int32_t) { return QOR_animation_set_frame_time(an, 1, 5); }},
-                      BadCall{"NegativeTime", [](int32_t an, int32_t) { return QOR_animation_set_frame_time(an, 0, -5); }},
-                      BadCall{"SaveFlagTwo", [](int32_t an, int32_t) { return QOR_animation_set_save_flag(an, 2); }}),
+    ::testing::Values(
+        BadCall{"DirectionZero",
+                [](int32_t an, int32_t bm) { return QOR_animation_add_bitmap(an, 0, bm, 0); }},
+        BadCall{"DirectionSix",
+                [](int32_t an, int32_t bm) { return QOR_animation_add_bitmap(an, 6, bm, 0); }},
+        BadCall{"PositionPastTheEnd",
+                [](int32_t an, int32_t bm) { return QOR_animation_add_bitmap(an, 1, bm, 2); }},
+        BadCall{"NegativePosition",
+                [](int32_t an, int32_t bm) { return QOR_animation_add_bitmap(an, 1, bm, -1); }},
+        BadCall{"NotABitmap", [](int32_t an, int32_t) { return QOR_animation_add_bitmap(an, 1, an, 0); }},
+        BadCall{"TimeOfMissingPosition",
+                [](int32_t an, int32_t) { return QOR_animation_set_frame_time(an, 1, 5); }},
+        BadCall{"NegativeTime", [](int32_t an, int32_t) { return QOR_animation_set_frame_time(an, 0, -5); }},
+        BadCall{"SaveFlagTwo", [](int32_t an, int32_t) { return QOR_animation_set_save_flag(an, 2); }}),
     [](const ::testing::TestParamInfo<BadCall>& i) { return std::string(i.param.name); });
 
 TEST_F(Animations, NamesEnumerationAndDeleteRecolourTheirPolygons) {

@@ -1,5 +1,7 @@
 #include "kestrom/kestrom.h"
 
+#include <QImage>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 TEST(EngineSetup, SetUpCallsAcceptTheEditorsValues) {
@@ -28,5 +30,22 @@ TEST(EngineSetup, CloseReturnsTheEngineToItsStartState) {
     QOR_engine_set_speaker_mode(0);
     EXPECT_EQ(1, QOR_engine_close());
     EXPECT_EQ(1, QOR_engine_get_speaker_mode());
+    EXPECT_EQ(1, QOR_engine_is_engine_empty());
+}
+
+TEST(EngineSetup, LoadedBitmapsAndAnimationsMakeTheEngineNotEmpty) {
+    QTemporaryDir dir;
+    QImage one(1, 1, QImage::Format_Indexed8);
+    one.setColorTable({qRgb(1, 2, 3)});
+    one.fill(0);
+    ASSERT_TRUE(one.save(dir.filePath("one.bmp"), "BMP"));
+    QOR_engine_close();
+    ASSERT_NE(0, QOR_bitmap_load(dir.filePath("one").toLocal8Bit().constData(), -1));
+    EXPECT_EQ(0, QOR_engine_is_engine_empty());
+    QOR_engine_close();
+    EXPECT_EQ(1, QOR_engine_is_engine_empty());
+    const int32_t anim = QOR_animation_create("a");
+    EXPECT_EQ(0, QOR_engine_is_engine_empty());
+    QOR_animation_delete(anim);
     EXPECT_EQ(1, QOR_engine_is_engine_empty());
 }

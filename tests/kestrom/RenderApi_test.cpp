@@ -1,5 +1,7 @@
 #include "RenderScene.h"
 
+#include <vector>
+
 #include <cmath>
 
 using Projection = RenderScene;
@@ -49,6 +51,31 @@ TEST_F(Projection, PickAgreesWithThePictureAtEveryPixel) {
             drawn += polygon != 0;
         }
     EXPECT_GT(drawn, 100);
+}
+
+TEST_F(Projection, PickFindsEveryTileOfAWallDeepInTheSearchTree) {
+    // Enough triangles for a search tree several levels deep: every drawn pixel must be picked,
+    // and be picked as the tile whose colour it shows.
+    const int32_t g = QOR_group_create("g");
+    std::vector<int32_t> tiles;
+    for (int row = 0; row < 6; ++row)
+        for (int col = 0; col < 8; ++col)
+            tiles.push_back(Square(g, 10, 7 - 2 * col, 5 - 2 * row, 0.9, 10 + col * 20, 10 + row * 30, 7));
+    Render();
+    int drawn = 0;
+    for (int32_t y = 0; y < kHeight; ++y)
+        for (int32_t x = 0; x < kWidth; ++x) {
+            double hit[3];
+            int32_t entity = 0, polygon = 0;
+            QOR_engine_2D_point_to_3D(x, y, hit, &entity, &polygon);
+            uint32_t expected = 0;
+            for (size_t i = 0; i < tiles.size(); ++i)
+                if (tiles[i] == polygon)
+                    expected = static_cast<uint32_t>((10 + (i % 8) * 20) << 16 | (10 + (i / 8) * 30) << 8 | 7);
+            ASSERT_EQ(expected, Pixel(x, y)) << x << "," << y;
+            drawn += polygon != 0;
+        }
+    EXPECT_GT(drawn, 1000);
 }
 
 TEST_F(Projection, PickAtAProjectedCentreFindsTheSamePolygon) {

@@ -1,5 +1,7 @@
 #include "RenderScene.h"
 
+#include <QImage>
+#include <QTemporaryDir>
 #include <cmath>
 #include <vector>
 
@@ -230,4 +232,39 @@ TEST_F(RendererPixels, ConcavePolygonLeavesItsNotchEmptyInPictureAndPick) {
     EXPECT_EQ(-1, QOR_engine_2D_point_to_3D(34, 21, hit, &entity, &polygon));
     EXPECT_EQ(1, QOR_engine_2D_point_to_3D(27, 19, hit, &entity, &polygon));
     EXPECT_EQ(p, polygon);
+}
+
+TEST_F(RendererPixels, DcNumberIsNoWorldHandleAndSavesTheRenderedPicture) {
+    // DC numbers and world handles come from one counter: whatever is created before or after
+    // the window, no handle equals its DC, so saving by number finds the picture.
+    QTemporaryDir dir;
+    QImage one(1, 1, QImage::Format_Indexed8);
+    one.setColorTable({qRgb(1, 2, 3)});
+    one.fill(0);
+    ASSERT_TRUE(one.save(dir.filePath("one.bmp"), "BMP"));
+    const int32_t before = QOR_group_create("before");
+    constexpr int64_t kOther = kWindow + 7;
+    ASSERT_EQ(1, QOR_engine_set_window_size(kOther, kWidth, kHeight));
+    std::vector<int32_t> handles = {camera, before, QOR_group_create("after"),
+                                    QOR_bitmap_load(dir.filePath("one").toLocal8Bit().constData(), -1)};
+    Square(before, 10, 0, 0, 2, 10, 20, 30);
+    const int32_t otherDc = QOR_engine_render_on_dc(kOther, camera);
+    Render();
+    for (int i = 0; i < 20; ++i)
+        handles.push_back(QOR_animation_create("a"));
+    for (const int32_t h : handles) {
+        EXPECT_NE(dc, h);
+        EXPECT_NE(otherDc, h);
+    }
+    EXPECT_NE(dc, otherDc);
+    const QString file = dir.filePath("shot.bmp");
+    ASSERT_EQ(1, QOR_utilities_save_bitmap24(otherDc, file.toLocal8Bit().constData()));
+    const QImage shot(file);
+    ASSERT_EQ(kWidth, shot.width());
+    EXPECT_EQ(qRgb(10, 20, 30), shot.pixel(32, 24));
+    EXPECT_EQ(qRgb(0, 0, 0), shot.pixel(0, 0));
+    ASSERT_EQ(1, QOR_utilities_save_bitmap24(handles[3], file.toLocal8Bit().constData()));
+    EXPECT_EQ(QSize(1, 1), QImage(file).size());
+    QOR_engine_release_window(kOther);
+    EXPECT_EQ(-1, QOR_utilities_save_bitmap24(otherDc, file.toLocal8Bit().constData()));
 }

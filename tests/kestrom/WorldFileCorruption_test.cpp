@@ -6,12 +6,10 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <gtest/gtest.h>
 #include <limits>
 #include <string>
 #include <vector>
@@ -58,7 +56,13 @@ std::string Chunk(const char* tag, const std::string& payload) {
 
 std::string Motion() {
     Bytes m;
-    m.Put<int32_t>(0).Text("").Put<uint8_t>(0).Put<uint32_t>(0xFFFFFFFFu).Doubles(5).Text("").Put<uint32_t>(0xFFFFFFFFu);
+    m.Put<int32_t>(0)
+        .Text("")
+        .Put<uint8_t>(0)
+        .Put<uint32_t>(0xFFFFFFFFu)
+        .Doubles(5)
+        .Text("")
+        .Put<uint32_t>(0xFFFFFFFFu);
     m.Doubles(3).Put<int32_t>(0).Doubles(1 + 3 + 3 + 3);
     return m.s;
 }
@@ -79,20 +83,35 @@ struct Parts {
         bmps.Put<uint32_t>(bitmapCount).Text(bitmapName).Put<int16_t>(-1);
         Bytes matl;
         matl.Put<uint32_t>(1).Put<uint8_t>(1).Put<uint8_t>(1).Put<uint8_t>(2).Put<uint8_t>(3);
-        matl.Put<uint32_t>(0).Put<uint32_t>(0xFFFFFFFFu).Doubles(1).Put<int32_t>(0).Put<int32_t>(0).Put<int16_t>(-1);
+        matl.Put<uint32_t>(0)
+            .Put<uint32_t>(0xFFFFFFFFu)
+            .Doubles(1)
+            .Put<int32_t>(0)
+            .Put<int32_t>(0)
+            .Put<int16_t>(-1);
         matl.Put<uint8_t>(0).Put<uint8_t>(0);
         Bytes grps;
         grps.Put<uint32_t>(1).Put<uint32_t>(groupFather).Put<uint32_t>(0).Text("g").Put<uint8_t>(2);
         grps.Doubles(15).s += Motion();
         grps.Doubles(1).Put<int32_t>(0);
         Bytes poly;
-        poly.Put<uint32_t>(1).Put<uint32_t>(polygonGroup).Put<uint32_t>(0).Put<uint16_t>(pointCount).Put<uint8_t>(0);
+        poly.Put<uint32_t>(1)
+            .Put<uint32_t>(polygonGroup)
+            .Put<uint32_t>(0)
+            .Put<uint16_t>(pointCount)
+            .Put<uint8_t>(0);
         Bytes pnts;
         pnts.Put<uint64_t>(pointsDeclared);
         for (int i = 0; i < pointCount; ++i)
-            pnts.Put<double>(i == 0 ? firstX : i).Doubles(2).Put<float>(0).Put<float>(0).Put<float>(0).Put<float>(0).Put<float>(0);
-        return head.s + Chunk("BMPS", bmps.s) + Chunk("MATL", matl.s) + Chunk("GRPS", grps.s) + Chunk("POLY", poly.s) +
-               Chunk("PNTS", pnts.s) + Chunk("END ", "");
+            pnts.Put<double>(i == 0 ? firstX : i)
+                .Doubles(2)
+                .Put<float>(0)
+                .Put<float>(0)
+                .Put<float>(0)
+                .Put<float>(0)
+                .Put<float>(0);
+        return head.s + Chunk("BMPS", bmps.s) + Chunk("MATL", matl.s) + Chunk("GRPS", grps.s) +
+               Chunk("POLY", poly.s) + Chunk("PNTS", pnts.s) + Chunk("END ", "");
     }
 };
 
@@ -118,24 +137,98 @@ std::string Patch(std::string s, size_t at, const std::string& with) {
 const Case kCases[] = {
     {"Empty", [] { return std::string(); }, "neither"},
     {"HeaderOnly", [] { return Valid().substr(0, 16); }, "end chunk"},
-    {"TruncatedHalfway", [] { const std::string v = Valid(); return v.substr(0, v.size() / 2); }, "past the end"},
-    {"MissingEndChunk", [] { const std::string v = Valid(); return v.substr(0, v.size() - 20); }, "end chunk"},
+    {"TruncatedHalfway",
+     [] {
+         const std::string v = Valid();
+         return v.substr(0, v.size() / 2);
+     },
+     "past the end"},
+    {"MissingEndChunk",
+     [] {
+         const std::string v = Valid();
+         return v.substr(0, v.size() - 20);
+     },
+     "end chunk"},
     {"WrongMagic", [] { return Patch(Valid(), 0, "KESTWLX"); }, "neither"},
     {"FutureMajorVersion", [] { return Patch(Valid(), 8, std::string("\x02\x00", 2)); }, "version 2"},
-    {"FlippedPayloadByte", [] { std::string v = Valid(); v[40] ^= 0x55; return v; }, "checksum"},
-    {"ChunkLengthPastTheEnd", [] { return Patch(Valid(), 16 + 8, std::string("\xff\xff\xff\xff\xff\xff\xff\x7f", 8)); }, "past the end"},
+    {"FlippedPayloadByte",
+     [] {
+         std::string v = Valid();
+         v[40] ^= 0x55;
+         return v;
+     },
+     "checksum"},
+    {"ChunkLengthPastTheEnd",
+     [] { return Patch(Valid(), 16 + 8, std::string("\xff\xff\xff\xff\xff\xff\xff\x7f", 8)); },
+     "past the end"},
     {"BytesAfterTheEnd", [] { return Valid() + "tail"; }, "after the end"},
-    {"BitmapNameClimbsOut", [] { Parts p; p.bitmapName = "../evil.bmp"; return p.File(); }, "../evil.bmp"},
-    {"BitmapNameWithSeparator", [] { Parts p; p.bitmapName = "sub/evil.bmp"; return p.File(); }, "sub/evil.bmp"},
-    {"BitmapNameWithBackslash", [] { Parts p; p.bitmapName = "..\\evil.bmp"; return p.File(); }, "evil.bmp"},
-    {"HugeBitmapCount", [] { Parts p; p.bitmapCount = 0xFFFFFFF0u; return p.File(); }, "BMPS"},
-    {"PolygonInMissingGroup", [] { Parts p; p.polygonGroup = 7; return p.File(); }, "missing group"},
-    {"GroupIsItsOwnFather", [] { Parts p; p.groupFather = 0; return p.File(); }, "father"},
-    {"PointCountDisagrees", [] { Parts p; p.pointsDeclared = 4; return p.File(); }, "point count"},
-    {"NotANumberCoordinate", [] { Parts p; p.firstX = std::numeric_limits<double>::quiet_NaN(); return p.File(); }, "PNTS"},
-    {"InfiniteCoordinate", [] { Parts p; p.firstX = std::numeric_limits<double>::infinity(); return p.File(); }, "PNTS"},
-    {"BinaryDirectX", [] { return std::string("xof 0302bin 0032") + std::string(40, '\0'); }, "binary or compressed"},
-    {"CompressedDirectX", [] { return std::string("xof 0302tzip0032") + std::string(40, 'z'); }, "binary or compressed"},
+    {"BitmapNameClimbsOut",
+     [] {
+         Parts p;
+         p.bitmapName = "../evil.bmp";
+         return p.File();
+     },
+     "../evil.bmp"},
+    {"BitmapNameWithSeparator",
+     [] {
+         Parts p;
+         p.bitmapName = "sub/evil.bmp";
+         return p.File();
+     },
+     "sub/evil.bmp"},
+    {"BitmapNameWithBackslash",
+     [] {
+         Parts p;
+         p.bitmapName = "..\\evil.bmp";
+         return p.File();
+     },
+     "evil.bmp"},
+    {"HugeBitmapCount",
+     [] {
+         Parts p;
+         p.bitmapCount = 0xFFFFFFF0u;
+         return p.File();
+     },
+     "BMPS"},
+    {"PolygonInMissingGroup",
+     [] {
+         Parts p;
+         p.polygonGroup = 7;
+         return p.File();
+     },
+     "missing group"},
+    {"GroupIsItsOwnFather",
+     [] {
+         Parts p;
+         p.groupFather = 0;
+         return p.File();
+     },
+     "father"},
+    {"PointCountDisagrees",
+     [] {
+         Parts p;
+         p.pointsDeclared = 4;
+         return p.File();
+     },
+     "point count"},
+    {"NotANumberCoordinate",
+     [] {
+         Parts p;
+         p.firstX = std::numeric_limits<double>::quiet_NaN();
+         return p.File();
+     },
+     "PNTS"},
+    {"InfiniteCoordinate",
+     [] {
+         Parts p;
+         p.firstX = std::numeric_limits<double>::infinity();
+         return p.File();
+     },
+     "PNTS"},
+    {"BinaryDirectX", [] { return std::string("xof 0302bin 0032") + std::string(40, '\0'); },
+     "binary or compressed"},
+    {"CompressedDirectX", [] { return std::string("xof 0302tzip0032") + std::string(40, 'z'); },
+     "binary or compressed"},
 };
 
 class CorruptWorldFile : public ::testing::TestWithParam<Case> {};
@@ -190,7 +283,8 @@ TEST_P(CorruptWorldFile, FailsCleanlyAndLeavesTheWorldAlone) {
     EXPECT_EQ(0, QOR_engine_add_world(path.toLocal8Bit().constData(), "", bitmaps.c_str(), nullptr));
     EXPECT_EQ(before, snapshot::World());
     EXPECT_EQ(QStringList{"level"}, QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot));
-    EXPECT_EQ(QStringList{"broken.wld"}, QDir(dir.filePath("level")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot));
+    EXPECT_EQ(QStringList{"broken.wld"},
+              QDir(dir.filePath("level")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CorruptWorldFile, ::testing::ValuesIn(kCases),

@@ -22,7 +22,8 @@ inline std::string BitmapName(int32_t h) {
         return "-";
     const std::string n = Name(h);
     const size_t cut = n.find_last_of('/');
-    return (cut == std::string::npos ? n : n.substr(cut + 1)) + "#" + std::to_string(QOR_bitmap_get_transparent_index(h));
+    return (cut == std::string::npos ? n : n.substr(cut + 1)) + "#" +
+           std::to_string(QOR_bitmap_get_transparent_index(h));
 }
 
 struct Text {
@@ -49,15 +50,16 @@ inline std::string World() {
     Text t;
     double v[9];
     for (int32_t g = QOR_group_get_first_group(); g; g = QOR_group_get_next(g)) {
-        t << "\ngroup" << Name(g) << "father" << Name(QOR_group_get_father_group(g)) << QOR_group_is_disable(g)
-          << QOR_group_is_static(g);
+        t << "\ngroup" << Name(g) << "father" << Name(QOR_group_get_father_group(g))
+          << QOR_group_is_disable(g) << QOR_group_is_static(g);
         QOR_group_get_location(g, &v[0], &v[1], &v[2]);
         t.V(v);
         QOR_group_calculate_axis_system(g, v, v + 3, v + 6);
         t.V(v, 9);
         QOR_group_get_rotate_reference_point(g, v);
         t.V(v);
-        t << QOR_group_get_chase_type(g) << QOR_group_get_chase_distance(g) << QOR_group_get_chase_softness(g);
+        t << QOR_group_get_chase_type(g) << QOR_group_get_chase_distance(g)
+          << QOR_group_get_chase_softness(g);
         QOR_group_get_chase_offset(g, v);
         t.V(v);
         char chase[256] = {};
@@ -80,8 +82,9 @@ inline std::string World() {
             QOR_polygon_get_color(p, &r, &gr, &b);
             t << "\n  polygon" << Name(p) << r << gr << b << BitmapName(QOR_polygon_get_bitmap_handle(p))
               << Name(QOR_polygon_get_animation(p)) << BitmapName(QOR_polygon_get_second_bitmap(p))
-              << QOR_polygon_get_translucent(p) << QOR_polygon_is_rotated(p) << QOR_polygon_get_light_diminution(p)
-              << QOR_polygon_get_brightness(p) << QOR_polygon_get_specular_shining(p) << QOR_polygon_get_orientation(p)
+              << QOR_polygon_get_translucent(p) << QOR_polygon_is_rotated(p)
+              << QOR_polygon_get_light_diminution(p) << QOR_polygon_get_brightness(p)
+              << QOR_polygon_get_specular_shining(p) << QOR_polygon_get_orientation(p)
               << QOR_polygon_is_disabled(p) << QOR_polygon_get_transparent_index(p);
             for (int32_t q = QOR_polygon_get_first_point(p); q; q = QOR_point_get_next_point(q)) {
                 uint8_t rgb[3] = {};
@@ -101,10 +104,11 @@ inline std::string World() {
         QOR_camera_get_location1(c, v);
         t.V(v);
         QOR_camera_get_axis_system(c, v, v + 3, v + 6);
-        t.V(v, 9) << QOR_camera_get_zoom(c) << QOR_camera_get_distance_from_eye(c) << QOR_camera_get_chase_type(c)
-                  << QOR_camera_get_chase_distance(c) << QOR_camera_get_chase_softness(c)
-                  << Name(QOR_camera_get_track_handle(c)) << QOR_camera_get_absolute_speed(c)
-                  << QOR_camera_get_friction(c) << QOR_camera_get_elasticity(c) << QOR_camera_get_max_speed(c);
+        t.V(v, 9) << QOR_camera_get_zoom(c) << QOR_camera_get_distance_from_eye(c)
+                  << QOR_camera_get_chase_type(c) << QOR_camera_get_chase_distance(c)
+                  << QOR_camera_get_chase_softness(c) << Name(QOR_camera_get_track_handle(c))
+                  << QOR_camera_get_absolute_speed(c) << QOR_camera_get_friction(c)
+                  << QOR_camera_get_elasticity(c) << QOR_camera_get_max_speed(c);
         QOR_camera_get_force(c, v);
         t.V(v);
         QOR_camera_get_track_offset(c, v);
@@ -116,7 +120,8 @@ inline std::string World() {
         t << "\nlight" << Name(l) << QOR_light_get_type_of_light(l) << rgb[0] << rgb[1] << rgb[2]
           << QOR_light_get_ambient(l) << QOR_light_get_diffuse(l) << QOR_light_get_specular(l)
           << QOR_light_get_specular_shining(l) << QOR_light_get_distance_reach(l)
-          << Name(QOR_light_get_entity_to_light(l)) << QOR_light_is_disabled(l) << QOR_light_is_ray_tracing(l);
+          << Name(QOR_light_get_entity_to_light(l)) << QOR_light_is_disabled(l)
+          << QOR_light_is_ray_tracing(l);
         QOR_light_get_location(l, v);
         t.V(v);
         QOR_light_get_direction(l, v);
@@ -130,9 +135,9 @@ inline std::string World() {
         }
     }
     for (int32_t b = QOR_background_get_first_background(); b; b = QOR_background_get_next(b))
-        t << "\nbackground" << Name(b) << BitmapName(QOR_background_get_bitmap(b)) << QOR_background_get_bottom(b)
-          << QOR_background_get_bottom_intensity(b) << QOR_background_get_distance(b)
-          << QOR_background_get_intensity_step(b);
+        t << "\nbackground" << Name(b) << BitmapName(QOR_background_get_bitmap(b))
+          << QOR_background_get_bottom(b) << QOR_background_get_bottom_intensity(b)
+          << QOR_background_get_distance(b) << QOR_background_get_intensity_step(b);
     for (int32_t a = QOR_animation_get_first_animation(); a; a = QOR_animation_get_next(a)) {
         t << "\nanimation" << Name(a) << QOR_animation_get_save_flag(a);
         for (int32_t p = 0; p < QOR_animation_get_number_of_frames(a); ++p) {

@@ -3,9 +3,7 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
-
 #include <string>
 
 namespace {
@@ -124,15 +122,16 @@ TEST_P(BadXFiles, FailWithMinusOneAndKeepTheWorld) {
 INSTANTIATE_TEST_SUITE_P(
     Table, BadXFiles,
     ::testing::Values(
-        BadMesh{"Binary", "xof 0302bin 0032\x01\x02\x03"},
-        BadMesh{"Compressed", "xof 0303bzip0032zzzzzzzz"},
+        BadMesh{"Binary", "xof 0302bin 0032\x01\x02\x03"}, BadMesh{"Compressed", "xof 0303bzip0032zzzzzzzz"},
         BadMesh{"VertexIndexOutOfRange", "xof 0302txt 0032 Mesh { 1; 0;0;0;; 1; 3; 0,1,2;; }"},
         BadMesh{"HugeCount", "xof 0302txt 0032 Mesh { 4000000000; 0;0;0;; }"},
         BadMesh{"Unclosed", "xof 0302txt 0032 Frame A { Frame B { "},
-        BadMesh{"TextureClimbsOut",
-                "xof 0302txt 0032 Mesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3; 0,1,2;; MeshMaterialList { 1; 1; 0;; "
-                "Material { 1;1;1;1;; 0; 0;0;0;; 0;0;0;; TextureFilename { \"../../secret.bmp\"; } } } }"},
-        BadMesh{"MissingMaterialReference", "xof 0302txt 0032 Mesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3; 0,1,2;; "
-                                            "MeshMaterialList { 1; 1; 0;; { Nowhere } } }"},
+        BadMesh{
+            "TextureClimbsOut",
+            "xof 0302txt 0032 Mesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3; 0,1,2;; MeshMaterialList { 1; 1; 0;; "
+            "Material { 1;1;1;1;; 0; 0;0;0;; 0;0;0;; TextureFilename { \"../../secret.bmp\"; } } } }"},
+        BadMesh{"MissingMaterialReference",
+                "xof 0302txt 0032 Mesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3; 0,1,2;; "
+                "MeshMaterialList { 1; 1; 0;; { Nowhere } } }"},
         BadMesh{"NotANumber", "xof 0302txt 0032 Mesh { 1; 0;nan;0;; 0;; }"}),
     [](const ::testing::TestParamInfo<BadMesh>& i) { return std::string(i.param.name); });

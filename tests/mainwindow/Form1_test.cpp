@@ -1,4 +1,5 @@
 #include "app/ErrorHandling.h"
+#include "app/FileDialog.h"
 #include "app/LocaleResources.h"
 #include "app/MsgBox.h"
 #include "app/Preferences.h"
@@ -21,11 +22,13 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLibrary>
 #include <QMenu>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QToolBar>
 #include <gtest/gtest.h>
 #include <map>
@@ -55,7 +58,7 @@ protected:
         KestromLibrary::SetLibraryPath(QString());
         SetEndProgramAction(nullptr);
         SetErrorWindowRunner(nullptr);
-        SetSaveStandInAction(nullptr);
+        SetFileDialogResponder(nullptr);
         SetShellOpenAction(nullptr);
     }
 
@@ -291,11 +294,17 @@ INSTANTIATE_TEST_SUITE_P(Lines, ParseCommandTest,
                                            CommandCase{"\"a.wld\" \"b.wld\"", "a.wld\" \"b.wld"}));
 
 TEST_F(Form1Load, CommandLinePathIsOpenedAndQuotesOnlyMakeANewWorld) {
+    QTemporaryDir folder;
+    const QString world = folder.filePath(QStringLiteral("my world.wld"));
+    QOR_engine_close();
+    QOR_group_create("box");
+    ASSERT_EQ(1, QOR_engine_save(QFile::encodeName(world).constData(), 0, 4611));
     {
         Form1 form1;
-        form1.SetCommandLine(QStringLiteral(" \"/worlds/my world.wld\" "));
+        form1.SetCommandLine(QStringLiteral(" \"") + world + QStringLiteral("\" "));
         form1.Show();
-        EXPECT_EQ(QStringLiteral("/worlds/my world.wld"), CurrentWorldFile);
+        EXPECT_EQ(world, CurrentWorldFile);
+        EXPECT_TRUE(form1.WorldLoaded());
         form1.close();
     }
     {
@@ -448,7 +457,8 @@ TEST_F(Form1Menus, DesignStatesShortcutsAndPopUpsAreInPlace) {
     EXPECT_FALSE(form1->MenuItem(QStringLiteral("mnuUndo"))->isVisible());
     EXPECT_FALSE(form1->MenuItem(QStringLiteral("mnuRedo"))->isVisible());
     EXPECT_FALSE(form1->MenuItem(QStringLiteral("mnuMru_0"))->isVisible());
-    EXPECT_FALSE(form1->MenuItem(QStringLiteral("mnuAddWorld"))->isEnabled());
+    // The new world of the start is open: Add World and the workspace work on it.
+    EXPECT_TRUE(form1->MenuItem(QStringLiteral("mnuAddWorld"))->isEnabled());
     EXPECT_EQ(QKeySequence(Qt::CTRL | Qt::Key_A), form1->MenuItem(QStringLiteral("mnuRedo"))->shortcut());
     EXPECT_EQ(QKeySequence(Qt::Key_F12), form1->MenuItem(QStringLiteral("mnuRedrawAllViews"))->shortcut());
     EXPECT_EQ(QKeySequence(Qt::CTRL | Qt::Key_X),
@@ -458,7 +468,7 @@ TEST_F(Form1Menus, DesignStatesShortcutsAndPopUpsAreInPlace) {
          {"mnuModelGallery", "mnuTexture", "mnuWinView", "mnuGroupMenu", "mnuLightMenu", "mnuCamTrkBkMenu"})
         EXPECT_FALSE(form1->Menu(QString::fromLatin1(name))->menuAction()->isVisible()) << name;
     EXPECT_TRUE(form1->MenuItem(QStringLiteral("mnuHelpSubMnu_2"))->isSeparator());
-    EXPECT_FALSE(form1->tabWorkspace()->isEnabled());
+    EXPECT_TRUE(form1->tabWorkspace()->isEnabled());
 }
 
 TEST_F(Form1Menus, HelpOpensTheHelpFileBesideTheProgram) {
@@ -506,14 +516,14 @@ protected:
         form1->Show();
         ActionUndoRedo entry;
         UndoRedoStack->Push(entry);
-        SetSaveStandInAction([this] {
+        // The new world saves through Save As: its dialog chooses a file, or is cancelled.
+        SetFileDialogResponder([this](const FileDialogRequest&) {
             ++saves;
-            if (GetParam().saveCompletes)
-                UndoRedoStack->SetSaveMarker();
+            return GetParam().saveCompletes ? folder.filePath(QStringLiteral("closing.wld")) : QString();
         });
     }
     void TearDown() override {
-        SetSaveStandInAction(nullptr);
+        SetFileDialogResponder(nullptr);
         if (UndoRedoStack)
             UndoRedoStack->SetSaveMarker();
         form1->close();
@@ -527,6 +537,7 @@ protected:
         EXPECT_EQ(GetParam().answer == vbYes ? 1 : 0, saves);
     }
 
+    QTemporaryDir folder;
     std::unique_ptr<Form1> form1;
     int saves = 0;
 };

@@ -1,0 +1,255 @@
+#include "mainwindow/WorldSave.h"
+
+#include "app/ErrorHandling.h"
+#include "app/FileDialog.h"
+#include "app/FileFunctions.h"
+#include "app/LocaleResources.h"
+#include "app/MsgBox.h"
+#include "app/ProgramFolder.h"
+#include "app/ProgramStarter.h"
+#include "engine/Qor.h"
+#include "mainwindow/BusyCursor.h"
+#include "mainwindow/Form1.h"
+#include "mainwindow/HiddenGroupsForSave.h"
+#include "mainwindow/MostRecentUsedFiles.h"
+#include "mainwindow/WorldDocument.h"
+#include "undo/ActionUndoRedo_Stack.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <filesystem>
+
+namespace {
+
+const QString kForm = QStringLiteral("Form1");
+const QString kSaveWorldFilter =
+    QStringLiteral("*.wld|*.wld|*.plomex|*.plomex|*.qor|*.qor|*.kestrom|*.kestrom");
+const QString kBitmaps = QStringLiteral("bitmaps");
+
+std::function<void(SaveStage, const QString&)>& StageHook() {
+    static std::function<void(SaveStage, const QString&)> hook;
+    return hook;
+}
+
+void AtStage(SaveStage stage, const QString& tempFolder) {
+    if (StageHook())
+        StageHook()(stage, tempFolder);
+}
+
+QString Native(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+
+QString EngineReason() {
+    char line[512] = {};
+    if (QOR_engine_get_last_log_line(line, static_cast<int32_t>(sizeof line)) == 1)
+        return QString::fromLocal8Bit(line);
+    return QString();
+}
+
+// The writing half of a save. Everything goes into a fresh folder beside the target first; the
+// bitmaps and then the world file move into place only once the engine wrote them all, and the
+// world file moves by one rename, so the target is never half-written.
+bool WriteWorld(const QString& file, int32_t group, int32_t flags, QString& error) {
+    const QFileInfo target(AbsoluteWorldPath(file));
+    const QString folder = target.absolutePath();
+    const QString name = target.fileName();
+    if (name.isEmpty() || target.isDir()) {
+        error = QStringLiteral("The name does not name a file: %1").arg(Native(target.filePath()));
+        return false;
+    }
+    if (!QFileInfo(folder).isDir()) {
+        error = QStringLiteral("The folder does not exist: %1").arg(Native(folder));
+        return false;
+    }
+    // A unique name made by the system: no folder of the user's can be taken for it.
+    QTemporaryDir temp(QDir(folder).filePath(QStringLiteral(".orvane-save-XXXXXX")));
+    if (!temp.isValid()) {
+        error = QStringLiteral("No temporary folder could be made in %1: %2")
+                    .arg(Native(folder), temp.errorString());
+        return false;
+    }
+    const HiddenGroupsForSave hidden(RootGroup);
+    AtStage(SaveStage::BeforeEngineSave, temp.path());
+    const QString written = QDir(temp.path()).filePath(name);
+    if (QOR_engine_save(QFile::encodeName(written).constData(), group, flags) != 1 ||
+        !QFileInfo(written).isFile()) {
+        error = EngineReason();
+        if (error.isEmpty())
+            error = QStringLiteral("The engine did not write the world.");
+        return false;
+    }
+    AtStage(SaveStage::BeforeMovingIntoPlace, temp.path());
+    const QString writtenBitmaps = QDir(temp.path()).filePath(kBitmaps);
+    if (!QDir(writtenBitmaps).entryList(QDir::Files | QDir::Hidden).isEmpty()) {
+        const QString bitmaps = QDir(folder).filePath(kBitmaps);
+        if (!QFileInfo(bitmaps).isDir() && !QDir().mkpath(bitmaps)) {
+            error = QStringLiteral("The folder for the bitmaps could not be made: %1").arg(Native(bitmaps));
+            return false;
+        }
+        if (MoveFolderFiles(writtenBitmaps, bitmaps)) {
+            error = QStringLiteral("The bitmaps could not be moved into %1").arg(Native(bitmaps));
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(QFile::encodeName(written).toStdString(),
+                            QFile::encodeName(target.absoluteFilePath()).toStdString(), ec);
+    if (ec) {
+        error = QString::fromLocal8Bit(ec.message().c_str());
+        return false;
+    }
+    return true;
+}
+
+template <typename Fn> void RunHandler(const char* proc, Fn&& fn) {
+    try {
+        fn();
+    } catch (...) {
+        TraceAndReportError(kForm, QString::fromLatin1(proc));
+    }
+}
+
+} // namespace
+
+bool QorEngineSave(Form1& form, const QString& File, int32_t Group, int32_t Flags, SaveMarking marking) {
+    QString error;
+    bool written = false;
+    {
+        const BusyCursor busy(form);
+        form.SetStatusPanelText(6, gStr[90]);
+        try {
+            written = WriteWorld(File, Group, Flags, error);
+        } catch (...) {
+            form.SetStatusPanelText(6, QString());
+            ReRaiseError(kForm, QStringLiteral("QorEngineSave"));
+        }
+        form.SetStatusPanelText(6, QString());
+    }
+    if (!written) {
+        MsgBox(QStringLiteral("The world could not be saved as %1.\n%2")
+                   .arg(Native(AbsoluteWorldPath(File)), error),
+               vbOKOnly | vbCritical);
+        SetCaption(form);
+        return false;
+    }
+    if (marking == SaveMarking::MarkSaved && UndoRedoStack)
+        UndoRedoStack->SetSaveMarker();
+    SetCaption(form);
+    return true;
+}
+
+void SetCaption(Form1& form) {
+    const bool unsaved = UndoRedoStack && UndoRedoStack->SaveRequired();
+    form.setWindowTitle(gAppTitle + QStringLiteral(" [") + CurrentWorldFile +
+                        (unsaved ? QStringLiteral("*]") : QStringLiteral("]")));
+}
+
+QString GetSaveAsFile(Form1& form) {
+    try {
+        FileDialogRequest request;
+        request.kind = FileDialogRequest::Kind::Save;
+        request.filter = kSaveWorldFilter;
+        request.fileName = CurrentWorldFile;
+        return ShowFileDialog(&form, request);
+    } catch (...) {
+        return QString();
+    }
+}
+
+QString HoldFile() {
+    return QDir(ProgramFolder()).filePath(QStringLiteral("Hold.wld"));
+}
+
+QString ViewerWorldFile() {
+    return QDir(ProgramFolder()).filePath(QStringLiteral("Viewer Mode/Viewer.wld"));
+}
+
+QString ViewerProgram() {
+    return QDir(ProgramFolder()).filePath(QStringLiteral("Viewer Mode/") + kViewerProgramName);
+}
+
+void mnuSave_Click(Form1& form) {
+    RunHandler("mnuSave_Click", [&] {
+        if (!form.WorldLoaded())
+            return;
+        if (CurrentWorldFile == kUntitledWorld) {
+            mnuSaveAs_Click(form);
+            return;
+        }
+        QorEngineSave(form, CurrentWorldFile, RootGroup, WorldSaveFlags);
+    });
+}
+
+void mnuSaveAs_Click(Form1& form) {
+    RunHandler("mnuSaveAs_Click", [&] {
+        QString path;
+        for (;;) {
+            path = GetSaveAsFile(form);
+            if (path.isEmpty())
+                return;
+            path = AbsoluteWorldPath(path);
+            const QFileInfo existing(path);
+            if (!existing.exists() || existing.isDir())
+                break;
+            const int answer = MsgBox(gStr[15], vbYesNoCancel | vbInformation);
+            if (answer == vbYes)
+                break;
+            if (answer != vbNo)
+                return;
+        }
+        // A failed save was reported; the document keeps its old name.
+        if (!QorEngineSave(form, path, RootGroup, WorldSaveFlags))
+            return;
+        CurrentWorldFile = path;
+        form.setWindowTitle(gAppTitle + QStringLiteral(" - ") + CurrentWorldFile);
+        if (MostRecentUsedFiles* recent = form.RecentFilesList())
+            recent->AddMRUItem(CurrentWorldFile);
+    });
+}
+
+void mnuHold_Click(Form1& form) {
+    RunHandler("mnuHold_Click", [&] {
+        if (form.WorldLoaded())
+            QorEngineSave(form, HoldFile(), RootGroup, WorldSaveFlags, SaveMarking::KeepUnsaved);
+    });
+}
+
+void mnuFetch_Click(Form1& form) {
+    RunHandler("mnuFetch_Click", [&] {
+        if (!QFileInfo(HoldFile()).isFile()) {
+            MsgBox(gStr[60], vbOKOnly | vbInformation);
+            return;
+        }
+        if (MsgBox(gStr[59], vbOKCancel | vbInformation) != vbOK)
+            return;
+        if (!AskToSaveChanges(form))
+            return;
+        // FetchHeldWorld: a held world that does not load leaves the document as it was.
+        if (!LoadWorld(form, HoldFile()))
+            return;
+        CurrentWorldFile = kUntitledWorld;
+        if (UndoRedoStack)
+            UndoRedoStack->SetSaveMarker();
+        form.setWindowTitle(gAppTitle + QStringLiteral(" - ") + CurrentWorldFile);
+    });
+}
+
+void mnuViewerMode_Click(Form1& form) {
+    RunHandler("mnuViewerMode_Click", [&] {
+        if (!form.WorldLoaded())
+            return;
+        QDir().mkpath(QFileInfo(ViewerWorldFile()).absolutePath());
+        if (!QorEngineSave(form, ViewerWorldFile(), RootGroup, WorldSaveFlags, SaveMarking::KeepUnsaved))
+            return;
+        if (!StartProgram(ViewerProgram(), {ViewerWorldFile()}))
+            MsgBox(QStringLiteral("The viewer could not be started:\n%1").arg(Native(ViewerProgram())),
+                   vbOKOnly | vbInformation);
+    });
+}
+
+void SetSaveStageHook(std::function<void(SaveStage, const QString&)> hook) {
+    StageHook() = std::move(hook);
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+class Form1;
+
+// Writing the world document through the engine, and the File and Edit commands that save,
+// hold, fetch or hand the world to the viewer.
+
+// The engine's save flags of a world and of a gallery model.
+inline constexpr int32_t WorldSaveFlags = 4611;
+inline constexpr int32_t ModelSaveFlags = 579;
+
+// Whether a save counts as saving the user's document: Hold and Viewer Mode write copies
+// elsewhere, so the user's own file still has unsaved changes after them.
+enum class SaveMarking { MarkSaved, KeepUnsaved };
+
+// Writes Group and everything under it to File with its bitmaps in "bitmaps" beside it. The
+// engine writes into a fresh temporary folder beside the target; the bitmaps and then the
+// world file are moved into place only when everything was written. Hidden groups are saved
+// enabled and hidden again afterwards. Any failure is reported to the user, leaves the
+// unsaved mark and returns false; the target file is then either the old one or none.
+bool QorEngineSave(Form1& form, const QString& File, int32_t Group, int32_t Flags,
+                   SaveMarking marking = SaveMarking::MarkSaved);
+
+// The caption: title, " [", the file and "]", with "*]" while changes are unsaved.
+void SetCaption(Form1& form);
+// The save dialog, starting with the current file's name; "" when cancelled.
+QString GetSaveAsFile(Form1& form);
+
+// Hold's file, Viewer Mode's world and the viewer program, all in the program folder.
+QString HoldFile();
+QString ViewerWorldFile();
+QString ViewerProgram();
+inline const QString kViewerProgramName = QStringLiteral("orvane-viewer");
+
+// Menu commands; each reports its own failures.
+void mnuSave_Click(Form1& form);
+void mnuSaveAs_Click(Form1& form);
+void mnuHold_Click(Form1& form);
+void mnuFetch_Click(Form1& form);
+void mnuViewerMode_Click(Form1& form);
+
+// Tests step into a save at these points to make it fail part-way.
+enum class SaveStage { BeforeEngineSave, BeforeMovingIntoPlace };
+void SetSaveStageHook(std::function<void(SaveStage stage, const QString& tempFolder)> hook);

@@ -1,0 +1,3 @@
+#include "mainwindow/formTemplate.h"
+
+void formTemplate::ShowModal(Form1&) {}

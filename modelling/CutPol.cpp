@@ -1,0 +1,5 @@
+#include "modelling/CutPol.h"
+
+void CutPolBegin(float&, float&) {}
+void CutPolDrawLine(float&, float&) {}
+void CutPolEnd(float&, float&) {}

@@ -1,0 +1,3 @@
+#include "modelling/formDuplicate.h"
+
+void formDuplicate::ShowModal(QWidget*) {}

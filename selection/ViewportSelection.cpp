@@ -1,0 +1,20 @@
+#include "selection/ViewportSelection.h"
+
+#include "engine/Qor.h"
+
+void MultipleSelectionMouseMove(int16_t, float, float) {}
+void SelectMultiplePoints() {}
+void SelectMultiplePols() {}
+void SelectMultipleObjects() {}
+void ThingsToDoOnSelectedEntityChange() {}
+
+int32_t GetTopMostFatherGrp(int32_t group) {
+    // A father chain never loops in a sound world; the bound keeps a broken one from hanging.
+    for (int guard = 0; group != 0 && guard < 1000000; ++guard) {
+        const int32_t father = QOR_group_get_father_group(group);
+        if (father == 0)
+            break;
+        group = father;
+    }
+    return group;
+}

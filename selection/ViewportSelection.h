@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstdint>
+
+// Stand-ins for what the viewports' mouse handlers ask of the selection: the rubber band's
+// mouse-move step, the point, polygon and object selections of a release (each reads the last
+// press and release points and the modifier keys), the selection-change dispatcher and the
+// top-most father of a group.
+void MultipleSelectionMouseMove(int16_t button, float x, float y);
+void SelectMultiplePoints();
+void SelectMultiplePols();
+void SelectMultipleObjects();
+void ThingsToDoOnSelectedEntityChange();
+// Walks the father groups up from group; group itself when it has no father.
+int32_t GetTopMostFatherGrp(int32_t group);

@@ -1,0 +1,138 @@
+#pragma once
+
+#include "app/ErrorHandling.h"
+#include "app/FileDialog.h"
+#include "app/LocaleResources.h"
+#include "app/MsgBox.h"
+#include "app/ProgramStarter.h"
+#include "app/SettingsStore.h"
+#include "engine/Qor.h"
+#include "mainwindow/Form1.h"
+#include "mainwindow/MostRecentUsedFiles.h"
+#include "mainwindow/WorldDocument.h"
+#include "support/TestEnvironment.h"
+#include "undo/ActionUndoRedo.h"
+#include "undo/ActionUndoRedo_Stack.h"
+
+#include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
+#include <deque>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The real main window on a new world, with its file dialogs and message boxes answered by the
+// test. Worlds are built through the engine the way the editor's commands would.
+class WorldDocumentTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TestEnvironment::ResetSettings();
+        SaveSetting(QStringLiteral("Prefrences"), QStringLiteral("Show Tips at Startup"),
+                    QStringLiteral("0"));
+        SetAppLCID(409);
+        SetErrorWindowRunner([this] { ++reports; });
+        SetFileDialogResponder([this](const FileDialogRequest& request) {
+            dialogs.push_back(request);
+            if (paths.empty())
+                return QString();
+            const QString path = paths.front();
+            paths.pop_front();
+            return path;
+        });
+        QFile::remove(QDir(TestEnvironment::ProgramFolder()).filePath(QStringLiteral("Hold.wld")));
+        form = std::make_unique<Form1>();
+        form->SetCommandLine(QString());
+        form->Show();
+        ASSERT_TRUE(form->WorldLoaded());
+    }
+    void TearDown() override {
+        if (UndoRedoStack)
+            UndoRedoStack->SetSaveMarker();
+        form->close();
+        form.reset();
+        SetFileDialogResponder(nullptr);
+        SetErrorWindowRunner(nullptr);
+        SetStartProgramAction(nullptr);
+        EXPECT_EQ(0, reports);
+    }
+
+    // The next answers of the file dialog, in order; "" stands for Cancel.
+    void AnswerDialogs(std::initializer_list<QString> answers) { paths.assign(answers); }
+
+    QString Path(const QString& relative) const { return QDir(dir.path()).filePath(relative); }
+
+    // A 4 x 4 picture of one colour, as a texture file would be.
+    QString MakePicture(const QString& name, const QColor& colour) const {
+        QDir().mkpath(Path(QStringLiteral("art")));
+        QImage image(4, 4, QImage::Format_RGB32);
+        image.fill(colour);
+        const QString file = Path(QStringLiteral("art/") + name + QStringLiteral(".bmp"));
+        EXPECT_TRUE(image.save(file, "BMP"));
+        return file;
+    }
+
+    // A group of one textured square under the root group, at x.
+    int32_t AddTexturedGroup(const char* name, const QString& picture, double x) const {
+        const int32_t group = QOR_group_create(name);
+        QOR_group_set_father_group(group, RootGroup);
+        const int32_t bitmap = QOR_bitmap_load(QFile::encodeName(picture).constData(), -1);
+        EXPECT_NE(0, bitmap);
+        const int32_t polygon = QOR_polygon_create();
+        QOR_polygon_set_group(polygon, group);
+        const double corners[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+        for (const auto& c : corners) {
+            const double rec[6] = {x + c[0] * 10, c[1] * 10, 0, c[0], c[1], 0};
+            QOR_polygon_add_point(polygon, rec);
+        }
+        QOR_polygon_set_bitmap_fill(polygon, bitmap);
+        return group;
+    }
+
+    // One change since the last save, as any edit pushes; every push refreshes the caption.
+    void Edit() const {
+        ActionUndoRedo entry;
+        UndoRedoStack->Push(entry);
+        SetCaption(*form);
+    }
+
+    static bool Unsaved() { return UndoRedoStack->SaveRequired(); }
+
+    static std::string Name(int32_t handle) {
+        char buffer[255] = {};
+        QOR_entity_get_name(handle, buffer, static_cast<int32_t>(sizeof buffer));
+        return buffer;
+    }
+
+    static int32_t Group(const char* name) { return QOR_group_get_using_name(name); }
+
+    // The width of the first polygon's bitmap in the group, 0 when it has none.
+    static int32_t TextureWidth(int32_t group) {
+        return QOR_bitmap_get_width(QOR_polygon_get_bitmap_handle(QOR_group_get_first_polygon(group)));
+    }
+
+    static QByteArray Contents(const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    static void Write(const QString& file, const QByteArray& bytes) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+    QString Title(const char* separator, const QString& file) const {
+        return gAppTitle + QString::fromLatin1(separator) + file;
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<Form1> form;
+    std::deque<QString> paths;
+    std::vector<FileDialogRequest> dialogs;
+    int reports = 0;
+};

@@ -1,0 +1,202 @@
+#include "WorldDocumentFixture.h"
+#include "mainwindow/WorldSize.h"
+#include "scene/SelectionState.h"
+#include "viewport/camera.h"
+
+#include <QAction>
+#include <QTabWidget>
+
+namespace {
+
+using WorldDocument = WorldDocumentTest;
+
+TEST_F(WorldDocument, NewWorldHasItsRootGroupSizeCaptionAndViewportCameras) {
+    AddTexturedGroup("crate", MakePicture(QStringLiteral("wood"), Qt::red), 0);
+    NewWorld(*form, true);
+
+    EXPECT_EQ(0, Group("crate"));
+    EXPECT_EQ(Group("the_world"), RootGroup);
+    EXPECT_NE(0, RootGroup);
+    EXPECT_EQ(QStringLiteral("Untitled.wld"), CurrentWorldFile);
+    EXPECT_EQ(Title(" - ", QStringLiteral("Untitled.wld")), form->windowTitle());
+    EXPECT_DOUBLE_EQ(1000.0, WorldSize);
+    EXPECT_FALSE(Unsaved());
+    EXPECT_TRUE(form->tabWorkspace()->isEnabled());
+    EXPECT_TRUE(form->MenuItem(QStringLiteral("mnuAddWorld"))->isEnabled());
+    // The names do not follow the viewport indexes.
+    const char* const names[4] = {"camera0", "camera3", "camera1", "camera2"};
+    for (size_t k = 0; k < 4; ++k) {
+        EXPECT_EQ(names[k], Name(ViewportCameras[k]->lngSceneCamera)) << k;
+        EXPECT_EQ(0, QOR_camera_get_save_flag(ViewportCameras[k]->lngSceneCamera)) << k;
+    }
+}
+
+TEST_F(WorldDocument, OpenHangsLooseGroupsUnderTheRootAndMeasuresTheWorld) {
+    // A file written without the root group: two top-level groups.
+    QOR_engine_load_world(nullptr, nullptr, nullptr, 4);
+    const int32_t a = QOR_group_create("a");
+    const int32_t polygon = QOR_polygon_create();
+    QOR_polygon_set_group(polygon, a);
+    for (const auto& p : {std::array<double, 6>{0, 0, 0}, {0, 5, 0}, {2, 5, 30}})
+        QOR_polygon_add_point(polygon, p.data());
+    QOR_group_create("b");
+    const QString loose = Path(QStringLiteral("loose.wld"));
+    ASSERT_EQ(1, QOR_engine_save(QFile::encodeName(loose).constData(), 0, WorldSaveFlags));
+    const QString empty = Path(QStringLiteral("empty.wld"));
+    QOR_engine_load_world(nullptr, nullptr, nullptr, 4);
+    ASSERT_EQ(1, QOR_engine_save(QFile::encodeName(empty).constData(), 0, WorldSaveFlags));
+
+    ASSERT_TRUE(LoadWorld(*form, loose));
+    const int32_t root = Group("the_world");
+    ASSERT_NE(0, root);
+    EXPECT_EQ(root, RootGroup);
+    EXPECT_EQ(root, QOR_group_get_father_group(Group("a")));
+    EXPECT_EQ(root, QOR_group_get_father_group(Group("b")));
+    EXPECT_EQ(0, QOR_group_get_father_group(root));
+    EXPECT_DOUBLE_EQ(30.0, WorldSize);
+    EXPECT_EQ(Title(" [", loose) + QStringLiteral("]"), form->windowTitle());
+    EXPECT_EQ(0, SelectedEntityType);
+
+    // A world whose root group holds no polygons counts as large.
+    ASSERT_TRUE(LoadWorld(*form, empty));
+    EXPECT_DOUBLE_EQ(10000.0, WorldSize);
+}
+
+TEST_F(WorldDocument, FailedOpenKeepsTheOpenWorldAndStaysOutOfTheRecentFiles) {
+    AddTexturedGroup("crate", MakePicture(QStringLiteral("wood"), Qt::red), 0);
+    const QString good = Path(QStringLiteral("good.wld"));
+    AnswerDialogs({good});
+    mnuSaveAs_Click(*form);
+    ASSERT_EQ(good, form->RecentFilesList()->Path(0));
+    Edit();
+    const QString bad = Path(QStringLiteral("bad.wld"));
+    Write(bad, "not a world");
+
+    AnswerDialogs({bad});
+    ScopedMsgBoxAnswers answers({vbNo});
+    form->MenuItem(QStringLiteral("mnuOpenFile"))->trigger();
+
+    ASSERT_EQ(2u, answers.Requests().size());
+    EXPECT_EQ(gStr[13], answers.Requests()[0].prompt);
+    EXPECT_EQ(gStr[2], answers.Requests()[1].prompt);
+    EXPECT_EQ(vbOKOnly | vbInformation, answers.Requests()[1].style);
+    EXPECT_TRUE(form->WorldLoaded());
+    EXPECT_NE(0, Group("crate"));
+    EXPECT_EQ(4, TextureWidth(Group("crate")));
+    EXPECT_EQ(good, CurrentWorldFile);
+    EXPECT_TRUE(Unsaved());
+    EXPECT_TRUE(form->tabWorkspace()->isEnabled());
+    EXPECT_EQ(0, form->RecentFilesList()->TopIndex());
+    EXPECT_FALSE(form->IsBusy());
+
+    // Cancelling the dialog of a new world does not list "Untitled.wld".
+    NewWorld(*form, true);
+    AnswerDialogs({QString()});
+    LoadWorldWithOpenDialog(*form);
+    EXPECT_EQ(0, form->RecentFilesList()->TopIndex());
+}
+
+TEST_F(WorldDocument, FailedOpenWithoutAWorldLeavesNoWorld) {
+    form->MenuItem(QStringLiteral("mnuCloseFile"))->trigger();
+    ScopedMsgBoxAnswers answers;
+    EXPECT_FALSE(LoadWorld(*form, Path(QStringLiteral("missing.wld"))));
+    EXPECT_FALSE(LoadWorld(*form, QString()));
+    ASSERT_EQ(1u, answers.Requests().size());
+    EXPECT_FALSE(form->WorldLoaded());
+    EXPECT_FALSE(form->tabWorkspace()->isEnabled());
+    EXPECT_FALSE(form->MenuItem(QStringLiteral("mnuAddWorld"))->isEnabled());
+    EXPECT_EQ(gAppTitle, form->windowTitle());
+}
+
+TEST_F(WorldDocument, AddWorldKeepsBothWorldsAndTheirTextures) {
+    // The world to add, with its own picture, in its own folder.
+    AddTexturedGroup("rock", MakePicture(QStringLiteral("stone"), Qt::green), 0);
+    const QString added = Path(QStringLiteral("b/rocks.wld"));
+    QDir().mkpath(Path(QStringLiteral("b")));
+    AnswerDialogs({added});
+    mnuSaveAs_Click(*form);
+    ASSERT_TRUE(QFileInfo(Path(QStringLiteral("b/bitmaps/stone.bmp"))).isFile());
+
+    NewWorld(*form, true);
+    AddTexturedGroup("crate", MakePicture(QStringLiteral("wood"), Qt::red), 0);
+    // The added world's pictures must come from its own folder.
+    QFile::remove(Path(QStringLiteral("art/stone.bmp")));
+    AnswerDialogs({added});
+    ScopedMsgBoxAnswers answers;
+    form->MenuItem(QStringLiteral("mnuAddWorld"))->trigger();
+
+    EXPECT_TRUE(answers.Requests().empty());
+    ASSERT_NE(0, AddedWorldGrp);
+    EXPECT_EQ(RootGroup, QOR_group_get_father_group(AddedWorldGrp));
+    EXPECT_EQ(1, QOR_group_is_groupA_included_in_groupB(Group("rock"), AddedWorldGrp));
+    EXPECT_EQ(4, TextureWidth(Group("rock")));
+    EXPECT_EQ(4, TextureWidth(Group("crate")));
+    EXPECT_EQ(1, SelectedEntityType);
+    EXPECT_EQ(AddedWorldGrp, SelectedEntity);
+    EXPECT_TRUE(Unsaved());
+    EXPECT_EQ(QStringLiteral("Untitled.wld"), CurrentWorldFile);
+    EXPECT_TRUE(form->windowTitle().endsWith(QStringLiteral("*]")));
+
+    const QString merged = Path(QStringLiteral("c/merged.wld"));
+    QDir().mkpath(Path(QStringLiteral("c")));
+    AnswerDialogs({merged});
+    mnuSaveAs_Click(*form);
+    EXPECT_TRUE(QFileInfo(Path(QStringLiteral("c/bitmaps/stone.bmp"))).isFile());
+    EXPECT_TRUE(QFileInfo(Path(QStringLiteral("c/bitmaps/wood.bmp"))).isFile());
+    ASSERT_TRUE(LoadWorld(*form, merged));
+    EXPECT_EQ(4, TextureWidth(Group("rock")));
+    EXPECT_EQ(4, TextureWidth(Group("crate")));
+}
+
+TEST_F(WorldDocument, AddingTheOpenWorldItselfIsRefused) {
+    AddTexturedGroup("crate", MakePicture(QStringLiteral("wood"), Qt::red), 0);
+    const QString world = Path(QStringLiteral("self.wld"));
+    AnswerDialogs({world});
+    mnuSaveAs_Click(*form);
+    AnswerDialogs({world});
+    ScopedMsgBoxAnswers answers;
+    mnuAddWorld_Click(*form);
+    ASSERT_EQ(2u, answers.Requests().size());
+    EXPECT_EQ(gStr[9], answers.Requests()[0].prompt);
+    EXPECT_EQ(gStr[8], answers.Requests()[1].prompt);
+    EXPECT_EQ(0, AddedWorldGrp);
+    EXPECT_FALSE(Unsaved());
+}
+
+TEST_F(WorldDocument, RecentFileEntryOpensItsWorldOrLeavesTheListWhenGone) {
+    AddTexturedGroup("crate", MakePicture(QStringLiteral("wood"), Qt::red), 0);
+    const QString first = Path(QStringLiteral("first.wld"));
+    const QString second = Path(QStringLiteral("second.wld"));
+    const QString third = Path(QStringLiteral("third.wld"));
+    for (const QString& path : {first, second, third}) {
+        AnswerDialogs({path});
+        mnuSaveAs_Click(*form);
+    }
+    MostRecentUsedFiles& recent = *form->RecentFilesList();
+    ASSERT_EQ(2, recent.TopIndex());
+
+    recent.MenuElement(2)->trigger();
+    EXPECT_EQ(first, CurrentWorldFile);
+    EXPECT_EQ(first, recent.Path(0));
+    EXPECT_EQ(third, recent.Path(1));
+
+    QFile::remove(second);
+    ScopedMsgBoxAnswers answers;
+    recent.MenuElement(2)->trigger();
+    EXPECT_EQ(1, recent.TopIndex());
+    EXPECT_EQ(first, recent.Path(0));
+    EXPECT_EQ(third, recent.Path(1));
+    EXPECT_EQ(QStringLiteral("&2 ") + third, recent.MenuElement(1)->text());
+    EXPECT_FALSE(recent.MenuElement(2)->isVisible());
+    // The world that was open stays.
+    EXPECT_EQ(first, CurrentWorldFile);
+
+    // Cancel at "Save changes?" opens nothing.
+    Edit();
+    ScopedMsgBoxAnswers cancel({vbCancel});
+    recent.MenuElement(1)->trigger();
+    EXPECT_EQ(first, CurrentWorldFile);
+    EXPECT_EQ(third, recent.Path(1));
+}
+
+} // namespace

@@ -1,0 +1,296 @@
+#include "WorldDocumentFixture.h"
+#include "mainwindow/WorldSave.h"
+#include "mainwindow/WorldSize.h"
+
+#include <QDirIterator>
+
+namespace {
+
+using WorldSaveTest = WorldDocumentTest;
+
+// Nothing of a save's temporary folder may stay beside the target.
+bool NoTemporaryFolderIn(const QString& folder) {
+    return QDir(folder)
+        .entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)
+        .filter(QStringLiteral("orvane-save"))
+        .isEmpty();
+}
+
+TEST_F(WorldSaveTest, SavedWorldReopensWithItsBitmapsAndHiddenGroupsShown) {
+    const int32_t crate = AddTexturedGroup("crate", MakePicture(QStringLiteral("wood"), Qt::red), 0);
+    const int32_t hidden = AddTexturedGroup("hidden", MakePicture(QStringLiteral("slate"), Qt::blue), 30);
+    QOR_group_disable(hidden, 1);
+    Edit();
+    ASSERT_TRUE(form->windowTitle().endsWith(QStringLiteral("*]")));
+
+    const QString world = Path(QStringLiteral("out/level.wld"));
+    QDir().mkpath(Path(QStringLiteral("out")));
+    AnswerDialogs({world});
+    ScopedMsgBoxAnswers answers;
+    form->MenuItem(QStringLiteral("mnuSave"))->trigger(); // "Untitled.wld" saves through Save As
+
+    EXPECT_TRUE(answers.Requests().empty());
+    ASSERT_TRUE(QFileInfo(world).isFile());
+    EXPECT_TRUE(QFileInfo(Path(QStringLiteral("out/bitmaps/wood.bmp"))).isFile());
+    EXPECT_TRUE(QFileInfo(Path(QStringLiteral("out/bitmaps/slate.bmp"))).isFile());
+    EXPECT_TRUE(NoTemporaryFolderIn(Path(QStringLiteral("out"))));
+    EXPECT_FALSE(Unsaved());
+    EXPECT_EQ(world, CurrentWorldFile);
+    EXPECT_EQ(Title(" - ", world), form->windowTitle());
+    EXPECT_EQ(world, form->RecentFilesList()->Path(0));
+    // Hidden in the editor again after the save.
+    EXPECT_EQ(1, QOR_group_is_disable(hidden));
+    EXPECT_EQ(0, QOR_group_is_disable(crate));
+
+    // The first edit after Save As brings the bracket form back.
+    Edit();
+    EXPECT_EQ(Title(" [", world) + QStringLiteral("*]"), form->windowTitle());
+
+    UndoRedoStack->SetSaveMarker();
+    form->MenuItem(QStringLiteral("mnuCloseFile"))->trigger();
+    ASSERT_FALSE(form->WorldLoaded());
+    ASSERT_TRUE(LoadWorld(*form, world));
+    EXPECT_EQ(Title(" [", world) + QStringLiteral("]"), form->windowTitle());
+    const int32_t root = Group("the_world");
+    EXPECT_EQ(root, RootGroup);
+    for (const char* name : {"crate", "hidden"}) {
+        const int32_t g = Group(name);
+        ASSERT_NE(0, g) << name;
+        EXPECT_EQ(root, QOR_group_get_father_group(g)) << name;
+        EXPECT_EQ(0, QOR_group_is_disable(g)) << name;
+        EXPECT_EQ(4, TextureWidth(g)) << name;
+    }
+    // The viewport cameras of the saved world were left out; the open made its own.
+    int cameras = 0;
+    for (int32_t c = QOR_camera_get_first_camera(); c; c = QOR_camera_get_next_camera(c))
+        ++cameras;
+    EXPECT_EQ(4, cameras);
+    EXPECT_DOUBLE_EQ(40.0, WorldSize);
+}
+
+// A save that fails at any step is reported, keeps the unsaved mark and leaves the old target
+// file as it was.
+struct FailureCase {
+    const char* name;
+    // Prepares the target folder; returns the world path to save to.
+    QString (*prepare)(const QString& folder);
+    std::function<void(SaveStage, const QString&)> hook;
+};
+
+QString PlainFileNamedBitmaps(const QString& folder) {
+    QFile file(QDir(folder).filePath(QStringLiteral("bitmaps")));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    return QDir(folder).filePath(QStringLiteral("level.wld"));
+}
+
+QString FolderThatIsAFile(const QString& folder) {
+    QFile file(QDir(folder).filePath(QStringLiteral("notes.txt")));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    return QDir(folder).filePath(QStringLiteral("notes.txt/level.wld"));
+}
+
+QString PlainTarget(const QString& folder) {
+    return QDir(folder).filePath(QStringLiteral("level.wld"));
+}
+
+class WorldSaveFailure : public WorldDocumentTest, public ::testing::WithParamInterface<FailureCase> {
+protected:
+    void TearDown() override {
+        SetSaveStageHook(nullptr);
+        WorldDocumentTest::TearDown();
+    }
+};
+
+TEST_P(WorldSaveFailure, IsReportedAndKeepsTheOldFileAndTheUnsavedMark) {
+    const int32_t hidden = AddTexturedGroup("crate", MakePicture(QStringLiteral("wood"), Qt::red), 0);
+    QOR_group_disable(hidden, 1);
+    const QString folder = Path(QStringLiteral("target"));
+    QDir().mkpath(folder);
+    const QString world = GetParam().prepare(folder);
+    if (QFileInfo(QFileInfo(world).absolutePath()).isDir())
+        Write(world, "old world");
+    CurrentWorldFile = world;
+    Edit();
+    SetSaveStageHook(GetParam().hook);
+
+    ScopedMsgBoxAnswers answers;
+    mnuSave_Click(*form);
+
+    ASSERT_EQ(1u, answers.Requests().size());
+    EXPECT_EQ(vbOKOnly | vbCritical, answers.Requests()[0].style);
+    EXPECT_TRUE(answers.Requests()[0].prompt.contains(QStringLiteral("level.wld")));
+    EXPECT_TRUE(Unsaved());
+    EXPECT_TRUE(form->windowTitle().endsWith(QStringLiteral("*]")));
+    EXPECT_FALSE(form->IsBusy());
+    EXPECT_EQ(1, QOR_group_is_disable(hidden));
+    if (QFileInfo(folder).isDir()) {
+        EXPECT_TRUE(NoTemporaryFolderIn(folder));
+    }
+    if (QFileInfo(world).isFile()) {
+        EXPECT_EQ(QByteArray("old world"), Contents(world));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, WorldSaveFailure,
+    ::testing::Values(FailureCase{"TargetFolderIsAFile", &FolderThatIsAFile, nullptr},
+                      FailureCase{"BitmapsIsAPlainFile", &PlainFileNamedBitmaps, nullptr},
+                      // The engine cannot write its file where a folder of that name stands.
+                      FailureCase{"EngineCannotWrite", &PlainTarget,
+                                  [](SaveStage stage, const QString& temp) {
+                                      if (stage == SaveStage::BeforeEngineSave)
+                                          QDir(temp).mkdir(QStringLiteral("level.wld"));
+                                  }},
+                      // The temporary folder is taken away and a file put in its place before the moves.
+                      FailureCase{"TemporaryFolderReplacedByAFile", &PlainTarget,
+                                  [](SaveStage stage, const QString& temp) {
+                                      if (stage != SaveStage::BeforeMovingIntoPlace)
+                                          return;
+                                      QDir(temp).removeRecursively();
+                                      QFile file(temp);
+                                      EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+                                  }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct SaveAsCase {
+    const char* name;
+    std::vector<int> answers;
+    bool replaced;
+    bool otherSaved;
+};
+
+class SaveAsOverExisting : public WorldDocumentTest, public ::testing::WithParamInterface<SaveAsCase> {};
+
+TEST_P(SaveAsOverExisting, AsksItsOwnQuestion) {
+    AddTexturedGroup("crate", MakePicture(QStringLiteral("wood"), Qt::red), 0);
+    Edit();
+    const QString existing = Path(QStringLiteral("existing.wld"));
+    const QString other = Path(QStringLiteral("other.wld"));
+    Write(existing, "old world");
+    AnswerDialogs({existing, other});
+    ScopedMsgBoxAnswers answers(GetParam().answers);
+
+    mnuSaveAs_Click(*form);
+
+    ASSERT_EQ(1u, answers.Requests().size());
+    EXPECT_EQ(gStr[15], answers.Requests()[0].prompt);
+    EXPECT_EQ(vbYesNoCancel | vbInformation, answers.Requests()[0].style);
+    EXPECT_EQ(GetParam().replaced, Contents(existing) != QByteArray("old world"));
+    EXPECT_EQ(GetParam().otherSaved, QFileInfo(other).isFile());
+    // No opens the dialog again, preset to the current name.
+    EXPECT_EQ(GetParam().otherSaved ? 2u : 1u, dialogs.size());
+    EXPECT_EQ(QStringLiteral("Untitled.wld"), dialogs[0].fileName);
+    const QString expected =
+        GetParam().replaced ? existing : (GetParam().otherSaved ? other : QStringLiteral("Untitled.wld"));
+    EXPECT_EQ(expected, CurrentWorldFile);
+    EXPECT_EQ(!GetParam().replaced && !GetParam().otherSaved, Unsaved());
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, SaveAsOverExisting,
+                         ::testing::Values(SaveAsCase{"Yes", {vbYes}, true, false},
+                                           SaveAsCase{"No", {vbNo}, false, true},
+                                           SaveAsCase{"Cancel", {vbCancel}, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WorldSaveTest, RelativePathSavesBesideTheWorkingFolderNotAtTheRoot) {
+    AddTexturedGroup("crate", MakePicture(QStringLiteral("wood"), Qt::red), 0);
+    const QString previous = QDir::currentPath();
+    QDir().mkpath(Path(QStringLiteral("work")));
+    ASSERT_TRUE(QDir::setCurrent(Path(QStringLiteral("work"))));
+    AnswerDialogs({QStringLiteral("level.wld")});
+    ScopedMsgBoxAnswers answers;
+    mnuSaveAs_Click(*form);
+    QDir::setCurrent(previous);
+
+    EXPECT_TRUE(answers.Requests().empty());
+    EXPECT_EQ(Path(QStringLiteral("work/level.wld")), CurrentWorldFile);
+    EXPECT_TRUE(QFileInfo(Path(QStringLiteral("work/level.wld"))).isFile());
+    EXPECT_TRUE(QFileInfo(Path(QStringLiteral("work/bitmaps/wood.bmp"))).isFile());
+}
+
+TEST_F(WorldSaveTest, HoldKeepsTheUnsavedMarkAndFetchBringsTheHeldWorldBack) {
+    {
+        ScopedMsgBoxAnswers answers;
+        form->MenuItem(QStringLiteral("mnuFetch"))->trigger();
+        ASSERT_EQ(1u, answers.Requests().size());
+        EXPECT_EQ(gStr[60], answers.Requests()[0].prompt);
+    }
+    AddTexturedGroup("held", MakePicture(QStringLiteral("wood"), Qt::red), 0);
+    const QString mine = Path(QStringLiteral("mine.wld"));
+    CurrentWorldFile = mine;
+    Edit();
+
+    form->MenuItem(QStringLiteral("mnuHold"))->trigger();
+
+    EXPECT_TRUE(QFileInfo(HoldFile()).isFile());
+    EXPECT_TRUE(QFileInfo(QDir(TestEnvironment::ProgramFolder()).filePath(QStringLiteral("bitmaps/wood.bmp")))
+                    .isFile());
+    // The user's own file was not written: it still has unsaved changes.
+    EXPECT_TRUE(Unsaved());
+    EXPECT_EQ(mine, CurrentWorldFile);
+    EXPECT_EQ(Title(" [", mine) + QStringLiteral("*]"), form->windowTitle());
+
+    AddTexturedGroup("later", MakePicture(QStringLiteral("slate"), Qt::blue), 30);
+    {
+        // Confirm, then drop the unsaved changes.
+        ScopedMsgBoxAnswers answers({vbOK, vbNo});
+        form->MenuItem(QStringLiteral("mnuFetch"))->trigger();
+        ASSERT_EQ(2u, answers.Requests().size());
+        EXPECT_EQ(gStr[59], answers.Requests()[0].prompt);
+        EXPECT_EQ(vbOKCancel | vbInformation, answers.Requests()[0].style);
+        EXPECT_EQ(gStr[13], answers.Requests()[1].prompt);
+    }
+    EXPECT_NE(0, Group("held"));
+    EXPECT_EQ(4, TextureWidth(Group("held")));
+    EXPECT_EQ(0, Group("later"));
+    EXPECT_EQ(QStringLiteral("Untitled.wld"), CurrentWorldFile);
+    EXPECT_EQ(Title(" - ", QStringLiteral("Untitled.wld")), form->windowTitle());
+    EXPECT_FALSE(Unsaved());
+
+    // A held file that does not load leaves the world as it was, and says so.
+    Write(HoldFile(), "not a world");
+    CurrentWorldFile = mine;
+    form->setWindowTitle(QStringLiteral("before"));
+    {
+        ScopedMsgBoxAnswers answers({vbOK});
+        form->MenuItem(QStringLiteral("mnuFetch"))->trigger();
+        ASSERT_EQ(2u, answers.Requests().size());
+        EXPECT_EQ(gStr[2], answers.Requests()[1].prompt);
+    }
+    EXPECT_TRUE(form->WorldLoaded());
+    EXPECT_NE(0, Group("held"));
+    EXPECT_EQ(mine, CurrentWorldFile);
+    EXPECT_EQ(QStringLiteral("before"), form->windowTitle());
+}
+
+TEST_F(WorldSaveTest, ViewerModeSavesACopyAndStartsTheViewerWithItsPath) {
+    AddTexturedGroup("crate", MakePicture(QStringLiteral("wood"), Qt::red), 0);
+    Edit();
+    QString program;
+    QStringList arguments;
+    bool started = true;
+    SetStartProgramAction([&](const QString& p, const QStringList& a) {
+        program = p;
+        arguments = a;
+        return started;
+    });
+    ScopedMsgBoxAnswers answers;
+    form->MenuItem(QStringLiteral("mnuViewerMode"))->trigger();
+
+    const QString viewerFolder =
+        QDir(TestEnvironment::ProgramFolder()).filePath(QStringLiteral("Viewer Mode"));
+    EXPECT_TRUE(answers.Requests().empty());
+    EXPECT_EQ(QDir(viewerFolder).filePath(QStringLiteral("orvane-viewer")), program);
+    EXPECT_EQ(QStringList{QDir(viewerFolder).filePath(QStringLiteral("Viewer.wld"))}, arguments);
+    EXPECT_TRUE(QFileInfo(QDir(viewerFolder).filePath(QStringLiteral("Viewer.wld"))).isFile());
+    EXPECT_TRUE(QFileInfo(QDir(viewerFolder).filePath(QStringLiteral("bitmaps/wood.bmp"))).isFile());
+    EXPECT_TRUE(Unsaved());
+
+    // A viewer that cannot be started is said plainly.
+    started = false;
+    form->MenuItem(QStringLiteral("mnuViewerMode"))->trigger();
+    ASSERT_EQ(1u, answers.Requests().size());
+    EXPECT_TRUE(answers.Requests()[0].prompt.contains(QStringLiteral("orvane-viewer")));
+}
+
+} // namespace

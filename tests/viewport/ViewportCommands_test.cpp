@@ -1,0 +1,191 @@
+#include "ViewportWorldFixture.h"
+#include "app/MsgBox.h"
+#include "viewport/Grid.h"
+#include "viewport/ViewportCommands.h"
+
+#include <QLabel>
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace {
+
+class ViewportCommandsTest : public ViewportWorldFixture {
+protected:
+    // The eight corners of the cube's box as viewport i projects them; false when one has no
+    // projection or falls outside the viewport.
+    bool CornersInside(int i, double* farthest = nullptr) {
+        BoxExtents box{};
+        QOR_group_get_bounding_box(world->cube, box.data());
+        QOR_camera_set_current(Cam(i).lngSceneCamera, View(i)->WindowHandle());
+        const int w = View(i)->width();
+        const int h = View(i)->height();
+        double maxD = 0;
+        bool inside = true;
+        for (int c = 0; c < 8; ++c) {
+            const Vector3D p{box[(c & 4) ? 3 : 0], box[(c & 2) ? 4 : 1], box[(c & 1) ? 5 : 2]};
+            int32_t xy[2] = {-1, -1};
+            const int32_t r = QOR_engine_3D_point_to_2D(p.data(), xy);
+            inside = inside && r == 0 && xy[0] >= 0 && xy[0] < w && xy[1] >= 0 && xy[1] < h;
+            maxD = std::max(maxD, std::hypot(xy[0] - w / 2, xy[1] - h / 2));
+        }
+        if (farthest)
+            *farthest = maxD / std::hypot(w, h);
+        return inside;
+    }
+    double Distance(int i) const { return Cam(i).dblViewingDistance; }
+};
+
+TEST_F(ViewportCommandsTest, ZoomExtentsFramesTheWorldInEveryViewport) {
+    // Start from views that show the cube far too small, or from inside it.
+    const double start[] = {1e4, 0.5, 3e3, 1.2};
+    for (int i = 0; i < 4; ++i) {
+        Cam(i).dblViewingDistance = start[i];
+        Cam(i).SetLookAtOffset(7, -5);
+        Cam(i).Update();
+        Cam(i).ReSetCamDistFrmEye();
+    }
+    ZoomExtentAll();
+    for (int i = 0; i < 4; ++i) {
+        double farthest = 0;
+        EXPECT_TRUE(CornersInside(i, &farthest)) << i;
+        // Filled: the farthest corner lies near a third of the diagonal from the centre.
+        EXPECT_GT(farthest, 0.2) << i;
+        EXPECT_LT(farthest, 0.45) << i;
+        EXPECT_EQ(0, Cam(i).LookAtOffsetH()) << i;
+        EXPECT_EQ(0, Cam(i).LookAtOffsetV()) << i;
+    }
+}
+
+TEST_F(ViewportCommandsTest, ZoomExtentsOfTheSelectionAimsAtItsLocation) {
+    QOR_group_move(world->cube, Vector3D{30, -20, 4}.data(), 0);
+    SelectedEntityType = 1;
+    SelectedEntity = world->cube;
+    int32_t index = 2;
+    ZoomExtentSingle(index);
+    Vector3D location{};
+    QOR_group_get_location(world->cube, &location[0], &location[1], &location[2]);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(location[k], Cam(2).LookAtPoint()[k], 1e-9);
+    EXPECT_TRUE(CornersInside(2));
+}
+
+TEST_F(ViewportCommandsTest, ZoomExtentsLeavesCameraViewsEmptyGroupsAndOtherViewportsOfAMaximisedOne) {
+    const std::array<double, 4> before = {Distance(0), Distance(1), Distance(2), Distance(3)};
+
+    Area().lblPicView(1)->setText(gStr[17]);
+    int32_t index = 1;
+    ZoomExtentSingle(index);
+    EXPECT_EQ(before[1], Distance(1));
+
+    const int32_t empty = QOR_group_create("empty");
+    SelectedEntityType = 1;
+    SelectedEntity = empty;
+    ZoomExtentAll();
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(before[static_cast<size_t>(i)], Distance(i)) << i;
+
+    SelectedEntityType = 0;
+    SelectedEntity = 0;
+    PicBoxFocused = 3;
+    ToggleWindowMinMax();
+    ZoomExtentAll();
+    EXPECT_NE(before[3], Distance(3));
+    for (int i : {0, 1, 2})
+        EXPECT_EQ(before[static_cast<size_t>(i)], Distance(i)) << i;
+    ToggleWindowMinMax();
+}
+
+TEST_F(ViewportCommandsTest, CtrlAloneFitsTheWholeWorldAroundTheSelection) {
+    const int32_t far = QOR_group_duplicate_tree(world->cube);
+    QOR_group_set_father_group(far, world->parent);
+    QOR_group_move(far, Vector3D{40, 40, 0}.data(), 0);
+    SelectedEntityType = 1;
+    SelectedEntity = world->cube;
+    int32_t index = 0;
+    ZoomExtentSingle(index);
+    const double selectionOnly = Distance(0);
+    AsyncKeyState::Instance().Press(vkControl);
+    ZoomExtentSingle(index);
+    const double wholeWorld = Distance(0);
+    // With Shift too, as the keyboard shortcut holds them, the selection's box again.
+    AsyncKeyState::Instance().Press(vkShift);
+    ZoomExtentSingle(index);
+    AsyncKeyState::Instance().Clear();
+    EXPECT_GT(wholeWorld, selectionOnly * 5);
+    EXPECT_DOUBLE_EQ(selectionOnly, Distance(0));
+}
+
+TEST_F(ViewportCommandsTest, CentringAimsAtTheGroupAndKeepsTheDistance) {
+    QOR_group_move(world->cube, Vector3D{12, 3, -2}.data(), 0);
+    SelectedEntityType = 1;
+    SelectedEntity = world->cube;
+    PicBoxFocused = 2;
+    Cam(2).SetLookAtOffset(4, 4);
+    const double radius = Distance(2);
+    CenterObjInView();
+    Vector3D pivot{};
+    QOR_group_get_rotate_reference_point(world->cube, pivot.data());
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(pivot[k], Cam(2).LookAtPoint()[k], 1e-9);
+    EXPECT_EQ(radius, Distance(2));
+    EXPECT_EQ(0, Cam(2).LookAtOffsetH());
+    Vector3D eye{};
+    QOR_camera_get_location1(Cam(2).lngSceneCamera, eye.data());
+    EXPECT_NEAR(radius, QOR_math_get_distance(eye.data(), pivot.data()), 1e-6);
+}
+
+TEST_F(ViewportCommandsTest, GridSnapFlipsEachGridAndVisibilityFollowsCtrl) {
+    ViewportGrids[0]->SnapOff = false;
+    for (int i = 1; i < 4; ++i)
+        ViewportGrids[static_cast<size_t>(i)]->SnapOff = true;
+    int32_t all = -1;
+    Grid_ToggleSnap(all);
+    EXPECT_TRUE(ViewportGrids[0]->SnapOff);
+    for (int i = 1; i < 4; ++i)
+        EXPECT_FALSE(ViewportGrids[static_cast<size_t>(i)]->SnapOff);
+    Grid_ToggleSnap(all);
+    EXPECT_FALSE(ViewportGrids[0]->SnapOff);
+    int32_t one = 2;
+    Grid_ToggleSnap(one);
+    EXPECT_FALSE(ViewportGrids[2]->SnapOff);
+
+    ViewportGrids[1]->GridOff = true;
+    PicBoxFocused = 3;
+    Grid_ToggleVisibility();
+    const bool afterOne[] = {false, true, false, true};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(afterOne[i], ViewportGrids[static_cast<size_t>(i)]->GridOff) << i;
+    AsyncKeyState::Instance().Press(vkControl);
+    Grid_ToggleVisibility();
+    AsyncKeyState::Instance().Clear();
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(!afterOne[i], ViewportGrids[static_cast<size_t>(i)]->GridOff) << i;
+}
+
+TEST_F(ViewportCommandsTest, DuplicateAsksForAGroupUnlessOneOrASetIsSelected) {
+    struct Case {
+        int32_t kind;
+        bool asks;
+    };
+    const Case cases[] = {{0, true}, {2, true}, {3, true}, {4, true}, {5, true}, {1, false}, {6, false}};
+    for (const Case& c : cases) {
+        ScopedMsgBoxAnswers answers;
+        SelectedEntityType = c.kind;
+        DuplicatGrp();
+        ASSERT_EQ(c.asks ? 1u : 0u, answers.Requests().size()) << c.kind;
+        if (c.asks) {
+            EXPECT_EQ(gStr[38], answers.Requests()[0].prompt);
+            EXPECT_EQ(gStr[86], answers.Requests()[0].title);
+            EXPECT_EQ(vbOKOnly | vbInformation, answers.Requests()[0].style);
+        }
+    }
+    ScopedMsgBoxAnswers answers;
+    form->SetWorldLoaded(false);
+    SelectedEntityType = 0;
+    DuplicatGrp();
+    EXPECT_TRUE(answers.Requests().empty());
+    form->SetWorldLoaded(true);
+}
+
+} // namespace

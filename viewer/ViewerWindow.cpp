@@ -1,0 +1,181 @@
+#include "viewer/ViewerWindow.h"
+
+#include "kestrom/kestrom.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Degrees of turn per pixel of drag, and the share of the world's size per step.
+constexpr double kTurnPerPixel = 0.25;
+constexpr double kStepShare = 0.02;
+constexpr int32_t kLoadMode = 4;
+
+QString LastEngineLine() {
+    char line[512] = {};
+    QOR_engine_get_last_log_line(line, static_cast<int32_t>(sizeof line));
+    return QString::fromLocal8Bit(line);
+}
+
+} // namespace
+
+ViewerWindow::ViewerWindow(const QString& worldFile, QWidget* parent)
+    : QWidget(parent), window_(reinterpret_cast<intptr_t>(this)) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
+    setMinimumSize(320, 240);
+    resize(1024, 720);
+    OpenWorld(worldFile);
+    setWindowTitle(QStringLiteral("Orvane Viewer - ") + QFileInfo(worldFile).fileName());
+}
+
+ViewerWindow::~ViewerWindow() {
+    QOR_engine_release_window(window_);
+}
+
+void ViewerWindow::OpenWorld(const QString& worldFile) {
+    if (worldFile.isEmpty()) {
+        problem_ = QStringLiteral("No world file was given.");
+        return;
+    }
+    const QFileInfo file(worldFile);
+    const QByteArray path = QFile::encodeName(file.absoluteFilePath());
+    const QByteArray bitmaps =
+        QFile::encodeName(QDir(file.absolutePath()).filePath(QStringLiteral("bitmaps")));
+    if (QOR_engine_load_world(path.constData(), "", bitmaps.constData(), kLoadMode) == -1) {
+        problem_ = QStringLiteral("The world could not be opened:\n") + LastEngineLine();
+        return;
+    }
+    opened_ = true;
+    double box[6] = {};
+    if (QOR_group_get_number_of_polygons(0) > 0 && QOR_group_get_bounding_box(0, box) == 1) {
+        for (int k = 0; k < 3; ++k)
+            centre_[static_cast<size_t>(k)] = (box[k] + box[k + 3]) / 2;
+        size_ = std::max({box[3] - box[0], box[4] - box[1], box[5] - box[2], 1e-3});
+    }
+    camera_ = QOR_camera_create("viewer");
+    QOR_camera_set_save_flag(camera_, 0);
+    QOR_camera_set_zoom(camera_, 60);
+    ResetView();
+}
+
+void ViewerWindow::ResetView() {
+    if (!camera_)
+        return;
+    // From a corner above the world, far enough to see all of it.
+    const double d = size_ * 1.1;
+    QOR_camera_set_location(camera_, centre_[0] - d, centre_[1] - d, centre_[2] + d * 0.6);
+    QOR_camera_point_at(camera_, centre_[0], centre_[1], centre_[2]);
+    QOR_camera_set_distance_from_eye(camera_, std::max(size_ * 1e-3, 1e-3));
+    update();
+}
+
+void ViewerWindow::Walk(double forward, double left, double up) {
+    if (!camera_)
+        return;
+    const double step = size_ * kStepShare;
+    QOR_camera_move(camera_, 1, forward * step, left * step, 0);
+    QOR_camera_move(camera_, 0, 0, 0, up * step);
+    update();
+}
+
+void ViewerWindow::Turn(double yawDegrees, double pitchDegrees) {
+    if (!camera_)
+        return;
+    // Yaw about the world's vertical keeps the horizon level; pitch about the camera's left axis.
+    QOR_camera_rotate_z(camera_, yawDegrees, 0);
+    QOR_camera_rotate_y(camera_, pitchDegrees, 1);
+    update();
+}
+
+void ViewerWindow::resizeEvent(QResizeEvent*) {
+    QOR_engine_set_window_size(window_, width(), height());
+}
+
+void ViewerWindow::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    if (!opened_ || !camera_) {
+        painter.fillRect(rect(), Qt::black);
+        painter.setPen(Qt::white);
+        painter.drawText(rect(), Qt::AlignCenter, problem_);
+        return;
+    }
+    QOR_engine_set_window_size(window_, width(), height());
+    QOR_camera_set_current(camera_, window_);
+    QOR_engine_render_on_dc(window_, camera_);
+    QOR_engine_copy_image_from_dc_to_screen();
+    const uint8_t* bits = nullptr;
+    int32_t w = 0, h = 0, stride = 0;
+    if (QOR_engine_get_window_image(window_, &bits, &w, &h, &stride) == 1 && bits)
+        painter.drawImage(0, 0, QImage(bits, w, h, stride, QImage::Format_RGB32));
+    else
+        painter.fillRect(rect(), Qt::black);
+}
+
+void ViewerWindow::mousePressEvent(QMouseEvent* event) {
+    lastMouse_ = event->position().toPoint();
+}
+
+void ViewerWindow::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint now = event->position().toPoint();
+    const QPoint delta = now - lastMouse_;
+    lastMouse_ = now;
+    if (event->buttons() & Qt::LeftButton)
+        Turn(-delta.x() * kTurnPerPixel, delta.y() * kTurnPerPixel);
+    else if (event->buttons() & Qt::RightButton)
+        Walk(-delta.y() * 0.25, 0, 0);
+}
+
+void ViewerWindow::wheelEvent(QWheelEvent* event) {
+    Walk(event->angleDelta().y() / 120.0, 0, 0);
+}
+
+void ViewerWindow::keyPressEvent(QKeyEvent* event) {
+    const double speed = event->modifiers() & Qt::ShiftModifier ? 4.0 : 1.0;
+    switch (event->key()) {
+    case Qt::Key_W:
+    case Qt::Key_Up:
+        Walk(speed, 0, 0);
+        break;
+    case Qt::Key_S:
+    case Qt::Key_Down:
+        Walk(-speed, 0, 0);
+        break;
+    case Qt::Key_A:
+        Walk(0, speed, 0);
+        break;
+    case Qt::Key_D:
+        Walk(0, -speed, 0);
+        break;
+    case Qt::Key_Left:
+        Turn(5 * speed, 0);
+        break;
+    case Qt::Key_Right:
+        Turn(-5 * speed, 0);
+        break;
+    case Qt::Key_Q:
+    case Qt::Key_PageUp:
+        Walk(0, 0, speed);
+        break;
+    case Qt::Key_E:
+    case Qt::Key_PageDown:
+        Walk(0, 0, -speed);
+        break;
+    case Qt::Key_Home:
+        ResetView();
+        break;
+    case Qt::Key_Escape:
+        close();
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+#include <QString>
+#include <QWidget>
+#include <array>
+#include <cstdint>
+
+// The viewer's one window: it opens a world and lets the user look around it. Drag with the
+// left button to turn the view, with the right button to move forwards and back; the wheel
+// moves too; W, S, Up and Down walk, A and D step aside, Left and Right turn, Q and E rise and
+// sink, Shift goes faster, Home returns to the first view.
+class ViewerWindow : public QWidget {
+public:
+    explicit ViewerWindow(const QString& worldFile, QWidget* parent = nullptr);
+    ~ViewerWindow() override;
+
+    // Whether the world opened; otherwise the window shows why not.
+    bool WorldOpened() const { return opened_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void OpenWorld(const QString& worldFile);
+    void ResetView();
+    void Walk(double forward, double left, double up);
+    void Turn(double yawDegrees, double pitchDegrees);
+
+    int64_t window_;
+    int32_t camera_ = 0;
+    bool opened_ = false;
+    QString problem_;
+    // The world's box: the first view looks at its centre, steps follow its size.
+    std::array<double, 3> centre_ = {0, 0, 0};
+    double size_ = 100;
+    QPoint lastMouse_;
+};

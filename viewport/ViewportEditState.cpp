@@ -1,0 +1,58 @@
+#include "viewport/ViewportEditState.h"
+
+#include "app/LocaleResources.h"
+#include "panels/WorkspaceEditMode.h"
+#include "scene/SelectionState.h"
+
+#include <QAction>
+#include <QToolBar>
+
+namespace {
+
+constexpr int32_t kEditGroupTab = 1;
+constexpr int32_t kTracksTab = 2;
+constexpr int32_t kTrack = 3;
+
+// The first button of a tool bar of the main window, pressed.
+bool FirstButtonPressed(const QWidget& window, const char* toolbar) {
+    const auto* bar = window.findChild<QToolBar*>(QString::fromLatin1(toolbar));
+    return bar && !bar->actions().isEmpty() && bar->actions().first()->isChecked();
+}
+
+bool ButtonPressed(const QWidget& window, const char* toolbar, const char* key) {
+    const auto* bar = window.findChild<QToolBar*>(QString::fromLatin1(toolbar));
+    const auto* button = bar ? bar->findChild<QAction*>(QString::fromLatin1(key)) : nullptr;
+    return button && button->isChecked();
+}
+
+} // namespace
+
+bool ViewportEditState::PointEditing(const WorkspaceEditMode& m) {
+    return m.WorkspaceTab == kEditGroupTab && m.cmbObj == gStr[4] && m.cmbObjEditGeom == gStr[6];
+}
+
+bool ViewportEditState::PolygonEditing(const WorkspaceEditMode& m) {
+    return m.WorkspaceTab == kEditGroupTab &&
+           ((m.cmbObj == gStr[4] && m.cmbObjEditGeom == gStr[10]) || m.cmbObj == gStr[5]);
+}
+
+ViewportEditState ViewportEditState::From(const WorkspaceEditMode& m, bool cutPressed, bool alignPressed,
+                                          bool insertPressed, int32_t selectedEntityType) {
+    ViewportEditState s;
+    s.cutMode =
+        cutPressed && m.WorkspaceTab == kEditGroupTab && m.cmbObj == gStr[4] && m.cmbObjEditGeom == gStr[10];
+    s.alignTool = alignPressed;
+    s.pointEditing = PointEditing(m);
+    s.polygonEditing = PolygonEditing(m);
+    const bool trackPoints =
+        m.WorkspaceTab == kTracksTab && selectedEntityType == kTrack && m.cmbTrackPoint == gStr[6];
+    s.trackPointEditing = trackPoints && !insertPressed;
+    s.trackPointInsertion = trackPoints && insertPressed;
+    return s;
+}
+
+ViewportEditState ViewportEditState::Current(const QWidget& window) {
+    return From(GetWorkspaceEditMode(), FirstButtonPressed(window, "tlbrCut"),
+                ButtonPressed(window, "Toolbar1_2", "Align"), FirstButtonPressed(window, "tlbrBtnInsert"),
+                SelectedEntityType);
+}

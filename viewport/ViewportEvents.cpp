@@ -1,0 +1,496 @@
+#include "viewport/ViewportEvents.h"
+
+#include "app/ErrLog.h"
+#include "app/ErrorHandling.h"
+#include "engine/Qor.h"
+#include "entities/EntityCommands.h"
+#include "entities/HiddenEntities.h"
+#include "entities/formCreateTrack.h"
+#include "mainwindow/AppWideValues.h"
+#include "mainwindow/AsyncKeyState.h"
+#include "mainwindow/Form1.h"
+#include "mainwindow/WorldDocument.h"
+#include "mainwindow/WorldSize.h"
+#include "modelling/CutPol.h"
+#include "plugins/mdlPlugins.h"
+#include "scene/EntityHelpers.h"
+#include "scene/SelectionState.h"
+#include "selection/ViewportSelection.h"
+#include "transform/AlignObjects.h"
+#include "transform/TransformGizmo.h"
+#include "undo/SelectionUndo.h"
+#include "viewport/Grid.h"
+#include "viewport/ViewportArea.h"
+#include "viewport/ViewportCursors.h"
+#include "viewport/ViewportEditState.h"
+#include "viewport/ViewportHost.h"
+#include "viewport/ViewportMouseRules.h"
+#include "viewport/ViewportServices.h"
+#include "viewport/camera.h"
+#include "viewport/picWindow.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QWheelEvent>
+#include <functional>
+#include <utility>
+
+namespace {
+
+const QString kForm = QStringLiteral("Form1");
+constexpr int32_t kPanKey = 73; // I
+constexpr int32_t kNoAxis = 4;
+const QColor kFocusHeld(255, 255, 0);
+const QColor kFocusLost(0, 0, 225);
+
+using Rules = ViewportMouseRules;
+
+// An event procedure: a failure is traced and reported, and the rest of the event is skipped.
+template <typename Fn> void RunHandler(const char* proc, Fn&& fn) {
+    try {
+        fn();
+    } catch (...) {
+        TraceAndReportError(kForm, QString::fromLatin1(proc));
+    }
+}
+
+// A procedure that raises its failures to its caller with its own trace line.
+template <typename Fn> void Traced(const char* proc, Fn&& fn) {
+    try {
+        fn();
+    } catch (...) {
+        ReRaiseError(kForm, QString::fromLatin1(proc));
+    }
+}
+
+picWindow* View(int32_t index) {
+    ViewportArea* area = CurrentViewportArea();
+    return area ? area->View(index) : nullptr;
+}
+
+camera* CameraOf(int32_t index) {
+    return ViewportCameras.at(static_cast<size_t>(index)).get();
+}
+
+TransformGizmo* GizmoOf(int32_t index) {
+    const ViewportHost* host = GetViewportHost();
+    return host ? host->ViewportGizmo(index) : nullptr;
+}
+
+// Projections and picks from now on go through viewport index's camera.
+void MakeCurrent(int32_t index) {
+    const camera* cam = CameraOf(index);
+    const picWindow* view = View(index);
+    if (cam && view)
+        QOR_camera_set_current(cam->lngSceneCamera, view->WindowHandle());
+}
+
+// The name of the world group under the pointer goes to status panel 5; marker models and
+// anything outside the root group leave the panel as it was.
+void ShowHoverName(int16_t button, float x, float y) {
+    Vector3D p{};
+    int32_t object = 0;
+    int32_t polygon = 0;
+    QOR_engine_2D_point_to_3D(Rules::Pixel(x), Rules::Pixel(y), p.data(), &object, &polygon);
+    if (polygon == 0)
+        return;
+    const int32_t group = QOR_polygon_get_group(polygon);
+    if (button == 0 && group != 0 && GetTopMostFatherGrp(group) == RootGroup)
+        SetViewportStatusText(5, GetEntityName(group));
+}
+
+void PopUpMenuOfSelection(const Form1& form) {
+    QMenu* menu = nullptr;
+    switch (SelectedEntityType) {
+    case 1:
+        mnuGroupMenu_HideObsoleteItems();
+        menu = form.Menu(QStringLiteral("mnuGroupMenu"));
+        break;
+    case 2:
+        mnuCamTrkBkMenu_HideObsoleteItems();
+        menu = form.Menu(QStringLiteral("mnuCamTrkBkMenu"));
+        break;
+    case 4:
+        mnuLightMenu_HideObsoleteItems();
+        menu = form.Menu(QStringLiteral("mnuLightMenu"));
+        break;
+    default:
+        break;
+    }
+    if (menu)
+        menu->popup(QCursor::pos());
+}
+
+// Passes every wheel event of the application to a test that may take it. Kept apart from the
+// viewports' own filter: application-wide filters run before the key-state service's, and key
+// events must reach that service first.
+class WheelFilter : public QObject {
+public:
+    WheelFilter(QObject* parent, std::function<bool(QObject*, QEvent*)> take)
+        : QObject(parent), take_(std::move(take)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        return (event->type() == QEvent::Wheel && take_(watched, event)) ||
+               QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<bool(QObject*, QEvent*)> take_;
+};
+
+} // namespace
+
+ViewportEvents::ViewportEvents(Form1& form) : QObject(&form), form_(form), host_(&form) {
+    for (int k = 0; k < 4; ++k) {
+        form.picWindow(k)->setMouseTracking(true);
+        form.picWindow(k)->installEventFilter(this);
+    }
+    qApp->installEventFilter(new WheelFilter(this, [this](QObject* watched, QEvent* event) {
+        return GetViewportHost() == host_ && TakeWheel(watched, *event);
+    }));
+}
+
+int16_t ViewportEvents::ViewIndex(const QObject* watched) const {
+    for (int k = 0; k < 4; ++k)
+        if (form_.picWindow(k) == watched)
+            return static_cast<int16_t>(k);
+    return -1;
+}
+
+bool ViewportEvents::TakeWheel(const QObject* watched, const QEvent& event) {
+    const auto* widget = qobject_cast<const QWidget*>(watched);
+    if (!widget || widget->window() != &form_ || !form_.WorldLoaded() || !form_.ViewportHasFocus)
+        return false;
+    wheel_.Add(static_cast<const QWheelEvent&>(event).angleDelta().y());
+    return true;
+}
+
+bool ViewportEvents::eventFilter(QObject* watched, QEvent* event) {
+    // While the main window is being taken down it no longer answers for its viewports.
+    if (GetViewportHost() != host_)
+        return QObject::eventFilter(watched, event);
+    const int16_t index = ViewIndex(watched);
+    if (index < 0)
+        return QObject::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        picWindow_GotFocus(index);
+        break;
+    case QEvent::FocusOut:
+        picWindow_LostFocus(index);
+        break;
+    case QEvent::KeyPress: {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        int16_t code = static_cast<int16_t>(AsyncKeyState::VirtualKeyOf(*key));
+        int16_t shift = Rules::ShiftMask(key->modifiers());
+        picWindow_KeyDown(index, code, shift);
+        break;
+    }
+    case QEvent::KeyRelease: {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        // Qt reports an auto-repeat as a release and a press; the key has not come up.
+        if (key->isAutoRepeat())
+            break;
+        int16_t code = static_cast<int16_t>(AsyncKeyState::VirtualKeyOf(*key));
+        int16_t shift = Rules::ShiftMask(key->modifiers());
+        picWindow_KeyUp(index, code, shift);
+        break;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease: {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const int16_t shift = Rules::ShiftMask(mouse->modifiers());
+        const auto x = static_cast<float>(mouse->position().x());
+        const auto y = static_cast<float>(mouse->position().y());
+        if (event->type() == QEvent::MouseButtonPress)
+            picWindow_MouseDown(index, Rules::ButtonMask(mouse->button()), shift, x, y);
+        else if (event->type() == QEvent::MouseMove)
+            picWindow_MouseMove(index, Rules::ButtonMask(mouse->buttons()), shift, x, y);
+        else
+            picWindow_MouseUp(index, Rules::ButtonMask(mouse->button()), shift, x, y);
+        break;
+    }
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void ViewportEvents::picWindow_GotFocus(int16_t index) {
+    RunHandler("picWindow_GotFocus", [&] {
+        PicBoxFocused = index;
+        form_.ViewportHasFocus = true;
+        if (ViewportArea* area = CurrentViewportArea())
+            area->SetFocusFrameColour(kFocusHeld);
+        SetWindowFocus();
+        if (form_.WorldLoaded())
+            MakeCurrent(index);
+    });
+}
+
+void ViewportEvents::picWindow_LostFocus(int16_t) {
+    RunHandler("picWindow_LostFocus", [&] {
+        form_.ViewportHasFocus = false;
+        if (ViewportArea* area = CurrentViewportArea())
+            area->SetFocusFrameColour(kFocusLost);
+    });
+}
+
+void ViewportEvents::picWindow_KeyDown(int16_t, int16_t& keyCode, int16_t& shift) {
+    // The pan key's anchor is set by the shortcut handling, which acts on the focused viewport.
+    RunHandler("picWindow_KeyDown", [&] { form_.Form_KeyDown(keyCode, shift); });
+}
+
+void ViewportEvents::picWindow_KeyUp(int16_t, int16_t& keyCode, int16_t& shift) {
+    form_.Form_KeyUp(keyCode, shift);
+}
+
+void ViewportEvents::picWindow_MouseDown(int16_t index, int16_t button, int16_t shift, float x, float y) {
+    RunHandler("picWindow_MouseDown", [&] {
+        form_.MouseDownX = x;
+        form_.MouseDownY = y;
+        PicBoxFocused = index;
+        form_.ViewportHasFocus = true;
+        SetWindowFocus();
+        if (ViewportEditState::Current(form_).cutMode) {
+            if (button == Rules::kLeft)
+                CutPolBegin(x, y);
+            return;
+        }
+        if (!form_.WorldLoaded())
+            return;
+        MakeCurrent(index);
+        if (camera* cam = CameraOf(index))
+            cam->MouseDown(button, shift, x, y);
+        if (TransformGizmo* gizmo = GizmoOf(index))
+            gizmo->MouseDown(button, x, y);
+    });
+}
+
+void ViewportEvents::picWindow_MouseMove(int16_t index, int16_t button, int16_t shift, float x, float y) {
+    RunHandler("picWindow_MouseMove", [&] {
+        if (!form_.WorldLoaded() || index != PicBoxFocused)
+            return;
+        ShowHoverName(button, x, y);
+        if (Grid* grid = ViewportGrids.at(static_cast<size_t>(index)).get()) {
+            Vector3D snapped{};
+            grid->Snap(Rules::Pixel(x), Rules::Pixel(y), snapped);
+            // The snap marker follows the pointer only in Select mode.
+            if (ToolMode == 0 && !grid->GridOff && !grid->SnapOff)
+                UpdateCamerasSingle(index);
+        }
+        if (Plugin_MouseMove(index, button, shift, x, y))
+            return;
+        const ViewportEditState state = ViewportEditState::Current(form_);
+        if (state.cutMode) {
+            if (button == Rules::kLeft)
+                CutPolDrawLine(x, y);
+            return;
+        }
+        if (state.alignTool) {
+            AlignObjects_MouseMove(button, x, y);
+            return;
+        }
+        switch (ToolMode) {
+        case 0:
+            if (state.trackPointInsertion)
+                MonitorInsertTrackPoint(button, x, y);
+            else
+                MultipleSelectionMouseMove(button, x, y);
+            break;
+        case 1:
+        case 2:
+        case 3:
+            picWindow_MouseMove_MoveRotateScale(index, button, shift, x, y);
+            break;
+        case 4:
+        case 5:
+        case 6:
+        case 7:
+        case 8:
+            picWindow_MouseMove_PanRevolveZoomCammoveCamroll(index, button, shift, x, y);
+            break;
+        default:
+            break;
+        }
+        // The middle button navigates in every mode.
+        if (button == Rules::kMiddle)
+            picWindow_MouseMove_PanRevolveZoomCammoveCamroll(index, button, shift, x, y);
+    });
+}
+
+void ViewportEvents::picWindow_MouseMove_MoveRotateScale(int16_t& index, int16_t& button, int16_t&, float& x,
+                                                         float& y) {
+    Traced("picWindow_MouseMove_MoveRotateScale", [&] {
+        // A hidden group is neither dragged nor hovered.
+        if (SelectedEntityType == 1 && IsGrpHidden(SelectedEntity))
+            return;
+        if (TransformGizmo* gizmo = GizmoOf(index))
+            gizmo->MouseMove(button, x, y);
+        UpdateTransformGizmo(button, x, y);
+    });
+}
+
+void ViewportEvents::picWindow_MouseMove_PanRevolveZoomCammoveCamroll(int16_t& index, int16_t& button,
+                                                                      int16_t& shift, float& x, float& y) {
+    Traced("picWindow_MouseMove_PanRevolveZoomCammoveCamroll", [&] {
+        UpdateTransformGizmo(button, x, y);
+        if (!Rules::NavigationStepRuns(button, GetAsyncKeyState(kPanKey) < 0))
+            return;
+        camera* cam = CameraOf(index);
+        if (!cam)
+            return;
+        // The camera hands back the cursor's screen position; the event keeps its viewport pixels
+        // for the receivers after it.
+        float screenX = x;
+        float screenY = y;
+        cam->MouseMove(button, shift, screenX, screenY);
+        cam->Update();
+        UpdateCamerasSingle(index);
+        if (ToolMode == 7 || ToolMode == 8)
+            return;
+        if (ViewportArea* area = CurrentViewportArea()) {
+            QLabel* caption = area->lblPicView(index);
+            caption->setText(Rules::NavigatedCaption(caption->text()));
+        }
+    });
+}
+
+void ViewportEvents::UpdateTransformGizmo(int16_t button, float x, float y) {
+    Traced("UpdateTransformGizmo", [&] {
+        switch (SelectedEntityType) {
+        case 1:
+        case 2:
+        case 3:
+        case 4:
+        case 6:
+            break;
+        default:
+            return;
+        }
+        const int32_t f = PicBoxFocused;
+        TransformGizmo* gizmo = GizmoOf(f);
+        const camera* cam = CameraOf(f);
+        if (!gizmo || !cam)
+            return;
+        DrawTransformGizmo(*gizmo, SelectedEntity, cam->lngSceneCamera, View(f), true);
+        if (ToolMode < 1 || ToolMode > 3)
+            return;
+        gizmo->MouseMove(button, x, y);
+        if (gizmo->ActiveAxis != kNoAxis)
+            SetMousePointer();
+        else
+            ResetMousePointer();
+    });
+}
+
+void ViewportEvents::picWindow_MouseUp(int16_t index, int16_t button, int16_t shift, float x, float y) {
+    RunHandler("picWindow_MouseUp", [&] {
+        form_.MouseUpX = x;
+        form_.MouseUpY = y;
+        if (Plugin_MouseUp(index, button, shift, x, y))
+            return;
+        const ViewportEditState state = ViewportEditState::Current(form_);
+        if (state.cutMode) {
+            if (button == Rules::kLeft)
+                CutPolEnd(x, y);
+            return;
+        }
+        if (!form_.WorldLoaded())
+            return;
+        if (state.alignTool) {
+            AlignObjects_MouseUp(button, x, y);
+            return;
+        }
+        if (TransformGizmo* gizmo = GizmoOf(index))
+            gizmo->MouseUp(button, x, y);
+        if (formCreateTrack::Instance().CustomMode) {
+            CreateCustomTrack(button, x, y);
+            return;
+        }
+        if (Rules::MayAutoRevolve(ToolMode, button))
+            if (camera* cam = CameraOf(index))
+                cam->AutoRevolve();
+        if (form_.Terminate() || ToolMode != 0)
+            return;
+        if (state.pointEditing) {
+            if (button == Rules::kLeft) {
+                SelectMultiplePoints();
+                UpdateCameras();
+            }
+            return;
+        }
+        if (state.polygonEditing) {
+            if (button == Rules::kLeft) {
+                SelectMultiplePols();
+                UpdateCameras();
+            }
+            return;
+        }
+        if (state.trackPointEditing || state.trackPointInsertion) {
+            if (button == Rules::kLeft) {
+                if (state.trackPointEditing)
+                    SelectMultipleTrackPts();
+                else
+                    InsertTrackPt();
+                UpdateCameras();
+            }
+            return;
+        }
+        if (button != Rules::kLeft && button != Rules::kRight)
+            return;
+        PrevSelectedEntity = SelectedEntity;
+        PrevSelectedEntityType = SelectedEntityType;
+        CopySelObjectsToPrev();
+        SelectMultipleObjects();
+        ThingsToDoOnSelectedEntityChange();
+        UpdateCameras();
+        if (!IsSelectionUnchanged())
+            PushObjectSelectionEntry();
+        if (button == Rules::kRight)
+            PopUpMenuOfSelection(form_);
+    });
+}
+
+void ViewportEvents::ScrollCheck() {
+    try {
+        if (!form_.WorldLoaded() || !form_.ViewportHasFocus) {
+            // Turns gathered while a viewport held the focus no longer belong to it.
+            wheel_.Take();
+            return;
+        }
+        const int16_t d = wheel_.Take();
+        if (d == 0)
+            return;
+        const int32_t f = PicBoxFocused;
+        camera* cam = CameraOf(f);
+        if (!cam)
+            return;
+        const double zoom = QOR_camera_get_zoom(cam->lngSceneCamera);
+        // A camera the engine does not know has no zoom to scale the step by.
+        if (zoom <= 0)
+            return;
+        const bool shift = GetAsyncKeyState(vkShift) < 0;
+        cam->dblViewingDistance =
+            MouseWheel::StepRadius(cam->dblViewingDistance, d, WorldSize, NavigationSpeed, shift, zoom);
+        cam->Update();
+        cam->ReSetCamDistFrmEye();
+        picWindow_Paint(static_cast<int16_t>(f));
+    } catch (...) {
+        // A failed step is skipped; the idle loop must go on.
+        const AppError e = CurrentError();
+        try {
+            if (gErrLog)
+                gErrLog->LogEvent(BuildErrorSource(e.Source(), kForm, QStringLiteral("ScrollCheck")) +
+                                      QStringLiteral(": ") + e.Description(),
+                                  ErrLog::vbLogEventTypeError);
+        } catch (...) {
+        }
+    }
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "math/Maths.h"
+
+#include <array>
+
+// The arithmetic of fitting a box into a viewport: the box's corners, how far a projected
+// corner lies from the viewport's centre, and the factor that brings the farthest one to a
+// third of the viewport's diagonal.
+class ZoomExtents {
+public:
+    // Corners in a fixed order: x minimum for 0 to 3, maximum for 4 to 7; within each half
+    // (y, z) runs (min, min), (min, max), (max, max), (max, min).
+    static std::array<Vector3D, 8> Corners(const BoxExtents& box);
+    // The box has no size: its three extents add up to 0 at six decimals.
+    static bool HasNoSize(const BoxExtents& box);
+    // Squared distance of pixel (x, y) from the centre of a viewport w by h pixels; the centre
+    // is each size rounded to a whole number (halves to even) and halved, remainder dropped.
+    static double SqrDistFromCentre(int32_t x, int32_t y, float w, float h);
+    // The factor for the orbit radius: 3 times the farthest corner's distance from the centre
+    // over the diagonal; a farthest distance of 0 counts as 0.01 so the radius never collapses.
+    // Only for a viewport with a diagonal.
+    static double RadiusFactor(double maxSqrDist, float w, float h);
+};
