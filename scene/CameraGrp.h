@@ -1,10 +1,10 @@
 #pragma once
 
 #include "math/Maths.h"
+#include "scene/MarkerTable.h"
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 // The table of camera markers: each scene camera is shown by a model group that the table
 // keeps on the camera's location and in its axis system, and moves, turns and hides with it.
@@ -44,19 +44,9 @@ public:
     int32_t TotalCamGrps() const;
 
 private:
-    struct CamGrpPair {
-        int32_t Grp = 0;
-        int32_t Cam = 0;
-    };
-
     void AlignModelToCamera(int32_t camera, int32_t group) const;
-    // Index of the camera's first entry, -1 when none.
-    int32_t GetCamIndex(int32_t camera) const;
-    const CamGrpPair& Entry(int32_t index) const;
 
-    // Entry 0 is never used; the vector stays empty until the first Add.
-    std::vector<CamGrpPair> Pairs;
-    int32_t NumOfPairs = 0;
+    MarkerTable Table;
     double MarkerScale = 0;
 };
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "math/Maths.h"
+#include "scene/MarkerTable.h"
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 // The table of light markers: each light is shown by an omnidirectional or a directional model
 // group that the table keeps on the light's location and along its direction. A light's
@@ -46,19 +46,10 @@ public:
     int32_t TotalLightGrps() const;
 
 private:
-    struct LightGrpPair {
-        int32_t Grp = 0;
-        int32_t Light = 0;
-    };
-
     void SyncLightGrpToLight(int32_t light, int32_t group) const;
-    int32_t GetLightIndex(int32_t light) const;
-    const LightGrpPair& Entry(int32_t index) const;
     void SwitchModel(int32_t light, int32_t (*build)());
 
-    // Entry 0 is never used; the vector stays empty until the first Add.
-    std::vector<LightGrpPair> Pairs;
-    int32_t NumOfPairs = 0;
+    MarkerTable Table;
     double MarkerScale = 0;
 };
 
