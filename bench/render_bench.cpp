@@ -22,7 +22,8 @@ int32_t PatternBitmap(const QTemporaryDir& dir, const char* name, int seed, int3
     QImage img(64, 64, QImage::Format_Indexed8);
     QList<QRgb> palette;
     for (int i = 0; i < 256; ++i)
-        palette.push_back(qRgb((i * 7 + seed * 40) % 256, (i * 3 + seed * 90) % 256, (255 - i + seed * 20) % 256));
+        palette.push_back(
+            qRgb((i * 7 + seed * 40) % 256, (i * 3 + seed * 90) % 256, (255 - i + seed * 20) % 256));
     img.setColorTable(palette);
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x)
@@ -71,12 +72,17 @@ void BuildWorld(int32_t n, bool textured = false) {
             for (int32_t j = 0; j < side && made < perLayer; ++j)
                 for (int32_t t = 0; t < 2 && made < perLayer; ++t, ++made) {
                     const double y = -span / 2 + i * cell, z = -span / 2 * 0.75 + j * cell * 0.75;
-                    const double c[2][3][2] = {{{cell, cell}, {0, cell}, {0, 0}}, {{cell, cell}, {0, 0}, {cell, 0}}};
+                    const double c[2][3][2] = {{{cell, cell}, {0, cell}, {0, 0}},
+                                               {{cell, cell}, {0, 0}, {cell, 0}}};
                     const int32_t p = QOR_polygon_create();
                     QOR_polygon_set_group(p, g);
                     for (const auto& v : c[t]) {
-                        const double rec[6] = {depth + 0.3 * std::sin(i * 0.1 + j * 0.07), y + v[0], z + v[1] * 0.75,
-                                               v[0] / cell, v[1] / cell, 100};
+                        const double rec[6] = {depth + 0.3 * std::sin(i * 0.1 + j * 0.07),
+                                               y + v[0],
+                                               z + v[1] * 0.75,
+                                               v[0] / cell,
+                                               v[1] / cell,
+                                               100};
                         QOR_polygon_add_point(p, rec);
                     }
                     QOR_polygon_set_color_fill(p, 40 + (i * 7) % 200, 40 + (j * 11) % 200, 120);

@@ -6,7 +6,18 @@
 
 namespace kestrom {
 
-enum class Kind : uint8_t { None = 0, Group, Polygon, Point, Camera, Light, Track, Background, Bitmap, Animation };
+enum class Kind : uint8_t {
+    None = 0,
+    Group,
+    Polygon,
+    Point,
+    Camera,
+    Light,
+    Track,
+    Background,
+    Bitmap,
+    Animation
+};
 
 // Maps every handle ever given out to its kind and its index in that kind's store, in O(1).
 // Handles count up from 1 for the life of the process and are never given out twice, not even

@@ -30,15 +30,33 @@ uint32_t BlendPixel(uint8_t code, uint32_t src, uint32_t dst) {
         const int shift = 16 - 8 * k;
         const uint32_t s = Channel(src, shift), d = Channel(dst, shift);
         switch (code) {
-        case 49: out[k] = d * s / 255; break;                       // dark filter: multiply
-        case 67: out[k] = (3 * s + d) / 4; break;                   // opaque filter
-        case 82: out[k] = (s + d) / 2; break;                       // normal
-        case 68: out[k] = (s + 3 * d) / 4; break;                   // control
-        case 50: out[k] = s + d; break;                             // bright transparent: add
-        case 66: out[k] = d + s / 2; break;                         // bright translucent
-        case 34: out[k] = 255 - (255 - s) * (255 - d) / 255; break; // light source: screen
-        case 81: out[k] = d * (255 - s) / 255; break;               // inverse
-        default: out[k] = s; break;
+        case 49:
+            out[k] = d * s / 255;
+            break; // dark filter: multiply
+        case 67:
+            out[k] = (3 * s + d) / 4;
+            break; // opaque filter
+        case 82:
+            out[k] = (s + d) / 2;
+            break; // normal
+        case 68:
+            out[k] = (s + 3 * d) / 4;
+            break; // control
+        case 50:
+            out[k] = s + d;
+            break; // bright transparent: add
+        case 66:
+            out[k] = d + s / 2;
+            break; // bright translucent
+        case 34:
+            out[k] = 255 - (255 - s) * (255 - d) / 255;
+            break; // light source: screen
+        case 81:
+            out[k] = d * (255 - s) / 255;
+            break; // inverse
+        default:
+            out[k] = s;
+            break;
         }
     }
     return Pack(out[0], out[1], out[2]);
@@ -46,9 +64,9 @@ uint32_t BlendPixel(uint8_t code, uint32_t src, uint32_t dst) {
 
 Rasteriser::Rasteriser(uint32_t* pixels, int32_t width, size_t stride, float* depth, int32_t y0, int32_t y1,
                        uint32_t fogRgb)
-    : pixels_(pixels), stride_(stride), depth_(depth), width_(width), y0_(y0), y1_(y1),
-      fog_{static_cast<float>(Channel(fogRgb, 16)), static_cast<float>(Channel(fogRgb, 8)),
-           static_cast<float>(Channel(fogRgb, 0))} {}
+    : pixels_(pixels), stride_(stride), depth_(depth), width_(width), y0_(y0),
+      y1_(y1), fog_{static_cast<float>(Channel(fogRgb, 16)), static_cast<float>(Channel(fogRgb, 8)),
+                    static_cast<float>(Channel(fogRgb, 0))} {}
 
 void Rasteriser::Draw(const RasterTriangle& t, const RasterShade& shade) {
     const RasterVertex* p0 = &t.v[0];
@@ -92,7 +110,8 @@ void Rasteriser::Draw(const RasterTriangle& t, const RasterShade& shade) {
     const int32_t yb = std::min(y1_, static_cast<int32_t>(std::ceil(std::max({p0->y, p1->y, p2->y}) - 0.5f)));
     const bool textured = shade.texture.indices != nullptr;
     const bool lightMapped = shade.lightMap.indices != nullptr;
-    const float flat[3] = {static_cast<float>(Channel(shade.rgb, 16)), static_cast<float>(Channel(shade.rgb, 8)),
+    const float flat[3] = {static_cast<float>(Channel(shade.rgb, 16)),
+                           static_cast<float>(Channel(shade.rgb, 8)),
                            static_cast<float>(Channel(shade.rgb, 0))};
 
     for (int32_t y = ya; y < yb; ++y) {
@@ -120,7 +139,10 @@ void Rasteriser::Draw(const RasterTriangle& t, const RasterShade& shade) {
             v[k] = static_cast<float>(f0[k] + dx[k] * ox + dy[k] * oy);
         uint32_t* row = pixels_ + static_cast<size_t>(y) * stride_;
         float* zrow = depth_ + static_cast<size_t>(y) * static_cast<size_t>(width_);
-        for (int32_t x = xa; x < xb; ++x, [&] { for (int k = 0; k < kN; ++k) v[k] += dx[k]; }()) {
+        for (int32_t x = xa; x < xb; ++x, [&] {
+                 for (int k = 0; k < kN; ++k)
+                     v[k] += dx[k];
+             }()) {
             if (!(v[0] > zrow[x]))
                 continue;
             const float inv = 1.0f / v[1];

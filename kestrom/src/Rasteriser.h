@@ -46,7 +46,8 @@ public:
     // `pixels` is the picture's first row (RGB32), rows `stride` words apart, taken once on the
     // calling thread: QImage's own row access detaches and counts on every call, which is a
     // shared write when bands run at once. `depth` has `width` values per row.
-    Rasteriser(uint32_t* pixels, int32_t width, size_t stride, float* depth, int32_t y0, int32_t y1, uint32_t fogRgb);
+    Rasteriser(uint32_t* pixels, int32_t width, size_t stride, float* depth, int32_t y0, int32_t y1,
+               uint32_t fogRgb);
 
     void Draw(const RasterTriangle& t, const RasterShade& shade);
 

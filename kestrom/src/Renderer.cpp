@@ -16,7 +16,14 @@ namespace {
 
 bool KnownGlass(uint8_t code) {
     switch (code) {
-    case 49: case 67: case 82: case 68: case 50: case 66: case 34: case 81:
+    case 49:
+    case 67:
+    case 82:
+    case 68:
+    case 50:
+    case 66:
+    case 34:
+    case 81:
         return true;
     default:
         return false;
@@ -175,7 +182,9 @@ void Renderer::BuildSlice(World& world, const ViewTransform& view, Slice& slice,
             cv.a[kAttrRed] = static_cast<float>(light.x);
             cv.a[kAttrGreen] = static_cast<float>(light.y);
             cv.a[kAttrBlue] = static_cast<float>(light.z);
-            cv.a[kAttrFog] = fogDensity > 0 ? static_cast<float>(1.0 - std::exp(-fogDensity * std::max(0.0, cv.c.x))) : 0.0f;
+            cv.a[kAttrFog] = fogDensity > 0
+                                 ? static_cast<float>(1.0 - std::exp(-fogDensity * std::max(0.0, cv.c.x)))
+                                 : 0.0f;
             slice.in.push_back(cv);
         }
         // Sutherland-Hodgman against the near plane d = near.
@@ -283,8 +292,9 @@ void Renderer::DrawBackground(const ViewTransform& view, uint32_t* pixels, int32
             u = 1.0 - (u - std::floor(u));
             const int32_t tx = std::clamp(static_cast<int32_t>(u * sky_.width), 0, sky_.width - 1);
             const int32_t ty = static_cast<int32_t>(v * sky_.height);
-            row[x] = 0xFF000000u | sky_.palette[sky_.indices[static_cast<size_t>(ty) * static_cast<size_t>(sky_.stride) +
-                                                              static_cast<size_t>(tx)]];
+            row[x] = 0xFF000000u |
+                     sky_.palette[sky_.indices[static_cast<size_t>(ty) * static_cast<size_t>(sky_.stride) +
+                                               static_cast<size_t>(tx)]];
         }
     }
 }
@@ -338,9 +348,9 @@ bool Renderer::Render(Surface& surface, const Camera& camera) {
     uint32_t* pixels = reinterpret_cast<uint32_t*>(picture.bits()); // detaches here, once
     const size_t stride = static_cast<size_t>(picture.bytesPerLine()) / sizeof(uint32_t);
     float* depth = surface.Depth();
-    const uint32_t fog = world.fogIntensity > 0
-                             ? (uint32_t{world.fogRgb[0]} << 16) | (uint32_t{world.fogRgb[1]} << 8) | world.fogRgb[2]
-                             : 0;
+    const uint32_t fog = world.fogIntensity > 0 ? (uint32_t{world.fogRgb[0]} << 16) |
+                                                      (uint32_t{world.fogRgb[1]} << 8) | world.fogRgb[2]
+                                                : 0;
     pool_->ParallelFor(bands, [&](int32_t b) {
         const int32_t y0 = height * b / bands, y1 = height * (b + 1) / bands;
         std::fill(depth + static_cast<size_t>(y0) * width, depth + static_cast<size_t>(y1) * width, -FLT_MAX);

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "EarClipper.h"
-
 #include "AutoNormals.h"
+#include "EarClipper.h"
 #include "Lighting.h"
 #include "Rasteriser.h"
 #include "ThreadPool.h"
@@ -69,8 +68,8 @@ private:
     void BuildSlice(World& world, const ViewTransform& view, Slice& slice, size_t from, size_t to);
     double BrightnessOf(const World& world, uint32_t poolIndex);
     // Fills the rows' pixels that no opaque polygon covered (depth still -FLT_MAX).
-    void DrawBackground(const ViewTransform& view, uint32_t* pixels, int32_t width, size_t stride, const float* depth,
-                        int32_t y0, int32_t y1) const;
+    void DrawBackground(const ViewTransform& view, uint32_t* pixels, int32_t width, size_t stride,
+                        const float* depth, int32_t y0, int32_t y1) const;
 
     std::unique_ptr<ThreadPool> pool_;
     std::vector<uint32_t> drawable_;

@@ -1,5 +1,7 @@
 #include "Surface.h"
 
+#include <algorithm>
+
 namespace kestrom {
 
 Surface::Surface(int64_t window, int32_t dc, int32_t width, int32_t height) : window_(window), dcHandle_(dc) {
@@ -10,7 +12,10 @@ void Surface::Resize(int32_t width, int32_t height) {
     if (dc_.width() == width && dc_.height() == height)
         return;
     dc_ = QImage(width, height, QImage::Format_RGB32);
-    dc_.fill(0xFF000000u);
+    // Filled by hand: QImage::fill leaves the caller's vector registers in a state that slows
+    // the maths library (see ThreadPool).
+    for (int32_t y = 0; y < height; ++y)
+        std::fill_n(reinterpret_cast<uint32_t*>(dc_.scanLine(y)), width, 0xFF000000u);
     screen_ = dc_.copy();
     depth_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0.0f);
 }

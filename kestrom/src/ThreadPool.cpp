@@ -1,6 +1,32 @@
 #include "ThreadPool.h"
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace kestrom {
+
+namespace {
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx"))) void ZeroUpperHalves() {
+    _mm256_zeroupper();
+}
+#endif
+
+// Some library code (Qt's picture fills among it) leaves the upper halves of the wide vector
+// registers in use; until they are cleared, every call into the maths library's exp and pow pays
+// a state penalty (measured 4 ns against 130 ns a call), and a thread made from a thread in that
+// state inherits it. Each thread clears them before it runs a batch of tasks.
+void CleanVectorState() {
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool avx = __builtin_cpu_supports("avx");
+    if (avx)
+        ZeroUpperHalves();
+#endif
+}
+
+} // namespace
 
 ThreadPool::ThreadPool(int32_t threads) {
     for (int32_t i = 1; i < threads; ++i)
@@ -32,6 +58,7 @@ void ThreadPool::WorkerLoop() {
                 return;
             seen = generation_;
         }
+        CleanVectorState();
         Drain();
         {
             std::lock_guard<std::mutex> lock(mutex_);
@@ -44,6 +71,7 @@ void ThreadPool::WorkerLoop() {
 void ThreadPool::ParallelFor(int32_t tasks, const std::function<void(int32_t)>& task) {
     if (tasks <= 0)
         return;
+    CleanVectorState();
     if (workers_.empty() || tasks == 1) {
         for (int32_t i = 0; i < tasks; ++i)
             task(i);

@@ -65,7 +65,8 @@ bool World::HoldsObjects() const {
         return std::any_of(v.begin(), v.end(), [](const auto& e) { return e.alive; });
     };
     return allFirst_ != kNone || polygons.size() > freePolygons_.size() || any(cameras) || any(lights) ||
-           any(tracks) || any(backgrounds) || BitmapStore::Get().First() != 0 || AnimationStore::Get().First() != 0;
+           any(tracks) || any(backgrounds) || BitmapStore::Get().First() != 0 ||
+           AnimationStore::Get().First() != 0;
 }
 
 uint32_t World::GroupIndex(int32_t handle) const {

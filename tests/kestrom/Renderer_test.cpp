@@ -77,7 +77,7 @@ TEST_F(RendererPixels, GroupToRenderLimitsThePicture) {
 
 TEST_F(RendererPixels, FogTintsFartherPixelsMoreTowardsTheFogColour) {
     const int32_t g = QOR_group_create("g");
-    Square(g, 4, 0, 1, 0.5, 255, 0, 0);  // near, 8 pixels above the centre
+    Square(g, 4, 0, 1, 0.5, 255, 0, 0); // near, 8 pixels above the centre
     Square(g, 20, 0, -5, 2, 255, 0, 0); // far, 8 pixels below the centre
     QOR_engine_set_atmospheric_effect(0, 0, 255);
     QOR_engine_set_atmospheric_effect_intensity(0.05);
@@ -159,15 +159,21 @@ TEST_F(RendererPixels, LightsBrightenByTheirAngleAndDiminutionDarkens) {
 TEST_F(RendererPixels, PointBrightnessScalesTheFill) {
     const int32_t g = QOR_group_create("g");
     const int32_t p = Square(g, 10, 0, 0, 2, 200, 100, 0);
+    EXPECT_EQ(Rgb(200, 100, 0), RenderedPixel(32, 24)); // 100 at every point
+    // Changed between frames: the next frame follows.
     for (int32_t q = QOR_polygon_get_first_point(p); q; q = QOR_point_get_next_point(q))
         QOR_point_set_brightness(q, 50);
     EXPECT_EQ(Rgb(100, 50, 0), RenderedPixel(32, 24));
+    for (int32_t q = QOR_polygon_get_first_point(p); q; q = QOR_point_get_next_point(q))
+        QOR_point_set_brightness(q, 0); // unset: full brightness
+    EXPECT_EQ(Rgb(200, 100, 0), RenderedPixel(32, 24));
 }
 
 TEST_F(RendererPixels, PictureIsTheSameWithOneThreadOrMany) {
     const int32_t g = QOR_group_create("g");
     for (int i = 0; i < 30; ++i)
-        Square(g, 5 + i * 0.7, std::sin(i) * 3, std::cos(i * 1.3) * 2.5, 0.4 + 0.1 * (i % 5), 8 * i, 255 - 8 * i, 77);
+        Square(g, 5 + i * 0.7, std::sin(i) * 3, std::cos(i * 1.3) * 2.5, 0.4 + 0.1 * (i % 5), 8 * i,
+               255 - 8 * i, 77);
     const int32_t threads = QOR_engine_get_number_of_render_threads();
     auto picture = [&] {
         Render();
@@ -223,9 +229,9 @@ TEST_F(RendererPixels, ConcavePolygonLeavesItsNotchEmptyInPictureAndPick) {
     }
     QOR_polygon_set_color_fill(p, 0, 200, 0);
     Render();
-    EXPECT_EQ(0u, Pixel(34, 21));              // in the notch
-    EXPECT_EQ(Rgb(0, 200, 0), Pixel(27, 19));  // upper left arm
-    EXPECT_EQ(Rgb(0, 200, 0), Pixel(36, 28));  // lower right arm
+    EXPECT_EQ(0u, Pixel(34, 21));             // in the notch
+    EXPECT_EQ(Rgb(0, 200, 0), Pixel(27, 19)); // upper left arm
+    EXPECT_EQ(Rgb(0, 200, 0), Pixel(36, 28)); // lower right arm
 
     double hit[3] = {0, 0, 0};
     int32_t entity = -5, polygon = -5;

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <chrono>
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -20,8 +21,8 @@ constexpr uint32_t kRed = 0xC80000, kGreen = 0x00C800, kBlue = 0x0000C8, kWhite 
 class TexturedScene : public RenderScene {
 protected:
     // A palette picture of w x h pixels; pixel (x, y) shows palette index indices[x + w y].
-    int32_t Bitmap(const char* name, int w, int h, const QList<QRgb>& palette, const std::vector<int>& indices,
-                   int32_t transparent = -1) {
+    int32_t Bitmap(const char* name, int w, int h, const QList<QRgb>& palette,
+                   const std::vector<int>& indices, int32_t transparent = -1) {
         QImage img(w, h, QImage::Format_Indexed8);
         img.setColorTable(palette);
         for (int y = 0; y < h; ++y)
@@ -50,7 +51,8 @@ protected:
     // A square facing the camera at `depth` with the whole bitmap spread over it, left to right
     // and top to bottom as the camera sees it.
     static int32_t Card(int32_t group, double depth, double half) {
-        const double c[4][3] = {{depth, half, half}, {depth, -half, half}, {depth, -half, -half}, {depth, half, -half}};
+        const double c[4][3] = {
+            {depth, half, half}, {depth, -half, half}, {depth, -half, -half}, {depth, half, -half}};
         const double uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
         return Quad(group, c, uv);
     }
@@ -75,8 +77,8 @@ TEST_F(TextureSource, SlantedWallIsSampledPerspectiveCorrectly) {
         int32_t x, y;
         uint32_t colour;
     } const samples[] = {
-        {18, 22, kRed},   {36, 22, kRed},   {44, 22, kGreen}, {47, 23, kGreen},
-        {18, 26, kBlue},  {36, 26, kBlue},  {44, 26, kWhite}, {47, 24, kWhite},
+        {18, 22, kRed},  {36, 22, kRed},  {44, 22, kGreen}, {47, 23, kGreen},
+        {18, 26, kBlue}, {36, 26, kBlue}, {44, 26, kWhite}, {47, 24, kWhite},
     };
     for (const Sample& s : samples)
         EXPECT_EQ(s.colour, Pixel(s.x, s.y)) << s.x << "," << s.y;
@@ -207,4 +209,46 @@ TEST_F(TextureSource, BackgroundFillsWhatNoPolygonCoversAndTurnsWithTheCamera) {
 
     QOR_background_use(0);
     EXPECT_EQ(0u, RenderedPixel(60, 10));
+}
+
+TEST_F(TextureSource, PictureIsTheSameWithOneThreadOrMany) {
+    const int32_t g = QOR_group_create("g");
+    const int32_t tex = Bitmap("quarters", 2, 2, {kRed, kGreen, kBlue, kPink}, {0, 1, 2, 3}, 3);
+    const int32_t map = Halves("map", qRgb(90, 180, 255), qRgb(255, 255, 255));
+    for (int i = 0; i < 30; ++i) {
+        const double depth = 5 + i * 0.7, y = std::sin(i) * 3, z = std::cos(i * 1.3) * 2.5,
+                     half = 0.4 + 0.1 * (i % 5);
+        const double c[4][3] = {{depth, y + half, z + half},
+                                {depth, y - half, z + half},
+                                {depth, y - half, z - half},
+                                {depth, y + half, z - half}};
+        const double uv[4][2] = {{0, 0}, {1.5, 0}, {1.5, 2}, {0, 2}};
+        const int32_t p = Quad(g, c, uv);
+        QOR_polygon_set_bitmap_fill(p, tex);
+        if (i % 2 == 0)
+            QOR_polygon_set_second_bitmap(p, map);
+        if (i % 7 == 0)
+            QOR_polygon_set_translucent(p, 34);
+    }
+    QOR_background_use(
+        QOR_background_create("sky", Bitmap("sky", 3, 2, {kBlue, kGreen, kWhite}, {0, 1, 2, 2, 1, 0})));
+    const double back[3] = {-1, 0.2, 0.1}, up[3] = {0, 0.3, 1}; // a little turned and rolled
+    QOR_camera_set_axis_system(camera, back, nullptr, up);
+    const int32_t threads = QOR_engine_get_number_of_render_threads();
+    auto picture = [&] {
+        Render();
+        std::vector<uint32_t> out;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                out.push_back(Pixel(x, y));
+        return out;
+    };
+    QOR_engine_set_number_of_render_threads(1);
+    const std::vector<uint32_t> single = picture();
+    QOR_engine_set_number_of_render_threads(7);
+    const std::vector<uint32_t> many = picture();
+    QOR_engine_set_number_of_render_threads(threads);
+    EXPECT_EQ(single, many);
+    EXPECT_GT(std::set<uint32_t>(single.begin(), single.end()).size(),
+              6u); // textures, glass and sky all show
 }
