@@ -139,7 +139,8 @@ static int32_t ForEachPolygon(int32_t group, const std::function<void(Polygon&)>
     const uint32_t g = Any(group);
     if (g == kNone)
         return 0;
-    for (uint32_t p = W().FirstPolygonFrom(g, g); p != kNone; p = W().NextPolygon(p, g))
+    // The callers change fills only, never membership, so the unchecked step is safe.
+    for (uint32_t p = W().FirstPolygonFrom(g, g); p != kNone; p = W().StepPolygon(p, g))
         f(W().polygons[p]);
     return 1;
 }
@@ -193,14 +194,12 @@ int32_t QOR_group_get_number_of_polygons(int32_t group) {
 
 int32_t QOR_group_get_first_polygon(int32_t group) {
     const uint32_t g = Any(group);
-    return g == kNone ? 0 : PH(W().FirstPolygonFrom(g, g));
+    return g == kNone ? 0 : PH(W().WalkFirst(g));
 }
 
 int32_t QOR_group_get_next_polygon(int32_t group, int32_t polygon) {
-    const uint32_t g = Any(group), p = W().PolygonIndex(polygon);
-    if (g == kNone || p == kNone)
-        return 0;
-    return PH(W().NextPolygon(p, g));
+    const uint32_t g = Any(group);
+    return g == kNone ? 0 : PH(W().WalkNext(static_cast<uint32_t>(polygon), g));
 }
 
 int32_t QOR_group_get_location(int32_t group, double* x, double* y, double* z) {

@@ -1,7 +1,5 @@
 #include "HandleTable.h"
 
-#include "WorldEntities.h"
-
 namespace kestrom {
 
 uint32_t HandleTable::Add(Kind kind, uint32_t index) {
@@ -22,19 +20,6 @@ void HandleTable::Set(uint32_t handle, Kind kind, uint32_t index) {
 void HandleTable::Remove(uint32_t handle) {
     if (handle >= base_ && handle - base_ < slots_.size())
         slots_[handle - base_] = 0;
-}
-
-uint32_t HandleTable::Find(uint32_t handle, Kind kind) const {
-    if (handle < base_ || handle - base_ >= slots_.size())
-        return kNone;
-    const uint32_t s = slots_[handle - base_];
-    return (s >> 28) == static_cast<uint32_t>(kind) ? (s & kMaxIndex) : kNone;
-}
-
-Kind HandleTable::KindOf(uint32_t handle) const {
-    if (handle < base_ || handle - base_ >= slots_.size())
-        return Kind::None;
-    return static_cast<Kind>(slots_[handle - base_] >> 28);
 }
 
 void HandleTable::Clear() {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "PageAllocator.h"
+#include "WorldEntities.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 namespace kestrom {
 
@@ -32,8 +34,18 @@ public:
     void Set(uint32_t handle, Kind kind, uint32_t index);
     void Remove(uint32_t handle);
     // The index of a live handle of that kind, or -1 as uint32 (kNone) for anything else.
-    uint32_t Find(uint32_t handle, Kind kind) const;
-    Kind KindOf(uint32_t handle) const;
+    // Inline: every call of the C API makes at least one.
+    uint32_t Find(uint32_t handle, Kind kind) const {
+        if (handle < base_ || handle - base_ >= slots_.size())
+            return kNone;
+        const uint32_t s = slots_[handle - base_];
+        return (s >> 28) == static_cast<uint32_t>(kind) ? (s & kMaxIndex) : kNone;
+    }
+    Kind KindOf(uint32_t handle) const {
+        if (handle < base_ || handle - base_ >= slots_.size())
+            return Kind::None;
+        return static_cast<Kind>(slots_[handle - base_] >> 28);
+    }
     // Forgets every entry; handles given out before stay invalid for good.
     void Clear();
     size_t MemoryBytes() const { return slots_.capacity() * sizeof(uint32_t); }
@@ -42,7 +54,7 @@ public:
 
 private:
     uint32_t base_ = 1; // the handle of slots_[0]
-    std::vector<uint32_t> slots_;
+    PoolVector<uint32_t> slots_;
 };
 
 } // namespace kestrom

@@ -89,12 +89,11 @@ int32_t QOR_polygon_get_num_of_points(int32_t polygon) {
 }
 
 int32_t QOR_polygon_get_first_polygon(void) {
-    return PH(W().FirstPolygonFrom(0, 0));
+    return PH(W().WalkFirst(0));
 }
 
 int32_t QOR_polygon_get_next(int32_t polygon) {
-    const uint32_t p = W().PolygonIndex(polygon);
-    return p == kNone ? 0 : PH(W().NextPolygon(p, 0));
+    return PH(W().WalkNext(static_cast<uint32_t>(polygon), 0));
 }
 
 int32_t QOR_polygon_delete(int32_t polygon) {
@@ -329,20 +328,21 @@ int32_t QOR_point_set_bitmap_xy(int32_t point, int32_t polygon, const double* xy
 }
 
 int32_t QOR_point_get_normal(int32_t point, double* normal) {
-    const Point* p = W().FindPoint(point);
-    if (!p || !normal)
+    const uint32_t i = W().PointIndex(point);
+    if (i == kNone || !normal)
         return 0;
+    const Normal3 n = W().NormalOf(i);
     for (int k = 0; k < 3; ++k)
-        normal[k] = p->normal[k];
+        normal[k] = n[k];
     return 1;
 }
 
 int32_t QOR_point_set_normal(int32_t point, const double* normal) {
-    Point* p = W().FindPoint(point);
-    if (!p || !normal)
+    const uint32_t i = W().PointIndex(point);
+    if (i == kNone || !normal)
         return 0;
-    for (int k = 0; k < 3; ++k)
-        p->normal[k] = static_cast<float>(normal[k]);
+    W().SetNormal(
+        i, {static_cast<float>(normal[0]), static_cast<float>(normal[1]), static_cast<float>(normal[2])});
     return 1;
 }
 

@@ -174,8 +174,8 @@ void Renderer::BuildSlice(World& world, const ViewTransform& view, Slice& slice,
                     const float* an = normals_->data() + 3 * static_cast<size_t>(i);
                     if (an[0] != 0 || an[1] != 0 || an[2] != 0)
                         n = {an[0], an[1], an[2]};
-                } else if (pt.normal[0] != 0 || pt.normal[1] != 0 || pt.normal[2] != 0) {
-                    n = Normalized({pt.normal[0], pt.normal[1], pt.normal[2]});
+                } else if (const Normal3 sn = world.NormalOf(i); sn[0] != 0 || sn[1] != 0 || sn[2] != 0) {
+                    n = Normalized({sn[0], sn[1], sn[2]});
                 }
                 light = lighting_.At(world, pol.group, pos, n) * (keep * bright);
             }

@@ -10,6 +10,45 @@
 
 namespace kestrom {
 
+namespace {
+
+// The two fields that chain an item into an intrusive list.
+struct ListLinks {
+    uint32_t& prev;
+    uint32_t& next;
+};
+
+// Appends `item` to the end of the list held by `first` and `last`; `links(i)` names item i's fields.
+template <class Links> void AppendToList(uint32_t item, uint32_t& first, uint32_t& last, Links&& links) {
+    ListLinks l = links(item);
+    l.prev = last;
+    l.next = kNone;
+    if (last != kNone)
+        links(last).next = item;
+    else
+        first = item;
+    last = item;
+}
+
+template <class Links> void RemoveFromList(uint32_t item, uint32_t& first, uint32_t& last, Links&& links) {
+    ListLinks l = links(item);
+    if (l.prev != kNone)
+        links(l.prev).next = l.next;
+    else
+        first = l.next;
+    if (l.next != kNone)
+        links(l.next).prev = l.prev;
+    else
+        last = l.prev;
+}
+
+bool IsZero(const Normal3& n) {
+    // By bits: a stored -0 must come back from a save as -0.
+    return std::memcmp(n.data(), Normal3{}.data(), sizeof(Normal3)) == 0;
+}
+
+} // namespace
+
 size_t MaterialHash::operator()(const Material& m) const {
     size_t h = m.fill * 2654435761u ^ (m.secondBitmap << 7) ^ m.fillType;
     h = h * 31 + (m.rgb[0] | (m.rgb[1] << 8) | (m.rgb[2] << 16));
@@ -17,11 +56,6 @@ size_t MaterialHash::operator()(const Material& m) const {
     h = h * 31 + static_cast<size_t>(m.brightness) + (static_cast<size_t>(m.translucent) << 20);
     return h ^ (static_cast<size_t>(m.orientation) << 3) ^ static_cast<size_t>(m.transparentIndex + 1) ^
            (static_cast<size_t>(m.specularShining) << 12);
-}
-
-World& World::Get() {
-    static World w;
-    return w;
 }
 
 World::World() {
@@ -36,6 +70,8 @@ void World::Reset() {
     points.clear();
     points.shrink_to_fit();
     polygons.shrink_to_fit();
+    normals_.clear();
+    normals_.shrink_to_fit();
     cameras.clear();
     lights.clear();
     tracks.clear();
@@ -51,6 +87,7 @@ void World::Reset() {
     deadPoints_ = 0;
     allFirst_ = allLast_ = kNone;
     walkGroup_ = walkCurrent_ = walkResume_ = kNone;
+    ++membershipVersion_;
     currentCamera = usedBackground = 0;
     ++editVersion;
     std::memset(fogRgb, 0, sizeof fogRgb);
@@ -140,13 +177,10 @@ void World::Link(uint32_t child, uint32_t father) {
     Group& c = groups[child];
     Group& f = groups[father];
     c.father = father;
-    c.prevSibling = f.lastChild;
-    c.nextSibling = kNone;
-    if (f.lastChild != kNone)
-        groups[f.lastChild].nextSibling = child;
-    else
-        f.firstChild = child;
-    f.lastChild = child;
+    AppendToList(child, f.firstChild, f.lastChild, [this](uint32_t g) {
+        return ListLinks{groups[g].prevSibling, groups[g].nextSibling};
+    });
+    ++membershipVersion_;
     AddPolyCount(father, static_cast<int64_t>(c.subtreePolys));
     InvalidateBox(father);
 }
@@ -157,14 +191,10 @@ void World::Unlink(uint32_t child) {
     if (father == kNone)
         return;
     Group& f = groups[father];
-    if (c.prevSibling != kNone)
-        groups[c.prevSibling].nextSibling = c.nextSibling;
-    else
-        f.firstChild = c.nextSibling;
-    if (c.nextSibling != kNone)
-        groups[c.nextSibling].prevSibling = c.prevSibling;
-    else
-        f.lastChild = c.prevSibling;
+    RemoveFromList(child, f.firstChild, f.lastChild, [this](uint32_t g) {
+        return ListLinks{groups[g].prevSibling, groups[g].nextSibling};
+    });
+    ++membershipVersion_;
     AddPolyCount(father, -static_cast<int64_t>(c.subtreePolys));
     InvalidateBox(father);
     c.father = c.prevSibling = c.nextSibling = kNone;
@@ -217,14 +247,39 @@ uint32_t World::FirstPolygonFrom(uint32_t g, uint32_t within) const {
     return kNone;
 }
 
+uint32_t World::StepToNextGroup(uint32_t group, uint32_t within) const {
+    const uint32_t g = PreorderNext(group, within);
+    return g == kNone ? kNone : FirstPolygonFrom(g, within);
+}
+
 uint32_t World::NextPolygon(uint32_t polygon, uint32_t within) const {
     const Polygon& p = polygons[polygon];
-    if (p.group == kNone || !IsInside(p.group, within))
+    // Every live group hangs under the root, and a polygon in `within` itself needs no climb.
+    if (p.group == kNone || (p.group != within && within != 0 && !IsInside(p.group, within)))
         return kNone;
-    if (p.next != kNone)
-        return p.next;
-    const uint32_t g = PreorderNext(p.group, within);
-    return g == kNone ? kNone : FirstPolygonFrom(g, within);
+    return StepPolygon(polygon, within);
+}
+
+uint32_t World::RememberWalk(uint32_t polygon, uint32_t within) const {
+    polyWalkVersion_ = membershipVersion_;
+    polyWalkWithin_ = within;
+    polyWalkIndex_ = polygon;
+    polyWalkHandle_ = polygon == kNone ? 0 : polygons[polygon].handle;
+    return polygon;
+}
+
+uint32_t World::WalkFirst(uint32_t within) const {
+    return RememberWalk(FirstPolygonFrom(within, within), within);
+}
+
+uint32_t World::WalkNext(uint32_t polygonHandle, uint32_t within) const {
+    // Unchanged membership since the last answer: that polygon still lives under the same
+    // index (deleting it counts as a membership change) and is still inside `within`.
+    if (polygonHandle != 0 && polygonHandle == polyWalkHandle_ && within == polyWalkWithin_ &&
+        polyWalkVersion_ == membershipVersion_)
+        return RememberWalk(StepPolygon(polyWalkIndex_, within), within);
+    const uint32_t p = PolygonIndex(static_cast<int32_t>(polygonHandle));
+    return p == kNone ? kNone : RememberWalk(NextPolygon(p, within), within);
 }
 
 uint32_t World::FirstIncluded(uint32_t group) const {
@@ -334,6 +389,7 @@ uint32_t World::TriangulatedCopy(uint32_t group) {
                     const uint32_t fromNow = polygons[p].firstPoint + tris[t + k];
                     points[to] = points[fromNow];
                     points[to].handle = h;
+                    SetNormal(to, NormalOf(fromNow));
                     if (auto it = pointRgb.find(oldHandle); it != pointRgb.end())
                         pointRgb[h] = it->second;
                     if (auto it = pointBrightness.find(oldHandle); it != pointBrightness.end())
@@ -362,7 +418,7 @@ void World::EnsureBox(uint32_t group) {
     const Vec3 a0 = gr.axes[0], a1 = gr.axes[1], a2 = gr.axes[2];
     double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
     bool empty = true;
-    for (uint32_t p = FirstPolygonFrom(group, group); p != kNone; p = NextPolygon(p, group)) {
+    for (uint32_t p = FirstPolygonFrom(group, group); p != kNone; p = StepPolygon(p, group)) {
         const Polygon& pol = polygons[p];
         for (uint32_t i = pol.firstPoint, e = pol.firstPoint + pol.count; i < e; ++i) {
             const Vec3 v = Load3(points[i].xyz);
@@ -422,11 +478,13 @@ void World::Rotate(uint32_t group, const Mat3& r, const Vec3& pivot) {
             for (uint32_t i = pol.firstPoint, e = pol.firstPoint + pol.count; i < e; ++i) {
                 Point& pt = points[i];
                 Store3(r.Apply(Load3(pt.xyz) - pivot) + pivot, pt.xyz);
-                const Vec3 n = r.Apply({pt.normal[0], pt.normal[1], pt.normal[2]});
-                pt.normal[0] = static_cast<float>(n.x);
-                pt.normal[1] = static_cast<float>(n.y);
-                pt.normal[2] = static_cast<float>(n.z);
             }
+            if (!normals_.empty())
+                for (uint32_t i = pol.firstPoint, e = pol.firstPoint + pol.count; i < e; ++i) {
+                    Normal3& nf = normals_[i];
+                    const Vec3 n = r.Apply({nf[0], nf[1], nf[2]});
+                    nf = {static_cast<float>(n.x), static_cast<float>(n.y), static_cast<float>(n.z)};
+                }
         }
         gr.anchor = r.Apply(gr.anchor - pivot) + pivot;
         gr.rotateReference = r.Apply(gr.rotateReference - pivot) + pivot;
@@ -462,14 +520,15 @@ void World::Scale(uint32_t group, bool ownAxes, const Vec3& f) {
             for (uint32_t i = pol.firstPoint, e = pol.firstPoint + pol.count; i < e; ++i) {
                 Point& pt = points[i];
                 Store3(scalePoint(Load3(pt.xyz)), pt.xyz);
-                const Vec3 n = {pt.normal[0], pt.normal[1], pt.normal[2]};
+                if (normals_.empty())
+                    continue;
+                Normal3& nf = normals_[i];
+                const Vec3 n = {nf[0], nf[1], nf[2]};
                 if (Dot(n, n) > 0) {
                     const Vec3 m =
                         Normalized(ax[0] * (Dot(n, ax[0]) * inv.x) + ax[1] * (Dot(n, ax[1]) * inv.y) +
                                    ax[2] * (Dot(n, ax[2]) * inv.z));
-                    pt.normal[0] = static_cast<float>(m.x);
-                    pt.normal[1] = static_cast<float>(m.y);
-                    pt.normal[2] = static_cast<float>(m.z);
+                    nf = {static_cast<float>(m.x), static_cast<float>(m.y), static_cast<float>(m.z)};
                 }
             }
         }
@@ -515,16 +574,12 @@ uint32_t World::CreatePolygon() {
 }
 
 void World::LinkPolygon(uint32_t polygon, uint32_t group) {
-    Polygon& p = polygons[polygon];
     Group& g = groups[group];
-    p.group = group;
-    p.prev = g.lastPoly;
-    p.next = kNone;
-    if (g.lastPoly != kNone)
-        polygons[g.lastPoly].next = polygon;
-    else
-        g.firstPoly = polygon;
-    g.lastPoly = polygon;
+    polygons[polygon].group = group;
+    AppendToList(polygon, g.firstPoly, g.lastPoly, [this](uint32_t p) {
+        return ListLinks{polygons[p].prev, polygons[p].next};
+    });
+    ++membershipVersion_;
     AddPolyCount(group, 1);
     InvalidateBox(group);
 }
@@ -534,14 +589,10 @@ void World::UnlinkPolygon(uint32_t polygon) {
     if (p.group == kNone)
         return;
     Group& g = groups[p.group];
-    if (p.prev != kNone)
-        polygons[p.prev].next = p.next;
-    else
-        g.firstPoly = p.next;
-    if (p.next != kNone)
-        polygons[p.next].prev = p.prev;
-    else
-        g.lastPoly = p.prev;
+    RemoveFromList(polygon, g.firstPoly, g.lastPoly, [this](uint32_t q) {
+        return ListLinks{polygons[q].prev, polygons[q].next};
+    });
+    ++membershipVersion_;
     AddPolyCount(p.group, -1);
     InvalidateBox(p.group);
     p.group = p.prev = p.next = kNone;
@@ -562,9 +613,8 @@ uint32_t World::AddPoint(uint32_t polygon, const double rec[6]) {
     if (p.firstPoint + p.count != points.size()) {
         // The polygon's points must stay together: move them to the end of the pool.
         const uint32_t to = static_cast<uint32_t>(points.size());
-        points.reserve(points.size() + p.count + 1);
         for (uint32_t i = 0; i < p.count; ++i)
-            points.push_back(points[p.firstPoint + i]);
+            PushPoint(Point(points[p.firstPoint + i]), NormalOf(p.firstPoint + i));
         deadPoints_ += p.count;
         p.firstPoint = to;
     }
@@ -577,7 +627,7 @@ uint32_t World::AddPoint(uint32_t polygon, const double rec[6]) {
     pt.handle = handles_.Add(Kind::Point, polygon);
     if (rec[5] != 0)
         pointBrightness[pt.handle] = rec[5];
-    points.push_back(pt);
+    PushPoint(pt, Normal3{});
     ++p.count;
     PointsChanged(polygon);
     const uint32_t h = pt.handle;
@@ -587,17 +637,41 @@ uint32_t World::AddPoint(uint32_t polygon, const double rec[6]) {
 }
 
 void World::CompactPoints() {
-    std::vector<Point> packed;
+    PoolVector<Point> packed;
+    PoolVector<Normal3> packedNormals;
     packed.reserve(points.size() - deadPoints_);
+    packedNormals.reserve(normals_.empty() ? 0 : packed.capacity());
     for (Polygon& p : polygons) {
         if (!(p.flags & Polygon::kAlive))
             continue;
         const uint32_t to = static_cast<uint32_t>(packed.size());
         packed.insert(packed.end(), points.begin() + p.firstPoint, points.begin() + p.firstPoint + p.count);
+        if (!normals_.empty())
+            packedNormals.insert(packedNormals.end(), normals_.begin() + p.firstPoint,
+                                 normals_.begin() + p.firstPoint + p.count);
         p.firstPoint = to;
     }
     points.swap(packed);
+    normals_.swap(packedNormals);
     deadPoints_ = 0;
+}
+
+void World::PushPoint(const Point& pt, const Normal3& n) {
+    points.push_back(pt);
+    if (!normals_.empty())
+        normals_.push_back(n);
+    else if (!IsZero(n))
+        SetNormal(static_cast<uint32_t>(points.size() - 1), n);
+}
+
+void World::SetNormal(uint32_t poolIndex, const Normal3& n) {
+    if (normals_.empty()) {
+        if (IsZero(n))
+            return;
+        normals_.reserve(points.capacity());
+        normals_.resize(points.size());
+    }
+    normals_[poolIndex] = n;
 }
 
 void World::DeletePolygon(uint32_t polygon) {
@@ -613,6 +687,7 @@ void World::DeletePolygon(uint32_t polygon) {
     handles_.Remove(p.handle);
     p = Polygon{};
     freePolygons_.push_back(polygon);
+    ++membershipVersion_;
 }
 
 uint32_t World::DuplicatePolygon(uint32_t polygon, uint32_t group) {
@@ -625,14 +700,15 @@ uint32_t World::DuplicatePolygon(uint32_t polygon, uint32_t group) {
     points.reserve(points.size() + n);
     polygons[np].firstPoint = static_cast<uint32_t>(points.size());
     for (uint32_t i = 0; i < n; ++i) {
-        Point pt = points[polygons[polygon].firstPoint + i];
+        const uint32_t from = polygons[polygon].firstPoint + i;
+        Point pt = points[from];
         const uint32_t old = pt.handle;
         pt.handle = handles_.Add(Kind::Point, np);
         if (auto it = pointRgb.find(old); it != pointRgb.end())
             pointRgb[pt.handle] = it->second;
         if (auto it = pointBrightness.find(old); it != pointBrightness.end())
             pointBrightness[pt.handle] = it->second;
-        points.push_back(pt);
+        PushPoint(pt, NormalOf(from));
     }
     polygons[np].count = static_cast<uint16_t>(n);
     if (group != kNone)
@@ -643,6 +719,8 @@ uint32_t World::DuplicatePolygon(uint32_t polygon, uint32_t group) {
 void World::FlipPolygon(uint32_t polygon) {
     Polygon& p = polygons[polygon];
     std::reverse(points.begin() + p.firstPoint, points.begin() + p.firstPoint + p.count);
+    if (!normals_.empty())
+        std::reverse(normals_.begin() + p.firstPoint, normals_.begin() + p.firstPoint + p.count);
     ++editVersion;
 }
 
@@ -685,8 +763,8 @@ Vec3 World::Centre(const Polygon& p) const {
 
 size_t World::MemoryBytes() const {
     return handles_.MemoryBytes() + points.capacity() * sizeof(Point) +
-           polygons.capacity() * sizeof(Polygon) + groups.capacity() * sizeof(Group) +
-           materials_.capacity() * sizeof(Material);
+           normals_.capacity() * sizeof(Normal3) + polygons.capacity() * sizeof(Polygon) +
+           groups.capacity() * sizeof(Group) + materials_.capacity() * sizeof(Material);
 }
 
 // The engine-wide hooks that set-up and close use.

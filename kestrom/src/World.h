@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HandleTable.h"
+#include "PageAllocator.h"
 #include "WorldEntities.h"
 
 #include <functional>
@@ -24,7 +25,10 @@ struct MaterialHash {
 // and rotations shift it exactly instead.
 class World {
 public:
-    static World& Get();
+    static World& Get() {
+        static World w;
+        return w;
+    }
 
     void Reset();
     bool HoldsObjects() const;
@@ -45,7 +49,20 @@ public:
     bool IsInside(uint32_t group, uint32_t ancestor) const;
     uint32_t PreorderNext(uint32_t group, uint32_t within) const;
     uint32_t FirstPolygonFrom(uint32_t group, uint32_t within) const;
+    // The polygon after `polygon` in the walk of `within`, which must still hold it: for walks
+    // that change no membership on the way.
+    uint32_t StepPolygon(uint32_t polygon, uint32_t within) const {
+        const Polygon& p = polygons[polygon];
+        return p.next != kNone ? p.next : StepToNextGroup(p.group, within);
+    }
+    // The same for a caller that may have edited the world between steps: kNone when `polygon`
+    // is no longer inside `within`.
     uint32_t NextPolygon(uint32_t polygon, uint32_t within) const;
+    // The walks of the C API, by handle. A walk that edits nothing between its steps costs one
+    // list step each: the last answer is remembered, so its handle needs no look-up and its
+    // group no test of being inside `within`. Any membership edit drops the memory.
+    uint32_t WalkFirst(uint32_t within) const;
+    uint32_t WalkNext(uint32_t polygonHandle, uint32_t within) const;
     uint32_t FirstIncluded(uint32_t group) const;
     uint32_t NextIncluded(uint32_t group, uint32_t current) const;
     void DeleteGroupTree(uint32_t group);
@@ -76,6 +93,12 @@ public:
     const Material& MaterialOf(const Polygon& p) const { return materials_[p.material]; }
     void SetMaterial(Polygon& p, const Material& m);
     Vec3 PointPos(uint32_t poolIndex) const;
+    // Stored vertex normals (0, 0, 0 for none). They sit in a pool beside `points` that stays
+    // empty until some point is given a normal other than all-zero bits: most worlds have none.
+    Normal3 NormalOf(uint32_t poolIndex) const { return normals_.empty() ? Normal3{} : normals_[poolIndex]; }
+    void SetNormal(uint32_t poolIndex, const Normal3& n);
+    // Appends a point to the pool with its normal; the caller keeps its polygon's points together.
+    void PushPoint(const Point& pt, const Normal3& n);
     // Newell normal (towards the side from which the points run counter-clockwise), unnormalised.
     Vec3 NewellNormal(const Polygon& p) const;
     Vec3 Centre(const Polygon& p) const;
@@ -87,8 +110,8 @@ public:
 
     // --- the other kinds: small stores walked in creation order ---
     std::vector<Group> groups;
-    std::vector<Polygon> polygons;
-    std::vector<Point> points;
+    PoolVector<Polygon> polygons;
+    PoolVector<Point> points;
     std::vector<Camera> cameras;
     std::vector<Light> lights;
     std::vector<Track> tracks;
@@ -119,8 +142,11 @@ private:
     void LinkPolygon(uint32_t polygon, uint32_t group);
     void UnlinkPolygon(uint32_t polygon);
     void CompactPoints();
+    uint32_t StepToNextGroup(uint32_t group, uint32_t within) const;
+    uint32_t RememberWalk(uint32_t polygon, uint32_t within) const;
 
     HandleTable handles_;
+    PoolVector<Normal3> normals_; // empty, or one per point of `points`
     std::vector<uint32_t> freeGroups_, freePolygons_;
     std::vector<Material> materials_;
     std::unordered_map<Material, uint32_t, MaterialHash> materialIndex_;
@@ -128,6 +154,10 @@ private:
     uint32_t allFirst_ = kNone, allLast_ = kNone;
     // Lets an included-groups walk go on after its current group was moved out of the group.
     mutable uint32_t walkGroup_ = kNone, walkCurrent_ = kNone, walkResume_ = kNone;
+    // Counts changes of group and polygon membership, which end what a polygon walk remembers.
+    uint64_t membershipVersion_ = 0;
+    mutable uint64_t polyWalkVersion_ = 0;
+    mutable uint32_t polyWalkWithin_ = kNone, polyWalkHandle_ = 0, polyWalkIndex_ = kNone;
 };
 
 template <class T> uint32_t World::AddEntity(std::vector<T>& store, Kind kind) {

@@ -203,10 +203,13 @@ uint32_t WorldBuilder::Build(const WorldImage& im, const std::vector<FoundBitmap
         p.firstPoint = static_cast<uint32_t>(w.points.size());
         p.flags = static_cast<uint8_t>(Polygon::kAlive | ip.flags);
         for (uint16_t k = 0; k < ip.count; ++k, ++next) {
-            Point pt = im.points[next];
+            const ImagePoint& ipt = im.points[next];
+            Point pt{};
+            std::copy(std::begin(ipt.xyz), std::end(ipt.xyz), pt.xyz);
+            std::copy(std::begin(ipt.uv), std::end(ipt.uv), pt.uv);
             pt.handle = w.Handles().Add(Kind::Point, pi);
             pointHandles[next] = pt.handle;
-            w.points.push_back(pt);
+            w.PushPoint(pt, ipt.normal);
         }
         p.count = ip.count;
         materialFor(p, ip.material);

@@ -11,13 +11,14 @@ namespace kestrom {
 
 constexpr uint32_t kNone = 0xFFFFFFFFu;
 
+using Normal3 = std::array<float, 3>;
+
 // A point of a polygon. Points of one polygon lie next to each other in the world's point pool,
 // so a polygon names them by its first index and count and a point needs no owner field.
-// Colour and brightness are rare and kept beside the pool (see World).
+// Stored normals, colour and brightness are rare and kept beside the pool (see World).
 struct Point {
     double xyz[3];
     float uv[2];
-    float normal[3];
     uint32_t handle;
 };
 

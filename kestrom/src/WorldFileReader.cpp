@@ -185,14 +185,13 @@ public:
         if (!r.Ok() || n != totalPoints_ || n > r.Remaining() / wf::kPointBytes)
             return Fail("point count does not match the polygons");
         im_.points.resize(n);
-        for (Point& p : im_.points) {
+        for (ImagePoint& p : im_.points) {
             for (double& c : p.xyz)
                 c = r.F64();
             p.uv[0] = r.F32();
             p.uv[1] = r.F32();
             for (float& c : p.normal)
                 c = r.F32();
-            p.handle = 0;
         }
         return r.Ok();
     }

@@ -366,9 +366,10 @@ private:
             const Polygon& p = w_.polygons[pi];
             for (uint32_t i = p.firstPoint, e = p.firstPoint + p.count; i < e; ++i) {
                 const Point& pt = w_.points[i];
+                const Normal3 normal = w_.NormalOf(i);
                 o.Bytes(pt.xyz, sizeof pt.xyz);
                 o.Bytes(pt.uv, sizeof pt.uv);
-                o.Bytes(pt.normal, sizeof pt.normal);
+                o.Bytes(normal.data(), sizeof normal);
             }
         }
     }

@@ -77,6 +77,13 @@ struct ImageBackground {
     uint32_t bitmap = kNone;
 };
 
+// A point as a file holds it: the store keeps the normal apart (see World::SetNormal).
+struct ImagePoint {
+    double xyz[3] = {0, 0, 0};
+    float uv[2] = {0, 0};
+    Normal3 normal = {0, 0, 0};
+};
+
 struct WorldImage {
     uint32_t saveFlags = 0;
     std::vector<ImageBitmap> bitmaps;
@@ -85,7 +92,7 @@ struct WorldImage {
     std::vector<Track> tracks;
     std::vector<ImageGroup> groups; // fathers before their sub-groups
     std::vector<ImagePolygon> polygons;
-    std::vector<Point> points; // polygon by polygon; handles not used
+    std::vector<ImagePoint> points; // polygon by polygon
     std::vector<std::pair<uint32_t, std::string>> polygonNames;
     std::vector<std::pair<uint32_t, std::array<uint8_t, 3>>> pointRgb; // by point ordinal
     std::vector<std::pair<uint32_t, double>> pointBrightness;

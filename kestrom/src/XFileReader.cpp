@@ -520,7 +520,7 @@ private:
             for (size_t k = 0; k < face.size(); ++k) {
                 const size_t at = mirrored ? face.size() - 1 - k : k;
                 const uint32_t vi = face[at];
-                Point pt{};
+                ImagePoint pt;
                 const Vec3 pos = place(vertices[vi]);
                 if (!std::isfinite(pos.x) || !std::isfinite(pos.y) || !std::isfinite(pos.z))
                     return Fail("a transformed vertex is out of range");

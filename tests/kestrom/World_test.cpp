@@ -1,6 +1,7 @@
 #include "kestrom/kestrom.h"
 #include "support/CubeWorld.h"
 
+#include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <set>
@@ -226,4 +227,90 @@ TEST(WorldCopies, DuplicateTreeCopiesSubGroupsWithNewHandles) {
     EXPECT_EQ(PointsOf(w.parent), PointsOf(copy));
     EXPECT_NE(w.faces[0], QOR_group_get_first_polygon(copy));
     EXPECT_EQ(12, QOR_group_get_number_of_polygons(0));
+}
+
+namespace {
+
+std::vector<int32_t> WalkOf(int32_t group) {
+    std::vector<int32_t> out;
+    for (int32_t p = QOR_group_get_first_polygon(group); p; p = QOR_group_get_next_polygon(group, p))
+        out.push_back(p);
+    return out;
+}
+
+std::vector<double> NormalOf(int32_t point) {
+    std::vector<double> n(3);
+    QOR_point_get_normal(point, n.data());
+    return n;
+}
+
+int32_t NthPoint(int32_t polygon, int n) {
+    int32_t q = QOR_polygon_get_first_point(polygon);
+    while (n-- > 0)
+        q = QOR_point_get_next_point(q);
+    return q;
+}
+
+} // namespace
+
+TEST(WorldWalks, EveryStepSeesTheEditsMadeSinceTheLastOne) {
+    CubeWorld w;
+    const std::vector<int32_t> all = WalkOf(w.parent);
+    ASSERT_EQ(6u, all.size());
+    // Interleaved walks of two groups do not disturb each other.
+    int32_t a = QOR_group_get_first_polygon(w.parent), b = QOR_group_get_first_polygon(0);
+    for (size_t i = 1; i < all.size(); ++i) {
+        a = QOR_group_get_next_polygon(w.parent, a);
+        b = QOR_polygon_get_next(b);
+        EXPECT_EQ(all[i], a);
+        EXPECT_EQ(all[i], b);
+    }
+    // Deleting the polygon the walk would go to next: the walk skips it.
+    int32_t p = QOR_group_get_next_polygon(w.parent, QOR_group_get_first_polygon(w.parent));
+    ASSERT_EQ(all[1], p);
+    QOR_polygon_delete(all[2]);
+    p = QOR_group_get_next_polygon(w.parent, p);
+    EXPECT_EQ(all[3], p);
+    // The current polygon moved out of the group, or deleted: the walk ends.
+    const int32_t other = QOR_group_create("other");
+    QOR_polygon_set_group(p, other);
+    EXPECT_EQ(0, QOR_group_get_next_polygon(w.parent, p));
+    EXPECT_EQ(all[4], QOR_group_get_next_polygon(w.parent, all[1]));
+    QOR_polygon_delete(all[4]);
+    EXPECT_EQ(0, QOR_group_get_next_polygon(w.parent, all[4]));
+    EXPECT_EQ(all[5], QOR_group_get_next_polygon(w.parent, all[1]));
+    // Its sub-group moved out: the same.
+    p = QOR_group_get_first_polygon(w.parent);
+    QOR_group_set_father_group(w.cube, 0);
+    EXPECT_EQ(0, QOR_group_get_next_polygon(w.parent, p));
+    QOR_group_delete_members(other);
+}
+
+TEST(WorldPoints, StoredNormalsFollowTheirPointsThroughPoolMovesFlipsCopiesAndTurns) {
+    CubeWorld w;
+    const int32_t f = w.faces[0], g = w.faces[1];
+    EXPECT_EQ(std::vector<double>({0, 0, 0}), NormalOf(NthPoint(f, 1)));
+    const double east[3] = {1, 0, 0}, minusZero[3] = {-0.0, 0, 0};
+    ASSERT_EQ(1, QOR_point_set_normal(NthPoint(f, 1), east));
+    ASSERT_EQ(1, QOR_point_set_normal(NthPoint(g, 0), minusZero));
+    const int32_t moved = NthPoint(f, 1), negative = NthPoint(g, 0);
+    // A new point of an older polygon moves its points to the end of the pool.
+    const double rec[6] = {0, 0, 5, 0, 0, 0};
+    const int32_t added = QOR_polygon_add_point(f, rec);
+    EXPECT_EQ(std::vector<double>({1, 0, 0}), NormalOf(moved));
+    EXPECT_EQ(std::vector<double>({0, 0, 0}), NormalOf(added));
+    EXPECT_EQ(std::vector<double>({0, 0, 0}), NormalOf(NthPoint(f, 0)));
+    // A normal of -0 is kept by its bits, so a save writes it back unchanged.
+    EXPECT_TRUE(std::signbit(NormalOf(negative)[0]));
+    QOR_polygon_flip_visible_side(f);
+    EXPECT_EQ(std::vector<double>({1, 0, 0}), NormalOf(moved));
+    EXPECT_EQ(std::vector<double>({0, 0, 0}), NormalOf(NthPoint(f, 0)));
+    const int32_t copy = QOR_polygon_duplicate(f);
+    EXPECT_EQ(std::vector<double>({1, 0, 0}), NormalOf(NthPoint(copy, 3)));
+    EXPECT_EQ(std::vector<double>({0, 0, 0}), NormalOf(NthPoint(copy, 2)));
+    ASSERT_EQ(1, QOR_group_rotate(w.cube, 90, 0, 2));
+    const std::vector<double> turned = NormalOf(moved);
+    EXPECT_NEAR(0, turned[0], 1e-6);
+    EXPECT_NEAR(1, turned[1], 1e-6);
+    EXPECT_EQ(0, turned[2]);
 }
