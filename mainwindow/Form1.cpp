@@ -46,6 +46,7 @@
 #include "undo/ActionUndoRedo_Stack.h"
 #include "viewport/BoundingBox.h"
 #include "viewport/ViewportArea.h"
+#include "viewport/ViewportDrop.h"
 #include "viewport/ViewportEvents.h"
 #include "viewport/picWindow.h"
 #include "viewport/Grid.h"
@@ -228,6 +229,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent) {
     ConnectWorldDocumentCommands(*this);
     keys_ = std::make_unique<ViewportKeys>(*this, AsyncKeyState::Instance());
     viewportEvents_ = new ViewportEvents(*this);
+    new ViewportDrop(*this);
     // Form_Initialize: the window opens where the user left it.
     RepositionMeAccordingToLastUsedPos();
 }
@@ -275,6 +277,9 @@ void Form1::BuildWindow() {
     const char* const tabs[] = {"Groups", "Edit Group", "Cameras", "Textures", "Gallery", "Lights"};
     for (const char* t : tabs)
         tabWorkspace_->addTab(new QWidget(tabWorkspace_), QString::fromLatin1(t));
+    auto* galleryPage = new QVBoxLayout(tabWorkspace_->widget(4));
+    gallery_ = new ModelGallery(*this, tabWorkspace_->widget(4));
+    galleryPage->addWidget(gallery_);
     left->addWidget(tabWorkspace_);
     body->addWidget(picture1_);
 
@@ -638,7 +643,7 @@ void Form1::Form_Load() {
         if (terminate_)
             return;
         NavigationSpeed = 1.0;
-        trwModel_InitialSetup();
+        gallery_->trwModel_InitialSetup();
         PrevSelObjects = std::make_unique<MultipleSelection>();
         UndoRedoStack = std::make_unique<ActionUndoRedo_Stack>();
         CreateOverlayPens();

@@ -18,6 +18,7 @@ class CreateCylinder;
 class CreatePlane;
 class CreateSphere;
 class CreateTorus;
+class ModelGallery;
 class MostRecentUsedFiles;
 class QAction;
 class QLabel;
@@ -151,6 +152,8 @@ public:
     QWidget* Picture2() const { return picture2_; }
     QTabWidget* tabWorkspace() const { return tabWorkspace_; }
     QWidget* picWindow(int index) const { return picWindow_.at(static_cast<size_t>(index)); }
+    // The model gallery on the workspace panel's gallery tab.
+    ModelGallery* Gallery() const { return gallery_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -212,6 +215,7 @@ private:
     QWidget* picture1_ = nullptr;
     QWidget* picture2_ = nullptr;
     QTabWidget* tabWorkspace_ = nullptr;
+    ModelGallery* gallery_ = nullptr;
     QStatusBar* statusBar1_ = nullptr;
     QStatusBar* statusBar2_ = nullptr;
     std::array<QWidget*, 4> picWindow_ = {};

@@ -1,3 +1,121 @@
 #include "mainwindow/formTemplate.h"
 
-void formTemplate::ShowModal(Form1&) {}
+#include "app/Captions.h"
+#include "app/ErrorHandling.h"
+#include "app/ProgramFolder.h"
+#include "mainwindow/Form1.h"
+#include "mainwindow/WorldDocument.h"
+#include "viewport/ViewportCommands.h"
+
+#include <QDir>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kForm = QStringLiteral("formTemplate");
+const QString kNewEntry = QStringLiteral("New");
+
+template <typename Fn> void RunHandler(const char* proc, Fn&& fn) {
+    try {
+        fn();
+    } catch (...) {
+        TraceAndReportError(kForm, QString::fromLatin1(proc));
+    }
+}
+
+} // namespace
+
+formTemplate::formTemplate(Form1& owner) : QDialog(&owner), owner_(owner) {
+    setObjectName(kForm);
+    setWindowTitle(QStringLiteral("Choose a template to start with."));
+
+    auto* frame = new QGroupBox(this);
+    frame->setObjectName(QStringLiteral("Frame1"));
+    auto* inside = new QVBoxLayout(frame);
+    list1_ = new QListWidget(frame);
+    list1_->setObjectName(QStringLiteral("List1"));
+    inside->addWidget(list1_);
+    auto* buttons = new QHBoxLayout();
+    buttons->addStretch(1);
+    cmdOk_ = new QPushButton(QStringLiteral("&Ok"), frame);
+    cmdOk_->setObjectName(QStringLiteral("cmdOk"));
+    cmdCancel_ = new QPushButton(QStringLiteral("&Cancel"), frame);
+    cmdCancel_->setObjectName(QStringLiteral("cmdCancel"));
+    // Enter belongs to the key-press handler alone, so no button may take it as the default.
+    for (QPushButton* b : {cmdOk_, cmdCancel_}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+        buttons->addWidget(b);
+    }
+    inside->addLayout(buttons);
+    auto* outer = new QVBoxLayout(this);
+    outer->addWidget(frame);
+
+    connect(cmdOk_, &QPushButton::clicked, this, [this] { cmdOk_Click(); });
+    connect(cmdCancel_, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    connect(list1_, &QListWidget::itemDoubleClicked, this, [this] { List1_DblClick(); });
+    Form_Load();
+}
+
+void formTemplate::ShowModal(Form1& owner) {
+    formTemplate dialog(owner);
+    dialog.exec();
+}
+
+QString formTemplate::TemplatesFolder() {
+    return QDir(ProgramFolder()).filePath(QStringLiteral("Templates"));
+}
+
+void formTemplate::Form_Load() {
+    RunHandler("Form_Load", [&] {
+        SetCaptions_formTemplate(this);
+        FillTemplateList(TemplatesFolder());
+    });
+}
+
+void formTemplate::FillTemplateList(const QString& folder) {
+    list1_->clear();
+    list1_->addItem(kNewEntry);
+    // Only the folder's own visible files, by name as the user reads them.
+    const QStringList names =
+        QDir(folder).entryList(QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
+    for (const QString& name : names) {
+        const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+        if (dot >= 0 && name.mid(dot + 1).toLower() == QStringLiteral("wld") && name.size() >= 4)
+            list1_->addItem(name.left(name.size() - 4));
+    }
+    list1_->setCurrentRow(0);
+}
+
+void formTemplate::cmdOk_Click() {
+    RunHandler("cmdOk_Click", [&] {
+        const QListWidgetItem* item = list1_->currentItem();
+        const QString text = item ? item->text() : kNewEntry;
+        // A failed load is reported by LoadWorld itself and leaves the empty world.
+        if (text != kNewEntry)
+            LoadWorld(owner_, QDir(TemplatesFolder()).filePath(text + QStringLiteral(".wld")));
+        ZoomExtentAll();
+        accept();
+    });
+}
+
+void formTemplate::List1_DblClick() {
+    cmdOk_Click();
+}
+
+void formTemplate::cmdCancel_Click() {
+    reject();
+}
+
+void formTemplate::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        cmdOk_Click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,215 @@
+#include "WorldDocumentFixture.h"
+#include "app/ProgramFolder.h"
+#include "mainwindow/formTemplate.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+namespace {
+
+QStringList Entries(const formTemplate& dialog) {
+    QStringList texts;
+    for (int i = 0; i < dialog.List1()->count(); ++i)
+        texts << dialog.List1()->item(i)->text();
+    return texts;
+}
+
+// The main window over a Templates folder of the test's own making.
+class Templates : public WorldDocumentTest {
+protected:
+    void SetUp() override {
+        QDir(formTemplate::TemplatesFolder()).removeRecursively();
+        WorldDocumentTest::SetUp();
+    }
+    void TearDown() override {
+        QDir(formTemplate::TemplatesFolder()).removeRecursively();
+        WorldDocumentTest::TearDown();
+    }
+
+    static QString TemplateFile(const QString& name) {
+        return QDir(formTemplate::TemplatesFolder()).filePath(name);
+    }
+
+    // A template holding one group "crate", saved the way any world is.
+    void MakeCrateTemplate() {
+        QDir().mkpath(formTemplate::TemplatesFolder());
+        AddTexturedGroup("crate", MakePicture(QStringLiteral("wood"), Qt::red), 0);
+        ASSERT_TRUE(
+            QorEngineSave(*form, TemplateFile(QStringLiteral("Crate.wld")), RootGroup, WorldSaveFlags));
+        NewWorld(*form, true);
+        ASSERT_EQ(0, Group("crate"));
+    }
+
+    bool InRecentFiles(const QString& path) const {
+        const MostRecentUsedFiles& recent = *form->RecentFilesList();
+        for (int32_t i = 0; i <= recent.TopIndex(); ++i)
+            if (recent.Path(i) == path)
+                return true;
+        return false;
+    }
+
+    // File > New, with the template window handled by `act` once it is up.
+    void NewWorldThroughMenu(std::function<void(formTemplate&)> act) {
+        bool shown = false;
+        QTimer::singleShot(0, form.get(), [&] {
+            auto* dialog = qobject_cast<formTemplate*>(QApplication::activeModalWidget());
+            shown = dialog != nullptr;
+            if (dialog)
+                act(*dialog);
+        });
+        form->MenuItem(QStringLiteral("mnuNew"))->trigger();
+        EXPECT_TRUE(shown);
+    }
+};
+
+struct ListCase {
+    const char* name;
+    std::vector<const char*> files; // a trailing "/" makes a folder
+    QStringList expected;
+};
+
+void PrintTo(const ListCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TemplateList : public Templates, public ::testing::WithParamInterface<ListCase> {};
+
+TEST_P(TemplateList, ShowsNewThenTheWorldFilesOfTheFolderByName) {
+    for (const char* entry : GetParam().files) {
+        const QString path = TemplateFile(QString::fromLatin1(entry));
+        if (path.endsWith(QLatin1Char('/')))
+            ASSERT_TRUE(QDir().mkpath(path));
+        else {
+            QDir().mkpath(formTemplate::TemplatesFolder());
+            Write(path, "x");
+        }
+    }
+    const formTemplate dialog(*form);
+    EXPECT_EQ(GetParam().expected, Entries(dialog));
+    EXPECT_EQ(0, dialog.List1()->currentRow());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, TemplateList,
+    ::testing::Values(ListCase{"NoFolder", {}, {QStringLiteral("New")}},
+                      ListCase{"OnlyWorldFilesAnyCaseNoSubFolders",
+                               {"c.txt", "B.WLD", "a.wld", "sub.wld/", "sub.wld/inner.wld", "a.wld.bak"},
+                               {QStringLiteral("New"), QStringLiteral("a"), QStringLiteral("B")}},
+                      ListCase{
+                          "ATemplateNamedNew", {"New.wld"}, {QStringLiteral("New"), QStringLiteral("New")}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// How the window is left: the entry chosen and the key or button that closes it.
+struct CloseCase {
+    const char* name;
+    const char* entry;
+    std::function<void(formTemplate&)> close;
+    bool opensTemplate;
+};
+
+void PrintTo(const CloseCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TemplateChoice : public Templates, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(TemplateChoice, OpensTheChosenTemplateAsTheDocumentOrKeepsTheEmptyWorld) {
+    MakeCrateTemplate();
+    NewWorldThroughMenu([this](formTemplate& dialog) {
+        const QList<QListWidgetItem*> found =
+            dialog.List1()->findItems(QString::fromLatin1(GetParam().entry), Qt::MatchExactly);
+        ASSERT_FALSE(found.isEmpty());
+        dialog.List1()->setCurrentItem(found.constFirst());
+        GetParam().close(dialog);
+    });
+
+    EXPECT_TRUE(form->WorldLoaded());
+    if (GetParam().opensTemplate) {
+        // Opened as the file itself: the document is the template, and it is no recent file.
+        EXPECT_NE(0, Group("crate"));
+        EXPECT_EQ(TemplateFile(QStringLiteral("Crate.wld")), CurrentWorldFile);
+        EXPECT_EQ(Title(" [", TemplateFile(QStringLiteral("Crate.wld")) + QStringLiteral("]")),
+                  form->windowTitle());
+        EXPECT_FALSE(InRecentFiles(CurrentWorldFile));
+    } else {
+        EXPECT_EQ(0, Group("crate"));
+        EXPECT_EQ(kUntitledWorld, CurrentWorldFile);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Closing, TemplateChoice,
+    ::testing::Values(CloseCase{"OkOnTemplate", "Crate", [](formTemplate& d) { d.cmdOk()->click(); }, true},
+                      CloseCase{"EnterOnTemplate", "Crate",
+                                [](formTemplate& d) { QTest::keyClick(d.List1(), Qt::Key_Return); }, true},
+                      CloseCase{"DoubleClickOnTemplate", "Crate",
+                                [](formTemplate& d) {
+                                    const QRect r = d.List1()->visualItemRect(d.List1()->currentItem());
+                                    // A double click as the platform delivers it: a click, then the second
+                                    // press.
+                                    QTest::mouseClick(d.List1()->viewport(), Qt::LeftButton, {}, r.center());
+                                    QTest::mouseDClick(d.List1()->viewport(), Qt::LeftButton, {}, r.center());
+                                    // Nothing else may keep the window open.
+                                    if (d.isVisible())
+                                        d.reject();
+                                },
+                                true},
+                      CloseCase{"OkOnNew", "New", [](formTemplate& d) { d.cmdOk()->click(); }, false},
+                      CloseCase{"EscOnTemplate", "Crate",
+                                [](formTemplate& d) { QTest::keyClick(d.List1(), Qt::Key_Escape); }, false},
+                      CloseCase{"CancelOnTemplate", "Crate", [](formTemplate& d) { d.cmdCancel()->click(); },
+                                false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Templates, TemplateThatFailsToLoadIsReportedAndLeavesTheEmptyWorld) {
+    QDir().mkpath(formTemplate::TemplatesFolder());
+    Write(TemplateFile(QStringLiteral("Broken.wld")), "not a world");
+    ScopedMsgBoxAnswers answers;
+    NewWorldThroughMenu([](formTemplate& dialog) {
+        dialog.List1()->setCurrentRow(1);
+        dialog.cmdOk()->click();
+        // The window closes as after a load that worked.
+        EXPECT_FALSE(dialog.isVisible());
+    });
+    ASSERT_EQ(1u, answers.Requests().size());
+    EXPECT_EQ(gStr[2], answers.Requests()[0].prompt);
+    EXPECT_TRUE(form->WorldLoaded());
+    EXPECT_EQ(kUntitledWorld, CurrentWorldFile);
+}
+
+// The templates shipped beside the program, made by the engine at build time.
+struct ShippedCase {
+    const char* file;
+    const char* group;
+    int polygons;
+};
+
+void PrintTo(const ShippedCase& c, std::ostream* os) {
+    *os << c.file;
+}
+
+class ShippedTemplate : public WorldDocumentTest, public ::testing::WithParamInterface<ShippedCase> {};
+
+TEST_P(ShippedTemplate, OpensWithItsGeometryALightAndACamera) {
+    const QString file = QDir(ExecutableFolder())
+                             .filePath(QStringLiteral("Templates/") + QString::fromLatin1(GetParam().file));
+    ASSERT_TRUE(QFileInfo(file).isFile()) << file.toStdString();
+    ASSERT_TRUE(LoadWorld(*form, file));
+    const int32_t group = Group(GetParam().group);
+    ASSERT_NE(0, group);
+    EXPECT_EQ(RootGroup, QOR_group_get_father_group(group));
+    EXPECT_EQ(GetParam().polygons, QOR_group_get_number_of_polygons(group));
+    EXPECT_NE(0, QOR_light_get_using_name("Light01"));
+    EXPECT_NE(0, QOR_camera_get_using_name("Camera01"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, ShippedTemplate,
+                         ::testing::Values(ShippedCase{"Empty Room.wld", "Room", 6},
+                                           ShippedCase{"Ground Plane.wld", "Ground", 1}),
+                         [](const auto& info) { return std::string(info.param.group); });
+
+} // namespace

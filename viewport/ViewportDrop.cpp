@@ -1,0 +1,177 @@
+#include "viewport/ViewportDrop.h"
+
+#include "app/ErrorHandling.h"
+#include "app/Globals.h"
+#include "engine/Qor.h"
+#include "entities/EntityCommands.h"
+#include "mainwindow/Form1.h"
+#include "mainwindow/ModelGallery.h"
+#include "mainwindow/MostRecentUsedFiles.h"
+#include "mainwindow/WorldDocument.h"
+#include "mainwindow/WorldSave.h"
+#include "scene/SelectionState.h"
+#include "undo/ActionUndoRedo.h"
+#include "undo/ActionUndoRedo_Stack.h"
+#include "viewport/BoundingBox.h"
+#include "viewport/ViewportMouseRules.h"
+#include "viewport/ViewportServices.h"
+#include "viewport/camera.h"
+#include "viewport/picWindow.h"
+
+#include <QDropEvent>
+#include <QLabel>
+#include <QMimeData>
+#include <QUrl>
+#include <optional>
+
+namespace {
+
+const QString kForm = QStringLiteral("Form1");
+constexpr int16_t kNoEffect = 0;
+constexpr int16_t kMoveEffect = 2;
+constexpr int32_t kGroupType = 1;
+
+template <typename Fn> void RunHandler(const char* proc, Fn&& fn) {
+    try {
+        fn();
+    } catch (...) {
+        TraceAndReportError(kForm, QString::fromLatin1(proc));
+    }
+}
+
+// The first file of the drag; none when the drag carries no file list.
+std::optional<QString> FirstFile(const QMimeData& data) {
+    if (!data.hasUrls() || data.urls().isEmpty())
+        return std::nullopt;
+    return data.urls().constFirst().toLocalFile();
+}
+
+QString ExtensionOf(const QString& file) {
+    return GetFileExtension(file).toLower();
+}
+
+} // namespace
+
+ViewportDrop::ViewportDrop(Form1& form) : QObject(&form), form_(form) {
+    for (int k = 0; k < 4; ++k) {
+        form.picWindow(k)->setAcceptDrops(true);
+        form.picWindow(k)->installEventFilter(this);
+    }
+}
+
+bool ViewportDrop::IsWorldExtension(const QString& extension) {
+    return IsModelExtension(extension) || extension == QStringLiteral("qor") ||
+           extension == QStringLiteral("kestrom");
+}
+
+bool ViewportDrop::IsModelExtension(const QString& extension) {
+    return extension == QStringLiteral("wld") || extension == QStringLiteral("plomex");
+}
+
+int16_t ViewportDrop::ViewIndex(const QObject* watched) const {
+    for (int k = 0; k < 4; ++k)
+        if (form_.picWindow(k) == watched)
+            return static_cast<int16_t>(k);
+    return -1;
+}
+
+bool ViewportDrop::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+        return QObject::eventFilter(watched, event);
+    const int16_t index = ViewIndex(watched);
+    if (index < 0)
+        return QObject::eventFilter(watched, event);
+    auto* drop = static_cast<QDropEvent*>(event);
+    if (type == QEvent::Drop) {
+        drop->acceptProposedAction();
+        picWindow_OLEDragDrop(index, *drop->mimeData(), static_cast<float>(drop->position().x()),
+                              static_cast<float>(drop->position().y()));
+        return true;
+    }
+    const auto proposed = static_cast<int16_t>(drop->proposedAction());
+    const int16_t effect = picWindow_OLEDragOver(index, *drop->mimeData(), proposed);
+    if (effect == kNoEffect) {
+        drop->ignore();
+    } else {
+        drop->setDropAction(static_cast<Qt::DropAction>(effect));
+        drop->accept();
+    }
+    return true;
+}
+
+int16_t ViewportDrop::picWindow_OLEDragOver(int16_t index, const QMimeData& data, int16_t proposed) const {
+    Q_UNUSED(index);
+    const std::optional<QString> first = FirstFile(data);
+    if (!first) {
+        const ModelGallery* gallery = form_.Gallery();
+        const QString dragged = gallery ? gallery->DraggedModelFile : QString();
+        return IsModelExtension(ExtensionOf(dragged)) ? kMoveEffect : kNoEffect;
+    }
+    return IsWorldExtension(ExtensionOf(*first)) ? proposed : kNoEffect;
+}
+
+void ViewportDrop::picWindow_OLEDragDrop(int16_t index, const QMimeData& data, float x, float y) {
+    RunHandler("picWindow_OLEDragDrop", [&] {
+        const ModelGallery* gallery = form_.Gallery();
+        if (gallery && !gallery->DraggedModelFile.isEmpty()) {
+            DropGalleryModel(index, x, y);
+            return;
+        }
+        const std::optional<QString> first = FirstFile(data);
+        if (first && IsWorldExtension(ExtensionOf(*first)))
+            DropWorldFile(*first);
+    });
+}
+
+void ViewportDrop::DropWorldFile(const QString& file) {
+    // The dropped world replaces the open one, so its unsaved changes are asked about first.
+    if (!AskToSaveChanges(form_))
+        return;
+    // LoadWorld reports a file it cannot open; only a world that opened is a recent file.
+    if (!LoadWorld(form_, file))
+        return;
+    if (MostRecentUsedFiles* recent = form_.RecentFilesList())
+        recent->AddMRUItem(CurrentWorldFile);
+}
+
+void ViewportDrop::DropGalleryModel(int16_t index, float x, float y) {
+    ModelGallery& gallery = *form_.Gallery();
+    if (!IsModelExtension(ExtensionOf(gallery.DraggedModelFile)))
+        return;
+    // A model needs a world to go into.
+    if (form_.WorldLoaded()) {
+        const camera* cam = ViewportCameras.at(static_cast<size_t>(index)).get();
+        const auto* view = qobject_cast<const picWindow*>(form_.picWindow(index));
+        if (cam && view)
+            QOR_camera_set_current(cam->lngSceneCamera, view->WindowHandle());
+        Vector3D at{};
+        int32_t object = 1;
+        int32_t polygon = 1;
+        if (QOR_engine_2D_point_to_3D(ViewportMouseRules::Pixel(x), ViewportMouseRules::Pixel(y), at.data(),
+                                      &object, &polygon) == -1)
+            at = {0, 0, 0};
+        AddWorld(form_, gallery.DraggedModelFile, at);
+        if (AddedWorldGrp != 0) {
+            double size[3] = {};
+            QOR_group_get_dimensions(AddedWorldGrp, size);
+            // The model stands on the point instead of sinking halfway into it.
+            const double lift[3] = {0, 0, size[2] / 2};
+            QOR_group_move(AddedWorldGrp, lift, 0);
+            SetPrevSelEntityToCurrSelEntity();
+            SelectedEntityType = kGroupType;
+            SelectedEntity = AddedWorldGrp;
+            ActionUndoRedo entry;
+            SetCreatedEntity(entry, kGroupType, AddedWorldGrp);
+            if (UndoRedoStack)
+                UndoRedoStack->Push(entry);
+            SetCaption(form_);
+            if (SelBoundingBox)
+                SelBoundingBox->Initialize(AddedWorldGrp);
+        }
+        UpdateCameras();
+    }
+    gallery.ModelPreviewNeedsPaint = true;
+    gallery.picModelPreview()->update();
+    gallery.DraggedModelFile.clear();
+}
