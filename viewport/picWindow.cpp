@@ -7,6 +7,7 @@
 #include "viewport/ViewportViews.h"
 
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
@@ -49,12 +50,17 @@ picWindow::picWindow(int index, QWidget* parent)
     // The caption frame sits in the viewport, so it moves with it.
     frame_ = new QFrame(this);
     frame_->setObjectName(Indexed("frmPicView", index));
-    frame_->setGeometry(2, 2, 63, 21);
+    frame_->move(2, 2);
     frame_->setAutoFillBackground(true);
     label_ = new QLabel(frame_);
     label_->setObjectName(Indexed("lblPicView", index));
-    label_->setGeometry(2, 2, 59, 15);
+    label_->setMinimumSize(59, 15);
     label_->installEventFilter(this);
+    // The frame grows with its caption, so a long view or camera name is never cut off.
+    auto* captionLayout = new QHBoxLayout(frame_);
+    captionLayout->setContentsMargins(2, 2, 2, 2);
+    captionLayout->setSizeConstraint(QLayout::SetFixedSize);
+    captionLayout->addWidget(label_);
 }
 
 picWindow::~picWindow() {
