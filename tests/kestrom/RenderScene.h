@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <vector>
 
 // A small scene for rendering and projection tests: an empty world, a 64 x 48 window and a camera
 // at the origin looking along +x (left is +y, up is +z) with a 90 degree field of view, so a
@@ -54,6 +55,18 @@ protected:
         if (QOR_engine_get_dc_image(dc, &bits, &w, &h, &stride) != 1 || x < 0 || y < 0 || x >= w || y >= h)
             return 0xDEADBEEF;
         return reinterpret_cast<const uint32_t*>(bits + static_cast<size_t>(y) * stride)[x] & 0xFFFFFFu;
+    }
+    // The whole picture rendered on the given number of threads, row by row.
+    std::vector<uint32_t> PictureWithThreads(int32_t count) {
+        const int32_t saved = QOR_engine_get_number_of_render_threads();
+        QOR_engine_set_number_of_render_threads(count);
+        Render();
+        QOR_engine_set_number_of_render_threads(saved);
+        std::vector<uint32_t> out;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                out.push_back(Pixel(x, y));
+        return out;
     }
     uint32_t RenderedPixel(int32_t x, int32_t y) {
         Render();

@@ -174,21 +174,8 @@ TEST_F(RendererPixels, PictureIsTheSameWithOneThreadOrMany) {
     for (int i = 0; i < 30; ++i)
         Square(g, 5 + i * 0.7, std::sin(i) * 3, std::cos(i * 1.3) * 2.5, 0.4 + 0.1 * (i % 5), 8 * i,
                255 - 8 * i, 77);
-    const int32_t threads = QOR_engine_get_number_of_render_threads();
-    auto picture = [&] {
-        Render();
-        std::vector<uint32_t> out;
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x)
-                out.push_back(Pixel(x, y));
-        return out;
-    };
-    QOR_engine_set_number_of_render_threads(1);
-    const std::vector<uint32_t> single = picture();
-    QOR_engine_set_number_of_render_threads(7);
-    const std::vector<uint32_t> many = picture();
-    QOR_engine_set_number_of_render_threads(threads);
-    EXPECT_EQ(single, many);
+    const std::vector<uint32_t> single = PictureWithThreads(1);
+    EXPECT_EQ(single, PictureWithThreads(7));
 }
 
 TEST_F(RendererPixels, PresentCopiesTheDcWithWhatWasDrawnOnIt) {

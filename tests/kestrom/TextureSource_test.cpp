@@ -234,21 +234,8 @@ TEST_F(TextureSource, PictureIsTheSameWithOneThreadOrMany) {
         QOR_background_create("sky", Bitmap("sky", 3, 2, {kBlue, kGreen, kWhite}, {0, 1, 2, 2, 1, 0})));
     const double back[3] = {-1, 0.2, 0.1}, up[3] = {0, 0.3, 1}; // a little turned and rolled
     QOR_camera_set_axis_system(camera, back, nullptr, up);
-    const int32_t threads = QOR_engine_get_number_of_render_threads();
-    auto picture = [&] {
-        Render();
-        std::vector<uint32_t> out;
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x)
-                out.push_back(Pixel(x, y));
-        return out;
-    };
-    QOR_engine_set_number_of_render_threads(1);
-    const std::vector<uint32_t> single = picture();
-    QOR_engine_set_number_of_render_threads(7);
-    const std::vector<uint32_t> many = picture();
-    QOR_engine_set_number_of_render_threads(threads);
-    EXPECT_EQ(single, many);
+    const std::vector<uint32_t> single = PictureWithThreads(1);
+    EXPECT_EQ(single, PictureWithThreads(7));
     EXPECT_GT(std::set<uint32_t>(single.begin(), single.end()).size(),
               6u); // textures, glass and sky all show
 }
