@@ -72,6 +72,15 @@ bool BitmapStore::Unload(uint32_t handle) {
     return true;
 }
 
+bool BitmapStore::Replace(uint32_t handle, std::shared_ptr<const BitmapPixels> pixels) {
+    const uint32_t i = World::Get().Handles().Find(handle, Kind::Bitmap);
+    if (i == kNone || i >= bitmaps_.size() || !bitmaps_[i].alive || !pixels)
+        return false;
+    bitmaps_[i].pixels = std::move(pixels);
+    bitmaps_[i].columns.clear();
+    return true;
+}
+
 uint32_t BitmapStore::First() const {
     for (const Bitmap& b : bitmaps_)
         if (b.alive)

@@ -52,6 +52,9 @@ public:
     // Drops the bitmap; polygons lose it as fill (they show their colour) and as second bitmap,
     // backgrounds show none, and 2D animations lose the frames that showed it.
     bool Unload(uint32_t handle);
+    // Gives a live bitmap new pixels under the same handle (a recomputed light map), so nothing
+    // that shows it has to be told.
+    bool Replace(uint32_t handle, std::shared_ptr<const BitmapPixels> pixels);
     uint32_t First() const;
     uint32_t Next(uint32_t handle) const;
     const std::vector<Bitmap>& All() const { return bitmaps_; }

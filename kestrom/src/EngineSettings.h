@@ -11,6 +11,8 @@ struct EngineSettings {
     bool logWindowHidden = false;
     int32_t pictureQuality = 1;
     int32_t normalsMode = 1001;
+    // Kept for the editor's toggle only: the renderer is software whatever it says.
+    bool acceleratorWanted = false;
 };
 
 EngineSettings& settings();

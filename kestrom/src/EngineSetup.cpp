@@ -1,5 +1,4 @@
 #include "EngineSettings.h"
-
 #include "kestrom/kestrom.h"
 
 namespace kestrom {
@@ -41,7 +40,14 @@ int32_t QOR_engine_set_picture_quality(int32_t quality) {
     return 1;
 }
 
-int32_t QOR_engine_is_engine_empty(void) { return kestrom::worldHoldsObjects() ? 0 : 1; }
+int32_t QOR_engine_use_3D_accelerator_card(int32_t flag) {
+    settings().acceleratorWanted = flag != 0;
+    return 1;
+}
+
+int32_t QOR_engine_is_engine_empty(void) {
+    return kestrom::worldHoldsObjects() ? 0 : 1;
+}
 
 int32_t QOR_engine_close(void) {
     kestrom::resetWorld();
@@ -49,9 +55,15 @@ int32_t QOR_engine_close(void) {
     return 1;
 }
 
-int32_t QOR_engine_get_picture_quality(void) { return settings().pictureQuality; }
-int32_t QOR_engine_get_speaker_mode(void) { return settings().speakerMode; }
-int32_t QOR_engine_get_coordinates_auto_correct_mode(void) { return settings().autoCorrectMode; }
+int32_t QOR_engine_get_picture_quality(void) {
+    return settings().pictureQuality;
+}
+int32_t QOR_engine_get_speaker_mode(void) {
+    return settings().speakerMode;
+}
+int32_t QOR_engine_get_coordinates_auto_correct_mode(void) {
+    return settings().autoCorrectMode;
+}
 
 int32_t QOR_light_calcualte_vertices_normals_automatically(int32_t mode) {
     if (mode != 1001 && mode != 1002)
@@ -60,6 +72,8 @@ int32_t QOR_light_calcualte_vertices_normals_automatically(int32_t mode) {
     return 1;
 }
 
-int32_t QOR_light_get_vertices_normals_mode(void) { return settings().normalsMode; }
+int32_t QOR_light_get_vertices_normals_mode(void) {
+    return settings().normalsMode;
+}
 
 } // extern "C"

@@ -7,9 +7,10 @@
 
 namespace kestrom {
 
-void Lighting::Prepare(World& world, const Vec3& eye) {
+void Lighting::Prepare(World& world, const Vec3& eye, bool specular) {
     lights_.clear();
     eye_ = eye;
+    specular_ = specular;
     for (const Light& l : world.lights) {
         if (!l.alive || l.disabled)
             continue;
@@ -34,7 +35,8 @@ void Lighting::Prepare(World& world, const Vec3& eye) {
     }
 }
 
-Vec3 Lighting::At(const World& world, uint32_t group, const Vec3& p, const Vec3& n) const {
+Vec3 Lighting::At(const World& world, uint32_t group, const Vec3& p, const Vec3& n,
+                  const Occluder* occluder) const {
     Vec3 sum;
     for (const Source& s : lights_) {
         if (s.target != kNone && s.target != 0 && !world.IsInside(group, s.target))
@@ -43,12 +45,12 @@ Vec3 Lighting::At(const World& world, uint32_t group, const Vec3& p, const Vec3&
         if (s.type & 8)
             k += s.ambient;
         Vec3 toLight;
-        double decay = 1;
+        double decay = 1, dist = INFINITY;
         if (s.type & 1) {
             toLight = s.direction * -1.0;
         } else {
             const Vec3 d = s.position - p;
-            const double dist = Length(d);
+            dist = Length(d);
             toLight = dist > 0 ? d * (1.0 / dist) : n;
             if (s.reach > 0 && (s.type & 6)) {
                 const double f = std::max(0.0, 1.0 - dist / s.reach);
@@ -56,10 +58,10 @@ Vec3 Lighting::At(const World& world, uint32_t group, const Vec3& p, const Vec3&
             }
         }
         const double lambert = Dot(n, toLight);
-        if (lambert > 0) {
+        if (lambert > 0 && decay > 0 && !(occluder && occluder->Blocked(p, toLight, dist))) {
             if (s.type & 16)
                 k += s.diffuse * lambert * decay;
-            if ((s.type & 32) && s.specular > 0) {
+            if ((s.type & 32) && s.specular > 0 && specular_) {
                 const Vec3 r = n * (2 * lambert) - toLight;
                 const double rv = Dot(r, Normalized(eye_ - p));
                 if (rv > 0)

@@ -18,12 +18,23 @@ class World;
 // Pictures", CACM 1975).
 class Lighting {
 public:
-    void Prepare(World& world, const Vec3& eye);
+    // Answers whether something lies between a lit point and a light, for baked shadows.
+    class Occluder {
+    public:
+        virtual ~Occluder() = default;
+        // True when the segment from `from` along the unit `direction` for `distance` is blocked.
+        virtual bool Blocked(const Vec3& from, const Vec3& direction, double distance) const = 0;
+    };
+
+    // `specular` false leaves the view-dependent part out (for light maps, which no eye owns).
+    void Prepare(World& world, const Vec3& eye, bool specular = true);
     // True when the world has an enabled light; without one the world is shown unlit.
     bool Active() const { return !lights_.empty(); }
     // Light on a point of a polygon in `group` (store index) with the unit normal `n`, per channel,
     // 1 being the fill's own colour.
-    Vec3 At(const World& world, uint32_t group, const Vec3& p, const Vec3& n) const;
+    // With an occluder, a blocked light gives only its ambient part.
+    Vec3 At(const World& world, uint32_t group, const Vec3& p, const Vec3& n,
+            const Occluder* occluder = nullptr) const;
 
 private:
     struct Source {
@@ -34,6 +45,7 @@ private:
     };
     std::vector<Source> lights_;
     Vec3 eye_;
+    bool specular_ = true;
 };
 
 } // namespace kestrom

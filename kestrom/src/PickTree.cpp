@@ -58,11 +58,14 @@ void PickTree::Build(const World& world) {
             outline_[k] = world.PointPos(p.firstPoint + k);
         clipper_.Triangulate(outline_, EarClipper::NewellNormal(outline_), corners_);
         for (size_t f = 0; f + 2 < corners_.size(); f += 3) {
-            Tri t{pi, {static_cast<uint16_t>(corners_[f]), static_cast<uint16_t>(corners_[f + 1]),
-                       static_cast<uint16_t>(corners_[f + 2])}};
+            Tri t{pi,
+                  {static_cast<uint16_t>(corners_[f]), static_cast<uint16_t>(corners_[f + 1]),
+                   static_cast<uint16_t>(corners_[f + 2])}};
             tris_.push_back(t);
-            const Vec3 c = (outline_[t.corner[0]] + outline_[t.corner[1]] + outline_[t.corner[2]]) * (1.0 / 3);
-            centre.insert(centre.end(), {static_cast<float>(c.x), static_cast<float>(c.y), static_cast<float>(c.z)});
+            const Vec3 c =
+                (outline_[t.corner[0]] + outline_[t.corner[1]] + outline_[t.corner[2]]) * (1.0 / 3);
+            centre.insert(centre.end(),
+                          {static_cast<float>(c.x), static_cast<float>(c.y), static_cast<float>(c.z)});
         }
     }
     std::vector<uint32_t> order(tris_.size());
@@ -151,7 +154,8 @@ bool PickTree::Drawn(World& world, uint32_t pi, const ViewTransform& view, uint3
     return view.ToCamera(view.Eye() + front).x - view.ToCamera(view.Eye()).x < 0;
 }
 
-PickTree::Hit PickTree::Pick(World& world, const ViewTransform& view, int32_t x, int32_t y, int32_t groupToRender) {
+PickTree::Hit PickTree::Pick(World& world, const ViewTransform& view, int32_t x, int32_t y,
+                             int32_t groupToRender) {
     Hit best;
     uint32_t under = 0;
     if (groupToRender != 0) {
@@ -220,6 +224,63 @@ PickTree::Hit PickTree::Pick(World& world, const ViewTransform& view, int32_t x,
         }
     }
     return best;
+}
+
+bool PickTree::Shown(const World& world, uint32_t pi) {
+    const Polygon& p = world.polygons[pi];
+    if (!(p.flags & Polygon::kAlive) || (p.flags & Polygon::kDisabled) || p.group == kNone || p.count < 3)
+        return false;
+    for (uint32_t g = p.group; g != 0 && g != kNone; g = world.groups[g].father)
+        if (world.groups[g].disabled)
+            return false;
+    return true;
+}
+
+bool PickTree::Blocked(World& world, const Vec3& o, const Vec3& d, double tMin, double tMax, uint32_t skip) {
+    if (version_ != world.editVersion)
+        Build(world);
+    if (tris_.empty())
+        return false;
+    const double inv[3] = {1.0 / d.x, 1.0 / d.y, 1.0 / d.z};
+    auto crosses = [&](const Node& n) {
+        double t0 = tMin, t1 = tMax;
+        for (int a = 0; a < 3; ++a) {
+            double ta = (n.lo[a] - o[a]) * inv[a], tb = (n.hi[a] - o[a]) * inv[a];
+            if (ta > tb)
+                std::swap(ta, tb);
+            if (std::isnan(ta) || std::isnan(tb))
+                continue;
+            t0 = std::max(t0, ta);
+            t1 = std::min(t1, tb);
+        }
+        return t0 <= t1;
+    };
+    // Any hit ends the walk, so the order of the children does not matter.
+    stack_.clear();
+    stack_.push_back(0);
+    while (!stack_.empty()) {
+        const Node& n = nodes_[stack_.back()];
+        stack_.pop_back();
+        if (!crosses(n))
+            continue;
+        if (n.count == 0) {
+            stack_.push_back(n.first);
+            stack_.push_back(n.first + 1);
+            continue;
+        }
+        for (uint32_t i = n.first; i < n.first + n.count; ++i) {
+            const Tri& tr = tris_[i];
+            if (tr.polygon == skip)
+                continue;
+            const Polygon& p = world.polygons[tr.polygon];
+            const double t = Intersect(o, d, world.PointPos(p.firstPoint + tr.corner[0]),
+                                       world.PointPos(p.firstPoint + tr.corner[1]),
+                                       world.PointPos(p.firstPoint + tr.corner[2]));
+            if (t > tMin && t < tMax && Shown(world, tr.polygon))
+                return true;
+        }
+    }
+    return false;
 }
 
 } // namespace kestrom

@@ -34,6 +34,10 @@ public:
     };
     // Nearest drawn polygon hit by the ray through pixel (x, y) of the view, beyond its near plane.
     Hit Pick(World& world, const ViewTransform& view, int32_t x, int32_t y, int32_t groupToRender);
+    // True when any shown polygon other than `skip` (store index) meets the ray o + t d for t in
+    // (tMin, tMax), from either side: the shadow test of light maps. Shown means enabled in
+    // enabled groups, whatever the view and the group to render.
+    bool Blocked(World& world, const Vec3& o, const Vec3& d, double tMin, double tMax, uint32_t skip);
 
 private:
     struct Node {
@@ -47,6 +51,7 @@ private:
     };
     void Build(const World& world);
     bool Drawn(World& world, uint32_t polygon, const ViewTransform& view, uint32_t under) const;
+    static bool Shown(const World& world, uint32_t polygon);
 
     std::vector<Node> nodes_;
     std::vector<Tri> tris_;

@@ -1,7 +1,10 @@
 // The "polygon" and "point" families over the world store.
 #include "BitmapStore.h"
+#include "LightMapper.h"
 #include "World.h"
 #include "kestrom/kestrom.h"
+
+#include <cmath>
 
 using namespace kestrom;
 
@@ -200,6 +203,20 @@ int32_t QOR_polygon_get_animation(int32_t polygon) {
 }
 int32_t QOR_polygon_set_second_bitmap(int32_t polygon, int32_t bitmap) {
     return EditMaterial(polygon, [&](Material& m) { m.secondBitmap = static_cast<uint32_t>(bitmap); });
+}
+int32_t QOR_polygon_create_lightmap(int32_t polygon, int32_t max_size, int32_t min_size, double sampling_rate,
+                                    int32_t ray_tracing, int32_t light_map_number) {
+    const uint32_t p = W().PolygonIndex(polygon);
+    if (p == kNone || max_size < 1 || !(sampling_rate >= 0) || !std::isfinite(sampling_rate) ||
+        (light_map_number != 1 && light_map_number != 2))
+        return 0;
+    LightMapper::Settings s;
+    s.maxSize = max_size;
+    s.minSize = min_size;
+    s.samplingRate = sampling_rate;
+    s.rayTracing = ray_tracing != 0;
+    s.smooth = light_map_number == 2;
+    return LightMapper::Create(W(), p, s) ? 1 : 0;
 }
 int32_t QOR_polygon_get_second_bitmap(int32_t polygon) {
     const Material* m = MaterialOf(polygon);

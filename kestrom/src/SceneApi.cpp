@@ -177,6 +177,15 @@ int32_t QOR_camera_get_direction1(int32_t camera, double* direction) {
     const Camera* c = Cam(camera);
     return c && direction ? (Store3(c->axes[0], direction), 1) : 0;
 }
+int32_t QOR_camera_get_direction(int32_t camera, double* x, double* y, double* z) {
+    const Camera* c = Cam(camera);
+    if (!c || !x || !y || !z)
+        return 0;
+    *x = c->axes[0].x;
+    *y = c->axes[0].y;
+    *z = c->axes[0].z;
+    return 1;
+}
 int32_t QOR_camera_set_direction(int32_t camera, double x, double y, double z) {
     Camera* c = Cam(camera);
     if (!c || Length({x, y, z}) == 0 || !std::isfinite(x + y + z))
@@ -449,6 +458,26 @@ int32_t QOR_light_get_entity_to_light(int32_t light) {
 ENTITY_FLAG(Lit, QOR_light_is_disabled, QOR_light_disable, disabled)
 ENTITY_FLAG(Lit, QOR_light_is_ray_tracing, QOR_light_set_ray_tracing, rayTracing)
 ENTITY_FLAG(Lit, QOR_light_get_save_flag, QOR_light_set_save_flag, saveFlag)
+int32_t QOR_light_activate(int32_t light, int32_t /*operation*/) {
+    // Every render reads the lights' current values, so there is nothing to apply.
+    return Lit(light) ? 1 : 0;
+}
+int32_t QOR_light_activate_before_each_render(int32_t light, int32_t flag, int32_t operation) {
+    Light* l = Lit(light);
+    if (!l)
+        return 0;
+    l->activateBeforeRender = flag != 0;
+    l->activateOperation = operation;
+    return 1;
+}
+int32_t QOR_light_is_activated_before_render(int32_t light, int32_t* operation) {
+    const Light* l = Lit(light);
+    if (!l)
+        return 0;
+    if (operation)
+        *operation = l->activateOperation;
+    return l->activateBeforeRender ? 1 : 0;
+}
 
 // ---------------------------------------------------------------- backgrounds
 
@@ -508,6 +537,18 @@ int32_t QOR_engine_set_atmospheric_effect(int32_t red, int32_t green, int32_t bl
 int32_t QOR_engine_set_atmospheric_effect_intensity(double intensity) {
     W().fogIntensity = std::isfinite(intensity) ? intensity : 0;
     return 1;
+}
+
+int32_t QOR_engine_get_atmospheric_effect(int32_t* red, int32_t* green, int32_t* blue) {
+    if (!red || !green || !blue)
+        return 0;
+    *red = W().fogRgb[0];
+    *green = W().fogRgb[1];
+    *blue = W().fogRgb[2];
+    return 1;
+}
+double QOR_engine_get_atmospheric_effect_intensity(void) {
+    return W().fogIntensity;
 }
 
 // ---------------------------------------------------------------- any kind

@@ -49,3 +49,46 @@ TEST(EngineSetup, LoadedBitmapsAndAnimationsMakeTheEngineNotEmpty) {
     QOR_animation_delete(anim);
     EXPECT_EQ(1, QOR_engine_is_engine_empty());
 }
+
+TEST(EngineSetup, FogGettersGiveWhatTheSettersKept) {
+    QOR_engine_close();
+    ASSERT_EQ(1, QOR_engine_set_atmospheric_effect(300, 12, -4));
+    ASSERT_EQ(1, QOR_engine_set_atmospheric_effect_intensity(0.0042));
+    int32_t r = -1, g = -1, b = -1;
+    ASSERT_EQ(1, QOR_engine_get_atmospheric_effect(&r, &g, &b));
+    EXPECT_EQ(255, r);
+    EXPECT_EQ(12, g);
+    EXPECT_EQ(0, b);
+    EXPECT_EQ(0.0042, QOR_engine_get_atmospheric_effect_intensity());
+    EXPECT_EQ(0, QOR_engine_get_atmospheric_effect(&r, nullptr, &b));
+    EXPECT_EQ(1, QOR_engine_use_3D_accelerator_card(1));
+    EXPECT_EQ(1, QOR_engine_use_3D_accelerator_card(0));
+    QOR_engine_close();
+    EXPECT_EQ(0, QOR_engine_get_atmospheric_effect_intensity());
+}
+
+TEST(EngineSetup, LightActivationIsKeptPerLightAndCameraDirectionComesOutInThreeParts) {
+    QOR_engine_close();
+    const double at[3] = {0, 0, 0};
+    const int32_t a = QOR_light_create("a", at), b = QOR_light_create("b", at);
+    EXPECT_EQ(1, QOR_light_activate(a, 0));
+    EXPECT_EQ(0, QOR_light_activate(a + b + 1000, 0));
+    int32_t operation = 0;
+    EXPECT_EQ(0, QOR_light_is_activated_before_render(a, &operation));
+    ASSERT_EQ(1, QOR_light_activate_before_each_render(a, 1, 7));
+    EXPECT_EQ(1, QOR_light_is_activated_before_render(a, &operation));
+    EXPECT_EQ(7, operation);
+    EXPECT_EQ(0, QOR_light_is_activated_before_render(b, nullptr));
+    ASSERT_EQ(1, QOR_light_activate_before_each_render(a, 0, 0));
+    EXPECT_EQ(0, QOR_light_is_activated_before_render(a, nullptr));
+
+    const int32_t camera = QOR_camera_create("c");
+    ASSERT_EQ(1, QOR_camera_set_direction(camera, 0, 3, 4));
+    double x = 9, y = 9, z = 9;
+    ASSERT_EQ(1, QOR_camera_get_direction(camera, &x, &y, &z));
+    EXPECT_NEAR(0, x, 1e-12);
+    EXPECT_NEAR(0.6, y, 1e-12);
+    EXPECT_NEAR(0.8, z, 1e-12);
+    EXPECT_EQ(0, QOR_camera_get_direction(a, &x, &y, &z));
+    QOR_engine_close();
+}
