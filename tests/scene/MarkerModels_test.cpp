@@ -152,8 +152,9 @@ TEST_F(MarkerModels, CameraIsABlueLensOnAGreyBodyWithOneAxisNormalPerFace) {
         EXPECT_EQ(127, VectorLength(normal)) << "face " << f + 1;
         for (const PointRead& p : points) {
             EXPECT_EQ(normal, p.normal) << "face " << f + 1;
-            if (fixed[f].axis >= 0)
+            if (fixed[f].axis >= 0) {
                 EXPECT_NEAR(fixed[f].value, p.xyz[fixed[f].axis], kPosTol) << "face " << f + 1;
+            }
             // Lens points: half-width S at the narrow end, L at the wide end.
             if (f < 5) {
                 const double half = p.xyz[0] == 23 ? S : L;

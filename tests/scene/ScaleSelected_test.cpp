@@ -90,9 +90,11 @@ TEST_F(ScaleSelectedTest, PointModeScalesTheSelectedPointsAboutTheirAverageEvenW
 
     ExpectNear({-2, -1, 1}, Xyz(a));
     ExpectNear({2, 1, 1}, Xyz(b));
-    for (const auto& [pt, p] : before)
-        if (pt != a && pt != b)
+    for (const auto& [pt, p] : before) {
+        if (pt != a && pt != b) {
             EXPECT_EQ(p, Xyz(pt)) << "the group is not scaled as a whole";
+        }
+    }
 }
 
 TEST_F(ScaleSelectedTest, ASinglePointOnItsOwnAverageStays) {
