@@ -79,10 +79,12 @@ TEST_F(SplitterLayoutTest, MaximiseSendsTheCrossingAwayAndRestoreBringsItBack) {
         const auto& v = layout.V[static_cast<size_t>(focused)];
         EXPECT_GT(v.W, 0.95f * layout.FrameW) << focused;
         EXPECT_GT(v.H, 0.95f * layout.FrameH) << focused;
-        for (int other = 0; other < 4; ++other)
-            if (other != focused)
+        for (int other = 0; other < 4; ++other) {
+            if (other != focused) {
                 EXPECT_LT(layout.V[static_cast<size_t>(other)].W * layout.V[static_cast<size_t>(other)].H,
                           0.02f * layout.FrameW * layout.FrameH);
+            }
+        }
         layout.ToggleWindowMinMax(focused);
         EXPECT_FALSE(layout.ViewportMaximised);
         EXPECT_NEAR(ratioX, layout.C.L / layout.FrameW, 0.02) << focused;
