@@ -14,6 +14,20 @@ uint32_t Handle(const std::vector<uint32_t>& handles, uint32_t index) {
     return index < handles.size() ? handles[index] : 0;
 }
 
+// Adds a copy of an entity read from a file under a fresh handle, alive and saved with the
+// world, and records its handle so references in the file can be resolved to it.
+template <class T>
+T& AddRestored(World& w, std::vector<T>& store, Kind kind, const T& read, std::vector<uint32_t>& handles) {
+    T& e = store[w.AddEntity(store, kind)];
+    const uint32_t handle = e.handle;
+    e = read;
+    e.handle = handle;
+    e.alive = true;
+    e.saveFlag = true;
+    handles.push_back(handle);
+    return e;
+}
+
 struct Handles {
     std::vector<uint32_t> bitmaps, animations, tracks, groups, cameras, lights, backgrounds;
     std::vector<uint32_t> groupIndex; // store index per image group
@@ -82,16 +96,8 @@ uint32_t WorldBuilder::Build(const WorldImage& im, const std::vector<FoundBitmap
         an.FitTimes();
         h.animations.push_back(a);
     }
-    for (const Track& t : im.tracks) {
-        const uint32_t i = w.AddEntity(w.tracks, Kind::Track);
-        Track& n = w.tracks[i];
-        const uint32_t handle = n.handle;
-        n = t;
-        n.handle = handle;
-        n.alive = true;
-        n.saveFlag = true;
-        h.tracks.push_back(handle);
-    }
+    for (const Track& t : im.tracks)
+        AddRestored(w, w.tracks, Kind::Track, t, h.tracks);
 
     // Groups: created in their old creation order, then hung in file (pre)order so that every
     // father keeps its sub-groups in their old order.
@@ -112,37 +118,13 @@ uint32_t WorldBuilder::Build(const WorldImage& im, const std::vector<FoundBitmap
         w.SetFather(h.groupIndex[i], father);
     }
 
-    for (const ImageCamera& ic : im.cameras) {
-        const uint32_t i = w.AddEntity(w.cameras, Kind::Camera);
-        Camera& c = w.cameras[i];
-        const uint32_t handle = c.handle;
-        c = ic.camera;
-        c.handle = handle;
-        c.alive = true;
-        c.saveFlag = true;
-        h.cameras.push_back(handle);
-    }
-    for (const ImageLight& il : im.lights) {
-        const uint32_t i = w.AddEntity(w.lights, Kind::Light);
-        Light& l = w.lights[i];
-        const uint32_t handle = l.handle;
-        l = il.light;
-        l.handle = handle;
-        l.alive = true;
-        l.saveFlag = true;
-        h.lights.push_back(handle);
-    }
-    for (const ImageBackground& ib : im.backgrounds) {
-        const uint32_t i = w.AddEntity(w.backgrounds, Kind::Background);
-        Background& b = w.backgrounds[i];
-        const uint32_t handle = b.handle;
-        b = ib.background;
-        b.handle = handle;
-        b.alive = true;
-        b.saveFlag = true;
-        b.bitmap = Handle(h.bitmaps, ib.bitmap);
-        h.backgrounds.push_back(handle);
-    }
+    for (const ImageCamera& ic : im.cameras)
+        AddRestored(w, w.cameras, Kind::Camera, ic.camera, h.cameras);
+    for (const ImageLight& il : im.lights)
+        AddRestored(w, w.lights, Kind::Light, il.light, h.lights);
+    for (const ImageBackground& ib : im.backgrounds)
+        AddRestored(w, w.backgrounds, Kind::Background, ib.background, h.backgrounds).bitmap =
+            Handle(h.bitmaps, ib.bitmap);
     // References between entities, now that every one has its handle.
     for (size_t i = 0; i < im.groups.size(); ++i) {
         const ImageGroup& ig = im.groups[i];
