@@ -3,7 +3,6 @@
 #include "app/AppError.h"
 
 #include <QString>
-
 #include <functional>
 
 class QWidget;
@@ -17,7 +16,8 @@ extern bool gTerminatingOnError;
 
 // Adds "Orvane.<objectName>.<procName>" below the incoming trace (or alone, when the incoming
 // source is the untraced default). Never throws.
-QString BuildErrorSource(const QString& incoming, const QString& objectName, const QString& procName) noexcept;
+QString BuildErrorSource(const QString& incoming, const QString& objectName,
+                         const QString& procName) noexcept;
 
 // The exception being handled, as an AppError; other exception types are mapped to the
 // run-time error numbers they stand for. Call only inside a catch block.
@@ -37,6 +37,25 @@ void ReportUnexpectedError(int32_t number, const QString& description, const QSt
 void SetErrorWindowOwner(QWidget* owner, std::function<void()> unloadMainWindow);
 QWidget* ErrorWindowOwner();
 void UnloadMainWindowForTermination();
+
+// Runs an entry point's body: a failure is traced with the object's and the procedure's names
+// and reported, and the entry point returns normally.
+template <class Fn> void ReportFailuresOf(const QString& objectName, const char* procName, Fn&& body) {
+    try {
+        body();
+    } catch (...) {
+        TraceAndReportError(objectName, QString::fromLatin1(procName));
+    }
+}
+
+// Runs a passing procedure's body: a failure is traced and raised again to the caller.
+template <class Fn> void TraceFailuresOf(const QString& objectName, const char* procName, Fn&& body) {
+    try {
+        body();
+    } catch (...) {
+        ReRaiseError(objectName, QString::fromLatin1(procName));
+    }
+}
 
 // Shows the error window; tests replace it to observe reports without a modal window.
 void SetErrorWindowRunner(std::function<void()> runner);

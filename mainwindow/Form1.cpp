@@ -45,15 +45,15 @@
 #include "transform/TransformGizmo.h"
 #include "undo/ActionUndoRedo_Stack.h"
 #include "viewport/BoundingBox.h"
+#include "viewport/Grid.h"
 #include "viewport/ViewportArea.h"
 #include "viewport/ViewportDrop.h"
 #include "viewport/ViewportEvents.h"
-#include "viewport/picWindow.h"
-#include "viewport/Grid.h"
 #include "viewport/ViewportServices.h"
 #include "viewport/Wireframe.h"
 #include "viewport/camera.h"
 #include "viewport/myLine.h"
+#include "viewport/picWindow.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -179,15 +179,6 @@ const char* const kTabOrder[] = {
     "chkLightOn",
     "chkLightRaytracing",
 };
-
-// Runs a handler the way every event procedure does: a failure is traced and reported.
-template <typename Fn> void RunHandler(const char* proc, Fn&& fn) {
-    try {
-        fn();
-    } catch (...) {
-        TraceAndReportError(kForm, QString::fromLatin1(proc));
-    }
-}
 
 QAction* AddItem(QMenu* menu, const QString& name, const QString& caption,
                  const QKeySequence& shortcut = {}) {
@@ -366,7 +357,8 @@ void Form1::BuildMenus() {
         // The handler owns the check mark: undo the toolkit's own toggle first.
         connect(a, &QAction::triggered, this, [this, a, i] {
             a->setChecked(!a->isChecked());
-            RunHandler("mnuToolbarBands_Click", [&] { mnuToolbarBands_Click(static_cast<int16_t>(i)); });
+            ReportFailuresOf(kForm, "mnuToolbarBands_Click",
+                             [&] { mnuToolbarBands_Click(static_cast<int16_t>(i)); });
         });
     }
     QAction* status = AddItem(view, QStringLiteral("mnuStatusBar"), QStringLiteral("&Status Bar"));
@@ -390,21 +382,23 @@ void Form1::BuildMenus() {
                               QKeySequence(Qt::CTRL | Qt::Key_X));
     expert->setCheckable(true);
     connect(toolbar, &QAction::triggered, this,
-            [this] { RunHandler("mnuToolbar_Click", [&] { mnuToolbar_Click(); }); });
+            [this] { ReportFailuresOf(kForm, "mnuToolbar_Click", [&] { mnuToolbar_Click(); }); });
     connect(status, &QAction::triggered, this,
-            [this] { RunHandler("mnuStatusBar_Click", [&] { mnuStatusBar_Click(); }); });
+            [this] { ReportFailuresOf(kForm, "mnuStatusBar_Click", [&] { mnuStatusBar_Click(); }); });
     connect(workspace, &QAction::triggered, this,
-            [this] { RunHandler("mnuWorkspace_Click", [&] { mnuWorkspace_Click(); }); });
-    connect(full, &QAction::triggered, this,
-            [this] { RunHandler("mnuFullScreenMode_Click", [&] { mnuFullScreenMode_Click(); }); });
+            [this] { ReportFailuresOf(kForm, "mnuWorkspace_Click", [&] { mnuWorkspace_Click(); }); });
+    connect(full, &QAction::triggered, this, [this] {
+        ReportFailuresOf(kForm, "mnuFullScreenMode_Click", [&] { mnuFullScreenMode_Click(); });
+    });
     connect(expert, &QAction::triggered, this, [this, expert] {
         expert->setChecked(!expert->isChecked());
-        RunHandler("mnuExpertMode_Click", [&] { mnuExpertMode_Click(); });
+        ReportFailuresOf(kForm, "mnuExpertMode_Click", [&] { mnuExpertMode_Click(); });
     });
-    connect(redraw, &QAction::triggered, this,
-            [this] { RunHandler("mnuRedrawAllViews_Click", [&] { mnuRedrawAllViews_Click(); }); });
+    connect(redraw, &QAction::triggered, this, [this] {
+        ReportFailuresOf(kForm, "mnuRedrawAllViews_Click", [&] { mnuRedrawAllViews_Click(); });
+    });
     connect(reset, &QAction::triggered, this,
-            [this] { RunHandler("mnuResetViews_Click", [&] { mnuResetViews_Click(); }); });
+            [this] { ReportFailuresOf(kForm, "mnuResetViews_Click", [&] { mnuResetViews_Click(); }); });
 
     QMenu* grp = AddMenu(this, bar, nullptr, QStringLiteral("mnuGrp"), QStringLiteral("&Group"));
     AddItem(grp, QStringLiteral("mnuGroup"), QStringLiteral("&Group"));
@@ -422,7 +416,7 @@ void Form1::BuildMenus() {
     for (int i = 0; i < 6; ++i) {
         QAction* a = AddItem(stdGroups, Indexed("mnuStdGroup", i), QString::fromLatin1(stdCaptions[i]));
         connect(a, &QAction::triggered, this, [this, i] {
-            RunHandler("mnuStdGroup_Click", [&] { mnuStdGroup_Click(static_cast<int16_t>(i)); });
+            ReportFailuresOf(kForm, "mnuStdGroup_Click", [&] { mnuStdGroup_Click(static_cast<int16_t>(i)); });
         });
     }
     QAction* cam = AddItem(create, QStringLiteral("mnuCamera"), QStringLiteral("&Camera"));
@@ -434,17 +428,18 @@ void Form1::BuildMenus() {
     QAction* cust = AddItem(track, QStringLiteral("mnuCustom"), QStringLiteral("Cust&om"));
     QAction* maps = AddItem(create, QStringLiteral("mnuLightMaps"), QStringLiteral("Light &Maps"));
     connect(cam, &QAction::triggered, this,
-            [this] { RunHandler("mnuCamera_Click", [&] { mnuCamera_Click(); }); });
-    connect(omni, &QAction::triggered, this,
-            [this] { RunHandler("mnuOmnidirectional_Click", [&] { mnuOmnidirectional_Click(); }); });
+            [this] { ReportFailuresOf(kForm, "mnuCamera_Click", [&] { mnuCamera_Click(); }); });
+    connect(omni, &QAction::triggered, this, [this] {
+        ReportFailuresOf(kForm, "mnuOmnidirectional_Click", [&] { mnuOmnidirectional_Click(); });
+    });
     connect(dir, &QAction::triggered, this,
-            [this] { RunHandler("mnuDirectional_Click", [&] { mnuDirectional_Click(); }); });
+            [this] { ReportFailuresOf(kForm, "mnuDirectional_Click", [&] { mnuDirectional_Click(); }); });
     connect(circ, &QAction::triggered, this,
-            [this] { RunHandler("mnuCircular_Click", [&] { mnuCircular_Click(); }); });
+            [this] { ReportFailuresOf(kForm, "mnuCircular_Click", [&] { mnuCircular_Click(); }); });
     connect(cust, &QAction::triggered, this,
-            [this] { RunHandler("mnuCustom_Click", [&] { mnuCustom_Click(); }); });
+            [this] { ReportFailuresOf(kForm, "mnuCustom_Click", [&] { mnuCustom_Click(); }); });
     connect(maps, &QAction::triggered, this,
-            [this] { RunHandler("mnuLightMaps_Click", [&] { mnuLightMaps_Click(); }); });
+            [this] { ReportFailuresOf(kForm, "mnuLightMaps_Click", [&] { mnuLightMaps_Click(); }); });
 
     QMenu* help = AddMenu(this, bar, nullptr, QStringLiteral("mnuHelp"), QStringLiteral("&Help"));
     const char* const helpCaptions[] = {"&Reference",      "&Tutorial", nullptr,
@@ -457,7 +452,8 @@ void Form1::BuildMenus() {
         QAction* a = AddItem(help, Indexed("mnuHelpSubMnu", i), QString::fromLatin1(helpCaptions[i]),
                              i == 0 ? QKeySequence(Qt::Key_F1) : QKeySequence());
         connect(a, &QAction::triggered, this, [this, i] {
-            RunHandler("mnuHelpSubMnu_Click", [&] { mnuHelpSubMnu_Click(static_cast<int16_t>(i)); });
+            ReportFailuresOf(kForm, "mnuHelpSubMnu_Click",
+                             [&] { mnuHelpSubMnu_Click(static_cast<int16_t>(i)); });
         });
     }
 
@@ -886,7 +882,7 @@ void Form1::closeEvent(QCloseEvent* e) {
 }
 
 void Form1::mnuCloseFile_Click() {
-    RunHandler("mnuCloseFile_Click", [&] {
+    ReportFailuresOf(kForm, "mnuCloseFile_Click", [&] {
         if (!MayDiscardWorld())
             return;
         UnloadWorld(*this);
@@ -897,7 +893,7 @@ void Form1::mnuCloseFile_Click() {
 }
 
 void Form1::mnuExit_Click() {
-    RunHandler("mnuExit_Click", [&] {
+    ReportFailuresOf(kForm, "mnuExit_Click", [&] {
         if (!MayDiscardWorld())
             return;
         UnloadWorld(*this);
@@ -974,7 +970,7 @@ void Form1::mnuHelpSubMnu_Click(int16_t index) {
 }
 
 void Form1::mnuPreference_Click() {
-    RunHandler("mnuPreference_Click", [&] {
+    ReportFailuresOf(kForm, "mnuPreference_Click", [&] {
         frmPrefrences preferences(*this, this);
         preferences.exec();
     });
@@ -1028,11 +1024,11 @@ void Form1::ResetToolbar() {
 }
 
 void Form1::mnuDelete_Click() {
-    RunHandler("mnuDelete_Click", [] { DeleteSelected(); });
+    ReportFailuresOf(kForm, "mnuDelete_Click", [] { DeleteSelected(); });
 }
 
 void Form1::mnuImport_Click(int16_t index) {
-    RunHandler("mnuImport_Click", [&] {
+    ReportFailuresOf(kForm, "mnuImport_Click", [&] {
         const QList<QAction*> items = Menu(QStringLiteral("mnuImportFile"))->actions();
         PluginImport(items.value(index) ? items.value(index)->data().toString().toInt() : 0);
         UpdateStatusBar();
@@ -1040,7 +1036,7 @@ void Form1::mnuImport_Click(int16_t index) {
 }
 
 void Form1::mnuExport_Click(int16_t index) {
-    RunHandler("mnuExport_Click", [&] {
+    ReportFailuresOf(kForm, "mnuExport_Click", [&] {
         const QList<QAction*> items = Menu(QStringLiteral("mnuExportFile"))->actions();
         PluginExport(items.value(index) ? items.value(index)->data().toString().toInt() : 0);
     });
@@ -1284,23 +1280,24 @@ void Form1::mnuToolbarBands_Click(int16_t index) {
 // Keys and tool bar buttons
 
 void Form1::Form_KeyDown(int16_t& keyCode, int16_t& shift) {
-    RunHandler("Form_KeyDown", [&] { keys_->KeyDown(keyCode, shift); });
+    ReportFailuresOf(kForm, "Form_KeyDown", [&] { keys_->KeyDown(keyCode, shift); });
 }
 
 void Form1::Form_KeyUp(int16_t& keyCode, int16_t& shift) {
     Q_UNUSED(keyCode);
     Q_UNUSED(shift);
-    RunHandler("Form_KeyUp", [&] { keys_->KeyUp(); });
+    ReportFailuresOf(kForm, "Form_KeyUp", [&] { keys_->KeyUp(); });
 }
 
 void Form1::Toolbar1_ButtonClick(int16_t index, QAction* button) {
     Q_UNUSED(index);
-    RunHandler("Toolbar1_ButtonClick", [&] {
+    ReportFailuresOf(kForm, "Toolbar1_ButtonClick", [&] {
         if (button)
             ToolbarCommands::ButtonClick(*this, *button);
     });
 }
 
 void Form1::Toolbar1_MouseUp(int16_t index, int16_t button, int16_t shift, float x, float y) {
-    RunHandler("Toolbar1_MouseUp", [&] { ToolbarCommands::MouseUp(*this, index, button, shift, x, y); });
+    ReportFailuresOf(kForm, "Toolbar1_MouseUp",
+                     [&] { ToolbarCommands::MouseUp(*this, index, button, shift, x, y); });
 }

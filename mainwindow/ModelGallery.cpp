@@ -56,22 +56,6 @@ constexpr int16_t kNoEffect = 0;
 constexpr int16_t kMoveEffect = 2;
 constexpr int32_t kGroupType = 1;
 
-template <typename Fn> void RunHandler(const char* proc, Fn&& fn) {
-    try {
-        fn();
-    } catch (...) {
-        TraceAndReportError(kForm, QString::fromLatin1(proc));
-    }
-}
-
-template <typename Fn> void Traced(const char* proc, Fn&& fn) {
-    try {
-        fn();
-    } catch (...) {
-        ReRaiseError(kForm, QString::fromLatin1(proc));
-    }
-}
-
 // Engine window handles of the preview boxes, apart from the viewports' numbers.
 int64_t NextPreviewWindow() {
     static int64_t next = 0x0D000000;
@@ -132,13 +116,14 @@ ModelGallery::ModelGallery(Form1& form, QWidget* parent)
     picNoPreview_->hide();
     column->addWidget(frmModelPreview_);
 
-    connect(trwModel_, &QTreeWidget::itemExpanded, this,
-            [this](QTreeWidgetItem* node) { RunHandler("trwModel_Expand", [&] { trwModel_Expand(node); }); });
+    connect(trwModel_, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* node) {
+        ReportFailuresOf(kForm, "trwModel_Expand", [&] { trwModel_Expand(node); });
+    });
     connect(trwModel_, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* node) {
-        RunHandler("trwModel_Collapse", [&] { trwModel_Collapse(node); });
+        ReportFailuresOf(kForm, "trwModel_Collapse", [&] { trwModel_Collapse(node); });
     });
     connect(trwModel_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) {
-        RunHandler("trwModel_NodeClick", [&] { trwModel_NodeClick(node); });
+        ReportFailuresOf(kForm, "trwModel_NodeClick", [&] { trwModel_NodeClick(node); });
     });
     trwModel_->viewport()->installEventFilter(this);
     picModelPreview_->installEventFilter(this);
@@ -188,7 +173,7 @@ bool ModelGallery::IsSafeEntryName(const QString& name) {
 // The tree
 
 void ModelGallery::trwModel_InitialSetup() {
-    Traced("trwModel_InitialSetup", [&] {
+    TraceFailuresOf(kForm, "trwModel_InitialSetup", [&] {
         if (!menuConnected_) {
             menuConnected_ = true;
             const std::pair<const char*, void (ModelGallery::*)()> items[] = {
@@ -363,15 +348,15 @@ void ModelGallery::StartModelDrag() {
 bool ModelGallery::eventFilter(QObject* watched, QEvent* event) {
     if (watched == trwModel_->viewport() && event->type() == QEvent::MouseButtonRelease) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
-        RunHandler("trwModel_MouseUp",
-                   [&] { trwModel_MouseUp(mouse->button(), mouse->globalPosition().toPoint()); });
+        ReportFailuresOf(kForm, "trwModel_MouseUp",
+                         [&] { trwModel_MouseUp(mouse->button(), mouse->globalPosition().toPoint()); });
         return false;
     }
     if (watched != picModelPreview_)
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::Paint:
-        RunHandler("picModelPreview_Paint", [&] { picModelPreview_Paint(); });
+        ReportFailuresOf(kForm, "picModelPreview_Paint", [&] { picModelPreview_Paint(); });
         break;
     case QEvent::MouseButtonPress: {
         const auto* mouse = static_cast<QMouseEvent*>(event);
@@ -385,7 +370,7 @@ bool ModelGallery::eventFilter(QObject* watched, QEvent* event) {
             (mouse->position().toPoint() - dragStart_).manhattanLength() >=
                 QApplication::startDragDistance()) {
             dragArmed_ = false;
-            RunHandler("picModelPreview_OLEStartDrag", [&] { StartModelDrag(); });
+            ReportFailuresOf(kForm, "picModelPreview_OLEStartDrag", [&] { StartModelDrag(); });
         }
         break;
     }
@@ -419,7 +404,7 @@ bool ModelGallery::EnsurePreviewSurface() {
 }
 
 void ModelGallery::mnuModelGalleryAdd_Click() {
-    RunHandler("mnuModelGalleryAdd_Click", [&] {
+    ReportFailuresOf(kForm, "mnuModelGalleryAdd_Click", [&] {
         const QTreeWidgetItem* node = trwModel_->currentItem();
         if (KindOf(node) != NodeKind::Folder)
             return;
@@ -470,7 +455,7 @@ void ModelGallery::mnuModelGalleryAdd_Click() {
 }
 
 void ModelGallery::mnuModelGalleryAddFolder_Click() {
-    RunHandler("mnuModelGalleryAddFolder_Click", [&] {
+    ReportFailuresOf(kForm, "mnuModelGalleryAddFolder_Click", [&] {
         const QTreeWidgetItem* node = trwModel_->currentItem();
         const NodeKind kind = KindOf(node);
         if (kind != NodeKind::Root && kind != NodeKind::Folder)
@@ -495,7 +480,7 @@ void ModelGallery::mnuModelGalleryAddFolder_Click() {
 }
 
 void ModelGallery::mnuModelGalleryDeleteFolder_Click() {
-    RunHandler("mnuModelGalleryDeleteFolder_Click", [&] {
+    ReportFailuresOf(kForm, "mnuModelGalleryDeleteFolder_Click", [&] {
         const QTreeWidgetItem* node = trwModel_->currentItem();
         if (KindOf(node) != NodeKind::Folder)
             return;
@@ -507,7 +492,7 @@ void ModelGallery::mnuModelGalleryDeleteFolder_Click() {
 }
 
 void ModelGallery::DeleteFolderAndAllItsContents(const QString& folder) {
-    Traced("DeleteFolderAndAllItsContents", [&] {
+    TraceFailuresOf(kForm, "DeleteFolderAndAllItsContents", [&] {
         // Real sub-folders only, "bitmaps" among them; a link is an entry of this folder and goes
         // with its files, so nothing it points to outside is touched.
         const QFileInfoList folders =
@@ -520,7 +505,7 @@ void ModelGallery::DeleteFolderAndAllItsContents(const QString& folder) {
 }
 
 void ModelGallery::DeleteFilesFromFolder(const QString& folder) {
-    Traced("DeleteFilesFromFolder", [&] {
+    TraceFailuresOf(kForm, "DeleteFilesFromFolder", [&] {
         // Hidden files stay, and the folder with them. System entries are listed for the links
         // among them (a dangling link is one); only links and plain files are removed.
         const QFileInfoList entries =
@@ -532,7 +517,7 @@ void ModelGallery::DeleteFilesFromFolder(const QString& folder) {
 }
 
 void ModelGallery::mnuModelGalleryRemove_Click() {
-    RunHandler("mnuModelGalleryRemove_Click", [&] {
+    ReportFailuresOf(kForm, "mnuModelGalleryRemove_Click", [&] {
         const QTreeWidgetItem* node = trwModel_->currentItem();
         if (KindOf(node) != NodeKind::Model)
             return;

@@ -47,14 +47,6 @@ const QString kOpenWorldFilterTail =
 constexpr int32_t kLoadMode = 4;
 constexpr int32_t kGroupKind = 1;
 
-template <typename Fn> void RunHandler(const char* proc, Fn&& fn) {
-    try {
-        fn();
-    } catch (...) {
-        TraceAndReportError(kForm, QString::fromLatin1(proc));
-    }
-}
-
 QByteArray EngineText(const QString& text) {
     return QFile::encodeName(text);
 }
@@ -340,18 +332,18 @@ void AddWorld(Form1& form, const QString& path, const Vector3D& location) {
 }
 
 void mnuNew_Click(Form1& form) {
-    RunHandler("mnuNew_Click", [&] { NewWorld(form, false); });
+    ReportFailuresOf(kForm, "mnuNew_Click", [&] { NewWorld(form, false); });
 }
 
 void mnuOpenFile_Click(Form1& form) {
-    RunHandler("mnuOpenFile_Click", [&] {
+    ReportFailuresOf(kForm, "mnuOpenFile_Click", [&] {
         if (AskToSaveChanges(form))
             LoadWorldWithOpenDialog(form);
     });
 }
 
 void mnuAddWorld_Click(Form1& form) {
-    RunHandler("mnuAddWorld_Click", [&] {
+    ReportFailuresOf(kForm, "mnuAddWorld_Click", [&] {
         if (!form.WorldLoaded())
             return;
         const Vector3D location = {0, 0, 0};
@@ -377,7 +369,7 @@ void mnuAddWorld_Click(Form1& form) {
 }
 
 void mnuMRU_Click(Form1& form, int16_t index) {
-    RunHandler("mnuMRU_Click", [&] {
+    ReportFailuresOf(kForm, "mnuMRU_Click", [&] {
         MostRecentUsedFiles* recent = form.RecentFilesList();
         if (!recent || !AskToSaveChanges(form))
             return;

@@ -104,14 +104,6 @@ bool WriteWorld(const QString& file, int32_t group, int32_t flags, QString& erro
     return true;
 }
 
-template <typename Fn> void RunHandler(const char* proc, Fn&& fn) {
-    try {
-        fn();
-    } catch (...) {
-        TraceAndReportError(kForm, QString::fromLatin1(proc));
-    }
-}
-
 } // namespace
 
 bool QorEngineSave(Form1& form, const QString& File, int32_t Group, int32_t Flags, SaveMarking marking) {
@@ -172,7 +164,7 @@ QString ViewerProgram() {
 }
 
 void mnuSave_Click(Form1& form) {
-    RunHandler("mnuSave_Click", [&] {
+    ReportFailuresOf(kForm, "mnuSave_Click", [&] {
         if (!form.WorldLoaded())
             return;
         if (CurrentWorldFile == kUntitledWorld) {
@@ -184,7 +176,7 @@ void mnuSave_Click(Form1& form) {
 }
 
 void mnuSaveAs_Click(Form1& form) {
-    RunHandler("mnuSaveAs_Click", [&] {
+    ReportFailuresOf(kForm, "mnuSaveAs_Click", [&] {
         QString path;
         for (;;) {
             path = GetSaveAsFile(form);
@@ -211,14 +203,14 @@ void mnuSaveAs_Click(Form1& form) {
 }
 
 void mnuHold_Click(Form1& form) {
-    RunHandler("mnuHold_Click", [&] {
+    ReportFailuresOf(kForm, "mnuHold_Click", [&] {
         if (form.WorldLoaded())
             QorEngineSave(form, HoldFile(), RootGroup, WorldSaveFlags, SaveMarking::KeepUnsaved);
     });
 }
 
 void mnuFetch_Click(Form1& form) {
-    RunHandler("mnuFetch_Click", [&] {
+    ReportFailuresOf(kForm, "mnuFetch_Click", [&] {
         if (!QFileInfo(HoldFile()).isFile()) {
             MsgBox(gStr[60], vbOKOnly | vbInformation);
             return;
@@ -238,7 +230,7 @@ void mnuFetch_Click(Form1& form) {
 }
 
 void mnuViewerMode_Click(Form1& form) {
-    RunHandler("mnuViewerMode_Click", [&] {
+    ReportFailuresOf(kForm, "mnuViewerMode_Click", [&] {
         if (!form.WorldLoaded())
             return;
         QDir().mkpath(QFileInfo(ViewerWorldFile()).absolutePath());

@@ -20,14 +20,6 @@ namespace {
 const QString kForm = QStringLiteral("formTemplate");
 const QString kNewEntry = QStringLiteral("New");
 
-template <typename Fn> void RunHandler(const char* proc, Fn&& fn) {
-    try {
-        fn();
-    } catch (...) {
-        TraceAndReportError(kForm, QString::fromLatin1(proc));
-    }
-}
-
 } // namespace
 
 formTemplate::formTemplate(Form1& owner) : QDialog(&owner), owner_(owner) {
@@ -72,7 +64,7 @@ QString formTemplate::TemplatesFolder() {
 }
 
 void formTemplate::Form_Load() {
-    RunHandler("Form_Load", [&] {
+    ReportFailuresOf(kForm, "Form_Load", [&] {
         SetCaptions_formTemplate(this);
         FillTemplateList(TemplatesFolder());
     });
@@ -93,7 +85,7 @@ void formTemplate::FillTemplateList(const QString& folder) {
 }
 
 void formTemplate::cmdOk_Click() {
-    RunHandler("cmdOk_Click", [&] {
+    ReportFailuresOf(kForm, "cmdOk_Click", [&] {
         const QListWidgetItem* item = list1_->currentItem();
         const QString text = item ? item->text() : kNewEntry;
         // A failed load is reported by LoadWorld itself and leaves the empty world.

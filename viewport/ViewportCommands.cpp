@@ -38,14 +38,6 @@ constexpr int32_t kLight = 4;
 constexpr int32_t kBackground = 5;
 constexpr int32_t kMultiple = 6;
 
-template <typename Fn> void Traced(const char* proc, Fn&& fn) {
-    try {
-        fn();
-    } catch (...) {
-        ReRaiseError(kForm, QString::fromLatin1(proc));
-    }
-}
-
 bool WorldIsLoaded() {
     const ViewportHost* host = GetViewportHost();
     return host && host->WorldLoaded();
@@ -149,7 +141,7 @@ void AimForZoomExtents(camera& cam) {
 } // namespace
 
 void ZoomExtentAll() {
-    Traced("ZoomExtentAll", [] {
+    TraceFailuresOf(kForm, "ZoomExtentAll", [] {
         int32_t focused = PicBoxFocused;
         if (IsViewportMaximised()) {
             ZoomExtentSingle(focused);
@@ -161,7 +153,7 @@ void ZoomExtentAll() {
 }
 
 void ZoomExtentSingle(int32_t& index) {
-    Traced("ZoomExtentSingle", [&] {
+    TraceFailuresOf(kForm, "ZoomExtentSingle", [&] {
         CheckIndex(index);
         if (!WorldIsLoaded())
             return;
@@ -211,7 +203,7 @@ void ZoomExtentSingle(int32_t& index) {
 }
 
 void GetSelObjsBoundingBx(BoxExtents& box) {
-    Traced("GetSelObjsBoundingBx", [&] {
+    TraceFailuresOf(kForm, "GetSelObjsBoundingBx", [&] {
         if (Held(vkControl) && !Held(vkMenu) && !Held(vkShift)) {
             QOR_group_get_bounding_box(0, box.data());
             return;
@@ -242,7 +234,7 @@ void GetSelObjsBoundingBx(BoxExtents& box) {
 
 double GetSqrDistFrmCntrOfScreen(const int32_t* point, int32_t index) {
     double d = 0;
-    Traced("GetSqrDistFrmCntrOfScreen", [&] {
+    TraceFailuresOf(kForm, "GetSqrDistFrmCntrOfScreen", [&] {
         CheckIndex(index);
         const ViewportArea* area = CurrentViewportArea();
         if (!area)
@@ -255,7 +247,7 @@ double GetSqrDistFrmCntrOfScreen(const int32_t* point, int32_t index) {
 }
 
 void CenterObjInView() {
-    Traced("CenterObjInView", [] {
+    TraceFailuresOf(kForm, "CenterObjInView", [] {
         if (!WorldIsLoaded())
             return;
         camera& cam = CameraOf(PicBoxFocused);
@@ -295,7 +287,7 @@ void CenterObjInView() {
 }
 
 void Grid_ToggleVisibility() {
-    Traced("Grid_ToggleVisibility", [] {
+    TraceFailuresOf(kForm, "Grid_ToggleVisibility", [] {
         if (Held(vkControl)) {
             for (int32_t i = 0; i < 4; ++i)
                 if (Grid* grid = GridOf(i))
@@ -308,7 +300,7 @@ void Grid_ToggleVisibility() {
 }
 
 void Grid_ToggleSnap(int32_t& index) {
-    Traced("Grid_ToggleSnap", [&] {
+    TraceFailuresOf(kForm, "Grid_ToggleSnap", [&] {
         if (index < 0) {
             for (int32_t i = 0; i < 4; ++i)
                 if (Grid* grid = GridOf(i))
@@ -321,7 +313,7 @@ void Grid_ToggleSnap(int32_t& index) {
 }
 
 void DuplicatGrp() {
-    Traced("DuplicatGrp", [] {
+    TraceFailuresOf(kForm, "DuplicatGrp", [] {
         if (!WorldIsLoaded())
             return;
         if (SelectedEntityType != kGroup && SelectedEntityType != kMultiple) {

@@ -31,14 +31,6 @@ constexpr int16_t kNoEffect = 0;
 constexpr int16_t kMoveEffect = 2;
 constexpr int32_t kGroupType = 1;
 
-template <typename Fn> void RunHandler(const char* proc, Fn&& fn) {
-    try {
-        fn();
-    } catch (...) {
-        TraceAndReportError(kForm, QString::fromLatin1(proc));
-    }
-}
-
 // The first file of the drag; none when the drag carries no file list.
 std::optional<QString> FirstFile(const QMimeData& data) {
     if (!data.hasUrls() || data.urls().isEmpty())
@@ -112,7 +104,7 @@ int16_t ViewportDrop::picWindow_OLEDragOver(int16_t index, const QMimeData& data
 }
 
 void ViewportDrop::picWindow_OLEDragDrop(int16_t index, const QMimeData& data, float x, float y) {
-    RunHandler("picWindow_OLEDragDrop", [&] {
+    ReportFailuresOf(kForm, "picWindow_OLEDragDrop", [&] {
         const ModelGallery* gallery = form_.Gallery();
         if (gallery && !gallery->DraggedModelFile.isEmpty()) {
             DropGalleryModel(index, x, y);

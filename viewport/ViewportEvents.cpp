@@ -49,24 +49,6 @@ const QColor kFocusLost(0, 0, 225);
 
 using Rules = ViewportMouseRules;
 
-// An event procedure: a failure is traced and reported, and the rest of the event is skipped.
-template <typename Fn> void RunHandler(const char* proc, Fn&& fn) {
-    try {
-        fn();
-    } catch (...) {
-        TraceAndReportError(kForm, QString::fromLatin1(proc));
-    }
-}
-
-// A procedure that raises its failures to its caller with its own trace line.
-template <typename Fn> void Traced(const char* proc, Fn&& fn) {
-    try {
-        fn();
-    } catch (...) {
-        ReRaiseError(kForm, QString::fromLatin1(proc));
-    }
-}
-
 picWindow* View(int32_t index) {
     ViewportArea* area = CurrentViewportArea();
     return area ? area->View(index) : nullptr;
@@ -223,7 +205,7 @@ bool ViewportEvents::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ViewportEvents::picWindow_GotFocus(int16_t index) {
-    RunHandler("picWindow_GotFocus", [&] {
+    ReportFailuresOf(kForm, "picWindow_GotFocus", [&] {
         PicBoxFocused = index;
         form_.ViewportHasFocus = true;
         if (ViewportArea* area = CurrentViewportArea())
@@ -235,7 +217,7 @@ void ViewportEvents::picWindow_GotFocus(int16_t index) {
 }
 
 void ViewportEvents::picWindow_LostFocus(int16_t) {
-    RunHandler("picWindow_LostFocus", [&] {
+    ReportFailuresOf(kForm, "picWindow_LostFocus", [&] {
         form_.ViewportHasFocus = false;
         if (ViewportArea* area = CurrentViewportArea())
             area->SetFocusFrameColour(kFocusLost);
@@ -244,7 +226,7 @@ void ViewportEvents::picWindow_LostFocus(int16_t) {
 
 void ViewportEvents::picWindow_KeyDown(int16_t, int16_t& keyCode, int16_t& shift) {
     // The pan key's anchor is set by the shortcut handling, which acts on the focused viewport.
-    RunHandler("picWindow_KeyDown", [&] { form_.Form_KeyDown(keyCode, shift); });
+    ReportFailuresOf(kForm, "picWindow_KeyDown", [&] { form_.Form_KeyDown(keyCode, shift); });
 }
 
 void ViewportEvents::picWindow_KeyUp(int16_t, int16_t& keyCode, int16_t& shift) {
@@ -252,7 +234,7 @@ void ViewportEvents::picWindow_KeyUp(int16_t, int16_t& keyCode, int16_t& shift) 
 }
 
 void ViewportEvents::picWindow_MouseDown(int16_t index, int16_t button, int16_t shift, float x, float y) {
-    RunHandler("picWindow_MouseDown", [&] {
+    ReportFailuresOf(kForm, "picWindow_MouseDown", [&] {
         form_.MouseDownX = x;
         form_.MouseDownY = y;
         PicBoxFocused = index;
@@ -274,7 +256,7 @@ void ViewportEvents::picWindow_MouseDown(int16_t index, int16_t button, int16_t 
 }
 
 void ViewportEvents::picWindow_MouseMove(int16_t index, int16_t button, int16_t shift, float x, float y) {
-    RunHandler("picWindow_MouseMove", [&] {
+    ReportFailuresOf(kForm, "picWindow_MouseMove", [&] {
         if (!form_.WorldLoaded() || index != PicBoxFocused)
             return;
         ShowHoverName(button, x, y);
@@ -327,7 +309,7 @@ void ViewportEvents::picWindow_MouseMove(int16_t index, int16_t button, int16_t 
 
 void ViewportEvents::picWindow_MouseMove_MoveRotateScale(int16_t& index, int16_t& button, int16_t&, float& x,
                                                          float& y) {
-    Traced("picWindow_MouseMove_MoveRotateScale", [&] {
+    TraceFailuresOf(kForm, "picWindow_MouseMove_MoveRotateScale", [&] {
         // A hidden group is neither dragged nor hovered.
         if (SelectedEntityType == 1 && IsGrpHidden(SelectedEntity))
             return;
@@ -339,7 +321,7 @@ void ViewportEvents::picWindow_MouseMove_MoveRotateScale(int16_t& index, int16_t
 
 void ViewportEvents::picWindow_MouseMove_PanRevolveZoomCammoveCamroll(int16_t& index, int16_t& button,
                                                                       int16_t& shift, float& x, float& y) {
-    Traced("picWindow_MouseMove_PanRevolveZoomCammoveCamroll", [&] {
+    TraceFailuresOf(kForm, "picWindow_MouseMove_PanRevolveZoomCammoveCamroll", [&] {
         UpdateTransformGizmo(button, x, y);
         if (!Rules::NavigationStepRuns(button, GetAsyncKeyState(kPanKey) < 0))
             return;
@@ -363,7 +345,7 @@ void ViewportEvents::picWindow_MouseMove_PanRevolveZoomCammoveCamroll(int16_t& i
 }
 
 void ViewportEvents::UpdateTransformGizmo(int16_t button, float x, float y) {
-    Traced("UpdateTransformGizmo", [&] {
+    TraceFailuresOf(kForm, "UpdateTransformGizmo", [&] {
         switch (SelectedEntityType) {
         case 1:
         case 2:
@@ -391,7 +373,7 @@ void ViewportEvents::UpdateTransformGizmo(int16_t button, float x, float y) {
 }
 
 void ViewportEvents::picWindow_MouseUp(int16_t index, int16_t button, int16_t shift, float x, float y) {
-    RunHandler("picWindow_MouseUp", [&] {
+    ReportFailuresOf(kForm, "picWindow_MouseUp", [&] {
         form_.MouseUpX = x;
         form_.MouseUpY = y;
         if (Plugin_MouseUp(index, button, shift, x, y))

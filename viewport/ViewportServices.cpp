@@ -77,15 +77,6 @@ private:
     DeviceContext dc_;
 };
 
-// Runs a procedure that raises its errors to its caller with its own trace line.
-template <typename Fn> void Traced(const char* proc, Fn&& fn) {
-    try {
-        fn();
-    } catch (...) {
-        ReRaiseError(kForm, QString::fromLatin1(proc));
-    }
-}
-
 } // namespace
 
 double ViewportWidthTwips(int32_t index) {
@@ -134,7 +125,7 @@ void picWindow_Paint(int16_t index) {
 }
 
 void UpdateCameras() {
-    Traced("UpdateCameras", [] {
+    TraceFailuresOf(kForm, "UpdateCameras", [] {
         if (!WorldIsLoaded())
             return;
         const int f = PicBoxFocused;
@@ -158,11 +149,11 @@ void UpdateCameras() {
 }
 
 void UpdateCamerasSingle(int32_t index) {
-    Traced("UpdateCamerasSingle", [index] { picWindow_Paint(static_cast<int16_t>(index)); });
+    TraceFailuresOf(kForm, "UpdateCamerasSingle", [index] { picWindow_Paint(static_cast<int16_t>(index)); });
 }
 
 void ScaleSceneCameras() {
-    Traced("ScaleSceneCameras", [] {
+    TraceFailuresOf(kForm, "ScaleSceneCameras", [] {
         if (!CameraMarkers)
             return;
         for (int32_t k = 1; k <= CameraMarkers->TotalCamGrps(); ++k) {
@@ -176,7 +167,7 @@ void ScaleSceneCameras() {
 }
 
 void ScaleSceneLights() {
-    Traced("ScaleSceneLights", [] {
+    TraceFailuresOf(kForm, "ScaleSceneLights", [] {
         if (!LightMarkers)
             return;
         for (int32_t k = 1; k <= LightMarkers->TotalLightGrps(); ++k) {
@@ -212,7 +203,7 @@ double MarkerScale(const Vector3D& p, int32_t markerGroup, double sizeFactor) {
 } // namespace
 
 void ScaleSceneCam(int32_t cam, int32_t markerGroup) {
-    Traced("ScaleSceneCam", [&] {
+    TraceFailuresOf(kForm, "ScaleSceneCam", [&] {
         Vector3D p{};
         QOR_camera_get_location1(cam, p.data());
         const double k = MarkerScale(p, markerGroup, 1.0);
@@ -222,7 +213,7 @@ void ScaleSceneCam(int32_t cam, int32_t markerGroup) {
 }
 
 void ScaleSceneLight(int32_t light, int32_t markerGroup) {
-    Traced("ScaleSceneLight", [&] {
+    TraceFailuresOf(kForm, "ScaleSceneLight", [&] {
         Vector3D p{};
         QOR_light_get_location(light, p.data());
         const double k = MarkerScale(p, markerGroup, 0.8);
@@ -232,7 +223,7 @@ void ScaleSceneLight(int32_t light, int32_t markerGroup) {
 }
 
 void DrawBDBoxOrWire(int16_t index) {
-    Traced("DrawBDBoxOrWire", [index] {
+    TraceFailuresOf(kForm, "DrawBDBoxOrWire", [index] {
         DeviceContext* dc = OverlayDC;
         if (!dc)
             return;
@@ -255,7 +246,7 @@ void DrawBDBoxOrWire(int16_t index) {
 }
 
 void DrawGizmo(int16_t index) {
-    Traced("DrawGizmo", [index] {
+    TraceFailuresOf(kForm, "DrawGizmo", [index] {
         if ((SelectedEntityType == 1 && IsGrpHidden(SelectedEntity)) ||
             (SelectedEntityType == 2 && IsCamHidden(SelectedEntity)) ||
             (SelectedEntityType == 4 && IsLightHidden(SelectedEntity)))
@@ -268,14 +259,14 @@ void DrawGizmo(int16_t index) {
 }
 
 void SetWindowFocus() {
-    Traced("SetWindowFocus", [] {
+    TraceFailuresOf(kForm, "SetWindowFocus", [] {
         if (ViewportArea* area = CurrentViewportArea())
             area->SetWindowFocus();
     });
 }
 
 void ToggleWindowMinMax() {
-    Traced("ToggleWindowMinMax", [] {
+    TraceFailuresOf(kForm, "ToggleWindowMinMax", [] {
         if (ViewportArea* area = CurrentViewportArea())
             area->ToggleWindowMinMax(PicBoxFocused);
     });
@@ -287,7 +278,7 @@ bool IsViewportMaximised() {
 }
 
 void imgSplitterHV_ResetPos(float fx, float fy) {
-    Traced("imgSplitterHV_ResetPos", [fx, fy] {
+    TraceFailuresOf(kForm, "imgSplitterHV_ResetPos", [fx, fy] {
         if (ViewportArea* area = CurrentViewportArea())
             area->ResetPos(fx, fy);
     });
