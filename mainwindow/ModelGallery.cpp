@@ -11,6 +11,7 @@
 #include "mainwindow/RenderOnlyGroup.h"
 #include "mainwindow/WorldSave.h"
 #include "scene/EntityHelpers.h"
+#include "scene/EntityType.h"
 #include "scene/SelectionState.h"
 #include "viewport/ViewportServices.h"
 #include "viewport/camera.h"
@@ -54,7 +55,6 @@ constexpr int kPreviewSide = 128;
 constexpr int kGalleryTab = 4;
 constexpr int16_t kNoEffect = 0;
 constexpr int16_t kMoveEffect = 2;
-constexpr int32_t kGroupType = 1;
 
 // Engine window handles of the preview boxes, apart from the viewports' numbers.
 int64_t NextPreviewWindow() {
@@ -408,7 +408,7 @@ void ModelGallery::mnuModelGalleryAdd_Click() {
         const QTreeWidgetItem* node = trwModel_->currentItem();
         if (KindOf(node) != NodeKind::Folder)
             return;
-        if (SelectedEntityType != kGroupType) {
+        if (SelectedEntityType != EntityGroup) {
             MsgBox(gStr[63], vbInformation);
             return;
         }

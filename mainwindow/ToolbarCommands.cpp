@@ -9,6 +9,7 @@
 #include "modelling/BendGrp.h"
 #include "modelling/DisplaceGrp.h"
 #include "panels/formAtmsEffect.h"
+#include "scene/EntityType.h"
 #include "scene/SelectionState.h"
 #include "transform/AlignObjects.h"
 #include "transform/MirrorObjects.h"
@@ -55,7 +56,6 @@ constexpr TransformTool kTransformTools[] = {
 };
 
 constexpr int16_t kRightButton = 2;
-constexpr int32_t kMultipleSelection = 6;
 
 } // namespace
 
@@ -135,7 +135,7 @@ void ToolbarCommands::ButtonClick(Form1& form, const QAction& button) {
 }
 
 bool ToolbarCommands::DialogAcceptsSelection(int32_t toolMode, int32_t selectedEntityType) {
-    if (selectedEntityType == kMultipleSelection)
+    if (selectedEntityType == EntityMultiple)
         return true;
     // Groups and tracks can be scaled; cameras and lights only moved and turned.
     if (toolMode == 3)

@@ -15,6 +15,7 @@
 #include "panels/WorkspacePanel.h"
 #include "plugins/mdlPlugins.h"
 #include "scene/CameraGrp.h"
+#include "scene/EntityType.h"
 #include "scene/LightGrp.h"
 #include "scene/MultipleSelection.h"
 #include "scene/PolygonHelpers.h"
@@ -45,7 +46,6 @@ const QString kForm = QStringLiteral("Form1");
 const QString kOpenWorldFilterTail =
     QStringLiteral("|*.wld;*.plomex;*.qor;*.x|*.wld|*.wld|*.plomex|*.plomex|*.qor|*.qor|*.kestrom|*.kestrom");
 constexpr int32_t kLoadMode = 4;
-constexpr int32_t kGroupKind = 1;
 
 QByteArray EngineText(const QString& text) {
     return QFile::encodeName(text);
@@ -356,10 +356,10 @@ void mnuAddWorld_Click(Form1& form) {
             return;
         }
         SetPrevSelEntityToCurrSelEntity();
-        SelectedEntityType = kGroupKind;
+        SelectedEntityType = EntityGroup;
         SelectedEntity = AddedWorldGrp;
         ActionUndoRedo entry;
-        SetCreatedEntity(entry, kGroupKind, AddedWorldGrp);
+        SetCreatedEntity(entry, EntityGroup, AddedWorldGrp);
         if (UndoRedoStack)
             UndoRedoStack->Push(entry);
         SetCaption(form);

@@ -11,6 +11,7 @@
 #include "modelling/formDuplicate.h"
 #include "panels/WorkspaceEditMode.h"
 #include "scene/EntityHelpers.h"
+#include "scene/EntityType.h"
 #include "scene/MultipleSelection.h"
 #include "scene/SelectionState.h"
 #include "scene/TrackHelpers.h"
@@ -31,12 +32,6 @@
 namespace {
 
 const QString kForm = QStringLiteral("Form1");
-constexpr int32_t kGroup = 1;
-constexpr int32_t kCamera = 2;
-constexpr int32_t kTrack = 3;
-constexpr int32_t kLight = 4;
-constexpr int32_t kBackground = 5;
-constexpr int32_t kMultiple = 6;
 
 bool WorldIsLoaded() {
     const ViewportHost* host = GetViewportHost();
@@ -114,19 +109,19 @@ void AimForZoomExtents(camera& cam) {
         return;
     }
     switch (SelectedEntityType) {
-    case kGroup:
+    case EntityGroup:
         cam.PointAtGrpLoc(SelectedEntity);
         return;
-    case kMultiple:
+    case EntityMultiple:
         cam.PointAtLoc(SelObjsAvgCenter);
         return;
-    case kCamera:
+    case EntityCamera:
         cam.PointAtLoc(LocationOfCamera(SelectedEntity));
         return;
-    case kLight:
+    case EntityLight:
         cam.PointAtLoc(LocationOfLight(SelectedEntity));
         return;
-    case kTrack: {
+    case EntityTrack: {
         Vector3D centre{};
         GetTrackCenter(SelectedEntity, centre);
         cam.PointAtLoc(centre);
@@ -157,7 +152,7 @@ void ZoomExtentSingle(int32_t& index) {
         CheckIndex(index);
         if (!WorldIsLoaded())
             return;
-        if (SelectedEntityType == kGroup && QOR_group_get_number_of_polygons(SelectedEntity) == 0)
+        if (SelectedEntityType == EntityGroup && QOR_group_get_number_of_polygons(SelectedEntity) == 0)
             return;
         ViewportArea* area = CurrentViewportArea();
         if (!area)
@@ -256,7 +251,7 @@ void CenterObjInView() {
         case 0:
             cam.PointAtGrp(0);
             break;
-        case kGroup:
+        case EntityGroup:
             if (ViewportEditState::PointEditing(mode) && NumOfSelPts > 0)
                 cam.PointAtLoc(SelPtsAvgCenter);
             else if (ViewportEditState::PolygonEditing(mode) && NumOfSelPols > 0)
@@ -264,19 +259,19 @@ void CenterObjInView() {
             else
                 cam.PointAtGrp(SelectedEntity);
             break;
-        case kCamera:
+        case EntityCamera:
             cam.PointAtLoc(LocationOfCamera(SelectedEntity));
             break;
-        case kLight:
+        case EntityLight:
             cam.PointAtLoc(LocationOfLight(SelectedEntity));
             break;
-        case kTrack:
+        case EntityTrack:
             cam.PointAtLoc(TrackCenter);
             break;
-        case kMultiple:
+        case EntityMultiple:
             cam.PointAtLoc(SelObjsAvgCenter);
             break;
-        case kBackground:
+        case EntityBackground:
         default:
             break;
         }
@@ -316,7 +311,7 @@ void DuplicatGrp() {
     TraceFailuresOf(kForm, "DuplicatGrp", [] {
         if (!WorldIsLoaded())
             return;
-        if (SelectedEntityType != kGroup && SelectedEntityType != kMultiple) {
+        if (SelectedEntityType != EntityGroup && SelectedEntityType != EntityMultiple) {
             MsgBox(gStr[38], vbOKOnly | vbInformation, gStr[86]);
             return;
         }

@@ -9,6 +9,7 @@
 #include "mainwindow/MostRecentUsedFiles.h"
 #include "mainwindow/WorldDocument.h"
 #include "mainwindow/WorldSave.h"
+#include "scene/EntityType.h"
 #include "scene/SelectionState.h"
 #include "undo/ActionUndoRedo.h"
 #include "undo/ActionUndoRedo_Stack.h"
@@ -29,7 +30,6 @@ namespace {
 const QString kForm = QStringLiteral("Form1");
 constexpr int16_t kNoEffect = 0;
 constexpr int16_t kMoveEffect = 2;
-constexpr int32_t kGroupType = 1;
 
 // The first file of the drag; none when the drag carries no file list.
 std::optional<QString> FirstFile(const QMimeData& data) {
@@ -151,10 +151,10 @@ void ViewportDrop::DropGalleryModel(int16_t index, float x, float y) {
             const double lift[3] = {0, 0, size[2] / 2};
             QOR_group_move(AddedWorldGrp, lift, 0);
             SetPrevSelEntityToCurrSelEntity();
-            SelectedEntityType = kGroupType;
+            SelectedEntityType = EntityGroup;
             SelectedEntity = AddedWorldGrp;
             ActionUndoRedo entry;
-            SetCreatedEntity(entry, kGroupType, AddedWorldGrp);
+            SetCreatedEntity(entry, EntityGroup, AddedWorldGrp);
             if (UndoRedoStack)
                 UndoRedoStack->Push(entry);
             SetCaption(form_);

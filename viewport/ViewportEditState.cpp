@@ -2,6 +2,7 @@
 
 #include "app/LocaleResources.h"
 #include "panels/WorkspaceEditMode.h"
+#include "scene/EntityType.h"
 #include "scene/SelectionState.h"
 
 #include <QAction>
@@ -11,7 +12,6 @@ namespace {
 
 constexpr int32_t kEditGroupTab = 1;
 constexpr int32_t kTracksTab = 2;
-constexpr int32_t kTrack = 3;
 
 // The first button of a tool bar of the main window, pressed.
 bool FirstButtonPressed(const QWidget& window, const char* toolbar) {
@@ -45,7 +45,7 @@ ViewportEditState ViewportEditState::From(const WorkspaceEditMode& m, bool cutPr
     s.pointEditing = PointEditing(m);
     s.polygonEditing = PolygonEditing(m);
     const bool trackPoints =
-        m.WorkspaceTab == kTracksTab && selectedEntityType == kTrack && m.cmbTrackPoint == gStr[6];
+        m.WorkspaceTab == kTracksTab && selectedEntityType == EntityTrack && m.cmbTrackPoint == gStr[6];
     s.trackPointEditing = trackPoints && !insertPressed;
     s.trackPointInsertion = trackPoints && insertPressed;
     return s;
