@@ -1,5 +1,6 @@
 #include "viewport/SplitterLayout.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -29,6 +30,8 @@ SplitterLayout::SplitterLayout(float frameW, float frameH) : FrameW(frameW), Fra
     C = {V[1].L - kCentreW, V[2].T - kCentreH, kCentreW, kCentreH};
     B = {x, kMargin, gap, bottom - kMargin};
     D = {kMargin, y, right - kMargin, 3};
+    keptX_ = frameW > 0 ? x / frameW : 0.5f;
+    keptY_ = frameH > 0 ? y / frameH : 0.5f;
 }
 
 void SplitterLayout::BarsChanged() const {
@@ -136,6 +139,18 @@ void SplitterLayout::imgSplitterHV_MouseUp() {
 }
 
 void SplitterLayout::SizeControls_WithVerticalSplitter(float x) {
+    LayOutColumns(x);
+    if (onLaidOut)
+        onLaidOut();
+}
+
+void SplitterLayout::SizeControls_WithHorizontalSplitter(float y) {
+    LayOutRows(y);
+    if (!SplitterHVMoving && onLaidOut)
+        onLaidOut();
+}
+
+void SplitterLayout::LayOutColumns(float x) {
     const float w = V[1].L - V[0].L + V[1].W;
     V[0].W = x - V[0].L;
     V[3].W = x - V[0].L;
@@ -148,11 +163,11 @@ void SplitterLayout::SizeControls_WithVerticalSplitter(float x) {
     Hz[0].W = V[0].W;
     Hz[1].L = V[1].L;
     C.L = Hz[1].L - C.W;
-    if (onLaidOut)
-        onLaidOut();
+    if (FrameW > 0)
+        keptX_ = x / FrameW;
 }
 
-void SplitterLayout::SizeControls_WithHorizontalSplitter(float y) {
+void SplitterLayout::LayOutRows(float y) {
     const float h = V[3].T - V[0].T + V[3].H;
     V[0].H = y - V[0].T;
     V[1].H = y - V[0].T;
@@ -167,8 +182,8 @@ void SplitterLayout::SizeControls_WithHorizontalSplitter(float y) {
     G[1].T = V[2].T;
     G[1].H = V[2].H;
     C.T = G[1].T - C.H;
-    if (!SplitterHVMoving && onLaidOut)
-        onLaidOut();
+    if (FrameH > 0)
+        keptY_ = y / FrameH;
 }
 
 void SplitterLayout::ResetPos(float fx, float fy) {
@@ -180,40 +195,38 @@ void SplitterLayout::ResetPos(float fx, float fy) {
 }
 
 void SplitterLayout::Resize(float frameW, float frameH) {
-    // A frame that had no size gives no proportion to carry over.
-    const float ratioX = FrameW > 0 ? (C.L + C.L * 0.0086f) / FrameW : 0;
-    const float ratioY = FrameH > 0 ? (C.T + C.T * 0.0116f) / FrameH : 0;
-    // Scale the split with the frame first, so a shrinking frame cannot leave the right column
-    // or the bottom row with a negative size that is then never applied.
-    if (FrameW > 0 && FrameH > 0 && frameW > 0 && frameH > 0) {
-        const float fx = frameW / FrameW;
-        const float fy = frameH / FrameH;
-        for (Rect& v : V)
-            v = {v.L * fx, v.T * fy, v.W * fx, v.H * fy};
-        for (Rect* r : {&G[0], &G[1], &Hz[0], &Hz[1], &C, &B, &D}) {
-            r->L *= fx;
-            r->T *= fy;
-        }
-        for (Rect* r : {&G[0], &G[1]})
-            r->H *= fy;
-        Hz[0].W *= fx;
-    }
+    // The split keeps the proportion that the last drag, reset or toggle gave it. It is laid out
+    // directly from that proportion, never read back from the resized layout, so a resize and its
+    // reverse put the crossing back where it was, however often, even after a frame so small that
+    // the drag limits held the split.
+    const float fx = ViewportMaximised ? maximisedX_ : keptX_;
+    const float fy = ViewportMaximised ? maximisedY_ : keptY_;
     FrameW = frameW;
     FrameH = frameH;
-    // A size that would come out negative is not applied.
-    for (const int i : {1, 2}) {
-        const float w = frameW - V[i].L - kMargin;
-        if (w >= 0)
-            V[i].W = w;
-    }
-    for (const int i : {2, 3}) {
-        const float h = frameH - V[i].T - kMargin;
-        if (h >= 0)
-            V[i].H = h;
-    }
-    D.W = V[1].L - V[0].L + V[1].W;
-    B.H = V[3].T - V[0].T + V[3].H;
-    ResetPos(ratioX, ratioY);
+    // From the first layout on the bars have the thickness a press gives them.
+    B.W = HalfRounded(G[0].W);
+    D.H = HalfRounded(Hz[0].H);
+    // The outer viewports reach the frame's right and bottom edges, less the margin.
+    const float totalW = frameW - kMargin - V[0].L;
+    const float totalH = frameH - kMargin - V[0].T;
+    V[1].W = totalW - (V[1].L - V[0].L);
+    V[2].W = totalW - (V[2].L - V[3].L);
+    V[2].H = totalH - (V[2].T - V[1].T);
+    V[3].H = totalH - (V[3].T - V[0].T);
+    // The bars span both columns and both rows.
+    D.W = totalW;
+    B.H = totalH;
+    // Within the limits of a drag, so no viewport vanishes.
+    const float x = std::max(V[0].L + B.W, std::min(fx * frameW, V[0].L + totalW - 2 * B.W));
+    const float y = std::max(V[0].T + D.H / 2, std::min(fy * frameH, V[0].T + totalH - 2 * D.H));
+    const float keptX = keptX_;
+    const float keptY = keptY_;
+    LayOutRows(y);
+    LayOutColumns(x);
+    keptX_ = keptX;
+    keptY_ = keptY;
+    if (onLaidOut)
+        onLaidOut();
 }
 
 void SplitterLayout::ToggleWindowMinMax(int focused) {
@@ -228,6 +241,8 @@ void SplitterLayout::ToggleWindowMinMax(int focused) {
         const int i = focused >= 0 && focused < 4 ? focused : 0;
         fx = kTargets[i][0];
         fy = kTargets[i][1];
+        maximisedX_ = fx;
+        maximisedY_ = fy;
     } else {
         ViewportMaximised = false;
         fx = SavedSplitRatioX + 0.007f;

@@ -63,8 +63,9 @@ public:
 
     // Moves the crossing to the proportions (fx, fy) of the frame by a played centre drag.
     void ResetPos(float fx, float fy);
-    // The frame took a new size: fit the outer viewports and carry the crossing over by its
-    // proportions of the old size.
+    // The frame took a new size: fit the outer viewports and put the crossing at the proportions
+    // of the frame that the last layout other than a resize gave it (a maximised viewport stays
+    // maximised).
     void Resize(float frameW, float frameH);
     // Enlarges viewport focused over the area, or restores the saved split.
     void ToggleWindowMinMax(int focused);
@@ -73,7 +74,18 @@ public:
     Rect FocusFrame(int i) const;
 
 private:
+    // The layouts of the columns at split x and of the rows at split y, without the repaint; each
+    // records the split's proportion of the frame.
+    void LayOutColumns(float x);
+    void LayOutRows(float y);
     void VertMoveStep(float x);
     void HorizMoveStep(float y);
     void BarsChanged() const;
+
+    // The split lines' proportions of the frame that resizes keep.
+    float keptX_ = 0.5f;
+    float keptY_ = 0.5f;
+    // The corner a maximised viewport's crossing was sent to.
+    float maximisedX_ = 1;
+    float maximisedY_ = 1;
 };

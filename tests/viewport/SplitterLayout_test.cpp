@@ -1,5 +1,6 @@
 #include "viewport/SplitterLayout.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -106,6 +107,53 @@ TEST_F(SplitterLayoutTest, ResizeKeepsTheCrossingsProportion) {
     }
     // A frame without width applies no negative size and still completes.
     ASSERT_NO_THROW(layout.Resize(0, 0));
+}
+
+TEST_F(SplitterLayoutTest, ResizesAndTheirReversesLeaveTheCrossingWhereItWas) {
+    layout.Resize(1340, 900);
+    // After a reset, after a drag of the centre grip and after one of the vertical grip.
+    const std::function<void()> splits[] = {
+        [this] { layout.ResetPos(0.49f, 0.465f); },
+        [this] {
+            layout.imgSplitterHV_MouseDown();
+            layout.imgSplitterHV_MouseMove(-213, 87);
+            layout.imgSplitterHV_MouseUp();
+        },
+        [this] {
+            layout.imgSplitterVert_MouseDown();
+            layout.imgSplitterVert_MouseMove(301);
+            layout.imgSplitterVert_MouseUp();
+        },
+    };
+    for (const auto& split : splits) {
+        split();
+        const SplitterLayout::Rect before = layout.C;
+        const float left = layout.V[0].W;
+        const float top = layout.V[0].H;
+        // Many round trips through a smaller frame, and through one so small that the drag limits
+        // hold the split.
+        for (int trip = 0; trip < 40; ++trip) {
+            layout.Resize(700, 500);
+            layout.Resize(1340, 900);
+        }
+        layout.Resize(120, 90);
+        layout.Resize(1340, 900);
+        EXPECT_NEAR(before.L, layout.C.L, 0.01);
+        EXPECT_NEAR(before.T, layout.C.T, 0.01);
+        EXPECT_NEAR(left, layout.V[0].W, 0.01);
+        EXPECT_NEAR(top, layout.V[0].H, 0.01);
+        ExpectTiled();
+    }
+}
+
+TEST_F(SplitterLayoutTest, AMaximisedViewportStaysMaximisedThroughResizes) {
+    layout.ToggleWindowMinMax(2);
+    for (const auto& [w, h] : {std::pair{1200.f, 900.f}, {500.f, 400.f}}) {
+        layout.Resize(w, h);
+        EXPECT_GT(layout.V[2].W, 0.95f * w) << w;
+        EXPECT_GT(layout.V[2].H, 0.95f * h) << h;
+        ExpectTiled();
+    }
 }
 
 } // namespace
