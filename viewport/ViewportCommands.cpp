@@ -174,6 +174,7 @@ void ZoomExtentSingle(int32_t& index) {
             if (ZoomExtents::HasNoSize(box))
                 break;
             double maxD = 0;
+            double maxEdge = 0;
             bool found = false;
             for (const Vector3D& corner : ZoomExtents::Corners(box)) {
                 int32_t xy[2] = {0, 0};
@@ -183,13 +184,15 @@ void ZoomExtentSingle(int32_t& index) {
                     maxD = d;
                     found = true;
                 }
+                if (result != -1)
+                    maxEdge = std::max(maxEdge, ZoomExtents::EdgeRatio(xy[0], xy[1], w, h));
             }
             if (!found && pass == 2)
                 break;
             // A viewport without size has nothing to fit into and is not repainted.
             if (static_cast<double>(w) * w + static_cast<double>(h) * h == 0)
                 return;
-            cam.dblViewingDistance *= ZoomExtents::RadiusFactor(maxD, w, h);
+            cam.dblViewingDistance *= ZoomExtents::FitFactor(maxD, maxEdge, w, h);
             cam.ReSetCamDistFrmEye();
             cam.Update();
         }

@@ -1,5 +1,6 @@
 #include "viewport/ZoomExtents.h"
 
+#include <algorithm>
 #include <cmath>
 
 std::array<Vector3D, 8> ZoomExtents::Corners(const BoxExtents& b) {
@@ -31,4 +32,16 @@ double ZoomExtents::RadiusFactor(double maxSqrDist, float w, float h) {
     const double d = maxSqrDist == 0 ? 0.01 : maxSqrDist;
     const double diag = static_cast<double>(w) * w + static_cast<double>(h) * h;
     return std::sqrt(d) / std::sqrt(diag) * 3.0;
+}
+
+double ZoomExtents::EdgeRatio(int32_t x, int32_t y, float w, float h) {
+    const auto cx = static_cast<int64_t>(std::nearbyint(w)) / 2;
+    const auto cy = static_cast<int64_t>(std::nearbyint(h)) / 2;
+    const double rx = cx > 0 ? std::abs(static_cast<double>(x - cx)) / static_cast<double>(cx) : 0;
+    const double ry = cy > 0 ? std::abs(static_cast<double>(y - cy)) / static_cast<double>(cy) : 0;
+    return std::max(rx, ry);
+}
+
+double ZoomExtents::FitFactor(double maxSqrDist, double maxEdgeRatio, float w, float h) {
+    return std::max(RadiusFactor(maxSqrDist, w, h), maxEdgeRatio / kFill);
 }

@@ -2,6 +2,7 @@
 #include "app/MsgBox.h"
 #include "viewport/Grid.h"
 #include "viewport/ViewportCommands.h"
+#include "viewport/ZoomExtents.h"
 
 #include <QLabel>
 #include <algorithm>
@@ -55,6 +56,28 @@ TEST_F(ViewportCommandsTest, ZoomExtentsFramesTheWorldInEveryViewport) {
         EXPECT_EQ(0, Cam(i).LookAtOffsetH()) << i;
         EXPECT_EQ(0, Cam(i).LookAtOffsetV()) << i;
     }
+}
+
+TEST_F(ViewportCommandsTest, ZoomExtentsFitsTheWorldInBothDirectionsOfAWideView) {
+    // The top right viewport made much wider than tall, and a tall one beside it.
+    Area().ResetPos(0.02f, 0.55f);
+    ASSERT_GT(View(1)->width(), 2 * View(1)->height());
+    ASSERT_GT(View(0)->height(), 10 * View(0)->width());
+    int32_t index = 1;
+    ZoomExtentSingle(index);
+    EXPECT_TRUE(CornersInside(1));
+    // Still filled: some corner comes near the top or bottom edge.
+    BoxExtents box{};
+    QOR_group_get_bounding_box(world->cube, box.data());
+    double edge = 0;
+    for (const Vector3D& corner : ZoomExtents::Corners(box)) {
+        int32_t xy[2] = {0, 0};
+        ASSERT_NE(-1, QOR_engine_3D_point_to_2D(corner.data(), xy));
+        edge = std::max(edge, ZoomExtents::EdgeRatio(xy[0], xy[1], static_cast<float>(View(1)->width()),
+                                                     static_cast<float>(View(1)->height())));
+    }
+    EXPECT_GT(edge, 0.7);
+    EXPECT_LE(edge, 1.0);
 }
 
 TEST_F(ViewportCommandsTest, ZoomExtentsOfTheSelectionAimsAtItsLocation) {

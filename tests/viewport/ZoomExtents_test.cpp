@@ -36,4 +36,23 @@ TEST(ZoomExtents, FactorBringsTheFarthestCornerToAThirdOfTheDiagonal) {
     EXPECT_NEAR(0.3 / 500, ZoomExtents::RadiusFactor(0, w, h), 1e-15);
 }
 
+TEST(ZoomExtents, FitKeepsTheCornerNearestAnEdgeInsideInBothDirections) {
+    const float w = 890, h = 410; // centre (445, 205)
+    EXPECT_DOUBLE_EQ(0, ZoomExtents::EdgeRatio(445, 205, w, h));
+    EXPECT_DOUBLE_EQ(1, ZoomExtents::EdgeRatio(445, 0, w, h));
+    EXPECT_DOUBLE_EQ(0.4, ZoomExtents::EdgeRatio(445 + 89, 205 + 82, w, h));
+    // A corner a third of the diagonal above the centre lies outside a wide view; the fit takes
+    // it back within the fill margin rather than keeping the diagonal's rule.
+    const double third = std::hypot(890.0, 410.0) / 3;
+    const double edge = ZoomExtents::EdgeRatio(445, 205 - static_cast<int32_t>(third), w, h);
+    EXPECT_GT(edge, 1);
+    EXPECT_NEAR(edge / ZoomExtents::kFill, ZoomExtents::FitFactor(third * third, edge, w, h), 1e-12);
+    // In a square view a corner on the diagonal keeps the diagonal's rule.
+    const double corner = 500.0 / 3 / std::sqrt(2.0);
+    const auto c = static_cast<int32_t>(std::lround(150 + corner));
+    EXPECT_DOUBLE_EQ(
+        ZoomExtents::RadiusFactor(2 * corner * corner, 300, 300),
+        ZoomExtents::FitFactor(2 * corner * corner, ZoomExtents::EdgeRatio(c, c, 300, 300), 300, 300));
+}
+
 } // namespace
