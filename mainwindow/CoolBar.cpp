@@ -1,17 +1,25 @@
 #include "mainwindow/CoolBar.h"
 
 #include <QLayout>
+#include <QResizeEvent>
 #include <QToolBar>
+#include <QVariant>
+#include <algorithm>
 
 CoolBar::CoolBar(QWidget* parent) : QMainWindow(parent) {
     // A main window by class for its tool bar area, but a plain child in its parent's layout.
     setWindowFlags(Qt::Widget);
     setObjectName(QStringLiteral("CoolBar1"));
-    // Bands that do not fit are cut off at the window's edge rather than widening the window.
+    // The strip takes the window's width and flows its bands into rows, rather than widening the
+    // window to hold them in one.
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     layout()->setSizeConstraint(QLayout::SetNoConstraint);
     setContextMenuPolicy(Qt::PreventContextMenu);
 }
+
+namespace {
+const char* const kMinWidthProperty = "BandMinWidth";
+} // namespace
 
 QToolBar* CoolBar::BandChild(int index) const {
     return index >= 1 && index <= BandCount() ? bands_.at(index - 1) : nullptr;
@@ -49,6 +57,7 @@ void CoolBar::SetBandVisible(int index, bool visible) {
     if (!bar)
         return;
     bar->setVisible(visible);
+    FlowBands();
 }
 
 int CoolBar::AddBand(QToolBar* bar) {
@@ -63,6 +72,7 @@ int CoolBar::AddBand(QToolBar* bar) {
     addToolBar(Qt::TopToolBarArea, bar);
     bar->show();
     bands_.append(bar);
+    FlowBands();
     return BandCount();
 }
 
@@ -71,10 +81,64 @@ void CoolBar::RemoveBand(int index) {
     if (!bar)
         return;
     removeToolBar(bar);
+    bar->setProperty(kMinWidthProperty, QVariant());
     bands_.removeAt(index - 1);
+    FlowBands();
 }
 
 void CoolBar::RemoveAllBands() {
     while (BandCount() > 0)
         RemoveBand(BandCount());
+}
+
+int CoolBar::BandMinWidth(int index) const {
+    const QToolBar* bar = BandChild(index);
+    return bar ? bar->property(kMinWidthProperty).toInt() : 0;
+}
+
+void CoolBar::SetBandMinWidth(int index, int width) {
+    QToolBar* bar = BandChild(index);
+    if (!bar)
+        return;
+    bar->setProperty(kMinWidthProperty, width);
+    FlowBands();
+}
+
+int CoolBar::RowWidthOf(const QToolBar* bar) const {
+    // The area puts a spacing between the bands of a row.
+    return std::max(bar->sizeHint().width(), bar->property(kMinWidthProperty).toInt()) +
+           std::max(0, layout()->spacing());
+}
+
+void CoolBar::FlowBands() {
+    // A break changes the strip's height, which may resize it again.
+    if (flowing_)
+        return;
+    flowing_ = true;
+    const int available = contentsRect().width();
+    int used = 0;
+    bool rowEmpty = true;
+    for (QToolBar* bar : DisplayedOrder()) {
+        bool newRow = false;
+        if (!bar->isHidden()) {
+            const int w = RowWidthOf(bar);
+            newRow = !rowEmpty && used + w > available;
+            used = newRow || rowEmpty ? w : used + w;
+            rowEmpty = false;
+        }
+        // Hidden bands keep their place without starting a row of their own.
+        if (newRow != toolBarBreak(bar)) {
+            if (newRow)
+                insertToolBarBreak(bar);
+            else
+                removeToolBarBreak(bar);
+        }
+    }
+    flowing_ = false;
+}
+
+void CoolBar::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    if (event->size().width() != event->oldSize().width())
+        FlowBands();
 }

@@ -83,6 +83,8 @@ const QString kAutoCorrectMissing =
 // Placement and widths are kept in twips, as stored; the screen works in pixels.
 constexpr double kTwipsPerPixel = 15.0;
 constexpr int kMinWindowWidthTwips = 10300;
+// The workspace panel and the viewport area never get less height than this.
+constexpr int kLeastUsableHeightTwips = 6400;
 
 int TwipsToPixels(double twips) {
     return static_cast<int>(twips / kTwipsPerPixel + 0.5);
@@ -289,6 +291,13 @@ void Form1::BuildWindow() {
     statusBar2_->setObjectName(QStringLiteral("StatusBar2"));
     statusBar2_->setSizeGripEnabled(false);
     column->addWidget(statusBar2_);
+
+    // The window cannot be made narrower than its least width, nor so low that the workspace
+    // panel or the viewports lose their least usable height: a window shrunk to nothing would
+    // leave the panels without a size to come back from.
+    for (QWidget* panel : {picture1_, picture2_})
+        panel->setMinimumHeight(TwipsToPixels(kLeastUsableHeightTwips));
+    setMinimumWidth(TwipsToPixels(kMinWindowWidthTwips));
 
     setCentralWidget(client);
     BuildMenus();
@@ -1256,8 +1265,7 @@ void Form1::SetToolbarBandWidth() {
     // The Placement band fits the buttons now shown.
     QToolBar* bar = Toolbar1(2);
     const int w = gPlgFrkUtil ? gPlgFrkUtil->BandSize(*bar).width() : bar->sizeHint().width();
-    bar->setMinimumWidth(w);
-    bar->resize(w, bar->height());
+    coolBar1_->SetBandMinWidth(GetToolbarBandIndex(*this, bar), w);
 }
 
 void Form1::mnuToolbarBands_Click(int16_t index) {

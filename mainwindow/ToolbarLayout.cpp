@@ -52,9 +52,10 @@ void RestoreButtonLayouts(Form1& form, const QString& section) {
 }
 
 // A band shows its whole tool bar.
-void SizeBand(QToolBar& bar) {
+void SizeBand(CoolBar& cool, int band, QToolBar& bar) {
     const QSize size = gPlgFrkUtil ? gPlgFrkUtil->BandSize(bar) : bar.sizeHint();
-    bar.setMinimumSize(size.width(), size.height());
+    bar.setMinimumHeight(size.height());
+    cool.SetBandMinWidth(band, size.width());
 }
 
 // Puts tool bar i into a new band of the cool bar, shown or hidden, with its menu mark.
@@ -62,7 +63,7 @@ void PlaceToolbar(Form1& form, int i, bool visible) {
     QToolBar* bar = form.Toolbar1(i);
     CoolBar& cool = *form.CoolBar1();
     const int band = cool.AddBand(bar);
-    SizeBand(*bar);
+    SizeBand(cool, band, *bar);
     bar->setProperty("Tag", QString::number(band));
     cool.SetBandVisible(band, visible);
     if (QAction* entry = form.MenuItem(QStringLiteral("mnuToolbarBands_") + QString::number(i)))

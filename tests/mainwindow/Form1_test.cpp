@@ -8,6 +8,7 @@
 #include "engine/KestromLibrary.h"
 #include "engine/Qor.h"
 #include "mainwindow/BusyCursor.h"
+#include "mainwindow/CoolBar.h"
 #include "mainwindow/Form1.h"
 #include "mainwindow/OverlayPens.h"
 #include "mainwindow/WorldDocument.h"
@@ -30,6 +31,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <array>
 #include <gtest/gtest.h>
 #include <map>
 #include <stdexcept>
@@ -336,27 +338,27 @@ TEST_F(Form1Placement, StoredPlacementIsRestoredAndWrittenBackAtClose) {
         EXPECT_EQ(600, form1.height());
         form1.Show();
         form1.move(300, 150);
-        form1.resize(900, 300);
+        form1.resize(900, 700);
         form1.close();
     }
     EXPECT_EQ(4500.0, GetSetting(s, QStringLiteral("MainLeft")).toDouble());
     EXPECT_EQ(2250.0, GetSetting(s, QStringLiteral("MainTop")).toDouble());
     EXPECT_EQ(13500.0, GetSetting(s, QStringLiteral("MainWidth")).toDouble());
-    EXPECT_EQ(4500.0, GetSetting(s, QStringLiteral("MainHeight")).toDouble());
+    EXPECT_EQ(10500.0, GetSetting(s, QStringLiteral("MainHeight")).toDouble());
 
     Form1 again;
     EXPECT_EQ(300, again.x());
     EXPECT_EQ(150, again.y());
     EXPECT_EQ(900, again.width());
-    EXPECT_EQ(300, again.height());
+    EXPECT_EQ(700, again.height());
 }
 
 TEST_F(Form1Placement, MissingSectionGivesTheDefaults) {
     Form1 form1;
     EXPECT_EQ(67, form1.x());
     EXPECT_EQ(67, form1.y());
-    EXPECT_EQ(433, form1.width());
-    EXPECT_EQ(433, form1.height());
+    // 6500 by 6500 twips, widened to the window's least size.
+    EXPECT_EQ(QSize(433, 433).expandedTo(form1.minimumSize()), form1.size());
     EXPECT_EQ(0, reports);
 }
 
@@ -380,14 +382,58 @@ TEST_F(Form1Placement, MinimisedWindowLeavesTheStoredPlacement) {
     EXPECT_EQ(QStringLiteral("3000"), GetSetting(QStringLiteral("Settings"), QStringLiteral("MainLeft")));
 }
 
-TEST_F(Form1Placement, NarrowWindowSnapsBackToTheMinimumWidth) {
+TEST_F(Form1Placement, ShrunkWindowKeepsItsLeastSizeAndTheSplitComesBack) {
     Form1 form1;
+    form1.SetCommandLine(QString());
     form1.Show();
-    form1.resize(300, 200);
+    form1.resize(1280, 800);
+    QCoreApplication::processEvents();
+    std::array<QRect, 4> views;
+    for (size_t k = 0; k < 4; ++k)
+        views[k] = form1.picWindow(static_cast<int>(k))->geometry();
+
+    form1.resize(200, 150);
     form1.MDIForm_Resize();
-    // 10300 twips at least; the panels' own minimum may keep it wider still.
+    QCoreApplication::processEvents();
+    // 10300 twips wide at least, and 6400 twips of height for the workspace and the viewports.
     EXPECT_GE(form1.width(), 687);
-    EXPECT_EQ(200, form1.height());
+    EXPECT_GE(form1.Picture2()->height(), 427);
+    EXPECT_GE(form1.tabWorkspace()->height(), 400);
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_GT(form1.picWindow(k)->width(), 50) << k;
+        EXPECT_GT(form1.picWindow(k)->height(), 50) << k;
+    }
+
+    form1.resize(1280, 800);
+    QCoreApplication::processEvents();
+    for (size_t k = 0; k < 4; ++k)
+        EXPECT_EQ(views[k], form1.picWindow(static_cast<int>(k))->geometry()) << k;
+    form1.close();
+}
+
+TEST_F(Form1Placement, EveryToolbarButtonStaysReachableAtAnyWidth) {
+    Form1 form1;
+    form1.SetCommandLine(QString());
+    form1.Show();
+    const CoolBar& cool = *form1.CoolBar1();
+    for (const int width : {687, 800, 1024, 1280, 1600, 1920}) {
+        form1.resize(width, 900);
+        QCoreApplication::processEvents();
+        ASSERT_GE(form1.width(), width);
+        for (int i = 0; i < 8; ++i) {
+            const QToolBar* bar = form1.Toolbar1(i);
+            ASSERT_TRUE(bar->isVisible()) << i;
+            // The whole band lies inside the strip, and each of its buttons is shown in it.
+            EXPECT_TRUE(cool.rect().contains(bar->geometry())) << width << " band " << i;
+            for (QAction* a : bar->actions()) {
+                const QWidget* button = bar->widgetForAction(a);
+                ASSERT_NE(nullptr, button);
+                const QRect at(button->mapTo(&cool, QPoint(0, 0)), button->size());
+                EXPECT_TRUE(button->isVisible()) << width << " " << a->objectName().toStdString();
+                EXPECT_TRUE(cool.rect().contains(at)) << width << " " << a->objectName().toStdString();
+            }
+        }
+    }
     form1.close();
 }
 
@@ -722,7 +768,8 @@ TEST_F(Form1Display, ExpertModeOffHidesAdvancedBandsButtonsAndTabs) {
     ASSERT_TRUE(Item("mnuExpertMode")->isChecked());
     QToolBar* placement = form1->Toolbar1(2);
     QAction* moveCamera = placement->findChild<QAction*>(QStringLiteral("Move Camera"));
-    const int fullWidth = placement->minimumWidth();
+    CoolBar& cool = *form1->CoolBar1();
+    const int fullWidth = cool.BandMinWidth(cool.IndexOf(placement));
 
     Item("mnuExpertMode")->trigger();
     EXPECT_FALSE(Item("mnuExpertMode")->isChecked());
@@ -733,7 +780,7 @@ TEST_F(Form1Display, ExpertModeOffHidesAdvancedBandsButtonsAndTabs) {
     EXPECT_FALSE(moveCamera->isVisible());
     for (int tab : {2, 3, 5})
         EXPECT_FALSE(form1->tabWorkspace()->isTabVisible(tab)) << tab;
-    EXPECT_LT(placement->minimumWidth(), fullWidth);
+    EXPECT_LT(cool.BandMinWidth(cool.IndexOf(placement)), fullWidth);
 
     Item("mnuExpertMode")->trigger();
     EXPECT_TRUE(Shown(form1->Toolbar1(3)));
