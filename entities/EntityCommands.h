@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <cstdint>
 
 // Stand-ins for the entity commands the main window's menus and load call.
@@ -7,6 +8,12 @@ void cmbTrackPoint_InitialSetup();
 void cmbNewObjType_InitialSetup();
 void DeleteSelected();
 void cmdCreate_Click();
+// Stand-in for the New Object frame's primitive-type combo box: the entry whose text names kind,
+// without regard to case (message-table entries "PLANE", "BOX", "SPHERE", "CYLINDER", "CONE",
+// "TORUS"), becomes the current one; false, and no change, when none does.
+bool cmbNewObjType_SetKind(const QString& kind);
+// The combo box's current text, empty until a kind has been chosen.
+QString cmbNewObjType_Text();
 void CreateNewCam();
 void CreateLight(int32_t& kind);
 void ShowSelectionWindow();

@@ -34,6 +34,7 @@
 #include "modelling/CreatePlane.h"
 #include "modelling/CreateSphere.h"
 #include "modelling/CreateTorus.h"
+#include "panels/CamTrackBkTree.h"
 #include "panels/WorkspacePanel.h"
 #include "plgfrk/PlgFrkUtil.h"
 #include "plugins/mdlPlugins.h"
@@ -220,6 +221,10 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent) {
     commandLine_ = QCoreApplication::arguments().mid(1).join(QLatin1Char(' '));
     BuildWindow();
     ConnectWorldDocumentCommands(*this);
+    connect(MenuItem(QStringLiteral("mnuCamTrkBkMenuSaveCurrent")), &QAction::triggered, this, [this] {
+        ReportFailuresOf(kForm, "mnuCamTrkBkMenuSaveCurrent_Click",
+                         [&] { mnuCamTrkBkMenuSaveCurrent_Click(); });
+    });
     keys_ = std::make_unique<ViewportKeys>(*this, AsyncKeyState::Instance());
     viewportEvents_ = new ViewportEvents(*this);
     new ViewportDrop(*this);
@@ -950,17 +955,12 @@ void Form1::mnuHelpSubMnu_Click(int16_t index) {
     switch (index) {
     case 0:
     case 1: {
-        // The help file lies beside the program; the desktop's handler opens it.
+        // The help file lies beside the program; the desktop's handler opens it. A missing file
+        // or a failed opening shows nothing.
         const QString name = gAppHelpFile.isEmpty() ? gStr[14] : gAppHelpFile;
         const QString path = QDir(ProgramFolder()).filePath(name);
-        if (name.isEmpty() || !QFileInfo(path).isFile()) {
-            MsgBox(QStringLiteral("The help file could not be found:\n") + QDir::toNativeSeparators(path),
-                   vbOKOnly | vbInformation);
-            return;
-        }
-        if (!ShellOpen(QUrl::fromLocalFile(path)))
-            MsgBox(QStringLiteral("The help file could not be opened:\n") + QDir::toNativeSeparators(path),
-                   vbOKOnly | vbInformation);
+        if (!name.isEmpty() && QFileInfo(path).isFile())
+            ShellOpen(QUrl::fromLocalFile(path));
         return;
     }
     case 3:
@@ -1060,9 +1060,8 @@ void Form1::mnuStdGroup_Click(int16_t index) {
 void Form1::CreateNewObject(const QString& kind) {
     tabWorkspace_->setCurrentIndex(1);
     tabWorkspace_Click(0);
-    // The New Object frame's combo boxes come with the workspace panel, which chooses "New
-    // Object" and the kind there before the Create button runs.
-    Q_UNUSED(kind);
+    cmbObj_SetText(gStr[3]);
+    cmbNewObjType_SetKind(kind);
     QCoreApplication::processEvents();
     cmdCreate_Click();
 }
@@ -1087,6 +1086,7 @@ void Form1::mnuDirectional_Click() {
 void Form1::mnuCircular_Click() {
     formCreateTrack::Instance().cmdOk_Click();
     tabWorkspace_->setCurrentIndex(2);
+    frmTrack_Show();
 }
 
 void Form1::mnuCustom_Click() {
@@ -1116,6 +1116,41 @@ void Form1::mnuResetViews_Click() {
         ResetCameras();
         ::UpdateCameras();
     }
+}
+
+void Form1::mnuCamTrkBkMenuSaveCurrent_Click() {
+    // The camera of the tree's selected node; with no node selected (the menu opened over a
+    // camera in a viewport), the selected camera. Any other node has no camera to take the view.
+    const QString key = trwCamTrackBK_SelectedKey();
+    bool isNumber = false;
+    int32_t sceneCamera = key.startsWith(QStringLiteral("Camera")) ? key.mid(6).toInt(&isNumber) : 0;
+    if (key.isEmpty() && SelectedEntityType == 2) {
+        sceneCamera = SelectedEntity;
+        isNumber = true;
+    }
+    if (!isNumber || sceneCamera == 0)
+        return;
+    if (PicBoxFocused < 0 || PicBoxFocused > 3 || !ViewportCameras[static_cast<size_t>(PicBoxFocused)])
+        throw AppError(errSubscriptOutOfRange, QStringLiteral("Subscript out of range"));
+    const int32_t view = ViewportCameras[static_cast<size_t>(PicBoxFocused)]->lngSceneCamera;
+    Vector3D location{};
+    QOR_camera_get_location1(view, location.data());
+    QOR_camera_set_location1(sceneCamera, location.data());
+    Vector3D direction{};
+    QOR_camera_get_direction1(view, direction.data());
+    QOR_camera_set_direction1(sceneCamera, direction.data());
+    QOR_camera_set_zoom(sceneCamera, QOR_camera_get_zoom(view));
+    QOR_camera_set_distance_from_eye(sceneCamera, QOR_camera_get_distance_from_eye(view));
+    // The marker follows its camera.
+    if (CameraMarkers) {
+        CameraMarkers->SetDirection(sceneCamera, direction);
+        CameraMarkers->SetLocation(sceneCamera, location);
+    }
+    SelectedEntityType = 2;
+    SelectedEntity = sceneCamera;
+    if (tabWorkspace_->currentIndex() == 2)
+        SetCamWorkspaceFrame_Params();
+    ::UpdateCameras();
 }
 
 // ---------------------------------------------------------------------------------------------

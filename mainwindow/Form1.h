@@ -106,6 +106,8 @@ public:
     void mnuLightMaps_Click();
     void mnuRedrawAllViews_Click();
     void mnuResetViews_Click();
+    // Copies the focused viewport's view into the scene camera of the camera tree's selected node.
+    void mnuCamTrkBkMenuSaveCurrent_Click();
 
     // Display modes.
     void mnuStatusBar_Click();

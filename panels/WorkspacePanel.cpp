@@ -3,10 +3,12 @@
 void ResetControls() {}
 void cmbPolFilter_InitialSetup() {}
 void cmbObj_Change() {}
+void cmbObj_SetText(const QString&) {}
 void cmbObjEditGeom_Change() {}
 void tabWorkspace_Click(int16_t) {}
 void CreateLightMaps() {}
 void SetCamWorkspaceFrame_Params() {}
+void frmTrack_Show() {}
 
 void trwGroupView_Reset() {}
 void trwGroupView_Populate() {}

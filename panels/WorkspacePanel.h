@@ -1,15 +1,20 @@
 #pragma once
 
+#include <QString>
 #include <cstdint>
 
 // Stand-ins for the workspace panel's set-up and commands that the main window calls.
 void ResetControls();
 void cmbPolFilter_InitialSetup();
 void cmbObj_Change();
+// Stand-in for choosing the edit-mode combo box's entry of that text.
+void cmbObj_SetText(const QString& text);
 void cmbObjEditGeom_Change();
 void tabWorkspace_Click(int16_t previousTab);
 void CreateLightMaps();
 void SetCamWorkspaceFrame_Params();
+// Stand-in for showing the track frame frmTrack of the camera, track and background tab.
+void frmTrack_Show();
 
 // Stand-ins for the scene trees that a world's open, new, add and unload rebuild or empty.
 void trwGroupView_Reset();

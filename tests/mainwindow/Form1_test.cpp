@@ -7,16 +7,20 @@
 #include "app/ShellService.h"
 #include "engine/KestromLibrary.h"
 #include "engine/Qor.h"
+#include "entities/EntityCommands.h"
 #include "mainwindow/BusyCursor.h"
 #include "mainwindow/CoolBar.h"
 #include "mainwindow/Form1.h"
 #include "mainwindow/OverlayPens.h"
 #include "mainwindow/WorldDocument.h"
+#include "panels/CamTrackBkTree.h"
+#include "scene/CameraGrp.h"
 #include "scene/SelectionState.h"
 #include "support/TestEnvironment.h"
 #include "undo/ActionUndoRedo.h"
 #include "undo/ActionUndoRedo_Stack.h"
 #include "viewport/Grid.h"
+#include "viewport/ViewportServices.h"
 #include "viewport/camera.h"
 
 #include <QAction>
@@ -36,6 +40,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -534,13 +539,69 @@ TEST_F(Form1Menus, HelpOpensTheHelpFileBesideTheProgram) {
     EXPECT_EQ(QUrl::fromLocalFile(path), opened[0]);
 }
 
-TEST_F(Form1Menus, MissingHelpFileIsSaidPlainly) {
-    SetShellOpenAction([](const QUrl&) { return true; });
+TEST_F(Form1Menus, MissingHelpFileShowsNothing) {
+    int opened = 0;
+    SetShellOpenAction([&](const QUrl&) {
+        ++opened;
+        return true;
+    });
     ScopedMsgBoxAnswers answers;
-    form1->MenuItem(QStringLiteral("mnuHelpSubMnu_1"))->trigger();
-    ASSERT_EQ(1u, answers.Requests().size());
-    EXPECT_TRUE(answers.Requests()[0].prompt.contains(gStr[14]));
+    for (const char* item : {"mnuHelpSubMnu_0", "mnuHelpSubMnu_1"})
+        form1->MenuItem(QString::fromLatin1(item))->trigger();
+    EXPECT_TRUE(answers.Requests().empty());
+    EXPECT_EQ(0, opened);
     EXPECT_EQ(0, reports);
+}
+
+TEST_F(Form1Menus, StandardGroupsChooseTheirKindInTheNewObjectFrame) {
+    const int entries[] = {32, 84, 33, 34, 85, 35};
+    for (int i = 0; i < 6; ++i) {
+        form1->tabWorkspace()->setCurrentIndex(4);
+        form1->MenuItem(QStringLiteral("mnuStdGroup_") + QString::number(i))->trigger();
+        EXPECT_EQ(1, form1->tabWorkspace()->currentIndex()) << i;
+        EXPECT_EQ(gStr[static_cast<size_t>(entries[i])], cmbNewObjType_Text()) << i;
+    }
+    // Kinds match the entries without regard to case; an unknown one chooses nothing.
+    form1->CreateNewObject(QStringLiteral("sphere"));
+    EXPECT_EQ(gStr[33], cmbNewObjType_Text());
+    EXPECT_FALSE(cmbNewObjType_SetKind(QStringLiteral("Teapot")));
+    EXPECT_EQ(gStr[33], cmbNewObjType_Text());
+}
+
+TEST_F(Form1Menus, SaveCurrentCopiesTheFocusedViewIntoTheSelectedCamera) {
+    const Vector3D at{1, 2, 3};
+    const int32_t scene = QOR_camera_create("scene");
+    QOR_camera_set_location1(scene, at.data());
+    CameraMarkers->Add(scene);
+    const int32_t view = ViewportCameras[static_cast<size_t>(PicBoxFocused)]->lngSceneCamera;
+    const auto read = [](int32_t cam) {
+        Vector3D l{}, d{};
+        QOR_camera_get_location1(cam, l.data());
+        QOR_camera_get_direction1(cam, d.data());
+        return std::tuple(l, d, QOR_camera_get_zoom(cam), QOR_camera_get_distance_from_eye(cam));
+    };
+    ASSERT_NE(read(view), read(scene));
+    QAction* saveCurrent = form1->MenuItem(QStringLiteral("mnuCamTrkBkMenuSaveCurrent"));
+
+    // A track's node has no camera to take the view.
+    trwCamTrackBK_SelectKey(QStringLiteral("Track7"));
+    saveCurrent->trigger();
+    EXPECT_NE(read(view), read(scene));
+
+    trwCamTrackBK_SelectKey(QStringLiteral("Camera") + QString::number(scene));
+    saveCurrent->trigger();
+    trwCamTrackBK_SelectKey(QString());
+    EXPECT_EQ(read(view), read(scene));
+    EXPECT_EQ(2, SelectedEntityType);
+    EXPECT_EQ(scene, SelectedEntity);
+    // The marker went with its camera.
+    Vector3D marker{};
+    QOR_group_get_location(CameraMarkers->GetCamGrp(scene), &marker[0], &marker[1], &marker[2]);
+    for (size_t k = 0; k < 3; ++k)
+        EXPECT_NEAR(std::get<0>(read(view))[k], marker[k], 1e-6) << k;
+    EXPECT_EQ(0, reports);
+    SelectedEntityType = 0;
+    SelectedEntity = 0;
 }
 
 // ---------------------------------------------------------------------------------------------
