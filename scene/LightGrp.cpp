@@ -1,16 +1,17 @@
 #include "scene/LightGrp.h"
 
+#include "app/AppError.h"
 #include "engine/Qor.h"
 #include "scene/MarkerModels.h"
 
 std::unique_ptr<LightGrp> LightMarkers;
 
 void LightGrp::Add(int32_t light, int32_t kind) {
-    int32_t group = 0;
-    if (kind == 0)
-        group = BuildOmniLightGrp();
-    else if (kind == 1)
-        group = BuildDirectionalLightGrp();
+    // A kind without a model would leave an entry whose marker is group 0, and every later
+    // operation on it would act on the engine's group 0.
+    if (kind != 0 && kind != 1)
+        throw AppError(errInvalidArgument, QStringLiteral("Invalid procedure call or argument"));
+    const int32_t group = kind == 0 ? BuildOmniLightGrp() : BuildDirectionalLightGrp();
     Table.Append(light, group);
     SyncLightGrpToLight(light, group);
     MarkerScale = MarkerTable::ScaleForWorld();

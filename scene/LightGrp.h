@@ -13,7 +13,8 @@
 // Releasing it deletes nothing.
 class LightGrp {
 public:
-    // kind 0 omnidirectional model, 1 directional model.
+    // kind 0 omnidirectional model, 1 directional model; any other kind raises error 5 and adds
+    // nothing.
     void Add(int32_t light, int32_t kind);
     bool Remove(int32_t light);
     void RemoveAll();

@@ -189,4 +189,25 @@ TEST_F(LightGrpTest, RemoveAndRemoveAllDeleteMarkersButNoLight) {
     }
 }
 
+TEST_F(LightGrpTest, AnUnknownKindIsAnErrorAndAddsNothing) {
+    const auto groups = [] {
+        int n = 0;
+        for (int32_t g = QOR_group_get_first_group(); g != 0; g = QOR_group_get_next(g))
+            ++n;
+        return n;
+    };
+    const int before = groups();
+    for (const int32_t kind : {-1, 2, 7}) {
+        try {
+            table.Add(light, kind);
+            ADD_FAILURE() << "no error for kind " << kind;
+        } catch (const AppError& e) {
+            EXPECT_EQ(errInvalidArgument, e.Number()) << kind;
+        }
+    }
+    EXPECT_EQ(0, table.TotalLightGrps());
+    EXPECT_EQ(0, table.GetLightGrp(light));
+    EXPECT_EQ(before, groups());
+}
+
 } // namespace
