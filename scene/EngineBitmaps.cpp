@@ -1,28 +1,18 @@
 #include "scene/EngineBitmaps.h"
 
-#include "engine/KestromLibrary.h"
+#include "engine/QorBitmap.h"
 
 #include <utility>
 
 namespace {
 
-// Resolved by name on each call until the engine's function table lists the bitmap family: a
-// cached address would outlive a reload of the library.
-template <typename Fn> Fn Entry(const char* name) {
-    return reinterpret_cast<Fn>(KestromLibrary::Resolve(name));
-}
-
 EngineBitmaps::Functions EngineFunctions() {
     EngineBitmaps::Functions f;
-    f.GetWidth = [](int32_t bitmap) { return Entry<int32_t (*)(int32_t)>("QOR_bitmap_get_width")(bitmap); };
-    f.GetHeight = [](int32_t bitmap) { return Entry<int32_t (*)(int32_t)>("QOR_bitmap_get_height")(bitmap); };
-    f.RgbColorToIndex = [](int32_t bitmap, int32_t red, int32_t green, int32_t blue) {
-        return Entry<int32_t (*)(int32_t, int32_t, int32_t, int32_t)>("QOR_bitmap_rgb_color_to_index")(
-            bitmap, red, green, blue);
-    };
+    f.GetWidth = &QOR_bitmap_get_width;
+    f.GetHeight = &QOR_bitmap_get_height;
+    f.RgbColorToIndex = &QOR_bitmap_rgb_color_to_index;
     f.IndexToRgb = [](int32_t bitmap, uint8_t index, uint8_t& red, uint8_t& green, uint8_t& blue) {
-        Entry<int32_t (*)(int32_t, uint8_t, uint8_t*, uint8_t*, uint8_t*)>("QOR_bitmap_index_to_rgb")(
-            bitmap, index, &red, &green, &blue);
+        QOR_bitmap_index_to_rgb(bitmap, index, &red, &green, &blue);
     };
     return f;
 }
@@ -42,7 +32,7 @@ int32_t EngineBitmaps::GetHeight(int32_t bitmap) {
     return Slots().GetHeight(bitmap);
 }
 
-int32_t EngineBitmaps::RgbColorToIndex(int32_t bitmap, int32_t red, int32_t green, int32_t blue) {
+int32_t EngineBitmaps::RgbColorToIndex(int32_t bitmap, uint8_t red, uint8_t green, uint8_t blue) {
     return Slots().RgbColorToIndex(bitmap, red, green, blue);
 }
 

@@ -123,6 +123,24 @@ protected:
     QString folder;
 };
 
+TEST_F(BitmapFilesTest, PaletteLookUpsAskTheEnginesBitmap) {
+    // Bright components too: each travels as one byte.
+    QImage pal(2, 1, QImage::Format_Indexed8);
+    pal.setColorTable({qRgb(10, 20, 30), qRgb(200, 150, 255)});
+    pal.setPixel(0, 0, 0);
+    pal.setPixel(1, 0, 1);
+    const QString path = folder + QStringLiteral("/pal.bmp");
+    ASSERT_TRUE(pal.save(path, "BMP"));
+    const int32_t bitmap = QOR_bitmap_load(path.toLocal8Bit().constData(), -1);
+    ASSERT_NE(0, bitmap);
+    EXPECT_EQ(1, RgbToPaletteIndex(200 + 256 * 150 + 65536 * 255, bitmap));
+    EXPECT_EQ(0, RgbToPaletteIndex(10 + 256 * 20 + 65536 * 30, bitmap));
+    EXPECT_EQ(-1, RgbToPaletteIndex(200 + 256 * 150 + 65536 * 254, bitmap));
+    EXPECT_EQ(200 + 256 * 150 + 65536 * 255, PaletteIndexToRgb(1, bitmap));
+    EXPECT_EQ(2, EngineBitmaps::GetWidth(bitmap));
+    EXPECT_EQ(1, EngineBitmaps::GetHeight(bitmap));
+}
+
 TEST_F(BitmapFilesTest, FileNameIsFoundWhateverItsCaseBmpBeforeJpg) {
     Touch(folder + QStringLiteral("/Stone.BMP"));
     Touch(folder + QStringLiteral("/stone.jpg"));
