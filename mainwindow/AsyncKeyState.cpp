@@ -3,6 +3,52 @@
 #include <QApplication>
 #include <QKeyEvent>
 
+namespace {
+
+// The digit of the main keyboard row at the key's place, whatever the keyboard layout and Shift
+// make of its character; 0 for any other key, or when the platform gives no key code.
+int32_t RowDigitOf(const QKeyEvent& event) {
+#if defined(Q_OS_WIN)
+    // The virtual-key code of the row's keys is the digit on every layout.
+    const quint32 code = event.nativeVirtualKey();
+    return code >= '0' && code <= '9' ? static_cast<int32_t>(code) : 0;
+#elif defined(Q_OS_MACOS)
+    switch (event.nativeVirtualKey()) {
+    case 0x12:
+        return '1';
+    case 0x13:
+        return '2';
+    case 0x14:
+        return '3';
+    case 0x15:
+        return '4';
+    case 0x17:
+        return '5';
+    case 0x16:
+        return '6';
+    case 0x1A:
+        return '7';
+    case 0x1C:
+        return '8';
+    case 0x19:
+        return '9';
+    case 0x1D:
+        return '0';
+    default:
+        return 0;
+    }
+#else
+    // X11 and Wayland give XKB key codes, the kernel's code plus 8: 10 to 18 are the keys 1 to 9,
+    // 19 is 0.
+    const quint32 code = event.nativeScanCode();
+    if (code >= 10 && code <= 18)
+        return static_cast<int32_t>('1' + (code - 10));
+    return code == 19 ? '0' : 0;
+#endif
+}
+
+} // namespace
+
 AsyncKeyState& AsyncKeyState::Instance() {
     static AsyncKeyState* state = [] {
         // Parented to the application, which outlives every window that asks.
@@ -38,6 +84,7 @@ void AsyncKeyState::Release(int32_t virtualKey) {
 void AsyncKeyState::Clear() {
     down_.clear();
     marked_.clear();
+    pressedAs_.clear();
 }
 
 int32_t AsyncKeyState::VirtualKeyOf(const QKeyEvent& event) {
@@ -45,18 +92,16 @@ int32_t AsyncKeyState::VirtualKeyOf(const QKeyEvent& event) {
     const bool keypad = event.modifiers().testFlag(Qt::KeypadModifier);
     if (key >= Qt::Key_A && key <= Qt::Key_Z)
         return 'A' + (key - Qt::Key_A);
+    if (keypad && key >= Qt::Key_0 && key <= Qt::Key_9)
+        return 96 + (key - Qt::Key_0);
+    // The digit row by the key's place: Shift+1 is 1 on every layout, whatever it types.
+    if (const int32_t digit = RowDigitOf(event))
+        return digit;
     if (key >= Qt::Key_0 && key <= Qt::Key_9)
-        return keypad ? 96 + (key - Qt::Key_0) : '0' + (key - Qt::Key_0);
+        return '0' + (key - Qt::Key_0);
     if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
         return 112 + (key - Qt::Key_F1);
     switch (key) {
-    // With Shift held the digit keys of a US keyboard arrive as their symbols.
-    case Qt::Key_Exclam:
-        return '1';
-    case Qt::Key_At:
-        return '2';
-    case Qt::Key_NumberSign:
-        return '3';
     case Qt::Key_Backspace:
         return vkBack;
     case Qt::Key_Tab:
@@ -103,14 +148,26 @@ bool AsyncKeyState::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::KeyPress: {
         const auto* key = static_cast<QKeyEvent*>(event);
-        Press(VirtualKeyOf(*key), key->isAutoRepeat());
+        const int32_t code = VirtualKeyOf(*key);
+        if (code != 0 && key->nativeScanCode() != 0)
+            pressedAs_.insert(key->nativeScanCode(), code);
+        Press(code, key->isAutoRepeat());
         break;
     }
     case QEvent::KeyRelease: {
         // An auto-repeat arrives as a release and a press; the key stays down meanwhile.
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (!key->isAutoRepeat())
+        if (key->isAutoRepeat())
+            break;
+        // The key comes up as what it went down as, even if Shift has changed its character
+        // since (pressed as "=", released as "+").
+        const auto pressed = pressedAs_.constFind(key->nativeScanCode());
+        if (key->nativeScanCode() != 0 && pressed != pressedAs_.constEnd()) {
+            Release(*pressed);
+            pressedAs_.erase(pressed);
+        } else {
             Release(VirtualKeyOf(*key));
+        }
         break;
     }
     case QEvent::ApplicationDeactivate:

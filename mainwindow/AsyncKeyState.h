@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <QSet>
 #include <cstdint>
@@ -45,7 +46,9 @@ public:
     // Forgets every key, for when the application loses the keyboard and would miss releases.
     void Clear();
 
-    // The virtual-key code of a Qt key event, 0 for a key the editor never names.
+    // The virtual-key code of a Qt key event, 0 for a key the editor never names. The digit row
+    // is read by the key's place where the platform tells it, so layouts and Shift, which change
+    // the character typed, do not change the digit.
     static int32_t VirtualKeyOf(const QKeyEvent& event);
 
 protected:
@@ -54,6 +57,8 @@ protected:
 private:
     QSet<int32_t> down_;
     QSet<int32_t> marked_;
+    // The code each physical key (by the platform's scan code) went down as.
+    QHash<quint32, int32_t> pressedAs_;
 };
 
 // The state of one key from the application's instance, in the platform's terms.
