@@ -131,11 +131,23 @@ void picWindow::paintEvent(QPaintEvent*) {
 }
 
 bool picWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == label_ && event->type() == QEvent::MouseButtonRelease) {
+    if (watched != label_)
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonRelease: {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         lblPicView_MouseUp(static_cast<int16_t>(index_), ButtonCode(mouse->button()),
                            mouse->globalPosition().toPoint());
         return true;
     }
-    return QWidget::eventFilter(watched, event);
+    // A press on the caption, and a drag that starts there, are the caption's: the viewport
+    // would otherwise see a press, or a drag, whose release it never gets.
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        return true;
+    case QEvent::MouseMove:
+        return static_cast<QMouseEvent*>(event)->buttons() != Qt::NoButton;
+    default:
+        return QWidget::eventFilter(watched, event);
+    }
 }

@@ -14,6 +14,7 @@
 
 #include <QImage>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -114,6 +115,50 @@ TEST_F(ViewportAreaTest, LeftClickOnACaptionActivatesItsViewportOnly) {
     EXPECT_EQ(0, PicBoxFocused);
     EXPECT_TRUE(Area().FocusFrameGeometry().contains(Area().View(0)->geometry()));
     EXPECT_DOUBLE_EQ(azimuth, ViewportCameras[0]->Azimuth());
+}
+
+// Counts the mouse presses, drags and releases that reach a widget.
+class MouseCounter : public QObject {
+public:
+    int presses = 0, drags = 0, releases = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            ++presses;
+            break;
+        case QEvent::MouseMove:
+            drags += static_cast<QMouseEvent*>(event)->buttons() != Qt::NoButton ? 1 : 0;
+            break;
+        case QEvent::MouseButtonRelease:
+            ++releases;
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
+
+TEST_F(ViewportAreaTest, APressDragAndReleaseOnACaptionStayWithTheCaption) {
+    MouseCounter counter;
+    Area().View(1)->installEventFilter(&counter);
+    QLabel* caption = Area().lblPicView(1);
+    for (const Qt::MouseButton button : {Qt::LeftButton, Qt::MiddleButton}) {
+        QTest::mousePress(caption, button, Qt::NoModifier, QPoint(5, 5));
+        QMouseEvent drag(QEvent::MouseMove, QPointF(9, 7), caption->mapToGlobal(QPointF(9, 7)), Qt::NoButton,
+                         button, Qt::NoModifier);
+        QCoreApplication::sendEvent(caption, &drag);
+        QTest::mouseRelease(caption, button, Qt::NoModifier, QPoint(9, 7));
+    }
+    QTest::mouseDClick(caption, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    EXPECT_EQ(0, counter.presses);
+    EXPECT_EQ(0, counter.drags);
+    EXPECT_EQ(0, counter.releases);
+    // The release was the caption's: it made its viewport the active one.
+    EXPECT_EQ(1, PicBoxFocused);
 }
 
 TEST_F(ViewportAreaTest, StandardViewFromTheMenuSetsOrbitZoomAndCaption) {
