@@ -25,13 +25,13 @@ void ScreenCursor::SetPos(const QPoint& p) {
         QCursor::setPos(p);
 }
 
-QSize ScreenCursor::ScreenSize() {
-    if (Slot().screenSize)
-        return Slot().screenSize();
-    const QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+QRect ScreenCursor::ScreenGeometry() {
+    if (Slot().screenGeometry)
+        return Slot().screenGeometry();
+    const QScreen* screen = QGuiApplication::screenAt(Pos());
     if (!screen)
         screen = QGuiApplication::primaryScreen();
-    return screen ? screen->geometry().size() : QSize();
+    return screen ? screen->geometry() : QRect();
 }
 
 void ScreenCursor::Replace(Functions functions) {

@@ -118,26 +118,32 @@ void camera::MouseDown(int16_t, int16_t, float, float) {
 }
 
 void camera::MouseMove(int16_t button, int16_t, float& x, float& y) {
-    const QSize screen = ScreenCursor::ScreenSize();
-    const int w = screen.width();
-    const int h = screen.height();
     const QPoint cursor = ScreenCursor::Pos();
     x = static_cast<float>(cursor.x());
     y = static_cast<float>(cursor.y());
 
-    // A cursor at the screen's edge jumps to the opposite edge so a drag can go on for ever.
+    // A cursor at the edge of the screen it is on jumps to that screen's opposite edge so a drag
+    // can go on for ever; a screen beside the first one starts at its own left and top.
+    const QRect screen = ScreenCursor::ScreenGeometry();
+    const int left = screen.x();
+    const int top = screen.y();
+    const int w = screen.width();
+    const int h = screen.height();
+    const int cx = cursor.x() - left;
+    const int cy = cursor.y() - top;
     QPoint wrapped;
     bool wrap = true;
-    if (cursor.y() >= h - 10)
-        wrapped = QPoint(cursor.x(), 11);
-    else if (cursor.y() <= 10)
-        wrapped = QPoint(cursor.x(), h - 11);
-    else if (cursor.x() >= w - 10)
-        wrapped = QPoint(11, cursor.y());
-    else if (cursor.x() <= 10)
-        wrapped = QPoint(w - 11, cursor.y());
+    if (cy >= h - 10)
+        wrapped = QPoint(cx, 11);
+    else if (cy <= 10)
+        wrapped = QPoint(cx, h - 11);
+    else if (cx >= w - 10)
+        wrapped = QPoint(11, cy);
+    else if (cx <= 10)
+        wrapped = QPoint(w - 11, cy);
     else
         wrap = false;
+    wrapped += QPoint(left, top);
     if (wrap) {
         dblLastCursorX = wrapped.x();
         dblLastCursorY = wrapped.y();

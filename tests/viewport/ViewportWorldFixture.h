@@ -37,7 +37,7 @@ protected:
         SetErrorWindowRunner([this] { ++reports; });
         AsyncKeyState::Instance().Clear();
         ScreenCursor::Replace({[this] { return cursor; }, [this](const QPoint& p) { cursor = p; },
-                               [] { return QSize(4000, 3000); }});
+                               [] { return QRect(0, 0, 4000, 3000); }});
         form = std::make_unique<Form1>();
         form->SetCommandLine(QString());
         form->resize(1100, 800);

@@ -22,8 +22,8 @@ constexpr double kTwoPi = 6.28318530717958;
 class CameraTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ScreenCursor::Replace({[this] { return cursor; }, [this](const QPoint& p) { cursor = p; },
-                               [] { return QSize(1000, 800); }});
+        ScreenCursor::Replace(
+            {[this] { return cursor; }, [this](const QPoint& p) { cursor = p; }, [this] { return screen; }});
         AsyncKeyState::Instance().Clear();
         cam.lngSceneCamera = QOR_camera_create("view");
         savedToolMode = ToolMode;
@@ -60,6 +60,7 @@ protected:
     CubeWorld world;
     camera cam;
     QPoint cursor{500, 400};
+    QRect screen{0, 0, 1000, 800};
     int32_t savedToolMode = 0;
     double savedWorldSize = 0;
     double savedSpeed = 0;
@@ -153,6 +154,31 @@ TEST_F(CameraTest, CursorAtTheScreenEdgeWrapsWithoutNavigating) {
     // The next step goes on from the wrapped place without a jump.
     DragTo(cursor.x() - 10, cursor.y());
     EXPECT_NEAR(1.1, cam.Azimuth(), 1e-12);
+}
+
+TEST_F(CameraTest, CursorWrapsWithinTheScreenItIsOn) {
+    // A second screen right of a 1920-pixel one, its top 100 pixels lower.
+    screen = QRect(1920, 100, 1280, 1024);
+    ToolMode = 5;
+    cam.Initialize(10, 1, 1);
+    cursor = QPoint(2500, 600);
+    cam.MouseDown(1, 0, 0, 0);
+    struct Case {
+        QPoint at, wrapped;
+    };
+    const Case cases[] = {{{2500, 1114}, {2500, 111}},
+                          {{2500, 110}, {2500, 1113}},
+                          {{3190, 600}, {1931, 600}},
+                          {{1930, 600}, {3189, 600}}};
+    for (const Case& c : cases) {
+        DragTo(c.at.x(), c.at.y());
+        EXPECT_EQ(c.wrapped, cursor);
+        EXPECT_DOUBLE_EQ(1, cam.Azimuth());
+    }
+    // Well inside the second screen nothing wraps: the drag revolves.
+    DragTo(2000, 600);
+    EXPECT_EQ(QPoint(2000, 600), cursor);
+    EXPECT_NE(1, cam.Azimuth());
 }
 
 TEST_F(CameraTest, ZoomMoveAndRollStepsKeepTheirLimits) {
