@@ -45,9 +45,8 @@ QString MostRecentUsedFiles::ShortenPath(const QString& path, int limit) {
 }
 
 int32_t MostRecentUsedFiles::FindMRUItem(const QString& path) const {
-    const QString wanted = path.toUpper();
     for (int32_t i = 0; i <= topIndex_; ++i)
-        if (paths_[static_cast<size_t>(i)].toUpper() == wanted)
+        if (paths_[static_cast<size_t>(i)].compare(path, kFileNameCase) == 0)
             return i;
     return -1;
 }

@@ -23,7 +23,8 @@ public:
     MostRecentUsedFiles(const MostRecentUsedFiles&) = delete;
     MostRecentUsedFiles& operator=(const MostRecentUsedFiles&) = delete;
 
-    // Puts path at the top, moving it there when it is listed already (letter case ignored).
+    // Puts path at the top, moving it there when it is listed already (letter case counts where
+    // the platform's file names tell it apart).
     void AddMRUItem(const QString& path);
     // Puts a path that is not listed at the top; the oldest falls out of a full list.
     void AddMenuElement(const QString& path);
@@ -42,6 +43,12 @@ public:
     static QString ShortenPath(const QString& path, int limit);
 
     static constexpr int32_t kMaxIndex = 8;
+    // Whether two paths in other letter case name two files.
+#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+    static constexpr Qt::CaseSensitivity kFileNameCase = Qt::CaseInsensitive;
+#else
+    static constexpr Qt::CaseSensitivity kFileNameCase = Qt::CaseSensitive;
+#endif
 
 private:
     int32_t FindMRUItem(const QString& path) const;

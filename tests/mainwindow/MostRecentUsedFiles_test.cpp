@@ -57,15 +57,23 @@ TEST_F(MostRecentUsedFilesTest, KeepsNineNewestFirstNumberedInTheMenu) {
     EXPECT_EQ(std::vector<int16_t>{3}, chosen);
 }
 
-TEST_F(MostRecentUsedFilesTest, ListedPathInOtherCaseMovesUpWithTheNewCase) {
+TEST_F(MostRecentUsedFilesTest, PathInOtherCaseIsTheSameFileOnlyWhereFileNamesIgnoreCase) {
     auto list = Make();
     for (int n = 1; n <= 3; ++n)
         list->AddMRUItem(P(n));
     list->AddMRUItem(QStringLiteral("/WORLDS/W1.WLD"));
-    ASSERT_EQ(2, list->TopIndex());
     EXPECT_EQ(QStringLiteral("/WORLDS/W1.WLD"), list->Path(0));
-    EXPECT_EQ(P(3), list->Path(1));
-    EXPECT_EQ(P(2), list->Path(2));
+    if (MostRecentUsedFiles::kFileNameCase == Qt::CaseInsensitive) {
+        // The listed entry moves up with the new case.
+        ASSERT_EQ(2, list->TopIndex());
+        EXPECT_EQ(P(3), list->Path(1));
+        EXPECT_EQ(P(2), list->Path(2));
+    } else {
+        // Another file: both are listed.
+        ASSERT_EQ(3, list->TopIndex());
+        EXPECT_EQ(P(3), list->Path(1));
+        EXPECT_EQ(P(1), list->Path(3));
+    }
 }
 
 TEST_F(MostRecentUsedFilesTest, RemovingKeepsTheOrderAndEmptyListHidesElementZero) {
