@@ -14,8 +14,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QThread>
 #include <QTimer>
-
 #include <cstdio>
 
 std::unique_ptr<PlgFrkUtil> gPlgFrkUtil;
@@ -36,7 +36,8 @@ void LogOrWarn(const QString& message, int32_t type) {
 } // namespace
 
 int32_t ReadShowSplashScreen() {
-    const QString text = GetSetting(QStringLiteral("Prefrences"), QStringLiteral("ShowSplashScreen"), QString());
+    const QString text =
+        GetSetting(QStringLiteral("Prefrences"), QStringLiteral("ShowSplashScreen"), QString());
     const std::optional<double> v = NumericValue(text);
     if (!v)
         return 1;
@@ -58,21 +59,28 @@ bool IdleLoopTurn(MainWindowHost& form1) {
 }
 
 void IdleLoop(MainWindowHost& form1, const StartupTimings& timings) {
+    if (!IdleLoopTurn(form1))
+        return;
     // A timer stands in for the pause between turns, so the loop never spins the processor.
     QEventLoop loop;
     QTimer turn;
     turn.setInterval(timings.idlePause);
+    // A modal dialog, or any other event loop run inside this one, keeps the loop waiting until
+    // it ends: the timer still fires in there, but its turns belong to this loop's own level.
+    const int ownLevel = QThread::currentThread()->loopLevel() + 1;
     QObject::connect(&turn, &QTimer::timeout, &loop, [&] {
+        if (QThread::currentThread()->loopLevel() != ownLevel)
+            return;
         try {
             if (!IdleLoopTurn(form1))
                 loop.quit();
         } catch (const std::exception& e) {
-            LogOrWarn(QStringLiteral("IdleLoop: ") + QString::fromUtf8(e.what()), ErrLog::vbLogEventTypeError);
+            LogOrWarn(QStringLiteral("IdleLoop: ") + QString::fromUtf8(e.what()),
+                      ErrLog::vbLogEventTypeError);
         }
     });
     turn.start();
-    if (IdleLoopTurn(form1))
-        loop.exec();
+    loop.exec();
 }
 
 int Main(MainWindowHost& form1, const StartupTimings& timings) {
@@ -89,7 +97,8 @@ int Main(MainWindowHost& form1, const StartupTimings& timings) {
     try {
         LoadPreferences();
     } catch (const std::exception& e) {
-        LogOrWarn(QStringLiteral("LoadPreferences: ") + QString::fromUtf8(e.what()), ErrLog::vbLogEventTypeWarning);
+        LogOrWarn(QStringLiteral("LoadPreferences: ") + QString::fromUtf8(e.what()),
+                  ErrLog::vbLogEventTypeWarning);
     }
     try {
         GetAllSupportedLanguages();
@@ -104,7 +113,9 @@ int Main(MainWindowHost& form1, const StartupTimings& timings) {
         splash.Run();
     }
     QCoreApplication::processEvents();
-    form1.Show();
+    // A main window closed while the splash handed over stays closed.
+    if (!form1.Terminate())
+        form1.Show();
 
     IdleLoop(form1, timings);
 

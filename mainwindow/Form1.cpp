@@ -619,6 +619,9 @@ void Form1::SaveLastUsedPos() {
 // Load
 
 void Form1::Show() {
+    // A window once unloaded is gone for good.
+    if (unloaded_)
+        return;
     if (!loaded_) {
         loaded_ = true;
         SetErrorWindowOwner(this, [this] {

@@ -9,12 +9,12 @@
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTimer>
 #include <QWidget>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -25,6 +25,8 @@ class RecordingMainWindow : public MainWindowHost {
 public:
     // Like the real window, only the first call loads; later calls change nothing.
     void Show() override {
+        if (terminate)
+            ++showsAfterUnload;
         if (loads > 0)
             return;
         ++loads;
@@ -53,6 +55,7 @@ public:
     bool worldLoaded = false;
     bool terminate = false;
     int scrollChecks = 0;
+    int showsAfterUnload = 0;
 };
 
 StartupTimings FastTimings() {
@@ -64,7 +67,9 @@ StartupTimings FastTimings() {
     return t;
 }
 
-QString LogPath() { return QDir(ProgramFolder()).filePath(QStringLiteral("ZUL_Error.log")); }
+QString LogPath() {
+    return QDir(ProgramFolder()).filePath(QStringLiteral("ZUL_Error.log"));
+}
 
 class StartRoutine : public ::testing::Test {
 protected:
@@ -72,7 +77,8 @@ protected:
     void TearDown() override { TestEnvironment::ResetSettings(); }
     void SetSplash(const char* value) {
         if (value)
-            SaveSetting(QStringLiteral("Prefrences"), QStringLiteral("ShowSplashScreen"), QString::fromLatin1(value));
+            SaveSetting(QStringLiteral("Prefrences"), QStringLiteral("ShowSplashScreen"),
+                        QString::fromLatin1(value));
         else
             DeleteSetting(QStringLiteral("Prefrences"), QStringLiteral("ShowSplashScreen"));
     }
@@ -85,8 +91,8 @@ TEST_F(StartRoutine, ShowSplashScreenValues) {
         const char* stored;
         int32_t expected;
     };
-    const Case cases[] = {{nullptr, 1}, {"", 1}, {"abc", 1}, {"0", 0}, {"1", 1}, {"1.2", 1}, {"2", 2},
-                          {"1.5", 2}, {"0.5", 0}, {"99999999999", 1}};
+    const Case cases[] = {{nullptr, 1}, {"", 1},  {"abc", 1}, {"0", 0},   {"1", 1},
+                          {"1.2", 1},   {"2", 2}, {"1.5", 2}, {"0.5", 0}, {"99999999999", 1}};
     for (const Case& c : cases) {
         SetSplash(c.stored);
         EXPECT_EQ(c.expected, ReadShowSplashScreen()) << (c.stored ? c.stored : "<missing>");
@@ -128,6 +134,9 @@ TEST_F(StartRoutine, SplashHandsOverToTheMainWindowAfterItsTimer) {
     EXPECT_EQ(1, form1.loads);
     EXPECT_TRUE(form1.splashVisibleAtShow);
     EXPECT_GE(form1.sinceStart, t.splashMinimum);
+    // The window closed during the hand-over (after 30 of its 50 ms) is not shown again.
+    EXPECT_TRUE(form1.terminate);
+    EXPECT_EQ(0, form1.showsAfterUnload);
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (w->objectName() == QLatin1String("formSplash")) {
             EXPECT_FALSE(w->isVisible());
@@ -152,10 +161,35 @@ TEST_F(StartRoutine, IdleLoopSetsPictureQualityOnlyWhileAWorldIsLoaded) {
     EXPECT_EQ(3, form1.scrollChecks);
 }
 
+TEST_F(StartRoutine, IdleLoopWaitsWhileAModalDialogIsOpen) {
+    // A window whose load opens a modal dialog for 100 ms once the loop runs, then closes.
+    class DialogWindow : public RecordingMainWindow {
+    public:
+        void Show() override {
+            ++loads;
+            QTimer::singleShot(20, [this] {
+                QDialog dialog;
+                QTimer::singleShot(100, &dialog, &QDialog::accept);
+                const int before = scrollChecks;
+                dialog.exec();
+                turnsInDialog = scrollChecks - before;
+                terminate = true;
+            });
+        }
+        int turnsInDialog = -1;
+    };
+    SetSplash("0");
+    DialogWindow form1;
+    EXPECT_EQ(0, Main(form1, FastTimings()));
+    EXPECT_EQ(0, form1.turnsInDialog);
+    EXPECT_GT(form1.scrollChecks, 0);
+}
+
 TEST_F(StartRoutine, UnwritableLogDoesNotStopTheStart) {
     SetSplash("0");
     const QByteArray saved = qgetenv("ORVANE_PROGRAM_FOLDER");
-    qputenv("ORVANE_PROGRAM_FOLDER", QDir(ProgramFolder()).filePath(QStringLiteral("no/such/folder")).toLocal8Bit());
+    qputenv("ORVANE_PROGRAM_FOLDER",
+            QDir(ProgramFolder()).filePath(QStringLiteral("no/such/folder")).toLocal8Bit());
     RecordingMainWindow form1;
     EXPECT_EQ(0, Main(form1, FastTimings()));
     qputenv("ORVANE_PROGRAM_FOLDER", saved);

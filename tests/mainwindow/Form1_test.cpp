@@ -300,6 +300,18 @@ INSTANTIATE_TEST_SUITE_P(Lines, ParseCommandTest,
                                            CommandCase{"\"\"a.wld\"\"", "\"a.wld\""},
                                            CommandCase{"\"a.wld\" \"b.wld\"", "a.wld\" \"b.wld"}));
 
+TEST_F(Form1Load, AClosedWindowIsNotShownAgain) {
+    Form1 form1;
+    form1.SetCommandLine(QString());
+    form1.Show();
+    ASSERT_TRUE(form1.isVisible());
+    form1.close();
+    ASSERT_TRUE(form1.Terminate());
+    // The start routine shows the window once the splash has gone.
+    form1.Show();
+    EXPECT_FALSE(form1.isVisible());
+}
+
 TEST_F(Form1Load, CommandLinePathIsOpenedAndQuotesOnlyMakeANewWorld) {
     QTemporaryDir folder;
     const QString world = folder.filePath(QStringLiteral("my world.wld"));
