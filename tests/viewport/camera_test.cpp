@@ -133,52 +133,45 @@ TEST_F(CameraTest, RevolveDragStepsMoveTheEyeAroundTheOrbit) {
     }
 }
 
-TEST_F(CameraTest, CursorAtTheScreenEdgeWrapsWithoutNavigating) {
+TEST_F(CameraTest, CursorAtTheEdgeOfItsScreenWrapsWithoutNavigating) {
     ToolMode = 5;
-    cam.Initialize(10, 1, 1);
-    cam.MouseDown(1, 0, 0, 0);
     struct Case {
         QPoint at, wrapped;
     };
-    const Case cases[] = {{{300, 790}, {300, 11}},
-                          {{300, 10}, {300, 789}},
-                          {{990, 300}, {11, 300}},
-                          {{995, 795}, {995, 11}},
-                          {{10, 300}, {989, 300}}};
-    for (const Case& c : cases) {
-        DragTo(c.at.x(), c.at.y());
-        EXPECT_EQ(c.wrapped, cursor);
-        EXPECT_DOUBLE_EQ(1, cam.Azimuth());
-        EXPECT_DOUBLE_EQ(1, cam.Elevation());
-    }
-    // The next step goes on from the wrapped place without a jump.
-    DragTo(cursor.x() - 10, cursor.y());
-    EXPECT_NEAR(1.1, cam.Azimuth(), 1e-12);
-}
-
-TEST_F(CameraTest, CursorWrapsWithinTheScreenItIsOn) {
-    // A second screen right of a 1920-pixel one, its top 100 pixels lower.
-    screen = QRect(1920, 100, 1280, 1024);
-    ToolMode = 5;
-    cam.Initialize(10, 1, 1);
-    cursor = QPoint(2500, 600);
-    cam.MouseDown(1, 0, 0, 0);
-    struct Case {
-        QPoint at, wrapped;
+    struct Screen {
+        QRect geometry;
+        std::vector<Case> cases;
     };
-    const Case cases[] = {{{2500, 1114}, {2500, 111}},
-                          {{2500, 110}, {2500, 1113}},
-                          {{3190, 600}, {1931, 600}},
-                          {{1930, 600}, {3189, 600}}};
-    for (const Case& c : cases) {
-        DragTo(c.at.x(), c.at.y());
-        EXPECT_EQ(c.wrapped, cursor);
-        EXPECT_DOUBLE_EQ(1, cam.Azimuth());
+    const Screen screens[] = {
+        {{0, 0, 1000, 800},
+         {{{300, 790}, {300, 11}},
+          {{300, 10}, {300, 789}},
+          {{990, 300}, {11, 300}},
+          {{995, 795}, {995, 11}},
+          {{10, 300}, {989, 300}}}},
+        // A second screen right of a 1920-pixel one, its top 100 pixels lower.
+        {{1920, 100, 1280, 1024},
+         {{{2500, 1114}, {2500, 111}},
+          {{2500, 110}, {2500, 1113}},
+          {{3190, 600}, {1931, 600}},
+          {{1930, 600}, {3189, 600}}}},
+    };
+    for (const Screen& s : screens) {
+        screen = s.geometry;
+        cam.Initialize(10, 1, 1);
+        cursor = s.geometry.center();
+        cam.MouseDown(1, 0, 0, 0);
+        for (const Case& c : s.cases) {
+            DragTo(c.at.x(), c.at.y());
+            EXPECT_EQ(c.wrapped, cursor);
+            EXPECT_DOUBLE_EQ(1, cam.Azimuth());
+            EXPECT_DOUBLE_EQ(1, cam.Elevation());
+        }
+        // The next step goes on from the wrapped place without a jump.
+        DragTo(cursor.x() - 10, cursor.y());
+        EXPECT_EQ(s.geometry.x() + s.geometry.width() - 21, cursor.x());
+        EXPECT_NEAR(1.1, cam.Azimuth(), 1e-12);
     }
-    // Well inside the second screen nothing wraps: the drag revolves.
-    DragTo(2000, 600);
-    EXPECT_EQ(QPoint(2000, 600), cursor);
-    EXPECT_NE(1, cam.Azimuth());
 }
 
 TEST_F(CameraTest, ZoomMoveAndRollStepsKeepTheirLimits) {
