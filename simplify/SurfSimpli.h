@@ -76,6 +76,14 @@ public:
     void ReduceMesh(int32_t Target, const SimpOptions& Options, SimpProgressBar* ProgressBar = nullptr,
                     SimpProgressLabel* ProgressLabel = nullptr);
 
+    // Reduce's border with the engine, open to tests: reads the group's polygons (the first
+    // three points of each) into the empty mesh and takes the backup copy; writes the valid
+    // triangles into a new group "Simplified_version" turning about Group's location and
+    // returns it (0, leaving the empty group, when no triangle is valid). A group that cannot
+    // be built whole is deleted and the failure raised.
+    void ExtractTrisFromGrp(int32_t Group);
+    int32_t BuildOutputGrp(int32_t Group);
+
     const SimpMesh& Mesh() const { return mesh_; }
     SimpMesh& Mesh() { return mesh_; }
     SimpOptions& Options() { return options_; }
@@ -96,8 +104,6 @@ private:
     void ClearMesh();
     void ReduceSteps(int32_t Target);
     void SimplifyLoop(int32_t Target);
-    void ExtractTrisFromGrp(int32_t Group);
-    int32_t BuildOutputGrp(int32_t Group);
     void Caption(int32_t Entry);
     void PumpEvents();
     void RefuseWhileReducing() const;
