@@ -91,6 +91,7 @@ public:
     SimpCandidateSearch& Search() { return search_; }
     SimpContraction& Contraction() { return contraction_; }
     SimpPointSelection& Selection() { return selection_; }
+    const SimpPointSelection& Selection() const { return selection_; }
     int32_t CandEdge() const { return candEdge_; }
     double CandCost() const { return search_.CandCost; }
     int32_t CurTriCount() const { return curTriCount_; }
