@@ -25,6 +25,14 @@ public:
                 return slot.index;
         }
     }
+    // Makes room for that many keys without growing.
+    void Reserve(size_t count) {
+        size_t size = 64;
+        while (size * 3 < count * 4 + 4)
+            size *= 2;
+        if (size > slots_.size())
+            Rehash(size);
+    }
     // Stores index under a key that is not held yet.
     void Insert(const Key& key, int32_t index) {
         if ((count_ + 1) * 4 > slots_.size() * 3)
@@ -45,9 +53,10 @@ private:
             at = (at + 1) & Mask();
         slots_[at] = {key, index};
     }
-    void Grow() {
+    void Grow() { Rehash(slots_.empty() ? 64 : slots_.size() * 2); }
+    void Rehash(size_t size) {
         std::vector<Slot> old = std::move(slots_);
-        slots_.assign(old.empty() ? 64 : old.size() * 2, Slot{});
+        slots_.assign(size, Slot{});
         for (const Slot& slot : old)
             if (slot.index != 0)
                 InsertSlot(slot.key, slot.index);

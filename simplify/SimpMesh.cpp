@@ -17,11 +17,16 @@ void SimpMesh::Reserve(int32_t triangles) {
     tris_.reserve(t + 1);
     edges_.reserve(t * 3 / 2 + 2);
     pts_.reserve(t / 2 + 3);
+    if (fast_) {
+        pointLookup_.Reserve(t / 2 + 3);
+        edgeLookup_.Reserve(t * 3 / 2 + 2);
+    }
 }
 
 void SimpMesh::AddTriangle(const TriCorner& P1, const TriCorner& P2, const TriCorner& P3,
                            const PlaneEquation& Plane, int32_t Bitmap, double Brightness,
                            const TriColor& Color) {
+    pristine_ = false;
     tris_.emplace_back();
     const int32_t t = NumTris();
     SimpTriangle& tri = tris_.back();
@@ -125,7 +130,7 @@ int32_t SimpMesh::AddEdge(int32_t PtA, int32_t PtB, int32_t Tri) {
         e = NumEdges();
         if (fast_) {
             edgeLookup_.Insert(SimpPointPairKey::Of(PtA, PtB), e);
-            queue_.Update(e, 0);
+            queueStale_ = true;
         }
     }
     AddEdgeToPoint(Pt(PtA), e);
@@ -189,10 +194,22 @@ void SimpMesh::Reset() {
     edgeLookup_.Clear();
     edgeLookupStale_ = false;
     queue_.Clear(0);
+    queueStale_ = false;
+    pristine_ = false;
     outTriCursor_ = 1;
 }
 
 void SimpMesh::MakeGeomCopy() {
+    // The mesh equals its copy when everything the copy leaves out is still as a restore
+    // makes it.
+    bool equal = true;
+    for (size_t i = 1; i < pts_.size() && equal; ++i)
+        equal = pts_[i].Valid && pts_[i].Quadric.q == SimpQuadric{}.q;
+    for (size_t i = 1; i < edges_.size() && equal; ++i)
+        equal = edges_[i].Valid && edges_[i].Target == Vector3D{} && edges_[i].Cost == 0 &&
+                edges_[i].Quadric.q == SimpQuadric{}.q && !edges_[i].Border;
+    for (size_t i = 1; i < tris_.size() && equal; ++i)
+        equal = tris_[i].Valid;
     ptsCopy_ = pts_;
     for (SimpPoint& p : ptsCopy_) {
         p.Valid = true;
@@ -213,9 +230,12 @@ void SimpMesh::MakeGeomCopy() {
     ptsCopy_.front() = SimpPoint{};
     edgesCopy_.front() = SimpEdge{};
     trisCopy_.front() = SimpTriangle{};
+    pristine_ = equal && pts_.front().Quadric.q == SimpQuadric{}.q;
 }
 
 void SimpMesh::RestoreGeomFromCopy() {
+    if (pristine_)
+        return;
     if (ptsCopy_.empty()) {
         // No group was read yet: the copy is an empty mesh.
         pts_.assign(1, SimpPoint{});
@@ -228,8 +248,8 @@ void SimpMesh::RestoreGeomFromCopy() {
     }
     edgeLookupStale_ = true;
     queue_.Clear(NumEdges());
-    if (fast_)
-        QueueAllEdges();
+    queueStale_ = fast_;
+    pristine_ = true;
 }
 
 void SimpMesh::FillCorner(const SimpTriangle& T, int32_t Corner, TriCorner& C) const {
@@ -278,13 +298,13 @@ int32_t SimpMesh::GetNextTriangle(TriCorner& C1, TriCorner& C2, TriCorner& C3, i
 void SimpMesh::SetEdgeCost(int32_t E, double Cost) {
     SimpEdge& edge = Edge(E);
     edge.Cost = Cost;
-    if (fast_ && edge.Valid)
+    if (fast_ && !queueStale_ && edge.Valid)
         queue_.Update(E, Cost);
 }
 
 void SimpMesh::InvalidateEdge(int32_t E) {
     Edge(E).Valid = false;
-    if (fast_)
+    if (fast_ && !queueStale_)
         queue_.Remove(E);
 }
 
@@ -304,4 +324,5 @@ void SimpMesh::QueueAllEdges() {
     }
     queue_.Clear(NumEdges());
     queue_.Rebuild(edges, costs);
+    queueStale_ = false;
 }

@@ -28,11 +28,22 @@ public:
 
     // Records 1 to the count; an index outside the array raises error 9, 0 reaches the unused
     // element.
-    SimpPoint& Pt(int32_t i) { return At(pts_, i); }
+    // (A record handed out for writing may be changed: the mesh no longer counts as equal to
+    // its copy.)
+    SimpPoint& Pt(int32_t i) {
+        pristine_ = false;
+        return At(pts_, i);
+    }
     const SimpPoint& Pt(int32_t i) const { return At(pts_, i); }
-    SimpEdge& Edge(int32_t i) { return At(edges_, i); }
+    SimpEdge& Edge(int32_t i) {
+        pristine_ = false;
+        return At(edges_, i);
+    }
     const SimpEdge& Edge(int32_t i) const { return At(edges_, i); }
-    SimpTriangle& Tri(int32_t i) { return At(tris_, i); }
+    SimpTriangle& Tri(int32_t i) {
+        pristine_ = false;
+        return At(tris_, i);
+    }
     const SimpTriangle& Tri(int32_t i) const { return At(tris_, i); }
     int32_t NumPts() const { return static_cast<int32_t>(pts_.size()) - 1; }
     int32_t NumEdges() const { return static_cast<int32_t>(edges_.size()) - 1; }
@@ -95,8 +106,12 @@ public:
     void InvalidateEdge(int32_t E);
     // After the costs of many edges were written directly: the queue built again from them.
     void QueueAllEdges();
-    const SimpEdgeQueue& Queue() const { return queue_; }
-    SimpEdgeQueue& Queue() { return queue_; }
+    // The queue, first built again when edges were added or the copy restored since.
+    SimpEdgeQueue& Queue() {
+        if (queueStale_)
+            QueueAllEdges();
+        return queue_;
+    }
 
     // Edge end points were rewritten (a contraction): the edge look-up is rebuilt before it
     // is used again.
@@ -127,6 +142,9 @@ private:
     SimpHashIndex<SimpPointPairKey> edgeLookup_;
     bool edgeLookupStale_ = false;
     SimpEdgeQueue queue_;
+    bool queueStale_ = false;
+    // The mesh is known to equal its backup copy, so restoring it has nothing to do.
+    bool pristine_ = false;
     int32_t outTriCursor_ = 1;
 
     std::vector<SimpPoint> ptsCopy_;
