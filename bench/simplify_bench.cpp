@@ -45,7 +45,8 @@ double Bump(const Vector3D& d) {
 // triangles.
 BenchMesh Sphere(int n) {
     const Vector3D axes[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
-    const int faces[8][3] = {{0, 2, 4}, {2, 1, 4}, {1, 3, 4}, {3, 0, 4}, {2, 0, 5}, {1, 2, 5}, {3, 1, 5}, {0, 3, 5}};
+    const int faces[8][3] = {{0, 2, 4}, {2, 1, 4}, {1, 3, 4}, {3, 0, 4},
+                             {2, 0, 5}, {1, 2, 5}, {3, 1, 5}, {0, 3, 5}};
     const auto at = [&](const int f[3], int i, int j) {
         const int k = n - i - j;
         const Vector3D &a = axes[f[0]], &b = axes[f[1]], &c = axes[f[2]];
@@ -85,8 +86,10 @@ BenchMesh Sheet(int n, int seamEvery) {
         for (int i = 0; i < n; ++i) {
             const double shift = seamEvery > 0 ? (i / seamEvery) * 0.5 : 0;
             const auto uv = [&](int a, int b) { return Point2D{a * 0.01 + shift, b * 0.01}; };
-            mesh.push_back({{at(i, j), at(i + 1, j + 1), at(i + 1, j)}, {uv(i, j), uv(i + 1, j + 1), uv(i + 1, j)}});
-            mesh.push_back({{at(i, j), at(i, j + 1), at(i + 1, j + 1)}, {uv(i, j), uv(i, j + 1), uv(i + 1, j + 1)}});
+            mesh.push_back(
+                {{at(i, j), at(i + 1, j + 1), at(i + 1, j)}, {uv(i, j), uv(i + 1, j + 1), uv(i + 1, j)}});
+            mesh.push_back(
+                {{at(i, j), at(i, j + 1), at(i + 1, j + 1)}, {uv(i, j), uv(i, j + 1), uv(i + 1, j + 1)}});
         }
     }
     return mesh;
@@ -106,7 +109,8 @@ BenchMesh PatchedCube(int n, int patch) {
             };
             for (int j = 0; j < n; ++j) {
                 for (int i = 0; i < n; ++i) {
-                    const TriColor c{((i / patch) * 37 + axis * 80) % 256, ((j / patch) * 59) % 256, side > 0 ? 200 : 20};
+                    const TriColor c{((i / patch) * 37 + axis * 80) % 256, ((j / patch) * 59) % 256,
+                                     side > 0 ? 200 : 20};
                     if (side > 0) {
                         mesh.push_back({{at(i, j), at(i + 1, j + 1), at(i + 1, j)}, {}, c});
                         mesh.push_back({{at(i, j), at(i, j + 1), at(i + 1, j + 1)}, {}, c});
@@ -135,12 +139,17 @@ PlaneEquation UnitPlane(const std::array<Vector3D, 3>& p) {
 
 double SqDistPointTriangle(const Vector3D& p, const std::array<Vector3D, 3>& t) {
     // Ericson, Real-Time Collision Detection, 5.1.5.
-    const auto sub = [](const Vector3D& u, const Vector3D& v) { return Vector3D{u[0] - v[0], u[1] - v[1], u[2] - v[2]}; };
-    const auto dot = [](const Vector3D& u, const Vector3D& v) { return u[0] * v[0] + u[1] * v[1] + u[2] * v[2]; };
+    const auto sub = [](const Vector3D& u, const Vector3D& v) {
+        return Vector3D{u[0] - v[0], u[1] - v[1], u[2] - v[2]};
+    };
+    const auto dot = [](const Vector3D& u, const Vector3D& v) {
+        return u[0] * v[0] + u[1] * v[1] + u[2] * v[2];
+    };
     const Vector3D &a = t[0], &b = t[1], &c = t[2];
     const Vector3D ab = sub(b, a), ac = sub(c, a), ap = sub(p, a);
     const auto at = [&](double v, double w) {
-        const Vector3D q{a[0] + ab[0] * v + ac[0] * w, a[1] + ab[1] * v + ac[1] * w, a[2] + ab[2] * v + ac[2] * w};
+        const Vector3D q{a[0] + ab[0] * v + ac[0] * w, a[1] + ab[1] * v + ac[1] * w,
+                         a[2] + ab[2] * v + ac[2] * w};
         const Vector3D d = sub(p, q);
         return dot(d, d);
     };
@@ -177,7 +186,8 @@ public:
     TriangleGrid(const std::vector<std::array<Vector3D, 3>>& tris, const Vector3D& lo, const Vector3D& hi)
         : tris_(tris), lo_(lo) {
         const double extent = std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]});
-        const int perSide = std::clamp(static_cast<int>(std::cbrt(static_cast<double>(tris.size()) / 2)), 1, 200);
+        const int perSide =
+            std::clamp(static_cast<int>(std::cbrt(static_cast<double>(tris.size()) / 2)), 1, 200);
         cell_ = extent / perSide * 1.0001;
         for (int d = 0; d < 3; ++d)
             dims_[d] = std::max(1, static_cast<int>((hi[d] - lo[d]) / cell_) + 1);
@@ -325,7 +335,8 @@ void ReportError(benchmark::State& state, const BenchMesh& original,
                  const std::vector<std::array<Vector3D, 3>>& reduced, int32_t removed) {
     const SurfaceError e = MeasureError(Positions(original), reduced);
     state.counters["tris_out"] = static_cast<double>(reduced.size());
-    state.counters["removed_per_s"] = benchmark::Counter(removed, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["removed_per_s"] =
+        benchmark::Counter(removed, benchmark::Counter::kIsIterationInvariantRate);
     state.counters["err_max"] = e.max;
     state.counters["err_mean"] = e.mean;
 }
@@ -343,8 +354,8 @@ void RunSurfSimpli(benchmark::State& state, const Subject& subject, int percent,
         for (const BenchTri& t : mesh)
             s->AddTriangle({t.p[0][0], t.p[0][1], t.p[0][2], t.uv[0][0], t.uv[0][1], 0, 0, 0, 0},
                            {t.p[1][0], t.p[1][1], t.p[1][2], t.uv[1][0], t.uv[1][1], 0, 0, 0, 0},
-                           {t.p[2][0], t.p[2][1], t.p[2][2], t.uv[2][0], t.uv[2][1], 0, 0, 0, 0}, UnitPlane(t.p), 0,
-                           0, t.color);
+                           {t.p[2][0], t.p[2][1], t.p[2][2], t.uv[2][0], t.uv[2][1], 0, 0, 0, 0},
+                           UnitPlane(t.p), 0, 0, t.color);
         s->TakeMeshAsRead();
         buildSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         s->FreshSimplification = true;
@@ -358,7 +369,8 @@ void RunSurfSimpli(benchmark::State& state, const Subject& subject, int percent,
         TriColor color{};
         for (int32_t r = s->GetFirstTriangle(c1, c2, c3, bitmap, brightness, color); r != -1;
              r = s->GetNextTriangle(c1, c2, c3, bitmap, brightness, color))
-            reduced.push_back({Vector3D{c1[0], c1[1], c1[2]}, Vector3D{c2[0], c2[1], c2[2]}, Vector3D{c3[0], c3[1], c3[2]}});
+            reduced.push_back({Vector3D{c1[0], c1[1], c1[2]}, Vector3D{c2[0], c2[1], c2[2]},
+                               Vector3D{c3[0], c3[1], c3[2]}});
         s.reset(); // the release is not part of what the user waits for
         state.ResumeTiming();
     }
@@ -401,7 +413,9 @@ void RunMeshopt(benchmark::State& state, const Subject& subject, int percent) {
 #endif
 
 void RegisterAll() {
-    const auto lazy = [](std::function<BenchMesh()> make) { return std::make_shared<const LazyMesh>(std::move(make)); };
+    const auto lazy = [](std::function<BenchMesh()> make) {
+        return std::make_shared<const LazyMesh>(std::move(make));
+    };
     const auto sphere = [&](int n) { return lazy([n] { return Sphere(n); }); };
     const SimpOptions geomOnly{.ProcessGeomOnly = true};
     // 8·n² triangles: 2,450, 9,800, 39,200, 100,352, 1,002,528.
@@ -419,8 +433,10 @@ void RegisterAll() {
         {"patched_cube_150k", lazy([] { return PatchedCube(158, 20); }), {.ProtectColorBndr = true}},
         {"open_sheet_125k", lazy([] { return Sheet(250, 0); }), geomOnly},
     };
-    const std::vector<Subject> literalSubjects = {
-        {"sphere_2k", s2k, {}}, {"sphere_10k", s10k, {}}, {"sphere_40k", s40k, {}}, {"sphere_10k_geom", s10k, geomOnly}};
+    const std::vector<Subject> literalSubjects = {{"sphere_2k", s2k, {}},
+                                                  {"sphere_10k", s10k, {}},
+                                                  {"sphere_40k", s40k, {}},
+                                                  {"sphere_10k_geom", s10k, geomOnly}};
     for (const int percent : {50, 25, 10}) {
         const std::string ratio = "/" + std::to_string(percent) + "%";
         for (const Subject& subject : fastSubjects) {
@@ -433,10 +449,9 @@ void RegisterAll() {
                 ->UseRealTime();
 #ifdef ORVANE_HAVE_MESHOPTIMIZER
             if (subject.options.ProcessGeomOnly || subject.name.find("sphere") == std::string::npos)
-                benchmark::RegisterBenchmark(("Meshopt/" + subject.name + ratio).c_str(),
-                                             [subject, percent](benchmark::State& st) {
-                                                 RunMeshopt(st, subject, percent);
-                                             })
+                benchmark::RegisterBenchmark(
+                    ("Meshopt/" + subject.name + ratio).c_str(),
+                    [subject, percent](benchmark::State& st) { RunMeshopt(st, subject, percent); })
                     ->Iterations(1)
                     ->Unit(benchmark::kMillisecond)
                     ->UseRealTime();

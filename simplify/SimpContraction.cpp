@@ -238,34 +238,29 @@ bool SimpContraction::Listed(int32_t Index, const SimpIndexList<7>& List,
     return static_cast<size_t>(Index) < Marks.size() && Marks[static_cast<size_t>(Index)] == round_;
 }
 
-void SimpContraction::MergeTrisOfPts(int32_t S, int32_t R) {
+void SimpContraction::MergeList(SimpIndexList<7> SimpPoint::*List, int32_t S, int32_t R,
+                                std::vector<uint32_t>& Marks, bool (*IsValid)(const SimpMesh&, int32_t)) {
     NextMarkRound();
     if (mesh_.IsFast())
-        Mark(mesh_.Pt(S).Tris, triMarks_);
-    const int32_t count = mesh_.Pt(R).Tris.Count();
+        Mark(mesh_.Pt(S).*List, Marks);
+    const int32_t count = (mesh_.Pt(R).*List).Count();
     for (int32_t i = 0; i < count; ++i) {
-        const int32_t t = mesh_.Pt(R).Tris.At(i);
-        if (!mesh_.Tri(t).Valid || Listed(t, mesh_.Pt(S).Tris, triMarks_))
+        const int32_t index = (mesh_.Pt(R).*List).At(i);
+        if (!IsValid(mesh_, index) || Listed(index, mesh_.Pt(S).*List, Marks))
             continue;
-        mesh_.Pt(S).Tris.Append(t);
+        (mesh_.Pt(S).*List).Append(index);
         if (mesh_.IsFast())
-            SetMark(triMarks_, t);
+            SetMark(Marks, index);
     }
 }
 
+void SimpContraction::MergeTrisOfPts(int32_t S, int32_t R) {
+    MergeList(&SimpPoint::Tris, S, R, triMarks_, [](const SimpMesh& m, int32_t t) { return m.Tri(t).Valid; });
+}
+
 void SimpContraction::MergeEdgesOfPts(int32_t S, int32_t R) {
-    NextMarkRound();
-    if (mesh_.IsFast())
-        Mark(mesh_.Pt(S).Edges, edgeMarks_);
-    const int32_t count = mesh_.Pt(R).Edges.Count();
-    for (int32_t i = 0; i < count; ++i) {
-        const int32_t e = mesh_.Pt(R).Edges.At(i);
-        if (!mesh_.Edge(e).Valid || Listed(e, mesh_.Pt(S).Edges, edgeMarks_))
-            continue;
-        mesh_.Pt(S).Edges.Append(e);
-        if (mesh_.IsFast())
-            SetMark(edgeMarks_, e);
-    }
+    MergeList(&SimpPoint::Edges, S, R, edgeMarks_,
+              [](const SimpMesh& m, int32_t e) { return m.Edge(e).Valid; });
 }
 
 void SimpContraction::AddAffected(std::vector<int32_t>& List, std::vector<uint32_t>& Marks, int32_t Index) {

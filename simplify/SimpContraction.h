@@ -51,6 +51,9 @@ private:
     bool Listed(int32_t Index, const SimpIndexList<7>& List, const std::vector<uint32_t>& Marks) const;
     void NextMarkRound();
     void AddAffected(std::vector<int32_t>& List, std::vector<uint32_t>& Marks, int32_t Index);
+    // Appends to S's list the valid entries of R's list that S's list does not hold yet.
+    void MergeList(SimpIndexList<7> SimpPoint::*List, int32_t S, int32_t R, std::vector<uint32_t>& Marks,
+                   bool (*IsValid)(const SimpMesh&, int32_t));
 
     SimpMesh& mesh_;
     const SimpOptions& options_;

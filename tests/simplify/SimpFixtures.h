@@ -5,6 +5,7 @@
 
 #include <bit>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <random>
 #include <vector>
@@ -55,7 +56,7 @@ template <typename Mesh> void AddTetrahedron(Mesh& s) {
 // function.
 struct GridSpec {
     int n = 3;
-    double (*height)(double, double) = nullptr;
+    std::function<double(double, double)> height;
     int seamColumn = -1;
     double seamShift = 0;
     int32_t (*bitmap)(int, int) = nullptr;

@@ -60,35 +60,17 @@ RandomMesh NoisySphere(int levels, double noise, std::mt19937& rng) {
     return m;
 }
 
-// An open n by n grid with random heights up to `noise`, optional seam, bitmaps and colours.
-RandomMesh NoisyGrid(int n, double noise, std::mt19937& rng, const GridSpec& spec) {
+// An open n by n grid with random heights up to `noise` (seam, bitmaps and colours from spec).
+GridSpec NoisyGrid(int n, double noise, std::mt19937& rng, GridSpec spec) {
     std::uniform_real_distribution<double> h(-noise, noise);
     std::vector<double> heights(static_cast<size_t>((n + 1) * (n + 1)));
     for (double& v : heights)
         v = noise > 0 ? h(rng) : 0;
-    RandomMesh m;
-    const auto at = [&](int i, int j) {
-        return Vector3D{static_cast<double>(i), static_cast<double>(j),
-                        heights[static_cast<size_t>(j * (n + 1) + i)]};
+    spec.n = n;
+    spec.height = [heights, n](double x, double y) {
+        return heights[static_cast<size_t>(static_cast<int>(y) * (n + 1) + static_cast<int>(x))];
     };
-    for (int j = 0; j < n; ++j) {
-        for (int i = 0; i < n; ++i) {
-            const double shift = (spec.seamColumn >= 0 && i >= spec.seamColumn) ? spec.seamShift : 0;
-            const auto uv = [&](int a, int b) { return Point2D{a * 0.1 + shift, b * 0.1}; };
-            FaceSpec f;
-            if (spec.bitmap)
-                f.bitmap = spec.bitmap(i, j);
-            if (spec.color)
-                f.color = spec.color(i, j);
-            f.uv = {uv(i, j), uv(i + 1, j), uv(i + 1, j + 1)};
-            m.tris.push_back({at(i, j), at(i + 1, j), at(i + 1, j + 1)});
-            m.faces.push_back(f);
-            f.uv = {uv(i, j), uv(i + 1, j + 1), uv(i, j + 1)};
-            m.tris.push_back({at(i, j), at(i + 1, j + 1), at(i, j + 1)});
-            m.faces.push_back(f);
-        }
-    }
-    return m;
+    return spec;
 }
 
 // Random triangles between the points of a small lattice: coinciding corners, sides shared by
@@ -109,9 +91,22 @@ RandomMesh Soupy(int count, std::mt19937& rng) {
     return m;
 }
 
-void Fill(SurfSimpli& s, const RandomMesh& m) {
-    for (size_t k = 0; k < m.tris.size(); ++k)
-        AddFace(s, m.tris[k][0], m.tris[k][1], m.tris[k][2], m.faces[k]);
+// Builds the same mesh into each simplifier it is given.
+using Builder = std::function<void(SurfSimpli&)>;
+
+Builder FromSoup(RandomMesh m) {
+    return [m](SurfSimpli& s) {
+        for (size_t k = 0; k < m.tris.size(); ++k)
+            AddFace(s, m.tris[k][0], m.tris[k][1], m.tris[k][2], m.faces[k]);
+    };
+}
+
+Builder FromGrid(GridSpec g) {
+    return [g](SurfSimpli& s) { AddGrid(s, g); };
+}
+
+void Fill(SurfSimpli& s, const Builder& build) {
+    build(s);
     s.TakeMeshAsRead();
     s.FreshSimplification = true;
 }
@@ -127,7 +122,7 @@ std::optional<int32_t> Step(SurfSimpli& s, int32_t target, const SimpOptions& op
 }
 
 // Runs both forms side by side down to `floor` triangles, comparing after every contraction.
-void ExpectSameReductions(const RandomMesh& mesh, const SimpOptions& options, int32_t floor,
+void ExpectSameReductions(const Builder& mesh, const SimpOptions& options, int32_t floor,
                           const std::string& name) {
     SurfSimpli literal(SimpSearch::Literal), fast(SimpSearch::Fast);
     Fill(literal, mesh);
@@ -158,34 +153,36 @@ TEST(SimpOracle, TheFastFormMakesTheLiteralFormsContractionsOnRandomMeshes) {
     const auto patches = [](int i, int j) { return TriColor{i < 3 ? 200 : 10, j < 2 ? 50 : 60, 0}; };
     struct Case {
         const char* name;
-        std::function<RandomMesh(std::mt19937&)> mesh;
+        std::function<Builder(std::mt19937&)> mesh;
         SimpOptions options;
     } const cases[] = {
-        {"closed sphere", [](auto& r) { return NoisySphere(3, 0.05, r); }, {}},
+        {"closed sphere", [](auto& r) { return FromSoup(NoisySphere(3, 0.05, r)); }, {}},
         {"closed sphere, geometry only",
-         [](auto& r) { return NoisySphere(3, 0.05, r); },
+         [](auto& r) { return FromSoup(NoisySphere(3, 0.05, r)); },
          {.ProcessGeomOnly = true}},
-        {"open noisy sheet", [](auto& r) { return NoisyGrid(12, 0.3, r, {}); }, {}},
-        {"flat sheet of ties", [](auto& r) { return NoisyGrid(7, 0, r, {}); }, {}},
+        {"open noisy sheet", [](auto& r) { return FromGrid(NoisyGrid(12, 0.3, r, {})); }, {}},
+        {"flat sheet of ties", [](auto& r) { return FromGrid(NoisyGrid(7, 0, r, {})); }, {}},
         {"flat sheet of ties, geometry only",
-         [](auto& r) { return NoisyGrid(7, 0, r, {}); },
+         [](auto& r) { return FromGrid(NoisyGrid(7, 0, r, {})); },
          {.ProcessGeomOnly = true}},
         {"seamed sheet",
-         [](auto& r) { return NoisyGrid(7, 0.2, r, {.seamColumn = 3, .seamShift = 0.5}); },
+         [](auto& r) { return FromGrid(NoisyGrid(7, 0.2, r, {.seamColumn = 3, .seamShift = 0.5})); },
          {.ProtectTexSeams = true}},
-        {"bitmap patches", [&](auto& r) { return NoisyGrid(6, 0.2, r, {.bitmap = split}); }, {}},
+        {"bitmap patches", [&](auto& r) { return FromGrid(NoisyGrid(6, 0.2, r, {.bitmap = split})); }, {}},
         {"coloured patches",
-         [&](auto& r) { return NoisyGrid(6, 0.1, r, {.color = patches}); },
+         [&](auto& r) { return FromGrid(NoisyGrid(6, 0.1, r, {.color = patches})); },
          {.ProtectColorBndr = true}},
         {"triangle soup",
-         [](auto& r) { return Soupy(60, r); },
+         [](auto& r) { return FromSoup(Soupy(60, r)); },
          {.ProtectTexSeams = true, .ProtectColorBndr = true}},
-        {"triangle soup, geometry only", [](auto& r) { return Soupy(60, r); }, {.ProcessGeomOnly = true}},
+        {"triangle soup, geometry only",
+         [](auto& r) { return FromSoup(Soupy(60, r)); },
+         {.ProcessGeomOnly = true}},
     };
     for (const Case& c : cases) {
         for (const unsigned seed : {1u, 2u, 3u}) {
             std::mt19937 rng(seed);
-            const RandomMesh mesh = c.mesh(rng);
+            const Builder mesh = c.mesh(rng);
             ExpectSameReductions(mesh, c.options, 4, std::string(c.name) + ", seed " + std::to_string(seed));
             if (HasFatalFailure())
                 return;
