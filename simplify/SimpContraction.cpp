@@ -241,8 +241,13 @@ bool SimpContraction::Listed(int32_t Index, const SimpIndexList<7>& List,
 void SimpContraction::MergeList(SimpIndexList<7> SimpPoint::*List, int32_t S, int32_t R,
                                 std::vector<uint32_t>& Marks, bool (*IsValid)(const SimpMesh&, int32_t)) {
     NextMarkRound();
-    if (mesh_.IsFast())
+    if (mesh_.IsFast()) {
+        // The fast form also drops the entries that are no longer valid, so a point that
+        // survives many contractions keeps short lists. Every reader skips such entries; they
+        // only ever served to rename the ends of edges already gone.
+        (mesh_.Pt(S).*List).KeepIf([&](int32_t index) { return IsValid(mesh_, index); });
         Mark(mesh_.Pt(S).*List, Marks);
+    }
     const int32_t count = (mesh_.Pt(R).*List).Count();
     for (int32_t i = 0; i < count; ++i) {
         const int32_t index = (mesh_.Pt(R).*List).At(i);

@@ -42,6 +42,15 @@ public:
     }
     bool Contains(int32_t value) const { return std::find(begin(), end(), value) != end(); }
     void Clear() { count_ = 0; }
+    // Keeps the entries for which Keep answers true, in their order.
+    template <typename Pred> void KeepIf(Pred Keep) {
+        int32_t* data = Data();
+        int32_t kept = 0;
+        for (int32_t k = 0; k < count_; ++k)
+            if (Keep(data[k]))
+                data[kept++] = data[k];
+        count_ = kept;
+    }
 
     friend bool operator==(const SimpIndexList& a, const SimpIndexList& b) {
         return a.count_ == b.count_ && std::equal(a.begin(), a.end(), b.begin());

@@ -56,7 +56,7 @@ template <typename Mesh> void AddTetrahedron(Mesh& s) {
 // function.
 struct GridSpec {
     int n = 3;
-    std::function<double(double, double)> height;
+    std::function<double(double, double)> height = nullptr;
     int seamColumn = -1;
     double seamShift = 0;
     int32_t (*bitmap)(int, int) = nullptr;
@@ -128,8 +128,11 @@ inline int32_t EdgeAt(const SimpMesh& m, const Vector3D& a, const Vector3D& b) {
     return 0;
 }
 
-// Every record of two meshes, bit for bit, lists included.
-inline void ExpectSameMesh(const SimpMesh& a, const SimpMesh& b, const std::string& where = {}) {
+// Every record of two meshes, bit for bit, lists included. With validOnly, the lists are
+// compared without their entries that are no longer valid, and the ends and lists of removed
+// edges are not compared: the fast form drops such entries where the literal one keeps them.
+inline void ExpectSameMesh(const SimpMesh& a, const SimpMesh& b, const std::string& where = {},
+                           bool validOnly = false) {
     ASSERT_EQ(a.NumPts(), b.NumPts()) << where;
     ASSERT_EQ(a.NumEdges(), b.NumEdges()) << where;
     ASSERT_EQ(a.NumTris(), b.NumTris()) << where;
@@ -142,15 +145,32 @@ inline void ExpectSameMesh(const SimpMesh& a, const SimpMesh& b, const std::stri
                 return false;
         return true;
     };
+    const auto live = [&](const auto& list, auto isValid) {
+        std::vector<int32_t> out;
+        for (const int32_t k : list)
+            if (!validOnly || isValid(k))
+                out.push_back(k);
+        return out;
+    };
+    const auto liveTris = [&](const SimpMesh& m, const auto& list) {
+        return live(list, [&](int32_t t) { return m.Tri(t).Valid; });
+    };
+    const auto liveEdges = [&](const SimpMesh& m, const auto& list) {
+        return live(list, [&](int32_t e) { return m.Edge(e).Valid; });
+    };
     for (int32_t i = 1; i <= a.NumPts(); ++i) {
         const SimpPoint &p = a.Pt(i), &q = b.Pt(i);
-        ASSERT_TRUE(p.Valid == q.Valid && same3(p.Pos, q.Pos) && p.Tris == q.Tris && p.Edges == q.Edges &&
-                    sameQ(p.Quadric, q.Quadric) && SameBits(p.Brightness, q.Brightness) &&
-                    same3(p.Normal, q.Normal))
+        if (validOnly && !p.Valid && !q.Valid)
+            continue;
+        ASSERT_TRUE(p.Valid == q.Valid && same3(p.Pos, q.Pos) && liveTris(a, p.Tris) == liveTris(b, q.Tris) &&
+                    liveEdges(a, p.Edges) == liveEdges(b, q.Edges) && sameQ(p.Quadric, q.Quadric) &&
+                    SameBits(p.Brightness, q.Brightness) && same3(p.Normal, q.Normal))
             << where << " point " << i;
     }
     for (int32_t i = 1; i <= a.NumEdges(); ++i) {
         const SimpEdge &e = a.Edge(i), &f = b.Edge(i);
+        if (validOnly && !e.Valid && !f.Valid)
+            continue;
         ASSERT_TRUE(e.Valid == f.Valid && e.PtA == f.PtA && e.PtB == f.PtB && e.Tris == f.Tris &&
                     same3(e.Target, f.Target) && SameBits(e.Cost, f.Cost) && sameQ(e.Quadric, f.Quadric) &&
                     e.Border == f.Border)

@@ -137,7 +137,7 @@ void ExpectSameReductions(const Builder& mesh, const SimpOptions& options, int32
         ASSERT_EQ(literal.CandEdge(), fast.CandEdge()) << where;
         ASSERT_TRUE(SameBits(literal.CandCost(), fast.CandCost())) << where;
         ASSERT_EQ(literal.CurTriCount(), fast.CurTriCount()) << where;
-        ExpectSameMesh(literal.Mesh(), fast.Mesh(), where);
+        ExpectSameMesh(literal.Mesh(), fast.Mesh(), where, true);
         if (a || literal.CandEdge() < 1 || literal.CurTriCount() <= floor)
             break;
         target = literal.CurTriCount() - 1;

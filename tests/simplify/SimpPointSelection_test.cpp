@@ -161,7 +161,7 @@ TEST_F(SimpPointSelectionTest, TheFastFormMakesTheLiteralContractionsAroundLocke
         literal.ReduceMesh(target, options);
         fast.ReduceMesh(target, options);
         ASSERT_EQ(literal.CandEdge(), fast.CandEdge()) << step;
-        ExpectSameMesh(literal.Mesh(), fast.Mesh(), "step " + std::to_string(step));
+        ExpectSameMesh(literal.Mesh(), fast.Mesh(), "step " + std::to_string(step), true);
         if (literal.CandEdge() == -1)
             break;
         target = literal.CurTriCount() - 1;
