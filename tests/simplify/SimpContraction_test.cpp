@@ -90,12 +90,14 @@ TEST(SimpContraction, AnInteriorEdgeMergesTheSidesAndRedirectsTheNeighbours) {
         ExpectConsistent(k.mesh);
         // The survivor and its eight neighbours were rebuilt, and every edge around them.
         EXPECT_EQ(9u, k.contraction.AffectedPts().size());
-        for (const int32_t p : k.contraction.AffectedPts())
-            for (const int32_t side : k.mesh.Pt(p).Edges)
-                if (k.mesh.Edge(side).Valid)
-                    EXPECT_NE(k.contraction.AffectedEdges().end(),
-                              std::find(k.contraction.AffectedEdges().begin(),
-                                        k.contraction.AffectedEdges().end(), side));
+        const auto& affected = k.contraction.AffectedEdges();
+        for (const int32_t p : k.contraction.AffectedPts()) {
+            for (const int32_t side : k.mesh.Pt(p).Edges) {
+                if (k.mesh.Edge(side).Valid) {
+                    EXPECT_NE(affected.end(), std::find(affected.begin(), affected.end(), side));
+                }
+            }
+        }
         // The survivor's triangles have unit planes through their corners again.
         for (const int32_t t : k.mesh.Pt(S).Tris) {
             if (!k.mesh.Tri(t).Valid)
