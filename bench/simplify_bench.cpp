@@ -1,0 +1,476 @@
+// Surface simplification: generated meshes (noisy spheres, a seamed sheet, a colour-patched cube,
+// an open sheet) reduced to 50, 25 and 10 percent of their triangles by the fast form, by the
+// literal form where it is bearable, and, when the library is installed, by meshoptimizer's
+// meshopt_simplify to the same triangle counts for a side-by-side figure (benchmark only).
+// Each run reports the triangles removed per second and the geometric error: the distance
+// between the original and the reduced surface, sampled both ways, over the bounding-box
+// diagonal (err_max the largest sampled distance, err_mean the mean).
+#include "simplify/SurfSimpli.h"
+
+#include <benchmark/benchmark.h>
+
+#ifdef ORVANE_HAVE_MESHOPTIMIZER
+#include <meshoptimizer.h>
+#endif
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+struct BenchTri {
+    std::array<Vector3D, 3> p;
+    std::array<Point2D, 3> uv{};
+    TriColor color{};
+};
+using BenchMesh = std::vector<BenchTri>;
+
+// A deterministic bump of a direction: the same position always gets the same value, so
+// points shared by several triangles stay shared.
+double Bump(const Vector3D& d) {
+    return 1 + 0.02 * std::sin(13 * d[0] + 1) * std::cos(11 * d[1]) * std::sin(7 * d[2] + 2) +
+           0.004 * std::sin(97 * d[0] + 53 * d[1] + 71 * d[2]);
+}
+
+// An octahedron whose faces are each cut into n² triangles, pushed onto a bumpy sphere: 8·n²
+// triangles.
+BenchMesh Sphere(int n) {
+    const Vector3D axes[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    const int faces[8][3] = {{0, 2, 4}, {2, 1, 4}, {1, 3, 4}, {3, 0, 4},
+                             {2, 0, 5}, {1, 2, 5}, {3, 1, 5}, {0, 3, 5}};
+    const auto at = [&](const int f[3], int i, int j) {
+        const int k = n - i - j;
+        const Vector3D &a = axes[f[0]], &b = axes[f[1]], &c = axes[f[2]];
+        Vector3D v{};
+        for (int d = 0; d < 3; ++d)
+            v[d] = (a[d] * i + b[d] * j) + c[d] * k;
+        const double len = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+        for (double& x : v)
+            x /= len;
+        const double r = Bump(v);
+        return Vector3D{v[0] * r, v[1] * r, v[2] * r};
+    };
+    BenchMesh mesh;
+    mesh.reserve(static_cast<size_t>(8 * n * n));
+    for (const auto& f : faces) {
+        for (int i = 0; i < n; ++i) {
+            for (int j = 0; i + j < n; ++j) {
+                mesh.push_back({{at(f, i, j), at(f, i, j + 1), at(f, i + 1, j)}});
+                if (i + j + 2 <= n)
+                    mesh.push_back({{at(f, i + 1, j), at(f, i, j + 1), at(f, i + 1, j + 1)}});
+            }
+        }
+    }
+    return mesh;
+}
+
+// An n by n sheet of squares on a wavy surface; a texture seam every `seamEvery` columns
+// (0: none).
+BenchMesh Sheet(int n, int seamEvery) {
+    const auto at = [&](int i, int j) {
+        const double x = i * 0.05, y = j * 0.05;
+        return Vector3D{x, y, 0.3 * std::sin(x * 1.3) * std::cos(y * 0.9) + 0.01 * std::sin(x * 23 + y * 17)};
+    };
+    BenchMesh mesh;
+    mesh.reserve(static_cast<size_t>(2 * n * n));
+    for (int j = 0; j < n; ++j) {
+        for (int i = 0; i < n; ++i) {
+            const double shift = seamEvery > 0 ? (i / seamEvery) * 0.5 : 0;
+            const auto uv = [&](int a, int b) { return Point2D{a * 0.01 + shift, b * 0.01}; };
+            mesh.push_back(
+                {{at(i, j), at(i + 1, j + 1), at(i + 1, j)}, {uv(i, j), uv(i + 1, j + 1), uv(i + 1, j)}});
+            mesh.push_back(
+                {{at(i, j), at(i, j + 1), at(i + 1, j + 1)}, {uv(i, j), uv(i, j + 1), uv(i + 1, j + 1)}});
+        }
+    }
+    return mesh;
+}
+
+// A closed cube, each face an n by n grid, coloured in square patches of `patch` cells.
+BenchMesh PatchedCube(int n, int patch) {
+    BenchMesh mesh;
+    for (int axis = 0; axis < 3; ++axis) {
+        for (const double side : {-1.0, 1.0}) {
+            const auto at = [&](int i, int j) {
+                Vector3D v{};
+                v[static_cast<size_t>(axis)] = side;
+                v[static_cast<size_t>((axis + 1) % 3)] = -1 + 2.0 * i / n;
+                v[static_cast<size_t>((axis + 2) % 3)] = -1 + 2.0 * j / n;
+                return v;
+            };
+            for (int j = 0; j < n; ++j) {
+                for (int i = 0; i < n; ++i) {
+                    const TriColor c{((i / patch) * 37 + axis * 80) % 256, ((j / patch) * 59) % 256,
+                                     side > 0 ? 200 : 20};
+                    if (side > 0) {
+                        mesh.push_back({{at(i, j), at(i + 1, j + 1), at(i + 1, j)}, {}, c});
+                        mesh.push_back({{at(i, j), at(i, j + 1), at(i + 1, j + 1)}, {}, c});
+                    } else {
+                        mesh.push_back({{at(i, j), at(i + 1, j), at(i + 1, j + 1)}, {}, c});
+                        mesh.push_back({{at(i, j), at(i + 1, j + 1), at(i, j + 1)}, {}, c});
+                    }
+                }
+            }
+        }
+    }
+    return mesh;
+}
+
+PlaneEquation UnitPlane(const std::array<Vector3D, 3>& p) {
+    const Vector3D a{p[2][0] - p[0][0], p[2][1] - p[0][1], p[2][2] - p[0][2]};
+    const Vector3D b{p[1][0] - p[0][0], p[1][1] - p[0][1], p[1][2] - p[0][2]};
+    Vector3D n{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+    const double len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    if (len > 0)
+        n = {n[0] / len, n[1] / len, n[2] / len};
+    return {n[0], n[1], n[2], -(n[0] * p[0][0] + n[1] * p[0][1] + n[2] * p[0][2])};
+}
+
+// ---- Distance between surfaces --------------------------------------------------------------
+
+double SqDistPointTriangle(const Vector3D& p, const std::array<Vector3D, 3>& t) {
+    // Ericson, Real-Time Collision Detection, 5.1.5.
+    const auto sub = [](const Vector3D& u, const Vector3D& v) {
+        return Vector3D{u[0] - v[0], u[1] - v[1], u[2] - v[2]};
+    };
+    const auto dot = [](const Vector3D& u, const Vector3D& v) {
+        return u[0] * v[0] + u[1] * v[1] + u[2] * v[2];
+    };
+    const Vector3D &a = t[0], &b = t[1], &c = t[2];
+    const Vector3D ab = sub(b, a), ac = sub(c, a), ap = sub(p, a);
+    const auto at = [&](double v, double w) {
+        const Vector3D q{a[0] + ab[0] * v + ac[0] * w, a[1] + ab[1] * v + ac[1] * w,
+                         a[2] + ab[2] * v + ac[2] * w};
+        const Vector3D d = sub(p, q);
+        return dot(d, d);
+    };
+    const double d1 = dot(ab, ap), d2 = dot(ac, ap);
+    if (d1 <= 0 && d2 <= 0)
+        return at(0, 0);
+    const Vector3D bp = sub(p, b);
+    const double d3 = dot(ab, bp), d4 = dot(ac, bp);
+    if (d3 >= 0 && d4 <= d3)
+        return at(1, 0);
+    const double vc = d1 * d4 - d3 * d2;
+    if (vc <= 0 && d1 >= 0 && d3 <= 0)
+        return at(d1 / (d1 - d3), 0);
+    const Vector3D cp = sub(p, c);
+    const double d5 = dot(ab, cp), d6 = dot(ac, cp);
+    if (d6 >= 0 && d5 <= d6)
+        return at(0, 1);
+    const double vb = d5 * d2 - d1 * d6;
+    if (vb <= 0 && d2 >= 0 && d6 <= 0)
+        return at(0, d2 / (d2 - d6));
+    const double va = d3 * d6 - d5 * d4;
+    if (va <= 0 && (d4 - d3) >= 0 && (d5 - d6) >= 0) {
+        const double w = (d4 - d3) / ((d4 - d3) + (d5 - d6));
+        return at(1 - w, w);
+    }
+    const double denom = 1 / (va + vb + vc);
+    return at(vb * denom, vc * denom);
+}
+
+// Triangles filed in a uniform grid of cells by their bounding boxes, for nearest-triangle
+// queries by growing shells of cells.
+class TriangleGrid {
+public:
+    TriangleGrid(const std::vector<std::array<Vector3D, 3>>& tris, const Vector3D& lo, const Vector3D& hi)
+        : tris_(tris), lo_(lo) {
+        const double extent = std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]});
+        const int perSide =
+            std::clamp(static_cast<int>(std::cbrt(static_cast<double>(tris.size()) / 2)), 1, 200);
+        cell_ = extent / perSide * 1.0001;
+        for (int d = 0; d < 3; ++d)
+            dims_[d] = std::max(1, static_cast<int>((hi[d] - lo[d]) / cell_) + 1);
+        cells_.resize(static_cast<size_t>(dims_[0]) * dims_[1] * dims_[2]);
+        for (size_t k = 0; k < tris.size(); ++k) {
+            int a[3], b[3];
+            for (int d = 0; d < 3; ++d) {
+                const auto [mn, mx] = std::minmax({tris[k][0][d], tris[k][1][d], tris[k][2][d]});
+                a[d] = Cell(mn, d);
+                b[d] = Cell(mx, d);
+            }
+            for (int x = a[0]; x <= b[0]; ++x)
+                for (int y = a[1]; y <= b[1]; ++y)
+                    for (int z = a[2]; z <= b[2]; ++z)
+                        cells_[Index(x, y, z)].push_back(static_cast<int32_t>(k));
+        }
+    }
+    double Distance(const Vector3D& p) const {
+        int c[3];
+        for (int d = 0; d < 3; ++d)
+            c[d] = Cell(p[d], d);
+        double best = INFINITY;
+        for (int r = 0;; ++r) {
+            // Every triangle within r cells has been seen; one further away is at least
+            // (r) cells from p.
+            if (r > 0 && std::sqrt(best) <= (r - 1) * cell_)
+                break;
+            if (r > std::max({dims_[0], dims_[1], dims_[2]}))
+                break;
+            for (int x = c[0] - r; x <= c[0] + r; ++x)
+                for (int y = c[1] - r; y <= c[1] + r; ++y)
+                    for (int z = c[2] - r; z <= c[2] + r; ++z) {
+                        if (std::max({std::abs(x - c[0]), std::abs(y - c[1]), std::abs(z - c[2])}) != r)
+                            continue;
+                        if (x < 0 || y < 0 || z < 0 || x >= dims_[0] || y >= dims_[1] || z >= dims_[2])
+                            continue;
+                        for (const int32_t t : cells_[Index(x, y, z)])
+                            best = std::min(best, SqDistPointTriangle(p, tris_[static_cast<size_t>(t)]));
+                    }
+        }
+        return std::sqrt(best);
+    }
+
+private:
+    int Cell(double v, int d) const {
+        return std::clamp(static_cast<int>((v - lo_[static_cast<size_t>(d)]) / cell_), 0, dims_[d] - 1);
+    }
+    size_t Index(int x, int y, int z) const { return (static_cast<size_t>(z) * dims_[1] + y) * dims_[0] + x; }
+
+    const std::vector<std::array<Vector3D, 3>>& tris_;
+    Vector3D lo_;
+    double cell_ = 1;
+    int dims_[3] = {1, 1, 1};
+    std::vector<std::vector<int32_t>> cells_;
+};
+
+struct SurfaceError {
+    double max = 0, mean = 0;
+};
+
+// Samples `count` points over `from`, area-weighted, and measures each one's distance to `to`.
+void SampleOneWay(const std::vector<std::array<Vector3D, 3>>& from, const TriangleGrid& to, int count,
+                  std::mt19937& rng, double& max, double& sum) {
+    std::vector<double> areas(from.size());
+    for (size_t k = 0; k < from.size(); ++k) {
+        const auto& t = from[k];
+        const Vector3D a{t[1][0] - t[0][0], t[1][1] - t[0][1], t[1][2] - t[0][2]};
+        const Vector3D b{t[2][0] - t[0][0], t[2][1] - t[0][1], t[2][2] - t[0][2]};
+        const Vector3D n{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+        areas[k] = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    }
+    std::discrete_distribution<size_t> pick(areas.begin(), areas.end());
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (int s = 0; s < count; ++s) {
+        const auto& t = from[pick(rng)];
+        double u = unit(rng), v = unit(rng);
+        if (u + v > 1) {
+            u = 1 - u;
+            v = 1 - v;
+        }
+        Vector3D p{};
+        for (int d = 0; d < 3; ++d)
+            p[d] = t[0][d] + u * (t[1][d] - t[0][d]) + v * (t[2][d] - t[0][d]);
+        const double dist = to.Distance(p);
+        max = std::max(max, dist);
+        sum += dist;
+    }
+}
+
+SurfaceError MeasureError(const std::vector<std::array<Vector3D, 3>>& original,
+                          const std::vector<std::array<Vector3D, 3>>& reduced) {
+    Vector3D lo{INFINITY, INFINITY, INFINITY}, hi{-INFINITY, -INFINITY, -INFINITY};
+    for (const auto& t : original)
+        for (const auto& p : t)
+            for (int d = 0; d < 3; ++d) {
+                lo[d] = std::min(lo[d], p[d]);
+                hi[d] = std::max(hi[d], p[d]);
+            }
+    const double diagonal = std::sqrt((hi[0] - lo[0]) * (hi[0] - lo[0]) + (hi[1] - lo[1]) * (hi[1] - lo[1]) +
+                                      (hi[2] - lo[2]) * (hi[2] - lo[2]));
+    if (reduced.empty())
+        return {INFINITY, INFINITY};
+    const TriangleGrid toReduced(reduced, lo, hi);
+    const TriangleGrid toOriginal(original, lo, hi);
+    std::mt19937 rng(7);
+    constexpr int kSamples = 20000;
+    double max = 0, sum = 0;
+    SampleOneWay(original, toReduced, kSamples, rng, max, sum);
+    SampleOneWay(reduced, toOriginal, kSamples, rng, max, sum);
+    return {max / diagonal, sum / (2 * kSamples) / diagonal};
+}
+
+// ---- The runs -------------------------------------------------------------------------------
+
+// A mesh made on first use, so that a filtered run builds only what it reduces.
+class LazyMesh {
+public:
+    explicit LazyMesh(std::function<BenchMesh()> make) : make_(std::move(make)) {}
+    const BenchMesh& operator*() const {
+        if (!built_)
+            built_ = std::make_unique<BenchMesh>(make_());
+        return *built_;
+    }
+
+private:
+    std::function<BenchMesh()> make_;
+    mutable std::unique_ptr<BenchMesh> built_;
+};
+
+struct Subject {
+    std::string name;
+    std::shared_ptr<const LazyMesh> mesh;
+    SimpOptions options;
+};
+
+std::vector<std::array<Vector3D, 3>> Positions(const BenchMesh& mesh) {
+    std::vector<std::array<Vector3D, 3>> out;
+    out.reserve(mesh.size());
+    for (const BenchTri& t : mesh)
+        out.push_back(t.p);
+    return out;
+}
+
+void ReportError(benchmark::State& state, const BenchMesh& original,
+                 const std::vector<std::array<Vector3D, 3>>& reduced, int32_t removed) {
+    const SurfaceError e = MeasureError(Positions(original), reduced);
+    state.counters["tris_out"] = static_cast<double>(reduced.size());
+    state.counters["removed_per_s"] =
+        benchmark::Counter(removed, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["err_max"] = e.max;
+    state.counters["err_mean"] = e.mean;
+}
+
+void RunSurfSimpli(benchmark::State& state, const Subject& subject, int percent, SimpSearch form) {
+    const BenchMesh& mesh = **subject.mesh;
+    const int32_t target = static_cast<int32_t>(mesh.size() * static_cast<size_t>(percent) / 100);
+    std::vector<std::array<Vector3D, 3>> reduced;
+    int32_t removed = 0;
+    double buildSeconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        auto s = std::make_unique<SurfSimpli>(form);
+        s->Mesh().Reserve(static_cast<int32_t>(mesh.size()));
+        for (const BenchTri& t : mesh)
+            s->AddTriangle({t.p[0][0], t.p[0][1], t.p[0][2], t.uv[0][0], t.uv[0][1], 0, 0, 0, 0},
+                           {t.p[1][0], t.p[1][1], t.p[1][2], t.uv[1][0], t.uv[1][1], 0, 0, 0, 0},
+                           {t.p[2][0], t.p[2][1], t.p[2][2], t.uv[2][0], t.uv[2][1], 0, 0, 0, 0},
+                           UnitPlane(t.p), 0, 0, t.color);
+        s->TakeMeshAsRead();
+        buildSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        s->FreshSimplification = true;
+        s->ReduceMesh(target, subject.options);
+        removed = static_cast<int32_t>(mesh.size()) - s->CurTriCount();
+        state.PauseTiming();
+        reduced.clear();
+        TriCorner c1{}, c2{}, c3{};
+        int32_t bitmap = 0;
+        double brightness = 0;
+        TriColor color{};
+        for (int32_t r = s->GetFirstTriangle(c1, c2, c3, bitmap, brightness, color); r != -1;
+             r = s->GetNextTriangle(c1, c2, c3, bitmap, brightness, color))
+            reduced.push_back({Vector3D{c1[0], c1[1], c1[2]}, Vector3D{c2[0], c2[1], c2[2]},
+                               Vector3D{c3[0], c3[1], c3[2]}});
+        s.reset(); // the release is not part of what the user waits for
+        state.ResumeTiming();
+    }
+    ReportError(state, mesh, reduced, removed);
+    // Of the time: building the mesh and its copy, as reading a group does.
+    state.counters["build_ms"] = buildSeconds * 1000;
+}
+
+#ifdef ORVANE_HAVE_MESHOPTIMIZER
+void RunMeshopt(benchmark::State& state, const Subject& subject, int percent) {
+    const BenchMesh& mesh = **subject.mesh;
+    // meshoptimizer takes an indexed mesh: shared positions become one vertex, as ours do.
+    std::vector<float> vertices;
+    std::vector<unsigned int> indices;
+    std::vector<Vector3D> exact;
+    std::map<std::array<double, 3>, unsigned int> index;
+    for (const BenchTri& t : mesh) {
+        for (const Vector3D& p : t.p) {
+            auto [it, fresh] = index.try_emplace({p[0], p[1], p[2]}, static_cast<unsigned int>(exact.size()));
+            if (fresh) {
+                exact.push_back(p);
+                vertices.insert(vertices.end(), {float(p[0]), float(p[1]), float(p[2])});
+            }
+            indices.push_back(it->second);
+        }
+    }
+    const size_t target = mesh.size() * static_cast<size_t>(percent) / 100;
+    std::vector<unsigned int> out(indices.size());
+    size_t count = 0;
+    for (auto _ : state) {
+        count = meshopt_simplify(out.data(), indices.data(), indices.size(), vertices.data(), exact.size(),
+                                 3 * sizeof(float), target * 3, 1e30f, 0, nullptr);
+        benchmark::DoNotOptimize(out.data());
+    }
+    std::vector<std::array<Vector3D, 3>> reduced;
+    for (size_t k = 0; k + 2 < count; k += 3)
+        reduced.push_back({exact[out[k]], exact[out[k + 1]], exact[out[k + 2]]});
+    ReportError(state, mesh, reduced, static_cast<int32_t>(mesh.size() - count / 3));
+}
+#endif
+
+void RegisterAll() {
+    const auto lazy = [](std::function<BenchMesh()> make) {
+        return std::make_shared<const LazyMesh>(std::move(make));
+    };
+    const auto sphere = [&](int n) { return lazy([n] { return Sphere(n); }); };
+    const SimpOptions geomOnly{.ProcessGeomOnly = true};
+    // 8·n² triangles: 2,450, 9,800, 39,200, 100,352, 1,002,528.
+    const auto s2k = sphere(17), s10k = sphere(35), s40k = sphere(70), s100k = sphere(112), s1m = sphere(354);
+    const std::vector<Subject> fastSubjects = {
+        {"sphere_2k", s2k, {}},
+        {"sphere_10k", s10k, {}},
+        {"sphere_40k", s40k, {}},
+        {"sphere_100k", s100k, {}},
+        {"sphere_1m", s1m, {}},
+        {"sphere_10k_geom", s10k, geomOnly},
+        {"sphere_100k_geom", s100k, geomOnly},
+        {"sphere_1m_geom", s1m, geomOnly},
+        {"seamed_sheet_180k", lazy([] { return Sheet(300, 50); }), {.ProtectTexSeams = true}},
+        {"patched_cube_150k", lazy([] { return PatchedCube(158, 20); }), {.ProtectColorBndr = true}},
+        {"open_sheet_125k", lazy([] { return Sheet(250, 0); }), geomOnly},
+    };
+    const std::vector<Subject> literalSubjects = {{"sphere_2k", s2k, {}},
+                                                  {"sphere_10k", s10k, {}},
+                                                  {"sphere_40k", s40k, {}},
+                                                  {"sphere_10k_geom", s10k, geomOnly}};
+    for (const int percent : {50, 25, 10}) {
+        const std::string ratio = "/" + std::to_string(percent) + "%";
+        for (const Subject& subject : fastSubjects) {
+            benchmark::RegisterBenchmark(("Fast/" + subject.name + ratio).c_str(),
+                                         [subject, percent](benchmark::State& st) {
+                                             RunSurfSimpli(st, subject, percent, SimpSearch::Fast);
+                                         })
+                ->Iterations(1)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+#ifdef ORVANE_HAVE_MESHOPTIMIZER
+            if (subject.options.ProcessGeomOnly || subject.name.find("sphere") == std::string::npos)
+                benchmark::RegisterBenchmark(
+                    ("Meshopt/" + subject.name + ratio).c_str(),
+                    [subject, percent](benchmark::State& st) { RunMeshopt(st, subject, percent); })
+                    ->Iterations(1)
+                    ->Unit(benchmark::kMillisecond)
+                    ->UseRealTime();
+#endif
+        }
+        for (const Subject& subject : literalSubjects) {
+            if (subject.name == "sphere_40k" && percent != 10)
+                continue;
+            benchmark::RegisterBenchmark(("Literal/" + subject.name + ratio).c_str(),
+                                         [subject, percent](benchmark::State& st) {
+                                             RunSurfSimpli(st, subject, percent, SimpSearch::Literal);
+                                         })
+                ->Iterations(1)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+        }
+    }
+}
+
+const bool registered = (RegisterAll(), true);
+
+} // namespace

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "math/Maths.h"
+#include "simplify/SimpIndexList.h"
+
+#include <array>
+#include <cstdint>
+
+// The records of the simplifier's mesh. Points, edges and triangles are named by their index in
+// the mesh's arrays, counted from 1 (element 0 is never used); removing one only clears its
+// Valid, so an index stays good for the life of the mesh.
+
+// One triangle corner: x, y, z, texture u, v, brightness, normal x, y, z.
+using TriCorner = std::array<double, 9>;
+// Red, green, blue.
+using TriColor = std::array<int32_t, 3>;
+
+// An error quadric: the symmetric 4-by-4 matrix Q that pairs with (x, y, z, 1), read with the
+// indices 1 to 4 (row and column 0 read as 0). Only the ten entries on and above the diagonal
+// are kept: every quadric built here is symmetric, and an entry and its mirror always receive
+// the same sums.
+struct SimpQuadric {
+    // Q(1,1), Q(1,2), Q(1,3), Q(1,4), Q(2,2), Q(2,3), Q(2,4), Q(3,3), Q(3,4), Q(4,4).
+    std::array<double, 10> q{};
+
+    double operator()(int32_t row, int32_t col) const {
+        if (row < 1 || col < 1 || row > 4 || col > 4)
+            return 0;
+        if (row > col)
+            std::swap(row, col);
+        static constexpr int32_t kFirst[5] = {0, 0, 4, 7, 9};
+        return q[static_cast<size_t>(kFirst[row] + col - row)];
+    }
+    void Clear() { q.fill(0); }
+    // Adds the outer product p·pᵀ of the plane (a, b, c, d).
+    void AddPlane(double a, double b, double c, double d) {
+        q[0] += a * a;
+        q[1] += a * b;
+        q[2] += a * c;
+        q[3] += a * d;
+        q[4] += b * b;
+        q[5] += b * c;
+        q[6] += b * d;
+        q[7] += c * c;
+        q[8] += c * d;
+        q[9] += d * d;
+    }
+    void AddPlane(const PlaneEquation& p) { AddPlane(p[0], p[1], p[2], p[3]); }
+    // This = A + B, entry by entry.
+    void SetSum(const SimpQuadric& A, const SimpQuadric& B) {
+        for (size_t k = 0; k < q.size(); ++k)
+            q[k] = A.q[k] + B.q[k];
+    }
+};
+
+struct SimpPoint {
+    bool Valid = false;
+    Vector3D Pos{};
+    // The triangles that use the point, in the order they came; an index can occur twice.
+    SimpIndexList<7> Tris;
+    // The edges that end at the point; no index twice.
+    SimpIndexList<7> Edges;
+    SimpQuadric Quadric;
+    double Brightness = 0;
+    Vector3D Normal{};
+};
+
+struct SimpEdge {
+    bool Valid = false;
+    int32_t PtA = 0;
+    int32_t PtB = 0;
+    // The triangles that have this edge as a side.
+    SimpIndexList<2> Tris;
+    // Where the merged point goes if the edge is contracted, and what that costs.
+    Vector3D Target{};
+    double Cost = 0;
+    // Quadric(PtA) + Quadric(PtB) when the edge was last costed.
+    SimpQuadric Quadric;
+    // An open edge, or a bitmap, texture or colour boundary that must keep its course.
+    bool Border = false;
+};
+
+struct SimpTriangle {
+    bool Valid = false;
+    int32_t Pt1 = 0, Pt2 = 0, Pt3 = 0;
+    // Texture coordinates belong to the corners, not to the points.
+    double U1 = 0, V1 = 0, U2 = 0, V2 = 0, U3 = 0, V3 = 0;
+    // The sides (Pt1, Pt2), (Pt2, Pt3) and (Pt3, Pt1).
+    int32_t Edg1 = 0, Edg2 = 0, Edg3 = 0;
+    PlaneEquation Plane{};
+    int32_t Bitmap = 0;
+    double Brightness = 0;
+    TriColor Color{};
+};
+
+// A point as the octant lists file it: its index and its position when it was created.
+struct OctantEntry {
+    int32_t PtIndex = 0;
+    double X = 0, Y = 0, Z = 0;
+};
+
+// The reduction's options, as last given to Reduce.
+struct SimpOptions {
+    bool ProtectTexSeams = false;
+    bool ProcessGeomOnly = false;
+    bool LockSelVertices = false;
+    bool ProtectColorBndr = false;
+};
