@@ -26,7 +26,7 @@
 #include <QStringList>
 #include <QTabWidget>
 #include <QVBoxLayout>
-#include <cstdio>
+#include <algorithm>
 
 const char* const frmPrefrences::kRestartNotice =
     "Some settings will take effect only after restarting the application.";
@@ -350,17 +350,10 @@ void frmPrefrences::ApplyLanguage() {
         // The new language is bound before the plug-ins are told, so a plug-in that fails on
         // the notice must not keep the other preferences from being written.
         const AppError e = CurrentError();
-        if (!gErrLog)
-            return;
-        try {
-            gErrLog->LogEvent(
-                QStringLiteral("Language change: %1\r\n %2\r\n %3")
-                    .arg(QString::number(e.Number()), e.Description(),
-                         BuildErrorSource(e.Source(), kObject, QStringLiteral("cmdApply_Click"))),
-                ErrLog::vbLogEventTypeError);
-        } catch (const std::exception& logError) {
-            std::fprintf(stderr, "Orvane: %s\n", logError.what());
-        }
+        LogEventQuietly(QStringLiteral("Language change: %1\r\n %2\r\n %3")
+                            .arg(QString::number(e.Number()), e.Description(),
+                                 BuildErrorSource(e.Source(), kObject, QStringLiteral("cmdApply_Click"))),
+                        ErrLog::vbLogEventTypeError);
     }
 }
 

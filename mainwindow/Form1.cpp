@@ -72,6 +72,7 @@
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace {
 
@@ -206,10 +207,6 @@ QMenu* AddMenu(QWidget* parent, QMenuBar* bar, QMenu* into, const QString& name,
     return m;
 }
 
-QString Indexed(const char* name, int index) {
-    return QString::fromLatin1(name) + QLatin1Char('_') + QString::number(index);
-}
-
 } // namespace
 
 Form1::Form1(QWidget* parent) : QMainWindow(parent) {
@@ -299,6 +296,11 @@ void Form1::BuildWindow() {
 void Form1::BuildMenus() {
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MenuBar"));
+    // Each command reports its own failures under its handler's name.
+    const auto onTriggered = [this](QAction* item, const char* handler, std::function<void()> command) {
+        connect(item, &QAction::triggered, this,
+                [handler, command = std::move(command)] { ReportFailuresOf(kForm, handler, command); });
+    };
 
     QMenu* file = AddMenu(this, bar, nullptr, QStringLiteral("mnuFile"), QStringLiteral("&File"));
     AddItem(file, QStringLiteral("mnuNew"), QStringLiteral("&New"), QKeySequence(Qt::CTRL | Qt::Key_N));
@@ -355,11 +357,9 @@ void Form1::BuildMenus() {
         a->setCheckable(true);
         a->setChecked(true);
         // The handler owns the check mark: undo the toolkit's own toggle first.
-        connect(a, &QAction::triggered, this, [this, a, i] {
-            a->setChecked(!a->isChecked());
-            ReportFailuresOf(kForm, "mnuToolbarBands_Click",
-                             [&] { mnuToolbarBands_Click(static_cast<int16_t>(i)); });
-        });
+        connect(a, &QAction::triggered, this, [a] { a->setChecked(!a->isChecked()); });
+        onTriggered(a, "mnuToolbarBands_Click",
+                    [this, i] { mnuToolbarBands_Click(static_cast<int16_t>(i)); });
     }
     QAction* status = AddItem(view, QStringLiteral("mnuStatusBar"), QStringLiteral("&Status Bar"));
     QAction* workspace = AddItem(view, QStringLiteral("mnuWorkspace"), QStringLiteral("&Workspace"));
@@ -381,24 +381,14 @@ void Form1::BuildMenus() {
     QAction* expert = AddItem(view, QStringLiteral("mnuExpertMode"), QStringLiteral("E&xpert Mode"),
                               QKeySequence(Qt::CTRL | Qt::Key_X));
     expert->setCheckable(true);
-    connect(toolbar, &QAction::triggered, this,
-            [this] { ReportFailuresOf(kForm, "mnuToolbar_Click", [&] { mnuToolbar_Click(); }); });
-    connect(status, &QAction::triggered, this,
-            [this] { ReportFailuresOf(kForm, "mnuStatusBar_Click", [&] { mnuStatusBar_Click(); }); });
-    connect(workspace, &QAction::triggered, this,
-            [this] { ReportFailuresOf(kForm, "mnuWorkspace_Click", [&] { mnuWorkspace_Click(); }); });
-    connect(full, &QAction::triggered, this, [this] {
-        ReportFailuresOf(kForm, "mnuFullScreenMode_Click", [&] { mnuFullScreenMode_Click(); });
-    });
-    connect(expert, &QAction::triggered, this, [this, expert] {
-        expert->setChecked(!expert->isChecked());
-        ReportFailuresOf(kForm, "mnuExpertMode_Click", [&] { mnuExpertMode_Click(); });
-    });
-    connect(redraw, &QAction::triggered, this, [this] {
-        ReportFailuresOf(kForm, "mnuRedrawAllViews_Click", [&] { mnuRedrawAllViews_Click(); });
-    });
-    connect(reset, &QAction::triggered, this,
-            [this] { ReportFailuresOf(kForm, "mnuResetViews_Click", [&] { mnuResetViews_Click(); }); });
+    onTriggered(toolbar, "mnuToolbar_Click", [this] { mnuToolbar_Click(); });
+    onTriggered(status, "mnuStatusBar_Click", [this] { mnuStatusBar_Click(); });
+    onTriggered(workspace, "mnuWorkspace_Click", [this] { mnuWorkspace_Click(); });
+    onTriggered(full, "mnuFullScreenMode_Click", [this] { mnuFullScreenMode_Click(); });
+    connect(expert, &QAction::triggered, this, [expert] { expert->setChecked(!expert->isChecked()); });
+    onTriggered(expert, "mnuExpertMode_Click", [this] { mnuExpertMode_Click(); });
+    onTriggered(redraw, "mnuRedrawAllViews_Click", [this] { mnuRedrawAllViews_Click(); });
+    onTriggered(reset, "mnuResetViews_Click", [this] { mnuResetViews_Click(); });
 
     QMenu* grp = AddMenu(this, bar, nullptr, QStringLiteral("mnuGrp"), QStringLiteral("&Group"));
     AddItem(grp, QStringLiteral("mnuGroup"), QStringLiteral("&Group"));
@@ -415,9 +405,7 @@ void Form1::BuildMenus() {
     const char* const stdCaptions[] = {"&Plane", "&Box", "&Sphere", "&Cylinder", "C&one", "&Torus"};
     for (int i = 0; i < 6; ++i) {
         QAction* a = AddItem(stdGroups, Indexed("mnuStdGroup", i), QString::fromLatin1(stdCaptions[i]));
-        connect(a, &QAction::triggered, this, [this, i] {
-            ReportFailuresOf(kForm, "mnuStdGroup_Click", [&] { mnuStdGroup_Click(static_cast<int16_t>(i)); });
-        });
+        onTriggered(a, "mnuStdGroup_Click", [this, i] { mnuStdGroup_Click(static_cast<int16_t>(i)); });
     }
     QAction* cam = AddItem(create, QStringLiteral("mnuCamera"), QStringLiteral("&Camera"));
     QMenu* light = AddMenu(this, bar, create, QStringLiteral("mnuLight"), QStringLiteral("&Light"));
@@ -427,19 +415,12 @@ void Form1::BuildMenus() {
     QAction* circ = AddItem(track, QStringLiteral("mnuCircular"), QStringLiteral("&Circular"));
     QAction* cust = AddItem(track, QStringLiteral("mnuCustom"), QStringLiteral("Cust&om"));
     QAction* maps = AddItem(create, QStringLiteral("mnuLightMaps"), QStringLiteral("Light &Maps"));
-    connect(cam, &QAction::triggered, this,
-            [this] { ReportFailuresOf(kForm, "mnuCamera_Click", [&] { mnuCamera_Click(); }); });
-    connect(omni, &QAction::triggered, this, [this] {
-        ReportFailuresOf(kForm, "mnuOmnidirectional_Click", [&] { mnuOmnidirectional_Click(); });
-    });
-    connect(dir, &QAction::triggered, this,
-            [this] { ReportFailuresOf(kForm, "mnuDirectional_Click", [&] { mnuDirectional_Click(); }); });
-    connect(circ, &QAction::triggered, this,
-            [this] { ReportFailuresOf(kForm, "mnuCircular_Click", [&] { mnuCircular_Click(); }); });
-    connect(cust, &QAction::triggered, this,
-            [this] { ReportFailuresOf(kForm, "mnuCustom_Click", [&] { mnuCustom_Click(); }); });
-    connect(maps, &QAction::triggered, this,
-            [this] { ReportFailuresOf(kForm, "mnuLightMaps_Click", [&] { mnuLightMaps_Click(); }); });
+    onTriggered(cam, "mnuCamera_Click", [this] { mnuCamera_Click(); });
+    onTriggered(omni, "mnuOmnidirectional_Click", [this] { mnuOmnidirectional_Click(); });
+    onTriggered(dir, "mnuDirectional_Click", [this] { mnuDirectional_Click(); });
+    onTriggered(circ, "mnuCircular_Click", [this] { mnuCircular_Click(); });
+    onTriggered(cust, "mnuCustom_Click", [this] { mnuCustom_Click(); });
+    onTriggered(maps, "mnuLightMaps_Click", [this] { mnuLightMaps_Click(); });
 
     QMenu* help = AddMenu(this, bar, nullptr, QStringLiteral("mnuHelp"), QStringLiteral("&Help"));
     const char* const helpCaptions[] = {"&Reference",      "&Tutorial", nullptr,
@@ -451,10 +432,7 @@ void Form1::BuildMenus() {
         }
         QAction* a = AddItem(help, Indexed("mnuHelpSubMnu", i), QString::fromLatin1(helpCaptions[i]),
                              i == 0 ? QKeySequence(Qt::Key_F1) : QKeySequence());
-        connect(a, &QAction::triggered, this, [this, i] {
-            ReportFailuresOf(kForm, "mnuHelpSubMnu_Click",
-                             [&] { mnuHelpSubMnu_Click(static_cast<int16_t>(i)); });
-        });
+        onTriggered(a, "mnuHelpSubMnu_Click", [this, i] { mnuHelpSubMnu_Click(static_cast<int16_t>(i)); });
     }
 
     // Pop-up menus: top-level menus that the load takes off the menu bar. Their commands
