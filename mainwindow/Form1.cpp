@@ -770,24 +770,9 @@ void Form1::ScrollCheck() {
 // ---------------------------------------------------------------------------------------------
 // Closing
 
-bool Form1::MayDiscardWorld() {
-    if (gTerminatingOnError || !worldLoaded_ || !UndoRedoStack || !UndoRedoStack->SaveRequired())
-        return true;
-    switch (MsgBox(gStr[13], vbYesNoCancel | vbInformation)) {
-    case vbYes:
-        mnuSave_Click(*this);
-        // A save that did not happen (a cancelled Save As) keeps the world.
-        return !UndoRedoStack->SaveRequired();
-    case vbNo:
-        return true;
-    default:
-        return false;
-    }
-}
-
 void Form1::Form_QueryUnload(int16_t& cancel) {
     try {
-        if (!MayDiscardWorld())
+        if (!AskToSaveChanges(*this))
             cancel = 1;
     } catch (...) {
         cancel = 1;
@@ -861,7 +846,7 @@ void Form1::closeEvent(QCloseEvent* e) {
 
 void Form1::mnuCloseFile_Click() {
     ReportFailuresOf(kForm, "mnuCloseFile_Click", [&] {
-        if (!MayDiscardWorld())
+        if (!AskToSaveChanges(*this))
             return;
         UnloadWorld(*this);
         for (QWidget* view : picWindow_)
@@ -872,7 +857,7 @@ void Form1::mnuCloseFile_Click() {
 
 void Form1::mnuExit_Click() {
     ReportFailuresOf(kForm, "mnuExit_Click", [&] {
-        if (!MayDiscardWorld())
+        if (!AskToSaveChanges(*this))
             return;
         UnloadWorld(*this);
         close();
