@@ -323,9 +323,10 @@ void frmPrefrences::Apply() {
 
     // No language chosen (the current one is not in the list) means no change.
     if (selectedLCID_ != 0 && selectedLCID_ != APP_LCID) {
+        host_.LanguageChanging();
         ApplyLanguage();
         write(QStringLiteral("APP_LCID"), QString::number(APP_LCID));
-        SetCaptions_Form1(host_.MainWindow());
+        host_.LanguageChanged();
         SetCaptions_frmPrefrences(this);
     }
 

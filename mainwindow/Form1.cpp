@@ -46,6 +46,7 @@
 #include "undo/ActionUndoRedo_Stack.h"
 #include "viewport/BoundingBox.h"
 #include "viewport/Grid.h"
+#include "viewport/StandardViews.h"
 #include "viewport/ViewportArea.h"
 #include "viewport/ViewportDrop.h"
 #include "viewport/ViewportEvents.h"
@@ -64,6 +65,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
@@ -181,6 +183,15 @@ const char* const kTabOrder[] = {
     "chkLightRaytracing",
 };
 
+// The workspace tabs in order: each shows the text of its image in the designed tab strip,
+// Image1(image), whose tool tip the caption table sets.
+struct WorkspaceTab {
+    const char* caption;
+    int image;
+};
+constexpr WorkspaceTab kWorkspaceTabs[] = {{"Groups", 5},   {"Edit Group", 4}, {"Cameras", 3},
+                                           {"Textures", 2}, {"Gallery", 0},    {"Lights", 1}};
+
 QAction* AddItem(QMenu* menu, const QString& name, const QString& caption,
                  const QKeySequence& shortcut = {}) {
     QAction* a = menu->addAction(caption);
@@ -262,9 +273,10 @@ void Form1::BuildWindow() {
     tabWorkspace_ = new QTabWidget(picture1_);
     tabWorkspace_->setObjectName(QStringLiteral("tabWorkspace"));
     tabWorkspace_->setMinimumWidth(260);
-    const char* const tabs[] = {"Groups", "Edit Group", "Cameras", "Textures", "Gallery", "Lights"};
-    for (const char* t : tabs)
-        tabWorkspace_->addTab(new QWidget(tabWorkspace_), QString::fromLatin1(t));
+    for (const WorkspaceTab& tab : kWorkspaceTabs) {
+        tabWorkspace_->addTab(new QWidget(tabWorkspace_), QString::fromLatin1(tab.caption));
+        (new QAction(tabWorkspace_))->setObjectName(Indexed("Image1", tab.image));
+    }
     auto* galleryPage = new QVBoxLayout(tabWorkspace_->widget(4));
     gallery_ = new ModelGallery(*this, tabWorkspace_->widget(4));
     galleryPage->addWidget(gallery_);
@@ -437,37 +449,59 @@ void Form1::BuildMenus() {
 
     // Pop-up menus: top-level menus that the load takes off the menu bar. Their commands
     // belong to the viewports, the scene trees, the textures panel and the gallery.
-    QMenu* winView = AddMenu(this, bar, nullptr, QStringLiteral("mnuWinView"), QStringLiteral("WinViews"));
-    for (const char* n :
-         {"mnuWinViewTop", "mnuWinViewsBottom", "mnuWinViewLeft", "mnuWinViewRight", "mnuWinViewFront",
-          "mnuWinViewBack", "mnuWinViewPerspective", "mnuWinViewCam", "mnuWinWiewMaxMin"})
-        AddItem(winView, QString::fromLatin1(n), QString::fromLatin1(n).mid(10));
-    QMenu* groupMenu =
-        AddMenu(this, bar, nullptr, QStringLiteral("mnuGroupMenu"), QStringLiteral("GroupMenu"));
-    for (const char* n : {"mnuGroupMenuRemoveFrmGrp", "mnuGroupMenuUngroup", "mnuGroupMenuRemoveLight",
-                          "mnuGroupMenuRemoveLightMaps", "mnuGroupMenuDelete", "mnuGroupMenuHide",
-                          "mnuGroupMenuUnhide", "mnuGroupMenuProperties"})
-        AddItem(groupMenu, QString::fromLatin1(n), QString::fromLatin1(n).mid(12));
-    QMenu* lightMenu =
-        AddMenu(this, bar, nullptr, QStringLiteral("mnuLightMenu"), QStringLiteral("LightMenu"));
-    for (const char* n : {"mnuLightMenuNew", "mnuLightMenuDelete", "mnuLightMenuHide", "mnuLightMenuUnhide",
-                          "mnuLightMenuHideAll", "mnuLightMenuShowAll"})
-        AddItem(lightMenu, QString::fromLatin1(n), QString::fromLatin1(n).mid(12));
-    QMenu* camMenu =
-        AddMenu(this, bar, nullptr, QStringLiteral("mnuCamTrkBkMenu"), QStringLiteral("CamTrkBkMenu"));
-    for (const char* n :
-         {"mnuCamTrkBkMenuNew", "mnuCamTrkBkMenuDelete", "mnuCamTrkBkMenuSaveCurrent", "mnuCamTrkBkMenuHide",
-          "mnuCamTrkBkMenuUnhide", "mnuCamTrkBkMenuHideAll", "mnuCamTrkBkMenuShowAll"})
-        AddItem(camMenu, QString::fromLatin1(n), QString::fromLatin1(n).mid(15));
-    MenuItem(QStringLiteral("mnuCamTrkBkMenuSaveCurrent"))->setText(QStringLiteral("&Save Current"));
-    QMenu* texture = AddMenu(this, bar, nullptr, QStringLiteral("mnuTexture"), QStringLiteral("Texture"));
-    for (const char* n : {"mnuTextureNew", "mnuTextureEdit", "mnuTextureUpdate", "mnuTextureDelete"})
-        AddItem(texture, QString::fromLatin1(n), QString::fromLatin1(n).mid(10));
-    QMenu* gallery =
-        AddMenu(this, bar, nullptr, QStringLiteral("mnuModelGallery"), QStringLiteral("ModelGallery"));
-    for (const char* n : {"mnuModelGalleryAdd", "mnuModelGalleryAddFolder", "mnuModelGalleryDeleteFolder",
-                          "mnuModelGalleryRemove"})
-        AddItem(gallery, QString::fromLatin1(n), QString::fromLatin1(n).mid(15));
+    struct PopupItem {
+        const char* name;
+        const char* caption;
+    };
+    const auto popup = [&](const char* name, const char* title, std::initializer_list<PopupItem> items) {
+        QMenu* menu = AddMenu(this, bar, nullptr, QString::fromLatin1(name), QString::fromLatin1(title));
+        for (const PopupItem& item : items)
+            AddItem(menu, QString::fromLatin1(item.name), QString::fromLatin1(item.caption));
+    };
+    popup("mnuWinView", "WinViews",
+          {{"mnuWinViewTop", "&Top"},
+           {"mnuWinViewsBottom", "&Bottom"},
+           {"mnuWinViewLeft", "&Left"},
+           {"mnuWinViewRight", "&Right"},
+           {"mnuWinViewFront", "&Front"},
+           {"mnuWinViewBack", "Bac&k"},
+           {"mnuWinViewPerspective", "&Perspective"},
+           {"mnuWinViewCam", "&Camera"},
+           {"mnuWinWiewMaxMin", "&Max/Min"}});
+    popup("mnuGroupMenu", "GroupMenu",
+          {{"mnuGroupMenuRemoveFrmGrp", "&Remove From Group"},
+           {"mnuGroupMenuUngroup", "&Ungroup"},
+           {"mnuGroupMenuRemoveLight", "Remove &Light"},
+           {"mnuGroupMenuRemoveLightMaps", "Remove Light &Maps"},
+           {"mnuGroupMenuDelete", "&Delete"},
+           {"mnuGroupMenuHide", "&Hide"},
+           {"mnuGroupMenuUnhide", "Unh&ide"},
+           {"mnuGroupMenuProperties", "&Properties"}});
+    popup("mnuLightMenu", "LightMenu",
+          {{"mnuLightMenuNew", "&New"},
+           {"mnuLightMenuDelete", "&Delete"},
+           {"mnuLightMenuHide", "&Hide"},
+           {"mnuLightMenuUnhide", "&Unhide"},
+           {"mnuLightMenuHideAll", "Hide &All"},
+           {"mnuLightMenuShowAll", "Sh&ow All"}});
+    popup("mnuCamTrkBkMenu", "CamTrkBkMenu",
+          {{"mnuCamTrkBkMenuNew", "&New"},
+           {"mnuCamTrkBkMenuDelete", "&Delete"},
+           {"mnuCamTrkBkMenuSaveCurrent", "&Save Current"},
+           {"mnuCamTrkBkMenuHide", "&Hide"},
+           {"mnuCamTrkBkMenuUnhide", "&Unhide"},
+           {"mnuCamTrkBkMenuHideAll", "Hide &All"},
+           {"mnuCamTrkBkMenuShowAll", "Sh&ow All"}});
+    popup("mnuTexture", "Texture",
+          {{"mnuTextureNew", "&New"},
+           {"mnuTextureEdit", "&Edit"},
+           {"mnuTextureUpdate", "&Update"},
+           {"mnuTextureDelete", "&Delete"}});
+    popup("mnuModelGallery", "ModelGallery",
+          {{"mnuModelGalleryAdd", "Add to Gallery"},
+           {"mnuModelGalleryAddFolder", "Add Folder"},
+           {"mnuModelGalleryDeleteFolder", "Delete Folder"},
+           {"mnuModelGalleryRemove", "Remove from Gallery"}});
 }
 
 void Form1::BuildToolbars() {
@@ -611,7 +645,7 @@ void Form1::Form_Load() {
     try {
         NumOfToolbars = static_cast<int32_t>(
             findChildren<QToolBar*>(QRegularExpression(QStringLiteral("^Toolbar1_\\d+$"))).size());
-        SetCaptions_Form1(this);
+        ApplyCaptions();
         setWindowTitle(gAppTitle);
         SetUpEngine();
         if (terminate_)
@@ -712,6 +746,22 @@ void Form1::SetControlsTabOrder() {
         if (previous)
             setTabOrder(previous, w);
         previous = w;
+    }
+}
+
+void Form1::ApplyCaptions() {
+    SetCaptions_Form1(this);
+    // The tool bars show their buttons as text: the text is the button's tool tip.
+    for (QToolBar* bar : findChildren<QToolBar*>(QRegularExpression(QStringLiteral("^Toolbar1_\\d+$"))))
+        for (QAction* button : bar->actions())
+            if (!button->isSeparator() && !button->toolTip().isEmpty())
+                button->setText(button->toolTip());
+    for (int i = 0; i < static_cast<int>(std::size(kWorkspaceTabs)) && i < tabWorkspace_->count(); ++i) {
+        const auto* image = tabWorkspace_->findChild<QAction*>(Indexed("Image1", kWorkspaceTabs[i].image));
+        if (image && !image->toolTip().isEmpty()) {
+            tabWorkspace_->setTabText(i, image->toolTip());
+            tabWorkspace_->setTabToolTip(i, image->toolTip());
+        }
     }
 }
 
@@ -947,6 +997,28 @@ QWidget* Form1::MainWindow() {
 }
 
 // The stack keeps the limit it read when it was created, as the preference then stood.
+void Form1::LanguageChanging() {
+    const QString title = windowTitle();
+    titleTail_ = title.startsWith(gAppTitle) ? title.mid(gAppTitle.size()) : QString();
+    for (size_t k = 0; k < picWindow_.size(); ++k)
+        viewCaptions_[k] = ViewCaptionIndex(static_cast<::picWindow*>(picWindow_[k])->lblPicView()->text());
+}
+
+void Form1::LanguageChanged() {
+    ApplyCaptions();
+    setWindowTitle(gAppTitle + titleTail_);
+    // The caption table names the viewports' designed captions; each viewport keeps naming the
+    // view it shows.
+    for (size_t k = 0; k < picWindow_.size(); ++k)
+        if (viewCaptions_[k] >= 0)
+            static_cast<::picWindow*>(picWindow_[k])
+                ->lblPicView()
+                ->setText(ViewCaptionText(viewCaptions_[k]));
+    // The buttons' new texts have new widths: the bands take them.
+    SetToolbarBandWidth();
+    coolBar1_->layout()->invalidate();
+}
+
 int32_t Form1::UndoStackSize() const {
     return ReadMaxUndoRedo();
 }

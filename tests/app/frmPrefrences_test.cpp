@@ -43,6 +43,8 @@ public:
             bar->addAction(QStringLiteral("b%1").arg(i));
     }
     QWidget* MainWindow() override { return &window; }
+    void LanguageChanging() override { ++languageChanges; }
+    void LanguageChanged() override { SetCaptions_Form1(&window); }
     int32_t UndoStackSize() const override { return undoLimit; }
     int32_t GridLineDensity() const override { return density; }
     void SetGridLineDensity(int32_t d) override {
@@ -62,6 +64,7 @@ public:
     int saves = 0;
     int restores = 0;
     int resets = 0;
+    int languageChanges = 0;
 };
 
 class frmPrefrencesTest : public ::testing::Test {
