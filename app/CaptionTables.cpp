@@ -1,5 +1,7 @@
 #include "app/CaptionTables.h"
 
+#include "app/Globals.h"
+
 namespace {
 
 using T = CaptionTarget;
@@ -42,7 +44,7 @@ CaptionEntry HelpFile(int32_t gStrIndex) {
 }
 
 std::string El(const char* array, int index) {
-    return std::string(array) + '_' + std::to_string(index);
+    return Indexed(array, index).toStdString();
 }
 
 CaptionTable BuildForm1() {

@@ -36,9 +36,10 @@ struct CaptionEntry {
 struct CaptionTable {
     std::string window = {};
     std::vector<CaptionEntry> entries = {};
-    // The main window's routine ends quietly at the first entry it cannot apply; every other
-    // routine raises the failure to the window's load.
-    bool stopQuietlyOnFailure = false;
+    // The main window's routine passes over an entry it cannot apply (a control a later part of
+    // the window has not built yet) and goes on with the next; every other routine raises the
+    // failure to the window's load.
+    bool skipFailingEntries = false;
 };
 
 // One table per window; each built once.

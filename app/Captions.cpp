@@ -187,15 +187,15 @@ void ApplyCaptionTable(QWidget* form, const CaptionTable& table) {
     if (!form)
         throw AppError(errInvalidArgument, QStringLiteral("Invalid procedure call or argument"));
     for (const CaptionEntry& e : table.entries) {
-        if (!table.stopQuietlyOnFailure) {
+        if (!table.skipFailingEntries) {
             ApplyEntry(form, e);
             continue;
         }
         try {
             ApplyEntry(form, e);
         } catch (const std::exception&) {
-            // A main window not yet fully built keeps its remaining texts; nothing is reported.
-            return;
+            // Every control the window has gets its text, whichever controls it still lacks;
+            // nothing is reported.
         }
     }
 }

@@ -10,8 +10,8 @@ struct CaptionTable;
 extern QString gAppHelpFile;
 
 // Writes every entry of table into form's controls, found by object name, in table order. A
-// control or a property that is missing raises AppError, except for a table that stops quietly
-// at its first failing entry (the main window's), leaving the later entries untouched. A text
+// control or a property that is missing raises AppError, except in a table that skips failing
+// entries (the main window's): there it is passed over and the later entries still apply. A text
 // the string source cannot give arrives empty.
 void ApplyCaptionTable(QWidget* form, const CaptionTable& table);
 

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <cstdio>
 
 std::unique_ptr<ErrLog> gErrLog;
 
@@ -45,8 +46,8 @@ const char* HeaderOf(int32_t type) {
 }
 
 [[noreturn]] void RaiseFileError(const QFile& f) {
-    throw AppError(errPathFileAccess, QStringLiteral("Path/File access error: ") + f.fileName() + " (" +
-                                          f.errorString() + ')');
+    throw AppError(errPathFileAccess,
+                   QStringLiteral("Path/File access error: ") + f.fileName() + " (" + f.errorString() + ')');
 }
 
 void WriteLine(QFile& f, const QByteArray& line) {
@@ -56,7 +57,9 @@ void WriteLine(QFile& f, const QByteArray& line) {
 
 } // namespace
 
-void ErrLog::SetBeepAction(std::function<void()> beep) { g_beep = std::move(beep); }
+void ErrLog::SetBeepAction(std::function<void()> beep) {
+    g_beep = std::move(beep);
+}
 
 void ErrLog::LogEvent(const QString& message, int32_t type) {
     QFile f(logFile_);
@@ -87,6 +90,16 @@ void ErrLog::LogEvent(const QString& message, int32_t type) {
     f.close();
     if (f.error() != QFile::NoError)
         RaiseFileError(f);
+}
+
+void LogEventQuietly(const QString& message, int32_t type) noexcept {
+    try {
+        if (gErrLog)
+            gErrLog->LogEvent(message, type);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "Orvane: %s\n", e.what());
+    } catch (...) {
+    }
 }
 
 void ErrLog::ClearLogFile() {

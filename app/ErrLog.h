@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -34,3 +33,8 @@ private:
 };
 
 extern std::unique_ptr<ErrLog> gErrLog;
+
+// Writes an entry to gErrLog when there is one, and never raises: callers log from inside their
+// own failure handling, where a log that cannot be written must not stop them. Such an entry is
+// lost, with a line on stderr.
+void LogEventQuietly(const QString& message, int32_t type) noexcept;

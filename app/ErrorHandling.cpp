@@ -5,7 +5,6 @@
 #include "app/formError.h"
 
 #include <QCoreApplication>
-
 #include <cstdlib>
 #include <new>
 #include <stdexcept>
@@ -28,7 +27,8 @@ void ShowErrorWindowModally() {
 
 } // namespace
 
-QString BuildErrorSource(const QString& incoming, const QString& objectName, const QString& procName) noexcept {
+QString BuildErrorSource(const QString& incoming, const QString& objectName,
+                         const QString& procName) noexcept {
     try {
         if (gDefaultErrSource.isEmpty())
             gDefaultErrSource = kDefaultErrSource;
@@ -69,7 +69,8 @@ void ReRaiseError(const QString& objectName, const QString& procName) {
 void TraceAndReportError(const QString& objectName, const QString& procName) noexcept {
     try {
         const AppError e = CurrentError();
-        ReportUnexpectedError(e.Number(), e.Description(), BuildErrorSource(e.Source(), objectName, procName));
+        ReportUnexpectedError(e.Number(), e.Description(),
+                              BuildErrorSource(e.Source(), objectName, procName));
     } catch (...) {
     }
 }
@@ -77,17 +78,13 @@ void TraceAndReportError(const QString& objectName, const QString& procName) noe
 void ReportUnexpectedError(int32_t number, const QString& description, const QString& source) noexcept {
     QString message;
     try {
-        message = QStringLiteral("Unexpected error found ") + QString::number(number) + QStringLiteral("\r\n ") +
-                  description + QStringLiteral("\r\n ") + source;
+        message = QStringLiteral("Unexpected error found ") + QString::number(number) +
+                  QStringLiteral("\r\n ") + description + QStringLiteral("\r\n ") + source;
     } catch (...) {
         return;
     }
-    try {
-        if (gErrLog)
-            gErrLog->LogEvent(message, ErrLog::vbLogEventTypeError);
-    } catch (...) {
-        // A log that cannot be written loses the entry; the user still sees the window.
-    }
+    // A log that cannot be written loses the entry; the user still sees the window.
+    LogEventQuietly(message, ErrLog::vbLogEventTypeError);
     try {
         gLastErrorMessage = message;
         if (g_errorWindowRunner)
@@ -103,14 +100,18 @@ void SetErrorWindowOwner(QWidget* owner, std::function<void()> unloadMainWindow)
     g_unloadMain = std::move(unloadMainWindow);
 }
 
-QWidget* ErrorWindowOwner() { return g_owner; }
+QWidget* ErrorWindowOwner() {
+    return g_owner;
+}
 
 void UnloadMainWindowForTermination() {
     if (g_unloadMain)
         g_unloadMain();
 }
 
-void SetErrorWindowRunner(std::function<void()> runner) { g_errorWindowRunner = std::move(runner); }
+void SetErrorWindowRunner(std::function<void()> runner) {
+    g_errorWindowRunner = std::move(runner);
+}
 
 void EndProgramNow(int code) {
     if (g_endProgram) {
@@ -120,4 +121,6 @@ void EndProgramNow(int code) {
     std::exit(code);
 }
 
-void SetEndProgramAction(std::function<void(int)> action) { g_endProgram = std::move(action); }
+void SetEndProgramAction(std::function<void(int)> action) {
+    g_endProgram = std::move(action);
+}

@@ -1,5 +1,7 @@
 #include "app/FileFunctions.h"
 
+#include "app/FileReplacement.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,24 +10,6 @@ namespace {
 
 qsizetype LastSeparator(const QString& p) {
     return std::max(p.lastIndexOf(QLatin1Char('/')), p.lastIndexOf(QLatin1Char('\\')));
-}
-
-// Moves one file over any existing file of the target name, copying when a rename cannot
-// cross file systems.
-bool MoveFileReplacing(const QString& from, const QString& to) {
-    if (QFileInfo(to).isDir())
-        return false;
-    if (QFile::exists(to) && !QFile::remove(to))
-        return false;
-    if (QFile::rename(from, to))
-        return true;
-    if (!QFile::copy(from, to))
-        return false;
-    if (!QFile::remove(from)) {
-        QFile::remove(to);
-        return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -42,7 +26,7 @@ std::optional<QString> GetFolderName(const QString& p) {
     return p.left(sep);
 }
 
-bool MoveFolderFiles(const QString& src, const QString& dst) {
+bool MoveFolderFiles(const QString& src, const QString& dst, FileReplacement* replacement) {
     const QDir dir(src);
     if (!dir.exists())
         return false;
@@ -52,7 +36,9 @@ bool MoveFolderFiles(const QString& src, const QString& dst) {
     for (const QFileInfo& entry : entries) {
         if (entry.isDir())
             continue;
-        if (!MoveFileReplacing(entry.filePath(), QDir(dst).filePath(entry.fileName())))
+        const QString target = QDir(dst).filePath(entry.fileName());
+        if (!(replacement ? replacement->Move(entry.filePath(), target)
+                          : MoveFileReplacing(entry.filePath(), target)))
             failed = true;
     }
     return failed;

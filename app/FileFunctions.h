@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <optional>
 
 // Path helpers. Both "/" and "\" separate folders, so paths written either way work.
@@ -12,6 +11,9 @@ QString GetFileName(const QString& p);
 // The text before the last separator, or nothing when p has no folder part.
 std::optional<QString> GetFolderName(const QString& p);
 
-// Moves every file (not folders) of src into dst, replacing files of the same name. Returns
-// true when at least one move failed; false also when src holds nothing.
-bool MoveFolderFiles(const QString& src, const QString& dst);
+class FileReplacement;
+
+// Moves every file (not folders) of src into dst, replacing files of the same name; through
+// `replacement` when given, so that the caller can take every move back. Returns true when at
+// least one move failed; false also when src holds nothing.
+bool MoveFolderFiles(const QString& src, const QString& dst, FileReplacement* replacement = nullptr);

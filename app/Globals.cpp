@@ -3,7 +3,6 @@
 #include "app/AppError.h"
 
 #include <QLocale>
-
 #include <cmath>
 #include <limits>
 
@@ -32,6 +31,16 @@ int32_t CLng(double v) {
         r > static_cast<double>(std::numeric_limits<int32_t>::max()))
         throw AppError(errOverflow, QStringLiteral("Overflow"));
     return static_cast<int32_t>(r);
+}
+
+uint8_t CByte(int32_t v) {
+    if (v < 0 || v > 255)
+        throw AppError(errOverflow, QStringLiteral("Overflow"));
+    return static_cast<uint8_t>(v);
+}
+
+QString Indexed(const char* name, int index) {
+    return QString::fromLatin1(name) + QLatin1Char('_') + QString::number(index);
 }
 
 std::optional<double> NumericValue(const QString& text) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <cstdint>
 #include <optional>
 
@@ -19,6 +18,12 @@ QString GetFileExtension(const QString& fileName);
 // A double rounded to the nearest 32-bit integer, halves to the even neighbour. Raises
 // error 6 (overflow) outside the 32-bit range or for a value that is not a number.
 int32_t CLng(double v);
+
+// An integer as a byte. Raises error 6 (overflow) outside 0 to 255.
+uint8_t CByte(int32_t v);
+
+// The object name of element index of a control array: "<name>_<index>".
+QString Indexed(const char* name, int index);
 
 // The number a text holds when it is numeric in the C locale (blanks around it allowed),
 // else nothing.

@@ -65,3 +65,26 @@ QString LanguageComponent::RelativePath(int32_t languageId) {
 QString LanguageComponent::AbsolutePath(int32_t languageId) {
     return QDir(ProgramFolder()).absoluteFilePath(RelativePath(languageId));
 }
+
+QString LanguageComponent::Folder() {
+    return QDir(ProgramFolder()).absoluteFilePath(QStringLiteral("Locale Resources"));
+}
+
+QString LanguageComponent::LocaleNameOf(const QString& path) {
+    if (!QFileInfo(path).isFile())
+        return QString();
+    QLibrary library(path);
+    if (!library.load())
+        return QString();
+    QString name;
+    if (const auto getName =
+            reinterpret_cast<SatGetLocaleNameFn>(library.resolve(SAT_GET_LOCALE_NAME_NAME))) {
+        // A locale name is a few letters; anything longer is not one.
+        std::array<char, 64> buffer{};
+        const int32_t n = getName(buffer.data(), static_cast<int32_t>(buffer.size()));
+        if (n > 0 && n < static_cast<int32_t>(buffer.size()))
+            name = QString::fromUtf8(buffer.data(), n);
+    }
+    // Left loaded: unloading here could take the library from under a source bound to it.
+    return name;
+}

@@ -25,6 +25,11 @@ public:
     // "Locale Resources/Sat<languageId>.so", relative to the program folder.
     static QString RelativePath(int32_t languageId);
     static QString AbsolutePath(int32_t languageId);
+    // The folder of the language components under the program folder.
+    static QString Folder();
+    // The locale name ("de-DE") the component file at path declares; empty when the file cannot
+    // be loaded or declares none.
+    static QString LocaleNameOf(const QString& path);
 
 private:
     QLibrary library_;

@@ -12,6 +12,10 @@
 //   in bytes, without the NUL, so a return of size or more means the text was cut and the
 //   caller should ask again with a larger buffer. Returns -1 when the component has no text
 //   for id. Must not keep buffer after returning.
+//
+// int32_t Sat_GetLocaleName(char* buffer, int32_t size)   (optional)
+//   Writes the BCP 47 name of the component's language and country ("de-DE") by the same
+//   buffer rules and returns its full length. The language list names the component by it.
 
 #include <stdint.h>
 
@@ -20,10 +24,13 @@ extern "C" {
 #endif
 
 #define SAT_GET_RESOURCE_STRING_NAME "Sat_GetResourceString"
+#define SAT_GET_LOCALE_NAME_NAME "Sat_GetLocaleName"
 
 typedef int32_t (*SatGetResourceStringFn)(int32_t id, char* buffer, int32_t size);
+typedef int32_t (*SatGetLocaleNameFn)(char* buffer, int32_t size);
 
 __attribute__((visibility("default"))) int32_t Sat_GetResourceString(int32_t id, char* buffer, int32_t size);
+__attribute__((visibility("default"))) int32_t Sat_GetLocaleName(char* buffer, int32_t size);
 
 #ifdef __cplusplus
 }

@@ -18,6 +18,7 @@ int32_t APP_LCID = 0;
 QString gAppTitle;
 std::array<QString, 181> gStr;
 std::vector<int32_t> SupportedLCIDs;
+std::vector<QString> SupportedLanguageFiles;
 std::unique_ptr<LocaleStringSource> gResources;
 
 namespace {
@@ -39,52 +40,6 @@ constexpr MessageRange kMessageTable[] = {
     {109, 109, 574}, {110, 112, 576}, {113, 115, 167}, {116, 134, 579}, {135, 135, 599},
     {136, 140, 593}, {141, 143, 170}, {144, 150, 603}, {154, 168, 613}, {169, 169, 636},
 };
-
-// English names of the platform locale ids a language component may stand for.
-struct LocaleName {
-    int32_t localeId;
-    QLocale::Language language;
-    QLocale::Territory territory;
-};
-
-constexpr LocaleName kLocaleNames[] = {
-    {0x401, QLocale::Arabic, QLocale::SaudiArabia},    {0x402, QLocale::Bulgarian, QLocale::Bulgaria},
-    {0x403, QLocale::Catalan, QLocale::Spain},         {0x404, QLocale::Chinese, QLocale::Taiwan},
-    {0x405, QLocale::Czech, QLocale::CzechRepublic},   {0x406, QLocale::Danish, QLocale::Denmark},
-    {0x407, QLocale::German, QLocale::Germany},        {0x408, QLocale::Greek, QLocale::Greece},
-    {0x409, QLocale::English, QLocale::UnitedStates},  {0x40A, QLocale::Spanish, QLocale::Spain},
-    {0x40B, QLocale::Finnish, QLocale::Finland},       {0x40C, QLocale::French, QLocale::France},
-    {0x40D, QLocale::Hebrew, QLocale::Israel},         {0x40E, QLocale::Hungarian, QLocale::Hungary},
-    {0x40F, QLocale::Icelandic, QLocale::Iceland},     {0x410, QLocale::Italian, QLocale::Italy},
-    {0x411, QLocale::Japanese, QLocale::Japan},        {0x412, QLocale::Korean, QLocale::SouthKorea},
-    {0x413, QLocale::Dutch, QLocale::Netherlands},     {0x414, QLocale::NorwegianBokmal, QLocale::Norway},
-    {0x415, QLocale::Polish, QLocale::Poland},         {0x416, QLocale::Portuguese, QLocale::Brazil},
-    {0x418, QLocale::Romanian, QLocale::Romania},      {0x419, QLocale::Russian, QLocale::Russia},
-    {0x41A, QLocale::Croatian, QLocale::Croatia},      {0x41B, QLocale::Slovak, QLocale::Slovakia},
-    {0x41C, QLocale::Albanian, QLocale::Albania},      {0x41D, QLocale::Swedish, QLocale::Sweden},
-    {0x41E, QLocale::Thai, QLocale::Thailand},         {0x41F, QLocale::Turkish, QLocale::Turkey},
-    {0x421, QLocale::Indonesian, QLocale::Indonesia},  {0x422, QLocale::Ukrainian, QLocale::Ukraine},
-    {0x424, QLocale::Slovenian, QLocale::Slovenia},    {0x425, QLocale::Estonian, QLocale::Estonia},
-    {0x426, QLocale::Latvian, QLocale::Latvia},        {0x427, QLocale::Lithuanian, QLocale::Lithuania},
-    {0x42A, QLocale::Vietnamese, QLocale::Vietnam},    {0x439, QLocale::Hindi, QLocale::India},
-    {0x804, QLocale::Chinese, QLocale::China},         {0x807, QLocale::German, QLocale::Switzerland},
-    {0x809, QLocale::English, QLocale::UnitedKingdom}, {0x80A, QLocale::Spanish, QLocale::Mexico},
-    {0x80C, QLocale::French, QLocale::Belgium},        {0x810, QLocale::Italian, QLocale::Switzerland},
-    {0x813, QLocale::Dutch, QLocale::Belgium},         {0x816, QLocale::Portuguese, QLocale::Portugal},
-    {0xC07, QLocale::German, QLocale::Austria},        {0xC09, QLocale::English, QLocale::Australia},
-    {0xC0C, QLocale::French, QLocale::Canada},         {0x1009, QLocale::English, QLocale::Canada},
-    {0x100C, QLocale::French, QLocale::Switzerland},
-};
-
-// Text lookups must never fail because the log cannot be written.
-void LogError(const QString& message) {
-    if (!gErrLog)
-        return;
-    try {
-        gErrLog->LogEvent(message, ErrLog::vbLogEventTypeError);
-    } catch (const std::exception&) {
-    }
-}
 
 QString DescriptionOf(const std::exception& e) {
     if (const auto* app = dynamic_cast<const AppError*>(&e))
@@ -149,15 +104,17 @@ QString GetLocaleString(int32_t id) {
             throw AppError(errObjectNotSet, QStringLiteral("No string source is bound"));
         return gResources->GetResourceString(id);
     } catch (const std::exception& e) {
-        LogError(QStringLiteral("Error while loading LocaleStringResource: ") + DescriptionOf(e));
+        LogEventQuietly(QStringLiteral("Error while loading LocaleStringResource: ") + DescriptionOf(e),
+                        ErrLog::vbLogEventTypeError);
     }
     return QString();
 }
 
 void GetAllSupportedLanguages() {
     SupportedLCIDs = {kBuiltInLanguage};
+    SupportedLanguageFiles = {QString()};
     try {
-        const QDir folder(QDir(ProgramFolder()).absoluteFilePath(QStringLiteral("Locale Resources")));
+        const QDir folder(LanguageComponent::Folder());
         // Case-sensitive, as the component is later opened by its exact name.
         const QStringList files =
             folder.entryList({QStringLiteral("*.so")},
@@ -172,23 +129,46 @@ void GetAllSupportedLanguages() {
             if (!ok)
                 throw AppError(errOverflow, QStringLiteral("Overflow"));
             SupportedLCIDs.push_back(id);
+            SupportedLanguageFiles.push_back(file);
         }
     } catch (const std::exception& e) {
-        LogError(QStringLiteral("GetAllSupportedLanguages: ") + DescriptionOf(e));
+        LogEventQuietly(QStringLiteral("GetAllSupportedLanguages: ") + DescriptionOf(e),
+                        ErrLog::vbLogEventTypeError);
     }
 }
 
-QString GetLocaleInfoString(int32_t localeId, int32_t itemType) {
-    const auto* it = std::find_if(std::begin(kLocaleNames), std::end(kLocaleNames),
-                                  [localeId](const LocaleName& n) { return n.localeId == localeId; });
-    if (it == std::end(kLocaleNames))
-        return QString();
-    switch (itemType) {
-    case kLocaleItemEnglishLanguageName:
-        return QLocale::languageToString(it->language);
-    case kLocaleItemEnglishCountryName:
-        return QLocale::territoryToString(it->territory);
-    default:
-        return QString();
+QStringList SupportedLanguageNames() {
+    QStringList names;
+    QStringList files;
+    for (size_t i = 0; i < SupportedLCIDs.size(); ++i) {
+        const int32_t id = SupportedLCIDs[i];
+        QString file = i < SupportedLanguageFiles.size() ? SupportedLanguageFiles[i] : QString();
+        if (file.isEmpty() && id != kBuiltInLanguage)
+            file = QFileInfo(LanguageComponent::RelativePath(id)).fileName();
+        const QString localeName =
+            file.isEmpty()
+                ? QStringLiteral("en-US")
+                : LanguageComponent::LocaleNameOf(QDir(LanguageComponent::Folder()).filePath(file));
+        const QLocale locale(localeName);
+        // QLocale falls back to the C locale for a name it does not know.
+        const bool known = !localeName.isEmpty() && locale.language() != QLocale::C;
+        QString name = file;
+        if (known) {
+            const QString english = QLocale::languageToString(locale.language()) + QStringLiteral(" (") +
+                                    QLocale::territoryToString(locale.territory()) + QLatin1Char(')');
+            const QString native = locale.nativeLanguageName() + QStringLiteral(" (") +
+                                   locale.nativeTerritoryName() + QLatin1Char(')');
+            // English needs no second name (its own would only say "American English").
+            name = locale.language() == QLocale::English || locale.nativeLanguageName().isEmpty()
+                       ? english
+                       : native + QStringLiteral(" - ") + english;
+        }
+        names.append(name);
+        files.append(file);
     }
+    const QStringList plain = names;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        if (plain.count(plain[i]) > 1 && !files[i].isEmpty())
+            names[i] += QStringLiteral(" [") + files[i] + QLatin1Char(']');
+    return names;
 }

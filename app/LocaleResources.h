@@ -23,12 +23,12 @@ extern QString gAppTitle;
 extern std::array<QString, 181> gStr;
 // Languages offered by the preferences window: 409 first, then one per component found.
 extern std::vector<int32_t> SupportedLCIDs;
+// The file behind each entry of SupportedLCIDs, by position: a component's file name in the
+// language folder, empty for the built-in table. An entry without one stands for the component
+// its id binds ("Sat<id>.so"), or the built-in table for 409.
+extern std::vector<QString> SupportedLanguageFiles;
 // The bound string source; null until the first binding.
 extern std::unique_ptr<LocaleStringSource> gResources;
-
-// Items of GetLocaleInfoString.
-inline constexpr int32_t kLocaleItemEnglishLanguageName = 0x1001;
-inline constexpr int32_t kLocaleItemEnglishCountryName = 0x1002;
 
 // Makes newId the interface language: binds its source, refills gStr and gAppTitle and tells
 // the plug-ins. Does nothing when newId is already in force. An id that is not a language id
@@ -46,10 +46,11 @@ void LoadMessageTable();
 // logged as an error and comes back empty.
 QString GetLocaleString(int32_t id);
 
-// Lists the installed language components into SupportedLCIDs.
+// Lists the installed language components into SupportedLCIDs and SupportedLanguageFiles.
 void GetAllSupportedLanguages();
 
-// An English name of a platform locale id (0x407, not 407): item
-// kLocaleItemEnglishLanguageName or kLocaleItemEnglishCountryName. Empty for an unknown locale
-// or item.
-QString GetLocaleInfoString(int32_t localeId, int32_t itemType);
+// The name of each entry of SupportedLCIDs, in order, as the language list shows it: the
+// language and country in their own language, then in English ("Deutsch (Deutschland) - German
+// (Germany)"), from the locale its file declares. An entry whose locale is unknown shows its
+// file's name; entries that would show the same name add their file's name to tell them apart.
+QStringList SupportedLanguageNames();

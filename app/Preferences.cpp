@@ -6,7 +6,6 @@
 #include "app/LocaleResources.h"
 #include "app/SettingsStore.h"
 
-#include <cstdio>
 #include <exception>
 #include <optional>
 
@@ -34,21 +33,12 @@ std::optional<QString> StoredText(const QString& key, const QString& writtenKey 
     return std::nullopt;
 }
 
-void LogWarning(const QString& message) {
-    if (!gErrLog)
-        return;
-    try {
-        gErrLog->LogEvent(message, ErrLog::vbLogEventTypeWarning);
-    } catch (const std::exception& e) {
-        // A log that cannot be written must not stop the start.
-        std::fprintf(stderr, "Orvane: %s\n", e.what());
-    }
-}
-
 void WarnUnconvertible(const QString& key, const QString& text, const QString& fallback) {
-    LogWarning(QStringLiteral(
-                   "LoadPreferences: the stored value \"%1\" of \"%2\" is not valid; the default %3 is used.")
-                   .arg(text, key, fallback));
+    LogEventQuietly(
+        QStringLiteral(
+            "LoadPreferences: the stored value \"%1\" of \"%2\" is not valid; the default %3 is used.")
+            .arg(text, key, fallback),
+        ErrLog::vbLogEventTypeWarning);
 }
 
 std::optional<int32_t> ToLong(const QString& text) {
@@ -86,8 +76,12 @@ uint8_t ReadByte(const QString& key, uint8_t fallback) {
     const std::optional<QString> text = StoredText(key);
     if (!text)
         return fallback;
-    if (const std::optional<int32_t> v = ToLong(*text); v && *v >= 0 && *v <= 255)
-        return static_cast<uint8_t>(*v);
+    if (const std::optional<int32_t> v = ToLong(*text)) {
+        try {
+            return CByte(*v);
+        } catch (const AppError&) {
+        }
+    }
     WarnUnconvertible(key, *text, QString::number(fallback));
     return fallback;
 }
@@ -111,10 +105,11 @@ void LoadPreferences() {
         // The language is bound before the plug-ins are told; a failing notice must not cost
         // the remaining preferences.
         const AppError e = CurrentError();
-        LogWarning(QStringLiteral("LoadPreferences: %1 %2 %3")
-                       .arg(QString::number(e.Number()), e.Description(),
-                            BuildErrorSource(e.Source(), QStringLiteral("Globals"),
-                                             QStringLiteral("LoadPreferences"))));
+        LogEventQuietly(QStringLiteral("LoadPreferences: %1 %2 %3")
+                            .arg(QString::number(e.Number()), e.Description(),
+                                 BuildErrorSource(e.Source(), QStringLiteral("Globals"),
+                                                  QStringLiteral("LoadPreferences"))),
+                        ErrLog::vbLogEventTypeWarning);
     }
 
     ErrLogBeepVal = ReadByte(QStringLiteral("ErrLogBeepVal"), 255);

@@ -10,8 +10,12 @@ class PreferencesHost {
 public:
     virtual ~PreferencesHost() = default;
 
-    // The main window itself, re-captioned after a change of language.
+    // The main window itself.
     virtual QWidget* MainWindow() = 0;
+    // Around a change of the interface language: before it, the window notes what its texts
+    // stand for; after it, it shows all of them in the new language.
+    virtual void LanguageChanging() = 0;
+    virtual void LanguageChanged() = 0;
     // The undo stack's limit, fixed when the stack was created.
     virtual int32_t UndoStackSize() const = 0;
     // The line density of the first viewport grid.

@@ -26,7 +26,7 @@
 #include <QStringList>
 #include <QTabWidget>
 #include <QVBoxLayout>
-#include <cstdio>
+#include <algorithm>
 
 const char* const frmPrefrences::kRestartNotice =
     "Some settings will take effect only after restarting the application.";
@@ -34,19 +34,6 @@ const char* const frmPrefrences::kRestartNotice =
 namespace {
 
 const QString kObject = QStringLiteral("frmPrefrences");
-
-// A language id holds the hexadecimal digits of the platform's locale id: 409 is 0x409.
-int32_t LocaleIdOf(int32_t languageId) {
-    bool ok = false;
-    const int32_t locale = QString::number(languageId).toInt(&ok, 16);
-    return ok ? locale : 0;
-}
-
-QString LanguageItem(int32_t languageId) {
-    const int32_t locale = LocaleIdOf(languageId);
-    return GetLocaleInfoString(locale, kLocaleItemEnglishLanguageName) + QStringLiteral(" (") +
-           GetLocaleInfoString(locale, kLocaleItemEnglishCountryName) + QLatin1Char(')');
-}
 
 QString DoubleText(double v) {
     return QString::number(v, 'g', 15);
@@ -106,6 +93,10 @@ void frmPrefrences::BuildControls() {
     spnMoveStep_ = doubleSpinner(general, QStringLiteral("spnMoveStep"), 0, 1000000);
     spnRotateStep_ = doubleSpinner(general, QStringLiteral("spnRotateStep"), 0, 360);
     spnScaleStep_ = doubleSpinner(general, QStringLiteral("spnScaleStep"), 1, 1000);
+    // The spinners show three decimals; a step keeps its exact value until the user changes it.
+    const std::array<QDoubleSpinBox*, 3> stepSpinners = {spnMoveStep_, spnRotateStep_, spnScaleStep_};
+    for (size_t i = 0; i < stepSpinners.size(); ++i)
+        connect(stepSpinners[i], &QDoubleSpinBox::valueChanged, this, [this, i](double v) { steps_[i] = v; });
     spnSignificantDecs_ = Named(new QSpinBox(general), QStringLiteral("spnSignificantDecs"));
     spnSignificantDecs_->setRange(0, 6);
     const std::pair<const char*, QWidget*> steps[] = {{"Label7", spnMoveStep_},
@@ -213,9 +204,7 @@ void frmPrefrences::Form_Load() {
         chkShowSplash_->setChecked(ShowSplashScreen == 1);
         spnGridDensity_->setValue(host_.GridLineDensity());
         spnSignificantDecs_->setValue(SignificantDecimals);
-        spnMoveStep_->setValue(MoveStep);
-        spnRotateStep_->setValue(rotateStep);
-        spnScaleStep_->setValue(scaleStep);
+        SetSteps({MoveStep, rotateStep, scaleStep});
         chkGrid_->setChecked(StartUpGrid == 1);
         chkGridSnap_->setChecked(StartUpGridSnap == 1);
 
@@ -228,23 +217,31 @@ void frmPrefrences::Form_Load() {
     }
 }
 
+void frmPrefrences::SetSteps(const std::array<double, 3>& steps) {
+    spnMoveStep_->setValue(steps[0]);
+    spnRotateStep_->setValue(steps[1]);
+    spnScaleStep_->setValue(steps[2]);
+    // After the spinners, which hold the values rounded to what they show.
+    steps_ = steps;
+}
+
 void frmPrefrences::FillLanguageList() {
     {
         const QSignalBlocker block(cmbLang_);
         cmbLang_->clear();
-        for (const int32_t id : SupportedLCIDs)
-            cmbLang_->addItem(LanguageItem(id));
+        cmbLang_->addItems(SupportedLanguageNames());
         // Nothing is chosen until the current language is found below.
         cmbLang_->setCurrentIndex(-1);
     }
     // The current language may be missing from the list; then nothing is chosen.
-    const int index = cmbLang_->findText(LanguageItem(APP_LCID));
-    if (index >= 0)
-        cmbLang_->setCurrentIndex(index);
+    const auto it = std::find(SupportedLCIDs.begin(), SupportedLCIDs.end(), APP_LCID);
+    if (it != SupportedLCIDs.end())
+        cmbLang_->setCurrentIndex(static_cast<int>(it - SupportedLCIDs.begin()));
 }
 
 void frmPrefrences::cmbLang_Change() {
-    const int i = cmbLang_->findText(cmbLang_->currentText());
+    // By position: entries of one language are all listed, and each can be chosen.
+    const int i = cmbLang_->currentIndex();
     if (i >= 0 && static_cast<size_t>(i) < SupportedLCIDs.size())
         selectedLCID_ = SupportedLCIDs[static_cast<size_t>(i)];
 }
@@ -312,12 +309,12 @@ void frmPrefrences::Apply() {
     write(QStringLiteral("SignificantDecimals"), QString::number(spnSignificantDecs_->value()));
     SignificantDecimals = spnSignificantDecs_->value();
 
-    write(QStringLiteral("MoveStep"), DoubleText(spnMoveStep_->value()));
-    write(QStringLiteral("RotateStep"), DoubleText(spnRotateStep_->value()));
-    write(QStringLiteral("ScaleStep"), DoubleText(spnScaleStep_->value()));
-    MoveStep = spnMoveStep_->value();
-    rotateStep = spnRotateStep_->value();
-    scaleStep = spnScaleStep_->value();
+    write(QStringLiteral("MoveStep"), DoubleText(steps_[0]));
+    write(QStringLiteral("RotateStep"), DoubleText(steps_[1]));
+    write(QStringLiteral("ScaleStep"), DoubleText(steps_[2]));
+    MoveStep = steps_[0];
+    rotateStep = steps_[1];
+    scaleStep = steps_[2];
 
     StartUpGrid = chkGrid_->isChecked() ? 1 : 0;
     StartUpGridSnap = chkGridSnap_->isChecked() ? 1 : 0;
@@ -326,9 +323,10 @@ void frmPrefrences::Apply() {
 
     // No language chosen (the current one is not in the list) means no change.
     if (selectedLCID_ != 0 && selectedLCID_ != APP_LCID) {
+        host_.LanguageChanging();
         ApplyLanguage();
         write(QStringLiteral("APP_LCID"), QString::number(APP_LCID));
-        SetCaptions_Form1(host_.MainWindow());
+        host_.LanguageChanged();
         SetCaptions_frmPrefrences(this);
     }
 
@@ -350,17 +348,10 @@ void frmPrefrences::ApplyLanguage() {
         // The new language is bound before the plug-ins are told, so a plug-in that fails on
         // the notice must not keep the other preferences from being written.
         const AppError e = CurrentError();
-        if (!gErrLog)
-            return;
-        try {
-            gErrLog->LogEvent(
-                QStringLiteral("Language change: %1\r\n %2\r\n %3")
-                    .arg(QString::number(e.Number()), e.Description(),
-                         BuildErrorSource(e.Source(), kObject, QStringLiteral("cmdApply_Click"))),
-                ErrLog::vbLogEventTypeError);
-        } catch (const std::exception& logError) {
-            std::fprintf(stderr, "Orvane: %s\n", logError.what());
-        }
+        LogEventQuietly(QStringLiteral("Language change: %1\r\n %2\r\n %3")
+                            .arg(QString::number(e.Number()), e.Description(),
+                                 BuildErrorSource(e.Source(), kObject, QStringLiteral("cmdApply_Click"))),
+                        ErrLog::vbLogEventTypeError);
     }
 }
 
@@ -380,9 +371,7 @@ void frmPrefrences::cmdDefault_Click() {
         case 0:
             UpDown1_[0]->setValue(20);
             chkShowSplash_->setChecked(true);
-            spnMoveStep_->setValue(100);
-            spnRotateStep_->setValue(45);
-            spnScaleStep_->setValue(2);
+            SetSteps({100, 45, 2});
             spnSignificantDecs_->setValue(2);
             break;
         case 1:

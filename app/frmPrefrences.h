@@ -47,9 +47,13 @@ private:
     void cmbLang_Change();
     void Apply();
     void ApplyLanguage();
+    // Shows move, rotate and scale steps in their spinners and keeps their exact values.
+    void SetSteps(const std::array<double, 3>& steps);
 
     PreferencesHost& host_;
     int32_t selectedLCID_ = 0;
+    // The move, rotate and scale steps Apply writes: as loaded, or as the user set them.
+    std::array<double, 3> steps_{};
 
     QTabWidget* tabOptions_;
     std::array<QSlider*, 3> UpDown1_{};

@@ -21,19 +21,7 @@
 std::unique_ptr<PlgFrkUtil> gPlgFrkUtil;
 int32_t ShowSplashScreen = 1;
 
-namespace {
-
-// A log that cannot be written must not stop the start: the user is told on stderr, and
-// entries are lost until the file becomes writable.
-void LogOrWarn(const QString& message, int32_t type) {
-    try {
-        gErrLog->LogEvent(message, type);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "Orvane: %s\n", e.what());
-    }
-}
-
-} // namespace
+namespace {} // namespace
 
 int32_t ReadShowSplashScreen() {
     const QString text =
@@ -75,8 +63,8 @@ void IdleLoop(MainWindowHost& form1, const StartupTimings& timings) {
             if (!IdleLoopTurn(form1))
                 loop.quit();
         } catch (const std::exception& e) {
-            LogOrWarn(QStringLiteral("IdleLoop: ") + QString::fromUtf8(e.what()),
-                      ErrLog::vbLogEventTypeError);
+            LogEventQuietly(QStringLiteral("IdleLoop: ") + QString::fromUtf8(e.what()),
+                            ErrLog::vbLogEventTypeError);
         }
     });
     turn.start();
@@ -97,14 +85,14 @@ int Main(MainWindowHost& form1, const StartupTimings& timings) {
     try {
         LoadPreferences();
     } catch (const std::exception& e) {
-        LogOrWarn(QStringLiteral("LoadPreferences: ") + QString::fromUtf8(e.what()),
-                  ErrLog::vbLogEventTypeWarning);
+        LogEventQuietly(QStringLiteral("LoadPreferences: ") + QString::fromUtf8(e.what()),
+                        ErrLog::vbLogEventTypeWarning);
     }
     try {
         GetAllSupportedLanguages();
     } catch (const std::exception& e) {
-        LogOrWarn(QStringLiteral("GetAllSupportedLanguages: ") + QString::fromUtf8(e.what()),
-                  ErrLog::vbLogEventTypeError);
+        LogEventQuietly(QStringLiteral("GetAllSupportedLanguages: ") + QString::fromUtf8(e.what()),
+                        ErrLog::vbLogEventTypeError);
     }
 
     ShowSplashScreen = ReadShowSplashScreen();

@@ -47,6 +47,7 @@
 #include "undo/ActionUndoRedo_Stack.h"
 #include "viewport/BoundingBox.h"
 #include "viewport/Grid.h"
+#include "viewport/StandardViews.h"
 #include "viewport/ViewportArea.h"
 #include "viewport/ViewportDrop.h"
 #include "viewport/ViewportEvents.h"
@@ -65,6 +66,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
@@ -73,6 +75,7 @@
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace {
 
@@ -183,6 +186,15 @@ const char* const kTabOrder[] = {
     "chkLightRaytracing",
 };
 
+// The workspace tabs in order: each shows the text of its image in the designed tab strip,
+// Image1(image), whose tool tip the caption table sets.
+struct WorkspaceTab {
+    const char* caption;
+    int image;
+};
+constexpr WorkspaceTab kWorkspaceTabs[] = {{"Groups", 5},   {"Edit Group", 4}, {"Cameras", 3},
+                                           {"Textures", 2}, {"Gallery", 0},    {"Lights", 1}};
+
 QAction* AddItem(QMenu* menu, const QString& name, const QString& caption,
                  const QKeySequence& shortcut = {}) {
     QAction* a = menu->addAction(caption);
@@ -207,10 +219,6 @@ QMenu* AddMenu(QWidget* parent, QMenuBar* bar, QMenu* into, const QString& name,
     else
         bar->addMenu(m);
     return m;
-}
-
-QString Indexed(const char* name, int index) {
-    return QString::fromLatin1(name) + QLatin1Char('_') + QString::number(index);
 }
 
 } // namespace
@@ -272,9 +280,10 @@ void Form1::BuildWindow() {
     tabWorkspace_ = new QTabWidget(picture1_);
     tabWorkspace_->setObjectName(QStringLiteral("tabWorkspace"));
     tabWorkspace_->setMinimumWidth(260);
-    const char* const tabs[] = {"Groups", "Edit Group", "Cameras", "Textures", "Gallery", "Lights"};
-    for (const char* t : tabs)
-        tabWorkspace_->addTab(new QWidget(tabWorkspace_), QString::fromLatin1(t));
+    for (const WorkspaceTab& tab : kWorkspaceTabs) {
+        tabWorkspace_->addTab(new QWidget(tabWorkspace_), QString::fromLatin1(tab.caption));
+        (new QAction(tabWorkspace_))->setObjectName(Indexed("Image1", tab.image));
+    }
     auto* galleryPage = new QVBoxLayout(tabWorkspace_->widget(4));
     gallery_ = new ModelGallery(*this, tabWorkspace_->widget(4));
     galleryPage->addWidget(gallery_);
@@ -313,6 +322,11 @@ void Form1::BuildWindow() {
 void Form1::BuildMenus() {
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MenuBar"));
+    // Each command reports its own failures under its handler's name.
+    const auto onTriggered = [this](QAction* item, const char* handler, std::function<void()> command) {
+        connect(item, &QAction::triggered, this,
+                [handler, command = std::move(command)] { ReportFailuresOf(kForm, handler, command); });
+    };
 
     QMenu* file = AddMenu(this, bar, nullptr, QStringLiteral("mnuFile"), QStringLiteral("&File"));
     AddItem(file, QStringLiteral("mnuNew"), QStringLiteral("&New"), QKeySequence(Qt::CTRL | Qt::Key_N));
@@ -369,11 +383,9 @@ void Form1::BuildMenus() {
         a->setCheckable(true);
         a->setChecked(true);
         // The handler owns the check mark: undo the toolkit's own toggle first.
-        connect(a, &QAction::triggered, this, [this, a, i] {
-            a->setChecked(!a->isChecked());
-            ReportFailuresOf(kForm, "mnuToolbarBands_Click",
-                             [&] { mnuToolbarBands_Click(static_cast<int16_t>(i)); });
-        });
+        connect(a, &QAction::triggered, this, [a] { a->setChecked(!a->isChecked()); });
+        onTriggered(a, "mnuToolbarBands_Click",
+                    [this, i] { mnuToolbarBands_Click(static_cast<int16_t>(i)); });
     }
     QAction* status = AddItem(view, QStringLiteral("mnuStatusBar"), QStringLiteral("&Status Bar"));
     QAction* workspace = AddItem(view, QStringLiteral("mnuWorkspace"), QStringLiteral("&Workspace"));
@@ -395,24 +407,14 @@ void Form1::BuildMenus() {
     QAction* expert = AddItem(view, QStringLiteral("mnuExpertMode"), QStringLiteral("E&xpert Mode"),
                               QKeySequence(Qt::CTRL | Qt::Key_X));
     expert->setCheckable(true);
-    connect(toolbar, &QAction::triggered, this,
-            [this] { ReportFailuresOf(kForm, "mnuToolbar_Click", [&] { mnuToolbar_Click(); }); });
-    connect(status, &QAction::triggered, this,
-            [this] { ReportFailuresOf(kForm, "mnuStatusBar_Click", [&] { mnuStatusBar_Click(); }); });
-    connect(workspace, &QAction::triggered, this,
-            [this] { ReportFailuresOf(kForm, "mnuWorkspace_Click", [&] { mnuWorkspace_Click(); }); });
-    connect(full, &QAction::triggered, this, [this] {
-        ReportFailuresOf(kForm, "mnuFullScreenMode_Click", [&] { mnuFullScreenMode_Click(); });
-    });
-    connect(expert, &QAction::triggered, this, [this, expert] {
-        expert->setChecked(!expert->isChecked());
-        ReportFailuresOf(kForm, "mnuExpertMode_Click", [&] { mnuExpertMode_Click(); });
-    });
-    connect(redraw, &QAction::triggered, this, [this] {
-        ReportFailuresOf(kForm, "mnuRedrawAllViews_Click", [&] { mnuRedrawAllViews_Click(); });
-    });
-    connect(reset, &QAction::triggered, this,
-            [this] { ReportFailuresOf(kForm, "mnuResetViews_Click", [&] { mnuResetViews_Click(); }); });
+    onTriggered(toolbar, "mnuToolbar_Click", [this] { mnuToolbar_Click(); });
+    onTriggered(status, "mnuStatusBar_Click", [this] { mnuStatusBar_Click(); });
+    onTriggered(workspace, "mnuWorkspace_Click", [this] { mnuWorkspace_Click(); });
+    onTriggered(full, "mnuFullScreenMode_Click", [this] { mnuFullScreenMode_Click(); });
+    connect(expert, &QAction::triggered, this, [expert] { expert->setChecked(!expert->isChecked()); });
+    onTriggered(expert, "mnuExpertMode_Click", [this] { mnuExpertMode_Click(); });
+    onTriggered(redraw, "mnuRedrawAllViews_Click", [this] { mnuRedrawAllViews_Click(); });
+    onTriggered(reset, "mnuResetViews_Click", [this] { mnuResetViews_Click(); });
 
     QMenu* grp = AddMenu(this, bar, nullptr, QStringLiteral("mnuGrp"), QStringLiteral("&Group"));
     AddItem(grp, QStringLiteral("mnuGroup"), QStringLiteral("&Group"));
@@ -429,9 +431,7 @@ void Form1::BuildMenus() {
     const char* const stdCaptions[] = {"&Plane", "&Box", "&Sphere", "&Cylinder", "C&one", "&Torus"};
     for (int i = 0; i < 6; ++i) {
         QAction* a = AddItem(stdGroups, Indexed("mnuStdGroup", i), QString::fromLatin1(stdCaptions[i]));
-        connect(a, &QAction::triggered, this, [this, i] {
-            ReportFailuresOf(kForm, "mnuStdGroup_Click", [&] { mnuStdGroup_Click(static_cast<int16_t>(i)); });
-        });
+        onTriggered(a, "mnuStdGroup_Click", [this, i] { mnuStdGroup_Click(static_cast<int16_t>(i)); });
     }
     QAction* cam = AddItem(create, QStringLiteral("mnuCamera"), QStringLiteral("&Camera"));
     QMenu* light = AddMenu(this, bar, create, QStringLiteral("mnuLight"), QStringLiteral("&Light"));
@@ -441,19 +441,12 @@ void Form1::BuildMenus() {
     QAction* circ = AddItem(track, QStringLiteral("mnuCircular"), QStringLiteral("&Circular"));
     QAction* cust = AddItem(track, QStringLiteral("mnuCustom"), QStringLiteral("Cust&om"));
     QAction* maps = AddItem(create, QStringLiteral("mnuLightMaps"), QStringLiteral("Light &Maps"));
-    connect(cam, &QAction::triggered, this,
-            [this] { ReportFailuresOf(kForm, "mnuCamera_Click", [&] { mnuCamera_Click(); }); });
-    connect(omni, &QAction::triggered, this, [this] {
-        ReportFailuresOf(kForm, "mnuOmnidirectional_Click", [&] { mnuOmnidirectional_Click(); });
-    });
-    connect(dir, &QAction::triggered, this,
-            [this] { ReportFailuresOf(kForm, "mnuDirectional_Click", [&] { mnuDirectional_Click(); }); });
-    connect(circ, &QAction::triggered, this,
-            [this] { ReportFailuresOf(kForm, "mnuCircular_Click", [&] { mnuCircular_Click(); }); });
-    connect(cust, &QAction::triggered, this,
-            [this] { ReportFailuresOf(kForm, "mnuCustom_Click", [&] { mnuCustom_Click(); }); });
-    connect(maps, &QAction::triggered, this,
-            [this] { ReportFailuresOf(kForm, "mnuLightMaps_Click", [&] { mnuLightMaps_Click(); }); });
+    onTriggered(cam, "mnuCamera_Click", [this] { mnuCamera_Click(); });
+    onTriggered(omni, "mnuOmnidirectional_Click", [this] { mnuOmnidirectional_Click(); });
+    onTriggered(dir, "mnuDirectional_Click", [this] { mnuDirectional_Click(); });
+    onTriggered(circ, "mnuCircular_Click", [this] { mnuCircular_Click(); });
+    onTriggered(cust, "mnuCustom_Click", [this] { mnuCustom_Click(); });
+    onTriggered(maps, "mnuLightMaps_Click", [this] { mnuLightMaps_Click(); });
 
     QMenu* help = AddMenu(this, bar, nullptr, QStringLiteral("mnuHelp"), QStringLiteral("&Help"));
     const char* const helpCaptions[] = {"&Reference",      "&Tutorial", nullptr,
@@ -465,45 +458,64 @@ void Form1::BuildMenus() {
         }
         QAction* a = AddItem(help, Indexed("mnuHelpSubMnu", i), QString::fromLatin1(helpCaptions[i]),
                              i == 0 ? QKeySequence(Qt::Key_F1) : QKeySequence());
-        connect(a, &QAction::triggered, this, [this, i] {
-            ReportFailuresOf(kForm, "mnuHelpSubMnu_Click",
-                             [&] { mnuHelpSubMnu_Click(static_cast<int16_t>(i)); });
-        });
+        onTriggered(a, "mnuHelpSubMnu_Click", [this, i] { mnuHelpSubMnu_Click(static_cast<int16_t>(i)); });
     }
 
     // Pop-up menus: top-level menus that the load takes off the menu bar. Their commands
     // belong to the viewports, the scene trees, the textures panel and the gallery.
-    QMenu* winView = AddMenu(this, bar, nullptr, QStringLiteral("mnuWinView"), QStringLiteral("WinViews"));
-    for (const char* n :
-         {"mnuWinViewTop", "mnuWinViewsBottom", "mnuWinViewLeft", "mnuWinViewRight", "mnuWinViewFront",
-          "mnuWinViewBack", "mnuWinViewPerspective", "mnuWinViewCam", "mnuWinWiewMaxMin"})
-        AddItem(winView, QString::fromLatin1(n), QString::fromLatin1(n).mid(10));
-    QMenu* groupMenu =
-        AddMenu(this, bar, nullptr, QStringLiteral("mnuGroupMenu"), QStringLiteral("GroupMenu"));
-    for (const char* n : {"mnuGroupMenuRemoveFrmGrp", "mnuGroupMenuUngroup", "mnuGroupMenuRemoveLight",
-                          "mnuGroupMenuRemoveLightMaps", "mnuGroupMenuDelete", "mnuGroupMenuHide",
-                          "mnuGroupMenuUnhide", "mnuGroupMenuProperties"})
-        AddItem(groupMenu, QString::fromLatin1(n), QString::fromLatin1(n).mid(12));
-    QMenu* lightMenu =
-        AddMenu(this, bar, nullptr, QStringLiteral("mnuLightMenu"), QStringLiteral("LightMenu"));
-    for (const char* n : {"mnuLightMenuNew", "mnuLightMenuDelete", "mnuLightMenuHide", "mnuLightMenuUnhide",
-                          "mnuLightMenuHideAll", "mnuLightMenuShowAll"})
-        AddItem(lightMenu, QString::fromLatin1(n), QString::fromLatin1(n).mid(12));
-    QMenu* camMenu =
-        AddMenu(this, bar, nullptr, QStringLiteral("mnuCamTrkBkMenu"), QStringLiteral("CamTrkBkMenu"));
-    for (const char* n :
-         {"mnuCamTrkBkMenuNew", "mnuCamTrkBkMenuDelete", "mnuCamTrkBkMenuSaveCurrent", "mnuCamTrkBkMenuHide",
-          "mnuCamTrkBkMenuUnhide", "mnuCamTrkBkMenuHideAll", "mnuCamTrkBkMenuShowAll"})
-        AddItem(camMenu, QString::fromLatin1(n), QString::fromLatin1(n).mid(15));
-    MenuItem(QStringLiteral("mnuCamTrkBkMenuSaveCurrent"))->setText(QStringLiteral("&Save Current"));
-    QMenu* texture = AddMenu(this, bar, nullptr, QStringLiteral("mnuTexture"), QStringLiteral("Texture"));
-    for (const char* n : {"mnuTextureNew", "mnuTextureEdit", "mnuTextureUpdate", "mnuTextureDelete"})
-        AddItem(texture, QString::fromLatin1(n), QString::fromLatin1(n).mid(10));
-    QMenu* gallery =
-        AddMenu(this, bar, nullptr, QStringLiteral("mnuModelGallery"), QStringLiteral("ModelGallery"));
-    for (const char* n : {"mnuModelGalleryAdd", "mnuModelGalleryAddFolder", "mnuModelGalleryDeleteFolder",
-                          "mnuModelGalleryRemove"})
-        AddItem(gallery, QString::fromLatin1(n), QString::fromLatin1(n).mid(15));
+    struct PopupItem {
+        const char* name;
+        const char* caption;
+    };
+    const auto popup = [&](const char* name, const char* title, std::initializer_list<PopupItem> items) {
+        QMenu* menu = AddMenu(this, bar, nullptr, QString::fromLatin1(name), QString::fromLatin1(title));
+        for (const PopupItem& item : items)
+            AddItem(menu, QString::fromLatin1(item.name), QString::fromLatin1(item.caption));
+    };
+    popup("mnuWinView", "WinViews",
+          {{"mnuWinViewTop", "&Top"},
+           {"mnuWinViewsBottom", "&Bottom"},
+           {"mnuWinViewLeft", "&Left"},
+           {"mnuWinViewRight", "&Right"},
+           {"mnuWinViewFront", "&Front"},
+           {"mnuWinViewBack", "Bac&k"},
+           {"mnuWinViewPerspective", "&Perspective"},
+           {"mnuWinViewCam", "&Camera"},
+           {"mnuWinWiewMaxMin", "&Max/Min"}});
+    popup("mnuGroupMenu", "GroupMenu",
+          {{"mnuGroupMenuRemoveFrmGrp", "&Remove From Group"},
+           {"mnuGroupMenuUngroup", "&Ungroup"},
+           {"mnuGroupMenuRemoveLight", "Remove &Light"},
+           {"mnuGroupMenuRemoveLightMaps", "Remove Light &Maps"},
+           {"mnuGroupMenuDelete", "&Delete"},
+           {"mnuGroupMenuHide", "&Hide"},
+           {"mnuGroupMenuUnhide", "Unh&ide"},
+           {"mnuGroupMenuProperties", "&Properties"}});
+    popup("mnuLightMenu", "LightMenu",
+          {{"mnuLightMenuNew", "&New"},
+           {"mnuLightMenuDelete", "&Delete"},
+           {"mnuLightMenuHide", "&Hide"},
+           {"mnuLightMenuUnhide", "&Unhide"},
+           {"mnuLightMenuHideAll", "Hide &All"},
+           {"mnuLightMenuShowAll", "Sh&ow All"}});
+    popup("mnuCamTrkBkMenu", "CamTrkBkMenu",
+          {{"mnuCamTrkBkMenuNew", "&New"},
+           {"mnuCamTrkBkMenuDelete", "&Delete"},
+           {"mnuCamTrkBkMenuSaveCurrent", "&Save Current"},
+           {"mnuCamTrkBkMenuHide", "&Hide"},
+           {"mnuCamTrkBkMenuUnhide", "&Unhide"},
+           {"mnuCamTrkBkMenuHideAll", "Hide &All"},
+           {"mnuCamTrkBkMenuShowAll", "Sh&ow All"}});
+    popup("mnuTexture", "Texture",
+          {{"mnuTextureNew", "&New"},
+           {"mnuTextureEdit", "&Edit"},
+           {"mnuTextureUpdate", "&Update"},
+           {"mnuTextureDelete", "&Delete"}});
+    popup("mnuModelGallery", "ModelGallery",
+          {{"mnuModelGalleryAdd", "Add to Gallery"},
+           {"mnuModelGalleryAddFolder", "Add Folder"},
+           {"mnuModelGalleryDeleteFolder", "Delete Folder"},
+           {"mnuModelGalleryRemove", "Remove from Gallery"}});
 }
 
 void Form1::BuildToolbars() {
@@ -650,7 +662,7 @@ void Form1::Form_Load() {
     try {
         NumOfToolbars = static_cast<int32_t>(
             findChildren<QToolBar*>(QRegularExpression(QStringLiteral("^Toolbar1_\\d+$"))).size());
-        SetCaptions_Form1(this);
+        ApplyCaptions();
         setWindowTitle(gAppTitle);
         SetUpEngine();
         if (terminate_)
@@ -754,6 +766,22 @@ void Form1::SetControlsTabOrder() {
     }
 }
 
+void Form1::ApplyCaptions() {
+    SetCaptions_Form1(this);
+    // The tool bars show their buttons as text: the text is the button's tool tip.
+    for (QToolBar* bar : findChildren<QToolBar*>(QRegularExpression(QStringLiteral("^Toolbar1_\\d+$"))))
+        for (QAction* button : bar->actions())
+            if (!button->isSeparator() && !button->toolTip().isEmpty())
+                button->setText(button->toolTip());
+    for (int i = 0; i < static_cast<int>(std::size(kWorkspaceTabs)) && i < tabWorkspace_->count(); ++i) {
+        const auto* image = tabWorkspace_->findChild<QAction*>(Indexed("Image1", kWorkspaceTabs[i].image));
+        if (image && !image->toolTip().isEmpty()) {
+            tabWorkspace_->setTabText(i, image->toolTip());
+            tabWorkspace_->setTabToolTip(i, image->toolTip());
+        }
+    }
+}
+
 void Form1::MDIForm_Activate() {
     if (activated_)
         return;
@@ -809,24 +837,9 @@ void Form1::ScrollCheck() {
 // ---------------------------------------------------------------------------------------------
 // Closing
 
-bool Form1::MayDiscardWorld() {
-    if (gTerminatingOnError || !worldLoaded_ || !UndoRedoStack || !UndoRedoStack->SaveRequired())
-        return true;
-    switch (MsgBox(gStr[13], vbYesNoCancel | vbInformation)) {
-    case vbYes:
-        mnuSave_Click(*this);
-        // A save that did not happen (a cancelled Save As) keeps the world.
-        return !UndoRedoStack->SaveRequired();
-    case vbNo:
-        return true;
-    default:
-        return false;
-    }
-}
-
 void Form1::Form_QueryUnload(int16_t& cancel) {
     try {
-        if (!MayDiscardWorld())
+        if (!AskToSaveChanges(*this))
             cancel = 1;
     } catch (...) {
         cancel = 1;
@@ -900,7 +913,7 @@ void Form1::closeEvent(QCloseEvent* e) {
 
 void Form1::mnuCloseFile_Click() {
     ReportFailuresOf(kForm, "mnuCloseFile_Click", [&] {
-        if (!MayDiscardWorld())
+        if (!AskToSaveChanges(*this))
             return;
         UnloadWorld(*this);
         for (QWidget* view : picWindow_)
@@ -911,7 +924,7 @@ void Form1::mnuCloseFile_Click() {
 
 void Form1::mnuExit_Click() {
     ReportFailuresOf(kForm, "mnuExit_Click", [&] {
-        if (!MayDiscardWorld())
+        if (!AskToSaveChanges(*this))
             return;
         UnloadWorld(*this);
         close();
@@ -996,6 +1009,28 @@ QWidget* Form1::MainWindow() {
 }
 
 // The stack keeps the limit it read when it was created, as the preference then stood.
+void Form1::LanguageChanging() {
+    const QString title = windowTitle();
+    titleTail_ = title.startsWith(gAppTitle) ? title.mid(gAppTitle.size()) : QString();
+    for (size_t k = 0; k < picWindow_.size(); ++k)
+        viewCaptions_[k] = ViewCaptionIndex(static_cast<::picWindow*>(picWindow_[k])->lblPicView()->text());
+}
+
+void Form1::LanguageChanged() {
+    ApplyCaptions();
+    setWindowTitle(gAppTitle + titleTail_);
+    // The caption table names the viewports' designed captions; each viewport keeps naming the
+    // view it shows.
+    for (size_t k = 0; k < picWindow_.size(); ++k)
+        if (viewCaptions_[k] >= 0)
+            static_cast<::picWindow*>(picWindow_[k])
+                ->lblPicView()
+                ->setText(ViewCaptionText(viewCaptions_[k]));
+    // The buttons' new texts have new widths: the bands take them.
+    SetToolbarBandWidth();
+    coolBar1_->layout()->invalidate();
+}
+
 int32_t Form1::UndoStackSize() const {
     return ReadMaxUndoRedo();
 }

@@ -53,6 +53,8 @@ public:
 
     // PreferencesHost
     QWidget* MainWindow() override;
+    void LanguageChanging() override;
+    void LanguageChanged() override;
     int32_t UndoStackSize() const override;
     int32_t GridLineDensity() const override;
     void SetGridLineDensity(int32_t density) override;
@@ -172,8 +174,9 @@ private:
     void SaveLastUsedPos();
     void SetSpinnersDecimalAccuracy();
     void SetControlsTabOrder();
-    // Asks "Save changes?" when the loaded world has unsaved changes; false means stay.
-    bool MayDiscardWorld();
+    // The window's texts from the interface language: the caption table, then the tool bar
+    // buttons and workspace tabs that show the tool tips it set.
+    void ApplyCaptions();
     void SetToolbarBandWidth();
 
     bool loaded_ = false;
@@ -182,6 +185,10 @@ private:
     bool worldLoaded_ = false;
     bool terminate_ = false;
     QString commandLine_;
+    // What the title and the viewport captions stood for before a change of language: the
+    // title after the application's name, and each caption's index (ViewCaptionIndex).
+    QString titleTail_;
+    std::array<int32_t, 4> viewCaptions_ = {-1, -1, -1, -1};
 
     // Busy state.
     bool busy_ = false;

@@ -91,7 +91,8 @@ void ToolbarCommands::ButtonClick(Form1& form, const QAction& button) {
     }
     int32_t focused = PicBoxFocused;
     if (key == QLatin1String("open")) {
-        LoadWorldWithOpenDialog(form);
+        // As File > Open: the world it replaces may have unsaved changes.
+        mnuOpenFile_Click(form);
     } else if (key == QLatin1String("3d card toggle")) {
         Toggle3DCard();
     } else if (key == QLatin1String("wireframe")) {

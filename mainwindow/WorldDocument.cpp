@@ -111,7 +111,8 @@ QString AbsoluteWorldPath(const QString& path) {
 }
 
 bool AskToSaveChanges(Form1& form) {
-    if (!form.WorldLoaded() || !UndoRedoStack || !UndoRedoStack->SaveRequired())
+    // After the error window's terminate answer the program ends without questions.
+    if (gTerminatingOnError || !form.WorldLoaded() || !UndoRedoStack || !UndoRedoStack->SaveRequired())
         return true;
     switch (MsgBox(gStr[13], vbYesNoCancel | vbInformation)) {
     case vbYes:

@@ -46,7 +46,9 @@ int32_t GetRootGroup();
 // Every camera, track and background of the engine's world is saved again.
 void SetAllSaveFlags();
 
-// "Save changes?" while there are unsaved changes; false means the command stops here.
+// The one question before anything replaces or closes the world (open, recent file, drop, new,
+// fetch, close, exit, the close box): "Save changes?" while the world has unsaved changes. Yes
+// saves first; false means the command stops here (Cancel, or a save that did not happen).
 bool AskToSaveChanges(Form1& form);
 
 // The absolute form of a world path ("" stays "").

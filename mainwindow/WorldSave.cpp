@@ -3,6 +3,7 @@
 #include "app/ErrorHandling.h"
 #include "app/FileDialog.h"
 #include "app/FileFunctions.h"
+#include "app/FileReplacement.h"
 #include "app/LocaleResources.h"
 #include "app/MsgBox.h"
 #include "app/ProgramFolder.h"
@@ -18,8 +19,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QTemporaryDir>
-#include <filesystem>
 
 namespace {
 
@@ -27,6 +28,9 @@ const QString kForm = QStringLiteral("Form1");
 const QString kSaveWorldFilter =
     QStringLiteral("*.wld|*.wld|*.plomex|*.plomex|*.qor|*.qor|*.kestrom|*.kestrom");
 const QString kBitmaps = QStringLiteral("bitmaps");
+// The temporary folder of a save, beside its target, and the lock a running save holds in it.
+const QString kSaveFolderPattern = QStringLiteral(".orvane-save-*");
+const QString kSaveLockName = QStringLiteral(".lock");
 
 std::function<void(SaveStage, const QString&)>& StageHook() {
     static std::function<void(SaveStage, const QString&)> hook;
@@ -49,9 +53,24 @@ QString EngineReason() {
     return QString();
 }
 
+// Folders of saves that never finished: a save locks its folder while it runs, so a folder whose
+// lock can be taken belongs to a save that was killed (or to a lock-less folder of one).
+void RemoveStaleSaveFolders(const QString& folder) {
+    const QFileInfoList stale = QDir(folder).entryInfoList({kSaveFolderPattern}, QDir::Dirs | QDir::Hidden);
+    for (const QFileInfo& dir : stale) {
+        QLockFile lock(QDir(dir.absoluteFilePath()).filePath(kSaveLockName));
+        lock.setStaleLockTime(0);
+        if (!lock.tryLock(0))
+            continue;
+        lock.unlock();
+        QDir(dir.absoluteFilePath()).removeRecursively();
+    }
+}
+
 // The writing half of a save. Everything goes into a fresh folder beside the target first; the
-// bitmaps and then the world file move into place only once the engine wrote them all, and the
-// world file moves by one rename, so the target is never half-written.
+// bitmaps and then the world file move into place only once the engine wrote them all, each by
+// one rename, and every file they replace is kept aside until the world file is in place, so a
+// save that fails part-way puts back every old file.
 bool WriteWorld(const QString& file, int32_t group, int32_t flags, QString& error) {
     const QFileInfo target(AbsoluteWorldPath(file));
     const QString folder = target.absolutePath();
@@ -64,13 +83,17 @@ bool WriteWorld(const QString& file, int32_t group, int32_t flags, QString& erro
         error = QStringLiteral("The folder does not exist: %1").arg(Native(folder));
         return false;
     }
+    RemoveStaleSaveFolders(folder);
     // A unique name made by the system: no folder of the user's can be taken for it.
-    QTemporaryDir temp(QDir(folder).filePath(QStringLiteral(".orvane-save-XXXXXX")));
+    QTemporaryDir temp(QDir(folder).filePath(kSaveFolderPattern.chopped(1) + QStringLiteral("XXXXXX")));
     if (!temp.isValid()) {
         error = QStringLiteral("No temporary folder could be made in %1: %2")
                     .arg(Native(folder), temp.errorString());
         return false;
     }
+    QLockFile running(QDir(temp.path()).filePath(kSaveLockName));
+    running.setStaleLockTime(0);
+    running.tryLock(0);
     const HiddenGroupsForSave hidden(RootGroup);
     AtStage(SaveStage::BeforeEngineSave, temp.path());
     const QString written = QDir(temp.path()).filePath(name);
@@ -82,25 +105,32 @@ bool WriteWorld(const QString& file, int32_t group, int32_t flags, QString& erro
         return false;
     }
     AtStage(SaveStage::BeforeMovingIntoPlace, temp.path());
+    // The world's bitmaps folder is made by every save, as the loader looks there.
+    const QString bitmaps = QDir(folder).filePath(kBitmaps);
+    const bool madeBitmaps = !QFileInfo::exists(bitmaps) && QDir().mkpath(bitmaps);
+    const auto fail = [&](const QString& reason) {
+        error = reason;
+        if (madeBitmaps)
+            QDir().rmdir(bitmaps);
+        return false;
+    };
+    FileReplacement replaced(QDir(temp.path()).filePath(QStringLiteral("replaced")));
     const QString writtenBitmaps = QDir(temp.path()).filePath(kBitmaps);
     if (!QDir(writtenBitmaps).entryList(QDir::Files | QDir::Hidden).isEmpty()) {
-        const QString bitmaps = QDir(folder).filePath(kBitmaps);
-        if (!QFileInfo(bitmaps).isDir() && !QDir().mkpath(bitmaps)) {
-            error = QStringLiteral("The folder for the bitmaps could not be made: %1").arg(Native(bitmaps));
-            return false;
-        }
-        if (MoveFolderFiles(writtenBitmaps, bitmaps)) {
-            error = QStringLiteral("The bitmaps could not be moved into %1").arg(Native(bitmaps));
-            return false;
+        if (!QFileInfo(bitmaps).isDir())
+            return fail(
+                QStringLiteral("The folder for the bitmaps could not be made: %1").arg(Native(bitmaps)));
+        if (MoveFolderFiles(writtenBitmaps, bitmaps, &replaced)) {
+            replaced.Restore();
+            return fail(QStringLiteral("The bitmaps could not be moved into %1").arg(Native(bitmaps)));
         }
     }
-    std::error_code ec;
-    std::filesystem::rename(QFile::encodeName(written).toStdString(),
-                            QFile::encodeName(target.absoluteFilePath()).toStdString(), ec);
-    if (ec) {
-        error = QString::fromLocal8Bit(ec.message().c_str());
-        return false;
+    if (!replaced.Move(written, target.absoluteFilePath())) {
+        replaced.Restore();
+        return fail(QStringLiteral("The world file could not be put in place: %1")
+                        .arg(Native(target.absoluteFilePath())));
     }
+    replaced.Commit();
     return true;
 }
 

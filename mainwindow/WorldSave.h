@@ -18,10 +18,11 @@ inline constexpr int32_t ModelSaveFlags = 579;
 enum class SaveMarking { MarkSaved, KeepUnsaved };
 
 // Writes Group and everything under it to File with its bitmaps in "bitmaps" beside it. The
-// engine writes into a fresh temporary folder beside the target; the bitmaps and then the
-// world file are moved into place only when everything was written. Hidden groups are saved
-// enabled and hidden again afterwards. Any failure is reported to the user, leaves the
-// unsaved mark and returns false; the target file is then either the old one or none.
+// engine writes into a fresh temporary folder beside the target (temporary folders that killed
+// saves left there are removed first); the bitmaps and then the world file are moved into place
+// only when everything was written. Hidden groups are saved enabled and hidden again afterwards.
+// Any failure is reported to the user, leaves the unsaved mark and returns false; every file the
+// save would have replaced is then the old one.
 bool QorEngineSave(Form1& form, const QString& File, int32_t Group, int32_t Flags,
                    SaveMarking marking = SaveMarking::MarkSaved);
 

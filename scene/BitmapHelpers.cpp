@@ -64,12 +64,11 @@ int32_t RgbToPaletteIndex(int32_t colour, int32_t bitmap) {
 }
 
 int32_t PaletteIndexToRgb(int32_t index, int32_t bitmap) {
-    if (index < 0 || index > 255)
-        RaiseRunTimeError(errOverflow);
+    const uint8_t paletteIndex = CByte(index);
     uint8_t red = 0;
     uint8_t green = 0;
     uint8_t blue = 0;
-    EngineBitmaps::IndexToRgb(bitmap, static_cast<uint8_t>(index), red, green, blue);
+    EngineBitmaps::IndexToRgb(bitmap, paletteIndex, red, green, blue);
     return red + 256 * green + 65536 * blue;
 }
 

@@ -1,8 +1,7 @@
 #include "scene/MarkerModels.h"
 
-#include "app/AppError.h"
+#include "app/Globals.h"
 #include "engine/Qor.h"
-#include "math/MathChecks.h"
 
 #include <array>
 #include <initializer_list>
@@ -40,18 +39,12 @@ void AddFace(int32_t group, const char* faceName, const Fill& fill,
     QOR_engine_add_polygon(polygon);
 }
 
-uint8_t ColourByte(int32_t value) {
-    if (value < 0 || value > 255)
-        RaiseRunTimeError(errOverflow);
-    return static_cast<uint8_t>(value);
-}
-
 } // namespace
 
 void AddModelPoint(int32_t polygon, double x, double y, double z, double bitmapX, double bitmapY,
                    double brightness, int32_t red, int32_t green, int32_t blue, double normalX,
                    double normalY, double normalZ) {
-    const std::array<uint8_t, 3> rgb{ColourByte(red), ColourByte(green), ColourByte(blue)};
+    const std::array<uint8_t, 3> rgb{CByte(red), CByte(green), CByte(blue)};
     const std::array<double, 6> record{x, y, z, bitmapX, bitmapY, brightness};
     const std::array<double, 3> normal{normalX, normalY, normalZ};
     const int32_t point = QOR_polygon_add_point(polygon, record.data());

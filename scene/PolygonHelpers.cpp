@@ -1,6 +1,7 @@
 #include "scene/PolygonHelpers.h"
 
 #include "app/AppError.h"
+#include "app/Globals.h"
 #include "engine/Qor.h"
 #include "math/MathChecks.h"
 #include "selection/SelectionArrays.h"
@@ -48,12 +49,6 @@ void NegatePointNormal(int32_t point) {
     QOR_point_get_normal(point, n.data());
     NegateVector(n);
     QOR_point_set_normal(point, n.data());
-}
-
-uint8_t ToByte(int32_t value) {
-    if (value < 0 || value > 255)
-        RaiseRunTimeError(errOverflow);
-    return static_cast<uint8_t>(value);
 }
 
 } // namespace
@@ -104,7 +99,7 @@ void SetGroupPolLightDiminution(int32_t group, double value) {
 
 void SetGroupPolTranslucency(int32_t group, int32_t value) {
     ForEachGroupPolygon(group,
-                        [value](int32_t polygon) { QOR_polygon_set_translucent(polygon, ToByte(value)); });
+                        [value](int32_t polygon) { QOR_polygon_set_translucent(polygon, CByte(value)); });
 }
 
 void GetSelPolsAvgNormal(PlaneEquation& result) {

@@ -12,15 +12,22 @@ struct StandardView {
     double elevation;
     double zoom;
     double eyeDistanceFactor;
-    // The message-table entry of the caption, or 0 for the fixed caption.
+    // The message-table entry of the caption, or 0 when the caption is string captionId.
     int32_t captionEntry;
-    const char* fixedCaption;
+    int32_t captionId;
 
+    // The caption in the interface language.
     QString Caption() const;
 };
 
 // Indexed by view choice: 0 Top, 1 Bottom, 2 Left, 3 Right, 4 Front, 5 Back, 6 Perspective.
 const std::array<StandardView, 7>& StandardViews();
+
+// The captions a viewport label can carry, in the interface language: the seven standard views,
+// then "Camera" and "User" (message-table entries 17 and 18). A caption's index among them stays
+// when the language changes, so labels can be given their text in the new language.
+int32_t ViewCaptionIndex(const QString& caption); // -1 for a text that is none of them
+QString ViewCaptionText(int32_t index);
 
 inline constexpr int32_t kViewTop = 0;
 inline constexpr int32_t kViewRight = 3;

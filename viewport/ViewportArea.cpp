@@ -1,6 +1,7 @@
 #include "viewport/ViewportArea.h"
 
 #include "app/ErrorHandling.h"
+#include "app/Globals.h"
 #include "viewport/ViewportServices.h"
 #include "viewport/picWindow.h"
 
@@ -22,10 +23,6 @@ QRect ToRect(const SplitterLayout::Rect& r) {
     const int w = std::max(0, static_cast<int>(std::lround(r.W)));
     const int h = std::max(0, static_cast<int>(std::lround(r.H)));
     return {l, t, w, h};
-}
-
-QString Indexed(const char* name, int index) {
-    return QString::fromLatin1(name) + QLatin1Char('_') + QString::number(index);
 }
 
 // A mouse-sensitive strip that hands its press, moves and release (positions within itself)

@@ -18,6 +18,7 @@
 #include "scene/WeldedPoints.h"
 #include "selection/SelectionArrays.h"
 #include "viewport/Grid.h"
+#include "viewport/ViewportAccess.h"
 #include "viewport/ViewportArea.h"
 #include "viewport/ViewportEditState.h"
 #include "viewport/ViewportHost.h"
@@ -33,19 +34,14 @@ namespace {
 
 const QString kForm = QStringLiteral("Form1");
 
-bool WorldIsLoaded() {
-    const ViewportHost* host = GetViewportHost();
-    return host && host->WorldLoaded();
-}
-
 void CheckIndex(int32_t index) {
     if (index < 0 || index > 3)
         throw AppError(errSubscriptOutOfRange, QStringLiteral("Subscript out of range"));
 }
 
-camera& CameraOf(int32_t index) {
-    CheckIndex(index);
-    camera* cam = ViewportCameras[static_cast<size_t>(index)].get();
+// The navigation camera of a viewport that must have one.
+camera& ExistingCameraOf(int32_t index) {
+    camera* cam = CameraOf(index);
     if (!cam)
         throw AppError(errSubscriptOutOfRange, QStringLiteral("Subscript out of range"));
     return *cam;
@@ -159,7 +155,7 @@ void ZoomExtentSingle(int32_t& index) {
             return;
         if (area->lblPicView(index)->text() == gStr[17])
             return;
-        camera& cam = CameraOf(index);
+        camera& cam = ExistingCameraOf(index);
         picWindow* view = area->View(index);
         QOR_camera_set_current(cam.lngSceneCamera, view->WindowHandle());
         AimForZoomExtents(cam);
@@ -248,7 +244,7 @@ void CenterObjInView() {
     TraceFailuresOf(kForm, "CenterObjInView", [] {
         if (!WorldIsLoaded())
             return;
-        camera& cam = CameraOf(PicBoxFocused);
+        camera& cam = ExistingCameraOf(PicBoxFocused);
         const WorkspaceEditMode mode = GetWorkspaceEditMode();
         switch (SelectedEntityType) {
         case 0:

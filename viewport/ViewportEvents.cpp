@@ -20,6 +20,7 @@
 #include "transform/TransformGizmo.h"
 #include "undo/SelectionUndo.h"
 #include "viewport/Grid.h"
+#include "viewport/ViewportAccess.h"
 #include "viewport/ViewportArea.h"
 #include "viewport/ViewportCursors.h"
 #include "viewport/ViewportEditState.h"
@@ -48,15 +49,6 @@ const QColor kFocusHeld(255, 255, 0);
 const QColor kFocusLost(0, 0, 225);
 
 using Rules = ViewportMouseRules;
-
-picWindow* View(int32_t index) {
-    ViewportArea* area = CurrentViewportArea();
-    return area ? area->View(index) : nullptr;
-}
-
-camera* CameraOf(int32_t index) {
-    return ViewportCameras.at(static_cast<size_t>(index)).get();
-}
 
 TransformGizmo* GizmoOf(int32_t index) {
     const ViewportHost* host = GetViewportHost();

@@ -18,6 +18,7 @@
 #include "viewport/DeviceContext.h"
 #include "viewport/Grid.h"
 #include "viewport/OverlayDC.h"
+#include "viewport/ViewportAccess.h"
 #include "viewport/ViewportArea.h"
 #include "viewport/ViewportHost.h"
 #include "viewport/Wireframe.h"
@@ -38,30 +39,11 @@ constexpr double kTwipsPerPixel = 15;
 // A viewport 75 twips (5 pixels) wide or high or less is collapsed.
 constexpr double kCollapsedTwips = 75;
 
-bool WorldIsLoaded() {
-    const ViewportHost* host = GetViewportHost();
-    return host && host->WorldLoaded();
-}
-
-picWindow* View(int index) {
-    ViewportArea* area = CurrentViewportArea();
-    if (!area)
-        return nullptr;
-    if (index < 0 || index > 3)
-        throw AppError(9, QStringLiteral("Subscript out of range"));
-    return area->View(index);
-}
-
-int32_t CameraOf(int index) {
-    const camera* cam = ViewportCameras.at(static_cast<size_t>(index)).get();
-    return cam ? cam->lngSceneCamera : 0;
-}
-
 // The focused viewport's camera is current between paints: projections outside a paint use it.
 void MakeFocusedCameraCurrent() {
     const int f = PicBoxFocused;
     if (picWindow* view = View(f))
-        QOR_camera_set_current(CameraOf(f), view->WindowHandle());
+        QOR_camera_set_current(SceneCameraOf(f), view->WindowHandle());
 }
 
 // Ends the overlay window of a paint on every path: no overlay may draw into a picture that has
@@ -97,10 +79,10 @@ void picWindow_Paint(int16_t index) {
     picWindow* view = View(index);
     if (!view || !view->EnsureEngineSurface())
         return;
-    QOR_camera_set_current(CameraOf(index), view->WindowHandle());
+    QOR_camera_set_current(SceneCameraOf(index), view->WindowHandle());
     ScaleSceneCameras();
     ScaleSceneLights();
-    const int32_t dc = QOR_engine_render_on_dc(view->WindowHandle(), CameraOf(index));
+    const int32_t dc = QOR_engine_render_on_dc(view->WindowHandle(), SceneCameraOf(index));
     uint8_t* bits = nullptr;
     int32_t w = 0, h = 0, stride = 0;
     if (dc != 0 && QOR_engine_get_dc_image(dc, &bits, &w, &h, &stride) == 1 && bits) {
@@ -137,12 +119,12 @@ void UpdateCameras() {
                 return;
             if (view->width() * kTwipsPerPixel > kCollapsedTwips &&
                 view->height() * kTwipsPerPixel > kCollapsedTwips) {
-                QOR_camera_set_current(CameraOf(i), view->WindowHandle());
+                QOR_camera_set_current(SceneCameraOf(i), view->WindowHandle());
                 picWindow_Paint(static_cast<int16_t>(i));
             }
         }
         if (picWindow* view = View(f)) {
-            QOR_camera_set_current(CameraOf(f), view->WindowHandle());
+            QOR_camera_set_current(SceneCameraOf(f), view->WindowHandle());
             picWindow_Paint(static_cast<int16_t>(f));
         }
     });
@@ -254,7 +236,7 @@ void DrawGizmo(int16_t index) {
         const ViewportHost* host = GetViewportHost();
         TransformGizmo* gizmo = host ? host->ViewportGizmo(index) : nullptr;
         if (gizmo)
-            DrawTransformGizmo(*gizmo, SelectedEntity, CameraOf(index), View(index), false);
+            DrawTransformGizmo(*gizmo, SelectedEntity, SceneCameraOf(index), View(index), false);
     });
 }
 

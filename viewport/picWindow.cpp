@@ -1,6 +1,7 @@
 #include "viewport/picWindow.h"
 
 #include "app/ErrorHandling.h"
+#include "app/Globals.h"
 #include "engine/Qor.h"
 #include "viewport/ViewportHost.h"
 #include "viewport/ViewportServices.h"
@@ -19,10 +20,6 @@ namespace {
 int64_t NextWindowHandle() {
     static int64_t next = 0x0E000000;
     return ++next;
-}
-
-QString Indexed(const char* name, int index) {
-    return QString::fromLatin1(name) + QLatin1Char('_') + QString::number(index);
 }
 
 int16_t ButtonCode(Qt::MouseButton button) {

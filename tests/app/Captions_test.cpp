@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
@@ -134,7 +135,7 @@ TEST_F(CaptionsTest, EveryTableAppliesToControlsOfTheRightKinds) {
         QMainWindow form;
         BuildFormFor(form, *table);
         CaptionTable strict = *table;
-        strict.stopQuietlyOnFailure = false;
+        strict.skipFailingEntries = false;
         EXPECT_NO_THROW(ApplyCaptionTable(&form, strict));
     }
 }
@@ -185,7 +186,8 @@ TEST_F(CaptionsTest, WalkedToolBarGivesAnExtraButtonTheNextIdAndSkipsSeparators)
               tips);
 }
 
-TEST_F(CaptionsTest, MainWindowStopsQuietlyAtTheFirstMissingControl) {
+TEST_F(CaptionsTest, MainWindowPassesOverMissingControlsAndCaptionsTheRest) {
+    // Tool bar 3 and most panels are missing: everything after them still gets its text.
     QMainWindow form;
     QToolBar* bars[3];
     for (int i = 0; i < 3; ++i)
@@ -193,6 +195,14 @@ TEST_F(CaptionsTest, MainWindowStopsQuietlyAtTheFirstMissingControl) {
     QToolBar* bar4 = AddToolBar(form, QStringLiteral("Toolbar1_4"), 4);
     auto* view = new QLabel(QStringLiteral("designed"), &form);
     view->setObjectName(QStringLiteral("lblPicView_0"));
+    auto* wrongKind = new QWidget(&form);
+    wrongKind->setObjectName(QStringLiteral("chkLightOn"));
+    auto* lastLabel = new QLabel(&form);
+    lastLabel->setObjectName(QStringLiteral("label23_28"));
+    auto* popup = new QMenu(&form);
+    popup->setObjectName(QStringLiteral("mnuModelGallery"));
+    popup->addAction(QStringLiteral("mnuModelGalleryRemove"))
+        ->setObjectName(QStringLiteral("mnuModelGalleryRemove"));
     gAppHelpFile.clear();
 
     EXPECT_NO_THROW(SetCaptions_Form1(&form));
@@ -201,8 +211,11 @@ TEST_F(CaptionsTest, MainWindowStopsQuietlyAtTheFirstMissingControl) {
     EXPECT_EQ(QStringLiteral("Selection List"), bars[1]->actions()[0]->toolTip());
     EXPECT_EQ(QStringLiteral("Zoom Camera"), bars[2]->actions()[6]->toolTip());
     EXPECT_EQ(QStringLiteral("ORVANE Help.chm"), gAppHelpFile);
-    EXPECT_EQ(QStringLiteral("button"), bar4->actions()[0]->toolTip()); // still the action's own text
-    EXPECT_EQ(QStringLiteral("designed"), view->text());
+    EXPECT_EQ(QStringLiteral("Bend"), bar4->actions()[3]->toolTip());
+    EXPECT_EQ(QStringLiteral("Left"), view->text());
+    EXPECT_EQ(QStringLiteral("Filter Glass"), lastLabel->text());
+    EXPECT_EQ(QStringLiteral("ModelGallery"), popup->title());
+    EXPECT_EQ(QStringLiteral("Remove from Gallery"), popup->actions()[0]->text());
 }
 
 TEST_F(CaptionsTest, OtherRoutinesRaiseAMissingControlToTheirCaller) {

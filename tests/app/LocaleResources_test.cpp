@@ -45,6 +45,7 @@ protected:
         gStr = {};
         gAppTitle.clear();
         SupportedLCIDs.clear();
+        SupportedLanguageFiles.clear();
     }
 
     static QString LanguageFolder() {
@@ -246,23 +247,40 @@ TEST_F(LocaleResourcesTest, ListsInstalledComponentsByTheirDigits) {
     }
 }
 
-TEST(LocaleInfo, GivesEnglishLanguageAndCountryNames) {
-    struct Case {
-        int32_t localeId;
-        int32_t item;
-        const char* text;
+TEST_F(LocaleResourcesTest, LanguageListNamesEveryFileAndTellsOneLanguagesFilesApart) {
+    const auto put = [](const char* from, const char* name) {
+        ASSERT_TRUE(QDir().mkpath(LanguageFolder()));
+        ASSERT_TRUE(
+            QFile::copy(QString::fromUtf8(from), QDir(LanguageFolder()).filePath(QString::fromUtf8(name))));
     };
-    const Case cases[] = {
-        {0x409, kLocaleItemEnglishLanguageName, "English"},
-        {0x409, kLocaleItemEnglishCountryName, "United States"},
-        {0x407, kLocaleItemEnglishLanguageName, "German"},
-        {0x407, kLocaleItemEnglishCountryName, "Germany"},
-        {0x409, 0x1003, ""},
-        {409, kLocaleItemEnglishLanguageName, ""}, // a language id, not a locale id
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(GetLocaleInfoString(c.localeId, c.item), QString::fromUtf8(c.text))
-            << c.localeId << ' ' << c.item;
+    const QString german = QStringLiteral("Deutsch (Deutschland) - German (Germany)");
+
+    GetAllSupportedLanguages();
+    EXPECT_EQ(SupportedLanguageNames(), QStringList{QStringLiteral("English (United States)")});
+
+    // The shipped component says which language it is; one that does not, or a file that is no
+    // component at all, is named by its file: never " ()".
+    put(ORVANE_GERMAN_COMPONENT, "Sat407.so");
+    put(ORVANE_TEST_SAT407, "Sat410.so");
+    PutFile(QStringLiteral("Sat412.so"), "not a library");
+    GetAllSupportedLanguages();
+    EXPECT_EQ(SupportedLanguageNames(),
+              (QStringList{QStringLiteral("English (United States)"), german, QStringLiteral("Sat410.so"),
+                           QStringLiteral("Sat412.so")}));
+
+    // Two files of one language are both listed, each with its file's name.
+    put(ORVANE_GERMAN_COMPONENT, "abc407.so");
+    GetAllSupportedLanguages();
+    EXPECT_THAT(SupportedLCIDs, ElementsAreArray({409, 407, 410, 412, 407}));
+    const QStringList names = SupportedLanguageNames();
+    EXPECT_EQ(names.value(1), german + QStringLiteral(" [Sat407.so]"));
+    EXPECT_EQ(names.value(4), german + QStringLiteral(" [abc407.so]"));
+
+    // An id listed without its file (set by hand) stands for the component it would bind.
+    SupportedLCIDs = {409, 999};
+    SupportedLanguageFiles.clear();
+    EXPECT_EQ(SupportedLanguageNames(),
+              (QStringList{QStringLiteral("English (United States)"), QStringLiteral("Sat999.so")}));
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -123,4 +124,21 @@ TEST_F(formTipTest, CheckBoxWritesThePreferenceAtOnceAndTheWindowStays) {
     QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cmdOk")), Qt::LeftButton);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(w.isNull());
+}
+
+TEST_F(formTipTest, TheTipFileBesideTheProgramGivesTipsAboutTheEditor) {
+    // The build puts the program's tip file beside the programs, as an installation has it.
+    const QString shipped =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("TIPOFDAY.TXT"));
+    ASSERT_TRUE(QFileInfo(shipped).isFile());
+    ASSERT_TRUE(QFile::copy(shipped, TipFile()));
+    formTip w;
+    EXPECT_GE(w.Tips().size(), 20);
+    for (const QString& tip : w.Tips()) {
+        EXPECT_GT(tip.trimmed().size(), 20) << tip.toStdString();
+        // The file is read in the system's 8-bit encoding: plain ASCII reads the same everywhere.
+        EXPECT_TRUE(std::all_of(tip.begin(), tip.end(), [](QChar c) { return c.unicode() < 128; }))
+            << tip.toStdString();
+    }
+    EXPECT_TRUE(w.Tips().contains(Shown(w)));
 }

@@ -43,6 +43,8 @@ public:
             bar->addAction(QStringLiteral("b%1").arg(i));
     }
     QWidget* MainWindow() override { return &window; }
+    void LanguageChanging() override { ++languageChanges; }
+    void LanguageChanged() override { SetCaptions_Form1(&window); }
     int32_t UndoStackSize() const override { return undoLimit; }
     int32_t GridLineDensity() const override { return density; }
     void SetGridLineDensity(int32_t d) override {
@@ -62,6 +64,7 @@ public:
     int saves = 0;
     int restores = 0;
     int resets = 0;
+    int languageChanges = 0;
 };
 
 class frmPrefrencesTest : public ::testing::Test {
@@ -70,6 +73,7 @@ protected:
         TestEnvironment::ResetSettings();
         SetAppLCID(409);
         SupportedLCIDs = {409};
+        SupportedLanguageFiles.clear();
         savedLog_ = std::move(gErrLog);
         gErrLog = std::make_unique<ErrLog>();
         gErrLog->SetLogFile(dir_.filePath(QStringLiteral("ZUL_Error.log")));
@@ -95,6 +99,7 @@ protected:
         gErrLog = std::move(savedLog_);
         SetAppLCID(409);
         SupportedLCIDs = {409};
+        SupportedLanguageFiles.clear();
         QDir(LanguageFolder()).removeRecursively();
         TestEnvironment::ResetSettings();
     }
@@ -414,16 +419,56 @@ TEST_F(frmPrefrencesTest, ToolbarButtonsActAtOnce) {
 }
 
 TEST_F(frmPrefrencesTest, LanguageListNamesEachLanguageAndChoosesTheCurrentOne) {
-    SupportedLCIDs = {409, 407};
+    ASSERT_TRUE(QDir().mkpath(LanguageFolder()));
+    for (const char* name : {"Sat407.so", "xyz407.so"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(ORVANE_GERMAN_COMPONENT),
+                                QDir(LanguageFolder()).filePath(QLatin1String(name))));
+    GetAllSupportedLanguages();
+    SupportedLCIDs.push_back(408); // listed without a component behind it
     frmPrefrences w(host);
     auto* list = Find<QComboBox>(w, "cmbLang");
-    ASSERT_EQ(2, list->count());
+    ASSERT_EQ(4, list->count());
     EXPECT_EQ(QStringLiteral("English (United States)"), list->itemText(0));
-    EXPECT_EQ(QStringLiteral("German (Germany)"), list->itemText(1));
+    EXPECT_EQ(QStringLiteral("Deutsch (Deutschland) - German (Germany) [Sat407.so]"), list->itemText(1));
+    EXPECT_EQ(QStringLiteral("Deutsch (Deutschland) - German (Germany) [xyz407.so]"), list->itemText(2));
+    EXPECT_EQ(QStringLiteral("Sat408.so"), list->itemText(3));
     EXPECT_EQ(0, list->currentIndex());
     EXPECT_EQ(409, w.SelectedLCID());
-    list->setCurrentIndex(1);
-    EXPECT_EQ(407, w.SelectedLCID());
+    // Every entry can be chosen, the second of one language too.
+    for (const int i : {2, 1, 3}) {
+        list->setCurrentIndex(i);
+        EXPECT_EQ(i, list->currentIndex());
+        EXPECT_EQ(SupportedLCIDs[static_cast<size_t>(i)], w.SelectedLCID());
+    }
+}
+
+TEST_F(frmPrefrencesTest, StepsComeBackAsStoredOrEntered) {
+    MoveStep = 12.3456789;
+    rotateStep = 0.0625;
+    scaleStep = 1.0005;
+    {
+        frmPrefrences w(host);
+        Click(w, "cmdApply");
+    }
+    EXPECT_EQ(QStringLiteral("12.3456789"), Stored("MoveStep"));
+    EXPECT_EQ(QStringLiteral("0.0625"), Stored("RotateStep"));
+    EXPECT_EQ(QStringLiteral("1.0005"), Stored("ScaleStep"));
+    EXPECT_EQ(12.3456789, MoveStep);
+    EXPECT_EQ(0.0625, rotateStep);
+    EXPECT_EQ(1.0005, scaleStep);
+
+    // A value the user sets is written as the spinner took it; Default gives the factory values.
+    frmPrefrences w(host);
+    Find<QDoubleSpinBox>(w, "spnMoveStep")->setValue(7.25);
+    Click(w, "cmdApply");
+    EXPECT_EQ(QStringLiteral("7.25"), Stored("MoveStep"));
+    EXPECT_EQ(QStringLiteral("0.0625"), Stored("RotateStep"));
+    ShowTab(w, 0);
+    Find<QPushButton>(w, "cmdDefault_0")->click();
+    Click(w, "cmdApply");
+    EXPECT_EQ(QStringLiteral("100"), Stored("MoveStep"));
+    EXPECT_EQ(QStringLiteral("45"), Stored("RotateStep"));
+    EXPECT_EQ(QStringLiteral("2"), Stored("ScaleStep"));
 }
 
 TEST_F(frmPrefrencesTest, ALanguageMissingFromTheListIsNotChangedByApply) {

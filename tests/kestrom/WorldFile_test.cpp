@@ -195,6 +195,29 @@ TEST_F(FullWorld, BitmapsGoIntoTheFolderBesideTheFileAndAreFoundThereWithAnyCase
     EXPECT_EQ(snapshot::Name(b), (dir.filePath("sub/Bitmaps/wall")).toStdString());
 }
 
+TEST_F(FullWorld, ASaveWhoseWorldFileFailsLeavesTheOldBitmaps) {
+    const QString path = Save("keep/level.wld", root, 4611);
+    const QString wood = dir.filePath("keep/bitmaps/wall.bmp");
+    WriteAll(wood, "the old picture");
+    // The world file cannot be written: its name leads into a folder that is not there.
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::link(dir.filePath("keep/gone/level.wld"), path));
+
+    EXPECT_EQ(0, QOR_engine_save(path.toLocal8Bit().constData(), root, 4611));
+    EXPECT_EQ(QByteArray("the old picture"), ReadAll(wood));
+    EXPECT_EQ(QStringList{"wall.bmp"},
+              QDir(dir.filePath("keep/bitmaps"))
+                  .entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot));
+
+    // A save that works replaces the picture, and leaves nothing of its own beside it.
+    ASSERT_TRUE(QFile::remove(path));
+    Save("keep/level.wld", root, 4611);
+    EXPECT_NE(QByteArray("the old picture"), ReadAll(wood));
+    EXPECT_EQ(QStringList{"wall.bmp"},
+              QDir(dir.filePath("keep/bitmaps"))
+                  .entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot));
+}
+
 TEST_F(FullWorld, AModelHoldsOnlyItsGroupTreeAndWhatItUses) {
     QOR_bitmap_load((art + "/wall").toLocal8Bit().constData(), 3); // loaded, used by nothing
     const QString world = Save("w.wld", root, 4611);

@@ -1,10 +1,14 @@
 #include "WorldDocumentFixture.h"
 #include "mainwindow/WorldSize.h"
 #include "scene/SelectionState.h"
+#include "viewport/ViewportDrop.h"
 #include "viewport/camera.h"
 
 #include <QAction>
+#include <QMimeData>
 #include <QTabWidget>
+#include <QToolBar>
+#include <QUrl>
 
 namespace {
 
@@ -198,5 +202,66 @@ TEST_F(WorldDocument, RecentFileEntryOpensItsWorldOrLeavesTheListWhenGone) {
     EXPECT_EQ(first, CurrentWorldFile);
     EXPECT_EQ(third, recent.Path(1));
 }
+
+// Every way of replacing or closing the world asks the one question about unsaved changes, and
+// Cancel leaves the world, its changes and its file as they were.
+struct ReplacingCommand {
+    const char* name;
+    void (*run)(Form1& form, const QString& otherWorld);
+};
+
+class WorldReplacement : public WorldDocumentTest, public ::testing::WithParamInterface<ReplacingCommand> {};
+
+QAction* ToolButton(Form1& form, const char* key) {
+    return form.Toolbar1(0)->findChild<QAction*>(QLatin1String(key));
+}
+
+TEST_P(WorldReplacement, AsksAboutUnsavedChangesAndCancelKeepsTheWorld) {
+    const QString other = Path(QStringLiteral("other.wld"));
+    AnswerDialogs({other});
+    mnuSaveAs_Click(*form);
+    const QString current = Path(QStringLiteral("current.wld"));
+    AnswerDialogs({current});
+    mnuSaveAs_Click(*form);
+    ASSERT_EQ(current, CurrentWorldFile);
+    dialogs.clear();
+    Edit();
+
+    ScopedMsgBoxAnswers answers({vbCancel});
+    GetParam().run(*form, other);
+
+    ASSERT_EQ(1u, answers.Requests().size());
+    EXPECT_EQ(gStr[13], answers.Requests()[0].prompt);
+    EXPECT_EQ(vbYesNoCancel | vbInformation, answers.Requests()[0].style);
+    EXPECT_TRUE(dialogs.empty());
+    EXPECT_TRUE(form->WorldLoaded());
+    EXPECT_EQ(current, CurrentWorldFile);
+    EXPECT_TRUE(Unsaved());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, WorldReplacement,
+    ::testing::Values(
+        ReplacingCommand{"ToolbarOpen", [](Form1& f, const QString&) { ToolButton(f, "Open")->trigger(); }},
+        ReplacingCommand{
+            "MenuOpen",
+            [](Form1& f, const QString&) { f.MenuItem(QStringLiteral("mnuOpenFile"))->trigger(); }},
+        ReplacingCommand{"RecentFile",
+                         [](Form1& f, const QString&) { f.RecentFilesList()->MenuElement(1)->trigger(); }},
+        ReplacingCommand{"Drop",
+                         [](Form1& f, const QString& other) {
+                             QMimeData data;
+                             data.setUrls({QUrl::fromLocalFile(other)});
+                             f.findChild<ViewportDrop*>()->picWindow_OLEDragDrop(0, data, 10, 10);
+                         }},
+        ReplacingCommand{"ToolbarNew", [](Form1& f, const QString&) { ToolButton(f, "New")->trigger(); }},
+        ReplacingCommand{"MenuNew",
+                         [](Form1& f, const QString&) { f.MenuItem(QStringLiteral("mnuNew"))->trigger(); }},
+        ReplacingCommand{
+            "Close", [](Form1& f, const QString&) { f.MenuItem(QStringLiteral("mnuCloseFile"))->trigger(); }},
+        ReplacingCommand{"Exit",
+                         [](Form1& f, const QString&) { f.MenuItem(QStringLiteral("mnuExit"))->trigger(); }},
+        ReplacingCommand{"CloseBox", [](Form1& f, const QString&) { f.close(); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "mainwindow/WorldSize.h"
 
 #include <QDirIterator>
+#include <QLockFile>
 
 namespace {
 
@@ -151,6 +152,72 @@ INSTANTIATE_TEST_SUITE_P(
                                       EXPECT_TRUE(file.open(QIODevice::WriteOnly));
                                   }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WorldSaveTest, ASaveWhoseWorldFileCannotBePutInPlaceLeavesEveryOldFile) {
+    AddTexturedGroup("crate", MakePicture(QStringLiteral("wood"), Qt::red), 0);
+    AddTexturedGroup("roof", MakePicture(QStringLiteral("slate"), Qt::blue), 30);
+    const QString folder = Path(QStringLiteral("target"));
+    QDir().mkpath(folder + QStringLiteral("/bitmaps"));
+    const QString world = QDir(folder).filePath(QStringLiteral("level.wld"));
+    Write(world, "old world");
+    Write(QDir(folder).filePath(QStringLiteral("bitmaps/wood.bmp")), "old picture");
+    CurrentWorldFile = world;
+    Edit();
+    // The world file the engine wrote cannot be moved into place (a folder stands in its way):
+    // the bitmaps are in place by then.
+    SetSaveStageHook([](SaveStage stage, const QString& temp) {
+        if (stage != SaveStage::BeforeMovingIntoPlace)
+            return;
+        const QString written = QDir(temp).filePath(QStringLiteral("level.wld"));
+        EXPECT_TRUE(QFile::remove(written));
+        EXPECT_TRUE(QDir().mkpath(written + QStringLiteral("/inside")));
+    });
+    ScopedMsgBoxAnswers answers;
+    mnuSave_Click(*form);
+    SetSaveStageHook(nullptr);
+
+    ASSERT_EQ(1u, answers.Requests().size());
+    EXPECT_EQ(vbOKOnly | vbCritical, answers.Requests()[0].style);
+    EXPECT_TRUE(Unsaved());
+    EXPECT_EQ(QByteArray("old world"), Contents(world));
+    EXPECT_EQ(QByteArray("old picture"), Contents(QDir(folder).filePath(QStringLiteral("bitmaps/wood.bmp"))));
+    // A bitmap that had no old file is gone again.
+    EXPECT_EQ(QStringList{QStringLiteral("wood.bmp")},
+              QDir(folder + QStringLiteral("/bitmaps")).entryList(QDir::Files | QDir::Hidden));
+    EXPECT_TRUE(NoTemporaryFolderIn(folder));
+
+    // The next save goes through and replaces them all.
+    mnuSave_Click(*form);
+    EXPECT_FALSE(Unsaved());
+    EXPECT_NE(QByteArray("old world"), Contents(world));
+    EXPECT_NE(QByteArray("old picture"), Contents(QDir(folder).filePath(QStringLiteral("bitmaps/wood.bmp"))));
+    EXPECT_TRUE(QFileInfo(QDir(folder).filePath(QStringLiteral("bitmaps/slate.bmp"))).isFile());
+}
+
+TEST_F(WorldSaveTest, ASaveRemovesFoldersOfKilledSavesAndKeepsOnesStillRunning) {
+    const QString folder = Path(QStringLiteral("target"));
+    const QString killed = QDir(folder).filePath(QStringLiteral(".orvane-save-Ab12Cd"));
+    const QString running = QDir(folder).filePath(QStringLiteral(".orvane-save-Ef34Gh"));
+    ASSERT_TRUE(QDir().mkpath(killed + QStringLiteral("/bitmaps")));
+    Write(killed + QStringLiteral("/level.wld"), "half a world");
+    Write(killed + QStringLiteral("/bitmaps/wood.bmp"), "a picture");
+    ASSERT_TRUE(QDir().mkpath(running));
+    QLockFile lock(running + QStringLiteral("/.lock"));
+    ASSERT_TRUE(lock.tryLock(0));
+    // The user's own hidden folder of another name is no business of a save.
+    ASSERT_TRUE(QDir().mkpath(QDir(folder).filePath(QStringLiteral(".orvane-notes"))));
+    const QString world = QDir(folder).filePath(QStringLiteral("level.wld"));
+    AnswerDialogs({world});
+
+    mnuSaveAs_Click(*form);
+
+    ASSERT_TRUE(QFileInfo(world).isFile());
+    EXPECT_FALSE(QFileInfo::exists(killed));
+    EXPECT_TRUE(QFileInfo(running).isDir());
+    EXPECT_TRUE(QFileInfo(QDir(folder).filePath(QStringLiteral(".orvane-notes"))).isDir());
+    // A world without textures still gets its bitmaps folder, where the loader looks.
+    EXPECT_TRUE(QFileInfo(QDir(folder).filePath(QStringLiteral("bitmaps"))).isDir());
+}
 
 struct SaveAsCase {
     const char* name;

@@ -1,0 +1,211 @@
+#include "WorldDocumentFixture.h"
+#include "app/CaptionTables.h"
+#include "app/Captions.h"
+#include "app/LanguageComponent.h"
+#include "app/LocaleResources.h"
+#include "app/frmPrefrences.h"
+#include "viewport/picWindow.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <algorithm>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The real main window, with the shipped German component installed beside the program.
+class Form1Captions : public WorldDocumentTest {
+protected:
+    void SetUp() override {
+        WorldDocumentTest::SetUp();
+        QDir(LanguageComponent::Folder()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(LanguageComponent::Folder()));
+        ASSERT_TRUE(
+            QFile::copy(QStringLiteral(ORVANE_GERMAN_COMPONENT), LanguageComponent::AbsolutePath(407)));
+        GetAllSupportedLanguages();
+    }
+    void TearDown() override {
+        WorldDocumentTest::TearDown();
+        SetAppLCID(409);
+        QDir(LanguageComponent::Folder()).removeRecursively();
+        GetAllSupportedLanguages();
+    }
+
+    // Chooses the language in the preferences window and applies it, as the user would.
+    void ChooseLanguage(int32_t id) {
+        frmPrefrences preferences(*form, form.get());
+        auto* list = preferences.findChild<QComboBox*>(QStringLiteral("cmbLang"));
+        const auto it = std::find(SupportedLCIDs.begin(), SupportedLCIDs.end(), id);
+        ASSERT_NE(it, SupportedLCIDs.end());
+        list->setCurrentIndex(static_cast<int>(it - SupportedLCIDs.begin()));
+        preferences.cmdApply_Click();
+        ASSERT_EQ(id, APP_LCID);
+        EXPECT_EQ(GetLocaleString(532), preferences.windowTitle());
+        EXPECT_EQ(GetLocaleString(628),
+                  preferences.findChild<QTabWidget*>(QStringLiteral("tabOptions"))->tabText(0));
+        EXPECT_EQ(GetLocaleString(456),
+                  preferences.findChild<QAbstractButton*>(QStringLiteral("cmdApply"))->text());
+    }
+
+    static QString CaptionOf(QObject* o) {
+        if (auto* menu = qobject_cast<QMenu*>(o))
+            return menu->title();
+        if (auto* action = qobject_cast<QAction*>(o))
+            return action->text();
+        if (auto* label = qobject_cast<QLabel*>(o))
+            return label->text();
+        if (auto* button = qobject_cast<QAbstractButton*>(o))
+            return button->text();
+        if (auto* frame = qobject_cast<QGroupBox*>(o))
+            return frame->title();
+        return QStringLiteral("<no caption>");
+    }
+
+    static QString ToolTipOf(QObject* o) {
+        if (auto* action = qobject_cast<QAction*>(o))
+            return action->toolTip();
+        if (auto* widget = qobject_cast<QWidget*>(o))
+            return widget->toolTip();
+        return QStringLiteral("<no tool tip>");
+    }
+
+    static QList<QAction*> Buttons(QToolBar* bar) {
+        QList<QAction*> buttons;
+        for (QAction* a : bar->actions())
+            if (!a->isSeparator())
+                buttons.append(a);
+        return buttons;
+    }
+
+    // Every control of the caption table that the window has shows its text in the interface
+    // language, and none is blank. The menus, pop-ups, tool bars, status bar, viewport captions
+    // and workspace tabs must all be there.
+    void ExpectEveryTextOfTheTable() {
+        for (const CaptionEntry& e : CaptionTable_Form1().entries) {
+            const QString name = QString::fromStdString(e.control);
+            SCOPED_TRACE(e.control);
+            QObject* o = name.isEmpty() ? nullptr : form->findChild<QObject*>(name);
+            const bool required =
+                name.startsWith(QLatin1String("mnu")) || name.startsWith(QLatin1String("Toolbar1_")) ||
+                name.startsWith(QLatin1String("Image1_")) || name.startsWith(QLatin1String("lblPicView_")) ||
+                name == QLatin1String("StatusBar1") || name == QLatin1String("tabWorkspace");
+            if (required) {
+                ASSERT_NE(nullptr, o);
+            }
+            if (!o && e.target != CaptionTarget::HelpFile)
+                continue; // a control the window does not have yet
+            switch (e.target) {
+            case CaptionTarget::Caption:
+                // The viewport captions name the views they show; checked on their own.
+                if (!name.startsWith(QLatin1String("lblPicView_"))) {
+                    EXPECT_EQ(GetLocaleString(e.id), CaptionOf(o));
+                }
+                break;
+            case CaptionTarget::ToolTip:
+                EXPECT_EQ(GetLocaleString(e.id), ToolTipOf(o));
+                break;
+            case CaptionTarget::ToolBarWalk: {
+                const QList<QAction*> buttons = Buttons(qobject_cast<QToolBar*>(o));
+                ASSERT_EQ(e.item, buttons.size());
+                for (int j = 1; j <= e.item; ++j) {
+                    EXPECT_EQ(GetLocaleString(e.id + j), buttons[j - 1]->toolTip());
+                    // The buttons show their text: it is their tool tip.
+                    EXPECT_EQ(buttons[j - 1]->toolTip(), buttons[j - 1]->text());
+                }
+                break;
+            }
+            case CaptionTarget::ToolButtonToolTip: {
+                const QList<QAction*> buttons = Buttons(qobject_cast<QToolBar*>(o));
+                ASSERT_LE(e.item, buttons.size());
+                EXPECT_EQ(GetLocaleString(e.id), buttons[e.item - 1]->toolTip());
+                EXPECT_EQ(GetLocaleString(e.id), buttons[e.item - 1]->text());
+                break;
+            }
+            case CaptionTarget::PanelToolTip:
+                EXPECT_EQ(GetLocaleString(e.id),
+                          o->findChild<QLabel*>(QStringLiteral("Panel%1").arg(e.item))->toolTip());
+                break;
+            case CaptionTarget::HelpFile:
+                EXPECT_EQ(gStr[static_cast<size_t>(e.id)], gAppHelpFile);
+                break;
+            default:
+                break;
+            }
+            if (e.target == CaptionTarget::Caption || e.target == CaptionTarget::ToolTip ||
+                e.target == CaptionTarget::ToolButtonToolTip || e.target == CaptionTarget::PanelToolTip) {
+                EXPECT_FALSE(GetLocaleString(e.id).isEmpty());
+            }
+        }
+        // The workspace tabs show the texts of their images.
+        QTabWidget* tabs = form->tabWorkspace();
+        const int32_t tabIds[] = {214, 215, 216, 212, 213, 217};
+        ASSERT_EQ(6, tabs->count());
+        for (int i = 0; i < 6; ++i) {
+            EXPECT_EQ(GetLocaleString(tabIds[i]), tabs->tabText(i));
+            EXPECT_EQ(GetLocaleString(tabIds[i]), tabs->tabToolTip(i));
+        }
+    }
+
+    QString ViewportCaption(int index) const {
+        return static_cast<picWindow*>(form->picWindow(index))->lblPicView()->text();
+    }
+};
+
+} // namespace
+
+TEST_F(Form1Captions, EveryMenuPopupToolTipAndTabShowsItsTextInEnglishAndGerman) {
+    ExpectEveryTextOfTheTable();
+    EXPECT_EQ(QStringLiteral("&File"), form->Menu(QStringLiteral("mnuFile"))->title());
+    EXPECT_EQ(QStringLiteral("&Bottom"), form->MenuItem(QStringLiteral("mnuWinViewsBottom"))->text());
+    EXPECT_EQ(QStringLiteral("&Remove From Group"),
+              form->MenuItem(QStringLiteral("mnuGroupMenuRemoveFrmGrp"))->text());
+    EXPECT_EQ(QStringLiteral("Texture"), form->tabWorkspace()->tabText(3));
+
+    ChooseLanguage(407);
+    ExpectEveryTextOfTheTable();
+    EXPECT_EQ(QStringLiteral("&Datei"), form->Menu(QStringLiteral("mnuFile"))->title());
+    EXPECT_EQ(QStringLiteral("&Unten"), form->MenuItem(QStringLiteral("mnuWinViewsBottom"))->text());
+    EXPECT_EQ(QStringLiteral("Aus Gruppe &entfernen"),
+              form->MenuItem(QStringLiteral("mnuGroupMenuRemoveFrmGrp"))->text());
+    EXPECT_EQ(QStringLiteral("Öffnen"), form->Toolbar1(0)->actions()[1]->text());
+
+    ChooseLanguage(409);
+    ExpectEveryTextOfTheTable();
+    EXPECT_EQ(QStringLiteral("&File"), form->Menu(QStringLiteral("mnuFile"))->title());
+}
+
+TEST_F(Form1Captions, TitleAndViewportCaptionsFollowTheLanguage) {
+    const QString tail = QStringLiteral(" - Untitled.wld");
+    EXPECT_EQ(gAppTitle + tail, form->windowTitle());
+    const QStringList english = {QStringLiteral("Top"), QStringLiteral("Front"),
+                                 QStringLiteral("Perspective"), QStringLiteral("Right")};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(english[i], ViewportCaption(i));
+
+    ChooseLanguage(407);
+    EXPECT_FALSE(gAppTitle.isEmpty());
+    EXPECT_EQ(gAppTitle + tail, form->windowTitle());
+    // Each viewport still names the view it shows, now in German.
+    const QStringList german = {QStringLiteral("Oben"), QStringLiteral("Vorne"),
+                                QStringLiteral("Perspektive"), QStringLiteral("Rechts")};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(german[i], ViewportCaption(i));
+    // A view set after the change takes the new language too.
+    form->mnuResetViews_Click();
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(german[i], ViewportCaption(i));
+
+    ChooseLanguage(409);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(english[i], ViewportCaption(i));
+}
