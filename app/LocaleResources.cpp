@@ -1,11 +1,11 @@
 #include "app/LocaleResources.h"
 
-#include "app/AppError.h"
 #include "app/ErrLog.h"
 #include "app/LanguageComponent.h"
 #include "app/MsgBox.h"
 #include "app/ProgramFolder.h"
 #include "app/clsResources.h"
+#include "math/AppError.h"
 #include "plugins/mdlPluginsLanguage.h"
 
 #include <QDir>

@@ -1,6 +1,5 @@
 #include "mainwindow/ToolbarLayout.h"
 
-#include "app/AppError.h"
 #include "app/LocaleResources.h"
 #include "app/MsgBox.h"
 #include "app/SettingsStore.h"
@@ -8,6 +7,7 @@
 #include "mainwindow/AppWideValues.h"
 #include "mainwindow/CoolBar.h"
 #include "mainwindow/Form1.h"
+#include "math/AppError.h"
 #include "plgfrk/PlgFrkUtil.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 #include "plugins/mdlPlugins.h"
 
-#include "app/AppError.h"
+#include "math/AppError.h"
 
 void LoadAndInitPlugins() {}
 void UnloadPlugins() {}

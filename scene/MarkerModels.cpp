@@ -1,7 +1,7 @@
 #include "scene/MarkerModels.h"
 
-#include "app/AppError.h"
 #include "engine/Qor.h"
+#include "math/AppError.h"
 #include "math/MathChecks.h"
 
 #include <array>

@@ -1,8 +1,8 @@
 #include "scene/MarkerTable.h"
 
-#include "app/AppError.h"
 #include "engine/Qor.h"
 #include "mainwindow/WorldSize.h"
+#include "math/AppError.h"
 #include "math/MathChecks.h"
 
 void MarkerTable::Append(int32_t entity, int32_t group) {

@@ -1,8 +1,8 @@
 #include "scene/TrackHelpers.h"
 
-#include "app/AppError.h"
 #include "engine/Qor.h"
 #include "entities/TrackSelection.h"
+#include "math/AppError.h"
 #include "math/MathChecks.h"
 
 namespace {

@@ -1,6 +1,5 @@
 #include "viewport/ViewportCommands.h"
 
-#include "app/AppError.h"
 #include "app/ErrorHandling.h"
 #include "app/LocaleResources.h"
 #include "app/MsgBox.h"
@@ -8,6 +7,7 @@
 #include "entities/TrackSelection.h"
 #include "mainwindow/AsyncKeyState.h"
 #include "mainwindow/WorldSize.h"
+#include "math/AppError.h"
 #include "modelling/formDuplicate.h"
 #include "panels/WorkspaceEditMode.h"
 #include "scene/EntityHelpers.h"

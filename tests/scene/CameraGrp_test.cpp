@@ -1,5 +1,5 @@
-#include "app/AppError.h"
 #include "mainwindow/WorldSize.h"
+#include "math/AppError.h"
 #include "scene/CameraGrp.h"
 #include "tests/scene/EngineReads.h"
 

@@ -1,4 +1,4 @@
-#include "app/AppError.h"
+#include "math/AppError.h"
 #include "scene/MultipleSelection.h"
 #include "tests/scene/SelectionFixture.h"
 #include "viewport/Wireframe.h"

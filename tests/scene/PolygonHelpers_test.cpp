@@ -1,4 +1,4 @@
-#include "app/AppError.h"
+#include "math/AppError.h"
 #include "scene/PolygonHelpers.h"
 #include "selection/SelectionArrays.h"
 #include "support/CubeWorld.h"

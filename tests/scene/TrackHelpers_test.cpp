@@ -1,6 +1,6 @@
-#include "app/AppError.h"
 #include "engine/Qor.h"
 #include "entities/TrackSelection.h"
+#include "math/AppError.h"
 #include "scene/TrackHelpers.h"
 
 #include <gtest/gtest.h>

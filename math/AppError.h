@@ -6,6 +6,9 @@
 #include <exception>
 #include <string>
 
+// The one failure type of every layer. It lives in the bottom folder because the maths' arithmetic
+// guards are the first to raise it.
+
 // Run-time error numbers the editor raises and recognises.
 enum ErrNumber : int32_t {
     errInvalidArgument = 5,
