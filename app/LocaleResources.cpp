@@ -6,7 +6,6 @@
 #include "app/ProgramFolder.h"
 #include "app/clsResources.h"
 #include "math/AppError.h"
-#include "plugins/mdlPluginsLanguage.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -107,7 +106,12 @@ void SetAppLCID(int32_t newId) {
         return;
     APP_LCID = newId;
     LoadLocaleResources();
-    InformPluginsOfChangeInUserLCID();
+    LanguageChanged().Emit();
+}
+
+Notifier<>& LanguageChanged() {
+    static Notifier<> notifier;
+    return notifier;
 }
 
 void LoadLocaleResources() {
