@@ -1,5 +1,7 @@
 #include "mainwindow/Form1.h"
 
+#include "app/AppWideValues.h"
+#include "app/AsyncKeyState.h"
 #include "app/Captions.h"
 #include "app/ErrLog.h"
 #include "app/ErrorHandling.h"
@@ -17,8 +19,6 @@
 #include "engine/Qor.h"
 #include "entities/EntityCommands.h"
 #include "entities/formCreateTrack.h"
-#include "mainwindow/AppWideValues.h"
-#include "mainwindow/AsyncKeyState.h"
 #include "mainwindow/CoolBar.h"
 #include "mainwindow/ModelGallery.h"
 #include "mainwindow/MostRecentUsedFiles.h"

@@ -10,7 +10,6 @@
 #include "mainwindow/BusyCursor.h"
 #include "mainwindow/Form1.h"
 #include "mainwindow/MostRecentUsedFiles.h"
-#include "mainwindow/WorldSize.h"
 #include "mainwindow/formTemplate.h"
 #include "panels/WorkspacePanel.h"
 #include "plugins/mdlPlugins.h"
@@ -20,6 +19,7 @@
 #include "scene/MultipleSelection.h"
 #include "scene/PolygonHelpers.h"
 #include "scene/SelectionState.h"
+#include "scene/WorldSize.h"
 #include "selection/SelectionArrays.h"
 #include "undo/ActionUndoRedo.h"
 #include "undo/ActionUndoRedo_Stack.h"
@@ -37,7 +37,6 @@
 #include <QToolBar>
 
 QString CurrentWorldFile;
-int32_t RootGroup = 0;
 int32_t AddedWorldGrp = 0;
 
 namespace {

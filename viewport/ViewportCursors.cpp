@@ -1,6 +1,6 @@
 #include "viewport/ViewportCursors.h"
 
-#include "mainwindow/AppWideValues.h"
+#include "app/AppWideValues.h"
 #include "math/AppError.h"
 #include "viewport/ToolModes.h"
 #include "viewport/ViewportArea.h"

@@ -1,11 +1,11 @@
 #include "viewport/ViewportServices.h"
 
+#include "app/AppWideValues.h"
 #include "app/ErrorHandling.h"
 #include "app/Preferences.h"
 #include "engine/Qor.h"
 #include "entities/HiddenEntities.h"
 #include "entities/TrackOverlays.h"
-#include "mainwindow/AppWideValues.h"
 #include "mainwindow/OverlayPens.h"
 #include "plugins/mdlPlugins.h"
 #include "scene/CameraGrp.h"

@@ -1,4 +1,4 @@
-#include "mainwindow/AppWideValues.h"
+#include "app/AppWideValues.h"
 
 double NavigationSpeed = 0.0;
 int32_t ToolMode = 0;
