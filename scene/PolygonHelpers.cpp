@@ -3,7 +3,7 @@
 #include "engine/Qor.h"
 #include "math/AppError.h"
 #include "math/MathChecks.h"
-#include "selection/SelectionArrays.h"
+#include "scene/SelectionArrays.h"
 
 #include <array>
 #include <vector>

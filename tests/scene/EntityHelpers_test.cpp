@@ -3,9 +3,9 @@
 #include "scene/EntityType.h"
 #include "scene/LightGrp.h"
 #include "scene/MultipleSelection.h"
+#include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
 #include "scene/WorldSize.h"
-#include "selection/SelectionArrays.h"
 #include "support/CubeWorld.h"
 #include "tests/scene/EngineReads.h"
 

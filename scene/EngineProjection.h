@@ -1,7 +1,7 @@
 #pragma once
 
 #include "math/Maths.h"
-#include "viewport/ScreenPoint.h"
+#include "scene/ScreenPoint.h"
 
 #include <cstdint>
 #include <functional>

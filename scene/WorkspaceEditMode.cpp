@@ -1,4 +1,4 @@
-#include "panels/WorkspaceEditMode.h"
+#include "scene/WorkspaceEditMode.h"
 
 WorkspaceEditMode GetWorkspaceEditMode() {
     return {};

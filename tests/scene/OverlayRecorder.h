@@ -4,10 +4,10 @@
 // being painted, and a known top-down projection in place of the engine's, which records every
 // segment and point it is asked for.
 #include "math/Maths.h"
-#include "viewport/DeviceContext.h"
-#include "viewport/EngineProjection.h"
-#include "viewport/OverlayDC.h"
-#include "viewport/myLine.h"
+#include "scene/DeviceContext.h"
+#include "scene/EngineProjection.h"
+#include "scene/OverlayDC.h"
+#include "scene/myLine.h"
 
 #include <QImage>
 #include <cmath>

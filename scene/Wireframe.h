@@ -1,6 +1,6 @@
 #pragma once
 
-#include "viewport/ScreenPoint.h"
+#include "scene/ScreenPoint.h"
 
 #include <cstdint>
 #include <memory>

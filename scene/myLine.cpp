@@ -1,6 +1,6 @@
-#include "viewport/myLine.h"
+#include "scene/myLine.h"
 
-#include "viewport/DrawLine.h"
+#include "scene/DrawLine.h"
 
 std::unique_ptr<myLine> OverlayLine;
 

@@ -1,7 +1,7 @@
 #include "engine/Qor.h"
+#include "scene/BoundingBox.h"
 #include "support/CubeWorld.h"
-#include "tests/viewport/OverlayRecorder.h"
-#include "viewport/BoundingBox.h"
+#include "tests/scene/OverlayRecorder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,3 +1,3 @@
-#include "viewport/OverlayDC.h"
+#include "scene/OverlayDC.h"
 
 DeviceContext* OverlayDC = nullptr;

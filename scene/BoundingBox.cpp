@@ -1,8 +1,8 @@
-#include "viewport/BoundingBox.h"
+#include "scene/BoundingBox.h"
 
 #include "engine/Qor.h"
-#include "viewport/OverlayDC.h"
-#include "viewport/myLine.h"
+#include "scene/OverlayDC.h"
+#include "scene/myLine.h"
 
 #include <utility>
 

@@ -1,9 +1,9 @@
-#include "viewport/Wireframe.h"
+#include "scene/Wireframe.h"
 
 #include "engine/Qor.h"
-#include "viewport/DeviceContext.h"
-#include "viewport/EngineProjection.h"
-#include "viewport/OverlayDC.h"
+#include "scene/DeviceContext.h"
+#include "scene/EngineProjection.h"
+#include "scene/OverlayDC.h"
 
 #include <span>
 

@@ -1,4 +1,4 @@
-#include "viewport/EngineProjection.h"
+#include "scene/EngineProjection.h"
 
 #include "engine/Qor.h"
 

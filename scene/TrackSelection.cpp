@@ -1,4 +1,4 @@
-#include "entities/TrackSelection.h"
+#include "scene/TrackSelection.h"
 
 Vector3D TrackCenter{};
 std::vector<int32_t> SelTrackPtsArray;

@@ -1,4 +1,4 @@
-#include "viewport/DeviceContext.h"
+#include "scene/DeviceContext.h"
 
 #include <QImage>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "mainwindow/OverlayPens.h"
+#include "scene/OverlayPens.h"
 
 std::vector<QPen> OverlayPens;
 

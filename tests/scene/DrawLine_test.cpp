@@ -1,6 +1,6 @@
-#include "mainwindow/OverlayPens.h"
-#include "tests/viewport/OverlayRecorder.h"
-#include "viewport/DrawLine.h"
+#include "scene/DrawLine.h"
+#include "scene/OverlayPens.h"
+#include "tests/scene/OverlayRecorder.h"
 
 #include <gtest/gtest.h>
 

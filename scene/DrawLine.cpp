@@ -1,7 +1,7 @@
-#include "viewport/DrawLine.h"
+#include "scene/DrawLine.h"
 
-#include "viewport/DeviceContext.h"
-#include "viewport/EngineProjection.h"
+#include "scene/DeviceContext.h"
+#include "scene/EngineProjection.h"
 
 void DrawEdge2D(const Vector3D& a, const Vector3D& b, DeviceContext& dc) {
     ScreenPoint s1{};

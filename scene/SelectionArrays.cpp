@@ -1,4 +1,4 @@
-#include "selection/SelectionArrays.h"
+#include "scene/SelectionArrays.h"
 
 std::array<int32_t, 349526> SelPolsArray{};
 int32_t NumOfSelPols = 0;
