@@ -6,7 +6,6 @@
 #include "engine/Qor.h"
 #include "entities/HiddenEntities.h"
 #include "entities/TrackOverlays.h"
-#include "plugins/mdlPlugins.h"
 #include "scene/BoundingBox.h"
 #include "scene/CameraGrp.h"
 #include "scene/DeviceContext.h"
@@ -117,7 +116,8 @@ void picWindow_Paint(int16_t index) {
         DrawTrack(index);
         DrawSelectedTrackPts(index);
         DrawCustomTrk(index);
-        Plugin_Paint(index);
+        if (ViewportHost* host = GetViewportHost())
+            host->Plugin_Paint(index);
     }
     QOR_engine_copy_image_from_dc_to_screen();
     MakeFocusedCameraCurrent();
