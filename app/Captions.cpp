@@ -1,8 +1,8 @@
 #include "app/Captions.h"
 
-#include "app/AppError.h"
 #include "app/CaptionTables.h"
 #include "app/LocaleResources.h"
+#include "math/AppError.h"
 
 #include <QAbstractButton>
 #include <QAction>

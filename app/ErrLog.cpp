@@ -1,6 +1,6 @@
 #include "app/ErrLog.h"
 
-#include "app/AppError.h"
+#include "math/AppError.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/AppError.h"
+#include "math/AppError.h"
 
 #include <QString>
 #include <functional>

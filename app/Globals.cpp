@@ -1,10 +1,8 @@
 #include "app/Globals.h"
 
-#include "app/AppError.h"
+#include "math/AppError.h"
 
 #include <QLocale>
-#include <cmath>
-#include <limits>
 
 QString TrimAtNull(const QString& s) {
     const qsizetype nul = s.indexOf(QChar(0));
@@ -21,16 +19,6 @@ QString ZeroPad(int32_t n, int32_t width) {
 QString GetFileExtension(const QString& fileName) {
     const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
     return dot < 0 ? QString() : fileName.mid(dot + 1);
-}
-
-int32_t CLng(double v) {
-    if (!std::isfinite(v))
-        throw AppError(errOverflow, QStringLiteral("Overflow"));
-    const double r = std::nearbyint(v); // the default rounding mode rounds halves to even
-    if (r < static_cast<double>(std::numeric_limits<int32_t>::min()) ||
-        r > static_cast<double>(std::numeric_limits<int32_t>::max()))
-        throw AppError(errOverflow, QStringLiteral("Overflow"));
-    return static_cast<int32_t>(r);
 }
 
 uint8_t CByte(int32_t v) {

@@ -15,10 +15,6 @@ QString ZeroPad(int32_t n, int32_t width);
 // The text after the last "." of a file name (the search does not stop at folders).
 QString GetFileExtension(const QString& fileName);
 
-// A double rounded to the nearest 32-bit integer, halves to the even neighbour. Raises
-// error 6 (overflow) outside the 32-bit range or for a value that is not a number.
-int32_t CLng(double v);
-
 // An integer as a byte. Raises error 6 (overflow) outside 0 to 255.
 uint8_t CByte(int32_t v);
 

@@ -1,8 +1,8 @@
 #include "app/LanguageComponent.h"
 
-#include "app/AppError.h"
 #include "app/ProgramFolder.h"
 #include "app/clsResources.h"
+#include "math/AppError.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,12 +1,11 @@
 #include "app/LocaleResources.h"
 
-#include "app/AppError.h"
 #include "app/ErrLog.h"
 #include "app/LanguageComponent.h"
 #include "app/MsgBox.h"
 #include "app/ProgramFolder.h"
 #include "app/clsResources.h"
-#include "plugins/mdlPluginsLanguage.h"
+#include "math/AppError.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -62,7 +61,12 @@ void SetAppLCID(int32_t newId) {
         return;
     APP_LCID = newId;
     LoadLocaleResources();
-    InformPluginsOfChangeInUserLCID();
+    LanguageChanged().Emit();
+}
+
+Notifier<>& LanguageChanged() {
+    static Notifier<> notifier;
+    return notifier;
 }
 
 void LoadLocaleResources() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/LocaleStringSource.h"
+#include "app/Notifier.h"
 
 #include <QString>
 #include <array>
@@ -31,10 +32,14 @@ extern std::vector<QString> SupportedLanguageFiles;
 extern std::unique_ptr<LocaleStringSource> gResources;
 
 // Makes newId the interface language: binds its source, refills gStr and gAppTitle and tells
-// the plug-ins. Does nothing when newId is already in force. An id that is not a language id
-// (0 or negative) means 409; an id whose component cannot be bound falls back to 409 after an
-// information message. A failing plug-in notice is raised to the caller.
+// the plug-ins (LanguageChanged). Does nothing when newId is already in force. An id that is not
+// a language id (0 or negative) means 409; an id whose component cannot be bound falls back to
+// 409 after an information message. A failing plug-in notice is raised to the caller.
 void SetAppLCID(int32_t newId);
+
+// Emitted by SetAppLCID once the new language's texts are in place. The plug-in system listens
+// while plug-ins are loaded; a listener's failure reaches SetAppLCID's caller.
+Notifier<>& LanguageChanged();
 
 // Binds the source of APP_LCID and refills the message table. Called by SetAppLCID.
 void LoadLocaleResources();

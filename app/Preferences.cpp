@@ -5,6 +5,7 @@
 #include "app/Globals.h"
 #include "app/LocaleResources.h"
 #include "app/SettingsStore.h"
+#include "math/MathChecks.h"
 
 #include <exception>
 #include <optional>

@@ -1,7 +1,7 @@
 #include "app/clsResources.h"
 
-#include "app/AppError.h"
 #include "app/StringTable.h"
+#include "math/AppError.h"
 
 QString clsResources::GetResourceString(int32_t id) const {
     const auto text = FindBuiltInString(id);

@@ -10,6 +10,7 @@
 #include "app/PreferencesHost.h"
 #include "app/SettingsStore.h"
 #include "app/mdlSubMain.h"
+#include "math/MathChecks.h"
 
 #include <QCheckBox>
 #include <QComboBox>

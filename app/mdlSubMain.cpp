@@ -4,11 +4,13 @@
 #include "app/Globals.h"
 #include "app/LocaleResources.h"
 #include "app/MainWindowHost.h"
+#include "app/MathReportSinks.h"
 #include "app/Preferences.h"
 #include "app/ProgramFolder.h"
 #include "app/SettingsStore.h"
 #include "app/formSplash.h"
 #include "engine/QorEngine.h"
+#include "math/MathChecks.h"
 #include "plgfrk/PlgFrkUtil.h"
 
 #include <QCoreApplication>
@@ -72,6 +74,7 @@ void IdleLoop(MainWindowHost& form1, const StartupTimings& timings) {
 }
 
 int Main(MainWindowHost& form1, const StartupTimings& timings) {
+    ConnectMathReports();
     gPlgFrkUtil = std::make_unique<PlgFrkUtil>();
 
     gErrLog = std::make_unique<ErrLog>();

@@ -1,6 +1,6 @@
 #include "engine/KestromLibrary.h"
 
-#include "app/AppError.h"
+#include "math/AppError.h"
 
 #include <QCoreApplication>
 #include <QDir>

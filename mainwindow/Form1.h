@@ -47,9 +47,18 @@ public:
     bool Terminate() const override { return terminate_; }
     void ScrollCheck() override;
 
-    // ViewportHost
+    // ViewportHost (with WorldLoaded, Terminate, MainWindow, picWindow, Menu and the keys)
     void SetStatusPanelText(int number, const QString& text) override;
     TransformGizmo* ViewportGizmo(int index) const override;
+    int32_t SceneCameraCount() const override;
+    QString DraggedGalleryModel() const override;
+    void EndGalleryModelDrag() override;
+    void OpenDroppedWorld(const QString& file) override;
+    int32_t AddDroppedModel(const QString& file, const Vector3D& location) override;
+    void UpdateCaption() override;
+    void Plugin_Paint(int16_t viewport) override;
+    bool Plugin_MouseMove(int16_t& viewport, int16_t& button, int16_t& shift, float& x, float& y) override;
+    bool Plugin_MouseUp(int16_t& viewport, int16_t& button, int16_t& shift, float& x, float& y) override;
 
     // PreferencesHost
     QWidget* MainWindow() override;
@@ -121,8 +130,8 @@ public:
 
     // Keys in a viewport, forwarded by the viewport boxes: keyCode a virtual-key code, shift the
     // event's modifier mask. Neither is changed.
-    void Form_KeyDown(int16_t& keyCode, int16_t& shift);
-    void Form_KeyUp(int16_t& keyCode, int16_t& shift);
+    void Form_KeyDown(int16_t& keyCode, int16_t& shift) override;
+    void Form_KeyUp(int16_t& keyCode, int16_t& shift) override;
     ViewportKeys& Keys() const { return *keys_; }
 
     // The main tool bars: a button clicked, and a mouse released over tool bar index at (x, y)
@@ -130,13 +139,8 @@ public:
     void Toolbar1_ButtonClick(int16_t index, QAction* button);
     void Toolbar1_MouseUp(int16_t index, int16_t button, int16_t shift, float x, float y);
 
-    // Viewport state that the viewports' events write and the shortcuts and tools read.
-    bool ViewportHasFocus = false;
-    float MouseDownX = 0.0f;
-    float MouseDownY = 0.0f;
-    float MouseUpX = 0.0f;
-    float MouseUpY = 0.0f;
-    // Points laid so far for the custom track.
+    // Points laid so far for the custom track. The viewports' focus and press and release points
+    // are ViewportHost's.
     double CustomTrkPtCount = 0.0;
 
     // Status bar and busy state. False makes the window busy, true normal again; the busy
@@ -147,7 +151,7 @@ public:
 
     // Controls, found by their names.
     QAction* MenuItem(const QString& name) const;
-    QMenu* Menu(const QString& name) const;
+    QMenu* Menu(const QString& name) const override;
     QToolBar* Toolbar1(int index) const;
     QLabel* StatusPanel(int number) const;
     QStatusBar* StatusBar1() const { return statusBar1_; }
@@ -155,7 +159,7 @@ public:
     QWidget* Picture1() const { return picture1_; }
     QWidget* Picture2() const { return picture2_; }
     QTabWidget* tabWorkspace() const { return tabWorkspace_; }
-    QWidget* picWindow(int index) const { return picWindow_.at(static_cast<size_t>(index)); }
+    QWidget* picWindow(int index) const override { return picWindow_.at(static_cast<size_t>(index)); }
     // The model gallery on the workspace panel's gallery tab.
     ModelGallery* Gallery() const { return gallery_; }
 

@@ -1,6 +1,6 @@
 #include "mainwindow/KeyboardShortcuts.h"
 
-#include "mainwindow/AsyncKeyState.h"
+#include "app/AsyncKeyState.h"
 
 #include <cmath>
 #include <span>

@@ -1,9 +1,9 @@
 #include "mainwindow/ToolbarCommands.h"
 
+#include "app/AppWideValues.h"
 #include "app/LocaleResources.h"
 #include "entities/EntityCommands.h"
 #include "entities/formCreateTrack.h"
-#include "mainwindow/AppWideValues.h"
 #include "mainwindow/Form1.h"
 #include "mainwindow/WorldDocument.h"
 #include "modelling/BendGrp.h"

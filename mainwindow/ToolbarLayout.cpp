@@ -1,13 +1,13 @@
 #include "mainwindow/ToolbarLayout.h"
 
-#include "app/AppError.h"
+#include "app/AppWideValues.h"
 #include "app/LocaleResources.h"
 #include "app/MsgBox.h"
 #include "app/SettingsStore.h"
 #include "app/mdlSubMain.h"
-#include "mainwindow/AppWideValues.h"
 #include "mainwindow/CoolBar.h"
 #include "mainwindow/Form1.h"
+#include "math/AppError.h"
 #include "plgfrk/PlgFrkUtil.h"
 
 #include <QAction>

@@ -1,10 +1,10 @@
 #include "mainwindow/ViewportKeys.h"
 
+#include "app/AppWideValues.h"
+#include "app/AsyncKeyState.h"
 #include "engine/Qor.h"
 #include "entities/EntityCommands.h"
 #include "entities/formCreateTrack.h"
-#include "mainwindow/AppWideValues.h"
-#include "mainwindow/AsyncKeyState.h"
 #include "mainwindow/Form1.h"
 #include "mainwindow/ToolbarCommands.h"
 #include "mainwindow/WorldDocument.h"

@@ -6,24 +6,24 @@
 #include "app/MsgBox.h"
 #include "engine/Qor.h"
 #include "entities/EntityCommands.h"
-#include "entities/TrackSelection.h"
 #include "mainwindow/BusyCursor.h"
 #include "mainwindow/Form1.h"
 #include "mainwindow/MostRecentUsedFiles.h"
-#include "mainwindow/WorldSize.h"
 #include "mainwindow/formTemplate.h"
 #include "panels/WorkspacePanel.h"
 #include "plugins/mdlPlugins.h"
+#include "scene/BoundingBox.h"
 #include "scene/CameraGrp.h"
 #include "scene/EntityType.h"
 #include "scene/LightGrp.h"
 #include "scene/MultipleSelection.h"
 #include "scene/PolygonHelpers.h"
+#include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
-#include "selection/SelectionArrays.h"
+#include "scene/TrackSelection.h"
+#include "scene/WorldSize.h"
 #include "undo/ActionUndoRedo.h"
 #include "undo/ActionUndoRedo_Stack.h"
-#include "viewport/BoundingBox.h"
 #include "viewport/ViewportCommands.h"
 #include "viewport/camera.h"
 
@@ -37,7 +37,6 @@
 #include <QToolBar>
 
 QString CurrentWorldFile;
-int32_t RootGroup = 0;
 int32_t AddedWorldGrp = 0;
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "mainwindow/WorldSave.h"
 #include "math/Maths.h"
+#include "scene/RootGroup.h"
 
 #include <QString>
 #include <cstdint>
@@ -16,8 +17,6 @@ class MostRecentUsedFiles;
 
 // The current world's absolute path, or exactly "Untitled.wld" for a world made new or fetched.
 extern QString CurrentWorldFile;
-// The root group "the_world": father of every group that has no other.
-extern int32_t RootGroup;
 // The group that holds the world added by the last AddWorld, 0 when it added nothing.
 extern int32_t AddedWorldGrp;
 

@@ -1,6 +1,6 @@
 #include "math/MathChecks.h"
 
-#include "app/AppError.h"
+#include "math/AppError.h"
 
 #include <QString>
 
@@ -24,4 +24,14 @@ void RaiseRunTimeError(int32_t number) {
         break;
     }
     throw AppError(number, description);
+}
+
+int32_t CLng(double v) {
+    if (!std::isfinite(v))
+        throw AppError(errOverflow, QStringLiteral("Overflow"));
+    const double r = std::nearbyint(v); // the default rounding mode rounds halves to even
+    if (r < static_cast<double>(std::numeric_limits<int32_t>::min()) ||
+        r > static_cast<double>(std::numeric_limits<int32_t>::max()))
+        throw AppError(errOverflow, QStringLiteral("Overflow"));
+    return static_cast<int32_t>(r);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/AppError.h"
+#include "math/AppError.h"
 
 #include <cmath>
 #include <cstdint>
@@ -35,6 +35,10 @@ inline double CheckedSqrt(double v) {
         RaiseRunTimeError(errInvalidArgument);
     return std::sqrt(CheckedValue(v));
 }
+
+// A double rounded to the nearest 32-bit integer, halves to the even neighbour. Raises
+// error 6 (overflow) outside the 32-bit range or for a value that is not a number.
+int32_t CLng(double v);
 
 // v as a 32-bit integer; overflow (6) outside that range.
 inline int32_t CheckedLong(int64_t v) {

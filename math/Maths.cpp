@@ -1,7 +1,6 @@
 #include "math/Maths.h"
 
-#include "app/ErrLog.h"
-#include "app/Globals.h"
+#include "math/MathReports.h"
 
 #include <QString>
 #include <cmath>
@@ -66,9 +65,7 @@ double angleBetVectors(const Vector3D& V1, const Vector3D& V2) {
     const double length1 = VectorLength(V1);
     const double length2 = VectorLength(V2);
     if (length1 == 0 || length2 == 0) {
-        if (gErrLog)
-            gErrLog->LogEvent(QStringLiteral("angleBetVectors: invalid vector"),
-                              ErrLog::vbLogEventTypeWarning);
+        MathWarning(QStringLiteral("angleBetVectors: invalid vector"));
         return 0;
     }
     const double p = CheckedValue(length2 * length1);
@@ -188,8 +185,6 @@ void CopyLinearArray(std::span<double> Dest, std::span<const double> Src) {
     const std::size_t count = Dest.size() < Src.size() ? Dest.size() : Src.size();
     for (std::size_t i = 0; i < count; ++i)
         Dest[i] = Src[i];
-    if (!fits && gErrLog)
-        gErrLog->LogEvent(
-            QStringLiteral("CopyLinearArray: Array bounds dont match\nDetails: Subscript out of range"),
-            ErrLog::vbLogEventTypeWarning);
+    if (!fits)
+        MathWarning(QStringLiteral("CopyLinearArray: Array bounds dont match\nDetails: Subscript out of range"));
 }

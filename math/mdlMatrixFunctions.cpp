@@ -1,6 +1,6 @@
 #include "math/mdlMatrixFunctions.h"
 
-#include "app/MsgBox.h"
+#include "math/MathReports.h"
 
 #include <QString>
 #include <utility>
@@ -33,7 +33,7 @@ void TransposeInto(const Matrix& A, Matrix& T) {
 int32_t MatrixADD(const Matrix& A, const Matrix& B, Matrix& C) {
     if (A.RowLower() != B.RowLower() || A.RowUpper() != B.RowUpper() || A.ColLower() != B.ColLower() ||
         A.ColUpper() != B.ColUpper()) {
-        MsgBox(QStringLiteral("Matrix bounds inconsistent!"), vbOKOnly, QStringLiteral("MatrixADD"));
+        MathMessage(QStringLiteral("Matrix bounds inconsistent!"), QStringLiteral("MatrixADD"));
         return -1;
     }
     for (int32_t i = 1; i <= A.RowUpper(); ++i) {
@@ -45,9 +45,9 @@ int32_t MatrixADD(const Matrix& A, const Matrix& B, Matrix& C) {
 
 int32_t MatrixMultiply(const Matrix& A, const Matrix& B, Matrix& C) {
     if (A.ColUpper() != B.RowUpper()) {
-        MsgBox(QStringLiteral(
-                   "num of row in MatA != to num of columns in MatB. Matrix multiplication not possible"),
-               vbOKOnly, QStringLiteral("MatrixMultiply"));
+        MathMessage(
+            QStringLiteral("num of row in MatA != to num of columns in MatB. Matrix multiplication not possible"),
+            QStringLiteral("MatrixMultiply"));
         return -1;
     }
     // Re-dimensioning C clears it, so a C that is also A or B gets the product through a copy.

@@ -1,9 +1,20 @@
 #include "plugins/mdlPlugins.h"
 
-#include "app/AppError.h"
+#include "app/LocaleResources.h"
+#include "math/AppError.h"
+#include "plugins/mdlPluginsLanguage.h"
 
-void LoadAndInitPlugins() {}
-void UnloadPlugins() {}
+namespace {
+// The plug-ins hear of language changes while they are loaded.
+Connection gLanguageNotice;
+} // namespace
+
+void LoadAndInitPlugins() {
+    gLanguageNotice = LanguageChanged().Connect(InformPluginsOfChangeInUserLCID);
+}
+void UnloadPlugins() {
+    gLanguageNotice.Disconnect();
+}
 
 // No plug-in is loaded yet, so every index lies outside the table.
 void PluginImport(int32_t) {

@@ -1,9 +1,9 @@
 #include "scene/BitmapHelpers.h"
 
-#include "app/AppError.h"
 #include "app/Globals.h"
 #include "app/LocaleResources.h"
 #include "app/MsgBox.h"
+#include "math/AppError.h"
 #include "math/MathChecks.h"
 #include "scene/EngineBitmaps.h"
 #include "scene/EntityHelpers.h"

@@ -1,6 +1,6 @@
 #include "scene/LightGrp.h"
 
-#include "app/AppError.h"
+#include "math/AppError.h"
 #include "engine/Qor.h"
 #include "scene/MarkerModels.h"
 

@@ -2,6 +2,8 @@
 
 #include "app/Globals.h"
 #include "engine/Qor.h"
+#include "math/AppError.h"
+#include "math/MathChecks.h"
 
 #include <array>
 #include <initializer_list>

@@ -1,9 +1,9 @@
 #include "scene/MarkerTable.h"
 
-#include "app/AppError.h"
 #include "engine/Qor.h"
-#include "mainwindow/WorldSize.h"
+#include "math/AppError.h"
 #include "math/MathChecks.h"
+#include "scene/WorldSize.h"
 
 void MarkerTable::Append(int32_t entity, int32_t group) {
     ++count_;

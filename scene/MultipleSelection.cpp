@@ -1,8 +1,8 @@
 #include "scene/MultipleSelection.h"
 
 #include "math/MathChecks.h"
-#include "viewport/BoundingBox.h"
-#include "viewport/Wireframe.h"
+#include "scene/BoundingBox.h"
+#include "scene/Wireframe.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
 #include "scene/PolygonHelpers.h"
 
-#include "app/AppError.h"
 #include "app/Globals.h"
 #include "engine/Qor.h"
+#include "math/AppError.h"
 #include "math/MathChecks.h"
-#include "selection/SelectionArrays.h"
+#include "scene/SelectionArrays.h"
 
 #include <array>
 #include <vector>

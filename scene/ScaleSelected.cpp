@@ -2,16 +2,16 @@
 
 #include "app/LocaleResources.h"
 #include "engine/Qor.h"
-#include "entities/TrackSelection.h"
-#include "panels/WorkspaceEditMode.h"
 #include "scene/CameraGrp.h"
 #include "scene/EntityType.h"
 #include "scene/LightGrp.h"
 #include "scene/MultipleSelection.h"
+#include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
 #include "scene/TrackHelpers.h"
+#include "scene/TrackSelection.h"
 #include "scene/WeldedPoints.h"
-#include "selection/SelectionArrays.h"
+#include "scene/WorkspaceEditMode.h"
 
 #include <span>
 

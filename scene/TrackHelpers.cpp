@@ -1,9 +1,9 @@
 #include "scene/TrackHelpers.h"
 
-#include "app/AppError.h"
 #include "engine/Qor.h"
-#include "entities/TrackSelection.h"
+#include "math/AppError.h"
 #include "math/MathChecks.h"
+#include "scene/TrackSelection.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 # Installs what building, running and testing Orvane needs on Debian 12, skipping what is there.
 set -euo pipefail
 # libmeshoptimizer-dev serves only the simplification benchmark's side-by-side figures.
-packages=(cmake ninja-build g++ qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
+packages=(cmake ninja-build g++ python3 qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
           libmeshoptimizer-dev)
 missing=()
 for p in "${packages[@]}"; do

@@ -1,12 +1,16 @@
 #include "selection/ViewportSelection.h"
 
 #include "engine/Qor.h"
+#include "scene/SceneHub.h"
 
 void MultipleSelectionMouseMove(int16_t, float, float) {}
 void SelectMultiplePoints() {}
 void SelectMultiplePols() {}
 void SelectMultipleObjects() {}
-void ThingsToDoOnSelectedEntityChange() {}
+// The panels, trees, menus and plug-ins that follow the selection listen on the scene hub.
+void ThingsToDoOnSelectedEntityChange() {
+    GetSceneHub().SelectionChanged.Emit();
+}
 
 int32_t GetTopMostFatherGrp(int32_t group) {
     // A father chain never loops in a sound world; the bound keeps a broken one from hanging.

@@ -4,8 +4,8 @@
 
 // Stand-ins for what the viewports' mouse handlers ask of the selection: the rubber band's
 // mouse-move step, the point, polygon and object selections of a release (each reads the last
-// press and release points and the modifier keys), the selection-change dispatcher and the
-// top-most father of a group.
+// press and release points and the modifier keys), the selection-change dispatcher (which tells
+// the scene hub's SelectionChanged listeners) and the top-most father of a group.
 void MultipleSelectionMouseMove(int16_t button, float x, float y);
 void SelectMultiplePoints();
 void SelectMultiplePols();

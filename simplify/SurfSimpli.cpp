@@ -1,8 +1,9 @@
 #include "simplify/SurfSimpli.h"
 
-#include "app/AppError.h"
 #include "app/Globals.h"
 #include "engine/Qor.h"
+#include "math/AppError.h"
+#include "math/MathChecks.h"
 #include "simplify/SimpHost.h"
 #include "simplify/SimpProgress.h"
 

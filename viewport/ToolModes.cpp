@@ -1,6 +1,6 @@
 #include "viewport/ToolModes.h"
 
-#include "mainwindow/AppWideValues.h"
+#include "app/AppWideValues.h"
 #include "viewport/ViewportHost.h"
 #include "viewport/ViewportServices.h"
 

@@ -1,6 +1,6 @@
 #include "viewport/ViewportAccess.h"
 
-#include "app/AppError.h"
+#include "math/AppError.h"
 #include "viewport/ViewportArea.h"
 #include "viewport/ViewportHost.h"
 #include "viewport/camera.h"

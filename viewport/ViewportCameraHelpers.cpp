@@ -1,10 +1,10 @@
 #include "viewport/ViewportCameraHelpers.h"
 
 #include "engine/Qor.h"
-#include "mainwindow/WorldSize.h"
 #include "math/Maths.h"
 #include "scene/EntityHelpers.h"
 #include "scene/SelectionState.h"
+#include "scene/WorldSize.h"
 #include "viewport/ViewportArea.h"
 #include "viewport/ViewportServices.h"
 #include "viewport/camera.h"

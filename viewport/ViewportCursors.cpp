@@ -1,7 +1,7 @@
 #include "viewport/ViewportCursors.h"
 
-#include "app/AppError.h"
-#include "mainwindow/AppWideValues.h"
+#include "app/AppWideValues.h"
+#include "math/AppError.h"
 #include "viewport/ToolModes.h"
 #include "viewport/ViewportArea.h"
 #include "viewport/ViewportServices.h"

@@ -4,16 +4,12 @@
 #include "app/Globals.h"
 #include "engine/Qor.h"
 #include "entities/EntityCommands.h"
-#include "mainwindow/Form1.h"
-#include "mainwindow/ModelGallery.h"
-#include "mainwindow/MostRecentUsedFiles.h"
-#include "mainwindow/WorldDocument.h"
-#include "mainwindow/WorldSave.h"
+#include "scene/BoundingBox.h"
 #include "scene/EntityType.h"
 #include "scene/SelectionState.h"
 #include "undo/ActionUndoRedo.h"
 #include "undo/ActionUndoRedo_Stack.h"
-#include "viewport/BoundingBox.h"
+#include "viewport/ViewportHost.h"
 #include "viewport/ViewportMouseRules.h"
 #include "viewport/ViewportServices.h"
 #include "viewport/camera.h"
@@ -44,10 +40,10 @@ QString ExtensionOf(const QString& file) {
 
 } // namespace
 
-ViewportDrop::ViewportDrop(Form1& form) : QObject(&form), form_(form) {
+ViewportDrop::ViewportDrop(ViewportHost& host) : QObject(host.MainWindow()), host_(host) {
     for (int k = 0; k < 4; ++k) {
-        form.picWindow(k)->setAcceptDrops(true);
-        form.picWindow(k)->installEventFilter(this);
+        host.picWindow(k)->setAcceptDrops(true);
+        host.picWindow(k)->installEventFilter(this);
     }
 }
 
@@ -62,7 +58,7 @@ bool ViewportDrop::IsModelExtension(const QString& extension) {
 
 int16_t ViewportDrop::ViewIndex(const QObject* watched) const {
     for (int k = 0; k < 4; ++k)
-        if (form_.picWindow(k) == watched)
+        if (host_.picWindow(k) == watched)
             return static_cast<int16_t>(k);
     return -1;
 }
@@ -95,18 +91,14 @@ bool ViewportDrop::eventFilter(QObject* watched, QEvent* event) {
 int16_t ViewportDrop::picWindow_OLEDragOver(int16_t index, const QMimeData& data, int16_t proposed) const {
     Q_UNUSED(index);
     const std::optional<QString> first = FirstFile(data);
-    if (!first) {
-        const ModelGallery* gallery = form_.Gallery();
-        const QString dragged = gallery ? gallery->DraggedModelFile : QString();
-        return IsModelExtension(ExtensionOf(dragged)) ? kMoveEffect : kNoEffect;
-    }
+    if (!first)
+        return IsModelExtension(ExtensionOf(host_.DraggedGalleryModel())) ? kMoveEffect : kNoEffect;
     return IsWorldExtension(ExtensionOf(*first)) ? proposed : kNoEffect;
 }
 
 void ViewportDrop::picWindow_OLEDragDrop(int16_t index, const QMimeData& data, float x, float y) {
     ReportFailuresOf(kForm, "picWindow_OLEDragDrop", [&] {
-        const ModelGallery* gallery = form_.Gallery();
-        if (gallery && !gallery->DraggedModelFile.isEmpty()) {
+        if (!host_.DraggedGalleryModel().isEmpty()) {
             DropGalleryModel(index, x, y);
             return;
         }
@@ -117,24 +109,17 @@ void ViewportDrop::picWindow_OLEDragDrop(int16_t index, const QMimeData& data, f
 }
 
 void ViewportDrop::DropWorldFile(const QString& file) {
-    // The dropped world replaces the open one, so its unsaved changes are asked about first.
-    if (!AskToSaveChanges(form_))
-        return;
-    // LoadWorld reports a file it cannot open; only a world that opened is a recent file.
-    if (!LoadWorld(form_, file))
-        return;
-    if (MostRecentUsedFiles* recent = form_.RecentFilesList())
-        recent->AddMRUItem(CurrentWorldFile);
+    host_.OpenDroppedWorld(file);
 }
 
 void ViewportDrop::DropGalleryModel(int16_t index, float x, float y) {
-    ModelGallery& gallery = *form_.Gallery();
-    if (!IsModelExtension(ExtensionOf(gallery.DraggedModelFile)))
+    const QString model = host_.DraggedGalleryModel();
+    if (!IsModelExtension(ExtensionOf(model)))
         return;
     // A model needs a world to go into.
-    if (form_.WorldLoaded()) {
+    if (host_.WorldLoaded()) {
         const camera* cam = ViewportCameras.at(static_cast<size_t>(index)).get();
-        const auto* view = qobject_cast<const picWindow*>(form_.picWindow(index));
+        const auto* view = qobject_cast<const picWindow*>(host_.picWindow(index));
         if (cam && view)
             QOR_camera_set_current(cam->lngSceneCamera, view->WindowHandle());
         Vector3D at{};
@@ -143,27 +128,25 @@ void ViewportDrop::DropGalleryModel(int16_t index, float x, float y) {
         if (QOR_engine_2D_point_to_3D(ViewportMouseRules::Pixel(x), ViewportMouseRules::Pixel(y), at.data(),
                                       &object, &polygon) == -1)
             at = {0, 0, 0};
-        AddWorld(form_, gallery.DraggedModelFile, at);
-        if (AddedWorldGrp != 0) {
+        const int32_t added = host_.AddDroppedModel(model, at);
+        if (added != 0) {
             double size[3] = {};
-            QOR_group_get_dimensions(AddedWorldGrp, size);
+            QOR_group_get_dimensions(added, size);
             // The model stands on the point instead of sinking halfway into it.
             const double lift[3] = {0, 0, size[2] / 2};
-            QOR_group_move(AddedWorldGrp, lift, 0);
+            QOR_group_move(added, lift, 0);
             SetPrevSelEntityToCurrSelEntity();
             SelectedEntityType = EntityGroup;
-            SelectedEntity = AddedWorldGrp;
+            SelectedEntity = added;
             ActionUndoRedo entry;
-            SetCreatedEntity(entry, EntityGroup, AddedWorldGrp);
+            SetCreatedEntity(entry, EntityGroup, added);
             if (UndoRedoStack)
                 UndoRedoStack->Push(entry);
-            SetCaption(form_);
+            host_.UpdateCaption();
             if (SelBoundingBox)
-                SelBoundingBox->Initialize(AddedWorldGrp);
+                SelBoundingBox->Initialize(added);
         }
         UpdateCameras();
     }
-    gallery.ModelPreviewNeedsPaint = true;
-    gallery.picModelPreview()->update();
-    gallery.DraggedModelFile.clear();
+    host_.EndGalleryModelDrag();
 }

@@ -3,8 +3,8 @@
 #include <QObject>
 #include <cstdint>
 
-class Form1;
 class QMimeData;
+class ViewportHost;
 
 // Drops on the four viewports: a world file dragged from outside opens as the current world; a
 // model dragged from the gallery's preview merges into the world at the point under the
@@ -12,7 +12,7 @@ class QMimeData;
 class ViewportDrop : public QObject {
     Q_OBJECT
 public:
-    explicit ViewportDrop(Form1& form);
+    explicit ViewportDrop(ViewportHost& host);
 
     // The effect a drop would have (0 none, 1 copy, 2 move); proposed is what the platform
     // offers.
@@ -32,5 +32,5 @@ private:
     void DropWorldFile(const QString& file);
     void DropGalleryModel(int16_t index, float x, float y);
 
-    Form1& form_;
+    ViewportHost& host_;
 };

@@ -1,9 +1,9 @@
 #include "viewport/ViewportEditState.h"
 
 #include "app/LocaleResources.h"
-#include "panels/WorkspaceEditMode.h"
 #include "scene/EntityType.h"
 #include "scene/SelectionState.h"
+#include "scene/WorkspaceEditMode.h"
 
 #include <QAction>
 #include <QToolBar>

@@ -1,20 +1,18 @@
 #include "viewport/ViewportEvents.h"
 
+#include "app/AppWideValues.h"
+#include "app/AsyncKeyState.h"
 #include "app/ErrLog.h"
 #include "app/ErrorHandling.h"
 #include "engine/Qor.h"
 #include "entities/EntityCommands.h"
 #include "entities/HiddenEntities.h"
 #include "entities/formCreateTrack.h"
-#include "mainwindow/AppWideValues.h"
-#include "mainwindow/AsyncKeyState.h"
-#include "mainwindow/Form1.h"
-#include "mainwindow/WorldDocument.h"
-#include "mainwindow/WorldSize.h"
 #include "modelling/CutPol.h"
-#include "plugins/mdlPlugins.h"
 #include "scene/EntityHelpers.h"
+#include "scene/RootGroup.h"
 #include "scene/SelectionState.h"
+#include "scene/WorldSize.h"
 #include "selection/ViewportSelection.h"
 #include "transform/AlignObjects.h"
 #include "transform/TransformGizmo.h"
@@ -77,20 +75,20 @@ void ShowHoverName(int16_t button, float x, float y) {
         SetViewportStatusText(5, GetEntityName(group));
 }
 
-void PopUpMenuOfSelection(const Form1& form) {
+void PopUpMenuOfSelection(const ViewportHost& host) {
     QMenu* menu = nullptr;
     switch (SelectedEntityType) {
     case 1:
         mnuGroupMenu_HideObsoleteItems();
-        menu = form.Menu(QStringLiteral("mnuGroupMenu"));
+        menu = host.Menu(QStringLiteral("mnuGroupMenu"));
         break;
     case 2:
         mnuCamTrkBkMenu_HideObsoleteItems();
-        menu = form.Menu(QStringLiteral("mnuCamTrkBkMenu"));
+        menu = host.Menu(QStringLiteral("mnuCamTrkBkMenu"));
         break;
     case 4:
         mnuLightMenu_HideObsoleteItems();
-        menu = form.Menu(QStringLiteral("mnuLightMenu"));
+        menu = host.Menu(QStringLiteral("mnuLightMenu"));
         break;
     default:
         break;
@@ -119,26 +117,26 @@ private:
 
 } // namespace
 
-ViewportEvents::ViewportEvents(Form1& form) : QObject(&form), form_(form), host_(&form) {
+ViewportEvents::ViewportEvents(ViewportHost& host) : QObject(host.MainWindow()), host_(host) {
     for (int k = 0; k < 4; ++k) {
-        form.picWindow(k)->setMouseTracking(true);
-        form.picWindow(k)->installEventFilter(this);
+        host.picWindow(k)->setMouseTracking(true);
+        host.picWindow(k)->installEventFilter(this);
     }
     qApp->installEventFilter(new WheelFilter(this, [this](QObject* watched, QEvent* event) {
-        return GetViewportHost() == host_ && TakeWheel(watched, *event);
+        return GetViewportHost() == &host_ && TakeWheel(watched, *event);
     }));
 }
 
 int16_t ViewportEvents::ViewIndex(const QObject* watched) const {
     for (int k = 0; k < 4; ++k)
-        if (form_.picWindow(k) == watched)
+        if (host_.picWindow(k) == watched)
             return static_cast<int16_t>(k);
     return -1;
 }
 
 bool ViewportEvents::TakeWheel(const QObject* watched, const QEvent& event) {
     const auto* widget = qobject_cast<const QWidget*>(watched);
-    if (!widget || widget->window() != &form_ || !form_.WorldLoaded() || !form_.ViewportHasFocus)
+    if (!widget || widget->window() != host_.MainWindow() || !host_.WorldLoaded() || !host_.ViewportHasFocus)
         return false;
     wheel_.Add(static_cast<const QWheelEvent&>(event).angleDelta().y());
     return true;
@@ -146,7 +144,7 @@ bool ViewportEvents::TakeWheel(const QObject* watched, const QEvent& event) {
 
 bool ViewportEvents::eventFilter(QObject* watched, QEvent* event) {
     // While the main window is being taken down it no longer answers for its viewports.
-    if (GetViewportHost() != host_)
+    if (GetViewportHost() != &host_)
         return QObject::eventFilter(watched, event);
     const int16_t index = ViewIndex(watched);
     if (index < 0)
@@ -199,18 +197,18 @@ bool ViewportEvents::eventFilter(QObject* watched, QEvent* event) {
 void ViewportEvents::picWindow_GotFocus(int16_t index) {
     ReportFailuresOf(kForm, "picWindow_GotFocus", [&] {
         PicBoxFocused = index;
-        form_.ViewportHasFocus = true;
+        host_.ViewportHasFocus = true;
         if (ViewportArea* area = CurrentViewportArea())
             area->SetFocusFrameColour(kFocusHeld);
         SetWindowFocus();
-        if (form_.WorldLoaded())
+        if (host_.WorldLoaded())
             MakeCurrent(index);
     });
 }
 
 void ViewportEvents::picWindow_LostFocus(int16_t) {
     ReportFailuresOf(kForm, "picWindow_LostFocus", [&] {
-        form_.ViewportHasFocus = false;
+        host_.ViewportHasFocus = false;
         if (ViewportArea* area = CurrentViewportArea())
             area->SetFocusFrameColour(kFocusLost);
     });
@@ -218,26 +216,26 @@ void ViewportEvents::picWindow_LostFocus(int16_t) {
 
 void ViewportEvents::picWindow_KeyDown(int16_t, int16_t& keyCode, int16_t& shift) {
     // The pan key's anchor is set by the shortcut handling, which acts on the focused viewport.
-    ReportFailuresOf(kForm, "picWindow_KeyDown", [&] { form_.Form_KeyDown(keyCode, shift); });
+    ReportFailuresOf(kForm, "picWindow_KeyDown", [&] { host_.Form_KeyDown(keyCode, shift); });
 }
 
 void ViewportEvents::picWindow_KeyUp(int16_t, int16_t& keyCode, int16_t& shift) {
-    form_.Form_KeyUp(keyCode, shift);
+    host_.Form_KeyUp(keyCode, shift);
 }
 
 void ViewportEvents::picWindow_MouseDown(int16_t index, int16_t button, int16_t shift, float x, float y) {
     ReportFailuresOf(kForm, "picWindow_MouseDown", [&] {
-        form_.MouseDownX = x;
-        form_.MouseDownY = y;
+        host_.MouseDownX = x;
+        host_.MouseDownY = y;
         PicBoxFocused = index;
-        form_.ViewportHasFocus = true;
+        host_.ViewportHasFocus = true;
         SetWindowFocus();
-        if (ViewportEditState::Current(form_).cutMode) {
+        if (ViewportEditState::Current(*host_.MainWindow()).cutMode) {
             if (button == Rules::kLeft)
                 CutPolBegin(x, y);
             return;
         }
-        if (!form_.WorldLoaded())
+        if (!host_.WorldLoaded())
             return;
         MakeCurrent(index);
         if (camera* cam = CameraOf(index))
@@ -249,7 +247,7 @@ void ViewportEvents::picWindow_MouseDown(int16_t index, int16_t button, int16_t 
 
 void ViewportEvents::picWindow_MouseMove(int16_t index, int16_t button, int16_t shift, float x, float y) {
     ReportFailuresOf(kForm, "picWindow_MouseMove", [&] {
-        if (!form_.WorldLoaded() || index != PicBoxFocused)
+        if (!host_.WorldLoaded() || index != PicBoxFocused)
             return;
         ShowHoverName(button, x, y);
         if (Grid* grid = ViewportGrids.at(static_cast<size_t>(index)).get()) {
@@ -259,9 +257,9 @@ void ViewportEvents::picWindow_MouseMove(int16_t index, int16_t button, int16_t 
             if (ToolMode == 0 && !grid->GridOff && !grid->SnapOff)
                 UpdateCamerasSingle(index);
         }
-        if (Plugin_MouseMove(index, button, shift, x, y))
+        if (host_.Plugin_MouseMove(index, button, shift, x, y))
             return;
-        const ViewportEditState state = ViewportEditState::Current(form_);
+        const ViewportEditState state = ViewportEditState::Current(*host_.MainWindow());
         if (state.cutMode) {
             if (button == Rules::kLeft)
                 CutPolDrawLine(x, y);
@@ -366,17 +364,17 @@ void ViewportEvents::UpdateTransformGizmo(int16_t button, float x, float y) {
 
 void ViewportEvents::picWindow_MouseUp(int16_t index, int16_t button, int16_t shift, float x, float y) {
     ReportFailuresOf(kForm, "picWindow_MouseUp", [&] {
-        form_.MouseUpX = x;
-        form_.MouseUpY = y;
-        if (Plugin_MouseUp(index, button, shift, x, y))
+        host_.MouseUpX = x;
+        host_.MouseUpY = y;
+        if (host_.Plugin_MouseUp(index, button, shift, x, y))
             return;
-        const ViewportEditState state = ViewportEditState::Current(form_);
+        const ViewportEditState state = ViewportEditState::Current(*host_.MainWindow());
         if (state.cutMode) {
             if (button == Rules::kLeft)
                 CutPolEnd(x, y);
             return;
         }
-        if (!form_.WorldLoaded())
+        if (!host_.WorldLoaded())
             return;
         if (state.alignTool) {
             AlignObjects_MouseUp(button, x, y);
@@ -391,7 +389,7 @@ void ViewportEvents::picWindow_MouseUp(int16_t index, int16_t button, int16_t sh
         if (Rules::MayAutoRevolve(ToolMode, button))
             if (camera* cam = CameraOf(index))
                 cam->AutoRevolve();
-        if (form_.Terminate() || ToolMode != 0)
+        if (host_.Terminate() || ToolMode != 0)
             return;
         if (state.pointEditing) {
             if (button == Rules::kLeft) {
@@ -428,13 +426,13 @@ void ViewportEvents::picWindow_MouseUp(int16_t index, int16_t button, int16_t sh
         if (!IsSelectionUnchanged())
             PushObjectSelectionEntry();
         if (button == Rules::kRight)
-            PopUpMenuOfSelection(form_);
+            PopUpMenuOfSelection(host_);
     });
 }
 
 void ViewportEvents::ScrollCheck() {
     try {
-        if (!form_.WorldLoaded() || !form_.ViewportHasFocus) {
+        if (!host_.WorldLoaded() || !host_.ViewportHasFocus) {
             // Turns gathered while a viewport held the focus no longer belong to it.
             wheel_.Take();
             return;

@@ -5,7 +5,6 @@
 #include <QObject>
 #include <cstdint>
 
-class Form1;
 class ViewportHost;
 
 // The event layer of the four viewports: focus, keys, mouse presses, moves and releases, and the
@@ -17,7 +16,7 @@ class ViewportHost;
 class ViewportEvents : public QObject {
     Q_OBJECT
 public:
-    explicit ViewportEvents(Form1& form);
+    explicit ViewportEvents(ViewportHost& host);
 
     // Event procedures; index is the viewport, button and shift the editor's masks (1 left,
     // 2 right, 4 middle; 1 Shift, 2 Ctrl, 4 Alt), x and y pixels of the viewport.
@@ -48,7 +47,6 @@ private:
     int16_t ViewIndex(const QObject* watched) const;
     bool TakeWheel(const QObject* watched, const QEvent& event);
 
-    Form1& form_;
-    ViewportHost* host_;
+    ViewportHost& host_;
     MouseWheel wheel_;
 };

@@ -1,27 +1,26 @@
 #include "viewport/ViewportServices.h"
 
+#include "app/AppWideValues.h"
 #include "app/ErrorHandling.h"
 #include "app/Preferences.h"
 #include "engine/Qor.h"
 #include "entities/HiddenEntities.h"
 #include "entities/TrackOverlays.h"
-#include "mainwindow/AppWideValues.h"
-#include "mainwindow/OverlayPens.h"
-#include "plugins/mdlPlugins.h"
+#include "scene/BoundingBox.h"
 #include "scene/CameraGrp.h"
+#include "scene/DeviceContext.h"
 #include "scene/LightGrp.h"
 #include "scene/MultipleSelection.h"
+#include "scene/OverlayDC.h"
+#include "scene/OverlayPens.h"
 #include "scene/SelectionState.h"
+#include "scene/Wireframe.h"
 #include "selection/SelectionOverlays.h"
 #include "transform/TransformGizmo.h"
-#include "viewport/BoundingBox.h"
-#include "viewport/DeviceContext.h"
 #include "viewport/Grid.h"
-#include "viewport/OverlayDC.h"
 #include "viewport/ViewportAccess.h"
 #include "viewport/ViewportArea.h"
 #include "viewport/ViewportHost.h"
-#include "viewport/Wireframe.h"
 #include "viewport/camera.h"
 #include "viewport/picWindow.h"
 
@@ -99,7 +98,8 @@ void picWindow_Paint(int16_t index) {
         DrawTrack(index);
         DrawSelectedTrackPts(index);
         DrawCustomTrk(index);
-        Plugin_Paint(index);
+        if (ViewportHost* host = GetViewportHost())
+            host->Plugin_Paint(index);
     }
     QOR_engine_copy_image_from_dc_to_screen();
     MakeFocusedCameraCurrent();

@@ -3,8 +3,7 @@
 #include "app/ErrorHandling.h"
 #include "app/LocaleResources.h"
 #include "engine/Qor.h"
-#include "mainwindow/WorldSize.h"
-#include "panels/CamTrackBkTree.h"
+#include "scene/WorldSize.h"
 #include "selection/formSelectionWindow.h"
 #include "viewport/Grid.h"
 #include "viewport/StandardViews.h"
@@ -120,7 +119,7 @@ void lblPicView_MouseUp(int16_t index, int16_t button, const QPoint& globalPos) 
             for (QAction* a : menu->actions())
                 if (a->objectName() == QLatin1String("mnuWinViewCam"))
                     camEntry = a;
-        const bool cameras = CameraFolderChildCount() > 0;
+        const bool cameras = host->SceneCameraCount() > 0;
         if (camEntry)
             camEntry->setVisible(cameras);
         if (cameras)

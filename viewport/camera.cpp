@@ -1,12 +1,12 @@
 #include "viewport/camera.h"
 
+#include "app/AppWideValues.h"
+#include "app/AsyncKeyState.h"
 #include "app/ErrorHandling.h"
 #include "engine/Qor.h"
-#include "mainwindow/AppWideValues.h"
-#include "mainwindow/AsyncKeyState.h"
-#include "mainwindow/WorldDocument.h"
-#include "mainwindow/WorldSize.h"
+#include "scene/RootGroup.h"
 #include "scene/SelectionState.h"
+#include "scene/WorldSize.h"
 #include "viewport/ScreenCursor.h"
 #include "viewport/ViewportServices.h"
 

@@ -1,10 +1,10 @@
-#include "app/AppError.h"
 #include "app/CaptionTables.h"
 #include "app/Captions.h"
 #include "app/LocaleResources.h"
 #include "app/formAbout.h"
 #include "app/formError.h"
 #include "app/formTip.h"
+#include "math/AppError.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,5 +1,6 @@
-#include "app/AppError.h"
 #include "app/Globals.h"
+#include "math/AppError.h"
+#include "math/MathChecks.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 #include "app/LocaleResources.h"
 #include "app/MsgBox.h"
 #include "app/ProgramFolder.h"
+#include "math/AppError.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -154,6 +155,25 @@ TEST_F(LocaleResourcesTest, SameLanguageAgainReloadsNothing) {
     SetAppLCID(0);
     EXPECT_EQ(gStr[1], QStringLiteral("marker"));
     EXPECT_TRUE(boxes_.Requests().empty());
+}
+
+TEST_F(LocaleResourcesTest, ListenersHearOfEachChangeWithTheNewTextsInPlace) {
+    std::vector<QString> heard;
+    {
+        const Connection listening = LanguageChanged().Connect([&] { heard.push_back(gAppTitle); });
+        SetAppLCID(409);
+        SetAppLCID(409);
+        EXPECT_EQ(heard, std::vector<QString>{QStringLiteral("Orvane 2.0 c")});
+    }
+    ResetLanguage();
+    SetAppLCID(409);
+    EXPECT_EQ(heard.size(), 1u) << "no longer listening";
+
+    // A listener's failure reaches the caller, the new language being in force already.
+    ResetLanguage();
+    const Connection failing = LanguageChanged().Connect([] { throw AppError(errInternal, QStringLiteral("no")); });
+    EXPECT_THROW(SetAppLCID(409), AppError);
+    ExpectEnglishInForce();
 }
 
 TEST_F(LocaleResourcesTest, SwitchesToComponentAndBack) {

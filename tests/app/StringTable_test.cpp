@@ -1,6 +1,6 @@
-#include "app/AppError.h"
 #include "app/StringTable.h"
 #include "app/clsResources.h"
+#include "math/AppError.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,10 +1,14 @@
 #include "app/ErrLog.h"
 #include "app/LocaleResources.h"
 #include "app/MainWindowHost.h"
+#include "app/MsgBox.h"
 #include "app/ProgramFolder.h"
 #include "app/SettingsStore.h"
 #include "app/mdlSubMain.h"
 #include "engine/QorEngine.h"
+#include "math/MathReports.h"
+#include "math/Maths.h"
+#include "math/mdlMatrixFunctions.h"
 #include "plgfrk/PlgFrkUtil.h"
 #include "support/TestEnvironment.h"
 
@@ -194,4 +198,29 @@ TEST_F(StartRoutine, UnwritableLogDoesNotStopTheStart) {
     EXPECT_EQ(0, Main(form1, FastTimings()));
     qputenv("ORVANE_PROGRAM_FOLDER", saved);
     EXPECT_EQ(1, form1.loads);
+}
+
+TEST_F(StartRoutine, ConnectsTheMathsToTheLogAndTheMessageBoxes) {
+    SetMathWarningSink(nullptr);
+    SetMathMessageSink(nullptr);
+    SetSplash("0");
+    RecordingMainWindow form1;
+    Main(form1, FastTimings());
+
+    gErrLog = std::make_unique<ErrLog>();
+    gErrLog->SetLogFile(LogPath());
+    gErrLog->ClearLogFile();
+    angleBetVectors(Vector3D{0, 0, 0}, Vector3D{1, 0, 0});
+    gErrLog.reset();
+    QFile log(LogPath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QByteArray("Warning:\r\nangleBetVectors: invalid vector\r\n\r\n"), log.readAll());
+
+    ScopedMsgBoxAnswers answers({vbOK});
+    Matrix a(1, 2, 1, 2);
+    Matrix b(1, 3, 1, 3);
+    Matrix c(1, 2, 1, 2);
+    EXPECT_EQ(-1, MatrixADD(a, b, c));
+    ASSERT_EQ(1u, answers.Requests().size());
+    EXPECT_EQ(QStringLiteral("MatrixADD"), answers.Requests()[0].title);
 }

@@ -1,4 +1,4 @@
-#include "mainwindow/AsyncKeyState.h"
+#include "app/AsyncKeyState.h"
 #include "mainwindow/KeyboardShortcuts.h"
 
 #include <gtest/gtest.h>

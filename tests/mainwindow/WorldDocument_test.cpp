@@ -1,6 +1,6 @@
 #include "WorldDocumentFixture.h"
-#include "mainwindow/WorldSize.h"
 #include "scene/SelectionState.h"
+#include "scene/WorldSize.h"
 #include "viewport/ViewportDrop.h"
 #include "viewport/camera.h"
 

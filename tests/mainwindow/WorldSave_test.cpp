@@ -1,6 +1,6 @@
 #include "WorldDocumentFixture.h"
 #include "mainwindow/WorldSave.h"
-#include "mainwindow/WorldSize.h"
+#include "scene/WorldSize.h"
 
 #include <QDirIterator>
 #include <QLockFile>

@@ -1,5 +1,5 @@
-#include "app/AppError.h"
 #include "app/ErrLog.h"
+#include "math/AppError.h"
 #include "math/Maths.h"
 
 #include <QDir>

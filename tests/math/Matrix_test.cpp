@@ -1,4 +1,4 @@
-#include "app/AppError.h"
+#include "math/AppError.h"
 #include "math/Matrix.h"
 
 #include <functional>

@@ -1,5 +1,5 @@
-#include "app/AppError.h"
 #include "app/MsgBox.h"
+#include "math/AppError.h"
 #include "math/mdlMatrixFunctions.h"
 #include "support/TestEnvironment.h"
 

@@ -1,7 +1,7 @@
-#include "app/AppError.h"
 #include "app/LocaleResources.h"
 #include "app/MsgBox.h"
 #include "engine/Qor.h"
+#include "math/AppError.h"
 #include "scene/BitmapHelpers.h"
 #include "scene/EngineBitmaps.h"
 #include "support/TestEnvironment.h"

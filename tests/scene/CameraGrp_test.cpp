@@ -1,6 +1,6 @@
-#include "app/AppError.h"
-#include "mainwindow/WorldSize.h"
+#include "math/AppError.h"
 #include "scene/CameraGrp.h"
+#include "scene/WorldSize.h"
 #include "tests/scene/EngineReads.h"
 
 #include <functional>

@@ -1,11 +1,11 @@
-#include "mainwindow/WorldSize.h"
 #include "scene/CameraGrp.h"
 #include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
 #include "scene/LightGrp.h"
 #include "scene/MultipleSelection.h"
+#include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
-#include "selection/SelectionArrays.h"
+#include "scene/WorldSize.h"
 #include "support/CubeWorld.h"
 #include "tests/scene/EngineReads.h"
 

@@ -1,4 +1,4 @@
-#include "app/AppError.h"
+#include "math/AppError.h"
 #include "math/mdlMatrixFunctions.h"
 #include "scene/MarkerModels.h"
 #include "tests/scene/EngineReads.h"

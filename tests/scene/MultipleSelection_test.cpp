@@ -1,7 +1,7 @@
-#include "app/AppError.h"
+#include "math/AppError.h"
 #include "scene/MultipleSelection.h"
+#include "scene/Wireframe.h"
 #include "tests/scene/SelectionFixture.h"
-#include "viewport/Wireframe.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "app/AppError.h"
+#include "math/AppError.h"
 #include "scene/PolygonHelpers.h"
-#include "selection/SelectionArrays.h"
+#include "scene/SelectionArrays.h"
 #include "support/CubeWorld.h"
 #include "tests/scene/EngineReads.h"
 

@@ -4,7 +4,7 @@
 #include "engine/Qor.h"
 #include "math/Maths.h"
 #include "scene/MultipleSelection.h"
-#include "tests/viewport/OverlayRecorder.h"
+#include "tests/scene/OverlayRecorder.h"
 
 #include <cstdint>
 #include <vector>

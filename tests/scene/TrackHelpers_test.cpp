@@ -1,7 +1,7 @@
-#include "app/AppError.h"
 #include "engine/Qor.h"
-#include "entities/TrackSelection.h"
+#include "math/AppError.h"
 #include "scene/TrackHelpers.h"
+#include "scene/TrackSelection.h"
 
 #include <gtest/gtest.h>
 #include <vector>

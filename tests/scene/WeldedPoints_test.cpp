@@ -1,5 +1,5 @@
-#include "app/AppError.h"
 #include "engine/Qor.h"
+#include "math/AppError.h"
 #include "scene/WeldedPoints.h"
 #include "support/CubeWorld.h"
 #include "tests/scene/EngineReads.h"

@@ -2,7 +2,7 @@
 // contractions in the same order to the same targets and leave the same meshes, record for
 // record, after every step.
 #include "SimpFixtures.h"
-#include "app/AppError.h"
+#include "math/AppError.h"
 
 #include <functional>
 #include <map>

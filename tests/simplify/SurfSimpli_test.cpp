@@ -1,5 +1,5 @@
 #include "SimpEngineFixture.h"
-#include "app/AppError.h"
+#include "math/AppError.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 // Test entry: Qt's offscreen platform, a private program folder and settings file, then the
 // tests.
+#include "app/MathReportSinks.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
@@ -11,6 +12,8 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
+    // As the start routine does: the maths report into the log and the message boxes.
+    ConnectMathReports();
     QDir().mkpath(TestEnvironment::ProgramFolder());
     qputenv("ORVANE_PROGRAM_FOLDER", TestEnvironment::ProgramFolder().toLocal8Bit());
     qputenv("ORVANE_SETTINGS_FILE", TestEnvironment::SettingsFile().toLocal8Bit());

@@ -1,8 +1,8 @@
 #include "app/LocaleResources.h"
 #include "engine/Qor.h"
 #include "support/CubeWorld.h"
+#include "tests/scene/OverlayRecorder.h"
 #include "viewport/Grid.h"
-#include "viewport/OverlayRecorder.h"
 #include "viewport/ViewportHost.h"
 #include "viewport/ViewportServices.h"
 #include "viewport/camera.h"
@@ -18,6 +18,23 @@ public:
     void SetStatusPanelText(int number, const QString& text) override { panels[number] = text; }
     TransformGizmo* ViewportGizmo(int) const override { return nullptr; }
     std::map<int, QString> panels;
+
+    // Nothing else of the main window is asked for.
+    QWidget* MainWindow() override { return nullptr; }
+    QWidget* picWindow(int) const override { return nullptr; }
+    QMenu* Menu(const QString&) const override { return nullptr; }
+    bool Terminate() const override { return false; }
+    void Form_KeyDown(int16_t&, int16_t&) override {}
+    void Form_KeyUp(int16_t&, int16_t&) override {}
+    int32_t SceneCameraCount() const override { return 0; }
+    QString DraggedGalleryModel() const override { return {}; }
+    void EndGalleryModelDrag() override {}
+    void OpenDroppedWorld(const QString&) override {}
+    int32_t AddDroppedModel(const QString&, const Vector3D&) override { return 0; }
+    void UpdateCaption() override {}
+    void Plugin_Paint(int16_t) override {}
+    bool Plugin_MouseMove(int16_t&, int16_t&, int16_t&, float&, float&) override { return false; }
+    bool Plugin_MouseUp(int16_t&, int16_t&, int16_t&, float&, float&) override { return false; }
 };
 
 // Viewport 0's camera looks straight down on the origin from a height, with zoom 45, through a

@@ -2,7 +2,7 @@
 #include "app/SettingsStore.h"
 #include "engine/Qor.h"
 #include "mainwindow/Form1.h"
-#include "mainwindow/WorldSize.h"
+#include "scene/WorldSize.h"
 #include "support/CubeWorld.h"
 #include "support/TestEnvironment.h"
 #include "viewport/Grid.h"

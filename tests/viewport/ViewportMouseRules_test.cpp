@@ -1,5 +1,5 @@
 #include "app/LocaleResources.h"
-#include "panels/WorkspaceEditMode.h"
+#include "scene/WorkspaceEditMode.h"
 #include "viewport/ViewportEditState.h"
 #include "viewport/ViewportMouseRules.h"
 

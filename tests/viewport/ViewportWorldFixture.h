@@ -1,15 +1,15 @@
 #pragma once
 
+#include "app/AppWideValues.h"
+#include "app/AsyncKeyState.h"
 #include "app/ErrorHandling.h"
 #include "app/LocaleResources.h"
 #include "app/SettingsStore.h"
 #include "engine/Qor.h"
-#include "mainwindow/AppWideValues.h"
-#include "mainwindow/AsyncKeyState.h"
 #include "mainwindow/Form1.h"
 #include "mainwindow/WorldDocument.h"
-#include "mainwindow/WorldSize.h"
 #include "scene/SelectionState.h"
+#include "scene/WorldSize.h"
 #include "support/CubeWorld.h"
 #include "support/TestEnvironment.h"
 #include "viewport/ScreenCursor.h"

@@ -1,0 +1,60 @@
+// The main window's side of the viewports' host interface: the world documents, the gallery, the
+// camera tree and the plug-ins that the viewports may not reach themselves.
+#include "mainwindow/Form1.h"
+
+#include "mainwindow/ModelGallery.h"
+#include "mainwindow/MostRecentUsedFiles.h"
+#include "mainwindow/WorldDocument.h"
+#include "mainwindow/WorldSave.h"
+#include "panels/CamTrackBkTree.h"
+#include "plugins/mdlPlugins.h"
+
+#include <QLabel>
+
+int32_t Form1::SceneCameraCount() const {
+    return CameraFolderChildCount();
+}
+
+QString Form1::DraggedGalleryModel() const {
+    return gallery_ ? gallery_->DraggedModelFile : QString();
+}
+
+void Form1::EndGalleryModelDrag() {
+    if (!gallery_)
+        return;
+    gallery_->ModelPreviewNeedsPaint = true;
+    gallery_->picModelPreview()->update();
+    gallery_->DraggedModelFile.clear();
+}
+
+void Form1::OpenDroppedWorld(const QString& file) {
+    // The dropped world replaces the open one, so its unsaved changes are asked about first.
+    if (!AskToSaveChanges(*this))
+        return;
+    // LoadWorld reports a file it cannot open; only a world that opened is a recent file.
+    if (!LoadWorld(*this, file))
+        return;
+    if (MostRecentUsedFiles* recent = RecentFilesList())
+        recent->AddMRUItem(CurrentWorldFile);
+}
+
+int32_t Form1::AddDroppedModel(const QString& file, const Vector3D& location) {
+    AddWorld(*this, file, location);
+    return AddedWorldGrp;
+}
+
+void Form1::UpdateCaption() {
+    SetCaption(*this);
+}
+
+void Form1::Plugin_Paint(int16_t viewport) {
+    ::Plugin_Paint(viewport);
+}
+
+bool Form1::Plugin_MouseMove(int16_t& viewport, int16_t& button, int16_t& shift, float& x, float& y) {
+    return ::Plugin_MouseMove(viewport, button, shift, x, y);
+}
+
+bool Form1::Plugin_MouseUp(int16_t& viewport, int16_t& button, int16_t& shift, float& x, float& y) {
+    return ::Plugin_MouseUp(viewport, button, shift, x, y);
+}

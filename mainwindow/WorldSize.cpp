@@ -1,3 +1,0 @@
-#include "mainwindow/WorldSize.h"
-
-double WorldSize = 0;

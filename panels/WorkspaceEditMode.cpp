@@ -1,5 +1,0 @@
-#include "panels/WorkspaceEditMode.h"
-
-WorkspaceEditMode GetWorkspaceEditMode() {
-    return {};
-}

@@ -1,0 +1,3 @@
+#include "scene/OverlayDC.h"
+
+DeviceContext* OverlayDC = nullptr;

@@ -1,0 +1,3 @@
+#include "scene/RootGroup.h"
+
+int32_t RootGroup = 0;

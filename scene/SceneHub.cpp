@@ -1,0 +1,6 @@
+#include "scene/SceneHub.h"
+
+SceneHub& GetSceneHub() {
+    static SceneHub hub;
+    return hub;
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "app/Notifier.h"
+
+#include <cstdint>
+
+// The scene's notifications to the layers above it. The code that changes the scene emits here
+// without knowing who listens; the scene trees, property panels, menus and plug-ins each connect
+// their listeners in their own folder and hold the Connections for as long as they listen.
+struct SceneHub {
+    // The selection changed: the selection dispatcher emits it once the change is complete.
+    Notifier<> SelectionChanged;
+    // Another world is in place: opened, made new, fetched or unloaded.
+    Notifier<> WorldChanged;
+    // An entity (its engine handle) has a new name.
+    Notifier<int32_t> EntityRenamed;
+};
+
+// The one hub of the program.
+SceneHub& GetSceneHub();

@@ -1,0 +1,5 @@
+#include "scene/WorkspaceEditMode.h"
+
+WorkspaceEditMode GetWorkspaceEditMode() {
+    return {};
+}

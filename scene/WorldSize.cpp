@@ -1,0 +1,3 @@
+#include "scene/WorldSize.h"
+
+double WorldSize = 0;

@@ -1,3 +1,0 @@
-#include "viewport/OverlayDC.h"
-
-DeviceContext* OverlayDC = nullptr;
