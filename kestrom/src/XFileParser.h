@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HugePages.h"
 #include "XSceneBuilder.h"
 #include "XTokens.h"
 
@@ -199,31 +200,34 @@ private:
         uint32_t n = 0;
         if (!Count(n, 1))
             return false;
-        start.reserve(std::min<uint64_t>(n, kReserve) + 1);
-        index.reserve(std::min<uint64_t>(uint64_t{n} * 3, kReserve));
+        ReserveLarge(start, std::min<uint64_t>(n, kReserve));
+        ReserveLarge(index, std::min<uint64_t>(uint64_t{n} * 3, kReserve));
         for (uint32_t f = 0; f < n; ++f) {
             uint32_t k = 0;
             if (!Count(k, 1))
                 return false;
             if (k > UINT16_MAX)
                 return Fail("a face has too many points");
+            ReserveLarge(index, k);
             for (uint32_t i = 0; i < k; ++i) {
                 uint32_t v = 0;
                 if (!Index(v, limit, why))
                     return false;
                 index.push_back(v);
             }
+            ReserveLarge(start, 1);
             start.push_back(static_cast<uint32_t>(index.size()));
         }
         return true;
     }
 
     bool Vectors(std::vector<double>& out, uint32_t n) {
-        out.reserve(std::min<uint64_t>(uint64_t{n} * 3, kReserve));
+        ReserveLarge(out, std::min<uint64_t>(uint64_t{n} * 3, kReserve));
         for (uint32_t i = 0; i < n; ++i) {
             double v[3];
             if (!Floats(v, 3))
                 return false;
+            ReserveLarge(out, 3);
             out.insert(out.end(), v, v + 3);
         }
         return true;
@@ -287,7 +291,7 @@ private:
         uint32_t n = 0;
         if (!Count(n, 2))
             return false;
-        mesh.uv.reserve(std::min<uint64_t>(uint64_t{n} * 2, kReserve));
+        ReserveLarge(mesh.uv, std::min<uint64_t>(uint64_t{n} * 2, kReserve));
         for (uint32_t i = 0; i < n; ++i) {
             double uv[2];
             if (!Floats(uv, 2))
@@ -295,6 +299,7 @@ private:
             const float u = static_cast<float>(uv[0]), v = static_cast<float>(uv[1]);
             if (!std::isfinite(u) || !std::isfinite(v))
                 return Fail("a texture coordinate is out of range");
+            ReserveLarge(mesh.uv, 2);
             mesh.uv.push_back(u);
             mesh.uv.push_back(v);
         }
@@ -324,11 +329,12 @@ private:
         uint32_t materials = 0, indices = 0;
         if (!Count(materials, 0) || !Count(indices, 1))
             return false;
-        mesh.faceMaterial.reserve(std::min<uint64_t>(indices, kReserve));
+        ReserveLarge(mesh.faceMaterial, std::min<uint64_t>(indices, kReserve));
         for (uint32_t i = 0; i < indices; ++i) {
             uint32_t m = 0;
             if (!Index(m, materials, "a face names a missing material"))
                 return false;
+            ReserveLarge(mesh.faceMaterial, 1);
             mesh.faceMaterial.push_back(m);
         }
         std::string type, name;

@@ -1,6 +1,7 @@
 #include "XSceneBuilder.h"
 
 #include "FileNames.h"
+#include "HugePages.h"
 
 #include <algorithm>
 #include <cmath>
@@ -126,8 +127,8 @@ bool XSceneBuilder::AddMesh(const XMesh& mesh, const XMatrix& m, std::string& er
     const size_t normalFaces = mesh.normalFaceStart.size() - 1;
     const size_t uvCount = mesh.uv.size() / 2;
     const bool coloured = !mesh.hasColour.empty();
-    im_.polygons.reserve(im_.polygons.size() + faces);
-    im_.points.reserve(im_.points.size() + mesh.faceIndex.size());
+    ReserveLarge(im_.polygons, faces);
+    ReserveLarge(im_.points, mesh.faceIndex.size());
     uint32_t lastMaterial = kNone, lastImageMaterial = kNone;
     bool lastColoured = true;
     for (size_t f = 0; f < faces; ++f) {
