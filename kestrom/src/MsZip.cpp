@@ -7,6 +7,8 @@
 // each block must inflate to exactly its own stated size.
 #include "MsZip.h"
 
+#include "HugePages.h"
+
 #include <algorithm>
 #include <cstring>
 #include <zlib.h>
@@ -37,7 +39,7 @@ struct Inflater {
 
 } // namespace
 
-bool MsZip::Inflate(const uint8_t* data, size_t size, std::vector<uint8_t>& out, std::string& error) {
+bool MsZip::Inflate(const uint8_t* data, size_t size, InflatedBytes& out, std::string& error) {
     out.clear();
     if (size < 4) {
         error = "the compressed data is cut short";
@@ -74,6 +76,7 @@ bool MsZip::Inflate(const uint8_t* data, size_t size, std::vector<uint8_t>& out,
                 return false;
             }
         }
+        ReserveLarge(out, inflated);
         out.resize(start + inflated);
         const size_t in = at + kBlockHeader + 2;
         const size_t available = std::min(size - in, compressed);

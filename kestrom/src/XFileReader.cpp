@@ -66,7 +66,7 @@ bool XFileReader::Read(const uint8_t* data, size_t size, WorldImage& image, std:
     }
     bool ok;
     if (compressed) {
-        std::vector<uint8_t> inflated;
+        InflatedBytes inflated;
         ok = MsZip::Inflate(data + kHeader, size - kHeader, inflated, error) &&
              ReadBody(inflated.data(), inflated.size(), binary, floats == "0064", image, error);
     } else {
