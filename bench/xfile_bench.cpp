@@ -1,7 +1,9 @@
 // DirectX meshes: a grid of 1,000,000 triangles as an exporter writes it (a frame with its
 // transform, positions, faces, normals with their own faces, texture coordinates and a material
 // list), in the text and the binary encoding. The rate is file bytes per second: "Load" is
-// QOR_engine_load_world (reading and building the world), "Read" the reader alone.
+// QOR_engine_load_world (reading and building the world), "Read" the reader alone. "Small" reads
+// a grid of 10,000 triangles over and over, so its memory is reused: the reader's own speed,
+// without the page faults of fresh memory.
 #include "XFileReader.h"
 #include "kestrom/kestrom.h"
 
@@ -14,7 +16,10 @@
 
 namespace {
 
-constexpr int kColumns = 1000, kRows = 500; // quads, two triangles each
+struct Size {
+    int columns, rows; // quads, two triangles each
+};
+constexpr Size kLarge{1000, 500}, kSmall{100, 50};
 
 std::string Folder() {
     static const std::string dir = [] {
@@ -23,10 +28,6 @@ std::string Folder() {
         return p.string();
     }();
     return dir;
-}
-
-int Vertex(int x, int y) {
-    return y * (kColumns + 1) + x;
 }
 
 // The mesh in either encoding, written value by value in file order.
@@ -88,8 +89,10 @@ private:
     std::string out_;
 };
 
-std::string Generate(bool binary) {
+std::string Generate(bool binary, Size size) {
     Writer w(binary);
+    const int kColumns = size.columns, kRows = size.rows;
+    auto Vertex = [&](int x, int y) { return static_cast<uint32_t>(y * (kColumns + 1) + x); };
     const uint32_t vertices = (kColumns + 1) * (kRows + 1), faces = kColumns * kRows * 2;
     w.Name("Frame");
     w.Name("Grid");
@@ -166,15 +169,15 @@ std::string Generate(bool binary) {
 }
 
 // Written once per run.
-const std::string& File(bool binary) {
-    static const std::string paths[2] = {Folder() + "/grid_text.x", Folder() + "/grid_binary.x"};
-    static bool written[2] = {false, false};
-    const std::string& path = paths[binary ? 1 : 0];
-    if (!written[binary ? 1 : 0]) {
-        std::ofstream(path, std::ios::binary | std::ios::trunc) << Generate(binary);
-        written[binary ? 1 : 0] = true;
+const std::string& File(bool binary, bool small = false) {
+    static std::string paths[4];
+    const int k = (binary ? 1 : 0) + (small ? 2 : 0);
+    if (paths[k].empty()) {
+        paths[k] = Folder() + "/grid_" + (small ? "small_" : "") + (binary ? "binary.x" : "text.x");
+        std::ofstream(paths[k], std::ios::binary | std::ios::trunc)
+            << Generate(binary, small ? kSmall : kLarge);
     }
-    return path;
+    return paths[k];
 }
 
 int64_t Bytes(const std::string& path) {
@@ -191,8 +194,8 @@ void Load(benchmark::State& state, bool binary) {
     QOR_engine_close();
 }
 
-void Read(benchmark::State& state, bool binary) {
-    const std::string& path = File(binary);
+void Read(benchmark::State& state, bool binary, bool small = false) {
+    const std::string& path = File(binary, small);
     std::ifstream in(path, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     for (auto _ : state) {
@@ -218,9 +221,17 @@ void BM_ReadText(benchmark::State& state) {
 void BM_ReadBinary(benchmark::State& state) {
     Read(state, true);
 }
+void BM_ReadTextSmall(benchmark::State& state) {
+    Read(state, false, true);
+}
+void BM_ReadBinarySmall(benchmark::State& state) {
+    Read(state, true, true);
+}
 BENCHMARK(BM_LoadText)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LoadBinary)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ReadText)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ReadBinary)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReadTextSmall)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadBinarySmall)->Unit(benchmark::kMillisecond);
 
 } // namespace
