@@ -76,8 +76,8 @@ bool XBinaryTokens::TakeStandAlone(uint16_t token) {
     return true;
 }
 
-bool XBinaryTokens::Name(std::string& out) {
-    if (Peek() != XToken::Name || Left() < 6)
+bool XBinaryTokens::Counted(XToken kind, std::string& out) {
+    if (Peek() != kind || Left() < 6)
         return false;
     const uint32_t n = Dword(p_ + 2);
     if (n > Left() - 6)
@@ -88,13 +88,8 @@ bool XBinaryTokens::Name(std::string& out) {
 }
 
 bool XBinaryTokens::String(std::string& out) {
-    if (Peek() != XToken::String || Left() < 6)
+    if (!Counted(XToken::String, out))
         return false;
-    const uint32_t n = Dword(p_ + 2);
-    if (n > Left() - 6)
-        return false;
-    out.assign(reinterpret_cast<const char*>(p_ + 6), n);
-    p_ += 6 + size_t{n};
     // The terminating separator: a token, or written as 32 bits by some writers.
     if (Left() >= 2 && (Code() == kComma || Code() == kSemicolon)) {
         p_ += 2;

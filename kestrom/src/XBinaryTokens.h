@@ -19,7 +19,7 @@ public:
         : begin_(begin), p_(begin), end_(end), floatSize_(doubles ? 8 : 4) {}
 
     XToken Peek();
-    bool Name(std::string& out);
+    bool Name(std::string& out) { return Counted(XToken::Name, out); }
     bool NameFollows() { return Peek() == XToken::Name; }
     bool Open() { return TakeStandAlone(kOpenBrace); }
     bool Close() { return TakeStandAlone(kCloseBrace); }
@@ -61,6 +61,8 @@ private:
                               kFloatList = 7, kOpenBrace = 10, kCloseBrace = 11, kComma = 19, kSemicolon = 20,
                               kTemplate = 31;
 
+    // A name or string: its length, then its bytes.
+    bool Counted(XToken kind, std::string& out);
     bool StartList(uint16_t kind, uint32_t& left);
     bool TakeStandAlone(uint16_t token);
     // Steps over separators and empty lists.

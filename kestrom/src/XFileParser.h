@@ -163,9 +163,10 @@ private:
         }
     }
 
-    bool Material(XMaterial& m) {
-        if (!Floats(m.rgba, 4) || !Floats(&m.power, 1) || !Floats(m.specular, 3) || !Floats(m.emissive, 3))
-            return false;
+    // The objects inside an object whose own values have been read, to its closing brace: each
+    // one goes to child(type, name, guid), each reference to reference(name, guid).
+    template <class Child, class Reference>
+    bool Children(const char* unexpected, Child&& child, Reference&& reference) {
         std::string type, name;
         XGuid guid;
         for (;;) {
@@ -176,23 +177,30 @@ private:
             }
             if (next == XToken::Open) {
                 t_.Open();
-                if (!Reference(name, guid))
+                if (!this->Reference(name, guid) || !reference(name, guid))
                     return false;
-                continue;
-            }
-            if (next != XToken::Name)
-                return Fail("unexpected data in a material");
-            if (!Header(type, name, guid))
-                return false;
-            if (type == "TextureFilename" || type == "TextureFileName") {
-                if (!t_.String(m.texture))
-                    return Fail("a texture file name was expected");
-                if (!t_.Close())
-                    return Fail("\"}\" was expected after a texture file name");
-            } else if (!Skip()) {
+            } else if (next != XToken::Name) {
+                return Fail(unexpected);
+            } else if (!Header(type, name, guid) || !child(type, name, guid)) {
                 return false;
             }
         }
+    }
+    static bool Ignore(const std::string&, const XGuid&) { return true; }
+
+    bool Material(XMaterial& m) {
+        if (!Floats(m.rgba, 4) || !Floats(&m.power, 1) || !Floats(m.specular, 3) || !Floats(m.emissive, 3))
+            return false;
+        return Children(
+            "unexpected data in a material",
+            [&](const std::string& type, const std::string&, const XGuid&) {
+                if (type != "TextureFilename" && type != "TextureFileName")
+                    return Skip();
+                if (!t_.String(m.texture))
+                    return Fail("a texture file name was expected");
+                return t_.Close() || Fail("\"}\" was expected after a texture file name");
+            },
+            Ignore);
     }
 
     // Faces as written: a count, then per face its number of indices and the indices.
@@ -240,42 +248,27 @@ private:
         if (!Count(nv, 3) || !Vectors(mesh.positions, nv) ||
             !Faces(mesh.faceStart, mesh.faceIndex, nv, "a face names a missing vertex"))
             return false;
-        std::string type, childName;
-        XGuid guid;
         bool haveNormals = false, haveUv = false;
-        for (;;) {
-            const XToken next = t_.Peek();
-            if (next == XToken::Close) {
-                t_.Close();
-                break;
-            }
-            if (next == XToken::Open) { // a reference to an object elsewhere
-                t_.Open();
-                if (!Reference(childName, guid))
-                    return false;
-                continue;
-            }
-            if (next != XToken::Name)
-                return Fail("unexpected data in a mesh");
-            if (!Header(type, childName, guid))
-                return false;
-            bool ok;
-            if (type == "MeshNormals" && !haveNormals) {
-                ok = Normals(mesh);
-                haveNormals = true;
-            } else if (type == "MeshTextureCoords" && !haveUv) {
-                ok = TextureCoords(mesh);
-                haveUv = true;
-            } else if (type == "MeshVertexColors") {
-                ok = VertexColours(mesh);
-            } else if (type == "MeshMaterialList") {
-                ok = MaterialList(mesh);
-            } else {
-                ok = Skip();
-            }
-            if (!ok)
-                return false;
-        }
+        const bool ok = Children(
+            "unexpected data in a mesh",
+            [&](const std::string& type, const std::string&, const XGuid&) {
+                if (type == "MeshNormals" && !haveNormals) {
+                    haveNormals = true;
+                    return Normals(mesh);
+                }
+                if (type == "MeshTextureCoords" && !haveUv) {
+                    haveUv = true;
+                    return TextureCoords(mesh);
+                }
+                if (type == "MeshVertexColors")
+                    return VertexColours(mesh);
+                if (type == "MeshMaterialList")
+                    return MaterialList(mesh);
+                return Skip();
+            },
+            Ignore);
+        if (!ok)
+            return false;
         return scene_.AddMesh(mesh, toWorld, error_) || Fail("a mesh could not be placed");
     }
 
@@ -337,37 +330,26 @@ private:
             ReserveLarge(mesh.faceMaterial, 1);
             mesh.faceMaterial.push_back(m);
         }
-        std::string type, name;
-        XGuid guid;
-        for (;;) {
-            const XToken next = t_.Peek();
-            if (next == XToken::Close) {
-                t_.Close();
-                break;
-            }
-            if (next == XToken::Open) {
-                t_.Open();
-                uint32_t id = 0;
-                if (!Reference(name, guid))
-                    return false;
-                if (!scene_.FindMaterial(name, guid, id))
-                    return Fail("a material reference names no material defined before it");
-                mesh.materials.push_back(id);
-                continue;
-            }
-            if (next != XToken::Name)
-                return Fail("unexpected data in a material list");
-            if (!Header(type, name, guid))
-                return false;
-            if (type == "Material") {
+        const bool ok = Children(
+            "unexpected data in a material list",
+            [&](const std::string& type, const std::string& name, const XGuid& guid) {
+                if (type != "Material")
+                    return Skip();
                 XMaterial m;
                 if (!Material(m))
                     return false;
                 mesh.materials.push_back(scene_.AddMaterial(std::move(m), name, guid));
-            } else if (!Skip()) {
-                return false;
-            }
-        }
+                return true;
+            },
+            [&](const std::string& name, const XGuid& guid) {
+                uint32_t id = 0;
+                if (!scene_.FindMaterial(name, guid, id))
+                    return Fail("a material reference names no material defined before it");
+                mesh.materials.push_back(id);
+                return true;
+            });
+        if (!ok)
+            return false;
         if (mesh.materials.size() < materials)
             return Fail("a material list holds fewer materials than it counts");
         mesh.materials.resize(materials);
