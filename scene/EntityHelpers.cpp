@@ -14,7 +14,10 @@
 
 namespace {
 
-constexpr int32_t kNameBufferSize = 255;
+// Names are up to 255 characters; the engine always ends the text with a NUL inside the size it
+// is given, so the buffer holds one byte more.
+constexpr int32_t kMaxNameLength = 255;
+constexpr int32_t kNameBufferSize = kMaxNameLength + 1;
 
 // Widens box to take in other, axis by axis; only strictly larger extents replace.
 void MergeBox(BoxExtents& box, const BoxExtents& other) {

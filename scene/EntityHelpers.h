@@ -10,7 +10,8 @@ class MultipleSelection;
 // Questions nearly every tool asks about the engine's entities. Nothing here keeps state or
 // checks a handle: engine answers are used as they come, and only the output arrays change.
 
-// The name of any entity, cut at its first NUL; "" for a handle the engine does not name.
+// The name of any entity (its first 255 characters), cut at its first NUL; "" for a handle the
+// engine does not name.
 QString GetEntityName(int32_t entity);
 
 // Writes the entity's location by kind (EntityType); backgrounds and unknown kinds leave

@@ -2,8 +2,8 @@
 # Installs what building, running and testing Orvane needs on Debian 12, skipping what is there.
 set -euo pipefail
 # libmeshoptimizer-dev serves only the simplification benchmark's side-by-side figures.
-packages=(cmake ninja-build g++ python3 qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
-          libmeshoptimizer-dev)
+packages=(cmake ninja-build g++ python3 qt6-base-dev libgl-dev zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev clang
+          libclang-rt-14-dev libmeshoptimizer-dev)
 missing=()
 for p in "${packages[@]}"; do
     dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

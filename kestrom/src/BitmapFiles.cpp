@@ -1,5 +1,6 @@
 #include "BitmapFiles.h"
 
+#include "BmpLayout.h"
 #include "ColourQuantiser.h"
 #include "FileNames.h"
 
@@ -49,7 +50,13 @@ std::shared_ptr<BitmapPixels> FromImage(const QImage& decoded, std::string& erro
     return out;
 }
 
+bool SizeInRange(int64_t width, int64_t height) {
+    return width >= 1 && height >= 1 && width <= BitmapFiles::kMaxSide && height <= BitmapFiles::kMaxSide &&
+           width * height <= BitmapFiles::kMaxPixels;
+}
+
 std::shared_ptr<BitmapPixels> Read(QIODevice& device, std::string& error) {
+    const QByteArray head = device.peek(64); // before the decoder moves on
     QImageReader reader(&device);
     reader.setDecideFormatFromContent(true);
     const QByteArray format = reader.format();
@@ -57,10 +64,34 @@ std::shared_ptr<BitmapPixels> Read(QIODevice& device, std::string& error) {
         error = "not a BMP or JPEG picture";
         return nullptr;
     }
-    const QSize size = reader.size();
-    if (!size.isValid() || size.width() < 1 || size.height() < 1 || size.width() > BitmapFiles::kMaxSide ||
-        size.height() > BitmapFiles::kMaxSide ||
-        static_cast<int64_t>(size.width()) * size.height() > BitmapFiles::kMaxPixels) {
+    QSize size = reader.size();
+    if (format == "bmp") {
+        // The headers, not the decoder, say how big the picture is (the decoder reports a
+        // top-down picture's height as negative) and whether the file holds all of it.
+        BmpLayout layout;
+        if (!BmpLayout::Read(reinterpret_cast<const uint8_t*>(head.constData()),
+                             static_cast<size_t>(head.size()), layout, error))
+            return nullptr;
+        if (!SizeInRange(layout.width, layout.height)) {
+            error = "picture size out of range";
+            return nullptr;
+        }
+        if (layout.IsRle()) {
+            if (!device.seek(0)) {
+                error = "the picture could not be read";
+                return nullptr;
+            }
+            const QByteArray all = device.readAll();
+            return layout.DecodeRle(reinterpret_cast<const uint8_t*>(all.constData()),
+                                    static_cast<size_t>(all.size()), error);
+        }
+        if (!layout.HoldsRows(static_cast<size_t>(device.size()))) {
+            error = "the picture data is cut short";
+            return nullptr;
+        }
+        size = QSize(layout.width, layout.height);
+    }
+    if (!size.isValid() || !SizeInRange(size.width(), size.height())) {
         error = "picture size out of range";
         return nullptr;
     }

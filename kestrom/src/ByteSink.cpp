@@ -2,6 +2,7 @@
 
 #include "ByteReader.h"
 
+#include <QFileDevice>
 #include <QIODevice>
 #include <algorithm>
 #include <cstring>
@@ -41,10 +42,29 @@ bool ByteSink::Flush() {
         return ok_;
     if (used_ > 0) {
         crc_.Update(buffer_.data(), used_);
-        if (device_->write(reinterpret_cast<const char*>(buffer_.data()), static_cast<qint64>(used_)) !=
-            static_cast<qint64>(used_))
-            ok_ = false;
+        // A write that fills the disk part-way returns a short count with no error; only the next
+        // attempt fails with the cause, so keep writing until everything is out or a write fails.
+        const char* p = reinterpret_cast<const char*>(buffer_.data());
+        qint64 left = static_cast<qint64>(used_);
+        while (left > 0 && ok_) {
+            const qint64 n = device_->write(p, left);
+            if (n <= 0)
+                ok_ = false;
+            else {
+                p += n;
+                left -= n;
+            }
+        }
         used_ = 0;
+    }
+    // A file keeps small writes in a buffer of its own and would fail later, when closed, with
+    // the cause lost: push them out now. A flush that writes only part of that buffer leaves the
+    // rest in it, so the next flush meets the failure with its cause.
+    if (auto* file = qobject_cast<QFileDevice*>(device_); file && ok_) {
+        bool flushed = file->flush();
+        for (int retry = 0; !flushed && retry < kFlushRetries; ++retry)
+            flushed = file->flush();
+        ok_ = flushed;
     }
     return ok_;
 }

@@ -14,7 +14,8 @@ namespace kestrom {
 
 // Little-endian writes for the world file. Without a device it only counts, so the same code
 // that writes a chunk first measures it; with one it buffers, keeps the chunk's CRC-32 and
-// passes full buffers on. A failed device write makes Ok() false for good.
+// passes full buffers on. A failed device write makes Ok() false for good and leaves the
+// failure's own cause in the device's errorString() (a full disk reads "No space left on device").
 class ByteSink {
 public:
     explicit ByteSink(QIODevice* device = nullptr);
@@ -41,6 +42,8 @@ public:
     bool Ok() const { return ok_; }
 
 private:
+    static constexpr int kFlushRetries = 4;
+
     QIODevice* device_;
     std::vector<uint8_t> buffer_;
     size_t used_ = 0;

@@ -8,9 +8,10 @@
 
 namespace kestrom {
 
-// Reads DirectX text meshes (.x, "xof 0302txt 0032"): frames with their transforms become groups,
-// meshes become polygons with normals and texture coordinates, materials become colour or bitmap
-// fills. Binary and compressed .x files are refused.
+// Reads DirectX meshes (.x) in the text, binary and MSZIP-compressed encodings, with 32- or
+// 64-bit floats, into a WorldImage (see XSceneBuilder for what becomes what). Texture file names
+// keep only their base name, which the loader looks for beside the file and in its bitmaps
+// folder. Anything malformed fails the whole file with a reason and an empty image.
 class XFileReader {
 public:
     static bool Recognises(const uint8_t* data, size_t size);

@@ -1,6 +1,8 @@
 // Writes the fuzzers' seed corpus: a world saved by the engine itself (every chunk present), a
-// DirectX text mesh, and small BMP and JPEG pictures. Usage: FuzzSeeds <corpus folder>.
+// DirectX mesh in each encoding (text, binary with 32- and 64-bit floats, both compressed), and
+// small BMP and JPEG pictures. Usage: FuzzSeeds <corpus folder>.
 #include "kestrom/kestrom.h"
+#include "support/XFileEncoder.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,26 +11,32 @@
 
 namespace {
 
-bool WriteText(const QString& path, const char* text) {
+bool WriteBytes(const QString& path, const std::string& bytes) {
     QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(text) > 0;
+    return f.open(QIODevice::WriteOnly) && f.write(bytes.data(), static_cast<qint64>(bytes.size())) > 0;
 }
 
-const char* kMesh = R"(xof 0302txt 0032
-Material Red { 1.0; 0.0; 0.0; 1.0;; 5.0; 0.0; 0.0; 0.0;; 0.0; 0.0; 0.0;; }
+// Every construct the reader knows, with floats written with a point and integers without so
+// that it converts to the binary encoding.
+const char* kMesh = R"(xof 0303txt 0032
+template MeshFace { <11111111-2222-3333-4444-555555555502> DWORD n; array DWORD i[n]; [...] }
+Material Red { <AAAAAAAA-BBBB-CCCC-DDDD-EEEEEEEEEEEE> 1.0;0.0;0.0;1.0;; 5.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;; }
 Frame Box {
-  FrameTransformMatrix { 1,0,0,0, 0,1,0,0, 0,0,1,0, 10,20,30,1;; }
+  FrameTransformMatrix { 1.0,0.0,0.0,0.0, 0.0,1.0,0.0,0.0, 0.0,0.0,1.0,0.0, 10.0,20.0,30.0,1.0;; }
   Mesh BoxMesh {
-    4; 0.0; 0.0; 0.0;, 0.0; 1.0; 0.0;, 1.0; 1.0; 0.0;, 1.0; 0.0; 0.0;;
-    2; 3; 0, 1, 2;, 3; 0, 2, 3;;
-    MeshNormals { 1; 0.0; 0.0; -1.0;; 2; 3; 0, 0, 0;, 3; 0, 0, 0;; }
-    MeshTextureCoords { 4; 0.0; 1.0;, 0.0; 0.0;, 1.0; 0.0;, 1.0; 1.0;; }
-    MeshMaterialList { 2; 2; 0, 1;;
-      Material { 1.0; 1.0; 1.0; 1.0;; 0.0; 0.0; 0.0; 0.0;; 0.0; 0.0; 0.0;; TextureFilename { "brick.bmp"; } }
-      { Red } }
+    4; 0.0;0.0;0.0;, 0.0;1.0;0.0;, 1.0;1.0;0.0;, 1.0;0.0;0.0;;
+    2; 3;0,1,2;, 4;0,1,2,3;;
+    MeshNormals { 1; 0.0;0.0;-1.0;; 2; 3;0,0,0;, 4;0,0,0,0;; }
+    MeshTextureCoords { 4; 0.0;1.0;, 0.0;0.0;, 1.0;0.0;, 1.0;1.0;; }
+    MeshVertexColors { 2; 0;1.0;0.5;0.0;1.0;;, 3;0.0;0.5;1.0;1.0;;; }
+    MeshMaterialList { 2; 2; 0,1;;
+      Material { 1.0;1.0;1.0;1.0;; 0.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;; TextureFilename { "textures\\brick.bmp"; } }
+      { Red <AAAAAAAA-BBBB-CCCC-DDDD-EEEEEEEEEEEE> } }
+    SkinWeights { "Bone"; 1; 0; 1.0; 1.0,0.0,0.0,0.0, 0.0,1.0,0.0,0.0, 0.0,0.0,1.0,0.0, 0.0,0.0,0.0,1.0;; }
   }
-  Frame Lid { Mesh { 3; 0;0;0;, 1;0;0;, 0;0;1;; 1; 3; 0,1,2;; } }
+  Frame Lid { Mesh { 3; 0.0;0.0;0.0;, 1.0;0.0;0.0;, 0.0;0.0;1.0;; 1; 3;0,1,2;; } }
 }
+AnimationSet { Animation { { Box } AnimationKey { 0; 1; 0; 4; 1.0,0.0,0.0,0.0;;; } } }
 )";
 
 } // namespace
@@ -52,7 +60,12 @@ int main(int argc, char** argv) {
         !rgb.save(out.filePath("bitmap/rgb.bmp"), "BMP") ||
         !rgb.save(out.filePath("bitmap/rgb.jpg"), "JPEG") || !pal.save(art, "BMP"))
         return 1;
-    if (!WriteText(out.filePath("xfile/box.x"), kMesh))
+    const std::string binary = xfile::ToBinary(kMesh);
+    if (!WriteBytes(out.filePath("xfile/text.x"), kMesh) ||
+        !WriteBytes(out.filePath("xfile/binary.x"), binary) ||
+        !WriteBytes(out.filePath("xfile/binary64.x"), xfile::ToBinary(kMesh, true)) ||
+        !WriteBytes(out.filePath("xfile/tzip.x"), xfile::Compress(kMesh, 256)) ||
+        !WriteBytes(out.filePath("xfile/bzip.x"), xfile::Compress(binary, 256)))
         return 1;
 
     QOR_engine_close();

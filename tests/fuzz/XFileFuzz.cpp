@@ -1,4 +1,4 @@
-// libFuzzer target: the DirectX text mesh reader on arbitrary bytes.
+// libFuzzer target: the DirectX mesh reader (text, binary and compressed) on arbitrary bytes.
 #include "XFileReader.h"
 
 #include <cstddef>

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Builds the loaders' fuzz targets with clang's libFuzzer, AddressSanitizer and
-# UndefinedBehaviorSanitizer, writes a seed corpus with the engine itself, and runs each target
-# briefly. Usage: run-fuzzers.sh <build folder> [runs per target]. Builds are kept in
+# UndefinedBehaviorSanitizer, writes a seed corpus with the engine itself (through the build's
+# fuzz_seeds program), and runs each target briefly.
+# Usage: run-fuzzers.sh <build folder> <fuzz_seeds program> [runs per target]. Builds are kept in
 # <build folder>/fuzz and redone only when a source is newer.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "$1" && pwd)
-runs=${2:-2000}
+seeder=$2
+runs=${3:-2000}
 out="$build/fuzz"
 mkdir -p "$out"
 src="$root/kestrom/src"
@@ -22,23 +24,21 @@ build_target() { # name, sources...
     newest=$(ls -t "$@" "$src"/*.h "$0" | head -1)
     if [ ! -x "$bin" ] || [ "$newest" -nt "$bin" ]; then
         # shellcheck disable=SC2086
-        clang++ "${common[@]}" "${sanitize[@]}" "$@" $qt -o "$bin"
+        clang++ "${common[@]}" "${sanitize[@]}" "$@" $qt -lz -o "$bin"
     fi
 }
 
 reader=("$src/WorldFileReader.cpp" "$src/ByteReader.cpp" "$src/Crc32.cpp" "$src/FileNames.cpp")
 build_target world_fuzz "$root/tests/fuzz/WorldFileFuzz.cpp" "${reader[@]}"
-build_target xfile_fuzz "$root/tests/fuzz/XFileFuzz.cpp" "$src/XFileReader.cpp" "$src/FileNames.cpp"
-build_target bitmap_fuzz "$root/tests/fuzz/BitmapFuzz.cpp" "$src/BitmapFiles.cpp" "$src/ColourQuantiser.cpp" \
-    "$src/FileNames.cpp"
+build_target xfile_fuzz "$root/tests/fuzz/XFileFuzz.cpp" "$src/XFileReader.cpp" "$src/XTextTokens.cpp" \
+    "$src/XBinaryTokens.cpp" "$src/XSceneBuilder.cpp" "$src/MsZip.cpp" "$src/HugePages.cpp" "$src/FileNames.cpp"
+build_target bitmap_fuzz "$root/tests/fuzz/BitmapFuzz.cpp" "$src/BitmapFiles.cpp" "$src/BmpLayout.cpp" \
+    "$src/ColourQuantiser.cpp" "$src/FileNames.cpp"
 
 # The seeds come from the engine as built, so they always match the current format.
 seeds="$out/seeds"
 rm -rf "$seeds"
-# shellcheck disable=SC2086
-clang++ -std=c++20 -O1 -fPIC -I"$root/kestrom/include" "$root/tests/fuzz/FuzzSeeds.cpp" $qt \
-    -L"$build/bin" -lkestrom -Wl,-rpath,"$build/bin" -o "$out/fuzz_seeds"
-QT_QPA_PLATFORM=offscreen "$out/fuzz_seeds" "$seeds" >/dev/null
+QT_QPA_PLATFORM=offscreen "$seeder" "$seeds" >/dev/null
 
 for target in world xfile bitmap; do
     corpus="$out/corpus-$target"

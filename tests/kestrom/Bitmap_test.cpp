@@ -5,8 +5,10 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -158,4 +160,119 @@ TEST_F(BitmapFiles, Save24WritesJpegOrBmpByExtensionAndFailsWithMinusOne) {
     EXPECT_EQ(-1, QOR_utilities_save_bitmap24(b + 100000, Path("x.bmp").toLocal8Bit().constData()));
     EXPECT_EQ(-1, QOR_utilities_save_bitmap24(b, Path("no/such/folder/x.bmp").toLocal8Bit().constData()));
     EXPECT_FALSE(QFile::exists(Path("out.png")));
+}
+
+namespace {
+
+// An 8-bit BMP of `rows` (top row first) over a four-colour palette, written by hand so that the
+// header can say what a writer might: rows stored top-down, a run-length stream, or less data
+// than the picture needs.
+struct HandBmp {
+    int width = 4;
+    std::vector<std::vector<uint8_t>> rows = {{0, 1, 2, 3}, {3, 2, 1, 0}, {1, 1, 2, 2}};
+    bool topDown = false;
+    uint32_t compression = 0;
+    QByteArray rle; // the pixel data when compression is 1 (RLE8)
+
+    QByteArray Bytes() const {
+        QByteArray pixels = rle;
+        if (compression == 0) {
+            const int stride = (width + 3) / 4 * 4;
+            for (size_t i = 0; i < rows.size(); ++i) {
+                const auto& row = rows[topDown ? i : rows.size() - 1 - i];
+                QByteArray line(stride, '\0');
+                std::copy(row.begin(), row.end(), line.begin());
+                pixels += line;
+            }
+        }
+        QByteArray b;
+        auto u16 = [&](uint16_t v) { b.append(reinterpret_cast<const char*>(&v), 2); };
+        auto u32 = [&](uint32_t v) { b.append(reinterpret_cast<const char*>(&v), 4); };
+        const uint32_t offset = 14 + 40 + 4 * 4;
+        b.append("BM");
+        u32(offset + static_cast<uint32_t>(pixels.size()));
+        u32(0);
+        u32(offset);
+        u32(40);
+        u32(static_cast<uint32_t>(width));
+        const int32_t h = static_cast<int32_t>(rows.size());
+        u32(static_cast<uint32_t>(topDown ? -h : h));
+        u16(1);
+        u16(8);
+        u32(compression);
+        u32(static_cast<uint32_t>(pixels.size()));
+        u32(2835);
+        u32(2835);
+        u32(4);
+        u32(4);
+        for (uint32_t c : {0x000000u, 0xff0000u, 0x00ff00u, 0x0000ffu})
+            u32(c);
+        return b + pixels;
+    }
+};
+
+} // namespace
+
+TEST_F(BitmapFiles, BmpRowsComeOutTopRowFirstWhicheverWayTheFileStoresThem) {
+    HandBmp bmp;
+    const auto expectRows = [&](const char* name, const std::vector<std::vector<uint8_t>>& rows) {
+        const int32_t b = Load(name);
+        ASSERT_NE(0, b) << name;
+        ASSERT_EQ(static_cast<int>(rows.size()), QOR_bitmap_get_height(b));
+        const uint8_t* px = QOR_bitmap_get_memory(b);
+        const int h = static_cast<int>(rows.size());
+        for (int r = 0; r < h; ++r)
+            for (int c = 0; c < static_cast<int>(rows[0].size()); ++c)
+                EXPECT_EQ(rows[r][c], px[c * h + r]) << name << " row " << r << " column " << c;
+    };
+    const auto write = [&](const char* name, const QByteArray& bytes) {
+        QFile f(Path(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    write("up.bmp", bmp.Bytes());
+    bmp.topDown = true;
+    write("down.bmp", bmp.Bytes());
+    expectRows("up.bmp", bmp.rows);
+    expectRows("down.bmp", bmp.rows);
+    // Run-length rows, bottom row first: runs, a literal run, a row ended early (the rest is
+    // index 0) and the closing escape.
+    HandBmp runs;
+    runs.compression = 1;
+    const char stream[] = {2, 1, 2, 2, 0, 0, 0, 4, 3, 2, 1, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    runs.rle = QByteArray(stream, sizeof stream);
+    write("runs.bmp", runs.Bytes());
+    expectRows("runs.bmp", {{0, 0, 0, 0}, {3, 2, 1, 0}, {1, 1, 2, 2}});
+}
+
+TEST_F(BitmapFiles, ABmpCutShortIsRefusedRatherThanFilledWithWhateverMemoryHeld) {
+    HandBmp plain;
+    HandBmp runs;
+    runs.compression = 1;
+    const char stream[] = {4, 1, 0, 0, 4, 2, 0, 0, 4, 3, 0, 1};
+    runs.rle = QByteArray(stream, sizeof stream);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"whole.bmp", plain.Bytes()},
+        {"cut.bmp", plain.Bytes().chopped(3)},
+        {"lastrow.bmp", plain.Bytes().chopped(4)},
+        {"runs.bmp", runs.Bytes()},
+        {"runscut.bmp", runs.Bytes().chopped(4)},
+        {"header.bmp", plain.Bytes().left(30)},
+    };
+    for (const auto& c : cases) {
+        QFile f(Path(c.name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.bytes);
+    }
+    EXPECT_NE(0, Load("whole.bmp"));
+    EXPECT_NE(0, Load("runs.bmp"));
+    for (const char* cut : {"cut.bmp", "lastrow.bmp", "runscut.bmp", "header.bmp"}) {
+        EXPECT_EQ(0, Load(cut)) << cut;
+        char line[512] = {};
+        QOR_engine_get_last_log_line(line, sizeof line);
+        EXPECT_NE(nullptr, std::strstr(line, "cut short")) << cut << ": " << line;
+    }
 }

@@ -226,9 +226,8 @@ const Case kCases[] = {
      },
      "PNTS"},
     {"BinaryDirectX", [] { return std::string("xof 0302bin 0032") + std::string(40, '\0'); },
-     "binary or compressed"},
-    {"CompressedDirectX", [] { return std::string("xof 0302tzip0032") + std::string(40, 'z'); },
-     "binary or compressed"},
+     "an object was expected"},
+    {"CompressedDirectX", [] { return std::string("xof 0302tzip0032") + std::string(40, 'z'); }, "MSZIP"},
 };
 
 class CorruptWorldFile : public ::testing::TestWithParam<Case> {};

@@ -5,9 +5,11 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/resource.h>
 
 namespace {
 
@@ -299,5 +301,28 @@ TEST(WorldFile, SaveReportsFailureAndLeavesNoFileWhenTheFolderCannotBeWritten) {
     img.save(dir.filePath("red.bmp"));
     QOR_polygon_set_bitmap_fill(p, QOR_bitmap_load(dir.filePath("red").toLocal8Bit().constData(), -1));
     EXPECT_EQ(0, QOR_engine_save(dir.filePath("w.wld").toLocal8Bit().constData(), 0, 4611));
+    EXPECT_FALSE(QFile::exists(dir.filePath("w.wld")));
+}
+
+// A disk that fills up part-way through a write: the system takes what fits and fails only the
+// next write, with the cause. A file size limit behaves the same way and needs no small disk.
+TEST(WorldFile, ADiskFillingUpDuringTheSaveIsReportedWithItsCause) {
+    QTemporaryDir dir;
+    QOR_engine_close();
+    const int32_t g = QOR_group_create("big");
+    for (int i = 0; i < 20000; ++i)
+        Quad(g, i % 200, i / 200.0);
+    rlimit old{};
+    ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &old));
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 200000;
+    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
+    const int32_t saved = QOR_engine_save(dir.filePath("w.wld").toLocal8Bit().constData(), 0, 4611);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(0, saved);
+    EXPECT_NE(std::string::npos, LastLog().find("File too large")) << LastLog();
+    EXPECT_EQ(std::string::npos, LastLog().find("Unknown error")) << LastLog();
     EXPECT_FALSE(QFile::exists(dir.filePath("w.wld")));
 }

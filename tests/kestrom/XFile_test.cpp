@@ -1,10 +1,17 @@
+// DirectX meshes: hand-written fixtures for each construct, loaded in every encoding.
+#include "WorldSnapshot.h"
 #include "kestrom/kestrom.h"
+#include "support/XFileEncoder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <array>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -37,6 +44,125 @@ Frame Box {
 }
 )";
 
+// Every construct an exporter writes, with floats written with a point and integers without so
+// that the same text converts to the binary encoding: template declarations of each form, an
+// unused top-level object, materials by name and by GUID, nested frames with transforms, two
+// meshes in one frame, a mesh outside every frame, normals with a face list of their own,
+// texture coordinates, vertex colours and a texture path with a folder.
+const char* kScene = R"(xof 0303txt 0032
+# comments of both kinds
+template Vector {
+ <11111111-2222-3333-4444-555555555501>
+ FLOAT x;
+ FLOAT y;
+ FLOAT z;
+}
+template MeshFace {
+ <11111111-2222-3333-4444-555555555502>
+ DWORD nFaceVertexIndices;
+ array DWORD faceVertexIndices[nFaceVertexIndices];
+}
+template Mesh {
+ <11111111-2222-3333-4444-555555555503>
+ DWORD nVertices;
+ array Vector vertices[nVertices];
+ DWORD nFaces;
+ array MeshFace faces[nFaces];
+ [...]
+}
+template MeshMaterialList {
+ <11111111-2222-3333-4444-555555555504>
+ DWORD nMaterials;
+ DWORD nFaceIndexes;
+ array DWORD faceIndexes[nFaceIndexes];
+ [Material <11111111-2222-3333-4444-555555555505>]
+}
+template Grid {
+ <11111111-2222-3333-4444-555555555506>
+ array FLOAT cells[4][4];
+ STRING label;
+}
+AnimTicksPerSecond { 4800; }
+Material Red { <AAAAAAAA-BBBB-CCCC-DDDD-EEEEEEEEEEEE> 1.0;0.0;0.0;1.0;; 12.0; 0.5;0.5;0.5;; 0.0;0.0;0.0;; }
+Material Green { 0.0;1.0;0.0;1.0;; 0.0; 0.0;0.0;0.0;; 0.25;0.25;0.25;; }
+Frame Body {
+  FrameTransformMatrix { 1.0,0.0,0.0,0.0, 0.0,1.0,0.0,0.0, 0.0,0.0,1.0,0.0, 10.0,20.0,30.0,1.0;; }
+  Mesh Hull {
+    4;
+    0.0;0.0;0.0;,
+    2.0;0.0;0.0;,
+    2.0;2.0;0.0;,
+    0.0;2.0;0.0;;
+    2;
+    3;0,2,1;,
+    3;0,3,2;;
+    MeshNormals { 2; 0.0;0.0;-1.0;, 0.0;1.0;0.0;; 2; 3;0,0,0;, 3;1,1,1;; }
+    MeshTextureCoords { 4; 0.0;0.0;, 1.0;0.0;, 1.0;1.0;, 0.0;1.0;; }
+    MeshMaterialList {
+      2; 2; 0,1;;
+      { Red }
+      Material Textured { 1.0;1.0;1.0;1.0;; 0.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;; TextureFilename { "textures\\brick.bmp"; } }
+    }
+  }
+  Frame Arm {
+    // a quarter turn about z, then one unit along x
+    FrameTransformMatrix { 0.0,1.0,0.0,0.0, -1.0,0.0,0.0,0.0, 0.0,0.0,1.0,0.0, 1.0,0.0,0.0,1.0;; }
+    Mesh {
+      3; 1.0;0.0;0.0;, 0.0;0.0;1.0;, 0.0;1.0;0.0;;
+      1; 3;0,1,2;;
+      MeshMaterialList { 1; 1; 0;; { <AAAAAAAA-BBBB-CCCC-DDDD-EEEEEEEEEEEE> } }
+    }
+    Mesh Claw {
+      3; 0.0;0.0;0.0;, 1.0;0.0;0.0;, 0.0;1.0;0.0;;
+      1; 3;0,1,2;;
+      MeshVertexColors { 3; 0;1.0;0.0;0.0;1.0;;, 1;1.0;1.0;0.0;1.0;;, 2;1.0;0.0;1.0;1.0;;; }
+    }
+  }
+}
+Mesh Loose {
+  3; 0.0;0.0;0.0;, 0.0;0.0;1.0;, 1.0;0.0;0.0;;
+  1; 3;0,1,2;;
+  MeshMaterialList { 1; 1; 0;; { Green } }
+}
+)";
+
+// The objects a reader must step over: animations with references, skin data, a header, an
+// unknown object holding a string with braces, and an object type nobody declared.
+const char* kSkipped = R"(xof 0303txt 0032
+Header { 1; 0; 1; }
+Frame Root {
+  Frame Bone { FrameTransformMatrix { 1.0,0.0,0.0,0.0, 0.0,1.0,0.0,0.0, 0.0,0.0,1.0,0.0, 0.0,0.0,0.0,1.0;; } }
+  Mesh Skin {
+    3; 0.0;0.0;0.0;, 1.0;0.0;0.0;, 0.0;1.0;0.0;;
+    1; 3;0,1,2;;
+    XSkinMeshHeader { 1; 2; 1; }
+    SkinWeights { "Bone"; 3; 0,1,2; 1.0,1.0,1.0; 1.0,0.0,0.0,0.0, 0.0,1.0,0.0,0.0, 0.0,0.0,1.0,0.0, 0.0,0.0,0.0,1.0;; }
+    VertexDuplicationIndices { 3; 3; 0,1,2; }
+    Oddity { "a {brace} and a } here"; 7; { Root } }
+    MeshMaterialList { 1; 1; 0;; Material { 0.5;0.5;0.5;1.0;; 0.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;; EffectInstance { "fx"; } } }
+  }
+}
+AnimationSet Walk {
+  Animation { { Bone } AnimationKey { 0; 1; 0; 4; 1.0,0.0,0.0,0.0;;; } AnimationOptions { 1; 0; } }
+}
+)";
+
+std::string Grid(int side) {
+    std::string t = "xof 0303txt 0032\nMesh Grid {\n" + std::to_string((side + 1) * (side + 1)) + ";\n";
+    for (int y = 0; y <= side; ++y)
+        for (int x = 0; x <= side; ++x)
+            t += std::to_string(x) + ".0;" + std::to_string(y) + ".0;" + std::to_string((x * y) % 7) +
+                 ".5;,\n";
+    t += std::to_string(side * side) + ";\n";
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const int a = y * (side + 1) + x;
+            t += "4;" + std::to_string(a) + "," + std::to_string(a + side + 1) + "," +
+                 std::to_string(a + side + 2) + "," + std::to_string(a + 1) + ";,\n";
+        }
+    return t + "}\n";
+}
+
 class XFiles : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -46,17 +172,72 @@ protected:
         brick.fill(0);
         ASSERT_TRUE(brick.save(dir.filePath("brick.bmp"), "BMP"));
     }
-    QString Write(const std::string& text) {
-        QFile f(dir.filePath("mesh.x"));
+    QString Write(const std::string& bytes, const char* name = "mesh.x") {
+        QFile f(dir.filePath(name));
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(text.data(), static_cast<qint64>(text.size()));
+        f.write(bytes.data(), static_cast<qint64>(bytes.size()));
         return f.fileName();
     }
-    int32_t Load(const std::string& text) {
-        return QOR_engine_load_world(Write(text).toLocal8Bit().constData(), "", "", 4);
+    int32_t Load(const std::string& bytes) {
+        return QOR_engine_load_world(Write(bytes).toLocal8Bit().constData(), "", "", 4);
     }
+    static std::string LastLog() {
+        char line[512] = {};
+        QOR_engine_get_last_log_line(line, sizeof line);
+        return line;
+    }
+    // The file in each encoding, with its name.
+    static std::vector<std::pair<std::string, std::string>> Encodings(const std::string& text) {
+        return {{"text", text},
+                {"binary", xfile::ToBinary(text)},
+                {"binary 64", xfile::ToBinary(text, true)},
+                {"compressed text", xfile::Compress(text)},
+                {"compressed binary", xfile::Compress(xfile::ToBinary(text))}};
+    }
+    // Loads the file in every encoding and expects the same world each time; returns its picture.
+    std::string LoadEveryEncoding(const std::string& text) {
+        std::string first;
+        for (const auto& [encoding, bytes] : Encodings(text)) {
+            EXPECT_EQ(1, Load(bytes)) << encoding << ": " << LastLog();
+            const std::string world = snapshot::World();
+            if (first.empty())
+                first = world;
+            else
+                EXPECT_EQ(first, world) << encoding;
+        }
+        return first;
+    }
+
     QTemporaryDir dir;
 };
+
+std::array<double, 3> Xyz(int32_t point) {
+    std::array<double, 3> v{};
+    QOR_point_get_xyz(point, v.data());
+    return v;
+}
+
+std::vector<std::array<double, 3>> Points(int32_t polygon) {
+    std::vector<std::array<double, 3>> out;
+    for (int32_t q = QOR_polygon_get_first_point(polygon); q; q = QOR_point_get_next_point(q))
+        out.push_back(Xyz(q));
+    return out;
+}
+
+std::array<int32_t, 3> Colour(int32_t polygon) {
+    std::array<int32_t, 3> c{};
+    QOR_polygon_get_color(polygon, &c[0], &c[1], &c[2]);
+    return c;
+}
+
+// The sub-groups of a group, in order.
+std::vector<int32_t> Children(int32_t father) {
+    std::vector<int32_t> out;
+    for (int32_t g = QOR_group_get_first_group(); g; g = QOR_group_get_next(g))
+        if (QOR_group_get_father_group(g) == father)
+            out.push_back(g);
+    return out;
+}
 
 } // namespace
 
@@ -85,15 +266,163 @@ TEST_F(XFiles, FramesBecomeGroupsAndMeshesPolygonsWithTheirTransformsAndMaterial
     ASSERT_NE(0, brick);
     EXPECT_EQ(2, QOR_bitmap_get_width(brick));
     const int32_t tri = QOR_group_get_next_polygon(box, quad);
-    int32_t r, g, b;
-    QOR_polygon_get_color(tri, &r, &g, &b);
-    EXPECT_EQ(255, r);
-    EXPECT_EQ(0, g);
+    EXPECT_EQ((std::array<int32_t, 3>{255, 0, 0}), Colour(tri));
     EXPECT_EQ(0, QOR_polygon_get_bitmap_handle(tri));
     // DirectX fronts are clockwise too: the quad faces DirectX -z, this engine's -y.
     double plane[4];
     ASSERT_EQ(1, QOR_polygon_get_plane(quad, plane));
     EXPECT_NEAR(-1, plane[1], 1e-9);
+}
+
+TEST_F(XFiles, EveryMeshIsAGroupUnderItsFramesPlacedByTheTransformsFromTheInnermostOut) {
+    QDir(dir.path()).mkdir("bitmaps");
+    ASSERT_TRUE(QFile::rename(dir.filePath("brick.bmp"), dir.filePath("bitmaps/brick.bmp")));
+    LoadEveryEncoding(kScene);
+    EXPECT_EQ(5, QOR_group_get_number_of_polygons(0));
+
+    // Body (a frame) holds Hull and the frame Arm, which holds an unnamed mesh (named after its
+    // frame) and Claw; Loose lies outside every frame.
+    const std::vector<int32_t> top = Children(0);
+    ASSERT_EQ(2u, top.size());
+    const int32_t body = top[0], loose = top[1];
+    EXPECT_EQ("Body", snapshot::Name(body));
+    EXPECT_EQ("Loose", snapshot::Name(loose));
+    const std::vector<int32_t> inBody = Children(body);
+    ASSERT_EQ(2u, inBody.size());
+    const int32_t hull = inBody[0], arm = inBody[1];
+    EXPECT_EQ("Hull", snapshot::Name(hull));
+    EXPECT_EQ("Arm", snapshot::Name(arm));
+    const std::vector<int32_t> inArm = Children(arm);
+    ASSERT_EQ(2u, inArm.size());
+    EXPECT_EQ("Arm", snapshot::Name(inArm[0]));
+    EXPECT_EQ("Claw", snapshot::Name(inArm[1]));
+    EXPECT_EQ(2, QOR_group_get_number_of_polygons(hull));
+    EXPECT_EQ(4, QOR_group_get_number_of_polygons(body));
+
+    // The arm's quarter turn and step apply before the body's move: DirectX (1, 0, 0) turns to
+    // (0, 1, 0), steps to (1, 1, 0) and moves to (11, 21, 30), this engine's (11, 30, 21).
+    const int32_t armFace = QOR_group_get_first_polygon(inArm[0]);
+    EXPECT_EQ((std::vector<std::array<double, 3>>{{11, 30, 21}, {11, 31, 20}, {10, 30, 20}}),
+              Points(armFace));
+    // Hull: the first face 0, 2, 1 moved by (10, 20, 30).
+    const int32_t hull0 = QOR_group_get_first_polygon(hull);
+    const int32_t hull1 = QOR_group_get_next_polygon(hull, hull0);
+    EXPECT_EQ((std::vector<std::array<double, 3>>{{10, 30, 20}, {12, 30, 22}, {12, 30, 20}}), Points(hull0));
+
+    // Normals come from their own face list: face 0 uses normal 0, face 1 normal 1.
+    double n[3];
+    QOR_point_get_normal(QOR_polygon_get_first_point(hull0), n);
+    EXPECT_NEAR(-1, n[1], 1e-6);
+    QOR_point_get_normal(QOR_polygon_get_first_point(hull1), n);
+    EXPECT_NEAR(1, n[2], 1e-6);
+    double uv[2];
+    QOR_point_get_bitmap_xy(QOR_point_get_next_point(QOR_polygon_get_first_point(hull0)), uv);
+    EXPECT_DOUBLE_EQ(1, uv[0]);
+    EXPECT_DOUBLE_EQ(1, uv[1]);
+
+    // Materials: by name (with its power), inline with a texture found in the bitmaps folder
+    // under its base name, by GUID alone, and vertex colours as the mean of a face's vertices.
+    EXPECT_EQ((std::array<int32_t, 3>{255, 0, 0}), Colour(hull0));
+    EXPECT_EQ(12, QOR_polygon_get_specular_shining(hull0));
+    EXPECT_EQ(0, QOR_polygon_get_bitmap_handle(hull0));
+    const int32_t brick = QOR_polygon_get_bitmap_handle(hull1);
+    ASSERT_NE(0, brick);
+    EXPECT_EQ(QDir(dir.filePath("bitmaps/brick")).path().toStdString(), snapshot::Name(brick));
+    EXPECT_EQ((std::array<int32_t, 3>{255, 0, 0}), Colour(armFace));
+    EXPECT_EQ((std::array<int32_t, 3>{255, 85, 85}), Colour(QOR_group_get_first_polygon(inArm[1])));
+    EXPECT_EQ((std::array<int32_t, 3>{0, 255, 0}), Colour(QOR_group_get_first_polygon(loose)));
+}
+
+TEST_F(XFiles, TexturesInAnyPathFormAreLookedForByBaseNameBesideTheFileAndInItsBitmapsFolderOnly) {
+    // mesh.x lies two folders down; "secret.bmp" lies where "../../secret.bmp" would lead.
+    QDir(dir.path()).mkpath("a/b/bitmaps");
+    QFile::copy(dir.filePath("brick.bmp"), dir.filePath("a/b/dot.bmp"));
+    QFile::copy(dir.filePath("brick.bmp"), dir.filePath("a/b/bitmaps/sub.bmp"));
+    QFile::copy(dir.filePath("brick.bmp"), dir.filePath("a/b/bitmaps/drive.bmp"));
+    QFile::copy(dir.filePath("brick.bmp"), dir.filePath("secret.bmp"));
+    std::string text = "xof 0303txt 0032\nMesh Paths {\n 3; 0.0;0.0;0.0;, 1.0;0.0;0.0;, 0.0;1.0;0.0;;\n 6;";
+    for (int i = 0; i < 6; ++i)
+        text += " 3;0,1,2;,";
+    text += ";\n MeshMaterialList { 6; 6; 0,1,2,3,4,5;;\n";
+    for (const char* path : {R"(.\\dot.bmp)", "textures/sub.bmp", R"(C:\\art\\drive.bmp)", "../../secret.bmp",
+                             R"(..\\)", "missing.bmp"})
+        text += std::string(
+                    "  Material { 0.0;0.0;1.0;1.0;; 0.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;; TextureFilename { \"") +
+                path + "\"; } }\n";
+    text += " }\n}\n";
+    Write(text, "a/b/mesh.x");
+    ASSERT_EQ(1, QOR_engine_load_world(dir.filePath("a/b/mesh.x").toLocal8Bit().constData(), "", "", 4))
+        << LastLog();
+    const int32_t g = QOR_group_get_using_name("Paths");
+    std::vector<std::string> shown;
+    for (int32_t p = QOR_group_get_first_polygon(g); p; p = QOR_group_get_next_polygon(g, p)) {
+        const int32_t b = QOR_polygon_get_bitmap_handle(p);
+        shown.push_back(
+            b ? QDir(dir.path()).relativeFilePath(QString::fromStdString(snapshot::Name(b))).toStdString()
+              : "colour");
+    }
+    EXPECT_EQ((std::vector<std::string>{"a/b/dot", "a/b/bitmaps/sub", "a/b/bitmaps/drive", "colour", "colour",
+                                        "colour"}),
+              shown);
+}
+
+TEST_F(XFiles, CommentsSeparatorsAndNumbersAreReadInEveryFormExportersWrite) {
+    ASSERT_EQ(1, Load(R"(xof 0302txt 0064
+// numbers with and without points, exponents, signs; doubled and trailing separators
+Mesh Forms { # a comment after a brace
+  3;;
+  1e0; .5; -0.;,
+  +2; 1.000000e+000; -1.5E-1;,,
+  0.; 4; 2.5e+1;;;
+  1; 3; 0, 1, 2,;;
+}
+)")) << LastLog();
+    const int32_t g = QOR_group_get_using_name("Forms");
+    EXPECT_EQ((std::vector<std::array<double, 3>>{{1, -0.0, 0.5}, {2, -0.15, 1}, {0, 25, 4}}),
+              Points(QOR_group_get_first_polygon(g)));
+}
+
+TEST_F(XFiles, AnimationsSkinsHeadersAndUnknownObjectsAreSteppedOver) {
+    LoadEveryEncoding(kSkipped);
+    EXPECT_EQ(1, QOR_group_get_number_of_polygons(0));
+    const int32_t skin = QOR_group_get_using_name("Skin");
+    ASSERT_NE(0, skin);
+    EXPECT_EQ((std::array<int32_t, 3>{128, 128, 128}), Colour(QOR_group_get_first_polygon(skin)));
+    EXPECT_EQ(0, QOR_group_get_using_name("Bone")); // a frame without a mesh makes no group
+}
+
+TEST_F(XFiles, ALargeMeshCompressedInManyBlocksWithSharedHistoryLoadsLikeItsText) {
+    const std::string text = Grid(40);
+    ASSERT_GT(xfile::ToBinary(text).size(), 40000u); // more than one 32 KB block in each encoding
+    LoadEveryEncoding(text);
+    EXPECT_EQ(1600, QOR_group_get_number_of_polygons(0));
+    // Small blocks: many more of them, each leaning on the ones before.
+    const std::string world = snapshot::World();
+    ASSERT_EQ(1, Load(xfile::Compress(text, 1000))) << LastLog();
+    EXPECT_EQ(world, snapshot::World());
+}
+
+TEST_F(XFiles, ABinaryFileWrittenTokenByTokenLoads) {
+    // "Mesh Tri { 3; three vertices; 1 face of 3 }" as a writer emits it: a name token, an open
+    // brace, an integer list, a float list, an integer list and a close brace.
+    std::string b = "xof 0302bin 0032";
+    auto word = [&](uint16_t v) { b.append(reinterpret_cast<const char*>(&v), 2); };
+    auto dword = [&](uint32_t v) { b.append(reinterpret_cast<const char*>(&v), 4); };
+    auto real = [&](float v) { b.append(reinterpret_cast<const char*>(&v), 4); };
+    word(1), dword(4), b += "Mesh";
+    word(1), dword(3), b += "Tri";
+    word(10);
+    word(6), dword(1), dword(3);
+    word(7), dword(9);
+    for (float v : {0.f, 0.f, 0.f, 1.f, 0.f, 0.f, 0.f, 0.f, 2.f})
+        real(v);
+    word(6), dword(5);
+    for (uint32_t v : {1u, 3u, 0u, 1u, 2u})
+        dword(v);
+    word(11);
+    ASSERT_EQ(1, Load(b)) << LastLog();
+    EXPECT_EQ((std::vector<std::array<double, 3>>{{0, 0, 0}, {1, 0, 0}, {0, 2, 0}}),
+              Points(QOR_group_get_first_polygon(QOR_group_get_using_name("Tri"))));
 }
 
 TEST_F(XFiles, AddWorldReadsAMeshUnderItsOwnGroup) {
@@ -107,31 +436,89 @@ TEST_F(XFiles, AddWorldReadsAMeshUnderItsOwnGroup) {
 
 struct BadMesh {
     const char* name;
-    const char* text;
+    std::function<std::string()> bytes;
+    const char* why; // a part of the logged reason
 };
 
 class BadXFiles : public XFiles, public ::testing::WithParamInterface<BadMesh> {};
 
-TEST_P(BadXFiles, FailWithMinusOneAndKeepTheWorld) {
+TEST_P(BadXFiles, FailWithMinusOneAReasonAndTheWorldAsItWas) {
     const int32_t kept = QOR_group_create("kept");
-    EXPECT_EQ(-1, Load(GetParam().text));
+    EXPECT_EQ(-1, Load(GetParam().bytes()));
+    EXPECT_NE(std::string::npos, LastLog().find(GetParam().why)) << LastLog();
     EXPECT_EQ(kept, QOR_group_get_first_group());
     EXPECT_EQ(0, QOR_group_get_next(kept));
+}
+
+std::string Text(const char* body) {
+    return std::string("xof 0302txt 0032 ") + body;
+}
+const std::string kTriangle = Text("Mesh { 3; 0.0;0.0;0.0;, 1.0;0.0;0.0;, 0.0;1.0;0.0;; 1; 3;0,1,2;; }");
+// A compressed file with one of its bytes changed.
+std::string Damaged(size_t at, char to) {
+    std::string z = xfile::Compress(kScene);
+    z[at] = to;
+    return z;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, BadXFiles,
     ::testing::Values(
-        BadMesh{"Binary", "xof 0302bin 0032\x01\x02\x03"}, BadMesh{"Compressed", "xof 0303bzip0032zzzzzzzz"},
-        BadMesh{"VertexIndexOutOfRange", "xof 0302txt 0032 Mesh { 1; 0;0;0;; 1; 3; 0,1,2;; }"},
-        BadMesh{"HugeCount", "xof 0302txt 0032 Mesh { 4000000000; 0;0;0;; }"},
-        BadMesh{"Unclosed", "xof 0302txt 0032 Frame A { Frame B { "},
-        BadMesh{
-            "TextureClimbsOut",
-            "xof 0302txt 0032 Mesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3; 0,1,2;; MeshMaterialList { 1; 1; 0;; "
-            "Material { 1;1;1;1;; 0; 0;0;0;; 0;0;0;; TextureFilename { \"../../secret.bmp\"; } } } }"},
+        BadMesh{"BinaryGarbage", [] { return std::string("xof 0302bin 0032\x01\x02\x03", 19); }, "at byte"},
+        BadMesh{"UnknownFormat", [] { return std::string("xof 0303abc 0032 Mesh {}"); }, "format"},
+        BadMesh{"CompressedGarbage", [] { return std::string("xof 0303bzip0032zzzzzzzzzzzz"); }, "MSZIP"},
+        BadMesh{"VertexIndexOutOfRange", [] { return Text("Mesh { 1; 0;0;0;; 1; 3; 0,1,2;; }"); },
+                "missing vertex"},
+        BadMesh{"CountBeyondTheText", [] { return Text("Mesh { 40000000; 0.0;0.0;0.0;, 1.0;1.0;1.0;; }"); },
+                "larger than the file"},
+        BadMesh{"CountBeyondTheBinary",
+                [] {
+                    std::string b = xfile::ToBinary(kTriangle);
+                    const uint32_t huge = 40000000;
+                    b.replace(b.find(std::string("\x06\x00\x01\x00\x00\x00\x03", 7)) + 6, 4,
+                              reinterpret_cast<const char*>(&huge), 4);
+                    return b;
+                },
+                "larger than the file"},
+        BadMesh{"Unclosed", [] { return Text("Frame A { Frame B { "); }, "not closed"},
+        BadMesh{"UnclosedTemplate",
+                [] { return Text("template T { <11111111-2222-3333-4444-555555555555> DWORD x;"); },
+                "not closed"},
         BadMesh{"MissingMaterialReference",
-                "xof 0302txt 0032 Mesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3; 0,1,2;; "
-                "MeshMaterialList { 1; 1; 0;; { Nowhere } } }"},
-        BadMesh{"NotANumber", "xof 0302txt 0032 Mesh { 1; 0;nan;0;; 0;; }"}),
+                [] {
+                    return Text("Mesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3; 0,1,2;; "
+                                "MeshMaterialList { 1; 1; 0;; { Nowhere } } }");
+                },
+                "reference"},
+        BadMesh{"MaterialDefinedAfterItsReference",
+                [] {
+                    return Text("Mesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3; 0,1,2;; "
+                                "MeshMaterialList { 1; 1; 0;; { Later } } } "
+                                "Material Later { 1;1;1;1;; 0; 0;0;0;; 0;0;0;; }");
+                },
+                "reference"},
+        BadMesh{"NotANumber", [] { return Text("Mesh { 1; 0;nan;0;; 0;; }"); }, "number"},
+        BadMesh{"IndefiniteNumber", [] { return Text("Mesh { 1; 0;1.#QNAN0;0;; 0;; }"); }, "number"},
+        BadMesh{"NormalIndexOutOfRange",
+                [] {
+                    return Text("Mesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3; 0,1,2;; "
+                                "MeshNormals { 1; 0;0;1;; 1; 3; 0,0,1;; } }");
+                },
+                "missing normal"},
+        BadMesh{"VertexColourOutOfRange",
+                [] {
+                    return Text("Mesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3; 0,1,2;; "
+                                "MeshVertexColors { 1; 3; 1.0;1.0;1.0;1.0;;; } }");
+                },
+                "missing vertex"},
+        BadMesh{"MalformedGuid", [] { return Text("Material M { <12-34> 1;1;1;1;; 0; 0;0;0;; 0;0;0;; }"); },
+                "GUID"},
+        BadMesh{
+            "UnterminatedString",
+            [] { return Text("Material M { 1;1;1;1;; 0; 0;0;0;; 0;0;0;; TextureFilename { \"a.bmp; } }"); },
+            "texture file name"},
+        BadMesh{"BinaryCutShort", [] { return xfile::ToBinary(kScene).substr(0, 700); }, "at byte"},
+        BadMesh{"CompressedCutShort", [] { return xfile::Compress(kScene).substr(0, 200); }, "cut short"},
+        BadMesh{"CompressedBlockBroken", [] { return Damaged(40, '\x7f'); }, "broken"},
+        BadMesh{"CompressedBlockSizeWrong", [] { return Damaged(20, '\x01'); }, "broken"}),
     [](const ::testing::TestParamInfo<BadMesh>& i) { return std::string(i.param.name); });

@@ -51,8 +51,11 @@ TEST_F(EntityHelpersTest, NamesComeBackCutAtTheirEnd) {
     EXPECT_EQ(QStringLiteral("cube"), GetEntityName(world.cube));
     EXPECT_EQ(QStringLiteral("lamp"), GetEntityName(light));
     EXPECT_EQ(QStringLiteral("path"), GetEntityName(track));
-    const std::string longest(254, 'n');
+    // A name of the full 255 characters comes back whole; a longer one is cut there.
+    const std::string longest(255, 'n');
     QOR_group_set_name(world.parent, longest.c_str());
+    EXPECT_EQ(QString::fromStdString(longest), GetEntityName(world.parent));
+    QOR_group_set_name(world.parent, (longest + "tail").c_str());
     EXPECT_EQ(QString::fromStdString(longest), GetEntityName(world.parent));
     EXPECT_EQ(QString(), GetEntityName(987654));
 }

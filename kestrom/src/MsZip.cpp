@@ -1,0 +1,102 @@
+// MSZIP as DirectX files use it: after the file header, the size of the whole file once
+// inflated (header included, 32 bits), then blocks of at most 32 KB of payload, each written as
+// its inflated size (16 bits), its compressed size (16 bits, counting the signature), the
+// signature "CK" and one raw deflate stream (RFC 1951) ending in a final block. The streams share
+// one history: each block may refer to the 32 KB inflated before it, so the inflater is reset
+// between blocks and given that history as its dictionary. The stated whole size is not trusted;
+// each block must inflate to exactly its own stated size.
+#include "MsZip.h"
+
+#include "HugePages.h"
+
+#include <algorithm>
+#include <cstring>
+#include <zlib.h>
+
+namespace kestrom {
+
+namespace {
+
+constexpr size_t kBlock = 32768;
+constexpr size_t kBlockHeader = 4;
+
+uint16_t U16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
+
+// zlib's stream, ended on every path.
+struct Inflater {
+    z_stream z{};
+    bool ready = false;
+    Inflater() { ready = inflateInit2(&z, -MAX_WBITS) == Z_OK; }
+    ~Inflater() {
+        if (ready)
+            inflateEnd(&z);
+    }
+    Inflater(const Inflater&) = delete;
+    Inflater& operator=(const Inflater&) = delete;
+};
+
+} // namespace
+
+bool MsZip::Inflate(const uint8_t* data, size_t size, InflatedBytes& out, std::string& error) {
+    out.clear();
+    if (size < 4) {
+        error = "the compressed data is cut short";
+        return false;
+    }
+    Inflater inflater;
+    if (!inflater.ready) {
+        error = "the inflater could not start";
+        return false;
+    }
+    z_stream& z = inflater.z;
+    size_t at = 4; // past the stated whole size
+    while (at < size) {
+        if (size - at < kBlockHeader + 2) {
+            error = "a compressed block is cut short";
+            return false;
+        }
+        const size_t inflated = U16(data + at), compressed = U16(data + at + 2);
+        if (inflated == 0 || inflated > kBlock || compressed < 2 || data[at + 4] != 'C' ||
+            data[at + 5] != 'K') {
+            error = "a compressed block has no MSZIP header";
+            return false;
+        }
+        if (out.size() + inflated > kMaxInflated) {
+            error = "the compressed data inflates to more than the engine reads";
+            return false;
+        }
+        const size_t start = out.size();
+        if (start > 0) {
+            const size_t history = std::min(start, kBlock);
+            if (inflateReset(&z) != Z_OK ||
+                inflateSetDictionary(&z, out.data() + start - history, static_cast<uInt>(history)) != Z_OK) {
+                error = "a compressed block could not be inflated";
+                return false;
+            }
+        }
+        ReserveLarge(out, inflated);
+        out.resize(start + inflated);
+        const size_t in = at + kBlockHeader + 2;
+        const size_t available = std::min(size - in, compressed);
+        z.next_in = const_cast<Bytef*>(data + in);
+        z.avail_in = static_cast<uInt>(available);
+        z.next_out = out.data() + start;
+        z.avail_out = static_cast<uInt>(inflated);
+        const int result = inflate(&z, Z_FINISH);
+        if (result != Z_STREAM_END || z.avail_out != 0) {
+            error = result == Z_BUF_ERROR && z.avail_in == 0 && z.avail_out > 0
+                        ? "a compressed block is cut short"
+                        : "a compressed block is broken or does not inflate to its stated size";
+            out.clear();
+            return false;
+        }
+        // The next block follows the stated size, or the stream's end where a writer counted
+        // the size without the signature.
+        at = in + std::max(available - z.avail_in, compressed - 2);
+    }
+    return true;
+}
+
+} // namespace kestrom

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kestrom {
+
+// Leaves new bytes of a growing buffer unset: each is written once, by the inflater.
+template <class T> struct UninitialisedAllocator : std::allocator<T> {
+    template <class U> struct rebind { using other = UninitialisedAllocator<U>; };
+    UninitialisedAllocator() = default;
+    template <class U> UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+    template <class U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+    template <class U, class... Args> void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+using InflatedBytes = std::vector<uint8_t, UninitialisedAllocator<uint8_t>>;
+
+// The MSZIP compression of DirectX files ("tzip", "bzip").
+class MsZip {
+public:
+    // Largest payload inflated: a few compressed bytes can stand for 32 KB, so the stated sizes
+    // alone do not bound it.
+    static constexpr size_t kMaxInflated = size_t{1} << 30;
+
+    // Inflates what follows a compressed file's 16-byte header into `out`. False (with `error`)
+    // for a broken or cut-short stream.
+    static bool Inflate(const uint8_t* data, size_t size, InflatedBytes& out, std::string& error);
+};
+
+} // namespace kestrom

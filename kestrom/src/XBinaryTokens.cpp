@@ -1,0 +1,161 @@
+#include "XBinaryTokens.h"
+
+#include <cstdio>
+
+namespace kestrom {
+
+void XBinaryTokens::SkipFill() {
+    while (ints_ == 0 && floats_ == 0 && Left() >= 2) {
+        const uint16_t t = Code();
+        if (t == kComma || t == kSemicolon)
+            p_ += 2;
+        else if ((t == kIntegerList || t == kFloatList) && Left() >= 6 && Dword(p_ + 2) == 0)
+            p_ += 6;
+        else
+            return;
+    }
+}
+
+XToken XBinaryTokens::Peek() {
+    if (ints_ > 0 || floats_ > 0)
+        return XToken::Number;
+    SkipFill();
+    if (Left() == 0)
+        return XToken::End;
+    if (Left() == 1)
+        return XToken::Bad;
+    switch (Code()) {
+    case kName:
+        return XToken::Name;
+    case kString:
+        return XToken::String;
+    case kInteger:
+    case kIntegerList:
+    case kFloatList:
+        return XToken::Number;
+    case kGuid:
+        return XToken::Guid;
+    case kOpenBrace:
+        return XToken::Open;
+    case kCloseBrace:
+        return XToken::Close;
+    case kTemplate:
+        return XToken::Template;
+    default:
+        return XToken::Bad;
+    }
+}
+
+bool XBinaryTokens::StartList(uint16_t kind, uint32_t& left) {
+    if (ints_ > 0 || floats_ > 0) // a value of the other kind comes first
+        return false;
+    SkipFill();
+    if (Left() < 6)
+        return false;
+    const uint16_t t = Code();
+    if (kind == kIntegerList && t == kInteger) {
+        p_ += 2;
+        left = 1;
+        return true;
+    }
+    if (t != kind)
+        return false;
+    const uint64_t count = Dword(p_ + 2);
+    const uint64_t bytes = count * (kind == kIntegerList ? 4 : floatSize_);
+    if (bytes > Left() - 6)
+        return false;
+    p_ += 6;
+    left = static_cast<uint32_t>(count);
+    return true; // SkipFill has stepped over empty lists, so count > 0
+}
+
+bool XBinaryTokens::TakeStandAlone(uint16_t token) {
+    if (Peek() == XToken::Number || Left() < 2 || Code() != token)
+        return false;
+    p_ += 2;
+    return true;
+}
+
+bool XBinaryTokens::Counted(XToken kind, std::string& out) {
+    if (Peek() != kind || Left() < 6)
+        return false;
+    const uint32_t n = Dword(p_ + 2);
+    if (n > Left() - 6)
+        return false;
+    out.assign(reinterpret_cast<const char*>(p_ + 6), n);
+    p_ += 6 + size_t{n};
+    return true;
+}
+
+bool XBinaryTokens::String(std::string& out) {
+    if (!Counted(XToken::String, out))
+        return false;
+    // The terminating separator: a token, or written as 32 bits by some writers.
+    if (Left() >= 2 && (Code() == kComma || Code() == kSemicolon)) {
+        p_ += 2;
+        if (Left() >= 2 && Code() == 0)
+            p_ += 2;
+    }
+    return true;
+}
+
+bool XBinaryTokens::Guid(XGuid& out) {
+    if (Peek() != XToken::Guid || Left() < 18)
+        return false;
+    const uint8_t* g = p_ + 2;
+    uint16_t d2, d3;
+    std::memcpy(&d2, g + 4, 2);
+    std::memcpy(&d3, g + 6, 2);
+    std::snprintf(out.text, sizeof out.text, "%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X", Dword(g), d2,
+                  d3, g[8], g[9], g[10], g[11], g[12], g[13], g[14], g[15]);
+    p_ += 18;
+    return true;
+}
+
+bool XBinaryTokens::SkipBody() {
+    p_ += size_t{ints_} * 4 + size_t{floats_} * floatSize_;
+    ints_ = floats_ = 0;
+    int open = 1;
+    while (Left() >= 2) {
+        const uint16_t t = Code();
+        p_ += 2;
+        uint64_t record = 0;
+        switch (t) {
+        case kName:
+        case kString:
+        case kIntegerList:
+        case kFloatList:
+            if (Left() < 4)
+                return false;
+            record = t == kIntegerList ? Dword(p_) * uint64_t{4}
+                     : t == kFloatList ? Dword(p_) * uint64_t{floatSize_}
+                                       : Dword(p_);
+            record += 4;
+            break;
+        case kInteger:
+            record = 4;
+            break;
+        case kGuid:
+            record = 16;
+            break;
+        case kOpenBrace:
+            ++open;
+            break;
+        case kCloseBrace:
+            if (--open == 0)
+                return true;
+            break;
+        default:
+            // Template syntax: parentheses, brackets, angles, dot, separators, the template
+            // keyword and the primitive type names.
+            if (!((t >= 12 && t <= 20) || t == kTemplate || (t >= 40 && t <= 53)))
+                return false;
+        }
+        if (record > Left())
+            return false;
+        p_ += record;
+    }
+    return false;
+}
+
+} // namespace kestrom

@@ -1,0 +1,151 @@
+#pragma once
+
+#include "XTokens.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kestrom {
+
+// The tokens of a text DirectX file: words, numbers in any float form, quoted strings, GUIDs in
+// angle brackets and braces, with white space, "," and ";" and comments ("//" or "#" to the end
+// of the line) between them. Numbers are read straight from the text, without a token object,
+// since a mesh is almost all numbers.
+class XTextTokens {
+public:
+    XTextTokens(const char* begin, const char* end) : begin_(begin), p_(begin), end_(end) {}
+
+    XToken Peek() {
+        Skip();
+        if (p_ >= end_)
+            return XToken::End;
+        const unsigned char c = static_cast<unsigned char>(*p_);
+        if (c == '{')
+            return XToken::Open;
+        if (c == '}')
+            return XToken::Close;
+        if (c == '<')
+            return XToken::Guid;
+        if (c == '"')
+            return XToken::String;
+        if ((c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.')
+            return XToken::Number;
+        if (kClass[c] & kWordStart)
+            return IsTemplateKeyword() ? XToken::Template : XToken::Name;
+        return XToken::Bad;
+    }
+
+    // A word: a type, an object's name or a reference. Object names may start with a digit.
+    bool Name(std::string& out) {
+        Skip();
+        const char* s = p_;
+        while (p_ < end_ && (kClass[static_cast<unsigned char>(*p_)] & kWord))
+            ++p_;
+        out.assign(s, p_);
+        return p_ > s;
+    }
+    // True when a word follows (not a brace, GUID, string or separator).
+    bool NameFollows() {
+        Skip();
+        return p_ < end_ && (kClass[static_cast<unsigned char>(*p_)] & kWord);
+    }
+    bool Open() { return Take('{'); }
+    bool Close() { return Take('}'); }
+    bool TemplateKeyword() {
+        std::string word;
+        return Peek() == XToken::Template && Name(word);
+    }
+    bool Guid(XGuid& out);
+    bool String(std::string& out);
+
+    bool Int(uint32_t& v) {
+        Skip();
+        const char* d = p_;
+        if (d < end_ && *d == '+')
+            ++d;
+        const char* digits = d;
+        uint64_t x = 0;
+        while (d < end_ && static_cast<unsigned>(*d - '0') < 10) {
+            x = x * 10 + static_cast<unsigned>(*d - '0');
+            if (x > UINT32_MAX)
+                return false;
+            ++d;
+        }
+        if (d == digits)
+            return false;
+        if (d < end_ && (*d == '.' || *d == 'e' || *d == 'E')) { // "3.0" or "3e0"
+            double f;
+            if (!Float(f) || f < 0 || f > UINT32_MAX || f != std::floor(f))
+                return false;
+            v = static_cast<uint32_t>(f);
+            return true;
+        }
+        if (!Ends(d))
+            return false;
+        v = static_cast<uint32_t>(x);
+        p_ = d;
+        return true;
+    }
+
+    bool Float(double& v) {
+        Skip();
+        const char* s = p_;
+        if (s < end_ && *s == '+')
+            ++s;
+        const auto [stop, ec] = std::from_chars(s, end_, v);
+        if (ec != std::errc() || !Ends(stop) || !std::isfinite(v))
+            return false;
+        p_ = stop;
+        return true;
+    }
+
+    // Skips the rest of an object whose "{" has been read, strings and comments included.
+    bool SkipBody();
+
+    // At most how many more numbers the text can hold: each takes a character and a separator.
+    uint64_t ValuesLeft() const { return (static_cast<uint64_t>(end_ - p_) + 1) / 2; }
+    size_t Offset() const { return static_cast<size_t>(p_ - begin_); }
+
+private:
+    static constexpr uint8_t kSpace = 1, kWordStart = 2, kWord = 4;
+    static const std::array<uint8_t, 256> kClass;
+
+    void Skip() {
+        for (;;) {
+            while (p_ < end_ && (kClass[static_cast<unsigned char>(*p_)] & kSpace))
+                ++p_;
+            if (p_ < end_ && (*p_ == '#' || (*p_ == '/' && p_ + 1 < end_ && p_[1] == '/'))) {
+                while (p_ < end_ && *p_ != '\n')
+                    ++p_;
+                continue;
+            }
+            return;
+        }
+    }
+    // A number ends where a separator, brace or space begins, never inside a word ("1.#QNAN").
+    bool Ends(const char* stop) const {
+        if (stop >= end_)
+            return true;
+        const unsigned char c = static_cast<unsigned char>(*stop);
+        return !(kClass[c] & kWord) && c != '#' && c != '"' && c != '<';
+    }
+    bool Take(char c) {
+        Skip();
+        if (p_ < end_ && *p_ == c) {
+            ++p_;
+            return true;
+        }
+        return false;
+    }
+    bool IsTemplateKeyword() const;
+
+    const char* begin_;
+    const char* p_;
+    const char* end_;
+};
+
+} // namespace kestrom
