@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -34,7 +35,9 @@ class ViewportKeys;
 // The main window: the shell that lives from the program's start to its end. It places
 // itself where the user left it, loads the editor's shared objects in a fixed order, carries
 // the menus, the status bar and the display modes, asks before closing and releases
-// everything in an order the undo records and the engine rely on.
+// everything in an order the undo records and the engine rely on. Its members are defined by
+// concern: Form1.cpp (set-up, placement, status bar), Form1LoadUnload.cpp, Form1Menus.cpp (the
+// menus' items) and one Form1<Menu>Menu.cpp per menu, and one file per host interface.
 class Form1 : public QMainWindow, public MainWindowHost, public PreferencesHost, public ViewportHost {
     Q_OBJECT
 public:
@@ -91,22 +94,39 @@ public:
     void Form_QueryUnload(int16_t& cancel);
     void MDIForm_Unload(int16_t& cancel);
 
-    // Menu states.
+    // Menu states and commands, one file per menu: each Form1<Menu>Menu.cpp wires its items in
+    // Connect<Menu>Menu and holds its state and its handlers. The items themselves, and the
+    // pop-up menus, are built in Form1Menus.cpp.
     void mnu_Update();
-    void mnuFile_Update();
-    void mnuEdit_Update();
-    void mnuView_Update();
-    void mnuGrp_Update();
-    void mnuCreate_Update();
 
-    // Menu commands.
+    // File (Form1FileMenu.cpp); New, Open, Add World, Save and Save As are the world document's.
+    void mnuFile_Update();
     void mnuCloseFile_Click();
     void mnuExit_Click();
-    void mnuHelpSubMnu_Click(int16_t index);
-    void mnuPreference_Click();
-    void mnuDelete_Click();
     void mnuImport_Click(int16_t index);
     void mnuExport_Click(int16_t index);
+
+    // Edit (Form1EditMenu.cpp); Hold and Fetch are the world document's.
+    void mnuEdit_Update();
+    void mnuDelete_Click();
+    void mnuPreference_Click();
+
+    // View (Form1ViewMenu.cpp): views and display modes; Viewer Mode is the world document's.
+    void mnuView_Update();
+    void mnuRedrawAllViews_Click();
+    void mnuResetViews_Click();
+    void mnuStatusBar_Click();
+    void mnuToolbar_Click();
+    void mnuWorkspace_Click();
+    void mnuFullScreenMode_Click();
+    void mnuExpertMode_Click();
+    void mnuToolbarBands_Click(int16_t index);
+
+    // Group (Form1GroupMenu.cpp).
+    void mnuGrp_Update();
+
+    // Create (Form1CreateMenu.cpp).
+    void mnuCreate_Update();
     void mnuStdGroup_Click(int16_t index);
     void CreateNewObject(const QString& kind);
     void mnuCamera_Click();
@@ -115,18 +135,13 @@ public:
     void mnuCircular_Click();
     void mnuCustom_Click();
     void mnuLightMaps_Click();
-    void mnuRedrawAllViews_Click();
-    void mnuResetViews_Click();
+
+    // Help (Form1HelpMenu.cpp).
+    void mnuHelpSubMnu_Click(int16_t index);
+
+    // Pop-up menus (Form1PopupMenus.cpp).
     // Copies the focused viewport's view into the scene camera of the camera tree's selected node.
     void mnuCamTrkBkMenuSaveCurrent_Click();
-
-    // Display modes.
-    void mnuStatusBar_Click();
-    void mnuToolbar_Click();
-    void mnuWorkspace_Click();
-    void mnuFullScreenMode_Click();
-    void mnuExpertMode_Click();
-    void mnuToolbarBands_Click(int16_t index);
 
     // Keys in a viewport, forwarded by the viewport boxes: keyCode a virtual-key code, shift the
     // event's modifier mask. Neither is changed.
@@ -169,10 +184,24 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // The name the window's failures are traced under.
+    static const QString kForm;
+
     void BuildWindow();
     void BuildMenus();
     void BuildToolbars();
     void BuildStatusBar();
+    // Wires the menus' commands: each menu's own, then the world document's.
+    void ConnectMenus();
+    void ConnectFileMenu();
+    void ConnectEditMenu();
+    void ConnectViewMenu();
+    void ConnectGroupMenu();
+    void ConnectCreateMenu();
+    void ConnectHelpMenu();
+    void ConnectPopupMenus();
+    // Runs command when item is chosen; its failures are reported under the handler's name.
+    void OnMenuCommand(QAction* item, const char* handler, std::function<void()> command);
     void Form_Load();
     void SetUpEngine();
     void SaveLastUsedPos();

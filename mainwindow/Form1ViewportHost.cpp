@@ -1,7 +1,6 @@
 // The main window's side of the viewports' host interface: the world documents, the gallery, the
 // camera tree and the plug-ins that the viewports may not reach themselves.
 #include "mainwindow/Form1.h"
-
 #include "mainwindow/ModelGallery.h"
 #include "mainwindow/MostRecentUsedFiles.h"
 #include "mainwindow/WorldDocument.h"
@@ -10,6 +9,15 @@
 #include "plugins/mdlPlugins.h"
 
 #include <QLabel>
+
+void Form1::SetStatusPanelText(int number, const QString& text) {
+    if (QLabel* panel = StatusPanel(number))
+        panel->setText(text);
+}
+
+TransformGizmo* Form1::ViewportGizmo(int index) const {
+    return index >= 0 && index < 4 ? ViewportGizmos[static_cast<size_t>(index)].get() : nullptr;
+}
 
 int32_t Form1::SceneCameraCount() const {
     return CameraFolderChildCount();

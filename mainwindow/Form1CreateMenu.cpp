@@ -1,0 +1,81 @@
+// The Create menu's state and commands: standard groups, cameras, lights, tracks and light maps.
+#include "app/Globals.h"
+#include "app/LocaleResources.h"
+#include "entities/EntityCommands.h"
+#include "entities/formCreateTrack.h"
+#include "mainwindow/Form1.h"
+#include "panels/WorkspacePanel.h"
+#include "viewport/ViewportServices.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QMenu>
+#include <QTabWidget>
+
+void Form1::ConnectCreateMenu() {
+    for (int i = 0; i < 6; ++i)
+        OnMenuCommand(MenuItem(Indexed("mnuStdGroup", i)), "mnuStdGroup_Click",
+                      [this, i] { mnuStdGroup_Click(static_cast<int16_t>(i)); });
+    OnMenuCommand(MenuItem(QStringLiteral("mnuCamera")), "mnuCamera_Click", [this] { mnuCamera_Click(); });
+    OnMenuCommand(MenuItem(QStringLiteral("mnuOmnidirectional")), "mnuOmnidirectional_Click",
+                  [this] { mnuOmnidirectional_Click(); });
+    OnMenuCommand(MenuItem(QStringLiteral("mnuDirectional")), "mnuDirectional_Click",
+                  [this] { mnuDirectional_Click(); });
+    OnMenuCommand(MenuItem(QStringLiteral("mnuCircular")), "mnuCircular_Click",
+                  [this] { mnuCircular_Click(); });
+    OnMenuCommand(MenuItem(QStringLiteral("mnuCustom")), "mnuCustom_Click", [this] { mnuCustom_Click(); });
+    OnMenuCommand(MenuItem(QStringLiteral("mnuLightMaps")), "mnuLightMaps_Click",
+                  [this] { mnuLightMaps_Click(); });
+}
+
+void Form1::mnuCreate_Update() {
+    Menu(QStringLiteral("mnuCreate"))->menuAction()->setEnabled(worldLoaded_);
+}
+
+void Form1::mnuStdGroup_Click(int16_t index) {
+    const char* const kinds[] = {"Plane", "Box", "Sphere", "Cylinder", "Cone", "Torus"};
+    if (index >= 0 && index < 6)
+        CreateNewObject(QString::fromLatin1(kinds[index]));
+}
+
+void Form1::CreateNewObject(const QString& kind) {
+    tabWorkspace_->setCurrentIndex(1);
+    tabWorkspace_Click(0);
+    cmbObj_SetText(gStr[3]);
+    cmbNewObjType_SetKind(kind);
+    QCoreApplication::processEvents();
+    cmdCreate_Click();
+}
+
+void Form1::mnuCamera_Click() {
+    CreateNewCam();
+    tabWorkspace_->setCurrentIndex(2);
+}
+
+void Form1::mnuOmnidirectional_Click() {
+    tabWorkspace_->setCurrentIndex(5);
+    int32_t kind = 0;
+    CreateLight(kind);
+}
+
+void Form1::mnuDirectional_Click() {
+    tabWorkspace_->setCurrentIndex(5);
+    int32_t kind = 1;
+    CreateLight(kind);
+}
+
+void Form1::mnuCircular_Click() {
+    formCreateTrack::Instance().cmdOk_Click();
+    tabWorkspace_->setCurrentIndex(2);
+    frmTrack_Show();
+}
+
+void Form1::mnuCustom_Click() {
+    formCreateTrack::Instance().CustomMode = true;
+    picWinSetMousePtr(QStringLiteral("Cross hair"));
+    SetToolMode(0);
+}
+
+void Form1::mnuLightMaps_Click() {
+    CreateLightMaps();
+}

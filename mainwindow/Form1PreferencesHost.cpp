@@ -1,0 +1,70 @@
+// The main window's side of the preferences window's host interface: the interface language,
+// the undo limit, the grid density, the cameras and the tool bars.
+#include "app/LocaleResources.h"
+#include "app/Preferences.h"
+#include "mainwindow/Form1.h"
+#include "mainwindow/ToolbarLayout.h"
+#include "viewport/Grid.h"
+#include "viewport/StandardViews.h"
+#include "viewport/ViewportServices.h"
+#include "viewport/picWindow.h"
+
+#include <QLabel>
+#include <QLayout>
+
+QWidget* Form1::MainWindow() {
+    return this;
+}
+
+void Form1::LanguageChanging() {
+    const QString title = windowTitle();
+    titleTail_ = title.startsWith(gAppTitle) ? title.mid(gAppTitle.size()) : QString();
+    for (size_t k = 0; k < picWindow_.size(); ++k)
+        viewCaptions_[k] = ViewCaptionIndex(static_cast<::picWindow*>(picWindow_[k])->lblPicView()->text());
+}
+
+void Form1::LanguageChanged() {
+    ApplyCaptions();
+    setWindowTitle(gAppTitle + titleTail_);
+    // The caption table names the viewports' designed captions; each viewport keeps naming the
+    // view it shows.
+    for (size_t k = 0; k < picWindow_.size(); ++k)
+        if (viewCaptions_[k] >= 0)
+            static_cast<::picWindow*>(picWindow_[k])
+                ->lblPicView()
+                ->setText(ViewCaptionText(viewCaptions_[k]));
+    // The buttons' new texts have new widths: the bands take them.
+    SetToolbarBandWidth();
+    coolBar1_->layout()->invalidate();
+}
+
+// The stack keeps the limit it read when it was created, as the preference then stood.
+int32_t Form1::UndoStackSize() const {
+    return ReadMaxUndoRedo();
+}
+
+int32_t Form1::GridLineDensity() const {
+    return ViewportGrids[0] ? ViewportGrids[0]->LineDensity : ReadGridDensity();
+}
+
+void Form1::SetGridLineDensity(int32_t density) {
+    for (auto& grid : ViewportGrids)
+        if (grid)
+            grid->LineDensity = density;
+}
+
+void Form1::UpdateCameras() {
+    ::UpdateCameras();
+}
+
+void Form1::SaveToolbars() {
+    ::SaveToolbars(*this);
+}
+
+void Form1::RestoreToolbars() {
+    ::RestoreToolbars(*this);
+}
+
+void Form1::ResetToolbar() {
+    ::ResetToolbar(*this);
+}
