@@ -119,8 +119,14 @@ void LoadPreferences() {
 }
 
 int32_t ReadMaxUndoRedo() {
-    const std::optional<int32_t> v = ToLong(GetSetting(kPrefrencesSection, QStringLiteral("MaxUndoRedo")));
-    return v && *v > 0 ? *v : 20;
+    const QString text = GetSetting(kPrefrencesSection, QStringLiteral("MaxUndoRedo"));
+    if (text == QLatin1String("0"))
+        return 20;
+    const std::optional<int32_t> v = ToLong(text);
+    if (!v)
+        return 20;
+    // The stack needs room for at least one entry.
+    return *v < 1 ? 1 : *v;
 }
 
 int32_t ReadGridDensity() {

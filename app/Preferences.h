@@ -26,7 +26,8 @@ void LoadPreferences();
 
 // Readers of the keys that their users read when they are created. Each gives the factory value
 // for a missing key and for a text that is not a value of the key's kind.
-// "MaxUndoRedo": 20 also for 0 or a negative number.
+// "MaxUndoRedo": 20 also for exactly "0"; any other number is rounded to a whole one (a half to
+// the even one), and a limit below 1 counts as 1.
 int32_t ReadMaxUndoRedo();
 // "GridDensity": 40.
 int32_t ReadGridDensity();

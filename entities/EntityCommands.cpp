@@ -33,11 +33,10 @@ void ResetCustomTrk() {
     formCreateTrack::Instance().CustomMode = false;
 }
 
-void SetPrevSelEntityToCurrSelEntity() {}
-void SetCurrSelEntityToPrevSelEntity() {}
 void MonitorInsertTrackPoint(int16_t, float, float) {}
 void CreateCustomTrack(int16_t, float, float) {}
 void SelectMultipleTrackPts() {}
+void ComputeSelTrackPtsAvgCenter() {}
 void InsertTrackPt() {}
 void mnuGroupMenu_HideObsoleteItems() {}
 void mnuCamTrkBkMenu_HideObsoleteItems() {}

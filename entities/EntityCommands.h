@@ -19,16 +19,14 @@ void CreateLight(int32_t& kind);
 void ShowSelectionWindow();
 void ResetCustomTrk();
 
-// Stand-ins for copying the current selection into the previous one and back.
-void SetPrevSelEntityToCurrSelEntity();
-void SetCurrSelEntityToPrevSelEntity();
-
 // Stand-ins for the track tools in a viewport: the insertion hover, laying a custom track's
 // points (button 1 adds, 2 finishes), selecting track points by the last click or rectangle and
 // inserting one.
 void MonitorInsertTrackPoint(int16_t button, float x, float y);
 void CreateCustomTrack(int16_t button, float x, float y);
 void SelectMultipleTrackPts();
+// Stand-in for recomputing SelTrackPtsAvgCenter from the selected track points.
+void ComputeSelTrackPtsAvgCenter();
 void InsertTrackPt();
 // Stand-ins for hiding the pop-up menu entries that do not apply to the selection.
 void mnuGroupMenu_HideObsoleteItems();

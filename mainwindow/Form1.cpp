@@ -62,18 +62,19 @@ double PixelsToTwips(int pixels) {
 
 // The workspace tabs in order: each shows the text of its image in the designed tab strip,
 // Image1(image), whose tool tip the caption table sets.
-struct WorkspaceTab {
+struct WorkspaceTabCaption {
     const char* caption;
     int image;
 };
-constexpr WorkspaceTab kWorkspaceTabs[] = {{"Groups", 5},   {"Edit Group", 4}, {"Cameras", 3},
-                                           {"Textures", 2}, {"Gallery", 0},    {"Lights", 1}};
+constexpr WorkspaceTabCaption kWorkspaceTabs[] = {{"Groups", 5},   {"Edit Group", 4}, {"Cameras", 3},
+                                                  {"Textures", 2}, {"Gallery", 0},    {"Lights", 1}};
 
 } // namespace
 
 Form1::Form1(QWidget* parent) : QMainWindow(parent) {
     setObjectName(kForm);
     SetViewportHost(this);
+    SetUndoHost(this);
     commandLine_ = QCoreApplication::arguments().mid(1).join(QLatin1Char(' '));
     BuildWindow();
     ConnectMenus();
@@ -96,6 +97,8 @@ Form1::~Form1() {
         SetErrorWindowOwner(nullptr, nullptr);
     if (GetViewportHost() == this)
         SetViewportHost(nullptr);
+    if (GetUndoHost() == this)
+        SetUndoHost(nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -124,7 +127,7 @@ void Form1::BuildWindow() {
     tabWorkspace_ = new QTabWidget(picture1_);
     tabWorkspace_->setObjectName(QStringLiteral("tabWorkspace"));
     tabWorkspace_->setMinimumWidth(260);
-    for (const WorkspaceTab& tab : kWorkspaceTabs) {
+    for (const WorkspaceTabCaption& tab : kWorkspaceTabs) {
         tabWorkspace_->addTab(new QWidget(tabWorkspace_), QString::fromLatin1(tab.caption));
         (new QAction(tabWorkspace_))->setObjectName(Indexed("Image1", tab.image));
     }

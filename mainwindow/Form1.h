@@ -3,6 +3,7 @@
 #include "app/MainWindowHost.h"
 #include "app/PreferencesHost.h"
 #include "mainwindow/CoolBar.h"
+#include "undo/UndoHost.h"
 #include "viewport/ViewportHost.h"
 
 #include <QCursor>
@@ -38,7 +39,11 @@ class ViewportKeys;
 // everything in an order the undo records and the engine rely on. Its members are defined by
 // concern: Form1.cpp (set-up, placement, status bar), Form1LoadUnload.cpp, Form1Menus.cpp (the
 // menus' items) and one Form1<Menu>Menu.cpp per menu, and one file per host interface.
-class Form1 : public QMainWindow, public MainWindowHost, public PreferencesHost, public ViewportHost {
+class Form1 : public QMainWindow,
+              public MainWindowHost,
+              public PreferencesHost,
+              public ViewportHost,
+              public UndoHost {
     Q_OBJECT
 public:
     explicit Form1(QWidget* parent = nullptr);
@@ -58,7 +63,6 @@ public:
     void EndGalleryModelDrag() override;
     void OpenDroppedWorld(const QString& file) override;
     int32_t AddDroppedModel(const QString& file, const Vector3D& location) override;
-    void UpdateCaption() override;
     void Plugin_Paint(int16_t viewport) override;
     bool Plugin_MouseMove(int16_t& viewport, int16_t& button, int16_t& shift, float& x, float& y) override;
     bool Plugin_MouseUp(int16_t& viewport, int16_t& button, int16_t& shift, float& x, float& y) override;
@@ -74,6 +78,29 @@ public:
     void SaveToolbars() override;
     void RestoreToolbars() override;
     void ResetToolbar() override;
+
+    // UndoHost (Form1UndoHost.cpp)
+    void SetUndoEnabled(bool enabled) override;
+    void SetRedoEnabled(bool enabled) override;
+    void UpdateCaption() override;
+    void ThingsToDoOnSelectedEntityChange() override;
+    void ComputeSelObjsAvgCenter() override;
+    void ComputeSelPtsAvgCenter() override;
+    void UpdateSelPolsRelatedPtsArray() override;
+    void ComputeSelPolsAvgCenter() override;
+    void ComputeSelTrackPtsAvgCenter() override;
+    int32_t WorkspaceTab() const override;
+    int32_t EditModeCount() const override;
+    void SetEditMode(const QString& text) override;
+    void SetLightFrameVisible(bool visible) override;
+    void UpdateEditGeomTabBasedOnPolsSelected() override;
+    bool TextureEditorLoaded() const override;
+    void TextureEditorResetSelections() override;
+    void TextureEditorSetupWithNewZoom() override;
+    void TextureEditorSetSelPts(int32_t listSelector, std::span<const int32_t> points,
+                                std::span<const int32_t> ownerPols, int32_t count) override;
+    void PluginUndo(int32_t index) override;
+    void PluginRedo(int32_t index) override;
 
     void SetWorldLoaded(bool loaded) { worldLoaded_ = loaded; }
     bool IsLoaded() const { return loaded_; }
@@ -106,8 +133,11 @@ public:
     void mnuImport_Click(int16_t index);
     void mnuExport_Click(int16_t index);
 
-    // Edit (Form1EditMenu.cpp); Hold and Fetch are the world document's.
+    // Edit (Form1EditMenu.cpp); Hold and Fetch are the world document's. Undo and Redo replay
+    // the newest undoable or the last undone entry; the texture-map editor calls them too.
     void mnuEdit_Update();
+    void mnuUndo_Click();
+    void mnuRedo_Click();
     void mnuDelete_Click();
     void mnuPreference_Click();
 
@@ -200,6 +230,9 @@ private:
     void ConnectCreateMenu();
     void ConnectHelpMenu();
     void ConnectPopupMenus();
+    // The Undo or Redo command: the entry's record under the busy cursor, then the repaint and
+    // the caption.
+    void ReplayUndoEntry(bool undo, const char* handler);
     // Runs command when item is chosen; its failures are reported under the handler's name.
     void OnMenuCommand(QAction* item, const char* handler, std::function<void()> command);
     void Form_Load();

@@ -2,19 +2,69 @@
 #include "app/ErrorHandling.h"
 #include "app/frmPrefrences.h"
 #include "entities/EntityCommands.h"
+#include "mainwindow/BusyCursor.h"
 #include "mainwindow/Form1.h"
+#include "mainwindow/WorldSave.h"
+#include "undo/ActionUndoRedo.h"
+#include "undo/ActionUndoRedo_Stack.h"
+#include "viewport/ViewportServices.h"
 
 #include <QAction>
 
 void Form1::ConnectEditMenu() {
+    connect(MenuItem(QStringLiteral("mnuUndo")), &QAction::triggered, this, [this] { mnuUndo_Click(); });
+    connect(MenuItem(QStringLiteral("mnuRedo")), &QAction::triggered, this, [this] { mnuRedo_Click(); });
     connect(MenuItem(QStringLiteral("mnuDelete")), &QAction::triggered, this, [this] { mnuDelete_Click(); });
     connect(MenuItem(QStringLiteral("mnuPreference")), &QAction::triggered, this,
             [this] { mnuPreference_Click(); });
 }
 
+// Undo and Redo follow the stack alone.
 void Form1::mnuEdit_Update() {
-    for (const char* n : {"mnuUndo", "mnuRedo", "mnuSelectAll", "mnuSelectInvert", "mnuHold", "mnuFetch"})
+    for (const char* n : {"mnuSelectAll", "mnuSelectInvert", "mnuHold", "mnuFetch"})
         MenuItem(QString::fromLatin1(n))->setEnabled(worldLoaded_);
+}
+
+void Form1::mnuUndo_Click() {
+    ReplayUndoEntry(true, "mnuUndo_Click");
+}
+
+void Form1::mnuRedo_Click() {
+    ReplayUndoEntry(false, "mnuRedo_Click");
+}
+
+void Form1::ReplayUndoEntry(bool undo, const char* handler) {
+    try {
+        if (!UndoRedoStack)
+            return;
+        // With nothing to replay the stack has already disabled the item; nothing else changes.
+        const std::shared_ptr<ActionUndoRedo> entry =
+            undo ? UndoRedoStack->Pop() : UndoRedoStack->GetRedoObj();
+        if (!entry)
+            return;
+        {
+            const BusyCursor busy(*this);
+            if (undo)
+                entry->Undo();
+            else
+                entry->Redo();
+            // A record whose edit is not recorded yet changed nothing: the world no longer
+            // matches the stack's count.
+            if (!entry->Replays())
+                UndoRedoStack->MarkSavedStateUnreachable();
+            ::UpdateCameras();
+        }
+        SetCaption(*this);
+    } catch (...) {
+        // The stack has moved, but the record may have stopped part-way: the world matches
+        // neither side of the entry, so it counts as changed. The busy cursor is back already.
+        try {
+            if (UndoRedoStack)
+                UndoRedoStack->MarkSavedStateUnreachable();
+        } catch (...) {
+        }
+        TraceAndReportError(kForm, QString::fromLatin1(handler));
+    }
 }
 
 void Form1::mnuDelete_Click() {

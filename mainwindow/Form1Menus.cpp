@@ -62,10 +62,11 @@ void Form1::BuildMenus() {
     AddItem(file, QStringLiteral("mnuExit"), QStringLiteral("E&xit"));
 
     QMenu* edit = AddMenu(this, bar, nullptr, QStringLiteral("mnuEdit"), QStringLiteral("&Edit"));
+    // Only the undo stack enables them, from its first push on.
     AddItem(edit, QStringLiteral("mnuUndo"), QStringLiteral("&Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z))
-        ->setVisible(false);
+        ->setEnabled(false);
     AddItem(edit, QStringLiteral("mnuRedo"), QStringLiteral("&Redo"), QKeySequence(Qt::CTRL | Qt::Key_A))
-        ->setVisible(false);
+        ->setEnabled(false);
     AddItem(edit, QStringLiteral("mnuDelete"), QStringLiteral("&Delete"));
     AddItem(edit, QStringLiteral("mnuSelectAll"), QStringLiteral("Select &All"));
     AddItem(edit, QStringLiteral("mnuSelectInvert"), QStringLiteral("Select &Invert"));

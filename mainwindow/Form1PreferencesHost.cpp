@@ -4,6 +4,7 @@
 #include "app/Preferences.h"
 #include "mainwindow/Form1.h"
 #include "mainwindow/ToolbarLayout.h"
+#include "undo/ActionUndoRedo_Stack.h"
 #include "viewport/Grid.h"
 #include "viewport/StandardViews.h"
 #include "viewport/ViewportServices.h"
@@ -38,9 +39,9 @@ void Form1::LanguageChanged() {
     coolBar1_->layout()->invalidate();
 }
 
-// The stack keeps the limit it read when it was created, as the preference then stood.
+// The limit in force is the one the stack read when it was created.
 int32_t Form1::UndoStackSize() const {
-    return ReadMaxUndoRedo();
+    return UndoRedoStack ? UndoRedoStack->GetStackSize() : ReadMaxUndoRedo();
 }
 
 int32_t Form1::GridLineDensity() const {

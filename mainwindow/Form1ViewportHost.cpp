@@ -51,10 +51,6 @@ int32_t Form1::AddDroppedModel(const QString& file, const Vector3D& location) {
     return AddedWorldGrp;
 }
 
-void Form1::UpdateCaption() {
-    SetCaption(*this);
-}
-
 void Form1::Plugin_Paint(int16_t viewport) {
     ::Plugin_Paint(viewport);
 }

@@ -22,6 +22,7 @@
 #include "scene/SelectionState.h"
 #include "scene/TrackSelection.h"
 #include "scene/WorldSize.h"
+#include "undo/ActionCreate.h"
 #include "undo/ActionUndoRedo.h"
 #include "undo/ActionUndoRedo_Stack.h"
 #include "viewport/ViewportCommands.h"
@@ -358,11 +359,9 @@ void mnuAddWorld_Click(Form1& form) {
         SetPrevSelEntityToCurrSelEntity();
         SelectedEntityType = EntityGroup;
         SelectedEntity = AddedWorldGrp;
-        ActionUndoRedo entry;
-        SetCreatedEntity(entry, EntityGroup, AddedWorldGrp);
-        if (UndoRedoStack)
-            UndoRedoStack->Push(entry);
-        SetCaption(form);
+        auto entry = NewUndoEntry(20);
+        entry->Create->SetCreatedEntity(EntityGroup, AddedWorldGrp);
+        PushUndoEntry(std::move(entry));
         if (SelBoundingBox)
             SelBoundingBox->Initialize(AddedWorldGrp);
     });

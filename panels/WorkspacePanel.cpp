@@ -4,6 +4,12 @@ void ResetControls() {}
 void cmbPolFilter_InitialSetup() {}
 void cmbObj_Change() {}
 void cmbObj_SetText(const QString&) {}
+int32_t cmbObj_ListCount() {
+    return 1;
+}
+void frmLight_SetVisible(bool) {}
+void LightScrollBarVisibility(bool) {}
+void UpdateEditGeomTabBasedOnPolsSelected() {}
 void cmbObjEditGeom_Change() {}
 void tabWorkspace_Click(int16_t) {}
 void CreateLightMaps() {}

@@ -9,6 +9,15 @@ void cmbPolFilter_InitialSetup();
 void cmbObj_Change();
 // Stand-in for choosing the edit-mode combo box's entry of that text.
 void cmbObj_SetText(const QString& text);
+// Stand-in for the number of entries the edit-mode combo box lists (all three edit modes while a
+// group is selected, only "New Object" otherwise).
+int32_t cmbObj_ListCount();
+// Stand-ins for showing or hiding the light frame frmLight, and the light panel's image scroll
+// bar with its handle.
+void frmLight_SetVisible(bool visible);
+void LightScrollBarVisibility(bool visible);
+// Stand-in for filling the Edit Geometry tab from the selected polygons.
+void UpdateEditGeomTabBasedOnPolsSelected();
 void cmbObjEditGeom_Change();
 void tabWorkspace_Click(int16_t previousTab);
 void CreateLightMaps();

@@ -23,6 +23,12 @@ void PluginImport(int32_t) {
 void PluginExport(int32_t) {
     throw AppError(errSubscriptOutOfRange, QStringLiteral("Subscript out of range"));
 }
+void PluginUndo(int32_t) {
+    throw AppError(errSubscriptOutOfRange, QStringLiteral("Subscript out of range"));
+}
+void PluginRedo(int32_t) {
+    throw AppError(errSubscriptOutOfRange, QStringLiteral("Subscript out of range"));
+}
 
 void InformPluginsOfKeyPress(int16_t&, int16_t&) {}
 

@@ -8,6 +8,9 @@ void LoadAndInitPlugins();
 void UnloadPlugins();
 void PluginImport(int32_t index);
 void PluginExport(int32_t index);
+// Stand-ins for undoing and redoing the last action of the plug-in at index.
+void PluginUndo(int32_t index);
+void PluginRedo(int32_t index);
 void InformPluginsOfKeyPress(int16_t& keyCode, int16_t& shift);
 // Lets every plug-in that asks for viewport events draw into the picture being painted.
 void Plugin_Paint(int16_t viewport);

@@ -25,6 +25,20 @@ void CopySelObjectsToPrev() {
     CopyMultipleSelection(*PrevSelObjects, *SelObjects);
 }
 
+void SetPrevSelEntityToCurrSelEntity() {
+    PrevSelectedEntityType = SelectedEntityType;
+    PrevSelectedEntity = SelectedEntity;
+    if (SelectedEntityType == EntityMultiple)
+        CopyMultipleSelection(*PrevSelObjects, *SelObjects);
+}
+
+void SetCurrSelEntityToPrevSelEntity() {
+    SelectedEntityType = PrevSelectedEntityType;
+    SelectedEntity = PrevSelectedEntity;
+    if (PrevSelectedEntityType == EntityMultiple)
+        CopyMultipleSelection(*SelObjects, *PrevSelObjects);
+}
+
 bool MultiSelEqual() {
     const MultipleSelection& prev = *PrevSelObjects;
     const MultipleSelection& curr = *SelObjects;

@@ -20,6 +20,12 @@ void CopyMultipleSelection(MultipleSelection& destination, const MultipleSelecti
 // PrevSelObjects becomes a copy of SelObjects.
 void CopySelObjectsToPrev();
 
+// The current selection becomes the previous one: kind and handle, and for kind 6 the members
+// (PrevSelObjects is left alone for other kinds).
+void SetPrevSelEntityToCurrSelEntity();
+// The reverse: the previous selection becomes the current one, for kind 6 with its members.
+void SetCurrSelEntityToPrevSelEntity();
+
 // True when PrevSelObjects and SelObjects hold the same members in the same order.
 bool MultiSelEqual();
 

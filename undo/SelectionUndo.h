@@ -1,5 +1,21 @@
 #pragma once
 
-// Stand-in for recording a viewport object selection: an entry of action code 1 holding the
-// previous and the current selection, pushed on the undo stack.
-void PushObjectSelectionEntry();
+#include <memory>
+
+class ActionUndoRedo;
+
+// Recording selection changes, for the commands that change a selection.
+//
+// The selected entity: save the selection as the previous one (SetPrevSelEntityToCurrSelEntity),
+// change it, then PushSelectionChange: an entry of action code 1 whose old selection is the
+// previous one and whose new selection is the current one. Polygons and points still selected
+// when it runs are recorded with the old selection and come back with it.
+void PushSelectionChange();
+
+// The selected polygons (code 19), points (code 21) or track points (code 38): Begin... before
+// the change makes an entry holding the current list as the old one; EndSelectionChange after
+// the change records the then current list as the new one and pushes the entry.
+std::shared_ptr<ActionUndoRedo> BeginPolsSelectionChange();
+std::shared_ptr<ActionUndoRedo> BeginPtsSelectionChange();
+std::shared_ptr<ActionUndoRedo> BeginTrkPtsSelectionChange();
+void EndSelectionChange(std::shared_ptr<ActionUndoRedo> entry);

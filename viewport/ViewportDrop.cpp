@@ -7,6 +7,7 @@
 #include "scene/BoundingBox.h"
 #include "scene/EntityType.h"
 #include "scene/SelectionState.h"
+#include "undo/ActionCreate.h"
 #include "undo/ActionUndoRedo.h"
 #include "undo/ActionUndoRedo_Stack.h"
 #include "viewport/ViewportHost.h"
@@ -138,11 +139,9 @@ void ViewportDrop::DropGalleryModel(int16_t index, float x, float y) {
             SetPrevSelEntityToCurrSelEntity();
             SelectedEntityType = EntityGroup;
             SelectedEntity = added;
-            ActionUndoRedo entry;
-            SetCreatedEntity(entry, EntityGroup, added);
-            if (UndoRedoStack)
-                UndoRedoStack->Push(entry);
-            host_.UpdateCaption();
+            auto entry = NewUndoEntry(20);
+            entry->Create->SetCreatedEntity(EntityGroup, added);
+            PushUndoEntry(std::move(entry));
             if (SelBoundingBox)
                 SelBoundingBox->Initialize(added);
         }

@@ -424,7 +424,7 @@ void ViewportEvents::picWindow_MouseUp(int16_t index, int16_t button, int16_t sh
         ThingsToDoOnSelectedEntityChange();
         UpdateCameras();
         if (!IsSelectionUnchanged())
-            PushObjectSelectionEntry();
+            PushSelectionChange();
         if (button == Rules::kRight)
             PopUpMenuOfSelection(host_);
     });

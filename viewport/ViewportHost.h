@@ -45,8 +45,6 @@ public:
     // Merges a model file into the world at location; the group that holds it, 0 when nothing was
     // added.
     virtual int32_t AddDroppedModel(const QString& file, const Vector3D& location) = 0;
-    // Shows the world and its unsaved mark in the caption.
-    virtual void UpdateCaption() = 0;
 
     // The plug-ins' share of the viewport events: drawing into the picture being painted, and a
     // mouse move or release offered to them first (true when one of them handled it; they may

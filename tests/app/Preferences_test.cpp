@@ -134,7 +134,10 @@ TEST_F(PreferencesTest, KeysReadByTheirOwnUsersFallBackToTheirDefaults) {
     const Case cases[] = {
         {"MaxUndoRedo", "35", ReadMaxUndoRedo, 35},
         {"MaxUndoRedo", "0", ReadMaxUndoRedo, 20},
-        {"MaxUndoRedo", "-3", ReadMaxUndoRedo, 20},
+        {"MaxUndoRedo", "-3", ReadMaxUndoRedo, 1},
+        {"MaxUndoRedo", "0.4", ReadMaxUndoRedo, 1},
+        {"MaxUndoRedo", "2.5", ReadMaxUndoRedo, 2},
+        {"MaxUndoRedo", "5", ReadMaxUndoRedo, 5},
         {"MaxUndoRedo", "many", ReadMaxUndoRedo, 20},
         {"GridDensity", "60", ReadGridDensity, 60},
         {"GridDensity", "x", ReadGridDensity, 40},

@@ -483,9 +483,9 @@ protected:
     }
 
     static inline const char* const kWorldItems[] = {
-        "mnuCloseFile",      "mnuSave",         "mnuSaveAs",         "mnuUndo",       "mnuRedo",
-        "mnuSelectAll",      "mnuSelectInvert", "mnuHold",           "mnuFetch",      "mnuHideSelected",
-        "mnuHideUnSelected", "mnuUnhideAll",    "mnuRedrawAllViews", "mnuViewerMode", "mnuCreate"};
+        "mnuCloseFile",      "mnuSave",       "mnuSaveAs",       "mnuSelectAll",      "mnuSelectInvert",
+        "mnuHold",           "mnuFetch",      "mnuHideSelected", "mnuHideUnSelected", "mnuUnhideAll",
+        "mnuRedrawAllViews", "mnuViewerMode", "mnuCreate"};
     static inline const char* const kAlwaysItems[] = {
         "mnuNew", "mnuOpenFile", "mnuExit", "mnuDelete", "mnuPreference", "mnuResetViews", "mnuHelpSubMnu_0"};
     std::unique_ptr<Form1> form1;
@@ -517,8 +517,12 @@ TEST_F(Form1Menus, RefreshTakesBackTheGroupMenuASelectionEnabled) {
 }
 
 TEST_F(Form1Menus, DesignStatesShortcutsAndPopUpsAreInPlace) {
-    EXPECT_FALSE(form1->MenuItem(QStringLiteral("mnuUndo"))->isVisible());
-    EXPECT_FALSE(form1->MenuItem(QStringLiteral("mnuRedo"))->isVisible());
+    // Undo and Redo are shown but disabled until the undo stack enables them.
+    for (const char* name : {"mnuUndo", "mnuRedo"}) {
+        EXPECT_TRUE(form1->MenuItem(QString::fromLatin1(name))->isVisible()) << name;
+        EXPECT_FALSE(form1->MenuItem(QString::fromLatin1(name))->isEnabled()) << name;
+    }
+    EXPECT_EQ(QKeySequence(Qt::CTRL | Qt::Key_Z), form1->MenuItem(QStringLiteral("mnuUndo"))->shortcut());
     EXPECT_FALSE(form1->MenuItem(QStringLiteral("mnuMru_0"))->isVisible());
     // The new world of the start is open: Add World and the workspace work on it.
     EXPECT_TRUE(form1->MenuItem(QStringLiteral("mnuAddWorld"))->isEnabled());
@@ -633,8 +637,7 @@ protected:
         form1 = std::make_unique<Form1>();
         form1->SetCommandLine(QString());
         form1->Show();
-        ActionUndoRedo entry;
-        UndoRedoStack->Push(entry);
+        UndoRedoStack->Push(std::make_shared<ActionUndoRedo>());
         // The new world saves through Save As: its dialog chooses a file, or is cancelled.
         SetFileDialogResponder([this](const FileDialogRequest&) {
             ++saves;
@@ -703,8 +706,7 @@ TEST_F(Form1Test, NothingIsAskedWithoutChangesOrWithoutAWorld) {
     {
         Form1 form1;
         form1.Show();
-        ActionUndoRedo entry;
-        UndoRedoStack->Push(entry);
+        UndoRedoStack->Push(std::make_shared<ActionUndoRedo>());
         form1.SetWorldLoaded(false);
         form1.close();
         EXPECT_TRUE(form1.Terminate());

@@ -95,8 +95,7 @@ protected:
 
     // One change since the last save, as any edit pushes; every push refreshes the caption.
     void Edit() const {
-        ActionUndoRedo entry;
-        UndoRedoStack->Push(entry);
+        UndoRedoStack->Push(std::make_shared<ActionUndoRedo>());
         SetCaption(*form);
     }
 

@@ -86,10 +86,7 @@ protected:
         return path;
     }
 
-    static void Edit() {
-        ActionUndoRedo entry;
-        UndoRedoStack->Push(entry);
-    }
+    static void Edit() { UndoRedoStack->Push(std::make_shared<ActionUndoRedo>()); }
 
     // Drag enter, a move and, when the viewport takes it, the drop at `at`; returns whether the
     // drag was taken.

@@ -1,0 +1,100 @@
+// The main window's side of the undo records' host interface: the Undo and Redo items, the
+// caption, and the selection, workspace panel, texture-map editor and plug-ins that the records
+// may not reach themselves.
+#include "entities/EntityCommands.h"
+#include "mainwindow/Form1.h"
+#include "mainwindow/WorldSave.h"
+#include "panels/WorkspacePanel.h"
+#include "plugins/mdlPlugins.h"
+#include "selection/SelectionCentres.h"
+#include "selection/ViewportSelection.h"
+#include "textures/frmTextureMapping.h"
+
+#include <QAction>
+#include <QTabWidget>
+
+void Form1::SetUndoEnabled(bool enabled) {
+    MenuItem(QStringLiteral("mnuUndo"))->setEnabled(enabled);
+}
+
+void Form1::SetRedoEnabled(bool enabled) {
+    MenuItem(QStringLiteral("mnuRedo"))->setEnabled(enabled);
+}
+
+void Form1::UpdateCaption() {
+    SetCaption(*this);
+}
+
+void Form1::ThingsToDoOnSelectedEntityChange() {
+    ::ThingsToDoOnSelectedEntityChange();
+}
+
+void Form1::ComputeSelObjsAvgCenter() {
+    ::ComputeSelObjsAvgCenter();
+}
+
+void Form1::ComputeSelPtsAvgCenter() {
+    ::ComputeSelPtsAvgCenter();
+}
+
+void Form1::UpdateSelPolsRelatedPtsArray() {
+    ::UpdateSelPolsRelatedPtsArray();
+}
+
+void Form1::ComputeSelPolsAvgCenter() {
+    ::ComputeSelPolsAvgCenter();
+}
+
+void Form1::ComputeSelTrackPtsAvgCenter() {
+    ::ComputeSelTrackPtsAvgCenter();
+}
+
+int32_t Form1::WorkspaceTab() const {
+    return tabWorkspace_->currentIndex();
+}
+
+int32_t Form1::EditModeCount() const {
+    return cmbObj_ListCount();
+}
+
+void Form1::SetEditMode(const QString& text) {
+    cmbObj_SetText(text);
+}
+
+void Form1::SetLightFrameVisible(bool visible) {
+    frmLight_SetVisible(visible);
+    LightScrollBarVisibility(visible);
+}
+
+void Form1::UpdateEditGeomTabBasedOnPolsSelected() {
+    ::UpdateEditGeomTabBasedOnPolsSelected();
+}
+
+bool Form1::TextureEditorLoaded() const {
+    return frmTextureMapping::Instance().Loaded;
+}
+
+void Form1::TextureEditorResetSelections() {
+    frmTextureMapping::Instance().ResetSelections();
+}
+
+void Form1::TextureEditorSetupWithNewZoom() {
+    frmTextureMapping::Instance().SetupWithNewZoom();
+}
+
+void Form1::TextureEditorSetSelPts(int32_t listSelector, std::span<const int32_t> points,
+                                   std::span<const int32_t> ownerPols, int32_t count) {
+    frmTextureMapping& editor = frmTextureMapping::Instance();
+    if (listSelector == 0)
+        editor.SetSelPtsPartOfSelPols_And_OwnerPols(points, ownerPols, count);
+    else
+        editor.SetSelPts_And_OwnerPols(points, ownerPols, count);
+}
+
+void Form1::PluginUndo(int32_t index) {
+    ::PluginUndo(index);
+}
+
+void Form1::PluginRedo(int32_t index) {
+    ::PluginRedo(index);
+}

@@ -1,0 +1,6 @@
+#include "selection/SelectionCentres.h"
+
+void ComputeSelObjsAvgCenter() {}
+void ComputeSelPtsAvgCenter() {}
+void UpdateSelPolsRelatedPtsArray() {}
+void ComputeSelPolsAvgCenter() {}

@@ -1,0 +1,120 @@
+#include "undo/ActionSelect.h"
+
+#include "app/LocaleResources.h"
+#include "scene/BoundingBox.h"
+#include "scene/EntityType.h"
+#include "scene/SelectionArrays.h"
+#include "scene/SelectionState.h"
+#include "scene/WeldedPoints.h"
+#include "undo/ActionSelectPols.h"
+#include "undo/ActionSelectPts.h"
+#include "undo/UndoHost.h"
+
+namespace {
+
+// The Edit Group tab of the workspace panel.
+constexpr int32_t kEditGroupTab = 1;
+
+} // namespace
+
+ActionSelect::ActionSelect() = default;
+ActionSelect::~ActionSelect() = default;
+
+void ActionSelect::SetNewSelToCurrSel() {
+    newKind_ = SelectedEntityType;
+    newHandle_ = SelectedEntity;
+    if (newKind_ == EntityMultiple)
+        CopyMultipleSelection(newMembers_, *SelObjects);
+}
+
+void ActionSelect::SetOldSelToPrevSel() {
+    oldKind_ = PrevSelectedEntityType;
+    oldHandle_ = PrevSelectedEntity;
+    if (oldKind_ == EntityMultiple)
+        CopyMultipleSelection(oldMembers_, *PrevSelObjects);
+    pols_.reset();
+    if (NumOfSelPols != 0) {
+        pols_ = std::make_unique<ActionSelectPols>();
+        pols_->SetOldSelPols(SelPolsArray, NumOfSelPols);
+    }
+    pts_.reset();
+    if (NumOfSelPts != 0) {
+        pts_ = std::make_unique<ActionSelectPts>();
+        pts_->SetOldSelPts(SelPtsArray, NumOfSelPts);
+    }
+}
+
+void ActionSelect::Undo() {
+    UndoHost& host = RequireUndoHost();
+    SelectedEntityType = oldKind_;
+    SelectedEntity = oldHandle_;
+    // The dispatcher sees a change whatever the selection was before.
+    PrevSelectedEntityType = EntityNone;
+    RestoreKind(oldKind_, oldMembers_);
+    host.ThingsToDoOnSelectedEntityChange();
+    if (oldKind_ == EntityGroup)
+        SetGroupEditMode();
+    else
+        host.SetEditMode(gStr[3]);
+    // The dispatcher emptied the sub-object selections that went with the old selection.
+    if (pols_)
+        pols_->Undo();
+    if (pts_)
+        pts_->Undo();
+}
+
+void ActionSelect::Redo() {
+    UndoHost& host = RequireUndoHost();
+    SetPrevSelEntityToCurrSelEntity();
+    SelectedEntityType = newKind_;
+    SelectedEntity = newHandle_;
+    RestoreKind(newKind_, newMembers_);
+    host.ThingsToDoOnSelectedEntityChange();
+    if (newKind_ == EntityGroup) {
+        // Another tab keeps its own edit mode.
+        if (host.WorkspaceTab() == kEditGroupTab)
+            SetGroupEditMode();
+    } else {
+        host.SetEditMode(gStr[3]);
+    }
+    if (pols_)
+        pols_->Redo();
+    if (pts_)
+        pts_->Redo();
+}
+
+void ActionSelect::RestoreKind(int32_t kind, const MultipleSelection& members) {
+    UndoHost& host = RequireUndoHost();
+    switch (kind) {
+    case EntityGroup:
+        if (SelBoundingBox)
+            SelBoundingBox->Initialize(SelectedEntity);
+        BuildGroupWeldedPoints(SelectedEntity);
+        break;
+    case EntityLight:
+        host.SetLightFrameVisible(true);
+        break;
+    case EntityMultiple:
+        CopyMultipleSelection(*SelObjects, members);
+        SelObjects->InitializeBndBoxes();
+        host.ComputeSelObjsAvgCenter();
+        HideLightFrame();
+        break;
+    case EntityNone:
+        HideLightFrame();
+        break;
+    default:
+        break;
+    }
+}
+
+void ActionSelect::HideLightFrame() {
+    RequireUndoHost().SetLightFrameVisible(false);
+}
+
+// A group's edit modes are offered only while the combo box lists them.
+void ActionSelect::SetGroupEditMode() {
+    UndoHost& host = RequireUndoHost();
+    if (host.EditModeCount() >= 2)
+        host.SetEditMode(host.TextureEditorLoaded() ? gStr[5] : gStr[4]);
+}

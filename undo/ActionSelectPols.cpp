@@ -1,0 +1,25 @@
+#include "undo/ActionSelectPols.h"
+
+#include "scene/SelectionArrays.h"
+#include "undo/UndoHost.h"
+
+void ActionSelectPols::SetOldSelPols(std::span<const int32_t> list, int32_t count) {
+    old_.Record(list, count);
+}
+
+void ActionSelectPols::SetNewSelPols(std::span<const int32_t> list, int32_t count) {
+    new_.Record(list, count);
+}
+
+void ActionSelectPols::Restore(const SelectionList& pols) {
+    UndoHost& host = RequireUndoHost();
+    NumOfSelPols = pols.WriteInto(SelPolsArray);
+    host.UpdateSelPolsRelatedPtsArray();
+    host.ComputeSelPolsAvgCenter();
+    // The editor's texture points belong to the polygons selected before.
+    if (host.TextureEditorLoaded()) {
+        host.TextureEditorResetSelections();
+        host.TextureEditorSetupWithNewZoom();
+    }
+    host.UpdateEditGeomTabBasedOnPolsSelected();
+}

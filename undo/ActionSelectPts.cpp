@@ -1,0 +1,18 @@
+#include "undo/ActionSelectPts.h"
+
+#include "scene/SelectionArrays.h"
+#include "undo/UndoHost.h"
+
+void ActionSelectPts::SetOldSelPts(std::span<const int32_t> list, int32_t count) {
+    old_.Record(list, count);
+}
+
+void ActionSelectPts::SetNewSelPts(std::span<const int32_t> list, int32_t count) {
+    new_.Record(list, count);
+}
+
+void ActionSelectPts::Restore(const SelectionList& pts) {
+    UndoHost& host = RequireUndoHost();
+    NumOfSelPts = pts.WriteInto(SelPtsArray);
+    host.ComputeSelPtsAvgCenter();
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "undo/UndoRecord.h"
+
+#include <cstdint>
+
+// The record of an action code whose edit is not recorded yet. Its Undo and Redo change nothing
+// and write a warning to the error log; the Undo and Redo commands then count the world as
+// changed, since it no longer matches the stack. Each such code has its record class's name
+// here, so the entries and the commands that fill them already use the final names.
+class PendingRecordBase : public UndoRecord {
+public:
+    explicit PendingRecordBase(int32_t actionType) : actionType_(actionType) {}
+    void Undo() override;
+    void Redo() override;
+    bool Replays() const override { return false; }
+    int32_t ActionType() const { return actionType_; }
+
+private:
+    int32_t actionType_;
+};
+
+template <int32_t Code> class PendingRecord : public PendingRecordBase {
+public:
+    PendingRecord() : PendingRecordBase(Code) {}
+};
+
+using ActionMove = PendingRecord<2>;
+using ActionRotate = PendingRecord<3>;
+using ActionScale = PendingRecord<4>;
+using ActionDelete = PendingRecord<5>;
+using ActionMoveGrpPoints = PendingRecord<6>;
+using ActionRotateGrpPoints = PendingRecord<7>;
+using ActionScaleGrpPoints = PendingRecord<8>;
+using ActionMoveGrpPols = PendingRecord<10>;
+using ActionRotateGrpPols = PendingRecord<11>;
+using ActionScaleGrpPols = PendingRecord<12>;
+using ActionDeleteGrpPols = PendingRecord<13>;
+using ActionChangeFatherGrp = PendingRecord<14>;
+using ActionGroupTogather = PendingRecord<15>;
+using ActionUnGroup = PendingRecord<16>;
+using ActionExtrude = PendingRecord<17>;
+using ActionBevel = PendingRecord<18>;
+using ActionReplaceGrp = PendingRecord<22>;
+using ActionApplyTextureToGrp = PendingRecord<23>;
+using ActionChngTextureCoords = PendingRecord<24>;
+using ActionRenameEntity = PendingRecord<27>;
+using ActionCutPol = PendingRecord<28>;
+using ActionHide = PendingRecord<29>;
+using ActionUnhide = PendingRecord<30>;
+using ActionChngFog = PendingRecord<31>;
+using ActionChngPolRotatedProp = PendingRecord<32>;
+using ActionChngPolLightDimu = PendingRecord<33>;
+using ActionChngPolTranslucency = PendingRecord<34>;
+using ActionChngPolTrnsIndx = PendingRecord<35>;
+using ActionPolsFlip = PendingRecord<36>;
+using ActionAlign = PendingRecord<37>;
+using ActionMoveTrkPts = PendingRecord<39>;
+using ActionRotateTrkPts = PendingRecord<40>;
+using ActionScaleTrkPts = PendingRecord<41>;
+using ActionDetachPols = PendingRecord<42>;
+using ActionMirror = PendingRecord<43>;
+using ActionWeldSelPts = PendingRecord<44>;

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+// A selection as a record keeps it: entries 1 to a count of handles or indexes, slot 0 holding
+// nothing, as the selection arrays are used. A list holds exactly the slots it recorded.
+class SelectionList {
+public:
+    // Takes entries 1 to count of list (count 0 takes nothing, whatever the list). A negative
+    // count, or one beyond the list's last slot, raises error 9 and keeps what was recorded.
+    void Record(std::span<const int32_t> list, int32_t count);
+    int32_t Count() const { return static_cast<int32_t>(slots_.size()) - 1; }
+    // Slots 0 to Count().
+    std::span<const int32_t> Slots() const { return slots_; }
+    // Writes entries 1 to Count() into the same slots of target and returns Count(); raises
+    // error 9, writing nothing, when target has fewer slots.
+    int32_t WriteInto(std::span<int32_t> target) const;
+
+private:
+    std::vector<int32_t> slots_ = std::vector<int32_t>(1, 0);
+};

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <span>
+
+// What the undo stack and its records need of the layers above them: the Edit menu's Undo and
+// Redo items, the caption, the selection's dispatcher and centres, the workspace panel, the
+// texture-map editor and the plug-ins. The main window implements it, so the records never
+// include those layers.
+class UndoHost {
+public:
+    virtual ~UndoHost() = default;
+
+    // The Edit menu's Undo and Redo items, which only the stack enables and disables.
+    virtual void SetUndoEnabled(bool enabled) = 0;
+    virtual void SetRedoEnabled(bool enabled) = 0;
+    // Shows the world and its unsaved mark in the caption.
+    virtual void UpdateCaption() = 0;
+
+    // The selection-change dispatcher, and the centres and sets kept beside the selection.
+    virtual void ThingsToDoOnSelectedEntityChange() = 0;
+    virtual void ComputeSelObjsAvgCenter() = 0;
+    virtual void ComputeSelPtsAvgCenter() = 0;
+    virtual void UpdateSelPolsRelatedPtsArray() = 0;
+    virtual void ComputeSelPolsAvgCenter() = 0;
+    virtual void ComputeSelTrackPtsAvgCenter() = 0;
+
+    // The workspace panel: its current tab, the number of entries and the text of the edit-mode
+    // combo box, the light frame with its image scroll bar, and the Edit Geometry tab's polygon
+    // fields.
+    virtual int32_t WorkspaceTab() const = 0;
+    virtual int32_t EditModeCount() const = 0;
+    virtual void SetEditMode(const QString& text) = 0;
+    virtual void SetLightFrameVisible(bool visible) = 0;
+    virtual void UpdateEditGeomTabBasedOnPolsSelected() = 0;
+
+    // The texture-map editor: open or not, emptying its point selections, redrawing its view,
+    // and replacing one of its two lists of selected texture points (0 those of the selected
+    // polygons, 1 the general one) by points 1 to count and their owner polygons.
+    virtual bool TextureEditorLoaded() const = 0;
+    virtual void TextureEditorResetSelections() = 0;
+    virtual void TextureEditorSetupWithNewZoom() = 0;
+    virtual void TextureEditorSetSelPts(int32_t listSelector, std::span<const int32_t> points,
+                                        std::span<const int32_t> ownerPols, int32_t count) = 0;
+
+    // Undoes or redoes the last action of the plug-in at index in the plug-in table.
+    virtual void PluginUndo(int32_t index) = 0;
+    virtual void PluginRedo(int32_t index) = 0;
+};
+
+// The host the stack and the records report to; null while no main window is loaded. The stack
+// then changes no menu and no caption; a record raises an error.
+void SetUndoHost(UndoHost* host);
+UndoHost* GetUndoHost();
+// The host; an internal error when there is none.
+UndoHost& RequireUndoHost();
