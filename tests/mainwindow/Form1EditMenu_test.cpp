@@ -1,0 +1,177 @@
+#include "WorldDocumentFixture.h"
+#include "app/ErrLog.h"
+#include "scene/EntityType.h"
+#include "scene/SelectionState.h"
+#include "undo/ActionCreate.h"
+#include "undo/ActionPlugin.h"
+#include "undo/SelectionUndo.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QTest>
+
+namespace {
+
+// The Undo and Redo commands of the real main window over selection changes made by code, as
+// the viewports and trees make them.
+class UndoCommands : public WorldDocumentTest {
+protected:
+    void SetUp() override {
+        WorldDocumentTest::SetUp();
+        for (int i = 0; i < 3; ++i) {
+            groups[i] = QOR_group_create(("g" + std::to_string(i)).c_str());
+            QOR_group_set_father_group(groups[i], RootGroup);
+        }
+    }
+    void TearDown() override {
+        SelectedEntityType = EntityNone;
+        SelectedEntity = 0;
+        WorldDocumentTest::TearDown();
+    }
+
+    static void Select(int32_t kind, int32_t handle) {
+        SetPrevSelEntityToCurrSelEntity();
+        SelectedEntityType = kind;
+        SelectedEntity = handle;
+        PushSelectionChange();
+    }
+
+    // The keys as the user presses them, with the main window active.
+    void Press(Qt::Key key) {
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        QTest::keyClick(form.get(), key, Qt::ControlModifier);
+    }
+
+    bool Marked() const { return form->windowTitle().endsWith(QStringLiteral("*]")); }
+    bool Enabled(const char* item) const { return form->MenuItem(QString::fromLatin1(item))->isEnabled(); }
+
+    int32_t groups[3] = {};
+};
+
+TEST_F(UndoCommands, CtrlZAndCtrlAStepBackAndForthThroughSelections) {
+    EXPECT_FALSE(Enabled("mnuUndo"));
+    Select(EntityGroup, groups[0]);
+    Select(EntityGroup, groups[1]);
+    Select(EntityNone, 0);
+    EXPECT_TRUE(Enabled("mnuUndo"));
+    EXPECT_FALSE(Enabled("mnuRedo"));
+
+    struct Step {
+        Qt::Key key;
+        int32_t kind;
+        int32_t group; // index into groups, -1 for none
+        bool marked;
+    };
+    const Step steps[] = {
+        {Qt::Key_Z, EntityGroup, 1, true},  {Qt::Key_Z, EntityGroup, 0, true},
+        {Qt::Key_Z, EntityNone, -1, false}, {Qt::Key_Z, EntityNone, -1, false},
+        {Qt::Key_A, EntityGroup, 0, true},  {Qt::Key_A, EntityGroup, 1, true},
+        {Qt::Key_A, EntityNone, -1, true},  {Qt::Key_A, EntityNone, -1, true},
+    };
+    int n = 0;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(++n);
+        Press(s.key);
+        EXPECT_EQ(s.kind, SelectedEntityType);
+        EXPECT_EQ(s.group < 0 ? 0 : groups[s.group], SelectedEntity);
+        EXPECT_EQ(s.marked, Marked());
+        EXPECT_EQ(s.marked, Unsaved());
+        EXPECT_FALSE(form->IsBusy());
+    }
+    // Everything is redone: Redo is off, Undo on.
+    EXPECT_TRUE(Enabled("mnuUndo"));
+    EXPECT_FALSE(Enabled("mnuRedo"));
+}
+
+TEST_F(UndoCommands, UndoWithNothingToUndoChangesNothing) {
+    const QString title = form->windowTitle();
+    form->MenuItem(QStringLiteral("mnuUndo"))->setEnabled(true);
+    form->mnuUndo_Click();
+    form->mnuRedo_Click();
+    EXPECT_EQ(title, form->windowTitle());
+    EXPECT_FALSE(Enabled("mnuUndo"));
+    EXPECT_FALSE(Enabled("mnuRedo"));
+    EXPECT_FALSE(form->IsBusy());
+}
+
+TEST_F(UndoCommands, AFailingRecordIsReportedAndTheWorldCountsAsChanged) {
+    auto entry = NewUndoEntry(46);
+    entry->PluginAction->SetPluginIndex(1);
+    PushUndoEntry(entry);
+    UndoRedoStack->Pop();
+    UndoRedoStack->GetRedoObj();
+    UndoRedoStack->SetSaveMarker();
+    SetCaption(*form);
+    ASSERT_FALSE(Marked());
+
+    // No plug-in is loaded, so calling plug-in 1 back fails, in Undo as in Redo.
+    form->mnuUndo_Click();
+    EXPECT_EQ(1, reports);
+    EXPECT_FALSE(form->IsBusy());
+    EXPECT_TRUE(Unsaved());
+    EXPECT_TRUE(Marked());
+    form->mnuRedo_Click();
+    EXPECT_EQ(2, reports);
+    EXPECT_FALSE(form->IsBusy());
+    EXPECT_TRUE(Unsaved());
+    reports = 0;
+}
+
+TEST_F(UndoCommands, UndoOfAnActionNotRecordedYetKeepsTheWorldChanged) {
+    auto entry = NewUndoEntry(20);
+    entry->Create->SetCreatedEntity(EntityGroup, groups[0]);
+    PushUndoEntry(entry);
+    ASSERT_TRUE(Marked());
+    form->mnuUndo_Click();
+    EXPECT_TRUE(Unsaved());
+    EXPECT_TRUE(Marked());
+    EXPECT_EQ(0, reports);
+}
+
+TEST_F(UndoCommands, ThePreferencesShowTheLimitInForce) {
+    SaveSetting(QStringLiteral("Prefrences"), QStringLiteral("MaxUndoRedo"), QStringLiteral("7"));
+    EXPECT_EQ(20, form->UndoStackSize());
+}
+
+// Closing after a few changes and undos asks exactly when something is unsaved.
+struct CloseScript {
+    const char* name;
+    const char* steps; // s: select another group, u: undo, r: redo
+    bool asks;
+};
+
+class ClosingAfterUndo : public UndoCommands, public ::testing::WithParamInterface<CloseScript> {};
+
+TEST_P(ClosingAfterUndo, AsksExactlyWhenUnsaved) {
+    int next = 0;
+    for (const char* c = GetParam().steps; *c; ++c) {
+        if (*c == 's')
+            Select(EntityGroup, groups[next++ % 3]);
+        else if (*c == 'u')
+            form->mnuUndo_Click();
+        else
+            form->mnuRedo_Click();
+    }
+    EXPECT_EQ(GetParam().asks, Marked());
+    ScopedMsgBoxAnswers answers({vbCancel});
+    form->close();
+    ASSERT_EQ(GetParam().asks ? 1u : 0u, answers.Requests().size());
+    if (GetParam().asks) {
+        EXPECT_EQ(gStr[13], answers.Requests()[0].prompt);
+        EXPECT_FALSE(form->Terminate());
+    } else {
+        EXPECT_TRUE(form->Terminate());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, ClosingAfterUndo,
+                         ::testing::Values(CloseScript{"NothingDone", "", false},
+                                           CloseScript{"OneSelection", "s", true},
+                                           CloseScript{"SelectedAndUndone", "su", false},
+                                           CloseScript{"TwoUndoneOneRedone", "ssuur", true},
+                                           CloseScript{"UndoneThenAnotherSelection", "sus", true},
+                                           CloseScript{"UndoneRedoneUndone", "ssuuruu", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

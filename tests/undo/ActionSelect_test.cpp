@@ -1,0 +1,361 @@
+#include "app/LocaleResources.h"
+#include "engine/Qor.h"
+#include "math/AppError.h"
+#include "scene/BoundingBox.h"
+#include "scene/EntityType.h"
+#include "scene/MultipleSelection.h"
+#include "scene/SelectionArrays.h"
+#include "scene/SelectionState.h"
+#include "scene/TrackSelection.h"
+#include "scene/WeldedPoints.h"
+#include "tests/scene/SelectionFixture.h"
+#include "tests/undo/UndoFixture.h"
+#include "undo/ActionSelect.h"
+#include "undo/ActionSelectCoords.h"
+#include "undo/ActionSelectPols.h"
+#include "undo/ActionSelectPts.h"
+#include "undo/ActionSelectTrkPts.h"
+#include "undo/SelectionUndo.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Calls = std::vector<std::string>;
+
+// The selection state of the editor with an empty world, and a stack to push on.
+class SelectionRecordTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetAppLCID(409);
+        QOR_engine_close();
+        SelObjects = std::make_unique<MultipleSelection>();
+        PrevSelObjects = std::make_unique<MultipleSelection>();
+        SelBoundingBox = std::make_unique<BoundingBox>();
+        UndoRedoStack = std::make_unique<ActionUndoRedo_Stack>();
+        Select(EntityNone, 0);
+        Select(EntityNone, 0);
+        NumOfSelPols = 0;
+        NumOfSelPts = 0;
+        SelTrackPtsArray.assign(1, 0);
+        NumOfSelTrackPts = 0;
+        // As the dispatcher does on a change of the selected entity.
+        host.dispatcher = [] {
+            NumOfSelPols = 0;
+            NumOfSelPts = 0;
+        };
+    }
+    void TearDown() override {
+        UndoRedoStack.reset();
+        Select(EntityNone, 0);
+        Select(EntityNone, 0);
+        SelBoundingBox.reset();
+        PrevSelObjects.reset();
+        SelObjects.reset();
+        ReleaseWeldedPts();
+        QOR_engine_close();
+    }
+
+    // A command's change of the selected entity: the selection becomes the previous one first.
+    static void Select(int32_t kind, int32_t handle) {
+        SetPrevSelEntityToCurrSelEntity();
+        SelectedEntityType = kind;
+        SelectedEntity = handle;
+    }
+
+    static std::shared_ptr<ActionUndoRedo> Entry() { return UndoRedoStack->Retrive(); }
+
+    Calls TakeCalls() { return std::exchange(host.calls, {}); }
+
+    RecordingHost host;
+};
+
+TEST_F(SelectionRecordTest, GroupThenLightUndoesToTheGroupAndRedoesToTheLight) {
+    const int32_t group = SquareGroupAt(30, "square");
+    const int32_t light = 555;
+    Select(EntityGroup, group);
+    Select(EntityLight, light);
+    PushSelectionChange();
+    SelBoundingBox = std::make_unique<BoundingBox>();
+    ReleaseWeldedPts();
+    TakeCalls();
+
+    struct Case {
+        bool textureEditorOpen;
+        int32_t editModes;
+        const char* editMode;
+    };
+    for (const Case c : {Case{false, 3, "edit mode Edit Geometry"}, Case{true, 3, "edit mode Edit Texture"},
+                         Case{false, 1, nullptr}}) {
+        SCOPED_TRACE(c.editModes);
+        host.textureEditorLoaded = c.textureEditorOpen;
+        host.editModeCount = c.editModes;
+        Entry()->Undo();
+        EXPECT_EQ(EntityGroup, SelectedEntityType);
+        EXPECT_EQ(group, SelectedEntity);
+        EXPECT_EQ(EntityNone, PrevSelectedEntityType);
+        // The group's box and welded points are rebuilt for it: four corners, four positions.
+        EXPECT_EQ(group, SelBoundingBox->Group());
+        EXPECT_EQ(4, NumOfWeldedPts());
+        Calls expected = {"dispatcher"};
+        if (c.editMode)
+            expected.push_back(c.editMode);
+        EXPECT_EQ(expected, TakeCalls());
+
+        Entry()->Redo();
+        EXPECT_EQ(EntityLight, SelectedEntityType);
+        EXPECT_EQ(light, SelectedEntity);
+        EXPECT_EQ(EntityGroup, PrevSelectedEntityType);
+        EXPECT_EQ(group, PrevSelectedEntity);
+        EXPECT_EQ((Calls{"light frame shown", "dispatcher", "edit mode New Object"}), TakeCalls());
+    }
+}
+
+TEST_F(SelectionRecordTest, MultipleSelectionAndCameraComeBackWithTheirMembers) {
+    const int32_t a = SquareGroupAt(0, "a");
+    const int32_t b = SquareGroupAt(10, "b");
+    const int32_t camera = 444;
+    Select(EntityCamera, camera);
+    SelObjects->AddGrpHandles(a);
+    SelObjects->AddGrpHandles(b);
+    SelObjects->AddLightHandles(9);
+    Select(EntityMultiple, 0);
+    PushSelectionChange();
+    SelObjects->Reset();
+    Select(EntityNone, 0);
+    TakeCalls();
+
+    Entry()->Undo();
+    EXPECT_EQ(EntityCamera, SelectedEntityType);
+    EXPECT_EQ(camera, SelectedEntity);
+    EXPECT_EQ((Calls{"dispatcher", "edit mode New Object"}), TakeCalls());
+
+    Entry()->Redo();
+    EXPECT_EQ(EntityMultiple, SelectedEntityType);
+    ASSERT_EQ(2, SelObjects->NumOfGrps());
+    EXPECT_EQ(a, SelObjects->GetGrp(1));
+    EXPECT_EQ(b, SelObjects->GetGrp(2));
+    EXPECT_EQ(9, SelObjects->GetLight(1));
+    EXPECT_EQ((Calls{"objs centre", "light frame hidden", "dispatcher", "edit mode New Object"}),
+              TakeCalls());
+
+    // Back to the camera and forward again: the members come from the record, not from what
+    // SelObjects held meanwhile.
+    Entry()->Undo();
+    SelObjects->Reset();
+    SelObjects->AddGrpHandles(b);
+    Entry()->Redo();
+    ASSERT_EQ(2, SelObjects->NumOfGrps());
+    EXPECT_EQ(a, SelObjects->GetGrp(1));
+}
+
+TEST_F(SelectionRecordTest, NestedPolygonAndPointSelectionsComeBackAfterTheDispatcher) {
+    const int32_t group = SquareGroupAt(0, "square");
+    Select(EntityGroup, group);
+    SelPolsArray[1] = 101;
+    SelPolsArray[2] = 102;
+    SelPolsArray[3] = 103;
+    NumOfSelPols = 3;
+    SelPtsArray[1] = 201;
+    NumOfSelPts = 1;
+    Select(EntityNone, 0);
+    PushSelectionChange();
+    // The dispatcher of the change emptied the sub-object selections.
+    NumOfSelPols = 0;
+    NumOfSelPts = 0;
+    TakeCalls();
+
+    Entry()->Undo();
+    EXPECT_EQ(3, NumOfSelPols);
+    EXPECT_EQ(102, SelPolsArray[2]);
+    EXPECT_EQ(1, NumOfSelPts);
+    EXPECT_EQ(201, SelPtsArray[1]);
+    EXPECT_EQ((Calls{"dispatcher", "edit mode Edit Geometry", "pols welded sets", "pols centre",
+                     "edit geometry tab", "pts centre"}),
+              TakeCalls());
+
+    Entry()->Redo();
+    EXPECT_EQ(0, NumOfSelPols);
+    EXPECT_EQ(0, NumOfSelPts);
+    EXPECT_EQ((Calls{"light frame hidden", "dispatcher", "edit mode New Object", "pols welded sets",
+                     "pols centre", "edit geometry tab", "pts centre"}),
+              TakeCalls());
+}
+
+TEST_F(SelectionRecordTest, AChangeRecordedWithoutSubSelectionsHasNoNestedRecords) {
+    Select(EntityCamera, 3);
+    Select(EntityLight, 4);
+    PushSelectionChange();
+    EXPECT_EQ(nullptr, Entry()->SelectObj->NestedPols());
+    EXPECT_EQ(nullptr, Entry()->SelectObj->NestedPts());
+    // Recording the old selection again replaces the nested records.
+    SelPolsArray[1] = 7;
+    NumOfSelPols = 1;
+    Entry()->SelectObj->SetOldSelToPrevSel();
+    ASSERT_NE(nullptr, Entry()->SelectObj->NestedPols());
+    EXPECT_EQ(1, Entry()->SelectObj->NestedPols()->OldSelPols().Count());
+    NumOfSelPols = 0;
+    Entry()->SelectObj->SetOldSelToPrevSel();
+    EXPECT_EQ(nullptr, Entry()->SelectObj->NestedPols());
+}
+
+TEST_F(SelectionRecordTest, RedoOfAGroupOnAnotherTabLeavesTheEditModeAlone) {
+    const int32_t group = SquareGroupAt(0, "square");
+    Select(EntityGroup, group);
+    PushSelectionChange();
+    for (const int32_t tab : {1, 0, 2, 5}) {
+        SCOPED_TRACE(tab);
+        host.workspaceTab = tab;
+        Entry()->Undo();
+        TakeCalls();
+        Entry()->Redo();
+        const Calls calls = TakeCalls();
+        EXPECT_EQ(tab == 1, std::find(calls.begin(), calls.end(), "edit mode Edit Geometry") != calls.end());
+    }
+}
+
+TEST_F(SelectionRecordTest, PolygonSelectionRoundTripRefreshesTheOpenTextureEditor) {
+    SelPolsArray[1] = 11;
+    NumOfSelPols = 1;
+    auto entry = BeginPolsSelectionChange();
+    SelPolsArray[1] = 21;
+    SelPolsArray[2] = 22;
+    NumOfSelPols = 2;
+    EndSelectionChange(entry);
+    ASSERT_EQ(entry, Entry());
+    host.textureEditorLoaded = true;
+
+    Entry()->Undo();
+    EXPECT_EQ(1, NumOfSelPols);
+    EXPECT_EQ(11, SelPolsArray[1]);
+    EXPECT_EQ((Calls{"pols welded sets", "pols centre", "texture editor reset", "texture editor redraw",
+                     "edit geometry tab"}),
+              TakeCalls());
+    host.textureEditorLoaded = false;
+    Entry()->Redo();
+    EXPECT_EQ(2, NumOfSelPols);
+    EXPECT_EQ(22, SelPolsArray[2]);
+    EXPECT_EQ((Calls{"pols welded sets", "pols centre", "edit geometry tab"}), TakeCalls());
+}
+
+TEST_F(SelectionRecordTest, PointSelectionRoundTrip) {
+    SelPtsArray[1] = 5;
+    SelPtsArray[2] = 6;
+    NumOfSelPts = 2;
+    auto entry = BeginPtsSelectionChange();
+    NumOfSelPts = 0;
+    EndSelectionChange(entry);
+    Entry()->Undo();
+    EXPECT_EQ(2, NumOfSelPts);
+    EXPECT_EQ(6, SelPtsArray[2]);
+    Entry()->Redo();
+    EXPECT_EQ(0, NumOfSelPts);
+    EXPECT_EQ((Calls{"pts centre", "pts centre"}), TakeCalls());
+}
+
+TEST_F(SelectionRecordTest, TrackPointsFiveToTwoGrowBackToFive) {
+    SelTrackPtsArray = {0, 1, 2, 3, 4, 5};
+    NumOfSelTrackPts = 5;
+    auto entry = BeginTrkPtsSelectionChange();
+    SelTrackPtsArray = {0, 8, 9};
+    NumOfSelTrackPts = 2;
+    EndSelectionChange(entry);
+
+    Entry()->Undo();
+    EXPECT_EQ(5, NumOfSelTrackPts);
+    EXPECT_EQ((std::vector<int32_t>{0, 1, 2, 3, 4, 5}), SelTrackPtsArray);
+    Entry()->Redo();
+    EXPECT_EQ(2, NumOfSelTrackPts);
+    EXPECT_EQ((std::vector<int32_t>{0, 8, 9}), SelTrackPtsArray);
+    EXPECT_EQ((Calls{"track pts centre", "track pts centre"}), TakeCalls());
+}
+
+TEST_F(SelectionRecordTest, AnEmptyTrackPointListIsRecordedAndRestored) {
+    SelTrackPtsArray.clear();
+    NumOfSelTrackPts = 0;
+    auto entry = BeginTrkPtsSelectionChange();
+    SelTrackPtsArray = {0, 4};
+    NumOfSelTrackPts = 1;
+    EndSelectionChange(entry);
+    Entry()->Undo();
+    EXPECT_EQ(0, NumOfSelTrackPts);
+    EXPECT_EQ((std::vector<int32_t>{0}), SelTrackPtsArray);
+}
+
+TEST_F(SelectionRecordTest, TextureCoordinateSelectionGoesBackToTheListItCameFrom) {
+    const std::vector<int32_t> oldPts = {0, 31, 32};
+    const std::vector<int32_t> oldOwners = {0, 41, 42};
+    const std::vector<int32_t> newPts = {0, 33};
+    const std::vector<int32_t> newOwners = {0, 43};
+    struct Case {
+        int32_t oldList;
+        int32_t newList;
+        bool open;
+        Calls undo;
+        Calls redo;
+    };
+    const Case cases[] = {
+        {0,
+         0,
+         true,
+         {"texture list 0: 31/41 32/42", "texture editor redraw"},
+         {"texture list 0: 33/43", "texture editor redraw"}},
+        {1, 0, false, {"texture list 1: 31/41 32/42"}, {"texture list 0: 33/43"}},
+        {2, 1, false, {}, {"texture list 1: 33/43"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.oldList);
+        host.textureEditorLoaded = c.open;
+        auto entry = NewUndoEntry(26);
+        entry->SelectCoords->SetOldSelPts(oldPts, oldOwners, 2, c.oldList);
+        entry->SelectCoords->SetNewSelPts(newPts, newOwners, 1, c.newList);
+        entry->Undo();
+        EXPECT_EQ(c.undo, TakeCalls());
+        entry->Redo();
+        EXPECT_EQ(c.redo, TakeCalls());
+    }
+}
+
+TEST_F(SelectionRecordTest, RecordersRefuseCountsBeyondTheListAndKeepWhatTheyHad) {
+    const std::vector<int32_t> three = {0, 1, 2, 3};
+    ActionSelectPols pols;
+    pols.SetOldSelPols(three, 3);
+    try {
+        pols.SetOldSelPols(three, 4);
+        ADD_FAILURE() << "a count beyond the list was taken";
+    } catch (const AppError& e) {
+        EXPECT_EQ(errSubscriptOutOfRange, e.Number());
+    }
+    EXPECT_THROW(pols.SetNewSelPols(three, -1), AppError);
+    EXPECT_EQ(3, pols.OldSelPols().Count());
+    EXPECT_EQ(0, pols.NewSelPols().Count());
+
+    ActionSelectCoords coords;
+    coords.SetOldSelPts(three, three, 3, 1);
+    const std::vector<int32_t> shortOwners = {0, 1};
+    EXPECT_THROW(coords.SetOldSelPts(three, shortOwners, 3, 0), AppError);
+    EXPECT_EQ(3, coords.OldSelPts().points.Count());
+    EXPECT_EQ(3, coords.OldSelPts().ownerPols.Count());
+    EXPECT_EQ(1, coords.OldSelPts().listSelector);
+}
+
+TEST_F(SelectionRecordTest, RestoringWritesOnlyTheRecordedSlots) {
+    SelPtsArray[1] = 1;
+    SelPtsArray[2] = 2;
+    NumOfSelPts = 1;
+    auto entry = BeginPtsSelectionChange();
+    SelPtsArray[1] = 7;
+    SelPtsArray[2] = 8;
+    NumOfSelPts = 2;
+    EndSelectionChange(entry);
+    Entry()->Undo();
+    EXPECT_EQ(1, NumOfSelPts);
+    EXPECT_EQ(1, SelPtsArray[1]);
+    // Slot 2 lies beyond the recorded selection and keeps what it held.
+    EXPECT_EQ(8, SelPtsArray[2]);
+}
+
+} // namespace

@@ -1,0 +1,136 @@
+#include "app/ErrLog.h"
+#include "math/AppError.h"
+#include "tests/undo/UndoFixture.h"
+#include "undo/ActionCreate.h"
+#include "undo/ActionSelect.h"
+#include "undo/ActionSelectCoords.h"
+#include "undo/ActionSelectPols.h"
+#include "undo/ActionSelectPts.h"
+#include "undo/ActionSelectTrkPts.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <set>
+
+namespace {
+
+// The codes that have a record, and among them those whose record replays its edit.
+const std::set<int32_t> kCodesWithRecord = [] {
+    std::set<int32_t> codes;
+    for (int32_t c = 1; c <= 46; ++c)
+        if (c != 9 && c != 25 && c != 45)
+            codes.insert(c);
+    return codes;
+}();
+const std::set<int32_t> kReplayingCodes = {1, 19, 21, 26, 38, 46};
+
+TEST(ActionUndoRedoTest, EachCodeMakesTheRecordOfItsCodeOnly) {
+    for (int32_t code = -1; code <= 48; ++code) {
+        SCOPED_TRACE(code);
+        ActionUndoRedo entry;
+        entry.ActionType = code;
+        entry.SetActionObjects();
+        const bool hasRecord = kCodesWithRecord.count(code) != 0;
+        EXPECT_EQ(hasRecord, entry.Record() != nullptr);
+        EXPECT_EQ(!hasRecord || kReplayingCodes.count(code) != 0, entry.Replays());
+        // Another code reaches no record in the same entry.
+        entry.ActionType = code == 1 ? 2 : 1;
+        EXPECT_EQ(nullptr, entry.Record());
+    }
+}
+
+TEST(ActionUndoRedoTest, MembersHoldTheirRecordClasses) {
+    struct Case {
+        int32_t code;
+        std::function<bool(const ActionUndoRedo&)> holds;
+    };
+    const Case cases[] = {
+        {1, [](const ActionUndoRedo& e) { return e.SelectObj != nullptr; }},
+        {19, [](const ActionUndoRedo& e) { return e.SelectPols != nullptr; }},
+        {20, [](const ActionUndoRedo& e) { return e.Create != nullptr; }},
+        {21, [](const ActionUndoRedo& e) { return e.SelectPts != nullptr; }},
+        {26, [](const ActionUndoRedo& e) { return e.SelectCoords != nullptr; }},
+        {38, [](const ActionUndoRedo& e) { return e.SelectTrkPts != nullptr; }},
+        {46, [](const ActionUndoRedo& e) { return e.PluginAction != nullptr; }},
+        {2, [](const ActionUndoRedo& e) { return e.Move != nullptr && e.Move->ActionType() == 2; }},
+        {4, [](const ActionUndoRedo& e) { return e.ScaleObj != nullptr && e.ScaleObj->ActionType() == 4; }},
+        {44, [](const ActionUndoRedo& e) { return e.WeldSelPts != nullptr; }},
+    };
+    for (const Case& c : cases) {
+        const auto entry = NewUndoEntry(c.code);
+        EXPECT_EQ(c.code, entry->ActionType);
+        EXPECT_TRUE(c.holds(*entry)) << c.code;
+    }
+}
+
+TEST(ActionUndoRedoTest, ReleaseEmptiesTheMemberAfterTheRecordsOwnReleaseEvenWhenItFails) {
+    std::vector<std::string> log;
+    for (const bool fails : {false, true}) {
+        log.clear();
+        const auto entry = RecordingEntry("a", log, fails);
+        if (fails)
+            EXPECT_THROW(entry->Release(), AppError);
+        else
+            entry->Release();
+        EXPECT_EQ((std::vector<std::string>{"release a"}), log);
+        EXPECT_EQ(nullptr, entry->PluginAction);
+    }
+}
+
+TEST(ActionUndoRedoTest, MakingTheRecordAgainReleasesTheOneHeld) {
+    std::vector<std::string> log;
+    const auto entry = RecordingEntry("a", log);
+    entry->SetActionObjects();
+    EXPECT_EQ((std::vector<std::string>{"release a"}), log);
+    ASSERT_NE(nullptr, entry->PluginAction);
+    EXPECT_EQ(nullptr, dynamic_cast<RecordingRecord*>(entry->PluginAction.get()));
+}
+
+TEST(ActionUndoRedoTest, PlugInRecordCallsItsPlugInBack) {
+    RecordingHost host;
+    const auto entry = NewUndoEntry(46);
+    entry->PluginAction->SetPluginIndex(3);
+    entry->Undo();
+    entry->Redo();
+    EXPECT_EQ((std::vector<std::string>{"plug-in undo 3", "plug-in redo 3"}), host.calls);
+}
+
+TEST(ActionUndoRedoTest, ARecordWithoutItsMainWindowRaises) {
+    const auto entry = NewUndoEntry(46);
+    EXPECT_THROW(entry->Undo(), AppError);
+}
+
+class PendingRecordTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedLog_ = std::move(gErrLog);
+        gErrLog = std::make_unique<ErrLog>();
+        gErrLog->SetLogFile(dir_.filePath(QStringLiteral("ZUL_Error.log")));
+        gErrLog->ClearLogFile();
+        gErrLog->SetErrLogBeepVal(0);
+    }
+    void TearDown() override { gErrLog = std::move(savedLog_); }
+    QString LogText() const {
+        QFile f(gErrLog->LogFile());
+        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
+    }
+
+    QTemporaryDir dir_;
+    std::unique_ptr<ErrLog> savedLog_;
+};
+
+TEST_F(PendingRecordTest, UndoAndRedoOfAnActionNotRecordedYetAreLogged) {
+    const auto entry = NewUndoEntry(20);
+    entry->Create->SetCreatedEntity(1, 77);
+    EXPECT_EQ(1, entry->Create->Kind());
+    EXPECT_EQ(77, entry->Create->Handle());
+    entry->Undo();
+    entry->Redo();
+    const QString log = LogText();
+    EXPECT_TRUE(log.contains(QStringLiteral("Undo of action 20 changed nothing"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Redo of action 20 changed nothing"))) << log.toStdString();
+    EXPECT_FALSE(entry->Replays());
+}
+
+} // namespace

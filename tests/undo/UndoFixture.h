@@ -1,0 +1,104 @@
+#pragma once
+
+// A host that writes down what the stack and the records ask of the main window, and a record
+// that writes down its own Undo, Redo and release.
+#include "undo/ActionPlugin.h"
+#include "undo/ActionUndoRedo.h"
+#include "undo/ActionUndoRedo_Stack.h"
+#include "undo/UndoHost.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class RecordingHost : public UndoHost {
+public:
+    RecordingHost() { SetUndoHost(this); }
+    ~RecordingHost() override { SetUndoHost(nullptr); }
+
+    void SetUndoEnabled(bool enabled) override { undoEnabled = enabled; }
+    void SetRedoEnabled(bool enabled) override { redoEnabled = enabled; }
+    // The caption shows the mark of the stack it reads.
+    void UpdateCaption() override {
+        captions.push_back(captionStack && captionStack->SaveRequired() ? "*" : "");
+    }
+    void ThingsToDoOnSelectedEntityChange() override {
+        calls.push_back("dispatcher");
+        if (dispatcher)
+            dispatcher();
+    }
+    void ComputeSelObjsAvgCenter() override { calls.push_back("objs centre"); }
+    void ComputeSelPtsAvgCenter() override { calls.push_back("pts centre"); }
+    void UpdateSelPolsRelatedPtsArray() override { calls.push_back("pols welded sets"); }
+    void ComputeSelPolsAvgCenter() override { calls.push_back("pols centre"); }
+    void ComputeSelTrackPtsAvgCenter() override { calls.push_back("track pts centre"); }
+    int32_t WorkspaceTab() const override { return workspaceTab; }
+    int32_t EditModeCount() const override { return editModeCount; }
+    void SetEditMode(const QString& text) override { calls.push_back("edit mode " + text.toStdString()); }
+    void SetLightFrameVisible(bool visible) override {
+        calls.push_back(visible ? "light frame shown" : "light frame hidden");
+    }
+    void UpdateEditGeomTabBasedOnPolsSelected() override { calls.push_back("edit geometry tab"); }
+    bool TextureEditorLoaded() const override { return textureEditorLoaded; }
+    void TextureEditorResetSelections() override { calls.push_back("texture editor reset"); }
+    void TextureEditorSetupWithNewZoom() override { calls.push_back("texture editor redraw"); }
+    void TextureEditorSetSelPts(int32_t listSelector, std::span<const int32_t> points,
+                                std::span<const int32_t> ownerPols, int32_t count) override {
+        std::string text = "texture list " + std::to_string(listSelector) + ":";
+        for (int32_t i = 1; i <= count; ++i)
+            text += " " + std::to_string(points[static_cast<size_t>(i)]) + "/" +
+                    std::to_string(ownerPols[static_cast<size_t>(i)]);
+        calls.push_back(text);
+    }
+    void PluginUndo(int32_t index) override { calls.push_back("plug-in undo " + std::to_string(index)); }
+    void PluginRedo(int32_t index) override { calls.push_back("plug-in redo " + std::to_string(index)); }
+
+    bool undoEnabled = false;
+    bool redoEnabled = false;
+    const ActionUndoRedo_Stack* captionStack = nullptr;
+    std::vector<std::string> captions;
+    std::vector<std::string> calls;
+    std::function<void()> dispatcher;
+    int32_t workspaceTab = 1;
+    int32_t editModeCount = 3;
+    bool textureEditorLoaded = false;
+};
+
+// A record named by the test that writes "undo <name>", "redo <name>" and "release <name>" into
+// a shared log; a release can be made to fail.
+class RecordingRecord : public ActionPlugin {
+public:
+    RecordingRecord(std::string name, std::vector<std::string>& log) : name_(std::move(name)), log_(log) {}
+    void Undo() override { log_.push_back("undo " + name_); }
+    void Redo() override { log_.push_back("redo " + name_); }
+    void Release() override {
+        log_.push_back("release " + name_);
+        if (failRelease)
+            throw AppError(errInternal, QStringLiteral("release failed"));
+    }
+    const std::string& Name() const { return name_; }
+    bool failRelease = false;
+
+private:
+    std::string name_;
+    std::vector<std::string>& log_;
+};
+
+// An entry holding a recording record.
+inline std::shared_ptr<ActionUndoRedo> RecordingEntry(const std::string& name, std::vector<std::string>& log,
+                                                      bool failRelease = false) {
+    auto entry = std::make_shared<ActionUndoRedo>();
+    entry->ActionType = 46;
+    auto record = std::make_unique<RecordingRecord>(name, log);
+    record->failRelease = failRelease;
+    entry->PluginAction = std::move(record);
+    return entry;
+}
+
+// The name of the recording record an entry holds; "" for no entry.
+inline std::string NameOf(const std::shared_ptr<ActionUndoRedo>& entry) {
+    if (!entry)
+        return "";
+    return static_cast<const RecordingRecord&>(*entry->PluginAction).Name();
+}
