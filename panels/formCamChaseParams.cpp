@@ -96,9 +96,10 @@ QString NumberText(double v) {
     return FiniteNumber(text) ? text : QString::number(v, 'g', 17);
 }
 
-QString EngineName(int32_t handle, int32_t (*read)(int32_t, char*, int32_t)) {
+// The name of the entity a camera or group chases, "" when none.
+QString NameToChase(int32_t handle) {
     char buffer[kNameBufferSize + 1] = {};
-    read(handle, buffer, kNameBufferSize);
+    QOR_entity_get_name_to_chase(handle, buffer, kNameBufferSize);
     return TrimAtNull(QString::fromLocal8Bit(buffer));
 }
 
@@ -107,6 +108,28 @@ bool IsCamera() {
 }
 bool IsGroup() {
     return SelectedEntityType == EntityGroup;
+}
+
+// One engine call for the selected camera or group, with the camera's function or the group's;
+// nothing for any other kind.
+template <class CameraCall, class GroupCall, class... Args>
+void SendToSelection(CameraCall camera, GroupCall group, const Args&... args) {
+    if (IsCamera())
+        camera(SelectedEntity, args...);
+    else if (IsGroup())
+        group(SelectedEntity, args...);
+}
+
+// A value of the selected camera or group; 0 for any other kind.
+template <class CameraGet, class GroupGet> auto ReadFromSelection(CameraGet camera, GroupGet group) {
+    return IsCamera() ? camera(SelectedEntity) : IsGroup() ? group(SelectedEntity) : decltype(camera(0)){};
+}
+
+// Three numbers of the selected camera or group; zeros for any other kind.
+Vector3D ReadVectorFromSelection(int32_t (*camera)(int32_t, double*), int32_t (*group)(int32_t, double*)) {
+    Vector3D v{};
+    SendToSelection(camera, group, v.data());
+    return v;
 }
 
 // Selects the entry of that text; a text the list does not hold selects nothing and shows as the
@@ -154,7 +177,7 @@ void formCamChaseParams::ShowModal(QWidget* owner) {
 
 // ---------------------------------------------------------------- controls
 
-QWidget* formCamChaseParams::AddRow(QWidget* frame, Row row) {
+void formCamChaseParams::AddRow(QWidget* frame, Row row) {
     const RowSpec& spec = kRows[row];
     ParamRow& r = rows_[row];
     r.label = new QLabel(frame);
@@ -168,7 +191,6 @@ QWidget* formCamChaseParams::AddRow(QWidget* frame, Row row) {
     r.spin->SetIncrement(1);
     connect(r.text, &QLineEdit::textChanged, this, [this, row] { txt_Change(row); });
     connect(r.spin, &UpDownCounter::Change, this, [this, row] { updwn_Change(row); });
-    return r.label;
 }
 
 void formCamChaseParams::BuildControls() {
@@ -312,7 +334,7 @@ void formCamChaseParams::Form_Load() {
             return;
         frmChaseInitialSetup();
         SetfrmChase();
-        setWindowTitle(windowTitle() + EngineName(SelectedEntity, QOR_entity_get_name));
+        setWindowTitle(windowTitle() + GetEntityName(SelectedEntity));
         cmdApply_->setEnabled(false);
     });
 }
@@ -406,11 +428,8 @@ void formCamChaseParams::cmbChaseType_HighlightChaseType(int32_t code) {
 
 void formCamChaseParams::frmLocPrcFlex_Set_Offset() {
     TraceFailuresOf(kObject, "frmLocPrcFlex_Set_Offset", [this] {
-        Vector3D offset{};
-        if (IsCamera())
-            QOR_camera_get_chase_offset(SelectedEntity, offset.data());
-        else if (IsGroup())
-            QOR_group_get_chase_offset(SelectedEntity, offset.data());
+        const Vector3D offset =
+            ReadVectorFromSelection(QOR_camera_get_chase_offset, QOR_group_get_chase_offset);
         for (int i = 0; i < 3; ++i)
             WriteValue(Row(Offset0 + i), offset[i]);
     });
@@ -418,23 +437,13 @@ void formCamChaseParams::frmLocPrcFlex_Set_Offset() {
 
 void formCamChaseParams::frmLocPrcFlex_Set_Distance() {
     TraceFailuresOf(kObject, "frmLocPrcFlex_Set_Distance", [this] {
-        double distance = 0;
-        if (IsCamera())
-            distance = QOR_camera_get_chase_distance(SelectedEntity);
-        else if (IsGroup())
-            distance = QOR_group_get_chase_distance(SelectedEntity);
-        WriteValue(Distance, distance);
+        WriteValue(Distance, ReadFromSelection(QOR_camera_get_chase_distance, QOR_group_get_chase_distance));
     });
 }
 
 void formCamChaseParams::frmLocPrcFlex_Set_Softness() {
     TraceFailuresOf(kObject, "frmLocPrcFlex_Set_Softness", [this] {
-        double softness = 0;
-        if (IsCamera())
-            softness = QOR_camera_get_chase_softness(SelectedEntity);
-        else if (IsGroup())
-            softness = QOR_group_get_chase_softness(SelectedEntity);
-        WriteValue(Softness, softness);
+        WriteValue(Softness, ReadFromSelection(QOR_camera_get_chase_softness, QOR_group_get_chase_softness));
     });
 }
 
@@ -443,28 +452,20 @@ void formCamChaseParams::frmLocPrcFlex_SetChaseTrackParams() {
         RestartList(cmbTrackToChase_, gStr[kNoTrackEntry]);
         for (int32_t t = QOR_track_get_first_track(); t != 0; t = QOR_track_get_next(t))
             if (QOR_track_get_save_flag(t) == 1)
-                AddQuietly(cmbTrackToChase_, EngineName(t, QOR_entity_get_name));
+                AddQuietly(cmbTrackToChase_, GetEntityName(t));
 
-        Vector3D offset{};
-        double speed = 0;
-        double softness = 0;
         if (IsCamera() || IsGroup()) {
-            const int32_t track = IsCamera() ? QOR_camera_get_track_handle(SelectedEntity)
-                                             : QOR_group_get_track_handle(SelectedEntity);
+            const int32_t track = ReadFromSelection(QOR_camera_get_track_handle, QOR_group_get_track_handle);
             if (track != 0)
                 SelectText(cmbTrackToChase_, GetEntityName(track));
             else
                 cmbTrackToChase_->setCurrentIndex(0);
         }
-        if (IsCamera()) {
-            QOR_camera_get_track_offset(SelectedEntity, offset.data());
-            speed = QOR_camera_get_absolute_speed(SelectedEntity);
-            softness = QOR_camera_get_chase_softness(SelectedEntity);
-        } else if (IsGroup()) {
-            QOR_group_get_track_offset(SelectedEntity, offset.data());
-            speed = QOR_group_get_absolute_speed(SelectedEntity);
-            softness = QOR_group_get_chase_softness(SelectedEntity);
-        }
+        const Vector3D offset =
+            ReadVectorFromSelection(QOR_camera_get_track_offset, QOR_group_get_track_offset);
+        const double speed = ReadFromSelection(QOR_camera_get_absolute_speed, QOR_group_get_absolute_speed);
+        const double softness =
+            ReadFromSelection(QOR_camera_get_chase_softness, QOR_group_get_chase_softness);
         for (int i = 0; i < 3; ++i)
             WriteValue(Row(TrackOffset0 + i), offset[i]);
         WriteValue(TrkSoftness, softness);
@@ -484,29 +485,17 @@ void formCamChaseParams::frmPhysics_setParams() {
     TraceFailuresOf(kObject, "frmPhysics_setParams", [this] {
         Vector3D force{};
         double length = 0;
-        double speed = 0;
-        double maxSpeed = 0;
-        double elasticity = 0;
-        double friction = 0;
-        if (IsGroup()) {
-            QOR_group_get_physics_force(SelectedEntity, force.data());
+        if (IsCamera() || IsGroup()) {
+            force = ReadVectorFromSelection(QOR_camera_get_force, QOR_group_get_physics_force);
             length = QOR_math_get_vector_length(force.data());
             if (length != 0)
-                Normalize(force, force);
-            speed = QOR_group_get_absolute_speed(SelectedEntity);
-            maxSpeed = QOR_group_get_physics_maxspeed(SelectedEntity);
-            elasticity = QOR_group_get_physics_elasticity(SelectedEntity);
-            friction = QOR_group_get_physics_friction(SelectedEntity);
-        } else if (IsCamera()) {
-            QOR_camera_get_force(SelectedEntity, force.data());
-            length = QOR_math_get_vector_length(force.data());
-            if (length != 0)
-                Normalize(force, force);
-            speed = QOR_camera_get_absolute_speed(SelectedEntity);
-            maxSpeed = QOR_camera_get_max_speed(SelectedEntity);
-            elasticity = QOR_camera_get_elasticity(SelectedEntity);
-            friction = QOR_camera_get_friction(SelectedEntity);
+                Normalize(force, force); // the unit direction
         }
+        const double speed = ReadFromSelection(QOR_camera_get_absolute_speed, QOR_group_get_absolute_speed);
+        const double maxSpeed = ReadFromSelection(QOR_camera_get_max_speed, QOR_group_get_physics_maxspeed);
+        const double elasticity =
+            ReadFromSelection(QOR_camera_get_elasticity, QOR_group_get_physics_elasticity);
+        const double friction = ReadFromSelection(QOR_camera_get_friction, QOR_group_get_physics_friction);
         WriteValue(ForceMag, length);
         for (int i = 0; i < 3; ++i)
             WriteValue(Row(ForceDir0 + i), force[i]);
@@ -522,13 +511,12 @@ void formCamChaseParams::cmbChaseCamOrObj_Populate() {
         RestartList(cmbCamChaseCamOrObj_, gStr[kNoChaseEntry]);
         for (int32_t c = QOR_camera_get_first_camera(); c != 0; c = QOR_camera_get_next_camera(c))
             if (QOR_camera_get_save_flag(c) == 1 && c != SelectedEntity)
-                AddQuietly(cmbCamChaseCamOrObj_, EngineName(c, QOR_entity_get_name));
+                AddQuietly(cmbCamChaseCamOrObj_, GetEntityName(c));
         for (int32_t g = QOR_group_get_first_group(); g != 0; g = QOR_group_get_next(g))
             if (g != SelectedEntity && QOR_group_is_static(g) == 0)
-                AddQuietly(cmbCamChaseCamOrObj_, EngineName(g, QOR_entity_get_name));
+                AddQuietly(cmbCamChaseCamOrObj_, GetEntityName(g));
 
-        const QString chased =
-            IsCamera() || IsGroup() ? EngineName(SelectedEntity, QOR_entity_get_name_to_chase) : QString();
+        const QString chased = IsCamera() || IsGroup() ? NameToChase(SelectedEntity) : QString();
         if (!chased.isEmpty() && chased != QStringLiteral("NO_CHASE"))
             SelectText(cmbCamChaseCamOrObj_, chased);
         else
@@ -539,17 +527,18 @@ void formCamChaseParams::cmbChaseCamOrObj_Populate() {
 }
 
 void formCamChaseParams::EnableDistance(bool enabled) {
-    for (QWidget* w :
-         {static_cast<QWidget*>(rows_[Distance].label), static_cast<QWidget*>(rows_[Distance].text),
-          static_cast<QWidget*>(rows_[Distance].spin)})
-        w->setEnabled(enabled);
+    EnableRow(Distance, enabled);
 }
 
 void formCamChaseParams::EnableSoftness(bool enabled) {
-    for (QWidget* w :
-         {static_cast<QWidget*>(rows_[Softness].label), static_cast<QWidget*>(rows_[Softness].text),
-          static_cast<QWidget*>(rows_[Softness].spin)})
-        w->setEnabled(enabled);
+    EnableRow(Softness, enabled);
+}
+
+void formCamChaseParams::EnableRow(Row row, bool enabled) {
+    // A disabled row keeps its text and takes neither typing nor clicks.
+    rows_[row].label->setEnabled(enabled);
+    rows_[row].text->setEnabled(enabled);
+    rows_[row].spin->setEnabled(enabled);
 }
 
 void formCamChaseParams::HideAllFrames() {
@@ -711,47 +700,31 @@ void formCamChaseParams::cmdCancel_Click() {
 
 void formCamChaseParams::SetChaseOffset(const Vector3D& offset) {
     TraceFailuresOf(kObject, "SetChaseOffset", [&] {
-        if (IsCamera())
-            QOR_camera_set_chase_offset(SelectedEntity, offset.data());
-        else if (IsGroup())
-            QOR_group_set_chase_offset(SelectedEntity, offset.data());
+        SendToSelection(QOR_camera_set_chase_offset, QOR_group_set_chase_offset, offset.data());
     });
 }
 
 void formCamChaseParams::SetChaseDistance(double distance) {
     TraceFailuresOf(kObject, "SetChaseDistance", [&] {
-        if (IsCamera())
-            QOR_camera_set_chase_distance(SelectedEntity, distance);
-        else if (IsGroup())
-            QOR_group_set_chase_distance(SelectedEntity, distance);
+        SendToSelection(QOR_camera_set_chase_distance, QOR_group_set_chase_distance, distance);
     });
 }
 
 void formCamChaseParams::SetSoftness(double softness) {
     TraceFailuresOf(kObject, "SetSoftness", [&] {
-        if (IsCamera())
-            QOR_camera_set_chase_softness(SelectedEntity, softness);
-        else if (IsGroup())
-            QOR_group_set_chase_softness(SelectedEntity, softness);
+        SendToSelection(QOR_camera_set_chase_softness, QOR_group_set_chase_softness, softness);
     });
 }
 
 void formCamChaseParams::SetChaseType(int32_t code) {
-    TraceFailuresOf(kObject, "SetChaseType", [&] {
-        if (IsCamera())
-            QOR_camera_set_chase_type(SelectedEntity, code);
-        else if (IsGroup())
-            QOR_group_set_chase_type(SelectedEntity, code);
-    });
+    TraceFailuresOf(kObject, "SetChaseType",
+                    [&] { SendToSelection(QOR_camera_set_chase_type, QOR_group_set_chase_type, code); });
 }
 
 void formCamChaseParams::SetNameToChase_ObjOrGrp(const QString& name) {
     TraceFailuresOf(kObject, "SetNameToChase_ObjOrGrp", [&] {
         const QByteArray ansi = name.toLocal8Bit();
-        if (IsCamera())
-            QOR_camera_set_name_to_chase(SelectedEntity, ansi.constData());
-        else if (IsGroup())
-            QOR_group_set_name_to_chase(SelectedEntity, ansi.constData());
+        SendToSelection(QOR_camera_set_name_to_chase, QOR_group_set_name_to_chase, ansi.constData());
     });
 }
 
@@ -767,19 +740,13 @@ void formCamChaseParams::SetTrackToChase(const QString& name) {
 
 void formCamChaseParams::SetTrackOffset(const Vector3D& offset) {
     TraceFailuresOf(kObject, "SetTrackOffset", [&] {
-        if (IsCamera())
-            QOR_camera_set_track_offset(SelectedEntity, offset.data());
-        else if (IsGroup())
-            QOR_group_set_track_offset(SelectedEntity, offset.data());
+        SendToSelection(QOR_camera_set_track_offset, QOR_group_set_track_offset, offset.data());
     });
 }
 
 void formCamChaseParams::SetSpeed(double speed) {
     TraceFailuresOf(kObject, "SetSpeed", [&] {
-        if (IsCamera())
-            QOR_camera_set_absolute_speed(SelectedEntity, speed);
-        else if (IsGroup())
-            QOR_group_set_absolute_speed(SelectedEntity, speed);
+        SendToSelection(QOR_camera_set_absolute_speed, QOR_group_set_absolute_speed, speed);
     });
 }
 
@@ -791,47 +758,31 @@ void formCamChaseParams::SetPhysicForce(Vector3D& direction, double magnitude) {
         Vector3D force{};
         for (int i = 0; i < 3; ++i)
             force[i] = CheckedValue(direction[i] * magnitude);
-        if (IsCamera())
-            QOR_camera_set_force(SelectedEntity, force.data());
-        else if (IsGroup())
-            QOR_group_set_physics_force(SelectedEntity, force.data());
+        SendToSelection(QOR_camera_set_force, QOR_group_set_physics_force, force.data());
     });
 }
 
 void formCamChaseParams::SetPhysicFriction(double friction) {
     TraceFailuresOf(kObject, "SetPhysicFriction", [&] {
-        if (IsCamera())
-            QOR_camera_set_friction(SelectedEntity, friction);
-        else if (IsGroup())
-            QOR_group_set_physics_friction(SelectedEntity, friction);
+        SendToSelection(QOR_camera_set_friction, QOR_group_set_physics_friction, friction);
     });
 }
 
 void formCamChaseParams::SetPhysicElasticity(double elasticity) {
     TraceFailuresOf(kObject, "SetPhysicElasticity", [&] {
-        if (IsCamera())
-            QOR_camera_set_elasticity(SelectedEntity, elasticity);
-        else if (IsGroup())
-            QOR_group_set_physics_elasticity(SelectedEntity, elasticity);
+        SendToSelection(QOR_camera_set_elasticity, QOR_group_set_physics_elasticity, elasticity);
     });
 }
 
 void formCamChaseParams::SetPhysicMaxSpeed(double maxSpeed) {
     TraceFailuresOf(kObject, "SetPhysicMaxSpeed", [&] {
-        if (IsCamera())
-            QOR_camera_set_max_speed(SelectedEntity, maxSpeed);
-        else if (IsGroup())
-            QOR_group_set_physics_maxspeed(SelectedEntity, maxSpeed);
+        SendToSelection(QOR_camera_set_max_speed, QOR_group_set_physics_maxspeed, maxSpeed);
     });
 }
 
 int32_t formCamChaseParams::GetSelectedEntitiesChaseType() const {
     int32_t code = 0;
-    TraceFailuresOf(kObject, "GetSelectedEntitiesChaseType", [&] {
-        if (IsCamera())
-            code = QOR_camera_get_chase_type(SelectedEntity);
-        else if (IsGroup())
-            code = QOR_group_get_chase_type(SelectedEntity);
-    });
+    TraceFailuresOf(kObject, "GetSelectedEntitiesChaseType",
+                    [&] { code = ReadFromSelection(QOR_camera_get_chase_type, QOR_group_get_chase_type); });
     return code;
 }

@@ -92,7 +92,7 @@ private:
 
     void BuildControls();
     void FitParameterFrames();
-    QWidget* AddRow(QWidget* frame, Row row);
+    void AddRow(QWidget* frame, Row row);
 
     void Form_Load();
     void frmChaseInitialSetup();
@@ -107,6 +107,7 @@ private:
     void frmLocPrcFlex_Set_Offset();
     void EnableDistance(bool enabled);
     void EnableSoftness(bool enabled);
+    void EnableRow(Row row, bool enabled);
     void HideAllFrames();
     void cmbChaseCamOrObj_Populate();
 
