@@ -370,6 +370,8 @@ int32_t QOR_group_delete_members(int32_t group) {
 
 #define GROUP_DOUBLE(getter, setter, field)                                                                  \
     int32_t setter(int32_t group, double v) {                                                                \
+        if (!std::isfinite(v))                                                                               \
+            return 0;                                                                                        \
         return WithGroup(group, [&](Group& g, uint32_t) { g.motion.field = v; });                            \
     }                                                                                                        \
     double getter(int32_t group) {                                                                           \
@@ -378,7 +380,8 @@ int32_t QOR_group_delete_members(int32_t group) {
     }
 #define GROUP_VECTOR(getter, setter, field)                                                                  \
     int32_t setter(int32_t group, const double* v) {                                                         \
-        return v ? WithGroup(group, [&](Group& g, uint32_t) { g.motion.field = Load3(v); }) : 0;             \
+        return v && Finite3(v) ? WithGroup(group, [&](Group& g, uint32_t) { g.motion.field = Load3(v); })    \
+                               : 0;                                                                          \
     }                                                                                                        \
     int32_t getter(int32_t group, double* v) {                                                               \
         return v ? WithGroup(group, [&](Group& g, uint32_t) { Store3(g.motion.field, v); }) : 0;             \
@@ -414,6 +417,8 @@ int32_t QOR_group_get_track_handle(int32_t group) {
     return QOR_track_get_using_name(W().groups[g].motion.trackName.c_str());
 }
 int32_t QOR_group_set_falling_from_track(int32_t group, double height, int32_t through) {
+    if (!std::isfinite(height))
+        return 0;
     return WithGroup(group, [&](Group& g, uint32_t) {
         g.falling = true;
         g.fallHeight = height;

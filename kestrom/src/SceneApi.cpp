@@ -85,7 +85,7 @@ uint8_t Clamp255(int32_t v) {
 #define ENTITY_DOUBLE(Find, getter, setter, field)                                                           \
     int32_t setter(int32_t h, double v) {                                                                    \
         auto* e = Find(h);                                                                                   \
-        return e ? (e->field = v, 1) : 0;                                                                    \
+        return e && std::isfinite(v) ? (e->field = v, 1) : 0;                                                \
     }                                                                                                        \
     double getter(int32_t h) {                                                                               \
         const auto* e = Find(h);                                                                             \
@@ -94,7 +94,7 @@ uint8_t Clamp255(int32_t v) {
 #define ENTITY_VECTOR(Find, getter, setter, field)                                                           \
     int32_t setter(int32_t h, const double* v) {                                                             \
         auto* e = Find(h);                                                                                   \
-        return e && v ? (e->field = Load3(v), 1) : 0;                                                        \
+        return e && v && Finite3(v) ? (e->field = Load3(v), 1) : 0;                                          \
     }                                                                                                        \
     int32_t getter(int32_t h, double* v) {                                                                   \
         const auto* e = Find(h);                                                                             \

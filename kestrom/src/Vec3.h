@@ -37,6 +37,10 @@ inline Vec3 Normalized(const Vec3& a) {
 inline Vec3 Load3(const double* p) {
     return {p[0], p[1], p[2]};
 }
+// True when the three numbers at p are finite, as everything a world file keeps must be.
+inline bool Finite3(const double* p) {
+    return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
+}
 inline void Store3(const Vec3& v, double* p) {
     p[0] = v.x;
     p[1] = v.y;

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 #include <string>
 #include <sys/resource.h>
 
@@ -126,7 +127,19 @@ protected:
         QOR_camera_set_distance_from_eye(cam, 0.5);
         QOR_camera_set_track(cam, track);
         QOR_camera_set_chase_type(cam, 2);
+        QOR_camera_set_name_to_chase(cam, "door");
+        // Numbers that need all their digits, the smallest and the largest among them.
+        const double camOffset[3] = {0.1 + 0.2, -1e-300, 123456789.12345678},
+                     camForce[3] = {5e-324, -2.5, 1.7976931348623157e308};
+        QOR_camera_set_chase_offset(cam, camOffset);
+        QOR_camera_set_track_offset(cam, offset);
+        QOR_camera_set_force(cam, camForce);
+        QOR_camera_set_chase_distance(cam, 2.718281828459045);
+        QOR_camera_set_chase_softness(cam, 1.0 / 3);
+        QOR_camera_set_absolute_speed(cam, -7.25);
         QOR_camera_set_friction(cam, 0.1);
+        QOR_camera_set_elasticity(cam, 0.9);
+        QOR_camera_set_max_speed(cam, 1e-5);
         const int32_t hidden = QOR_camera_create("camera0");
         QOR_camera_set_save_flag(hidden, 0);
 
@@ -181,6 +194,38 @@ TEST_F(FullWorld, SaveAndLoadKeepEverythingAndSavingAgainGivesTheSameBytes) {
     // hold the same bytes, which covers them and every field the snapshot cannot see.
     const QString again = Save("again.wld", QOR_group_get_using_name("the_world"), 4611);
     EXPECT_EQ(ReadAll(path), ReadAll(again));
+}
+
+TEST_F(FullWorld, ChaseAndPhysicsSettersRefuseNumbersAWorldFileCannotHold) {
+    // A file may hold only finite numbers: one that slipped in would make the whole world
+    // unreadable after a save that reported success.
+    const int32_t cam = QOR_camera_get_using_name("overview");
+    const double inf = std::numeric_limits<double>::infinity(),
+                 nan = std::numeric_limits<double>::quiet_NaN();
+    const std::string before = snapshot::World();
+    using SetDouble = int32_t (*)(int32_t, double);
+    using SetVector = int32_t (*)(int32_t, const double*);
+    const std::pair<int32_t, SetDouble> doubles[] = {
+        {cam, QOR_camera_set_chase_distance},     {cam, QOR_camera_set_chase_softness},
+        {cam, QOR_camera_set_absolute_speed},     {cam, QOR_camera_set_friction},
+        {cam, QOR_camera_set_elasticity},         {cam, QOR_camera_set_max_speed},
+        {door, QOR_group_set_chase_distance},     {door, QOR_group_set_chase_softness},
+        {door, QOR_group_set_absolute_speed},     {door, QOR_group_set_physics_friction},
+        {door, QOR_group_set_physics_elasticity}, {door, QOR_group_set_physics_maxspeed}};
+    const std::pair<int32_t, SetVector> vectors[] = {
+        {cam, QOR_camera_set_chase_offset}, {cam, QOR_camera_set_track_offset},
+        {cam, QOR_camera_set_force},        {door, QOR_group_set_chase_offset},
+        {door, QOR_group_set_track_offset}, {door, QOR_group_set_physics_force}};
+    for (const double bad : {inf, -inf, nan}) {
+        for (const auto& [h, set] : doubles)
+            EXPECT_EQ(0, set(h, bad));
+        const double v[3] = {1, bad, 1};
+        for (const auto& [h, set] : vectors)
+            EXPECT_EQ(0, set(h, v));
+        EXPECT_EQ(0, QOR_group_set_falling_from_track(door, bad, 1));
+    }
+    EXPECT_EQ(before, snapshot::World());
+    ASSERT_EQ(1, Load(Save("level.wld", root, 4611))) << LastLog();
 }
 
 TEST_F(FullWorld, BitmapsGoIntoTheFolderBesideTheFileAndAreFoundThereWithAnyCase) {

@@ -113,6 +113,11 @@ inline std::string World() {
         t.V(v);
         QOR_camera_get_track_offset(c, v);
         t.V(v);
+        QOR_camera_get_chase_offset(c, v);
+        t.V(v);
+        char chase[256] = {};
+        QOR_entity_get_name_to_chase(c, chase, sizeof chase);
+        t << chase;
     }
     for (int32_t l = QOR_light_get_first_light(); l; l = QOR_light_get_next_light(l)) {
         uint8_t rgb[3];
