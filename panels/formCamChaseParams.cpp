@@ -14,7 +14,6 @@
 #include "scene/EntityType.h"
 #include "scene/SelectionState.h"
 #include "undo/WorldChanged.h"
-#include "viewport/ViewportHost.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -629,8 +628,6 @@ void formCamChaseParams::Apply() {
         // Chase settings have no undo entry, but they belong to the saved world: what is sent
         // from here on has to be saved, even when a later step fails.
         MarkWorldChanged();
-        if (ViewportHost* host = GetViewportHost())
-            host->UpdateCaption();
     }
     switch (code) {
     case NO_CHASE:
