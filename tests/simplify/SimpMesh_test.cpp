@@ -53,7 +53,7 @@ TEST(SimpMesh, ASideMetAgainInTheOtherDirectionIsTheSameEdge) {
         const SimpMesh& m = s.Mesh();
         ASSERT_EQ(5, m.NumEdges()) << FormName(form);
         // Edge 2 is (2, 3) from the first triangle; the second meets it as (3, 2).
-        const SimpEdge& shared = m.Edge(2);
+        const SimpConstEdge shared = m.Edge(2);
         EXPECT_EQ(2, shared.PtA);
         EXPECT_EQ(3, shared.PtB);
         EXPECT_EQ(2, shared.Tris.Count());
