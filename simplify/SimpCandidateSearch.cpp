@@ -108,19 +108,21 @@ int32_t SimpCandidateSearch::FindCandidateEdgeFast(int32_t PrevEdge) {
         rejected_.clear();
     };
     try {
+        int32_t top = 0;
+        double topCost = 0;
         for (;;) {
-            while (!queue.Empty(costs) && (queue.TopCost(costs) < lower ||
-                                           (firstScan && PrevEdge > 0 && queue.TopEdge(costs) == PrevEdge))) {
-                if (queue.TopEdge(costs) == PrevEdge && firstScan)
+            while (queue.Top(costs, top, topCost) &&
+                   (topCost < lower || (firstScan && PrevEdge > 0 && top == PrevEdge))) {
+                if (top == PrevEdge && firstScan)
                     prevSetAside = true;
                 else
-                    setAside_.push_back(queue.TopEdge(costs));
-                queue.Pop(costs);
+                    setAside_.push_back(top);
+                queue.Remove(top);
             }
-            if (queue.Empty(costs) || queue.TopCost(costs) >= kCostCeiling)
+            if (!queue.Top(costs, top, topCost) || topCost >= kCostCeiling)
                 break;
-            const int32_t c = queue.TopEdge(costs);
-            CandCost = queue.TopCost(costs);
+            const int32_t c = top;
+            CandCost = topCost;
             lower = CandCost;
             if (firstScan) {
                 firstScan = false;
@@ -132,7 +134,7 @@ int32_t SimpCandidateSearch::FindCandidateEdgeFast(int32_t PrevEdge) {
                 break;
             }
             rejected_.push_back(c);
-            queue.Pop(costs);
+            queue.Remove(c);
         }
     } catch (...) {
         putBack();

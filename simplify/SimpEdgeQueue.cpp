@@ -9,6 +9,8 @@ void SimpEdgeQueue::Clear(int32_t edgeCount) {
     place_.clear();
     place_.resize(static_cast<size_t>(edgeCount < 0 ? 0 : edgeCount) + 1);
     place_.fill(-1);
+    key_.clear();
+    key_.resize(place_.size());
 }
 
 void SimpEdgeQueue::Rebuild(const SimpArray<bool>& valid, const SimpArray<double>& costs) {
@@ -18,6 +20,7 @@ void SimpEdgeQueue::Rebuild(const SimpArray<bool>& valid, const SimpArray<double
         if (!valid[e] || std::isnan(costs[e]))
             continue;
         heap_.push_back({costs[e], static_cast<int32_t>(e)});
+        key_[e] = costs[e];
         place_[e] = static_cast<int32_t>(count_++);
     }
     for (size_t at = count_ / 4 + 1; at-- > 0;)
@@ -25,13 +28,12 @@ void SimpEdgeQueue::Rebuild(const SimpArray<bool>& valid, const SimpArray<double
             SiftDown(at);
 }
 
-void SimpEdgeQueue::EnsureIndex(int32_t edge) {
-    if (static_cast<size_t>(edge) >= place_.size()) {
-        const size_t from = place_.size();
-        place_.resize(static_cast<size_t>(edge) + 1);
-        for (size_t k = from; k < place_.size(); ++k)
-            place_[k] = -1;
-    }
+void SimpEdgeQueue::Grow(int32_t edge) {
+    const size_t from = place_.size();
+    place_.resize(static_cast<size_t>(edge) + 1);
+    key_.resize(place_.size());
+    for (size_t k = from; k < place_.size(); ++k)
+        place_[k] = -1;
 }
 
 void SimpEdgeQueue::Push(const Entry& entry) {
@@ -39,6 +41,7 @@ void SimpEdgeQueue::Push(const Entry& entry) {
         heap_.resize(kSkew);
     heap_.resize(count_ + kSkew);
     heap_.push_back(entry);
+    key_[static_cast<size_t>(entry.edge)] = entry.cost;
     place_[static_cast<size_t>(entry.edge)] = static_cast<int32_t>(count_);
     SiftUp(count_++);
 }
@@ -54,10 +57,12 @@ void SimpEdgeQueue::Update(int32_t edge, double cost) {
         Push({cost, edge});
         return;
     }
-    // A risen cost waits until the entry reaches the top (Settle).
-    Entry& entry = At(static_cast<size_t>(at));
-    if (cost < entry.cost) {
-        entry.cost = cost;
+    // A risen cost waits until the entry reaches the top (Settle); the key kept by edge spares
+    // a visit to the heap.
+    double& key = key_[static_cast<size_t>(edge)];
+    if (cost < key) {
+        key = cost;
+        At(static_cast<size_t>(at)).cost = cost;
         SiftUp(static_cast<size_t>(at));
     }
 }
@@ -74,6 +79,7 @@ void SimpEdgeQueue::Settle(const SimpArray<double>& costs) {
             return;
         }
         top.cost = cost;
+        key_[static_cast<size_t>(top.edge)] = cost;
         SiftDown(0);
     }
 }

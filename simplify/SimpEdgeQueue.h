@@ -46,6 +46,15 @@ public:
         Settle(costs);
         return costs[static_cast<size_t>(At(0).edge)];
     }
+    // The top edge and its cost; false when the queue is empty.
+    bool Top(const SimpArray<double>& costs, int32_t& edge, double& cost) {
+        Settle(costs);
+        if (count_ == 0)
+            return false;
+        edge = At(0).edge;
+        cost = costs[static_cast<size_t>(edge)];
+        return true;
+    }
     // Takes the top edge out.
     void Pop(const SimpArray<double>& costs) { Remove(TopEdge(costs)); }
 
@@ -69,12 +78,17 @@ private:
     void Push(const Entry& entry);
     // Moves down the top entries whose costs rose until the top one holds its edge's cost.
     void Settle(const SimpArray<double>& costs);
-    void EnsureIndex(int32_t edge);
+    void EnsureIndex(int32_t edge) {
+        if (static_cast<size_t>(edge) >= place_.size()) [[unlikely]]
+            Grow(edge);
+    }
+    void Grow(int32_t edge);
     void SiftUp(size_t at);
     void SiftDown(size_t at);
 
     SimpArray<Entry> heap_;
     size_t count_ = 0;
-    // Each edge's position in the heap, -1 when it is not held.
+    // Each edge's position in the heap, -1 when it is not held, and its key there.
     SimpArray<int32_t> place_;
+    SimpArray<double> key_;
 };

@@ -14,7 +14,7 @@ bool Finite(double v) {
 // a divisor is zero or a step overflows or is undefined, which sends the placement to the
 // fallback. Once a step is not finite, every later step built on it is not either, so testing
 // before each division and at the end catches them all.
-bool FreeTarget(const SimpQuadric& Q, Vector3D& Target) {
+[[gnu::always_inline]] inline bool FreeTarget(const SimpQuadric& Q, Vector3D& Target) {
     const auto& q = Q.q;
     const double q11 = q[0], q12 = q[1], q13 = q[2], q14 = q[3];
     const double q22 = q[4], q23 = q[5], q24 = q[6], q33 = q[7], q34 = q[8];
@@ -50,7 +50,8 @@ bool FreeTarget(const SimpQuadric& Q, Vector3D& Target) {
 
 // The point of the segment from a to b where the quadric Q is least; false when the placement
 // needs the fallback (no minimum, an overflow or an undefined result).
-bool TargetOnEdge(const SimpQuadric& Q, const Vector3D& a, const Vector3D& b, Vector3D& Target) {
+[[gnu::always_inline]] inline bool TargetOnEdge(const SimpQuadric& Q, const Vector3D& a, const Vector3D& b,
+                                                Vector3D& Target) {
     const auto& q = Q.q;
     const double ax = a[0], ay = a[1], az = a[2];
     const double ex = b[0] - ax, ey = b[1] - ay, ez = b[2] - az;
@@ -78,7 +79,7 @@ bool TargetOnEdge(const SimpQuadric& Q, const Vector3D& a, const Vector3D& b, Ve
 // (x, y, z, 1)·M·(x, y, z, 1)ᵀ for the sum M of two quadrics: vᵀ·M first, then that row times
 // v, each sum running over the indices in order from 0 (and starting from 0, which turns a -0
 // into 0). The fourth coordinate is 1, so its products are the entries themselves.
-double QuadraticForm(const SimpQuadric& Sum, const Vector3D& T) {
+[[gnu::always_inline]] inline double QuadraticForm(const SimpQuadric& Sum, const Vector3D& T) {
     const auto& q = Sum.q;
     const double x = T[0], y = T[1], z = T[2];
     double r0 = 0, r1 = 0, r2 = 0, r3 = 0;

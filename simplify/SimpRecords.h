@@ -47,10 +47,12 @@ struct SimpQuadric {
         q[9] += d * d;
     }
     void AddPlane(const PlaneEquation& p) { AddPlane(p[0], p[1], p[2], p[3]); }
-    // This = A + B, entry by entry.
+    // This = A + B, entry by entry (summed aside first, so that This may be A or B).
     void SetSum(const SimpQuadric& A, const SimpQuadric& B) {
-        for (size_t k = 0; k < q.size(); ++k)
-            q[k] = A.q[k] + B.q[k];
+        std::array<double, 10> sum;
+        for (size_t k = 0; k < sum.size(); ++k)
+            sum[k] = A.q[k] + B.q[k];
+        q = sum;
     }
 };
 
