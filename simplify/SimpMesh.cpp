@@ -135,13 +135,56 @@ SimpConstTriangle SimpMesh::Tri(int32_t i) const {
 
 SimpPointCopy SimpMesh::PtCopy(int32_t i) const {
     Check(i, NumPtsCopy());
+    if (!copy_.listsBuilt) {
+        BuildLists(copy_.trLinks, copy_.edEnds, copy_.ptPos.size(), copy_.ptTris, copy_.ptEdges, nullptr);
+        copy_.listsBuilt = true;
+    }
     const size_t k = static_cast<size_t>(i);
-    return {i != 0,
-            copy_.ptPos[k],
-            {copy_.ptTris, i},
-            {copy_.ptEdges, i},
-            copy_.ptLook[k].Brightness,
-            copy_.ptLook[k].Normal};
+    const SimpPointLook& look = copy_.looksShared ? d_.ptLook[k] : copy_.ptLook[k];
+    return {i != 0, copy_.ptPos[k], {copy_.ptTris, i}, {copy_.ptEdges, i}, look.Brightness, look.Normal};
+}
+
+void SimpMesh::OwnCopyLooks() {
+    if (!copy_.looksShared)
+        return;
+    copy_.ptLook = d_.ptLook;
+    copy_.trLook = d_.trLook;
+    copy_.ptLook[0] = {};
+    copy_.trLook[0] = {};
+    copy_.looksShared = false;
+}
+
+void SimpMesh::BuildLists(const SimpArray<SimpTriLinks>& Links, const SimpArray<SimpEdgeEnds>& Ends,
+                          size_t Pts, SimpIndexLists<kPointListInline>& PtTris,
+                          SimpIndexLists<kPointListInline>& PtEdges,
+                          SimpIndexLists<kEdgeListInline>* EdTris) {
+    // As AddTriangle builds them: a point lists each corner it is, triangle by triangle; an
+    // edge each side it is; a point each edge at it once, in the order the edges were made.
+    PtTris.Clear();
+    PtTris.Resize(static_cast<int32_t>(Pts));
+    PtEdges.Clear();
+    PtEdges.Resize(static_cast<int32_t>(Pts));
+    if (EdTris) {
+        EdTris->Clear();
+        EdTris->Resize(static_cast<int32_t>(Ends.size()));
+    }
+    for (size_t t = 1; t < Links.size(); ++t) {
+        const SimpTriLinks& l = Links[t];
+        const int32_t tri = static_cast<int32_t>(t);
+        PtTris.Append(l.Pt1, tri);
+        PtTris.Append(l.Pt2, tri);
+        PtTris.Append(l.Pt3, tri);
+        if (EdTris) {
+            EdTris->Append(l.Edg1, tri);
+            EdTris->Append(l.Edg2, tri);
+            EdTris->Append(l.Edg3, tri);
+        }
+    }
+    for (size_t e = 1; e < Ends.size(); ++e) {
+        PtEdges.Append(Ends[e].PtA, static_cast<int32_t>(e));
+        if (Ends[e].PtB != Ends[e].PtA)
+            PtEdges.Append(Ends[e].PtB, static_cast<int32_t>(e));
+    }
 }
 
 int32_t SimpMesh::OctantOf(double X, double Y, double Z) const {
@@ -166,6 +209,7 @@ void SimpMesh::Reserve(int32_t triangles) {
 void SimpMesh::AddTriangle(const TriCorner& P1, const TriCorner& P2, const TriCorner& P3,
                            const PlaneEquation& Plane, int32_t Bitmap, double Brightness,
                            const TriColor& Color) {
+    OwnCopyLooks();
     pristine_ = false;
     SetTracked(false);
     const int32_t t = d_.NewTriangle();
@@ -349,6 +393,7 @@ void SimpMesh::SetTexCoordsOfPt(int32_t Tri, int32_t Pt, const Point2D& Pair) {
 }
 
 void SimpMesh::Reset() {
+    OwnCopyLooks();
     d_.Clear();
     for (auto& octant : octants_)
         octant.clear();
@@ -363,33 +408,45 @@ void SimpMesh::Reset() {
     numParked_ = 0;
     pristine_ = false;
     asBuilt_ = true;
+    canonical_ = true;
     SetTracked(false);
     outTriCursor_ = 1;
 }
 
 void SimpMesh::MakeGeomCopy() {
     copy_.ptPos = d_.ptPos;
-    copy_.ptTris = d_.ptTris;
-    copy_.ptEdges = d_.ptEdges;
-    copy_.ptLook = d_.ptLook;
     copy_.edEnds = d_.edEnds;
-    copy_.edTris = d_.edTris;
     copy_.trLinks = d_.trLinks;
     copy_.trPlane = d_.trPlane;
     copy_.trTex = d_.trTex;
-    copy_.trLook = d_.trLook;
     copy_.edgeEndsRewritten = edgeEndsRewritten_;
+    copy_.canonical = canonical_;
+    if (canonical_) {
+        copy_.ptTris.Clear();
+        copy_.ptEdges.Clear();
+        copy_.edTris.Clear();
+        copy_.listsBuilt = false;
+    } else {
+        copy_.ptTris = d_.ptTris;
+        copy_.ptEdges = d_.ptEdges;
+        copy_.edTris = d_.edTris;
+        copy_.ptTris.Truncate(0, 0);
+        copy_.ptEdges.Truncate(0, 0);
+        copy_.edTris.Truncate(0, 0);
+        copy_.listsBuilt = true;
+    }
+    copy_.ptLook.clear();
+    copy_.trLook.clear();
+    copy_.looksShared = true;
+    if (d_.ptLook[0].Brightness != 0 || d_.ptLook[0].Normal != Vector3D{} || d_.trLook[0].Bitmap != 0 ||
+        d_.trLook[0].Color != TriColor{} || d_.trLook[0].Brightness != 0)
+        OwnCopyLooks();
     // Element 0 is never used and stays as it was made.
     copy_.ptPos[0] = {};
-    copy_.ptTris.Truncate(0, 0);
-    copy_.ptEdges.Truncate(0, 0);
-    copy_.ptLook[0] = {};
     copy_.edEnds[0] = {};
-    copy_.edTris.Truncate(0, 0);
     copy_.trLinks[0] = {};
     copy_.trPlane[0] = {};
     copy_.trTex[0] = {};
-    copy_.trLook[0] = {};
     // A mesh that has only been built equals its copy, so restoring it has nothing to do.
     pristine_ = asBuilt_;
 }
@@ -400,17 +457,25 @@ void SimpMesh::RestoreGeomFromCopy() {
     if (copy_.ptPos.empty()) {
         // No group was read yet: the copy is an empty mesh.
         d_.Clear();
+        canonical_ = true;
     } else {
         d_.ptPos = copy_.ptPos;
-        d_.ptTris = copy_.ptTris;
-        d_.ptEdges = copy_.ptEdges;
-        d_.ptLook = copy_.ptLook;
         d_.edEnds = copy_.edEnds;
-        d_.edTris = copy_.edTris;
         d_.trLinks = copy_.trLinks;
         d_.trPlane = copy_.trPlane;
         d_.trTex = copy_.trTex;
-        d_.trLook = copy_.trLook;
+        if (!copy_.looksShared) {
+            d_.ptLook = copy_.ptLook;
+            d_.trLook = copy_.trLook;
+        }
+        if (copy_.canonical) {
+            BuildLists(d_.trLinks, d_.edEnds, d_.ptPos.size(), d_.ptTris, d_.ptEdges, &d_.edTris);
+        } else {
+            d_.ptTris = copy_.ptTris;
+            d_.ptEdges = copy_.ptEdges;
+            d_.edTris = copy_.edTris;
+        }
+        canonical_ = copy_.canonical;
         const auto valid = [](SimpArray<bool>& flags, size_t size) {
             flags.resize(size);
             flags.fill(true);

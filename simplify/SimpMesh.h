@@ -182,6 +182,7 @@ private:
     SimpMeshData& Write() {
         pristine_ = false;
         asBuilt_ = false;
+        canonical_ = false;
         return d_;
     }
     const SimpMeshData& Read() const { return d_; }
@@ -212,13 +213,22 @@ private:
     }
     // A change from outside the simplifier's passes.
     void Touched() {
+        OwnCopyLooks();
         pristine_ = false;
         asBuilt_ = false;
+        canonical_ = false;
         SetTracked(false);
         EdgeEndsChanged();
         queueStale_ = fast_;
     }
     int32_t FindEdge(int32_t PtA, int32_t PtB);
+    // The copy takes its own brightness, normals and triangle looks before the mesh's change.
+    void OwnCopyLooks();
+    // The index lists as the triangles and edges would build them, added in index order.
+    static void BuildLists(const SimpArray<SimpTriLinks>& Links, const SimpArray<SimpEdgeEnds>& Ends,
+                           size_t Pts, SimpIndexLists<kPointListInline>& PtTris,
+                           SimpIndexLists<kPointListInline>& PtEdges,
+                           SimpIndexLists<kEdgeListInline>* EdTris);
     void FillCorner(int32_t Tri, int32_t Corner, TriCorner& C) const;
     int32_t TakeTriangle(int32_t From, TriCorner& C1, TriCorner& C2, TriCorner& C3, int32_t& Bitmap,
                          double& Brightness, TriColor& Color);
@@ -243,15 +253,21 @@ private:
     // Nothing but triangles added since the mesh was emptied or restored: every record valid,
     // and quadrics, targets, costs and borders still zero.
     bool asBuilt_ = false;
+    // The index lists are exactly those that adding the triangles builds: true while only
+    // triangles were added since the mesh was emptied (or a copy of such a mesh restored).
+    bool canonical_ = true;
     bool tracked_ = false;
     bool freshlyCosted_ = false;
     int32_t outTriCursor_ = 1;
 
-    // The backup copy: what it keeps of each record.
+    // The backup copy: what it keeps of each record. Of a mesh whose lists are canonical it
+    // keeps no lists (they are built again from the triangles and edges when needed), and the
+    // brightness, normals and triangle looks, which no reduction changes, stay shared with the
+    // mesh until something else is about to change them.
     struct Copy {
         SimpArray<Vector3D> ptPos;
-        SimpIndexLists<kPointListInline> ptTris;
-        SimpIndexLists<kPointListInline> ptEdges;
+        mutable SimpIndexLists<kPointListInline> ptTris;
+        mutable SimpIndexLists<kPointListInline> ptEdges;
         SimpArray<SimpPointLook> ptLook;
         SimpArray<SimpEdgeEnds> edEnds;
         SimpIndexLists<kEdgeListInline> edTris;
@@ -260,5 +276,9 @@ private:
         SimpArray<SimpTriTexture> trTex;
         SimpArray<SimpTriLook> trLook;
         bool edgeEndsRewritten = false;
+        bool canonical = false;
+        // The point lists were built (canonical copies build them when a point is looked at).
+        mutable bool listsBuilt = false;
+        bool looksShared = false;
     } copy_;
 };
