@@ -243,7 +243,20 @@ int32_t SimpMesh::AddPoint(const TriCorner& P, int32_t Tri) {
     int32_t found = 0;
     std::vector<OctantEntry>* octant = nullptr;
     if (fast_) {
-        if (SimpPositionKey::Findable(x, y, z))
+        // Neighbouring triangles mostly come one after the other and share corners: the points
+        // of the last few corners are tried before the look-up. No two points share a position,
+        // and until the mesh changes otherwise than by new triangles each point is still where
+        // it was made.
+        if (canonical_) {
+            for (const int32_t r : recent_) {
+                const Vector3D& pos = d_.ptPos[static_cast<size_t>(r)];
+                if (r != 0 && pos[0] == x && pos[1] == y && pos[2] == z) {
+                    found = r;
+                    break;
+                }
+            }
+        }
+        if (found == 0 && SimpPositionKey::Findable(x, y, z))
             found = pointLookup_.Find(SimpPositionKey::Of(x, y, z));
     } else {
         octant = &octants_[static_cast<size_t>(OctantOf(x, y, z) - 1)];
@@ -257,9 +270,11 @@ int32_t SimpMesh::AddPoint(const TriCorner& P, int32_t Tri) {
     if (found != 0) {
         Check(found, NumPts());
         d_.ptTris.Append(found, Tri);
+        recent_[recentAt_++ % recent_.size()] = found;
         return found;
     }
     const int32_t index = d_.NewPoint();
+    recent_[recentAt_++ % recent_.size()] = index;
     d_.ptValid[static_cast<size_t>(index)] = true;
     d_.ptPos[static_cast<size_t>(index)] = {x, y, z};
     d_.ptTris.Append(index, Tri);
@@ -395,6 +410,7 @@ void SimpMesh::SetTexCoordsOfPt(int32_t Tri, int32_t Pt, const Point2D& Pair) {
 void SimpMesh::Reset() {
     OwnCopyLooks();
     d_.Clear();
+    recent_.fill(0);
     for (auto& octant : octants_)
         octant.clear();
     pointLookup_.Clear();
@@ -454,6 +470,7 @@ void SimpMesh::MakeGeomCopy() {
 void SimpMesh::RestoreGeomFromCopy() {
     if (pristine_)
         return;
+    recent_.fill(0);
     if (copy_.ptPos.empty()) {
         // No group was read yet: the copy is an empty mesh.
         d_.Clear();

@@ -237,6 +237,9 @@ private:
     SimpMeshData d_;
     std::array<std::vector<OctantEntry>, 8> octants_;
     SimpHashIndex<SimpPositionKey> pointLookup_;
+    // The points of the last corners added (0 for none).
+    std::array<int32_t, 8> recent_{};
+    uint32_t recentAt_ = 0;
     SimpHashIndex<SimpPointPairKey> edgeLookup_;
     // Edge ends were rewritten since the mesh was built: an edge is no longer found at its end
     // points alone, and the look-up is built from all edges as they are now.
