@@ -1,5 +1,6 @@
 #include "simplify/SimpContraction.h"
 
+#include "simplify/SimpFlagScope.h"
 #include "simplify/SimpPointSelection.h"
 #include "simplify/SimpQuadricCost.h"
 
@@ -33,17 +34,21 @@ bool SameBits(double A, double B) {
     return std::bit_cast<uint64_t>(A) == std::bit_cast<uint64_t>(B);
 }
 
-// Sets a flag for the span of a call and clears it again on every path.
-class Scope {
-public:
-    explicit Scope(bool& Flag) : flag_(Flag) { flag_ = true; }
-    ~Scope() { flag_ = false; }
-    Scope(const Scope&) = delete;
-    Scope& operator=(const Scope&) = delete;
-
-private:
-    bool& flag_;
-};
+// The unit plane of a triangle from its corners as they are: the normal (P3 - P1) x (P2 - P1),
+// the other way from the points' plane, with its d. False for corners on one line.
+bool UnitPlane(const SimpMeshData& d, int32_t Tri, PlaneEquation& Unit) {
+    const SimpTriLinks& l = d.trLinks[static_cast<size_t>(Tri)];
+    PlaneEquation plane{};
+    PlaneFromPoints(d.ptPos[static_cast<size_t>(l.Pt1)], d.ptPos[static_cast<size_t>(l.Pt2)],
+                    d.ptPos[static_cast<size_t>(l.Pt3)], plane);
+    const double a = plane[0], b = plane[1], c = plane[2], dd = plane[3];
+    const double s = b * b + a * a + c * c;
+    if (s == 0)
+        return false;
+    const double L = std::sqrt(s);
+    Unit = {-a / L, -b / L, -c / L, -dd / L};
+    return true;
+}
 
 } // namespace
 
@@ -54,7 +59,7 @@ int32_t SimpContraction::ContractEdge(int32_t E) {
     const bool fast = mesh_.IsFast();
     if (fast)
         Track();
-    Scope inside(contracting_);
+    SimpFlagScope inside(contracting_);
     SimpMeshData& d = mesh_.Write();
     const SimpEdgeEnds ends = d.edEnds[static_cast<size_t>(E)];
     if (fast) {
@@ -223,14 +228,8 @@ void SimpContraction::UpdateNeighbourhoodFast(int32_t S, bool SMoved) {
             continue;
         }
         const SimpTriLinks& l = d.trLinks[static_cast<size_t>(t)];
-        PlaneEquation plane{};
-        PlaneFromPoints(d.ptPos[static_cast<size_t>(l.Pt1)], d.ptPos[static_cast<size_t>(l.Pt2)],
-                        d.ptPos[static_cast<size_t>(l.Pt3)], plane);
-        const double a = plane[0], b = plane[1], c = plane[2], dd = plane[3];
-        const double s = b * b + a * a + c * c;
-        if (s != 0) {
-            const double L = std::sqrt(s);
-            const PlaneEquation unit{-a / L, -b / L, -c / L, -dd / L};
+        PlaneEquation unit{};
+        if (UnitPlane(d, t, unit)) {
             if (!SameBits(unit, d.trPlane[static_cast<size_t>(t)])) {
                 d.trPlane[static_cast<size_t>(t)] = unit;
                 MarkCornersDirty(t);
@@ -610,20 +609,9 @@ void SimpContraction::EvaluatePlaneOfAffectedTris(int32_t S) {
         const int32_t t = d.ptTris.Data(S)[i];
         if (!d.trValid[static_cast<size_t>(t)])
             continue;
-        const SimpTriLinks& l = d.trLinks[static_cast<size_t>(t)];
-        PlaneEquation plane{};
-        PlaneFromPoints(d.ptPos[static_cast<size_t>(l.Pt1)], d.ptPos[static_cast<size_t>(l.Pt2)],
-                        d.ptPos[static_cast<size_t>(l.Pt3)], plane);
-        const double a = plane[0], b = plane[1], c = plane[2], dd = plane[3];
-        const double s = b * b + a * a + c * c;
-        if (s != 0) {
-            // The unit normal (P3 - P1) x (P2 - P1), the other way from the points' plane.
-            const double L = std::sqrt(s);
-            d.trPlane[static_cast<size_t>(t)] = {-a / L, -b / L, -c / L, -dd / L};
-        } else {
-            // Corners on one line: the plane stays as it was.
+        // Corners on one line: the plane stays as it was.
+        if (!UnitPlane(d, t, d.trPlane[static_cast<size_t>(t)]))
             caption_(kMsgInvalidTri);
-        }
     }
     if (!contracting_)
         mesh_.SetTracked(false);
