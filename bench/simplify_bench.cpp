@@ -375,7 +375,8 @@ void RunSurfSimpli(benchmark::State& state, const Subject& subject, int percent,
         state.ResumeTiming();
     }
     ReportError(state, mesh, reduced, removed);
-    // Of the time: building the mesh and its copy, as reading a group does.
+    // Of the time: building the mesh and its copy, as reading a group does (meshoptimizer's
+    // figure has no such part: it is handed its indexed mesh).
     state.counters["build_ms"] = buildSeconds * 1000;
 }
 
@@ -412,6 +413,18 @@ void RunMeshopt(benchmark::State& state, const Subject& subject, int percent) {
 }
 #endif
 
+// Each run is repeated and the quickest one reported beside the mean: on a busy machine a single
+// run of the same work varies by a factor of two, mostly in taking in fresh memory.
+void Repeat(benchmark::internal::Benchmark* b) {
+    b->Iterations(1)
+        ->Repetitions(3)
+        ->ReportAggregatesOnly(true)
+        ->ComputeStatistics(
+            "min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+}
+
 void RegisterAll() {
     const auto lazy = [](std::function<BenchMesh()> make) {
         return std::make_shared<const LazyMesh>(std::move(make));
@@ -430,7 +443,7 @@ void RegisterAll() {
         {"sphere_100k_geom", s100k, geomOnly},
         {"sphere_1m_geom", s1m, geomOnly},
         {"seamed_sheet_180k", lazy([] { return Sheet(300, 50); }), {.ProtectTexSeams = true}},
-        {"patched_cube_150k", lazy([] { return PatchedCube(158, 20); }), {.ProtectColorBndr = true}},
+        {"patched_cube_300k", lazy([] { return PatchedCube(158, 20); }), {.ProtectColorBndr = true}},
         {"open_sheet_125k", lazy([] { return Sheet(250, 0); }), geomOnly},
     };
     const std::vector<Subject> literalSubjects = {{"sphere_2k", s2k, {}},
@@ -440,21 +453,16 @@ void RegisterAll() {
     for (const int percent : {50, 25, 10}) {
         const std::string ratio = "/" + std::to_string(percent) + "%";
         for (const Subject& subject : fastSubjects) {
-            benchmark::RegisterBenchmark(("Fast/" + subject.name + ratio).c_str(),
-                                         [subject, percent](benchmark::State& st) {
-                                             RunSurfSimpli(st, subject, percent, SimpSearch::Fast);
-                                         })
-                ->Iterations(1)
-                ->Unit(benchmark::kMillisecond)
-                ->UseRealTime();
+            benchmark::RegisterBenchmark(("Fast/" + subject.name + ratio).c_str(), [subject, percent](
+                                                                                       benchmark::State& st) {
+                RunSurfSimpli(st, subject, percent, SimpSearch::Fast);
+            })->Apply(Repeat);
 #ifdef ORVANE_HAVE_MESHOPTIMIZER
             if (subject.options.ProcessGeomOnly || subject.name.find("sphere") == std::string::npos)
                 benchmark::RegisterBenchmark(
                     ("Meshopt/" + subject.name + ratio).c_str(),
                     [subject, percent](benchmark::State& st) { RunMeshopt(st, subject, percent); })
-                    ->Iterations(1)
-                    ->Unit(benchmark::kMillisecond)
-                    ->UseRealTime();
+                    ->Apply(Repeat);
 #endif
         }
         for (const Subject& subject : literalSubjects) {

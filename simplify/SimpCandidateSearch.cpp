@@ -3,12 +3,27 @@
 #include "math/mdlMatrixFunctions.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace {
 
 // Costs at or above this are never chosen.
 constexpr double kCostCeiling = 1e32;
+
+// Whether angleBetVectors(V1, V2) is above 90 degrees. Where the sign of the dot product
+// settles it beyond doubt (the cosine at least 1e-6 from zero, lengths well inside the range
+// where no step of the angle can overflow) it answers from that; anything else, zero vectors
+// with their warning included, goes to angleBetVectors itself.
+bool TurnsBeyondRightAngle(const Vector3D& V1, const Vector3D& V2) {
+    const double s1 = V1[0] * V1[0] + V1[1] * V1[1] + V1[2] * V1[2];
+    const double s2 = V2[0] * V2[0] + V2[1] * V2[1] + V2[2] * V2[2];
+    const double d = V1[0] * V2[0] + V1[1] * V2[1] + V1[2] * V2[2];
+    constexpr double kLow = 1e-150, kHigh = 1e150;
+    if (s1 >= kLow && s1 <= kHigh && s2 >= kLow && s2 <= kHigh && d * d >= 1e-12 * (s1 * s2))
+        return d < 0;
+    return angleBetVectors(V1, V2) > 90.0;
+}
 
 } // namespace
 
@@ -29,14 +44,15 @@ int32_t SimpCandidateSearch::FindCandidateEdge(int32_t PrevEdge) {
 }
 
 int32_t SimpCandidateSearch::ScanCheapestEdge(int32_t PrevEdge, const std::vector<int32_t>& Rejected) {
+    const SimpMeshData& d = mesh_.Read();
     double best = kCostCeiling;
     const double lower = CandCost;
     int32_t found = -1;
-    for (int32_t i = 1; i <= mesh_.NumEdges(); ++i) {
-        const SimpEdge& edge = mesh_.Edge(i);
-        if (edge.Valid && !IsEdgeRejected(i, Rejected) && edge.Cost < best && edge.Cost >= lower &&
-            i != PrevEdge) {
-            best = edge.Cost;
+    for (int32_t i = 1; i <= d.NumEdges(); ++i) {
+        const double cost = d.edCost[static_cast<size_t>(i)];
+        if (d.edValid[static_cast<size_t>(i)] && !IsEdgeRejected(i, Rejected) && cost < best &&
+            cost >= lower && i != PrevEdge) {
+            best = cost;
             found = i;
         }
     }
@@ -56,46 +72,84 @@ bool SimpCandidateSearch::IsEdgeRejected(int32_t Edge, const std::vector<int32_t
 int32_t SimpCandidateSearch::FindCandidateEdgeFast(int32_t PrevEdge) {
     // The queue holds every valid edge of non-NaN cost ordered by (cost, index), so the scans of
     // one search meet the edges in queue order: each scan's answer is the first edge left in the
-    // queue whose cost is at least the last answer's. Edges below that bound and rejected edges
-    // are taken out while the search runs and put back at its end. PrevEdge sits out only the
+    // queue whose cost is at least the last answer's. Edges below that bound are taken out while
+    // the search runs and put back at its end (or when a test fails). PrevEdge sits out only the
     // first scan, as the literal form lets it back in once the first candidate replaced it.
+    //
+    // A rejected edge fails again, in every later search, for as long as nothing it is tested on
+    // changes (its target, the triangles and edges around its ends): while the contractions keep
+    // track of the mesh, it is parked out of the queue until a contraction touches its ends
+    // (SimpMesh::Park). Searches then skip exactly the edges the literal form tries and rejects.
     SimpEdgeQueue& queue = mesh_.Queue();
+    const SimpMeshData& d = mesh_.Read();
+    const SimpArray<double>& costs = d.edCost;
+    const bool park = mesh_.Tracked() && PrevEdge <= 0;
+    if (!park)
+        mesh_.UnparkAll();
     setAside_.clear();
+    rejected_.clear();
+    const double floor = CandCost;
     double lower = CandCost;
     bool prevSetAside = false;
     bool firstScan = true;
     int32_t result = -1;
-    for (;;) {
-        while (!queue.Empty() &&
-               (queue.TopCost() < lower || (firstScan && PrevEdge > 0 && queue.TopEdge() == PrevEdge))) {
-            if (queue.TopEdge() == PrevEdge && firstScan)
-                prevSetAside = true;
+    const auto putBack = [&] {
+        if (firstScan && prevSetAside)
+            queue.Update(PrevEdge, costs[static_cast<size_t>(PrevEdge)]);
+        for (const int32_t e : setAside_)
+            queue.Update(e, costs[static_cast<size_t>(e)]);
+        for (const int32_t e : rejected_) {
+            if (park)
+                mesh_.Park(e);
             else
-                setAside_.push_back(queue.TopEdge());
-            queue.Pop();
+                queue.Update(e, costs[static_cast<size_t>(e)]);
         }
-        if (queue.Empty() || queue.TopCost() >= kCostCeiling)
-            break;
-        const int32_t c = queue.TopEdge();
-        CandCost = queue.TopCost();
-        lower = CandCost;
-        if (firstScan) {
-            firstScan = false;
-            if (prevSetAside)
-                queue.Update(PrevEdge, mesh_.Edge(PrevEdge).Cost);
+        setAside_.clear();
+        rejected_.clear();
+    };
+    try {
+        int32_t top = 0;
+        double topCost = 0;
+        for (;;) {
+            while (queue.Top(costs, top, topCost) &&
+                   (topCost < lower || (firstScan && PrevEdge > 0 && top == PrevEdge))) {
+                if (top == PrevEdge && firstScan)
+                    prevSetAside = true;
+                else
+                    setAside_.push_back(top);
+                queue.Remove(top);
+            }
+            if (!queue.Top(costs, top, topCost) || topCost >= kCostCeiling)
+                break;
+            const int32_t c = top;
+            CandCost = topCost;
+            lower = CandCost;
+            if (firstScan) {
+                firstScan = false;
+                if (prevSetAside)
+                    queue.Update(PrevEdge, costs[static_cast<size_t>(PrevEdge)]);
+            }
+            if (PassesFast(c)) {
+                result = c;
+                break;
+            }
+            rejected_.push_back(c);
+            queue.Remove(c);
         }
-        if (Passes(c)) {
-            result = c;
-            break;
-        }
-        setAside_.push_back(c);
-        queue.Pop();
+    } catch (...) {
+        putBack();
+        throw;
     }
-    if (firstScan && prevSetAside)
-        queue.Update(PrevEdge, mesh_.Edge(PrevEdge).Cost);
-    for (const int32_t e : setAside_)
-        queue.Update(e, mesh_.Edge(e).Cost);
-    setAside_.clear();
+    putBack();
+    if (result == -1 && park && mesh_.NumParked() > 0) {
+        // The literal search ends on the last edge it tried, the dearest of all it could try:
+        // parked ones included.
+        for (int32_t e = 1; e <= d.NumEdges(); ++e) {
+            const double cost = costs[static_cast<size_t>(e)];
+            if (mesh_.IsParked(e) && cost >= floor && cost < kCostCeiling && cost > CandCost)
+                CandCost = cost;
+        }
+    }
     return result;
 }
 
@@ -103,11 +157,72 @@ bool SimpCandidateSearch::Passes(int32_t E) const {
     return !CheckDegenerateTris(E) && !CheckNormalFlip(E) && CheckLinkCondition(E);
 }
 
+bool SimpCandidateSearch::PassesFast(int32_t E) {
+    // The literal tests' order and answers, on the remaining triangles gathered once: every
+    // area test first, then every turning test (either can fail on an overflow, and must fail
+    // where the literal ones do), then the link test.
+    const SimpMeshData& d = mesh_.Read();
+    const SimpEdgeEnds ends = d.edEnds[static_cast<size_t>(E)];
+    const Vector3D& target = d.edTarget[static_cast<size_t>(E)];
+    const int32_t* own = d.edTris.Data(E);
+    const int32_t ownCount = d.edTris.Count(E);
+    remaining_.clear();
+    for (const int32_t end : {ends.PtA, ends.PtB}) {
+        const int32_t* tris = d.ptTris.Data(end);
+        for (int32_t k = 0, n = d.ptTris.Count(end); k < n; ++k) {
+            const int32_t t = tris[k];
+            if (!d.trValid[static_cast<size_t>(t)] || std::find(own, own + ownCount, t) != own + ownCount)
+                continue;
+            const SimpTriLinks& l = d.trLinks[static_cast<size_t>(t)];
+            Moved m;
+            m.tri = t;
+            const int32_t corners[3] = {l.Pt1, l.Pt2, l.Pt3};
+            for (int c = 0; c < 3; ++c)
+                m.q[c] = corners[c] == ends.PtA || corners[c] == ends.PtB
+                             ? target
+                             : d.ptPos[static_cast<size_t>(corners[c])];
+            remaining_.push_back(m);
+        }
+    }
+    for (const Moved& m : remaining_) {
+        const Vector3D& q1 = m.q[0];
+        const Vector3D& q2 = m.q[1];
+        const Vector3D& q3 = m.q[2];
+        const double v1x = q2[0] - q1[0], v1y = q2[1] - q1[1], v1z = q2[2] - q1[2];
+        const double v2x = q3[0] - q1[0], v2y = q3[1] - q1[1], v2z = q3[2] - q1[2];
+        const double nx = v1y * v2z - v1z * v2y;
+        const double ny = v1z * v2x - v1x * v2z;
+        const double nz = v1x * v2y - v1y * v2x;
+        // Anything not finite is left to the literal test, which fails on it.
+        if (!std::isfinite(v1x + v1y + v1z + v2x + v2y + v2z + nx + ny + nz)) {
+            if (!IsTriNonDegenerate(m.tri, E))
+                return false;
+            continue;
+        }
+        if (nx == 0 && ny == 0 && nz == 0)
+            return false;
+    }
+    for (const Moved& m : remaining_) {
+        PlaneEquation moved{};
+        PlaneFromPoints(m.q[0], m.q[1], m.q[2], moved);
+        const PlaneEquation& stored = d.trPlane[static_cast<size_t>(m.tri)];
+        if (TurnsBeyondRightAngle({-moved[0], -moved[1], -moved[2]}, {stored[0], stored[1], stored[2]}))
+            return false;
+    }
+    return CheckLinkConditionFast(E);
+}
+
 template <typename Test> bool SimpCandidateSearch::AnyRemainingTri(int32_t E, Test test) const {
-    const SimpEdge& edge = mesh_.Edge(E);
-    for (const int32_t end : {edge.PtA, edge.PtB}) {
-        for (const int32_t t : mesh_.Pt(end).Tris) {
-            if (mesh_.Tri(t).Valid && !edge.Tris.Contains(t) && test(t))
+    const SimpMeshData& d = mesh_.Read();
+    const SimpEdgeEnds ends = d.edEnds[static_cast<size_t>(E)];
+    const int32_t* own = d.edTris.Data(E);
+    const int32_t ownCount = d.edTris.Count(E);
+    for (const int32_t end : {ends.PtA, ends.PtB}) {
+        const int32_t* tris = d.ptTris.Data(end);
+        for (int32_t k = 0, n = d.ptTris.Count(end); k < n; ++k) {
+            const int32_t t = tris[k];
+            if (d.trValid[static_cast<size_t>(t)] && std::find(own, own + ownCount, t) == own + ownCount &&
+                test(t))
                 return true;
         }
     }
@@ -116,13 +231,12 @@ template <typename Test> bool SimpCandidateSearch::AnyRemainingTri(int32_t E, Te
 
 void SimpCandidateSearch::MovedCorners(int32_t Tri, int32_t E, Vector3D& Q1, Vector3D& Q2,
                                        Vector3D& Q3) const {
-    const SimpEdge& edge = mesh_.Edge(E);
-    const SimpTriangle& t = mesh_.Tri(Tri);
+    const SimpMeshData& d = mesh_.Read();
+    const SimpEdgeEnds ends = d.edEnds[static_cast<size_t>(E)];
+    const Vector3D& target = d.edTarget[static_cast<size_t>(E)];
+    const SimpTriLinks& t = d.trLinks[static_cast<size_t>(Tri)];
     const auto corner = [&](int32_t pt, Vector3D& q) {
-        if (pt == edge.PtA || pt == edge.PtB)
-            CopyVector(q, edge.Target);
-        else
-            CopyVector(q, mesh_.Pt(pt).Pos);
+        q = pt == ends.PtA || pt == ends.PtB ? target : d.ptPos[static_cast<size_t>(pt)];
     };
     corner(t.Pt1, Q1);
     corner(t.Pt2, Q2);
@@ -130,6 +244,7 @@ void SimpCandidateSearch::MovedCorners(int32_t Tri, int32_t E, Vector3D& Q1, Vec
 }
 
 bool SimpCandidateSearch::CheckDegenerateTris(int32_t E) const {
+    mesh_.CheckEdge(E);
     return AnyRemainingTri(E, [&](int32_t t) { return !IsTriNonDegenerate(t, E); });
 }
 
@@ -143,31 +258,34 @@ bool SimpCandidateSearch::IsTriNonDegenerate(int32_t Tri, int32_t E) const {
 }
 
 bool SimpCandidateSearch::CheckNormalFlip(int32_t E) const {
+    mesh_.CheckEdge(E);
+    const SimpMeshData& d = mesh_.Read();
     return AnyRemainingTri(E, [&](int32_t t) {
-        Vector3D q1{}, q2{}, q3{}, stored{};
+        Vector3D q1{}, q2{}, q3{};
         PlaneEquation moved{};
         MovedCorners(t, E, q1, q2, q3);
         // The new normal (Q3 - Q1) x (Q2 - Q1) against the stored one.
         PlaneFromPoints(q1, q2, q3, moved);
-        NegateVector(moved);
-        CopyVector(stored, mesh_.Tri(t).Plane);
-        return angleBetVectors(moved, stored) > 90.0;
+        const PlaneEquation& stored = d.trPlane[static_cast<size_t>(t)];
+        return TurnsBeyondRightAngle({-moved[0], -moved[1], -moved[2]}, {stored[0], stored[1], stored[2]});
     });
 }
 
 bool SimpCandidateSearch::CheckLinkCondition(int32_t E) const {
+    mesh_.CheckEdge(E);
     if (mesh_.IsFast())
         return CheckLinkConditionFast(E);
-    const SimpEdge& edge = mesh_.Edge(E);
-    const SimpPoint& a = mesh_.Pt(edge.PtA);
-    const SimpPoint& b = mesh_.Pt(edge.PtB);
-    if (a.Edges.Count() < 1)
+    const SimpMeshData& d = mesh_.Read();
+    const SimpEdgeEnds ends = d.edEnds[static_cast<size_t>(E)];
+    if (d.ptEdges.Count(ends.PtA) < 1)
         return true;
-    for (const int32_t ea : a.Edges) {
-        if (!mesh_.Edge(ea).Valid || ea == E)
+    for (int32_t i = 0; i < d.ptEdges.Count(ends.PtA); ++i) {
+        const int32_t ea = d.ptEdges.Data(ends.PtA)[i];
+        if (!d.edValid[static_cast<size_t>(ea)] || ea == E)
             continue;
-        for (const int32_t eb : b.Edges) {
-            if (!mesh_.Edge(eb).Valid || eb == E)
+        for (int32_t j = 0; j < d.ptEdges.Count(ends.PtB); ++j) {
+            const int32_t eb = d.ptEdges.Data(ends.PtB)[j];
+            if (!d.edValid[static_cast<size_t>(eb)] || eb == E)
                 continue;
             if (EdgesShareThirdPt(ea, eb, E) && CountOuterTris(ea, eb, E) > 2)
                 return false;
@@ -177,8 +295,9 @@ bool SimpCandidateSearch::CheckLinkCondition(int32_t E) const {
 }
 
 int32_t SimpCandidateSearch::FarEnd(int32_t EdgeA, int32_t E) const {
-    const SimpEdge& edge = mesh_.Edge(E);
-    const SimpEdge& ea = mesh_.Edge(EdgeA);
+    const SimpMeshData& d = mesh_.Read();
+    const SimpEdgeEnds edge = d.edEnds[static_cast<size_t>(E)];
+    const SimpEdgeEnds ea = d.edEnds[static_cast<size_t>(EdgeA)];
     if (ea.PtA != edge.PtA && ea.PtA != edge.PtB)
         return ea.PtA;
     if (ea.PtB == edge.PtA || ea.PtB == edge.PtB)
@@ -190,21 +309,23 @@ bool SimpCandidateSearch::EdgesShareThirdPt(int32_t EdgeA, int32_t EdgeB, int32_
     const int32_t x = FarEnd(EdgeA, E);
     if (x == 0)
         return false;
-    const SimpEdge& eb = mesh_.Edge(EdgeB);
+    const SimpEdgeEnds eb = mesh_.Read().edEnds[static_cast<size_t>(EdgeB)];
     return x == eb.PtA || x == eb.PtB;
 }
 
 int32_t SimpCandidateSearch::CountOuterTris(int32_t EdgeA, int32_t EdgeB, int32_t E) const {
-    const SimpEdge& edge = mesh_.Edge(E);
+    const SimpMeshData& d = mesh_.Read();
     // Only an edge between exactly two triangles counts anything.
-    if (edge.Tris.Count() != 2)
+    if (d.edTris.Count(E) != 2)
         return 0;
-    const int32_t own1 = edge.Tris.At(0);
-    const int32_t own2 = edge.Tris.At(1);
+    const int32_t own1 = d.edTris.Data(E)[0];
+    const int32_t own2 = d.edTris.Data(E)[1];
     int32_t n = 0;
     for (const int32_t side : {EdgeA, EdgeB}) {
-        for (const int32_t t : mesh_.Edge(side).Tris) {
-            if (mesh_.Tri(t).Valid && t != own1 && t != own2)
+        const int32_t* tris = d.edTris.Data(side);
+        for (int32_t k = 0, count = d.edTris.Count(side); k < count; ++k) {
+            const int32_t t = tris[k];
+            if (d.trValid[static_cast<size_t>(t)] && t != own1 && t != own2)
                 ++n;
         }
     }
@@ -212,34 +333,53 @@ int32_t SimpCandidateSearch::CountOuterTris(int32_t EdgeA, int32_t EdgeB, int32_
 }
 
 bool SimpCandidateSearch::CheckLinkConditionFast(int32_t E) const {
-    const SimpEdge& edge = mesh_.Edge(E);
+    const SimpMeshData& d = mesh_.Read();
     // Every count is 0 unless the edge lies between exactly two triangles.
-    if (edge.Tris.Count() != 2)
+    if (d.edTris.Count(E) != 2)
         return true;
-    // The edges at PtA by their far end; an edge at PtB shares a third point with exactly those
-    // filed under one of its own ends.
-    std::vector<std::pair<int32_t, int32_t>> byFarEnd;
-    for (const int32_t ea : mesh_.Pt(edge.PtA).Edges) {
-        if (!mesh_.Edge(ea).Valid || ea == E)
+    const SimpEdgeEnds ends = d.edEnds[static_cast<size_t>(E)];
+    // The edges at PtA filed by their far end; an edge at PtB shares a third point with exactly
+    // those filed under one of its own ends.
+    if (farRound_.size() < static_cast<size_t>(d.NumPts()) + 1) {
+        farRound_.assign(static_cast<size_t>(d.NumPts()) + 1, 0);
+        farFirst_.assign(static_cast<size_t>(d.NumPts()) + 1, -1);
+        round_ = 0;
+    }
+    if (++round_ == 0) {
+        std::fill(farRound_.begin(), farRound_.end(), 0);
+        round_ = 1;
+    }
+    farEntries_.clear();
+    const int32_t* aEdges = d.ptEdges.Data(ends.PtA);
+    for (int32_t k = 0, n = d.ptEdges.Count(ends.PtA); k < n; ++k) {
+        const int32_t ea = aEdges[k];
+        if (!d.edValid[static_cast<size_t>(ea)] || ea == E)
             continue;
         const int32_t x = FarEnd(ea, E);
-        if (x != 0)
-            byFarEnd.emplace_back(x, ea);
-    }
-    if (byFarEnd.empty())
-        return true;
-    std::sort(byFarEnd.begin(), byFarEnd.end());
-    for (const int32_t eb : mesh_.Pt(edge.PtB).Edges) {
-        const SimpEdge& b = mesh_.Edge(eb);
-        if (!b.Valid || eb == E)
+        if (x == 0)
             continue;
+        const size_t at = static_cast<size_t>(x);
+        const int32_t next = farRound_[at] == round_ ? farFirst_[at] : -1;
+        farEntries_.push_back({ea, next});
+        farFirst_[at] = static_cast<int32_t>(farEntries_.size()) - 1;
+        farRound_[at] = round_;
+    }
+    if (farEntries_.empty())
+        return true;
+    const int32_t* bEdges = d.ptEdges.Data(ends.PtB);
+    for (int32_t k = 0, n = d.ptEdges.Count(ends.PtB); k < n; ++k) {
+        const int32_t eb = bEdges[k];
+        if (!d.edValid[static_cast<size_t>(eb)] || eb == E)
+            continue;
+        const SimpEdgeEnds b = d.edEnds[static_cast<size_t>(eb)];
         for (const int32_t y : {b.PtA, b.PtB}) {
-            auto it = std::lower_bound(byFarEnd.begin(), byFarEnd.end(), std::make_pair(y, 0));
-            for (; it != byFarEnd.end() && it->first == y; ++it)
-                if (CountOuterTris(it->second, eb, E) > 2)
+            const size_t at = static_cast<size_t>(y);
+            if (farRound_[at] != round_)
+                continue;
+            for (int32_t entry = farFirst_[at]; entry >= 0;
+                 entry = farEntries_[static_cast<size_t>(entry)].next)
+                if (CountOuterTris(farEntries_[static_cast<size_t>(entry)].edge, eb, E) > 2)
                     return false;
-            if (b.PtA == b.PtB)
-                break;
         }
     }
     return true;

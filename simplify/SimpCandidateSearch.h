@@ -44,6 +44,8 @@ public:
 
 private:
     bool Passes(int32_t E) const;
+    // The three tests as the fast form runs them: the same answers, failures included.
+    bool PassesFast(int32_t E);
     int32_t FindCandidateEdgeFast(int32_t PrevEdge);
     bool CheckLinkConditionFast(int32_t E) const;
     // The far end of EdgeA from E's end points, 0 when it has none.
@@ -55,6 +57,23 @@ private:
     void MovedCorners(int32_t Tri, int32_t E, Vector3D& Q1, Vector3D& Q2, Vector3D& Q3) const;
 
     SimpMesh& mesh_;
-    // The fast form's edges set aside during one search.
+    // The fast form's edges set aside during one search: below its lower bound, or rejected.
     std::vector<int32_t> setAside_;
+    std::vector<int32_t> rejected_;
+    // The remaining triangles of the edge under test, with their corners after the contraction.
+    struct Moved {
+        int32_t tri;
+        Vector3D q[3];
+    };
+    std::vector<Moved> remaining_;
+    // The fast link test's edges at PtA by far end: per point the round it was last filed in
+    // and its first entry; entries chain the edges with the same far end.
+    struct FarEntry {
+        int32_t edge;
+        int32_t next;
+    };
+    mutable std::vector<uint32_t> farRound_;
+    mutable std::vector<int32_t> farFirst_;
+    mutable std::vector<FarEntry> farEntries_;
+    mutable uint32_t round_ = 0;
 };

@@ -1,9 +1,11 @@
 #include "simplify/SimpContraction.h"
 
+#include "simplify/SimpFlagScope.h"
 #include "simplify/SimpPointSelection.h"
 #include "simplify/SimpQuadricCost.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace {
@@ -20,27 +22,78 @@ bool SamePair(const Point2D& A, const Point2D& B) {
     return A[0] == B[0] && A[1] == B[1];
 }
 
+// Bit for bit, so that -0 differs from 0 and a NaN equals the same NaN.
+template <size_t N> bool SameBits(const std::array<double, N>& A, const std::array<double, N>& B) {
+    for (size_t k = 0; k < N; ++k)
+        if (std::bit_cast<uint64_t>(A[k]) != std::bit_cast<uint64_t>(B[k]))
+            return false;
+    return true;
+}
+
+bool SameBits(double A, double B) {
+    return std::bit_cast<uint64_t>(A) == std::bit_cast<uint64_t>(B);
+}
+
+// The unit plane of a triangle from its corners as they are: the normal (P3 - P1) x (P2 - P1),
+// the other way from the points' plane, with its d. False for corners on one line.
+bool UnitPlane(const SimpMeshData& d, int32_t Tri, PlaneEquation& Unit) {
+    const SimpTriLinks& l = d.trLinks[static_cast<size_t>(Tri)];
+    PlaneEquation plane{};
+    PlaneFromPoints(d.ptPos[static_cast<size_t>(l.Pt1)], d.ptPos[static_cast<size_t>(l.Pt2)],
+                    d.ptPos[static_cast<size_t>(l.Pt3)], plane);
+    const double a = plane[0], b = plane[1], c = plane[2], dd = plane[3];
+    const double s = b * b + a * a + c * c;
+    if (s == 0)
+        return false;
+    const double L = std::sqrt(s);
+    Unit = {-a / L, -b / L, -c / L, -dd / L};
+    return true;
+}
+
 } // namespace
 
 int32_t SimpContraction::ContractEdge(int32_t E) {
-    SimpEdge& edge = mesh_.Edge(E);
-    if (!edge.Valid)
+    mesh_.CheckEdge(E);
+    if (!mesh_.Read().edValid[static_cast<size_t>(E)])
         return 0;
-    int32_t S = edge.PtA;
-    int32_t R = edge.PtB;
+    const bool fast = mesh_.IsFast();
+    if (fast)
+        Track();
+    SimpFlagScope inside(contracting_);
+    SimpMeshData& d = mesh_.Write();
+    const SimpEdgeEnds ends = d.edEnds[static_cast<size_t>(E)];
+    if (fast) {
+        // What the candidate search tests changes only around the edge's ends: the edges it
+        // parked there are tried again.
+        for (const int32_t end : {ends.PtA, ends.PtB}) {
+            mesh_.UnparkAt(end);
+            for (int32_t k = 0; k < d.ptEdges.Count(end); ++k) {
+                const int32_t e = d.ptEdges.Data(end)[k];
+                if (d.edValid[static_cast<size_t>(e)]) {
+                    mesh_.UnparkAt(d.edEnds[static_cast<size_t>(e)].PtA);
+                    mesh_.UnparkAt(d.edEnds[static_cast<size_t>(e)].PtB);
+                }
+            }
+        }
+    }
+    int32_t S = ends.PtA;
+    int32_t R = ends.PtB;
     // A selected end point survives; only R is looked at, so with both selected PtA goes.
     if (selection_.IsPtSelected(R))
         std::swap(S, R);
+    const Vector3D target = d.edTarget[static_cast<size_t>(E)];
     if (!options_.ProcessGeomOnly)
-        EvaluateTexCoordsOfAffectedTris(E, edge.Target, S, R);
-    mesh_.InvalidateEdge(E);
-    CopyVector(mesh_.Pt(S).Pos, edge.Target);
+        EvaluateTexCoordsOfAffectedTris(E, target, S, R);
+    mesh_.Invalidate(E);
+    const Vector3D from = d.ptPos[static_cast<size_t>(S)];
+    d.ptPos[static_cast<size_t>(S)] = target;
     int32_t removed = 0;
-    const int32_t count = edge.Tris.Count();
-    for (int32_t i = 0; i < count; ++i) {
-        const int32_t t = edge.Tris.At(i);
-        if (mesh_.Tri(t).Valid) {
+    for (int32_t i = 0; i < d.edTris.Count(E); ++i) {
+        const int32_t t = d.edTris.Data(E)[i];
+        if (d.trValid[static_cast<size_t>(t)]) {
             RemoveTri(t, E);
+            if (fast)
+                MarkCornersDirty(t);
             ++removed;
         }
     }
@@ -48,45 +101,254 @@ int32_t SimpContraction::ContractEdge(int32_t E) {
     MergeEdgesOfPts(S, R);
     RedirectTrisOfPt(S, R);
     RedirectEdgesOfPt(S, R);
-    mesh_.Pt(R).Valid = false;
+    d.ptValid[static_cast<size_t>(R)] = false;
+    if (fast)
+        UpdateNeighbourhoodFast(S, !SameBits(from, target));
+    else
+        UpdateNeighbourhood(S);
+    return removed;
+}
 
+void SimpContraction::UpdateNeighbourhood(int32_t S) {
+    affectedOf_ = 0;
     FindAffectedPtsAndEdges(S);
     EvaluatePlaneOfAffectedTris(S);
+    RebuildAffected();
+}
+
+void SimpContraction::RebuildAffected() {
+    SimpMeshData& d = mesh_.Write();
     for (const int32_t p : affectedPts_)
-        mesh_.Pt(p).Quadric.Clear();
+        d.ptQuadric[static_cast<size_t>(p)].Clear();
     for (const int32_t p : affectedPts_)
         cost_.EvaluateQuadricOfPt(p);
     for (const int32_t p : affectedPts_) {
-        const SimpIndexList<7>& edges = mesh_.Pt(p).Edges;
-        for (int32_t i = 0; i < edges.Count(); ++i) {
-            const SimpEdge& side = mesh_.Edge(edges.At(i));
-            if (side.Valid && side.Border)
-                cost_.AddBorderQuadricToPt(p, edges.At(i));
+        for (int32_t i = 0; i < d.ptEdges.Count(p); ++i) {
+            const int32_t e = d.ptEdges.Data(p)[i];
+            if (d.edValid[static_cast<size_t>(e)] && d.edBorder[static_cast<size_t>(e)])
+                cost_.AddBorderQuadricToPt(p, e);
         }
     }
     if (options_.LockSelVertices)
         selection_.LockSelectedPts(mesh_);
     for (const int32_t e : affectedEdges_)
-        cost_.EvaluateEdge(e);
-    return removed;
+        cost_.CostEdge(e, true);
+}
+
+void SimpContraction::Track() {
+    const uint64_t selection = selection_.Version();
+    if (mesh_.Tracked() && trackedOptions_ == options_ && trackedSelection_ == selection &&
+        nextVersion_ < 0xF0000000u)
+        return;
+    const SimpMeshData& d = mesh_.Read();
+    const size_t pts = static_cast<size_t>(d.NumPts()) + 1;
+    const size_t edges = static_cast<size_t>(d.NumEdges()) + 1;
+    version_.resize(pts);
+    flags_.resize(pts);
+    stamps_.resize(edges);
+    planes_.resize(static_cast<size_t>(d.NumTris()) + 1);
+    planes_.zero();
+    for (size_t p = 0; p < pts; ++p)
+        version_[p] = static_cast<uint32_t>(p);
+    nextVersion_ = static_cast<uint32_t>(pts);
+    // Right after EvaluateCostOfAllEdges (with these options) every edge was costed from its
+    // ends as they are, and a point's quadric need not be rebuilt where a rebuild would give
+    // the same bits (a selected point under the lock always is).
+    const bool costed = mesh_.FreshlyCosted() && cost_.costedWith_ == options_;
+    const bool lock = options_.LockSelVertices;
+    for (size_t p = 0; p < pts; ++p) {
+        flags_[p] = kDirty | kStale;
+        if (!costed || p == 0 || !d.ptValid[p] || (lock && selection_.IsPtSelected(static_cast<int32_t>(p))))
+            continue;
+        try {
+            SimpQuadric q;
+            cost_.RebuildQuadric(static_cast<int32_t>(p), q);
+            flags_[p] = SameBits(q.q, d.ptQuadric[p].q) ? 0 : kDirty;
+        } catch (...) {
+            // A rebuild that fails now fails again when the point is affected.
+        }
+    }
+    for (size_t e = 0; e < edges; ++e) {
+        const SimpEdgeEnds ends = d.edEnds[e];
+        stamps_[e] = costed && d.edValid[e] ? Stamp{version_[static_cast<size_t>(ends.PtA)],
+                                                    version_[static_cast<size_t>(ends.PtB)]}
+                                            : Stamp{0, 0};
+    }
+    trackedOptions_ = options_;
+    trackedSelection_ = selection;
+    mesh_.UnparkAll();
+    mesh_.SetTracked(true);
+}
+
+void SimpContraction::MarkDirty(int32_t Pt) {
+    flags_[static_cast<size_t>(Pt)] |= kDirty;
+}
+
+void SimpContraction::MarkCornersDirty(int32_t Tri) {
+    const SimpTriLinks& l = mesh_.Read().trLinks[static_cast<size_t>(Tri)];
+    MarkDirty(l.Pt1);
+    MarkDirty(l.Pt2);
+    MarkDirty(l.Pt3);
+}
+
+void SimpContraction::Bump(int32_t Pt) {
+    version_[static_cast<size_t>(Pt)] = nextVersion_++;
+    flags_[static_cast<size_t>(Pt)] |= kStale;
+}
+
+void SimpContraction::UpdateNeighbourhoodFast(int32_t S, bool SMoved) {
+    SimpMeshData& d = mesh_.Write();
+    const bool lock = options_.LockSelVertices;
+    if (lock) {
+        // A selection naming a point outside the mesh fails in the lock, part way through:
+        // left to the literal sequence, so that it fails at the same place.
+        for (const int32_t p : selection_.SelectedPts()) {
+            if (p < 0 || p > d.NumPts()) {
+                mesh_.SetTracked(false);
+                UpdateNeighbourhood(S);
+                return;
+            }
+        }
+    }
+    affectedOf_ = S;
+    if (SMoved)
+        Bump(S);
+    MarkDirty(S);
+
+    // The planes of S's triangles, where a corner moved or changed since they were computed.
+    for (int32_t k = 0; k < d.ptTris.Count(S); ++k) {
+        const int32_t t = d.ptTris.Data(S)[k];
+        if (!d.trValid[static_cast<size_t>(t)])
+            continue;
+        uint8_t& state = planes_[static_cast<size_t>(t)];
+        if (!SMoved && state == kPlaneExact)
+            continue;
+        if (!SMoved && state == kPlaneDegenerate) {
+            caption_(kMsgInvalidTri);
+            continue;
+        }
+        const SimpTriLinks& l = d.trLinks[static_cast<size_t>(t)];
+        PlaneEquation unit{};
+        if (UnitPlane(d, t, unit)) {
+            if (!SameBits(unit, d.trPlane[static_cast<size_t>(t)])) {
+                d.trPlane[static_cast<size_t>(t)] = unit;
+                MarkCornersDirty(t);
+            }
+            state = kPlaneExact;
+        } else {
+            caption_(kMsgInvalidTri);
+            state = kPlaneDegenerate;
+        }
+        // Its corners moved or changed: so may have the constraint planes of its border sides.
+        for (const int32_t side : {l.Edg1, l.Edg2, l.Edg3}) {
+            if (d.edValid[static_cast<size_t>(side)] && d.edBorder[static_cast<size_t>(side)]) {
+                MarkCornersDirty(t);
+                break;
+            }
+        }
+    }
+
+    // The affected points: S and the far ends of its valid edges.
+    NextRound();
+    around_.clear();
+    for (int32_t k = 0; k < d.ptEdges.Count(S); ++k) {
+        const int32_t e = d.ptEdges.Data(S)[k];
+        if (!d.edValid[static_cast<size_t>(e)])
+            continue;
+        for (const int32_t end :
+             {d.edEnds[static_cast<size_t>(e)].PtA, d.edEnds[static_cast<size_t>(e)].PtB}) {
+            if (ptMarks_[static_cast<size_t>(end)] != round_) {
+                ptMarks_[static_cast<size_t>(end)] = round_;
+                around_.push_back(end);
+            }
+        }
+    }
+
+    // Their quadrics, rebuilt where an input changed; a new version where the bits did.
+    try {
+        for (const int32_t p : around_) {
+            const bool locked = lock && selection_.IsPtSelected(p);
+            if (!(flags_[static_cast<size_t>(p)] & kDirty) && !locked)
+                continue;
+            SimpQuadric q;
+            cost_.RebuildQuadric(p, q);
+            if (locked)
+                SimpPointSelection::AddLock(q, d.ptPos[static_cast<size_t>(p)]);
+            flags_[static_cast<size_t>(p)] &= static_cast<uint8_t>(~kDirty);
+            if (!SameBits(q.q, d.ptQuadric[static_cast<size_t>(p)].q)) {
+                d.ptQuadric[static_cast<size_t>(p)] = q;
+                Bump(p);
+            }
+        }
+    } catch (...) {
+        // A constraint plane failed: the literal sequence fails at the same place and leaves
+        // the quadrics as it does.
+        mesh_.SetTracked(false);
+        affectedOf_ = 0;
+        FindAffectedPtsAndEdges(S);
+        RebuildAffected();
+        return;
+    }
+
+    // Every selected point gets one more lock; an unaffected one keeps the costs of its edges,
+    // which no longer match its quadric.
+    if (lock) {
+        for (const int32_t p : selection_.SelectedPts()) {
+            if (ptMarks_[static_cast<size_t>(p)] == round_)
+                continue;
+            SimpPointSelection::AddLock(d.ptQuadric[static_cast<size_t>(p)], d.ptPos[static_cast<size_t>(p)]);
+            Bump(p);
+            for (int32_t k = 0; k < d.ptEdges.Count(p); ++k) {
+                const int32_t e = d.ptEdges.Data(p)[k];
+                if (!d.edValid[static_cast<size_t>(e)])
+                    continue;
+                flags_[static_cast<size_t>(d.edEnds[static_cast<size_t>(e)].PtA)] |= kStale;
+                flags_[static_cast<size_t>(d.edEnds[static_cast<size_t>(e)].PtB)] |= kStale;
+            }
+        }
+    }
+
+    // The affected edges whose ends are no longer those they were costed with.
+    for (const int32_t p : around_) {
+        if (p != S && !(flags_[static_cast<size_t>(p)] & kStale))
+            continue;
+        flags_[static_cast<size_t>(p)] &= static_cast<uint8_t>(~kStale);
+        for (int32_t k = 0; k < d.ptEdges.Count(p); ++k) {
+            const int32_t e = d.ptEdges.Data(p)[k];
+            if (!d.edValid[static_cast<size_t>(e)])
+                continue;
+            const SimpEdgeEnds ends = d.edEnds[static_cast<size_t>(e)];
+            const Stamp now{version_[static_cast<size_t>(ends.PtA)], version_[static_cast<size_t>(ends.PtB)]};
+            Stamp& stamp = stamps_[static_cast<size_t>(e)];
+            if (stamp.a == now.a && stamp.b == now.b)
+                continue;
+            const double before = d.edCost[static_cast<size_t>(e)];
+            cost_.CostEdge(e, false);
+            if (!SameBits(before, d.edCost[static_cast<size_t>(e)]))
+                mesh_.SetCost(e, d.edCost[static_cast<size_t>(e)]);
+            stamp = now;
+        }
+    }
 }
 
 void SimpContraction::EvaluateTexCoordsOfAffectedTris(int32_t E, const Vector3D& Target, int32_t S,
                                                       int32_t R) {
-    const Vector3D& sPos = mesh_.Pt(S).Pos;
+    const SimpMeshData& d = mesh_.Read();
+    const Vector3D& sPos = d.ptPos[static_cast<size_t>(S)];
     const double dT = Distance(sPos, Target);
-    const double dR = Distance(sPos, mesh_.Pt(R).Pos);
+    const double dR = Distance(sPos, d.ptPos[static_cast<size_t>(R)]);
     if (dR == 0)
         return;
     const double f = dT / dR;
-    const SimpEdge& edge = mesh_.Edge(E);
     // The coordinates are taken from triangles still in the mesh only, never from a removed one.
-    int32_t t1 = edge.Tris.At(0);
-    if (!mesh_.Tri(t1).Valid) {
-        if (edge.Tris.Count() <= 1)
+    const int32_t* own = d.edTris.Data(E);
+    const int32_t ownCount = d.edTris.Count(E);
+    int32_t t1 = own[0];
+    if (!d.trValid[static_cast<size_t>(t1)]) {
+        if (ownCount <= 1)
             return;
-        t1 = edge.Tris.At(1);
-        if (!mesh_.Tri(t1).Valid)
+        t1 = own[1];
+        if (!d.trValid[static_cast<size_t>(t1)])
             return;
     }
     Point2D s1{}, r1{}, s2{}, r2{}, n2{};
@@ -95,8 +357,8 @@ void SimpContraction::EvaluateTexCoordsOfAffectedTris(int32_t E, const Vector3D&
         caption_(kMsgImproperTexCoords);
     const Point2D n1 = Between(s1, r1, f);
     int32_t t2 = 0;
-    if (edge.Tris.Count() == 2 && mesh_.Tri(edge.Tris.At(1)).Valid) {
-        t2 = edge.Tris.At(1);
+    if (ownCount == 2 && d.trValid[static_cast<size_t>(own[1])]) {
+        t2 = own[1];
         mesh_.GetTexCoordsOfEdgePts(t2, S, R, s2, r2);
         if (std::sqrt((s2[1] - r2[1]) * (s2[1] - r2[1]) + (s2[0] - r2[0]) * (s2[0] - r2[0])) == 0)
             caption_(kMsgImproperTexCoords);
@@ -105,11 +367,10 @@ void SimpContraction::EvaluateTexCoordsOfAffectedTris(int32_t E, const Vector3D&
     // Corners that carry the first triangle's coordinates take N1, those that carry the second
     // one's take N2; a corner across a texture seam keeps its own.
     const auto carry = [&](int32_t point, const Point2D& old1, const Point2D& old2) {
-        const SimpIndexList<7>& tris = mesh_.Pt(point).Tris;
         Point2D c{};
-        for (int32_t i = 0; i < tris.Count(); ++i) {
-            const int32_t t = tris.At(i);
-            if (!mesh_.Tri(t).Valid || t == t1 || t == t2)
+        for (int32_t i = 0; i < d.ptTris.Count(point); ++i) {
+            const int32_t t = d.ptTris.Data(point)[i];
+            if (!d.trValid[static_cast<size_t>(t)] || t == t1 || t == t2)
                 continue;
             mesh_.GetTexCoordsOfPt(t, point, c);
             if (SamePair(c, old1))
@@ -123,11 +384,14 @@ void SimpContraction::EvaluateTexCoordsOfAffectedTris(int32_t E, const Vector3D&
 }
 
 void SimpContraction::RemoveTri(int32_t Tri, int32_t E) {
-    SimpTriangle& tri = mesh_.Tri(Tri);
-    tri.Valid = false;
+    if (!contracting_)
+        mesh_.SetTracked(false);
+    SimpMeshData& d = mesh_.Write();
+    d.trValid[static_cast<size_t>(Tri)] = false;
+    const SimpTriLinks l = d.trLinks[static_cast<size_t>(Tri)];
     int32_t sides[2] = {0, 0};
     int32_t found = 0;
-    for (const int32_t side : {tri.Edg1, tri.Edg2, tri.Edg3}) {
+    for (const int32_t side : {l.Edg1, l.Edg2, l.Edg3}) {
         if (side != E && found < 2)
             sides[found++] = side;
     }
@@ -135,144 +399,170 @@ void SimpContraction::RemoveTri(int32_t Tri, int32_t E) {
     const int32_t dropped = sides[1];
     MoveTrisOfEdge(kept, dropped);
     ReplaceEdgeOfTri(dropped, kept);
-    if (mesh_.Edge(dropped).Border)
-        mesh_.Edge(kept).Border = true;
-    mesh_.InvalidateEdge(dropped);
+    if (d.edBorder[static_cast<size_t>(dropped)])
+        d.edBorder[static_cast<size_t>(kept)] = true;
+    mesh_.Invalidate(dropped);
 }
 
 void SimpContraction::ReplaceEdgeOfTri(int32_t Dropped, int32_t Kept) {
-    const SimpIndexList<2>& tris = mesh_.Edge(Dropped).Tris;
-    for (int32_t i = 0; i < tris.Count(); ++i) {
-        SimpTriangle& t = mesh_.Tri(tris.At(i));
-        if (!t.Valid)
+    if (!contracting_)
+        mesh_.SetTracked(false);
+    SimpMeshData& d = mesh_.Write();
+    for (int32_t i = 0; i < d.edTris.Count(Dropped); ++i) {
+        const int32_t t = d.edTris.Data(Dropped)[i];
+        if (!d.trValid[static_cast<size_t>(t)])
             continue;
-        if (t.Edg1 == Dropped) {
-            t.Edg1 = Kept;
+        SimpTriLinks& l = d.trLinks[static_cast<size_t>(t)];
+        if (l.Edg1 == Dropped) {
+            l.Edg1 = Kept;
             return;
         }
-        if (t.Edg2 == Dropped) {
-            t.Edg2 = Kept;
+        if (l.Edg2 == Dropped) {
+            l.Edg2 = Kept;
             return;
         }
-        if (t.Edg3 == Dropped) {
-            t.Edg3 = Kept;
+        if (l.Edg3 == Dropped) {
+            l.Edg3 = Kept;
             return;
         }
     }
 }
 
 void SimpContraction::MoveTrisOfEdge(int32_t Kept, int32_t Dropped) {
-    const int32_t count = mesh_.Edge(Dropped).Tris.Count();
-    for (int32_t i = 0; i < count; ++i) {
-        const int32_t t = mesh_.Edge(Dropped).Tris.At(i);
-        if (mesh_.Tri(t).Valid)
+    if (!contracting_)
+        mesh_.SetTracked(false);
+    const SimpMeshData& d = mesh_.Read();
+    for (int32_t i = 0; i < d.edTris.Count(Dropped); ++i) {
+        const int32_t t = d.edTris.Data(Dropped)[i];
+        if (d.trValid[static_cast<size_t>(t)])
             AddTriToEdge(Kept, t);
     }
 }
 
 void SimpContraction::AddTriToEdge(int32_t E, int32_t Tri) {
-    SimpIndexList<2>& tris = mesh_.Edge(E).Tris;
-    if (tris.Contains(Tri))
+    if (!contracting_)
+        mesh_.SetTracked(false);
+    SimpMeshData& d = mesh_.Write();
+    if (d.edTris.Contains(E, Tri))
         return;
     // It takes the place of the first removed triangle; the list never grows here.
-    for (int32_t i = 0; i < tris.Count(); ++i) {
-        if (!mesh_.Tri(tris.At(i)).Valid) {
-            tris.Set(i, Tri);
+    int32_t* tris = d.edTris.Data(E);
+    for (int32_t i = 0; i < d.edTris.Count(E); ++i) {
+        if (!d.trValid[static_cast<size_t>(tris[i])]) {
+            tris[i] = Tri;
             return;
         }
     }
 }
 
 void SimpContraction::RedirectEdgesOfPt(int32_t S, int32_t R) {
-    const SimpIndexList<7>& edges = mesh_.Pt(R).Edges;
-    for (int32_t i = 0; i < edges.Count(); ++i) {
-        SimpEdge& e = mesh_.Edge(edges.At(i));
-        if (e.PtA == R)
-            e.PtA = S;
-        else if (e.PtB == R)
-            e.PtB = S;
+    SimpMeshData& d = mesh_.Write();
+    const bool track = contracting_ && mesh_.IsFast();
+    for (int32_t i = 0; i < d.ptEdges.Count(R); ++i) {
+        const int32_t e = d.ptEdges.Data(R)[i];
+        SimpEdgeEnds& ends = d.edEnds[static_cast<size_t>(e)];
+        if (ends.PtA == R)
+            ends.PtA = S;
+        else if (ends.PtB == R)
+            ends.PtB = S;
+        // A border edge's constraint plane runs through its ends.
+        if (track && d.edValid[static_cast<size_t>(e)] && d.edBorder[static_cast<size_t>(e)]) {
+            MarkDirty(ends.PtA);
+            MarkDirty(ends.PtB);
+        }
     }
     mesh_.EdgeEndsChanged();
+    if (!contracting_)
+        mesh_.SetTracked(false);
 }
 
 void SimpContraction::RedirectTrisOfPt(int32_t S, int32_t R) {
-    const SimpIndexList<7>& tris = mesh_.Pt(R).Tris;
-    for (int32_t i = 0; i < tris.Count(); ++i) {
-        SimpTriangle& t = mesh_.Tri(tris.At(i));
-        if (!t.Valid)
+    SimpMeshData& d = mesh_.Write();
+    const bool track = contracting_ && mesh_.IsFast();
+    for (int32_t i = 0; i < d.ptTris.Count(R); ++i) {
+        const int32_t t = d.ptTris.Data(R)[i];
+        if (!d.trValid[static_cast<size_t>(t)])
             continue;
-        if (t.Pt1 == R)
-            t.Pt1 = S;
-        else if (t.Pt2 == R)
-            t.Pt2 = S;
-        else if (t.Pt3 == R)
-            t.Pt3 = S;
+        SimpTriLinks& l = d.trLinks[static_cast<size_t>(t)];
+        if (l.Pt1 == R)
+            l.Pt1 = S;
+        else if (l.Pt2 == R)
+            l.Pt2 = S;
+        else if (l.Pt3 == R)
+            l.Pt3 = S;
+        if (track)
+            planes_[static_cast<size_t>(t)] = kPlaneUnknown;
     }
+    if (!contracting_)
+        mesh_.SetTracked(false);
 }
 
-void SimpContraction::NextMarkRound() {
+void SimpContraction::NextRound() {
+    const SimpMeshData& d = mesh_.Read();
+    const auto fit = [](SimpArray<uint32_t>& marks, int32_t count) {
+        if (marks.size() < static_cast<size_t>(count) + 1)
+            marks.resize(static_cast<size_t>(count) + 1);
+    };
+    fit(triMarks_, d.NumTris());
+    fit(edgeMarks_, d.NumEdges());
+    fit(ptMarks_, d.NumPts());
     if (++round_ == 0) {
         // After 2^32 rounds old marks could read as new: start all marks afresh.
-        std::fill(triMarks_.begin(), triMarks_.end(), 0);
-        std::fill(edgeMarks_.begin(), edgeMarks_.end(), 0);
-        std::fill(ptMarks_.begin(), ptMarks_.end(), 0);
+        triMarks_.zero();
+        edgeMarks_.zero();
+        ptMarks_.zero();
         round_ = 1;
     }
 }
 
-void SimpContraction::SetMark(std::vector<uint32_t>& Marks, int32_t Index) {
-    if (static_cast<size_t>(Index) >= Marks.size())
-        Marks.resize(static_cast<size_t>(Index) + 1, 0);
-    Marks[static_cast<size_t>(Index)] = round_;
-}
-
-void SimpContraction::Mark(const SimpIndexList<7>& List, std::vector<uint32_t>& Marks) {
-    for (const int32_t i : List)
-        SetMark(Marks, i);
-}
-
-bool SimpContraction::Listed(int32_t Index, const SimpIndexList<7>& List,
-                             const std::vector<uint32_t>& Marks) const {
-    if (!mesh_.IsFast())
-        return List.Contains(Index);
-    return static_cast<size_t>(Index) < Marks.size() && Marks[static_cast<size_t>(Index)] == round_;
-}
-
-void SimpContraction::MergeList(SimpIndexList<7> SimpPoint::*List, int32_t S, int32_t R,
-                                std::vector<uint32_t>& Marks, bool (*IsValid)(const SimpMesh&, int32_t)) {
-    NextMarkRound();
-    if (mesh_.IsFast()) {
-        // The fast form also drops the entries that are no longer valid, so a point that
-        // survives many contractions keeps short lists. Every reader skips such entries; they
-        // only ever served to rename the ends of edges already gone.
-        (mesh_.Pt(S).*List).KeepIf([&](int32_t index) { return IsValid(mesh_, index); });
-        Mark(mesh_.Pt(S).*List, Marks);
+void SimpContraction::MergeList(SimpIndexLists<kPointListInline>& Lists, int32_t S, int32_t R,
+                                SimpArray<uint32_t>& Marks, const SimpArray<bool>& Valid) {
+    const auto valid = [&](int32_t index) { return Valid[static_cast<size_t>(index)]; };
+    if (!mesh_.IsFast()) {
+        for (int32_t i = 0; i < Lists.Count(R); ++i) {
+            const int32_t index = Lists.Data(R)[i];
+            if (valid(index) && !Lists.Contains(S, index))
+                Lists.Append(S, index);
+        }
+        return;
     }
-    const int32_t count = (mesh_.Pt(R).*List).Count();
-    for (int32_t i = 0; i < count; ++i) {
-        const int32_t index = (mesh_.Pt(R).*List).At(i);
-        if (!IsValid(mesh_, index) || Listed(index, mesh_.Pt(S).*List, Marks))
+    // The fast form also drops the entries that are no longer valid, so a point that survives
+    // many contractions keeps short lists. Every reader skips such entries; they only ever
+    // served to rename the ends of edges already gone.
+    NextRound();
+    Lists.KeepIf(S, valid);
+    for (int32_t i = 0; i < Lists.Count(S); ++i)
+        Marks[static_cast<size_t>(Lists.Data(S)[i])] = round_;
+    for (int32_t i = 0; i < Lists.Count(R); ++i) {
+        const int32_t index = Lists.Data(R)[i];
+        if (!valid(index) || Marks[static_cast<size_t>(index)] == round_)
             continue;
-        (mesh_.Pt(S).*List).Append(index);
-        if (mesh_.IsFast())
-            SetMark(Marks, index);
+        Lists.Append(S, index);
+        Marks[static_cast<size_t>(index)] = round_;
     }
 }
 
 void SimpContraction::MergeTrisOfPts(int32_t S, int32_t R) {
-    MergeList(&SimpPoint::Tris, S, R, triMarks_, [](const SimpMesh& m, int32_t t) { return m.Tri(t).Valid; });
+    SimpMeshData& d = mesh_.Write();
+    MergeList(d.ptTris, S, R, triMarks_, d.trValid);
+    if (!contracting_)
+        mesh_.SetTracked(false);
 }
 
 void SimpContraction::MergeEdgesOfPts(int32_t S, int32_t R) {
-    MergeList(&SimpPoint::Edges, S, R, edgeMarks_,
-              [](const SimpMesh& m, int32_t e) { return m.Edge(e).Valid; });
+    SimpMeshData& d = mesh_.Write();
+    MergeList(d.ptEdges, S, R, edgeMarks_, d.edValid);
+    mesh_.EdgeEndsChanged();
+    if (!contracting_)
+        mesh_.SetTracked(false);
 }
 
-void SimpContraction::AddAffected(std::vector<int32_t>& List, std::vector<uint32_t>& Marks, int32_t Index) {
+void SimpContraction::AddAffected(std::vector<int32_t>& List, SimpArray<uint32_t>& Marks,
+                                  int32_t Index) const {
     if (mesh_.IsFast()) {
-        if (static_cast<size_t>(Index) < Marks.size() && Marks[static_cast<size_t>(Index)] == round_)
+        if (Marks[static_cast<size_t>(Index)] == round_)
             return;
-        SetMark(Marks, Index);
+        Marks[static_cast<size_t>(Index)] = round_;
     } else if (std::find(List.begin(), List.end(), Index) != List.end()) {
         return;
     }
@@ -280,42 +570,49 @@ void SimpContraction::AddAffected(std::vector<int32_t>& List, std::vector<uint32
 }
 
 void SimpContraction::FindAffectedPtsAndEdges(int32_t S) {
+    const SimpMeshData& d = mesh_.Read();
     affectedPts_.clear();
     affectedEdges_.clear();
-    NextMarkRound();
-    const SimpIndexList<7>& edges = mesh_.Pt(S).Edges;
-    for (int32_t i = 0; i < edges.Count(); ++i) {
-        const SimpEdge& e = mesh_.Edge(edges.At(i));
-        if (!e.Valid)
+    affectedOf_ = 0;
+    NextRound();
+    for (int32_t i = 0; i < d.ptEdges.Count(S); ++i) {
+        const int32_t e = d.ptEdges.Data(S)[i];
+        if (!d.edValid[static_cast<size_t>(e)])
             continue;
-        AddAffected(affectedPts_, ptMarks_, e.PtA);
-        AddAffected(affectedPts_, ptMarks_, e.PtB);
+        AddAffected(affectedPts_, ptMarks_, d.edEnds[static_cast<size_t>(e)].PtA);
+        AddAffected(affectedPts_, ptMarks_, d.edEnds[static_cast<size_t>(e)].PtB);
     }
     for (const int32_t p : affectedPts_) {
-        const SimpIndexList<7>& around = mesh_.Pt(p).Edges;
-        for (int32_t i = 0; i < around.Count(); ++i)
-            if (mesh_.Edge(around.At(i)).Valid)
-                AddAffected(affectedEdges_, edgeMarks_, around.At(i));
+        for (int32_t i = 0; i < d.ptEdges.Count(p); ++i) {
+            const int32_t e = d.ptEdges.Data(p)[i];
+            if (d.edValid[static_cast<size_t>(e)])
+                AddAffected(affectedEdges_, edgeMarks_, e);
+        }
     }
 }
 
+const std::vector<int32_t>& SimpContraction::AffectedPts() const {
+    if (affectedOf_ != 0)
+        const_cast<SimpContraction*>(this)->FindAffectedPtsAndEdges(affectedOf_);
+    return affectedPts_;
+}
+
+const std::vector<int32_t>& SimpContraction::AffectedEdges() const {
+    if (affectedOf_ != 0)
+        const_cast<SimpContraction*>(this)->FindAffectedPtsAndEdges(affectedOf_);
+    return affectedEdges_;
+}
+
 void SimpContraction::EvaluatePlaneOfAffectedTris(int32_t S) {
-    const SimpIndexList<7>& tris = mesh_.Pt(S).Tris;
-    for (int32_t i = 0; i < tris.Count(); ++i) {
-        SimpTriangle& t = mesh_.Tri(tris.At(i));
-        if (!t.Valid)
+    SimpMeshData& d = mesh_.Write();
+    for (int32_t i = 0; i < d.ptTris.Count(S); ++i) {
+        const int32_t t = d.ptTris.Data(S)[i];
+        if (!d.trValid[static_cast<size_t>(t)])
             continue;
-        PlaneEquation plane{};
-        PlaneFromPoints(mesh_.Pt(t.Pt1).Pos, mesh_.Pt(t.Pt2).Pos, mesh_.Pt(t.Pt3).Pos, plane);
-        const double a = plane[0], b = plane[1], c = plane[2], d = plane[3];
-        const double s = b * b + a * a + c * c;
-        if (s != 0) {
-            // The unit normal (P3 - P1) x (P2 - P1), the other way from the points' plane.
-            const double L = std::sqrt(s);
-            t.Plane = {-a / L, -b / L, -c / L, -d / L};
-        } else {
-            // Corners on one line: the plane stays as it was.
+        // Corners on one line: the plane stays as it was.
+        if (!UnitPlane(d, t, d.trPlane[static_cast<size_t>(t)]))
             caption_(kMsgInvalidTri);
-        }
     }
+    if (!contracting_)
+        mesh_.SetTracked(false);
 }

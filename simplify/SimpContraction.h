@@ -16,6 +16,16 @@ class SimpQuadricCost;
 // merged into it. Texture coordinates around the edge are carried first. Afterwards only the
 // neighbourhood is brought up to date: the planes of the survivor's triangles, the quadrics of
 // the survivor and its neighbours, and the targets and costs of every edge at those points.
+//
+// The fast form makes the same changes but skips the work whose result it knows already. It
+// keeps, per point, a version that changes whenever the point's quadric or position does (and
+// whether its quadric may need rebuilding); per edge, the versions of its ends when it was last
+// costed; per triangle, whether its plane was computed from its corners as they are. A plane
+// whose corners did not move, a quadric none of whose inputs changed (the planes of its valid
+// triangles, its border edges and their planes) and an edge whose ends' versions are those it
+// was costed with would come out bit for bit as they are, so they are left alone. On a flat
+// patch, where costs tie at 0 and the survivor gathers hundreds of edges, this leaves most of
+// the neighbourhood untouched.
 class SimpContraction {
 public:
     // Caption tells the progress label one of the driver's texts by its entry (3: improper
@@ -27,9 +37,10 @@ public:
     // Contracts edge E; returns the number of triangles removed (0 for an invalid edge).
     int32_t ContractEdge(int32_t E);
 
-    // The points whose quadrics, and the edges whose costs, the last contraction rebuilt.
-    const std::vector<int32_t>& AffectedPts() const { return affectedPts_; }
-    const std::vector<int32_t>& AffectedEdges() const { return affectedEdges_; }
+    // The points whose quadrics, and the edges whose costs, the last contraction rebuilt (the
+    // fast form lists them when asked, from the mesh as that contraction left it).
+    const std::vector<int32_t>& AffectedPts() const;
+    const std::vector<int32_t>& AffectedEdges() const;
 
     void EvaluateTexCoordsOfAffectedTris(int32_t E, const Vector3D& Target, int32_t S, int32_t R);
     void RemoveTri(int32_t Tri, int32_t E);
@@ -44,27 +55,60 @@ public:
     void EvaluatePlaneOfAffectedTris(int32_t S);
 
 private:
-    // Whether the index is in the list. The fast form answers from marks set on the list's
-    // entries beforehand (Mark), the literal form walks the list.
-    void Mark(const SimpIndexList<7>& List, std::vector<uint32_t>& Marks);
-    void SetMark(std::vector<uint32_t>& Marks, int32_t Index);
-    bool Listed(int32_t Index, const SimpIndexList<7>& List, const std::vector<uint32_t>& Marks) const;
-    void NextMarkRound();
-    void AddAffected(std::vector<int32_t>& List, std::vector<uint32_t>& Marks, int32_t Index);
+    // The neighbourhood brought up to date after the topology changed: the literal form's
+    // sequence, and the fast form's.
+    void UpdateNeighbourhood(int32_t S);
+    void UpdateNeighbourhoodFast(int32_t S, bool SMoved);
+    // The quadrics of the affected points rebuilt from scratch, the lock added, and the affected
+    // edges costed, as the literal form does it.
+    void RebuildAffected();
+    // Makes the fast form's knowledge of the mesh good again (everything to be redone, or what
+    // the last EvaluateCostOfAllEdges left exact).
+    void Track();
+    void MarkDirty(int32_t Pt);
+    void MarkCornersDirty(int32_t Tri);
+    // A new version for a point whose quadric or position changed.
+    void Bump(int32_t Pt);
+    void NextRound();
+    void AddAffected(std::vector<int32_t>& List, SimpArray<uint32_t>& Marks, int32_t Index) const;
     // Appends to S's list the valid entries of R's list that S's list does not hold yet.
-    void MergeList(SimpIndexList<7> SimpPoint::*List, int32_t S, int32_t R, std::vector<uint32_t>& Marks,
-                   bool (*IsValid)(const SimpMesh&, int32_t));
+    void MergeList(SimpIndexLists<kPointListInline>& Lists, int32_t S, int32_t R, SimpArray<uint32_t>& Marks,
+                   const SimpArray<bool>& Valid);
 
     SimpMesh& mesh_;
     const SimpOptions& options_;
     SimpQuadricCost& cost_;
     const SimpPointSelection& selection_;
     std::function<void(int32_t)> caption_;
-    std::vector<int32_t> affectedPts_;
-    std::vector<int32_t> affectedEdges_;
-    // Per-index marks of the fast form: an index is marked when its mark equals round_.
-    std::vector<uint32_t> triMarks_;
-    std::vector<uint32_t> edgeMarks_;
-    std::vector<uint32_t> ptMarks_;
-    uint32_t round_ = 0;
+    mutable std::vector<int32_t> affectedPts_;
+    mutable std::vector<int32_t> affectedEdges_;
+    // The fast form lists the affected elements only when asked: the survivor of the last
+    // contraction, 0 when the lists are up to date.
+    mutable int32_t affectedOf_ = 0;
+
+    // Per-index marks: an index is marked when its mark equals round_.
+    mutable SimpArray<uint32_t> triMarks_;
+    mutable SimpArray<uint32_t> edgeMarks_;
+    mutable SimpArray<uint32_t> ptMarks_;
+    mutable uint32_t round_ = 0;
+
+    // The fast form's knowledge of the mesh (see the class note).
+    enum PointFlag : uint8_t { kDirty = 1, kStale = 2 };
+    enum PlaneState : uint8_t { kPlaneUnknown = 0, kPlaneExact = 1, kPlaneDegenerate = 2 };
+    struct Stamp {
+        uint32_t a, b;
+    };
+    SimpArray<uint32_t> version_;
+    // kDirty: the quadric may differ from a rebuild; kStale: an edge at the point may have been
+    // costed with other versions of its ends than they have now.
+    SimpArray<uint8_t> flags_;
+    SimpArray<Stamp> stamps_;
+    SimpArray<uint8_t> planes_;
+    uint32_t nextVersion_ = 1;
+    SimpOptions trackedOptions_;
+    uint64_t trackedSelection_ = 0;
+    std::vector<int32_t> around_;
+    // Inside ContractEdge; a step called on its own from outside counts as a change the fast
+    // form did not follow.
+    bool contracting_ = false;
 };

@@ -1,31 +1,49 @@
 #include "simplify/SimpEdgeQueue.h"
 
-#include <algorithm>
 #include <cmath>
 
 void SimpEdgeQueue::Clear(int32_t edgeCount) {
     heap_.clear();
-    place_.assign(static_cast<size_t>(edgeCount < 0 ? 0 : edgeCount) + 1, -1);
+    heap_.resize(kSkew);
+    count_ = 0;
+    place_.clear();
+    place_.resize(static_cast<size_t>(edgeCount < 0 ? 0 : edgeCount) + 1);
+    place_.fill(-1);
+    key_.clear();
+    key_.resize(place_.size());
 }
 
-void SimpEdgeQueue::Rebuild(const std::vector<int32_t>& edges, const std::vector<double>& costs) {
-    heap_.clear();
-    std::fill(place_.begin(), place_.end(), -1);
-    heap_.reserve(edges.size());
-    for (size_t k = 0; k < edges.size(); ++k) {
-        if (std::isnan(costs[k]))
+void SimpEdgeQueue::Rebuild(const SimpArray<bool>& valid, const SimpArray<double>& costs) {
+    Clear(static_cast<int32_t>(valid.size()) - 1);
+    heap_.reserve(valid.size() + kSkew);
+    for (size_t e = 1; e < valid.size(); ++e) {
+        if (!valid[e] || std::isnan(costs[e]))
             continue;
-        EnsureIndex(edges[k]);
-        heap_.push_back({costs[k], edges[k]});
-        place_[static_cast<size_t>(edges[k])] = static_cast<int32_t>(heap_.size() - 1);
+        heap_.push_back({costs[e], static_cast<int32_t>(e)});
+        key_[e] = costs[e];
+        place_[e] = static_cast<int32_t>(count_++);
     }
-    for (size_t at = heap_.size() / 2; at-- > 0;)
-        SiftDown(at);
+    for (size_t at = count_ / 4 + 1; at-- > 0;)
+        if (at < count_)
+            SiftDown(at);
 }
 
-void SimpEdgeQueue::EnsureIndex(int32_t edge) {
-    if (static_cast<size_t>(edge) >= place_.size())
-        place_.resize(static_cast<size_t>(edge) + 1, -1);
+void SimpEdgeQueue::Grow(int32_t edge) {
+    const size_t from = place_.size();
+    place_.resize(static_cast<size_t>(edge) + 1);
+    key_.resize(place_.size());
+    for (size_t k = from; k < place_.size(); ++k)
+        place_[k] = -1;
+}
+
+void SimpEdgeQueue::Push(const Entry& entry) {
+    if (heap_.size() < kSkew)
+        heap_.resize(kSkew);
+    heap_.resize(count_ + kSkew);
+    heap_.push_back(entry);
+    key_[static_cast<size_t>(entry.edge)] = entry.cost;
+    place_[static_cast<size_t>(entry.edge)] = static_cast<int32_t>(count_);
+    SiftUp(count_++);
 }
 
 void SimpEdgeQueue::Update(int32_t edge, double cost) {
@@ -36,17 +54,34 @@ void SimpEdgeQueue::Update(int32_t edge, double cost) {
     EnsureIndex(edge);
     const int32_t at = place_[static_cast<size_t>(edge)];
     if (at < 0) {
-        heap_.push_back({cost, edge});
-        place_[static_cast<size_t>(edge)] = static_cast<int32_t>(heap_.size() - 1);
-        SiftUp(heap_.size() - 1);
+        Push({cost, edge});
         return;
     }
-    const Entry old = heap_[static_cast<size_t>(at)];
-    heap_[static_cast<size_t>(at)].cost = cost;
-    if (Before(heap_[static_cast<size_t>(at)], old))
+    // A risen cost waits until the entry reaches the top (Settle); the key kept by edge spares
+    // a visit to the heap.
+    double& key = key_[static_cast<size_t>(edge)];
+    if (cost < key) {
+        key = cost;
+        At(static_cast<size_t>(at)).cost = cost;
         SiftUp(static_cast<size_t>(at));
-    else
-        SiftDown(static_cast<size_t>(at));
+    }
+}
+
+void SimpEdgeQueue::Settle(const SimpArray<double>& costs) {
+    while (count_ > 0) {
+        Entry& top = At(0);
+        const double cost = costs[static_cast<size_t>(top.edge)];
+        if (!(cost > top.cost)) {
+            if (std::isnan(cost)) {
+                Remove(top.edge);
+                continue;
+            }
+            return;
+        }
+        top.cost = cost;
+        key_[static_cast<size_t>(top.edge)] = cost;
+        SiftDown(0);
+    }
 }
 
 void SimpEdgeQueue::Remove(int32_t edge) {
@@ -54,42 +89,44 @@ void SimpEdgeQueue::Remove(int32_t edge) {
         return;
     const size_t at = static_cast<size_t>(place_[static_cast<size_t>(edge)]);
     place_[static_cast<size_t>(edge)] = -1;
-    const Entry last = heap_.back();
-    heap_.pop_back();
-    if (at == heap_.size())
+    const Entry last = At(--count_);
+    heap_.resize(count_ + kSkew);
+    if (at == count_)
         return;
     Place(at, last);
-    if (at > 0 && Before(last, heap_[(at - 1) / 2]))
+    if (at > 0 && Before(last, At((at - 1) / 4)))
         SiftUp(at);
     else
         SiftDown(at);
 }
 
 void SimpEdgeQueue::SiftUp(size_t at) {
-    const Entry moving = heap_[at];
+    const Entry moving = At(at);
     while (at > 0) {
-        const size_t parent = (at - 1) / 2;
-        if (!Before(moving, heap_[parent]))
+        const size_t parent = (at - 1) / 4;
+        if (!Before(moving, At(parent)))
             break;
-        Place(at, heap_[parent]);
+        Place(at, At(parent));
         at = parent;
     }
     Place(at, moving);
 }
 
 void SimpEdgeQueue::SiftDown(size_t at) {
-    const Entry moving = heap_[at];
-    const size_t count = heap_.size();
+    const Entry moving = At(at);
     for (;;) {
-        size_t child = 2 * at + 1;
-        if (child >= count)
+        const size_t first = 4 * at + 1;
+        if (first >= count_)
             break;
-        if (child + 1 < count && Before(heap_[child + 1], heap_[child]))
-            ++child;
-        if (!Before(heap_[child], moving))
+        const size_t last = first + 4 < count_ ? first + 4 : count_;
+        size_t best = first;
+        for (size_t c = first + 1; c < last; ++c)
+            if (Before(At(c), At(best)))
+                best = c;
+        if (!Before(At(best), moving))
             break;
-        Place(at, heap_[child]);
-        at = child;
+        Place(at, At(best));
+        at = best;
     }
     Place(at, moving);
 }

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "simplify/SimpArray.h"
+
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 // A map from a key to a 32-bit element index, by open addressing with linear probing; entries
 // are only ever added, or all dropped at once. Key needs operator== and a member Hash().
@@ -55,14 +56,15 @@ private:
     }
     void Grow() { Rehash(slots_.empty() ? 64 : slots_.size() * 2); }
     void Rehash(size_t size) {
-        std::vector<Slot> old = std::move(slots_);
-        slots_.assign(size, Slot{});
+        SimpArray<Slot> old = std::move(slots_);
+        slots_.clear();
+        slots_.resize(size);
         for (const Slot& slot : old)
             if (slot.index != 0)
                 InsertSlot(slot.key, slot.index);
     }
 
-    std::vector<Slot> slots_;
+    SimpArray<Slot> slots_;
     size_t count_ = 0;
 };
 

@@ -1,5 +1,192 @@
 #include "simplify/SimpMesh.h"
 
+void SimpMeshData::Clear() {
+    ptValid.clear();
+    ptPos.clear();
+    ptQuadric.clear();
+    ptTris.Clear();
+    ptEdges.Clear();
+    ptLook.clear();
+    edValid.clear();
+    edBorder.clear();
+    edEnds.clear();
+    edTris.Clear();
+    edTarget.clear();
+    edCost.clear();
+    edQuadric.clear();
+    trValid.clear();
+    trLinks.clear();
+    trPlane.clear();
+    trTex.clear();
+    trLook.clear();
+    NewPoint();
+    NewEdge();
+    NewTriangle();
+}
+
+void SimpMeshData::Reserve(int32_t Pts, int32_t Edges, int32_t Tris) {
+    const size_t p = static_cast<size_t>(Pts) + 1, e = static_cast<size_t>(Edges) + 1,
+                 t = static_cast<size_t>(Tris) + 1;
+    ptValid.reserve(p);
+    ptPos.reserve(p);
+    ptQuadric.reserve(p);
+    ptTris.Reserve(static_cast<int32_t>(p));
+    ptEdges.Reserve(static_cast<int32_t>(p));
+    ptLook.reserve(p);
+    edValid.reserve(e);
+    edBorder.reserve(e);
+    edEnds.reserve(e);
+    edTris.Reserve(static_cast<int32_t>(e));
+    edTarget.reserve(e);
+    edCost.reserve(e);
+    edQuadric.reserve(e);
+    trValid.reserve(t);
+    trLinks.reserve(t);
+    trPlane.reserve(t);
+    trTex.reserve(t);
+    trLook.reserve(t);
+}
+
+int32_t SimpMeshData::NewPoint() {
+    const int32_t i = static_cast<int32_t>(ptValid.size());
+    ptValid.push_back(false);
+    ptPos.push_back({});
+    ptQuadric.push_back({});
+    ptTris.Resize(i + 1);
+    ptEdges.Resize(i + 1);
+    ptLook.push_back({});
+    return i;
+}
+
+int32_t SimpMeshData::NewEdge() {
+    const int32_t i = static_cast<int32_t>(edValid.size());
+    edValid.push_back(false);
+    edBorder.push_back(false);
+    edEnds.push_back({});
+    edTris.Resize(i + 1);
+    edTarget.push_back({});
+    edCost.push_back(0);
+    edQuadric.push_back({});
+    return i;
+}
+
+int32_t SimpMeshData::NewTriangle() {
+    const int32_t i = static_cast<int32_t>(trValid.size());
+    trValid.push_back(false);
+    trLinks.push_back({});
+    trPlane.push_back({});
+    trTex.push_back({});
+    trLook.push_back({});
+    return i;
+}
+
+SimpPoint SimpMesh::Pt(int32_t i) {
+    Check(i, NumPts());
+    Touched();
+    const size_t k = static_cast<size_t>(i);
+    return {d_.ptValid[k],           d_.ptPos[k],        {d_.ptTris, i}, {d_.ptEdges, i}, d_.ptQuadric[k],
+            d_.ptLook[k].Brightness, d_.ptLook[k].Normal};
+}
+
+SimpConstPoint SimpMesh::Pt(int32_t i) const {
+    Check(i, NumPts());
+    const size_t k = static_cast<size_t>(i);
+    return {d_.ptValid[k],           d_.ptPos[k],        {d_.ptTris, i}, {d_.ptEdges, i}, d_.ptQuadric[k],
+            d_.ptLook[k].Brightness, d_.ptLook[k].Normal};
+}
+
+SimpEdge SimpMesh::Edge(int32_t i) {
+    Check(i, NumEdges());
+    Touched();
+    const size_t k = static_cast<size_t>(i);
+    return {d_.edValid[k],  d_.edEnds[k].PtA, d_.edEnds[k].PtB, {d_.edTris, i},
+            d_.edTarget[k], d_.edCost[k],     d_.edQuadric[k],  d_.edBorder[k]};
+}
+
+SimpConstEdge SimpMesh::Edge(int32_t i) const {
+    Check(i, NumEdges());
+    const size_t k = static_cast<size_t>(i);
+    return {d_.edValid[k],  d_.edEnds[k].PtA, d_.edEnds[k].PtB, {d_.edTris, i},
+            d_.edTarget[k], d_.edCost[k],     d_.edQuadric[k],  d_.edBorder[k]};
+}
+
+SimpTriangle SimpMesh::Tri(int32_t i) {
+    Check(i, NumTris());
+    Touched();
+    const size_t k = static_cast<size_t>(i);
+    SimpTriLinks& l = d_.trLinks[k];
+    SimpTriTexture& x = d_.trTex[k];
+    SimpTriLook& look = d_.trLook[k];
+    return {d_.trValid[k], l.Pt1, l.Pt2,  l.Pt3,  x.U1,   x.V1,          x.U2,        x.V2,
+            x.U3,          x.V3,  l.Edg1, l.Edg2, l.Edg3, d_.trPlane[k], look.Bitmap, look.Brightness,
+            look.Color};
+}
+
+SimpConstTriangle SimpMesh::Tri(int32_t i) const {
+    Check(i, NumTris());
+    const size_t k = static_cast<size_t>(i);
+    const SimpTriLinks& l = d_.trLinks[k];
+    const SimpTriTexture& x = d_.trTex[k];
+    const SimpTriLook& look = d_.trLook[k];
+    return {d_.trValid[k], l.Pt1, l.Pt2,  l.Pt3,  x.U1,   x.V1,          x.U2,        x.V2,
+            x.U3,          x.V3,  l.Edg1, l.Edg2, l.Edg3, d_.trPlane[k], look.Bitmap, look.Brightness,
+            look.Color};
+}
+
+SimpPointCopy SimpMesh::PtCopy(int32_t i) const {
+    Check(i, NumPtsCopy());
+    if (!copy_.listsBuilt) {
+        BuildLists(copy_.trLinks, copy_.edEnds, copy_.ptPos.size(), copy_.ptTris, copy_.ptEdges, nullptr);
+        copy_.listsBuilt = true;
+    }
+    const size_t k = static_cast<size_t>(i);
+    const SimpPointLook& look = copy_.looksShared ? d_.ptLook[k] : copy_.ptLook[k];
+    return {i != 0, copy_.ptPos[k], {copy_.ptTris, i}, {copy_.ptEdges, i}, look.Brightness, look.Normal};
+}
+
+void SimpMesh::OwnCopyLooks() {
+    if (!copy_.looksShared)
+        return;
+    copy_.ptLook = d_.ptLook;
+    copy_.trLook = d_.trLook;
+    copy_.ptLook[0] = {};
+    copy_.trLook[0] = {};
+    copy_.looksShared = false;
+}
+
+void SimpMesh::BuildLists(const SimpArray<SimpTriLinks>& Links, const SimpArray<SimpEdgeEnds>& Ends,
+                          size_t Pts, SimpIndexLists<kPointListInline>& PtTris,
+                          SimpIndexLists<kPointListInline>& PtEdges,
+                          SimpIndexLists<kEdgeListInline>* EdTris) {
+    // As AddTriangle builds them: a point lists each corner it is, triangle by triangle; an
+    // edge each side it is; a point each edge at it once, in the order the edges were made.
+    PtTris.Clear();
+    PtTris.Resize(static_cast<int32_t>(Pts));
+    PtEdges.Clear();
+    PtEdges.Resize(static_cast<int32_t>(Pts));
+    if (EdTris) {
+        EdTris->Clear();
+        EdTris->Resize(static_cast<int32_t>(Ends.size()));
+    }
+    for (size_t t = 1; t < Links.size(); ++t) {
+        const SimpTriLinks& l = Links[t];
+        const int32_t tri = static_cast<int32_t>(t);
+        PtTris.Append(l.Pt1, tri);
+        PtTris.Append(l.Pt2, tri);
+        PtTris.Append(l.Pt3, tri);
+        if (EdTris) {
+            EdTris->Append(l.Edg1, tri);
+            EdTris->Append(l.Edg2, tri);
+            EdTris->Append(l.Edg3, tri);
+        }
+    }
+    for (size_t e = 1; e < Ends.size(); ++e) {
+        PtEdges.Append(Ends[e].PtA, static_cast<int32_t>(e));
+        if (Ends[e].PtB != Ends[e].PtA)
+            PtEdges.Append(Ends[e].PtB, static_cast<int32_t>(e));
+    }
+}
+
 int32_t SimpMesh::OctantOf(double X, double Y, double Z) const {
     const bool xBelow = X < GroupCentre[0];
     const bool yBelow = Y < GroupCentre[1];
@@ -13,47 +200,41 @@ int32_t SimpMesh::OctantOf(double X, double Y, double Z) const {
 void SimpMesh::Reserve(int32_t triangles) {
     if (triangles <= 0)
         return;
-    const size_t t = static_cast<size_t>(triangles);
-    tris_.reserve(t + 1);
-    edges_.reserve(t * 3 / 2 + 2);
-    pts_.reserve(t / 2 + 3);
-    if (fast_) {
-        pointLookup_.Reserve(t / 2 + 3);
-        edgeLookup_.Reserve(t * 3 / 2 + 2);
-    }
+    // A closed surface has about half as many points and one and a half times as many edges.
+    d_.Reserve(triangles / 2 + 2, triangles + triangles / 2 + 2, triangles);
+    if (fast_)
+        pointLookup_.Reserve(static_cast<size_t>(triangles) / 2 + 3);
 }
 
 void SimpMesh::AddTriangle(const TriCorner& P1, const TriCorner& P2, const TriCorner& P3,
                            const PlaneEquation& Plane, int32_t Bitmap, double Brightness,
                            const TriColor& Color) {
+    OwnCopyLooks();
     pristine_ = false;
-    tris_.emplace_back();
-    const int32_t t = NumTris();
-    SimpTriangle& tri = tris_.back();
-    tri.Valid = true;
-    tri.Bitmap = Bitmap;
-    tri.Brightness = Brightness;
-    tri.Color = Color;
-    tri.Pt1 = AddPoint(P1, t);
-    tri.U1 = P1[3];
-    tri.V1 = P1[4];
-    tri.Pt2 = AddPoint(P2, t);
-    tri.U2 = P2[3];
-    tri.V2 = P2[4];
-    tri.Pt3 = AddPoint(P3, t);
-    tri.U3 = P3[3];
-    tri.V3 = P3[4];
-    tri.Plane = Plane;
-    tri.Edg1 = AddEdge(tri.Pt1, tri.Pt2, t);
-    tri.Edg2 = AddEdge(tri.Pt2, tri.Pt3, t);
-    tri.Edg3 = AddEdge(tri.Pt3, tri.Pt1, t);
-    // A point used by several triangles keeps the values of the last corner written.
+    SetTracked(false);
+    const int32_t t = d_.NewTriangle();
+    const size_t k = static_cast<size_t>(t);
+    d_.trValid[k] = true;
+    d_.trLook[k] = {Bitmap, Color, Brightness};
     const TriCorner* corners[3] = {&P1, &P2, &P3};
-    const int32_t points[3] = {tri.Pt1, tri.Pt2, tri.Pt3};
-    for (int k = 0; k < 3; ++k) {
-        SimpPoint& p = Pt(points[k]);
-        p.Brightness = (*corners[k])[5];
-        p.Normal = {(*corners[k])[6], (*corners[k])[7], (*corners[k])[8]};
+    int32_t points[3] = {};
+    for (int c = 0; c < 3; ++c)
+        points[c] = AddPoint(*corners[c], t);
+    d_.trLinks[k].Pt1 = points[0];
+    d_.trLinks[k].Pt2 = points[1];
+    d_.trLinks[k].Pt3 = points[2];
+    d_.trTex[k] = {P1[3], P1[4], P2[3], P2[4], P3[3], P3[4]};
+    d_.trPlane[k] = Plane;
+    const int32_t e1 = AddEdge(points[0], points[1], t);
+    const int32_t e2 = AddEdge(points[1], points[2], t);
+    const int32_t e3 = AddEdge(points[2], points[0], t);
+    d_.trLinks[k].Edg1 = e1;
+    d_.trLinks[k].Edg2 = e2;
+    d_.trLinks[k].Edg3 = e3;
+    // A point used by several triangles keeps the values of the last corner written.
+    for (int c = 0; c < 3; ++c) {
+        const TriCorner& corner = *corners[c];
+        d_.ptLook[static_cast<size_t>(points[c])] = {corner[5], {corner[6], corner[7], corner[8]}};
     }
 }
 
@@ -62,7 +243,20 @@ int32_t SimpMesh::AddPoint(const TriCorner& P, int32_t Tri) {
     int32_t found = 0;
     std::vector<OctantEntry>* octant = nullptr;
     if (fast_) {
-        if (SimpPositionKey::Findable(x, y, z))
+        // Neighbouring triangles mostly come one after the other and share corners: the points
+        // of the last few corners are tried before the look-up. No two points share a position,
+        // and until the mesh changes otherwise than by new triangles each point is still where
+        // it was made.
+        if (canonical_) {
+            for (const int32_t r : recent_) {
+                const Vector3D& pos = d_.ptPos[static_cast<size_t>(r)];
+                if (r != 0 && pos[0] == x && pos[1] == y && pos[2] == z) {
+                    found = r;
+                    break;
+                }
+            }
+        }
+        if (found == 0 && SimpPositionKey::Findable(x, y, z))
             found = pointLookup_.Find(SimpPositionKey::Of(x, y, z));
     } else {
         octant = &octants_[static_cast<size_t>(OctantOf(x, y, z) - 1)];
@@ -74,15 +268,16 @@ int32_t SimpMesh::AddPoint(const TriCorner& P, int32_t Tri) {
         }
     }
     if (found != 0) {
-        Pt(found).Tris.Append(Tri);
+        Check(found, NumPts());
+        d_.ptTris.Append(found, Tri);
+        recent_[recentAt_++ % recent_.size()] = found;
         return found;
     }
-    pts_.emplace_back();
-    SimpPoint& p = pts_.back();
-    p.Valid = true;
-    p.Pos = {x, y, z};
-    p.Tris.Append(Tri);
-    const int32_t index = NumPts();
+    const int32_t index = d_.NewPoint();
+    recent_[recentAt_++ % recent_.size()] = index;
+    d_.ptValid[static_cast<size_t>(index)] = true;
+    d_.ptPos[static_cast<size_t>(index)] = {x, y, z};
+    d_.ptTris.Append(index, Tri);
     if (fast_) {
         if (SimpPositionKey::Findable(x, y, z))
             pointLookup_.Insert(SimpPositionKey::Of(x, y, z), index);
@@ -93,25 +288,38 @@ int32_t SimpMesh::AddPoint(const TriCorner& P, int32_t Tri) {
 }
 
 int32_t SimpMesh::FindEdge(int32_t PtA, int32_t PtB) {
+    const auto joins = [&](int32_t e) {
+        const SimpEdgeEnds& ends = d_.edEnds[static_cast<size_t>(e)];
+        return (ends.PtA == PtA && ends.PtB == PtB) || (ends.PtA == PtB && ends.PtB == PtA);
+    };
     if (!fast_) {
-        for (int32_t e = 1; e <= NumEdges(); ++e) {
-            const SimpEdge& edge = edges_[static_cast<size_t>(e)];
-            if ((edge.PtA == PtA && edge.PtB == PtB) || (edge.PtA == PtB && edge.PtB == PtA))
+        for (int32_t e = 1; e <= NumEdges(); ++e)
+            if (joins(e))
                 return e;
-        }
         return 0;
     }
-    if (edgeLookupStale_) {
-        // Contractions moved edge ends: file every edge again under its ends as they are now,
-        // the lowest index first, as the scan would meet them.
+    if (!edgeEndsRewritten_) {
+        // Every edge is listed at both its ends and no two join the same points: the one
+        // joining them, if any, is in the shorter list of the two.
+        const int32_t from = d_.ptEdges.Count(PtA) <= d_.ptEdges.Count(PtB) ? PtA : PtB;
+        const int32_t* edges = d_.ptEdges.Data(from);
+        for (int32_t k = 0, n = d_.ptEdges.Count(from); k < n; ++k)
+            if (joins(edges[k]))
+                return edges[k];
+        return 0;
+    }
+    if (!edgeLookupBuilt_) {
+        // File every edge under its ends as they are now, the lowest index first, as the scan
+        // would meet them.
         edgeLookup_.Clear();
+        edgeLookup_.Reserve(static_cast<size_t>(NumEdges()));
         for (int32_t e = 1; e <= NumEdges(); ++e) {
-            const SimpEdge& edge = edges_[static_cast<size_t>(e)];
-            const SimpPointPairKey key = SimpPointPairKey::Of(edge.PtA, edge.PtB);
+            const SimpEdgeEnds& ends = d_.edEnds[static_cast<size_t>(e)];
+            const SimpPointPairKey key = SimpPointPairKey::Of(ends.PtA, ends.PtB);
             if (edgeLookup_.Find(key) == 0)
                 edgeLookup_.Insert(key, e);
         }
-        edgeLookupStale_ = false;
+        edgeLookupBuilt_ = true;
     }
     return edgeLookup_.Find(SimpPointPairKey::Of(PtA, PtB));
 }
@@ -119,36 +327,45 @@ int32_t SimpMesh::FindEdge(int32_t PtA, int32_t PtB) {
 int32_t SimpMesh::AddEdge(int32_t PtA, int32_t PtB, int32_t Tri) {
     int32_t e = FindEdge(PtA, PtB);
     if (e != 0) {
-        Edge(e).Tris.Append(Tri);
+        d_.edTris.Append(e, Tri);
+        // An edge found at its ends is listed there already.
+        if (fast_ && !edgeEndsRewritten_)
+            return e;
     } else {
-        edges_.emplace_back();
-        SimpEdge& edge = edges_.back();
-        edge.Valid = true;
-        edge.PtA = PtA;
-        edge.PtB = PtB;
-        edge.Tris.Append(Tri);
-        e = NumEdges();
+        e = d_.NewEdge();
+        d_.edValid[static_cast<size_t>(e)] = true;
+        d_.edEnds[static_cast<size_t>(e)] = {PtA, PtB};
+        d_.edTris.Append(e, Tri);
         if (fast_) {
-            edgeLookup_.Insert(SimpPointPairKey::Of(PtA, PtB), e);
+            if (edgeLookupBuilt_)
+                edgeLookup_.Insert(SimpPointPairKey::Of(PtA, PtB), e);
             queueStale_ = true;
+            // A new edge is in no list yet.
+            d_.ptEdges.Append(PtA, e);
+            if (PtB != PtA)
+                d_.ptEdges.Append(PtB, e);
+            return e;
         }
     }
-    AddEdgeToPoint(Pt(PtA), e);
-    AddEdgeToPoint(Pt(PtB), e);
+    AddEdgeToPoint(PtA, e);
+    AddEdgeToPoint(PtB, e);
     return e;
 }
 
-void SimpMesh::AddEdgeToPoint(SimpPoint& Point, int32_t Edge) {
-    if (!Point.Edges.Contains(Edge))
-        Point.Edges.Append(Edge);
+void SimpMesh::AddEdgeToPoint(int32_t Point, int32_t Edge) {
+    Check(Point, NumPts());
+    if (!d_.ptEdges.Contains(Point, Edge))
+        d_.ptEdges.Append(Point, Edge);
 }
 
 void SimpMesh::GetTexCoordsOfEdgePts(int32_t Tri, int32_t PtA, int32_t PtB, Point2D& PairA,
                                      Point2D& PairB) const {
-    const SimpTriangle& t = this->Tri(Tri);
-    const int32_t points[3] = {t.Pt1, t.Pt2, t.Pt3};
-    const double us[3] = {t.U1, t.U2, t.U3};
-    const double vs[3] = {t.V1, t.V2, t.V3};
+    Check(Tri, NumTris());
+    const SimpTriLinks& l = d_.trLinks[static_cast<size_t>(Tri)];
+    const SimpTriTexture& x = d_.trTex[static_cast<size_t>(Tri)];
+    const int32_t points[3] = {l.Pt1, l.Pt2, l.Pt3};
+    const double us[3] = {x.U1, x.U2, x.U3};
+    const double vs[3] = {x.V1, x.V2, x.V3};
     // No early stop: a later corner of the same point overwrites an earlier one.
     for (int k = 0; k < 3; ++k) {
         if (points[k] == PtA)
@@ -159,126 +376,185 @@ void SimpMesh::GetTexCoordsOfEdgePts(int32_t Tri, int32_t PtA, int32_t PtB, Poin
 }
 
 void SimpMesh::GetTexCoordsOfPt(int32_t Tri, int32_t Pt, Point2D& Pair) const {
-    const SimpTriangle& t = this->Tri(Tri);
-    if (t.Pt1 == Pt)
-        Pair = {t.U1, t.V1};
-    else if (t.Pt2 == Pt)
-        Pair = {t.U2, t.V2};
-    else if (t.Pt3 == Pt)
-        Pair = {t.U3, t.V3};
+    Check(Tri, NumTris());
+    const SimpTriLinks& l = d_.trLinks[static_cast<size_t>(Tri)];
+    const SimpTriTexture& x = d_.trTex[static_cast<size_t>(Tri)];
+    if (l.Pt1 == Pt)
+        Pair = {x.U1, x.V1};
+    else if (l.Pt2 == Pt)
+        Pair = {x.U2, x.V2};
+    else if (l.Pt3 == Pt)
+        Pair = {x.U3, x.V3};
 }
 
 void SimpMesh::SetTexCoordsOfPt(int32_t Tri, int32_t Pt, const Point2D& Pair) {
-    SimpTriangle& t = this->Tri(Tri);
-    if (t.Pt1 == Pt) {
-        t.U1 = Pair[0];
-        t.V1 = Pair[1];
+    Check(Tri, NumTris());
+    pristine_ = false;
+    asBuilt_ = false;
+    const SimpTriLinks& l = d_.trLinks[static_cast<size_t>(Tri)];
+    SimpTriTexture& x = d_.trTex[static_cast<size_t>(Tri)];
+    if (l.Pt1 == Pt) {
+        x.U1 = Pair[0];
+        x.V1 = Pair[1];
     }
-    if (t.Pt2 == Pt) {
-        t.U2 = Pair[0];
-        t.V2 = Pair[1];
+    if (l.Pt2 == Pt) {
+        x.U2 = Pair[0];
+        x.V2 = Pair[1];
     }
-    if (t.Pt3 == Pt) {
-        t.U3 = Pair[0];
-        t.V3 = Pair[1];
+    if (l.Pt3 == Pt) {
+        x.U3 = Pair[0];
+        x.V3 = Pair[1];
     }
 }
 
 void SimpMesh::Reset() {
-    pts_.assign(1, SimpPoint{});
-    edges_.assign(1, SimpEdge{});
-    tris_.assign(1, SimpTriangle{});
+    OwnCopyLooks();
+    d_.Clear();
+    recent_.fill(0);
     for (auto& octant : octants_)
         octant.clear();
     pointLookup_.Clear();
     edgeLookup_.Clear();
-    edgeLookupStale_ = false;
+    edgeEndsRewritten_ = false;
+    edgeLookupBuilt_ = false;
     queue_.Clear(0);
     queueStale_ = false;
+    parked_.clear();
+    parkedAt_.clear();
+    numParked_ = 0;
     pristine_ = false;
+    asBuilt_ = true;
+    canonical_ = true;
+    SetTracked(false);
     outTriCursor_ = 1;
 }
 
 void SimpMesh::MakeGeomCopy() {
-    // The mesh equals its copy when everything the copy leaves out is still as a restore
-    // makes it.
-    bool equal = true;
-    for (size_t i = 1; i < pts_.size() && equal; ++i)
-        equal = pts_[i].Valid && pts_[i].Quadric.q == SimpQuadric{}.q;
-    for (size_t i = 1; i < edges_.size() && equal; ++i)
-        equal = edges_[i].Valid && edges_[i].Target == Vector3D{} && edges_[i].Cost == 0 &&
-                edges_[i].Quadric.q == SimpQuadric{}.q && !edges_[i].Border;
-    for (size_t i = 1; i < tris_.size() && equal; ++i)
-        equal = tris_[i].Valid;
-    ptsCopy_ = pts_;
-    for (SimpPoint& p : ptsCopy_) {
-        p.Valid = true;
-        p.Quadric.Clear();
+    copy_.ptPos = d_.ptPos;
+    copy_.edEnds = d_.edEnds;
+    copy_.trLinks = d_.trLinks;
+    copy_.trPlane = d_.trPlane;
+    copy_.trTex = d_.trTex;
+    copy_.edgeEndsRewritten = edgeEndsRewritten_;
+    copy_.canonical = canonical_;
+    if (canonical_) {
+        copy_.ptTris.Clear();
+        copy_.ptEdges.Clear();
+        copy_.edTris.Clear();
+        copy_.listsBuilt = false;
+    } else {
+        copy_.ptTris = d_.ptTris;
+        copy_.ptEdges = d_.ptEdges;
+        copy_.edTris = d_.edTris;
+        copy_.ptTris.Truncate(0, 0);
+        copy_.ptEdges.Truncate(0, 0);
+        copy_.edTris.Truncate(0, 0);
+        copy_.listsBuilt = true;
     }
-    edgesCopy_ = edges_;
-    for (SimpEdge& e : edgesCopy_) {
-        e.Valid = true;
-        e.Target = {};
-        e.Cost = 0;
-        e.Quadric.Clear();
-        e.Border = false;
-    }
-    trisCopy_ = tris_;
-    for (SimpTriangle& t : trisCopy_)
-        t.Valid = true;
+    copy_.ptLook.clear();
+    copy_.trLook.clear();
+    copy_.looksShared = true;
+    if (d_.ptLook[0].Brightness != 0 || d_.ptLook[0].Normal != Vector3D{} || d_.trLook[0].Bitmap != 0 ||
+        d_.trLook[0].Color != TriColor{} || d_.trLook[0].Brightness != 0)
+        OwnCopyLooks();
     // Element 0 is never used and stays as it was made.
-    ptsCopy_.front() = SimpPoint{};
-    edgesCopy_.front() = SimpEdge{};
-    trisCopy_.front() = SimpTriangle{};
-    pristine_ = equal && pts_.front().Quadric.q == SimpQuadric{}.q;
+    copy_.ptPos[0] = {};
+    copy_.edEnds[0] = {};
+    copy_.trLinks[0] = {};
+    copy_.trPlane[0] = {};
+    copy_.trTex[0] = {};
+    // A mesh that has only been built equals its copy, so restoring it has nothing to do.
+    pristine_ = asBuilt_;
 }
 
 void SimpMesh::RestoreGeomFromCopy() {
     if (pristine_)
         return;
-    if (ptsCopy_.empty()) {
+    recent_.fill(0);
+    if (copy_.ptPos.empty()) {
         // No group was read yet: the copy is an empty mesh.
-        pts_.assign(1, SimpPoint{});
-        edges_.assign(1, SimpEdge{});
-        tris_.assign(1, SimpTriangle{});
+        d_.Clear();
+        canonical_ = true;
     } else {
-        pts_ = ptsCopy_;
-        edges_ = edgesCopy_;
-        tris_ = trisCopy_;
+        d_.ptPos = copy_.ptPos;
+        d_.edEnds = copy_.edEnds;
+        d_.trLinks = copy_.trLinks;
+        d_.trPlane = copy_.trPlane;
+        d_.trTex = copy_.trTex;
+        if (!copy_.looksShared) {
+            d_.ptLook = copy_.ptLook;
+            d_.trLook = copy_.trLook;
+        }
+        if (copy_.canonical) {
+            BuildLists(d_.trLinks, d_.edEnds, d_.ptPos.size(), d_.ptTris, d_.ptEdges, &d_.edTris);
+        } else {
+            d_.ptTris = copy_.ptTris;
+            d_.ptEdges = copy_.ptEdges;
+            d_.edTris = copy_.edTris;
+        }
+        canonical_ = copy_.canonical;
+        const auto valid = [](SimpArray<bool>& flags, size_t size) {
+            flags.resize(size);
+            flags.fill(true);
+            flags[0] = false;
+        };
+        const auto zero = [](auto& array, size_t size) {
+            array.resize(size);
+            array.zero();
+        };
+        const size_t pts = copy_.ptPos.size(), edges = copy_.edEnds.size(), tris = copy_.trLinks.size();
+        valid(d_.ptValid, pts);
+        zero(d_.ptQuadric, pts);
+        valid(d_.edValid, edges);
+        zero(d_.edBorder, edges);
+        zero(d_.edTarget, edges);
+        zero(d_.edCost, edges);
+        zero(d_.edQuadric, edges);
+        valid(d_.trValid, tris);
     }
-    edgeLookupStale_ = true;
+    edgeEndsRewritten_ = copy_.edgeEndsRewritten;
+    edgeLookupBuilt_ = false;
     queue_.Clear(NumEdges());
     queueStale_ = fast_;
+    parked_.clear();
+    parkedAt_.clear();
+    numParked_ = 0;
     pristine_ = true;
+    asBuilt_ = true;
+    SetTracked(false);
 }
 
-void SimpMesh::FillCorner(const SimpTriangle& T, int32_t Corner, TriCorner& C) const {
-    const int32_t point = Corner == 1 ? T.Pt1 : Corner == 2 ? T.Pt2 : T.Pt3;
-    const SimpPoint& p = Pt(point);
-    C[0] = p.Pos[0];
-    C[1] = p.Pos[1];
-    C[2] = p.Pos[2];
-    C[3] = Corner == 1 ? T.U1 : Corner == 2 ? T.U2 : T.U3;
-    C[4] = Corner == 1 ? T.V1 : Corner == 2 ? T.V2 : T.V3;
-    C[5] = p.Brightness;
-    C[6] = p.Normal[0];
-    C[7] = p.Normal[1];
-    C[8] = p.Normal[2];
+void SimpMesh::FillCorner(int32_t Tri, int32_t Corner, TriCorner& C) const {
+    const SimpTriLinks& l = d_.trLinks[static_cast<size_t>(Tri)];
+    const SimpTriTexture& x = d_.trTex[static_cast<size_t>(Tri)];
+    const int32_t point = Corner == 1 ? l.Pt1 : Corner == 2 ? l.Pt2 : l.Pt3;
+    Check(point, NumPts());
+    const Vector3D& pos = d_.ptPos[static_cast<size_t>(point)];
+    const SimpPointLook& look = d_.ptLook[static_cast<size_t>(point)];
+    C[0] = pos[0];
+    C[1] = pos[1];
+    C[2] = pos[2];
+    C[3] = Corner == 1 ? x.U1 : Corner == 2 ? x.U2 : x.U3;
+    C[4] = Corner == 1 ? x.V1 : Corner == 2 ? x.V2 : x.V3;
+    C[5] = look.Brightness;
+    C[6] = look.Normal[0];
+    C[7] = look.Normal[1];
+    C[8] = look.Normal[2];
 }
 
 int32_t SimpMesh::TakeTriangle(int32_t From, TriCorner& C1, TriCorner& C2, TriCorner& C3, int32_t& Bitmap,
                                double& Brightness, TriColor& Color) {
     for (int32_t i = From; i <= NumTris(); ++i) {
-        const SimpTriangle& t = tris_[static_cast<size_t>(i)];
-        if (!t.Valid)
+        if (!d_.trValid[static_cast<size_t>(i)])
             continue;
         outTriCursor_ = i;
-        Bitmap = t.Bitmap;
-        Brightness = t.Brightness;
-        Color = t.Color;
-        FillCorner(t, 1, C1);
-        FillCorner(t, 2, C2);
-        FillCorner(t, 3, C3);
+        const SimpTriLook& look = d_.trLook[static_cast<size_t>(i)];
+        Bitmap = look.Bitmap;
+        Brightness = look.Brightness;
+        Color = look.Color;
+        FillCorner(i, 1, C1);
+        FillCorner(i, 2, C2);
+        FillCorner(i, 3, C3);
         return 0;
     }
     return -1;
@@ -296,33 +572,71 @@ int32_t SimpMesh::GetNextTriangle(TriCorner& C1, TriCorner& C2, TriCorner& C3, i
 }
 
 void SimpMesh::SetEdgeCost(int32_t E, double Cost) {
-    SimpEdge& edge = Edge(E);
-    edge.Cost = Cost;
-    if (fast_ && !queueStale_ && edge.Valid)
-        queue_.Update(E, Cost);
+    Check(E, NumEdges());
+    pristine_ = false;
+    asBuilt_ = false;
+    SetTracked(false);
+    SetCost(E, Cost);
 }
 
 void SimpMesh::InvalidateEdge(int32_t E) {
-    Edge(E).Valid = false;
-    if (fast_ && !queueStale_)
-        queue_.Remove(E);
+    Check(E, NumEdges());
+    pristine_ = false;
+    asBuilt_ = false;
+    SetTracked(false);
+    Invalidate(E);
 }
 
 void SimpMesh::QueueAllEdges() {
     if (!fast_)
         return;
-    std::vector<int32_t> edges;
-    std::vector<double> costs;
-    edges.reserve(edges_.size());
-    costs.reserve(edges_.size());
-    for (int32_t e = 1; e <= NumEdges(); ++e) {
-        const SimpEdge& edge = edges_[static_cast<size_t>(e)];
-        if (edge.Valid) {
-            edges.push_back(e);
-            costs.push_back(edge.Cost);
-        }
-    }
-    queue_.Clear(NumEdges());
-    queue_.Rebuild(edges, costs);
+    queue_.Rebuild(d_.edValid, d_.edCost);
     queueStale_ = false;
+    parked_.clear();
+    parkedAt_.clear();
+    numParked_ = 0;
+}
+
+void SimpMesh::Park(int32_t E) {
+    if (parked_.size() < d_.edValid.size())
+        parked_.resize(d_.edValid.size());
+    if (parkedAt_.size() < d_.ptValid.size())
+        parkedAt_.resize(d_.ptValid.size());
+    if (parked_[static_cast<size_t>(E)])
+        return;
+    parked_[static_cast<size_t>(E)] = true;
+    ++numParked_;
+    const SimpEdgeEnds ends = d_.edEnds[static_cast<size_t>(E)];
+    ++parkedAt_[static_cast<size_t>(ends.PtA)];
+    ++parkedAt_[static_cast<size_t>(ends.PtB)];
+    queue_.Remove(E);
+}
+
+void SimpMesh::UnparkAt(int32_t Pt) {
+    if (numParked_ == 0 || parkedAt_[static_cast<size_t>(Pt)] == 0)
+        return;
+    // A parked edge is valid, and listed at both its ends as they were when it was parked.
+    for (int32_t k = 0; k < d_.ptEdges.Count(Pt) && parkedAt_[static_cast<size_t>(Pt)] > 0; ++k) {
+        const int32_t e = d_.ptEdges.Data(Pt)[k];
+        if (!parked_[static_cast<size_t>(e)])
+            continue;
+        parked_[static_cast<size_t>(e)] = false;
+        --numParked_;
+        const SimpEdgeEnds ends = d_.edEnds[static_cast<size_t>(e)];
+        --parkedAt_[static_cast<size_t>(ends.PtA)];
+        --parkedAt_[static_cast<size_t>(ends.PtB)];
+        if (!queueStale_ && d_.edValid[static_cast<size_t>(e)])
+            queue_.Update(e, d_.edCost[static_cast<size_t>(e)]);
+    }
+}
+
+void SimpMesh::UnparkAll() {
+    if (numParked_ == 0)
+        return;
+    for (int32_t e = 1; e <= NumEdges(); ++e)
+        if (parked_[static_cast<size_t>(e)] && !queueStale_ && d_.edValid[static_cast<size_t>(e)])
+            queue_.Update(e, d_.edCost[static_cast<size_t>(e)]);
+    parked_.zero();
+    parkedAt_.zero();
+    numParked_ = 0;
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "math/MathChecks.h"
+#include "simplify/SimpArray.h"
 #include "simplify/SimpEdgeQueue.h"
 #include "simplify/SimpHashIndex.h"
+#include "simplify/SimpIndexLists.h"
 #include "simplify/SimpRecords.h"
 
 #include <array>
@@ -11,15 +13,59 @@
 
 // How the simplifier finds things. Literal walks lists and scans every edge, as the method is
 // written down; it is kept as the reference that the fast form is checked against. Fast finds
-// points and edges by hashing and the cheapest edge in a queue ordered by cost then index, and
-// makes exactly the same contractions in the same order.
+// points and edges by hashing and the cheapest edge in a queue ordered by cost then index,
+// brings up to date after a contraction only what the contraction can have changed, and makes
+// exactly the same contractions in the same order.
 enum class SimpSearch { Literal, Fast };
+
+// The arrays of the simplifier's mesh, one per field (or per few fields read together), so that
+// a pass over one field reads only that field and the whole mesh is copied as bytes. Element 0
+// of each is never used.
+struct SimpMeshData {
+    // Points.
+    SimpArray<bool> ptValid;
+    SimpArray<Vector3D> ptPos;
+    SimpArray<SimpQuadric> ptQuadric;
+    SimpIndexLists<kPointListInline> ptTris;
+    SimpIndexLists<kPointListInline> ptEdges;
+    SimpArray<SimpPointLook> ptLook;
+    // Edges.
+    SimpArray<bool> edValid;
+    SimpArray<bool> edBorder;
+    SimpArray<SimpEdgeEnds> edEnds;
+    SimpIndexLists<kEdgeListInline> edTris;
+    SimpArray<Vector3D> edTarget;
+    SimpArray<double> edCost;
+    SimpArray<SimpQuadric> edQuadric;
+    // Triangles.
+    SimpArray<bool> trValid;
+    SimpArray<SimpTriLinks> trLinks;
+    SimpArray<PlaneEquation> trPlane;
+    SimpArray<SimpTriTexture> trTex;
+    SimpArray<SimpTriLook> trLook;
+
+    int32_t NumPts() const { return static_cast<int32_t>(ptValid.size()) - 1; }
+    int32_t NumEdges() const { return static_cast<int32_t>(edValid.size()) - 1; }
+    int32_t NumTris() const { return static_cast<int32_t>(trValid.size()) - 1; }
+    // Each array back to its element 0 alone.
+    void Clear();
+    void Reserve(int32_t Pts, int32_t Edges, int32_t Tris);
+    // A new element, every field zero; its index.
+    int32_t NewPoint();
+    int32_t NewEdge();
+    int32_t NewTriangle();
+};
 
 // The simplifier's mesh: points, edges and triangles with their links, built one triangle at a
 // time, with the backup copy taken right after a group was read and the walk over the valid
 // triangles that writes the result out. Points at exactly the same position are one point:
 // the literal form files them in eight octant lists around GroupCentre, the fast form in a hash
 // of their coordinates.
+//
+// Records are seen through views of their fields (Pt, Edge, Tri), which check the index. A
+// writable view counts as a change made from outside: the fast form then no longer trusts
+// what it knows about the mesh and brings everything it meets up to date again. The
+// simplifier's own passes reach the arrays directly.
 class SimpMesh {
 public:
     explicit SimpMesh(SimpSearch form) : fast_(form == SimpSearch::Fast) { Reset(); }
@@ -28,26 +74,19 @@ public:
 
     // Records 1 to the count; an index outside the array raises error 9, 0 reaches the unused
     // element.
-    // (A record handed out for writing may be changed: the mesh no longer counts as equal to
-    // its copy.)
-    SimpPoint& Pt(int32_t i) {
-        pristine_ = false;
-        return At(pts_, i);
-    }
-    const SimpPoint& Pt(int32_t i) const { return At(pts_, i); }
-    SimpEdge& Edge(int32_t i) {
-        pristine_ = false;
-        return At(edges_, i);
-    }
-    const SimpEdge& Edge(int32_t i) const { return At(edges_, i); }
-    SimpTriangle& Tri(int32_t i) {
-        pristine_ = false;
-        return At(tris_, i);
-    }
-    const SimpTriangle& Tri(int32_t i) const { return At(tris_, i); }
-    int32_t NumPts() const { return static_cast<int32_t>(pts_.size()) - 1; }
-    int32_t NumEdges() const { return static_cast<int32_t>(edges_.size()) - 1; }
-    int32_t NumTris() const { return static_cast<int32_t>(tris_.size()) - 1; }
+    SimpPoint Pt(int32_t i);
+    SimpConstPoint Pt(int32_t i) const;
+    SimpEdge Edge(int32_t i);
+    SimpConstEdge Edge(int32_t i) const;
+    SimpTriangle Tri(int32_t i);
+    SimpConstTriangle Tri(int32_t i) const;
+    int32_t NumPts() const { return d_.NumPts(); }
+    int32_t NumEdges() const { return d_.NumEdges(); }
+    int32_t NumTris() const { return d_.NumTris(); }
+    // Error 9 for an index outside the array.
+    void CheckPoint(int32_t i) const { Check(i, NumPts()); }
+    void CheckEdge(int32_t i) const { Check(i, NumEdges()); }
+    void CheckTri(int32_t i) const { Check(i, NumTris()); }
 
     // The centre about which the octants are taken; the extraction sets it.
     Vector3D GroupCentre{};
@@ -68,7 +107,7 @@ public:
     // The edge between the two points in either order (a new one when there is none), with Tri
     // appended to its list and the edge listed at both points.
     int32_t AddEdge(int32_t PtA, int32_t PtB, int32_t Tri);
-    static void AddEdgeToPoint(SimpPoint& Point, int32_t Edge);
+    void AddEdgeToPoint(int32_t Point, int32_t Edge);
 
     // Texture coordinates (u, v) of a point in a triangle: those of the corner it is. A pair
     // whose point is not a corner is left as it was.
@@ -84,11 +123,11 @@ public:
     // targets, costs and borders zero.
     void MakeGeomCopy();
     void RestoreGeomFromCopy();
-    int32_t NumPtsCopy() const { return static_cast<int32_t>(ptsCopy_.size()) - 1; }
-    int32_t NumEdgesCopy() const { return static_cast<int32_t>(edgesCopy_.size()) - 1; }
-    int32_t NumTrisCopy() const { return static_cast<int32_t>(trisCopy_.size()) - 1; }
-    // A point of the copy (Valid always true; no quadric).
-    const SimpPoint& PtCopy(int32_t i) const { return At(ptsCopy_, i); }
+    int32_t NumPtsCopy() const { return static_cast<int32_t>(copy_.ptPos.size()) - 1; }
+    int32_t NumEdgesCopy() const { return static_cast<int32_t>(copy_.edEnds.size()) - 1; }
+    int32_t NumTrisCopy() const { return static_cast<int32_t>(copy_.trLinks.size()) - 1; }
+    // A point of the copy (always valid).
+    SimpPointCopy PtCopy(int32_t i) const;
 
     // The valid triangles in index order, each as three corners (position, the triangle's
     // texture coordinates of the corner, the point's brightness and normal) with its bitmap,
@@ -113,41 +152,136 @@ public:
         return queue_;
     }
 
-    // Edge end points were rewritten (a contraction): the edge look-up is rebuilt before it
-    // is used again.
-    void EdgeEndsChanged() { edgeLookupStale_ = true; }
+    // Edge end points were rewritten (a contraction): edges are found by a look-up built again
+    // from all edges before the next one is added.
+    void EdgeEndsChanged() {
+        edgeEndsRewritten_ = true;
+        edgeLookupBuilt_ = false;
+    }
+
+    // Whether the fast form's knowledge of what changed is still good: cleared by every change
+    // made from outside its own passes (writable views, new triangles, a restore, a new start).
+    bool Tracked() const { return tracked_; }
+    void SetTracked(bool tracked) {
+        tracked_ = tracked;
+        freshlyCosted_ = freshlyCosted_ && tracked;
+    }
+    // Every valid edge was costed from the point quadrics and positions as they are now
+    // (EvaluateCostOfAllEdges), and nothing changed since.
+    bool FreshlyCosted() const { return freshlyCosted_; }
+    void SetFreshlyCosted(bool costed) { freshlyCosted_ = costed; }
 
 private:
-    template <typename T> static T& At(std::vector<T>& v, int32_t i) {
-        if (i < 0 || static_cast<size_t>(i) >= v.size()) [[unlikely]]
-            RaiseRunTimeError(errSubscriptOutOfRange);
-        return v[static_cast<size_t>(i)];
+    friend class SimpQuadricCost;
+    friend class SimpCandidateSearch;
+    friend class SimpContraction;
+    friend class SimpPointSelection;
+
+    // The arrays, for the simplifier's own passes: unchecked, and not counted as a change from
+    // outside. Writing through them means the mesh may differ from its copy.
+    SimpMeshData& Write() {
+        pristine_ = false;
+        asBuilt_ = false;
+        canonical_ = false;
+        return d_;
     }
-    template <typename T> static const T& At(const std::vector<T>& v, int32_t i) {
-        if (i < 0 || static_cast<size_t>(i) >= v.size()) [[unlikely]]
+    const SimpMeshData& Read() const { return d_; }
+    // The queue kept in step with a cost or validity written by the simplifier's own passes.
+    void SetCost(int32_t E, double Cost) {
+        d_.edCost[static_cast<size_t>(E)] = Cost;
+        if (fast_ && !queueStale_ && d_.edValid[static_cast<size_t>(E)])
+            queue_.Update(E, Cost);
+    }
+    void Invalidate(int32_t E) {
+        d_.edValid[static_cast<size_t>(E)] = false;
+        if (fast_ && !queueStale_)
+            queue_.Remove(E);
+    }
+
+    // Edges the fast search found to fail its tests, kept out of the queue until something they
+    // are tested on changes: the contraction puts back the parked edges around the points it
+    // changes (UnparkAt) before it changes them.
+    void Park(int32_t E);
+    void UnparkAt(int32_t Pt);
+    void UnparkAll();
+    int32_t NumParked() const { return numParked_; }
+    bool IsParked(int32_t E) const { return numParked_ > 0 && parked_[static_cast<size_t>(E)]; }
+
+    void Check(int32_t i, int32_t count) const {
+        if (i < 0 || i > count) [[unlikely]]
             RaiseRunTimeError(errSubscriptOutOfRange);
-        return v[static_cast<size_t>(i)];
+    }
+    // A change from outside the simplifier's passes.
+    void Touched() {
+        OwnCopyLooks();
+        pristine_ = false;
+        asBuilt_ = false;
+        canonical_ = false;
+        SetTracked(false);
+        EdgeEndsChanged();
+        queueStale_ = fast_;
     }
     int32_t FindEdge(int32_t PtA, int32_t PtB);
-    void FillCorner(const SimpTriangle& T, int32_t Corner, TriCorner& C) const;
+    // The copy takes its own brightness, normals and triangle looks before the mesh's change.
+    void OwnCopyLooks();
+    // The index lists as the triangles and edges would build them, added in index order.
+    static void BuildLists(const SimpArray<SimpTriLinks>& Links, const SimpArray<SimpEdgeEnds>& Ends,
+                           size_t Pts, SimpIndexLists<kPointListInline>& PtTris,
+                           SimpIndexLists<kPointListInline>& PtEdges,
+                           SimpIndexLists<kEdgeListInline>* EdTris);
+    void FillCorner(int32_t Tri, int32_t Corner, TriCorner& C) const;
     int32_t TakeTriangle(int32_t From, TriCorner& C1, TriCorner& C2, TriCorner& C3, int32_t& Bitmap,
                          double& Brightness, TriColor& Color);
 
     bool fast_;
-    std::vector<SimpPoint> pts_;
-    std::vector<SimpEdge> edges_;
-    std::vector<SimpTriangle> tris_;
+    SimpMeshData d_;
     std::array<std::vector<OctantEntry>, 8> octants_;
     SimpHashIndex<SimpPositionKey> pointLookup_;
+    // The points of the last corners added (0 for none).
+    std::array<int32_t, 8> recent_{};
+    uint32_t recentAt_ = 0;
     SimpHashIndex<SimpPointPairKey> edgeLookup_;
-    bool edgeLookupStale_ = false;
+    // Edge ends were rewritten since the mesh was built: an edge is no longer found at its end
+    // points alone, and the look-up is built from all edges as they are now.
+    bool edgeEndsRewritten_ = false;
+    bool edgeLookupBuilt_ = false;
     SimpEdgeQueue queue_;
     bool queueStale_ = false;
+    // Per edge whether it is parked, per point how many of its edges are.
+    SimpArray<bool> parked_;
+    SimpArray<int32_t> parkedAt_;
+    int32_t numParked_ = 0;
     // The mesh is known to equal its backup copy, so restoring it has nothing to do.
     bool pristine_ = false;
+    // Nothing but triangles added since the mesh was emptied or restored: every record valid,
+    // and quadrics, targets, costs and borders still zero.
+    bool asBuilt_ = false;
+    // The index lists are exactly those that adding the triangles builds: true while only
+    // triangles were added since the mesh was emptied (or a copy of such a mesh restored).
+    bool canonical_ = true;
+    bool tracked_ = false;
+    bool freshlyCosted_ = false;
     int32_t outTriCursor_ = 1;
 
-    std::vector<SimpPoint> ptsCopy_;
-    std::vector<SimpEdge> edgesCopy_;
-    std::vector<SimpTriangle> trisCopy_;
+    // The backup copy: what it keeps of each record. Of a mesh whose lists are canonical it
+    // keeps no lists (they are built again from the triangles and edges when needed), and the
+    // brightness, normals and triangle looks, which no reduction changes, stay shared with the
+    // mesh until something else is about to change them.
+    struct Copy {
+        SimpArray<Vector3D> ptPos;
+        mutable SimpIndexLists<kPointListInline> ptTris;
+        mutable SimpIndexLists<kPointListInline> ptEdges;
+        SimpArray<SimpPointLook> ptLook;
+        SimpArray<SimpEdgeEnds> edEnds;
+        SimpIndexLists<kEdgeListInline> edTris;
+        SimpArray<SimpTriLinks> trLinks;
+        SimpArray<PlaneEquation> trPlane;
+        SimpArray<SimpTriTexture> trTex;
+        SimpArray<SimpTriLook> trLook;
+        bool edgeEndsRewritten = false;
+        bool canonical = false;
+        // The point lists were built (canonical copies build them when a point is looked at).
+        mutable bool listsBuilt = false;
+        bool looksShared = false;
+    } copy_;
 };

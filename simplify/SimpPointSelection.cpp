@@ -65,7 +65,7 @@ void SimpPointSelection::WalkRect(RectMode Mode, int32_t MinX, int32_t MinY, int
     if (Mode == RectMode::Replace)
         ResetPtSelection();
     for (int32_t i = 1; i <= Mesh.NumPtsCopy(); ++i) {
-        const SimpPoint& point = Mesh.PtCopy(i);
+        const SimpPointCopy point = Mesh.PtCopy(i);
         if (!point.Valid)
             continue;
         if (IgnoreBackfaced) {
@@ -98,6 +98,7 @@ void SimpPointSelection::WalkRect(RectMode Mode, int32_t MinX, int32_t MinY, int
 
 void SimpPointSelection::Append(int32_t Pt) {
     selected_.push_back(Pt);
+    ++version_;
     if (Pt >= 0) {
         if (static_cast<size_t>(Pt) >= flags_.size())
             flags_.resize(static_cast<size_t>(Pt) + 1, 0);
@@ -114,6 +115,7 @@ void SimpPointSelection::DeselectPt(int32_t Pt) {
         return;
     selected_.erase(std::find(selected_.begin(), selected_.end(), Pt));
     flags_[static_cast<size_t>(Pt)] = 0;
+    ++version_;
 }
 
 void SimpPointSelection::ResetPtSelection() {
@@ -121,24 +123,32 @@ void SimpPointSelection::ResetPtSelection() {
         if (p >= 0 && static_cast<size_t>(p) < flags_.size())
             flags_[static_cast<size_t>(p)] = 0;
     selected_.clear();
+    ++version_;
+}
+
+void SimpPointSelection::AddLock(SimpQuadric& Quadric, const Vector3D& Pos) {
+    const double x = Pos[0], y = Pos[1], z = Pos[2];
+    // The lock quadric of (x, y, z): the identity's quadratic part, -x, -y, -z on the linear
+    // part and x² + y² + z² as the constant; every entry is added, zeros included (a -0 becomes
+    // 0).
+    auto& q = Quadric.q;
+    q[0] += 1;
+    q[1] += 0;
+    q[2] += 0;
+    q[3] += -x;
+    q[4] += 1;
+    q[5] += 0;
+    q[6] += -y;
+    q[7] += 1;
+    q[8] += -z;
+    q[9] += x * x + y * y + z * z;
 }
 
 void SimpPointSelection::LockSelectedPts(SimpMesh& Mesh) const {
+    Mesh.SetTracked(false);
     for (const int32_t p : selected_) {
-        SimpPoint& point = Mesh.Pt(p);
-        const double x = point.Pos[0], y = point.Pos[1], z = point.Pos[2];
-        // The lock quadric of (x, y, z): the identity's quadratic part, -x, -y, -z on the
-        // linear part and x² + y² + z² as the constant; every entry is added, zeros included.
-        auto& q = point.Quadric.q;
-        q[0] += 1;
-        q[1] += 0;
-        q[2] += 0;
-        q[3] += -x;
-        q[4] += 1;
-        q[5] += 0;
-        q[6] += -y;
-        q[7] += 1;
-        q[8] += -z;
-        q[9] += x * x + y * y + z * z;
+        Mesh.CheckPoint(p);
+        SimpMeshData& d = Mesh.Write();
+        AddLock(d.ptQuadric[static_cast<size_t>(p)], d.ptPos[static_cast<size_t>(p)]);
     }
 }

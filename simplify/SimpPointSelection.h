@@ -36,6 +36,10 @@ public:
     void ResetPtSelection();
     // Adds the lock quadric at its current position to every selected point of the mesh.
     void LockSelectedPts(SimpMesh& Mesh) const;
+    // Adds the lock quadric of a point at Pos: the squared distance to it.
+    static void AddLock(SimpQuadric& Quadric, const Vector3D& Pos);
+    // Changes with every change of the selection.
+    uint64_t Version() const { return version_; }
 
 private:
     enum class RectMode { Replace, Add, Remove };
@@ -46,4 +50,5 @@ private:
     std::vector<int32_t> selected_;
     // Whether each point index is in selected_, for a membership test without a walk.
     std::vector<uint8_t> flags_;
+    uint64_t version_ = 0;
 };

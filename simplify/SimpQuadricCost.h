@@ -41,11 +41,21 @@ public:
     double GetEdgCost(int32_t E) const;
 
 private:
+    friend class SimpContraction;
+
+    // The per-edge sequence on the arrays, the cost stored through the queue (or directly).
+    void CostEdge(int32_t E, bool Queued);
+    // A point's quadric as a contraction rebuilds it: the face quadrics of its valid
+    // triangles, then the border quadrics of its valid border edges, in list order.
+    void RebuildQuadric(int32_t Pt, SimpQuadric& Q) const;
     // The constraint plane of a border edge with its coefficients doubled: through the edge,
     // perpendicular to its first valid triangle. False when there is none to add.
     bool BorderPlane(int32_t E, PlaneEquation& Plane) const;
     void Fallback(int32_t E);
+    void Check(int32_t E) const;
 
     SimpMesh& mesh_;
     const SimpOptions& options_;
+    // The options of the last EvaluateCostOfAllEdges.
+    SimpOptions costedWith_;
 };

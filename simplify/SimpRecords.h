@@ -1,10 +1,11 @@
 #pragma once
 
 #include "math/Maths.h"
-#include "simplify/SimpIndexList.h"
+#include "simplify/SimpIndexLists.h"
 
 #include <array>
 #include <cstdint>
+#include <type_traits>
 
 // The records of the simplifier's mesh. Points, edges and triangles are named by their index in
 // the mesh's arrays, counted from 1 (element 0 is never used); removing one only clears its
@@ -46,52 +47,110 @@ struct SimpQuadric {
         q[9] += d * d;
     }
     void AddPlane(const PlaneEquation& p) { AddPlane(p[0], p[1], p[2], p[3]); }
-    // This = A + B, entry by entry.
+    // This = A + B, entry by entry (summed aside first, so that This may be A or B).
     void SetSum(const SimpQuadric& A, const SimpQuadric& B) {
-        for (size_t k = 0; k < q.size(); ++k)
-            q[k] = A.q[k] + B.q[k];
+        std::array<double, 10> sum;
+        for (size_t k = 0; k < sum.size(); ++k)
+            sum[k] = A.q[k] + B.q[k];
+        q = sum;
     }
 };
 
-struct SimpPoint {
-    bool Valid = false;
-    Vector3D Pos{};
-    // The triangles that use the point, in the order they came; an index can occur twice.
-    SimpIndexList<7> Tris;
-    // The edges that end at the point; no index twice.
-    SimpIndexList<7> Edges;
-    SimpQuadric Quadric;
+// The mesh keeps each field of its records in an array of its own (see SimpMesh); a record is
+// seen through a view of references to its fields, writable or read-only (Const).
+template <bool Const, typename T> using SimpField = std::conditional_t<Const, const T&, T&>;
+
+// Fields kept together because they are read together.
+struct SimpPointLook {
     double Brightness = 0;
     Vector3D Normal{};
 };
-
-struct SimpEdge {
-    bool Valid = false;
+struct SimpEdgeEnds {
     int32_t PtA = 0;
     int32_t PtB = 0;
-    // The triangles that have this edge as a side.
-    SimpIndexList<2> Tris;
-    // Where the merged point goes if the edge is contracted, and what that costs.
-    Vector3D Target{};
-    double Cost = 0;
-    // Quadric(PtA) + Quadric(PtB) when the edge was last costed.
-    SimpQuadric Quadric;
-    // An open edge, or a bitmap, texture or colour boundary that must keep its course.
-    bool Border = false;
+};
+struct SimpTriLinks {
+    int32_t Pt1 = 0, Pt2 = 0, Pt3 = 0;
+    int32_t Edg1 = 0, Edg2 = 0, Edg3 = 0;
+};
+struct SimpTriTexture {
+    double U1 = 0, V1 = 0, U2 = 0, V2 = 0, U3 = 0, V3 = 0;
+};
+struct SimpTriLook {
+    int32_t Bitmap = 0;
+    TriColor Color{};
+    double Brightness = 0;
 };
 
-struct SimpTriangle {
-    bool Valid = false;
-    int32_t Pt1 = 0, Pt2 = 0, Pt3 = 0;
-    // Texture coordinates belong to the corners, not to the points.
-    double U1 = 0, V1 = 0, U2 = 0, V2 = 0, U3 = 0, V3 = 0;
-    // The sides (Pt1, Pt2), (Pt2, Pt3) and (Pt3, Pt1).
-    int32_t Edg1 = 0, Edg2 = 0, Edg3 = 0;
-    PlaneEquation Plane{};
-    int32_t Bitmap = 0;
-    double Brightness = 0;
-    TriColor Color{};
+// Inline lengths of the index lists: a point's lists stay in their slot up to this many entries,
+// an edge's triangles up to two.
+constexpr int32_t kPointListInline = 14;
+constexpr int32_t kEdgeListInline = 2;
+
+template <bool Const> struct SimpPointView {
+    SimpField<Const, bool> Valid;
+    SimpField<Const, Vector3D> Pos;
+    // The triangles that use the point, in the order they came; an index can occur twice.
+    SimpListRef<kPointListInline, Const> Tris;
+    // The edges that end at the point; no index twice.
+    SimpListRef<kPointListInline, Const> Edges;
+    SimpField<Const, SimpQuadric> Quadric;
+    SimpField<Const, double> Brightness;
+    SimpField<Const, Vector3D> Normal;
 };
+using SimpPoint = SimpPointView<false>;
+using SimpConstPoint = SimpPointView<true>;
+
+// A point of the backup copy: what the copy keeps of it.
+struct SimpPointCopy {
+    bool Valid;
+    const Vector3D& Pos;
+    SimpListRef<kPointListInline, true> Tris;
+    SimpListRef<kPointListInline, true> Edges;
+    const double& Brightness;
+    const Vector3D& Normal;
+};
+
+template <bool Const> struct SimpEdgeView {
+    SimpField<Const, bool> Valid;
+    SimpField<Const, int32_t> PtA;
+    SimpField<Const, int32_t> PtB;
+    // The triangles that have this edge as a side.
+    SimpListRef<kEdgeListInline, Const> Tris;
+    // Where the merged point goes if the edge is contracted, and what that costs.
+    SimpField<Const, Vector3D> Target;
+    SimpField<Const, double> Cost;
+    // Quadric(PtA) + Quadric(PtB) when the edge was last costed.
+    SimpField<Const, SimpQuadric> Quadric;
+    // An open edge, or a bitmap, texture or colour boundary that must keep its course.
+    SimpField<Const, bool> Border;
+};
+using SimpEdge = SimpEdgeView<false>;
+using SimpConstEdge = SimpEdgeView<true>;
+
+template <bool Const> struct SimpTriangleView {
+    SimpField<Const, bool> Valid;
+    SimpField<Const, int32_t> Pt1;
+    SimpField<Const, int32_t> Pt2;
+    SimpField<Const, int32_t> Pt3;
+    // Texture coordinates belong to the corners, not to the points.
+    SimpField<Const, double> U1;
+    SimpField<Const, double> V1;
+    SimpField<Const, double> U2;
+    SimpField<Const, double> V2;
+    SimpField<Const, double> U3;
+    SimpField<Const, double> V3;
+    // The sides (Pt1, Pt2), (Pt2, Pt3) and (Pt3, Pt1).
+    SimpField<Const, int32_t> Edg1;
+    SimpField<Const, int32_t> Edg2;
+    SimpField<Const, int32_t> Edg3;
+    SimpField<Const, PlaneEquation> Plane;
+    SimpField<Const, int32_t> Bitmap;
+    SimpField<Const, double> Brightness;
+    SimpField<Const, TriColor> Color;
+};
+using SimpTriangle = SimpTriangleView<false>;
+using SimpConstTriangle = SimpTriangleView<true>;
 
 // A point as the octant lists file it: its index and its position when it was created.
 struct OctantEntry {
@@ -105,4 +164,5 @@ struct SimpOptions {
     bool ProcessGeomOnly = false;
     bool LockSelVertices = false;
     bool ProtectColorBndr = false;
+    friend bool operator==(const SimpOptions&, const SimpOptions&) = default;
 };

@@ -4,6 +4,7 @@
 #include "engine/Qor.h"
 #include "math/AppError.h"
 #include "math/MathChecks.h"
+#include "simplify/SimpFlagScope.h"
 #include "simplify/SimpHost.h"
 #include "simplify/SimpProgress.h"
 
@@ -41,18 +42,6 @@ void Require(int32_t Result, const char* Function) {
                        QStringLiteral("The engine refused %1 while building the simplified group")
                            .arg(QLatin1String(Function)));
 }
-
-// Clears a flag when the scope ends, on every path.
-class FlagScope {
-public:
-    explicit FlagScope(bool& Flag) : flag_(Flag) { flag_ = true; }
-    ~FlagScope() { flag_ = false; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-
-private:
-    bool& flag_;
-};
 
 } // namespace
 
@@ -126,7 +115,7 @@ void SurfSimpli::Reduce(int32_t Target, int32_t Group, bool ProtectTexSeams, Sim
                         SimpProgressLabel* ProgressLabel, bool ProcessGeomOnly, bool LockSelVertices,
                         bool ProtectColorBndr, int32_t& OutGroup) {
     RefuseWhileReducing();
-    FlagScope busy(reducing_);
+    SimpFlagScope busy(reducing_);
     options_ = {ProtectTexSeams, ProcessGeomOnly, LockSelVertices, ProtectColorBndr};
     progressBar_ = ProgressBar;
     progressLabel_ = ProgressLabel;
@@ -150,7 +139,7 @@ void SurfSimpli::TakeMeshAsRead() {
 void SurfSimpli::ReduceMesh(int32_t Target, const SimpOptions& Options, SimpProgressBar* ProgressBar,
                             SimpProgressLabel* ProgressLabel) {
     RefuseWhileReducing();
-    FlagScope busy(reducing_);
+    SimpFlagScope busy(reducing_);
     options_ = Options;
     progressBar_ = ProgressBar;
     progressLabel_ = ProgressLabel;

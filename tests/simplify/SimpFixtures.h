@@ -159,7 +159,7 @@ inline void ExpectSameMesh(const SimpMesh& a, const SimpMesh& b, const std::stri
         return live(list, [&](int32_t e) { return m.Edge(e).Valid; });
     };
     for (int32_t i = 1; i <= a.NumPts(); ++i) {
-        const SimpPoint &p = a.Pt(i), &q = b.Pt(i);
+        const SimpConstPoint p = a.Pt(i), q = b.Pt(i);
         if (validOnly && !p.Valid && !q.Valid)
             continue;
         ASSERT_TRUE(p.Valid == q.Valid && same3(p.Pos, q.Pos) && liveTris(a, p.Tris) == liveTris(b, q.Tris) &&
@@ -168,7 +168,7 @@ inline void ExpectSameMesh(const SimpMesh& a, const SimpMesh& b, const std::stri
             << where << " point " << i;
     }
     for (int32_t i = 1; i <= a.NumEdges(); ++i) {
-        const SimpEdge &e = a.Edge(i), &f = b.Edge(i);
+        const SimpConstEdge e = a.Edge(i), f = b.Edge(i);
         if (validOnly && !e.Valid && !f.Valid)
             continue;
         ASSERT_TRUE(e.Valid == f.Valid && e.PtA == f.PtA && e.PtB == f.PtB && e.Tris == f.Tris &&
@@ -177,7 +177,7 @@ inline void ExpectSameMesh(const SimpMesh& a, const SimpMesh& b, const std::stri
             << where << " edge " << i;
     }
     for (int32_t i = 1; i <= a.NumTris(); ++i) {
-        const SimpTriangle &t = a.Tri(i), &u = b.Tri(i);
+        const SimpConstTriangle t = a.Tri(i), u = b.Tri(i);
         const double tv[] = {t.U1,       t.V1,       t.U2,       t.V2,       t.U3,        t.V3,
                              t.Plane[0], t.Plane[1], t.Plane[2], t.Plane[3], t.Brightness};
         const double uv[] = {u.U1,       u.V1,       u.U2,       u.V2,       u.U3,        u.V3,
@@ -195,13 +195,13 @@ inline void ExpectSameMesh(const SimpMesh& a, const SimpMesh& b, const std::stri
 // list it, and nothing valid names an invalid point.
 inline void ExpectConsistent(const SimpMesh& m) {
     for (int32_t t = 1; t <= m.NumTris(); ++t) {
-        const SimpTriangle& tri = m.Tri(t);
+        const SimpConstTriangle tri = m.Tri(t);
         if (!tri.Valid)
             continue;
         const int32_t corners[3][2] = {{tri.Pt1, tri.Pt2}, {tri.Pt2, tri.Pt3}, {tri.Pt3, tri.Pt1}};
         const int32_t sides[3] = {tri.Edg1, tri.Edg2, tri.Edg3};
         for (int k = 0; k < 3; ++k) {
-            const SimpEdge& e = m.Edge(sides[k]);
+            const SimpConstEdge e = m.Edge(sides[k]);
             EXPECT_TRUE(e.Valid) << "triangle " << t << " side " << k;
             EXPECT_TRUE((e.PtA == corners[k][0] && e.PtB == corners[k][1]) ||
                         (e.PtA == corners[k][1] && e.PtB == corners[k][0]))
@@ -212,7 +212,7 @@ inline void ExpectConsistent(const SimpMesh& m) {
         }
     }
     for (int32_t e = 1; e <= m.NumEdges(); ++e) {
-        const SimpEdge& edge = m.Edge(e);
+        const SimpConstEdge edge = m.Edge(e);
         if (!edge.Valid)
             continue;
         EXPECT_TRUE(m.Pt(edge.PtA).Valid && m.Pt(edge.PtB).Valid) << "edge " << e;

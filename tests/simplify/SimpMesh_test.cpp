@@ -53,7 +53,7 @@ TEST(SimpMesh, ASideMetAgainInTheOtherDirectionIsTheSameEdge) {
         const SimpMesh& m = s.Mesh();
         ASSERT_EQ(5, m.NumEdges()) << FormName(form);
         // Edge 2 is (2, 3) from the first triangle; the second meets it as (3, 2).
-        const SimpEdge& shared = m.Edge(2);
+        const SimpConstEdge shared = m.Edge(2);
         EXPECT_EQ(2, shared.PtA);
         EXPECT_EQ(3, shared.PtB);
         EXPECT_EQ(2, shared.Tris.Count());
@@ -147,6 +147,44 @@ TEST(SimpMesh, RestoringTheCopyMakesEveryRecordValidWithZeroCosts) {
         EXPECT_EQ(0, m.Pt(p).Quadric(4, 4));
     }
     EXPECT_EQ(1, m.Pt(2).Pos[0]);
+}
+
+TEST(SimpMesh, TheCopyRestoresTheMeshAsReadRecordForRecord) {
+    // A grid with a seam, and triangles with coinciding corners and sides met twice, so that
+    // lists hold entries twice.
+    const auto build = [](SurfSimpli& s) {
+        AddGrid(s, {.n = 3, .seamColumn = 1, .seamShift = 0.5});
+        AddFace(s, {0, 0, 0}, {0, 0, 0}, {5, 5, 5});
+        AddFace(s, {0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+    };
+    for (const SimpSearch form : kBothForms) {
+        SurfSimpli fresh(form), s(form);
+        build(fresh);
+        build(s);
+        s.TakeMeshAsRead();
+        s.FreshSimplification = true;
+        s.ReduceMesh(8, {.ProtectTexSeams = true});
+        ASSERT_LT(s.CurTriCount(), 12);
+        s.RestoreGeomFromCopy();
+        ExpectSameMesh(fresh.Mesh(), s.Mesh(), FormName(form));
+        for (int32_t p = 1; p <= fresh.Mesh().NumPts(); ++p) {
+            EXPECT_TRUE(fresh.Mesh().Pt(p).Tris == s.Mesh().PtCopy(p).Tris) << p;
+            EXPECT_TRUE(fresh.Mesh().Pt(p).Edges == s.Mesh().PtCopy(p).Edges) << p;
+        }
+        // A copy of a mesh already reduced keeps its lists as they were.
+        s.FreshSimplification = true;
+        s.ReduceMesh(8, {});
+        s.TakeMeshAsRead();
+        const SimpMesh taken = s.Mesh();
+        s.ReduceMesh(3, {});
+        s.RestoreGeomFromCopy();
+        for (int32_t p = 1; p <= taken.NumPts(); ++p) {
+            EXPECT_TRUE(taken.Pt(p).Tris == s.Mesh().Pt(p).Tris) << p;
+            EXPECT_TRUE(taken.Pt(p).Edges == s.Mesh().Pt(p).Edges) << p;
+        }
+        for (int32_t e = 1; e <= taken.NumEdges(); ++e)
+            EXPECT_TRUE(taken.Edge(e).Tris == s.Mesh().Edge(e).Tris) << e;
+    }
 }
 
 TEST(SimpMesh, OutputWalkGivesValidTrianglesWithCornerValues) {

@@ -91,6 +91,56 @@ RandomMesh Soupy(int count, std::mt19937& rng) {
     return m;
 }
 
+// A closed cube, each face an n by n grid, coloured in square patches of `patch` cells: flat
+// faces, where costs tie at 0, contractions gather many edges at few points and many
+// candidates fail their tests.
+RandomMesh PatchedCube(int n, int patch) {
+    RandomMesh m;
+    for (int axis = 0; axis < 3; ++axis) {
+        for (const double side : {-1.0, 1.0}) {
+            const auto at = [&](int i, int j) {
+                Vector3D v{};
+                v[static_cast<size_t>(axis)] = side;
+                v[static_cast<size_t>((axis + 1) % 3)] = -1 + 2.0 * i / n;
+                v[static_cast<size_t>((axis + 2) % 3)] = -1 + 2.0 * j / n;
+                return v;
+            };
+            for (int j = 0; j < n; ++j) {
+                for (int i = 0; i < n; ++i) {
+                    FaceSpec f;
+                    f.color = {(i / patch) * 37 + axis * 80, (j / patch) * 59, side > 0 ? 200 : 20};
+                    const Vector3D a = at(i, j), b = at(i + 1, j), c = at(i + 1, j + 1), d = at(i, j + 1);
+                    if (side > 0) {
+                        m.tris.push_back({a, c, b});
+                        m.tris.push_back({a, d, c});
+                    } else {
+                        m.tris.push_back({a, b, c});
+                        m.tris.push_back({a, c, d});
+                    }
+                    m.faces.push_back(f);
+                    m.faces.push_back(f);
+                }
+            }
+        }
+    }
+    return m;
+}
+
+// An open n by n sheet in the plane z = 0 with squares of side `spacing`.
+RandomMesh SpacedSheet(int n, double spacing) {
+    RandomMesh m;
+    const auto at = [&](int i, int j) { return Vector3D{i * spacing, j * spacing, 0}; };
+    for (int j = 0; j < n; ++j) {
+        for (int i = 0; i < n; ++i) {
+            m.tris.push_back({at(i, j), at(i + 1, j), at(i + 1, j + 1)});
+            m.tris.push_back({at(i, j), at(i + 1, j + 1), at(i, j + 1)});
+            m.faces.push_back({});
+            m.faces.push_back({});
+        }
+    }
+    return m;
+}
+
 // Builds the same mesh into each simplifier it is given.
 using Builder = std::function<void(SurfSimpli&)>;
 
@@ -121,29 +171,38 @@ std::optional<int32_t> Step(SurfSimpli& s, int32_t target, const SimpOptions& op
     return std::nullopt;
 }
 
-// Runs both forms side by side down to `floor` triangles, comparing after every contraction.
+// Runs both forms side by side down to `floor` triangles, comparing after every contraction;
+// from `switchAt` triangles down the reduction goes on with `later` options without starting
+// afresh. Gives the number of steps taken and the error that ended them, if any.
+struct Outcome {
+    int steps = 0;
+    std::optional<int32_t> error;
+};
+
 void ExpectSameReductions(const Builder& mesh, const SimpOptions& options, int32_t floor,
-                          const std::string& name) {
+                          const std::string& name, Outcome& outcome, int32_t switchAt = 0,
+                          const SimpOptions& later = {}) {
     SurfSimpli literal(SimpSearch::Literal), fast(SimpSearch::Fast);
     Fill(literal, mesh);
     Fill(fast, mesh);
     int32_t target = literal.Mesh().NumTris();
-    int steps = 0;
     for (;;) {
-        const auto a = Step(literal, target, options);
-        const auto b = Step(fast, target, options);
-        const std::string where = name + ", step " + std::to_string(steps);
+        const SimpOptions& now = target < switchAt ? later : options;
+        const auto a = Step(literal, target, now);
+        const auto b = Step(fast, target, now);
+        const std::string where = name + ", step " + std::to_string(outcome.steps);
         ASSERT_EQ(a, b) << where;
         ASSERT_EQ(literal.CandEdge(), fast.CandEdge()) << where;
         ASSERT_TRUE(SameBits(literal.CandCost(), fast.CandCost())) << where;
         ASSERT_EQ(literal.CurTriCount(), fast.CurTriCount()) << where;
         ExpectSameMesh(literal.Mesh(), fast.Mesh(), where, true);
-        if (a || literal.CandEdge() < 1 || literal.CurTriCount() <= floor)
+        outcome.error = a;
+        if (::testing::Test::HasFatalFailure() || a || literal.CandEdge() < 1 ||
+            literal.CurTriCount() <= floor)
             break;
         target = literal.CurTriCount() - 1;
-        ++steps;
+        ++outcome.steps;
     }
-    EXPECT_GT(steps, 0) << name;
 }
 
 } // namespace
@@ -151,10 +210,13 @@ void ExpectSameReductions(const Builder& mesh, const SimpOptions& options, int32
 TEST(SimpOracle, TheFastFormMakesTheLiteralFormsContractionsOnRandomMeshes) {
     const auto split = [](int i, int j) { return (i + j) % 3 == 0 ? 4 : 9; };
     const auto patches = [](int i, int j) { return TriColor{i < 3 ? 200 : 10, j < 2 ? 50 : 60, 0}; };
+    const auto cube = [](auto&) { return FromSoup(PatchedCube(5, 2)); };
     struct Case {
         const char* name;
         std::function<Builder(std::mt19937&)> mesh;
         SimpOptions options;
+        // The soups run to the end, where every edge left fails its tests.
+        int32_t floor = 4;
     } const cases[] = {
         {"closed sphere", [](auto& r) { return FromSoup(NoisySphere(3, 0.05, r)); }, {}},
         {"closed sphere, geometry only",
@@ -172,20 +234,77 @@ TEST(SimpOracle, TheFastFormMakesTheLiteralFormsContractionsOnRandomMeshes) {
         {"coloured patches",
          [&](auto& r) { return FromGrid(NoisyGrid(6, 0.1, r, {.color = patches})); },
          {.ProtectColorBndr = true}},
+        {"flat cube of colour patches", cube, {.ProtectColorBndr = true}},
+        {"flat cube of colour patches, geometry only", cube, {.ProcessGeomOnly = true}},
+        {"sheet spaced 1e60 apart", [](auto&) { return FromSoup(SpacedSheet(5, 1e60)); }, {}},
         {"triangle soup",
          [](auto& r) { return FromSoup(Soupy(60, r)); },
-         {.ProtectTexSeams = true, .ProtectColorBndr = true}},
+         {.ProtectTexSeams = true, .ProtectColorBndr = true},
+         0},
         {"triangle soup, geometry only",
          [](auto& r) { return FromSoup(Soupy(60, r)); },
-         {.ProcessGeomOnly = true}},
+         {.ProcessGeomOnly = true},
+         0},
     };
     for (const Case& c : cases) {
         for (const unsigned seed : {1u, 2u, 3u}) {
             std::mt19937 rng(seed);
             const Builder mesh = c.mesh(rng);
-            ExpectSameReductions(mesh, c.options, 4, std::string(c.name) + ", seed " + std::to_string(seed));
+            const std::string name = std::string(c.name) + ", seed " + std::to_string(seed);
+            Outcome outcome;
+            ExpectSameReductions(mesh, c.options, c.floor, name, outcome);
             if (HasFatalFailure())
                 return;
+            EXPECT_GT(outcome.steps, 0) << name;
+            EXPECT_FALSE(outcome.error) << name;
         }
+    }
+}
+
+TEST(SimpOracle, BothFormsFailAlikeWhereTheArithmeticOverflows) {
+    // Squares 1e160 wide: every candidate's area test overflows.
+    Outcome outcome;
+    ExpectSameReductions(FromSoup(SpacedSheet(4, 1e160)), {}, 4, "sheet spaced 1e160", outcome);
+    EXPECT_EQ(std::optional<int32_t>(errOverflow), outcome.error);
+}
+
+TEST(SimpOracle, BothFormsFollowOptionsChangedWhileAReductionContinues) {
+    // A reduction that continues under other options (no fresh start) costs the edges it
+    // touches from then on by the new options, as the literal form does.
+    struct Case {
+        const char* name;
+        std::function<Builder(std::mt19937&)> mesh;
+        SimpOptions first, then;
+        int32_t switchAt = 60;
+    } const cases[] = {
+        {"sphere, then geometry only",
+         [](auto& r) { return FromSoup(NoisySphere(3, 0.05, r)); },
+         {},
+         {.ProcessGeomOnly = true}},
+        {"cube, colour boundaries given up",
+         [](auto&) { return FromSoup(PatchedCube(5, 2)); },
+         {.ProtectColorBndr = true},
+         {}},
+        {"cube, then geometry only",
+         [](auto&) { return FromSoup(PatchedCube(5, 2)); },
+         {.ProtectColorBndr = true},
+         {.ProcessGeomOnly = true}},
+        {"plain cube, then geometry only",
+         [](auto&) { return FromSoup(PatchedCube(5, 99)); },
+         {},
+         {.ProcessGeomOnly = true}},
+        {"seamed sheet, seams given up then taken up",
+         [](auto& r) { return FromGrid(NoisyGrid(8, 0.2, r, {.seamColumn = 3, .seamShift = 0.5})); },
+         {},
+         {.ProtectTexSeams = true}},
+    };
+    for (const Case& c : cases) {
+        std::mt19937 rng(7);
+        const Builder mesh = c.mesh(rng);
+        Outcome outcome;
+        ExpectSameReductions(mesh, c.first, 4, c.name, outcome, c.switchAt, c.then);
+        if (HasFatalFailure())
+            return;
+        EXPECT_GT(outcome.steps, 30) << c.name;
     }
 }

@@ -146,25 +146,53 @@ TEST_F(SimpPointSelectionTest, TheLockQuadricMeasuresTheSquaredDistanceToThePoin
 }
 
 TEST_F(SimpPointSelectionTest, TheFastFormMakesTheLiteralContractionsAroundLockedVertices) {
-    const int32_t bumpy = GridGroup(6, Ripple);
-    SurfSimpli literal(SimpSearch::Literal), fast(SimpSearch::Fast);
-    for (SurfSimpli* t : {&literal, &fast}) {
-        t->ExtractTrisFromGrp(bumpy);
-        t->TakeMeshAsRead();
-        t->SelectMultiplePoints(10, 10, 26, 20, false);
-        t->FreshSimplification = true;
+    // A locked point's quadric changes with every contraction while the costs of its edges stay
+    // as they were; a flat grid adds ties at cost 0; a selection changed part way through
+    // changes the locks and the survivors from then on, and so does the lock given up (the
+    // reduction going on without a fresh start).
+    struct Case {
+        const char* name;
+        double (*height)(double, double);
+        bool reselect;
+        int unlockAt = 1000;
+    } const cases[] = {
+        {"bumpy grid", Ripple, false},
+        {"flat grid", nullptr, false},
+        {"bumpy grid, selection changed part way", Ripple, true},
+        {"flat grid, selection changed part way", nullptr, true},
+        {"flat grid, lock given up part way", nullptr, false, 20},
+    };
+    for (const Case& c : cases) {
+        const int32_t grid = GridGroup(6, c.height);
+        SurfSimpli literal(SimpSearch::Literal), fast(SimpSearch::Fast);
+        for (SurfSimpli* t : {&literal, &fast}) {
+            t->SetHost(&host);
+            t->ExtractTrisFromGrp(grid);
+            t->TakeMeshAsRead();
+            t->SelectMultiplePoints(10, 10, 26, 20, false);
+            t->FreshSimplification = true;
+        }
+        ASSERT_GT(literal.Selection().NumSelectedPts(), 4) << c.name;
+        int32_t target = literal.Mesh().NumTris();
+        for (int step = 0; step < 200 && target > 4; ++step) {
+            const SimpOptions options{.LockSelVertices = step < c.unlockAt};
+            if (c.reselect && (step == 12 || step == 24)) {
+                // More points at one step, some of them given up again later.
+                (step == 12 ? host.ctrl : host.shift) = true;
+                for (SurfSimpli* t : {&literal, &fast})
+                    t->SelectMultiplePoints(0, 0, step == 12 ? 20 : 16, 40, false);
+                host.ctrl = host.shift = false;
+            }
+            literal.ReduceMesh(target, options);
+            fast.ReduceMesh(target, options);
+            const std::string where = std::string(c.name) + ", step " + std::to_string(step);
+            ASSERT_EQ(literal.CandEdge(), fast.CandEdge()) << where;
+            ASSERT_TRUE(SameBits(literal.CandCost(), fast.CandCost())) << where;
+            ExpectSameMesh(literal.Mesh(), fast.Mesh(), where, true);
+            if (literal.CandEdge() == -1)
+                break;
+            target = literal.CurTriCount() - 1;
+        }
+        EXPECT_LT(literal.CurTriCount(), 30) << c.name;
     }
-    ASSERT_GT(literal.Selection().NumSelectedPts(), 4);
-    const SimpOptions options{.LockSelVertices = true};
-    int32_t target = literal.Mesh().NumTris();
-    for (int step = 0; step < 200 && target > 4; ++step) {
-        literal.ReduceMesh(target, options);
-        fast.ReduceMesh(target, options);
-        ASSERT_EQ(literal.CandEdge(), fast.CandEdge()) << step;
-        ExpectSameMesh(literal.Mesh(), fast.Mesh(), "step " + std::to_string(step), true);
-        if (literal.CandEdge() == -1)
-            break;
-        target = literal.CurTriCount() - 1;
-    }
-    EXPECT_LT(literal.CurTriCount(), 30);
 }

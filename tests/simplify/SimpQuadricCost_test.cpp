@@ -40,7 +40,7 @@ TEST(SimpQuadricCost, ABorderConstraintCostsFourSquaredDistancesPerEndPoint) {
     AddFace(s, {0, 0, 0}, {1, 0, 0}, {1, 1, 0});
     const int32_t e = EdgeAt(s.Mesh(), {0, 0, 0}, {1, 0, 0});
     s.Cost().AddBorderQuadric(e);
-    SimpEdge& edge = s.Mesh().Edge(e);
+    const SimpEdge edge = s.Mesh().Edge(e);
     for (const double h : {0.0, 0.5, -3.0}) {
         edge.Target = {0.25, h, 0};
         EXPECT_DOUBLE_EQ(8 * h * h, s.Cost().EvaluateCostOfEdge(e)) << h;
