@@ -42,13 +42,14 @@ Renderer& Renderer::Get() {
     return r;
 }
 
-Renderer::Renderer() {
-    SetThreads(static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency())));
-}
+Renderer::Renderer() = default;
 
 void Renderer::SetThreads(int32_t threads) {
-    pool_.reset();
-    pool_ = std::make_unique<ThreadPool>(std::clamp(threads, 1, 256));
+    SetEngineThreads(threads);
+}
+
+int32_t Renderer::Threads() const {
+    return EnginePool().Size();
 }
 
 int32_t Renderer::ShadeOf(const World& world, uint32_t polygon) {
@@ -320,7 +321,7 @@ bool Renderer::Render(Surface& surface, const Camera& camera) {
     brightness_.resize(world.points.size());
 
     // Geometry: slices of the polygon list, a few per thread so uneven slices even out.
-    const int32_t threads = pool_->Size();
+    const int32_t threads = EnginePool().Size();
     const int32_t height = surface.Height(), width = surface.Width();
     const int32_t bands = std::min(height, threads * 4);
     const size_t want = std::max<size_t>(1, std::min<size_t>(threads * 4, drawable_.size() / 256 + 1));
@@ -331,7 +332,7 @@ bool Renderer::Render(Surface& surface, const Camera& camera) {
         slices_[i].glass.clear();
     }
     PrepareBands(height, bands);
-    pool_->ParallelFor(static_cast<int32_t>(want), [&](int32_t s) {
+    EnginePool().ParallelFor(static_cast<int32_t>(want), [&](int32_t s) {
         const size_t n = drawable_.size();
         BuildSlice(world, view, slices_[s], n * s / want, n * (s + 1) / want);
     });
@@ -351,7 +352,7 @@ bool Renderer::Render(Surface& surface, const Camera& camera) {
     const uint32_t fog = world.fogIntensity > 0 ? (uint32_t{world.fogRgb[0]} << 16) |
                                                       (uint32_t{world.fogRgb[1]} << 8) | world.fogRgb[2]
                                                 : 0;
-    pool_->ParallelFor(bands, [&](int32_t b) {
+    EnginePool().ParallelFor(bands, [&](int32_t b) {
         const int32_t y0 = height * b / bands, y1 = height * (b + 1) / bands;
         std::fill(depth + static_cast<size_t>(y0) * width, depth + static_cast<size_t>(y1) * width, -FLT_MAX);
         Rasteriser raster(pixels, width, stride, depth, y0, y1, fog);

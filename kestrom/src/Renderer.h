@@ -36,7 +36,7 @@ public:
     // 0 renders the whole world; another group renders only it and what hangs under it.
     int32_t groupToRender = 0;
     void SetThreads(int32_t threads);
-    int32_t Threads() const { return pool_->Size(); }
+    int32_t Threads() const;
 
 private:
     Renderer();
@@ -71,7 +71,6 @@ private:
     void DrawBackground(const ViewTransform& view, uint32_t* pixels, int32_t width, size_t stride,
                         const float* depth, int32_t y0, int32_t y1) const;
 
-    std::unique_ptr<ThreadPool> pool_;
     std::vector<uint32_t> drawable_;
     std::vector<uint32_t> stack_;
     std::vector<int32_t> shadeOfMaterial_;

@@ -129,7 +129,7 @@ uint32_t WorldBuilder::Build(const WorldImage& im, const std::vector<FoundBitmap
     for (size_t i = 0; i < im.groups.size(); ++i) {
         const ImageGroup& ig = im.groups[i];
         Group& g = w.groups[h.groupIndex[i]];
-        g.disabled = ig.disabled;
+        w.SetGroupDisabled(g, ig.disabled);
         g.isStatic = ig.isStatic;
         std::copy(std::begin(ig.axes), std::end(ig.axes), g.axes);
         g.rotateReference = ig.rotateReference;
