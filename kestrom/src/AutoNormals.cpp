@@ -1,57 +1,245 @@
 #include "AutoNormals.h"
 
+#include "ThreadPool.h"
 #include "World.h"
 
-#include <unordered_map>
+#include <algorithm>
+#include <bit>
+#include <cmath>
 
 namespace kestrom {
 
 namespace {
 
-struct Key {
-    double x, y, z;
-    bool operator==(const Key&) const = default;
+// A group with at least this many points is summed by all threads together.
+constexpr size_t kBigGroup = 65536;
+constexpr uint32_t kParts = 64;
+
+// A position as exact bits, -0 made +0 so the two compare equal as doubles do.
+struct PositionKey {
+    uint64_t x, y, z;
+    bool operator==(const PositionKey&) const = default;
 };
-struct KeyHash {
-    size_t operator()(const Key& k) const {
-        const std::hash<double> h;
-        return h(k.x) * 73856093u ^ h(k.y) * 19349663u ^ h(k.z) * 83492791u;
+
+uint64_t Bits(double v) {
+    return std::bit_cast<uint64_t>(v == 0 ? 0.0 : v);
+}
+
+// False for a position with a NaN, which equals no position, itself included.
+bool KeyOf(const double* v, PositionKey& k) {
+    if (std::isnan(v[0]) || std::isnan(v[1]) || std::isnan(v[2]))
+        return false;
+    k = {Bits(v[0]), Bits(v[1]), Bits(v[2])};
+    return true;
+}
+
+uint64_t HashOf(const PositionKey& k) {
+    uint64_t h = k.x * 0x9E3779B97F4A7C15ull;
+    h = (h ^ (h >> 29) ^ k.y) * 0xBF58476D1CE4E5B9ull;
+    h = (h ^ (h >> 31) ^ k.z) * 0x94D049BB133111EBull;
+    return h ^ (h >> 32);
+}
+
+// Running sums by position: open addressing over a power-of-two table.
+class SumTable {
+public:
+    void Reset(size_t expected) {
+        size_t capacity = 16;
+        while (capacity < 2 * expected)
+            capacity *= 2;
+        slots_.assign(capacity, 0);
+        mask_ = capacity - 1;
+        keys_.clear();
+        sums.clear();
     }
+    // The entry of the position, made on first sight.
+    uint32_t Entry(const PositionKey& k, uint64_t hash) {
+        for (size_t i = hash & mask_;; i = (i + 1) & mask_) {
+            const uint32_t s = slots_[i];
+            if (s == 0) {
+                keys_.push_back(k);
+                sums.push_back({});
+                slots_[i] = static_cast<uint32_t>(keys_.size());
+                return slots_[i] - 1;
+            }
+            if (keys_[s - 1] == k)
+                return s - 1;
+        }
+    }
+    std::vector<Vec3> sums;
+
+private:
+    std::vector<uint32_t> slots_; // entry + 1, 0 for empty
+    std::vector<PositionKey> keys_;
+    size_t mask_ = 0;
 };
+
+void Store(std::vector<float>& normals, uint32_t poolIndex, const Vec3& n) {
+    float* out = normals.data() + 3 * static_cast<size_t>(poolIndex);
+    out[0] = static_cast<float>(n.x);
+    out[1] = static_cast<float>(n.y);
+    out[2] = static_cast<float>(n.z);
+}
 
 } // namespace
 
-const std::vector<float>& AutoNormals::Get(const World& world) {
-    if (version_ == world.editVersion && normals_.size() == world.points.size() * 3)
-        return normals_;
-    normals_.assign(world.points.size() * 3, 0.0f);
-    std::unordered_map<Key, Vec3, KeyHash> sums;
-    for (uint32_t g = 1; g < world.groups.size(); ++g) {
-        const Group& gr = world.groups[g];
-        if (!gr.alive)
-            continue;
-        sums.clear();
-        for (uint32_t p = gr.firstPoly; p != kNone; p = world.polygons[p].next) {
-            const Polygon& pol = world.polygons[p];
-            const Vec3 front = world.NewellNormal(pol) * -0.5;
-            for (uint32_t i = pol.firstPoint; i < pol.firstPoint + pol.count; ++i) {
-                const double* v = world.points[i].xyz;
-                Vec3& s = sums[Key{v[0], v[1], v[2]}];
-                s = s + front;
+void AutoNormals::Group(const World& world, uint32_t group) {
+    thread_local SumTable table;
+    thread_local std::vector<uint32_t> entryOf;
+    size_t count = 0;
+    for (uint32_t p = world.groups[group].firstPoly; p != kNone; p = world.polygons[p].next)
+        count += world.polygons[p].count;
+    table.Reset(count);
+    entryOf.clear();
+    for (uint32_t p = world.groups[group].firstPoly; p != kNone; p = world.polygons[p].next) {
+        const Polygon& pol = world.polygons[p];
+        const Vec3 front = world.NewellNormal(pol) * -0.5;
+        for (uint32_t i = pol.firstPoint; i < pol.firstPoint + pol.count; ++i) {
+            PositionKey k{};
+            if (!KeyOf(world.points[i].xyz, k)) {
+                entryOf.push_back(kNone);
+                continue;
             }
-        }
-        for (uint32_t p = gr.firstPoly; p != kNone; p = world.polygons[p].next) {
-            const Polygon& pol = world.polygons[p];
-            for (uint32_t i = pol.firstPoint; i < pol.firstPoint + pol.count; ++i) {
-                const double* v = world.points[i].xyz;
-                const Vec3 n = Normalized(sums[Key{v[0], v[1], v[2]}]);
-                normals_[3 * i] = static_cast<float>(n.x);
-                normals_[3 * i + 1] = static_cast<float>(n.y);
-                normals_[3 * i + 2] = static_cast<float>(n.z);
-            }
+            const uint32_t e = table.Entry(k, HashOf(k));
+            table.sums[e] = table.sums[e] + front;
+            entryOf.push_back(e);
         }
     }
-    version_ = world.editVersion;
+    size_t j = 0;
+    for (uint32_t p = world.groups[group].firstPoly; p != kNone; p = world.polygons[p].next) {
+        const Polygon& pol = world.polygons[p];
+        for (uint32_t i = pol.firstPoint; i < pol.firstPoint + pol.count; ++i, ++j)
+            Store(normals_, i, entryOf[j] == kNone ? Vec3{} : Normalized(table.sums[entryOf[j]]));
+    }
+}
+
+void AutoNormals::BigGroup(const World& world, uint32_t group) {
+    std::vector<uint32_t> polys, firstPoint;
+    size_t count = 0;
+    for (uint32_t p = world.groups[group].firstPoly; p != kNone; p = world.polygons[p].next) {
+        polys.push_back(p);
+        firstPoint.push_back(static_cast<uint32_t>(count));
+        count += world.polygons[p].count;
+    }
+    // Each point goes to the part its position's hash names; within a part the points keep the
+    // group's order, so every position sums its polygons in the same order as a single pass.
+    // A point as its part sums it: position, its polygon's front and where its normal goes, so
+    // the summing reads one stream instead of the world's scattered points.
+    struct Record {
+        PositionKey key;
+        Vec3 front;
+        uint32_t pool;
+    };
+    ThreadPool& pool = EnginePool();
+    const auto slices = static_cast<int32_t>(std::clamp<size_t>(polys.size() / 4096, 1, pool.Size() * 4));
+    std::vector<Vec3> fronts(polys.size());
+    std::vector<uint8_t> partOf(count);
+    std::vector<uint32_t> counts(static_cast<size_t>(slices) * kParts, 0);
+    pool.ParallelFor(slices, [&](int32_t s) {
+        uint32_t* c = counts.data() + static_cast<size_t>(s) * kParts;
+        for (size_t f = polys.size() * s / slices, e = polys.size() * (s + 1) / slices; f < e; ++f) {
+            const Polygon& pol = world.polygons[polys[f]];
+            fronts[f] = world.NewellNormal(pol) * -0.5;
+            for (uint32_t k = 0; k < pol.count; ++k) {
+                PositionKey key{};
+                const uint32_t i = pol.firstPoint + k;
+                if (!KeyOf(world.points[i].xyz, key)) {
+                    Store(normals_, i, Vec3{});
+                    partOf[firstPoint[f] + k] = 0xFF;
+                    continue;
+                }
+                const auto part = static_cast<uint8_t>(HashOf(key) >> 58);
+                partOf[firstPoint[f] + k] = part;
+                ++c[part];
+            }
+        }
+    });
+    std::vector<uint32_t> partStart(kParts + 1, 0);
+    uint32_t sum = 0;
+    for (uint32_t part = 0; part < kParts; ++part) {
+        partStart[part] = sum;
+        for (int32_t s = 0; s < slices; ++s) {
+            uint32_t& c = counts[static_cast<size_t>(s) * kParts + part];
+            const uint32_t k = c;
+            c = sum;
+            sum += k;
+        }
+    }
+    partStart[kParts] = sum;
+    std::vector<Record> records(sum);
+    pool.ParallelFor(slices, [&](int32_t s) {
+        uint32_t* c = counts.data() + static_cast<size_t>(s) * kParts;
+        for (size_t f = polys.size() * s / slices, e = polys.size() * (s + 1) / slices; f < e; ++f) {
+            const Polygon& pol = world.polygons[polys[f]];
+            for (uint32_t k = 0; k < pol.count; ++k) {
+                const uint8_t part = partOf[firstPoint[f] + k];
+                if (part == 0xFF)
+                    continue;
+                Record& r = records[c[part]++];
+                KeyOf(world.points[pol.firstPoint + k].xyz, r.key);
+                r.front = fronts[f];
+                r.pool = pol.firstPoint + k;
+            }
+        }
+    });
+    pool.ParallelFor(static_cast<int32_t>(kParts), [&](int32_t part) {
+        thread_local SumTable table;
+        thread_local std::vector<uint32_t> entryOf;
+        const uint32_t b = partStart[static_cast<size_t>(part)], e = partStart[static_cast<size_t>(part) + 1];
+        table.Reset(e - b);
+        entryOf.resize(e - b);
+        for (uint32_t r = b; r < e; ++r) {
+            const uint32_t entry = table.Entry(records[r].key, HashOf(records[r].key));
+            table.sums[entry] = table.sums[entry] + records[r].front;
+            entryOf[r - b] = entry;
+        }
+        for (uint32_t r = b; r < e; ++r)
+            Store(normals_, records[r].pool, Normalized(table.sums[entryOf[r - b]]));
+    });
+}
+
+const std::vector<float>& AutoNormals::Get(World& world) {
+    const GeometryEdits& edits = world.EditsFor(EditSlot::Normals);
+    const bool all = edits.all || poolVersion_ != world.PoolVersion();
+    if (!all && edits.groups.empty() && edits.polygons.empty() && normals_.size() == world.points.size() * 3)
+        return normals_;
+    if (all)
+        normals_.assign(world.points.size() * 3, 0.0f);
+    else
+        normals_.resize(world.points.size() * 3, 0.0f);
+    // The groups to sum again: those edited, and those of polygons whose points changed.
+    std::vector<uint8_t> marked(world.groups.size(), 0);
+    std::vector<uint32_t> big;
+    std::vector<std::pair<uint64_t, uint32_t>> small;
+    auto mark = [&](uint32_t g) {
+        if (g == kNone || g == 0 || g >= marked.size() || marked[g] || !world.groups[g].alive)
+            return;
+        marked[g] = 1;
+        uint64_t points = 0;
+        for (uint32_t p = world.groups[g].firstPoly; p != kNone; p = world.polygons[p].next)
+            points += world.polygons[p].count;
+        if (points >= kBigGroup)
+            big.push_back(g);
+        else if (points > 0)
+            small.push_back({points, g});
+    };
+    if (all) {
+        for (uint32_t g = 1; g < world.groups.size(); ++g)
+            mark(g);
+    } else {
+        for (uint32_t g : edits.groups)
+            mark(g);
+        for (uint32_t p : edits.polygons)
+            if (p < world.polygons.size() && world.PolygonEdited(p, EditSlot::Normals))
+                mark(world.polygons[p].group);
+    }
+    for (uint32_t g : big)
+        BigGroup(world, g);
+    std::sort(small.begin(), small.end(), std::greater<>());
+    EnginePool().ParallelFor(static_cast<int32_t>(small.size()),
+                             [&](int32_t k) { Group(world, small[static_cast<size_t>(k)].second); });
+    world.TakeEdits(EditSlot::Normals);
+    poolVersion_ = world.PoolVersion();
     return normals_;
 }
 

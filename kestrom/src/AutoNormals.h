@@ -10,15 +10,22 @@ class World;
 // Vertex normals found from the polygons around each point: within a group, every point takes
 // the area-weighted sum of the front normals of the polygons that have a point at the same
 // position (Gouraud, "Continuous Shading of Curved Surfaces", IEEE Trans. Computers 1971).
-// Kept per point of the world's point pool and recomputed only after a geometry edit.
+//
+// Kept per point of the world's point pool. After an edit only the groups it touched are found
+// again, side by side on the engine's threads; a big group is split by a hash of the positions
+// into parts summed on all threads at once, each position's polygons still added in the group's
+// order so the sums come out the same either way.
 class AutoNormals {
 public:
     // Three floats per point-pool index.
-    const std::vector<float>& Get(const World& world);
+    const std::vector<float>& Get(World& world);
 
 private:
+    void Group(const World& world, uint32_t group);
+    void BigGroup(const World& world, uint32_t group);
+
     std::vector<float> normals_;
-    uint64_t version_ = ~0ull;
+    uint64_t poolVersion_ = ~0ull;
 };
 
 } // namespace kestrom

@@ -7,6 +7,24 @@
 
 namespace kestrom {
 
+namespace {
+
+// x to the power e; whole exponents (the usual shininess) by repeated squaring, which costs a
+// few multiplications where the general power costs a logarithm and an exponential.
+double Power(double x, double e) {
+    if (e >= 1 && e <= 256 && e == std::floor(e)) {
+        auto n = static_cast<uint32_t>(e);
+        double result = 1;
+        for (double base = x; n != 0; n >>= 1, base *= base)
+            if (n & 1)
+                result *= base;
+        return result;
+    }
+    return std::pow(x, e);
+}
+
+} // namespace
+
 void Lighting::Prepare(World& world, const Vec3& eye, bool specular) {
     lights_.clear();
     eye_ = eye;
@@ -65,7 +83,7 @@ Vec3 Lighting::At(const World& world, uint32_t group, const Vec3& p, const Vec3&
                 const Vec3 r = n * (2 * lambert) - toLight;
                 const double rv = Dot(r, Normalized(eye_ - p));
                 if (rv > 0)
-                    k += s.specular * std::pow(rv, s.shining) * decay;
+                    k += s.specular * Power(rv, s.shining) * decay;
             }
         }
         sum = sum + Vec3{s.colour.x * k, s.colour.y * k, s.colour.z * k};

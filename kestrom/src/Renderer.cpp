@@ -52,14 +52,8 @@ int32_t Renderer::Threads() const {
     return EnginePool().Size();
 }
 
-int32_t Renderer::ShadeOf(const World& world, uint32_t polygon) {
-    const Polygon& p = world.polygons[polygon];
-    if (p.material >= shadeOfMaterial_.size())
-        shadeOfMaterial_.resize(p.material + 1, -1);
-    int32_t& slot = shadeOfMaterial_[p.material];
-    if (slot >= 0)
-        return slot;
-    const Material& m = world.MaterialOf(p);
+void Renderer::ResolveShade(const World& world, uint32_t material) {
+    const Material& m = world.MaterialOf(material);
     RasterShade s;
     s.rgb = (uint32_t{m.rgb[0]} << 16) | (uint32_t{m.rgb[1]} << 8) | m.rgb[2];
     uint32_t bitmap = m.fillType == 1 ? m.fill : 0;
@@ -74,13 +68,18 @@ int32_t Renderer::ShadeOf(const World& world, uint32_t polygon) {
     if (m.secondBitmap == 0 || !TextureSource::Bitmap(m.secondBitmap, s.lightMap))
         s.lightMap = PaletteImage{};
     s.blend = KnownGlass(m.translucent) ? m.translucent : 0;
-    slot = static_cast<int32_t>(shades_.size());
-    shades_.push_back(s);
-    return slot;
+    shades_[material] = s;
 }
 
 void Renderer::Gather(World& world) {
+    // What is drawn changes only with membership, fathers, enabled flags and materials.
+    if (gatheredVersion_ == world.ShowVersion() && gatheredGroup_ == groupToRender)
+        return;
+    gatheredVersion_ = world.ShowVersion();
+    gatheredGroup_ = groupToRender;
     drawable_.clear();
+    usedMaterials_.clear();
+    materialUsed_.assign(world.MaterialCount(), 0);
     uint32_t start = 0;
     if (groupToRender != 0) {
         start = world.GroupIndex(groupToRender);
@@ -101,7 +100,10 @@ void Renderer::Gather(World& world) {
             const Polygon& pol = world.polygons[p];
             if ((pol.flags & Polygon::kDisabled) || pol.count < 3)
                 continue;
-            ShadeOf(world, p);
+            if (!materialUsed_[pol.material]) {
+                materialUsed_[pol.material] = 1;
+                usedMaterials_.push_back(pol.material);
+            }
             drawable_.push_back(p);
         }
         for (uint32_t c = gr.firstChild; c != kNone; c = world.groups[c].nextSibling)
@@ -122,19 +124,21 @@ double Renderer::BrightnessOf(const World& world, uint32_t poolIndex) {
     return entry.factor;
 }
 
-void Renderer::PrepareBands(int32_t height, int32_t bands) {
-    bandOfRow_.resize(static_cast<size_t>(height));
+void Renderer::PrepareBands(Frame& frame, int32_t height, int32_t bands) const {
+    frame.bands = bands;
+    frame.bandOfRow.resize(static_cast<size_t>(height));
     for (int32_t b = 0; b < bands; ++b)
         for (int32_t y = height * b / bands, e = height * (b + 1) / bands; y < e; ++y)
-            bandOfRow_[static_cast<size_t>(y)] = b;
-    for (Slice& s : slices_) {
+            frame.bandOfRow[static_cast<size_t>(y)] = b;
+    for (Slice& s : frame.slices) {
         s.bins.resize(static_cast<size_t>(bands));
         for (std::vector<uint32_t>& bin : s.bins)
             bin.clear();
     }
 }
 
-void Renderer::BuildSlice(World& world, const ViewTransform& view, Slice& slice, size_t from, size_t to) {
+void Renderer::BuildSlice(World& world, const Frame& frame, Slice& slice, size_t from, size_t to) {
+    const ViewTransform& view = *frame.view;
     slice.solid.clear();
     slice.glass.clear();
     const bool lit = lighting_.Active();
@@ -159,12 +163,14 @@ void Renderer::BuildSlice(World& world, const ViewTransform& view, Slice& slice,
         const Vec3 faceNormal = Normalized(front);
         const Material& m = world.MaterialOf(pol);
         const double keep = 1.0 - std::clamp(m.lightDiminution, 0.0, 100.0) / 100.0;
-        slice.in.clear();
+        slice.in.resize(pol.count);
+        bool inFront = true;
         for (uint32_t i = pol.firstPoint; i < pol.firstPoint + pol.count; ++i) {
             const Point& pt = world.points[i];
             const Vec3 pos = Load3(pt.xyz);
-            ClipVertex cv;
+            ClipVertex& cv = slice.in[i - pol.firstPoint];
             cv.c = view.ToCamera(pos);
+            inFront = inFront && cv.c.x >= nearD;
             cv.a[kAttrU] = pt.uv[0];
             cv.a[kAttrV] = pt.uv[1];
             const double bright = brightnessSet ? BrightnessOf(world, i) : 1.0;
@@ -186,11 +192,11 @@ void Renderer::BuildSlice(World& world, const ViewTransform& view, Slice& slice,
             cv.a[kAttrFog] = fogDensity > 0
                                  ? static_cast<float>(1.0 - std::exp(-fogDensity * std::max(0.0, cv.c.x)))
                                  : 0.0f;
-            slice.in.push_back(cv);
         }
-        // Sutherland-Hodgman against the near plane d = near.
+        // Sutherland-Hodgman against the near plane d = near; nothing to cut when every point
+        // lies in front of it.
         slice.out.clear();
-        const size_t n = slice.in.size();
+        const size_t n = inFront ? 0 : slice.in.size();
         for (size_t i = 0; i < n; ++i) {
             const ClipVertex& a = slice.in[i];
             const ClipVertex& b = slice.in[(i + 1) % n];
@@ -207,10 +213,10 @@ void Renderer::BuildSlice(World& world, const ViewTransform& view, Slice& slice,
                 slice.out.push_back(cv);
             }
         }
-        if (slice.out.size() < 3)
+        const std::vector<ClipVertex>& clipped = inFront ? slice.in : slice.out;
+        if (clipped.size() < 3)
             continue;
-        const uint32_t shade = static_cast<uint32_t>(shadeOfMaterial_[pol.material]);
-        std::vector<RasterTriangle>& dest = shades_[shade].blend ? slice.glass : slice.solid;
+        std::vector<RasterTriangle>& dest = KnownGlass(m.translucent) ? slice.glass : slice.solid;
         auto project = [&](const ClipVertex& cv, RasterVertex& rv) {
             double sx, sy;
             view.ToScreen(cv.c, sx, sy);
@@ -222,12 +228,12 @@ void Renderer::BuildSlice(World& world, const ViewTransform& view, Slice& slice,
             for (int q = 0; q < kAttrCount; ++q)
                 rv.a[q] = static_cast<float>(cv.a[q] * w);
         };
-        const size_t count = slice.out.size();
+        const size_t count = clipped.size();
         slice.projected.resize(count);
         slice.outline.resize(count);
         for (size_t i = 0; i < count; ++i) {
-            project(slice.out[i], slice.projected[i]);
-            slice.outline[i] = slice.out[i].c;
+            project(clipped[i], slice.projected[i]);
+            slice.outline[i] = clipped[i].c;
         }
         if (count == 3) {
             slice.corners.assign({0u, 1u, 2u});
@@ -235,7 +241,7 @@ void Renderer::BuildSlice(World& world, const ViewTransform& view, Slice& slice,
             slice.clipper.Triangulate(slice.outline, EarClipper::NewellNormal(slice.outline), slice.corners);
         }
         RasterTriangle t;
-        t.shade = shade;
+        t.shade = pol.material;
         for (size_t i = 0; i + 2 < slice.corners.size(); i += 3) {
             // Each triple runs the polygon's own way round, so culling and shading agree.
             t.v[0] = slice.projected[slice.corners[i]];
@@ -253,23 +259,25 @@ void Renderer::BuildSlice(World& world, const ViewTransform& view, Slice& slice,
             }
             // Every band whose rows the triangle may reach, with a row to spare on each side;
             // the rasteriser clips to the band, so a wider range changes no pixel.
-            const float lastRow = static_cast<float>(bandOfRow_.size() - 1);
+            const float lastRow = static_cast<float>(frame.bandOfRow.size() - 1);
             const auto r0 = static_cast<size_t>(std::clamp(std::floor(t.minY) - 1.0f, 0.0f, lastRow));
             const auto r1 = static_cast<size_t>(std::clamp(std::ceil(t.maxY) + 1.0f, 0.0f, lastRow));
             const auto index = static_cast<uint32_t>(dest.size());
             dest.push_back(t);
-            for (int32_t b = bandOfRow_[r0]; b <= bandOfRow_[r1]; ++b)
+            for (int32_t b = frame.bandOfRow[r0]; b <= frame.bandOfRow[r1]; ++b)
                 slice.bins[static_cast<size_t>(b)].push_back(index);
         }
     }
 }
 
-void Renderer::DrawBackground(const ViewTransform& view, uint32_t* pixels, int32_t w, size_t stride,
-                              const float* depth, int32_t y0, int32_t y1) const {
+void Renderer::DrawBackground(const Frame& frame, uint32_t* pixels, int32_t w, size_t stride,
+                              const float* depth, int32_t y0, int32_t y1) {
+    const ViewTransform& view = *frame.view;
+    const PaletteImage& sky = frame.sky;
     for (int32_t y = y0; y < y1; ++y) {
         uint32_t* row = pixels + static_cast<size_t>(y) * stride;
         const float* zrow = depth + static_cast<size_t>(y) * static_cast<size_t>(w);
-        if (!sky_.indices) {
+        if (!sky.indices) {
             for (int32_t x = 0; x < w; ++x)
                 if (zrow[x] == -FLT_MAX)
                     row[x] = 0xFF000000u;
@@ -291,29 +299,60 @@ void Renderer::DrawBackground(const ViewTransform& view, uint32_t* pixels, int32
             const double v = std::clamp(0.5 - elev / kPi, 0.0, 0.999999);
             double u = std::atan2(d.y, d.x) / (2 * kPi);
             u = 1.0 - (u - std::floor(u));
-            const int32_t tx = std::clamp(static_cast<int32_t>(u * sky_.width), 0, sky_.width - 1);
-            const int32_t ty = static_cast<int32_t>(v * sky_.height);
+            const int32_t tx = std::clamp(static_cast<int32_t>(u * sky.width), 0, sky.width - 1);
+            const int32_t ty = static_cast<int32_t>(v * sky.height);
             row[x] = 0xFF000000u |
-                     sky_.palette[sky_.indices[static_cast<size_t>(ty) * static_cast<size_t>(sky_.stride) +
-                                               static_cast<size_t>(tx)]];
+                     sky.palette[sky.indices[static_cast<size_t>(ty) * static_cast<size_t>(sky.stride) +
+                                             static_cast<size_t>(tx)]];
         }
     }
 }
 
 bool Renderer::Render(Surface& surface, const Camera& camera) {
+    const bool queued = Queue(surface, camera);
+    Finish();
+    return queued;
+}
+
+size_t Renderer::QueuedBytes() const {
+    size_t bytes = 0;
+    for (size_t f = 0; f < queued_; ++f)
+        for (size_t s = 0; s < frames_[f]->used; ++s)
+            bytes += (frames_[f]->slices[s].solid.size() + frames_[f]->slices[s].glass.size()) *
+                     sizeof(RasterTriangle);
+    return bytes;
+}
+
+bool Renderer::Queue(Surface& surface, const Camera& camera) {
+    // Pictures of many triangles are drawn one by one, so their triangles need not all be kept.
+    constexpr size_t kQueuedBytes = size_t{64} << 20;
+    if (queued_ > 0 && QueuedBytes() > kQueuedBytes)
+        Finish();
     World& world = World::Get();
-    const ViewTransform view(camera, surface.Width(), surface.Height());
-    seconds_ = Now();
-    shades_.clear();
-    std::fill(shadeOfMaterial_.begin(), shadeOfMaterial_.end(), -1);
-    Gather(world);
-    lighting_.Prepare(world, camera.location);
-    normals_ = lighting_.Active() && settings().normalsMode == 1002 ? &autoNormals_.Get(world) : nullptr;
-    sky_ = PaletteImage{};
+    if (queued_ == frames_.size())
+        frames_.push_back(std::make_unique<Frame>());
+    Frame& frame = *frames_[queued_];
+    frame.surface = &surface;
+    frame.view.emplace(camera, surface.Width(), surface.Height());
+    frame.fogRgb = world.fogIntensity > 0 ? (uint32_t{world.fogRgb[0]} << 16) |
+                                                (uint32_t{world.fogRgb[1]} << 8) | world.fogRgb[2]
+                                          : 0;
+    frame.background = 0;
     if (world.usedBackground != 0)
         for (const Background& b : world.backgrounds)
             if (b.alive && b.handle == world.usedBackground)
-                TextureSource::Bitmap(b.bitmap, sky_);
+                frame.background = b.bitmap;
+
+    Gather(world);
+    if (shadeWanted_.size() < world.MaterialCount())
+        shadeWanted_.resize(world.MaterialCount(), 0);
+    for (const uint32_t m : usedMaterials_)
+        if (!shadeWanted_[m]) {
+            shadeWanted_[m] = 1;
+            queuedMaterials_.push_back(m);
+        }
+    lighting_.Prepare(world, camera.location);
+    normals_ = lighting_.Active() && settings().normalsMode == 1002 ? &autoNormals_.Get(world) : nullptr;
     if (brightnessVersion_ != world.brightnessVersion) {
         brightness_.clear();
         brightnessVersion_ = world.brightnessVersion;
@@ -322,52 +361,92 @@ bool Renderer::Render(Surface& surface, const Camera& camera) {
 
     // Geometry: slices of the polygon list, a few per thread so uneven slices even out.
     const int32_t threads = EnginePool().Size();
-    const int32_t height = surface.Height(), width = surface.Width();
-    const int32_t bands = std::min(height, threads * 4);
+    const int32_t height = surface.Height();
     const size_t want = std::max<size_t>(1, std::min<size_t>(threads * 4, drawable_.size() / 256 + 1));
-    if (slices_.size() < want)
-        slices_.resize(want);
-    for (size_t i = want; i < slices_.size(); ++i) {
-        slices_[i].solid.clear();
-        slices_[i].glass.clear();
-    }
-    PrepareBands(height, bands);
+    if (frame.slices.size() < want)
+        frame.slices.resize(want);
+    frame.used = want;
+    PrepareBands(frame, height, std::min(height, threads * 4));
     EnginePool().ParallelFor(static_cast<int32_t>(want), [&](int32_t s) {
         const size_t n = drawable_.size();
-        BuildSlice(world, view, slices_[s], n * s / want, n * (s + 1) / want);
+        BuildSlice(world, frame, frame.slices[static_cast<size_t>(s)], n * s / want, n * (s + 1) / want);
     });
-    glass_.clear();
-    for (const Slice& s : slices_)
-        for (const RasterTriangle& t : s.glass)
-            glass_.push_back(&t);
-    std::stable_sort(glass_.begin(), glass_.end(), [](const RasterTriangle* a, const RasterTriangle* b) {
-        return a->v[0].z + a->v[1].z + a->v[2].z < b->v[0].z + b->v[1].z + b->v[2].z;
-    });
+    frame.glass.clear();
+    for (size_t s = 0; s < frame.used; ++s)
+        for (const RasterTriangle& t : frame.slices[s].glass)
+            frame.glass.push_back(&t);
+    std::stable_sort(frame.glass.begin(), frame.glass.end(),
+                     [](const RasterTriangle* a, const RasterTriangle* b) {
+                         return a->v[0].z + a->v[1].z + a->v[2].z < b->v[0].z + b->v[1].z + b->v[2].z;
+                     });
+    ++queued_;
+    return true;
+}
 
-    // Raster: bands of rows, more bands than threads for balance.
-    QImage& picture = surface.Picture();
-    uint32_t* pixels = reinterpret_cast<uint32_t*>(picture.bits()); // detaches here, once
-    const size_t stride = static_cast<size_t>(picture.bytesPerLine()) / sizeof(uint32_t);
-    float* depth = surface.Depth();
-    const uint32_t fog = world.fogIntensity > 0 ? (uint32_t{world.fogRgb[0]} << 16) |
-                                                      (uint32_t{world.fogRgb[1]} << 8) | world.fogRgb[2]
-                                                : 0;
-    EnginePool().ParallelFor(bands, [&](int32_t b) {
+int32_t Renderer::Finish() {
+    if (queued_ == 0)
+        return 0;
+    const World& world = World::Get();
+    // Shades are found when drawing: animations show the frame of the moment, and a bitmap
+    // unloaded since the queueing shows the colour instead.
+    seconds_ = Now();
+    for (const uint32_t m : queuedMaterials_) {
+        shadeWanted_[m] = 0;
+        if (shades_.size() <= m)
+            shades_.resize(m + 1);
+        // A world closed since the queueing has lost its materials: white then.
+        if (m < world.MaterialCount())
+            ResolveShade(world, m);
+        else
+            shades_[m] = RasterShade{};
+    }
+    queuedMaterials_.clear();
+
+    // Raster: the bands of rows of every queued picture, more bands than threads for balance.
+    struct Target {
+        uint32_t* pixels;
+        size_t stride;
+        float* depth;
+    };
+    std::vector<Target> targets(queued_);
+    std::vector<int32_t> firstTask(queued_ + 1, 0);
+    for (size_t f = 0; f < queued_; ++f) {
+        Frame& frame = *frames_[f];
+        frame.sky = PaletteImage{};
+        if (frame.background != 0)
+            TextureSource::Bitmap(frame.background, frame.sky);
+        QImage& picture = frame.surface->Picture();
+        targets[f] = {reinterpret_cast<uint32_t*>(picture.bits()), // detaches here, once
+                      static_cast<size_t>(picture.bytesPerLine()) / sizeof(uint32_t), frame.surface->Depth()};
+        firstTask[f + 1] = firstTask[f] + frame.bands;
+    }
+    EnginePool().ParallelFor(firstTask[queued_], [&](int32_t task) {
+        const auto f = static_cast<size_t>(std::upper_bound(firstTask.begin(), firstTask.end(), task) -
+                                           firstTask.begin() - 1);
+        const Frame& frame = *frames_[f];
+        const Target& target = targets[f];
+        const int32_t b = task - firstTask[f], bands = frame.bands;
+        const int32_t width = frame.view->Width(), height = frame.view->Height();
         const int32_t y0 = height * b / bands, y1 = height * (b + 1) / bands;
-        std::fill(depth + static_cast<size_t>(y0) * width, depth + static_cast<size_t>(y1) * width, -FLT_MAX);
-        Rasteriser raster(pixels, width, stride, depth, y0, y1, fog);
-        for (const Slice& s : slices_)
-            for (const uint32_t i : s.bins[static_cast<size_t>(b)])
-                raster.Draw(s.solid[i], shades_[s.solid[i].shade]);
+        std::fill(target.depth + static_cast<size_t>(y0) * width,
+                  target.depth + static_cast<size_t>(y1) * width, -FLT_MAX);
+        Rasteriser raster(target.pixels, width, target.stride, target.depth, y0, y1, frame.fogRgb);
+        for (size_t s = 0; s < frame.used; ++s) {
+            const Slice& slice = frame.slices[s];
+            for (const uint32_t i : slice.bins[static_cast<size_t>(b)])
+                raster.Draw(slice.solid[i], shades_[slice.solid[i].shade]);
+        }
         // The background goes only where no opaque polygon was drawn, before the glass that
         // blends over it.
-        DrawBackground(view, pixels, width, stride, depth, y0, y1);
+        DrawBackground(frame, target.pixels, width, target.stride, target.depth, y0, y1);
         const float top = static_cast<float>(y0) - 1.0f, bottom = static_cast<float>(y1) + 1.0f;
-        for (const RasterTriangle* t : glass_)
+        for (const RasterTriangle* t : frame.glass)
             if (t->maxY >= top && t->minY <= bottom)
                 raster.Draw(*t, shades_[t->shade]);
     });
-    return true;
+    const auto drawn = static_cast<int32_t>(queued_);
+    queued_ = 0;
+    return drawn;
 }
 
 } // namespace kestrom

@@ -830,6 +830,7 @@ void World::SetMaterial(Polygon& p, const Material& m) {
         materials_.push_back(m);
     }
     p.material = it->second;
+    ++showVersion_;
 }
 
 Vec3 World::PointPos(uint32_t i) const {

@@ -105,6 +105,8 @@ public:
     void FlipPolygon(uint32_t polygon);
     void PointsChanged(uint32_t polygon); // invalidates the boxes that hold the polygon
     const Material& MaterialOf(const Polygon& p) const { return materials_[p.material]; }
+    const Material& MaterialOf(uint32_t material) const { return materials_[material]; }
+    size_t MaterialCount() const { return materials_.size(); }
     void SetMaterial(Polygon& p, const Material& m);
     Vec3 PointPos(uint32_t poolIndex) const;
     // Stored vertex normals (0, 0, 0 for none). They sit in a pool beside `points` that stays
@@ -153,7 +155,8 @@ public:
     void TakeEdits(EditSlot slot);
     // Counts moves of points inside the pool (compaction), which end caches kept by pool index.
     uint64_t PoolVersion() const { return poolVersion_; }
-    // Counts changes of what is drawn: membership, fathers, enabled flags, resets.
+    // Counts changes of what is drawn and how: membership, fathers, enabled flags, materials,
+    // resets.
     uint64_t ShowVersion() const { return showVersion_; }
     void SetGroupDisabled(Group& g, bool disabled);
     void SetPolygonDisabled(Polygon& p, bool disabled);

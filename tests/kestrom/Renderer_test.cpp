@@ -261,3 +261,98 @@ TEST_F(RendererPixels, DcNumberIsNoWorldHandleAndSavesTheRenderedPicture) {
     QOR_engine_release_window(kOther);
     EXPECT_EQ(-1, QOR_utilities_save_bitmap24(otherDc, file.toLocal8Bit().constData()));
 }
+
+namespace {
+
+// The pixels of a DC, row by row.
+std::vector<uint32_t> DcPixels(int32_t dc) {
+    uint8_t* bits = nullptr;
+    int32_t w = 0, h = 0, stride = 0;
+    std::vector<uint32_t> out;
+    if (QOR_engine_get_dc_image(dc, &bits, &w, &h, &stride) != 1)
+        return out;
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x)
+            out.push_back(reinterpret_cast<const uint32_t*>(bits + static_cast<size_t>(y) * stride)[x]);
+    return out;
+}
+
+} // namespace
+
+// Four views queued and drawn together, as the editor paints its viewports, against each view
+// rendered on its own: lit, fogged, with glass, a concave outline and a sky.
+TEST_F(RendererPixels, QueuedViewsMatchSingleRendersPixelForPixel) {
+    QTemporaryDir dir;
+    QImage sky(16, 8, QImage::Format_Indexed8);
+    QList<QRgb> palette;
+    for (int i = 0; i < 256; ++i)
+        palette.push_back(qRgb(i, 255 - i, (i * 7) % 256));
+    sky.setColorTable(palette);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 16; ++x)
+            sky.setPixel(x, y, static_cast<uint>(x * 16 + y));
+    ASSERT_TRUE(sky.save(dir.filePath("sky.bmp"), "BMP"));
+    QOR_background_use(
+        QOR_background_create("sky", QOR_bitmap_load(dir.filePath("sky.bmp").toLocal8Bit(), -1)));
+    QOR_light_calcualte_vertices_normals_automatically(1002);
+    const double at[3] = {0, 0, 0};
+    const int32_t lamp = QOR_light_create("lamp", at);
+    QOR_light_set_type_of_light(lamp, 2 | 16 | 32);
+    QOR_light_set_distance_reach(lamp, 40);
+    QOR_light_set_specular(lamp, 0.5);
+    QOR_light_set_specular_shining(lamp, 12);
+    QOR_engine_set_atmospheric_effect(90, 100, 140);
+    QOR_engine_set_atmospheric_effect_intensity(0.03);
+    const int32_t a = QOR_group_create("a"), b = QOR_group_create("b");
+    for (int i = 0; i < 40; ++i)
+        Square(i % 2 ? a : b, 5 + i * 0.4, std::sin(i) * 3, std::cos(i * 1.3) * 2.5, 0.5 + 0.1 * (i % 4),
+               6 * i, 250 - 6 * i, 90);
+    QOR_polygon_set_translucent(Square(a, 4, 0.5, 0.2, 1.5, 250, 20, 20), 82);
+
+    constexpr int32_t kViews = 4;
+    const int64_t windows[kViews] = {kWindow, kWindow + 1, kWindow + 2, kWindow + 3};
+    const int32_t sizes[kViews][2] = {{kWidth, kHeight}, {50, 40}, {80, 30}, {33, 61}};
+    const double eyes[kViews][3] = {{0, 0, 0}, {-2, 2, 1}, {1, -1, -2}, {-3, 0, 3}};
+    int32_t cameras[kViews];
+    for (int k = 0; k < kViews; ++k) {
+        ASSERT_EQ(1, QOR_engine_set_window_size(windows[k], sizes[k][0], sizes[k][1]));
+        cameras[k] = k == 0 ? camera : QOR_camera_create(("view" + std::to_string(k)).c_str());
+        QOR_camera_set_location(cameras[k], eyes[k][0], eyes[k][1], eyes[k][2]);
+        QOR_camera_set_direction(cameras[k], 1, 0.05 * k, -0.03 * k);
+        QOR_camera_set_zoom(cameras[k], 70 + 10 * k);
+    }
+    const int32_t saved = QOR_engine_get_number_of_render_threads();
+    QOR_engine_set_number_of_render_threads(3);
+    std::vector<uint32_t> single[kViews];
+    int32_t singleDc[kViews];
+    for (int k = 0; k < kViews; ++k) {
+        singleDc[k] = QOR_engine_render_on_dc(windows[k], cameras[k]);
+        single[k] = DcPixels(singleDc[k]);
+    }
+    int32_t dcs[kViews];
+    for (int k = 0; k < kViews; ++k)
+        dcs[k] = QOR_engine_queue_render_on_dc(windows[k], cameras[k]);
+    EXPECT_EQ(kViews, QOR_engine_finish_renders());
+    for (int k = 0; k < kViews; ++k) {
+        EXPECT_EQ(singleDc[k], dcs[k]);
+        EXPECT_EQ(single[k], DcPixels(dcs[k])) << "view " << k;
+    }
+
+    // Each queued view shows the world as it stood when it was queued.
+    const double step[3] = {0, 1.5, 0};
+    const std::vector<uint32_t> before = DcPixels(QOR_engine_render_on_dc(windows[1], cameras[1]));
+    QOR_group_move(a, step, 0);
+    const std::vector<uint32_t> after = DcPixels(QOR_engine_render_on_dc(windows[2], cameras[2]));
+    ASSERT_NE(single[2], after) << "the move shows in the third view";
+    const double back[3] = {0, -1.5, 0};
+    QOR_group_move(a, back, 0);
+    const int32_t first = QOR_engine_queue_render_on_dc(windows[1], cameras[1]);
+    QOR_group_move(a, step, 0);
+    const int32_t second = QOR_engine_queue_render_on_dc(windows[2], cameras[2]);
+    EXPECT_EQ(before, DcPixels(first)); // reading a DC draws what is queued
+    EXPECT_EQ(after, DcPixels(second));
+    EXPECT_EQ(0, QOR_engine_finish_renders());
+    QOR_engine_set_number_of_render_threads(saved);
+    for (int k = 1; k < kViews; ++k)
+        QOR_engine_release_window(windows[k]);
+}
