@@ -1,7 +1,9 @@
 // Welding groups points by exact position. The octant split about a reference point fixes the
 // order of the entries; within an octant a hash on the exact coordinates finds a record's entry,
 // so a build is linear in the number of points where a pairwise comparison would be quadratic,
-// and yields the same entries in the same order.
+// and yields the same entries in the same order. The hash table is open addressing over one
+// array and entries keep their first points inline, so the time per point stays the same from
+// small groups to a million points (no allocation per position, few cache misses per look-up).
 #include "scene/WeldedPoints.h"
 
 #include "engine/Qor.h"
@@ -10,7 +12,6 @@
 #include <array>
 #include <bit>
 #include <cmath>
-#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -86,11 +87,55 @@ struct ExactKeyHash {
     }
 };
 
+// Entries by exact position: linear probing over a power-of-two array at most half full.
+class OpenEntries {
+public:
+    explicit OpenEntries(std::size_t expected) {
+        std::size_t capacity = 16;
+        while (capacity < 2 * expected)
+            capacity *= 2;
+        slots_.resize(capacity);
+        mask_ = capacity - 1;
+    }
+    // The entry index of the key, or none; `insert` then makes it `entry`.
+    std::size_t* Find(const ExactKey& key) {
+        for (std::size_t i = Mix(ExactKeyHash()(key)) & mask_;; i = (i + 1) & mask_) {
+            Slot& s = slots_[i];
+            if (!s.used) {
+                empty_ = &s;
+                return nullptr;
+            }
+            if (s.key == key)
+                return &s.entry;
+        }
+    }
+    // Puts the key that the last Find missed into the slot it stopped at.
+    void InsertAfterMiss(const ExactKey& key, std::size_t entry) { *empty_ = {key, entry, true}; }
+
+private:
+    // The hash's bits stirred so that the low ones, which pick the slot, depend on all of them:
+    // whole-number coordinates leave the low bits of their doubles zero.
+    static std::size_t Mix(uint64_t h) {
+        h ^= h >> 33;
+        h *= 0xFF51AFD7ED558CCDULL;
+        h ^= h >> 33;
+        h *= 0xC4CEB9FE1A85EC53ULL;
+        return static_cast<std::size_t>(h ^ (h >> 33));
+    }
+    struct Slot {
+        ExactKey key{};
+        std::size_t entry = 0;
+        bool used = false;
+    };
+    std::vector<Slot> slots_;
+    std::size_t mask_ = 0;
+    Slot* empty_ = nullptr;
+};
+
 // Welds one bucket's free records into new entries at the end of list, which may hold at most
 // limit entries. Entries are remembered by index: the list moves as it grows.
 void WeldBucket(std::span<WeldPtRecord> bucket, std::vector<WeldedPoints>& list, std::size_t limit) {
-    std::unordered_map<ExactKey, std::size_t, ExactKeyHash> open;
-    open.reserve(bucket.size());
+    OpenEntries open(bucket.size());
     for (WeldPtRecord& rec : bucket) {
         if (rec.Welded != 0)
             continue;
@@ -98,8 +143,8 @@ void WeldBucket(std::span<WeldPtRecord> bucket, std::vector<WeldedPoints>& list,
         const bool comparable = !std::isnan(rec.X) && !std::isnan(rec.Y) && !std::isnan(rec.Z);
         const ExactKey key{Bits(rec.X), Bits(rec.Y), Bits(rec.Z)};
         if (comparable) {
-            if (const auto it = open.find(key); it != open.end()) {
-                list[it->second].AddPt(rec.PtHandle, 0);
+            if (const std::size_t* entry = open.Find(key)) {
+                list[*entry].AddPt(rec.PtHandle, 0);
                 rec.Welded = -1;
                 continue;
             }
@@ -108,7 +153,7 @@ void WeldBucket(std::span<WeldPtRecord> bucket, std::vector<WeldedPoints>& list,
             RaiseRunTimeError(errSubscriptOutOfRange);
         list.emplace_back().AddPt(rec.PtHandle, 0);
         if (comparable)
-            open.emplace(key, list.size() - 1);
+            open.InsertAfterMiss(key, list.size() - 1);
     }
 }
 
@@ -122,44 +167,53 @@ WeldedPoints& AppendTableEntry() {
 
 // ---- WeldedPoints ---------------------------------------------------------------------------
 
-WeldedPoints::WeldedPoints() : pts_(kGrowStep + 1, 0), pols_(kGrowStep + 1, 0) {}
+static_assert(kGrowStep == 4, "the inline arrays hold the first grow step");
+
+WeldedPoints::WeldedPoints() = default;
 
 void WeldedPoints::AddPt(int32_t point, int32_t polygon) {
-    const auto at = static_cast<std::size_t>(numOfPts_ + 1);
-    if (at >= pts_.size()) {
-        pts_.resize(pts_.size() + kGrowStep, 0);
-        pols_.resize(pols_.size() + kGrowStep, 0);
+    const int32_t at = numOfPts_ + 1;
+    if (at > capacity_) {
+        const auto size = static_cast<std::size_t>(capacity_ + kGrowStep + 1);
+        if (capacity_ < kInline) {
+            morePts_.assign(pts_.begin(), pts_.end());
+            morePols_.assign(pols_.begin(), pols_.end());
+        }
+        morePts_.resize(size, 0);
+        morePols_.resize(size, 0);
+        capacity_ += kGrowStep;
     }
-    pts_[at] = point;
-    pols_[at] = polygon;
+    Pts()[at] = point;
+    Pols()[at] = polygon;
     ++numOfPts_;
 }
 
 int32_t WeldedPoints::Point(int32_t i) const {
-    if (i < 0 || static_cast<std::size_t>(i) >= pts_.size())
+    if (i < 0 || i > capacity_)
         RaiseRunTimeError(errSubscriptOutOfRange);
-    return pts_[static_cast<std::size_t>(i)];
+    return Pts()[i];
 }
 
 int32_t WeldedPoints::CorrsPol(int32_t i) const {
-    if (i < 0 || static_cast<std::size_t>(i) >= pols_.size())
+    if (i < 0 || i > capacity_)
         RaiseRunTimeError(errSubscriptOutOfRange);
-    return pols_[static_cast<std::size_t>(i)];
+    return Pols()[i];
 }
 
 bool WeldedPoints::RemovePt(int32_t point) {
+    int32_t* pts = Pts();
+    int32_t* pols = Pols();
     int32_t kept = 0;
     for (int32_t i = 1; i <= numOfPts_; ++i) {
-        const auto from = static_cast<std::size_t>(i);
-        if (pts_[from] == point)
+        if (pts[i] == point)
             continue;
         ++kept;
-        pts_[static_cast<std::size_t>(kept)] = pts_[from];
-        pols_[static_cast<std::size_t>(kept)] = pols_[from];
+        pts[kept] = pts[i];
+        pols[kept] = pols[i];
     }
     for (int32_t i = kept + 1; i <= numOfPts_; ++i) {
-        pts_[static_cast<std::size_t>(i)] = 0;
-        pols_[static_cast<std::size_t>(i)] = 0;
+        pts[i] = 0;
+        pols[i] = 0;
     }
     numOfPts_ = kept;
     return true;

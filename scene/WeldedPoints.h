@@ -3,6 +3,7 @@
 #include "math/Maths.h"
 #include "scene/WeldPtRecord.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -24,9 +25,18 @@ public:
     bool RemovePt(int32_t point);
 
 private:
+    int32_t* Pts() { return capacity_ < kInline ? pts_.data() : morePts_.data(); }
+    int32_t* Pols() { return capacity_ < kInline ? pols_.data() : morePols_.data(); }
+    const int32_t* Pts() const { return capacity_ < kInline ? pts_.data() : morePts_.data(); }
+    const int32_t* Pols() const { return capacity_ < kInline ? pols_.data() : morePols_.data(); }
+
+    // Most positions hold a few points: those pairs sit in the entry itself, so a table of a
+    // million entries makes no allocation per entry. Index 0 is unused.
+    static constexpr int32_t kInline = 5;
     int32_t numOfPts_ = 0;
-    std::vector<int32_t> pts_;  // index 0 unused
-    std::vector<int32_t> pols_; // index 0 unused
+    int32_t capacity_ = kInline - 1; // pairs the arrays hold
+    std::array<int32_t, kInline> pts_{}, pols_{};
+    std::vector<int32_t> morePts_, morePols_; // the arrays once they outgrow the inline ones
 };
 
 // ---- The welded-points table of the group being edited --------------------------------------

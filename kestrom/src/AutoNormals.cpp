@@ -33,11 +33,17 @@ bool KeyOf(const double* v, PositionKey& k) {
     return true;
 }
 
+// Every bit of the result depends on every bit of the position (whole-number coordinates leave
+// the low bits of their doubles zero, and both ends of the hash pick slots and parts).
 uint64_t HashOf(const PositionKey& k) {
-    uint64_t h = k.x * 0x9E3779B97F4A7C15ull;
-    h = (h ^ (h >> 29) ^ k.y) * 0xBF58476D1CE4E5B9ull;
-    h = (h ^ (h >> 31) ^ k.z) * 0x94D049BB133111EBull;
-    return h ^ (h >> 32);
+    auto mix = [](uint64_t h) {
+        h ^= h >> 33;
+        h *= 0xFF51AFD7ED558CCDull;
+        h ^= h >> 33;
+        h *= 0xC4CEB9FE1A85EC53ull;
+        return h ^ (h >> 33);
+    };
+    return mix(mix(mix(k.x) ^ k.y) ^ k.z);
 }
 
 // Running sums by position: open addressing over a power-of-two table.
@@ -91,6 +97,8 @@ void AutoNormals::Group(const World& world, uint32_t group) {
         count += world.polygons[p].count;
     table.Reset(count);
     entryOf.clear();
+    std::vector<uint32_t>& reps = reps_[group];
+    reps.clear();
     for (uint32_t p = world.groups[group].firstPoly; p != kNone; p = world.polygons[p].next) {
         const Polygon& pol = world.polygons[p];
         const Vec3 front = world.NewellNormal(pol) * -0.5;
@@ -101,6 +109,8 @@ void AutoNormals::Group(const World& world, uint32_t group) {
                 continue;
             }
             const uint32_t e = table.Entry(k, HashOf(k));
+            if (e == reps.size())
+                reps.push_back(i);
             table.sums[e] = table.sums[e] + front;
             entryOf.push_back(e);
         }
@@ -108,8 +118,10 @@ void AutoNormals::Group(const World& world, uint32_t group) {
     size_t j = 0;
     for (uint32_t p = world.groups[group].firstPoly; p != kNone; p = world.polygons[p].next) {
         const Polygon& pol = world.polygons[p];
-        for (uint32_t i = pol.firstPoint; i < pol.firstPoint + pol.count; ++i, ++j)
+        for (uint32_t i = pol.firstPoint; i < pol.firstPoint + pol.count; ++i, ++j) {
             Store(normals_, i, entryOf[j] == kNone ? Vec3{} : Normalized(table.sums[entryOf[j]]));
+            entry_[i] = entryOf[j];
+        }
     }
 }
 
@@ -145,6 +157,7 @@ void AutoNormals::BigGroup(const World& world, uint32_t group) {
                 const uint32_t i = pol.firstPoint + k;
                 if (!KeyOf(world.points[i].xyz, key)) {
                     Store(normals_, i, Vec3{});
+                    entry_[i] = kNone;
                     partOf[firstPoint[f] + k] = 0xFF;
                     continue;
                 }
@@ -182,19 +195,35 @@ void AutoNormals::BigGroup(const World& world, uint32_t group) {
             }
         }
     });
+    // Entries are numbered part by part, in order of first sight within a part.
+    std::vector<uint32_t> entryOf(sum);
+    std::vector<std::vector<uint32_t>> partReps(kParts);
     pool.ParallelFor(static_cast<int32_t>(kParts), [&](int32_t part) {
         thread_local SumTable table;
-        thread_local std::vector<uint32_t> entryOf;
         const uint32_t b = partStart[static_cast<size_t>(part)], e = partStart[static_cast<size_t>(part) + 1];
+        std::vector<uint32_t>& reps = partReps[static_cast<size_t>(part)];
         table.Reset(e - b);
-        entryOf.resize(e - b);
         for (uint32_t r = b; r < e; ++r) {
             const uint32_t entry = table.Entry(records[r].key, HashOf(records[r].key));
+            if (entry == reps.size())
+                reps.push_back(records[r].pool);
             table.sums[entry] = table.sums[entry] + records[r].front;
-            entryOf[r - b] = entry;
+            entryOf[r] = entry;
         }
         for (uint32_t r = b; r < e; ++r)
-            Store(normals_, records[r].pool, Normalized(table.sums[entryOf[r - b]]));
+            Store(normals_, records[r].pool, Normalized(table.sums[entryOf[r]]));
+    });
+    std::vector<uint32_t> partBase(kParts);
+    std::vector<uint32_t>& reps = reps_[group];
+    reps.clear();
+    for (uint32_t part = 0; part < kParts; ++part) {
+        partBase[part] = static_cast<uint32_t>(reps.size());
+        reps.insert(reps.end(), partReps[part].begin(), partReps[part].end());
+    }
+    pool.ParallelFor(static_cast<int32_t>(kParts), [&](int32_t part) {
+        const uint32_t b = partStart[static_cast<size_t>(part)], e = partStart[static_cast<size_t>(part) + 1];
+        for (uint32_t r = b; r < e; ++r)
+            entry_[records[r].pool] = partBase[static_cast<size_t>(part)] + entryOf[r];
     });
 }
 
@@ -203,18 +232,27 @@ const std::vector<float>& AutoNormals::Get(World& world) {
     const bool all = edits.all || poolVersion_ != world.PoolVersion();
     if (!all && edits.groups.empty() && edits.polygons.empty() && normals_.size() == world.points.size() * 3)
         return normals_;
-    if (all)
+    if (all) {
         normals_.assign(world.points.size() * 3, 0.0f);
-    else
+        entry_.assign(world.points.size(), kNone);
+        reps_.clear();
+    } else {
         normals_.resize(world.points.size() * 3, 0.0f);
+        entry_.resize(world.points.size(), kNone);
+    }
+    reps_.resize(world.groups.size());
+    ++version_;
     // The groups to sum again: those edited, and those of polygons whose points changed.
     std::vector<uint8_t> marked(world.groups.size(), 0);
     std::vector<uint32_t> big;
     std::vector<std::pair<uint64_t, uint32_t>> small;
     auto mark = [&](uint32_t g) {
-        if (g == kNone || g == 0 || g >= marked.size() || marked[g] || !world.groups[g].alive)
+        if (g == kNone || g == 0 || g >= marked.size() || marked[g])
             return;
         marked[g] = 1;
+        reps_[g].clear();
+        if (!world.groups[g].alive)
+            return;
         uint64_t points = 0;
         for (uint32_t p = world.groups[g].firstPoly; p != kNone; p = world.polygons[p].next)
             points += world.polygons[p].count;

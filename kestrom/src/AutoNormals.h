@@ -11,6 +11,9 @@ class World;
 // the area-weighted sum of the front normals of the polygons that have a point at the same
 // position (Gouraud, "Continuous Shading of Curved Surfaces", IEEE Trans. Computers 1971).
 //
+// The same pass finds which points of a group share a position: the renderer lights and projects
+// each position once, since its points get the same normal.
+//
 // Kept per point of the world's point pool. After an edit only the groups it touched are found
 // again, side by side on the engine's threads; a big group is split by a hash of the positions
 // into parts summed on all threads at once, each position's polygons still added in the group's
@@ -20,12 +23,22 @@ public:
     // Three floats per point-pool index.
     const std::vector<float>& Get(World& world);
 
+    // After Get: the point's position among its group's positions (kNone for a NaN position),
+    // and per group the pool index of the first point at each position.
+    uint32_t EntryOf(uint32_t poolIndex) const { return entry_[poolIndex]; }
+    const std::vector<uint32_t>& Positions(uint32_t group) const { return reps_[group]; }
+    // Changes whenever Get finds anything again.
+    uint64_t Version() const { return version_; }
+
 private:
     void Group(const World& world, uint32_t group);
     void BigGroup(const World& world, uint32_t group);
 
     std::vector<float> normals_;
+    std::vector<uint32_t> entry_;
+    std::vector<std::vector<uint32_t>> reps_;
     uint64_t poolVersion_ = ~0ull;
+    uint64_t version_ = 0;
 };
 
 } // namespace kestrom

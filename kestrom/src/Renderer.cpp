@@ -78,6 +78,7 @@ void Renderer::Gather(World& world) {
     gatheredVersion_ = world.ShowVersion();
     gatheredGroup_ = groupToRender;
     drawable_.clear();
+    drawnGroups_.clear();
     usedMaterials_.clear();
     materialUsed_.assign(world.MaterialCount(), 0);
     uint32_t start = 0;
@@ -96,6 +97,8 @@ void Renderer::Gather(World& world) {
         const Group& gr = world.groups[g];
         if (gr.disabled)
             continue; // and so are its sub-groups
+        if (gr.firstPoly != kNone)
+            drawnGroups_.push_back(g);
         for (uint32_t p = gr.firstPoly; p != kNone; p = world.polygons[p].next) {
             const Polygon& pol = world.polygons[p];
             if ((pol.flags & Polygon::kDisabled) || pol.count < 3)
@@ -137,12 +140,49 @@ void Renderer::PrepareBands(Frame& frame, int32_t height, int32_t bands) const {
     }
 }
 
+void Renderer::ShareVertices(World& world, const ViewTransform& view) {
+    if (idsNormals_ != autoNormals_.Version() || idsGathered_ != gatheredVersion_ ||
+        idsGroup_ != gatheredGroup_) {
+        idsNormals_ = autoNormals_.Version();
+        idsGathered_ = gatheredVersion_;
+        idsGroup_ = gatheredGroup_;
+        idBase_.resize(world.groups.size());
+        idRep_.clear();
+        idGroup_.clear();
+        for (const uint32_t g : drawnGroups_) {
+            const std::vector<uint32_t>& reps = autoNormals_.Positions(g);
+            idBase_[g] = static_cast<uint32_t>(idRep_.size());
+            idRep_.insert(idRep_.end(), reps.begin(), reps.end());
+            idGroup_.insert(idGroup_.end(), reps.size(), g);
+        }
+    }
+    shared_.resize(idRep_.size());
+    const double fogDensity = world.fogIntensity > 0 ? world.fogIntensity : 0;
+    const size_t n = idRep_.size();
+    const auto slices = static_cast<int32_t>(std::clamp<size_t>(n / 2048, 1, EnginePool().Size() * 4));
+    EnginePool().ParallelFor(slices, [&](int32_t s) {
+        for (size_t id = n * s / slices, e = n * (s + 1) / slices; id < e; ++id) {
+            const uint32_t i = idRep_[id];
+            SharedVertex& v = shared_[id];
+            const Vec3 pos = world.PointPos(i);
+            v.c = view.ToCamera(pos);
+            v.fog = fogDensity > 0 ? static_cast<float>(1.0 - std::exp(-fogDensity * std::max(0.0, v.c.x)))
+                                   : 0.0f;
+            const float* an = normals_->data() + 3 * static_cast<size_t>(i);
+            v.lit = an[0] != 0 || an[1] != 0 || an[2] != 0;
+            if (v.lit)
+                v.light = lighting_.At(world, idGroup_[id], pos, {an[0], an[1], an[2]});
+        }
+    });
+}
+
 void Renderer::BuildSlice(World& world, const Frame& frame, Slice& slice, size_t from, size_t to) {
     const ViewTransform& view = *frame.view;
     slice.solid.clear();
     slice.glass.clear();
     const bool lit = lighting_.Active();
     const bool autoNormals = settings().normalsMode == 1002;
+    const bool sharing = normals_ != nullptr;
     const bool brightnessSet = !world.pointBrightness.empty();
     const double fogDensity = world.fogIntensity > 0 ? world.fogIntensity : 0;
     const Vec3 eye = view.Eye();
@@ -165,15 +205,30 @@ void Renderer::BuildSlice(World& world, const Frame& frame, Slice& slice, size_t
         const double keep = 1.0 - std::clamp(m.lightDiminution, 0.0, 100.0) / 100.0;
         slice.in.resize(pol.count);
         bool inFront = true;
+        const uint32_t idBase = sharing ? idBase_[pol.group] : 0;
         for (uint32_t i = pol.firstPoint; i < pol.firstPoint + pol.count; ++i) {
             const Point& pt = world.points[i];
             const Vec3 pos = Load3(pt.xyz);
             ClipVertex& cv = slice.in[i - pol.firstPoint];
-            cv.c = view.ToCamera(pos);
-            inFront = inFront && cv.c.x >= nearD;
             cv.a[kAttrU] = pt.uv[0];
             cv.a[kAttrV] = pt.uv[1];
             const double bright = brightnessSet ? BrightnessOf(world, i) : 1.0;
+            const uint32_t entry = sharing ? autoNormals_.EntryOf(i) : kNone;
+            if (entry != kNone) {
+                // Lit and projected once for every point at this position.
+                const SharedVertex& v = shared_[idBase + entry];
+                cv.c = v.c;
+                inFront = inFront && cv.c.x >= nearD;
+                const Vec3 light =
+                    (v.lit ? v.light : lighting_.At(world, pol.group, pos, faceNormal)) * (keep * bright);
+                cv.a[kAttrRed] = static_cast<float>(light.x);
+                cv.a[kAttrGreen] = static_cast<float>(light.y);
+                cv.a[kAttrBlue] = static_cast<float>(light.z);
+                cv.a[kAttrFog] = v.fog;
+                continue;
+            }
+            cv.c = view.ToCamera(pos);
+            inFront = inFront && cv.c.x >= nearD;
             Vec3 light{bright, bright, bright};
             if (lit) {
                 Vec3 n = faceNormal;
@@ -353,6 +408,8 @@ bool Renderer::Queue(Surface& surface, const Camera& camera) {
         }
     lighting_.Prepare(world, camera.location);
     normals_ = lighting_.Active() && settings().normalsMode == 1002 ? &autoNormals_.Get(world) : nullptr;
+    if (normals_)
+        ShareVertices(world, *frame.view);
     if (brightnessVersion_ != world.brightnessVersion) {
         brightness_.clear();
         brightnessVersion_ = world.brightnessVersion;

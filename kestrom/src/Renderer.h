@@ -81,6 +81,16 @@ private:
         PaletteImage sky;
     };
 
+    // A position of a group as one view sees it, shared by the points there: they have the same
+    // automatic normal, so the same light (unless that normal is zero and each point takes its
+    // polygon's).
+    struct SharedVertex {
+        Vec3 c; // camera space
+        Vec3 light;
+        float fog;
+        bool lit;
+    };
+
     // A point's brightness factor as last looked up, valid while its handle matches.
     struct Brightness {
         uint32_t handle = 0;
@@ -88,6 +98,7 @@ private:
     };
 
     void Gather(World& world);
+    void ShareVertices(World& world, const ViewTransform& view);
     void ResolveShade(const World& world, uint32_t material);
     void PrepareBands(Frame& frame, int32_t height, int32_t bands) const;
     void BuildSlice(World& world, const Frame& frame, Slice& slice, size_t from, size_t to);
@@ -100,6 +111,7 @@ private:
     // The drawable polygons and the materials they use, kept while the world's show version
     // and the group to render stay the same.
     std::vector<uint32_t> drawable_;
+    std::vector<uint32_t> drawnGroups_;
     std::vector<uint32_t> usedMaterials_;
     std::vector<uint8_t> materialUsed_;
     uint64_t gatheredVersion_ = ~0ull;
@@ -115,6 +127,12 @@ private:
     Lighting lighting_;
     AutoNormals autoNormals_;
     const std::vector<float>* normals_ = nullptr;
+    // The positions of the drawn groups, numbered group after group: the first number of each
+    // group, and per number its first point and group; found again after an edit.
+    std::vector<uint32_t> idBase_, idRep_, idGroup_;
+    uint64_t idsNormals_ = ~0ull, idsGathered_ = ~0ull;
+    int32_t idsGroup_ = 0;
+    std::vector<SharedVertex> shared_; // the view being queued, by position number
     std::vector<Brightness> brightness_;
     uint64_t brightnessVersion_ = 0;
     double seconds_ = 0;

@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <cmath>
+#include <functional>
+#include <set>
 #include <vector>
 
 namespace {
@@ -355,4 +357,103 @@ TEST_F(RendererPixels, QueuedViewsMatchSingleRendersPixelForPixel) {
     QOR_engine_set_number_of_render_threads(saved);
     for (int k = 1; k < kViews; ++k)
         QOR_engine_release_window(windows[k]);
+}
+
+namespace {
+
+// Lit grids with shared corners in three groups (automatic normals, fog), and edits of every
+// kind; `renderBetween` renders after each edit so the renderer's caches follow them one by one.
+std::vector<uint32_t> EditedWorldPicture(int64_t window, int32_t camera, bool renderBetween) {
+    QOR_light_calcualte_vertices_normals_automatically(1002);
+    const double at[3] = {0, 0, 2};
+    const int32_t lamp = QOR_light_create("lamp", at);
+    QOR_light_set_type_of_light(lamp, 2 | 8 | 16 | 32);
+    QOR_light_set_distance_reach(lamp, 30);
+    QOR_light_set_ambient(lamp, 0.2);
+    QOR_light_set_specular(lamp, 0.6);
+    QOR_light_set_specular_shining(lamp, 7);
+    QOR_engine_set_atmospheric_effect(30, 40, 50);
+    QOR_engine_set_atmospheric_effect_intensity(0.02);
+    std::vector<int32_t> groups;
+    for (int k = 0; k < 3; ++k) {
+        const int32_t g = QOR_group_create("grid");
+        groups.push_back(g);
+        // A bumpy grid facing the camera, its cells sharing their corners.
+        for (int i = 0; i < 8; ++i)
+            for (int j = 0; j < 6; ++j) {
+                const int32_t p = QOR_polygon_create();
+                QOR_polygon_set_group(p, g);
+                const int corners[4][2] = {{1, 1}, {0, 1}, {0, 0}, {1, 0}};
+                for (const auto& c : corners) {
+                    const int u = i + c[0], v = j + c[1];
+                    const double rec[6] = {
+                        8 + 2 * k + 0.3 * std::sin(u * 1.7 + v), -4.0 + u, -3.0 + v + 0.5 * k, 0, 0, 100};
+                    QOR_polygon_add_point(p, rec);
+                }
+                QOR_polygon_set_color_fill(p, 60 + 20 * k, 200 - 10 * i, 100 + 15 * j);
+            }
+    }
+    std::vector<uint32_t> picture;
+    auto render = [&] {
+        const int32_t dc = QOR_engine_render_on_dc(window, camera);
+        picture = DcPixels(dc);
+    };
+    render();
+    const std::vector<std::function<void()>> edits = {
+        [&] {
+            const double s[3] = {0.2, 0.5, -0.3};
+            QOR_group_move(groups[0], s, 0);
+        },
+        [&] { QOR_group_rotate(groups[1], 9, 0, 0); },
+        [&] { QOR_group_scale(groups[2], 0, 1.1, 0.9, 1); },
+        [&] {
+            // One corner of a cell pulled out: it no longer shares its neighbours' position.
+            const int32_t p = QOR_group_get_first_polygon(groups[0]);
+            const int32_t q = QOR_polygon_get_first_point(p);
+            double v[3];
+            QOR_point_get_xyz(q, v);
+            v[0] -= 1.5;
+            QOR_point_set_xyz(q, v);
+        },
+        [&] {
+            QOR_polygon_flip_visible_side(
+                QOR_group_get_next_polygon(groups[1], QOR_group_get_first_polygon(groups[1])));
+        },
+        [&] { QOR_polygon_delete(QOR_group_get_first_polygon(groups[2])); },
+        [&] { QOR_polygon_disable(QOR_group_get_first_polygon(groups[1])); },
+        [&] { QOR_polygon_set_group(QOR_group_get_first_polygon(groups[2]), groups[0]); },
+        [&] {
+            const int32_t copy = QOR_group_duplicate_tree(groups[1]);
+            const double s[3] = {-1, 2, 1};
+            QOR_group_move(copy, s, 0);
+        },
+        [&] { QOR_group_disable(groups[2], 1); },
+    };
+    for (const auto& edit : edits) {
+        edit();
+        if (renderBetween)
+            render();
+    }
+    render();
+    return picture;
+}
+
+} // namespace
+
+// The renderer keeps what it found from the geometry (drawable list, vertex normals, positions
+// shared between polygons) and follows edits group by group: after a run of edits the picture
+// is the one a renderer that saw only the end result draws.
+TEST_F(RendererPixels, PictureAfterEditsIsThatOfTheEditedWorldDrawnAfresh) {
+    const std::vector<uint32_t> followed = EditedWorldPicture(kWindow, camera, true);
+    QOR_engine_close();
+    camera = QOR_camera_create("view");
+    QOR_camera_set_location(camera, 0, 0, 0);
+    QOR_camera_set_direction(camera, 1, 0, 0);
+    QOR_camera_set_zoom(camera, 90);
+    QOR_camera_set_distance_from_eye(camera, 0.5);
+    const std::vector<uint32_t> fresh = EditedWorldPicture(kWindow, camera, false);
+    ASSERT_EQ(fresh.size(), followed.size());
+    EXPECT_EQ(fresh, followed);
+    std::set<uint32_t> colours(fresh.begin(), fresh.end());
+    EXPECT_GT(colours.size(), 100u) << "a lit, fogged picture of many shades";
 }
