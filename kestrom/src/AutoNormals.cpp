@@ -80,11 +80,12 @@ private:
     size_t mask_ = 0;
 };
 
-void Store(std::vector<float>& normals, uint32_t poolIndex, const Vec3& n) {
-    float* out = normals.data() + 3 * static_cast<size_t>(poolIndex);
-    out[0] = static_cast<float>(n.x);
-    out[1] = static_cast<float>(n.y);
-    out[2] = static_cast<float>(n.z);
+Normal3 ToFloats(const Vec3& n) {
+    return {static_cast<float>(n.x), static_cast<float>(n.y), static_cast<float>(n.z)};
+}
+
+void Store(std::vector<float>& normals, uint32_t poolIndex, const Normal3& n) {
+    std::copy(n.begin(), n.end(), normals.data() + 3 * static_cast<size_t>(poolIndex));
 }
 
 } // namespace
@@ -97,8 +98,8 @@ void AutoNormals::Group(const World& world, uint32_t group) {
         count += world.polygons[p].count;
     table.Reset(count);
     entryOf.clear();
-    std::vector<uint32_t>& reps = reps_[group];
-    reps.clear();
+    std::vector<SharedPosition>& positions = positions_[group];
+    positions.clear();
     for (uint32_t p = world.groups[group].firstPoly; p != kNone; p = world.polygons[p].next) {
         const Polygon& pol = world.polygons[p];
         const Vec3 front = world.NewellNormal(pol) * -0.5;
@@ -109,18 +110,21 @@ void AutoNormals::Group(const World& world, uint32_t group) {
                 continue;
             }
             const uint32_t e = table.Entry(k, HashOf(k));
-            if (e == reps.size())
-                reps.push_back(i);
+            if (e == positions.size())
+                positions.push_back({world.PointPos(i), {}});
             table.sums[e] = table.sums[e] + front;
             entryOf.push_back(e);
         }
     }
+    for (size_t e = 0; e < positions.size(); ++e)
+        positions[e].normal = ToFloats(Normalized(table.sums[e]));
     size_t j = 0;
     for (uint32_t p = world.groups[group].firstPoly; p != kNone; p = world.polygons[p].next) {
         const Polygon& pol = world.polygons[p];
         for (uint32_t i = pol.firstPoint; i < pol.firstPoint + pol.count; ++i, ++j) {
-            Store(normals_, i, entryOf[j] == kNone ? Vec3{} : Normalized(table.sums[entryOf[j]]));
-            entry_[i] = entryOf[j];
+            const uint32_t e = entryOf[j];
+            Store(normals_, i, e == kNone ? Normal3{} : positions[e].normal);
+            entry_[i] = e;
         }
     }
 }
@@ -138,9 +142,10 @@ void AutoNormals::BigGroup(const World& world, uint32_t group) {
     // A point as its part sums it: position, its polygon's front and where its normal goes, so
     // the summing reads one stream instead of the world's scattered points.
     struct Record {
-        PositionKey key;
+        Vec3 pos;
         Vec3 front;
         uint32_t pool;
+        uint32_t ordinal; // among the group's points, in the group's order
     };
     ThreadPool& pool = EnginePool();
     const auto slices = static_cast<int32_t>(std::clamp<size_t>(polys.size() / 4096, 1, pool.Size() * 4));
@@ -156,7 +161,7 @@ void AutoNormals::BigGroup(const World& world, uint32_t group) {
                 PositionKey key{};
                 const uint32_t i = pol.firstPoint + k;
                 if (!KeyOf(world.points[i].xyz, key)) {
-                    Store(normals_, i, Vec3{});
+                    Store(normals_, i, Normal3{});
                     entry_[i] = kNone;
                     partOf[firstPoint[f] + k] = 0xFF;
                     continue;
@@ -189,41 +194,80 @@ void AutoNormals::BigGroup(const World& world, uint32_t group) {
                 if (part == 0xFF)
                     continue;
                 Record& r = records[c[part]++];
-                KeyOf(world.points[pol.firstPoint + k].xyz, r.key);
+                r.pos = world.PointPos(pol.firstPoint + k);
                 r.front = fronts[f];
                 r.pool = pol.firstPoint + k;
+                r.ordinal = firstPoint[f] + k;
             }
         }
     });
-    // Entries are numbered part by part, in order of first sight within a part.
+    // Each part sums its positions; an entry remembers its first point (the smallest ordinal,
+    // as a part keeps the group's order).
     std::vector<uint32_t> entryOf(sum);
-    std::vector<std::vector<uint32_t>> partReps(kParts);
+    struct PartEntries {
+        std::vector<uint32_t> first;
+        std::vector<SharedPosition> positions;
+    };
+    std::vector<PartEntries> parts(kParts);
     pool.ParallelFor(static_cast<int32_t>(kParts), [&](int32_t part) {
         thread_local SumTable table;
         const uint32_t b = partStart[static_cast<size_t>(part)], e = partStart[static_cast<size_t>(part) + 1];
-        std::vector<uint32_t>& reps = partReps[static_cast<size_t>(part)];
+        PartEntries& out = parts[static_cast<size_t>(part)];
         table.Reset(e - b);
         for (uint32_t r = b; r < e; ++r) {
-            const uint32_t entry = table.Entry(records[r].key, HashOf(records[r].key));
-            if (entry == reps.size())
-                reps.push_back(records[r].pool);
+            PositionKey key{};
+            KeyOf(&records[r].pos.x, key);
+            const uint32_t entry = table.Entry(key, HashOf(key));
+            if (entry == out.first.size()) {
+                out.first.push_back(records[r].ordinal);
+                out.positions.push_back({records[r].pos, {}});
+            }
             table.sums[entry] = table.sums[entry] + records[r].front;
             entryOf[r] = entry;
         }
-        for (uint32_t r = b; r < e; ++r)
-            Store(normals_, records[r].pool, Normalized(table.sums[entryOf[r]]));
+        for (size_t k = 0; k < out.positions.size(); ++k)
+            out.positions[k].normal = ToFloats(Normalized(table.sums[k]));
     });
-    std::vector<uint32_t> partBase(kParts);
-    std::vector<uint32_t>& reps = reps_[group];
-    reps.clear();
-    for (uint32_t part = 0; part < kParts; ++part) {
-        partBase[part] = static_cast<uint32_t>(reps.size());
-        reps.insert(reps.end(), partReps[part].begin(), partReps[part].end());
-    }
+    std::vector<uint32_t> partBase(kParts + 1, 0);
+    for (uint32_t part = 0; part < kParts; ++part)
+        partBase[part + 1] = partBase[part] + static_cast<uint32_t>(parts[part].first.size());
+    // Entries numbered in order of first sight over the whole group, as a single pass numbers
+    // them: points of neighbouring polygons then find their positions close together.
+    const uint32_t entries = partBase[kParts];
+    std::vector<uint32_t> firstAt(count, kNone), number(entries);
     pool.ParallelFor(static_cast<int32_t>(kParts), [&](int32_t part) {
-        const uint32_t b = partStart[static_cast<size_t>(part)], e = partStart[static_cast<size_t>(part) + 1];
-        for (uint32_t r = b; r < e; ++r)
-            entry_[records[r].pool] = partBase[static_cast<size_t>(part)] + entryOf[r];
+        const std::vector<uint32_t>& first = parts[static_cast<size_t>(part)].first;
+        for (size_t k = 0; k < first.size(); ++k)
+            firstAt[first[k]] = partBase[static_cast<size_t>(part)] + static_cast<uint32_t>(k);
+    });
+    std::vector<uint32_t> seen(static_cast<size_t>(slices) + 1, 0);
+    pool.ParallelFor(slices, [&](int32_t s) {
+        uint32_t n = 0;
+        for (size_t o = count * s / slices, e = count * (s + 1) / slices; o < e; ++o)
+            n += firstAt[o] != kNone ? 1u : 0u;
+        seen[static_cast<size_t>(s) + 1] = n;
+    });
+    for (int32_t s = 0; s < slices; ++s)
+        seen[static_cast<size_t>(s) + 1] += seen[static_cast<size_t>(s)];
+    pool.ParallelFor(slices, [&](int32_t s) {
+        uint32_t next = seen[static_cast<size_t>(s)];
+        for (size_t o = count * s / slices, e = count * (s + 1) / slices; o < e; ++o)
+            if (firstAt[o] != kNone)
+                number[firstAt[o]] = next++;
+    });
+    std::vector<SharedPosition>& positions = positions_[group];
+    positions.assign(entries, {});
+    pool.ParallelFor(static_cast<int32_t>(kParts), [&](int32_t part) {
+        const PartEntries& in = parts[static_cast<size_t>(part)];
+        const uint32_t base = partBase[static_cast<size_t>(part)];
+        for (size_t k = 0; k < in.positions.size(); ++k)
+            positions[number[base + k]] = in.positions[k];
+        for (uint32_t r = partStart[static_cast<size_t>(part)], e = partStart[static_cast<size_t>(part) + 1];
+             r < e; ++r) {
+            const uint32_t entry = number[base + entryOf[r]];
+            Store(normals_, records[r].pool, positions[entry].normal);
+            entry_[records[r].pool] = entry;
+        }
     });
 }
 
@@ -235,12 +279,12 @@ const std::vector<float>& AutoNormals::Get(World& world) {
     if (all) {
         normals_.assign(world.points.size() * 3, 0.0f);
         entry_.assign(world.points.size(), kNone);
-        reps_.clear();
+        positions_.clear();
     } else {
         normals_.resize(world.points.size() * 3, 0.0f);
         entry_.resize(world.points.size(), kNone);
     }
-    reps_.resize(world.groups.size());
+    positions_.resize(world.groups.size());
     ++version_;
     // The groups to sum again: those edited, and those of polygons whose points changed.
     std::vector<uint8_t> marked(world.groups.size(), 0);
@@ -250,7 +294,7 @@ const std::vector<float>& AutoNormals::Get(World& world) {
         if (g == kNone || g == 0 || g >= marked.size() || marked[g])
             return;
         marked[g] = 1;
-        reps_[g].clear();
+        positions_[g].clear();
         if (!world.groups[g].alive)
             return;
         uint64_t points = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "WorldEntities.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -23,10 +25,15 @@ public:
     // Three floats per point-pool index.
     const std::vector<float>& Get(World& world);
 
+    // A position of a group and the normal of every point there.
+    struct SharedPosition {
+        Vec3 pos;
+        Normal3 normal;
+    };
     // After Get: the point's position among its group's positions (kNone for a NaN position),
-    // and per group the pool index of the first point at each position.
+    // numbered in the order the group's points first reach them, and each group's positions.
     uint32_t EntryOf(uint32_t poolIndex) const { return entry_[poolIndex]; }
-    const std::vector<uint32_t>& Positions(uint32_t group) const { return reps_[group]; }
+    const std::vector<SharedPosition>& Positions(uint32_t group) const { return positions_[group]; }
     // Changes whenever Get finds anything again.
     uint64_t Version() const { return version_; }
 
@@ -36,7 +43,7 @@ private:
 
     std::vector<float> normals_;
     std::vector<uint32_t> entry_;
-    std::vector<std::vector<uint32_t>> reps_;
+    std::vector<std::vector<SharedPosition>> positions_;
     uint64_t poolVersion_ = ~0ull;
     uint64_t version_ = 0;
 };

@@ -147,31 +147,32 @@ void Renderer::ShareVertices(World& world, const ViewTransform& view) {
         idsGathered_ = gatheredVersion_;
         idsGroup_ = gatheredGroup_;
         idBase_.resize(world.groups.size());
-        idRep_.clear();
-        idGroup_.clear();
+        idChunks_.clear();
+        uint32_t total = 0;
         for (const uint32_t g : drawnGroups_) {
-            const std::vector<uint32_t>& reps = autoNormals_.Positions(g);
-            idBase_[g] = static_cast<uint32_t>(idRep_.size());
-            idRep_.insert(idRep_.end(), reps.begin(), reps.end());
-            idGroup_.insert(idGroup_.end(), reps.size(), g);
+            const auto size = static_cast<uint32_t>(autoNormals_.Positions(g).size());
+            idBase_[g] = total;
+            for (uint32_t b = 0; b < size; b += 2048)
+                idChunks_.push_back({g, b, std::min(size, b + 2048)});
+            total += size;
         }
+        idCount_ = total;
     }
-    shared_.resize(idRep_.size());
+    shared_.resize(idCount_);
     const double fogDensity = world.fogIntensity > 0 ? world.fogIntensity : 0;
-    const size_t n = idRep_.size();
-    const auto slices = static_cast<int32_t>(std::clamp<size_t>(n / 2048, 1, EnginePool().Size() * 4));
-    EnginePool().ParallelFor(slices, [&](int32_t s) {
-        for (size_t id = n * s / slices, e = n * (s + 1) / slices; id < e; ++id) {
-            const uint32_t i = idRep_[id];
-            SharedVertex& v = shared_[id];
-            const Vec3 pos = world.PointPos(i);
-            v.c = view.ToCamera(pos);
+    EnginePool().ParallelFor(static_cast<int32_t>(idChunks_.size()), [&](int32_t k) {
+        const IdChunk& chunk = idChunks_[static_cast<size_t>(k)];
+        const std::vector<AutoNormals::SharedPosition>& positions = autoNormals_.Positions(chunk.group);
+        SharedVertex* out = shared_.data() + idBase_[chunk.group];
+        for (uint32_t e = chunk.begin; e < chunk.end; ++e) {
+            const AutoNormals::SharedPosition& p = positions[e];
+            SharedVertex& v = out[e];
+            v.c = view.ToCamera(p.pos);
             v.fog = fogDensity > 0 ? static_cast<float>(1.0 - std::exp(-fogDensity * std::max(0.0, v.c.x)))
                                    : 0.0f;
-            const float* an = normals_->data() + 3 * static_cast<size_t>(i);
-            v.lit = an[0] != 0 || an[1] != 0 || an[2] != 0;
+            v.lit = p.normal[0] != 0 || p.normal[1] != 0 || p.normal[2] != 0;
             if (v.lit)
-                v.light = lighting_.At(world, idGroup_[id], pos, {an[0], an[1], an[2]});
+                v.light = lighting_.At(world, chunk.group, p.pos, {p.normal[0], p.normal[1], p.normal[2]});
         }
     });
 }

@@ -128,8 +128,13 @@ private:
     AutoNormals autoNormals_;
     const std::vector<float>* normals_ = nullptr;
     // The positions of the drawn groups, numbered group after group: the first number of each
-    // group, and per number its first point and group; found again after an edit.
-    std::vector<uint32_t> idBase_, idRep_, idGroup_;
+    // group, and runs of numbers for the threads; found again after an edit.
+    struct IdChunk {
+        uint32_t group, begin, end;
+    };
+    std::vector<uint32_t> idBase_;
+    std::vector<IdChunk> idChunks_;
+    size_t idCount_ = 0;
     uint64_t idsNormals_ = ~0ull, idsGathered_ = ~0ull;
     int32_t idsGroup_ = 0;
     std::vector<SharedVertex> shared_; // the view being queued, by position number

@@ -833,10 +833,6 @@ void World::SetMaterial(Polygon& p, const Material& m) {
     ++showVersion_;
 }
 
-Vec3 World::PointPos(uint32_t i) const {
-    return Load3(points[i].xyz);
-}
-
 Vec3 World::NewellNormal(const Polygon& p) const {
     Vec3 n;
     for (uint32_t i = 0; i < p.count; ++i) {

@@ -108,7 +108,7 @@ public:
     const Material& MaterialOf(uint32_t material) const { return materials_[material]; }
     size_t MaterialCount() const { return materials_.size(); }
     void SetMaterial(Polygon& p, const Material& m);
-    Vec3 PointPos(uint32_t poolIndex) const;
+    Vec3 PointPos(uint32_t poolIndex) const { return Load3(points[poolIndex].xyz); }
     // Stored vertex normals (0, 0, 0 for none). They sit in a pool beside `points` that stays
     // empty until some point is given a normal other than all-zero bits: most worlds have none.
     Normal3 NormalOf(uint32_t poolIndex) const { return normals_.empty() ? Normal3{} : normals_[poolIndex]; }

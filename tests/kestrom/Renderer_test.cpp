@@ -457,3 +457,44 @@ TEST_F(RendererPixels, PictureAfterEditsIsThatOfTheEditedWorldDrawnAfresh) {
     std::set<uint32_t> colours(fresh.begin(), fresh.end());
     EXPECT_GT(colours.size(), 100u) << "a lit, fogged picture of many shades";
 }
+
+// A group of over 65,536 points is summed by all threads at once, split by its positions. Each
+// 2 x 2 tile here is flat and shares no position with another tile, so every automatic normal is
+// its tile's face normal: the picture must match the one lit by face normals, to a rounding.
+TEST_F(RendererPixels, BigGroupFindsTheNormalsOfItsSharedPositions) {
+    const int32_t g = QOR_group_create("tiles");
+    for (int ti = 0; ti < 65; ++ti)
+        for (int tj = 0; tj < 65; ++tj) {
+            const double cy = -6.5 + ti * 0.2, cz = -5 + tj * 0.2;
+            const double a = 0.4 * std::sin(ti * 0.7 + tj * 0.3), b = 0.4 * std::cos(ti * 0.2 - tj * 0.9);
+            for (int q = 0; q < 4; ++q) {
+                const int32_t p = QOR_polygon_create();
+                QOR_polygon_set_group(p, g);
+                const double u0 = (q % 2) * 0.09 - 0.09, v0 = (q / 2) * 0.09 - 0.09;
+                const double uv[4][2] = {{u0 + 0.09, v0 + 0.09}, {u0, v0 + 0.09}, {u0, v0}, {u0 + 0.09, v0}};
+                for (const auto& c : uv) {
+                    const double rec[6] = {10 + a * c[0] + b * c[1], cy + c[0], cz + c[1], 0, 0, 100};
+                    QOR_polygon_add_point(p, rec);
+                }
+                QOR_polygon_set_color_fill(p, 200, 180, 160);
+            }
+        }
+    const double at[3] = {2, 3, 4};
+    const int32_t lamp = QOR_light_create("lamp", at);
+    QOR_light_set_type_of_light(lamp, 2 | 16 | 32);
+    QOR_light_set_distance_reach(lamp, 40);
+    QOR_light_set_specular(lamp, 0.5);
+    QOR_light_set_specular_shining(lamp, 5);
+    QOR_light_calcualte_vertices_normals_automatically(1001);
+    const std::vector<uint32_t> faces = PictureWithThreads(4);
+    QOR_light_calcualte_vertices_normals_automatically(1002);
+    const std::vector<uint32_t> automatic = PictureWithThreads(4);
+    ASSERT_EQ(faces.size(), automatic.size());
+    int off = 0;
+    for (size_t i = 0; i < faces.size(); ++i)
+        for (int shift : {0, 8, 16})
+            off += std::abs(static_cast<int>((faces[i] >> shift) & 0xFF) -
+                            static_cast<int>((automatic[i] >> shift) & 0xFF)) > 1;
+    EXPECT_EQ(0, off);
+    EXPECT_GT(std::set<uint32_t>(faces.begin(), faces.end()).size(), 20u);
+}
