@@ -390,6 +390,7 @@ bool Renderer::Queue(Surface& surface, const Camera& camera) {
     Frame& frame = *frames_[queued_];
     frame.surface = &surface;
     frame.view.emplace(camera, surface.Width(), surface.Height());
+    frame.fogged = world.fogIntensity > 0;
     frame.fogRgb = world.fogIntensity > 0 ? (uint32_t{world.fogRgb[0]} << 16) |
                                                 (uint32_t{world.fogRgb[1]} << 8) | world.fogRgb[2]
                                           : 0;
@@ -488,7 +489,8 @@ int32_t Renderer::Finish() {
         const int32_t y0 = height * b / bands, y1 = height * (b + 1) / bands;
         std::fill(target.depth + static_cast<size_t>(y0) * width,
                   target.depth + static_cast<size_t>(y1) * width, -FLT_MAX);
-        Rasteriser raster(target.pixels, width, target.stride, target.depth, y0, y1, frame.fogRgb);
+        Rasteriser raster(target.pixels, width, target.stride, target.depth, y0, y1, frame.fogRgb,
+                          frame.fogged);
         for (size_t s = 0; s < frame.used; ++s) {
             const Slice& slice = frame.slices[s];
             for (const uint32_t i : slice.bins[static_cast<size_t>(b)])

@@ -72,6 +72,7 @@ private:
         Surface* surface = nullptr;
         std::optional<ViewTransform> view;
         uint32_t fogRgb = 0;
+        bool fogged = false;
         uint32_t background = 0; // the bitmap of the background in use
         std::vector<Slice> slices;
         size_t used = 0; // slices filled for this picture
