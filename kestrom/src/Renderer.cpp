@@ -285,41 +285,39 @@ void Renderer::BuildSlice(World& world, const Frame& frame, Slice& slice, size_t
                 rv.a[q] = static_cast<float>(cv.a[q] * w);
         };
         const size_t count = clipped.size();
-        slice.projected.resize(count);
-        slice.outline.resize(count);
-        for (size_t i = 0; i < count; ++i) {
-            project(clipped[i], slice.projected[i]);
-            slice.outline[i] = clipped[i].c;
-        }
         if (count == 3) {
             slice.corners.assign({0u, 1u, 2u});
         } else {
+            slice.outline.resize(count);
+            for (size_t i = 0; i < count; ++i)
+                slice.outline[i] = clipped[i].c;
             slice.clipper.Triangulate(slice.outline, EarClipper::NewellNormal(slice.outline), slice.corners);
         }
-        RasterTriangle t;
-        t.shade = pol.material;
+        const bool glass = &dest == &slice.glass;
+        const float lastRow = static_cast<float>(frame.bandOfRow.size() - 1);
         for (size_t i = 0; i + 2 < slice.corners.size(); i += 3) {
-            // Each triple runs the polygon's own way round, so culling and shading agree.
-            t.v[0] = slice.projected[slice.corners[i]];
-            t.v[1] = slice.projected[slice.corners[i + 1]];
-            t.v[2] = slice.projected[slice.corners[i + 2]];
+            // Each triple runs the polygon's own way round, so culling and shading agree. The
+            // corners are projected straight into the list's new triangle: a copy of vertices
+            // just written field by field would wait for those writes to land.
+            RasterTriangle& t = dest.emplace_back();
+            for (int k = 0; k < 3; ++k)
+                project(clipped[slice.corners[i + static_cast<size_t>(k)]], t.v[k]);
+            t.shade = pol.material;
             const float minX = std::min({t.v[0].x, t.v[1].x, t.v[2].x});
             const float maxX = std::max({t.v[0].x, t.v[1].x, t.v[2].x});
             t.minY = std::min({t.v[0].y, t.v[1].y, t.v[2].y});
             t.maxY = std::max({t.v[0].y, t.v[1].y, t.v[2].y});
-            if (maxX < 0 || minX > width || t.maxY < 0 || t.minY > height || !(t.minY <= t.maxY))
-                continue;
-            if (&dest == &slice.glass) {
-                dest.push_back(t);
+            if (maxX < 0 || minX > width || t.maxY < 0 || t.minY > height || !(t.minY <= t.maxY)) {
+                dest.pop_back();
                 continue;
             }
+            if (glass)
+                continue;
             // Every band whose rows the triangle may reach, with a row to spare on each side;
             // the rasteriser clips to the band, so a wider range changes no pixel.
-            const float lastRow = static_cast<float>(frame.bandOfRow.size() - 1);
             const auto r0 = static_cast<size_t>(std::clamp(std::floor(t.minY) - 1.0f, 0.0f, lastRow));
             const auto r1 = static_cast<size_t>(std::clamp(std::ceil(t.maxY) + 1.0f, 0.0f, lastRow));
-            const auto index = static_cast<uint32_t>(dest.size());
-            dest.push_back(t);
+            const auto index = static_cast<uint32_t>(dest.size() - 1);
             for (int32_t b = frame.bandOfRow[r0]; b <= frame.bandOfRow[r1]; ++b)
                 slice.bins[static_cast<size_t>(b)].push_back(index);
         }

@@ -62,7 +62,6 @@ private:
         std::vector<std::vector<uint32_t>> bins;
         std::vector<ClipVertex> in, out;
         // Scratch for cutting a clipped polygon into triangles (concave ones by ear clipping).
-        std::vector<RasterVertex> projected;
         std::vector<Vec3> outline;
         std::vector<uint32_t> corners;
         EarClipper clipper;
