@@ -280,11 +280,13 @@ const std::vector<float>& AutoNormals::Get(World& world) {
         normals_.assign(world.points.size() * 3, 0.0f);
         entry_.assign(world.points.size(), kNone);
         positions_.clear();
+        groupVersion_.clear();
     } else {
         normals_.resize(world.points.size() * 3, 0.0f);
         entry_.resize(world.points.size(), kNone);
     }
     positions_.resize(world.groups.size());
+    groupVersion_.resize(world.groups.size(), 0);
     ++version_;
     // The groups to sum again: those edited, and those of polygons whose points changed.
     std::vector<uint8_t> marked(world.groups.size(), 0);
@@ -295,6 +297,7 @@ const std::vector<float>& AutoNormals::Get(World& world) {
             return;
         marked[g] = 1;
         positions_[g].clear();
+        groupVersion_[g] = version_;
         if (!world.groups[g].alive)
             return;
         uint64_t points = 0;

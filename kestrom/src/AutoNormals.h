@@ -34,8 +34,10 @@ public:
     // numbered in the order the group's points first reach them, and each group's positions.
     uint32_t EntryOf(uint32_t poolIndex) const { return entry_[poolIndex]; }
     const std::vector<SharedPosition>& Positions(uint32_t group) const { return positions_[group]; }
-    // Changes whenever Get finds anything again.
+    // Changes whenever Get finds anything again; a group's, when Get finds that group again
+    // (never 0).
     uint64_t Version() const { return version_; }
+    uint64_t GroupVersion(uint32_t group) const { return groupVersion_[group]; }
 
 private:
     void Group(const World& world, uint32_t group);
@@ -44,6 +46,7 @@ private:
     std::vector<float> normals_;
     std::vector<uint32_t> entry_;
     std::vector<std::vector<SharedPosition>> positions_;
+    std::vector<uint64_t> groupVersion_;
     uint64_t poolVersion_ = ~0ull;
     uint64_t version_ = 0;
 };

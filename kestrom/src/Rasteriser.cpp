@@ -108,8 +108,9 @@ template <bool kMapped, bool kFog> void Rasteriser::Fill(const RasterTriangle& t
     }
     // Plane gradients of depth, weight, light and what the shade needs of the rest.
     constexpr int kUv = 5, kFogAt = kMapped ? 7 : 5;
-    constexpr int kN = 5 + (kMapped ? 2 : 0) + (kFog ? 1 : 0);
-    float f0[kN], dx[kN], dy[kN];
+    // Eight lanes whatever the count, so the steps along a row go as whole vector operations.
+    constexpr int kLanes = 8;
+    alignas(32) float f0[kLanes] = {}, dx[kLanes] = {}, dy[kLanes] = {};
     const double x10 = static_cast<double>(p1->x) - p0->x, y10 = static_cast<double>(p1->y) - p0->y;
     const double x20 = static_cast<double>(p2->x) - p0->x, y20 = static_cast<double>(p2->y) - p0->y;
     const double perArea = 1.0 / area;
@@ -156,9 +157,9 @@ template <bool kMapped, bool kFog> void Rasteriser::Fill(const RasterTriangle& t
         const int32_t xb = std::min(width_, static_cast<int32_t>(std::ceil(std::min(hi, 1e9) - 0.5)));
         if (xa >= xb)
             continue;
-        float v[kN];
+        alignas(32) float v[kLanes];
         const double ox = xa + 0.5 - p0->x, oy = yc - p0->y;
-        for (int k = 0; k < kN; ++k)
+        for (int k = 0; k < kLanes; ++k)
             v[k] = static_cast<float>(f0[k] + dx[k] * ox + dy[k] * oy);
         uint32_t* row = pixels_ + static_cast<size_t>(y) * stride_;
         float* zrow = depth_ + static_cast<size_t>(y) * static_cast<size_t>(width_);
@@ -213,7 +214,7 @@ template <bool kMapped, bool kFog> void Rasteriser::Fill(const RasterTriangle& t
                     }
                 }
             }
-            for (int k = 0; k < kN; ++k)
+            for (int k = 0; k < kLanes; ++k)
                 v[k] += dx[k];
         }
     }

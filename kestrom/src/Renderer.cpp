@@ -159,11 +159,32 @@ void Renderer::ShareVertices(World& world, const ViewTransform& view) {
         idCount_ = total;
     }
     shared_.resize(idCount_);
+    // The eye-free light stays while the lights (and, for lights aimed at a group, the groups'
+    // hierarchy) and the group's positions stay.
+    uint64_t key = lighting_.Fingerprint();
+    if (lighting_.Targeted())
+        key ^= world.ShowVersion() * 0x9E3779B97F4A7C15ull + 1;
+    if (key != lightsKey_) {
+        lightsKey_ = key;
+        eyeFreeFor_.assign(eyeFreeFor_.size(), 0);
+    }
+    eyeFree_.resize(world.groups.size());
+    eyeFreeFor_.resize(world.groups.size(), 0);
+    eyeFreeStale_.assign(world.groups.size(), 0);
+    for (const uint32_t g : drawnGroups_)
+        if (eyeFreeFor_[g] != autoNormals_.GroupVersion(g)) {
+            eyeFreeFor_[g] = autoNormals_.GroupVersion(g);
+            eyeFree_[g].resize(autoNormals_.Positions(g).size());
+            eyeFreeStale_[g] = 1;
+        }
+    const bool seesEye = lighting_.SeesEye();
     const double fogDensity = world.fogIntensity > 0 ? world.fogIntensity : 0;
     EnginePool().ParallelFor(static_cast<int32_t>(idChunks_.size()), [&](int32_t k) {
         const IdChunk& chunk = idChunks_[static_cast<size_t>(k)];
         const std::vector<AutoNormals::SharedPosition>& positions = autoNormals_.Positions(chunk.group);
         SharedVertex* out = shared_.data() + idBase_[chunk.group];
+        Vec3* eyeFree = eyeFree_[chunk.group].data();
+        const bool stale = eyeFreeStale_[chunk.group] != 0;
         for (uint32_t e = chunk.begin; e < chunk.end; ++e) {
             const AutoNormals::SharedPosition& p = positions[e];
             SharedVertex& v = out[e];
@@ -171,8 +192,12 @@ void Renderer::ShareVertices(World& world, const ViewTransform& view) {
             v.fog = fogDensity > 0 ? static_cast<float>(1.0 - std::exp(-fogDensity * std::max(0.0, v.c.x)))
                                    : 0.0f;
             v.lit = p.normal[0] != 0 || p.normal[1] != 0 || p.normal[2] != 0;
-            if (v.lit)
-                v.light = lighting_.At(world, chunk.group, p.pos, {p.normal[0], p.normal[1], p.normal[2]});
+            if (!v.lit)
+                continue;
+            const Vec3 n{p.normal[0], p.normal[1], p.normal[2]};
+            if (stale)
+                eyeFree[e] = lighting_.EyeFree(world, chunk.group, p.pos, n);
+            v.light = seesEye ? eyeFree[e] + lighting_.EyeBound(world, chunk.group, p.pos, n) : eyeFree[e];
         }
     });
 }
@@ -273,11 +298,16 @@ void Renderer::BuildSlice(World& world, const Frame& frame, Slice& slice, size_t
         if (clipped.size() < 3)
             continue;
         std::vector<RasterTriangle>& dest = KnownGlass(m.translucent) ? slice.glass : slice.solid;
-        auto project = [&](const ClipVertex& cv, RasterVertex& rv) {
+        // Screen position, then the rest of a projected corner.
+        auto place = [&](const ClipVertex& cv, float& x, float& y) {
             double sx, sy;
             view.ToScreen(cv.c, sx, sy);
-            rv.x = static_cast<float>(sx);
-            rv.y = static_cast<float>(sy);
+            x = static_cast<float>(sx);
+            y = static_cast<float>(sy);
+        };
+        auto project = [&](const ClipVertex& cv, float x, float y, RasterVertex& rv) {
+            rv.x = x;
+            rv.y = y;
             const double w = view.Perspective() ? 1.0 / cv.c.x : 1.0;
             rv.w = static_cast<float>(w);
             rv.z = view.Perspective() ? static_cast<float>(w) : static_cast<float>(-cv.c.x);
@@ -297,26 +327,30 @@ void Renderer::BuildSlice(World& world, const Frame& frame, Slice& slice, size_t
         const float lastRow = static_cast<float>(frame.bandOfRow.size() - 1);
         for (size_t i = 0; i + 2 < slice.corners.size(); i += 3) {
             // Each triple runs the polygon's own way round, so culling and shading agree. The
-            // corners are projected straight into the list's new triangle: a copy of vertices
-            // just written field by field would wait for those writes to land.
+            // bounds come from values in hand and the corners go straight into the list's new
+            // triangle, which is never read back here: the list outgrows the caches.
+            const ClipVertex* corner[3];
+            float x[3], y[3];
+            for (int k = 0; k < 3; ++k) {
+                corner[k] = &clipped[slice.corners[i + static_cast<size_t>(k)]];
+                place(*corner[k], x[k], y[k]);
+            }
+            const float minX = std::min({x[0], x[1], x[2]}), maxX = std::max({x[0], x[1], x[2]});
+            const float minY = std::min({y[0], y[1], y[2]}), maxY = std::max({y[0], y[1], y[2]});
+            if (maxX < 0 || minX > width || maxY < 0 || minY > height || !(minY <= maxY))
+                continue;
             RasterTriangle& t = dest.emplace_back();
             for (int k = 0; k < 3; ++k)
-                project(clipped[slice.corners[i + static_cast<size_t>(k)]], t.v[k]);
+                project(*corner[k], x[k], y[k], t.v[k]);
             t.shade = pol.material;
-            const float minX = std::min({t.v[0].x, t.v[1].x, t.v[2].x});
-            const float maxX = std::max({t.v[0].x, t.v[1].x, t.v[2].x});
-            t.minY = std::min({t.v[0].y, t.v[1].y, t.v[2].y});
-            t.maxY = std::max({t.v[0].y, t.v[1].y, t.v[2].y});
-            if (maxX < 0 || minX > width || t.maxY < 0 || t.minY > height || !(t.minY <= t.maxY)) {
-                dest.pop_back();
-                continue;
-            }
+            t.minY = minY;
+            t.maxY = maxY;
             if (glass)
                 continue;
             // Every band whose rows the triangle may reach, with a row to spare on each side;
             // the rasteriser clips to the band, so a wider range changes no pixel.
-            const auto r0 = static_cast<size_t>(std::clamp(std::floor(t.minY) - 1.0f, 0.0f, lastRow));
-            const auto r1 = static_cast<size_t>(std::clamp(std::ceil(t.maxY) + 1.0f, 0.0f, lastRow));
+            const auto r0 = static_cast<size_t>(std::clamp(std::floor(minY) - 1.0f, 0.0f, lastRow));
+            const auto r1 = static_cast<size_t>(std::clamp(std::ceil(maxY) + 1.0f, 0.0f, lastRow));
             const auto index = static_cast<uint32_t>(dest.size() - 1);
             for (int32_t b = frame.bandOfRow[r0]; b <= frame.bandOfRow[r1]; ++b)
                 slice.bins[static_cast<size_t>(b)].push_back(index);

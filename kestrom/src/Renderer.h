@@ -138,6 +138,12 @@ private:
     uint64_t idsNormals_ = ~0ull, idsGathered_ = ~0ull;
     int32_t idsGroup_ = 0;
     std::vector<SharedVertex> shared_; // the view being queued, by position number
+    // The light of each position that no eye changes, per group, kept from view to view and
+    // frame to frame while the group's positions and the lights stay as they were.
+    std::vector<std::vector<Vec3>> eyeFree_;
+    std::vector<uint64_t> eyeFreeFor_; // per group: the positions' version it was found for
+    std::vector<uint8_t> eyeFreeStale_;
+    uint64_t lightsKey_ = 0;
     std::vector<Brightness> brightness_;
     uint64_t brightnessVersion_ = 0;
     double seconds_ = 0;
