@@ -62,16 +62,18 @@ World::World() {
     Reset();
 }
 
-void World::Reset() {
-    handles_.Clear();
+void World::Reset(bool keepPools) {
+    handles_.Clear(keepPools);
     groups.assign(1, Group{});
     groups[0].alive = true; // the world root
     polygons.clear();
     points.clear();
-    points.shrink_to_fit();
-    polygons.shrink_to_fit();
     normals_.clear();
-    normals_.shrink_to_fit();
+    if (!keepPools) {
+        points.shrink_to_fit();
+        polygons.shrink_to_fit();
+        normals_.shrink_to_fit();
+    }
     cameras.clear();
     lights.clear();
     tracks.clear();
@@ -98,6 +100,18 @@ void World::Reset() {
     // Bitmaps and animations take their handles from the table just cleared.
     BitmapStore::Get().Clear();
     AnimationStore::Get().Clear();
+}
+
+void World::TrimPools() {
+    // Memory far beyond what the world uses goes back to the system.
+    auto trim = [](auto& pool) {
+        if (pool.capacity() > 2 * pool.size() + 4096)
+            pool.shrink_to_fit();
+    };
+    trim(points);
+    trim(polygons);
+    trim(normals_);
+    handles_.Trim();
 }
 
 bool World::HoldsObjects() const {

@@ -44,7 +44,10 @@ public:
         return w;
     }
 
-    void Reset();
+    // Empties the world. `keepPools` keeps the big pools' memory for a world about to be loaded
+    // into them, which then calls TrimPools.
+    void Reset(bool keepPools = false);
+    void TrimPools();
     bool HoldsObjects() const;
 
     // --- look-ups: the store index of a live handle of that kind, kNone otherwise ---

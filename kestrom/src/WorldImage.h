@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PageAllocator.h"
 #include "WorldEntities.h"
 
 #include <array>
@@ -92,7 +93,14 @@ struct WorldImage {
     std::vector<Track> tracks;
     std::vector<ImageGroup> groups; // fathers before their sub-groups
     std::vector<ImagePolygon> polygons;
-    std::vector<ImagePoint> points; // polygon by polygon
+    ScratchVector<ImagePoint> points;
+    // Or, from a world file, its point records where they lie in the file, checked by the reader
+    // and decoded by the builder straight into the store (WorldFileReader::DecodePoint): the
+    // points of a big world are then written once. The file must stay mapped until the build.
+    const uint8_t* pointRecords = nullptr;
+    size_t pointCount = 0;
+
+    size_t PointCount() const { return points.size() + pointCount; } // polygon by polygon
     std::vector<std::pair<uint32_t, std::string>> polygonNames;
     std::vector<std::pair<uint32_t, std::array<uint8_t, 3>>> pointRgb; // by point ordinal
     std::vector<std::pair<uint32_t, double>> pointBrightness;
