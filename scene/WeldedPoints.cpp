@@ -87,30 +87,35 @@ struct ExactKeyHash {
     }
 };
 
-// Entries by exact position: linear probing over a power-of-two array at most half full.
+// Entries by exact position: linear probing over a power-of-two array of entry numbers, at most
+// half full, with the positions kept once per entry beside it.
 class OpenEntries {
 public:
     explicit OpenEntries(std::size_t expected) {
         std::size_t capacity = 16;
         while (capacity < 2 * expected)
             capacity *= 2;
-        slots_.resize(capacity);
+        slots_.assign(capacity, 0);
         mask_ = capacity - 1;
+        keys_.reserve(expected);
     }
-    // The entry index of the key, or none; `insert` then makes it `entry`.
-    std::size_t* Find(const ExactKey& key) {
+    // The entry index of the key, or none; InsertAfterMiss then makes it `entry`.
+    const std::size_t* Find(const ExactKey& key) {
         for (std::size_t i = Mix(ExactKeyHash()(key)) & mask_;; i = (i + 1) & mask_) {
-            Slot& s = slots_[i];
-            if (!s.used) {
-                empty_ = &s;
+            const uint32_t s = slots_[i];
+            if (s == 0) {
+                empty_ = i;
                 return nullptr;
             }
-            if (s.key == key)
-                return &s.entry;
+            if (keys_[s - 1].key == key)
+                return &keys_[s - 1].entry;
         }
     }
     // Puts the key that the last Find missed into the slot it stopped at.
-    void InsertAfterMiss(const ExactKey& key, std::size_t entry) { *empty_ = {key, entry, true}; }
+    void InsertAfterMiss(const ExactKey& key, std::size_t entry) {
+        keys_.push_back({key, entry});
+        slots_[empty_] = static_cast<uint32_t>(keys_.size());
+    }
 
 private:
     // The hash's bits stirred so that the low ones, which pick the slot, depend on all of them:
@@ -122,14 +127,14 @@ private:
         h *= 0xC4CEB9FE1A85EC53ULL;
         return static_cast<std::size_t>(h ^ (h >> 33));
     }
-    struct Slot {
-        ExactKey key{};
-        std::size_t entry = 0;
-        bool used = false;
+    struct Keyed {
+        ExactKey key;
+        std::size_t entry;
     };
-    std::vector<Slot> slots_;
+    std::vector<uint32_t> slots_; // key number + 1, 0 for empty
+    std::vector<Keyed> keys_;
     std::size_t mask_ = 0;
-    Slot* empty_ = nullptr;
+    std::size_t empty_ = 0;
 };
 
 // Welds one bucket's free records into new entries at the end of list, which may hold at most
@@ -169,18 +174,45 @@ WeldedPoints& AppendTableEntry() {
 
 static_assert(kGrowStep == 4, "the inline arrays hold the first grow step");
 
+struct WeldedPoints::Spill {
+    std::vector<int32_t> pts, pols;
+};
+
 WeldedPoints::WeldedPoints() = default;
+WeldedPoints::~WeldedPoints() = default;
+
+WeldedPoints::WeldedPoints(const WeldedPoints& other)
+    : numOfPts_(other.numOfPts_), capacity_(other.capacity_), pts_(other.pts_), pols_(other.pols_),
+      spill_(other.spill_ ? std::make_unique<Spill>(*other.spill_) : nullptr) {}
+
+WeldedPoints& WeldedPoints::operator=(const WeldedPoints& other) {
+    if (this != &other)
+        *this = WeldedPoints(other);
+    return *this;
+}
+
+int32_t* WeldedPoints::Pts() {
+    return spill_ ? spill_->pts.data() : pts_.data();
+}
+int32_t* WeldedPoints::Pols() {
+    return spill_ ? spill_->pols.data() : pols_.data();
+}
+const int32_t* WeldedPoints::Pts() const {
+    return spill_ ? spill_->pts.data() : pts_.data();
+}
+const int32_t* WeldedPoints::Pols() const {
+    return spill_ ? spill_->pols.data() : pols_.data();
+}
 
 void WeldedPoints::AddPt(int32_t point, int32_t polygon) {
     const int32_t at = numOfPts_ + 1;
     if (at > capacity_) {
         const auto size = static_cast<std::size_t>(capacity_ + kGrowStep + 1);
-        if (capacity_ < kInline) {
-            morePts_.assign(pts_.begin(), pts_.end());
-            morePols_.assign(pols_.begin(), pols_.end());
-        }
-        morePts_.resize(size, 0);
-        morePols_.resize(size, 0);
+        if (!spill_)
+            spill_ = std::make_unique<Spill>(Spill{std::vector<int32_t>(pts_.begin(), pts_.end()),
+                                                   std::vector<int32_t>(pols_.begin(), pols_.end())});
+        spill_->pts.resize(size, 0);
+        spill_->pols.resize(size, 0);
         capacity_ += kGrowStep;
     }
     Pts()[at] = point;
@@ -231,9 +263,20 @@ WeldedPoints& WeldedPts(int32_t k) {
     return g_table[static_cast<std::size_t>(k - 1)];
 }
 
+// The records of a build by octant, kept from build to build like the table, so rebuilding the
+// table of a big group reuses memory already in use instead of taking fresh pages again.
+Buckets& BuildBuckets() {
+    static Buckets buckets;
+    for (auto& bucket : buckets)
+        bucket.clear();
+    return buckets;
+}
+
 void ReleaseWeldedPts() {
     g_table.clear();
     g_table.shrink_to_fit();
+    for (auto& bucket : BuildBuckets())
+        bucket.shrink_to_fit();
 }
 
 void WeldBucketPoints(std::span<WeldPtRecord> bucket) {
@@ -246,10 +289,10 @@ void WeldBucketPointsInto(std::span<WeldPtRecord> bucket, std::vector<WeldedPoin
 
 void BuildGroupWeldedPoints(int32_t group) {
     const WeldBusy busy;
-    ReleaseWeldedPts();
+    g_table.clear();
     Vector3D reference{};
     QOR_group_get_location(group, &reference[0], &reference[1], &reference[2]);
-    Buckets buckets;
+    Buckets& buckets = BuildBuckets();
     for (int32_t pol = QOR_group_get_first_polygon(group); pol != 0;
          pol = QOR_group_get_next_polygon(group, pol))
         for (int32_t pt = QOR_polygon_get_first_point(pol); pt != 0; pt = QOR_point_get_next_point(pt))

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <memory>
+#include <utility>
 
 namespace kestrom {
 
@@ -84,7 +86,25 @@ Normal3 ToFloats(const Vec3& n) {
     return {static_cast<float>(n.x), static_cast<float>(n.y), static_cast<float>(n.z)};
 }
 
-void Store(std::vector<float>& normals, uint32_t poolIndex, const Normal3& n) {
+// Whole pages like PoolVector, but sizing leaves plain values unset: scratch that is written
+// before it is read needs no zeroing first.
+template <class T> struct ScratchAllocator : PageAllocator<T> {
+    template <class U> struct rebind { using other = ScratchAllocator<U>; };
+    ScratchAllocator() = default;
+    template <class U> ScratchAllocator(const ScratchAllocator<U>&) noexcept {}
+    template <class U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+    template <class U, class... A> void construct(U* p, A&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<A>(args)...);
+    }
+};
+template <class T> using Scratch = std::vector<T, ScratchAllocator<T>>;
+
+// A polygon's front as the scratch keeps it.
+struct Front {
+    double x, y, z;
+};
+
+void Store(PoolVector<float>& normals, uint32_t poolIndex, const Normal3& n) {
     std::copy(n.begin(), n.end(), normals.data() + 3 * static_cast<size_t>(poolIndex));
 }
 
@@ -98,7 +118,7 @@ void AutoNormals::Group(const World& world, uint32_t group) {
         count += world.polygons[p].count;
     table.Reset(count);
     entryOf.clear();
-    std::vector<SharedPosition>& positions = positions_[group];
+    PoolVector<SharedPosition>& positions = positions_[group];
     positions.clear();
     for (uint32_t p = world.groups[group].firstPoly; p != kNone; p = world.polygons[p].next) {
         const Polygon& pol = world.polygons[p];
@@ -137,26 +157,73 @@ void AutoNormals::BigGroup(const World& world, uint32_t group) {
         firstPoint.push_back(static_cast<uint32_t>(count));
         count += world.polygons[p].count;
     }
-    // Each point goes to the part its position's hash names; within a part the points keep the
-    // group's order, so every position sums its polygons in the same order as a single pass.
-    // A point as its part sums it: position, its polygon's front and where its normal goes, so
-    // the summing reads one stream instead of the world's scattered points.
+    // Each point goes to the part its position's cell names, a coarse grid over the group's box:
+    // a position lies in one cell, so within a part the points keep the group's order and every
+    // position sums its polygons in the same order as a single pass; and neighbouring polygons
+    // mostly share a cell, so a part reads the world in runs rather than scattered.
+    // The scratch is compact and from whole pages (see normals_).
     struct Record {
-        Vec3 pos;
-        Vec3 front;
-        uint32_t pool;
-        uint32_t ordinal; // among the group's points, in the group's order
+        uint32_t pool; // where the point lies and its normal goes
+        uint32_t face; // its polygon among the group's
     };
     ThreadPool& pool = EnginePool();
     const auto slices = static_cast<int32_t>(std::clamp<size_t>(polys.size() / 4096, 1, pool.Size() * 4));
-    std::vector<Vec3> fronts(polys.size());
-    std::vector<uint8_t> partOf(count);
+    Scratch<Front> fronts(polys.size());
+    Scratch<uint8_t> partOf(count);
+    std::vector<double> boxes(static_cast<size_t>(slices) * 6);
+    pool.ParallelFor(slices, [&](int32_t s) {
+        double* b = boxes.data() + static_cast<size_t>(s) * 6;
+        for (int a = 0; a < 3; ++a) {
+            b[a] = INFINITY;
+            b[3 + a] = -INFINITY;
+        }
+        for (size_t f = polys.size() * s / slices, e = polys.size() * (s + 1) / slices; f < e; ++f) {
+            const Polygon& pol = world.polygons[polys[f]];
+            for (uint32_t i = pol.firstPoint; i < pol.firstPoint + pol.count; ++i)
+                for (int a = 0; a < 3; ++a) {
+                    b[a] = std::min(b[a], world.points[i].xyz[a]); // NaN compares false: left out
+                    b[3 + a] = std::max(b[3 + a], world.points[i].xyz[a]);
+                }
+        }
+    });
+    double lo[3] = {INFINITY, INFINITY, INFINITY}, extent[3];
+    double hi[3] = {-INFINITY, -INFINITY, -INFINITY};
+    for (int32_t s = 0; s < slices; ++s)
+        for (int a = 0; a < 3; ++a) {
+            lo[a] = std::min(lo[a], boxes[static_cast<size_t>(s) * 6 + a]);
+            hi[a] = std::max(hi[a], boxes[static_cast<size_t>(s) * 6 + 3 + a]);
+        }
+    double widest = 0;
+    for (int a = 0; a < 3; ++a) {
+        extent[a] = hi[a] > lo[a] ? hi[a] - lo[a] : 0;
+        widest = std::max(widest, extent[a]);
+    }
+    // Six bits of cell number shared out among the axes the group really spans.
+    int active = 0;
+    for (double e : extent)
+        active += e > widest * 1e-3 ? 1 : 0;
+    int bits[3];
+    for (int a = 0; a < 3; ++a)
+        bits[a] = extent[a] > widest * 1e-3 ? 6 / std::max(active, 1) : 0;
+    auto cellOf = [&](const double* v) {
+        uint32_t cell = 0;
+        for (int a = 0; a < 3; ++a) {
+            if (bits[a] == 0)
+                continue;
+            const uint32_t cells = 1u << bits[a];
+            const double t = (v[a] - lo[a]) / extent[a] * cells;
+            const uint32_t q = t > 0 ? std::min(cells - 1, static_cast<uint32_t>(t)) : 0u;
+            cell = (cell << bits[a]) | q;
+        }
+        return static_cast<uint8_t>(cell);
+    };
     std::vector<uint32_t> counts(static_cast<size_t>(slices) * kParts, 0);
     pool.ParallelFor(slices, [&](int32_t s) {
         uint32_t* c = counts.data() + static_cast<size_t>(s) * kParts;
         for (size_t f = polys.size() * s / slices, e = polys.size() * (s + 1) / slices; f < e; ++f) {
             const Polygon& pol = world.polygons[polys[f]];
-            fronts[f] = world.NewellNormal(pol) * -0.5;
+            const Vec3 front = world.NewellNormal(pol) * -0.5;
+            fronts[f] = {front.x, front.y, front.z};
             for (uint32_t k = 0; k < pol.count; ++k) {
                 PositionKey key{};
                 const uint32_t i = pol.firstPoint + k;
@@ -166,7 +233,7 @@ void AutoNormals::BigGroup(const World& world, uint32_t group) {
                     partOf[firstPoint[f] + k] = 0xFF;
                     continue;
                 }
-                const auto part = static_cast<uint8_t>(HashOf(key) >> 58);
+                const uint8_t part = cellOf(world.points[i].xyz);
                 partOf[firstPoint[f] + k] = part;
                 ++c[part];
             }
@@ -184,28 +251,21 @@ void AutoNormals::BigGroup(const World& world, uint32_t group) {
         }
     }
     partStart[kParts] = sum;
-    std::vector<Record> records(sum);
+    Scratch<Record> records(sum);
     pool.ParallelFor(slices, [&](int32_t s) {
         uint32_t* c = counts.data() + static_cast<size_t>(s) * kParts;
         for (size_t f = polys.size() * s / slices, e = polys.size() * (s + 1) / slices; f < e; ++f) {
             const Polygon& pol = world.polygons[polys[f]];
             for (uint32_t k = 0; k < pol.count; ++k) {
                 const uint8_t part = partOf[firstPoint[f] + k];
-                if (part == 0xFF)
-                    continue;
-                Record& r = records[c[part]++];
-                r.pos = world.PointPos(pol.firstPoint + k);
-                r.front = fronts[f];
-                r.pool = pol.firstPoint + k;
-                r.ordinal = firstPoint[f] + k;
+                if (part != 0xFF)
+                    records[c[part]++] = {pol.firstPoint + k, static_cast<uint32_t>(f)};
             }
         }
     });
-    // Each part sums its positions; an entry remembers its first point (the smallest ordinal,
-    // as a part keeps the group's order).
-    std::vector<uint32_t> entryOf(sum);
+    // Each part sums its positions.
+    Scratch<uint32_t> entryOf(sum);
     struct PartEntries {
-        std::vector<uint32_t> first;
         std::vector<SharedPosition> positions;
     };
     std::vector<PartEntries> parts(kParts);
@@ -215,14 +275,14 @@ void AutoNormals::BigGroup(const World& world, uint32_t group) {
         PartEntries& out = parts[static_cast<size_t>(part)];
         table.Reset(e - b);
         for (uint32_t r = b; r < e; ++r) {
+            const Vec3 pos = world.PointPos(records[r].pool);
             PositionKey key{};
-            KeyOf(&records[r].pos.x, key);
+            KeyOf(&pos.x, key);
             const uint32_t entry = table.Entry(key, HashOf(key));
-            if (entry == out.first.size()) {
-                out.first.push_back(records[r].ordinal);
-                out.positions.push_back({records[r].pos, {}});
-            }
-            table.sums[entry] = table.sums[entry] + records[r].front;
+            if (entry == out.positions.size())
+                out.positions.push_back({pos, {}});
+            const Front& front = fronts[records[r].face];
+            table.sums[entry] = table.sums[entry] + Vec3{front.x, front.y, front.z};
             entryOf[r] = entry;
         }
         for (size_t k = 0; k < out.positions.size(); ++k)
@@ -230,48 +290,26 @@ void AutoNormals::BigGroup(const World& world, uint32_t group) {
     });
     std::vector<uint32_t> partBase(kParts + 1, 0);
     for (uint32_t part = 0; part < kParts; ++part)
-        partBase[part + 1] = partBase[part] + static_cast<uint32_t>(parts[part].first.size());
-    // Entries numbered in order of first sight over the whole group, as a single pass numbers
-    // them: points of neighbouring polygons then find their positions close together.
+        partBase[part + 1] = partBase[part] + static_cast<uint32_t>(parts[part].positions.size());
+    // Entries numbered part after part: a part is a cell of space, so the positions of
+    // neighbouring polygons still get numbers close together.
     const uint32_t entries = partBase[kParts];
-    std::vector<uint32_t> firstAt(count, kNone), number(entries);
-    pool.ParallelFor(static_cast<int32_t>(kParts), [&](int32_t part) {
-        const std::vector<uint32_t>& first = parts[static_cast<size_t>(part)].first;
-        for (size_t k = 0; k < first.size(); ++k)
-            firstAt[first[k]] = partBase[static_cast<size_t>(part)] + static_cast<uint32_t>(k);
-    });
-    std::vector<uint32_t> seen(static_cast<size_t>(slices) + 1, 0);
-    pool.ParallelFor(slices, [&](int32_t s) {
-        uint32_t n = 0;
-        for (size_t o = count * s / slices, e = count * (s + 1) / slices; o < e; ++o)
-            n += firstAt[o] != kNone ? 1u : 0u;
-        seen[static_cast<size_t>(s) + 1] = n;
-    });
-    for (int32_t s = 0; s < slices; ++s)
-        seen[static_cast<size_t>(s) + 1] += seen[static_cast<size_t>(s)];
-    pool.ParallelFor(slices, [&](int32_t s) {
-        uint32_t next = seen[static_cast<size_t>(s)];
-        for (size_t o = count * s / slices, e = count * (s + 1) / slices; o < e; ++o)
-            if (firstAt[o] != kNone)
-                number[firstAt[o]] = next++;
-    });
-    std::vector<SharedPosition>& positions = positions_[group];
-    positions.assign(entries, {});
+    PoolVector<SharedPosition>& positions = positions_[group];
+    positions.resize(entries);
     pool.ParallelFor(static_cast<int32_t>(kParts), [&](int32_t part) {
         const PartEntries& in = parts[static_cast<size_t>(part)];
         const uint32_t base = partBase[static_cast<size_t>(part)];
-        for (size_t k = 0; k < in.positions.size(); ++k)
-            positions[number[base + k]] = in.positions[k];
+        std::copy(in.positions.begin(), in.positions.end(), positions.begin() + base);
         for (uint32_t r = partStart[static_cast<size_t>(part)], e = partStart[static_cast<size_t>(part) + 1];
              r < e; ++r) {
-            const uint32_t entry = number[base + entryOf[r]];
+            const uint32_t entry = base + entryOf[r];
             Store(normals_, records[r].pool, positions[entry].normal);
             entry_[records[r].pool] = entry;
         }
     });
 }
 
-const std::vector<float>& AutoNormals::Get(World& world) {
+const PoolVector<float>& AutoNormals::Get(World& world) {
     const GeometryEdits& edits = world.EditsFor(EditSlot::Normals);
     const bool all = edits.all || poolVersion_ != world.PoolVersion();
     if (!all && edits.groups.empty() && edits.polygons.empty() && normals_.size() == world.points.size() * 3)

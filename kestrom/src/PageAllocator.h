@@ -13,15 +13,13 @@ void UnmapPages(void* p, size_t bytes);
 // An allocator for the world's big pools. Blocks of a megabyte or more are mapped from the
 // system and unmapped when freed, so the buffers a growing pool leaves behind go back to the
 // system at once; through the C heap they would stay resident as holes (about an eighth of the
-// store for a million triangles). Smaller blocks come from the heap as usual; `kFrom` moves that
-// bound.
-template <class T, size_t kFrom = size_t{1} << 20> class PageAllocator {
+// store for a million triangles). Smaller blocks come from the heap as usual.
+template <class T> class PageAllocator {
 public:
     using value_type = T;
-    template <class U> struct rebind { using other = PageAllocator<U, kFrom>; };
 
     PageAllocator() = default;
-    template <class U> PageAllocator(const PageAllocator<U, kFrom>&) noexcept {}
+    template <class U> PageAllocator(const PageAllocator<U>&) noexcept {}
 
     T* allocate(size_t n) {
         const size_t bytes = n * sizeof(T);
@@ -38,7 +36,7 @@ public:
             UnmapPages(p, bytes);
     }
 
-    template <class U> bool operator==(const PageAllocator<U, kFrom>&) const noexcept { return true; }
+    template <class U> bool operator==(const PageAllocator<U>&) const noexcept { return true; }
 
     // Under the address sanitizer every block stays on its checked heap.
 #if defined(__SANITIZE_ADDRESS__)
@@ -47,16 +45,13 @@ public:
 #if __has_feature(address_sanitizer)
     static constexpr size_t kMapped = ~size_t{0};
 #else
-    static constexpr size_t kMapped = kFrom;
+    static constexpr size_t kMapped = size_t{1} << 20;
 #endif
 #else
-    static constexpr size_t kMapped = kFrom;
+    static constexpr size_t kMapped = size_t{1} << 20;
 #endif
 };
 
 template <class T> using PoolVector = std::vector<T, PageAllocator<T>>;
-// For big buffers that live only while a file is read: below 32 MB the C heap, which hands a
-// buffer freed by the last read back still warm; above, whole huge pages mapped at once.
-template <class T> using ScratchVector = std::vector<T, PageAllocator<T, size_t{32} << 20>>;
 
 } // namespace kestrom

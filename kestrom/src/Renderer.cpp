@@ -181,7 +181,7 @@ void Renderer::ShareVertices(World& world, const ViewTransform& view) {
     const double fogDensity = world.fogIntensity > 0 ? world.fogIntensity : 0;
     EnginePool().ParallelFor(static_cast<int32_t>(idChunks_.size()), [&](int32_t k) {
         const IdChunk& chunk = idChunks_[static_cast<size_t>(k)];
-        const std::vector<AutoNormals::SharedPosition>& positions = autoNormals_.Positions(chunk.group);
+        const PoolVector<AutoNormals::SharedPosition>& positions = autoNormals_.Positions(chunk.group);
         SharedVertex* out = shared_.data() + idBase_[chunk.group];
         Vec3* eyeFree = eyeFree_[chunk.group].data();
         const bool stale = eyeFreeStale_[chunk.group] != 0;

@@ -126,7 +126,7 @@ private:
     size_t queued_ = 0;
     Lighting lighting_;
     AutoNormals autoNormals_;
-    const std::vector<float>* normals_ = nullptr;
+    const PoolVector<float>* normals_ = nullptr;
     // The positions of the drawn groups, numbered group after group: the first number of each
     // group, and runs of numbers for the threads; found again after an edit.
     struct IdChunk {
@@ -137,14 +137,14 @@ private:
     size_t idCount_ = 0;
     uint64_t idsNormals_ = ~0ull, idsGathered_ = ~0ull;
     int32_t idsGroup_ = 0;
-    std::vector<SharedVertex> shared_; // the view being queued, by position number
+    PoolVector<SharedVertex> shared_; // the view being queued, by position number
     // The light of each position that no eye changes, per group, kept from view to view and
     // frame to frame while the group's positions and the lights stay as they were.
     std::vector<std::vector<Vec3>> eyeFree_;
     std::vector<uint64_t> eyeFreeFor_; // per group: the positions' version it was found for
     std::vector<uint8_t> eyeFreeStale_;
     uint64_t lightsKey_ = 0;
-    std::vector<Brightness> brightness_;
+    PoolVector<Brightness> brightness_;
     uint64_t brightnessVersion_ = 0;
     double seconds_ = 0;
 };

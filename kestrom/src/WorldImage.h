@@ -1,6 +1,5 @@
 #pragma once
 
-#include "PageAllocator.h"
 #include "WorldEntities.h"
 
 #include <array>
@@ -93,14 +92,14 @@ struct WorldImage {
     std::vector<Track> tracks;
     std::vector<ImageGroup> groups; // fathers before their sub-groups
     std::vector<ImagePolygon> polygons;
-    ScratchVector<ImagePoint> points;
+    std::vector<ImagePoint> points; // polygon by polygon
     // Or, from a world file, its point records where they lie in the file, checked by the reader
     // and decoded by the builder straight into the store (WorldFileReader::DecodePoint): the
     // points of a big world are then written once. The file must stay mapped until the build.
     const uint8_t* pointRecords = nullptr;
     size_t pointCount = 0;
 
-    size_t PointCount() const { return points.size() + pointCount; } // polygon by polygon
+    size_t PointCount() const { return points.size() + pointCount; }
     std::vector<std::pair<uint32_t, std::string>> polygonNames;
     std::vector<std::pair<uint32_t, std::array<uint8_t, 3>>> pointRgb; // by point ordinal
     std::vector<std::pair<uint32_t, double>> pointBrightness;
