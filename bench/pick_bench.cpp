@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -130,5 +131,36 @@ void BM_PickAfterAddingAPolygon(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_PickAfterAddingAPolygon)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+
+} // namespace
+
+namespace {
+
+// One step of dragging a group of 10,000 triangles in the 1,000,000-triangle world, as the
+// editor runs it: the group moves, the four 640 x 480 viewports are drawn together, then a pick.
+void BM_DragStep(benchmark::State& state) {
+    EnsureWorld();
+    const double eyes[4][3] = {{-40, 0, 0}, {-30, 30, 20}, {-30, -30, -20}, {-60, 0, 60}};
+    int32_t cameras[4];
+    for (int k = 0; k < 4; ++k) {
+        cameras[k] = QOR_camera_create(("drag" + std::to_string(k)).c_str());
+        QOR_camera_set_location(cameras[k], eyes[k][0], eyes[k][1], eyes[k][2]);
+        QOR_camera_set_direction(cameras[k], 60 - eyes[k][0], -eyes[k][1], -eyes[k][2]);
+        QOR_camera_set_zoom(cameras[k], 90);
+        QOR_engine_set_window_size(20 + k, 640, 480);
+    }
+    const double step[3] = {0, 0.01, 0};
+    for (int k = 0; k < 4; ++k) // the views' buffers are made once, before timing
+        QOR_engine_render_on_dc(20 + k, cameras[k]);
+    for (auto _ : state) {
+        QOR_group_move(g_parts[42], step, 0);
+        for (int k = 0; k < 4; ++k)
+            QOR_engine_queue_render_on_dc(20 + k, cameras[k]);
+        QOR_engine_finish_renders();
+        QOR_camera_set_current(g_camera, 9);
+        benchmark::DoNotOptimize(PickAt(960, 540));
+    }
+}
+BENCHMARK(BM_DragStep)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
 
 } // namespace
