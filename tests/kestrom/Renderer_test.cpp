@@ -266,6 +266,17 @@ TEST_F(RendererPixels, DcNumberIsNoWorldHandleAndSavesTheRenderedPicture) {
 
 namespace {
 
+// A point light at (x, y, z) of the given type bits, reach and specular part.
+int32_t Lamp(double x, double y, double z, int32_t type, double reach, double specular, double shining) {
+    const double at[3] = {x, y, z};
+    const int32_t lamp = QOR_light_create("lamp", at);
+    QOR_light_set_type_of_light(lamp, type);
+    QOR_light_set_distance_reach(lamp, reach);
+    QOR_light_set_specular(lamp, specular);
+    QOR_light_set_specular_shining(lamp, shining);
+    return lamp;
+}
+
 // The pixels of a DC, row by row.
 std::vector<uint32_t> DcPixels(int32_t dc) {
     uint8_t* bits = nullptr;
@@ -297,12 +308,7 @@ TEST_F(RendererPixels, QueuedViewsMatchSingleRendersPixelForPixel) {
     QOR_background_use(
         QOR_background_create("sky", QOR_bitmap_load(dir.filePath("sky.bmp").toLocal8Bit(), -1)));
     QOR_light_calcualte_vertices_normals_automatically(1002);
-    const double at[3] = {0, 0, 0};
-    const int32_t lamp = QOR_light_create("lamp", at);
-    QOR_light_set_type_of_light(lamp, 2 | 16 | 32);
-    QOR_light_set_distance_reach(lamp, 40);
-    QOR_light_set_specular(lamp, 0.5);
-    QOR_light_set_specular_shining(lamp, 12);
+    Lamp(0, 0, 0, 2 | 16 | 32, 40, 0.5, 12);
     QOR_engine_set_atmospheric_effect(90, 100, 140);
     QOR_engine_set_atmospheric_effect_intensity(0.03);
     const int32_t a = QOR_group_create("a"), b = QOR_group_create("b");
@@ -365,13 +371,7 @@ namespace {
 // kind; `renderBetween` renders after each edit so the renderer's caches follow them one by one.
 std::vector<uint32_t> EditedWorldPicture(int64_t window, int32_t camera, bool renderBetween) {
     QOR_light_calcualte_vertices_normals_automatically(1002);
-    const double at[3] = {0, 0, 2};
-    const int32_t lamp = QOR_light_create("lamp", at);
-    QOR_light_set_type_of_light(lamp, 2 | 8 | 16 | 32);
-    QOR_light_set_distance_reach(lamp, 30);
-    QOR_light_set_ambient(lamp, 0.2);
-    QOR_light_set_specular(lamp, 0.6);
-    QOR_light_set_specular_shining(lamp, 7);
+    QOR_light_set_ambient(Lamp(0, 0, 2, 2 | 8 | 16 | 32, 30, 0.6, 7), 0.2);
     QOR_engine_set_atmospheric_effect(30, 40, 50);
     QOR_engine_set_atmospheric_effect_intensity(0.02);
     std::vector<int32_t> groups;
@@ -479,12 +479,7 @@ TEST_F(RendererPixels, BigGroupFindsTheNormalsOfItsSharedPositions) {
                 QOR_polygon_set_color_fill(p, 200, 180, 160);
             }
         }
-    const double at[3] = {2, 3, 4};
-    const int32_t lamp = QOR_light_create("lamp", at);
-    QOR_light_set_type_of_light(lamp, 2 | 16 | 32);
-    QOR_light_set_distance_reach(lamp, 40);
-    QOR_light_set_specular(lamp, 0.5);
-    QOR_light_set_specular_shining(lamp, 5);
+    Lamp(2, 3, 4, 2 | 16 | 32, 40, 0.5, 5);
     QOR_light_calcualte_vertices_normals_automatically(1001);
     const std::vector<uint32_t> faces = PictureWithThreads(4);
     QOR_light_calcualte_vertices_normals_automatically(1002);
