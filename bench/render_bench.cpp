@@ -2,12 +2,13 @@
 // spread in layers over the view, with colour fills or with textures.
 #include "kestrom/kestrom.h"
 
+#include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,9 @@ namespace {
 int32_t g_builtFor = -1;
 bool g_builtTextured = false;
 int32_t g_camera = 0;
+// The four viewports' cameras: each looks along +x from a little apart, so each sees the whole
+// world from its own eye.
+int32_t g_views[4] = {};
 
 // A 64 x 64 palette picture of 256 colours with a pattern, loaded as a bitmap.
 int32_t PatternBitmap(const QTemporaryDir& dir, const char* name, int seed, int32_t transparent) {
@@ -106,21 +110,29 @@ void BuildWorld(int32_t n, bool textured = false) {
     QOR_camera_set_location(g_camera, 0, 0, 0);
     QOR_camera_set_direction(g_camera, 1, 0, 0);
     QOR_camera_set_zoom(g_camera, 90);
+    const double eyes[4][3] = {{0, 0, 0}, {-2, 3, 2}, {-2, -3, -2}, {-3, 0, 3}};
+    for (int k = 0; k < 4; ++k) {
+        g_views[k] = QOR_camera_create(("view" + std::to_string(k)).c_str());
+        QOR_camera_set_location(g_views[k], eyes[k][0], eyes[k][1], eyes[k][2]);
+        QOR_camera_set_direction(g_views[k], 1, 0, 0);
+        QOR_camera_set_zoom(g_views[k], 90);
+    }
     if (textured)
         Texture();
     g_builtFor = n;
     g_builtTextured = textured;
 }
 
-// Four 640 x 480 viewports, as the editor paints them; the second argument 1 textures the world.
+// Four 640 x 480 viewports of four cameras, as the editor paints them; the second argument 1
+// textures the world.
 void BM_FourViewports(benchmark::State& state) {
     BuildWorld(static_cast<int32_t>(state.range(0)), state.range(1) != 0);
     for (int64_t w = 1; w <= 4; ++w)
         QOR_engine_set_window_size(w, 640, 480);
-    QOR_engine_render_on_dc(1, g_camera); // vertex normals are found once per edit, not per frame
+    QOR_engine_render_on_dc(1, g_views[0]); // vertex normals are found once per edit, not per frame
     for (auto _ : state)
         for (int64_t w = 1; w <= 4; ++w)
-            benchmark::DoNotOptimize(QOR_engine_render_on_dc(w, g_camera));
+            benchmark::DoNotOptimize(QOR_engine_render_on_dc(w, g_views[w - 1]));
     state.counters["threads"] = QOR_engine_get_number_of_render_threads();
 }
 BENCHMARK(BM_FourViewports)
@@ -145,36 +157,48 @@ BENCHMARK(BM_FullHd)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// A pick at a random pixel of a 1920 x 1080 view of a 1,000,000-polygon world (the tree is
-// built before timing starts, as it is on the first pick after an edit).
-void BM_Pick(benchmark::State& state) {
+// The first 1920 x 1080 frame after loading a lit world of 1,000,000 triangles from its file
+// (only the frame is timed), against the steady frame of the same world: whatever the renderer
+// prepares from the geometry is prepared then.
+void BM_FirstFrameAfterLoad(benchmark::State& state) {
+    static QTemporaryDir dir;
+    const std::string file = QDir(dir.path()).filePath("big.wld").toStdString();
     BuildWorld(1000000);
+    QOR_engine_save(file.c_str(), 0, 4611);
+    g_builtFor = -1; // the load below replaces the world
     QOR_engine_set_window_size(9, 1920, 1080);
-    QOR_camera_set_current(g_camera, 9);
-    double hit[3];
-    int32_t entity = 0, polygon = 0;
-    QOR_engine_2D_point_to_3D(960, 540, hit, &entity, &polygon);
-    std::mt19937 rng(7);
-    std::uniform_int_distribution<int32_t> x(0, 1919), y(0, 1079);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(QOR_engine_2D_point_to_3D(x(rng), y(rng), hit, &entity, &polygon));
+    double steady = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QOR_engine_load_world(file.c_str(), "", dir.path().toLocal8Bit().constData(), 4);
+        const int32_t camera = QOR_camera_get_using_name("bench");
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(QOR_engine_render_on_dc(9, camera));
+        state.PauseTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        QOR_engine_render_on_dc(9, camera);
+        steady = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        state.ResumeTiming();
+    }
+    state.counters["steady_ms"] = steady;
 }
-BENCHMARK(BM_Pick)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FirstFrameAfterLoad)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-// The first pick after an edit: the tree is rebuilt.
-void BM_PickAfterEdit(benchmark::State& state) {
+// The first frame after every point of the 1,000,000-triangle world moved (the group holding
+// them all moved), only the frame timed: the vertex normals of the group are found again.
+void BM_FirstFrameAfterMovingTheWorld(benchmark::State& state) {
     BuildWorld(1000000);
     QOR_engine_set_window_size(9, 1920, 1080);
-    QOR_camera_set_current(g_camera, 9);
     const int32_t g = QOR_group_get_using_name("sheet");
-    double hit[3];
-    int32_t entity = 0, polygon = 0;
+    QOR_engine_render_on_dc(9, g_camera);
     const double step[3] = {0, 0, 1e-3};
     for (auto _ : state) {
+        state.PauseTiming();
         QOR_group_move(g, step, 0);
-        benchmark::DoNotOptimize(QOR_engine_2D_point_to_3D(960, 540, hit, &entity, &polygon));
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(QOR_engine_render_on_dc(9, g_camera));
     }
 }
-BENCHMARK(BM_PickAfterEdit)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FirstFrameAfterMovingTheWorld)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 } // namespace

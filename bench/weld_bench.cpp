@@ -38,5 +38,5 @@ void BM_BuildGroupWeldedPoints(benchmark::State& state) {
 
 } // namespace
 
-// 40 000 to 1 000 000 points.
-BENCHMARK(BM_BuildGroupWeldedPoints)->Arg(100)->Arg(250)->Arg(500)->Unit(benchmark::kMillisecond);
+// 10 000 to 1 000 000 points.
+BENCHMARK(BM_BuildGroupWeldedPoints)->Arg(50)->Arg(100)->Arg(250)->Arg(500)->Unit(benchmark::kMillisecond);

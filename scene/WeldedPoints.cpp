@@ -1,7 +1,9 @@
 // Welding groups points by exact position. The octant split about a reference point fixes the
 // order of the entries; within an octant a hash on the exact coordinates finds a record's entry,
 // so a build is linear in the number of points where a pairwise comparison would be quadratic,
-// and yields the same entries in the same order.
+// and yields the same entries in the same order. The hash table is open addressing over one
+// array and entries keep their first points inline, so the time per point stays the same from
+// small groups to a million points (no allocation per position, few cache misses per look-up).
 #include "scene/WeldedPoints.h"
 
 #include "engine/Qor.h"
@@ -10,7 +12,6 @@
 #include <array>
 #include <bit>
 #include <cmath>
-#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -86,11 +87,60 @@ struct ExactKeyHash {
     }
 };
 
+// Entries by exact position: linear probing over a power-of-two array of entry numbers, at most
+// half full, with the positions kept once per entry beside it.
+class OpenEntries {
+public:
+    explicit OpenEntries(std::size_t expected) {
+        std::size_t capacity = 16;
+        while (capacity < 2 * expected)
+            capacity *= 2;
+        slots_.assign(capacity, 0);
+        mask_ = capacity - 1;
+        keys_.reserve(expected);
+    }
+    // The entry index of the key, or none; InsertAfterMiss then makes it `entry`.
+    const std::size_t* Find(const ExactKey& key) {
+        for (std::size_t i = Mix(ExactKeyHash()(key)) & mask_;; i = (i + 1) & mask_) {
+            const uint32_t s = slots_[i];
+            if (s == 0) {
+                empty_ = i;
+                return nullptr;
+            }
+            if (keys_[s - 1].key == key)
+                return &keys_[s - 1].entry;
+        }
+    }
+    // Puts the key that the last Find missed into the slot it stopped at.
+    void InsertAfterMiss(const ExactKey& key, std::size_t entry) {
+        keys_.push_back({key, entry});
+        slots_[empty_] = static_cast<uint32_t>(keys_.size());
+    }
+
+private:
+    // The hash's bits stirred so that the low ones, which pick the slot, depend on all of them:
+    // whole-number coordinates leave the low bits of their doubles zero.
+    static std::size_t Mix(uint64_t h) {
+        h ^= h >> 33;
+        h *= 0xFF51AFD7ED558CCDULL;
+        h ^= h >> 33;
+        h *= 0xC4CEB9FE1A85EC53ULL;
+        return static_cast<std::size_t>(h ^ (h >> 33));
+    }
+    struct Keyed {
+        ExactKey key;
+        std::size_t entry;
+    };
+    std::vector<uint32_t> slots_; // key number + 1, 0 for empty
+    std::vector<Keyed> keys_;
+    std::size_t mask_ = 0;
+    std::size_t empty_ = 0;
+};
+
 // Welds one bucket's free records into new entries at the end of list, which may hold at most
 // limit entries. Entries are remembered by index: the list moves as it grows.
 void WeldBucket(std::span<WeldPtRecord> bucket, std::vector<WeldedPoints>& list, std::size_t limit) {
-    std::unordered_map<ExactKey, std::size_t, ExactKeyHash> open;
-    open.reserve(bucket.size());
+    OpenEntries open(bucket.size());
     for (WeldPtRecord& rec : bucket) {
         if (rec.Welded != 0)
             continue;
@@ -98,8 +148,8 @@ void WeldBucket(std::span<WeldPtRecord> bucket, std::vector<WeldedPoints>& list,
         const bool comparable = !std::isnan(rec.X) && !std::isnan(rec.Y) && !std::isnan(rec.Z);
         const ExactKey key{Bits(rec.X), Bits(rec.Y), Bits(rec.Z)};
         if (comparable) {
-            if (const auto it = open.find(key); it != open.end()) {
-                list[it->second].AddPt(rec.PtHandle, 0);
+            if (const std::size_t* entry = open.Find(key)) {
+                list[*entry].AddPt(rec.PtHandle, 0);
                 rec.Welded = -1;
                 continue;
             }
@@ -108,7 +158,7 @@ void WeldBucket(std::span<WeldPtRecord> bucket, std::vector<WeldedPoints>& list,
             RaiseRunTimeError(errSubscriptOutOfRange);
         list.emplace_back().AddPt(rec.PtHandle, 0);
         if (comparable)
-            open.emplace(key, list.size() - 1);
+            open.InsertAfterMiss(key, list.size() - 1);
     }
 }
 
@@ -122,44 +172,80 @@ WeldedPoints& AppendTableEntry() {
 
 // ---- WeldedPoints ---------------------------------------------------------------------------
 
-WeldedPoints::WeldedPoints() : pts_(kGrowStep + 1, 0), pols_(kGrowStep + 1, 0) {}
+static_assert(kGrowStep == 4, "the inline arrays hold the first grow step");
+
+struct WeldedPoints::Spill {
+    std::vector<int32_t> pts, pols;
+};
+
+WeldedPoints::WeldedPoints() = default;
+WeldedPoints::~WeldedPoints() = default;
+
+WeldedPoints::WeldedPoints(const WeldedPoints& other)
+    : numOfPts_(other.numOfPts_), capacity_(other.capacity_), pts_(other.pts_), pols_(other.pols_),
+      spill_(other.spill_ ? std::make_unique<Spill>(*other.spill_) : nullptr) {}
+
+WeldedPoints& WeldedPoints::operator=(const WeldedPoints& other) {
+    if (this != &other)
+        *this = WeldedPoints(other);
+    return *this;
+}
+
+int32_t* WeldedPoints::Pts() {
+    return spill_ ? spill_->pts.data() : pts_.data();
+}
+int32_t* WeldedPoints::Pols() {
+    return spill_ ? spill_->pols.data() : pols_.data();
+}
+const int32_t* WeldedPoints::Pts() const {
+    return spill_ ? spill_->pts.data() : pts_.data();
+}
+const int32_t* WeldedPoints::Pols() const {
+    return spill_ ? spill_->pols.data() : pols_.data();
+}
 
 void WeldedPoints::AddPt(int32_t point, int32_t polygon) {
-    const auto at = static_cast<std::size_t>(numOfPts_ + 1);
-    if (at >= pts_.size()) {
-        pts_.resize(pts_.size() + kGrowStep, 0);
-        pols_.resize(pols_.size() + kGrowStep, 0);
+    const int32_t at = numOfPts_ + 1;
+    if (at > capacity_) {
+        const auto size = static_cast<std::size_t>(capacity_ + kGrowStep + 1);
+        if (!spill_)
+            spill_ = std::make_unique<Spill>(Spill{std::vector<int32_t>(pts_.begin(), pts_.end()),
+                                                   std::vector<int32_t>(pols_.begin(), pols_.end())});
+        spill_->pts.resize(size, 0);
+        spill_->pols.resize(size, 0);
+        capacity_ += kGrowStep;
     }
-    pts_[at] = point;
-    pols_[at] = polygon;
+    Pts()[at] = point;
+    Pols()[at] = polygon;
     ++numOfPts_;
 }
 
 int32_t WeldedPoints::Point(int32_t i) const {
-    if (i < 0 || static_cast<std::size_t>(i) >= pts_.size())
+    if (i < 0 || i > capacity_)
         RaiseRunTimeError(errSubscriptOutOfRange);
-    return pts_[static_cast<std::size_t>(i)];
+    return Pts()[i];
 }
 
 int32_t WeldedPoints::CorrsPol(int32_t i) const {
-    if (i < 0 || static_cast<std::size_t>(i) >= pols_.size())
+    if (i < 0 || i > capacity_)
         RaiseRunTimeError(errSubscriptOutOfRange);
-    return pols_[static_cast<std::size_t>(i)];
+    return Pols()[i];
 }
 
 bool WeldedPoints::RemovePt(int32_t point) {
+    int32_t* pts = Pts();
+    int32_t* pols = Pols();
     int32_t kept = 0;
     for (int32_t i = 1; i <= numOfPts_; ++i) {
-        const auto from = static_cast<std::size_t>(i);
-        if (pts_[from] == point)
+        if (pts[i] == point)
             continue;
         ++kept;
-        pts_[static_cast<std::size_t>(kept)] = pts_[from];
-        pols_[static_cast<std::size_t>(kept)] = pols_[from];
+        pts[kept] = pts[i];
+        pols[kept] = pols[i];
     }
     for (int32_t i = kept + 1; i <= numOfPts_; ++i) {
-        pts_[static_cast<std::size_t>(i)] = 0;
-        pols_[static_cast<std::size_t>(i)] = 0;
+        pts[i] = 0;
+        pols[i] = 0;
     }
     numOfPts_ = kept;
     return true;
@@ -177,9 +263,20 @@ WeldedPoints& WeldedPts(int32_t k) {
     return g_table[static_cast<std::size_t>(k - 1)];
 }
 
+// The records of a build by octant, kept from build to build like the table, so rebuilding the
+// table of a big group reuses memory already in use instead of taking fresh pages again.
+Buckets& BuildBuckets() {
+    static Buckets buckets;
+    for (auto& bucket : buckets)
+        bucket.clear();
+    return buckets;
+}
+
 void ReleaseWeldedPts() {
     g_table.clear();
     g_table.shrink_to_fit();
+    for (auto& bucket : BuildBuckets())
+        bucket.shrink_to_fit();
 }
 
 void WeldBucketPoints(std::span<WeldPtRecord> bucket) {
@@ -192,10 +289,10 @@ void WeldBucketPointsInto(std::span<WeldPtRecord> bucket, std::vector<WeldedPoin
 
 void BuildGroupWeldedPoints(int32_t group) {
     const WeldBusy busy;
-    ReleaseWeldedPts();
+    g_table.clear();
     Vector3D reference{};
     QOR_group_get_location(group, &reference[0], &reference[1], &reference[2]);
-    Buckets buckets;
+    Buckets& buckets = BuildBuckets();
     for (int32_t pol = QOR_group_get_first_polygon(group); pol != 0;
          pol = QOR_group_get_next_polygon(group, pol))
         for (int32_t pt = QOR_polygon_get_first_point(pol); pt != 0; pt = QOR_point_get_next_point(pt))

@@ -3,8 +3,10 @@
 #include "math/Maths.h"
 #include "scene/WeldPtRecord.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -13,6 +15,11 @@
 class WeldedPoints {
 public:
     WeldedPoints();
+    WeldedPoints(const WeldedPoints& other);
+    WeldedPoints& operator=(const WeldedPoints& other);
+    WeldedPoints(WeldedPoints&&) noexcept = default;
+    WeldedPoints& operator=(WeldedPoints&&) noexcept = default;
+    ~WeldedPoints();
 
     int32_t NumOfPts() const { return numOfPts_; }
     void AddPt(int32_t point, int32_t polygon);
@@ -24,9 +31,19 @@ public:
     bool RemovePt(int32_t point);
 
 private:
+    struct Spill;
+    int32_t* Pts();
+    int32_t* Pols();
+    const int32_t* Pts() const;
+    const int32_t* Pols() const;
+
+    // Most positions hold a few points: those pairs sit in the entry itself, so a table of a
+    // million entries makes no allocation per entry and stays small. Index 0 is unused.
+    static constexpr int32_t kInline = 5;
     int32_t numOfPts_ = 0;
-    std::vector<int32_t> pts_;  // index 0 unused
-    std::vector<int32_t> pols_; // index 0 unused
+    int32_t capacity_ = kInline - 1; // pairs the arrays hold
+    std::array<int32_t, kInline> pts_{}, pols_{};
+    std::unique_ptr<Spill> spill_; // the arrays once they outgrow the inline ones
 };
 
 // ---- The welded-points table of the group being edited --------------------------------------
@@ -39,7 +56,7 @@ inline constexpr int32_t MaxWeldedPtsEntries = 1048575;
 int32_t NumOfWeldedPts();
 // Entry k, 1 to NumOfWeldedPts(); error 9 otherwise. A reference lasts until the table changes.
 WeldedPoints& WeldedPts(int32_t k);
-// Empties the table.
+// Empties the table and gives back its memory (a rebuild keeps it for the next table).
 void ReleaseWeldedPts();
 
 // Rebuilds the table for the group: points at exactly equal positions share an entry; entries

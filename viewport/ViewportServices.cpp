@@ -26,6 +26,8 @@
 
 #include <QImage>
 #include <cmath>
+#include <exception>
+#include <vector>
 
 int32_t PicBoxFocused = 2;
 bool ShowWireframe = false;
@@ -72,16 +74,25 @@ void SetViewportStatusText(int number, const QString& text) {
         host->SetStatusPanelText(number, text);
 }
 
-void picWindow_Paint(int16_t index) {
+namespace {
+
+// The viewport ready to be painted, or none.
+picWindow* PaintableView(int16_t index) {
     if (gTerminatingOnError || !WorldIsLoaded())
-        return;
+        return nullptr;
     picWindow* view = View(index);
-    if (!view || !view->EnsureEngineSurface())
-        return;
-    QOR_camera_set_current(SceneCameraOf(index), view->WindowHandle());
+    return view && view->EnsureEngineSurface() ? view : nullptr;
+}
+
+// The viewport's camera current and the markers sized for it.
+void PrepareForView(int16_t index, const picWindow& view) {
+    QOR_camera_set_current(SceneCameraOf(index), view.WindowHandle());
     ScaleSceneCameras();
     ScaleSceneLights();
-    const int32_t dc = QOR_engine_render_on_dc(view->WindowHandle(), SceneCameraOf(index));
+}
+
+// The overlays of a paint into the rendered picture, in their order.
+void DrawOverlays(int16_t index, int32_t dc) {
     uint8_t* bits = nullptr;
     int32_t w = 0, h = 0, stride = 0;
     if (dc != 0 && QOR_engine_get_dc_image(dc, &bits, &w, &h, &stride) == 1 && bits) {
@@ -101,16 +112,34 @@ void picWindow_Paint(int16_t index) {
         if (ViewportHost* host = GetViewportHost())
             host->Plugin_Paint(index);
     }
-    QOR_engine_copy_image_from_dc_to_screen();
+}
+
+// What follows the overlays: the picture on the screen, the focused viewport's camera current.
+void ShowPicture(picWindow& view) {
     MakeFocusedCameraCurrent();
-    view->ShowPresentedPicture();
+    view.ShowPresentedPicture();
+}
+
+} // namespace
+
+void picWindow_Paint(int16_t index) {
+    picWindow* view = PaintableView(index);
+    if (!view)
+        return;
+    PrepareForView(index, *view);
+    const int32_t dc = QOR_engine_render_on_dc(view->WindowHandle(), SceneCameraOf(index));
+    DrawOverlays(index, dc);
+    QOR_engine_copy_image_from_dc_to_screen();
+    ShowPicture(*view);
 }
 
 void UpdateCameras() {
     TraceFailuresOf(kForm, "UpdateCameras", [] {
         if (!WorldIsLoaded())
             return;
+        // The viewports in painting order: the others, then the focused one.
         const int f = PicBoxFocused;
+        std::vector<int> order;
         for (int i = 0; i < 4; ++i) {
             if (i == f)
                 continue;
@@ -118,15 +147,47 @@ void UpdateCameras() {
             if (!view)
                 return;
             if (view->width() * kTwipsPerPixel > kCollapsedTwips &&
-                view->height() * kTwipsPerPixel > kCollapsedTwips) {
-                QOR_camera_set_current(SceneCameraOf(i), view->WindowHandle());
-                picWindow_Paint(static_cast<int16_t>(i));
+                view->height() * kTwipsPerPixel > kCollapsedTwips)
+                order.push_back(i);
+        }
+        if (View(f))
+            order.push_back(f);
+        // Every viewport's render is queued with the markers sized for its camera, and the four
+        // pictures are drawn together on the engine's threads; then each gets its overlays and
+        // goes to the screen in the same order, its markers sized for it again. A failure ends
+        // the pass after the viewports before it have been shown.
+        struct Queued {
+            int index;
+            picWindow* view;
+            int32_t dc;
+        };
+        std::vector<Queued> queued;
+        std::exception_ptr failure;
+        try {
+            for (const int i : order) {
+                const auto index = static_cast<int16_t>(i);
+                QOR_camera_set_current(SceneCameraOf(i), View(i)->WindowHandle());
+                picWindow* view = PaintableView(index);
+                if (!view)
+                    continue;
+                PrepareForView(index, *view);
+                queued.push_back(
+                    {i, view, QOR_engine_queue_render_on_dc(view->WindowHandle(), SceneCameraOf(i))});
             }
+        } catch (...) {
+            failure = std::current_exception();
         }
-        if (picWindow* view = View(f)) {
-            QOR_camera_set_current(SceneCameraOf(f), view->WindowHandle());
-            picWindow_Paint(static_cast<int16_t>(f));
+        QOR_engine_finish_renders();
+        for (const Queued& q : queued) {
+            const auto index = static_cast<int16_t>(q.index);
+            QOR_camera_set_current(SceneCameraOf(q.index), q.view->WindowHandle());
+            PrepareForView(index, *q.view);
+            DrawOverlays(index, q.dc);
+            QOR_engine_copy_dc_to_screen(q.dc);
+            ShowPicture(*q.view);
         }
+        if (failure)
+            std::rethrow_exception(failure);
     });
 }
 

@@ -1,57 +1,368 @@
 #include "AutoNormals.h"
 
+#include "ThreadPool.h"
 #include "World.h"
 
-#include <unordered_map>
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <memory>
+#include <utility>
 
 namespace kestrom {
 
 namespace {
 
-struct Key {
-    double x, y, z;
-    bool operator==(const Key&) const = default;
+// A group with at least this many points is summed by all threads together.
+constexpr size_t kBigGroup = 65536;
+constexpr uint32_t kParts = 64;
+
+// A position as exact bits, -0 made +0 so the two compare equal as doubles do.
+struct PositionKey {
+    uint64_t x, y, z;
+    bool operator==(const PositionKey&) const = default;
 };
-struct KeyHash {
-    size_t operator()(const Key& k) const {
-        const std::hash<double> h;
-        return h(k.x) * 73856093u ^ h(k.y) * 19349663u ^ h(k.z) * 83492791u;
+
+uint64_t Bits(double v) {
+    return std::bit_cast<uint64_t>(v == 0 ? 0.0 : v);
+}
+
+// False for a position with a NaN, which equals no position, itself included.
+bool KeyOf(const double* v, PositionKey& k) {
+    if (std::isnan(v[0]) || std::isnan(v[1]) || std::isnan(v[2]))
+        return false;
+    k = {Bits(v[0]), Bits(v[1]), Bits(v[2])};
+    return true;
+}
+
+// Every bit of the result depends on every bit of the position (whole-number coordinates leave
+// the low bits of their doubles zero, and both ends of the hash pick slots and parts).
+uint64_t HashOf(const PositionKey& k) {
+    auto mix = [](uint64_t h) {
+        h ^= h >> 33;
+        h *= 0xFF51AFD7ED558CCDull;
+        h ^= h >> 33;
+        h *= 0xC4CEB9FE1A85EC53ull;
+        return h ^ (h >> 33);
+    };
+    return mix(mix(mix(k.x) ^ k.y) ^ k.z);
+}
+
+// Running sums by position: open addressing over a power-of-two table.
+class SumTable {
+public:
+    void Reset(size_t expected) {
+        size_t capacity = 16;
+        while (capacity < 2 * expected)
+            capacity *= 2;
+        slots_.assign(capacity, 0);
+        mask_ = capacity - 1;
+        keys_.clear();
+        sums.clear();
+    }
+    // The entry of the position, made on first sight.
+    uint32_t Entry(const PositionKey& k, uint64_t hash) {
+        for (size_t i = hash & mask_;; i = (i + 1) & mask_) {
+            const uint32_t s = slots_[i];
+            if (s == 0) {
+                keys_.push_back(k);
+                sums.push_back({});
+                slots_[i] = static_cast<uint32_t>(keys_.size());
+                return slots_[i] - 1;
+            }
+            if (keys_[s - 1] == k)
+                return s - 1;
+        }
+    }
+    std::vector<Vec3> sums;
+
+private:
+    std::vector<uint32_t> slots_; // entry + 1, 0 for empty
+    std::vector<PositionKey> keys_;
+    size_t mask_ = 0;
+};
+
+Normal3 ToFloats(const Vec3& n) {
+    return {static_cast<float>(n.x), static_cast<float>(n.y), static_cast<float>(n.z)};
+}
+
+// Whole pages like PoolVector, but sizing leaves plain values unset: scratch that is written
+// before it is read needs no zeroing first.
+template <class T> struct ScratchAllocator : PageAllocator<T> {
+    template <class U> struct rebind { using other = ScratchAllocator<U>; };
+    ScratchAllocator() = default;
+    template <class U> ScratchAllocator(const ScratchAllocator<U>&) noexcept {}
+    template <class U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+    template <class U, class... A> void construct(U* p, A&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<A>(args)...);
     }
 };
+template <class T> using Scratch = std::vector<T, ScratchAllocator<T>>;
+
+// A polygon's front as the scratch keeps it.
+struct Front {
+    double x, y, z;
+};
+
+void Store(PoolVector<float>& normals, uint32_t poolIndex, const Normal3& n) {
+    std::copy(n.begin(), n.end(), normals.data() + 3 * static_cast<size_t>(poolIndex));
+}
 
 } // namespace
 
-const std::vector<float>& AutoNormals::Get(const World& world) {
-    if (version_ == world.editVersion && normals_.size() == world.points.size() * 3)
-        return normals_;
-    normals_.assign(world.points.size() * 3, 0.0f);
-    std::unordered_map<Key, Vec3, KeyHash> sums;
-    for (uint32_t g = 1; g < world.groups.size(); ++g) {
-        const Group& gr = world.groups[g];
-        if (!gr.alive)
-            continue;
-        sums.clear();
-        for (uint32_t p = gr.firstPoly; p != kNone; p = world.polygons[p].next) {
-            const Polygon& pol = world.polygons[p];
-            const Vec3 front = world.NewellNormal(pol) * -0.5;
-            for (uint32_t i = pol.firstPoint; i < pol.firstPoint + pol.count; ++i) {
-                const double* v = world.points[i].xyz;
-                Vec3& s = sums[Key{v[0], v[1], v[2]}];
-                s = s + front;
+void AutoNormals::Group(const World& world, uint32_t group) {
+    thread_local SumTable table;
+    thread_local std::vector<uint32_t> entryOf;
+    size_t count = 0;
+    for (uint32_t p = world.groups[group].firstPoly; p != kNone; p = world.polygons[p].next)
+        count += world.polygons[p].count;
+    table.Reset(count);
+    entryOf.clear();
+    PoolVector<SharedPosition>& positions = positions_[group];
+    positions.clear();
+    for (uint32_t p = world.groups[group].firstPoly; p != kNone; p = world.polygons[p].next) {
+        const Polygon& pol = world.polygons[p];
+        const Vec3 front = world.NewellNormal(pol) * -0.5;
+        for (uint32_t i = pol.firstPoint; i < pol.firstPoint + pol.count; ++i) {
+            PositionKey k{};
+            if (!KeyOf(world.points[i].xyz, k)) {
+                entryOf.push_back(kNone);
+                continue;
             }
-        }
-        for (uint32_t p = gr.firstPoly; p != kNone; p = world.polygons[p].next) {
-            const Polygon& pol = world.polygons[p];
-            for (uint32_t i = pol.firstPoint; i < pol.firstPoint + pol.count; ++i) {
-                const double* v = world.points[i].xyz;
-                const Vec3 n = Normalized(sums[Key{v[0], v[1], v[2]}]);
-                normals_[3 * i] = static_cast<float>(n.x);
-                normals_[3 * i + 1] = static_cast<float>(n.y);
-                normals_[3 * i + 2] = static_cast<float>(n.z);
-            }
+            const uint32_t e = table.Entry(k, HashOf(k));
+            if (e == positions.size())
+                positions.push_back({world.PointPos(i), {}});
+            table.sums[e] = table.sums[e] + front;
+            entryOf.push_back(e);
         }
     }
-    version_ = world.editVersion;
+    for (size_t e = 0; e < positions.size(); ++e)
+        positions[e].normal = ToFloats(Normalized(table.sums[e]));
+    size_t j = 0;
+    for (uint32_t p = world.groups[group].firstPoly; p != kNone; p = world.polygons[p].next) {
+        const Polygon& pol = world.polygons[p];
+        for (uint32_t i = pol.firstPoint; i < pol.firstPoint + pol.count; ++i, ++j) {
+            const uint32_t e = entryOf[j];
+            Store(normals_, i, e == kNone ? Normal3{} : positions[e].normal);
+            entry_[i] = e;
+        }
+    }
+}
+
+void AutoNormals::BigGroup(const World& world, uint32_t group) {
+    std::vector<uint32_t> polys, firstPoint;
+    size_t count = 0;
+    for (uint32_t p = world.groups[group].firstPoly; p != kNone; p = world.polygons[p].next) {
+        polys.push_back(p);
+        firstPoint.push_back(static_cast<uint32_t>(count));
+        count += world.polygons[p].count;
+    }
+    // Each point goes to the part its position's cell names, a coarse grid over the group's box:
+    // a position lies in one cell, so within a part the points keep the group's order and every
+    // position sums its polygons in the same order as a single pass; and neighbouring polygons
+    // mostly share a cell, so a part reads the world in runs rather than scattered.
+    // The scratch is compact and from whole pages (see normals_).
+    struct Record {
+        uint32_t pool; // where the point lies and its normal goes
+        uint32_t face; // its polygon among the group's
+    };
+    ThreadPool& pool = EnginePool();
+    const auto slices = static_cast<int32_t>(std::clamp<size_t>(polys.size() / 4096, 1, pool.Size() * 4));
+    Scratch<Front> fronts(polys.size());
+    Scratch<uint8_t> partOf(count);
+    std::vector<double> boxes(static_cast<size_t>(slices) * 6);
+    pool.ParallelFor(slices, [&](int32_t s) {
+        double* b = boxes.data() + static_cast<size_t>(s) * 6;
+        for (int a = 0; a < 3; ++a) {
+            b[a] = INFINITY;
+            b[3 + a] = -INFINITY;
+        }
+        for (size_t f = polys.size() * s / slices, e = polys.size() * (s + 1) / slices; f < e; ++f) {
+            const Polygon& pol = world.polygons[polys[f]];
+            for (uint32_t i = pol.firstPoint; i < pol.firstPoint + pol.count; ++i)
+                for (int a = 0; a < 3; ++a) {
+                    b[a] = std::min(b[a], world.points[i].xyz[a]); // NaN compares false: left out
+                    b[3 + a] = std::max(b[3 + a], world.points[i].xyz[a]);
+                }
+        }
+    });
+    double lo[3] = {INFINITY, INFINITY, INFINITY}, extent[3];
+    double hi[3] = {-INFINITY, -INFINITY, -INFINITY};
+    for (int32_t s = 0; s < slices; ++s)
+        for (int a = 0; a < 3; ++a) {
+            lo[a] = std::min(lo[a], boxes[static_cast<size_t>(s) * 6 + a]);
+            hi[a] = std::max(hi[a], boxes[static_cast<size_t>(s) * 6 + 3 + a]);
+        }
+    double widest = 0;
+    for (int a = 0; a < 3; ++a) {
+        extent[a] = hi[a] > lo[a] ? hi[a] - lo[a] : 0;
+        widest = std::max(widest, extent[a]);
+    }
+    // Six bits of cell number shared out among the axes the group really spans.
+    int active = 0;
+    for (double e : extent)
+        active += e > widest * 1e-3 ? 1 : 0;
+    int bits[3];
+    for (int a = 0; a < 3; ++a)
+        bits[a] = extent[a] > widest * 1e-3 ? 6 / std::max(active, 1) : 0;
+    auto cellOf = [&](const double* v) {
+        uint32_t cell = 0;
+        for (int a = 0; a < 3; ++a) {
+            if (bits[a] == 0)
+                continue;
+            const uint32_t cells = 1u << bits[a];
+            const double t = (v[a] - lo[a]) / extent[a] * cells;
+            const uint32_t q = t > 0 ? std::min(cells - 1, static_cast<uint32_t>(t)) : 0u;
+            cell = (cell << bits[a]) | q;
+        }
+        return static_cast<uint8_t>(cell);
+    };
+    std::vector<uint32_t> counts(static_cast<size_t>(slices) * kParts, 0);
+    pool.ParallelFor(slices, [&](int32_t s) {
+        uint32_t* c = counts.data() + static_cast<size_t>(s) * kParts;
+        for (size_t f = polys.size() * s / slices, e = polys.size() * (s + 1) / slices; f < e; ++f) {
+            const Polygon& pol = world.polygons[polys[f]];
+            const Vec3 front = world.NewellNormal(pol) * -0.5;
+            fronts[f] = {front.x, front.y, front.z};
+            for (uint32_t k = 0; k < pol.count; ++k) {
+                PositionKey key{};
+                const uint32_t i = pol.firstPoint + k;
+                if (!KeyOf(world.points[i].xyz, key)) {
+                    Store(normals_, i, Normal3{});
+                    entry_[i] = kNone;
+                    partOf[firstPoint[f] + k] = 0xFF;
+                    continue;
+                }
+                const uint8_t part = cellOf(world.points[i].xyz);
+                partOf[firstPoint[f] + k] = part;
+                ++c[part];
+            }
+        }
+    });
+    std::vector<uint32_t> partStart(kParts + 1, 0);
+    uint32_t sum = 0;
+    for (uint32_t part = 0; part < kParts; ++part) {
+        partStart[part] = sum;
+        for (int32_t s = 0; s < slices; ++s) {
+            uint32_t& c = counts[static_cast<size_t>(s) * kParts + part];
+            const uint32_t k = c;
+            c = sum;
+            sum += k;
+        }
+    }
+    partStart[kParts] = sum;
+    Scratch<Record> records(sum);
+    pool.ParallelFor(slices, [&](int32_t s) {
+        uint32_t* c = counts.data() + static_cast<size_t>(s) * kParts;
+        for (size_t f = polys.size() * s / slices, e = polys.size() * (s + 1) / slices; f < e; ++f) {
+            const Polygon& pol = world.polygons[polys[f]];
+            for (uint32_t k = 0; k < pol.count; ++k) {
+                const uint8_t part = partOf[firstPoint[f] + k];
+                if (part != 0xFF)
+                    records[c[part]++] = {pol.firstPoint + k, static_cast<uint32_t>(f)};
+            }
+        }
+    });
+    // Each part sums its positions.
+    Scratch<uint32_t> entryOf(sum);
+    struct PartEntries {
+        std::vector<SharedPosition> positions;
+    };
+    std::vector<PartEntries> parts(kParts);
+    pool.ParallelFor(static_cast<int32_t>(kParts), [&](int32_t part) {
+        thread_local SumTable table;
+        const uint32_t b = partStart[static_cast<size_t>(part)], e = partStart[static_cast<size_t>(part) + 1];
+        PartEntries& out = parts[static_cast<size_t>(part)];
+        table.Reset(e - b);
+        for (uint32_t r = b; r < e; ++r) {
+            const Vec3 pos = world.PointPos(records[r].pool);
+            PositionKey key{};
+            KeyOf(&pos.x, key);
+            const uint32_t entry = table.Entry(key, HashOf(key));
+            if (entry == out.positions.size())
+                out.positions.push_back({pos, {}});
+            const Front& front = fronts[records[r].face];
+            table.sums[entry] = table.sums[entry] + Vec3{front.x, front.y, front.z};
+            entryOf[r] = entry;
+        }
+        for (size_t k = 0; k < out.positions.size(); ++k)
+            out.positions[k].normal = ToFloats(Normalized(table.sums[k]));
+    });
+    std::vector<uint32_t> partBase(kParts + 1, 0);
+    for (uint32_t part = 0; part < kParts; ++part)
+        partBase[part + 1] = partBase[part] + static_cast<uint32_t>(parts[part].positions.size());
+    // Entries numbered part after part: a part is a cell of space, so the positions of
+    // neighbouring polygons still get numbers close together.
+    const uint32_t entries = partBase[kParts];
+    PoolVector<SharedPosition>& positions = positions_[group];
+    positions.resize(entries);
+    pool.ParallelFor(static_cast<int32_t>(kParts), [&](int32_t part) {
+        const PartEntries& in = parts[static_cast<size_t>(part)];
+        const uint32_t base = partBase[static_cast<size_t>(part)];
+        std::copy(in.positions.begin(), in.positions.end(), positions.begin() + base);
+        for (uint32_t r = partStart[static_cast<size_t>(part)], e = partStart[static_cast<size_t>(part) + 1];
+             r < e; ++r) {
+            const uint32_t entry = base + entryOf[r];
+            Store(normals_, records[r].pool, positions[entry].normal);
+            entry_[records[r].pool] = entry;
+        }
+    });
+}
+
+const PoolVector<float>& AutoNormals::Get(World& world) {
+    const GeometryEdits& edits = world.EditsFor(EditSlot::Normals);
+    const bool all = edits.all || poolVersion_ != world.PoolVersion();
+    if (!all && edits.groups.empty() && edits.polygons.empty() && normals_.size() == world.points.size() * 3)
+        return normals_;
+    if (all) {
+        normals_.assign(world.points.size() * 3, 0.0f);
+        entry_.assign(world.points.size(), kNone);
+        positions_.clear();
+        groupVersion_.clear();
+    } else {
+        normals_.resize(world.points.size() * 3, 0.0f);
+        entry_.resize(world.points.size(), kNone);
+    }
+    positions_.resize(world.groups.size());
+    groupVersion_.resize(world.groups.size(), 0);
+    ++version_;
+    // The groups to sum again: those edited, and those of polygons whose points changed.
+    std::vector<uint8_t> marked(world.groups.size(), 0);
+    std::vector<uint32_t> big;
+    std::vector<std::pair<uint64_t, uint32_t>> small;
+    auto mark = [&](uint32_t g) {
+        if (g == kNone || g == 0 || g >= marked.size() || marked[g])
+            return;
+        marked[g] = 1;
+        positions_[g].clear();
+        groupVersion_[g] = version_;
+        if (!world.groups[g].alive)
+            return;
+        uint64_t points = 0;
+        for (uint32_t p = world.groups[g].firstPoly; p != kNone; p = world.polygons[p].next)
+            points += world.polygons[p].count;
+        if (points >= kBigGroup)
+            big.push_back(g);
+        else if (points > 0)
+            small.push_back({points, g});
+    };
+    if (all) {
+        for (uint32_t g = 1; g < world.groups.size(); ++g)
+            mark(g);
+    } else {
+        for (uint32_t g : edits.groups)
+            mark(g);
+        for (uint32_t p : edits.polygons)
+            if (p < world.polygons.size() && world.PolygonEdited(p, EditSlot::Normals))
+                mark(world.polygons[p].group);
+    }
+    for (uint32_t g : big)
+        BigGroup(world, g);
+    std::sort(small.begin(), small.end(), std::greater<>());
+    EnginePool().ParallelFor(static_cast<int32_t>(small.size()),
+                             [&](int32_t k) { Group(world, small[static_cast<size_t>(k)].second); });
+    world.TakeEdits(EditSlot::Normals);
+    poolVersion_ = world.PoolVersion();
     return normals_;
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "PageAllocator.h"
+#include "WorldEntities.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -10,15 +13,46 @@ class World;
 // Vertex normals found from the polygons around each point: within a group, every point takes
 // the area-weighted sum of the front normals of the polygons that have a point at the same
 // position (Gouraud, "Continuous Shading of Curved Surfaces", IEEE Trans. Computers 1971).
-// Kept per point of the world's point pool and recomputed only after a geometry edit.
+//
+// The same pass finds which points of a group share a position: the renderer lights and projects
+// each position once, since its points get the same normal.
+//
+// Kept per point of the world's point pool. After an edit only the groups it touched are found
+// again, side by side on the engine's threads; a big group is split by cells of a coarse grid
+// over its box into parts summed on all threads at once, each position's polygons still added in
+// the group's order so the sums come out the same either way.
 class AutoNormals {
 public:
     // Three floats per point-pool index.
-    const std::vector<float>& Get(const World& world);
+    const PoolVector<float>& Get(World& world);
+
+    // A position of a group and the normal of every point there.
+    struct SharedPosition {
+        Vec3 pos;
+        Normal3 normal;
+    };
+    // After Get: the point's position among its group's positions (kNone for a NaN position),
+    // numbered in the order the group's points first reach them (in a big group, cell of space
+    // by cell), and each group's positions.
+    uint32_t EntryOf(uint32_t poolIndex) const { return entry_[poolIndex]; }
+    const PoolVector<SharedPosition>& Positions(uint32_t group) const { return positions_[group]; }
+    // Changes whenever Get finds anything again; a group's, when Get finds that group again
+    // (never 0).
+    uint64_t Version() const { return version_; }
+    uint64_t GroupVersion(uint32_t group) const { return groupVersion_[group]; }
 
 private:
-    std::vector<float> normals_;
-    uint64_t version_ = ~0ull;
+    void Group(const World& world, uint32_t group);
+    void BigGroup(const World& world, uint32_t group);
+
+    // Big arrays from whole pages (huge ones when big): a world of a million polygons fills
+    // them in one go, and faulting them in page by page would cost more than the sums.
+    PoolVector<float> normals_;
+    PoolVector<uint32_t> entry_;
+    std::vector<PoolVector<SharedPosition>> positions_;
+    std::vector<uint64_t> groupVersion_;
+    uint64_t poolVersion_ = ~0ull;
+    uint64_t version_ = 0;
 };
 
 } // namespace kestrom

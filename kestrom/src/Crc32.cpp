@@ -1,10 +1,19 @@
 // Table-driven CRC-32, eight bytes a step ("slicing-by-8", M. Kounavis and F. Berry, "A Systematic
 // Approach to Building High Performance, Software-based, CRC Generators", ISCC 2005): eight tables
-// of 256 entries let one step fold eight input bytes with eight look-ups and no bit loop.
+// of 256 entries let one step fold eight input bytes with eight look-ups and no bit loop. Where
+// the processor multiplies without carries, long runs are folded 64 bytes a step instead (V.
+// Gopal et al., "Fast CRC Computation for Generic Polynomials Using PCLMULQDQ Instruction",
+// Intel, 2009), with the constants of the reflected polynomial that the Linux kernel's
+// crc32-pclmul uses, and a Barrett reduction at the end; the tables finish the bytes left over.
 #include "Crc32.h"
 
 #include <array>
 #include <cstring>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define KESTROM_CLMUL 1
+#endif
 
 namespace kestrom {
 
@@ -31,11 +40,68 @@ const Tables& T() {
     return tables;
 }
 
+#ifdef KESTROM_CLMUL
+#define KESTROM_CLMUL_TARGET __attribute__((target("pclmul,sse4.1")))
+
+KESTROM_CLMUL_TARGET inline __m128i Load(const uint8_t* q) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+}
+
+// x carried over 128 bits by the constants k, added to the next block.
+KESTROM_CLMUL_TARGET inline __m128i FoldInto(__m128i x, __m128i k, __m128i next) {
+    return _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(x, k, 0x00), _mm_clmulepi64_si128(x, k, 0x11)),
+                         next);
+}
+
+// The state after `n` bytes (n >= 64, a multiple of 16) from state `crc`.
+KESTROM_CLMUL_TARGET uint32_t Fold(const uint8_t* p, size_t n, uint32_t crc) {
+    const __m128i r2r1 = _mm_set_epi64x(0x1c6e41596, 0x154442bd4);
+    const __m128i r4r3 = _mm_set_epi64x(0x0ccaa009e, 0x1751997d0);
+    const __m128i r5 = _mm_set_epi64x(0, 0x163cd6124);
+    const __m128i mask32 = _mm_set_epi32(0, 0, 0, -1);
+    const __m128i poly = _mm_set_epi64x(0x1f7011641, 0x1db710641); // mu, then P'
+    __m128i x1 = _mm_xor_si128(Load(p), _mm_cvtsi32_si128(static_cast<int>(crc)));
+    __m128i x2 = Load(p + 16), x3 = Load(p + 32), x4 = Load(p + 48);
+    p += 64;
+    n -= 64;
+    for (; n >= 64; p += 64, n -= 64) {
+        x1 = FoldInto(x1, r2r1, Load(p));
+        x2 = FoldInto(x2, r2r1, Load(p + 16));
+        x3 = FoldInto(x3, r2r1, Load(p + 32));
+        x4 = FoldInto(x4, r2r1, Load(p + 48));
+    }
+    x1 = FoldInto(x1, r4r3, x2);
+    x1 = FoldInto(x1, r4r3, x3);
+    x1 = FoldInto(x1, r4r3, x4);
+    for (; n >= 16; p += 16, n -= 16)
+        x1 = FoldInto(x1, r4r3, Load(p));
+    // 128 bits to 64, to 32, then the Barrett reduction.
+    x1 = _mm_xor_si128(_mm_srli_si128(x1, 8), _mm_clmulepi64_si128(r4r3, x1, 0x01));
+    x1 = _mm_xor_si128(_mm_clmulepi64_si128(_mm_and_si128(x1, mask32), r5, 0x00), _mm_srli_si128(x1, 4));
+    __m128i t = _mm_clmulepi64_si128(_mm_and_si128(x1, mask32), poly, 0x10);
+    t = _mm_clmulepi64_si128(_mm_and_si128(t, mask32), poly, 0x00);
+    return static_cast<uint32_t>(_mm_extract_epi32(_mm_xor_si128(t, x1), 1));
+}
+
+bool CanFold() {
+    static const bool can = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
+    return can;
+}
+#endif
+
 } // namespace
 
 void Crc32::Update(const uint8_t* p, size_t n) {
     const Tables& t = T();
     uint32_t c = state_;
+#ifdef KESTROM_CLMUL
+    if (n >= 64 && CanFold()) {
+        const size_t whole = n & ~size_t{15};
+        c = Fold(p, whole, c);
+        p += whole;
+        n -= whole;
+    }
+#endif
     while (n >= 8) {
         uint32_t lo, hi;
         std::memcpy(&lo, p, 4);

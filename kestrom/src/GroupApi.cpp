@@ -116,7 +116,7 @@ int32_t QOR_group_is_groupA_included_in_enabled_parts_of_groupB(int32_t a, int32
 }
 
 int32_t QOR_group_disable(int32_t group, int32_t flag) {
-    return WithGroup(group, [&](Group& g, uint32_t) { g.disabled = flag != 0; });
+    return WithGroup(group, [&](Group& g, uint32_t) { W().SetGroupDisabled(g, flag != 0); });
 }
 
 int32_t QOR_group_is_disable(int32_t group) {

@@ -22,10 +22,20 @@ void HandleTable::Remove(uint32_t handle) {
         slots_[handle - base_] = 0;
 }
 
-void HandleTable::Clear() {
+void HandleTable::Clear(bool keepCapacity) {
     base_ += static_cast<uint32_t>(slots_.size());
     slots_.clear();
-    slots_.shrink_to_fit();
+    if (!keepCapacity)
+        slots_.shrink_to_fit();
+}
+
+void HandleTable::Expect(size_t more) {
+    slots_.reserve(slots_.size() + more);
+}
+
+void HandleTable::Trim() {
+    if (slots_.capacity() > 2 * slots_.size() + 65536)
+        slots_.shrink_to_fit();
 }
 
 } // namespace kestrom

@@ -46,8 +46,12 @@ public:
             return Kind::None;
         return static_cast<Kind>(slots_[handle - base_] >> 28);
     }
-    // Forgets every entry; handles given out before stay invalid for good.
-    void Clear();
+    // Forgets every entry; handles given out before stay invalid for good. Keeping the capacity
+    // spares a world about to be loaded the faults of fresh memory.
+    void Clear(bool keepCapacity = false);
+    // Room for `more` handles at once, and giving back room far beyond what is used.
+    void Expect(size_t more);
+    void Trim();
     size_t MemoryBytes() const { return slots_.capacity() * sizeof(uint32_t); }
 
     static constexpr uint32_t kMaxIndex = (1u << 28) - 1;

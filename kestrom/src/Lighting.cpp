@@ -3,9 +3,28 @@
 #include "World.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace kestrom {
+
+namespace {
+
+// x to the power e; whole exponents (the usual shininess) by repeated squaring, which costs a
+// few multiplications where the general power costs a logarithm and an exponential.
+double Power(double x, double e) {
+    if (e >= 1 && e <= 256 && e == std::floor(e)) {
+        auto n = static_cast<uint32_t>(e);
+        double result = 1;
+        for (double base = x; n != 0; n >>= 1, base *= base)
+            if (n & 1)
+                result *= base;
+        return result;
+    }
+    return std::pow(x, e);
+}
+
+} // namespace
 
 void Lighting::Prepare(World& world, const Vec3& eye, bool specular) {
     lights_.clear();
@@ -37,12 +56,61 @@ void Lighting::Prepare(World& world, const Vec3& eye, bool specular) {
 
 Vec3 Lighting::At(const World& world, uint32_t group, const Vec3& p, const Vec3& n,
                   const Occluder* occluder) const {
+    return Sum(world, group, p, n, occluder, kAmbientAndDiffuse | kSpecular);
+}
+
+Vec3 Lighting::EyeFree(const World& world, uint32_t group, const Vec3& p, const Vec3& n) const {
+    return Sum(world, group, p, n, nullptr, kAmbientAndDiffuse);
+}
+
+Vec3 Lighting::EyeBound(const World& world, uint32_t group, const Vec3& p, const Vec3& n) const {
+    return Sum(world, group, p, n, nullptr, kSpecular);
+}
+
+bool Lighting::SeesEye() const {
+    if (!specular_)
+        return false;
+    for (const Source& s : lights_)
+        if ((s.type & 32) && s.specular > 0)
+            return true;
+    return false;
+}
+
+uint64_t Lighting::Fingerprint() const {
+    uint64_t h = lights_.size();
+    auto mix = [&](double v) {
+        h ^= std::bit_cast<uint64_t>(v) + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+        h *= 0xFF51AFD7ED558CCDull;
+    };
+    for (const Source& s : lights_) {
+        for (const Vec3* v : {&s.position, &s.direction, &s.colour}) {
+            mix(v->x);
+            mix(v->y);
+            mix(v->z);
+        }
+        for (double v : {s.ambient, s.diffuse, s.specular, s.shining, s.reach})
+            mix(v);
+        mix(static_cast<double>(s.type));
+        mix(static_cast<double>(s.target));
+    }
+    return h;
+}
+
+bool Lighting::Targeted() const {
+    for (const Source& s : lights_)
+        if (s.target != kNone && s.target != 0)
+            return true;
+    return false;
+}
+
+Vec3 Lighting::Sum(const World& world, uint32_t group, const Vec3& p, const Vec3& n, const Occluder* occluder,
+                   int parts) const {
     Vec3 sum;
     for (const Source& s : lights_) {
         if (s.target != kNone && s.target != 0 && !world.IsInside(group, s.target))
             continue;
         double k = 0;
-        if (s.type & 8)
+        if ((s.type & 8) && (parts & kAmbientAndDiffuse))
             k += s.ambient;
         Vec3 toLight;
         double decay = 1, dist = INFINITY;
@@ -59,13 +127,13 @@ Vec3 Lighting::At(const World& world, uint32_t group, const Vec3& p, const Vec3&
         }
         const double lambert = Dot(n, toLight);
         if (lambert > 0 && decay > 0 && !(occluder && occluder->Blocked(p, toLight, dist))) {
-            if (s.type & 16)
+            if ((s.type & 16) && (parts & kAmbientAndDiffuse))
                 k += s.diffuse * lambert * decay;
-            if ((s.type & 32) && s.specular > 0 && specular_) {
+            if ((s.type & 32) && s.specular > 0 && specular_ && (parts & kSpecular)) {
                 const Vec3 r = n * (2 * lambert) - toLight;
                 const double rv = Dot(r, Normalized(eye_ - p));
                 if (rv > 0)
-                    k += s.specular * std::pow(rv, s.shining) * decay;
+                    k += s.specular * Power(rv, s.shining) * decay;
             }
         }
         sum = sum + Vec3{s.colour.x * k, s.colour.y * k, s.colour.z * k};

@@ -35,8 +35,22 @@ public:
     // With an occluder, a blocked light gives only its ambient part.
     Vec3 At(const World& world, uint32_t group, const Vec3& p, const Vec3& n,
             const Occluder* occluder = nullptr) const;
+    // The same split in two: the ambient and diffuse parts, which do not depend on the eye, and
+    // the specular part, which does. Their sum may differ from At in the last bits.
+    Vec3 EyeFree(const World& world, uint32_t group, const Vec3& p, const Vec3& n) const;
+    Vec3 EyeBound(const World& world, uint32_t group, const Vec3& p, const Vec3& n) const;
+    // Whether any light has a specular part to add.
+    bool SeesEye() const;
+    // Changes with any light as prepared, the eye aside.
+    uint64_t Fingerprint() const;
+    // Whether a light shines only on one group and what hangs under it.
+    bool Targeted() const;
 
 private:
+    static constexpr int kAmbientAndDiffuse = 1, kSpecular = 2;
+    Vec3 Sum(const World& world, uint32_t group, const Vec3& p, const Vec3& n, const Occluder* occluder,
+             int parts) const;
+
     struct Source {
         Vec3 position, direction, colour;
         double ambient, diffuse, specular, shining, reach;

@@ -6,6 +6,8 @@
 #include <sys/mman.h>
 #endif
 
+#include <cstdint>
+
 namespace kestrom {
 
 void* MapPages(size_t bytes) {
@@ -13,12 +15,32 @@ void* MapPages(size_t bytes) {
     void* p = VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
     if (!p)
         throw std::bad_alloc();
-#else
-    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED)
-        throw std::bad_alloc();
-#endif
     return p;
+#else
+    // Blocks of many huge pages start on a huge-page boundary and ask for huge pages: filling a
+    // big pool then takes one fault per 2 MB instead of one per 4 kB, which in a loaded world of
+    // a million polygons is most of the cost of first touching its memory.
+    constexpr size_t kHuge = size_t{2} << 20;
+    if (bytes < 4 * kHuge) {
+        void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED)
+            throw std::bad_alloc();
+        return p;
+    }
+    void* raw = mmap(nullptr, bytes + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED)
+        throw std::bad_alloc();
+    const auto start = reinterpret_cast<uintptr_t>(raw);
+    const uintptr_t aligned = (start + kHuge - 1) & ~(kHuge - 1);
+    if (aligned > start)
+        munmap(raw, aligned - start);
+    if (const size_t tail = start + bytes + kHuge - (aligned + bytes); tail > 0)
+        munmap(reinterpret_cast<void*>(aligned + bytes), tail);
+#ifdef MADV_HUGEPAGE
+    madvise(reinterpret_cast<void*>(aligned), bytes, MADV_HUGEPAGE);
+#endif
+    return reinterpret_cast<void*>(aligned);
+#endif
 }
 
 void UnmapPages(void* p, size_t bytes) {

@@ -1,16 +1,24 @@
 #include "PickTree.h"
 
+#include "ThreadPool.h"
 #include "ViewTransform.h"
 #include "World.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <numeric>
 
 namespace kestrom {
 
 namespace {
 
 constexpr uint32_t kLeafSize = 4;
+// A group with at least this many triangles is built and refitted on every thread at once;
+// smaller ones are shared out whole among the threads.
+constexpr size_t kParallelTris = 32768;
+// What Update does to a group.
+constexpr uint8_t kRebuild = 1, kRefit = 2, kRetriangulate = 4;
 
 float Down(double v) {
     return std::nextafter(static_cast<float>(v), -INFINITY);
@@ -38,6 +46,164 @@ double Intersect(const Vec3& o, const Vec3& d, const Vec3& a, const Vec3& b, con
     return Dot(e2, q) * inv;
 }
 
+// Runs f(begin, end) over [0, n) in slices on the engine's threads, or at once when not parallel.
+template <class F> void ForSlices(size_t n, bool parallel, F&& f) {
+    ThreadPool& pool = EnginePool();
+    const int32_t slices =
+        parallel ? static_cast<int32_t>(std::clamp<size_t>(n / 1024, 1, static_cast<size_t>(pool.Size()) * 4))
+                 : 1;
+    if (slices == 1) {
+        f(size_t{0}, n);
+        return;
+    }
+    pool.ParallelFor(slices, [&](int32_t s) { f(n * s / slices, n * (s + 1) / slices); });
+}
+
+// Sorts keys by their bits 32 to 61 (a Morton code above a triangle number) and keeps equal codes
+// in their order: least significant digit radix sort, ten bits a pass, each pass counted and
+// scattered slice by slice on the engine's threads when `parallel`.
+void SortByCode(std::vector<uint64_t>& keys, std::vector<uint64_t>& scratch, bool parallel) {
+    constexpr int kDigit = 10;
+    constexpr size_t kBins = size_t{1} << kDigit;
+    const size_t n = keys.size();
+    scratch.resize(n);
+    ThreadPool& pool = EnginePool();
+    const auto slices = static_cast<int32_t>(
+        parallel ? std::clamp<size_t>(n / 8192, 1, static_cast<size_t>(pool.Size()) * 2) : 1);
+    std::vector<uint32_t> counts(static_cast<size_t>(slices) * kBins);
+    auto run = [&](auto&& f) {
+        if (slices == 1)
+            f(0);
+        else
+            pool.ParallelFor(slices, f);
+    };
+    for (int shift = 32; shift < 62; shift += kDigit) {
+        std::fill(counts.begin(), counts.end(), 0u);
+        run([&](int32_t s) {
+            uint32_t* c = counts.data() + static_cast<size_t>(s) * kBins;
+            for (size_t i = n * s / slices, e = n * (s + 1) / slices; i < e; ++i)
+                ++c[(keys[i] >> shift) & (kBins - 1)];
+        });
+        uint32_t sum = 0;
+        for (size_t bin = 0; bin < kBins; ++bin)
+            for (int32_t s = 0; s < slices; ++s) {
+                uint32_t& c = counts[static_cast<size_t>(s) * kBins + bin];
+                const uint32_t k = c;
+                c = sum;
+                sum += k;
+            }
+        run([&](int32_t s) {
+            uint32_t* c = counts.data() + static_cast<size_t>(s) * kBins;
+            for (size_t i = n * s / slices, e = n * (s + 1) / slices; i < e; ++i)
+                scratch[c[(keys[i] >> shift) & (kBins - 1)]++] = keys[i];
+        });
+        keys.swap(scratch);
+    }
+}
+
+// Spreads the low ten bits of v to every third bit.
+uint32_t Spread(uint32_t v) {
+    v &= 0x3FF;
+    v = (v | (v << 16)) & 0x030000FF;
+    v = (v | (v << 8)) & 0x0300F00F;
+    v = (v | (v << 4)) & 0x030C30C3;
+    v = (v | (v << 2)) & 0x09249249;
+    return v;
+}
+
+// The corners of a polygon's triangles as ear clipping cuts it: count - 2 triples.
+class Triangulator {
+public:
+    const std::vector<uint32_t>& Corners(const World& world, const Polygon& p) {
+        const size_t want = 3 * (static_cast<size_t>(p.count) - 2);
+        if (p.count == 3) {
+            corners_.assign({0u, 1u, 2u});
+            return corners_;
+        }
+        outline_.resize(p.count);
+        for (uint32_t k = 0; k < p.count; ++k)
+            outline_[k] = world.PointPos(p.firstPoint + k);
+        clipper_.Triangulate(outline_, EarClipper::NewellNormal(outline_), corners_);
+        // Ear clipping always gives count - 2 triangles; anything short stays degenerate.
+        corners_.resize(want, 0u);
+        return corners_;
+    }
+
+private:
+    EarClipper clipper_;
+    std::vector<Vec3> outline_;
+    std::vector<uint32_t> corners_;
+};
+
+// Builds the node layout of one group's tree over triangles sorted by Morton code.
+class TreeShaper {
+public:
+    struct Node {
+        uint32_t link, count;
+    };
+    TreeShaper(std::vector<uint32_t>& codes, std::vector<float>& centre, std::vector<uint32_t>& order)
+        : codes_(codes), centre_(centre), order_(order) {}
+
+    // Where [b, e) splits: where the codes' highest differing bit turns to 1; in a cell of equal
+    // codes the median of the centroids along their widest axis (reordering the range), or the
+    // middle when they all coincide.
+    uint32_t Split(uint32_t b, uint32_t e) {
+        const uint32_t first = codes_[b], last = codes_[e - 1];
+        if (first != last) {
+            const uint32_t bit = 31 - static_cast<uint32_t>(std::countl_zero(first ^ last));
+            return static_cast<uint32_t>(
+                std::partition_point(codes_.begin() + b, codes_.begin() + e,
+                                     [bit](uint32_t c) { return ((c >> bit) & 1) == 0; }) -
+                codes_.begin());
+        }
+        float lo[3] = {INFINITY, INFINITY, INFINITY}, hi[3] = {-INFINITY, -INFINITY, -INFINITY};
+        for (uint32_t i = b; i < e; ++i)
+            for (int a = 0; a < 3; ++a) {
+                lo[a] = std::min(lo[a], centre_[3 * i + a]);
+                hi[a] = std::max(hi[a], centre_[3 * i + a]);
+            }
+        int axis = 0;
+        for (int a = 1; a < 3; ++a)
+            if (hi[a] - lo[a] > hi[axis] - lo[axis])
+                axis = a;
+        const uint32_t mid = b + (e - b) / 2;
+        if (!(hi[axis] > lo[axis]))
+            return mid;
+        std::vector<uint32_t> idx(e - b);
+        std::iota(idx.begin(), idx.end(), b);
+        std::nth_element(idx.begin(), idx.begin() + (mid - b), idx.end(), [&](uint32_t x, uint32_t y) {
+            return centre_[3 * x + axis] < centre_[3 * y + axis];
+        });
+        std::vector<uint32_t> order(e - b);
+        std::vector<float> centre(3 * static_cast<size_t>(e - b));
+        for (uint32_t k = 0; k < e - b; ++k) {
+            order[k] = order_[idx[k]];
+            std::copy_n(&centre_[3 * static_cast<size_t>(idx[k])], 3, &centre[3 * static_cast<size_t>(k)]);
+        }
+        std::copy(order.begin(), order.end(), order_.begin() + b);
+        std::copy(centre.begin(), centre.end(), centre_.begin() + 3 * static_cast<size_t>(b));
+        return mid;
+    }
+
+    // Appends the subtree over [b, e) to `out` depth first; returns its root's index.
+    uint32_t Shape(uint32_t b, uint32_t e, std::vector<Node>& out) {
+        const auto at = static_cast<uint32_t>(out.size());
+        out.push_back({b, e - b});
+        if (e - b <= kLeafSize)
+            return at;
+        const uint32_t mid = Split(b, e);
+        Shape(b, mid, out);
+        const uint32_t right = Shape(mid, e, out);
+        out[at] = {right, 0};
+        return at;
+    }
+
+private:
+    std::vector<uint32_t>& codes_;
+    std::vector<float>& centre_;
+    std::vector<uint32_t>& order_; // triangle numbers in sorted order
+};
+
 } // namespace
 
 PickTree& PickTree::Get() {
@@ -45,113 +211,504 @@ PickTree& PickTree::Get() {
     return t;
 }
 
-void PickTree::Build(const World& world) {
-    tris_.clear();
-    nodes_.clear();
-    std::vector<float> centre; // three per triangle, for the splits only
-    for (uint32_t pi = 0; pi < world.polygons.size(); ++pi) {
-        const Polygon& p = world.polygons[pi];
-        if (!(p.flags & Polygon::kAlive) || p.group == kNone || p.count < 3)
-            continue;
-        outline_.resize(p.count);
-        for (uint32_t k = 0; k < p.count; ++k)
-            outline_[k] = world.PointPos(p.firstPoint + k);
-        clipper_.Triangulate(outline_, EarClipper::NewellNormal(outline_), corners_);
-        for (size_t f = 0; f + 2 < corners_.size(); f += 3) {
-            Tri t{pi,
-                  {static_cast<uint16_t>(corners_[f]), static_cast<uint16_t>(corners_[f + 1]),
-                   static_cast<uint16_t>(corners_[f + 2])}};
-            tris_.push_back(t);
-            const Vec3 c =
-                (outline_[t.corner[0]] + outline_[t.corner[1]] + outline_[t.corner[2]]) * (1.0 / 3);
-            centre.insert(centre.end(),
-                          {static_cast<float>(c.x), static_cast<float>(c.y), static_cast<float>(c.z)});
-        }
-    }
-    std::vector<uint32_t> order(tris_.size());
-    for (uint32_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    struct Job {
-        uint32_t node, begin, end;
-    };
-    std::vector<Job> jobs;
-    nodes_.reserve(2 * tris_.size() + 1);
-    nodes_.push_back({});
-    jobs.push_back({0, 0, static_cast<uint32_t>(tris_.size())});
-    while (!jobs.empty()) {
-        const Job j = jobs.back();
-        jobs.pop_back();
-        double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
-        float clo[3] = {1e30f, 1e30f, 1e30f}, chi[3] = {-1e30f, -1e30f, -1e30f};
-        for (uint32_t i = j.begin; i < j.end; ++i) {
-            const Tri& t = tris_[order[i]];
-            const Polygon& p = world.polygons[t.polygon];
-            const uint32_t corner[3] = {p.firstPoint + t.corner[0], p.firstPoint + t.corner[1],
-                                        p.firstPoint + t.corner[2]};
-            for (uint32_t k : corner)
-                for (int a = 0; a < 3; ++a) {
-                    lo[a] = std::min(lo[a], world.points[k].xyz[a]);
-                    hi[a] = std::max(hi[a], world.points[k].xyz[a]);
-                }
-            for (int a = 0; a < 3; ++a) {
-                clo[a] = std::min(clo[a], centre[3 * order[i] + a]);
-                chi[a] = std::max(chi[a], centre[3 * order[i] + a]);
+void PickTree::Rebuild(const World& world, uint32_t group, bool parallel) {
+    GroupTree& t = trees_[group];
+    const uint32_t leaf = t.topLeaf;
+    t = GroupTree{};
+    t.topLeaf = leaf;
+    std::vector<uint32_t> polys, firstTri;
+    size_t total = 0;
+    if (world.groups[group].alive)
+        for (uint32_t p = world.groups[group].firstPoly; p != kNone; p = world.polygons[p].next)
+            if (world.polygons[p].count >= 3) {
+                polys.push_back(p);
+                firstTri.push_back(static_cast<uint32_t>(total));
+                total += world.polygons[p].count - 2u;
+            }
+    if (total == 0)
+        return;
+    const auto n = static_cast<uint32_t>(total);
+
+    // Triangles and their centroids.
+    std::vector<Tri> tris(n);
+    std::vector<float> centre(3 * total);
+    ForSlices(polys.size(), parallel, [&](size_t b, size_t e) {
+        Triangulator cut;
+        for (size_t i = b; i < e; ++i) {
+            const Polygon& p = world.polygons[polys[i]];
+            const std::vector<uint32_t>& c = cut.Corners(world, p);
+            for (size_t k = 0; k < c.size(); k += 3) {
+                const size_t ti = firstTri[i] + k / 3;
+                tris[ti] = {polys[i],
+                            {static_cast<uint16_t>(c[k]), static_cast<uint16_t>(c[k + 1]),
+                             static_cast<uint16_t>(c[k + 2])}};
+                const Vec3 m =
+                    (world.PointPos(p.firstPoint + c[k]) + world.PointPos(p.firstPoint + c[k + 1]) +
+                     world.PointPos(p.firstPoint + c[k + 2])) *
+                    (1.0 / 3);
+                centre[3 * ti] = static_cast<float>(m.x);
+                centre[3 * ti + 1] = static_cast<float>(m.y);
+                centre[3 * ti + 2] = static_cast<float>(m.z);
             }
         }
-        Node& n = nodes_[j.node];
+    });
+
+    // Morton codes of the centroids within their bounds, sorted.
+    float lo[3] = {INFINITY, INFINITY, INFINITY}, hi[3] = {-INFINITY, -INFINITY, -INFINITY};
+    for (size_t i = 0; i < total; ++i)
         for (int a = 0; a < 3; ++a) {
-            n.lo[a] = Down(lo[a]);
-            n.hi[a] = Up(hi[a]);
+            lo[a] = std::min(lo[a], centre[3 * i + a]);
+            hi[a] = std::max(hi[a], centre[3 * i + a]);
         }
-        const uint32_t count = j.end - j.begin;
-        int axis = 0;
-        for (int a = 1; a < 3; ++a)
-            if (chi[a] - clo[a] > chi[axis] - clo[axis])
-                axis = a;
-        if (count <= kLeafSize || !(chi[axis] > clo[axis])) {
-            n.first = j.begin;
-            n.count = count;
-            continue;
+    float scale[3];
+    for (int a = 0; a < 3; ++a)
+        scale[a] = hi[a] > lo[a] ? 1023.0f / (hi[a] - lo[a]) : 0.0f;
+    std::vector<uint64_t> keys(total), scratch;
+    ForSlices(total, parallel, [&](size_t b, size_t e) {
+        for (size_t i = b; i < e; ++i) {
+            uint32_t q[3];
+            for (int a = 0; a < 3; ++a) {
+                const float f = (centre[3 * i + a] - lo[a]) * scale[a];
+                q[a] = f > 0 ? std::min(1023u, static_cast<uint32_t>(f)) : 0u; // NaN goes to 0
+            }
+            const uint64_t code = (Spread(q[0]) << 2) | (Spread(q[1]) << 1) | Spread(q[2]);
+            keys[i] = (code << 32) | i;
         }
-        const uint32_t mid = j.begin + count / 2;
-        std::nth_element(order.begin() + j.begin, order.begin() + mid, order.begin() + j.end,
-                         [&](uint32_t a, uint32_t b) { return centre[3 * a + axis] < centre[3 * b + axis]; });
-        n.count = 0;
-        // The two children sit side by side; an inner node names the left one.
-        const uint32_t left = static_cast<uint32_t>(nodes_.size());
-        nodes_.push_back({});
-        const uint32_t right = static_cast<uint32_t>(nodes_.size());
-        nodes_.push_back({});
-        nodes_[j.node].first = left;
-        nodes_[j.node].count = 0;
-        jobs.push_back({right, mid, j.end});
-        jobs.push_back({left, j.begin, mid});
-    }
-    // Leaves index `order`; store the triangles in that order so a leaf's are contiguous.
-    std::vector<Tri> sorted(tris_.size());
-    for (uint32_t i = 0; i < order.size(); ++i)
-        sorted[i] = tris_[order[i]];
-    tris_.swap(sorted);
-    version_ = world.editVersion;
+    });
+    SortByCode(keys, scratch, parallel);
+    std::vector<uint32_t> codes(total), order(total);
+    std::vector<float> sortedCentre(3 * total);
+    ForSlices(total, parallel, [&](size_t b, size_t e) {
+        for (size_t i = b; i < e; ++i) {
+            const auto from = static_cast<uint32_t>(keys[i]);
+            codes[i] = static_cast<uint32_t>(keys[i] >> 32);
+            order[i] = from;
+            std::copy_n(&centre[3 * static_cast<size_t>(from)], 3, &sortedCentre[3 * i]);
+        }
+    });
+    keys = {};
+    scratch = {};
+    centre = {};
+
+    // The crown is split here; the subtrees below it are shaped side by side.
+    TreeShaper shaper(codes, sortedCentre, order);
+    const uint32_t partSize =
+        parallel ? std::max<uint32_t>(1024, n / static_cast<uint32_t>(EnginePool().Size() * 8)) : n;
+    struct CrownNode {
+        uint32_t b, e;
+        int32_t left = -1, right = -1; // crown children, or -1 for a part
+    };
+    std::vector<CrownNode> crown;
+    std::vector<std::pair<uint32_t, uint32_t>> partRanges;
+    auto makeCrown = [&](auto&& self, uint32_t b, uint32_t e) -> int32_t {
+        const auto at = static_cast<int32_t>(crown.size());
+        crown.push_back({b, e});
+        if (e - b <= partSize || e - b <= kLeafSize) {
+            partRanges.push_back({b, e});
+            return at;
+        }
+        const uint32_t mid = shaper.Split(b, e);
+        const int32_t l = self(self, b, mid);
+        const int32_t r = self(self, mid, e);
+        crown[static_cast<size_t>(at)].left = l;
+        crown[static_cast<size_t>(at)].right = r;
+        return at;
+    };
+    makeCrown(makeCrown, 0, n);
+    std::vector<std::vector<TreeShaper::Node>> parts(partRanges.size());
+    auto shapePart = [&](int32_t k) {
+        shaper.Shape(partRanges[static_cast<size_t>(k)].first, partRanges[static_cast<size_t>(k)].second,
+                     parts[static_cast<size_t>(k)]);
+    };
+    if (parts.size() > 1)
+        EnginePool().ParallelFor(static_cast<int32_t>(parts.size()), shapePart);
+    else
+        shapePart(0);
+
+    // Depth-first places: each crown node, then its left and right subtrees.
+    std::vector<uint32_t> partAt(parts.size());
+    std::vector<std::pair<uint32_t, uint32_t>> crownLinks; // (node, right child)
+    uint32_t place = 0;
+    size_t partIndex = 0;
+    auto layout = [&](auto&& self, int32_t c) -> uint32_t {
+        const CrownNode& cn = crown[static_cast<size_t>(c)];
+        if (cn.left < 0) {
+            const size_t k = partIndex++;
+            partAt[k] = place;
+            place += static_cast<uint32_t>(parts[k].size());
+            return partAt[k];
+        }
+        const uint32_t at = place++;
+        t.crown.push_back(at);
+        crownLinks.push_back({at, 0});
+        const size_t linkIndex = crownLinks.size() - 1;
+        self(self, cn.left);
+        crownLinks[linkIndex].second = self(self, cn.right);
+        return at;
+    };
+    layout(layout, 0);
+    t.nodes.resize(place);
+    for (const auto& [at, right] : crownLinks)
+        t.nodes[at] = Node{{0, 0, 0}, {0, 0, 0}, right, 0};
+    t.parts.resize(parts.size());
+    for (size_t k = 0; k < parts.size(); ++k)
+        t.parts[k] = {partAt[k], static_cast<uint32_t>(parts[k].size())};
+    t.tris.resize(total);
+    ForSlices(parts.size(), parallel && parts.size() > 1, [&](size_t b, size_t e) {
+        for (size_t k = b; k < e; ++k)
+            for (size_t i = 0; i < parts[k].size(); ++i) {
+                const TreeShaper::Node s = parts[k][i];
+                t.nodes[partAt[k] + i] =
+                    Node{{0, 0, 0}, {0, 0, 0}, s.count == 0 ? s.link + partAt[k] : s.link, s.count};
+            }
+    });
+    ForSlices(total, parallel, [&](size_t b, size_t e) {
+        for (size_t i = b; i < e; ++i)
+            t.tris[i] = tris[order[i]];
+    });
+    Refit(world, t, parallel);
 }
 
-bool PickTree::Drawn(World& world, uint32_t pi, const ViewTransform& view, uint32_t under) const {
-    const Polygon& p = world.polygons[pi];
-    if (!(p.flags & Polygon::kAlive) || (p.flags & Polygon::kDisabled) || p.group == kNone || p.count < 3)
-        return false;
+void PickTree::RefitNode(const World& world, GroupTree& t, uint32_t i) {
+    Node& n = t.nodes[i];
+    if (n.count == 0) {
+        const Node& l = t.nodes[i + 1];
+        const Node& r = t.nodes[n.link];
+        for (int a = 0; a < 3; ++a) {
+            n.lo[a] = std::min(l.lo[a], r.lo[a]);
+            n.hi[a] = std::max(l.hi[a], r.hi[a]);
+        }
+        return;
+    }
+    double lo[3] = {INFINITY, INFINITY, INFINITY}, hi[3] = {-INFINITY, -INFINITY, -INFINITY};
+    for (uint32_t k = n.link; k < n.link + n.count; ++k) {
+        const Tri& tr = t.tris[k];
+        const uint32_t first = world.polygons[tr.polygon].firstPoint;
+        for (uint16_t c : tr.corner) {
+            const double* v = world.points[first + c].xyz;
+            for (int a = 0; a < 3; ++a) {
+                lo[a] = std::min(lo[a], v[a]);
+                hi[a] = std::max(hi[a], v[a]);
+            }
+        }
+    }
+    for (int a = 0; a < 3; ++a) {
+        n.lo[a] = Down(lo[a]);
+        n.hi[a] = Up(hi[a]);
+    }
+}
+
+void PickTree::RefitRange(const World& world, GroupTree& t, uint32_t first, uint32_t count) {
+    // Children lie after their parent, so a backward sweep meets them first.
+    for (uint32_t i = first + count; i-- > first;)
+        RefitNode(world, t, i);
+}
+
+void PickTree::Refit(const World& world, GroupTree& t, bool parallel) const {
+    if (parallel && t.parts.size() > 1)
+        EnginePool().ParallelFor(static_cast<int32_t>(t.parts.size()), [&](int32_t k) {
+            RefitRange(world, t, t.parts[static_cast<size_t>(k)].first,
+                       t.parts[static_cast<size_t>(k)].second);
+        });
+    else
+        for (const auto& [first, count] : t.parts)
+            RefitRange(world, t, first, count);
+    for (auto it = t.crown.rbegin(); it != t.crown.rend(); ++it)
+        RefitNode(world, t, *it);
+}
+
+bool PickTree::Retriangulate(const World& world, uint32_t group, const uint32_t* edited, size_t count) {
+    GroupTree& t = trees_[group];
+    // The tree's triangles of the edited polygons, by polygon.
+    std::vector<std::pair<uint32_t, uint32_t>> found;
+    for (uint32_t i = 0; i < t.tris.size(); ++i)
+        if (world.PolygonEdited(t.tris[i].polygon, EditSlot::Pick))
+            found.push_back({t.tris[i].polygon, i});
+    std::sort(found.begin(), found.end());
+    Triangulator cut;
+    for (size_t k = 0; k < count; ++k) {
+        const Polygon& p = world.polygons[edited[k]];
+        const auto run =
+            std::equal_range(found.begin(), found.end(), std::pair<uint32_t, uint32_t>{edited[k], 0},
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
+        const size_t have = static_cast<size_t>(run.second - run.first);
+        // A point added changes the number of triangles: the tree no longer fits.
+        if (have != (p.count >= 3 ? p.count - 2u : 0u))
+            return false;
+        if (have == 0)
+            continue;
+        const std::vector<uint32_t>& c = cut.Corners(world, p);
+        size_t j = 0;
+        for (auto it = run.first; it != run.second; ++it, j += 3)
+            for (int q = 0; q < 3; ++q)
+                t.tris[it->second].corner[q] = static_cast<uint16_t>(c[j + static_cast<size_t>(q)]);
+    }
+    return true;
+}
+
+void PickTree::BuildTop() {
+    top_.clear();
+    topRefits_ = 0;
+    std::vector<uint32_t> items;
+    for (uint32_t g = 0; g < trees_.size(); ++g) {
+        trees_[g].topLeaf = kNone;
+        if (!trees_[g].nodes.empty())
+            items.push_back(g);
+    }
+    if (items.empty())
+        return;
+    auto centre = [&](uint32_t g, int a) {
+        const Node& r = trees_[g].nodes[0];
+        return 0.5f * r.lo[a] + 0.5f * r.hi[a];
+    };
+    top_.reserve(2 * items.size());
+    auto shape = [&](auto&& self, uint32_t b, uint32_t e, uint32_t parent) -> uint32_t {
+        const auto at = static_cast<uint32_t>(top_.size());
+        top_.push_back(TopNode{{0, 0, 0}, {0, 0, 0}, 0, 0, parent});
+        if (e - b == 1) {
+            top_[at].link = items[b];
+            top_[at].count = 1;
+            trees_[items[b]].topLeaf = at;
+            return at;
+        }
+        float lo[3] = {INFINITY, INFINITY, INFINITY}, hi[3] = {-INFINITY, -INFINITY, -INFINITY};
+        for (uint32_t i = b; i < e; ++i)
+            for (int a = 0; a < 3; ++a) {
+                lo[a] = std::min(lo[a], centre(items[i], a));
+                hi[a] = std::max(hi[a], centre(items[i], a));
+            }
+        int axis = 0;
+        for (int a = 1; a < 3; ++a)
+            if (hi[a] - lo[a] > hi[axis] - lo[axis])
+                axis = a;
+        const uint32_t mid = b + (e - b) / 2;
+        std::nth_element(items.begin() + b, items.begin() + mid, items.begin() + e,
+                         [&](uint32_t x, uint32_t y) { return centre(x, axis) < centre(y, axis); });
+        self(self, b, mid, at);
+        top_[at].link = self(self, mid, e, at);
+        return at;
+    };
+    shape(shape, 0, static_cast<uint32_t>(items.size()), kNone);
+    for (size_t i = top_.size(); i-- > 0;) {
+        TopNode& n = top_[i];
+        const float* lo = n.count ? trees_[n.link].nodes[0].lo : top_[i + 1].lo;
+        const float* hi = n.count ? trees_[n.link].nodes[0].hi : top_[i + 1].hi;
+        std::copy_n(lo, 3, n.lo);
+        std::copy_n(hi, 3, n.hi);
+        if (n.count == 0)
+            for (int a = 0; a < 3; ++a) {
+                n.lo[a] = std::min(n.lo[a], top_[n.link].lo[a]);
+                n.hi[a] = std::max(n.hi[a], top_[n.link].hi[a]);
+            }
+    }
+}
+
+void PickTree::RefitTop(const std::vector<uint32_t>& groups) {
+    topRefits_ += groups.size();
+    auto unite = [&](TopNode& n, uint32_t i) {
+        const TopNode& l = top_[i + 1];
+        const TopNode& r = top_[n.link];
+        for (int a = 0; a < 3; ++a) {
+            n.lo[a] = std::min(l.lo[a], r.lo[a]);
+            n.hi[a] = std::max(l.hi[a], r.hi[a]);
+        }
+    };
+    for (uint32_t g : groups) {
+        const GroupTree& t = trees_[g];
+        if (t.topLeaf == kNone)
+            continue;
+        std::copy_n(t.nodes[0].lo, 3, top_[t.topLeaf].lo);
+        std::copy_n(t.nodes[0].hi, 3, top_[t.topLeaf].hi);
+    }
+    if (groups.size() * 16 > top_.size()) {
+        for (size_t i = top_.size(); i-- > 0;)
+            if (top_[i].count == 0)
+                unite(top_[i], static_cast<uint32_t>(i));
+        return;
+    }
+    for (uint32_t g : groups)
+        for (uint32_t i = trees_[g].topLeaf == kNone ? kNone : top_[trees_[g].topLeaf].parent; i != kNone;
+             i = top_[i].parent)
+            unite(top_[i], i);
+}
+
+void PickTree::Update(World& world) {
+    const GeometryEdits& edits = world.EditsFor(EditSlot::Pick);
+    if (!edits.all && edits.groups.empty() && edits.polygons.empty())
+        return;
+    const auto groupCount = static_cast<uint32_t>(world.groups.size());
+    if (edits.all)
+        trees_.clear();
+    trees_.resize(std::max<size_t>(trees_.size(), groupCount));
+    work_.assign(trees_.size(), 0);
+    bool topRebuild = edits.all;
+    std::vector<std::pair<uint32_t, uint32_t>> pointEdits; // (group, polygon)
+    if (edits.all) {
+        for (uint32_t g = 1; g < groupCount; ++g)
+            if (world.groups[g].alive && world.groups[g].firstPoly != kNone)
+                work_[g] = kRebuild;
+    } else {
+        for (uint32_t g : edits.groups) {
+            if (g >= groupCount)
+                continue;
+            const uint8_t how = world.GroupEdits(g, EditSlot::Pick);
+            // No bits: the group was deleted (and perhaps made anew) since it was listed.
+            work_[g] |= (how == 0 || (how & Group::kMembersEdited)) ? kRebuild : kRefit;
+        }
+        for (uint32_t p : edits.polygons) {
+            if (p >= world.polygons.size() || !world.PolygonEdited(p, EditSlot::Pick))
+                continue;
+            const uint32_t g = world.polygons[p].group;
+            if (g == kNone)
+                continue;
+            work_[g] |= kRetriangulate;
+            pointEdits.push_back({g, p});
+        }
+    }
+    std::sort(pointEdits.begin(), pointEdits.end());
+    pointEdits.erase(std::unique(pointEdits.begin(), pointEdits.end()), pointEdits.end());
+    std::vector<uint32_t> polys;
+    for (size_t i = 0; i < pointEdits.size();) {
+        const uint32_t g = pointEdits[i].first;
+        polys.clear();
+        for (; i < pointEdits.size() && pointEdits[i].first == g; ++i)
+            polys.push_back(pointEdits[i].second);
+        if (!(work_[g] & kRebuild) && !Retriangulate(world, g, polys.data(), polys.size()))
+            work_[g] |= kRebuild;
+    }
+
+    // Big groups use every thread on their own; the others are shared out, largest first.
+    std::vector<uint32_t> changed, big;
+    std::vector<std::pair<size_t, uint32_t>> small;
+    for (uint32_t g = 1; g < work_.size(); ++g) {
+        if (!work_[g])
+            continue;
+        changed.push_back(g);
+        size_t size = trees_[g].tris.size();
+        if (work_[g] & kRebuild) {
+            size = 0;
+            for (uint32_t p = world.groups[g].firstPoly; p != kNone; p = world.polygons[p].next)
+                size += world.polygons[p].count;
+        }
+        if (size >= kParallelTris)
+            big.push_back(g);
+        else
+            small.push_back({size, g});
+    }
+    for (uint32_t g : big) {
+        if (work_[g] & kRebuild)
+            Rebuild(world, g, true);
+        else
+            Refit(world, trees_[g], true);
+    }
+    std::sort(small.begin(), small.end(), std::greater<>());
+    EnginePool().ParallelFor(static_cast<int32_t>(small.size()), [&](int32_t k) {
+        const uint32_t g = small[static_cast<size_t>(k)].second;
+        if (work_[g] & kRebuild)
+            Rebuild(world, g, false);
+        else
+            Refit(world, trees_[g], false);
+    });
+
+    for (uint32_t g : changed)
+        if ((trees_[g].topLeaf != kNone) == trees_[g].nodes.empty())
+            topRebuild = true;
+    if (topRebuild || topRefits_ + changed.size() > top_.size())
+        BuildTop();
+    else
+        RefitTop(changed);
+    world.TakeEdits(EditSlot::Pick);
+}
+
+bool PickTree::GroupShown(const World& world, uint32_t group, uint32_t under) {
     bool inside = under == 0;
-    for (uint32_t g = p.group; g != 0 && g != kNone; g = world.groups[g].father) {
+    for (uint32_t g = group; g != 0 && g != kNone; g = world.groups[g].father) {
         if (world.groups[g].disabled)
             return false;
         inside = inside || g == under;
     }
-    if (!inside)
+    return inside;
+}
+
+bool PickTree::Drawn(World& world, uint32_t pi, const ViewTransform& view) const {
+    const Polygon& p = world.polygons[pi];
+    if (p.flags & Polygon::kDisabled)
         return false;
     // The renderer's culling test, so a pick never finds a face the picture does not show.
     const Vec3 front = world.NewellNormal(p) * -1.0;
     if (view.Perspective())
         return Dot(front, view.Eye() - world.PointPos(p.firstPoint)) > 0;
     return view.ToCamera(view.Eye() + front).x - view.ToCamera(view.Eye()).x < 0;
+}
+
+template <class Accept, class Visit>
+bool PickTree::Walk(const Vec3& o, const Vec3& d, double tMin, const double& tMax, Accept&& accept,
+                    Visit&& visit) {
+    if (top_.empty())
+        return false;
+    const double inv[3] = {1.0 / d.x, 1.0 / d.y, 1.0 / d.z};
+    auto enter = [&](const float* lo, const float* hi) {
+        double t0 = tMin, t1 = tMax;
+        for (int a = 0; a < 3; ++a) {
+            double ta = (lo[a] - o[a]) * inv[a], tb = (hi[a] - o[a]) * inv[a];
+            if (ta > tb)
+                std::swap(ta, tb);
+            if (std::isnan(ta) || std::isnan(tb)) // ray on a slab plane with a zero direction
+                continue;
+            t0 = std::max(t0, ta);
+            t1 = std::min(t1, tb);
+        }
+        return t0 <= t1 ? t0 : INFINITY;
+    };
+    // Pushes the two children of an inner node, the nearer last so it is visited first.
+    auto pushChildren = [&](std::vector<uint32_t>& stack, uint32_t l, uint32_t r, double tl, double tr) {
+        if (tl <= tr) {
+            if (tr != INFINITY)
+                stack.push_back(r);
+            if (tl != INFINITY)
+                stack.push_back(l);
+        } else {
+            if (tl != INFINITY)
+                stack.push_back(l);
+            stack.push_back(r);
+        }
+    };
+    topStack_.assign(1, 0);
+    while (!topStack_.empty()) {
+        const uint32_t ti = topStack_.back();
+        topStack_.pop_back();
+        const TopNode& n = top_[ti];
+        if (enter(n.lo, n.hi) == INFINITY)
+            continue;
+        if (n.count == 0) {
+            const TopNode& l = top_[ti + 1];
+            const TopNode& r = top_[n.link];
+            pushChildren(topStack_, ti + 1, n.link, enter(l.lo, l.hi), enter(r.lo, r.hi));
+            continue;
+        }
+        const uint32_t g = n.link;
+        if (!accept(g))
+            continue;
+        const GroupTree& t = trees_[g];
+        stack_.assign(1, 0);
+        while (!stack_.empty()) {
+            const uint32_t i = stack_.back();
+            stack_.pop_back();
+            const Node& m = t.nodes[i];
+            if (enter(m.lo, m.hi) == INFINITY)
+                continue;
+            if (m.count == 0) {
+                const Node& l = t.nodes[i + 1];
+                const Node& r = t.nodes[m.link];
+                pushChildren(stack_, i + 1, m.link, enter(l.lo, l.hi), enter(r.lo, r.hi));
+                continue;
+            }
+            for (uint32_t k = m.link; k < m.link + m.count; ++k)
+                if (visit(t.tris[k]))
+                    return true;
+        }
+    }
+    return false;
 }
 
 PickTree::Hit PickTree::Pick(World& world, const ViewTransform& view, int32_t x, int32_t y,
@@ -163,124 +720,45 @@ PickTree::Hit PickTree::Pick(World& world, const ViewTransform& view, int32_t x,
         if (under == kNone)
             return best;
     }
-    if (version_ != world.editVersion)
-        Build(world);
-    if (tris_.empty())
-        return best;
+    Update(world);
     Vec3 o, d;
     view.RayThrough(x, y, o, d);
     // d has a view component of 1, so t is the depth in front of the eye.
     const double tMin = view.Near();
     double tBest = INFINITY;
-    const double inv[3] = {1.0 / d.x, 1.0 / d.y, 1.0 / d.z};
-    auto enter = [&](const Node& n) {
-        double t0 = tMin, t1 = tBest;
-        for (int a = 0; a < 3; ++a) {
-            double ta = (n.lo[a] - o[a]) * inv[a], tb = (n.hi[a] - o[a]) * inv[a];
-            if (ta > tb)
-                std::swap(ta, tb);
-            if (std::isnan(ta) || std::isnan(tb)) // ray on a slab plane with a zero direction
-                continue;
-            t0 = std::max(t0, ta);
-            t1 = std::min(t1, tb);
-        }
-        return t0 <= t1 ? t0 : INFINITY;
-    };
-    stack_.clear();
-    stack_.push_back(0);
-    while (!stack_.empty()) {
-        const Node& n = nodes_[stack_.back()];
-        stack_.pop_back();
-        if (enter(n) == INFINITY)
-            continue;
-        if (n.count == 0) {
-            const uint32_t l = n.first, r = n.first + 1;
-            const double tl = enter(nodes_[l]), tr = enter(nodes_[r]);
-            // Nearer child last, so it is visited first.
-            if (tl <= tr) {
-                if (tr != INFINITY)
-                    stack_.push_back(r);
-                if (tl != INFINITY)
-                    stack_.push_back(l);
-            } else {
-                if (tl != INFINITY)
-                    stack_.push_back(l);
-                stack_.push_back(r);
-            }
-            continue;
-        }
-        for (uint32_t i = n.first; i < n.first + n.count; ++i) {
-            const Tri& tr = tris_[i];
+    Walk(
+        o, d, tMin, tBest, [&](uint32_t g) { return GroupShown(world, g, under); },
+        [&](const Tri& tr) {
             const Polygon& p = world.polygons[tr.polygon];
             const double t = Intersect(o, d, world.PointPos(p.firstPoint + tr.corner[0]),
                                        world.PointPos(p.firstPoint + tr.corner[1]),
                                        world.PointPos(p.firstPoint + tr.corner[2]));
-            if (t >= tMin && t < tBest && Drawn(world, tr.polygon, view, under)) {
+            if (t >= tMin && t < tBest && Drawn(world, tr.polygon, view)) {
                 tBest = t;
                 best.polygon = tr.polygon;
                 best.t = t;
                 best.point = o + d * t;
             }
-        }
-    }
+            return false;
+        });
     return best;
 }
 
-bool PickTree::Shown(const World& world, uint32_t pi) {
-    const Polygon& p = world.polygons[pi];
-    if (!(p.flags & Polygon::kAlive) || (p.flags & Polygon::kDisabled) || p.group == kNone || p.count < 3)
-        return false;
-    for (uint32_t g = p.group; g != 0 && g != kNone; g = world.groups[g].father)
-        if (world.groups[g].disabled)
-            return false;
-    return true;
-}
-
 bool PickTree::Blocked(World& world, const Vec3& o, const Vec3& d, double tMin, double tMax, uint32_t skip) {
-    if (version_ != world.editVersion)
-        Build(world);
-    if (tris_.empty())
-        return false;
-    const double inv[3] = {1.0 / d.x, 1.0 / d.y, 1.0 / d.z};
-    auto crosses = [&](const Node& n) {
-        double t0 = tMin, t1 = tMax;
-        for (int a = 0; a < 3; ++a) {
-            double ta = (n.lo[a] - o[a]) * inv[a], tb = (n.hi[a] - o[a]) * inv[a];
-            if (ta > tb)
-                std::swap(ta, tb);
-            if (std::isnan(ta) || std::isnan(tb))
-                continue;
-            t0 = std::max(t0, ta);
-            t1 = std::min(t1, tb);
-        }
-        return t0 <= t1;
-    };
-    // Any hit ends the walk, so the order of the children does not matter.
-    stack_.clear();
-    stack_.push_back(0);
-    while (!stack_.empty()) {
-        const Node& n = nodes_[stack_.back()];
-        stack_.pop_back();
-        if (!crosses(n))
-            continue;
-        if (n.count == 0) {
-            stack_.push_back(n.first);
-            stack_.push_back(n.first + 1);
-            continue;
-        }
-        for (uint32_t i = n.first; i < n.first + n.count; ++i) {
-            const Tri& tr = tris_[i];
+    Update(world);
+    return Walk(
+        o, d, tMin, tMax, [&](uint32_t g) { return GroupShown(world, g, 0); },
+        [&](const Tri& tr) {
             if (tr.polygon == skip)
-                continue;
+                return false;
             const Polygon& p = world.polygons[tr.polygon];
+            if (p.flags & Polygon::kDisabled)
+                return false;
             const double t = Intersect(o, d, world.PointPos(p.firstPoint + tr.corner[0]),
                                        world.PointPos(p.firstPoint + tr.corner[1]),
                                        world.PointPos(p.firstPoint + tr.corner[2]));
-            if (t > tMin && t < tMax && Shown(world, tr.polygon))
-                return true;
-        }
-    }
-    return false;
+            return t > tMin && t < tMax;
+        });
 }
 
 } // namespace kestrom

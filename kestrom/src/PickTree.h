@@ -4,6 +4,7 @@
 #include "Vec3.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace kestrom {
@@ -11,18 +12,24 @@ namespace kestrom {
 class ViewTransform;
 class World;
 
-// Finds the nearest drawn polygon along a ray without visiting every polygon.
+// Finds the nearest drawn polygon along a ray without visiting every polygon, and follows the
+// world's edits without rebuilding what they did not touch.
 //
-// Method: a bounding volume hierarchy over the triangles of every polygon (ear clipping, so
-// concave polygons are covered exactly), split at the
-// median of the centroids along the widest axis (Wald, Boulos and Shirley, "Ray Tracing
-// Deformable Scenes Using Dynamic Bounding Volume Hierarchies", ACM TOG 2007, section 3), walked
-// front to back; each triangle is tested with the Moller-Trumbore intersection ("Fast,
-// Minimum Storage Ray/Triangle Intersection", JGT 1997). The tree holds only polygon and corner
-// indices; points are read from the world at query time. It is built on the first query after
-// a geometry edit (the world's edit version) and reused until the next one. Whether a polygon
-// is drawn (enabled, its groups enabled, under the group to render, facing the eye) is asked at
-// query time, so enabling or hiding needs no rebuild.
+// Method: two levels of bounding volume hierarchies (Wald, Boulos and Shirley, "Ray Tracing
+// Deformable Scenes Using Dynamic Bounding Volume Hierarchies", ACM TOG 2007): one tree per
+// group over the triangles of its own polygons (ear clipping, so concave polygons are covered
+// exactly) and a small tree over the groups' boxes. A group's tree is built from its triangles
+// sorted along a Morton curve of their centroids and split where the curve leaves an octree
+// cell (Lauterbach et al., "Fast BVH Construction on GPUs", Eurographics 2009); a cell holding
+// many triangles is split at the median of their centroids along its widest axis. The boxes are
+// found afterwards from the points, so an edit that keeps the triangles (a move, rotation or
+// scale of the group, a point moved) only refits the boxes, and only adding or removing
+// polygons rebuilds that group's tree. Builds and refits run on the engine's threads. The trees
+// hold polygon and corner indices; queries read the world's current points, walk front to back
+// and test each triangle with the Moller-Trumbore intersection ("Fast, Minimum Storage
+// Ray/Triangle Intersection", JGT 1997). Whether a polygon is drawn (enabled, its groups
+// enabled, under the group to render, facing the eye) is asked at query time, so enabling or
+// hiding needs no update.
 class PickTree {
 public:
     static PickTree& Get();
@@ -38,28 +45,56 @@ public:
     // (tMin, tMax), from either side: the shadow test of light maps. Shown means enabled in
     // enabled groups, whatever the view and the group to render.
     bool Blocked(World& world, const Vec3& o, const Vec3& d, double tMin, double tMax, uint32_t skip);
+    // Brings the trees up to date with the world's edits; the queries do it first.
+    void Update(World& world);
 
 private:
+    // Depth-first layout: an inner node's left child follows it and `link` names its right
+    // child; a leaf (count > 0) holds the triangles from `link` on.
     struct Node {
         float lo[3], hi[3];
-        uint32_t first; // first triangle of a leaf, or the left child of an inner node (right follows)
-        uint32_t count; // triangles of a leaf; 0 for an inner node
+        uint32_t link;
+        uint32_t count;
     };
     struct Tri {
         uint32_t polygon;
         uint16_t corner[3]; // offsets among the polygon's points, which never exceed 16 bits
     };
-    void Build(const World& world);
-    bool Drawn(World& world, uint32_t polygon, const ViewTransform& view, uint32_t under) const;
-    static bool Shown(const World& world, uint32_t polygon);
+    struct GroupTree {
+        std::vector<Node> nodes;
+        std::vector<Tri> tris;
+        // Subtrees (first node, node count) refitted side by side, then the nodes above them
+        // (the crown), deepest first.
+        std::vector<std::pair<uint32_t, uint32_t>> parts;
+        std::vector<uint32_t> crown;
+        uint32_t topLeaf = 0xFFFFFFFFu; // its leaf in the tree over the groups
+    };
+    // The tree over the groups' boxes: a leaf (count 1) names a group in `link`.
+    struct TopNode {
+        float lo[3], hi[3];
+        uint32_t link;
+        uint32_t count;
+        uint32_t parent;
+    };
+    void Rebuild(const World& world, uint32_t group, bool parallel);
+    bool Retriangulate(const World& world, uint32_t group, const uint32_t* edited, size_t count);
+    void Refit(const World& world, GroupTree& tree, bool parallel) const;
+    static void RefitRange(const World& world, GroupTree& tree, uint32_t first, uint32_t count);
+    static void RefitNode(const World& world, GroupTree& tree, uint32_t node);
+    void BuildTop();
+    void RefitTop(const std::vector<uint32_t>& groups);
+    bool Drawn(World& world, uint32_t polygon, const ViewTransform& view) const;
+    static bool GroupShown(const World& world, uint32_t group, uint32_t under);
+    // Visits the triangles whose boxes the ray meets within [tMin, tMax] (tMax may shrink on the
+    // way), nearer boxes first, in the groups that `accept`; stops when `visit` returns true.
+    template <class Accept, class Visit>
+    bool Walk(const Vec3& o, const Vec3& d, double tMin, const double& tMax, Accept&& accept, Visit&& visit);
 
-    std::vector<Node> nodes_;
-    std::vector<Tri> tris_;
-    uint64_t version_ = ~0ull;
-    std::vector<uint32_t> stack_;
-    EarClipper clipper_;
-    std::vector<Vec3> outline_;
-    std::vector<uint32_t> corners_;
+    std::vector<GroupTree> trees_; // by group store index
+    std::vector<TopNode> top_;
+    uint64_t topRefits_ = 0;
+    std::vector<uint8_t> work_; // by group: what Update does to it
+    std::vector<uint32_t> stack_, topStack_;
 };
 
 } // namespace kestrom

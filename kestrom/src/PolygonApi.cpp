@@ -108,10 +108,10 @@ int32_t QOR_polygon_delete(int32_t polygon) {
 }
 
 int32_t QOR_polygon_disable(int32_t polygon) {
-    return WithPolygon(polygon, [](Polygon& p) { p.flags |= Polygon::kDisabled; });
+    return WithPolygon(polygon, [](Polygon& p) { W().SetPolygonDisabled(p, true); });
 }
 int32_t QOR_polygon_enable(int32_t polygon) {
-    return WithPolygon(polygon, [](Polygon& p) { p.flags &= static_cast<uint8_t>(~Polygon::kDisabled); });
+    return WithPolygon(polygon, [](Polygon& p) { W().SetPolygonDisabled(p, false); });
 }
 int32_t QOR_polygon_is_disabled(int32_t polygon) {
     const Polygon* p = W().FindPolygon(polygon);

@@ -46,17 +46,22 @@ public:
     // `pixels` is the picture's first row (RGB32), rows `stride` words apart, taken once on the
     // calling thread: QImage's own row access detaches and counts on every call, which is a
     // shared write when bands run at once. `depth` has `width` values per row.
+    // Without fog (`fogged` false) the fog attribute is not interpolated.
     Rasteriser(uint32_t* pixels, int32_t width, size_t stride, float* depth, int32_t y0, int32_t y1,
-               uint32_t fogRgb);
+               uint32_t fogRgb, bool fogged);
 
     void Draw(const RasterTriangle& t, const RasterShade& shade);
 
 private:
+    // The triangle's rows, interpolating texture coordinates only for a shade that samples
+    // pictures and fog only in fog.
+    template <bool kMapped, bool kFog> void Fill(const RasterTriangle& t, const RasterShade& shade);
+
     uint32_t* pixels_;
     size_t stride_;
     float* depth_;
     int32_t width_, y0_, y1_;
-    float fog_[3];
+    float fog_[4]; // colour, then 1 when there is fog
 };
 
 // The translucency codes' blends of a source colour over a destination colour.

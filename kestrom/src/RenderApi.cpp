@@ -32,12 +32,15 @@ std::optional<ViewTransform> CurrentView() {
     return ViewTransform(*c, s->Width(), s->Height());
 }
 
-int32_t RenderInto(int64_t window, int32_t camera) {
+int32_t RenderInto(int64_t window, int32_t camera, bool later) {
     Surface* s = Surfaces().ByWindow(window);
     const Camera* c = CameraOf(camera);
     if (!s || !c)
         return 0;
-    Renderer::Get().Render(*s, *c);
+    if (later)
+        Renderer::Get().Queue(*s, *c);
+    else
+        Renderer::Get().Render(*s, *c);
     return s->Dc();
 }
 
@@ -49,7 +52,8 @@ bool Finite(const double* v, int n) {
 }
 
 // Liang-Barsky: cuts the 2D segment to the box; false when it misses it.
-bool ClipToBox(double& x0, double& y0, double& x1, double& y1, double lo_x, double lo_y, double hi_x, double hi_y) {
+bool ClipToBox(double& x0, double& y0, double& x1, double& y1, double lo_x, double lo_y, double hi_x,
+               double hi_y) {
     double t0 = 0, t1 = 1;
     const double dx = x1 - x0, dy = y1 - y0;
     const double p[4] = {-dx, dx, -dy, dy};
@@ -81,34 +85,56 @@ bool ClipToBox(double& x0, double& y0, double& x1, double& y1, double lo_x, doub
 extern "C" {
 
 int32_t QOR_engine_set_window_size(int64_t window, int32_t width, int32_t height) {
+    Renderer::Get().Finish(); // queued pictures are drawn before their surfaces change
     return Surfaces().SetSize(window, width, height) ? 1 : 0;
 }
 
 int32_t QOR_engine_release_window(int64_t window) {
+    Renderer::Get().Finish();
     return Surfaces().Release(window) ? 1 : 0;
 }
 
 int32_t QOR_engine_render_on_dc(int64_t window, int32_t camera) {
-    const int32_t dc = RenderInto(window, camera);
+    const int32_t dc = RenderInto(window, camera, false);
     if (dc != 0)
         Surfaces().lastDc = dc;
     return dc;
 }
 
 void QOR_engine_copy_image_from_dc_to_screen(void) {
+    Renderer::Get().Finish();
     if (Surface* s = Surfaces().ByDc(Surfaces().lastDc))
         s->Present();
 }
 
 int32_t QOR_engine_render_on_bitmap(int64_t window, int32_t camera) {
-    return RenderInto(window, camera);
+    return RenderInto(window, camera, false);
+}
+
+int32_t QOR_engine_queue_render_on_dc(int64_t window, int32_t camera) {
+    return RenderInto(window, camera, true);
+}
+
+int32_t QOR_engine_finish_renders(void) {
+    return Renderer::Get().Finish();
+}
+
+int32_t QOR_engine_copy_dc_to_screen(int32_t dc) {
+    Renderer::Get().Finish();
+    Surface* s = Surfaces().ByDc(dc);
+    if (!s)
+        return 0;
+    s->Present();
+    return 1;
 }
 
 void QOR_engine_set_group_to_render(int32_t group) {
     Renderer::Get().groupToRender = group;
 }
 
-int32_t QOR_engine_get_dc_image(int32_t dc, uint8_t** bits, int32_t* width, int32_t* height, int32_t* stride) {
+int32_t QOR_engine_get_dc_image(int32_t dc, uint8_t** bits, int32_t* width, int32_t* height,
+                                int32_t* stride) {
+    Renderer::Get().Finish();
     Surface* s = Surfaces().ByDc(dc);
     if (!s || !bits || !width || !height || !stride)
         return 0;
@@ -122,6 +148,7 @@ int32_t QOR_engine_get_dc_image(int32_t dc, uint8_t** bits, int32_t* width, int3
 
 int32_t QOR_engine_get_window_image(int64_t window, const uint8_t** bits, int32_t* width, int32_t* height,
                                     int32_t* stride) {
+    Renderer::Get().Finish();
     Surface* s = Surfaces().ByWindow(window);
     if (!s || !bits || !width || !height || !stride)
         return 0;

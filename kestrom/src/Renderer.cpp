@@ -42,23 +42,18 @@ Renderer& Renderer::Get() {
     return r;
 }
 
-Renderer::Renderer() {
-    SetThreads(static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency())));
-}
+Renderer::Renderer() = default;
 
 void Renderer::SetThreads(int32_t threads) {
-    pool_.reset();
-    pool_ = std::make_unique<ThreadPool>(std::clamp(threads, 1, 256));
+    SetEngineThreads(threads);
 }
 
-int32_t Renderer::ShadeOf(const World& world, uint32_t polygon) {
-    const Polygon& p = world.polygons[polygon];
-    if (p.material >= shadeOfMaterial_.size())
-        shadeOfMaterial_.resize(p.material + 1, -1);
-    int32_t& slot = shadeOfMaterial_[p.material];
-    if (slot >= 0)
-        return slot;
-    const Material& m = world.MaterialOf(p);
+int32_t Renderer::Threads() const {
+    return EnginePool().Size();
+}
+
+void Renderer::ResolveShade(const World& world, uint32_t material) {
+    const Material& m = world.MaterialOf(material);
     RasterShade s;
     s.rgb = (uint32_t{m.rgb[0]} << 16) | (uint32_t{m.rgb[1]} << 8) | m.rgb[2];
     uint32_t bitmap = m.fillType == 1 ? m.fill : 0;
@@ -73,13 +68,19 @@ int32_t Renderer::ShadeOf(const World& world, uint32_t polygon) {
     if (m.secondBitmap == 0 || !TextureSource::Bitmap(m.secondBitmap, s.lightMap))
         s.lightMap = PaletteImage{};
     s.blend = KnownGlass(m.translucent) ? m.translucent : 0;
-    slot = static_cast<int32_t>(shades_.size());
-    shades_.push_back(s);
-    return slot;
+    shades_[material] = s;
 }
 
 void Renderer::Gather(World& world) {
+    // What is drawn changes only with membership, fathers, enabled flags and materials.
+    if (gatheredVersion_ == world.ShowVersion() && gatheredGroup_ == groupToRender)
+        return;
+    gatheredVersion_ = world.ShowVersion();
+    gatheredGroup_ = groupToRender;
     drawable_.clear();
+    drawnGroups_.clear();
+    usedMaterials_.clear();
+    materialUsed_.assign(world.MaterialCount(), 0);
     uint32_t start = 0;
     if (groupToRender != 0) {
         start = world.GroupIndex(groupToRender);
@@ -96,11 +97,16 @@ void Renderer::Gather(World& world) {
         const Group& gr = world.groups[g];
         if (gr.disabled)
             continue; // and so are its sub-groups
+        if (gr.firstPoly != kNone)
+            drawnGroups_.push_back(g);
         for (uint32_t p = gr.firstPoly; p != kNone; p = world.polygons[p].next) {
             const Polygon& pol = world.polygons[p];
             if ((pol.flags & Polygon::kDisabled) || pol.count < 3)
                 continue;
-            ShadeOf(world, p);
+            if (!materialUsed_[pol.material]) {
+                materialUsed_[pol.material] = 1;
+                usedMaterials_.push_back(pol.material);
+            }
             drawable_.push_back(p);
         }
         for (uint32_t c = gr.firstChild; c != kNone; c = world.groups[c].nextSibling)
@@ -121,23 +127,88 @@ double Renderer::BrightnessOf(const World& world, uint32_t poolIndex) {
     return entry.factor;
 }
 
-void Renderer::PrepareBands(int32_t height, int32_t bands) {
-    bandOfRow_.resize(static_cast<size_t>(height));
+void Renderer::PrepareBands(Frame& frame, int32_t height, int32_t bands) const {
+    frame.bands = bands;
+    frame.bandOfRow.resize(static_cast<size_t>(height));
     for (int32_t b = 0; b < bands; ++b)
         for (int32_t y = height * b / bands, e = height * (b + 1) / bands; y < e; ++y)
-            bandOfRow_[static_cast<size_t>(y)] = b;
-    for (Slice& s : slices_) {
+            frame.bandOfRow[static_cast<size_t>(y)] = b;
+    for (Slice& s : frame.slices) {
         s.bins.resize(static_cast<size_t>(bands));
         for (std::vector<uint32_t>& bin : s.bins)
             bin.clear();
     }
 }
 
-void Renderer::BuildSlice(World& world, const ViewTransform& view, Slice& slice, size_t from, size_t to) {
+void Renderer::ShareVertices(World& world, const ViewTransform& view) {
+    if (idsNormals_ != autoNormals_.Version() || idsGathered_ != gatheredVersion_ ||
+        idsGroup_ != gatheredGroup_) {
+        idsNormals_ = autoNormals_.Version();
+        idsGathered_ = gatheredVersion_;
+        idsGroup_ = gatheredGroup_;
+        idBase_.resize(world.groups.size());
+        idChunks_.clear();
+        uint32_t total = 0;
+        for (const uint32_t g : drawnGroups_) {
+            const auto size = static_cast<uint32_t>(autoNormals_.Positions(g).size());
+            idBase_[g] = total;
+            for (uint32_t b = 0; b < size; b += 2048)
+                idChunks_.push_back({g, b, std::min(size, b + 2048)});
+            total += size;
+        }
+        idCount_ = total;
+    }
+    shared_.resize(idCount_);
+    // The eye-free light stays while the lights (and, for lights aimed at a group, the groups'
+    // hierarchy) and the group's positions stay.
+    uint64_t key = lighting_.Fingerprint();
+    if (lighting_.Targeted())
+        key ^= world.ShowVersion() * 0x9E3779B97F4A7C15ull + 1;
+    if (key != lightsKey_) {
+        lightsKey_ = key;
+        eyeFreeFor_.assign(eyeFreeFor_.size(), 0);
+    }
+    eyeFree_.resize(world.groups.size());
+    eyeFreeFor_.resize(world.groups.size(), 0);
+    eyeFreeStale_.assign(world.groups.size(), 0);
+    for (const uint32_t g : drawnGroups_)
+        if (eyeFreeFor_[g] != autoNormals_.GroupVersion(g)) {
+            eyeFreeFor_[g] = autoNormals_.GroupVersion(g);
+            eyeFree_[g].resize(autoNormals_.Positions(g).size());
+            eyeFreeStale_[g] = 1;
+        }
+    const bool seesEye = lighting_.SeesEye();
+    const double fogDensity = world.fogIntensity > 0 ? world.fogIntensity : 0;
+    EnginePool().ParallelFor(static_cast<int32_t>(idChunks_.size()), [&](int32_t k) {
+        const IdChunk& chunk = idChunks_[static_cast<size_t>(k)];
+        const PoolVector<AutoNormals::SharedPosition>& positions = autoNormals_.Positions(chunk.group);
+        SharedVertex* out = shared_.data() + idBase_[chunk.group];
+        Vec3* eyeFree = eyeFree_[chunk.group].data();
+        const bool stale = eyeFreeStale_[chunk.group] != 0;
+        for (uint32_t e = chunk.begin; e < chunk.end; ++e) {
+            const AutoNormals::SharedPosition& p = positions[e];
+            SharedVertex& v = out[e];
+            v.c = view.ToCamera(p.pos);
+            v.fog = fogDensity > 0 ? static_cast<float>(1.0 - std::exp(-fogDensity * std::max(0.0, v.c.x)))
+                                   : 0.0f;
+            v.lit = p.normal[0] != 0 || p.normal[1] != 0 || p.normal[2] != 0;
+            if (!v.lit)
+                continue;
+            const Vec3 n{p.normal[0], p.normal[1], p.normal[2]};
+            if (stale)
+                eyeFree[e] = lighting_.EyeFree(world, chunk.group, p.pos, n);
+            v.light = seesEye ? eyeFree[e] + lighting_.EyeBound(world, chunk.group, p.pos, n) : eyeFree[e];
+        }
+    });
+}
+
+void Renderer::BuildSlice(World& world, const Frame& frame, Slice& slice, size_t from, size_t to) {
+    const ViewTransform& view = *frame.view;
     slice.solid.clear();
     slice.glass.clear();
     const bool lit = lighting_.Active();
     const bool autoNormals = settings().normalsMode == 1002;
+    const bool sharing = normals_ != nullptr;
     const bool brightnessSet = !world.pointBrightness.empty();
     const double fogDensity = world.fogIntensity > 0 ? world.fogIntensity : 0;
     const Vec3 eye = view.Eye();
@@ -158,15 +229,32 @@ void Renderer::BuildSlice(World& world, const ViewTransform& view, Slice& slice,
         const Vec3 faceNormal = Normalized(front);
         const Material& m = world.MaterialOf(pol);
         const double keep = 1.0 - std::clamp(m.lightDiminution, 0.0, 100.0) / 100.0;
-        slice.in.clear();
+        slice.in.resize(pol.count);
+        bool inFront = true;
+        const uint32_t idBase = sharing ? idBase_[pol.group] : 0;
         for (uint32_t i = pol.firstPoint; i < pol.firstPoint + pol.count; ++i) {
             const Point& pt = world.points[i];
             const Vec3 pos = Load3(pt.xyz);
-            ClipVertex cv;
-            cv.c = view.ToCamera(pos);
+            ClipVertex& cv = slice.in[i - pol.firstPoint];
             cv.a[kAttrU] = pt.uv[0];
             cv.a[kAttrV] = pt.uv[1];
             const double bright = brightnessSet ? BrightnessOf(world, i) : 1.0;
+            const uint32_t entry = sharing ? autoNormals_.EntryOf(i) : kNone;
+            if (entry != kNone) {
+                // Lit and projected once for every point at this position.
+                const SharedVertex& v = shared_[idBase + entry];
+                cv.c = v.c;
+                inFront = inFront && cv.c.x >= nearD;
+                const Vec3 light =
+                    (v.lit ? v.light : lighting_.At(world, pol.group, pos, faceNormal)) * (keep * bright);
+                cv.a[kAttrRed] = static_cast<float>(light.x);
+                cv.a[kAttrGreen] = static_cast<float>(light.y);
+                cv.a[kAttrBlue] = static_cast<float>(light.z);
+                cv.a[kAttrFog] = v.fog;
+                continue;
+            }
+            cv.c = view.ToCamera(pos);
+            inFront = inFront && cv.c.x >= nearD;
             Vec3 light{bright, bright, bright};
             if (lit) {
                 Vec3 n = faceNormal;
@@ -185,11 +273,11 @@ void Renderer::BuildSlice(World& world, const ViewTransform& view, Slice& slice,
             cv.a[kAttrFog] = fogDensity > 0
                                  ? static_cast<float>(1.0 - std::exp(-fogDensity * std::max(0.0, cv.c.x)))
                                  : 0.0f;
-            slice.in.push_back(cv);
         }
-        // Sutherland-Hodgman against the near plane d = near.
+        // Sutherland-Hodgman against the near plane d = near; nothing to cut when every point
+        // lies in front of it.
         slice.out.clear();
-        const size_t n = slice.in.size();
+        const size_t n = inFront ? 0 : slice.in.size();
         for (size_t i = 0; i < n; ++i) {
             const ClipVertex& a = slice.in[i];
             const ClipVertex& b = slice.in[(i + 1) % n];
@@ -206,69 +294,78 @@ void Renderer::BuildSlice(World& world, const ViewTransform& view, Slice& slice,
                 slice.out.push_back(cv);
             }
         }
-        if (slice.out.size() < 3)
+        const std::vector<ClipVertex>& clipped = inFront ? slice.in : slice.out;
+        if (clipped.size() < 3)
             continue;
-        const uint32_t shade = static_cast<uint32_t>(shadeOfMaterial_[pol.material]);
-        std::vector<RasterTriangle>& dest = shades_[shade].blend ? slice.glass : slice.solid;
-        auto project = [&](const ClipVertex& cv, RasterVertex& rv) {
+        std::vector<RasterTriangle>& dest = KnownGlass(m.translucent) ? slice.glass : slice.solid;
+        // Screen position, then the rest of a projected corner.
+        auto place = [&](const ClipVertex& cv, float& x, float& y) {
             double sx, sy;
             view.ToScreen(cv.c, sx, sy);
-            rv.x = static_cast<float>(sx);
-            rv.y = static_cast<float>(sy);
+            x = static_cast<float>(sx);
+            y = static_cast<float>(sy);
+        };
+        auto project = [&](const ClipVertex& cv, float x, float y, RasterVertex& rv) {
+            rv.x = x;
+            rv.y = y;
             const double w = view.Perspective() ? 1.0 / cv.c.x : 1.0;
             rv.w = static_cast<float>(w);
             rv.z = view.Perspective() ? static_cast<float>(w) : static_cast<float>(-cv.c.x);
             for (int q = 0; q < kAttrCount; ++q)
                 rv.a[q] = static_cast<float>(cv.a[q] * w);
         };
-        const size_t count = slice.out.size();
-        slice.projected.resize(count);
-        slice.outline.resize(count);
-        for (size_t i = 0; i < count; ++i) {
-            project(slice.out[i], slice.projected[i]);
-            slice.outline[i] = slice.out[i].c;
-        }
+        const size_t count = clipped.size();
         if (count == 3) {
             slice.corners.assign({0u, 1u, 2u});
         } else {
+            slice.outline.resize(count);
+            for (size_t i = 0; i < count; ++i)
+                slice.outline[i] = clipped[i].c;
             slice.clipper.Triangulate(slice.outline, EarClipper::NewellNormal(slice.outline), slice.corners);
         }
-        RasterTriangle t;
-        t.shade = shade;
+        const bool glass = &dest == &slice.glass;
+        const float lastRow = static_cast<float>(frame.bandOfRow.size() - 1);
         for (size_t i = 0; i + 2 < slice.corners.size(); i += 3) {
-            // Each triple runs the polygon's own way round, so culling and shading agree.
-            t.v[0] = slice.projected[slice.corners[i]];
-            t.v[1] = slice.projected[slice.corners[i + 1]];
-            t.v[2] = slice.projected[slice.corners[i + 2]];
-            const float minX = std::min({t.v[0].x, t.v[1].x, t.v[2].x});
-            const float maxX = std::max({t.v[0].x, t.v[1].x, t.v[2].x});
-            t.minY = std::min({t.v[0].y, t.v[1].y, t.v[2].y});
-            t.maxY = std::max({t.v[0].y, t.v[1].y, t.v[2].y});
-            if (maxX < 0 || minX > width || t.maxY < 0 || t.minY > height || !(t.minY <= t.maxY))
-                continue;
-            if (&dest == &slice.glass) {
-                dest.push_back(t);
-                continue;
+            // Each triple runs the polygon's own way round, so culling and shading agree. The
+            // bounds come from values in hand and the corners go straight into the list's new
+            // triangle, which is never read back here: the list outgrows the caches.
+            const ClipVertex* corner[3];
+            float x[3], y[3];
+            for (int k = 0; k < 3; ++k) {
+                corner[k] = &clipped[slice.corners[i + static_cast<size_t>(k)]];
+                place(*corner[k], x[k], y[k]);
             }
+            const float minX = std::min({x[0], x[1], x[2]}), maxX = std::max({x[0], x[1], x[2]});
+            const float minY = std::min({y[0], y[1], y[2]}), maxY = std::max({y[0], y[1], y[2]});
+            if (maxX < 0 || minX > width || maxY < 0 || minY > height || !(minY <= maxY))
+                continue;
+            RasterTriangle& t = dest.emplace_back();
+            for (int k = 0; k < 3; ++k)
+                project(*corner[k], x[k], y[k], t.v[k]);
+            t.shade = pol.material;
+            t.minY = minY;
+            t.maxY = maxY;
+            if (glass)
+                continue;
             // Every band whose rows the triangle may reach, with a row to spare on each side;
             // the rasteriser clips to the band, so a wider range changes no pixel.
-            const float lastRow = static_cast<float>(bandOfRow_.size() - 1);
-            const auto r0 = static_cast<size_t>(std::clamp(std::floor(t.minY) - 1.0f, 0.0f, lastRow));
-            const auto r1 = static_cast<size_t>(std::clamp(std::ceil(t.maxY) + 1.0f, 0.0f, lastRow));
-            const auto index = static_cast<uint32_t>(dest.size());
-            dest.push_back(t);
-            for (int32_t b = bandOfRow_[r0]; b <= bandOfRow_[r1]; ++b)
+            const auto r0 = static_cast<size_t>(std::clamp(std::floor(minY) - 1.0f, 0.0f, lastRow));
+            const auto r1 = static_cast<size_t>(std::clamp(std::ceil(maxY) + 1.0f, 0.0f, lastRow));
+            const auto index = static_cast<uint32_t>(dest.size() - 1);
+            for (int32_t b = frame.bandOfRow[r0]; b <= frame.bandOfRow[r1]; ++b)
                 slice.bins[static_cast<size_t>(b)].push_back(index);
         }
     }
 }
 
-void Renderer::DrawBackground(const ViewTransform& view, uint32_t* pixels, int32_t w, size_t stride,
-                              const float* depth, int32_t y0, int32_t y1) const {
+void Renderer::DrawBackground(const Frame& frame, uint32_t* pixels, int32_t w, size_t stride,
+                              const float* depth, int32_t y0, int32_t y1) {
+    const ViewTransform& view = *frame.view;
+    const PaletteImage& sky = frame.sky;
     for (int32_t y = y0; y < y1; ++y) {
         uint32_t* row = pixels + static_cast<size_t>(y) * stride;
         const float* zrow = depth + static_cast<size_t>(y) * static_cast<size_t>(w);
-        if (!sky_.indices) {
+        if (!sky.indices) {
             for (int32_t x = 0; x < w; ++x)
                 if (zrow[x] == -FLT_MAX)
                     row[x] = 0xFF000000u;
@@ -290,29 +387,63 @@ void Renderer::DrawBackground(const ViewTransform& view, uint32_t* pixels, int32
             const double v = std::clamp(0.5 - elev / kPi, 0.0, 0.999999);
             double u = std::atan2(d.y, d.x) / (2 * kPi);
             u = 1.0 - (u - std::floor(u));
-            const int32_t tx = std::clamp(static_cast<int32_t>(u * sky_.width), 0, sky_.width - 1);
-            const int32_t ty = static_cast<int32_t>(v * sky_.height);
+            const int32_t tx = std::clamp(static_cast<int32_t>(u * sky.width), 0, sky.width - 1);
+            const int32_t ty = static_cast<int32_t>(v * sky.height);
             row[x] = 0xFF000000u |
-                     sky_.palette[sky_.indices[static_cast<size_t>(ty) * static_cast<size_t>(sky_.stride) +
-                                               static_cast<size_t>(tx)]];
+                     sky.palette[sky.indices[static_cast<size_t>(ty) * static_cast<size_t>(sky.stride) +
+                                             static_cast<size_t>(tx)]];
         }
     }
 }
 
 bool Renderer::Render(Surface& surface, const Camera& camera) {
+    const bool queued = Queue(surface, camera);
+    Finish();
+    return queued;
+}
+
+size_t Renderer::QueuedBytes() const {
+    size_t bytes = 0;
+    for (size_t f = 0; f < queued_; ++f)
+        for (size_t s = 0; s < frames_[f]->used; ++s)
+            bytes += (frames_[f]->slices[s].solid.size() + frames_[f]->slices[s].glass.size()) *
+                     sizeof(RasterTriangle);
+    return bytes;
+}
+
+bool Renderer::Queue(Surface& surface, const Camera& camera) {
+    // Pictures of many triangles are drawn one by one, so their triangles need not all be kept.
+    constexpr size_t kQueuedBytes = size_t{64} << 20;
+    if (queued_ > 0 && QueuedBytes() > kQueuedBytes)
+        Finish();
     World& world = World::Get();
-    const ViewTransform view(camera, surface.Width(), surface.Height());
-    seconds_ = Now();
-    shades_.clear();
-    std::fill(shadeOfMaterial_.begin(), shadeOfMaterial_.end(), -1);
-    Gather(world);
-    lighting_.Prepare(world, camera.location);
-    normals_ = lighting_.Active() && settings().normalsMode == 1002 ? &autoNormals_.Get(world) : nullptr;
-    sky_ = PaletteImage{};
+    if (queued_ == frames_.size())
+        frames_.push_back(std::make_unique<Frame>());
+    Frame& frame = *frames_[queued_];
+    frame.surface = &surface;
+    frame.view.emplace(camera, surface.Width(), surface.Height());
+    frame.fogged = world.fogIntensity > 0;
+    frame.fogRgb = world.fogIntensity > 0 ? (uint32_t{world.fogRgb[0]} << 16) |
+                                                (uint32_t{world.fogRgb[1]} << 8) | world.fogRgb[2]
+                                          : 0;
+    frame.background = 0;
     if (world.usedBackground != 0)
         for (const Background& b : world.backgrounds)
             if (b.alive && b.handle == world.usedBackground)
-                TextureSource::Bitmap(b.bitmap, sky_);
+                frame.background = b.bitmap;
+
+    Gather(world);
+    if (shadeWanted_.size() < world.MaterialCount())
+        shadeWanted_.resize(world.MaterialCount(), 0);
+    for (const uint32_t m : usedMaterials_)
+        if (!shadeWanted_[m]) {
+            shadeWanted_[m] = 1;
+            queuedMaterials_.push_back(m);
+        }
+    lighting_.Prepare(world, camera.location);
+    normals_ = lighting_.Active() && settings().normalsMode == 1002 ? &autoNormals_.Get(world) : nullptr;
+    if (normals_)
+        ShareVertices(world, *frame.view);
     if (brightnessVersion_ != world.brightnessVersion) {
         brightness_.clear();
         brightnessVersion_ = world.brightnessVersion;
@@ -320,53 +451,94 @@ bool Renderer::Render(Surface& surface, const Camera& camera) {
     brightness_.resize(world.points.size());
 
     // Geometry: slices of the polygon list, a few per thread so uneven slices even out.
-    const int32_t threads = pool_->Size();
-    const int32_t height = surface.Height(), width = surface.Width();
-    const int32_t bands = std::min(height, threads * 4);
+    const int32_t threads = EnginePool().Size();
+    const int32_t height = surface.Height();
     const size_t want = std::max<size_t>(1, std::min<size_t>(threads * 4, drawable_.size() / 256 + 1));
-    if (slices_.size() < want)
-        slices_.resize(want);
-    for (size_t i = want; i < slices_.size(); ++i) {
-        slices_[i].solid.clear();
-        slices_[i].glass.clear();
-    }
-    PrepareBands(height, bands);
-    pool_->ParallelFor(static_cast<int32_t>(want), [&](int32_t s) {
+    if (frame.slices.size() < want)
+        frame.slices.resize(want);
+    frame.used = want;
+    PrepareBands(frame, height, std::min(height, threads * 4));
+    EnginePool().ParallelFor(static_cast<int32_t>(want), [&](int32_t s) {
         const size_t n = drawable_.size();
-        BuildSlice(world, view, slices_[s], n * s / want, n * (s + 1) / want);
+        BuildSlice(world, frame, frame.slices[static_cast<size_t>(s)], n * s / want, n * (s + 1) / want);
     });
-    glass_.clear();
-    for (const Slice& s : slices_)
-        for (const RasterTriangle& t : s.glass)
-            glass_.push_back(&t);
-    std::stable_sort(glass_.begin(), glass_.end(), [](const RasterTriangle* a, const RasterTriangle* b) {
-        return a->v[0].z + a->v[1].z + a->v[2].z < b->v[0].z + b->v[1].z + b->v[2].z;
-    });
+    frame.glass.clear();
+    for (size_t s = 0; s < frame.used; ++s)
+        for (const RasterTriangle& t : frame.slices[s].glass)
+            frame.glass.push_back(&t);
+    std::stable_sort(frame.glass.begin(), frame.glass.end(),
+                     [](const RasterTriangle* a, const RasterTriangle* b) {
+                         return a->v[0].z + a->v[1].z + a->v[2].z < b->v[0].z + b->v[1].z + b->v[2].z;
+                     });
+    ++queued_;
+    return true;
+}
 
-    // Raster: bands of rows, more bands than threads for balance.
-    QImage& picture = surface.Picture();
-    uint32_t* pixels = reinterpret_cast<uint32_t*>(picture.bits()); // detaches here, once
-    const size_t stride = static_cast<size_t>(picture.bytesPerLine()) / sizeof(uint32_t);
-    float* depth = surface.Depth();
-    const uint32_t fog = world.fogIntensity > 0 ? (uint32_t{world.fogRgb[0]} << 16) |
-                                                      (uint32_t{world.fogRgb[1]} << 8) | world.fogRgb[2]
-                                                : 0;
-    pool_->ParallelFor(bands, [&](int32_t b) {
+int32_t Renderer::Finish() {
+    if (queued_ == 0)
+        return 0;
+    const World& world = World::Get();
+    // Shades are found when drawing: animations show the frame of the moment, and a bitmap
+    // unloaded since the queueing shows the colour instead.
+    seconds_ = Now();
+    for (const uint32_t m : queuedMaterials_) {
+        shadeWanted_[m] = 0;
+        if (shades_.size() <= m)
+            shades_.resize(m + 1);
+        // A world closed since the queueing has lost its materials: white then.
+        if (m < world.MaterialCount())
+            ResolveShade(world, m);
+        else
+            shades_[m] = RasterShade{};
+    }
+    queuedMaterials_.clear();
+
+    // Raster: the bands of rows of every queued picture, more bands than threads for balance.
+    struct Target {
+        uint32_t* pixels;
+        size_t stride;
+        float* depth;
+    };
+    std::vector<Target> targets(queued_);
+    std::vector<int32_t> firstTask(queued_ + 1, 0);
+    for (size_t f = 0; f < queued_; ++f) {
+        Frame& frame = *frames_[f];
+        frame.sky = PaletteImage{};
+        if (frame.background != 0)
+            TextureSource::Bitmap(frame.background, frame.sky);
+        QImage& picture = frame.surface->Picture();
+        targets[f] = {reinterpret_cast<uint32_t*>(picture.bits()), // detaches here, once
+                      static_cast<size_t>(picture.bytesPerLine()) / sizeof(uint32_t), frame.surface->Depth()};
+        firstTask[f + 1] = firstTask[f] + frame.bands;
+    }
+    EnginePool().ParallelFor(firstTask[queued_], [&](int32_t task) {
+        const auto f = static_cast<size_t>(std::upper_bound(firstTask.begin(), firstTask.end(), task) -
+                                           firstTask.begin() - 1);
+        const Frame& frame = *frames_[f];
+        const Target& target = targets[f];
+        const int32_t b = task - firstTask[f], bands = frame.bands;
+        const int32_t width = frame.view->Width(), height = frame.view->Height();
         const int32_t y0 = height * b / bands, y1 = height * (b + 1) / bands;
-        std::fill(depth + static_cast<size_t>(y0) * width, depth + static_cast<size_t>(y1) * width, -FLT_MAX);
-        Rasteriser raster(pixels, width, stride, depth, y0, y1, fog);
-        for (const Slice& s : slices_)
-            for (const uint32_t i : s.bins[static_cast<size_t>(b)])
-                raster.Draw(s.solid[i], shades_[s.solid[i].shade]);
+        std::fill(target.depth + static_cast<size_t>(y0) * width,
+                  target.depth + static_cast<size_t>(y1) * width, -FLT_MAX);
+        Rasteriser raster(target.pixels, width, target.stride, target.depth, y0, y1, frame.fogRgb,
+                          frame.fogged);
+        for (size_t s = 0; s < frame.used; ++s) {
+            const Slice& slice = frame.slices[s];
+            for (const uint32_t i : slice.bins[static_cast<size_t>(b)])
+                raster.Draw(slice.solid[i], shades_[slice.solid[i].shade]);
+        }
         // The background goes only where no opaque polygon was drawn, before the glass that
         // blends over it.
-        DrawBackground(view, pixels, width, stride, depth, y0, y1);
+        DrawBackground(frame, target.pixels, width, target.stride, target.depth, y0, y1);
         const float top = static_cast<float>(y0) - 1.0f, bottom = static_cast<float>(y1) + 1.0f;
-        for (const RasterTriangle* t : glass_)
+        for (const RasterTriangle* t : frame.glass)
             if (t->maxY >= top && t->minY <= bottom)
                 raster.Draw(*t, shades_[t->shade]);
     });
-    return true;
+    const auto drawn = static_cast<int32_t>(queued_);
+    queued_ = 0;
+    return drawn;
 }
 
 } // namespace kestrom

@@ -6,16 +6,17 @@
 #include "Rasteriser.h"
 #include "ThreadPool.h"
 #include "Vec3.h"
+#include "ViewTransform.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace kestrom {
 
 class Surface;
-class ViewTransform;
 class World;
 struct Camera;
 
@@ -27,16 +28,27 @@ struct Camera;
 // the opaque ones into the bands of rows they touch; finally each thread owns a band and draws
 // its opaque triangles with the depth buffer, the background into the pixels they left empty,
 // then the glass back to front.
+//
+// Several views can share the last stage: Queue runs the first two stages of a view at once (the
+// world is read then) and keeps its triangles; Finish draws the bands of every queued view in one
+// run on the threads. What does not depend on the camera (the drawable list, the materials in use,
+// the vertex normals) is kept from view to view and frame to frame until an edit touches it.
 class Renderer {
 public:
     static Renderer& Get();
 
+    // Queue and Finish at once.
     bool Render(Surface& surface, const Camera& camera);
+    // Reads the world for the view now; the picture is drawn by the next Finish. When the
+    // triangles already queued are many, they are drawn first.
+    bool Queue(Surface& surface, const Camera& camera);
+    // Draws every queued picture; returns how many. A surface must not change while queued.
+    int32_t Finish();
 
     // 0 renders the whole world; another group renders only it and what hangs under it.
     int32_t groupToRender = 0;
     void SetThreads(int32_t threads);
-    int32_t Threads() const { return pool_->Size(); }
+    int32_t Threads() const;
 
 private:
     Renderer();
@@ -50,10 +62,33 @@ private:
         std::vector<std::vector<uint32_t>> bins;
         std::vector<ClipVertex> in, out;
         // Scratch for cutting a clipped polygon into triangles (concave ones by ear clipping).
-        std::vector<RasterVertex> projected;
         std::vector<Vec3> outline;
         std::vector<uint32_t> corners;
         EarClipper clipper;
+    };
+    // One queued picture: its view, its triangles (shaded by material index) and its bands.
+    struct Frame {
+        Surface* surface = nullptr;
+        std::optional<ViewTransform> view;
+        uint32_t fogRgb = 0;
+        bool fogged = false;
+        uint32_t background = 0; // the bitmap of the background in use
+        std::vector<Slice> slices;
+        size_t used = 0; // slices filled for this picture
+        std::vector<int32_t> bandOfRow;
+        int32_t bands = 0;
+        std::vector<const RasterTriangle*> glass; // far to near
+        PaletteImage sky;
+    };
+
+    // A position of a group as one view sees it, shared by the points there: they have the same
+    // automatic normal, so the same light (unless that normal is zero and each point takes its
+    // polygon's).
+    struct SharedVertex {
+        Vec3 c; // camera space
+        Vec3 light;
+        float fog;
+        bool lit;
     };
 
     // A point's brightness factor as last looked up, valid while its handle matches.
@@ -63,28 +98,54 @@ private:
     };
 
     void Gather(World& world);
-    int32_t ShadeOf(const World& world, uint32_t polygon);
-    void PrepareBands(int32_t height, int32_t bands);
-    void BuildSlice(World& world, const ViewTransform& view, Slice& slice, size_t from, size_t to);
+    void ShareVertices(World& world, const ViewTransform& view);
+    void ResolveShade(const World& world, uint32_t material);
+    void PrepareBands(Frame& frame, int32_t height, int32_t bands) const;
+    void BuildSlice(World& world, const Frame& frame, Slice& slice, size_t from, size_t to);
     double BrightnessOf(const World& world, uint32_t poolIndex);
+    size_t QueuedBytes() const;
     // Fills the rows' pixels that no opaque polygon covered (depth still -FLT_MAX).
-    void DrawBackground(const ViewTransform& view, uint32_t* pixels, int32_t width, size_t stride,
-                        const float* depth, int32_t y0, int32_t y1) const;
+    static void DrawBackground(const Frame& frame, uint32_t* pixels, int32_t width, size_t stride,
+                               const float* depth, int32_t y0, int32_t y1);
 
-    std::unique_ptr<ThreadPool> pool_;
+    // The drawable polygons and the materials they use, kept while the world's show version
+    // and the group to render stay the same.
     std::vector<uint32_t> drawable_;
+    std::vector<uint32_t> drawnGroups_;
+    std::vector<uint32_t> usedMaterials_;
+    std::vector<uint8_t> materialUsed_;
+    uint64_t gatheredVersion_ = ~0ull;
+    int32_t gatheredGroup_ = 0;
     std::vector<uint32_t> stack_;
-    std::vector<int32_t> shadeOfMaterial_;
+    // Shades by material index, found when the pictures are drawn; `queuedMaterials_` lists the
+    // materials the queued pictures use.
     std::vector<RasterShade> shades_;
-    std::vector<Slice> slices_;
-    std::vector<const RasterTriangle*> glass_;
+    std::vector<uint8_t> shadeWanted_;
+    std::vector<uint32_t> queuedMaterials_;
+    std::vector<std::unique_ptr<Frame>> frames_;
+    size_t queued_ = 0;
     Lighting lighting_;
     AutoNormals autoNormals_;
-    const std::vector<float>* normals_ = nullptr;
-    std::vector<int32_t> bandOfRow_;
-    std::vector<Brightness> brightness_;
+    const PoolVector<float>* normals_ = nullptr;
+    // The positions of the drawn groups, numbered group after group: the first number of each
+    // group, and runs of numbers for the threads; found again after an edit.
+    struct IdChunk {
+        uint32_t group, begin, end;
+    };
+    std::vector<uint32_t> idBase_;
+    std::vector<IdChunk> idChunks_;
+    size_t idCount_ = 0;
+    uint64_t idsNormals_ = ~0ull, idsGathered_ = ~0ull;
+    int32_t idsGroup_ = 0;
+    PoolVector<SharedVertex> shared_; // the view being queued, by position number
+    // The light of each position that no eye changes, per group, kept from view to view and
+    // frame to frame while the group's positions and the lights stay as they were.
+    std::vector<std::vector<Vec3>> eyeFree_;
+    std::vector<uint64_t> eyeFreeFor_; // per group: the positions' version it was found for
+    std::vector<uint8_t> eyeFreeStale_;
+    uint64_t lightsKey_ = 0;
+    PoolVector<Brightness> brightness_;
     uint64_t brightnessVersion_ = 0;
-    PaletteImage sky_;
     double seconds_ = 0;
 };
 

@@ -1,5 +1,8 @@
 #include "ThreadPool.h"
 
+#include <algorithm>
+#include <memory>
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #endif
@@ -31,7 +34,7 @@ void CleanVectorState() {
 ThreadPool::ThreadPool(int32_t threads) {
     for (int32_t i = 1; i < threads; ++i)
         workers_.emplace_back([this] { WorkerLoop(); });
-} // namespace kestrom
+}
 
 ThreadPool::~ThreadPool() {
     {
@@ -41,12 +44,12 @@ ThreadPool::~ThreadPool() {
     wake_.notify_all();
     for (std::thread& t : workers_)
         t.join();
-} // namespace kestrom
+}
 
 void ThreadPool::Drain() {
     for (int32_t i = next_.fetch_add(1); i < tasks_; i = next_.fetch_add(1))
         (*task_)(i);
-} // namespace kestrom
+}
 
 void ThreadPool::WorkerLoop() {
     uint64_t seen = 0;
@@ -66,7 +69,7 @@ void ThreadPool::WorkerLoop() {
         }
         done_.notify_all();
     }
-} // namespace kestrom
+}
 
 void ThreadPool::ParallelFor(int32_t tasks, const std::function<void(int32_t)>& task) {
     if (tasks <= 0)
@@ -93,6 +96,29 @@ void ThreadPool::ParallelFor(int32_t tasks, const std::function<void(int32_t)>& 
     std::unique_lock<std::mutex> lock(mutex_);
     done_.wait(lock, [&] { return finished_ == all; });
     task_ = nullptr;
-} // namespace kestrom
+}
+
+namespace {
+
+std::unique_ptr<ThreadPool>& PoolSlot() {
+    static std::unique_ptr<ThreadPool> pool;
+    return pool;
+}
+
+} // namespace
+
+ThreadPool& EnginePool() {
+    std::unique_ptr<ThreadPool>& pool = PoolSlot();
+    if (!pool)
+        pool = std::make_unique<ThreadPool>(
+            static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency())));
+    return *pool;
+}
+
+void SetEngineThreads(int32_t threads) {
+    std::unique_ptr<ThreadPool>& pool = PoolSlot();
+    pool.reset();
+    pool = std::make_unique<ThreadPool>(std::clamp(threads, 1, 256));
+}
 
 } // namespace kestrom

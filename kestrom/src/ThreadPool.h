@@ -10,8 +10,9 @@
 
 namespace kestrom {
 
-// A fixed set of worker threads for the renderer. ParallelFor hands out task numbers one by one
-// to the workers and the calling thread, and returns when every task is done.
+// A fixed set of worker threads. ParallelFor hands out task numbers one by one to the workers and
+// the calling thread, and returns when every task is done. A task must not start a ParallelFor of
+// its own.
 class ThreadPool {
 public:
     explicit ThreadPool(int32_t threads);
@@ -37,5 +38,10 @@ private:
     uint64_t generation_ = 0;
     bool stop_ = false;
 };
+
+// The engine's one pool, shared by the renderer and the picking tree (one thread per core until
+// told otherwise). Every engine call comes from one thread, so runs never overlap.
+ThreadPool& EnginePool();
+void SetEngineThreads(int32_t threads);
 
 } // namespace kestrom

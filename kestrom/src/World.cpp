@@ -62,16 +62,18 @@ World::World() {
     Reset();
 }
 
-void World::Reset() {
-    handles_.Clear();
+void World::Reset(bool keepPools) {
+    handles_.Clear(keepPools);
     groups.assign(1, Group{});
     groups[0].alive = true; // the world root
     polygons.clear();
     points.clear();
-    points.shrink_to_fit();
-    polygons.shrink_to_fit();
     normals_.clear();
-    normals_.shrink_to_fit();
+    if (!keepPools) {
+        points.shrink_to_fit();
+        polygons.shrink_to_fit();
+        normals_.shrink_to_fit();
+    }
     cameras.clear();
     lights.clear();
     tracks.clear();
@@ -90,11 +92,26 @@ void World::Reset() {
     ++membershipVersion_;
     currentCamera = usedBackground = 0;
     ++editVersion;
+    ++poolVersion_;
+    ++showVersion_;
+    RestartEdits();
     std::memset(fogRgb, 0, sizeof fogRgb);
     fogIntensity = 0;
     // Bitmaps and animations take their handles from the table just cleared.
     BitmapStore::Get().Clear();
     AnimationStore::Get().Clear();
+}
+
+void World::TrimPools() {
+    // Memory far beyond what the world uses goes back to the system.
+    auto trim = [](auto& pool) {
+        if (pool.capacity() > 2 * pool.size() + 4096)
+            pool.shrink_to_fit();
+    };
+    trim(points);
+    trim(polygons);
+    trim(normals_);
+    handles_.Trim();
 }
 
 bool World::HoldsObjects() const {
@@ -181,6 +198,7 @@ void World::Link(uint32_t child, uint32_t father) {
         return ListLinks{groups[g].prevSibling, groups[g].nextSibling};
     });
     ++membershipVersion_;
+    ++showVersion_;
     AddPolyCount(father, static_cast<int64_t>(c.subtreePolys));
     InvalidateBox(father);
 }
@@ -195,6 +213,7 @@ void World::Unlink(uint32_t child) {
         return ListLinks{groups[g].prevSibling, groups[g].nextSibling};
     });
     ++membershipVersion_;
+    ++showVersion_;
     AddPolyCount(father, -static_cast<int64_t>(c.subtreePolys));
     InvalidateBox(father);
     c.father = c.prevSibling = c.nextSibling = kNone;
@@ -332,7 +351,7 @@ uint32_t World::DuplicateTree(uint32_t group, uint32_t father) {
     {
         Group& c = groups[copy];
         const Group& s = groups[group];
-        c.disabled = s.disabled;
+        SetGroupDisabled(c, s.disabled);
         c.isStatic = s.isStatic;
         std::copy(std::begin(s.axes), std::end(s.axes), c.axes);
         c.rotateReference = s.rotateReference;
@@ -458,6 +477,8 @@ void World::Move(uint32_t group, const Vec3& step) {
                 points[i].xyz[2] += step.z;
             }
         }
+        if (gr.firstPoly != kNone)
+            NoteGroupEdit(g, Group::kPlaceEdited);
         gr.anchor = gr.anchor + step;
         gr.rotateReference = gr.rotateReference + step;
         if (gr.boxValid)
@@ -486,6 +507,8 @@ void World::Rotate(uint32_t group, const Mat3& r, const Vec3& pivot) {
                     nf = {static_cast<float>(n.x), static_cast<float>(n.y), static_cast<float>(n.z)};
                 }
         }
+        if (gr.firstPoly != kNone)
+            NoteGroupEdit(g, Group::kPlaceEdited);
         gr.anchor = r.Apply(gr.anchor - pivot) + pivot;
         gr.rotateReference = r.Apply(gr.rotateReference - pivot) + pivot;
         for (int k = 0; k < 3; ++k) {
@@ -532,6 +555,8 @@ void World::Scale(uint32_t group, bool ownAxes, const Vec3& f) {
                 }
             }
         }
+        if (gr.firstPoly != kNone)
+            NoteGroupEdit(g, Group::kPlaceEdited);
         gr.anchor = scalePoint(gr.anchor);
         gr.rotateReference = scalePoint(gr.rotateReference);
         gr.boxValid = false;
@@ -580,6 +605,8 @@ void World::LinkPolygon(uint32_t polygon, uint32_t group) {
         return ListLinks{polygons[p].prev, polygons[p].next};
     });
     ++membershipVersion_;
+    ++showVersion_;
+    NoteGroupEdit(group, Group::kMembersEdited);
     AddPolyCount(group, 1);
     InvalidateBox(group);
 }
@@ -593,6 +620,8 @@ void World::UnlinkPolygon(uint32_t polygon) {
         return ListLinks{polygons[q].prev, polygons[q].next};
     });
     ++membershipVersion_;
+    ++showVersion_;
+    NoteGroupEdit(p.group, Group::kMembersEdited);
     AddPolyCount(p.group, -1);
     InvalidateBox(p.group);
     p.group = p.prev = p.next = kNone;
@@ -629,6 +658,7 @@ uint32_t World::AddPoint(uint32_t polygon, const double rec[6]) {
         pointBrightness[pt.handle] = rec[5];
     PushPoint(pt, Normal3{});
     ++p.count;
+    ++showVersion_; // a third point makes the polygon drawable
     PointsChanged(polygon);
     const uint32_t h = pt.handle;
     if (deadPoints_ > 4096 && deadPoints_ > points.size() / 2)
@@ -654,6 +684,7 @@ void World::CompactPoints() {
     points.swap(packed);
     normals_.swap(packedNormals);
     deadPoints_ = 0;
+    ++poolVersion_;
 }
 
 void World::PushPoint(const Point& pt, const Normal3& n) {
@@ -722,11 +753,88 @@ void World::FlipPolygon(uint32_t polygon) {
     if (!normals_.empty())
         std::reverse(normals_.begin() + p.firstPoint, normals_.begin() + p.firstPoint + p.count);
     ++editVersion;
+    NotePolygonEdit(polygon);
 }
 
 void World::PointsChanged(uint32_t polygon) {
+    NotePolygonEdit(polygon);
     if (polygons[polygon].group != kNone)
         InvalidateBox(polygons[polygon].group);
+}
+
+// ---------------------------------------------------------------- edits seen by the caches
+
+void World::NoteGroupEdit(uint32_t group, uint8_t how) {
+    Group& g = groups[group];
+    for (int s = 0; s < kEditSlots; ++s) {
+        GeometryEdits& e = edits_[s];
+        if (e.all)
+            continue;
+        if (g.edits[s] == 0) {
+            // A cache that has not looked for long starts over rather than keep a list without end.
+            if (e.groups.size() > groups.size() + 1024) {
+                TakeEdits(static_cast<EditSlot>(s));
+                e.all = true;
+                continue;
+            }
+            e.groups.push_back(group);
+        }
+        g.edits[s] |= how;
+    }
+}
+
+void World::NotePolygonEdit(uint32_t polygon) {
+    Polygon& p = polygons[polygon];
+    for (int s = 0; s < kEditSlots; ++s) {
+        GeometryEdits& e = edits_[s];
+        const uint8_t bit = static_cast<uint8_t>(1u << s);
+        if (e.all || (p.edited & bit))
+            continue;
+        if (e.polygons.size() > polygons.size() + 4096) {
+            TakeEdits(static_cast<EditSlot>(s));
+            e.all = true;
+            continue;
+        }
+        e.polygons.push_back(polygon);
+        p.edited |= bit;
+    }
+}
+
+void World::TakeEdits(EditSlot slot) {
+    const int s = static_cast<int>(slot);
+    GeometryEdits& e = edits_[s];
+    for (uint32_t g : e.groups)
+        if (g < groups.size())
+            groups[g].edits[s] = 0;
+    const uint8_t keep = static_cast<uint8_t>(~(1u << s));
+    for (uint32_t p : e.polygons)
+        if (p < polygons.size())
+            polygons[p].edited &= keep;
+    e.groups.clear();
+    e.polygons.clear();
+    e.all = false;
+}
+
+void World::RestartEdits() {
+    // The stores were just emptied, so no item holds a bit.
+    for (GeometryEdits& e : edits_) {
+        e.all = true;
+        e.groups.clear();
+        e.polygons.clear();
+    }
+}
+
+void World::SetGroupDisabled(Group& g, bool disabled) {
+    g.disabled = disabled;
+    ++showVersion_;
+}
+
+void World::SetPolygonDisabled(Polygon& p, bool disabled) {
+    if (disabled)
+        p.flags |= Polygon::kDisabled;
+    else
+        p.flags &= static_cast<uint8_t>(~Polygon::kDisabled);
+    ++showVersion_;
 }
 
 void World::SetMaterial(Polygon& p, const Material& m) {
@@ -736,10 +844,7 @@ void World::SetMaterial(Polygon& p, const Material& m) {
         materials_.push_back(m);
     }
     p.material = it->second;
-}
-
-Vec3 World::PointPos(uint32_t i) const {
-    return Load3(points[i].xyz);
+    ++showVersion_;
 }
 
 Vec3 World::NewellNormal(const Polygon& p) const {

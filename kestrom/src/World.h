@@ -15,6 +15,20 @@ struct MaterialHash {
     size_t operator()(const Material& m) const;
 };
 
+// The caches built from the geometry. Each follows the world's edits through its own slot
+// instead of starting over after every edit.
+enum class EditSlot : uint8_t { Pick = 0, Normals = 1 };
+constexpr int kEditSlots = 2;
+
+// What changed since a cache last took its edits: groups whose own polygons were added, removed
+// or transformed (their Group::edits bits say which), and polygons whose points changed. A list
+// may name an item twice, or an item whose bits were since cleared by its deletion.
+struct GeometryEdits {
+    bool all = true; // start over: the world was reset, loaded, or the lists outgrew it
+    std::vector<uint32_t> groups;
+    std::vector<uint32_t> polygons;
+};
+
 // The engine's one world: every group, polygon, point, camera, light, track and background,
 // reached by handle through one table.
 //
@@ -30,7 +44,10 @@ public:
         return w;
     }
 
-    void Reset();
+    // Empties the world. `keepPools` keeps the big pools' memory for a world about to be loaded
+    // into them, which then calls TrimPools.
+    void Reset(bool keepPools = false);
+    void TrimPools();
     bool HoldsObjects() const;
 
     // --- look-ups: the store index of a live handle of that kind, kNone otherwise ---
@@ -91,8 +108,10 @@ public:
     void FlipPolygon(uint32_t polygon);
     void PointsChanged(uint32_t polygon); // invalidates the boxes that hold the polygon
     const Material& MaterialOf(const Polygon& p) const { return materials_[p.material]; }
+    const Material& MaterialOf(uint32_t material) const { return materials_[material]; }
+    size_t MaterialCount() const { return materials_.size(); }
     void SetMaterial(Polygon& p, const Material& m);
-    Vec3 PointPos(uint32_t poolIndex) const;
+    Vec3 PointPos(uint32_t poolIndex) const { return Load3(points[poolIndex].xyz); }
     // Stored vertex normals (0, 0, 0 for none). They sit in a pool beside `points` that stays
     // empty until some point is given a normal other than all-zero bits: most worlds have none.
     Normal3 NormalOf(uint32_t poolIndex) const { return normals_.empty() ? Normal3{} : normals_[poolIndex]; }
@@ -118,7 +137,7 @@ public:
     std::vector<Background> backgrounds;
     uint32_t currentCamera = 0;
     // Counts geometry edits (points, membership, flips, resets) so caches built from the
-    // geometry, such as the picking tree, know when they are stale.
+    // geometry know when they are stale; the big caches follow GeometryEdits instead.
     uint64_t editVersion = 0;
     // Counts changes of an existing point's brightness, so a cache of brightness by point
     // handle knows when it is stale (new points bring new handles).
@@ -126,6 +145,24 @@ public:
     uint32_t usedBackground = 0;
     uint8_t fogRgb[3] = {0, 0, 0};
     double fogIntensity = 0;
+
+    // --- edits seen by the geometry caches ---
+    const GeometryEdits& EditsFor(EditSlot slot) const { return edits_[static_cast<int>(slot)]; }
+    uint8_t GroupEdits(uint32_t group, EditSlot slot) const {
+        return groups[group].edits[static_cast<int>(slot)];
+    }
+    bool PolygonEdited(uint32_t polygon, EditSlot slot) const {
+        return (polygons[polygon].edited >> static_cast<int>(slot)) & 1;
+    }
+    // The cache has brought itself up to date: its lists and bits are cleared.
+    void TakeEdits(EditSlot slot);
+    // Counts moves of points inside the pool (compaction), which end caches kept by pool index.
+    uint64_t PoolVersion() const { return poolVersion_; }
+    // Counts changes of what is drawn and how: membership, fathers, enabled flags, materials,
+    // resets.
+    uint64_t ShowVersion() const { return showVersion_; }
+    void SetGroupDisabled(Group& g, bool disabled);
+    void SetPolygonDisabled(Polygon& p, bool disabled);
 
     HandleTable& Handles() { return handles_; }
     template <class T> uint32_t AddEntity(std::vector<T>& store, Kind kind);
@@ -144,6 +181,9 @@ private:
     void CompactPoints();
     uint32_t StepToNextGroup(uint32_t group, uint32_t within) const;
     uint32_t RememberWalk(uint32_t polygon, uint32_t within) const;
+    void NoteGroupEdit(uint32_t group, uint8_t how);
+    void NotePolygonEdit(uint32_t polygon);
+    void RestartEdits();
 
     HandleTable handles_;
     PoolVector<Normal3> normals_; // empty, or one per point of `points`
@@ -158,6 +198,8 @@ private:
     uint64_t membershipVersion_ = 0;
     mutable uint64_t polyWalkVersion_ = 0;
     mutable uint32_t polyWalkWithin_ = kNone, polyWalkHandle_ = 0, polyWalkIndex_ = kNone;
+    GeometryEdits edits_[kEditSlots];
+    uint64_t poolVersion_ = 0, showVersion_ = 0;
 };
 
 template <class T> uint32_t World::AddEntity(std::vector<T>& store, Kind kind) {

@@ -2,6 +2,8 @@
 
 #include "AnimationStore.h"
 #include "World.h"
+#include "WorldFileFormat.h"
+#include "WorldFileReader.h"
 
 #include <algorithm>
 #include <numeric>
@@ -59,7 +61,7 @@ bool WorldBuilder::Fits(const WorldImage& im, std::string& error) {
     const World& w = World::Get();
     const uint64_t limit = HandleTable::kMaxIndex;
     if (w.polygons.size() + im.polygons.size() >= limit || w.groups.size() + im.groups.size() + 1 >= limit ||
-        w.points.size() + im.points.size() >= (uint64_t{1} << 32)) {
+        w.points.size() + im.PointCount() >= (uint64_t{1} << 32)) {
         error = "the world would hold more objects than the engine can address";
         return false;
     }
@@ -71,7 +73,11 @@ uint32_t WorldBuilder::Build(const WorldImage& im, const std::vector<FoundBitmap
     World& w = World::Get();
     const bool replace = holder.empty();
     if (replace)
-        w.Reset();
+        w.Reset(true); // the old world's memory takes the new one without faulting it in again
+    const size_t pointTotal = im.PointCount();
+    w.Handles().Expect(im.polygons.size() + pointTotal + im.groups.size() + im.cameras.size() +
+                       im.lights.size() + im.tracks.size() + im.backgrounds.size() + im.bitmaps.size() +
+                       im.animations.size() + 1);
     Handles h;
 
     for (size_t i = 0; i < im.bitmaps.size(); ++i) {
@@ -129,7 +135,7 @@ uint32_t WorldBuilder::Build(const WorldImage& im, const std::vector<FoundBitmap
     for (size_t i = 0; i < im.groups.size(); ++i) {
         const ImageGroup& ig = im.groups[i];
         Group& g = w.groups[h.groupIndex[i]];
-        g.disabled = ig.disabled;
+        w.SetGroupDisabled(g, ig.disabled);
         g.isStatic = ig.isStatic;
         std::copy(std::begin(ig.axes), std::end(ig.axes), g.axes);
         g.rotateReference = ig.rotateReference;
@@ -173,10 +179,13 @@ uint32_t WorldBuilder::Build(const WorldImage& im, const std::vector<FoundBitmap
 
     // Polygons and points go straight into the store: each polygon's points are appended
     // together, as World::AddPoint would, without its per-point bookkeeping.
+    // A replaced world's pools were kept: the new points go into memory already in use.
     w.polygons.reserve(w.polygons.size() + im.polygons.size());
-    w.points.reserve(w.points.size() + im.points.size());
-    std::vector<uint32_t> pointHandles(im.points.size());
-    std::vector<uint32_t> polygonHandles(im.polygons.size());
+    w.points.reserve(w.points.size() + pointTotal);
+    // Handles by file ordinal, needed only for the sparse names, colours and brightnesses.
+    const bool pointsNamed = !im.pointRgb.empty() || !im.pointBrightness.empty();
+    std::vector<uint32_t> pointHandles(pointsNamed ? pointTotal : 0);
+    std::vector<uint32_t> polygonHandles(im.polygonNames.empty() ? 0 : im.polygons.size());
     size_t next = 0;
     for (size_t i = 0; i < im.polygons.size(); ++i) {
         const ImagePolygon& ip = im.polygons[i];
@@ -185,17 +194,26 @@ uint32_t WorldBuilder::Build(const WorldImage& im, const std::vector<FoundBitmap
         p.firstPoint = static_cast<uint32_t>(w.points.size());
         p.flags = static_cast<uint8_t>(Polygon::kAlive | ip.flags);
         for (uint16_t k = 0; k < ip.count; ++k, ++next) {
-            const ImagePoint& ipt = im.points[next];
+            const uint32_t handle = w.Handles().Add(Kind::Point, pi);
+            if (pointsNamed)
+                pointHandles[next] = handle;
             Point pt{};
-            std::copy(std::begin(ipt.xyz), std::end(ipt.xyz), pt.xyz);
-            std::copy(std::begin(ipt.uv), std::end(ipt.uv), pt.uv);
-            pt.handle = w.Handles().Add(Kind::Point, pi);
-            pointHandles[next] = pt.handle;
-            w.PushPoint(pt, ipt.normal);
+            Normal3 normal{};
+            if (im.pointRecords) {
+                WorldFileReader::DecodePoint(im.pointRecords + next * worldformat::kPointBytes, pt, normal);
+            } else {
+                const ImagePoint& ipt = im.points[next];
+                std::copy(std::begin(ipt.xyz), std::end(ipt.xyz), pt.xyz);
+                std::copy(std::begin(ipt.uv), std::end(ipt.uv), pt.uv);
+                normal = ipt.normal;
+            }
+            pt.handle = handle;
+            w.PushPoint(pt, normal);
         }
         p.count = ip.count;
         materialFor(p, ip.material);
-        polygonHandles[i] = p.handle;
+        if (!polygonHandles.empty())
+            polygonHandles[i] = p.handle;
         w.SetPolygonGroup(pi, h.groupIndex[ip.group]);
     }
     for (const auto& [poly, name] : im.polygonNames)
@@ -209,6 +227,8 @@ uint32_t WorldBuilder::Build(const WorldImage& im, const std::vector<FoundBitmap
     if (!replace)
         w.InvalidateBox(holderIndex);
     ++w.editVersion;
+    if (replace)
+        w.TrimPools();
     return holderIndex;
 }
 

@@ -45,7 +45,7 @@ struct Polygon {
     uint32_t firstPoint = 0;
     uint16_t count = 0;
     uint8_t flags = 0;
-    uint8_t unused = 0;
+    uint8_t edited = 0; // one bit per geometry cache that has yet to see its points change
     uint32_t material = 0;
 
     static constexpr uint8_t kAlive = 1, kDisabled = 2, kRotated = 4;
@@ -86,6 +86,9 @@ struct Group {
     bool boxValid = false;
     bool boxEmpty = true;
     double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+    // Per geometry cache, what changed in the group's own polygons since that cache last looked.
+    uint8_t edits[2] = {0, 0};
+    static constexpr uint8_t kMembersEdited = 1, kPlaceEdited = 2;
     Motion motion;
     bool falling = false;
     double fallHeight = 0;

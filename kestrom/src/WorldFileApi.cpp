@@ -15,6 +15,9 @@
 #include <QFileInfo>
 #include <cmath>
 #include <map>
+#ifndef _WIN32
+#include <sys/mman.h>
+#endif
 
 using namespace kestrom;
 
@@ -41,22 +44,36 @@ std::vector<QString> BitmapFolders(const QString& path, const char* bitmapsFolde
     return folders;
 }
 
+// A world file's bytes, mapped (or read when it cannot be), kept until the world is built: the
+// image points into them.
+struct FileBytes {
+    QFile file;
+    QByteArray copy;
+};
+
 // Reads and checks a world or .x file and finds its bitmaps, changing nothing in the engine.
 bool ReadWorld(const char* file, const char* worldFolder, const char* bitmapsFolder, bool adding,
-               QString& path, WorldImage& image, std::vector<FoundBitmap>& found) {
+               QString& path, FileBytes& bytes, WorldImage& image, std::vector<FoundBitmap>& found) {
     const char* what = adding ? "add world" : "load world";
     path = FileNames::FromEngine(file);
     const QString folder = FileNames::FromEngine(worldFolder);
     if (!folder.isEmpty() && QFileInfo(path).isRelative())
         path = QDir(folder).filePath(path);
-    QFile f(path);
+    QFile& f = bytes.file;
+    f.setFileName(path);
     if (path.isEmpty() || !QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly)) {
         Log(what, path, "cannot open the file");
         return false;
     }
     const qint64 size = f.size();
-    QByteArray copy;
+    QByteArray& copy = bytes.copy;
     const uint8_t* data = size > 0 ? f.map(0, size) : nullptr;
+#ifdef MADV_POPULATE_READ
+    // The whole file is read once from end to end: its pages are mapped in one call instead of
+    // one fault each, which for a big world is a good part of the reading.
+    if (data)
+        madvise(const_cast<uint8_t*>(data), static_cast<size_t>(size), MADV_POPULATE_READ);
+#endif
     if (!data && size > 0) {
         copy = f.readAll();
         data = reinterpret_cast<const uint8_t*>(copy.constData());
@@ -132,9 +149,10 @@ int32_t QOR_engine_load_world(const char* file, const char* world_folder, const 
         return 1;
     }
     QString path;
+    FileBytes bytes;
     WorldImage image;
     std::vector<FoundBitmap> found;
-    if (!ReadWorld(file, world_folder, bitmaps_folder, false, path, image, found))
+    if (!ReadWorld(file, world_folder, bitmaps_folder, false, path, bytes, image, found))
         return -1;
     WorldBuilder::Build(image, found, std::string());
     return 1;
@@ -148,9 +166,10 @@ int32_t QOR_engine_add_world(const char* file, const char* world_folder, const c
         return 0;
     }
     QString path;
+    FileBytes bytes;
     WorldImage image;
     std::vector<FoundBitmap> found;
-    if (!ReadWorld(file, world_folder, bitmaps_folder, true, path, image, found))
+    if (!ReadWorld(file, world_folder, bitmaps_folder, true, path, bytes, image, found))
         return 0;
     std::string holder = QFileInfo(path).completeBaseName().toLocal8Bit().toStdString();
     if (holder.empty())

@@ -6,6 +6,8 @@
 #include "WorldFileFormat.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <map>
 
 namespace kestrom {
@@ -34,6 +36,9 @@ std::string TagText(uint32_t tag) {
 class ChunkParser {
 public:
     ChunkParser(WorldImage& image, std::string& error) : im_(image), error_(error) {}
+
+    // The point records were found finite while their checksum was taken.
+    void PointsChecked() { pointsChecked_ = true; }
 
     bool Bitmaps(ByteReader& r) {
         const uint32_t n = r.Count(6);
@@ -184,16 +189,24 @@ public:
         const uint64_t n = r.U64();
         if (!r.Ok() || n != totalPoints_ || n > r.Remaining() / wf::kPointBytes)
             return Fail("point count does not match the polygons");
-        im_.points.resize(n);
-        for (ImagePoint& p : im_.points) {
-            for (double& c : p.xyz)
-                c = r.F64();
-            p.uv[0] = r.F32();
-            p.uv[1] = r.F32();
-            for (float& c : p.normal)
-                c = r.F32();
+        // Checked here and left where they lie: the builder decodes them straight into the
+        // store, so a million points are written to memory once.
+        const uint8_t* records = r.Take(static_cast<size_t>(n) * wf::kPointBytes);
+        if (!records)
+            return false;
+        for (uint64_t i = pointsChecked_ ? n : 0; i < n; ++i) {
+            Point p;
+            Normal3 normal;
+            WorldFileReader::DecodePoint(records + i * wf::kPointBytes, p, normal);
+            if (!std::isfinite(p.xyz[0]) || !std::isfinite(p.xyz[1]) || !std::isfinite(p.xyz[2]) ||
+                !std::isfinite(p.uv[0]) || !std::isfinite(p.uv[1]) || !std::isfinite(normal[0]) ||
+                !std::isfinite(normal[1]) || !std::isfinite(normal[2]))
+                return Fail("a point is not finite");
         }
-        return r.Ok();
+        im_.points.clear();
+        im_.pointRecords = records;
+        im_.pointCount = static_cast<size_t>(n);
+        return true;
     }
 
     bool PolygonNames(ByteReader& r) {
@@ -215,7 +228,7 @@ public:
             ordinal = r.U32();
             for (uint8_t& c : rgb)
                 c = r.U8();
-            if (r.Ok() && ordinal >= im_.points.size())
+            if (r.Ok() && ordinal >= im_.PointCount())
                 return Fail("colour of a missing point");
         }
         return r.Ok();
@@ -227,7 +240,7 @@ public:
         for (auto& [ordinal, value] : im_.pointBrightness) {
             ordinal = r.U32();
             value = r.F64();
-            if (r.Ok() && ordinal >= im_.points.size())
+            if (r.Ok() && ordinal >= im_.PointCount())
                 return Fail("brightness of a missing point");
         }
         return r.Ok();
@@ -388,6 +401,7 @@ private:
 
     WorldImage& im_;
     std::string& error_;
+    bool pointsChecked_ = false;
     uint64_t totalPoints_ = 0;
 };
 
@@ -395,6 +409,51 @@ private:
 
 bool WorldFileReader::Recognises(const uint8_t* data, size_t size) {
     return size >= sizeof wf::kMagic && std::memcmp(data, wf::kMagic, sizeof wf::kMagic) == 0;
+}
+
+namespace {
+
+// The checksum of a points chunk, taken a run of records at a time with each run's records
+// checked to be finite while they are in the cache: a big world's points are then read from
+// memory once for both. `finite` tells whether every record was checked and found finite.
+uint32_t PointsSum(const uint8_t* payload, size_t size, bool& finite) {
+    finite = false;
+    uint64_t count = 0;
+    if (size >= 8)
+        std::memcpy(&count, payload, 8);
+    if (size < 8 || count > (size - 8) / wf::kPointBytes)
+        return Crc32::Of(payload, size);
+    Crc32 sum;
+    sum.Update(payload, 8);
+    bool ok = true;
+    constexpr uint64_t kRun = 1024;
+    const uint8_t* records = payload + 8;
+    for (uint64_t first = 0; first < count; first += kRun) {
+        const uint64_t last = std::min(count, first + kRun);
+        sum.Update(records + first * wf::kPointBytes, (last - first) * wf::kPointBytes);
+        for (uint64_t i = first; i < last && ok; ++i) {
+            Point p;
+            Normal3 normal;
+            WorldFileReader::DecodePoint(records + i * wf::kPointBytes, p, normal);
+            ok = std::isfinite(p.xyz[0]) && std::isfinite(p.xyz[1]) && std::isfinite(p.xyz[2]) &&
+                 std::isfinite(p.uv[0]) && std::isfinite(p.uv[1]) && std::isfinite(normal[0]) &&
+                 std::isfinite(normal[1]) && std::isfinite(normal[2]);
+        }
+    }
+    const size_t done = 8 + static_cast<size_t>(count) * wf::kPointBytes;
+    sum.Update(payload + done, size - done);
+    finite = ok;
+    return sum.Value();
+}
+
+} // namespace
+
+void WorldFileReader::DecodePoint(const uint8_t* record, Point& point, Normal3& normal) {
+    // The file is little-endian, like every machine this builds for.
+    std::memcpy(point.xyz, record, sizeof point.xyz);
+    std::memcpy(point.uv, record + 24, sizeof point.uv);
+    std::memcpy(normal.data(), record + 32, sizeof(Normal3));
+    point.handle = 0;
 }
 
 bool WorldFileReader::Read(const uint8_t* data, size_t size, WorldImage& image, std::string& error) {
@@ -415,6 +474,7 @@ bool WorldFileReader::Read(const uint8_t* data, size_t size, WorldImage& image, 
 
     // The chunk table: every checksum is checked before anything is parsed.
     std::map<uint32_t, Span> chunks;
+    bool pointsFinite = false;
     size_t at = wf::kHeaderBytes;
     bool ended = false;
     while (at < size) {
@@ -434,7 +494,8 @@ bool WorldFileReader::Read(const uint8_t* data, size_t size, WorldImage& image, 
         const uint8_t* payload = data + at + wf::kChunkHeaderBytes;
         const size_t n = static_cast<size_t>(length);
         ByteReader crc(payload + n, 4);
-        if (crc.U32() != Crc32::Of(payload, n)) {
+        const bool points = tag == wf::Tag("PNTS") && version == wf::kChunkVersion;
+        if (crc.U32() != (points ? PointsSum(payload, n, pointsFinite) : Crc32::Of(payload, n))) {
             error = "checksum mismatch in chunk " + TagText(tag);
             return false;
         }
@@ -462,6 +523,8 @@ bool WorldFileReader::Read(const uint8_t* data, size_t size, WorldImage& image, 
     }
 
     ChunkParser parser(image, error);
+    if (pointsFinite)
+        parser.PointsChecked();
     using Step = bool (ChunkParser::*)(ByteReader&);
     const std::pair<const char*, Step> order[] = {
         {"BMPS", &ChunkParser::Bitmaps},      {"ANIM", &ChunkParser::Animations},

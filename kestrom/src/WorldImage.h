@@ -93,6 +93,13 @@ struct WorldImage {
     std::vector<ImageGroup> groups; // fathers before their sub-groups
     std::vector<ImagePolygon> polygons;
     std::vector<ImagePoint> points; // polygon by polygon
+    // Or, from a world file, its point records where they lie in the file, checked by the reader
+    // and decoded by the builder straight into the store (WorldFileReader::DecodePoint): the
+    // points of a big world are then written once. The file must stay mapped until the build.
+    const uint8_t* pointRecords = nullptr;
+    size_t pointCount = 0;
+
+    size_t PointCount() const { return points.size() + pointCount; }
     std::vector<std::pair<uint32_t, std::string>> polygonNames;
     std::vector<std::pair<uint32_t, std::array<uint8_t, 3>>> pointRgb; // by point ordinal
     std::vector<std::pair<uint32_t, double>> pointBrightness;

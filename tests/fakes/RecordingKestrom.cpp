@@ -105,6 +105,15 @@ EXPORT int32_t QOR_engine_render_on_dc(int64_t, int32_t) {
     return 0;
 }
 EXPORT void QOR_engine_copy_image_from_dc_to_screen(void) {}
+EXPORT int32_t QOR_engine_queue_render_on_dc(int64_t, int32_t) {
+    return 0;
+}
+EXPORT int32_t QOR_engine_finish_renders(void) {
+    return 0;
+}
+EXPORT int32_t QOR_engine_copy_dc_to_screen(int32_t) {
+    return 0;
+}
 EXPORT int32_t QOR_engine_get_window_image(int64_t, const uint8_t**, int32_t*, int32_t*, int32_t*) {
     return 0;
 }

@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <cmath>
+#include <functional>
+#include <set>
 #include <vector>
 
 namespace {
@@ -260,4 +262,234 @@ TEST_F(RendererPixels, DcNumberIsNoWorldHandleAndSavesTheRenderedPicture) {
     EXPECT_EQ(QSize(1, 1), QImage(file).size());
     QOR_engine_release_window(kOther);
     EXPECT_EQ(-1, QOR_utilities_save_bitmap24(otherDc, file.toLocal8Bit().constData()));
+}
+
+namespace {
+
+// A point light at (x, y, z) of the given type bits, reach and specular part.
+int32_t Lamp(double x, double y, double z, int32_t type, double reach, double specular, double shining) {
+    const double at[3] = {x, y, z};
+    const int32_t lamp = QOR_light_create("lamp", at);
+    QOR_light_set_type_of_light(lamp, type);
+    QOR_light_set_distance_reach(lamp, reach);
+    QOR_light_set_specular(lamp, specular);
+    QOR_light_set_specular_shining(lamp, shining);
+    return lamp;
+}
+
+// The pixels of a DC, row by row.
+std::vector<uint32_t> DcPixels(int32_t dc) {
+    uint8_t* bits = nullptr;
+    int32_t w = 0, h = 0, stride = 0;
+    std::vector<uint32_t> out;
+    if (QOR_engine_get_dc_image(dc, &bits, &w, &h, &stride) != 1)
+        return out;
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x)
+            out.push_back(reinterpret_cast<const uint32_t*>(bits + static_cast<size_t>(y) * stride)[x]);
+    return out;
+}
+
+} // namespace
+
+// Four views queued and drawn together, as the editor paints its viewports, against each view
+// rendered on its own: lit, fogged, with glass, a concave outline and a sky.
+TEST_F(RendererPixels, QueuedViewsMatchSingleRendersPixelForPixel) {
+    QTemporaryDir dir;
+    QImage sky(16, 8, QImage::Format_Indexed8);
+    QList<QRgb> palette;
+    for (int i = 0; i < 256; ++i)
+        palette.push_back(qRgb(i, 255 - i, (i * 7) % 256));
+    sky.setColorTable(palette);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 16; ++x)
+            sky.setPixel(x, y, static_cast<uint>(x * 16 + y));
+    ASSERT_TRUE(sky.save(dir.filePath("sky.bmp"), "BMP"));
+    QOR_background_use(
+        QOR_background_create("sky", QOR_bitmap_load(dir.filePath("sky.bmp").toLocal8Bit(), -1)));
+    QOR_light_calcualte_vertices_normals_automatically(1002);
+    Lamp(0, 0, 0, 2 | 16 | 32, 40, 0.5, 12);
+    QOR_engine_set_atmospheric_effect(90, 100, 140);
+    QOR_engine_set_atmospheric_effect_intensity(0.03);
+    const int32_t a = QOR_group_create("a"), b = QOR_group_create("b");
+    for (int i = 0; i < 40; ++i)
+        Square(i % 2 ? a : b, 5 + i * 0.4, std::sin(i) * 3, std::cos(i * 1.3) * 2.5, 0.5 + 0.1 * (i % 4),
+               6 * i, 250 - 6 * i, 90);
+    QOR_polygon_set_translucent(Square(a, 4, 0.5, 0.2, 1.5, 250, 20, 20), 82);
+
+    constexpr int32_t kViews = 4;
+    const int64_t windows[kViews] = {kWindow, kWindow + 1, kWindow + 2, kWindow + 3};
+    const int32_t sizes[kViews][2] = {{kWidth, kHeight}, {50, 40}, {80, 30}, {33, 61}};
+    const double eyes[kViews][3] = {{0, 0, 0}, {-2, 2, 1}, {1, -1, -2}, {-3, 0, 3}};
+    int32_t cameras[kViews];
+    for (int k = 0; k < kViews; ++k) {
+        ASSERT_EQ(1, QOR_engine_set_window_size(windows[k], sizes[k][0], sizes[k][1]));
+        cameras[k] = k == 0 ? camera : QOR_camera_create(("view" + std::to_string(k)).c_str());
+        QOR_camera_set_location(cameras[k], eyes[k][0], eyes[k][1], eyes[k][2]);
+        QOR_camera_set_direction(cameras[k], 1, 0.05 * k, -0.03 * k);
+        QOR_camera_set_zoom(cameras[k], 70 + 10 * k);
+    }
+    const int32_t saved = QOR_engine_get_number_of_render_threads();
+    QOR_engine_set_number_of_render_threads(3);
+    std::vector<uint32_t> single[kViews];
+    int32_t singleDc[kViews];
+    for (int k = 0; k < kViews; ++k) {
+        singleDc[k] = QOR_engine_render_on_dc(windows[k], cameras[k]);
+        single[k] = DcPixels(singleDc[k]);
+    }
+    int32_t dcs[kViews];
+    for (int k = 0; k < kViews; ++k)
+        dcs[k] = QOR_engine_queue_render_on_dc(windows[k], cameras[k]);
+    EXPECT_EQ(kViews, QOR_engine_finish_renders());
+    for (int k = 0; k < kViews; ++k) {
+        EXPECT_EQ(singleDc[k], dcs[k]);
+        EXPECT_EQ(single[k], DcPixels(dcs[k])) << "view " << k;
+    }
+
+    // Each queued view shows the world as it stood when it was queued.
+    const double step[3] = {0, 1.5, 0};
+    const std::vector<uint32_t> before = DcPixels(QOR_engine_render_on_dc(windows[1], cameras[1]));
+    QOR_group_move(a, step, 0);
+    const std::vector<uint32_t> after = DcPixels(QOR_engine_render_on_dc(windows[2], cameras[2]));
+    ASSERT_NE(single[2], after) << "the move shows in the third view";
+    const double back[3] = {0, -1.5, 0};
+    QOR_group_move(a, back, 0);
+    const int32_t first = QOR_engine_queue_render_on_dc(windows[1], cameras[1]);
+    QOR_group_move(a, step, 0);
+    const int32_t second = QOR_engine_queue_render_on_dc(windows[2], cameras[2]);
+    EXPECT_EQ(before, DcPixels(first)); // reading a DC draws what is queued
+    EXPECT_EQ(after, DcPixels(second));
+    EXPECT_EQ(0, QOR_engine_finish_renders());
+    QOR_engine_set_number_of_render_threads(saved);
+    for (int k = 1; k < kViews; ++k)
+        QOR_engine_release_window(windows[k]);
+}
+
+namespace {
+
+// Lit grids with shared corners in three groups (automatic normals, fog), and edits of every
+// kind; `renderBetween` renders after each edit so the renderer's caches follow them one by one.
+std::vector<uint32_t> EditedWorldPicture(int64_t window, int32_t camera, bool renderBetween) {
+    QOR_light_calcualte_vertices_normals_automatically(1002);
+    QOR_light_set_ambient(Lamp(0, 0, 2, 2 | 8 | 16 | 32, 30, 0.6, 7), 0.2);
+    QOR_engine_set_atmospheric_effect(30, 40, 50);
+    QOR_engine_set_atmospheric_effect_intensity(0.02);
+    std::vector<int32_t> groups;
+    for (int k = 0; k < 3; ++k) {
+        const int32_t g = QOR_group_create("grid");
+        groups.push_back(g);
+        // A bumpy grid facing the camera, its cells sharing their corners.
+        for (int i = 0; i < 8; ++i)
+            for (int j = 0; j < 6; ++j) {
+                const int32_t p = QOR_polygon_create();
+                QOR_polygon_set_group(p, g);
+                const int corners[4][2] = {{1, 1}, {0, 1}, {0, 0}, {1, 0}};
+                for (const auto& c : corners) {
+                    const int u = i + c[0], v = j + c[1];
+                    const double rec[6] = {
+                        8 + 2 * k + 0.3 * std::sin(u * 1.7 + v), -4.0 + u, -3.0 + v + 0.5 * k, 0, 0, 100};
+                    QOR_polygon_add_point(p, rec);
+                }
+                QOR_polygon_set_color_fill(p, 60 + 20 * k, 200 - 10 * i, 100 + 15 * j);
+            }
+    }
+    std::vector<uint32_t> picture;
+    auto render = [&] {
+        const int32_t dc = QOR_engine_render_on_dc(window, camera);
+        picture = DcPixels(dc);
+    };
+    render();
+    const std::vector<std::function<void()>> edits = {
+        [&] {
+            const double s[3] = {0.2, 0.5, -0.3};
+            QOR_group_move(groups[0], s, 0);
+        },
+        [&] { QOR_group_rotate(groups[1], 9, 0, 0); },
+        [&] { QOR_group_scale(groups[2], 0, 1.1, 0.9, 1); },
+        [&] {
+            // One corner of a cell pulled out: it no longer shares its neighbours' position.
+            const int32_t p = QOR_group_get_first_polygon(groups[0]);
+            const int32_t q = QOR_polygon_get_first_point(p);
+            double v[3];
+            QOR_point_get_xyz(q, v);
+            v[0] -= 1.5;
+            QOR_point_set_xyz(q, v);
+        },
+        [&] {
+            QOR_polygon_flip_visible_side(
+                QOR_group_get_next_polygon(groups[1], QOR_group_get_first_polygon(groups[1])));
+        },
+        [&] { QOR_polygon_delete(QOR_group_get_first_polygon(groups[2])); },
+        [&] { QOR_polygon_disable(QOR_group_get_first_polygon(groups[1])); },
+        [&] { QOR_polygon_set_group(QOR_group_get_first_polygon(groups[2]), groups[0]); },
+        [&] {
+            const int32_t copy = QOR_group_duplicate_tree(groups[1]);
+            const double s[3] = {-1, 2, 1};
+            QOR_group_move(copy, s, 0);
+        },
+        [&] { QOR_group_disable(groups[2], 1); },
+    };
+    for (const auto& edit : edits) {
+        edit();
+        if (renderBetween)
+            render();
+    }
+    render();
+    return picture;
+}
+
+} // namespace
+
+// The renderer keeps what it found from the geometry (drawable list, vertex normals, positions
+// shared between polygons) and follows edits group by group: after a run of edits the picture
+// is the one a renderer that saw only the end result draws.
+TEST_F(RendererPixels, PictureAfterEditsIsThatOfTheEditedWorldDrawnAfresh) {
+    const std::vector<uint32_t> followed = EditedWorldPicture(kWindow, camera, true);
+    QOR_engine_close();
+    camera = QOR_camera_create("view");
+    QOR_camera_set_location(camera, 0, 0, 0);
+    QOR_camera_set_direction(camera, 1, 0, 0);
+    QOR_camera_set_zoom(camera, 90);
+    QOR_camera_set_distance_from_eye(camera, 0.5);
+    const std::vector<uint32_t> fresh = EditedWorldPicture(kWindow, camera, false);
+    ASSERT_EQ(fresh.size(), followed.size());
+    EXPECT_EQ(fresh, followed);
+    std::set<uint32_t> colours(fresh.begin(), fresh.end());
+    EXPECT_GT(colours.size(), 100u) << "a lit, fogged picture of many shades";
+}
+
+// A group of over 65,536 points is summed by all threads at once, split by its positions. Each
+// 2 x 2 tile here is flat and shares no position with another tile, so every automatic normal is
+// its tile's face normal: the picture must match the one lit by face normals, to a rounding.
+TEST_F(RendererPixels, BigGroupFindsTheNormalsOfItsSharedPositions) {
+    const int32_t g = QOR_group_create("tiles");
+    for (int ti = 0; ti < 65; ++ti)
+        for (int tj = 0; tj < 65; ++tj) {
+            const double cy = -6.5 + ti * 0.2, cz = -5 + tj * 0.2;
+            const double a = 0.4 * std::sin(ti * 0.7 + tj * 0.3), b = 0.4 * std::cos(ti * 0.2 - tj * 0.9);
+            for (int q = 0; q < 4; ++q) {
+                const int32_t p = QOR_polygon_create();
+                QOR_polygon_set_group(p, g);
+                const double u0 = (q % 2) * 0.09 - 0.09, v0 = (q / 2) * 0.09 - 0.09;
+                const double uv[4][2] = {{u0 + 0.09, v0 + 0.09}, {u0, v0 + 0.09}, {u0, v0}, {u0 + 0.09, v0}};
+                for (const auto& c : uv) {
+                    const double rec[6] = {10 + a * c[0] + b * c[1], cy + c[0], cz + c[1], 0, 0, 100};
+                    QOR_polygon_add_point(p, rec);
+                }
+                QOR_polygon_set_color_fill(p, 200, 180, 160);
+            }
+        }
+    Lamp(2, 3, 4, 2 | 16 | 32, 40, 0.5, 5);
+    QOR_light_calcualte_vertices_normals_automatically(1001);
+    const std::vector<uint32_t> faces = PictureWithThreads(4);
+    QOR_light_calcualte_vertices_normals_automatically(1002);
+    const std::vector<uint32_t> automatic = PictureWithThreads(4);
+    ASSERT_EQ(faces.size(), automatic.size());
+    int off = 0;
+    for (size_t i = 0; i < faces.size(); ++i)
+        for (int shift : {0, 8, 16})
+            off += std::abs(static_cast<int>((faces[i] >> shift) & 0xFF) -
+                            static_cast<int>((automatic[i] >> shift) & 0xFF)) > 1;
+    EXPECT_EQ(0, off);
+    EXPECT_GT(std::set<uint32_t>(faces.begin(), faces.end()).size(), 20u);
 }

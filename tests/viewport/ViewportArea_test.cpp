@@ -2,6 +2,7 @@
 #include "app/SettingsStore.h"
 #include "engine/Qor.h"
 #include "mainwindow/Form1.h"
+#include "scene/LightGrp.h"
 #include "scene/WorldSize.h"
 #include "support/CubeWorld.h"
 #include "support/TestEnvironment.h"
@@ -86,6 +87,22 @@ TEST_F(ViewportAreaTest, FourViewsShowTheWorldTheGridAndTheirCaptions) {
     EXPECT_TRUE(frame.contains(Area().View(2)->geometry()));
     EXPECT_EQ(qRgb(255, 255, 0), area.pixel(frame.left(), frame.center().y()));
     EXPECT_EQ(qRgb(255, 255, 0), area.pixel(frame.right(), frame.center().y()));
+}
+
+TEST_F(ViewportAreaTest, RepaintingAllViewportsShowsWhatEachShowsPaintedAlone) {
+    // A light's marker is sized for each viewport's camera before that viewport renders.
+    const double at[3] = {3, 2, 1};
+    const int32_t light = QOR_light_create("lamp", at);
+    LightMarkers->Add(light, 1);
+    UpdateCameras();
+    QImage together[4];
+    for (int i = 0; i < 4; ++i)
+        together[i] = Picture(i);
+    for (int i = 0; i < 4; ++i) {
+        UpdateCamerasSingle(i);
+        EXPECT_EQ(together[i], Picture(i)) << i;
+    }
+    EXPECT_EQ(ViewportCameras[static_cast<size_t>(PicBoxFocused)]->lngSceneCamera, QOR_camera_get_current());
 }
 
 TEST_F(ViewportAreaTest, HiddenGridLeavesNoGridLines) {
