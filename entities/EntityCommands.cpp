@@ -27,6 +27,8 @@ QString cmbNewObjType_Text() {
     return gNewObjType;
 }
 void CreateNewCam() {}
+void CreateNewBackground() {}
+void CreateNewTrack() {}
 void CreateLight(int32_t&) {}
 void ShowSelectionWindow() {}
 void ResetCustomTrk() {

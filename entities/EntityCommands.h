@@ -15,6 +15,9 @@ bool cmbNewObjType_SetKind(const QString& kind);
 // The combo box's current text, empty until a kind has been chosen.
 QString cmbNewObjType_Text();
 void CreateNewCam();
+// Stand-ins for creating a background (its bitmap chosen in the file dialog) and a track.
+void CreateNewBackground();
+void CreateNewTrack();
 void CreateLight(int32_t& kind);
 void ShowSelectionWindow();
 void ResetCustomTrk();

@@ -22,6 +22,7 @@
 #include "modelling/CreatePlane.h"
 #include "modelling/CreateSphere.h"
 #include "modelling/CreateTorus.h"
+#include "panels/WorkspaceTrees.h"
 #include "scene/MultipleSelection.h"
 #include "scene/RootGroup.h"
 #include "scene/SelectionState.h"
@@ -134,6 +135,7 @@ void Form1::BuildWindow() {
     auto* galleryPage = new QVBoxLayout(tabWorkspace_->widget(4));
     gallery_ = new ModelGallery(*this, tabWorkspace_->widget(4));
     galleryPage->addWidget(gallery_);
+    WorkspaceTrees::PlaceIn(*tabWorkspace_);
     left->addWidget(tabWorkspace_);
     body->addWidget(picture1_);
 

@@ -170,6 +170,11 @@ public:
     void mnuHelpSubMnu_Click(int16_t index);
 
     // Pop-up menus (Form1PopupMenus.cpp).
+    // New on a folder of the camera tree: a camera, track or background by the selected folder,
+    // then the selection's panels brought in line; New on the light tree: an omnidirectional
+    // light.
+    void mnuCamTrkBkMenuNew_Click();
+    void mnuLightMenuNew_Click();
     // Copies the focused viewport's view into the scene camera of the camera tree's selected node.
     void mnuCamTrkBkMenuSaveCurrent_Click();
 

@@ -2,11 +2,13 @@
 // scene trees and the textures panel. The gallery's pop-up is the gallery's own.
 #include "app/ErrorHandling.h"
 #include "engine/Qor.h"
+#include "entities/EntityCommands.h"
 #include "mainwindow/Form1.h"
-#include "panels/CamTrackBkTree.h"
 #include "panels/WorkspacePanel.h"
+#include "panels/trwCamTrackBK.h"
 #include "scene/CameraGrp.h"
 #include "scene/SelectionState.h"
+#include "selection/ViewportSelection.h"
 #include "viewport/ViewportServices.h"
 #include "viewport/camera.h"
 
@@ -14,10 +16,30 @@
 #include <QTabWidget>
 
 void Form1::ConnectPopupMenus() {
+    OnMenuCommand(MenuItem(QStringLiteral("mnuCamTrkBkMenuNew")), "mnuCamTrkBkMenuNew_Click",
+                  [this] { mnuCamTrkBkMenuNew_Click(); });
+    OnMenuCommand(MenuItem(QStringLiteral("mnuLightMenuNew")), "mnuLightMenuNew_Click",
+                  [this] { mnuLightMenuNew_Click(); });
     connect(MenuItem(QStringLiteral("mnuCamTrkBkMenuSaveCurrent")), &QAction::triggered, this, [this] {
         ReportFailuresOf(kForm, "mnuCamTrkBkMenuSaveCurrent_Click",
                          [&] { mnuCamTrkBkMenuSaveCurrent_Click(); });
     });
+}
+
+void Form1::mnuCamTrkBkMenuNew_Click() {
+    const QString key = trwCamTrackBK_SelectedKey();
+    if (key == QLatin1String("CAMERA"))
+        CreateNewCam();
+    else if (key == QLatin1String("BACKGROUND"))
+        CreateNewBackground();
+    else if (key == QLatin1String("TRACK"))
+        CreateNewTrack();
+    ThingsToDoOnSelectedEntityChange();
+}
+
+void Form1::mnuLightMenuNew_Click() {
+    int32_t omnidirectional = 0;
+    CreateLight(omnidirectional);
 }
 
 void Form1::mnuCamTrkBkMenuSaveCurrent_Click() {

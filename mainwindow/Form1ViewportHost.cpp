@@ -5,7 +5,7 @@
 #include "mainwindow/MostRecentUsedFiles.h"
 #include "mainwindow/WorldDocument.h"
 #include "mainwindow/WorldSave.h"
-#include "panels/CamTrackBkTree.h"
+#include "panels/trwCamTrackBK.h"
 #include "plugins/mdlPlugins.h"
 
 #include <QLabel>
@@ -20,7 +20,7 @@ TransformGizmo* Form1::ViewportGizmo(int index) const {
 }
 
 int32_t Form1::SceneCameraCount() const {
-    return CameraFolderChildCount();
+    return trwCamTrackBK_CameraCount();
 }
 
 QString Form1::DraggedGalleryModel() const {

@@ -11,6 +11,9 @@
 #include "mainwindow/MostRecentUsedFiles.h"
 #include "mainwindow/formTemplate.h"
 #include "panels/WorkspacePanel.h"
+#include "panels/trwCamTrackBK.h"
+#include "panels/trwGroupView.h"
+#include "panels/trwLight.h"
 #include "plugins/mdlPlugins.h"
 #include "scene/BoundingBox.h"
 #include "scene/CameraGrp.h"
@@ -244,6 +247,8 @@ void UnloadWorld(Form1& form) {
         form.setWindowTitle(gAppTitle);
         trwGroupView_Reset();
         trwCamTrackBK_Reset();
+        // The closed world's lights leave the light tree too.
+        trwLight_Reset();
         form.SetStatusPanelText(1, QString());
         form.SetStatusPanelText(2, QString());
         NumOfSelPts = 0;
@@ -309,6 +314,9 @@ void AddWorld(Form1& form, const QString& path, const Vector3D& location) {
             MsgBox(gStr[9], vbOKOnly | vbInformation);
             return;
         }
+        // Tracks and backgrounds that are out of the world now are deleted ones an undo record may
+        // still bring back or delete for good: the fill must not put them back.
+        const std::vector<int32_t> outOfWorld = trwCamTrackBK::TracksAndBackgroundsOutOfWorld();
         AddedWorldGrp = QOR_engine_add_world(
             EngineText(file).constData(), "",
             EngineText(BitmapsFolderOf(file, QStringLiteral("Bitmaps"))).constData(), location.data());
@@ -322,7 +330,7 @@ void AddWorld(Form1& form, const QString& path, const Vector3D& location) {
         if (LightMarkers)
             LightMarkers->RemoveAll();
         form.UpdateStatusBar();
-        trwCamTrackBK_Populate();
+        trwCamTrackBK_Populate(outOfWorld);
         trwGroupView_Populate();
         trwLight_Populate();
         WorldSize = GetWorldSize();

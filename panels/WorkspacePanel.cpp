@@ -35,9 +35,3 @@ void chkGrpDyn_Click() {
     else
         QOR_group_set_static(SelectedEntity);
 }
-
-void trwGroupView_Reset() {}
-void trwGroupView_Populate() {}
-void trwCamTrackBK_Reset() {}
-void trwCamTrackBK_Populate() {}
-void trwLight_Populate() {}

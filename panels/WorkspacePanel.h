@@ -28,10 +28,3 @@ void chkGrpDyn_SetValue(int32_t value);
 void chkGrpDyn_Click();
 // Stand-in for showing the track frame frmTrack of the camera, track and background tab.
 void frmTrack_Show();
-
-// Stand-ins for the scene trees that a world's open, new, add and unload rebuild or empty.
-void trwGroupView_Reset();
-void trwGroupView_Populate();
-void trwCamTrackBK_Reset();
-void trwCamTrackBK_Populate();
-void trwLight_Populate();

@@ -2,6 +2,7 @@
 
 #include "undo/ActionCreate.h"
 #include "undo/ActionPlugin.h"
+#include "undo/ActionRenameEntity.h"
 #include "undo/ActionSelect.h"
 #include "undo/ActionSelectCoords.h"
 #include "undo/ActionSelectPols.h"

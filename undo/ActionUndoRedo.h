@@ -7,6 +7,7 @@
 
 class ActionCreate;
 class ActionPlugin;
+class ActionRenameEntity;
 class ActionSelect;
 class ActionSelectCoords;
 class ActionSelectPols;

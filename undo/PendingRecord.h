@@ -44,7 +44,6 @@ using ActionBevel = PendingRecord<18>;
 using ActionReplaceGrp = PendingRecord<22>;
 using ActionApplyTextureToGrp = PendingRecord<23>;
 using ActionChngTextureCoords = PendingRecord<24>;
-using ActionRenameEntity = PendingRecord<27>;
 using ActionCutPol = PendingRecord<28>;
 using ActionHide = PendingRecord<29>;
 using ActionUnhide = PendingRecord<30>;

@@ -515,10 +515,7 @@ ENTITY_DOUBLE(Bkg, QOR_background_get_bottom, QOR_background_set_bottom, bottom)
 ENTITY_DOUBLE(Bkg, QOR_background_get_bottom_intensity, QOR_background_set_bottom_intensity, bottomIntensity)
 ENTITY_DOUBLE(Bkg, QOR_background_get_distance, QOR_background_set_distance, distance)
 ENTITY_DOUBLE(Bkg, QOR_background_get_intensity_step, QOR_background_set_intensity_step, intensityStep)
-int32_t QOR_background_set_save_flag(int32_t background, int32_t flag) {
-    Background* b = Bkg(background);
-    return b ? (b->saveFlag = flag != 0, 1) : 0;
-}
+ENTITY_FLAG(Bkg, QOR_background_get_save_flag, QOR_background_set_save_flag, saveFlag)
 int32_t QOR_background_use(int32_t background) {
     if (background != 0 && !Bkg(background))
         return 0;

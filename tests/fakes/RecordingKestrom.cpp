@@ -129,6 +129,22 @@ EXPORT int32_t QOR_group_create(const char*) {
 EXPORT int32_t QOR_engine_set_atmospheric_effect_intensity(double) {
     return 1;
 }
+// The new world's scene trees find it empty.
+EXPORT int32_t QOR_group_get_first_group(void) {
+    return 0;
+}
+EXPORT int32_t QOR_camera_get_first_camera(void) {
+    return 0;
+}
+EXPORT int32_t QOR_track_get_first_track(void) {
+    return 0;
+}
+EXPORT int32_t QOR_background_get_first_background(void) {
+    return 0;
+}
+EXPORT int32_t QOR_light_get_first_light(void) {
+    return 0;
+}
 EXPORT int32_t QOR_group_get_number_of_polygons(int32_t) {
     return 0;
 }

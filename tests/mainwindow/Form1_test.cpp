@@ -12,7 +12,7 @@
 #include "mainwindow/CoolBar.h"
 #include "mainwindow/Form1.h"
 #include "mainwindow/WorldDocument.h"
-#include "panels/CamTrackBkTree.h"
+#include "panels/trwCamTrackBK.h"
 #include "scene/CameraGrp.h"
 #include "scene/OverlayPens.h"
 #include "scene/SelectionState.h"
@@ -600,13 +600,17 @@ TEST_F(Form1Menus, SaveCurrentCopiesTheFocusedViewIntoTheSelectedCamera) {
     QAction* saveCurrent = form1->MenuItem(QStringLiteral("mnuCamTrkBkMenuSaveCurrent"));
 
     // A track's node has no camera to take the view.
-    trwCamTrackBK_SelectKey(QStringLiteral("Track7"));
+    trwCamTrackBK& tree = *trwCamTrackBK::Instance();
+    tree.setCurrentItem(
+        tree.AddNode(QStringLiteral("TRACK"), QStringLiteral("Track7"), QString(), QStringLiteral("Track")));
     saveCurrent->trigger();
     EXPECT_NE(read(view), read(scene));
 
-    trwCamTrackBK_SelectKey(QStringLiteral("Camera") + QString::number(scene));
+    tree.setCurrentItem(tree.AddNode(QStringLiteral("CAMERA"),
+                                     QStringLiteral("Camera") + QString::number(scene),
+                                     QStringLiteral("scene"), QStringLiteral("Cam")));
     saveCurrent->trigger();
-    trwCamTrackBK_SelectKey(QString());
+    tree.setCurrentItem(nullptr);
     EXPECT_EQ(read(view), read(scene));
     EXPECT_EQ(2, SelectedEntityType);
     EXPECT_EQ(scene, SelectedEntity);

@@ -2,6 +2,7 @@
 #include "math/AppError.h"
 #include "tests/undo/UndoFixture.h"
 #include "undo/ActionCreate.h"
+#include "undo/ActionRenameEntity.h"
 #include "undo/ActionSelect.h"
 #include "undo/ActionSelectCoords.h"
 #include "undo/ActionSelectPols.h"
@@ -23,7 +24,7 @@ const std::set<int32_t> kCodesWithRecord = [] {
             codes.insert(c);
     return codes;
 }();
-const std::set<int32_t> kReplayingCodes = {1, 19, 21, 26, 38, 46};
+const std::set<int32_t> kReplayingCodes = {1, 19, 21, 26, 27, 38, 46};
 
 TEST(ActionUndoRedoTest, EachCodeMakesTheRecordOfItsCodeOnly) {
     for (int32_t code = -1; code <= 48; ++code) {
@@ -51,6 +52,7 @@ TEST(ActionUndoRedoTest, MembersHoldTheirRecordClasses) {
         {20, [](const ActionUndoRedo& e) { return e.Create != nullptr; }},
         {21, [](const ActionUndoRedo& e) { return e.SelectPts != nullptr; }},
         {26, [](const ActionUndoRedo& e) { return e.SelectCoords != nullptr; }},
+        {27, [](const ActionUndoRedo& e) { return e.RenameEntity != nullptr; }},
         {38, [](const ActionUndoRedo& e) { return e.SelectTrkPts != nullptr; }},
         {46, [](const ActionUndoRedo& e) { return e.PluginAction != nullptr; }},
         {2, [](const ActionUndoRedo& e) { return e.Move != nullptr && e.Move->ActionType() == 2; }},

@@ -1,0 +1,241 @@
+#include "panels/KeyedTree.h"
+
+#include "app/AsyncKeyState.h"
+#include "app/ErrorHandling.h"
+#include "math/AppError.h"
+#include "panels/imgLstWorkSpace.h"
+#include "scene/EntityHelpers.h"
+#include "scene/SceneHub.h"
+#include "scene/SceneTreeNodes.h"
+#include "undo/ActionRenameEntity.h"
+#include "undo/ActionUndoRedo.h"
+#include "undo/ActionUndoRedo_Stack.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QStyledItemDelegate>
+
+namespace {
+
+const QString kForm = QStringLiteral("Form1");
+constexpr int kKeyRole = Qt::UserRole;
+constexpr int kImageRole = Qt::UserRole + 1;
+
+[[noreturn]] void KeyNotFound() {
+    throw AppError(errTreeKeyNotFound, QStringLiteral("Element not found"));
+}
+
+int16_t ButtonNumber(Qt::MouseButton button) {
+    switch (button) {
+    case Qt::LeftButton:
+        return 1;
+    case Qt::RightButton:
+        return 2;
+    case Qt::MiddleButton:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+// Hands a confirmed label back to the tree instead of writing it into the node, so the tree's
+// AfterLabelEdit decides what the label keeps.
+class LabelEditDelegate : public QStyledItemDelegate {
+public:
+    explicit LabelEditDelegate(KeyedTree& tree) : QStyledItemDelegate(&tree), tree_(tree) {}
+
+    void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override {
+        const auto* line = qobject_cast<QLineEdit*>(editor);
+        if (QTreeWidgetItem* node = tree_.NodeOfIndex(index); line && node)
+            tree_.CommitLabelEdit(node, line->text());
+    }
+
+private:
+    KeyedTree& tree_;
+};
+
+} // namespace
+
+KeyedTree::KeyedTree(const QString& name, QWidget* parent) : QTreeWidget(parent) {
+    setObjectName(name);
+    setHeaderHidden(true);
+    setColumnCount(1);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setIconSize(QSize(imgLstWorkSpace::kSize, imgLstWorkSpace::kSize));
+    setItemDelegate(new LabelEditDelegate(*this));
+    connect(this, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* node) { Handle("NodeClick", [&] { NodeClick(node); }); });
+    connect(this, &QTreeWidget::itemCollapsed, this,
+            [this](QTreeWidgetItem* node) { Handle("Collapse", [&] { Collapse(node); }); });
+    connect(this, &QTreeWidget::itemExpanded, this,
+            [this](QTreeWidgetItem* node) { Handle("Expand", [&] { Expand(node); }); });
+}
+
+KeyedTree::~KeyedTree() = default;
+
+QTreeWidgetItem* KeyedTree::NewDetachedNode(const QString& key, const QString& text, const QString& image) {
+    if (nodes_.contains(key))
+        throw AppError(errTreeKeyNotUnique, QStringLiteral("Key is not unique in collection"));
+    auto* node = new QTreeWidgetItem(QStringList{text});
+    node->setFlags(node->flags() | Qt::ItemIsEditable);
+    node->setData(0, kKeyRole, key);
+    try {
+        SetImage(node, image);
+    } catch (...) {
+        delete node;
+        throw;
+    }
+    nodes_.insert(key, node);
+    return node;
+}
+
+void KeyedTree::DropDetached(QTreeWidgetItem* node) {
+    Forget(node);
+    delete node;
+}
+
+QTreeWidgetItem* KeyedTree::AddNode(const QString& parentKey, const QString& key, const QString& text,
+                                    const QString& image) {
+    QTreeWidgetItem* parent = nullptr;
+    if (!parentKey.isEmpty())
+        parent = Node(parentKey);
+    QTreeWidgetItem* node = NewDetachedNode(key, text, image);
+    if (parent)
+        parent->addChild(node);
+    else
+        addTopLevelItem(node);
+    return node;
+}
+
+QTreeWidgetItem* KeyedTree::Node(const QString& key) const {
+    QTreeWidgetItem* node = FindNode(key);
+    if (!node)
+        KeyNotFound();
+    return node;
+}
+
+void KeyedTree::Forget(QTreeWidgetItem* node) {
+    nodes_.remove(KeyOf(node));
+    for (int i = 0; i < node->childCount(); ++i)
+        Forget(node->child(i));
+}
+
+void KeyedTree::RemoveNode(const QString& key) {
+    QTreeWidgetItem* node = Node(key);
+    Forget(node);
+    delete node;
+}
+
+void KeyedTree::RemoveAllNodes() {
+    clear();
+    nodes_.clear();
+}
+
+QString KeyedTree::KeyOf(const QTreeWidgetItem* node) {
+    return node ? node->data(0, kKeyRole).toString() : QString();
+}
+
+QString KeyedTree::ImageOf(const QTreeWidgetItem* node) {
+    return node ? node->data(0, kImageRole).toString() : QString();
+}
+
+void KeyedTree::SetImage(QTreeWidgetItem* node, const QString& image) {
+    node->setIcon(0, imgLstWorkSpace::Picture(image));
+    node->setData(0, kImageRole, image);
+}
+
+void KeyedTree::StartLabelEdit() {
+    if (QTreeWidgetItem* node = currentItem())
+        editItem(node);
+}
+
+void KeyedTree::HighlightNode(const QString& key) {
+    QTreeWidgetItem* node = Node(key);
+    setCurrentItem(node);
+    QFont font = node->font(0);
+    font.setBold(true);
+    node->setFont(0, font);
+    for (QTreeWidgetItem* up = node->parent(); up; up = up->parent())
+        up->setExpanded(true);
+    scrollToItem(node);
+}
+
+void KeyedTree::DeHighlightNode(const QString& key) {
+    QTreeWidgetItem* node = Node(key);
+    QFont font = node->font(0);
+    font.setBold(false);
+    node->setFont(0, font);
+    node->setExpanded(false);
+}
+
+void KeyedTree::CommitLabelEdit(QTreeWidgetItem* node, const QString& text) {
+    bool cancel = false;
+    QString newString = text;
+    bool failed = false;
+    try {
+        AfterLabelEdit(node, cancel, newString);
+    } catch (...) {
+        failed = true;
+        TraceAndReportError(kForm, objectName() + QStringLiteral("_AfterLabelEdit"));
+    }
+    // A failed rename keeps whatever text the handler had reached.
+    if (!cancel && !failed)
+        node->setText(0, newString);
+}
+
+void KeyedTree::Handle(const char* event, const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (...) {
+        TraceAndReportError(kForm, objectName() + QLatin1Char('_') + QLatin1String(event));
+    }
+}
+
+void KeyedTree::mousePressEvent(QMouseEvent* event) {
+    const int16_t button = ButtonNumber(event->button());
+    Handle("MouseDown", [&] { MouseDown(button); });
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        return;
+    }
+    QTreeWidget::mousePressEvent(event);
+}
+
+void KeyedTree::mouseReleaseEvent(QMouseEvent* event) {
+    const int16_t button = ButtonNumber(event->button());
+    const QPoint at = event->globalPosition().toPoint();
+    QTreeWidget::mouseReleaseEvent(event);
+    Handle("MouseUp", [&] { MouseUp(button, at); });
+}
+
+void KeyedTree::keyPressEvent(QKeyEvent* event) {
+    const int32_t code = AsyncKeyState::VirtualKeyOf(*event);
+    Handle("KeyDown", [&] { KeyDown(code); });
+    QTreeWidget::keyPressEvent(event);
+}
+
+void KeyedTree::keyReleaseEvent(QKeyEvent* event) {
+    const int32_t code = AsyncKeyState::VirtualKeyOf(*event);
+    Handle("KeyUp", [&] { KeyUp(code); });
+    QTreeWidget::keyReleaseEvent(event);
+}
+
+void KeyedTree::PopUpMenu(const char* name, const QPoint& globalPos) {
+    if (QMenu* menu = window()->findChild<QMenu*>(QLatin1String(name)))
+        menu->exec(globalPos);
+}
+
+void KeyedTree::RenameNodeEntity(QTreeWidgetItem* node, int32_t kind, const QString& name) {
+    const int32_t handle = TreeNodeHandle(KeyOf(node));
+    auto entry = NewUndoEntry(27);
+    node->setText(0, name);
+    entry->RenameEntity->SetPrevName(GetEntityName(handle));
+    SetEngineName(kind, handle, name);
+    entry->RenameEntity->SetEntityRenamed(kind, handle);
+    entry->RenameEntity->SetNewName(name);
+    PushUndoEntry(std::move(entry));
+    GetSceneHub().EntityRenamed.Emit(handle);
+}

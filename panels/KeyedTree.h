@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QHash>
+#include <QPoint>
+#include <QString>
+#include <QTreeWidget>
+#include <cstdint>
+#include <functional>
+
+// A tree view whose nodes are found by key, as the scene trees' callers expect: each node has a
+// key unique in its tree, a text and a picture of the workspace image list (imgLstWorkSpace). A
+// look-up by key takes constant time. Adding a node whose key is taken raises "Key is not unique
+// in collection" (35602); a key or a parent key that no node has raises "Element not found"
+// (35601).
+//
+// The tree hands on its events as the scene trees handle them, each trapped and reported under
+// "<tree name>_<event>": a label edit confirmed (AfterLabelEdit, which may cancel it or change the
+// text the label keeps), a left-button click on a node (NodeClick), a folder collapsed or
+// expanded, mouse buttons going down and up (1 left, 2 right, 4 middle) and keys going down and
+// up (Windows virtual-key codes). A right-button press does not move the selected node: the
+// scene trees' pop-up menus act on the selected node, not on the node under the mouse. Labels
+// are edited only when the program asks (StartLabelEdit).
+class KeyedTree : public QTreeWidget {
+    Q_OBJECT
+public:
+    KeyedTree(const QString& name, QWidget* parent = nullptr);
+    ~KeyedTree() override;
+
+    // Adds a node as the last child of parentKey's node, or at the top level when parentKey is
+    // empty.
+    QTreeWidgetItem* AddNode(const QString& parentKey, const QString& key, const QString& text,
+                             const QString& image);
+    // The node of key; Node raises when there is none, FindNode gives null.
+    QTreeWidgetItem* Node(const QString& key) const;
+    QTreeWidgetItem* FindNode(const QString& key) const { return nodes_.value(key, nullptr); }
+    bool HasNode(const QString& key) const { return nodes_.contains(key); }
+    // Removes the node and its whole subtree.
+    void RemoveNode(const QString& key);
+    void RemoveAllNodes();
+    int32_t NodeCount() const { return static_cast<int32_t>(nodes_.size()); }
+
+    static QString KeyOf(const QTreeWidgetItem* node);
+    static QString ImageOf(const QTreeWidgetItem* node);
+    // Gives the node the picture of that key; an unknown picture key raises 35601.
+    static void SetImage(QTreeWidgetItem* node, const QString& image);
+
+    // The selected node, null when none; its key, "" when none.
+    QTreeWidgetItem* SelectedNode() const { return currentItem(); }
+    QString SelectedKey() const { return KeyOf(currentItem()); }
+    // Opens the selected node's label for editing; nothing when no node is selected.
+    void StartLabelEdit();
+
+    // The selection's mark: the node becomes the selected node, bold, with its ancestors
+    // expanded and scrolled into view; or it loses the bold face and is collapsed.
+    void HighlightNode(const QString& key);
+    void DeHighlightNode(const QString& key);
+
+    // The label edit's end, as the editor hands it on: runs AfterLabelEdit and keeps the text it
+    // leaves, unless it cancels or fails.
+    void CommitLabelEdit(QTreeWidgetItem* node, const QString& text);
+    QTreeWidgetItem* NodeOfIndex(const QModelIndex& index) const { return itemFromIndex(index); }
+
+protected:
+    virtual void AfterLabelEdit(QTreeWidgetItem* node, bool& cancel, QString& newString) {}
+    virtual void NodeClick(QTreeWidgetItem* node) {}
+    virtual void Collapse(QTreeWidgetItem* node) {}
+    virtual void Expand(QTreeWidgetItem* node) {}
+    virtual void MouseDown(int16_t button) {}
+    virtual void MouseUp(int16_t button, const QPoint& globalPos) {}
+    virtual void KeyDown(int32_t keyCode) {}
+    virtual void KeyUp(int32_t keyCode) {}
+
+    // For fills that build a subtree before it enters the tree: a node in no tree yet whose key
+    // is taken already (Detached), given to a parent node or to the top level by the caller. A
+    // detached node that is never given a place must be dropped (DropDetached).
+    QTreeWidgetItem* NewDetachedNode(const QString& key, const QString& text, const QString& image);
+    void DropDetached(QTreeWidgetItem* node);
+
+    // Runs an event handler: a failure is reported under "<name>_<event>".
+    void Handle(const char* event, const std::function<void()>& handler);
+
+    // Shows the main window's pop-up menu of that name at the mouse position and returns once
+    // the chosen command has run; nothing when the window has no such menu.
+    void PopUpMenu(const char* name, const QPoint& globalPos);
+
+    // A confirmed label's rename of the entity of node (kind as the rename record names it, the
+    // handle from the node's key): the node shows name, the engine takes it, an undo entry
+    // (action code 27) records the names before and after, and the scene hub tells the name
+    // boxes.
+    void RenameNodeEntity(QTreeWidgetItem* node, int32_t kind, const QString& name);
+
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+
+private:
+    void Forget(QTreeWidgetItem* node);
+
+    QHash<QString, QTreeWidgetItem*> nodes_;
+};

@@ -1,0 +1,139 @@
+#include "panels/WorkspaceTrees.h"
+
+#include "math/AppError.h"
+#include "panels/trwCamTrackBK.h"
+#include "panels/trwGroupView.h"
+#include "panels/trwLight.h"
+#include "scene/EntityType.h"
+
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+// Tabs of the workspace that hold the trees.
+constexpr int kGroupsTab = 0;
+constexpr int kCamerasTab = 2;
+constexpr int kLightsTab = 5;
+
+template <class Tree> Tree* PlaceOnPage(QTabWidget& tabs, int index) {
+    QWidget* page = tabs.widget(index);
+    auto* layout = qobject_cast<QVBoxLayout*>(page->layout());
+    if (!layout) {
+        layout = new QVBoxLayout(page);
+        layout->setContentsMargins(2, 2, 2, 2);
+    }
+    auto* tree = new Tree(page);
+    layout->insertWidget(0, tree, 1);
+    return tree;
+}
+
+} // namespace
+
+WorkspaceTrees::WorkspaceTrees(QObject* parent) : QObject(parent) {
+    setObjectName(QStringLiteral("WorkspaceTrees"));
+    SetSceneTreeNodes(this);
+}
+
+WorkspaceTrees::~WorkspaceTrees() {
+    if (GetSceneTreeNodes() == this)
+        SetSceneTreeNodes(nullptr);
+}
+
+WorkspaceTrees* WorkspaceTrees::PlaceIn(QTabWidget& tabWorkspace) {
+    auto* trees = new WorkspaceTrees(&tabWorkspace);
+    trees->groups_ = PlaceOnPage<trwGroupView>(tabWorkspace, kGroupsTab);
+    trees->cameras_ = PlaceOnPage<trwCamTrackBK>(tabWorkspace, kCamerasTab);
+    trees->lights_ = PlaceOnPage<trwLight>(tabWorkspace, kLightsTab);
+    trees->cameras_->Reset();
+    trees->lights_->Reset();
+    return trees;
+}
+
+trwGroupView* WorkspaceTrees::GroupTree() const {
+    return groups_;
+}
+
+trwCamTrackBK* WorkspaceTrees::CamTrackBKTree() const {
+    return cameras_;
+}
+
+trwLight* WorkspaceTrees::LightTree() const {
+    return lights_;
+}
+
+KeyedTree& WorkspaceTrees::TreeOf(const QString& key) const {
+    KeyedTree* tree = nullptr;
+    switch (TreeNodeKind(key)) {
+    case EntityGroup:
+    case EntityPolygon:
+        tree = groups_;
+        break;
+    case EntityCamera:
+    case EntityTrack:
+    case EntityBackground:
+        tree = cameras_;
+        break;
+    case EntityLight:
+        tree = lights_;
+        break;
+    default:
+        if (trwCamTrackBK::IsFolderKey(key))
+            tree = cameras_;
+        else if (key == QLatin1String("LIGHT"))
+            tree = lights_;
+        break;
+    }
+    if (!tree)
+        throw AppError(errTreeKeyNotFound, QStringLiteral("Element not found"));
+    return *tree;
+}
+
+void WorkspaceTrees::HighlightNode(const QString& key) {
+    TreeOf(key).HighlightNode(key);
+}
+
+void WorkspaceTrees::DeHighlightNode(const QString& key) {
+    TreeOf(key).DeHighlightNode(key);
+}
+
+bool WorkspaceTrees::HasNode(const QString& key) const {
+    const KeyedTree* tree = nullptr;
+    try {
+        tree = &TreeOf(key);
+    } catch (const AppError&) {
+        return false;
+    }
+    return tree->HasNode(key);
+}
+
+QString WorkspaceTrees::NodeText(const QString& key) const {
+    return TreeOf(key).Node(key)->text(0);
+}
+
+void WorkspaceTrees::SetNodeText(const QString& key, const QString& text) {
+    TreeOf(key).Node(key)->setText(0, text);
+}
+
+QString WorkspaceTrees::NodeImage(const QString& key) const {
+    return KeyedTree::ImageOf(TreeOf(key).Node(key));
+}
+
+void WorkspaceTrees::SetNodeImage(const QString& key, const QString& image) {
+    KeyedTree::SetImage(TreeOf(key).Node(key), image);
+}
+
+void WorkspaceTrees::AddNode(const QString& parentKey, const QString& key, const QString& text,
+                             const QString& image) {
+    TreeOf(key).AddNode(parentKey, key, text, image);
+}
+
+void WorkspaceTrees::RemoveNode(const QString& key) {
+    TreeOf(key).RemoveNode(key);
+}
+
+void WorkspaceTrees::PopulateGroupsBelow(int32_t father, const QString& fatherName) {
+    if (!groups_)
+        throw AppError(errTreeKeyNotFound, QStringLiteral("Element not found"));
+    groups_->PopulateRecursive(father, fatherName);
+}

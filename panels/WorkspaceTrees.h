@@ -1,0 +1,53 @@
+#pragma once
+
+#include "scene/SceneTreeNodes.h"
+
+#include <QObject>
+#include <QPointer>
+
+class KeyedTree;
+class QTabWidget;
+class trwCamTrackBK;
+class trwGroupView;
+class trwLight;
+
+// The workspace panel's three scene trees as one set of keyed nodes for the commands below the
+// panel: each key goes to the tree its prefix names (groups and polygons to the group tree,
+// cameras, tracks, backgrounds and their folders to the camera tree, lights and "LIGHT" to the
+// light tree). It registers itself as the program's SceneTreeNodes while it lives.
+class WorkspaceTrees : public QObject, public SceneTreeNodes {
+    Q_OBJECT
+public:
+    // Puts the group tree on tab 0, the camera tree on tab 2 and the light tree on tab 5 of the
+    // workspace tabs, at the top of each page; the set lives as long as the tabs.
+    static WorkspaceTrees* PlaceIn(QTabWidget& tabWorkspace);
+    ~WorkspaceTrees() override;
+
+    trwGroupView* GroupTree() const;
+    trwCamTrackBK* CamTrackBKTree() const;
+    trwLight* LightTree() const;
+
+    // The selection's mark on the node of key, in its tree (KeyedTree::HighlightNode).
+    void HighlightNode(const QString& key);
+    void DeHighlightNode(const QString& key);
+
+    // SceneTreeNodes
+    bool HasNode(const QString& key) const override;
+    QString NodeText(const QString& key) const override;
+    void SetNodeText(const QString& key, const QString& text) override;
+    QString NodeImage(const QString& key) const override;
+    void SetNodeImage(const QString& key, const QString& image) override;
+    void AddNode(const QString& parentKey, const QString& key, const QString& text,
+                 const QString& image) override;
+    void RemoveNode(const QString& key) override;
+    void PopulateGroupsBelow(int32_t father, const QString& fatherName) override;
+
+private:
+    explicit WorkspaceTrees(QObject* parent);
+    // The tree of key; an unknown key raises "Element not found".
+    KeyedTree& TreeOf(const QString& key) const;
+
+    QPointer<trwGroupView> groups_;
+    QPointer<trwCamTrackBK> cameras_;
+    QPointer<trwLight> lights_;
+};

@@ -1,0 +1,247 @@
+#include "panels/trwCamTrackBK.h"
+
+#include "app/AsyncKeyState.h"
+#include "app/ErrorHandling.h"
+#include "app/LocaleResources.h"
+#include "engine/Qor.h"
+#include "entities/EntityCommands.h"
+#include "panels/WorkspaceFrames.h"
+#include "scene/CameraGrp.h"
+#include "scene/EntityHelpers.h"
+#include "scene/EntityType.h"
+#include "scene/SceneTreeNodes.h"
+#include "scene/SelectionState.h"
+#include "scene/TrackHelpers.h"
+#include "scene/TrackSelection.h"
+#include "selection/ViewportSelection.h"
+#include "undo/ActionRenameEntity.h"
+#include "undo/SelectionUndo.h"
+#include "viewport/ViewportArea.h"
+#include "viewport/ViewportCameraHelpers.h"
+#include "viewport/ViewportServices.h"
+
+#include <QLabel>
+#include <QScopedValueRollback>
+#include <algorithm>
+
+namespace {
+
+const QString kForm = QStringLiteral("Form1");
+const QString kCameraFolder = QStringLiteral("CAMERA");
+const QString kTrackFolder = QStringLiteral("TRACK");
+const QString kBackgroundFolder = QStringLiteral("BACKGROUND");
+const QString kFolderPicture = QStringLiteral("Folder");
+trwCamTrackBK* gInstance = nullptr;
+
+} // namespace
+
+trwCamTrackBK::trwCamTrackBK(QWidget* parent) : KeyedTree(QStringLiteral("trwCamTrackBK"), parent) {
+    if (!gInstance)
+        gInstance = this;
+}
+
+trwCamTrackBK::~trwCamTrackBK() {
+    if (gInstance == this)
+        gInstance = nullptr;
+}
+
+trwCamTrackBK* trwCamTrackBK::Instance() {
+    return gInstance;
+}
+
+bool trwCamTrackBK::IsFolderKey(const QString& key) {
+    return key == kCameraFolder || key == kTrackFolder || key == kBackgroundFolder;
+}
+
+void trwCamTrackBK::Reset() {
+    TraceFailuresOf(kForm, "trwCamTrackBK_Reset", [&] {
+        RemoveAllNodes();
+        AddNode(QString(), kCameraFolder, gStr[22], kFolderPicture);
+        AddNode(QString(), kBackgroundFolder, gStr[23], kFolderPicture);
+        AddNode(QString(), kTrackFolder, gStr[24], kFolderPicture);
+    });
+}
+
+void trwCamTrackBK::Populate(const std::vector<int32_t>& outOfWorld) {
+    TraceFailuresOf(kForm, "trwCamTrackBK_Populate", [&] {
+        const auto out = [&](int32_t handle) {
+            return std::find(outOfWorld.begin(), outOfWorld.end(), handle) != outOfWorld.end();
+        };
+        RemoveAllNodes();
+        AddNode(QString(), kCameraFolder, gStr[22], kFolderPicture);
+        for (int32_t c = QOR_camera_get_first_camera(); c != 0; c = QOR_camera_get_next_camera(c)) {
+            if (CameraMarkers)
+                CameraMarkers->Add(c);
+            if (QOR_camera_get_save_flag(c) != 1) {
+                if (CameraMarkers)
+                    CameraMarkers->HideUnhide(c, 1);
+                continue;
+            }
+            AddNode(kCameraFolder, TreeNodeKey(EntityCamera, c), GetEntityName(c), QStringLiteral("Cam"));
+        }
+        AddNode(QString(), kTrackFolder, gStr[24], kFolderPicture);
+        for (int32_t t = QOR_track_get_first_track(); t != 0; t = QOR_track_get_next(t)) {
+            if (out(t))
+                continue;
+            QOR_track_set_save_flag(t, 1);
+            AddNode(kTrackFolder, TreeNodeKey(EntityTrack, t), GetEntityName(t), QStringLiteral("Track"));
+        }
+        AddNode(QString(), kBackgroundFolder, gStr[23], kFolderPicture);
+        for (int32_t b = QOR_background_get_first_background(); b != 0; b = QOR_background_get_next(b)) {
+            if (out(b))
+                continue;
+            QOR_background_set_save_flag(b, 1);
+            AddNode(kBackgroundFolder, TreeNodeKey(EntityBackground, b), GetEntityName(b),
+                    QStringLiteral("Background"));
+        }
+    });
+}
+
+std::vector<int32_t> trwCamTrackBK::TracksAndBackgroundsOutOfWorld() {
+    std::vector<int32_t> out;
+    for (int32_t t = QOR_track_get_first_track(); t != 0; t = QOR_track_get_next(t))
+        if (QOR_track_get_save_flag(t) != 1)
+            out.push_back(t);
+    for (int32_t b = QOR_background_get_first_background(); b != 0; b = QOR_background_get_next(b))
+        if (QOR_background_get_save_flag(b) != 1)
+            out.push_back(b);
+    return out;
+}
+
+int32_t trwCamTrackBK::CameraCount() const {
+    const QTreeWidgetItem* folder = FindNode(kCameraFolder);
+    return folder ? folder->childCount() : 0;
+}
+
+void trwCamTrackBK::AfterLabelEdit(QTreeWidgetItem* node, bool& cancel, QString& newString) {
+    if (newString.isEmpty()) {
+        cancel = true;
+        return;
+    }
+    const QString key = KeyOf(node);
+    // A folder keeps its key word, whatever the interface language calls it.
+    if (IsFolderKey(key)) {
+        node->setText(0, key);
+        newString = key;
+        return;
+    }
+    const QString folder = KeyOf(node->parent());
+    const int32_t kind = folder == kCameraFolder       ? EntityCamera
+                         : folder == kTrackFolder      ? EntityTrack
+                         : folder == kBackgroundFolder ? EntityBackground
+                                                       : EntityNone;
+    if (kind == EntityNone)
+        return;
+    newString = TrimBlanks(newString);
+    RenameNodeEntity(node, kind, newString);
+}
+
+void trwCamTrackBK::NodeClick(QTreeWidgetItem* node) {
+    if (CamTreeMouseButton != 1)
+        return;
+    const QString key = KeyOf(node);
+    if (IsFolderKey(key)) {
+        ResetCamWorkSpaceFrame();
+        HideWorkSpCamScorllBar();
+        SetPrevSelEntityToCurrSelEntity();
+        SelectedEntityType = EntityNone;
+        UpdateCameras();
+        ThingsToDoOnSelectedEntityChange();
+        return;
+    }
+    const QString folder = KeyOf(node->parent());
+    // The node's key names the entity; its text may be a name that others bear too.
+    const int32_t handle = TreeNodeHandle(key);
+    if (folder == kCameraFolder) {
+        if (SelectedEntityType == EntityCamera && SelectedEntity == handle)
+            return;
+        SetPrevSelEntityToCurrSelEntity();
+        SelectedEntityType = EntityCamera;
+        SelectedEntity = handle;
+        const int16_t focused = static_cast<int16_t>(PicBoxFocused);
+        CopyCameraToViewport(handle, focused);
+        if (ViewportArea* area = CurrentViewportArea()) {
+            area->lblPicView(focused)->setText(gStr[17]);
+            area->lblPicView(focused)->setToolTip(node->text(0));
+        }
+        UpdateCameras();
+    } else if (folder == kBackgroundFolder) {
+        SetCamWorkspaceFrame(frmBackground);
+        HideWorkSpCamScorllBar();
+        if (SelectedEntityType == EntityBackground && SelectedEntity == handle)
+            return;
+        SetPrevSelEntityToCurrSelEntity();
+        SelectedEntityType = EntityBackground;
+        SelectedEntity = handle;
+        {
+            const QScopedValueRollback<bool> filling(FillingBackGndFrame, true);
+            SetBackGndFrame();
+        }
+        QOR_background_use(handle);
+        UpdateCameras();
+    } else if (folder == kTrackFolder) {
+        SetCamWorkspaceFrame(frmTrack);
+        HideWorkSpCamScorllBar();
+        if (SelectedEntityType == EntityTrack && SelectedEntity == handle)
+            return;
+        SetPrevSelEntityToCurrSelEntity();
+        SelectedEntityType = EntityTrack;
+        SelectedEntity = handle;
+        // Another track's points are not selected.
+        NumOfSelTrackPts = 0;
+        GetTrackCenter(handle, TrackCenter);
+        UpdateCameras();
+    } else {
+        return;
+    }
+    if (!IsSelectionUnchanged())
+        PushSelectionChange();
+    ThingsToDoOnSelectedEntityChange();
+}
+
+void trwCamTrackBK::Collapse(QTreeWidgetItem* node) {
+    NodeClick(node);
+    if (IsFolderKey(KeyOf(node)))
+        SetImage(node, kFolderPicture);
+}
+
+void trwCamTrackBK::Expand(QTreeWidgetItem* node) {
+    if (IsFolderKey(KeyOf(node)))
+        SetImage(node, QStringLiteral("FolderOpen"));
+}
+
+void trwCamTrackBK::MouseDown(int16_t button) {
+    CamTreeMouseButton = button;
+}
+
+void trwCamTrackBK::MouseUp(int16_t button, const QPoint& globalPos) {
+    if (button != 2)
+        return;
+    mnuCamTrkBkMenu_HideObsoleteItems();
+    PopUpMenu("mnuCamTrkBkMenu", globalPos);
+}
+
+void trwCamTrackBK::KeyDown(int32_t keyCode) {
+    if (keyCode == vkF2)
+        StartLabelEdit();
+}
+
+void trwCamTrackBK_Reset() {
+    if (trwCamTrackBK* tree = trwCamTrackBK::Instance())
+        tree->Reset();
+}
+
+void trwCamTrackBK_Populate(const std::vector<int32_t>& outOfWorld) {
+    if (trwCamTrackBK* tree = trwCamTrackBK::Instance())
+        tree->Populate(outOfWorld);
+}
+
+int32_t trwCamTrackBK_CameraCount() {
+    const trwCamTrackBK* tree = trwCamTrackBK::Instance();
+    return tree ? tree->CameraCount() : 0;
+}
+
+QString trwCamTrackBK_SelectedKey() {
+    const trwCamTrackBK* tree = trwCamTrackBK::Instance();
+    return tree ? tree->SelectedKey() : QString();
+}
