@@ -1,0 +1,150 @@
+#pragma once
+
+// The real main window on a new world with its three scene trees, worlds built through the
+// engine, and the user's gestures on the trees: clicks, right-button releases, F2 and typing.
+#include "engine/Qor.h"
+#include "panels/KeyedTree.h"
+#include "panels/trwCamTrackBK.h"
+#include "panels/trwGroupView.h"
+#include "panels/trwLight.h"
+#include "scene/RootGroup.h"
+#include "scene/SelectionState.h"
+#include "tests/mainwindow/WorldDocumentFixture.h"
+#include "undo/ActionUndoRedo.h"
+#include "undo/ActionUndoRedo_Stack.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <string>
+
+class SceneTreeTest : public WorldDocumentTest {
+protected:
+    static constexpr int kGroupsTab = 0;
+    static constexpr int kCamerasTab = 2;
+    static constexpr int kLightsTab = 5;
+
+    void TearDown() override {
+        SelectedEntityType = 0;
+        SelectedEntity = 0;
+        PrevSelectedEntityType = 0;
+        PrevSelectedEntity = 0;
+        WorldDocumentTest::TearDown();
+    }
+
+    static trwGroupView& Groups() { return *trwGroupView::Instance(); }
+    static trwCamTrackBK& Cams() { return *trwCamTrackBK::Instance(); }
+    static trwLight& Lights() { return *trwLight::Instance(); }
+
+    static int32_t NewGroup(const char* name, int32_t father) {
+        const int32_t g = QOR_group_create(name);
+        QOR_group_set_father_group(g, father);
+        return g;
+    }
+    static int32_t NewCamera(const char* name, int32_t saveFlag = 1) {
+        const int32_t c = QOR_camera_create(name);
+        QOR_camera_set_save_flag(c, saveFlag);
+        return c;
+    }
+    static int32_t NewTrack(const char* name, int32_t saveFlag = 1) {
+        const double points[9] = {0, 0, 0, 10, 0, 0, 10, 10, 0};
+        const int32_t t = QOR_track_create(name, 0, points, 3);
+        QOR_track_set_save_flag(t, saveFlag);
+        return t;
+    }
+    static int32_t NewBackground(const char* name, int32_t saveFlag = 1) {
+        const int32_t b = QOR_background_create(name, 0);
+        QOR_background_set_save_flag(b, saveFlag);
+        return b;
+    }
+    static int32_t NewLight(const char* name, int32_t saveFlag = 1) {
+        const double at[3] = {1, 2, 3};
+        const int32_t l = QOR_light_create(name, at);
+        QOR_light_set_save_flag(l, saveFlag);
+        return l;
+    }
+    static QString Key(const char* prefix, int32_t handle) {
+        return QLatin1String(prefix) + QString::number(handle);
+    }
+
+    // The tree as text: each node's text ('' when empty), "*" when it shows a hidden picture,
+    // its children in brackets; siblings separated by ", ".
+    static std::string Dump(const KeyedTree& tree) {
+        std::string text;
+        for (int i = 0; i < tree.topLevelItemCount(); ++i)
+            text += (i ? ", " : "") + Dump(tree.topLevelItem(i));
+        return text;
+    }
+    static std::string Dump(const QTreeWidgetItem* node) {
+        const QString label = node->text(0).isEmpty() ? QStringLiteral("''") : node->text(0);
+        std::string text = label.toStdString();
+        if (KeyedTree::ImageOf(node).endsWith(QLatin1String(" Invisible")))
+            text += "*";
+        if (node->childCount() > 0) {
+            text += "[";
+            for (int i = 0; i < node->childCount(); ++i)
+                text += (i ? ", " : "") + Dump(node->child(i));
+            text += "]";
+        }
+        return text;
+    }
+
+    // The tab of the tree shown, and the node scrolled into view.
+    void Reveal(KeyedTree& tree, QTreeWidgetItem* node) const {
+        const int tab = &tree == trwGroupView::Instance()    ? kGroupsTab
+                        : &tree == trwCamTrackBK::Instance() ? kCamerasTab
+                                                             : kLightsTab;
+        form->tabWorkspace()->setCurrentIndex(tab);
+        for (QTreeWidgetItem* up = node->parent(); up; up = up->parent())
+            up->setExpanded(true);
+        tree.scrollToItem(node);
+        QApplication::processEvents();
+    }
+    QPoint At(KeyedTree& tree, const QString& key) const {
+        QTreeWidgetItem* node = tree.Node(key);
+        Reveal(tree, node);
+        return tree.visualItemRect(node).center();
+    }
+    // A click with the mouse on the node's text.
+    void Click(KeyedTree& tree, const QString& key, Qt::MouseButton button = Qt::LeftButton) const {
+        QTest::mouseClick(tree.viewport(), button, Qt::NoModifier, At(tree, key));
+    }
+    // A right-button click over the node; returns the name of the menu that popped up ("" for
+    // none) after closing it unchosen.
+    std::string RightClick(KeyedTree& tree, const QString& key) const {
+        const QPoint at = At(tree, key);
+        std::string shown;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                shown = menu->objectName().toStdString();
+                menu->close();
+            }
+        });
+        closer.start(10);
+        QTest::mouseClick(tree.viewport(), Qt::RightButton, Qt::NoModifier, at);
+        QApplication::processEvents();
+        return shown;
+    }
+
+    // F2 on the tree with key's node selected, then the typed label confirmed with Enter.
+    void Rename(KeyedTree& tree, const QString& key, const QString& text) const {
+        QTreeWidgetItem* node = tree.Node(key);
+        Reveal(tree, node);
+        tree.setCurrentItem(node);
+        QTest::keyClick(&tree, Qt::Key_F2);
+        auto* editor = tree.viewport()->findChild<QLineEdit*>();
+        ASSERT_NE(nullptr, editor) << "F2 opened no label editor on " << key.toStdString();
+        editor->setText(text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+
+    // The newest undoable entry, null when there is none.
+    static std::shared_ptr<ActionUndoRedo> Newest() { return UndoRedoStack->Retrive(); }
+
+    static std::string Name(int32_t handle) { return WorldDocumentTest::Name(handle); }
+};

@@ -1,0 +1,226 @@
+#include "entities/HiddenEntities.h"
+#include "scene/EntityType.h"
+#include "scene/SceneTreeNodes.h"
+#include "tests/panels/SceneTreeFixture.h"
+#include "undo/ActionRenameEntity.h"
+#include "undo/ActionSelect.h"
+
+#include <gtest/gtest.h>
+#include <limits>
+
+namespace {
+
+// The group tree on a world of groups in a known engine order:
+//   A (C (D, hidden), C2), B, an unnamed group U (F (G)), "Twin" twice, a polygon in B.
+class GroupTree : public SceneTreeTest {
+protected:
+    void SetUp() override {
+        SceneTreeTest::SetUp();
+        a = NewGroup("A", RootGroup);
+        b = NewGroup("B", RootGroup);
+        c = NewGroup("C", a);
+        d = NewGroup("D", c);
+        QOR_group_disable(d, 1);
+        u = NewGroup("", RootGroup);
+        f = NewGroup("F", u);
+        g = NewGroup("G", f);
+        c2 = NewGroup("C2", a);
+        twin1 = NewGroup("Twin", RootGroup);
+        twin2 = NewGroup("Twin", RootGroup);
+        pol = QOR_polygon_create();
+        QOR_polygon_set_group(pol, b);
+        QOR_polygon_set_name(pol, "lid");
+        trwGroupView_Populate();
+    }
+
+    int32_t a = 0, b = 0, c = 0, d = 0, u = 0, f = 0, g = 0, c2 = 0, twin1 = 0, twin2 = 0, pol = 0;
+};
+
+TEST_F(GroupTree, FillNestsGroupsInEngineOrderMarksHiddenOnesAndLiftsChildrenOfUnnamedGroups) {
+    // Siblings in the engine's order; the unnamed group's node stays where it is, its sub
+    // groups go to the top level, and theirs below them again.
+    EXPECT_EQ("A[C[D*], C2], B, '', F[G], Twin, Twin", Dump(Groups()));
+    EXPECT_TRUE(Groups().isEnabled());
+    EXPECT_EQ(Key("Group", a), KeyedTree::KeyOf(Groups().topLevelItem(0)));
+    EXPECT_TRUE(IsGrpHidden(d));
+    EXPECT_FALSE(IsGrpHidden(c));
+    // A group without a node is not hidden.
+    EXPECT_FALSE(IsGrpHidden(pol));
+
+    // A fill after changes starts afresh: no node is doubled, a group shown again loses its mark.
+    QOR_group_disable(d, 0);
+    QOR_group_set_father_group(b, c2);
+    trwGroupView_Populate();
+    EXPECT_EQ("A[C[D], C2[B]], '', F[G], Twin, Twin", Dump(Groups()));
+
+    // Marking a node hidden again needs its node.
+    GroupHide(d);
+    EXPECT_TRUE(IsGrpHidden(d));
+    try {
+        GroupHide(pol);
+        ADD_FAILURE() << "no failure";
+    } catch (const AppError& e) {
+        EXPECT_EQ(errTreeKeyNotFound, e.Number());
+    }
+}
+
+TEST_F(GroupTree, PopulateRecursiveAddsTheSubGroupsOfACommandsNewGroup) {
+    struct Case {
+        const char* name;
+        bool fatherNode; // the command added the father's node first
+        const char* givenName;
+        int32_t error; // 0 for none
+        std::string tree;
+    };
+    const Case cases[] = {
+        {"below its named node", true, "N", 0, "N[K[L*], M]"},
+        {"an unnamed father's sub groups at the top level", false, "", 0, "K[L*], M"},
+        {"a father without a node", false, "N", errTreeKeyNotFound, ""},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.name);
+        trwGroupView_Reset();
+        const int32_t n = NewGroup("N", RootGroup);
+        const int32_t k = NewGroup("K", n);
+        QOR_group_disable(NewGroup("L", k), 1);
+        NewGroup("M", n);
+        if (t.fatherNode)
+            Groups().AddNode(QString(), Key("Group", n), QStringLiteral("N"), QStringLiteral("Group"));
+        int32_t error = 0;
+        try {
+            trwGroupView_PopulateRecursive(n, QString::fromLatin1(t.givenName));
+        } catch (const AppError& e) {
+            error = e.Number();
+            EXPECT_TRUE(e.Source().contains(QLatin1String("trwGroupView_PopulateRecursive")));
+        }
+        EXPECT_EQ(t.error, error);
+        EXPECT_EQ(t.tree, Dump(Groups()));
+    }
+
+    // A sub group that has its node already fails; the nodes made before it stay.
+    trwGroupView_Reset();
+    Groups().AddNode(QString(), Key("Group", a), QStringLiteral("A"), QStringLiteral("Group"));
+    Groups().AddNode(QString(), Key("Group", c2), QStringLiteral("C2"), QStringLiteral("Group"));
+    try {
+        trwGroupView_PopulateRecursive(a, QStringLiteral("A"));
+        ADD_FAILURE() << "no failure";
+    } catch (const AppError& e) {
+        EXPECT_EQ(errTreeKeyNotUnique, e.Number());
+    }
+    EXPECT_EQ("A[C[D*]], C2", Dump(Groups()));
+    // The commands below the panel reach the same contract through the scene's tree nodes.
+    trwGroupView_Reset();
+    RequireSceneTreeNodes().AddNode(QString(), Key("Group", c), QStringLiteral("C"), QStringLiteral("Group"));
+    RequireSceneTreeNodes().PopulateGroupsBelow(c, QStringLiteral("C"));
+    EXPECT_EQ("C[D*]", Dump(Groups()));
+}
+
+TEST_F(GroupTree, ConfirmedLabelsRenameGroupsToFreeNamesAndPolygonsAsTyped) {
+    Groups().AddNode(Key("Group", b), Key("Pol", pol), QStringLiteral("lid"), QStringLiteral("Pol"));
+    const int32_t b01 = NewGroup("B01", RootGroup);
+    struct Case {
+        const char* what;
+        QString key;
+        int32_t handle;
+        int32_t kind;
+        const char* typed;
+        const char* name; // the name the node and the engine end with
+        bool recorded;
+    };
+    const Case cases[] = {
+        {"blanks around are dropped", Key("Group", c), c, EntityGroup, "  Roof  ", "Roof", true},
+        {"an empty label cancels", Key("Group", c), c, EntityGroup, "", "Roof", false},
+        {"the label unchanged takes 01", Key("Group", a), a, EntityGroup, "A", "A01", true},
+        {"another group's name takes the next free number", Key("Group", c2), c2, EntityGroup, "B", "B02",
+         true},
+        {"blanks only are the empty name, which the unnamed group bears", Key("Group", g), g, EntityGroup,
+         "   ", "01", true},
+        {"a polygon takes the name as typed, trimmed", Key("Pol", pol), pol, EntityPolygon, " Twin ", "Twin",
+         true},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.what);
+        const std::string before = Name(t.handle);
+        const auto newest = Newest();
+        Rename(Groups(), t.key, QString::fromLatin1(t.typed));
+        EXPECT_EQ(t.name, Groups().Node(t.key)->text(0).toStdString());
+        EXPECT_EQ(t.name, Name(t.handle));
+        if (!t.recorded) {
+            EXPECT_EQ(newest, Newest());
+            continue;
+        }
+        ASSERT_NE(newest, Newest());
+        ASSERT_EQ(27, Newest()->ActionType);
+        const ActionRenameEntity& r = *Newest()->RenameEntity;
+        EXPECT_EQ(t.kind, r.Kind());
+        EXPECT_EQ(t.handle, r.Handle());
+        EXPECT_EQ(before, r.PrevName().toStdString());
+        EXPECT_EQ(t.name, r.NewName().toStdString());
+    }
+    EXPECT_EQ("B01", Name(b01));
+}
+
+TEST_F(GroupTree, AHandleOf2To31OrMoreIsFoundFromItsSignedKey) {
+    const int32_t handle = std::numeric_limits<int32_t>::min() + 5;
+    const QString key = QStringLiteral("Group-2147483643");
+    ASSERT_EQ(key, TreeNodeKey(EntityGroup, handle));
+    Groups().AddNode(QString(), key, QStringLiteral("far"), QStringLiteral("Group"));
+    Rename(Groups(), key, QStringLiteral("near "));
+    EXPECT_EQ("near", Groups().Node(key)->text(0).toStdString());
+    ASSERT_EQ(27, Newest()->ActionType);
+    EXPECT_EQ(handle, Newest()->RenameEntity->Handle());
+}
+
+TEST_F(GroupTree, AClickSelectsTheGroupOfTheNodesKeyEvenWhenOthersBearItsName) {
+    Groups().AddNode(Key("Group", b), Key("Pol", pol), QStringLiteral("lid"), QStringLiteral("Pol"));
+    Click(Groups(), Key("Group", twin2));
+    EXPECT_EQ(EntityGroup, SelectedEntityType);
+    EXPECT_EQ(twin2, SelectedEntity);
+    ASSERT_EQ(1, Newest()->ActionType);
+    EXPECT_EQ(twin2, Newest()->SelectObj->NewHandle());
+    EXPECT_EQ(EntityNone, Newest()->SelectObj->OldKind());
+
+    Click(Groups(), Key("Group", twin1));
+    EXPECT_EQ(twin1, SelectedEntity);
+    EXPECT_EQ(twin2, Newest()->SelectObj->OldHandle());
+
+    // The selected group's node again: no entry, and the previous selection is the current one.
+    const auto newest = Newest();
+    Click(Groups(), Key("Group", twin1));
+    EXPECT_EQ(newest, Newest());
+    EXPECT_EQ(EntityGroup, PrevSelectedEntityType);
+    EXPECT_EQ(twin1, PrevSelectedEntity);
+
+    // A polygon's node selects nothing.
+    Click(Groups(), Key("Pol", pol));
+    EXPECT_EQ(twin1, SelectedEntity);
+    EXPECT_EQ(newest, Newest());
+
+    // Undo takes the click back.
+    form->mnuUndo_Click();
+    EXPECT_EQ(twin2, SelectedEntity);
+
+    // With no world, a click does nothing.
+    form->SetWorldLoaded(false);
+    Click(Groups(), Key("Group", a));
+    form->SetWorldLoaded(true);
+    EXPECT_EQ(twin2, SelectedEntity);
+}
+
+TEST_F(GroupTree, TheRightButtonOpensTheGroupMenuForTheSelectedGroupNode) {
+    Groups().AddNode(Key("Group", b), Key("Pol", pol), QStringLiteral("lid"), QStringLiteral("Pol"));
+    // No selected node: no menu.
+    EXPECT_EQ("", RightClick(Groups(), Key("Group", a)));
+    Click(Groups(), Key("Group", a));
+    // The menu acts on the selected node: a right-button press elsewhere does not move it.
+    EXPECT_EQ("mnuGroupMenu", RightClick(Groups(), Key("Group", b)));
+    EXPECT_EQ(Key("Group", a), Groups().SelectedKey());
+    Groups().setCurrentItem(Groups().Node(Key("Pol", pol)));
+    EXPECT_EQ("", RightClick(Groups(), Key("Pol", pol)));
+    Groups().setCurrentItem(Groups().Node(Key("Group", a)));
+    form->SetWorldLoaded(false);
+    EXPECT_EQ("", RightClick(Groups(), Key("Group", a)));
+    form->SetWorldLoaded(true);
+}
+
+} // namespace
