@@ -38,6 +38,7 @@ void CreateCustomTrack(int16_t, float, float) {}
 void SelectMultipleTrackPts() {}
 void ComputeSelTrackPtsAvgCenter() {}
 void InsertTrackPt() {}
+void mnuGroup_ShowOnlyRelavant() {}
 void mnuGroupMenu_HideObsoleteItems() {}
 void mnuCamTrkBkMenu_HideObsoleteItems() {}
 void mnuLightMenu_HideObsoleteItems() {}

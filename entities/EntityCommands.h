@@ -28,6 +28,8 @@ void SelectMultipleTrackPts();
 // Stand-in for recomputing SelTrackPtsAvgCenter from the selected track points.
 void ComputeSelTrackPtsAvgCenter();
 void InsertTrackPt();
+// Stand-in for showing the Group menu's items that apply to the selection.
+void mnuGroup_ShowOnlyRelavant();
 // Stand-ins for hiding the pop-up menu entries that do not apply to the selection.
 void mnuGroupMenu_HideObsoleteItems();
 void mnuCamTrkBkMenu_HideObsoleteItems();

@@ -29,6 +29,25 @@ void chkGrpDyn_Click();
 // Stand-in for showing the track frame frmTrack of the camera, track and background tab.
 void frmTrack_Show();
 
+// The entity panels as the selection dispatcher swaps them. The light panel first: its image
+// scroll bar shown, its frame hidden. Leaving the previous kind's panel: a group's puts the
+// edit-mode combo box back to "New Object", a camera's, track's, light's or background's frame is
+// hidden unless the new kind is the same. Entering the new kind's panel fills it for handle:
+// the group name box ("Multiple" for kind 6, empty and disabled for none), a group's colour,
+// polygon name, edit modes and Dynamic box, the camera, track or light frame. Entering returns
+// false when the camera frame was showing already, after refreshing its values.
+void ResetLightPanel();
+void LeaveEntityPanel(int32_t previousKind, int32_t newKind);
+bool EnterEntityPanel(int32_t kind, int32_t handle);
+// Stand-ins for the panel procedures they use.
+void tabWorkspace_ResetGroupsTabToNewObj();
+void HideWorkSpCamScorllBar();
+void SetCamScrollBar();
+void frmLight_SetParameters(int32_t light);
+void frmEditGeom_SetGrpNameNColor();
+void frmEditgrp_Resize();
+void SetGrpScrollBar();
+
 // Stand-ins for the scene trees that a world's open, new, add and unload rebuild or empty.
 void trwGroupView_Reset();
 void trwGroupView_Populate();

@@ -1,8 +1,10 @@
 #pragma once
 
-// Stand-ins for what the selection keeps beside its lists: the centres of the multiple selection,
-// of the selected points and of the selected polygons, and the welded sets of the selected
-// polygons.
+// The centres kept beside the selection, and the welded sets of the selected polygons.
+
+// SelObjsAvgCenter: the mean of the members' positions (a group's rotate reference point, a
+// camera's or light's location). Tracks have no position and do not count. An empty set keeps
+// the previous centre.
 void ComputeSelObjsAvgCenter();
 void ComputeSelPtsAvgCenter();
 void UpdateSelPolsRelatedPtsArray();

@@ -1,0 +1,3 @@
+#include "selection/PointSelection.h"
+
+void SelectMultiplePoints(const SelectionCorners&) {}

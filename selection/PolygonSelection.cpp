@@ -1,0 +1,3 @@
+#include "selection/PolygonSelection.h"
+
+void SelectMultiplePols(const SelectionCorners&) {}
