@@ -1,12 +1,47 @@
 #include "scene/SelectionArrays.h"
 
-std::array<int32_t, 349526> SelPolsArray{};
+#include "math/AppError.h"
+
+SelectionArray::SelectionArray(const char* what, int32_t limit) : what_(what), limit_(limit), slots_(1, 0) {}
+
+int32_t& SelectionArray::operator[](std::size_t i) {
+    if (i >= slots_.size())
+        EnsureSlots(i + 1);
+    return slots_[i];
+}
+
+int32_t SelectionArray::operator[](std::size_t i) const {
+    return i < slots_.size() ? slots_[i] : 0;
+}
+
+int32_t SelectionArray::at(std::size_t i) const {
+    if (i >= slots_.size())
+        throw AppError(errSubscriptOutOfRange, QStringLiteral("Subscript out of range"));
+    return slots_[i];
+}
+
+void SelectionArray::EnsureSlots(std::size_t n) {
+    if (n <= slots_.size())
+        return;
+    if (n - 1 > static_cast<std::size_t>(limit_))
+        RaiseLimit();
+    slots_.resize(n, 0);
+}
+
+void SelectionArray::RaiseLimit() const {
+    throw AppError(errSubscriptOutOfRange,
+                   QStringLiteral("Too many %1: at most %2").arg(QString::fromLatin1(what_)).arg(limit_));
+}
+
+SelectionArray SelPolsArray("selected polygons", MaxSelPols);
 int32_t NumOfSelPols = 0;
 Vector3D SelObjsAvgCenter{};
 
-std::array<int32_t, 1048576> SelPtsArray{};
+SelectionArray SelPtsArray("selected points", MaxSelPts);
 int32_t NumOfSelPts = 0;
 Vector3D SelPtsAvgCenter{};
-std::array<int32_t, 1048576> SelPolsRelatedPtsArray{};
+SelectionArray SelPtsPolArray("polygons of the selected points", MaxSelPtsPols);
+int32_t NumOfSelPtsPols = 0;
+SelectionArray SelPolsRelatedPtsArray("welded points of the selected polygons", MaxSelPolsRelatedPts);
 int32_t NumOfSelPolsRelatedPts = 0;
 Vector3D SelPolsAvgCenter{};
