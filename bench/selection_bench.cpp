@@ -1,11 +1,19 @@
-// Object selection over a 1,000,000-triangle world of 1,000 top-level groups seen through one
-// 1920 x 1080 view: a rectangle that encloses a few groups (so nearly every vertex of the world
-// is projected once) and a click pick.
+// Selection over large worlds seen through one 1920 x 1080 view. Objects: a 1,000,000-triangle
+// world of 1,000 top-level groups, a rectangle that encloses a few groups (so nearly every vertex
+// of the world is projected once) and a click pick. Points and polygons: one group of 25,000
+// quads (100,000 points), all selected, then Ctrl over all of them again, so that every point or
+// polygon is tested for membership.
+#include "app/AsyncKeyState.h"
+#include "app/LocaleResources.h"
 #include "engine/Qor.h"
 #include "scene/MultipleSelection.h"
 #include "scene/RootGroup.h"
+#include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
+#include "scene/WorkspaceEditMode.h"
 #include "selection/ObjectSelection.h"
+#include "selection/PointSelection.h"
+#include "selection/PolygonSelection.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -17,12 +25,11 @@ constexpr int32_t kGroups = 1000;
 constexpr int32_t kTrianglesPerGroup = 1000;
 
 void BuildWorld() {
-    static bool built = false;
-    if (built)
+    static int32_t root = 0;
+    if (root != 0 && root == RootGroup && QOR_group_get_first_group() == root)
         return;
-    built = true;
     QOR_engine_close();
-    RootGroup = QOR_group_create("the_world");
+    RootGroup = root = QOR_group_create("the_world");
     // A sheet at x = 30 facing the camera at the origin, one square band of cells per group.
     const int32_t side = static_cast<int32_t>(std::sqrt(kGroups * kTrianglesPerGroup / 2.0));
     const double span = 50, cell = span / side;
@@ -79,5 +86,68 @@ void BM_ClickPick(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ClickPick)->Unit(benchmark::kMicrosecond);
+
+// One group of side x side quads facing the camera, each with its own four points.
+int32_t BuildQuads(int32_t side) {
+    QOR_engine_close();
+    RootGroup = QOR_group_create("the_world");
+    const int32_t group = QOR_group_create("quads");
+    QOR_group_set_father_group(group, RootGroup);
+    const double cell = 30.0 / side;
+    for (int32_t i = 0; i < side; ++i)
+        for (int32_t j = 0; j < side; ++j) {
+            const int32_t p = QOR_polygon_create();
+            QOR_polygon_set_group(p, group);
+            const double c[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+            for (const auto& v : c) {
+                const double rec[6] = {30, -15 + (i + v[0]) * cell, -15 + (j + v[1]) * cell, 0, 0, 100};
+                QOR_polygon_add_point(p, rec);
+            }
+        }
+    const int32_t camera = QOR_camera_create("bench");
+    QOR_camera_set_location(camera, 0, 0, 0);
+    QOR_camera_set_direction(camera, 1, 0, 0);
+    QOR_camera_set_zoom(camera, 90);
+    QOR_engine_set_window_size(9, 1920, 1080);
+    QOR_camera_set_current(camera, 9);
+    SetAppLCID(409);
+    SelectedEntityType = 1;
+    SelectedEntity = group;
+    return group;
+}
+
+void UseMode(int subMode) {
+    WorkspaceEditMode mode;
+    mode.WorkspaceTab = 1;
+    mode.cmbObj = gStr[4];
+    mode.cmbObjEditGeom = gStr[static_cast<size_t>(subMode)];
+    SetWorkspaceEditModeSource([mode] { return mode; });
+}
+
+const SelectionCorners kWholeView{0, 0, 1919, 1079};
+
+void BM_PointRectangleCtrl(benchmark::State& state) {
+    BuildQuads(158);
+    UseMode(6);
+    SelectMultiplePoints(kWholeView);
+    AsyncKeyState::Instance().Press(vkControl);
+    for (auto _ : state)
+        SelectMultiplePoints(kWholeView);
+    AsyncKeyState::Instance().Clear();
+    state.counters["points"] = NumOfSelPts;
+}
+BENCHMARK(BM_PointRectangleCtrl)->Unit(benchmark::kMillisecond);
+
+void BM_PolygonRectangleCtrl(benchmark::State& state) {
+    BuildQuads(317);
+    UseMode(10);
+    SelectMultiplePols(kWholeView);
+    AsyncKeyState::Instance().Press(vkControl);
+    for (auto _ : state)
+        SelectMultiplePols(kWholeView);
+    AsyncKeyState::Instance().Clear();
+    state.counters["polygons"] = NumOfSelPols;
+}
+BENCHMARK(BM_PolygonRectangleCtrl)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -7,7 +7,6 @@ namespace {
 QString gNewObjType;
 } // namespace
 
-void cmbTrackPoint_InitialSetup() {}
 void cmbNewObjType_InitialSetup() {}
 void DeleteSelected() {}
 void cmdCreate_Click() {}

@@ -4,7 +4,6 @@
 #include <cstdint>
 
 // Stand-ins for the entity commands the main window's menus and load call.
-void cmbTrackPoint_InitialSetup();
 void cmbNewObjType_InitialSetup();
 void DeleteSelected();
 void cmdCreate_Click();

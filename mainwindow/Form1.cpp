@@ -22,6 +22,7 @@
 #include "modelling/CreatePlane.h"
 #include "modelling/CreateSphere.h"
 #include "modelling/CreateTorus.h"
+#include "panels/WorkspacePanel.h"
 #include "scene/MultipleSelection.h"
 #include "scene/RootGroup.h"
 #include "scene/SelectionState.h"
@@ -134,6 +135,7 @@ void Form1::BuildWindow() {
         tabWorkspace_->addTab(new QWidget(tabWorkspace_), QString::fromLatin1(tab.caption));
         (new QAction(tabWorkspace_))->setObjectName(Indexed("Image1", tab.image));
     }
+    new WorkspacePanel(*tabWorkspace_);
     auto* galleryPage = new QVBoxLayout(tabWorkspace_->widget(4));
     gallery_ = new ModelGallery(*this, tabWorkspace_->widget(4));
     galleryPage->addWidget(gallery_);

@@ -112,6 +112,7 @@ public:
     void LeaveEntityPanel(int32_t previousKind, int32_t newKind) override;
     bool EnterEntityPanel(int32_t kind, int32_t handle) override;
     void AimFocusedViewportAtGroup(int32_t group) override;
+    // (UpdateEditGeomTabBasedOnPolsSelected serves both hosts.)
     void InformPluginsOfSelectedEntityChange() override;
     void mnuGroup_ShowOnlyRelavant() override;
 

@@ -15,6 +15,8 @@ struct SceneHub {
     Notifier<> WorldChanged;
     // An entity (its engine handle) has a new name.
     Notifier<int32_t> EntityRenamed;
+    // A polygon (its engine handle) left its group and the drawn world: its tree node goes.
+    Notifier<int32_t> PolygonFakeDeleted;
 };
 
 // The one hub of the program.

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <unordered_set>
 #include <vector>
 
 // A selection list used from index 1 (slot 0 holds nothing), with its count kept beside it by the
@@ -25,6 +26,14 @@ public:
     int32_t Limit() const { return limit_; }
     // Makes the list hold slots 0 to n - 1; error 9 when that passes the limit.
     void EnsureSlots(std::size_t n);
+
+    // Writes handle as entry count + 1 and counts it.
+    void Append(int32_t& count, int32_t handle);
+    // Entries 1 to count as a set, for membership tests while a selection changes.
+    std::unordered_set<int32_t> EntrySet(int32_t count) const;
+    // Drops from entries 1 to count every handle in gone; the others move down in their order.
+    // Returns the new count.
+    int32_t RemoveEntries(int32_t count, const std::unordered_set<int32_t>& gone);
 
     operator std::span<const int32_t>() const { return slots_; }
     operator std::span<int32_t>() { return slots_; }

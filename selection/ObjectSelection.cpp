@@ -12,7 +12,6 @@
 #include "app/ErrorHandling.h"
 #include "engine/Qor.h"
 #include "scene/CameraGrp.h"
-#include "scene/EngineProjection.h"
 #include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
 #include "scene/LightGrp.h"
@@ -20,6 +19,7 @@
 #include "scene/RootGroup.h"
 #include "scene/SelectionState.h"
 #include "selection/SelectionCentres.h"
+#include "selection/SelectionScan.h"
 
 #include <unordered_set>
 #include <vector>
@@ -41,29 +41,10 @@ int32_t LightOfMarker(int32_t group) {
     return LightMarkers ? LightMarkers->GetLightHandle(group) : 0;
 }
 
-bool Inside(const SelectionCorners& r, const ScreenPoint& s) {
-    return r.UpperX <= s[0] && s[0] <= r.LowerX && r.UpperY <= s[1] && s[1] <= r.LowerY;
-}
-
-// A vertex counts only where the engine projected it into the window.
-bool PointInside(int32_t point, const SelectionCorners& r) {
-    Vector3D p{};
-    QOR_point_get_xyz(point, p.data());
-    ScreenPoint s{};
-    return EngineProjection::PointTo2D(p, s) == 0 && Inside(r, s);
-}
-
-bool PolygonHasPointInside(int32_t polygon, const SelectionCorners& r) {
-    for (int32_t q = QOR_polygon_get_first_point(polygon); q != 0; q = QOR_point_get_next_point(q))
-        if (PointInside(q, r))
-            return true;
-    return false;
-}
-
 // True at the group's first polygon with a vertex inside.
 bool GroupEnclosed(int32_t group, const SelectionCorners& r) {
     for (int32_t p = QOR_group_get_first_polygon(group); p != 0; p = QOR_group_get_next_polygon(group, p))
-        if (PolygonHasPointInside(p, r))
+        if (PolygonHasPointInRect(p, r))
             return true;
     return false;
 }
@@ -162,7 +143,7 @@ std::vector<int32_t> EnclosedGroupsAtAnyDepth(const SelectionCorners& r) {
     std::unordered_set<int32_t> direct;
     for (int32_t p = QOR_polygon_get_first_polygon(); p != 0; p = QOR_polygon_get_next(p)) {
         const int32_t g = QOR_polygon_get_group(p);
-        if (g != 0 && !direct.contains(g) && PolygonHasPointInside(p, r))
+        if (g != 0 && !direct.contains(g) && PolygonHasPointInRect(p, r))
             direct.insert(g);
     }
     std::unordered_set<int32_t> enclosed;

@@ -81,6 +81,7 @@ void ThingsToDoOnSelectedEntityChange() {
         if (!IsSelectionUnchanged()) {
             NumOfSelPts = 0;
             NumOfSelPols = 0;
+            NumOfSelPolsRelatedPts = 0;
             treeViewHighlightCurrentSelectedAndDeHighlightPrevSelected();
             host.LeaveEntityPanel(PrevSelectedEntityType, SelectedEntityType);
             const int32_t h = SelectedEntity;

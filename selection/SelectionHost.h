@@ -36,6 +36,9 @@ public:
     // cleared, and is repainted alone.
     virtual void AimFocusedViewportAtGroup(int32_t group) = 0;
 
+    // Refills the Edit Geometry tab's polygon controls from the selected polygons.
+    virtual void UpdateEditGeomTabBasedOnPolsSelected() = 0;
+
     // Tells every loaded plug-in that the selection changed.
     virtual void InformPluginsOfSelectedEntityChange() = 0;
     // The Group menu's items for the selection.

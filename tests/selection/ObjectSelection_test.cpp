@@ -1,5 +1,4 @@
 #include "selection/ObjectSelection.h"
-
 #include "selection/SelectionCentres.h"
 #include "tests/selection/SelectionTestWorld.h"
 
@@ -35,7 +34,8 @@ class ObjectSelectionModes : public SelectionTestWorld, public ::testing::WithPa
 // A rectangle around B from every kind of selection, with each modifier.
 TEST_P(ObjectSelectionModes, RectangleAroundBGivesTheKindAndTheSet) {
     const ModeCase& c = GetParam();
-    const std::map<int32_t, std::string> names = {{a, "A"}, {b, "B"}, {cam, "cam"}, {light, "light"}, {0, "-"}};
+    const std::map<int32_t, std::string> names = {
+        {a, "A"}, {b, "B"}, {cam, "cam"}, {light, "light"}, {0, "-"}};
     switch (c.kindBefore) {
     case 1:
         SelObjects->AddGrpHandles(a);
@@ -62,26 +62,28 @@ TEST_P(ObjectSelectionModes, RectangleAroundBGivesTheKindAndTheSet) {
     SelectMultipleObjects(WorldRect(3, -2, 7, 2));
     EXPECT_EQ(c.kindAfter, SelectedEntityType);
     EXPECT_EQ(c.membersAfter, Members(names));
-    if (c.kindAfter == 1 || c.kindAfter == 2 || c.kindAfter == 4)
+    if (c.kindAfter == 1 || c.kindAfter == 2 || c.kindAfter == 4) {
         EXPECT_EQ(c.selectedAfter, names.at(SelectedEntity));
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, ObjectSelectionModes,
-    ::testing::Values(
-        // No key replaces, whatever was selected.
-        ModeCase{0, 0, 1, "B", "B"}, ModeCase{1, 0, 1, "B", "B"}, ModeCase{2, 0, 1, "B", "B"},
-        ModeCase{3, 0, 1, "B", "B"}, ModeCase{4, 0, 1, "B", "B"}, ModeCase{5, 0, 1, "B", "B"},
-        ModeCase{6, 0, 1, "B", "B"},
-        // Ctrl starts afresh from none, a track or a background, and extends the others.
-        ModeCase{0, vkControl, 1, "B", "B"}, ModeCase{1, vkControl, 6, "A B", ""},
-        ModeCase{2, vkControl, 6, "B cam", ""}, ModeCase{3, vkControl, 1, "B", "B"},
-        ModeCase{4, vkControl, 6, "B light", ""}, ModeCase{5, vkControl, 1, "B", "B"},
-        ModeCase{6, vkControl, 6, "A B cam", ""},
-        // Shift removes what is not there: the set stays, its kind is derived again.
-        ModeCase{0, vkShift, 0, "", ""}, ModeCase{1, vkShift, 1, "A", "A"}, ModeCase{2, vkShift, 2, "cam", "cam"},
-        ModeCase{3, vkShift, 0, "", ""}, ModeCase{4, vkShift, 4, "light", "light"},
-        ModeCase{5, vkShift, 0, "", ""}, ModeCase{6, vkShift, 6, "A cam", ""}));
+INSTANTIATE_TEST_SUITE_P(Keys, ObjectSelectionModes,
+                         ::testing::Values(
+                             // No key replaces, whatever was selected.
+                             ModeCase{0, 0, 1, "B", "B"}, ModeCase{1, 0, 1, "B", "B"},
+                             ModeCase{2, 0, 1, "B", "B"}, ModeCase{3, 0, 1, "B", "B"},
+                             ModeCase{4, 0, 1, "B", "B"}, ModeCase{5, 0, 1, "B", "B"},
+                             ModeCase{6, 0, 1, "B", "B"},
+                             // Ctrl starts afresh from none, a track or a background, and extends the others.
+                             ModeCase{0, vkControl, 1, "B", "B"}, ModeCase{1, vkControl, 6, "A B", ""},
+                             ModeCase{2, vkControl, 6, "B cam", ""}, ModeCase{3, vkControl, 1, "B", "B"},
+                             ModeCase{4, vkControl, 6, "B light", ""}, ModeCase{5, vkControl, 1, "B", "B"},
+                             ModeCase{6, vkControl, 6, "A B cam", ""},
+                             // Shift removes what is not there: the set stays, its kind is derived again.
+                             ModeCase{0, vkShift, 0, "", ""}, ModeCase{1, vkShift, 1, "A", "A"},
+                             ModeCase{2, vkShift, 2, "cam", "cam"}, ModeCase{3, vkShift, 0, "", ""},
+                             ModeCase{4, vkShift, 4, "light", "light"}, ModeCase{5, vkShift, 0, "", ""},
+                             ModeCase{6, vkShift, 6, "A cam", ""}));
 
 TEST_F(ObjectSelectionTest, CtrlWithShiftAddsAndShiftRemovesTheOnlyMemberOrOneOfTwo) {
     SelObjects->AddGrpHandles(a);

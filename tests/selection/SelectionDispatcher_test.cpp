@@ -1,5 +1,4 @@
 #include "selection/SelectionDispatcher.h"
-
 #include "tests/selection/SelectionTestWorld.h"
 #include "undo/ActionUndoRedo.h"
 

@@ -49,7 +49,10 @@ public:
         calls.push_back("enter " + std::to_string(kind));
         return !(kind == EntityCamera && cameraPanelShowing);
     }
-    void AimFocusedViewportAtGroup(int32_t group) override { calls.push_back("aim " + std::to_string(group)); }
+    void AimFocusedViewportAtGroup(int32_t group) override {
+        calls.push_back("aim " + std::to_string(group));
+    }
+    void UpdateEditGeomTabBasedOnPolsSelected() override { calls.push_back("polygon panel"); }
     void InformPluginsOfSelectedEntityChange() override { calls.push_back("plug-ins"); }
     void mnuGroup_ShowOnlyRelavant() override { calls.push_back("group menu"); }
     void UpdateStatusBar() override { calls.push_back("status bar"); }

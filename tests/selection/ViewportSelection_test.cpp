@@ -1,14 +1,18 @@
 // Object selection as a user makes it: real mouse drags and clicks on the main window's
 // viewports over the fixture's cube.
+#include "panels/WorkspacePanel.h"
 #include "scene/BoundingBox.h"
 #include "scene/CameraGrp.h"
 #include "scene/LightGrp.h"
 #include "scene/MultipleSelection.h"
+#include "selection/SelectionDispatcher.h"
 #include "tests/viewport/ViewportWorldFixture.h"
 #include "undo/ActionUndoRedo.h"
 #include "undo/ActionUndoRedo_Stack.h"
 
+#include <QComboBox>
 #include <QLabel>
+#include <QTabWidget>
 
 namespace {
 
@@ -81,7 +85,8 @@ TEST_F(ViewportSelectionTest, DraggingWithTheRightButtonDrawsNoBandButSelects) {
     MoveTo(0, QPoint(View(0)->width() - 5, View(0)->height() - 5));
     const QImage shown = View(0)->grab().toImage();
     EXPECT_EQ(0, CountOnRow(shown, 5, 5, 100, QColor(255, 255, 0)));
-    QTest::mouseRelease(View(0), Qt::RightButton, Qt::NoModifier, QPoint(View(0)->width() - 5, View(0)->height() - 5));
+    QTest::mouseRelease(View(0), Qt::RightButton, Qt::NoModifier,
+                        QPoint(View(0)->width() - 5, View(0)->height() - 5));
     held = {};
     // Close the group's pop-up menu the release opened.
     if (QWidget* popup = QApplication::activePopupWidget())
@@ -164,5 +169,53 @@ TEST_F(ViewportSelectionTest, AMarkerClickSelectsItsCameraOrLight) {
     EXPECT_EQ(4, SelectedEntityType);
     EXPECT_EQ(light, SelectedEntity);
 }
+
+struct MouseUpCase {
+    const char* name;
+    int tab;
+    int mode;    // message-table entry of the edit mode
+    int subMode; // and of the sub-mode, 0 for none chosen
+    int32_t kind;
+    int32_t entry; // the action code a click on empty space records, 0 for none
+};
+
+class MouseUpByMode : public ViewportSelectionTest, public ::testing::WithParamInterface<MouseUpCase> {};
+
+// A left click on empty space selects points, polygons or objects by the workspace panel's tab
+// and modes, and records its entry; with no group selected the sub-object modes do nothing.
+TEST_P(MouseUpByMode, TheTabTheModesAndTheKindDecideWhatAClickSelects) {
+    const MouseUpCase& c = GetParam();
+    WorkspacePanel& panel = *CurrentWorkspacePanel();
+    ChangeSelection([&] {
+        SelectedEntityType = 1;
+        SelectedEntity = world->cube;
+    });
+    panel.tabWorkspace().setCurrentIndex(1);
+    panel.ChooseEntry(*panel.cmbObj, gStr[static_cast<size_t>(c.mode)]);
+    if (c.subMode)
+        panel.ChooseEntry(*panel.cmbObjEditGeom, gStr[static_cast<size_t>(c.subMode)]);
+    panel.tabWorkspace().setCurrentIndex(c.tab);
+    if (c.tab == 1 && panel.cmbObj->currentText() != gStr[static_cast<size_t>(c.mode)])
+        panel.ChooseEntry(*panel.cmbObj, gStr[static_cast<size_t>(c.mode)]);
+    SelectedEntityType = c.kind;
+    const auto before = Newest();
+    Click(0, QPoint(3, View(0)->height() - 3));
+    if (c.entry == 0) {
+        EXPECT_EQ(before, Newest());
+    } else {
+        ASSERT_NE(before, Newest());
+        EXPECT_EQ(c.entry, Newest()->ActionType);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, MouseUpByMode,
+    ::testing::Values(MouseUpCase{"Points", 1, 4, 6, 1, 21}, MouseUpCase{"Polygons", 1, 4, 10, 1, 19},
+                      MouseUpCase{"Texture", 1, 5, 0, 1, 19}, MouseUpCase{"NewObject", 1, 3, 0, 1, 1},
+                      MouseUpCase{"NoSubModeChosen", 1, 4, 0, 1, 1},
+                      MouseUpCase{"PointsOnTheGroupsTab", 0, 4, 6, 1, 1},
+                      MouseUpCase{"PointsWithoutAGroup", 1, 4, 6, 0, 0},
+                      MouseUpCase{"PolygonsWithACamera", 1, 4, 10, 2, 0}),
+    [](const ::testing::TestParamInfo<MouseUpCase>& info) { return std::string(info.param.name); });
 
 } // namespace
