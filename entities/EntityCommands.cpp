@@ -7,7 +7,6 @@ namespace {
 QString gNewObjType;
 } // namespace
 
-void cmbTrackPoint_InitialSetup() {}
 void cmbNewObjType_InitialSetup() {}
 void DeleteSelected() {}
 void cmdCreate_Click() {}
@@ -40,6 +39,7 @@ void CreateCustomTrack(int16_t, float, float) {}
 void SelectMultipleTrackPts() {}
 void ComputeSelTrackPtsAvgCenter() {}
 void InsertTrackPt() {}
+void mnuGroup_ShowOnlyRelavant() {}
 void mnuGroupMenu_HideObsoleteItems() {}
 void mnuCamTrkBkMenu_HideObsoleteItems() {}
 void mnuLightMenu_HideObsoleteItems() {}

@@ -4,7 +4,6 @@
 #include <cstdint>
 
 // Stand-ins for the entity commands the main window's menus and load call.
-void cmbTrackPoint_InitialSetup();
 void cmbNewObjType_InitialSetup();
 void DeleteSelected();
 void cmdCreate_Click();
@@ -31,6 +30,8 @@ void SelectMultipleTrackPts();
 // Stand-in for recomputing SelTrackPtsAvgCenter from the selected track points.
 void ComputeSelTrackPtsAvgCenter();
 void InsertTrackPt();
+// Stand-in for showing the Group menu's items that apply to the selection.
+void mnuGroup_ShowOnlyRelavant();
 // Stand-ins for hiding the pop-up menu entries that do not apply to the selection.
 void mnuGroupMenu_HideObsoleteItems();
 void mnuCamTrkBkMenu_HideObsoleteItems();

@@ -23,6 +23,7 @@
 #include "modelling/CreateSphere.h"
 #include "modelling/CreateTorus.h"
 #include "panels/WorkspaceTrees.h"
+#include "panels/WorkspacePanel.h"
 #include "scene/MultipleSelection.h"
 #include "scene/RootGroup.h"
 #include "scene/SelectionState.h"
@@ -76,6 +77,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent) {
     setObjectName(kForm);
     SetViewportHost(this);
     SetUndoHost(this);
+    SetSelectionHost(this);
     commandLine_ = QCoreApplication::arguments().mid(1).join(QLatin1Char(' '));
     BuildWindow();
     ConnectMenus();
@@ -100,6 +102,8 @@ Form1::~Form1() {
         SetViewportHost(nullptr);
     if (GetUndoHost() == this)
         SetUndoHost(nullptr);
+    if (GetSelectionHost() == this)
+        SetSelectionHost(nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -132,6 +136,7 @@ void Form1::BuildWindow() {
         tabWorkspace_->addTab(new QWidget(tabWorkspace_), QString::fromLatin1(tab.caption));
         (new QAction(tabWorkspace_))->setObjectName(Indexed("Image1", tab.image));
     }
+    new WorkspacePanel(*tabWorkspace_);
     auto* galleryPage = new QVBoxLayout(tabWorkspace_->widget(4));
     gallery_ = new ModelGallery(*this, tabWorkspace_->widget(4));
     galleryPage->addWidget(gallery_);

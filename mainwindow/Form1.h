@@ -3,6 +3,7 @@
 #include "app/MainWindowHost.h"
 #include "app/PreferencesHost.h"
 #include "mainwindow/CoolBar.h"
+#include "selection/SelectionHost.h"
 #include "undo/UndoHost.h"
 #include "viewport/ViewportHost.h"
 
@@ -43,7 +44,8 @@ class Form1 : public QMainWindow,
               public MainWindowHost,
               public PreferencesHost,
               public ViewportHost,
-              public UndoHost {
+              public UndoHost,
+              public SelectionHost {
     Q_OBJECT
 public:
     explicit Form1(QWidget* parent = nullptr);
@@ -101,6 +103,18 @@ public:
                                 std::span<const int32_t> ownerPols, int32_t count) override;
     void PluginUndo(int32_t index) override;
     void PluginRedo(int32_t index) override;
+
+    // SelectionHost (Form1SelectionHost.cpp; with UpdateCameras and UpdateStatusBar)
+    void UpdateCamerasSingle(int32_t index) override;
+    void HighlightTreeNode(SceneTree tree, const QString& key) override;
+    void DeHighlightTreeNode(SceneTree tree, const QString& key) override;
+    void ResetLightPanel() override;
+    void LeaveEntityPanel(int32_t previousKind, int32_t newKind) override;
+    bool EnterEntityPanel(int32_t kind, int32_t handle) override;
+    void AimFocusedViewportAtGroup(int32_t group) override;
+    // (UpdateEditGeomTabBasedOnPolsSelected serves both hosts.)
+    void InformPluginsOfSelectedEntityChange() override;
+    void mnuGroup_ShowOnlyRelavant() override;
 
     void SetWorldLoaded(bool loaded) { worldLoaded_ = loaded; }
     bool IsLoaded() const { return loaded_; }
@@ -195,7 +209,7 @@ public:
 
     // Status bar and busy state. False makes the window busy, true normal again; the busy
     // state is a flag, so the first restoring call ends it.
-    void UpdateStatusBar();
+    void UpdateStatusBar() override;
     void SetMousePtrToHourGlass(bool restore);
     bool IsBusy() const { return busy_; }
 

@@ -7,7 +7,7 @@
 #include "panels/WorkspacePanel.h"
 #include "plugins/mdlPlugins.h"
 #include "selection/SelectionCentres.h"
-#include "selection/ViewportSelection.h"
+#include "selection/SelectionDispatcher.h"
 #include "textures/frmTextureMapping.h"
 
 #include <QAction>

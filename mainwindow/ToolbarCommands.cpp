@@ -14,6 +14,7 @@
 #include "transform/AlignObjects.h"
 #include "transform/MirrorObjects.h"
 #include "transform/frmTransformParameters.h"
+#include "viewport/PointMarkers.h"
 #include "viewport/ViewportCommands.h"
 #include "viewport/ViewportServices.h"
 #include "viewport/camera.h"

@@ -28,6 +28,7 @@
 #include "undo/ActionCreate.h"
 #include "undo/ActionUndoRedo.h"
 #include "undo/ActionUndoRedo_Stack.h"
+#include "viewport/PointMarkers.h"
 #include "viewport/ViewportCommands.h"
 #include "viewport/camera.h"
 

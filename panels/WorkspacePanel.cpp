@@ -1,37 +1,531 @@
 #include "panels/WorkspacePanel.h"
 
+#include "app/ErrorHandling.h"
+#include "app/LocaleResources.h"
 #include "engine/Qor.h"
+#include "panels/SceneTrees.h"
+#include "panels/frmLightMapParameterInput.h"
+#include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
 #include "scene/SelectionState.h"
+#include "scene/WeldedPoints.h"
+#include "scene/WorkspaceEditMode.h"
+#include "selection/PointSelection.h"
+#include "viewport/ViewportAccess.h"
+#include "viewport/ViewportServices.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
 
 namespace {
+
+const QString kForm = QStringLiteral("Form1");
+
+constexpr int kGroupsTab = 0;
+constexpr int kEditGroupTab = 1;
+constexpr int kCameraTab = 2;
+constexpr int kLightTab = 5;
+
+WorkspacePanel* gPanel = nullptr;
+// The Dynamic box's value while there is no panel to hold it.
 int32_t gGrpDynValue = 0;
+
+template <class W> W* Named(QWidget* parent, const char* name) {
+    auto* w = new W(parent);
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+QFrame* Frame(QWidget* parent, const char* name) {
+    QFrame* f = Named<QFrame>(parent, name);
+    f->setFrameShape(QFrame::StyledPanel);
+    return f;
+}
+
+QVBoxLayout* Column(QWidget* w) {
+    auto* column = new QVBoxLayout(w);
+    column->setContentsMargins(4, 4, 4, 4);
+    return column;
+}
+
+// Unless frame shows already, the three frames of the camera tab are hidden and frame shown.
+void SetCamWorkspaceFrame(WorkspacePanel& panel, QFrame* frame) {
+    if (!frame->isHidden())
+        return;
+    for (QFrame* f : {panel.frmCam, panel.frmBackground, panel.frmTrack})
+        f->hide();
+    frame->show();
+}
+
+void ResetCamWorkSpaceFrame(WorkspacePanel& panel) {
+    for (QFrame* f : {panel.frmCam, panel.frmBackground, panel.frmTrack})
+        f->hide();
+}
+
+template <class Fn> void WithPanel(const char* procedure, Fn&& body) {
+    if (!gPanel)
+        return;
+    TraceFailuresOf(kForm, procedure, [&] { body(*gPanel); });
+}
+
 } // namespace
 
-void ResetControls() {}
-void cmbPolFilter_InitialSetup() {}
-void cmbObj_Change() {}
-void cmbObj_SetText(const QString&) {}
-int32_t cmbObj_ListCount() {
-    return 1;
+WorkspacePanel::WorkspacePanel(QTabWidget& tabs) : QObject(&tabs), tabs_(tabs) {
+    setObjectName(QStringLiteral("WorkspacePanel"));
+    BuildEditGroupTab(*tabs.widget(kEditGroupTab));
+    BuildCameraTab(*tabs.widget(kCameraTab));
+    BuildLightTab(*tabs.widget(kLightTab));
+    connect(&tabs, &QTabWidget::currentChanged, this, [this](int) {
+        ReportFailuresOf(kForm, "tabWorkspace_Click", [this] { tabWorkspace_Click(0); });
+    });
+    gPanel = this;
+    SetWorkspaceEditModeSource([this] {
+        WorkspaceEditMode m;
+        m.WorkspaceTab = tabs_.currentIndex();
+        m.cmbObj = cmbObj->currentText();
+        m.cmbObjEditGeom = cmbObjEditGeom->currentText();
+        m.cmbTrackPoint = cmbTrackPoint->currentText();
+        m.IgnoreBackFacedForPtSel = chkIgnoreBackFacedForPtSel->isChecked();
+        m.IgnoreBackFacedForPolSel = chkIgnoreBackFacedForPolSel->isChecked();
+        return m;
+    });
 }
-void frmLight_SetVisible(bool) {}
+
+WorkspacePanel::~WorkspacePanel() {
+    if (gPanel == this) {
+        gPanel = nullptr;
+        SetWorkspaceEditModeSource(nullptr);
+    }
+}
+
+WorkspacePanel* CurrentWorkspacePanel() {
+    return gPanel;
+}
+
+void WorkspacePanel::BuildEditGroupTab(QWidget& page) {
+    QVBoxLayout* column = Column(&page);
+    frmObj = Frame(&page, "frmObj");
+    cmbObj = Named<QComboBox>(frmObj, "cmbObj");
+    Column(frmObj)->addWidget(cmbObj);
+    column->addWidget(frmObj);
+
+    frmEditGrps = Frame(&page, "frmEditGrps");
+    frmEditGrps->setFrameShape(QFrame::NoFrame);
+    auto* dummy = Named<QFrame>(frmEditGrps, "frmEditGrpsDummy");
+    Column(frmEditGrps)->addWidget(dummy);
+    QVBoxLayout* modes = Column(dummy);
+    modes->setContentsMargins(0, 0, 0, 0);
+    frmNewObj = Frame(dummy, "frmNewObj");
+    frmEditGeom = Frame(dummy, "frmEditGeom");
+    frmEditTexture = Frame(dummy, "frmEditTexture");
+    for (QFrame* f : {frmNewObj, frmEditGeom, frmEditTexture})
+        modes->addWidget(f);
+    column->addWidget(frmEditGrps);
+    column->addStretch(1);
+
+    QVBoxLayout* geom = Column(frmEditGeom);
+    auto* nameRow = new QHBoxLayout();
+    cmdGrpClr = Named<QPushButton>(frmEditGeom, "cmdGrpClr");
+    cmdGrpClr->setFixedSize(22, 22);
+    cmdGrpClr->setAutoFillBackground(true);
+    txtSelectedGrpName = Named<QLineEdit>(frmEditGeom, "txtSelectedGrpName");
+    txtSelectedGrpName->setText(QStringLiteral("Name"));
+    nameRow->addWidget(cmdGrpClr);
+    nameRow->addWidget(txtSelectedGrpName, 1);
+    geom->addLayout(nameRow);
+    chkGrpDyn = Named<QCheckBox>(frmEditGeom, "chkGrpDyn");
+    chkGrpDyn->setText(QStringLiteral("Dynamic"));
+    geom->addWidget(chkGrpDyn);
+    connect(chkGrpDyn, &QCheckBox::clicked, this,
+            [] { ReportFailuresOf(kForm, "chkGrpDyn_Click", chkGrpDyn_Click); });
+
+    frmEditGeomSubObj = Frame(frmEditGeom, "frmEditGeomSubObj");
+    cmbObjEditGeom = Named<QComboBox>(frmEditGeomSubObj, "cmbObjEditGeom");
+    Column(frmEditGeomSubObj)->addWidget(cmbObjEditGeom);
+    geom->addWidget(frmEditGeomSubObj);
+
+    frmEditGeomPt = Frame(frmEditGeom, "frmEditGeomPt");
+    QVBoxLayout* points = Column(frmEditGeomPt);
+    chkIgnoreBackFacedForPtSel = Named<QCheckBox>(frmEditGeomPt, "chkIgnoreBackFacedForPtSel");
+    chkIgnoreBackFacedForPtSel->setText(QStringLiteral("Ignore Backfaced"));
+    cmdEditPtDelete = Named<QPushButton>(frmEditGeomPt, "cmdEditPtDelete");
+    cmdEditPtDelete->setText(QStringLiteral("&Delete"));
+    points->addWidget(chkIgnoreBackFacedForPtSel);
+    points->addWidget(cmdEditPtDelete);
+    connect(cmdEditPtDelete, &QPushButton::clicked, this, [] { cmdEditPtDelete_Click(); });
+    geom->addWidget(frmEditGeomPt);
+
+    frmEditGeomPol = Frame(frmEditGeom, "frmEditGeomPol");
+    QVBoxLayout* pols = Column(frmEditGeomPol);
+    txtSelPolName = Named<QLineEdit>(frmEditGeomPol, "txtSelPolName");
+    txtSelPolName->setReadOnly(true);
+    chkIgnoreBackFacedForPolSel = Named<QCheckBox>(frmEditGeomPol, "chkIgnoreBackFacedForPolSel");
+    chkIgnoreBackFacedForPolSel->setText(QStringLiteral("Ignore Backfaced"));
+    pols->addWidget(txtSelPolName);
+    pols->addWidget(chkIgnoreBackFacedForPolSel);
+    geom->addWidget(frmEditGeomPol);
+
+    connect(cmbObj, &QComboBox::activated, this,
+            [this] { ReportFailuresOf(kForm, "cmbObj_Click", [this] { cmbObj_Click(); }); });
+    connect(cmbObjEditGeom, &QComboBox::activated, this,
+            [this] { ReportFailuresOf(kForm, "cmbObjEditGeom_Click", [this] { cmbObjEditGeom_Click(); }); });
+}
+
+void WorkspacePanel::BuildCameraTab(QWidget& page) {
+    QVBoxLayout* column = Column(&page);
+    frmCamBKTrk = Frame(&page, "frmCamBKTrk");
+    frmCam = Frame(&page, "frmCam");
+    frmBackground = Frame(&page, "frmBackground");
+    frmTrack = Frame(&page, "frmTrack");
+    cmbTrackPoint = Named<QComboBox>(frmTrack, "cmbTrackPoint");
+    frmTrackPoint = Frame(frmTrack, "frmTrackPoint");
+    QVBoxLayout* track = Column(frmTrack);
+    track->addWidget(cmbTrackPoint);
+    track->addWidget(frmTrackPoint);
+    for (QFrame* f : {frmCamBKTrk, frmCam, frmBackground, frmTrack})
+        column->addWidget(f);
+    column->addStretch(1);
+    for (QFrame* f : {frmCam, frmBackground, frmTrack, frmTrackPoint})
+        f->hide();
+    connect(cmbTrackPoint, &QComboBox::activated, this,
+            [this] { ReportFailuresOf(kForm, "cmbTrackPoint_Click", [this] { cmbTrackPoint_Click(); }); });
+}
+
+void WorkspacePanel::BuildLightTab(QWidget& page) {
+    QVBoxLayout* column = Column(&page);
+    frmLight = Frame(&page, "frmLight");
+    column->addWidget(frmLight);
+    column->addStretch(1);
+    frmLight->hide();
+}
+
+void WorkspacePanel::ChooseEntry(QComboBox& combo, const QString& text) {
+    const int i = combo.findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (i < 0)
+        return;
+    combo.setCurrentIndex(i);
+    if (&combo == cmbObj)
+        cmbObj_Click();
+    else if (&combo == cmbObjEditGeom)
+        cmbObjEditGeom_Click();
+    else if (&combo == cmbTrackPoint)
+        cmbTrackPoint_Click();
+}
+
+void WorkspacePanel::DisableAllTabs() {
+    TraceFailuresOf(kForm, "DisableAllTabs", [this] {
+        EnblDsbl_CamTab(false);
+        EnblDsbl_EditGrpTab(false);
+        EnblDsbl_GrpTab(false);
+        EnblDsbl_LightTab(false);
+    });
+}
+
+// The group tree comes with the scene trees; the tab has nothing else to enable.
+void WorkspacePanel::EnblDsbl_GrpTab(bool) {}
+
+void WorkspacePanel::EnblDsbl_EditGrpTab(bool enable) {
+    for (QFrame* f : {frmObj, frmEditGeom, frmEditTexture, frmNewObj})
+        f->setEnabled(enable);
+}
+
+void WorkspacePanel::EnblDsbl_CamTab(bool enable) {
+    for (QFrame* f : {frmCamBKTrk, frmCam, frmBackground, frmTrack})
+        f->setEnabled(enable);
+}
+
+void WorkspacePanel::EnblDsbl_LightTab(bool enable) {
+    frmLight->setEnabled(enable);
+}
+
+void WorkspacePanel::tabWorkspace_Click(int16_t) {
+    DisableAllTabs();
+    switch (tabs_.currentIndex()) {
+    case kGroupsTab:
+        EnblDsbl_GrpTab(true);
+        if (SelectedEntityType == EntityGroup)
+            SceneTree_ShowAndSelectNode(SceneTree::GroupView,
+                                        QStringLiteral("Group") + QString::number(SelectedEntity));
+        break;
+    case kEditGroupTab:
+        EnblDsbl_EditGrpTab(true);
+        cmbObj->clear();
+        cmbObj->addItem(gStr[3]);
+        if (SelectedEntityType == EntityGroup) {
+            cmbObj->addItem(gStr[4]);
+            cmbObj->addItem(gStr[5]);
+        }
+        ChooseEntry(*cmbObj, gStr[3]);
+        break;
+    case kCameraTab:
+        EnblDsbl_CamTab(true);
+        if (SelectedEntityType == EntityCamera) {
+            SetCamWorkspaceFrame(*this, frmCam);
+            SetCamScrollBar();
+        } else {
+            ResetCamWorkSpaceFrame(*this);
+            HideWorkSpCamScorllBar();
+        }
+        break;
+    case kLightTab:
+        EnblDsbl_LightTab(true);
+        break;
+    default:
+        break;
+    }
+    UpdateCameras();
+}
+
+void WorkspacePanel::cmbObj_Click() {
+    cmbObj_Change();
+}
+
+void WorkspacePanel::cmbObj_Change() {
+    const QString text = cmbObj->currentText();
+    if (text == gStr[4]) {
+        HideAllObjFrames();
+        frmEditGeom->show();
+        if (cmbObjEditGeom->currentText() == gStr[10])
+            BuildGroupWeldedPoints(SelectedEntity);
+    } else if (text == gStr[5]) {
+        HideAllObjFrames();
+        frmEditTexture->show();
+        BuildGroupWeldedPoints(SelectedEntity);
+    } else if (text == gStr[3]) {
+        HideAllObjFrames();
+        frmNewObj->show();
+    }
+    frmEditgrp_Resize();
+    SetGrpScrollBar();
+    UpdateCameras();
+}
+
+void WorkspacePanel::HideAllObjFrames() {
+    for (QFrame* f : {frmEditGeom, frmEditTexture, frmNewObj})
+        f->hide();
+}
+
+void WorkspacePanel::cmbObjEditGeom_Click() {
+    cmbObjEditGeom_Change();
+}
+
+void WorkspacePanel::cmbObjEditGeom_Change() {
+    const QString text = cmbObjEditGeom->currentText();
+    if (text == gStr[6]) {
+        HideAllEditGeomFrames();
+        frmEditGeomPt->show();
+    } else if (text == gStr[10]) {
+        HideAllEditGeomFrames();
+        frmEditGeomPol->show();
+        BuildGroupWeldedPoints(SelectedEntity);
+    }
+    UpdateCameras();
+}
+
+void WorkspacePanel::HideAllEditGeomFrames() {
+    for (QFrame* f : {frmEditGeomPol, frmEditGeomPt, frmEditTexture})
+        f->hide();
+}
+
+void WorkspacePanel::cmbTrackPoint_Click() {
+    cmbTrackPoint_Change();
+}
+
+void WorkspacePanel::cmbTrackPoint_Change() {
+    frmTrackPoint->setVisible(cmbTrackPoint->currentText() == gStr[6]);
+    UpdateCameras();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Free procedures
+
+void ResetControls() {
+    WithPanel("ResetControls", [](WorkspacePanel& panel) {
+        panel.ChooseEntry(*panel.cmbObj, gStr[3]);
+        panel.tabWorkspace().setCurrentIndex(kGroupsTab);
+    });
+}
+
+void cmbPolFilter_InitialSetup() {}
+
+void cmbTrackPoint_InitialSetup() {
+    WithPanel("cmbTrackPoint_InitialSetup", [](WorkspacePanel& panel) {
+        panel.cmbTrackPoint->clear();
+        panel.cmbTrackPoint->addItem(QStringLiteral("Track"));
+        panel.cmbTrackPoint->addItem(gStr[6]);
+        panel.ChooseEntry(*panel.cmbTrackPoint, QStringLiteral("Track"));
+    });
+}
+
+void cmbObj_Change() {
+    WithPanel("cmbObj_Change", [](WorkspacePanel& panel) { panel.cmbObj_Change(); });
+}
+
+void cmbObjEditGeom_Change() {
+    WithPanel("cmbObjEditGeom_Change", [](WorkspacePanel& panel) { panel.cmbObjEditGeom_Change(); });
+}
+
+void cmbObj_SetText(const QString& text) {
+    WithPanel("cmbObj_SetText", [&](WorkspacePanel& panel) { panel.ChooseEntry(*panel.cmbObj, text); });
+}
+
+int32_t cmbObj_ListCount() {
+    return gPanel ? gPanel->cmbObj->count() : 1;
+}
+
+void tabWorkspace_Click(int16_t previousTab) {
+    WithPanel("tabWorkspace_Click", [&](WorkspacePanel& panel) { panel.tabWorkspace_Click(previousTab); });
+}
+
+void CreateLightMaps() {
+    if (WorldIsLoaded())
+        frmLightMapParameterInput::ShowModal(gPanel ? gPanel->tabWorkspace().window() : nullptr);
+}
+
+void frmLight_SetVisible(bool visible) {
+    WithPanel("frmLight_SetVisible", [&](WorkspacePanel& panel) { panel.frmLight->setVisible(visible); });
+}
+
 void LightScrollBarVisibility(bool) {}
 void UpdateEditGeomTabBasedOnPolsSelected() {}
-void cmbObjEditGeom_Change() {}
-void tabWorkspace_Click(int16_t) {}
-void CreateLightMaps() {}
 void SetCamWorkspaceFrame_Params() {}
-void frmTrack_Show() {}
 
 void chkGrpDyn_SetValue(int32_t value) {
     gGrpDynValue = value;
+    if (gPanel)
+        gPanel->chkGrpDyn->setChecked(value == 1);
 }
+
 void chkGrpDyn_Click() {
     if (SelectedEntityType != EntityGroup)
         return;
-    if (gGrpDynValue == 1)
+    const bool dynamic = gPanel ? gPanel->chkGrpDyn->isChecked() : gGrpDynValue == 1;
+    if (dynamic)
         QOR_group_set_dynamic(SelectedEntity);
     else
         QOR_group_set_static(SelectedEntity);
 }
+
+void frmTrack_Show() {
+    WithPanel("frmTrack_Show", [](WorkspacePanel& panel) { SetCamWorkspaceFrame(panel, panel.frmTrack); });
+}
+
+void ResetLightPanel() {
+    LightScrollBarVisibility(true);
+    frmLight_SetVisible(false);
+}
+
+void LeaveEntityPanel(int32_t previousKind, int32_t newKind) {
+    WithPanel("LeaveEntityPanel", [&](WorkspacePanel& panel) {
+        switch (previousKind) {
+        case EntityGroup:
+            tabWorkspace_ResetGroupsTabToNewObj();
+            break;
+        case EntityCamera:
+            if (newKind != EntityCamera)
+                panel.frmCam->hide();
+            HideWorkSpCamScorllBar();
+            break;
+        case EntityTrack:
+            if (newKind != EntityTrack)
+                panel.frmTrack->hide();
+            break;
+        case EntityLight:
+            LightScrollBarVisibility(false);
+            if (newKind != EntityLight)
+                panel.frmLight->hide();
+            break;
+        case EntityBackground:
+            if (newKind != EntityBackground)
+                panel.frmBackground->hide();
+            break;
+        default:
+            break;
+        }
+    });
+}
+
+bool EnterEntityPanel(int32_t kind, int32_t handle) {
+    bool entered = true;
+    WithPanel("EnterEntityPanel", [&](WorkspacePanel& panel) {
+        switch (kind) {
+        case EntityNone:
+            panel.txtSelectedGrpName->setEnabled(false);
+            panel.txtSelectedGrpName->setText(QString());
+            break;
+        case EntityGroup:
+            panel.txtSelectedGrpName->setText(GetEntityName(handle));
+            frmEditGeom_SetGrpNameNColor();
+            panel.txtSelPolName->setText(gStr[30]);
+            panel.cmbObj->clear();
+            for (int k : {3, 4, 5})
+                panel.cmbObj->addItem(gStr[static_cast<size_t>(k)]);
+            panel.ChooseEntry(*panel.cmbObj, gStr[3]);
+            chkGrpDyn_SetValue(QOR_group_is_static(handle) == 1 ? 0 : 1);
+            frmEditgrp_Resize();
+            SetGrpScrollBar();
+            break;
+        case EntityCamera:
+            SetCamWorkspaceFrame_Params();
+            if (!panel.frmCam->isHidden()) {
+                entered = false;
+                return;
+            }
+            SetCamWorkspaceFrame(panel, panel.frmCam);
+            SetCamScrollBar();
+            break;
+        case EntityTrack:
+            SetCamWorkspaceFrame(panel, panel.frmTrack);
+            break;
+        case EntityLight:
+            frmLight_SetParameters(handle);
+            panel.frmLight->show();
+            break;
+        case EntityMultiple:
+            panel.txtSelectedGrpName->setEnabled(false);
+            panel.txtSelectedGrpName->setText(gStr[29]);
+            break;
+        default:
+            break;
+        }
+    });
+    return entered;
+}
+
+void tabWorkspace_ResetGroupsTabToNewObj() {
+    WithPanel("tabWorkspace_ResetGroupsTabToNewObj", [](WorkspacePanel& panel) {
+        panel.cmbObj->clear();
+        panel.cmbObj->addItem(gStr[3]);
+        panel.HideAllObjFrames();
+        panel.ChooseEntry(*panel.cmbObj, gStr[3]);
+    });
+}
+
+void frmEditGeom_SetGrpNameNColor() {
+    WithPanel("frmEditGeom_SetGrpNameNColor", [](WorkspacePanel& panel) {
+        if (SelectedEntityType != EntityGroup)
+            return;
+        panel.txtSelectedGrpName->setEnabled(true);
+        panel.txtSelectedGrpName->setText(GetEntityName(SelectedEntity));
+        const int32_t first = QOR_group_get_first_polygon(SelectedEntity);
+        if (first == 0)
+            return;
+        int32_t r = 0, g = 0, b = 0;
+        QOR_polygon_get_color(first, &r, &g, &b);
+        panel.cmdGrpClr->setStyleSheet(
+            QStringLiteral("background-color: rgb(%1, %2, %3);").arg(r).arg(g).arg(b));
+    });
+}
+
+void HideWorkSpCamScorllBar() {}
+void SetCamScrollBar() {}
+void frmLight_SetParameters(int32_t) {}
+void frmEditgrp_Resize() {}
+void SetGrpScrollBar() {}
+

@@ -1,30 +1,139 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <cstdint>
 
-// Stand-ins for the workspace panel's set-up and commands that the main window calls.
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QWidget;
+
+// The workspace panel's tabs and edit modes: what each of the six tabs holds, which controls a
+// tab change makes usable, and the edit-mode combo boxes of the Edit Group tab ("New Object",
+// "Edit Geometry", "Edit Texture"; in "Edit Geometry" the sub-mode "Point" or "Polygon") and of
+// the track frame ("Track", "Point"). The modes are the combo boxes' texts, which the viewports
+// and the selection read through the scene's edit-mode accessor. Choosing an entry from code runs
+// the same handling as a user's pick. Frames that other panels fill are laid out here empty.
+class WorkspacePanel : public QObject {
+    Q_OBJECT
+public:
+    // Lays the frames out on the six tabs of tabs and becomes the panel the free functions below
+    // act on.
+    explicit WorkspacePanel(QTabWidget& tabs);
+    ~WorkspacePanel() override;
+
+    QTabWidget& tabWorkspace() const { return tabs_; }
+
+    // Event procedures of the panel.
+    void tabWorkspace_Click(int16_t previousTab);
+    void cmbObj_Click();
+    void cmbObj_Change();
+    void cmbObjEditGeom_Click();
+    void cmbObjEditGeom_Change();
+    void cmbTrackPoint_Click();
+    void cmbTrackPoint_Change();
+
+    // Makes the entry of that text the combo box's choice and runs its click handling, as a
+    // user's pick does; a text no entry has leaves the choice and runs nothing.
+    void ChooseEntry(QComboBox& combo, const QString& text);
+
+    void HideAllObjFrames();
+    void HideAllEditGeomFrames();
+    void DisableAllTabs();
+    void EnblDsbl_GrpTab(bool enable);
+    void EnblDsbl_EditGrpTab(bool enable);
+    void EnblDsbl_CamTab(bool enable);
+    void EnblDsbl_LightTab(bool enable);
+
+    QComboBox* cmbObj = nullptr;
+    QComboBox* cmbObjEditGeom = nullptr;
+    QComboBox* cmbTrackPoint = nullptr;
+    QFrame* frmObj = nullptr;
+    QFrame* frmEditGrps = nullptr;
+    QFrame* frmNewObj = nullptr;
+    QFrame* frmEditGeom = nullptr;
+    QFrame* frmEditTexture = nullptr;
+    QFrame* frmEditGeomSubObj = nullptr;
+    QFrame* frmEditGeomPt = nullptr;
+    QFrame* frmEditGeomPol = nullptr;
+    QPushButton* cmdGrpClr = nullptr;
+    QLineEdit* txtSelectedGrpName = nullptr;
+    QCheckBox* chkGrpDyn = nullptr;
+    QCheckBox* chkIgnoreBackFacedForPtSel = nullptr;
+    QPushButton* cmdEditPtDelete = nullptr;
+    QLineEdit* txtSelPolName = nullptr;
+    QCheckBox* chkIgnoreBackFacedForPolSel = nullptr;
+    QFrame* frmCamBKTrk = nullptr;
+    QFrame* frmCam = nullptr;
+    QFrame* frmBackground = nullptr;
+    QFrame* frmTrack = nullptr;
+    QFrame* frmTrackPoint = nullptr;
+    QFrame* frmLight = nullptr;
+
+private:
+    void BuildEditGroupTab(QWidget& page);
+    void BuildCameraTab(QWidget& page);
+    void BuildLightTab(QWidget& page);
+
+    QTabWidget& tabs_;
+};
+
+// The panel of the main window; null while there is none.
+WorkspacePanel* CurrentWorkspacePanel();
+
+// The free procedures of the panel; each does nothing while there is no panel.
+// After the window's load and after a world is loaded or made: "New Object" and the Groups tab.
 void ResetControls();
 void cmbPolFilter_InitialSetup();
+// The track-mode combo box's entries: "Track" and "Point".
+void cmbTrackPoint_InitialSetup();
 void cmbObj_Change();
-// Stand-in for choosing the edit-mode combo box's entry of that text.
+void cmbObjEditGeom_Change();
+// Chooses the edit-mode entry of that text, as a user's pick does.
 void cmbObj_SetText(const QString& text);
-// Stand-in for the number of entries the edit-mode combo box lists (all three edit modes while a
-// group is selected, only "New Object" otherwise).
+// The number of edit modes the combo box lists (three while a group is selected, else one).
 int32_t cmbObj_ListCount();
-// Stand-ins for showing or hiding the light frame frmLight, and the light panel's image scroll
-// bar with its handle.
+void tabWorkspace_Click(int16_t previousTab);
+// The Light Maps command: the light-map dialog while a world is loaded.
+void CreateLightMaps();
+
+// Showing or hiding the light frame frmLight; the light panel's image scroll bar with its handle.
 void frmLight_SetVisible(bool visible);
 void LightScrollBarVisibility(bool visible);
-// Stand-in for filling the Edit Geometry tab from the selected polygons.
+// Stand-in for filling the Edit Geometry tab's polygon controls from the selected polygons.
 void UpdateEditGeomTabBasedOnPolsSelected();
-void cmbObjEditGeom_Change();
-void tabWorkspace_Click(int16_t previousTab);
-void CreateLightMaps();
 void SetCamWorkspaceFrame_Params();
-// Stand-in for the group panel's "Dynamic" box (value 1 checked, 0 unchecked) and its click
-// handler, which makes the selected group dynamic while the box is checked and static otherwise.
+// The group panel's "Dynamic" box (value 1 checked, 0 unchecked) and its click, which makes the
+// selected group dynamic while the box is checked and static otherwise.
 void chkGrpDyn_SetValue(int32_t value);
 void chkGrpDyn_Click();
-// Stand-in for showing the track frame frmTrack of the camera, track and background tab.
+// Shows the track frame frmTrack of the camera, track and background tab.
 void frmTrack_Show();
+
+// The entity panels as the selection dispatcher swaps them. The light panel first: its image
+// scroll bar shown, its frame hidden. Leaving the previous kind's panel: a group's puts the
+// edit-mode combo box back to "New Object" alone, a camera's, track's, light's or background's
+// frame is hidden unless the new kind is the same. Entering the new kind's panel fills it for
+// handle: the group name box ("Multiple" for kind 6, empty and disabled for none), a group's
+// colour, polygon name, edit modes and Dynamic box, the camera, track or light frame. Entering
+// returns false when the camera frame was showing already, after refreshing its values.
+void ResetLightPanel();
+void LeaveEntityPanel(int32_t previousKind, int32_t newKind);
+bool EnterEntityPanel(int32_t kind, int32_t handle);
+// The edit-mode combo box with "New Object" alone and chosen, the edit-mode frames hidden.
+void tabWorkspace_ResetGroupsTabToNewObj();
+// The selected group's name in the name box (enabled) and its first polygon's colour on the
+// colour button (kept when it has no polygon).
+void frmEditGeom_SetGrpNameNColor();
+// Stand-ins for the panel layout: the camera and edit-group panels' scroll bars, the light
+// panel's values.
+void HideWorkSpCamScorllBar();
+void SetCamScrollBar();
+void frmLight_SetParameters(int32_t light);
+void frmEditgrp_Resize();
+void SetGrpScrollBar();
+

@@ -35,6 +35,7 @@ void InformPluginsOfKeyPress(int16_t&, int16_t&) {}
 void Plugin_Paint(int16_t) {}
 
 void InformPluginsOfWorldChange() {}
+void InformPluginsOfSelectedEntityChange() {}
 void InformPluginsOfChangeInRootGrpHandle() {}
 
 bool Plugin_MouseMove(int16_t&, int16_t&, int16_t&, float&, float&) {

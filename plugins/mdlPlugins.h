@@ -15,8 +15,10 @@ void InformPluginsOfKeyPress(int16_t& keyCode, int16_t& shift);
 // Lets every plug-in that asks for viewport events draw into the picture being painted.
 void Plugin_Paint(int16_t viewport);
 
-// Stand-ins for telling the plug-ins of a new world and of the world's root group.
+// Stand-ins for telling the plug-ins of a new world, of the world's root group and of a change
+// of the selection.
 void InformPluginsOfWorldChange();
+void InformPluginsOfSelectedEntityChange();
 void InformPluginsOfChangeInRootGrpHandle();
 // Offers a viewport's mouse move or release to the plug-ins that ask for viewport events; true
 // when one of them handled it. A plug-in may change the arguments for the editor's own handling.

@@ -8,12 +8,15 @@
 // without knowing who listens; the scene trees, property panels, menus and plug-ins each connect
 // their listeners in their own folder and hold the Connections for as long as they listen.
 struct SceneHub {
-    // The selection changed: the selection dispatcher emits it once the change is complete.
+    // The selection dispatcher has run: it emits this last, after the panels, trees, plug-ins,
+    // Group menu and status bar followed the selection.
     Notifier<> SelectionChanged;
     // Another world is in place: opened, made new, fetched or unloaded.
     Notifier<> WorldChanged;
     // An entity (its engine handle) has a new name.
     Notifier<int32_t> EntityRenamed;
+    // A polygon (its engine handle) left its group and the drawn world: its tree node goes.
+    Notifier<int32_t> PolygonFakeDeleted;
 };
 
 // The one hub of the program.

@@ -2,21 +2,71 @@
 
 #include "math/Maths.h"
 
-#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
+#include <unordered_set>
+#include <vector>
 
-// Stand-in for the sub-object and object selection: the selected polygons of the selected
-// group (entries 1 to NumOfSelPols) and the centre of the multiple selection.
-extern std::array<int32_t, 349526> SelPolsArray;
+// A selection list used from index 1 (slot 0 holds nothing), with its count kept beside it by the
+// caller. It grows as entries are written, up to its limit of entries; writing an entry beyond
+// the limit raises error 9 naming the list and the limit, and changes nothing.
+class SelectionArray {
+public:
+    SelectionArray(const char* what, int32_t limit);
+
+    // Entry i for writing: the list grows to hold it.
+    int32_t& operator[](std::size_t i);
+    // Entry i for reading; 0 for a slot never written.
+    int32_t operator[](std::size_t i) const;
+    // Entry i; error 9 for a slot the list does not hold.
+    int32_t at(std::size_t i) const;
+    // The slots held, slot 0 included.
+    std::size_t size() const { return slots_.size(); }
+    int32_t Limit() const { return limit_; }
+    // Makes the list hold slots 0 to n - 1; error 9 when that passes the limit.
+    void EnsureSlots(std::size_t n);
+
+    // Writes handle as entry count + 1 and counts it.
+    void Append(int32_t& count, int32_t handle);
+    // Entries 1 to count as a set, for membership tests while a selection changes.
+    std::unordered_set<int32_t> EntrySet(int32_t count) const;
+    // Drops from entries 1 to count every handle in gone; the others move down in their order.
+    // Returns the new count.
+    int32_t RemoveEntries(int32_t count, const std::unordered_set<int32_t>& gone);
+
+    operator std::span<const int32_t>() const { return slots_; }
+    operator std::span<int32_t>() { return slots_; }
+
+private:
+    [[noreturn]] void RaiseLimit() const;
+
+    const char* what_;
+    int32_t limit_;
+    std::vector<int32_t> slots_;
+};
+
+// The selected polygons of the selected group (entries 1 to NumOfSelPols), and the centre of the
+// multiple selection.
+extern SelectionArray SelPolsArray;
 extern int32_t NumOfSelPols;
 extern Vector3D SelObjsAvgCenter;
 
-// The selected points of the selected group (entries 1 to NumOfSelPts) and their average; the
-// indexes into WeldedPts of the welded positions of the selected polygons (entries 1 to
+// The selected points of the selected group (entries 1 to NumOfSelPts) and their average, with
+// the polygons of the group that use them (entries 1 to NumOfSelPtsPols); the indexes into
+// WeldedPts of the welded positions of the selected polygons (entries 1 to
 // NumOfSelPolsRelatedPts) and the average of those polygons' centres.
-extern std::array<int32_t, 1048576> SelPtsArray;
+extern SelectionArray SelPtsArray;
 extern int32_t NumOfSelPts;
 extern Vector3D SelPtsAvgCenter;
-extern std::array<int32_t, 1048576> SelPolsRelatedPtsArray;
+extern SelectionArray SelPtsPolArray;
+extern int32_t NumOfSelPtsPols;
+extern SelectionArray SelPolsRelatedPtsArray;
 extern int32_t NumOfSelPolsRelatedPts;
 extern Vector3D SelPolsAvgCenter;
+
+// The most entries each list holds.
+inline constexpr int32_t MaxSelPts = 1048575;
+inline constexpr int32_t MaxSelPols = 349525;
+inline constexpr int32_t MaxSelPtsPols = 349525;
+inline constexpr int32_t MaxSelPolsRelatedPts = 1048575;

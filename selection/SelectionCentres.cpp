@@ -1,6 +1,102 @@
 #include "selection/SelectionCentres.h"
 
-void ComputeSelObjsAvgCenter() {}
-void ComputeSelPtsAvgCenter() {}
-void UpdateSelPolsRelatedPtsArray() {}
-void ComputeSelPolsAvgCenter() {}
+#include "app/ErrorHandling.h"
+#include "engine/Qor.h"
+#include "scene/MultipleSelection.h"
+#include "scene/SelectionArrays.h"
+#include "scene/WeldedPoints.h"
+
+#include <unordered_map>
+#include <unordered_set>
+
+namespace {
+const QString kForm = QStringLiteral("Form1");
+} // namespace
+
+void ComputeSelObjsAvgCenter() {
+    TraceFailuresOf(kForm, "ComputeSelObjsAvgCenter", [] {
+        if (!SelObjects)
+            return;
+        const MultipleSelection& set = *SelObjects;
+        const int32_t placed = set.NumOfGrps() + set.NumOfCams() + set.NumOfLights();
+        if (placed == 0)
+            return;
+        Vector3D sum{};
+        Vector3D p{};
+        const auto add = [&] {
+            for (int k = 0; k < 3; ++k)
+                sum[k] += p[k];
+        };
+        for (int32_t i = 1; i <= set.NumOfGrps(); ++i) {
+            QOR_group_get_rotate_reference_point(set.GetGrp(i), p.data());
+            add();
+        }
+        for (int32_t i = 1; i <= set.NumOfCams(); ++i) {
+            QOR_camera_get_location1(set.GetCam(i), p.data());
+            add();
+        }
+        for (int32_t i = 1; i <= set.NumOfLights(); ++i) {
+            QOR_light_get_location(set.GetLight(i), p.data());
+            add();
+        }
+        for (int k = 0; k < 3; ++k)
+            SelObjsAvgCenter[k] = sum[k] / placed;
+    });
+}
+
+void ComputeSelPtsAvgCenter() {
+    TraceFailuresOf(kForm, "ComputeSelPtsAvgCenter", [] {
+        if (NumOfSelPts == 0)
+            return;
+        Vector3D sum{};
+        Vector3D p{};
+        for (int32_t i = 1; i <= NumOfSelPts; ++i) {
+            QOR_point_get_xyz(SelPtsArray[static_cast<std::size_t>(i)], p.data());
+            for (int k = 0; k < 3; ++k)
+                sum[k] += p[k];
+        }
+        for (int k = 0; k < 3; ++k)
+            SelPtsAvgCenter[k] = sum[k] / static_cast<double>(NumOfSelPts);
+    });
+}
+
+void UpdateSelPolsRelatedPtsArray() {
+    TraceFailuresOf(kForm, "UpdateSelPolsRelatedPtsArray", [] {
+        NumOfSelPolsRelatedPts = 0;
+        if (NumOfSelPols == 0)
+            return;
+        // Which welded entry holds each point, from one pass over the table.
+        std::unordered_map<int32_t, int32_t> entryOf;
+        for (int32_t k = 1; k <= NumOfWeldedPts(); ++k) {
+            const WeldedPoints& entry = WeldedPts(k);
+            for (int32_t j = 1; j <= entry.NumOfPts(); ++j)
+                entryOf.emplace(entry.Point(j), k);
+        }
+        std::unordered_set<int32_t> listed;
+        for (int32_t i = 1; i <= NumOfSelPols; ++i) {
+            const int32_t p = SelPolsArray[static_cast<std::size_t>(i)];
+            for (int32_t q = QOR_polygon_get_first_point(p); q != 0; q = QOR_point_get_next_point(q)) {
+                const auto found = entryOf.find(q);
+                // A point without an entry contributes nothing.
+                if (found != entryOf.end() && listed.insert(found->second).second)
+                    SelPolsRelatedPtsArray.Append(NumOfSelPolsRelatedPts, found->second);
+            }
+        }
+    });
+}
+
+void ComputeSelPolsAvgCenter() {
+    TraceFailuresOf(kForm, "ComputeSelPolsAvgCenter", [] {
+        if (NumOfSelPols == 0)
+            return;
+        Vector3D sum{};
+        Vector3D c{};
+        for (int32_t i = 1; i <= NumOfSelPols; ++i) {
+            QOR_polygon_get_center(SelPolsArray[static_cast<std::size_t>(i)], c.data());
+            for (int k = 0; k < 3; ++k)
+                sum[k] += c[k];
+        }
+        for (int k = 0; k < 3; ++k)
+            SelPolsAvgCenter[k] = sum[k] / static_cast<double>(NumOfSelPols);
+    });
+}

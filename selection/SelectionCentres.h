@@ -1,9 +1,17 @@
 #pragma once
 
-// Stand-ins for what the selection keeps beside its lists: the centres of the multiple selection,
-// of the selected points and of the selected polygons, and the welded sets of the selected
-// polygons.
+// The centres kept beside the selection, and the welded sets of the selected polygons.
+
+// SelObjsAvgCenter: the mean of the members' positions (a group's rotate reference point, a
+// camera's or light's location). Tracks have no position and do not count. An empty set keeps
+// the previous centre.
 void ComputeSelObjsAvgCenter();
+// SelPtsAvgCenter: the mean position of the selected points; unchanged while none is selected.
 void ComputeSelPtsAvgCenter();
+// SelPolsRelatedPtsArray: the entries of the welded-points table WeldedPts that hold a point of a
+// selected polygon, each once, in the order the polygons' points first meet them. Empty while no
+// polygon is selected, so a move never carries points of polygons no longer selected.
 void UpdateSelPolsRelatedPtsArray();
+// SelPolsAvgCenter: the mean of the selected polygons' centres, each polygon weighing the same;
+// unchanged while none is selected.
 void ComputeSelPolsAvgCenter();

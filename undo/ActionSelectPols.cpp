@@ -13,6 +13,7 @@ void ActionSelectPols::SetNewSelPols(std::span<const int32_t> list, int32_t coun
 
 void ActionSelectPols::Restore(const SelectionList& pols) {
     UndoHost& host = RequireUndoHost();
+    SelPolsArray.EnsureSlots(static_cast<std::size_t>(pols.Count()) + 1);
     NumOfSelPols = pols.WriteInto(SelPolsArray);
     host.UpdateSelPolsRelatedPtsArray();
     host.ComputeSelPolsAvgCenter();

@@ -13,6 +13,7 @@ void ActionSelectPts::SetNewSelPts(std::span<const int32_t> list, int32_t count)
 
 void ActionSelectPts::Restore(const SelectionList& pts) {
     UndoHost& host = RequireUndoHost();
+    SelPtsArray.EnsureSlots(static_cast<std::size_t>(pts.Count()) + 1);
     NumOfSelPts = pts.WriteInto(SelPtsArray);
     host.ComputeSelPtsAvgCenter();
 }

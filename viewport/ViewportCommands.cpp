@@ -317,6 +317,3 @@ void DuplicatGrp() {
         formDuplicate::ShowModal(dynamic_cast<QWidget*>(GetViewportHost()));
     });
 }
-
-void ToggleWireframe() {}
-void Toggle3DCard() {}

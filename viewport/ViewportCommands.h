@@ -26,7 +26,3 @@ void Grid_ToggleVisibility();
 void Grid_ToggleSnap(int32_t& index);
 // Opens the duplicate dialog for a selected group or multiple selection.
 void DuplicatGrp();
-
-// Stand-ins for the overlay and accelerator toggles.
-void ToggleWireframe();
-void Toggle3DCard();

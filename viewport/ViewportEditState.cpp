@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int32_t kEditGroupTab = 1;
 constexpr int32_t kTracksTab = 2;
 
 // The first button of a tool bar of the main window, pressed.
@@ -28,19 +27,17 @@ bool ButtonPressed(const QWidget& window, const char* toolbar, const char* key) 
 } // namespace
 
 bool ViewportEditState::PointEditing(const WorkspaceEditMode& m) {
-    return m.WorkspaceTab == kEditGroupTab && m.cmbObj == gStr[4] && m.cmbObjEditGeom == gStr[6];
+    return m.PointMode();
 }
 
 bool ViewportEditState::PolygonEditing(const WorkspaceEditMode& m) {
-    return m.WorkspaceTab == kEditGroupTab &&
-           ((m.cmbObj == gStr[4] && m.cmbObjEditGeom == gStr[10]) || m.cmbObj == gStr[5]);
+    return m.PolygonOrTextureMode();
 }
 
 ViewportEditState ViewportEditState::From(const WorkspaceEditMode& m, bool cutPressed, bool alignPressed,
                                           bool insertPressed, int32_t selectedEntityType) {
     ViewportEditState s;
-    s.cutMode =
-        cutPressed && m.WorkspaceTab == kEditGroupTab && m.cmbObj == gStr[4] && m.cmbObjEditGeom == gStr[10];
+    s.cutMode = cutPressed && m.PolygonMode();
     s.alignTool = alignPressed;
     s.pointEditing = PointEditing(m);
     s.polygonEditing = PolygonEditing(m);

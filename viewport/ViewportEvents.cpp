@@ -11,13 +11,17 @@
 #include "modelling/CutPol.h"
 #include "scene/EntityHelpers.h"
 #include "scene/RootGroup.h"
+#include "scene/SelectionCorners.h"
 #include "scene/SelectionState.h"
 #include "scene/WorldSize.h"
-#include "selection/ViewportSelection.h"
+#include "selection/ObjectSelection.h"
+#include "selection/PointSelection.h"
+#include "selection/PolygonSelection.h"
+#include "selection/SelectionDispatcher.h"
 #include "transform/AlignObjects.h"
 #include "transform/TransformGizmo.h"
-#include "undo/SelectionUndo.h"
 #include "viewport/Grid.h"
+#include "viewport/SelectionBand.h"
 #include "viewport/ViewportAccess.h"
 #include "viewport/ViewportArea.h"
 #include "viewport/ViewportCursors.h"
@@ -391,16 +395,21 @@ void ViewportEvents::picWindow_MouseUp(int16_t index, int16_t button, int16_t sh
                 cam->AutoRevolve();
         if (host_.Terminate() || ToolMode != 0)
             return;
+        // The selections project through the focused viewport's camera, whatever a plug-in or
+        // tool made current meanwhile.
+        MakeCurrent(PicBoxFocused);
+        const SelectionCorners corners =
+            SetUpperAndLowerCorners(host_.MouseDownX, host_.MouseDownY, host_.MouseUpX, host_.MouseUpY);
         if (state.pointEditing) {
             if (button == Rules::kLeft) {
-                SelectMultiplePoints();
+                SelectMultiplePoints(corners);
                 UpdateCameras();
             }
             return;
         }
         if (state.polygonEditing) {
             if (button == Rules::kLeft) {
-                SelectMultiplePols();
+                SelectMultiplePols(corners);
                 UpdateCameras();
             }
             return;
@@ -420,11 +429,8 @@ void ViewportEvents::picWindow_MouseUp(int16_t index, int16_t button, int16_t sh
         PrevSelectedEntity = SelectedEntity;
         PrevSelectedEntityType = SelectedEntityType;
         CopySelObjectsToPrev();
-        SelectMultipleObjects();
-        ThingsToDoOnSelectedEntityChange();
-        UpdateCameras();
-        if (!IsSelectionUnchanged())
-            PushSelectionChange();
+        SelectMultipleObjects(corners);
+        FinishSelectionChange();
         if (button == Rules::kRight)
             PopUpMenuOfSelection(host_);
     });

@@ -18,6 +18,7 @@
 #include "selection/SelectionOverlays.h"
 #include "transform/TransformGizmo.h"
 #include "viewport/Grid.h"
+#include "viewport/PointMarkers.h"
 #include "viewport/ViewportAccess.h"
 #include "viewport/ViewportArea.h"
 #include "viewport/ViewportHost.h"
@@ -326,5 +327,3 @@ void imgSplitterHV_ResetPos(float fx, float fy) {
             area->ResetPos(fx, fy);
     });
 }
-
-void DrawPoints(int16_t) {}

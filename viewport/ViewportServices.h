@@ -49,5 +49,3 @@ void picWinSetMousePtr(const QString& name);
 // Sets ToolMode and presses its button on the mode tool bar, releasing the others; a mode
 // outside 0 to 9 presses none. The cursor is the caller's business.
 void SetToolMode(int toolMode);
-// Not built yet: the point markers.
-void DrawPoints(int16_t index);

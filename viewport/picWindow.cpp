@@ -92,13 +92,32 @@ bool picWindow::HasCurrentPicture() const {
 }
 
 void picWindow::ShowPresentedPicture() {
+    transient_ = QImage();
     if (painting_)
         return;
     repaint();
 }
 
+QImage picWindow::PresentedPicture() const {
+    if (!HasCurrentPicture())
+        return {};
+    const uint8_t* bits = nullptr;
+    int32_t w = 0, h = 0, stride = 0;
+    QOR_engine_get_window_image(handle_, &bits, &w, &h, &stride);
+    return QImage(bits, w, h, stride, QImage::Format_RGB32).copy();
+}
+
+void picWindow::ShowTransientPicture(const QImage& picture) {
+    transient_ = picture;
+    repaint();
+}
+
 void picWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    if (!transient_.isNull() && transient_.size() == size()) {
+        painter.drawImage(0, 0, transient_);
+        return;
+    }
     painting_ = true;
     try {
         const ViewportHost* host = GetViewportHost();

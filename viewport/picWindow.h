@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QWidget>
 #include <cstdint>
 
@@ -23,8 +24,15 @@ public:
     // Registers the current size with the engine when it changed; false when the widget has
     // no inner area to render into.
     bool EnsureEngineSurface();
-    // Shows the picture just presented by the engine, at once unless a paint is under way.
+    // Shows the picture just presented by the engine, at once unless a paint is under way; a
+    // transient picture shown before is dropped.
     void ShowPresentedPicture();
+    // A copy of the picture the engine last presented for this viewport; null when there is
+    // none of the viewport's size.
+    QImage PresentedPicture() const;
+    // Shows picture (the presented one with a mark drawn over it, such as a rubber band) at once,
+    // until the next paint. The engine's own picture is left as it is.
+    void ShowTransientPicture(const QImage& picture);
     // Whether the engine holds a presented picture of the widget's current size.
     bool HasCurrentPicture() const;
 
@@ -37,6 +45,7 @@ private:
     int64_t handle_;
     QSize registered_;
     bool painting_ = false;
+    QImage transient_;
     QFrame* frame_ = nullptr;
     QLabel* label_ = nullptr;
 };

@@ -1,0 +1,5 @@
+#include "panels/SceneTrees.h"
+
+void SceneTree_HighlightNode(SceneTree, const QString&) {}
+void SceneTree_DeHighlightNode(SceneTree, const QString&) {}
+void SceneTree_ShowAndSelectNode(SceneTree, const QString&) {}

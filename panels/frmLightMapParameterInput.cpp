@@ -1,0 +1,3 @@
+#include "panels/frmLightMapParameterInput.h"
+
+void frmLightMapParameterInput::ShowModal(QWidget*) {}

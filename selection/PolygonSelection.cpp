@@ -1,0 +1,112 @@
+// Polygon selection. A rectangle walks the group's polygons once and stops at each polygon's
+// first vertex inside; membership while adding and the removals go through a hash set beside the
+// ordered list.
+#include "selection/PolygonSelection.h"
+
+#include "app/AppWideValues.h"
+#include "app/AsyncKeyState.h"
+#include "app/ErrorHandling.h"
+#include "engine/Qor.h"
+#include "scene/EntityType.h"
+#include "scene/SelectionArrays.h"
+#include "scene/SelectionState.h"
+#include "scene/WorkspaceEditMode.h"
+#include "selection/SelectionCentres.h"
+#include "selection/SelectionHost.h"
+#include "selection/SelectionScan.h"
+#include "undo/ActionUndoRedo.h"
+#include "undo/SelectionUndo.h"
+
+#include <unordered_set>
+
+namespace {
+
+const QString kForm = QStringLiteral("Form1");
+
+// Calls found(polygon) for every polygon of the selected group with a vertex in the rectangle.
+template <class Found> void ScanPolygons(const SelectionCorners& r, bool ignoreBackFaced, Found&& found) {
+    const Vector3D eye = CurrentCameraLocation();
+    const int32_t g = SelectedEntity;
+    for (int32_t p = QOR_group_get_first_polygon(g); p != 0; p = QOR_group_get_next_polygon(g, p))
+        if (!(ignoreBackFaced && FacesAway(p, eye)) && PolygonHasPointInRect(p, r))
+            found(p);
+}
+
+int32_t ClickedPolygon(const SelectionCorners& r) {
+    return GetClickedPolOfGrp(SelectedEntity, r.UpperX, r.UpperY);
+}
+
+void FreshPolSelection(const SelectionCorners& r, bool ignoreBackFaced) {
+    TraceFailuresOf(kForm, "FreshPolSelection", [&] {
+        NumOfSelPols = 0;
+        if (r.IsClick()) {
+            if (const int32_t p = ClickedPolygon(r))
+                SelPolsArray.Append(NumOfSelPols, p);
+            return;
+        }
+        ScanPolygons(r, ignoreBackFaced, [](int32_t p) { SelPolsArray.Append(NumOfSelPols, p); });
+    });
+}
+
+void AddToPolSelection(const SelectionCorners& r, bool ignoreBackFaced) {
+    TraceFailuresOf(kForm, "AddToPolSelection", [&] {
+        std::unordered_set<int32_t> selected = SelPolsArray.EntrySet(NumOfSelPols);
+        const auto add = [&](int32_t p) {
+            if (p != 0 && selected.insert(p).second)
+                SelPolsArray.Append(NumOfSelPols, p);
+        };
+        if (r.IsClick())
+            add(ClickedPolygon(r));
+        else
+            ScanPolygons(r, ignoreBackFaced, add);
+    });
+}
+
+void RemoveFromPolSelection(const SelectionCorners& r, bool ignoreBackFaced) {
+    TraceFailuresOf(kForm, "RemoveFromPolSelection", [&] {
+        std::unordered_set<int32_t> inside;
+        if (r.IsClick()) {
+            if (const int32_t p = ClickedPolygon(r))
+                inside.insert(p);
+        } else {
+            ScanPolygons(r, ignoreBackFaced, [&](int32_t p) { inside.insert(p); });
+        }
+        NumOfSelPols = SelPolsArray.RemoveEntries(NumOfSelPols, inside);
+    });
+}
+
+} // namespace
+
+void SelectMultiplePols(const SelectionCorners& corners) {
+    TraceFailuresOf(kForm, "SelectMultiplePols", [&] {
+        const WorkspaceEditMode mode = GetWorkspaceEditMode();
+        if (ToolMode != 0 || !mode.PolygonOrTextureMode() || SelectedEntityType != EntityGroup)
+            return;
+        auto entry = BeginPolsSelectionChange();
+        if (GetAsyncKeyState(vkControl) < 0)
+            AddToPolSelection(corners, mode.IgnoreBackFacedForPolSel);
+        else if (GetAsyncKeyState(vkShift) < 0)
+            RemoveFromPolSelection(corners, mode.IgnoreBackFacedForPolSel);
+        else
+            FreshPolSelection(corners, mode.IgnoreBackFacedForPolSel);
+        // The polygon panel follows when there is a main window.
+        if (SelectionHost* host = GetSelectionHost())
+            host->UpdateEditGeomTabBasedOnPolsSelected();
+        UpdateSelPolsRelatedPtsArray();
+        ComputeSelPolsAvgCenter();
+        EndSelectionChange(std::move(entry));
+    });
+}
+
+int32_t GetClickedPolOfGrp(int32_t group, int32_t x, int32_t y) {
+    int32_t result = 0;
+    TraceFailuresOf(kForm, "GetClickedPolOfGrp", [&] {
+        Vector3D hit{};
+        int32_t object = 0;
+        int32_t polygon = 0;
+        QOR_engine_2D_point_to_3D(x, y, hit.data(), &object, &polygon);
+        if (polygon != 0 && QOR_polygon_is_in_group(polygon, group) == 1)
+            result = polygon;
+    });
+    return result;
+}

@@ -1,0 +1,138 @@
+#include "selection/SelectionDispatcher.h"
+
+#include "app/AsyncKeyState.h"
+#include "app/ErrorHandling.h"
+#include "scene/BoundingBox.h"
+#include "scene/EntityType.h"
+#include "scene/MultipleSelection.h"
+#include "scene/RootGroup.h"
+#include "scene/SceneHub.h"
+#include "scene/SelectionArrays.h"
+#include "scene/SelectionState.h"
+#include "selection/SelectionCentres.h"
+#include "selection/SelectionHost.h"
+#include "undo/SelectionUndo.h"
+
+namespace {
+
+const QString kForm = QStringLiteral("Form1");
+
+struct TreeNode {
+    SceneTree tree;
+    QString key;
+};
+
+// Node keys are the kind's prefix followed by the decimal handle.
+TreeNode NodeOf(int32_t handle, int32_t kind) {
+    const QString number = QString::number(handle);
+    switch (kind) {
+    case EntityGroup:
+        return {SceneTree::GroupView, QStringLiteral("Group") + number};
+    case EntityCamera:
+        return {SceneTree::CamTrackBK, QStringLiteral("Camera") + number};
+    case EntityTrack:
+        return {SceneTree::CamTrackBK, QStringLiteral("Track") + number};
+    case EntityLight:
+        return {SceneTree::Light, QStringLiteral("Light") + number};
+    case EntityBackground:
+        return {SceneTree::CamTrackBK, QStringLiteral("Background") + number};
+    default:
+        throw AppError(errInvalidArgument, QStringLiteral("Invalid procedure call or argument"));
+    }
+}
+
+bool HasNode(int32_t kind) {
+    return kind != EntityNone && kind != EntityMultiple;
+}
+
+} // namespace
+
+void treeViewHighlightNode(int32_t handle, int32_t kind) {
+    TraceFailuresOf(kForm, "treeViewHighlightNode", [&] {
+        if (handle == RootGroup)
+            return;
+        const TreeNode node = NodeOf(handle, kind);
+        RequireSelectionHost().HighlightTreeNode(node.tree, node.key);
+    });
+}
+
+void treeViewDeHighlightNode(int32_t handle, int32_t kind) {
+    TraceFailuresOf(kForm, "treeViewDeHighlightNode", [&] {
+        if (handle == RootGroup)
+            return;
+        const TreeNode node = NodeOf(handle, kind);
+        RequireSelectionHost().DeHighlightTreeNode(node.tree, node.key);
+    });
+}
+
+void treeViewHighlightCurrentSelectedAndDeHighlightPrevSelected() {
+    TraceFailuresOf(kForm, "treeViewHighlightCurrentSelectedAndDeHighlightPrevSelected", [] {
+        if (HasNode(PrevSelectedEntityType))
+            treeViewDeHighlightNode(PrevSelectedEntity, PrevSelectedEntityType);
+        if (HasNode(SelectedEntityType))
+            treeViewHighlightNode(SelectedEntity, SelectedEntityType);
+    });
+}
+
+void ThingsToDoOnSelectedEntityChange() {
+    TraceFailuresOf(kForm, "ThingsToDoOnSelectedEntityChange", [] {
+        SelectionHost& host = RequireSelectionHost();
+        host.ResetLightPanel();
+        if (!IsSelectionUnchanged()) {
+            NumOfSelPts = 0;
+            NumOfSelPols = 0;
+            NumOfSelPolsRelatedPts = 0;
+            treeViewHighlightCurrentSelectedAndDeHighlightPrevSelected();
+            host.LeaveEntityPanel(PrevSelectedEntityType, SelectedEntityType);
+            const int32_t h = SelectedEntity;
+            switch (SelectedEntityType) {
+            case EntityGroup:
+                if (SelBoundingBox)
+                    SelBoundingBox->Initialize(h);
+                host.EnterEntityPanel(EntityGroup, h);
+                if (SelObjects) {
+                    SelObjects->Reset();
+                    SelObjects->AddGrpHandles(h);
+                }
+                if (GetAsyncKeyState(vkControl) < 0 && GetAsyncKeyState(vkShift) < 0)
+                    host.AimFocusedViewportAtGroup(h);
+                break;
+            case EntityCamera:
+                // A camera replacing a camera only refreshes the panel's values.
+                if (!host.EnterEntityPanel(EntityCamera, h))
+                    return;
+                host.UpdateCameras();
+                break;
+            case EntityBackground:
+                if (SelObjects)
+                    SelObjects->Reset();
+                host.EnterEntityPanel(EntityBackground, h);
+                break;
+            case EntityMultiple:
+                host.EnterEntityPanel(EntityMultiple, h);
+                ComputeSelObjsAvgCenter();
+                break;
+            default:
+                host.EnterEntityPanel(SelectedEntityType, h);
+                break;
+            }
+            host.InformPluginsOfSelectedEntityChange();
+        }
+        host.mnuGroup_ShowOnlyRelavant();
+        host.UpdateStatusBar();
+        GetSceneHub().SelectionChanged.Emit();
+    });
+}
+
+void FinishSelectionChange() {
+    ThingsToDoOnSelectedEntityChange();
+    RequireSelectionHost().UpdateCameras();
+    if (!IsSelectionUnchanged())
+        PushSelectionChange();
+}
+
+void ChangeSelection(const std::function<void()>& setNewSelection) {
+    SetPrevSelEntityToCurrSelEntity();
+    setNewSelection();
+    FinishSelectionChange();
+}

@@ -1,0 +1,182 @@
+// The workspace tabs and edit modes on the real main window over the fixture's cube.
+#include "panels/WorkspacePanel.h"
+#include "scene/MultipleSelection.h"
+#include "scene/WeldedPoints.h"
+#include "selection/SelectionDispatcher.h"
+#include "tests/viewport/ViewportWorldFixture.h"
+#include "undo/ActionUndoRedo_Stack.h"
+#include "viewport/PointMarkers.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolBar>
+
+namespace {
+
+class WorkspacePanelTest : public ViewportWorldFixture {
+protected:
+    void TearDown() override {
+        if (UndoRedoStack)
+            UndoRedoStack->SetSaveMarker();
+        ViewportWorldFixture::TearDown();
+    }
+    WorkspacePanel& Panel() const { return *CurrentWorkspacePanel(); }
+    void Select(int32_t kind, int32_t handle) {
+        ChangeSelection([&] {
+            SelectedEntityType = kind;
+            SelectedEntity = handle;
+        });
+    }
+    void ShowTab(int tab) {
+        // The click of a tab already shown is the same as of another.
+        Panel().tabWorkspace().setCurrentIndex(tab == 0 ? 1 : 0);
+        Panel().tabWorkspace().setCurrentIndex(tab);
+    }
+    QStringList Entries(const QComboBox& combo) const {
+        QStringList list;
+        for (int i = 0; i < combo.count(); ++i)
+            list << combo.itemText(i);
+        return list;
+    }
+};
+
+TEST_F(WorkspacePanelTest, TheEditGroupTabOffersTheEditModesOnlyForAGroupAndStartsInNewObject) {
+    const int32_t cam = QOR_camera_create("scene camera");
+    Select(2, cam);
+    ShowTab(1);
+    EXPECT_EQ(QStringList{gStr[3]}, Entries(*Panel().cmbObj));
+    EXPECT_FALSE(Panel().frmNewObj->isHidden());
+    EXPECT_TRUE(Panel().frmEditGeom->isHidden());
+
+    Select(1, world->cube);
+    ShowTab(1);
+    EXPECT_EQ((QStringList{gStr[3], gStr[4], gStr[5]}), Entries(*Panel().cmbObj));
+    Panel().ChooseEntry(*Panel().cmbObj, gStr[4]);
+    EXPECT_FALSE(Panel().frmEditGeom->isHidden());
+    EXPECT_TRUE(Panel().frmNewObj->isHidden());
+    // Clicking the tab again starts in New Object even after Edit Geometry.
+    ShowTab(1);
+    EXPECT_EQ(gStr[3], Panel().cmbObj->currentText());
+
+    // Another group: the modes are offered afresh, starting in New Object.
+    Panel().ChooseEntry(*Panel().cmbObj, gStr[4]);
+    const int32_t other = QOR_group_create("other");
+    QOR_group_set_father_group(other, world->parent);
+    Select(1, other);
+    EXPECT_EQ((QStringList{gStr[3], gStr[4], gStr[5]}), Entries(*Panel().cmbObj));
+    EXPECT_EQ(gStr[3], Panel().cmbObj->currentText());
+    EXPECT_FALSE(Panel().frmNewObj->isHidden());
+    // Leaving the group leaves New Object alone.
+    Select(2, cam);
+    EXPECT_EQ(QStringList{gStr[3]}, Entries(*Panel().cmbObj));
+    EXPECT_EQ(1, cmbObj_ListCount());
+}
+
+TEST_F(WorkspacePanelTest, WeldedPointsAreRebuiltForPolygonsAndTexturesButNotForPoints) {
+    Select(1, world->cube);
+    ShowTab(1);
+    ReleaseWeldedPts();
+    Panel().ChooseEntry(*Panel().cmbObjEditGeom, gStr[6]);
+    Panel().ChooseEntry(*Panel().cmbObj, gStr[4]);
+    EXPECT_EQ(0, NumOfWeldedPts());
+    EXPECT_FALSE(Panel().frmEditGeomPt->isHidden());
+    EXPECT_TRUE(Panel().frmEditGeomPol->isHidden());
+    Panel().ChooseEntry(*Panel().cmbObjEditGeom, gStr[10]);
+    EXPECT_EQ(8, NumOfWeldedPts());
+    EXPECT_TRUE(Panel().frmEditGeomPt->isHidden());
+    ReleaseWeldedPts();
+    Panel().ChooseEntry(*Panel().cmbObj, gStr[5]);
+    EXPECT_EQ(8, NumOfWeldedPts());
+    EXPECT_FALSE(Panel().frmEditTexture->isHidden());
+    EXPECT_TRUE(Panel().frmEditGeom->isHidden());
+}
+
+TEST_F(WorkspacePanelTest, TheCameraTabShowsTheCameraFrameOnlyForACameraAndTheTrackModeItsPointFrame) {
+    const int32_t cam = QOR_camera_create("scene camera");
+    Select(2, cam);
+    ShowTab(2);
+    EXPECT_FALSE(Panel().frmCam->isHidden());
+    SelectedEntityType = 3;
+    ShowTab(2);
+    EXPECT_TRUE(Panel().frmCam->isHidden());
+    EXPECT_TRUE(Panel().frmTrack->isHidden());
+    EXPECT_TRUE(Panel().frmBackground->isHidden());
+
+    EXPECT_EQ((QStringList{QStringLiteral("Track"), gStr[6]}), Entries(*Panel().cmbTrackPoint));
+    Panel().ChooseEntry(*Panel().cmbTrackPoint, gStr[6]);
+    EXPECT_FALSE(Panel().frmTrackPoint->isHidden());
+    Panel().ChooseEntry(*Panel().cmbTrackPoint, QStringLiteral("Track"));
+    EXPECT_TRUE(Panel().frmTrackPoint->isHidden());
+}
+
+TEST_F(WorkspacePanelTest, TheTexturesAndGalleryTabsDisableTheOthersControls) {
+    ShowTab(1);
+    EXPECT_TRUE(Panel().frmObj->isEnabled());
+    ShowTab(3);
+    for (QFrame* f : {Panel().frmObj, Panel().frmEditGeom, Panel().frmCam, Panel().frmLight})
+        EXPECT_FALSE(f->isEnabled()) << f->objectName().toStdString();
+    ShowTab(5);
+    EXPECT_TRUE(Panel().frmLight->isEnabled());
+    EXPECT_FALSE(Panel().frmObj->isEnabled());
+}
+
+TEST_F(WorkspacePanelTest, TheDispatcherFillsTheGroupPanelAndNamesMultipleAndNone) {
+    QOR_group_set_static(world->cube);
+    Select(1, world->cube);
+    EXPECT_EQ(QStringLiteral("cube"), Panel().txtSelectedGrpName->text());
+    EXPECT_TRUE(Panel().txtSelectedGrpName->isEnabled());
+    EXPECT_EQ(gStr[30], Panel().txtSelPolName->text());
+    EXPECT_FALSE(Panel().chkGrpDyn->isChecked());
+    int32_t r = 0, g = 0, b = 0;
+    QOR_polygon_get_color(world->faces[0], &r, &g, &b);
+    EXPECT_TRUE(
+        Panel().cmdGrpClr->styleSheet().contains(QStringLiteral("rgb(%1, %2, %3)").arg(r).arg(g).arg(b)));
+
+    QOR_group_set_dynamic(world->cube);
+    const int32_t other = QOR_group_create("other");
+    QOR_group_set_father_group(other, world->parent);
+    Select(1, other);
+    Select(1, world->cube);
+    EXPECT_TRUE(Panel().chkGrpDyn->isChecked());
+
+    ChangeSelection([&] {
+        SelObjects->Reset();
+        SelObjects->AddGrpHandles(world->cube);
+        SelObjects->AddGrpHandles(other);
+        SelectedEntityType = 6;
+    });
+    EXPECT_EQ(gStr[29], Panel().txtSelectedGrpName->text());
+    EXPECT_FALSE(Panel().txtSelectedGrpName->isEnabled());
+    Select(0, 0);
+    EXPECT_EQ(QString(), Panel().txtSelectedGrpName->text());
+}
+
+TEST_F(WorkspacePanelTest, TwoWireframeTogglesInARowRestoreBothSwitchesAndTheButton) {
+    const QAction* button = form->Toolbar1(7)->findChild<QAction*>(QStringLiteral("Wireframe"));
+    ASSERT_TRUE(button);
+    const bool box = ShowBoundingBox, wire = ShowWireframe, pressed = button->isChecked();
+    ToggleWireframe();
+    EXPECT_NE(box, ShowBoundingBox);
+    EXPECT_EQ(!ShowBoundingBox, ShowWireframe);
+    EXPECT_EQ(ShowWireframe, button->isChecked());
+    ToggleWireframe();
+    EXPECT_EQ(box, ShowBoundingBox);
+    EXPECT_EQ(wire, ShowWireframe);
+    EXPECT_EQ(pressed, button->isChecked());
+
+    // Without a world only the box switch flips.
+    form->SetWorldLoaded(false);
+    ToggleWireframe();
+    form->SetWorldLoaded(true);
+    EXPECT_NE(box, ShowBoundingBox);
+    EXPECT_EQ(wire, ShowWireframe);
+    EXPECT_EQ(pressed, button->isChecked());
+    ShowBoundingBox = box;
+}
+
+} // namespace

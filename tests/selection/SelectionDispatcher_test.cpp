@@ -1,0 +1,127 @@
+#include "selection/SelectionDispatcher.h"
+#include "tests/selection/SelectionTestWorld.h"
+#include "undo/ActionUndoRedo.h"
+
+namespace {
+
+using Calls = std::vector<std::string>;
+
+class SelectionDispatcherTest : public SelectionTestWorld {
+protected:
+    void Select(int32_t prevKind, int32_t prevHandle, int32_t kind, int32_t handle) {
+        PrevSelectedEntityType = prevKind;
+        PrevSelectedEntity = prevHandle;
+        SelectedEntityType = kind;
+        SelectedEntity = handle;
+        host.calls.clear();
+        ThingsToDoOnSelectedEntityChange();
+    }
+};
+
+TEST_F(SelectionDispatcherTest, AnUnchangedGroupKeepsPanelsTreesAndSubObjectsButRefreshesMenuAndStatus) {
+    NumOfSelPts = 3;
+    NumOfSelPols = 2;
+    Select(1, a, 1, a);
+    EXPECT_EQ((Calls{"light panel", "group menu", "status bar"}), host.calls);
+    EXPECT_EQ(3, NumOfSelPts);
+    EXPECT_EQ(2, NumOfSelPols);
+}
+
+TEST_F(SelectionDispatcherTest, AnotherGroupEmptiesSubObjectsMovesTheHighlightAndHoldsOnlyTheNewGroup) {
+    NumOfSelPts = 3;
+    NumOfSelPols = 2;
+    SelObjects->AddGrpHandles(a);
+    SelObjects->AddGrpHandles(b);
+    Select(1, a, 1, b);
+    const std::string ka = std::to_string(a);
+    const std::string kb = std::to_string(b);
+    EXPECT_EQ((Calls{"light panel", "dehighlight Group" + ka, "highlight Group" + kb, "leave 1>1", "enter 1",
+                     "plug-ins", "group menu", "status bar"}),
+              host.calls);
+    EXPECT_EQ(0, NumOfSelPts);
+    EXPECT_EQ(0, NumOfSelPols);
+    ASSERT_EQ(1, SelObjects->TotalEntities());
+    EXPECT_EQ(b, SelObjects->GetGrp(1));
+}
+
+TEST_F(SelectionDispatcherTest, MultipleSelectionsAreEqualOnlyWithTheSameMembersInTheSameOrder) {
+    PrevSelObjects->AddGrpHandles(a);
+    PrevSelObjects->AddGrpHandles(b);
+    SelObjects->AddGrpHandles(a);
+    SelObjects->AddGrpHandles(b);
+    Select(6, 0, 6, 0);
+    EXPECT_FALSE(host.Called("plug-ins"));
+
+    SelObjects->Reset();
+    SelObjects->AddGrpHandles(b);
+    SelObjects->AddGrpHandles(a);
+    Select(6, 0, 6, 0);
+    EXPECT_TRUE(host.Called("plug-ins"));
+    EXPECT_TRUE(host.Called("enter 6"));
+}
+
+TEST_F(SelectionDispatcherTest, CameraToCameraStopsOnceTheShowingPanelIsRefreshed) {
+    const int32_t other = QOR_camera_create("other");
+    host.cameraPanelShowing = true;
+    Select(2, cam, 2, other);
+    EXPECT_EQ((Calls{"light panel", "dehighlight Camera" + std::to_string(cam),
+                     "highlight Camera" + std::to_string(other), "leave 2>2", "enter 2"}),
+              host.calls);
+
+    // A camera panel shown anew repaints every viewport before the plug-ins hear of it.
+    host.cameraPanelShowing = false;
+    Select(1, a, 2, cam);
+    EXPECT_EQ((Calls{"enter 2", "repaint all", "plug-ins", "group menu", "status bar"}),
+              Calls(host.calls.end() - 5, host.calls.end()));
+}
+
+TEST_F(SelectionDispatcherTest, TheRootGroupAndKindsWithoutANodeHighlightNothing) {
+    Select(0, 0, 1, RootGroup);
+    for (const std::string& c : host.calls)
+        EXPECT_EQ(std::string::npos, c.find("highlight")) << c;
+    Select(1, RootGroup, 6, 0);
+    for (const std::string& c : host.calls)
+        EXPECT_EQ(std::string::npos, c.find("highlight")) << c;
+}
+
+TEST_F(SelectionDispatcherTest, CtrlAndShiftTogetherAimTheFocusedViewportAtANewGroup) {
+    AsyncKeyState::Instance().Press(vkControl);
+    Select(0, 0, 1, a);
+    EXPECT_FALSE(host.Called("aim " + std::to_string(a)));
+    AsyncKeyState::Instance().Press(vkShift);
+    Select(0, 0, 1, b);
+    EXPECT_TRUE(host.Called("aim " + std::to_string(b)));
+}
+
+TEST_F(SelectionDispatcherTest, BackgroundEmptiesTheSetAndMultipleRecomputesTheCentre) {
+    SelObjects->AddGrpHandles(a);
+    Select(1, a, 5, 77);
+    EXPECT_EQ(0, SelObjects->TotalEntities());
+
+    SelObjects->AddCamHandles(cam);
+    SelObjects->AddLightHandles(light);
+    SelObjsAvgCenter = {9, 9, 9};
+    Select(5, 77, 6, 0);
+    EXPECT_DOUBLE_EQ(0, SelObjsAvgCenter[0]);
+    EXPECT_DOUBLE_EQ(0, SelObjsAvgCenter[1]);
+}
+
+TEST_F(SelectionDispatcherTest, ChangeSelectionRepaintsAndRecordsOnlyARealChange) {
+    ChangeSelection([&] {
+        SelectedEntityType = 1;
+        SelectedEntity = a;
+    });
+    const auto first = UndoRedoStack->Retrive();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(1, first->ActionType);
+    EXPECT_TRUE(host.Called("repaint all"));
+    EXPECT_EQ(0, PrevSelectedEntityType);
+
+    host.calls.clear();
+    ChangeSelection([&] {});
+    EXPECT_EQ(first, UndoRedoStack->Retrive());
+    EXPECT_TRUE(host.Called("repaint all"));
+    EXPECT_TRUE(host.Called("status bar"));
+}
+
+} // namespace

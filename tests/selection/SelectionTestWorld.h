@@ -1,0 +1,133 @@
+#pragma once
+
+// A world for the selection's logic without a window: a root group with two top-level squares
+// (A at x = -5, B at x = 5, each 2 × 2 in the plane z = 0), a camera and a light with their
+// markers, the selection sets and an undo stack, a host that writes down what the dispatcher asks
+// of the main window, and a top-down projection in place of the engine's (world (x, y) on pixel
+// (100 + 10x, 100 − 10y)).
+#include "app/AppWideValues.h"
+#include "app/AsyncKeyState.h"
+#include "engine/Qor.h"
+#include "scene/BoundingBox.h"
+#include "scene/CameraGrp.h"
+#include "scene/EntityType.h"
+#include "scene/LightGrp.h"
+#include "scene/MultipleSelection.h"
+#include "scene/RootGroup.h"
+#include "scene/SelectionArrays.h"
+#include "scene/SelectionCorners.h"
+#include "scene/SelectionState.h"
+#include "scene/WorldSize.h"
+#include "selection/SelectionHost.h"
+#include "tests/scene/OverlayRecorder.h"
+#include "tests/scene/SelectionFixture.h"
+#include "undo/ActionUndoRedo_Stack.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+class RecordingSelectionHost : public SelectionHost {
+public:
+    RecordingSelectionHost() { SetSelectionHost(this); }
+    ~RecordingSelectionHost() override { SetSelectionHost(nullptr); }
+
+    void UpdateCameras() override { calls.push_back("repaint all"); }
+    void UpdateCamerasSingle(int32_t index) override { calls.push_back("repaint " + std::to_string(index)); }
+    void HighlightTreeNode(SceneTree, const QString& key) override {
+        calls.push_back("highlight " + key.toStdString());
+    }
+    void DeHighlightTreeNode(SceneTree, const QString& key) override {
+        calls.push_back("dehighlight " + key.toStdString());
+    }
+    void ResetLightPanel() override { calls.push_back("light panel"); }
+    void LeaveEntityPanel(int32_t previousKind, int32_t newKind) override {
+        calls.push_back("leave " + std::to_string(previousKind) + ">" + std::to_string(newKind));
+    }
+    bool EnterEntityPanel(int32_t kind, int32_t) override {
+        calls.push_back("enter " + std::to_string(kind));
+        return !(kind == EntityCamera && cameraPanelShowing);
+    }
+    void AimFocusedViewportAtGroup(int32_t group) override {
+        calls.push_back("aim " + std::to_string(group));
+    }
+    void UpdateEditGeomTabBasedOnPolsSelected() override { calls.push_back("polygon panel"); }
+    void InformPluginsOfSelectedEntityChange() override { calls.push_back("plug-ins"); }
+    void mnuGroup_ShowOnlyRelavant() override { calls.push_back("group menu"); }
+    void UpdateStatusBar() override { calls.push_back("status bar"); }
+
+    bool Called(const std::string& call) const {
+        for (const std::string& c : calls)
+            if (c == call)
+                return true;
+        return false;
+    }
+
+    std::vector<std::string> calls;
+    bool cameraPanelShowing = false;
+};
+
+class SelectionTestWorld : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QOR_engine_close();
+        AsyncKeyState::Instance().Clear();
+        savedRoot = RootGroup;
+        RootGroup = QOR_group_create("the_world");
+        a = SquareGroupAt(-5, "A");
+        b = SquareGroupAt(5, "B");
+        QOR_group_set_father_group(a, RootGroup);
+        QOR_group_set_father_group(b, RootGroup);
+        WorldSize = 10;
+        CameraMarkers = std::make_unique<CameraGrp>();
+        LightMarkers = std::make_unique<LightGrp>();
+        cam = QOR_camera_create("cam");
+        QOR_camera_set_location(cam, 0, 8, 0);
+        QOR_camera_set_save_flag(cam, 1);
+        CameraMarkers->Add(cam);
+        const Vector3D lightAt{0, -8, 0};
+        light = QOR_light_create("lamp", lightAt.data());
+        QOR_light_set_save_flag(light, 1);
+        LightMarkers->Add(light, 1);
+        SelObjects = std::make_unique<MultipleSelection>();
+        PrevSelObjects = std::make_unique<MultipleSelection>();
+        SelBoundingBox = std::make_unique<BoundingBox>();
+        UndoRedoStack = std::make_unique<ActionUndoRedo_Stack>();
+        SelectedEntityType = 0;
+        SelectedEntity = 0;
+        PrevSelectedEntityType = 0;
+        PrevSelectedEntity = 0;
+        NumOfSelPts = 0;
+        NumOfSelPols = 0;
+    }
+    void TearDown() override {
+        AsyncKeyState::Instance().Clear();
+        UndoRedoStack.reset();
+        SelBoundingBox.reset();
+        SelObjects.reset();
+        PrevSelObjects.reset();
+        CameraMarkers.reset();
+        LightMarkers.reset();
+        RootGroup = savedRoot;
+        SelectedEntityType = 0;
+        SelectedEntity = 0;
+        PrevSelectedEntityType = 0;
+        PrevSelectedEntity = 0;
+        QOR_engine_close();
+    }
+
+    // The pixel rectangle around world x from x0 to x1 and y from y0 to y1.
+    static SelectionCorners WorldRect(double x0, double y0, double x1, double y1) {
+        return {static_cast<int32_t>(100 + 10 * x0), static_cast<int32_t>(100 - 10 * y1),
+                static_cast<int32_t>(100 + 10 * x1), static_cast<int32_t>(100 - 10 * y0)};
+    }
+
+    int32_t savedRoot = 0;
+    int32_t a = 0;
+    int32_t b = 0;
+    int32_t cam = 0;
+    int32_t light = 0;
+    RecordingSelectionHost host;
+    OverlayRecorder projection;
+};
