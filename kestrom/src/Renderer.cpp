@@ -65,7 +65,7 @@ void Renderer::ResolveShade(const World& world, uint32_t material) {
         s.transparentIndex = s.texture.transparentIndex;
     else
         s.texture = PaletteImage{};
-    if (m.secondBitmap == 0 || !TextureSource::Bitmap(m.secondBitmap, s.lightMap))
+    if (m.secondBitmap == 0 || !TextureSource::LightMap(m.secondBitmap, s.lightMap))
         s.lightMap = PaletteImage{};
     s.blend = KnownGlass(m.translucent) ? m.translucent : 0;
     shades_[material] = s;
