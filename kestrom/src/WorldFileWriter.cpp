@@ -5,6 +5,7 @@
 #include "BitmapStore.h"
 #include "ByteSink.h"
 #include "FileNames.h"
+#include "LightMapper.h"
 #include "World.h"
 #include "WorldFileFormat.h"
 #include "WorldImage.h"
@@ -100,8 +101,15 @@ void Select(World& w, uint32_t root, int32_t flags, Selection& s) {
         pick(w.tracks, s.tracks, s.trackFile);
         pick(w.backgrounds, s.backgrounds, s.backgroundFile);
     }
-    // Bitmaps: a world keeps every loaded bitmap; a model only those its parts show.
+    // Bitmaps: a world keeps every loaded bitmap but the light maps no saved polygon shows (those
+    // taken off or made again); a model only those its parts show.
     std::vector<bool> needed(BitmapStore::Get().All().size(), !usedOnly);
+    if (!usedOnly)
+        for (size_t i = 0; i < needed.size(); ++i) {
+            const Bitmap& b = BitmapStore::Get().All()[i];
+            if (b.alive && LightMapper::IsMapName(b.name))
+                needed[i] = isUsedFill(1, b.handle);
+        }
     if (usedOnly) {
         auto need = [&](uint32_t handle) {
             const uint32_t i = w.Handles().Find(handle, Kind::Bitmap);
