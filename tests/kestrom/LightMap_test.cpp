@@ -403,12 +403,12 @@ TEST_F(LightMapRoom, TheBoxShadowsTheFloorSavedAndDrawn) {
     const double at[3] = {3, 2, 6};
     const int32_t lamp = QOR_light_create("lamp", at);
     QOR_light_set_type_of_light(lamp, 58);
-    QOR_light_set_ambient(lamp, 0.25);
-    QOR_light_set_diffuse(lamp, 0.9);
-    QOR_light_set_distance_reach(lamp, 25);
+    QOR_light_set_ambient(lamp, 0.4);
+    QOR_light_set_diffuse(lamp, 1);
+    QOR_light_set_distance_reach(lamp, 30);
     QOR_light_set_save_flag(lamp, 1);
 
-    ASSERT_EQ(11, QOR_group_create_lightmap(room, 256, 1, 0.125, 1, 2));
+    ASSERT_EQ(11, QOR_group_create_lightmap(room, 256, 1, 0.0625, 1, 2));
     const int32_t map = QOR_polygon_get_second_bitmap(floor);
     const int shadow = TexelAt(floor, map, -2.2, -2, 0), open = TexelAt(floor, map, 3, -4, 0);
     EXPECT_LT(shadow + 80, open);
