@@ -43,10 +43,7 @@ std::shared_ptr<BitmapPixels> FromImage(const QImage& decoded, std::string& erro
     for (size_t y = 0; y < h; ++y)
         std::copy_n(reinterpret_cast<const uint32_t*>(img.constScanLine(static_cast<int>(y))), w,
                     rgb.data() + y * w);
-    std::vector<uint32_t> palette;
-    ColourQuantiser::Quantise(rgb.data(), rgb.size(), palette, out->indices);
-    out->paletteSize = static_cast<uint16_t>(palette.size());
-    std::copy(palette.begin(), palette.end(), out->palette.begin());
+    ColourQuantiser::Quantise(rgb.data(), rgb.size(), *out);
     return out;
 }
 

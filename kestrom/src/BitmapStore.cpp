@@ -78,6 +78,7 @@ bool BitmapStore::Replace(uint32_t handle, std::shared_ptr<const BitmapPixels> p
         return false;
     bitmaps_[i].pixels = std::move(pixels);
     bitmaps_[i].columns.clear();
+    bitmaps_[i].lightPalette.reset();
     return true;
 }
 

@@ -35,6 +35,9 @@ struct Bitmap {
     // Column-major copy (byte of column c, row r at c x height + r), made on the first
     // QOR_bitmap_get_memory and kept while the bitmap lives so the address stays valid.
     mutable std::vector<uint8_t> columns;
+    // The palette as a light map reads it (its transparent entry white), made when first drawn
+    // and kept with the pixels it was made from.
+    mutable std::shared_ptr<const std::array<uint32_t, 256>> lightPalette;
 };
 
 // Every loaded bitmap, reached by handle. Handles come from the world's handle table, so they are

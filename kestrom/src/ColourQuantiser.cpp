@@ -5,6 +5,8 @@
 // its nearest entry. Pictures with at most 256 distinct colours skip all this and keep them exactly.
 #include "ColourQuantiser.h"
 
+#include "BitmapStore.h"
+
 #include <algorithm>
 #include <array>
 #include <unordered_map>
@@ -86,7 +88,8 @@ bool Split(Box& box, Box& other, const Histogram& h) {
     return true;
 }
 
-bool ExactPalette(const uint32_t* px, size_t n, std::vector<uint32_t>& palette, std::vector<uint8_t>& idx) {
+bool ExactPalette(const uint32_t* px, size_t n, std::vector<uint32_t>& palette, std::vector<uint8_t>& idx,
+                  size_t maxColours) {
     std::unordered_map<uint32_t, uint8_t> seen;
     seen.reserve(512);
     palette.clear();
@@ -102,7 +105,7 @@ bool ExactPalette(const uint32_t* px, size_t n, std::vector<uint32_t>& palette, 
         }
         auto it = seen.find(c);
         if (it == seen.end()) {
-            if (palette.size() == 256)
+            if (palette.size() == maxColours)
                 return false;
             it = seen.emplace(c, static_cast<uint8_t>(palette.size())).first;
             palette.push_back(c);
@@ -117,9 +120,18 @@ bool ExactPalette(const uint32_t* px, size_t n, std::vector<uint32_t>& palette, 
 
 } // namespace
 
+void ColourQuantiser::Quantise(const uint32_t* px, size_t n, BitmapPixels& out, size_t maxColours) {
+    std::vector<uint32_t> palette;
+    Quantise(px, n, palette, out.indices, maxColours);
+    out.paletteSize = static_cast<uint16_t>(palette.size());
+    out.palette.fill(0);
+    std::copy(palette.begin(), palette.end(), out.palette.begin());
+}
+
 void ColourQuantiser::Quantise(const uint32_t* px, size_t n, std::vector<uint32_t>& palette,
-                               std::vector<uint8_t>& indices) {
-    if (ExactPalette(px, n, palette, indices))
+                               std::vector<uint8_t>& indices, size_t maxColours) {
+    maxColours = std::clamp<size_t>(maxColours, 1, 256);
+    if (ExactPalette(px, n, palette, indices, maxColours))
         return;
     Histogram h;
     for (size_t i = 0; i < n; ++i) {
@@ -132,7 +144,7 @@ void ColourQuantiser::Quantise(const uint32_t* px, size_t n, std::vector<uint32_
     std::vector<Box> boxes(1, Box{{0, 0, 0}, {kSide - 1, kSide - 1, kSide - 1}, 0});
     Shrink(boxes[0], h);
     std::vector<bool> solid(1, false); // boxes that cannot be split further
-    while (boxes.size() < 256) {
+    while (boxes.size() < maxColours) {
         size_t best = boxes.size();
         for (size_t i = 0; i < boxes.size(); ++i)
             if (!solid[i] && (best == boxes.size() || boxes[i].pixels > boxes[best].pixels))

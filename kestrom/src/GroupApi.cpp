@@ -1,8 +1,12 @@
 // The "group" family over the world store.
+#include "LightMapper.h"
 #include "World.h"
 #include "kestrom/kestrom.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <vector>
 
 using namespace kestrom;
 
@@ -145,28 +149,33 @@ static int32_t ForEachPolygon(int32_t group, const std::function<void(Polygon&)>
     return 1;
 }
 
+// Changes the surface of every polygon of the group.
+static int32_t EditMaterials(int32_t group, const std::function<void(Material&)>& f) {
+    return ForEachPolygon(group, [&](Polygon& p) {
+        Material m = W().MaterialOf(p);
+        f(m);
+        W().SetMaterial(p, m);
+    });
+}
+
 int32_t QOR_group_set_color(int32_t group, const uint8_t* rgb) {
     if (!rgb || Real(group) == kNone)
         return 0;
-    return ForEachPolygon(group, [&](Polygon& p) {
-        Material m = W().MaterialOf(p);
+    return EditMaterials(group, [&](Material& m) {
         m.fillType = 2;
         m.fill = 0;
         m.rgb[0] = rgb[0];
         m.rgb[1] = rgb[1];
         m.rgb[2] = rgb[2];
-        W().SetMaterial(p, m);
     });
 }
 
 int32_t QOR_group_set_bitmap(int32_t group, int32_t bitmap) {
     if (Real(group) == kNone)
         return 0;
-    return ForEachPolygon(group, [&](Polygon& p) {
-        Material m = W().MaterialOf(p);
+    return EditMaterials(group, [&](Material& m) {
         m.fillType = 1;
         m.fill = static_cast<uint32_t>(bitmap);
-        W().SetMaterial(p, m);
     });
 }
 
@@ -184,7 +193,63 @@ int32_t QOR_group_is_bitmap_used(int32_t group, int32_t bitmap) {
 }
 
 int32_t QOR_group_remove_light(int32_t group) {
-    return Real(group) != kNone ? 1 : 0;
+    if (Real(group) == kNone)
+        return 0;
+    return EditMaterials(group, [](Material& m) { m.SetLight(nullptr); });
+}
+
+void QOR_group_set_light(int32_t group, const uint8_t* rgb) {
+    if (rgb && Real(group) != kNone)
+        EditMaterials(group, [&](Material& m) { m.SetLight(rgb); });
+}
+
+void QOR_group_light_group(int32_t group, const double* direction, double ambient, double intensity) {
+    if (!direction || Real(group) == kNone || !Finite3(direction) || !std::isfinite(ambient) ||
+        !std::isfinite(intensity))
+        return;
+    const Vec3 along = Normalized(Load3(direction));
+    if (Length(along) == 0)
+        return;
+    ForEachPolygon(group, [&](Polygon& p) {
+        Material m = W().MaterialOf(p);
+        const Vec3 front = Normalized(W().NewellNormal(p) * -1.0);
+        const double light = ambient * std::max(0, m.ambient) / 100.0 +
+                             intensity * std::max(0.0, -Dot(front, along)) * std::max(0, m.diffuse) / 100.0;
+        const auto level = static_cast<uint8_t>(std::lround(std::clamp(light, 0.0, 1.0) * 255));
+        const uint8_t rgb[3] = {level, level, level};
+        m.SetLight(rgb);
+        W().SetMaterial(p, m);
+    });
+}
+
+void QOR_group_set_ambient(int32_t group, int32_t value) {
+    if (Real(group) != kNone)
+        EditMaterials(group, [&](Material& m) { m.ambient = std::max(0, value); });
+}
+void QOR_group_set_diffuse(int32_t group, int32_t value) {
+    if (Real(group) != kNone)
+        EditMaterials(group, [&](Material& m) { m.diffuse = std::max(0, value); });
+}
+void QOR_group_set_specular(int32_t group, int32_t value) {
+    if (Real(group) != kNone)
+        EditMaterials(group, [&](Material& m) { m.specular = std::max(0, value); });
+}
+void QOR_group_set_specular_shining(int32_t group, uint8_t value) {
+    if (Real(group) != kNone)
+        EditMaterials(group, [&](Material& m) { m.specularShining = value; });
+}
+
+int32_t QOR_group_create_lightmap(int32_t group, int32_t max_size, int32_t min_size, double sampling_rate,
+                                  int32_t ray_tracing, int32_t light_map_number) {
+    const uint32_t g = Any(group);
+    LightMapper::Settings s;
+    if (g == kNone ||
+        !LightMapper::MakeSettings(max_size, min_size, sampling_rate, ray_tracing, light_map_number, s))
+        return 0;
+    std::vector<uint32_t> polygons;
+    for (uint32_t p = W().FirstPolygonFrom(g, g); p != kNone; p = W().StepPolygon(p, g))
+        polygons.push_back(p);
+    return LightMapper::Create(W(), polygons, s);
 }
 
 int32_t QOR_group_get_number_of_polygons(int32_t group) {

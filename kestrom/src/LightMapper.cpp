@@ -4,18 +4,26 @@
 #include "ColourQuantiser.h"
 #include "Lighting.h"
 #include "PickTree.h"
+#include "ThreadPool.h"
 #include "World.h"
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
-#include <string>
 #include <unordered_map>
-#include <vector>
 
 namespace kestrom {
 
 namespace {
+
+// Maps of at least this many texels are lit row by row on all threads, one at a time; smaller
+// ones are lit whole, several at once.
+constexpr size_t kRowsApart = size_t{1} << 15;
+// Polygons planned at once, and texels lit before they are applied, which bounds the memory
+// held for results.
+constexpr size_t kBatchTexels = size_t{1} << 24;
+constexpr size_t kBatchPolygons = 4096;
 
 // The plane of the map: the texel at (u, v) in 0..1 lies at origin + across u + down v.
 struct Frame {
@@ -23,13 +31,63 @@ struct Frame {
     Vec3 At(double u, double v) const { return origin + across * u + down * v; }
 };
 
-// Maps made here, by bitmap handle, with the polygon handle each was made for: recomputing a
-// polygon's map reuses its bitmap instead of leaving the old one loaded. Handles are never
-// reused, so entries of a closed world find nothing.
-std::unordered_map<uint32_t, uint32_t>& MadeMaps() {
-    static std::unordered_map<uint32_t, uint32_t> made;
-    return made;
-}
+// How many polygons show each bitmap, as fill or as second bitmap. A light map that only one
+// polygon shows is that polygon's own, and baking the polygon again fills it in place instead of
+// leaving the old one loaded. Counted from the whole world when anything shown has changed
+// since, and kept up to date by the bakes themselves.
+class BitmapUses {
+public:
+    static BitmapUses& Get() {
+        static BitmapUses uses;
+        return uses;
+    }
+    void Refresh(const World& world) {
+        if (counted_ && version_ == world.ShowVersion())
+            return;
+        count_.clear();
+        for (const Polygon& p : world.polygons)
+            if (p.flags & Polygon::kAlive)
+                Add(world.MaterialOf(p), 1);
+        counted_ = true;
+        version_ = world.ShowVersion();
+    }
+    void Add(const Material& m, int delta) {
+        if (m.fillType == 1 && m.fill != 0)
+            count_[m.fill] += delta;
+        if (m.secondBitmap != 0)
+            count_[m.secondBitmap] += delta;
+    }
+    // The counts stay right after an edit made through Add.
+    void Seen(const World& world) { version_ = world.ShowVersion(); }
+    bool OwnMap(uint32_t bitmap) const {
+        if (bitmap == 0)
+            return false;
+        const Bitmap* b = BitmapStore::Get().Find(bitmap);
+        const auto it = count_.find(bitmap);
+        return b && LightMapper::IsMapName(b->name) && it != count_.end() && it->second == 1;
+    }
+
+private:
+    std::unordered_map<uint32_t, int64_t> count_;
+    uint64_t version_ = 0;
+    bool counted_ = false;
+};
+
+// One polygon's bake: planned on the calling thread, lit on any, applied on the calling thread.
+struct Job {
+    uint32_t polygon = 0, group = 0;
+    Vec3 normal;
+    Frame frame;
+    int32_t width = 0, height = 0;
+    std::vector<float> planarUv; // a colour fill's new coordinates, spanning the map
+    Material after;              // the material once baked, its map slot still empty
+    bool mapIsFill = false;
+    uint32_t reuse = 0; // the polygon's own map, filled again
+    Vec3 tint{1, 1, 1}; // a colour fill baked into a map that replaces it
+    double keep = 1;
+    Lighting::Take take;
+    std::shared_ptr<BitmapPixels> pixels;
+};
 
 // Texture coordinates spanning the polygon along two axes of its plane, the first along its
 // first edge.
@@ -53,7 +111,7 @@ bool PlanarFrame(const World& world, const Polygon& p, const Vec3& n, Frame& f, 
         }
     }
     const double size[2] = {hi[0] - lo[0], hi[1] - lo[1]};
-    if (!(size[0] > 0) || !(size[1] > 0))
+    if (!(size[0] > 0) || !(size[1] > 0) || !std::isfinite(size[0]) || !std::isfinite(size[1]))
         return false;
     f.origin = p0 + axis * lo[0] + other * lo[1];
     f.across = axis * size[0];
@@ -120,120 +178,290 @@ bool FittedFrame(const World& world, const Polygon& p, Frame& f) {
     return Length(Cross(f.across, f.down)) > 0;
 }
 
-int32_t Side(double extent, const LightMapper::Settings& s) {
-    const int32_t most = std::min(s.maxSize, LightMapper::kLargestSide);
-    const int32_t least = std::clamp(s.minSize, 1, most);
-    if (s.samplingRate <= 0)
-        return most;
-    const double texels = std::ceil(extent / s.samplingRate);
-    return texels >= most ? most : std::max(least, static_cast<int32_t>(texels));
+// Decides what the bake of one polygon makes, or false when the polygon cannot take a map.
+bool Plan(const World& world, uint32_t polygon, const LightMapper::Settings& s, const BitmapUses& uses,
+          Job& job) {
+    const Polygon& p = world.polygons[polygon];
+    if (!(p.flags & Polygon::kAlive) || p.count < 3)
+        return false;
+    job.polygon = polygon;
+    job.group = p.group;
+    job.normal = Normalized(world.NewellNormal(p) * -1.0); // towards the front
+    if (Length(job.normal) == 0)
+        return false;
+    const BitmapStore& store = BitmapStore::Get();
+    const Material& now = world.MaterialOf(p);
+    // The polygon as it was before it had maps of its own: a map in the fill's place stands
+    // for the bitmap behind it (or the colour); a map in the second place is simply dropped.
+    Material base = now;
+    const uint32_t fill = now.fillType == 1 ? now.fill : 0;
+    const bool ownFill = uses.OwnMap(fill);
+    const bool ownSecond = now.secondBitmap != fill && uses.OwnMap(now.secondBitmap);
+    if (ownFill) {
+        job.reuse = fill;
+        if (now.secondBitmap != 0 && !ownSecond && store.Find(now.secondBitmap)) {
+            base.fill = now.secondBitmap;
+        } else {
+            base.fillType = 2;
+            base.fill = 0;
+        }
+        base.secondBitmap = 0;
+    } else if (ownSecond) {
+        job.reuse = now.secondBitmap;
+        base.secondBitmap = 0;
+    }
+    const bool bitmapFill = base.fillType == 1 && store.Find(base.fill);
+    const bool animated = base.fillType == 0 && base.fill != 0;
+    // An animation cannot stand in the second place.
+    if (animated && s.bitmapNumber == 1)
+        return false;
+    if ((bitmapFill || animated) ? !FittedFrame(world, p, job.frame)
+                                 : !PlanarFrame(world, p, job.normal, job.frame, job.planarUv))
+        return false;
+    job.width = LightMapper::Side(Length(job.frame.across), s);
+    job.height = LightMapper::Side(Length(job.frame.down), s);
+    job.keep = 1.0 - std::clamp(now.lightDiminution, 0.0, 100.0) / 100.0;
+    job.take = {std::max(0, now.ambient) / 100.0, std::max(0, now.diffuse) / 100.0, 0};
+    job.after = base;
+    job.mapIsFill = s.bitmapNumber == 1;
+    if (job.mapIsFill) {
+        if (bitmapFill) {
+            job.after.secondBitmap = base.fill;
+        } else {
+            job.tint = {base.rgb[0] / 255.0, base.rgb[1] / 255.0, base.rgb[2] / 255.0};
+            job.after.fillType = 1;
+        }
+    }
+    return true;
 }
 
 // Shadow rays through the picking tree, leaving the polygon they start on.
 class TreeOccluder : public Lighting::Occluder {
 public:
-    TreeOccluder(World& world, uint32_t polygon, const Vec3& normal, double lift)
-        : world_(world), polygon_(polygon), normal_(normal), lift_(lift) {}
+    TreeOccluder(const World& world, const Job& job, PickTree::Scratch& scratch)
+        : world_(world), polygon_(job.polygon), normal_(job.normal),
+          lift_(1e-6 * (Length(job.frame.across) + Length(job.frame.down)) + 1e-9), scratch_(scratch) {}
     bool Blocked(const Vec3& from, const Vec3& direction, double distance) const override {
         // Lifted off the surface so that its own neighbours in the plane do not shade it.
         const Vec3 start = from + normal_ * lift_;
-        return PickTree::Get().Blocked(world_, start, direction, lift_, distance - lift_, polygon_);
+        return PickTree::Get().Blocked(world_, start, direction, lift_, distance - lift_, polygon_, scratch_);
     }
 
 private:
-    World& world_;
+    const World& world_;
     uint32_t polygon_;
     Vec3 normal_;
     double lift_;
+    PickTree::Scratch& scratch_;
 };
 
 uint8_t ToByte(double v) {
     return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255));
 }
 
-} // namespace
+// The light of rows [y0, y1) into `light` (three floats a texel).
+void LightRows(const World& world, const Lighting& lighting, bool rayTracing, const Job& job, int32_t y0,
+               int32_t y1, float* light) {
+    thread_local PickTree::Scratch scratch;
+    const TreeOccluder occluder(world, job, scratch);
+    const Lighting::Occluder* shadows = rayTracing ? &occluder : nullptr;
+    for (int32_t y = y0; y < y1; ++y)
+        for (int32_t x = 0; x < job.width; ++x) {
+            const Vec3 at = job.frame.At((x + 0.5) / job.width, (y + 0.5) / job.height);
+            const Vec3 v = lighting.At(world, job.group, at, job.normal, shadows, job.take) * job.keep;
+            float* out = light + 3 * (static_cast<size_t>(y) * job.width + x);
+            out[0] = static_cast<float>(v.x);
+            out[1] = static_cast<float>(v.y);
+            out[2] = static_cast<float>(v.z);
+        }
+}
 
-bool LightMapper::Create(World& world, uint32_t polygon, const Settings& settings) {
-    const Polygon& p = world.polygons[polygon];
-    if (p.count < 3 || settings.maxSize < 1)
-        return false;
-    const Vec3 normal = Normalized(world.NewellNormal(p) * -1.0); // towards the front
-    if (Length(normal) == 0)
-        return false;
-    Material material = world.MaterialOf(p);
-    const bool textured = (material.fillType == 1 && BitmapStore::Get().Find(material.fill)) ||
-                          (material.fillType == 0 && material.fill != 0);
-    Frame frame;
-    std::vector<float> planarUv;
-    if (textured ? !FittedFrame(world, p, frame) : !PlanarFrame(world, p, normal, frame, planarUv))
-        return false;
-
-    const int32_t width = Side(Length(frame.across), settings), height = Side(Length(frame.down), settings);
-    Lighting lighting;
-    lighting.Prepare(world, Vec3{}, false);
-    const double keep = 1.0 - std::clamp(material.lightDiminution, 0.0, 100.0) / 100.0;
-    const TreeOccluder occluder(world, polygon, normal,
-                                1e-6 * (Length(frame.across) + Length(frame.down)) + 1e-9);
-    std::vector<Vec3> light(static_cast<size_t>(width) * static_cast<size_t>(height), Vec3{1, 1, 1});
-    // Without an enabled light the world is shown unlit; a neutral map keeps it so.
-    if (lighting.Active())
-        for (int32_t y = 0; y < height; ++y)
-            for (int32_t x = 0; x < width; ++x) {
-                const Vec3 at = frame.At((x + 0.5) / width, (y + 0.5) / height);
-                light[static_cast<size_t>(y) * width + x] =
-                    lighting.At(world, p.group, at, normal, settings.rayTracing ? &occluder : nullptr) * keep;
-            }
-    if (settings.smooth && width * height > 1) {
-        std::vector<Vec3> out(light.size());
-        for (int32_t y = 0; y < height; ++y)
-            for (int32_t x = 0; x < width; ++x) {
-                Vec3 sum;
-                double weight = 0;
-                for (int32_t dy = -1; dy <= 1; ++dy)
-                    for (int32_t dx = -1; dx <= 1; ++dx) {
-                        const int32_t sx = std::clamp(x + dx, 0, width - 1),
-                                      sy = std::clamp(y + dy, 0, height - 1);
-                        const double w = (dx == 0 ? 2 : 1) * (dy == 0 ? 2 : 1);
-                        sum = sum + light[static_cast<size_t>(sy) * width + sx] * w;
-                        weight += w;
-                    }
-                out[static_cast<size_t>(y) * width + x] = sum * (1.0 / weight);
-            }
-        light.swap(out);
+// One pass of the 1 2 1 filter over `count` texels `step` floats apart, the ends repeated.
+void Smooth(float* first, int32_t count, size_t step, std::vector<float>& line) {
+    line.resize(3 * static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i)
+        std::copy_n(first + i * step, 3, line.data() + 3 * i);
+    for (int32_t i = 0; i < count; ++i) {
+        const float* a = line.data() + 3 * std::max(i - 1, 0);
+        const float* b = line.data() + 3 * i;
+        const float* c = line.data() + 3 * std::min(i + 1, count - 1);
+        for (int k = 0; k < 3; ++k)
+            first[i * step + k] = (a[k] + 2 * b[k] + c[k]) * 0.25f;
     }
+}
 
-    std::vector<uint32_t> rgb(light.size());
-    for (size_t i = 0; i < light.size(); ++i)
-        rgb[i] =
-            (uint32_t{ToByte(light[i].x)} << 16) | (uint32_t{ToByte(light[i].y)} << 8) | ToByte(light[i].z);
-    auto pixels = std::make_shared<BitmapPixels>();
-    pixels->width = width;
-    pixels->height = height;
-    std::vector<uint32_t> palette;
-    ColourQuantiser::Quantise(rgb.data(), rgb.size(), palette, pixels->indices);
-    pixels->paletteSize = static_cast<uint16_t>(palette.size());
-    std::copy(palette.begin(), palette.end(), pixels->palette.begin());
+// Working memory of a bake: each thread keeps its own for the small maps, so baking thousands
+// of them allocates little.
+struct BakeBuffers {
+    std::vector<float> light, line;
+    std::vector<uint32_t> rgb;
+};
 
+// Lights, smooths and quantises a job's map. With `rowsApart` the rows are lit on all threads.
+void Bake(const World& world, const Lighting& lighting, bool rayTracing, Job& job, bool rowsApart,
+          BakeBuffers& buffers) {
+    const auto w = static_cast<size_t>(job.width), h = static_cast<size_t>(job.height);
+    std::vector<float>& light = buffers.light;
+    // Without an enabled light the world is shown unlit; a neutral map keeps it so.
+    light.assign(3 * w * h, 1.0f);
+    if (lighting.Active()) {
+        if (rowsApart) {
+            constexpr int32_t kRows = 8;
+            const int32_t tasks = (job.height + kRows - 1) / kRows;
+            EnginePool().ParallelFor(tasks, [&](int32_t t) {
+                LightRows(world, lighting, rayTracing, job, t * kRows, std::min(job.height, (t + 1) * kRows),
+                          light.data());
+            });
+        } else {
+            LightRows(world, lighting, rayTracing, job, 0, job.height, light.data());
+        }
+    }
+    for (size_t y = 0; y < h; ++y)
+        Smooth(light.data() + 3 * y * w, job.width, 3, buffers.line);
+    for (size_t x = 0; x < w; ++x)
+        Smooth(light.data() + 3 * x, job.height, 3 * w, buffers.line);
+
+    // A map holds at most full light, as one in the second place does: a fill colour baked in is
+    // times that, so both places show the same.
+    auto level = [](float light, double tint) {
+        return ToByte(std::min(1.0, static_cast<double>(light)) * tint);
+    };
+    std::vector<uint32_t>& rgb = buffers.rgb;
+    rgb.resize(w * h);
+    for (size_t i = 0; i < rgb.size(); ++i) {
+        const float* c = light.data() + 3 * i;
+        rgb[i] = (uint32_t{level(c[0], job.tint.x)} << 16) | (uint32_t{level(c[1], job.tint.y)} << 8) |
+                 level(c[2], job.tint.z);
+    }
+    job.pixels = std::make_shared<BitmapPixels>();
+    job.pixels->width = job.width;
+    job.pixels->height = job.height;
+    ColourQuantiser::Quantise(rgb.data(), rgb.size(), *job.pixels);
+}
+
+// A small map, on whichever thread bakes it.
+void BakeSmall(const World& world, const Lighting& lighting, bool rayTracing, Job& job) {
+    thread_local BakeBuffers buffers;
+    Bake(world, lighting, rayTracing, job, false, buffers);
+}
+
+// Puts a lit map into the store and onto its polygon.
+bool Apply(World& world, Job& job, BitmapUses& uses) {
     BitmapStore& store = BitmapStore::Get();
-    const auto made = MadeMaps().find(material.secondBitmap);
+    Polygon& p = world.polygons[job.polygon];
     uint32_t map = 0;
-    if (made != MadeMaps().end() && made->second == p.handle &&
-        store.Replace(material.secondBitmap, pixels)) {
-        map = material.secondBitmap;
+    if (job.reuse != 0 && store.Replace(job.reuse, job.pixels)) {
+        map = job.reuse;
     } else {
-        map = store.Add("lightmap_" + std::to_string(p.handle), -1, std::move(pixels));
+        map = store.Add(LightMapper::MapName(p.handle), -1, std::move(job.pixels));
         if (map == 0)
             return false;
-        MadeMaps()[map] = p.handle;
     }
     // Texture coordinates are no geometry: the picking tree and the boxes stay valid.
-    for (uint32_t k = 0; k < p.count && !planarUv.empty(); ++k) {
-        world.points[p.firstPoint + k].uv[0] = planarUv[2 * k];
-        world.points[p.firstPoint + k].uv[1] = planarUv[2 * k + 1];
+    for (uint32_t k = 0; k < p.count && !job.planarUv.empty(); ++k) {
+        world.points[p.firstPoint + k].uv[0] = job.planarUv[2 * k];
+        world.points[p.firstPoint + k].uv[1] = job.planarUv[2 * k + 1];
     }
-    material.secondBitmap = map;
-    world.SetMaterial(world.polygons[polygon], material);
+    // The map is drawn at the bitmap coordinates: second ones of their own would now be stale.
+    for (uint32_t k = 0; k < p.count && !world.pointUv2.empty(); ++k)
+        world.pointUv2.erase(world.points[p.firstPoint + k].handle);
+    (job.mapIsFill ? job.after.fill : job.after.secondBitmap) = map;
+    uses.Add(world.MaterialOf(p), -1);
+    uses.Add(job.after, 1);
+    world.SetMaterial(p, job.after);
+    uses.Seen(world);
     return true;
+}
+
+} // namespace
+
+bool LightMapper::MakeSettings(int32_t maxSize, int32_t minSize, double samplingRate, int32_t rayTracing,
+                               int32_t bitmapNumber, Settings& out) {
+    if (maxSize < 1 || !(samplingRate >= 0) || !std::isfinite(samplingRate) ||
+        (bitmapNumber != 1 && bitmapNumber != 2))
+        return false;
+    out.maxSize = maxSize;
+    out.minSize = minSize;
+    out.samplingRate = samplingRate;
+    out.rayTracing = rayTracing != 0;
+    out.bitmapNumber = bitmapNumber;
+    return true;
+}
+
+int32_t LightMapper::Side(double extent, const Settings& s) {
+    const int32_t most = std::clamp(s.maxSize, 1, kLargestSide);
+    const int32_t least = std::clamp(s.minSize, 1, most);
+    if (!(s.samplingRate > 0))
+        return most;
+    const double texels = std::ceil(extent / s.samplingRate);
+    return !(texels < most) ? most : std::max(least, static_cast<int32_t>(texels));
+}
+
+bool LightMapper::IsMapName(const std::string& name) {
+    const size_t cut = name.find_last_of("/\\");
+    return name.find("_LIGHTMAP_", cut == std::string::npos ? 0 : cut + 1) != std::string::npos;
+}
+
+std::string LightMapper::MapName(uint32_t handle) {
+    return "polygon" + std::to_string(handle) + "_LIGHTMAP_";
+}
+
+int32_t LightMapper::Create(World& world, const std::vector<uint32_t>& polygons, const Settings& settings) {
+    Lighting lighting;
+    lighting.Prepare(world, Vec3{}, false);
+    const bool rayTracing = settings.rayTracing && lighting.Active();
+    // Brought up to date once: every thread then reads the same trees.
+    if (rayTracing)
+        PickTree::Get().Update(world);
+    BitmapUses& uses = BitmapUses::Get();
+    uses.Refresh(world);
+    // Runs the tasks on the engine's threads, or here when there are too few to share.
+    auto share = [](size_t tasks, size_t least, const std::function<void(int32_t)>& task) {
+        if (tasks < least) {
+            for (size_t k = 0; k < tasks; ++k)
+                task(static_cast<int32_t>(k));
+        } else {
+            EnginePool().ParallelFor(static_cast<int32_t>(tasks), task);
+        }
+    };
+
+    int32_t made = 0;
+    std::vector<Job> jobs;
+    std::vector<uint8_t> planned;
+    for (size_t first = 0; first < polygons.size(); first += kBatchPolygons) {
+        const size_t count = std::min(kBatchPolygons, polygons.size() - first);
+        // Planning reads the world only.
+        jobs.assign(count, Job{});
+        planned.assign(count, 0);
+        share(count, 64, [&](int32_t k) {
+            planned[static_cast<size_t>(k)] = Plan(world, polygons[first + static_cast<size_t>(k)], settings,
+                                                   uses, jobs[static_cast<size_t>(k)]);
+        });
+        // Lit and applied a run of texels at a time, which bounds the memory of the results.
+        for (size_t from = 0; from < count;) {
+            std::vector<Job*> small, large;
+            size_t to = from, texels = 0;
+            for (; to < count && texels < kBatchTexels; ++to) {
+                if (!planned[to])
+                    continue;
+                const size_t size =
+                    static_cast<size_t>(jobs[to].width) * static_cast<size_t>(jobs[to].height);
+                texels += size;
+                (size < kRowsApart ? small : large).push_back(&jobs[to]);
+            }
+            share(small.size(), 2,
+                  [&](int32_t k) { BakeSmall(world, lighting, rayTracing, *small[static_cast<size_t>(k)]); });
+            for (Job* j : large) {
+                BakeBuffers buffers;
+                Bake(world, lighting, rayTracing, *j, true, buffers);
+            }
+            for (size_t k = from; k < to; ++k)
+                if (planned[k])
+                    made += Apply(world, jobs[k], uses) ? 1 : 0;
+            from = to;
+        }
+    }
+    return made;
 }
 
 } // namespace kestrom

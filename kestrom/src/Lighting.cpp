@@ -56,15 +56,20 @@ void Lighting::Prepare(World& world, const Vec3& eye, bool specular) {
 
 Vec3 Lighting::At(const World& world, uint32_t group, const Vec3& p, const Vec3& n,
                   const Occluder* occluder) const {
-    return Sum(world, group, p, n, occluder, kAmbientAndDiffuse | kSpecular);
+    return Sum(world, group, p, n, occluder, Take{});
+}
+
+Vec3 Lighting::At(const World& world, uint32_t group, const Vec3& p, const Vec3& n, const Occluder* occluder,
+                  const Take& take) const {
+    return Sum(world, group, p, n, occluder, take);
 }
 
 Vec3 Lighting::EyeFree(const World& world, uint32_t group, const Vec3& p, const Vec3& n) const {
-    return Sum(world, group, p, n, nullptr, kAmbientAndDiffuse);
+    return Sum(world, group, p, n, nullptr, Take{1, 1, 0});
 }
 
 Vec3 Lighting::EyeBound(const World& world, uint32_t group, const Vec3& p, const Vec3& n) const {
-    return Sum(world, group, p, n, nullptr, kSpecular);
+    return Sum(world, group, p, n, nullptr, Take{0, 0, 1});
 }
 
 bool Lighting::SeesEye() const {
@@ -104,14 +109,14 @@ bool Lighting::Targeted() const {
 }
 
 Vec3 Lighting::Sum(const World& world, uint32_t group, const Vec3& p, const Vec3& n, const Occluder* occluder,
-                   int parts) const {
+                   const Take& take) const {
     Vec3 sum;
     for (const Source& s : lights_) {
         if (s.target != kNone && s.target != 0 && !world.IsInside(group, s.target))
             continue;
         double k = 0;
-        if ((s.type & 8) && (parts & kAmbientAndDiffuse))
-            k += s.ambient;
+        if ((s.type & 8) && take.ambient != 0)
+            k += s.ambient * take.ambient;
         Vec3 toLight;
         double decay = 1, dist = INFINITY;
         if (s.type & 1) {
@@ -126,14 +131,17 @@ Vec3 Lighting::Sum(const World& world, uint32_t group, const Vec3& p, const Vec3
             }
         }
         const double lambert = Dot(n, toLight);
-        if (lambert > 0 && decay > 0 && !(occluder && occluder->Blocked(p, toLight, dist))) {
-            if ((s.type & 16) && (parts & kAmbientAndDiffuse))
-                k += s.diffuse * lambert * decay;
-            if ((s.type & 32) && s.specular > 0 && specular_ && (parts & kSpecular)) {
+        const bool lit = (s.type & 16) && take.diffuse != 0;
+        const bool shines = (s.type & 32) && s.specular > 0 && specular_ && take.specular != 0;
+        if (lambert > 0 && decay > 0 && (lit || shines) &&
+            !(occluder && occluder->Blocked(p, toLight, dist))) {
+            if (lit)
+                k += s.diffuse * lambert * decay * take.diffuse;
+            if (shines) {
                 const Vec3 r = n * (2 * lambert) - toLight;
                 const double rv = Dot(r, Normalized(eye_ - p));
                 if (rv > 0)
-                    k += s.specular * Power(rv, s.shining) * decay;
+                    k += s.specular * Power(rv, s.shining) * decay * take.specular;
             }
         }
         sum = sum + Vec3{s.colour.x * k, s.colour.y * k, s.colour.z * k};

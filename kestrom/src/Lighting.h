@@ -26,6 +26,11 @@ public:
         virtual bool Blocked(const Vec3& from, const Vec3& direction, double distance) const = 0;
     };
 
+    // How much of each part of the lights a surface takes (1 all of it, 0 none).
+    struct Take {
+        double ambient = 1, diffuse = 1, specular = 1;
+    };
+
     // `specular` false leaves the view-dependent part out (for light maps, which no eye owns).
     void Prepare(World& world, const Vec3& eye, bool specular = true);
     // True when the world has an enabled light; without one the world is shown unlit.
@@ -35,6 +40,9 @@ public:
     // With an occluder, a blocked light gives only its ambient part.
     Vec3 At(const World& world, uint32_t group, const Vec3& p, const Vec3& n,
             const Occluder* occluder = nullptr) const;
+    // The same for a surface that takes only part of the lights (baked light).
+    Vec3 At(const World& world, uint32_t group, const Vec3& p, const Vec3& n, const Occluder* occluder,
+            const Take& take) const;
     // The same split in two: the ambient and diffuse parts, which do not depend on the eye, and
     // the specular part, which does. Their sum may differ from At in the last bits.
     Vec3 EyeFree(const World& world, uint32_t group, const Vec3& p, const Vec3& n) const;
@@ -47,9 +55,8 @@ public:
     bool Targeted() const;
 
 private:
-    static constexpr int kAmbientAndDiffuse = 1, kSpecular = 2;
     Vec3 Sum(const World& world, uint32_t group, const Vec3& p, const Vec3& n, const Occluder* occluder,
-             int parts) const;
+             const Take& take) const;
 
     struct Source {
         Vec3 position, direction, colour;

@@ -642,8 +642,8 @@ bool PickTree::Drawn(World& world, uint32_t pi, const ViewTransform& view) const
 }
 
 template <class Accept, class Visit>
-bool PickTree::Walk(const Vec3& o, const Vec3& d, double tMin, const double& tMax, Accept&& accept,
-                    Visit&& visit) {
+bool PickTree::Walk(const Vec3& o, const Vec3& d, double tMin, const double& tMax, Scratch& scratch,
+                    Accept&& accept, Visit&& visit) const {
     if (top_.empty())
         return false;
     const double inv[3] = {1.0 / d.x, 1.0 / d.y, 1.0 / d.z};
@@ -673,34 +673,36 @@ bool PickTree::Walk(const Vec3& o, const Vec3& d, double tMin, const double& tMa
             stack.push_back(r);
         }
     };
-    topStack_.assign(1, 0);
-    while (!topStack_.empty()) {
-        const uint32_t ti = topStack_.back();
-        topStack_.pop_back();
+    std::vector<uint32_t>& topStack = scratch.topStack;
+    std::vector<uint32_t>& stack = scratch.stack;
+    topStack.assign(1, 0);
+    while (!topStack.empty()) {
+        const uint32_t ti = topStack.back();
+        topStack.pop_back();
         const TopNode& n = top_[ti];
         if (enter(n.lo, n.hi) == INFINITY)
             continue;
         if (n.count == 0) {
             const TopNode& l = top_[ti + 1];
             const TopNode& r = top_[n.link];
-            pushChildren(topStack_, ti + 1, n.link, enter(l.lo, l.hi), enter(r.lo, r.hi));
+            pushChildren(topStack, ti + 1, n.link, enter(l.lo, l.hi), enter(r.lo, r.hi));
             continue;
         }
         const uint32_t g = n.link;
         if (!accept(g))
             continue;
         const GroupTree& t = trees_[g];
-        stack_.assign(1, 0);
-        while (!stack_.empty()) {
-            const uint32_t i = stack_.back();
-            stack_.pop_back();
+        stack.assign(1, 0);
+        while (!stack.empty()) {
+            const uint32_t i = stack.back();
+            stack.pop_back();
             const Node& m = t.nodes[i];
             if (enter(m.lo, m.hi) == INFINITY)
                 continue;
             if (m.count == 0) {
                 const Node& l = t.nodes[i + 1];
                 const Node& r = t.nodes[m.link];
-                pushChildren(stack_, i + 1, m.link, enter(l.lo, l.hi), enter(r.lo, r.hi));
+                pushChildren(stack, i + 1, m.link, enter(l.lo, l.hi), enter(r.lo, r.hi));
                 continue;
             }
             for (uint32_t k = m.link; k < m.link + m.count; ++k)
@@ -727,7 +729,7 @@ PickTree::Hit PickTree::Pick(World& world, const ViewTransform& view, int32_t x,
     const double tMin = view.Near();
     double tBest = INFINITY;
     Walk(
-        o, d, tMin, tBest, [&](uint32_t g) { return GroupShown(world, g, under); },
+        o, d, tMin, tBest, scratch_, [&](uint32_t g) { return GroupShown(world, g, under); },
         [&](const Tri& tr) {
             const Polygon& p = world.polygons[tr.polygon];
             const double t = Intersect(o, d, world.PointPos(p.firstPoint + tr.corner[0]),
@@ -744,10 +746,10 @@ PickTree::Hit PickTree::Pick(World& world, const ViewTransform& view, int32_t x,
     return best;
 }
 
-bool PickTree::Blocked(World& world, const Vec3& o, const Vec3& d, double tMin, double tMax, uint32_t skip) {
-    Update(world);
+bool PickTree::Blocked(const World& world, const Vec3& o, const Vec3& d, double tMin, double tMax,
+                       uint32_t skip, Scratch& scratch) const {
     return Walk(
-        o, d, tMin, tMax, [&](uint32_t g) { return GroupShown(world, g, 0); },
+        o, d, tMin, tMax, scratch, [&](uint32_t g) { return GroupShown(world, g, 0); },
         [&](const Tri& tr) {
             if (tr.polygon == skip)
                 return false;

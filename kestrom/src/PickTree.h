@@ -41,10 +41,16 @@ public:
     };
     // Nearest drawn polygon hit by the ray through pixel (x, y) of the view, beyond its near plane.
     Hit Pick(World& world, const ViewTransform& view, int32_t x, int32_t y, int32_t groupToRender);
+    // The stacks of one walk through the trees: one per thread that asks at the same time.
+    struct Scratch {
+        std::vector<uint32_t> stack, topStack;
+    };
     // True when any shown polygon other than `skip` (store index) meets the ray o + t d for t in
     // (tMin, tMax), from either side: the shadow test of light maps. Shown means enabled in
-    // enabled groups, whatever the view and the group to render.
-    bool Blocked(World& world, const Vec3& o, const Vec3& d, double tMin, double tMax, uint32_t skip);
+    // enabled groups, whatever the view and the group to render. The trees must be up to date
+    // (Update) and unchanged while threads ask, each with its own scratch.
+    bool Blocked(const World& world, const Vec3& o, const Vec3& d, double tMin, double tMax, uint32_t skip,
+                 Scratch& scratch) const;
     // Brings the trees up to date with the world's edits; the queries do it first.
     void Update(World& world);
 
@@ -88,13 +94,14 @@ private:
     // Visits the triangles whose boxes the ray meets within [tMin, tMax] (tMax may shrink on the
     // way), nearer boxes first, in the groups that `accept`; stops when `visit` returns true.
     template <class Accept, class Visit>
-    bool Walk(const Vec3& o, const Vec3& d, double tMin, const double& tMax, Accept&& accept, Visit&& visit);
+    bool Walk(const Vec3& o, const Vec3& d, double tMin, const double& tMax, Scratch& scratch,
+              Accept&& accept, Visit&& visit) const;
 
     std::vector<GroupTree> trees_; // by group store index
     std::vector<TopNode> top_;
     uint64_t topRefits_ = 0;
     std::vector<uint8_t> work_; // by group: what Update does to it
-    std::vector<uint32_t> stack_, topStack_;
+    Scratch scratch_;           // the picks'
 };
 
 } // namespace kestrom

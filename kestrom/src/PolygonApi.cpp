@@ -1,9 +1,11 @@
 // The "polygon" and "point" families over the world store.
 #include "BitmapStore.h"
 #include "LightMapper.h"
+#include "PolygonBitmaps.h"
 #include "World.h"
 #include "kestrom/kestrom.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace kestrom;
@@ -207,16 +209,22 @@ int32_t QOR_polygon_set_second_bitmap(int32_t polygon, int32_t bitmap) {
 int32_t QOR_polygon_create_lightmap(int32_t polygon, int32_t max_size, int32_t min_size, double sampling_rate,
                                     int32_t ray_tracing, int32_t light_map_number) {
     const uint32_t p = W().PolygonIndex(polygon);
-    if (p == kNone || max_size < 1 || !(sampling_rate >= 0) || !std::isfinite(sampling_rate) ||
-        (light_map_number != 1 && light_map_number != 2))
-        return 0;
     LightMapper::Settings s;
-    s.maxSize = max_size;
-    s.minSize = min_size;
-    s.samplingRate = sampling_rate;
-    s.rayTracing = ray_tracing != 0;
-    s.smooth = light_map_number == 2;
-    return LightMapper::Create(W(), p, s) ? 1 : 0;
+    if (p == kNone ||
+        !LightMapper::MakeSettings(max_size, min_size, sampling_rate, ray_tracing, light_map_number, s))
+        return 0;
+    return LightMapper::Create(W(), {p}, s);
+}
+void QOR_polygon_switch_between_primary_and_secondary_bitmaps(int32_t polygon) {
+    const uint32_t p = W().PolygonIndex(polygon);
+    if (p != kNone)
+        PolygonBitmaps::Switch(W(), p);
+}
+void QOR_polygon_merge_bitmaps(int32_t polygon, int32_t light_on_second, int32_t function, double f1,
+                               double f2, int32_t max_brightness) {
+    const uint32_t p = W().PolygonIndex(polygon);
+    if (p != kNone)
+        PolygonBitmaps::Merge(W(), p, light_on_second != 0, function, f1, f2, max_brightness);
 }
 int32_t QOR_polygon_get_second_bitmap(int32_t polygon) {
     const Material* m = MaterialOf(polygon);
@@ -286,6 +294,34 @@ int32_t QOR_polygon_get_orientation(int32_t polygon) {
     const Material* m = MaterialOf(polygon);
     return m ? m->orientation : 0;
 }
+void QOR_polygon_set_ambient(int32_t polygon, int32_t value) {
+    EditMaterial(polygon, [&](Material& m) { m.ambient = std::max(0, value); });
+}
+int32_t QOR_polygon_get_ambient(int32_t polygon) {
+    const Material* m = MaterialOf(polygon);
+    return m ? m->ambient : 0;
+}
+void QOR_polygon_set_diffuse(int32_t polygon, int32_t value) {
+    EditMaterial(polygon, [&](Material& m) { m.diffuse = std::max(0, value); });
+}
+int32_t QOR_polygon_get_diffuse(int32_t polygon) {
+    const Material* m = MaterialOf(polygon);
+    return m ? m->diffuse : 0;
+}
+void QOR_polygon_set_specular(int32_t polygon, int32_t value) {
+    EditMaterial(polygon, [&](Material& m) { m.specular = std::max(0, value); });
+}
+int32_t QOR_polygon_get_specular(int32_t polygon) {
+    const Material* m = MaterialOf(polygon);
+    return m ? m->specular : 0;
+}
+void QOR_polygon_set_light(int32_t polygon, const uint8_t* rgb) {
+    if (rgb)
+        EditMaterial(polygon, [&](Material& m) { m.SetLight(rgb); });
+}
+void QOR_polygon_remove_light(int32_t polygon) {
+    EditMaterial(polygon, [&](Material& m) { m.SetLight(nullptr); });
+}
 int32_t QOR_polygon_set_name(int32_t polygon, const char* name) {
     return WithPolygon(polygon, [&](Polygon& p) { W().polygonNames[p.handle] = name ? name : ""; });
 }
@@ -342,6 +378,23 @@ int32_t QOR_point_set_bitmap_xy(int32_t point, int32_t polygon, const double* xy
     p->uv[0] = static_cast<float>(xy[0]);
     p->uv[1] = static_cast<float>(xy[1]);
     return 1;
+}
+
+void QOR_point_set_second_bitmap_xy(int32_t point, int32_t polygon, const double* xy) {
+    if (!xy || !W().FindPoint(point) || !OwnedBy(point, polygon) || !std::isfinite(xy[0]) ||
+        !std::isfinite(xy[1]))
+        return;
+    W().pointUv2[static_cast<uint32_t>(point)] = {static_cast<float>(xy[0]), static_cast<float>(xy[1])};
+}
+
+void QOR_point_get_second_bitmap_xy(int32_t point, double* xy) {
+    const Point* p = W().FindPoint(point);
+    if (!p || !xy)
+        return;
+    const auto it = W().pointUv2.find(static_cast<uint32_t>(point));
+    const float* uv = it == W().pointUv2.end() ? p->uv : it->second.data();
+    xy[0] = uv[0];
+    xy[1] = uv[1];
 }
 
 int32_t QOR_point_get_normal(int32_t point, double* normal) {

@@ -65,7 +65,7 @@ void Renderer::ResolveShade(const World& world, uint32_t material) {
         s.transparentIndex = s.texture.transparentIndex;
     else
         s.texture = PaletteImage{};
-    if (m.secondBitmap == 0 || !TextureSource::Bitmap(m.secondBitmap, s.lightMap))
+    if (m.secondBitmap == 0 || !TextureSource::LightMap(m.secondBitmap, s.lightMap))
         s.lightMap = PaletteImage{};
     s.blend = KnownGlass(m.translucent) ? m.translucent : 0;
     shades_[material] = s;
@@ -274,6 +274,14 @@ void Renderer::BuildSlice(World& world, const Frame& frame, Slice& slice, size_t
                                  ? static_cast<float>(1.0 - std::exp(-fogDensity * std::max(0.0, cv.c.x)))
                                  : 0.0f;
         }
+        // A polygon with a light of its own shows it in place of the lights' light.
+        if (m.hasLight)
+            for (uint32_t i = 0; i < pol.count; ++i) {
+                const double scale =
+                    keep * (brightnessSet ? BrightnessOf(world, pol.firstPoint + i) : 1.0) / 255;
+                for (int k = 0; k < 3; ++k)
+                    slice.in[i].a[kAttrRed + k] = static_cast<float>(m.light[k] * scale);
+            }
         // Sutherland-Hodgman against the near plane d = near; nothing to cut when every point
         // lies in front of it.
         slice.out.clear();

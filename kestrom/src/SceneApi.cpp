@@ -606,4 +606,15 @@ int32_t QOR_entity_get_name_to_chase(int32_t handle, char* buffer, int32_t size)
     return CopyName(m->nameToChase, buffer, size);
 }
 
+int32_t QOR_entity_create_lightmap(int32_t entity, int32_t max_size, int32_t min_size, double sampling_rate,
+                                   int32_t ray_tracing, int32_t light_map_number) {
+    if (entity != 0 && W().KindOf(entity) == Kind::Polygon)
+        return QOR_polygon_create_lightmap(entity, max_size, min_size, sampling_rate, ray_tracing,
+                                           light_map_number);
+    if (entity == 0 || W().KindOf(entity) == Kind::Group)
+        return QOR_group_create_lightmap(entity, max_size, min_size, sampling_rate, ray_tracing,
+                                         light_map_number);
+    return 0;
+}
+
 } // extern "C"

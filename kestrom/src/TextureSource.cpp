@@ -3,6 +3,9 @@
 #include "AnimationStore.h"
 #include "BitmapStore.h"
 
+#include <array>
+#include <memory>
+
 namespace kestrom {
 
 bool TextureSource::Bitmap(uint32_t bitmap, PaletteImage& image) {
@@ -21,6 +24,22 @@ bool TextureSource::Bitmap(uint32_t bitmap, PaletteImage& image) {
     image.indices = p.indices.data();
     image.palette = p.palette.data();
     image.transparentIndex = b->transparentIndex;
+    return true;
+}
+
+bool TextureSource::LightMap(uint32_t bitmap, PaletteImage& image) {
+    if (!Bitmap(bitmap, image))
+        return false;
+    const kestrom::Bitmap* b = BitmapStore::Get().Find(bitmap);
+    if (b->transparentIndex >= 0) {
+        if (!b->lightPalette) {
+            auto palette = std::make_shared<std::array<uint32_t, 256>>(b->pixels->palette);
+            (*palette)[static_cast<size_t>(b->transparentIndex)] = 0xFFFFFFu;
+            b->lightPalette = std::move(palette);
+        }
+        image.palette = b->lightPalette->data();
+    }
+    image.transparentIndex = -1;
     return true;
 }
 

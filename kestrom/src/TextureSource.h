@@ -20,6 +20,9 @@ class TextureSource {
 public:
     // False (image untouched) for anything but a live bitmap with pixels.
     static bool Bitmap(uint32_t bitmap, PaletteImage& image);
+    // The same for a bitmap multiplied over a fill as its light map: the pixels of its
+    // transparent index read white, so the fill shows through them unchanged.
+    static bool LightMap(uint32_t bitmap, PaletteImage& image);
     // The bitmap of the animation's first view for the frame showing `seconds` into its cycle.
     static uint32_t AnimationFrame(uint32_t animation, double seconds);
 };

@@ -54,6 +54,10 @@ size_t MaterialHash::operator()(const Material& m) const {
     h = h * 31 + (m.rgb[0] | (m.rgb[1] << 8) | (m.rgb[2] << 16));
     h = h * 31 + std::hash<double>()(m.lightDiminution);
     h = h * 31 + static_cast<size_t>(m.brightness) + (static_cast<size_t>(m.translucent) << 20);
+    h = h * 31 + static_cast<size_t>(m.ambient) + (static_cast<size_t>(m.diffuse) << 11) +
+        (static_cast<size_t>(m.specular) << 22);
+    h = h * 31 +
+        (m.hasLight | (m.light[0] << 8) | (m.light[1] << 16) | (static_cast<size_t>(m.light[2]) << 24));
     return h ^ (static_cast<size_t>(m.orientation) << 3) ^ static_cast<size_t>(m.transparentIndex + 1) ^
            (static_cast<size_t>(m.specularShining) << 12);
 }
@@ -81,6 +85,7 @@ void World::Reset(bool keepPools) {
     polygonNames.clear();
     pointRgb.clear();
     pointBrightness.clear();
+    pointUv2.clear();
     freeGroups_.clear();
     freePolygons_.clear();
     materials_.assign(1, Material{});
@@ -409,10 +414,7 @@ uint32_t World::TriangulatedCopy(uint32_t group) {
                     points[to] = points[fromNow];
                     points[to].handle = h;
                     SetNormal(to, NormalOf(fromNow));
-                    if (auto it = pointRgb.find(oldHandle); it != pointRgb.end())
-                        pointRgb[h] = it->second;
-                    if (auto it = pointBrightness.find(oldHandle); it != pointBrightness.end())
-                        pointBrightness[h] = it->second;
+                    CopyPointExtras(oldHandle, h);
                 }
                 PointsChanged(np);
             }
@@ -710,8 +712,7 @@ void World::DeletePolygon(uint32_t polygon) {
     Polygon& p = polygons[polygon];
     for (uint32_t i = p.firstPoint, e = p.firstPoint + p.count; i < e; ++i) {
         handles_.Remove(points[i].handle);
-        pointRgb.erase(points[i].handle);
-        pointBrightness.erase(points[i].handle);
+        ErasePointExtras(points[i].handle);
     }
     deadPoints_ += p.count;
     polygonNames.erase(p.handle);
@@ -735,16 +736,28 @@ uint32_t World::DuplicatePolygon(uint32_t polygon, uint32_t group) {
         Point pt = points[from];
         const uint32_t old = pt.handle;
         pt.handle = handles_.Add(Kind::Point, np);
-        if (auto it = pointRgb.find(old); it != pointRgb.end())
-            pointRgb[pt.handle] = it->second;
-        if (auto it = pointBrightness.find(old); it != pointBrightness.end())
-            pointBrightness[pt.handle] = it->second;
+        CopyPointExtras(old, pt.handle);
         PushPoint(pt, NormalOf(from));
     }
     polygons[np].count = static_cast<uint16_t>(n);
     if (group != kNone)
         LinkPolygon(np, group);
     return np;
+}
+
+void World::CopyPointExtras(uint32_t from, uint32_t to) {
+    if (auto it = pointRgb.find(from); it != pointRgb.end())
+        pointRgb[to] = it->second;
+    if (auto it = pointBrightness.find(from); it != pointBrightness.end())
+        pointBrightness[to] = it->second;
+    if (auto it = pointUv2.find(from); it != pointUv2.end())
+        pointUv2[to] = it->second;
+}
+
+void World::ErasePointExtras(uint32_t handle) {
+    pointRgb.erase(handle);
+    pointBrightness.erase(handle);
+    pointUv2.erase(handle);
 }
 
 void World::FlipPolygon(uint32_t polygon) {

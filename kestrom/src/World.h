@@ -126,6 +126,13 @@ public:
     std::unordered_map<uint32_t, std::string> polygonNames;
     std::unordered_map<uint32_t, std::array<uint8_t, 3>> pointRgb;
     std::unordered_map<uint32_t, double> pointBrightness;
+    // Second bitmap coordinates of the points that were given their own (a point without reads
+    // its bitmap coordinates).
+    std::unordered_map<uint32_t, std::array<float, 2>> pointUv2;
+    // The colour, brightness and second coordinates of point `from` given to point `to`, and
+    // taken from a point that goes (by handle).
+    void CopyPointExtras(uint32_t from, uint32_t to);
+    void ErasePointExtras(uint32_t handle);
 
     // --- the other kinds: small stores walked in creation order ---
     std::vector<Group> groups;

@@ -183,7 +183,7 @@ uint32_t WorldBuilder::Build(const WorldImage& im, const std::vector<FoundBitmap
     w.polygons.reserve(w.polygons.size() + im.polygons.size());
     w.points.reserve(w.points.size() + pointTotal);
     // Handles by file ordinal, needed only for the sparse names, colours and brightnesses.
-    const bool pointsNamed = !im.pointRgb.empty() || !im.pointBrightness.empty();
+    const bool pointsNamed = !im.pointRgb.empty() || !im.pointBrightness.empty() || !im.pointUv2.empty();
     std::vector<uint32_t> pointHandles(pointsNamed ? pointTotal : 0);
     std::vector<uint32_t> polygonHandles(im.polygonNames.empty() ? 0 : im.polygons.size());
     size_t next = 0;
@@ -222,6 +222,8 @@ uint32_t WorldBuilder::Build(const WorldImage& im, const std::vector<FoundBitmap
         w.pointRgb[pointHandles[ordinal]] = rgb;
     for (const auto& [ordinal, value] : im.pointBrightness)
         w.pointBrightness[pointHandles[ordinal]] = value;
+    for (const auto& [ordinal, uv] : im.pointUv2)
+        w.pointUv2[pointHandles[ordinal]] = uv;
     for (uint32_t g : h.groupIndex)
         w.InvalidateBox(g);
     if (!replace)

@@ -34,6 +34,18 @@ struct Material {
     int16_t transparentIndex = -1;
     uint8_t translucent = 0;
     uint8_t specularShining = 0;
+    // How much of the lights' ambient, diffuse and specular parts the surface takes, in percent.
+    int32_t ambient = 100, diffuse = 100, specular = 100;
+    // The polygon's own light (QOR_polygon_set_light), shown in place of the lights' light.
+    uint8_t hasLight = 0;
+    uint8_t light[3] = {0, 0, 0};
+
+    // Gives the surface its own light, or takes it off (rgb null).
+    void SetLight(const uint8_t* rgb) {
+        hasLight = rgb ? 1 : 0;
+        for (int k = 0; k < 3; ++k)
+            light[k] = rgb ? rgb[k] : 0;
+    }
 
     bool operator==(const Material&) const = default;
 };

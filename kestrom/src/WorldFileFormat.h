@@ -10,7 +10,7 @@ namespace worldformat {
 
 constexpr char kMagic[8] = {'K', 'E', 'S', 'T', 'W', 'L', 'D', '\x1A'};
 constexpr uint16_t kMajor = 1;
-constexpr uint16_t kMinor = 0;
+constexpr uint16_t kMinor = 1; // 1 added the chunks MLIT and PUV2
 constexpr uint32_t kChunkVersion = 1;
 constexpr size_t kHeaderBytes = 16;
 constexpr size_t kChunkHeaderBytes = 16; // tag, version, payload length

@@ -118,6 +118,27 @@ public:
         return r.Ok();
     }
 
+    // The surface values of the materials, one record per material in their order.
+    bool SurfaceLight(ByteReader& r) {
+        const uint32_t n = r.Count(16);
+        if (r.Ok() && n != im_.materials.size())
+            return Fail("surface light does not match the materials");
+        for (ImageMaterial& m : im_.materials) {
+            Material& x = m.material;
+            x.ambient = r.I32();
+            x.diffuse = r.I32();
+            x.specular = r.I32();
+            x.hasLight = r.U8();
+            for (uint8_t& c : x.light)
+                c = r.U8();
+            if (!r.Ok())
+                break;
+            if (x.hasLight > 1)
+                return Fail("bad own light flag");
+        }
+        return r.Ok();
+    }
+
     bool Tracks(ByteReader& r) {
         const uint32_t n = r.Count(9);
         im_.tracks.resize(n);
@@ -242,6 +263,21 @@ public:
             value = r.F64();
             if (r.Ok() && ordinal >= im_.PointCount())
                 return Fail("brightness of a missing point");
+        }
+        return r.Ok();
+    }
+
+    bool PointSecondCoordinates(ByteReader& r) {
+        const uint32_t n = r.Count(12);
+        im_.pointUv2.resize(n);
+        for (auto& [ordinal, uv] : im_.pointUv2) {
+            ordinal = r.U32();
+            uv[0] = r.F32();
+            uv[1] = r.F32();
+            if (!r.Ok())
+                break;
+            if (ordinal >= im_.PointCount())
+                return Fail("second coordinates of a missing point");
         }
         return r.Ok();
     }
@@ -527,13 +563,14 @@ bool WorldFileReader::Read(const uint8_t* data, size_t size, WorldImage& image, 
         parser.PointsChecked();
     using Step = bool (ChunkParser::*)(ByteReader&);
     const std::pair<const char*, Step> order[] = {
-        {"BMPS", &ChunkParser::Bitmaps},      {"ANIM", &ChunkParser::Animations},
-        {"MATL", &ChunkParser::Materials},    {"TRKS", &ChunkParser::Tracks},
-        {"GRPS", &ChunkParser::Groups},       {"POLY", &ChunkParser::Polygons},
-        {"PNTS", &ChunkParser::Points},       {"PNAM", &ChunkParser::PolygonNames},
-        {"PRGB", &ChunkParser::PointColours}, {"PBRI", &ChunkParser::PointBrightness},
-        {"CAMS", &ChunkParser::Cameras},      {"LITS", &ChunkParser::Lights},
-        {"BKGS", &ChunkParser::Backgrounds},  {"ENVI", &ChunkParser::Environment},
+        {"BMPS", &ChunkParser::Bitmaps},         {"ANIM", &ChunkParser::Animations},
+        {"MATL", &ChunkParser::Materials},       {"MLIT", &ChunkParser::SurfaceLight},
+        {"TRKS", &ChunkParser::Tracks},          {"GRPS", &ChunkParser::Groups},
+        {"POLY", &ChunkParser::Polygons},        {"PNTS", &ChunkParser::Points},
+        {"PNAM", &ChunkParser::PolygonNames},    {"PRGB", &ChunkParser::PointColours},
+        {"PBRI", &ChunkParser::PointBrightness}, {"PUV2", &ChunkParser::PointSecondCoordinates},
+        {"CAMS", &ChunkParser::Cameras},         {"LITS", &ChunkParser::Lights},
+        {"BKGS", &ChunkParser::Backgrounds},     {"ENVI", &ChunkParser::Environment},
     };
     for (const auto& [name, step] : order) {
         char tag[5] = {};

@@ -5,6 +5,7 @@
 #include "BitmapStore.h"
 #include "ByteSink.h"
 #include "FileNames.h"
+#include "LightMapper.h"
 #include "World.h"
 #include "WorldFileFormat.h"
 #include "WorldImage.h"
@@ -100,8 +101,15 @@ void Select(World& w, uint32_t root, int32_t flags, Selection& s) {
         pick(w.tracks, s.tracks, s.trackFile);
         pick(w.backgrounds, s.backgrounds, s.backgroundFile);
     }
-    // Bitmaps: a world keeps every loaded bitmap; a model only those its parts show.
+    // Bitmaps: a world keeps every loaded bitmap but the light maps no saved polygon shows (those
+    // taken off or made again); a model only those its parts show.
     std::vector<bool> needed(BitmapStore::Get().All().size(), !usedOnly);
+    if (!usedOnly)
+        for (size_t i = 0; i < needed.size(); ++i) {
+            const Bitmap& b = BitmapStore::Get().All()[i];
+            if (b.alive && LightMapper::IsMapName(b.name))
+                needed[i] = isUsedFill(1, b.handle);
+        }
     if (usedOnly) {
         auto need = [&](uint32_t handle) {
             const uint32_t i = w.Handles().Find(handle, Kind::Bitmap);
@@ -292,12 +300,15 @@ public:
         bool ok = Chunk(dev, "BMPS", [&](ByteSink& o) { Bitmaps(o); }) &&
                   Chunk(dev, "ANIM", [&](ByteSink& o) { Animations(o); }) &&
                   Chunk(dev, "MATL", [&](ByteSink& o) { Materials(o); }) &&
+                  (!SurfaceLightWanted() || Chunk(dev, "MLIT", [&](ByteSink& o) { SurfaceLight(o); })) &&
                   Chunk(dev, "GRPS", [&](ByteSink& o) { Groups(o); }) &&
                   Chunk(dev, "POLY", [&](ByteSink& o) { Polygons(o); }) &&
                   Chunk(dev, "PNTS", [&](ByteSink& o) { Points(o); }) &&
                   Chunk(dev, "PNAM", [&](ByteSink& o) { PolygonNames(o); }) &&
                   Chunk(dev, "PRGB", [&](ByteSink& o) { PointColours(o); }) &&
-                  Chunk(dev, "PBRI", [&](ByteSink& o) { PointBrightness(o); });
+                  Chunk(dev, "PBRI", [&](ByteSink& o) { PointBrightness(o); }) &&
+                  (SecondCoordinates().empty() ||
+                   Chunk(dev, "PUV2", [&](ByteSink& o) { PointSecondCoordinates(o); }));
         if (ok && (flags_ & wf::kSaveWorldEntities))
             ok = Chunk(dev, "TRKS", [&](ByteSink& o) { Tracks(o); }) &&
                  Chunk(dev, "CAMS", [&](ByteSink& o) { Cameras(o); }) &&
@@ -439,6 +450,28 @@ private:
         }
     }
 
+    // Written only when a saved surface differs from the default, so a file without such
+    // values reads the same in a reader that does not know the chunk.
+    bool SurfaceLightWanted() const {
+        const Material plain;
+        return std::any_of(s_.materialValues.begin(), s_.materialValues.end(), [&](const Material* m) {
+            return m->ambient != plain.ambient || m->diffuse != plain.diffuse ||
+                   m->specular != plain.specular || m->hasLight != 0;
+        });
+    }
+
+    void SurfaceLight(ByteSink& o) const {
+        o.U32(static_cast<uint32_t>(s_.materialValues.size()));
+        for (const Material* m : s_.materialValues) {
+            o.I32(m->ambient);
+            o.I32(m->diffuse);
+            o.I32(m->specular);
+            o.U8(m->hasLight);
+            for (uint8_t c : m->light)
+                o.U8(c);
+        }
+    }
+
     void Groups(ByteSink& o) const {
         std::vector<uint32_t> rank(w_.groups.size(), 0);
         uint32_t next = 0;
@@ -541,6 +574,25 @@ private:
         for (const auto& [k, value] : list) {
             o.U32(k);
             o.F64(value);
+        }
+    }
+
+    std::vector<std::pair<uint32_t, std::array<float, 2>>> SecondCoordinates() const {
+        std::vector<std::pair<uint32_t, std::array<float, 2>>> list;
+        for (const auto& [handle, uv] : w_.pointUv2)
+            if (const uint32_t k = PointOrdinal(handle); k != wf::kNoRef)
+                list.emplace_back(k, uv);
+        std::sort(list.begin(), list.end());
+        return list;
+    }
+
+    void PointSecondCoordinates(ByteSink& o) const {
+        const auto list = SecondCoordinates();
+        o.U32(static_cast<uint32_t>(list.size()));
+        for (const auto& [k, uv] : list) {
+            o.U32(k);
+            o.F32(uv[0]);
+            o.F32(uv[1]);
         }
     }
 

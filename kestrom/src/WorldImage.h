@@ -103,6 +103,7 @@ struct WorldImage {
     std::vector<std::pair<uint32_t, std::string>> polygonNames;
     std::vector<std::pair<uint32_t, std::array<uint8_t, 3>>> pointRgb; // by point ordinal
     std::vector<std::pair<uint32_t, double>> pointBrightness;
+    std::vector<std::pair<uint32_t, std::array<float, 2>>> pointUv2;
     std::vector<ImageCamera> cameras;
     std::vector<ImageLight> lights;
     std::vector<ImageBackground> backgrounds;

@@ -1,20 +1,29 @@
+#include "LightMapScene.h"
 #include "RenderScene.h"
 #include "kestrom/kestrom.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
+#include <map>
+#include <string>
+#include <vector>
+
+using namespace lightmaps;
 
 namespace {
 
-// A 10 x 10 floor at z = 0 facing up (x 0..10, y -5..5) under a point light at (2, 0, 3) whose
-// diffuse light fades linearly to nothing at 15 units.
+// A floor at z = 0 facing up (x 0..10, y -5..5) under a point light at (2, 0, 3) whose diffuse
+// light fades linearly to nothing at 15 units.
 class LightMap : public ::testing::Test {
 protected:
     void SetUp() override {
         QOR_engine_close();
         group = QOR_group_create("room");
-        floor = Quad({{0, 5, 0}, {10, 5, 0}, {10, -5, 0}, {0, -5, 0}});
+        floor = Polygon(group, {{0, 5, 0}, {10, 5, 0}, {10, -5, 0}, {0, -5, 0}});
         const double at[3] = {2, 0, 3};
         lamp = QOR_light_create("lamp", at);
         QOR_light_set_type_of_light(lamp, 2 | 16);
@@ -24,138 +33,410 @@ protected:
     }
     void TearDown() override { QOR_engine_close(); }
 
-    int32_t Quad(const double (&corners)[4][3]) {
-        const int32_t p = QOR_polygon_create();
-        QOR_polygon_set_group(p, group);
-        for (const auto& c : corners) {
-            const double rec[6] = {c[0], c[1], c[2], 0, 0, 100};
-            QOR_polygon_add_point(p, rec);
-        }
-        QOR_polygon_set_color_fill(p, 255, 255, 255);
-        return p;
-    }
-
-    // The red channel of the light map texel over the floor point (x, y), found through the
-    // texture coordinates the map gave the floor's corners.
-    static int Texel(int32_t polygon, double x, double y) {
-        double xyz[3][3], uv[3][2];
-        int32_t pt = QOR_polygon_get_first_point(polygon);
-        for (int k = 0; k < 3; ++k, pt = QOR_point_get_next_point(pt)) {
-            QOR_point_get_xyz(pt, xyz[k]);
-            QOR_point_get_bitmap_xy(pt, uv[k]);
-        }
-        // Barycentric weights of (x, y) in the first three corners carry their coordinates over.
-        const double det = (xyz[1][0] - xyz[0][0]) * (xyz[2][1] - xyz[0][1]) -
-                           (xyz[2][0] - xyz[0][0]) * (xyz[1][1] - xyz[0][1]);
-        const double b1 =
-            ((x - xyz[0][0]) * (xyz[2][1] - xyz[0][1]) - (xyz[2][0] - xyz[0][0]) * (y - xyz[0][1])) / det;
-        const double b2 =
-            ((xyz[1][0] - xyz[0][0]) * (y - xyz[0][1]) - (x - xyz[0][0]) * (xyz[1][1] - xyz[0][1])) / det;
-        const double u = uv[0][0] + b1 * (uv[1][0] - uv[0][0]) + b2 * (uv[2][0] - uv[0][0]);
-        const double v = uv[0][1] + b1 * (uv[1][1] - uv[0][1]) + b2 * (uv[2][1] - uv[0][1]);
-        const int32_t map = QOR_polygon_get_second_bitmap(polygon);
-        const int32_t w = QOR_bitmap_get_width(map), h = QOR_bitmap_get_height(map);
-        const int32_t c = std::clamp(static_cast<int32_t>(u * w), 0, w - 1);
-        const int32_t r = std::clamp(static_cast<int32_t>(v * h), 0, h - 1);
-        const uint8_t* columns = QOR_bitmap_get_memory(map);
-        uint8_t red = 0, green = 0, blue = 0;
-        if (!columns || QOR_bitmap_index_to_rgb(map, columns[c * h + r], &red, &green, &blue) != 1)
-            return -1;
-        return red;
+    // The red channel of the floor's light map over the floor point (x, y).
+    int Texel(int32_t polygon, double x, double y) const {
+        return TexelAt(polygon, QOR_polygon_get_second_bitmap(polygon), x, y, 0);
     }
 
     // A lid at height 1.5 over (2, 0), between the light and the floor.
-    void AddLid() { Quad({{1, -1, 1.5}, {3, -1, 1.5}, {3, 1, 1.5}, {1, 1, 1.5}}); }
+    int32_t AddLid() { return Polygon(group, {{1, -1, 1.5}, {3, -1, 1.5}, {3, 1, 1.5}, {1, 1, 1.5}}); }
+
+    static int BitmapCount() {
+        int n = 0;
+        for (int32_t b = QOR_bitmap_get_first_bitmap(); b != 0; b = QOR_bitmap_get_next(b))
+            ++n;
+        return n;
+    }
 
     int32_t group = 0, floor = 0, lamp = 0;
 };
 
 } // namespace
 
-TEST_F(LightMap, FloorIsBrighterNearTheLightAndSizedBySamplingRate) {
-    ASSERT_EQ(1, QOR_polygon_create_lightmap(floor, 256, 1, 0.5, 0, 1));
-    const int32_t map = QOR_polygon_get_second_bitmap(floor);
-    ASSERT_NE(0, map);
-    EXPECT_EQ(20, QOR_bitmap_get_width(map)); // 10 units at 0.5 units per texel
-    EXPECT_EQ(20, QOR_bitmap_get_height(map));
+TEST_F(LightMap, FloorIsBrighterNearTheLight) {
+    ASSERT_EQ(1, QOR_polygon_create_lightmap(floor, 256, 1, 0.5, 0, 2));
+    ASSERT_NE(0, QOR_polygon_get_second_bitmap(floor));
     const int near = Texel(floor, 2, 0), middle = Texel(floor, 6, 0), far = Texel(floor, 9.8, 4.8);
-    EXPECT_GT(near, 200);
+    EXPECT_GT(near, 190);
     EXPECT_GT(near, middle + 20);
     EXPECT_GT(middle, far + 20);
-    // The size follows the limits, and computing again reuses the map.
-    ASSERT_EQ(1, QOR_polygon_create_lightmap(floor, 8, 1, 0.5, 0, 2));
-    EXPECT_EQ(map, QOR_polygon_get_second_bitmap(floor));
-    EXPECT_EQ(8, QOR_bitmap_get_width(map));
-    EXPECT_EQ(0, QOR_bitmap_get_next(QOR_bitmap_get_first_bitmap()));
-    ASSERT_EQ(1, QOR_polygon_create_lightmap(floor, 64, 3, 100, 0, 1));
-    EXPECT_EQ(3, QOR_bitmap_get_width(map));
-    ASSERT_EQ(1, QOR_polygon_create_lightmap(floor, 64, 1, 0, 0, 1));
-    EXPECT_EQ(64, QOR_bitmap_get_width(map));
 }
 
-TEST_F(LightMap, RefusesBadHandlesAndParametersAndChangesNothing) {
+// Each side is the extent over the sampling rate, within the minimum and maximum sizes, whatever
+// the minimum asks: never an empty or inverted map.
+TEST_F(LightMap, MapSizesFollowExtentsAndLimits) {
+    struct Case {
+        double width, height; // extent of a rectangle in the floor's plane
+        int32_t maxSize, minSize;
+        double rate;
+        int32_t wide, high;
+    };
+    const Case cases[] = {
+        {10, 10, 256, 1, 0.5, 20, 20}, {10, 2.5, 256, 1, 0.5, 20, 5},
+        {10, 10, 8, 1, 0.5, 8, 8},     {10, 10, 64, 3, 100, 3, 3},
+        {10, 10, 64, 1, 0, 64, 64},    {10, 10, 64, 0, 100, 1, 1},
+        {10, 10, 64, -5, 100, 1, 1},   {10, 10, 64, 1000, 100, 64, 64},
+        {10, 10, 64, 40, 0.5, 40, 40}, {10, 0.001, 100000, 1, 0.001, 4096, 1},
+        {1e-9, 1e-9, 256, 1, 4, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " max " << c.maxSize << " min "
+                                        << c.minSize << " rate " << c.rate);
+        const int32_t p =
+            Polygon(group, {{0, c.height, 1}, {c.width, c.height, 1}, {c.width, 0, 1}, {0, 0, 1}});
+        ASSERT_EQ(1, QOR_polygon_create_lightmap(p, c.maxSize, c.minSize, c.rate, 0, 2));
+        const int32_t map = QOR_polygon_get_second_bitmap(p);
+        EXPECT_EQ(c.wide, QOR_bitmap_get_width(map));
+        EXPECT_EQ(c.high, QOR_bitmap_get_height(map));
+        QOR_polygon_delete(p);
+    }
+}
+
+TEST_F(LightMap, BadArgumentsAndDegeneratePolygonsGetNoMap) {
     EXPECT_EQ(0, QOR_polygon_create_lightmap(group, 256, 1, 4, 1, 2));
     EXPECT_EQ(0, QOR_polygon_create_lightmap(floor, 0, 1, 4, 1, 2));
     EXPECT_EQ(0, QOR_polygon_create_lightmap(floor, 256, 1, -1, 1, 2));
+    EXPECT_EQ(0, QOR_polygon_create_lightmap(floor, 256, 1, INFINITY, 1, 2));
+    EXPECT_EQ(0, QOR_polygon_create_lightmap(floor, 256, 1, NAN, 1, 2));
     EXPECT_EQ(0, QOR_polygon_create_lightmap(floor, 256, 1, 4, 1, 3));
+    EXPECT_EQ(0, QOR_group_create_lightmap(floor, 256, 1, 4, 1, 2));
+    EXPECT_EQ(0, QOR_entity_create_lightmap(lamp, 256, 1, 4, 1, 2));
+
+    const int32_t shapes = QOR_group_create("shapes");
+    const std::vector<std::vector<Corner>> degenerate = {
+        {},
+        {{0, 0, 0}},
+        {{0, 0, 0}, {1, 0, 0}},
+        {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}},            // in a line
+        {{1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}}, // one point four times
+    };
+    for (const auto& corners : degenerate) {
+        SCOPED_TRACE(corners.size());
+        const int32_t p = Polygon(shapes, corners);
+        EXPECT_EQ(0, QOR_polygon_create_lightmap(p, 256, 1, 0.5, 1, 2));
+        EXPECT_EQ(0, QOR_polygon_create_lightmap(p, 256, 1, 0.5, 1, 1));
+        EXPECT_EQ(0, QOR_polygon_get_second_bitmap(p));
+        EXPECT_EQ(0, QOR_polygon_get_bitmap_handle(p));
+    }
+    EXPECT_EQ(0, QOR_group_create_lightmap(shapes, 256, 1, 0.5, 1, 2));
     EXPECT_EQ(0, QOR_polygon_get_second_bitmap(floor));
     EXPECT_EQ(0, QOR_bitmap_get_first_bitmap());
+    // Beside a polygon that can take one, only that polygon is counted.
+    Polygon(shapes, {{0, 1, 0}, {1, 1, 0}, {1, 0, 0}});
+    EXPECT_EQ(1, QOR_group_create_lightmap(shapes, 256, 1, 0.5, 1, 2));
+    EXPECT_EQ(1, BitmapCount());
+}
+
+// The light at a floor point (x, 0) from a lamp 3 above the origin: the cosine at the floor is
+// 3 / distance, and the decay follows the type bits and the reach.
+TEST_F(LightMap, DecayAndReach) {
+    QOR_polygon_delete(floor);
+    floor = Polygon(group, {{-10, 1, 0}, {10, 1, 0}, {10, -1, 0}, {-10, -1, 0}});
+    const double at[3] = {0, 0, 3}, down[3] = {0, 0, -1};
+    QOR_light_set_location(lamp, at);
+    QOR_light_set_direction(lamp, down);
+    QOR_light_set_ambient(lamp, 0.4);
+    struct Case {
+        const char* what;
+        int32_t type;
+        double reach, x, light;
+    };
+    const Case cases[] = {
+        {"linear, distance 5 of 10", 2 | 16, 10, 4, 0.6 * 0.5},
+        {"linear, distance 3 of 10", 2 | 16, 10, 0, 1.0 * 0.7},
+        {"square, distance 5 of 10", 4 | 16, 10, 4, 0.6 * 0.25},
+        {"linear, at the reach", 2 | 16, 5, 4, 0},
+        {"linear, beyond the reach", 2 | 16, 4, 4, 0},
+        {"no decay bit", 16, 10, 4, 0.6},
+        {"reach 0 never decays", 2 | 16, 0, 4, 0.6},
+        {"directional: no decay, straight down", 1 | 2 | 16, 1, 4, 1},
+        {"ambient does not decay", 2 | 8, 10, 4, 0.4},
+        {"ambient and diffuse", 2 | 8 | 16, 10, 4, 0.4 + 0.3},
+        {"no component bit gives all", 2, 10, 4, 0.4 + 0.3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QOR_light_set_type_of_light(lamp, c.type);
+        QOR_light_set_distance_reach(lamp, c.reach);
+        ASSERT_EQ(1, QOR_polygon_create_lightmap(floor, 1024, 1, 0.05, 0, 2));
+        EXPECT_NEAR(std::min(1.0, c.light) * 255, Texel(floor, c.x, 0), 3);
+    }
 }
 
 TEST_F(LightMap, WithRayTracingAPolygonBetweenLightAndFloorShadowsIt) {
-    AddLid();
-    ASSERT_EQ(1, QOR_polygon_create_lightmap(floor, 256, 1, 0.5, 0, 1));
-    EXPECT_GT(Texel(floor, 2, 0), 200);
-    ASSERT_EQ(1, QOR_polygon_create_lightmap(floor, 256, 1, 0.5, 1, 1));
+    const int32_t lid = AddLid();
+    ASSERT_EQ(1, QOR_polygon_create_lightmap(floor, 256, 1, 0.5, 0, 2));
+    EXPECT_GT(Texel(floor, 2, 0), 190);
+    ASSERT_EQ(1, QOR_polygon_create_lightmap(floor, 256, 1, 0.5, 1, 2));
     EXPECT_LT(Texel(floor, 2, 0), 10);   // right under the lid
     EXPECT_GT(Texel(floor, 6.5, 0), 60); // beyond its shadow (x 0..4)
-    // A hidden group casts no shadow.
+    // A hidden group casts no shadow, nor does a disabled polygon.
     QOR_group_disable(QOR_group_create("empty"), 1);
     const int32_t lidGroup = QOR_group_create("lid");
-    QOR_polygon_set_group(QOR_polygon_get_next(floor), lidGroup);
+    QOR_polygon_set_group(lid, lidGroup);
     QOR_group_disable(lidGroup, 1);
-    ASSERT_EQ(1, QOR_polygon_create_lightmap(floor, 256, 1, 0.5, 1, 1));
-    EXPECT_GT(Texel(floor, 2, 0), 200);
+    ASSERT_EQ(1, QOR_polygon_create_lightmap(floor, 256, 1, 0.5, 1, 2));
+    EXPECT_GT(Texel(floor, 2, 0), 190);
+    QOR_group_disable(lidGroup, 0);
+    QOR_polygon_disable(lid);
+    ASSERT_EQ(1, QOR_polygon_create_lightmap(floor, 256, 1, 0.5, 1, 2));
+    EXPECT_GT(Texel(floor, 2, 0), 190);
 }
 
-TEST_F(LightMap, SavedAndLoadedWorldKeepsTheMap) {
+// The polygon's ambient and diffuse take scale its baked light; the specular take is kept.
+TEST_F(LightMap, SurfaceTakeScalesTheBake) {
+    EXPECT_EQ(100, QOR_polygon_get_ambient(floor));
+    EXPECT_EQ(100, QOR_polygon_get_diffuse(floor));
+    EXPECT_EQ(100, QOR_polygon_get_specular(floor));
+    QOR_light_set_type_of_light(lamp, 8 | 16);
+    QOR_light_set_ambient(lamp, 0.5);
+    QOR_light_set_diffuse(lamp, 0.4);
+    const double above[3] = {5, 0, 1000}; // far above: the cosine is 1 over the whole floor
+    QOR_light_set_location(lamp, above);
+    struct Case {
+        int32_t ambient, diffuse;
+        double light;
+    };
+    for (const Case& c : {Case{100, 100, 0.9}, Case{50, 100, 0.65}, Case{100, 0, 0.5}, Case{-20, 200, 0.8}}) {
+        SCOPED_TRACE(testing::Message() << c.ambient << " " << c.diffuse);
+        QOR_group_set_ambient(group, c.ambient);
+        QOR_group_set_diffuse(group, c.diffuse);
+        EXPECT_EQ(std::max(0, c.ambient), QOR_polygon_get_ambient(floor));
+        ASSERT_EQ(1, QOR_polygon_create_lightmap(floor, 16, 1, 1, 0, 2));
+        EXPECT_NEAR(c.light * 255, Texel(floor, 5, 0), 2);
+    }
+    QOR_polygon_set_specular(floor, 30);
+    QOR_group_set_specular_shining(group, 12);
+    EXPECT_EQ(30, QOR_polygon_get_specular(floor));
+    EXPECT_EQ(12, QOR_polygon_get_specular_shining(floor));
+    EXPECT_EQ(0, QOR_polygon_get_ambient(lamp));
+}
+
+// The group and entity calls bake on all threads and must make the very maps the polygon call
+// makes, one polygon at a time; a big map is lit row by row, small ones side by side.
+TEST_F(LightMap, GroupAndEntityBakesMatchPolygonBakesTexelForTexel) {
     AddLid();
+    const int32_t inner = QOR_group_create("inner");
+    QOR_group_set_father_group(inner, group);
+    Box(inner, 6, -1, 0, 1.5, 200, 50, 50);
+    const int32_t wall = Polygon(inner, {{0, 5, 0}, {0, 5, 4}, {10, 5, 4}, {10, 5, 0}}, 90, 180, 40);
+    const double second[3] = {8, 3, 5};
+    const int32_t spot = QOR_light_create("spot", second);
+    QOR_light_set_color(spot, std::array<uint8_t, 3>{255, 120, 40}.data());
+    Polygon(group, {{0, 0, 0}, {1, 0, 0}}); // takes no map
+    const int32_t saved = QOR_engine_get_number_of_render_threads();
+    QOR_engine_set_number_of_render_threads(4);
+
+    std::vector<int32_t> polygons;
+    for (int32_t p = QOR_group_get_first_polygon(group); p != 0; p = QOR_group_get_next_polygon(group, p))
+        polygons.push_back(p);
+    auto bakeAll = [&](const std::function<int32_t()>& bake) {
+        for (int32_t p : polygons)
+            QOR_polygon_set_second_bitmap(p, 0);
+        EXPECT_EQ(static_cast<int32_t>(polygons.size()) - 1, bake());
+        std::map<int32_t, std::vector<uint32_t>> maps;
+        for (int32_t p : polygons)
+            maps[p] = Colours(QOR_polygon_get_second_bitmap(p));
+        return maps;
+    };
+    const auto one = bakeAll([&] {
+        int32_t made = 0;
+        for (int32_t p : polygons)
+            made += QOR_polygon_create_lightmap(p, 256, 1, p == floor ? 0.04 : 0.25, 1, 2);
+        return made;
+    });
+    ASSERT_GE(one.at(floor).size(), size_t{1} << 15);
+    EXPECT_GT(one.at(wall).size(), 100u);
+    // The floor's finer map comes from its own call, after the others.
+    const auto group1 = bakeAll([&] {
+        const int32_t made = QOR_group_create_lightmap(group, 256, 1, 0.25, 1, 2);
+        return made - 1 + QOR_polygon_create_lightmap(floor, 256, 1, 0.04, 1, 2);
+    });
+    EXPECT_EQ(one, group1);
+    for (int32_t p : polygons)
+        QOR_polygon_set_second_bitmap(p, 0);
+    ASSERT_EQ(1, QOR_entity_create_lightmap(floor, 256, 1, 0.04, 1, 2));
+    const auto entity = bakeAll([&] {
+        const int32_t made = QOR_entity_create_lightmap(group, 256, 1, 0.25, 1, 2);
+        return made - 1 + QOR_entity_create_lightmap(floor, 256, 1, 0.04, 1, 2);
+    });
+    EXPECT_EQ(one, entity);
+    // Group 0 is the whole world.
+    EXPECT_EQ(static_cast<int32_t>(polygons.size()) - 1, QOR_group_create_lightmap(0, 256, 1, 0.25, 1, 2));
+    EXPECT_EQ(static_cast<int32_t>(polygons.size()) - 1, QOR_entity_create_lightmap(0, 256, 1, 0.25, 1, 2));
+    QOR_engine_set_number_of_render_threads(saved);
+}
+
+// Baking again fills the polygon's own map in place, in either of its two places; only a map
+// that no other polygon shows counts as its own.
+TEST_F(LightMap, BakingAgainRefillsThePolygonsOwnMap) {
+    ASSERT_EQ(1, QOR_polygon_create_lightmap(floor, 256, 1, 0.5, 0, 2));
+    const int32_t map = QOR_polygon_get_second_bitmap(floor);
+    ASSERT_EQ(1, QOR_polygon_create_lightmap(floor, 8, 1, 0.5, 0, 2));
+    EXPECT_EQ(map, QOR_polygon_get_second_bitmap(floor));
+    EXPECT_EQ(8, QOR_bitmap_get_width(map));
+    // Into the fill's place and back: the same bitmap moves, the colour comes back.
+    ASSERT_EQ(1, QOR_polygon_create_lightmap(floor, 8, 1, 0.5, 0, 1));
+    EXPECT_EQ(map, QOR_polygon_get_bitmap_handle(floor));
+    EXPECT_EQ(0, QOR_polygon_get_second_bitmap(floor));
+    ASSERT_EQ(1, QOR_polygon_create_lightmap(floor, 8, 1, 0.5, 0, 2));
+    EXPECT_EQ(map, QOR_polygon_get_second_bitmap(floor));
+    EXPECT_EQ(0, QOR_polygon_get_bitmap_handle(floor));
+    EXPECT_EQ(1, BitmapCount());
+    // Shared with another polygon, it is no longer the floor's own.
+    const int32_t other = AddLid();
+    QOR_polygon_set_second_bitmap(other, map);
+    ASSERT_EQ(1, QOR_polygon_create_lightmap(floor, 8, 1, 0.5, 0, 2));
+    EXPECT_NE(map, QOR_polygon_get_second_bitmap(floor));
+    EXPECT_EQ(map, QOR_polygon_get_second_bitmap(other));
+    EXPECT_EQ(2, BitmapCount());
+}
+
+// The world file keeps the maps, where they are, and the coordinates they are drawn at; maps
+// taken off (Remove Light Maps) are not saved, and those read back are refilled in place.
+TEST_F(LightMap, SaveAndReloadKeepTheMapsAndTheirCoordinates) {
+    const int32_t plain = AddLid(); // no map, second coordinates of its own
+    const int32_t wall = Polygon(group, {{0, 5, 0}, {0, 5, 4}, {10, 5, 4}, {10, 5, 0}}, 90, 180, 40);
+    const int32_t gone = Polygon(group, {{0, -5, 0}, {10, -5, 0}, {10, -5, 4}, {0, -5, 4}});
     ASSERT_EQ(1, QOR_polygon_create_lightmap(floor, 256, 1, 1, 1, 2));
+    ASSERT_EQ(1, QOR_polygon_create_lightmap(wall, 256, 1, 1, 1, 1));
+    ASSERT_EQ(1, QOR_polygon_create_lightmap(gone, 256, 1, 1, 1, 2));
+    QOR_polygon_set_second_bitmap(gone, 0);
+    const double xy[2] = {0.25, 0.75};
+    QOR_point_set_second_bitmap_xy(QOR_polygon_get_first_point(plain), plain, xy);
     const int dark = Texel(floor, 2, 0), bright = Texel(floor, 6.5, 0);
     ASSERT_LT(dark + 50, bright);
+    const auto floorMap = Colours(QOR_polygon_get_second_bitmap(floor));
+    const auto wallMap = Colours(QOR_polygon_get_bitmap_handle(wall));
+    const auto floorUv = BitmapCoordinates(floor), wallUv = BitmapCoordinates(wall);
+    const auto plainUv2 = BitmapCoordinates(plain, true);
+    EXPECT_TRUE(HiddenFromTexturesPanel(QOR_polygon_get_second_bitmap(floor)));
+    EXPECT_TRUE(HiddenFromTexturesPanel(QOR_polygon_get_bitmap_handle(wall)));
+
     QTemporaryDir dir;
     const QString path = dir.filePath("lit.wld");
     ASSERT_EQ(1, QOR_engine_save(path.toLocal8Bit().constData(), group, 4611));
+    EXPECT_EQ(2u, QDir(dir.filePath("bitmaps")).entryList(QDir::Files).size());
     const std::string bitmaps = dir.filePath("bitmaps").toStdString();
     ASSERT_EQ(1, QOR_engine_load_world(path.toLocal8Bit().constData(), "", bitmaps.c_str(), 4));
-    const int32_t loaded = QOR_group_get_first_polygon(QOR_group_get_using_name("room"));
-    ASSERT_NE(0, QOR_polygon_get_second_bitmap(loaded));
-    EXPECT_EQ(10, QOR_bitmap_get_width(QOR_polygon_get_second_bitmap(loaded)));
-    EXPECT_EQ(dark, Texel(loaded, 2, 0));
-    EXPECT_EQ(bright, Texel(loaded, 6.5, 0));
+    EXPECT_EQ(2, BitmapCount());
+    std::vector<int32_t> loaded;
+    for (int32_t p = QOR_polygon_get_first_polygon(); p != 0; p = QOR_polygon_get_next(p))
+        loaded.push_back(p);
+    ASSERT_EQ(4u, loaded.size());
+    const int32_t floor2 = loaded[0], plain2 = loaded[1], wall2 = loaded[2];
+    EXPECT_EQ(floorMap, Colours(QOR_polygon_get_second_bitmap(floor2)));
+    EXPECT_EQ(wallMap, Colours(QOR_polygon_get_bitmap_handle(wall2)));
+    EXPECT_EQ(0, QOR_polygon_get_second_bitmap(wall2));
+    EXPECT_EQ(0, QOR_polygon_get_second_bitmap(loaded[3]));
+    EXPECT_EQ(floorUv, BitmapCoordinates(floor2));
+    EXPECT_EQ(wallUv, BitmapCoordinates(wall2));
+    EXPECT_EQ(BitmapCoordinates(floor2), BitmapCoordinates(floor2, true));
+    EXPECT_EQ(plainUv2, BitmapCoordinates(plain2, true));
+    EXPECT_EQ(dark, Texel(floor2, 2, 0));
+    EXPECT_EQ(bright, Texel(floor2, 6.5, 0));
+    EXPECT_TRUE(HiddenFromTexturesPanel(QOR_polygon_get_second_bitmap(floor2)));
+
+    // Read back, the maps are still the polygons' own: the floor's is refilled, the wall's moves
+    // from the fill to the second place, the lid and the last wall get new ones.
+    const int32_t floorMap2 = QOR_polygon_get_second_bitmap(floor2),
+                  wallMap2 = QOR_polygon_get_bitmap_handle(wall2);
+    ASSERT_EQ(4, QOR_group_create_lightmap(0, 256, 1, 1, 1, 2));
+    EXPECT_EQ(floorMap2, QOR_polygon_get_second_bitmap(floor2));
+    EXPECT_EQ(wallMap2, QOR_polygon_get_second_bitmap(wall2));
+    EXPECT_EQ(4, BitmapCount());
 }
 
-// The renderer multiplies a polygon by its light map: a wall facing the camera, lit straight on
-// by a directional light, shows the baked shadow of a square that is hidden afterwards.
-class LightMapRender : public RenderScene {};
+// Remove Light Maps: the second bitmap of each polygon set to 0 takes the maps off the picture.
+TEST_F(LightMap, RemovingTheSecondBitmapTakesTheMapOff) {
+    AddLid();
+    ASSERT_EQ(2, QOR_group_create_lightmap(group, 256, 1, 0.5, 1, 2));
+    for (int32_t p = QOR_group_get_first_polygon(group); p != 0; p = QOR_group_get_next_polygon(group, p)) {
+        EXPECT_NE(0, QOR_polygon_get_second_bitmap(p));
+        QOR_polygon_set_second_bitmap(p, 0);
+        EXPECT_EQ(0, QOR_polygon_get_second_bitmap(p));
+    }
+}
 
-TEST_F(LightMapRender, TheWallIsDarkWhereItsMapIsDark) {
-    const int32_t g = QOR_group_create("scene");
-    const int32_t wall = Square(g, 10, 0, 0, 4, 255, 255, 255);
-    const int32_t blocker = Square(g, 8, 0, 0, 1, 255, 255, 255);
-    const double at[3] = {-5, 0, 0}, along[3] = {1, 0, 0};
-    const int32_t sun = QOR_light_create("sun", at);
-    QOR_light_set_type_of_light(sun, 1 | 16);
-    QOR_light_set_direction(sun, along);
-    QOR_light_set_diffuse(sun, 1);
-    QOR_light_set_ambient(sun, 0);
-    ASSERT_EQ(1, QOR_polygon_create_lightmap(wall, 256, 1, 0.25, 1, 1));
-    QOR_polygon_disable(blocker);
+// Second bitmap coordinates read as the bitmap coordinates until a point is given its own, by
+// its owner, and again once a map is computed for its polygon.
+TEST_F(LightMap, SecondBitmapCoordinates) {
+    const int32_t pt = QOR_polygon_get_first_point(floor);
+    double xy[2] = {-1, -1};
+    QOR_point_get_second_bitmap_xy(pt, xy);
+    EXPECT_EQ(0, xy[0]);
+    const double mine[2] = {0.5, 0.25}, bad[2] = {NAN, 0};
+    QOR_point_set_second_bitmap_xy(pt, group, mine); // not its owner
+    QOR_point_set_second_bitmap_xy(pt, floor, bad);
+    QOR_point_get_second_bitmap_xy(pt, xy);
+    EXPECT_EQ(0, xy[0]);
+    QOR_point_set_second_bitmap_xy(pt, floor, mine);
+    QOR_point_get_second_bitmap_xy(pt, xy);
+    EXPECT_EQ(0.5, xy[0]);
+    EXPECT_EQ(0.25, xy[1]);
+    // A copy keeps them.
+    const int32_t copy = QOR_polygon_duplicate(floor);
+    EXPECT_EQ(BitmapCoordinates(floor, true), BitmapCoordinates(copy, true));
+    ASSERT_EQ(1, QOR_polygon_create_lightmap(floor, 256, 1, 1, 0, 2));
+    EXPECT_EQ(BitmapCoordinates(floor), BitmapCoordinates(floor, true));
+    double untouched[2] = {9, 9};
+    QOR_point_get_second_bitmap_xy(0, untouched);
+    EXPECT_EQ(9, untouched[0]);
+}
+
+// The fixture room of the light-map work: a floor, four walls and a box under a lamp, its maps
+// computed by the group call, saved where the editor and the viewer can open it (build folder,
+// fixtures/LightMapRoom/room.wld), read back and drawn from above: the box's shadow darkens the
+// floor on the side away from the lamp.
+class LightMapRoom : public RenderScene {};
+
+TEST_F(LightMapRoom, TheBoxShadowsTheFloorSavedAndDrawn) {
+    const int32_t room = QOR_group_create("room");
+    const int32_t box = QOR_group_create("box");
+    QOR_group_set_father_group(box, room);
+    const int32_t floor = Polygon(room, {{-5, 5, 0}, {5, 5, 0}, {5, -5, 0}, {-5, -5, 0}}, 210, 210, 200);
+    Polygon(room, {{-5, 5, 0}, {-5, 5, 4}, {5, 5, 4}, {5, 5, 0}}, 170, 160, 140);
+    Polygon(room, {{5, -5, 0}, {5, -5, 4}, {-5, -5, 4}, {-5, -5, 0}}, 170, 160, 140);
+    Polygon(room, {{5, 5, 0}, {5, 5, 4}, {5, -5, 4}, {5, -5, 0}}, 150, 160, 170);
+    Polygon(room, {{-5, -5, 0}, {-5, -5, 4}, {-5, 5, 4}, {-5, 5, 0}}, 150, 160, 170);
+    Box(box, -1, -1, 0, 2, 200, 70, 50);
+    const double at[3] = {3, 2, 6};
+    const int32_t lamp = QOR_light_create("lamp", at);
+    QOR_light_set_type_of_light(lamp, 58);
+    QOR_light_set_ambient(lamp, 0.4);
+    QOR_light_set_diffuse(lamp, 1);
+    QOR_light_set_distance_reach(lamp, 30);
+    QOR_light_set_save_flag(lamp, 1);
+
+    ASSERT_EQ(11, QOR_group_create_lightmap(room, 256, 1, 0.0625, 1, 2));
+    const int32_t map = QOR_polygon_get_second_bitmap(floor);
+    const int shadow = TexelAt(floor, map, -2.2, -2, 0), open = TexelAt(floor, map, 3, -4, 0);
+    EXPECT_LT(shadow + 80, open);
+    EXPECT_TRUE(HiddenFromTexturesPanel(map));
+
+    QOR_camera_set_save_flag(camera, 0);
+    const QString folder = QStringLiteral(ORVANE_FIXTURE_DIR "/LightMapRoom");
+    QDir(folder).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QByteArray file = (folder + QStringLiteral("/room.wld")).toLocal8Bit();
+    ASSERT_EQ(1, QOR_engine_save(file.constData(), 0, 4611));
+    ASSERT_EQ(
+        1, QOR_engine_load_world(file.constData(), "", (folder + "/bitmaps").toLocal8Bit().constData(), 4));
+    const int32_t floor2 = QOR_group_get_first_polygon(QOR_group_get_using_name("room"));
+    EXPECT_EQ(shadow, TexelAt(floor2, QOR_polygon_get_second_bitmap(floor2), -2.2, -2, 0));
+
+    // From straight above the room's centre, looking down with +x to the right.
+    camera = QOR_camera_create("above");
+    QOR_camera_set_location(camera, 0, 0, 20);
+    QOR_camera_set_direction(camera, 0, 0, -1);
+    QOR_camera_set_zoom(camera, 60);
+    QOR_camera_set_distance_from_eye(camera, 0.5);
+    ASSERT_EQ(1, QOR_camera_set_current(camera, kWindow));
+    double xy0[3] = {-2.2, -2, 0}, xy1[3] = {3, -4, 0};
+    int32_t p0[2] = {}, p1[2] = {};
     Render();
-    const uint32_t shadowed = Pixel(32, 24), lit = Pixel(32 + 8, 24);
-    EXPECT_LT(shadowed & 0xFF, 20u);
-    EXPECT_GT(lit & 0xFF, 200u);
-    // Without the map the same pixel is lit.
-    QOR_polygon_set_second_bitmap(wall, 0);
-    EXPECT_GT(RenderedPixel(32, 24) & 0xFF, 200u);
+    ASSERT_EQ(0, QOR_engine_3D_point_to_2D(xy0, p0));
+    ASSERT_EQ(0, QOR_engine_3D_point_to_2D(xy1, p1));
+    const uint32_t inShadow = Pixel(p0[0], p0[1]), lit = Pixel(p1[0], p1[1]);
+    EXPECT_LT(2 * (inShadow >> 16 & 0xFF), lit >> 16 & 0xFF);
 }

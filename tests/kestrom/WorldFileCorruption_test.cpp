@@ -74,6 +74,7 @@ struct Parts {
     uint16_t pointCount = 3;
     uint64_t pointsDeclared = 3;
     double firstX = 0;
+    std::string extra; // chunks written before the end
 
     std::string File() const {
         Bytes head;
@@ -111,7 +112,7 @@ struct Parts {
                 .Put<float>(0)
                 .Put<float>(0);
         return head.s + Chunk("BMPS", bmps.s) + Chunk("MATL", matl.s) + Chunk("GRPS", grps.s) +
-               Chunk("POLY", poly.s) + Chunk("PNTS", pnts.s) + Chunk("END ", "");
+               Chunk("POLY", poly.s) + Chunk("PNTS", pnts.s) + extra + Chunk("END ", "");
     }
 };
 
@@ -225,6 +226,35 @@ const Case kCases[] = {
          return p.File();
      },
      "PNTS"},
+    {"SurfaceLightForTwoMaterialsOfOne",
+     [] {
+         Parts p;
+         Bytes b;
+         b.Put<uint32_t>(2);
+         for (int i = 0; i < 2; ++i)
+             b.Put<int32_t>(100).Put<int32_t>(100).Put<int32_t>(100).Put<uint32_t>(0);
+         p.extra = Chunk("MLIT", b.s);
+         return p.File();
+     },
+     "surface light"},
+    {"SecondCoordinatesOfAMissingPoint",
+     [] {
+         Parts p;
+         Bytes b;
+         b.Put<uint32_t>(1).Put<uint32_t>(3).Put<float>(0).Put<float>(0);
+         p.extra = Chunk("PUV2", b.s);
+         return p.File();
+     },
+     "missing point"},
+    {"SecondCoordinatesNotFinite",
+     [] {
+         Parts p;
+         Bytes b;
+         b.Put<uint32_t>(1).Put<uint32_t>(0).Put<float>(std::numeric_limits<float>::infinity()).Put<float>(0);
+         p.extra = Chunk("PUV2", b.s);
+         return p.File();
+     },
+     "PUV2"},
     {"BinaryDirectX", [] { return std::string("xof 0302bin 0032") + std::string(40, '\0'); },
      "an object was expected"},
     {"CompressedDirectX", [] { return std::string("xof 0302tzip0032") + std::string(40, 'z'); }, "MSZIP"},
