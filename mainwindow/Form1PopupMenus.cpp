@@ -8,7 +8,7 @@
 #include "panels/trwCamTrackBK.h"
 #include "scene/CameraGrp.h"
 #include "scene/SelectionState.h"
-#include "selection/ViewportSelection.h"
+#include "selection/SelectionDispatcher.h"
 #include "viewport/ViewportServices.h"
 #include "viewport/camera.h"
 

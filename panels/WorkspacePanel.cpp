@@ -1,5 +1,7 @@
 #include "panels/WorkspacePanel.h"
 
+#include "panels/WorkspaceFrames.h"
+
 #include "app/ErrorHandling.h"
 #include "app/LocaleResources.h"
 #include "engine/Qor.h"
@@ -52,20 +54,6 @@ QVBoxLayout* Column(QWidget* w) {
     auto* column = new QVBoxLayout(w);
     column->setContentsMargins(4, 4, 4, 4);
     return column;
-}
-
-// Unless frame shows already, the three frames of the camera tab are hidden and frame shown.
-void SetCamWorkspaceFrame(WorkspacePanel& panel, QFrame* frame) {
-    if (!frame->isHidden())
-        return;
-    for (QFrame* f : {panel.frmCam, panel.frmBackground, panel.frmTrack})
-        f->hide();
-    frame->show();
-}
-
-void ResetCamWorkSpaceFrame(WorkspacePanel& panel) {
-    for (QFrame* f : {panel.frmCam, panel.frmBackground, panel.frmTrack})
-        f->hide();
 }
 
 template <class Fn> void WithPanel(const char* procedure, Fn&& body) {
@@ -266,10 +254,10 @@ void WorkspacePanel::tabWorkspace_Click(int16_t) {
     case kCameraTab:
         EnblDsbl_CamTab(true);
         if (SelectedEntityType == EntityCamera) {
-            SetCamWorkspaceFrame(*this, frmCam);
+            SetCamWorkspaceFrame(CamWorkspaceFrame::frmCam);
             SetCamScrollBar();
         } else {
-            ResetCamWorkSpaceFrame(*this);
+            ResetCamWorkSpaceFrame();
             HideWorkSpCamScorllBar();
         }
         break;
@@ -413,7 +401,7 @@ void chkGrpDyn_Click() {
 }
 
 void frmTrack_Show() {
-    WithPanel("frmTrack_Show", [](WorkspacePanel& panel) { SetCamWorkspaceFrame(panel, panel.frmTrack); });
+    WithPanel("frmTrack_Show", [](WorkspacePanel&) { SetCamWorkspaceFrame(CamWorkspaceFrame::frmTrack); });
 }
 
 void ResetLightPanel() {
@@ -477,11 +465,11 @@ bool EnterEntityPanel(int32_t kind, int32_t handle) {
                 entered = false;
                 return;
             }
-            SetCamWorkspaceFrame(panel, panel.frmCam);
+            SetCamWorkspaceFrame(CamWorkspaceFrame::frmCam);
             SetCamScrollBar();
             break;
         case EntityTrack:
-            SetCamWorkspaceFrame(panel, panel.frmTrack);
+            SetCamWorkspaceFrame(CamWorkspaceFrame::frmTrack);
             break;
         case EntityLight:
             frmLight_SetParameters(handle);
@@ -523,9 +511,7 @@ void frmEditGeom_SetGrpNameNColor() {
     });
 }
 
-void HideWorkSpCamScorllBar() {}
 void SetCamScrollBar() {}
-void frmLight_SetParameters(int32_t) {}
 void frmEditgrp_Resize() {}
 void SetGrpScrollBar() {}
 

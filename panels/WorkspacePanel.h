@@ -129,11 +129,9 @@ void tabWorkspace_ResetGroupsTabToNewObj();
 // The selected group's name in the name box (enabled) and its first polygon's colour on the
 // colour button (kept when it has no polygon).
 void frmEditGeom_SetGrpNameNColor();
-// Stand-ins for the panel layout: the camera and edit-group panels' scroll bars, the light
-// panel's values.
-void HideWorkSpCamScorllBar();
+// Stand-ins for the panel layout: the camera and edit-group panels' scroll bars (the light
+// panel's are in WorkspaceFrames.h).
 void SetCamScrollBar();
-void frmLight_SetParameters(int32_t light);
 void frmEditgrp_Resize();
 void SetGrpScrollBar();
 

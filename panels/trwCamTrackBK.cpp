@@ -13,7 +13,7 @@
 #include "scene/SelectionState.h"
 #include "scene/TrackHelpers.h"
 #include "scene/TrackSelection.h"
-#include "selection/ViewportSelection.h"
+#include "selection/SelectionDispatcher.h"
 #include "undo/ActionRenameEntity.h"
 #include "undo/SelectionUndo.h"
 #include "viewport/ViewportArea.h"

@@ -11,7 +11,7 @@
 #include "scene/RootGroup.h"
 #include "scene/SceneTreeNodes.h"
 #include "scene/SelectionState.h"
-#include "selection/ViewportSelection.h"
+#include "selection/SelectionDispatcher.h"
 #include "undo/ActionRenameEntity.h"
 #include "undo/SelectionUndo.h"
 #include "viewport/ViewportAccess.h"

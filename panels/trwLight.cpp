@@ -13,7 +13,7 @@
 #include "scene/LightGrp.h"
 #include "scene/SceneTreeNodes.h"
 #include "scene/SelectionState.h"
-#include "selection/ViewportSelection.h"
+#include "selection/SelectionDispatcher.h"
 #include "undo/ActionRenameEntity.h"
 #include "undo/SelectionUndo.h"
 #include "viewport/ViewportAccess.h"
