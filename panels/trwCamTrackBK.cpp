@@ -5,7 +5,7 @@
 #include "app/LocaleResources.h"
 #include "engine/Qor.h"
 #include "entities/EntityCommands.h"
-#include "panels/WorkspaceFrames.h"
+#include "panels/WorkspacePanel.h"
 #include "scene/CameraGrp.h"
 #include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"

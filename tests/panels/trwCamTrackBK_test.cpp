@@ -1,6 +1,6 @@
 #include "app/LocaleResources.h"
 #include "mainwindow/WorldDocument.h"
-#include "panels/WorkspaceFrames.h"
+#include "panels/WorkspacePanel.h"
 #include "scene/CameraGrp.h"
 #include "scene/EntityType.h"
 #include "scene/SceneTreeNodes.h"
