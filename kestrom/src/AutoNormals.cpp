@@ -15,7 +15,11 @@ namespace {
 
 // A group with at least this many points is summed by all threads together.
 constexpr size_t kBigGroup = 65536;
-constexpr uint32_t kParts = 64;
+// Parts of a big group, cells of a grid over its box: small enough that a part's sums stay in a
+// core's own cache, many enough that the threads share them out evenly.
+constexpr int kPartBits = 12;
+constexpr uint32_t kParts = 1u << kPartBits;
+constexpr uint16_t kNoPart = 0xFFFF; // a position with a NaN
 
 // A position as exact bits, -0 made +0 so the two compare equal as doubles do.
 struct PositionKey {
@@ -121,7 +125,7 @@ struct Record {
 struct AutoNormals::BigScratch {
     std::vector<uint32_t> polys, firstPoint;
     Scratch<Front> fronts;
-    Scratch<uint8_t> partOf;
+    Scratch<uint16_t> partOf;
     Scratch<Record> records;
     Scratch<uint32_t> entryOf;
     std::vector<std::vector<SharedPosition>> parts;
@@ -188,7 +192,7 @@ void AutoNormals::BigGroup(const World& world, uint32_t group) {
     ThreadPool& pool = EnginePool();
     const auto slices = static_cast<int32_t>(std::clamp<size_t>(polys.size() / 4096, 1, pool.Size() * 4));
     Scratch<Front>& fronts = scratch_->fronts;
-    Scratch<uint8_t>& partOf = scratch_->partOf;
+    Scratch<uint16_t>& partOf = scratch_->partOf;
     fronts.resize(polys.size());
     partOf.resize(count);
     std::vector<double> boxes(static_cast<size_t>(slices) * 6);
@@ -219,13 +223,13 @@ void AutoNormals::BigGroup(const World& world, uint32_t group) {
         extent[a] = hi[a] > lo[a] ? hi[a] - lo[a] : 0;
         widest = std::max(widest, extent[a]);
     }
-    // Six bits of cell number shared out among the axes the group really spans.
+    // The bits of cell number shared out among the axes the group really spans.
     int active = 0;
     for (double e : extent)
         active += e > widest * 1e-3 ? 1 : 0;
     int bits[3];
     for (int a = 0; a < 3; ++a)
-        bits[a] = extent[a] > widest * 1e-3 ? 6 / std::max(active, 1) : 0;
+        bits[a] = extent[a] > widest * 1e-3 ? kPartBits / std::max(active, 1) : 0;
     double scale[3];
     for (int a = 0; a < 3; ++a)
         scale[a] = bits[a] != 0 ? static_cast<double>(1u << bits[a]) / extent[a] : 0;
@@ -239,7 +243,7 @@ void AutoNormals::BigGroup(const World& world, uint32_t group) {
             const uint32_t q = t > 0 ? std::min(cells - 1, static_cast<uint32_t>(t)) : 0u;
             cell = (cell << bits[a]) | q;
         }
-        return static_cast<uint8_t>(cell);
+        return static_cast<uint16_t>(cell);
     };
     std::vector<uint32_t> counts(static_cast<size_t>(slices) * kParts, 0);
     pool.ParallelFor(slices, [&](int32_t s) {
@@ -254,10 +258,10 @@ void AutoNormals::BigGroup(const World& world, uint32_t group) {
                 if (!KeyOf(world.points[i].xyz, key)) {
                     Store(normals_, i, Normal3{});
                     entry_[i] = kNone;
-                    partOf[firstPoint[f] + k] = 0xFF;
+                    partOf[firstPoint[f] + k] = kNoPart;
                     continue;
                 }
-                const uint8_t part = cellOf(world.points[i].xyz);
+                const uint16_t part = cellOf(world.points[i].xyz);
                 partOf[firstPoint[f] + k] = part;
                 ++c[part];
             }
@@ -282,8 +286,8 @@ void AutoNormals::BigGroup(const World& world, uint32_t group) {
         for (size_t f = polys.size() * s / slices, e = polys.size() * (s + 1) / slices; f < e; ++f) {
             const Polygon& pol = world.polygons[polys[f]];
             for (uint32_t k = 0; k < pol.count; ++k) {
-                const uint8_t part = partOf[firstPoint[f] + k];
-                if (part != 0xFF)
+                const uint16_t part = partOf[firstPoint[f] + k];
+                if (part != kNoPart)
                     records[c[part]++] = {pol.firstPoint + k, static_cast<uint32_t>(f)};
             }
         }
