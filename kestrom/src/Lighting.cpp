@@ -28,7 +28,6 @@ double Power(double x, double e) {
 
 void Lighting::Prepare(World& world, const Vec3& eye, bool specular) {
     lights_.clear();
-    shiny_.clear();
     eye_ = eye;
     specular_ = specular;
     for (const Light& l : world.lights) {
@@ -51,8 +50,6 @@ void Lighting::Prepare(World& world, const Vec3& eye, bool specular) {
                 continue; // its group is gone: it lights nothing
             s.target = g;
         }
-        if ((s.type & 32) && s.specular > 0 && specular)
-            shiny_.push_back(static_cast<uint32_t>(lights_.size()));
         lights_.push_back(s);
     }
 }
@@ -67,42 +64,7 @@ Vec3 Lighting::EyeFree(const World& world, uint32_t group, const Vec3& p, const 
 }
 
 Vec3 Lighting::EyeBound(const World& world, uint32_t group, const Vec3& p, const Vec3& n) const {
-    // Sum's specular part, step for step, over the lights that have one: the renderer asks for
-    // it at every shared position of every view.
-    Vec3 sum, toEye;
-    bool eyeFound = false;
-    for (const uint32_t index : shiny_) {
-        const Source& s = lights_[index];
-        if (s.target != kNone && s.target != 0 && !world.IsInside(group, s.target))
-            continue;
-        Vec3 toLight;
-        double decay = 1;
-        if (s.type & 1) {
-            toLight = s.direction * -1.0;
-        } else {
-            const Vec3 d = s.position - p;
-            const double dist = Length(d);
-            toLight = dist > 0 ? d * (1.0 / dist) : n;
-            if (s.reach > 0 && (s.type & 6)) {
-                const double f = std::max(0.0, 1.0 - dist / s.reach);
-                decay = (s.type & 4) ? f * f : f;
-            }
-        }
-        const double lambert = Dot(n, toLight);
-        if (!(lambert > 0 && decay > 0))
-            continue;
-        const Vec3 r = n * (2 * lambert) - toLight;
-        if (!eyeFound) {
-            toEye = Normalized(eye_ - p);
-            eyeFound = true;
-        }
-        const double rv = Dot(r, toEye);
-        if (!(rv > 0))
-            continue;
-        const double k = s.specular * Power(rv, s.shining) * decay;
-        sum = sum + Vec3{s.colour.x * k, s.colour.y * k, s.colour.z * k};
-    }
-    return sum;
+    return Sum(world, group, p, n, nullptr, kSpecular);
 }
 
 bool Lighting::SeesEye() const {

@@ -58,7 +58,6 @@ private:
         uint32_t target; // group index, or kNone for the whole world
     };
     std::vector<Source> lights_;
-    std::vector<uint32_t> shiny_; // the lights with a specular part, when it is wanted
     Vec3 eye_;
     bool specular_ = true;
 };
