@@ -108,6 +108,17 @@ struct Front {
     double x, y, z;
 };
 
+// Sizes v to n items all equal to value, the threads filling a share each: a million-triangle
+// world's normals and entries are tens of megabytes.
+template <class T> void FillOnThreads(PoolVector<T>& v, size_t n, T value) {
+    v.resize(n);
+    const auto chunks = static_cast<int32_t>(std::clamp<size_t>(n >> 16, 1, 64));
+    EnginePool().ParallelFor(chunks, [&](int32_t c) {
+        std::fill(v.begin() + static_cast<ptrdiff_t>(n * c / chunks),
+                  v.begin() + static_cast<ptrdiff_t>(n * (c + 1) / chunks), value);
+    });
+}
+
 void Store(PoolVector<float>& normals, uint32_t poolIndex, const Normal3& n) {
     std::copy(n.begin(), n.end(), normals.data() + 3 * static_cast<size_t>(poolIndex));
 }
@@ -344,8 +355,8 @@ const PoolVector<float>& AutoNormals::Get(World& world) {
     if (!all && edits.groups.empty() && edits.polygons.empty() && normals_.size() == world.points.size() * 3)
         return normals_;
     if (all) {
-        normals_.assign(world.points.size() * 3, 0.0f);
-        entry_.assign(world.points.size(), kNone);
+        FillOnThreads(normals_, world.points.size() * 3, 0.0f);
+        FillOnThreads(entry_, world.points.size(), kNone);
         // Emptied but kept: the world loaded next is often the same size, and its groups then
         // find their memory in place.
         for (PoolVector<SharedPosition>& p : positions_)
