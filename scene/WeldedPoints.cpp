@@ -81,17 +81,19 @@ template <class T> void ReserveKept(std::vector<T>& v, std::size_t n) {
 #endif
 }
 
-// The records of a build: read in walk order with their octants, then laid out octant after
-// octant (in walk order within each) so that each octant is one span. Kept from build to build
-// like the table.
+// The records of a build in walk order with their octants. Each octant is welded by a pass over
+// them all that skips the other octants' records: reading them eight times costs less than
+// laying a second copy out octant by octant in memory that has to be faulted in. Kept from
+// build to build like the table.
 struct OctantRecords {
-    std::vector<WeldPtRecord> read, sorted;
+    std::vector<WeldPtRecord> read;
     std::vector<uint8_t> octant;
-    std::array<std::size_t, 9> start{};
+    std::array<std::size_t, 8> count{};
 
     void Clear() {
         read.clear();
         octant.clear();
+        count.fill(0);
     }
     void Reserve(std::size_t n) {
         ReserveKept(read, n);
@@ -101,23 +103,10 @@ struct OctantRecords {
         if (read.size() == read.capacity())
             Reserve(read.size() + 1);
         const Vector3D p = PointXyz(point);
+        const int o = OctantOf(p, reference);
         read.push_back({point, p[0], p[1], p[2], 0, 0});
-        octant.push_back(static_cast<uint8_t>(OctantOf(p, reference)));
-    }
-    void Split() {
-        std::array<std::size_t, 9> next{};
-        for (const uint8_t o : octant)
-            ++next[o + 1u];
-        for (std::size_t o = 1; o < next.size(); ++o)
-            next[o] += next[o - 1];
-        start = next;
-        ReserveKept(sorted, read.size());
-        sorted.resize(read.size());
-        for (std::size_t i = 0; i < read.size(); ++i)
-            sorted[next[octant[i]]++] = read[i];
-    }
-    std::span<WeldPtRecord> Octant(std::size_t o) {
-        return {sorted.data() + start[o], sorted.data() + start[o + 1]};
+        octant.push_back(static_cast<uint8_t>(o));
+        ++count[static_cast<std::size_t>(o)];
     }
     void Release() { *this = OctantRecords{}; }
 };
@@ -206,11 +195,15 @@ private:
 
 // Welds one bucket's free records into new entries at the end of list, which may hold at most
 // limit entries. Entries are remembered by index: the list moves as it grows.
-void WeldBucket(std::span<WeldPtRecord> bucket, std::vector<WeldedPoints>& list, std::size_t limit) {
+// As WeldBucket, over the records that `take` accepts (by index), about `expected` of them.
+template <class Take>
+void WeldTaken(std::span<WeldPtRecord> records, std::size_t expected, Take take,
+               std::vector<WeldedPoints>& list, std::size_t limit) {
     thread_local OpenEntries open;
-    open.Reset(bucket.size());
-    for (WeldPtRecord& rec : bucket) {
-        if (rec.Welded != 0)
+    open.Reset(expected);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        WeldPtRecord& rec = records[i];
+        if (rec.Welded != 0 || !take(i))
             continue;
         // A NaN equals nothing, itself included: such a record always opens its own entry.
         const bool comparable = !std::isnan(rec.X) && !std::isnan(rec.Y) && !std::isnan(rec.Z);
@@ -228,6 +221,19 @@ void WeldBucket(std::span<WeldPtRecord> bucket, std::vector<WeldedPoints>& list,
         if (comparable)
             open.InsertAfterMiss(key, list.size() - 1);
     }
+}
+
+void WeldBucket(std::span<WeldPtRecord> bucket, std::vector<WeldedPoints>& list, std::size_t limit) {
+    WeldTaken(
+        bucket, bucket.size(), [](std::size_t) { return true; }, list, limit);
+}
+
+// Welds the records octant after octant.
+void WeldOctants(OctantRecords& records, std::vector<WeldedPoints>& list, std::size_t limit) {
+    for (std::size_t o = 0; o < 8; ++o)
+        WeldTaken(
+            records.read, records.count[o], [&](std::size_t i) { return records.octant[i] == o; }, list,
+            limit);
 }
 
 WeldedPoints& AppendTableEntry() {
@@ -358,11 +364,9 @@ void BuildGroupWeldedPoints(int32_t group) {
          pol = QOR_group_get_next_polygon(group, pol))
         for (int32_t pt = QOR_polygon_get_first_point(pol); pt != 0; pt = QOR_point_get_next_point(pt))
             records.Add(reference, pt);
-    records.Split();
     // Entries are at most the points.
     ReserveKept(g_table, std::min(records.read.size(), static_cast<std::size_t>(MaxWeldedPtsEntries)));
-    for (std::size_t o = 0; o < 8; ++o)
-        WeldBucketPoints(records.Octant(o));
+    WeldOctants(records, g_table, static_cast<std::size_t>(MaxWeldedPtsEntries));
 }
 
 void BuildPtsWeldedPoints(std::span<const int32_t> points, std::vector<WeldedPoints>& destination,
@@ -372,9 +376,7 @@ void BuildPtsWeldedPoints(std::span<const int32_t> points, std::vector<WeldedPoi
     OctantRecords records;
     for (const int32_t pt : points)
         records.Add(centre, pt);
-    records.Split();
-    for (std::size_t o = 0; o < 8; ++o)
-        WeldBucketPointsInto(records.Octant(o), destination);
+    WeldOctants(records, destination, destination.max_size());
 }
 
 int32_t FindWeldedPointsEntry(int32_t point) {
