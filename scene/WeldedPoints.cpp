@@ -193,13 +193,16 @@ private:
     std::size_t empty_ = 0;
 };
 
+// The positions of the records being welded, kept from build to build with the table.
+thread_local OpenEntries t_open;
+
 // Welds one bucket's free records into new entries at the end of list, which may hold at most
 // limit entries. Entries are remembered by index: the list moves as it grows.
 // As WeldBucket, over the records that `take` accepts (by index), about `expected` of them.
 template <class Take>
 void WeldTaken(std::span<WeldPtRecord> records, std::size_t expected, Take take,
                std::vector<WeldedPoints>& list, std::size_t limit) {
-    thread_local OpenEntries open;
+    OpenEntries& open = t_open;
     open.Reset(expected);
     for (std::size_t i = 0; i < records.size(); ++i) {
         WeldPtRecord& rec = records[i];
@@ -341,6 +344,7 @@ void ReleaseWeldedPts() {
     g_table.clear();
     g_table.shrink_to_fit();
     BuildRecords().Release();
+    t_open = OpenEntries{};
 }
 
 void WeldBucketPoints(std::span<WeldPtRecord> bucket) {
