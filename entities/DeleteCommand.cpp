@@ -2,13 +2,11 @@
 
 #include "app/ErrorHandling.h"
 #include "app/LocaleResources.h"
-#include "engine/Qor.h"
 #include "entities/EntityDelete.h"
 #include "entities/EntityHost.h"
 #include "entities/MultipleDelete.h"
 #include "math/AppError.h"
 #include "scene/EntityType.h"
-#include "scene/RootGroup.h"
 #include "scene/SceneTreeNodes.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"

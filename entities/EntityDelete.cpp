@@ -37,6 +37,29 @@ void RemoveNode(int32_t kind, int32_t handle) {
     RequireSceneTreeNodes().RemoveNode(TreeNodeKey(kind, handle));
 }
 
+// After a track or background left the world: nothing selected, the tab's frames hidden (with
+// folderKey's node selected in the tree when given), the panels told and the viewports repainted.
+void ShowNoCamTabEntity(const QString& folderKey) {
+    SelectedEntityType = EntityNone;
+    PrevSelectedEntityType = EntityNone;
+    EntityHost& host = RequireEntityHost();
+    if (!folderKey.isEmpty())
+        host.SelectTreeNode(folderKey);
+    host.ResetCamWorkSpaceFrame();
+    host.ThingsToDoOnSelectedEntityChange();
+    host.UpdateCameras();
+}
+
+// After a track or background came back: its node selected, its frame shown, the panels told and
+// the viewports repainted. The selection itself is the caller's.
+void ShowCamTabEntity(int32_t kind, int32_t handle, int32_t frame) {
+    EntityHost& host = RequireEntityHost();
+    host.SelectTreeNode(TreeNodeKey(kind, handle));
+    host.SetCamWorkspaceFrame(frame);
+    host.ThingsToDoOnSelectedEntityChange();
+    host.UpdateCameras();
+}
+
 } // namespace
 
 void DeleteGroup(int32_t group) {
@@ -150,12 +173,7 @@ void FakeDeleteBkg(int32_t background) {
         QOR_background_use(0);
         QOR_background_set_save_flag(background, 0);
         RemoveNode(EntityBackground, background);
-        SelectedEntityType = EntityNone;
-        PrevSelectedEntityType = EntityNone;
-        EntityHost& host = RequireEntityHost();
-        host.ResetCamWorkSpaceFrame();
-        host.ThingsToDoOnSelectedEntityChange();
-        host.UpdateCameras();
+        ShowNoCamTabEntity(QString());
     });
 }
 
@@ -164,11 +182,7 @@ void UnDeleteBkg(int32_t background) {
         QOR_background_use(background);
         QOR_background_set_save_flag(background, 1);
         AddNode(QStringLiteral("BACKGROUND"), EntityBackground, background, "Background");
-        EntityHost& host = RequireEntityHost();
-        host.SelectTreeNode(TreeNodeKey(EntityBackground, background));
-        host.SetCamWorkspaceFrame(kBackgroundFrame);
-        host.ThingsToDoOnSelectedEntityChange();
-        host.UpdateCameras();
+        ShowCamTabEntity(EntityBackground, background, kBackgroundFrame);
     });
 }
 
@@ -176,13 +190,7 @@ void FakeDeleteTrack(int32_t track) {
     TraceFailuresOf(kForm, "FakeDeleteTrack", [&] {
         QOR_track_set_save_flag(track, 0);
         RemoveNode(EntityTrack, track);
-        SelectedEntityType = EntityNone;
-        PrevSelectedEntityType = EntityNone;
-        EntityHost& host = RequireEntityHost();
-        host.SelectTreeNode(QStringLiteral("TRACK"));
-        host.ResetCamWorkSpaceFrame();
-        host.ThingsToDoOnSelectedEntityChange();
-        host.UpdateCameras();
+        ShowNoCamTabEntity(QStringLiteral("TRACK"));
     });
 }
 
@@ -190,11 +198,7 @@ void UnDeleteTrack(int32_t track) {
     TraceFailuresOf(kForm, "UnDeleteTrack", [&] {
         QOR_track_set_save_flag(track, 1);
         AddNode(QStringLiteral("TRACK"), EntityTrack, track, "Track");
-        EntityHost& host = RequireEntityHost();
-        host.SelectTreeNode(TreeNodeKey(EntityTrack, track));
-        host.SetCamWorkspaceFrame(kTrackFrame);
-        host.ThingsToDoOnSelectedEntityChange();
-        host.UpdateCameras();
+        ShowCamTabEntity(EntityTrack, track, kTrackFrame);
     });
 }
 
