@@ -129,6 +129,10 @@ const KindCase kKinds[] = {
      [](int32_t b) { return QOR_background_get_save_flag(b) == 0 && Known(b); }, nullptr},
 };
 
+void PrintTo(const KindCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class DeleteByKind : public DeleteTest, public ::testing::WithParamInterface<KindCase> {};
 
 TEST_P(DeleteByKind, DeleteUndoRedoAndReleaseWhileDeleted) {
