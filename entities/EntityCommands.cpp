@@ -8,7 +8,6 @@ QString gNewObjType;
 } // namespace
 
 void cmbNewObjType_InitialSetup() {}
-void DeleteSelected() {}
 void cmdCreate_Click() {}
 
 bool cmbNewObjType_SetKind(const QString& kind) {

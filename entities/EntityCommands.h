@@ -5,7 +5,6 @@
 
 // Stand-ins for the entity commands the main window's menus and load call.
 void cmbNewObjType_InitialSetup();
-void DeleteSelected();
 void cmdCreate_Click();
 // Stand-in for the New Object frame's primitive-type combo box: the entry whose text names kind,
 // without regard to case (message-table entries "PLANE", "BOX", "SPHERE", "CYLINDER", "CONE",

@@ -11,6 +11,7 @@
 #include "app/SettingsStore.h"
 #include "engine/Qor.h"
 #include "mainwindow/CoolBar.h"
+#include "mainwindow/Form1EntityHost.h"
 #include "mainwindow/ModelGallery.h"
 #include "mainwindow/MostRecentUsedFiles.h"
 #include "mainwindow/ToolbarCommands.h"
@@ -78,6 +79,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent) {
     SetViewportHost(this);
     SetUndoHost(this);
     SetSelectionHost(this);
+    InstallForm1EntityHost();
     commandLine_ = QCoreApplication::arguments().mid(1).join(QLatin1Char(' '));
     BuildWindow();
     ConnectMenus();
@@ -104,6 +106,7 @@ Form1::~Form1() {
         SetUndoHost(nullptr);
     if (GetSelectionHost() == this)
         SetSelectionHost(nullptr);
+    RemoveForm1EntityHost();
 }
 
 // ---------------------------------------------------------------------------------------------

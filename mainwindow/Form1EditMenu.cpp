@@ -1,7 +1,7 @@
 // The Edit menu's state and commands. Hold and Fetch are the world document's.
 #include "app/ErrorHandling.h"
 #include "app/frmPrefrences.h"
-#include "entities/EntityCommands.h"
+#include "entities/DeleteCommand.h"
 #include "mainwindow/BusyCursor.h"
 #include "mainwindow/Form1.h"
 #include "mainwindow/WorldSave.h"

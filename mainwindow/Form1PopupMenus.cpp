@@ -2,6 +2,7 @@
 // scene trees and the textures panel. The gallery's pop-up is the gallery's own.
 #include "app/ErrorHandling.h"
 #include "engine/Qor.h"
+#include "entities/DeleteCommand.h"
 #include "entities/EntityCommands.h"
 #include "mainwindow/Form1.h"
 #include "panels/WorkspacePanel.h"
@@ -20,6 +21,12 @@ void Form1::ConnectPopupMenus() {
                   [this] { mnuCamTrkBkMenuNew_Click(); });
     OnMenuCommand(MenuItem(QStringLiteral("mnuLightMenuNew")), "mnuLightMenuNew_Click",
                   [this] { mnuLightMenuNew_Click(); });
+    connect(MenuItem(QStringLiteral("mnuGroupMenuDelete")), &QAction::triggered, this,
+            [] { mnuGroupMenuDelete_Click(); });
+    connect(MenuItem(QStringLiteral("mnuLightMenuDelete")), &QAction::triggered, this,
+            [] { mnuLightMenuDelete_Click(); });
+    connect(MenuItem(QStringLiteral("mnuCamTrkBkMenuDelete")), &QAction::triggered, this,
+            [] { mnuCamTrkBkMenuDelete_Click(); });
     connect(MenuItem(QStringLiteral("mnuCamTrkBkMenuSaveCurrent")), &QAction::triggered, this, [this] {
         ReportFailuresOf(kForm, "mnuCamTrkBkMenuSaveCurrent_Click",
                          [&] { mnuCamTrkBkMenuSaveCurrent_Click(); });

@@ -3,6 +3,7 @@
 #include "app/AppWideValues.h"
 #include "app/AsyncKeyState.h"
 #include "engine/Qor.h"
+#include "entities/DeleteCommand.h"
 #include "entities/EntityCommands.h"
 #include "entities/formCreateTrack.h"
 #include "mainwindow/Form1.h"

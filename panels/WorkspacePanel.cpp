@@ -11,6 +11,7 @@
 #include "scene/WeldedPoints.h"
 #include "scene/WorkspaceEditMode.h"
 #include "selection/PointSelection.h"
+#include "selection/SubObjectDelete.h"
 #include "viewport/ViewportAccess.h"
 #include "viewport/ViewportServices.h"
 
@@ -153,8 +154,12 @@ void WorkspacePanel::BuildEditGroupTab(QWidget& page) {
     txtSelPolName->setReadOnly(true);
     chkIgnoreBackFacedForPolSel = Named<QCheckBox>(frmEditGeomPol, "chkIgnoreBackFacedForPolSel");
     chkIgnoreBackFacedForPolSel->setText(QStringLiteral("Ignore Backfaced"));
+    cmdDeletePol = Named<QPushButton>(frmEditGeomPol, "cmdDeletePol");
+    cmdDeletePol->setText(QStringLiteral("&Delete"));
     pols->addWidget(txtSelPolName);
     pols->addWidget(chkIgnoreBackFacedForPolSel);
+    pols->addWidget(cmdDeletePol);
+    connect(cmdDeletePol, &QPushButton::clicked, this, [] { cmdDeletePol_Click(); });
     geom->addWidget(frmEditGeomPol);
 
     connect(cmbObj, &QComboBox::activated, this,

@@ -67,6 +67,7 @@ public:
     QPushButton* cmdEditPtDelete = nullptr;
     QLineEdit* txtSelPolName = nullptr;
     QCheckBox* chkIgnoreBackFacedForPolSel = nullptr;
+    QPushButton* cmdDeletePol = nullptr;
     QFrame* frmCamBKTrk = nullptr;
     QFrame* frmCam = nullptr;
     QFrame* frmBackground = nullptr;

@@ -8,15 +8,14 @@
 #include "app/ErrorHandling.h"
 #include "engine/Qor.h"
 #include "scene/EntityType.h"
-#include "scene/PolygonDelete.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
 #include "scene/WorkspaceEditMode.h"
 #include "selection/SelectionCentres.h"
 #include "selection/SelectionHost.h"
 #include "selection/SelectionScan.h"
+#include "selection/SubObjectDelete.h"
 #include "undo/ActionUndoRedo.h"
-#include "undo/ActionUndoRedo_Stack.h"
 #include "undo/SelectionUndo.h"
 
 #include <unordered_set>
@@ -117,8 +116,7 @@ void cmdEditPtDelete_Click() {
         // The list of polygons may be stale (an undone or inverted selection): it is made afresh
         // from the points selected now.
         UpdateSelPtsPolArray();
-        PushUndoEntry(NewUndoEntry(13));
-        FakeDeletePols(SelPtsPolArray, NumOfSelPtsPols);
+        DeleteGrpPolsUndoably(SelPtsPolArray, NumOfSelPtsPols);
         NumOfSelPts = 0;
         NumOfSelPtsPols = 0;
         NumOfSelPols = 0;

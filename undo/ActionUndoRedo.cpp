@@ -1,6 +1,8 @@
 #include "undo/ActionUndoRedo.h"
 
 #include "undo/ActionCreate.h"
+#include "undo/ActionDelete.h"
+#include "undo/ActionDeleteGrpPols.h"
 #include "undo/ActionPlugin.h"
 #include "undo/ActionRenameEntity.h"
 #include "undo/ActionSelect.h"

@@ -6,6 +6,8 @@
 #include <memory>
 
 class ActionCreate;
+class ActionDelete;
+class ActionDeleteGrpPols;
 class ActionPlugin;
 class ActionRenameEntity;
 class ActionSelect;

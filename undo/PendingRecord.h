@@ -28,14 +28,12 @@ public:
 using ActionMove = PendingRecord<2>;
 using ActionRotate = PendingRecord<3>;
 using ActionScale = PendingRecord<4>;
-using ActionDelete = PendingRecord<5>;
 using ActionMoveGrpPoints = PendingRecord<6>;
 using ActionRotateGrpPoints = PendingRecord<7>;
 using ActionScaleGrpPoints = PendingRecord<8>;
 using ActionMoveGrpPols = PendingRecord<10>;
 using ActionRotateGrpPols = PendingRecord<11>;
 using ActionScaleGrpPols = PendingRecord<12>;
-using ActionDeleteGrpPols = PendingRecord<13>;
 using ActionChangeFatherGrp = PendingRecord<14>;
 using ActionGroupTogather = PendingRecord<15>;
 using ActionUnGroup = PendingRecord<16>;

@@ -25,6 +25,8 @@ public:
     virtual void UpdateSelPolsRelatedPtsArray() = 0;
     virtual void ComputeSelPolsAvgCenter() = 0;
     virtual void ComputeSelTrackPtsAvgCenter() = 0;
+    // The status bar's polygon counts of the world and of the selection.
+    virtual void UpdateStatusBar() {}
 
     // The workspace panel: its current tab, the number of entries and the text of the edit-mode
     // combo box, the light frame with its image scroll bar, and the Edit Geometry tab's polygon

@@ -522,6 +522,9 @@ int32_t QOR_background_use(int32_t background) {
     W().usedBackground = static_cast<uint32_t>(background);
     return 1;
 }
+int32_t QOR_background_get_used() {
+    return static_cast<int32_t>(W().usedBackground);
+}
 
 // ---------------------------------------------------------------- fog
 

@@ -2,7 +2,6 @@
 #include "app/ErrLog.h"
 #include "scene/EntityType.h"
 #include "scene/SelectionState.h"
-#include "undo/ActionCreate.h"
 #include "undo/ActionPlugin.h"
 #include "undo/SelectionUndo.h"
 
@@ -119,9 +118,7 @@ TEST_F(UndoCommands, AFailingRecordIsReportedAndTheWorldCountsAsChanged) {
 }
 
 TEST_F(UndoCommands, UndoOfAnActionNotRecordedYetKeepsTheWorldChanged) {
-    auto entry = NewUndoEntry(20);
-    entry->Create->SetCreatedEntity(EntityGroup, groups[0]);
-    PushUndoEntry(entry);
+    PushUndoEntry(NewUndoEntry(24));
     ASSERT_TRUE(Marked());
     form->mnuUndo_Click();
     EXPECT_TRUE(Unsaved());

@@ -2,6 +2,8 @@
 #include "math/AppError.h"
 #include "tests/undo/UndoFixture.h"
 #include "undo/ActionCreate.h"
+#include "undo/ActionDelete.h"
+#include "undo/ActionDeleteGrpPols.h"
 #include "undo/ActionRenameEntity.h"
 #include "undo/ActionSelect.h"
 #include "undo/ActionSelectCoords.h"
@@ -24,7 +26,7 @@ const std::set<int32_t> kCodesWithRecord = [] {
             codes.insert(c);
     return codes;
 }();
-const std::set<int32_t> kReplayingCodes = {1, 19, 21, 26, 27, 38, 46};
+const std::set<int32_t> kReplayingCodes = {1, 5, 13, 19, 20, 21, 26, 27, 38, 46};
 
 TEST(ActionUndoRedoTest, EachCodeMakesTheRecordOfItsCodeOnly) {
     for (int32_t code = -1; code <= 48; ++code) {
@@ -49,6 +51,8 @@ TEST(ActionUndoRedoTest, MembersHoldTheirRecordClasses) {
     const Case cases[] = {
         {1, [](const ActionUndoRedo& e) { return e.SelectObj != nullptr; }},
         {19, [](const ActionUndoRedo& e) { return e.SelectPols != nullptr; }},
+        {5, [](const ActionUndoRedo& e) { return e.Delete != nullptr; }},
+        {13, [](const ActionUndoRedo& e) { return e.DeleteGrpPols != nullptr; }},
         {20, [](const ActionUndoRedo& e) { return e.Create != nullptr; }},
         {21, [](const ActionUndoRedo& e) { return e.SelectPts != nullptr; }},
         {26, [](const ActionUndoRedo& e) { return e.SelectCoords != nullptr; }},
@@ -123,15 +127,12 @@ protected:
 };
 
 TEST_F(PendingRecordTest, UndoAndRedoOfAnActionNotRecordedYetAreLogged) {
-    const auto entry = NewUndoEntry(20);
-    entry->Create->SetCreatedEntity(1, 77);
-    EXPECT_EQ(1, entry->Create->Kind());
-    EXPECT_EQ(77, entry->Create->Handle());
+    const auto entry = NewUndoEntry(24);
     entry->Undo();
     entry->Redo();
     const QString log = LogText();
-    EXPECT_TRUE(log.contains(QStringLiteral("Undo of action 20 changed nothing"))) << log.toStdString();
-    EXPECT_TRUE(log.contains(QStringLiteral("Redo of action 20 changed nothing"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Undo of action 24 changed nothing"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Redo of action 24 changed nothing"))) << log.toStdString();
     EXPECT_FALSE(entry->Replays());
 }
 

@@ -1,0 +1,138 @@
+#include "entities/DeleteCommand.h"
+
+#include "app/ErrorHandling.h"
+#include "app/LocaleResources.h"
+#include "entities/EntityDelete.h"
+#include "entities/EntityHost.h"
+#include "entities/MultipleDelete.h"
+#include "math/AppError.h"
+#include "scene/EntityType.h"
+#include "scene/SceneTreeNodes.h"
+#include "scene/SelectionArrays.h"
+#include "scene/SelectionState.h"
+#include "scene/WorkspaceEditMode.h"
+#include "undo/ActionSelect.h"
+#include "undo/ActionUndoRedo.h"
+#include "undo/ActionUndoRedo_Stack.h"
+
+namespace {
+
+const QString kForm = QStringLiteral("Form1");
+// The Edit Group tab of the workspace panel.
+constexpr int32_t kEditGroupTab = 1;
+
+// Makes the entity the selection before it is deleted, with an undo entry of code 1 unless it
+// already is: undoing the delete and then that entry gives the earlier selection back.
+void SelectForDelete(int32_t kind, int32_t handle) {
+    if (SelectedEntityType == kind && SelectedEntity == handle)
+        return;
+    SetPrevSelEntityToCurrSelEntity();
+    SelectedEntityType = kind;
+    SelectedEntity = handle;
+    auto entry = NewUndoEntry(1);
+    entry->SelectObj->SetNewSelToCurrSel();
+    entry->SelectObj->SetOldSelToPrevSel();
+    PushUndoEntry(std::move(entry));
+}
+
+} // namespace
+
+void DeleteSelected() {
+    TraceFailuresOf(kForm, "DeleteSelected", [] {
+        EntityHost& host = RequireEntityHost();
+        switch (SelectedEntityType) {
+        case EntityGroup: {
+            const WorkspaceEditMode mode = GetWorkspaceEditMode();
+            if (mode.WorkspaceTab == kEditGroupTab && mode.cmbObj == gStr[4]) {
+                if (mode.cmbObjEditGeom == gStr[6])
+                    host.cmdEditPtDelete_Click();
+                else if (mode.cmbObjEditGeom == gStr[10])
+                    host.cmdDeletePol_Click();
+            } else {
+                mnuGroupMenuDelete_Click();
+            }
+            break;
+        }
+        case EntityCamera:
+        case EntityTrack:
+        case EntityBackground:
+            // The tree's node of the selection, as the dispatcher marks it, names what goes.
+            host.SelectTreeNode(TreeNodeKey(SelectedEntityType, SelectedEntity));
+            mnuCamTrkBkMenuDelete_Click();
+            break;
+        case EntityLight:
+            mnuLightMenuDelete_Click();
+            break;
+        case EntityMultiple:
+            DeleteMultiple();
+            break;
+        default:
+            break;
+        }
+    });
+}
+
+void mnuGroupMenuDelete_Click() {
+    ReportFailuresOf(kForm, "mnuGroupMenuDelete_Click", [] {
+        if (SelectedEntityType != EntityGroup)
+            return;
+        NumOfSelPtsPols = 0;
+        NumOfSelPts = 0;
+        NumOfSelPols = 0;
+        DeleteGroup(SelectedEntity);
+        SelectedEntityType = EntityNone;
+        PrevSelectedEntityType = EntityNone;
+        EntityHost& host = RequireEntityHost();
+        host.ThingsToDoOnSelectedEntityChange();
+        host.tabWorkspace_ResetGroupsTabToNewObj();
+        // The status bar's first panel shows the world's polygon count without the group.
+        host.UpdateStatusBar();
+        host.UpdateCameras();
+    });
+}
+
+void mnuLightMenuDelete_Click() {
+    ReportFailuresOf(kForm, "mnuLightMenuDelete_Click", [] {
+        if (SelectedEntityType != EntityLight)
+            return;
+        DeleteLight(SelectedEntity);
+        SelectedEntityType = EntityNone;
+        PrevSelectedEntityType = EntityNone;
+        EntityHost& host = RequireEntityHost();
+        host.SelectTreeNode(QStringLiteral("LIGHT"));
+        host.LightTreeNodeClick(QStringLiteral("LIGHT"));
+        host.UpdateCameras();
+    });
+}
+
+void mnuCamTrkBkMenuDelete_Click() {
+    ReportFailuresOf(kForm, "mnuCamTrkBkMenuDelete_Click", [] {
+        EntityHost& host = RequireEntityHost();
+        const QString key = host.CamTreeSelectedKey();
+        const QString parent = host.CamTreeSelectedParentKey();
+        if (parent.isEmpty())
+            throw AppError(errInvalidArgument, QStringLiteral("Invalid procedure call or argument"));
+        // The entity is the node's own: two entities of one name are told apart by the key.
+        const int32_t handle = TreeNodeHandle(key);
+        if (parent == QLatin1String("CAMERA")) {
+            SelectForDelete(EntityCamera, handle);
+            DeleteCamera(handle);
+            host.SelectTreeNode(parent);
+            host.CamTreeNodeClick(parent);
+            host.SetTreeNodeImage(parent, QStringLiteral("Folder"));
+        } else if (parent == QLatin1String("TRACK")) {
+            SelectForDelete(EntityTrack, handle);
+            DeleteTrack(handle);
+        } else if (parent == QLatin1String("BACKGROUND")) {
+            SelectForDelete(EntityBackground, handle);
+            DeleteBkg(handle);
+            host.SelectTreeNode(parent);
+            host.CamTreeNodeClick(parent);
+            host.SetTreeNodeImage(parent, QStringLiteral("Folder"));
+        }
+        PrevSelectedEntityType = EntityNone;
+        SelectedEntityType = EntityNone;
+        host.ThingsToDoOnSelectedEntityChange();
+        host.UpdateCameras();
+    });
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+// The Delete command: the Edit menu's Delete and the Delete key delete what is selected, by its
+// kind and, for a group, by the workspace's edit mode: in "Edit Geometry" the polygons of the
+// selected points ("Point") or the selected polygons ("Polygon"), in any other mode the whole
+// group. Every delete is undoable; afterwards nothing is selected (the group stays selected after
+// a point or polygon delete) and every viewport is repainted.
+void DeleteSelected();
+
+// The Delete items of the scene trees' pop-up menus. The group and light items delete the
+// selected group or light; the camera, track and background item deletes the entity of the
+// camera tree's selected node, which it first makes the selection (an undo entry of its own when
+// that changes the selection).
+void mnuGroupMenuDelete_Click();
+void mnuLightMenuDelete_Click();
+void mnuCamTrkBkMenuDelete_Click();

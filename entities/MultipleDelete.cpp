@@ -1,0 +1,92 @@
+#include "entities/MultipleDelete.h"
+
+#include "app/ErrorHandling.h"
+#include "engine/Qor.h"
+#include "entities/EntityDelete.h"
+#include "entities/EntityHost.h"
+#include "scene/EntityType.h"
+#include "scene/MultipleSelection.h"
+#include "scene/SelectionState.h"
+#include "undo/ActionDelete.h"
+#include "undo/ActionUndoRedo.h"
+#include "undo/ActionUndoRedo_Stack.h"
+
+#include <vector>
+
+namespace {
+
+const QString kForm = QStringLiteral("Form1");
+
+// Drops from SelObjects every group that lies below another group of the set: deleting the
+// ancestor takes it along, and its own delete would then fail with the world half changed.
+void DropDescendantGroups() {
+    std::vector<int32_t> below;
+    const int32_t n = SelObjects->NumOfGrps();
+    for (int32_t i = 1; i <= n; ++i)
+        for (int32_t j = 1; j <= n; ++j) {
+            const int32_t group = SelObjects->GetGrp(i);
+            const int32_t other = SelObjects->GetGrp(j);
+            if (i != j && QOR_group_is_groupA_included_in_groupB(group, other) == 1) {
+                below.push_back(group);
+                break;
+            }
+        }
+    for (const int32_t group : below)
+        SelObjects->RemoveGrp(group);
+}
+
+// The selection becomes none, the former one saved as the previous selection.
+void SelectNothing() {
+    SetPrevSelEntityToCurrSelEntity();
+    SelectedEntityType = EntityNone;
+    SelObjects->Reset();
+    EntityHost& host = RequireEntityHost();
+    host.ThingsToDoOnSelectedEntityChange();
+    host.UpdateCameras();
+}
+
+} // namespace
+
+void DeleteMultiple() {
+    TraceFailuresOf(kForm, "DeleteMultiple", [] {
+        DropDescendantGroups();
+        auto entry = NewUndoEntry(5);
+        entry->Delete->SetDeletedEntity(SelectedEntityType, SelectedEntity);
+        PushUndoEntry(std::move(entry));
+        FakeDeleteMultiple();
+    });
+}
+
+void FakeDeleteMultiple() {
+    TraceFailuresOf(kForm, "FakeDeleteMultiple", [] {
+        for (int32_t i = 1; i <= SelObjects->NumOfGrps(); ++i)
+            FakeDeleteGroup(SelObjects->GetGrp(i));
+        for (int32_t i = 1; i <= SelObjects->NumOfCams(); ++i)
+            FakeDeleteCamera(SelObjects->GetCam(i));
+        for (int32_t i = 1; i <= SelObjects->NumOfLights(); ++i)
+            FakeDeleteLight(SelObjects->GetLight(i));
+        SelectNothing();
+    });
+}
+
+void UnDeleteMultiple(const MultipleSelection& set, std::span<const int32_t> fathers) {
+    TraceFailuresOf(kForm, "UnDeleteMultiple", [&] {
+        for (int32_t i = 1; i <= set.NumOfGrps(); ++i)
+            UnDeleteGroup(set.GetGrp(i),
+                          static_cast<size_t>(i) < fathers.size() ? fathers[static_cast<size_t>(i)] : 0);
+        for (int32_t i = 1; i <= set.NumOfCams(); ++i)
+            UnDeleteCamera(set.GetCam(i));
+        for (int32_t i = 1; i <= set.NumOfLights(); ++i)
+            UnDeleteLight(set.GetLight(i));
+        SelectNothing();
+    });
+}
+
+void DeleteMultiplePermanently(const MultipleSelection& set) {
+    TraceFailuresOf(kForm, "DeleteMultiplePermanently", [&] {
+        for (int32_t i = 1; i <= set.NumOfGrps(); ++i)
+            DeleteGroupPermanently(set.GetGrp(i));
+        for (int32_t i = 1; i <= set.NumOfCams(); ++i)
+            DeleteCameraPermanently(set.GetCam(i));
+    });
+}

@@ -1,0 +1,38 @@
+#include "selection/SubObjectDelete.h"
+
+#include "app/ErrorHandling.h"
+#include "scene/PolygonDelete.h"
+#include "scene/SelectionArrays.h"
+#include "selection/SelectionHost.h"
+#include "undo/ActionDeleteGrpPols.h"
+#include "undo/ActionUndoRedo.h"
+#include "undo/ActionUndoRedo_Stack.h"
+
+namespace {
+const QString kForm = QStringLiteral("Form1");
+} // namespace
+
+void DeleteGrpPolsUndoably(std::span<const int32_t> polygons, int32_t count) {
+    TraceFailuresOf(kForm, "DeleteGrpPolsUndoably", [&] {
+        auto entry = NewUndoEntry(13);
+        entry->DeleteGrpPols->SetDeletedPols(polygons, count);
+        PushUndoEntry(std::move(entry));
+        FakeDeletePols(polygons, count);
+    });
+}
+
+void cmdDeletePol_Click() {
+    ReportFailuresOf(kForm, "cmdDeletePol_Click", [] {
+        if (NumOfSelPols == 0)
+            return;
+        DeleteGrpPolsUndoably(SelPolsArray, NumOfSelPols);
+        NumOfSelPols = 0;
+        NumOfSelPts = 0;
+        NumOfSelPtsPols = 0;
+        NumOfSelPolsRelatedPts = 0;
+        SelectionHost& host = RequireSelectionHost();
+        host.UpdateEditGeomTabBasedOnPolsSelected();
+        host.UpdateStatusBar();
+        host.UpdateCameras();
+    });
+}

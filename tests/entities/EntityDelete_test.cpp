@@ -1,0 +1,386 @@
+#include "entities/DeleteCommand.h"
+#include "entities/EntityDelete.h"
+#include "mainwindow/WorldSave.h"
+#include "panels/WorkspacePanel.h"
+#include "scene/CameraGrp.h"
+#include "scene/EntityType.h"
+#include "scene/LightGrp.h"
+#include "scene/MultipleSelection.h"
+#include "scene/SceneTreeNodes.h"
+#include "scene/SelectionArrays.h"
+#include "selection/SelectionDispatcher.h"
+#include "tests/panels/SceneTreeFixture.h"
+#include "undo/ActionCreate.h"
+#include "undo/ActionDelete.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A world with a group "box" holding "lid", a top group "crate", two cameras of one name, a
+// track, the backgrounds "sky" (in use) and "night", and a light, all in the trees.
+class DeleteTest : public SceneTreeTest {
+protected:
+    void SetUp() override {
+        SceneTreeTest::SetUp();
+        box = NewGroup("box", RootGroup);
+        AddSquare(box, 0);
+        lid = NewGroup("lid", box);
+        AddSquare(lid, 20);
+        crate = NewGroup("crate", RootGroup);
+        AddSquare(crate, 40);
+        front1 = NewCamera("front");
+        front2 = NewCamera("front");
+        loop = NewTrack("loop");
+        sky = NewBackground("sky");
+        night = NewBackground("night");
+        QOR_background_use(sky);
+        lamp = NewLight("lamp");
+        trwGroupView_Populate();
+        CameraMarkers->RemoveAll();
+        trwCamTrackBK_Populate();
+        trwLight_Populate();
+    }
+    static int32_t AddSquare(int32_t group, double x) {
+        const int32_t polygon = QOR_polygon_create();
+        QOR_polygon_set_group(polygon, group);
+        const double corners[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+        for (const auto& c : corners) {
+            const double rec[6] = {x + c[0] * 10, c[1] * 10, 0, c[0], c[1], 0};
+            QOR_polygon_add_point(polygon, rec);
+        }
+        return polygon;
+    }
+    // Makes the entity the selection through the dispatcher, as a click would.
+    static void Select(int32_t kind, int32_t handle) {
+        SetPrevSelEntityToCurrSelEntity();
+        SelectedEntityType = kind;
+        SelectedEntity = handle;
+        ThingsToDoOnSelectedEntityChange();
+    }
+    static bool HasNode(int32_t kind, int32_t handle) {
+        return GetSceneTreeNodes()->HasNode(TreeNodeKey(kind, handle));
+    }
+    static QString Image(int32_t kind, int32_t handle) {
+        return GetSceneTreeNodes()->NodeImage(TreeNodeKey(kind, handle));
+    }
+    void Undo() const { form->mnuUndo_Click(); }
+    void Redo() const { form->mnuRedo_Click(); }
+
+public:
+    int32_t box = 0, lid = 0, crate = 0, front1 = 0, front2 = 0, loop = 0, sky = 0, night = 0, lamp = 0;
+};
+
+// One kind's delete: what marks it as in the world, and hides it first when it can be hidden.
+struct KindCase {
+    const char* name;
+    int32_t kind;
+    int32_t DeleteTest::*handle;
+    // In the saved world and shown (or, for a background, in use).
+    std::function<bool(int32_t)> live;
+    // Out of the saved world, still in the engine.
+    std::function<bool(int32_t)> out;
+    // After the entry holding the delete was released.
+    std::function<bool(int32_t)> released;
+    const char* hiddenImage;
+};
+
+bool Enabled(int32_t group) {
+    return QOR_group_is_disable(group) == 0;
+}
+
+bool Known(int32_t handle) {
+    char buffer[255] = {};
+    QOR_entity_get_name(handle, buffer, static_cast<int32_t>(sizeof buffer));
+    return buffer[0] != 0;
+}
+
+const KindCase kKinds[] = {
+    {"NestedGroup", EntityGroup, &DeleteTest::lid,
+     [](int32_t g) { return Enabled(g) && QOR_group_get_father_group(g) == QOR_group_get_using_name("box"); },
+     [](int32_t g) { return !Enabled(g) && QOR_group_get_father_group(g) == 0; },
+     [](int32_t g) { return QOR_group_is_disable(g) == -1; }, "Group Invisible"},
+    {"Camera", EntityCamera, &DeleteTest::front2,
+     [](int32_t c) {
+         return QOR_camera_get_save_flag(c) == 1 && QOR_group_is_disable(CameraMarkers->GetCamGrp(c)) == 0;
+     },
+     [](int32_t c) {
+         return QOR_camera_get_save_flag(c) == 0 && QOR_group_is_disable(CameraMarkers->GetCamGrp(c)) == 1;
+     },
+     [](int32_t c) { return CameraMarkers->GetCamGrp(c) == 0 && !Known(c); }, "Cam Invisible"},
+    {"Track", EntityTrack, &DeleteTest::loop, [](int32_t t) { return QOR_track_get_save_flag(t) == 1; },
+     [](int32_t t) { return QOR_track_get_save_flag(t) == 0 && Known(t); },
+     [](int32_t t) { return !Known(t); }, nullptr},
+    {"Light", EntityLight, &DeleteTest::lamp,
+     [](int32_t l) {
+         return QOR_light_get_save_flag(l) == 1 && QOR_group_is_disable(LightMarkers->GetLightGrp(l)) == 0;
+     },
+     [](int32_t l) {
+         return QOR_light_get_save_flag(l) == 0 && QOR_group_is_disable(LightMarkers->GetLightGrp(l)) == 1;
+     },
+     // A light stays in the engine, out of the saved world.
+     [](int32_t l) { return QOR_light_get_save_flag(l) == 0 && Known(l); }, "Light Invisible"},
+    {"Background", EntityBackground, &DeleteTest::sky,
+     [](int32_t b) { return QOR_background_get_save_flag(b) == 1 && QOR_background_get_used() == b; },
+     [](int32_t b) { return QOR_background_get_save_flag(b) == 0 && QOR_background_get_used() == 0; },
+     [](int32_t b) { return QOR_background_get_save_flag(b) == 0 && Known(b); }, nullptr},
+};
+
+void PrintTo(const KindCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DeleteByKind : public DeleteTest, public ::testing::WithParamInterface<KindCase> {};
+
+TEST_P(DeleteByKind, DeleteUndoRedoAndReleaseWhileDeleted) {
+    const KindCase& c = GetParam();
+    const int32_t h = this->*c.handle;
+    // A hidden entity comes back shown.
+    if (c.hiddenImage) {
+        GetSceneTreeNodes()->SetNodeImage(TreeNodeKey(c.kind, h), QString::fromLatin1(c.hiddenImage));
+        if (c.kind == EntityGroup)
+            QOR_group_disable(h, 1);
+        else if (c.kind == EntityCamera)
+            CameraMarkers->HideUnhide(h, 1);
+        else
+            LightMarkers->HideUnhide(h, 1);
+    }
+    Select(c.kind, h);
+    Cams().setCurrentItem(Cams().FindNode(TreeNodeKey(c.kind, h)));
+    DeleteSelected();
+    EXPECT_EQ(EntityNone, SelectedEntityType);
+    EXPECT_FALSE(HasNode(c.kind, h));
+    EXPECT_TRUE(c.out(h));
+
+    Undo();
+    ASSERT_TRUE(HasNode(c.kind, h));
+    EXPECT_TRUE(c.live(h));
+    EXPECT_FALSE(Image(c.kind, h).endsWith(QLatin1String("Invisible")));
+    EXPECT_EQ(c.kind, SelectedEntityType);
+    EXPECT_EQ(h, SelectedEntity);
+    if (c.kind == EntityGroup) {
+        EXPECT_EQ("box[lid], crate", Dump(Groups()));
+    }
+
+    Redo();
+    EXPECT_FALSE(HasNode(c.kind, h));
+    EXPECT_TRUE(c.out(h));
+    EXPECT_EQ(EntityNone, SelectedEntityType);
+
+    UndoRedoStack->Reset();
+    EXPECT_TRUE(c.released(h));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, DeleteByKind, ::testing::ValuesIn(kKinds),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DeleteTest, EditModeChoosesPointsPolygonsOrTheWholeGroup) {
+    const int32_t extra = AddSquare(crate, 60);
+    const int32_t first = QOR_group_get_first_polygon(crate);
+    Select(EntityGroup, crate);
+    WorkspacePanel& panel = *CurrentWorkspacePanel();
+    form->tabWorkspace()->setCurrentIndex(1);
+    cmbObj_SetText(gStr[4]);
+    panel.ChooseEntry(*panel.cmbObjEditGeom, gStr[10]);
+    SelPolsArray[1] = extra;
+    NumOfSelPols = 1;
+    DeleteSelected();
+    EXPECT_EQ(1, QOR_group_get_number_of_polygons(crate));
+    EXPECT_EQ(EntityGroup, SelectedEntityType);
+    EXPECT_EQ(0, NumOfSelPols);
+    Undo();
+    EXPECT_EQ(2, QOR_group_get_number_of_polygons(crate));
+    ASSERT_EQ(1, NumOfSelPols);
+    EXPECT_EQ(extra, SelPolsArray[1]);
+
+    // Point mode: the polygons that use the selected point go, and the point comes back with
+    // them on undo.
+    panel.ChooseEntry(*panel.cmbObjEditGeom, gStr[6]);
+    const int32_t point = QOR_polygon_get_first_point(first);
+    SelPtsArray[1] = point;
+    NumOfSelPts = 1;
+    DeleteSelected();
+    EXPECT_EQ(1, QOR_group_get_number_of_polygons(crate));
+    Undo();
+    EXPECT_EQ(2, QOR_group_get_number_of_polygons(crate));
+    ASSERT_EQ(1, NumOfSelPts);
+    EXPECT_EQ(point, SelPtsArray[1]);
+    // Releasing the delete while undone keeps the polygons.
+    Redo();
+    Undo();
+    UndoRedoStack->Reset();
+    EXPECT_EQ(2, QOR_group_get_number_of_polygons(crate));
+
+    // Any other mode deletes the group itself.
+    cmbObj_SetText(gStr[3]);
+    DeleteSelected();
+    EXPECT_FALSE(HasNode(EntityGroup, crate));
+    EXPECT_EQ(EntityNone, SelectedEntityType);
+    EXPECT_EQ(1, cmbObj_ListCount());
+}
+
+TEST_F(DeleteTest, PolygonsDeletedAreGoneForGoodOnceTheEntryIsReleased) {
+    const int32_t extra = AddSquare(crate, 60);
+    Select(EntityGroup, crate);
+    form->tabWorkspace()->setCurrentIndex(1);
+    cmbObj_SetText(gStr[4]);
+    CurrentWorkspacePanel()->ChooseEntry(*CurrentWorkspacePanel()->cmbObjEditGeom, gStr[10]);
+    SelPolsArray[1] = extra;
+    NumOfSelPols = 1;
+    CurrentWorkspacePanel()->cmdDeletePol->click();
+    EXPECT_EQ(1, QOR_group_get_number_of_polygons(crate));
+    UndoRedoStack->Reset();
+    EXPECT_EQ(-1, QOR_polygon_is_disabled(extra));
+}
+
+TEST_F(DeleteTest, MultipleSelectionComesBackWithEachGroupUnderItsFather) {
+    Select(EntityNone, 0);
+    SelObjects->Reset();
+    SelObjects->AddGrpHandles(lid);
+    SelObjects->AddGrpHandles(crate);
+    SelObjects->AddCamHandles(front1);
+    SelObjects->AddLightHandles(lamp);
+    SelObjects->AddTrackHandles(loop);
+    Select(EntityMultiple, 0);
+    DeleteSelected();
+    EXPECT_EQ("box", Dump(Groups()));
+    EXPECT_EQ("CAMERA[front], TRACK[loop], BACKGROUND[sky, night]", Dump(Cams()));
+    EXPECT_EQ("LIGHT", Dump(Lights()));
+    EXPECT_EQ(EntityNone, SelectedEntityType);
+    EXPECT_EQ(0, SelObjects->TotalEntities());
+
+    // Another selection in between: the replay acts on the recorded members.
+    Select(EntityGroup, box);
+    Undo();
+    EXPECT_EQ("box[lid], crate", Dump(Groups()));
+    EXPECT_EQ("LIGHT[lamp]", Dump(Lights()));
+    EXPECT_EQ(EntityMultiple, SelectedEntityType);
+    EXPECT_EQ(2, SelObjects->NumOfGrps());
+    EXPECT_EQ(1, SelObjects->NumOfCams());
+    EXPECT_EQ(1, SelObjects->NumOfLights());
+    Select(EntityGroup, box);
+    Redo();
+    EXPECT_EQ("box", Dump(Groups()));
+    EXPECT_TRUE(HasNode(EntityGroup, box));
+
+    UndoRedoStack->Reset();
+    EXPECT_EQ(-1, QOR_group_is_disable(lid));
+    EXPECT_EQ(-1, QOR_group_is_disable(crate));
+    EXPECT_TRUE(Name(front1).empty());
+    EXPECT_FALSE(Name(lamp).empty());
+    EXPECT_FALSE(Name(loop).empty());
+}
+
+TEST_F(DeleteTest, GroupAndItsChildDeletedTogetherGoAsTheAncestor) {
+    SelObjects->Reset();
+    SelObjects->AddGrpHandles(lid);
+    SelObjects->AddGrpHandles(box);
+    Select(EntityMultiple, 0);
+    DeleteSelected();
+    EXPECT_EQ(0, reports);
+    EXPECT_EQ("crate", Dump(Groups()));
+    EXPECT_EQ(box, QOR_group_get_father_group(lid));
+    Undo();
+    EXPECT_EQ("crate, box[lid]", Dump(Groups()));
+    EXPECT_EQ(1, SelObjects->NumOfGrps());
+}
+
+TEST_F(DeleteTest, CameraTreeDeletesTheNodesOwnCameraAndRecordsTheSelectionFirst) {
+    Select(EntityGroup, crate);
+    Cams().setCurrentItem(Cams().Node(TreeNodeKey(EntityCamera, front2)));
+    mnuCamTrkBkMenuDelete_Click();
+    EXPECT_EQ(0, QOR_camera_get_save_flag(front2));
+    EXPECT_EQ(1, QOR_camera_get_save_flag(front1));
+    EXPECT_EQ("CAMERA[front], TRACK[loop], BACKGROUND[sky, night]", Dump(Cams()));
+    EXPECT_EQ(QStringLiteral("Folder"), GetSceneTreeNodes()->NodeImage(QStringLiteral("CAMERA")));
+
+    Undo();
+    EXPECT_EQ(1, QOR_camera_get_save_flag(front2));
+    EXPECT_EQ(EntityCamera, SelectedEntityType);
+    EXPECT_EQ(front2, SelectedEntity);
+    Undo();
+    EXPECT_EQ(EntityGroup, SelectedEntityType);
+    EXPECT_EQ(crate, SelectedEntity);
+}
+
+TEST_F(DeleteTest, UndoingABackgroundsDeleteGivesBackTheOneInUseBefore) {
+    Cams().setCurrentItem(Cams().Node(TreeNodeKey(EntityBackground, night)));
+    mnuCamTrkBkMenuDelete_Click();
+    EXPECT_EQ(0, QOR_background_get_used());
+    Undo();
+    EXPECT_EQ(sky, QOR_background_get_used());
+    Undo();
+    EXPECT_EQ(sky, QOR_background_get_used());
+    EXPECT_EQ(1, QOR_background_get_save_flag(night));
+    EXPECT_TRUE(HasNode(EntityBackground, night));
+}
+
+TEST_F(DeleteTest, LightDeletedFromItsTreeSelectsTheFolderAndPushesNoSelection) {
+    Select(EntityLight, lamp);
+    const auto before = Newest();
+    mnuLightMenuDelete_Click();
+    EXPECT_EQ(QStringLiteral("LIGHT"), Lights().SelectedKey());
+    ASSERT_NE(before, Newest());
+    EXPECT_EQ(5, Newest()->ActionType);
+    UndoRedoStack->Pop();
+    EXPECT_EQ(before, Newest());
+}
+
+TEST_F(DeleteTest, AnUndoneCreationIsDeletedForGoodByTheNextEdit) {
+    const int32_t made = NewCamera("made");
+    CameraMarkers->Add(made);
+    GetSceneTreeNodes()->AddNode(QStringLiteral("CAMERA"), TreeNodeKey(EntityCamera, made),
+                                 QStringLiteral("made"), QStringLiteral("Cam"));
+    Select(EntityGroup, crate);
+    SetPrevSelEntityToCurrSelEntity();
+    SelectedEntityType = EntityCamera;
+    SelectedEntity = made;
+    auto entry = NewUndoEntry(20);
+    entry->Create->SetCreatedEntity(EntityCamera, made);
+    PushUndoEntry(entry);
+
+    Undo();
+    EXPECT_EQ(0, QOR_camera_get_save_flag(made));
+    EXPECT_FALSE(HasNode(EntityCamera, made));
+    EXPECT_EQ(EntityGroup, SelectedEntityType);
+    EXPECT_EQ(crate, SelectedEntity);
+    Redo();
+    EXPECT_TRUE(HasNode(EntityCamera, made));
+    EXPECT_EQ(EntityCamera, SelectedEntityType);
+    EXPECT_EQ(made, SelectedEntity);
+    Undo();
+    Edit();
+    EXPECT_TRUE(Name(made).empty());
+    EXPECT_EQ(0, CameraMarkers->GetCamGrp(made));
+}
+
+TEST_F(DeleteTest, TheDeleteKeyAndTheEditMenuDeleteTheSelection) {
+    Select(EntityGroup, crate);
+    QTest::mouseClick(form->picWindow(0), Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
+    Select(EntityGroup, crate);
+    QTest::keyClick(form->picWindow(0), Qt::Key_Delete);
+    EXPECT_FALSE(HasNode(EntityGroup, crate));
+    Select(EntityLight, lamp);
+    form->MenuItem(QStringLiteral("mnuDelete"))->trigger();
+    EXPECT_FALSE(HasNode(EntityLight, lamp));
+}
+
+TEST_F(DeleteTest, DeletedEntitiesAreLeftOutOfTheSavedWorld) {
+    Select(EntityGroup, crate);
+    DeleteSelected();
+    Select(EntityLight, lamp);
+    DeleteSelected();
+    const QString file = Path(QStringLiteral("saved.wld"));
+    AnswerDialogs({file});
+    mnuSaveAs_Click(*form);
+    ASSERT_TRUE(QFile::exists(file));
+    ASSERT_TRUE(LoadWorld(*form, file));
+    EXPECT_EQ(0, QOR_group_get_using_name("crate"));
+    EXPECT_NE(0, QOR_group_get_using_name("box"));
+    EXPECT_EQ(0, QOR_light_get_using_name("lamp"));
+}
+
+} // namespace

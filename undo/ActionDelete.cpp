@@ -1,0 +1,41 @@
+#include "undo/ActionDelete.h"
+
+#include "engine/Qor.h"
+#include "scene/EntityType.h"
+#include "scene/SelectionState.h"
+#include "undo/UndoHost.h"
+
+void ActionDelete::SetDeletedEntity(int32_t kind, int32_t handle) {
+    entity_.Record(kind, handle);
+    if (kind == EntityBackground)
+        backgroundInUse_ = QOR_background_get_used();
+}
+
+void ActionDelete::Undo() {
+    UndoHost& host = RequireUndoHost();
+    entity_.UnDelete();
+    // The undelete makes the background the world's one; the one in use before the delete
+    // comes back instead.
+    if (entity_.Kind() == EntityBackground && backgroundInUse_ != entity_.Handle())
+        QOR_background_use(backgroundInUse_);
+    SelectedEntityType = entity_.Kind();
+    SelectedEntity = entity_.Handle();
+    // The dispatcher sees a change whatever the selection was before.
+    PrevSelectedEntityType = EntityNone;
+    host.ThingsToDoOnSelectedEntityChange();
+    UndoneFlag = true;
+}
+
+void ActionDelete::Redo() {
+    UndoHost& host = RequireUndoHost();
+    entity_.FakeDelete();
+    SetPrevSelEntityToCurrSelEntity();
+    SelectedEntityType = EntityNone;
+    host.ThingsToDoOnSelectedEntityChange();
+    UndoneFlag = false;
+}
+
+void ActionDelete::Release() {
+    if (!UndoneFlag)
+        entity_.DeletePermanently();
+}

@@ -1,0 +1,57 @@
+#include "undo/ActionDeleteGrpPols.h"
+
+#include "scene/PolygonDelete.h"
+#include "scene/SelectionArrays.h"
+#include "scene/SelectionState.h"
+#include "scene/WeldedPoints.h"
+#include "scene/WorkspaceEditMode.h"
+#include "undo/UndoHost.h"
+
+void RefreshAfterPolygonChange(int32_t group) {
+    UndoHost& host = RequireUndoHost();
+    host.UpdateStatusBar();
+    const WorkspaceEditMode mode = GetWorkspaceEditMode();
+    if (mode.PolygonMode()) {
+        BuildGroupWeldedPoints(group);
+        host.UpdateSelPolsRelatedPtsArray();
+        host.ComputeSelPolsAvgCenter();
+    } else if (mode.PointMode()) {
+        host.ComputeSelPtsAvgCenter();
+    }
+}
+
+void ActionDeleteGrpPols::SetDeletedPols(std::span<const int32_t> list, int32_t count) {
+    pols_.Record(list, count);
+    group_ = SelectedEntity;
+    pts_.Record(SelPtsArray, NumOfSelPts);
+}
+
+void ActionDeleteGrpPols::RetrieveDeletedPols(std::vector<int32_t>& list, int32_t& count) const {
+    count = pols_.Count();
+    list.assign(pols_.Slots().begin(), pols_.Slots().end());
+}
+
+void ActionDeleteGrpPols::Undo() {
+    UnDeletePols(pols_.Slots(), pols_.Count(), group_);
+    SelPolsArray.EnsureSlots(static_cast<size_t>(pols_.Count()) + 1);
+    NumOfSelPols = pols_.WriteInto(SelPolsArray);
+    SelPtsArray.EnsureSlots(static_cast<size_t>(pts_.Count()) + 1);
+    NumOfSelPts = pts_.WriteInto(SelPtsArray);
+    RefreshAfterPolygonChange(group_);
+    UndoneFlag = true;
+}
+
+void ActionDeleteGrpPols::Redo() {
+    FakeDeletePols(pols_.Slots(), pols_.Count());
+    NumOfSelPols = 0;
+    NumOfSelPts = 0;
+    NumOfSelPtsPols = 0;
+    NumOfSelPolsRelatedPts = 0;
+    RefreshAfterPolygonChange(group_);
+    UndoneFlag = false;
+}
+
+void ActionDeleteGrpPols::Release() {
+    if (!UndoneFlag)
+        DeletePolsPermanently(pols_.Slots(), pols_.Count());
+}

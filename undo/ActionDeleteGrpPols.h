@@ -1,0 +1,39 @@
+#pragma once
+
+#include "undo/SelectionList.h"
+#include "undo/UndoRecord.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+// The record of deleting polygons from the edited group (action code 13): the polygon Delete and
+// the point Delete, which deletes the polygons that use the selected points. The command fills
+// and pushes it, then takes the polygons out itself (FakeDeletePols). Undo puts them back into
+// the group and makes them the polygon selection, with the points that were selected; Redo
+// takes them out again. Released while the delete is in force, the record deletes the polygons
+// from the engine for good.
+class ActionDeleteGrpPols : public UndoRecord {
+public:
+    void Undo() override;
+    void Redo() override;
+    void Release() override;
+
+    // Entries 1 to count of list (slot 0 unused); the group is SelectedEntity, and the selected
+    // points (SelPtsArray, NumOfSelPts) are kept by handle.
+    void SetDeletedPols(std::span<const int32_t> list, int32_t count);
+    // The recorded polygons: list becomes slots 0 to count.
+    void RetrieveDeletedPols(std::vector<int32_t>& list, int32_t& count) const;
+
+    int32_t Group() const { return group_; }
+    bool UndoneFlag = false;
+
+private:
+    SelectionList pols_;
+    SelectionList pts_;
+    int32_t group_ = 0;
+};
+
+// After polygons of the edited group came or went: the status bar, and in polygon or point
+// editing the welded sets and the centre of what is selected.
+void RefreshAfterPolygonChange(int32_t group);

@@ -1,0 +1,21 @@
+#include "undo/EntityLifeCycle.h"
+
+#include "math/AppError.h"
+
+namespace {
+EntityLifeCycle* gLifeCycle = nullptr;
+} // namespace
+
+void SetEntityLifeCycle(EntityLifeCycle* lifeCycle) {
+    gLifeCycle = lifeCycle;
+}
+
+EntityLifeCycle* GetEntityLifeCycle() {
+    return gLifeCycle;
+}
+
+EntityLifeCycle& RequireEntityLifeCycle() {
+    if (!gLifeCycle)
+        throw AppError(errInternal, QStringLiteral("The undo records have no entity life cycle to call."));
+    return *gLifeCycle;
+}
