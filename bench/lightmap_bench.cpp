@@ -86,18 +86,35 @@ void BM_BakePolygonByPolygon(benchmark::State& state) {
             benchmark::DoNotOptimize(QOR_polygon_create_lightmap(p, kMax, kMin, kRate, rayTracing, 2));
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(g_polygons.size()));
 }
-BENCHMARK(BM_BakePolygonByPolygon)->ArgName("ray_tracing")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BakePolygonByPolygon)
+    ->ArgName("ray_tracing")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_BakeGroup(benchmark::State& state) {
     EnsureRoom();
     const auto rayTracing = static_cast<int32_t>(state.range(0));
+    const int32_t before = QOR_engine_get_number_of_render_threads();
+    if (state.range(1) > 0)
+        QOR_engine_set_number_of_render_threads(static_cast<int32_t>(state.range(1)));
     for (auto _ : state)
         if (QOR_group_create_lightmap(g_room, kMax, kMin, kRate, rayTracing, 2) !=
             static_cast<int32_t>(g_polygons.size()))
             state.SkipWithError("not every polygon got its map");
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(g_polygons.size()));
     state.counters["threads"] = QOR_engine_get_number_of_render_threads();
+    QOR_engine_set_number_of_render_threads(before);
 }
-BENCHMARK(BM_BakeGroup)->ArgName("ray_tracing")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+// threads 0: the engine's own number, one per core. The CPU column is the whole process's, all
+// threads together: on a busy machine the wall time cannot show the spread, the CPU time shows
+// what the spread costs.
+BENCHMARK(BM_BakeGroup)
+    ->ArgNames({"ray_tracing", "threads"})
+    ->ArgsProduct({{0, 1}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 } // namespace
