@@ -439,4 +439,13 @@ TEST_F(LightMapRoom, TheBoxShadowsTheFloorSavedAndDrawn) {
     ASSERT_EQ(0, QOR_engine_3D_point_to_2D(xy1, p1));
     const uint32_t inShadow = Pixel(p0[0], p0[1]), lit = Pixel(p1[0], p1[1]);
     EXPECT_LT(2 * (inShadow >> 16 & 0xFF), lit >> 16 & 0xFF);
+
+    // Remove Light Maps (the group menu's walk): the maps leave the picture, and the shadow with
+    // them, since the renderer's own light casts none.
+    const int32_t room2 = QOR_group_get_using_name("room");
+    for (int32_t p = QOR_group_get_first_polygon(room2); p != 0; p = QOR_group_get_next_polygon(room2, p))
+        QOR_polygon_set_second_bitmap(p, 0);
+    Render();
+    const uint32_t unshadowed = Pixel(p0[0], p0[1]);
+    EXPECT_GT(unshadowed >> 16 & 0xFF, 2 * (inShadow >> 16 & 0xFF));
 }
