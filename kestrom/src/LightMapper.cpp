@@ -86,6 +86,7 @@ struct Job {
     Vec3 tint{1, 1, 1}; // a colour fill baked into a map that replaces it
     double keep = 1;
     Lighting::Take take;
+    bool everyLightCasts = true; // else only the lights with their own ray tracing on
     std::shared_ptr<BitmapPixels> pixels;
 };
 
@@ -222,6 +223,7 @@ bool Plan(const World& world, uint32_t polygon, const LightMapper::Settings& s, 
     job.height = LightMapper::Side(Length(job.frame.down), s);
     job.keep = 1.0 - std::clamp(now.lightDiminution, 0.0, 100.0) / 100.0;
     job.take = {std::max(0, now.ambient) / 100.0, std::max(0, now.diffuse) / 100.0, 0};
+    job.everyLightCasts = s.rayTracing;
     job.after = base;
     job.mapIsFill = s.bitmapNumber == 1;
     if (job.mapIsFill) {
@@ -240,7 +242,9 @@ class TreeOccluder : public Lighting::Occluder {
 public:
     TreeOccluder(const World& world, const Job& job, PickTree::Scratch& scratch)
         : world_(world), polygon_(job.polygon), normal_(job.normal),
-          lift_(1e-6 * (Length(job.frame.across) + Length(job.frame.down)) + 1e-9), scratch_(scratch) {}
+          lift_(1e-6 * (Length(job.frame.across) + Length(job.frame.down)) + 1e-9), scratch_(scratch) {
+        allLights = job.everyLightCasts;
+    }
     bool Blocked(const Vec3& from, const Vec3& direction, double distance) const override {
         // Lifted off the surface so that its own neighbours in the plane do not shade it.
         const Vec3 start = from + normal_ * lift_;
@@ -409,7 +413,8 @@ std::string LightMapper::MapName(uint32_t handle) {
 int32_t LightMapper::Create(World& world, const std::vector<uint32_t>& polygons, const Settings& settings) {
     Lighting lighting;
     lighting.Prepare(world, Vec3{}, false);
-    const bool rayTracing = settings.rayTracing && lighting.Active();
+    // Shadow rays for every light when the call asks, else for the lights that ask themselves.
+    const bool rayTracing = lighting.Active() && (settings.rayTracing || lighting.RayTraced());
     // Brought up to date once: every thread then reads the same trees.
     if (rayTracing)
         PickTree::Get().Update(world);

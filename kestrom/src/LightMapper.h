@@ -12,8 +12,9 @@ class World;
 //
 // Method: the map spans the polygon in its plane; each texel centre is mapped to its point of the
 // plane and lit by the engine's lighting model (Lighting) without the view-dependent specular
-// part, weighted by the polygon's ambient and diffuse take. With ray tracing, a light counts at
-// a texel only when a shadow ray from the texel to the light meets no other shown polygon
+// part, weighted by the polygon's ambient and diffuse take. With ray tracing (asked by the call
+// for every light, or by a light for itself), a light counts at a texel only when a shadow ray
+// from the texel to the light meets no other shown polygon
 // (Whitted, "An Improved Illumination Model for Shaded Display", CACM 1980), answered by the
 // picking tree's bounding volume hierarchy, which every thread reads at once. The map is then
 // filtered with a 3 x 3 binomial kernel (1 2 1, applied along rows and then columns), softening
@@ -27,7 +28,8 @@ public:
     struct Settings {
         int32_t maxSize = 256, minSize = 1; // texels per side
         double samplingRate = 4;            // world units per texel; 0 gives the max size
-        bool rayTracing = true;
+        bool rayTracing = true;             // shadow rays for every light; else only for the
+                                            // lights whose own ray tracing is on
         // 2: the map is the second bitmap, multiplied over the fill. 1: the map is the first
         // bitmap (the fill) and a bitmap fill moves to the second place; a colour fill is baked
         // into the map. Either way the polygon shows the same picture.

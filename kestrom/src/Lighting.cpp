@@ -44,6 +44,7 @@ void Lighting::Prepare(World& world, const Vec3& eye, bool specular) {
         s.reach = l.reach;
         s.type = (l.type & 56) == 0 ? (l.type | 56) : l.type;
         s.target = kNone;
+        s.rayTracing = l.rayTracing;
         if (l.target != 0) {
             const uint32_t g = world.GroupIndex(static_cast<int32_t>(l.target));
             if (g == kNone)
@@ -101,6 +102,10 @@ uint64_t Lighting::Fingerprint() const {
     return h;
 }
 
+bool Lighting::RayTraced() const {
+    return std::any_of(lights_.begin(), lights_.end(), [](const Source& s) { return s.rayTracing; });
+}
+
 bool Lighting::Targeted() const {
     for (const Source& s : lights_)
         if (s.target != kNone && s.target != 0)
@@ -134,7 +139,7 @@ Vec3 Lighting::Sum(const World& world, uint32_t group, const Vec3& p, const Vec3
         const bool lit = (s.type & 16) && take.diffuse != 0;
         const bool shines = (s.type & 32) && s.specular > 0 && specular_ && take.specular != 0;
         if (lambert > 0 && decay > 0 && (lit || shines) &&
-            !(occluder && occluder->Blocked(p, toLight, dist))) {
+            !(occluder && (occluder->allLights || s.rayTracing) && occluder->Blocked(p, toLight, dist))) {
             if (lit)
                 k += s.diffuse * lambert * decay * take.diffuse;
             if (shines) {

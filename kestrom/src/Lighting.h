@@ -24,6 +24,8 @@ public:
         virtual ~Occluder() = default;
         // True when the segment from `from` along the unit `direction` for `distance` is blocked.
         virtual bool Blocked(const Vec3& from, const Vec3& direction, double distance) const = 0;
+        // False: only the lights whose own ray tracing is on cast shadows.
+        bool allLights = true;
     };
 
     // How much of each part of the lights a surface takes (1 all of it, 0 none).
@@ -53,6 +55,8 @@ public:
     uint64_t Fingerprint() const;
     // Whether a light shines only on one group and what hangs under it.
     bool Targeted() const;
+    // Whether a light has its own ray tracing on.
+    bool RayTraced() const;
 
 private:
     Vec3 Sum(const World& world, uint32_t group, const Vec3& p, const Vec3& n, const Occluder* occluder,
@@ -63,6 +67,7 @@ private:
         double ambient, diffuse, specular, shining, reach;
         int32_t type;
         uint32_t target; // group index, or kNone for the whole world
+        bool rayTracing;
     };
     std::vector<Source> lights_;
     Vec3 eye_;

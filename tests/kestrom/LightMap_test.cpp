@@ -167,6 +167,28 @@ TEST_F(LightMap, WithRayTracingAPolygonBetweenLightAndFloorShadowsIt) {
     const int32_t lid = AddLid();
     ASSERT_EQ(1, QOR_polygon_create_lightmap(floor, 256, 1, 0.5, 0, 2));
     EXPECT_GT(Texel(floor, 2, 0), 190);
+
+    // Without the call's ray tracing, a light whose own ray tracing is on still casts its
+    // shadow, and only it: two like lamps at one place, each giving half the light.
+    const double at[3] = {2, 0, 3};
+    const int32_t twin = QOR_light_create("twin", at);
+    for (const int32_t l : {lamp, twin}) {
+        QOR_light_set_type_of_light(l, 2 | 16);
+        QOR_light_set_diffuse(l, 0.5);
+        QOR_light_set_ambient(l, 0);
+        QOR_light_set_distance_reach(l, 15);
+    }
+    QOR_light_set_ray_tracing(twin, 1);
+    for (const auto& bake : std::vector<std::function<int32_t()>>{
+             [&] { return QOR_polygon_create_lightmap(floor, 256, 1, 0.5, 0, 2); },
+             [&] { return QOR_group_create_lightmap(group, 256, 1, 0.5, 0, 2) - 1; }}) {
+        ASSERT_EQ(1, bake());
+        // 3 away of a reach of 15: each lamp gives 0.8 x 0.5; the twin's is shadowed.
+        EXPECT_NEAR(0.8 * 0.5 * 255, Texel(floor, 2, 0), 12);
+    }
+    QOR_light_delete(twin);
+    QOR_light_set_diffuse(lamp, 1);
+
     ASSERT_EQ(1, QOR_polygon_create_lightmap(floor, 256, 1, 0.5, 1, 2));
     EXPECT_LT(Texel(floor, 2, 0), 10);   // right under the lid
     EXPECT_GT(Texel(floor, 6.5, 0), 60); // beyond its shadow (x 0..4)
@@ -439,4 +461,13 @@ TEST_F(LightMapRoom, TheBoxShadowsTheFloorSavedAndDrawn) {
     ASSERT_EQ(0, QOR_engine_3D_point_to_2D(xy1, p1));
     const uint32_t inShadow = Pixel(p0[0], p0[1]), lit = Pixel(p1[0], p1[1]);
     EXPECT_LT(2 * (inShadow >> 16 & 0xFF), lit >> 16 & 0xFF);
+
+    // Remove Light Maps (the group menu's walk): the maps leave the picture, and the shadow with
+    // them, since the renderer's own light casts none.
+    const int32_t room2 = QOR_group_get_using_name("room");
+    for (int32_t p = QOR_group_get_first_polygon(room2); p != 0; p = QOR_group_get_next_polygon(room2, p))
+        QOR_polygon_set_second_bitmap(p, 0);
+    Render();
+    const uint32_t unshadowed = Pixel(p0[0], p0[1]);
+    EXPECT_GT(unshadowed >> 16 & 0xFF, 2 * (inShadow >> 16 & 0xFF));
 }
