@@ -8,12 +8,14 @@
 #include "app/AppWideValues.h"
 #include "app/AsyncKeyState.h"
 #include "engine/Qor.h"
+#include "math/AppError.h"
 #include "scene/BoundingBox.h"
 #include "scene/CameraGrp.h"
 #include "scene/EntityType.h"
 #include "scene/LightGrp.h"
 #include "scene/MultipleSelection.h"
 #include "scene/RootGroup.h"
+#include "scene/SceneTreeNodes.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionCorners.h"
 #include "scene/SelectionState.h"
@@ -23,8 +25,10 @@
 #include "tests/scene/SelectionFixture.h"
 #include "undo/ActionUndoRedo_Stack.h"
 
+#include <QHash>
 #include <gtest/gtest.h>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -56,6 +60,17 @@ public:
     void InformPluginsOfSelectedEntityChange() override { calls.push_back("plug-ins"); }
     void mnuGroup_ShowOnlyRelavant() override { calls.push_back("group menu"); }
     void UpdateStatusBar() override { calls.push_back("status bar"); }
+    bool IsHidden(int32_t kind, int32_t handle) const override { return hidden.contains({kind, handle}); }
+    void LookThroughCamera(int32_t index, int32_t camera, const QString& name) override {
+        calls.push_back("look through " + std::to_string(camera) + " " + name.toStdString() + " in " +
+                        std::to_string(index));
+    }
+    QWidget* DialogOwner() override { return nullptr; }
+    void SetStatusBarToProgressMode(bool on) override {
+        calls.push_back(on ? "progress on" : "progress off");
+    }
+    void SetStatusProgressMax(int32_t max) override { progressMax = max; }
+    void SetStatusProgressCurrent(int32_t value) override { progressValue = value; }
 
     bool Called(const std::string& call) const {
         for (const std::string& c : calls)
@@ -66,6 +81,82 @@ public:
 
     std::vector<std::string> calls;
     bool cameraPanelShowing = false;
+    std::set<std::pair<int32_t, int32_t>> hidden; // (kind, handle)
+    int32_t progressMax = 0;
+    int32_t progressValue = 0;
+};
+
+// The scene trees as keyed nodes without widgets: folders and entity nodes with their texts and
+// children in order of addition; top-level nodes are those added without a parent.
+class FakeSceneTrees : public SceneTreeNodes {
+public:
+    FakeSceneTrees() { SetSceneTreeNodes(this); }
+    ~FakeSceneTrees() override { SetSceneTreeNodes(nullptr); }
+
+    bool HasNode(const QString& key) const override { return nodes_.contains(key); }
+    QString NodeText(const QString& key) const override { return Node(key).text; }
+    void SetNodeText(const QString& key, const QString& text) override { Node(key).text = text; }
+    QString NodeImage(const QString& key) const override { return Node(key).image; }
+    void SetNodeImage(const QString& key, const QString& image) override { Node(key).image = image; }
+    void AddNode(const QString& parentKey, const QString& key, const QString& text,
+                 const QString& image) override {
+        if (nodes_.contains(key))
+            throw AppError(errTreeKeyNotUnique, QStringLiteral("Key is not unique in collection"));
+        if (!parentKey.isEmpty())
+            Node(parentKey).children.push_back(key);
+        else if (TreeNodeKind(key) == 1) // the group tree's; the folders head the other trees
+            topLevel_.push_back(key);
+        nodes_[key] = {text, image, parentKey, {}};
+    }
+    void RemoveNode(const QString& key) override {
+        const Entry entry = Node(key);
+        for (const QString& child : entry.children)
+            RemoveNode(child);
+        std::vector<QString>& siblings = entry.parent.isEmpty() ? topLevel_ : Node(entry.parent).children;
+        std::erase(siblings, key);
+        nodes_.remove(key);
+    }
+    void PopulateGroupsBelow(int32_t father, const QString&) override {
+        populated.push_back(father);
+        for (int32_t g = QOR_group_get_first_group(); g != 0; g = QOR_group_get_next(g))
+            if (QOR_group_get_father_group(g) == father) {
+                AddNode(TreeNodeKey(1, father), TreeNodeKey(1, g), QString::fromLatin1(GroupName(g)),
+                        "Group");
+                PopulateGroupsBelow(g, QString());
+            }
+    }
+    std::vector<QString> ChildKeys(const QString& parentKey) const override {
+        return parentKey.isEmpty() ? topLevel_ : Node(parentKey).children;
+    }
+    void SelectNode(const QString& key) override {
+        Node(key);
+        selected = key;
+    }
+
+    // The engine's name of a group.
+    static std::string GroupName(int32_t group) {
+        char name[256] = {};
+        QOR_entity_get_name(group, name, 255);
+        return name;
+    }
+
+    QString selected;
+    std::vector<int32_t> populated;
+
+private:
+    struct Entry {
+        QString text, image, parent;
+        std::vector<QString> children;
+    };
+    Entry& Node(const QString& key) {
+        if (!nodes_.contains(key))
+            throw AppError(errTreeKeyNotFound, QStringLiteral("Element not found"));
+        return nodes_[key];
+    }
+    const Entry& Node(const QString& key) const { return const_cast<FakeSceneTrees*>(this)->Node(key); }
+
+    QHash<QString, Entry> nodes_;
+    std::vector<QString> topLevel_;
 };
 
 class SelectionTestWorld : public ::testing::Test {
