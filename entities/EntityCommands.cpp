@@ -29,7 +29,6 @@ void CreateNewCam() {}
 void CreateNewBackground() {}
 void CreateNewTrack() {}
 void CreateLight(int32_t&) {}
-void ShowSelectionWindow() {}
 void ResetCustomTrk() {
     formCreateTrack::Instance().CustomMode = false;
 }
