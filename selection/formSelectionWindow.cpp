@@ -251,8 +251,15 @@ std::vector<int32_t> formSelectionWindow::Chosen(int32_t kind) const {
 }
 
 void formSelectionWindow::cmdAll_Click() {
-    for (int i = 0; currList_ && i < currList_->count(); ++i)
+    if (!currList_)
+        return;
+    // The one-item list keeps the last of them chosen.
+    if (currList_ == lists_[0])
+        currList_->clearSelection();
+    for (int i = 0; i < currList_->count(); ++i)
         currList_->item(i)->setSelected(true);
+    if (currList_ == lists_[0] && currList_->count() > 0)
+        currList_->setCurrentRow(currList_->count() - 1);
 }
 
 void formSelectionWindow::cmdNone_Click() {

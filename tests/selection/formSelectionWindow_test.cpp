@@ -175,7 +175,10 @@ TEST_F(SelectionWindowTest, TheCameraChooserHandsTheChosenCameraToItsViewport) {
     formSelectionWindow::MenuIndex = 3;
     const auto w = Open(0);
     ASSERT_EQ(w->CurrList()->count(), 2);
-    w->CurrList()->item(1)->setSelected(true);
+    // All in the one-item list leaves the last item chosen.
+    w->cmdAll_Click();
+    ASSERT_EQ(w->CurrList()->selectedItems().size(), 1);
+    EXPECT_EQ(w->CurrList()->selectedItems().front(), w->CurrList()->item(1));
     QTest::keyClick(w.get(), Qt::Key_Return);
     EXPECT_FALSE(host.Called("look through " + std::to_string(cam) + " cam in 3"));
     const int32_t second = TreeNodeHandle(trees.ChildKeys("CAMERA")[1]);
