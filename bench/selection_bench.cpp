@@ -2,8 +2,8 @@
 // world of 1,000 top-level groups, a rectangle that encloses a few groups (so nearly every vertex
 // of the world is projected once) and a click pick. Points and polygons: one group of 25,000
 // quads (100,000 points), all selected, then Ctrl over all of them again, so that every point or
-// polygon is tested for membership. Weld: the same 100,000 points, all selected, welded so that
-// the four corners meeting at each grid point merge.
+// polygon is tested for membership. Weld: the same 100,000 points, all selected and moved a little
+// apart, welded so that the four corners meeting at each grid point merge again.
 #include "app/AsyncKeyState.h"
 #include "app/LocaleResources.h"
 #include "app/MsgBox.h"
@@ -192,8 +192,11 @@ void BM_WeldSelectedPoints(benchmark::State& state) {
     for (int32_t p = QOR_group_get_first_polygon(group); p != 0; p = QOR_group_get_next_polygon(group, p))
         for (int32_t q = QOR_polygon_get_first_point(p); q != 0; q = QOR_point_get_next_point(q)) {
             SelPtsArray.Append(NumOfSelPts, q);
+            // The quads' shared corners, a little apart, become distinct positions of one cell.
             Original o{q, {}};
             QOR_point_get_xyz(q, o.xyz);
+            o.xyz[1] += 1e-4 * (q % 3);
+            QOR_point_set_xyz(q, o.xyz);
             originals.push_back(o);
         }
     bool merged = false;

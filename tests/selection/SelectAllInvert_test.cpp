@@ -24,20 +24,10 @@ std::vector<int32_t> Listed(const SelectionArray& list, int32_t count) {
     return v;
 }
 
-class SelectAllInvertTest : public SelectionTestWorld {
+class SelectAllInvertTest : public SceneTreesTestWorld {
 protected:
     void SetUp() override {
-        SelectionTestWorld::SetUp();
-        SetAppLCID(409);
-        child = QOR_group_create("child");
-        QOR_group_set_father_group(child, a);
-        trees.AddNode({}, TreeNodeKey(EntityGroup, a), "A", "Group");
-        trees.AddNode(TreeNodeKey(EntityGroup, a), TreeNodeKey(EntityGroup, child), "child", "Group");
-        trees.AddNode({}, TreeNodeKey(EntityGroup, b), "B", "Group");
-        trees.AddNode({}, "CAMERA", "Cameras", "Camera Folder");
-        trees.AddNode("CAMERA", TreeNodeKey(EntityCamera, cam), "cam", "Camera");
-        trees.AddNode({}, "LIGHT", "Lights", "Light Folder");
-        trees.AddNode("LIGHT", TreeNodeKey(EntityLight, light), "lamp", "Light");
+        SceneTreesTestWorld::SetUp();
         // A viewport's camera and a light not saved with the world, a track and a background.
         QOR_camera_set_save_flag(QOR_camera_create("viewport"), 0);
         const Vector3D at{1, 1, 1};
@@ -49,7 +39,7 @@ protected:
     }
     void TearDown() override {
         SetWorkspaceEditModeSource(nullptr);
-        SelectionTestWorld::TearDown();
+        SceneTreesTestWorld::TearDown();
     }
     void UseMode(int32_t tab, const QString& obj, const QString& sub) {
         mode = {};
@@ -86,9 +76,8 @@ protected:
     }
     std::shared_ptr<ActionUndoRedo> Newest() const { return UndoRedoStack->Retrive(); }
 
-    FakeSceneTrees trees;
     WorkspaceEditMode mode;
-    int32_t child = 0, track = 0, background = 0, edited = 0;
+    int32_t track = 0, background = 0, edited = 0;
     std::vector<int32_t> pols, points;
 };
 
@@ -134,6 +123,10 @@ struct InvertCase {
                // light
     std::vector<int> groups, cams, lights; // indexes: 0 A, 1 B; 0 the camera; 0 the light
 };
+
+void PrintTo(const InvertCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class InvertObjects : public SelectAllInvertTest, public ::testing::WithParamInterface<InvertCase> {};
 

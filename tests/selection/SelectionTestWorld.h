@@ -7,6 +7,7 @@
 // (100 + 10x, 100 − 10y)).
 #include "app/AppWideValues.h"
 #include "app/AsyncKeyState.h"
+#include "app/LocaleResources.h"
 #include "engine/Qor.h"
 #include "math/AppError.h"
 #include "scene/BoundingBox.h"
@@ -221,4 +222,27 @@ protected:
     int32_t light = 0;
     RecordingSelectionHost host;
     OverlayRecorder projection;
+};
+
+// The test world with a sub group of A and the scene trees listing it: A (with the child below
+// it) and B at the top level of the group tree, the camera below "CAMERA", the light below
+// "LIGHT".
+class SceneTreesTestWorld : public SelectionTestWorld {
+protected:
+    void SetUp() override {
+        SelectionTestWorld::SetUp();
+        SetAppLCID(409);
+        child = QOR_group_create("child");
+        QOR_group_set_father_group(child, a);
+        trees.AddNode({}, TreeNodeKey(EntityGroup, a), "A", "Group");
+        trees.AddNode(TreeNodeKey(EntityGroup, a), TreeNodeKey(EntityGroup, child), "child", "Group");
+        trees.AddNode({}, TreeNodeKey(EntityGroup, b), "B", "Group");
+        trees.AddNode({}, "CAMERA", "Cameras", "Camera Folder");
+        trees.AddNode("CAMERA", TreeNodeKey(EntityCamera, cam), "cam", "Camera");
+        trees.AddNode({}, "LIGHT", "Lights", "Light Folder");
+        trees.AddNode("LIGHT", TreeNodeKey(EntityLight, light), "lamp", "Light");
+    }
+
+    FakeSceneTrees trees;
+    int32_t child = 0;
 };

@@ -71,6 +71,10 @@ struct WeldCase {
     const char* message;          // "" for none
 };
 
+void PrintTo(const WeldCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class WeldCases : public WeldTest, public ::testing::WithParamInterface<WeldCase> {};
 
 TEST_P(WeldCases, PointsMoveAsTheirCellsSay) {

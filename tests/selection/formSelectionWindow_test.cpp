@@ -12,24 +12,14 @@
 
 namespace {
 
-class SelectionWindowTest : public SelectionTestWorld {
+class SelectionWindowTest : public SceneTreesTestWorld {
 protected:
     void SetUp() override {
-        SelectionTestWorld::SetUp();
-        SetAppLCID(409);
-        child = QOR_group_create("child");
-        QOR_group_set_father_group(child, a);
+        SceneTreesTestWorld::SetUp();
         // A third top-level group named as A.
         twin = QOR_group_create("A");
         QOR_group_set_father_group(twin, RootGroup);
-        trees.AddNode({}, Key(a), "A", "Group");
-        trees.AddNode(Key(a), Key(child), "child", "Group");
-        trees.AddNode({}, Key(b), "B", "Group");
         trees.AddNode({}, Key(twin), "A", "Group");
-        trees.AddNode({}, "CAMERA", "Cameras", "Camera Folder");
-        trees.AddNode("CAMERA", TreeNodeKey(EntityCamera, cam), "cam", "Camera");
-        trees.AddNode({}, "LIGHT", "Lights", "Light Folder");
-        trees.AddNode("LIGHT", TreeNodeKey(EntityLight, light), "lamp", "Light");
     }
     static QString Key(int32_t group) { return TreeNodeKey(EntityGroup, group); }
 
@@ -61,8 +51,7 @@ protected:
     }
     std::shared_ptr<ActionUndoRedo> Newest() const { return UndoRedoStack->Retrive(); }
 
-    FakeSceneTrees trees;
-    int32_t child = 0, twin = 0;
+    int32_t twin = 0;
 };
 
 TEST_F(SelectionWindowTest, EachCallerListsItsKindsAsTheTreesNameThemWithoutHiddenOnes) {
