@@ -5,6 +5,7 @@
 #include "scene/WeldedPoints.h"
 #include "selection/SelectionDispatcher.h"
 #include "tests/viewport/ViewportWorldFixture.h"
+#include "undo/ActionUndoRedo.h"
 #include "undo/ActionUndoRedo_Stack.h"
 #include "viewport/PointMarkers.h"
 
