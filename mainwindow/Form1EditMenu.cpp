@@ -18,7 +18,8 @@ void Form1::ConnectEditMenu() {
     connect(MenuItem(QStringLiteral("mnuDelete")), &QAction::triggered, this, [this] { mnuDelete_Click(); });
     connect(MenuItem(QStringLiteral("mnuPreference")), &QAction::triggered, this,
             [this] { mnuPreference_Click(); });
-    connect(MenuItem(QStringLiteral("mnuSelectAll")), &QAction::triggered, this, [] { mnuSelectAll_Click(); });
+    connect(MenuItem(QStringLiteral("mnuSelectAll")), &QAction::triggered, this,
+            [] { mnuSelectAll_Click(); });
     connect(MenuItem(QStringLiteral("mnuSelectInvert")), &QAction::triggered, this,
             [] { mnuSelectInvert_Click(); });
 }

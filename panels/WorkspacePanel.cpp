@@ -156,11 +156,12 @@ void WorkspacePanel::BuildEditGroupTab(QWidget& page) {
     points->addLayout(weldRow);
     // The box's last accepted text starts as its design text, so junk typed first never
     // empties it.
-    connect(txtWeldTh, &QLineEdit::editingFinished, this, [this, accepted = kWeldThresholdDesignText]() mutable {
-        accepted = WeldThresholdTextToKeep(txtWeldTh->text(), accepted);
-        if (txtWeldTh->text() != accepted)
-            txtWeldTh->setText(accepted);
-    });
+    connect(txtWeldTh, &QLineEdit::editingFinished, this,
+            [this, accepted = kWeldThresholdDesignText]() mutable {
+                accepted = WeldThresholdTextToKeep(txtWeldTh->text(), accepted);
+                if (txtWeldTh->text() != accepted)
+                    txtWeldTh->setText(accepted);
+            });
     connect(cmdWeld, &QPushButton::clicked, this, [this] { cmdWeld_Click(txtWeldTh->text()); });
     geom->addWidget(frmEditGeomPt);
 
