@@ -1,6 +1,7 @@
 #include "panels/WorkspaceTrees.h"
 
 #include "math/AppError.h"
+#include "panels/KeyedTree.h"
 #include "panels/trwCamTrackBK.h"
 #include "panels/trwGroupView.h"
 #include "panels/trwLight.h"
@@ -95,6 +96,14 @@ void WorkspaceTrees::HighlightNode(const QString& key) {
 
 void WorkspaceTrees::DeHighlightNode(const QString& key) {
     TreeOf(key).DeHighlightNode(key);
+}
+
+void WorkspaceTrees::ShowAndSelectNode(const QString& key) {
+    KeyedTree& tree = TreeOf(key);
+    QTreeWidgetItem* node = tree.Node(key);
+    tree.scrollToItem(node);
+    tree.setFocus();
+    tree.setCurrentItem(node);
 }
 
 bool WorkspaceTrees::HasNode(const QString& key) const {

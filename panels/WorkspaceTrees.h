@@ -30,6 +30,8 @@ public:
     // The selection's mark on the node of key, in its tree (KeyedTree::HighlightNode).
     void HighlightNode(const QString& key);
     void DeHighlightNode(const QString& key);
+    // Scrolls the node of key into view, selects it and gives its tree the focus.
+    void ShowAndSelectNode(const QString& key);
 
     // SceneTreeNodes
     bool HasNode(const QString& key) const override;

@@ -9,10 +9,14 @@
 #include "engine/Qor.h"
 #include "math/MathChecks.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
 #include <utility>
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace {
 
@@ -61,11 +65,55 @@ int OctantOf(const Vector3D& p, const Vector3D& r) {
     return quadrant + (gz ? 0 : 4);
 }
 
-using Buckets = std::array<std::vector<WeldPtRecord>, 8>;
+// Room for n items in a buffer kept from build to build, backed by huge pages where the system
+// has them: a million points make tens of megabytes, and on some virtual machines faulting in
+// fresh 4 KB pages costs more than the weld itself.
+template <class T> void ReserveKept(std::vector<T>& v, std::size_t n) {
+    if (v.capacity() >= n)
+        return;
+    v.reserve(std::max(n, v.capacity() * 2));
+#if defined(MADV_HUGEPAGE)
+    constexpr uintptr_t kHuge = uintptr_t{1} << 21;
+    const auto begin = (reinterpret_cast<uintptr_t>(v.data()) + kHuge - 1) & ~(kHuge - 1);
+    const auto end = (reinterpret_cast<uintptr_t>(v.data()) + v.capacity() * sizeof(T)) & ~(kHuge - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#endif
+}
 
-void AddToBucket(Buckets& buckets, const Vector3D& reference, int32_t point) {
-    const Vector3D p = PointXyz(point);
-    buckets[static_cast<std::size_t>(OctantOf(p, reference))].push_back({point, p[0], p[1], p[2], 0, 0});
+// The records of a build in walk order with their octants. Each octant is welded by a pass over
+// them all that skips the other octants' records: reading them eight times costs less than
+// laying a second copy out octant by octant in memory that has to be faulted in. Kept from
+// build to build like the table.
+struct OctantRecords {
+    std::vector<WeldPtRecord> read;
+    std::vector<uint8_t> octant;
+    std::array<std::size_t, 8> count{};
+
+    void Clear() {
+        read.clear();
+        octant.clear();
+        count.fill(0);
+    }
+    void Reserve(std::size_t n) {
+        ReserveKept(read, n);
+        ReserveKept(octant, read.capacity());
+    }
+    void Add(const Vector3D& reference, int32_t point) {
+        if (read.size() == read.capacity())
+            Reserve(read.size() + 1);
+        const Vector3D p = PointXyz(point);
+        const int o = OctantOf(p, reference);
+        read.push_back({point, p[0], p[1], p[2], 0, 0});
+        octant.push_back(static_cast<uint8_t>(o));
+        ++count[static_cast<std::size_t>(o)];
+    }
+    void Release() { *this = OctantRecords{}; }
+};
+
+OctantRecords& BuildRecords() {
+    static OctantRecords records;
+    return records;
 }
 
 // Exact coordinates as a hash key; -0 and +0 compare equal, so they share a key.
@@ -88,16 +136,24 @@ struct ExactKeyHash {
 };
 
 // Entries by exact position: linear probing over a power-of-two array of entry numbers, at most
-// half full, with the positions kept once per entry beside it.
+// half full, with the positions kept once per entry beside it. Its memory is kept from one set
+// of records to the next.
 class OpenEntries {
 public:
-    explicit OpenEntries(std::size_t expected) {
+    // Empties the table for about `expected` keys.
+    void Reset(std::size_t expected) {
         std::size_t capacity = 16;
         while (capacity < 2 * expected)
             capacity *= 2;
-        slots_.assign(capacity, 0);
+        if (slots_.size() == capacity) {
+            std::fill(slots_.begin(), slots_.end(), 0u);
+        } else {
+            ReserveKept(slots_, capacity);
+            slots_.assign(capacity, 0);
+        }
         mask_ = capacity - 1;
-        keys_.reserve(expected);
+        keys_.clear();
+        ReserveKept(keys_, expected);
     }
     // The entry index of the key, or none; InsertAfterMiss then makes it `entry`.
     const std::size_t* Find(const ExactKey& key) {
@@ -137,12 +193,20 @@ private:
     std::size_t empty_ = 0;
 };
 
+// The positions of the records being welded, kept from build to build with the table.
+thread_local OpenEntries t_open;
+
 // Welds one bucket's free records into new entries at the end of list, which may hold at most
 // limit entries. Entries are remembered by index: the list moves as it grows.
-void WeldBucket(std::span<WeldPtRecord> bucket, std::vector<WeldedPoints>& list, std::size_t limit) {
-    OpenEntries open(bucket.size());
-    for (WeldPtRecord& rec : bucket) {
-        if (rec.Welded != 0)
+// As WeldBucket, over the records that `take` accepts (by index), about `expected` of them.
+template <class Take>
+void WeldTaken(std::span<WeldPtRecord> records, std::size_t expected, Take take,
+               std::vector<WeldedPoints>& list, std::size_t limit) {
+    OpenEntries& open = t_open;
+    open.Reset(expected);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        WeldPtRecord& rec = records[i];
+        if (rec.Welded != 0 || !take(i))
             continue;
         // A NaN equals nothing, itself included: such a record always opens its own entry.
         const bool comparable = !std::isnan(rec.X) && !std::isnan(rec.Y) && !std::isnan(rec.Z);
@@ -160,6 +224,19 @@ void WeldBucket(std::span<WeldPtRecord> bucket, std::vector<WeldedPoints>& list,
         if (comparable)
             open.InsertAfterMiss(key, list.size() - 1);
     }
+}
+
+void WeldBucket(std::span<WeldPtRecord> bucket, std::vector<WeldedPoints>& list, std::size_t limit) {
+    WeldTaken(
+        bucket, bucket.size(), [](std::size_t) { return true; }, list, limit);
+}
+
+// Welds the records octant after octant.
+void WeldOctants(OctantRecords& records, std::vector<WeldedPoints>& list, std::size_t limit) {
+    for (std::size_t o = 0; o < 8; ++o)
+        WeldTaken(
+            records.read, records.count[o], [&](std::size_t i) { return records.octant[i] == o; }, list,
+            limit);
 }
 
 WeldedPoints& AppendTableEntry() {
@@ -263,20 +340,11 @@ WeldedPoints& WeldedPts(int32_t k) {
     return g_table[static_cast<std::size_t>(k - 1)];
 }
 
-// The records of a build by octant, kept from build to build like the table, so rebuilding the
-// table of a big group reuses memory already in use instead of taking fresh pages again.
-Buckets& BuildBuckets() {
-    static Buckets buckets;
-    for (auto& bucket : buckets)
-        bucket.clear();
-    return buckets;
-}
-
 void ReleaseWeldedPts() {
     g_table.clear();
     g_table.shrink_to_fit();
-    for (auto& bucket : BuildBuckets())
-        bucket.shrink_to_fit();
+    BuildRecords().Release();
+    t_open = OpenEntries{};
 }
 
 void WeldBucketPoints(std::span<WeldPtRecord> bucket) {
@@ -292,25 +360,27 @@ void BuildGroupWeldedPoints(int32_t group) {
     g_table.clear();
     Vector3D reference{};
     QOR_group_get_location(group, &reference[0], &reference[1], &reference[2]);
-    Buckets& buckets = BuildBuckets();
+    OctantRecords& records = BuildRecords();
+    records.Clear();
+    // Most polygons have three or four points; more only grows the buffers.
+    records.Reserve(4 * static_cast<std::size_t>(std::max(0, QOR_group_get_number_of_polygons(group))));
     for (int32_t pol = QOR_group_get_first_polygon(group); pol != 0;
          pol = QOR_group_get_next_polygon(group, pol))
         for (int32_t pt = QOR_polygon_get_first_point(pol); pt != 0; pt = QOR_point_get_next_point(pt))
-            AddToBucket(buckets, reference, pt);
-    for (auto& bucket : buckets)
-        WeldBucketPoints(bucket);
+            records.Add(reference, pt);
+    // Entries are at most the points.
+    ReserveKept(g_table, std::min(records.read.size(), static_cast<std::size_t>(MaxWeldedPtsEntries)));
+    WeldOctants(records, g_table, static_cast<std::size_t>(MaxWeldedPtsEntries));
 }
 
 void BuildPtsWeldedPoints(std::span<const int32_t> points, std::vector<WeldedPoints>& destination,
                           const Vector3D& centre) {
     const WeldBusy busy;
     ReleaseWeldedPts();
-    const Vector3D reference = centre;
-    Buckets buckets;
+    OctantRecords records;
     for (const int32_t pt : points)
-        AddToBucket(buckets, reference, pt);
-    for (auto& bucket : buckets)
-        WeldBucketPointsInto(bucket, destination);
+        records.Add(centre, pt);
+    WeldOctants(records, destination, destination.max_size());
 }
 
 int32_t FindWeldedPointsEntry(int32_t point) {

@@ -15,7 +15,11 @@ namespace {
 
 // A group with at least this many points is summed by all threads together.
 constexpr size_t kBigGroup = 65536;
-constexpr uint32_t kParts = 64;
+// Parts of a big group, cells of a grid over its box: small enough that a part's sums stay in a
+// core's own cache, many enough that the threads share them out evenly.
+constexpr int kPartBits = 12;
+constexpr uint32_t kParts = 1u << kPartBits;
+constexpr uint16_t kNoPart = 0xFFFF; // a position with a NaN
 
 // A position as exact bits, -0 made +0 so the two compare equal as doubles do.
 struct PositionKey {
@@ -104,11 +108,42 @@ struct Front {
     double x, y, z;
 };
 
+// Sizes v to n items all equal to value, the threads filling a share each: a million-triangle
+// world's normals and entries are tens of megabytes.
+template <class T> void FillOnThreads(PoolVector<T>& v, size_t n, T value) {
+    v.resize(n);
+    const auto chunks = static_cast<int32_t>(std::clamp<size_t>(n >> 16, 1, 64));
+    EnginePool().ParallelFor(chunks, [&](int32_t c) {
+        std::fill(v.begin() + static_cast<ptrdiff_t>(n * c / chunks),
+                  v.begin() + static_cast<ptrdiff_t>(n * (c + 1) / chunks), value);
+    });
+}
+
 void Store(PoolVector<float>& normals, uint32_t poolIndex, const Normal3& n) {
     std::copy(n.begin(), n.end(), normals.data() + 3 * static_cast<size_t>(poolIndex));
 }
 
+// A point of a big group as its part sees it.
+struct Record {
+    uint32_t pool; // where the point lies and its normal goes
+    uint32_t face; // its polygon among the group's
+};
+
 } // namespace
+
+// The working memory of a big group's sums, kept from one to the next: a million-polygon group
+// needs tens of megabytes of it, and fresh pages cost more to fault in than the sums.
+struct AutoNormals::BigScratch {
+    std::vector<uint32_t> polys, firstPoint;
+    Scratch<Front> fronts;
+    Scratch<uint16_t> partOf;
+    Scratch<Record> records;
+    Scratch<uint32_t> entryOf;
+    std::vector<std::vector<SharedPosition>> parts;
+};
+
+AutoNormals::AutoNormals() : scratch_(std::make_unique<BigScratch>()) {}
+AutoNormals::~AutoNormals() = default;
 
 void AutoNormals::Group(const World& world, uint32_t group) {
     thread_local SumTable table;
@@ -150,7 +185,10 @@ void AutoNormals::Group(const World& world, uint32_t group) {
 }
 
 void AutoNormals::BigGroup(const World& world, uint32_t group) {
-    std::vector<uint32_t> polys, firstPoint;
+    std::vector<uint32_t>& polys = scratch_->polys;
+    std::vector<uint32_t>& firstPoint = scratch_->firstPoint;
+    polys.clear();
+    firstPoint.clear();
     size_t count = 0;
     for (uint32_t p = world.groups[group].firstPoly; p != kNone; p = world.polygons[p].next) {
         polys.push_back(p);
@@ -162,14 +200,12 @@ void AutoNormals::BigGroup(const World& world, uint32_t group) {
     // position sums its polygons in the same order as a single pass; and neighbouring polygons
     // mostly share a cell, so a part reads the world in runs rather than scattered.
     // The scratch is compact and from whole pages (see normals_).
-    struct Record {
-        uint32_t pool; // where the point lies and its normal goes
-        uint32_t face; // its polygon among the group's
-    };
     ThreadPool& pool = EnginePool();
     const auto slices = static_cast<int32_t>(std::clamp<size_t>(polys.size() / 4096, 1, pool.Size() * 4));
-    Scratch<Front> fronts(polys.size());
-    Scratch<uint8_t> partOf(count);
+    Scratch<Front>& fronts = scratch_->fronts;
+    Scratch<uint16_t>& partOf = scratch_->partOf;
+    fronts.resize(polys.size());
+    partOf.resize(count);
     std::vector<double> boxes(static_cast<size_t>(slices) * 6);
     pool.ParallelFor(slices, [&](int32_t s) {
         double* b = boxes.data() + static_cast<size_t>(s) * 6;
@@ -198,24 +234,27 @@ void AutoNormals::BigGroup(const World& world, uint32_t group) {
         extent[a] = hi[a] > lo[a] ? hi[a] - lo[a] : 0;
         widest = std::max(widest, extent[a]);
     }
-    // Six bits of cell number shared out among the axes the group really spans.
+    // The bits of cell number shared out among the axes the group really spans.
     int active = 0;
     for (double e : extent)
         active += e > widest * 1e-3 ? 1 : 0;
     int bits[3];
     for (int a = 0; a < 3; ++a)
-        bits[a] = extent[a] > widest * 1e-3 ? 6 / std::max(active, 1) : 0;
+        bits[a] = extent[a] > widest * 1e-3 ? kPartBits / std::max(active, 1) : 0;
+    double scale[3];
+    for (int a = 0; a < 3; ++a)
+        scale[a] = bits[a] != 0 ? static_cast<double>(1u << bits[a]) / extent[a] : 0;
     auto cellOf = [&](const double* v) {
         uint32_t cell = 0;
         for (int a = 0; a < 3; ++a) {
             if (bits[a] == 0)
                 continue;
             const uint32_t cells = 1u << bits[a];
-            const double t = (v[a] - lo[a]) / extent[a] * cells;
+            const double t = (v[a] - lo[a]) * scale[a];
             const uint32_t q = t > 0 ? std::min(cells - 1, static_cast<uint32_t>(t)) : 0u;
             cell = (cell << bits[a]) | q;
         }
-        return static_cast<uint8_t>(cell);
+        return static_cast<uint16_t>(cell);
     };
     std::vector<uint32_t> counts(static_cast<size_t>(slices) * kParts, 0);
     pool.ParallelFor(slices, [&](int32_t s) {
@@ -230,10 +269,10 @@ void AutoNormals::BigGroup(const World& world, uint32_t group) {
                 if (!KeyOf(world.points[i].xyz, key)) {
                     Store(normals_, i, Normal3{});
                     entry_[i] = kNone;
-                    partOf[firstPoint[f] + k] = 0xFF;
+                    partOf[firstPoint[f] + k] = kNoPart;
                     continue;
                 }
-                const uint8_t part = cellOf(world.points[i].xyz);
+                const uint16_t part = cellOf(world.points[i].xyz);
                 partOf[firstPoint[f] + k] = part;
                 ++c[part];
             }
@@ -251,55 +290,56 @@ void AutoNormals::BigGroup(const World& world, uint32_t group) {
         }
     }
     partStart[kParts] = sum;
-    Scratch<Record> records(sum);
+    Scratch<Record>& records = scratch_->records;
+    records.resize(sum);
     pool.ParallelFor(slices, [&](int32_t s) {
         uint32_t* c = counts.data() + static_cast<size_t>(s) * kParts;
         for (size_t f = polys.size() * s / slices, e = polys.size() * (s + 1) / slices; f < e; ++f) {
             const Polygon& pol = world.polygons[polys[f]];
             for (uint32_t k = 0; k < pol.count; ++k) {
-                const uint8_t part = partOf[firstPoint[f] + k];
-                if (part != 0xFF)
+                const uint16_t part = partOf[firstPoint[f] + k];
+                if (part != kNoPart)
                     records[c[part]++] = {pol.firstPoint + k, static_cast<uint32_t>(f)};
             }
         }
     });
     // Each part sums its positions.
-    Scratch<uint32_t> entryOf(sum);
-    struct PartEntries {
-        std::vector<SharedPosition> positions;
-    };
-    std::vector<PartEntries> parts(kParts);
+    Scratch<uint32_t>& entryOf = scratch_->entryOf;
+    entryOf.resize(sum);
+    std::vector<std::vector<SharedPosition>>& parts = scratch_->parts;
+    parts.resize(kParts);
     pool.ParallelFor(static_cast<int32_t>(kParts), [&](int32_t part) {
         thread_local SumTable table;
         const uint32_t b = partStart[static_cast<size_t>(part)], e = partStart[static_cast<size_t>(part) + 1];
-        PartEntries& out = parts[static_cast<size_t>(part)];
+        std::vector<SharedPosition>& out = parts[static_cast<size_t>(part)];
+        out.clear();
         table.Reset(e - b);
         for (uint32_t r = b; r < e; ++r) {
             const Vec3 pos = world.PointPos(records[r].pool);
             PositionKey key{};
             KeyOf(&pos.x, key);
             const uint32_t entry = table.Entry(key, HashOf(key));
-            if (entry == out.positions.size())
-                out.positions.push_back({pos, {}});
+            if (entry == out.size())
+                out.push_back({pos, {}});
             const Front& front = fronts[records[r].face];
             table.sums[entry] = table.sums[entry] + Vec3{front.x, front.y, front.z};
             entryOf[r] = entry;
         }
-        for (size_t k = 0; k < out.positions.size(); ++k)
-            out.positions[k].normal = ToFloats(Normalized(table.sums[k]));
+        for (size_t k = 0; k < out.size(); ++k)
+            out[k].normal = ToFloats(Normalized(table.sums[k]));
     });
     std::vector<uint32_t> partBase(kParts + 1, 0);
     for (uint32_t part = 0; part < kParts; ++part)
-        partBase[part + 1] = partBase[part] + static_cast<uint32_t>(parts[part].positions.size());
+        partBase[part + 1] = partBase[part] + static_cast<uint32_t>(parts[part].size());
     // Entries numbered part after part: a part is a cell of space, so the positions of
     // neighbouring polygons still get numbers close together.
     const uint32_t entries = partBase[kParts];
     PoolVector<SharedPosition>& positions = positions_[group];
     positions.resize(entries);
     pool.ParallelFor(static_cast<int32_t>(kParts), [&](int32_t part) {
-        const PartEntries& in = parts[static_cast<size_t>(part)];
+        const std::vector<SharedPosition>& in = parts[static_cast<size_t>(part)];
         const uint32_t base = partBase[static_cast<size_t>(part)];
-        std::copy(in.positions.begin(), in.positions.end(), positions.begin() + base);
+        std::copy(in.begin(), in.end(), positions.begin() + base);
         for (uint32_t r = partStart[static_cast<size_t>(part)], e = partStart[static_cast<size_t>(part) + 1];
              r < e; ++r) {
             const uint32_t entry = base + entryOf[r];
@@ -315,9 +355,12 @@ const PoolVector<float>& AutoNormals::Get(World& world) {
     if (!all && edits.groups.empty() && edits.polygons.empty() && normals_.size() == world.points.size() * 3)
         return normals_;
     if (all) {
-        normals_.assign(world.points.size() * 3, 0.0f);
-        entry_.assign(world.points.size(), kNone);
-        positions_.clear();
+        FillOnThreads(normals_, world.points.size() * 3, 0.0f);
+        FillOnThreads(entry_, world.points.size(), kNone);
+        // Emptied but kept: the world loaded next is often the same size, and its groups then
+        // find their memory in place.
+        for (PoolVector<SharedPosition>& p : positions_)
+            p.clear();
         groupVersion_.clear();
     } else {
         normals_.resize(world.points.size() * 3, 0.0f);

@@ -4,6 +4,7 @@
 #include "WorldEntities.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace kestrom {
@@ -23,6 +24,11 @@ class World;
 // the group's order so the sums come out the same either way.
 class AutoNormals {
 public:
+    AutoNormals();
+    ~AutoNormals();
+    AutoNormals(const AutoNormals&) = delete;
+    AutoNormals& operator=(const AutoNormals&) = delete;
+
     // Three floats per point-pool index.
     const PoolVector<float>& Get(World& world);
 
@@ -51,6 +57,8 @@ private:
     PoolVector<uint32_t> entry_;
     std::vector<PoolVector<SharedPosition>> positions_;
     std::vector<uint64_t> groupVersion_;
+    struct BigScratch;
+    std::unique_ptr<BigScratch> scratch_;
     uint64_t poolVersion_ = ~0ull;
     uint64_t version_ = 0;
 };

@@ -1,7 +1,11 @@
 #include "Rasteriser.h"
 
 #include <algorithm>
+#include <bit>
+#include <cfloat>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 namespace kestrom {
 
@@ -13,13 +17,68 @@ inline uint32_t Channel(uint32_t c, int shift) {
 inline uint32_t Pack(uint32_t r, uint32_t g, uint32_t b) {
     return 0xFF000000u | (std::min(r, 255u) << 16) | (std::min(g, 255u) << 8) | std::min(b, 255u);
 }
-inline uint8_t Texel(const PaletteImage& img, float u, float v) {
-    // Coordinates 0 to 1 span the picture; outside it the picture repeats.
-    const float fu = u - std::floor(u), fv = v - std::floor(v);
-    int32_t x = static_cast<int32_t>(fu * img.width), y = static_cast<int32_t>(fv * img.height);
-    x = std::min(std::max(x, 0), img.width - 1);
-    y = std::min(std::max(y, 0), img.height - 1);
-    return img.indices[static_cast<size_t>(y) * static_cast<size_t>(img.stride) + static_cast<size_t>(x)];
+
+// std::ceil for a number well within the range of int32_t, without a call.
+inline int32_t CeilOf(double v) {
+    const auto i = static_cast<int32_t>(v);
+    return i + (i < v ? 1 : 0);
+}
+
+// Four lanes at once in the compiler's portable vector types (one SSE register on x86-64).
+using F4 = float __attribute__((vector_size(16)));
+using I4 = int32_t __attribute__((vector_size(16)));
+
+inline F4 Splat(float v) {
+    return F4{v, v, v, v};
+}
+inline I4 Splat(int32_t v) {
+    return I4{v, v, v, v};
+}
+inline F4 LoadF4(const float* p) {
+    F4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+inline F4 Min(F4 a, F4 b) {
+    return b < a ? b : a;
+}
+inline F4 Max(F4 a, F4 b) {
+    return a < b ? b : a;
+}
+// One bit per lane whose mask is set.
+inline int Bits(I4 m) {
+#if defined(__SSE2__)
+    return __builtin_ia32_movmskps(reinterpret_cast<F4>(m));
+#else
+    return (m[0] & 1) | (m[1] & 2) | (m[2] & 4) | (m[3] & 8);
+#endif
+}
+// The whole part of each lane, as std::floor gives it: lanes too big for an integer (and NaN)
+// are whole already and keep their value, so their fraction is 0.
+inline F4 Fraction(F4 a) {
+    const I4 small = (a < Splat(8388608.0f)) & (a > Splat(-8388608.0f));
+    F4 whole = __builtin_convertvector(__builtin_convertvector(a, I4), F4);
+    whole = (whole > a) ? whole - Splat(1.0f) : whole;
+    return small ? a - whole : Splat(0.0f);
+}
+// The byte offsets into a picture's indices of the texels at four coordinate pairs; 0 to 1
+// spans the picture and it repeats outside.
+inline I4 TexelOffsets(const PaletteImage& img, F4 u, F4 v) {
+    I4 x = __builtin_convertvector(Fraction(u) * Splat(static_cast<float>(img.width)), I4);
+    I4 y = __builtin_convertvector(Fraction(v) * Splat(static_cast<float>(img.height)), I4);
+    x = x < Splat(0) ? Splat(0) : x;
+    y = y < Splat(0) ? Splat(0) : y;
+    x = x > Splat(img.width - 1) ? Splat(img.width - 1) : x;
+    y = y > Splat(img.height - 1) ? Splat(img.height - 1) : y;
+    return y * Splat(img.stride) + x;
+}
+// Channels (each at least 0) rounded to the nearest whole and clamped to 255, packed opaque.
+inline I4 PackF4(F4 r, F4 g, F4 b) {
+    const auto channel = [](F4 c) {
+        const I4 i = __builtin_convertvector(c + Splat(0.5f), I4);
+        return i > Splat(255) ? Splat(255) : i;
+    };
+    return Splat(static_cast<int32_t>(0xFF000000u)) | channel(r) << 16 | channel(g) << 8 | channel(b);
 }
 
 } // namespace
@@ -66,7 +125,65 @@ Rasteriser::Rasteriser(uint32_t* pixels, int32_t width, size_t stride, float* de
                        uint32_t fogRgb, bool fogged)
     : pixels_(pixels), stride_(stride), depth_(depth), width_(width), y0_(y0),
       y1_(y1), fog_{static_cast<float>(Channel(fogRgb, 16)), static_cast<float>(Channel(fogRgb, 8)),
-                    static_cast<float>(Channel(fogRgb, 0)), fogged ? 1.0f : 0.0f} {}
+                    static_cast<float>(Channel(fogRgb, 0)), fogged ? 1.0f : 0.0f} {
+    // The band's rows start empty (depth -FLT_MAX): every tile's bound is that, and up to date.
+    thread_local std::vector<float> far;
+    thread_local std::vector<uint8_t> stale;
+    tilesX_ = (width + (1 << kTileShift) - 1) >> kTileShift;
+    const size_t tiles = static_cast<size_t>(tilesX_) *
+                         static_cast<size_t>((std::max(y1 - y0, 0) + (1 << kTileShift) - 1) >> kTileShift);
+    far.assign(tiles, -FLT_MAX);
+    stale.assign(tiles, 0);
+    tileFar_ = far.data();
+    tileStale_ = stale.data();
+}
+
+bool Rasteriser::Hidden(float nearest, int32_t ya, int32_t yb, int32_t x0, int32_t x1) {
+    const int32_t ty0 = (ya - y0_) >> kTileShift, ty1 = (yb - 1 - y0_) >> kTileShift;
+    const int32_t tx0 = x0 >> kTileShift, tx1 = x1 >> kTileShift;
+    // A big triangle is seldom hidden whole and costs little per tile anyway.
+    if ((ty1 - ty0 + 1) * (tx1 - tx0 + 1) > 16)
+        return false;
+    for (int32_t ty = ty0; ty <= ty1; ++ty)
+        for (int32_t tx = tx0; tx <= tx1; ++tx) {
+            const size_t tile =
+                static_cast<size_t>(ty) * static_cast<size_t>(tilesX_) + static_cast<size_t>(tx);
+            if (nearest <= tileFar_[tile])
+                continue;
+            if (!tileStale_[tile])
+                return false;
+            tileFar_[tile] = TileFar(tx, ty);
+            tileStale_[tile] = 0;
+            if (!(nearest <= tileFar_[tile]))
+                return false;
+        }
+    return true;
+}
+
+void Rasteriser::Drawn(int32_t ya, int32_t yb, int32_t x0, int32_t x1) {
+    for (int32_t ty = (ya - y0_) >> kTileShift, ty1 = (yb - 1 - y0_) >> kTileShift; ty <= ty1; ++ty)
+        std::fill(tileStale_ + static_cast<size_t>(ty) * static_cast<size_t>(tilesX_) + (x0 >> kTileShift),
+                  tileStale_ + static_cast<size_t>(ty) * static_cast<size_t>(tilesX_) + (x1 >> kTileShift) +
+                      1,
+                  uint8_t{1});
+}
+
+float Rasteriser::TileFar(int32_t tx, int32_t ty) const {
+    const int32_t ya = y0_ + (ty << kTileShift), yb = std::min(y1_, ya + (1 << kTileShift));
+    const int32_t xa = tx << kTileShift, xb = std::min(width_, xa + (1 << kTileShift));
+    const float* z = depth_ + static_cast<size_t>(ya) * static_cast<size_t>(width_);
+    if (xb - xa == 8) {
+        F4 far = LoadF4(z + xa);
+        for (int32_t y = ya; y < yb; ++y, z += width_)
+            far = Min(far, Min(LoadF4(z + xa), LoadF4(z + xa + 4)));
+        return std::min(std::min(far[0], far[1]), std::min(far[2], far[3]));
+    }
+    float far = FLT_MAX;
+    for (int32_t y = ya; y < yb; ++y, z += width_)
+        for (int32_t x = xa; x < xb; ++x)
+            far = std::min(far, z[x]);
+    return far;
+}
 
 void Rasteriser::Draw(const RasterTriangle& t, const RasterShade& shade) {
     const bool mapped = shade.texture.indices != nullptr || shade.lightMap.indices != nullptr;
@@ -93,11 +210,46 @@ template <bool kMapped, bool kFog> void Rasteriser::Fill(const RasterTriangle& t
     const int32_t yb = std::min(y1_, static_cast<int32_t>(std::ceil(std::max({p0->y, p1->y, p2->y}) - 0.5f)));
     if (ya >= yb)
         return;
+    const double x10 = static_cast<double>(p1->x) - p0->x, y10 = static_cast<double>(p1->y) - p0->y;
+    const double x20 = static_cast<double>(p2->x) - p0->x, y20 = static_cast<double>(p2->y) - p0->y;
+    const double perArea = 1.0 / area;
+    // Plane gradients of the eight values after the position (depth key, weight, the four
+    // attributes, light and fog), in the vertex's own order, over x and y from vertex 0.
+    constexpr int kValues = 2 + kAttrCount;
+    static_assert(kValues == 8);
+    constexpr int kZ = 0, kW = 1, kU = 2 + kAttrU, kR = 2 + kAttrRed, kFogAt = 2 + kAttrFog;
+    alignas(16) float f0[kValues], dx[kValues], dy[kValues];
+    const float* a0 = &p0->z;
+    const float* a1 = &p1->z;
+    const float* a2 = &p2->z;
+    auto gradient = [&](int k) {
+        const double d1 = static_cast<double>(a1[k]) - a0[k], d2 = static_cast<double>(a2[k]) - a0[k];
+        f0[k] = a0[k];
+        dx[k] = static_cast<float>((d1 * y20 - d2 * y10) * perArea);
+        dy[k] = static_cast<float>((d2 * x10 - d1 * x20) * perArea);
+    };
+    // The depth first: with it, the coarse depth may show the triangle hidden. No pixel centre
+    // inside it is nearer than its nearest corner, give or take the rounding of the depth's
+    // interpolation below, which `slack` bounds.
+    gradient(kZ);
+    const float minX = std::min({p0->x, p1->x, p2->x}), maxX = std::max({p0->x, p1->x, p2->x});
+    const int32_t x0 =
+        static_cast<int32_t>(std::clamp(std::floor(minX) - 1.0f, 0.0f, static_cast<float>(width_ - 1)));
+    const int32_t x1 =
+        static_cast<int32_t>(std::clamp(std::floor(maxX) + 1.0f, 0.0f, static_cast<float>(width_ - 1)));
+    const float nearest = std::max({p0->z, p1->z, p2->z});
+    const float slack = 2e-6f * (std::fabs(f0[kZ]) + std::fabs(nearest) +
+                                 std::fabs(dy[kZ]) * (static_cast<float>(yb - ya) + 2.0f) +
+                                 std::fabs(dx[kZ]) * (maxX - minX + 6.0f));
+    if (Hidden(nearest + slack, ya, yb, x0, x1))
+        return;
     const RasterVertex* pv[3] = {p0, p1, p2};
     // Edge i runs from vertex i to vertex i + 1: E = A x + B y + C >= 0 inside. An edge shared by
     // two triangles has exactly negated coefficients in the other, and so has its reciprocal, so
-    // both find the same crossing on every row.
+    // both find the same crossing on every row. Edges with A > 0 bound a row's span on the left,
+    // A < 0 on the right; a level edge leaves a row whole or empty.
     double ea[3], eb[3], ec[3], inv[3];
+    int left[3], right[3], level[3], lefts = 0, rights = 0, levels = 0;
     for (int i = 0; i < 3; ++i) {
         const RasterVertex& a = *pv[i];
         const RasterVertex& b = *pv[(i + 1) % 3];
@@ -105,119 +257,140 @@ template <bool kMapped, bool kFog> void Rasteriser::Fill(const RasterTriangle& t
         eb[i] = static_cast<double>(b.x) - a.x;
         ec[i] = static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
         inv[i] = ea[i] != 0 ? 1.0 / ea[i] : 0.0;
+        if (ea[i] > 0)
+            left[lefts++] = i;
+        else if (ea[i] < 0)
+            right[rights++] = i;
+        else
+            level[levels++] = i;
     }
-    // Plane gradients of depth, weight, light and what the shade needs of the rest.
-    constexpr int kUv = 5, kFogAt = kMapped ? 7 : 5;
-    // Eight lanes whatever the count, so the steps along a row go as whole vector operations.
-    constexpr int kLanes = 8;
-    alignas(32) float f0[kLanes] = {}, dx[kLanes] = {}, dy[kLanes] = {};
-    const double x10 = static_cast<double>(p1->x) - p0->x, y10 = static_cast<double>(p1->y) - p0->y;
-    const double x20 = static_cast<double>(p2->x) - p0->x, y20 = static_cast<double>(p2->y) - p0->y;
-    const double perArea = 1.0 / area;
-    auto gradient = [&](int k, float a0, float a1, float a2) {
-        const double d1 = static_cast<double>(a1) - a0, d2 = static_cast<double>(a2) - a0;
-        f0[k] = a0;
-        dx[k] = static_cast<float>((d1 * y20 - d2 * y10) * perArea);
-        dy[k] = static_cast<float>((d2 * x10 - d1 * x20) * perArea);
-    };
-    gradient(0, p0->z, p1->z, p2->z);
-    gradient(1, p0->w, p1->w, p2->w);
-    gradient(2, p0->a[kAttrRed], p1->a[kAttrRed], p2->a[kAttrRed]);
-    gradient(3, p0->a[kAttrGreen], p1->a[kAttrGreen], p2->a[kAttrGreen]);
-    gradient(4, p0->a[kAttrBlue], p1->a[kAttrBlue], p2->a[kAttrBlue]);
-    if constexpr (kMapped) {
-        gradient(kUv, p0->a[kAttrU], p1->a[kAttrU], p2->a[kAttrU]);
-        gradient(kUv + 1, p0->a[kAttrV], p1->a[kAttrV], p2->a[kAttrV]);
-    }
-    if constexpr (kFog)
-        gradient(kFogAt, p0->a[kAttrFog], p1->a[kAttrFog], p2->a[kAttrFog]);
+    for (int k = 1; k < kValues; ++k)
+        gradient(k);
+    const F4 f0Lo = LoadF4(f0), f0Hi = LoadF4(f0 + 4), dyLo = LoadF4(dy), dyHi = LoadF4(dy + 4);
 
     const bool textured = shade.texture.indices != nullptr;
     const bool lightMapped = shade.lightMap.indices != nullptr;
-    const float flat[3] = {static_cast<float>(Channel(shade.rgb, 16)),
-                           static_cast<float>(Channel(shade.rgb, 8)),
-                           static_cast<float>(Channel(shade.rgb, 0))};
+    const F4 flat[3] = {Splat(static_cast<float>(Channel(shade.rgb, 16))),
+                        Splat(static_cast<float>(Channel(shade.rgb, 8))),
+                        Splat(static_cast<float>(Channel(shade.rgb, 0)))};
+    const F4 lane = {0, 1, 2, 3};
+    const F4 dzdx = Splat(dx[kZ]);
+    bool drew = false;
 
     for (int32_t y = ya; y < yb; ++y) {
         const double yc = y + 0.5;
-        double lo = -1e30, hi = 1e30;
         bool empty = false;
-        for (int i = 0; i < 3; ++i) {
-            const double rest = eb[i] * yc + ec[i];
-            if (ea[i] > 0)
-                lo = std::max(lo, -rest * inv[i]);
-            else if (ea[i] < 0)
-                hi = std::min(hi, -rest * inv[i]);
-            else if (rest < 0 || (rest == 0 && eb[i] < 0))
-                empty = true;
+        for (int j = 0; j < levels; ++j) {
+            const double rest = eb[level[j]] * yc + ec[level[j]];
+            empty = empty || rest < 0 || (rest == 0 && eb[level[j]] < 0);
         }
-        if (empty || !(lo < hi))
+        if (empty)
             continue;
-        const int32_t xa = std::max(0, static_cast<int32_t>(std::ceil(std::max(lo, -1e9) - 0.5)));
-        const int32_t xb = std::min(width_, static_cast<int32_t>(std::ceil(std::min(hi, 1e9) - 0.5)));
+        double lo = -1e30, hi = 1e30;
+        for (int j = 0; j < lefts; ++j)
+            lo = std::max(lo, -(eb[left[j]] * yc + ec[left[j]]) * inv[left[j]]);
+        for (int j = 0; j < rights; ++j)
+            hi = std::min(hi, -(eb[right[j]] * yc + ec[right[j]]) * inv[right[j]]);
+        if (!(lo < hi))
+            continue;
+        const int32_t xa = std::max(0, CeilOf(std::max(lo, -1e9) - 0.5));
+        const int32_t xb = std::min(width_, CeilOf(std::min(hi, 1e9) - 0.5));
         if (xa >= xb)
             continue;
-        alignas(32) float v[kLanes];
-        const double ox = xa + 0.5 - p0->x, oy = yc - p0->y;
-        for (int k = 0; k < kLanes; ++k)
-            v[k] = static_cast<float>(f0[k] + dx[k] * ox + dy[k] * oy);
+        // The values along the row at x = p0's; the rest only once a pixel is found in front.
+        const float oy = static_cast<float>(yc - p0->y);
+        const F4 rowLo = f0Lo + dyLo * Splat(oy);
+        F4 rowHi;
+        bool shading = false;
+        const float ox = static_cast<float>(xa + 0.5 - p0->x);
         uint32_t* row = pixels_ + static_cast<size_t>(y) * stride_;
         float* zrow = depth_ + static_cast<size_t>(y) * static_cast<size_t>(width_);
-        for (int32_t x = xa; x < xb; ++x) {
-            if (v[0] > zrow[x]) {
-                const float w = 1.0f / v[1];
-                float c[3];
-                bool drawn = true;
-                if constexpr (kMapped) {
-                    const float u = v[kUv] * w, vv = v[kUv + 1] * w;
-                    if (textured) {
-                        const uint8_t index = Texel(shade.texture, u, vv);
-                        drawn = index != shade.transparentIndex;
-                        const uint32_t rgb = shade.texture.palette[index];
-                        c[0] = static_cast<float>(Channel(rgb, 16));
-                        c[1] = static_cast<float>(Channel(rgb, 8));
-                        c[2] = static_cast<float>(Channel(rgb, 0));
-                    } else {
-                        c[0] = flat[0];
-                        c[1] = flat[1];
-                        c[2] = flat[2];
-                    }
-                    if (drawn) {
-                        float light[3] = {v[2] * w, v[3] * w, v[4] * w};
-                        if (lightMapped) {
-                            const uint32_t lm = shade.lightMap.palette[Texel(shade.lightMap, u, vv)];
-                            light[0] *= Channel(lm, 16) * (1.0f / 255);
-                            light[1] *= Channel(lm, 8) * (1.0f / 255);
-                            light[2] *= Channel(lm, 0) * (1.0f / 255);
+        for (int32_t x = xa; x < xb; x += 4) {
+            const F4 at = Splat(ox + static_cast<float>(x - xa)) + lane;
+            const F4 z = Splat(rowLo[kZ]) + dzdx * at;
+            // Nearer than what is there, and inside the span.
+            const I4 inSpan = Splat(x) + I4{0, 1, 2, 3} < Splat(xb);
+            int mask = Bits((z > LoadF4(zrow + x)) & inSpan);
+            if (mask == 0)
+                continue;
+            if (!shading) {
+                rowHi = f0Hi + dyHi * Splat(oy);
+                shading = true;
+            }
+            auto value = [&](int k) { return Splat(k < 4 ? rowLo[k] : rowHi[k - 4]) + Splat(dx[k]) * at; };
+            const F4 w = Splat(1.0f) / value(kW);
+            F4 light[3];
+            for (int k = 0; k < 3; ++k)
+                light[k] = value(kR + k) * w;
+            F4 c[3];
+            if constexpr (kMapped) {
+                const F4 u = value(kU) * w, v = value(kU + 1) * w;
+                if (textured) {
+                    const I4 at4 = TexelOffsets(shade.texture, u, v);
+                    alignas(16) float rgb[3][4] = {};
+                    for (int bits = mask; bits != 0; bits &= bits - 1) {
+                        const int i = std::countr_zero(static_cast<unsigned>(bits));
+                        const uint8_t index = shade.texture.indices[at4[i]];
+                        if (index == shade.transparentIndex) {
+                            mask &= ~(1 << i);
+                            continue;
                         }
-                        for (int k = 0; k < 3; ++k)
-                            c[k] = std::min(c[k] * light[k], 255.0f);
+                        const uint32_t texel = shade.texture.palette[index];
+                        rgb[0][i] = static_cast<float>(Channel(texel, 16));
+                        rgb[1][i] = static_cast<float>(Channel(texel, 8));
+                        rgb[2][i] = static_cast<float>(Channel(texel, 0));
                     }
+                    if (mask == 0)
+                        continue;
+                    for (int k = 0; k < 3; ++k)
+                        c[k] = LoadF4(rgb[k]);
                 } else {
                     for (int k = 0; k < 3; ++k)
-                        c[k] = std::min(flat[k] * (v[2 + k] * w), 255.0f);
+                        c[k] = flat[k];
                 }
-                if (drawn) {
-                    float fog = 0;
-                    if constexpr (kFog)
-                        fog = std::min(std::max(v[kFogAt] * w, 0.0f), 1.0f);
-                    uint32_t out[3];
-                    for (int k = 0; k < 3; ++k)
-                        out[k] = static_cast<uint32_t>(c[k] + (fog_[k] - c[k]) * fog + 0.5f);
-                    const uint32_t src = Pack(out[0], out[1], out[2]);
-                    if (shade.blend == 0) {
-                        row[x] = src;
-                        zrow[x] = v[0];
-                    } else {
-                        // Glass lets what lies behind it show, so it keeps the depth of what is behind.
-                        row[x] = BlendPixel(shade.blend, src, row[x]);
+                if (lightMapped) {
+                    const I4 at4 = TexelOffsets(shade.lightMap, u, v);
+                    alignas(16) float map[3][4] = {};
+                    for (int bits = mask; bits != 0; bits &= bits - 1) {
+                        const int i = std::countr_zero(static_cast<unsigned>(bits));
+                        const uint32_t texel = shade.lightMap.palette[shade.lightMap.indices[at4[i]]];
+                        map[0][i] = static_cast<float>(Channel(texel, 16));
+                        map[1][i] = static_cast<float>(Channel(texel, 8));
+                        map[2][i] = static_cast<float>(Channel(texel, 0));
                     }
+                    for (int k = 0; k < 3; ++k)
+                        light[k] *= LoadF4(map[k]) * Splat(1.0f / 255);
+                }
+            } else {
+                for (int k = 0; k < 3; ++k)
+                    c[k] = flat[k];
+            }
+            for (int k = 0; k < 3; ++k)
+                c[k] = Min(c[k] * light[k], Splat(255.0f));
+            if constexpr (kFog) {
+                const F4 fog = Min(Max(value(kFogAt) * w, Splat(0.0f)), Splat(1.0f));
+                for (int k = 0; k < 3; ++k)
+                    c[k] = c[k] + (Splat(fog_[k]) - c[k]) * fog;
+            }
+            const I4 src = PackF4(c[0], c[1], c[2]);
+            if (shade.blend == 0) {
+                drew = true;
+                for (int bits = mask; bits != 0; bits &= bits - 1) {
+                    const int i = std::countr_zero(static_cast<unsigned>(bits));
+                    row[x + i] = static_cast<uint32_t>(src[i]);
+                    zrow[x + i] = z[i];
+                }
+            } else {
+                // Glass lets what lies behind it show, so it keeps the depth of what is behind.
+                for (int bits = mask; bits != 0; bits &= bits - 1) {
+                    const int i = std::countr_zero(static_cast<unsigned>(bits));
+                    row[x + i] = BlendPixel(shade.blend, static_cast<uint32_t>(src[i]), row[x + i]);
                 }
             }
-            for (int k = 0; k < kLanes; ++k)
-                v[k] += dx[k];
         }
     }
+    if (drew)
+        Drawn(ya, yb, x0, x1);
 }
 
 } // namespace kestrom

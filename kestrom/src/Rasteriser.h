@@ -28,6 +28,8 @@ struct RasterShade {
 };
 
 struct RasterTriangle {
+    // Left unset: the renderer writes every field of the many it makes.
+    RasterTriangle() {}
     RasterVertex v[3];
     uint32_t shade;
     float minY, maxY;
@@ -40,7 +42,10 @@ struct RasterTriangle {
 // Algorithm for Polygon Rasterization", SIGGRAPH 1988), with a top-left style rule made exact by
 // exact negation of shared edges so no pixel is drawn twice or missed along an edge. Attributes
 // use plane equations in screen space over a/w and 1/w (Heckbert and Moreton, "Interpolation for
-// Polygon Texture Mapping and Shading", 1991).
+// Polygon Texture Mapping and Shading", 1991), four pixels of a span at a time, the values other
+// than depth only once a pixel passes the depth test. A coarse depth per tile of 8 x 8 pixels
+// passes over triangles hidden whole (after Greene, Kass and Miller, "Hierarchical Z-Buffer
+// Visibility", SIGGRAPH 1993), which in a world of many small triangles are most of them.
 class Rasteriser {
 public:
     // `pixels` is the picture's first row (RGB32), rows `stride` words apart, taken once on the
@@ -56,12 +61,24 @@ private:
     // The triangle's rows, interpolating texture coordinates only for a shade that samples
     // pictures and fog only in fog.
     template <bool kMapped, bool kFog> void Fill(const RasterTriangle& t, const RasterShade& shade);
+    // Whether every pixel of rows [ya, yb) and columns [x0, x1] already holds something nearer
+    // than `nearest`, by the coarse depth.
+    bool Hidden(float nearest, int32_t ya, int32_t yb, int32_t x0, int32_t x1);
+    void Drawn(int32_t ya, int32_t yb, int32_t x0, int32_t x1);
+    float TileFar(int32_t tx, int32_t ty) const;
 
     uint32_t* pixels_;
     size_t stride_;
     float* depth_;
     int32_t width_, y0_, y1_;
     float fog_[4]; // colour, then 1 when there is fog
+    // Coarse depth over tiles of 8 x 8 pixels from the band's first row: a depth that no pixel
+    // of the tile is farther than, and whether pixels were drawn there since it was found.
+    // Depths only grow nearer, so a bound found earlier still holds, only less tightly.
+    static constexpr int kTileShift = 3;
+    int32_t tilesX_ = 0;
+    float* tileFar_ = nullptr;
+    uint8_t* tileStale_ = nullptr;
 };
 
 // The translucency codes' blends of a source colour over a destination colour.

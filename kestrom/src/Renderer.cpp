@@ -30,6 +30,18 @@ bool KnownGlass(uint8_t code) {
     }
 }
 
+// A camera-space point in front of the near plane as the rasteriser takes it: screen position,
+// depth key (larger is nearer) and the weight of perspective-correct interpolation.
+void ToRaster(const ViewTransform& view, const Vec3& c, float& sx, float& sy, float& z, float& w) {
+    double x, y;
+    view.ToScreen(c, x, y);
+    sx = static_cast<float>(x);
+    sy = static_cast<float>(y);
+    const double weight = view.Perspective() ? 1.0 / c.x : 1.0;
+    w = static_cast<float>(weight);
+    z = view.Perspective() ? w : static_cast<float>(-c.x);
+}
+
 double Now() {
     static const auto start = std::chrono::steady_clock::now();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -179,6 +191,7 @@ void Renderer::ShareVertices(World& world, const ViewTransform& view) {
         }
     const bool seesEye = lighting_.SeesEye();
     const double fogDensity = world.fogIntensity > 0 ? world.fogIntensity : 0;
+    const double nearD = view.Near();
     EnginePool().ParallelFor(static_cast<int32_t>(idChunks_.size()), [&](int32_t k) {
         const IdChunk& chunk = idChunks_[static_cast<size_t>(k)];
         const PoolVector<AutoNormals::SharedPosition>& positions = autoNormals_.Positions(chunk.group);
@@ -188,16 +201,23 @@ void Renderer::ShareVertices(World& world, const ViewTransform& view) {
         for (uint32_t e = chunk.begin; e < chunk.end; ++e) {
             const AutoNormals::SharedPosition& p = positions[e];
             SharedVertex& v = out[e];
-            v.c = view.ToCamera(p.pos);
-            v.fog = fogDensity > 0 ? static_cast<float>(1.0 - std::exp(-fogDensity * std::max(0.0, v.c.x)))
-                                   : 0.0f;
+            const Vec3 c = view.ToCamera(p.pos);
+            v.fog =
+                fogDensity > 0 ? static_cast<float>(1.0 - std::exp(-fogDensity * std::max(0.0, c.x))) : 0.0f;
+            v.inFront = c.x >= nearD;
+            if (v.inFront)
+                ToRaster(view, c, v.sx, v.sy, v.z, v.w);
             v.lit = p.normal[0] != 0 || p.normal[1] != 0 || p.normal[2] != 0;
             if (!v.lit)
                 continue;
             const Vec3 n{p.normal[0], p.normal[1], p.normal[2]};
             if (stale)
                 eyeFree[e] = lighting_.EyeFree(world, chunk.group, p.pos, n);
-            v.light = seesEye ? eyeFree[e] + lighting_.EyeBound(world, chunk.group, p.pos, n) : eyeFree[e];
+            const Vec3 light =
+                seesEye ? eyeFree[e] + lighting_.EyeBound(world, chunk.group, p.pos, n) : eyeFree[e];
+            v.light[0] = static_cast<float>(light.x);
+            v.light[1] = static_cast<float>(light.y);
+            v.light[2] = static_cast<float>(light.z);
         }
     });
 }
@@ -214,6 +234,31 @@ void Renderer::BuildSlice(World& world, const Frame& frame, Slice& slice, size_t
     const Vec3 eye = view.Eye();
     const double nearD = view.Near();
     const float width = static_cast<float>(view.Width()), height = static_cast<float>(view.Height());
+    const float lastRow = static_cast<float>(frame.bandOfRow.size() - 1);
+    // A new screen triangle of the polygon with its corners at (x, y), set for everything but
+    // its corners' other values; none when it lies off the picture. Corners go straight into
+    // the list's new triangle, which is never read back here: the list outgrows the caches.
+    auto add = [&](const Polygon& pol, bool glass, const float x[3], const float y[3]) -> RasterTriangle* {
+        const float minX = std::min({x[0], x[1], x[2]}), maxX = std::max({x[0], x[1], x[2]});
+        const float minY = std::min({y[0], y[1], y[2]}), maxY = std::max({y[0], y[1], y[2]});
+        if (maxX < 0 || minX > width || maxY < 0 || minY > height || !(minY <= maxY))
+            return nullptr;
+        std::vector<RasterTriangle>& dest = glass ? slice.glass : slice.solid;
+        RasterTriangle& t = dest.emplace_back();
+        t.shade = pol.material;
+        t.minY = minY;
+        t.maxY = maxY;
+        if (glass)
+            return &t;
+        // Every band whose rows the triangle may reach, with a row to spare on each side;
+        // the rasteriser clips to the band, so a wider range changes no pixel.
+        const auto r0 = static_cast<size_t>(std::clamp(std::floor(minY) - 1.0f, 0.0f, lastRow));
+        const auto r1 = static_cast<size_t>(std::clamp(std::ceil(maxY) + 1.0f, 0.0f, lastRow));
+        const auto index = static_cast<uint32_t>(dest.size() - 1);
+        for (int32_t b = frame.bandOfRow[r0]; b <= frame.bandOfRow[r1]; ++b)
+            slice.bins[static_cast<size_t>(b)].push_back(index);
+        return &t;
+    };
     for (size_t k = from; k < to; ++k) {
         const uint32_t pi = drawable_[k];
         const Polygon& pol = world.polygons[pi];
@@ -229,32 +274,74 @@ void Renderer::BuildSlice(World& world, const Frame& frame, Slice& slice, size_t
         const Vec3 faceNormal = Normalized(front);
         const Material& m = world.MaterialOf(pol);
         const double keep = 1.0 - std::clamp(m.lightDiminution, 0.0, 100.0) / 100.0;
+        const bool glass = KnownGlass(m.translucent);
+        const uint32_t idBase = sharing ? idBase_[pol.group] : 0;
+        // The light of a point at a shared position.
+        auto sharedLight = [&](const SharedVertex& v, uint32_t i) {
+            const double bright = brightnessSet ? BrightnessOf(world, i) : 1.0;
+            const Vec3 light = v.lit ? Vec3{v.light[0], v.light[1], v.light[2]}
+                                     : lighting_.At(world, pol.group, world.PointPos(i), faceNormal);
+            return light * (keep * bright);
+        };
+
+        // A triangle whose points all sit at shared positions in front of the near plane: the
+        // view has already placed, fogged and lit them.
+        if (sharing && pol.count == 3) {
+            const SharedVertex* corner[3];
+            bool placed = true;
+            for (uint32_t c = 0; c < 3 && placed; ++c) {
+                const uint32_t entry = autoNormals_.EntryOf(pol.firstPoint + c);
+                corner[c] = entry != kNone ? &shared_[idBase + entry] : nullptr;
+                placed = corner[c] != nullptr && corner[c]->inFront;
+            }
+            if (placed) {
+                const float x[3] = {corner[0]->sx, corner[1]->sx, corner[2]->sx};
+                const float y[3] = {corner[0]->sy, corner[1]->sy, corner[2]->sy};
+                RasterTriangle* t = add(pol, glass, x, y);
+                if (!t)
+                    continue;
+                for (uint32_t c = 0; c < 3; ++c) {
+                    const SharedVertex& v = *corner[c];
+                    const uint32_t i = pol.firstPoint + c;
+                    const Vec3 light = sharedLight(v, i);
+                    RasterVertex& rv = t->v[c];
+                    rv.x = v.sx;
+                    rv.y = v.sy;
+                    rv.z = v.z;
+                    rv.w = v.w;
+                    rv.a[kAttrU] = world.points[i].uv[0] * v.w;
+                    rv.a[kAttrV] = world.points[i].uv[1] * v.w;
+                    rv.a[kAttrRed] = static_cast<float>(light.x) * v.w;
+                    rv.a[kAttrGreen] = static_cast<float>(light.y) * v.w;
+                    rv.a[kAttrBlue] = static_cast<float>(light.z) * v.w;
+                    rv.a[kAttrFog] = v.fog * v.w;
+                }
+                continue;
+            }
+        }
+
         slice.in.resize(pol.count);
         bool inFront = true;
-        const uint32_t idBase = sharing ? idBase_[pol.group] : 0;
         for (uint32_t i = pol.firstPoint; i < pol.firstPoint + pol.count; ++i) {
             const Point& pt = world.points[i];
             const Vec3 pos = Load3(pt.xyz);
             ClipVertex& cv = slice.in[i - pol.firstPoint];
             cv.a[kAttrU] = pt.uv[0];
             cv.a[kAttrV] = pt.uv[1];
-            const double bright = brightnessSet ? BrightnessOf(world, i) : 1.0;
+            cv.c = view.ToCamera(pos);
+            inFront = inFront && cv.c.x >= nearD;
             const uint32_t entry = sharing ? autoNormals_.EntryOf(i) : kNone;
             if (entry != kNone) {
-                // Lit and projected once for every point at this position.
+                // Lit and fogged once for every point at this position.
                 const SharedVertex& v = shared_[idBase + entry];
-                cv.c = v.c;
-                inFront = inFront && cv.c.x >= nearD;
-                const Vec3 light =
-                    (v.lit ? v.light : lighting_.At(world, pol.group, pos, faceNormal)) * (keep * bright);
+                const Vec3 light = sharedLight(v, i);
                 cv.a[kAttrRed] = static_cast<float>(light.x);
                 cv.a[kAttrGreen] = static_cast<float>(light.y);
                 cv.a[kAttrBlue] = static_cast<float>(light.z);
                 cv.a[kAttrFog] = v.fog;
                 continue;
             }
-            cv.c = view.ToCamera(pos);
-            inFront = inFront && cv.c.x >= nearD;
+            const double bright = brightnessSet ? BrightnessOf(world, i) : 1.0;
             Vec3 light{bright, bright, bright};
             if (lit) {
                 Vec3 n = faceNormal;
@@ -305,24 +392,17 @@ void Renderer::BuildSlice(World& world, const Frame& frame, Slice& slice, size_t
         const std::vector<ClipVertex>& clipped = inFront ? slice.in : slice.out;
         if (clipped.size() < 3)
             continue;
-        std::vector<RasterTriangle>& dest = KnownGlass(m.translucent) ? slice.glass : slice.solid;
-        // Screen position, then the rest of a projected corner.
-        auto place = [&](const ClipVertex& cv, float& x, float& y) {
-            double sx, sy;
-            view.ToScreen(cv.c, sx, sy);
-            x = static_cast<float>(sx);
-            y = static_cast<float>(sy);
-        };
-        auto project = [&](const ClipVertex& cv, float x, float y, RasterVertex& rv) {
-            rv.x = x;
-            rv.y = y;
-            const double w = view.Perspective() ? 1.0 / cv.c.x : 1.0;
-            rv.w = static_cast<float>(w);
-            rv.z = view.Perspective() ? static_cast<float>(w) : static_cast<float>(-cv.c.x);
-            for (int q = 0; q < kAttrCount; ++q)
-                rv.a[q] = static_cast<float>(cv.a[q] * w);
-        };
         const size_t count = clipped.size();
+        // Each corner placed on the screen once, however many triangles share it.
+        slice.screen.resize(count);
+        for (size_t i = 0; i < count; ++i) {
+            RasterVertex& rv = slice.screen[i];
+            float w;
+            ToRaster(view, clipped[i].c, rv.x, rv.y, rv.z, w);
+            rv.w = w;
+            for (int q = 0; q < kAttrCount; ++q)
+                rv.a[q] = clipped[i].a[q] * w;
+        }
         if (count == 3) {
             slice.corners.assign({0u, 1u, 2u});
         } else {
@@ -331,37 +411,18 @@ void Renderer::BuildSlice(World& world, const Frame& frame, Slice& slice, size_t
                 slice.outline[i] = clipped[i].c;
             slice.clipper.Triangulate(slice.outline, EarClipper::NewellNormal(slice.outline), slice.corners);
         }
-        const bool glass = &dest == &slice.glass;
-        const float lastRow = static_cast<float>(frame.bandOfRow.size() - 1);
+        // Each triple runs the polygon's own way round, so culling and shading agree.
         for (size_t i = 0; i + 2 < slice.corners.size(); i += 3) {
-            // Each triple runs the polygon's own way round, so culling and shading agree. The
-            // bounds come from values in hand and the corners go straight into the list's new
-            // triangle, which is never read back here: the list outgrows the caches.
-            const ClipVertex* corner[3];
+            const RasterVertex* corner[3];
             float x[3], y[3];
-            for (int k = 0; k < 3; ++k) {
-                corner[k] = &clipped[slice.corners[i + static_cast<size_t>(k)]];
-                place(*corner[k], x[k], y[k]);
+            for (int c = 0; c < 3; ++c) {
+                corner[c] = &slice.screen[slice.corners[i + static_cast<size_t>(c)]];
+                x[c] = corner[c]->x;
+                y[c] = corner[c]->y;
             }
-            const float minX = std::min({x[0], x[1], x[2]}), maxX = std::max({x[0], x[1], x[2]});
-            const float minY = std::min({y[0], y[1], y[2]}), maxY = std::max({y[0], y[1], y[2]});
-            if (maxX < 0 || minX > width || maxY < 0 || minY > height || !(minY <= maxY))
-                continue;
-            RasterTriangle& t = dest.emplace_back();
-            for (int k = 0; k < 3; ++k)
-                project(*corner[k], x[k], y[k], t.v[k]);
-            t.shade = pol.material;
-            t.minY = minY;
-            t.maxY = maxY;
-            if (glass)
-                continue;
-            // Every band whose rows the triangle may reach, with a row to spare on each side;
-            // the rasteriser clips to the band, so a wider range changes no pixel.
-            const auto r0 = static_cast<size_t>(std::clamp(std::floor(minY) - 1.0f, 0.0f, lastRow));
-            const auto r1 = static_cast<size_t>(std::clamp(std::ceil(maxY) + 1.0f, 0.0f, lastRow));
-            const auto index = static_cast<uint32_t>(dest.size() - 1);
-            for (int32_t b = frame.bandOfRow[r0]; b <= frame.bandOfRow[r1]; ++b)
-                slice.bins[static_cast<size_t>(b)].push_back(index);
+            if (RasterTriangle* t = add(pol, glass, x, y))
+                for (int c = 0; c < 3; ++c)
+                    t->v[c] = *corner[c];
         }
     }
 }

@@ -61,6 +61,7 @@ private:
         // Per band, the indices into `solid` of the triangles that may touch its rows, in order.
         std::vector<std::vector<uint32_t>> bins;
         std::vector<ClipVertex> in, out;
+        std::vector<RasterVertex> screen; // the clipped polygon's corners as drawn
         // Scratch for cutting a clipped polygon into triangles (concave ones by ear clipping).
         std::vector<Vec3> outline;
         std::vector<uint32_t> corners;
@@ -85,10 +86,12 @@ private:
     // automatic normal, so the same light (unless that normal is zero and each point takes its
     // polygon's).
     struct SharedVertex {
-        Vec3 c; // camera space
-        Vec3 light;
-        float fog;
+        float sx, sy;   // screen position, when in front of the near plane
+        float z, w;     // depth key and perspective weight, likewise
+        float fog;      // share of the fog colour
+        float light[3]; // when lit
         bool lit;
+        bool inFront; // at or beyond the near plane
     };
 
     // A point's brightness factor as last looked up, valid while its handle matches.

@@ -17,7 +17,8 @@ void Surface::Resize(int32_t width, int32_t height) {
     for (int32_t y = 0; y < height; ++y)
         std::fill_n(reinterpret_cast<uint32_t*>(dc_.scanLine(y)), width, 0xFF000000u);
     screen_ = dc_.copy();
-    depth_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0.0f);
+    // A few values to spare past the last row: the rasteriser reads depth four pixels at a time.
+    depth_.assign(static_cast<size_t>(width) * static_cast<size_t>(height) + kDepthSpare, 0.0f);
 }
 
 } // namespace kestrom

@@ -22,8 +22,10 @@ public:
     int32_t Height() const { return dc_.height(); }
     QImage& Picture() { return dc_; }
     const QImage& Screen() const { return screen_; }
-    // One depth value per pixel, larger is nearer; reused from frame to frame.
+    // One depth value per pixel, larger is nearer, and kDepthSpare more past the last row;
+    // reused from frame to frame.
     float* Depth() { return depth_.data(); }
+    static constexpr size_t kDepthSpare = 8;
 
 private:
     int64_t window_;

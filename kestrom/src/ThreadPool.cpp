@@ -29,6 +29,12 @@ void CleanVectorState() {
 #endif
 }
 
+void Pause() {
+#if defined(__x86_64__) || defined(__i386__)
+    _mm_pause();
+#endif
+}
+
 } // namespace
 
 ThreadPool::ThreadPool(int32_t threads) {
@@ -46,28 +52,41 @@ ThreadPool::~ThreadPool() {
         t.join();
 }
 
-void ThreadPool::Drain() {
-    for (int32_t i = next_.fetch_add(1); i < tasks_; i = next_.fetch_add(1))
-        (*task_)(i);
+void ThreadPool::Work(uint32_t run, const std::function<void(int32_t)>& task, int32_t tasks) {
+    for (;;) {
+        uint64_t word = next_.load(std::memory_order_acquire);
+        do {
+            if (static_cast<uint32_t>(word >> 32) != run || static_cast<int32_t>(word & 0xFFFFFFFFu) >= tasks)
+                return;
+        } while (!next_.compare_exchange_weak(word, word + 1, std::memory_order_acq_rel));
+        // Taken while the run still had it, so the caller is still waiting and `task` lives.
+        task(static_cast<int32_t>(word & 0xFFFFFFFFu));
+        if (left_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            done_.notify_all();
+        }
+    }
 }
 
 void ThreadPool::WorkerLoop() {
-    uint64_t seen = 0;
+    uint32_t seen = 0;
     for (;;) {
+        // Runs of one frame follow each other closely: a short watch saves a sleep and a wake.
+        for (int spin = 0; spin < 2000 && published_.load(std::memory_order_acquire) == seen; ++spin)
+            Pause();
+        const std::function<void(int32_t)>* task = nullptr;
+        int32_t tasks = 0;
         {
             std::unique_lock<std::mutex> lock(mutex_);
-            wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
+            wake_.wait(lock, [&] { return stop_ || run_ != seen; });
             if (stop_)
                 return;
-            seen = generation_;
+            seen = run_;
+            task = task_;
+            tasks = tasks_;
         }
         CleanVectorState();
-        Drain();
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            ++finished_;
-        }
-        done_.notify_all();
+        Work(seen, *task, tasks);
     }
 }
 
@@ -80,22 +99,23 @@ void ThreadPool::ParallelFor(int32_t tasks, const std::function<void(int32_t)>& 
             task(i);
         return;
     }
+    uint32_t run = 0;
     {
         std::lock_guard<std::mutex> lock(mutex_);
+        run = ++run_;
         task_ = &task;
         tasks_ = tasks;
-        next_.store(0);
-        finished_ = 0;
-        ++generation_;
+        left_.store(tasks, std::memory_order_relaxed);
+        next_.store(static_cast<uint64_t>(run) << 32, std::memory_order_release);
+        published_.store(run, std::memory_order_release);
     }
     wake_.notify_all();
-    Drain();
-    // Every task has been taken; wait until every worker has joined this run and left it, so
-    // none can come late and find the next run's counters with this run's task.
-    const int32_t all = static_cast<int32_t>(workers_.size());
+    Work(run, task, tasks);
+    // Every task has been taken; wait for the ones still running elsewhere.
+    for (int spin = 0; spin < 2000 && left_.load(std::memory_order_acquire) != 0; ++spin)
+        Pause();
     std::unique_lock<std::mutex> lock(mutex_);
-    done_.wait(lock, [&] { return finished_ == all; });
-    task_ = nullptr;
+    done_.wait(lock, [&] { return left_.load(std::memory_order_acquire) == 0; });
 }
 
 namespace {

@@ -13,6 +13,11 @@ namespace kestrom {
 // A fixed set of worker threads. ParallelFor hands out task numbers one by one to the workers and
 // the calling thread, and returns when every task is done. A task must not start a ParallelFor of
 // its own.
+//
+// A run ends when its tasks are done, not when every worker has come and gone: on a busy machine
+// a worker may get no time slice for a while, and the caller need not wait for it. The run's
+// number travels with the next task number in one word, so a worker that comes late for a run
+// takes nothing from the next.
 class ThreadPool {
 public:
     explicit ThreadPool(int32_t threads);
@@ -26,17 +31,20 @@ public:
 
 private:
     void WorkerLoop();
-    void Drain();
+    // Takes and runs tasks of run `run` while it has some left.
+    void Work(uint32_t run, const std::function<void(int32_t)>& task, int32_t tasks);
 
     std::vector<std::thread> workers_;
     std::mutex mutex_;
     std::condition_variable wake_, done_;
+    // The current run, set under the mutex.
     const std::function<void(int32_t)>* task_ = nullptr;
     int32_t tasks_ = 0;
-    std::atomic<int32_t> next_{0};
-    int32_t finished_ = 0; // workers done with the current run
-    uint64_t generation_ = 0;
+    uint32_t run_ = 0;
     bool stop_ = false;
+    std::atomic<uint32_t> published_{0}; // run_, for workers watching for the next run
+    std::atomic<uint64_t> next_{0};      // run number << 32 | next task number
+    std::atomic<int32_t> left_{0};       // tasks of the current run not yet finished
 };
 
 // The engine's one pool, shared by the renderer and the picking tree (one thread per core until

@@ -1,6 +1,8 @@
 #include "entities/HiddenEntities.h"
+#include "panels/SceneTrees.h"
 #include "scene/EntityType.h"
 #include "scene/SceneTreeNodes.h"
+#include "selection/SelectionDispatcher.h"
 #include "tests/panels/SceneTreeFixture.h"
 #include "undo/ActionRenameEntity.h"
 #include "undo/ActionSelect.h"
@@ -205,6 +207,29 @@ TEST_F(GroupTree, AClickSelectsTheGroupOfTheNodesKeyEvenWhenOthersBearItsName) {
     Click(Groups(), Key("Group", a));
     form->SetWorldLoaded(true);
     EXPECT_EQ(twin2, SelectedEntity);
+}
+
+TEST_F(GroupTree, TheSelectionMarksItsNodeAndUnmarksThePreviousOne) {
+    const auto bold = [&](int32_t group) { return Groups().Node(Key("Group", group))->font(0).bold(); };
+    SelectedEntityType = EntityGroup;
+    SelectedEntity = d;
+    ThingsToDoOnSelectedEntityChange();
+    EXPECT_TRUE(bold(d));
+    EXPECT_EQ(Groups().Node(Key("Group", d)), Groups().currentItem());
+    EXPECT_TRUE(Groups().Node(Key("Group", c))->isExpanded());
+
+    PrevSelectedEntityType = EntityGroup;
+    PrevSelectedEntity = d;
+    SelectedEntity = b;
+    ThingsToDoOnSelectedEntityChange();
+    EXPECT_FALSE(bold(d));
+    EXPECT_TRUE(bold(b));
+    EXPECT_EQ(Groups().Node(Key("Group", b)), Groups().currentItem());
+
+    // An entity the trees do not list marks nothing and raises nothing.
+    SceneTree_HighlightNode(SceneTree::GroupView, Key("Group", 987654));
+    SceneTree_ShowAndSelectNode(SceneTree::GroupView, Key("Group", twin1));
+    EXPECT_EQ(Groups().Node(Key("Group", twin1)), Groups().currentItem());
 }
 
 TEST_F(GroupTree, TheRightButtonOpensTheGroupMenuForTheSelectedGroupNode) {
