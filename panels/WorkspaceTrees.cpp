@@ -162,8 +162,5 @@ std::vector<QString> WorkspaceTrees::ChildKeys(const QString& parentKey) const {
 }
 
 void WorkspaceTrees::SelectNode(const QString& key) {
-    KeyedTree& tree = TreeOf(key);
-    tree.setCurrentItem(tree.Node(key));
-    tree.scrollToItem(tree.Node(key));
-    tree.setFocus();
+    ShowAndSelectNode(key);
 }
