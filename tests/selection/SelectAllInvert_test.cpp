@@ -17,13 +17,6 @@ std::vector<int32_t> Members(int32_t (MultipleSelection::*get)(int32_t) const, i
     return v;
 }
 
-std::vector<int32_t> Listed(const SelectionArray& list, int32_t count) {
-    std::vector<int32_t> v;
-    for (int32_t i = 1; i <= count; ++i)
-        v.push_back(list[static_cast<std::size_t>(i)]);
-    return v;
-}
-
 class SelectAllInvertTest : public SceneTreesTestWorld {
 protected:
     void SetUp() override {

@@ -33,6 +33,14 @@
 #include <string>
 #include <vector>
 
+// Entries 1 to count of a selection list.
+inline std::vector<int32_t> Listed(const SelectionArray& list, int32_t count) {
+    std::vector<int32_t> v;
+    for (int32_t i = 1; i <= count; ++i)
+        v.push_back(list[static_cast<std::size_t>(i)]);
+    return v;
+}
+
 class RecordingSelectionHost : public SelectionHost {
 public:
     RecordingSelectionHost() { SetSelectionHost(this); }
