@@ -2,9 +2,11 @@
 // world of 1,000 top-level groups, a rectangle that encloses a few groups (so nearly every vertex
 // of the world is projected once) and a click pick. Points and polygons: one group of 25,000
 // quads (100,000 points), all selected, then Ctrl over all of them again, so that every point or
-// polygon is tested for membership.
+// polygon is tested for membership. Weld: the same 100,000 points, all selected and moved a little
+// apart, welded so that the four corners meeting at each grid point merge again.
 #include "app/AsyncKeyState.h"
 #include "app/LocaleResources.h"
+#include "app/MsgBox.h"
 #include "engine/Qor.h"
 #include "scene/MultipleSelection.h"
 #include "scene/RootGroup.h"
@@ -14,6 +16,8 @@
 #include "selection/ObjectSelection.h"
 #include "selection/PointSelection.h"
 #include "selection/PolygonSelection.h"
+#include "selection/SelectionHost.h"
+#include "selection/WeldSelectedPoints.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -149,5 +153,67 @@ void BM_PolygonRectangleCtrl(benchmark::State& state) {
     state.counters["polygons"] = NumOfSelPols;
 }
 BENCHMARK(BM_PolygonRectangleCtrl)->Unit(benchmark::kMillisecond);
+
+// A main window that shows nothing.
+class QuietHost : public SelectionHost {
+public:
+    void UpdateCameras() override {}
+    void UpdateCamerasSingle(int32_t) override {}
+    void HighlightTreeNode(SceneTree, const QString&) override {}
+    void DeHighlightTreeNode(SceneTree, const QString&) override {}
+    void ResetLightPanel() override {}
+    void LeaveEntityPanel(int32_t, int32_t) override {}
+    bool EnterEntityPanel(int32_t, int32_t) override { return true; }
+    void AimFocusedViewportAtGroup(int32_t) override {}
+    bool IsHidden(int32_t, int32_t) const override { return false; }
+    void LookThroughCamera(int32_t, int32_t, const QString&) override {}
+    QWidget* DialogOwner() override { return nullptr; }
+    void SetStatusBarToProgressMode(bool) override {}
+    void SetStatusProgressMax(int32_t) override {}
+    void SetStatusProgressCurrent(int32_t) override {}
+    void UpdateEditGeomTabBasedOnPolsSelected() override {}
+    void InformPluginsOfSelectedEntityChange() override {}
+    void mnuGroup_ShowOnlyRelavant() override {}
+    void UpdateStatusBar() override {}
+};
+
+void BM_WeldSelectedPoints(benchmark::State& state) {
+    const int32_t side = 158;
+    const int32_t group = BuildQuads(side);
+    QuietHost host;
+    SetSelectionHost(&host);
+    SetMsgBoxResponder([](const MsgBoxRequest&) { return vbOK; });
+    struct Original {
+        int32_t point;
+        double xyz[3];
+    };
+    std::vector<Original> originals;
+    NumOfSelPts = 0;
+    for (int32_t p = QOR_group_get_first_polygon(group); p != 0; p = QOR_group_get_next_polygon(group, p))
+        for (int32_t q = QOR_polygon_get_first_point(p); q != 0; q = QOR_point_get_next_point(q)) {
+            SelPtsArray.Append(NumOfSelPts, q);
+            // The quads' shared corners, a little apart, become distinct positions of one cell.
+            Original o{q, {}};
+            QOR_point_get_xyz(q, o.xyz);
+            o.xyz[1] += 1e-4 * (q % 3);
+            QOR_point_set_xyz(q, o.xyz);
+            originals.push_back(o);
+        }
+    bool merged = false;
+    for (auto _ : state) {
+        double threshold = 30.0 / side / 2;
+        merged = WeldSelectedPoints(threshold);
+        state.PauseTiming();
+        for (const Original& o : originals)
+            QOR_point_set_xyz(o.point, o.xyz);
+        state.ResumeTiming();
+    }
+    state.counters["points"] = NumOfSelPts;
+    state.counters["merged"] = merged ? 1 : 0;
+    state.SetItemsProcessed(state.iterations() * NumOfSelPts);
+    SetMsgBoxResponder(nullptr);
+    SetSelectionHost(nullptr);
+}
+BENCHMARK(BM_WeldSelectedPoints)->Unit(benchmark::kMillisecond);
 
 } // namespace

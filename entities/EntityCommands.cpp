@@ -28,7 +28,6 @@ void CreateNewCam() {}
 void CreateNewBackground() {}
 void CreateNewTrack() {}
 void CreateLight(int32_t&) {}
-void ShowSelectionWindow() {}
 void ResetCustomTrk() {
     formCreateTrack::Instance().CustomMode = false;
 }

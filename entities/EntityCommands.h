@@ -17,7 +17,6 @@ void CreateNewCam();
 void CreateNewBackground();
 void CreateNewTrack();
 void CreateLight(int32_t& kind);
-void ShowSelectionWindow();
 void ResetCustomTrk();
 
 // Stand-ins for the track tools in a viewport: the insertion hover, laying a custom track's

@@ -39,6 +39,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QProgressBar>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
@@ -231,6 +232,12 @@ void Form1::BuildStatusBar() {
         panel->setFrameShape(QFrame::StyledPanel);
         statusBar1_->addWidget(panel, n == 6 ? 1 : 0);
     }
+    // It stays in the status bar, hidden outside progress mode, so showing it moves nothing.
+    progressBar1_ = new QProgressBar(statusBar1_);
+    progressBar1_->setObjectName(QStringLiteral("ProgressBar1"));
+    progressBar1_->setMaximumWidth(TwipsToPixels(2440));
+    statusBar1_->addPermanentWidget(progressBar1_);
+    progressBar1_->hide();
     setStatusBar(statusBar1_);
 }
 

@@ -26,6 +26,7 @@ class MostRecentUsedFiles;
 class QAction;
 class QLabel;
 class QMenu;
+class QProgressBar;
 class QStatusBar;
 class QTabWidget;
 class QToolBar;
@@ -115,6 +116,12 @@ public:
     // (UpdateEditGeomTabBasedOnPolsSelected serves both hosts.)
     void InformPluginsOfSelectedEntityChange() override;
     void mnuGroup_ShowOnlyRelavant() override;
+    bool IsHidden(int32_t kind, int32_t handle) const override;
+    void LookThroughCamera(int32_t index, int32_t camera, const QString& name) override;
+    QWidget* DialogOwner() override { return this; }
+    void SetStatusBarToProgressMode(bool on) override;
+    void SetStatusProgressMax(int32_t max) override;
+    void SetStatusProgressCurrent(int32_t value) override;
 
     void SetWorldLoaded(bool loaded) { worldLoaded_ = loaded; }
     bool IsLoaded() const { return loaded_; }
@@ -219,6 +226,8 @@ public:
     QToolBar* Toolbar1(int index) const;
     QLabel* StatusPanel(int number) const;
     QStatusBar* StatusBar1() const { return statusBar1_; }
+    // The status bar's progress bar, shown only in progress mode.
+    QProgressBar* ProgressBar1() const { return progressBar1_; }
     CoolBar* CoolBar1() const { return coolBar1_; }
     QWidget* Picture1() const { return picture1_; }
     QWidget* Picture2() const { return picture2_; }
@@ -311,6 +320,7 @@ private:
     QTabWidget* tabWorkspace_ = nullptr;
     ModelGallery* gallery_ = nullptr;
     QStatusBar* statusBar1_ = nullptr;
+    QProgressBar* progressBar1_ = nullptr;
     QStatusBar* statusBar2_ = nullptr;
     std::array<QWidget*, 4> picWindow_ = {};
 };

@@ -5,6 +5,7 @@
 #include "mainwindow/BusyCursor.h"
 #include "mainwindow/Form1.h"
 #include "mainwindow/WorldSave.h"
+#include "selection/SelectAllInvert.h"
 #include "undo/ActionUndoRedo.h"
 #include "undo/ActionUndoRedo_Stack.h"
 #include "viewport/ViewportServices.h"
@@ -17,6 +18,10 @@ void Form1::ConnectEditMenu() {
     connect(MenuItem(QStringLiteral("mnuDelete")), &QAction::triggered, this, [this] { mnuDelete_Click(); });
     connect(MenuItem(QStringLiteral("mnuPreference")), &QAction::triggered, this,
             [this] { mnuPreference_Click(); });
+    connect(MenuItem(QStringLiteral("mnuSelectAll")), &QAction::triggered, this,
+            [] { mnuSelectAll_Click(); });
+    connect(MenuItem(QStringLiteral("mnuSelectInvert")), &QAction::triggered, this,
+            [] { mnuSelectInvert_Click(); });
 }
 
 // Undo and Redo follow the stack alone.

@@ -2,12 +2,21 @@
 // the plug-ins, the Group menu and the focused viewport's camera, which the selection commands
 // may not reach themselves.
 #include "entities/EntityCommands.h"
+#include "entities/HiddenEntities.h"
 #include "mainwindow/Form1.h"
 #include "panels/SceneTrees.h"
 #include "panels/WorkspacePanel.h"
 #include "plugins/mdlPlugins.h"
+#include "scene/EntityType.h"
+#include "viewport/ViewportArea.h"
+#include "viewport/ViewportCameraHelpers.h"
 #include "viewport/ViewportServices.h"
+#include "viewport/ViewportViews.h"
 #include "viewport/camera.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
 
 void Form1::UpdateCamerasSingle(int32_t index) {
     ::UpdateCamerasSingle(index);
@@ -50,4 +59,49 @@ void Form1::InformPluginsOfSelectedEntityChange() {
 
 void Form1::mnuGroup_ShowOnlyRelavant() {
     ::mnuGroup_ShowOnlyRelavant();
+}
+
+namespace {
+
+// The view menu's choice of a scene camera.
+constexpr int32_t kViewChoiceCamera = 7;
+
+} // namespace
+
+bool Form1::IsHidden(int32_t kind, int32_t handle) const {
+    switch (kind) {
+    case EntityGroup:
+        return IsGrpHidden(handle);
+    case EntityCamera:
+        return IsCamHidden(handle);
+    case EntityLight:
+        return IsLightHidden(handle);
+    default:
+        return false;
+    }
+}
+
+void Form1::LookThroughCamera(int32_t index, int32_t camera, const QString& name) {
+    if (ViewportArea* area = CurrentViewportArea())
+        area->lblPicView(index)->setToolTip(name);
+    CopyCameraToViewport(camera, static_cast<int16_t>(index));
+    ViewChoice = kViewChoiceCamera;
+}
+
+void Form1::SetStatusBarToProgressMode(bool on) {
+    if (on) {
+        progressBar1_->setValue(0);
+        progressBar1_->show();
+    } else {
+        progressBar1_->hide();
+    }
+    QApplication::processEvents();
+}
+
+void Form1::SetStatusProgressMax(int32_t max) {
+    progressBar1_->setMaximum(max);
+}
+
+void Form1::SetStatusProgressCurrent(int32_t value) {
+    progressBar1_->setValue(value);
 }

@@ -11,6 +11,7 @@
 #include "panels/formAtmsEffect.h"
 #include "scene/EntityType.h"
 #include "scene/SelectionState.h"
+#include "selection/formSelectionWindow.h"
 #include "transform/AlignObjects.h"
 #include "transform/MirrorObjects.h"
 #include "transform/frmTransformParameters.h"

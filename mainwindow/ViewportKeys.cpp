@@ -12,6 +12,7 @@
 #include "modelling/DisplaceGrp.h"
 #include "panels/formAtmsEffect.h"
 #include "plugins/mdlPlugins.h"
+#include "selection/formSelectionWindow.h"
 #include "transform/AlignObjects.h"
 #include "transform/MirrorObjects.h"
 #include "viewport/Grid.h"

@@ -12,6 +12,7 @@
 #include "scene/WorkspaceEditMode.h"
 #include "selection/PointSelection.h"
 #include "selection/SubObjectDelete.h"
+#include "selection/WeldSelectedPoints.h"
 #include "viewport/ViewportAccess.h"
 #include "viewport/ViewportServices.h"
 
@@ -146,6 +147,23 @@ void WorkspacePanel::BuildEditGroupTab(QWidget& page) {
     points->addWidget(chkIgnoreBackFacedForPtSel);
     points->addWidget(cmdEditPtDelete);
     connect(cmdEditPtDelete, &QPushButton::clicked, this, [] { cmdEditPtDelete_Click(); });
+    auto* weldRow = new QHBoxLayout;
+    txtWeldTh = Named<QLineEdit>(frmEditGeomPt, "txtWeldTh");
+    txtWeldTh->setText(kWeldThresholdDesignText);
+    cmdWeld = Named<QPushButton>(frmEditGeomPt, "cmdWeld");
+    cmdWeld->setText(QStringLiteral("Weld"));
+    weldRow->addWidget(txtWeldTh, 1);
+    weldRow->addWidget(cmdWeld);
+    points->addLayout(weldRow);
+    // The box's last accepted text starts as its design text, so junk typed first never
+    // empties it.
+    connect(txtWeldTh, &QLineEdit::editingFinished, this,
+            [this, accepted = kWeldThresholdDesignText]() mutable {
+                accepted = WeldThresholdTextToKeep(txtWeldTh->text(), accepted);
+                if (txtWeldTh->text() != accepted)
+                    txtWeldTh->setText(accepted);
+            });
+    connect(cmdWeld, &QPushButton::clicked, this, [this] { cmdWeld_Click(txtWeldTh->text()); });
     geom->addWidget(frmEditGeomPt);
 
     frmEditGeomPol = Frame(frmEditGeom, "frmEditGeomPol");

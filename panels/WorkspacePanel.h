@@ -65,6 +65,8 @@ public:
     QCheckBox* chkGrpDyn = nullptr;
     QCheckBox* chkIgnoreBackFacedForPtSel = nullptr;
     QPushButton* cmdEditPtDelete = nullptr;
+    QLineEdit* txtWeldTh = nullptr;
+    QPushButton* cmdWeld = nullptr;
     QLineEdit* txtSelPolName = nullptr;
     QCheckBox* chkIgnoreBackFacedForPolSel = nullptr;
     QPushButton* cmdDeletePol = nullptr;

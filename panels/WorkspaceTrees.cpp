@@ -146,3 +146,21 @@ void WorkspaceTrees::PopulateGroupsBelow(int32_t father, const QString& fatherNa
         throw AppError(errTreeKeyNotFound, QStringLiteral("Element not found"));
     groups_->PopulateRecursive(father, fatherName);
 }
+
+std::vector<QString> WorkspaceTrees::ChildKeys(const QString& parentKey) const {
+    std::vector<QString> keys;
+    if (parentKey.isEmpty()) {
+        if (groups_)
+            for (int i = 0; i < groups_->topLevelItemCount(); ++i)
+                keys.push_back(KeyedTree::KeyOf(groups_->topLevelItem(i)));
+        return keys;
+    }
+    const QTreeWidgetItem* node = TreeOf(parentKey).Node(parentKey);
+    for (int i = 0; i < node->childCount(); ++i)
+        keys.push_back(KeyedTree::KeyOf(node->child(i)));
+    return keys;
+}
+
+void WorkspaceTrees::SelectNode(const QString& key) {
+    ShowAndSelectNode(key);
+}

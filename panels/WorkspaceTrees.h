@@ -43,6 +43,8 @@ public:
                  const QString& image) override;
     void RemoveNode(const QString& key) override;
     void PopulateGroupsBelow(int32_t father, const QString& fatherName) override;
+    std::vector<QString> ChildKeys(const QString& parentKey) const override;
+    void SelectNode(const QString& key) override;
 
 private:
     explicit WorkspaceTrees(QObject* parent);

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 // The nodes of the workspace panel's three scene trees, as the commands below the panel reach
 // them. Every entity node is named by its key: the kind's prefix ("Group", "Pol", "Camera",
@@ -46,6 +47,12 @@ public:
     // command that has just added father's own node, named fatherName, and whose sub groups have
     // no nodes yet. The sub groups of an unnamed father go to the top level.
     virtual void PopulateGroupsBelow(int32_t father, const QString& fatherName) = 0;
+    // The keys of the node's children in tree order; with an empty parentKey, the keys of the
+    // group tree's top-level nodes (the groups directly below the root group).
+    virtual std::vector<QString> ChildKeys(const QString& parentKey) const = 0;
+    // The node becomes its tree's selected node, scrolled into view and focused, without the
+    // selection's mark.
+    virtual void SelectNode(const QString& key) = 0;
 };
 
 // The trees the workspace panel registers while it lives; null while there are none.

@@ -3,6 +3,8 @@
 #include <QString>
 #include <cstdint>
 
+class QWidget;
+
 // The three scene trees of the workspace panel: groups, cameras with tracks and backgrounds,
 // lights.
 enum class SceneTree { GroupView, CamTrackBK, Light };
@@ -35,6 +37,20 @@ public:
     // The focused viewport looks at the group's rotate reference point, with its look-at offsets
     // cleared, and is repainted alone.
     virtual void AimFocusedViewportAtGroup(int32_t group) = 0;
+
+    // Whether the user hid the group, camera or light (kinds 1, 2, 4): its tree node shows so.
+    virtual bool IsHidden(int32_t kind, int32_t handle) const = 0;
+    // Viewport index looks through the scene camera: its caption's tool tip names the camera, and
+    // the view menu applies the scene-camera choice once its pop-up closes.
+    virtual void LookThroughCamera(int32_t index, int32_t camera, const QString& name) = 0;
+    // The owner of the selection's modal dialogs.
+    virtual QWidget* DialogOwner() = 0;
+
+    // The status bar's progress bar: shown in the status bar with value 0, or hidden again, each
+    // switch letting queued events run once; its maximum and its value.
+    virtual void SetStatusBarToProgressMode(bool on) = 0;
+    virtual void SetStatusProgressMax(int32_t max) = 0;
+    virtual void SetStatusProgressCurrent(int32_t value) = 0;
 
     // Refills the Edit Geometry tab's polygon controls from the selected polygons.
     virtual void UpdateEditGeomTabBasedOnPolsSelected() = 0;

@@ -1,9 +1,11 @@
 // The workspace tabs and edit modes on the real main window over the fixture's cube.
 #include "panels/WorkspacePanel.h"
 #include "scene/MultipleSelection.h"
+#include "scene/SelectionArrays.h"
 #include "scene/WeldedPoints.h"
 #include "selection/SelectionDispatcher.h"
 #include "tests/viewport/ViewportWorldFixture.h"
+#include "undo/ActionUndoRedo.h"
 #include "undo/ActionUndoRedo_Stack.h"
 #include "viewport/PointMarkers.h"
 
@@ -12,8 +14,11 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolBar>
 
 namespace {
@@ -177,6 +182,50 @@ TEST_F(WorkspacePanelTest, TwoWireframeTogglesInARowRestoreBothSwitchesAndTheBut
     EXPECT_EQ(wire, ShowWireframe);
     EXPECT_EQ(pressed, button->isChecked());
     ShowBoundingBox = box;
+}
+
+TEST_F(WorkspacePanelTest, WeldFromThePointFrameMergesTheCubesCornersWithProgressInTheStatusBar) {
+    Select(1, world->cube);
+    ShowTab(1);
+    Panel().ChooseEntry(*Panel().cmbObj, gStr[4]);
+    Panel().ChooseEntry(*Panel().cmbObjEditGeom, gStr[6]);
+    form->MenuItem(QStringLiteral("mnuSelectAll"))->trigger();
+    ASSERT_EQ(24, NumOfSelPts);
+
+    // Junk never empties the threshold box.
+    QLineEdit& box = *Panel().txtWeldTh;
+    box.selectAll();
+    QTest::keyClicks(&box, QStringLiteral("junk"));
+    QTest::keyClick(&box, Qt::Key_Return);
+    EXPECT_EQ(QStringLiteral("0.1"), box.text());
+    box.setText(QStringLiteral("1000"));
+    QTest::keyClick(&box, Qt::Key_Return);
+
+    QTest::mouseClick(Panel().cmdWeld, Qt::LeftButton);
+    double first[3], other[3];
+    QOR_point_get_xyz(SelPtsArray[1], first);
+    for (int32_t i = 2; i <= NumOfSelPts; ++i) {
+        QOR_point_get_xyz(SelPtsArray[static_cast<size_t>(i)], other);
+        EXPECT_EQ(std::vector(first, first + 3), std::vector(other, other + 3)) << i;
+    }
+    EXPECT_EQ(44, UndoRedoStack->Retrive()->ActionType);
+    EXPECT_TRUE(form->ProgressBar1()->isHidden());
+    EXPECT_EQ(form->StatusBar1(), form->ProgressBar1()->parentWidget());
+    EXPECT_EQ(0, reports);
+}
+
+TEST_F(WorkspacePanelTest, TheProgressBarShowsInTheStatusBarOnlyInProgressMode) {
+    form->SetStatusBarToProgressMode(true);
+    EXPECT_TRUE(form->ProgressBar1()->isVisible());
+    EXPECT_EQ(0, form->ProgressBar1()->value());
+    form->SetStatusProgressMax(8);
+    form->SetStatusProgressCurrent(3);
+    EXPECT_EQ(8, form->ProgressBar1()->maximum());
+    EXPECT_EQ(3, form->ProgressBar1()->value());
+    form->SetStatusBarToProgressMode(true); // again: starts over
+    EXPECT_EQ(0, form->ProgressBar1()->value());
+    form->SetStatusBarToProgressMode(false);
+    EXPECT_TRUE(form->ProgressBar1()->isHidden());
 }
 
 } // namespace

@@ -7,13 +7,16 @@
 // (100 + 10x, 100 − 10y)).
 #include "app/AppWideValues.h"
 #include "app/AsyncKeyState.h"
+#include "app/LocaleResources.h"
 #include "engine/Qor.h"
+#include "math/AppError.h"
 #include "scene/BoundingBox.h"
 #include "scene/CameraGrp.h"
 #include "scene/EntityType.h"
 #include "scene/LightGrp.h"
 #include "scene/MultipleSelection.h"
 #include "scene/RootGroup.h"
+#include "scene/SceneTreeNodes.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionCorners.h"
 #include "scene/SelectionState.h"
@@ -23,10 +26,20 @@
 #include "tests/scene/SelectionFixture.h"
 #include "undo/ActionUndoRedo_Stack.h"
 
+#include <QHash>
 #include <gtest/gtest.h>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
+
+// Entries 1 to count of a selection list.
+inline std::vector<int32_t> Listed(const SelectionArray& list, int32_t count) {
+    std::vector<int32_t> v;
+    for (int32_t i = 1; i <= count; ++i)
+        v.push_back(list[static_cast<std::size_t>(i)]);
+    return v;
+}
 
 class RecordingSelectionHost : public SelectionHost {
 public:
@@ -56,6 +69,17 @@ public:
     void InformPluginsOfSelectedEntityChange() override { calls.push_back("plug-ins"); }
     void mnuGroup_ShowOnlyRelavant() override { calls.push_back("group menu"); }
     void UpdateStatusBar() override { calls.push_back("status bar"); }
+    bool IsHidden(int32_t kind, int32_t handle) const override { return hidden.contains({kind, handle}); }
+    void LookThroughCamera(int32_t index, int32_t camera, const QString& name) override {
+        calls.push_back("look through " + std::to_string(camera) + " " + name.toStdString() + " in " +
+                        std::to_string(index));
+    }
+    QWidget* DialogOwner() override { return nullptr; }
+    void SetStatusBarToProgressMode(bool on) override {
+        calls.push_back(on ? "progress on" : "progress off");
+    }
+    void SetStatusProgressMax(int32_t max) override { progressMax = max; }
+    void SetStatusProgressCurrent(int32_t value) override { progressValue = value; }
 
     bool Called(const std::string& call) const {
         for (const std::string& c : calls)
@@ -66,6 +90,82 @@ public:
 
     std::vector<std::string> calls;
     bool cameraPanelShowing = false;
+    std::set<std::pair<int32_t, int32_t>> hidden; // (kind, handle)
+    int32_t progressMax = 0;
+    int32_t progressValue = 0;
+};
+
+// The scene trees as keyed nodes without widgets: folders and entity nodes with their texts and
+// children in order of addition; top-level nodes are those added without a parent.
+class FakeSceneTrees : public SceneTreeNodes {
+public:
+    FakeSceneTrees() { SetSceneTreeNodes(this); }
+    ~FakeSceneTrees() override { SetSceneTreeNodes(nullptr); }
+
+    bool HasNode(const QString& key) const override { return nodes_.contains(key); }
+    QString NodeText(const QString& key) const override { return Node(key).text; }
+    void SetNodeText(const QString& key, const QString& text) override { Node(key).text = text; }
+    QString NodeImage(const QString& key) const override { return Node(key).image; }
+    void SetNodeImage(const QString& key, const QString& image) override { Node(key).image = image; }
+    void AddNode(const QString& parentKey, const QString& key, const QString& text,
+                 const QString& image) override {
+        if (nodes_.contains(key))
+            throw AppError(errTreeKeyNotUnique, QStringLiteral("Key is not unique in collection"));
+        if (!parentKey.isEmpty())
+            Node(parentKey).children.push_back(key);
+        else if (TreeNodeKind(key) == 1) // the group tree's; the folders head the other trees
+            topLevel_.push_back(key);
+        nodes_[key] = {text, image, parentKey, {}};
+    }
+    void RemoveNode(const QString& key) override {
+        const Entry entry = Node(key);
+        for (const QString& child : entry.children)
+            RemoveNode(child);
+        std::vector<QString>& siblings = entry.parent.isEmpty() ? topLevel_ : Node(entry.parent).children;
+        std::erase(siblings, key);
+        nodes_.remove(key);
+    }
+    void PopulateGroupsBelow(int32_t father, const QString&) override {
+        populated.push_back(father);
+        for (int32_t g = QOR_group_get_first_group(); g != 0; g = QOR_group_get_next(g))
+            if (QOR_group_get_father_group(g) == father) {
+                AddNode(TreeNodeKey(1, father), TreeNodeKey(1, g), QString::fromLatin1(GroupName(g)),
+                        "Group");
+                PopulateGroupsBelow(g, QString());
+            }
+    }
+    std::vector<QString> ChildKeys(const QString& parentKey) const override {
+        return parentKey.isEmpty() ? topLevel_ : Node(parentKey).children;
+    }
+    void SelectNode(const QString& key) override {
+        Node(key);
+        selected = key;
+    }
+
+    // The engine's name of a group.
+    static std::string GroupName(int32_t group) {
+        char name[256] = {};
+        QOR_entity_get_name(group, name, 255);
+        return name;
+    }
+
+    QString selected;
+    std::vector<int32_t> populated;
+
+private:
+    struct Entry {
+        QString text, image, parent;
+        std::vector<QString> children;
+    };
+    Entry& Node(const QString& key) {
+        if (!nodes_.contains(key))
+            throw AppError(errTreeKeyNotFound, QStringLiteral("Element not found"));
+        return nodes_[key];
+    }
+    const Entry& Node(const QString& key) const { return const_cast<FakeSceneTrees*>(this)->Node(key); }
+
+    QHash<QString, Entry> nodes_;
+    std::vector<QString> topLevel_;
 };
 
 class SelectionTestWorld : public ::testing::Test {
@@ -130,4 +230,27 @@ protected:
     int32_t light = 0;
     RecordingSelectionHost host;
     OverlayRecorder projection;
+};
+
+// The test world with a sub group of A and the scene trees listing it: A (with the child below
+// it) and B at the top level of the group tree, the camera below "CAMERA", the light below
+// "LIGHT".
+class SceneTreesTestWorld : public SelectionTestWorld {
+protected:
+    void SetUp() override {
+        SelectionTestWorld::SetUp();
+        SetAppLCID(409);
+        child = QOR_group_create("child");
+        QOR_group_set_father_group(child, a);
+        trees.AddNode({}, TreeNodeKey(EntityGroup, a), "A", "Group");
+        trees.AddNode(TreeNodeKey(EntityGroup, a), TreeNodeKey(EntityGroup, child), "child", "Group");
+        trees.AddNode({}, TreeNodeKey(EntityGroup, b), "B", "Group");
+        trees.AddNode({}, "CAMERA", "Cameras", "Camera Folder");
+        trees.AddNode("CAMERA", TreeNodeKey(EntityCamera, cam), "cam", "Camera");
+        trees.AddNode({}, "LIGHT", "Lights", "Light Folder");
+        trees.AddNode("LIGHT", TreeNodeKey(EntityLight, light), "lamp", "Light");
+    }
+
+    FakeSceneTrees trees;
+    int32_t child = 0;
 };

@@ -36,13 +36,6 @@ std::vector<int32_t> PointsOf(int32_t polygon) {
     return points;
 }
 
-std::vector<int32_t> Selected(const SelectionArray& list, int32_t count) {
-    std::vector<int32_t> v;
-    for (int32_t i = 1; i <= count; ++i)
-        v.push_back(list[static_cast<std::size_t>(i)]);
-    return v;
-}
-
 class SubObjectSelectionTest : public SelectionTestWorld {
 protected:
     void SetUp() override {
@@ -104,7 +97,7 @@ TEST_P(PointClickWidening, AClickIsAFivePixelBoxAndAStraightDragAFivePixelStrip)
     SelectMultiplePoints(c.corners);
     std::set<int> caught;
     const std::vector<int32_t> corners = PointsOf(left);
-    for (const int32_t q : Selected(SelPtsArray, NumOfSelPts))
+    for (const int32_t q : Listed(SelPtsArray, NumOfSelPts))
         for (int k = 0; k < 4; ++k)
             if (corners[static_cast<size_t>(k)] == q)
                 caught.insert(k);
@@ -127,20 +120,20 @@ TEST_F(SubObjectSelectionTest, FreshPointsFollowTheGroupsOrderAddsAppendAndRemov
     std::vector<int32_t> all = PointsOf(left);
     for (int32_t q : PointsOf(right))
         all.push_back(q);
-    EXPECT_EQ(all, Selected(SelPtsArray, NumOfSelPts));
+    EXPECT_EQ(all, Listed(SelPtsArray, NumOfSelPts));
     EXPECT_EQ(2, NumOfSelPtsPols);
 
     // Shift over the shared edge x = 2 removes the two handles of each quad there.
     AsyncKeyState::Instance().Press(vkShift);
     SelectMultiplePoints({118, 75, 122, 105});
     const std::vector<int32_t> l = PointsOf(left), r = PointsOf(right);
-    EXPECT_EQ((std::vector<int32_t>{l[0], l[1], r[2], r[3]}), Selected(SelPtsArray, NumOfSelPts));
+    EXPECT_EQ((std::vector<int32_t>{l[0], l[1], r[2], r[3]}), Listed(SelPtsArray, NumOfSelPts));
     // Ctrl adds them back at the end, in the group's order.
     AsyncKeyState::Instance().Clear();
     AsyncKeyState::Instance().Press(vkControl);
     SelectMultiplePoints({118, 75, 122, 105});
     EXPECT_EQ((std::vector<int32_t>{l[0], l[1], r[2], r[3], l[2], l[3], r[0], r[1]}),
-              Selected(SelPtsArray, NumOfSelPts));
+              Listed(SelPtsArray, NumOfSelPts));
 }
 
 TEST_F(SubObjectSelectionTest, CtrlAndShiftThatChangeNothingStillRecordAnEntry) {
@@ -190,7 +183,7 @@ TEST_F(SubObjectSelectionTest, BackFacedPolygonsAreFilteredButASharedPointOfAFro
     const int32_t back = Quad(group, 0, 0, true);
     UsePointMode(true);
     SelectMultiplePoints({95, 95, 105, 105});
-    EXPECT_EQ((std::vector<int32_t>{PointsOf(left)[0]}), Selected(SelPtsArray, NumOfSelPts));
+    EXPECT_EQ((std::vector<int32_t>{PointsOf(left)[0]}), Listed(SelPtsArray, NumOfSelPts));
     UsePointMode(false);
     SelectMultiplePoints({95, 95, 105, 105});
     EXPECT_EQ(2, NumOfSelPts);
@@ -199,10 +192,10 @@ TEST_F(SubObjectSelectionTest, BackFacedPolygonsAreFilteredButASharedPointOfAFro
     EyeAt(-10);
     UsePolygonMode(true);
     SelectMultiplePols({95, 75, 145, 105});
-    EXPECT_EQ((std::vector<int32_t>{back}), Selected(SelPolsArray, NumOfSelPols));
+    EXPECT_EQ((std::vector<int32_t>{back}), Listed(SelPolsArray, NumOfSelPols));
     UsePolygonMode(false);
     SelectMultiplePols({95, 75, 145, 105});
-    EXPECT_EQ((std::vector<int32_t>{left, right, back}), Selected(SelPolsArray, NumOfSelPols));
+    EXPECT_EQ((std::vector<int32_t>{left, right, back}), Listed(SelPolsArray, NumOfSelPols));
 }
 
 TEST_F(SubObjectSelectionTest, PolygonsSharingAnEdgeGiveEachWeldedEntryOnceAndAnEmptySelectionNone) {

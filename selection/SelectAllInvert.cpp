@@ -1,0 +1,208 @@
+// Select All and Select Invert. Invert keeps the old selection in a hash set, so each eligible
+// entity is tested once whatever the size of the old selection; the new selection follows the
+// engine's (or the tree's) order, as a fresh Select All would.
+#include "selection/SelectAllInvert.h"
+
+#include "app/ErrorHandling.h"
+#include "engine/Qor.h"
+#include "scene/EntityType.h"
+#include "scene/MultipleSelection.h"
+#include "scene/SceneTreeNodes.h"
+#include "scene/SelectionArrays.h"
+#include "scene/SelectionState.h"
+#include "scene/WorkspaceEditMode.h"
+#include "selection/ObjectSelection.h"
+#include "selection/PointSelection.h"
+#include "selection/SelectionCentres.h"
+#include "selection/SelectionDispatcher.h"
+#include "selection/SelectionHost.h"
+#include "undo/ActionUndoRedo.h"
+#include "undo/SelectionUndo.h"
+
+#include <unordered_set>
+
+namespace {
+
+const QString kForm = QStringLiteral("Form1");
+
+enum class Mode { Points, Polygons, Objects };
+
+Mode CurrentMode() {
+    const WorkspaceEditMode mode = GetWorkspaceEditMode();
+    if (mode.PointMode())
+        return Mode::Points;
+    if (mode.PolygonMode())
+        return Mode::Polygons;
+    return Mode::Objects;
+}
+
+template <class Visit> void ForEachPolygonOfSelectedGroup(Visit&& visit) {
+    const int32_t g = SelectedEntity;
+    for (int32_t p = QOR_group_get_first_polygon(g); p != 0; p = QOR_group_get_next_polygon(g, p))
+        visit(p);
+}
+
+template <class Visit> void ForEachPointOfSelectedGroup(Visit&& visit) {
+    ForEachPolygonOfSelectedGroup([&](int32_t p) {
+        for (int32_t q = QOR_polygon_get_first_point(p); q != 0; q = QOR_point_get_next_point(q))
+            visit(q);
+    });
+}
+
+bool Hidden(int32_t kind, int32_t handle) {
+    return RequireSelectionHost().IsHidden(kind, handle);
+}
+
+// The engine's cameras or lights saved with the world and not hidden.
+template <class First, class Next, class SaveFlag>
+std::vector<int32_t> SavedVisible(int32_t kind, First first, Next next, SaveFlag saveFlag) {
+    std::vector<int32_t> found;
+    for (int32_t h = first(); h != 0; h = next(h))
+        if (saveFlag(h) == 1 && !Hidden(kind, h))
+            found.push_back(h);
+    return found;
+}
+
+void SelectAllObjects() {
+    SelObjects->Reset();
+    for (const int32_t g : EligibleGroups())
+        SelObjects->AddGrpHandles(g);
+    for (const int32_t c : EligibleCameras())
+        SelObjects->AddCamHandles(c);
+    for (const int32_t l : EligibleLights())
+        SelObjects->AddLightHandles(l);
+}
+
+// Takes the previous selection out of the set just filled with every eligible object.
+void RemovePreviousSelection() {
+    switch (PrevSelectedEntityType) {
+    case EntityGroup:
+        SelObjects->RemoveGrp(PrevSelectedEntity);
+        break;
+    case EntityCamera:
+        SelObjects->RemoveCam(PrevSelectedEntity);
+        break;
+    case EntityLight:
+        SelObjects->RemoveLight(PrevSelectedEntity);
+        break;
+    case EntityMultiple:
+        for (int32_t i = 1; i <= PrevSelObjects->NumOfGrps(); ++i)
+            SelObjects->RemoveGrp(PrevSelObjects->GetGrp(i));
+        for (int32_t i = 1; i <= PrevSelObjects->NumOfCams(); ++i)
+            SelObjects->RemoveCam(PrevSelObjects->GetCam(i));
+        for (int32_t i = 1; i <= PrevSelObjects->NumOfLights(); ++i)
+            SelObjects->RemoveLight(PrevSelObjects->GetLight(i));
+        break;
+    default:
+        break;
+    }
+}
+
+// The new object selection's kind, the dispatcher, and an entry when it changed.
+void EndObjectSelection() {
+    SetSelectionKindFromSelObjects();
+    ThingsToDoOnSelectedEntityChange();
+    if (!IsSelectionUnchanged())
+        PushSelectionChange();
+}
+
+void AfterPolygonSelection() {
+    UpdateSelPolsRelatedPtsArray();
+    ComputeSelPolsAvgCenter();
+    RequireSelectionHost().UpdateEditGeomTabBasedOnPolsSelected();
+}
+
+// Replaces list (entries 1 to count) by the eligible handles that it did not hold, in order.
+template <class ForEachEligible>
+void InvertList(SelectionArray& list, int32_t& count, ForEachEligible&& forEachEligible) {
+    const std::unordered_set<int32_t> old = list.EntrySet(count);
+    count = 0;
+    forEachEligible([&](int32_t h) {
+        if (!old.contains(h))
+            list.Append(count, h);
+    });
+}
+
+} // namespace
+
+std::vector<int32_t> EligibleGroups() {
+    std::vector<int32_t> groups;
+    const SceneTreeNodes* nodes = GetSceneTreeNodes();
+    if (!nodes)
+        return groups;
+    for (const QString& key : nodes->ChildKeys(QString())) {
+        const int32_t g = TreeNodeHandle(key);
+        if (TreeNodeKind(key) == EntityGroup && !Hidden(EntityGroup, g))
+            groups.push_back(g);
+    }
+    return groups;
+}
+
+std::vector<int32_t> EligibleCameras() {
+    return SavedVisible(EntityCamera, QOR_camera_get_first_camera, QOR_camera_get_next_camera,
+                        QOR_camera_get_save_flag);
+}
+
+std::vector<int32_t> EligibleLights() {
+    return SavedVisible(EntityLight, QOR_light_get_first_light, QOR_light_get_next_light,
+                        QOR_light_get_save_flag);
+}
+
+void mnuSelectAll_Click() {
+    ReportFailuresOf(kForm, "mnuSelectAll_Click", [] {
+        switch (CurrentMode()) {
+        case Mode::Points: {
+            auto entry = BeginPtsSelectionChange();
+            NumOfSelPts = 0;
+            ForEachPointOfSelectedGroup([](int32_t q) { SelPtsArray.Append(NumOfSelPts, q); });
+            UpdateSelPtsPolArray();
+            EndSelectionChange(std::move(entry));
+            ComputeSelPtsAvgCenter();
+            break;
+        }
+        case Mode::Polygons: {
+            auto entry = BeginPolsSelectionChange();
+            NumOfSelPols = 0;
+            ForEachPolygonOfSelectedGroup([](int32_t p) { SelPolsArray.Append(NumOfSelPols, p); });
+            EndSelectionChange(std::move(entry));
+            AfterPolygonSelection();
+            break;
+        }
+        case Mode::Objects:
+            SetPrevSelEntityToCurrSelEntity();
+            SelectAllObjects();
+            EndObjectSelection();
+            break;
+        }
+        RequireSelectionHost().UpdateCameras();
+    });
+}
+
+void mnuSelectInvert_Click() {
+    ReportFailuresOf(kForm, "mnuSelectInvert_Click", [] {
+        SetPrevSelEntityToCurrSelEntity();
+        switch (CurrentMode()) {
+        case Mode::Points: {
+            auto entry = BeginPtsSelectionChange();
+            InvertList(SelPtsArray, NumOfSelPts, [](auto&& f) { ForEachPointOfSelectedGroup(f); });
+            UpdateSelPtsPolArray();
+            ComputeSelPtsAvgCenter();
+            EndSelectionChange(std::move(entry));
+            break;
+        }
+        case Mode::Polygons: {
+            auto entry = BeginPolsSelectionChange();
+            InvertList(SelPolsArray, NumOfSelPols, [](auto&& f) { ForEachPolygonOfSelectedGroup(f); });
+            AfterPolygonSelection();
+            EndSelectionChange(std::move(entry));
+            break;
+        }
+        case Mode::Objects:
+            SelectAllObjects();
+            RemovePreviousSelection();
+            EndObjectSelection();
+            break;
+        }
+        RequireSelectionHost().UpdateCameras();
+    });
+}

@@ -1,0 +1,226 @@
+// Select All and Select Invert on the test world's objects (groups A and B, a saved camera and a
+// light, listed by scene trees without widgets) and on the points and polygons of an edited group
+// of two quads.
+#include "app/LocaleResources.h"
+#include "scene/WorkspaceEditMode.h"
+#include "selection/SelectAllInvert.h"
+#include "tests/selection/SelectionTestWorld.h"
+#include "undo/ActionSelectPts.h"
+#include "undo/ActionUndoRedo.h"
+
+namespace {
+
+std::vector<int32_t> Members(int32_t (MultipleSelection::*get)(int32_t) const, int32_t count) {
+    std::vector<int32_t> v;
+    for (int32_t i = 1; i <= count; ++i)
+        v.push_back(((*SelObjects).*get)(i));
+    return v;
+}
+
+class SelectAllInvertTest : public SceneTreesTestWorld {
+protected:
+    void SetUp() override {
+        SceneTreesTestWorld::SetUp();
+        // A viewport's camera and a light not saved with the world, a track and a background.
+        QOR_camera_set_save_flag(QOR_camera_create("viewport"), 0);
+        const Vector3D at{1, 1, 1};
+        QOR_light_set_save_flag(QOR_light_create("unsaved", at.data()), 0);
+        const double path[6] = {0, 0, 0, 1, 1, 1};
+        track = QOR_track_create("path", 0, path, 2);
+        background = QOR_background_create("sky", 0);
+        UseMode(0, QString(), QString());
+    }
+    void TearDown() override {
+        SetWorkspaceEditModeSource(nullptr);
+        SceneTreesTestWorld::TearDown();
+    }
+    void UseMode(int32_t tab, const QString& obj, const QString& sub) {
+        mode = {};
+        mode.WorkspaceTab = tab;
+        mode.cmbObj = obj;
+        mode.cmbObjEditGeom = sub;
+        SetWorkspaceEditModeSource([this] { return mode; });
+    }
+    // The edited group with two quads of four points each, selected, in the point or polygon mode.
+    void EditQuads(const QString& sub) {
+        edited = QOR_group_create("edited");
+        QOR_group_set_father_group(edited, RootGroup);
+        for (double x : {0.0, 3.0}) {
+            const int32_t pol = QOR_polygon_create();
+            QOR_polygon_set_group(pol, edited);
+            for (const auto& c : {std::array{0.0, 0.0}, {0.0, 2.0}, {2.0, 2.0}, {2.0, 0.0}}) {
+                const double rec[6] = {x + c[0], c[1], 0, 0, 0, 0};
+                QOR_polygon_add_point(pol, rec);
+            }
+            pols.push_back(pol);
+            for (int32_t q = QOR_polygon_get_first_point(pol); q != 0; q = QOR_point_get_next_point(q))
+                points.push_back(q);
+        }
+        SelectedEntityType = EntityGroup;
+        SelectedEntity = edited;
+        UseMode(1, gStr[4], sub);
+    }
+    std::vector<int32_t> Groups() const {
+        return Members(&MultipleSelection::GetGrp, SelObjects->NumOfGrps());
+    }
+    std::vector<int32_t> Cams() const { return Members(&MultipleSelection::GetCam, SelObjects->NumOfCams()); }
+    std::vector<int32_t> Lights() const {
+        return Members(&MultipleSelection::GetLight, SelObjects->NumOfLights());
+    }
+    std::shared_ptr<ActionUndoRedo> Newest() const { return UndoRedoStack->Retrive(); }
+
+    WorkspaceEditMode mode;
+    int32_t track = 0, background = 0, edited = 0;
+    std::vector<int32_t> pols, points;
+};
+
+TEST_F(SelectAllInvertTest, SelectAllTakesTheTopLevelGroupsSavedCamerasAndLightsOnly) {
+    EXPECT_EQ(EligibleGroups(), (std::vector{a, b}));
+    EXPECT_EQ(EligibleCameras(), std::vector{cam});
+    EXPECT_EQ(EligibleLights(), std::vector{light});
+
+    mnuSelectAll_Click();
+    EXPECT_EQ(SelectedEntityType, EntityMultiple);
+    EXPECT_EQ(Groups(), (std::vector{a, b}));
+    EXPECT_EQ(Cams(), std::vector{cam});
+    EXPECT_EQ(Lights(), std::vector{light});
+    ASSERT_TRUE(Newest());
+    EXPECT_EQ(Newest()->ActionType, 1);
+    EXPECT_TRUE(host.Called("repaint all"));
+
+    // The same set again: the dispatcher runs, nothing is recorded.
+    const auto first = Newest();
+    host.calls.clear();
+    mnuSelectAll_Click();
+    EXPECT_EQ(Newest(), first);
+    EXPECT_TRUE(host.Called("group menu"));
+}
+
+TEST_F(SelectAllInvertTest, HiddenEntitiesAreNeverTakenAndOneVisibleGroupIsKindOne) {
+    host.hidden = {{EntityGroup, b}, {EntityCamera, cam}, {EntityLight, light}};
+    mnuSelectAll_Click();
+    EXPECT_EQ(SelectedEntityType, EntityGroup);
+    EXPECT_EQ(SelectedEntity, a);
+    EXPECT_EQ(SelObjects->TotalEntities(), 1);
+
+    SelectedEntityType = EntityNone;
+    mnuSelectInvert_Click();
+    EXPECT_EQ(SelectedEntityType, EntityGroup);
+    EXPECT_EQ(SelectedEntity, a);
+}
+
+struct InvertCase {
+    const char* name;
+    int32_t kind;
+    int which; // 0 none, 1 A, 2 the camera, 3 the child group, 4 the track, 5 the background, 6 A and the
+               // light
+    std::vector<int> groups, cams, lights; // indexes: 0 A, 1 B; 0 the camera; 0 the light
+};
+
+void PrintTo(const InvertCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class InvertObjects : public SelectAllInvertTest, public ::testing::WithParamInterface<InvertCase> {};
+
+TEST_P(InvertObjects, SelectsTheEligibleObjectsNotSelectedBefore) {
+    const InvertCase& c = GetParam();
+    const int32_t handles[] = {0, a, cam, child, track, background, 0};
+    SelectedEntityType = c.kind;
+    SelectedEntity = handles[c.which];
+    if (c.kind == EntityMultiple) {
+        SelObjects->AddGrpHandles(a);
+        SelObjects->AddLightHandles(light);
+    }
+    mnuSelectInvert_Click();
+
+    std::vector<int32_t> groups, cams, lights;
+    for (int i : c.groups)
+        groups.push_back(i == 0 ? a : b);
+    for (int i : c.cams)
+        cams.push_back(i == 0 ? cam : 0);
+    for (int i : c.lights)
+        lights.push_back(i == 0 ? light : 0);
+    EXPECT_EQ(Groups(), groups);
+    EXPECT_EQ(Cams(), cams);
+    EXPECT_EQ(Lights(), lights);
+    ASSERT_TRUE(Newest());
+    EXPECT_EQ(Newest()->ActionType, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Invert, InvertObjects,
+                         ::testing::Values(InvertCase{"Nothing", EntityNone, 0, {0, 1}, {0}, {0}},
+                                           InvertCase{"AGroup", EntityGroup, 1, {1}, {0}, {0}},
+                                           InvertCase{"TheCamera", EntityCamera, 2, {0, 1}, {}, {0}},
+                                           InvertCase{"AChildGroup", EntityGroup, 3, {0, 1}, {0}, {0}},
+                                           InvertCase{"ATrack", EntityTrack, 4, {0, 1}, {0}, {0}},
+                                           InvertCase{"ABackground", EntityBackground, 5, {0, 1}, {0}, {0}},
+                                           InvertCase{"AGroupAndTheLight", EntityMultiple, 6, {1}, {0}, {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SelectAllInvertTest, SelectAllPointsTakesTheGroupsOrderAndRecordsEveryTime) {
+    EditQuads(gStr[6]);
+    mnuSelectAll_Click();
+    EXPECT_EQ(Listed(SelPtsArray, NumOfSelPts), points);
+    EXPECT_EQ(NumOfSelPtsPols, 2);
+    const auto first = Newest();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->ActionType, 21);
+    mnuSelectAll_Click();
+    EXPECT_NE(Newest(), first);
+    EXPECT_EQ(Newest()->ActionType, 21);
+    EXPECT_EQ(SelectedEntity, edited);
+
+    // A group without polygons: nothing selected, still recorded.
+    SelectedEntity = QOR_group_create("empty");
+    const auto second = Newest();
+    mnuSelectAll_Click();
+    EXPECT_EQ(NumOfSelPts, 0);
+    EXPECT_NE(Newest(), second);
+}
+
+TEST_F(SelectAllInvertTest, InvertTwiceGivesTheFirstPointsInTheGroupsOrderEachRecordedOnce) {
+    EditQuads(gStr[6]);
+    SelPtsArray.Append(NumOfSelPts, points[5]);
+    SelPtsArray.Append(NumOfSelPts, points[1]);
+    mnuSelectInvert_Click();
+    EXPECT_EQ(Listed(SelPtsArray, NumOfSelPts),
+              (std::vector{points[0], points[2], points[3], points[4], points[6], points[7]}));
+    mnuSelectInvert_Click();
+    EXPECT_EQ(Listed(SelPtsArray, NumOfSelPts), (std::vector{points[1], points[5]}));
+
+    // The entry takes the invert back: its old points are the six of the first invert.
+    const ActionSelectPts& record = *Newest()->SelectPts;
+    EXPECT_EQ(record.OldSelPts().Count(), 6);
+    EXPECT_EQ(record.NewSelPts().Count(), 2);
+    UndoRedoStack->Pop();
+    EXPECT_EQ(Newest()->ActionType, 21);
+    UndoRedoStack->Pop();
+    EXPECT_FALSE(Newest());
+    EXPECT_EQ(SelectedEntityType, EntityGroup); // the object selection stays
+}
+
+TEST_F(SelectAllInvertTest, PolygonsAreSelectedAndInvertedWithTheirPanel) {
+    EditQuads(gStr[10]);
+    mnuSelectAll_Click();
+    EXPECT_EQ(Listed(SelPolsArray, NumOfSelPols), pols);
+    EXPECT_EQ(Newest()->ActionType, 19);
+    EXPECT_TRUE(host.Called("polygon panel"));
+    mnuSelectInvert_Click();
+    EXPECT_EQ(NumOfSelPols, 0);
+    EXPECT_EQ(NumOfSelPolsRelatedPts, 0);
+    mnuSelectInvert_Click();
+    EXPECT_EQ(Listed(SelPolsArray, NumOfSelPols), pols);
+    EXPECT_EQ(Newest()->ActionType, 19);
+}
+
+TEST_F(SelectAllInvertTest, OnAnotherTabTheCommandsActOnObjectsEvenInThePointMode) {
+    EditQuads(gStr[6]);
+    mode.WorkspaceTab = 0;
+    mnuSelectAll_Click();
+    EXPECT_EQ(NumOfSelPts, 0);
+    EXPECT_EQ(SelectedEntityType, EntityMultiple);
+    EXPECT_EQ(Newest()->ActionType, 1);
+}
+
+} // namespace

@@ -1,0 +1,196 @@
+// The selection window over the test world (groups A and B, a camera and a light) listed by scene
+// trees without widgets: each action with nothing chosen, selecting, attaching and looking
+// through a camera.
+#include "app/LocaleResources.h"
+#include "selection/formSelectionWindow.h"
+#include "tests/selection/SelectionTestWorld.h"
+#include "undo/ActionUndoRedo.h"
+
+#include <QCheckBox>
+#include <QListWidget>
+#include <QTest>
+
+namespace {
+
+class SelectionWindowTest : public SceneTreesTestWorld {
+protected:
+    void SetUp() override {
+        SceneTreesTestWorld::SetUp();
+        // A third top-level group named as A.
+        twin = QOR_group_create("A");
+        QOR_group_set_father_group(twin, RootGroup);
+        trees.AddNode({}, Key(twin), "A", "Group");
+    }
+    static QString Key(int32_t group) { return TreeNodeKey(EntityGroup, group); }
+
+    // The window of one of its three callers, as it opens.
+    std::unique_ptr<formSelectionWindow> Open(int32_t action) {
+        switch (action) {
+        case 0:
+            formSelectionWindow::SetSelectionType(0, -1, 0, -1, 0, 0);
+            break;
+        case 1:
+            formSelectionWindow::SetSelectionType(-1, -1, -1, 0, 1, 2);
+            break;
+        default:
+            formSelectionWindow::SetSelectionType(-1, 0, 0, -1, 2, 0);
+            break;
+        }
+        return std::make_unique<formSelectionWindow>();
+    }
+    static std::vector<std::string> Texts(const formSelectionWindow& w) {
+        std::vector<std::string> v;
+        for (int i = 0; i < w.CurrList()->count(); ++i)
+            v.push_back(w.CurrList()->item(i)->text().toStdString());
+        return v;
+    }
+    static void Choose(formSelectionWindow& w, int32_t kind, int32_t handle) {
+        QListWidgetItem* item = w.ItemOf(kind, handle);
+        ASSERT_TRUE(item);
+        item->setSelected(true);
+    }
+    std::shared_ptr<ActionUndoRedo> Newest() const { return UndoRedoStack->Retrive(); }
+
+    int32_t twin = 0;
+};
+
+TEST_F(SelectionWindowTest, EachCallerListsItsKindsAsTheTreesNameThemWithoutHiddenOnes) {
+    EXPECT_EQ(Texts(*Open(1)), (std::vector<std::string>{"cam", "lamp", "A", "B", "A"}));
+    EXPECT_EQ(Texts(*Open(0)), std::vector<std::string>{"cam"});
+    host.hidden = {{EntityGroup, b}, {EntityLight, light}};
+    const auto w = Open(1);
+    EXPECT_EQ(Texts(*w), (std::vector<std::string>{"cam", "A", "A"}));
+    EXPECT_TRUE(w->CurrList()->selectionMode() == QAbstractItemView::ExtendedSelection);
+    EXPECT_TRUE(w->chkGroups()->isEnabled());
+    EXPECT_FALSE(Open(0)->chkCams()->isEnabled());
+}
+
+TEST_F(SelectionWindowTest, OkWithNothingChosen) {
+    // Looking through a camera: nothing changes.
+    Open(0)->cmdOk_Click();
+    EXPECT_FALSE(host.Called("look through " + std::to_string(cam) + " cam in 0"));
+    // Selecting: the kind becomes none, unrecorded.
+    SelectedEntityType = EntityCamera;
+    SelectedEntity = cam;
+    {
+        const auto w = Open(1);
+        w->cmdNone_Click();
+        w->cmdOk_Click();
+    }
+    EXPECT_EQ(SelectedEntityType, EntityNone);
+    EXPECT_FALSE(Newest());
+    // Attaching: the receiving node is made again with its sub groups, and a code-14 entry.
+    SelectedEntityType = EntityGroup;
+    SelectedEntity = a;
+    Open(2)->cmdOk_Click();
+    EXPECT_EQ(trees.ChildKeys({}).back(), Key(a));
+    EXPECT_EQ(trees.ChildKeys(Key(a)), std::vector{Key(child)});
+    ASSERT_TRUE(Newest());
+    EXPECT_EQ(Newest()->ActionType, 14);
+}
+
+TEST_F(SelectionWindowTest, OneChosenCameraIsKindTwoAndTwoGroupsOfOneNameStayApart) {
+    {
+        const auto w = Open(1);
+        Choose(*w, EntityCamera, cam);
+        w->cmdOk_Click();
+    }
+    EXPECT_EQ(SelectedEntityType, EntityCamera);
+    EXPECT_EQ(SelectedEntity, cam);
+    ASSERT_TRUE(Newest());
+    EXPECT_EQ(Newest()->ActionType, 1);
+    EXPECT_TRUE(host.Called("repaint all"));
+
+    {
+        const auto w = Open(1);
+        EXPECT_TRUE(w->ItemOf(EntityCamera, cam)->isSelected()); // the selection, chosen
+        w->cmdNone_Click();
+        Choose(*w, EntityGroup, twin);
+        Choose(*w, EntityLight, light);
+        w->cmdOk_Click();
+    }
+    EXPECT_EQ(SelectedEntityType, EntityMultiple);
+    EXPECT_EQ(SelObjects->NumOfGrps(), 1);
+    EXPECT_EQ(SelObjects->GetGrp(1), twin);
+    EXPECT_EQ(SelObjects->GetLight(1), light);
+
+    const auto w = Open(1);
+    EXPECT_FALSE(w->ItemOf(EntityGroup, a)->isSelected());
+    EXPECT_TRUE(w->ItemOf(EntityGroup, twin)->isSelected());
+    EXPECT_TRUE(w->ItemOf(EntityLight, light)->isSelected());
+}
+
+TEST_F(SelectionWindowTest, ASelectedSubGroupGivesWayToItsTopLevelGroupWithItsSetAndNode) {
+    SelectedEntityType = EntityGroup;
+    SelectedEntity = child;
+    SelObjects->AddGrpHandles(child);
+    const auto w = Open(1);
+    EXPECT_EQ(SelectedEntity, a);
+    EXPECT_EQ(SelObjects->NumOfGrps(), 1);
+    EXPECT_EQ(SelObjects->GetGrp(1), a);
+    EXPECT_EQ(trees.selected, Key(a));
+    EXPECT_TRUE(w->ItemOf(EntityGroup, a)->isSelected());
+}
+
+TEST_F(SelectionWindowTest, AttachMovesTheChosenGroupsBelowTheSelectedOneAndNeverItsAncestors) {
+    SelectedEntityType = EntityGroup;
+    SelectedEntity = child; // opening makes A the receiving group
+    const auto w = Open(2);
+    EXPECT_EQ(SelectedEntity, a);
+    EXPECT_FALSE(w->ItemOf(EntityGroup, a));
+    EXPECT_TRUE(w->ItemOf(EntityGroup, twin));
+    EXPECT_EQ(w->CurrList()->selectionMode(), QAbstractItemView::SingleSelection);
+    Choose(*w, EntityGroup, twin);
+    w->cmdOk_Click();
+    EXPECT_EQ(QOR_group_get_father_group(twin), a);
+    EXPECT_EQ(QOR_group_get_father_group(b), RootGroup);
+    EXPECT_EQ(trees.ChildKeys({}), (std::vector{Key(b), Key(a)}));
+    EXPECT_EQ(trees.ChildKeys(Key(a)), (std::vector{Key(child), Key(twin)}));
+    EXPECT_EQ(Newest()->ActionType, 14);
+}
+
+TEST_F(SelectionWindowTest, AttachWithoutASelectedGroupDoesNothing) {
+    SelectedEntityType = EntityCamera;
+    SelectedEntity = cam;
+    const auto w = Open(2);
+    Choose(*w, EntityGroup, b);
+    w->cmdOk_Click();
+    EXPECT_EQ(QOR_group_get_father_group(b), RootGroup);
+    EXPECT_FALSE(Newest());
+}
+
+TEST_F(SelectionWindowTest, TheCameraChooserHandsTheChosenCameraToItsViewport) {
+    trees.AddNode("CAMERA", TreeNodeKey(EntityCamera, QOR_camera_create("cam")), "cam", "Camera");
+    formSelectionWindow::MenuIndex = 3;
+    const auto w = Open(0);
+    ASSERT_EQ(w->CurrList()->count(), 2);
+    // All in the one-item list leaves the last item chosen.
+    w->cmdAll_Click();
+    ASSERT_EQ(w->CurrList()->selectedItems().size(), 1);
+    EXPECT_EQ(w->CurrList()->selectedItems().front(), w->CurrList()->item(1));
+    QTest::keyClick(w.get(), Qt::Key_Return);
+    EXPECT_FALSE(host.Called("look through " + std::to_string(cam) + " cam in 3"));
+    const int32_t second = TreeNodeHandle(trees.ChildKeys("CAMERA")[1]);
+    EXPECT_TRUE(host.Called("look through " + std::to_string(second) + " cam in 3"));
+    formSelectionWindow::MenuIndex = 0;
+}
+
+TEST_F(SelectionWindowTest, AllNoneAndAKindToggleResetTheChoices) {
+    SelectedEntityType = EntityCamera;
+    SelectedEntity = cam;
+    const auto w = Open(1);
+    w->cmdAll_Click();
+    EXPECT_EQ(w->CurrList()->selectedItems().size(), 5);
+    w->cmdNone_Click();
+    EXPECT_TRUE(w->CurrList()->selectedItems().isEmpty());
+    w->cmdAll_Click();
+    w->chkLights()->click();
+    EXPECT_EQ(Texts(*w), (std::vector<std::string>{"cam", "A", "B", "A"}));
+    EXPECT_TRUE(w->CurrList()->selectedItems().isEmpty());
+    // Esc closes without acting.
+    QTest::keyClick(w.get(), Qt::Key_Escape);
+    EXPECT_EQ(SelectedEntityType, EntityCamera);
+    EXPECT_FALSE(Newest());
+}
+
+} // namespace
