@@ -3,6 +3,7 @@
 #include "app/ErrorHandling.h"
 #include "engine/Qor.h"
 #include "entities/EntityCommands.h"
+#include "entities/TrackLaying.h"
 #include "mainwindow/Form1.h"
 #include "panels/WorkspacePanel.h"
 #include "panels/trwCamTrackBK.h"
