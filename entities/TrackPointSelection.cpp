@@ -13,8 +13,6 @@
 namespace {
 
 const QString kForm = QStringLiteral("Form1");
-// A click or a straight drag covers two pixels on each side of its axis.
-constexpr int32_t kWiden = 2;
 // The track whose points the selected indexes name; 0 for none.
 int32_t gTrackOfSelPts = 0;
 
@@ -48,15 +46,7 @@ void SelectMultipleTrackPts(const SelectionCorners& corners) {
             return;
         FollowSelectedTrack();
         auto entry = BeginTrkPtsSelectionChange();
-        SelectionCorners r = corners;
-        if (r.UpperX == r.LowerX) {
-            r.UpperX -= kWiden;
-            r.LowerX += kWiden;
-        }
-        if (r.UpperY == r.LowerY) {
-            r.UpperY -= kWiden;
-            r.LowerY += kWiden;
-        }
+        const SelectionCorners r = WidenedForPointPick(corners);
         if (GetAsyncKeyState(vkControl) < 0)
             AddToTrackPtSelection(r.UpperX, r.UpperY, r.LowerX, r.LowerY);
         else if (GetAsyncKeyState(vkShift) < 0)
