@@ -1,7 +1,6 @@
 #include "entities/EntityCommands.h"
 
 #include "app/LocaleResources.h"
-#include "entities/formCreateTrack.h"
 
 namespace {
 QString gNewObjType;
@@ -26,17 +25,7 @@ QString cmbNewObjType_Text() {
 }
 void CreateNewCam() {}
 void CreateNewBackground() {}
-void CreateNewTrack() {}
 void CreateLight(int32_t&) {}
-void ResetCustomTrk() {
-    formCreateTrack::Instance().CustomMode = false;
-}
-
-void MonitorInsertTrackPoint(int16_t, float, float) {}
-void CreateCustomTrack(int16_t, float, float) {}
-void SelectMultipleTrackPts() {}
-void ComputeSelTrackPtsAvgCenter() {}
-void InsertTrackPt() {}
 void mnuGroup_ShowOnlyRelavant() {}
 void mnuGroupMenu_HideObsoleteItems() {}
 void mnuCamTrkBkMenu_HideObsoleteItems() {}

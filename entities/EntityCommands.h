@@ -13,21 +13,9 @@ bool cmbNewObjType_SetKind(const QString& kind);
 // The combo box's current text, empty until a kind has been chosen.
 QString cmbNewObjType_Text();
 void CreateNewCam();
-// Stand-ins for creating a background (its bitmap chosen in the file dialog) and a track.
+// Stand-in for creating a background (its bitmap chosen in the file dialog).
 void CreateNewBackground();
-void CreateNewTrack();
 void CreateLight(int32_t& kind);
-void ResetCustomTrk();
-
-// Stand-ins for the track tools in a viewport: the insertion hover, laying a custom track's
-// points (button 1 adds, 2 finishes), selecting track points by the last click or rectangle and
-// inserting one.
-void MonitorInsertTrackPoint(int16_t button, float x, float y);
-void CreateCustomTrack(int16_t button, float x, float y);
-void SelectMultipleTrackPts();
-// Stand-in for recomputing SelTrackPtsAvgCenter from the selected track points.
-void ComputeSelTrackPtsAvgCenter();
-void InsertTrackPt();
 // Stand-in for showing the Group menu's items that apply to the selection.
 void mnuGroup_ShowOnlyRelavant();
 // Stand-ins for hiding the pop-up menu entries that do not apply to the selection.

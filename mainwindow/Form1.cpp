@@ -23,8 +23,8 @@
 #include "modelling/CreatePlane.h"
 #include "modelling/CreateSphere.h"
 #include "modelling/CreateTorus.h"
-#include "panels/WorkspaceTrees.h"
 #include "panels/WorkspacePanel.h"
+#include "panels/WorkspaceTrees.h"
 #include "scene/MultipleSelection.h"
 #include "scene/RootGroup.h"
 #include "scene/SelectionState.h"
@@ -81,6 +81,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent) {
     SetUndoHost(this);
     SetSelectionHost(this);
     InstallForm1EntityHost();
+    SetTrackHost(this);
     commandLine_ = QCoreApplication::arguments().mid(1).join(QLatin1Char(' '));
     BuildWindow();
     ConnectMenus();
@@ -108,6 +109,8 @@ Form1::~Form1() {
     if (GetSelectionHost() == this)
         SetSelectionHost(nullptr);
     RemoveForm1EntityHost();
+    if (GetTrackHost() == this)
+        SetTrackHost(nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------

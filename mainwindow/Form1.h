@@ -2,6 +2,7 @@
 
 #include "app/MainWindowHost.h"
 #include "app/PreferencesHost.h"
+#include "entities/TrackHost.h"
 #include "mainwindow/CoolBar.h"
 #include "selection/SelectionHost.h"
 #include "undo/UndoHost.h"
@@ -46,7 +47,8 @@ class Form1 : public QMainWindow,
               public PreferencesHost,
               public ViewportHost,
               public UndoHost,
-              public SelectionHost {
+              public SelectionHost,
+              public TrackHost {
     Q_OBJECT
 public:
     explicit Form1(QWidget* parent = nullptr);
@@ -122,6 +124,12 @@ public:
     void SetStatusBarToProgressMode(bool on) override;
     void SetStatusProgressMax(int32_t max) override;
     void SetStatusProgressCurrent(int32_t value) override;
+
+    // TrackHost (Form1TrackHost.cpp; with UpdateCameras, ThingsToDoOnSelectedEntityChange and
+    // MainWindow)
+    void SetViewportCursor(const QString& name) override;
+    void SelectToolMode(int toolMode) override;
+    Vector3D SnapOnFocusedGrid(int32_t x, int32_t y) override;
 
     void SetWorldLoaded(bool loaded) { worldLoaded_ = loaded; }
     bool IsLoaded() const { return loaded_; }
@@ -209,10 +217,6 @@ public:
     // in its coordinates (button 1 left, 2 right, 4 middle).
     void Toolbar1_ButtonClick(int16_t index, QAction* button);
     void Toolbar1_MouseUp(int16_t index, int16_t button, int16_t shift, float x, float y);
-
-    // Points laid so far for the custom track. The viewports' focus and press and release points
-    // are ViewportHost's.
-    double CustomTrkPtCount = 0.0;
 
     // Status bar and busy state. False makes the window busy, true normal again; the busy
     // state is a flag, so the first restoring call ends it.

@@ -2,6 +2,7 @@
 #include "app/Globals.h"
 #include "app/LocaleResources.h"
 #include "entities/EntityCommands.h"
+#include "entities/TrackLaying.h"
 #include "entities/formCreateTrack.h"
 #include "mainwindow/Form1.h"
 #include "panels/WorkspacePanel.h"
@@ -65,15 +66,17 @@ void Form1::mnuDirectional_Click() {
 }
 
 void Form1::mnuCircular_Click() {
-    formCreateTrack::Instance().cmdOk_Click();
+    {
+        // The dialog's Ok with its starting count, without showing it.
+        formCreateTrack form(this);
+        form.cmdOk_Click();
+    }
     tabWorkspace_->setCurrentIndex(2);
     frmTrack_Show();
 }
 
 void Form1::mnuCustom_Click() {
-    formCreateTrack::Instance().CustomMode = true;
-    picWinSetMousePtr(QStringLiteral("Cross hair"));
-    SetToolMode(0);
+    StartCustomTrk();
 }
 
 void Form1::mnuLightMaps_Click() {

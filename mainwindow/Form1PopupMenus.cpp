@@ -4,6 +4,7 @@
 #include "engine/Qor.h"
 #include "entities/DeleteCommand.h"
 #include "entities/EntityCommands.h"
+#include "entities/TrackLaying.h"
 #include "mainwindow/Form1.h"
 #include "panels/WorkspacePanel.h"
 #include "panels/trwCamTrackBK.h"

@@ -2,6 +2,7 @@
 // caption, and the selection, workspace panel, texture-map editor and plug-ins that the records
 // may not reach themselves.
 #include "entities/EntityCommands.h"
+#include "entities/TrackPointSelection.h"
 #include "mainwindow/Form1.h"
 #include "mainwindow/WorldSave.h"
 #include "panels/WorkspacePanel.h"

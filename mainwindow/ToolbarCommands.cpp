@@ -86,7 +86,7 @@ bool ToolbarCommands::ReleaseCutButton(Form1& form) {
 void ToolbarCommands::ButtonClick(Form1& form, const QAction& button) {
     ReleaseCutButton(form);
     const QString key = button.objectName().toLower();
-    if (const std::optional<Tool> tool = ToolForKey(key, formCreateTrack::Instance().CustomMode)) {
+    if (const std::optional<Tool> tool = ToolForKey(key, formCreateTrack::CustomMode)) {
         ToolMode = tool->mode;
         picWinSetMousePtr(tool->cursor);
         return;

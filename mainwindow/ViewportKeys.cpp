@@ -5,6 +5,7 @@
 #include "engine/Qor.h"
 #include "entities/DeleteCommand.h"
 #include "entities/EntityCommands.h"
+#include "entities/TrackLaying.h"
 #include "entities/formCreateTrack.h"
 #include "mainwindow/Form1.h"
 #include "mainwindow/ToolbarCommands.h"
@@ -45,9 +46,8 @@ void ViewportKeys::KeyDown(int16_t keyCode, int16_t shift) {
         panKeyDown_ = false;
     }
     ToolbarCommands::ReleaseCutButton(form_);
-    if (keys_.Held(vkEscape) && formCreateTrack::Instance().CustomMode) {
+    if (keys_.Held(vkEscape) && formCreateTrack::CustomMode) {
         ResetCustomTrk();
-        form_.CustomTrkPtCount = 0;
         UpdateCameras();
     }
     if (!form_.ViewportHasFocus)
@@ -156,7 +156,7 @@ void ViewportKeys::Run(ShortcutCommand command) {
         SetTool(4, "Pan");
         return;
     case C::SelectTool:
-        SetTool(0, formCreateTrack::Instance().CustomMode ? "Cross hair" : "Select");
+        SetTool(0, formCreateTrack::CustomMode ? "Cross hair" : "Select");
         return;
     case C::DeleteSelected:
         DeleteSelected();
@@ -169,10 +169,8 @@ void ViewportKeys::Run(ShortcutCommand command) {
         return;
     case C::TakeBackTrackPoint:
         // Only a point laid can be taken back; the count never goes below none.
-        if (form_.CustomTrkPtCount >= 1) {
-            form_.CustomTrkPtCount -= 1;
+        if (TakeBackCustomTrkPt())
             UpdateCameras();
-        }
         return;
     case C::ToggleGrid:
         if (Grid* grid = ViewportGrids.at(static_cast<size_t>(focused)).get())

@@ -3,6 +3,7 @@
 #include "app/ErrorHandling.h"
 #include "app/LocaleResources.h"
 #include "engine/Qor.h"
+#include "entities/TrackPointEdits.h"
 #include "panels/SceneTrees.h"
 #include "panels/frmLightMapParameterInput.h"
 #include "scene/EntityHelpers.h"
@@ -16,6 +17,7 @@
 #include "viewport/ViewportAccess.h"
 #include "viewport/ViewportServices.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -23,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -197,6 +200,20 @@ void WorkspacePanel::BuildCameraTab(QWidget& page) {
     QVBoxLayout* track = Column(frmTrack);
     track->addWidget(cmbTrackPoint);
     track->addWidget(frmTrackPoint);
+    // The insert tool stays pressed while it is on; its caption comes with the window's.
+    auto* points = new QHBoxLayout(frmTrackPoint);
+    points->setContentsMargins(4, 4, 4, 4);
+    tlbrBtnInsert = Named<QToolBar>(frmTrackPoint, "tlbrBtnInsert");
+    tlbrBtnInsert->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    QAction* insert = tlbrBtnInsert->addAction(QStringLiteral(" Insert "));
+    insert->setCheckable(true);
+    cmdTrkPtDelete = Named<QPushButton>(frmTrackPoint, "cmdTrkPtDelete");
+    cmdTrkPtDelete->setText(QStringLiteral("Delete"));
+    points->addWidget(tlbrBtnInsert);
+    points->addWidget(cmdTrkPtDelete);
+    points->addStretch(1);
+    connect(insert, &QAction::triggered, this, [](bool pressed) { tlbrBtnInsert_ButtonClick(pressed); });
+    connect(cmdTrkPtDelete, &QPushButton::clicked, this, [] { cmdTrkPtDelete_Click(); });
     for (QFrame* f : {frmCamBKTrk, frmCam, frmBackground, frmTrack})
         column->addWidget(f);
     column->addStretch(1);

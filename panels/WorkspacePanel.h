@@ -10,6 +10,7 @@ class QFrame;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
+class QToolBar;
 class QWidget;
 
 // The workspace panel's tabs and edit modes: what each of the six tabs holds, which controls a
@@ -75,6 +76,9 @@ public:
     QFrame* frmBackground = nullptr;
     QFrame* frmTrack = nullptr;
     QFrame* frmTrackPoint = nullptr;
+    // The track-point frame's insert tool (its first button) and Delete button.
+    QToolBar* tlbrBtnInsert = nullptr;
+    QPushButton* cmdTrkPtDelete = nullptr;
     QFrame* frmLight = nullptr;
 
 private:

@@ -12,3 +12,17 @@ SelectionCorners SetUpperAndLowerCorners(float downX, float downY, float upX, fl
     c.LowerY = CLng(std::max(downY, upY));
     return c;
 }
+
+SelectionCorners WidenedForPointPick(const SelectionCorners& corners) {
+    constexpr int32_t kWiden = 2;
+    SelectionCorners r = corners;
+    if (r.UpperX == r.LowerX) {
+        r.UpperX -= kWiden;
+        r.LowerX += kWiden;
+    }
+    if (r.UpperY == r.LowerY) {
+        r.UpperY -= kWiden;
+        r.LowerY += kWiden;
+    }
+    return r;
+}

@@ -17,3 +17,7 @@ struct SelectionCorners {
 // each axis is the upper corner's. Each value is rounded to the nearest pixel, halves to even.
 // The rectangle is never widened or clipped to the viewport.
 SelectionCorners SetUpperAndLowerCorners(float downX, float downY, float upX, float upY);
+
+// The rectangle a point pick tests: a side of no width grows by two pixels each way, so a click
+// tests a 5 x 5 pixel box and a straight drag a strip 5 pixels wide.
+SelectionCorners WidenedForPointPick(const SelectionCorners& corners);

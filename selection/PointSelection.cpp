@@ -23,8 +23,6 @@
 namespace {
 
 const QString kForm = QStringLiteral("Form1");
-// A click or a straight drag covers two pixels on each side of its axis.
-constexpr int32_t kWiden = 2;
 
 // Calls found(point) for every point of the selected group inside the rectangle.
 template <class Found> void ScanPoints(const SelectionCorners& r, bool ignoreBackFaced, Found&& found) {
@@ -72,15 +70,7 @@ void SelectMultiplePoints(const SelectionCorners& corners) {
         if (ToolMode != 0 || !mode.PointMode() || SelectedEntityType != EntityGroup)
             return;
         auto entry = BeginPtsSelectionChange();
-        SelectionCorners r = corners;
-        if (r.UpperX == r.LowerX) {
-            r.UpperX -= kWiden;
-            r.LowerX += kWiden;
-        }
-        if (r.UpperY == r.LowerY) {
-            r.UpperY -= kWiden;
-            r.LowerY += kWiden;
-        }
+        const SelectionCorners r = WidenedForPointPick(corners);
         if (GetAsyncKeyState(vkControl) < 0)
             AddToSelection(r, mode.IgnoreBackFacedForPtSel);
         else if (GetAsyncKeyState(vkShift) < 0)

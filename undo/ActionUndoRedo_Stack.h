@@ -35,6 +35,8 @@ public:
     std::shared_ptr<ActionUndoRedo> Pop();
     // The newest undoable entry without moving, or null.
     std::shared_ptr<ActionUndoRedo> Retrive() const;
+    // True while the stack holds an entry, to undo or to redo.
+    bool HoldsEntries() const { return NumOfEntries() > 0; }
     // The entry to redo, or null when the redo branch is empty; counts one change.
     std::shared_ptr<ActionUndoRedo> GetRedoObj();
     // Drops and releases every entry, newest first. The menu items and the counts stay as they

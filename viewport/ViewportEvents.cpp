@@ -7,6 +7,9 @@
 #include "engine/Qor.h"
 #include "entities/EntityCommands.h"
 #include "entities/HiddenEntities.h"
+#include "entities/TrackLaying.h"
+#include "entities/TrackPointEdits.h"
+#include "entities/TrackPointSelection.h"
 #include "entities/formCreateTrack.h"
 #include "modelling/CutPol.h"
 #include "scene/EntityHelpers.h"
@@ -386,7 +389,7 @@ void ViewportEvents::picWindow_MouseUp(int16_t index, int16_t button, int16_t sh
         }
         if (TransformGizmo* gizmo = GizmoOf(index))
             gizmo->MouseUp(button, x, y);
-        if (formCreateTrack::Instance().CustomMode) {
+        if (formCreateTrack::CustomMode) {
             CreateCustomTrack(button, x, y);
             return;
         }
@@ -417,7 +420,7 @@ void ViewportEvents::picWindow_MouseUp(int16_t index, int16_t button, int16_t sh
         if (state.trackPointEditing || state.trackPointInsertion) {
             if (button == Rules::kLeft) {
                 if (state.trackPointEditing)
-                    SelectMultipleTrackPts();
+                    SelectMultipleTrackPts(corners);
                 else
                     InsertTrackPt();
                 UpdateCameras();

@@ -5,6 +5,7 @@
 #include "app/Preferences.h"
 #include "engine/Qor.h"
 #include "entities/HiddenEntities.h"
+#include "entities/TrackLaying.h"
 #include "entities/TrackOverlays.h"
 #include "scene/BoundingBox.h"
 #include "scene/CameraGrp.h"

@@ -25,7 +25,7 @@ protected:
                     QStringLiteral("0"));
         SetAppLCID(409);
         SetErrorWindowRunner([this] { ++reports; });
-        formCreateTrack::Instance().CustomMode = false;
+        formCreateTrack::CustomMode = false;
         frmTransformParameters::Instance().Caption.clear();
         form1 = std::make_unique<Form1>();
         form1->SetCommandLine(QString());

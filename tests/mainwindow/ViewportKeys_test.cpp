@@ -3,6 +3,7 @@
 #include "app/ErrorHandling.h"
 #include "app/LocaleResources.h"
 #include "app/SettingsStore.h"
+#include "entities/TrackLaying.h"
 #include "entities/formCreateTrack.h"
 #include "mainwindow/Form1.h"
 #include "mainwindow/ViewportKeys.h"
@@ -28,7 +29,7 @@ protected:
         SetAppLCID(409);
         SetErrorWindowRunner([this] { ++reports; });
         AsyncKeyState::Instance().Clear();
-        formCreateTrack::Instance().CustomMode = false;
+        formCreateTrack::CustomMode = false;
         form1 = std::make_unique<Form1>();
         form1->SetCommandLine(QString());
         form1->Show();
@@ -39,7 +40,7 @@ protected:
     void TearDown() override {
         form1->close();
         form1.reset();
-        formCreateTrack::Instance().CustomMode = false;
+        formCreateTrack::CustomMode = false;
         SetErrorWindowRunner(nullptr);
         EXPECT_EQ(0, reports);
     }
@@ -82,12 +83,12 @@ TEST_F(ViewportKeysTest, WithoutViewportFocusOnlyCutReleaseAndEscAct) {
     LoseFocus();
     NavigationSpeed = 1.0;
     QAction* cut = PressedCutButton();
-    formCreateTrack::Instance().CustomMode = true;
+    formCreateTrack::CustomMode = true;
     Type(Qt::Key_Plus, Qt::KeypadModifier);
     EXPECT_EQ(1.0, NavigationSpeed);
     EXPECT_FALSE(cut->isChecked());
     Type(Qt::Key_Escape);
-    EXPECT_FALSE(formCreateTrack::Instance().CustomMode);
+    EXPECT_FALSE(formCreateTrack::CustomMode);
 }
 
 TEST_F(ViewportKeysTest, AnyKeyEndsTheCutModeEvenShiftAlone) {
@@ -126,10 +127,14 @@ TEST_F(ViewportKeysTest, GTogglesTheFocusedViewportsGridOnly) {
 }
 
 TEST_F(ViewportKeysTest, BackspaceTakesBackLaidPointsButNeverBelowNone) {
-    form1->CustomTrkPtCount = 2;
+    StartCustomTrk();
+    CreateCustomTrack(1, 10, 10);
+    CreateCustomTrack(1, 20, 10);
+    ASSERT_EQ(2u, CustomTrkPoints().size());
     for (int i = 0; i < 3; ++i)
         Type(Qt::Key_Backspace);
-    EXPECT_EQ(0.0, form1->CustomTrkPtCount);
+    EXPECT_TRUE(CustomTrkPoints().empty());
+    ResetCustomTrk();
 }
 
 TEST_F(ViewportKeysTest, HeldPanKeyStartsThePanOnceUntilItComesUp) {

@@ -1,0 +1,123 @@
+#include "entities/TrackPointSelection.h"
+
+#include "app/AsyncKeyState.h"
+#include "app/ErrorHandling.h"
+#include "engine/Qor.h"
+#include "entities/TrackOverlays.h"
+#include "scene/EntityType.h"
+#include "scene/SelectionState.h"
+#include "scene/TrackSelection.h"
+#include "undo/ActionUndoRedo.h"
+#include "undo/SelectionUndo.h"
+
+namespace {
+
+const QString kForm = QStringLiteral("Form1");
+// The track whose points the selected indexes name; 0 for none.
+int32_t gTrackOfSelPts = 0;
+
+int32_t SelectedTrack() {
+    return SelectedEntityType == EntityTrack ? SelectedEntity : 0;
+}
+
+// Calls found(i) for every point i of the selected track that projects inside the rectangle,
+// bounds included, in index order.
+template <class Found>
+void ScanTrackPoints(int32_t left, int32_t top, int32_t right, int32_t bottom, Found&& found) {
+    const int32_t track = SelectedEntity;
+    const int32_t n = QOR_track_get_number_of_points(track);
+    for (int32_t i = 0; i < n; ++i) {
+        int32_t code = 0;
+        const ScreenPoint s = ProjectTrackPoint(TrackPointAt(track, i), &code);
+        if (code == 0 && s[0] >= left && s[0] <= right && s[1] >= top && s[1] <= bottom)
+            found(i);
+    }
+}
+
+void ResizeToCount() {
+    SelTrackPtsArray.resize(static_cast<std::size_t>(NumOfSelTrackPts) + 1);
+}
+
+} // namespace
+
+void SelectMultipleTrackPts(const SelectionCorners& corners) {
+    TraceFailuresOf(kForm, "SelectMultipleTrackPts", [&] {
+        if (SelectedEntityType != EntityTrack)
+            return;
+        FollowSelectedTrack();
+        auto entry = BeginTrkPtsSelectionChange();
+        const SelectionCorners r = WidenedForPointPick(corners);
+        if (GetAsyncKeyState(vkControl) < 0)
+            AddToTrackPtSelection(r.UpperX, r.UpperY, r.LowerX, r.LowerY);
+        else if (GetAsyncKeyState(vkShift) < 0)
+            RemoveFromTrackPtSelection(r.UpperX, r.UpperY, r.LowerX, r.LowerY);
+        else
+            FreshTrackPtSelection(r.UpperX, r.UpperY, r.LowerX, r.LowerY);
+        ComputeSelTrackPtsAvgCenter();
+        // The caller repaints every viewport, which draws the new selection.
+        EndSelectionChange(std::move(entry));
+    });
+}
+
+void FreshTrackPtSelection(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    TraceFailuresOf(kForm, "FreshTrackPtSelection", [&] {
+        NumOfSelTrackPts = 0;
+        AddToTrackPtSelection(left, top, right, bottom);
+    });
+}
+
+void AddToTrackPtSelection(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    TraceFailuresOf(kForm, "AddToTrackPtSelection", [&] {
+        ScanTrackPoints(left, top, right, bottom, [](int32_t i) {
+            if (PtAlreadyPartOfSelTrackPtsArray(i))
+                return;
+            ++NumOfSelTrackPts;
+            ResizeToCount();
+            SelTrackPtsArray[static_cast<std::size_t>(NumOfSelTrackPts)] = i;
+        });
+    });
+}
+
+void RemoveFromTrackPtSelection(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    TraceFailuresOf(kForm, "RemoveFromTrackPtSelection",
+                    [&] { ScanTrackPoints(left, top, right, bottom, RemoveFromSelTrackPtsArray); });
+}
+
+bool PtAlreadyPartOfSelTrackPtsArray(int32_t index) {
+    for (int32_t k = 1; k <= NumOfSelTrackPts; ++k)
+        if (SelTrackPtsArray[static_cast<std::size_t>(k)] == index)
+            return true;
+    return false;
+}
+
+void RemoveFromSelTrackPtsArray(int32_t index) {
+    for (int32_t k = 1; k <= NumOfSelTrackPts; ++k) {
+        if (SelTrackPtsArray[static_cast<std::size_t>(k)] != index)
+            continue;
+        --NumOfSelTrackPts;
+        for (int32_t m = k; m <= NumOfSelTrackPts; ++m)
+            SelTrackPtsArray[static_cast<std::size_t>(m)] = SelTrackPtsArray[static_cast<std::size_t>(m) + 1];
+        ResizeToCount();
+        return;
+    }
+}
+
+void ComputeSelTrackPtsAvgCenter() {
+    TraceFailuresOf(kForm, "ComputeSelTrackPtsAvgCenter", [] {
+        if (SelectedEntityType != EntityTrack || NumOfSelTrackPts == 0)
+            return;
+        Vector3D sum{};
+        for (int32_t k = 1; k <= NumOfSelTrackPts; ++k) {
+            AddToVector(sum, TrackPointAt(SelectedEntity, SelTrackPtsArray.at(static_cast<std::size_t>(k))));
+        }
+        ScaleVector(sum, 1.0 / NumOfSelTrackPts);
+        SelTrackPtsAvgCenter = sum;
+    });
+}
+
+void FollowSelectedTrack() {
+    const int32_t track = SelectedTrack();
+    if (track != gTrackOfSelPts)
+        NumOfSelTrackPts = 0;
+    gTrackOfSelPts = track;
+}
