@@ -70,7 +70,16 @@ public:
     }
     void RemoveNode(const QString& key) override { texts.remove(key); }
     void PopulateGroupsBelow(int32_t, const QString&) override {}
+    std::vector<QString> ChildKeys(const QString& parentKey) const override {
+        std::vector<QString> keys;
+        for (auto it = parents.cbegin(); it != parents.cend(); ++it)
+            if (it.value() == parentKey && texts.contains(it.key()))
+                keys.push_back(it.key());
+        return keys;
+    }
+    void SelectNode(const QString& key) override { selected = key; }
 
+    QString selected;
     QHash<QString, QString> texts;
     QHash<QString, QString> images;
     QHash<QString, QString> parents;
