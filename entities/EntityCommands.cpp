@@ -40,6 +40,10 @@ void SelectMultipleTrackPts() {}
 void ComputeSelTrackPtsAvgCenter() {}
 void InsertTrackPt() {}
 void mnuGroup_ShowOnlyRelavant() {}
-void mnuGroupMenu_HideObsoleteItems() {}
-void mnuCamTrkBkMenu_HideObsoleteItems() {}
-void mnuLightMenu_HideObsoleteItems() {}
+void mnuGroupMenuRemoveFrmGrp_Click() {}
+void mnuGroupMenuUngroup_Click() {}
+void mnuGroupMenuRemoveLight_Click() {}
+void mnuGroupMenuRemoveLightMaps_Click() {}
+void mnuGroupMenuDelete_Click() {}
+void mnuLightMenuDelete_Click() {}
+void mnuCamTrkBkMenuDelete_Click() {}

@@ -32,7 +32,13 @@ void ComputeSelTrackPtsAvgCenter();
 void InsertTrackPt();
 // Stand-in for showing the Group menu's items that apply to the selection.
 void mnuGroup_ShowOnlyRelavant();
-// Stand-ins for hiding the pop-up menu entries that do not apply to the selection.
-void mnuGroupMenu_HideObsoleteItems();
-void mnuCamTrkBkMenu_HideObsoleteItems();
-void mnuLightMenu_HideObsoleteItems();
+// Stand-ins for the scene pop-up menus' commands of the group, delete and light-map tools: Remove
+// From Group, Ungroup, Remove Light, Remove Light Maps and Delete of the group menu, and Delete of
+// the light and camera/track/background menus.
+void mnuGroupMenuRemoveFrmGrp_Click();
+void mnuGroupMenuUngroup_Click();
+void mnuGroupMenuRemoveLight_Click();
+void mnuGroupMenuRemoveLightMaps_Click();
+void mnuGroupMenuDelete_Click();
+void mnuLightMenuDelete_Click();
+void mnuCamTrkBkMenuDelete_Click();

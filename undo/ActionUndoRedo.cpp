@@ -1,6 +1,7 @@
 #include "undo/ActionUndoRedo.h"
 
 #include "undo/ActionCreate.h"
+#include "undo/ActionHide.h"
 #include "undo/ActionPlugin.h"
 #include "undo/ActionRenameEntity.h"
 #include "undo/ActionSelect.h"
@@ -8,6 +9,7 @@
 #include "undo/ActionSelectPols.h"
 #include "undo/ActionSelectPts.h"
 #include "undo/ActionSelectTrkPts.h"
+#include "undo/ActionUnhide.h"
 
 namespace {
 

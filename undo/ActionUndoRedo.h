@@ -6,6 +6,7 @@
 #include <memory>
 
 class ActionCreate;
+class ActionHide;
 class ActionPlugin;
 class ActionRenameEntity;
 class ActionSelect;
@@ -13,6 +14,7 @@ class ActionSelectCoords;
 class ActionSelectPols;
 class ActionSelectPts;
 class ActionSelectTrkPts;
+class ActionUnhide;
 class UndoRecord;
 
 // One undo entry: an action code (1 to 46) and the one record that undoes and redoes that

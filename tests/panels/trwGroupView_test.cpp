@@ -1,4 +1,4 @@
-#include "entities/HiddenEntities.h"
+#include "scene/HiddenEntities.h"
 #include "scene/EntityType.h"
 #include "scene/SceneTreeNodes.h"
 #include "tests/panels/SceneTreeFixture.h"
