@@ -81,7 +81,16 @@ protected:
         Select(EntityMultiple, 0);
     }
 
-    static int32_t Entries() { return UndoRedoStack->StackPos - 1; }
+    // The undoable entries, counted by stepping the stack back and forward again (records do not
+    // run).
+    static int32_t Entries() {
+        int32_t n = 0;
+        while (UndoRedoStack->Pop())
+            ++n;
+        for (int32_t i = 0; i < n; ++i)
+            UndoRedoStack->GetRedoObj();
+        return n;
+    }
     static int32_t NewestCode() { return Newest() ? Newest()->ActionType : 0; }
 
     void Undo() const { form->mnuUndo_Click(); }
@@ -107,7 +116,7 @@ TEST_F(HideTest, HideSelectedHidesByKindPushesOneEntryAndLeavesNothingSelected) 
     const struct {
         const char* name;
         int32_t kind;
-        int32_t(HideTest::*handle);
+        int32_t handle;
         const char* after;
     } cases[] = {
         {"nothing", EntityNone, 0, kAllVisible},
@@ -161,7 +170,7 @@ TEST_F(HideTest, HideUnselectedKeepsTheSelectionAndItsLineVisibleAndUndoShowsOnl
     const struct {
         const char* name;
         int32_t kind;
-        int32_t(HideTest::*handle);
+        int32_t handle;
         const char* after;
     } cases[] = {
         // C lies three levels deep: its fathers and its subtree stay, E and the markers go.
@@ -302,7 +311,7 @@ TEST_F(HideTest, MenusShowOnlyTheItemsThatApply) {
     // Group menu, by the selected group.
     HideUnhideGroup(e, true);
     const struct {
-        int32_t(HideTest::*group);
+        int32_t group;
         const char* shown;
     } groups[] = {
         {a, "Ungroup, Remove Light, Remove Light Maps, Delete, Hide, Properties"},
