@@ -21,10 +21,11 @@ const QString kCamHidden = QStringLiteral("Cam Invisible");
 const QString kLight = QStringLiteral("Light");
 const QString kLightHidden = QStringLiteral("Light Invisible");
 
-// The node's picture is read through the tree, so a missing node raises its failure.
+// A missing node, and no trees at all, read as not hidden.
 bool ShowsPicture(int32_t kind, int32_t handle, const QString& picture) {
     const SceneTreeNodes* nodes = GetSceneTreeNodes();
-    return nodes && nodes->NodeImage(TreeNodeKey(kind, handle)) == picture;
+    const QString key = TreeNodeKey(kind, handle);
+    return nodes && nodes->HasNode(key) && nodes->NodeImage(key) == picture;
 }
 
 void SetPicture(int32_t kind, int32_t handle, const QString& picture) {
@@ -38,21 +39,15 @@ int32_t DisableFlag(bool hide) {
 } // namespace
 
 bool IsGrpHidden(int32_t group) {
-    const SceneTreeNodes* nodes = GetSceneTreeNodes();
-    const QString key = TreeNodeKey(EntityGroup, group);
-    return nodes && nodes->HasNode(key) && nodes->NodeImage(key) == kGroupHidden;
+    return ShowsPicture(EntityGroup, group, kGroupHidden);
 }
 
 bool IsCamHidden(int32_t cam) {
-    bool hidden = false;
-    TraceFailuresOf(kForm, "IsCamHidden", [&] { hidden = ShowsPicture(EntityCamera, cam, kCamHidden); });
-    return hidden;
+    return ShowsPicture(EntityCamera, cam, kCamHidden);
 }
 
 bool IsLightHidden(int32_t light) {
-    bool hidden = false;
-    TraceFailuresOf(kForm, "IsLightHidden", [&] { hidden = ShowsPicture(EntityLight, light, kLightHidden); });
-    return hidden;
+    return ShowsPicture(EntityLight, light, kLightHidden);
 }
 
 void GroupHide(int32_t group) {

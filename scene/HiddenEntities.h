@@ -13,9 +13,9 @@
 // at the first failure; those handled before keep their new state. A failure is passed on with
 // the procedure's name added to its trace.
 
-// Whether the entity's node shows the hidden picture. IsGrpHidden answers false for a group
-// without a node; IsCamHidden and IsLightHidden raise the tree's failure for a camera or light
-// without one. With no scene trees at all nothing is hidden.
+// Whether the entity's node shows the hidden picture. An entity without a node, and any entity
+// while there are no scene trees, is not hidden: the viewports ask while they paint whatever is
+// selected.
 bool IsGrpHidden(int32_t group);
 bool IsCamHidden(int32_t cam);
 bool IsLightHidden(int32_t light);
