@@ -27,6 +27,7 @@ void CreateNewCam() {}
 void CreateNewBackground() {}
 void CreateLight(int32_t&) {}
 void mnuGroup_ShowOnlyRelavant() {}
-void mnuGroupMenu_HideObsoleteItems() {}
-void mnuCamTrkBkMenu_HideObsoleteItems() {}
-void mnuLightMenu_HideObsoleteItems() {}
+void mnuGroupMenuRemoveFrmGrp_Click() {}
+void mnuGroupMenuUngroup_Click() {}
+void mnuGroupMenuRemoveLight_Click() {}
+void mnuGroupMenuRemoveLightMaps_Click() {}

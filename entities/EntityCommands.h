@@ -18,7 +18,9 @@ void CreateNewBackground();
 void CreateLight(int32_t& kind);
 // Stand-in for showing the Group menu's items that apply to the selection.
 void mnuGroup_ShowOnlyRelavant();
-// Stand-ins for hiding the pop-up menu entries that do not apply to the selection.
-void mnuGroupMenu_HideObsoleteItems();
-void mnuCamTrkBkMenu_HideObsoleteItems();
-void mnuLightMenu_HideObsoleteItems();
+// Stand-ins for the scene pop-up menus' commands of the group and light-map tools: Remove From
+// Group, Ungroup, Remove Light and Remove Light Maps of the group menu.
+void mnuGroupMenuRemoveFrmGrp_Click();
+void mnuGroupMenuUngroup_Click();
+void mnuGroupMenuRemoveLight_Click();
+void mnuGroupMenuRemoveLightMaps_Click();

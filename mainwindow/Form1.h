@@ -206,6 +206,12 @@ public:
     void mnuLightMenuNew_Click();
     // Copies the focused viewport's view into the scene camera of the camera tree's selected node.
     void mnuCamTrkBkMenuSaveCurrent_Click();
+    // Show only the items that apply, as each menu opens: the group menu by the selected group
+    // (or, with another kind selected, the group tree's selected node), the light and camera menus
+    // by their tree's selected node (or, with none, the selected light or camera).
+    void mnuGroupMenu_HideObsoleteItems();
+    void mnuLightMenu_HideObsoleteItems();
+    void mnuCamTrkBkMenu_HideObsoleteItems();
 
     // Keys in a viewport, forwarded by the viewport boxes: keyCode a virtual-key code, shift the
     // event's modifier mask. Neither is changed.

@@ -2,7 +2,7 @@
 // the plug-ins, the Group menu and the focused viewport's camera, which the selection commands
 // may not reach themselves.
 #include "entities/EntityCommands.h"
-#include "entities/HiddenEntities.h"
+#include "scene/HiddenEntities.h"
 #include "mainwindow/Form1.h"
 #include "panels/SceneTrees.h"
 #include "panels/WorkspacePanel.h"

@@ -1,10 +1,11 @@
 // The View menu's state and commands: redrawing and resetting the views, and the display modes
-// (tool bar, bands, status bar, workspace, full screen, expert). Viewer Mode is the world
-// document's.
+// (tool bar, bands, status bar, workspace, full screen, expert), and hiding and showing groups,
+// cameras and lights. Viewer Mode is the world document's.
 #include "app/AppWideValues.h"
 #include "app/ErrLog.h"
 #include "app/Globals.h"
 #include "app/mdlSubMain.h"
+#include "entities/HideCommands.h"
 #include "mainwindow/Form1.h"
 #include "mainwindow/ToolbarLayout.h"
 #include "plgfrk/PlgFrkUtil.h"
@@ -37,6 +38,19 @@ void Form1::ConnectViewMenu() {
                   [this] { mnuRedrawAllViews_Click(); });
     OnMenuCommand(MenuItem(QStringLiteral("mnuResetViews")), "mnuResetViews_Click",
                   [this] { mnuResetViews_Click(); });
+    // Hiding and showing, each command followed by the repaint that closes it.
+    OnMenuCommand(MenuItem(QStringLiteral("mnuHideSelected")), "mnuHideSelected_Click", [] {
+        HideSelected();
+        ::UpdateCameras();
+    });
+    OnMenuCommand(MenuItem(QStringLiteral("mnuHideUnSelected")), "mnuHideUnSelected_Click", [] {
+        HideUnselected();
+        ::UpdateCameras();
+    });
+    OnMenuCommand(MenuItem(QStringLiteral("mnuUnhideAll")), "mnuUnhideAll_Click", [] {
+        UnhideAll();
+        ::UpdateCameras();
+    });
 }
 
 void Form1::mnuView_Update() {

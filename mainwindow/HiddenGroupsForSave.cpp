@@ -1,7 +1,7 @@
 #include "mainwindow/HiddenGroupsForSave.h"
 
 #include "engine/Qor.h"
-#include "entities/HiddenEntities.h"
+#include "scene/HiddenEntities.h"
 
 HiddenGroupsForSave::HiddenGroupsForSave(int32_t rootGroup) {
     for (int32_t g = QOR_group_get_first_group(); g != 0; g = QOR_group_get_next(g)) {

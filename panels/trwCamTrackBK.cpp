@@ -4,7 +4,6 @@
 #include "app/ErrorHandling.h"
 #include "app/LocaleResources.h"
 #include "engine/Qor.h"
-#include "entities/EntityCommands.h"
 #include "panels/WorkspacePanel.h"
 #include "scene/CameraGrp.h"
 #include "scene/EntityHelpers.h"
@@ -217,7 +216,6 @@ void trwCamTrackBK::MouseDown(int16_t button) {
 void trwCamTrackBK::MouseUp(int16_t button, const QPoint& globalPos) {
     if (button != 2)
         return;
-    mnuCamTrkBkMenu_HideObsoleteItems();
     PopUpMenu("mnuCamTrkBkMenu", globalPos);
 }
 

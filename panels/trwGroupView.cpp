@@ -3,11 +3,10 @@
 #include "app/AsyncKeyState.h"
 #include "app/ErrorHandling.h"
 #include "engine/Qor.h"
-#include "entities/EntityCommands.h"
 #include "entities/GroupNames.h"
-#include "entities/HiddenEntities.h"
 #include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
+#include "scene/HiddenEntities.h"
 #include "scene/RootGroup.h"
 #include "scene/SceneTreeNodes.h"
 #include "scene/SelectionState.h"
@@ -165,7 +164,6 @@ void trwGroupView::NodeClick(QTreeWidgetItem* node) {
 void trwGroupView::MouseUp(int16_t button, const QPoint& globalPos) {
     if (button != 2 || !WorldIsLoaded() || !KeyOf(SelectedNode()).startsWith(kGroupPrefix))
         return;
-    mnuGroupMenu_HideObsoleteItems();
     PopUpMenu("mnuGroupMenu", globalPos);
     // A group the menu hid is no longer selected. The test is made only on a selected group:
     // another kind has no node in this tree.

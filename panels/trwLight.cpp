@@ -5,7 +5,6 @@
 #include "app/ErrorHandling.h"
 #include "app/LocaleResources.h"
 #include "engine/Qor.h"
-#include "entities/EntityCommands.h"
 #include "panels/WorkspacePanel.h"
 #include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
@@ -147,7 +146,6 @@ void trwLight::Expand(QTreeWidgetItem* node) {
 void trwLight::MouseUp(int16_t button, const QPoint& globalPos) {
     if (button != 2 || !WorldIsLoaded())
         return;
-    mnuLightMenu_HideObsoleteItems();
     PopUpMenu("mnuLightMenu", globalPos);
 }
 

@@ -3,6 +3,7 @@
 #include "undo/ActionCreate.h"
 #include "undo/ActionDelete.h"
 #include "undo/ActionDeleteGrpPols.h"
+#include "undo/ActionHide.h"
 #include "undo/ActionPlugin.h"
 #include "undo/ActionRenameEntity.h"
 #include "undo/ActionSelect.h"
@@ -10,6 +11,7 @@
 #include "undo/ActionSelectPols.h"
 #include "undo/ActionSelectPts.h"
 #include "undo/ActionSelectTrkPts.h"
+#include "undo/ActionUnhide.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 class ActionCreate;
 class ActionDelete;
 class ActionDeleteGrpPols;
+class ActionHide;
 class ActionPlugin;
 class ActionRenameEntity;
 class ActionSelect;
@@ -15,6 +16,7 @@ class ActionSelectCoords;
 class ActionSelectPols;
 class ActionSelectPts;
 class ActionSelectTrkPts;
+class ActionUnhide;
 class UndoRecord;
 
 // One undo entry: an action code (1 to 46) and the one record that undoes and redoes that

@@ -6,7 +6,7 @@
 #include "app/ErrorHandling.h"
 #include "engine/Qor.h"
 #include "entities/EntityCommands.h"
-#include "entities/HiddenEntities.h"
+#include "scene/HiddenEntities.h"
 #include "entities/TrackLaying.h"
 #include "entities/TrackPointEdits.h"
 #include "entities/TrackPointSelection.h"
@@ -82,19 +82,17 @@ void ShowHoverName(int16_t button, float x, float y) {
         SetViewportStatusText(5, GetEntityName(group));
 }
 
+// The menu of the selected kind; as it opens, the main window shows only the items that apply.
 void PopUpMenuOfSelection(const ViewportHost& host) {
     QMenu* menu = nullptr;
     switch (SelectedEntityType) {
     case 1:
-        mnuGroupMenu_HideObsoleteItems();
         menu = host.Menu(QStringLiteral("mnuGroupMenu"));
         break;
     case 2:
-        mnuCamTrkBkMenu_HideObsoleteItems();
         menu = host.Menu(QStringLiteral("mnuCamTrkBkMenu"));
         break;
     case 4:
-        mnuLightMenu_HideObsoleteItems();
         menu = host.Menu(QStringLiteral("mnuLightMenu"));
         break;
     default:

@@ -4,7 +4,7 @@
 #include "app/ErrorHandling.h"
 #include "app/Preferences.h"
 #include "engine/Qor.h"
-#include "entities/HiddenEntities.h"
+#include "scene/HiddenEntities.h"
 #include "entities/TrackLaying.h"
 #include "entities/TrackOverlays.h"
 #include "scene/BoundingBox.h"

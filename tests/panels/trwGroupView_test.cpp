@@ -1,5 +1,5 @@
-#include "entities/HiddenEntities.h"
 #include "panels/SceneTrees.h"
+#include "scene/HiddenEntities.h"
 #include "scene/EntityType.h"
 #include "scene/SceneTreeNodes.h"
 #include "selection/SelectionDispatcher.h"

@@ -1,0 +1,165 @@
+#include "entities/HideCommands.h"
+
+#include "scene/BoundingBox.h"
+#include "scene/EntityType.h"
+#include "scene/HiddenEntities.h"
+#include "scene/MultipleSelection.h"
+#include "scene/SelectionState.h"
+#include "undo/ActionHide.h"
+#include "undo/ActionUndoRedo.h"
+#include "undo/ActionUndoRedo_Stack.h"
+#include "undo/ActionUnhide.h"
+#include "undo/HiddenSets.h"
+
+namespace {
+
+constexpr int32_t kHideSel = 29;
+constexpr int32_t kUnHideSel = 30;
+
+// The current selection's members, for the recorders (which copy them for kind 6 only).
+const MultipleSelection* SelSet() {
+    return SelObjects.get();
+}
+
+// One entry of code 29 (30), its record filled by fill, pushed before anything changes.
+template <class Fill> void PushHideEntry(Fill&& fill) {
+    auto entry = NewUndoEntry(kHideSel);
+    fill(*entry->HideSel);
+    PushUndoEntry(std::move(entry));
+}
+
+template <class Fill> void PushUnhideEntry(Fill&& fill) {
+    auto entry = NewUndoEntry(kUnHideSel);
+    fill(*entry->UnHideSel);
+    PushUndoEntry(std::move(entry));
+}
+
+// A pop-up item's Hide of one entity: the entity, and the selection of now to come back on Undo.
+void PushHideOne(int32_t kind, int32_t handle) {
+    PushHideEntry([&](ActionHide& record) {
+        record.SetEntityHidden(kind, handle, nullptr);
+        record.SetEntitySelBeforeHide(SelectedEntityType, SelectedEntity, SelSet());
+    });
+}
+
+void PushUnhideOne(int32_t kind, int32_t handle) {
+    PushUnhideEntry([&](ActionUnhide& record) { record.SetEntityUnHidden(kind, handle, nullptr); });
+}
+
+} // namespace
+
+void ThingsToDoAfterHiding() {
+    SetPrevSelEntityToCurrSelEntity();
+    SelectedEntityType = EntityNone;
+}
+
+void HideSelected() {
+    PushHideEntry([](ActionHide& record) {
+        record.SetEntityHidden(SelectedEntityType, SelectedEntity, SelSet());
+        record.SetEntitySelBeforeHide(SelectedEntityType, SelectedEntity, SelSet());
+    });
+    HideUnhideRecordedEntity(SelectedEntityType, SelectedEntity, true);
+    ThingsToDoAfterHiding();
+}
+
+void HideUnselected() {
+    PushHideEntry([](ActionHide& record) {
+        record.SetEntitySelBeforeHide(SelectedEntityType, SelectedEntity, SelSet());
+        record.SetEntitySelAfterHide(SelectedEntityType, SelectedEntity, SelSet());
+        record.HidingUnselected();
+    });
+    HideUnhideAllGroups(true);
+    HideUnhideAllCamera(true);
+    HideUnhideAllLight(true);
+    switch (SelectedEntityType) {
+    case EntityGroup:
+        HideUnhideGroup(SelectedEntity, false);
+        UnhideGroupParents(SelectedEntity);
+        UnhideGroupChilds(SelectedEntity);
+        break;
+    case EntityCamera:
+        HideUnhideCamera(SelectedEntity, false);
+        break;
+    case EntityLight:
+        HideUnhideLight(SelectedEntity, false);
+        break;
+    case EntityMultiple: {
+        const MultipleSelection& set = *SelObjects;
+        for (int32_t i = 1, n = set.NumOfCams(); i <= n; ++i)
+            HideUnhideCamera(set.GetCam(i), false);
+        for (int32_t i = 1, n = set.NumOfGrps(); i <= n; ++i) {
+            HideUnhideGroup(set.GetGrp(i), false);
+            UnhideGroupChilds(set.GetGrp(i));
+        }
+        for (int32_t i = 1, n = set.NumOfLights(); i <= n; ++i)
+            HideUnhideLight(set.GetLight(i), false);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void UnhideAll() {
+    PushUnhideEntry([](ActionUnhide& record) { record.UnHidingAllObjects(); });
+    HideUnhideAllCamera(false);
+    HideUnhideAllGroups(false);
+    HideUnhideAllLight(false);
+    SetPrevSelEntityToCurrSelEntity();
+    SelectedEntityType = EntityNone;
+}
+
+void HideGroup(int32_t group) {
+    PushHideOne(EntityGroup, group);
+    HideUnhideGroup(group, true);
+    ThingsToDoAfterHiding();
+}
+
+void UnhideGroup(int32_t group) {
+    PushUnhideOne(EntityGroup, group);
+    HideUnhideGroup(group, false);
+    if (SelectedEntityType == EntityGroup && SelBoundingBox)
+        SelBoundingBox->Initialize(SelectedEntity);
+}
+
+void HideCamera(int32_t camera) {
+    PushHideOne(EntityCamera, camera);
+    HideUnhideCamera(camera, true);
+    ThingsToDoAfterHiding();
+}
+
+void UnhideCamera(int32_t camera) {
+    PushUnhideOne(EntityCamera, camera);
+    HideUnhideCamera(camera, false);
+}
+
+void HideLight(int32_t light) {
+    PushHideOne(EntityLight, light);
+    HideUnhideLight(light, true);
+    ThingsToDoAfterHiding();
+}
+
+void UnhideLight(int32_t light) {
+    PushUnhideOne(EntityLight, light);
+    HideUnhideLight(light, false);
+}
+
+void HideAllCameras() {
+    PushHideEntry([](ActionHide& record) { record.HidingAllCamerasInScene(); });
+    HideUnhideAllCamera(true);
+}
+
+void ShowAllCameras() {
+    PushUnhideEntry([](ActionUnhide& record) { record.UnHidingAllCamerasInScene(); });
+    HideUnhideAllCamera(false);
+}
+
+void HideAllLights() {
+    PushHideEntry([](ActionHide& record) { record.HidingAllLightsInScene(); });
+    HideUnhideAllLight(true);
+}
+
+void ShowAllLights() {
+    PushUnhideEntry([](ActionUnhide& record) { record.UnHidingAllLightsInScene(); });
+    HideUnhideAllLight(false);
+}

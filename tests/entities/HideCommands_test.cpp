@@ -1,0 +1,368 @@
+#include "entities/HideCommands.h"
+#include "panels/trwCamTrackBK.h"
+#include "panels/trwGroupView.h"
+#include "panels/trwLight.h"
+#include "scene/CameraGrp.h"
+#include "scene/EntityType.h"
+#include "scene/HiddenEntities.h"
+#include "scene/LightGrp.h"
+#include "scene/MultipleSelection.h"
+#include "tests/panels/SceneTreeFixture.h"
+#include "undo/ActionHide.h"
+#include "undo/ActionUnhide.h"
+
+#include <QAction>
+#include <QMenu>
+#include <gtest/gtest.h>
+#include <string>
+#include <utility>
+
+namespace {
+
+// A world with groups three levels deep, two cameras, two lights, a track and a background, on
+// the real main window:
+//   A (B (C (D))), E    cameras c1, c2    lights l1, l2    track T, background K
+class HideTest : public SceneTreeTest {
+protected:
+    void SetUp() override {
+        SceneTreeTest::SetUp();
+        a = NewGroup("A", RootGroup);
+        b = NewGroup("B", a);
+        c = NewGroup("C", b);
+        d = NewGroup("D", c);
+        e = NewGroup("E", RootGroup);
+        c1 = NewCamera("c1");
+        c2 = NewCamera("c2");
+        l1 = NewLight("l1");
+        l2 = NewLight("l2");
+        track = NewTrack("T");
+        background = NewBackground("K");
+        trwGroupView_Populate();
+        trwCamTrackBK_Populate();
+        trwLight_Populate();
+        UndoRedoStack->Reset();
+        SelObjects->Reset();
+    }
+
+    // Every entity's hidden mark ("*" when hidden), after checking that the engine agrees: a
+    // hidden group is disabled, a hidden camera's or light's marker group too.
+    std::string States() const {
+        std::string text;
+        const auto add = [&](const char* name, bool hidden, int32_t disabledGroup) {
+            EXPECT_EQ(hidden ? 1 : 0, QOR_group_is_disable(disabledGroup)) << name;
+            text += std::string(text.empty() ? "" : " ") + name + (hidden ? "*" : "");
+        };
+        using Named = std::pair<const char*, int32_t>;
+        for (const Named& n : {Named{"A", a}, Named{"B", b}, Named{"C", c}, Named{"D", d}, Named{"E", e}})
+            add(n.first, IsGrpHidden(n.second), n.second);
+        for (const Named& n : {Named{"c1", c1}, Named{"c2", c2}})
+            add(n.first, IsCamHidden(n.second), CameraMarkers->GetCamGrp(n.second));
+        for (const Named& n : {Named{"l1", l1}, Named{"l2", l2}})
+            add(n.first, IsLightHidden(n.second), LightMarkers->GetLightGrp(n.second));
+        return text;
+    }
+
+    static void Select(int32_t kind, int32_t handle) {
+        SelectedEntityType = kind;
+        SelectedEntity = handle;
+    }
+    // A multiple selection of the groups, cameras, lights and tracks given.
+    static void SelectSet(std::initializer_list<int32_t> groups, std::initializer_list<int32_t> cams,
+                          std::initializer_list<int32_t> lights, std::initializer_list<int32_t> tracks) {
+        SelObjects->Reset();
+        for (int32_t g : groups)
+            SelObjects->AddGrpHandles(g);
+        for (int32_t cam : cams)
+            SelObjects->AddCamHandles(cam);
+        for (int32_t l : lights)
+            SelObjects->AddLightHandles(l);
+        for (int32_t t : tracks)
+            SelObjects->AddTrackHandles(t);
+        Select(EntityMultiple, 0);
+    }
+
+    // The undoable entries, counted by stepping the stack back and forward again (records do not
+    // run).
+    static int32_t Entries() {
+        int32_t n = 0;
+        while (UndoRedoStack->Pop())
+            ++n;
+        for (int32_t i = 0; i < n; ++i)
+            UndoRedoStack->GetRedoObj();
+        return n;
+    }
+    static int32_t NewestCode() { return Newest() ? Newest()->ActionType : 0; }
+
+    void Undo() const { form->mnuUndo_Click(); }
+    void Redo() const { form->mnuRedo_Click(); }
+
+    QAction* Item(const char* name) const { return form->MenuItem(QString::fromLatin1(name)); }
+    // The visible items of a pop-up menu, as it shows them when it opens.
+    std::string Shown(const char* menuName) const {
+        QMenu* menu = form->Menu(QString::fromLatin1(menuName));
+        emit menu->aboutToShow();
+        std::string text;
+        for (QAction* item : menu->actions())
+            if (item->isVisible())
+                text += (text.empty() ? "" : ", ") + item->text().remove(QLatin1Char('&')).toStdString();
+        return text;
+    }
+
+    int32_t a = 0, b = 0, c = 0, d = 0, e = 0, c1 = 0, c2 = 0, l1 = 0, l2 = 0, track = 0, background = 0;
+    static constexpr const char* kAllVisible = "A B C D E c1 c2 l1 l2";
+};
+
+TEST_F(HideTest, HideSelectedHidesByKindPushesOneEntryAndLeavesNothingSelected) {
+    const struct {
+        const char* name;
+        int32_t kind;
+        int32_t handle;
+        const char* after;
+    } cases[] = {
+        {"nothing", EntityNone, 0, kAllVisible},
+        {"track", EntityTrack, track, kAllVisible},
+        {"background", EntityBackground, background, kAllVisible},
+        {"group", EntityGroup, b, "A B* C D E c1 c2 l1 l2"},
+        {"camera", EntityCamera, c2, "A B C D E c1 c2* l1 l2"},
+        {"light", EntityLight, l1, "A B C D E c1 c2 l1* l2"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        UndoRedoStack->Reset();
+        const int32_t handle = k.handle;
+        Select(k.kind, handle);
+        HideSelected();
+        EXPECT_EQ(1, Entries());
+        EXPECT_EQ(29, NewestCode());
+        EXPECT_EQ(k.after, States());
+        EXPECT_EQ(EntityNone, SelectedEntityType);
+        EXPECT_EQ(handle, SelectedEntity);
+        EXPECT_EQ(k.kind, PrevSelectedEntityType);
+
+        Undo();
+        EXPECT_EQ(kAllVisible, States());
+        EXPECT_EQ(k.kind, SelectedEntityType);
+        EXPECT_EQ(handle, SelectedEntity);
+        Redo();
+        EXPECT_EQ(k.after, States());
+        EXPECT_EQ(EntityNone, SelectedEntityType);
+        Undo();
+    }
+}
+
+TEST_F(HideTest, HideSelectedOfASetHidesItsGroupsCamerasAndLightsAndUndoSelectsTheSetAgain) {
+    SelectSet({e, c}, {c1}, {l2}, {track});
+    HideSelected();
+    EXPECT_EQ("A B C* D E* c1* c2 l1 l2*", States());
+    EXPECT_EQ(EntityNone, SelectedEntityType);
+
+    Undo();
+    EXPECT_EQ(kAllVisible, States());
+    EXPECT_EQ(EntityMultiple, SelectedEntityType);
+    EXPECT_EQ(2, SelObjects->NumOfGrps());
+    EXPECT_EQ(1, SelObjects->NumOfTracks());
+    Redo();
+    EXPECT_EQ("A B C* D E* c1* c2 l1 l2*", States());
+    EXPECT_EQ(EntityNone, SelectedEntityType);
+}
+
+TEST_F(HideTest, HideUnselectedKeepsTheSelectionAndItsLineVisibleAndUndoShowsOnlyWhatItHid) {
+    const struct {
+        const char* name;
+        int32_t kind;
+        int32_t handle;
+        const char* after;
+    } cases[] = {
+        // C lies three levels deep: its fathers and its subtree stay, E and the markers go.
+        {"group three levels deep", EntityGroup, c, "A B C D E* c1* c2* l1* l2*"},
+        {"top group", EntityGroup, e, "A* B* C* D* E c1* c2* l1* l2*"},
+        {"camera", EntityCamera, c1, "A* B* C* D* E* c1 c2* l1* l2*"},
+        {"light", EntityLight, l2, "A* B* C* D* E* c1* c2* l1* l2"},
+        {"nothing", EntityNone, 0, "A* B* C* D* E* c1* c2* l1* l2*"},
+        {"track", EntityTrack, track, "A* B* C* D* E* c1* c2* l1* l2*"},
+    };
+    // A light hidden before stays hidden after the Undo.
+    HideUnhideLight(l1, true);
+    const std::string before = "A B C D E c1 c2 l1* l2";
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        UndoRedoStack->Reset();
+        const int32_t handle = k.handle;
+        Select(k.kind, handle);
+        HideUnselected();
+        EXPECT_EQ(1, Entries());
+        EXPECT_EQ(29, NewestCode());
+        EXPECT_EQ(k.after, States());
+        EXPECT_EQ(k.kind, SelectedEntityType);
+        EXPECT_EQ(handle, SelectedEntity);
+
+        Undo();
+        EXPECT_EQ(before, States());
+        EXPECT_EQ(k.kind, SelectedEntityType);
+        Redo();
+        EXPECT_EQ(k.after, States());
+        EXPECT_EQ(k.kind, SelectedEntityType);
+        Undo();
+    }
+}
+
+TEST_F(HideTest, HideUnselectedOfASetShowsItsMembersAndSubtreesAndUndoShowsTheFathersAgain) {
+    SelectSet({c, e}, {c2}, {}, {});
+    HideUnselected();
+    // The set's groups come back with their subtrees, not their fathers.
+    EXPECT_EQ("A* B* C D E c1* c2 l1* l2*", States());
+    EXPECT_EQ(EntityMultiple, SelectedEntityType);
+    Undo();
+    EXPECT_EQ(kAllVisible, States());
+    Redo();
+    EXPECT_EQ("A* B* C D E c1* c2 l1* l2*", States());
+}
+
+TEST_F(HideTest, UnhideAllShowsEveryDepthAndItsUndoHidesEveryOneItShowed) {
+    // A hidden top group, a hidden group inside a visible one, a hidden camera and light, and a
+    // deleted camera (no node, save flag 0) that the command leaves alone.
+    const int32_t deleted = NewCamera("gone", 0);
+    HideUnhideGroup(e, true);
+    HideUnhideGroup(c, true);
+    HideUnhideCamera(c2, true);
+    HideUnhideLight(l1, true);
+    const std::string before = "A B C* D E* c1 c2* l1* l2";
+    ASSERT_EQ(before, States());
+    Select(EntityGroup, a);
+
+    UnhideAll();
+    EXPECT_EQ(1, Entries());
+    EXPECT_EQ(30, NewestCode());
+    EXPECT_EQ(kAllVisible, States());
+    EXPECT_EQ(EntityNone, SelectedEntityType);
+    EXPECT_EQ(EntityGroup, PrevSelectedEntityType);
+    EXPECT_EQ(0, QOR_camera_get_save_flag(deleted));
+
+    Undo();
+    EXPECT_EQ(before, States());
+    EXPECT_EQ(EntityNone, SelectedEntityType);
+    Redo();
+    EXPECT_EQ(kAllVisible, States());
+    EXPECT_EQ(EntityNone, SelectedEntityType);
+}
+
+TEST_F(HideTest, HideAllAndShowAllOfAKindKeepTheSelectionAndUndoOnlyWhatTheyChanged) {
+    HideUnhideLight(l2, true);
+    HideUnhideCamera(c1, true);
+    Select(EntityLight, l1);
+
+    HideAllLights();
+    EXPECT_EQ("A B C D E c1* c2 l1* l2*", States());
+    EXPECT_EQ(EntityLight, SelectedEntityType);
+    EXPECT_EQ(l1, SelectedEntity);
+    Undo();
+    EXPECT_EQ("A B C D E c1* c2 l1 l2*", States());
+    Redo();
+    EXPECT_EQ("A B C D E c1* c2 l1* l2*", States());
+
+    HideAllCameras();
+    EXPECT_EQ("A B C D E c1* c2* l1* l2*", States());
+    Undo();
+    EXPECT_EQ("A B C D E c1* c2 l1* l2*", States());
+
+    ShowAllLights();
+    EXPECT_EQ("A B C D E c1* c2 l1 l2", States());
+    ShowAllCameras();
+    EXPECT_EQ("A B C D E c1 c2 l1 l2", States());
+    EXPECT_EQ(30, NewestCode());
+    Undo();
+    EXPECT_EQ("A B C D E c1* c2 l1 l2", States());
+    Undo();
+    EXPECT_EQ("A B C D E c1* c2 l1* l2*", States());
+}
+
+TEST_F(HideTest, PopUpHideAndUnhideActOnTheNodeAndNextMenusFollowTheMark) {
+    // The light tree's node, chosen in the tree, is the light the items act on.
+    Lights().setCurrentItem(Lights().Node(Key("Light", l2)));
+    EXPECT_EQ("Delete, Hide", Shown("mnuLightMenu"));
+    Item("mnuLightMenuHide")->trigger();
+    EXPECT_EQ("A B C D E c1 c2 l1 l2*", States());
+    EXPECT_EQ("Delete, Unhide", Shown("mnuLightMenu"));
+    Item("mnuLightMenuUnhide")->trigger();
+    EXPECT_EQ(kAllVisible, States());
+    EXPECT_EQ("Delete, Hide", Shown("mnuLightMenu"));
+    EXPECT_EQ(2, Entries());
+    Undo();
+    EXPECT_EQ("A B C D E c1 c2 l1 l2*", States());
+
+    Cams().setCurrentItem(Cams().Node(Key("Camera", c1)));
+    Item("mnuCamTrkBkMenuHide")->trigger();
+    EXPECT_EQ("A B C D E c1* c2 l1 l2*", States());
+    EXPECT_EQ("Delete, Save Current, Unhide", Shown("mnuCamTrkBkMenu"));
+
+    // The group menu's group is the selected one.
+    Select(EntityGroup, d);
+    Item("mnuGroupMenuHide")->trigger();
+    EXPECT_EQ("A B C D* E c1* c2 l1 l2*", States());
+    EXPECT_EQ(EntityNone, SelectedEntityType);
+    Select(EntityGroup, d);
+    Item("mnuGroupMenuUnhide")->trigger();
+    EXPECT_EQ("A B C D E c1* c2 l1 l2*", States());
+    EXPECT_EQ(30, NewestCode());
+    EXPECT_EQ(0, reports);
+}
+
+TEST_F(HideTest, MenusShowOnlyTheItemsThatApply) {
+    // Group menu, by the selected group.
+    HideUnhideGroup(e, true);
+    const struct {
+        int32_t group;
+        const char* shown;
+    } groups[] = {
+        {a, "Ungroup, Remove Light, Remove Light Maps, Delete, Hide, Properties"},
+        {c, "Remove From Group, Ungroup, Remove Light, Remove Light Maps, Delete, Hide, Properties"},
+        {d, "Remove From Group, Remove Light, Remove Light Maps, Delete, Hide, Properties"},
+        {e, "Remove Light, Remove Light Maps, Delete, Unhide, Properties"},
+    };
+    for (const auto& k : groups) {
+        Select(EntityGroup, k.group);
+        EXPECT_EQ(k.shown, Shown("mnuGroupMenu")) << Name(k.group);
+    }
+
+    // Light and camera/track/background menus, by the tree's selected node.
+    HideUnhideLight(l1, true);
+    const struct {
+        KeyedTree* tree;
+        QString key;
+        const char* menu;
+        const char* shown;
+    } nodes[] = {
+        {&Lights(), QStringLiteral("LIGHT"), "mnuLightMenu", "New, Hide All, Show All"},
+        {&Lights(), Key("Light", l1), "mnuLightMenu", "Delete, Unhide"},
+        {&Lights(), Key("Light", l2), "mnuLightMenu", "Delete, Hide"},
+        {&Cams(), QStringLiteral("CAMERA"), "mnuCamTrkBkMenu", "New, Hide All, Show All"},
+        {&Cams(), QStringLiteral("TRACK"), "mnuCamTrkBkMenu", "New"},
+        {&Cams(), QStringLiteral("BACKGROUND"), "mnuCamTrkBkMenu", "New"},
+        {&Cams(), Key("Camera", c1), "mnuCamTrkBkMenu", "Delete, Save Current, Hide"},
+        {&Cams(), Key("Track", track), "mnuCamTrkBkMenu", "Delete"},
+        {&Cams(), Key("Background", background), "mnuCamTrkBkMenu", "Delete"},
+    };
+    for (const auto& k : nodes) {
+        k.tree->setCurrentItem(k.tree->Node(k.key));
+        EXPECT_EQ(k.shown, Shown(k.menu)) << k.key.toStdString();
+    }
+}
+
+TEST_F(HideTest, ViewMenuItemsHideAndShowAndEachPushesOneEntry) {
+    Select(EntityGroup, c);
+    Item("mnuHideUnSelected")->trigger();
+    EXPECT_EQ("A B C D E* c1* c2* l1* l2*", States());
+    Item("mnuHideSelected")->trigger();
+    EXPECT_EQ("A B C* D E* c1* c2* l1* l2*", States());
+    Item("mnuUnhideAll")->trigger();
+    EXPECT_EQ(kAllVisible, States());
+    EXPECT_EQ(3, Entries());
+    Undo();
+    Undo();
+    Undo();
+    EXPECT_EQ(kAllVisible, States());
+    EXPECT_EQ(EntityGroup, SelectedEntityType);
+    EXPECT_EQ(c, SelectedEntity);
+}
+
+} // namespace

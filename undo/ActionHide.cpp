@@ -1,0 +1,105 @@
+#include "undo/ActionHide.h"
+
+#include "engine/Qor.h"
+#include "scene/EntityHelpers.h"
+#include "scene/EntityType.h"
+#include "scene/HiddenEntities.h"
+#include "scene/RootGroup.h"
+#include "scene/SelectionState.h"
+#include "undo/HiddenSets.h"
+#include "undo/UndoHost.h"
+
+namespace {
+
+void RecordSelection(int32_t& kind, int32_t& handle, MultipleSelection& members, int32_t newKind,
+                     int32_t newHandle, const MultipleSelection* set) {
+    kind = newKind;
+    handle = newHandle;
+    if (newKind == EntityMultiple && set)
+        CopyMultipleSelection(members, *set);
+}
+
+void RestoreSelection(int32_t kind, int32_t handle, const MultipleSelection& members) {
+    SelectedEntityType = kind;
+    SelectedEntity = handle;
+    if (kind == EntityMultiple) {
+        CopyMultipleSelection(*SelObjects, members);
+        RequireUndoHost().ComputeSelObjsAvgCenter();
+    }
+}
+
+} // namespace
+
+void ActionHide::SetEntityHidden(int32_t kind, int32_t handle, const MultipleSelection* set) {
+    hiddenKind_ = kind;
+    hiddenHandle_ = handle;
+    CopyRecordedSet(hiddenSet_, kind, set);
+}
+
+void ActionHide::SetEntitySelBeforeHide(int32_t kind, int32_t handle, const MultipleSelection* set) {
+    RecordSelection(kindBefore_, handleBefore_, setBefore_, kind, handle, set);
+}
+
+void ActionHide::SetEntitySelAfterHide(int32_t kind, int32_t handle, const MultipleSelection* set) {
+    RecordSelection(kindAfter_, handleAfter_, setAfter_, kind, handle, set);
+}
+
+void ActionHide::HidingAllLightsInScene() {
+    hiddenKind_ = EntityMultiple;
+    hiddenSet_.Reset();
+    AddSavedLights(hiddenSet_, false);
+}
+
+void ActionHide::HidingAllCamerasInScene() {
+    hiddenKind_ = EntityMultiple;
+    hiddenSet_.Reset();
+    AddSavedCameras(hiddenSet_, false);
+}
+
+void ActionHide::HidingUnselected() {
+    hiddenKind_ = EntityMultiple;
+    hiddenSet_.Reset();
+    for (int32_t c = QOR_camera_get_first_camera(); c != 0; c = QOR_camera_get_next_camera(c))
+        if (QOR_camera_get_save_flag(c) == 1 && !IsCamHidden(c) && !IsCameraSelected(c))
+            hiddenSet_.AddCamHandles(c);
+    for (int32_t l = QOR_light_get_first_light(); l != 0; l = QOR_light_get_next_light(l))
+        if (QOR_light_get_save_flag(l) == 1 && !IsLightHidden(l) && !IsLightSelected(l))
+            hiddenSet_.AddLightHandles(l);
+    for (int32_t g = QOR_group_get_first_group(); g != 0; g = QOR_group_get_next(g))
+        if (QOR_group_get_father_group(g) != 0 && !IsGrpHidden(g) && !IsGroupSelected(g))
+            hiddenSet_.AddGrpHandles(g);
+
+    // What the command shows again after hiding everything stays out of the set. A selected
+    // group brings back its fathers and its subtree; the groups of a multiple selection only
+    // their subtrees, so their fathers are hidden and belong in the set.
+    if (kindBefore_ == EntityGroup) {
+        for (int32_t f = QOR_group_get_father_group(handleBefore_); f != 0 && f != RootGroup;
+             f = QOR_group_get_father_group(f))
+            hiddenSet_.RemoveGrp(f);
+        RemoveSubGrpsFromHiddenSet(handleBefore_);
+    } else if (kindBefore_ == EntityMultiple) {
+        for (int32_t i = 1, n = setBefore_.NumOfGrps(); i <= n; ++i)
+            RemoveSubGrpsFromHiddenSet(setBefore_.GetGrp(i));
+    }
+}
+
+// The sub-group walk reaches every depth, so one pass takes out the whole subtree.
+void ActionHide::RemoveSubGrpsFromHiddenSet(int32_t group) {
+    for (int32_t g = GetFirstSubGroup(group); g != 0; g = GetNextSubGroup(group, g))
+        hiddenSet_.RemoveGrp(g);
+}
+
+void ActionHide::Undo() {
+    if (hiddenKind_ == EntityMultiple)
+        CopyMultipleSelection(*SelObjects, hiddenSet_);
+    HideUnhideRecordedEntity(hiddenKind_, hiddenHandle_, false);
+    if (hiddenKind_ == EntityMultiple)
+        SelObjects->InitializeBndBoxes();
+    RestoreSelection(kindBefore_, handleBefore_, setBefore_);
+}
+
+void ActionHide::Redo() {
+    CopyMultipleSelection(*SelObjects, hiddenSet_);
+    HideUnhideRecordedEntity(hiddenKind_, hiddenHandle_, true);
+    RestoreSelection(kindAfter_, handleAfter_, setAfter_);
+}

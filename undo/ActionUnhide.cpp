@@ -1,0 +1,54 @@
+#include "undo/ActionUnhide.h"
+
+#include "engine/Qor.h"
+#include "scene/EntityType.h"
+#include "scene/HiddenEntities.h"
+#include "scene/SelectionState.h"
+#include "undo/HiddenSets.h"
+#include "undo/UndoHost.h"
+
+void ActionUnhide::SetEntityUnHidden(int32_t kind, int32_t handle, const MultipleSelection* set) {
+    kind_ = kind;
+    handle_ = handle;
+    CopyRecordedSet(set_, kind, set);
+}
+
+void ActionUnhide::UnHidingAllLightsInScene() {
+    kind_ = EntityMultiple;
+    set_.Reset();
+    AddSavedLights(set_, true);
+}
+
+void ActionUnhide::UnHidingAllCamerasInScene() {
+    kind_ = EntityMultiple;
+    set_.Reset();
+    AddSavedCameras(set_, true);
+}
+
+void ActionUnhide::UnHidingAllObjects() {
+    kind_ = EntityMultiple;
+    set_.Reset();
+    // Unhide All shows the groups at every depth, so all of them are recorded for the Undo.
+    for (int32_t g = QOR_group_get_first_group(); g != 0; g = QOR_group_get_next(g))
+        if (QOR_group_get_father_group(g) != 0 && IsGrpHidden(g))
+            set_.AddGrpHandles(g);
+    AddSavedCameras(set_, true);
+    AddSavedLights(set_, true);
+}
+
+void ActionUnhide::Undo() {
+    SelectedEntityType = kind_;
+    SelectedEntity = handle_;
+    CopyMultipleSelection(*SelObjects, set_);
+    HideUnhideRecordedEntity(kind_, handle_, true);
+    if (kind_ == EntityMultiple)
+        RequireUndoHost().ComputeSelObjsAvgCenter();
+    SelectedEntityType = EntityNone;
+    SelectedEntity = 0;
+}
+
+void ActionUnhide::Redo() {
+    CopyMultipleSelection(*SelObjects, set_);
+    HideUnhideRecordedEntity(kind_, handle_, false);
+    SelectedEntityType = EntityNone;
+}
