@@ -25,11 +25,7 @@ bool cmbNewObjType_SetKind(const QString& kind) {
 QString cmbNewObjType_Text() {
     return gNewObjType;
 }
-void CreateNewCam() {}
-void CreateNewBackground() {}
 void CreateNewTrack() {}
-void CreateLight(int32_t&) {}
-void ShowSelectionWindow() {}
 void ResetCustomTrk() {
     formCreateTrack::Instance().CustomMode = false;
 }
@@ -39,7 +35,6 @@ void CreateCustomTrack(int16_t, float, float) {}
 void SelectMultipleTrackPts() {}
 void ComputeSelTrackPtsAvgCenter() {}
 void InsertTrackPt() {}
-void mnuGroup_ShowOnlyRelavant() {}
 void mnuGroupMenu_HideObsoleteItems() {}
 void mnuCamTrkBkMenu_HideObsoleteItems() {}
 void mnuLightMenu_HideObsoleteItems() {}

@@ -13,12 +13,8 @@ void cmdCreate_Click();
 bool cmbNewObjType_SetKind(const QString& kind);
 // The combo box's current text, empty until a kind has been chosen.
 QString cmbNewObjType_Text();
-void CreateNewCam();
-// Stand-ins for creating a background (its bitmap chosen in the file dialog) and a track.
-void CreateNewBackground();
+// Stand-in for creating a track.
 void CreateNewTrack();
-void CreateLight(int32_t& kind);
-void ShowSelectionWindow();
 void ResetCustomTrk();
 
 // Stand-ins for the track tools in a viewport: the insertion hover, laying a custom track's
@@ -30,8 +26,6 @@ void SelectMultipleTrackPts();
 // Stand-in for recomputing SelTrackPtsAvgCenter from the selected track points.
 void ComputeSelTrackPtsAvgCenter();
 void InsertTrackPt();
-// Stand-in for showing the Group menu's items that apply to the selection.
-void mnuGroup_ShowOnlyRelavant();
 // Stand-ins for hiding the pop-up menu entries that do not apply to the selection.
 void mnuGroupMenu_HideObsoleteItems();
 void mnuCamTrkBkMenu_HideObsoleteItems();

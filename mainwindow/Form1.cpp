@@ -22,8 +22,8 @@
 #include "modelling/CreatePlane.h"
 #include "modelling/CreateSphere.h"
 #include "modelling/CreateTorus.h"
-#include "panels/WorkspaceTrees.h"
 #include "panels/WorkspacePanel.h"
+#include "panels/WorkspaceTrees.h"
 #include "scene/MultipleSelection.h"
 #include "scene/RootGroup.h"
 #include "scene/SelectionState.h"
@@ -78,6 +78,8 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent) {
     SetViewportHost(this);
     SetUndoHost(this);
     SetSelectionHost(this);
+    SetEntityHost(this);
+    SetHierarchyHost(this);
     commandLine_ = QCoreApplication::arguments().mid(1).join(QLatin1Char(' '));
     BuildWindow();
     ConnectMenus();
@@ -104,6 +106,10 @@ Form1::~Form1() {
         SetUndoHost(nullptr);
     if (GetSelectionHost() == this)
         SetSelectionHost(nullptr);
+    if (GetEntityHost() == this)
+        SetEntityHost(nullptr);
+    if (GetHierarchyHost() == this)
+        SetHierarchyHost(nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -2,8 +2,10 @@
 
 #include "app/MainWindowHost.h"
 #include "app/PreferencesHost.h"
+#include "entities/EntityHost.h"
 #include "mainwindow/CoolBar.h"
 #include "selection/SelectionHost.h"
+#include "undo/HierarchyHost.h"
 #include "undo/UndoHost.h"
 #include "viewport/ViewportHost.h"
 
@@ -45,7 +47,9 @@ class Form1 : public QMainWindow,
               public PreferencesHost,
               public ViewportHost,
               public UndoHost,
-              public SelectionHost {
+              public SelectionHost,
+              public EntityHost,
+              public HierarchyHost {
     Q_OBJECT
 public:
     explicit Form1(QWidget* parent = nullptr);
@@ -116,6 +120,17 @@ public:
     void InformPluginsOfSelectedEntityChange() override;
     void mnuGroup_ShowOnlyRelavant() override;
 
+    // EntityHost and HierarchyHost (Form1EntityHost.cpp; with UpdateCameras, UpdateStatusBar,
+    // ThingsToDoOnSelectedEntityChange and MainWindow)
+    void treeViewHighlightCurrentSelectedAndDeHighlightPrevSelected() override;
+    void tabWorkspace_ResetGroupsTabToNewObj() override;
+    QString GetOpenedBitmapFile(bool several) override;
+    void GroupSelectedUnderGrp(int32_t group, const QString& name) override;
+    void SelectedGrpUngroup() override;
+    void FakeDeleteGroup(int32_t group) override;
+    void UnDeleteGroup(int32_t group, int32_t father) override;
+    void DeleteGroupPermanently(int32_t group) override;
+
     void SetWorldLoaded(bool loaded) { worldLoaded_ = loaded; }
     bool IsLoaded() const { return loaded_; }
     // The File menu's recent files; null before the load and after the unload.
@@ -166,8 +181,15 @@ public:
     void mnuExpertMode_Click();
     void mnuToolbarBands_Click(int16_t index);
 
-    // Group (Form1GroupMenu.cpp).
+    // Group (Form1GroupMenu.cpp). Group, Ungroup, Ungroup All and Detach are the entity
+    // commands'; Attach opens the selection window on the groups, Properties the group's dialog.
     void mnuGrp_Update();
+    void mnuAttach_Click();
+    void mnuGrpDelete_Click();
+    void mnuProperties_Click();
+    // The selection window on groups, cameras and lights for a multiple choice; then the
+    // dispatcher. Nothing while no world is loaded.
+    void ShowSelectionWindow();
 
     // Create (Form1CreateMenu.cpp).
     void mnuCreate_Update();

@@ -2,6 +2,7 @@
 // scene trees and the textures panel. The gallery's pop-up is the gallery's own.
 #include "app/ErrorHandling.h"
 #include "engine/Qor.h"
+#include "entities/CreateEntities.h"
 #include "entities/EntityCommands.h"
 #include "mainwindow/Form1.h"
 #include "panels/WorkspacePanel.h"

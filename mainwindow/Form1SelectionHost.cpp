@@ -1,7 +1,6 @@
 // The main window's side of the selection's host interface: the scene trees, the entity panels,
 // the plug-ins, the Group menu and the focused viewport's camera, which the selection commands
 // may not reach themselves.
-#include "entities/EntityCommands.h"
 #include "mainwindow/Form1.h"
 #include "panels/SceneTrees.h"
 #include "panels/WorkspacePanel.h"
@@ -46,8 +45,4 @@ void Form1::AimFocusedViewportAtGroup(int32_t group) {
 
 void Form1::InformPluginsOfSelectedEntityChange() {
     ::InformPluginsOfSelectedEntityChange();
-}
-
-void Form1::mnuGroup_ShowOnlyRelavant() {
-    ::mnuGroup_ShowOnlyRelavant();
 }

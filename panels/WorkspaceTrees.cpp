@@ -137,3 +137,26 @@ void WorkspaceTrees::PopulateGroupsBelow(int32_t father, const QString& fatherNa
         throw AppError(errTreeKeyNotFound, QStringLiteral("Element not found"));
     groups_->PopulateRecursive(father, fatherName);
 }
+
+QStringList WorkspaceTrees::ChildKeys(const QString& key) const {
+    const QTreeWidgetItem* node = TreeOf(key).Node(key);
+    QStringList keys;
+    for (int i = 0; i < node->childCount(); ++i)
+        keys << KeyedTree::KeyOf(node->child(i));
+    return keys;
+}
+
+QString WorkspaceTrees::ParentKey(const QString& key) const {
+    return KeyedTree::KeyOf(TreeOf(key).Node(key)->parent());
+}
+
+void WorkspaceTrees::SelectNode(const QString& key) {
+    KeyedTree& tree = TreeOf(key);
+    tree.setCurrentItem(tree.Node(key));
+}
+
+void WorkspaceTrees::ClearSelectedNode(const QString& key) {
+    KeyedTree& tree = TreeOf(key);
+    tree.setCurrentItem(nullptr);
+    tree.clearSelection();
+}

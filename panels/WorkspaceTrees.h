@@ -41,6 +41,10 @@ public:
                  const QString& image) override;
     void RemoveNode(const QString& key) override;
     void PopulateGroupsBelow(int32_t father, const QString& fatherName) override;
+    QStringList ChildKeys(const QString& key) const override;
+    QString ParentKey(const QString& key) const override;
+    void SelectNode(const QString& key) override;
+    void ClearSelectedNode(const QString& key) override;
 
 private:
     explicit WorkspaceTrees(QObject* parent);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 // The nodes of the workspace panel's three scene trees, as the commands below the panel reach
@@ -46,6 +47,13 @@ public:
     // command that has just added father's own node, named fatherName, and whose sub groups have
     // no nodes yet. The sub groups of an unnamed father go to the top level.
     virtual void PopulateGroupsBelow(int32_t father, const QString& fatherName) = 0;
+    // The keys of the node's children, first to last, and of its parent ("" at the top level).
+    virtual QStringList ChildKeys(const QString& key) const = 0;
+    virtual QString ParentKey(const QString& key) const = 0;
+    // The node becomes its tree's selected node; ClearSelectedNode leaves the tree that the key's
+    // prefix names with no selected node (the key itself need not have a node).
+    virtual void SelectNode(const QString& key) = 0;
+    virtual void ClearSelectedNode(const QString& key) = 0;
 };
 
 // The trees the workspace panel registers while it lives; null while there are none.

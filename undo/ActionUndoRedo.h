@@ -5,14 +5,19 @@
 #include <cstdint>
 #include <memory>
 
+class ActionChangeFatherGrp;
 class ActionCreate;
+class ActionDetachPols;
+class ActionGroupTogather;
 class ActionPlugin;
+class ActionReplaceGrp;
 class ActionRenameEntity;
 class ActionSelect;
 class ActionSelectCoords;
 class ActionSelectPols;
 class ActionSelectPts;
 class ActionSelectTrkPts;
+class ActionUnGroup;
 class UndoRecord;
 
 // One undo entry: an action code (1 to 46) and the one record that undoes and redoes that

@@ -1,0 +1,3 @@
+#include "panels/formGrpProperties.h"
+
+void formGrpProperties::ShowModal(QWidget*) {}
