@@ -1,10 +1,6 @@
 #include "undo/ActionGroupTogather.h"
 
-#include "scene/EntityHelpers.h"
-#include "scene/EntityType.h"
-#include "scene/MultipleSelection.h"
 #include "scene/RootGroup.h"
-#include "scene/SelectionState.h"
 #include "undo/GroupListRecord.h"
 #include "undo/HierarchyHost.h"
 
@@ -21,17 +17,12 @@ void ActionGroupTogather::SetNewFatherGrp(int32_t group) {
 }
 
 void ActionGroupTogather::Undo() {
-    SelectedEntityType = EntityGroup;
-    SelectedEntity = group_;
-    RequireHierarchyHost().SelectedGrpUngroup();
+    DissolveGroup(group_);
     undone_ = true;
 }
 
 void ActionGroupTogather::Redo() {
-    HierarchyHost& host = RequireHierarchyHost();
-    host.UnDeleteGroup(group_, RootGroup);
-    SelectGroups(children_);
-    host.GroupSelectedUnderGrp(group_, GetEntityName(group_));
+    RegroupUnder(group_, RootGroup, children_);
     undone_ = false;
 }
 

@@ -1,7 +1,5 @@
 #include "undo/ActionUnGroup.h"
 
-#include "scene/EntityHelpers.h"
-#include "scene/EntityType.h"
 #include "scene/SelectionState.h"
 #include "undo/GroupListRecord.h"
 #include "undo/HierarchyHost.h"
@@ -22,17 +20,12 @@ void ActionUnGroup::SetOldFatherGrp(int32_t group, int32_t father) {
 }
 
 void ActionUnGroup::Undo() {
-    HierarchyHost& host = RequireHierarchyHost();
-    host.UnDeleteGroup(group_, father_);
-    SelectGroups(children_);
-    host.GroupSelectedUnderGrp(group_, GetEntityName(group_));
+    RegroupUnder(group_, father_, children_);
     undone_ = true;
 }
 
 void ActionUnGroup::Redo() {
-    SelectedEntityType = EntityGroup;
-    SelectedEntity = group_;
-    RequireHierarchyHost().SelectedGrpUngroup();
+    DissolveGroup(group_);
     undone_ = false;
 }
 

@@ -1,9 +1,11 @@
 #include "undo/GroupListRecord.h"
 
 #include "math/AppError.h"
+#include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
 #include "scene/MultipleSelection.h"
 #include "scene/SelectionState.h"
+#include "undo/HierarchyHost.h"
 
 std::vector<int32_t> CurrentSelectionGroups() {
     std::vector<int32_t> groups;
@@ -22,4 +24,17 @@ void SelectGroups(const std::vector<int32_t>& groups) {
     SelObjects->Reset();
     for (const int32_t g : groups)
         SelObjects->AddGrpHandles(g);
+}
+
+void DissolveGroup(int32_t group) {
+    SelectedEntityType = EntityGroup;
+    SelectedEntity = group;
+    RequireHierarchyHost().SelectedGrpUngroup();
+}
+
+void RegroupUnder(int32_t group, int32_t father, const std::vector<int32_t>& groups) {
+    HierarchyHost& host = RequireHierarchyHost();
+    host.UnDeleteGroup(group, father);
+    SelectGroups(groups);
+    host.GroupSelectedUnderGrp(group, GetEntityName(group));
 }

@@ -2,6 +2,7 @@
 #include "entities/GroupFakeDelete.h"
 #include "scene/SelectionArrays.h"
 #include "tests/entities/EntityFixture.h"
+#include "undo/ActionChangeFatherGrp.h"
 #include "undo/ActionDetachPols.h"
 #include "undo/ActionReplaceGrp.h"
 
@@ -98,6 +99,34 @@ TEST_F(HierarchyRecordsTest, DetachMovesThePolygonsBetweenTheSameTwoGroups) {
     EXPECT_TRUE(In(made, RootGroup));
     EXPECT_EQ(made, SelectedEntity);
     EXPECT_EQ("O, N", Dump(Groups()));
+}
+
+TEST_F(HierarchyRecordsTest, AttachUndoPutsTheGroupsBackAtTheTopAndKeepsTheTargetSelected) {
+    const int32_t target = NewGroup("T", RootGroup);
+    const int32_t x = NewGroup("X", RootGroup);
+    const int32_t y = NewGroup("Y", RootGroup);
+    Refill();
+    SelectGroup(target);
+    // What the selection window's attach leaves behind.
+    QOR_group_set_father_group(x, target);
+    QOR_group_set_father_group(y, target);
+    Refill();
+    auto entry = NewUndoEntry(14);
+    entry->ChngFatherGrp->SetParentGrps(RootGroup, target, 0);
+    const int32_t children[] = {x, y};
+    entry->ChngFatherGrp->SetChildGrps(children, 2);
+    UndoRedoStack->Push(entry);
+
+    Undo();
+    EXPECT_EQ(RootGroup, Father(x));
+    EXPECT_EQ(RootGroup, Father(y));
+    EXPECT_EQ("T, X, Y", Dump(Groups()));
+    EXPECT_EQ(target, SelectedEntity);
+    EXPECT_EQ(Key("Group", target), Groups().SelectedKey());
+    Redo();
+    EXPECT_EQ(target, Father(x));
+    EXPECT_EQ("T[X, Y]", Dump(Groups()));
+    EXPECT_EQ(target, SelectedEntity);
 }
 
 } // namespace
