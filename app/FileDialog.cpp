@@ -38,6 +38,10 @@ QString ShowFileDialog(QWidget* owner, const FileDialogRequest& request) {
         FileDialogRequest asked = request;
         asked.fileName = LastFileName();
         chosen = Responder()(asked);
+    } else if (request.kind == FileDialogRequest::Kind::Open && request.multiple) {
+        chosen =
+            QFileDialog::getOpenFileNames(owner, QString(), LastFileName(), ToolkitFilter(request.filter))
+                .join(QLatin1Char('\n'));
     } else if (request.kind == FileDialogRequest::Kind::Open) {
         chosen =
             QFileDialog::getOpenFileName(owner, QString(), LastFileName(), ToolkitFilter(request.filter));

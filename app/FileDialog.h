@@ -14,6 +14,8 @@ struct FileDialogRequest {
     QString filter;
     // The name the dialog starts with; the name the dialog last held when empty.
     QString fileName;
+    // An open dialog that lets several files be chosen: their paths come back one per line.
+    bool multiple = false;
 };
 
 // Shows the dialog; returns the chosen path, or "" when the user cancelled. The save dialog

@@ -23,11 +23,5 @@ bool cmbNewObjType_SetKind(const QString& kind) {
 QString cmbNewObjType_Text() {
     return gNewObjType;
 }
-void CreateNewCam() {}
-void CreateNewBackground() {}
-void CreateLight(int32_t&) {}
-void mnuGroup_ShowOnlyRelavant() {}
-void mnuGroupMenuRemoveFrmGrp_Click() {}
-void mnuGroupMenuUngroup_Click() {}
 void mnuGroupMenuRemoveLight_Click() {}
 void mnuGroupMenuRemoveLightMaps_Click() {}

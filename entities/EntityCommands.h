@@ -12,15 +12,6 @@ void cmdCreate_Click();
 bool cmbNewObjType_SetKind(const QString& kind);
 // The combo box's current text, empty until a kind has been chosen.
 QString cmbNewObjType_Text();
-void CreateNewCam();
-// Stand-in for creating a background (its bitmap chosen in the file dialog).
-void CreateNewBackground();
-void CreateLight(int32_t& kind);
-// Stand-in for showing the Group menu's items that apply to the selection.
-void mnuGroup_ShowOnlyRelavant();
-// Stand-ins for the scene pop-up menus' commands of the group and light-map tools: Remove From
-// Group, Ungroup, Remove Light and Remove Light Maps of the group menu.
-void mnuGroupMenuRemoveFrmGrp_Click();
-void mnuGroupMenuUngroup_Click();
+// Stand-ins for the group pop-up menu's light-map commands: Remove Light and Remove Light Maps.
 void mnuGroupMenuRemoveLight_Click();
 void mnuGroupMenuRemoveLightMaps_Click();

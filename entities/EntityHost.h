@@ -3,9 +3,12 @@
 #include <QString>
 #include <cstdint>
 
+class QWidget;
+
 // What the entity commands need of the layers above them: the selection dispatcher, repaints,
 // the scene trees' selected nodes and node clicks, the workspace panel's frames and edit modes,
-// the status bar and the sub-object deletes of the Edit Geometry tab. The main window implements
+// the status bar, the sub-object deletes of the Edit Geometry tab, the bitmap file dialog and the
+// window that owns prompts. The main window implements
 // it, so the commands never include those layers.
 class EntityHost {
 public:
@@ -40,6 +43,13 @@ public:
     // The Delete buttons of the point and polygon frames.
     virtual void cmdEditPtDelete_Click() = 0;
     virtual void cmdDeletePol_Click() = 0;
+
+    // Moves the tree highlight from the previous selection's node to the current one's.
+    virtual void treeViewHighlightCurrentSelectedAndDeHighlightPrevSelected() = 0;
+    // The open-file dialog for bitmaps; "" when cancelled (several: the chosen paths one per line).
+    virtual QString GetOpenedBitmapFile(bool several) = 0;
+    // The owner of prompts and message boxes.
+    virtual QWidget* MainWindow() = 0;
 };
 
 // The host the commands report to; null while no main window is loaded.

@@ -2,6 +2,9 @@
 
 #include "app/Globals.h"
 #include "engine/Qor.h"
+#include "scene/EntityHelpers.h"
+#include "scene/EntityType.h"
+#include "scene/SceneTreeNodes.h"
 
 namespace {
 
@@ -19,4 +22,11 @@ QString GetNewGrpNameFrmGivenStr(const QString& text) {
         if (!GroupNameTaken(name))
             return name;
     }
+}
+
+QString GrpSetName(int32_t group, const QString& name) {
+    QOR_group_set_name(group, name.toLocal8Bit().constData());
+    const QString result = GetEntityName(group);
+    RequireSceneTreeNodes().SetNodeText(TreeNodeKey(EntityGroup, group), result);
+    return result;
 }

@@ -21,14 +21,6 @@ constexpr double kPi = 3.14159265358979;
 
 } // namespace
 
-QString GetNewTrkName() {
-    for (int32_t k = 1;; ++k) {
-        const QString name = QStringLiteral("Track") + ZeroPad(k, 2);
-        if (QOR_track_get_using_name(name.toLocal8Bit().constData()) == 0)
-            return name;
-    }
-}
-
 void AddCreatedTrack(int32_t cyclic, std::span<const double> points,
                      const std::function<void()>& afterSelecting) {
     const QString name = GetNewTrkName();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "entities/NewEntityNames.h"
+
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -11,8 +13,6 @@
 // selection with its centre computed, the viewports repainted, the selection dispatcher run, and
 // last the creation entry.
 
-// The first name "Track01", "Track02", ... that no track has yet.
-QString GetNewTrkName();
 
 // Creates the track through points (x, y, z each); cyclic 1 joins the last point to the first.
 // afterSelecting, when given, runs once the track is the selection, before the repaint.

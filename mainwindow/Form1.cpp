@@ -80,8 +80,9 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent) {
     SetViewportHost(this);
     SetUndoHost(this);
     SetSelectionHost(this);
-    InstallForm1EntityHost();
+    InstallForm1EntityHost(this);
     SetTrackHost(this);
+    SetHierarchyHost(this);
     commandLine_ = QCoreApplication::arguments().mid(1).join(QLatin1Char(' '));
     BuildWindow();
     ConnectMenus();
@@ -111,6 +112,8 @@ Form1::~Form1() {
     RemoveForm1EntityHost();
     if (GetTrackHost() == this)
         SetTrackHost(nullptr);
+    if (GetHierarchyHost() == this)
+        SetHierarchyHost(nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "entities/TrackHost.h"
 #include "mainwindow/CoolBar.h"
 #include "selection/SelectionHost.h"
+#include "undo/HierarchyHost.h"
 #include "undo/UndoHost.h"
 #include "viewport/ViewportHost.h"
 
@@ -48,7 +49,8 @@ class Form1 : public QMainWindow,
               public ViewportHost,
               public UndoHost,
               public SelectionHost,
-              public TrackHost {
+              public TrackHost,
+              public HierarchyHost {
     Q_OBJECT
 public:
     explicit Form1(QWidget* parent = nullptr);
@@ -131,6 +133,13 @@ public:
     void SelectToolMode(int toolMode) override;
     Vector3D SnapOnFocusedGrid(int32_t x, int32_t y) override;
 
+    // HierarchyHost (Form1EntityHost.cpp; with UpdateStatusBar)
+    void GroupSelectedUnderGrp(int32_t group, const QString& name) override;
+    void SelectedGrpUngroup() override;
+    void FakeDeleteGroup(int32_t group) override;
+    void UnDeleteGroup(int32_t group, int32_t father) override;
+    void DeleteGroupPermanently(int32_t group) override;
+
     void SetWorldLoaded(bool loaded) { worldLoaded_ = loaded; }
     bool IsLoaded() const { return loaded_; }
     // The File menu's recent files; null before the load and after the unload.
@@ -181,8 +190,15 @@ public:
     void mnuExpertMode_Click();
     void mnuToolbarBands_Click(int16_t index);
 
-    // Group (Form1GroupMenu.cpp).
+    // Group (Form1GroupMenu.cpp). Group, Ungroup, Ungroup All and Detach are the entity
+    // commands'; Attach opens the selection window on the groups, Properties the group's dialog.
     void mnuGrp_Update();
+    void mnuAttach_Click();
+    void mnuGrpDelete_Click();
+    void mnuProperties_Click();
+    // The selection window on groups, cameras and lights for a multiple choice; then the
+    // dispatcher. Nothing while no world is loaded.
+    void ShowSelectionWindow();
 
     // Create (Form1CreateMenu.cpp).
     void mnuCreate_Update();

@@ -1,6 +1,7 @@
 // The Create menu's state and commands: standard groups, cameras, lights, tracks and light maps.
 #include "app/Globals.h"
 #include "app/LocaleResources.h"
+#include "entities/CreateEntities.h"
 #include "entities/EntityCommands.h"
 #include "entities/TrackLaying.h"
 #include "entities/formCreateTrack.h"

@@ -1,6 +1,9 @@
 #include "mainwindow/Form1EntityHost.h"
 
+#include "entities/EntityDelete.h"
 #include "entities/EntityDeletes.h"
+#include "entities/Grouping.h"
+#include "mainwindow/Form1.h"
 #include "entities/EntityHost.h"
 #include "panels/WorkspacePanel.h"
 #include "panels/trwCamTrackBK.h"
@@ -12,6 +15,7 @@
 #include "selection/SelectionDispatcher.h"
 #include "selection/SelectionHost.h"
 #include "selection/SubObjectDelete.h"
+#include "textures/BitmapFileDialog.h"
 #include "undo/EntityLifeCycle.h"
 #include "viewport/ViewportServices.h"
 
@@ -76,13 +80,22 @@ public:
 
     void cmdEditPtDelete_Click() override { ::cmdEditPtDelete_Click(); }
     void cmdDeletePol_Click() override { ::cmdDeletePol_Click(); }
+
+    void treeViewHighlightCurrentSelectedAndDeHighlightPrevSelected() override {
+        ::treeViewHighlightCurrentSelectedAndDeHighlightPrevSelected();
+    }
+    QString GetOpenedBitmapFile(bool several) override { return ::GetOpenedBitmapFile(window, several); }
+    QWidget* MainWindow() override { return window; }
+
+    QWidget* window = nullptr;
 };
 
 Form1EntityHost gHost;
 
 } // namespace
 
-void InstallForm1EntityHost() {
+void InstallForm1EntityHost(QWidget* mainWindow) {
+    gHost.window = mainWindow;
     SetEntityHost(&gHost);
     SetEntityLifeCycle(&EntityDeletes());
 }
@@ -91,5 +104,27 @@ void RemoveForm1EntityHost() {
     if (GetEntityHost() == &gHost) {
         SetEntityHost(nullptr);
         SetEntityLifeCycle(nullptr);
+        gHost.window = nullptr;
     }
+}
+
+// The hierarchy records' host: grouping and the group deletes live with the entity commands.
+void Form1::GroupSelectedUnderGrp(int32_t group, const QString& name) {
+    ::GroupSelectedUnderGrp(group, name);
+}
+
+void Form1::SelectedGrpUngroup() {
+    ::SelectedGrpUngroup();
+}
+
+void Form1::FakeDeleteGroup(int32_t group) {
+    ::FakeDeleteGroup(group);
+}
+
+void Form1::UnDeleteGroup(int32_t group, int32_t father) {
+    ::UnDeleteGroup(group, father);
+}
+
+void Form1::DeleteGroupPermanently(int32_t group) {
+    ::DeleteGroupPermanently(group);
 }

@@ -3,6 +3,7 @@
 #include "app/ErrorHandling.h"
 #include "engine/Qor.h"
 #include "entities/DeleteCommand.h"
+#include "entities/CreateEntities.h"
 #include "entities/EntityCommands.h"
 #include "entities/TrackLaying.h"
 #include "entities/HideCommands.h"
@@ -93,16 +94,14 @@ void Form1::ConnectPopupMenus() {
     prepare("mnuCamTrkBkMenu", "mnuCamTrkBkMenu_HideObsoleteItems",
             &Form1::mnuCamTrkBkMenu_HideObsoleteItems);
 
-    on("mnuGroupMenuRemoveFrmGrp", "mnuGroupMenuRemoveFrmGrp_Click",
-       [] { mnuGroupMenuRemoveFrmGrp_Click(); });
-    on("mnuGroupMenuUngroup", "mnuGroupMenuUngroup_Click", [] { mnuGroupMenuUngroup_Click(); });
+    // Remove From Group and Ungroup are wired with the Group menu.
     on("mnuGroupMenuRemoveLight", "mnuGroupMenuRemoveLight_Click", [] { mnuGroupMenuRemoveLight_Click(); });
     on("mnuGroupMenuRemoveLightMaps", "mnuGroupMenuRemoveLightMaps_Click",
        [] { mnuGroupMenuRemoveLightMaps_Click(); });
     on("mnuGroupMenuDelete", "mnuGroupMenuDelete_Click", [] { mnuGroupMenuDelete_Click(); });
     on("mnuGroupMenuHide", "mnuGroupMenuHide_Click", [] { OnEntity(GroupMenuGroup(), HideGroup); });
     on("mnuGroupMenuUnhide", "mnuGroupMenuUnhide_Click", [] { OnEntity(GroupMenuGroup(), UnhideGroup); });
-    on("mnuGroupMenuProperties", "mnuGroupMenuProperties_Click", [this] { formGrpProperties_Show(this); });
+    on("mnuGroupMenuProperties", "mnuGroupMenuProperties_Click", [this] { formGrpProperties::ShowModal(this); });
 
     on("mnuLightMenuNew", "mnuLightMenuNew_Click", [this] { mnuLightMenuNew_Click(); });
     on("mnuLightMenuDelete", "mnuLightMenuDelete_Click", [] { mnuLightMenuDelete_Click(); });

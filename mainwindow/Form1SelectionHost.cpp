@@ -57,10 +57,6 @@ void Form1::InformPluginsOfSelectedEntityChange() {
     ::InformPluginsOfSelectedEntityChange();
 }
 
-void Form1::mnuGroup_ShowOnlyRelavant() {
-    ::mnuGroup_ShowOnlyRelavant();
-}
-
 namespace {
 
 // The view menu's choice of a scene camera.

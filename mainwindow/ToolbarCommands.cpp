@@ -110,7 +110,7 @@ void ToolbarCommands::ButtonClick(Form1& form, const QAction& button) {
     } else if (key == QLatin1String("zoom extents all")) {
         ZoomExtentAll();
     } else if (key == QLatin1String("selection list")) {
-        ShowSelectionWindow();
+        form.ShowSelectionWindow();
     } else if (key == QLatin1String("save")) {
         mnuSave_Click(form);
     } else if (key == QLatin1String("atmosphere")) {

@@ -124,7 +124,7 @@ void ViewportKeys::Run(ShortcutCommand command) {
         formAtmsEffect::ShowModal(&form_);
         return;
     case C::SelectionWindow:
-        ShowSelectionWindow();
+        form_.ShowSelectionWindow();
         return;
     case C::Duplicate:
         DuplicatGrp();

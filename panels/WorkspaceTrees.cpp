@@ -164,3 +164,13 @@ std::vector<QString> WorkspaceTrees::ChildKeys(const QString& parentKey) const {
 void WorkspaceTrees::SelectNode(const QString& key) {
     ShowAndSelectNode(key);
 }
+
+QString WorkspaceTrees::ParentKey(const QString& key) const {
+    return KeyedTree::KeyOf(TreeOf(key).Node(key)->parent());
+}
+
+void WorkspaceTrees::ClearSelectedNode(const QString& key) {
+    KeyedTree& tree = TreeOf(key);
+    tree.setCurrentItem(nullptr);
+    tree.clearSelection();
+}

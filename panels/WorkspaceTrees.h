@@ -44,7 +44,9 @@ public:
     void RemoveNode(const QString& key) override;
     void PopulateGroupsBelow(int32_t father, const QString& fatherName) override;
     std::vector<QString> ChildKeys(const QString& parentKey) const override;
+    QString ParentKey(const QString& key) const override;
     void SelectNode(const QString& key) override;
+    void ClearSelectedNode(const QString& key) override;
 
 private:
     explicit WorkspaceTrees(QObject* parent);

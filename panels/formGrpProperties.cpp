@@ -1,3 +1,3 @@
 #include "panels/formGrpProperties.h"
 
-void formGrpProperties_Show(QWidget*) {}
+void formGrpProperties::ShowModal(QWidget*) {}

@@ -2,5 +2,8 @@
 
 class QWidget;
 
-// Stand-in for the group properties dialog of the selected group, shown modally over owner.
-void formGrpProperties_Show(QWidget* owner);
+// Stand-in for the group properties dialog of the selected group, shown modally.
+class formGrpProperties {
+public:
+    static void ShowModal(QWidget* owner);
+};

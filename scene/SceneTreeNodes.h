@@ -50,9 +50,13 @@ public:
     // The keys of the node's children in tree order; with an empty parentKey, the keys of the
     // group tree's top-level nodes (the groups directly below the root group).
     virtual std::vector<QString> ChildKeys(const QString& parentKey) const = 0;
+    // The key of the node's parent ("" at the top level).
+    virtual QString ParentKey(const QString& key) const = 0;
     // The node becomes its tree's selected node, scrolled into view and focused, without the
-    // selection's mark.
+    // selection's mark. ClearSelectedNode leaves the tree that the key's prefix names with no
+    // selected node (the key itself need not have a node).
     virtual void SelectNode(const QString& key) = 0;
+    virtual void ClearSelectedNode(const QString& key) = 0;
 };
 
 // The trees the workspace panel registers while it lives; null while there are none.

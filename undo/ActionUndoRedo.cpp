@@ -1,17 +1,22 @@
 #include "undo/ActionUndoRedo.h"
 
+#include "undo/ActionChangeFatherGrp.h"
 #include "undo/ActionCreate.h"
 #include "undo/ActionDelete.h"
 #include "undo/ActionDeleteGrpPols.h"
 #include "undo/ActionHide.h"
+#include "undo/ActionDetachPols.h"
+#include "undo/ActionGroupTogather.h"
 #include "undo/ActionPlugin.h"
 #include "undo/ActionRenameEntity.h"
+#include "undo/ActionReplaceGrp.h"
 #include "undo/ActionSelect.h"
 #include "undo/ActionSelectCoords.h"
 #include "undo/ActionSelectPols.h"
 #include "undo/ActionSelectPts.h"
 #include "undo/ActionSelectTrkPts.h"
 #include "undo/ActionUnhide.h"
+#include "undo/ActionUnGroup.h"
 
 namespace {
 

@@ -5,11 +5,15 @@
 #include <cstdint>
 #include <memory>
 
+class ActionChangeFatherGrp;
 class ActionCreate;
 class ActionDelete;
 class ActionDeleteGrpPols;
 class ActionHide;
+class ActionDetachPols;
+class ActionGroupTogather;
 class ActionPlugin;
+class ActionReplaceGrp;
 class ActionRenameEntity;
 class ActionSelect;
 class ActionSelectCoords;
@@ -17,6 +21,7 @@ class ActionSelectPols;
 class ActionSelectPts;
 class ActionSelectTrkPts;
 class ActionUnhide;
+class ActionUnGroup;
 class UndoRecord;
 
 // One undo entry: an action code (1 to 46) and the one record that undoes and redoes that

@@ -78,6 +78,8 @@ public:
         return keys;
     }
     void SelectNode(const QString& key) override { selected = key; }
+    QString ParentKey(const QString& key) const override { return parents.value(key); }
+    void ClearSelectedNode(const QString&) override { selected.clear(); }
 
     QString selected;
     QHash<QString, QString> texts;

@@ -141,6 +141,8 @@ public:
         Node(key);
         selected = key;
     }
+    QString ParentKey(const QString& key) const override { return nodes_.value(key).parent; }
+    void ClearSelectedNode(const QString&) override { selected.clear(); }
 
     // The engine's name of a group.
     static std::string GroupName(int32_t group) {

@@ -32,7 +32,9 @@ public:
     void RemoveNode(const QString& key) override { texts.remove(key); }
     void PopulateGroupsBelow(int32_t, const QString&) override {}
     std::vector<QString> ChildKeys(const QString&) const override { return {}; }
+    QString ParentKey(const QString&) const override { return {}; }
     void SelectNode(const QString&) override {}
+    void ClearSelectedNode(const QString&) override {}
 
     QHash<QString, QString> texts;
 

@@ -26,7 +26,7 @@ const std::set<int32_t> kCodesWithRecord = [] {
             codes.insert(c);
     return codes;
 }();
-const std::set<int32_t> kReplayingCodes = {1, 5, 13, 19, 20, 21, 26, 27, 29, 30, 38, 46};
+const std::set<int32_t> kReplayingCodes = {1, 5, 13, 14, 15, 16, 19, 20, 21, 22, 26, 27, 29, 30, 38, 42, 46};
 
 TEST(ActionUndoRedoTest, EachCodeMakesTheRecordOfItsCodeOnly) {
     for (int32_t code = -1; code <= 48; ++code) {

@@ -1,0 +1,93 @@
+#include "entities/CreateEntities.h"
+
+#include "engine/Qor.h"
+#include "entities/EntityHost.h"
+#include "entities/NewEntityNames.h"
+#include "scene/CameraGrp.h"
+#include "scene/EntityType.h"
+#include "scene/LightGrp.h"
+#include "scene/RootGroup.h"
+#include "scene/SceneTreeNodes.h"
+#include "scene/SelectionState.h"
+#include "undo/ActionCreate.h"
+#include "undo/ActionUndoRedo.h"
+#include "undo/ActionUndoRedo_Stack.h"
+
+namespace {
+
+// A directional light with the light panel's default components.
+constexpr int32_t kDirectionalLightType = 59;
+
+// The new entity becomes the selection and its tree node the tree's selected node.
+void SelectNewEntity(int32_t kind, int32_t handle) {
+    SetPrevSelEntityToCurrSelEntity();
+    SelectedEntityType = kind;
+    SelectedEntity = handle;
+    RequireSceneTreeNodes().SelectNode(TreeNodeKey(kind, handle));
+}
+
+void PushCreateEntry() {
+    auto entry = NewUndoEntry(20);
+    entry->Create->SetCreatedEntity(SelectedEntityType, SelectedEntity);
+    PushUndoEntry(entry);
+}
+
+} // namespace
+
+void CreateLight(int32_t& kind) {
+    const QString name = GetNewLightName();
+    const double origin[3] = {0, 0, 0};
+    const int32_t light = QOR_light_create(name.toLocal8Bit().constData(), origin);
+    QOR_light_set_save_flag(light, 1);
+    // The type is set before the marker is built, which reads it.
+    if (kind == 1)
+        QOR_light_set_type_of_light(light, kDirectionalLightType);
+    if (LightMarkers)
+        LightMarkers->Add(light, kind);
+    QOR_light_set_entity_to_light(light, RootGroup);
+    RequireSceneTreeNodes().AddNode(QStringLiteral("LIGHT"), TreeNodeKey(EntityLight, light), name,
+                                    QStringLiteral("Light"));
+    Vector3D direction{};
+    QOR_light_get_direction(light, direction.data());
+    if (LightMarkers)
+        LightMarkers->SetDirection(light, direction);
+    SelectNewEntity(EntityLight, light);
+    EntityHost& host = RequireEntityHost();
+    host.ThingsToDoOnSelectedEntityChange();
+    host.UpdateCameras();
+    PushCreateEntry();
+}
+
+void CreateNewCam() {
+    const QString name = GetNewCamName();
+    const int32_t camera = QOR_camera_create(name.toLocal8Bit().constData());
+    QOR_camera_set_save_flag(camera, 1);
+    RequireSceneTreeNodes().AddNode(QStringLiteral("CAMERA"), TreeNodeKey(EntityCamera, camera), name,
+                                    QStringLiteral("Cam"));
+    if (CameraMarkers)
+        CameraMarkers->Add(camera);
+    SelectNewEntity(EntityCamera, camera);
+    RequireEntityHost().UpdateCameras();
+    PushCreateEntry();
+}
+
+void CreateNewBackground() {
+    const QString name = GetNewBkName();
+    EntityHost& host = RequireEntityHost();
+    const QString file = host.GetOpenedBitmapFile(false);
+    if (file.isEmpty())
+        return;
+    const int32_t bitmap = QOR_bitmap_load(file.toLocal8Bit().constData(), -1);
+    const int32_t background = QOR_background_create(name.toLocal8Bit().constData(), bitmap);
+    QOR_background_set_save_flag(background, 1);
+    QOR_background_set_bottom(background, -5500.0);
+    QOR_background_set_bottom_intensity(background, 0.0);
+    QOR_background_set_distance(background, 30000.0);
+    QOR_background_set_intensity_step(background, 0.3);
+    QOR_background_use(background);
+    RequireSceneTreeNodes().AddNode(QStringLiteral("BACKGROUND"), TreeNodeKey(EntityBackground, background),
+                                    name, QStringLiteral("Background"));
+    SelectNewEntity(EntityBackground, background);
+    host.UpdateCameras();
+    PushCreateEntry();
+}

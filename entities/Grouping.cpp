@@ -1,0 +1,217 @@
+#include "entities/Grouping.h"
+
+#include "app/InputBox.h"
+#include "app/LocaleResources.h"
+#include "app/MsgBox.h"
+#include "engine/Qor.h"
+#include "entities/EntityHost.h"
+#include "entities/EntityDelete.h"
+#include "entities/GroupNames.h"
+#include "scene/EntityHelpers.h"
+#include "scene/EntityType.h"
+#include "scene/MultipleSelection.h"
+#include "scene/RootGroup.h"
+#include "scene/SceneTreeNodes.h"
+#include "scene/SelectionArrays.h"
+#include "scene/SelectionState.h"
+#include "undo/ActionChangeFatherGrp.h"
+#include "undo/ActionGroupTogather.h"
+#include "undo/ActionRenameEntity.h"
+#include "undo/ActionUnGroup.h"
+#include "undo/ActionUndoRedo.h"
+#include "undo/ActionUndoRedo_Stack.h"
+#include "undo/WorldChanged.h"
+
+#include <unordered_set>
+#include <vector>
+
+namespace {
+
+const QString kGroupImage = QStringLiteral("Group");
+
+QString GroupKey(int32_t group) {
+    return TreeNodeKey(EntityGroup, group);
+}
+
+// The handles of the group nodes directly below the node of key, first to last.
+std::vector<int32_t> SubGroupNodes(const SceneTreeNodes& tree, const QString& key) {
+    std::vector<int32_t> groups;
+    if (!tree.HasNode(key))
+        return groups;
+    for (const QString& child : tree.ChildKeys(key))
+        if (TreeNodeKind(child) == EntityGroup)
+            groups.push_back(TreeNodeHandle(child));
+    return groups;
+}
+
+std::vector<int32_t> SelectedGroups() {
+    std::vector<int32_t> groups;
+    for (int32_t k = 1; k <= SelObjects->NumOfGrps(); ++k)
+        groups.push_back(SelObjects->GetGrp(k));
+    return groups;
+}
+
+} // namespace
+
+void DropNestedSelectedGroups() {
+    const std::vector<int32_t> groups = SelectedGroups();
+    const std::unordered_set<int32_t> members(groups.begin(), groups.end());
+    for (const int32_t g : groups) {
+        // A father chain ends at 0; the bound guards against a loop in the engine's data.
+        int32_t father = QOR_group_get_father_group(g);
+        for (size_t steps = 0; father != 0 && steps <= members.size() + 4096; ++steps) {
+            if (members.count(father) != 0) {
+                SelObjects->RemoveGrp(g);
+                break;
+            }
+            father = QOR_group_get_father_group(father);
+        }
+    }
+}
+
+int32_t GroupSelectedUnderNewGrp(QString& name) {
+    if (name.isEmpty())
+        return 0;
+    name = GetNewGrpNameFrmGivenStr(name);
+    const int32_t group = QOR_group_create(name.toLocal8Bit().constData());
+    QOR_group_set_father_group(group, RootGroup);
+    QOR_group_set_rotate_reference_point(group, SelObjsAvgCenter.data());
+    RequireSceneTreeNodes().AddNode(QString(), GroupKey(group), name, kGroupImage);
+    GroupSelectedUnderGrp(group, name);
+    return group;
+}
+
+void GroupSelectedUnderGrp(int32_t group, const QString& name) {
+    NumOfSelPtsPols = 0;
+    NumOfSelPts = 0;
+    NumOfSelPols = 0;
+    // A member below another member moves with it; removing its node after its ancestor's
+    // would find none.
+    DropNestedSelectedGroups();
+    SceneTreeNodes& tree = RequireSceneTreeNodes();
+    for (const int32_t g : SelectedGroups()) {
+        QOR_group_set_father_group(g, group);
+        if (tree.HasNode(GroupKey(g)))
+            tree.RemoveNode(GroupKey(g));
+    }
+    tree.PopulateGroupsBelow(group, name);
+    SelectedEntityType = EntityGroup;
+    SelectedEntity = group;
+    SelObjects->Reset();
+    SelObjects->AddGrpHandles(group);
+    EntityHost& host = RequireEntityHost();
+    host.ThingsToDoOnSelectedEntityChange();
+    host.UpdateCameras();
+}
+
+void MoveSubGroupsToFather(int32_t group) {
+    const int32_t father = QOR_group_get_father_group(group);
+    // Collected first: the walk is not to depend on groups leaving it.
+    std::vector<int32_t> direct;
+    for (int32_t c = QOR_group_get_first_included_group(group); c != 0;
+         c = QOR_group_get_next_included_group(group, c))
+        if (QOR_group_get_father_group(c) == group)
+            direct.push_back(c);
+    for (const int32_t c : direct)
+        QOR_group_set_father_group(c, father);
+}
+
+void SelectedGrpUngroup() {
+    const int32_t group = SelectedEntity;
+    const QString key = GroupKey(group);
+    SceneTreeNodes& tree = RequireSceneTreeNodes();
+    SelObjects->Reset();
+    const QString parentKey = tree.HasNode(key) ? tree.ParentKey(key) : QString();
+    for (const int32_t sub : SubGroupNodes(tree, key)) {
+        const QString subKey = GroupKey(sub);
+        const QString text = tree.NodeText(subKey);
+        const QString image = tree.NodeImage(subKey);
+        tree.RemoveNode(subKey);
+        tree.AddNode(parentKey, subKey, text, image);
+        tree.PopulateGroupsBelow(sub, text);
+        SelObjects->AddGrpHandles(sub);
+    }
+    MoveSubGroupsToFather(group);
+    FakeDeleteGroup(group);
+    SelectedEntityType = EntityMultiple;
+    // The dispatcher always takes this for a change of selection.
+    PrevSelectedEntityType = 0;
+    EntityHost& host = RequireEntityHost();
+    host.ThingsToDoOnSelectedEntityChange();
+    tree.ClearSelectedNode(key);
+    host.tabWorkspace_ResetGroupsTabToNewObj();
+    host.UpdateCameras();
+}
+
+void UnGroupAll() {
+    const int32_t group = SelectedEntity;
+    const std::vector<int32_t> subGroups = SubGroupNodes(RequireSceneTreeNodes(), GroupKey(group));
+    SelectedGrpUngroup();
+    DeleteGroupPermanently(group);
+    for (const int32_t sub : subGroups) {
+        if (QOR_group_get_first_included_group(sub) != 0) {
+            SelectedEntityType = EntityGroup;
+            SelectedEntity = sub;
+            UnGroupAll();
+        }
+    }
+}
+
+void mnuGroup_Click() {
+    DropNestedSelectedGroups();
+    auto entry = NewUndoEntry(15);
+    entry->GroupGrps->SetChildGrpsToCurrGrpSelection();
+    QString name = TrimBlanks(
+        InputBox(RequireEntityHost().MainWindow(), gStr[41] + QLatin1Char(' '), QString(), QString()));
+    if (name.isEmpty())
+        return;
+    const int32_t group = GroupSelectedUnderNewGrp(name);
+    entry->GroupGrps->SetNewFatherName(GetEntityName(SelectedEntity));
+    entry->GroupGrps->SetNewFatherGrp(group);
+    PushUndoEntry(entry);
+}
+
+void mnuGroupMenuUngroup_Click() {
+    auto entry = NewUndoEntry(16);
+    entry->Ungroup->SetOldFatherName(GetEntityName(SelectedEntity));
+    if (SelectedEntityType != EntityGroup)
+        return;
+    entry->Ungroup->SetOldFatherGrp(SelectedEntity, QOR_group_get_father_group(SelectedEntity));
+    SelectedGrpUngroup();
+    entry->Ungroup->SetChildGrpsToCurrGrpSelection();
+    PushUndoEntry(entry);
+}
+
+void mnuUngroupAll_Click() {
+    if (MsgBox(gStr[42], vbYesNoCancel | vbInformation) != vbYes)
+        return;
+    if (UndoRedoStack)
+        UndoRedoStack->Reset();
+    UnGroupAll();
+    // Nothing on the stack counts the change any more.
+    MarkWorldChanged();
+    PrevSelectedEntityType = 0;
+    SelectedEntityType = 0;
+}
+
+void mnuGroupMenuRemoveFrmGrp_Click() {
+    if (SelectedEntityType != EntityGroup)
+        return;
+    const int32_t group = SelectedEntity;
+    const int32_t oldFather = QOR_group_get_father_group(group);
+    QOR_group_set_father_group(group, RootGroup);
+    SceneTreeNodes& tree = RequireSceneTreeNodes();
+    const QString key = GroupKey(group);
+    const QString text = tree.NodeText(key);
+    const QString image = tree.NodeImage(key);
+    tree.RemoveNode(key);
+    tree.AddNode(QString(), key, text, image);
+    tree.PopulateGroupsBelow(group, text);
+    tree.SelectNode(key);
+    RequireEntityHost().treeViewHighlightCurrentSelectedAndDeHighlightPrevSelected();
+    auto entry = NewUndoEntry(14);
+    entry->ChngFatherGrp->SetParentGrps(oldFather, RootGroup, 1);
+    const int32_t children[] = {group};
+    entry->ChngFatherGrp->SetChildGrps(children, 1);
+    PushUndoEntry(entry);
+}

@@ -1,0 +1,97 @@
+#include "entities/NewEntityNames.h"
+#include "scene/CameraGrp.h"
+#include "scene/LightGrp.h"
+#include "tests/entities/EntityFixture.h"
+#include "undo/ActionCreate.h"
+
+namespace {
+
+using CreateEntitiesTest = EntityTest;
+
+TEST_F(CreateEntitiesTest, NewNamesTakeTheFirstFreeCounter) {
+    NewLight("Light01");
+    NewLight("Light03");
+    Choose("mnuOmnidirectional");
+    EXPECT_EQ("Light02", Name(SelectedEntity));
+    Choose("mnuOmnidirectional");
+    EXPECT_EQ("Light04", Name(SelectedEntity));
+    for (int n = 1; n <= 99; ++n)
+        NewCamera(QStringLiteral("Camera%1").arg(n, 2, 10, QLatin1Char('0')).toLatin1().constData());
+    EXPECT_EQ(QStringLiteral("Camera100"), GetNewCamName());
+    EXPECT_EQ(QStringLiteral("Background01"), GetNewBkName());
+    NewTrack("Track01");
+    EXPECT_EQ(QStringLiteral("Track02"), GetNewTrkName());
+}
+
+TEST_F(CreateEntitiesTest, LightsFromTheCreateMenuGetTheirTypeMarkerNodeAndEntry) {
+    const double at[3] = {0, 0, 0};
+    const int32_t engineDefault = QOR_light_get_type_of_light(QOR_light_create("probe", at));
+
+    Choose("mnuOmnidirectional");
+    const int32_t omni = SelectedEntity;
+    Choose("mnuDirectional");
+    const int32_t directional = SelectedEntity;
+    EXPECT_EQ(kLightsTab, form->tabWorkspace()->currentIndex());
+
+    EXPECT_EQ(engineDefault, QOR_light_get_type_of_light(omni));
+    EXPECT_EQ(59, QOR_light_get_type_of_light(directional));
+    for (const int32_t light : {omni, directional}) {
+        EXPECT_EQ(1, QOR_light_get_save_flag(light));
+        EXPECT_NE(0, LightMarkers->GetLightGrp(light));
+        EXPECT_EQ(QStringLiteral("LIGHT"), KeyedTree::KeyOf(Lights().Node(Key("Light", light))->parent()));
+    }
+    // The omnidirectional model's faces are triangles, the directional arrow's are not.
+    const auto firstFacePoints = [](int32_t light) {
+        return QOR_polygon_get_num_of_points(QOR_group_get_first_polygon(LightMarkers->GetLightGrp(light)));
+    };
+    EXPECT_EQ(3, firstFacePoints(omni));
+    EXPECT_EQ(6, firstFacePoints(directional));
+    EXPECT_EQ(4, SelectedEntityType);
+    EXPECT_EQ(Key("Light", directional), Lights().SelectedKey());
+    ASSERT_EQ(20, Newest()->ActionType);
+    EXPECT_EQ(4, Newest()->Create->Kind());
+    EXPECT_EQ(directional, Newest()->Create->Handle());
+    EXPECT_EQ(4, PrevSelectedEntityType);
+    EXPECT_EQ(omni, PrevSelectedEntity);
+}
+
+TEST_F(CreateEntitiesTest, CameraFromTheCreateMenu) {
+    Choose("mnuCamera");
+    const int32_t cam = SelectedEntity;
+    EXPECT_EQ(2, SelectedEntityType);
+    EXPECT_EQ("Camera01", Name(cam));
+    EXPECT_EQ(1, QOR_camera_get_save_flag(cam));
+    EXPECT_NE(0, CameraMarkers->GetCamGrp(cam));
+    EXPECT_TRUE(Cams().HasNode(Key("Camera", cam)));
+    EXPECT_EQ(kCamerasTab, form->tabWorkspace()->currentIndex());
+    EXPECT_EQ(20, Newest()->ActionType);
+}
+
+TEST_F(CreateEntitiesTest, BackgroundUsesTheChosenBitmapAndCancelChangesNothing) {
+    Choose("mnuCamera");
+    const auto before = Newest();
+    const int32_t nodes = Cams().NodeCount();
+    AnswerDialogs({QString()});
+    form->mnuCamTrkBkMenuNew_Click(); // no folder selected: nothing
+    Cams().setCurrentItem(Cams().Node(QStringLiteral("BACKGROUND")));
+    form->mnuCamTrkBkMenuNew_Click();
+    EXPECT_EQ(before, Newest());
+    EXPECT_EQ(nodes, Cams().NodeCount());
+    EXPECT_EQ(2, SelectedEntityType);
+    EXPECT_EQ(0, QOR_background_get_handle("Background01"));
+
+    AnswerDialogs({MakePicture(QStringLiteral("sky"), Qt::blue)});
+    Cams().setCurrentItem(Cams().Node(QStringLiteral("BACKGROUND")));
+    form->mnuCamTrkBkMenuNew_Click();
+    const int32_t background = QOR_background_get_handle("Background01");
+    ASSERT_NE(0, background);
+    EXPECT_EQ(5, SelectedEntityType);
+    EXPECT_EQ(background, SelectedEntity);
+    EXPECT_EQ(1, QOR_background_get_save_flag(background));
+    EXPECT_TRUE(Cams().HasNode(Key("Background", background)));
+    EXPECT_EQ(20, Newest()->ActionType);
+    EXPECT_EQ(QStringLiteral("All Supported Files|*.bmp;*.jpg|Bitmaps|*.bmp|JPEG Images|*.jpg"),
+              dialogs.back().filter);
+}
+
+} // namespace

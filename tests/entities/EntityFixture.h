@@ -1,0 +1,72 @@
+#pragma once
+
+// The real main window on a new world, with the group name prompt and the message boxes
+// answered by the test, and selections made the way the viewports make them.
+#include "app/InputBox.h"
+#include "app/MsgBox.h"
+#include "scene/MultipleSelection.h"
+#include "scene/SelectionState.h"
+#include "selection/SelectionCentres.h"
+#include "selection/SelectionDispatcher.h"
+#include "tests/panels/SceneTreeFixture.h"
+
+#include <QAction>
+#include <vector>
+
+class EntityTest : public SceneTreeTest {
+protected:
+    void SetUp() override {
+        SceneTreeTest::SetUp();
+        SetInputBoxResponder([this](const InputBoxRequest& request) {
+            prompts.push_back(request.prompt.toStdString());
+            return groupName;
+        });
+        SetMsgBoxResponder([this](const MsgBoxRequest& request) {
+            messages.push_back(request.prompt.toStdString());
+            return answer;
+        });
+    }
+    void TearDown() override {
+        SetInputBoxResponder(nullptr);
+        SetMsgBoxResponder(nullptr);
+        SceneTreeTest::TearDown();
+    }
+
+    // The tree rebuilt from the engine, as after a load.
+    static void Refill() { trwGroupView_Populate(); }
+
+    static void SelectGroup(int32_t group) {
+        SetPrevSelEntityToCurrSelEntity();
+        SelectedEntityType = 1;
+        SelectedEntity = group;
+        SelObjects->Reset();
+        SelObjects->AddGrpHandles(group);
+        ThingsToDoOnSelectedEntityChange();
+    }
+    static void SelectGroups(const std::vector<int32_t>& groups) {
+        SetPrevSelEntityToCurrSelEntity();
+        SelectedEntityType = 6;
+        SelObjects->Reset();
+        for (const int32_t g : groups)
+            SelObjects->AddGrpHandles(g);
+        ComputeSelObjsAvgCenter();
+        ThingsToDoOnSelectedEntityChange();
+    }
+    static std::vector<int32_t> SelectedGroups() {
+        std::vector<int32_t> groups;
+        for (int32_t k = 1; k <= SelObjects->NumOfGrps(); ++k)
+            groups.push_back(SelObjects->GetGrp(k));
+        return groups;
+    }
+
+    void Choose(const char* item) const { form->MenuItem(QLatin1String(item))->trigger(); }
+    void Undo() const { form->mnuUndo_Click(); }
+    void Redo() const { form->mnuRedo_Click(); }
+    static int32_t Father(int32_t group) { return QOR_group_get_father_group(group); }
+    static bool HasGroupNode(int32_t group) { return Groups().HasNode(Key("Group", group)); }
+
+    QString groupName;
+    int answer = vbYes;
+    std::vector<std::string> prompts;
+    std::vector<std::string> messages;
+};

@@ -1,0 +1,132 @@
+// The replace and detach records, which later commands push, on fixtures built here.
+#include "entities/EntityDelete.h"
+#include "scene/SelectionArrays.h"
+#include "tests/entities/EntityFixture.h"
+#include "undo/ActionChangeFatherGrp.h"
+#include "undo/ActionDetachPols.h"
+#include "undo/ActionReplaceGrp.h"
+
+namespace {
+
+class HierarchyRecordsTest : public EntityTest {
+protected:
+    static int32_t NewSquare(int32_t group, double x) {
+        const int32_t polygon = QOR_polygon_create();
+        QOR_polygon_set_group(polygon, group);
+        const double corners[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+        for (const auto& c : corners) {
+            const double rec[6] = {x + c[0], c[1], 0, c[0], c[1], 0};
+            QOR_polygon_add_point(polygon, rec);
+        }
+        return polygon;
+    }
+    // Out of the world: no father, not drawn, no node.
+    static bool Out(int32_t group) {
+        return Father(group) == 0 && QOR_group_is_disable(group) == 1 && !HasGroupNode(group);
+    }
+    static bool In(int32_t group, int32_t father) {
+        return Father(group) == father && QOR_group_is_disable(group) == 0 && HasGroupNode(group);
+    }
+    void TearDown() override {
+        NumOfSelPols = NumOfSelPts = NumOfSelPtsPols = 0;
+        EntityTest::TearDown();
+    }
+};
+
+TEST_F(HierarchyRecordsTest, ReplaceSwapsTheGroupsAndTheSubObjectCounts) {
+    const int32_t a = NewGroup("A", RootGroup);
+    const int32_t replaced = NewGroup("R", a);
+    NewSquare(replaced, 0);
+    const int32_t replacing = NewGroup("R2", a);
+    NewSquare(replacing, 0);
+    Refill();
+    NumOfSelPols = 3;
+    NumOfSelPts = 2;
+    NumOfSelPtsPols = 1;
+    auto entry = NewUndoEntry(22);
+    entry->ReplaceGrp->SetGrpThatWasReplaced(replaced, a);
+    entry->ReplaceGrp->SetGrpReplacedWith(replacing);
+    FakeDeleteGroup(replaced);
+    UndoRedoStack->Push(entry);
+
+    Undo();
+    EXPECT_TRUE(In(replaced, a));
+    EXPECT_TRUE(Out(replacing));
+    EXPECT_EQ(1, SelectedEntityType);
+    EXPECT_EQ(replaced, SelectedEntity);
+    EXPECT_EQ(3, NumOfSelPols);
+    EXPECT_EQ(2, NumOfSelPts);
+    EXPECT_EQ(1, NumOfSelPtsPols);
+    EXPECT_EQ("A[R]", Dump(Groups()));
+
+    Redo();
+    EXPECT_TRUE(In(replacing, a));
+    EXPECT_TRUE(Out(replaced));
+    EXPECT_EQ(replacing, SelectedEntity);
+    EXPECT_EQ(0, NumOfSelPols + NumOfSelPts + NumOfSelPtsPols);
+    EXPECT_EQ("A[R2]", Dump(Groups()));
+    UndoRedoStack->Reset();
+    EXPECT_EQ(0, QOR_group_is_disable(replacing)) << "the record deletes nothing";
+}
+
+TEST_F(HierarchyRecordsTest, DetachMovesThePolygonsBetweenTheSameTwoGroups) {
+    const int32_t old = NewGroup("O", RootGroup);
+    const int32_t kept = NewSquare(old, 0);
+    const int32_t moved = NewSquare(old, 5);
+    Refill();
+    SelectGroup(old);
+    SelPolsArray[1] = moved;
+    NumOfSelPols = 1;
+    auto entry = NewUndoEntry(42);
+    entry->DetachPols->SetDetachedPolsToCurrSel();
+    entry->DetachPols->SetOldGrp(old);
+    const int32_t made = NewGroup("N", RootGroup);
+    QOR_polygon_set_group(moved, made);
+    Groups().AddNode(QString(), Key("Group", made), QStringLiteral("N"), QStringLiteral("Group"));
+    SelectGroup(made);
+    entry->DetachPols->SetNewGrp(made);
+    UndoRedoStack->Push(entry);
+
+    Undo();
+    EXPECT_EQ(old, QOR_polygon_get_group(moved));
+    EXPECT_EQ(old, QOR_polygon_get_group(kept));
+    EXPECT_TRUE(Out(made));
+    EXPECT_EQ(old, SelectedEntity);
+
+    Redo();
+    EXPECT_EQ(made, QOR_polygon_get_group(moved));
+    EXPECT_EQ(old, QOR_polygon_get_group(kept));
+    EXPECT_TRUE(In(made, RootGroup));
+    EXPECT_EQ(made, SelectedEntity);
+    EXPECT_EQ("O, N", Dump(Groups()));
+}
+
+TEST_F(HierarchyRecordsTest, AttachUndoPutsTheGroupsBackAtTheTopAndKeepsTheTargetSelected) {
+    const int32_t target = NewGroup("T", RootGroup);
+    const int32_t x = NewGroup("X", RootGroup);
+    const int32_t y = NewGroup("Y", RootGroup);
+    Refill();
+    SelectGroup(target);
+    // What the selection window's attach leaves behind.
+    QOR_group_set_father_group(x, target);
+    QOR_group_set_father_group(y, target);
+    Refill();
+    auto entry = NewUndoEntry(14);
+    entry->ChngFatherGrp->SetParentGrps(RootGroup, target, 0);
+    const int32_t children[] = {x, y};
+    entry->ChngFatherGrp->SetChildGrps(children, 2);
+    UndoRedoStack->Push(entry);
+
+    Undo();
+    EXPECT_EQ(RootGroup, Father(x));
+    EXPECT_EQ(RootGroup, Father(y));
+    EXPECT_EQ("T, X, Y", Dump(Groups()));
+    EXPECT_EQ(target, SelectedEntity);
+    EXPECT_EQ(Key("Group", target), Groups().SelectedKey());
+    Redo();
+    EXPECT_EQ(target, Father(x));
+    EXPECT_EQ("T[X, Y]", Dump(Groups()));
+    EXPECT_EQ(target, SelectedEntity);
+}
+
+} // namespace

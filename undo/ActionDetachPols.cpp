@@ -1,0 +1,47 @@
+#include "undo/ActionDetachPols.h"
+
+#include "engine/Qor.h"
+#include "scene/PolygonHelpers.h"
+#include "scene/RootGroup.h"
+#include "scene/SelectionArrays.h"
+#include "scene/SelectionState.h"
+#include "undo/HierarchyHost.h"
+#include "undo/UndoHost.h"
+
+void ActionDetachPols::SetDetachedPolsToCurrSel() {
+    polygons_.clear();
+    polygons_.reserve(static_cast<size_t>(std::max(NumOfSelPols, 0)));
+    for (int32_t i = 1; i <= NumOfSelPols; ++i)
+        polygons_.push_back(SelPolsArray[i]);
+}
+
+void ActionDetachPols::SetNewGrp(int32_t group) {
+    newGrp_ = group;
+}
+
+void ActionDetachPols::SetOldGrp(int32_t group) {
+    oldGrp_ = group;
+}
+
+void ActionDetachPols::Undo() {
+    for (const int32_t polygon : polygons_)
+        QOR_polygon_set_group(polygon, oldGrp_);
+    HierarchyHost& host = RequireHierarchyHost();
+    host.FakeDeleteGroup(newGrp_);
+    ValidateGroupPolygons(oldGrp_);
+    SelectedEntity = oldGrp_;
+    RequireUndoHost().ThingsToDoOnSelectedEntityChange();
+    host.UpdateStatusBar();
+}
+
+void ActionDetachPols::Redo() {
+    for (const int32_t polygon : polygons_)
+        QOR_polygon_set_group(polygon, newGrp_);
+    HierarchyHost& host = RequireHierarchyHost();
+    host.UnDeleteGroup(newGrp_, RootGroup);
+    ValidateGroupPolygons(oldGrp_);
+    ValidateGroupPolygons(newGrp_);
+    SelectedEntity = newGrp_;
+    RequireUndoHost().ThingsToDoOnSelectedEntityChange();
+    host.UpdateStatusBar();
+}

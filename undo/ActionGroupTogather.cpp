@@ -1,0 +1,32 @@
+#include "undo/ActionGroupTogather.h"
+
+#include "scene/RootGroup.h"
+#include "undo/GroupListRecord.h"
+#include "undo/HierarchyHost.h"
+
+void ActionGroupTogather::SetChildGrpsToCurrGrpSelection() {
+    children_ = CurrentSelectionGroups();
+}
+
+void ActionGroupTogather::SetNewFatherName(const QString& name) {
+    name_ = name;
+}
+
+void ActionGroupTogather::SetNewFatherGrp(int32_t group) {
+    group_ = group;
+}
+
+void ActionGroupTogather::Undo() {
+    DissolveGroup(group_);
+    undone_ = true;
+}
+
+void ActionGroupTogather::Redo() {
+    RegroupUnder(group_, RootGroup, children_);
+    undone_ = false;
+}
+
+void ActionGroupTogather::Release() {
+    if (undone_ && group_ != 0)
+        RequireHierarchyHost().DeleteGroupPermanently(group_);
+}

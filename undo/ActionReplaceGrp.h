@@ -1,0 +1,36 @@
+#pragma once
+
+#include "undo/UndoRecord.h"
+
+#include <cstdint>
+
+// The record of a group replaced by a group made from it (action code 22: reduce, triangulate,
+// displace, bend). Undo takes the replacing group out of the world and brings the replaced one
+// back under the recorded father, selected with the polygon and point counts it had; Redo does
+// the reverse with no polygons or points selected. Both groups stay in the engine: the record
+// deletes nothing when it is released.
+class ActionReplaceGrp : public UndoRecord {
+public:
+    void Undo() override;
+    void Redo() override;
+
+    // The replaced group, its father, and the selection counts NumOfSelPols, NumOfSelPts and
+    // NumOfSelPtsPols of now.
+    void SetGrpThatWasReplaced(int32_t group, int32_t father);
+    void SetGrpReplacedWith(int32_t group);
+
+    int32_t Replaced() const { return replaced_; }
+    int32_t Replacing() const { return replacing_; }
+    int32_t Father() const { return father_; }
+
+private:
+    // One group out, the other back in and selected.
+    void Swap(int32_t out, int32_t in) const;
+
+    int32_t replaced_ = 0;
+    int32_t replacing_ = 0;
+    int32_t father_ = 0;
+    int32_t numOfSelPols_ = 0;
+    int32_t numOfSelPts_ = 0;
+    int32_t numOfSelPtsPols_ = 0;
+};

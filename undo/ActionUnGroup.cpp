@@ -1,0 +1,35 @@
+#include "undo/ActionUnGroup.h"
+
+#include "scene/SelectionState.h"
+#include "undo/GroupListRecord.h"
+#include "undo/HierarchyHost.h"
+
+void ActionUnGroup::SetChildGrpsToCurrGrpSelection() {
+    children_ = CurrentSelectionGroups();
+}
+
+void ActionUnGroup::SetOldFatherName(const QString& name) {
+    name_ = name;
+    selKind_ = SelectedEntityType;
+    selHandle_ = SelectedEntity;
+}
+
+void ActionUnGroup::SetOldFatherGrp(int32_t group, int32_t father) {
+    group_ = group;
+    father_ = father;
+}
+
+void ActionUnGroup::Undo() {
+    RegroupUnder(group_, father_, children_);
+    undone_ = true;
+}
+
+void ActionUnGroup::Redo() {
+    DissolveGroup(group_);
+    undone_ = false;
+}
+
+void ActionUnGroup::Release() {
+    if (!undone_ && group_ != 0)
+        RequireHierarchyHost().DeleteGroupPermanently(group_);
+}
