@@ -6,7 +6,19 @@
 #include <memory>
 
 class ActionCreate;
+class ActionMove;
+class ActionMoveGrpPoints;
+class ActionMoveGrpPols;
+class ActionMoveTrkPts;
 class ActionPlugin;
+class ActionRotate;
+class ActionRotateGrpPoints;
+class ActionRotateGrpPols;
+class ActionRotateTrkPts;
+class ActionScale;
+class ActionScaleGrpPoints;
+class ActionScaleGrpPols;
+class ActionScaleTrkPts;
 class ActionSelect;
 class ActionSelectCoords;
 class ActionSelectPols;

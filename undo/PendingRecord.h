@@ -25,16 +25,7 @@ public:
     PendingRecord() : PendingRecordBase(Code) {}
 };
 
-using ActionMove = PendingRecord<2>;
-using ActionRotate = PendingRecord<3>;
-using ActionScale = PendingRecord<4>;
 using ActionDelete = PendingRecord<5>;
-using ActionMoveGrpPoints = PendingRecord<6>;
-using ActionRotateGrpPoints = PendingRecord<7>;
-using ActionScaleGrpPoints = PendingRecord<8>;
-using ActionMoveGrpPols = PendingRecord<10>;
-using ActionRotateGrpPols = PendingRecord<11>;
-using ActionScaleGrpPols = PendingRecord<12>;
 using ActionDeleteGrpPols = PendingRecord<13>;
 using ActionChangeFatherGrp = PendingRecord<14>;
 using ActionGroupTogather = PendingRecord<15>;
@@ -55,9 +46,6 @@ using ActionChngPolTranslucency = PendingRecord<34>;
 using ActionChngPolTrnsIndx = PendingRecord<35>;
 using ActionPolsFlip = PendingRecord<36>;
 using ActionAlign = PendingRecord<37>;
-using ActionMoveTrkPts = PendingRecord<39>;
-using ActionRotateTrkPts = PendingRecord<40>;
-using ActionScaleTrkPts = PendingRecord<41>;
 using ActionDetachPols = PendingRecord<42>;
 using ActionMirror = PendingRecord<43>;
 using ActionWeldSelPts = PendingRecord<44>;

@@ -2,6 +2,8 @@
 #include "math/AppError.h"
 #include "tests/undo/UndoFixture.h"
 #include "undo/ActionCreate.h"
+#include "undo/ActionMove.h"
+#include "undo/ActionScale.h"
 #include "undo/ActionSelect.h"
 #include "undo/ActionSelectCoords.h"
 #include "undo/ActionSelectPols.h"

@@ -33,6 +33,12 @@ public:
     void UpdateSelPolsRelatedPtsArray() override { calls.push_back("pols welded sets"); }
     void ComputeSelPolsAvgCenter() override { calls.push_back("pols centre"); }
     void ComputeSelTrackPtsAvgCenter() override { calls.push_back("track pts centre"); }
+    void SetCamWorkspaceFrame_Params() override { calls.push_back("camera panel"); }
+    void RefreshViewsOfSelCamera() override { calls.push_back("camera views"); }
+    void frmLight_SetParameters(int32_t light) override {
+        calls.push_back("light panel " + std::to_string(light));
+    }
+    void UpdateTrackCenter() override { calls.push_back("track centre"); }
     int32_t WorkspaceTab() const override { return workspaceTab; }
     int32_t EditModeCount() const override { return editModeCount; }
     void SetEditMode(const QString& text) override { calls.push_back("edit mode " + text.toStdString()); }

@@ -1,0 +1,7 @@
+#include "undo/ActionRotateTrkPts.h"
+
+#include "scene/SelectionState.h"
+
+void ActionRotateTrkPts::SetRotatedTrkPtsToCurrSelTrkPts() {
+    track_ = SelectedEntity;
+}
