@@ -2,6 +2,10 @@
 
 #include "app/LocaleResources.h"
 #include "entities/formCreateTrack.h"
+#include "scene/EntityType.h"
+#include "scene/SelectionState.h"
+#include "scene/TrackHelpers.h"
+#include "scene/TrackSelection.h"
 
 namespace {
 QString gNewObjType;
@@ -37,6 +41,10 @@ void MonitorInsertTrackPoint(int16_t, float, float) {}
 void CreateCustomTrack(int16_t, float, float) {}
 void SelectMultipleTrackPts() {}
 void ComputeSelTrackPtsAvgCenter() {}
+void UpdateTrackCenter() {
+    if (SelectedEntityType == EntityTrack)
+        GetTrackCenter(SelectedEntity, TrackCenter);
+}
 void InsertTrackPt() {}
 void mnuGroupMenu_HideObsoleteItems() {}
 void mnuCamTrkBkMenu_HideObsoleteItems() {}

@@ -27,6 +27,9 @@ void CreateCustomTrack(int16_t button, float x, float y);
 void SelectMultipleTrackPts();
 // Stand-in for recomputing SelTrackPtsAvgCenter from the selected track points.
 void ComputeSelTrackPtsAvgCenter();
+// Stand-in for keeping TrackCenter on the middle of the selected track's extent; nothing while
+// no track is selected.
+void UpdateTrackCenter();
 void InsertTrackPt();
 // Stand-ins for hiding the pop-up menu entries that do not apply to the selection.
 void mnuGroupMenu_HideObsoleteItems();

@@ -75,6 +75,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent) {
     setObjectName(kForm);
     SetViewportHost(this);
     SetUndoHost(this);
+    SetTransformHost(this);
     commandLine_ = QCoreApplication::arguments().mid(1).join(QLatin1Char(' '));
     BuildWindow();
     ConnectMenus();
@@ -99,6 +100,8 @@ Form1::~Form1() {
         SetViewportHost(nullptr);
     if (GetUndoHost() == this)
         SetUndoHost(nullptr);
+    if (GetTransformHost() == this)
+        SetTransformHost(nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------

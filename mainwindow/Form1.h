@@ -3,6 +3,7 @@
 #include "app/MainWindowHost.h"
 #include "app/PreferencesHost.h"
 #include "mainwindow/CoolBar.h"
+#include "transform/TransformHost.h"
 #include "undo/UndoHost.h"
 #include "viewport/ViewportHost.h"
 
@@ -43,7 +44,8 @@ class Form1 : public QMainWindow,
               public MainWindowHost,
               public PreferencesHost,
               public ViewportHost,
-              public UndoHost {
+              public UndoHost,
+              public TransformHost {
     Q_OBJECT
 public:
     explicit Form1(QWidget* parent = nullptr);
@@ -89,6 +91,10 @@ public:
     void UpdateSelPolsRelatedPtsArray() override;
     void ComputeSelPolsAvgCenter() override;
     void ComputeSelTrackPtsAvgCenter() override;
+    void SetCamWorkspaceFrame_Params() override;
+    void RefreshViewsOfSelCamera() override;
+    void frmLight_SetParameters(int32_t light) override;
+    void UpdateTrackCenter() override;
     int32_t WorkspaceTab() const override;
     int32_t EditModeCount() const override;
     void SetEditMode(const QString& text) override;
@@ -101,6 +107,15 @@ public:
                                 std::span<const int32_t> ownerPols, int32_t count) override;
     void PluginUndo(int32_t index) override;
     void PluginRedo(int32_t index) override;
+
+    // TransformHost (Form1TransformHost.cpp; with UpdateCameras and SetStatusPanelText)
+    WorkspaceEditMode EditMode() const override;
+    int32_t FocusedViewport() const override;
+    void UpdateCamerasSingle(int32_t index) override;
+    QPoint ViewportScreenOrigin(int32_t index) const override;
+    QPoint CursorPos() const override;
+    void SetCursorPos(const QPoint& p) override;
+    QRect ScreenGeometry() const override;
 
     void SetWorldLoaded(bool loaded) { worldLoaded_ = loaded; }
     bool IsLoaded() const { return loaded_; }

@@ -9,6 +9,7 @@
 #include "selection/SelectionCentres.h"
 #include "selection/ViewportSelection.h"
 #include "textures/frmTextureMapping.h"
+#include "viewport/ViewportCameraHelpers.h"
 
 #include <QAction>
 #include <QTabWidget>
@@ -47,6 +48,22 @@ void Form1::ComputeSelPolsAvgCenter() {
 
 void Form1::ComputeSelTrackPtsAvgCenter() {
     ::ComputeSelTrackPtsAvgCenter();
+}
+
+void Form1::SetCamWorkspaceFrame_Params() {
+    ::SetCamWorkspaceFrame_Params();
+}
+
+void Form1::RefreshViewsOfSelCamera() {
+    ::RefreshViewsOfSelCamera();
+}
+
+void Form1::frmLight_SetParameters(int32_t light) {
+    ::frmLight_SetParameters(light);
+}
+
+void Form1::UpdateTrackCenter() {
+    ::UpdateTrackCenter();
 }
 
 int32_t Form1::WorkspaceTab() const {

@@ -22,6 +22,7 @@ void cmbObjEditGeom_Change() {}
 void tabWorkspace_Click(int16_t) {}
 void CreateLightMaps() {}
 void SetCamWorkspaceFrame_Params() {}
+void frmLight_SetParameters(int32_t) {}
 void frmTrack_Show() {}
 
 void chkGrpDyn_SetValue(int32_t value) {

@@ -22,6 +22,8 @@ void cmbObjEditGeom_Change();
 void tabWorkspace_Click(int16_t previousTab);
 void CreateLightMaps();
 void SetCamWorkspaceFrame_Params();
+// Stand-in for the light panel showing light's location, direction and colours.
+void frmLight_SetParameters(int32_t light);
 // Stand-in for the group panel's "Dynamic" box (value 1 checked, 0 unchecked) and its click
 // handler, which makes the selected group dynamic while the box is checked and static otherwise.
 void chkGrpDyn_SetValue(int32_t value);

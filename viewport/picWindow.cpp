@@ -92,13 +92,24 @@ bool picWindow::HasCurrentPicture() const {
 }
 
 void picWindow::ShowPresentedPicture() {
+    overlay_ = QImage();
     if (painting_)
         return;
     repaint();
 }
 
+void picWindow::ShowOverlayPicture(const QImage& picture) {
+    overlay_ = picture;
+    if (!painting_)
+        repaint();
+}
+
 void picWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    if (!overlay_.isNull() && overlay_.size() == size()) {
+        painter.drawImage(0, 0, overlay_);
+        return;
+    }
     painting_ = true;
     try {
         const ViewportHost* host = GetViewportHost();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QWidget>
 #include <cstdint>
 
@@ -25,6 +26,9 @@ public:
     bool EnsureEngineSurface();
     // Shows the picture just presented by the engine, at once unless a paint is under way.
     void ShowPresentedPicture();
+    // Shows picture (the presented one with something drawn over it) at once, until the next
+    // presented picture.
+    void ShowOverlayPicture(const QImage& picture);
     // Whether the engine holds a presented picture of the widget's current size.
     bool HasCurrentPicture() const;
 
@@ -37,6 +41,7 @@ private:
     int64_t handle_;
     QSize registered_;
     bool painting_ = false;
+    QImage overlay_;
     QFrame* frame_ = nullptr;
     QLabel* label_ = nullptr;
 };
