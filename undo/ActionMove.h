@@ -10,6 +10,11 @@ class ActionMove : public EntityTransformRecord {
 public:
     ActionMove() : EntityTransformRecord(2) {}
 
+    // Put the entity at the from-location, or at the to-location; a multiple selection's members
+    // move by the difference of the two from wherever they are.
+    void Undo() override { MoveTo(frmLoc_, toLoc_); }
+    void Redo() override { MoveTo(toLoc_, frmLoc_); }
+
     void SetFrmLoc(const Vector3D& loc) { frmLoc_ = loc; }
     void SetToLoc(const Vector3D& loc) { toLoc_ = loc; }
     void SetMovedEntity(int32_t kind, int32_t handle) { RecordEntity(kind, handle); }
@@ -18,6 +23,8 @@ public:
     const Vector3D& ToLoc() const { return toLoc_; }
 
 private:
+    void MoveTo(const Vector3D& loc, const Vector3D& other);
+
     Vector3D frmLoc_{};
     Vector3D toLoc_{};
 };

@@ -1,16 +1,17 @@
 #pragma once
 
 #include "math/Maths.h"
-#include "undo/PendingRecord.h"
 #include "undo/SelectionList.h"
+#include "undo/UndoRecord.h"
 
 #include <cstdint>
 
 // The record of a move of the selected points of a group (action code 6): the points, their
 // group and their centre before and after; the displacement is the difference of the two.
-class ActionMoveGrpPoints : public PendingRecordBase {
+class ActionMoveGrpPoints : public UndoRecord {
 public:
-    ActionMoveGrpPoints() : PendingRecordBase(6) {}
+    void Undo() override;
+    void Redo() override;
 
     void SetFrmLoc(const Vector3D& loc) { frmLoc_ = loc; }
     void SetToLoc(const Vector3D& loc) { toLoc_ = loc; }

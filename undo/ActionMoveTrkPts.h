@@ -1,16 +1,17 @@
 #pragma once
 
 #include "math/Maths.h"
-#include "undo/PendingRecord.h"
 #include "undo/SelectionList.h"
+#include "undo/UndoRecord.h"
 
 #include <cstdint>
 
 // The record of a move of the selected points of a track (action code 39): their indexes on the
 // track, the track and their centre before and after.
-class ActionMoveTrkPts : public PendingRecordBase {
+class ActionMoveTrkPts : public UndoRecord {
 public:
-    ActionMoveTrkPts() : PendingRecordBase(39) {}
+    void Undo() override;
+    void Redo() override;
 
     void SetFrmLoc(const Vector3D& loc) { frmLoc_ = loc; }
     void SetToLoc(const Vector3D& loc) { toLoc_ = loc; }
@@ -23,6 +24,7 @@ public:
     int32_t Track() const { return track_; }
 
 private:
+    void MoveBy(const Vector3D& offset);
     Vector3D frmLoc_{};
     Vector3D toLoc_{};
     SelectionList indexes_;

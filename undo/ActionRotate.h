@@ -11,6 +11,10 @@ class ActionRotate : public EntityTransformRecord {
 public:
     ActionRotate() : EntityTransformRecord(3) {}
 
+    // The log backwards with negated angles, or forwards as recorded.
+    void Undo() override;
+    void Redo() override;
+
     // Kind and handle; kind 6 also copies the members and SelObjsAvgCenter, kind 3 TrackCenter.
     void SetRotatedEntity(int32_t kind, int32_t handle);
     void AddRotation(double angle, int32_t axis) { log_.AddRotation(angle, axis); }
@@ -19,6 +23,8 @@ public:
     const Vector3D& Centre() const { return centre_; }
 
 private:
+    void Turn(double angle, int32_t axis);
+
     RotationLog log_;
     Vector3D centre_{};
 };

@@ -1,17 +1,18 @@
 #pragma once
 
 #include "math/Maths.h"
-#include "undo/PendingRecord.h"
 #include "undo/RotationLog.h"
 #include "undo/SelectionList.h"
+#include "undo/UndoRecord.h"
 
 #include <cstdint>
 
 // The record of the rotations of the selected points of a group (action code 7): the points,
 // their group, the pivot (their centre) and the log of the steps applied.
-class ActionRotateGrpPoints : public PendingRecordBase {
+class ActionRotateGrpPoints : public UndoRecord {
 public:
-    ActionRotateGrpPoints() : PendingRecordBase(7) {}
+    void Undo() override;
+    void Redo() override;
 
     // SelPtsArray 1 to NumOfSelPts, SelectedEntity and SelPtsAvgCenter.
     void SetRotatedPtsToCurrSelPts();

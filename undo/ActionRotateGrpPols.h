@@ -1,8 +1,8 @@
 #pragma once
 
 #include "math/Maths.h"
-#include "undo/PendingRecord.h"
 #include "undo/RotationLog.h"
+#include "undo/UndoRecord.h"
 #include "undo/WeldedSetList.h"
 
 #include <cstdint>
@@ -10,9 +10,10 @@
 // The record of the rotations of the selected polygons of a group (action code 11): copies of
 // the welded sets of their vertices, the group, the pivot (the polygons' centre) and the log of
 // the steps applied.
-class ActionRotateGrpPols : public PendingRecordBase {
+class ActionRotateGrpPols : public UndoRecord {
 public:
-    ActionRotateGrpPols() : PendingRecordBase(11) {}
+    void Undo() override;
+    void Redo() override;
 
     // The welded sets, SelectedEntity and SelPolsAvgCenter.
     void SetRotatedWeldedPtsToCurrWeldedPts();

@@ -1,16 +1,17 @@
 #pragma once
 
-#include "undo/PendingRecord.h"
 #include "undo/RotationLog.h"
+#include "undo/UndoRecord.h"
 
 #include <cstdint>
 
 // The record of the rotations of the selected points of a track (action code 40): the track and
 // the log of the steps applied. It holds no point list: Undo and Redo turn the track points
 // selected when they run, about their centre.
-class ActionRotateTrkPts : public PendingRecordBase {
+class ActionRotateTrkPts : public UndoRecord {
 public:
-    ActionRotateTrkPts() : PendingRecordBase(40) {}
+    void Undo() override;
+    void Redo() override;
 
     // SelectedEntity as the track.
     void SetRotatedTrkPtsToCurrSelTrkPts();

@@ -2,6 +2,7 @@
 
 #include "math/Maths.h"
 #include "undo/EntityTransformRecord.h"
+#include "undo/TransformReplay.h"
 
 // The record of a scaling of a group, track or multiple selection (action code 4): the sizes
 // before and after and, where the creator knows them, the signed factors it applied. Sizes from
@@ -11,6 +12,11 @@
 class ActionScale : public EntityTransformRecord {
 public:
     ActionScale() : EntityTransformRecord(4) {}
+
+    // Scales by the inverse of ScaleFactors, or by ScaleFactors (an axis of factor 0 stays as
+    // it is both ways).
+    void Undo() override { ScaleBy(InverseFactors(ScaleFactors())); }
+    void Redo() override { ScaleBy(RedoFactors(ScaleFactors())); }
 
     void SetIniDim(const Vector3D& dimensions) { iniDim_ = dimensions; }
     void SetFnlDim(const Vector3D& dimensions) { fnlDim_ = dimensions; }
@@ -27,6 +33,8 @@ public:
     const Vector3D& Centre() const { return centre_; }
 
 private:
+    void ScaleBy(const Vector3D& factors);
+
     Vector3D iniDim_{};
     Vector3D fnlDim_{};
     Vector3D scaleChng_{1, 1, 1};

@@ -1,16 +1,17 @@
 #pragma once
 
 #include "math/Maths.h"
-#include "undo/PendingRecord.h"
 #include "undo/SelectionList.h"
+#include "undo/UndoRecord.h"
 
 #include <cstdint>
 
 // The record of a scaling of the selected points of a group (action code 8): the points, their
 // group, the pivot (their centre) and the per-axis product of the factors applied.
-class ActionScaleGrpPoints : public PendingRecordBase {
+class ActionScaleGrpPoints : public UndoRecord {
 public:
-    ActionScaleGrpPoints() : PendingRecordBase(8) {}
+    void Undo() override;
+    void Redo() override;
 
     void SetScaleChng(const Vector3D& change) { scaleChng_ = change; }
     // SelPtsArray 1 to NumOfSelPts, SelectedEntity and SelPtsAvgCenter.

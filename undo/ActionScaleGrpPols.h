@@ -1,7 +1,7 @@
 #pragma once
 
 #include "math/Maths.h"
-#include "undo/PendingRecord.h"
+#include "undo/UndoRecord.h"
 #include "undo/WeldedSetList.h"
 
 #include <cstdint>
@@ -9,9 +9,10 @@
 // The record of a scaling of the selected polygons of a group (action code 12): copies of the
 // welded sets of their vertices, the group, the pivot (the polygons' centre) and the per-axis
 // product of the factors applied.
-class ActionScaleGrpPols : public PendingRecordBase {
+class ActionScaleGrpPols : public UndoRecord {
 public:
-    ActionScaleGrpPols() : PendingRecordBase(12) {}
+    void Undo() override;
+    void Redo() override;
 
     void SetScaleChng(const Vector3D& change) { scaleChng_ = change; }
     // The welded sets, SelectedEntity and SelPolsAvgCenter.

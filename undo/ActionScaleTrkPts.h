@@ -1,16 +1,17 @@
 #pragma once
 
 #include "math/Maths.h"
-#include "undo/PendingRecord.h"
 #include "undo/SelectionList.h"
+#include "undo/UndoRecord.h"
 
 #include <cstdint>
 
 // The record of a scaling of the selected points of a track (action code 41): their indexes on
 // the track, the track, the pivot (their centre) and the per-axis product of the factors applied.
-class ActionScaleTrkPts : public PendingRecordBase {
+class ActionScaleTrkPts : public UndoRecord {
 public:
-    ActionScaleTrkPts() : PendingRecordBase(41) {}
+    void Undo() override;
+    void Redo() override;
 
     void SetScaleChng(const Vector3D& change) { scaleChng_ = change; }
     // SelTrackPtsArray 1 to NumOfSelTrackPts, SelectedEntity and SelTrackPtsAvgCenter.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "scene/MultipleSelection.h"
-#include "undo/PendingRecord.h"
+#include "undo/UndoRecord.h"
 
 #include <cstdint>
 
@@ -9,9 +9,11 @@
 // and handle of the transformed entity and, for a multiple selection, a copy of its cameras,
 // groups and lights taken when the entity was recorded. Tracks of a multiple selection are not
 // copied: they are never transformed with it.
-class EntityTransformRecord : public PendingRecordBase {
+class EntityTransformRecord : public UndoRecord {
 public:
-    explicit EntityTransformRecord(int32_t actionType) : PendingRecordBase(actionType) {}
+    explicit EntityTransformRecord(int32_t actionType) : actionType_(actionType) {}
+
+    int32_t ActionType() const { return actionType_; }
 
     int32_t Kind() const { return kind_; }
     int32_t Entity() const { return entity_; }
@@ -27,4 +29,6 @@ protected:
 
 private:
     void CopySelObjectsToRecord();
+
+    int32_t actionType_;
 };

@@ -128,6 +128,24 @@ public:
             SelTrackPtsAvgCenter = {sum[0] / NumOfSelTrackPts, sum[1] / NumOfSelTrackPts,
                                     sum[2] / NumOfSelTrackPts};
     }
+    // The mean of the groups', cameras' and lights' locations.
+    void ComputeSelObjsAvgCenter() override {
+        RecordingHost::ComputeSelObjsAvgCenter();
+        if (!SelObjects)
+            return;
+        std::vector<Vector3D> at;
+        for (int32_t i = 1; i <= SelObjects->NumOfGrps(); ++i)
+            at.push_back(GroupLocationOf(SelObjects->GetGrp(i)));
+        for (int32_t i = 1; i <= SelObjects->NumOfCams(); ++i)
+            at.push_back(CameraLocationOf(SelObjects->GetCam(i)));
+        for (int32_t i = 1; i <= SelObjects->NumOfLights(); ++i)
+            at.push_back(LightLocationOf(SelObjects->GetLight(i)));
+        Vector3D sum{};
+        for (const Vector3D& p : at)
+            AddToVector(sum, p);
+        if (!at.empty())
+            SelObjsAvgCenter = {sum[0] / at.size(), sum[1] / at.size(), sum[2] / at.size()};
+    }
     void UpdateTrackCenter() override {
         RecordingHost::UpdateTrackCenter();
         if (SelectedEntityType == EntityTrack)
