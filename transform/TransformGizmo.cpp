@@ -24,6 +24,7 @@
 #include "scene/WeldedPoints.h"
 #include "scene/myLine.h"
 #include "transform/EditTarget.h"
+#include "transform/SelectionEdits.h"
 #include "transform/TransformHost.h"
 #include "transform/TransformNumbers.h"
 #include "undo/ActionMove.h"
@@ -90,36 +91,6 @@ EditTarget CurrentTarget() {
 
 PixelPoint2D Rounded(float x, float y) {
     return {CLng(x), CLng(y)};
-}
-
-// The size an object scaling records: a group's box, a track's extent, and for a multiple
-// selection the dimensions of its first group ((0, 0, 0) without groups).
-Vector3D ScaledObjectSize() {
-    Vector3D size{};
-    switch (SelectedEntityType) {
-    case EntityGroup:
-        GetGroupBBoxSize(SelectedEntity, size);
-        break;
-    case EntityTrack:
-        GetTrackSize(SelectedEntity, size);
-        break;
-    case EntityMultiple:
-        if (SelObjects && SelObjects->NumOfGrps() > 0)
-            QOR_group_get_dimensions(SelObjects->GetGrp(1), size.data());
-        break;
-    default:
-        break;
-    }
-    return size;
-}
-
-void MultiplyInto(Vector3D& total, const Vector3D& factors) {
-    for (int k = 0; k < 3; ++k)
-        total[k] = CheckedValue(total[k] * factors[k]);
-}
-
-const WeldedPoints& SelPolsWeldedSet(int32_t k) {
-    return WeldedPts(SelPolsRelatedPtsArray[static_cast<std::size_t>(k)]);
 }
 
 QPen HandlePen(const QColor& colour, std::size_t overlayPen) {
@@ -591,58 +562,7 @@ void TransformGizmo::MoveSelection(double amount) {
     Vector3D offset{};
     if (TransformationPossible >= 0 && TransformationPossible <= 2)
         offset[static_cast<std::size_t>(TransformationPossible)] = amount;
-    UndoHost& undo = RequireUndoHost();
-    const WorkspaceEditMode mode = RequireTransformHost().EditMode();
-    switch (EditTargetOf(mode, SelectedEntityType)) {
-    case EditTarget::Points:
-        MovePoints(SelPtsArray, NumOfSelPts, offset);
-        undo.ComputeSelPtsAvgCenter();
-        break;
-    case EditTarget::Polygons:
-        for (int32_t k = 1; k <= NumOfSelPolsRelatedPts; ++k)
-            ReshapeWeldedSet(SelPolsWeldedSet(k), [&](Vector3D& p) { AddToVector(p, offset); });
-        undo.ComputeSelPolsAvgCenter();
-        break;
-    case EditTarget::TrackPoints:
-        for (int32_t i = 1; i <= NumOfSelTrackPts; ++i) {
-            const int32_t index = SelTrackPtsArray.at(static_cast<std::size_t>(i));
-            Vector3D p{};
-            QOR_track_get_point(SelectedEntity, index, p.data());
-            AddToVector(p, offset);
-            QOR_track_set_point(SelectedEntity, index, p.data());
-        }
-        undo.ComputeSelTrackPtsAvgCenter();
-        break;
-    default:
-        switch (SelectedEntityType) {
-        case EntityGroup:
-            QOR_group_move(SelectedEntity, offset.data(), 0);
-            break;
-        case EntityMultiple:
-            // Tracks of the set stay where they are.
-            if (SelObjects)
-                MoveMembers(*SelObjects, offset);
-            break;
-        case EntityCamera:
-            if (CameraMarkers)
-                CameraMarkers->Move(SelectedEntity, offset);
-            if (mode.WorkspaceTab == kCamTrackBkgTab)
-                undo.SetCamWorkspaceFrame_Params();
-            undo.RefreshViewsOfSelCamera();
-            break;
-        case EntityLight:
-            if (LightMarkers)
-                LightMarkers->Move(SelectedEntity, offset);
-            break;
-        case EntityTrack:
-            MoveTrack(SelectedEntity, offset);
-            undo.UpdateTrackCenter();
-            break;
-        default:
-            break;
-        }
-        break;
-    }
+    MoveSelectionBy(offset, RequireTransformHost().EditMode());
     distMoved_ += amount;
     UpdateStatusbarTransformParams();
 }
@@ -652,52 +572,7 @@ void TransformGizmo::Rotate(double& amount) {
         return;
     amount = CheckedValue(amount * 30);
     angleRotated_ += amount;
-    const int32_t axis = TransformationPossible;
-    UndoHost& undo = RequireUndoHost();
-    const WorkspaceEditMode mode = RequireTransformHost().EditMode();
-    switch (EditTargetOf(mode, SelectedEntityType)) {
-    case EditTarget::Points:
-        if (axis >= 0 && axis <= 2)
-            RotatePts(axis, amount);
-        break;
-    case EditTarget::Polygons:
-        if (axis >= 0 && axis <= 2)
-            RotatePols(axis, amount);
-        break;
-    case EditTarget::TrackPoints:
-        RotateTrackPoints(SelectedEntity, axis, amount);
-        break;
-    default:
-        switch (SelectedEntityType) {
-        case EntityGroup:
-            // About the group's own rotate reference point, where the gizmo is drawn.
-            QOR_group_rotate(SelectedEntity, amount, 0, axis);
-            break;
-        case EntityMultiple:
-            if (SelObjects)
-                TurnMembers(*SelObjects, SelObjsAvgCenter, amount, axis);
-            break;
-        case EntityCamera:
-            if (CameraMarkers)
-                CameraMarkers->Rotate(SelectedEntity, amount, axis, false, 0, 0, 0);
-            if (mode.WorkspaceTab == kCamTrackBkgTab)
-                undo.SetCamWorkspaceFrame_Params();
-            undo.RefreshViewsOfSelCamera();
-            break;
-        case EntityLight:
-            if (LightMarkers)
-                LightMarkers->Rotate(SelectedEntity, amount, axis, false, 0, 0, 0);
-            if (mode.WorkspaceTab == kLightTab)
-                undo.frmLight_SetParameters(SelectedEntity);
-            break;
-        case EntityTrack:
-            RotateTrack(SelectedEntity, amount, axis);
-            break;
-        default:
-            break;
-        }
-        break;
-    }
+    TurnSelection(TransformationPossible, amount, RequireTransformHost().EditMode());
     UpdateStatusbarTransformParams();
 }
 
