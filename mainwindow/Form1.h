@@ -116,6 +116,14 @@ public:
     QPoint CursorPos() const override;
     void SetCursorPos(const QPoint& p) override;
     QRect ScreenGeometry() const override;
+    QWidget* DialogOwner() override { return this; }
+    bool AlignButtonPressed() const override;
+    void ReleaseAlignButton() override;
+    void SetViewportCursor(const QString& name) override;
+    void PickEntityAt(int32_t x, int32_t y, int32_t& kind, int32_t& handle) override;
+    void AddTopLevelGroupNodes(int32_t group) override;
+    void FakeDeleteGroup(int32_t group) override;
+    void UnDeleteGroup(int32_t group, int32_t father) override;
 
     void SetWorldLoaded(bool loaded) { worldLoaded_ = loaded; }
     bool IsLoaded() const { return loaded_; }

@@ -1,9 +1,15 @@
 // The main window's side of the transform tools' host interface: the workspace panel's edit
-// mode, the viewports and the screen cursor.
+// mode, the viewports, the screen cursor, the align button and the pick, and the group tree.
+#include "engine/Qor.h"
 #include "mainwindow/Form1.h"
+#include "panels/WorkspacePanel.h"
 #include "scene/WorkspaceEditMode.h"
+#include "selection/ViewportSelection.h"
 #include "viewport/ScreenCursor.h"
 #include "viewport/ViewportServices.h"
+
+#include <QAction>
+#include <QToolBar>
 
 WorkspaceEditMode Form1::EditMode() const {
     return GetWorkspaceEditMode();
@@ -32,4 +38,43 @@ void Form1::SetCursorPos(const QPoint& p) {
 
 QRect Form1::ScreenGeometry() const {
     return ScreenCursor::ScreenGeometry();
+}
+
+bool Form1::AlignButtonPressed() const {
+    const QToolBar* bar = Toolbar1(2);
+    const QAction* align = bar ? bar->findChild<QAction*>(QStringLiteral("Align")) : nullptr;
+    return align && align->isChecked();
+}
+
+void Form1::ReleaseAlignButton() {
+    QToolBar* bar = Toolbar1(2);
+    if (QAction* align = bar ? bar->findChild<QAction*>(QStringLiteral("Align")) : nullptr)
+        align->setChecked(false);
+}
+
+void Form1::SetViewportCursor(const QString& name) {
+    picWinSetMousePtr(name);
+}
+
+void Form1::PickEntityAt(int32_t x, int32_t y, int32_t& kind, int32_t& handle) {
+    SetClickedEntity(x, y);
+    kind = PickedEntityType;
+    handle = PickedEntity;
+}
+
+// The group tree follows the world's groups as a whole until it can add and remove single nodes.
+void Form1::AddTopLevelGroupNodes(int32_t) {
+    trwGroupView_Populate();
+}
+
+void Form1::FakeDeleteGroup(int32_t group) {
+    QOR_group_set_father_group(group, 0);
+    QOR_group_disable(group, 1);
+    trwGroupView_Populate();
+}
+
+void Form1::UnDeleteGroup(int32_t group, int32_t father) {
+    QOR_group_set_father_group(group, father);
+    QOR_group_disable(group, 0);
+    trwGroupView_Populate();
 }

@@ -13,7 +13,7 @@
 #include "scene/EntityType.h"
 #include "scene/SelectionState.h"
 #include "transform/AlignObjects.h"
-#include "transform/MirrorObjects.h"
+#include "transform/formMirror.h"
 #include "transform/frmTransformParameters.h"
 #include "viewport/ViewportCommands.h"
 #include "viewport/ViewportServices.h"

@@ -12,7 +12,7 @@
 #include "panels/formAtmsEffect.h"
 #include "plugins/mdlPlugins.h"
 #include "transform/AlignObjects.h"
-#include "transform/MirrorObjects.h"
+#include "transform/formMirror.h"
 #include "viewport/Grid.h"
 #include "viewport/ViewportCommands.h"
 #include "viewport/ViewportServices.h"

@@ -3,6 +3,14 @@
 #include "engine/Qor.h"
 #include "scene/SceneHub.h"
 
+int32_t PickedEntityType = 0;
+int32_t PickedEntity = 0;
+
+void SetClickedEntity(int32_t, int32_t) {
+    PickedEntityType = 0;
+    PickedEntity = 0;
+}
+
 void MultipleSelectionMouseMove(int16_t, float, float) {}
 void SelectMultiplePoints() {}
 void SelectMultiplePols() {}

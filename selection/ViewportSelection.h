@@ -11,5 +11,10 @@ void SelectMultiplePoints();
 void SelectMultiplePols();
 void SelectMultipleObjects();
 void ThingsToDoOnSelectedEntityChange();
+// The pick of a viewport pixel: PickedEntityType 0 nothing, 1 a top-level group, 2 a camera, 4 a
+// light, and PickedEntity its handle. Stand-in: it finds nothing.
+extern int32_t PickedEntityType;
+extern int32_t PickedEntity;
+void SetClickedEntity(int32_t x, int32_t y);
 // Walks the father groups up from group; group itself when it has no father.
 int32_t GetTopMostFatherGrp(int32_t group);

@@ -1,6 +1,8 @@
 #include "undo/ActionUndoRedo.h"
 
+#include "undo/ActionAlign.h"
 #include "undo/ActionCreate.h"
+#include "undo/ActionMirror.h"
 #include "undo/ActionMove.h"
 #include "undo/ActionMoveGrpPoints.h"
 #include "undo/ActionMoveGrpPols.h"

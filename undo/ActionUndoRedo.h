@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <memory>
 
+class ActionAlign;
 class ActionCreate;
+class ActionMirror;
 class ActionMove;
 class ActionMoveGrpPoints;
 class ActionMoveGrpPols;

@@ -45,7 +45,5 @@ using ActionChngPolLightDimu = PendingRecord<33>;
 using ActionChngPolTranslucency = PendingRecord<34>;
 using ActionChngPolTrnsIndx = PendingRecord<35>;
 using ActionPolsFlip = PendingRecord<36>;
-using ActionAlign = PendingRecord<37>;
 using ActionDetachPols = PendingRecord<42>;
-using ActionMirror = PendingRecord<43>;
 using ActionWeldSelPts = PendingRecord<44>;

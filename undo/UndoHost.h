@@ -35,6 +35,11 @@ public:
     virtual void frmLight_SetParameters(int32_t light) = 0;
     virtual void UpdateTrackCenter() = 0;
 
+    // Takes a group out of the world (no father, disabled, its tree node removed) and brings it
+    // back below father with its tree nodes; the records of added copies use them.
+    virtual void FakeDeleteGroup(int32_t group) = 0;
+    virtual void UnDeleteGroup(int32_t group, int32_t father) = 0;
+
     // The workspace panel: its current tab, the number of entries and the text of the edit-mode
     // combo box, the light frame with its image scroll bar, and the Edit Geometry tab's polygon
     // fields.

@@ -79,6 +79,8 @@ TEST_F(ToolbarCommandsTest, ModeButtonsAreExclusiveAndSetTheToolMode) {
 
 TEST_F(ToolbarCommandsTest, AlignIsPressedByTheGroupButLeavesTheToolMode) {
     Click(2, QStringLiteral("Move"));
+    // With something selected: without a source the tool explains and lets the button go.
+    SelectedEntityType = 1;
     Click(2, QStringLiteral("Align"));
     EXPECT_EQ(1, ToolMode);
     EXPECT_TRUE(Button(2, QStringLiteral("Align"))->isChecked());

@@ -169,6 +169,18 @@ public:
     void SetCursorPos(const QPoint& p) override { cursor = p; }
     QRect ScreenGeometry() const override { return screen; }
     void SetStatusPanelText(int number, const QString& text) override { status[number] = text; }
+    bool WorldLoaded() const override { return worldLoaded; }
+    QWidget* DialogOwner() override { return nullptr; }
+    bool AlignButtonPressed() const override { return alignPressed; }
+    void ReleaseAlignButton() override { alignPressed = false; }
+    void SetViewportCursor(const QString& name) override { cursorName = name; }
+    // The pick finds what the test placed at a pixel.
+    void PickEntityAt(int32_t x, int32_t y, int32_t& kind, int32_t& handle) override {
+        const auto at = picks.find({x, y});
+        kind = at == picks.end() ? 0 : at->second.first;
+        handle = at == picks.end() ? 0 : at->second.second;
+    }
+    void AddTopLevelGroupNodes(int32_t group) override { treeNodesAdded.push_back(group); }
 
     WorkspaceEditMode mode;
     QPoint origin{100, 50};
@@ -177,6 +189,11 @@ public:
     int allRepaints = 0;
     std::vector<int32_t> singleRepaints;
     std::map<int, QString> status;
+    bool worldLoaded = true;
+    bool alignPressed = false;
+    QString cursorName;
+    std::map<std::pair<int32_t, int32_t>, std::pair<int32_t, int32_t>> picks;
+    std::vector<int32_t> treeNodesAdded;
 };
 
 // The edit modes of the workspace panel.
