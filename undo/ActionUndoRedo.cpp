@@ -21,6 +21,7 @@
 #include "undo/ActionSelectPols.h"
 #include "undo/ActionSelectPts.h"
 #include "undo/ActionSelectTrkPts.h"
+#include "undo/ActionWeldSelPts.h"
 
 namespace {
 

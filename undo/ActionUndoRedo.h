@@ -26,6 +26,7 @@ class ActionSelectCoords;
 class ActionSelectPols;
 class ActionSelectPts;
 class ActionSelectTrkPts;
+class ActionWeldSelPts;
 class UndoRecord;
 
 // One undo entry: an action code (1 to 46) and the one record that undoes and redoes that

@@ -46,4 +46,3 @@ using ActionChngPolTranslucency = PendingRecord<34>;
 using ActionChngPolTrnsIndx = PendingRecord<35>;
 using ActionPolsFlip = PendingRecord<36>;
 using ActionDetachPols = PendingRecord<42>;
-using ActionWeldSelPts = PendingRecord<44>;

@@ -1,3 +1,4 @@
+#include "math/AppError.h"
 #include "tests/transform/GizmoFixture.h"
 #include "undo/ActionMove.h"
 #include "undo/ActionMoveGrpPoints.h"
@@ -7,6 +8,7 @@
 #include "undo/ActionScale.h"
 #include "undo/ActionScaleGrpPoints.h"
 #include "undo/ActionScaleTrkPts.h"
+#include "undo/ActionWeldSelPts.h"
 
 #include <functional>
 
@@ -261,6 +263,32 @@ TEST_F(TransformUndoTest, UndoingASetMovePutsItsCentreBackAndMovesMembersFromWhe
                      GroupLocationOf(world->cube));
     entry->Redo();
     ExpectNearVector(to, SelObjsAvgCenter);
+}
+
+// The weld itself joins the selected points at one place; its record only needs each point's
+// place before and after.
+TEST_F(TransformUndoTest, AWeldIsUndoneEveryPointBackToItsOwnPlaceAlsoThoseItDidNotMove) {
+    SelectPointsOf(world->faces[0]);
+    const std::map<int32_t, Vector3D> before = AllPoints();
+    ActionWeldSelPts record;
+    record.SetSelPtsAndOldLocs(SelPtsArray, NumOfSelPts);
+    ASSERT_EQ(4, record.Count());
+    // Three corners join the fourth, which stays where it was.
+    const Vector3D joined = PointXyz(SelPtsArray[1]);
+    for (int32_t i = 2; i <= NumOfSelPts; ++i)
+        QOR_point_set_xyz(SelPtsArray[static_cast<size_t>(i)], joined.data());
+    record.SetNewLocs(SelPtsArray, NumOfSelPts);
+    const std::map<int32_t, Vector3D> after = AllPoints();
+    // Moved since by other means, the unmoved corner included.
+    const double away[3] = {7, 7, 7};
+    QOR_point_set_xyz(SelPtsArray[1], away);
+    record.Undo();
+    ExpectSamePoints(before, AllPoints());
+    record.Redo();
+    ExpectSamePoints(after, AllPoints());
+    // A count beyond the list is refused.
+    ActionWeldSelPts bad;
+    EXPECT_THROW(bad.SetSelPtsAndOldLocs(std::span<const int32_t>(SelPtsArray).first(3), 3), AppError);
 }
 
 } // namespace

@@ -25,7 +25,7 @@ const std::set<int32_t> kCodesWithRecord = [] {
             codes.insert(c);
     return codes;
 }();
-const std::set<int32_t> kReplayingCodes = {1, 2, 3, 4, 6, 7, 8, 10, 11, 12, 19, 21, 26, 37, 38, 39, 40, 41, 43, 46};
+const std::set<int32_t> kReplayingCodes = {1, 2, 3, 4, 6, 7, 8, 10, 11, 12, 19, 21, 26, 37, 38, 39, 40, 41, 43, 44, 46};
 
 TEST(ActionUndoRedoTest, EachCodeMakesTheRecordOfItsCodeOnly) {
     for (int32_t code = -1; code <= 48; ++code) {
