@@ -20,12 +20,6 @@ template <class Change> void ReshapePoints(std::span<const int32_t> points, int3
         ReshapePoint(ListEntry(points, i), change);
 }
 
-Vector3D GroupLocation(int32_t group) {
-    Vector3D p{};
-    QOR_group_get_location(group, &p[0], &p[1], &p[2]);
-    return p;
-}
-
 Vector3D CameraLocation(int32_t camera) {
     Vector3D p{};
     QOR_camera_get_location1(camera, p.data());
@@ -45,6 +39,12 @@ Vector3D Plus(Vector3D p, const Vector3D& offset) {
 }
 
 } // namespace
+
+Vector3D GroupLocation(int32_t group) {
+    Vector3D p{};
+    QOR_group_get_location(group, &p[0], &p[1], &p[2]);
+    return p;
+}
 
 Vector3D PointPosition(int32_t point) {
     Vector3D p{};

@@ -11,6 +11,7 @@
 #include "scene/LightGrp.h"
 #include "scene/MultipleSelection.h"
 #include "scene/SelectionState.h"
+#include "scene/SelectionTransforms.h"
 #include "transform/TransformHost.h"
 #include "undo/ActionAlign.h"
 #include "undo/ActionUndoRedo.h"
@@ -34,12 +35,6 @@ enum Anchor { Minimum, Center, PivotPoint, Maximum };
 std::function<void(formAlign&)>& ModalRunner() {
     static std::function<void(formAlign&)> runner;
     return runner;
-}
-
-Vector3D GroupLocation(int32_t group) {
-    Vector3D p{};
-    QOR_group_get_location(group, &p[0], &p[1], &p[2]);
-    return p;
 }
 
 BoxExtents GroupBox(int32_t group) {
@@ -213,96 +208,55 @@ void formAlign::GetAlignedLoc(Vector3D& location) const {
 
 void formAlign::Align() {
     TraceFailuresOf(kForm, "Align", [&] {
-        switch (SelectedEntityType) {
-        case EntityGroup: {
-            MeasureCurrent(SelectedEntity);
-            Vector3D loc = origLoc_;
-            GetAlignedLoc(loc);
-            QOR_group_set_location(SelectedEntity, loc.data());
-            if (SelBoundingBox)
-                SelBoundingBox->Initialize(SelectedEntity);
-            break;
-        }
-        case EntityCamera: {
-            MeasureCurrent(CameraMarker(SelectedEntity));
-            Vector3D loc = origLoc_;
-            GetAlignedLoc(loc);
-            if (CameraMarkers)
-                CameraMarkers->SetLocation(SelectedEntity, loc);
-            break;
-        }
-        case EntityLight: {
-            MeasureCurrent(LightMarker(SelectedEntity));
-            Vector3D loc = origLoc_;
-            GetAlignedLoc(loc);
-            if (LightMarkers)
-                LightMarkers->SetLocation(SelectedEntity, loc);
-            break;
-        }
-        case EntityMultiple: {
-            if (!SelObjects)
-                break;
-            const MultipleSelection& set = *SelObjects;
-            for (int32_t i = 1; i <= set.NumOfGrps() && i <= static_cast<int32_t>(origGrpLocs_.size()); ++i) {
-                MeasureCurrent(set.GetGrp(i));
-                Vector3D loc = origGrpLocs_[static_cast<std::size_t>(i - 1)];
-                GetAlignedLoc(loc);
-                QOR_group_set_location(set.GetGrp(i), loc.data());
-            }
-            SelObjects->InitializeBndBoxes();
-            for (int32_t i = 1; i <= set.NumOfCams() && i <= static_cast<int32_t>(origCamLocs_.size()); ++i) {
-                MeasureCurrent(CameraMarker(set.GetCam(i)));
-                Vector3D loc = origCamLocs_[static_cast<std::size_t>(i - 1)];
-                GetAlignedLoc(loc);
-                if (CameraMarkers)
-                    CameraMarkers->SetLocation(set.GetCam(i), loc);
-            }
-            for (int32_t i = 1; i <= set.NumOfLights() && i <= static_cast<int32_t>(origLightLocs_.size());
-                 ++i) {
-                MeasureCurrent(LightMarker(set.GetLight(i)));
-                Vector3D loc = origLightLocs_[static_cast<std::size_t>(i - 1)];
-                GetAlignedLoc(loc);
-                if (LightMarkers)
-                    LightMarkers->SetLocation(set.GetLight(i), loc);
-            }
-            RequireUndoHost().ComputeSelObjsAvgCenter();
-            break;
-        }
-        default:
-            break;
-        }
+        Place(true);
         RequireTransformHost().UpdateCameras();
     });
 }
 
-void formAlign::PutBack() {
+// Every entity being aligned at its start location, passed through GetAlignedLoc on its own
+// box when aligned: the preview always starts again from the locations measured at opening.
+void formAlign::Place(bool aligned) {
+    auto placed = [&](int32_t boxGroup, Vector3D loc) {
+        if (aligned) {
+            MeasureCurrent(boxGroup);
+            GetAlignedLoc(loc);
+        }
+        return loc;
+    };
     switch (SelectedEntityType) {
     case EntityGroup:
-        QOR_group_set_location(SelectedEntity, origLoc_.data());
+        QOR_group_set_location(SelectedEntity, placed(SelectedEntity, origLoc_).data());
         if (SelBoundingBox)
             SelBoundingBox->Initialize(SelectedEntity);
         break;
     case EntityCamera:
         if (CameraMarkers)
-            CameraMarkers->SetLocation(SelectedEntity, origLoc_);
+            CameraMarkers->SetLocation(SelectedEntity, placed(CameraMarker(SelectedEntity), origLoc_));
         break;
     case EntityLight:
         if (LightMarkers)
-            LightMarkers->SetLocation(SelectedEntity, origLoc_);
+            LightMarkers->SetLocation(SelectedEntity, placed(LightMarker(SelectedEntity), origLoc_));
         break;
     case EntityMultiple: {
         if (!SelObjects)
             break;
         const MultipleSelection& set = *SelObjects;
-        for (int32_t i = 1; i <= set.NumOfGrps() && i <= static_cast<int32_t>(origGrpLocs_.size()); ++i)
-            QOR_group_set_location(set.GetGrp(i), origGrpLocs_[static_cast<std::size_t>(i - 1)].data());
+        for (int32_t i = 1; i <= set.NumOfGrps() && i <= static_cast<int32_t>(origGrpLocs_.size()); ++i) {
+            const int32_t group = set.GetGrp(i);
+            QOR_group_set_location(group,
+                                   placed(group, origGrpLocs_[static_cast<std::size_t>(i - 1)]).data());
+        }
         SelObjects->InitializeBndBoxes();
         for (int32_t i = 1; i <= set.NumOfCams() && i <= static_cast<int32_t>(origCamLocs_.size()); ++i)
             if (CameraMarkers)
-                CameraMarkers->SetLocation(set.GetCam(i), origCamLocs_[static_cast<std::size_t>(i - 1)]);
+                CameraMarkers->SetLocation(
+                    set.GetCam(i),
+                    placed(CameraMarker(set.GetCam(i)), origCamLocs_[static_cast<std::size_t>(i - 1)]));
         for (int32_t i = 1; i <= set.NumOfLights() && i <= static_cast<int32_t>(origLightLocs_.size()); ++i)
             if (LightMarkers)
-                LightMarkers->SetLocation(set.GetLight(i), origLightLocs_[static_cast<std::size_t>(i - 1)]);
+                LightMarkers->SetLocation(
+                    set.GetLight(i),
+                    placed(LightMarker(set.GetLight(i)), origLightLocs_[static_cast<std::size_t>(i - 1)]));
         RequireUndoHost().ComputeSelObjsAvgCenter();
         break;
     }
@@ -316,7 +270,7 @@ void formAlign::cmdCancel_Click() {
         return;
     done_ = true;
     ReportFailuresOf(kForm, "cmdCancel_Click", [&] {
-        PutBack();
+        Place(false);
         RequireTransformHost().UpdateCameras();
     });
     QDialog::reject();

@@ -51,7 +51,8 @@ private:
     void GetAlignedLoc(Vector3D& location) const;
     // The box corners of group into CurrObjMin and CurrObjMax.
     void MeasureCurrent(int32_t group);
-    void PutBack();
+    // Every entity at its start location, aligned or not.
+    void Place(bool aligned);
 
     std::array<QCheckBox*, 3> chkCoordinate_{};
     std::array<QRadioButton*, 4> opnCurrObj_{};

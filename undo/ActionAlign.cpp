@@ -7,6 +7,7 @@
 #include "scene/EntityType.h"
 #include "scene/LightGrp.h"
 #include "scene/SelectionState.h"
+#include "scene/SelectionTransforms.h"
 #include "undo/TransformReplay.h"
 #include "undo/UndoHost.h"
 
@@ -38,9 +39,7 @@ void ActionAlign::SetAlignedEntity(int32_t kind, int32_t handle, const Vector3D&
     lightsBefore_.clear();
     for (int32_t i = 1; i <= members_.NumOfGrps(); ++i) {
         grpsBefore_.push_back(At(grpLocs, i));
-        Vector3D p{};
-        QOR_group_get_location(members_.GetGrp(i), &p[0], &p[1], &p[2]);
-        grpsAfter_.push_back(p);
+        grpsAfter_.push_back(GroupLocation(members_.GetGrp(i)));
     }
     for (int32_t i = 1; i <= members_.NumOfCams(); ++i) {
         camsBefore_.push_back(At(camLocs, i));
