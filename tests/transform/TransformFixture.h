@@ -9,6 +9,7 @@
 #include "app/LocaleResources.h"
 #include "app/Preferences.h"
 #include "engine/Qor.h"
+#include "math/AppError.h"
 #include "scene/BoundingBox.h"
 #include "scene/CameraGrp.h"
 #include "scene/EntityType.h"
@@ -162,7 +163,11 @@ public:
 
     WorkspaceEditMode EditMode() const override { return mode; }
     int32_t FocusedViewport() const override { return 0; }
-    void UpdateCameras() override { ++allRepaints; }
+    void UpdateCameras() override {
+        if (failRepaint)
+            RaiseRunTimeError(errInvalidArgument);
+        ++allRepaints;
+    }
     void UpdateCamerasSingle(int32_t index) override { singleRepaints.push_back(index); }
     QPoint ViewportScreenOrigin(int32_t) const override { return origin; }
     QPoint CursorPos() const override { return cursor; }
@@ -190,6 +195,7 @@ public:
     std::vector<int32_t> singleRepaints;
     std::map<int, QString> status;
     bool worldLoaded = true;
+    bool failRepaint = false;
     bool alignPressed = false;
     QString cursorName;
     std::map<std::pair<int32_t, int32_t>, std::pair<int32_t, int32_t>> picks;

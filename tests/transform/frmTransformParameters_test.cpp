@@ -1,4 +1,5 @@
 #include "app/AppWideValues.h"
+#include "app/ErrorHandling.h"
 #include "app/Preferences.h"
 #include "tests/transform/TransformFixture.h"
 #include "transform/CounterSpinner.h"
@@ -362,6 +363,31 @@ TEST_F(TransformDialogTest, AMultipleSelectionIsMeasuredOnItsFirstGroupNotOnTheS
     ASSERT_EQ(4, entry->ActionType);
     ExpectNearVector({2, 2, 2}, entry->ScaleObj->IniDim());
     ExpectNearVector({4, 4, 4}, entry->ScaleObj->FnlDim());
+}
+
+TEST_F(TransformDialogTest, AFailedApplyIsReportedAndTheDialogKeepsAnsweringWithItsTurnsLogged) {
+    int reports = 0;
+    SetErrorWindowRunner([&] { ++reports; });
+    const int32_t light = MakeLight({0, 0, 4});
+    Select(EntityLight, light);
+    frmTransformParameters& d = Open(2);
+    // The X turn is made, then the repaint fails.
+    host.failRepaint = true;
+    d.cmdRotate(0)->click();
+    host.failRepaint = false;
+    EXPECT_EQ(1, reports);
+    EXPECT_EQ(1, state.Rotations.NumOfRotations());
+    for (int axis = 0; axis < 3; ++axis)
+        EXPECT_EQ(QStringLiteral("0"), d.txtWRotate(axis)->text());
+    // The boxes still answer.
+    SpinUp(d.updwnWRotate(2), 3);
+    EXPECT_EQ(QStringLiteral("3"), d.txtWRotate(2)->text());
+    QTest::keyClick(d.txtWRotate(2), Qt::Key_Return);
+    EXPECT_EQ(2, state.Rotations.NumOfRotations());
+    Close();
+    ASSERT_EQ(3, Newest()->ActionType);
+    EXPECT_EQ(2, Newest()->Rotate->Log().NumOfRotations());
+    SetErrorWindowRunner(nullptr);
 }
 
 } // namespace
