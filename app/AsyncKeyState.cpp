@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 
 namespace {
 
@@ -45,6 +46,19 @@ int32_t RowDigitOf(const QKeyEvent& event) {
         return static_cast<int32_t>('1' + (code - 10));
     return code == 19 ? '0' : 0;
 #endif
+}
+
+int32_t VirtualKeyOfButton(Qt::MouseButton button) {
+    switch (button) {
+    case Qt::LeftButton:
+        return vkLButton;
+    case Qt::RightButton:
+        return vkRButton;
+    case Qt::MiddleButton:
+        return vkMButton;
+    default:
+        return 0;
+    }
 }
 
 } // namespace
@@ -170,6 +184,13 @@ bool AsyncKeyState::eventFilter(QObject* watched, QEvent* event) {
         }
         break;
     }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        Press(VirtualKeyOfButton(static_cast<QMouseEvent*>(event)->button()));
+        break;
+    case QEvent::MouseButtonRelease:
+        Release(VirtualKeyOfButton(static_cast<QMouseEvent*>(event)->button()));
+        break;
     case QEvent::ApplicationDeactivate:
         Clear();
         break;

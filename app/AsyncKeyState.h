@@ -9,6 +9,9 @@ class QKeyEvent;
 
 // Windows virtual-key codes of the keys the editor reads by name.
 enum VirtualKey : int32_t {
+    vkLButton = 1,
+    vkRButton = 2,
+    vkMButton = 4,
     vkBack = 8,
     vkShift = 16,
     vkControl = 17,
@@ -24,7 +27,8 @@ enum VirtualKey : int32_t {
 // held while it is down, and it is newly pressed when it went down since the previous query of
 // that key. Qt gives no such state, so this object watches every key event of the application
 // (whatever widget gets it, modal dialogs included) and keeps it. Keys are Windows virtual-key
-// codes, the codes the editor's tables and stored settings speak.
+// codes, the codes the editor's tables and stored settings speak. The mouse buttons are kept
+// the same way, under their virtual-key codes.
 class AsyncKeyState : public QObject {
     Q_OBJECT
 public:

@@ -83,6 +83,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent) {
     InstallForm1EntityHost(this);
     SetTrackHost(this);
     SetHierarchyHost(this);
+    SetTransformHost(this);
     commandLine_ = QCoreApplication::arguments().mid(1).join(QLatin1Char(' '));
     BuildWindow();
     ConnectMenus();
@@ -114,6 +115,8 @@ Form1::~Form1() {
         SetTrackHost(nullptr);
     if (GetHierarchyHost() == this)
         SetHierarchyHost(nullptr);
+    if (GetTransformHost() == this)
+        SetTransformHost(nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "mainwindow/CoolBar.h"
 #include "selection/SelectionHost.h"
 #include "undo/HierarchyHost.h"
+#include "transform/TransformHost.h"
 #include "undo/UndoHost.h"
 #include "viewport/ViewportHost.h"
 
@@ -50,7 +51,8 @@ class Form1 : public QMainWindow,
               public UndoHost,
               public SelectionHost,
               public TrackHost,
-              public HierarchyHost {
+              public HierarchyHost,
+              public TransformHost {
     Q_OBJECT
 public:
     explicit Form1(QWidget* parent = nullptr);
@@ -96,6 +98,10 @@ public:
     void UpdateSelPolsRelatedPtsArray() override;
     void ComputeSelPolsAvgCenter() override;
     void ComputeSelTrackPtsAvgCenter() override;
+    void SetCamWorkspaceFrame_Params() override;
+    void RefreshViewsOfSelCamera() override;
+    void frmLight_SetParameters(int32_t light) override;
+    void UpdateTrackCenter() override;
     int32_t WorkspaceTab() const override;
     int32_t EditModeCount() const override;
     void SetEditMode(const QString& text) override;
@@ -139,6 +145,19 @@ public:
     void FakeDeleteGroup(int32_t group) override;
     void UnDeleteGroup(int32_t group, int32_t father) override;
     void DeleteGroupPermanently(int32_t group) override;
+
+    // TransformHost (Form1TransformHost.cpp; with UpdateCameras, UpdateCamerasSingle,
+    // SetStatusPanelText, DialogOwner, SetViewportCursor and the group deletes)
+    WorkspaceEditMode EditMode() const override;
+    int32_t FocusedViewport() const override;
+    QPoint ViewportScreenOrigin(int32_t index) const override;
+    QPoint CursorPos() const override;
+    void SetCursorPos(const QPoint& p) override;
+    QRect ScreenGeometry() const override;
+    bool AlignButtonPressed() const override;
+    void ReleaseAlignButton() override;
+    void PickEntityAt(int32_t x, int32_t y, int32_t& kind, int32_t& handle) override;
+    void AddTopLevelGroupNodes(int32_t group) override;
 
     void SetWorldLoaded(bool loaded) { worldLoaded_ = loaded; }
     bool IsLoaded() const { return loaded_; }

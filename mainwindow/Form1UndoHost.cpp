@@ -2,6 +2,7 @@
 // caption, and the selection, workspace panel, texture-map editor and plug-ins that the records
 // may not reach themselves.
 #include "entities/EntityCommands.h"
+#include "entities/TrackOverlays.h"
 #include "entities/TrackPointSelection.h"
 #include "mainwindow/Form1.h"
 #include "mainwindow/WorldSave.h"
@@ -10,6 +11,7 @@
 #include "selection/SelectionCentres.h"
 #include "selection/SelectionDispatcher.h"
 #include "textures/frmTextureMapping.h"
+#include "viewport/ViewportCameraHelpers.h"
 
 #include <QAction>
 #include <QTabWidget>
@@ -48,6 +50,22 @@ void Form1::ComputeSelPolsAvgCenter() {
 
 void Form1::ComputeSelTrackPtsAvgCenter() {
     ::ComputeSelTrackPtsAvgCenter();
+}
+
+void Form1::SetCamWorkspaceFrame_Params() {
+    ::SetCamWorkspaceFrame_Params();
+}
+
+void Form1::RefreshViewsOfSelCamera() {
+    ::RefreshViewsOfSelCamera();
+}
+
+void Form1::frmLight_SetParameters(int32_t light) {
+    ::frmLight_SetParameters(light);
+}
+
+void Form1::UpdateTrackCenter() {
+    ::UpdateTrackCenter();
 }
 
 int32_t Form1::WorkspaceTab() const {

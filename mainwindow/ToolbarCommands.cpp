@@ -1,6 +1,7 @@
 #include "mainwindow/ToolbarCommands.h"
 
 #include "app/AppWideValues.h"
+#include "app/AsyncKeyState.h"
 #include "app/LocaleResources.h"
 #include "entities/EntityCommands.h"
 #include "entities/formCreateTrack.h"
@@ -13,7 +14,7 @@
 #include "scene/SelectionState.h"
 #include "selection/formSelectionWindow.h"
 #include "transform/AlignObjects.h"
-#include "transform/MirrorObjects.h"
+#include "transform/formMirror.h"
 #include "transform/frmTransformParameters.h"
 #include "viewport/PointMarkers.h"
 #include "viewport/ViewportCommands.h"
@@ -138,8 +139,10 @@ void ToolbarCommands::ButtonClick(Form1& form, const QAction& button) {
 }
 
 bool ToolbarCommands::DialogAcceptsSelection(int32_t toolMode, int32_t selectedEntityType) {
+    // A multiple selection only with Ctrl alone held.
     if (selectedEntityType == EntityMultiple)
-        return true;
+        return GetAsyncKeyState(vkControl) < 0 && GetAsyncKeyState(vkShift) >= 0 &&
+               GetAsyncKeyState(vkMenu) >= 0;
     // Groups and tracks can be scaled; cameras and lights only moved and turned.
     if (toolMode == 3)
         return selectedEntityType == 1 || selectedEntityType == 3;
@@ -168,8 +171,5 @@ void ToolbarCommands::MouseUp(Form1& form, int16_t index, int16_t button, int16_
     // chooses that tool again.
     if (button != kRightButton || !DialogAcceptsSelection(ToolMode, SelectedEntityType))
         return;
-    frmTransformParameters& dialog = frmTransformParameters::Instance();
-    dialog.TransformDialogMode = tool->dialogMode;
-    dialog.Caption = gStr[static_cast<size_t>(tool->messageEntry)];
-    dialog.ShowModal(&form);
+    frmTransformParameters::ShowModal(&form, tool->dialogMode, gStr[static_cast<size_t>(tool->messageEntry)]);
 }

@@ -15,7 +15,7 @@
 #include "plugins/mdlPlugins.h"
 #include "selection/formSelectionWindow.h"
 #include "transform/AlignObjects.h"
-#include "transform/MirrorObjects.h"
+#include "transform/formMirror.h"
 #include "viewport/Grid.h"
 #include "viewport/PointMarkers.h"
 #include "viewport/ViewportCommands.h"

@@ -3,6 +3,7 @@
 #include "engine/Qor.h"
 #include "math/AppError.h"
 #include "math/MathChecks.h"
+#include "scene/SelectionTransforms.h"
 #include "scene/TrackSelection.h"
 
 namespace {
@@ -22,30 +23,6 @@ int32_t ListEntry(std::span<const int32_t> list, int32_t i) {
     if (i < 0 || static_cast<std::size_t>(i) >= list.size())
         RaiseRunTimeError(errSubscriptOutOfRange);
     return list[static_cast<std::size_t>(i)];
-}
-
-// Turns the two coordinates other than the axis about the pivot's matching pair, first toward
-// second: about z (x, y), about y (x, z), about x (y, z).
-void TurnAboutAxis(Vector3D& p, double angle, int32_t axis, const Vector3D& pivot) {
-    int first = 0;
-    int second = 0;
-    switch (axis) {
-    case 2:
-        first = 0, second = 1;
-        break;
-    case 1:
-        first = 0, second = 2;
-        break;
-    case 0:
-        first = 1, second = 2;
-        break;
-    default:
-        return;
-    }
-    Point2D turned{};
-    RotateAboutPivot({p[first], p[second]}, {pivot[first], pivot[second]}, angle, turned);
-    p[first] = turned[0];
-    p[second] = turned[1];
 }
 
 } // namespace
@@ -99,7 +76,7 @@ void RotateTrack(int32_t track, double angle, int32_t axis) {
     const int32_t n = QOR_track_get_number_of_points(track);
     for (int32_t i = 0; i < n; ++i) {
         Vector3D p = ReadPoint(track, i);
-        TurnAboutAxis(p, angle, axis, TrackCenter);
+        TurnAboutAxis(p, TrackCenter, axis, angle);
         WritePoint(track, i, p);
     }
 }
@@ -107,10 +84,7 @@ void RotateTrack(int32_t track, double angle, int32_t axis) {
 void ScaleTrack(int32_t track, const Vector3D& factors) {
     const int32_t n = QOR_track_get_number_of_points(track);
     for (int32_t i = 0; i < n; ++i) {
-        Vector3D p = ReadPoint(track, i);
-        for (int k = 0; k < 3; ++k)
-            p[k] = CheckedValue(p[k] + (factors[k] - 1) * (p[k] - TrackCenter[k]));
-        WritePoint(track, i, p);
+        WritePoint(track, i, ScaledAbout(ReadPoint(track, i), TrackCenter, factors));
     }
 }
 
@@ -118,7 +92,7 @@ void RotateTrackPoints(int32_t track, int32_t axis, double angle) {
     for (int32_t i = 1; i <= NumOfSelTrackPts; ++i) {
         const int32_t index = ListEntry(SelTrackPtsArray, i);
         Vector3D p = ReadPoint(track, index);
-        TurnAboutAxis(p, angle, axis, SelTrackPtsAvgCenter);
+        TurnAboutAxis(p, SelTrackPtsAvgCenter, axis, angle);
         WritePoint(track, index, p);
     }
 }
@@ -127,9 +101,6 @@ void ScaleTrackPoints(int32_t track, const Vector3D& factors, std::span<const in
                       const Vector3D& pivot) {
     for (int32_t i = 1; i <= count; ++i) {
         const int32_t index = ListEntry(indexes, i);
-        Vector3D p = ReadPoint(track, index);
-        for (int k = 0; k < 3; ++k)
-            p[k] = CheckedValue(pivot[k] + factors[k] * (p[k] - pivot[k]));
-        WritePoint(track, index, p);
+        WritePoint(track, index, ScaledAbout(ReadPoint(track, index), pivot, factors));
     }
 }

@@ -257,6 +257,8 @@ struct WeldedPoints::Spill {
 
 WeldedPoints::WeldedPoints() = default;
 WeldedPoints::~WeldedPoints() = default;
+WeldedPoints::WeldedPoints(WeldedPoints&&) noexcept = default;
+WeldedPoints& WeldedPoints::operator=(WeldedPoints&&) noexcept = default;
 
 WeldedPoints::WeldedPoints(const WeldedPoints& other)
     : numOfPts_(other.numOfPts_), capacity_(other.capacity_), pts_(other.pts_), pols_(other.pols_),

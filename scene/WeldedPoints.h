@@ -17,8 +17,9 @@ public:
     WeldedPoints();
     WeldedPoints(const WeldedPoints& other);
     WeldedPoints& operator=(const WeldedPoints& other);
-    WeldedPoints(WeldedPoints&&) noexcept = default;
-    WeldedPoints& operator=(WeldedPoints&&) noexcept = default;
+    // Defined where Spill is complete.
+    WeldedPoints(WeldedPoints&&) noexcept;
+    WeldedPoints& operator=(WeldedPoints&&) noexcept;
     ~WeldedPoints();
 
     int32_t NumOfPts() const { return numOfPts_; }

@@ -19,6 +19,7 @@
 #include "scene/WeldedPoints.h"
 #include "selection/SelectionHost.h"
 #include "undo/ActionUndoRedo.h"
+#include "undo/ActionWeldSelPts.h"
 #include "undo/ActionUndoRedo_Stack.h"
 
 #include <array>
@@ -195,6 +196,7 @@ void cmdWeld_Click(const QString& thresholdText) {
             return;
         }
         std::shared_ptr<ActionUndoRedo> entry = NewUndoEntry(44);
+        entry->WeldSelPts->SetSelPtsAndOldLocs(SelPtsArray, NumOfSelPts);
         const std::optional<double> value = NumericValue(thresholdText);
         if (!value)
             throw AppError(errTypeMismatch, QStringLiteral("Type mismatch"));
@@ -202,6 +204,7 @@ void cmdWeld_Click(const QString& thresholdText) {
         if (!WeldSelectedPoints(threshold))
             return;
         ValidateGroupPolygons(SelectedEntity);
+        entry->WeldSelPts->SetNewLocs(SelPtsArray, NumOfSelPts);
         PushUndoEntry(std::move(entry));
         RequireSelectionHost().UpdateCameras();
     });

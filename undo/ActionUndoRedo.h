@@ -5,23 +5,38 @@
 #include <cstdint>
 #include <memory>
 
+class ActionAlign;
 class ActionChangeFatherGrp;
 class ActionCreate;
 class ActionDelete;
 class ActionDeleteGrpPols;
-class ActionHide;
 class ActionDetachPols;
 class ActionGroupTogather;
+class ActionHide;
+class ActionMirror;
+class ActionMove;
+class ActionMoveGrpPoints;
+class ActionMoveGrpPols;
+class ActionMoveTrkPts;
 class ActionPlugin;
-class ActionReplaceGrp;
 class ActionRenameEntity;
+class ActionReplaceGrp;
+class ActionRotate;
+class ActionRotateGrpPoints;
+class ActionRotateGrpPols;
+class ActionRotateTrkPts;
+class ActionScale;
+class ActionScaleGrpPoints;
+class ActionScaleGrpPols;
+class ActionScaleTrkPts;
 class ActionSelect;
 class ActionSelectCoords;
 class ActionSelectPols;
 class ActionSelectPts;
 class ActionSelectTrkPts;
-class ActionUnhide;
 class ActionUnGroup;
+class ActionUnhide;
+class ActionWeldSelPts;
 class UndoRecord;
 
 // One undo entry: an action code (1 to 46) and the one record that undoes and redoes that

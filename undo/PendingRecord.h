@@ -25,15 +25,6 @@ public:
     PendingRecord() : PendingRecordBase(Code) {}
 };
 
-using ActionMove = PendingRecord<2>;
-using ActionRotate = PendingRecord<3>;
-using ActionScale = PendingRecord<4>;
-using ActionMoveGrpPoints = PendingRecord<6>;
-using ActionRotateGrpPoints = PendingRecord<7>;
-using ActionScaleGrpPoints = PendingRecord<8>;
-using ActionMoveGrpPols = PendingRecord<10>;
-using ActionRotateGrpPols = PendingRecord<11>;
-using ActionScaleGrpPols = PendingRecord<12>;
 using ActionExtrude = PendingRecord<17>;
 using ActionBevel = PendingRecord<18>;
 using ActionApplyTextureToGrp = PendingRecord<23>;
@@ -45,9 +36,3 @@ using ActionChngPolLightDimu = PendingRecord<33>;
 using ActionChngPolTranslucency = PendingRecord<34>;
 using ActionChngPolTrnsIndx = PendingRecord<35>;
 using ActionPolsFlip = PendingRecord<36>;
-using ActionAlign = PendingRecord<37>;
-using ActionMoveTrkPts = PendingRecord<39>;
-using ActionRotateTrkPts = PendingRecord<40>;
-using ActionScaleTrkPts = PendingRecord<41>;
-using ActionMirror = PendingRecord<43>;
-using ActionWeldSelPts = PendingRecord<44>;

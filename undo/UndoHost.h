@@ -7,7 +7,8 @@
 // What the undo stack and its records need of the layers above them: the Edit menu's Undo and
 // Redo items, the caption, the selection's dispatcher and centres, the workspace panel, the
 // texture-map editor and the plug-ins. The main window implements it, so the records never
-// include those layers.
+// include those layers. The transform tools, which change what the records change, use the same
+// refreshes.
 class UndoHost {
 public:
     virtual ~UndoHost() = default;
@@ -27,6 +28,19 @@ public:
     virtual void ComputeSelTrackPtsAvgCenter() = 0;
     // The status bar's polygon counts of the world and of the selection.
     virtual void UpdateStatusBar() {}
+
+    // What follows a moved or turned camera, light or track: the camera panel's values, the
+    // viewports looking through the selected camera, the light panel's values for light, and
+    // TrackCenter of a selected track. The transform tools ask for them too.
+    virtual void SetCamWorkspaceFrame_Params() = 0;
+    virtual void RefreshViewsOfSelCamera() = 0;
+    virtual void frmLight_SetParameters(int32_t light) = 0;
+    virtual void UpdateTrackCenter() = 0;
+
+    // Takes a group out of the world (no father, disabled, its tree node removed) and brings it
+    // back below father with its tree nodes; the records of added copies use them.
+    virtual void FakeDeleteGroup(int32_t group) = 0;
+    virtual void UnDeleteGroup(int32_t group, int32_t father) = 0;
 
     // The workspace panel: its current tab, the number of entries and the text of the edit-mode
     // combo box, the light frame with its image scroll bar, and the Edit Geometry tab's polygon

@@ -29,6 +29,7 @@
 #include "viewport/ViewportArea.h"
 #include "viewport/ViewportCursors.h"
 #include "viewport/ViewportEditState.h"
+#include "viewport/ViewportGizmo.h"
 #include "viewport/ViewportHost.h"
 #include "viewport/ViewportMouseRules.h"
 #include "viewport/ViewportServices.h"
@@ -356,11 +357,11 @@ void ViewportEvents::UpdateTransformGizmo(int16_t button, float x, float y) {
         const camera* cam = CameraOf(f);
         if (!gizmo || !cam)
             return;
-        DrawTransformGizmo(*gizmo, SelectedEntity, cam->lngSceneCamera, View(f), true);
+        DrawTransformGizmo(*gizmo, SelectedEntity, cam->lngSceneCamera, static_cast<int16_t>(f), true);
         if (ToolMode < 1 || ToolMode > 3)
             return;
         gizmo->MouseMove(button, x, y);
-        if (gizmo->ActiveAxis != kNoAxis)
+        if (gizmo->TransformationPossible != kNoAxis)
             SetMousePointer();
         else
             ResetMousePointer();

@@ -22,6 +22,7 @@
 #include "viewport/PointMarkers.h"
 #include "viewport/ViewportAccess.h"
 #include "viewport/ViewportArea.h"
+#include "viewport/ViewportGizmo.h"
 #include "viewport/ViewportHost.h"
 #include "viewport/camera.h"
 #include "viewport/picWindow.h"
@@ -292,14 +293,13 @@ void DrawBDBoxOrWire(int16_t index) {
 
 void DrawGizmo(int16_t index) {
     TraceFailuresOf(kForm, "DrawGizmo", [index] {
-        if ((SelectedEntityType == 1 && IsGrpHidden(SelectedEntity)) ||
-            (SelectedEntityType == 2 && IsCamHidden(SelectedEntity)) ||
-            (SelectedEntityType == 4 && IsLightHidden(SelectedEntity)))
+        // Hidden cameras and lights are left out by the drawing itself.
+        if (SelectedEntityType == 1 && IsGrpHidden(SelectedEntity))
             return;
         const ViewportHost* host = GetViewportHost();
         TransformGizmo* gizmo = host ? host->ViewportGizmo(index) : nullptr;
         if (gizmo)
-            DrawTransformGizmo(*gizmo, SelectedEntity, SceneCameraOf(index), View(index), false);
+            DrawTransformGizmo(*gizmo, SelectedEntity, SceneCameraOf(index), index, false);
     });
 }
 

@@ -1,4 +1,5 @@
 #include "app/AppWideValues.h"
+#include "app/AsyncKeyState.h"
 #include "app/ErrorHandling.h"
 #include "app/LocaleResources.h"
 #include "app/SettingsStore.h"
@@ -26,7 +27,11 @@ protected:
         SetAppLCID(409);
         SetErrorWindowRunner([this] { ++reports; });
         formCreateTrack::CustomMode = false;
-        frmTransformParameters::Instance().Caption.clear();
+        frmTransformParameters::SetModalRunner([this](frmTransformParameters& dialog) {
+            openedMode = dialog.TransformType();
+            openedCaption = dialog.windowTitle();
+            dialog.reject();
+        });
         form1 = std::make_unique<Form1>();
         form1->SetCommandLine(QString());
         form1->Show();
@@ -36,6 +41,8 @@ protected:
         form1.reset();
         SelectedEntityType = 0;
         SetErrorWindowRunner(nullptr);
+        frmTransformParameters::SetModalRunner(nullptr);
+        AsyncKeyState::Instance().Clear();
         EXPECT_EQ(0, reports);
     }
     QAction* Button(int bar, const QString& key) const {
@@ -50,6 +57,8 @@ protected:
 
     std::unique_ptr<Form1> form1;
     int reports = 0;
+    int32_t openedMode = -1;
+    QString openedCaption;
 };
 
 TEST_F(ToolbarCommandsTest, ModeButtonsAreExclusiveAndSetTheToolMode) {
@@ -70,6 +79,8 @@ TEST_F(ToolbarCommandsTest, ModeButtonsAreExclusiveAndSetTheToolMode) {
 
 TEST_F(ToolbarCommandsTest, AlignIsPressedByTheGroupButLeavesTheToolMode) {
     Click(2, QStringLiteral("Move"));
+    // With something selected: without a source the tool explains and lets the button go.
+    SelectedEntityType = 1;
     Click(2, QStringLiteral("Align"));
     EXPECT_EQ(1, ToolMode);
     EXPECT_TRUE(Button(2, QStringLiteral("Align"))->isChecked());
@@ -118,6 +129,7 @@ struct RightClickCase {
     Qt::MouseButton mouse;
     int32_t dialogMode; // -1: the dialog stays shut
     const char* caption;
+    std::vector<int32_t> held = {};
 };
 
 void PrintTo(const RightClickCase& c, std::ostream* os) {
@@ -131,14 +143,11 @@ TEST_P(TransformDialogTest, OpensOnlyOverTheActiveToolForASelectionItTakes) {
     const RightClickCase& c = GetParam();
     Click(2, QString::fromLatin1(c.activeTool));
     SelectedEntityType = c.selection;
-    frmTransformParameters::Instance().TransformDialogMode = -1;
+    for (int32_t key : c.held)
+        AsyncKeyState::Instance().Press(key);
     Click(2, QString::fromLatin1(c.clicked), c.mouse);
-    if (c.dialogMode < 0) {
-        EXPECT_TRUE(frmTransformParameters::Instance().Caption.isEmpty());
-        return;
-    }
-    EXPECT_EQ(c.dialogMode, frmTransformParameters::Instance().TransformDialogMode);
-    EXPECT_EQ(QString::fromLatin1(c.caption), frmTransformParameters::Instance().Caption);
+    EXPECT_EQ(c.dialogMode, openedMode);
+    EXPECT_EQ(QString::fromLatin1(c.caption), openedCaption);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -147,7 +156,13 @@ INSTANTIATE_TEST_SUITE_P(
         RightClickCase{"MoveGroup", "Move", "Move", 1, Qt::RightButton, 0, "Move Transform"},
         RightClickCase{"RotateLight", "Rotate", "Rotate", 4, Qt::RightButton, 1, "Rotate Transform"},
         RightClickCase{"ScaleTrack", "Scale", "Scale", 3, Qt::RightButton, 2, "Scale Transform"},
-        RightClickCase{"ScaleMultiple", "Scale", "Scale", 6, Qt::RightButton, 2, "Scale Transform"},
+        RightClickCase{
+            "ScaleMultipleWithCtrl", "Scale", "Scale", 6, Qt::RightButton, 2, "Scale Transform", {vkControl}},
+        RightClickCase{
+            "MoveMultipleWithCtrl", "Move", "Move", 6, Qt::RightButton, 0, "Move Transform", {vkControl}},
+        RightClickCase{"MultipleWithoutCtrl", "Move", "Move", 6, Qt::RightButton, -1, ""},
+        RightClickCase{
+            "MultipleWithCtrlAndShift", "Rotate", "Rotate", 6, Qt::RightButton, -1, "", {vkControl, vkShift}},
         RightClickCase{"ScaleCamera", "Scale", "Scale", 2, Qt::RightButton, -1, ""},
         RightClickCase{"ScaleLight", "Scale", "Scale", 4, Qt::RightButton, -1, ""},
         RightClickCase{"MoveNothing", "Move", "Move", 0, Qt::RightButton, -1, ""},
@@ -166,9 +181,9 @@ TEST_F(ToolbarCommandsTest, ReleaseOnTheButtonsEdgeOpensNothing) {
     const float midY = static_cast<float>(r.top() + r.height() / 2);
     form1->Toolbar1_MouseUp(2, 2, 0, static_cast<float>(r.left()), midY);
     form1->Toolbar1_MouseUp(2, 2, 0, static_cast<float>(r.left() + r.width()), midY);
-    EXPECT_TRUE(frmTransformParameters::Instance().Caption.isEmpty());
+    EXPECT_TRUE(openedCaption.isEmpty());
     form1->Toolbar1_MouseUp(2, 2, 0, static_cast<float>(r.left() + 1), midY);
-    EXPECT_EQ(QStringLiteral("Move Transform"), frmTransformParameters::Instance().Caption);
+    EXPECT_EQ(QStringLiteral("Move Transform"), openedCaption);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "entities/formCreateTrack.h"
 #include "mainwindow/Form1.h"
 #include "mainwindow/ViewportKeys.h"
+#include "scene/SelectionState.h"
 #include "support/TestEnvironment.h"
 #include "viewport/Grid.h"
 
@@ -110,7 +111,10 @@ TEST_F(ViewportKeysTest, AltLPressesAlignAndKeepsTheToolMode) {
     QTest::mouseClick(form1->Toolbar1(2)->widgetForAction(Button(2, "Move")), Qt::LeftButton);
     ASSERT_EQ(1, ToolMode);
     QTest::mouseClick(View(0), Qt::LeftButton);
+    // With something selected: without a source the tool explains and lets the button go.
+    SelectedEntityType = 1;
     Type(Qt::Key_L, Qt::AltModifier);
+    SelectedEntityType = 0;
     EXPECT_TRUE(Button(2, "Align")->isChecked());
     EXPECT_FALSE(Button(2, "Move")->isChecked());
     EXPECT_EQ(1, ToolMode);

@@ -7,6 +7,7 @@
 #include "selection/WeldSelectedPoints.h"
 #include "tests/selection/SelectionTestWorld.h"
 #include "undo/ActionUndoRedo.h"
+#include "undo/ActionWeldSelPts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -97,8 +98,17 @@ TEST_P(WeldCases, PointsMoveAsTheirCellsSay) {
     else
         EXPECT_EQ(messages, std::vector<std::string>{c.message});
     EXPECT_EQ(Entries(), merges ? 1 : 0);
-    if (merges)
-        EXPECT_EQ(UndoRedoStack->Retrive()->ActionType, 44);
+    if (merges) {
+        const auto entry = UndoRedoStack->Retrive();
+        ASSERT_EQ(entry->ActionType, 44);
+        // The entry's record takes the weld back and does it again.
+        entry->WeldSelPts->Undo();
+        for (std::size_t i = 0; i < points.size(); ++i)
+            EXPECT_DOUBLE_EQ(Xyz(points[i])[0], c.xs[i]) << "undone point " << i;
+        entry->WeldSelPts->Redo();
+        for (std::size_t i = 0; i < points.size(); ++i)
+            EXPECT_DOUBLE_EQ(Xyz(points[i])[0], c.expected[i]) << "redone point " << i;
+    }
     EXPECT_EQ(host.Called("repaint all"), merges);
     // Progress shows for every weld that ran, and is always left.
     EXPECT_EQ(ProgressShown(), std::stod(c.threshold) != 0);

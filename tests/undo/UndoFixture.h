@@ -33,6 +33,16 @@ public:
     void UpdateSelPolsRelatedPtsArray() override { calls.push_back("pols welded sets"); }
     void ComputeSelPolsAvgCenter() override { calls.push_back("pols centre"); }
     void ComputeSelTrackPtsAvgCenter() override { calls.push_back("track pts centre"); }
+    void SetCamWorkspaceFrame_Params() override { calls.push_back("camera panel"); }
+    void RefreshViewsOfSelCamera() override { calls.push_back("camera views"); }
+    void frmLight_SetParameters(int32_t light) override {
+        calls.push_back("light panel " + std::to_string(light));
+    }
+    void UpdateTrackCenter() override { calls.push_back("track centre"); }
+    void FakeDeleteGroup(int32_t group) override { calls.push_back("fake delete " + std::to_string(group)); }
+    void UnDeleteGroup(int32_t group, int32_t father) override {
+        calls.push_back("undelete " + std::to_string(group) + " below " + std::to_string(father));
+    }
     int32_t WorkspaceTab() const override { return workspaceTab; }
     int32_t EditModeCount() const override { return editModeCount; }
     void SetEditMode(const QString& text) override { calls.push_back("edit mode " + text.toStdString()); }

@@ -236,12 +236,16 @@ TEST_F(ViewportEventsTest, OverAGizmoAxisTheFocusedViewportShowsTheModesCursorEl
     ClickMode("Rotate");
     SelectedEntityType = 1;
     SelectedEntity = world->cube;
-    form->ViewportGizmo(0)->ActiveAxis = 0;
-    MoveTo(0, QPoint(50, 50));
+    UpdateCameras();
+    const TransformGizmo& gizmo = *form->ViewportGizmo(0);
+    const QPoint o(gizmo.Origin2D()[0], gizmo.Origin2D()[1]);
+    const QPoint tip(gizmo.Tip2D(0)[0], gizmo.Tip2D(0)[1]);
+    MoveTo(0, (o + tip) / 2);
+    EXPECT_EQ(0, gizmo.TransformationPossible);
     EXPECT_TRUE(SameCursor(ViewportCursors::Cursor(QStringLiteral("Rotate")), View(0)->cursor()));
     EXPECT_TRUE(SameCursor(ViewportCursors::Cursor(QStringLiteral("Pointer")), View(1)->cursor()));
-    form->ViewportGizmo(0)->ActiveAxis = 4;
-    MoveTo(0, QPoint(52, 50));
+    MoveTo(0, o + QPoint(-30, 30));
+    EXPECT_EQ(4, gizmo.TransformationPossible);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(Qt::ArrowCursor, View(i)->cursor().shape()) << i;
 

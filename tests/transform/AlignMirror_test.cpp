@@ -1,0 +1,404 @@
+#include "app/MsgBox.h"
+#include "scene/EntityHelpers.h"
+#include "scene/RootGroup.h"
+#include "tests/transform/TransformFixture.h"
+#include "transform/AlignObjects.h"
+#include "transform/formAlign.h"
+#include "transform/formMirror.h"
+#include "undo/ActionAlign.h"
+#include "undo/ActionMirror.h"
+#include "undo/ActionUndoRedo.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QRadioButton>
+#include <QTest>
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+enum Anchor { Min, Center, Pivot, Max };
+
+class AlignTest : public TransformWorld {
+protected:
+    void SetUp() override {
+        TransformWorld::SetUp();
+        // A target of edge 4 at (10, 0, 0): its box runs from 8 to 12 on x.
+        target = QOR_group_duplicate_tree(world->cube);
+        const double at[3] = {10, 0, 0};
+        QOR_group_set_location(target, at);
+        QOR_group_scale(target, 0, 2, 2, 2);
+        SetMsgBoxResponder([this](const MsgBoxRequest& r) {
+            messages.push_back(r.title + QStringLiteral(": ") + r.prompt);
+            return 1;
+        });
+    }
+    void TearDown() override {
+        dialog.reset();
+        SetMsgBoxResponder(nullptr);
+        formAlign::SetModalRunner(nullptr);
+        TransformWorld::TearDown();
+    }
+
+    formAlign& Open(int32_t kind, int32_t handle) {
+        dialog = std::make_unique<formAlign>();
+        dialog->SetTargetEntity(kind, handle);
+        dialog->Form_Load();
+        return *dialog;
+    }
+    // Chooses the anchors, then checks the axes as the user clicks them.
+    static void Choose(formAlign& d, int current, int targetAnchor, std::initializer_list<int> axes) {
+        d.opnCurrObj(current)->click();
+        d.opnTargetObj(targetAnchor)->click();
+        for (int axis : axes)
+            d.chkCoordinate(axis)->click();
+    }
+    std::shared_ptr<ActionUndoRedo> Newest() const { return UndoRedoStack->Retrive(); }
+
+    int32_t target = 0;
+    std::vector<QString> messages;
+    std::unique_ptr<formAlign> dialog;
+};
+
+TEST_F(AlignTest, AnchorPairsPlaceTheGroupOnTheTargetAndUncheckingPutsTheAxisBack) {
+    const double pivot[3] = {11, 0, 0};
+    QOR_group_set_rotate_reference_point(target, pivot);
+    struct Case {
+        int current, target;
+        double x;
+    };
+    const Case cases[] = {
+        {Min, Max, 13},
+        {Max, Min, 7},
+        {Min, Min, 9},
+        {Center, Center, 10},
+        // The target's rotate reference point; Pivot Point as the current anchor places like Center.
+        {Center, Pivot, 11},
+        {Pivot, Pivot, 11},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.current * 10 + c.target);
+        formAlign& d = Open(EntityGroup, target);
+        Choose(d, c.current, c.target, {0});
+        ExpectNearVector({c.x, 0, 0}, GroupLocationOf(world->cube));
+        d.chkCoordinate(0)->click();
+        ExpectNearVector({0, 0, 0}, GroupLocationOf(world->cube));
+        d.cmdCancel_Click();
+    }
+}
+
+TEST_F(AlignTest, AGroupIsItsOwnTargetAndPreviewsDoNotAddUp) {
+    formAlign& d = Open(EntityGroup, world->cube);
+    Choose(d, Min, Max, {0, 2});
+    ExpectNearVector({2, 0, 2}, GroupLocationOf(world->cube));
+    d.opnTargetObj(Max)->click();
+    d.opnCurrObj(Min)->click();
+    ExpectNearVector({2, 0, 2}, GroupLocationOf(world->cube));
+}
+
+TEST_F(AlignTest, EachMemberOfASetAlignsOnItsOwnBoxAndCancelRestoresThemExactly) {
+    // A second group of edge 6 at (0, 20, 0), a camera and a light.
+    const int32_t big = QOR_group_duplicate_tree(world->cube);
+    const double at[3] = {0, 20, 0};
+    QOR_group_set_location(big, at);
+    QOR_group_scale(big, 0, 3, 3, 3);
+    const int32_t cam = MakeCamera({5, 5, 5}, {0, 1, 0});
+    const int32_t light = MakeLight({-5, 3, 1});
+    SelObjects->AddGrpHandles(world->cube);
+    SelObjects->AddGrpHandles(big);
+    SelObjects->AddCamHandles(cam);
+    SelObjects->AddLightHandles(light);
+    Select(EntityMultiple, 0);
+    const Vector3D camAt = CameraLocationOf(cam);
+    const Vector3D lightAt = LightLocationOf(light);
+    formAlign& d = Open(EntityGroup, target);
+    // Minimum to Minimum on y: the target's minimum y is -2.
+    Choose(d, Min, Min, {1});
+    ExpectNearVector({0, -1, 0}, GroupLocationOf(world->cube));
+    ExpectNearVector({0, 1, 0}, GroupLocationOf(big));
+    BoxExtents marker{};
+    QOR_group_get_bounding_box(CameraMarkers->GetCamGrp(cam), marker.data());
+    EXPECT_NEAR(-2, marker[1], 1e-9);
+    EXPECT_NEAR(camAt[0], CameraLocationOf(cam)[0], 1e-12);
+    QOR_group_get_bounding_box(LightMarkers->GetLightGrp(light), marker.data());
+    EXPECT_NEAR(-2, marker[1], 1e-9);
+    // More previews, then Cancel: every member exactly where it was.
+    d.chkCoordinate(0)->click();
+    d.opnTargetObj(Max)->click();
+    d.cmdCancel_Click();
+    EXPECT_EQ((Vector3D{0, 0, 0}), GroupLocationOf(world->cube));
+    EXPECT_EQ((Vector3D{0, 20, 0}), GroupLocationOf(big));
+    ExpectNearVector(camAt, CameraLocationOf(cam), 1e-12);
+    ExpectNearVector(lightAt, LightLocationOf(light), 1e-12);
+    EXPECT_EQ(nullptr, Newest());
+}
+
+TEST_F(AlignTest, OkRecordsTheAlignmentAndUndoAndRedoRoundTripASet) {
+    const int32_t light = MakeLight({-5, 3, 1});
+    SelObjects->AddGrpHandles(world->cube);
+    SelObjects->AddLightHandles(light);
+    Select(EntityMultiple, 0);
+    formAlign& d = Open(EntityGroup, target);
+    Choose(d, Center, Center, {0, 1});
+    d.cmdOk_Click();
+    const auto entry = Newest();
+    ASSERT_EQ(37, entry->ActionType);
+    ExpectNearVector({10, 0, 0}, GroupLocationOf(world->cube));
+    ExpectNearVector({10, 0, 1}, LightLocationOf(light));
+    SelObjects->Reset();
+    entry->Undo();
+    ExpectNearVector({0, 0, 0}, GroupLocationOf(world->cube));
+    ExpectNearVector({-5, 3, 1}, LightLocationOf(light));
+    // The set comes back as the selection.
+    EXPECT_EQ(1, SelObjects->NumOfGrps());
+    EXPECT_EQ(1, SelObjects->NumOfLights());
+    entry->Redo();
+    ExpectNearVector({10, 0, 0}, GroupLocationOf(world->cube));
+    ExpectNearVector({10, 0, 1}, LightLocationOf(light));
+}
+
+TEST_F(AlignTest, OkWithNothingCheckedStillRecordsAndACameraTargetUsesItsMarkerBox) {
+    const int32_t cam = MakeCamera({0, 30, 0}, {0, 1, 0});
+    BoxExtents marker{};
+    QOR_group_get_bounding_box(CameraMarkers->GetCamGrp(cam), marker.data());
+    formAlign& d = Open(EntityCamera, cam);
+    Choose(d, Min, Max, {1});
+    EXPECT_NEAR(marker[4] + 1, GroupLocationOf(world->cube)[1], 1e-9);
+    d.chkCoordinate(1)->click();
+    d.cmdOk_Click();
+    const auto entry = Newest();
+    ASSERT_EQ(37, entry->ActionType);
+    entry->Undo();
+    entry->Redo();
+    EXPECT_EQ((Vector3D{0, 0, 0}), GroupLocationOf(world->cube));
+}
+
+TEST_F(AlignTest, TheCloseBoxAndEscActAsCancel) {
+    for (const bool closeBox : {true, false}) {
+        SCOPED_TRACE(closeBox);
+        formAlign& d = Open(EntityGroup, target);
+        d.show();
+        Choose(d, Center, Center, {2});
+        d.chkCoordinate(0)->click();
+        ASSERT_EQ(10, GroupLocationOf(world->cube)[0]);
+        if (closeBox)
+            d.close();
+        else
+            QTest::keyClick(&d, Qt::Key_Escape);
+        EXPECT_EQ((Vector3D{0, 0, 0}), GroupLocationOf(world->cube));
+        EXPECT_FALSE(d.isVisible());
+    }
+    EXPECT_EQ(nullptr, Newest());
+}
+
+TEST_F(AlignTest, TheToolAsksForASourceShowsTheTargetCursorAndOpensOnALeftReleaseOverATarget) {
+    host.alignPressed = true;
+    Select(EntityNone, 0);
+    AlignObjects();
+    EXPECT_EQ((std::vector<QString>{QStringLiteral("Align: Please select a source object first.")}),
+              messages);
+    EXPECT_FALSE(host.alignPressed);
+    host.alignPressed = true;
+    Select(EntityGroup, world->cube);
+    AlignObjects();
+    EXPECT_EQ(QStringLiteral("Align Mode"), host.cursorName);
+    host.picks[{40, 30}] = {EntityGroup, target};
+    int16_t button = 0;
+    float x = 40.3F, y = 29.8F;
+    AlignObjects_MouseMove(button, x, y);
+    EXPECT_EQ(QStringLiteral("Align Target"), host.cursorName);
+    float far = 100;
+    AlignObjects_MouseMove(button, far, far);
+    EXPECT_EQ(QStringLiteral("Align Mode"), host.cursorName);
+    int opened = 0;
+    formAlign::SetModalRunner([&](formAlign& d) {
+        ++opened;
+        Choose(d, Center, Center, {0});
+        d.cmdOk_Click();
+    });
+    for (int16_t b : {2, 4})
+        AlignObjects_MouseUp(b, x, y);
+    AlignObjects_MouseUp(button = 1, far, far);
+    EXPECT_EQ(0, opened);
+    AlignObjects_MouseUp(button = 1, x, y);
+    EXPECT_EQ(1, opened);
+    ExpectNearVector({10, 0, 0}, GroupLocationOf(world->cube));
+}
+
+// ---- Mirror -------------------------------------------------------------------------------
+
+class MirrorTest : public AlignTest {
+protected:
+    void SetUp() override {
+        AlignTest::SetUp();
+        // Off the origin, so a mirror moves every point.
+        const double at[3] = {3, 4, 5};
+        QOR_group_set_location(world->cube, at);
+        RootGroup = world->parent;
+    }
+    void TearDown() override {
+        mirror.reset();
+        formMirror::SetModalRunner(nullptr);
+        RootGroup = 0;
+        AlignTest::TearDown();
+    }
+    formMirror& OpenMirror() {
+        mirror = std::make_unique<formMirror>();
+        return *mirror;
+    }
+    // Every face of group points away from the group's centre.
+    static void ExpectFacesOutward(int32_t group) {
+        const Vector3D centre = GroupLocationOf(group);
+        for (int32_t pol = QOR_group_get_first_polygon(group); pol != 0;
+             pol = QOR_group_get_next_polygon(group, pol)) {
+            double plane[4] = {};
+            QOR_polygon_get_plane(pol, plane);
+            Vector3D mid{};
+            const std::vector<int32_t> pts = PolygonPoints(pol);
+            for (int32_t p : pts)
+                AddToVector(mid, PointXyz(p));
+            double outward = 0;
+            for (int k = 0; k < 3; ++k)
+                outward += plane[k] * (mid[k] / static_cast<double>(pts.size()) - centre[k]);
+            EXPECT_GT(outward, 0) << "polygon " << pol;
+        }
+    }
+    std::unique_ptr<formMirror> mirror;
+};
+
+TEST_F(MirrorTest, OptionsMirrorInPlaceAndFlipOnlyForAnOddNumberOfAxes) {
+    auto cubePoints = [this] {
+        std::map<int32_t, Vector3D> out;
+        for (int32_t pol : world->faces)
+            for (int32_t p : PolygonPoints(pol))
+                out[p] = PointXyz(p);
+        return out;
+    };
+    const std::map<int32_t, Vector3D> before = cubePoints();
+    // Where the points stand, whichever handle holds which (a flip reverses each polygon).
+    auto positions = [](const std::map<int32_t, Vector3D>& points, const Vector3D& f) {
+        std::vector<std::array<long long, 3>> out;
+        const Vector3D c{3, 4, 5};
+        for (const auto& [h, p] : points)
+            out.push_back({std::llround(1e6 * (c[0] + f[0] * (p[0] - c[0]))),
+                           std::llround(1e6 * (c[1] + f[1] * (p[1] - c[1]))),
+                           std::llround(1e6 * (c[2] + f[2] * (p[2] - c[2])))});
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    const Vector3D factors[7] = {{-1, 1, 1},  {1, -1, 1},  {1, 1, -1},  {-1, -1, 1},
+                                 {1, -1, -1}, {-1, 1, -1}, {-1, -1, -1}};
+    formMirror& d = OpenMirror();
+    for (int option = 0; option < 7; ++option) {
+        SCOPED_TRACE(option);
+        d.opnAxis(option)->click();
+        EXPECT_EQ(positions(before, factors[option]), positions(cubePoints(), {1, 1, 1}));
+        ExpectFacesOutward(world->cube);
+    }
+    d.cmdCancel_Click();
+    ExpectSamePoints(before, cubePoints());
+    ExpectFacesOutward(world->cube);
+    EXPECT_EQ(nullptr, Newest());
+}
+
+TEST_F(MirrorTest, OkInPlaceRecordsAndUndoAndRedoMirrorAgain) {
+    for (const int option : {0, 5}) { // X flips, XZ does not
+        SCOPED_TRACE(option);
+        const std::map<int32_t, Vector3D> before = AllPoints();
+        formMirror& d = OpenMirror();
+        d.opnAxis(option)->click();
+        const std::map<int32_t, Vector3D> after = AllPoints();
+        d.cmdOk_Click();
+        const auto entry = Newest();
+        ASSERT_EQ(43, entry->ActionType);
+        EXPECT_EQ(world->cube, entry->Mirror->MirroredGroup());
+        entry->Undo();
+        ExpectSamePoints(before, AllPoints());
+        ExpectFacesOutward(world->cube);
+        entry->Redo();
+        ExpectSamePoints(after, AllPoints());
+        ExpectFacesOutward(world->cube);
+        entry->Undo();
+    }
+}
+
+TEST_F(MirrorTest, ACopyIsMadeAndDeletedWithTheBoxAndKeepsItsHandleAcrossUndoAndRedo) {
+    const std::map<int32_t, Vector3D> before = AllPoints();
+    formMirror& d = OpenMirror();
+    d.opnAxis(2)->click();
+    d.chkCopy()->click();
+    // The group has its own shape again; the copy is mirrored on z below the root group.
+    const int32_t copy = d.MirroredGrp();
+    ASSERT_NE(world->cube, copy);
+    for (const auto& [h, p] : before)
+        ExpectNearVector(p, PointXyz(h));
+    EXPECT_EQ(QStringLiteral("cube_Mirror"), GetEntityName(copy));
+    EXPECT_EQ(RootGroup, QOR_group_get_father_group(copy));
+    ExpectFacesOutward(copy);
+    // Unchecking deletes it and mirrors the group itself.
+    d.chkCopy()->click();
+    EXPECT_EQ(world->cube, d.MirroredGrp());
+    EXPECT_TRUE(GetEntityName(copy).isEmpty());
+    d.chkCopy()->click();
+    const int32_t second = d.MirroredGrp();
+    d.cmdOk_Click();
+    EXPECT_EQ((std::vector<int32_t>{second}), host.treeNodesAdded);
+    EXPECT_EQ(second, SelectedEntity);
+    const auto entry = Newest();
+    ASSERT_EQ(43, entry->ActionType);
+    entry->Undo();
+    EXPECT_EQ(world->cube, SelectedEntity);
+    EXPECT_EQ("fake delete " + std::to_string(second), undo.calls.back());
+    entry->Redo();
+    EXPECT_EQ(second, SelectedEntity);
+    EXPECT_NE(undo.calls.end(),
+              std::find(undo.calls.begin(), undo.calls.end(),
+                        "undelete " + std::to_string(second) + " below " + std::to_string(RootGroup)));
+}
+
+TEST_F(MirrorTest, CancelEscAndTheCloseBoxTakeTheMirrorAndTheCopyBack) {
+    const std::map<int32_t, Vector3D> before = AllPoints();
+    for (int way = 0; way < 3; ++way) {
+        for (const bool copy : {false, true}) {
+            SCOPED_TRACE(way * 10 + copy);
+            formMirror& d = OpenMirror();
+            d.show();
+            d.opnAxis(6)->click();
+            if (copy)
+                d.chkCopy()->click();
+            const int32_t made = d.MirroredGrp();
+            if (way == 0)
+                d.cmdCancel_Click();
+            else if (way == 1)
+                QTest::keyClick(&d, Qt::Key_Escape);
+            else
+                d.close();
+            ExpectSamePoints(before, AllPoints());
+            if (copy)
+                EXPECT_TRUE(GetEntityName(made).isEmpty());
+        }
+    }
+    EXPECT_EQ(nullptr, Newest());
+}
+
+TEST_F(MirrorTest, OnlyASingleGroupOpensTheDialog) {
+    int opened = 0;
+    formMirror::SetModalRunner([&](formMirror& d) {
+        ++opened;
+        d.cmdCancel_Click();
+    });
+    for (const int32_t kind : {EntityNone, EntityCamera, EntityLight, EntityTrack, EntityMultiple}) {
+        Select(kind, 1);
+        MirrorObjects();
+    }
+    EXPECT_EQ(0, opened);
+    ASSERT_EQ(5u, messages.size());
+    EXPECT_EQ(QStringLiteral("Mirror: Please select a single group first."), messages[0]);
+    Select(EntityGroup, world->cube);
+    MirrorObjects();
+    EXPECT_EQ(1, opened);
+}
+
+} // namespace

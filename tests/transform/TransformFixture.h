@@ -1,0 +1,334 @@
+#pragma once
+
+// The transform tools' world without windows: a cube of edge 2 at the origin (group "cube" in
+// "parent") seen by an engine camera from the front, through a registered window, a stack to
+// push on, and hosts that record what the tools ask of the main window. The undo host computes
+// the selection's centres for real, as the selection does.
+#include "app/AppWideValues.h"
+#include "app/AsyncKeyState.h"
+#include "app/LocaleResources.h"
+#include "app/Preferences.h"
+#include "engine/Qor.h"
+#include "math/AppError.h"
+#include "scene/BoundingBox.h"
+#include "scene/CameraGrp.h"
+#include "scene/EntityType.h"
+#include "scene/LightGrp.h"
+#include "scene/MultipleSelection.h"
+#include "scene/SelectionArrays.h"
+#include "scene/SelectionState.h"
+#include "scene/TrackHelpers.h"
+#include "scene/TrackSelection.h"
+#include "scene/WeldedPoints.h"
+#include "scene/WorkspaceEditMode.h"
+#include "scene/WorldSize.h"
+#include "support/CubeWorld.h"
+#include "support/TestEnvironment.h"
+#include "tests/undo/UndoFixture.h"
+#include "transform/TransformHost.h"
+#include "undo/ActionUndoRedo_Stack.h"
+
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+inline void ExpectNearVector(const Vector3D& expected, const Vector3D& actual, double tol = 1e-9) {
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(expected[k], actual[k], tol) << "component " << k;
+}
+
+inline Vector3D PointXyz(int32_t point) {
+    Vector3D p{};
+    QOR_point_get_xyz(point, p.data());
+    return p;
+}
+
+inline Vector3D GroupLocationOf(int32_t group) {
+    Vector3D p{};
+    QOR_group_get_location(group, &p[0], &p[1], &p[2]);
+    return p;
+}
+
+inline Vector3D CameraLocationOf(int32_t camera) {
+    Vector3D p{};
+    QOR_camera_get_location1(camera, p.data());
+    return p;
+}
+
+inline Vector3D LightLocationOf(int32_t light) {
+    Vector3D p{};
+    QOR_light_get_location(light, p.data());
+    return p;
+}
+
+inline Vector3D TrackPointOf(int32_t track, int32_t index) {
+    Vector3D p{};
+    QOR_track_get_point(track, index, p.data());
+    return p;
+}
+
+inline std::vector<int32_t> PolygonPoints(int32_t polygon) {
+    std::vector<int32_t> out;
+    for (int32_t p = QOR_polygon_get_first_point(polygon); p != 0; p = QOR_point_get_next_point(p))
+        out.push_back(p);
+    return out;
+}
+
+// Every point of every polygon of the world, by handle.
+inline std::map<int32_t, Vector3D> AllPoints() {
+    std::map<int32_t, Vector3D> out;
+    for (int32_t pol = QOR_group_get_first_polygon(0); pol != 0; pol = QOR_group_get_next_polygon(0, pol))
+        for (int32_t p : PolygonPoints(pol))
+            out[p] = PointXyz(p);
+    return out;
+}
+
+inline void ExpectSamePoints(const std::map<int32_t, Vector3D>& expected,
+                             const std::map<int32_t, Vector3D>& actual, double tol = 1e-9) {
+    ASSERT_EQ(expected.size(), actual.size());
+    for (const auto& [handle, xyz] : expected) {
+        SCOPED_TRACE(handle);
+        ExpectNearVector(xyz, actual.at(handle), tol);
+    }
+}
+
+// The undo host with the selection's centres computed as the selection computes them.
+class CentresHost : public RecordingHost {
+public:
+    void ComputeSelPtsAvgCenter() override {
+        RecordingHost::ComputeSelPtsAvgCenter();
+        Vector3D sum{};
+        for (int32_t i = 1; i <= NumOfSelPts; ++i)
+            AddToVector(sum, PointXyz(SelPtsArray[static_cast<size_t>(i)]));
+        if (NumOfSelPts > 0)
+            SelPtsAvgCenter = {sum[0] / NumOfSelPts, sum[1] / NumOfSelPts, sum[2] / NumOfSelPts};
+    }
+    void ComputeSelPolsAvgCenter() override {
+        RecordingHost::ComputeSelPolsAvgCenter();
+        Vector3D sum{};
+        for (int32_t i = 1; i <= NumOfSelPols; ++i) {
+            const std::vector<int32_t> pts = PolygonPoints(SelPolsArray[static_cast<size_t>(i)]);
+            Vector3D c{};
+            for (int32_t p : pts)
+                AddToVector(c, PointXyz(p));
+            for (double& v : c)
+                v /= static_cast<double>(pts.size());
+            AddToVector(sum, c);
+        }
+        if (NumOfSelPols > 0)
+            SelPolsAvgCenter = {sum[0] / NumOfSelPols, sum[1] / NumOfSelPols, sum[2] / NumOfSelPols};
+    }
+    void ComputeSelTrackPtsAvgCenter() override {
+        RecordingHost::ComputeSelTrackPtsAvgCenter();
+        Vector3D sum{};
+        for (int32_t i = 1; i <= NumOfSelTrackPts; ++i)
+            AddToVector(sum, TrackPointOf(SelectedEntity, SelTrackPtsArray[static_cast<size_t>(i)]));
+        if (NumOfSelTrackPts > 0)
+            SelTrackPtsAvgCenter = {sum[0] / NumOfSelTrackPts, sum[1] / NumOfSelTrackPts,
+                                    sum[2] / NumOfSelTrackPts};
+    }
+    // The mean of the groups', cameras' and lights' locations.
+    void ComputeSelObjsAvgCenter() override {
+        RecordingHost::ComputeSelObjsAvgCenter();
+        if (!SelObjects)
+            return;
+        std::vector<Vector3D> at;
+        for (int32_t i = 1; i <= SelObjects->NumOfGrps(); ++i)
+            at.push_back(GroupLocationOf(SelObjects->GetGrp(i)));
+        for (int32_t i = 1; i <= SelObjects->NumOfCams(); ++i)
+            at.push_back(CameraLocationOf(SelObjects->GetCam(i)));
+        for (int32_t i = 1; i <= SelObjects->NumOfLights(); ++i)
+            at.push_back(LightLocationOf(SelObjects->GetLight(i)));
+        Vector3D sum{};
+        for (const Vector3D& p : at)
+            AddToVector(sum, p);
+        if (!at.empty())
+            SelObjsAvgCenter = {sum[0] / at.size(), sum[1] / at.size(), sum[2] / at.size()};
+    }
+    void UpdateTrackCenter() override {
+        RecordingHost::UpdateTrackCenter();
+        if (SelectedEntityType == EntityTrack)
+            GetTrackCenter(SelectedEntity, TrackCenter);
+    }
+};
+
+// The transform host: a window whose top-left pixel is at (100, 50) on a 1920 × 1080 screen, a
+// cursor the test moves, and the edit mode the test chooses.
+class FakeTransformHost : public TransformHost {
+public:
+    FakeTransformHost() { SetTransformHost(this); }
+    ~FakeTransformHost() override { SetTransformHost(nullptr); }
+
+    WorkspaceEditMode EditMode() const override { return mode; }
+    int32_t FocusedViewport() const override { return 0; }
+    void UpdateCameras() override {
+        if (failRepaint)
+            RaiseRunTimeError(errInvalidArgument);
+        ++allRepaints;
+    }
+    void UpdateCamerasSingle(int32_t index) override { singleRepaints.push_back(index); }
+    QPoint ViewportScreenOrigin(int32_t) const override { return origin; }
+    QPoint CursorPos() const override { return cursor; }
+    void SetCursorPos(const QPoint& p) override { cursor = p; }
+    QRect ScreenGeometry() const override { return screen; }
+    void SetStatusPanelText(int number, const QString& text) override { status[number] = text; }
+    bool WorldLoaded() const override { return worldLoaded; }
+    QWidget* DialogOwner() override { return nullptr; }
+    bool AlignButtonPressed() const override { return alignPressed; }
+    void ReleaseAlignButton() override { alignPressed = false; }
+    void SetViewportCursor(const QString& name) override { cursorName = name; }
+    // The pick finds what the test placed at a pixel.
+    void PickEntityAt(int32_t x, int32_t y, int32_t& kind, int32_t& handle) override {
+        const auto at = picks.find({x, y});
+        kind = at == picks.end() ? 0 : at->second.first;
+        handle = at == picks.end() ? 0 : at->second.second;
+    }
+    void AddTopLevelGroupNodes(int32_t group) override { treeNodesAdded.push_back(group); }
+
+    WorkspaceEditMode mode;
+    QPoint origin{100, 50};
+    QPoint cursor;
+    QRect screen{0, 0, 1920, 1080};
+    int allRepaints = 0;
+    std::vector<int32_t> singleRepaints;
+    std::map<int, QString> status;
+    bool worldLoaded = true;
+    bool failRepaint = false;
+    bool alignPressed = false;
+    QString cursorName;
+    std::map<std::pair<int32_t, int32_t>, std::pair<int32_t, int32_t>> picks;
+    std::vector<int32_t> treeNodesAdded;
+};
+
+// The edit modes of the workspace panel.
+inline WorkspaceEditMode PointMode() {
+    return {1, gStr[4], gStr[6], QString()};
+}
+inline WorkspaceEditMode PolygonMode() {
+    return {1, gStr[4], gStr[10], QString()};
+}
+inline WorkspaceEditMode TextureMode() {
+    return {1, gStr[5], QString(), QString()};
+}
+inline WorkspaceEditMode TrackPointMode() {
+    return {2, QString(), QString(), gStr[6]};
+}
+inline WorkspaceEditMode WholeTrackMode() {
+    return {2, QString(), QString(), QStringLiteral("Track")};
+}
+
+class TransformWorld : public ::testing::Test {
+protected:
+    static constexpr int64_t kWindow = 0x7A000001;
+    static constexpr int kWidth = 400;
+    static constexpr int kHeight = 300;
+
+    void SetUp() override {
+        TestEnvironment::ResetSettings();
+        SetAppLCID(409);
+        world = std::make_unique<CubeWorld>();
+        WorldSize = 10;
+        QOR_engine_set_window_size(kWindow, kWidth, kHeight);
+        view = QOR_camera_create("view");
+        LookFromFront(10);
+        SelObjects = std::make_unique<MultipleSelection>();
+        PrevSelObjects = std::make_unique<MultipleSelection>();
+        SelBoundingBox = std::make_unique<BoundingBox>();
+        CameraMarkers = std::make_unique<CameraGrp>();
+        LightMarkers = std::make_unique<LightGrp>();
+        UndoRedoStack = std::make_unique<ActionUndoRedo_Stack>();
+        AsyncKeyState::Instance().Clear();
+        ToolMode = 1;
+        TransformGizmoSensitivity = 50;
+        SignificantDecimals = 2;
+        Select(EntityGroup, world->cube);
+        NumOfSelPts = NumOfSelPols = NumOfSelPolsRelatedPts = NumOfSelTrackPts = 0;
+        SelTrackPtsArray.clear();
+        SelObjsAvgCenter = SelPtsAvgCenter = SelPolsAvgCenter = SelTrackPtsAvgCenter = TrackCenter = {};
+    }
+    void TearDown() override {
+        AsyncKeyState::Instance().Clear();
+        UndoRedoStack.reset();
+        CameraMarkers.reset();
+        LightMarkers.reset();
+        SelBoundingBox.reset();
+        SelObjects.reset();
+        PrevSelObjects.reset();
+        ReleaseWeldedPts();
+        Select(EntityNone, 0);
+        ToolMode = 0;
+        world.reset();
+    }
+
+    // The view camera on the -y side of the origin at distance d, looking along +y: x runs to
+    // the right of the window and z up.
+    void LookFromFront(double d) {
+        const double at[3] = {0, -d, 0};
+        const double dir[3] = {0, 1, 0};
+        QOR_camera_set_location1(view, at);
+        QOR_camera_set_direction1(view, dir);
+    }
+
+    static void Select(int32_t kind, int32_t handle) {
+        SelectedEntityType = kind;
+        SelectedEntity = handle;
+    }
+
+    // Selects the points of polygon in point mode, with their centre.
+    void SelectPointsOf(int32_t polygon) {
+        host.mode = PointMode();
+        const std::vector<int32_t> pts = PolygonPoints(polygon);
+        NumOfSelPts = static_cast<int32_t>(pts.size());
+        for (size_t i = 0; i < pts.size(); ++i)
+            SelPtsArray[i + 1] = pts[i];
+        undo.ComputeSelPtsAvgCenter();
+    }
+
+    // Selects polygons in polygon mode: the welded-points table of the cube, the entries that
+    // hold their points, and their centre.
+    void SelectPolygons(std::initializer_list<int32_t> polygons) {
+        host.mode = PolygonMode();
+        BuildGroupWeldedPoints(world->cube);
+        NumOfSelPols = 0;
+        NumOfSelPolsRelatedPts = 0;
+        for (int32_t pol : polygons) {
+            SelPolsArray[static_cast<size_t>(++NumOfSelPols)] = pol;
+            for (int32_t p : PolygonPoints(pol)) {
+                const int32_t entry = FindWeldedPointsEntry(p);
+                bool listed = false;
+                for (int32_t i = 1; i <= NumOfSelPolsRelatedPts; ++i)
+                    listed = listed || SelPolsRelatedPtsArray[static_cast<size_t>(i)] == entry;
+                if (!listed)
+                    SelPolsRelatedPtsArray[static_cast<size_t>(++NumOfSelPolsRelatedPts)] = entry;
+            }
+        }
+        undo.ComputeSelPolsAvgCenter();
+    }
+
+    // A track of four points along x at height z, selected.
+    int32_t MakeTrack(double z = 0) {
+        const double pts[12] = {0, 0, z, 4, 0, z, 4, 2, z, 0, 2, z + 1};
+        return QOR_track_create("track", 0, pts, 4);
+    }
+
+    int32_t MakeCamera(const Vector3D& at, const Vector3D& looking) {
+        const int32_t cam = QOR_camera_create("scene cam");
+        QOR_camera_set_location1(cam, at.data());
+        QOR_camera_set_direction1(cam, looking.data());
+        CameraMarkers->Add(cam);
+        return cam;
+    }
+
+    int32_t MakeLight(const Vector3D& at) {
+        const int32_t light = QOR_light_create("lamp", at.data());
+        LightMarkers->Add(light, 0);
+        return light;
+    }
+
+    std::unique_ptr<CubeWorld> world;
+    int32_t view = 0;
+    CentresHost undo;
+    FakeTransformHost host;
+};

@@ -1,0 +1,294 @@
+#include "math/AppError.h"
+#include "tests/transform/GizmoFixture.h"
+#include "undo/ActionMove.h"
+#include "undo/ActionMoveGrpPoints.h"
+#include "undo/ActionMoveGrpPols.h"
+#include "undo/ActionRotate.h"
+#include "undo/ActionRotateGrpPoints.h"
+#include "undo/ActionScale.h"
+#include "undo/ActionScaleGrpPoints.h"
+#include "undo/ActionScaleTrkPts.h"
+#include "undo/ActionWeldSelPts.h"
+
+#include <functional>
+
+namespace {
+
+// Everything a transform can change: every point, every group's location, the cameras', lights'
+// and track points' places and the cameras' directions.
+struct WorldState {
+    std::map<int32_t, Vector3D> points;
+    std::vector<Vector3D> places;
+};
+
+class TransformUndoTest : public GizmoTest {
+protected:
+    void SetUp() override {
+        GizmoTest::SetUp();
+        track = MakeTrack();
+        cam = MakeCamera({0, -5, 0}, {0, 1, 0});
+        light = MakeLight({0, 0, 5});
+    }
+
+    WorldState Snapshot() const {
+        WorldState s{AllPoints(), {}};
+        s.places.push_back(GroupLocationOf(world->cube));
+        s.places.push_back(CameraLocationOf(cam));
+        Vector3D dir{};
+        QOR_camera_get_direction1(cam, dir.data());
+        s.places.push_back(dir);
+        s.places.push_back(GroupLocationOf(CameraMarkers->GetCamGrp(cam)));
+        s.places.push_back(LightLocationOf(light));
+        for (int32_t i = 1; i <= 4; ++i)
+            s.places.push_back(TrackPointOf(track, i));
+        return s;
+    }
+
+    static void ExpectSameState(const WorldState& expected, const WorldState& actual) {
+        ExpectSamePoints(expected.points, actual.points);
+        ASSERT_EQ(expected.places.size(), actual.places.size());
+        for (size_t i = 0; i < expected.places.size(); ++i) {
+            SCOPED_TRACE(i);
+            ExpectNearVector(expected.places[i], actual.places[i]);
+        }
+    }
+
+    void SelectTrackPoints(std::vector<int32_t> indexes) {
+        Select(EntityTrack, track);
+        host.mode = TrackPointMode();
+        indexes.insert(indexes.begin(), 0);
+        SelTrackPtsArray = indexes;
+        NumOfSelTrackPts = static_cast<int32_t>(indexes.size()) - 1;
+        undo.ComputeSelTrackPtsAvgCenter();
+    }
+
+    void SelectSet() {
+        SelObjects->AddGrpHandles(world->cube);
+        SelObjects->AddCamHandles(cam);
+        SelObjects->AddLightHandles(light);
+        SelObjects->AddTrackHandles(track);
+        Select(EntityMultiple, 0);
+        undo.ComputeSelObjsAvgCenter();
+    }
+
+    int32_t track = 0;
+    int32_t cam = 0;
+    int32_t light = 0;
+};
+
+// Each drag through the gizmo, undone and redone: the world comes back to the state before the
+// drag, then to the state after it.
+TEST_F(TransformUndoTest, EveryGizmoDragIsUndoneAndRedoneExactly) {
+    struct Case {
+        const char* name;
+        int32_t code;
+        int32_t tool;
+        std::function<void()> select;
+        int32_t axis;
+    };
+    const Case cases[] = {
+        {"group move", 2, 1, [this] { Select(EntityGroup, world->cube); }, 0},
+        {"group rotate", 3, 2, [this] { Select(EntityGroup, world->cube); }, 0},
+        {"group scale", 4, 3, [this] { Select(EntityGroup, world->cube); }, 2},
+        {"camera move", 2, 1, [this] { Select(EntityCamera, cam); }, 0},
+        {"camera rotate", 3, 2, [this] { Select(EntityCamera, cam); }, 2},
+        {"light move", 2, 1, [this] { Select(EntityLight, light); }, 2},
+        {"light rotate", 3, 2, [this] { Select(EntityLight, light); }, 0},
+        {"whole track move", 2, 1,
+         [this] {
+             Select(EntityTrack, track), host.mode = WholeTrackMode();
+             GetTrackCenter(track, TrackCenter);
+         },
+         0},
+        {"whole track rotate", 3, 2,
+         [this] {
+             Select(EntityTrack, track), host.mode = WholeTrackMode();
+             GetTrackCenter(track, TrackCenter);
+         },
+         2},
+        {"whole track scale", 4, 3,
+         [this] {
+             Select(EntityTrack, track), host.mode = WholeTrackMode();
+             GetTrackCenter(track, TrackCenter);
+         },
+         0},
+        {"set move, its track stays", 2, 1, [this] { SelectSet(); }, 0},
+        {"set rotate", 3, 2, [this] { SelectSet(); }, 2},
+        {"set scale", 4, 3, [this] { SelectSet(); }, 0},
+        {"points move", 6, 1, [this] { SelectPointsOf(world->faces[0]); }, 2},
+        {"points rotate", 7, 2, [this] { SelectPointsOf(world->faces[0]); }, 0},
+        {"points scale", 8, 3, [this] { SelectPointsOf(world->faces[0]); }, 0},
+        {"polygons move", 10, 1, [this] { SelectPolygons({world->faces[0]}); }, 2},
+        {"polygons rotate", 11, 2, [this] { SelectPolygons({world->faces[0]}); }, 0},
+        {"polygons scale", 12, 3, [this] { SelectPolygons({world->faces[0]}); }, 0},
+        {"track points move", 39, 1,
+         [this] {
+             SelectTrackPoints({1, 2});
+         },
+         0},
+        {"track points rotate", 40, 2,
+         [this] {
+             SelectTrackPoints({1, 2, 3});
+         },
+         2},
+        {"track points scale", 41, 3,
+         [this] {
+             SelectTrackPoints({1, 3});
+         },
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        c.select();
+        ToolMode = c.tool;
+        const WorldState before = Snapshot();
+        DragHandle(c.axis, c.axis == 2 ? 0 : 7, c.axis == 2 ? -7 : 0, 3);
+        const WorldState after = Snapshot();
+        const auto entry = Newest();
+        ASSERT_TRUE(entry);
+        ASSERT_EQ(c.code, entry->ActionType);
+        ASSERT_TRUE(entry->Replays());
+        // The drag changed something the snapshot sees.
+        bool changed = false;
+        for (const auto& [h, p] : before.points)
+            changed = changed || p != after.points.at(h);
+        changed = changed || before.places != after.places;
+        EXPECT_TRUE(changed);
+        entry->Undo();
+        ExpectSameState(before, Snapshot());
+        entry->Redo();
+        ExpectSameState(after, Snapshot());
+    }
+}
+
+TEST_F(TransformUndoTest, ARotationLogIsUndoneBackwardsWithNegatedAngles) {
+    SelectPointsOf(world->faces[0]);
+    const WorldState before = Snapshot();
+    gizmo.RotatePts(0, 30);
+    gizmo.RotatePts(2, 45);
+    const WorldState after = Snapshot();
+    ActionRotateGrpPoints record;
+    // The log is recorded as the pivot stood before the turns: the corners' centre stays put.
+    record.SetRotatedPtsParentGrp(world->cube);
+    record.SetRotatedPtsToCurrSelPts();
+    record.AddRotation(30, 0);
+    record.AddRotation(45, 2);
+    record.Undo();
+    ExpectSameState(before, Snapshot());
+    record.Redo();
+    ExpectSameState(after, Snapshot());
+    // An axis beyond z turns nothing.
+    record.AddRotation(90, 3);
+    record.Undo();
+    ExpectSameState(before, Snapshot());
+    record.Redo();
+    ExpectSameState(after, Snapshot());
+}
+
+TEST_F(TransformUndoTest, ScaleFactorsComeFromTheSizesOrFromTheSignedFactorsApplied) {
+    struct Case {
+        Vector3D ini, fnl;
+        bool applied;
+        Vector3D change;
+        Vector3D factors;
+    };
+    const Case cases[] = {
+        {{2, 4, 0}, {4, 2, 5}, false, {}, {2, 0.5, 1}},
+        {{0, 0, 0}, {3, 3, 3}, false, {}, {1, 1, 1}},
+        // A mirror-like scaling measures the same sizes; its signed factors take it back.
+        {{2, 2, 2}, {2, 2, 2}, true, {-1, 1, 1}, {-1, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        ActionScale record;
+        record.SetScaledEntity(EntityGroup, world->cube);
+        record.SetIniDim(c.ini);
+        record.SetFnlDim(c.fnl);
+        if (c.applied)
+            record.SetScaleChng(c.change);
+        EXPECT_EQ(c.factors, record.ScaleFactors());
+    }
+    // The mirror round trip on the cube: x flipped, then back.
+    const std::map<int32_t, Vector3D> before = AllPoints();
+    QOR_group_scale(world->cube, 0, -1, 1, 1);
+    const std::map<int32_t, Vector3D> mirrored = AllPoints();
+    ActionScale record;
+    record.SetScaledEntity(EntityGroup, world->cube);
+    record.SetScaleChng({-1, 1, 1});
+    record.Undo();
+    ExpectSamePoints(before, AllPoints());
+    record.Redo();
+    ExpectSamePoints(mirrored, AllPoints());
+}
+
+TEST_F(TransformUndoTest, AScaleToZeroIsLeftAsItIsRatherThanBlownUp) {
+    SelectTrackPoints({1, 2});
+    const Vector3D p1 = TrackPointOf(track, 1);
+    ActionScaleTrkPts record;
+    record.SetScaledTrkPtsToCurrSelPts();
+    record.SetScaleChng({0, 2, 1});
+    record.Undo();
+    const Vector3D undone = TrackPointOf(track, 1);
+    for (double v : undone)
+        EXPECT_TRUE(std::isfinite(v));
+    EXPECT_EQ(p1[0], undone[0]);
+}
+
+TEST_F(TransformUndoTest, ASharedVertexOfAnUnselectedPolygonMovesBackWithTheSelectedOne) {
+    SelectPolygons({world->faces[0]});
+    const int32_t sideCorner = PolygonPoints(world->faces[3])[3];
+    const Vector3D was = PointXyz(sideCorner);
+    ToolMode = 1;
+    DragHandle(2, 0, -10, 2);
+    ASSERT_NE(was, PointXyz(sideCorner));
+    Newest()->Undo();
+    ExpectNearVector(was, PointXyz(sideCorner));
+}
+
+TEST_F(TransformUndoTest, UndoingASetMovePutsItsCentreBackAndMovesMembersFromWhereTheyAre) {
+    SelectSet();
+    DragHandle(0, 10, 0, 2);
+    const auto entry = Newest();
+    ASSERT_EQ(2, entry->ActionType);
+    const Vector3D to = entry->Move->ToLoc();
+    const Vector3D from = entry->Move->FrmLoc();
+    // Moved by other means since.
+    const double nudge[3] = {0, 0, 3};
+    QOR_group_move(world->cube, nudge, 0);
+    const Vector3D movedSince = GroupLocationOf(world->cube);
+    entry->Undo();
+    ExpectNearVector(from, SelObjsAvgCenter);
+    ExpectNearVector({movedSince[0] - (to[0] - from[0]), movedSince[1], movedSince[2]},
+                     GroupLocationOf(world->cube));
+    entry->Redo();
+    ExpectNearVector(to, SelObjsAvgCenter);
+}
+
+// The weld itself joins the selected points at one place; its record only needs each point's
+// place before and after.
+TEST_F(TransformUndoTest, AWeldIsUndoneEveryPointBackToItsOwnPlaceAlsoThoseItDidNotMove) {
+    SelectPointsOf(world->faces[0]);
+    const std::map<int32_t, Vector3D> before = AllPoints();
+    ActionWeldSelPts record;
+    record.SetSelPtsAndOldLocs(SelPtsArray, NumOfSelPts);
+    ASSERT_EQ(4, record.Count());
+    // Three corners join the fourth, which stays where it was.
+    const Vector3D joined = PointXyz(SelPtsArray[1]);
+    for (int32_t i = 2; i <= NumOfSelPts; ++i)
+        QOR_point_set_xyz(SelPtsArray[static_cast<size_t>(i)], joined.data());
+    record.SetNewLocs(SelPtsArray, NumOfSelPts);
+    const std::map<int32_t, Vector3D> after = AllPoints();
+    // Moved since by other means, the unmoved corner included.
+    const double away[3] = {7, 7, 7};
+    QOR_point_set_xyz(SelPtsArray[1], away);
+    record.Undo();
+    ExpectSamePoints(before, AllPoints());
+    record.Redo();
+    ExpectSamePoints(after, AllPoints());
+    // A count beyond the list is refused.
+    ActionWeldSelPts bad;
+    EXPECT_THROW(bad.SetSelPtsAndOldLocs(std::span<const int32_t>(SelPtsArray).first(3), 3), AppError);
+}
+
+} // namespace

@@ -1,3 +1,0 @@
-#include "transform/MirrorObjects.h"
-
-void MirrorObjects() {}

@@ -1,4 +1,0 @@
-#pragma once
-
-// Stand-in for the Mirror command.
-void MirrorObjects();

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "scene/WorkspaceEditMode.h"
+
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <cstdint>
+
+class QWidget;
+
+// What the transform tools need of the layers above them: the workspace panel's edit mode, the
+// viewports (focus, repaint, their place on the screen), the screen cursor and the status bar.
+// The main window implements it. The selection's centres and the panels that follow a moved
+// camera, light or track are asked through the UndoHost, which the undo records share.
+class TransformHost {
+public:
+    virtual ~TransformHost() = default;
+
+    // The workspace panel's tab and edit-mode combo boxes, as read now.
+    virtual WorkspaceEditMode EditMode() const = 0;
+
+    // Viewports: the focused one (0 to 3), repainting all or one, and the screen position of
+    // viewport index's top-left pixel.
+    virtual int32_t FocusedViewport() const = 0;
+    virtual void UpdateCameras() = 0;
+    virtual void UpdateCamerasSingle(int32_t index) = 0;
+    virtual QPoint ViewportScreenOrigin(int32_t index) const = 0;
+
+    // The screen cursor in screen pixels and the screen it is on.
+    virtual QPoint CursorPos() const = 0;
+    virtual void SetCursorPos(const QPoint& p) = 0;
+    virtual QRect ScreenGeometry() const = 0;
+
+    // Sets the text of status-bar panel number (from 1).
+    virtual void SetStatusPanelText(int number, const QString& text) = 0;
+
+    // The align and mirror tools: whether a world is loaded, the main window that owns their
+    // dialogs, the tool bar's "Align" button, the cursor of all four viewports, the object
+    // picked at a viewport pixel (kind 0 nothing, 1 a top-level group, 2 a camera, 4 a light,
+    // with its handle), and the group tree's nodes of a group newly added at the top level.
+    virtual bool WorldLoaded() const = 0;
+    virtual QWidget* DialogOwner() = 0;
+    virtual bool AlignButtonPressed() const = 0;
+    virtual void ReleaseAlignButton() = 0;
+    virtual void SetViewportCursor(const QString& name) = 0;
+    virtual void PickEntityAt(int32_t x, int32_t y, int32_t& kind, int32_t& handle) = 0;
+    virtual void AddTopLevelGroupNodes(int32_t group) = 0;
+};
+
+// The host the transform tools report to; null while no main window is loaded.
+void SetTransformHost(TransformHost* host);
+TransformHost* GetTransformHost();
+// The host; an internal error when there is none.
+TransformHost& RequireTransformHost();

@@ -1,0 +1,290 @@
+#include "transform/TransformParameters.h"
+
+#include "app/ErrorHandling.h"
+#include "engine/Qor.h"
+#include "scene/BoundingBox.h"
+#include "scene/CameraGrp.h"
+#include "scene/EntityHelpers.h"
+#include "scene/EntityType.h"
+#include "scene/LightGrp.h"
+#include "scene/MultipleSelection.h"
+#include "scene/PolygonHelpers.h"
+#include "scene/ScaleSelected.h"
+#include "scene/SelectionArrays.h"
+#include "scene/SelectionState.h"
+#include "scene/TrackHelpers.h"
+#include "scene/TrackSelection.h"
+#include "scene/WorkspaceEditMode.h"
+#include "transform/EditTarget.h"
+#include "transform/SelectionEdits.h"
+#include "transform/TransformHost.h"
+#include "undo/ActionMove.h"
+#include "undo/ActionMoveGrpPoints.h"
+#include "undo/ActionMoveGrpPols.h"
+#include "undo/ActionMoveTrkPts.h"
+#include "undo/ActionRotate.h"
+#include "undo/ActionRotateGrpPoints.h"
+#include "undo/ActionRotateGrpPols.h"
+#include "undo/ActionRotateTrkPts.h"
+#include "undo/ActionScale.h"
+#include "undo/ActionScaleGrpPoints.h"
+#include "undo/ActionScaleGrpPols.h"
+#include "undo/ActionScaleTrkPts.h"
+#include "undo/ActionUndoRedo.h"
+#include "undo/ActionUndoRedo_Stack.h"
+#include "undo/UndoHost.h"
+
+namespace {
+
+const QString kForm = QStringLiteral("frmTransformParameters");
+constexpr double kSmallestFactor = 1E-06;
+
+EditTarget CurrentTarget() {
+    return EditTargetOf(RequireTransformHost().EditMode(), SelectedEntityType);
+}
+
+bool IsEntityKind(int32_t kind) {
+    return kind == EntityGroup || kind == EntityCamera || kind == EntityTrack || kind == EntityLight ||
+           kind == EntityMultiple;
+}
+
+void InitializeSelectedBox() {
+    if (SelBoundingBox)
+        SelBoundingBox->Initialize(SelectedEntity);
+}
+
+} // namespace
+
+Vector3D TransformParameters::ReferenceLocation() {
+    Vector3D loc{};
+    switch (CurrentTarget()) {
+    case EditTarget::Points:
+        return SelPtsAvgCenter;
+    case EditTarget::Polygons:
+        return SelPolsAvgCenter;
+    case EditTarget::TrackPoints:
+        return SelTrackPtsAvgCenter;
+    default:
+        break;
+    }
+    switch (SelectedEntityType) {
+    case EntityGroup:
+        QOR_group_get_center_of_mass(SelectedEntity, loc.data());
+        break;
+    case EntityCamera:
+        QOR_camera_get_location1(SelectedEntity, loc.data());
+        break;
+    case EntityLight:
+        QOR_light_get_location(SelectedEntity, loc.data());
+        break;
+    case EntityTrack:
+        GetTrackCenter(SelectedEntity, loc);
+        break;
+    case EntityMultiple:
+        loc = SelObjsAvgCenter;
+        break;
+    default:
+        break;
+    }
+    return loc;
+}
+
+void TransformParameters::SetupMove() {
+    SubObjScaleChng = TrkPtsScaleChng = {1, 1, 1};
+    TraceFailuresOf(kForm, "SetupMoveTransInitialValues", [&] {
+        AbsLoc = ReferenceLocation();
+        IniLoc = FnlLoc = AbsLoc;
+    });
+}
+
+void TransformParameters::SetupRotate() {
+    SubObjScaleChng = TrkPtsScaleChng = {1, 1, 1};
+    Rotations.Clear();
+}
+
+void TransformParameters::SetupScale() {
+    SubObjScaleChng = TrkPtsScaleChng = {1, 1, 1};
+    TraceFailuresOf(kForm, "SetupScaleTransInitialValues", [&] {
+        const EditTarget target = CurrentTarget();
+        if (target != EditTarget::Points && target != EditTarget::Polygons)
+            IniDim = ScaledObjectSize();
+    });
+}
+
+void TransformParameters::ValidateMove() {
+    TraceFailuresOf(kForm, "ValidateMove", [&] {
+        Vector3D offset{};
+        VectorFromTo(ReferenceLocation(), AbsLoc, offset);
+        const EditTarget target = CurrentTarget();
+        MoveSelectionBy(offset, RequireTransformHost().EditMode());
+        if (target == EditTarget::Points || target == EditTarget::Polygons) {
+            ValidateGroupPolygons(SelectedEntity);
+            InitializeSelectedBox();
+        } else if (target != EditTarget::TrackPoints) {
+            if (SelectedEntityType == EntityGroup)
+                InitializeSelectedBox();
+            if (SelectedEntityType == EntityMultiple) {
+                if (SelObjects)
+                    SelObjects->InitializeBndBoxes();
+                SelObjsAvgCenter = AbsLoc;
+            }
+        }
+        FnlLoc = AbsLoc;
+        RequireTransformHost().UpdateCameras();
+    });
+}
+
+void TransformParameters::ValidateRotate(const std::array<std::optional<double>, 3>& angles) {
+    TraceFailuresOf(kForm, "ValidateRotate", [&] {
+        const WorkspaceEditMode mode = RequireTransformHost().EditMode();
+        const EditTarget target = EditTargetOf(mode, SelectedEntityType);
+        const bool subObjects = target == EditTarget::Points || target == EditTarget::Polygons;
+        for (int32_t axis = 0; axis < 3; ++axis) {
+            const std::optional<double>& angle = angles[static_cast<std::size_t>(axis)];
+            if (!angle)
+                continue;
+            // A zero angle turns nothing; entities still get their (empty) turn.
+            if (*angle != 0 || !subObjects)
+                TurnSelection(axis, *angle, mode);
+            if (SelectedEntityType == EntityGroup && !subObjects)
+                InitializeSelectedBox();
+            if (SelectedEntityType == EntityMultiple && target == EditTarget::Entity && SelObjects)
+                SelObjects->InitializeBndBoxes();
+            // Logged as soon as it is made, so a later failure leaves it undoable.
+            if (*angle != 0)
+                Rotations.AddRotation(*angle, axis);
+        }
+        if (subObjects) {
+            if (target == EditTarget::Points)
+                ValidateGroupPolygons(SelectedEntity);
+            InitializeSelectedBox();
+        }
+        if (target == EditTarget::TrackPoints)
+            RequireUndoHost().UpdateTrackCenter();
+        RequireTransformHost().UpdateCameras();
+    });
+}
+
+bool TransformParameters::ValidateScale(const std::array<std::optional<double>, 3>& factors) {
+    bool applied = false;
+    TraceFailuresOf(kForm, "ValidateScale", [&] {
+        for (const std::optional<double>& f : factors)
+            if (!f)
+                return;
+        Vector3D scale{};
+        for (int k = 0; k < 3; ++k)
+            scale[k] = *factors[static_cast<std::size_t>(k)] == 0 ? kSmallestFactor
+                                                                  : *factors[static_cast<std::size_t>(k)];
+        const WorkspaceEditMode mode = RequireTransformHost().EditMode();
+        const EditTarget target = EditTargetOf(mode, SelectedEntityType);
+        ScaleSelected(scale, mode);
+        applied = true;
+        if (target == EditTarget::Points || target == EditTarget::Polygons) {
+            InitializeSelectedBox();
+        } else {
+            if (SelectedEntityType == EntityGroup)
+                InitializeSelectedBox();
+            if (SelectedEntityType == EntityMultiple && SelObjects)
+                SelObjects->InitializeBndBoxes();
+            // A multiple selection is measured on its first group, as at the opening.
+            FnlDim = ScaledObjectSize();
+        }
+        MultiplyInto(SubObjScaleChng, scale);
+        MultiplyInto(TrkPtsScaleChng, scale);
+        RequireTransformHost().UpdateCameras();
+    });
+    return applied;
+}
+
+void TransformParameters::RecordClose(int32_t toolMode) {
+    try {
+        PushCloseEntry(toolMode);
+    } catch (...) {
+        TraceAndReportError(kForm, QStringLiteral("Form_Unload"));
+    }
+    Rotations.Clear();
+}
+
+void TransformParameters::PushCloseEntry(int32_t toolMode) {
+    const EditTarget target = CurrentTarget();
+    const bool unscaled = SubObjScaleChng == Vector3D{1, 1, 1};
+    std::shared_ptr<ActionUndoRedo> entry;
+    switch (target) {
+    case EditTarget::Points:
+        if (toolMode == 1 && !IsSameVector(FnlLoc, IniLoc)) {
+            entry = NewUndoEntry(6);
+            entry->MoveGrpPoints->SetMovedPtsToCurrSelPts();
+            entry->MoveGrpPoints->SetFrmLoc(IniLoc);
+            entry->MoveGrpPoints->SetToLoc(FnlLoc);
+        } else if (toolMode == 2 && Rotations.NumOfRotations() > 0) {
+            entry = NewUndoEntry(7);
+            entry->RotateGrpPoints->SetRotatedPtsParentGrp(SelectedEntity);
+            entry->RotateGrpPoints->SetRotatedPtsToCurrSelPts();
+            Rotations.ReplayRedo([&](double a, int32_t x) { entry->RotateGrpPoints->AddRotation(a, x); });
+        } else if (toolMode == 3 && !unscaled) {
+            entry = NewUndoEntry(8);
+            entry->ScaleGrpPoints->SetScaledPtsToCurrSelPts();
+            entry->ScaleGrpPoints->SetScaleChng(SubObjScaleChng);
+        }
+        break;
+    case EditTarget::Polygons:
+        if (toolMode == 1) {
+            entry = NewUndoEntry(10);
+            entry->MoveGrpPols->SetMovedWeldedPtsToCurrWeldedPts();
+            entry->MoveGrpPols->SetFrmLoc(IniLoc);
+            RequireUndoHost().ComputeSelPolsAvgCenter();
+            if (IsSameVector(SelPolsAvgCenter, IniLoc))
+                return;
+            entry->MoveGrpPols->SetToLoc(SelPolsAvgCenter);
+        } else if (toolMode == 2 && Rotations.NumOfRotations() > 0) {
+            entry = NewUndoEntry(11);
+            entry->RotateGrpPols->SetRotatedPolsParentGrp(SelectedEntity);
+            entry->RotateGrpPols->SetRotatedWeldedPtsToCurrWeldedPts();
+            Rotations.ReplayRedo([&](double a, int32_t x) { entry->RotateGrpPols->AddRotation(a, x); });
+        } else if (toolMode == 3 && !unscaled) {
+            entry = NewUndoEntry(12);
+            entry->ScaleGrpPols->SetScaledWeldedPtsToCurrWeldedPts();
+            entry->ScaleGrpPols->SetScaleChng(SubObjScaleChng);
+        }
+        break;
+    case EditTarget::TrackPoints:
+        if (toolMode == 1 && !IsSameVector(FnlLoc, IniLoc)) {
+            entry = NewUndoEntry(39);
+            entry->MoveTrkPts->SetMovedTrkPtsToCurrSelTrkPts();
+            entry->MoveTrkPts->SetFrmLoc(IniLoc);
+            entry->MoveTrkPts->SetToLoc(FnlLoc);
+        } else if (toolMode == 2 && Rotations.NumOfRotations() > 0) {
+            entry = NewUndoEntry(40);
+            entry->RotateTrkPts->SetRotatedTrkPtsToCurrSelTrkPts();
+            Rotations.ReplayRedo([&](double a, int32_t x) { entry->RotateTrkPts->AddRotation(a, x); });
+        } else if (toolMode == 3 && TrkPtsScaleChng != Vector3D{1, 1, 1}) {
+            entry = NewUndoEntry(41);
+            entry->ScaleTrkPts->SetScaledTrkPtsToCurrSelPts();
+            entry->ScaleTrkPts->SetScaleChng(TrkPtsScaleChng);
+        }
+        break;
+    default:
+        if (!IsEntityKind(SelectedEntityType))
+            return;
+        if (toolMode == 1 && !IsSameVector(FnlLoc, IniLoc)) {
+            entry = NewUndoEntry(2);
+            entry->Move->SetMovedEntity(SelectedEntityType, SelectedEntity);
+            entry->Move->SetFrmLoc(IniLoc);
+            entry->Move->SetToLoc(FnlLoc);
+        } else if (toolMode == 2 && Rotations.NumOfRotations() > 0) {
+            entry = NewUndoEntry(3);
+            entry->Rotate->SetRotatedEntity(SelectedEntityType, SelectedEntity);
+            Rotations.ReplayRedo([&](double a, int32_t x) { entry->Rotate->AddRotation(a, x); });
+        } else if (toolMode == 3 && !unscaled) {
+            entry = NewUndoEntry(4);
+            entry->ScaleObj->SetScaledEntity(SelectedEntityType, SelectedEntity);
+            entry->ScaleObj->SetIniDim(IniDim);
+            entry->ScaleObj->SetFnlDim(FnlDim);
+            // The signed factors, which alone take back a negative one.
+            entry->ScaleObj->SetScaleChng(SubObjScaleChng);
+        }
+        break;
+    }
+    if (entry && UndoRedoStack)
+        UndoRedoStack->Push(entry);
+}

@@ -1,0 +1,42 @@
+#include "undo/ActionMirror.h"
+
+#include "engine/Qor.h"
+#include "scene/PolygonHelpers.h"
+#include "scene/RootGroup.h"
+#include "scene/SelectionState.h"
+#include "undo/UndoHost.h"
+
+void MirrorGroup(int32_t group, const Vector3D& factors) {
+    QOR_group_scale(group, 1, factors[0], factors[1], factors[2]);
+    if (factors[0] * factors[1] * factors[2] == -1)
+        FlipGroupPolygons(group);
+}
+
+void ActionMirror::SetParameters(int32_t group, int32_t mirroredGroup, const Vector3D& factors) {
+    group_ = group;
+    mirroredGroup_ = mirroredGroup;
+    factors_ = factors;
+}
+
+void ActionMirror::MirrorInPlace() {
+    MirrorGroup(group_, factors_);
+}
+
+void ActionMirror::Undo() {
+    if (mirroredGroup_ == group_) {
+        MirrorInPlace();
+        return;
+    }
+    RequireUndoHost().FakeDeleteGroup(mirroredGroup_);
+    SelectedEntity = group_;
+}
+
+void ActionMirror::Redo() {
+    if (mirroredGroup_ == group_) {
+        MirrorInPlace();
+        return;
+    }
+    RequireUndoHost().UnDeleteGroup(mirroredGroup_, RootGroup);
+    SelectedEntity = mirroredGroup_;
+    RequireUndoHost().ThingsToDoOnSelectedEntityChange();
+}

@@ -1,0 +1,56 @@
+#include "undo/ActionMove.h"
+
+#include "engine/Qor.h"
+#include "scene/CameraGrp.h"
+#include "scene/EntityType.h"
+#include "scene/LightGrp.h"
+#include "scene/SelectionArrays.h"
+#include "scene/SelectionState.h"
+#include "scene/SelectionTransforms.h"
+#include "scene/TrackHelpers.h"
+#include "undo/TransformReplay.h"
+#include "undo/UndoHost.h"
+
+namespace {
+constexpr int32_t kCamTrackBkgTab = 2;
+constexpr int32_t kLightTab = 5;
+} // namespace
+
+void ActionMove::MoveTo(const Vector3D& loc, const Vector3D& other) {
+    switch (kind_) {
+    case EntityGroup:
+        QOR_group_set_location(entity_, loc.data());
+        InitializeSelGroupBox(entity_);
+        break;
+    case EntityCamera: {
+        if (CameraMarkers)
+            CameraMarkers->SetLocation(entity_, loc);
+        UndoHost& host = RequireUndoHost();
+        if (host.WorkspaceTab() == kCamTrackBkgTab)
+            host.SetCamWorkspaceFrame_Params();
+        host.RefreshViewsOfSelCamera();
+        break;
+    }
+    case EntityTrack:
+        MoveTrackTo(entity_, loc);
+        RequireUndoHost().UpdateTrackCenter();
+        break;
+    case EntityLight:
+        if (LightMarkers)
+            LightMarkers->SetLocation(entity_, loc);
+        if (RequireUndoHost().WorkspaceTab() == kLightTab)
+            RequireUndoHost().frmLight_SetParameters(entity_);
+        break;
+    case EntityMultiple: {
+        Vector3D offset{};
+        VectorFromTo(other, loc, offset);
+        MoveMembers(members_, offset);
+        if (SelObjects)
+            SelObjects->InitializeBndBoxes();
+        SelObjsAvgCenter = loc;
+        break;
+    }
+    default:
+        break;
+    }
+}

@@ -1,0 +1,28 @@
+#include "undo/ActionMoveGrpPoints.h"
+
+#include "scene/SelectionArrays.h"
+#include "scene/SelectionState.h"
+#include "scene/SelectionTransforms.h"
+#include "undo/TransformReplay.h"
+#include "undo/UndoHost.h"
+
+void ActionMoveGrpPoints::SetMovedPtsToCurrSelPts() {
+    points_.Record(SelPtsArray, NumOfSelPts);
+    group_ = SelectedEntity;
+}
+
+void ActionMoveGrpPoints::Undo() {
+    Vector3D back{};
+    VectorFromTo(toLoc_, frmLoc_, back);
+    MovePoints(points_.Slots(), points_.Count(), back);
+    RequireUndoHost().ComputeSelPtsAvgCenter();
+    RefreshEditedGroup(group_);
+}
+
+void ActionMoveGrpPoints::Redo() {
+    Vector3D forth{};
+    VectorFromTo(frmLoc_, toLoc_, forth);
+    MovePoints(points_.Slots(), points_.Count(), forth);
+    RequireUndoHost().ComputeSelPtsAvgCenter();
+    RefreshEditedGroup(group_);
+}

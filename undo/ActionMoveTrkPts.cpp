@@ -1,0 +1,36 @@
+#include "undo/ActionMoveTrkPts.h"
+
+#include "engine/Qor.h"
+#include "scene/SelectionState.h"
+#include "scene/SelectionTransforms.h"
+#include "scene/TrackSelection.h"
+#include "undo/TransformReplay.h"
+#include "undo/UndoHost.h"
+
+void ActionMoveTrkPts::SetMovedTrkPtsToCurrSelTrkPts() {
+    indexes_.Record(SelTrackPtsArray, NumOfSelTrackPts);
+    track_ = SelectedEntity;
+}
+
+void ActionMoveTrkPts::Undo() {
+    Vector3D back{};
+    VectorFromTo(toLoc_, frmLoc_, back);
+    MoveBy(back);
+}
+
+void ActionMoveTrkPts::Redo() {
+    Vector3D forth{};
+    VectorFromTo(frmLoc_, toLoc_, forth);
+    MoveBy(forth);
+}
+
+void ActionMoveTrkPts::MoveBy(const Vector3D& offset) {
+    for (int32_t i = 1; i <= indexes_.Count(); ++i) {
+        const int32_t index = indexes_.Slots()[static_cast<std::size_t>(i)];
+        Vector3D p{};
+        QOR_track_get_point(track_, index, p.data());
+        AddToVector(p, offset);
+        QOR_track_set_point(track_, index, p.data());
+    }
+    RequireUndoHost().ComputeSelTrackPtsAvgCenter();
+}

@@ -1,0 +1,27 @@
+#include "undo/ActionRotateGrpPoints.h"
+
+#include "scene/SelectionArrays.h"
+#include "scene/SelectionState.h"
+#include "scene/SelectionTransforms.h"
+#include "undo/TransformReplay.h"
+#include "undo/UndoHost.h"
+
+void ActionRotateGrpPoints::SetRotatedPtsToCurrSelPts() {
+    points_.Record(SelPtsArray, NumOfSelPts);
+    group_ = SelectedEntity;
+    centre_ = SelPtsAvgCenter;
+}
+
+void ActionRotateGrpPoints::Undo() {
+    log_.ReplayUndo([this](double angle, int32_t axis) {
+        TurnPoints(points_.Slots(), points_.Count(), centre_, axis, angle);
+    });
+    RefreshEditedGroup(group_);
+}
+
+void ActionRotateGrpPoints::Redo() {
+    log_.ReplayRedo([this](double angle, int32_t axis) {
+        TurnPoints(points_.Slots(), points_.Count(), centre_, axis, angle);
+    });
+    RefreshEditedGroup(group_);
+}
