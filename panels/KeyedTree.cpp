@@ -10,6 +10,7 @@
 #include "undo/ActionRenameEntity.h"
 #include "undo/ActionUndoRedo.h"
 #include "undo/ActionUndoRedo_Stack.h"
+#include "viewport/ViewportMouseRules.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -25,19 +26,6 @@ constexpr int kImageRole = Qt::UserRole + 1;
 
 [[noreturn]] void KeyNotFound() {
     throw AppError(errTreeKeyNotFound, QStringLiteral("Element not found"));
-}
-
-int16_t ButtonNumber(Qt::MouseButton button) {
-    switch (button) {
-    case Qt::LeftButton:
-        return 1;
-    case Qt::RightButton:
-        return 2;
-    case Qt::MiddleButton:
-        return 4;
-    default:
-        return 0;
-    }
 }
 
 // Hands a confirmed label back to the tree instead of writing it into the node, so the tree's
@@ -195,7 +183,7 @@ void KeyedTree::Handle(const char* event, const std::function<void()>& handler) 
 }
 
 void KeyedTree::mousePressEvent(QMouseEvent* event) {
-    const int16_t button = ButtonNumber(event->button());
+    const int16_t button = ViewportMouseRules::ButtonMask(event->button());
     Handle("MouseDown", [&] { MouseDown(button); });
     if (event->button() == Qt::RightButton) {
         event->accept();
@@ -205,7 +193,7 @@ void KeyedTree::mousePressEvent(QMouseEvent* event) {
 }
 
 void KeyedTree::mouseReleaseEvent(QMouseEvent* event) {
-    const int16_t button = ButtonNumber(event->button());
+    const int16_t button = ViewportMouseRules::ButtonMask(event->button());
     const QPoint at = event->globalPosition().toPoint();
     QTreeWidget::mouseReleaseEvent(event);
     Handle("MouseUp", [&] { MouseUp(button, at); });

@@ -4,6 +4,7 @@
 #include "app/Globals.h"
 #include "engine/Qor.h"
 #include "viewport/ViewportHost.h"
+#include "viewport/ViewportMouseRules.h"
 #include "viewport/ViewportServices.h"
 #include "viewport/ViewportViews.h"
 
@@ -20,19 +21,6 @@ namespace {
 int64_t NextWindowHandle() {
     static int64_t next = 0x0E000000;
     return ++next;
-}
-
-int16_t ButtonCode(Qt::MouseButton button) {
-    switch (button) {
-    case Qt::LeftButton:
-        return 1;
-    case Qt::RightButton:
-        return 2;
-    case Qt::MiddleButton:
-        return 4;
-    default:
-        return 0;
-    }
 }
 
 } // namespace
@@ -152,7 +140,7 @@ bool picWindow::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::MouseButtonRelease: {
         const auto* mouse = static_cast<QMouseEvent*>(event);
-        lblPicView_MouseUp(static_cast<int16_t>(index_), ButtonCode(mouse->button()),
+        lblPicView_MouseUp(static_cast<int16_t>(index_), ViewportMouseRules::ButtonMask(mouse->button()),
                            mouse->globalPosition().toPoint());
         return true;
     }
