@@ -30,8 +30,9 @@ public:
     TransformGizmo(const TransformGizmo&) = delete;
     TransformGizmo& operator=(const TransformGizmo&) = delete;
 
-    // The handle under the mouse: 0 X, 1 Y, 2 Z, 3 all three (uniform scale), 4 none.
-    int32_t TransformationPossible = 0;
+    // The handle under the mouse: 0 X, 1 Y, 2 Z, 3 all three (uniform scale), 4 none. None until
+    // the mouse has been over the view, so a press before any move drags nothing.
+    int32_t TransformationPossible = 4;
 
     // Finds the pivot of the selection (entity is the selected group when a group is selected),
     // measures the handles so that they look the same size however far camera is, and draws them

@@ -134,7 +134,7 @@ TEST_F(GizmoTest, PivotFollowsTheEditModeAndTheSelection) {
     }
 }
 
-TEST_F(GizmoTest, HoveredHandleIsDrawnYellowAndAFreshGizmoMarksX) {
+TEST_F(GizmoTest, HoveredHandleIsDrawnYellowAndAFreshGizmoMarksNone) {
     QImage picture(kWidth, kHeight, QImage::Format_RGB32);
     const auto colourAt = [&](int32_t axis) {
         picture.fill(Qt::black);
@@ -145,7 +145,7 @@ TEST_F(GizmoTest, HoveredHandleIsDrawnYellowAndAFreshGizmoMarksX) {
         const PixelPoint2D m = Mid(gizmo.Origin2D(), gizmo.Tip2D(axis));
         return QColor(picture.pixel(m[0], m[1]));
     };
-    EXPECT_EQ(QColor(255, 255, 0), colourAt(0)); // never hovered: X
+    EXPECT_EQ(QColor(255, 0, 0), colourAt(0)); // never hovered: no handle marked
     EXPECT_EQ(QColor(0, 0, 255), colourAt(2));
     gizmo.TransformationPossible = 2;
     EXPECT_EQ(QColor(255, 0, 0), colourAt(0));
