@@ -5,8 +5,8 @@
 #include "entities/TrackHost.h"
 #include "mainwindow/CoolBar.h"
 #include "selection/SelectionHost.h"
-#include "undo/HierarchyHost.h"
 #include "transform/TransformHost.h"
+#include "undo/HierarchyHost.h"
 #include "undo/UndoHost.h"
 #include "viewport/ViewportHost.h"
 
@@ -107,6 +107,9 @@ public:
     void SetEditMode(const QString& text) override;
     void SetLightFrameVisible(bool visible) override;
     void UpdateEditGeomTabBasedOnPolsSelected() override;
+    void ShowPolRotatedFlag(bool rotated) override;
+    void ShowPolLightDimu(double value) override;
+    void ShowSelPolFilter() override;
     bool TextureEditorLoaded() const override;
     void TextureEditorResetSelections() override;
     void TextureEditorSetupWithNewZoom() override;

@@ -20,6 +20,7 @@
 #include "modelling/CreatePlane.h"
 #include "modelling/CreateSphere.h"
 #include "modelling/CreateTorus.h"
+#include "panels/PolygonPanel.h"
 #include "panels/WorkspacePanel.h"
 #include "plugins/mdlPlugins.h"
 #include "scene/BoundingBox.h"

@@ -6,6 +6,7 @@
 #include "entities/TrackPointSelection.h"
 #include "mainwindow/Form1.h"
 #include "mainwindow/WorldSave.h"
+#include "panels/PolygonPanel.h"
 #include "panels/WorkspacePanel.h"
 #include "plugins/mdlPlugins.h"
 #include "selection/SelectionCentres.h"
@@ -87,6 +88,18 @@ void Form1::SetLightFrameVisible(bool visible) {
 
 void Form1::UpdateEditGeomTabBasedOnPolsSelected() {
     ::UpdateEditGeomTabBasedOnPolsSelected();
+}
+
+void Form1::ShowPolRotatedFlag(bool rotated) {
+    chkPolRotated_SetGuarded(rotated);
+}
+
+void Form1::ShowPolLightDimu(double value) {
+    spnLightDimu_SetValue(value);
+}
+
+void Form1::ShowSelPolFilter() {
+    cmbPolFilter_SetGuarded();
 }
 
 bool Form1::TextureEditorLoaded() const {

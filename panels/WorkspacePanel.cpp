@@ -4,6 +4,7 @@
 #include "app/LocaleResources.h"
 #include "engine/Qor.h"
 #include "entities/TrackPointEdits.h"
+#include "panels/PolygonPanel.h"
 #include "panels/SceneTrees.h"
 #include "panels/frmLightMapParameterInput.h"
 #include "scene/EntityHelpers.h"
@@ -22,8 +23,10 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -172,15 +175,50 @@ void WorkspacePanel::BuildEditGroupTab(QWidget& page) {
     frmEditGeomPol = Frame(frmEditGeom, "frmEditGeomPol");
     QVBoxLayout* pols = Column(frmEditGeomPol);
     txtSelPolName = Named<QLineEdit>(frmEditGeomPol, "txtSelPolName");
-    txtSelPolName->setReadOnly(true);
+    txtSelPolName->setText(QStringLiteral("None"));
+    txtSelPolName->setToolTip(QStringLiteral("Polygon Name"));
+    txtSelPolName->setEnabled(false);
     chkIgnoreBackFacedForPolSel = Named<QCheckBox>(frmEditGeomPol, "chkIgnoreBackFacedForPolSel");
     chkIgnoreBackFacedForPolSel->setText(QStringLiteral("Ignore Backfaced"));
     cmdDeletePol = Named<QPushButton>(frmEditGeomPol, "cmdDeletePol");
     cmdDeletePol->setText(QStringLiteral("&Delete"));
+    cmdFlipPol = Named<QPushButton>(frmEditGeomPol, "cmdFlipPol");
+    cmdFlipPol->setText(QStringLiteral("Flip"));
+    chkPolRotated = Named<QCheckBox>(frmEditGeomPol, "chkPolRotated");
+    chkPolRotated->setText(QStringLiteral("Rotated"));
+    spnLightDimu = Named<QSpinBox>(frmEditGeomPol, "spnLightDimu");
+    spnLightDimu->setRange(0, 100);
+    cmbPolFilter = Named<QComboBox>(frmEditGeomPol, "cmbPolFilter");
+    chkEditPolTrans = Named<QCheckBox>(frmEditGeomPol, "chkEditPolTrans");
+    chkEditPolTrans->setText(QStringLiteral("Transparency"));
+    cmdPoltextureTransparentClr = Named<QPushButton>(frmEditGeomPol, "cmdPoltextureTransparentClr");
+    cmdPoltextureTransparentClr->setToolTip(QStringLiteral("Choose color from texture"));
+    cmdPoltextureTransparentClr->setAutoFillBackground(true);
+    cmdPoltextureTransparentClr->setEnabled(false);
     pols->addWidget(txtSelPolName);
+    auto* flipRow = new QHBoxLayout;
+    flipRow->addWidget(cmdFlipPol);
+    flipRow->addWidget(chkPolRotated);
+    pols->addLayout(flipRow);
+    pols->addWidget(Named<QLabel>(frmEditGeomPol, "lblLightDimu"));
+    frmEditGeomPol->findChild<QLabel*>(QStringLiteral("lblLightDimu"))
+        ->setText(QStringLiteral("Light Diminution %"));
+    pols->addWidget(spnLightDimu);
+    pols->addWidget(Named<QLabel>(frmEditGeomPol, "lblPolFilter"));
+    frmEditGeomPol->findChild<QLabel*>(QStringLiteral("lblPolFilter"))
+        ->setText(QStringLiteral("Filter Glass"));
+    pols->addWidget(cmbPolFilter);
+    auto* transRow = new QHBoxLayout;
+    transRow->addWidget(chkEditPolTrans);
+    transRow->addWidget(Named<QLabel>(frmEditGeomPol, "lblTransparentClr"));
+    frmEditGeomPol->findChild<QLabel*>(QStringLiteral("lblTransparentClr"))
+        ->setText(QStringLiteral("Transparent Color"));
+    transRow->addWidget(cmdPoltextureTransparentClr);
+    pols->addLayout(transRow);
     pols->addWidget(chkIgnoreBackFacedForPolSel);
     pols->addWidget(cmdDeletePol);
     connect(cmdDeletePol, &QPushButton::clicked, this, [] { cmdDeletePol_Click(); });
+    ConnectPolygonPanel(*this);
     geom->addWidget(frmEditGeomPol);
 
     connect(cmbObj, &QComboBox::activated, this,
@@ -378,8 +416,6 @@ void ResetControls() {
     });
 }
 
-void cmbPolFilter_InitialSetup() {}
-
 void cmbTrackPoint_InitialSetup() {
     WithPanel("cmbTrackPoint_InitialSetup", [](WorkspacePanel& panel) {
         panel.cmbTrackPoint->clear();
@@ -419,7 +455,6 @@ void frmLight_SetVisible(bool visible) {
 }
 
 void LightScrollBarVisibility(bool) {}
-void UpdateEditGeomTabBasedOnPolsSelected() {}
 void SetCamWorkspaceFrame_Params() {}
 
 void chkGrpDyn_SetValue(int32_t value) {

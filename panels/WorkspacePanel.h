@@ -9,6 +9,7 @@ class QComboBox;
 class QFrame;
 class QLineEdit;
 class QPushButton;
+class QSpinBox;
 class QTabWidget;
 class QToolBar;
 class QWidget;
@@ -71,6 +72,12 @@ public:
     QLineEdit* txtSelPolName = nullptr;
     QCheckBox* chkIgnoreBackFacedForPolSel = nullptr;
     QPushButton* cmdDeletePol = nullptr;
+    QPushButton* cmdFlipPol = nullptr;
+    QCheckBox* chkPolRotated = nullptr;
+    QSpinBox* spnLightDimu = nullptr;
+    QComboBox* cmbPolFilter = nullptr;
+    QCheckBox* chkEditPolTrans = nullptr;
+    QPushButton* cmdPoltextureTransparentClr = nullptr;
     QFrame* frmCamBKTrk = nullptr;
     QFrame* frmCam = nullptr;
     QFrame* frmBackground = nullptr;
@@ -95,7 +102,6 @@ WorkspacePanel* CurrentWorkspacePanel();
 // The free procedures of the panel; each does nothing while there is no panel.
 // After the window's load and after a world is loaded or made: "New Object" and the Groups tab.
 void ResetControls();
-void cmbPolFilter_InitialSetup();
 // The track-mode combo box's entries: "Track" and "Point".
 void cmbTrackPoint_InitialSetup();
 void cmbObj_Change();
@@ -111,8 +117,6 @@ void CreateLightMaps();
 // Showing or hiding the light frame frmLight; the light panel's image scroll bar with its handle.
 void frmLight_SetVisible(bool visible);
 void LightScrollBarVisibility(bool visible);
-// Stand-in for filling the Edit Geometry tab's polygon controls from the selected polygons.
-void UpdateEditGeomTabBasedOnPolsSelected();
 void SetCamWorkspaceFrame_Params();
 // The group panel's "Dynamic" box (value 1 checked, 0 unchecked) and its click, which makes the
 // selected group dynamic while the box is checked and static otherwise.

@@ -5,6 +5,7 @@
 #include "math/AppError.h"
 #include "math/MathChecks.h"
 #include "scene/SelectionArrays.h"
+#include "scene/WeldedPoints.h"
 
 #include <array>
 #include <vector>
@@ -73,6 +74,15 @@ void FlipPolygon(int32_t polygon) {
     if (count % 2 == 1)
         NegatePointNormal(handles[count / 2]);
     QOR_polygon_is_valid(polygon);
+}
+
+void FlipPolygons(std::span<const int32_t> polygons, int32_t count) {
+    for (int32_t i = 1; i <= count; ++i) {
+        RemovePolFromWeldedPoints(polygons[static_cast<size_t>(i)]);
+        FlipPolygon(polygons[static_cast<size_t>(i)]);
+    }
+    for (int32_t i = 1; i <= count; ++i)
+        AddPolToWeldedPoints(polygons[static_cast<size_t>(i)]);
 }
 
 void FlipGroupPolygons(int32_t group) {

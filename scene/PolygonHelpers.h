@@ -3,6 +3,7 @@
 #include "math/Maths.h"
 
 #include <cstdint>
+#include <span>
 
 // Acting on every polygon of a group, or on the selected polygons, through the engine. Errors
 // go to the caller; engine results other than handles, counts and values are not read.
@@ -11,6 +12,11 @@
 // normals are reversed along its points, and every normal is negated. The point handles keep
 // their order. Flipping twice restores every value exactly.
 void FlipPolygon(int32_t polygon);
+
+// Flips polygons 1 to count of the list, keeping the welded-points table right: all of them leave
+// the table before any comes back, so that no flipped polygon is welded to a position another
+// one has not left yet.
+void FlipPolygons(std::span<const int32_t> polygons, int32_t count);
 
 // Flips every polygon of the group but keeps each position's normal as it was, for a group
 // that was mirrored (the mirror already turned its normals).

@@ -3,6 +3,8 @@
 #include "app/ErrorHandling.h"
 #include "scene/PolygonDelete.h"
 #include "scene/SelectionArrays.h"
+#include "scene/SelectionState.h"
+#include "scene/WeldedPoints.h"
 #include "selection/SelectionHost.h"
 #include "undo/ActionDeleteGrpPols.h"
 #include "undo/ActionUndoRedo.h"
@@ -34,5 +36,6 @@ void cmdDeletePol_Click() {
         host.UpdateEditGeomTabBasedOnPolsSelected();
         host.UpdateStatusBar();
         host.UpdateCameras();
+        BuildGroupWeldedPoints(SelectedEntity);
     });
 }

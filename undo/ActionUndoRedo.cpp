@@ -2,6 +2,9 @@
 
 #include "undo/ActionAlign.h"
 #include "undo/ActionChangeFatherGrp.h"
+#include "undo/ActionChngPolLightDimu.h"
+#include "undo/ActionChngPolRotatedProp.h"
+#include "undo/ActionChngPolTranslucency.h"
 #include "undo/ActionCreate.h"
 #include "undo/ActionDelete.h"
 #include "undo/ActionDeleteGrpPols.h"
@@ -14,6 +17,7 @@
 #include "undo/ActionMoveGrpPols.h"
 #include "undo/ActionMoveTrkPts.h"
 #include "undo/ActionPlugin.h"
+#include "undo/ActionPolsFlip.h"
 #include "undo/ActionRenameEntity.h"
 #include "undo/ActionReplaceGrp.h"
 #include "undo/ActionRotate.h"

@@ -7,6 +7,9 @@
 
 class ActionAlign;
 class ActionChangeFatherGrp;
+class ActionChngPolLightDimu;
+class ActionChngPolRotatedProp;
+class ActionChngPolTranslucency;
 class ActionCreate;
 class ActionDelete;
 class ActionDeleteGrpPols;
@@ -19,6 +22,7 @@ class ActionMoveGrpPoints;
 class ActionMoveGrpPols;
 class ActionMoveTrkPts;
 class ActionPlugin;
+class ActionPolsFlip;
 class ActionRenameEntity;
 class ActionReplaceGrp;
 class ActionRotate;

@@ -50,6 +50,11 @@ public:
     virtual void SetEditMode(const QString& text) = 0;
     virtual void SetLightFrameVisible(bool visible) = 0;
     virtual void UpdateEditGeomTabBasedOnPolsSelected() = 0;
+    // The polygon panel's rotated box, light-diminution spinner and filter box (the first
+    // selected polygon's filter), set as the program's own refresh, which records no edit.
+    virtual void ShowPolRotatedFlag(bool /*rotated*/) {}
+    virtual void ShowPolLightDimu(double /*value*/) {}
+    virtual void ShowSelPolFilter() {}
 
     // The texture-map editor: open or not, emptying its point selections, redrawing its view,
     // and replacing one of its two lists of selected texture points (0 those of the selected

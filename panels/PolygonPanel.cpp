@@ -1,0 +1,379 @@
+#include "panels/PolygonPanel.h"
+
+#include "app/ErrorHandling.h"
+#include "app/LocaleResources.h"
+#include "app/MsgBox.h"
+#include "engine/Qor.h"
+#include "panels/WorkspacePanel.h"
+#include "panels/trwGroupView.h"
+#include "scene/EntityHelpers.h"
+#include "scene/PolygonHelpers.h"
+#include "scene/SelectionArrays.h"
+#include "scene/SelectionState.h"
+#include "undo/ActionChngPolLightDimu.h"
+#include "undo/ActionChngPolRotatedProp.h"
+#include "undo/ActionChngPolTranslucency.h"
+#include "undo/ActionPolsFlip.h"
+#include "undo/ActionUndoRedo.h"
+#include "undo/ActionUndoRedo_Stack.h"
+#include "undo/WorldChanged.h"
+#include "viewport/ViewportServices.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTreeWidgetItem>
+#include <array>
+
+namespace {
+
+const QString kForm = QStringLiteral("Form1");
+const QString kDisableClick = QStringLiteral("Dissable Click");
+const QString kDisableChange = QStringLiteral("Dissable Change");
+
+// Codes in the filter list's order; their names are gStr(43) to gStr(51).
+constexpr std::array<int32_t, 9> kFilterCodes{0, 49, 67, 82, 68, 50, 66, 34, 81};
+constexpr int kFirstFilterName = 43;
+
+bool IgnoreTransClick = false;
+
+QString Tag(const QWidget& w) {
+    return w.property("Tag").toString();
+}
+
+// Sets a control's value with its guard in the Tag, as the program's own refresh.
+template <class Fn> void Guarded(QWidget& w, const QString& guard, Fn&& set) {
+    w.setProperty("Tag", guard);
+    set();
+    w.setProperty("Tag", QString());
+}
+
+void SetBackColor(QPushButton& button, int32_t red, int32_t green, int32_t blue) {
+    QPalette palette = button.palette();
+    palette.setColor(QPalette::Button, QColor(red, green, blue));
+    button.setPalette(palette);
+}
+
+// The system's button-face colour.
+void SetButtonFace(QPushButton& button) {
+    button.setPalette(QPalette());
+}
+
+template <class Fn> void WithPanel(const char* procedure, Fn&& body) {
+    WorkspacePanel* panel = CurrentWorkspacePanel();
+    if (!panel)
+        return;
+    TraceFailuresOf(kForm, procedure, [&] { body(*panel); });
+}
+
+template <class Fn> void Handle(const char* procedure, Fn&& body) {
+    WorkspacePanel* panel = CurrentWorkspacePanel();
+    if (!panel)
+        return;
+    ReportFailuresOf(kForm, procedure, [&] { body(*panel); });
+}
+
+int32_t SelPol(int32_t i) {
+    return SelPolsArray[static_cast<size_t>(i)];
+}
+
+// The message that the polygon selection does not suit the transparent colour; empty when it does.
+QString TransparencyObstacle() {
+    if (NumOfSelPols == 0)
+        return gStr[53];
+    if (NumOfSelPols > 1)
+        return gStr[56];
+    if (QOR_polygon_get_animation(SelPol(1)) != 0)
+        return gStr[55];
+    if (QOR_polygon_get_bitmap_handle(SelPol(1)) == 0)
+        return gStr[54];
+    return QString();
+}
+
+// Stand-in for the transparent-colour picker, which records its own undo entry once it exists.
+void ShowTransparentColorPicker() {}
+
+} // namespace
+
+QString PolFilterName(int32_t code) {
+    for (size_t i = 0; i < kFilterCodes.size(); ++i)
+        if (kFilterCodes[i] == code)
+            return gStr[kFirstFilterName + i];
+    return QString();
+}
+
+int32_t PolFilterCode(const QString& name) {
+    for (size_t i = 0; i < kFilterCodes.size(); ++i)
+        if (gStr[kFirstFilterName + i] == name)
+            return kFilterCodes[i];
+    return 0;
+}
+
+void cmbPolFilter_InitialSetup() {
+    WithPanel("cmbPolFilter_InitialSetup", [](WorkspacePanel& panel) {
+        panel.cmbPolFilter->clear();
+        for (size_t i = 0; i < kFilterCodes.size(); ++i)
+            panel.cmbPolFilter->addItem(gStr[kFirstFilterName + i]);
+        panel.cmbPolFilter->setCurrentText(gStr[kFirstFilterName]);
+    });
+}
+
+void cmbPolFilter_SetAccordingToSelPol() {
+    WithPanel("cmbPolFilter_SetAccordingToSelPol", [](WorkspacePanel& panel) {
+        if (NumOfSelPols == 0)
+            return;
+        const QString name = PolFilterName(QOR_polygon_get_translucent(SelPol(1)));
+        if (!name.isEmpty())
+            panel.cmbPolFilter->setCurrentText(name);
+    });
+}
+
+void cmbPolFilter_SetGuarded() {
+    WithPanel("cmbPolFilter_SetGuarded", [](WorkspacePanel& panel) {
+        Guarded(*panel.cmbPolFilter, kDisableChange, [] { cmbPolFilter_SetAccordingToSelPol(); });
+    });
+}
+
+void chkPolRotated_SetGuarded(bool rotated) {
+    WithPanel("chkPolRotated_SetGuarded", [&](WorkspacePanel& panel) {
+        Guarded(*panel.chkPolRotated, kDisableClick, [&] { panel.chkPolRotated->setChecked(rotated); });
+    });
+}
+
+void spnLightDimu_SetValue(double value) {
+    WithPanel("spnLightDimu_SetValue", [&](WorkspacePanel& panel) {
+        Guarded(*panel.spnLightDimu, kDisableChange,
+                [&] { panel.spnLightDimu->setValue(static_cast<int>(value)); });
+    });
+}
+
+void UpdateEditGeomTabBasedOnPolsSelected() {
+    WithPanel("UpdateEditGeomTabBasedOnPolsSelected", [](WorkspacePanel& panel) {
+        if (NumOfSelPols == 0) {
+            panel.txtSelPolName->setEnabled(false);
+            panel.txtSelPolName->setText(gStr[30]);
+            SetButtonFace(*panel.cmdPoltextureTransparentClr);
+            return;
+        }
+        if (NumOfSelPols > 1) {
+            panel.txtSelPolName->setEnabled(false);
+            panel.txtSelPolName->setText(QString::number(NumOfSelPols) + QLatin1Char(' ') + gStr[71]);
+            return;
+        }
+        const int32_t p = SelPol(1);
+        panel.txtSelPolName->setEnabled(true);
+        panel.txtSelPolName->setText(GetEntityName(p));
+        int32_t r = 0, g = 0, b = 0;
+        QOR_polygon_get_color(p, &r, &g, &b);
+        SetBackColor(*panel.cmdGrpClr, r, g, b);
+        if (QOR_polygon_get_animation(p) == 0 && QOR_polygon_get_bitmap_handle(p) != 0 &&
+            QOR_polygon_get_transparent_index(p) != -1) {
+            panel.chkEditPolTrans->setChecked(true);
+            QOR_polygon_get_transparent_rgb(p, &r, &g, &b);
+            SetBackColor(*panel.cmdPoltextureTransparentClr, r, g, b);
+        } else {
+            SetButtonFace(*panel.cmdPoltextureTransparentClr);
+            panel.chkEditPolTrans->setChecked(false);
+        }
+        chkPolRotated_SetGuarded(QOR_polygon_is_rotated(p) == 1);
+        spnLightDimu_SetValue(QOR_polygon_get_light_diminution(p));
+        cmbPolFilter_SetGuarded();
+    });
+}
+
+void txtSelPolName_Change() {
+    Handle("txtSelPolName_Change", [](WorkspacePanel& panel) {
+        if (NumOfSelPols != 1)
+            return;
+        QFont font = panel.txtSelPolName->font();
+        font.setItalic(true);
+        panel.txtSelPolName->setFont(font);
+    });
+}
+
+void txtSelPolName_LostFocus() {
+    Handle("txtSelPolName_LostFocus", [](WorkspacePanel& panel) {
+        if (NumOfSelPols != 1)
+            return;
+        const QSignalBlocker block(panel.txtSelPolName);
+        panel.txtSelPolName->setText(GetEntityName(SelPol(1)));
+    });
+}
+
+void txtSelPolName_KeyPress(int32_t keyAscii) {
+    Handle("txtSelPolName_KeyPress", [&](WorkspacePanel& panel) {
+        if (NumOfSelPols != 1 || (keyAscii != 13 && keyAscii != 27))
+            return;
+        const int32_t p = SelPol(1);
+        if (keyAscii == 13) {
+            const QString text = panel.txtSelPolName->text();
+            if (trwGroupView* tree = trwGroupView::Instance())
+                if (QTreeWidgetItem* node = tree->FindNode(QStringLiteral("Pol") + QString::number(p)))
+                    node->setText(0, text);
+            QOR_polygon_set_name(p, text.toLatin1().constData());
+            // No undo entry, but the world differs from its file.
+            MarkWorldChanged();
+        } else {
+            const QSignalBlocker block(panel.txtSelPolName);
+            panel.txtSelPolName->setText(GetEntityName(p));
+        }
+        QFont font = panel.txtSelPolName->font();
+        font.setItalic(false);
+        panel.txtSelPolName->setFont(font);
+    });
+}
+
+void cmdFlipPol_Click() {
+    Handle("cmdFlipPol_Click", [](WorkspacePanel&) {
+        if (NumOfSelPols == 0)
+            return;
+        auto entry = NewUndoEntry(36);
+        entry->FlipPols->SetPolsFlipped(SelPolsArray, NumOfSelPols);
+        PushUndoEntry(std::move(entry));
+        FlipPolygons(SelPolsArray, NumOfSelPols);
+        UpdateCameras();
+    });
+}
+
+void chkPolRotated_Click() {
+    Handle("chkPolRotated_Click", [](WorkspacePanel& panel) {
+        if (Tag(*panel.chkPolRotated) == kDisableClick)
+            return;
+        const bool checked = panel.chkPolRotated->isChecked();
+        auto entry = NewUndoEntry(32);
+        entry->ChngPolRotatedProp->SetPrevRotatedFlag(!checked);
+        entry->ChngPolRotatedProp->SetSelToCurrSel();
+        PushUndoEntry(std::move(entry));
+        for (int32_t i = 1; i <= NumOfSelPols; ++i)
+            QOR_polygon_set_rotated(SelPol(i), checked ? 1 : 0);
+        ValidateGroupPolygons(SelectedEntity);
+        UpdateCameras();
+    });
+}
+
+void spnLightDimu_MouseUp() {
+    Handle("spnLightDimu_MouseUp", [](WorkspacePanel& panel) {
+        if (Tag(*panel.spnLightDimu) == kDisableChange || NumOfSelPols == 0)
+            return;
+        auto entry = NewUndoEntry(33);
+        entry->ChngPolLightDimu->SetSelToCurrSel();
+        const double before = QOR_polygon_get_light_diminution(SelPol(1));
+        entry->ChngPolLightDimu->SetPrevLightDimu(before);
+        const double v = panel.spnLightDimu->value();
+        if (v == before)
+            return;
+        for (int32_t i = 1; i <= NumOfSelPols; ++i)
+            QOR_polygon_set_light_diminution(SelPol(i), v);
+        UpdateCameras();
+        entry->ChngPolLightDimu->SetnewLightDimu(v);
+        PushUndoEntry(std::move(entry));
+    });
+}
+
+void cmbPolFilter_Change() {
+    Handle("cmbPolFilter_Change", [](WorkspacePanel& panel) {
+        if (Tag(*panel.cmbPolFilter) == kDisableChange || NumOfSelPols == 0)
+            return;
+        const int32_t code = PolFilterCode(panel.cmbPolFilter->currentText());
+        auto entry = NewUndoEntry(34);
+        entry->ChngPolTranslucency->SetSelToCurrSel();
+        entry->ChngPolTranslucency->SetPrevTranslucency(QOR_polygon_get_translucent(SelPol(1)));
+        entry->ChngPolTranslucency->SetnewTranslucency(code);
+        PushUndoEntry(std::move(entry));
+        for (int32_t i = 1; i <= NumOfSelPols; ++i)
+            QOR_polygon_set_translucent(SelPol(i), static_cast<uint8_t>(code));
+    });
+}
+
+void cmbPolFilter_Click() {
+    Handle("cmbPolFilter_Click", [](WorkspacePanel&) {
+        cmbPolFilter_Change();
+        UpdateCameras();
+    });
+}
+
+void chkEditPolTrans_Click() {
+    Handle("chkEditPolTrans_Click", [](WorkspacePanel& panel) {
+        if (IgnoreTransClick) {
+            IgnoreTransClick = false;
+            return;
+        }
+        if (panel.chkEditPolTrans->isChecked()) {
+            panel.cmdPoltextureTransparentClr->setEnabled(true);
+            const QString obstacle = TransparencyObstacle();
+            if (!obstacle.isEmpty()) {
+                MsgBox(obstacle, vbInformation | vbOKOnly);
+                panel.cmdPoltextureTransparentClr->setEnabled(false);
+                IgnoreTransClick = true;
+                panel.chkEditPolTrans->setChecked(false);
+            }
+        } else {
+            panel.cmdPoltextureTransparentClr->setEnabled(false);
+        }
+        UpdateCameras();
+    });
+}
+
+void cmdPoltextureTransparentClr_Click() {
+    Handle("cmdPoltextureTransparentClr_Click", [](WorkspacePanel&) {
+        const QString obstacle = TransparencyObstacle();
+        if (!obstacle.isEmpty()) {
+            MsgBox(obstacle, vbInformation | vbOKOnly);
+            return;
+        }
+        ShowTransparentColorPicker();
+    });
+}
+
+namespace {
+
+// The name box's Enter and Esc, and its loss of focus; the spinner's mouse release.
+class PolygonPanelEvents : public QObject {
+public:
+    PolygonPanelEvents(WorkspacePanel& panel) : QObject(&panel), panel_(panel) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == panel_.txtSelPolName) {
+            if (event->type() == QEvent::KeyPress) {
+                const int key = static_cast<QKeyEvent*>(event)->key();
+                if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                    txtSelPolName_KeyPress(13);
+                    return true;
+                }
+                if (key == Qt::Key_Escape) {
+                    txtSelPolName_KeyPress(27);
+                    return true;
+                }
+            } else if (event->type() == QEvent::FocusOut) {
+                txtSelPolName_LostFocus();
+            }
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            spnLightDimu_MouseUp();
+        }
+        return false;
+    }
+
+private:
+    WorkspacePanel& panel_;
+};
+
+} // namespace
+
+void ConnectPolygonPanel(WorkspacePanel& panel) {
+    auto* events = new PolygonPanelEvents(panel);
+    panel.txtSelPolName->installEventFilter(events);
+    panel.spnLightDimu->installEventFilter(events);
+    QObject::connect(panel.txtSelPolName, &QLineEdit::textEdited, &panel, [] { txtSelPolName_Change(); });
+    QObject::connect(panel.cmdFlipPol, &QPushButton::clicked, &panel, [] { cmdFlipPol_Click(); });
+    // A value set from code runs the click handling too, as the rotated box's guard expects.
+    QObject::connect(panel.chkPolRotated, &QCheckBox::toggled, &panel, [] { chkPolRotated_Click(); });
+    QObject::connect(panel.chkEditPolTrans, &QCheckBox::toggled, &panel, [] { chkEditPolTrans_Click(); });
+    QObject::connect(panel.cmbPolFilter, &QComboBox::activated, &panel, [] { cmbPolFilter_Click(); });
+    QObject::connect(panel.cmdPoltextureTransparentClr, &QPushButton::clicked, &panel,
+                     [] { cmdPoltextureTransparentClr_Click(); });
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+class WorkspacePanel;
+
+// The polygon panel of the Edit Geometry tab: filled from the selected polygons (SelPolsArray,
+// 1 to NumOfSelPols) and editing their name, facing, rotated flag, light diminution, filter glass
+// and transparent colour. While the program itself sets the rotated box, the light-diminution
+// spinner or the filter box, the control's "Tag" property holds a guard ("Dissable Click",
+// "Dissable Change") and its handler records and applies nothing. Each procedure does nothing
+// while there is no panel.
+
+// The engine's translucency codes and their filter names, in the filter list's order. A code
+// outside the table has no name (empty); a name outside it gives code 0.
+QString PolFilterName(int32_t code);
+int32_t PolFilterCode(const QString& name);
+
+void cmbPolFilter_InitialSetup();
+void cmbPolFilter_SetAccordingToSelPol();
+void UpdateEditGeomTabBasedOnPolsSelected();
+
+// The handlers of the panel's controls.
+void txtSelPolName_Change();
+void txtSelPolName_KeyPress(int32_t keyAscii);
+void txtSelPolName_LostFocus();
+void cmdFlipPol_Click();
+void chkPolRotated_Click();
+void spnLightDimu_MouseUp();
+void cmbPolFilter_Click();
+void cmbPolFilter_Change();
+void chkEditPolTrans_Click();
+void cmdPoltextureTransparentClr_Click();
+
+// The program's own settings of the rotated box, the spinner and the filter box (the first
+// selected polygon's filter), which record no edit.
+void chkPolRotated_SetGuarded(bool rotated);
+void spnLightDimu_SetValue(double value);
+void cmbPolFilter_SetGuarded();
+
+// Wires the panel's controls to the handlers above.
+void ConnectPolygonPanel(WorkspacePanel& panel);
