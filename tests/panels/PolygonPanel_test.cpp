@@ -1,0 +1,210 @@
+// The polygon panel on the real main window over the fixture's cube, in polygon editing.
+#include "app/LocaleResources.h"
+#include "app/MsgBox.h"
+#include "panels/PolygonPanel.h"
+#include "panels/WorkspacePanel.h"
+#include "scene/SelectionArrays.h"
+#include "scene/SelectionState.h"
+#include "selection/SubObjectDelete.h"
+#include "tests/viewport/ViewportWorldFixture.h"
+#include "undo/ActionUndoRedo.h"
+#include "undo/ActionUndoRedo_Stack.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <array>
+#include <vector>
+
+namespace {
+
+class PolygonPanelTest : public ViewportWorldFixture {
+protected:
+    void SetUp() override {
+        ViewportWorldFixture::SetUp();
+        for (int32_t p = QOR_group_get_first_polygon(world->cube); p != 0;
+             p = QOR_group_get_next_polygon(world->cube, p))
+            pols.push_back(p);
+        SelectedEntityType = 1;
+        SelectedEntity = world->cube;
+        cmbPolFilter_InitialSetup();
+    }
+    void TearDown() override {
+        if (UndoRedoStack)
+            UndoRedoStack->SetSaveMarker();
+        ViewportWorldFixture::TearDown();
+    }
+    WorkspacePanel& Panel() const { return *CurrentWorkspacePanel(); }
+    void SelectPols(std::vector<int32_t> list) {
+        SelPolsArray.EnsureSlots(list.size() + 1);
+        for (size_t i = 0; i < list.size(); ++i)
+            SelPolsArray[i + 1] = list[i];
+        NumOfSelPols = static_cast<int32_t>(list.size());
+        UpdateEditGeomTabBasedOnPolsSelected();
+    }
+    const ActionUndoRedo* Entries() const { return UndoRedoStack->Retrive().get(); }
+    std::vector<int32_t> pols;
+};
+
+TEST_F(PolygonPanelTest, TheRefreshShowsOnePolygonCountsSeveralAndNamesNoneWithoutAnEdit) {
+    const int32_t p = pols[0];
+    QOR_polygon_set_name(p, "front");
+    QOR_polygon_set_rotated(p, 1);
+    QOR_polygon_set_light_diminution(p, 40.0);
+    QOR_polygon_set_translucent(p, 49);
+    const ActionUndoRedo* before = Entries();
+    SelectPols({p});
+    EXPECT_TRUE(Panel().txtSelPolName->isEnabled());
+    EXPECT_EQ(QStringLiteral("front"), Panel().txtSelPolName->text());
+    EXPECT_TRUE(Panel().chkPolRotated->isChecked());
+    EXPECT_EQ(40, Panel().spnLightDimu->value());
+    EXPECT_EQ(gStr[44], Panel().cmbPolFilter->currentText());
+    // No bitmap: no transparency.
+    EXPECT_FALSE(Panel().chkEditPolTrans->isChecked());
+    EXPECT_EQ(before, Entries());
+    EXPECT_EQ(1, QOR_polygon_is_rotated(p));
+    EXPECT_EQ(40.0, QOR_polygon_get_light_diminution(p));
+
+    // A code outside the table leaves the filter's text; code 0 shows Disable Blending.
+    QOR_polygon_set_translucent(pols[1], 1);
+    SelectPols({pols[1]});
+    EXPECT_EQ(gStr[44], Panel().cmbPolFilter->currentText());
+    QOR_polygon_set_translucent(pols[1], 0);
+    SelectPols({pols[1]});
+    EXPECT_EQ(gStr[43], Panel().cmbPolFilter->currentText());
+
+    SelectPols({pols[1], p});
+    EXPECT_FALSE(Panel().txtSelPolName->isEnabled());
+    EXPECT_EQ(QStringLiteral("2 ") + gStr[71], Panel().txtSelPolName->text());
+    EXPECT_EQ(gStr[43], Panel().cmbPolFilter->currentText());
+    SelectPols({});
+    EXPECT_EQ(gStr[30], Panel().txtSelPolName->text());
+    EXPECT_FALSE(Panel().txtSelPolName->isEnabled());
+    EXPECT_EQ(before, Entries());
+}
+
+TEST_F(PolygonPanelTest, EditsOfThreePolygonsUndoToEachOnesOwnValueAndRedoTheNewOne) {
+    const std::array<int32_t, 3> three{pols[0], pols[1], pols[2]};
+    const std::array<double, 3> dimu{10, 20, 30};
+    const std::array<uint8_t, 3> codes{0, 49, 82};
+    for (int i = 0; i < 3; ++i) {
+        QOR_polygon_set_light_diminution(three[i], dimu[i]);
+        QOR_polygon_set_translucent(three[i], codes[i]);
+        QOR_polygon_set_rotated(three[i], i == 1 ? 1 : 0);
+    }
+    SelectPols({three[0], three[1], three[2]});
+    // Several selected: the controls keep the last single polygon's values (none here).
+    Panel().spnLightDimu->setValue(50);
+    spnLightDimu_MouseUp();
+    Panel().cmbPolFilter->setCurrentText(gStr[50]);
+    cmbPolFilter_Click();
+    Panel().chkPolRotated->setChecked(true);
+    for (const int32_t p : three) {
+        EXPECT_EQ(50.0, QOR_polygon_get_light_diminution(p));
+        EXPECT_EQ(34, QOR_polygon_get_translucent(p));
+        EXPECT_EQ(1, QOR_polygon_is_rotated(p));
+    }
+    for (int n = 0; n < 3; ++n)
+        form->mnuUndo_Click();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(dimu[i], QOR_polygon_get_light_diminution(three[i])) << i;
+        EXPECT_EQ(codes[i], QOR_polygon_get_translucent(three[i])) << i;
+        EXPECT_EQ(i == 1 ? 1 : 0, QOR_polygon_is_rotated(three[i])) << i;
+    }
+    EXPECT_FALSE(Panel().chkPolRotated->isChecked());
+    EXPECT_EQ(10, Panel().spnLightDimu->value());
+    for (int n = 0; n < 3; ++n)
+        form->mnuRedo_Click();
+    for (const int32_t p : three) {
+        EXPECT_EQ(50.0, QOR_polygon_get_light_diminution(p));
+        EXPECT_EQ(34, QOR_polygon_get_translucent(p));
+        EXPECT_EQ(1, QOR_polygon_is_rotated(p));
+    }
+    EXPECT_TRUE(Panel().chkPolRotated->isChecked());
+}
+
+TEST_F(PolygonPanelTest, TheSpinnerReleasedUnchangedRecordsNothingButTheSameFilterDoes) {
+    SelectPols({pols[0]});
+    const ActionUndoRedo* before = Entries();
+    spnLightDimu_MouseUp();
+    EXPECT_EQ(before, Entries());
+    cmbPolFilter_Click();
+    EXPECT_NE(before, Entries());
+}
+
+TEST_F(PolygonPanelTest, FlippingTwiceGivesBackPointsAndUndoFlipsAgain) {
+    const int32_t p = pols[0];
+    auto snapshot = [p] {
+        std::vector<double> v;
+        for (int32_t pt = QOR_polygon_get_first_point(p); pt != 0; pt = QOR_point_get_next_point(pt)) {
+            std::array<double, 3> xyz{}, n{};
+            std::array<double, 2> uv{};
+            QOR_point_get_xyz(pt, xyz.data());
+            QOR_point_get_normal(pt, n.data());
+            QOR_point_get_bitmap_xy(pt, uv.data());
+            v.insert(v.end(), xyz.begin(), xyz.end());
+            v.insert(v.end(), n.begin(), n.end());
+            v.insert(v.end(), uv.begin(), uv.end());
+        }
+        return v;
+    };
+    const auto start = snapshot();
+    SelectPols({p});
+    cmdFlipPol_Click();
+    EXPECT_NE(start, snapshot());
+    form->mnuUndo_Click();
+    EXPECT_EQ(start, snapshot());
+    cmdFlipPol_Click();
+    cmdFlipPol_Click();
+    EXPECT_EQ(start, snapshot());
+}
+
+TEST_F(PolygonPanelTest, TransparencyOnAPolygonWithoutBitmapWarnsOnceAndClearsTheBox) {
+    SelectPols({pols[0]});
+    std::vector<QString> prompts;
+    SetMsgBoxResponder([&](const MsgBoxRequest& r) {
+        prompts.push_back(r.prompt);
+        return 1;
+    });
+    Panel().chkEditPolTrans->setChecked(true);
+    SetMsgBoxResponder(nullptr);
+    EXPECT_EQ(std::vector<QString>{gStr[54]}, prompts);
+    EXPECT_FALSE(Panel().chkEditPolTrans->isChecked());
+    EXPECT_FALSE(Panel().cmdPoltextureTransparentClr->isEnabled());
+}
+
+TEST_F(PolygonPanelTest, DeleteTakesPolygonsOutUndoBringsThemBackSelected) {
+    SelectPols({pols[0], pols[1]});
+    const int32_t count = QOR_group_get_number_of_polygons(world->cube);
+    cmdDeletePol_Click();
+    EXPECT_EQ(0, NumOfSelPols);
+    EXPECT_EQ(gStr[30], Panel().txtSelPolName->text());
+    EXPECT_EQ(count - 2, QOR_group_get_number_of_polygons(world->cube));
+    form->mnuUndo_Click();
+    EXPECT_EQ(count, QOR_group_get_number_of_polygons(world->cube));
+    EXPECT_EQ(2, NumOfSelPols);
+    // A new edit after the Undo drops the undone delete: the polygons stay.
+    cmdFlipPol_Click();
+    EXPECT_EQ(count, QOR_group_get_number_of_polygons(world->cube));
+}
+
+TEST_F(PolygonPanelTest, EnterRenamesThePolygonAndLeavingShowsTheEngineName) {
+    SelectPols({pols[0]});
+    const QString old = Panel().txtSelPolName->text();
+    Panel().txtSelPolName->setFocus();
+    QTest::keyClicks(Panel().txtSelPolName, "x");
+    EXPECT_TRUE(Panel().txtSelPolName->font().italic());
+    txtSelPolName_LostFocus();
+    EXPECT_EQ(old, Panel().txtSelPolName->text());
+    Panel().txtSelPolName->setText(QStringLiteral("roof"));
+    QTest::keyClick(Panel().txtSelPolName, Qt::Key_Return);
+    EXPECT_FALSE(Panel().txtSelPolName->font().italic());
+    std::array<char, 256> name{};
+    QOR_entity_get_name(pols[0], name.data(), 255);
+    EXPECT_STREQ("roof", name.data());
+}
+
+} // namespace
