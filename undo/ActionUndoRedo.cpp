@@ -2,6 +2,7 @@
 
 #include "undo/ActionAlign.h"
 #include "undo/ActionChangeFatherGrp.h"
+#include "undo/ActionChngFog.h"
 #include "undo/ActionCreate.h"
 #include "undo/ActionDelete.h"
 #include "undo/ActionDeleteGrpPols.h"

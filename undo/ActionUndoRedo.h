@@ -7,6 +7,7 @@
 
 class ActionAlign;
 class ActionChangeFatherGrp;
+class ActionChngFog;
 class ActionCreate;
 class ActionDelete;
 class ActionDeleteGrpPols;

@@ -30,7 +30,6 @@ using ActionBevel = PendingRecord<18>;
 using ActionApplyTextureToGrp = PendingRecord<23>;
 using ActionChngTextureCoords = PendingRecord<24>;
 using ActionCutPol = PendingRecord<28>;
-using ActionChngFog = PendingRecord<31>;
 using ActionChngPolRotatedProp = PendingRecord<32>;
 using ActionChngPolLightDimu = PendingRecord<33>;
 using ActionChngPolTranslucency = PendingRecord<34>;
