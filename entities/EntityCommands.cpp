@@ -1,6 +1,11 @@
 #include "entities/EntityCommands.h"
 
 #include "app/LocaleResources.h"
+#include "engine/Qor.h"
+#include "entities/EntityHost.h"
+#include "scene/EntityType.h"
+#include "scene/SelectionState.h"
+#include "undo/WorldChanged.h"
 
 namespace {
 QString gNewObjType;
@@ -23,5 +28,26 @@ bool cmbNewObjType_SetKind(const QString& kind) {
 QString cmbNewObjType_Text() {
     return gNewObjType;
 }
-void mnuGroupMenuRemoveLight_Click() {}
-void mnuGroupMenuRemoveLightMaps_Click() {}
+// Neither removal can be undone; both still count as changes to be saved.
+void mnuGroupMenuRemoveLight_Click() {
+    if (SelectedEntityType != EntityGroup)
+        return;
+    QOR_group_remove_light(SelectedEntity);
+    MarkWorldChanged();
+    RequireEntityHost().UpdateCameras();
+}
+
+void mnuGroupMenuRemoveLightMaps_Click() {
+    if (SelectedEntityType != EntityGroup)
+        return;
+    bool removed = false;
+    for (int32_t p = QOR_group_get_first_polygon(SelectedEntity); p != 0;
+         p = QOR_group_get_next_polygon(SelectedEntity, p)) {
+        removed = removed || QOR_polygon_get_second_bitmap(p) != 0;
+        QOR_polygon_set_second_bitmap(p, 0);
+    }
+    // A group without light maps is left as it was, so the world stays saved.
+    if (removed)
+        MarkWorldChanged();
+    RequireEntityHost().UpdateCameras();
+}

@@ -12,6 +12,8 @@ void cmdCreate_Click();
 bool cmbNewObjType_SetKind(const QString& kind);
 // The combo box's current text, empty until a kind has been chosen.
 QString cmbNewObjType_Text();
-// Stand-ins for the group pop-up menu's light-map commands: Remove Light and Remove Light Maps.
+// The group pop-up menu's Remove Light and Remove Light Maps for the selected group (nothing for
+// another selection): the engine's light removal, and every polygon's light map (its second
+// bitmap) taken off. No undo entry; the world counts as changed.
 void mnuGroupMenuRemoveLight_Click();
 void mnuGroupMenuRemoveLightMaps_Click();

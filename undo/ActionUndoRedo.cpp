@@ -2,6 +2,7 @@
 
 #include "undo/ActionAlign.h"
 #include "undo/ActionChangeFatherGrp.h"
+#include "undo/ActionChngFog.h"
 #include "undo/ActionChngPolLightDimu.h"
 #include "undo/ActionChngPolRotatedProp.h"
 #include "undo/ActionChngPolTranslucency.h"

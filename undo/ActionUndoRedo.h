@@ -7,6 +7,7 @@
 
 class ActionAlign;
 class ActionChangeFatherGrp;
+class ActionChngFog;
 class ActionChngPolLightDimu;
 class ActionChngPolRotatedProp;
 class ActionChngPolTranslucency;

@@ -30,5 +30,4 @@ using ActionBevel = PendingRecord<18>;
 using ActionApplyTextureToGrp = PendingRecord<23>;
 using ActionChngTextureCoords = PendingRecord<24>;
 using ActionCutPol = PendingRecord<28>;
-using ActionChngFog = PendingRecord<31>;
 using ActionChngPolTrnsIndx = PendingRecord<35>;
