@@ -2,14 +2,13 @@
 
 #include "entities/EntityDelete.h"
 #include "entities/EntityDeletes.h"
+#include "entities/EntityHost.h"
 #include "entities/Grouping.h"
 #include "mainwindow/Form1.h"
-#include "entities/EntityHost.h"
 #include "panels/WorkspacePanel.h"
+#include "panels/WorkspaceTrees.h"
 #include "panels/trwCamTrackBK.h"
-#include "panels/trwGroupView.h"
 #include "panels/trwLight.h"
-#include "scene/EntityType.h"
 #include "scene/SceneTreeNodes.h"
 #include "selection/PointSelection.h"
 #include "selection/SelectionDispatcher.h"
@@ -21,17 +20,6 @@
 
 namespace {
 
-// The tree that holds a node of that key: folders and entities of the camera and light trees,
-// every other key the group tree's.
-KeyedTree* TreeOf(const QString& key) {
-    if (key == QLatin1String("LIGHT") || TreeNodeKind(key) == EntityLight)
-        return trwLight::Instance();
-    if (trwCamTrackBK::IsFolderKey(key) || TreeNodeKind(key) == EntityCamera ||
-        TreeNodeKind(key) == EntityTrack || TreeNodeKind(key) == EntityBackground)
-        return trwCamTrackBK::Instance();
-    return trwGroupView::Instance();
-}
-
 class Form1EntityHost : public EntityHost {
 public:
     void ThingsToDoOnSelectedEntityChange() override { ::ThingsToDoOnSelectedEntityChange(); }
@@ -39,13 +27,8 @@ public:
     void UpdateStatusBar() override { RequireSelectionHost().UpdateStatusBar(); }
 
     void SelectTreeNode(const QString& key) override {
-        KeyedTree* tree = TreeOf(key);
-        if (!tree)
-            return;
-        if (key.isEmpty())
-            tree->setCurrentItem(nullptr);
-        else
-            tree->setCurrentItem(tree->Node(key));
+        if (auto* trees = dynamic_cast<WorkspaceTrees*>(GetSceneTreeNodes()))
+            trees->SetCurrentNode(key);
     }
     QString CamTreeSelectedKey() const override {
         const trwCamTrackBK* tree = trwCamTrackBK::Instance();

@@ -106,6 +106,16 @@ void WorkspaceTrees::ShowAndSelectNode(const QString& key) {
     tree.setCurrentItem(node);
 }
 
+void WorkspaceTrees::SetCurrentNode(const QString& key) {
+    if (key.isEmpty()) {
+        if (groups_)
+            groups_->setCurrentItem(nullptr);
+        return;
+    }
+    KeyedTree& tree = TreeOf(key);
+    tree.setCurrentItem(tree.Node(key));
+}
+
 bool WorkspaceTrees::HasNode(const QString& key) const {
     const KeyedTree* tree = nullptr;
     try {

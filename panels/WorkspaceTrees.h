@@ -32,6 +32,9 @@ public:
     void DeHighlightNode(const QString& key);
     // Scrolls the node of key into view, selects it and gives its tree the focus.
     void ShowAndSelectNode(const QString& key);
+    // The node of key becomes its tree's current node, without scrolling or focus; an empty key
+    // leaves the group tree with none.
+    void SetCurrentNode(const QString& key);
 
     // SceneTreeNodes
     bool HasNode(const QString& key) const override;
