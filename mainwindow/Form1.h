@@ -110,6 +110,7 @@ public:
     void ShowPolRotatedFlag(bool rotated) override;
     void ShowPolLightDimu(double value) override;
     void ShowSelPolFilter() override;
+    void SetGrpClrColor(int32_t colour) override;
     bool TextureEditorLoaded() const override;
     void TextureEditorResetSelections() override;
     void TextureEditorSetupWithNewZoom() override;

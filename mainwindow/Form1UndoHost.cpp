@@ -6,6 +6,7 @@
 #include "entities/TrackPointSelection.h"
 #include "mainwindow/Form1.h"
 #include "mainwindow/WorldSave.h"
+#include "panels/GroupPanel.h"
 #include "panels/PolygonPanel.h"
 #include "panels/WorkspacePanel.h"
 #include "plugins/mdlPlugins.h"
@@ -100,6 +101,10 @@ void Form1::ShowPolLightDimu(double value) {
 
 void Form1::ShowSelPolFilter() {
     cmbPolFilter_SetGuarded();
+}
+
+void Form1::SetGrpClrColor(int32_t colour) {
+    ::SetGrpClrColor(colour);
 }
 
 bool Form1::TextureEditorLoaded() const {

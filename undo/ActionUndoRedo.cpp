@@ -1,6 +1,7 @@
 #include "undo/ActionUndoRedo.h"
 
 #include "undo/ActionAlign.h"
+#include "undo/ActionApplyTextureToGrp.h"
 #include "undo/ActionChangeFatherGrp.h"
 #include "undo/ActionChngFog.h"
 #include "undo/ActionChngPolLightDimu.h"

@@ -6,6 +6,7 @@
 #include <memory>
 
 class ActionAlign;
+class ActionApplyTextureToGrp;
 class ActionChangeFatherGrp;
 class ActionChngFog;
 class ActionChngPolLightDimu;

@@ -27,7 +27,6 @@ public:
 
 using ActionExtrude = PendingRecord<17>;
 using ActionBevel = PendingRecord<18>;
-using ActionApplyTextureToGrp = PendingRecord<23>;
 using ActionChngTextureCoords = PendingRecord<24>;
 using ActionCutPol = PendingRecord<28>;
 using ActionChngPolTrnsIndx = PendingRecord<35>;

@@ -55,6 +55,9 @@ public:
     virtual void ShowPolRotatedFlag(bool /*rotated*/) {}
     virtual void ShowPolLightDimu(double /*value*/) {}
     virtual void ShowSelPolFilter() {}
+    // The group colour button's colour (red in the lowest byte, green, blue), as a fill record
+    // puts a colour back.
+    virtual void SetGrpClrColor(int32_t /*colour*/) {}
 
     // The texture-map editor: open or not, emptying its point selections, redrawing its view,
     // and replacing one of its two lists of selected texture points (0 those of the selected

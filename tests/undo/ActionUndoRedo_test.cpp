@@ -1,6 +1,7 @@
 #include "app/ErrLog.h"
 #include "math/AppError.h"
 #include "tests/undo/UndoFixture.h"
+#include "undo/ActionApplyTextureToGrp.h"
 #include "undo/ActionCreate.h"
 #include "undo/ActionDelete.h"
 #include "undo/ActionDeleteGrpPols.h"
@@ -59,6 +60,7 @@ TEST(ActionUndoRedoTest, MembersHoldTheirRecordClasses) {
         {13, [](const ActionUndoRedo& e) { return e.DeleteGrpPols != nullptr; }},
         {20, [](const ActionUndoRedo& e) { return e.Create != nullptr; }},
         {21, [](const ActionUndoRedo& e) { return e.SelectPts != nullptr; }},
+        {23, [](const ActionUndoRedo& e) { return e.ApplyTexture != nullptr && e.ApplyTexture->Replays(); }},
         {26, [](const ActionUndoRedo& e) { return e.SelectCoords != nullptr; }},
         {27, [](const ActionUndoRedo& e) { return e.RenameEntity != nullptr; }},
         {38, [](const ActionUndoRedo& e) { return e.SelectTrkPts != nullptr; }},

@@ -1,0 +1,80 @@
+#include "undo/ActionApplyTextureToGrp.h"
+
+#include "engine/Qor.h"
+#include "scene/SelectionArrays.h"
+#include "scene/SelectionState.h"
+#include "undo/UndoHost.h"
+
+namespace {
+
+constexpr int32_t kAnimationFill = 0;
+constexpr int32_t kBitmapFill = 1;
+constexpr int32_t kColourFill = 2;
+
+int32_t ColourValue(const std::array<uint8_t, 3>& c) {
+    return c[0] + 256 * c[1] + 65536 * c[2];
+}
+
+void ShowGroupColour(const std::array<uint8_t, 3>& c) {
+    if (UndoHost* host = GetUndoHost())
+        host->SetGrpClrColor(ColourValue(c));
+}
+
+} // namespace
+
+void ActionApplyTextureToGrp::SetSelToCurrSel(bool wholeGroup) {
+    wholeGroup_ = wholeGroup;
+    targets_.clear();
+    if (wholeGroup) {
+        group_ = SelectedEntity;
+        for (int32_t p = QOR_group_get_first_polygon(group_); p != 0;
+             p = QOR_group_get_next_polygon(group_, p))
+            Record(p);
+    } else {
+        for (int32_t i = 1; i <= NumOfSelPols; ++i)
+            Record(SelPolsArray[static_cast<size_t>(i)]);
+    }
+}
+
+void ActionApplyTextureToGrp::Record(int32_t polygon) {
+    FormerFill fill;
+    fill.polygon = polygon;
+    fill.animation = QOR_polygon_get_animation(polygon);
+    fill.bitmap = QOR_polygon_get_bitmap_handle(polygon);
+    int32_t r = 0, g = 0, b = 0;
+    QOR_polygon_get_color(polygon, &r, &g, &b);
+    fill.colour = {static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b)};
+    targets_.push_back(fill);
+}
+
+void ActionApplyTextureToGrp::Undo() {
+    for (const FormerFill& fill : targets_) {
+        if (fill.animation != 0) {
+            QOR_polygon_set_animation(fill.polygon, fill.animation);
+        } else if (fill.bitmap != 0) {
+            QOR_polygon_set_bitmap_fill(fill.polygon, fill.bitmap);
+        } else {
+            QOR_polygon_set_color_fill(fill.polygon, fill.colour[0], fill.colour[1], fill.colour[2]);
+            ShowGroupColour(fill.colour);
+        }
+    }
+}
+
+void ActionApplyTextureToGrp::Redo() {
+    for (const FormerFill& fill : targets_) {
+        switch (newFillType_) {
+        case kAnimationFill:
+            QOR_polygon_set_animation(fill.polygon, newAnimation_);
+            break;
+        case kBitmapFill:
+            QOR_polygon_set_bitmap_fill(fill.polygon, newBitmap_);
+            break;
+        case kColourFill:
+            QOR_polygon_set_color_fill(fill.polygon, newColour_[0], newColour_[1], newColour_[2]);
+            ShowGroupColour(newColour_);
+            break;
+        default:
+            break;
+        }
+    }
+}
