@@ -1,9 +1,11 @@
 #include "panels/PolygonPanel.h"
 
+#include "app/ColorDialog.h"
 #include "app/ErrorHandling.h"
 #include "app/LocaleResources.h"
 #include "app/MsgBox.h"
 #include "engine/Qor.h"
+#include "panels/GroupPanel.h"
 #include "panels/WorkspacePanel.h"
 #include "panels/trwGroupView.h"
 #include "scene/EntityHelpers.h"
@@ -170,7 +172,7 @@ void UpdateEditGeomTabBasedOnPolsSelected() {
         panel.txtSelPolName->setText(GetEntityName(p));
         int32_t r = 0, g = 0, b = 0;
         QOR_polygon_get_color(p, &r, &g, &b);
-        SetBackColor(*panel.cmdGrpClr, r, g, b);
+        SetGrpClrColor(ColorValue(r, g, b));
         if (QOR_polygon_get_animation(p) == 0 && QOR_polygon_get_bitmap_handle(p) != 0 &&
             QOR_polygon_get_transparent_index(p) != -1) {
             panel.chkEditPolTrans->setChecked(true);

@@ -1,9 +1,11 @@
 #include "panels/WorkspacePanel.h"
 
+#include "app/ColorDialog.h"
 #include "app/ErrorHandling.h"
 #include "app/LocaleResources.h"
 #include "engine/Qor.h"
 #include "entities/TrackPointEdits.h"
+#include "panels/GroupPanel.h"
 #include "panels/PolygonPanel.h"
 #include "panels/SceneTrees.h"
 #include "panels/frmLightMapParameterInput.h"
@@ -15,6 +17,7 @@
 #include "selection/PointSelection.h"
 #include "selection/SubObjectDelete.h"
 #include "selection/WeldSelectedPoints.h"
+#include "undo/WorldChanged.h"
 #include "viewport/ViewportAccess.h"
 #include "viewport/ViewportServices.h"
 
@@ -136,8 +139,9 @@ void WorkspacePanel::BuildEditGroupTab(QWidget& page) {
     chkGrpDyn = Named<QCheckBox>(frmEditGeom, "chkGrpDyn");
     chkGrpDyn->setText(QStringLiteral("Dynamic"));
     geom->addWidget(chkGrpDyn);
-    connect(chkGrpDyn, &QCheckBox::clicked, this,
+    connect(chkGrpDyn, &QCheckBox::toggled, this,
             [] { ReportFailuresOf(kForm, "chkGrpDyn_Click", chkGrpDyn_Click); });
+    ConnectGroupPanel(*this, *geom);
 
     frmEditGeomSubObj = Frame(frmEditGeom, "frmEditGeomSubObj");
     cmbObjEditGeom = Named<QComboBox>(frmEditGeomSubObj, "cmbObjEditGeom");
@@ -467,6 +471,8 @@ void chkGrpDyn_Click() {
     if (SelectedEntityType != EntityGroup)
         return;
     const bool dynamic = gPanel ? gPanel->chkGrpDyn->isChecked() : gGrpDynValue == 1;
+    if ((QOR_group_is_static(SelectedEntity) == 1) == dynamic)
+        MarkWorldChanged();
     if (dynamic)
         QOR_group_set_dynamic(SelectedEntity);
     else
@@ -579,8 +585,7 @@ void frmEditGeom_SetGrpNameNColor() {
             return;
         int32_t r = 0, g = 0, b = 0;
         QOR_polygon_get_color(first, &r, &g, &b);
-        panel.cmdGrpClr->setStyleSheet(
-            QStringLiteral("background-color: rgb(%1, %2, %3);").arg(r).arg(g).arg(b));
+        SetGrpClrColor(ColorValue(r, g, b));
     });
 }
 

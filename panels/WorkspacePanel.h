@@ -65,6 +65,9 @@ public:
     QPushButton* cmdGrpClr = nullptr;
     QLineEdit* txtSelectedGrpName = nullptr;
     QCheckBox* chkGrpDyn = nullptr;
+    QPushButton* cmdEditGeomChase = nullptr;
+    QPushButton* cmdTriangulate = nullptr;
+    QPushButton* cmdReducePols = nullptr;
     QCheckBox* chkIgnoreBackFacedForPtSel = nullptr;
     QPushButton* cmdEditPtDelete = nullptr;
     QLineEdit* txtWeldTh = nullptr;
@@ -119,7 +122,9 @@ void frmLight_SetVisible(bool visible);
 void LightScrollBarVisibility(bool visible);
 void SetCamWorkspaceFrame_Params();
 // The group panel's "Dynamic" box (value 1 checked, 0 unchecked) and its click, which makes the
-// selected group dynamic while the box is checked and static otherwise.
+// selected group dynamic while the box is checked and static otherwise. The click runs whenever
+// the box's value changes, from code too; a state the group did not have yet marks the world
+// changed (there is no undo entry).
 void chkGrpDyn_SetValue(int32_t value);
 void chkGrpDyn_Click();
 // Shows the track frame frmTrack of the camera, track and background tab.

@@ -85,13 +85,17 @@ void ToggleWireframe() {
     });
 }
 
+bool Card3DButtonPressed() {
+    const QAction* button = OverlayButton("3D Card Toggle");
+    return button && button->isChecked();
+}
+
 void Toggle3DCard() {
     TraceFailuresOf(kForm, "Toggle3DCard", [] {
         if (!WorldIsLoaded())
             return;
         QCoreApplication::processEvents();
-        const QAction* button = OverlayButton("3D Card Toggle");
-        QOR_engine_use_3D_accelerator_card(button && button->isChecked() ? 1 : 0);
+        QOR_engine_use_3D_accelerator_card(Card3DButtonPressed() ? 1 : 0);
         UpdateCameras();
     });
 }

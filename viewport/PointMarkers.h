@@ -13,6 +13,8 @@ void DrawPoints(int16_t index);
 // button pressed exactly while wireframes show, and repaints. Without a world only the box
 // switch flips.
 void ToggleWireframe();
+// The "3D Card Toggle" button is pressed: the engine is to use the 3D accelerator.
+bool Card3DButtonPressed();
 // Tells the engine to use the 3D accelerator while the "3D Card Toggle" button is pressed, and
 // repaints; nothing without a world.
 void Toggle3DCard();

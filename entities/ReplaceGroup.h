@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+// Replacing the selected group by a new engine group made from it (a triangulated or a reduced
+// copy). The copy gets a name and a node in the group tree, one undo entry of code 22 records the
+// swap, the old group is fake-deleted (it stays in the engine, out of the saved world) and the
+// copy becomes the selected group with no points or polygons selected. Neither the selection
+// dispatcher nor the bounding box is told.
+
+// A single group is selected and has its node in the group tree (a group without a name has
+// none): only then can it be replaced.
+bool SelectedGroupCanBeReplaced();
+
+// The engine's copy of the selected group made of triangles replaces it, bearing the old group's
+// name, its node beside the old one; then the viewports are repainted. Nothing happens unless
+// SelectedGroupCanBeReplaced, or when the engine makes no copy.
+void TriangulateSelectedGroup();
+
+// A reduced copy of the selected group, already enabled and under the group's father, replaces
+// it: it is named after the old group with the next free number (Box01) and its node goes below
+// its father's node (at the top level below the root group).
+void ReplaceSelectedGroupByReducedCopy(int32_t copy);
+
+// The steps both replacements end with, once copy bears name and has its node.
+void ReplaceSelectedGroup(int32_t copy, const QString& name);

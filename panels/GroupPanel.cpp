@@ -1,0 +1,148 @@
+#include "panels/GroupPanel.h"
+
+#include "app/ColorDialog.h"
+#include "app/ErrorHandling.h"
+#include "app/LocaleResources.h"
+#include "engine/Qor.h"
+#include "entities/ReplaceGroup.h"
+#include "panels/WorkspacePanel.h"
+#include "panels/formCamChaseParams.h"
+#include "scene/EntityType.h"
+#include "scene/RootGroup.h"
+#include "scene/SelectionArrays.h"
+#include "scene/SelectionState.h"
+#include "simplify/formSurfaceSimplification.h"
+#include "undo/ActionApplyTextureToGrp.h"
+#include "undo/ActionUndoRedo.h"
+#include "undo/ActionUndoRedo_Stack.h"
+#include "viewport/PointMarkers.h"
+#include "viewport/ViewportAccess.h"
+#include "viewport/ViewportServices.h"
+#include "viewport/picWindow.h"
+
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVariant>
+
+namespace {
+
+const QString kForm = QStringLiteral("Form1");
+constexpr int32_t kApplyTexture = 23;
+constexpr int32_t kColourFill = 2;
+const char* const kBackColor = "BackColor";
+
+QWidget* MainWindow() {
+    WorkspacePanel* panel = CurrentWorkspacePanel();
+    return panel ? panel->tabWorkspace().window() : nullptr;
+}
+
+QPushButton* Button(QWidget* parent, const char* name) {
+    auto* button = new QPushButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    return button;
+}
+
+// The selected polygons get the colour in the "Polygon" sub-mode while there are any.
+bool ColoursSelectedPolygons() {
+    WorkspacePanel* panel = CurrentWorkspacePanel();
+    return panel && panel->cmbObjEditGeom->currentText() == gStr[10] && NumOfSelPols != 0;
+}
+
+} // namespace
+
+void SetGrpClrColor(int32_t colour) {
+    WorkspacePanel* panel = CurrentWorkspacePanel();
+    if (!panel)
+        return;
+    int32_t r = 0, g = 0, b = 0;
+    SplitColorValue(colour, r, g, b);
+    panel->cmdGrpClr->setStyleSheet(
+        QStringLiteral("background-color: rgb(%1, %2, %3);").arg(r).arg(g).arg(b));
+    panel->cmdGrpClr->setProperty(kBackColor, colour);
+}
+
+int32_t GrpClrColor() {
+    const WorkspacePanel* panel = CurrentWorkspacePanel();
+    return panel ? panel->cmdGrpClr->property(kBackColor).toInt() : 0;
+}
+
+void cmdGrpClr_Click() {
+    ReportFailuresOf(kForm, "cmdGrpClr_Click", [] {
+        auto entry = NewUndoEntry(kApplyTexture);
+        entry->ApplyTexture->SetNewFillType(kColourFill);
+        const int32_t chosen = GetSelectedColor(MainWindow(), GrpClrColor());
+        if (chosen == -1 || SelectedEntityType != EntityGroup)
+            return;
+        int32_t r = 0, g = 0, b = 0;
+        SplitColorValue(chosen, r, g, b);
+        const std::array<uint8_t, 3> rgb{static_cast<uint8_t>(r), static_cast<uint8_t>(g),
+                                         static_cast<uint8_t>(b)};
+        if (ColoursSelectedPolygons()) {
+            entry->ApplyTexture->SetSelToCurrSel(false);
+            entry->ApplyTexture->SetNewColor(rgb);
+            for (int32_t i = 1; i <= NumOfSelPols; ++i)
+                QOR_polygon_set_color_fill(SelPolsArray[static_cast<size_t>(i)], r, g, b);
+        } else {
+            entry->ApplyTexture->SetSelToCurrSel(true);
+            entry->ApplyTexture->SetNewColor(rgb);
+            QOR_group_set_color(SelectedEntity, rgb.data());
+        }
+        SetGrpClrColor(chosen);
+        UpdateCameras();
+        PushUndoEntry(std::move(entry));
+    });
+}
+
+void cmdTriangulate_Click() {
+    ReportFailuresOf(kForm, "cmdTriangulate_Click", [] { TriangulateSelectedGroup(); });
+}
+
+void cmdReducePols_Click() {
+    ReportFailuresOf(kForm, "cmdReducePols_Click", [] {
+        if (!SelectedGroupCanBeReplaced())
+            return;
+        formSurfaceSimplification dialog;
+        dialog.Grp = SelectedEntity;
+        dialog.ShowModal(MainWindow());
+        // The dialog's preview changes what the engine renders and how.
+        QOR_engine_use_3D_accelerator_card(Card3DButtonPressed() ? 1 : 0);
+        QOR_engine_set_group_to_render(RootGroup);
+        const int32_t copy = SimplificationResult;
+        if (copy == 0)
+            return;
+        ReplaceSelectedGroupByReducedCopy(copy);
+        if (picWindow* view = View(PicBoxFocused))
+            view->setFocus();
+        UpdateCameras();
+    });
+}
+
+void cmdEditGeomChase_Click() {
+    ReportFailuresOf(kForm, "cmdEditGeomChase_Click", [] { formCamChaseParams::ShowModal(MainWindow()); });
+}
+
+void cmdCamEditChase_Click() {
+    ReportFailuresOf(kForm, "cmdCamEditChase_Click", [] { formCamChaseParams::ShowModal(MainWindow()); });
+}
+
+void ConnectGroupPanel(WorkspacePanel& panel, QBoxLayout& frame) {
+    QWidget* parent = panel.frmEditGeom;
+    panel.cmdEditGeomChase = Button(parent, "cmdEditGeomChase");
+    panel.cmdEditGeomChase->setText(QStringLiteral("Edit Chase"));
+    panel.cmdTriangulate = Button(parent, "cmdTriangulate");
+    panel.cmdTriangulate->setText(QStringLiteral("Triangulate"));
+    panel.cmdReducePols = Button(parent, "cmdReducePols");
+    panel.cmdReducePols->setText(QStringLiteral("Reduce Polys"));
+    auto* replaceRow = new QHBoxLayout;
+    replaceRow->addWidget(panel.cmdTriangulate);
+    replaceRow->addWidget(panel.cmdReducePols);
+    frame.addWidget(panel.cmdEditGeomChase);
+    frame.addLayout(replaceRow);
+
+    QObject::connect(panel.cmdGrpClr, &QPushButton::clicked, &panel, [] { cmdGrpClr_Click(); });
+    QObject::connect(panel.cmdEditGeomChase, &QPushButton::clicked, &panel, [] { cmdEditGeomChase_Click(); });
+    QObject::connect(panel.cmdTriangulate, &QPushButton::clicked, &panel, [] { cmdTriangulate_Click(); });
+    QObject::connect(panel.cmdReducePols, &QPushButton::clicked, &panel, [] { cmdReducePols_Click(); });
+}

@@ -1,0 +1,377 @@
+// The group part of the Edit Geometry frame on the real main window: Triangulate and Reduce Polys
+// replacing a group, the Dynamic box, the colour button with its undo entry, and the chase
+// buttons.
+#include "app/ColorDialog.h"
+#include "entities/EntityDelete.h"
+#include "panels/GroupPanel.h"
+#include "panels/WorkspacePanel.h"
+#include "scene/SelectionArrays.h"
+#include "simplify/formSurfaceSimplification.h"
+#include "tests/entities/EntityFixture.h"
+#include "undo/ActionApplyTextureToGrp.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTimer>
+#include <array>
+#include <vector>
+
+namespace {
+
+using Rgb = std::array<int32_t, 3>;
+
+class GroupPanelTest : public EntityTest {
+protected:
+    void SetUp() override {
+        EntityTest::SetUp();
+        formSurfaceSimplification::SetResponder([this](int32_t group) {
+            asked.push_back(group);
+            return reduce ? reduce(group) : 0;
+        });
+        SetColorDialogResponder([this](int32_t initial) {
+            initials.push_back(initial);
+            return colour;
+        });
+    }
+    void TearDown() override {
+        formSurfaceSimplification::SetResponder(nullptr);
+        SetColorDialogResponder(nullptr);
+        NumOfSelPols = NumOfSelPts = NumOfSelPtsPols = 0;
+        EntityTest::TearDown();
+    }
+    static WorkspacePanel& Panel() { return *CurrentWorkspacePanel(); }
+
+    static int32_t NewSquare(int32_t group, double x) {
+        const int32_t polygon = QOR_polygon_create();
+        QOR_polygon_set_group(polygon, group);
+        const double corners[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+        for (const auto& c : corners) {
+            const double rec[6] = {x + c[0], c[1], 0, c[0], c[1], 0};
+            QOR_polygon_add_point(polygon, rec);
+        }
+        return polygon;
+    }
+    static std::vector<int32_t> Polygons(int32_t group) {
+        std::vector<int32_t> pols;
+        for (int32_t p = QOR_group_get_first_polygon(group); p != 0; p = QOR_group_get_next_polygon(group, p))
+            pols.push_back(p);
+        return pols;
+    }
+    static Rgb Colour(int32_t polygon) {
+        Rgb c{};
+        QOR_polygon_get_color(polygon, &c[0], &c[1], &c[2]);
+        return c;
+    }
+    static void SelectPols(const std::vector<int32_t>& pols) {
+        SelPolsArray.EnsureSlots(pols.size() + 1);
+        for (size_t i = 0; i < pols.size(); ++i)
+            SelPolsArray[i + 1] = pols[i];
+        NumOfSelPols = static_cast<int32_t>(pols.size());
+    }
+    // The Edit Geometry sub-mode by its text ("Point" or "Polygon").
+    static void SubMode(const QString& text) {
+        QComboBox& combo = *Panel().cmbObjEditGeom;
+        if (combo.findText(text) < 0)
+            combo.addItem(text);
+        combo.setCurrentIndex(combo.findText(text));
+    }
+    static bool Out(int32_t group) {
+        return Father(group) == 0 && QOR_group_is_disable(group) == 1 && !HasGroupNode(group);
+    }
+    static bool In(int32_t group, int32_t father) {
+        return Father(group) == father && QOR_group_is_disable(group) == 0 && HasGroupNode(group);
+    }
+
+    std::function<int32_t(int32_t)> reduce;
+    std::vector<int32_t> asked;
+    int32_t colour = -1;
+    std::vector<int32_t> initials;
+};
+
+// Car holds Box; Solo sits at the top level. Both have two squares.
+struct Scene {
+    int32_t car, box, solo;
+};
+
+TEST_F(GroupPanelTest, TriangulateAndReduceReplaceTopLevelAndNestedGroupsUndoably) {
+    struct Case {
+        const char* command;
+        bool nested;
+        const char* tree;     // after the command
+        const char* copyName; // the copy's name
+    };
+    const Case cases[] = {
+        {"Triangulate", false, "Car[Box], Solo", "Solo"},
+        {"Triangulate", true, "Car[Box], Solo", "Box"},
+        {"Reduce", false, "Car[Box], Solo01", "Solo01"},
+        {"Reduce", true, "Car[Box01], Solo", "Box01"},
+    };
+    reduce = [](int32_t group) {
+        // A stand-in for the dialog's copy: disabled and out of the world until it closes.
+        const int32_t copy = QOR_group_create("reduced");
+        QOR_group_disable(copy, 1);
+        for (const int32_t p : Polygons(group)) {
+            (void)p;
+            NewSquare(copy, 7);
+        }
+        return copy;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + (c.nested ? " nested" : " top"));
+        UndoRedoStack->Reset();
+        Scene s{NewGroup("Car", RootGroup), 0, NewGroup("Solo", RootGroup)};
+        s.box = NewGroup("Box", s.car);
+        for (const int32_t g : {s.box, s.solo}) {
+            NewSquare(g, 0);
+            NewSquare(g, 2);
+        }
+        Refill();
+        const int32_t old = c.nested ? s.box : s.solo;
+        const int32_t father = c.nested ? s.car : RootGroup;
+        SelectGroup(old);
+        NumOfSelPols = 2;
+        NumOfSelPts = 3;
+        NumOfSelPtsPols = 1;
+
+        QPushButton* button =
+            std::string(c.command) == "Triangulate" ? Panel().cmdTriangulate : Panel().cmdReducePols;
+        button->click();
+
+        const int32_t copy = SelectedEntity;
+        ASSERT_NE(old, copy);
+        EXPECT_EQ(1, SelectedEntityType);
+        EXPECT_EQ(c.copyName, Name(copy));
+        EXPECT_EQ(c.tree, Dump(Groups()));
+        EXPECT_TRUE(In(copy, father));
+        EXPECT_TRUE(Out(old));
+        EXPECT_EQ(0, NumOfSelPols + NumOfSelPts + NumOfSelPtsPols);
+        EXPECT_EQ(0, PrevSelectedEntityType);
+        ASSERT_NE(nullptr, Newest());
+        EXPECT_EQ(22, Newest()->ActionType);
+
+        Undo();
+        EXPECT_EQ(old, SelectedEntity);
+        EXPECT_TRUE(In(old, father));
+        EXPECT_TRUE(Out(copy));
+        EXPECT_EQ(2, NumOfSelPols);
+        EXPECT_EQ("Car[Box], Solo", Dump(Groups()));
+        Redo();
+        EXPECT_EQ(copy, SelectedEntity);
+        EXPECT_TRUE(In(copy, father));
+        EXPECT_TRUE(Out(old));
+        EXPECT_EQ(c.tree, Dump(Groups()));
+        // The next case starts on an empty world.
+        for (const int32_t g : {copy, s.car, s.solo})
+            QOR_group_set_father_group(g, 0);
+        Refill();
+    }
+}
+
+TEST_F(GroupPanelTest, TriangulatedCopyIsMadeOfTriangles) {
+    const int32_t box = NewGroup("Box", RootGroup);
+    NewSquare(box, 0);
+    Refill();
+    SelectGroup(box);
+    Panel().cmdTriangulate->click();
+    const std::vector<int32_t> pols = Polygons(SelectedEntity);
+    ASSERT_EQ(2u, pols.size());
+    for (const int32_t p : pols)
+        EXPECT_EQ(3, QOR_polygon_get_num_of_points(p));
+}
+
+TEST_F(GroupPanelTest, ReduceWithoutAResultChangesNothing) {
+    const int32_t box = NewGroup("Box", RootGroup);
+    NewSquare(box, 0);
+    Refill();
+    SelectGroup(box);
+    const auto before = Newest();
+    Panel().cmdReducePols->click();
+    EXPECT_EQ(std::vector<int32_t>{box}, asked);
+    EXPECT_EQ(box, SelectedEntity);
+    EXPECT_EQ("Box", Dump(Groups()));
+    EXPECT_EQ(before, Newest());
+    EXPECT_EQ(0, SimplificationResult);
+}
+
+TEST_F(GroupPanelTest, OtherSelectionsLeaveTheButtonsAndTheDynamicBoxIdle) {
+    const int32_t a = NewGroup("A", RootGroup);
+    const int32_t b = NewGroup("B", RootGroup);
+    NewSquare(a, 0);
+    NewSquare(b, 3);
+    QOR_group_set_static(a);
+    const int32_t cam = NewCamera("Cam01");
+    Refill();
+    trwCamTrackBK_Populate();
+    reduce = [](int32_t) { return QOR_group_create("never"); };
+    const std::function<void()> selections[] = {
+        [] {
+            SelectedEntityType = 0;
+            SelectedEntity = 0;
+        },
+        [cam] {
+            SelectedEntityType = 2;
+            SelectedEntity = cam;
+        },
+        [&] {
+            SelectGroups({a, b});
+        },
+    };
+    for (const auto& select : selections) {
+        select();
+        const auto before = Newest();
+        const std::string tree = Dump(Groups());
+        Panel().cmdTriangulate->click();
+        Panel().cmdReducePols->click();
+        Panel().chkGrpDyn->setChecked(!Panel().chkGrpDyn->isChecked());
+        EXPECT_TRUE(asked.empty()) << "the dialog opened";
+        EXPECT_EQ(before, Newest());
+        EXPECT_EQ(tree, Dump(Groups()));
+        EXPECT_EQ(1, QOR_group_is_static(a));
+    }
+}
+
+TEST_F(GroupPanelTest, DynamicBoxFollowsTheSelectedGroupAndSetsItsState) {
+    const int32_t a = NewGroup("A", RootGroup);
+    NewSquare(a, 0);
+    QOR_group_set_dynamic(a);
+    Refill();
+    UndoRedoStack->SetSaveMarker();
+    SelectGroup(a);
+    EXPECT_TRUE(Panel().chkGrpDyn->isChecked());
+    EXPECT_FALSE(UndoRedoStack->SaveRequired()) << "showing the state is no change";
+
+    Panel().chkGrpDyn->click();
+    EXPECT_EQ(1, QOR_group_is_static(a));
+    EXPECT_TRUE(UndoRedoStack->SaveRequired());
+    Panel().chkGrpDyn->click();
+    EXPECT_EQ(0, QOR_group_is_static(a));
+
+    // The dispatcher showing the state sends it again: an engine that disagrees is told.
+    QOR_group_set_static(a);
+    chkGrpDyn_SetValue(0);
+    SelectGroup(a);
+    EXPECT_FALSE(Panel().chkGrpDyn->isChecked());
+    chkGrpDyn_SetValue(1);
+    EXPECT_EQ(0, QOR_group_is_static(a));
+}
+
+TEST_F(GroupPanelTest, ColourFillsTheGroupOrItsSelectedPolygonsAndUndoGivesEachItsOwnFill) {
+    const int32_t g = NewGroup("G", RootGroup);
+    std::vector<int32_t> pols;
+    for (int i = 0; i < 5; ++i)
+        pols.push_back(NewSquare(g, 2 * i));
+    Refill();
+    const Rgb former[5] = {{10, 0, 0}, {0, 20, 0}, {0, 0, 30}, {40, 40, 0}, {5, 6, 7}};
+    for (int i = 0; i < 5; ++i)
+        QOR_polygon_set_color_fill(pols[i], former[i][0], former[i][1], former[i][2]);
+    SelectGroup(g);
+    const int32_t blue = ColorValue(1, 2, 250);
+    colour = blue;
+
+    struct Case {
+        const char* subMode;
+        std::vector<int32_t> selected;
+        std::vector<bool> coloured;
+    };
+    const std::vector<int32_t> three{pols[1], pols[2], pols[4]};
+    const Case cases[] = {
+        {"Polygon", three, {false, true, true, false, true}},
+        {"Polygon", {}, {true, true, true, true, true}},
+        {"Point", three, {true, true, true, true, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.subMode) + " " + std::to_string(c.selected.size()));
+        SubMode(QString::fromLatin1(c.subMode));
+        SelectPols(c.selected);
+        const auto before = Newest();
+        Panel().cmdGrpClr->click();
+        ASSERT_NE(before, Newest());
+        EXPECT_EQ(23, Newest()->ActionType);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(c.coloured[i] ? (Rgb{1, 2, 250}) : former[i], Colour(pols[i])) << i;
+        EXPECT_EQ(blue, GrpClrColor());
+        Undo();
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(former[i], Colour(pols[i])) << i;
+        Redo();
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(c.coloured[i] ? (Rgb{1, 2, 250}) : former[i], Colour(pols[i])) << i;
+        Undo();
+    }
+    // The next dialog starts from the colour shown last.
+    EXPECT_EQ(initials.back(), GrpClrColor());
+}
+
+TEST_F(GroupPanelTest, UndoOfAColourGivesBackAnimationsAndBitmaps) {
+    const int32_t g = NewGroup("G", RootGroup);
+    const int32_t plain = NewSquare(g, 0);
+    const int32_t mapped = NewSquare(g, 2);
+    const int32_t animated = NewSquare(g, 4);
+    Refill();
+    const int32_t bitmap =
+        QOR_bitmap_load(QFile::encodeName(MakePicture(QStringLiteral("red"), Qt::red)).constData(), -1);
+    ASSERT_NE(0, bitmap);
+    QOR_polygon_set_color_fill(plain, 9, 8, 7);
+    QOR_polygon_set_bitmap_fill(mapped, bitmap);
+    const int32_t animation = QOR_animation_create("anim");
+    QOR_animation_add_bitmap(animation, 1, bitmap, 0);
+    ASSERT_NE(0, animation);
+    QOR_polygon_set_animation(animated, animation);
+    SelectGroup(g);
+    colour = ColorValue(200, 100, 50);
+    Panel().cmdGrpClr->click();
+    EXPECT_EQ(0, QOR_polygon_get_bitmap_handle(mapped));
+    EXPECT_EQ(0, QOR_polygon_get_animation(animated));
+    Undo();
+    EXPECT_EQ((Rgb{9, 8, 7}), Colour(plain));
+    EXPECT_EQ(bitmap, QOR_polygon_get_bitmap_handle(mapped));
+    EXPECT_EQ(animation, QOR_polygon_get_animation(animated));
+    EXPECT_EQ(ColorValue(9, 8, 7), GrpClrColor()) << "only a restored colour shows";
+}
+
+TEST_F(GroupPanelTest, CancelOrNoGroupRecordsNothing) {
+    const int32_t g = NewGroup("G", RootGroup);
+    const int32_t p = NewSquare(g, 0);
+    QOR_polygon_set_color_fill(p, 1, 1, 1);
+    Refill();
+    const auto before = Newest();
+    // No group: the dialog opens all the same.
+    colour = ColorValue(50, 50, 50);
+    Panel().cmdGrpClr->click();
+    EXPECT_EQ(1u, initials.size());
+    SelectGroup(g);
+    colour = -1;
+    Panel().cmdGrpClr->click();
+    EXPECT_EQ(2u, initials.size());
+    EXPECT_EQ((Rgb{1, 1, 1}), Colour(p));
+    EXPECT_EQ(before, Newest());
+}
+
+TEST_F(GroupPanelTest, BothChaseButtonsOpenTheChaseDialog) {
+    std::vector<std::string> opened;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            opened.push_back(modal->objectName().toStdString());
+            modal->close();
+        }
+    });
+    closer.start(10);
+    cmdCamEditChase_Click();
+    Panel().cmdEditGeomChase->click();
+    EXPECT_EQ((std::vector<std::string>{"formCamChaseParams", "formCamChaseParams"}), opened);
+}
+
+TEST_F(GroupPanelTest, ResetControlsShowsNewObjectOnTheGroupsTab) {
+    const int32_t g = NewGroup("G", RootGroup);
+    Refill();
+    SelectGroup(g);
+    form->tabWorkspace()->setCurrentIndex(1);
+    cmbObj_SetText(gStr[4]);
+    ResetControls();
+    EXPECT_EQ(0, form->tabWorkspace()->currentIndex());
+    EXPECT_EQ(gStr[3], Panel().cmbObj->currentText());
+}
+
+} // namespace
