@@ -5,7 +5,11 @@
 #include "app/LocaleResources.h"
 #include "engine/Qor.h"
 #include "entities/TrackPointEdits.h"
+#include "panels/BackgroundPanel.h"
+#include "panels/CameraPanel.h"
+#include "panels/GroupNameBox.h"
 #include "panels/GroupPanel.h"
+#include "panels/PanelScrollArea.h"
 #include "panels/PolygonPanel.h"
 #include "panels/SceneTrees.h"
 #include "panels/frmLightMapParameterInput.h"
@@ -29,6 +33,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QToolBar>
@@ -42,6 +47,9 @@ constexpr int kGroupsTab = 0;
 constexpr int kEditGroupTab = 1;
 constexpr int kCameraTab = 2;
 constexpr int kLightTab = 5;
+
+// The designed height of the camera tree's frame, in pixels (2025 twips).
+constexpr int kCamTreeFrameHeight = 135;
 
 WorkspacePanel* gPanel = nullptr;
 // The Dynamic box's value while there is no panel to hold it.
@@ -112,19 +120,24 @@ void WorkspacePanel::BuildEditGroupTab(QWidget& page) {
     Column(frmObj)->addWidget(cmbObj);
     column->addWidget(frmObj);
 
+    // The mode frames sit at the top of a scroll area that fills the rest of the tab.
     frmEditGrps = Frame(&page, "frmEditGrps");
     frmEditGrps->setFrameShape(QFrame::NoFrame);
-    auto* dummy = Named<QFrame>(frmEditGrps, "frmEditGrpsDummy");
-    Column(frmEditGrps)->addWidget(dummy);
-    QVBoxLayout* modes = Column(dummy);
+    frmEditGrpsDummy = new PanelScrollArea(frmEditGrps, QStringLiteral("frmEditGrpsDummy"));
+    QVBoxLayout* fitted = Column(frmEditGrps);
+    fitted->setContentsMargins(0, 0, 0, 0);
+    fitted->addWidget(frmEditGrpsDummy);
+    auto* content = Named<QWidget>(nullptr, "frmEditGrpsContent");
+    QVBoxLayout* modes = Column(content);
     modes->setContentsMargins(0, 0, 0, 0);
-    frmNewObj = Frame(dummy, "frmNewObj");
-    frmEditGeom = Frame(dummy, "frmEditGeom");
-    frmEditTexture = Frame(dummy, "frmEditTexture");
+    frmNewObj = Frame(content, "frmNewObj");
+    frmEditGeom = Frame(content, "frmEditGeom");
+    frmEditTexture = Frame(content, "frmEditTexture");
     for (QFrame* f : {frmNewObj, frmEditGeom, frmEditTexture})
         modes->addWidget(f);
-    column->addWidget(frmEditGrps);
-    column->addStretch(1);
+    modes->addStretch(1);
+    frmEditGrpsDummy->setWidget(content);
+    column->addWidget(frmEditGrps, 1);
 
     QVBoxLayout* geom = Column(frmEditGeom);
     auto* nameRow = new QHBoxLayout();
@@ -223,6 +236,7 @@ void WorkspacePanel::BuildEditGroupTab(QWidget& page) {
     pols->addWidget(cmdDeletePol);
     connect(cmdDeletePol, &QPushButton::clicked, this, [] { cmdDeletePol_Click(); });
     ConnectPolygonPanel(*this);
+    ConnectGroupNameBox(*this);
     geom->addWidget(frmEditGeomPol);
 
     connect(cmbObj, &QComboBox::activated, this,
@@ -233,9 +247,15 @@ void WorkspacePanel::BuildEditGroupTab(QWidget& page) {
 
 void WorkspacePanel::BuildCameraTab(QWidget& page) {
     QVBoxLayout* column = Column(&page);
+    // The camera tree's frame keeps its height; the frame shown below it is either the camera
+    // frame, which takes the rest of the tab, or the background or track frame at its own height.
     frmCamBKTrk = Frame(&page, "frmCamBKTrk");
+    frmCamBKTrk->setFixedHeight(kCamTreeFrameHeight);
+    Column(frmCamBKTrk);
     frmCam = Frame(&page, "frmCam");
+    cameraPanel = new CameraPanel(*frmCam);
     frmBackground = Frame(&page, "frmBackground");
+    backgroundPanel = new BackgroundPanel(*frmBackground);
     frmTrack = Frame(&page, "frmTrack");
     cmbTrackPoint = Named<QComboBox>(frmTrack, "cmbTrackPoint");
     frmTrackPoint = Frame(frmTrack, "frmTrackPoint");
@@ -256,9 +276,12 @@ void WorkspacePanel::BuildCameraTab(QWidget& page) {
     points->addStretch(1);
     connect(insert, &QAction::triggered, this, [](bool pressed) { tlbrBtnInsert_ButtonClick(pressed); });
     connect(cmdTrkPtDelete, &QPushButton::clicked, this, [] { cmdTrkPtDelete_Click(); });
-    for (QFrame* f : {frmCamBKTrk, frmCam, frmBackground, frmTrack})
-        column->addWidget(f);
-    column->addStretch(1);
+    column->addWidget(frmCamBKTrk);
+    column->addWidget(frmCam, 1);
+    column->addWidget(frmBackground);
+    column->addWidget(frmTrack);
+    // Takes the free space only while the camera frame is hidden.
+    column->addStretch(0);
     for (QFrame* f : {frmCam, frmBackground, frmTrack, frmTrackPoint})
         f->hide();
     connect(cmbTrackPoint, &QComboBox::activated, this,
@@ -459,7 +482,6 @@ void frmLight_SetVisible(bool visible) {
 }
 
 void LightScrollBarVisibility(bool) {}
-void SetCamWorkspaceFrame_Params() {}
 
 void chkGrpDyn_SetValue(int32_t value) {
     gGrpDynValue = value;
@@ -589,9 +611,23 @@ void frmEditGeom_SetGrpNameNColor() {
     });
 }
 
-void SetCamScrollBar() {}
-void frmEditgrp_Resize() {}
-void SetGrpScrollBar() {}
+void SetCamScrollBar() {
+    WithPanel("SetCamScrollBar", [](WorkspacePanel& panel) {
+        panel.cameraPanel->frmContainerDummy->verticalScrollBar()->setValue(0);
+    });
+}
+
+void frmEditgrp_Resize() {
+    WithPanel("frmEditgrp_Resize", [](WorkspacePanel& panel) {
+        if (QLayout* modes = panel.frmEditGrpsDummy->widget()->layout())
+            modes->activate();
+    });
+}
+
+void SetGrpScrollBar() {
+    WithPanel("SetGrpScrollBar",
+              [](WorkspacePanel& panel) { panel.frmEditGrpsDummy->verticalScrollBar()->setValue(0); });
+}
 
 bool FillingBackGndFrame = false;
 bool LightFrameUpdating = false;
@@ -627,7 +663,6 @@ int32_t ShownCamWorkspaceFrame() {
 }
 
 void HideWorkSpCamScorllBar() {}
-void SetBackGndFrame() {}
 void frmLight_Resize() {}
 void SetLightScrollBar() {}
 void frmLight_SetParameters(int32_t) {}

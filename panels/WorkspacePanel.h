@@ -4,6 +4,9 @@
 #include <QString>
 #include <cstdint>
 
+class BackgroundPanel;
+class CameraPanel;
+class PanelScrollArea;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -56,6 +59,8 @@ public:
     QComboBox* cmbTrackPoint = nullptr;
     QFrame* frmObj = nullptr;
     QFrame* frmEditGrps = nullptr;
+    // The window of the Edit Group frames: it scrolls the mode's frame when that is too tall.
+    PanelScrollArea* frmEditGrpsDummy = nullptr;
     QFrame* frmNewObj = nullptr;
     QFrame* frmEditGeom = nullptr;
     QFrame* frmEditTexture = nullptr;
@@ -90,6 +95,8 @@ public:
     QToolBar* tlbrBtnInsert = nullptr;
     QPushButton* cmdTrkPtDelete = nullptr;
     QFrame* frmLight = nullptr;
+    CameraPanel* cameraPanel = nullptr;
+    BackgroundPanel* backgroundPanel = nullptr;
 
 private:
     void BuildEditGroupTab(QWidget& page);
@@ -120,6 +127,7 @@ void CreateLightMaps();
 // Showing or hiding the light frame frmLight; the light panel's image scroll bar with its handle.
 void frmLight_SetVisible(bool visible);
 void LightScrollBarVisibility(bool visible);
+// Fills the camera panel from the selected camera (panels/CameraPanel.h).
 void SetCamWorkspaceFrame_Params();
 // The group panel's "Dynamic" box (value 1 checked, 0 unchecked) and its click, which makes the
 // selected group dynamic while the box is checked and static otherwise. The click runs whenever
@@ -145,7 +153,11 @@ void tabWorkspace_ResetGroupsTabToNewObj();
 // The selected group's name in the name box (enabled) and its first polygon's colour on the
 // colour button (kept when it has no polygon).
 void frmEditGeom_SetGrpNameNColor();
-// Stand-ins for the panel layout: the camera and edit-group panels' scroll bars.
+// The camera panel and the Edit Group frames fill their tab below the frames above them and
+// scroll their content only while it is taller than the space they have, the layouts keeping them
+// fitted as the window changes size. Setting a scroll bar puts its content back at the top;
+// frmEditgrp_Resize lays out the Edit Group frames at once; the camera's scroll bar goes with
+// its frame, so hiding it leaves nothing to do.
 void SetCamScrollBar();
 void frmEditgrp_Resize();
 void SetGrpScrollBar();
@@ -161,7 +173,9 @@ enum CamWorkspaceFrame : int32_t { frmCam, frmBackground, frmTrack };
 extern bool FillingBackGndFrame;
 extern bool LightFrameUpdating;
 
-// Shows that frame of the tab and hides the other two; hides all three.
+// Shows that frame of the tab below the camera tree's frame and hides the other two, unless it
+// shows already; hides all three. The camera frame fills the tab's height, the background and
+// track frames keep their own.
 void SetCamWorkspaceFrame(CamWorkspaceFrame frame);
 void ResetCamWorkSpaceFrame();
 // The frame shown last, for the tests; -1 while all three are hidden.

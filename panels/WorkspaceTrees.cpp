@@ -17,8 +17,12 @@ constexpr int kGroupsTab = 0;
 constexpr int kCamerasTab = 2;
 constexpr int kLightsTab = 5;
 
-template <class Tree> Tree* PlaceOnPage(QTabWidget& tabs, int index) {
+// The tree goes to the top of the page, or into the page's frame named holder when it has one.
+template <class Tree> Tree* PlaceOnPage(QTabWidget& tabs, int index, const char* holder = nullptr) {
     QWidget* page = tabs.widget(index);
+    if (holder)
+        if (auto* frame = page->findChild<QWidget*>(QLatin1String(holder)))
+            page = frame;
     auto* layout = qobject_cast<QVBoxLayout*>(page->layout());
     if (!layout) {
         layout = new QVBoxLayout(page);
@@ -44,7 +48,7 @@ WorkspaceTrees::~WorkspaceTrees() {
 WorkspaceTrees* WorkspaceTrees::PlaceIn(QTabWidget& tabWorkspace) {
     auto* trees = new WorkspaceTrees(&tabWorkspace);
     trees->groups_ = PlaceOnPage<trwGroupView>(tabWorkspace, kGroupsTab);
-    trees->cameras_ = PlaceOnPage<trwCamTrackBK>(tabWorkspace, kCamerasTab);
+    trees->cameras_ = PlaceOnPage<trwCamTrackBK>(tabWorkspace, kCamerasTab, "frmCamBKTrk");
     trees->lights_ = PlaceOnPage<trwLight>(tabWorkspace, kLightsTab);
     trees->cameras_->Reset();
     trees->lights_->Reset();

@@ -19,7 +19,8 @@ class WorkspaceTrees : public QObject, public SceneTreeNodes {
     Q_OBJECT
 public:
     // Puts the group tree on tab 0, the camera tree on tab 2 and the light tree on tab 5 of the
-    // workspace tabs, at the top of each page; the set lives as long as the tabs.
+    // workspace tabs, at the top of each page (the camera tree inside the page's frame
+    // frmCamBKTrk); the set lives as long as the tabs.
     static WorkspaceTrees* PlaceIn(QTabWidget& tabWorkspace);
     ~WorkspaceTrees() override;
 

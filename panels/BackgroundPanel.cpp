@@ -1,0 +1,234 @@
+#include "panels/BackgroundPanel.h"
+
+#include "app/ErrorHandling.h"
+#include "app/Globals.h"
+#include "engine/Qor.h"
+#include "entities/EntityHost.h"
+#include "panels/WorkspacePanel.h"
+#include "scene/EntityHelpers.h"
+#include "scene/EntityType.h"
+#include "scene/SceneTreeNodes.h"
+#include "scene/SelectionState.h"
+#include "transform/TransformNumbers.h"
+#include "undo/WorldChanged.h"
+#include "viewport/ViewportServices.h"
+
+#include <QFocusEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kForm = QStringLiteral("Form1");
+
+// What each number box shows and writes.
+struct NumberField {
+    const char* keyPress;
+    const char* lostFocus;
+    double (*read)(int32_t);
+    int32_t (*write)(int32_t, double);
+};
+
+constexpr NumberField kFields[BackgroundPanel::FieldCount] = {
+    {"txtBkgBottom_KeyPress", "txtBkgBottom_LostFocus", QOR_background_get_bottom, QOR_background_set_bottom},
+    {"txtBkgBottomInt_KeyPress", "txtBkgBottomInt_LostFocus", QOR_background_get_bottom_intensity,
+     QOR_background_set_bottom_intensity},
+    {"txtBkgDist_KeyPress", "txtBkgDist_LostFocus", QOR_background_get_distance, QOR_background_set_distance},
+    {"txtBkgIntStp_KeyPress", "txtBkgIntStp_LostFocus", QOR_background_get_intensity_step,
+     QOR_background_set_intensity_step},
+};
+
+template <class W> W* Named(QWidget* parent, const QString& name) {
+    auto* w = new W(parent);
+    w->setObjectName(name);
+    return w;
+}
+
+void SetEdited(QLineEdit& box, bool edited) {
+    QFont font = box.font();
+    font.setItalic(edited);
+    box.setFont(font);
+}
+
+// A row of a label and its box.
+void AddRow(QGridLayout& grid, QWidget* parent, int labelIndex, QLineEdit* box) {
+    const int row = grid.rowCount();
+    grid.addWidget(Named<QLabel>(parent, Indexed("label23", labelIndex)), row, 0);
+    grid.addWidget(box, row, 1);
+}
+
+} // namespace
+
+BackgroundPanel::BackgroundPanel(QFrame& frame) : QObject(&frame) {
+    setObjectName(QStringLiteral("BackgroundPanel"));
+    // The frame keeps the height of its controls; the tab's free space stays below it.
+    frame.setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    auto* column = new QVBoxLayout(&frame);
+    column->setContentsMargins(6, 6, 6, 6);
+
+    txtBkgName = Named<QLineEdit>(&frame, QStringLiteral("txtBkgName"));
+    column->addWidget(txtBkgName);
+
+    auto* mapRow = new QHBoxLayout;
+    cmbBkgMap = Named<QPushButton>(&frame, QStringLiteral("cmbBkgMap"));
+    txtBkgMap = Named<QLineEdit>(&frame, QStringLiteral("txtBkgMap"));
+    // It shows the bitmap; the button is the way to change it.
+    txtBkgMap->setReadOnly(true);
+    mapRow->addWidget(cmbBkgMap);
+    mapRow->addWidget(txtBkgMap, 1);
+    column->addLayout(mapRow);
+
+    txtBkgDist = Named<QLineEdit>(&frame, QStringLiteral("txtBkgDist"));
+    txtBkgIntStp = Named<QLineEdit>(&frame, QStringLiteral("txtBkgIntStp"));
+    auto* grid = new QGridLayout;
+    grid->setColumnStretch(1, 1);
+    AddRow(*grid, &frame, 33, txtBkgDist);
+    AddRow(*grid, &frame, 36, txtBkgIntStp);
+    column->addLayout(grid);
+
+    // The bottom and its intensity in a frame of their own.
+    auto* bottom = Named<QFrame>(&frame, QStringLiteral("frmBkgBottom"));
+    bottom->setFrameShape(QFrame::StyledPanel);
+    auto* bottomGrid = new QGridLayout(bottom);
+    bottomGrid->setColumnStretch(1, 1);
+    txtBkgBottom = Named<QLineEdit>(bottom, QStringLiteral("txtBkgBottom"));
+    txtBkgBottomInt = Named<QLineEdit>(bottom, QStringLiteral("txtBkgBottomInt"));
+    AddRow(*bottomGrid, bottom, 34, txtBkgBottom);
+    AddRow(*bottomGrid, bottom, 35, txtBkgBottomInt);
+    column->addWidget(bottom);
+
+    for (QLineEdit* box : {txtBkgName, txtBkgBottom, txtBkgBottomInt, txtBkgDist, txtBkgIntStp}) {
+        box->installEventFilter(this);
+        connect(box, &QLineEdit::textChanged, this, [this, box] { txtBkg_Change(*box); });
+    }
+    connect(cmbBkgMap, &QPushButton::clicked, this,
+            [this] { ReportFailuresOf(kForm, "cmbBkgMap_Click", [this] { cmbBkgMap_Click(); }); });
+}
+
+QLineEdit* BackgroundPanel::NumberBox(Field field) const {
+    switch (field) {
+    case Bottom:
+        return txtBkgBottom;
+    case BottomIntensity:
+        return txtBkgBottomInt;
+    case Distance:
+        return txtBkgDist;
+    default:
+        return txtBkgIntStp;
+    }
+}
+
+bool BackgroundPanel::eventFilter(QObject* watched, QEvent* event) {
+    auto* box = qobject_cast<QLineEdit*>(watched);
+    if (!box)
+        return false;
+    int field = FieldCount;
+    for (int f = 0; f < FieldCount; ++f)
+        if (NumberBox(static_cast<Field>(f)) == box)
+            field = f;
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+            return false;
+        if (field == FieldCount)
+            ReportFailuresOf(kForm, "txtBkgName_KeyPress", [this] { txtBkgName_KeyPress(13); });
+        else
+            ReportFailuresOf(kForm, kFields[field].keyPress,
+                             [&] { txtBkgNumber_KeyPress(static_cast<Field>(field), 13); });
+        return true;
+    }
+    if (event->type() == QEvent::FocusOut) {
+        // Switching to another window or opening the box's own menu does not leave the box.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+            return false;
+        if (field == FieldCount)
+            ReportFailuresOf(kForm, "txtBkgName_LostFocus", [this] { txtBkgName_LostFocus(); });
+        else
+            ReportFailuresOf(kForm, kFields[field].lostFocus,
+                             [&] { txtBkgNumber_LostFocus(static_cast<Field>(field)); });
+    }
+    return false;
+}
+
+void BackgroundPanel::Fill() {
+    TraceFailuresOf(kForm, "SetBackGndFrame", [this] {
+        if (SelectedEntityType != EntityBackground)
+            return;
+        txtBkgName->setText(GetEntityName(SelectedEntity));
+        for (int f = 0; f < FieldCount; ++f)
+            NumberBox(static_cast<Field>(f))->setText(NumberText(kFields[f].read(SelectedEntity)));
+        const QString bitmap = GetEntityName(QOR_background_get_bitmap(SelectedEntity));
+        txtBkgMap->setText(bitmap);
+        txtBkgMap->setToolTip(bitmap);
+    });
+}
+
+void BackgroundPanel::txtBkg_Change(QLineEdit& box) {
+    if (!FillingBackGndFrame)
+        SetEdited(box, true);
+}
+
+void BackgroundPanel::txtBkgNumber_KeyPress(Field field, int32_t keyAscii) {
+    if (keyAscii != 13)
+        return;
+    if (const std::optional<double> value = NumberValue(NumberBox(field)->text())) {
+        kFields[field].write(SelectedEntity, *value);
+        // No undo entry, but the world differs from its file.
+        MarkWorldChanged();
+    }
+    txtBkgNumber_LostFocus(field);
+    UpdateCameras();
+}
+
+void BackgroundPanel::txtBkgNumber_LostFocus(Field field) {
+    QLineEdit& box = *NumberBox(field);
+    box.setText(NumberText(kFields[field].read(SelectedEntity)));
+    SetEdited(box, false);
+}
+
+void BackgroundPanel::txtBkgName_KeyPress(int32_t keyAscii) {
+    if (keyAscii != 13)
+        return;
+    // The renamed node goes to the end of the folder.
+    const QString key = TreeNodeKey(EntityBackground, SelectedEntity);
+    const QString text = txtBkgName->text();
+    SceneTreeNodes& trees = RequireSceneTreeNodes();
+    trees.RemoveNode(key);
+    trees.AddNode(QStringLiteral("BACKGROUND"), key, text, QStringLiteral("Background"));
+    QOR_background_set_name(SelectedEntity, text.toLocal8Bit().constData());
+    MarkWorldChanged();
+    txtBkgName_LostFocus();
+    UpdateCameras();
+}
+
+void BackgroundPanel::txtBkgName_LostFocus() {
+    txtBkgName->setText(GetEntityName(SelectedEntity));
+    SetEdited(*txtBkgName, false);
+}
+
+void BackgroundPanel::cmbBkgMap_Click() {
+    EntityHost* host = GetEntityHost();
+    if (!host)
+        return;
+    const QString path = host->GetOpenedBitmapFile(false);
+    if (path.isEmpty())
+        return;
+    txtBkgMap->setText(path);
+    txtBkgMap->setToolTip(path);
+    const int32_t bitmap = QOR_bitmap_load(txtBkgMap->text().toLocal8Bit().constData(), -1);
+    QOR_background_set_bitmap(SelectedEntity, bitmap);
+    MarkWorldChanged();
+    UpdateCameras();
+}
+
+void SetBackGndFrame() {
+    if (WorkspacePanel* panel = CurrentWorkspacePanel(); panel && panel->backgroundPanel)
+        panel->backgroundPanel->Fill();
+}

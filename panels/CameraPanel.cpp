@@ -1,0 +1,195 @@
+#include "panels/CameraPanel.h"
+
+#include "app/ErrorHandling.h"
+#include "app/Globals.h"
+#include "engine/Qor.h"
+#include "math/Maths.h"
+#include "panels/DoubleSpinner.h"
+#include "panels/PanelScrollArea.h"
+#include "panels/WorkspacePanel.h"
+#include "panels/formCamChaseParams.h"
+#include "scene/CameraGrp.h"
+#include "scene/SelectionState.h"
+#include "undo/WorldChanged.h"
+#include "viewport/ViewportCameraHelpers.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QVBoxLayout>
+
+bool CamFrameUpdating = false;
+
+namespace {
+
+const QString kForm = QStringLiteral("Form1");
+
+// Bounds for the values the engine does not bound.
+constexpr double kUnbounded = 1e12;
+
+template <class W> W* Named(QWidget* parent, const QString& name) {
+    auto* w = new W(parent);
+    w->setObjectName(name);
+    return w;
+}
+
+DoubleSpinner* Spinner(QWidget* parent, const QString& name, double min, double max, double step) {
+    auto* s = Named<DoubleSpinner>(parent, name);
+    s->setRange(min, max);
+    s->setSingleStep(step);
+    return s;
+}
+
+// A "Location:" or "Direction:" frame: the three spinners x, y, z, each after its label.
+QGroupBox* XyzFrame(QWidget* parent, int frameIndex, int firstLabel, std::array<DoubleSpinner*, 3>& spinners,
+                    const char* spinnerArray, double step) {
+    auto* frame = Named<QGroupBox>(parent, Indexed("Frame", frameIndex));
+    auto* grid = new QGridLayout(frame);
+    grid->setContentsMargins(6, 4, 6, 4);
+    grid->setColumnStretch(1, 1);
+    for (int i = 0; i < 3; ++i) {
+        auto* label = Named<QLabel>(frame, Indexed("label23", firstLabel + i));
+        spinners[static_cast<size_t>(i)] =
+            Spinner(frame, Indexed(spinnerArray, i), -kUnbounded, kUnbounded, step);
+        grid->addWidget(label, i, 0);
+        grid->addWidget(spinners[static_cast<size_t>(i)], i, 1);
+    }
+    return frame;
+}
+
+Vector3D Values(const std::array<DoubleSpinner*, 3>& spinners) {
+    return {spinners[0]->Value(), spinners[1]->Value(), spinners[2]->Value()};
+}
+
+// The panel's handlers report their own failures, as event procedures do.
+template <class Fn> void Handle(const char* procedure, Fn&& body) {
+    ReportFailuresOf(kForm, procedure, [&] {
+        if (!CamFrameUpdating)
+            body();
+    });
+}
+
+} // namespace
+
+CameraPanel::CameraPanel(QFrame& frmCam) : QObject(&frmCam) {
+    setObjectName(QStringLiteral("CameraPanel"));
+    auto* outer = new QVBoxLayout(&frmCam);
+    outer->setContentsMargins(2, 2, 2, 2);
+    frmContainerDummy = new PanelScrollArea(&frmCam, QStringLiteral("frmContainerDummy"));
+    outer->addWidget(frmContainerDummy);
+
+    frmScrollContainerCam = Named<QWidget>(nullptr, QStringLiteral("frmScrollContainerCam"));
+    auto* column = new QVBoxLayout(frmScrollContainerCam);
+    column->setContentsMargins(4, 4, 4, 4);
+
+    // Top to bottom: location, lens, direction, the chase button.
+    column->addWidget(XyzFrame(frmScrollContainerCam, 6, 17, spnCamLoc, "spnCamLoc", 1.0));
+
+    auto* lens = Named<QGroupBox>(frmScrollContainerCam, Indexed("Frame", 8));
+    auto* lensGrid = new QGridLayout(lens);
+    lensGrid->setContentsMargins(6, 4, 6, 4);
+    lensGrid->setColumnStretch(1, 1);
+    spnFOV = Spinner(lens, QStringLiteral("spnFOV"), 1.0, 179.0, 0.1);
+    spnFOV->SetValue(1.0);
+    spnCamDistFrmEye = Spinner(lens, QStringLiteral("spnCamDistFrmEye"), 0.0, kUnbounded, 1.0);
+    lensGrid->addWidget(Named<QLabel>(lens, Indexed("label23", 16)), 0, 0);
+    lensGrid->addWidget(spnFOV, 0, 1);
+    lensGrid->addWidget(Named<QLabel>(lens, Indexed("label23", 13)), 0, 2);
+    lensGrid->addWidget(Named<QLabel>(lens, Indexed("label23", 15)), 1, 0, 1, 3);
+    lensGrid->addWidget(spnCamDistFrmEye, 2, 0, 1, 2);
+    column->addWidget(lens);
+
+    column->addWidget(XyzFrame(frmScrollContainerCam, 7, 20, spnCamDir, "spnCamDir", 0.01));
+
+    cmdCamEditChase = Named<QPushButton>(frmScrollContainerCam, QStringLiteral("cmdCamEditChase"));
+    column->addWidget(cmdCamEditChase);
+    column->addStretch(1);
+    frmContainerDummy->setWidget(frmScrollContainerCam);
+
+    for (DoubleSpinner* s : spnCamLoc)
+        connect(s, &DoubleSpinner::Changed, this, [this] { spnCamLoc_Change(); });
+    for (DoubleSpinner* s : spnCamDir)
+        connect(s, &DoubleSpinner::Changed, this, [this] { spnCamDir_Change(); });
+    connect(spnFOV, &DoubleSpinner::Changed, this, [this] { spnFOV_Change(); });
+    connect(spnCamDistFrmEye, &DoubleSpinner::Changed, this, [this] { spnCamDistFrmEye_Change(); });
+    connect(cmdCamEditChase, &QPushButton::clicked, this, [this] {
+        ReportFailuresOf(kForm, "cmdCamEditChase_Click", [this] { cmdCamEditChase_Click(); });
+    });
+}
+
+void CameraPanel::Fill() {
+    TraceFailuresOf(kForm, "SetCamWorkspaceFrame_Params", [this] {
+        const QScopedValueRollback<bool> updating(CamFrameUpdating, true);
+        spnFOV->SetValue(QOR_camera_get_zoom(SelectedEntity));
+        spnCamDistFrmEye->SetValue(QOR_camera_get_distance_from_eye(SelectedEntity));
+        Vector3D location{}, direction{};
+        QOR_camera_get_location1(SelectedEntity, location.data());
+        QOR_camera_get_direction1(SelectedEntity, direction.data());
+        for (size_t i = 0; i < 3; ++i) {
+            spnCamLoc[i]->SetValue(location[i]);
+            spnCamDir[i]->SetValue(direction[i]);
+        }
+    });
+}
+
+void CameraPanel::spnCamLoc_Change() {
+    Handle("spnCamLoc_Change", [this] {
+        // The three values go together, whichever spinner changed.
+        const Vector3D location = Values(spnCamLoc);
+        QOR_camera_set_location1(SelectedEntity, location.data());
+        // No undo entry, but the world differs from its file.
+        MarkWorldChanged();
+        if (CameraMarkers)
+            CameraMarkers->SetLocation(SelectedEntity, location);
+        RefreshViewsOfSelCamera();
+        RefreshViewsNotOfSelCamera();
+    });
+}
+
+void CameraPanel::spnCamDir_Change() {
+    Handle("spnCamDir_Change", [this] {
+        const Vector3D typed = Values(spnCamDir);
+        if (CameraMarkers)
+            CameraMarkers->SetDirection(SelectedEntity, typed);
+        MarkWorldChanged();
+        // The engine keeps the direction its own way: the panel shows what it kept.
+        Vector3D kept{};
+        QOR_camera_get_direction1(SelectedEntity, kept.data());
+        {
+            const QScopedValueRollback<bool> updating(CamFrameUpdating, true);
+            for (size_t i = 0; i < 3; ++i)
+                spnCamDir[i]->SetValue(kept[i]);
+        }
+        RefreshViewsOfSelCamera();
+        RefreshViewsNotOfSelCamera();
+    });
+}
+
+void CameraPanel::spnFOV_Change() {
+    Handle("spnFOV_Change", [this] {
+        QOR_camera_set_zoom(SelectedEntity, spnFOV->Value());
+        MarkWorldChanged();
+        // The marker does not change with the zoom: only the views through the camera repaint.
+        RefreshViewsOfSelCamera();
+    });
+}
+
+void CameraPanel::spnCamDistFrmEye_Change() {
+    Handle("spnCamDistFrmEye_Change", [this] {
+        QOR_camera_set_distance_from_eye(SelectedEntity, spnCamDistFrmEye->Value());
+        MarkWorldChanged();
+        RefreshViewsOfSelCamera();
+    });
+}
+
+void CameraPanel::cmdCamEditChase_Click() {
+    formCamChaseParams::ShowModal(cmdCamEditChase->window());
+}
+
+void SetCamWorkspaceFrame_Params() {
+    if (WorkspacePanel* panel = CurrentWorkspacePanel(); panel && panel->cameraPanel)
+        panel->cameraPanel->Fill();
+}

@@ -1,0 +1,87 @@
+// The group name box of the Edit Group tab on the real main window: Enter renames the selected
+// group in the tree and the engine, Esc and leaving show the engine's name again.
+#include "app/LocaleResources.h"
+#include "panels/GroupNameBox.h"
+#include "tests/panels/PanelFixture.h"
+
+#include <QComboBox>
+
+namespace {
+
+class GroupNameBoxTest : public PanelTest {
+protected:
+    void SetUp() override {
+        PanelTest::SetUp();
+        table = NewGroup("table", RootGroup);
+        chair = NewGroup("chair", RootGroup);
+        trwGroupView_Populate();
+        Click(Groups(), Key("Group", table));
+    }
+    // The box in sight: the Edit Group tab in Edit Geometry.
+    void ShowBox() const {
+        form->tabWorkspace()->setCurrentIndex(1);
+        Panel().ChooseEntry(*Panel().cmbObj, gStr[4]);
+        UndoRedoStack->SetSaveMarker();
+    }
+    static QLineEdit* Box() { return Panel().txtSelectedGrpName; }
+    static std::string Node(int32_t group) {
+        return Groups().Node(QStringLiteral("Group") + QString::number(group))->text(0).toStdString();
+    }
+
+    int32_t table = 0, chair = 0;
+};
+
+TEST_F(GroupNameBoxTest, AFillOnTheGroupsTabMarksTheBoxAndEnterOrEscOnTheEditTabClearsIt) {
+    EXPECT_EQ(QStringLiteral("table"), Box()->text());
+    EXPECT_TRUE(Italic(Box()));
+    ShowBox();
+    FocusOn(Box());
+    QTest::keyClick(Box(), Qt::Key_Escape);
+    EXPECT_FALSE(Italic(Box()));
+    EXPECT_EQ(QStringLiteral("table"), Box()->text());
+    // Typing on the Edit Group tab leaves the style as it is.
+    QTest::keyClicks(Box(), QStringLiteral("s"));
+    EXPECT_FALSE(Italic(Box()));
+    // Esc drops the typed text without leaving the box.
+    QTest::keyClick(Box(), Qt::Key_Escape);
+    EXPECT_EQ(QStringLiteral("table"), Box()->text());
+    EXPECT_TRUE(Box()->hasFocus());
+    EXPECT_EQ("table", Name(table));
+}
+
+TEST_F(GroupNameBoxTest, EnterRenamesTheGroupAndItsNodeWithoutAnUndoEntryButAsAnUnsavedChange) {
+    ShowBox();
+    const auto newest = Newest();
+    for (const char* name : {"desk", "chair"}) {
+        Type(Box(), QString::fromLatin1(name));
+        QTest::keyClick(Box(), Qt::Key_Return);
+        // Another group's name is taken all the same.
+        EXPECT_EQ(name, Name(table));
+        EXPECT_EQ(name, Node(table));
+        EXPECT_EQ(QString::fromLatin1(name), Box()->text());
+    }
+    EXPECT_EQ(newest, Newest());
+    EXPECT_TRUE(Unsaved());
+    EXPECT_TRUE(form->windowTitle().contains(QLatin1String("*]")));
+}
+
+TEST_F(GroupNameBoxTest, AnEmptyNameKeepsTheOldOneAndLeavingDropsWhatWasTyped) {
+    ShowBox();
+    FocusOn(Box());
+    Box()->clear();
+    QTest::keyClick(Box(), Qt::Key_Return);
+    EXPECT_EQ("table", Name(table));
+    EXPECT_EQ("table", Node(table));
+    EXPECT_EQ(QStringLiteral("table"), Box()->text());
+    EXPECT_FALSE(Unsaved());
+
+    Type(Box(), QStringLiteral("lamp"));
+    QTest::keyClick(Box(), Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_FALSE(Box()->hasFocus());
+    EXPECT_EQ(QStringLiteral("table"), Box()->text());
+    EXPECT_EQ("table", Name(table));
+    EXPECT_FALSE(Unsaved());
+}
+
+} // namespace
