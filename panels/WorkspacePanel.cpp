@@ -4,6 +4,7 @@
 #include "app/LocaleResources.h"
 #include "engine/Qor.h"
 #include "entities/TrackPointEdits.h"
+#include "panels/LightPanel.h"
 #include "panels/PolygonPanel.h"
 #include "panels/SceneTrees.h"
 #include "panels/frmLightMapParameterInput.h"
@@ -263,10 +264,9 @@ void WorkspacePanel::BuildCameraTab(QWidget& page) {
 
 void WorkspacePanel::BuildLightTab(QWidget& page) {
     QVBoxLayout* column = Column(&page);
-    frmLight = Frame(&page, "frmLight");
-    column->addWidget(frmLight);
-    column->addStretch(1);
-    frmLight->hide();
+    frmLight = (new LightPanel(page))->frmLight;
+    // Below the light tree, the panel takes most of the tab's height.
+    column->addWidget(frmLight, 3);
 }
 
 void WorkspacePanel::ChooseEntry(QComboBox& combo, const QString& text) {
@@ -450,11 +450,6 @@ void CreateLightMaps() {
         frmLightMapParameterInput::ShowModal(gPanel ? gPanel->tabWorkspace().window() : nullptr);
 }
 
-void frmLight_SetVisible(bool visible) {
-    WithPanel("frmLight_SetVisible", [&](WorkspacePanel& panel) { panel.frmLight->setVisible(visible); });
-}
-
-void LightScrollBarVisibility(bool) {}
 void SetCamWorkspaceFrame_Params() {}
 
 void chkGrpDyn_SetValue(int32_t value) {
@@ -475,11 +470,6 @@ void chkGrpDyn_Click() {
 
 void frmTrack_Show() {
     WithPanel("frmTrack_Show", [](WorkspacePanel&) { SetCamWorkspaceFrame(CamWorkspaceFrame::frmTrack); });
-}
-
-void ResetLightPanel() {
-    LightScrollBarVisibility(true);
-    frmLight_SetVisible(false);
 }
 
 void LeaveEntityPanel(int32_t previousKind, int32_t newKind) {
@@ -589,7 +579,6 @@ void frmEditgrp_Resize() {}
 void SetGrpScrollBar() {}
 
 bool FillingBackGndFrame = false;
-bool LightFrameUpdating = false;
 
 namespace {
 int32_t gShownCamFrame = -1;
@@ -623,6 +612,3 @@ int32_t ShownCamWorkspaceFrame() {
 
 void HideWorkSpCamScorllBar() {}
 void SetBackGndFrame() {}
-void frmLight_Resize() {}
-void SetLightScrollBar() {}
-void frmLight_SetParameters(int32_t) {}
