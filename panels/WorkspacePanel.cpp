@@ -9,6 +9,7 @@
 #include "panels/CameraPanel.h"
 #include "panels/GroupNameBox.h"
 #include "panels/GroupPanel.h"
+#include "panels/LightPanel.h"
 #include "panels/PanelScrollArea.h"
 #include "panels/PolygonPanel.h"
 #include "panels/SceneTrees.h"
@@ -290,10 +291,9 @@ void WorkspacePanel::BuildCameraTab(QWidget& page) {
 
 void WorkspacePanel::BuildLightTab(QWidget& page) {
     QVBoxLayout* column = Column(&page);
-    frmLight = Frame(&page, "frmLight");
-    column->addWidget(frmLight);
-    column->addStretch(1);
-    frmLight->hide();
+    frmLight = (new LightPanel(page))->frmLight;
+    // Below the light tree, the panel takes most of the tab's height.
+    column->addWidget(frmLight, 3);
 }
 
 void WorkspacePanel::ChooseEntry(QComboBox& combo, const QString& text) {
@@ -477,11 +477,6 @@ void CreateLightMaps() {
         frmLightMapParameterInput::ShowModal(gPanel ? gPanel->tabWorkspace().window() : nullptr);
 }
 
-void frmLight_SetVisible(bool visible) {
-    WithPanel("frmLight_SetVisible", [&](WorkspacePanel& panel) { panel.frmLight->setVisible(visible); });
-}
-
-void LightScrollBarVisibility(bool) {}
 
 void chkGrpDyn_SetValue(int32_t value) {
     gGrpDynValue = value;
@@ -503,11 +498,6 @@ void chkGrpDyn_Click() {
 
 void frmTrack_Show() {
     WithPanel("frmTrack_Show", [](WorkspacePanel&) { SetCamWorkspaceFrame(CamWorkspaceFrame::frmTrack); });
-}
-
-void ResetLightPanel() {
-    LightScrollBarVisibility(true);
-    frmLight_SetVisible(false);
 }
 
 void LeaveEntityPanel(int32_t previousKind, int32_t newKind) {
@@ -630,7 +620,6 @@ void SetGrpScrollBar() {
 }
 
 bool FillingBackGndFrame = false;
-bool LightFrameUpdating = false;
 
 namespace {
 int32_t gShownCamFrame = -1;
@@ -663,6 +652,3 @@ int32_t ShownCamWorkspaceFrame() {
 }
 
 void HideWorkSpCamScorllBar() {}
-void frmLight_Resize() {}
-void SetLightScrollBar() {}
-void frmLight_SetParameters(int32_t) {}

@@ -1,7 +1,7 @@
 #include "scene/LightGrp.h"
 
-#include "math/AppError.h"
 #include "engine/Qor.h"
+#include "math/AppError.h"
 #include "scene/MarkerModels.h"
 
 std::unique_ptr<LightGrp> LightMarkers;
@@ -51,6 +51,7 @@ void LightGrp::SetLocation(int32_t light, const Vector3D& location) {
     if (!entry)
         return;
     QOR_light_set_location(entry->Entity, location.data());
+    QOR_light_activate(entry->Entity, 0);
     QOR_group_set_location(entry->Grp, location.data());
 }
 
@@ -59,6 +60,7 @@ void LightGrp::SetDirection(int32_t light, const Vector3D& direction) {
     if (!entry)
         return;
     QOR_light_set_direction(entry->Entity, direction.data());
+    QOR_light_activate(entry->Entity, 0);
     Vector3D x{};
     CopyVector(x, direction);
     Vector3D z{};
@@ -75,6 +77,7 @@ void LightGrp::Move(int32_t light, const Vector3D& offset) {
     QOR_light_get_location(light, location.data());
     AddToVector(location, offset);
     QOR_light_set_location(entry->Entity, location.data());
+    QOR_light_activate(entry->Entity, 0);
     QOR_group_move(entry->Grp, offset.data(), 0);
 }
 

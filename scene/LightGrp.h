@@ -28,7 +28,8 @@ public:
     int32_t GetLight_UsingIndex(int32_t index) const;
     int32_t GetLightGrp_UsingIndex(int32_t index) const;
 
-    // These act on the light and its marker together; a light without an entry is left alone.
+    // These act on the light and its marker together, and re-activate the light so that it
+    // shines from its new place at once; a light without an entry is left alone.
     void SetLocation(int32_t light, const Vector3D& location);
     void SetDirection(int32_t light, const Vector3D& direction);
     void Move(int32_t light, const Vector3D& offset);

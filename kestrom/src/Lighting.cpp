@@ -30,9 +30,12 @@ void Lighting::Prepare(World& world, const Vec3& eye, bool specular) {
     lights_.clear();
     eye_ = eye;
     specular_ = specular;
-    for (const Light& l : world.lights) {
-        if (!l.alive || l.disabled)
+    for (const Light& current : world.lights) {
+        if (!current.alive || current.disabled)
             continue;
+        // An activated light shines with the settings of its last activation, unless it is
+        // activated before every render.
+        const Light& l = current.activated && !current.activateBeforeRender ? *current.activated : current;
         Source s;
         s.position = l.location;
         s.direction = Normalized(l.direction);
@@ -44,7 +47,7 @@ void Lighting::Prepare(World& world, const Vec3& eye, bool specular) {
         s.reach = l.reach;
         s.type = (l.type & 56) == 0 ? (l.type | 56) : l.type;
         s.target = kNone;
-        s.rayTracing = l.rayTracing;
+        s.rayTracing = current.rayTracing;
         if (l.target != 0) {
             const uint32_t g = world.GroupIndex(static_cast<int32_t>(l.target));
             if (g == kNone)

@@ -458,14 +458,29 @@ int32_t QOR_light_get_entity_to_light(int32_t light) {
 ENTITY_FLAG(Lit, QOR_light_is_disabled, QOR_light_disable, disabled)
 ENTITY_FLAG(Lit, QOR_light_is_ray_tracing, QOR_light_set_ray_tracing, rayTracing)
 ENTITY_FLAG(Lit, QOR_light_get_save_flag, QOR_light_set_save_flag, saveFlag)
+namespace {
+// Takes the light's current settings as the ones the renderer lights with.
+void Activate(Light& l) {
+    auto settings = std::make_shared<Light>(l);
+    settings->activated.reset();
+    l.activated = std::move(settings);
+}
+} // namespace
+
 int32_t QOR_light_activate(int32_t light, int32_t /*operation*/) {
-    // Every render reads the lights' current values, so there is nothing to apply.
-    return Lit(light) ? 1 : 0;
+    Light* l = Lit(light);
+    if (!l)
+        return 0;
+    Activate(*l);
+    return 1;
 }
 int32_t QOR_light_activate_before_each_render(int32_t light, int32_t flag, int32_t operation) {
     Light* l = Lit(light);
     if (!l)
         return 0;
+    // Clearing the mark keeps the light as it was last rendered.
+    if (l->activateBeforeRender && flag == 0)
+        Activate(*l);
     l->activateBeforeRender = flag != 0;
     l->activateOperation = operation;
     return 1;

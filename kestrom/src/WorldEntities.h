@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,9 @@ struct Light {
     bool saveFlag = true;
     bool activateBeforeRender = false;
     int32_t activateOperation = 0;
+    // The settings the renderer lights with, taken by the last activation; null until the light
+    // is first activated, while it lights with its current settings.
+    std::shared_ptr<const Light> activated;
 };
 
 struct Track {
