@@ -3,6 +3,7 @@
 #include "math/AppError.h"
 
 #include <QLocale>
+#include <cmath>
 
 QString TrimAtNull(const QString& s) {
     const qsizetype nul = s.indexOf(QChar(0));
@@ -38,6 +39,13 @@ std::optional<double> NumericValue(const QString& text) {
     bool ok = false;
     const double v = QLocale::c().toDouble(t, &ok);
     if (!ok)
+        return std::nullopt;
+    return v;
+}
+
+std::optional<double> FiniteNumericValue(const QString& text) {
+    const std::optional<double> v = NumericValue(text);
+    if (!v || !std::isfinite(*v))
         return std::nullopt;
     return v;
 }

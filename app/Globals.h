@@ -24,3 +24,6 @@ QString Indexed(const char* name, int index);
 // The number a text holds when it is numeric in the C locale (blanks around it allowed),
 // else nothing.
 std::optional<double> NumericValue(const QString& text);
+
+// The number a text holds when it is numeric and finite: the engine keeps nothing else.
+std::optional<double> FiniteNumericValue(const QString& text);

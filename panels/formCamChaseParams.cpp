@@ -78,21 +78,12 @@ QString ControlName(const char* name, int index) {
     return index < 0 ? QString::fromLatin1(name) : Indexed(name, index);
 }
 
-// The numeric test and the conversion the dialog uses for every text and tag. Only finite
-// numbers count: the engine cannot keep anything else in a world file.
-std::optional<double> FiniteNumber(const QString& text) {
-    const std::optional<double> v = NumericValue(text);
-    if (!v || !std::isfinite(*v))
-        return std::nullopt;
-    return v;
-}
-
 // A number as the dialog writes it: at most 15 significant digits, no trailing zeros, so that
 // sums such as 0.2 + 0.1 show as 0.3. Within a hair of the largest number, rounding to 15 digits
 // would overflow when read back; such a number keeps all its digits.
 QString NumberText(double v) {
     const QString text = QString::number(v, 'g', 15);
-    return FiniteNumber(text) ? text : QString::number(v, 'g', 17);
+    return FiniteNumericValue(text) ? text : QString::number(v, 'g', 17);
 }
 
 // The name of the entity a camera or group chases, "" when none.
@@ -580,7 +571,7 @@ void formCamChaseParams::updwn_Change(Row row) {
 void formCamChaseParams::txt_Change(Row row) {
     ReportFailuresOf(kObject, "txt_Change", [this, row] {
         const ParamRow& r = rows_[row];
-        if (!FiniteNumber(r.text->text()))
+        if (!FiniteNumericValue(r.text->text()))
             return; // the tag keeps its last number
         r.spin->SetTag(r.text->text());
         cmdApply_->setEnabled(true);
@@ -605,7 +596,7 @@ void formCamChaseParams::chkTrkFall_Click() {
 // ---------------------------------------------------------------- sending
 
 double formCamChaseParams::TagValue(Row row) const {
-    const std::optional<double> v = FiniteNumber(rows_[row].spin->Tag());
+    const std::optional<double> v = FiniteNumericValue(rows_[row].spin->Tag());
     if (!v)
         throw AppError(errTypeMismatch, QStringLiteral("Type mismatch"));
     return *v;
