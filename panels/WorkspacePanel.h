@@ -6,10 +6,10 @@
 
 class QCheckBox;
 class QComboBox;
+class QDoubleSpinBox;
 class QFrame;
 class QLineEdit;
 class QPushButton;
-class QSpinBox;
 class QTabWidget;
 class QToolBar;
 class QWidget;
@@ -74,7 +74,7 @@ public:
     QPushButton* cmdDeletePol = nullptr;
     QPushButton* cmdFlipPol = nullptr;
     QCheckBox* chkPolRotated = nullptr;
-    QSpinBox* spnLightDimu = nullptr;
+    QDoubleSpinBox* spnLightDimu = nullptr;
     QComboBox* cmbPolFilter = nullptr;
     QCheckBox* chkEditPolTrans = nullptr;
     QPushButton* cmdPoltextureTransparentClr = nullptr;
