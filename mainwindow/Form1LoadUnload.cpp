@@ -32,6 +32,7 @@
 #include "scene/WeldedPoints.h"
 #include "scene/Wireframe.h"
 #include "scene/myLine.h"
+#include "textures/formTrnsClrPcr.h"
 #include "transform/TransformGizmo.h"
 #include "undo/ActionUndoRedo_Stack.h"
 #include "viewport/Grid.h"
@@ -192,6 +193,11 @@ void Form1::Form_Load() {
         RecentFiles = CreateRecentFiles(*this);
         cmbTrackPoint_InitialSetup();
         cmbPolFilter_InitialSetup();
+        SetTransparentColorPickerOpener([](QWidget* owner) {
+            formTrnsClrPcr& picker = formTrnsClrPcr::Instance();
+            picker.CurrMode = 0;
+            picker.ShowModal(owner);
+        });
         picWinSetMousePtr(QStringLiteral("Select"));
         NewObjSegsMin = {1, 1, 1};
         // The world's load or creation enables the workspace again.

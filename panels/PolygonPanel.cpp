@@ -23,12 +23,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QTreeWidgetItem>
 #include <array>
 
@@ -97,8 +97,23 @@ QString TransparencyObstacle() {
     return QString();
 }
 
-// Stand-in for the transparent-colour picker, which records its own undo entry once it exists.
-void ShowTransparentColorPicker() {}
+std::function<void(QWidget*)>& TransparentColorPickerOpener() {
+    static std::function<void(QWidget*)> open;
+    return open;
+}
+
+// The spinner shows the light diminution rounded to its decimals. While it still shows what the
+// program put into it, it stands for the exact value it was given, so a release without a change
+// never writes the rounded value back.
+const char* const kExactValue = "ExactValue";
+const char* const kShownValue = "ShownValue";
+
+double LightDimuSpinnerValue(const QDoubleSpinBox& spinner) {
+    const QVariant exact = spinner.property(kExactValue);
+    if (exact.isValid() && spinner.property(kShownValue).toDouble() == spinner.value())
+        return exact.toDouble();
+    return spinner.value();
+}
 
 } // namespace
 
@@ -149,8 +164,9 @@ void chkPolRotated_SetGuarded(bool rotated) {
 
 void spnLightDimu_SetValue(double value) {
     WithPanel("spnLightDimu_SetValue", [&](WorkspacePanel& panel) {
-        Guarded(*panel.spnLightDimu, kDisableChange,
-                [&] { panel.spnLightDimu->setValue(static_cast<int>(value)); });
+        Guarded(*panel.spnLightDimu, kDisableChange, [&] { panel.spnLightDimu->setValue(value); });
+        panel.spnLightDimu->setProperty(kExactValue, value);
+        panel.spnLightDimu->setProperty(kShownValue, panel.spnLightDimu->value());
     });
 }
 
@@ -266,7 +282,7 @@ void spnLightDimu_MouseUp() {
         entry->ChngPolLightDimu->SetSelToCurrSel();
         const double before = QOR_polygon_get_light_diminution(SelPol(1));
         entry->ChngPolLightDimu->SetPrevLightDimu(before);
-        const double v = panel.spnLightDimu->value();
+        const double v = LightDimuSpinnerValue(*panel.spnLightDimu);
         if (v == before)
             return;
         for (int32_t i = 1; i <= NumOfSelPols; ++i)
@@ -322,14 +338,20 @@ void chkEditPolTrans_Click() {
 }
 
 void cmdPoltextureTransparentClr_Click() {
-    Handle("cmdPoltextureTransparentClr_Click", [](WorkspacePanel&) {
+    Handle("cmdPoltextureTransparentClr_Click", [](WorkspacePanel& panel) {
         const QString obstacle = TransparencyObstacle();
         if (!obstacle.isEmpty()) {
             MsgBox(obstacle, vbInformation | vbOKOnly);
             return;
         }
-        ShowTransparentColorPicker();
+        // The picker sets the transparent colour and records its own undo entry.
+        if (TransparentColorPickerOpener())
+            TransparentColorPickerOpener()(panel.cmdPoltextureTransparentClr->window());
     });
+}
+
+void SetTransparentColorPickerOpener(std::function<void(QWidget* owner)> open) {
+    TransparentColorPickerOpener() = std::move(open);
 }
 
 namespace {
@@ -369,7 +391,10 @@ private:
 void ConnectPolygonPanel(WorkspacePanel& panel) {
     auto* events = new PolygonPanelEvents(panel);
     panel.txtSelPolName->installEventFilter(events);
+    // A release anywhere on the spinner, its text included, applies its value.
     panel.spnLightDimu->installEventFilter(events);
+    if (QLineEdit* text = panel.spnLightDimu->findChild<QLineEdit*>())
+        text->installEventFilter(events);
     QObject::connect(panel.txtSelPolName, &QLineEdit::textEdited, &panel, [] { txtSelPolName_Change(); });
     QObject::connect(panel.cmdFlipPol, &QPushButton::clicked, &panel, [] { cmdFlipPol_Click(); });
     // A value set from code runs the click handling too, as the rotated box's guard expects.

@@ -2,6 +2,9 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
+
+class QWidget;
 
 class WorkspacePanel;
 
@@ -38,6 +41,10 @@ void cmdPoltextureTransparentClr_Click();
 void chkPolRotated_SetGuarded(bool rotated);
 void spnLightDimu_SetValue(double value);
 void cmbPolFilter_SetGuarded();
+
+// The transparent-colour button opens the picker through this opener, with the main window as
+// the owner; the picker lives with the textures, beside this panel, so the main window hands it in.
+void SetTransparentColorPickerOpener(std::function<void(QWidget* owner)> open);
 
 // Wires the panel's controls to the handlers above.
 void ConnectPolygonPanel(WorkspacePanel& panel);

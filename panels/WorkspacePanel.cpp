@@ -204,7 +204,7 @@ void WorkspacePanel::BuildEditGroupTab(QWidget& page) {
     cmdFlipPol->setText(QStringLiteral("Flip"));
     chkPolRotated = Named<QCheckBox>(frmEditGeomPol, "chkPolRotated");
     chkPolRotated->setText(QStringLiteral("Rotated"));
-    spnLightDimu = Named<QSpinBox>(frmEditGeomPol, "spnLightDimu");
+    spnLightDimu = Named<QDoubleSpinBox>(frmEditGeomPol, "spnLightDimu");
     spnLightDimu->setRange(0, 100);
     cmbPolFilter = Named<QComboBox>(frmEditGeomPol, "cmbPolFilter");
     chkEditPolTrans = Named<QCheckBox>(frmEditGeomPol, "chkEditPolTrans");
@@ -218,18 +218,17 @@ void WorkspacePanel::BuildEditGroupTab(QWidget& page) {
     flipRow->addWidget(cmdFlipPol);
     flipRow->addWidget(chkPolRotated);
     pols->addLayout(flipRow);
-    pols->addWidget(Named<QLabel>(frmEditGeomPol, "lblLightDimu"));
-    frmEditGeomPol->findChild<QLabel*>(QStringLiteral("lblLightDimu"))
+    pols->addWidget(Named<QLabel>(frmEditGeomPol, "label23_24"));
+    frmEditGeomPol->findChild<QLabel*>(QStringLiteral("label23_24"))
         ->setText(QStringLiteral("Light Diminution %"));
     pols->addWidget(spnLightDimu);
-    pols->addWidget(Named<QLabel>(frmEditGeomPol, "lblPolFilter"));
-    frmEditGeomPol->findChild<QLabel*>(QStringLiteral("lblPolFilter"))
-        ->setText(QStringLiteral("Filter Glass"));
+    pols->addWidget(Named<QLabel>(frmEditGeomPol, "label23_28"));
+    frmEditGeomPol->findChild<QLabel*>(QStringLiteral("label23_28"))->setText(QStringLiteral("Filter Glass"));
     pols->addWidget(cmbPolFilter);
     auto* transRow = new QHBoxLayout;
     transRow->addWidget(chkEditPolTrans);
-    transRow->addWidget(Named<QLabel>(frmEditGeomPol, "lblTransparentClr"));
-    frmEditGeomPol->findChild<QLabel*>(QStringLiteral("lblTransparentClr"))
+    transRow->addWidget(Named<QLabel>(frmEditGeomPol, "label23_29"));
+    frmEditGeomPol->findChild<QLabel*>(QStringLiteral("label23_29"))
         ->setText(QStringLiteral("Transparent Color"));
     transRow->addWidget(cmdPoltextureTransparentClr);
     pols->addLayout(transRow);

@@ -7,14 +7,19 @@
 #include "scene/SelectionState.h"
 #include "selection/SubObjectDelete.h"
 #include "tests/viewport/ViewportWorldFixture.h"
+#include "textures/formTrnsClrPcr.h"
+#include "undo/ActionChngPolTranslucency.h"
 #include "undo/ActionUndoRedo.h"
 #include "undo/ActionUndoRedo_Stack.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <array>
 #include <vector>
@@ -46,7 +51,21 @@ protected:
         UpdateEditGeomTabBasedOnPolsSelected();
     }
     const ActionUndoRedo* Entries() const { return UndoRedoStack->Retrive().get(); }
+    // A two-colour palette bitmap whose second entry, pure green, is the transparent colour when
+    // `transparent` is 1, or without transparent colour when it is -1.
+    int32_t LoadBitmap(int32_t transparent) {
+        QImage image(4, 4, QImage::Format_Indexed8);
+        image.setColorTable({qRgb(200, 10, 10), qRgb(0, 255, 0)});
+        image.fill(0);
+        const QString path = dir.filePath(QStringLiteral("pal.bmp"));
+        EXPECT_TRUE(image.save(path, "BMP"));
+        const int32_t bitmap = QOR_bitmap_load(QFile::encodeName(path).constData(), transparent);
+        EXPECT_NE(0, bitmap);
+        return bitmap;
+    }
+    QColor Back(const QPushButton& b) const { return b.palette().color(QPalette::Button); }
     std::vector<int32_t> pols;
+    QTemporaryDir dir;
 };
 
 TEST_F(PolygonPanelTest, TheRefreshShowsOnePolygonCountsSeveralAndNamesNoneWithoutAnEdit) {
@@ -83,6 +102,56 @@ TEST_F(PolygonPanelTest, TheRefreshShowsOnePolygonCountsSeveralAndNamesNoneWitho
     SelectPols({});
     EXPECT_EQ(gStr[30], Panel().txtSelPolName->text());
     EXPECT_FALSE(Panel().txtSelPolName->isEnabled());
+    EXPECT_EQ(before, Entries());
+}
+
+TEST_F(PolygonPanelTest, TheRefreshTicksTransparencyOnlyForABitmapWithATransparentColour) {
+    const QColor face = Back(*Panel().cmdPoltextureTransparentClr);
+    const int32_t anim = QOR_animation_create("flame");
+    QOR_animation_add_bitmap(anim, 1, LoadBitmap(1), 0);
+    QOR_polygon_set_bitmap_fill(pols[0], LoadBitmap(1));
+    QOR_polygon_set_bitmap_fill(pols[1], LoadBitmap(-1));
+    QOR_polygon_set_animation(pols[2], anim);
+    struct Case {
+        int32_t polygon;
+        bool ticked;
+    };
+    // Each case follows a ticked one, so a refresh that leaves the box alone shows up.
+    for (const Case c :
+         {Case{pols[0], true}, Case{pols[1], false}, Case{pols[0], true}, Case{pols[2], false}}) {
+        SelectPols({c.polygon});
+        EXPECT_EQ(c.ticked, Panel().chkEditPolTrans->isChecked()) << c.polygon;
+        EXPECT_EQ(c.ticked, Panel().cmdPoltextureTransparentClr->isEnabled()) << c.polygon;
+        EXPECT_EQ(c.ticked ? QColor(0, 255, 0) : face, Back(*Panel().cmdPoltextureTransparentClr))
+            << c.polygon;
+    }
+    SelectPols({pols[0]});
+    SelectPols({});
+    EXPECT_EQ(face, Back(*Panel().cmdPoltextureTransparentClr));
+}
+
+TEST_F(PolygonPanelTest, TheColourButtonOpensThePickerOnlyForOnePolygonWithABitmap) {
+    QOR_polygon_set_bitmap_fill(pols[0], LoadBitmap(1));
+    formTrnsClrPcr& picker = formTrnsClrPcr::Instance();
+    picker.CurrMode = 1;
+    const int32_t shown = picker.TimesShown();
+    std::vector<QString> prompts;
+    SetMsgBoxResponder([&](const MsgBoxRequest& r) {
+        prompts.push_back(r.prompt);
+        return 1;
+    });
+    const ActionUndoRedo* before = Entries();
+    for (const std::vector<int32_t>& selection : {std::vector<int32_t>{}, {pols[0], pols[1]}, {pols[1]}}) {
+        SelectPols(selection);
+        cmdPoltextureTransparentClr_Click();
+    }
+    EXPECT_EQ((std::vector<QString>{gStr[53], gStr[56], gStr[54]}), prompts);
+    EXPECT_EQ(shown, picker.TimesShown());
+    SelectPols({pols[0]});
+    cmdPoltextureTransparentClr_Click();
+    SetMsgBoxResponder(nullptr);
+    EXPECT_EQ(shown + 1, picker.TimesShown());
+    EXPECT_EQ(0, picker.CurrMode);
     EXPECT_EQ(before, Entries());
 }
 
@@ -126,13 +195,34 @@ TEST_F(PolygonPanelTest, EditsOfThreePolygonsUndoToEachOnesOwnValueAndRedoTheNew
     EXPECT_TRUE(Panel().chkPolRotated->isChecked());
 }
 
+TEST_F(PolygonPanelTest, TheRotatedBoxWithoutPolygonsRecordsAnEntryThatOnlySetsTheBox) {
+    SelectPols({});
+    const ActionUndoRedo* before = Entries();
+    Panel().chkPolRotated->setChecked(true);
+    EXPECT_NE(before, Entries());
+    form->mnuUndo_Click();
+    EXPECT_FALSE(Panel().chkPolRotated->isChecked());
+    // A Redo without polygons leaves the box as it is.
+    form->mnuRedo_Click();
+    EXPECT_FALSE(Panel().chkPolRotated->isChecked());
+    for (const int32_t p : pols)
+        EXPECT_EQ(0, QOR_polygon_is_rotated(p)) << p;
+}
+
 TEST_F(PolygonPanelTest, TheSpinnerReleasedUnchangedRecordsNothingButTheSameFilterDoes) {
+    // A value finer than the spinner shows is neither rounded nor written back.
+    QOR_polygon_set_light_diminution(pols[0], 12.3456789);
+    QOR_polygon_set_translucent(pols[0], 82);
     SelectPols({pols[0]});
     const ActionUndoRedo* before = Entries();
+    QTest::mouseClick(Panel().spnLightDimu, Qt::LeftButton);
     spnLightDimu_MouseUp();
     EXPECT_EQ(before, Entries());
+    EXPECT_EQ(12.3456789, QOR_polygon_get_light_diminution(pols[0]));
     cmbPolFilter_Click();
-    EXPECT_NE(before, Entries());
+    ASSERT_NE(before, Entries());
+    EXPECT_EQ(82, Entries()->ChngPolTranslucency->PrevTranslucency());
+    EXPECT_EQ(82, Entries()->ChngPolTranslucency->NewTranslucency());
 }
 
 TEST_F(PolygonPanelTest, FlippingTwiceGivesBackPointsAndUndoFlipsAgain) {
@@ -183,12 +273,41 @@ TEST_F(PolygonPanelTest, DeleteTakesPolygonsOutUndoBringsThemBackSelected) {
     EXPECT_EQ(0, NumOfSelPols);
     EXPECT_EQ(gStr[30], Panel().txtSelPolName->text());
     EXPECT_EQ(count - 2, QOR_group_get_number_of_polygons(world->cube));
+    EXPECT_EQ(1, QOR_polygon_is_disabled(pols[0]));
+    EXPECT_EQ(QString::number(count - 2), form->StatusPanel(2)->text());
+    EXPECT_EQ(QString::number(QOR_group_get_number_of_polygons(RootGroup)), form->StatusPanel(1)->text());
     form->mnuUndo_Click();
     EXPECT_EQ(count, QOR_group_get_number_of_polygons(world->cube));
     EXPECT_EQ(2, NumOfSelPols);
-    // A new edit after the Undo drops the undone delete: the polygons stay.
+    // A new edit after the Undo drops the undone delete: nothing is deleted for good.
     cmdFlipPol_Click();
     EXPECT_EQ(count, QOR_group_get_number_of_polygons(world->cube));
+    for (const int32_t p : {pols[0], pols[1]}) {
+        EXPECT_EQ(0, QOR_polygon_is_disabled(p)) << p;
+        EXPECT_EQ(world->cube, QOR_polygon_get_group(p)) << p;
+    }
+}
+
+TEST_F(PolygonPanelTest, ClosingTheWorldDeletesTheDeletedPolygonsForGoodAndNothingElse) {
+    ASSERT_TRUE(form->WorldLoaded());
+    SelectPols({pols[0], pols[1]});
+    cmdDeletePol_Click();
+    // A second delete that was undone is not in force: its polygon stays.
+    SelectPols({pols[2]});
+    cmdDeletePol_Click();
+    form->mnuUndo_Click();
+    SetMsgBoxResponder([](const MsgBoxRequest&) { return static_cast<int>(vbNo); });
+    form->mnuCloseFile_Click();
+    SetMsgBoxResponder(nullptr);
+    ASSERT_FALSE(form->WorldLoaded());
+    // The engine still holds the world: only the two deleted polygons are gone from it.
+    EXPECT_EQ(-1, QOR_polygon_is_disabled(pols[0]));
+    EXPECT_EQ(-1, QOR_polygon_is_disabled(pols[1]));
+    for (size_t i = 2; i < pols.size(); ++i) {
+        EXPECT_EQ(0, QOR_polygon_is_disabled(pols[i])) << i;
+        EXPECT_EQ(world->cube, QOR_polygon_get_group(pols[i])) << i;
+    }
+    EXPECT_EQ(static_cast<int32_t>(pols.size()) - 2, QOR_group_get_number_of_polygons(world->cube));
 }
 
 TEST_F(PolygonPanelTest, EnterRenamesThePolygonAndLeavingShowsTheEngineName) {
@@ -199,12 +318,16 @@ TEST_F(PolygonPanelTest, EnterRenamesThePolygonAndLeavingShowsTheEngineName) {
     EXPECT_TRUE(Panel().txtSelPolName->font().italic());
     txtSelPolName_LostFocus();
     EXPECT_EQ(old, Panel().txtSelPolName->text());
+    UndoRedoStack->SetSaveMarker();
+    ASSERT_FALSE(UndoRedoStack->SaveRequired());
     Panel().txtSelPolName->setText(QStringLiteral("roof"));
     QTest::keyClick(Panel().txtSelPolName, Qt::Key_Return);
     EXPECT_FALSE(Panel().txtSelPolName->font().italic());
     std::array<char, 256> name{};
     QOR_entity_get_name(pols[0], name.data(), 255);
     EXPECT_STREQ("roof", name.data());
+    // Not undoable, but the world now differs from its file.
+    EXPECT_TRUE(UndoRedoStack->SaveRequired());
 }
 
 } // namespace
