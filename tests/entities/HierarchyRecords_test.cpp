@@ -10,23 +10,6 @@ namespace {
 
 class HierarchyRecordsTest : public EntityTest {
 protected:
-    static int32_t NewSquare(int32_t group, double x) {
-        const int32_t polygon = QOR_polygon_create();
-        QOR_polygon_set_group(polygon, group);
-        const double corners[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
-        for (const auto& c : corners) {
-            const double rec[6] = {x + c[0], c[1], 0, c[0], c[1], 0};
-            QOR_polygon_add_point(polygon, rec);
-        }
-        return polygon;
-    }
-    // Out of the world: no father, not drawn, no node.
-    static bool Out(int32_t group) {
-        return Father(group) == 0 && QOR_group_is_disable(group) == 1 && !HasGroupNode(group);
-    }
-    static bool In(int32_t group, int32_t father) {
-        return Father(group) == father && QOR_group_is_disable(group) == 0 && HasGroupNode(group);
-    }
     void TearDown() override {
         NumOfSelPols = NumOfSelPts = NumOfSelPtsPols = 0;
         EntityTest::TearDown();

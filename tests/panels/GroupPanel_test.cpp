@@ -8,6 +8,7 @@
 #include "scene/SelectionArrays.h"
 #include "simplify/formSurfaceSimplification.h"
 #include "tests/entities/EntityFixture.h"
+#include "tests/scene/EngineReads.h"
 #include "undo/ActionApplyTextureToGrp.h"
 
 #include <QCheckBox>
@@ -42,22 +43,6 @@ protected:
     }
     static WorkspacePanel& Panel() { return *CurrentWorkspacePanel(); }
 
-    static int32_t NewSquare(int32_t group, double x) {
-        const int32_t polygon = QOR_polygon_create();
-        QOR_polygon_set_group(polygon, group);
-        const double corners[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
-        for (const auto& c : corners) {
-            const double rec[6] = {x + c[0], c[1], 0, c[0], c[1], 0};
-            QOR_polygon_add_point(polygon, rec);
-        }
-        return polygon;
-    }
-    static std::vector<int32_t> Polygons(int32_t group) {
-        std::vector<int32_t> pols;
-        for (int32_t p = QOR_group_get_first_polygon(group); p != 0; p = QOR_group_get_next_polygon(group, p))
-            pols.push_back(p);
-        return pols;
-    }
     static Rgb Colour(int32_t polygon) {
         Rgb c{};
         QOR_polygon_get_color(polygon, &c[0], &c[1], &c[2]);
@@ -76,13 +61,6 @@ protected:
             combo.addItem(text);
         combo.setCurrentIndex(combo.findText(text));
     }
-    static bool Out(int32_t group) {
-        return Father(group) == 0 && QOR_group_is_disable(group) == 1 && !HasGroupNode(group);
-    }
-    static bool In(int32_t group, int32_t father) {
-        return Father(group) == father && QOR_group_is_disable(group) == 0 && HasGroupNode(group);
-    }
-
     std::function<int32_t(int32_t)> reduce;
     std::vector<int32_t> asked;
     int32_t colour = -1;
@@ -111,7 +89,7 @@ TEST_F(GroupPanelTest, TriangulateAndReduceReplaceTopLevelAndNestedGroupsUndoabl
         // A stand-in for the dialog's copy: disabled and out of the world until it closes.
         const int32_t copy = QOR_group_create("reduced");
         QOR_group_disable(copy, 1);
-        for (const int32_t p : Polygons(group)) {
+        for (const int32_t p : GroupPolygons(group)) {
             (void)p;
             NewSquare(copy, 7);
         }
@@ -174,7 +152,7 @@ TEST_F(GroupPanelTest, TriangulatedCopyIsMadeOfTriangles) {
     Refill();
     SelectGroup(box);
     Panel().cmdTriangulate->click();
-    const std::vector<int32_t> pols = Polygons(SelectedEntity);
+    const std::vector<int32_t> pols = GroupPolygons(SelectedEntity);
     ASSERT_EQ(2u, pols.size());
     for (const int32_t p : pols)
         EXPECT_EQ(3, QOR_polygon_get_num_of_points(p));
