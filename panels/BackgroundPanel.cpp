@@ -4,6 +4,7 @@
 #include "app/Globals.h"
 #include "engine/Qor.h"
 #include "entities/EntityHost.h"
+#include "panels/PropertyTextBox.h"
 #include "panels/WorkspacePanel.h"
 #include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
@@ -13,11 +14,9 @@
 #include "undo/WorldChanged.h"
 #include "viewport/ViewportServices.h"
 
-#include <QFocusEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -48,12 +47,6 @@ template <class W> W* Named(QWidget* parent, const QString& name) {
     auto* w = new W(parent);
     w->setObjectName(name);
     return w;
-}
-
-void SetEdited(QLineEdit& box, bool edited) {
-    QFont font = box.font();
-    font.setItalic(edited);
-    box.setFont(font);
 }
 
 // A row of a label and its box.
@@ -103,10 +96,25 @@ BackgroundPanel::BackgroundPanel(QFrame& frame) : QObject(&frame) {
     AddRow(*bottomGrid, bottom, 35, txtBkgBottomInt);
     column->addWidget(bottom);
 
-    for (QLineEdit* box : {txtBkgName, txtBkgBottom, txtBkgBottomInt, txtBkgDist, txtBkgIntStp}) {
-        box->installEventFilter(this);
-        connect(box, &QLineEdit::textChanged, this, [this, box] { txtBkg_Change(*box); });
+    new PropertyTextBox(
+        *txtBkgName,
+        [this](int32_t key) {
+            ReportFailuresOf(kForm, "txtBkgName_KeyPress", [&] { txtBkgName_KeyPress(key); });
+        },
+        [this] { ReportFailuresOf(kForm, "txtBkgName_LostFocus", [this] { txtBkgName_LostFocus(); }); });
+    for (int f = 0; f < FieldCount; ++f) {
+        const auto field = static_cast<Field>(f);
+        new PropertyTextBox(
+            *NumberBox(field),
+            [this, field](int32_t key) {
+                ReportFailuresOf(kForm, kFields[field].keyPress, [&] { txtBkgNumber_KeyPress(field, key); });
+            },
+            [this, field] {
+                ReportFailuresOf(kForm, kFields[field].lostFocus, [&] { txtBkgNumber_LostFocus(field); });
+            });
     }
+    for (QLineEdit* box : {txtBkgName, txtBkgBottom, txtBkgBottomInt, txtBkgDist, txtBkgIntStp})
+        connect(box, &QLineEdit::textChanged, this, [this, box] { txtBkg_Change(*box); });
     connect(cmbBkgMap, &QPushButton::clicked, this,
             [this] { ReportFailuresOf(kForm, "cmbBkgMap_Click", [this] { cmbBkgMap_Click(); }); });
 }
@@ -124,39 +132,6 @@ QLineEdit* BackgroundPanel::NumberBox(Field field) const {
     }
 }
 
-bool BackgroundPanel::eventFilter(QObject* watched, QEvent* event) {
-    auto* box = qobject_cast<QLineEdit*>(watched);
-    if (!box)
-        return false;
-    int field = FieldCount;
-    for (int f = 0; f < FieldCount; ++f)
-        if (NumberBox(static_cast<Field>(f)) == box)
-            field = f;
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key != Qt::Key_Return && key != Qt::Key_Enter)
-            return false;
-        if (field == FieldCount)
-            ReportFailuresOf(kForm, "txtBkgName_KeyPress", [this] { txtBkgName_KeyPress(13); });
-        else
-            ReportFailuresOf(kForm, kFields[field].keyPress,
-                             [&] { txtBkgNumber_KeyPress(static_cast<Field>(field), 13); });
-        return true;
-    }
-    if (event->type() == QEvent::FocusOut) {
-        // Switching to another window or opening the box's own menu does not leave the box.
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
-            return false;
-        if (field == FieldCount)
-            ReportFailuresOf(kForm, "txtBkgName_LostFocus", [this] { txtBkgName_LostFocus(); });
-        else
-            ReportFailuresOf(kForm, kFields[field].lostFocus,
-                             [&] { txtBkgNumber_LostFocus(static_cast<Field>(field)); });
-    }
-    return false;
-}
-
 void BackgroundPanel::Fill() {
     TraceFailuresOf(kForm, "SetBackGndFrame", [this] {
         if (SelectedEntityType != EntityBackground)
@@ -172,7 +147,7 @@ void BackgroundPanel::Fill() {
 
 void BackgroundPanel::txtBkg_Change(QLineEdit& box) {
     if (!FillingBackGndFrame)
-        SetEdited(box, true);
+        PropertyTextBox::SetEdited(box, true);
 }
 
 void BackgroundPanel::txtBkgNumber_KeyPress(Field field, int32_t keyAscii) {
@@ -190,7 +165,7 @@ void BackgroundPanel::txtBkgNumber_KeyPress(Field field, int32_t keyAscii) {
 void BackgroundPanel::txtBkgNumber_LostFocus(Field field) {
     QLineEdit& box = *NumberBox(field);
     box.setText(NumberText(kFields[field].read(SelectedEntity)));
-    SetEdited(box, false);
+    PropertyTextBox::SetEdited(box, false);
 }
 
 void BackgroundPanel::txtBkgName_KeyPress(int32_t keyAscii) {
@@ -210,7 +185,7 @@ void BackgroundPanel::txtBkgName_KeyPress(int32_t keyAscii) {
 
 void BackgroundPanel::txtBkgName_LostFocus() {
     txtBkgName->setText(GetEntityName(SelectedEntity));
-    SetEdited(*txtBkgName, false);
+    PropertyTextBox::SetEdited(*txtBkgName, false);
 }
 
 void BackgroundPanel::cmbBkgMap_Click() {

@@ -42,7 +42,4 @@ public:
     QLineEdit* txtBkgBottomInt = nullptr;
     QLineEdit* txtBkgDist = nullptr;
     QLineEdit* txtBkgIntStp = nullptr;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 };

@@ -2,6 +2,7 @@
 
 #include "app/ErrorHandling.h"
 #include "engine/Qor.h"
+#include "panels/PropertyTextBox.h"
 #include "panels/WorkspacePanel.h"
 #include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
@@ -9,8 +10,6 @@
 #include "scene/SelectionState.h"
 #include "undo/WorldChanged.h"
 
-#include <QFocusEvent>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTabWidget>
 
@@ -25,48 +24,16 @@ template <class Fn> void Handle(const char* procedure, Fn&& body) {
     });
 }
 
-void SetEdited(QLineEdit& box, bool edited) {
-    QFont font = box.font();
-    font.setItalic(edited);
-    box.setFont(font);
-}
-
 void ShowEngineName(QLineEdit& box) {
     box.setText(GetEntityName(SelectedEntity));
 }
-
-// Enter and Esc, and leaving the box.
-class GroupNameBoxEvents : public QObject {
-public:
-    using QObject::QObject;
-
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                txtSelectedGrpName_KeyPress(13);
-                return true;
-            }
-            if (key == Qt::Key_Escape) {
-                txtSelectedGrpName_KeyPress(27);
-                return true;
-            }
-        } else if (event->type() == QEvent::FocusOut) {
-            // Switching to another window or opening the box's own menu does not leave the box.
-            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-                txtSelectedGrpName_LostFocus();
-        }
-        return false;
-    }
-};
 
 } // namespace
 
 void txtSelectedGrpName_Change() {
     Handle("txtSelectedGrpName_Change", [](QLineEdit& box, WorkspacePanel& panel) {
         if (panel.tabWorkspace().currentIndex() == 0)
-            SetEdited(box, true);
+            PropertyTextBox::SetEdited(box, true);
     });
 }
 
@@ -89,7 +56,7 @@ void txtSelectedGrpName_KeyPress(int32_t keyAscii) {
         } else {
             return;
         }
-        SetEdited(box, false);
+        PropertyTextBox::SetEdited(box, false);
     });
 }
 
@@ -98,7 +65,7 @@ void txtSelectedGrpName_LostFocus() {
 }
 
 void ConnectGroupNameBox(WorkspacePanel& panel) {
-    panel.txtSelectedGrpName->installEventFilter(new GroupNameBoxEvents(&panel));
+    new PropertyTextBox(*panel.txtSelectedGrpName, txtSelectedGrpName_KeyPress, txtSelectedGrpName_LostFocus);
     QObject::connect(panel.txtSelectedGrpName, &QLineEdit::textChanged, &panel,
                      [] { txtSelectedGrpName_Change(); });
 }

@@ -34,6 +34,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -561,6 +562,12 @@ bool EnterEntityPanel(int32_t kind, int32_t handle) {
         case EntityTrack:
             SetCamWorkspaceFrame(CamWorkspaceFrame::frmTrack);
             break;
+        case EntityBackground: {
+            // A background made, or selected by an undo, shows its own values once its frame shows.
+            const QScopedValueRollback<bool> filling(FillingBackGndFrame, true);
+            SetBackGndFrame();
+            break;
+        }
         case EntityLight:
             frmLight_SetParameters(handle);
             panel.frmLight->show();
@@ -637,6 +644,12 @@ void SetCamWorkspaceFrame(CamWorkspaceFrame frame) {
     for (QFrame* f : frames)
         f->hide();
     shown->show();
+    // The background frame shows the selected background's values, never those of the one
+    // shown before (a background made or brought back is selected without a fill of its own).
+    if (frame == CamWorkspaceFrame::frmBackground) {
+        const QScopedValueRollback<bool> filling(FillingBackGndFrame, true);
+        SetBackGndFrame();
+    }
 }
 
 void ResetCamWorkSpaceFrame() {

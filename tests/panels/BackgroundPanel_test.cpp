@@ -2,6 +2,8 @@
 // the panel; Enter applies a box, leaving it shows the engine's value, the Bitmap button loads the
 // chosen file.
 #include "panels/BackgroundPanel.h"
+#include "scene/EntityType.h"
+#include "selection/SelectionDispatcher.h"
 #include "tests/panels/PanelFixture.h"
 
 #include <QPushButton>
@@ -151,6 +153,26 @@ TEST_F(BackgroundPanelTest, TheBitmapButtonLoadsTheChosenFileAndACancelChangesNo
     Click(Cams(), Key("Background", other));
     Click(Cams(), Key("Background", sky));
     EXPECT_EQ(QString::fromStdString(Name(bitmap)), Bkg().txtBkgMap->text());
+}
+
+TEST_F(BackgroundPanelTest, ABackgroundSelectedWithoutTheTreeShowsItsOwnValuesNotThoseShownBefore) {
+    // As making a background does: selected, then the dispatcher.
+    QOR_background_set_distance(other, 777);
+    ChangeSelection([&] {
+        SelectedEntityType = EntityBackground;
+        SelectedEntity = other;
+    });
+    EXPECT_EQ(QStringLiteral("stars"), Bkg().txtBkgName->text());
+    EXPECT_EQ(QStringLiteral("777"), Bkg().txtBkgDist->text());
+    EXPECT_FALSE(Italic(Bkg().txtBkgName));
+
+    // Its frame hidden and shown again by a click on its node, the selected one.
+    ResetCamWorkSpaceFrame();
+    QOR_background_set_distance(other, 888);
+    Click(Cams(), Key("Background", other));
+    EXPECT_FALSE(Panel().frmBackground->isHidden());
+    EXPECT_EQ(QStringLiteral("888"), Bkg().txtBkgDist->text());
+    EXPECT_EQ("stars", Name(other));
 }
 
 } // namespace
