@@ -217,6 +217,8 @@ void frmLightMapParameterInput::ShowModal(QWidget* owner) {
 
 void frmLightMapParameterInput::Form_Load() {
     SetCaptions_frmLightMapParameterInput(this);
+    // The progress frame takes the Compute frame's place without the dialog changing its width.
+    frmcmdCompute_->setMinimumWidth(frmProgress_->sizeHint().width());
 }
 
 bool frmLightMapParameterInput::EntriesOk() const {

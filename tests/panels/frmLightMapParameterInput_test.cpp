@@ -224,6 +224,31 @@ TEST_F(LightMapDialog, InvalidEntriesComputeNothing) {
     EXPECT_FALSE(Child<QGroupBox>("frmProgress")->isVisibleTo(dialog.get()));
 }
 
+TEST_F(LightMapDialog, ASizeBeyondTheIntegerRangeFailsBeforeAnythingChanges) {
+    AddSquare("floor", 0, 0, 0, 10);
+    const int32_t camera = QOR_camera_create("scene camera");
+    QOR_camera_set_save_flag(camera, 1);
+    CameraMarkers->Add(camera);
+    Watch();
+    Open();
+    {
+        const QSignalBlocker quiet(Box("txtMaxSize"));
+        Box("txtMaxSize")->setText(QStringLiteral("3000000000"));
+    }
+    Compute();
+    EXPECT_EQ(1, reports);
+    reports = 0;
+    EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(MarkerShown(CameraMarkers->GetCamGrp(camera)));
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(Child<QGroupBox>("frmParam")->isEnabled());
+
+    // Typed, it goes no further than the spinner's end.
+    Box("txtMaxSize")->selectAll();
+    QTest::keyClicks(Box("txtMaxSize"), "5000000000");
+    EXPECT_EQ(QStringLiteral("2147483647"), Box("txtMaxSize")->text());
+}
+
 TEST_F(LightMapDialog, MapsBecomeSecondBitmapsAndMarkTheWorldChangedWithoutAnUndoEntry) {
     const int32_t floor = AddSquare("floor", 0, 0, 0, 10);
     const int32_t roof = AddSquare("roof", 3, 3, 5, 4);
