@@ -226,8 +226,9 @@ void WorkspacePanel::BuildEditGroupTab(QWidget& page) {
     pols->addWidget(Named<QLabel>(frmEditGeomPol, "label23_28"));
     frmEditGeomPol->findChild<QLabel*>(QStringLiteral("label23_28"))->setText(QStringLiteral("Filter Glass"));
     pols->addWidget(cmbPolFilter);
+    // The box on a row of its own: beside the colour row its caption would be cut off.
+    pols->addWidget(chkEditPolTrans);
     auto* transRow = new QHBoxLayout;
-    transRow->addWidget(chkEditPolTrans);
     transRow->addWidget(Named<QLabel>(frmEditGeomPol, "label23_29"));
     frmEditGeomPol->findChild<QLabel*>(QStringLiteral("label23_29"))
         ->setText(QStringLiteral("Transparent Color"));

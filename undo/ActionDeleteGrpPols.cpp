@@ -15,6 +15,8 @@ void RefreshAfterPolygonChange(int32_t group) {
         BuildGroupWeldedPoints(group);
         host.UpdateSelPolsRelatedPtsArray();
         host.ComputeSelPolsAvgCenter();
+        // The polygon panel shows the selection as the record left it, not the one before.
+        host.UpdateEditGeomTabBasedOnPolsSelected();
     } else if (mode.PointMode()) {
         host.ComputeSelPtsAvgCenter();
     }

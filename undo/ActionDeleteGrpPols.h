@@ -35,5 +35,6 @@ private:
 };
 
 // After polygons of the edited group came or went: the status bar, and in polygon or point
-// editing the welded sets and the centre of what is selected.
+// editing the welded sets and the centre of what is selected, and in polygon editing the
+// polygon panel.
 void RefreshAfterPolygonChange(int32_t group);

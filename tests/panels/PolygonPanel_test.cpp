@@ -267,6 +267,9 @@ TEST_F(PolygonPanelTest, TransparencyOnAPolygonWithoutBitmapWarnsOnceAndClearsTh
 }
 
 TEST_F(PolygonPanelTest, DeleteTakesPolygonsOutUndoBringsThemBackSelected) {
+    form->tabWorkspace()->setCurrentIndex(1);
+    Panel().ChooseEntry(*Panel().cmbObj, gStr[4]);
+    Panel().ChooseEntry(*Panel().cmbObjEditGeom, gStr[10]);
     SelectPols({pols[0], pols[1]});
     const int32_t count = QOR_group_get_number_of_polygons(world->cube);
     cmdDeletePol_Click();
@@ -279,6 +282,11 @@ TEST_F(PolygonPanelTest, DeleteTakesPolygonsOutUndoBringsThemBackSelected) {
     form->mnuUndo_Click();
     EXPECT_EQ(count, QOR_group_get_number_of_polygons(world->cube));
     EXPECT_EQ(2, NumOfSelPols);
+    // The panel shows the polygons selected again, and none once the delete is redone.
+    EXPECT_EQ(QStringLiteral("2 ") + gStr[71], Panel().txtSelPolName->text());
+    form->mnuRedo_Click();
+    EXPECT_EQ(gStr[30], Panel().txtSelPolName->text());
+    form->mnuUndo_Click();
     // A new edit after the Undo drops the undone delete: nothing is deleted for good.
     cmdFlipPol_Click();
     EXPECT_EQ(count, QOR_group_get_number_of_polygons(world->cube));
