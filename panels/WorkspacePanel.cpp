@@ -536,6 +536,8 @@ bool EnterEntityPanel(int32_t kind, int32_t handle) {
             break;
         case EntityLight:
             frmLight_SetParameters(handle);
+            // Leaving the previous light hid the scroll bar.
+            SetLightScrollBar();
             panel.frmLight->show();
             break;
         case EntityMultiple:
