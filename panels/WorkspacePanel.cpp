@@ -266,7 +266,7 @@ void WorkspacePanel::BuildLightTab(QWidget& page) {
     QVBoxLayout* column = Column(&page);
     frmLight = (new LightPanel(page))->frmLight;
     // Below the light tree, the panel takes most of the tab's height.
-    column->addWidget(frmLight, 3);
+    column->addWidget(frmLight, 4);
 }
 
 void WorkspacePanel::ChooseEntry(QComboBox& combo, const QString& text) {
