@@ -29,6 +29,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <cmath>
 #include <limits>
 
@@ -52,6 +53,15 @@ public:
         shown_ = value();
     }
     double Exact() const { return value() == shown_ ? exact_ : value(); }
+
+protected:
+    // The wheel over a spinner the user is not editing scrolls the panel instead.
+    void wheelEvent(QWheelEvent* event) override {
+        if (hasFocus())
+            QDoubleSpinBox::wheelEvent(event);
+        else
+            event->ignore();
+    }
 
 private:
     double exact_ = 0;
@@ -82,6 +92,10 @@ QDoubleSpinBox* Spinner(QWidget* parent, const QString& name, double minimum, do
     s->setRange(minimum, 1e9);
     s->setSingleStep(step);
     s->setKeyboardTracking(false);
+    s->setFocusPolicy(Qt::StrongFocus);
+    // The wide range would otherwise ask for room for ten digits; the panel is narrow.
+    s->setMinimumWidth(48);
+    s->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     return s;
 }
 
@@ -131,6 +145,9 @@ LightPanel::LightPanel(QWidget& page) : QObject(&page) {
     auto* targetRow = new QHBoxLayout;
     targetRow->addWidget(Named<QLabel>(c, QStringLiteral("label23_12"), QStringLiteral("Target:")));
     cmbLightTraget = Named<QComboBox>(c, QStringLiteral("cmbLightTraget"));
+    // Long group names must not widen the panel.
+    cmbLightTraget->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cmbLightTraget->setMinimumContentsLength(8);
     targetRow->addWidget(cmbLightTraget, 1);
     column->addLayout(targetRow);
 

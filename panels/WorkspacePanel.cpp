@@ -294,7 +294,7 @@ void WorkspacePanel::BuildLightTab(QWidget& page) {
     QVBoxLayout* column = Column(&page);
     frmLight = (new LightPanel(page))->frmLight;
     // Below the light tree, the panel takes most of the tab's height.
-    column->addWidget(frmLight, 3);
+    column->addWidget(frmLight, 4);
 }
 
 void WorkspacePanel::ChooseEntry(QComboBox& combo, const QString& text) {
@@ -571,6 +571,8 @@ bool EnterEntityPanel(int32_t kind, int32_t handle) {
         }
         case EntityLight:
             frmLight_SetParameters(handle);
+            // Leaving the previous light hid the scroll bar.
+            SetLightScrollBar();
             panel.frmLight->show();
             break;
         case EntityMultiple:

@@ -4,6 +4,7 @@
 #include "panels/LightPanel.h"
 #include "panels/WorkspacePanel.h"
 #include "scene/LightGrp.h"
+#include "selection/SelectionDispatcher.h"
 #include "tests/viewport/ViewportWorldFixture.h"
 #include "undo/ActionUndoRedo_Stack.h"
 
@@ -43,6 +44,8 @@ protected:
     }
     void TearDown() override {
         SetColorDialogResponder(nullptr);
+        PrevSelectedEntityType = 0;
+        PrevSelectedEntity = 0;
         if (UndoRedoStack)
             UndoRedoStack->SetSaveMarker();
         ViewportWorldFixture::TearDown();
@@ -299,6 +302,18 @@ TEST_F(LightPanelTest, EachFieldIsWrittenOnceEditedAndShowsInTheViews) {
     EXPECT_EQ(before, Pictures());
 }
 
+// A light activated by a panel edit still shines from where its marker moves it.
+TEST_F(LightPanelTest, ALightMovedWithItsMarkerAfterAnEditShinesFromItsNewPlace) {
+    Fill();
+    Panel().spnAmbient->setValue(0.1);
+    LightMarkers->HideUnhide(light, 1);
+    UpdateCameras();
+    const std::vector<QImage> before = Pictures();
+    LightMarkers->SetLocation(light, Vector3D{-6, 8, -5});
+    UpdateCameras();
+    EXPECT_NE(before, Pictures());
+}
+
 TEST_F(LightPanelTest, SpinnersKeepTheirLowerBounds) {
     Fill();
     LightPanel& p = Panel();
@@ -377,6 +392,18 @@ TEST_F(LightPanelTest, TheContentScrollsOnlyWhenItDoesNotFitAndThenToItsEndExact
     settle();
     EXPECT_TRUE(bar.isVisible());
     EXPECT_EQ(0, area.widget()->y());
+
+    // One light after another through the selection dispatcher keeps the bar.
+    const double at[3] = {0, 0, 9};
+    const int32_t other = QOR_light_create("other", at);
+    LightMarkers->Add(other, 0);
+    PrevSelectedEntityType = 4;
+    PrevSelectedEntity = light;
+    SelectedEntity = other;
+    ThingsToDoOnSelectedEntityChange();
+    settle();
+    EXPECT_TRUE(Panel().frmLight->isVisible());
+    EXPECT_TRUE(bar.isVisible());
 }
 
 } // namespace
