@@ -4,6 +4,7 @@
 #include "entities/EntityCommands.h"
 #include "scene/HiddenEntities.h"
 #include "mainwindow/Form1.h"
+#include "panels/LightPanel.h"
 #include "panels/SceneTrees.h"
 #include "panels/WorkspacePanel.h"
 #include "plugins/mdlPlugins.h"

@@ -7,6 +7,7 @@
 #include "mainwindow/Form1.h"
 #include "mainwindow/WorldSave.h"
 #include "panels/GroupPanel.h"
+#include "panels/LightPanel.h"
 #include "panels/PolygonPanel.h"
 #include "panels/WorkspacePanel.h"
 #include "plugins/mdlPlugins.h"

@@ -124,9 +124,6 @@ void tabWorkspace_Click(int16_t previousTab);
 // The Light Maps command: the light-map dialog while a world is loaded.
 void CreateLightMaps();
 
-// Showing or hiding the light frame frmLight; the light panel's image scroll bar with its handle.
-void frmLight_SetVisible(bool visible);
-void LightScrollBarVisibility(bool visible);
 // Fills the camera panel from the selected camera (panels/CameraPanel.h).
 void SetCamWorkspaceFrame_Params();
 // The group panel's "Dynamic" box (value 1 checked, 0 unchecked) and its click, which makes the
@@ -138,14 +135,13 @@ void chkGrpDyn_Click();
 // Shows the track frame frmTrack of the camera, track and background tab.
 void frmTrack_Show();
 
-// The entity panels as the selection dispatcher swaps them. The light panel first: its image
-// scroll bar shown, its frame hidden. Leaving the previous kind's panel: a group's puts the
+// The entity panels as the selection dispatcher swaps them (the light panel's reset is
+// ResetLightPanel in panels/LightPanel.h). Leaving the previous kind's panel: a group's puts the
 // edit-mode combo box back to "New Object" alone, a camera's, track's, light's or background's
 // frame is hidden unless the new kind is the same. Entering the new kind's panel fills it for
 // handle: the group name box ("Multiple" for kind 6, empty and disabled for none), a group's
 // colour, polygon name, edit modes and Dynamic box, the camera, track or light frame. Entering
 // returns false when the camera frame was showing already, after refreshing its values.
-void ResetLightPanel();
 void LeaveEntityPanel(int32_t previousKind, int32_t newKind);
 bool EnterEntityPanel(int32_t kind, int32_t handle);
 // The edit-mode combo box with "New Object" alone and chosen, the edit-mode frames hidden.
@@ -162,16 +158,12 @@ void SetCamScrollBar();
 void frmEditgrp_Resize();
 void SetGrpScrollBar();
 
-// Stand-ins for the frames of the camera, track and background tab and of the light tab, and the
-// guards their change handlers test, until the panel layout and the property panels are built.
-
 // The frames of the camera, track and background tab.
 enum CamWorkspaceFrame : int32_t { frmCam, frmBackground, frmTrack };
 
-// Raised while the camera tree fills the background panel, and while the light tree fills the
-// light panel: the panels' change handlers then write nothing back into the engine.
+// Raised while the camera tree fills the background panel: its change handlers then write nothing
+// back into the engine. (The light panel's guard is in panels/LightPanel.h.)
 extern bool FillingBackGndFrame;
-extern bool LightFrameUpdating;
 
 // Shows that frame of the tab below the camera tree's frame and hides the other two, unless it
 // shows already; hides all three. The camera frame fills the tab's height, the background and
@@ -183,8 +175,3 @@ int32_t ShownCamWorkspaceFrame();
 void HideWorkSpCamScorllBar();
 // Fills the background panel from the selected background.
 void SetBackGndFrame();
-
-// The light frame: sized, its scroll bar set, filled from a light.
-void frmLight_Resize();
-void SetLightScrollBar();
-void frmLight_SetParameters(int32_t light);

@@ -5,6 +5,7 @@
 #include "app/ErrorHandling.h"
 #include "app/LocaleResources.h"
 #include "engine/Qor.h"
+#include "panels/LightPanel.h"
 #include "panels/WorkspacePanel.h"
 #include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"

@@ -1,6 +1,7 @@
 #include "app/ErrLog.h"
 #include "app/LocaleResources.h"
 #include "engine/KestromLibrary.h"
+#include "panels/LightPanel.h"
 #include "panels/WorkspacePanel.h"
 #include "scene/EntityType.h"
 #include "scene/LightGrp.h"
