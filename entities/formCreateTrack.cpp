@@ -2,6 +2,7 @@
 
 #include "app/Captions.h"
 #include "app/ErrorHandling.h"
+#include "app/NamedWidget.h"
 #include "app/UpDownCounter.h"
 #include "entities/TrackCreation.h"
 
@@ -17,12 +18,6 @@ namespace {
 
 const QString kForm = QStringLiteral("formCreateTrack");
 constexpr int32_t kStartingPoints = 8;
-
-template <class W> W* Named(QWidget* parent, const char* name) {
-    auto* w = new W(parent);
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 
 } // namespace
 

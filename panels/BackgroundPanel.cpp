@@ -2,6 +2,7 @@
 
 #include "app/ErrorHandling.h"
 #include "app/Globals.h"
+#include "app/NamedWidget.h"
 #include "engine/Qor.h"
 #include "entities/EntityHost.h"
 #include "panels/PropertyTextBox.h"
@@ -42,12 +43,6 @@ constexpr NumberField kFields[BackgroundPanel::FieldCount] = {
     {"txtBkgIntStp_KeyPress", "txtBkgIntStp_LostFocus", QOR_background_get_intensity_step,
      QOR_background_set_intensity_step},
 };
-
-template <class W> W* Named(QWidget* parent, const QString& name) {
-    auto* w = new W(parent);
-    w->setObjectName(name);
-    return w;
-}
 
 // A row of a label and its box.
 void AddRow(QGridLayout& grid, QWidget* parent, int labelIndex, QLineEdit* box) {

@@ -2,6 +2,7 @@
 
 #include "app/ErrorHandling.h"
 #include "app/Globals.h"
+#include "app/NamedWidget.h"
 #include "engine/Qor.h"
 #include "math/Maths.h"
 #include "panels/DoubleSpinner.h"
@@ -29,12 +30,6 @@ const QString kForm = QStringLiteral("Form1");
 
 // Bounds for the values the engine does not bound.
 constexpr double kUnbounded = 1e12;
-
-template <class W> W* Named(QWidget* parent, const QString& name) {
-    auto* w = new W(parent);
-    w->setObjectName(name);
-    return w;
-}
 
 DoubleSpinner* Spinner(QWidget* parent, const QString& name, double min, double max, double step) {
     auto* s = Named<DoubleSpinner>(parent, name);

@@ -3,6 +3,7 @@
 #include "app/ColorDialog.h"
 #include "app/ErrorHandling.h"
 #include "app/LocaleResources.h"
+#include "app/NamedWidget.h"
 #include "engine/Qor.h"
 #include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
@@ -75,9 +76,9 @@ void Show(QDoubleSpinBox* spinner, double v) {
     static_cast<ExactSpinner*>(spinner)->SetExact(v);
 }
 
-template <class W> W* Named(QWidget* parent, const QString& name, const QString& text = {}) {
-    auto* w = new W(parent);
-    w->setObjectName(name);
+// A named control with its design caption (the caption routine may replace it).
+template <class W> W* Named(QWidget* parent, const QString& name, const QString& text) {
+    auto* w = Named<W>(parent, name);
     if constexpr (std::is_base_of_v<QGroupBox, W>)
         w->setTitle(text);
     else if constexpr (!std::is_base_of_v<QAbstractSpinBox, W> && !std::is_base_of_v<QComboBox, W> &&

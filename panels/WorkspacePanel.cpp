@@ -3,6 +3,7 @@
 #include "app/ColorDialog.h"
 #include "app/ErrorHandling.h"
 #include "app/LocaleResources.h"
+#include "app/NamedWidget.h"
 #include "engine/Qor.h"
 #include "entities/TrackPointEdits.h"
 #include "panels/BackgroundPanel.h"
@@ -56,12 +57,6 @@ constexpr int kCamTreeFrameHeight = 135;
 WorkspacePanel* gPanel = nullptr;
 // The Dynamic box's value while there is no panel to hold it.
 int32_t gGrpDynValue = 0;
-
-template <class W> W* Named(QWidget* parent, const char* name) {
-    auto* w = new W(parent);
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 
 QFrame* Frame(QWidget* parent, const char* name) {
     QFrame* f = Named<QFrame>(parent, name);

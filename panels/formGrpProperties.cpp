@@ -5,6 +5,7 @@
 #include "app/ErrorHandling.h"
 #include "app/LocaleResources.h"
 #include "app/MsgBox.h"
+#include "app/NamedWidget.h"
 #include "app/Preferences.h"
 #include "app/UpDownCounter.h"
 #include "engine/Qor.h"
@@ -46,12 +47,6 @@ constexpr int kMsgInvalidParameter = 116;
 constexpr int kMsgFirstDimName = 113;
 // A zero extent is divided as this, so a typed size still scales that axis.
 constexpr double kZeroExtent = 0.00001;
-
-template <class W> W* Named(QWidget* parent, const QString& name) {
-    auto* w = new W(parent);
-    w->setObjectName(name);
-    return w;
-}
 
 int32_t WholeNumber(double v) {
     return static_cast<int32_t>(RoundHalfEven(v, 0));
