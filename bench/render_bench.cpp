@@ -123,20 +123,24 @@ void BuildWorld(int32_t n, bool textured = false) {
     g_builtTextured = textured;
 }
 
-// Four 640 x 480 viewports of four cameras, as the editor paints them; the second argument 1
-// textures the world.
+// Four 640 x 480 viewports of four cameras, queued and drawn together as the editor paints
+// them; the second argument 1 textures the world, the third is the number of render threads.
 void BM_FourViewports(benchmark::State& state) {
     BuildWorld(static_cast<int32_t>(state.range(0)), state.range(1) != 0);
+    const int32_t before = QOR_engine_get_number_of_render_threads();
+    QOR_engine_set_number_of_render_threads(static_cast<int32_t>(state.range(2)));
     for (int64_t w = 1; w <= 4; ++w)
         QOR_engine_set_window_size(w, 640, 480);
     QOR_engine_render_on_dc(1, g_views[0]); // vertex normals are found once per edit, not per frame
-    for (auto _ : state)
+    for (auto _ : state) {
         for (int64_t w = 1; w <= 4; ++w)
-            benchmark::DoNotOptimize(QOR_engine_render_on_dc(w, g_views[w - 1]));
-    state.counters["threads"] = QOR_engine_get_number_of_render_threads();
+            benchmark::DoNotOptimize(QOR_engine_queue_render_on_dc(w, g_views[w - 1]));
+        QOR_engine_finish_renders();
+    }
+    QOR_engine_set_number_of_render_threads(before);
 }
 BENCHMARK(BM_FourViewports)
-    ->ArgsProduct({{100000, 1000000}, {0, 1}})
+    ->ArgsProduct({{100000, 1000000}, {0, 1}, {1, 8}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -205,8 +205,11 @@ void WeldTaken(std::span<WeldPtRecord> records, std::size_t expected, Take take,
     OpenEntries& open = t_open;
     open.Reset(expected);
     for (std::size_t i = 0; i < records.size(); ++i) {
+        // The filter first: an octant's pass then reads only its own records, not every one.
+        if (!take(i))
+            continue;
         WeldPtRecord& rec = records[i];
-        if (rec.Welded != 0 || !take(i))
+        if (rec.Welded != 0)
             continue;
         // A NaN equals nothing, itself included: such a record always opens its own entry.
         const bool comparable = !std::isnan(rec.X) && !std::isnan(rec.Y) && !std::isnan(rec.Z);

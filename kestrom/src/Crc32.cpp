@@ -1,3 +1,6 @@
+// Joining: appending n zero bytes to a checksum is linear over GF(2), so it is a 32 x 32 bit
+// matrix, raised to the n-th power by repeated squaring (the method of zlib's crc32_combine).
+//
 // Table-driven CRC-32, eight bytes a step ("slicing-by-8", M. Kounavis and F. Berry, "A Systematic
 // Approach to Building High Performance, Software-based, CRC Generators", ISCC 2005): eight tables
 // of 256 entries let one step fold eight input bytes with eight look-ups and no bit loop. Where
@@ -65,6 +68,9 @@ KESTROM_CLMUL_TARGET uint32_t Fold(const uint8_t* p, size_t n, uint32_t crc) {
     p += 64;
     n -= 64;
     for (; n >= 64; p += 64, n -= 64) {
+        // The processor's own prefetch stops at every 4 KB page, which a long run from a mapped
+        // file crosses every 64 steps; asking ahead keeps the run streaming.
+        _mm_prefetch(reinterpret_cast<const char*>(p) + 1024, _MM_HINT_T0);
         x1 = FoldInto(x1, r2r1, Load(p));
         x2 = FoldInto(x2, r2r1, Load(p + 16));
         x3 = FoldInto(x3, r2r1, Load(p + 32));
@@ -115,6 +121,50 @@ void Crc32::Update(const uint8_t* p, size_t n) {
     while (n--)
         c = t[0][(c ^ *p++) & 0xFF] ^ (c >> 8);
     state_ = c;
+}
+
+namespace {
+
+// The bit matrix (one column a word) times a vector.
+uint32_t Times(const uint32_t* matrix, uint32_t v) {
+    uint32_t sum = 0;
+    for (; v != 0; v >>= 1, ++matrix)
+        if (v & 1)
+            sum ^= *matrix;
+    return sum;
+}
+
+void Square(uint32_t* square, const uint32_t* matrix) {
+    for (int n = 0; n < 32; ++n)
+        square[n] = Times(matrix, matrix[n]);
+}
+
+} // namespace
+
+uint32_t Crc32::Combine(uint32_t first, uint32_t second, uint64_t secondBytes) {
+    if (secondBytes == 0)
+        return first;
+    uint32_t even[32], odd[32];
+    // One zero bit, then two, then four.
+    odd[0] = 0xEDB88320u;
+    for (int n = 1; n < 32; ++n)
+        odd[n] = 1u << (n - 1);
+    Square(even, odd);
+    Square(odd, even);
+    // Each pass squares once more: a byte, then two, four... applied where the length has a bit.
+    for (uint64_t n = secondBytes;;) {
+        Square(even, odd);
+        if (n & 1)
+            first = Times(even, first);
+        if ((n >>= 1) == 0)
+            break;
+        Square(odd, even);
+        if (n & 1)
+            first = Times(odd, first);
+        if ((n >>= 1) == 0)
+            break;
+    }
+    return first ^ second;
 }
 
 uint32_t Crc32::Of(const uint8_t* data, size_t size) {

@@ -12,6 +12,9 @@ public:
     void Update(const uint8_t* data, size_t size);
     uint32_t Value() const { return ~state_; }
     static uint32_t Of(const uint8_t* data, size_t size);
+    // The checksum of A then B from those of A and of B and B's length, so that parts of a long
+    // run can be summed apart (on several threads) and joined.
+    static uint32_t Combine(uint32_t first, uint32_t second, uint64_t secondBytes);
 
 private:
     uint32_t state_ = 0xFFFFFFFFu;

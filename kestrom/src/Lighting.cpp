@@ -28,6 +28,7 @@ double Power(double x, double e) {
 
 void Lighting::Prepare(World& world, const Vec3& eye, bool specular) {
     lights_.clear();
+    shiners_.clear();
     eye_ = eye;
     specular_ = specular;
     for (const Light& current : world.lights) {
@@ -54,6 +55,8 @@ void Lighting::Prepare(World& world, const Vec3& eye, bool specular) {
                 continue; // its group is gone: it lights nothing
             s.target = g;
         }
+        if ((s.type & 32) && s.specular > 0 && specular)
+            shiners_.push_back(static_cast<uint32_t>(lights_.size()));
         lights_.push_back(s);
     }
 }
@@ -74,6 +77,63 @@ Vec3 Lighting::EyeFree(const World& world, uint32_t group, const Vec3& p, const 
 
 Vec3 Lighting::EyeBound(const World& world, uint32_t group, const Vec3& p, const Vec3& n) const {
     return Sum(world, group, p, n, nullptr, Take{0, 0, 1});
+}
+
+Vec3 Lighting::EyeFree(const World& world, uint32_t group, const Vec3& p, const Vec3& n,
+                       Glint* glints) const {
+    // Sum's loop with the eye-free take, each shining light leaving its glint on the way.
+    Vec3 sum;
+    size_t shiner = 0;
+    for (size_t i = 0; i < lights_.size(); ++i) {
+        const Source& s = lights_[i];
+        Glint* glint = shiner < shiners_.size() && shiners_[shiner] == i ? &glints[shiner++] : nullptr;
+        if (glint)
+            glint->decay = 0;
+        if (s.target != kNone && s.target != 0 && !world.IsInside(group, s.target))
+            continue;
+        double k = 0;
+        if (s.type & 8)
+            k += s.ambient;
+        Vec3 toLight;
+        double decay = 1;
+        if (s.type & 1) {
+            toLight = s.direction * -1.0;
+        } else {
+            const Vec3 d = s.position - p;
+            const double dist = Length(d);
+            toLight = dist > 0 ? d * (1.0 / dist) : n;
+            if (s.reach > 0 && (s.type & 6)) {
+                const double f = std::max(0.0, 1.0 - dist / s.reach);
+                decay = (s.type & 4) ? f * f : f;
+            }
+        }
+        const double lambert = Dot(n, toLight);
+        if (lambert > 0 && decay > 0) {
+            if (s.type & 16)
+                k += s.diffuse * lambert * decay;
+            if (glint)
+                *glint = {n * (2 * lambert) - toLight, decay};
+        }
+        sum = sum + Vec3{s.colour.x * k, s.colour.y * k, s.colour.z * k};
+    }
+    return sum;
+}
+
+Vec3 Lighting::EyeBound(const Vec3& p, const Glint* glints) const {
+    // A light that adds nothing leaves the sum as it is, so only the glints count.
+    Vec3 sum;
+    const Vec3 toEye = Normalized(eye_ - p);
+    for (size_t i = 0; i < shiners_.size(); ++i) {
+        if (!(glints[i].decay > 0))
+            continue;
+        const Source& s = lights_[shiners_[i]];
+        const double rv = Dot(glints[i].mirror, toEye);
+        if (!(rv > 0))
+            continue;
+        const double k = s.specular * Power(rv, s.shining) * glints[i].decay;
+        sum = sum + Vec3{s.colour.x * k, s.colour.y * k, s.colour.z * k};
+    }
+    return sum;
 }
 
 bool Lighting::SeesEye() const {

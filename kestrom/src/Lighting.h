@@ -51,6 +51,21 @@ public:
     Vec3 EyeBound(const World& world, uint32_t group, const Vec3& p, const Vec3& n) const;
     // Whether any light has a specular part to add.
     bool SeesEye() const;
+
+    // What a point's specular highlight from one light owes nothing to the eye: the light's
+    // direction mirrored about the normal, and the decay (0 when that light adds none there).
+    // A renderer that shows a point from several eyes finds these once with its eye-free light
+    // and sums the highlights per eye from them, as EyeBound would to the last bit.
+    struct Glint {
+        Vec3 mirror;
+        double decay;
+    };
+    // The lights with a specular part, one glint each per point.
+    size_t Glints() const { return shiners_.size(); }
+    // EyeFree, and the point's glints into `glints` (Glints() of them).
+    Vec3 EyeFree(const World& world, uint32_t group, const Vec3& p, const Vec3& n, Glint* glints) const;
+    // EyeBound from the point's glints.
+    Vec3 EyeBound(const Vec3& p, const Glint* glints) const;
     // Changes with any light as prepared, the eye aside.
     uint64_t Fingerprint() const;
     // Whether a light shines only on one group and what hangs under it.
@@ -70,6 +85,7 @@ private:
         bool rayTracing;
     };
     std::vector<Source> lights_;
+    std::vector<uint32_t> shiners_; // indices into lights_ of those with a specular part
     Vec3 eye_;
     bool specular_ = true;
 };

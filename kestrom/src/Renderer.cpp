@@ -189,6 +189,13 @@ void Renderer::ShareVertices(World& world, const ViewTransform& view) {
             eyeFree_[g].resize(autoNormals_.Positions(g).size());
             eyeFreeStale_[g] = 1;
         }
+    // A few shining lights: their eye-free part of each highlight is kept with the eye-free
+    // light, so each view only aims them at its eye.
+    const size_t glints = lighting_.Glints() <= kKeptGlints ? lighting_.Glints() : 0;
+    glints_.resize(world.groups.size());
+    for (const uint32_t g : drawnGroups_)
+        if (eyeFreeStale_[g])
+            glints_[g].resize(glints * autoNormals_.Positions(g).size());
     const bool seesEye = lighting_.SeesEye();
     const double fogDensity = world.fogIntensity > 0 ? world.fogIntensity : 0;
     const double nearD = view.Near();
@@ -197,6 +204,7 @@ void Renderer::ShareVertices(World& world, const ViewTransform& view) {
         const PoolVector<AutoNormals::SharedPosition>& positions = autoNormals_.Positions(chunk.group);
         SharedVertex* out = shared_.data() + idBase_[chunk.group];
         Vec3* eyeFree = eyeFree_[chunk.group].data();
+        Lighting::Glint* glintsOf = glints_[chunk.group].data();
         const bool stale = eyeFreeStale_[chunk.group] != 0;
         for (uint32_t e = chunk.begin; e < chunk.end; ++e) {
             const AutoNormals::SharedPosition& p = positions[e];
@@ -211,10 +219,14 @@ void Renderer::ShareVertices(World& world, const ViewTransform& view) {
             if (!v.lit)
                 continue;
             const Vec3 n{p.normal[0], p.normal[1], p.normal[2]};
+            Lighting::Glint* glint = glints ? glintsOf + glints * e : nullptr;
             if (stale)
-                eyeFree[e] = lighting_.EyeFree(world, chunk.group, p.pos, n);
-            const Vec3 light =
-                seesEye ? eyeFree[e] + lighting_.EyeBound(world, chunk.group, p.pos, n) : eyeFree[e];
+                eyeFree[e] = glint ? lighting_.EyeFree(world, chunk.group, p.pos, n, glint)
+                                   : lighting_.EyeFree(world, chunk.group, p.pos, n);
+            Vec3 light = eyeFree[e];
+            if (seesEye)
+                light = light + (glint ? lighting_.EyeBound(p.pos, glint)
+                                       : lighting_.EyeBound(world, chunk.group, p.pos, n));
             v.light[0] = static_cast<float>(light.x);
             v.light[1] = static_cast<float>(light.y);
             v.light[2] = static_cast<float>(light.z);
@@ -271,7 +283,13 @@ void Renderer::BuildSlice(World& world, const Frame& frame, Slice& slice, size_t
         } else if (!(view.ToCamera(eye + front).x - view.ToCamera(eye).x < 0)) {
             continue;
         }
-        const Vec3 faceNormal = Normalized(front);
+        // The unit front, wanted only where a point has no normal of its own.
+        std::optional<Vec3> unitFront;
+        auto faceNormal = [&] {
+            if (!unitFront)
+                unitFront = Normalized(front);
+            return *unitFront;
+        };
         const Material& m = world.MaterialOf(pol);
         const double keep = 1.0 - std::clamp(m.lightDiminution, 0.0, 100.0) / 100.0;
         const bool glass = KnownGlass(m.translucent);
@@ -280,7 +298,7 @@ void Renderer::BuildSlice(World& world, const Frame& frame, Slice& slice, size_t
         auto sharedLight = [&](const SharedVertex& v, uint32_t i) {
             const double bright = brightnessSet ? BrightnessOf(world, i) : 1.0;
             const Vec3 light = v.lit ? Vec3{v.light[0], v.light[1], v.light[2]}
-                                     : lighting_.At(world, pol.group, world.PointPos(i), faceNormal);
+                                     : lighting_.At(world, pol.group, world.PointPos(i), faceNormal());
             return light * (keep * bright);
         };
 
@@ -344,7 +362,7 @@ void Renderer::BuildSlice(World& world, const Frame& frame, Slice& slice, size_t
             const double bright = brightnessSet ? BrightnessOf(world, i) : 1.0;
             Vec3 light{bright, bright, bright};
             if (lit) {
-                Vec3 n = faceNormal;
+                Vec3 n = faceNormal();
                 if (autoNormals && normals_) {
                     const float* an = normals_->data() + 3 * static_cast<size_t>(i);
                     if (an[0] != 0 || an[1] != 0 || an[2] != 0)

@@ -146,6 +146,10 @@ private:
     std::vector<std::vector<Vec3>> eyeFree_;
     std::vector<uint64_t> eyeFreeFor_; // per group: the positions' version it was found for
     std::vector<uint8_t> eyeFreeStale_;
+    // Per group, the glints of each position (`Lighting::Glints` a position) kept with the
+    // eye-free light, when the shining lights are at most `kKeptGlints`.
+    static constexpr size_t kKeptGlints = 2;
+    std::vector<std::vector<Lighting::Glint>> glints_;
     uint64_t lightsKey_ = 0;
     PoolVector<Brightness> brightness_;
     uint64_t brightnessVersion_ = 0;

@@ -3,12 +3,14 @@
 #include "ByteReader.h"
 #include "Crc32.h"
 #include "FileNames.h"
+#include "ThreadPool.h"
 #include "WorldFileFormat.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <vector>
 
 namespace kestrom {
 
@@ -449,25 +451,17 @@ bool WorldFileReader::Recognises(const uint8_t* data, size_t size) {
 
 namespace {
 
-// The checksum of a points chunk, taken a run of records at a time with each run's records
-// checked to be finite while they are in the cache: a big world's points are then read from
-// memory once for both. `finite` tells whether every record was checked and found finite.
-uint32_t PointsSum(const uint8_t* payload, size_t size, bool& finite) {
-    finite = false;
-    uint64_t count = 0;
-    if (size >= 8)
-        std::memcpy(&count, payload, 8);
-    if (size < 8 || count > (size - 8) / wf::kPointBytes)
-        return Crc32::Of(payload, size);
-    Crc32 sum;
-    sum.Update(payload, 8);
-    bool ok = true;
+// The checksum of records [first, last) of a points chunk (whole, as Crc32::Of gives it), taken
+// a run of records at a time with each run's records checked to be finite while they are in the
+// cache: a big world's points are then read from memory once for both.
+uint32_t RecordsSum(const uint8_t* records, uint64_t first, uint64_t last, bool& finite) {
     constexpr uint64_t kRun = 1024;
-    const uint8_t* records = payload + 8;
-    for (uint64_t first = 0; first < count; first += kRun) {
-        const uint64_t last = std::min(count, first + kRun);
-        sum.Update(records + first * wf::kPointBytes, (last - first) * wf::kPointBytes);
-        for (uint64_t i = first; i < last && ok; ++i) {
+    Crc32 sum;
+    bool ok = true;
+    for (uint64_t begin = first; begin < last; begin += kRun) {
+        const uint64_t end = std::min(last, begin + kRun);
+        sum.Update(records + begin * wf::kPointBytes, (end - begin) * wf::kPointBytes);
+        for (uint64_t i = begin; i < end && ok; ++i) {
             Point p;
             Normal3 normal;
             WorldFileReader::DecodePoint(records + i * wf::kPointBytes, p, normal);
@@ -476,10 +470,46 @@ uint32_t PointsSum(const uint8_t* payload, size_t size, bool& finite) {
                  std::isfinite(normal[1]) && std::isfinite(normal[2]);
         }
     }
-    const size_t done = 8 + static_cast<size_t>(count) * wf::kPointBytes;
-    sum.Update(payload + done, size - done);
     finite = ok;
     return sum.Value();
+}
+
+// The checksum of a points chunk; `finite` tells whether every record was checked and found
+// finite. Many points are summed in parts on all threads and the parts' checksums joined: the
+// points are most of a big world file, and reading them from memory is most of its load, more
+// than one core can stream.
+uint32_t PointsSum(const uint8_t* payload, size_t size, bool& finite) {
+    finite = false;
+    uint64_t count = 0;
+    if (size >= 8)
+        std::memcpy(&count, payload, 8);
+    if (size < 8 || count > (size - 8) / wf::kPointBytes)
+        return Crc32::Of(payload, size);
+    constexpr uint64_t kSplitFrom = 65536, kPartRecords = 16384;
+    const uint8_t* records = payload + 8;
+    const auto parts = static_cast<int32_t>(
+        count < kSplitFrom
+            ? 1
+            : std::min<uint64_t>(static_cast<uint64_t>(EnginePool().Size()) * 4, count / kPartRecords));
+    std::vector<uint32_t> sums(static_cast<size_t>(parts));
+    std::vector<uint8_t> ok(static_cast<size_t>(parts));
+    auto bound = [&](int32_t k) { return count * static_cast<uint64_t>(k) / static_cast<uint64_t>(parts); };
+    auto sumPart = [&](int32_t k) {
+        bool finitePart = false;
+        sums[static_cast<size_t>(k)] = RecordsSum(records, bound(k), bound(k + 1), finitePart);
+        ok[static_cast<size_t>(k)] = finitePart ? 1 : 0;
+    };
+    if (parts > 1)
+        EnginePool().ParallelFor(parts, sumPart);
+    else
+        sumPart(0);
+    uint32_t crc = Crc32::Of(payload, 8);
+    for (int32_t k = 0; k < parts; ++k)
+        crc = Crc32::Combine(crc, sums[static_cast<size_t>(k)], (bound(k + 1) - bound(k)) * wf::kPointBytes);
+    const size_t done = 8 + static_cast<size_t>(count) * wf::kPointBytes;
+    crc = Crc32::Combine(crc, Crc32::Of(payload + done, size - done), size - done);
+    finite = std::all_of(ok.begin(), ok.end(), [](uint8_t v) { return v != 0; });
+    return crc;
 }
 
 } // namespace

@@ -6,11 +6,13 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <csignal>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <limits>
 #include <string>
 #include <sys/resource.h>
+#include <zlib.h>
 
 namespace {
 
@@ -370,4 +372,89 @@ TEST(WorldFile, ADiskFillingUpDuringTheSaveIsReportedWithItsCause) {
     EXPECT_NE(std::string::npos, LastLog().find("File too large")) << LastLog();
     EXPECT_EQ(std::string::npos, LastLog().find("Unknown error")) << LastLog();
     EXPECT_FALSE(QFile::exists(dir.filePath("w.wld")));
+}
+
+namespace {
+
+// The bytes of a saved world of `quads` quads of four points each, with where its points
+// chunk's payload starts and how long it is.
+struct SavedPoints {
+    std::string bytes;
+    size_t payload = 0, length = 0;
+};
+
+SavedPoints SaveQuads(const QString& path, int32_t quads) {
+    QOR_engine_close();
+    const int32_t g = QOR_group_create("grid");
+    for (int32_t i = 0; i < quads; ++i) {
+        const int32_t p = QOR_polygon_create();
+        QOR_polygon_set_group(p, g);
+        for (int k = 0; k < 4; ++k) {
+            const double rec[6] = {
+                static_cast<double>(i % 300), static_cast<double>(i / 300), k * 0.25, 0, 0, 0};
+            QOR_polygon_add_point(p, rec);
+        }
+    }
+    EXPECT_EQ(1, QOR_engine_save(path.toLocal8Bit().constData(), 0, 1));
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    SavedPoints s;
+    s.bytes = f.readAll().toStdString();
+    for (size_t at = 16; at + 16 <= s.bytes.size();) {
+        uint64_t length = 0;
+        std::memcpy(&length, s.bytes.data() + at + 8, 8);
+        if (s.bytes.compare(at, 4, "PNTS") == 0) {
+            s.payload = at + 16;
+            s.length = static_cast<size_t>(length);
+            break;
+        }
+        at += 16 + static_cast<size_t>(length) + 4;
+    }
+    EXPECT_NE(0u, s.payload);
+    return s;
+}
+
+// Writes the bytes to the path and loads them.
+int32_t LoadBytes(const QString& path, const std::string& bytes) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return 0;
+    f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    f.close();
+    return QOR_engine_load_world(path.toLocal8Bit().constData(), "", "", 4);
+}
+
+} // namespace
+
+// Many points are checked in parts on the threads and their checksums joined: a change in any
+// part, a point made NaN under a checksum made to match, must still refuse the file.
+TEST(WorldFile, ManyPointsAreCheckedWholeThoughSummedInParts) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("grid.wld");
+    const int32_t quads = 20000; // 80,000 points
+    const SavedPoints saved = SaveQuads(path, quads);
+    ASSERT_EQ(1, LoadBytes(dir.filePath("same.wld"), saved.bytes));
+    EXPECT_EQ(quads, QOR_group_get_number_of_polygons(QOR_group_get_first_group()));
+    char line[512] = {};
+    for (const double share : {0.0, 0.37, 0.999}) {
+        // The first byte of the record nearest that share of the way through the points.
+        const size_t records = (saved.length - 8) / 44;
+        const size_t at =
+            saved.payload + 8 + static_cast<size_t>(share * static_cast<double>(records - 1)) * 44;
+        std::string flipped = saved.bytes;
+        flipped[at + 3] ^= 0x10;
+        EXPECT_EQ(-1, LoadBytes(dir.filePath("flipped.wld"), flipped)) << share;
+        QOR_engine_get_last_log_line(line, sizeof line);
+        EXPECT_NE(nullptr, std::strstr(line, "checksum")) << share << ": " << line;
+
+        std::string nan = saved.bytes;
+        const double x = std::numeric_limits<double>::quiet_NaN();
+        std::memcpy(nan.data() + at, &x, sizeof x);
+        const uint32_t sum = static_cast<uint32_t>(crc32(
+            0, reinterpret_cast<const Bytef*>(nan.data() + saved.payload), static_cast<uInt>(saved.length)));
+        std::memcpy(nan.data() + saved.payload + saved.length, &sum, 4);
+        EXPECT_EQ(-1, LoadBytes(dir.filePath("nan.wld"), nan)) << share;
+        QOR_engine_get_last_log_line(line, sizeof line);
+        EXPECT_NE(nullptr, std::strstr(line, "not finite")) << share << ": " << line;
+    }
 }
