@@ -123,10 +123,6 @@ void cmdEditGeomChase_Click() {
     ReportFailuresOf(kForm, "cmdEditGeomChase_Click", [] { formCamChaseParams::ShowModal(MainWindow()); });
 }
 
-void cmdCamEditChase_Click() {
-    ReportFailuresOf(kForm, "cmdCamEditChase_Click", [] { formCamChaseParams::ShowModal(MainWindow()); });
-}
-
 void ConnectGroupPanel(WorkspacePanel& panel, QBoxLayout& frame) {
     QWidget* parent = panel.frmEditGeom;
     panel.cmdEditGeomChase = Button(parent, "cmdEditGeomChase");

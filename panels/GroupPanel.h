@@ -18,9 +18,8 @@ void cmdTriangulate_Click();
 // The simplification dialog for the selected group; its reduced copy, if it made one, replaces
 // the group. The engine's render settings that the dialog changes are put back either way.
 void cmdReducePols_Click();
-// The chase dialog for the current selection.
+// The chase dialog for the current selection (the camera panel has its own button).
 void cmdEditGeomChase_Click();
-void cmdCamEditChase_Click();
 
 // The colour the group colour button shows (red in the lowest byte, green, blue); 0 until one
 // is set.

@@ -3,6 +3,7 @@
 // buttons.
 #include "app/ColorDialog.h"
 #include "entities/EntityDelete.h"
+#include "panels/CameraPanel.h"
 #include "panels/GroupPanel.h"
 #include "panels/WorkspacePanel.h"
 #include "scene/SelectionArrays.h"
@@ -336,7 +337,7 @@ TEST_F(GroupPanelTest, BothChaseButtonsOpenTheChaseDialog) {
         }
     });
     closer.start(10);
-    cmdCamEditChase_Click();
+    Panel().cameraPanel->cmdCamEditChase->click();
     Panel().cmdEditGeomChase->click();
     EXPECT_EQ((std::vector<std::string>{"formCamChaseParams", "formCamChaseParams"}), opened);
 }
