@@ -20,6 +20,8 @@ constexpr size_t kBigGroup = 65536;
 constexpr int kPartBits = 12;
 constexpr uint32_t kParts = 1u << kPartBits;
 constexpr uint16_t kNoPart = 0xFFFF; // a position with a NaN
+// About this many polygons of a big group set the box of its grid.
+constexpr size_t kBoxSample = 4096;
 
 // A position as exact bits, -0 made +0 so the two compare equal as doubles do.
 struct PositionKey {
@@ -206,6 +208,9 @@ void AutoNormals::BigGroup(const World& world, uint32_t group) {
     Scratch<uint16_t>& partOf = scratch_->partOf;
     fronts.resize(polys.size());
     partOf.resize(count);
+    // The grid's box from a sample of the polygons: a point outside it goes to an edge cell, which
+    // only makes that part bigger, and the sample spares a whole pass over the points.
+    const size_t sampleStep = std::max<size_t>(1, polys.size() / kBoxSample);
     std::vector<double> boxes(static_cast<size_t>(slices) * 6);
     pool.ParallelFor(slices, [&](int32_t s) {
         double* b = boxes.data() + static_cast<size_t>(s) * 6;
@@ -213,7 +218,8 @@ void AutoNormals::BigGroup(const World& world, uint32_t group) {
             b[a] = INFINITY;
             b[3 + a] = -INFINITY;
         }
-        for (size_t f = polys.size() * s / slices, e = polys.size() * (s + 1) / slices; f < e; ++f) {
+        const size_t begin = polys.size() * s / slices, end = polys.size() * (s + 1) / slices;
+        for (size_t f = (begin + sampleStep - 1) / sampleStep * sampleStep; f < end; f += sampleStep) {
             const Polygon& pol = world.polygons[polys[f]];
             for (uint32_t i = pol.firstPoint; i < pol.firstPoint + pol.count; ++i)
                 for (int a = 0; a < 3; ++a) {
@@ -251,7 +257,8 @@ void AutoNormals::BigGroup(const World& world, uint32_t group) {
                 continue;
             const uint32_t cells = 1u << bits[a];
             const double t = (v[a] - lo[a]) * scale[a];
-            const uint32_t q = t > 0 ? std::min(cells - 1, static_cast<uint32_t>(t)) : 0u;
+            // Points beyond the sampled box (infinite ones too) go to the edge cells.
+            const uint32_t q = t > 0 ? (t < cells ? static_cast<uint32_t>(t) : cells - 1) : 0u;
             cell = (cell << bits[a]) | q;
         }
         return static_cast<uint16_t>(cell);
@@ -327,6 +334,9 @@ void AutoNormals::BigGroup(const World& world, uint32_t group) {
         }
         for (size_t k = 0; k < out.size(); ++k)
             out[k].normal = ToFloats(Normalized(table.sums[k]));
+        // Stored while the part's normals are still in the cache.
+        for (uint32_t r = b; r < e; ++r)
+            Store(normals_, records[r].pool, out[entryOf[r]].normal);
     });
     std::vector<uint32_t> partBase(kParts + 1, 0);
     for (uint32_t part = 0; part < kParts; ++part)
@@ -342,9 +352,7 @@ void AutoNormals::BigGroup(const World& world, uint32_t group) {
         std::copy(in.begin(), in.end(), positions.begin() + base);
         for (uint32_t r = partStart[static_cast<size_t>(part)], e = partStart[static_cast<size_t>(part) + 1];
              r < e; ++r) {
-            const uint32_t entry = base + entryOf[r];
-            Store(normals_, records[r].pool, positions[entry].normal);
-            entry_[records[r].pool] = entry;
+            entry_[records[r].pool] = base + entryOf[r];
         }
     });
 }
