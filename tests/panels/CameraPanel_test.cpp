@@ -5,6 +5,7 @@
 #include "panels/trwCamTrackBK.h"
 #include "scene/CameraGrp.h"
 #include "tests/panels/PanelFixture.h"
+#include "tests/scene/EngineReads.h"
 #include "viewport/ViewportAccess.h"
 #include "viewport/ViewportServices.h"
 #include "viewport/camera.h"
@@ -34,16 +35,6 @@ protected:
         UndoRedoStack->SetSaveMarker();
     }
     CameraPanel& Cam() const { return *Panel().cameraPanel; }
-    static Vector3D Location(int32_t camera) {
-        Vector3D l{};
-        QOR_camera_get_location1(camera, l.data());
-        return l;
-    }
-    static Vector3D Direction(int32_t camera) {
-        Vector3D d{};
-        QOR_camera_get_direction1(camera, d.data());
-        return d;
-    }
     static Vector3D MarkerLocation(int32_t camera) {
         Vector3D l{};
         QOR_group_get_location(CameraMarkers->GetCamGrp(camera), &l[0], &l[1], &l[2]);
@@ -69,7 +60,7 @@ TEST_F(CameraPanelTest, SelectingACameraFillsTheEightSpinnersWithoutWritingOrRep
     EXPECT_EQ(-2.5, Cam().spnCamLoc[1]->Value());
     EXPECT_EQ(3.75, Cam().spnCamLoc[2]->Value());
     for (size_t i = 0; i < 3; ++i)
-        EXPECT_DOUBLE_EQ(Direction(cam)[i], Cam().spnCamDir[i]->Value());
+        EXPECT_DOUBLE_EQ(CameraDirectionOf(cam)[i], Cam().spnCamDir[i]->Value());
 
     // Filling again after the camera changed elsewhere writes nothing back and repaints nothing.
     const double elsewhere[3] = {7, 8, 9};
@@ -87,14 +78,14 @@ TEST_F(CameraPanelTest, SelectingACameraFillsTheEightSpinnersWithoutWritingOrRep
 
 TEST_F(CameraPanelTest, ALocationSpinnerSendsAllThreeUnroundedAndTheMarkerAndViewsFollow) {
     ASSERT_EQ(2, Cam().spnCamLoc[0]->decimals());
-    const Vector3D viewBefore = Location(ViewCamera(1));
+    const Vector3D viewBefore = CameraLocationOf(ViewCamera(1));
     RepaintCounter repaints;
     Enter(Cam().spnCamLoc[1], QStringLiteral("4"));
-    EXPECT_EQ((Vector3D{1.23456, 4, 3.75}), Location(cam));
+    EXPECT_EQ((Vector3D{1.23456, 4, 3.75}), CameraLocationOf(cam));
     for (size_t i = 0; i < 3; ++i)
-        EXPECT_NEAR(Location(cam)[i], MarkerLocation(cam)[i], 1e-9) << i;
+        EXPECT_NEAR(CameraLocationOf(cam)[i], MarkerLocation(cam)[i], 1e-9) << i;
     // The view through the camera moved with it; the other views repainted to show the marker.
-    EXPECT_NE(viewBefore, Location(ViewCamera(1)));
+    EXPECT_NE(viewBefore, CameraLocationOf(ViewCamera(1)));
     for (int v = 0; v < 4; ++v)
         EXPECT_GE(repaints.paints[static_cast<size_t>(v)], 1) << v;
     EXPECT_TRUE(Unsaved());
@@ -104,7 +95,7 @@ TEST_F(CameraPanelTest, ALocationSpinnerSendsAllThreeUnroundedAndTheMarkerAndVie
 TEST_F(CameraPanelTest, ADirectionChangeShowsTheDirectionTheEngineKeptAndTurnsTheMarker) {
     Enter(Cam().spnCamDir[2], QStringLiteral("1"));
     // The engine keeps a unit direction: (0, 1, 1) comes back as its half-root parts.
-    const Vector3D kept = Direction(cam);
+    const Vector3D kept = CameraDirectionOf(cam);
     EXPECT_NEAR(std::sqrt(0.5), kept[1], 1e-9);
     EXPECT_NEAR(std::sqrt(0.5), kept[2], 1e-9);
     for (size_t i = 0; i < 3; ++i)
@@ -114,7 +105,7 @@ TEST_F(CameraPanelTest, ADirectionChangeShowsTheDirectionTheEngineKeptAndTurnsTh
     QOR_group_calculate_axis_system(CameraMarkers->GetCamGrp(cam), x.data(), y.data(), z.data());
     for (size_t i = 0; i < 3; ++i)
         EXPECT_NEAR(kept[i], x[i], 1e-6) << i;
-    EXPECT_NEAR(kept[2], Direction(ViewCamera(1))[2], 0.05);
+    EXPECT_NEAR(kept[2], CameraDirectionOf(ViewCamera(1))[2], 0.05);
     EXPECT_TRUE(Unsaved());
     EXPECT_FALSE(CamFrameUpdating);
 }

@@ -40,22 +40,12 @@ protected:
         QOR_camera_set_direction1(c, looking.data());
         return c;
     }
-    static Vector3D CameraLocation(int32_t c) {
-        Vector3D v{};
-        QOR_camera_get_location1(c, v.data());
-        return v;
-    }
-    static Vector3D CameraDirection(int32_t c) {
-        Vector3D v{};
-        QOR_camera_get_direction1(c, v.data());
-        return v;
-    }
     // The marker sits on its camera with its lens along the camera's view.
     void ExpectMarkerOnCamera(int32_t camera) const {
         const int32_t g = table.GetCamGrp(camera);
         ASSERT_NE(0, g);
-        ExpectNear(CameraLocation(camera), GroupLocation(g));
-        ExpectNear(CameraDirection(camera), GroupXAxis(g));
+        ExpectNear(CameraLocationOf(camera), GroupLocation(g));
+        ExpectNear(CameraDirectionOf(camera), GroupXAxis(g));
     }
 
     CameraGrp table;
@@ -115,19 +105,19 @@ TEST_F(CameraGrpTest, MarkerFollowsItsCameraThroughEveryMove) {
         ExpectMarkerOnCamera(cam);
         ExpectMarkerOnCamera(other);
     }
-    ExpectNear({0, 5, 0}, CameraLocation(other));
+    ExpectNear({0, 5, 0}, CameraLocationOf(other));
 }
 
 TEST_F(CameraGrpTest, RotateAboutAPivotCarriesCameraAndMarkerRoundIt) {
     table.Add(cam);
     table.Rotate(cam, 90, 2, true, 0, 0, 0);
-    ExpectNear({0, 10, 0}, CameraLocation(cam));
-    ExpectNear({-1, 0, 0}, CameraDirection(cam));
+    ExpectNear({0, 10, 0}, CameraLocationOf(cam));
+    ExpectNear({-1, 0, 0}, CameraDirectionOf(cam));
     ExpectMarkerOnCamera(cam);
 
     table.Rotate(cam, 90, 2, false, 0, 0, 0);
-    ExpectNear({0, 10, 0}, CameraLocation(cam));
-    ExpectNear({0, -1, 0}, CameraDirection(cam));
+    ExpectNear({0, 10, 0}, CameraLocationOf(cam));
+    ExpectNear({0, -1, 0}, CameraDirectionOf(cam));
     ExpectMarkerOnCamera(cam);
 }
 
@@ -151,7 +141,7 @@ TEST_F(CameraGrpTest, CameraWithoutEntryIsLeftAlone) {
     table.SetLocation(stranger, {9, 9, 9});
     table.Move(stranger, {1, 1, 1});
     table.Rotate(stranger, 45, 2, true, 0, 0, 0);
-    ExpectNear({1, 2, 3}, CameraLocation(stranger));
+    ExpectNear({1, 2, 3}, CameraLocationOf(stranger));
     EXPECT_EQ(1, table.TotalCamGrps());
 }
 

@@ -65,3 +65,15 @@ inline Vector3D Unit(Vector3D v) {
     ScaleVector(v, 1 / VectorLength(v));
     return v;
 }
+
+inline Vector3D CameraLocationOf(int32_t camera) {
+    Vector3D p{};
+    QOR_camera_get_location1(camera, p.data());
+    return p;
+}
+
+inline Vector3D CameraDirectionOf(int32_t camera) {
+    Vector3D d{};
+    QOR_camera_get_direction1(camera, d.data());
+    return d;
+}

@@ -24,6 +24,7 @@
 #include "scene/WorldSize.h"
 #include "support/CubeWorld.h"
 #include "support/TestEnvironment.h"
+#include "tests/scene/EngineReads.h"
 #include "tests/undo/UndoFixture.h"
 #include "transform/TransformHost.h"
 #include "undo/ActionUndoRedo_Stack.h"
@@ -48,12 +49,6 @@ inline Vector3D PointXyz(int32_t point) {
 inline Vector3D GroupLocationOf(int32_t group) {
     Vector3D p{};
     QOR_group_get_location(group, &p[0], &p[1], &p[2]);
-    return p;
-}
-
-inline Vector3D CameraLocationOf(int32_t camera) {
-    Vector3D p{};
-    QOR_camera_get_location1(camera, p.data());
     return p;
 }
 
