@@ -127,7 +127,8 @@ struct Light {
     uint32_t handle = 0;
     bool alive = false;
     std::string name;
-    int32_t type = 0;
+    // A new light is an omni light with all three parts, decaying linearly once it has a reach.
+    int32_t type = 58;
     Vec3 location;
     Vec3 direction = {1, 0, 0};
     uint8_t rgb[3] = {255, 255, 255};

@@ -140,6 +140,19 @@ TEST_F(LightPanelTest, AFillShowsTheLightAndWritesAndRepaintsNothing) {
     EXPECT_EQ(5.0, now[1]);
 }
 
+// A light made by the Create menu gets no type from the editor: the engine's own must be the one
+// the panel calls "Default", or a fresh light shows as Custom with no part ticked.
+TEST_F(LightPanelTest, ANewLightIsOfTheDefaultTypeAndShowsAsDefault) {
+    const double at[3] = {0, 0, 0};
+    const int32_t fresh = QOR_light_create("fresh", at);
+    EXPECT_EQ(LightTypeDefault, QOR_light_get_type_of_light(fresh));
+    frmLight_SetParameters(fresh);
+    EXPECT_TRUE(Panel().opnLightTypeDefault->isChecked());
+    EXPECT_EQ((std::array<bool, 4>{true, true, true, false}), Rows());
+    EXPECT_TRUE(Panel().opnDecalLinearly->isChecked());
+    QOR_light_delete(fresh);
+}
+
 TEST_F(LightPanelTest, TheTargetBoxOffersTheWorldsGroupsAndShowsWholeWorldForAnyOtherTarget) {
     const int32_t loose = QOR_group_create("loose"); // no father: not in the world
     const int32_t unnamed = QOR_group_create("");
