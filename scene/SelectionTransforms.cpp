@@ -20,18 +20,6 @@ template <class Change> void ReshapePoints(std::span<const int32_t> points, int3
         ReshapePoint(ListEntry(points, i), change);
 }
 
-Vector3D CameraLocation(int32_t camera) {
-    Vector3D p{};
-    QOR_camera_get_location1(camera, p.data());
-    return p;
-}
-
-Vector3D LightLocation(int32_t light) {
-    Vector3D p{};
-    QOR_light_get_location(light, p.data());
-    return p;
-}
-
 Vector3D Plus(Vector3D p, const Vector3D& offset) {
     for (int k = 0; k < 3; ++k)
         p[k] = CheckedValue(p[k] + offset[k]);
@@ -43,6 +31,18 @@ Vector3D Plus(Vector3D p, const Vector3D& offset) {
 Vector3D GroupLocation(int32_t group) {
     Vector3D p{};
     QOR_group_get_location(group, &p[0], &p[1], &p[2]);
+    return p;
+}
+
+Vector3D CameraLocation(int32_t camera) {
+    Vector3D p{};
+    QOR_camera_get_location1(camera, p.data());
+    return p;
+}
+
+Vector3D LightLocation(int32_t light) {
+    Vector3D p{};
+    QOR_light_get_location(light, p.data());
     return p;
 }
 

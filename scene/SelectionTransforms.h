@@ -27,8 +27,10 @@ template <class Change> void ReshapePoint(int32_t point, Change&& change);
 // point of the set, so the points of one position stay together.
 template <class Change> void ReshapeWeldedSet(const WeldedPoints& set, Change&& change);
 
-// A group's location.
+// A group's, a camera's and a light's location.
 Vector3D GroupLocation(int32_t group);
+Vector3D CameraLocation(int32_t camera);
+Vector3D LightLocation(int32_t light);
 
 // Points 1 to count of a point-handle list (slot 0 unused).
 void MovePoints(std::span<const int32_t> points, int32_t count, const Vector3D& offset);

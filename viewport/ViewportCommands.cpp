@@ -12,6 +12,7 @@
 #include "scene/MultipleSelection.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
+#include "scene/SelectionTransforms.h"
 #include "scene/TrackHelpers.h"
 #include "scene/TrackSelection.h"
 #include "scene/WeldedPoints.h"
@@ -75,18 +76,6 @@ void SelectedEntityBox(BoxExtents& box) {
     GetEntityBBox(SelectedEntityType, SelectedEntity, box, SelObjects ? *SelObjects : kNone);
 }
 
-Vector3D LocationOfCamera(int32_t cam) {
-    Vector3D p{};
-    QOR_camera_get_location1(cam, p.data());
-    return p;
-}
-
-Vector3D LocationOfLight(int32_t light) {
-    Vector3D p{};
-    QOR_light_get_location(light, p.data());
-    return p;
-}
-
 // Zoom extents aims at the selection's location.
 void AimForZoomExtents(camera& cam) {
     const WorkspaceEditMode mode = GetWorkspaceEditMode();
@@ -112,10 +101,10 @@ void AimForZoomExtents(camera& cam) {
         cam.PointAtLoc(SelObjsAvgCenter);
         return;
     case EntityCamera:
-        cam.PointAtLoc(LocationOfCamera(SelectedEntity));
+        cam.PointAtLoc(CameraLocation(SelectedEntity));
         return;
     case EntityLight:
-        cam.PointAtLoc(LocationOfLight(SelectedEntity));
+        cam.PointAtLoc(LightLocation(SelectedEntity));
         return;
     case EntityTrack: {
         Vector3D centre{};
@@ -259,10 +248,10 @@ void CenterObjInView() {
                 cam.PointAtGrp(SelectedEntity);
             break;
         case EntityCamera:
-            cam.PointAtLoc(LocationOfCamera(SelectedEntity));
+            cam.PointAtLoc(CameraLocation(SelectedEntity));
             break;
         case EntityLight:
-            cam.PointAtLoc(LocationOfLight(SelectedEntity));
+            cam.PointAtLoc(LightLocation(SelectedEntity));
             break;
         case EntityTrack:
             cam.PointAtLoc(TrackCenter);
