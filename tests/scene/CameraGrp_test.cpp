@@ -44,7 +44,7 @@ protected:
     void ExpectMarkerOnCamera(int32_t camera) const {
         const int32_t g = table.GetCamGrp(camera);
         ASSERT_NE(0, g);
-        ExpectNear(CameraLocationOf(camera), GroupLocation(g));
+        ExpectNear(CameraLocationOf(camera), GroupLocationOf(g));
         ExpectNear(CameraDirectionOf(camera), GroupXAxis(g));
     }
 

@@ -55,7 +55,7 @@ inline Vector3D GroupXAxis(int32_t group) {
     return x;
 }
 
-inline Vector3D GroupLocation(int32_t group) {
+inline Vector3D GroupLocationOf(int32_t group) {
     Vector3D v{};
     QOR_group_get_location(group, &v[0], &v[1], &v[2]);
     return v;
@@ -75,5 +75,17 @@ inline Vector3D CameraLocationOf(int32_t camera) {
 inline Vector3D CameraDirectionOf(int32_t camera) {
     Vector3D d{};
     QOR_camera_get_direction1(camera, d.data());
+    return d;
+}
+
+inline Vector3D LightLocationOf(int32_t light) {
+    Vector3D p{};
+    QOR_light_get_location(light, p.data());
+    return p;
+}
+
+inline Vector3D LightDirectionOf(int32_t light) {
+    Vector3D d{};
+    QOR_light_get_direction(light, d.data());
     return d;
 }

@@ -32,21 +32,11 @@ protected:
         QOR_light_set_direction(l, direction.data());
         return l;
     }
-    static Vector3D LightLocation(int32_t l) {
-        Vector3D v{};
-        QOR_light_get_location(l, v.data());
-        return v;
-    }
-    static Vector3D LightDirection(int32_t l) {
-        Vector3D v{};
-        QOR_light_get_direction(l, v.data());
-        return v;
-    }
     void ExpectMarkerOnLight(int32_t l) const {
         const int32_t g = table.GetLightGrp(l);
         ASSERT_NE(0, g);
-        ExpectNear(LightLocation(l), GroupLocation(g));
-        ExpectNear(LightDirection(l), GroupXAxis(g));
+        ExpectNear(LightLocationOf(l), GroupLocationOf(g));
+        ExpectNear(LightDirectionOf(l), GroupXAxis(g));
     }
     double MarkerLength(int32_t l) const {
         Vector3D dims{};
@@ -116,18 +106,18 @@ TEST_F(LightGrpTest, MarkerFollowsItsLightThroughEveryMove) {
 TEST_F(LightGrpTest, MoveAddsTheOffsetToLightAndMarker) {
     table.Add(light, 0);
     table.Move(light, {1, -2, 3});
-    ExpectNear({1, -2, 13}, LightLocation(light));
-    ExpectNear({1, -2, 13}, GroupLocation(table.GetLightGrp(light)));
+    ExpectNear({1, -2, 13}, LightLocationOf(light));
+    ExpectNear({1, -2, 13}, GroupLocationOf(table.GetLightGrp(light)));
 }
 
 TEST_F(LightGrpTest, RotateTurnsTheLightsDirectionWithItsMarker) {
     table.Add(light, 1);
     table.Rotate(light, 90, 2, false, 0, 0, 0);
-    ExpectNear({0, 0, 10}, LightLocation(light));
-    ExpectNear({0, 1, 0}, LightDirection(light));
+    ExpectNear({0, 0, 10}, LightLocationOf(light));
+    ExpectNear({0, 1, 0}, LightDirectionOf(light));
     table.Rotate(light, 90, 1, true, 0, 0, 0);
     // About y, z turns toward x.
-    ExpectNear({10, 0, 0}, LightLocation(light));
+    ExpectNear({10, 0, 0}, LightLocationOf(light));
     ExpectMarkerOnLight(light);
 }
 
@@ -160,8 +150,8 @@ TEST_F(LightGrpTest, LightWithoutEntryIsLeftAlone) {
     table.SwitchToDirectional(stranger);
     table.Move(stranger, {1, 1, 1});
     table.Rotate(stranger, 45, 2, false, 0, 0, 0);
-    ExpectNear({1, 2, 3}, LightLocation(stranger));
-    ExpectNear({1, 0, 0}, LightDirection(stranger));
+    ExpectNear({1, 2, 3}, LightLocationOf(stranger));
+    ExpectNear({1, 0, 0}, LightDirectionOf(stranger));
     EXPECT_EQ(1, table.TotalLightGrps());
 }
 

@@ -132,7 +132,7 @@ TEST_F(ScaleSelectedTest, AGroupScalesAboutItsOwnLocation) {
     SelectedEntity = world.cube;
     ScaleSelected({2, 1, 0.5}, noMode);
     ExpectNear({4, 2, 1}, Dimensions(world.cube));
-    ExpectNear({0, 0, 0}, GroupLocation(world.cube));
+    ExpectNear({0, 0, 0}, GroupLocationOf(world.cube));
 }
 
 TEST_F(ScaleSelectedTest, AMultipleSelectionScalesAsOneBodyAboutItsCentre) {
@@ -160,13 +160,13 @@ TEST_F(ScaleSelectedTest, AMultipleSelectionScalesAsOneBodyAboutItsCentre) {
 
     ScaleSelected({2, 2, 2}, noMode);
 
-    ExpectNear({-5, 0, 0}, GroupLocation(left));
-    ExpectNear({15, 0, 0}, GroupLocation(right));
+    ExpectNear({-5, 0, 0}, GroupLocationOf(left));
+    ExpectNear({15, 0, 0}, GroupLocationOf(right));
     ExpectNear({4, 4, 0}, Dimensions(left));
     Vector3D cam{};
     QOR_camera_get_location1(camera, cam.data());
     ExpectNear({5, 8, 0}, cam);
-    ExpectNear(cam, GroupLocation(CameraMarkers->GetCamGrp(camera))); // the marker follows
+    ExpectNear(cam, GroupLocationOf(CameraMarkers->GetCamGrp(camera))); // the marker follows
     Vector3D li{};
     QOR_light_get_location(light, li.data());
     ExpectNear({5, 0, 6}, li);

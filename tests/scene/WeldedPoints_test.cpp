@@ -39,7 +39,7 @@ Entries ListEntries(const std::vector<WeldedPoints>& list) {
 // The welding as first designed: eight octant buckets about the group's location, then every
 // free record compared with every later one for exact equality.
 Entries ReferenceBucketWeld(int32_t group) {
-    const Vector3D r = GroupLocation(group);
+    const Vector3D r = GroupLocationOf(group);
     struct Rec {
         int32_t pt;
         Vector3D p;

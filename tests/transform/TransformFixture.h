@@ -46,18 +46,6 @@ inline Vector3D PointXyz(int32_t point) {
     return p;
 }
 
-inline Vector3D GroupLocationOf(int32_t group) {
-    Vector3D p{};
-    QOR_group_get_location(group, &p[0], &p[1], &p[2]);
-    return p;
-}
-
-inline Vector3D LightLocationOf(int32_t light) {
-    Vector3D p{};
-    QOR_light_get_location(light, p.data());
-    return p;
-}
-
 inline Vector3D TrackPointOf(int32_t track, int32_t index) {
     Vector3D p{};
     QOR_track_get_point(track, index, p.data());
