@@ -154,6 +154,8 @@ public:
     // SetStatusPanelText, DialogOwner, SetViewportCursor and the group deletes)
     WorkspaceEditMode EditMode() const override;
     int32_t FocusedViewport() const override;
+    // Drag steps' repaints wait for the input already queued: one picture for a burst of moves.
+    void RequestRedraw(int32_t index) override;
     QPoint ViewportScreenOrigin(int32_t index) const override;
     QPoint CursorPos() const override;
     void SetCursorPos(const QPoint& p) override;

@@ -22,6 +22,10 @@ int32_t Form1::FocusedViewport() const {
     return PicBoxFocused;
 }
 
+void Form1::RequestRedraw(int32_t index) {
+    RequestViewportRedraw(index);
+}
+
 QPoint Form1::ViewportScreenOrigin(int32_t index) const {
     const QWidget* view = index >= 0 && index < 4 ? picWindow(index) : nullptr;
     return view ? view->mapToGlobal(QPoint(0, 0)) : QPoint();

@@ -46,6 +46,7 @@
 #include <QColor>
 #include <QPen>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -261,10 +262,7 @@ void TransformGizmo::UpdateStatusbarTransformParams() {
 
 void TransformGizmo::RefreshViewOrViews() {
     TransformHost& host = RequireTransformHost();
-    if (HeldKey(vkControl))
-        host.UpdateCameras();
-    else
-        host.UpdateCamerasSingle(host.FocusedViewport());
+    host.RequestRedraw(HeldKey(vkControl) ? -1 : host.FocusedViewport());
 }
 
 // ---- Mouse --------------------------------------------------------------------------------
@@ -369,9 +367,10 @@ void TransformGizmo::DragStep(int16_t button, float, float) {
             SelObjects->InitializeBndBoxes();
             RequireUndoHost().ComputeSelObjsAvgCenter();
         }
+        // The validation walks every polygon of the group: once at mouse-up, not at every step.
         const EditTarget target = CurrentTarget();
         if (target == EditTarget::Points || target == EditTarget::Polygons)
-            ValidateGroupPolygons(SelectedEntity);
+            pointsMoved_ = true;
         RefreshViewOrViews();
     }
     prevDragPt_ = foot;
@@ -380,6 +379,7 @@ void TransformGizmo::DragStep(int16_t button, float, float) {
 void TransformGizmo::MouseDown(int16_t button, float, float) {
     prevDragPt_ = {0, 0};
     dragging_ = true;
+    pointsMoved_ = false;
     dragEntry_.reset();
     if (button != kLeft)
         return;
@@ -469,6 +469,8 @@ void TransformGizmo::MouseUp(int16_t button, float, float) {
     prevDragPt_ = {0, 0};
     dragging_ = false;
     distMoved_ = 0;
+    if (std::exchange(pointsMoved_, false))
+        ValidateGroupPolygons(SelectedEntity);
     host.SetStatusPanelText(5, QString());
     scaleFactor_ = 1;
 

@@ -104,6 +104,8 @@ private:
     double axisLength_ = 0;
     PixelPoint2D mousePt_{};
     bool dragging_ = false;
+    // Points of the selected group moved in this drag: its polygons are validated at mouse-up.
+    bool pointsMoved_ = false;
     Vector3D origin3D_{};
     double angleRotated_ = 0;
     Vector3D subObjScaleChng_{1, 1, 1};

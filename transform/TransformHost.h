@@ -25,6 +25,14 @@ public:
     virtual int32_t FocusedViewport() const = 0;
     virtual void UpdateCameras() = 0;
     virtual void UpdateCamerasSingle(int32_t index) = 0;
+    // Repaints viewport index (-1: all) after a drag step. A host may defer it and paint once for
+    // a burst of steps; by default it paints at once.
+    virtual void RequestRedraw(int32_t index) {
+        if (index < 0)
+            UpdateCameras();
+        else
+            UpdateCamerasSingle(index);
+    }
     virtual QPoint ViewportScreenOrigin(int32_t index) const = 0;
 
     // The screen cursor in screen pixels and the screen it is on.

@@ -6,13 +6,13 @@
 #include "app/ErrorHandling.h"
 #include "engine/Qor.h"
 #include "entities/EntityCommands.h"
-#include "scene/HiddenEntities.h"
 #include "entities/TrackLaying.h"
 #include "entities/TrackPointEdits.h"
 #include "entities/TrackPointSelection.h"
 #include "entities/formCreateTrack.h"
 #include "modelling/CutPol.h"
 #include "scene/EntityHelpers.h"
+#include "scene/HiddenEntities.h"
 #include "scene/RootGroup.h"
 #include "scene/SelectionCorners.h"
 #include "scene/SelectionState.h"
@@ -72,6 +72,10 @@ void MakeCurrent(int32_t index) {
 // The name of the world group under the pointer goes to status panel 5; marker models and
 // anything outside the root group leave the panel as it was.
 void ShowHoverName(int16_t button, float x, float y) {
+    // With a button held the panel keeps its text, so the pick would only cost: after a drag
+    // step it is the first pick after an edit.
+    if (button != 0)
+        return;
     Vector3D p{};
     int32_t object = 0;
     int32_t polygon = 0;
@@ -79,7 +83,7 @@ void ShowHoverName(int16_t button, float x, float y) {
     if (polygon == 0)
         return;
     const int32_t group = QOR_polygon_get_group(polygon);
-    if (button == 0 && group != 0 && GetTopMostFatherGrp(group) == RootGroup)
+    if (group != 0 && GetTopMostFatherGrp(group) == RootGroup)
         SetViewportStatusText(5, GetEntityName(group));
 }
 
@@ -357,7 +361,9 @@ void ViewportEvents::UpdateTransformGizmo(int16_t button, float x, float y) {
         const camera* cam = CameraOf(f);
         if (!gizmo || !cam)
             return;
-        DrawTransformGizmo(*gizmo, SelectedEntity, cam->lngSceneCamera, static_cast<int16_t>(f), true);
+        // A viewport waiting for its redraw gets the handles with it; they are only measured now.
+        DrawTransformGizmo(*gizmo, SelectedEntity, cam->lngSceneCamera, static_cast<int16_t>(f),
+                           !ViewportRedrawPending(f));
         if (ToolMode < 1 || ToolMode > 3)
             return;
         gizmo->MouseMove(button, x, y);

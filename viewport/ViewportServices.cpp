@@ -4,12 +4,12 @@
 #include "app/ErrorHandling.h"
 #include "app/Preferences.h"
 #include "engine/Qor.h"
-#include "scene/HiddenEntities.h"
 #include "entities/TrackLaying.h"
 #include "entities/TrackOverlays.h"
 #include "scene/BoundingBox.h"
 #include "scene/CameraGrp.h"
 #include "scene/DeviceContext.h"
+#include "scene/HiddenEntities.h"
 #include "scene/LightGrp.h"
 #include "scene/MultipleSelection.h"
 #include "scene/OverlayDC.h"
@@ -27,7 +27,10 @@
 #include "viewport/camera.h"
 #include "viewport/picWindow.h"
 
+#include <QCoreApplication>
 #include <QImage>
+#include <QMetaObject>
+#include <bitset>
 #include <cmath>
 #include <exception>
 #include <vector>
@@ -125,7 +128,21 @@ void ShowPicture(picWindow& view) {
 
 } // namespace
 
+namespace {
+
+// Viewports owed a repaint by RequestViewportRedraw, and whether the repaint is scheduled.
+std::bitset<4> gStale;
+bool gRedrawScheduled = false;
+
+void NoLongerStale(uint32_t mask) {
+    gStale &= ~std::bitset<4>(mask);
+}
+
+} // namespace
+
 void picWindow_Paint(int16_t index) {
+    if (index >= 0 && index < 4)
+        NoLongerStale(1u << index);
     picWindow* view = PaintableView(index);
     if (!view)
         return;
@@ -137,14 +154,19 @@ void picWindow_Paint(int16_t index) {
 }
 
 void UpdateCameras() {
-    TraceFailuresOf(kForm, "UpdateCameras", [] {
+    UpdateCamerasOf(0xF);
+}
+
+void UpdateCamerasOf(uint32_t mask) {
+    NoLongerStale(mask);
+    TraceFailuresOf(kForm, "UpdateCameras", [mask] {
         if (!WorldIsLoaded())
             return;
         // The viewports in painting order: the others, then the focused one.
         const int f = PicBoxFocused;
         std::vector<int> order;
         for (int i = 0; i < 4; ++i) {
-            if (i == f)
+            if (i == f || (mask & (1u << i)) == 0)
                 continue;
             picWindow* view = View(i);
             if (!view)
@@ -153,7 +175,7 @@ void UpdateCameras() {
                 view->height() * kTwipsPerPixel > kCollapsedTwips)
                 order.push_back(i);
         }
-        if (View(f))
+        if ((mask & (1u << f)) != 0 && View(f))
             order.push_back(f);
         // Every viewport's render is queued with the markers sized for its camera, and the four
         // pictures are drawn together on the engine's threads; then each gets its overlays and
@@ -196,6 +218,43 @@ void UpdateCameras() {
 
 void UpdateCamerasSingle(int32_t index) {
     TraceFailuresOf(kForm, "UpdateCamerasSingle", [index] { picWindow_Paint(static_cast<int16_t>(index)); });
+}
+
+void RequestViewportRedraw(int32_t index) {
+    if (index == -1)
+        gStale.set();
+    else if (index >= 0 && index < 4)
+        gStale.set(static_cast<size_t>(index));
+    else
+        return;
+    if (gRedrawScheduled || !QCoreApplication::instance())
+        return;
+    gRedrawScheduled = true;
+    // A queued call runs after the input events already waiting have been handled.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [] {
+            gRedrawScheduled = false;
+            FlushViewportRedraws();
+        },
+        Qt::QueuedConnection);
+}
+
+bool ViewportRedrawPending(int32_t index) {
+    return index >= 0 && index < 4 && gStale.test(static_cast<size_t>(index));
+}
+
+void FlushViewportRedraws() {
+    const std::bitset<4> stale = gStale;
+    if (stale.none())
+        return;
+    if (stale.count() == 1) {
+        for (int32_t i = 0; i < 4; ++i)
+            if (stale.test(static_cast<size_t>(i)))
+                UpdateCamerasSingle(i);
+        return;
+    }
+    UpdateCamerasOf(static_cast<uint32_t>(stale.to_ulong()));
 }
 
 void ScaleSceneCameras() {

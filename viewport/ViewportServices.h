@@ -14,8 +14,20 @@ extern bool ShowWireframe;
 // Repaints every viewport, the focused one last; nothing while no world is loaded. A viewport
 // collapsed to 5 pixels or less in either direction keeps its picture unless it is focused.
 void UpdateCameras();
+// Repaints the viewports of mask (bit i: viewport i) as UpdateCameras does, rendered together.
+void UpdateCamerasOf(uint32_t mask);
 // Repaints one viewport.
 void UpdateCamerasSingle(int32_t index);
+
+// Redraws asked for while the mouse drives an edit. A request marks viewport index (0 to 3, -1
+// all four) stale; the stale ones are repainted together once the event loop has handled the
+// input already waiting, so a burst of mouse moves costs one picture per viewport showing the
+// world as the last move left it. A viewport repainted by other means meanwhile is no longer
+// stale, and a paint of a stale viewport by the toolkit repaints the stale ones first.
+void RequestViewportRedraw(int32_t index);
+bool ViewportRedrawPending(int32_t index);
+// Repaints the stale viewports now; nothing when none is.
+void FlushViewportRedraws();
 // One paint: render through the viewport's camera, the overlays in their order, the plug-ins,
 // present; then the focused viewport's camera is current again.
 void picWindow_Paint(int16_t index);

@@ -23,6 +23,28 @@ int64_t NextWindowHandle() {
     return ++next;
 }
 
+// Viewports inside their paint: a picture presented meanwhile is shown by a later paint, since
+// the toolkit paints no widget from within another's paint.
+int gPainting = 0;
+
+// Marks a viewport as inside its paint for a scope, on every path out of it.
+class PaintScope {
+public:
+    explicit PaintScope(bool& painting) : painting_(painting) {
+        painting_ = true;
+        ++gPainting;
+    }
+    ~PaintScope() {
+        painting_ = false;
+        --gPainting;
+    }
+    PaintScope(const PaintScope&) = delete;
+    PaintScope& operator=(const PaintScope&) = delete;
+
+private:
+    bool& painting_;
+};
+
 } // namespace
 
 picWindow::picWindow(int index, QWidget* parent)
@@ -83,7 +105,10 @@ void picWindow::ShowPresentedPicture() {
     transient_ = QImage();
     if (painting_)
         return;
-    repaint();
+    if (gPainting > 0)
+        update();
+    else
+        repaint();
 }
 
 QImage picWindow::PresentedPicture() const {
@@ -106,32 +131,35 @@ void picWindow::paintEvent(QPaintEvent*) {
         painter.drawImage(0, 0, transient_);
         return;
     }
-    painting_ = true;
-    try {
-        const ViewportHost* host = GetViewportHost();
-        if (host && host->WorldLoaded() && !gTerminatingOnError) {
-            // The toolkit asks for a picture the engine does not hold yet: paint it now.
-            if (!HasCurrentPicture())
-                picWindow_Paint(static_cast<int16_t>(index_));
-            const uint8_t* bits = nullptr;
-            int32_t w = 0, h = 0, stride = 0;
-            if (registered_.isValid() && QOR_engine_get_window_image(handle_, &bits, &w, &h, &stride) == 1 &&
-                bits) {
-                const QImage picture(bits, w, h, stride, QImage::Format_RGB32);
-                painter.drawImage(0, 0, picture);
-                painting_ = false;
-                return;
+    bool failed = false;
+    {
+        const PaintScope scope(painting_);
+        try {
+            const ViewportHost* host = GetViewportHost();
+            if (host && host->WorldLoaded() && !gTerminatingOnError) {
+                // The viewports owed a redraw are drawn together, this one among them.
+                if (ViewportRedrawPending(index_))
+                    FlushViewportRedraws();
+                // The toolkit asks for a picture the engine does not hold yet: paint it now.
+                if (!HasCurrentPicture())
+                    picWindow_Paint(static_cast<int16_t>(index_));
+                const uint8_t* bits = nullptr;
+                int32_t w = 0, h = 0, stride = 0;
+                if (registered_.isValid() &&
+                    QOR_engine_get_window_image(handle_, &bits, &w, &h, &stride) == 1 && bits) {
+                    const QImage picture(bits, w, h, stride, QImage::Format_RGB32);
+                    painter.drawImage(0, 0, picture);
+                    return;
+                }
             }
+        } catch (...) {
+            failed = true;
         }
-    } catch (...) {
-        painting_ = false;
-        painter.fillRect(rect(), palette().window());
-        TraceAndReportError(QStringLiteral("Form1"), QStringLiteral("picWindow_Paint"));
-        return;
     }
-    painting_ = false;
     // Nothing rendered yet: an empty box.
     painter.fillRect(rect(), palette().window());
+    if (failed)
+        TraceAndReportError(QStringLiteral("Form1"), QStringLiteral("picWindow_Paint"));
 }
 
 bool picWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -11,6 +11,24 @@
 
 namespace {
 
+// Counts the paints a widget receives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* w) : w_(w) { w_->installEventFilter(this); }
+    ~PaintCounter() override { w_->removeEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (watched == w_ && e->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, e);
+    }
+
+private:
+    QWidget* w_;
+};
+
 // Real mouse drags on the gizmo of the Front viewport, with the cube selected.
 class ViewportGizmoTest : public ViewportWorldFixture {
 protected:
@@ -113,6 +131,77 @@ TEST_F(ViewportGizmoTest, DraggingInRotateAndScaleModeTurnsAndResizesTheCube) {
     EXPECT_NEAR(1.0201, scaled->ScaleObj->ScaleFactors()[2], 1e-12);
     EXPECT_NEAR(before[2] * 1.0201, after[2], 1e-9);
     EXPECT_NEAR(before[0], after[0], 1e-9);
+}
+
+// Moves that arrive faster than the viewports draw: every move is applied to the world, but the
+// viewports are drawn once for the burst, when the event loop comes round, and show the cube
+// where the last move left it. The drag leaves one undo entry.
+TEST_F(ViewportGizmoTest, ABurstOfDragMovesIsDrawnOnceAtTheLastPosition) {
+    ToolMode = 1;
+    const QPoint at = HandleMiddle(1);
+    MoveTo(kFront, at);
+    QCoreApplication::processEvents();
+    const auto before = UndoRedoStack->Retrive();
+    Press(kFront, at);
+    // The first move of a drag only sets where it starts.
+    MoveTo(kFront, at + QPoint(3, 0));
+    QCoreApplication::processEvents();
+    PaintCounter front(View(kFront));
+    PaintCounter top(View(0));
+    for (int k = 2; k <= 8; ++k)
+        MoveTo(kFront, at + QPoint(3 * k, 0));
+    const Vector3D moved = Location();
+    // Seven steps of 3 pixels.
+    EXPECT_NEAR(21 * Gizmo().AxisLength() / 50, moved[1], 2e-3);
+    EXPECT_EQ(0, front.paints);
+    EXPECT_TRUE(ViewportRedrawPending(kFront));
+    EXPECT_FALSE(ViewportRedrawPending(0));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(1, front.paints);
+    EXPECT_EQ(0, top.paints);
+    EXPECT_FALSE(ViewportRedrawPending(kFront));
+    // What shows is the cube where it is now: drawing again changes nothing.
+    const QImage shown = View(kFront)->PresentedPicture();
+    UpdateCamerasSingle(kFront);
+    EXPECT_EQ(shown, View(kFront)->PresentedPicture());
+    // The handles were measured where the cube went.
+    EXPECT_NEAR(moved[1], Gizmo().Origin3D()[1], 1e-12);
+    Release(kFront, at + QPoint(24, 0));
+    EXPECT_FALSE(ViewportRedrawPending(kFront));
+    const auto entry = UndoRedoStack->Retrive();
+    ASSERT_EQ(2, entry->ActionType);
+    EXPECT_EQ(moved, entry->Move->ToLoc());
+    // One entry for the whole drag: the one below it is what was there before.
+    UndoRedoStack->Pop();
+    EXPECT_EQ(before, UndoRedoStack->Retrive());
+}
+
+// With Ctrl held every viewport follows the drag, the four drawn together once per burst; a
+// paint the toolkit asks for meanwhile draws what is owed first, so no viewport shows the cube
+// where it was.
+TEST_F(ViewportGizmoTest, CtrlDragRedrawsTheFourViewportsTogetherAndAPaintNeverShowsAnOldPicture) {
+    ToolMode = 1;
+    const QPoint at = HandleMiddle(1);
+    MoveTo(kFront, at);
+    QCoreApplication::processEvents();
+    Press(kFront, at);
+    AsyncKeyState::Instance().Press(vkControl);
+    MoveTo(kFront, at + QPoint(5, 0));
+    MoveTo(kFront, at + QPoint(20, 0));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(ViewportRedrawPending(i)) << i;
+    // A paint of one viewport (an expose) draws all that are owed.
+    View(0)->grab();
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FALSE(ViewportRedrawPending(i)) << i;
+    QImage shown[4];
+    for (int i = 0; i < 4; ++i)
+        shown[i] = View(i)->PresentedPicture();
+    UpdateCameras();
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(shown[i], View(i)->PresentedPicture()) << i;
+    AsyncKeyState::Instance().Release(vkControl);
+    Release(kFront, at + QPoint(20, 0));
 }
 
 } // namespace
