@@ -1,9 +1,10 @@
 // Welding groups points by exact position. The octant split about a reference point fixes the
-// order of the entries; within an octant a hash on the exact coordinates finds a record's entry,
+// order of the entries; within an octant a hash on the exact coordinates finds a point's entry,
 // so a build is linear in the number of points where a pairwise comparison would be quadratic,
-// and yields the same entries in the same order. The hash table is open addressing over one
-// array and entries keep their first points inline, so the time per point stays the same from
-// small groups to a million points (no allocation per position, few cache misses per look-up).
+// and yields the same entries in the same order. The group's points come from the engine in one
+// call, are sorted by octant with a counting sort, and each octant's positions are split by
+// hash into parts whose tables stay in the cache (see ExactWelder), so the time per point
+// stays about the same from small groups to a million points.
 #include "scene/WeldedPoints.h"
 
 #include "engine/Qor.h"
@@ -13,6 +14,9 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstdint>
+#include <memory>
+#include <span>
 #include <utility>
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -65,55 +69,25 @@ int OctantOf(const Vector3D& p, const Vector3D& r) {
     return quadrant + (gz ? 0 : 4);
 }
 
-// Room for n items in a buffer kept from build to build, backed by huge pages where the system
-// has them: a million points make tens of megabytes, and on some virtual machines faulting in
-// fresh 4 KB pages costs more than the weld itself.
-template <class T> void ReserveKept(std::vector<T>& v, std::size_t n) {
-    if (v.capacity() >= n)
-        return;
-    v.reserve(std::max(n, v.capacity() * 2));
+// Advises a big buffer onto huge pages where the system has them: a million points make tens
+// of megabytes, and on some virtual machines faulting in fresh 4 KB pages costs more than the
+// weld itself.
+void AdviseHugePages([[maybe_unused]] const void* data, [[maybe_unused]] std::size_t bytes) {
 #if defined(MADV_HUGEPAGE)
     constexpr uintptr_t kHuge = uintptr_t{1} << 21;
-    const auto begin = (reinterpret_cast<uintptr_t>(v.data()) + kHuge - 1) & ~(kHuge - 1);
-    const auto end = (reinterpret_cast<uintptr_t>(v.data()) + v.capacity() * sizeof(T)) & ~(kHuge - 1);
+    const auto begin = (reinterpret_cast<uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
+    const auto end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(kHuge - 1);
     if (end > begin)
         madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 #endif
 }
 
-// The records of a build in walk order with their octants. Each octant is welded by a pass over
-// them all that skips the other octants' records: reading them eight times costs less than
-// laying a second copy out octant by octant in memory that has to be faulted in. Kept from
-// build to build like the table.
-struct OctantRecords {
-    std::vector<WeldPtRecord> read;
-    std::vector<uint8_t> octant;
-    std::array<std::size_t, 8> count{};
-
-    void Clear() {
-        read.clear();
-        octant.clear();
-        count.fill(0);
-    }
-    void Reserve(std::size_t n) {
-        ReserveKept(read, n);
-        ReserveKept(octant, read.capacity());
-    }
-    void Add(const Vector3D& reference, int32_t point) {
-        if (read.size() == read.capacity())
-            Reserve(read.size() + 1);
-        const Vector3D p = PointXyz(point);
-        const int o = OctantOf(p, reference);
-        read.push_back({point, p[0], p[1], p[2], 0, 0});
-        octant.push_back(static_cast<uint8_t>(o));
-        ++count[static_cast<std::size_t>(o)];
-    }
-    void Release() { *this = OctantRecords{}; }
-};
-
-OctantRecords& BuildRecords() {
-    static OctantRecords records;
-    return records;
+// Room for n items in a buffer kept from build to build.
+template <class T> void ReserveKept(std::vector<T>& v, std::size_t n) {
+    if (v.capacity() >= n)
+        return;
+    v.reserve(std::max(n, v.capacity() * 2));
+    AdviseHugePages(v.data(), v.capacity() * sizeof(T));
 }
 
 // Exact coordinates as a hash key; -0 and +0 compare equal, so they share a key.
@@ -135,111 +109,236 @@ struct ExactKeyHash {
     }
 };
 
-// Entries by exact position: linear probing over a power-of-two array of entry numbers, at most
-// half full, with the positions kept once per entry beside it. Its memory is kept from one set
-// of records to the next.
-class OpenEntries {
+// The hash's bits stirred so that every bit depends on all of them: whole-number coordinates
+// leave the low bits of their doubles zero.
+uint64_t Mix(uint64_t h) {
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDULL;
+    h ^= h >> 33;
+    h *= 0xC4CEB9FE1A85EC53ULL;
+    return h ^ (h >> 33);
+}
+
+// An array of plain values kept from build to build and never cleared on growth: every pass
+// writes before it reads, so zeroing it first would be one more trip through memory.
+template <class T> class KeptArray {
 public:
-    // Empties the table for about `expected` keys.
-    void Reset(std::size_t expected) {
-        std::size_t capacity = 16;
-        while (capacity < 2 * expected)
-            capacity *= 2;
-        if (slots_.size() == capacity) {
-            std::fill(slots_.begin(), slots_.end(), 0u);
-        } else {
-            ReserveKept(slots_, capacity);
-            slots_.assign(capacity, 0);
+    T* Room(std::size_t n) {
+        if (n > capacity_) {
+            capacity_ = std::max(n, 2 * capacity_);
+            data_ = std::make_unique_for_overwrite<T[]>(capacity_);
+            AdviseHugePages(data_.get(), capacity_ * sizeof(T));
         }
-        mask_ = capacity - 1;
-        keys_.clear();
-        ReserveKept(keys_, expected);
+        return data_.get();
     }
-    // The entry index of the key, or none; InsertAfterMiss then makes it `entry`.
-    const std::size_t* Find(const ExactKey& key) {
-        for (std::size_t i = Mix(ExactKeyHash()(key)) & mask_;; i = (i + 1) & mask_) {
-            const uint32_t s = slots_[i];
-            if (s == 0) {
-                empty_ = i;
-                return nullptr;
+    T* Data() const { return data_.get(); }
+
+private:
+    std::unique_ptr<T[]> data_;
+    std::size_t capacity_ = 0;
+};
+
+// Finds, for positions taken in order, which is the first at its exact position. A table of a
+// million positions misses the cache on almost every look-up, so a big set is first split by
+// the top bits of the hash into parts of a few thousand positions (each part keeps the order),
+// and each part is welded with a table that stays in the core's own cache; a last pass in the
+// original order then opens and joins the entries. Every pass but the split reads or writes in
+// order. Its memory is kept from one weld to the next.
+class ExactWelder {
+public:
+    // position(k, xyz) gives the k-th position, or false to leave it out. Then, for each
+    // position in order, open(k) is called for the first at its exact position (or any with a
+    // NaN, which equals nothing) and returns the entry it made; join(k, entry) for the others.
+    template <class Position, class Open, class Join>
+    void Weld(std::size_t n, Position&& position, Open&& open, Join&& join) {
+        uint32_t* link = link_.Room(n);
+        Keyed* parted = parted_.Room(n);
+        int bits = 0;
+        while (bits < kMaxPartBits && (n >> bits) > kPartSize)
+            ++bits;
+        const std::size_t parts = std::size_t{1} << bits;
+        const auto partOf = [bits](uint32_t hash) { return bits == 0 ? 0u : hash >> (32 - bits); };
+        // Each position's key, or none: the skipped and the NaNs are linked now.
+        const auto keyOf = [&](std::size_t k, Keyed& out) {
+            double p[3];
+            if (!position(k, p)) {
+                link[k] = kSkipped;
+                return false;
             }
-            if (keys_[s - 1].key == key)
-                return &keys_[s - 1].entry;
+            if (std::isnan(p[0]) || std::isnan(p[1]) || std::isnan(p[2])) {
+                link[k] = static_cast<uint32_t>(k);
+                return false;
+            }
+            out.key = {Bits(p[0]), Bits(p[1]), Bits(p[2])};
+            out.hash = static_cast<uint32_t>(Mix(ExactKeyHash()(out.key)) >> 32);
+            out.k = static_cast<uint32_t>(k);
+            return true;
+        };
+
+        std::array<std::size_t, kMaxParts + 1> start{};
+        Keyed rec;
+        if (bits > 0) {
+            for (std::size_t k = 0; k < n; ++k)
+                if (keyOf(k, rec))
+                    ++start[partOf(rec.hash) + 1];
+            for (std::size_t i = 1; i <= parts; ++i)
+                start[i] += start[i - 1];
         }
-    }
-    // Puts the key that the last Find missed into the slot it stopped at.
-    void InsertAfterMiss(const ExactKey& key, std::size_t entry) {
-        keys_.push_back({key, entry});
-        slots_[empty_] = static_cast<uint32_t>(keys_.size());
+        std::array<std::size_t, kMaxParts> at{};
+        std::copy_n(start.begin(), parts, at.begin());
+        for (std::size_t k = 0; k < n; ++k)
+            if (keyOf(k, rec))
+                parted[at[partOf(rec.hash)]++] = rec;
+        if (bits == 0)
+            start[1] = at[0];
+
+        for (std::size_t part = 0; part < parts; ++part)
+            LinkPart(std::span<const Keyed>(parted + start[part], parted + start[part + 1]), link);
+
+        // link[k] is k for the first at a position, the first's k for the others; once the first
+        // is opened its own link holds its entry instead, and the others come later.
+        for (std::size_t k = 0; k < n; ++k) {
+            const uint32_t first = link[k];
+            if (first == kSkipped)
+                continue;
+            if (first == k)
+                link[k] = static_cast<uint32_t>(open(k));
+            else
+                join(k, link[first]);
+        }
     }
 
 private:
-    // The hash's bits stirred so that the low ones, which pick the slot, depend on all of them:
-    // whole-number coordinates leave the low bits of their doubles zero.
-    static std::size_t Mix(uint64_t h) {
-        h ^= h >> 33;
-        h *= 0xFF51AFD7ED558CCDULL;
-        h ^= h >> 33;
-        h *= 0xC4CEB9FE1A85EC53ULL;
-        return static_cast<std::size_t>(h ^ (h >> 33));
-    }
     struct Keyed {
         ExactKey key;
-        std::size_t entry;
+        uint32_t k;    // the position's place in the weld's order
+        uint32_t hash; // its top bits pick the part, its low bits the slot
     };
-    std::vector<uint32_t> slots_; // key number + 1, 0 for empty
-    std::vector<Keyed> keys_;
-    std::size_t mask_ = 0;
-    std::size_t empty_ = 0;
+    static constexpr std::size_t kPartSize = 8192;
+    static constexpr int kMaxPartBits = 10;
+    static constexpr std::size_t kMaxParts = std::size_t{1} << kMaxPartBits;
+    static constexpr uint32_t kSkipped = UINT32_MAX;
+
+    // Links each position of the part to the first of the part at its position; the part is in
+    // order, so that is the first of all. Linear probing over a power-of-two table at most half
+    // full.
+    void LinkPart(std::span<const Keyed> part, uint32_t* link) {
+        std::size_t capacity = 16;
+        while (capacity < 2 * part.size())
+            capacity *= 2;
+        uint32_t* table = slots_.Room(capacity);
+        std::fill_n(table, capacity, 0u);
+        const std::size_t mask = capacity - 1;
+        for (std::size_t i = 0; i < part.size(); ++i) {
+            const Keyed& rec = part[i];
+            for (std::size_t s = rec.hash & mask;; s = (s + 1) & mask) {
+                if (table[s] == 0) {
+                    table[s] = static_cast<uint32_t>(i + 1);
+                    link[rec.k] = rec.k;
+                    break;
+                }
+                const Keyed& first = part[table[s] - 1];
+                if (first.key == rec.key) {
+                    link[rec.k] = first.k;
+                    break;
+                }
+            }
+        }
+    }
+
+    KeptArray<uint32_t> link_;
+    KeptArray<Keyed> parted_;
+    KeptArray<uint32_t> slots_;
 };
 
-// The positions of the records being welded, kept from build to build with the table.
-thread_local OpenEntries t_open;
+ExactWelder& KeptWelder() {
+    static ExactWelder welder;
+    return welder;
+}
 
 // Welds one bucket's free records into new entries at the end of list, which may hold at most
 // limit entries. Entries are remembered by index: the list moves as it grows.
-// As WeldBucket, over the records that `take` accepts (by index), about `expected` of them.
-template <class Take>
-void WeldTaken(std::span<WeldPtRecord> records, std::size_t expected, Take take,
-               std::vector<WeldedPoints>& list, std::size_t limit) {
-    OpenEntries& open = t_open;
-    open.Reset(expected);
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        // The filter first: an octant's pass then reads only its own records, not every one.
-        if (!take(i))
-            continue;
-        WeldPtRecord& rec = records[i];
-        if (rec.Welded != 0)
-            continue;
-        // A NaN equals nothing, itself included: such a record always opens its own entry.
-        const bool comparable = !std::isnan(rec.X) && !std::isnan(rec.Y) && !std::isnan(rec.Z);
-        const ExactKey key{Bits(rec.X), Bits(rec.Y), Bits(rec.Z)};
-        if (comparable) {
-            if (const std::size_t* entry = open.Find(key)) {
-                list[*entry].AddPt(rec.PtHandle, 0);
-                rec.Welded = -1;
-                continue;
-            }
-        }
-        if (list.size() >= limit)
-            RaiseRunTimeError(errSubscriptOutOfRange);
-        list.emplace_back().AddPt(rec.PtHandle, 0);
-        if (comparable)
-            open.InsertAfterMiss(key, list.size() - 1);
-    }
-}
-
 void WeldBucket(std::span<WeldPtRecord> bucket, std::vector<WeldedPoints>& list, std::size_t limit) {
-    WeldTaken(
-        bucket, bucket.size(), [](std::size_t) { return true; }, list, limit);
+    ExactWelder welder;
+    welder.Weld(
+        bucket.size(),
+        [&](std::size_t k, double* p) {
+            const WeldPtRecord& rec = bucket[k];
+            p[0] = rec.X;
+            p[1] = rec.Y;
+            p[2] = rec.Z;
+            return rec.Welded == 0;
+        },
+        [&](std::size_t k) {
+            if (list.size() >= limit)
+                RaiseRunTimeError(errSubscriptOutOfRange);
+            list.emplace_back().AddPt(bucket[k].PtHandle, 0);
+            return list.size() - 1;
+        },
+        [&](std::size_t k, std::size_t entry) {
+            list[entry].AddPt(bucket[k].PtHandle, 0);
+            bucket[k].Welded = -1;
+        });
 }
 
-// Welds the records octant after octant.
-void WeldOctants(OctantRecords& records, std::vector<WeldedPoints>& list, std::size_t limit) {
-    for (std::size_t o = 0; o < 8; ++o)
-        WeldTaken(
-            records.read, records.count[o], [&](std::size_t i) { return records.octant[i] == o; }, list,
-            limit);
+// The points of a build: handles and positions in walk order, their octants, and their indices
+// octant by octant (walk order within each). Kept from build to build like the table.
+struct OctantPoints {
+    KeptArray<int32_t> handle;
+    KeptArray<double> xyz;
+    KeptArray<uint8_t> octant;
+    KeptArray<uint32_t> order;
+    std::array<std::size_t, 9> start{};
+
+    // Sorts the first n points by octant, keeping their order within each.
+    void Split(std::size_t n, const Vector3D& reference) {
+        uint8_t* oct = octant.Room(n);
+        uint32_t* ord = order.Room(n);
+        const double* p = xyz.Data();
+        start.fill(0);
+        for (std::size_t i = 0; i < n; ++i) {
+            const Vector3D v{p[3 * i], p[3 * i + 1], p[3 * i + 2]};
+            oct[i] = static_cast<uint8_t>(OctantOf(v, reference));
+            ++start[oct[i] + 1u];
+        }
+        for (std::size_t o = 1; o <= 8; ++o)
+            start[o] += start[o - 1];
+        std::array<std::size_t, 8> at{};
+        std::copy_n(start.begin(), 8, at.begin());
+        for (std::size_t i = 0; i < n; ++i)
+            ord[at[oct[i]]++] = static_cast<uint32_t>(i);
+    }
+};
+
+OctantPoints& KeptPoints() {
+    static OctantPoints points;
+    return points;
+}
+
+// Welds the split points octant after octant into new entries at the end of list.
+void WeldOctants(const OctantPoints& points, ExactWelder& welder, std::vector<WeldedPoints>& list,
+                 std::size_t limit) {
+    const double* xyz = points.xyz.Data();
+    const int32_t* handle = points.handle.Data();
+    for (std::size_t o = 0; o < 8; ++o) {
+        const uint32_t* order = points.order.Data() + points.start[o];
+        welder.Weld(
+            points.start[o + 1] - points.start[o],
+            [&](std::size_t k, double* p) {
+                const double* q = xyz + 3 * std::size_t{order[k]};
+                p[0] = q[0];
+                p[1] = q[1];
+                p[2] = q[2];
+                return true;
+            },
+            [&](std::size_t k) {
+                if (list.size() >= limit)
+                    RaiseRunTimeError(errSubscriptOutOfRange);
+                list.emplace_back().AddPt(handle[order[k]], 0);
+                return list.size() - 1;
+            },
+            [&](std::size_t k, std::size_t entry) { list[entry].AddPt(handle[order[k]], 0); });
+    }
 }
 
 WeldedPoints& AppendTableEntry() {
@@ -348,8 +447,8 @@ WeldedPoints& WeldedPts(int32_t k) {
 void ReleaseWeldedPts() {
     g_table.clear();
     g_table.shrink_to_fit();
-    BuildRecords().Release();
-    t_open = OpenEntries{};
+    KeptPoints() = OctantPoints{};
+    KeptWelder() = ExactWelder{};
 }
 
 void WeldBucketPoints(std::span<WeldPtRecord> bucket) {
@@ -365,27 +464,40 @@ void BuildGroupWeldedPoints(int32_t group) {
     g_table.clear();
     Vector3D reference{};
     QOR_group_get_location(group, &reference[0], &reference[1], &reference[2]);
-    OctantRecords& records = BuildRecords();
-    records.Clear();
-    // Most polygons have three or four points; more only grows the buffers.
-    records.Reserve(4 * static_cast<std::size_t>(std::max(0, QOR_group_get_number_of_polygons(group))));
-    for (int32_t pol = QOR_group_get_first_polygon(group); pol != 0;
-         pol = QOR_group_get_next_polygon(group, pol))
-        for (int32_t pt = QOR_polygon_get_first_point(pol); pt != 0; pt = QOR_point_get_next_point(pt))
-            records.Add(reference, pt);
+    // The points in one call: reading them one by one costs a look-up by handle each. Most
+    // polygons have three or four points, so the first call nearly always has room for all.
+    OctantPoints& points = KeptPoints();
+    std::size_t room = 4 * static_cast<std::size_t>(std::max(0, QOR_group_get_number_of_polygons(group)));
+    std::size_t n = 0;
+    for (;;) {
+        n = static_cast<std::size_t>(
+            std::max(0, QOR_group_get_points(group, points.handle.Room(room), points.xyz.Room(3 * room),
+                                             static_cast<int32_t>(std::min<std::size_t>(room, INT32_MAX)))));
+        if (n <= room)
+            break;
+        room = n;
+    }
+    points.Split(n, reference);
     // Entries are at most the points.
-    ReserveKept(g_table, std::min(records.read.size(), static_cast<std::size_t>(MaxWeldedPtsEntries)));
-    WeldOctants(records, g_table, static_cast<std::size_t>(MaxWeldedPtsEntries));
+    ReserveKept(g_table, std::min(n, static_cast<std::size_t>(MaxWeldedPtsEntries)));
+    WeldOctants(points, KeptWelder(), g_table, static_cast<std::size_t>(MaxWeldedPtsEntries));
 }
 
 void BuildPtsWeldedPoints(std::span<const int32_t> points, std::vector<WeldedPoints>& destination,
                           const Vector3D& centre) {
     const WeldBusy busy;
     ReleaseWeldedPts();
-    OctantRecords records;
-    for (const int32_t pt : points)
-        records.Add(centre, pt);
-    WeldOctants(records, destination, destination.max_size());
+    OctantPoints read;
+    int32_t* handle = read.handle.Room(points.size());
+    double* xyz = read.xyz.Room(3 * points.size());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        handle[i] = points[i];
+        const Vector3D p = PointXyz(points[i]);
+        std::copy_n(p.data(), 3, xyz + 3 * i);
+    }
+    read.Split(points.size(), centre);
+    ExactWelder welder;
+    WeldOctants(read, welder, destination, destination.max_size());
 }
 
 int32_t FindWeldedPointsEntry(int32_t point) {
