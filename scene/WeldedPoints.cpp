@@ -138,6 +138,18 @@ private:
     std::size_t capacity_ = 0;
 };
 
+// What ExactWelder takes for a position to leave out, and for one with a NaN coordinate.
+constexpr uint32_t kSkipped = UINT32_MAX;
+constexpr uint32_t kAlone = UINT32_MAX - 1;
+
+// The hash of an exact position, below kAlone, or kAlone when a coordinate is NaN.
+uint32_t PositionHash(const double* p) {
+    if (std::isnan(p[0]) || std::isnan(p[1]) || std::isnan(p[2]))
+        return kAlone;
+    const auto h = static_cast<uint32_t>(Mix(ExactKeyHash()({Bits(p[0]), Bits(p[1]), Bits(p[2])})) >> 32);
+    return std::min(h, kAlone - 1);
+}
+
 // Finds, for positions taken in order, which is the first at its exact position. A table of a
 // million positions misses the cache on almost every look-up, so a big set is first split by
 // the top bits of the hash into parts of a few thousand positions (each part keeps the order),
@@ -146,11 +158,12 @@ private:
 // order. Its memory is kept from one weld to the next.
 class ExactWelder {
 public:
-    // position(k, xyz) gives the k-th position, or false to leave it out. Then, for each
-    // position in order, open(k) is called for the first at its exact position (or any with a
-    // NaN, which equals nothing) and returns the entry it made; join(k, entry) for the others.
-    template <class Position, class Open, class Join>
-    void Weld(std::size_t n, Position&& position, Open&& open, Join&& join) {
+    // For the k-th position hashOf(k) gives its PositionHash, or kSkipped to leave it out, and
+    // position(k, xyz) its coordinates. Then, for each position in order, open(k) is called for
+    // the first at its exact position (or any with a NaN, which equals nothing) and returns the
+    // entry it made; join(k, entry) for the others.
+    template <class HashOf, class Position, class Open, class Join>
+    void Weld(std::size_t n, HashOf&& hashOf, Position&& position, Open&& open, Join&& join) {
         uint32_t* link = link_.Room(n);
         Keyed* parted = parted_.Room(n);
         int bits = 0;
@@ -158,37 +171,27 @@ public:
             ++bits;
         const std::size_t parts = std::size_t{1} << bits;
         const auto partOf = [bits](uint32_t hash) { return bits == 0 ? 0u : hash >> (32 - bits); };
-        // Each position's key, or none: the skipped and the NaNs are linked now.
-        const auto keyOf = [&](std::size_t k, Keyed& out) {
-            double p[3];
-            if (!position(k, p)) {
-                link[k] = kSkipped;
-                return false;
-            }
-            if (std::isnan(p[0]) || std::isnan(p[1]) || std::isnan(p[2])) {
-                link[k] = static_cast<uint32_t>(k);
-                return false;
-            }
-            out.key = {Bits(p[0]), Bits(p[1]), Bits(p[2])};
-            out.hash = static_cast<uint32_t>(Mix(ExactKeyHash()(out.key)) >> 32);
-            out.k = static_cast<uint32_t>(k);
-            return true;
-        };
 
         std::array<std::size_t, kMaxParts + 1> start{};
-        Keyed rec;
         if (bits > 0) {
             for (std::size_t k = 0; k < n; ++k)
-                if (keyOf(k, rec))
-                    ++start[partOf(rec.hash) + 1];
+                if (const uint32_t h = hashOf(k); h < kAlone)
+                    ++start[partOf(h) + 1];
             for (std::size_t i = 1; i <= parts; ++i)
                 start[i] += start[i - 1];
         }
         std::array<std::size_t, kMaxParts> at{};
         std::copy_n(start.begin(), parts, at.begin());
-        for (std::size_t k = 0; k < n; ++k)
-            if (keyOf(k, rec))
-                parted[at[partOf(rec.hash)]++] = rec;
+        for (std::size_t k = 0; k < n; ++k) {
+            const uint32_t h = hashOf(k);
+            if (h >= kAlone) {
+                link[k] = h == kAlone ? static_cast<uint32_t>(k) : kSkipped;
+                continue;
+            }
+            double p[3];
+            position(k, p);
+            parted[at[partOf(h)]++] = {{Bits(p[0]), Bits(p[1]), Bits(p[2])}, static_cast<uint32_t>(k), h};
+        }
         if (bits == 0)
             start[1] = at[0];
 
@@ -217,7 +220,6 @@ private:
     static constexpr std::size_t kPartSize = 8192;
     static constexpr int kMaxPartBits = 10;
     static constexpr std::size_t kMaxParts = std::size_t{1} << kMaxPartBits;
-    static constexpr uint32_t kSkipped = UINT32_MAX;
 
     // Links each position of the part to the first of the part at its position; the part is in
     // order, so that is the first of all. Linear probing over a power-of-two table at most half
@@ -262,12 +264,16 @@ void WeldBucket(std::span<WeldPtRecord> bucket, std::vector<WeldedPoints>& list,
     ExactWelder welder;
     welder.Weld(
         bucket.size(),
+        [&](std::size_t k) {
+            const WeldPtRecord& rec = bucket[k];
+            const double p[3] = {rec.X, rec.Y, rec.Z};
+            return rec.Welded == 0 ? PositionHash(p) : kSkipped;
+        },
         [&](std::size_t k, double* p) {
             const WeldPtRecord& rec = bucket[k];
             p[0] = rec.X;
             p[1] = rec.Y;
             p[2] = rec.Z;
-            return rec.Welded == 0;
         },
         [&](std::size_t k) {
             if (list.size() >= limit)
@@ -281,23 +287,27 @@ void WeldBucket(std::span<WeldPtRecord> bucket, std::vector<WeldedPoints>& list,
         });
 }
 
-// The points of a build: handles and positions in walk order, their octants, and their indices
-// octant by octant (walk order within each). Kept from build to build like the table.
+// The points of a build: handles, positions and their hashes in walk order, their octants, and
+// their indices octant by octant (walk order within each). Kept from build to build like the
+// table.
 struct OctantPoints {
     KeptArray<int32_t> handle;
     KeptArray<double> xyz;
+    KeptArray<uint32_t> hash;
     KeptArray<uint8_t> octant;
     KeptArray<uint32_t> order;
     std::array<std::size_t, 9> start{};
 
-    // Sorts the first n points by octant, keeping their order within each.
+    // Hashes the first n points and sorts them by octant, keeping their order within each.
     void Split(std::size_t n, const Vector3D& reference) {
+        uint32_t* h = hash.Room(n);
         uint8_t* oct = octant.Room(n);
         uint32_t* ord = order.Room(n);
         const double* p = xyz.Data();
         start.fill(0);
         for (std::size_t i = 0; i < n; ++i) {
             const Vector3D v{p[3 * i], p[3 * i + 1], p[3 * i + 2]};
+            h[i] = PositionHash(v.data());
             oct[i] = static_cast<uint8_t>(OctantOf(v, reference));
             ++start[oct[i] + 1u];
         }
@@ -319,17 +329,17 @@ OctantPoints& KeptPoints() {
 void WeldOctants(const OctantPoints& points, ExactWelder& welder, std::vector<WeldedPoints>& list,
                  std::size_t limit) {
     const double* xyz = points.xyz.Data();
+    const uint32_t* hash = points.hash.Data();
     const int32_t* handle = points.handle.Data();
     for (std::size_t o = 0; o < 8; ++o) {
         const uint32_t* order = points.order.Data() + points.start[o];
         welder.Weld(
-            points.start[o + 1] - points.start[o],
+            points.start[o + 1] - points.start[o], [&](std::size_t k) { return hash[order[k]]; },
             [&](std::size_t k, double* p) {
                 const double* q = xyz + 3 * std::size_t{order[k]};
                 p[0] = q[0];
                 p[1] = q[1];
                 p[2] = q[2];
-                return true;
             },
             [&](std::size_t k) {
                 if (list.size() >= limit)
@@ -486,8 +496,11 @@ void BuildGroupWeldedPoints(int32_t group) {
 void BuildPtsWeldedPoints(std::span<const int32_t> points, std::vector<WeldedPoints>& destination,
                           const Vector3D& centre) {
     const WeldBusy busy;
-    ReleaseWeldedPts();
-    OctantPoints read;
+    g_table.clear();
+    g_table.shrink_to_fit();
+    // The working memory of the group builds serves here too: fresh memory for every weld of a
+    // big selection would cost more in page faults than the weld.
+    OctantPoints& read = KeptPoints();
     int32_t* handle = read.handle.Room(points.size());
     double* xyz = read.xyz.Room(3 * points.size());
     for (std::size_t i = 0; i < points.size(); ++i) {
@@ -496,8 +509,9 @@ void BuildPtsWeldedPoints(std::span<const int32_t> points, std::vector<WeldedPoi
         std::copy_n(p.data(), 3, xyz + 3 * i);
     }
     read.Split(points.size(), centre);
-    ExactWelder welder;
-    WeldOctants(read, welder, destination, destination.max_size());
+    // Entries are at most the points: the list never moves its entries while it grows.
+    destination.reserve(destination.size() + points.size());
+    WeldOctants(read, KeptWelder(), destination, destination.max_size());
 }
 
 int32_t FindWeldedPointsEntry(int32_t point) {
