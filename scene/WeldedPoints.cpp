@@ -2,9 +2,10 @@
 // order of the entries; within an octant a hash on the exact coordinates finds a point's entry,
 // so a build is linear in the number of points where a pairwise comparison would be quadratic,
 // and yields the same entries in the same order. The group's points come from the engine in one
-// call, are sorted by octant with a counting sort, and each octant's positions are split by
-// hash into parts whose tables stay in the cache (see ExactWelder), so the time per point
-// stays about the same from small groups to a million points.
+// call, are hashed and sorted by octant with a counting sort, and each octant is welded through
+// a table of hashes that is sized by the positions found and reads a position only when the
+// hashes agree (see ExactWelder), so a million points cost a few passes through memory and few
+// random reads outside the cache.
 #include "scene/WeldedPoints.h"
 
 #include "engine/Qor.h"
@@ -150,12 +151,13 @@ uint32_t PositionHash(const double* p) {
     return std::min(h, kAlone - 1);
 }
 
-// Finds, for positions taken in order, which is the first at its exact position. A table of a
-// million positions misses the cache on almost every look-up, so a big set is first split by
-// the top bits of the hash into parts of a few thousand positions (each part keeps the order),
-// and each part is welded with a table that stays in the core's own cache; a last pass in the
-// original order then opens and joins the entries. Every pass but the split reads or writes in
-// order. Its memory is kept from one weld to the next.
+// Finds, for positions taken in order, the first at each exact position: linear probing over a
+// power-of-two table, at most half full, of slots that hold a position's hash beside its number,
+// with the positions kept once each in the order they were first seen. A probe reads a kept
+// position only when the hashes agree, so a miss costs one read of the table, which is sized by
+// the positions found (starting at a quarter of the slots of one per point) rather than the
+// points; a hit mostly reads a position seen shortly before, still in the cache. Its memory is
+// kept from one weld to the next.
 class ExactWelder {
 public:
     // For the k-th position hashOf(k) gives its PositionHash, or kSkipped to leave it out, and
@@ -164,93 +166,79 @@ public:
     // entry it made; join(k, entry) for the others.
     template <class HashOf, class Position, class Open, class Join>
     void Weld(std::size_t n, HashOf&& hashOf, Position&& position, Open&& open, Join&& join) {
-        uint32_t* link = link_.Room(n);
-        Keyed* parted = parted_.Room(n);
-        int bits = 0;
-        while (bits < kMaxPartBits && (n >> bits) > kPartSize)
-            ++bits;
-        const std::size_t parts = std::size_t{1} << bits;
-        const auto partOf = [bits](uint32_t hash) { return bits == 0 ? 0u : hash >> (32 - bits); };
-
-        std::array<std::size_t, kMaxParts + 1> start{};
-        if (bits > 0) {
-            for (std::size_t k = 0; k < n; ++k)
-                if (const uint32_t h = hashOf(k); h < kAlone)
-                    ++start[partOf(h) + 1];
-            for (std::size_t i = 1; i <= parts; ++i)
-                start[i] += start[i - 1];
-        }
-        std::array<std::size_t, kMaxParts> at{};
-        std::copy_n(start.begin(), parts, at.begin());
+        std::size_t capacity = 16;
+        while (capacity < n / 2)
+            capacity *= 2;
+        Reset(capacity);
+        keys_.clear();
+        ReserveKept(keys_, n / 4);
         for (std::size_t k = 0; k < n; ++k) {
+            // The slot of a later position is asked for ahead: in a big table most slots are
+            // outside the core's own cache, and the probes do not depend on each other. A small
+            // table stays in the cache, where asking costs more than it saves.
+            if (table_.size() >= kAheadFrom && k + kAhead < n)
+                if (const uint32_t ahead = hashOf(k + kAhead); ahead < kAlone)
+                    __builtin_prefetch(&table_[ahead & mask_]);
             const uint32_t h = hashOf(k);
-            if (h >= kAlone) {
-                link[k] = h == kAlone ? static_cast<uint32_t>(k) : kSkipped;
+            if (h == kSkipped)
+                continue;
+            if (h == kAlone) {
+                open(k);
                 continue;
             }
             double p[3];
             position(k, p);
-            parted[at[partOf(h)]++] = {{Bits(p[0]), Bits(p[1]), Bits(p[2])}, static_cast<uint32_t>(k), h};
-        }
-        if (bits == 0)
-            start[1] = at[0];
-
-        for (std::size_t part = 0; part < parts; ++part)
-            LinkPart(std::span<const Keyed>(parted + start[part], parted + start[part + 1]), link);
-
-        // link[k] is k for the first at a position, the first's k for the others; once the first
-        // is opened its own link holds its entry instead, and the others come later.
-        for (std::size_t k = 0; k < n; ++k) {
-            const uint32_t first = link[k];
-            if (first == kSkipped)
-                continue;
-            if (first == k)
-                link[k] = static_cast<uint32_t>(open(k));
-            else
-                join(k, link[first]);
-        }
-    }
-
-private:
-    struct Keyed {
-        ExactKey key;
-        uint32_t k;    // the position's place in the weld's order
-        uint32_t hash; // its top bits pick the part, its low bits the slot
-    };
-    static constexpr std::size_t kPartSize = 8192;
-    static constexpr int kMaxPartBits = 10;
-    static constexpr std::size_t kMaxParts = std::size_t{1} << kMaxPartBits;
-
-    // Links each position of the part to the first of the part at its position; the part is in
-    // order, so that is the first of all. Linear probing over a power-of-two table at most half
-    // full.
-    void LinkPart(std::span<const Keyed> part, uint32_t* link) {
-        std::size_t capacity = 16;
-        while (capacity < 2 * part.size())
-            capacity *= 2;
-        uint32_t* table = slots_.Room(capacity);
-        std::fill_n(table, capacity, 0u);
-        const std::size_t mask = capacity - 1;
-        for (std::size_t i = 0; i < part.size(); ++i) {
-            const Keyed& rec = part[i];
-            for (std::size_t s = rec.hash & mask;; s = (s + 1) & mask) {
-                if (table[s] == 0) {
-                    table[s] = static_cast<uint32_t>(i + 1);
-                    link[rec.k] = rec.k;
+            const ExactKey key{Bits(p[0]), Bits(p[1]), Bits(p[2])};
+            for (std::size_t s = h & mask_;; s = (s + 1) & mask_) {
+                Slot& slot = table_[s];
+                if (slot.key == 0) {
+                    keys_.push_back({key, open(k)});
+                    slot = {h, static_cast<uint32_t>(keys_.size())};
+                    if (2 * keys_.size() > table_.size())
+                        Grow();
                     break;
                 }
-                const Keyed& first = part[table[s] - 1];
-                if (first.key == rec.key) {
-                    link[rec.k] = first.k;
+                if (slot.hash == h && keys_[slot.key - 1].key == key) {
+                    join(k, keys_[slot.key - 1].entry);
                     break;
                 }
             }
         }
     }
 
-    KeptArray<uint32_t> link_;
-    KeptArray<Keyed> parted_;
-    KeptArray<uint32_t> slots_;
+private:
+    static constexpr std::size_t kAhead = 16;
+    static constexpr std::size_t kAheadFrom = std::size_t{1} << 15; // 256 KB of slots
+    struct Slot {
+        uint32_t hash;
+        uint32_t key; // position number + 1, 0 for empty
+    };
+    struct Keyed {
+        ExactKey key;
+        std::size_t entry;
+    };
+
+    void Reset(std::size_t capacity) {
+        ReserveKept(table_, capacity);
+        table_.assign(capacity, Slot{0, 0});
+        mask_ = capacity - 1;
+    }
+    // Twice the slots, the hashes placing the positions again without reading them.
+    void Grow() {
+        old_.swap(table_);
+        Reset(2 * old_.size());
+        for (const Slot& slot : old_)
+            if (slot.key != 0)
+                for (std::size_t s = slot.hash & mask_;; s = (s + 1) & mask_)
+                    if (table_[s].key == 0) {
+                        table_[s] = slot;
+                        break;
+                    }
+    }
+
+    std::vector<Slot> table_, old_;
+    std::vector<Keyed> keys_;
+    std::size_t mask_ = 0;
 };
 
 ExactWelder& KeptWelder() {

@@ -230,18 +230,20 @@ TEST_F(WeldedPointsTableTest, BigGroupsAndChosenPointsWeldAsComparingWithinOctan
 }
 
 // A bucket's free records, NaNs among them, against the pairwise comparison; records already
-// welded stay out and are not marked again.
+// welded stay out and are not marked again. Half the positions are distinct, so the
+// table grows while it welds.
 TEST_F(WeldedPointsTableTest, ABigBucketWeldsItsFreeRecordsAsComparingPairwise) {
     std::mt19937 rng(7);
     const double values[] = {-1, -0.0, 0.0, 1, std::nan("")};
     std::uniform_int_distribution<int> pick(0, 4);
-    std::vector<WeldPtRecord> bucket(30000);
+    std::vector<WeldPtRecord> bucket(16000);
     for (std::size_t i = 0; i < bucket.size(); ++i) {
         WeldPtRecord& r = bucket[i];
         r.PtHandle = static_cast<int32_t>(i + 1);
         r.X = values[pick(rng)];
         r.Y = values[pick(rng)];
-        r.Z = values[pick(rng) % 4] + static_cast<double>(i % 5);
+        r.Z =
+            i % 2 == 0 ? 0.001 * static_cast<double>(i) : values[pick(rng) % 4] + static_cast<double>(i % 5);
         r.Welded = i % 11 == 0 ? -1 : 0;
     }
     std::vector<WeldPtRecord> reference = bucket;
