@@ -1,9 +1,11 @@
 // Welding groups points by exact position. The octant split about a reference point fixes the
-// order of the entries; within an octant a hash on the exact coordinates finds a record's entry,
+// order of the entries; within an octant a hash on the exact coordinates finds a point's entry,
 // so a build is linear in the number of points where a pairwise comparison would be quadratic,
-// and yields the same entries in the same order. The hash table is open addressing over one
-// array and entries keep their first points inline, so the time per point stays the same from
-// small groups to a million points (no allocation per position, few cache misses per look-up).
+// and yields the same entries in the same order. The group's points come from the engine in one
+// call, are hashed and sorted by octant with a counting sort, and each octant is welded through
+// a table of hashes that is sized by the positions found and reads a position only when the
+// hashes agree (see ExactWelder), so a million points cost a few passes through memory and few
+// random reads outside the cache.
 #include "scene/WeldedPoints.h"
 
 #include "engine/Qor.h"
@@ -13,6 +15,9 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstdint>
+#include <memory>
+#include <span>
 #include <utility>
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -65,55 +70,25 @@ int OctantOf(const Vector3D& p, const Vector3D& r) {
     return quadrant + (gz ? 0 : 4);
 }
 
-// Room for n items in a buffer kept from build to build, backed by huge pages where the system
-// has them: a million points make tens of megabytes, and on some virtual machines faulting in
-// fresh 4 KB pages costs more than the weld itself.
-template <class T> void ReserveKept(std::vector<T>& v, std::size_t n) {
-    if (v.capacity() >= n)
-        return;
-    v.reserve(std::max(n, v.capacity() * 2));
+// Advises a big buffer onto huge pages where the system has them: a million points make tens
+// of megabytes, and on some virtual machines faulting in fresh 4 KB pages costs more than the
+// weld itself.
+void AdviseHugePages([[maybe_unused]] const void* data, [[maybe_unused]] std::size_t bytes) {
 #if defined(MADV_HUGEPAGE)
     constexpr uintptr_t kHuge = uintptr_t{1} << 21;
-    const auto begin = (reinterpret_cast<uintptr_t>(v.data()) + kHuge - 1) & ~(kHuge - 1);
-    const auto end = (reinterpret_cast<uintptr_t>(v.data()) + v.capacity() * sizeof(T)) & ~(kHuge - 1);
+    const auto begin = (reinterpret_cast<uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
+    const auto end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(kHuge - 1);
     if (end > begin)
         madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 #endif
 }
 
-// The records of a build in walk order with their octants. Each octant is welded by a pass over
-// them all that skips the other octants' records: reading them eight times costs less than
-// laying a second copy out octant by octant in memory that has to be faulted in. Kept from
-// build to build like the table.
-struct OctantRecords {
-    std::vector<WeldPtRecord> read;
-    std::vector<uint8_t> octant;
-    std::array<std::size_t, 8> count{};
-
-    void Clear() {
-        read.clear();
-        octant.clear();
-        count.fill(0);
-    }
-    void Reserve(std::size_t n) {
-        ReserveKept(read, n);
-        ReserveKept(octant, read.capacity());
-    }
-    void Add(const Vector3D& reference, int32_t point) {
-        if (read.size() == read.capacity())
-            Reserve(read.size() + 1);
-        const Vector3D p = PointXyz(point);
-        const int o = OctantOf(p, reference);
-        read.push_back({point, p[0], p[1], p[2], 0, 0});
-        octant.push_back(static_cast<uint8_t>(o));
-        ++count[static_cast<std::size_t>(o)];
-    }
-    void Release() { *this = OctantRecords{}; }
-};
-
-OctantRecords& BuildRecords() {
-    static OctantRecords records;
-    return records;
+// Room for n items in a buffer kept from build to build.
+template <class T> void ReserveKept(std::vector<T>& v, std::size_t n) {
+    if (v.capacity() >= n)
+        return;
+    v.reserve(std::max(n, v.capacity() * 2));
+    AdviseHugePages(v.data(), v.capacity() * sizeof(T));
 }
 
 // Exact coordinates as a hash key; -0 and +0 compare equal, so they share a key.
@@ -135,111 +110,233 @@ struct ExactKeyHash {
     }
 };
 
-// Entries by exact position: linear probing over a power-of-two array of entry numbers, at most
-// half full, with the positions kept once per entry beside it. Its memory is kept from one set
-// of records to the next.
-class OpenEntries {
+// The hash's bits stirred so that every bit depends on all of them: whole-number coordinates
+// leave the low bits of their doubles zero.
+uint64_t Mix(uint64_t h) {
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDULL;
+    h ^= h >> 33;
+    h *= 0xC4CEB9FE1A85EC53ULL;
+    return h ^ (h >> 33);
+}
+
+// An array of plain values kept from build to build and never cleared on growth: every pass
+// writes before it reads, so zeroing it first would be one more trip through memory.
+template <class T> class KeptArray {
 public:
-    // Empties the table for about `expected` keys.
-    void Reset(std::size_t expected) {
+    T* Room(std::size_t n) {
+        if (n > capacity_) {
+            capacity_ = std::max(n, 2 * capacity_);
+            data_ = std::make_unique_for_overwrite<T[]>(capacity_);
+            AdviseHugePages(data_.get(), capacity_ * sizeof(T));
+        }
+        return data_.get();
+    }
+    T* Data() const { return data_.get(); }
+
+private:
+    std::unique_ptr<T[]> data_;
+    std::size_t capacity_ = 0;
+};
+
+// What ExactWelder takes for a position to leave out, and for one with a NaN coordinate.
+constexpr uint32_t kSkipped = UINT32_MAX;
+constexpr uint32_t kAlone = UINT32_MAX - 1;
+
+// The hash of an exact position, below kAlone, or kAlone when a coordinate is NaN.
+uint32_t PositionHash(const double* p) {
+    if (std::isnan(p[0]) || std::isnan(p[1]) || std::isnan(p[2]))
+        return kAlone;
+    const auto h = static_cast<uint32_t>(Mix(ExactKeyHash()({Bits(p[0]), Bits(p[1]), Bits(p[2])})) >> 32);
+    return std::min(h, kAlone - 1);
+}
+
+// Finds, for positions taken in order, the first at each exact position: linear probing over a
+// power-of-two table, at most half full, of slots that hold a position's hash beside its number,
+// with the positions kept once each in the order they were first seen. A probe reads a kept
+// position only when the hashes agree, so a miss costs one read of the table, which is sized by
+// the positions found (starting at a quarter of the slots of one per point) rather than the
+// points; a hit mostly reads a position seen shortly before, still in the cache. Its memory is
+// kept from one weld to the next.
+class ExactWelder {
+public:
+    // For the k-th position hashOf(k) gives its PositionHash, or kSkipped to leave it out, and
+    // position(k, xyz) its coordinates. Then, for each position in order, open(k) is called for
+    // the first at its exact position (or any with a NaN, which equals nothing) and returns the
+    // entry it made; join(k, entry) for the others.
+    template <class HashOf, class Position, class Open, class Join>
+    void Weld(std::size_t n, HashOf&& hashOf, Position&& position, Open&& open, Join&& join) {
         std::size_t capacity = 16;
-        while (capacity < 2 * expected)
+        while (capacity < n / 2)
             capacity *= 2;
-        if (slots_.size() == capacity) {
-            std::fill(slots_.begin(), slots_.end(), 0u);
-        } else {
-            ReserveKept(slots_, capacity);
-            slots_.assign(capacity, 0);
-        }
-        mask_ = capacity - 1;
+        Reset(capacity);
         keys_.clear();
-        ReserveKept(keys_, expected);
-    }
-    // The entry index of the key, or none; InsertAfterMiss then makes it `entry`.
-    const std::size_t* Find(const ExactKey& key) {
-        for (std::size_t i = Mix(ExactKeyHash()(key)) & mask_;; i = (i + 1) & mask_) {
-            const uint32_t s = slots_[i];
-            if (s == 0) {
-                empty_ = i;
-                return nullptr;
+        ReserveKept(keys_, n / 4);
+        for (std::size_t k = 0; k < n; ++k) {
+            // The slot of a later position is asked for ahead: in a big table most slots are
+            // outside the core's own cache, and the probes do not depend on each other. A small
+            // table stays in the cache, where asking costs more than it saves.
+            if (table_.size() >= kAheadFrom && k + kAhead < n)
+                if (const uint32_t ahead = hashOf(k + kAhead); ahead < kAlone)
+                    __builtin_prefetch(&table_[ahead & mask_]);
+            const uint32_t h = hashOf(k);
+            if (h == kSkipped)
+                continue;
+            if (h == kAlone) {
+                open(k);
+                continue;
             }
-            if (keys_[s - 1].key == key)
-                return &keys_[s - 1].entry;
+            double p[3];
+            position(k, p);
+            const ExactKey key{Bits(p[0]), Bits(p[1]), Bits(p[2])};
+            for (std::size_t s = h & mask_;; s = (s + 1) & mask_) {
+                Slot& slot = table_[s];
+                if (slot.key == 0) {
+                    keys_.push_back({key, open(k)});
+                    slot = {h, static_cast<uint32_t>(keys_.size())};
+                    if (2 * keys_.size() > table_.size())
+                        Grow();
+                    break;
+                }
+                if (slot.hash == h && keys_[slot.key - 1].key == key) {
+                    join(k, keys_[slot.key - 1].entry);
+                    break;
+                }
+            }
         }
-    }
-    // Puts the key that the last Find missed into the slot it stopped at.
-    void InsertAfterMiss(const ExactKey& key, std::size_t entry) {
-        keys_.push_back({key, entry});
-        slots_[empty_] = static_cast<uint32_t>(keys_.size());
     }
 
 private:
-    // The hash's bits stirred so that the low ones, which pick the slot, depend on all of them:
-    // whole-number coordinates leave the low bits of their doubles zero.
-    static std::size_t Mix(uint64_t h) {
-        h ^= h >> 33;
-        h *= 0xFF51AFD7ED558CCDULL;
-        h ^= h >> 33;
-        h *= 0xC4CEB9FE1A85EC53ULL;
-        return static_cast<std::size_t>(h ^ (h >> 33));
-    }
+    static constexpr std::size_t kAhead = 16;
+    static constexpr std::size_t kAheadFrom = std::size_t{1} << 15; // 256 KB of slots
+    struct Slot {
+        uint32_t hash;
+        uint32_t key; // position number + 1, 0 for empty
+    };
     struct Keyed {
         ExactKey key;
         std::size_t entry;
     };
-    std::vector<uint32_t> slots_; // key number + 1, 0 for empty
+
+    void Reset(std::size_t capacity) {
+        ReserveKept(table_, capacity);
+        table_.assign(capacity, Slot{0, 0});
+        mask_ = capacity - 1;
+    }
+    // Twice the slots, the hashes placing the positions again without reading them.
+    void Grow() {
+        old_.swap(table_);
+        Reset(2 * old_.size());
+        for (const Slot& slot : old_)
+            if (slot.key != 0)
+                for (std::size_t s = slot.hash & mask_;; s = (s + 1) & mask_)
+                    if (table_[s].key == 0) {
+                        table_[s] = slot;
+                        break;
+                    }
+    }
+
+    std::vector<Slot> table_, old_;
     std::vector<Keyed> keys_;
     std::size_t mask_ = 0;
-    std::size_t empty_ = 0;
 };
 
-// The positions of the records being welded, kept from build to build with the table.
-thread_local OpenEntries t_open;
+ExactWelder& KeptWelder() {
+    static ExactWelder welder;
+    return welder;
+}
 
 // Welds one bucket's free records into new entries at the end of list, which may hold at most
 // limit entries. Entries are remembered by index: the list moves as it grows.
-// As WeldBucket, over the records that `take` accepts (by index), about `expected` of them.
-template <class Take>
-void WeldTaken(std::span<WeldPtRecord> records, std::size_t expected, Take take,
-               std::vector<WeldedPoints>& list, std::size_t limit) {
-    OpenEntries& open = t_open;
-    open.Reset(expected);
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        // The filter first: an octant's pass then reads only its own records, not every one.
-        if (!take(i))
-            continue;
-        WeldPtRecord& rec = records[i];
-        if (rec.Welded != 0)
-            continue;
-        // A NaN equals nothing, itself included: such a record always opens its own entry.
-        const bool comparable = !std::isnan(rec.X) && !std::isnan(rec.Y) && !std::isnan(rec.Z);
-        const ExactKey key{Bits(rec.X), Bits(rec.Y), Bits(rec.Z)};
-        if (comparable) {
-            if (const std::size_t* entry = open.Find(key)) {
-                list[*entry].AddPt(rec.PtHandle, 0);
-                rec.Welded = -1;
-                continue;
-            }
-        }
-        if (list.size() >= limit)
-            RaiseRunTimeError(errSubscriptOutOfRange);
-        list.emplace_back().AddPt(rec.PtHandle, 0);
-        if (comparable)
-            open.InsertAfterMiss(key, list.size() - 1);
-    }
-}
-
 void WeldBucket(std::span<WeldPtRecord> bucket, std::vector<WeldedPoints>& list, std::size_t limit) {
-    WeldTaken(
-        bucket, bucket.size(), [](std::size_t) { return true; }, list, limit);
+    ExactWelder welder;
+    welder.Weld(
+        bucket.size(),
+        [&](std::size_t k) {
+            const WeldPtRecord& rec = bucket[k];
+            const double p[3] = {rec.X, rec.Y, rec.Z};
+            return rec.Welded == 0 ? PositionHash(p) : kSkipped;
+        },
+        [&](std::size_t k, double* p) {
+            const WeldPtRecord& rec = bucket[k];
+            p[0] = rec.X;
+            p[1] = rec.Y;
+            p[2] = rec.Z;
+        },
+        [&](std::size_t k) {
+            if (list.size() >= limit)
+                RaiseRunTimeError(errSubscriptOutOfRange);
+            list.emplace_back().AddPt(bucket[k].PtHandle, 0);
+            return list.size() - 1;
+        },
+        [&](std::size_t k, std::size_t entry) {
+            list[entry].AddPt(bucket[k].PtHandle, 0);
+            bucket[k].Welded = -1;
+        });
 }
 
-// Welds the records octant after octant.
-void WeldOctants(OctantRecords& records, std::vector<WeldedPoints>& list, std::size_t limit) {
-    for (std::size_t o = 0; o < 8; ++o)
-        WeldTaken(
-            records.read, records.count[o], [&](std::size_t i) { return records.octant[i] == o; }, list,
-            limit);
+// The points of a build: handles, positions and their hashes in walk order, their octants, and
+// their indices octant by octant (walk order within each). Kept from build to build like the
+// table.
+struct OctantPoints {
+    KeptArray<int32_t> handle;
+    KeptArray<double> xyz;
+    KeptArray<uint32_t> hash;
+    KeptArray<uint8_t> octant;
+    KeptArray<uint32_t> order;
+    std::array<std::size_t, 9> start{};
+
+    // Hashes the first n points and sorts them by octant, keeping their order within each.
+    void Split(std::size_t n, const Vector3D& reference) {
+        uint32_t* h = hash.Room(n);
+        uint8_t* oct = octant.Room(n);
+        uint32_t* ord = order.Room(n);
+        const double* p = xyz.Data();
+        start.fill(0);
+        for (std::size_t i = 0; i < n; ++i) {
+            const Vector3D v{p[3 * i], p[3 * i + 1], p[3 * i + 2]};
+            h[i] = PositionHash(v.data());
+            oct[i] = static_cast<uint8_t>(OctantOf(v, reference));
+            ++start[oct[i] + 1u];
+        }
+        for (std::size_t o = 1; o <= 8; ++o)
+            start[o] += start[o - 1];
+        std::array<std::size_t, 8> at{};
+        std::copy_n(start.begin(), 8, at.begin());
+        for (std::size_t i = 0; i < n; ++i)
+            ord[at[oct[i]]++] = static_cast<uint32_t>(i);
+    }
+};
+
+OctantPoints& KeptPoints() {
+    static OctantPoints points;
+    return points;
+}
+
+// Welds the split points octant after octant into new entries at the end of list.
+void WeldOctants(const OctantPoints& points, ExactWelder& welder, std::vector<WeldedPoints>& list,
+                 std::size_t limit) {
+    const double* xyz = points.xyz.Data();
+    const uint32_t* hash = points.hash.Data();
+    const int32_t* handle = points.handle.Data();
+    for (std::size_t o = 0; o < 8; ++o) {
+        const uint32_t* order = points.order.Data() + points.start[o];
+        welder.Weld(
+            points.start[o + 1] - points.start[o], [&](std::size_t k) { return hash[order[k]]; },
+            [&](std::size_t k, double* p) {
+                const double* q = xyz + 3 * std::size_t{order[k]};
+                p[0] = q[0];
+                p[1] = q[1];
+                p[2] = q[2];
+            },
+            [&](std::size_t k) {
+                if (list.size() >= limit)
+                    RaiseRunTimeError(errSubscriptOutOfRange);
+                list.emplace_back().AddPt(handle[order[k]], 0);
+                return list.size() - 1;
+            },
+            [&](std::size_t k, std::size_t entry) { list[entry].AddPt(handle[order[k]], 0); });
+    }
 }
 
 WeldedPoints& AppendTableEntry() {
@@ -348,8 +445,8 @@ WeldedPoints& WeldedPts(int32_t k) {
 void ReleaseWeldedPts() {
     g_table.clear();
     g_table.shrink_to_fit();
-    BuildRecords().Release();
-    t_open = OpenEntries{};
+    KeptPoints() = OctantPoints{};
+    KeptWelder() = ExactWelder{};
 }
 
 void WeldBucketPoints(std::span<WeldPtRecord> bucket) {
@@ -365,27 +462,44 @@ void BuildGroupWeldedPoints(int32_t group) {
     g_table.clear();
     Vector3D reference{};
     QOR_group_get_location(group, &reference[0], &reference[1], &reference[2]);
-    OctantRecords& records = BuildRecords();
-    records.Clear();
-    // Most polygons have three or four points; more only grows the buffers.
-    records.Reserve(4 * static_cast<std::size_t>(std::max(0, QOR_group_get_number_of_polygons(group))));
-    for (int32_t pol = QOR_group_get_first_polygon(group); pol != 0;
-         pol = QOR_group_get_next_polygon(group, pol))
-        for (int32_t pt = QOR_polygon_get_first_point(pol); pt != 0; pt = QOR_point_get_next_point(pt))
-            records.Add(reference, pt);
+    // The points in one call: reading them one by one costs a look-up by handle each. Most
+    // polygons have three or four points, so the first call nearly always has room for all.
+    OctantPoints& points = KeptPoints();
+    std::size_t room = 4 * static_cast<std::size_t>(std::max(0, QOR_group_get_number_of_polygons(group)));
+    std::size_t n = 0;
+    for (;;) {
+        n = static_cast<std::size_t>(
+            std::max(0, QOR_group_get_points(group, points.handle.Room(room), points.xyz.Room(3 * room),
+                                             static_cast<int32_t>(std::min<std::size_t>(room, INT32_MAX)))));
+        if (n <= room)
+            break;
+        room = n;
+    }
+    points.Split(n, reference);
     // Entries are at most the points.
-    ReserveKept(g_table, std::min(records.read.size(), static_cast<std::size_t>(MaxWeldedPtsEntries)));
-    WeldOctants(records, g_table, static_cast<std::size_t>(MaxWeldedPtsEntries));
+    ReserveKept(g_table, std::min(n, static_cast<std::size_t>(MaxWeldedPtsEntries)));
+    WeldOctants(points, KeptWelder(), g_table, static_cast<std::size_t>(MaxWeldedPtsEntries));
 }
 
 void BuildPtsWeldedPoints(std::span<const int32_t> points, std::vector<WeldedPoints>& destination,
                           const Vector3D& centre) {
     const WeldBusy busy;
-    ReleaseWeldedPts();
-    OctantRecords records;
-    for (const int32_t pt : points)
-        records.Add(centre, pt);
-    WeldOctants(records, destination, destination.max_size());
+    g_table.clear();
+    g_table.shrink_to_fit();
+    // The working memory of the group builds serves here too: fresh memory for every weld of a
+    // big selection would cost more in page faults than the weld.
+    OctantPoints& read = KeptPoints();
+    int32_t* handle = read.handle.Room(points.size());
+    double* xyz = read.xyz.Room(3 * points.size());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        handle[i] = points[i];
+        const Vector3D p = PointXyz(points[i]);
+        std::copy_n(p.data(), 3, xyz + 3 * i);
+    }
+    read.Split(points.size(), centre);
+    // Entries are at most the points: the list never moves its entries while it grows.
+    destination.reserve(destination.size() + points.size());
+    WeldOctants(read, KeptWelder(), destination, destination.max_size());
 }
 
 int32_t FindWeldedPointsEntry(int32_t point) {

@@ -267,6 +267,33 @@ int32_t QOR_group_get_next_polygon(int32_t group, int32_t polygon) {
     return g == kNone ? 0 : PH(W().WalkNext(static_cast<uint32_t>(polygon), g));
 }
 
+int32_t QOR_group_get_points(int32_t group, int32_t* handles, double* xyz, int32_t capacity) {
+    const uint32_t g = Any(group);
+    if (g == kNone || capacity < 0)
+        return 0;
+    // One pass over the pools in walk order: a caller reading every point by handle pays a
+    // look-up and a scan of the polygon per point, and a miss in the handle table at this size.
+    const World& w = W();
+    const auto room = static_cast<std::size_t>(capacity);
+    std::size_t n = 0;
+    for (uint32_t p = w.FirstPolygonFrom(g, g); p != kNone; p = w.StepPolygon(p, g)) {
+        const Polygon& pol = w.polygons[p];
+        for (uint32_t i = pol.firstPoint, e = pol.firstPoint + pol.count; i < e; ++i, ++n) {
+            if (n >= room)
+                continue;
+            const Point& pt = w.points[i];
+            if (handles)
+                handles[n] = static_cast<int32_t>(pt.handle);
+            if (xyz) {
+                xyz[3 * n] = pt.xyz[0];
+                xyz[3 * n + 1] = pt.xyz[1];
+                xyz[3 * n + 2] = pt.xyz[2];
+            }
+        }
+    }
+    return static_cast<int32_t>(std::min<std::size_t>(n, INT32_MAX));
+}
+
 int32_t QOR_group_get_location(int32_t group, double* x, double* y, double* z) {
     const uint32_t g = Any(group);
     if (g == kNone || !x || !y || !z)

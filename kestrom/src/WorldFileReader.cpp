@@ -3,6 +3,7 @@
 #include "ByteReader.h"
 #include "Crc32.h"
 #include "FileNames.h"
+#include "HugePages.h"
 #include "ThreadPool.h"
 #include "WorldFileFormat.h"
 
@@ -189,6 +190,9 @@ public:
 
     bool Polygons(ByteReader& r) {
         const uint32_t n = r.Count(11);
+        // Fresh memory for every load: on huge pages a million polygons fault in six times
+        // instead of three thousand.
+        ReserveLarge(im_.polygons, n);
         im_.polygons.resize(n);
         totalPoints_ = 0;
         for (ImagePolygon& p : im_.polygons) {

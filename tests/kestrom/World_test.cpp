@@ -286,6 +286,43 @@ TEST(WorldWalks, EveryStepSeesTheEditsMadeSinceTheLastOne) {
     QOR_group_delete_members(other);
 }
 
+// The points of a group read in one call are those of the walk, after edits that move points in
+// the pool (a point added to an older polygon) and with a sub-group in the middle of the walk.
+TEST(WorldPoints, ReadInOneCallAsTheWalkGivesThem) {
+    CubeWorld w;
+    QOR_polygon_delete(w.faces[3]);
+    const double extra[6] = {5, 6, 7, 0, 0, 0};
+    QOR_polygon_add_point(w.faces[1], extra);
+    const int32_t own = QOR_polygon_create();
+    QOR_polygon_set_group(own, w.parent);
+    const double corner[6] = {-3, -4, -5, 0, 0, 0};
+    QOR_polygon_add_point(own, corner);
+    std::vector<int32_t> handles;
+    for (int32_t p = QOR_group_get_first_polygon(w.parent); p; p = QOR_group_get_next_polygon(w.parent, p))
+        for (int32_t q = QOR_polygon_get_first_point(p); q; q = QOR_point_get_next_point(q))
+            handles.push_back(q);
+    const std::vector<double> xyz = PointsOf(w.parent);
+    const auto n = static_cast<int32_t>(handles.size());
+    ASSERT_EQ(5 * 4 + 1 + 1, n);
+
+    std::vector<int32_t> gotHandles(handles.size() + 1, -7);
+    std::vector<double> gotXyz(xyz.size() + 3, -7);
+    EXPECT_EQ(n, QOR_group_get_points(w.parent, gotHandles.data(), gotXyz.data(), n + 1));
+    EXPECT_EQ(handles, std::vector<int32_t>(gotHandles.begin(), gotHandles.begin() + n));
+    EXPECT_EQ(xyz, std::vector<double>(gotXyz.begin(), gotXyz.begin() + 3 * n));
+    EXPECT_EQ(-7, gotHandles[static_cast<size_t>(n)]) << "nothing written past the points";
+    EXPECT_EQ(n, QOR_group_get_points(0, nullptr, nullptr, 0)) << "group 0: the world";
+
+    // Too little room: the first points, the others untouched, and the count to make room for.
+    std::vector<int32_t> few(4, -7);
+    EXPECT_EQ(n, QOR_group_get_points(w.parent, few.data(), nullptr, 3));
+    EXPECT_EQ((std::vector<int32_t>{handles[0], handles[1], handles[2], -7}), few);
+
+    EXPECT_EQ(0, QOR_group_get_points(123456789, gotHandles.data(), nullptr, n)) << "unknown handle";
+    EXPECT_EQ(0, QOR_group_get_points(w.faces[0], gotHandles.data(), nullptr, n)) << "not a group";
+    EXPECT_EQ(0, QOR_group_get_points(w.parent, gotHandles.data(), nullptr, -1));
+}
+
 TEST(WorldPoints, StoredNormalsFollowTheirPointsThroughPoolMovesFlipsCopiesAndTurns) {
     CubeWorld w;
     const int32_t f = w.faces[0], g = w.faces[1];

@@ -5,6 +5,7 @@
 #include "tests/scene/EngineReads.h"
 
 #include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <map>
 #include <random>
@@ -36,28 +37,26 @@ Entries ListEntries(const std::vector<WeldedPoints>& list) {
     return out;
 }
 
-// The welding as first designed: eight octant buckets about the group's location, then every
+// The welding as first designed: eight octant buckets about a reference point, then every
 // free record compared with every later one for exact equality.
-Entries ReferenceBucketWeld(int32_t group) {
-    const Vector3D r = GroupLocationOf(group);
+Entries ReferenceWeld(const std::vector<int32_t>& points, const Vector3D& r) {
     struct Rec {
         int32_t pt;
         Vector3D p;
         bool welded = false;
     };
     std::vector<Rec> buckets[8];
-    for (const int32_t pol : GroupPolygons(group))
-        for (int32_t pt = QOR_polygon_get_first_point(pol); pt != 0; pt = QOR_point_get_next_point(pt)) {
-            Vector3D p{};
-            QOR_point_get_xyz(pt, p.data());
-            const bool gx = p[0] > r[0], gy = p[1] > r[1], gz = p[2] > r[2];
-            int b = 0;
-            if (gz)
-                b = gx && gy ? 0 : !gx && gy ? 1 : !gx && !gy ? 2 : 3;
-            else
-                b = gx && gy ? 4 : !gx && gy ? 5 : !gx && !gy ? 6 : 7;
-            buckets[b].push_back({pt, p});
-        }
+    for (const int32_t pt : points) {
+        Vector3D p{};
+        QOR_point_get_xyz(pt, p.data());
+        const bool gx = p[0] > r[0], gy = p[1] > r[1], gz = p[2] > r[2];
+        int b = 0;
+        if (gz)
+            b = gx && gy ? 0 : !gx && gy ? 1 : !gx && !gy ? 2 : 3;
+        else
+            b = gx && gy ? 4 : !gx && gy ? 5 : !gx && !gy ? 6 : 7;
+        buckets[b].push_back({pt, p});
+    }
     Entries out;
     for (auto& bucket : buckets)
         for (std::size_t i = 0; i < bucket.size(); ++i) {
@@ -72,6 +71,18 @@ Entries ReferenceBucketWeld(int32_t group) {
                 }
         }
     return out;
+}
+
+std::vector<int32_t> WalkPoints(int32_t group) {
+    std::vector<int32_t> out;
+    for (const int32_t pol : GroupPolygons(group))
+        for (int32_t pt = QOR_polygon_get_first_point(pol); pt != 0; pt = QOR_point_get_next_point(pt))
+            out.push_back(pt);
+    return out;
+}
+
+Entries ReferenceBucketWeld(int32_t group) {
+    return ReferenceWeld(WalkPoints(group), GroupLocationOf(group));
 }
 
 int32_t PolygonAt(int32_t group, std::initializer_list<Vector3D> points) {
@@ -172,6 +183,89 @@ TEST_F(WeldedPointsTableTest, SameEntriesInTheSameOrderAsComparingWithinOctants)
     const Entries expected = ReferenceBucketWeld(group);
     EXPECT_EQ(expected, TableEntries());
     EXPECT_LT(expected.size(), 400u) << "the mesh should share positions";
+}
+
+// Big enough that an octant's positions are split into several parts before they are welded,
+// with points moved in the pool and polygons deleted along the way, so that the walk order and
+// the pool order differ.
+TEST_F(WeldedPointsTableTest, BigGroupsAndChosenPointsWeldAsComparingWithinOctants) {
+    QOR_engine_close();
+    const int32_t group = QOR_group_create("big");
+    std::mt19937 rng(99);
+    const double values[] = {-2, -1, -0.0, 0.0, 1e-10, 0.5, 1, 2, 3};
+    std::uniform_int_distribution<int> pick(0, 8);
+    std::vector<int32_t> pols;
+    for (int p = 0; p < 24000; ++p) {
+        const int32_t pol = QOR_polygon_create();
+        QOR_polygon_set_group(pol, group);
+        for (int k = 0; k < 3 + p % 3; ++k) {
+            const double rec[6] = {values[pick(rng)], values[pick(rng)], values[pick(rng)], 0, 0, 0};
+            QOR_polygon_add_point(pol, rec);
+        }
+        pols.push_back(pol);
+    }
+    for (std::size_t i = 0; i < pols.size(); i += 97) {
+        const double rec[6] = {values[pick(rng)], 2, values[pick(rng)], 0, 0, 0};
+        QOR_polygon_add_point(pols[i], rec);
+        QOR_polygon_delete(pols[i + 1]);
+    }
+    BuildGroupWeldedPoints(group);
+    const Entries expected = ReferenceBucketWeld(group);
+    EXPECT_EQ(expected, TableEntries());
+    EXPECT_LT(expected.size(), 1000u);
+
+    // Chosen points in another order about another centre.
+    std::vector<int32_t> chosen = WalkPoints(group);
+    std::shuffle(chosen.begin(), chosen.end(), rng);
+    chosen.resize(chosen.size() / 2);
+    const Vector3D centre{0.5, -1, 1e-10};
+    std::vector<WeldedPoints> list(1);
+    list[0].AddPt(42, 7);
+    BuildPtsWeldedPoints(chosen, list, centre);
+    Entries got = ListEntries(list);
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(std::vector<int32_t>{42}, got.front()) << "the list is appended to";
+    got.erase(got.begin());
+    EXPECT_EQ(ReferenceWeld(chosen, centre), got);
+}
+
+// A bucket's free records, NaNs among them, against the pairwise comparison; records already
+// welded stay out and are not marked again. Half the positions are distinct, so the
+// table grows while it welds.
+TEST_F(WeldedPointsTableTest, ABigBucketWeldsItsFreeRecordsAsComparingPairwise) {
+    std::mt19937 rng(7);
+    const double values[] = {-1, -0.0, 0.0, 1, std::nan("")};
+    std::uniform_int_distribution<int> pick(0, 4);
+    std::vector<WeldPtRecord> bucket(16000);
+    for (std::size_t i = 0; i < bucket.size(); ++i) {
+        WeldPtRecord& r = bucket[i];
+        r.PtHandle = static_cast<int32_t>(i + 1);
+        r.X = values[pick(rng)];
+        r.Y = values[pick(rng)];
+        r.Z =
+            i % 2 == 0 ? 0.001 * static_cast<double>(i) : values[pick(rng) % 4] + static_cast<double>(i % 5);
+        r.Welded = i % 11 == 0 ? -1 : 0;
+    }
+    std::vector<WeldPtRecord> reference = bucket;
+    Entries expected;
+    const auto same = [](const WeldPtRecord& a, const WeldPtRecord& b) {
+        return a.X == b.X && a.Y == b.Y && a.Z == b.Z;
+    };
+    for (std::size_t i = 0; i < reference.size(); ++i) {
+        if (reference[i].Welded != 0)
+            continue;
+        expected.push_back({reference[i].PtHandle});
+        for (std::size_t j = i + 1; j < reference.size(); ++j)
+            if (reference[j].Welded == 0 && same(reference[i], reference[j])) {
+                expected.back().push_back(reference[j].PtHandle);
+                reference[j].Welded = -1;
+            }
+    }
+    std::vector<WeldedPoints> list;
+    WeldBucketPointsInto(bucket, list);
+    EXPECT_EQ(expected, ListEntries(list));
+    for (std::size_t i = 0; i < bucket.size(); ++i)
+        ASSERT_EQ(reference[i].Welded, bucket[i].Welded) << "record " << i;
 }
 
 TEST_F(WeldedPointsTableTest, ANearbyPointStaysApartInABuildButJoinsWhenItsPolygonIsAddedAgain) {
