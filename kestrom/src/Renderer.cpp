@@ -42,6 +42,38 @@ void ToRaster(const ViewTransform& view, const Vec3& c, float& sx, float& sy, fl
     z = view.Perspective() ? w : static_cast<float>(-c.x);
 }
 
+// The arc tangent of t to within 1e-9 (the sky only needs to know which texel a direction falls
+// in, and looks again with std::atan2 where that is in doubt): the argument is brought into
+// [-tan(pi/8), tan(pi/8)] and the Taylor series summed to the 19th power; the first term left
+// out, 0.4143^21 / 21, is below 5e-10.
+inline double RoughAtan(double t) {
+    double a = std::fabs(t);
+    const bool inverted = a > 1;
+    if (inverted)
+        a = 1 / a;
+    const bool shifted = a > 0.41421356237309503; // tan(pi / 8)
+    const double r = shifted ? (a - 1) / (a + 1) : a, s = r * r;
+    double p = 1.0 / 19;
+    for (const double c : {1.0 / 17, 1.0 / 15, 1.0 / 13, 1.0 / 11, 1.0 / 9, 1.0 / 7, 1.0 / 5, 1.0 / 3, 1.0})
+        p = c - s * p;
+    double angle = r * p + (shifted ? kPi / 4 : 0.0);
+    if (inverted)
+        angle = kPi / 2 - angle;
+    return t < 0 ? -angle : angle;
+}
+
+// The texel of an axis of `size` texels at a share `at` found to within 1e-9 / pi of the exact
+// one: -1 when a texel edge or an end lies so close that the exact share must decide.
+inline int32_t ClearTexel(double at, int32_t size) {
+    constexpr double kDoubt = 1e-8;
+    if (!(at > kDoubt && at < 0.999999 - kDoubt))
+        return -1;
+    const double t = at * size;
+    const auto texel = static_cast<int32_t>(t);
+    const double inside = t - texel;
+    return inside >= kDoubt * size && inside <= 1 - kDoubt * size ? texel : -1;
+}
+
 double Now() {
     static const auto start = std::chrono::steady_clock::now();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -470,12 +502,26 @@ void Renderer::DrawBackground(const Frame& frame, uint32_t* pixels, int32_t w, s
             if (zrow[x] != -FLT_MAX)
                 continue;
             const Vec3 d = d0 + step * static_cast<double>(x);
-            const double elev = std::atan2(d.z, std::hypot(d.x, d.y));
-            const double v = std::clamp(0.5 - elev / kPi, 0.0, 0.999999);
-            double u = std::atan2(d.y, d.x) / (2 * kPi);
-            u = 1.0 - (u - std::floor(u));
-            const int32_t tx = std::clamp(static_cast<int32_t>(u * sky.width), 0, sky.width - 1);
-            const int32_t ty = static_cast<int32_t>(v * sky.height);
+            // Most pixels lie well inside a texel, which a rough arc tangent finds.
+            const double flat = std::sqrt(d.x * d.x + d.y * d.y);
+            int32_t ty = flat > 0 ? ClearTexel(0.5 - RoughAtan(d.z / flat) / kPi, sky.height) : -1;
+            int32_t tx = -1;
+            if (ty >= 0 && d.x != 0) {
+                // The heading from the arc tangent of y / x by quadrant, as std::atan2 gives it.
+                double heading = RoughAtan(d.y / d.x);
+                if (d.x < 0)
+                    heading += d.y < 0 ? -kPi : kPi;
+                const double turn = heading / (2 * kPi); // within [-1/2, 1/2]
+                tx = ClearTexel(1.0 - (turn < 0 ? turn + 1 : turn), sky.width);
+            }
+            if (tx < 0) {
+                const double elev = std::atan2(d.z, std::hypot(d.x, d.y));
+                const double v = std::clamp(0.5 - elev / kPi, 0.0, 0.999999);
+                double u = std::atan2(d.y, d.x) / (2 * kPi);
+                u = 1.0 - (u - std::floor(u));
+                tx = std::clamp(static_cast<int32_t>(u * sky.width), 0, sky.width - 1);
+                ty = static_cast<int32_t>(v * sky.height);
+            }
             row[x] = 0xFF000000u |
                      sky.palette[sky.indices[static_cast<size_t>(ty) * static_cast<size_t>(sky.stride) +
                                              static_cast<size_t>(tx)]];
