@@ -23,6 +23,10 @@ inline int32_t CeilOf(double v) {
     const auto i = static_cast<int32_t>(v);
     return i + (i < v ? 1 : 0);
 }
+inline int32_t CeilOf(float v) {
+    const auto i = static_cast<int32_t>(v);
+    return i + (static_cast<float>(i) < v ? 1 : 0);
+}
 
 // Four lanes at once in the compiler's portable vector types (one SSE register on x86-64).
 using F4 = float __attribute__((vector_size(16)));
@@ -222,8 +226,14 @@ template <bool kMapped, bool kFog> void Rasteriser::Fill(const RasterTriangle& t
         std::swap(p1, p2);
         area = -area;
     }
-    const int32_t ya = std::max(y0_, static_cast<int32_t>(std::ceil(std::min({p0->y, p1->y, p2->y}) - 0.5f)));
-    const int32_t yb = std::min(y1_, static_cast<int32_t>(std::ceil(std::max({p0->y, p1->y, p2->y}) - 0.5f)));
+    // The rows whose centres the triangle may hold, within the band (an empty range for NaN).
+    const float top = std::min({p0->y, p1->y, p2->y}) - 0.5f, bottom = std::max({p0->y, p1->y, p2->y}) - 0.5f;
+    const int32_t ya = !(top > static_cast<float>(y0_)) ? y0_
+                       : top >= static_cast<float>(y1_) ? y1_
+                                                        : CeilOf(top);
+    const int32_t yb = bottom >= static_cast<float>(y1_)        ? y1_
+                       : bottom > static_cast<float>(ya) - 1.0f ? CeilOf(bottom)
+                                                                : ya;
     if (ya >= yb)
         return;
     const double x10 = static_cast<double>(p1->x) - p0->x, y10 = static_cast<double>(p1->y) - p0->y;
@@ -249,10 +259,13 @@ template <bool kMapped, bool kFog> void Rasteriser::Fill(const RasterTriangle& t
     // interpolation below, which `slack` bounds.
     gradient(kZ);
     const float minX = std::min({p0->x, p1->x, p2->x}), maxX = std::max({p0->x, p1->x, p2->x});
-    const int32_t x0 =
-        static_cast<int32_t>(std::clamp(std::floor(minX) - 1.0f, 0.0f, static_cast<float>(width_ - 1)));
-    const int32_t x1 =
-        static_cast<int32_t>(std::clamp(std::floor(maxX) + 1.0f, 0.0f, static_cast<float>(width_ - 1)));
+    // A column to spare on each side of the box, within the picture.
+    const int32_t x0 = !(minX >= 1.0f)                             ? 0
+                       : minX >= static_cast<float>(width_) + 1.0f ? width_ - 1
+                                                                   : static_cast<int32_t>(minX) - 1;
+    const int32_t x1 = !(maxX >= 0.0f)                          ? 0
+                       : maxX >= static_cast<float>(width_ - 2) ? width_ - 1
+                                                                : static_cast<int32_t>(maxX) + 1;
     const float nearest = std::max({p0->z, p1->z, p2->z});
     const float slack = 2e-6f * (std::fabs(f0[kZ]) + std::fabs(nearest) +
                                  std::fabs(dy[kZ]) * (static_cast<float>(yb - ya) + 2.0f) +

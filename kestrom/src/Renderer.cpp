@@ -278,7 +278,7 @@ void Renderer::BuildSlice(World& world, const Frame& frame, Slice& slice, size_t
     const Vec3 eye = view.Eye();
     const double nearD = view.Near();
     const float width = static_cast<float>(view.Width()), height = static_cast<float>(view.Height());
-    const float lastRow = static_cast<float>(frame.bandOfRow.size() - 1);
+    const size_t lastRow = frame.bandOfRow.size() - 1;
     // A new screen triangle of the polygon with its corners at (x, y), set for everything but
     // its corners' other values; none when it lies off the picture. Corners go straight into
     // the list's new triangle, which is never read back here: the list outgrows the caches.
@@ -296,8 +296,10 @@ void Renderer::BuildSlice(World& world, const Frame& frame, Slice& slice, size_t
             return &t;
         // Every band whose rows the triangle may reach, with a row to spare on each side;
         // the rasteriser clips to the band, so a wider range changes no pixel.
-        const auto r0 = static_cast<size_t>(std::clamp(std::floor(minY) - 1.0f, 0.0f, lastRow));
-        const auto r1 = static_cast<size_t>(std::clamp(std::ceil(maxY) + 1.0f, 0.0f, lastRow));
+        // (0 <= maxY and minY <= height here.)
+        const size_t r0 = minY >= 1.0f ? std::min(static_cast<size_t>(minY) - 1, lastRow) : 0;
+        const size_t r1 =
+            maxY >= static_cast<float>(lastRow) ? lastRow : std::min(static_cast<size_t>(maxY) + 2, lastRow);
         const auto index = static_cast<uint32_t>(dest.size() - 1);
         for (int32_t b = frame.bandOfRow[r0]; b <= frame.bandOfRow[r1]; ++b)
             slice.bins[static_cast<size_t>(b)].push_back(index);
@@ -590,7 +592,9 @@ bool Renderer::Queue(Surface& surface, const Camera& camera) {
     if (frame.slices.size() < want)
         frame.slices.resize(want);
     frame.used = want;
-    PrepareBands(frame, height, std::min(height, threads * 4));
+    // Bands of at least 30 rows where the picture has them: a triangle reaching into two bands
+    // is set up in both, and small pictures are mostly drawn several at once.
+    PrepareBands(frame, height, std::min({height, threads * 4, std::max(threads * 2, height / 30)}));
     EnginePool().ParallelFor(static_cast<int32_t>(want), [&](int32_t s) {
         const size_t n = drawable_.size();
         BuildSlice(world, frame, frame.slices[static_cast<size_t>(s)], n * s / want, n * (s + 1) / want);
@@ -654,6 +658,11 @@ int32_t Renderer::Finish() {
         const int32_t y0 = height * b / bands, y1 = height * (b + 1) / bands;
         std::fill(target.depth + static_cast<size_t>(y0) * width,
                   target.depth + static_cast<size_t>(y1) * width, -FLT_MAX);
+        // Every pixel of the band is written, most by small triangles here and there: ask for
+        // the rows in one sweep rather than miss on each.
+        for (int32_t y = y0; y < y1; ++y)
+            for (int32_t x = 0; x < width; x += 16)
+                __builtin_prefetch(target.pixels + static_cast<size_t>(y) * target.stride + x, 1);
         Rasteriser raster(target.pixels, width, target.stride, target.depth, y0, y1, frame.fogRgb,
                           frame.fogged);
         for (size_t s = 0; s < frame.used; ++s) {
