@@ -293,7 +293,8 @@ std::vector<uint32_t> DcPixels(int32_t dc) {
 } // namespace
 
 // Four views queued and drawn together, as the editor paints its viewports, against each view
-// rendered on its own: lit, fogged, with glass, a concave outline and a sky.
+// rendered on its own: lit, fogged, textured and light-mapped, with glass, a concave outline and a
+// sky.
 TEST_F(RendererPixels, QueuedViewsMatchSingleRendersPixelForPixel) {
     QTemporaryDir dir;
     QImage sky(16, 8, QImage::Format_Indexed8);
@@ -305,16 +306,28 @@ TEST_F(RendererPixels, QueuedViewsMatchSingleRendersPixelForPixel) {
         for (int x = 0; x < 16; ++x)
             sky.setPixel(x, y, static_cast<uint>(x * 16 + y));
     ASSERT_TRUE(sky.save(dir.filePath("sky.bmp"), "BMP"));
-    QOR_background_use(
-        QOR_background_create("sky", QOR_bitmap_load(dir.filePath("sky.bmp").toLocal8Bit(), -1)));
+    const int32_t skyBitmap = QOR_bitmap_load(dir.filePath("sky.bmp").toLocal8Bit(), -1);
+    QOR_background_use(QOR_background_create("sky", skyBitmap));
     QOR_light_calcualte_vertices_normals_automatically(1002);
     Lamp(0, 0, 0, 2 | 16 | 32, 40, 0.5, 12);
     QOR_engine_set_atmospheric_effect(90, 100, 140);
     QOR_engine_set_atmospheric_effect_intensity(0.03);
     const int32_t a = QOR_group_create("a"), b = QOR_group_create("b");
-    for (int i = 0; i < 40; ++i)
-        Square(i % 2 ? a : b, 5 + i * 0.4, std::sin(i) * 3, std::cos(i * 1.3) * 2.5, 0.5 + 0.1 * (i % 4),
-               6 * i, 250 - 6 * i, 90);
+    // Every third square is textured (the picture spread over it), every fourth light-mapped.
+    const int32_t patch = QOR_bitmap_load(dir.filePath("sky.bmp").toLocal8Bit(), 3);
+    for (int i = 0; i < 40; ++i) {
+        const int32_t p = Square(i % 2 ? a : b, 5 + i * 0.4, std::sin(i) * 3, std::cos(i * 1.3) * 2.5,
+                                 0.5 + 0.1 * (i % 4), 6 * i, 250 - 6 * i, 90);
+        if (i % 3 == 0)
+            QOR_polygon_set_bitmap_fill(p, i % 2 ? patch : skyBitmap);
+        if (i % 4 == 0)
+            QOR_polygon_set_second_bitmap(p, skyBitmap);
+        const double uv[4][2] = {{0, 0}, {1.5, 0}, {1.5, 1}, {0, 1}};
+        int k = 0;
+        for (int32_t q = QOR_polygon_get_first_point(p); q != 0 && k < 4;
+             q = QOR_point_get_next_point(q), ++k)
+            QOR_point_set_bitmap_xy(q, p, uv[k]);
+    }
     QOR_polygon_set_translucent(Square(a, 4, 0.5, 0.2, 1.5, 250, 20, 20), 82);
 
     constexpr int32_t kViews = 4;
