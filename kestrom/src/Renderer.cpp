@@ -308,7 +308,7 @@ void Renderer::BuildSlice(World& world, const Frame& frame, Slice& slice, size_t
     for (size_t k = from; k < to; ++k) {
         const uint32_t pi = drawable_[k];
         const Polygon& pol = world.polygons[pi];
-        const Vec3 front = world.NewellNormal(pol) * -1.0;
+        const Vec3 front = front_[pi];
         const Vec3 p0 = world.PointPos(pol.firstPoint);
         // Culling by the winding rule: drawn only when the eye is on the front side.
         if (view.Perspective()) {
@@ -568,6 +568,7 @@ bool Renderer::Queue(Surface& surface, const Camera& camera) {
                 frame.background = b.bitmap;
 
     Gather(world);
+    front_ = fronts_.Get(world);
     if (shadeWanted_.size() < world.MaterialCount())
         shadeWanted_.resize(world.MaterialCount(), 0);
     for (const uint32_t m : usedMaterials_)

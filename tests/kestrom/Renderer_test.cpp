@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QTemporaryDir>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <set>
@@ -505,4 +506,120 @@ TEST_F(RendererPixels, BigGroupFindsTheNormalsOfItsSharedPositions) {
                             static_cast<int>((automatic[i] >> shift) & 0xFF)) > 1;
     EXPECT_EQ(0, off);
     EXPECT_GT(std::set<uint32_t>(faces.begin(), faces.end()).size(), 20u);
+}
+
+namespace {
+
+// Bumpy grids lit by their faces' own fronts (stored normals, none given), so a polygon's front
+// decides both whether it is drawn and how bright it is; then the first `steps` of a run of
+// edits of every kind, including edits undone again. `renderBetween` renders after each step.
+// Returns the picture after each step taken.
+std::vector<std::vector<uint32_t>> FacetedWorldPictures(int64_t window, int32_t camera, size_t steps,
+                                                        bool renderBetween) {
+    QOR_light_calcualte_vertices_normals_automatically(1001);
+    Lamp(0, 1, 3, 2 | 16, 40, 0, 1);
+    std::vector<int32_t> groups;
+    for (int k = 0; k < 3; ++k) {
+        const int32_t g = QOR_group_create("facets");
+        groups.push_back(g);
+        for (int i = 0; i < 6; ++i)
+            for (int j = 0; j < 4; ++j) {
+                // Cells split into two triangles, each at its own slant; the grids side by side.
+                const double x0 = 7 + 2 * k + 0.6 * std::sin(i * 1.3 + j);
+                const double x1 = 7 + 2 * k + 0.5 * std::cos(i + 2.1 * j);
+                const double y = -7.0 + 4.6 * k + 0.8 * i, z = -2.5 + j + 0.4 * k;
+                const double tris[2][3][3] = {{{x0, y + 0.8, z + 1}, {x1, y, z + 1}, {x0, y, z}},
+                                              {{x1, y + 0.8, z}, {x0, y + 0.8, z + 1}, {x0, y, z}}};
+                for (const auto& t : tris) {
+                    const int32_t p = QOR_polygon_create();
+                    QOR_polygon_set_group(p, g);
+                    for (const auto& c : t) {
+                        const double rec[6] = {c[0], c[1], c[2], 0, 0, 100};
+                        QOR_polygon_add_point(p, rec);
+                    }
+                    QOR_polygon_set_color_fill(p, 90 + 40 * k, 220 - 20 * i, 120 + 25 * j);
+                }
+            }
+    }
+    auto polygonOf = [&](int32_t group, int skip) {
+        int32_t p = QOR_group_get_first_polygon(group);
+        for (int s = 0; s < skip; ++s)
+            p = QOR_group_get_next_polygon(group, p);
+        return p;
+    };
+    auto shiftPoint = [&](int32_t polygon, double dx, double dz) {
+        const int32_t q = QOR_polygon_get_first_point(polygon);
+        double v[3];
+        QOR_point_get_xyz(q, v);
+        v[0] += dx;
+        v[2] += dz;
+        QOR_point_set_xyz(q, v);
+    };
+    int32_t added = 0, flipped = 0;
+    const std::vector<std::function<void()>> edits = {
+        [&] { shiftPoint(polygonOf(groups[0], 3), -1.2, 0.7); },
+        [&] { QOR_group_rotate(groups[1], 180, 0, 2); }, // now seen from behind
+        [&] { QOR_polygon_flip_visible_side(flipped = polygonOf(groups[2], 13)); },
+        [&] {
+            added = QOR_polygon_create();
+            QOR_polygon_set_group(added, groups[0]);
+            for (const auto& c : {std::array<double, 3>{6, 1, 2}, {6.5, -1, 2.5}, {6, -1, 0.5}}) {
+                const double rec[6] = {c[0], c[1], c[2], 0, 0, 100};
+                QOR_polygon_add_point(added, rec);
+            }
+            QOR_polygon_set_color_fill(added, 250, 40, 40);
+        },
+        [&] {
+            // A fourth corner bends the new polygon's front.
+            const double rec[6] = {5, 1.5, 0, 0, 0, 100};
+            QOR_polygon_add_point(added, rec);
+        },
+        [&] { QOR_polygon_delete(polygonOf(groups[2], 0)); },
+        [&] { QOR_polygon_set_group(polygonOf(groups[2], 2), groups[1]); }, // shows with the next
+        [&] { QOR_group_rotate(groups[1], -180, 0, 2); },                   // undone
+        [&] { QOR_polygon_flip_visible_side(flipped); },                    // the flip above, undone
+        [&] { shiftPoint(polygonOf(groups[0], 3), 1.2, -0.7); },
+        [&] {
+            const double s[3] = {0.5, -0.25, 0.3};
+            QOR_group_move(groups[0], s, 0);
+        },
+        [&] { QOR_group_scale(groups[2], 0, -1, 1, 1); }, // mirrored: every front turns away
+    };
+    std::vector<std::vector<uint32_t>> pictures;
+    auto render = [&] { pictures.push_back(DcPixels(QOR_engine_render_on_dc(window, camera))); };
+    for (size_t s = 0; s < steps && s < edits.size(); ++s) {
+        if (renderBetween)
+            render();
+        edits[s]();
+    }
+    render();
+    return pictures;
+}
+
+constexpr size_t kFacetedEdits = 12;
+
+} // namespace
+
+// The polygons' fronts are kept from frame to frame and found again only for what an edit
+// touched: after every step of a run of edits, the picture is the one of a fresh engine that
+// built the edited world at once.
+TEST_F(RendererPixels, FrontsFollowEveryEditAsIfFoundAfresh) {
+    constexpr int64_t kLarge = kWindow + 1; // the cells a few pixels wide
+    ASSERT_EQ(1, QOR_engine_set_window_size(kLarge, 320, 240));
+    const std::vector<std::vector<uint32_t>> followed =
+        FacetedWorldPictures(kLarge, camera, kFacetedEdits, true);
+    ASSERT_EQ(kFacetedEdits + 1, followed.size());
+    for (size_t steps = 0; steps <= kFacetedEdits; ++steps) {
+        QOR_engine_close();
+        camera = QOR_camera_create("view");
+        QOR_camera_set_location(camera, 0, 0, 0);
+        QOR_camera_set_direction(camera, 1, 0, 0);
+        QOR_camera_set_zoom(camera, 90);
+        QOR_camera_set_distance_from_eye(camera, 0.5);
+        const std::vector<uint32_t> fresh = FacetedWorldPictures(kLarge, camera, steps, false).back();
+        EXPECT_EQ(fresh, followed[steps]) << "after " << steps << " edits";
+        if (steps > 0 && steps != 7)
+            EXPECT_NE(followed[steps - 1], followed[steps]) << "edit " << steps << " shows";
+    }
+    QOR_engine_release_window(kLarge);
 }
