@@ -586,10 +586,11 @@ bool Renderer::Queue(Surface& surface, const Camera& camera) {
     }
     brightness_.resize(world.points.size());
 
-    // Geometry: slices of the polygon list, a few per thread so uneven slices even out.
+    // Geometry: slices of the polygon list, several per thread so that uneven slices, and a
+    // thread that the machine's other work holds up, even out.
     const int32_t threads = EnginePool().Size();
     const int32_t height = surface.Height();
-    const size_t want = std::max<size_t>(1, std::min<size_t>(threads * 4, drawable_.size() / 256 + 1));
+    const size_t want = std::max<size_t>(1, std::min<size_t>(threads * 8, drawable_.size() / 256 + 1));
     if (frame.slices.size() < want)
         frame.slices.resize(want);
     frame.used = want;
@@ -649,7 +650,29 @@ int32_t Renderer::Finish() {
                       static_cast<size_t>(picture.bytesPerLine()) / sizeof(uint32_t), frame.surface->Depth()};
         firstTask[f + 1] = firstTask[f] + frame.bands;
     }
-    EnginePool().ParallelFor(firstTask[queued_], [&](int32_t task) {
+    // The bands are handed out dearest first (triangles binned to them, then pixels), so the
+    // run does not end waiting on a dear band taken last; each band is drawn as before.
+    bandOrder_.resize(static_cast<size_t>(firstTask[queued_]));
+    bandCost_.resize(bandOrder_.size());
+    for (size_t f = 0; f < queued_; ++f) {
+        const Frame& frame = *frames_[f];
+        const int32_t width = frame.view->Width(), height = frame.view->Height();
+        for (int32_t b = 0; b < frame.bands; ++b) {
+            const auto task = static_cast<size_t>(firstTask[f] + b);
+            uint64_t triangles = 0;
+            for (size_t s = 0; s < frame.used; ++s)
+                triangles += frame.slices[s].bins[static_cast<size_t>(b)].size();
+            const int32_t rows = height * (b + 1) / frame.bands - height * b / frame.bands;
+            bandCost_[task] =
+                triangles * kTriangleCost + static_cast<uint64_t>(rows) * static_cast<uint64_t>(width);
+            bandOrder_[task] = static_cast<int32_t>(task);
+        }
+    }
+    std::stable_sort(bandOrder_.begin(), bandOrder_.end(), [&](int32_t a, int32_t b) {
+        return bandCost_[static_cast<size_t>(a)] > bandCost_[static_cast<size_t>(b)];
+    });
+    EnginePool().ParallelFor(firstTask[queued_], [&](int32_t taken) {
+        const int32_t task = bandOrder_[static_cast<size_t>(taken)];
         const auto f = static_cast<size_t>(std::upper_bound(firstTask.begin(), firstTask.end(), task) -
                                            firstTask.begin() - 1);
         const Frame& frame = *frames_[f];

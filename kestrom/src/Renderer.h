@@ -131,6 +131,11 @@ private:
     std::vector<uint8_t> shadeWanted_;
     std::vector<uint32_t> queuedMaterials_;
     std::vector<std::unique_ptr<Frame>> frames_;
+    // Finish's bands, dearest first, and their estimated costs: a triangle binned to a band
+    // counts as this many pixels.
+    static constexpr uint64_t kTriangleCost = 64;
+    std::vector<int32_t> bandOrder_;
+    std::vector<uint64_t> bandCost_;
     size_t queued_ = 0;
     Lighting lighting_;
     AutoNormals autoNormals_;
