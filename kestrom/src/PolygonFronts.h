@@ -4,6 +4,7 @@
 #include "Vec3.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace kestrom {
 
@@ -23,6 +24,9 @@ public:
 
 private:
     PoolVector<Vec3> fronts_;
+    std::vector<uint32_t> redo_;  // the polygons an edit touched
+    PoolVector<uint32_t> listed_; // per polygon, the last pass that listed it in `redo_`
+    uint32_t pass_ = 0;
     uint64_t poolVersion_ = ~0ull;
 };
 
