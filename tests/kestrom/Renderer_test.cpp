@@ -381,6 +381,17 @@ TEST_F(RendererPixels, QueuedViewsMatchSingleRendersPixelForPixel) {
 
 namespace {
 
+// Closes the engine and makes the fixture's camera again, for a world built afresh.
+int32_t FreshEngineCamera() {
+    QOR_engine_close();
+    const int32_t camera = QOR_camera_create("view");
+    QOR_camera_set_location(camera, 0, 0, 0);
+    QOR_camera_set_direction(camera, 1, 0, 0);
+    QOR_camera_set_zoom(camera, 90);
+    QOR_camera_set_distance_from_eye(camera, 0.5);
+    return camera;
+}
+
 // Lit grids with shared corners in three groups (automatic normals, fog), and edits of every
 // kind; `renderBetween` renders after each edit so the renderer's caches follow them one by one.
 std::vector<uint32_t> EditedWorldPicture(int64_t window, int32_t camera, bool renderBetween) {
@@ -459,12 +470,7 @@ std::vector<uint32_t> EditedWorldPicture(int64_t window, int32_t camera, bool re
 // is the one a renderer that saw only the end result draws.
 TEST_F(RendererPixels, PictureAfterEditsIsThatOfTheEditedWorldDrawnAfresh) {
     const std::vector<uint32_t> followed = EditedWorldPicture(kWindow, camera, true);
-    QOR_engine_close();
-    camera = QOR_camera_create("view");
-    QOR_camera_set_location(camera, 0, 0, 0);
-    QOR_camera_set_direction(camera, 1, 0, 0);
-    QOR_camera_set_zoom(camera, 90);
-    QOR_camera_set_distance_from_eye(camera, 0.5);
+    camera = FreshEngineCamera();
     const std::vector<uint32_t> fresh = EditedWorldPicture(kWindow, camera, false);
     ASSERT_EQ(fresh.size(), followed.size());
     EXPECT_EQ(fresh, followed);
@@ -610,16 +616,12 @@ TEST_F(RendererPixels, FrontsFollowEveryEditAsIfFoundAfresh) {
         FacetedWorldPictures(kLarge, camera, kFacetedEdits, true);
     ASSERT_EQ(kFacetedEdits + 1, followed.size());
     for (size_t steps = 0; steps <= kFacetedEdits; ++steps) {
-        QOR_engine_close();
-        camera = QOR_camera_create("view");
-        QOR_camera_set_location(camera, 0, 0, 0);
-        QOR_camera_set_direction(camera, 1, 0, 0);
-        QOR_camera_set_zoom(camera, 90);
-        QOR_camera_set_distance_from_eye(camera, 0.5);
+        camera = FreshEngineCamera();
         const std::vector<uint32_t> fresh = FacetedWorldPictures(kLarge, camera, steps, false).back();
         EXPECT_EQ(fresh, followed[steps]) << "after " << steps << " edits";
-        if (steps > 0 && steps != 7)
+        if (steps > 0 && steps != 7) {
             EXPECT_NE(followed[steps - 1], followed[steps]) << "edit " << steps << " shows";
+        }
     }
     QOR_engine_release_window(kLarge);
 }
