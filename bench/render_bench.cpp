@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -132,11 +133,21 @@ void BM_FourViewports(benchmark::State& state) {
     for (int64_t w = 1; w <= 4; ++w)
         QOR_engine_set_window_size(w, 640, 480);
     QOR_engine_render_on_dc(1, g_views[0]); // vertex normals are found once per edit, not per frame
+    // The whole process's processor time, all threads: on a shared machine it tells more than
+    // the wall time of a run on 8 threads.
+    auto processSeconds = [] {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+    };
+    const double start = processSeconds();
     for (auto _ : state) {
         for (int64_t w = 1; w <= 4; ++w)
             benchmark::DoNotOptimize(QOR_engine_queue_render_on_dc(w, g_views[w - 1]));
         QOR_engine_finish_renders();
     }
+    state.counters["process_ms"] =
+        benchmark::Counter((processSeconds() - start) * 1e3 / static_cast<double>(state.iterations()));
     QOR_engine_set_number_of_render_threads(before);
 }
 BENCHMARK(BM_FourViewports)

@@ -23,6 +23,10 @@ inline int32_t CeilOf(double v) {
     const auto i = static_cast<int32_t>(v);
     return i + (i < v ? 1 : 0);
 }
+inline int32_t CeilOf(float v) {
+    const auto i = static_cast<int32_t>(v);
+    return i + (static_cast<float>(i) < v ? 1 : 0);
+}
 
 // Four lanes at once in the compiler's portable vector types (one SSE register on x86-64).
 using F4 = float __attribute__((vector_size(16)));
@@ -71,6 +75,22 @@ inline I4 TexelOffsets(const PaletteImage& img, F4 u, F4 v) {
     x = x > Splat(img.width - 1) ? Splat(img.width - 1) : x;
     y = y > Splat(img.height - 1) ? Splat(img.height - 1) : y;
     return y * Splat(img.stride) + x;
+}
+// The palette indices at four offsets. Every lane is read, in the span or not: the offsets are
+// clamped into the picture, and lanes left out are never stored. Built as a vector from four
+// loads rather than four stores read back as one, which the processor cannot forward.
+inline I4 Indices(const PaletteImage& img, I4 at) {
+    return I4{img.indices[at[0]], img.indices[at[1]], img.indices[at[2]], img.indices[at[3]]};
+}
+inline I4 Texels(const PaletteImage& img, I4 index) {
+    return I4{static_cast<int32_t>(img.palette[index[0]]), static_cast<int32_t>(img.palette[index[1]]),
+              static_cast<int32_t>(img.palette[index[2]]), static_cast<int32_t>(img.palette[index[3]])};
+}
+// The red, green and blue of four 0x00RRGGBB colours.
+inline void Channels(I4 texel, F4 out[3]) {
+    out[0] = __builtin_convertvector((texel >> 16) & Splat(0xFF), F4);
+    out[1] = __builtin_convertvector((texel >> 8) & Splat(0xFF), F4);
+    out[2] = __builtin_convertvector(texel & Splat(0xFF), F4);
 }
 // Channels (each at least 0) rounded to the nearest whole and clamped to 255, packed opaque.
 inline I4 PackF4(F4 r, F4 g, F4 b) {
@@ -206,8 +226,14 @@ template <bool kMapped, bool kFog> void Rasteriser::Fill(const RasterTriangle& t
         std::swap(p1, p2);
         area = -area;
     }
-    const int32_t ya = std::max(y0_, static_cast<int32_t>(std::ceil(std::min({p0->y, p1->y, p2->y}) - 0.5f)));
-    const int32_t yb = std::min(y1_, static_cast<int32_t>(std::ceil(std::max({p0->y, p1->y, p2->y}) - 0.5f)));
+    // The rows whose centres the triangle may hold, within the band (an empty range for NaN).
+    const float top = std::min({p0->y, p1->y, p2->y}) - 0.5f, bottom = std::max({p0->y, p1->y, p2->y}) - 0.5f;
+    const int32_t ya = !(top > static_cast<float>(y0_)) ? y0_
+                       : top >= static_cast<float>(y1_) ? y1_
+                                                        : CeilOf(top);
+    const int32_t yb = bottom >= static_cast<float>(y1_)        ? y1_
+                       : bottom > static_cast<float>(ya) - 1.0f ? CeilOf(bottom)
+                                                                : ya;
     if (ya >= yb)
         return;
     const double x10 = static_cast<double>(p1->x) - p0->x, y10 = static_cast<double>(p1->y) - p0->y;
@@ -233,10 +259,13 @@ template <bool kMapped, bool kFog> void Rasteriser::Fill(const RasterTriangle& t
     // interpolation below, which `slack` bounds.
     gradient(kZ);
     const float minX = std::min({p0->x, p1->x, p2->x}), maxX = std::max({p0->x, p1->x, p2->x});
-    const int32_t x0 =
-        static_cast<int32_t>(std::clamp(std::floor(minX) - 1.0f, 0.0f, static_cast<float>(width_ - 1)));
-    const int32_t x1 =
-        static_cast<int32_t>(std::clamp(std::floor(maxX) + 1.0f, 0.0f, static_cast<float>(width_ - 1)));
+    // A column to spare on each side of the box, within the picture.
+    const int32_t x0 = !(minX >= 1.0f)                             ? 0
+                       : minX >= static_cast<float>(width_) + 1.0f ? width_ - 1
+                                                                   : static_cast<int32_t>(minX) - 1;
+    const int32_t x1 = !(maxX >= 0.0f)                          ? 0
+                       : maxX >= static_cast<float>(width_ - 2) ? width_ - 1
+                                                                : static_cast<int32_t>(maxX) + 1;
     const float nearest = std::max({p0->z, p1->z, p2->z});
     const float slack = 2e-6f * (std::fabs(f0[kZ]) + std::fabs(nearest) +
                                  std::fabs(dy[kZ]) * (static_cast<float>(yb - ya) + 2.0f) +
@@ -326,40 +355,22 @@ template <bool kMapped, bool kFog> void Rasteriser::Fill(const RasterTriangle& t
             if constexpr (kMapped) {
                 const F4 u = value(kU) * w, v = value(kU + 1) * w;
                 if (textured) {
-                    const I4 at4 = TexelOffsets(shade.texture, u, v);
-                    alignas(16) float rgb[3][4] = {};
-                    for (int bits = mask; bits != 0; bits &= bits - 1) {
-                        const int i = std::countr_zero(static_cast<unsigned>(bits));
-                        const uint8_t index = shade.texture.indices[at4[i]];
-                        if (index == shade.transparentIndex) {
-                            mask &= ~(1 << i);
-                            continue;
-                        }
-                        const uint32_t texel = shade.texture.palette[index];
-                        rgb[0][i] = static_cast<float>(Channel(texel, 16));
-                        rgb[1][i] = static_cast<float>(Channel(texel, 8));
-                        rgb[2][i] = static_cast<float>(Channel(texel, 0));
-                    }
+                    const I4 index = Indices(shade.texture, TexelOffsets(shade.texture, u, v));
+                    mask &= ~Bits(index == Splat(shade.transparentIndex));
                     if (mask == 0)
                         continue;
-                    for (int k = 0; k < 3; ++k)
-                        c[k] = LoadF4(rgb[k]);
+                    Channels(Texels(shade.texture, index), c);
                 } else {
                     for (int k = 0; k < 3; ++k)
                         c[k] = flat[k];
                 }
                 if (lightMapped) {
-                    const I4 at4 = TexelOffsets(shade.lightMap, u, v);
-                    alignas(16) float map[3][4] = {};
-                    for (int bits = mask; bits != 0; bits &= bits - 1) {
-                        const int i = std::countr_zero(static_cast<unsigned>(bits));
-                        const uint32_t texel = shade.lightMap.palette[shade.lightMap.indices[at4[i]]];
-                        map[0][i] = static_cast<float>(Channel(texel, 16));
-                        map[1][i] = static_cast<float>(Channel(texel, 8));
-                        map[2][i] = static_cast<float>(Channel(texel, 0));
-                    }
+                    F4 map[3];
+                    Channels(
+                        Texels(shade.lightMap, Indices(shade.lightMap, TexelOffsets(shade.lightMap, u, v))),
+                        map);
                     for (int k = 0; k < 3; ++k)
-                        light[k] *= LoadF4(map[k]) * Splat(1.0f / 255);
+                        light[k] *= map[k] * Splat(1.0f / 255);
                 }
             } else {
                 for (int k = 0; k < 3; ++k)
@@ -375,6 +386,18 @@ template <bool kMapped, bool kFog> void Rasteriser::Fill(const RasterTriangle& t
             const I4 src = PackF4(c[0], c[1], c[2]);
             if (shade.blend == 0) {
                 drew = true;
+                if (x + 4 <= width_) {
+                    // The four pixels at once, those left out written back as they were; the
+                    // row belongs to this band alone.
+                    const I4 keep = (I4{1, 2, 4, 8} & Splat(mask)) == Splat(0);
+                    I4 old;
+                    std::memcpy(&old, row + x, sizeof old);
+                    const I4 pixels = keep ? old : src;
+                    std::memcpy(row + x, &pixels, sizeof pixels);
+                    const F4 depth = keep ? LoadF4(zrow + x) : z;
+                    std::memcpy(zrow + x, &depth, sizeof depth);
+                    continue;
+                }
                 for (int bits = mask; bits != 0; bits &= bits - 1) {
                     const int i = std::countr_zero(static_cast<unsigned>(bits));
                     row[x + i] = static_cast<uint32_t>(src[i]);

@@ -42,6 +42,38 @@ void ToRaster(const ViewTransform& view, const Vec3& c, float& sx, float& sy, fl
     z = view.Perspective() ? w : static_cast<float>(-c.x);
 }
 
+// The arc tangent of t to within 1e-9 (the sky only needs to know which texel a direction falls
+// in, and looks again with std::atan2 where that is in doubt): the argument is brought into
+// [-tan(pi/8), tan(pi/8)] and the Taylor series summed to the 19th power; the first term left
+// out, 0.4143^21 / 21, is below 5e-10.
+inline double RoughAtan(double t) {
+    double a = std::fabs(t);
+    const bool inverted = a > 1;
+    if (inverted)
+        a = 1 / a;
+    const bool shifted = a > 0.41421356237309503; // tan(pi / 8)
+    const double r = shifted ? (a - 1) / (a + 1) : a, s = r * r;
+    double p = 1.0 / 19;
+    for (const double c : {1.0 / 17, 1.0 / 15, 1.0 / 13, 1.0 / 11, 1.0 / 9, 1.0 / 7, 1.0 / 5, 1.0 / 3, 1.0})
+        p = c - s * p;
+    double angle = r * p + (shifted ? kPi / 4 : 0.0);
+    if (inverted)
+        angle = kPi / 2 - angle;
+    return t < 0 ? -angle : angle;
+}
+
+// The texel of an axis of `size` texels at a share `at` found to within 1e-9 / pi of the exact
+// one: -1 when a texel edge or an end lies so close that the exact share must decide.
+inline int32_t ClearTexel(double at, int32_t size) {
+    constexpr double kDoubt = 1e-8;
+    if (!(at > kDoubt && at < 0.999999 - kDoubt))
+        return -1;
+    const double t = at * size;
+    const auto texel = static_cast<int32_t>(t);
+    const double inside = t - texel;
+    return inside >= kDoubt * size && inside <= 1 - kDoubt * size ? texel : -1;
+}
+
 double Now() {
     static const auto start = std::chrono::steady_clock::now();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -246,7 +278,7 @@ void Renderer::BuildSlice(World& world, const Frame& frame, Slice& slice, size_t
     const Vec3 eye = view.Eye();
     const double nearD = view.Near();
     const float width = static_cast<float>(view.Width()), height = static_cast<float>(view.Height());
-    const float lastRow = static_cast<float>(frame.bandOfRow.size() - 1);
+    const size_t lastRow = frame.bandOfRow.size() - 1;
     // A new screen triangle of the polygon with its corners at (x, y), set for everything but
     // its corners' other values; none when it lies off the picture. Corners go straight into
     // the list's new triangle, which is never read back here: the list outgrows the caches.
@@ -264,8 +296,10 @@ void Renderer::BuildSlice(World& world, const Frame& frame, Slice& slice, size_t
             return &t;
         // Every band whose rows the triangle may reach, with a row to spare on each side;
         // the rasteriser clips to the band, so a wider range changes no pixel.
-        const auto r0 = static_cast<size_t>(std::clamp(std::floor(minY) - 1.0f, 0.0f, lastRow));
-        const auto r1 = static_cast<size_t>(std::clamp(std::ceil(maxY) + 1.0f, 0.0f, lastRow));
+        // (0 <= maxY and minY <= height here.)
+        const size_t r0 = minY >= 1.0f ? std::min(static_cast<size_t>(minY) - 1, lastRow) : 0;
+        const size_t r1 =
+            maxY >= static_cast<float>(lastRow) ? lastRow : std::min(static_cast<size_t>(maxY) + 2, lastRow);
         const auto index = static_cast<uint32_t>(dest.size() - 1);
         for (int32_t b = frame.bandOfRow[r0]; b <= frame.bandOfRow[r1]; ++b)
             slice.bins[static_cast<size_t>(b)].push_back(index);
@@ -274,7 +308,7 @@ void Renderer::BuildSlice(World& world, const Frame& frame, Slice& slice, size_t
     for (size_t k = from; k < to; ++k) {
         const uint32_t pi = drawable_[k];
         const Polygon& pol = world.polygons[pi];
-        const Vec3 front = world.NewellNormal(pol) * -1.0;
+        const Vec3 front = front_[pi];
         const Vec3 p0 = world.PointPos(pol.firstPoint);
         // Culling by the winding rule: drawn only when the eye is on the front side.
         if (view.Perspective()) {
@@ -470,12 +504,26 @@ void Renderer::DrawBackground(const Frame& frame, uint32_t* pixels, int32_t w, s
             if (zrow[x] != -FLT_MAX)
                 continue;
             const Vec3 d = d0 + step * static_cast<double>(x);
-            const double elev = std::atan2(d.z, std::hypot(d.x, d.y));
-            const double v = std::clamp(0.5 - elev / kPi, 0.0, 0.999999);
-            double u = std::atan2(d.y, d.x) / (2 * kPi);
-            u = 1.0 - (u - std::floor(u));
-            const int32_t tx = std::clamp(static_cast<int32_t>(u * sky.width), 0, sky.width - 1);
-            const int32_t ty = static_cast<int32_t>(v * sky.height);
+            // Most pixels lie well inside a texel, which a rough arc tangent finds.
+            const double flat = std::sqrt(d.x * d.x + d.y * d.y);
+            int32_t ty = flat > 0 ? ClearTexel(0.5 - RoughAtan(d.z / flat) / kPi, sky.height) : -1;
+            int32_t tx = -1;
+            if (ty >= 0 && d.x != 0) {
+                // The heading from the arc tangent of y / x by quadrant, as std::atan2 gives it.
+                double heading = RoughAtan(d.y / d.x);
+                if (d.x < 0)
+                    heading += d.y < 0 ? -kPi : kPi;
+                const double turn = heading / (2 * kPi); // within [-1/2, 1/2]
+                tx = ClearTexel(1.0 - (turn < 0 ? turn + 1 : turn), sky.width);
+            }
+            if (tx < 0) {
+                const double elev = std::atan2(d.z, std::hypot(d.x, d.y));
+                const double v = std::clamp(0.5 - elev / kPi, 0.0, 0.999999);
+                double u = std::atan2(d.y, d.x) / (2 * kPi);
+                u = 1.0 - (u - std::floor(u));
+                tx = std::clamp(static_cast<int32_t>(u * sky.width), 0, sky.width - 1);
+                ty = static_cast<int32_t>(v * sky.height);
+            }
             row[x] = 0xFF000000u |
                      sky.palette[sky.indices[static_cast<size_t>(ty) * static_cast<size_t>(sky.stride) +
                                              static_cast<size_t>(tx)]];
@@ -520,6 +568,7 @@ bool Renderer::Queue(Surface& surface, const Camera& camera) {
                 frame.background = b.bitmap;
 
     Gather(world);
+    front_ = fronts_.Get(world);
     if (shadeWanted_.size() < world.MaterialCount())
         shadeWanted_.resize(world.MaterialCount(), 0);
     for (const uint32_t m : usedMaterials_)
@@ -537,14 +586,17 @@ bool Renderer::Queue(Surface& surface, const Camera& camera) {
     }
     brightness_.resize(world.points.size());
 
-    // Geometry: slices of the polygon list, a few per thread so uneven slices even out.
+    // Geometry: slices of the polygon list, several per thread so that uneven slices, and a
+    // thread that the machine's other work holds up, even out.
     const int32_t threads = EnginePool().Size();
     const int32_t height = surface.Height();
-    const size_t want = std::max<size_t>(1, std::min<size_t>(threads * 4, drawable_.size() / 256 + 1));
+    const size_t want = std::max<size_t>(1, std::min<size_t>(threads * 8, drawable_.size() / 256 + 1));
     if (frame.slices.size() < want)
         frame.slices.resize(want);
     frame.used = want;
-    PrepareBands(frame, height, std::min(height, threads * 4));
+    // Bands of at least 30 rows where the picture has them: a triangle reaching into two bands
+    // is set up in both, and small pictures are mostly drawn several at once.
+    PrepareBands(frame, height, std::min({height, threads * 4, std::max(threads * 2, height / 30)}));
     EnginePool().ParallelFor(static_cast<int32_t>(want), [&](int32_t s) {
         const size_t n = drawable_.size();
         BuildSlice(world, frame, frame.slices[static_cast<size_t>(s)], n * s / want, n * (s + 1) / want);
@@ -598,7 +650,29 @@ int32_t Renderer::Finish() {
                       static_cast<size_t>(picture.bytesPerLine()) / sizeof(uint32_t), frame.surface->Depth()};
         firstTask[f + 1] = firstTask[f] + frame.bands;
     }
-    EnginePool().ParallelFor(firstTask[queued_], [&](int32_t task) {
+    // The bands are handed out dearest first (triangles binned to them, then pixels), so the
+    // run does not end waiting on a dear band taken last; each band is drawn as before.
+    bandOrder_.resize(static_cast<size_t>(firstTask[queued_]));
+    bandCost_.resize(bandOrder_.size());
+    for (size_t f = 0; f < queued_; ++f) {
+        const Frame& frame = *frames_[f];
+        const int32_t width = frame.view->Width(), height = frame.view->Height();
+        for (int32_t b = 0; b < frame.bands; ++b) {
+            const auto task = static_cast<size_t>(firstTask[f] + b);
+            uint64_t triangles = 0;
+            for (size_t s = 0; s < frame.used; ++s)
+                triangles += frame.slices[s].bins[static_cast<size_t>(b)].size();
+            const int32_t rows = height * (b + 1) / frame.bands - height * b / frame.bands;
+            bandCost_[task] =
+                triangles * kTriangleCost + static_cast<uint64_t>(rows) * static_cast<uint64_t>(width);
+            bandOrder_[task] = static_cast<int32_t>(task);
+        }
+    }
+    std::stable_sort(bandOrder_.begin(), bandOrder_.end(), [&](int32_t a, int32_t b) {
+        return bandCost_[static_cast<size_t>(a)] > bandCost_[static_cast<size_t>(b)];
+    });
+    EnginePool().ParallelFor(firstTask[queued_], [&](int32_t taken) {
+        const int32_t task = bandOrder_[static_cast<size_t>(taken)];
         const auto f = static_cast<size_t>(std::upper_bound(firstTask.begin(), firstTask.end(), task) -
                                            firstTask.begin() - 1);
         const Frame& frame = *frames_[f];
@@ -608,6 +682,11 @@ int32_t Renderer::Finish() {
         const int32_t y0 = height * b / bands, y1 = height * (b + 1) / bands;
         std::fill(target.depth + static_cast<size_t>(y0) * width,
                   target.depth + static_cast<size_t>(y1) * width, -FLT_MAX);
+        // Every pixel of the band is written, most by small triangles here and there: ask for
+        // the rows in one sweep rather than miss on each.
+        for (int32_t y = y0; y < y1; ++y)
+            for (int32_t x = 0; x < width; x += 16)
+                __builtin_prefetch(target.pixels + static_cast<size_t>(y) * target.stride + x, 1);
         Rasteriser raster(target.pixels, width, target.stride, target.depth, y0, y1, frame.fogRgb,
                           frame.fogged);
         for (size_t s = 0; s < frame.used; ++s) {

@@ -3,6 +3,7 @@
 #include "AutoNormals.h"
 #include "EarClipper.h"
 #include "Lighting.h"
+#include "PolygonFronts.h"
 #include "Rasteriser.h"
 #include "ThreadPool.h"
 #include "Vec3.h"
@@ -32,7 +33,8 @@ struct Camera;
 // Several views can share the last stage: Queue runs the first two stages of a view at once (the
 // world is read then) and keeps its triangles; Finish draws the bands of every queued view in one
 // run on the threads. What does not depend on the camera (the drawable list, the materials in use,
-// the vertex normals) is kept from view to view and frame to frame until an edit touches it.
+// the polygons' fronts, the vertex normals) is kept from view to view and frame to frame until an edit
+// touches it.
 class Renderer {
 public:
     static Renderer& Get();
@@ -120,12 +122,20 @@ private:
     uint64_t gatheredVersion_ = ~0ull;
     int32_t gatheredGroup_ = 0;
     std::vector<uint32_t> stack_;
+    // The polygons' fronts, shared by every view and kept from frame to frame.
+    PolygonFronts fronts_;
+    const Vec3* front_ = nullptr;
     // Shades by material index, found when the pictures are drawn; `queuedMaterials_` lists the
     // materials the queued pictures use.
     std::vector<RasterShade> shades_;
     std::vector<uint8_t> shadeWanted_;
     std::vector<uint32_t> queuedMaterials_;
     std::vector<std::unique_ptr<Frame>> frames_;
+    // Finish's bands, dearest first, and their estimated costs: a triangle binned to a band
+    // counts as this many pixels.
+    static constexpr uint64_t kTriangleCost = 64;
+    std::vector<int32_t> bandOrder_;
+    std::vector<uint64_t> bandCost_;
     size_t queued_ = 0;
     Lighting lighting_;
     AutoNormals autoNormals_;

@@ -17,8 +17,8 @@ struct MaterialHash {
 
 // The caches built from the geometry. Each follows the world's edits through its own slot
 // instead of starting over after every edit.
-enum class EditSlot : uint8_t { Pick = 0, Normals = 1 };
-constexpr int kEditSlots = 2;
+enum class EditSlot : uint8_t { Pick = 0, Normals = 1, Fronts = 2 };
+constexpr int kEditSlots = 3;
 
 // What changed since a cache last took its edits: groups whose own polygons were added, removed
 // or transformed (their Group::edits bits say which), and polygons whose points changed. A list

@@ -100,7 +100,7 @@ struct Group {
     bool boxEmpty = true;
     double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
     // Per geometry cache, what changed in the group's own polygons since that cache last looked.
-    uint8_t edits[2] = {0, 0};
+    uint8_t edits[3] = {0, 0, 0};
     static constexpr uint8_t kMembersEdited = 1, kPlaceEdited = 2;
     Motion motion;
     bool falling = false;

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QTemporaryDir>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <set>
@@ -293,7 +294,8 @@ std::vector<uint32_t> DcPixels(int32_t dc) {
 } // namespace
 
 // Four views queued and drawn together, as the editor paints its viewports, against each view
-// rendered on its own: lit, fogged, with glass, a concave outline and a sky.
+// rendered on its own: lit, fogged, textured and light-mapped, with glass, a concave outline and a
+// sky.
 TEST_F(RendererPixels, QueuedViewsMatchSingleRendersPixelForPixel) {
     QTemporaryDir dir;
     QImage sky(16, 8, QImage::Format_Indexed8);
@@ -305,16 +307,28 @@ TEST_F(RendererPixels, QueuedViewsMatchSingleRendersPixelForPixel) {
         for (int x = 0; x < 16; ++x)
             sky.setPixel(x, y, static_cast<uint>(x * 16 + y));
     ASSERT_TRUE(sky.save(dir.filePath("sky.bmp"), "BMP"));
-    QOR_background_use(
-        QOR_background_create("sky", QOR_bitmap_load(dir.filePath("sky.bmp").toLocal8Bit(), -1)));
+    const int32_t skyBitmap = QOR_bitmap_load(dir.filePath("sky.bmp").toLocal8Bit(), -1);
+    QOR_background_use(QOR_background_create("sky", skyBitmap));
     QOR_light_calcualte_vertices_normals_automatically(1002);
     Lamp(0, 0, 0, 2 | 16 | 32, 40, 0.5, 12);
     QOR_engine_set_atmospheric_effect(90, 100, 140);
     QOR_engine_set_atmospheric_effect_intensity(0.03);
     const int32_t a = QOR_group_create("a"), b = QOR_group_create("b");
-    for (int i = 0; i < 40; ++i)
-        Square(i % 2 ? a : b, 5 + i * 0.4, std::sin(i) * 3, std::cos(i * 1.3) * 2.5, 0.5 + 0.1 * (i % 4),
-               6 * i, 250 - 6 * i, 90);
+    // Every third square is textured (the picture spread over it), every fourth light-mapped.
+    const int32_t patch = QOR_bitmap_load(dir.filePath("sky.bmp").toLocal8Bit(), 3);
+    for (int i = 0; i < 40; ++i) {
+        const int32_t p = Square(i % 2 ? a : b, 5 + i * 0.4, std::sin(i) * 3, std::cos(i * 1.3) * 2.5,
+                                 0.5 + 0.1 * (i % 4), 6 * i, 250 - 6 * i, 90);
+        if (i % 3 == 0)
+            QOR_polygon_set_bitmap_fill(p, i % 2 ? patch : skyBitmap);
+        if (i % 4 == 0)
+            QOR_polygon_set_second_bitmap(p, skyBitmap);
+        const double uv[4][2] = {{0, 0}, {1.5, 0}, {1.5, 1}, {0, 1}};
+        int k = 0;
+        for (int32_t q = QOR_polygon_get_first_point(p); q != 0 && k < 4;
+             q = QOR_point_get_next_point(q), ++k)
+            QOR_point_set_bitmap_xy(q, p, uv[k]);
+    }
     QOR_polygon_set_translucent(Square(a, 4, 0.5, 0.2, 1.5, 250, 20, 20), 82);
 
     constexpr int32_t kViews = 4;
@@ -366,6 +380,17 @@ TEST_F(RendererPixels, QueuedViewsMatchSingleRendersPixelForPixel) {
 }
 
 namespace {
+
+// Closes the engine and makes the fixture's camera again, for a world built afresh.
+int32_t FreshEngineCamera() {
+    QOR_engine_close();
+    const int32_t camera = QOR_camera_create("view");
+    QOR_camera_set_location(camera, 0, 0, 0);
+    QOR_camera_set_direction(camera, 1, 0, 0);
+    QOR_camera_set_zoom(camera, 90);
+    QOR_camera_set_distance_from_eye(camera, 0.5);
+    return camera;
+}
 
 // Lit grids with shared corners in three groups (automatic normals, fog), and edits of every
 // kind; `renderBetween` renders after each edit so the renderer's caches follow them one by one.
@@ -445,12 +470,7 @@ std::vector<uint32_t> EditedWorldPicture(int64_t window, int32_t camera, bool re
 // is the one a renderer that saw only the end result draws.
 TEST_F(RendererPixels, PictureAfterEditsIsThatOfTheEditedWorldDrawnAfresh) {
     const std::vector<uint32_t> followed = EditedWorldPicture(kWindow, camera, true);
-    QOR_engine_close();
-    camera = QOR_camera_create("view");
-    QOR_camera_set_location(camera, 0, 0, 0);
-    QOR_camera_set_direction(camera, 1, 0, 0);
-    QOR_camera_set_zoom(camera, 90);
-    QOR_camera_set_distance_from_eye(camera, 0.5);
+    camera = FreshEngineCamera();
     const std::vector<uint32_t> fresh = EditedWorldPicture(kWindow, camera, false);
     ASSERT_EQ(fresh.size(), followed.size());
     EXPECT_EQ(fresh, followed);
@@ -492,4 +512,116 @@ TEST_F(RendererPixels, BigGroupFindsTheNormalsOfItsSharedPositions) {
                             static_cast<int>((automatic[i] >> shift) & 0xFF)) > 1;
     EXPECT_EQ(0, off);
     EXPECT_GT(std::set<uint32_t>(faces.begin(), faces.end()).size(), 20u);
+}
+
+namespace {
+
+// Bumpy grids lit by their faces' own fronts (stored normals, none given), so a polygon's front
+// decides both whether it is drawn and how bright it is; then the first `steps` of a run of
+// edits of every kind, including edits undone again. `renderBetween` renders after each step.
+// Returns the picture after each step taken.
+std::vector<std::vector<uint32_t>> FacetedWorldPictures(int64_t window, int32_t camera, size_t steps,
+                                                        bool renderBetween) {
+    QOR_light_calcualte_vertices_normals_automatically(1001);
+    Lamp(0, 1, 3, 2 | 16, 40, 0, 1);
+    std::vector<int32_t> groups;
+    for (int k = 0; k < 3; ++k) {
+        const int32_t g = QOR_group_create("facets");
+        groups.push_back(g);
+        for (int i = 0; i < 6; ++i)
+            for (int j = 0; j < 4; ++j) {
+                // Cells split into two triangles, each at its own slant; the grids side by side.
+                const double x0 = 7 + 2 * k + 0.6 * std::sin(i * 1.3 + j);
+                const double x1 = 7 + 2 * k + 0.5 * std::cos(i + 2.1 * j);
+                const double y = -7.0 + 4.6 * k + 0.8 * i, z = -2.5 + j + 0.4 * k;
+                const double tris[2][3][3] = {{{x0, y + 0.8, z + 1}, {x1, y, z + 1}, {x0, y, z}},
+                                              {{x1, y + 0.8, z}, {x0, y + 0.8, z + 1}, {x0, y, z}}};
+                for (const auto& t : tris) {
+                    const int32_t p = QOR_polygon_create();
+                    QOR_polygon_set_group(p, g);
+                    for (const auto& c : t) {
+                        const double rec[6] = {c[0], c[1], c[2], 0, 0, 100};
+                        QOR_polygon_add_point(p, rec);
+                    }
+                    QOR_polygon_set_color_fill(p, 90 + 40 * k, 220 - 20 * i, 120 + 25 * j);
+                }
+            }
+    }
+    auto polygonOf = [&](int32_t group, int skip) {
+        int32_t p = QOR_group_get_first_polygon(group);
+        for (int s = 0; s < skip; ++s)
+            p = QOR_group_get_next_polygon(group, p);
+        return p;
+    };
+    auto shiftPoint = [&](int32_t polygon, double dx, double dz) {
+        const int32_t q = QOR_polygon_get_first_point(polygon);
+        double v[3];
+        QOR_point_get_xyz(q, v);
+        v[0] += dx;
+        v[2] += dz;
+        QOR_point_set_xyz(q, v);
+    };
+    int32_t added = 0, flipped = 0;
+    const std::vector<std::function<void()>> edits = {
+        [&] { shiftPoint(polygonOf(groups[0], 3), -1.2, 0.7); },
+        [&] { QOR_group_rotate(groups[1], 180, 0, 2); }, // now seen from behind
+        [&] { QOR_polygon_flip_visible_side(flipped = polygonOf(groups[2], 13)); },
+        [&] {
+            added = QOR_polygon_create();
+            QOR_polygon_set_group(added, groups[0]);
+            for (const auto& c : {std::array<double, 3>{6, 1, 2}, {6.5, -1, 2.5}, {6, -1, 0.5}}) {
+                const double rec[6] = {c[0], c[1], c[2], 0, 0, 100};
+                QOR_polygon_add_point(added, rec);
+            }
+            QOR_polygon_set_color_fill(added, 250, 40, 40);
+        },
+        [&] {
+            // A fourth corner bends the new polygon's front.
+            const double rec[6] = {5, 1.5, 0, 0, 0, 100};
+            QOR_polygon_add_point(added, rec);
+        },
+        [&] { QOR_polygon_delete(polygonOf(groups[2], 0)); },
+        [&] { QOR_polygon_set_group(polygonOf(groups[2], 2), groups[1]); }, // shows with the next
+        [&] { QOR_group_rotate(groups[1], -180, 0, 2); },                   // undone
+        [&] { QOR_polygon_flip_visible_side(flipped); },                    // the flip above, undone
+        [&] { shiftPoint(polygonOf(groups[0], 3), 1.2, -0.7); },
+        [&] {
+            const double s[3] = {0.5, -0.25, 0.3};
+            QOR_group_move(groups[0], s, 0);
+        },
+        [&] { QOR_group_scale(groups[2], 0, -1, 1, 1); }, // mirrored: every front turns away
+    };
+    std::vector<std::vector<uint32_t>> pictures;
+    auto render = [&] { pictures.push_back(DcPixels(QOR_engine_render_on_dc(window, camera))); };
+    for (size_t s = 0; s < steps && s < edits.size(); ++s) {
+        if (renderBetween)
+            render();
+        edits[s]();
+    }
+    render();
+    return pictures;
+}
+
+constexpr size_t kFacetedEdits = 12;
+
+} // namespace
+
+// The polygons' fronts are kept from frame to frame and found again only for what an edit
+// touched: after every step of a run of edits, the picture is the one of a fresh engine that
+// built the edited world at once.
+TEST_F(RendererPixels, FrontsFollowEveryEditAsIfFoundAfresh) {
+    constexpr int64_t kLarge = kWindow + 1; // the cells a few pixels wide
+    ASSERT_EQ(1, QOR_engine_set_window_size(kLarge, 320, 240));
+    const std::vector<std::vector<uint32_t>> followed =
+        FacetedWorldPictures(kLarge, camera, kFacetedEdits, true);
+    ASSERT_EQ(kFacetedEdits + 1, followed.size());
+    for (size_t steps = 0; steps <= kFacetedEdits; ++steps) {
+        camera = FreshEngineCamera();
+        const std::vector<uint32_t> fresh = FacetedWorldPictures(kLarge, camera, steps, false).back();
+        EXPECT_EQ(fresh, followed[steps]) << "after " << steps << " edits";
+        if (steps > 0 && steps != 7) {
+            EXPECT_NE(followed[steps - 1], followed[steps]) << "edit " << steps << " shows";
+        }
+    }
+    QOR_engine_release_window(kLarge);
 }

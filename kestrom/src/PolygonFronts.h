@@ -1,0 +1,33 @@
+#pragma once
+
+#include "PageAllocator.h"
+#include "Vec3.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace kestrom {
+
+class World;
+
+// The front of every polygon (its Newell normal turned towards the side from which its points
+// run clockwise, unnormalised), by polygon index, as the renderer culls and lights with it.
+//
+// It depends on the points alone, so one pass serves every view and frame. The cache follows the
+// world's edits through its own slot: a group moved, turned, scaled or given or robbed of polygons
+// has its own polygons' fronts found again, a polygon whose points changed (moved, added, flipped)
+// its own; a reset, a load or points moved inside the pool start over, on the engine's threads.
+class PolygonFronts {
+public:
+    // Up to date for the world as it is now; valid until the next edit.
+    const Vec3* Get(World& world);
+
+private:
+    PoolVector<Vec3> fronts_;
+    std::vector<uint32_t> redo_;  // the polygons an edit touched
+    PoolVector<uint32_t> listed_; // per polygon, the last pass that listed it in `redo_`
+    uint32_t pass_ = 0;
+    uint64_t poolVersion_ = ~0ull;
+};
+
+} // namespace kestrom
