@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -55,8 +56,13 @@ int32_t PickAt(int32_t x, int32_t y) {
 }
 
 void EnsureWorld() {
-    if (g_parts.empty())
+    if (g_parts.empty()) {
         BuildWorld();
+        // ORVANE_BENCH_THREADS=1 draws on one thread, for figures that other work on the
+        // machine disturbs less.
+        if (const char* threads = std::getenv("ORVANE_BENCH_THREADS"))
+            QOR_engine_set_number_of_render_threads(std::atoi(threads));
+    }
     PickAt(960, 540);
 }
 

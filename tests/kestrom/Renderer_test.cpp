@@ -133,6 +133,35 @@ TEST_F(RendererPixels, SharedEdgeIsDrawnExactlyOnce) {
             ASSERT_EQ(Rgb(40, 40, 40), Pixel(x, y)) << x << "," << y;
 }
 
+TEST_F(RendererPixels, SliverLessThanARowTallDrawsExactlyWhenItHoldsARowCentre) {
+    // A wide triangle 0.3 rows tall, stepped down the picture a 32nd of a row at a time: it
+    // fills pixels of a row just when the row's centre lies within its height. At depth 10 a
+    // world unit is 3.2 rows (90 degrees over 64 columns), and row centres sit at 24 - 3.2 z.
+    const double perRow = 1 / 3.2;
+    for (int k = 0; k < 32; ++k) {
+        SCOPED_TRACE(k);
+        SetUp();
+        const int32_t g = QOR_group_create("g");
+        const double top = 20.0 + k / 32.0 + 1.0 / 128; // the sliver's rows, [top, top + 0.3]
+        const double zTop = (24 - top) * perRow, zBottom = (24 - top - 0.3) * perRow;
+        const int32_t p = QOR_polygon_create();
+        QOR_polygon_set_group(p, g);
+        const double corners[3][2] = {{3, zTop}, {-3, zTop}, {0, zBottom}};
+        for (const auto& c : corners) {
+            const double rec[6] = {10, c[0], c[1], 0, 0, 100};
+            QOR_polygon_add_point(p, rec);
+        }
+        QOR_polygon_set_color_fill(p, 255, 255, 255);
+        Render();
+        int drawn = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                drawn += Pixel(x, y) != 0 ? 1 : 0;
+        const double centre = std::floor(top + 0.5) + 0.5; // the first row centre at or below top
+        EXPECT_EQ(centre <= top + 0.3, drawn > 0) << "rows " << top << " to " << top + 0.3;
+    }
+}
+
 TEST_F(RendererPixels, GlassBlendsWithWhatLiesBehind) {
     const int32_t g = QOR_group_create("g");
     Square(g, 10, 0, 0, 4, 0, 0, 200);
