@@ -41,50 +41,57 @@ bool KeyOf(const double* v, PositionKey& k) {
     return true;
 }
 
-// Every bit of the result depends on every bit of the position (whole-number coordinates leave
-// the low bits of their doubles zero, and both ends of the hash pick slots and parts).
-uint64_t HashOf(const PositionKey& k) {
-    auto mix = [](uint64_t h) {
-        h ^= h >> 33;
-        h *= 0xFF51AFD7ED558CCDull;
-        h ^= h >> 33;
-        h *= 0xC4CEB9FE1A85EC53ull;
-        return h ^ (h >> 33);
-    };
-    return mix(mix(mix(k.x) ^ k.y) ^ k.z);
+// The slot of a position in a table of 2^(64 - shift) slots: the top bits of each coordinate's
+// product with an odd constant depend on all its bits (whole-number coordinates leave the low
+// bits of their doubles zero), and the three products are independent, so they overlap.
+uint32_t SlotOf(const PositionKey& k, int shift) {
+    const uint64_t h =
+        (k.x * 0x9E3779B97F4A7C15ull) ^ (k.y * 0xC2B2AE3D27D4EB4Full) ^ (k.z * 0x165667B19E3779F9ull);
+    return static_cast<uint32_t>(h >> shift);
 }
 
-// Running sums by position: open addressing over a power-of-two table.
+// Running sums by position: open addressing over a power-of-two table, every array sized for the
+// most positions there can be, so an insertion is a few stores.
 class SumTable {
 public:
     void Reset(size_t expected) {
-        size_t capacity = 16;
-        while (capacity < 2 * expected)
-            capacity *= 2;
-        slots_.assign(capacity, 0);
-        mask_ = capacity - 1;
-        keys_.clear();
-        sums.clear();
+        int bits = 4;
+        while ((size_t{1} << bits) < 2 * expected)
+            ++bits;
+        slots_.assign(size_t{1} << bits, 0);
+        shift_ = 64 - bits;
+        mask_ = (size_t{1} << bits) - 1;
+        if (keys_.size() < expected) {
+            keys_.resize(expected);
+            sums.resize(expected);
+            first.resize(expected);
+        }
+        count = 0;
     }
-    // The entry of the position, made on first sight.
-    uint32_t Entry(const PositionKey& k, uint64_t hash) {
-        for (size_t i = hash & mask_;; i = (i + 1) & mask_) {
+    // The entry of the position, made on first sight by `source` (which the caller keeps in
+    // `first` to find the position again).
+    uint32_t Entry(const PositionKey& k, uint32_t source) {
+        for (size_t i = SlotOf(k, shift_);; i = (i + 1) & mask_) {
             const uint32_t s = slots_[i];
             if (s == 0) {
-                keys_.push_back(k);
-                sums.push_back({});
-                slots_[i] = static_cast<uint32_t>(keys_.size());
-                return slots_[i] - 1;
+                keys_[count] = k;
+                sums[count] = {};
+                first[count] = source;
+                slots_[i] = ++count;
+                return count - 1;
             }
             if (keys_[s - 1] == k)
                 return s - 1;
         }
     }
     std::vector<Vec3> sums;
+    std::vector<uint32_t> first;
+    uint32_t count = 0;
 
 private:
     std::vector<uint32_t> slots_; // entry + 1, 0 for empty
     std::vector<PositionKey> keys_;
+    int shift_ = 60;
     size_t mask_ = 0;
 };
 
@@ -131,6 +138,42 @@ struct Record {
     uint32_t face; // its polygon among the group's
 };
 
+// The coarse grid of a big group's parts: 2^kPartBits cells over the box of the group, the bits
+// shared out among the axes the group really spans.
+struct PartGrid {
+    double lo[3] = {0, 0, 0}, scale[3] = {0, 0, 0};
+    int bits[3] = {0, 0, 0};
+
+    PartGrid(const double boxLo[3], const double boxHi[3]) {
+        double extent[3], widest = 0;
+        for (int a = 0; a < 3; ++a) {
+            lo[a] = boxLo[a];
+            extent[a] = boxHi[a] > boxLo[a] ? boxHi[a] - boxLo[a] : 0;
+            widest = std::max(widest, extent[a]);
+        }
+        int active = 0;
+        for (double e : extent)
+            active += e > widest * 1e-3 ? 1 : 0;
+        for (int a = 0; a < 3; ++a) {
+            bits[a] = extent[a] > widest * 1e-3 ? kPartBits / std::max(active, 1) : 0;
+            scale[a] = bits[a] != 0 ? static_cast<double>(1u << bits[a]) / extent[a] : 0;
+        }
+    }
+    uint16_t CellOf(const double* v) const {
+        uint32_t cell = 0;
+        for (int a = 0; a < 3; ++a) {
+            if (bits[a] == 0)
+                continue;
+            const uint32_t cells = 1u << bits[a];
+            const double t = (v[a] - lo[a]) * scale[a];
+            // Points beyond the sampled box (infinite ones too) go to the edge cells.
+            const uint32_t q = t > 0 ? (t < cells ? static_cast<uint32_t>(t) : cells - 1) : 0u;
+            cell = (cell << bits[a]) | q;
+        }
+        return static_cast<uint16_t>(cell);
+    }
+};
+
 } // namespace
 
 // The working memory of a big group's sums, kept from one to the next: a million-polygon group
@@ -140,6 +183,7 @@ struct AutoNormals::BigScratch {
     Scratch<Front> fronts;
     Scratch<uint16_t> partOf;
     Scratch<Record> records;
+    Scratch<Front> where; // each record's position, packed beside it
     Scratch<uint32_t> entryOf;
     std::vector<std::vector<SharedPosition>> parts;
 };
@@ -155,8 +199,6 @@ void AutoNormals::Group(const World& world, uint32_t group) {
         count += world.polygons[p].count;
     table.Reset(count);
     entryOf.clear();
-    PoolVector<SharedPosition>& positions = positions_[group];
-    positions.clear();
     for (uint32_t p = world.groups[group].firstPoly; p != kNone; p = world.polygons[p].next) {
         const Polygon& pol = world.polygons[p];
         const Vec3 front = world.NewellNormal(pol) * -0.5;
@@ -166,15 +208,15 @@ void AutoNormals::Group(const World& world, uint32_t group) {
                 entryOf.push_back(kNone);
                 continue;
             }
-            const uint32_t e = table.Entry(k, HashOf(k));
-            if (e == positions.size())
-                positions.push_back({world.PointPos(i), {}});
+            const uint32_t e = table.Entry(k, i);
             table.sums[e] = table.sums[e] + front;
             entryOf.push_back(e);
         }
     }
+    PoolVector<SharedPosition>& positions = positions_[group];
+    positions.resize(table.count);
     for (size_t e = 0; e < positions.size(); ++e)
-        positions[e].normal = ToFloats(Normalized(table.sums[e]));
+        positions[e] = {world.PointPos(table.first[e]), ToFloats(Normalized(table.sums[e]))};
     size_t j = 0;
     for (uint32_t p = world.groups[group].firstPoly; p != kNone; p = world.polygons[p].next) {
         const Polygon& pol = world.polygons[p];
@@ -199,8 +241,8 @@ void AutoNormals::BigGroup(const World& world, uint32_t group) {
     }
     // Each point goes to the part its position's cell names, a coarse grid over the group's box:
     // a position lies in one cell, so within a part the points keep the group's order and every
-    // position sums its polygons in the same order as a single pass; and neighbouring polygons
-    // mostly share a cell, so a part reads the world in runs rather than scattered.
+    // position sums its polygons in the same order as a single pass; and a part's records carry
+    // their positions packed beside them, so its table reads no more of the world.
     // The scratch is compact and from whole pages (see normals_).
     ThreadPool& pool = EnginePool();
     const auto slices = static_cast<int32_t>(std::clamp<size_t>(polys.size() / 4096, 1, pool.Size() * 4));
@@ -228,41 +270,14 @@ void AutoNormals::BigGroup(const World& world, uint32_t group) {
                 }
         }
     });
-    double lo[3] = {INFINITY, INFINITY, INFINITY}, extent[3];
+    double lo[3] = {INFINITY, INFINITY, INFINITY};
     double hi[3] = {-INFINITY, -INFINITY, -INFINITY};
     for (int32_t s = 0; s < slices; ++s)
         for (int a = 0; a < 3; ++a) {
             lo[a] = std::min(lo[a], boxes[static_cast<size_t>(s) * 6 + a]);
             hi[a] = std::max(hi[a], boxes[static_cast<size_t>(s) * 6 + 3 + a]);
         }
-    double widest = 0;
-    for (int a = 0; a < 3; ++a) {
-        extent[a] = hi[a] > lo[a] ? hi[a] - lo[a] : 0;
-        widest = std::max(widest, extent[a]);
-    }
-    // The bits of cell number shared out among the axes the group really spans.
-    int active = 0;
-    for (double e : extent)
-        active += e > widest * 1e-3 ? 1 : 0;
-    int bits[3];
-    for (int a = 0; a < 3; ++a)
-        bits[a] = extent[a] > widest * 1e-3 ? kPartBits / std::max(active, 1) : 0;
-    double scale[3];
-    for (int a = 0; a < 3; ++a)
-        scale[a] = bits[a] != 0 ? static_cast<double>(1u << bits[a]) / extent[a] : 0;
-    auto cellOf = [&](const double* v) {
-        uint32_t cell = 0;
-        for (int a = 0; a < 3; ++a) {
-            if (bits[a] == 0)
-                continue;
-            const uint32_t cells = 1u << bits[a];
-            const double t = (v[a] - lo[a]) * scale[a];
-            // Points beyond the sampled box (infinite ones too) go to the edge cells.
-            const uint32_t q = t > 0 ? (t < cells ? static_cast<uint32_t>(t) : cells - 1) : 0u;
-            cell = (cell << bits[a]) | q;
-        }
-        return static_cast<uint16_t>(cell);
-    };
+    const PartGrid grid(lo, hi);
     std::vector<uint32_t> counts(static_cast<size_t>(slices) * kParts, 0);
     pool.ParallelFor(slices, [&](int32_t s) {
         uint32_t* c = counts.data() + static_cast<size_t>(s) * kParts;
@@ -279,7 +294,7 @@ void AutoNormals::BigGroup(const World& world, uint32_t group) {
                     partOf[firstPoint[f] + k] = kNoPart;
                     continue;
                 }
-                const uint16_t part = cellOf(world.points[i].xyz);
+                const uint16_t part = grid.CellOf(world.points[i].xyz);
                 partOf[firstPoint[f] + k] = part;
                 ++c[part];
             }
@@ -298,15 +313,21 @@ void AutoNormals::BigGroup(const World& world, uint32_t group) {
     }
     partStart[kParts] = sum;
     Scratch<Record>& records = scratch_->records;
+    Scratch<Front>& where = scratch_->where;
     records.resize(sum);
+    where.resize(sum);
     pool.ParallelFor(slices, [&](int32_t s) {
         uint32_t* c = counts.data() + static_cast<size_t>(s) * kParts;
         for (size_t f = polys.size() * s / slices, e = polys.size() * (s + 1) / slices; f < e; ++f) {
             const Polygon& pol = world.polygons[polys[f]];
             for (uint32_t k = 0; k < pol.count; ++k) {
                 const uint16_t part = partOf[firstPoint[f] + k];
-                if (part != kNoPart)
-                    records[c[part]++] = {pol.firstPoint + k, static_cast<uint32_t>(f)};
+                if (part == kNoPart)
+                    continue;
+                const uint32_t r = c[part]++;
+                const double* xyz = world.points[pol.firstPoint + k].xyz;
+                records[r] = {pol.firstPoint + k, static_cast<uint32_t>(f)};
+                where[r] = {xyz[0], xyz[1], xyz[2]};
             }
         }
     });
@@ -318,22 +339,21 @@ void AutoNormals::BigGroup(const World& world, uint32_t group) {
     pool.ParallelFor(static_cast<int32_t>(kParts), [&](int32_t part) {
         thread_local SumTable table;
         const uint32_t b = partStart[static_cast<size_t>(part)], e = partStart[static_cast<size_t>(part) + 1];
-        std::vector<SharedPosition>& out = parts[static_cast<size_t>(part)];
-        out.clear();
         table.Reset(e - b);
         for (uint32_t r = b; r < e; ++r) {
-            const Vec3 pos = world.PointPos(records[r].pool);
             PositionKey key{};
-            KeyOf(&pos.x, key);
-            const uint32_t entry = table.Entry(key, HashOf(key));
-            if (entry == out.size())
-                out.push_back({pos, {}});
+            KeyOf(&where[r].x, key);
+            const uint32_t entry = table.Entry(key, r);
             const Front& front = fronts[records[r].face];
             table.sums[entry] = table.sums[entry] + Vec3{front.x, front.y, front.z};
             entryOf[r] = entry;
         }
-        for (size_t k = 0; k < out.size(); ++k)
-            out[k].normal = ToFloats(Normalized(table.sums[k]));
+        std::vector<SharedPosition>& out = parts[static_cast<size_t>(part)];
+        out.resize(table.count);
+        for (size_t k = 0; k < out.size(); ++k) {
+            const Front& at = where[table.first[k]];
+            out[k] = {{at.x, at.y, at.z}, ToFloats(Normalized(table.sums[k]))};
+        }
         // Stored while the part's normals are still in the cache.
         for (uint32_t r = b; r < e; ++r)
             Store(normals_, records[r].pool, out[entryOf[r]].normal);

@@ -21,7 +21,9 @@ class World;
 // Kept per point of the world's point pool. After an edit only the groups it touched are found
 // again, side by side on the engine's threads; a big group is split by cells of a coarse grid
 // over its box into parts summed on all threads at once, each position's polygons still added in
-// the group's order so the sums come out the same either way.
+// the group's order so the sums come out the same either way. A group moved, turned or scaled as
+// a whole is found afresh too: rounding can bring two of its positions together (a point an ulp
+// from another), and telling whether it did costs about as much as finding the sharing.
 class AutoNormals {
 public:
     AutoNormals();
