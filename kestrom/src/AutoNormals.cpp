@@ -129,7 +129,10 @@ template <class T> void FillOnThreads(PoolVector<T>& v, size_t n, T value) {
 }
 
 void Store(PoolVector<float>& normals, uint32_t poolIndex, const Normal3& n) {
-    std::copy(n.begin(), n.end(), normals.data() + 3 * static_cast<size_t>(poolIndex));
+    float* out = normals.data() + 3 * static_cast<size_t>(poolIndex);
+    out[0] = n[0]; // three stores, not a call to copy twelve bytes
+    out[1] = n[1];
+    out[2] = n[2];
 }
 
 // A point of a big group as its part sees it.
@@ -184,8 +187,7 @@ struct AutoNormals::BigScratch {
     Scratch<uint16_t> partOf;
     Scratch<Record> records;
     Scratch<Front> where; // each record's position, packed beside it
-    Scratch<uint32_t> entryOf;
-    std::vector<std::vector<SharedPosition>> parts;
+    Scratch<uint32_t> entryOf, firstAt;
 };
 
 AutoNormals::AutoNormals() : scratch_(std::make_unique<BigScratch>()) {}
@@ -331,11 +333,14 @@ void AutoNormals::BigGroup(const World& world, uint32_t group) {
             }
         }
     });
-    // Each part sums its positions.
+    // Each part finds its positions: the first record at each, and each record's position among
+    // the part's. Only the count of positions leaves the part, so the positions can be written
+    // straight into place in the second pass, which sums them.
     Scratch<uint32_t>& entryOf = scratch_->entryOf;
+    Scratch<uint32_t>& firstAt = scratch_->firstAt;
     entryOf.resize(sum);
-    std::vector<std::vector<SharedPosition>>& parts = scratch_->parts;
-    parts.resize(kParts);
+    firstAt.resize(sum);
+    std::vector<uint32_t> partBase(kParts + 1, 0);
     pool.ParallelFor(static_cast<int32_t>(kParts), [&](int32_t part) {
         thread_local SumTable table;
         const uint32_t b = partStart[static_cast<size_t>(part)], e = partStart[static_cast<size_t>(part) + 1];
@@ -343,35 +348,35 @@ void AutoNormals::BigGroup(const World& world, uint32_t group) {
         for (uint32_t r = b; r < e; ++r) {
             PositionKey key{};
             KeyOf(&where[r].x, key);
-            const uint32_t entry = table.Entry(key, r);
-            const Front& front = fronts[records[r].face];
-            table.sums[entry] = table.sums[entry] + Vec3{front.x, front.y, front.z};
-            entryOf[r] = entry;
+            entryOf[r] = table.Entry(key, r);
         }
-        std::vector<SharedPosition>& out = parts[static_cast<size_t>(part)];
-        out.resize(table.count);
-        for (size_t k = 0; k < out.size(); ++k) {
-            const Front& at = where[table.first[k]];
-            out[k] = {{at.x, at.y, at.z}, ToFloats(Normalized(table.sums[k]))};
-        }
-        // Stored while the part's normals are still in the cache.
-        for (uint32_t r = b; r < e; ++r)
-            Store(normals_, records[r].pool, out[entryOf[r]].normal);
+        std::copy(table.first.begin(), table.first.begin() + table.count, firstAt.begin() + b);
+        partBase[static_cast<size_t>(part) + 1] = table.count;
     });
-    std::vector<uint32_t> partBase(kParts + 1, 0);
-    for (uint32_t part = 0; part < kParts; ++part)
-        partBase[part + 1] = partBase[part] + static_cast<uint32_t>(parts[part].size());
     // Entries numbered part after part: a part is a cell of space, so the positions of
     // neighbouring polygons still get numbers close together.
-    const uint32_t entries = partBase[kParts];
+    for (uint32_t part = 0; part < kParts; ++part)
+        partBase[part + 1] += partBase[part];
     PoolVector<SharedPosition>& positions = positions_[group];
-    positions.resize(entries);
+    positions.resize(partBase[kParts]);
     pool.ParallelFor(static_cast<int32_t>(kParts), [&](int32_t part) {
-        const std::vector<SharedPosition>& in = parts[static_cast<size_t>(part)];
+        thread_local std::vector<Vec3> sums;
+        const uint32_t b = partStart[static_cast<size_t>(part)], e = partStart[static_cast<size_t>(part) + 1];
         const uint32_t base = partBase[static_cast<size_t>(part)];
-        std::copy(in.begin(), in.end(), positions.begin() + base);
-        for (uint32_t r = partStart[static_cast<size_t>(part)], e = partStart[static_cast<size_t>(part) + 1];
-             r < e; ++r) {
+        const uint32_t n = partBase[static_cast<size_t>(part) + 1] - base;
+        sums.assign(n, Vec3{});
+        for (uint32_t r = b; r < e; ++r) {
+            const Front& front = fronts[records[r].face];
+            Vec3& s = sums[entryOf[r]];
+            s = s + Vec3{front.x, front.y, front.z};
+        }
+        SharedPosition* out = positions.data() + base;
+        for (uint32_t k = 0; k < n; ++k) {
+            const Front& at = where[firstAt[b + k]];
+            out[k] = {{at.x, at.y, at.z}, ToFloats(Normalized(sums[k]))};
+        }
+        for (uint32_t r = b; r < e; ++r) {
+            Store(normals_, records[r].pool, out[entryOf[r]].normal);
             entry_[records[r].pool] = base + entryOf[r];
         }
     });
@@ -385,10 +390,9 @@ const PoolVector<float>& AutoNormals::Get(World& world) {
     if (all) {
         FillOnThreads(normals_, world.points.size() * 3, 0.0f);
         FillOnThreads(entry_, world.points.size(), kNone);
-        // Emptied but kept: the world loaded next is often the same size, and its groups then
-        // find their memory in place.
-        for (PoolVector<SharedPosition>& p : positions_)
-            p.clear();
+        // The groups' positions are kept as they are: the world loaded next is often the same
+        // size, and its groups then find their memory in place, not even cleared (each group
+        // found again sizes its own, an empty one is emptied).
         groupVersion_.clear();
     } else {
         normals_.resize(world.points.size() * 3, 0.0f);
@@ -405,16 +409,16 @@ const PoolVector<float>& AutoNormals::Get(World& world) {
         if (g == kNone || g == 0 || g >= marked.size() || marked[g])
             return;
         marked[g] = 1;
-        positions_[g].clear();
         groupVersion_[g] = version_;
-        if (!world.groups[g].alive)
-            return;
         uint64_t points = 0;
-        for (uint32_t p = world.groups[g].firstPoly; p != kNone; p = world.polygons[p].next)
-            points += world.polygons[p].count;
-        if (points >= kBigGroup)
+        if (world.groups[g].alive)
+            for (uint32_t p = world.groups[g].firstPoly; p != kNone; p = world.polygons[p].next)
+                points += world.polygons[p].count;
+        if (points == 0)
+            positions_[g].clear();
+        else if (points >= kBigGroup)
             big.push_back(g);
-        else if (points > 0)
+        else
             small.push_back({points, g});
     };
     if (all) {
