@@ -179,6 +179,9 @@ void BM_FirstFrameAfterLoad(benchmark::State& state) {
     QOR_engine_save(file.c_str(), 0, 4611);
     g_builtFor = -1; // the load below replaces the world
     QOR_engine_set_window_size(9, 1920, 1080);
+    // The world drawn once before, as in an editor that showed a world before loading this one:
+    // the renderer's buffers are then in place, as they are when this case runs after the others.
+    QOR_engine_render_on_dc(9, g_camera);
     double steady = 0, cpu = 0;
     for (auto _ : state) {
         state.PauseTiming();
