@@ -169,6 +169,19 @@ BENCHMARK(BM_FullHd)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// The first 1920 x 1080 frame of window 9 after a change, timed, its processor time added to
+// `cpu`; then, untimed, the steady frame after it into `steady`.
+void FirstAndSteadyFrame(benchmark::State& state, int32_t camera, double& cpu, double& steady) {
+    const double cpu0 = ProcessMs();
+    benchmark::DoNotOptimize(QOR_engine_render_on_dc(9, camera));
+    cpu += ProcessMs() - cpu0;
+    state.PauseTiming();
+    const auto t0 = std::chrono::steady_clock::now();
+    QOR_engine_render_on_dc(9, camera);
+    steady = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    state.ResumeTiming();
+}
+
 // The first 1920 x 1080 frame after loading a lit world of 1,000,000 triangles from its file
 // (only the frame is timed), against the steady frame of the same world: whatever the renderer
 // prepares from the geometry is prepared then.
@@ -188,14 +201,7 @@ void BM_FirstFrameAfterLoad(benchmark::State& state) {
         QOR_engine_load_world(file.c_str(), "", dir.path().toLocal8Bit().constData(), 4);
         const int32_t camera = QOR_camera_get_using_name("bench");
         state.ResumeTiming();
-        const double cpu0 = ProcessMs();
-        benchmark::DoNotOptimize(QOR_engine_render_on_dc(9, camera));
-        cpu += ProcessMs() - cpu0;
-        state.PauseTiming();
-        const auto t0 = std::chrono::steady_clock::now();
-        QOR_engine_render_on_dc(9, camera);
-        steady = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-        state.ResumeTiming();
+        FirstAndSteadyFrame(state, camera, cpu, steady);
     }
     state.counters["steady_ms"] = steady;
     state.counters["cpu_ms"] = cpu / static_cast<double>(state.iterations());
@@ -203,8 +209,8 @@ void BM_FirstFrameAfterLoad(benchmark::State& state) {
 BENCHMARK(BM_FirstFrameAfterLoad)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 // The first frame after every point of the 1,000,000-triangle world moved (the group holding
-// them all moved, turned about the vertical or scaled), only the frame timed, against the steady
-// frame of the same world.
+// them all moved or turned about the vertical), only the frame timed, against the steady frame of
+// the same world.
 void FirstFrameAfterEdit(benchmark::State& state, void (*edit)(int32_t group, int k)) {
     BuildWorld(1000000);
     QOR_engine_set_window_size(9, 1920, 1080);
@@ -216,14 +222,7 @@ void FirstFrameAfterEdit(benchmark::State& state, void (*edit)(int32_t group, in
         state.PauseTiming();
         edit(g, k++);
         state.ResumeTiming();
-        const double cpu0 = ProcessMs();
-        benchmark::DoNotOptimize(QOR_engine_render_on_dc(9, g_camera));
-        cpu += ProcessMs() - cpu0;
-        state.PauseTiming();
-        const auto t0 = std::chrono::steady_clock::now();
-        QOR_engine_render_on_dc(9, g_camera);
-        steady = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-        state.ResumeTiming();
+        FirstAndSteadyFrame(state, g_camera, cpu, steady);
     }
     state.counters["steady_ms"] = steady;
     state.counters["cpu_ms"] = cpu / static_cast<double>(state.iterations());

@@ -588,6 +588,19 @@ std::vector<int32_t> BuildClusters(const std::vector<Cluster>& clusters, bool gr
     return groups;
 }
 
+// An empty world with automatic normals, a lamp with a highlight and the scene's camera, which
+// it returns.
+int32_t LitClusterScene() {
+    QOR_engine_close();
+    const int32_t camera = QOR_camera_create("view");
+    QOR_camera_set_location(camera, 0, 0, 0);
+    QOR_camera_set_direction(camera, 1, 0, 0);
+    QOR_camera_set_zoom(camera, 90);
+    QOR_light_calcualte_vertices_normals_automatically(1002);
+    Lamp(2, 3, 4, 2 | 16 | 32, 40, 0.5, 5);
+    return camera;
+}
+
 // The polygons of a group as they stand, as one cluster.
 Cluster ReadGroup(int32_t group) {
     Cluster c;
@@ -615,13 +628,7 @@ TEST_F(RendererPixels, BigGroupSharesPositionsAsSmallGroupsDo) {
     ASSERT_EQ(1, QOR_engine_set_window_size(kBig, 480, 360));
     const std::vector<Cluster> clusters = ClusterWorld(29, 28, 20);
     auto picture = [&](bool groupEach) {
-        QOR_engine_close();
-        camera = QOR_camera_create("view");
-        QOR_camera_set_location(camera, 0, 0, 0);
-        QOR_camera_set_direction(camera, 1, 0, 0);
-        QOR_camera_set_zoom(camera, 90);
-        QOR_light_calcualte_vertices_normals_automatically(1002);
-        Lamp(2, 3, 4, 2 | 16 | 32, 40, 0.5, 5);
+        camera = LitClusterScene();
         BuildClusters(clusters, groupEach);
         return DcPixels(QOR_engine_render_on_dc(kBig, camera));
     };
@@ -632,21 +639,12 @@ TEST_F(RendererPixels, BigGroupSharesPositionsAsSmallGroupsDo) {
     QOR_engine_release_window(kBig);
 }
 
-// After a move, turn or scale of a big group its kept sharing is summed again; after a point
-// edit the group is found afresh. Either way the picture is that of the edited world built anew.
+// After a move, turn or scale of a big group, or a point edit, the picture is that of the edited
+// world built anew, though rounding brings some positions an ulp apart together on the way.
 TEST_F(RendererPixels, BigGroupAfterEditsIsLitAsTheEditedWorldBuiltAnew) {
     constexpr int64_t kBig = kWindow + 7;
     ASSERT_EQ(1, QOR_engine_set_window_size(kBig, 480, 360));
-    auto scene = [&] {
-        QOR_engine_close();
-        camera = QOR_camera_create("view");
-        QOR_camera_set_location(camera, 0, 0, 0);
-        QOR_camera_set_direction(camera, 1, 0, 0);
-        QOR_camera_set_zoom(camera, 90);
-        QOR_light_calcualte_vertices_normals_automatically(1002);
-        Lamp(2, 3, 4, 2 | 16 | 32, 40, 0.5, 5);
-    };
-    scene();
+    camera = LitClusterScene();
     const int32_t g = BuildClusters(ClusterWorld(7, 28, 20), false)[0];
     QOR_engine_render_on_dc(kBig, camera);
     const std::vector<std::pair<const char*, std::function<void()>>> edits = {
@@ -685,7 +683,7 @@ TEST_F(RendererPixels, BigGroupAfterEditsIsLitAsTheEditedWorldBuiltAnew) {
     }
     for (size_t k = 0; k < edits.size(); ++k) {
         SCOPED_TRACE(edits[k].first);
-        scene();
+        camera = LitClusterScene();
         BuildClusters({worlds[k]}, false);
         const std::vector<uint32_t> fresh = DcPixels(QOR_engine_render_on_dc(kBig, camera));
         ASSERT_EQ(fresh.size(), followed[k].size());
