@@ -230,23 +230,49 @@ void AutoNormals::Group(const World& world, uint32_t group) {
     }
 }
 
-void AutoNormals::BigGroup(const World& world, uint32_t group) {
+void AutoNormals::BigGroup(const World& world, uint32_t group, const PolygonRuns* runs) {
     std::vector<uint32_t>& polys = scratch_->polys;
     std::vector<uint32_t>& firstPoint = scratch_->firstPoint;
-    polys.clear();
-    firstPoint.clear();
+    ThreadPool& pool = EnginePool();
     size_t count = 0;
-    for (uint32_t p = world.groups[group].firstPoly; p != kNone; p = world.polygons[p].next) {
-        polys.push_back(p);
-        firstPoint.push_back(static_cast<uint32_t>(count));
-        count += world.polygons[p].count;
+    if (runs != nullptr) {
+        // The list's runs, then each run's polygons and first points written on the threads.
+        struct Run {
+            uint32_t first, last, face, point;
+        };
+        std::vector<Run> list;
+        uint32_t faces = 0;
+        runs->ForEach(world, world.groups[group].firstPoly,
+                      [&](uint32_t first, uint32_t last, uint32_t points) {
+                          list.push_back({first, last, faces, static_cast<uint32_t>(count)});
+                          faces += last - first + 1;
+                          count += points;
+                      });
+        polys.resize(faces);
+        firstPoint.resize(faces);
+        pool.ParallelFor(static_cast<int32_t>(list.size()), [&](int32_t k) {
+            const Run& run = list[static_cast<size_t>(k)];
+            uint32_t point = run.point;
+            for (uint32_t p = run.first, f = run.face; p <= run.last; ++p, ++f) {
+                polys[f] = p;
+                firstPoint[f] = point;
+                point += world.polygons[p].count;
+            }
+        });
+    } else {
+        polys.clear();
+        firstPoint.clear();
+        for (uint32_t p = world.groups[group].firstPoly; p != kNone; p = world.polygons[p].next) {
+            polys.push_back(p);
+            firstPoint.push_back(static_cast<uint32_t>(count));
+            count += world.polygons[p].count;
+        }
     }
     // Each point goes to the part its position's cell names, a coarse grid over the group's box:
     // a position lies in one cell, so within a part the points keep the group's order and every
     // position sums its polygons in the same order as a single pass; and a part's records carry
     // their positions packed beside them, so its table reads no more of the world.
     // The scratch is compact and from whole pages (see normals_).
-    ThreadPool& pool = EnginePool();
     const auto slices = static_cast<int32_t>(std::clamp<size_t>(polys.size() / 4096, 1, pool.Size() * 4));
     Scratch<Front>& fronts = scratch_->fronts;
     Scratch<uint16_t>& partOf = scratch_->partOf;
@@ -403,23 +429,12 @@ const PoolVector<float>& AutoNormals::Get(World& world) {
     ++version_;
     // The groups to sum again: those edited, and those of polygons whose points changed.
     std::vector<uint8_t> marked(world.groups.size(), 0);
-    std::vector<uint32_t> big;
-    std::vector<std::pair<uint64_t, uint32_t>> small;
+    std::vector<uint32_t> found;
     auto mark = [&](uint32_t g) {
         if (g == kNone || g == 0 || g >= marked.size() || marked[g])
             return;
         marked[g] = 1;
-        groupVersion_[g] = version_;
-        uint64_t points = 0;
-        if (world.groups[g].alive)
-            for (uint32_t p = world.groups[g].firstPoly; p != kNone; p = world.polygons[p].next)
-                points += world.polygons[p].count;
-        if (points == 0)
-            positions_[g].clear();
-        else if (points >= kBigGroup)
-            big.push_back(g);
-        else
-            small.push_back({points, g});
+        found.push_back(g);
     };
     if (all) {
         for (uint32_t g = 1; g < world.groups.size(); ++g)
@@ -431,8 +446,35 @@ const PoolVector<float>& AutoNormals::Get(World& world) {
             if (p < world.polygons.size() && world.PolygonEdited(p, EditSlot::Normals))
                 mark(world.polygons[p].group);
     }
+    // A whole world, or a group that was big, is counted and listed through the pool's runs, which
+    // all threads mark at once, rather than by chasing its list on one thread.
+    groupPoints_.resize(world.groups.size(), 0);
+    bool useRuns = all;
+    for (const uint32_t g : found)
+        useRuns = useRuns || groupPoints_[g] >= kBigGroup;
+    if (useRuns)
+        runs_.Build(world);
+    std::vector<uint32_t> big;
+    std::vector<std::pair<uint64_t, uint32_t>> small;
+    for (const uint32_t g : found) {
+        groupVersion_[g] = version_;
+        uint64_t points = 0;
+        if (world.groups[g].alive && useRuns)
+            runs_.ForEach(world, world.groups[g].firstPoly,
+                          [&](uint32_t, uint32_t, uint32_t n) { points += n; });
+        else if (world.groups[g].alive)
+            for (uint32_t p = world.groups[g].firstPoly; p != kNone; p = world.polygons[p].next)
+                points += world.polygons[p].count;
+        groupPoints_[g] = points;
+        if (points == 0)
+            positions_[g].clear();
+        else if (points >= kBigGroup)
+            big.push_back(g);
+        else
+            small.push_back({points, g});
+    }
     for (uint32_t g : big)
-        BigGroup(world, g);
+        BigGroup(world, g, useRuns ? &runs_ : nullptr);
     std::sort(small.begin(), small.end(), std::greater<>());
     EnginePool().ParallelFor(static_cast<int32_t>(small.size()),
                              [&](int32_t k) { Group(world, small[static_cast<size_t>(k)].second); });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PageAllocator.h"
+#include "PolygonRuns.h"
 #include "WorldEntities.h"
 
 #include <cstdint>
@@ -51,7 +52,7 @@ public:
 
 private:
     void Group(const World& world, uint32_t group);
-    void BigGroup(const World& world, uint32_t group);
+    void BigGroup(const World& world, uint32_t group, const PolygonRuns* runs);
 
     // Big arrays from whole pages (huge ones when big): a world of a million polygons fills
     // them in one go, and faulting them in page by page would cost more than the sums.
@@ -59,6 +60,9 @@ private:
     PoolVector<uint32_t> entry_;
     std::vector<PoolVector<SharedPosition>> positions_;
     std::vector<uint64_t> groupVersion_;
+    // The points each group had when last found: a big one is found through the pool's runs.
+    std::vector<uint64_t> groupPoints_;
+    PolygonRuns runs_;
     struct BigScratch;
     std::unique_ptr<BigScratch> scratch_;
     uint64_t poolVersion_ = ~0ull;

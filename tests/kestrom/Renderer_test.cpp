@@ -693,3 +693,60 @@ TEST_F(RendererPixels, BigGroupAfterEditsIsLitAsTheEditedWorldBuiltAnew) {
     }
     QOR_engine_release_window(kBig);
 }
+
+// A big group whose polygons lie scattered over the pool among another group's, which touch them
+// at other angles (and must not bend their normals), some taken out and put back at the end of
+// its list, is lit as the same polygons built anew in their lists' order, before and after a move
+// of the group.
+TEST_F(RendererPixels, BigGroupScatteredInThePoolIsLitAsOneBuiltInOrder) {
+    constexpr int64_t kBig = kWindow + 7;
+    ASSERT_EQ(1, QOR_engine_set_window_size(kBig, 480, 360));
+    camera = LitClusterScene();
+    const int32_t g = QOR_group_create("scattered"), other = QOR_group_create("between");
+    auto add = [](int32_t group, const TestPolygon& tp) {
+        const int32_t p = QOR_polygon_create();
+        QOR_polygon_set_group(p, group);
+        for (const auto& pt : tp.points) {
+            const double rec[6] = {pt[0], pt[1], pt[2], 0, 0, 100};
+            QOR_polygon_add_point(p, rec);
+        }
+        QOR_polygon_set_color_fill(p, tp.rgb[0], tp.rgb[1], tp.rgb[2]);
+        return p;
+    };
+    std::vector<int32_t> fillers, own;
+    for (const Cluster& c : ClusterWorld(11, 28, 20))
+        for (const TestPolygon& tp : c) {
+            own.push_back(add(g, tp));
+            if (own.size() % 3 != 0 || tp.points.size() < 3)
+                continue;
+            TestPolygon tilted = tp;
+            tilted.points.resize(3);
+            tilted.points[1][0] -= 0.2;
+            fillers.push_back(add(other, tilted));
+        }
+    for (size_t k = 0; k < own.size(); k += 97) {
+        QOR_polygon_set_group(own[k], other);
+        QOR_polygon_set_group(own[k], g);
+    }
+    for (size_t k = 0; k < fillers.size(); k += 5)
+        QOR_polygon_delete(fillers[k]);
+    std::vector<std::vector<uint32_t>> followed;
+    std::vector<std::array<Cluster, 2>> worlds;
+    followed.push_back(DcPixels(QOR_engine_render_on_dc(kBig, camera)));
+    worlds.push_back({ReadGroup(g), ReadGroup(other)});
+    const double step[3] = {0.2, 0.1, -0.1};
+    QOR_group_move(g, step, 0);
+    followed.push_back(DcPixels(QOR_engine_render_on_dc(kBig, camera)));
+    worlds.push_back({ReadGroup(g), ReadGroup(other)});
+    for (size_t k = 0; k < worlds.size(); ++k) {
+        SCOPED_TRACE(k);
+        camera = LitClusterScene();
+        BuildClusters({worlds[k][0]}, false);
+        BuildClusters({worlds[k][1]}, false);
+        const std::vector<uint32_t> fresh = DcPixels(QOR_engine_render_on_dc(kBig, camera));
+        ASSERT_EQ(fresh.size(), followed[k].size());
+        EXPECT_EQ(fresh, followed[k]);
+        EXPECT_GT(std::set<uint32_t>(fresh.begin(), fresh.end()).size(), 1000u);
+    }
+    QOR_engine_release_window(kBig);
+}
