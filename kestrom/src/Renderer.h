@@ -3,6 +3,7 @@
 #include "AutoNormals.h"
 #include "EarClipper.h"
 #include "Lighting.h"
+#include "PolygonRuns.h"
 #include "Rasteriser.h"
 #include "ThreadPool.h"
 #include "Vec3.h"
@@ -101,6 +102,7 @@ private:
     };
 
     void Gather(World& world);
+    void GatherInPieces(const World& world);
     void ShareVertices(World& world, const ViewTransform& view);
     void ResolveShade(const World& world, uint32_t material);
     void PrepareBands(Frame& frame, int32_t height, int32_t bands) const;
@@ -120,6 +122,10 @@ private:
     uint64_t gatheredVersion_ = ~0ull;
     int32_t gatheredGroup_ = 0;
     std::vector<uint32_t> stack_;
+    // A big world is gathered in pieces of its groups' runs on the threads, each piece's
+    // drawable polygons and first-used materials apart, then joined in order.
+    PolygonRuns gatherRuns_;
+    std::vector<std::vector<uint32_t>> pieceDrawable_, pieceMaterials_;
     // Shades by material index, found when the pictures are drawn; `queuedMaterials_` lists the
     // materials the queued pictures use.
     std::vector<RasterShade> shades_;

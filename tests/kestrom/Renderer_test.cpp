@@ -750,3 +750,55 @@ TEST_F(RendererPixels, BigGroupScatteredInThePoolIsLitAsOneBuiltInOrder) {
     }
     QOR_engine_release_window(kBig);
 }
+
+// A world of many polygons is gathered on the threads, piece by piece: with polygons that are
+// not drawn (behind the eye, disabled, in a disabled group, of two points) spread among the
+// clusters, each cluster coloured apart so many materials are first used far into the world,
+// the picture is that of the clusters alone.
+TEST_F(RendererPixels, ManyPolygonsAreGatheredAsFewAre) {
+    constexpr int64_t kBig = kWindow + 7;
+    ASSERT_EQ(1, QOR_engine_set_window_size(kBig, 480, 360));
+    const std::vector<Cluster> clusters = ClusterWorld(5, 28, 20);
+    auto picture = [&](bool padded) {
+        camera = LitClusterScene();
+        const int32_t hidden = QOR_group_create("off");
+        QOR_group_disable(hidden, 1);
+        const int32_t behind = QOR_group_create("behind");
+        int32_t n = 0;
+        for (const Cluster& c : clusters) {
+            const int32_t g = QOR_group_create("cluster");
+            if (n % 7 == 0)
+                QOR_group_set_father_group(g, behind);
+            for (const TestPolygon& tp : c) {
+                const int32_t p = QOR_polygon_create();
+                QOR_polygon_set_group(p, g);
+                for (const auto& pt : tp.points) {
+                    const double rec[6] = {pt[0], pt[1], pt[2], 0, 0, 100};
+                    QOR_polygon_add_point(p, rec);
+                }
+                QOR_polygon_set_color_fill(p, tp.rgb[0], tp.rgb[1], tp.rgb[2]);
+                if (++n % 11 == 0)
+                    QOR_polygon_disable(p);
+                for (int k = 0; padded && k < 4; ++k) {
+                    // Never drawn, each for its own reason, some in a colour no drawn polygon has.
+                    const int32_t f = QOR_polygon_create();
+                    QOR_polygon_set_group(f, k == 0 ? hidden : k == 1 ? g : behind);
+                    for (int i = 0; i < (k == 3 ? 2 : 3); ++i) {
+                        const double rec[6] = {
+                            k == 1 ? -5.0 : tp.points[0][0], 0.1 * i, 0.1 * (i % 2), 0, 0, 100};
+                        QOR_polygon_add_point(f, rec);
+                    }
+                    QOR_polygon_set_color_fill(f, 7, 7, n % 250);
+                    if (k == 2)
+                        QOR_polygon_disable(f);
+                }
+            }
+        }
+        return DcPixels(QOR_engine_render_on_dc(kBig, camera));
+    };
+    const std::vector<uint32_t> few = picture(false), many = picture(true);
+    ASSERT_EQ(few.size(), many.size());
+    EXPECT_EQ(few, many);
+    EXPECT_GT(std::set<uint32_t>(few.begin(), few.end()).size(), 1000u);
+    QOR_engine_release_window(kBig);
+}
