@@ -117,17 +117,6 @@ struct Front {
     double x, y, z;
 };
 
-// Sizes v to n items all equal to value, the threads filling a share each: a million-triangle
-// world's normals and entries are tens of megabytes.
-template <class T> void FillOnThreads(PoolVector<T>& v, size_t n, T value) {
-    v.resize(n);
-    const auto chunks = static_cast<int32_t>(std::clamp<size_t>(n >> 16, 1, 64));
-    EnginePool().ParallelFor(chunks, [&](int32_t c) {
-        std::fill(v.begin() + static_cast<ptrdiff_t>(n * c / chunks),
-                  v.begin() + static_cast<ptrdiff_t>(n * (c + 1) / chunks), value);
-    });
-}
-
 void Store(PoolVector<float>& normals, uint32_t poolIndex, const Normal3& n) {
     float* out = normals.data() + 3 * static_cast<size_t>(poolIndex);
     out[0] = n[0]; // three stores, not a call to copy twelve bytes
@@ -414,8 +403,16 @@ const PoolVector<float>& AutoNormals::Get(World& world) {
     if (!all && edits.groups.empty() && edits.polygons.empty() && normals_.size() == world.points.size() * 3)
         return normals_;
     if (all) {
-        FillOnThreads(normals_, world.points.size() * 3, 0.0f);
-        FillOnThreads(entry_, world.points.size(), kNone);
+        // Not filled first: every point of a group's polygons is written below, and no other
+        // point is drawn but those of polygons hung on the root, which take no normal.
+        normals_.resize(world.points.size() * 3);
+        entry_.resize(world.points.size());
+        for (uint32_t p = world.groups[0].firstPoly; p != kNone; p = world.polygons[p].next)
+            for (uint32_t i = world.polygons[p].firstPoint;
+                 i < world.polygons[p].firstPoint + world.polygons[p].count; ++i) {
+                Store(normals_, i, Normal3{});
+                entry_[i] = kNone;
+            }
         // The groups' positions are kept as they are: the world loaded next is often the same
         // size, and its groups then find their memory in place, not even cleared (each group
         // found again sizes its own, an empty one is emptied).
