@@ -168,11 +168,18 @@ void Renderer::GatherInPieces(const World& world) {
         if (seen.size() < materials)
             seen.resize(materials, 0);
         const uint64_t mine = stamp + static_cast<uint64_t>(k) + 1;
-        std::vector<uint32_t>& out = pieceDrawable_[static_cast<size_t>(k)];
-        std::vector<uint32_t>& used = pieceMaterials_[static_cast<size_t>(k)];
-        out.clear();
+        // Written through a local end: the pieces' vectors lie side by side, and pushing onto
+        // them from every thread would share their cache lines.
+        const size_t r0 = pieceStart[static_cast<size_t>(k)], r1 = pieceStart[static_cast<size_t>(k) + 1];
+        size_t most = 0;
+        for (size_t r = r0; r < r1; ++r)
+            most += runs[r].last - runs[r].first + 1;
+        std::vector<uint32_t> out = std::move(pieceDrawable_[static_cast<size_t>(k)]);
+        std::vector<uint32_t> used = std::move(pieceMaterials_[static_cast<size_t>(k)]);
+        out.resize(most);
         used.clear();
-        for (size_t r = pieceStart[static_cast<size_t>(k)]; r < pieceStart[static_cast<size_t>(k) + 1]; ++r)
+        uint32_t* end = out.data();
+        for (size_t r = r0; r < r1; ++r)
             for (uint32_t p = runs[r].first; p <= runs[r].last; ++p) {
                 const Polygon& pol = world.polygons[p];
                 if ((pol.flags & Polygon::kDisabled) || pol.count < 3)
@@ -181,8 +188,11 @@ void Renderer::GatherInPieces(const World& world) {
                     seen[pol.material] = mine;
                     used.push_back(pol.material);
                 }
-                out.push_back(p);
+                *end++ = p;
             }
+        out.resize(static_cast<size_t>(end - out.data()));
+        pieceDrawable_[static_cast<size_t>(k)] = std::move(out);
+        pieceMaterials_[static_cast<size_t>(k)] = std::move(used);
     });
     std::vector<size_t> offset(pieces + 1, 0);
     for (size_t k = 0; k < pieces; ++k) {
