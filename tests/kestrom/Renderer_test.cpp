@@ -569,21 +569,26 @@ std::vector<Cluster> ClusterWorld(uint32_t seed, int across, int down) {
     return clusters;
 }
 
+// Adds the polygon to the group; returns it.
+int32_t AddPolygon(int32_t group, const TestPolygon& tp) {
+    const int32_t p = QOR_polygon_create();
+    QOR_polygon_set_group(p, group);
+    for (const auto& pt : tp.points) {
+        const double rec[6] = {pt[0], pt[1], pt[2], 0, 0, 100};
+        QOR_polygon_add_point(p, rec);
+    }
+    QOR_polygon_set_color_fill(p, tp.rgb[0], tp.rgb[1], tp.rgb[2]);
+    return p;
+}
+
 // Puts the clusters in one group, or each in a group of its own; returns the groups.
 std::vector<int32_t> BuildClusters(const std::vector<Cluster>& clusters, bool groupEach) {
     std::vector<int32_t> groups;
     for (const Cluster& c : clusters) {
         if (groups.empty() || groupEach)
             groups.push_back(QOR_group_create("cluster"));
-        for (const TestPolygon& tp : c) {
-            const int32_t p = QOR_polygon_create();
-            QOR_polygon_set_group(p, groups.back());
-            for (const auto& pt : tp.points) {
-                const double rec[6] = {pt[0], pt[1], pt[2], 0, 0, 100};
-                QOR_polygon_add_point(p, rec);
-            }
-            QOR_polygon_set_color_fill(p, tp.rgb[0], tp.rgb[1], tp.rgb[2]);
-        }
+        for (const TestPolygon& tp : c)
+            AddPolygon(groups.back(), tp);
     }
     return groups;
 }
@@ -703,26 +708,16 @@ TEST_F(RendererPixels, BigGroupScatteredInThePoolIsLitAsOneBuiltInOrder) {
     ASSERT_EQ(1, QOR_engine_set_window_size(kBig, 480, 360));
     camera = LitClusterScene();
     const int32_t g = QOR_group_create("scattered"), other = QOR_group_create("between");
-    auto add = [](int32_t group, const TestPolygon& tp) {
-        const int32_t p = QOR_polygon_create();
-        QOR_polygon_set_group(p, group);
-        for (const auto& pt : tp.points) {
-            const double rec[6] = {pt[0], pt[1], pt[2], 0, 0, 100};
-            QOR_polygon_add_point(p, rec);
-        }
-        QOR_polygon_set_color_fill(p, tp.rgb[0], tp.rgb[1], tp.rgb[2]);
-        return p;
-    };
     std::vector<int32_t> fillers, own;
     for (const Cluster& c : ClusterWorld(11, 28, 20))
         for (const TestPolygon& tp : c) {
-            own.push_back(add(g, tp));
+            own.push_back(AddPolygon(g, tp));
             if (own.size() % 3 != 0 || tp.points.size() < 3)
                 continue;
             TestPolygon tilted = tp;
             tilted.points.resize(3);
             tilted.points[1][0] -= 0.2;
-            fillers.push_back(add(other, tilted));
+            fillers.push_back(AddPolygon(other, tilted));
         }
     for (size_t k = 0; k < own.size(); k += 97) {
         QOR_polygon_set_group(own[k], other);
@@ -770,13 +765,7 @@ TEST_F(RendererPixels, ManyPolygonsAreGatheredAsFewAre) {
             if (n % 7 == 0)
                 QOR_group_set_father_group(g, behind);
             for (const TestPolygon& tp : c) {
-                const int32_t p = QOR_polygon_create();
-                QOR_polygon_set_group(p, g);
-                for (const auto& pt : tp.points) {
-                    const double rec[6] = {pt[0], pt[1], pt[2], 0, 0, 100};
-                    QOR_polygon_add_point(p, rec);
-                }
-                QOR_polygon_set_color_fill(p, tp.rgb[0], tp.rgb[1], tp.rgb[2]);
+                const int32_t p = AddPolygon(g, tp);
                 if (++n % 11 == 0)
                     QOR_polygon_disable(p);
                 for (int k = 0; padded && k < 4; ++k) {
