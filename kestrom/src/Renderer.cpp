@@ -137,7 +137,12 @@ void Renderer::Gather(World& world) {
 
 void Renderer::GatherInPieces(const World& world) {
     // The drawn groups' runs, cut into pieces of about kGatherPieces / 4 polygons.
-    gatherRuns_.Build(world);
+    // Marking the runs reads every polygon: what the sifting needs of each (its material, or
+    // none when it is not drawn) is kept on the way, so the polygons are read once.
+    siftMaterial_.resize(world.polygons.size());
+    gatherRuns_.Build(world, [&](uint32_t p, const Polygon& pol) {
+        siftMaterial_[p] = (pol.flags & Polygon::kDisabled) || pol.count < 3 ? kNone : pol.material;
+    });
     struct Run {
         uint32_t first, last;
     };
@@ -181,12 +186,12 @@ void Renderer::GatherInPieces(const World& world) {
         uint32_t* end = out.data();
         for (size_t r = r0; r < r1; ++r)
             for (uint32_t p = runs[r].first; p <= runs[r].last; ++p) {
-                const Polygon& pol = world.polygons[p];
-                if ((pol.flags & Polygon::kDisabled) || pol.count < 3)
+                const uint32_t m = siftMaterial_[p];
+                if (m == kNone)
                     continue;
-                if (seen[pol.material] != mine) {
-                    seen[pol.material] = mine;
-                    used.push_back(pol.material);
+                if (seen[m] != mine) {
+                    seen[m] = mine;
+                    used.push_back(m);
                 }
                 *end++ = p;
             }

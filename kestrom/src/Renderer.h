@@ -126,6 +126,7 @@ private:
     // drawable polygons and first-used materials apart, then joined in order.
     PolygonRuns gatherRuns_;
     std::vector<std::vector<uint32_t>> pieceDrawable_, pieceMaterials_;
+    PoolVector<uint32_t> siftMaterial_;
     // Shades by material index, found when the pictures are drawn; `queuedMaterials_` lists the
     // materials the queued pictures use.
     std::vector<RasterShade> shades_;
