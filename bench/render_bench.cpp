@@ -61,6 +61,13 @@ void Texture() {
     QOR_background_use(QOR_background_create("sky", PatternBitmap(dir, "sky", 3, -1)));
 }
 
+// Processor time of the whole process (every thread), in milliseconds.
+double ProcessMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
 // n triangles in four layers facing the camera at the origin, which looks along +x.
 void BuildWorld(int32_t n, bool textured = false) {
     if (g_builtFor == n && g_builtTextured == textured)
@@ -172,6 +179,19 @@ BENCHMARK(BM_FullHd)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// The first 1920 x 1080 frame of window 9 after a change, timed, its processor time added to
+// `cpu`; then, untimed, the steady frame after it into `steady`.
+void FirstAndSteadyFrame(benchmark::State& state, int32_t camera, double& cpu, double& steady) {
+    const double cpu0 = ProcessMs();
+    benchmark::DoNotOptimize(QOR_engine_render_on_dc(9, camera));
+    cpu += ProcessMs() - cpu0;
+    state.PauseTiming();
+    const auto t0 = std::chrono::steady_clock::now();
+    QOR_engine_render_on_dc(9, camera);
+    steady = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    state.ResumeTiming();
+}
+
 // The first 1920 x 1080 frame after loading a lit world of 1,000,000 triangles from its file
 // (only the frame is timed), against the steady frame of the same world: whatever the renderer
 // prepares from the geometry is prepared then.
@@ -182,38 +202,52 @@ void BM_FirstFrameAfterLoad(benchmark::State& state) {
     QOR_engine_save(file.c_str(), 0, 4611);
     g_builtFor = -1; // the load below replaces the world
     QOR_engine_set_window_size(9, 1920, 1080);
-    double steady = 0;
+    // The world drawn once before, as in an editor that showed a world before loading this one:
+    // the renderer's buffers are then in place, as they are when this case runs after the others.
+    QOR_engine_render_on_dc(9, g_camera);
+    double steady = 0, cpu = 0;
     for (auto _ : state) {
         state.PauseTiming();
         QOR_engine_load_world(file.c_str(), "", dir.path().toLocal8Bit().constData(), 4);
         const int32_t camera = QOR_camera_get_using_name("bench");
         state.ResumeTiming();
-        benchmark::DoNotOptimize(QOR_engine_render_on_dc(9, camera));
-        state.PauseTiming();
-        const auto t0 = std::chrono::steady_clock::now();
-        QOR_engine_render_on_dc(9, camera);
-        steady = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-        state.ResumeTiming();
+        FirstAndSteadyFrame(state, camera, cpu, steady);
     }
     state.counters["steady_ms"] = steady;
+    state.counters["cpu_ms"] = cpu / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_FirstFrameAfterLoad)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 // The first frame after every point of the 1,000,000-triangle world moved (the group holding
-// them all moved), only the frame timed: the vertex normals of the group are found again.
-void BM_FirstFrameAfterMovingTheWorld(benchmark::State& state) {
+// them all moved or turned about the vertical), only the frame timed, against the steady frame of
+// the same world.
+void FirstFrameAfterEdit(benchmark::State& state, void (*edit)(int32_t group, int k)) {
     BuildWorld(1000000);
     QOR_engine_set_window_size(9, 1920, 1080);
     const int32_t g = QOR_group_get_using_name("sheet");
     QOR_engine_render_on_dc(9, g_camera);
-    const double step[3] = {0, 0, 1e-3};
+    double cpu = 0, steady = 0;
+    int k = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        QOR_group_move(g, step, 0);
+        edit(g, k++);
         state.ResumeTiming();
-        benchmark::DoNotOptimize(QOR_engine_render_on_dc(9, g_camera));
+        FirstAndSteadyFrame(state, g_camera, cpu, steady);
     }
+    state.counters["steady_ms"] = steady;
+    state.counters["cpu_ms"] = cpu / static_cast<double>(state.iterations());
+}
+void BM_FirstFrameAfterMovingTheWorld(benchmark::State& state) {
+    FirstFrameAfterEdit(state, [](int32_t g, int) {
+        const double step[3] = {0, 0, 1e-3};
+        QOR_group_move(g, step, 0);
+    });
 }
 BENCHMARK(BM_FirstFrameAfterMovingTheWorld)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+// Turns of a degree back and forth about the vertical through the group's pivot.
+void BM_FirstFrameAfterRotatingTheWorld(benchmark::State& state) {
+    FirstFrameAfterEdit(state, [](int32_t g, int k) { QOR_group_rotate(g, k % 2 == 0 ? 1.0 : -1.0, 0, 2); });
+}
+BENCHMARK(BM_FirstFrameAfterRotatingTheWorld)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 } // namespace

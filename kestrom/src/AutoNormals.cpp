@@ -41,50 +41,57 @@ bool KeyOf(const double* v, PositionKey& k) {
     return true;
 }
 
-// Every bit of the result depends on every bit of the position (whole-number coordinates leave
-// the low bits of their doubles zero, and both ends of the hash pick slots and parts).
-uint64_t HashOf(const PositionKey& k) {
-    auto mix = [](uint64_t h) {
-        h ^= h >> 33;
-        h *= 0xFF51AFD7ED558CCDull;
-        h ^= h >> 33;
-        h *= 0xC4CEB9FE1A85EC53ull;
-        return h ^ (h >> 33);
-    };
-    return mix(mix(mix(k.x) ^ k.y) ^ k.z);
+// The slot of a position in a table of 2^(64 - shift) slots: the top bits of each coordinate's
+// product with an odd constant depend on all its bits (whole-number coordinates leave the low
+// bits of their doubles zero), and the three products are independent, so they overlap.
+uint32_t SlotOf(const PositionKey& k, int shift) {
+    const uint64_t h =
+        (k.x * 0x9E3779B97F4A7C15ull) ^ (k.y * 0xC2B2AE3D27D4EB4Full) ^ (k.z * 0x165667B19E3779F9ull);
+    return static_cast<uint32_t>(h >> shift);
 }
 
-// Running sums by position: open addressing over a power-of-two table.
+// Running sums by position: open addressing over a power-of-two table, every array sized for the
+// most positions there can be, so an insertion is a few stores.
 class SumTable {
 public:
     void Reset(size_t expected) {
-        size_t capacity = 16;
-        while (capacity < 2 * expected)
-            capacity *= 2;
-        slots_.assign(capacity, 0);
-        mask_ = capacity - 1;
-        keys_.clear();
-        sums.clear();
+        int bits = 4;
+        while ((size_t{1} << bits) < 2 * expected)
+            ++bits;
+        slots_.assign(size_t{1} << bits, 0);
+        shift_ = 64 - bits;
+        mask_ = (size_t{1} << bits) - 1;
+        if (keys_.size() < expected) {
+            keys_.resize(expected);
+            sums.resize(expected);
+            first.resize(expected);
+        }
+        count = 0;
     }
-    // The entry of the position, made on first sight.
-    uint32_t Entry(const PositionKey& k, uint64_t hash) {
-        for (size_t i = hash & mask_;; i = (i + 1) & mask_) {
+    // The entry of the position, made on first sight by `source` (which the caller keeps in
+    // `first` to find the position again).
+    uint32_t Entry(const PositionKey& k, uint32_t source) {
+        for (size_t i = SlotOf(k, shift_);; i = (i + 1) & mask_) {
             const uint32_t s = slots_[i];
             if (s == 0) {
-                keys_.push_back(k);
-                sums.push_back({});
-                slots_[i] = static_cast<uint32_t>(keys_.size());
-                return slots_[i] - 1;
+                keys_[count] = k;
+                sums[count] = {};
+                first[count] = source;
+                slots_[i] = ++count;
+                return count - 1;
             }
             if (keys_[s - 1] == k)
                 return s - 1;
         }
     }
     std::vector<Vec3> sums;
+    std::vector<uint32_t> first;
+    uint32_t count = 0;
 
 private:
     std::vector<uint32_t> slots_; // entry + 1, 0 for empty
     std::vector<PositionKey> keys_;
+    int shift_ = 60;
     size_t mask_ = 0;
 };
 
@@ -110,25 +117,53 @@ struct Front {
     double x, y, z;
 };
 
-// Sizes v to n items all equal to value, the threads filling a share each: a million-triangle
-// world's normals and entries are tens of megabytes.
-template <class T> void FillOnThreads(PoolVector<T>& v, size_t n, T value) {
-    v.resize(n);
-    const auto chunks = static_cast<int32_t>(std::clamp<size_t>(n >> 16, 1, 64));
-    EnginePool().ParallelFor(chunks, [&](int32_t c) {
-        std::fill(v.begin() + static_cast<ptrdiff_t>(n * c / chunks),
-                  v.begin() + static_cast<ptrdiff_t>(n * (c + 1) / chunks), value);
-    });
-}
-
 void Store(PoolVector<float>& normals, uint32_t poolIndex, const Normal3& n) {
-    std::copy(n.begin(), n.end(), normals.data() + 3 * static_cast<size_t>(poolIndex));
+    float* out = normals.data() + 3 * static_cast<size_t>(poolIndex);
+    out[0] = n[0]; // three stores, not a call to copy twelve bytes
+    out[1] = n[1];
+    out[2] = n[2];
 }
 
 // A point of a big group as its part sees it.
 struct Record {
     uint32_t pool; // where the point lies and its normal goes
     uint32_t face; // its polygon among the group's
+};
+
+// The coarse grid of a big group's parts: 2^kPartBits cells over the box of the group, the bits
+// shared out among the axes the group really spans.
+struct PartGrid {
+    double lo[3] = {0, 0, 0}, scale[3] = {0, 0, 0};
+    int bits[3] = {0, 0, 0};
+
+    PartGrid(const double boxLo[3], const double boxHi[3]) {
+        double extent[3], widest = 0;
+        for (int a = 0; a < 3; ++a) {
+            lo[a] = boxLo[a];
+            extent[a] = boxHi[a] > boxLo[a] ? boxHi[a] - boxLo[a] : 0;
+            widest = std::max(widest, extent[a]);
+        }
+        int active = 0;
+        for (double e : extent)
+            active += e > widest * 1e-3 ? 1 : 0;
+        for (int a = 0; a < 3; ++a) {
+            bits[a] = extent[a] > widest * 1e-3 ? kPartBits / std::max(active, 1) : 0;
+            scale[a] = bits[a] != 0 ? static_cast<double>(1u << bits[a]) / extent[a] : 0;
+        }
+    }
+    uint16_t CellOf(const double* v) const {
+        uint32_t cell = 0;
+        for (int a = 0; a < 3; ++a) {
+            if (bits[a] == 0)
+                continue;
+            const uint32_t cells = 1u << bits[a];
+            const double t = (v[a] - lo[a]) * scale[a];
+            // Points beyond the sampled box (infinite ones too) go to the edge cells.
+            const uint32_t q = t > 0 ? (t < cells ? static_cast<uint32_t>(t) : cells - 1) : 0u;
+            cell = (cell << bits[a]) | q;
+        }
+        return static_cast<uint16_t>(cell);
+    }
 };
 
 } // namespace
@@ -140,8 +175,8 @@ struct AutoNormals::BigScratch {
     Scratch<Front> fronts;
     Scratch<uint16_t> partOf;
     Scratch<Record> records;
-    Scratch<uint32_t> entryOf;
-    std::vector<std::vector<SharedPosition>> parts;
+    Scratch<Front> where; // each record's position, packed beside it
+    Scratch<uint32_t> entryOf, firstAt;
 };
 
 AutoNormals::AutoNormals() : scratch_(std::make_unique<BigScratch>()) {}
@@ -155,8 +190,6 @@ void AutoNormals::Group(const World& world, uint32_t group) {
         count += world.polygons[p].count;
     table.Reset(count);
     entryOf.clear();
-    PoolVector<SharedPosition>& positions = positions_[group];
-    positions.clear();
     for (uint32_t p = world.groups[group].firstPoly; p != kNone; p = world.polygons[p].next) {
         const Polygon& pol = world.polygons[p];
         const Vec3 front = world.NewellNormal(pol) * -0.5;
@@ -166,15 +199,15 @@ void AutoNormals::Group(const World& world, uint32_t group) {
                 entryOf.push_back(kNone);
                 continue;
             }
-            const uint32_t e = table.Entry(k, HashOf(k));
-            if (e == positions.size())
-                positions.push_back({world.PointPos(i), {}});
+            const uint32_t e = table.Entry(k, i);
             table.sums[e] = table.sums[e] + front;
             entryOf.push_back(e);
         }
     }
+    PoolVector<SharedPosition>& positions = positions_[group];
+    positions.resize(table.count);
     for (size_t e = 0; e < positions.size(); ++e)
-        positions[e].normal = ToFloats(Normalized(table.sums[e]));
+        positions[e] = {world.PointPos(table.first[e]), ToFloats(Normalized(table.sums[e]))};
     size_t j = 0;
     for (uint32_t p = world.groups[group].firstPoly; p != kNone; p = world.polygons[p].next) {
         const Polygon& pol = world.polygons[p];
@@ -186,23 +219,49 @@ void AutoNormals::Group(const World& world, uint32_t group) {
     }
 }
 
-void AutoNormals::BigGroup(const World& world, uint32_t group) {
+void AutoNormals::BigGroup(const World& world, uint32_t group, const PolygonRuns* runs) {
     std::vector<uint32_t>& polys = scratch_->polys;
     std::vector<uint32_t>& firstPoint = scratch_->firstPoint;
-    polys.clear();
-    firstPoint.clear();
+    ThreadPool& pool = EnginePool();
     size_t count = 0;
-    for (uint32_t p = world.groups[group].firstPoly; p != kNone; p = world.polygons[p].next) {
-        polys.push_back(p);
-        firstPoint.push_back(static_cast<uint32_t>(count));
-        count += world.polygons[p].count;
+    if (runs != nullptr) {
+        // The list's runs, then each run's polygons and first points written on the threads.
+        struct Run {
+            uint32_t first, last, face, point;
+        };
+        std::vector<Run> list;
+        uint32_t faces = 0;
+        runs->ForEach(world, world.groups[group].firstPoly,
+                      [&](uint32_t first, uint32_t last, uint32_t points) {
+                          list.push_back({first, last, faces, static_cast<uint32_t>(count)});
+                          faces += last - first + 1;
+                          count += points;
+                      });
+        polys.resize(faces);
+        firstPoint.resize(faces);
+        pool.ParallelFor(static_cast<int32_t>(list.size()), [&](int32_t k) {
+            const Run& run = list[static_cast<size_t>(k)];
+            uint32_t point = run.point;
+            for (uint32_t p = run.first, f = run.face; p <= run.last; ++p, ++f) {
+                polys[f] = p;
+                firstPoint[f] = point;
+                point += world.polygons[p].count;
+            }
+        });
+    } else {
+        polys.clear();
+        firstPoint.clear();
+        for (uint32_t p = world.groups[group].firstPoly; p != kNone; p = world.polygons[p].next) {
+            polys.push_back(p);
+            firstPoint.push_back(static_cast<uint32_t>(count));
+            count += world.polygons[p].count;
+        }
     }
     // Each point goes to the part its position's cell names, a coarse grid over the group's box:
     // a position lies in one cell, so within a part the points keep the group's order and every
-    // position sums its polygons in the same order as a single pass; and neighbouring polygons
-    // mostly share a cell, so a part reads the world in runs rather than scattered.
+    // position sums its polygons in the same order as a single pass; and a part's records carry
+    // their positions packed beside them, so its table reads no more of the world.
     // The scratch is compact and from whole pages (see normals_).
-    ThreadPool& pool = EnginePool();
     const auto slices = static_cast<int32_t>(std::clamp<size_t>(polys.size() / 4096, 1, pool.Size() * 4));
     Scratch<Front>& fronts = scratch_->fronts;
     Scratch<uint16_t>& partOf = scratch_->partOf;
@@ -228,41 +287,14 @@ void AutoNormals::BigGroup(const World& world, uint32_t group) {
                 }
         }
     });
-    double lo[3] = {INFINITY, INFINITY, INFINITY}, extent[3];
+    double lo[3] = {INFINITY, INFINITY, INFINITY};
     double hi[3] = {-INFINITY, -INFINITY, -INFINITY};
     for (int32_t s = 0; s < slices; ++s)
         for (int a = 0; a < 3; ++a) {
             lo[a] = std::min(lo[a], boxes[static_cast<size_t>(s) * 6 + a]);
             hi[a] = std::max(hi[a], boxes[static_cast<size_t>(s) * 6 + 3 + a]);
         }
-    double widest = 0;
-    for (int a = 0; a < 3; ++a) {
-        extent[a] = hi[a] > lo[a] ? hi[a] - lo[a] : 0;
-        widest = std::max(widest, extent[a]);
-    }
-    // The bits of cell number shared out among the axes the group really spans.
-    int active = 0;
-    for (double e : extent)
-        active += e > widest * 1e-3 ? 1 : 0;
-    int bits[3];
-    for (int a = 0; a < 3; ++a)
-        bits[a] = extent[a] > widest * 1e-3 ? kPartBits / std::max(active, 1) : 0;
-    double scale[3];
-    for (int a = 0; a < 3; ++a)
-        scale[a] = bits[a] != 0 ? static_cast<double>(1u << bits[a]) / extent[a] : 0;
-    auto cellOf = [&](const double* v) {
-        uint32_t cell = 0;
-        for (int a = 0; a < 3; ++a) {
-            if (bits[a] == 0)
-                continue;
-            const uint32_t cells = 1u << bits[a];
-            const double t = (v[a] - lo[a]) * scale[a];
-            // Points beyond the sampled box (infinite ones too) go to the edge cells.
-            const uint32_t q = t > 0 ? (t < cells ? static_cast<uint32_t>(t) : cells - 1) : 0u;
-            cell = (cell << bits[a]) | q;
-        }
-        return static_cast<uint16_t>(cell);
-    };
+    const PartGrid grid(lo, hi);
     std::vector<uint32_t> counts(static_cast<size_t>(slices) * kParts, 0);
     pool.ParallelFor(slices, [&](int32_t s) {
         uint32_t* c = counts.data() + static_cast<size_t>(s) * kParts;
@@ -279,7 +311,7 @@ void AutoNormals::BigGroup(const World& world, uint32_t group) {
                     partOf[firstPoint[f] + k] = kNoPart;
                     continue;
                 }
-                const uint16_t part = cellOf(world.points[i].xyz);
+                const uint16_t part = grid.CellOf(world.points[i].xyz);
                 partOf[firstPoint[f] + k] = part;
                 ++c[part];
             }
@@ -298,60 +330,68 @@ void AutoNormals::BigGroup(const World& world, uint32_t group) {
     }
     partStart[kParts] = sum;
     Scratch<Record>& records = scratch_->records;
+    Scratch<Front>& where = scratch_->where;
     records.resize(sum);
+    where.resize(sum);
     pool.ParallelFor(slices, [&](int32_t s) {
         uint32_t* c = counts.data() + static_cast<size_t>(s) * kParts;
         for (size_t f = polys.size() * s / slices, e = polys.size() * (s + 1) / slices; f < e; ++f) {
             const Polygon& pol = world.polygons[polys[f]];
             for (uint32_t k = 0; k < pol.count; ++k) {
                 const uint16_t part = partOf[firstPoint[f] + k];
-                if (part != kNoPart)
-                    records[c[part]++] = {pol.firstPoint + k, static_cast<uint32_t>(f)};
+                if (part == kNoPart)
+                    continue;
+                const uint32_t r = c[part]++;
+                const double* xyz = world.points[pol.firstPoint + k].xyz;
+                records[r] = {pol.firstPoint + k, static_cast<uint32_t>(f)};
+                where[r] = {xyz[0], xyz[1], xyz[2]};
             }
         }
     });
-    // Each part sums its positions.
+    // Each part finds its positions: the first record at each, and each record's position among
+    // the part's. Only the count of positions leaves the part, so the positions can be written
+    // straight into place in the second pass, which sums them.
     Scratch<uint32_t>& entryOf = scratch_->entryOf;
+    Scratch<uint32_t>& firstAt = scratch_->firstAt;
     entryOf.resize(sum);
-    std::vector<std::vector<SharedPosition>>& parts = scratch_->parts;
-    parts.resize(kParts);
+    firstAt.resize(sum);
+    std::vector<uint32_t> partBase(kParts + 1, 0);
     pool.ParallelFor(static_cast<int32_t>(kParts), [&](int32_t part) {
         thread_local SumTable table;
         const uint32_t b = partStart[static_cast<size_t>(part)], e = partStart[static_cast<size_t>(part) + 1];
-        std::vector<SharedPosition>& out = parts[static_cast<size_t>(part)];
-        out.clear();
         table.Reset(e - b);
         for (uint32_t r = b; r < e; ++r) {
-            const Vec3 pos = world.PointPos(records[r].pool);
             PositionKey key{};
-            KeyOf(&pos.x, key);
-            const uint32_t entry = table.Entry(key, HashOf(key));
-            if (entry == out.size())
-                out.push_back({pos, {}});
-            const Front& front = fronts[records[r].face];
-            table.sums[entry] = table.sums[entry] + Vec3{front.x, front.y, front.z};
-            entryOf[r] = entry;
+            KeyOf(&where[r].x, key);
+            entryOf[r] = table.Entry(key, r);
         }
-        for (size_t k = 0; k < out.size(); ++k)
-            out[k].normal = ToFloats(Normalized(table.sums[k]));
-        // Stored while the part's normals are still in the cache.
-        for (uint32_t r = b; r < e; ++r)
-            Store(normals_, records[r].pool, out[entryOf[r]].normal);
+        std::copy(table.first.begin(), table.first.begin() + table.count, firstAt.begin() + b);
+        partBase[static_cast<size_t>(part) + 1] = table.count;
     });
-    std::vector<uint32_t> partBase(kParts + 1, 0);
-    for (uint32_t part = 0; part < kParts; ++part)
-        partBase[part + 1] = partBase[part] + static_cast<uint32_t>(parts[part].size());
     // Entries numbered part after part: a part is a cell of space, so the positions of
     // neighbouring polygons still get numbers close together.
-    const uint32_t entries = partBase[kParts];
+    for (uint32_t part = 0; part < kParts; ++part)
+        partBase[part + 1] += partBase[part];
     PoolVector<SharedPosition>& positions = positions_[group];
-    positions.resize(entries);
+    positions.resize(partBase[kParts]);
     pool.ParallelFor(static_cast<int32_t>(kParts), [&](int32_t part) {
-        const std::vector<SharedPosition>& in = parts[static_cast<size_t>(part)];
+        thread_local std::vector<Vec3> sums;
+        const uint32_t b = partStart[static_cast<size_t>(part)], e = partStart[static_cast<size_t>(part) + 1];
         const uint32_t base = partBase[static_cast<size_t>(part)];
-        std::copy(in.begin(), in.end(), positions.begin() + base);
-        for (uint32_t r = partStart[static_cast<size_t>(part)], e = partStart[static_cast<size_t>(part) + 1];
-             r < e; ++r) {
+        const uint32_t n = partBase[static_cast<size_t>(part) + 1] - base;
+        sums.assign(n, Vec3{});
+        for (uint32_t r = b; r < e; ++r) {
+            const Front& front = fronts[records[r].face];
+            Vec3& s = sums[entryOf[r]];
+            s = s + Vec3{front.x, front.y, front.z};
+        }
+        SharedPosition* out = positions.data() + base;
+        for (uint32_t k = 0; k < n; ++k) {
+            const Front& at = where[firstAt[b + k]];
+            out[k] = {{at.x, at.y, at.z}, ToFloats(Normalized(sums[k]))};
+        }
+        for (uint32_t r = b; r < e; ++r) {
+            Store(normals_, records[r].pool, out[entryOf[r]].normal);
             entry_[records[r].pool] = base + entryOf[r];
         }
     });
@@ -363,12 +403,19 @@ const PoolVector<float>& AutoNormals::Get(World& world) {
     if (!all && edits.groups.empty() && edits.polygons.empty() && normals_.size() == world.points.size() * 3)
         return normals_;
     if (all) {
-        FillOnThreads(normals_, world.points.size() * 3, 0.0f);
-        FillOnThreads(entry_, world.points.size(), kNone);
-        // Emptied but kept: the world loaded next is often the same size, and its groups then
-        // find their memory in place.
-        for (PoolVector<SharedPosition>& p : positions_)
-            p.clear();
+        // Not filled first: every point of a group's polygons is written below, and no other
+        // point is drawn but those of polygons hung on the root, which take no normal.
+        normals_.resize(world.points.size() * 3);
+        entry_.resize(world.points.size());
+        for (uint32_t p = world.groups[0].firstPoly; p != kNone; p = world.polygons[p].next)
+            for (uint32_t i = world.polygons[p].firstPoint;
+                 i < world.polygons[p].firstPoint + world.polygons[p].count; ++i) {
+                Store(normals_, i, Normal3{});
+                entry_[i] = kNone;
+            }
+        // The groups' positions are kept as they are: the world loaded next is often the same
+        // size, and its groups then find their memory in place, not even cleared (each group
+        // found again sizes its own, an empty one is emptied).
         groupVersion_.clear();
     } else {
         normals_.resize(world.points.size() * 3, 0.0f);
@@ -379,23 +426,12 @@ const PoolVector<float>& AutoNormals::Get(World& world) {
     ++version_;
     // The groups to sum again: those edited, and those of polygons whose points changed.
     std::vector<uint8_t> marked(world.groups.size(), 0);
-    std::vector<uint32_t> big;
-    std::vector<std::pair<uint64_t, uint32_t>> small;
+    std::vector<uint32_t> found;
     auto mark = [&](uint32_t g) {
         if (g == kNone || g == 0 || g >= marked.size() || marked[g])
             return;
         marked[g] = 1;
-        positions_[g].clear();
-        groupVersion_[g] = version_;
-        if (!world.groups[g].alive)
-            return;
-        uint64_t points = 0;
-        for (uint32_t p = world.groups[g].firstPoly; p != kNone; p = world.polygons[p].next)
-            points += world.polygons[p].count;
-        if (points >= kBigGroup)
-            big.push_back(g);
-        else if (points > 0)
-            small.push_back({points, g});
+        found.push_back(g);
     };
     if (all) {
         for (uint32_t g = 1; g < world.groups.size(); ++g)
@@ -407,8 +443,35 @@ const PoolVector<float>& AutoNormals::Get(World& world) {
             if (p < world.polygons.size() && world.PolygonEdited(p, EditSlot::Normals))
                 mark(world.polygons[p].group);
     }
+    // A whole world, or a group that was big, is counted and listed through the pool's runs, which
+    // all threads mark at once, rather than by chasing its list on one thread.
+    groupPoints_.resize(world.groups.size(), 0);
+    bool useRuns = all;
+    for (const uint32_t g : found)
+        useRuns = useRuns || groupPoints_[g] >= kBigGroup;
+    if (useRuns)
+        runs_.Build(world);
+    std::vector<uint32_t> big;
+    std::vector<std::pair<uint64_t, uint32_t>> small;
+    for (const uint32_t g : found) {
+        groupVersion_[g] = version_;
+        uint64_t points = 0;
+        if (world.groups[g].alive && useRuns)
+            runs_.ForEach(world, world.groups[g].firstPoly,
+                          [&](uint32_t, uint32_t, uint32_t n) { points += n; });
+        else if (world.groups[g].alive)
+            for (uint32_t p = world.groups[g].firstPoly; p != kNone; p = world.polygons[p].next)
+                points += world.polygons[p].count;
+        groupPoints_[g] = points;
+        if (points == 0)
+            positions_[g].clear();
+        else if (points >= kBigGroup)
+            big.push_back(g);
+        else
+            small.push_back({points, g});
+    }
     for (uint32_t g : big)
-        BigGroup(world, g);
+        BigGroup(world, g, useRuns ? &runs_ : nullptr);
     std::sort(small.begin(), small.end(), std::greater<>());
     EnginePool().ParallelFor(static_cast<int32_t>(small.size()),
                              [&](int32_t k) { Group(world, small[static_cast<size_t>(k)].second); });

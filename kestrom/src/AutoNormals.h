@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PageAllocator.h"
+#include "PolygonRuns.h"
 #include "WorldEntities.h"
 
 #include <cstdint>
@@ -21,7 +22,9 @@ class World;
 // Kept per point of the world's point pool. After an edit only the groups it touched are found
 // again, side by side on the engine's threads; a big group is split by cells of a coarse grid
 // over its box into parts summed on all threads at once, each position's polygons still added in
-// the group's order so the sums come out the same either way.
+// the group's order so the sums come out the same either way. A group moved, turned or scaled as
+// a whole is found afresh too: rounding can bring two of its positions together (a point an ulp
+// from another), and telling whether it did costs about as much as finding the sharing.
 class AutoNormals {
 public:
     AutoNormals();
@@ -49,7 +52,7 @@ public:
 
 private:
     void Group(const World& world, uint32_t group);
-    void BigGroup(const World& world, uint32_t group);
+    void BigGroup(const World& world, uint32_t group, const PolygonRuns* runs);
 
     // Big arrays from whole pages (huge ones when big): a world of a million polygons fills
     // them in one go, and faulting them in page by page would cost more than the sums.
@@ -57,6 +60,9 @@ private:
     PoolVector<uint32_t> entry_;
     std::vector<PoolVector<SharedPosition>> positions_;
     std::vector<uint64_t> groupVersion_;
+    // The points each group had when last found: a big one is found through the pool's runs.
+    std::vector<uint64_t> groupPoints_;
+    PolygonRuns runs_;
     struct BigScratch;
     std::unique_ptr<BigScratch> scratch_;
     uint64_t poolVersion_ = ~0ull;

@@ -6,6 +6,7 @@
 #include "World.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cfloat>
 #include <chrono>
 #include <cmath>
@@ -13,6 +14,9 @@
 namespace kestrom {
 
 namespace {
+
+// A world of at least this many polygons is gathered on the threads.
+constexpr size_t kGatherPieces = 65536;
 
 bool KnownGlass(uint8_t code) {
     switch (code) {
@@ -140,6 +144,9 @@ void Renderer::Gather(World& world) {
             if (world.groups[g].disabled)
                 return;
     }
+    // The groups in the order they are drawn; a big world's polygons are then sifted on the
+    // threads (below), a small one's on the way.
+    const bool inPieces = world.polygons.size() >= kGatherPieces;
     stack_.assign(1, start);
     while (!stack_.empty()) {
         const uint32_t g = stack_.back();
@@ -149,7 +156,7 @@ void Renderer::Gather(World& world) {
             continue; // and so are its sub-groups
         if (gr.firstPoly != kNone)
             drawnGroups_.push_back(g);
-        for (uint32_t p = gr.firstPoly; p != kNone; p = world.polygons[p].next) {
+        for (uint32_t p = gr.firstPoly; p != kNone && !inPieces; p = world.polygons[p].next) {
             const Polygon& pol = world.polygons[p];
             if ((pol.flags & Polygon::kDisabled) || pol.count < 3)
                 continue;
@@ -162,6 +169,89 @@ void Renderer::Gather(World& world) {
         for (uint32_t c = gr.firstChild; c != kNone; c = world.groups[c].nextSibling)
             stack_.push_back(c);
     }
+    if (inPieces)
+        GatherInPieces(world);
+}
+
+void Renderer::GatherInPieces(const World& world) {
+    // The drawn groups' runs, cut into pieces of about kGatherPieces / 4 polygons.
+    // Marking the runs reads every polygon: what the sifting needs of each (its material, or
+    // none when it is not drawn) is kept on the way, so the polygons are read once.
+    siftMaterial_.resize(world.polygons.size());
+    gatherRuns_.Build(world, [&](uint32_t p, const Polygon& pol) {
+        siftMaterial_[p] = (pol.flags & Polygon::kDisabled) || pol.count < 3 ? kNone : pol.material;
+    });
+    struct Run {
+        uint32_t first, last;
+    };
+    std::vector<Run> runs;
+    std::vector<size_t> pieceStart(1, 0);
+    size_t inPiece = 0;
+    for (const uint32_t g : drawnGroups_)
+        gatherRuns_.ForEach(world, world.groups[g].firstPoly, [&](uint32_t first, uint32_t last, uint32_t) {
+            runs.push_back({first, last});
+            inPiece += last - first + 1;
+            if (inPiece >= kGatherPieces / 4) {
+                pieceStart.push_back(runs.size());
+                inPiece = 0;
+            }
+        });
+    if (pieceStart.back() != runs.size())
+        pieceStart.push_back(runs.size());
+    const size_t pieces = pieceStart.size() - 1;
+    pieceDrawable_.resize(std::max(pieceDrawable_.size(), pieces));
+    pieceMaterials_.resize(std::max(pieceMaterials_.size(), pieces));
+    // A piece marks the materials it has seen with a stamp of its own (among every renderer's),
+    // so no thread's marks need clearing.
+    static std::atomic<uint64_t> stamps{0};
+    const uint64_t stamp = stamps.fetch_add(pieces);
+    const size_t materials = world.MaterialCount();
+    EnginePool().ParallelFor(static_cast<int32_t>(pieces), [&](int32_t k) {
+        thread_local std::vector<uint64_t> seen;
+        if (seen.size() < materials)
+            seen.resize(materials, 0);
+        const uint64_t mine = stamp + static_cast<uint64_t>(k) + 1;
+        // Written through a local end: the pieces' vectors lie side by side, and pushing onto
+        // them from every thread would share their cache lines.
+        const size_t r0 = pieceStart[static_cast<size_t>(k)], r1 = pieceStart[static_cast<size_t>(k) + 1];
+        size_t most = 0;
+        for (size_t r = r0; r < r1; ++r)
+            most += runs[r].last - runs[r].first + 1;
+        std::vector<uint32_t> out = std::move(pieceDrawable_[static_cast<size_t>(k)]);
+        std::vector<uint32_t> used = std::move(pieceMaterials_[static_cast<size_t>(k)]);
+        out.resize(most);
+        used.clear();
+        uint32_t* end = out.data();
+        for (size_t r = r0; r < r1; ++r)
+            for (uint32_t p = runs[r].first; p <= runs[r].last; ++p) {
+                const uint32_t m = siftMaterial_[p];
+                if (m == kNone)
+                    continue;
+                if (seen[m] != mine) {
+                    seen[m] = mine;
+                    used.push_back(m);
+                }
+                *end++ = p;
+            }
+        out.resize(static_cast<size_t>(end - out.data()));
+        pieceDrawable_[static_cast<size_t>(k)] = std::move(out);
+        pieceMaterials_[static_cast<size_t>(k)] = std::move(used);
+    });
+    std::vector<size_t> offset(pieces + 1, 0);
+    for (size_t k = 0; k < pieces; ++k) {
+        offset[k + 1] = offset[k] + pieceDrawable_[k].size();
+        for (const uint32_t m : pieceMaterials_[k])
+            if (!materialUsed_[m]) {
+                materialUsed_[m] = 1;
+                usedMaterials_.push_back(m);
+            }
+    }
+    drawable_.resize(offset[pieces]);
+    EnginePool().ParallelFor(static_cast<int32_t>(pieces), [&](int32_t k) {
+        const std::vector<uint32_t>& in = pieceDrawable_[static_cast<size_t>(k)];
+        std::copy(in.begin(), in.end(),
+                  drawable_.begin() + static_cast<ptrdiff_t>(offset[static_cast<size_t>(k)]));
+    });
 }
 
 double Renderer::BrightnessOf(const World& world, uint32_t poolIndex) {

@@ -4,6 +4,8 @@
 #include "EarClipper.h"
 #include "Lighting.h"
 #include "PolygonFronts.h"
+
+#include "PolygonRuns.h"
 #include "Rasteriser.h"
 #include "ThreadPool.h"
 #include "Vec3.h"
@@ -103,6 +105,7 @@ private:
     };
 
     void Gather(World& world);
+    void GatherInPieces(const World& world);
     void ShareVertices(World& world, const ViewTransform& view);
     void ResolveShade(const World& world, uint32_t material);
     void PrepareBands(Frame& frame, int32_t height, int32_t bands) const;
@@ -125,6 +128,12 @@ private:
     // The polygons' fronts, shared by every view and kept from frame to frame.
     PolygonFronts fronts_;
     const Vec3* front_ = nullptr;
+
+    // A big world is gathered in pieces of its groups' runs on the threads, each piece's
+    // drawable polygons and first-used materials apart, then joined in order.
+    PolygonRuns gatherRuns_;
+    std::vector<std::vector<uint32_t>> pieceDrawable_, pieceMaterials_;
+    PoolVector<uint32_t> siftMaterial_;
     // Shades by material index, found when the pictures are drawn; `queuedMaterials_` lists the
     // materials the queued pictures use.
     std::vector<RasterShade> shades_;

@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <random>
 #include <set>
 #include <vector>
 
@@ -653,4 +654,300 @@ TEST_F(RendererPixels, FrontsFollowEveryEditAsIfFoundAfresh) {
         }
     }
     QOR_engine_release_window(kLarge);
+}
+
+namespace {
+
+struct TestPolygon {
+    std::vector<std::array<double, 3>> points;
+    int32_t rgb[3];
+};
+using Cluster = std::vector<TestPolygon>;
+
+// Bumpy 5 x 5 grids of quads sharing their corners, one per cluster, far enough apart that no two
+// clusters share a position, with the cases the sharing rule must tell apart: exact copies of
+// polygons, a copy with one corner an ulp away, corners at -0 and +0, polygons of no area
+// (three points at one position, three in a line) and a point repeated in a polygon.
+std::vector<Cluster> ClusterWorld(uint32_t seed, int across, int down) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> bump(-0.12, 0.12), jitter(-0.3, 0.3);
+    std::vector<Cluster> clusters;
+    for (int ci = 0; ci < across; ++ci)
+        for (int cj = 0; cj < down; ++cj) {
+            Cluster c;
+            const double depth = 12 + jitter(rng);
+            const double y0 = -12 + 24.0 * ci / across, z0 = -9 + 18.0 * cj / down;
+            // The cluster at the middle of the picture has its grid lines on y = 0 and z = 0.
+            const bool atZero = ci == across / 2 && cj == down / 2;
+            const double oy = atZero ? -0.36 : y0, oz = atZero ? -0.36 : z0;
+            double x[6][6];
+            for (auto& row : x)
+                for (double& v : row)
+                    v = depth + bump(rng);
+            for (int i = 0; i < 5; ++i)
+                for (int j = 0; j < 5; ++j) {
+                    TestPolygon p;
+                    const int corners[4][2] = {{1, 1}, {0, 1}, {0, 0}, {1, 0}};
+                    for (const auto& k : corners) {
+                        const int u = i + k[0], v = j + k[1];
+                        p.points.push_back({x[u][v], oy + 0.12 * u, oz + 0.12 * v});
+                    }
+                    p.rgb[0] = 40 + static_cast<int>(rng() % 200);
+                    p.rgb[1] = 40 + static_cast<int>(rng() % 200);
+                    p.rgb[2] = 120;
+                    c.push_back(p);
+                }
+            TestPolygon copy = c[static_cast<size_t>(rng() % c.size())];
+            c.push_back(copy);
+            TestPolygon nearCopy = c[static_cast<size_t>(rng() % 25)];
+            nearCopy.points[1][1] = std::nextafter(nearCopy.points[1][1], 1e9);
+            c.push_back(nearCopy);
+            if (atZero) {
+                // Corners on y = 0 and z = 0 written as -0: the same positions as +0.
+                TestPolygon negative = c[12];
+                for (auto& pt : negative.points)
+                    for (double& v : pt)
+                        if (v == 0)
+                            v = -0.0;
+                c.push_back(negative);
+            }
+            TestPolygon flat = c[static_cast<size_t>(rng() % 25)];
+            flat.points = {flat.points[0], flat.points[0], flat.points[0]};
+            c.push_back(flat);
+            TestPolygon line = c[static_cast<size_t>(rng() % 25)];
+            line.points = {line.points[0],
+                           line.points[2],
+                           {(line.points[0][0] + line.points[2][0]) / 2,
+                            (line.points[0][1] + line.points[2][1]) / 2,
+                            (line.points[0][2] + line.points[2][2]) / 2}};
+            c.push_back(line);
+            TestPolygon repeated = c[static_cast<size_t>(rng() % 25)];
+            repeated.points.insert(repeated.points.begin() + 1, repeated.points[1]);
+            c.push_back(repeated);
+            clusters.push_back(std::move(c));
+        }
+    return clusters;
+}
+
+// Adds the polygon to the group; returns it.
+int32_t AddPolygon(int32_t group, const TestPolygon& tp) {
+    const int32_t p = QOR_polygon_create();
+    QOR_polygon_set_group(p, group);
+    for (const auto& pt : tp.points) {
+        const double rec[6] = {pt[0], pt[1], pt[2], 0, 0, 100};
+        QOR_polygon_add_point(p, rec);
+    }
+    QOR_polygon_set_color_fill(p, tp.rgb[0], tp.rgb[1], tp.rgb[2]);
+    return p;
+}
+
+// Puts the clusters in one group, or each in a group of its own; returns the groups.
+std::vector<int32_t> BuildClusters(const std::vector<Cluster>& clusters, bool groupEach) {
+    std::vector<int32_t> groups;
+    for (const Cluster& c : clusters) {
+        if (groups.empty() || groupEach)
+            groups.push_back(QOR_group_create("cluster"));
+        for (const TestPolygon& tp : c)
+            AddPolygon(groups.back(), tp);
+    }
+    return groups;
+}
+
+// An empty world with automatic normals, a lamp with a highlight and the scene's camera, which
+// it returns.
+int32_t LitClusterScene() {
+    QOR_engine_close();
+    const int32_t camera = QOR_camera_create("view");
+    QOR_camera_set_location(camera, 0, 0, 0);
+    QOR_camera_set_direction(camera, 1, 0, 0);
+    QOR_camera_set_zoom(camera, 90);
+    QOR_light_calcualte_vertices_normals_automatically(1002);
+    Lamp(2, 3, 4, 2 | 16 | 32, 40, 0.5, 5);
+    return camera;
+}
+
+// The polygons of a group as they stand, as one cluster.
+Cluster ReadGroup(int32_t group) {
+    Cluster c;
+    for (int32_t p = QOR_group_get_first_polygon(group); p != 0; p = QOR_group_get_next_polygon(group, p)) {
+        TestPolygon tp;
+        QOR_polygon_get_color(p, &tp.rgb[0], &tp.rgb[1], &tp.rgb[2]);
+        int32_t q = QOR_polygon_get_first_point(p);
+        for (int32_t k = 0; k < QOR_polygon_get_num_of_points(p); ++k, q = QOR_point_get_next_point(q)) {
+            std::array<double, 3> xyz{};
+            QOR_point_get_xyz(q, xyz.data());
+            tp.points.push_back(xyz);
+        }
+        c.push_back(tp);
+    }
+    return c;
+}
+
+} // namespace
+
+// A big group (over 65,536 points) is summed part by part on all threads; a small one in one
+// pass. The clusters share no positions with each other, so one big group of them and a small
+// group per cluster must light every point alike: the same picture to the bit.
+TEST_F(RendererPixels, BigGroupSharesPositionsAsSmallGroupsDo) {
+    constexpr int64_t kBig = kWindow + 7;
+    ASSERT_EQ(1, QOR_engine_set_window_size(kBig, 480, 360));
+    const std::vector<Cluster> clusters = ClusterWorld(29, 28, 20);
+    auto picture = [&](bool groupEach) {
+        camera = LitClusterScene();
+        BuildClusters(clusters, groupEach);
+        return DcPixels(QOR_engine_render_on_dc(kBig, camera));
+    };
+    const std::vector<uint32_t> big = picture(false), small = picture(true);
+    ASSERT_EQ(big.size(), small.size());
+    EXPECT_EQ(big, small);
+    EXPECT_GT(std::set<uint32_t>(big.begin(), big.end()).size(), 1000u) << "a lit picture of many shades";
+    QOR_engine_release_window(kBig);
+}
+
+// After a move, turn or scale of a big group, or a point edit, the picture is that of the edited
+// world built anew, though rounding brings some positions an ulp apart together on the way.
+TEST_F(RendererPixels, BigGroupAfterEditsIsLitAsTheEditedWorldBuiltAnew) {
+    constexpr int64_t kBig = kWindow + 7;
+    ASSERT_EQ(1, QOR_engine_set_window_size(kBig, 480, 360));
+    camera = LitClusterScene();
+    const int32_t g = BuildClusters(ClusterWorld(7, 28, 20), false)[0];
+    QOR_engine_render_on_dc(kBig, camera);
+    const std::vector<std::pair<const char*, std::function<void()>>> edits = {
+        {"move",
+         [&] {
+             const double step[3] = {0.3, -0.2, 0.1};
+             QOR_group_move(g, step, 0);
+         }},
+        {"turn", [&] { QOR_group_rotate(g, 7, 0, 2); }},
+        {"scale", [&] { QOR_group_scale(g, 0, 1.1, 0.9, 1.05); }},
+        {"turn and move",
+         [&] {
+             QOR_group_rotate(g, -4, 0, 1);
+             const double step[3] = {-0.1, 0, 0.2};
+             QOR_group_move(g, step, 0);
+         }},
+        {"point",
+         [&] {
+             const int32_t q = QOR_polygon_get_first_point(QOR_group_get_first_polygon(g));
+             double v[3];
+             QOR_point_get_xyz(q, v);
+             v[0] -= 0.5;
+             QOR_point_set_xyz(q, v);
+         }},
+        {"move after the point", [&] {
+             const double step[3] = {0, 0.25, 0};
+             QOR_group_move(g, step, 0);
+         }}};
+    // The edits one after another, each drawn; then each world built anew from its points.
+    std::vector<std::vector<uint32_t>> followed;
+    std::vector<Cluster> worlds;
+    for (const auto& [name, edit] : edits) {
+        edit();
+        followed.push_back(DcPixels(QOR_engine_render_on_dc(kBig, camera)));
+        worlds.push_back(ReadGroup(g));
+    }
+    for (size_t k = 0; k < edits.size(); ++k) {
+        SCOPED_TRACE(edits[k].first);
+        camera = LitClusterScene();
+        BuildClusters({worlds[k]}, false);
+        const std::vector<uint32_t> fresh = DcPixels(QOR_engine_render_on_dc(kBig, camera));
+        ASSERT_EQ(fresh.size(), followed[k].size());
+        EXPECT_EQ(fresh, followed[k]);
+        if (k > 0)
+            EXPECT_NE(followed[k - 1], followed[k]) << "the edit shows";
+    }
+    QOR_engine_release_window(kBig);
+}
+
+// A big group whose polygons lie scattered over the pool among another group's, which touch them
+// at other angles (and must not bend their normals), some taken out and put back at the end of
+// its list, is lit as the same polygons built anew in their lists' order, before and after a move
+// of the group.
+TEST_F(RendererPixels, BigGroupScatteredInThePoolIsLitAsOneBuiltInOrder) {
+    constexpr int64_t kBig = kWindow + 7;
+    ASSERT_EQ(1, QOR_engine_set_window_size(kBig, 480, 360));
+    camera = LitClusterScene();
+    const int32_t g = QOR_group_create("scattered"), other = QOR_group_create("between");
+    std::vector<int32_t> fillers, own;
+    for (const Cluster& c : ClusterWorld(11, 28, 20))
+        for (const TestPolygon& tp : c) {
+            own.push_back(AddPolygon(g, tp));
+            if (own.size() % 3 != 0 || tp.points.size() < 3)
+                continue;
+            TestPolygon tilted = tp;
+            tilted.points.resize(3);
+            tilted.points[1][0] -= 0.2;
+            fillers.push_back(AddPolygon(other, tilted));
+        }
+    for (size_t k = 0; k < own.size(); k += 97) {
+        QOR_polygon_set_group(own[k], other);
+        QOR_polygon_set_group(own[k], g);
+    }
+    for (size_t k = 0; k < fillers.size(); k += 5)
+        QOR_polygon_delete(fillers[k]);
+    std::vector<std::vector<uint32_t>> followed;
+    std::vector<std::array<Cluster, 2>> worlds;
+    followed.push_back(DcPixels(QOR_engine_render_on_dc(kBig, camera)));
+    worlds.push_back({ReadGroup(g), ReadGroup(other)});
+    const double step[3] = {0.2, 0.1, -0.1};
+    QOR_group_move(g, step, 0);
+    followed.push_back(DcPixels(QOR_engine_render_on_dc(kBig, camera)));
+    worlds.push_back({ReadGroup(g), ReadGroup(other)});
+    for (size_t k = 0; k < worlds.size(); ++k) {
+        SCOPED_TRACE(k);
+        camera = LitClusterScene();
+        BuildClusters({worlds[k][0]}, false);
+        BuildClusters({worlds[k][1]}, false);
+        const std::vector<uint32_t> fresh = DcPixels(QOR_engine_render_on_dc(kBig, camera));
+        ASSERT_EQ(fresh.size(), followed[k].size());
+        EXPECT_EQ(fresh, followed[k]);
+        EXPECT_GT(std::set<uint32_t>(fresh.begin(), fresh.end()).size(), 1000u);
+    }
+    QOR_engine_release_window(kBig);
+}
+
+// A world of many polygons is gathered on the threads, piece by piece: with polygons that are
+// not drawn (behind the eye, disabled, in a disabled group, of two points) spread among the
+// clusters, each cluster coloured apart so many materials are first used far into the world,
+// the picture is that of the clusters alone.
+TEST_F(RendererPixels, ManyPolygonsAreGatheredAsFewAre) {
+    constexpr int64_t kBig = kWindow + 7;
+    ASSERT_EQ(1, QOR_engine_set_window_size(kBig, 480, 360));
+    const std::vector<Cluster> clusters = ClusterWorld(5, 28, 20);
+    auto picture = [&](bool padded) {
+        camera = LitClusterScene();
+        const int32_t hidden = QOR_group_create("off");
+        QOR_group_disable(hidden, 1);
+        const int32_t behind = QOR_group_create("behind");
+        int32_t n = 0;
+        for (const Cluster& c : clusters) {
+            const int32_t g = QOR_group_create("cluster");
+            if (n % 7 == 0)
+                QOR_group_set_father_group(g, behind);
+            for (const TestPolygon& tp : c) {
+                const int32_t p = AddPolygon(g, tp);
+                if (++n % 11 == 0)
+                    QOR_polygon_disable(p);
+                for (int k = 0; padded && k < 4; ++k) {
+                    // Never drawn, each for its own reason, some in a colour no drawn polygon has.
+                    const int32_t f = QOR_polygon_create();
+                    QOR_polygon_set_group(f, k == 0 ? hidden : k == 1 ? g : behind);
+                    for (int i = 0; i < (k == 3 ? 2 : 3); ++i) {
+                        const double rec[6] = {
+                            k == 1 ? -5.0 : tp.points[0][0], 0.1 * i, 0.1 * (i % 2), 0, 0, 100};
+                        QOR_polygon_add_point(f, rec);
+                    }
+                    QOR_polygon_set_color_fill(f, 7, 7, n % 250);
+                    if (k == 2)
+                        QOR_polygon_disable(f);
+                }
+            }
+        }
+        return DcPixels(QOR_engine_render_on_dc(kBig, camera));
+    };
+    const std::vector<uint32_t> few = picture(false), many = picture(true);
+    ASSERT_EQ(few.size(), many.size());
+    EXPECT_EQ(few, many);
+    EXPECT_GT(std::set<uint32_t>(few.begin(), few.end()).size(), 1000u);
+    QOR_engine_release_window(kBig);
 }
