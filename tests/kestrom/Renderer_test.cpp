@@ -756,11 +756,7 @@ std::vector<int32_t> BuildClusters(const std::vector<Cluster>& clusters, bool gr
 // An empty world with automatic normals, a lamp with a highlight and the scene's camera, which
 // it returns.
 int32_t LitClusterScene() {
-    QOR_engine_close();
-    const int32_t camera = QOR_camera_create("view");
-    QOR_camera_set_location(camera, 0, 0, 0);
-    QOR_camera_set_direction(camera, 1, 0, 0);
-    QOR_camera_set_zoom(camera, 90);
+    const int32_t camera = FreshEngineCamera();
     QOR_light_calcualte_vertices_normals_automatically(1002);
     Lamp(2, 3, 4, 2 | 16 | 32, 40, 0.5, 5);
     return camera;
