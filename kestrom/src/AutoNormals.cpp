@@ -397,7 +397,7 @@ void AutoNormals::BigGroup(const World& world, uint32_t group, const PolygonRuns
     });
 }
 
-const PoolVector<float>& AutoNormals::Get(World& world) {
+const PoolVector<float>& AutoNormals::Get(World& world, const PolygonRuns* fresh) {
     const GeometryEdits& edits = world.EditsFor(EditSlot::Normals);
     const bool all = edits.all || poolVersion_ != world.PoolVersion();
     if (!all && edits.groups.empty() && edits.polygons.empty() && normals_.size() == world.points.size() * 3)
@@ -449,7 +449,8 @@ const PoolVector<float>& AutoNormals::Get(World& world) {
     bool useRuns = all;
     for (const uint32_t g : found)
         useRuns = useRuns || groupPoints_[g] >= kBigGroup;
-    if (useRuns)
+    const PolygonRuns& runs = fresh != nullptr ? *fresh : runs_;
+    if (useRuns && fresh == nullptr)
         runs_.Build(world);
     std::vector<uint32_t> big;
     std::vector<std::pair<uint64_t, uint32_t>> small;
@@ -457,8 +458,8 @@ const PoolVector<float>& AutoNormals::Get(World& world) {
         groupVersion_[g] = version_;
         uint64_t points = 0;
         if (world.groups[g].alive && useRuns)
-            runs_.ForEach(world, world.groups[g].firstPoly,
-                          [&](uint32_t, uint32_t, uint32_t n) { points += n; });
+            runs.ForEach(world, world.groups[g].firstPoly,
+                         [&](uint32_t, uint32_t, uint32_t n) { points += n; });
         else if (world.groups[g].alive)
             for (uint32_t p = world.groups[g].firstPoly; p != kNone; p = world.polygons[p].next)
                 points += world.polygons[p].count;
@@ -471,7 +472,7 @@ const PoolVector<float>& AutoNormals::Get(World& world) {
             small.push_back({points, g});
     }
     for (uint32_t g : big)
-        BigGroup(world, g, useRuns ? &runs_ : nullptr);
+        BigGroup(world, g, useRuns ? &runs : nullptr);
     std::sort(small.begin(), small.end(), std::greater<>());
     EnginePool().ParallelFor(static_cast<int32_t>(small.size()),
                              [&](int32_t k) { Group(world, small[static_cast<size_t>(k)].second); });

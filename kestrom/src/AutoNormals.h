@@ -32,8 +32,10 @@ public:
     AutoNormals(const AutoNormals&) = delete;
     AutoNormals& operator=(const AutoNormals&) = delete;
 
-    // Three floats per point-pool index.
-    const PoolVector<float>& Get(World& world);
+    // Three floats per point-pool index. `fresh`, when given, holds the runs of the world's
+    // polygon pool as it is now (a caller that has just marked them for its own walk), so they
+    // are not marked again.
+    const PoolVector<float>& Get(World& world, const PolygonRuns* fresh = nullptr);
 
     // A position of a group and the normal of every point there.
     struct SharedPosition {

@@ -30,7 +30,9 @@ const Vec3* PolygonFronts::Get(World& world) {
                 reach += world.groups[g].subtreePolys;
         all = reach >= count / 2 && count > 0;
     }
-    if (!all) {
+    // With nothing edited there is nothing to list, and the marks (4 bytes a polygon, fresh
+    // memory the first time) are not even sized.
+    if (!all && (!edits.groups.empty() || !edits.polygons.empty())) {
         // The lists may name an item twice: each polygon is listed once, so that no two
         // threads write the same front. Polygons new since the last look are edited too (their
         // points were added), and so listed here.

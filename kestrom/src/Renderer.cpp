@@ -126,6 +126,7 @@ void Renderer::ResolveShade(const World& world, uint32_t material) {
 }
 
 void Renderer::Gather(World& world) {
+    runsMarked_ = false;
     // What is drawn changes only with membership, fathers, enabled flags and materials.
     if (gatheredVersion_ == world.ShowVersion() && gatheredGroup_ == groupToRender)
         return;
@@ -181,6 +182,7 @@ void Renderer::GatherInPieces(const World& world) {
     gatherRuns_.Build(world, [&](uint32_t p, const Polygon& pol) {
         siftMaterial_[p] = (pol.flags & Polygon::kDisabled) || pol.count < 3 ? kNone : pol.material;
     });
+    runsMarked_ = true;
     struct Run {
         uint32_t first, last;
     };
@@ -678,7 +680,9 @@ bool Renderer::Queue(Surface& surface, const Camera& camera) {
             queuedMaterials_.push_back(m);
         }
     lighting_.Prepare(world, camera.location);
-    normals_ = lighting_.Active() && settings().normalsMode == 1002 ? &autoNormals_.Get(world) : nullptr;
+    normals_ = lighting_.Active() && settings().normalsMode == 1002
+                   ? &autoNormals_.Get(world, runsMarked_ ? &gatherRuns_ : nullptr)
+                   : nullptr;
     if (normals_)
         ShareVertices(world, *frame.view);
     if (brightnessVersion_ != world.brightnessVersion) {

@@ -4,7 +4,6 @@
 #include "EarClipper.h"
 #include "Lighting.h"
 #include "PolygonFronts.h"
-
 #include "PolygonRuns.h"
 #include "Rasteriser.h"
 #include "ThreadPool.h"
@@ -132,6 +131,7 @@ private:
     // A big world is gathered in pieces of its groups' runs on the threads, each piece's
     // drawable polygons and first-used materials apart, then joined in order.
     PolygonRuns gatherRuns_;
+    bool runsMarked_ = false; // marked by this frame's gathering: the normals use them too
     std::vector<std::vector<uint32_t>> pieceDrawable_, pieceMaterials_;
     PoolVector<uint32_t> siftMaterial_;
     // Shades by material index, found when the pictures are drawn; `queuedMaterials_` lists the

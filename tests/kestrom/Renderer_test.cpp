@@ -947,3 +947,82 @@ TEST_F(RendererPixels, ManyPolygonsAreGatheredAsFewAre) {
     EXPECT_GT(std::set<uint32_t>(few.begin(), few.end()).size(), 1000u);
     QOR_engine_release_window(kBig);
 }
+
+// In a world of many polygons the drawable list and the normals walk the same marks of the
+// pool's runs, made once in a frame that gathers again. An edit that changes the lists (polygons
+// moved out of a big group into a new one) and what is shown (a group disabled) in one frame, and
+// then one that changes a polygon's point count and nothing shown, must each light the big group
+// by its lists as they are: the picture is that of the edited world built anew.
+TEST_F(RendererPixels, ListsChangedWithOrWithoutWhatIsShownAreLitByTheirNewRuns) {
+    constexpr int64_t kBig = kWindow + 7;
+    ASSERT_EQ(1, QOR_engine_set_window_size(kBig, 480, 360));
+    // A hidden group of many polygons never drawn, so that the world is gathered in pieces.
+    auto hiddenPolygons = [] {
+        const int32_t hidden = QOR_group_create("off");
+        for (int n = 0; n < 60000; ++n) {
+            const int32_t f = QOR_polygon_create();
+            QOR_polygon_set_group(f, hidden);
+            for (int i = 0; i < 3; ++i) {
+                const double rec[6] = {20.0 + 0.01 * (n % 100), 0.1 * i, 0.1 * (i % 2), 0, 0, 100};
+                QOR_polygon_add_point(f, rec);
+            }
+        }
+        QOR_group_disable(hidden, 1);
+    };
+    Cluster all;
+    for (const Cluster& c : ClusterWorld(13, 28, 24))
+        all.insert(all.end(), c.begin(), c.end());
+    const std::vector<std::pair<const char*, std::function<void(int32_t, int32_t, int32_t)>>> edits = {
+        {"lists and what is shown",
+         [](int32_t g, int32_t shown, int32_t off) {
+             // Every fifth polygon leaves the big group; a group is switched off in the same frame.
+             int32_t k = 0;
+             for (int32_t p = QOR_group_get_first_polygon(g); p != 0;) {
+                 const int32_t next = QOR_group_get_next_polygon(g, p);
+                 if (++k % 5 == 0)
+                     QOR_polygon_set_group(p, k % 10 == 0 ? shown : off);
+                 p = next;
+             }
+             QOR_group_disable(off, 1);
+         }},
+        {"point counts alone", [](int32_t g, int32_t, int32_t) {
+             // Every seventh polygon of the big group takes a fifth point, halfway along its
+             // closing edge (the shape stays, the point count changes).
+             int32_t k = 0;
+             for (int32_t p = QOR_group_get_first_polygon(g); p != 0; p = QOR_group_get_next_polygon(g, p)) {
+                 if (++k % 7 != 0)
+                     continue;
+                 const int32_t first = QOR_polygon_get_first_point(p);
+                 int32_t last = first;
+                 for (int32_t i = 1; i < QOR_polygon_get_num_of_points(p); ++i)
+                     last = QOR_point_get_next_point(last);
+                 double a[3], b[3];
+                 QOR_point_get_xyz(first, a);
+                 QOR_point_get_xyz(last, b);
+                 const double rec[6] = {(a[0] + b[0]) / 2, (a[1] + b[1]) / 2, (a[2] + b[2]) / 2, 0, 0, 100};
+                 QOR_polygon_add_point(p, rec);
+             }
+         }}};
+    for (const auto& [name, edit] : edits) {
+        SCOPED_TRACE(name);
+        camera = LitClusterScene();
+        const int32_t g = BuildClusters({all}, false)[0];
+        hiddenPolygons();
+        const int32_t shown = QOR_group_create("shown");
+        const int32_t off = QOR_group_create("switched off");
+        const std::vector<uint32_t> before = DcPixels(QOR_engine_render_on_dc(kBig, camera));
+        edit(g, shown, off);
+        const std::vector<uint32_t> followed = DcPixels(QOR_engine_render_on_dc(kBig, camera));
+        const Cluster big = ReadGroup(g), moved = ReadGroup(shown);
+        camera = LitClusterScene();
+        BuildClusters({big}, false);
+        hiddenPolygons();
+        BuildClusters({moved}, false);
+        const std::vector<uint32_t> fresh = DcPixels(QOR_engine_render_on_dc(kBig, camera));
+        ASSERT_EQ(fresh.size(), followed.size());
+        EXPECT_EQ(fresh, followed);
+        EXPECT_NE(before, followed) << "the edit shows";
+        EXPECT_GT(std::set<uint32_t>(fresh.begin(), fresh.end()).size(), 1000u);
+    }
+    QOR_engine_release_window(kBig);
+}
