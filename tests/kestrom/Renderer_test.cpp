@@ -849,8 +849,9 @@ TEST_F(RendererPixels, BigGroupAfterEditsIsLitAsTheEditedWorldBuiltAnew) {
         const std::vector<uint32_t> fresh = DcPixels(QOR_engine_render_on_dc(kBig, camera));
         ASSERT_EQ(fresh.size(), followed[k].size());
         EXPECT_EQ(fresh, followed[k]);
-        if (k > 0)
+        if (k > 0) {
             EXPECT_NE(followed[k - 1], followed[k]) << "the edit shows";
+        }
     }
     QOR_engine_release_window(kBig);
 }
