@@ -65,21 +65,18 @@ inline F4 Fraction(F4 a) {
     whole = (whole > a) ? whole - Splat(1.0f) : whole;
     return small ? a - whole : Splat(0.0f);
 }
-// A picture as one triangle's fill reads it, its sizes held in registers: stores to the
-// picture's pixels could otherwise alias the sizes and reload them for every four pixels.
+// A picture as one triangle's fill reads it, held in locals: stores to the picture's pixels
+// could otherwise alias the picture's sizes and reload them for every four pixels.
 struct Sampler {
-    const uint8_t* indices = nullptr;
-    const uint32_t* palette = nullptr;
-    F4 width, height, wrapBound;
-    I4 lastX, lastY, stride, maskX, maskY;
+    const uint8_t* indices;
+    const uint32_t* palette;
+    int32_t width, height, stride;
     int rowShift = -1;  // log2 of the stride when it is a power of two
     bool wraps = false; // width and height powers of two up to 256
 
     explicit Sampler(const PaletteImage& img)
-        : indices(img.indices), palette(img.palette), width(Splat(static_cast<float>(img.width))),
-          height(Splat(static_cast<float>(img.height))), lastX(Splat(img.width - 1)),
-          lastY(Splat(img.height - 1)), stride(Splat(img.stride)), maskX(Splat(img.width - 1)),
-          maskY(Splat(img.height - 1)) {
+        : indices(img.indices), palette(img.palette), width(img.width), height(img.height),
+          stride(img.stride) {
         const auto power = [](int32_t n) { return n > 0 && (n & (n - 1)) == 0; };
         if (power(img.stride))
             rowShift = std::countr_zero(static_cast<unsigned>(img.stride));
@@ -103,19 +100,20 @@ inline I4 Wrap(F4 a, F4 size, I4 mask) {
 // The byte offsets into a picture's indices of the texels at four coordinate pairs; 0 to 1
 // spans the picture and it repeats outside.
 inline I4 TexelOffsets(const Sampler& img, F4 u, F4 v) {
+    const F4 width = Splat(static_cast<float>(img.width)), height = Splat(static_cast<float>(img.height));
     I4 x, y;
     if (img.wraps) {
-        x = Wrap(u, img.width, img.maskX);
-        y = Wrap(v, img.height, img.maskY);
+        x = Wrap(u, width, Splat(img.width - 1));
+        y = Wrap(v, height, Splat(img.height - 1));
     } else {
-        x = __builtin_convertvector(Fraction(u) * img.width, I4);
-        y = __builtin_convertvector(Fraction(v) * img.height, I4);
+        x = __builtin_convertvector(Fraction(u) * width, I4);
+        y = __builtin_convertvector(Fraction(v) * height, I4);
         x = x < Splat(0) ? Splat(0) : x;
         y = y < Splat(0) ? Splat(0) : y;
-        x = x > img.lastX ? img.lastX : x;
-        y = y > img.lastY ? img.lastY : y;
+        x = x > Splat(img.width - 1) ? Splat(img.width - 1) : x;
+        y = y > Splat(img.height - 1) ? Splat(img.height - 1) : y;
     }
-    return img.rowShift >= 0 ? (y << img.rowShift) + x : y * img.stride + x;
+    return img.rowShift >= 0 ? (y << img.rowShift) + x : y * Splat(img.stride) + x;
 }
 // The palette indices at four offsets. Every lane is read, in the span or not: the offsets are
 // clamped into the picture, and lanes left out are never stored. Built as a vector from four
