@@ -65,24 +65,63 @@ inline F4 Fraction(F4 a) {
     whole = (whole > a) ? whole - Splat(1.0f) : whole;
     return small ? a - whole : Splat(0.0f);
 }
+// A picture as one triangle's fill reads it, held in locals: stores to the picture's pixels
+// could otherwise alias the picture's sizes and reload them for every four pixels.
+struct Sampler {
+    const uint8_t* indices;
+    const uint32_t* palette;
+    int32_t width, height, stride;
+    int rowShift = -1;  // log2 of the stride when it is a power of two
+    bool wraps = false; // width and height powers of two up to 256
+
+    explicit Sampler(const PaletteImage& img)
+        : indices(img.indices), palette(img.palette), width(img.width), height(img.height),
+          stride(img.stride) {
+        const auto power = [](int32_t n) { return n > 0 && (n & (n - 1)) == 0; };
+        if (power(img.stride))
+            rowShift = std::countr_zero(static_cast<unsigned>(img.stride));
+        wraps = power(img.width) && power(img.height) && img.width <= 256 && img.height <= 256;
+    }
+};
+
+// The whole part of a * size, wrapped into 0 to size - 1, for a size a power of two up to 256: the
+// same texel as Fraction(a) * size truncated. a * size is exact (a power of two), so is its
+// whole part below 2^31, and floor(a * size) - size * floor(a) is that whole part modulo the size.
+// Lanes whose a is beyond 2^23 (or NaN) take 0, as Fraction gives them.
+inline I4 Wrap(F4 a, F4 size, I4 mask) {
+    const F4 scaled = a * size;
+    const F4 bound = Splat(8388608.0f) * size;
+    const I4 small = (scaled < bound) & (scaled > -bound);
+    I4 whole = __builtin_convertvector(scaled, I4);
+    whole += __builtin_convertvector(whole, F4) > scaled; // -1 where truncation went up
+    return small & whole & mask;
+}
+
 // The byte offsets into a picture's indices of the texels at four coordinate pairs; 0 to 1
 // spans the picture and it repeats outside.
-inline I4 TexelOffsets(const PaletteImage& img, F4 u, F4 v) {
-    I4 x = __builtin_convertvector(Fraction(u) * Splat(static_cast<float>(img.width)), I4);
-    I4 y = __builtin_convertvector(Fraction(v) * Splat(static_cast<float>(img.height)), I4);
-    x = x < Splat(0) ? Splat(0) : x;
-    y = y < Splat(0) ? Splat(0) : y;
-    x = x > Splat(img.width - 1) ? Splat(img.width - 1) : x;
-    y = y > Splat(img.height - 1) ? Splat(img.height - 1) : y;
-    return y * Splat(img.stride) + x;
+inline I4 TexelOffsets(const Sampler& img, F4 u, F4 v) {
+    const F4 width = Splat(static_cast<float>(img.width)), height = Splat(static_cast<float>(img.height));
+    I4 x, y;
+    if (img.wraps) {
+        x = Wrap(u, width, Splat(img.width - 1));
+        y = Wrap(v, height, Splat(img.height - 1));
+    } else {
+        x = __builtin_convertvector(Fraction(u) * width, I4);
+        y = __builtin_convertvector(Fraction(v) * height, I4);
+        x = x < Splat(0) ? Splat(0) : x;
+        y = y < Splat(0) ? Splat(0) : y;
+        x = x > Splat(img.width - 1) ? Splat(img.width - 1) : x;
+        y = y > Splat(img.height - 1) ? Splat(img.height - 1) : y;
+    }
+    return img.rowShift >= 0 ? (y << img.rowShift) + x : y * Splat(img.stride) + x;
 }
 // The palette indices at four offsets. Every lane is read, in the span or not: the offsets are
 // clamped into the picture, and lanes left out are never stored. Built as a vector from four
 // loads rather than four stores read back as one, which the processor cannot forward.
-inline I4 Indices(const PaletteImage& img, I4 at) {
+inline I4 Indices(const Sampler& img, I4 at) {
     return I4{img.indices[at[0]], img.indices[at[1]], img.indices[at[2]], img.indices[at[3]]};
 }
-inline I4 Texels(const PaletteImage& img, I4 index) {
+inline I4 Texels(const Sampler& img, I4 index) {
     return I4{static_cast<int32_t>(img.palette[index[0]]), static_cast<int32_t>(img.palette[index[1]]),
               static_cast<int32_t>(img.palette[index[2]]), static_cast<int32_t>(img.palette[index[3]])};
 }
@@ -299,6 +338,14 @@ template <bool kMapped, bool kFog> void Rasteriser::Fill(const RasterTriangle& t
 
     const bool textured = shade.texture.indices != nullptr;
     const bool lightMapped = shade.lightMap.indices != nullptr;
+    const Sampler texture(shade.texture), lightMap(shade.lightMap);
+    // A light map of the texture's shape reads the texels at the texture's offsets.
+    const bool sharedOffsets = textured && lightMapped && shade.texture.width == shade.lightMap.width &&
+                               shade.texture.height == shade.lightMap.height &&
+                               shade.texture.stride == shade.lightMap.stride;
+    const I4 transparent = Splat(shade.transparentIndex);
+    const uint8_t blend = shade.blend;
+    const int32_t width = width_;
     const F4 flat[3] = {Splat(static_cast<float>(Channel(shade.rgb, 16))),
                         Splat(static_cast<float>(Channel(shade.rgb, 8))),
                         Splat(static_cast<float>(Channel(shade.rgb, 0)))};
@@ -323,7 +370,7 @@ template <bool kMapped, bool kFog> void Rasteriser::Fill(const RasterTriangle& t
         if (!(lo < hi))
             continue;
         const int32_t xa = std::max(0, CeilOf(std::max(lo, -1e9) - 0.5));
-        const int32_t xb = std::min(width_, CeilOf(std::min(hi, 1e9) - 0.5));
+        const int32_t xb = std::min(width, CeilOf(std::min(hi, 1e9) - 0.5));
         if (xa >= xb)
             continue;
         // The values along the row at x = p0's; the rest only once a pixel is found in front.
@@ -333,7 +380,7 @@ template <bool kMapped, bool kFog> void Rasteriser::Fill(const RasterTriangle& t
         bool shading = false;
         const float ox = static_cast<float>(xa + 0.5 - p0->x);
         uint32_t* row = pixels_ + static_cast<size_t>(y) * stride_;
-        float* zrow = depth_ + static_cast<size_t>(y) * static_cast<size_t>(width_);
+        float* zrow = depth_ + static_cast<size_t>(y) * static_cast<size_t>(width);
         for (int32_t x = xa; x < xb; x += 4) {
             const F4 at = Splat(ox + static_cast<float>(x - xa)) + lane;
             const F4 z = Splat(rowLo[kZ]) + dzdx * at;
@@ -354,21 +401,23 @@ template <bool kMapped, bool kFog> void Rasteriser::Fill(const RasterTriangle& t
             F4 c[3];
             if constexpr (kMapped) {
                 const F4 u = value(kU) * w, v = value(kU + 1) * w;
+                I4 at = Splat(0);
                 if (textured) {
-                    const I4 index = Indices(shade.texture, TexelOffsets(shade.texture, u, v));
-                    mask &= ~Bits(index == Splat(shade.transparentIndex));
+                    at = TexelOffsets(texture, u, v);
+                    const I4 index = Indices(texture, at);
+                    mask &= ~Bits(index == transparent);
                     if (mask == 0)
                         continue;
-                    Channels(Texels(shade.texture, index), c);
+                    Channels(Texels(texture, index), c);
                 } else {
                     for (int k = 0; k < 3; ++k)
                         c[k] = flat[k];
                 }
                 if (lightMapped) {
+                    if (!sharedOffsets)
+                        at = TexelOffsets(lightMap, u, v);
                     F4 map[3];
-                    Channels(
-                        Texels(shade.lightMap, Indices(shade.lightMap, TexelOffsets(shade.lightMap, u, v))),
-                        map);
+                    Channels(Texels(lightMap, Indices(lightMap, at)), map);
                     for (int k = 0; k < 3; ++k)
                         light[k] *= map[k] * Splat(1.0f / 255);
                 }
@@ -384,9 +433,9 @@ template <bool kMapped, bool kFog> void Rasteriser::Fill(const RasterTriangle& t
                     c[k] = c[k] + (Splat(fog_[k]) - c[k]) * fog;
             }
             const I4 src = PackF4(c[0], c[1], c[2]);
-            if (shade.blend == 0) {
+            if (blend == 0) {
                 drew = true;
-                if (x + 4 <= width_) {
+                if (x + 4 <= width) {
                     // The four pixels at once, those left out written back as they were; the
                     // row belongs to this band alone.
                     const I4 keep = (I4{1, 2, 4, 8} & Splat(mask)) == Splat(0);
@@ -407,7 +456,7 @@ template <bool kMapped, bool kFog> void Rasteriser::Fill(const RasterTriangle& t
                 // Glass lets what lies behind it show, so it keeps the depth of what is behind.
                 for (int bits = mask; bits != 0; bits &= bits - 1) {
                     const int i = std::countr_zero(static_cast<unsigned>(bits));
-                    row[x + i] = BlendPixel(shade.blend, static_cast<uint32_t>(src[i]), row[x + i]);
+                    row[x + i] = BlendPixel(blend, static_cast<uint32_t>(src[i]), row[x + i]);
                 }
             }
         }

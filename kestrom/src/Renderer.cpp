@@ -106,7 +106,7 @@ int32_t Renderer::Threads() const {
     return EnginePool().Size();
 }
 
-void Renderer::ResolveShade(const World& world, uint32_t material) {
+RasterShade Renderer::ResolveShade(const World& world, uint32_t material) const {
     const Material& m = world.MaterialOf(material);
     RasterShade s;
     s.rgb = (uint32_t{m.rgb[0]} << 16) | (uint32_t{m.rgb[1]} << 8) | m.rgb[2];
@@ -122,7 +122,37 @@ void Renderer::ResolveShade(const World& world, uint32_t material) {
     if (m.secondBitmap == 0 || !TextureSource::LightMap(m.secondBitmap, s.lightMap))
         s.lightMap = PaletteImage{};
     s.blend = KnownGlass(m.translucent) ? m.translucent : 0;
-    shades_[material] = s;
+    if (s.texture.indices)
+        s.rgb = 0; // the texels give the colour
+    return s;
+}
+
+namespace {
+
+bool SameImage(const PaletteImage& a, const PaletteImage& b) {
+    return a.width == b.width && a.height == b.height && a.stride == b.stride && a.indices == b.indices &&
+           a.palette == b.palette && a.transparentIndex == b.transparentIndex;
+}
+
+} // namespace
+
+size_t Renderer::ShadeHash::operator()(const RasterShade& s) const {
+    uint64_t h = reinterpret_cast<uintptr_t>(s.texture.indices) ^
+                 (reinterpret_cast<uintptr_t>(s.lightMap.indices) * 0x9E3779B97F4A7C15ull);
+    h ^= (uint64_t{s.rgb} << 8 | s.blend) * 0xC2B2AE3D27D4EB4Full;
+    return static_cast<size_t>(h ^ (h >> 29));
+}
+
+bool Renderer::ShadeEqual::operator()(const RasterShade& a, const RasterShade& b) const {
+    return a.rgb == b.rgb && a.transparentIndex == b.transparentIndex && a.blend == b.blend &&
+           SameImage(a.texture, b.texture) && SameImage(a.lightMap, b.lightMap);
+}
+
+uint32_t Renderer::InternShade(const RasterShade& shade) {
+    const auto [at, added] = shadeIndex_.try_emplace(shade, static_cast<uint32_t>(shades_.size()));
+    if (added)
+        shades_.push_back(shade);
+    return at->second;
 }
 
 void Renderer::Gather(World& world) {
@@ -725,15 +755,21 @@ int32_t Renderer::Finish() {
     // Shades are found when drawing: animations show the frame of the moment, and a bitmap
     // unloaded since the queueing shows the colour instead.
     seconds_ = Now();
+    // The shades are kept from frame to frame while they are few beside the materials; a
+    // material whose shade is unchanged (most, from one frame to the next) keeps its entry.
+    if (shades_.size() > 2 * world.MaterialCount() + 1024) {
+        shades_.clear();
+        shadeIndex_.clear();
+    }
     for (const uint32_t m : queuedMaterials_) {
         shadeWanted_[m] = 0;
-        if (shades_.size() <= m)
-            shades_.resize(m + 1);
+        if (shadeOf_.size() <= m)
+            shadeOf_.resize(m + 1, ~0u);
         // A world closed since the queueing has lost its materials: white then.
-        if (m < world.MaterialCount())
-            ResolveShade(world, m);
-        else
-            shades_[m] = RasterShade{};
+        const RasterShade shade = m < world.MaterialCount() ? ResolveShade(world, m) : RasterShade{};
+        const uint32_t was = shadeOf_[m];
+        if (was >= shades_.size() || !ShadeEqual{}(shades_[was], shade))
+            shadeOf_[m] = InternShade(shade);
     }
     queuedMaterials_.clear();
 
@@ -797,7 +833,7 @@ int32_t Renderer::Finish() {
         for (size_t s = 0; s < frame.used; ++s) {
             const Slice& slice = frame.slices[s];
             for (const uint32_t i : slice.bins[static_cast<size_t>(b)])
-                raster.Draw(slice.solid[i], shades_[slice.solid[i].shade]);
+                raster.Draw(slice.solid[i], shades_[shadeOf_[slice.solid[i].shade]]);
         }
         // The background goes only where no opaque polygon was drawn, before the glass that
         // blends over it.
@@ -805,7 +841,7 @@ int32_t Renderer::Finish() {
         const float top = static_cast<float>(y0) - 1.0f, bottom = static_cast<float>(y1) + 1.0f;
         for (const RasterTriangle* t : frame.glass)
             if (t->maxY >= top && t->minY <= bottom)
-                raster.Draw(*t, shades_[t->shade]);
+                raster.Draw(*t, shades_[shadeOf_[t->shade]]);
     });
     const auto drawn = static_cast<int32_t>(queued_);
     queued_ = 0;

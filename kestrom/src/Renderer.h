@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace kestrom {
@@ -106,7 +107,8 @@ private:
     void Gather(World& world);
     void GatherInPieces(const World& world);
     void ShareVertices(World& world, const ViewTransform& view);
-    void ResolveShade(const World& world, uint32_t material);
+    RasterShade ResolveShade(const World& world, uint32_t material) const;
+    uint32_t InternShade(const RasterShade& shade);
     void PrepareBands(Frame& frame, int32_t height, int32_t bands) const;
     void BuildSlice(World& world, const Frame& frame, Slice& slice, size_t from, size_t to);
     double BrightnessOf(const World& world, uint32_t poolIndex);
@@ -134,9 +136,19 @@ private:
     bool runsMarked_ = false; // marked by this frame's gathering: the normals use them too
     std::vector<std::vector<uint32_t>> pieceDrawable_, pieceMaterials_;
     PoolVector<uint32_t> siftMaterial_;
-    // Shades by material index, found when the pictures are drawn; `queuedMaterials_` lists the
-    // materials the queued pictures use.
+    // Shades, found when the pictures are drawn, each once however many materials share it
+    // (a textured material's colour is not drawn): a big world's triangles then read a few
+    // shades that stay in the cache, not one of their own each. `shadeOf_` is the shade of each
+    // material; `queuedMaterials_` lists the materials the queued pictures use.
+    struct ShadeHash {
+        size_t operator()(const RasterShade& s) const;
+    };
+    struct ShadeEqual {
+        bool operator()(const RasterShade& a, const RasterShade& b) const;
+    };
     std::vector<RasterShade> shades_;
+    std::vector<uint32_t> shadeOf_;
+    std::unordered_map<RasterShade, uint32_t, ShadeHash, ShadeEqual> shadeIndex_;
     std::vector<uint8_t> shadeWanted_;
     std::vector<uint32_t> queuedMaterials_;
     std::vector<std::unique_ptr<Frame>> frames_;

@@ -20,6 +20,13 @@ int Red(uint32_t c) {
 int Blue(uint32_t c) {
     return static_cast<int>(c & 0xFF);
 }
+// A palette picture of one pixel of the given colour, saved as a bitmap file.
+bool SaveOnePixel(const QString& path, QRgb colour) {
+    QImage one(1, 1, QImage::Format_Indexed8);
+    one.setColorTable({colour});
+    one.fill(0);
+    return one.save(path, "BMP");
+}
 
 } // namespace
 
@@ -264,10 +271,7 @@ TEST_F(RendererPixels, DcNumberIsNoWorldHandleAndSavesTheRenderedPicture) {
     // DC numbers and world handles come from one counter: whatever is created before or after
     // the window, no handle equals its DC, so saving by number finds the picture.
     QTemporaryDir dir;
-    QImage one(1, 1, QImage::Format_Indexed8);
-    one.setColorTable({qRgb(1, 2, 3)});
-    one.fill(0);
-    ASSERT_TRUE(one.save(dir.filePath("one.bmp"), "BMP"));
+    ASSERT_TRUE(SaveOnePixel(dir.filePath("one.bmp"), qRgb(1, 2, 3)));
     const int32_t before = QOR_group_create("before");
     constexpr int64_t kOther = kWindow + 7;
     ASSERT_EQ(1, QOR_engine_set_window_size(kOther, kWidth, kHeight));
@@ -293,6 +297,32 @@ TEST_F(RendererPixels, DcNumberIsNoWorldHandleAndSavesTheRenderedPicture) {
     EXPECT_EQ(QSize(1, 1), QImage(file).size());
     QOR_engine_release_window(kOther);
     EXPECT_EQ(-1, QOR_utilities_save_bitmap24(otherDc, file.toLocal8Bit().constData()));
+}
+
+// Materials that look the same share one shade when drawn (a textured fill's colour does not
+// show); each still follows its own material from frame to frame.
+TEST_F(RendererPixels, ShadesFollowTheirMaterialsFromFrameToFrame) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(SaveOnePixel(dir.filePath("one.bmp"), qRgb(1, 2, 3)));
+    const int32_t bitmap = QOR_bitmap_load(dir.filePath("one").toLocal8Bit().constData(), -1);
+    ASSERT_NE(0, bitmap);
+    const int32_t g = QOR_group_create("g");
+    const int32_t left = Square(g, 10, -1.05, 0, 1, 200, 0, 0), right = Square(g, 10, 1.05, 0, 1, 0, 200, 0);
+    const auto sides = [&] {
+        Render();
+        return std::multiset<uint32_t>{Pixel(26, 24), Pixel(38, 24)};
+    };
+    ASSERT_EQ((std::multiset<uint32_t>{Rgb(200, 0, 0), Rgb(0, 200, 0)}), sides());
+    QOR_polygon_set_bitmap_fill(left, bitmap);
+    QOR_polygon_set_bitmap_fill(right, bitmap);
+    EXPECT_EQ((std::multiset<uint32_t>{Rgb(1, 2, 3), Rgb(1, 2, 3)}), sides());
+    QOR_polygon_set_color_fill(right, 0, 0, 90);
+    EXPECT_EQ((std::multiset<uint32_t>{Rgb(1, 2, 3), Rgb(0, 0, 90)}), sides());
+    QOR_polygon_set_color_fill(left, 0, 0, 90);
+    EXPECT_EQ((std::multiset<uint32_t>{Rgb(0, 0, 90), Rgb(0, 0, 90)}), sides());
+    QOR_polygon_set_bitmap_fill(left, bitmap);
+    ASSERT_EQ(1, QOR_bitmap_unload(bitmap));
+    EXPECT_EQ((std::multiset<uint32_t>{Rgb(0, 0, 90), Rgb(0, 0, 90)}), sides());
 }
 
 namespace {
