@@ -18,16 +18,6 @@ inline uint32_t Pack(uint32_t r, uint32_t g, uint32_t b) {
     return 0xFF000000u | (std::min(r, 255u) << 16) | (std::min(g, 255u) << 8) | std::min(b, 255u);
 }
 
-// std::ceil for a number well within the range of int32_t, without a call.
-inline int32_t CeilOf(double v) {
-    const auto i = static_cast<int32_t>(v);
-    return i + (i < v ? 1 : 0);
-}
-inline int32_t CeilOf(float v) {
-    const auto i = static_cast<int32_t>(v);
-    return i + (static_cast<float>(i) < v ? 1 : 0);
-}
-
 // Four lanes at once in the compiler's portable vector types (one SSE register on x86-64).
 using F4 = float __attribute__((vector_size(16)));
 using I4 = int32_t __attribute__((vector_size(16)));

@@ -7,6 +7,17 @@
 
 namespace kestrom {
 
+// std::ceil for a number well within the range of int32_t, without a call. The rasteriser finds
+// a triangle's rows with it; the renderer uses the same to drop triangles that hold no row.
+inline int32_t CeilOf(double v) {
+    const auto i = static_cast<int32_t>(v);
+    return i + (i < v ? 1 : 0);
+}
+inline int32_t CeilOf(float v) {
+    const auto i = static_cast<int32_t>(v);
+    return i + (static_cast<float>(i) < v ? 1 : 0);
+}
+
 // Interpolated per-vertex values, each already multiplied by the vertex's weight w so that the
 // screen-linear interpolation of a/w and 1/w gives perspective-correct values.
 enum RasterAttribute { kAttrU, kAttrV, kAttrRed, kAttrGreen, kAttrBlue, kAttrFog, kAttrCount };

@@ -78,12 +78,6 @@ inline int32_t ClearTexel(double at, int32_t size) {
     return inside >= kDoubt * size && inside <= 1 - kDoubt * size ? texel : -1;
 }
 
-// The ceiling of a float in int range, as the rasteriser finds a triangle's first and last rows.
-inline int32_t RowCeil(float v) {
-    const auto i = static_cast<int32_t>(v);
-    return i + (static_cast<float>(i) < v ? 1 : 0);
-}
-
 double Now() {
     static const auto start = std::chrono::steady_clock::now();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -418,7 +412,7 @@ void Renderer::BuildSlice(World& world, const Frame& frame, Slice& slice, size_t
         // A triangle less than a row tall that holds no row's centre draws nothing: the
         // rasteriser fills the rows from ceil(top - 0.5) up to ceil(bottom - 0.5), found here
         // the same way. Worlds finer than the picture are mostly such triangles.
-        if (maxY - minY < 1.0f && !(RowCeil(minY - 0.5f) < RowCeil(maxY - 0.5f)))
+        if (maxY - minY < 1.0f && !(CeilOf(minY - 0.5f) < CeilOf(maxY - 0.5f)))
             return nullptr;
         std::vector<RasterTriangle>& dest = glass ? slice.glass : slice.solid;
         RasterTriangle& t = dest.emplace_back();
