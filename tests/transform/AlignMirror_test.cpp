@@ -376,8 +376,9 @@ TEST_F(MirrorTest, CancelEscAndTheCloseBoxTakeTheMirrorAndTheCopyBack) {
             else
                 d.close();
             ExpectSamePoints(before, AllPoints());
-            if (copy)
+            if (copy) {
                 EXPECT_TRUE(GetEntityName(made).isEmpty());
+            }
         }
     }
     EXPECT_EQ(nullptr, Newest());

@@ -104,10 +104,12 @@ TEST_F(TransformDialogTest, BackspaceInvertsTheStepsOfItsModeAndRotateAndScaleSh
         EXPECT_EQ(QString::fromLatin1(c.first), c.caption(d));
         QTest::keyClick(&d, Qt::Key_Backspace);
         EXPECT_EQ(QString::fromLatin1(c.second), c.caption(d));
-        if (c.tool == 2)
+        if (c.tool == 2) {
             EXPECT_FALSE(d.txtORotate(0)->isEnabled());
-        if (c.tool == 3)
+        }
+        if (c.tool == 3) {
             EXPECT_FALSE(d.txtOScale(2)->isEnabled());
+        }
         Close();
     }
     // The next opening shows the preference steps again.
