@@ -285,12 +285,15 @@ double Renderer::BrightnessOf(const World& world, uint32_t poolIndex) {
     // while the entry names the same point (points move in the pool and bring new handles).
     Brightness& entry = brightness_[poolIndex];
     const uint32_t handle = world.points[poolIndex].handle;
-    if (entry.handle != handle) {
-        const auto it = world.pointBrightness.find(handle);
-        entry.handle = handle;
-        entry.factor = it != world.pointBrightness.end() && it->second > 0 ? it->second / 100.0 : 1.0;
-    }
+    if (entry.handle != handle) [[unlikely]]
+        LookUpBrightness(world, entry, handle);
     return entry.factor;
+}
+
+void Renderer::LookUpBrightness(const World& world, Brightness& entry, uint32_t handle) {
+    const auto it = world.pointBrightness.find(handle);
+    entry.handle = handle;
+    entry.factor = it != world.pointBrightness.end() && it->second > 0 ? it->second / 100.0 : 1.0;
 }
 
 void Renderer::PrepareBands(Frame& frame, int32_t height, int32_t bands) const {
@@ -404,16 +407,19 @@ void Renderer::BuildSlice(World& world, const Frame& frame, Slice& slice, size_t
     // A new screen triangle of the polygon with its corners at (x, y), set for everything but
     // its corners' other values; none when it lies off the picture. Corners go straight into
     // the list's new triangle, which is never read back here: the list outgrows the caches.
-    auto add = [&](const Polygon& pol, bool glass, const float x[3], const float y[3]) -> RasterTriangle* {
+    // Inlined (as is the shared light below): it runs for every triangle.
+    RasterTriangle* const none = nullptr;
+    auto add = [&](const Polygon& pol, bool glass, const float x[3], const float y[3])
+        __attribute__((always_inline)) {
         const float minX = std::min({x[0], x[1], x[2]}), maxX = std::max({x[0], x[1], x[2]});
         const float minY = std::min({y[0], y[1], y[2]}), maxY = std::max({y[0], y[1], y[2]});
         if (maxX < 0 || minX > width || maxY < 0 || minY > height || !(minY <= maxY))
-            return nullptr;
+            return none;
         // A triangle less than a row tall that holds no row's centre draws nothing: the
         // rasteriser fills the rows from ceil(top - 0.5) up to ceil(bottom - 0.5), found here
         // the same way. Worlds finer than the picture are mostly such triangles.
         if (maxY - minY < 1.0f && !(CeilOf(minY - 0.5f) < CeilOf(maxY - 0.5f)))
-            return nullptr;
+            return none;
         std::vector<RasterTriangle>& dest = glass ? slice.glass : slice.solid;
         RasterTriangle& t = dest.emplace_back();
         t.shade = pol.material;
@@ -456,7 +462,7 @@ void Renderer::BuildSlice(World& world, const Frame& frame, Slice& slice, size_t
         const bool glass = KnownGlass(m.translucent);
         const uint32_t idBase = sharing ? idBase_[pol.group] : 0;
         // The light of a point at a shared position.
-        auto sharedLight = [&](const SharedVertex& v, uint32_t i) {
+        auto sharedLight = [&](const SharedVertex& v, uint32_t i) __attribute__((always_inline)) {
             const double bright = brightnessSet ? BrightnessOf(world, i) : 1.0;
             const Vec3 light = v.lit ? Vec3{v.light[0], v.light[1], v.light[2]}
                                      : lighting_.At(world, pol.group, world.PointPos(i), faceNormal());
@@ -466,12 +472,16 @@ void Renderer::BuildSlice(World& world, const Frame& frame, Slice& slice, size_t
         // A triangle whose points all sit at shared positions in front of the near plane: the
         // view has already placed, fogged and lit them.
         if (sharing && pol.count == 3) {
-            const SharedVertex* corner[3];
-            bool placed = true;
-            for (uint32_t c = 0; c < 3 && placed; ++c) {
-                const uint32_t entry = autoNormals_.EntryOf(pol.firstPoint + c);
-                corner[c] = entry != kNone ? &shared_[idBase + entry] : nullptr;
-                placed = corner[c] != nullptr && corner[c]->inFront;
+            // The three positions are asked for before any is tested, so their misses overlap.
+            const uint32_t entry[3] = {autoNormals_.EntryOf(pol.firstPoint),
+                                       autoNormals_.EntryOf(pol.firstPoint + 1),
+                                       autoNormals_.EntryOf(pol.firstPoint + 2)};
+            const SharedVertex* corner[3] = {};
+            bool placed = entry[0] != kNone && entry[1] != kNone && entry[2] != kNone;
+            if (placed) {
+                for (uint32_t c = 0; c < 3; ++c)
+                    corner[c] = &shared_[idBase + entry[c]];
+                placed = corner[0]->inFront & corner[1]->inFront & corner[2]->inFront;
             }
             if (placed) {
                 const float x[3] = {corner[0]->sx, corner[1]->sx, corner[2]->sx};

@@ -111,7 +111,9 @@ private:
     uint32_t InternShade(const RasterShade& shade);
     void PrepareBands(Frame& frame, int32_t height, int32_t bands) const;
     void BuildSlice(World& world, const Frame& frame, Slice& slice, size_t from, size_t to);
-    double BrightnessOf(const World& world, uint32_t poolIndex);
+    inline double BrightnessOf(const World& world, uint32_t poolIndex);
+    // Called by BrightnessOf when the entry names another point: kept out of the vertex loops.
+    [[gnu::noinline]] void LookUpBrightness(const World& world, Brightness& entry, uint32_t handle);
     size_t QueuedBytes() const;
     // Fills the rows' pixels that no opaque polygon covered (depth still -FLT_MAX).
     static void DrawBackground(const Frame& frame, uint32_t* pixels, int32_t width, size_t stride,
