@@ -21,7 +21,11 @@ inline uint32_t Pack(uint32_t r, uint32_t g, uint32_t b) {
 // Four lanes at once in the compiler's portable vector types (one SSE register on x86-64).
 using F4 = float __attribute__((vector_size(16)));
 using I4 = int32_t __attribute__((vector_size(16)));
+using D2 = double __attribute__((vector_size(16)));
 
+inline D2 Splat2(double v) {
+    return D2{v, v};
+}
 inline F4 Splat(float v) {
     return F4{v, v, v, v};
 }
@@ -277,16 +281,25 @@ template <bool kMapped, bool kFog> void Rasteriser::Fill(const RasterTriangle& t
     const float* a0 = &p0->z;
     const float* a1 = &p1->z;
     const float* a2 = &p2->z;
-    auto gradient = [&](int k) {
-        const double d1 = static_cast<double>(a1[k]) - a0[k], d2 = static_cast<double>(a2[k]) - a0[k];
-        f0[k] = a0[k];
-        dx[k] = static_cast<float>((d1 * y20 - d2 * y10) * perArea);
-        dy[k] = static_cast<float>((d2 * x10 - d1 * x20) * perArea);
+    // Four values from `k` at once, two to a register, each lane the same sums as one value alone.
+    const D2 x10s = Splat2(x10), y10s = Splat2(y10), x20s = Splat2(x20), y20s = Splat2(y20);
+    const D2 perAreas = Splat2(perArea);
+    auto gradients = [&](int k) {
+        for (int h = k; h < k + 4; h += 2) {
+            const D2 v0 = D2{a0[h], a0[h + 1]};
+            const D2 d1 = D2{a1[h], a1[h + 1]} - v0, d2 = D2{a2[h], a2[h + 1]} - v0;
+            const D2 gx = (d1 * y20s - d2 * y10s) * perAreas, gy = (d2 * x10s - d1 * x20s) * perAreas;
+            dx[h] = static_cast<float>(gx[0]);
+            dx[h + 1] = static_cast<float>(gx[1]);
+            dy[h] = static_cast<float>(gy[0]);
+            dy[h + 1] = static_cast<float>(gy[1]);
+        }
+        std::memcpy(f0 + k, a0 + k, 4 * sizeof(float));
     };
-    // The depth first: with it, the coarse depth may show the triangle hidden. No pixel centre
-    // inside it is nearer than its nearest corner, give or take the rounding of the depth's
-    // interpolation below, which `slack` bounds.
-    gradient(kZ);
+    // The depth first (with the weight and texture coordinates beside it): with it, the coarse
+    // depth may show the triangle hidden. No pixel centre inside it is nearer than its nearest
+    // corner, give or take the rounding of the depth's interpolation below, which `slack` bounds.
+    gradients(kZ);
     const float minX = std::min({p0->x, p1->x, p2->x}), maxX = std::max({p0->x, p1->x, p2->x});
     // A column to spare on each side of the box, within the picture.
     const int32_t x0 = !(minX >= 1.0f)                             ? 0
@@ -322,8 +335,7 @@ template <bool kMapped, bool kFog> void Rasteriser::Fill(const RasterTriangle& t
         else
             level[levels++] = i;
     }
-    for (int k = 1; k < kValues; ++k)
-        gradient(k);
+    gradients(4);
     const F4 f0Lo = LoadF4(f0), f0Hi = LoadF4(f0 + 4), dyLo = LoadF4(dy), dyHi = LoadF4(dy + 4);
 
     const bool textured = shade.texture.indices != nullptr;
