@@ -74,7 +74,8 @@ private:
     template <bool kMapped, bool kFog> void Fill(const RasterTriangle& t, const RasterShade& shade);
     // Whether every pixel of rows [ya, yb) and columns [x0, x1] already holds something nearer
     // than `nearest`, by the coarse depth.
-    bool Hidden(float nearest, int32_t ya, int32_t yb, int32_t x0, int32_t x1);
+    // Inlined: most triangles are tested, and a small one touches a tile or two.
+    [[gnu::always_inline]] inline bool Hidden(float nearest, int32_t ya, int32_t yb, int32_t x0, int32_t x1);
     void Drawn(int32_t ya, int32_t yb, int32_t x0, int32_t x1);
     float TileFar(int32_t tx, int32_t ty) const;
 
