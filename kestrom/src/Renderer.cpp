@@ -10,7 +10,6 @@
 #include <cfloat>
 #include <chrono>
 #include <cmath>
-#include <thread>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -83,9 +82,9 @@ inline int32_t ClearTexel(double at, int32_t size) {
     return inside >= kDoubt * size && inside <= 1 - kDoubt * size ? texel : -1;
 }
 
-// A slice waiting for the last chunks of its view's positions watches for them this long, then
-// lets the machine's other work run.
-constexpr int kSpinsBeforeYield = 4000;
+// A slice waiting for the last chunks of its view's positions watches for them this long (as
+// long as the pool's workers watch for the next run), then sleeps until they are done.
+constexpr int kSpinsBeforeSleep = 2000;
 
 inline void SpinPause() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -789,19 +788,21 @@ bool Renderer::Queue(Surface& surface, const Camera& camera) {
     // triangles from them. Tasks are handed out in order, so by the time a slice is taken every
     // chunk of positions has been: a slice waits only for the chunks still being lit, without a
     // second run's hand-off.
-    std::atomic<size_t> chunksLeft{chunks};
+    std::atomic<int32_t> chunksLeft{static_cast<int32_t>(chunks)};
     EnginePool().ParallelFor(static_cast<int32_t>(chunks + want), [&](int32_t task) {
         const auto t = static_cast<size_t>(task);
         if (t < chunks) {
             ShareChunk(world, *frame.view, t);
-            chunksLeft.fetch_sub(1, std::memory_order_release);
+            if (chunksLeft.fetch_sub(1, std::memory_order_acq_rel) == 1)
+                chunksLeft.notify_all();
             return;
         }
-        for (int spin = 0; chunksLeft.load(std::memory_order_acquire) != 0; ++spin)
-            if (spin >= kSpinsBeforeYield)
-                std::this_thread::yield();
-            else
-                SpinPause();
+        for (int spin = 0; spin < kSpinsBeforeSleep && chunksLeft.load(std::memory_order_acquire) != 0;
+             ++spin)
+            SpinPause();
+        for (int32_t left = chunksLeft.load(std::memory_order_acquire); left != 0;
+             left = chunksLeft.load(std::memory_order_acquire))
+            chunksLeft.wait(left, std::memory_order_acquire);
         const size_t n = drawable_.size(), s = t - chunks;
         BuildSlice(world, frame, frame.slices[s], n * s / want, n * (s + 1) / want);
     });
