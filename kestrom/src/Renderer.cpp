@@ -11,6 +11,10 @@
 #include <chrono>
 #include <cmath>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace kestrom {
 
 namespace {
@@ -78,6 +82,16 @@ inline int32_t ClearTexel(double at, int32_t size) {
     return inside >= kDoubt * size && inside <= 1 - kDoubt * size ? texel : -1;
 }
 
+// A slice waiting for the last chunks of its view's positions watches for them this long (as
+// long as the pool's workers watch for the next run), then sleeps until they are done.
+constexpr int kSpinsBeforeSleep = 2000;
+
+inline void SpinPause() {
+#if defined(__x86_64__) || defined(__i386__)
+    _mm_pause();
+#endif
+}
+
 double Now() {
     static const auto start = std::chrono::steady_clock::now();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -100,20 +114,49 @@ int32_t Renderer::Threads() const {
     return EnginePool().Size();
 }
 
-RasterShade Renderer::ResolveShade(const World& world, uint32_t material) const {
+bool Renderer::Pictures::Look(Use use, uint32_t handle, double seconds, PaletteImage& image,
+                              uint32_t* frame) {
+    const uint64_t key = uint64_t{handle} << 2 | static_cast<uint64_t>(use);
+    Entry& e = slots_[static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits))];
+    if (e.key != key) {
+        e.key = key;
+        e.image = PaletteImage{};
+        switch (use) {
+        case Use::Frame:
+            e.frame = TextureSource::AnimationFrame(handle, seconds);
+            e.found = true;
+            break;
+        case Use::Fill:
+            e.found = TextureSource::Bitmap(handle, e.image);
+            break;
+        case Use::LightMap:
+            e.found = TextureSource::LightMap(handle, e.image);
+            break;
+        }
+    }
+    if (frame)
+        *frame = e.frame;
+    if (e.found)
+        image = e.image;
+    return e.found;
+}
+
+RasterShade Renderer::ResolveShade(const World& world, uint32_t material, Pictures& pictures) const {
     const Material& m = world.MaterialOf(material);
     RasterShade s;
     s.rgb = (uint32_t{m.rgb[0]} << 16) | (uint32_t{m.rgb[1]} << 8) | m.rgb[2];
     uint32_t bitmap = m.fillType == 1 ? m.fill : 0;
-    if (m.fillType == 0 && m.fill != 0)
-        bitmap = TextureSource::AnimationFrame(m.fill, seconds_);
+    if (m.fillType == 0 && m.fill != 0) {
+        PaletteImage unused;
+        pictures.Look(Pictures::Use::Frame, m.fill, seconds_, unused, &bitmap);
+    }
     // The transparent index belongs to the bitmap (one bitmap per file and index), so a frame of
     // an animation keeps its own.
-    if (bitmap != 0 && TextureSource::Bitmap(bitmap, s.texture))
+    if (bitmap != 0 && pictures.Look(Pictures::Use::Fill, bitmap, seconds_, s.texture))
         s.transparentIndex = s.texture.transparentIndex;
     else
         s.texture = PaletteImage{};
-    if (m.secondBitmap == 0 || !TextureSource::LightMap(m.secondBitmap, s.lightMap))
+    if (m.secondBitmap == 0 || !pictures.Look(Pictures::Use::LightMap, m.secondBitmap, seconds_, s.lightMap))
         s.lightMap = PaletteImage{};
     s.blend = KnownGlass(m.translucent) ? m.translucent : 0;
     if (s.texture.indices)
@@ -309,23 +352,31 @@ void Renderer::PrepareBands(Frame& frame, int32_t height, int32_t bands) const {
     }
 }
 
-void Renderer::ShareVertices(World& world, const ViewTransform& view) {
+size_t Renderer::PrepareShared(World& world) {
+    const int32_t threads = EnginePool().Size();
     if (idsNormals_ != autoNormals_.Version() || idsGathered_ != gatheredVersion_ ||
-        idsGroup_ != gatheredGroup_) {
+        idsGroup_ != gatheredGroup_ || idsThreads_ != threads) {
         idsNormals_ = autoNormals_.Version();
         idsGathered_ = gatheredVersion_;
         idsGroup_ = gatheredGroup_;
+        idsThreads_ = threads;
         idBase_.resize(world.groups.size());
         idChunks_.clear();
         uint32_t total = 0;
         for (const uint32_t g : drawnGroups_) {
-            const auto size = static_cast<uint32_t>(autoNormals_.Positions(g).size());
             idBase_[g] = total;
-            for (uint32_t b = 0; b < size; b += 2048)
-                idChunks_.push_back({g, b, std::min(size, b + 2048)});
-            total += size;
+            total += static_cast<uint32_t>(autoNormals_.Positions(g).size());
         }
         idCount_ = total;
+        // Some 16 chunks a thread, so the threads finish a view's positions close together
+        // (the view's triangles wait for the last of them), but not so small that handing them
+        // out costs more than it evens out.
+        const uint32_t chunk = std::clamp<uint32_t>(total / (16 * static_cast<uint32_t>(threads)), 512, 2048);
+        for (const uint32_t g : drawnGroups_) {
+            const auto size = static_cast<uint32_t>(autoNormals_.Positions(g).size());
+            for (uint32_t b = 0; b < size; b += chunk)
+                idChunks_.push_back({g, b, std::min(size, b + chunk)});
+        }
     }
     shared_.resize(idCount_);
     // The eye-free light stays while the lights (and, for lights aimed at a group, the groups'
@@ -348,47 +399,49 @@ void Renderer::ShareVertices(World& world, const ViewTransform& view) {
         }
     // A few shining lights: their eye-free part of each highlight is kept with the eye-free
     // light, so each view only aims them at its eye.
-    const size_t glints = lighting_.Glints() <= kKeptGlints ? lighting_.Glints() : 0;
+    keptGlints_ = lighting_.Glints() <= kKeptGlints ? lighting_.Glints() : 0;
     glints_.resize(world.groups.size());
     for (const uint32_t g : drawnGroups_)
         if (eyeFreeStale_[g])
-            glints_[g].resize(glints * autoNormals_.Positions(g).size());
+            glints_[g].resize(keptGlints_ * autoNormals_.Positions(g).size());
+    return idChunks_.size();
+}
+
+void Renderer::ShareChunk(const World& world, const ViewTransform& view, size_t k) {
     const bool seesEye = lighting_.SeesEye();
+    const size_t glints = keptGlints_;
     const double fogDensity = world.fogIntensity > 0 ? world.fogIntensity : 0;
     const double nearD = view.Near();
-    EnginePool().ParallelFor(static_cast<int32_t>(idChunks_.size()), [&](int32_t k) {
-        const IdChunk& chunk = idChunks_[static_cast<size_t>(k)];
-        const PoolVector<AutoNormals::SharedPosition>& positions = autoNormals_.Positions(chunk.group);
-        SharedVertex* out = shared_.data() + idBase_[chunk.group];
-        Vec3* eyeFree = eyeFree_[chunk.group].data();
-        Lighting::Glint* glintsOf = glints_[chunk.group].data();
-        const bool stale = eyeFreeStale_[chunk.group] != 0;
-        for (uint32_t e = chunk.begin; e < chunk.end; ++e) {
-            const AutoNormals::SharedPosition& p = positions[e];
-            SharedVertex& v = out[e];
-            const Vec3 c = view.ToCamera(p.pos);
-            v.fog =
-                fogDensity > 0 ? static_cast<float>(1.0 - std::exp(-fogDensity * std::max(0.0, c.x))) : 0.0f;
-            v.inFront = c.x >= nearD;
-            if (v.inFront)
-                ToRaster(view, c, v.sx, v.sy, v.z, v.w);
-            v.lit = p.normal[0] != 0 || p.normal[1] != 0 || p.normal[2] != 0;
-            if (!v.lit)
-                continue;
-            const Vec3 n{p.normal[0], p.normal[1], p.normal[2]};
-            Lighting::Glint* glint = glints ? glintsOf + glints * e : nullptr;
-            if (stale)
-                eyeFree[e] = glint ? lighting_.EyeFree(world, chunk.group, p.pos, n, glint)
-                                   : lighting_.EyeFree(world, chunk.group, p.pos, n);
-            Vec3 light = eyeFree[e];
-            if (seesEye)
-                light = light + (glint ? lighting_.EyeBound(p.pos, glint)
-                                       : lighting_.EyeBound(world, chunk.group, p.pos, n));
-            v.light[0] = static_cast<float>(light.x);
-            v.light[1] = static_cast<float>(light.y);
-            v.light[2] = static_cast<float>(light.z);
-        }
-    });
+    const IdChunk& chunk = idChunks_[k];
+    const PoolVector<AutoNormals::SharedPosition>& positions = autoNormals_.Positions(chunk.group);
+    SharedVertex* out = shared_.data() + idBase_[chunk.group];
+    Vec3* eyeFree = eyeFree_[chunk.group].data();
+    Lighting::Glint* glintsOf = glints_[chunk.group].data();
+    const bool stale = eyeFreeStale_[chunk.group] != 0;
+    for (uint32_t e = chunk.begin; e < chunk.end; ++e) {
+        const AutoNormals::SharedPosition& p = positions[e];
+        SharedVertex& v = out[e];
+        const Vec3 c = view.ToCamera(p.pos);
+        v.fog = fogDensity > 0 ? static_cast<float>(1.0 - std::exp(-fogDensity * std::max(0.0, c.x))) : 0.0f;
+        v.inFront = c.x >= nearD;
+        if (v.inFront)
+            ToRaster(view, c, v.sx, v.sy, v.z, v.w);
+        v.lit = p.normal[0] != 0 || p.normal[1] != 0 || p.normal[2] != 0;
+        if (!v.lit)
+            continue;
+        const Vec3 n{p.normal[0], p.normal[1], p.normal[2]};
+        Lighting::Glint* glint = glints ? glintsOf + glints * e : nullptr;
+        if (stale)
+            eyeFree[e] = glint ? lighting_.EyeFree(world, chunk.group, p.pos, n, glint)
+                               : lighting_.EyeFree(world, chunk.group, p.pos, n);
+        Vec3 light = eyeFree[e];
+        if (seesEye)
+            light = light + (glint ? lighting_.EyeBound(p.pos, glint)
+                                   : lighting_.EyeBound(world, chunk.group, p.pos, n));
+        v.light[0] = static_cast<float>(light.x);
+        v.light[1] = static_cast<float>(light.y);
+        v.light[2] = static_cast<float>(light.z);
+    }
 }
 
 void Renderer::BuildSlice(World& world, const Frame& frame, Slice& slice, size_t from, size_t to) {
@@ -708,17 +761,22 @@ bool Renderer::Queue(Surface& surface, const Camera& camera) {
     front_ = fronts_.Get(world);
     if (shadeWanted_.size() < world.MaterialCount())
         shadeWanted_.resize(world.MaterialCount(), 0);
-    for (const uint32_t m : usedMaterials_)
-        if (!shadeWanted_[m]) {
-            shadeWanted_[m] = 1;
-            queuedMaterials_.push_back(m);
-        }
+    // Views queued together mostly draw the same list: its materials are listed once.
+    if (!materialsQueued_ || materialsGathered_ != gatheredVersion_ || materialsGroup_ != gatheredGroup_) {
+        materialsQueued_ = true;
+        materialsGathered_ = gatheredVersion_;
+        materialsGroup_ = gatheredGroup_;
+        for (const uint32_t m : usedMaterials_)
+            if (!shadeWanted_[m]) {
+                shadeWanted_[m] = 1;
+                queuedMaterials_.push_back(m);
+            }
+    }
     lighting_.Prepare(world, camera.location);
     normals_ = lighting_.Active() && settings().normalsMode == 1002
                    ? &autoNormals_.Get(world, runsMarked_ ? &gatherRuns_ : nullptr)
                    : nullptr;
-    if (normals_)
-        ShareVertices(world, *frame.view);
+    const size_t chunks = normals_ ? PrepareShared(world) : 0;
     if (brightnessVersion_ != world.brightnessVersion) {
         brightness_.clear();
         brightnessVersion_ = world.brightnessVersion;
@@ -736,9 +794,27 @@ bool Renderer::Queue(Surface& surface, const Camera& camera) {
     // Bands of at least 30 rows where the picture has them: a triangle reaching into two bands
     // is set up in both, and small pictures are mostly drawn several at once.
     PrepareBands(frame, height, std::min({height, threads * 4, std::max(threads * 2, height / 30)}));
-    EnginePool().ParallelFor(static_cast<int32_t>(want), [&](int32_t s) {
-        const size_t n = drawable_.size();
-        BuildSlice(world, frame, frame.slices[static_cast<size_t>(s)], n * s / want, n * (s + 1) / want);
+    // One run of the threads places and lights the shared positions, then builds the screen
+    // triangles from them. Tasks are handed out in order, so by the time a slice is taken every
+    // chunk of positions has been: a slice waits only for the chunks still being lit, without a
+    // second run's hand-off.
+    std::atomic<int32_t> chunksLeft{static_cast<int32_t>(chunks)};
+    EnginePool().ParallelFor(static_cast<int32_t>(chunks + want), [&](int32_t task) {
+        const auto t = static_cast<size_t>(task);
+        if (t < chunks) {
+            ShareChunk(world, *frame.view, t);
+            if (chunksLeft.fetch_sub(1, std::memory_order_acq_rel) == 1)
+                chunksLeft.notify_all();
+            return;
+        }
+        for (int spin = 0; spin < kSpinsBeforeSleep && chunksLeft.load(std::memory_order_acquire) != 0;
+             ++spin)
+            SpinPause();
+        for (int32_t left = chunksLeft.load(std::memory_order_acquire); left != 0;
+             left = chunksLeft.load(std::memory_order_acquire))
+            chunksLeft.wait(left, std::memory_order_acquire);
+        const size_t n = drawable_.size(), s = t - chunks;
+        BuildSlice(world, frame, frame.slices[s], n * s / want, n * (s + 1) / want);
     });
     frame.glass.clear();
     for (size_t s = 0; s < frame.used; ++s)
@@ -765,17 +841,20 @@ int32_t Renderer::Finish() {
         shades_.clear();
         shadeIndex_.clear();
     }
+    pictures_.Clear();
     for (const uint32_t m : queuedMaterials_) {
         shadeWanted_[m] = 0;
         if (shadeOf_.size() <= m)
             shadeOf_.resize(m + 1, ~0u);
         // A world closed since the queueing has lost its materials: white then.
-        const RasterShade shade = m < world.MaterialCount() ? ResolveShade(world, m) : RasterShade{};
+        const RasterShade shade =
+            m < world.MaterialCount() ? ResolveShade(world, m, pictures_) : RasterShade{};
         const uint32_t was = shadeOf_[m];
         if (was >= shades_.size() || !ShadeEqual{}(shades_[was], shade))
             shadeOf_[m] = InternShade(shade);
     }
     queuedMaterials_.clear();
+    materialsQueued_ = false;
 
     // Raster: the bands of rows of every queued picture, more bands than threads for balance.
     struct Target {

@@ -10,6 +10,7 @@
 #include "Vec3.h"
 #include "ViewTransform.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -106,8 +107,30 @@ private:
 
     void Gather(World& world);
     void GatherInPieces(const World& world);
-    void ShareVertices(World& world, const ViewTransform& view);
-    RasterShade ResolveShade(const World& world, uint32_t material) const;
+    // Readies the view's shared positions (their numbers, which eye-free light is stale) and
+    // returns how many chunks ShareChunk places and lights them in.
+    size_t PrepareShared(World& world);
+    void ShareChunk(const World& world, const ViewTransform& view, size_t k);
+    // The pictures that materials show, each looked up once a finish however many materials
+    // show it (a big world has a material for every colour of every textured polygon).
+    class Pictures {
+    public:
+        enum class Use : uint8_t { Frame = 1, Fill = 2, LightMap = 3 };
+        void Clear() { slots_.fill(Entry{}); }
+        // As TextureSource's look-ups; a frame of an animation (at `seconds`) goes to `frame`.
+        bool Look(Use use, uint32_t handle, double seconds, PaletteImage& image, uint32_t* frame = nullptr);
+
+    private:
+        static constexpr int kSlotBits = 6;
+        struct Entry {
+            uint64_t key = 0; // handle << 2 | use; 0 for none
+            bool found = false;
+            uint32_t frame = 0;
+            PaletteImage image;
+        };
+        std::array<Entry, size_t{1} << kSlotBits> slots_{};
+    };
+    RasterShade ResolveShade(const World& world, uint32_t material, Pictures& pictures) const;
     uint32_t InternShade(const RasterShade& shade);
     void PrepareBands(Frame& frame, int32_t height, int32_t bands) const;
     void BuildSlice(World& world, const Frame& frame, Slice& slice, size_t from, size_t to);
@@ -153,6 +176,11 @@ private:
     std::unordered_map<RasterShade, uint32_t, ShadeHash, ShadeEqual> shadeIndex_;
     std::vector<uint8_t> shadeWanted_;
     std::vector<uint32_t> queuedMaterials_;
+    // The drawable list whose materials are in `queuedMaterials_` already.
+    bool materialsQueued_ = false;
+    uint64_t materialsGathered_ = 0;
+    int32_t materialsGroup_ = 0;
+    Pictures pictures_;
     std::vector<std::unique_ptr<Frame>> frames_;
     // Finish's bands, dearest first, and their estimated costs: a triangle binned to a band
     // counts as this many pixels.
@@ -172,7 +200,7 @@ private:
     std::vector<IdChunk> idChunks_;
     size_t idCount_ = 0;
     uint64_t idsNormals_ = ~0ull, idsGathered_ = ~0ull;
-    int32_t idsGroup_ = 0;
+    int32_t idsGroup_ = 0, idsThreads_ = 0;
     PoolVector<SharedVertex> shared_; // the view being queued, by position number
     // The light of each position that no eye changes, per group, kept from view to view and
     // frame to frame while the group's positions and the lights stay as they were.
@@ -183,6 +211,7 @@ private:
     // eye-free light, when the shining lights are at most `kKeptGlints`.
     static constexpr size_t kKeptGlints = 2;
     std::vector<std::vector<Lighting::Glint>> glints_;
+    size_t keptGlints_ = 0; // glints kept a position this frame
     uint64_t lightsKey_ = 0;
     PoolVector<Brightness> brightness_;
     uint64_t brightnessVersion_ = 0;

@@ -830,6 +830,57 @@ TEST_F(RendererPixels, BigGroupSharesPositionsAsSmallGroupsDo) {
     QOR_engine_release_window(kBig);
 }
 
+// Views queued one after another, each placing and lighting a group's shared positions in many
+// chunks on the threads and building its triangles from them in the same run, with the fog
+// changed between them: each picture is its view's rendered alone under the fog it was queued
+// with.
+TEST_F(RendererPixels, QueuedViewsOfManyChunksKeepTheFogTheyWereQueuedWith) {
+    camera = LitClusterScene();
+    BuildClusters(ClusterWorld(7, 14, 12), false); // some 6,000 shared positions
+    constexpr int kViews = 3;
+    const int64_t windows[kViews] = {kWindow + 11, kWindow + 12, kWindow + 13};
+    const int32_t sizes[kViews][2] = {{160, 120}, {97, 61}, {128, 128}};
+    const double eyes[kViews][3] = {{0, 0, 0}, {-3, 2, 1}, {1, -2, -1}};
+    struct Fog {
+        int r, g, b;
+        double intensity;
+    };
+    const Fog fogs[kViews] = {{0, 0, 0, 0}, {200, 40, 40, 0.05}, {20, 200, 90, 0.02}};
+    auto setFog = [](const Fog& f) {
+        QOR_engine_set_atmospheric_effect(f.r, f.g, f.b);
+        QOR_engine_set_atmospheric_effect_intensity(f.intensity);
+    };
+    int32_t cameras[kViews];
+    for (int k = 0; k < kViews; ++k) {
+        ASSERT_EQ(1, QOR_engine_set_window_size(windows[k], sizes[k][0], sizes[k][1]));
+        cameras[k] = QOR_camera_create(("view" + std::to_string(k)).c_str());
+        QOR_camera_set_location(cameras[k], eyes[k][0], eyes[k][1], eyes[k][2]);
+        QOR_camera_set_direction(cameras[k], 1, 0.04 * k, -0.02 * k);
+        QOR_camera_set_zoom(cameras[k], 80 + 5 * k);
+    }
+    const int32_t saved = QOR_engine_get_number_of_render_threads();
+    QOR_engine_set_number_of_render_threads(5);
+    std::vector<uint32_t> single[kViews];
+    for (int k = 0; k < kViews; ++k) {
+        setFog(fogs[k]);
+        single[k] = DcPixels(QOR_engine_render_on_dc(windows[k], cameras[k]));
+    }
+    setFog(fogs[0]);
+    EXPECT_NE(single[1], DcPixels(QOR_engine_render_on_dc(windows[1], cameras[1]))) << "the fog shows";
+    int32_t dcs[kViews];
+    for (int k = 0; k < kViews; ++k) {
+        setFog(fogs[k]);
+        dcs[k] = QOR_engine_queue_render_on_dc(windows[k], cameras[k]);
+    }
+    setFog(fogs[0]);
+    EXPECT_EQ(kViews, QOR_engine_finish_renders());
+    for (int k = 0; k < kViews; ++k)
+        EXPECT_EQ(single[k], DcPixels(dcs[k])) << "view " << k;
+    QOR_engine_set_number_of_render_threads(saved);
+    for (const int64_t w : windows)
+        QOR_engine_release_window(w);
+}
+
 // After a move, turn or scale of a big group, or a point edit, the picture is that of the edited
 // world built anew, though rounding brings some positions an ulp apart together on the way.
 TEST_F(RendererPixels, BigGroupAfterEditsIsLitAsTheEditedWorldBuiltAnew) {
