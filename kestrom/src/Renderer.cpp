@@ -394,7 +394,7 @@ void Renderer::BuildSlice(World& world, const Frame& frame, Slice& slice, size_t
     slice.glass.clear();
     const bool lit = lighting_.Active();
     const bool autoNormals = settings().normalsMode == 1002;
-    const bool sharing = normals_ != nullptr;
+    const bool sharing = sharing_;
     const bool brightnessSet = !world.pointBrightness.empty();
     const double fogDensity = world.fogIntensity > 0 ? world.fogIntensity : 0;
     const Vec3 eye = view.Eye();
@@ -523,14 +523,12 @@ void Renderer::BuildSlice(World& world, const Frame& frame, Slice& slice, size_t
             const double bright = brightnessSet ? BrightnessOf(world, i) : 1.0;
             Vec3 light{bright, bright, bright};
             if (lit) {
+                // With automatic normals a lit point here is at no shared position (a NaN, or
+                // outside every group): it takes its polygon's front.
                 Vec3 n = faceNormal();
-                if (autoNormals && normals_) {
-                    const float* an = normals_->data() + 3 * static_cast<size_t>(i);
-                    if (an[0] != 0 || an[1] != 0 || an[2] != 0)
-                        n = {an[0], an[1], an[2]};
-                } else if (const Normal3 sn = world.NormalOf(i); sn[0] != 0 || sn[1] != 0 || sn[2] != 0) {
+                if (const Normal3 sn = autoNormals ? Normal3{} : world.NormalOf(i);
+                    sn[0] != 0 || sn[1] != 0 || sn[2] != 0)
                     n = Normalized({sn[0], sn[1], sn[2]});
-                }
                 light = lighting_.At(world, pol.group, pos, n) * (keep * bright);
             }
             cv.a[kAttrRed] = static_cast<float>(light.x);
@@ -704,11 +702,11 @@ bool Renderer::Queue(Surface& surface, const Camera& camera) {
             queuedMaterials_.push_back(m);
         }
     lighting_.Prepare(world, camera.location);
-    normals_ = lighting_.Active() && settings().normalsMode == 1002
-                   ? &autoNormals_.Get(world, runsMarked_ ? &gatherRuns_ : nullptr)
-                   : nullptr;
-    if (normals_)
+    sharing_ = lighting_.Active() && settings().normalsMode == 1002;
+    if (sharing_) {
+        autoNormals_.Find(world, runsMarked_ ? &gatherRuns_ : nullptr);
         ShareVertices(world, *frame.view);
+    }
     if (brightnessVersion_ != world.brightnessVersion) {
         brightness_.clear();
         brightnessVersion_ = world.brightnessVersion;

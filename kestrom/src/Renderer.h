@@ -160,7 +160,7 @@ private:
     size_t queued_ = 0;
     Lighting lighting_;
     AutoNormals autoNormals_;
-    const PoolVector<float>* normals_ = nullptr;
+    bool sharing_ = false; // this view's points are lit by shared position (automatic normals)
     // The positions of the drawn groups, numbered group after group: the first number of each
     // group, and runs of numbers for the threads; found again after an edit.
     struct IdChunk {

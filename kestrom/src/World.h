@@ -119,7 +119,9 @@ public:
     // Appends a point to the pool with its normal; the caller keeps its polygon's points together.
     void PushPoint(const Point& pt, const Normal3& n);
     // Newell normal (towards the side from which the points run counter-clockwise), unnormalised.
-    Vec3 NewellNormal(const Polygon& p) const;
+    Vec3 NewellNormal(const Polygon& p) const { return NewellNormal(p.firstPoint, p.count); }
+    // The same for the `count` points from pool index `first`.
+    Vec3 NewellNormal(uint32_t first, uint32_t count) const;
     Vec3 Centre(const Polygon& p) const;
 
     // --- names and rare attributes kept beside the dense stores ---
