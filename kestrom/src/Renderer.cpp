@@ -286,9 +286,9 @@ double Renderer::BrightnessOf(const World& world, uint32_t poolIndex) {
     Brightness& entry = brightness_[poolIndex];
     const uint32_t handle = world.points[poolIndex].handle;
     if (entry.handle != handle) {
-        const auto it = world.pointBrightness.find(handle);
+        const double* b = world.pointBrightness.Find(handle);
         entry.handle = handle;
-        entry.factor = it != world.pointBrightness.end() && it->second > 0 ? it->second / 100.0 : 1.0;
+        entry.factor = b ? PointBrightness::Factor(*b) : 1.0;
     }
     return entry.factor;
 }
@@ -395,7 +395,9 @@ void Renderer::BuildSlice(World& world, const Frame& frame, Slice& slice, size_t
     const bool lit = lighting_.Active();
     const bool autoNormals = settings().normalsMode == 1002;
     const bool sharing = sharing_;
-    const bool brightnessSet = !world.pointBrightness.empty();
+    // Looked up only where some point's brightness changes its light: a factor of 1 changes no
+    // light.
+    const bool brightnessSet = world.pointBrightness.AnyDims();
     const double fogDensity = world.fogIntensity > 0 ? world.fogIntensity : 0;
     const Vec3 eye = view.Eye();
     const double nearD = view.Near();

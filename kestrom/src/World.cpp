@@ -84,7 +84,7 @@ void World::Reset(bool keepPools) {
     backgrounds.clear();
     polygonNames.clear();
     pointRgb.clear();
-    pointBrightness.clear();
+    pointBrightness.Clear();
     pointUv2.clear();
     freeGroups_.clear();
     freePolygons_.clear();
@@ -657,7 +657,7 @@ uint32_t World::AddPoint(uint32_t polygon, const double rec[6]) {
     pt.uv[1] = static_cast<float>(rec[4]);
     pt.handle = handles_.Add(Kind::Point, polygon);
     if (rec[5] != 0)
-        pointBrightness[pt.handle] = rec[5];
+        pointBrightness.Set(pt.handle, rec[5]);
     PushPoint(pt, Normal3{});
     ++p.count;
     ++showVersion_; // a third point makes the polygon drawable
@@ -748,15 +748,15 @@ uint32_t World::DuplicatePolygon(uint32_t polygon, uint32_t group) {
 void World::CopyPointExtras(uint32_t from, uint32_t to) {
     if (auto it = pointRgb.find(from); it != pointRgb.end())
         pointRgb[to] = it->second;
-    if (auto it = pointBrightness.find(from); it != pointBrightness.end())
-        pointBrightness[to] = it->second;
+    if (const double* b = pointBrightness.Find(from))
+        pointBrightness.Set(to, *b);
     if (auto it = pointUv2.find(from); it != pointUv2.end())
         pointUv2[to] = it->second;
 }
 
 void World::ErasePointExtras(uint32_t handle) {
     pointRgb.erase(handle);
-    pointBrightness.erase(handle);
+    pointBrightness.Erase(handle);
     pointUv2.erase(handle);
 }
 

@@ -2,6 +2,7 @@
 
 #include "HandleTable.h"
 #include "PageAllocator.h"
+#include "PointBrightness.h"
 #include "WorldEntities.h"
 
 #include <functional>
@@ -127,7 +128,7 @@ public:
     // --- names and rare attributes kept beside the dense stores ---
     std::unordered_map<uint32_t, std::string> polygonNames;
     std::unordered_map<uint32_t, std::array<uint8_t, 3>> pointRgb;
-    std::unordered_map<uint32_t, double> pointBrightness;
+    PointBrightness pointBrightness;
     // Second bitmap coordinates of the points that were given their own (a point without reads
     // its bitmap coordinates).
     std::unordered_map<uint32_t, std::array<float, 2>> pointUv2;
