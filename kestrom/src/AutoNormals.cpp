@@ -117,16 +117,9 @@ struct Front {
     double x, y, z;
 };
 
-void Store(PoolVector<float>& normals, uint32_t poolIndex, const Normal3& n) {
-    float* out = normals.data() + 3 * static_cast<size_t>(poolIndex);
-    out[0] = n[0]; // three stores, not a call to copy twelve bytes
-    out[1] = n[1];
-    out[2] = n[2];
-}
-
 // A point of a big group as its part sees it.
 struct Record {
-    uint32_t pool; // where the point lies and its normal goes
+    uint32_t pool; // where the point lies and its entry goes
     uint32_t face; // its polygon among the group's
 };
 
@@ -171,7 +164,9 @@ struct PartGrid {
 // The working memory of a big group's sums, kept from one to the next: a million-polygon group
 // needs tens of megabytes of it, and fresh pages cost more to fault in than the sums.
 struct AutoNormals::BigScratch {
-    std::vector<uint32_t> polys, firstPoint;
+    // Per polygon of the group, in its order: where its points start in the pool, and where
+    // among the group's points (one more entry, the group's point count, ends the last).
+    std::vector<uint32_t> poolFirst, firstPoint;
     Scratch<Front> fronts;
     Scratch<uint16_t> partOf;
     Scratch<Record> records;
@@ -211,16 +206,15 @@ void AutoNormals::Group(const World& world, uint32_t group) {
     size_t j = 0;
     for (uint32_t p = world.groups[group].firstPoly; p != kNone; p = world.polygons[p].next) {
         const Polygon& pol = world.polygons[p];
-        for (uint32_t i = pol.firstPoint; i < pol.firstPoint + pol.count; ++i, ++j) {
-            const uint32_t e = entryOf[j];
-            Store(normals_, i, e == kNone ? Normal3{} : positions[e].normal);
-            entry_[i] = e;
-        }
+        for (uint32_t i = pol.firstPoint; i < pol.firstPoint + pol.count; ++i, ++j)
+            entry_[i] = entryOf[j];
     }
 }
 
 void AutoNormals::BigGroup(const World& world, uint32_t group, const PolygonRuns* runs) {
-    std::vector<uint32_t>& polys = scratch_->polys;
+    // The group's polygons are read once, here: the passes below take each one's points from
+    // these lists.
+    std::vector<uint32_t>& poolFirst = scratch_->poolFirst;
     std::vector<uint32_t>& firstPoint = scratch_->firstPoint;
     ThreadPool& pool = EnginePool();
     size_t count = 0;
@@ -237,39 +231,42 @@ void AutoNormals::BigGroup(const World& world, uint32_t group, const PolygonRuns
                           faces += last - first + 1;
                           count += points;
                       });
-        polys.resize(faces);
-        firstPoint.resize(faces);
+        poolFirst.resize(faces);
+        firstPoint.resize(faces + size_t{1});
+        firstPoint[faces] = static_cast<uint32_t>(count);
         pool.ParallelFor(static_cast<int32_t>(list.size()), [&](int32_t k) {
             const Run& run = list[static_cast<size_t>(k)];
             uint32_t point = run.point;
             for (uint32_t p = run.first, f = run.face; p <= run.last; ++p, ++f) {
-                polys[f] = p;
+                poolFirst[f] = world.polygons[p].firstPoint;
                 firstPoint[f] = point;
                 point += world.polygons[p].count;
             }
         });
     } else {
-        polys.clear();
+        poolFirst.clear();
         firstPoint.clear();
         for (uint32_t p = world.groups[group].firstPoly; p != kNone; p = world.polygons[p].next) {
-            polys.push_back(p);
+            poolFirst.push_back(world.polygons[p].firstPoint);
             firstPoint.push_back(static_cast<uint32_t>(count));
             count += world.polygons[p].count;
         }
+        firstPoint.push_back(static_cast<uint32_t>(count));
     }
+    const size_t faces = poolFirst.size();
     // Each point goes to the part its position's cell names, a coarse grid over the group's box:
     // a position lies in one cell, so within a part the points keep the group's order and every
     // position sums its polygons in the same order as a single pass; and a part's records carry
     // their positions packed beside them, so its table reads no more of the world.
-    // The scratch is compact and from whole pages (see normals_).
-    const auto slices = static_cast<int32_t>(std::clamp<size_t>(polys.size() / 4096, 1, pool.Size() * 4));
+    // The scratch is compact and from whole pages (see entry_).
+    const auto slices = static_cast<int32_t>(std::clamp<size_t>(faces / 4096, 1, pool.Size() * 4));
     Scratch<Front>& fronts = scratch_->fronts;
     Scratch<uint16_t>& partOf = scratch_->partOf;
-    fronts.resize(polys.size());
+    fronts.resize(faces);
     partOf.resize(count);
     // The grid's box from a sample of the polygons: a point outside it goes to an edge cell, which
     // only makes that part bigger, and the sample spares a whole pass over the points.
-    const size_t sampleStep = std::max<size_t>(1, polys.size() / kBoxSample);
+    const size_t sampleStep = std::max<size_t>(1, faces / kBoxSample);
     std::vector<double> boxes(static_cast<size_t>(slices) * 6);
     pool.ParallelFor(slices, [&](int32_t s) {
         double* b = boxes.data() + static_cast<size_t>(s) * 6;
@@ -277,10 +274,9 @@ void AutoNormals::BigGroup(const World& world, uint32_t group, const PolygonRuns
             b[a] = INFINITY;
             b[3 + a] = -INFINITY;
         }
-        const size_t begin = polys.size() * s / slices, end = polys.size() * (s + 1) / slices;
+        const size_t begin = faces * s / slices, end = faces * (s + 1) / slices;
         for (size_t f = (begin + sampleStep - 1) / sampleStep * sampleStep; f < end; f += sampleStep) {
-            const Polygon& pol = world.polygons[polys[f]];
-            for (uint32_t i = pol.firstPoint; i < pol.firstPoint + pol.count; ++i)
+            for (uint32_t i = poolFirst[f]; i < poolFirst[f] + (firstPoint[f + 1] - firstPoint[f]); ++i)
                 for (int a = 0; a < 3; ++a) {
                     b[a] = std::min(b[a], world.points[i].xyz[a]); // NaN compares false: left out
                     b[3 + a] = std::max(b[3 + a], world.points[i].xyz[a]);
@@ -298,15 +294,14 @@ void AutoNormals::BigGroup(const World& world, uint32_t group, const PolygonRuns
     std::vector<uint32_t> counts(static_cast<size_t>(slices) * kParts, 0);
     pool.ParallelFor(slices, [&](int32_t s) {
         uint32_t* c = counts.data() + static_cast<size_t>(s) * kParts;
-        for (size_t f = polys.size() * s / slices, e = polys.size() * (s + 1) / slices; f < e; ++f) {
-            const Polygon& pol = world.polygons[polys[f]];
-            const Vec3 front = world.NewellNormal(pol) * -0.5;
+        for (size_t f = faces * s / slices, e = faces * (s + 1) / slices; f < e; ++f) {
+            const uint32_t first = poolFirst[f], n = firstPoint[f + 1] - firstPoint[f];
+            const Vec3 front = world.NewellNormal(first, n) * -0.5;
             fronts[f] = {front.x, front.y, front.z};
-            for (uint32_t k = 0; k < pol.count; ++k) {
+            for (uint32_t k = 0; k < n; ++k) {
                 PositionKey key{};
-                const uint32_t i = pol.firstPoint + k;
+                const uint32_t i = first + k;
                 if (!KeyOf(world.points[i].xyz, key)) {
-                    Store(normals_, i, Normal3{});
                     entry_[i] = kNone;
                     partOf[firstPoint[f] + k] = kNoPart;
                     continue;
@@ -335,15 +330,15 @@ void AutoNormals::BigGroup(const World& world, uint32_t group, const PolygonRuns
     where.resize(sum);
     pool.ParallelFor(slices, [&](int32_t s) {
         uint32_t* c = counts.data() + static_cast<size_t>(s) * kParts;
-        for (size_t f = polys.size() * s / slices, e = polys.size() * (s + 1) / slices; f < e; ++f) {
-            const Polygon& pol = world.polygons[polys[f]];
-            for (uint32_t k = 0; k < pol.count; ++k) {
+        for (size_t f = faces * s / slices, e = faces * (s + 1) / slices; f < e; ++f) {
+            const uint32_t first = poolFirst[f], n = firstPoint[f + 1] - firstPoint[f];
+            for (uint32_t k = 0; k < n; ++k) {
                 const uint16_t part = partOf[firstPoint[f] + k];
                 if (part == kNoPart)
                     continue;
                 const uint32_t r = c[part]++;
-                const double* xyz = world.points[pol.firstPoint + k].xyz;
-                records[r] = {pol.firstPoint + k, static_cast<uint32_t>(f)};
+                const double* xyz = world.points[first + k].xyz;
+                records[r] = {first + k, static_cast<uint32_t>(f)};
                 where[r] = {xyz[0], xyz[1], xyz[2]};
             }
         }
@@ -390,35 +385,29 @@ void AutoNormals::BigGroup(const World& world, uint32_t group, const PolygonRuns
             const Front& at = where[firstAt[b + k]];
             out[k] = {{at.x, at.y, at.z}, ToFloats(Normalized(sums[k]))};
         }
-        for (uint32_t r = b; r < e; ++r) {
-            Store(normals_, records[r].pool, out[entryOf[r]].normal);
+        for (uint32_t r = b; r < e; ++r)
             entry_[records[r].pool] = base + entryOf[r];
-        }
     });
 }
 
-const PoolVector<float>& AutoNormals::Get(World& world, const PolygonRuns* fresh) {
+void AutoNormals::Find(World& world, const PolygonRuns* fresh) {
     const GeometryEdits& edits = world.EditsFor(EditSlot::Normals);
     const bool all = edits.all || poolVersion_ != world.PoolVersion();
-    if (!all && edits.groups.empty() && edits.polygons.empty() && normals_.size() == world.points.size() * 3)
-        return normals_;
+    if (!all && edits.groups.empty() && edits.polygons.empty() && entry_.size() == world.points.size())
+        return;
     if (all) {
         // Not filled first: every point of a group's polygons is written below, and no other
         // point is drawn but those of polygons hung on the root, which take no normal.
-        normals_.resize(world.points.size() * 3);
         entry_.resize(world.points.size());
         for (uint32_t p = world.groups[0].firstPoly; p != kNone; p = world.polygons[p].next)
             for (uint32_t i = world.polygons[p].firstPoint;
-                 i < world.polygons[p].firstPoint + world.polygons[p].count; ++i) {
-                Store(normals_, i, Normal3{});
+                 i < world.polygons[p].firstPoint + world.polygons[p].count; ++i)
                 entry_[i] = kNone;
-            }
         // The groups' positions are kept as they are: the world loaded next is often the same
         // size, and its groups then find their memory in place, not even cleared (each group
         // found again sizes its own, an empty one is emptied).
         groupVersion_.clear();
     } else {
-        normals_.resize(world.points.size() * 3, 0.0f);
         entry_.resize(world.points.size(), kNone);
     }
     positions_.resize(world.groups.size());
@@ -478,7 +467,6 @@ const PoolVector<float>& AutoNormals::Get(World& world, const PolygonRuns* fresh
                              [&](int32_t k) { Group(world, small[static_cast<size_t>(k)].second); });
     world.TakeEdits(EditSlot::Normals);
     poolVersion_ = world.PoolVersion();
-    return normals_;
 }
 
 } // namespace kestrom

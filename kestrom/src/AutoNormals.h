@@ -32,22 +32,23 @@ public:
     AutoNormals(const AutoNormals&) = delete;
     AutoNormals& operator=(const AutoNormals&) = delete;
 
-    // Three floats per point-pool index. `fresh`, when given, holds the runs of the world's
-    // polygon pool as it is now (a caller that has just marked them for its own walk), so they
-    // are not marked again.
-    const PoolVector<float>& Get(World& world, const PolygonRuns* fresh = nullptr);
+    // Brings the groups' positions and the points' entries up to the world's edits. `fresh`, when
+    // given, holds the runs of the world's polygon pool as it is now (a caller that has just
+    // marked them for its own walk), so they are not marked again.
+    void Find(World& world, const PolygonRuns* fresh = nullptr);
 
     // A position of a group and the normal of every point there.
     struct SharedPosition {
         Vec3 pos;
         Normal3 normal;
     };
-    // After Get: the point's position among its group's positions (kNone for a NaN position),
-    // numbered in the order the group's points first reach them (in a big group, cell of space
-    // by cell), and each group's positions.
+    // After Find: the point's position among its group's positions (kNone for a NaN position,
+    // and for a point of no group: such a point takes its polygon's front), numbered in the order
+    // the group's points first reach them (in a big group, cell of space by cell), and each
+    // group's positions. A point's normal is its position's: there is no array of them by point.
     uint32_t EntryOf(uint32_t poolIndex) const { return entry_[poolIndex]; }
     const PoolVector<SharedPosition>& Positions(uint32_t group) const { return positions_[group]; }
-    // Changes whenever Get finds anything again; a group's, when Get finds that group again
+    // Changes whenever Find finds anything again; a group's, when Find finds that group again
     // (never 0).
     uint64_t Version() const { return version_; }
     uint64_t GroupVersion(uint32_t group) const { return groupVersion_[group]; }
@@ -56,9 +57,8 @@ private:
     void Group(const World& world, uint32_t group);
     void BigGroup(const World& world, uint32_t group, const PolygonRuns* runs);
 
-    // Big arrays from whole pages (huge ones when big): a world of a million polygons fills
-    // them in one go, and faulting them in page by page would cost more than the sums.
-    PoolVector<float> normals_;
+    // A big array from whole pages (huge ones when big): a world of a million polygons fills
+    // it in one go, and faulting it in page by page would cost more than the sums.
     PoolVector<uint32_t> entry_;
     std::vector<PoolVector<SharedPosition>> positions_;
     std::vector<uint64_t> groupVersion_;

@@ -419,17 +419,17 @@ int32_t QOR_point_set_normal(int32_t point, const double* normal) {
 double QOR_point_get_brightness(int32_t point) {
     if (!W().FindPoint(point))
         return 0;
-    const auto it = W().pointBrightness.find(static_cast<uint32_t>(point));
-    return it == W().pointBrightness.end() ? 0 : it->second;
+    const double* b = W().pointBrightness.Find(static_cast<uint32_t>(point));
+    return b ? *b : 0;
 }
 
 int32_t QOR_point_set_brightness(int32_t point, double value) {
     if (!W().FindPoint(point))
         return 0;
     if (value == 0)
-        W().pointBrightness.erase(static_cast<uint32_t>(point));
+        W().pointBrightness.Erase(static_cast<uint32_t>(point));
     else
-        W().pointBrightness[static_cast<uint32_t>(point)] = value;
+        W().pointBrightness.Set(static_cast<uint32_t>(point), value);
     ++W().brightnessVersion;
     return 1;
 }

@@ -334,9 +334,9 @@ double Renderer::BrightnessOf(const World& world, uint32_t poolIndex) {
 }
 
 void Renderer::LookUpBrightness(const World& world, Brightness& entry, uint32_t handle) {
-    const auto it = world.pointBrightness.find(handle);
+    const double* b = world.pointBrightness.Find(handle);
     entry.handle = handle;
-    entry.factor = it != world.pointBrightness.end() && it->second > 0 ? it->second / 100.0 : 1.0;
+    entry.factor = b ? PointBrightness::Factor(*b) : 1.0;
 }
 
 void Renderer::PrepareBands(Frame& frame, int32_t height, int32_t bands) const {
@@ -450,8 +450,10 @@ void Renderer::BuildSlice(World& world, const Frame& frame, Slice& slice, size_t
     slice.glass.clear();
     const bool lit = lighting_.Active();
     const bool autoNormals = settings().normalsMode == 1002;
-    const bool sharing = normals_ != nullptr;
-    const bool brightnessSet = !world.pointBrightness.empty();
+    const bool sharing = sharing_;
+    // Looked up only where some point's brightness changes its light: a factor of 1 changes no
+    // light.
+    const bool brightnessSet = world.pointBrightness.AnyDims();
     const double fogDensity = world.fogIntensity > 0 ? world.fogIntensity : 0;
     const Vec3 eye = view.Eye();
     const double nearD = view.Near();
@@ -586,14 +588,12 @@ void Renderer::BuildSlice(World& world, const Frame& frame, Slice& slice, size_t
             const double bright = brightnessSet ? BrightnessOf(world, i) : 1.0;
             Vec3 light{bright, bright, bright};
             if (lit) {
+                // With automatic normals a lit point here is at no shared position (a NaN, or
+                // outside every group): it takes its polygon's front.
                 Vec3 n = faceNormal();
-                if (autoNormals && normals_) {
-                    const float* an = normals_->data() + 3 * static_cast<size_t>(i);
-                    if (an[0] != 0 || an[1] != 0 || an[2] != 0)
-                        n = {an[0], an[1], an[2]};
-                } else if (const Normal3 sn = world.NormalOf(i); sn[0] != 0 || sn[1] != 0 || sn[2] != 0) {
+                if (const Normal3 sn = autoNormals ? Normal3{} : world.NormalOf(i);
+                    sn[0] != 0 || sn[1] != 0 || sn[2] != 0)
                     n = Normalized({sn[0], sn[1], sn[2]});
-                }
                 light = lighting_.At(world, pol.group, pos, n) * (keep * bright);
             }
             cv.a[kAttrRed] = static_cast<float>(light.x);
@@ -773,10 +773,10 @@ bool Renderer::Queue(Surface& surface, const Camera& camera) {
             }
     }
     lighting_.Prepare(world, camera.location);
-    normals_ = lighting_.Active() && settings().normalsMode == 1002
-                   ? &autoNormals_.Get(world, runsMarked_ ? &gatherRuns_ : nullptr)
-                   : nullptr;
-    const size_t chunks = normals_ ? PrepareShared(world) : 0;
+    sharing_ = lighting_.Active() && settings().normalsMode == 1002;
+    if (sharing_)
+        autoNormals_.Find(world, runsMarked_ ? &gatherRuns_ : nullptr);
+    const size_t chunks = sharing_ ? PrepareShared(world) : 0;
     if (brightnessVersion_ != world.brightnessVersion) {
         brightness_.clear();
         brightnessVersion_ = world.brightnessVersion;

@@ -190,7 +190,7 @@ private:
     size_t queued_ = 0;
     Lighting lighting_;
     AutoNormals autoNormals_;
-    const PoolVector<float>* normals_ = nullptr;
+    bool sharing_ = false; // this view's points are lit by shared position (automatic normals)
     // The positions of the drawn groups, numbered group after group: the first number of each
     // group, and runs of numbers for the threads; found again after an edit.
     struct IdChunk {
@@ -204,13 +204,13 @@ private:
     PoolVector<SharedVertex> shared_; // the view being queued, by position number
     // The light of each position that no eye changes, per group, kept from view to view and
     // frame to frame while the group's positions and the lights stay as they were.
-    std::vector<std::vector<Vec3>> eyeFree_;
+    std::vector<PoolVector<Vec3>> eyeFree_;
     std::vector<uint64_t> eyeFreeFor_; // per group: the positions' version it was found for
     std::vector<uint8_t> eyeFreeStale_;
     // Per group, the glints of each position (`Lighting::Glints` a position) kept with the
     // eye-free light, when the shining lights are at most `kKeptGlints`.
     static constexpr size_t kKeptGlints = 2;
-    std::vector<std::vector<Lighting::Glint>> glints_;
+    std::vector<PoolVector<Lighting::Glint>> glints_;
     size_t keptGlints_ = 0; // glints kept a position this frame
     uint64_t lightsKey_ = 0;
     PoolVector<Brightness> brightness_;

@@ -84,7 +84,7 @@ void World::Reset(bool keepPools) {
     backgrounds.clear();
     polygonNames.clear();
     pointRgb.clear();
-    pointBrightness.clear();
+    pointBrightness.Clear();
     pointUv2.clear();
     freeGroups_.clear();
     freePolygons_.clear();
@@ -657,7 +657,7 @@ uint32_t World::AddPoint(uint32_t polygon, const double rec[6]) {
     pt.uv[1] = static_cast<float>(rec[4]);
     pt.handle = handles_.Add(Kind::Point, polygon);
     if (rec[5] != 0)
-        pointBrightness[pt.handle] = rec[5];
+        pointBrightness.Set(pt.handle, rec[5]);
     PushPoint(pt, Normal3{});
     ++p.count;
     ++showVersion_; // a third point makes the polygon drawable
@@ -748,15 +748,15 @@ uint32_t World::DuplicatePolygon(uint32_t polygon, uint32_t group) {
 void World::CopyPointExtras(uint32_t from, uint32_t to) {
     if (auto it = pointRgb.find(from); it != pointRgb.end())
         pointRgb[to] = it->second;
-    if (auto it = pointBrightness.find(from); it != pointBrightness.end())
-        pointBrightness[to] = it->second;
+    if (const double* b = pointBrightness.Find(from))
+        pointBrightness.Set(to, *b);
     if (auto it = pointUv2.find(from); it != pointUv2.end())
         pointUv2[to] = it->second;
 }
 
 void World::ErasePointExtras(uint32_t handle) {
     pointRgb.erase(handle);
-    pointBrightness.erase(handle);
+    pointBrightness.Erase(handle);
     pointUv2.erase(handle);
 }
 
@@ -860,12 +860,12 @@ void World::SetMaterial(Polygon& p, const Material& m) {
     ++showVersion_;
 }
 
-Vec3 World::NewellNormal(const Polygon& p) const {
+Vec3 World::NewellNormal(uint32_t first, uint32_t count) const {
     Vec3 n;
     // The next corner without a division: this runs for every polygon of every view.
-    for (uint32_t i = 0; i < p.count; ++i) {
-        const Vec3 a = PointPos(p.firstPoint + i);
-        const Vec3 b = PointPos(p.firstPoint + (i + 1 == p.count ? 0 : i + 1));
+    for (uint32_t i = 0; i < count; ++i) {
+        const Vec3 a = PointPos(first + i);
+        const Vec3 b = PointPos(first + (i + 1 == count ? 0 : i + 1));
         n.x += (a.y - b.y) * (a.z + b.z);
         n.y += (a.z - b.z) * (a.x + b.x);
         n.z += (a.x - b.x) * (a.y + b.y);

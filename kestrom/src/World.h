@@ -2,6 +2,7 @@
 
 #include "HandleTable.h"
 #include "PageAllocator.h"
+#include "PointBrightness.h"
 #include "WorldEntities.h"
 
 #include <functional>
@@ -119,13 +120,15 @@ public:
     // Appends a point to the pool with its normal; the caller keeps its polygon's points together.
     void PushPoint(const Point& pt, const Normal3& n);
     // Newell normal (towards the side from which the points run counter-clockwise), unnormalised.
-    Vec3 NewellNormal(const Polygon& p) const;
+    Vec3 NewellNormal(const Polygon& p) const { return NewellNormal(p.firstPoint, p.count); }
+    // The same for the `count` points from pool index `first`.
+    Vec3 NewellNormal(uint32_t first, uint32_t count) const;
     Vec3 Centre(const Polygon& p) const;
 
     // --- names and rare attributes kept beside the dense stores ---
     std::unordered_map<uint32_t, std::string> polygonNames;
     std::unordered_map<uint32_t, std::array<uint8_t, 3>> pointRgb;
-    std::unordered_map<uint32_t, double> pointBrightness;
+    PointBrightness pointBrightness;
     // Second bitmap coordinates of the points that were given their own (a point without reads
     // its bitmap coordinates).
     std::unordered_map<uint32_t, std::array<float, 2>> pointUv2;

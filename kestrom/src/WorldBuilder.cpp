@@ -221,7 +221,7 @@ uint32_t WorldBuilder::Build(const WorldImage& im, const std::vector<FoundBitmap
     for (const auto& [ordinal, rgb] : im.pointRgb)
         w.pointRgb[pointHandles[ordinal]] = rgb;
     for (const auto& [ordinal, value] : im.pointBrightness)
-        w.pointBrightness[pointHandles[ordinal]] = value;
+        w.pointBrightness.Set(pointHandles[ordinal], value);
     for (const auto& [ordinal, uv] : im.pointUv2)
         w.pointUv2[pointHandles[ordinal]] = uv;
     for (uint32_t g : h.groupIndex)

@@ -209,6 +209,26 @@ TEST_F(RendererPixels, PointBrightnessScalesTheFill) {
     EXPECT_EQ(Rgb(200, 100, 0), RenderedPixel(32, 24));
 }
 
+// Points at brightness 100 keep their full light, and a frame looks no point up then: the engine
+// counts the points whose brightness dims them, which edits that copy or drop points must keep.
+TEST_F(RendererPixels, DimmedPointsStayDimmedThroughCopiesAndDeletions) {
+    const int32_t g = QOR_group_create("g");
+    const int32_t p = Square(g, 10, 0, 0, 2, 200, 100, 0);
+    auto setAll = [](int32_t polygon, double value) {
+        for (int32_t q = QOR_polygon_get_first_point(polygon); q; q = QOR_point_get_next_point(q))
+            QOR_point_set_brightness(q, value);
+    };
+    setAll(p, 50);
+    const int32_t copy = QOR_polygon_duplicate(p);
+    ASSERT_NE(0, copy);
+    QOR_polygon_delete(p); // its dimmed points go, the copy's stay
+    EXPECT_EQ(Rgb(100, 50, 0), RenderedPixel(32, 24));
+    setAll(copy, 100);
+    EXPECT_EQ(Rgb(200, 100, 0), RenderedPixel(32, 24));
+    setAll(copy, 50);
+    EXPECT_EQ(Rgb(100, 50, 0), RenderedPixel(32, 24));
+}
+
 TEST_F(RendererPixels, PictureIsTheSameWithOneThreadOrMany) {
     const int32_t g = QOR_group_create("g");
     for (int i = 0; i < 30; ++i)
