@@ -1,8 +1,8 @@
 // Welding groups points by exact position. The octant split about a reference point fixes the
 // order of the entries; within an octant a hash on the exact coordinates finds a point's entry,
 // so a build is linear in the number of points where a pairwise comparison would be quadratic,
-// and yields the same entries in the same order. The group's points come from the engine a block
-// at a time, are hashed and sorted into their octants as they come, and each octant is welded through
+// and yields the same entries in the same order. The group's points come from the engine in one
+// call, are hashed and sorted by octant with a counting sort, and each octant is welded through
 // a table of hashes that is sized by the positions found and reads a position only when the
 // hashes agree (see ExactWelder), so a million points cost a few passes through memory and few
 // random reads outside the cache.
@@ -17,7 +17,6 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
-#include <new>
 #include <span>
 #include <utility>
 #if defined(__linux__)
@@ -120,6 +119,25 @@ uint64_t Mix(uint64_t h) {
     h *= 0xC4CEB9FE1A85EC53ULL;
     return h ^ (h >> 33);
 }
+
+// An array of plain values kept from build to build and never cleared on growth: every pass
+// writes before it reads, so zeroing it first would be one more trip through memory.
+template <class T> class KeptArray {
+public:
+    T* Room(std::size_t n) {
+        if (n > capacity_) {
+            capacity_ = std::max(n, 2 * capacity_);
+            data_ = std::make_unique_for_overwrite<T[]>(capacity_);
+            AdviseHugePages(data_.get(), capacity_ * sizeof(T));
+        }
+        return data_.get();
+    }
+    T* Data() const { return data_.get(); }
+
+private:
+    std::unique_ptr<T[]> data_;
+    std::size_t capacity_ = 0;
+};
 
 // What ExactWelder takes for a position to leave out, and for one with a NaN coordinate.
 constexpr uint32_t kSkipped = UINT32_MAX;
@@ -257,82 +275,37 @@ void WeldBucket(std::span<WeldPtRecord> bucket, std::vector<WeldedPoints>& list,
         });
 }
 
-// A point as an octant's weld reads it: hash, handle and position side by side, so that the
-// weld of an octant is one pass over one stream.
-struct OctantRecord {
-    uint32_t hash;
-    int32_t handle;
-    double xyz[3];
-};
+// The points of a build: handles, positions and their hashes in walk order, their octants, and
+// their indices octant by octant (walk order within each). Kept from build to build like the
+// table.
+struct OctantPoints {
+    KeptArray<int32_t> handle;
+    KeptArray<double> xyz;
+    KeptArray<uint32_t> hash;
+    KeptArray<uint8_t> octant;
+    KeptArray<uint32_t> order;
+    std::array<std::size_t, 9> start{};
 
-// The points of a build sorted by octant as they arrive, in arrival order within each: each
-// octant a list of chunks of records taken from slabs kept from build to build, so that the
-// points are written once, hashed, and read back once.
-class OctantPoints {
-public:
-    void Clear(const Vector3D& reference) {
-        reference_ = reference;
-        for (Octant& o : octants_) {
-            o.chunks.clear();
-            o.next = o.end = nullptr;
-            o.size = 0;
+    // Hashes the first n points and sorts them by octant, keeping their order within each.
+    void Split(std::size_t n, const Vector3D& reference) {
+        uint32_t* h = hash.Room(n);
+        uint8_t* oct = octant.Room(n);
+        uint32_t* ord = order.Room(n);
+        const double* p = xyz.Data();
+        start.fill(0);
+        for (std::size_t i = 0; i < n; ++i) {
+            const Vector3D v{p[3 * i], p[3 * i + 1], p[3 * i + 2]};
+            h[i] = PositionHash(v.data());
+            oct[i] = static_cast<uint8_t>(OctantOf(v, reference));
+            ++start[oct[i] + 1u];
         }
-        used_ = 0;
+        for (std::size_t o = 1; o <= 8; ++o)
+            start[o] += start[o - 1];
+        std::array<std::size_t, 8> at{};
+        std::copy_n(start.begin(), 8, at.begin());
+        for (std::size_t i = 0; i < n; ++i)
+            ord[at[oct[i]]++] = static_cast<uint32_t>(i);
     }
-    void Add(int32_t handle, const double* p) {
-        const Vector3D v{p[0], p[1], p[2]};
-        Octant& o = octants_[static_cast<std::size_t>(OctantOf(v, reference_))];
-        if (o.next == o.end) {
-            o.next = NewChunk();
-            o.end = o.next + kChunk;
-            o.chunks.push_back(o.next);
-        }
-        *o.next++ = {PositionHash(p), handle, {p[0], p[1], p[2]}};
-        ++o.size;
-    }
-    std::size_t Size(std::size_t octant) const { return octants_[octant].size; }
-    std::size_t Size() const {
-        std::size_t n = 0;
-        for (const Octant& o : octants_)
-            n += o.size;
-        return n;
-    }
-    const OctantRecord& At(std::size_t octant, std::size_t k) const {
-        return octants_[octant].chunks[k >> kChunkBits][k & (kChunk - 1)];
-    }
-
-private:
-    static constexpr std::size_t kChunkBits = 13; // 256 KB of records
-    static constexpr std::size_t kChunk = std::size_t{1} << kChunkBits;
-    static constexpr std::size_t kSlabChunks = 16;
-    struct Octant {
-        std::vector<OctantRecord*> chunks;
-        OctantRecord* next = nullptr;
-        OctantRecord* end = nullptr;
-        std::size_t size = 0;
-    };
-
-    OctantRecord* NewChunk() {
-        if (used_ == kSlabChunks * slabs_.size()) {
-            constexpr std::size_t bytes = kSlabChunks * kChunk * sizeof(OctantRecord);
-            slabs_.emplace_back(static_cast<OctantRecord*>(::operator new(bytes, kSlabAlign)));
-            AdviseHugePages(slabs_.back().get(), bytes);
-        }
-        OctantRecord* chunk = slabs_[used_ / kSlabChunks].get() + (used_ % kSlabChunks) * kChunk;
-        ++used_;
-        return chunk;
-    }
-
-    // Slabs start on a huge page, so that all of a slab can be mapped on them.
-    static constexpr std::align_val_t kSlabAlign{std::size_t{1} << 21};
-    struct SlabFree {
-        void operator()(OctantRecord* slab) const { ::operator delete(slab, kSlabAlign); }
-    };
-
-    Vector3D reference_{};
-    std::array<Octant, 8> octants_;
-    std::vector<std::unique_ptr<OctantRecord, SlabFree>> slabs_;
-    std::size_t used_ = 0; // chunks handed out
 };
 
 OctantPoints& KeptPoints() {
@@ -340,26 +313,30 @@ OctantPoints& KeptPoints() {
     return points;
 }
 
-// Welds the sorted points octant after octant into new entries at the end of list.
-constexpr std::size_t kRecordAhead = 64;
+// Welds the split points octant after octant into new entries at the end of list.
 void WeldOctants(const OctantPoints& points, ExactWelder& welder, std::vector<WeldedPoints>& list,
                  std::size_t limit) {
-    for (std::size_t o = 0; o < 8; ++o)
+    const double* xyz = points.xyz.Data();
+    const uint32_t* hash = points.hash.Data();
+    const int32_t* handle = points.handle.Data();
+    for (std::size_t o = 0; o < 8; ++o) {
+        const uint32_t* order = points.order.Data() + points.start[o];
         welder.Weld(
-            points.Size(o),
-            [&](std::size_t k) {
-                if (k + kRecordAhead < points.Size(o))
-                    __builtin_prefetch(&points.At(o, k + kRecordAhead));
-                return points.At(o, k).hash;
+            points.start[o + 1] - points.start[o], [&](std::size_t k) { return hash[order[k]]; },
+            [&](std::size_t k, double* p) {
+                const double* q = xyz + 3 * std::size_t{order[k]};
+                p[0] = q[0];
+                p[1] = q[1];
+                p[2] = q[2];
             },
-            [&](std::size_t k, double* p) { std::copy_n(points.At(o, k).xyz, 3, p); },
             [&](std::size_t k) {
                 if (list.size() >= limit)
                     RaiseRunTimeError(errSubscriptOutOfRange);
-                list.emplace_back().AddPt(points.At(o, k).handle, 0);
+                list.emplace_back().AddPt(handle[order[k]], 0);
                 return list.size() - 1;
             },
-            [&](std::size_t k, std::size_t entry) { list[entry].AddPt(points.At(o, k).handle, 0); });
+            [&](std::size_t k, std::size_t entry) { list[entry].AddPt(handle[order[k]], 0); });
+    }
 }
 
 WeldedPoints& AppendTableEntry() {
@@ -485,20 +462,22 @@ void BuildGroupWeldedPoints(int32_t group) {
     g_table.clear();
     Vector3D reference{};
     QOR_group_get_location(group, &reference[0], &reference[1], &reference[2]);
-    // The points a block at a time, each block sorted into the octants while it is in the
-    // cache: a full array of them would be written and read back once more.
+    // The points in one call: reading them one by one costs a look-up by handle each. Most
+    // polygons have three or four points, so the first call nearly always has room for all.
     OctantPoints& points = KeptPoints();
-    points.Clear(reference);
-    constexpr int32_t kBlock = 1024;
-    std::array<int32_t, kBlock> handles;
-    std::array<double, 3 * kBlock> xyz;
-    int64_t cursor = 0;
-    for (int32_t got;
-         (got = QOR_group_get_point_block(group, &cursor, handles.data(), xyz.data(), kBlock)) > 0;)
-        for (std::size_t i = 0; i < static_cast<std::size_t>(got); ++i)
-            points.Add(handles[i], &xyz[3 * i]);
+    std::size_t room = 4 * static_cast<std::size_t>(std::max(0, QOR_group_get_number_of_polygons(group)));
+    std::size_t n = 0;
+    for (;;) {
+        n = static_cast<std::size_t>(
+            std::max(0, QOR_group_get_points(group, points.handle.Room(room), points.xyz.Room(3 * room),
+                                             static_cast<int32_t>(std::min<std::size_t>(room, INT32_MAX)))));
+        if (n <= room)
+            break;
+        room = n;
+    }
+    points.Split(n, reference);
     // Entries are at most the points.
-    ReserveKept(g_table, std::min(points.Size(), static_cast<std::size_t>(MaxWeldedPtsEntries)));
+    ReserveKept(g_table, std::min(n, static_cast<std::size_t>(MaxWeldedPtsEntries)));
     WeldOctants(points, KeptWelder(), g_table, static_cast<std::size_t>(MaxWeldedPtsEntries));
 }
 
@@ -510,9 +489,14 @@ void BuildPtsWeldedPoints(std::span<const int32_t> points, std::vector<WeldedPoi
     // The working memory of the group builds serves here too: fresh memory for every weld of a
     // big selection would cost more in page faults than the weld.
     OctantPoints& read = KeptPoints();
-    read.Clear(centre);
-    for (const int32_t point : points)
-        read.Add(point, PointXyz(point).data());
+    int32_t* handle = read.handle.Room(points.size());
+    double* xyz = read.xyz.Room(3 * points.size());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        handle[i] = points[i];
+        const Vector3D p = PointXyz(points[i]);
+        std::copy_n(p.data(), 3, xyz + 3 * i);
+    }
+    read.Split(points.size(), centre);
     // Entries are at most the points: the list never moves its entries while it grows.
     destination.reserve(destination.size() + points.size());
     WeldOctants(read, KeptWelder(), destination, destination.max_size());

@@ -294,57 +294,6 @@ int32_t QOR_group_get_points(int32_t group, int32_t* handles, double* xyz, int32
     return static_cast<int32_t>(std::min<std::size_t>(n, INT32_MAX));
 }
 
-int32_t QOR_group_get_point_block(int32_t group, int64_t* cursor, int32_t* handles, double* xyz,
-                                  int32_t capacity) {
-    const uint32_t g = Any(group);
-    if (g == kNone || !cursor || *cursor < 0 || capacity <= 0)
-        return 0;
-    // The cursor is the next polygon's index + 1 above the number of its points already given.
-    // A block is handed out whole, so the caller's buffers stay in the cache between blocks.
-    constexpr int kSkipBits = 16;
-    static_assert(sizeof(Polygon::count) * 8 <= kSkipBits);
-    const World& w = W();
-    uint32_t p = kNone;
-    uint32_t skip = 0;
-    if (*cursor == 0) {
-        p = w.FirstPolygonFrom(g, g);
-    } else {
-        const auto c = static_cast<uint64_t>(*cursor);
-        const uint64_t index = (c >> kSkipBits) - 1;
-        skip = static_cast<uint32_t>(c & ((1u << kSkipBits) - 1));
-        if (index >= w.polygons.size())
-            return 0;
-        p = static_cast<uint32_t>(index);
-        const Polygon& pol = w.polygons[p];
-        if (!(pol.flags & Polygon::kAlive) || pol.group == kNone ||
-            (pol.group != g && g != 0 && !w.IsInside(pol.group, g)) || (skip != 0 && skip >= pol.count))
-            return 0;
-    }
-    const auto room = static_cast<uint32_t>(capacity);
-    uint32_t n = 0;
-    while (p != kNone && n < room) {
-        const Polygon& pol = w.polygons[p];
-        const uint32_t take = std::min<uint32_t>(pol.count - skip, room - n);
-        const Point* pt = &w.points[pol.firstPoint + skip];
-        for (uint32_t i = 0; i < take; ++i, ++n) {
-            if (handles)
-                handles[n] = static_cast<int32_t>(pt[i].handle);
-            if (xyz) {
-                xyz[3 * n] = pt[i].xyz[0];
-                xyz[3 * n + 1] = pt[i].xyz[1];
-                xyz[3 * n + 2] = pt[i].xyz[2];
-            }
-        }
-        skip += take;
-        if (skip == pol.count) {
-            p = w.StepPolygon(p, g);
-            skip = 0;
-        }
-    }
-    *cursor = p == kNone ? -1 : static_cast<int64_t>((uint64_t{p} + 1) << kSkipBits | skip);
-    return static_cast<int32_t>(n);
-}
-
 int32_t QOR_group_get_location(int32_t group, double* x, double* y, double* z) {
     const uint32_t g = Any(group);
     if (g == kNone || !x || !y || !z)

@@ -323,64 +323,6 @@ TEST(WorldPoints, ReadInOneCallAsTheWalkGivesThem) {
     EXPECT_EQ(0, QOR_group_get_points(w.parent, gotHandles.data(), nullptr, -1));
 }
 
-// Read a block at a time, with blocks that end inside polygons and between them, the points are
-// those of the one call, across a polygon without points and a sub-group in the middle.
-TEST(WorldPoints, ReadInBlocksAsInOneCall) {
-    CubeWorld w;
-    QOR_polygon_delete(w.faces[3]);
-    const double extra[6] = {5, 6, 7, 0, 0, 0};
-    QOR_polygon_add_point(w.faces[1], extra);
-    QOR_polygon_set_group(QOR_polygon_create(), w.parent);
-    const int32_t own = QOR_polygon_create();
-    QOR_polygon_set_group(own, w.parent);
-    const double corner[6] = {-3, -4, -5, 0, 0, 0};
-    QOR_polygon_add_point(own, corner);
-    const int32_t n = QOR_group_get_points(w.parent, nullptr, nullptr, 0);
-    ASSERT_EQ(5 * 4 + 1 + 1, n);
-    std::vector<int32_t> handles(static_cast<size_t>(n));
-    std::vector<double> xyz(3 * handles.size());
-    QOR_group_get_points(w.parent, handles.data(), xyz.data(), n);
-
-    for (int32_t block = 1; block <= n + 1; ++block) {
-        SCOPED_TRACE(block);
-        std::vector<int32_t> gotHandles;
-        std::vector<double> gotXyz;
-        std::vector<int32_t> h(static_cast<size_t>(block));
-        std::vector<double> p(3 * h.size());
-        int64_t cursor = 0;
-        for (int32_t got;
-             (got = QOR_group_get_point_block(w.parent, &cursor, h.data(), p.data(), block)) > 0;) {
-            ASSERT_LE(got, block);
-            gotHandles.insert(gotHandles.end(), h.begin(), h.begin() + got);
-            gotXyz.insert(gotXyz.end(), p.begin(), p.begin() + 3 * got);
-            ASSERT_LE(gotHandles.size(), handles.size());
-        }
-        EXPECT_EQ(handles, gotHandles);
-        EXPECT_EQ(xyz, gotXyz);
-        EXPECT_EQ(0, QOR_group_get_point_block(w.parent, &cursor, h.data(), p.data(), block)) << "at the end";
-    }
-
-    std::vector<int32_t> h(4);
-    int64_t cursor = 0;
-    EXPECT_EQ(0, QOR_group_get_point_block(123456789, &cursor, h.data(), nullptr, 4)) << "unknown handle";
-    EXPECT_EQ(0, QOR_group_get_point_block(w.faces[0], &cursor, h.data(), nullptr, 4)) << "not a group";
-    EXPECT_EQ(0, QOR_group_get_point_block(w.parent, &cursor, h.data(), nullptr, 0));
-    EXPECT_EQ(0, QOR_group_get_point_block(w.parent, nullptr, h.data(), nullptr, 4));
-    for (const int64_t bad : {int64_t{1} << 50, int64_t{-5}, (int64_t{1} << 16) + 60000}) {
-        cursor = bad;
-        EXPECT_EQ(0, QOR_group_get_point_block(w.parent, &cursor, h.data(), nullptr, 4)) << bad;
-    }
-    // A cursor into a polygon outside the group reads nothing of it.
-    const int32_t outside = QOR_group_create("outside");
-    const int32_t far = QOR_polygon_create();
-    QOR_polygon_set_group(far, outside);
-    QOR_polygon_add_point(far, corner);
-    cursor = 0;
-    ASSERT_EQ(1, QOR_group_get_point_block(outside, &cursor, h.data(), nullptr, 1));
-    EXPECT_EQ(0, QOR_group_get_point_block(w.parent, &cursor, h.data(), nullptr, 4));
-    EXPECT_EQ(4, QOR_group_get_point_block(0, &(cursor = 0), h.data(), nullptr, 4)) << "group 0: the world";
-}
-
 TEST(WorldPoints, StoredNormalsFollowTheirPointsThroughPoolMovesFlipsCopiesAndTurns) {
     CubeWorld w;
     const int32_t f = w.faces[0], g = w.faces[1];
