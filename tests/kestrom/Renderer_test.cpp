@@ -371,6 +371,16 @@ std::vector<uint32_t> DcPixels(int32_t dc) {
     return out;
 }
 
+// Sizes window `window` and places `camera` at `eye`, looking along +x bent by `turn` to the side
+// and `tilt` up, with the given zoom.
+void PlaceView(int64_t window, const int32_t size[2], int32_t camera, const double eye[3], double turn,
+               double tilt, double zoom) {
+    ASSERT_EQ(1, QOR_engine_set_window_size(window, size[0], size[1]));
+    QOR_camera_set_location(camera, eye[0], eye[1], eye[2]);
+    QOR_camera_set_direction(camera, 1, turn, tilt);
+    QOR_camera_set_zoom(camera, zoom);
+}
+
 } // namespace
 
 // Four views queued and drawn together, as the editor paints its viewports, against each view
@@ -417,11 +427,8 @@ TEST_F(RendererPixels, QueuedViewsMatchSingleRendersPixelForPixel) {
     const double eyes[kViews][3] = {{0, 0, 0}, {-2, 2, 1}, {1, -1, -2}, {-3, 0, 3}};
     int32_t cameras[kViews];
     for (int k = 0; k < kViews; ++k) {
-        ASSERT_EQ(1, QOR_engine_set_window_size(windows[k], sizes[k][0], sizes[k][1]));
         cameras[k] = k == 0 ? camera : QOR_camera_create(("view" + std::to_string(k)).c_str());
-        QOR_camera_set_location(cameras[k], eyes[k][0], eyes[k][1], eyes[k][2]);
-        QOR_camera_set_direction(cameras[k], 1, 0.05 * k, -0.03 * k);
-        QOR_camera_set_zoom(cameras[k], 70 + 10 * k);
+        PlaceView(windows[k], sizes[k], cameras[k], eyes[k], 0.05 * k, -0.03 * k, 70 + 10 * k);
     }
     const int32_t saved = QOR_engine_get_number_of_render_threads();
     QOR_engine_set_number_of_render_threads(3);
@@ -872,11 +879,8 @@ TEST_F(RendererPixels, QueuedViewsOfManyChunksKeepTheFogTheyWereQueuedWith) {
     };
     int32_t cameras[kViews];
     for (int k = 0; k < kViews; ++k) {
-        ASSERT_EQ(1, QOR_engine_set_window_size(windows[k], sizes[k][0], sizes[k][1]));
         cameras[k] = QOR_camera_create(("view" + std::to_string(k)).c_str());
-        QOR_camera_set_location(cameras[k], eyes[k][0], eyes[k][1], eyes[k][2]);
-        QOR_camera_set_direction(cameras[k], 1, 0.04 * k, -0.02 * k);
-        QOR_camera_set_zoom(cameras[k], 80 + 5 * k);
+        PlaceView(windows[k], sizes[k], cameras[k], eyes[k], 0.04 * k, -0.02 * k, 80 + 5 * k);
     }
     const int32_t saved = QOR_engine_get_number_of_render_threads();
     QOR_engine_set_number_of_render_threads(5);
