@@ -8,27 +8,10 @@
 
 namespace kestrom {
 
-namespace {
-
-// x to the power e; whole exponents (the usual shininess) by repeated squaring, which costs a
-// few multiplications where the general power costs a logarithm and an exponential.
-double Power(double x, double e) {
-    if (e >= 1 && e <= 256 && e == std::floor(e)) {
-        auto n = static_cast<uint32_t>(e);
-        double result = 1;
-        for (double base = x; n != 0; n >>= 1, base *= base)
-            if (n & 1)
-                result *= base;
-        return result;
-    }
-    return std::pow(x, e);
-}
-
-} // namespace
-
 void Lighting::Prepare(World& world, const Vec3& eye, bool specular) {
     lights_.clear();
     shiners_.clear();
+    shines_.clear();
     eye_ = eye;
     specular_ = specular;
     for (const Light& current : world.lights) {
@@ -55,8 +38,10 @@ void Lighting::Prepare(World& world, const Vec3& eye, bool specular) {
                 continue; // its group is gone: it lights nothing
             s.target = g;
         }
-        if ((s.type & 32) && s.specular > 0 && specular)
+        if ((s.type & 32) && s.specular > 0 && specular) {
             shiners_.push_back(static_cast<uint32_t>(lights_.size()));
+            shines_.push_back({s.colour, s.specular, s.shining, WholePower(s.shining)});
+        }
         lights_.push_back(s);
     }
 }
@@ -114,23 +99,6 @@ Vec3 Lighting::EyeFree(const World& world, uint32_t group, const Vec3& p, const 
             if (glint)
                 *glint = {n * (2 * lambert) - toLight, decay};
         }
-        sum = sum + Vec3{s.colour.x * k, s.colour.y * k, s.colour.z * k};
-    }
-    return sum;
-}
-
-Vec3 Lighting::EyeBound(const Vec3& p, const Glint* glints) const {
-    // A light that adds nothing leaves the sum as it is, so only the glints count.
-    Vec3 sum;
-    const Vec3 toEye = Normalized(eye_ - p);
-    for (size_t i = 0; i < shiners_.size(); ++i) {
-        if (!(glints[i].decay > 0))
-            continue;
-        const Source& s = lights_[shiners_[i]];
-        const double rv = Dot(glints[i].mirror, toEye);
-        if (!(rv > 0))
-            continue;
-        const double k = s.specular * Power(rv, s.shining) * glints[i].decay;
         sum = sum + Vec3{s.colour.x * k, s.colour.y * k, s.colour.z * k};
     }
     return sum;
@@ -209,7 +177,7 @@ Vec3 Lighting::Sum(const World& world, uint32_t group, const Vec3& p, const Vec3
                 const Vec3 r = n * (2 * lambert) - toLight;
                 const double rv = Dot(r, Normalized(eye_ - p));
                 if (rv > 0)
-                    k += s.specular * Power(rv, s.shining) * decay * take.specular;
+                    k += s.specular * Power(rv, s.shining, WholePower(s.shining)) * decay * take.specular;
             }
         }
         sum = sum + Vec3{s.colour.x * k, s.colour.y * k, s.colour.z * k};

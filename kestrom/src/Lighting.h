@@ -2,6 +2,7 @@
 
 #include "Vec3.h"
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -64,8 +65,25 @@ public:
     size_t Glints() const { return shiners_.size(); }
     // EyeFree, and the point's glints into `glints` (Glints() of them).
     Vec3 EyeFree(const World& world, uint32_t group, const Vec3& p, const Vec3& n, Glint* glints) const;
-    // EyeBound from the point's glints.
-    Vec3 EyeBound(const Vec3& p, const Glint* glints) const;
+    // EyeBound from the point's glints. Inline: a renderer calls it for every position of every
+    // view.
+    Vec3 EyeBound(const Vec3& p, const Glint* glints) const {
+        // A light that adds nothing leaves the sum as it is, so only the glints count.
+        Vec3 sum;
+        const Vec3 toEye = Normalized(eye_ - p);
+        const Shine* shine = shines_.data();
+        for (size_t i = 0, count = shines_.size(); i < count; ++i) {
+            if (!(glints[i].decay > 0))
+                continue;
+            const double rv = Dot(glints[i].mirror, toEye);
+            if (!(rv > 0))
+                continue;
+            const double k =
+                shine[i].specular * Power(rv, shine[i].shining, shine[i].whole) * glints[i].decay;
+            sum = sum + Vec3{shine[i].colour.x * k, shine[i].colour.y * k, shine[i].colour.z * k};
+        }
+        return sum;
+    }
     // Changes with any light as prepared, the eye aside.
     uint64_t Fingerprint() const;
     // Whether a light shines only on one group and what hangs under it.
@@ -74,6 +92,22 @@ public:
     bool RayTraced() const;
 
 private:
+    // x to the power e; `whole` is e when e is a whole number from 1 to 256 (the usual
+    // shininess), found by repeated squaring, a few multiplications where the general power
+    // costs a logarithm and an exponential; 0 otherwise.
+    static uint32_t WholePower(double e) {
+        return e >= 1 && e <= 256 && e == std::floor(e) ? static_cast<uint32_t>(e) : 0;
+    }
+    static double Power(double x, double e, uint32_t whole) {
+        if (whole == 0)
+            return std::pow(x, e);
+        double result = 1;
+        for (double base = x; whole != 0; whole >>= 1, base *= base)
+            if (whole & 1)
+                result *= base;
+        return result;
+    }
+
     Vec3 Sum(const World& world, uint32_t group, const Vec3& p, const Vec3& n, const Occluder* occluder,
              const Take& take) const;
 
@@ -86,6 +120,13 @@ private:
     };
     std::vector<Source> lights_;
     std::vector<uint32_t> shiners_; // indices into lights_ of those with a specular part
+    // What EyeBound needs of each of those, side by side.
+    struct Shine {
+        Vec3 colour;
+        double specular, shining;
+        uint32_t whole; // WholePower(shining)
+    };
+    std::vector<Shine> shines_;
     Vec3 eye_;
     bool specular_ = true;
 };
