@@ -40,6 +40,11 @@ public:
     int32_t Width() const { return width_; }
     int32_t Height() const { return height_; }
     const Vec3& Eye() const { return eye_; }
+    // What ToCamera and ToScreen use, for code that places several points at once.
+    const Vec3& Axis(int i) const { return axes_[i]; }
+    double Focal() const { return focal_; }
+    double CentreX() const { return cx_; }
+    double CentreY() const { return cy_; }
 
 private:
     Vec3 eye_;
