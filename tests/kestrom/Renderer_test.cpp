@@ -383,6 +383,58 @@ void PlaceView(int64_t window, const int32_t size[2], int32_t camera, const doub
 
 } // namespace
 
+// A view lights its shared positions afresh when the lights change and from the kept eye-free
+// light and highlights otherwise, two positions at a time where it can: both give the same
+// picture. The sheet is curved (every position its own normal) and has an odd number of
+// positions; the lamps' highlights and decay leave some positions dark and some lit.
+TEST_F(RendererPixels, KeptHighlightsMatchTheLightFoundAfresh) {
+    QOR_light_calcualte_vertices_normals_automatically(1002);
+    const int32_t sun = QOR_light_create("sun", std::array<double, 3>{0, 0, 0}.data());
+    QOR_light_set_type_of_light(sun, 1 | 8 | 16);
+    QOR_light_set_direction(sun, std::array<double, 3>{1, 0.3, -0.4}.data());
+    const int32_t lamp = Lamp(3, 1, 1, 2 | 16 | 32, 9, 0.6, 16);
+    Lamp(4, -2, -1, 4 | 16 | 32, 0, 0.5, 5);
+    QOR_engine_set_atmospheric_effect(90, 100, 140);
+    QOR_engine_set_atmospheric_effect_intensity(0.05);
+    const int32_t g = QOR_group_create("sheet");
+    // 7 x 5 cells of two triangles: 48 positions.
+    const auto at = [](int i, int j) {
+        const double y = -3.5 + i, z = -2.5 + j;
+        return std::array<double, 3>{6 + 0.15 * (y * y + z * z), y, z};
+    };
+    for (int i = 0; i < 7; ++i)
+        for (int j = 0; j < 5; ++j)
+            for (const auto& tri : {std::array<std::array<int, 2>, 3>{{{1, 1}, {0, 1}, {0, 0}}},
+                                    std::array<std::array<int, 2>, 3>{{{1, 1}, {0, 0}, {1, 0}}}}) {
+                const int32_t p = QOR_polygon_create();
+                QOR_polygon_set_group(p, g);
+                for (const auto& c : tri) {
+                    const auto pos = at(i + c[0], j + c[1]);
+                    const double rec[6] = {pos[0], pos[1], pos[2], 0, 0, 100};
+                    QOR_polygon_add_point(p, rec);
+                }
+                QOR_polygon_set_color_fill(p, 120, 160, 200);
+            }
+    const auto picture = [&] {
+        Render();
+        return DcPixels(dc);
+    };
+    // A change of light and back makes the next frame find the light afresh.
+    const auto afresh = [&] {
+        QOR_light_set_specular(lamp, 0.2);
+        Render();
+        QOR_light_set_specular(lamp, 0.6);
+        return picture();
+    };
+    for (const auto& eye : {std::array<double, 3>{0, 0, 0}, std::array<double, 3>{-1, 2, -1}}) {
+        QOR_camera_set_location(camera, eye[0], eye[1], eye[2]);
+        const std::vector<uint32_t> fresh = afresh();
+        ASSERT_EQ(static_cast<size_t>(kWidth * kHeight), fresh.size());
+        EXPECT_EQ(fresh, picture());
+        EXPECT_GT(std::set<uint32_t>(fresh.begin(), fresh.end()).size(), 20u);
+    }
+}
+
 // Four views queued and drawn together, as the editor paints its viewports, against each view
 // rendered on its own: lit, fogged, textured and light-mapped, with glass, a concave outline and a
 // sky.
