@@ -292,7 +292,8 @@ TEST_F(WeldedPointsTableTest, BucketsOfAMillionPositionsAndMoreWeldEveryRecordAt
             const auto expectedPts = static_cast<int32_t>((c.records - j + c.positions - 1) / c.positions);
             ASSERT_EQ(expectedPts, e.NumOfPts()) << "entry " << j;
             for (int32_t i = 1; i <= e.NumOfPts(); ++i)
-                ASSERT_EQ(static_cast<int32_t>(j + 1 + static_cast<std::size_t>(i - 1) * c.positions), e.Point(i))
+                ASSERT_EQ(static_cast<int32_t>(j + 1 + static_cast<std::size_t>(i - 1) * c.positions),
+                          e.Point(i))
                     << "entry " << j;
         }
         for (std::size_t i = 0; i < bucket.size(); ++i)
