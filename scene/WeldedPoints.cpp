@@ -143,13 +143,41 @@ private:
 constexpr uint32_t kSkipped = UINT32_MAX;
 constexpr uint32_t kAlone = UINT32_MAX - 1;
 
+// The hash of a key, below kAlone.
+uint32_t KeyHash(const ExactKey& key) {
+    return std::min(static_cast<uint32_t>(Mix(ExactKeyHash()(key)) >> 32), kAlone - 1);
+}
+
 // The hash of an exact position, below kAlone, or kAlone when a coordinate is NaN.
 uint32_t PositionHash(const double* p) {
     if (std::isnan(p[0]) || std::isnan(p[1]) || std::isnan(p[2]))
         return kAlone;
-    const auto h = static_cast<uint32_t>(Mix(ExactKeyHash()({Bits(p[0]), Bits(p[1]), Bits(p[2])})) >> 32);
-    return std::min(h, kAlone - 1);
+    return KeyHash({Bits(p[0]), Bits(p[1]), Bits(p[2])});
 }
+
+// A table slot: a position's number + 1 (0 when empty) beside its hash, or, in the narrow form,
+// the number in the low 20 bits beside the hash's top 12 bits. The narrow table is half the size,
+// so more of a big one stays in the core's cache; it serves while the positions' numbers fit.
+struct WideSlot {
+    static constexpr std::size_t kMaxKeys = UINT32_MAX;
+    uint32_t hash;
+    uint32_t key;
+    static WideSlot Make(uint32_t h, std::size_t key) { return {h, static_cast<uint32_t>(key)}; }
+    bool Empty() const { return key == 0; }
+    bool Matches(uint32_t h) const { return hash == h; }
+    std::size_t Key() const { return key; }
+};
+struct NarrowSlot {
+    static constexpr int kKeyBits = 20;
+    static constexpr std::size_t kMaxKeys = (std::size_t{1} << kKeyBits) - 1;
+    uint32_t bits;
+    static NarrowSlot Make(uint32_t h, std::size_t key) {
+        return {(h >> kKeyBits << kKeyBits) | static_cast<uint32_t>(key)};
+    }
+    bool Empty() const { return bits == 0; }
+    bool Matches(uint32_t h) const { return ((bits ^ h) >> kKeyBits) == 0; }
+    std::size_t Key() const { return bits & kMaxKeys; }
+};
 
 // Finds, for positions taken in order, the first at each exact position: linear probing over a
 // power-of-two table, at most half full, of slots that hold a position's hash beside its number,
@@ -166,19 +194,37 @@ public:
     // entry it made; join(k, entry) for the others.
     template <class HashOf, class Position, class Open, class Join>
     void Weld(std::size_t n, HashOf&& hashOf, Position&& position, Open&& open, Join&& join) {
+        // Positions are at most the points.
+        if (n <= NarrowSlot::kMaxKeys)
+            WeldWith(narrow_, n, hashOf, position, open, join);
+        else
+            WeldWith(wide_, n, hashOf, position, open, join);
+    }
+
+private:
+    static constexpr std::size_t kAhead = 16;
+    static constexpr std::size_t kAheadFromBytes = std::size_t{1} << 18;
+    struct Keyed {
+        ExactKey key;
+        std::size_t entry;
+    };
+
+    template <class Slot, class HashOf, class Position, class Open, class Join>
+    void WeldWith(std::vector<Slot>& table, std::size_t n, HashOf& hashOf, Position& position, Open& open,
+                  Join& join) {
         std::size_t capacity = 16;
         while (capacity < n / 2)
             capacity *= 2;
-        Reset(capacity);
+        Reset(table, capacity);
         keys_.clear();
         ReserveKept(keys_, n / 4);
         for (std::size_t k = 0; k < n; ++k) {
             // The slot of a later position is asked for ahead: in a big table most slots are
             // outside the core's own cache, and the probes do not depend on each other. A small
             // table stays in the cache, where asking costs more than it saves.
-            if (table_.size() >= kAheadFrom && k + kAhead < n)
+            if (table.size() * sizeof(Slot) >= kAheadFromBytes && k + kAhead < n)
                 if (const uint32_t ahead = hashOf(k + kAhead); ahead < kAlone)
-                    __builtin_prefetch(&table_[ahead & mask_]);
+                    __builtin_prefetch(&table[ahead & mask_]);
             const uint32_t h = hashOf(k);
             if (h == kSkipped)
                 continue;
@@ -190,53 +236,42 @@ public:
             position(k, p);
             const ExactKey key{Bits(p[0]), Bits(p[1]), Bits(p[2])};
             for (std::size_t s = h & mask_;; s = (s + 1) & mask_) {
-                Slot& slot = table_[s];
-                if (slot.key == 0) {
+                Slot& slot = table[s];
+                if (slot.Empty()) {
                     keys_.push_back({key, open(k)});
-                    slot = {h, static_cast<uint32_t>(keys_.size())};
-                    if (2 * keys_.size() > table_.size())
-                        Grow();
+                    slot = Slot::Make(h, keys_.size());
+                    if (2 * keys_.size() > table.size())
+                        Grow(table);
                     break;
                 }
-                if (slot.hash == h && keys_[slot.key - 1].key == key) {
-                    join(k, keys_[slot.key - 1].entry);
+                if (slot.Matches(h) && keys_[slot.Key() - 1].key == key) {
+                    join(k, keys_[slot.Key() - 1].entry);
                     break;
                 }
             }
         }
     }
 
-private:
-    static constexpr std::size_t kAhead = 16;
-    static constexpr std::size_t kAheadFrom = std::size_t{1} << 15; // 256 KB of slots
-    struct Slot {
-        uint32_t hash;
-        uint32_t key; // position number + 1, 0 for empty
-    };
-    struct Keyed {
-        ExactKey key;
-        std::size_t entry;
-    };
-
-    void Reset(std::size_t capacity) {
-        ReserveKept(table_, capacity);
-        table_.assign(capacity, Slot{0, 0});
+    template <class Slot> void Reset(std::vector<Slot>& table, std::size_t capacity) {
+        ReserveKept(table, capacity);
+        table.assign(capacity, Slot{});
         mask_ = capacity - 1;
     }
-    // Twice the slots, the hashes placing the positions again without reading them.
-    void Grow() {
-        old_.swap(table_);
-        Reset(2 * old_.size());
-        for (const Slot& slot : old_)
-            if (slot.key != 0)
-                for (std::size_t s = slot.hash & mask_;; s = (s + 1) & mask_)
-                    if (table_[s].key == 0) {
-                        table_[s] = slot;
-                        break;
-                    }
+    // Twice the slots, the kept positions placed again in order.
+    template <class Slot> void Grow(std::vector<Slot>& table) {
+        Reset(table, 2 * table.size());
+        for (std::size_t i = 0; i < keys_.size(); ++i) {
+            const uint32_t h = KeyHash(keys_[i].key);
+            for (std::size_t s = h & mask_;; s = (s + 1) & mask_)
+                if (table[s].Empty()) {
+                    table[s] = Slot::Make(h, i + 1);
+                    break;
+                }
+        }
     }
 
-    std::vector<Slot> table_, old_;
+    std::vector<NarrowSlot> narrow_;
+    std::vector<WideSlot> wide_;
     std::vector<Keyed> keys_;
     std::size_t mask_ = 0;
 };

@@ -268,6 +268,39 @@ TEST_F(WeldedPointsTableTest, ABigBucketWeldsItsFreeRecordsAsComparingPairwise) 
         ASSERT_EQ(reference[i].Welded, bucket[i].Welded) << "record " << i;
 }
 
+// Buckets at and past the most positions the compact table slots number (2^20 - 1): record i
+// lies at position i % positions, so entry j holds records j, j + positions, ... in order.
+TEST_F(WeldedPointsTableTest, BucketsOfAMillionPositionsAndMoreWeldEveryRecordAtItsPosition) {
+    struct Case {
+        std::size_t records, positions;
+    };
+    for (const Case c : {Case{1048575, 1048575}, Case{1048576 + 4000, 1048576}, Case{1100000, 700}}) {
+        SCOPED_TRACE(c.records);
+        std::vector<WeldPtRecord> bucket(c.records);
+        for (std::size_t i = 0; i < bucket.size(); ++i) {
+            const std::size_t j = i % c.positions;
+            bucket[i].PtHandle = static_cast<int32_t>(i + 1);
+            bucket[i].X = static_cast<double>(j % 1024);
+            bucket[i].Y = static_cast<double>(j / 1024) * 0.25;
+            bucket[i].Z = j % 3 == 0 ? -0.0 : 0.0;
+        }
+        std::vector<WeldedPoints> list;
+        WeldBucketPointsInto(bucket, list);
+        ASSERT_EQ(c.positions, list.size());
+        for (std::size_t j = 0; j < list.size(); ++j) {
+            const WeldedPoints& e = list[j];
+            const auto expectedPts = static_cast<int32_t>((c.records - j + c.positions - 1) / c.positions);
+            ASSERT_EQ(expectedPts, e.NumOfPts()) << "entry " << j;
+            for (int32_t i = 1; i <= e.NumOfPts(); ++i)
+                ASSERT_EQ(static_cast<int32_t>(j + 1 + static_cast<std::size_t>(i - 1) * c.positions),
+                          e.Point(i))
+                    << "entry " << j;
+        }
+        for (std::size_t i = 0; i < bucket.size(); ++i)
+            ASSERT_EQ(i < c.positions ? 0 : -1, bucket[i].Welded) << "record " << i;
+    }
+}
+
 TEST_F(WeldedPointsTableTest, ANearbyPointStaysApartInABuildButJoinsWhenItsPolygonIsAddedAgain) {
     QOR_engine_close();
     const int32_t group = QOR_group_create("near");
