@@ -281,24 +281,24 @@ template <bool kMapped, bool kFog> void Rasteriser::Fill(const RasterTriangle& t
     const float* a0 = &p0->z;
     const float* a1 = &p1->z;
     const float* a2 = &p2->z;
-    // Four values from `k` at once, two to a register, each lane the same sums as one value alone.
+    // Two values from `h` at once, one to a lane, each lane the same sums as one value alone.
     const D2 x10s = Splat2(x10), y10s = Splat2(y10), x20s = Splat2(x20), y20s = Splat2(y20);
     const D2 perAreas = Splat2(perArea);
-    auto gradients = [&](int k) {
-        for (int h = k; h < k + 4; h += 2) {
-            const D2 v0 = D2{a0[h], a0[h + 1]};
-            const D2 d1 = D2{a1[h], a1[h + 1]} - v0, d2 = D2{a2[h], a2[h + 1]} - v0;
-            const D2 gx = (d1 * y20s - d2 * y10s) * perAreas, gy = (d2 * x10s - d1 * x20s) * perAreas;
-            dx[h] = static_cast<float>(gx[0]);
-            dx[h + 1] = static_cast<float>(gx[1]);
-            dy[h] = static_cast<float>(gy[0]);
-            dy[h + 1] = static_cast<float>(gy[1]);
-        }
-        std::memcpy(f0 + k, a0 + k, 4 * sizeof(float));
+    auto gradients = [&](int h) {
+        const D2 v0 = D2{a0[h], a0[h + 1]};
+        const D2 d1 = D2{a1[h], a1[h + 1]} - v0, d2 = D2{a2[h], a2[h + 1]} - v0;
+        const D2 gx = (d1 * y20s - d2 * y10s) * perAreas, gy = (d2 * x10s - d1 * x20s) * perAreas;
+        f0[h] = a0[h];
+        f0[h + 1] = a0[h + 1];
+        dx[h] = static_cast<float>(gx[0]);
+        dx[h + 1] = static_cast<float>(gx[1]);
+        dy[h] = static_cast<float>(gy[0]);
+        dy[h + 1] = static_cast<float>(gy[1]);
     };
-    // The depth first (with the weight and texture coordinates beside it): with it, the coarse
-    // depth may show the triangle hidden. No pixel centre inside it is nearer than its nearest
-    // corner, give or take the rounding of the depth's interpolation below, which `slack` bounds.
+    // The depth first (with the weight beside it): with it, the coarse depth may show the
+    // triangle hidden, and most small triangles are, so the other values wait for the test. No
+    // pixel centre inside it is nearer than its nearest corner, give or take the rounding of the
+    // depth's interpolation below, which `slack` bounds.
     gradients(kZ);
     const float minX = std::min({p0->x, p1->x, p2->x}), maxX = std::max({p0->x, p1->x, p2->x});
     // A column to spare on each side of the box, within the picture.
@@ -335,7 +335,14 @@ template <bool kMapped, bool kFog> void Rasteriser::Fill(const RasterTriangle& t
         else
             level[levels++] = i;
     }
-    gradients(4);
+    // Texture coordinates only for a shade that samples pictures; a plain colour never reads them.
+    if constexpr (kMapped) {
+        gradients(kU);
+    } else {
+        f0[kU] = f0[kU + 1] = dx[kU] = dx[kU + 1] = dy[kU] = dy[kU + 1] = 0.0f;
+    }
+    gradients(kR);
+    gradients(kR + 2);
     const F4 f0Lo = LoadF4(f0), f0Hi = LoadF4(f0 + 4), dyLo = LoadF4(dy), dyHi = LoadF4(dy + 4);
 
     const bool textured = shade.texture.indices != nullptr;
