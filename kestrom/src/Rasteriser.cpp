@@ -335,6 +335,31 @@ template <bool kMapped, bool kFog> void Rasteriser::Fill(const RasterTriangle& t
         else
             level[levels++] = i;
     }
+    // A level edge's test of a row grows with the row where B >= 0 (rows above the edge fail)
+    // and falls where B < 0 (rows below fail), rounding and all, so the rows it empties are the
+    // first few or the last few: they are cut off here once instead of tested on every row. In a
+    // grid seen square on, most triangles have a level edge. Values that are not finite keep the
+    // test on every row.
+    int32_t rowA = ya, rowB = yb;
+    int rowLevels = 0;
+    for (int j = 0; j < levels; ++j) {
+        const double b = eb[level[j]], c = ec[level[j]];
+        if (!std::isfinite(b) || !std::isfinite(c)) {
+            rowLevels = levels;
+            continue;
+        }
+        const auto empties = [b, c](int32_t y) {
+            const double rest = b * (y + 0.5) + c;
+            return rest < 0 || (rest == 0 && b < 0);
+        };
+        if (b >= 0) {
+            while (rowA < rowB && empties(rowA))
+                ++rowA;
+        } else {
+            while (rowA < rowB && empties(rowB - 1))
+                --rowB;
+        }
+    }
     // Texture coordinates only for a shade that samples pictures; a plain colour never reads them.
     if constexpr (kMapped) {
         gradients(kU);
@@ -362,10 +387,10 @@ template <bool kMapped, bool kFog> void Rasteriser::Fill(const RasterTriangle& t
     const F4 dzdx = Splat(dx[kZ]);
     bool drew = false;
 
-    for (int32_t y = ya; y < yb; ++y) {
+    for (int32_t y = rowA; y < rowB; ++y) {
         const double yc = y + 0.5;
         bool empty = false;
-        for (int j = 0; j < levels; ++j) {
+        for (int j = 0; j < rowLevels; ++j) {
             const double rest = eb[level[j]] * yc + ec[level[j]];
             empty = empty || rest < 0 || (rest == 0 && eb[level[j]] < 0);
         }
@@ -395,7 +420,9 @@ template <bool kMapped, bool kFog> void Rasteriser::Fill(const RasterTriangle& t
             const F4 z = Splat(rowLo[kZ]) + dzdx * at;
             // Nearer than what is there, and inside the span.
             const I4 inSpan = Splat(x) + I4{0, 1, 2, 3} < Splat(xb);
-            int mask = Bits((z > LoadF4(zrow + x)) & inSpan);
+            const F4 zOld = LoadF4(zrow + x);
+            I4 lanes = (z > zOld) & inSpan;
+            int mask = Bits(lanes);
             if (mask == 0)
                 continue;
             if (!shading) {
@@ -414,7 +441,8 @@ template <bool kMapped, bool kFog> void Rasteriser::Fill(const RasterTriangle& t
                 if (textured) {
                     at = TexelOffsets(texture, u, v);
                     const I4 index = Indices(texture, at);
-                    mask &= ~Bits(index == transparent);
+                    lanes &= ~(index == transparent);
+                    mask = Bits(lanes);
                     if (mask == 0)
                         continue;
                     Channels(Texels(texture, index), c);
@@ -447,12 +475,11 @@ template <bool kMapped, bool kFog> void Rasteriser::Fill(const RasterTriangle& t
                 if (x + 4 <= width) {
                     // The four pixels at once, those left out written back as they were; the
                     // row belongs to this band alone.
-                    const I4 keep = (I4{1, 2, 4, 8} & Splat(mask)) == Splat(0);
                     I4 old;
                     std::memcpy(&old, row + x, sizeof old);
-                    const I4 pixels = keep ? old : src;
+                    const I4 pixels = lanes ? src : old;
                     std::memcpy(row + x, &pixels, sizeof pixels);
-                    const F4 depth = keep ? LoadF4(zrow + x) : z;
+                    const F4 depth = lanes ? z : zOld;
                     std::memcpy(zrow + x, &depth, sizeof depth);
                     continue;
                 }
