@@ -335,6 +335,10 @@ template <bool kMapped, bool kFog> void Rasteriser::Fill(const RasterTriangle& t
         else
             level[levels++] = i;
     }
+    // The corners' heights go up and come back, so a triangle of some area has an edge of each
+    // side; kept as a test so the spans below never read an edge that was not set.
+    if (lefts == 0 || rights == 0)
+        return;
     // A level edge's test of a row grows with the row where B >= 0 (rows above the edge fail)
     // and falls where B < 0 (rows below fail), rounding and all, so the rows it empties are the
     // first few or the last few: they are cut off here once instead of tested on every row. In a
@@ -396,11 +400,13 @@ template <bool kMapped, bool kFog> void Rasteriser::Fill(const RasterTriangle& t
         }
         if (empty)
             continue;
-        double lo = -1e30, hi = 1e30;
-        for (int j = 0; j < lefts; ++j)
-            lo = std::max(lo, -(eb[left[j]] * yc + ec[left[j]]) * inv[left[j]]);
-        for (int j = 0; j < rights; ++j)
-            hi = std::min(hi, -(eb[right[j]] * yc + ec[right[j]]) * inv[right[j]]);
+        // One or two edges of each side.
+        const auto crossing = [&](int i) { return -(eb[i] * yc + ec[i]) * inv[i]; };
+        double lo = std::max(-1e30, crossing(left[0])), hi = std::min(1e30, crossing(right[0]));
+        if (lefts > 1)
+            lo = std::max(lo, crossing(left[1]));
+        if (rights > 1)
+            hi = std::min(hi, crossing(right[1]));
         if (!(lo < hi))
             continue;
         const int32_t xa = std::max(0, CeilOf(std::max(lo, -1e9) - 0.5));
