@@ -281,24 +281,24 @@ template <bool kMapped, bool kFog> void Rasteriser::Fill(const RasterTriangle& t
     const float* a0 = &p0->z;
     const float* a1 = &p1->z;
     const float* a2 = &p2->z;
-    // Four values from `k` at once, two to a register, each lane the same sums as one value alone.
+    // Two values from `h` at once, one to a lane, each lane the same sums as one value alone.
     const D2 x10s = Splat2(x10), y10s = Splat2(y10), x20s = Splat2(x20), y20s = Splat2(y20);
     const D2 perAreas = Splat2(perArea);
-    auto gradients = [&](int k) {
-        for (int h = k; h < k + 4; h += 2) {
-            const D2 v0 = D2{a0[h], a0[h + 1]};
-            const D2 d1 = D2{a1[h], a1[h + 1]} - v0, d2 = D2{a2[h], a2[h + 1]} - v0;
-            const D2 gx = (d1 * y20s - d2 * y10s) * perAreas, gy = (d2 * x10s - d1 * x20s) * perAreas;
-            dx[h] = static_cast<float>(gx[0]);
-            dx[h + 1] = static_cast<float>(gx[1]);
-            dy[h] = static_cast<float>(gy[0]);
-            dy[h + 1] = static_cast<float>(gy[1]);
-        }
-        std::memcpy(f0 + k, a0 + k, 4 * sizeof(float));
+    auto gradients = [&](int h) {
+        const D2 v0 = D2{a0[h], a0[h + 1]};
+        const D2 d1 = D2{a1[h], a1[h + 1]} - v0, d2 = D2{a2[h], a2[h + 1]} - v0;
+        const D2 gx = (d1 * y20s - d2 * y10s) * perAreas, gy = (d2 * x10s - d1 * x20s) * perAreas;
+        f0[h] = a0[h];
+        f0[h + 1] = a0[h + 1];
+        dx[h] = static_cast<float>(gx[0]);
+        dx[h + 1] = static_cast<float>(gx[1]);
+        dy[h] = static_cast<float>(gy[0]);
+        dy[h + 1] = static_cast<float>(gy[1]);
     };
-    // The depth first (with the weight and texture coordinates beside it): with it, the coarse
-    // depth may show the triangle hidden. No pixel centre inside it is nearer than its nearest
-    // corner, give or take the rounding of the depth's interpolation below, which `slack` bounds.
+    // The depth first (with the weight beside it): with it, the coarse depth may show the
+    // triangle hidden, and most small triangles are, so the other values wait for the test. No
+    // pixel centre inside it is nearer than its nearest corner, give or take the rounding of the
+    // depth's interpolation below, which `slack` bounds.
     gradients(kZ);
     const float minX = std::min({p0->x, p1->x, p2->x}), maxX = std::max({p0->x, p1->x, p2->x});
     // A column to spare on each side of the box, within the picture.
@@ -335,7 +335,43 @@ template <bool kMapped, bool kFog> void Rasteriser::Fill(const RasterTriangle& t
         else
             level[levels++] = i;
     }
-    gradients(4);
+    // The corners' heights go up and come back, so a triangle of some area has an edge of each
+    // side; kept as a test so the spans below never read an edge that was not set.
+    if (lefts == 0 || rights == 0)
+        return;
+    // A level edge's test of a row grows with the row where B >= 0 (rows above the edge fail)
+    // and falls where B < 0 (rows below fail), rounding and all, so the rows it empties are the
+    // first few or the last few: they are cut off here once instead of tested on every row. In a
+    // grid seen square on, most triangles have a level edge. Values that are not finite keep the
+    // test on every row.
+    int32_t rowA = ya, rowB = yb;
+    int rowLevels = 0;
+    for (int j = 0; j < levels; ++j) {
+        const double b = eb[level[j]], c = ec[level[j]];
+        if (!std::isfinite(b) || !std::isfinite(c)) {
+            rowLevels = levels;
+            continue;
+        }
+        const auto empties = [b, c](int32_t y) {
+            const double rest = b * (y + 0.5) + c;
+            return rest < 0 || (rest == 0 && b < 0);
+        };
+        if (b >= 0) {
+            while (rowA < rowB && empties(rowA))
+                ++rowA;
+        } else {
+            while (rowA < rowB && empties(rowB - 1))
+                --rowB;
+        }
+    }
+    // Texture coordinates only for a shade that samples pictures; a plain colour never reads them.
+    if constexpr (kMapped) {
+        gradients(kU);
+    } else {
+        f0[kU] = f0[kU + 1] = dx[kU] = dx[kU + 1] = dy[kU] = dy[kU + 1] = 0.0f;
+    }
+    gradients(kR);
+    gradients(kR + 2);
     const F4 f0Lo = LoadF4(f0), f0Hi = LoadF4(f0 + 4), dyLo = LoadF4(dy), dyHi = LoadF4(dy + 4);
 
     const bool textured = shade.texture.indices != nullptr;
@@ -355,20 +391,22 @@ template <bool kMapped, bool kFog> void Rasteriser::Fill(const RasterTriangle& t
     const F4 dzdx = Splat(dx[kZ]);
     bool drew = false;
 
-    for (int32_t y = ya; y < yb; ++y) {
+    for (int32_t y = rowA; y < rowB; ++y) {
         const double yc = y + 0.5;
         bool empty = false;
-        for (int j = 0; j < levels; ++j) {
+        for (int j = 0; j < rowLevels; ++j) {
             const double rest = eb[level[j]] * yc + ec[level[j]];
             empty = empty || rest < 0 || (rest == 0 && eb[level[j]] < 0);
         }
         if (empty)
             continue;
-        double lo = -1e30, hi = 1e30;
-        for (int j = 0; j < lefts; ++j)
-            lo = std::max(lo, -(eb[left[j]] * yc + ec[left[j]]) * inv[left[j]]);
-        for (int j = 0; j < rights; ++j)
-            hi = std::min(hi, -(eb[right[j]] * yc + ec[right[j]]) * inv[right[j]]);
+        // One or two edges of each side.
+        const auto crossing = [&](int i) { return -(eb[i] * yc + ec[i]) * inv[i]; };
+        double lo = std::max(-1e30, crossing(left[0])), hi = std::min(1e30, crossing(right[0]));
+        if (lefts > 1)
+            lo = std::max(lo, crossing(left[1]));
+        if (rights > 1)
+            hi = std::min(hi, crossing(right[1]));
         if (!(lo < hi))
             continue;
         const int32_t xa = std::max(0, CeilOf(std::max(lo, -1e9) - 0.5));
@@ -388,7 +426,9 @@ template <bool kMapped, bool kFog> void Rasteriser::Fill(const RasterTriangle& t
             const F4 z = Splat(rowLo[kZ]) + dzdx * at;
             // Nearer than what is there, and inside the span.
             const I4 inSpan = Splat(x) + I4{0, 1, 2, 3} < Splat(xb);
-            int mask = Bits((z > LoadF4(zrow + x)) & inSpan);
+            const F4 zOld = LoadF4(zrow + x);
+            I4 lanes = (z > zOld) & inSpan;
+            int mask = Bits(lanes);
             if (mask == 0)
                 continue;
             if (!shading) {
@@ -407,7 +447,8 @@ template <bool kMapped, bool kFog> void Rasteriser::Fill(const RasterTriangle& t
                 if (textured) {
                     at = TexelOffsets(texture, u, v);
                     const I4 index = Indices(texture, at);
-                    mask &= ~Bits(index == transparent);
+                    lanes &= ~(index == transparent);
+                    mask = Bits(lanes);
                     if (mask == 0)
                         continue;
                     Channels(Texels(texture, index), c);
@@ -440,12 +481,11 @@ template <bool kMapped, bool kFog> void Rasteriser::Fill(const RasterTriangle& t
                 if (x + 4 <= width) {
                     // The four pixels at once, those left out written back as they were; the
                     // row belongs to this band alone.
-                    const I4 keep = (I4{1, 2, 4, 8} & Splat(mask)) == Splat(0);
                     I4 old;
                     std::memcpy(&old, row + x, sizeof old);
-                    const I4 pixels = keep ? old : src;
+                    const I4 pixels = lanes ? src : old;
                     std::memcpy(row + x, &pixels, sizeof pixels);
-                    const F4 depth = keep ? LoadF4(zrow + x) : z;
+                    const F4 depth = lanes ? z : zOld;
                     std::memcpy(zrow + x, &depth, sizeof depth);
                     continue;
                 }

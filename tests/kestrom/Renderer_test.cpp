@@ -141,6 +141,36 @@ TEST_F(RendererPixels, SharedEdgeIsDrawnExactlyOnce) {
             ASSERT_EQ(Rgb(40, 40, 40), Pixel(x, y)) << x << "," << y;
 }
 
+TEST_F(RendererPixels, LevelSharedEdgeDrawsEveryRowExactlyOnce) {
+    // A diamond of two triangles meeting on a level edge (one has it at its foot, the other at its
+    // head), under an adding glass over black, stepped down a 32nd of a row at a time so the edge
+    // passes through a row centre: a row drawn by both would show double the colour, a row
+    // dropped by both black. Row centres sit at 24 - 3.2 z (see the sliver below).
+    const double perRow = 1 / 3.2;
+    for (int k = 0; k < 32; ++k) {
+        SCOPED_TRACE(k);
+        SetUp();
+        const int32_t g = QOR_group_create("g");
+        const double edgeRow = 24.0 + k / 32.0;
+        const double z = (24 - edgeRow) * perRow;
+        const double tri[2][3][2] = {{{-3, z}, {3, z}, {0, z + 3}}, {{3, z}, {-3, z}, {0, z - 3}}};
+        for (const auto& t : tri) {
+            const int32_t p = QOR_polygon_create();
+            QOR_polygon_set_group(p, g);
+            for (const auto& c : t) {
+                const double rec[6] = {10, c[0], c[1], 0, 0, 100};
+                QOR_polygon_add_point(p, rec);
+            }
+            QOR_polygon_set_color_fill(p, 40, 40, 40);
+            QOR_polygon_set_translucent(p, 50);
+        }
+        Render();
+        for (int y = 21; y < 28; ++y)
+            for (int x = 28; x < 36; ++x)
+                ASSERT_EQ(Rgb(40, 40, 40), Pixel(x, y)) << x << "," << y << " edge at row " << edgeRow;
+    }
+}
+
 TEST_F(RendererPixels, SliverLessThanARowTallDrawsExactlyWhenItHoldsARowCentre) {
     // A wide triangle 0.3 rows tall, stepped down the picture a 32nd of a row at a time: it
     // fills pixels of a row just when the row's centre lies within its height. At depth 10 a
