@@ -422,29 +422,10 @@ void Renderer::ShareChunk(const World& world, const ViewTransform& view, size_t 
     // The usual case, two positions at a time: each lane makes the same sums in the same order
     // as the loop below, so every value is the same to the last bit.
     if (!stale && glints != 0 && seesEye && view.Perspective() && lighting_.WholePowers()) {
-        const Vec3 eye = view.Eye();
-        const Vec3 axis[3] = {view.Axis(0), view.Axis(1), view.Axis(2)};
-        const __m128d focal = _mm_set1_pd(view.Focal()), one = _mm_set1_pd(1.0);
-        const __m128d centreX = _mm_set1_pd(view.CentreX()), centreY = _mm_set1_pd(view.CentreY());
         for (; e + 1 < chunk.end; e += 2) {
             const AutoNormals::SharedPosition* p[2] = {&positions[e], &positions[e + 1]};
-            const __m128d rx = _mm_sub_pd(_mm_set_pd(p[1]->pos.x, p[0]->pos.x), _mm_set1_pd(eye.x));
-            const __m128d ry = _mm_sub_pd(_mm_set_pd(p[1]->pos.y, p[0]->pos.y), _mm_set1_pd(eye.y));
-            const __m128d rz = _mm_sub_pd(_mm_set_pd(p[1]->pos.z, p[0]->pos.z), _mm_set1_pd(eye.z));
-            __m128d c[3];
-            for (int a = 0; a < 3; ++a)
-                c[a] = _mm_add_pd(_mm_add_pd(_mm_mul_pd(rx, _mm_set1_pd(axis[a].x)),
-                                             _mm_mul_pd(ry, _mm_set1_pd(axis[a].y))),
-                                  _mm_mul_pd(rz, _mm_set1_pd(axis[a].z)));
-            const __m128d k = _mm_div_pd(focal, c[0]);
-            const __m128d sx = _mm_sub_pd(centreX, _mm_mul_pd(c[1], k));
-            const __m128d sy = _mm_sub_pd(centreY, _mm_mul_pd(c[2], k));
-            const __m128d w = _mm_div_pd(one, c[0]);
-            alignas(16) double d[2], x[2], y[2], weight[2];
-            _mm_store_pd(d, c[0]);
-            _mm_store_pd(x, sx);
-            _mm_store_pd(y, sy);
-            _mm_store_pd(weight, w);
+            double d[2], x[2], y[2], weight[2];
+            view.PlacePair(p[0]->pos, p[1]->pos, d, x, y, weight);
             Vec3 bound[2];
             lighting_.EyeBoundPair(p[0]->pos, p[1]->pos, glintsOf + glints * e, glintsOf + glints * (e + 1),
                                    bound[0], bound[1]);

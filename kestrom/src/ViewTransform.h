@@ -3,6 +3,7 @@
 #include "Vec3.h"
 
 #include <cstdint>
+#include <emmintrin.h>
 
 namespace kestrom {
 
@@ -40,11 +41,25 @@ public:
     int32_t Width() const { return width_; }
     int32_t Height() const { return height_; }
     const Vec3& Eye() const { return eye_; }
-    // What ToCamera and ToScreen use, for code that places several points at once.
-    const Vec3& Axis(int i) const { return axes_[i]; }
-    double Focal() const { return focal_; }
-    double CentreX() const { return cx_; }
-    double CentreY() const { return cy_; }
+    // ToCamera and ToScreen of two points at once, in a perspective view: each point's distance
+    // along the view axis `d`, its screen position and its weight 1 / d. Each lane makes the same
+    // sums in the same order as the one-point forms, so every value is the same to the last bit.
+    void PlacePair(const Vec3& p0, const Vec3& p1, double d[2], double sx[2], double sy[2],
+                   double w[2]) const {
+        const __m128d rx = _mm_sub_pd(_mm_set_pd(p1.x, p0.x), _mm_set1_pd(eye_.x));
+        const __m128d ry = _mm_sub_pd(_mm_set_pd(p1.y, p0.y), _mm_set1_pd(eye_.y));
+        const __m128d rz = _mm_sub_pd(_mm_set_pd(p1.z, p0.z), _mm_set1_pd(eye_.z));
+        __m128d c[3];
+        for (int a = 0; a < 3; ++a)
+            c[a] = _mm_add_pd(
+                _mm_add_pd(_mm_mul_pd(rx, _mm_set1_pd(axes_[a].x)), _mm_mul_pd(ry, _mm_set1_pd(axes_[a].y))),
+                _mm_mul_pd(rz, _mm_set1_pd(axes_[a].z)));
+        const __m128d k = _mm_div_pd(_mm_set1_pd(focal_), c[0]);
+        _mm_storeu_pd(d, c[0]);
+        _mm_storeu_pd(sx, _mm_sub_pd(_mm_set1_pd(cx_), _mm_mul_pd(c[1], k)));
+        _mm_storeu_pd(sy, _mm_sub_pd(_mm_set1_pd(cy_), _mm_mul_pd(c[2], k)));
+        _mm_storeu_pd(w, _mm_div_pd(_mm_set1_pd(1.0), c[0]));
+    }
 
 private:
     Vec3 eye_;
