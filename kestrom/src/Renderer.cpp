@@ -86,6 +86,9 @@ inline int32_t ClearTexel(double at, int32_t size) {
 // long as the pool's workers watch for the next run), then sleeps until they are done.
 constexpr int kSpinsBeforeSleep = 2000;
 
+// How many triangles ahead of the one being drawn a band asks for.
+constexpr size_t kDrawAhead = 4;
+
 inline void SpinPause() {
 #if defined(__x86_64__) || defined(__i386__)
     _mm_pause();
@@ -948,8 +951,20 @@ int32_t Renderer::Finish() {
                           frame.fogged);
         for (size_t s = 0; s < frame.used; ++s) {
             const Slice& slice = frame.slices[s];
-            for (const uint32_t i : slice.bins[static_cast<size_t>(b)])
-                raster.Draw(slice.solid[i], shades_[shadeOf_[slice.solid[i].shade]]);
+            const std::vector<uint32_t>& bin = slice.bins[static_cast<size_t>(b)];
+            // A band's triangles lie here and there in the slice's list, which outgrows the
+            // caches: each is asked for a few triangles ahead, so its misses overlap the fills.
+            const size_t count = bin.size();
+            for (size_t j = 0; j < count; ++j) {
+                if (j + kDrawAhead < count) {
+                    const auto* ahead = reinterpret_cast<const char*>(&slice.solid[bin[j + kDrawAhead]]);
+                    __builtin_prefetch(ahead);
+                    __builtin_prefetch(ahead + 64);
+                    __builtin_prefetch(ahead + sizeof(RasterTriangle) - 1);
+                }
+                const RasterTriangle& t = slice.solid[bin[j]];
+                raster.Draw(t, shades_[shadeOf_[t.shade]]);
+            }
         }
         // The background goes only where no opaque polygon was drawn, before the glass that
         // blends over it.
