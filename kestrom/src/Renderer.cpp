@@ -440,8 +440,7 @@ void Renderer::ShareChunk(const World& world, const ViewTransform& view, size_t 
                 if (v.inFront) {
                     v.sx = static_cast<float>(x[l]);
                     v.sy = static_cast<float>(y[l]);
-                    v.w = static_cast<float>(weight[l]);
-                    v.z = v.w;
+                    v.z = static_cast<float>(weight[l]);
                 }
                 const auto& normal = p[l]->normal;
                 v.lit = normal[0] != 0 || normal[1] != 0 || normal[2] != 0;
@@ -460,8 +459,10 @@ void Renderer::ShareChunk(const World& world, const ViewTransform& view, size_t 
         const Vec3 c = view.ToCamera(p.pos);
         v.fog = fogDensity > 0 ? static_cast<float>(1.0 - std::exp(-fogDensity * std::max(0.0, c.x))) : 0.0f;
         v.inFront = c.x >= nearD;
-        if (v.inFront)
-            ToRaster(view, c, v.sx, v.sy, v.z, v.w);
+        if (v.inFront) {
+            float w;
+            ToRaster(view, c, v.sx, v.sy, v.z, w);
+        }
         v.lit = p.normal[0] != 0 || p.normal[1] != 0 || p.normal[2] != 0;
         if (!v.lit)
             continue;
@@ -493,6 +494,7 @@ void Renderer::BuildSlice(World& world, const Frame& frame, Slice& slice, size_t
     const double fogDensity = world.fogIntensity > 0 ? world.fogIntensity : 0;
     const Vec3 eye = view.Eye();
     const double nearD = view.Near();
+    const bool perspective = view.Perspective();
     const float width = static_cast<float>(view.Width()), height = static_cast<float>(view.Height());
     const size_t lastRow = frame.bandOfRow.size() - 1;
     // A new screen triangle of the polygon with its corners at (x, y), set for everything but
@@ -584,17 +586,19 @@ void Renderer::BuildSlice(World& world, const Frame& frame, Slice& slice, size_t
                     const SharedVertex& v = *corner[c];
                     const uint32_t i = pol.firstPoint + c;
                     const Vec3 light = sharedLight(v, i);
+                    // The weight, as ToRaster finds it: the depth key in perspective, else 1.
+                    const float w = perspective ? v.z : 1.0f;
                     RasterVertex& rv = t->v[c];
                     rv.x = v.sx;
                     rv.y = v.sy;
                     rv.z = v.z;
-                    rv.w = v.w;
-                    rv.a[kAttrU] = world.points[i].uv[0] * v.w;
-                    rv.a[kAttrV] = world.points[i].uv[1] * v.w;
-                    rv.a[kAttrRed] = static_cast<float>(light.x) * v.w;
-                    rv.a[kAttrGreen] = static_cast<float>(light.y) * v.w;
-                    rv.a[kAttrBlue] = static_cast<float>(light.z) * v.w;
-                    rv.a[kAttrFog] = v.fog * v.w;
+                    rv.w = w;
+                    rv.a[kAttrU] = world.points[i].uv[0] * w;
+                    rv.a[kAttrV] = world.points[i].uv[1] * w;
+                    rv.a[kAttrRed] = static_cast<float>(light.x) * w;
+                    rv.a[kAttrGreen] = static_cast<float>(light.y) * w;
+                    rv.a[kAttrBlue] = static_cast<float>(light.z) * w;
+                    rv.a[kAttrFog] = v.fog * w;
                 }
                 continue;
             }

@@ -90,14 +90,17 @@ private:
     // A position of a group as one view sees it, shared by the points there: they have the same
     // automatic normal, so the same light (unless that normal is zero and each point takes its
     // polygon's).
+    // 32 bytes, so a position never straddles two cache lines: the weight is not kept, as in
+    // perspective it is the depth key and in a parallel view 1.
     struct SharedVertex {
         float sx, sy;   // screen position, when in front of the near plane
-        float z, w;     // depth key and perspective weight, likewise
+        float z;        // depth key, likewise
         float fog;      // share of the fog colour
         float light[3]; // when lit
         bool lit;
         bool inFront; // at or beyond the near plane
     };
+    static_assert(sizeof(SharedVertex) == 32);
 
     // A point's brightness factor as last looked up, valid while its handle matches.
     struct Brightness {
