@@ -89,6 +89,11 @@ constexpr int kSpinsBeforeSleep = 2000;
 // How many triangles ahead of the one being drawn a band asks for.
 constexpr size_t kDrawAhead = 4;
 
+// Room for more screen triangles, kept out of the loops that write them.
+[[gnu::noinline]] void Grow(std::vector<RasterTriangle>& list) {
+    list.resize(std::max<size_t>(1024, list.size() * 2));
+}
+
 inline void SpinPause() {
 #if defined(__x86_64__) || defined(__i386__)
     _mm_pause();
@@ -483,8 +488,11 @@ void Renderer::ShareChunk(const World& world, const ViewTransform& view, size_t 
 
 void Renderer::BuildSlice(World& world, const Frame& frame, Slice& slice, size_t from, size_t to) {
     const ViewTransform& view = *frame.view;
-    slice.solid.clear();
-    slice.glass.clear();
+    // The lists are written through counts of their own, with all their room in use and grown
+    // out of line: the vector's own append was a call for every triangle.
+    slice.solid.resize(slice.solid.capacity());
+    slice.glass.resize(slice.glass.capacity());
+    size_t solidUsed = 0, glassUsed = 0;
     const bool lit = lighting_.Active();
     const bool autoNormals = settings().normalsMode == 1002;
     const bool sharing = sharing_;
@@ -514,7 +522,10 @@ void Renderer::BuildSlice(World& world, const Frame& frame, Slice& slice, size_t
         if (maxY - minY < 1.0f && !(CeilOf(minY - 0.5f) < CeilOf(maxY - 0.5f)))
             return none;
         std::vector<RasterTriangle>& dest = glass ? slice.glass : slice.solid;
-        RasterTriangle& t = dest.emplace_back();
+        size_t& used = glass ? glassUsed : solidUsed;
+        if (used == dest.size()) [[unlikely]]
+            Grow(dest);
+        RasterTriangle& t = dest[used++];
         t.shade = pol.material;
         t.minY = minY;
         t.maxY = maxY;
@@ -526,7 +537,7 @@ void Renderer::BuildSlice(World& world, const Frame& frame, Slice& slice, size_t
         const size_t r0 = minY >= 1.0f ? std::min(static_cast<size_t>(minY) - 1, lastRow) : 0;
         const size_t r1 =
             maxY >= static_cast<float>(lastRow) ? lastRow : std::min(static_cast<size_t>(maxY) + 2, lastRow);
-        const auto index = static_cast<uint32_t>(dest.size() - 1);
+        const auto index = static_cast<uint32_t>(used - 1);
         for (int32_t b = frame.bandOfRow[r0]; b <= frame.bandOfRow[r1]; ++b)
             slice.bins[static_cast<size_t>(b)].push_back(index);
         return &t;
@@ -707,6 +718,8 @@ void Renderer::BuildSlice(World& world, const Frame& frame, Slice& slice, size_t
                     t->v[c] = *corner[c];
         }
     }
+    slice.solid.resize(solidUsed);
+    slice.glass.resize(glassUsed);
 }
 
 void Renderer::DrawBackground(const Frame& frame, uint32_t* pixels, int32_t w, size_t stride,

@@ -1214,3 +1214,71 @@ TEST_F(RendererPixels, ListsChangedWithOrWithoutWhatIsShownAreLitByTheirNewRuns)
     }
     QOR_engine_release_window(kBig);
 }
+
+// A slice writes its screen triangles into room kept from frame to frame and grown as it fills.
+// Some 38,000 small lit, fogged triangles of shared positions drawn on one thread (thousands a
+// slice, so the room grows several times in the first frame) behind a pane of glass must cover
+// the sheet's pixels, and give the same picture in the next frame, on six threads, queued with
+// another view, and after a frame that drew far fewer triangles.
+TEST_F(RendererPixels, ManySmallTrianglesDrawTheSameWhateverRoomTheirListsHad) {
+    constexpr int32_t kWide = 320, kTall = 240;
+    ASSERT_EQ(1, QOR_engine_set_window_size(kWindow, kWide, kTall));
+    QOR_light_calcualte_vertices_normals_automatically(1002);
+    const int32_t sun = QOR_light_create("sun", std::array<double, 3>{0, 0, 0}.data());
+    QOR_light_set_type_of_light(sun, 1 | 8 | 16);
+    QOR_light_set_direction(sun, std::array<double, 3>{1, 0.3, -0.4}.data());
+    QOR_light_set_ambient(sun, 0.3);
+    Lamp(3, 1, 1, 2 | 16 | 32, 20, 0.4, 16);
+    QOR_engine_set_atmospheric_effect(90, 100, 140);
+    QOR_engine_set_atmospheric_effect_intensity(0.02);
+    const int32_t sheet = QOR_group_create("sheet");
+    constexpr int kAcross = 160, kDown = 120;
+    constexpr double kCell = 0.075;
+    for (int i = 0; i < kAcross; ++i)
+        for (int j = 0; j < kDown; ++j)
+            for (const auto& tri : {std::array<std::array<int, 2>, 3>{{{1, 1}, {0, 1}, {0, 0}}},
+                                    std::array<std::array<int, 2>, 3>{{{1, 1}, {0, 0}, {1, 0}}}}) {
+                const int32_t p = QOR_polygon_create();
+                QOR_polygon_set_group(p, sheet);
+                for (const auto& c : tri) {
+                    const double y = (i + c[0] - kAcross / 2) * kCell, z = (j + c[1] - kDown / 2) * kCell;
+                    const double rec[6] = {10 + 0.02 * (y * y + z * z), y, z, 0, 0, 100};
+                    QOR_polygon_add_point(p, rec);
+                }
+                QOR_polygon_set_color_fill(p, 40 + (i * 7) % 200, 40 + (j * 11) % 200, 120);
+            }
+    const int32_t pane = QOR_group_create("pane");
+    QOR_polygon_set_translucent(Square(pane, 6, 0.5, 0.2, 1.5, 250, 20, 20), 82);
+    const auto picture = [&](int32_t threads) {
+        const int32_t saved = QOR_engine_get_number_of_render_threads();
+        QOR_engine_set_number_of_render_threads(threads);
+        Render();
+        QOR_engine_set_number_of_render_threads(saved);
+        return DcPixels(dc);
+    };
+    const std::vector<uint32_t> first = picture(1);
+    ASSERT_EQ(static_cast<size_t>(kWide * kTall), first.size());
+    // The middle of the picture is all sheet (or glass over it): no pixel is left empty.
+    for (int32_t y = kTall / 2 - 40; y < kTall / 2 + 40; ++y)
+        for (int32_t x = kWide / 2 - 60; x < kWide / 2 + 60; ++x)
+            ASSERT_NE(0u, first[static_cast<size_t>(y * kWide + x)] & 0xFFFFFFu) << x << ", " << y;
+    EXPECT_EQ(first, picture(1));
+    EXPECT_EQ(first, picture(6));
+    QOR_group_disable(sheet, 1);
+    const std::vector<uint32_t> paneAlone = picture(1);
+    EXPECT_NE(first, paneAlone);
+    QOR_group_disable(sheet, 0);
+    EXPECT_EQ(first, picture(1));
+
+    const int64_t other = kWindow + 1;
+    ASSERT_EQ(1, QOR_engine_set_window_size(other, kWide / 2, kTall / 2));
+    const int32_t saved = QOR_engine_get_number_of_render_threads();
+    QOR_engine_set_number_of_render_threads(3);
+    const int32_t queued = QOR_engine_queue_render_on_dc(kWindow, camera);
+    const int32_t small = QOR_engine_queue_render_on_dc(other, camera);
+    EXPECT_EQ(2, QOR_engine_finish_renders());
+    QOR_engine_set_number_of_render_threads(saved);
+    EXPECT_EQ(first, DcPixels(queued));
+    EXPECT_EQ(static_cast<size_t>(kWide / 2 * (kTall / 2)), DcPixels(small).size());
+    QOR_engine_release_window(other);
+}
