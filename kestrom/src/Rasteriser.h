@@ -38,13 +38,15 @@ struct RasterShade {
     uint8_t blend = 0; // translucency code; 0 opaque
 };
 
-struct RasterTriangle {
+// Two cache lines, on a line's edge: the lists of them outgrow the caches, and a band reads a
+// triangle here and there, most of them only to find them hidden.
+struct alignas(64) RasterTriangle {
     // Left unset: the renderer writes every field of the many it makes.
     RasterTriangle() {}
     RasterVertex v[3];
     uint32_t shade;
-    float minY, maxY;
 };
+static_assert(sizeof(RasterTriangle) == 128);
 
 // Draws screen triangles into the rows [y0, y1) of a picture with a depth buffer. Each render
 // band has its own Rasteriser, so bands can be drawn at the same time.

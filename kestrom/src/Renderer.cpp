@@ -527,8 +527,6 @@ void Renderer::BuildSlice(World& world, const Frame& frame, Slice& slice, size_t
             Grow(dest);
         RasterTriangle& t = dest[used++];
         t.shade = pol.material;
-        t.minY = minY;
-        t.maxY = maxY;
         if (glass)
             return &t;
         // Every band whose rows the triangle may reach, with a row to spare on each side;
@@ -977,7 +975,6 @@ int32_t Renderer::Finish() {
                     const auto* ahead = reinterpret_cast<const char*>(&slice.solid[bin[j + kDrawAhead]]);
                     __builtin_prefetch(ahead);
                     __builtin_prefetch(ahead + 64);
-                    __builtin_prefetch(ahead + sizeof(RasterTriangle) - 1);
                 }
                 const RasterTriangle& t = slice.solid[bin[j]];
                 raster.Draw(t, shades_[shadeOf_[t.shade]]);
@@ -988,7 +985,8 @@ int32_t Renderer::Finish() {
         DrawBackground(frame, target.pixels, width, target.stride, target.depth, y0, y1);
         const float top = static_cast<float>(y0) - 1.0f, bottom = static_cast<float>(y1) + 1.0f;
         for (const RasterTriangle* t : frame.glass)
-            if (t->maxY >= top && t->minY <= bottom)
+            if (std::max({t->v[0].y, t->v[1].y, t->v[2].y}) >= top &&
+                std::min({t->v[0].y, t->v[1].y, t->v[2].y}) <= bottom)
                 raster.Draw(*t, shades_[shadeOf_[t->shade]]);
     });
     const auto drawn = static_cast<int32_t>(queued_);
