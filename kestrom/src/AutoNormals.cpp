@@ -312,18 +312,26 @@ void AutoNormals::BigGroup(const World& world, uint32_t group, const PolygonRuns
             }
         }
     });
+    // Each slice's first record in each part, slice after slice within a part. Row by row: a
+    // walk down the columns of the counts (a row per slice) missed the cache at every step.
     std::vector<uint32_t> partStart(kParts + 1, 0);
-    uint32_t sum = 0;
-    for (uint32_t part = 0; part < kParts; ++part) {
-        partStart[part] = sum;
-        for (int32_t s = 0; s < slices; ++s) {
-            uint32_t& c = counts[static_cast<size_t>(s) * kParts + part];
-            const uint32_t k = c;
-            c = sum;
-            sum += k;
+    for (int32_t s = 0; s < slices; ++s) {
+        const uint32_t* c = counts.data() + static_cast<size_t>(s) * kParts;
+        for (uint32_t part = 0; part < kParts; ++part)
+            partStart[part + 1] += c[part];
+    }
+    for (uint32_t part = 0; part < kParts; ++part)
+        partStart[part + 1] += partStart[part];
+    std::vector<uint32_t> next(partStart.begin(), partStart.end() - 1);
+    for (int32_t s = 0; s < slices; ++s) {
+        uint32_t* c = counts.data() + static_cast<size_t>(s) * kParts;
+        for (uint32_t part = 0; part < kParts; ++part) {
+            const uint32_t k = c[part];
+            c[part] = next[part];
+            next[part] += k;
         }
     }
-    partStart[kParts] = sum;
+    const uint32_t sum = partStart[kParts];
     Scratch<Record>& records = scratch_->records;
     Scratch<Front>& where = scratch_->where;
     records.resize(sum);
