@@ -95,6 +95,19 @@ private:
     size_t mask_ = 0;
 };
 
+// Each thread's working memory for a group or a part. Out of line: a thread's own variable is
+// found through a library call, which the compiler repeated inside the loops that used such
+// variables directly (twice for every new position).
+struct ThreadScratch {
+    SumTable table;
+    std::vector<uint32_t> entryOf;
+    std::vector<Vec3> sums;
+};
+[[gnu::noinline]] ThreadScratch& ThisThreads() {
+    thread_local ThreadScratch scratch;
+    return scratch;
+}
+
 Normal3 ToFloats(const Vec3& n) {
     return {static_cast<float>(n.x), static_cast<float>(n.y), static_cast<float>(n.z)};
 }
@@ -178,8 +191,9 @@ AutoNormals::AutoNormals() : scratch_(std::make_unique<BigScratch>()) {}
 AutoNormals::~AutoNormals() = default;
 
 void AutoNormals::Group(const World& world, uint32_t group) {
-    thread_local SumTable table;
-    thread_local std::vector<uint32_t> entryOf;
+    ThreadScratch& own = ThisThreads();
+    SumTable& table = own.table;
+    std::vector<uint32_t>& entryOf = own.entryOf;
     size_t count = 0;
     for (uint32_t p = world.groups[group].firstPoly; p != kNone; p = world.polygons[p].next)
         count += world.polygons[p].count;
@@ -360,7 +374,7 @@ void AutoNormals::BigGroup(const World& world, uint32_t group, const PolygonRuns
     firstAt.resize(sum);
     std::vector<uint32_t> partBase(kParts + 1, 0);
     pool.ParallelFor(static_cast<int32_t>(kParts), [&](int32_t part) {
-        thread_local SumTable table;
+        SumTable& table = ThisThreads().table;
         const uint32_t b = partStart[static_cast<size_t>(part)], e = partStart[static_cast<size_t>(part) + 1];
         table.Reset(e - b);
         for (uint32_t r = b; r < e; ++r) {
@@ -378,20 +392,21 @@ void AutoNormals::BigGroup(const World& world, uint32_t group, const PolygonRuns
     PoolVector<SharedPosition>& positions = positions_[group];
     positions.resize(partBase[kParts]);
     pool.ParallelFor(static_cast<int32_t>(kParts), [&](int32_t part) {
-        thread_local std::vector<Vec3> sums;
+        std::vector<Vec3>& sums = ThisThreads().sums;
         const uint32_t b = partStart[static_cast<size_t>(part)], e = partStart[static_cast<size_t>(part) + 1];
         const uint32_t base = partBase[static_cast<size_t>(part)];
         const uint32_t n = partBase[static_cast<size_t>(part) + 1] - base;
         sums.assign(n, Vec3{});
+        Vec3* const sum = sums.data();
         for (uint32_t r = b; r < e; ++r) {
             const Front& front = fronts[records[r].face];
-            Vec3& s = sums[entryOf[r]];
+            Vec3& s = sum[entryOf[r]];
             s = s + Vec3{front.x, front.y, front.z};
         }
         SharedPosition* out = positions.data() + base;
         for (uint32_t k = 0; k < n; ++k) {
             const Front& at = where[firstAt[b + k]];
-            out[k] = {{at.x, at.y, at.z}, ToFloats(Normalized(sums[k]))};
+            out[k] = {{at.x, at.y, at.z}, ToFloats(Normalized(sum[k]))};
         }
         for (uint32_t r = b; r < e; ++r)
             entry_[records[r].pool] = base + entryOf[r];
