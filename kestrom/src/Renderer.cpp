@@ -814,7 +814,7 @@ bool Renderer::Queue(Surface& surface, const Camera& camera) {
     lighting_.Prepare(world, camera.location);
     sharing_ = lighting_.Active() && settings().normalsMode == 1002;
     if (sharing_)
-        autoNormals_.Find(world, runsMarked_ ? &gatherRuns_ : nullptr);
+        autoNormals_.Find(world, front_, runsMarked_ ? &gatherRuns_ : nullptr);
     const size_t chunks = sharing_ ? PrepareShared(world) : 0;
     if (brightnessVersion_ != world.brightnessVersion) {
         brightness_.clear();
