@@ -138,7 +138,7 @@ Vec3 HalfFront(const Vec3& front) {
 
 // A point of a big group as its part sees it.
 struct Record {
-    uint32_t pool; // where the point lies and its entry goes
+    uint32_t pool;    // where the point lies and its entry goes
     uint32_t polygon; // its polygon's index, for its front
 };
 

@@ -134,8 +134,8 @@ void Lighting::EyeFreePair(const World& world, uint32_t group, const Vec3& p0, c
             const __m128d dx = _mm_sub_pd(_mm_set1_pd(s.position.x), _mm_set_pd(p1.x, p0.x));
             const __m128d dy = _mm_sub_pd(_mm_set1_pd(s.position.y), _mm_set_pd(p1.y, p0.y));
             const __m128d dz = _mm_sub_pd(_mm_set1_pd(s.position.z), _mm_set_pd(p1.z, p0.z));
-            const __m128d dist =
-                _mm_sqrt_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(dx, dx), _mm_mul_pd(dy, dy)), _mm_mul_pd(dz, dz)));
+            const __m128d dist = _mm_sqrt_pd(
+                _mm_add_pd(_mm_add_pd(_mm_mul_pd(dx, dx), _mm_mul_pd(dy, dy)), _mm_mul_pd(dz, dz)));
             const __m128d inv = _mm_div_pd(_mm_set1_pd(1.0), dist);
             // At the light itself (or past a NaN) the normal stands in for the direction.
             const __m128d away = _mm_cmpgt_pd(dist, zero);
@@ -144,8 +144,8 @@ void Lighting::EyeFreePair(const World& world, uint32_t group, const Vec3& p0, c
             tz = _mm_or_pd(_mm_and_pd(away, _mm_mul_pd(dz, inv)), _mm_andnot_pd(away, nz));
             if (s.reach > 0 && (s.type & 6)) {
                 // max(x, 0) takes 0 where x is not above it, NaN included, as std::max(0.0, x).
-                const __m128d f = _mm_max_pd(
-                    _mm_sub_pd(_mm_set1_pd(1.0), _mm_div_pd(dist, _mm_set1_pd(s.reach))), zero);
+                const __m128d f =
+                    _mm_max_pd(_mm_sub_pd(_mm_set1_pd(1.0), _mm_div_pd(dist, _mm_set1_pd(s.reach))), zero);
                 decay = (s.type & 4) ? _mm_mul_pd(f, f) : f;
             }
         }
@@ -155,8 +155,8 @@ void Lighting::EyeFreePair(const World& world, uint32_t group, const Vec3& p0, c
         const int lanes = _mm_movemask_pd(lit);
         // A lane the light does not reach adds +0, which leaves its k (never -0) as it is.
         if ((s.type & 16) && lanes != 0)
-            k = _mm_add_pd(
-                k, _mm_and_pd(lit, _mm_mul_pd(_mm_mul_pd(_mm_set1_pd(s.diffuse), lambert), decay)));
+            k = _mm_add_pd(k,
+                           _mm_and_pd(lit, _mm_mul_pd(_mm_mul_pd(_mm_set1_pd(s.diffuse), lambert), decay)));
         if (shining && lanes != 0) {
             const __m128d twice = _mm_mul_pd(_mm_set1_pd(2.0), lambert);
             alignas(16) double mx[2], my[2], mz[2], d[2];

@@ -428,8 +428,9 @@ void Renderer::ShareChunk(const World& world, const ViewTransform& view, size_t 
             if (stale)
                 lighting_.EyeFreePair(world, chunk.group, p[0]->pos, p[1]->pos,
                                       {p[0]->normal[0], p[0]->normal[1], p[0]->normal[2]},
-                                      {p[1]->normal[0], p[1]->normal[1], p[1]->normal[2]}, glintsOf + glints * e,
-                                      glintsOf + glints * (e + 1), eyeFree[e], eyeFree[e + 1]);
+                                      {p[1]->normal[0], p[1]->normal[1], p[1]->normal[2]},
+                                      glintsOf + glints * e, glintsOf + glints * (e + 1), eyeFree[e],
+                                      eyeFree[e + 1]);
             double d[2], x[2], y[2], weight[2];
             view.PlacePair(p[0]->pos, p[1]->pos, d, x, y, weight);
             Vec3 bound[2];
