@@ -95,6 +95,19 @@ private:
     size_t mask_ = 0;
 };
 
+// Each thread's working memory for a group or a part. Out of line: a thread's own variable is
+// found through a library call, which the compiler repeated inside the loops that used such
+// variables directly (twice for every new position).
+struct ThreadScratch {
+    SumTable table;
+    std::vector<uint32_t> entryOf;
+    std::vector<Vec3> sums;
+};
+[[gnu::noinline]] ThreadScratch& ThisThreads() {
+    thread_local ThreadScratch scratch;
+    return scratch;
+}
+
 Normal3 ToFloats(const Vec3& n) {
     return {static_cast<float>(n.x), static_cast<float>(n.y), static_cast<float>(n.z)};
 }
@@ -112,15 +125,21 @@ template <class T> struct ScratchAllocator : PageAllocator<T> {
 };
 template <class T> using Scratch = std::vector<T, ScratchAllocator<T>>;
 
-// A polygon's front as the scratch keeps it.
+// A position as the scratch keeps it.
 struct Front {
     double x, y, z;
 };
 
+// What a polygon adds to the sum of each of its points: half its Newell normal, turned about as
+// its kept front is (the same bits as the Newell normal times -0.5).
+Vec3 HalfFront(const Vec3& front) {
+    return front * 0.5;
+}
+
 // A point of a big group as its part sees it.
 struct Record {
-    uint32_t pool; // where the point lies and its entry goes
-    uint32_t face; // its polygon among the group's
+    uint32_t pool;    // where the point lies and its entry goes
+    uint32_t polygon; // its polygon's index, for its front
 };
 
 // The coarse grid of a big group's parts: 2^kPartBits cells over the box of the group, the bits
@@ -164,10 +183,9 @@ struct PartGrid {
 // The working memory of a big group's sums, kept from one to the next: a million-polygon group
 // needs tens of megabytes of it, and fresh pages cost more to fault in than the sums.
 struct AutoNormals::BigScratch {
-    // Per polygon of the group, in its order: where its points start in the pool, and where
-    // among the group's points (one more entry, the group's point count, ends the last).
-    std::vector<uint32_t> poolFirst, firstPoint;
-    Scratch<Front> fronts;
+    // Per polygon of the group, in its order: its index, where its points start in the pool, and
+    // where among the group's points (one more entry, the group's point count, ends the last).
+    std::vector<uint32_t> polygonOf, poolFirst, firstPoint;
     Scratch<uint16_t> partOf;
     Scratch<Record> records;
     Scratch<Front> where; // each record's position, packed beside it
@@ -177,9 +195,10 @@ struct AutoNormals::BigScratch {
 AutoNormals::AutoNormals() : scratch_(std::make_unique<BigScratch>()) {}
 AutoNormals::~AutoNormals() = default;
 
-void AutoNormals::Group(const World& world, uint32_t group) {
-    thread_local SumTable table;
-    thread_local std::vector<uint32_t> entryOf;
+void AutoNormals::Group(const World& world, const Vec3* fronts, uint32_t group) {
+    ThreadScratch& own = ThisThreads();
+    SumTable& table = own.table;
+    std::vector<uint32_t>& entryOf = own.entryOf;
     size_t count = 0;
     for (uint32_t p = world.groups[group].firstPoly; p != kNone; p = world.polygons[p].next)
         count += world.polygons[p].count;
@@ -187,7 +206,7 @@ void AutoNormals::Group(const World& world, uint32_t group) {
     entryOf.clear();
     for (uint32_t p = world.groups[group].firstPoly; p != kNone; p = world.polygons[p].next) {
         const Polygon& pol = world.polygons[p];
-        const Vec3 front = world.NewellNormal(pol) * -0.5;
+        const Vec3 front = HalfFront(fronts[p]);
         for (uint32_t i = pol.firstPoint; i < pol.firstPoint + pol.count; ++i) {
             PositionKey k{};
             if (!KeyOf(world.points[i].xyz, k)) {
@@ -211,9 +230,10 @@ void AutoNormals::Group(const World& world, uint32_t group) {
     }
 }
 
-void AutoNormals::BigGroup(const World& world, uint32_t group, const PolygonRuns* runs) {
+void AutoNormals::BigGroup(const World& world, const Vec3* fronts, uint32_t group, const PolygonRuns* runs) {
     // The group's polygons are read once, here: the passes below take each one's points from
     // these lists.
+    std::vector<uint32_t>& polygonOf = scratch_->polygonOf;
     std::vector<uint32_t>& poolFirst = scratch_->poolFirst;
     std::vector<uint32_t>& firstPoint = scratch_->firstPoint;
     ThreadPool& pool = EnginePool();
@@ -231,6 +251,7 @@ void AutoNormals::BigGroup(const World& world, uint32_t group, const PolygonRuns
                           faces += last - first + 1;
                           count += points;
                       });
+        polygonOf.resize(faces);
         poolFirst.resize(faces);
         firstPoint.resize(faces + size_t{1});
         firstPoint[faces] = static_cast<uint32_t>(count);
@@ -238,15 +259,18 @@ void AutoNormals::BigGroup(const World& world, uint32_t group, const PolygonRuns
             const Run& run = list[static_cast<size_t>(k)];
             uint32_t point = run.point;
             for (uint32_t p = run.first, f = run.face; p <= run.last; ++p, ++f) {
+                polygonOf[f] = p;
                 poolFirst[f] = world.polygons[p].firstPoint;
                 firstPoint[f] = point;
                 point += world.polygons[p].count;
             }
         });
     } else {
+        polygonOf.clear();
         poolFirst.clear();
         firstPoint.clear();
         for (uint32_t p = world.groups[group].firstPoly; p != kNone; p = world.polygons[p].next) {
+            polygonOf.push_back(p);
             poolFirst.push_back(world.polygons[p].firstPoint);
             firstPoint.push_back(static_cast<uint32_t>(count));
             count += world.polygons[p].count;
@@ -260,9 +284,7 @@ void AutoNormals::BigGroup(const World& world, uint32_t group, const PolygonRuns
     // their positions packed beside them, so its table reads no more of the world.
     // The scratch is compact and from whole pages (see entry_).
     const auto slices = static_cast<int32_t>(std::clamp<size_t>(faces / 4096, 1, pool.Size() * 4));
-    Scratch<Front>& fronts = scratch_->fronts;
     Scratch<uint16_t>& partOf = scratch_->partOf;
-    fronts.resize(faces);
     partOf.resize(count);
     // The grid's box from a sample of the polygons: a point outside it goes to an edge cell, which
     // only makes that part bigger, and the sample spares a whole pass over the points.
@@ -296,8 +318,6 @@ void AutoNormals::BigGroup(const World& world, uint32_t group, const PolygonRuns
         uint32_t* c = counts.data() + static_cast<size_t>(s) * kParts;
         for (size_t f = faces * s / slices, e = faces * (s + 1) / slices; f < e; ++f) {
             const uint32_t first = poolFirst[f], n = firstPoint[f + 1] - firstPoint[f];
-            const Vec3 front = world.NewellNormal(first, n) * -0.5;
-            fronts[f] = {front.x, front.y, front.z};
             for (uint32_t k = 0; k < n; ++k) {
                 PositionKey key{};
                 const uint32_t i = first + k;
@@ -312,18 +332,26 @@ void AutoNormals::BigGroup(const World& world, uint32_t group, const PolygonRuns
             }
         }
     });
+    // Each slice's first record in each part, slice after slice within a part. Row by row: a
+    // walk down the columns of the counts (a row per slice) missed the cache at every step.
     std::vector<uint32_t> partStart(kParts + 1, 0);
-    uint32_t sum = 0;
-    for (uint32_t part = 0; part < kParts; ++part) {
-        partStart[part] = sum;
-        for (int32_t s = 0; s < slices; ++s) {
-            uint32_t& c = counts[static_cast<size_t>(s) * kParts + part];
-            const uint32_t k = c;
-            c = sum;
-            sum += k;
+    for (int32_t s = 0; s < slices; ++s) {
+        const uint32_t* c = counts.data() + static_cast<size_t>(s) * kParts;
+        for (uint32_t part = 0; part < kParts; ++part)
+            partStart[part + 1] += c[part];
+    }
+    for (uint32_t part = 0; part < kParts; ++part)
+        partStart[part + 1] += partStart[part];
+    std::vector<uint32_t> next(partStart.begin(), partStart.end() - 1);
+    for (int32_t s = 0; s < slices; ++s) {
+        uint32_t* c = counts.data() + static_cast<size_t>(s) * kParts;
+        for (uint32_t part = 0; part < kParts; ++part) {
+            const uint32_t k = c[part];
+            c[part] = next[part];
+            next[part] += k;
         }
     }
-    partStart[kParts] = sum;
+    const uint32_t sum = partStart[kParts];
     Scratch<Record>& records = scratch_->records;
     Scratch<Front>& where = scratch_->where;
     records.resize(sum);
@@ -338,7 +366,7 @@ void AutoNormals::BigGroup(const World& world, uint32_t group, const PolygonRuns
                     continue;
                 const uint32_t r = c[part]++;
                 const double* xyz = world.points[first + k].xyz;
-                records[r] = {first + k, static_cast<uint32_t>(f)};
+                records[r] = {first + k, polygonOf[f]};
                 where[r] = {xyz[0], xyz[1], xyz[2]};
             }
         }
@@ -352,7 +380,7 @@ void AutoNormals::BigGroup(const World& world, uint32_t group, const PolygonRuns
     firstAt.resize(sum);
     std::vector<uint32_t> partBase(kParts + 1, 0);
     pool.ParallelFor(static_cast<int32_t>(kParts), [&](int32_t part) {
-        thread_local SumTable table;
+        SumTable& table = ThisThreads().table;
         const uint32_t b = partStart[static_cast<size_t>(part)], e = partStart[static_cast<size_t>(part) + 1];
         table.Reset(e - b);
         for (uint32_t r = b; r < e; ++r) {
@@ -370,27 +398,27 @@ void AutoNormals::BigGroup(const World& world, uint32_t group, const PolygonRuns
     PoolVector<SharedPosition>& positions = positions_[group];
     positions.resize(partBase[kParts]);
     pool.ParallelFor(static_cast<int32_t>(kParts), [&](int32_t part) {
-        thread_local std::vector<Vec3> sums;
+        std::vector<Vec3>& sums = ThisThreads().sums;
         const uint32_t b = partStart[static_cast<size_t>(part)], e = partStart[static_cast<size_t>(part) + 1];
         const uint32_t base = partBase[static_cast<size_t>(part)];
         const uint32_t n = partBase[static_cast<size_t>(part) + 1] - base;
         sums.assign(n, Vec3{});
+        Vec3* const sum = sums.data();
         for (uint32_t r = b; r < e; ++r) {
-            const Front& front = fronts[records[r].face];
-            Vec3& s = sums[entryOf[r]];
-            s = s + Vec3{front.x, front.y, front.z};
+            Vec3& s = sum[entryOf[r]];
+            s = s + HalfFront(fronts[records[r].polygon]);
         }
         SharedPosition* out = positions.data() + base;
         for (uint32_t k = 0; k < n; ++k) {
             const Front& at = where[firstAt[b + k]];
-            out[k] = {{at.x, at.y, at.z}, ToFloats(Normalized(sums[k]))};
+            out[k] = {{at.x, at.y, at.z}, ToFloats(Normalized(sum[k]))};
         }
         for (uint32_t r = b; r < e; ++r)
             entry_[records[r].pool] = base + entryOf[r];
     });
 }
 
-void AutoNormals::Find(World& world, const PolygonRuns* fresh) {
+void AutoNormals::Find(World& world, const Vec3* fronts, const PolygonRuns* fresh) {
     const GeometryEdits& edits = world.EditsFor(EditSlot::Normals);
     const bool all = edits.all || poolVersion_ != world.PoolVersion();
     if (!all && edits.groups.empty() && edits.polygons.empty() && entry_.size() == world.points.size())
@@ -461,10 +489,10 @@ void AutoNormals::Find(World& world, const PolygonRuns* fresh) {
             small.push_back({points, g});
     }
     for (uint32_t g : big)
-        BigGroup(world, g, useRuns ? &runs : nullptr);
+        BigGroup(world, fronts, g, useRuns ? &runs : nullptr);
     std::sort(small.begin(), small.end(), std::greater<>());
     EnginePool().ParallelFor(static_cast<int32_t>(small.size()),
-                             [&](int32_t k) { Group(world, small[static_cast<size_t>(k)].second); });
+                             [&](int32_t k) { Group(world, fronts, small[static_cast<size_t>(k)].second); });
     world.TakeEdits(EditSlot::Normals);
     poolVersion_ = world.PoolVersion();
 }

@@ -32,10 +32,12 @@ public:
     AutoNormals(const AutoNormals&) = delete;
     AutoNormals& operator=(const AutoNormals&) = delete;
 
-    // Brings the groups' positions and the points' entries up to the world's edits. `fresh`, when
-    // given, holds the runs of the world's polygon pool as it is now (a caller that has just
-    // marked them for its own walk), so they are not marked again.
-    void Find(World& world, const PolygonRuns* fresh = nullptr);
+    // Brings the groups' positions and the points' entries up to the world's edits. `fronts` are
+    // every polygon's front by polygon index, up to date (`PolygonFronts`: the Newell normal
+    // turned about, whose half each point of the polygon adds). `fresh`, when given, holds the
+    // runs of the world's polygon pool as it is now (a caller that has just marked them for its
+    // own walk), so they are not marked again.
+    void Find(World& world, const Vec3* fronts, const PolygonRuns* fresh = nullptr);
 
     // A position of a group and the normal of every point there.
     struct SharedPosition {
@@ -54,8 +56,8 @@ public:
     uint64_t GroupVersion(uint32_t group) const { return groupVersion_[group]; }
 
 private:
-    void Group(const World& world, uint32_t group);
-    void BigGroup(const World& world, uint32_t group, const PolygonRuns* runs);
+    void Group(const World& world, const Vec3* fronts, uint32_t group);
+    void BigGroup(const World& world, const Vec3* fronts, uint32_t group, const PolygonRuns* runs);
 
     // A big array from whole pages (huge ones when big): a world of a million polygons fills
     // it in one go, and faulting it in page by page would cost more than the sums.

@@ -104,6 +104,83 @@ Vec3 Lighting::EyeFree(const World& world, uint32_t group, const Vec3& p, const 
     return sum;
 }
 
+void Lighting::EyeFreePair(const World& world, uint32_t group, const Vec3& p0, const Vec3& p1, const Vec3& n0,
+                           const Vec3& n1, Glint* g0, Glint* g1, Vec3& out0, Vec3& out1) const {
+    const __m128d zero = _mm_setzero_pd();
+    const __m128d nx = _mm_set_pd(n1.x, n0.x), ny = _mm_set_pd(n1.y, n0.y), nz = _mm_set_pd(n1.z, n0.z);
+    __m128d sx = zero, sy = zero, sz = zero;
+    size_t shiner = 0;
+    for (size_t i = 0; i < lights_.size(); ++i) {
+        const Source& s = lights_[i];
+        const bool shining = shiner < shiners_.size() && shiners_[shiner] == i;
+        Glint* glint0 = shining ? &g0[shiner] : nullptr;
+        Glint* glint1 = shining ? &g1[shiner] : nullptr;
+        if (shining) {
+            ++shiner;
+            glint0->decay = 0;
+            glint1->decay = 0;
+        }
+        if (s.target != kNone && s.target != 0 && !world.IsInside(group, s.target))
+            continue;
+        __m128d k = zero;
+        if (s.type & 8)
+            k = _mm_add_pd(k, _mm_set1_pd(s.ambient));
+        __m128d tx, ty, tz, decay = _mm_set1_pd(1.0);
+        if (s.type & 1) {
+            tx = _mm_set1_pd(s.direction.x * -1.0);
+            ty = _mm_set1_pd(s.direction.y * -1.0);
+            tz = _mm_set1_pd(s.direction.z * -1.0);
+        } else {
+            const __m128d dx = _mm_sub_pd(_mm_set1_pd(s.position.x), _mm_set_pd(p1.x, p0.x));
+            const __m128d dy = _mm_sub_pd(_mm_set1_pd(s.position.y), _mm_set_pd(p1.y, p0.y));
+            const __m128d dz = _mm_sub_pd(_mm_set1_pd(s.position.z), _mm_set_pd(p1.z, p0.z));
+            const __m128d dist = _mm_sqrt_pd(
+                _mm_add_pd(_mm_add_pd(_mm_mul_pd(dx, dx), _mm_mul_pd(dy, dy)), _mm_mul_pd(dz, dz)));
+            const __m128d inv = _mm_div_pd(_mm_set1_pd(1.0), dist);
+            // At the light itself (or past a NaN) the normal stands in for the direction.
+            const __m128d away = _mm_cmpgt_pd(dist, zero);
+            tx = _mm_or_pd(_mm_and_pd(away, _mm_mul_pd(dx, inv)), _mm_andnot_pd(away, nx));
+            ty = _mm_or_pd(_mm_and_pd(away, _mm_mul_pd(dy, inv)), _mm_andnot_pd(away, ny));
+            tz = _mm_or_pd(_mm_and_pd(away, _mm_mul_pd(dz, inv)), _mm_andnot_pd(away, nz));
+            if (s.reach > 0 && (s.type & 6)) {
+                // max(x, 0) takes 0 where x is not above it, NaN included, as std::max(0.0, x).
+                const __m128d f =
+                    _mm_max_pd(_mm_sub_pd(_mm_set1_pd(1.0), _mm_div_pd(dist, _mm_set1_pd(s.reach))), zero);
+                decay = (s.type & 4) ? _mm_mul_pd(f, f) : f;
+            }
+        }
+        const __m128d lambert =
+            _mm_add_pd(_mm_add_pd(_mm_mul_pd(nx, tx), _mm_mul_pd(ny, ty)), _mm_mul_pd(nz, tz));
+        const __m128d lit = _mm_and_pd(_mm_cmpgt_pd(lambert, zero), _mm_cmpgt_pd(decay, zero));
+        const int lanes = _mm_movemask_pd(lit);
+        // A lane the light does not reach adds +0, which leaves its k (never -0) as it is.
+        if ((s.type & 16) && lanes != 0)
+            k = _mm_add_pd(k,
+                           _mm_and_pd(lit, _mm_mul_pd(_mm_mul_pd(_mm_set1_pd(s.diffuse), lambert), decay)));
+        if (shining && lanes != 0) {
+            const __m128d twice = _mm_mul_pd(_mm_set1_pd(2.0), lambert);
+            alignas(16) double mx[2], my[2], mz[2], d[2];
+            _mm_store_pd(mx, _mm_sub_pd(_mm_mul_pd(nx, twice), tx));
+            _mm_store_pd(my, _mm_sub_pd(_mm_mul_pd(ny, twice), ty));
+            _mm_store_pd(mz, _mm_sub_pd(_mm_mul_pd(nz, twice), tz));
+            _mm_store_pd(d, decay);
+            if (lanes & 1)
+                *glint0 = {{mx[0], my[0], mz[0]}, d[0]};
+            if (lanes & 2)
+                *glint1 = {{mx[1], my[1], mz[1]}, d[1]};
+        }
+        sx = _mm_add_pd(sx, _mm_mul_pd(_mm_set1_pd(s.colour.x), k));
+        sy = _mm_add_pd(sy, _mm_mul_pd(_mm_set1_pd(s.colour.y), k));
+        sz = _mm_add_pd(sz, _mm_mul_pd(_mm_set1_pd(s.colour.z), k));
+    }
+    _mm_storel_pd(&out0.x, sx);
+    _mm_storeh_pd(&out1.x, sx);
+    _mm_storel_pd(&out0.y, sy);
+    _mm_storeh_pd(&out1.y, sy);
+    _mm_storel_pd(&out0.z, sz);
+    _mm_storeh_pd(&out1.z, sz);
+}
+
 bool Lighting::SeesEye() const {
     if (!specular_)
         return false;

@@ -85,6 +85,12 @@ public:
         }
         return sum;
     }
+    // EyeFree with glints of two points at once: each lane makes the same sums in the same order
+    // as EyeFree, so each point's light and glints are the same to the last bit. A view that
+    // finds the eye-free light afresh (after a load, an edit or a change of lights) lights every
+    // position of the world this way.
+    void EyeFreePair(const World& world, uint32_t group, const Vec3& p0, const Vec3& p1, const Vec3& n0,
+                     const Vec3& n1, Glint* g0, Glint* g1, Vec3& out0, Vec3& out1) const;
     // Whether every shining light's power is whole (EyeBoundPair's condition).
     bool WholePowers() const {
         for (const Shine& s : shines_)

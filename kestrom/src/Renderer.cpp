@@ -428,10 +428,17 @@ void Renderer::ShareChunk(const World& world, const ViewTransform& view, size_t 
     const bool stale = eyeFreeStale_[chunk.group] != 0;
     uint32_t e = chunk.begin;
     // The usual case, two positions at a time: each lane makes the same sums in the same order
-    // as the loop below, so every value is the same to the last bit.
-    if (!stale && glints != 0 && seesEye && view.Perspective() && lighting_.WholePowers()) {
+    // as the loop below, so every value is the same to the last bit. A stale eye-free light is
+    // found for both positions, lit or not (an unlit one's is never read).
+    if (glints != 0 && seesEye && view.Perspective() && lighting_.WholePowers()) {
         for (; e + 1 < chunk.end; e += 2) {
             const AutoNormals::SharedPosition* p[2] = {&positions[e], &positions[e + 1]};
+            if (stale)
+                lighting_.EyeFreePair(world, chunk.group, p[0]->pos, p[1]->pos,
+                                      {p[0]->normal[0], p[0]->normal[1], p[0]->normal[2]},
+                                      {p[1]->normal[0], p[1]->normal[1], p[1]->normal[2]},
+                                      glintsOf + glints * e, glintsOf + glints * (e + 1), eyeFree[e],
+                                      eyeFree[e + 1]);
             double d[2], x[2], y[2], weight[2];
             view.PlacePair(p[0]->pos, p[1]->pos, d, x, y, weight);
             Vec3 bound[2];
@@ -826,7 +833,7 @@ bool Renderer::Queue(Surface& surface, const Camera& camera) {
     lighting_.Prepare(world, camera.location);
     sharing_ = lighting_.Active() && settings().normalsMode == 1002;
     if (sharing_)
-        autoNormals_.Find(world, runsMarked_ ? &gatherRuns_ : nullptr);
+        autoNormals_.Find(world, front_, runsMarked_ ? &gatherRuns_ : nullptr);
     const size_t chunks = sharing_ ? PrepareShared(world) : 0;
     if (brightnessVersion_ != world.brightnessVersion) {
         brightness_.clear();

@@ -465,6 +465,66 @@ TEST_F(RendererPixels, KeptHighlightsMatchTheLightFoundAfresh) {
     }
 }
 
+// The eye-free light found afresh two positions at a time lights each position as it is lit
+// alone. Each triangle of a curved sheet is a group of its own, so its last corner is lit alone
+// (a group's positions are lit in pairs from its first); with a triangle out of sight listed
+// first in every group, that corner is lit in a pair and the others in the other lane beside
+// other partners. Both give the same picture. The lamps leave every case of the light: a lamp on
+// a corner of the sheet, a reach that ends on the sheet, decay by the square, a lamp behind the
+// sheet, and two shining lamps (as many as a view keeps glints for).
+TEST_F(RendererPixels, EyeFreeLightOfPairedPositionsIsThatOfEachAlone) {
+    const auto at = [](int i, int j) {
+        const double y = -3.5 + i, z = -2.5 + j;
+        return std::array<double, 3>{6 + 0.15 * (y * y + z * z), y, z};
+    };
+    const auto picture = [&](bool shifted, const std::array<double, 3>& eye) {
+        QOR_engine_close();
+        camera = QOR_camera_create("view");
+        QOR_camera_set_location(camera, eye[0], eye[1], eye[2]);
+        QOR_camera_set_direction(camera, 1, 0, 0);
+        QOR_camera_set_zoom(camera, 90);
+        QOR_camera_set_distance_from_eye(camera, 0.5);
+        EXPECT_EQ(1, QOR_camera_set_current(camera, kWindow));
+        QOR_light_calcualte_vertices_normals_automatically(1002);
+        const int32_t sun = QOR_light_create("sun", std::array<double, 3>{0, 0, 0}.data());
+        QOR_light_set_type_of_light(sun, 1 | 8 | 16);
+        QOR_light_set_direction(sun, std::array<double, 3>{1, 0.3, -0.4}.data());
+        QOR_light_set_ambient(sun, 0.2);
+        const auto onSheet = at(3, 2);
+        Lamp(onSheet[0], onSheet[1], onSheet[2], 2 | 16 | 32, 4, 0.6, 16);
+        Lamp(4, -2, -1, 4 | 16 | 32, 6, 0.5, 5);
+        Lamp(12, 1, 0, 2 | 16, 0, 0, 1);
+        const auto triangle = [](int32_t group, const std::array<std::array<double, 3>, 3>& corners) {
+            const int32_t p = QOR_polygon_create();
+            QOR_polygon_set_group(p, group);
+            for (const auto& c : corners) {
+                const double rec[6] = {c[0], c[1], c[2], 0, 0, 100};
+                QOR_polygon_add_point(p, rec);
+            }
+            QOR_polygon_set_color_fill(p, 120, 160, 200);
+        };
+        // 7 x 5 cells of two triangles.
+        for (int i = 0; i < 7; ++i)
+            for (int j = 0; j < 5; ++j)
+                for (const auto& tri : {std::array<std::array<int, 2>, 3>{{{1, 1}, {0, 1}, {0, 0}}},
+                                        std::array<std::array<int, 2>, 3>{{{1, 1}, {0, 0}, {1, 0}}}}) {
+                    const int32_t g = QOR_group_create("cell");
+                    if (shifted)
+                        triangle(g, {{{-5, 0, 0}, {-5, 0, 1}, {-5, 1, 0}}});
+                    triangle(g, {at(i + tri[0][0], j + tri[0][1]), at(i + tri[1][0], j + tri[1][1]),
+                                 at(i + tri[2][0], j + tri[2][1])});
+                }
+        Render();
+        return DcPixels(dc);
+    };
+    for (const auto& eye : {std::array<double, 3>{0, 0, 0}, std::array<double, 3>{-1, 2, -1}}) {
+        const std::vector<uint32_t> alone = picture(false, eye);
+        ASSERT_EQ(static_cast<size_t>(kWidth * kHeight), alone.size());
+        EXPECT_EQ(alone, picture(true, eye));
+        EXPECT_GT(std::set<uint32_t>(alone.begin(), alone.end()).size(), 20u);
+    }
+}
+
 // Four views queued and drawn together, as the editor paints its viewports, against each view
 // rendered on its own: lit, fogged, textured and light-mapped, with glass, a concave outline and a
 // sky.
