@@ -1,9 +1,12 @@
 #include "RenderScene.h"
+#include "WorldFileCrc.h"
 
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <set>
@@ -373,6 +376,112 @@ TEST_F(RendererPixels, ShadesFollowTheirMaterialsFromFrameToFrame) {
     QOR_polygon_set_bitmap_fill(left, bitmap);
     ASSERT_EQ(1, QOR_bitmap_unload(bitmap));
     EXPECT_EQ((std::multiset<uint32_t>{Rgb(0, 0, 90), Rgb(0, 0, 90)}), sides());
+}
+
+namespace {
+
+// Turns the camera `name` of a saved world file into a parallel view `width` world units wide:
+// the C API makes only perspective cameras, a world file can hold either.
+bool MakeCameraParallel(const QString& path, const std::string& name, int32_t width, int32_t height) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    std::string bytes = file.readAll().toStdString();
+    file.close();
+    auto u32 = [&](size_t at) {
+        uint32_t v = 0;
+        std::memcpy(&v, bytes.data() + at, sizeof v);
+        return v;
+    };
+    size_t at = 16; // past the file's header
+    while (at + 16 <= bytes.size()) {
+        uint64_t length = 0;
+        std::memcpy(&length, bytes.data() + at + 8, sizeof length);
+        const size_t body = at + 16;
+        if (body + length + 4 > bytes.size())
+            return false;
+        if (bytes.compare(at, 4, "CAMS") == 0) {
+            if (u32(body) != 1 || u32(body + 4) != name.size() ||
+                bytes.compare(body + 8, name.size(), name) != 0)
+                return false;
+            // Past the name, the location, the three axes and six numbers: the perspective flag,
+            // then the parallel width and height.
+            const size_t flag = body + 8 + name.size() + 24 + 72 + 48;
+            bytes[flag] = 0;
+            std::memcpy(bytes.data() + flag + 1, &width, sizeof width);
+            std::memcpy(bytes.data() + flag + 5, &height, sizeof height);
+            const uint32_t crc = WorldFileCrc(bytes.substr(body, length));
+            std::memcpy(bytes.data() + body + length, &crc, sizeof crc);
+            return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                   file.write(bytes.data(), static_cast<qint64>(bytes.size())) ==
+                       static_cast<qint64>(bytes.size());
+        }
+        at = body + length + 4;
+    }
+    return false;
+}
+
+} // namespace
+
+// A parallel view interpolates across the screen without perspective: a texture ramp on a
+// square that runs from near to far shows its columns evenly spaced, unlit and lit (the lit
+// frame draws through the shared positions' light).
+TEST_F(RendererPixels, ParallelViewSpacesATextureEvenlyFromNearToFar) {
+    QTemporaryDir dir;
+    QImage ramp(64, 4, QImage::Format_Indexed8);
+    QList<QRgb> palette;
+    for (int i = 0; i < 64; ++i)
+        palette.push_back(qRgb(i * 4, 0, 0));
+    ramp.setColorTable(palette);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 64; ++x)
+            ramp.setPixel(x, y, static_cast<uint>(x));
+    ASSERT_TRUE(ramp.save(dir.filePath("ramp.bmp"), "BMP"));
+    const int32_t bitmap = QOR_bitmap_load(dir.filePath("ramp.bmp").toLocal8Bit().constData(), -1);
+    ASSERT_NE(0, bitmap);
+    const int32_t g = QOR_group_create("g");
+    // Left edge (y = 3) at depth 2 and u = 0, right edge (y = -3) at depth 10 and u = 1; two
+    // triangles, as the lit frame places triangles through their shared positions.
+    const double corners[4][6] = {
+        {2, 3, 2, 0, 0, 100}, {10, -3, 2, 1, 0, 100}, {10, -3, -2, 1, 1, 100}, {2, 3, -2, 0, 1, 100}};
+    for (const auto& triangle : {std::array<int, 3>{0, 1, 2}, std::array<int, 3>{0, 2, 3}}) {
+        const int32_t p = QOR_polygon_create();
+        QOR_polygon_set_group(p, g);
+        for (const int c : triangle)
+            QOR_polygon_add_point(p, corners[c]);
+        QOR_polygon_set_bitmap_fill(p, bitmap);
+    }
+    const QString path = dir.filePath("parallel.wld");
+    ASSERT_EQ(1, QOR_engine_save(path.toLocal8Bit().constData(), 0, 4611));
+    ASSERT_TRUE(MakeCameraParallel(path, "view", 8, 6));
+    ASSERT_EQ(1, QOR_engine_load_world(path.toLocal8Bit().constData(), "", "", 4));
+    camera = QOR_camera_get_using_name("view");
+    ASSERT_NE(0, camera);
+
+    // 8 pixels a unit: the square spans columns 8 to 55 and rows 8 to 39.
+    const auto red = [&](int x) { return Red(Pixel(x, 24)); };
+    const auto expectEven = [&](const char* what) {
+        SCOPED_TRACE(what);
+        for (const int x : {12, 20, 32, 44, 52}) {
+            const double u = (x + 0.5 - 8) / 48;
+            EXPECT_NEAR(u * 64 * 4, red(x), 12) << "column " << x;
+        }
+    };
+    Render();
+    expectEven("unlit");
+
+    QOR_light_calcualte_vertices_normals_automatically(1002);
+    const double at[3] = {0, 0, 0}, dir3[3] = {1, 0, 0};
+    const int32_t sun = QOR_light_create("sun", at);
+    QOR_light_set_type_of_light(sun, 1 | 8 | 16);
+    QOR_light_set_direction(sun, dir3);
+    QOR_light_set_ambient(sun, 0.3);
+    Render();
+    // One plane under one directional light: every texel takes the same factor.
+    const double scale = static_cast<double>(red(52)) / red(12);
+    const double mid = (red(12) + red(52)) / 2.0;
+    EXPECT_GT(red(52) - red(12), 60);
+    EXPECT_NEAR(mid, red(32), 0.1 * mid) << "lit, far / near " << scale;
 }
 
 namespace {

@@ -1,5 +1,6 @@
 // Broken and hostile world files: each must fail with -1 and a log line, leave the world as it
 // was and write nothing.
+#include "WorldFileCrc.h"
 #include "WorldSnapshot.h"
 #include "kestrom/kestrom.h"
 
@@ -15,16 +16,6 @@
 #include <vector>
 
 namespace {
-
-uint32_t Crc(const std::string& s) {
-    uint32_t c = 0xFFFFFFFFu;
-    for (unsigned char b : s) {
-        c ^= b;
-        for (int k = 0; k < 8; ++k)
-            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    }
-    return ~c;
-}
 
 // Writes world files field by field, as the format document lays them out.
 struct Bytes {
@@ -50,7 +41,7 @@ std::string Chunk(const char* tag, const std::string& payload) {
     b.s.append(tag, 4);
     b.Put<uint32_t>(1).Put<uint64_t>(payload.size());
     b.s += payload;
-    b.Put<uint32_t>(Crc(payload));
+    b.Put<uint32_t>(WorldFileCrc(payload));
     return b.s;
 }
 
