@@ -2,10 +2,10 @@
 // order of the entries; within an octant a hash on the exact coordinates finds a point's entry,
 // so a build is linear in the number of points where a pairwise comparison would be quadratic,
 // and yields the same entries in the same order. The group's points come from the engine in one
-// call, are hashed and sorted by octant with a counting sort, and each octant is welded through
-// a table of hashes that is sized by the positions found and reads a position only when the
-// hashes agree (see ExactWelder), so a million points cost a few passes through memory and few
-// random reads outside the cache.
+// call and are sorted by octant with a counting sort, and each octant is welded through a table
+// of hashes that is sized by the positions found and reads a position only when the hashes agree
+// (see ExactWelder), so a million points cost a few passes through memory and few random reads
+// outside the cache.
 #include "scene/WeldedPoints.h"
 
 #include "engine/Qor.h"
@@ -188,10 +188,10 @@ struct NarrowSlot {
 // kept from one weld to the next.
 class ExactWelder {
 public:
-    // For the k-th position hashOf(k) gives its PositionHash, or kSkipped to leave it out, and
-    // position(k, xyz) its coordinates. Then, for each position in order, open(k) is called for
-    // the first at its exact position (or any with a NaN, which equals nothing) and returns the
-    // entry it made; join(k, entry) for the others.
+    // For the k-th position hashOf(k) gives its PositionHash, or kSkipped to leave it out (asked
+    // once for each k, in order), and position(k, xyz) its coordinates. Then, for each position in order,
+    // open(k) is called for the first at its exact position (or any with a NaN, which equals nothing) and
+    // returns the entry it made; join(k, entry) for the others.
     template <class HashOf, class Position, class Open, class Join>
     void Weld(std::size_t n, HashOf&& hashOf, Position&& position, Open&& open, Join&& join) {
         // Positions are at most the points.
@@ -203,6 +203,8 @@ public:
 
 private:
     static constexpr std::size_t kAhead = 16;
+    static constexpr std::size_t kRing = 32;
+    static_assert(kRing > kAhead, "the ring holds the hashes from the probed position to the one ahead");
     static constexpr std::size_t kAheadFromBytes = std::size_t{1} << 18;
     struct Keyed {
         ExactKey key;
@@ -218,14 +220,23 @@ private:
         Reset(table, capacity);
         keys_.clear();
         ReserveKept(keys_, n / 4);
+        // Each hash is worked out a few positions ahead and waits in a ring, so that working it
+        // out does not hold up the probes, which depend on it, and the slot of a big table can
+        // be asked for ahead: in a big table most slots are outside the core's own cache, and
+        // the probes do not depend on each other. A small table stays in the cache, where asking
+        // costs more than it saves.
+        const bool ahead = table.size() * sizeof(Slot) >= kAheadFromBytes;
+        std::array<uint32_t, kRing> ring{};
+        for (std::size_t k = 0; k < std::min(kAhead, n); ++k)
+            ring[k] = hashOf(k);
         for (std::size_t k = 0; k < n; ++k) {
-            // The slot of a later position is asked for ahead: in a big table most slots are
-            // outside the core's own cache, and the probes do not depend on each other. A small
-            // table stays in the cache, where asking costs more than it saves.
-            if (table.size() * sizeof(Slot) >= kAheadFromBytes && k + kAhead < n)
-                if (const uint32_t ahead = hashOf(k + kAhead); ahead < kAlone)
-                    __builtin_prefetch(&table[ahead & mask_]);
-            const uint32_t h = hashOf(k);
+            if (k + kAhead < n) {
+                const uint32_t later = hashOf(k + kAhead);
+                ring[(k + kAhead) % kRing] = later;
+                if (ahead && later < kAlone)
+                    __builtin_prefetch(&table[later & mask_]);
+            }
+            const uint32_t h = ring[k % kRing];
             if (h == kSkipped)
                 continue;
             if (h == kAlone) {
@@ -310,27 +321,26 @@ void WeldBucket(std::span<WeldPtRecord> bucket, std::vector<WeldedPoints>& list,
         });
 }
 
-// The points of a build: handles, positions and their hashes in walk order, their octants, and
-// their indices octant by octant (walk order within each). Kept from build to build like the
-// table.
+// The points of a build: handles and positions in walk order, their octants, and their indices
+// octant by octant (walk order within each). Kept from build to build like the table. The
+// positions' hashes are worked out by the weld as it reaches them, not in a pass of their own:
+// at a million points the hashing then fills the weld's waits on memory, and an array of hashes
+// is neither written nor read back.
 struct OctantPoints {
     KeptArray<int32_t> handle;
     KeptArray<double> xyz;
-    KeptArray<uint32_t> hash;
     KeptArray<uint8_t> octant;
     KeptArray<uint32_t> order;
     std::array<std::size_t, 9> start{};
 
-    // Hashes the first n points and sorts them by octant, keeping their order within each.
+    // Sorts the first n points by octant, keeping their order within each.
     void Split(std::size_t n, const Vector3D& reference) {
-        uint32_t* h = hash.Room(n);
         uint8_t* oct = octant.Room(n);
         uint32_t* ord = order.Room(n);
         const double* p = xyz.Data();
         start.fill(0);
         for (std::size_t i = 0; i < n; ++i) {
             const Vector3D v{p[3 * i], p[3 * i + 1], p[3 * i + 2]};
-            h[i] = PositionHash(v.data());
             oct[i] = static_cast<uint8_t>(OctantOf(v, reference));
             ++start[oct[i] + 1u];
         }
@@ -352,12 +362,12 @@ OctantPoints& KeptPoints() {
 void WeldOctants(const OctantPoints& points, ExactWelder& welder, std::vector<WeldedPoints>& list,
                  std::size_t limit) {
     const double* xyz = points.xyz.Data();
-    const uint32_t* hash = points.hash.Data();
     const int32_t* handle = points.handle.Data();
     for (std::size_t o = 0; o < 8; ++o) {
         const uint32_t* order = points.order.Data() + points.start[o];
         welder.Weld(
-            points.start[o + 1] - points.start[o], [&](std::size_t k) { return hash[order[k]]; },
+            points.start[o + 1] - points.start[o],
+            [&](std::size_t k) { return PositionHash(xyz + 3 * std::size_t{order[k]}); },
             [&](std::size_t k, double* p) {
                 const double* q = xyz + 3 * std::size_t{order[k]};
                 p[0] = q[0];

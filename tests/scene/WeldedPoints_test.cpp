@@ -5,6 +5,7 @@
 #include "tests/scene/EngineReads.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <map>
@@ -70,6 +71,32 @@ Entries ReferenceWeld(const std::vector<int32_t>& points, const Vector3D& r) {
                     bucket[j].welded = true;
                 }
         }
+    return out;
+}
+
+// The same welding for groups too big to compare pairwise: within each octant, the first point
+// at an exact position (-0 as +0) opens its entry, found again through an ordered map.
+Entries MapWeld(const std::vector<int32_t>& points, const Vector3D& r) {
+    std::vector<std::pair<int32_t, Vector3D>> buckets[8];
+    for (const int32_t pt : points) {
+        Vector3D p{};
+        QOR_point_get_xyz(pt, p.data());
+        const bool gx = p[0] > r[0], gy = p[1] > r[1], gz = p[2] > r[2];
+        const int quadrant = gx && gy ? 0 : !gx && gy ? 1 : !gx && !gy ? 2 : 3;
+        buckets[quadrant + (gz ? 0 : 4)].emplace_back(pt, p);
+    }
+    Entries out;
+    for (const auto& bucket : buckets) {
+        std::map<std::array<double, 3>, std::size_t> entryAt;
+        for (const auto& [pt, p] : bucket) {
+            const std::array<double, 3> key{p[0] + 0.0, p[1] + 0.0, p[2] + 0.0};
+            const auto [at, added] = entryAt.try_emplace(key, out.size());
+            if (added)
+                out.push_back({pt});
+            else
+                out[at->second].push_back(pt);
+        }
+    }
     return out;
 }
 
@@ -299,6 +326,35 @@ TEST_F(WeldedPointsTableTest, BucketsOfAMillionPositionsAndMoreWeldEveryRecordAt
         for (std::size_t i = 0; i < bucket.size(); ++i)
             ASSERT_EQ(i < c.positions ? 0 : -1, bucket[i].Welded) << "record " << i;
     }
+}
+
+// A grid of quads with a point of their own at every corner, as a loaded mesh holds them, big
+// enough that each octant's table is asked for its slots ahead (the benchmark's shape); some
+// corners at -0 beside +0, a few quads bent to a corner far away, a few deleted.
+TEST_F(WeldedPointsTableTest, AGridBigEnoughForLargeTablesWeldsAsMatchingExactPositions) {
+    QOR_engine_close();
+    const int32_t group = QOR_group_create("grid");
+    constexpr int kSide = 330;
+    std::vector<int32_t> pols;
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            const int32_t pol = QOR_polygon_create();
+            QOR_polygon_set_group(pol, group);
+            const int corners[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+            for (const auto& c : corners) {
+                const double cx = x + c[0], cy = y + c[1];
+                const double z = (x + y) % 7 == 0 ? -0.0 : 0.0;
+                const double rec[6] = {cx == 0 ? -0.0 : cx, cy, (x * 31 + y) % 97 == 0 ? 5.0 : z, 0, 0, 0};
+                QOR_polygon_add_point(pol, rec);
+            }
+            pols.push_back(pol);
+        }
+    for (std::size_t i = 5; i < pols.size(); i += 1013)
+        QOR_polygon_delete(pols[i]);
+    BuildGroupWeldedPoints(group);
+    const Entries expected = MapWeld(WalkPoints(group), GroupLocationOf(group));
+    ASSERT_GT(WalkPoints(group).size() / 4, std::size_t{65536}) << "an octant should fill a big table";
+    EXPECT_EQ(expected, TableEntries());
 }
 
 TEST_F(WeldedPointsTableTest, ANearbyPointStaysApartInABuildButJoinsWhenItsPolygonIsAddedAgain) {
