@@ -169,16 +169,9 @@ void Lighting::EyeFreePair(const World& world, uint32_t group, const Vec3& p0, c
             if (lanes & 2)
                 *glint1 = {{mx[1], my[1], mz[1]}, d[1]};
         }
-        sx = _mm_add_pd(sx, _mm_mul_pd(_mm_set1_pd(s.colour.x), k));
-        sy = _mm_add_pd(sy, _mm_mul_pd(_mm_set1_pd(s.colour.y), k));
-        sz = _mm_add_pd(sz, _mm_mul_pd(_mm_set1_pd(s.colour.z), k));
+        AddLanes(sx, sy, sz, s.colour, k);
     }
-    _mm_storel_pd(&out0.x, sx);
-    _mm_storeh_pd(&out1.x, sx);
-    _mm_storel_pd(&out0.y, sy);
-    _mm_storeh_pd(&out1.y, sy);
-    _mm_storel_pd(&out0.z, sz);
-    _mm_storeh_pd(&out1.z, sz);
+    StoreLanes(sx, sy, sz, out0, out1);
 }
 
 bool Lighting::SeesEye() const {

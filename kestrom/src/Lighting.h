@@ -132,16 +132,9 @@ public:
             // A lane the light adds nothing to adds +0, which leaves its sum (never -0) as it is.
             const __m128d k =
                 _mm_and_pd(shows, _mm_mul_pd(_mm_mul_pd(_mm_set1_pd(s.specular), power), decay));
-            sx = _mm_add_pd(sx, _mm_mul_pd(_mm_set1_pd(s.colour.x), k));
-            sy = _mm_add_pd(sy, _mm_mul_pd(_mm_set1_pd(s.colour.y), k));
-            sz = _mm_add_pd(sz, _mm_mul_pd(_mm_set1_pd(s.colour.z), k));
+            AddLanes(sx, sy, sz, s.colour, k);
         }
-        _mm_storel_pd(&out0.x, sx);
-        _mm_storeh_pd(&out1.x, sx);
-        _mm_storel_pd(&out0.y, sy);
-        _mm_storeh_pd(&out1.y, sy);
-        _mm_storel_pd(&out0.z, sz);
-        _mm_storeh_pd(&out1.z, sz);
+        StoreLanes(sx, sy, sz, out0, out1);
     }
     // Changes with any light as prepared, the eye aside.
     uint64_t Fingerprint() const;
@@ -154,6 +147,21 @@ private:
     // x to the power e; `whole` is e when e is a whole number from 1 to 256 (the usual
     // shininess), found by repeated squaring, a few multiplications where the general power
     // costs a logarithm and an exponential; 0 otherwise.
+    // Two lanes' sums of light: a light's colour times each lane's share added, and the two
+    // lanes written out.
+    static void AddLanes(__m128d& sx, __m128d& sy, __m128d& sz, const Vec3& colour, __m128d k) {
+        sx = _mm_add_pd(sx, _mm_mul_pd(_mm_set1_pd(colour.x), k));
+        sy = _mm_add_pd(sy, _mm_mul_pd(_mm_set1_pd(colour.y), k));
+        sz = _mm_add_pd(sz, _mm_mul_pd(_mm_set1_pd(colour.z), k));
+    }
+    static void StoreLanes(__m128d sx, __m128d sy, __m128d sz, Vec3& out0, Vec3& out1) {
+        _mm_storel_pd(&out0.x, sx);
+        _mm_storeh_pd(&out1.x, sx);
+        _mm_storel_pd(&out0.y, sy);
+        _mm_storeh_pd(&out1.y, sy);
+        _mm_storel_pd(&out0.z, sz);
+        _mm_storeh_pd(&out1.z, sz);
+    }
     static uint32_t WholePower(double e) {
         return e >= 1 && e <= 256 && e == std::floor(e) ? static_cast<uint32_t>(e) : 0;
     }
