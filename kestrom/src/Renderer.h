@@ -134,6 +134,9 @@ private:
         std::array<Entry, size_t{1} << kSlotBits> slots_{};
     };
     RasterShade ResolveShade(const World& world, uint32_t material, Pictures& pictures) const;
+    // Whether a material's shade reads pictures (which change with the bitmap and animation
+    // stores and the clock), or only the material itself.
+    static bool HasPictures(const Material& m);
     uint32_t InternShade(const RasterShade& shade);
     void PrepareBands(Frame& frame, int32_t height, int32_t bands) const;
     void BuildSlice(World& world, const Frame& frame, Slice& slice, size_t from, size_t to);
@@ -176,6 +179,10 @@ private:
     };
     std::vector<RasterShade> shades_;
     std::vector<uint32_t> shadeOf_;
+    // A material without pictures keeps its shade for as long as the world shows the same: a
+    // material's number keeps its value until the world is cleared, which changes what is
+    // shown. The show version (plus one) under which each such shade was found, else 0.
+    std::vector<uint64_t> shadeFixedFor_;
     std::unordered_map<RasterShade, uint32_t, ShadeHash, ShadeEqual> shadeIndex_;
     std::vector<uint8_t> shadeWanted_;
     std::vector<uint32_t> queuedMaterials_;
