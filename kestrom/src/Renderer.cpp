@@ -149,9 +149,8 @@ bool Renderer::Pictures::Look(Use use, uint32_t handle, double seconds, PaletteI
     return e.found;
 }
 
-bool Renderer::HasPictures(const Material& m) {
-    // As ResolveShade reads them: a bitmap or an animation as the fill, a light map.
-    return ((m.fillType == 0 || m.fillType == 1) && m.fill != 0) || m.secondBitmap != 0;
+bool Renderer::Animated(const Material& m) {
+    return m.fillType == 0 && m.fill != 0; // as ResolveShade reads it
 }
 
 RasterShade Renderer::ResolveShade(const World& world, uint32_t material, Pictures& pictures) const {
@@ -906,9 +905,14 @@ int32_t Renderer::Finish() {
         shadeFixedFor_.assign(shadeFixedFor_.size(), 0);
     }
     pictures_.Clear();
-    // The shades are found on this thread before the bands are drawn, some 10 ns a material:
-    // those that cannot have changed are passed over.
-    const uint64_t fixedFor = world.ShowVersion() + 1;
+    // The shades are found on this thread before the bands are drawn, 10 ns and more a
+    // material: those that cannot have changed are passed over.
+    if (shadesShow_ != world.ShowVersion() || shadesBitmaps_ != TextureSource::BitmapChanges()) {
+        shadesShow_ = world.ShowVersion();
+        shadesBitmaps_ = TextureSource::BitmapChanges();
+        ++shadesFor_;
+    }
+    const uint64_t fixedFor = shadesFor_;
     for (const uint32_t m : queuedMaterials_) {
         shadeWanted_[m] = 0;
         if (shadeOf_.size() <= m) {
@@ -923,7 +927,7 @@ int32_t Renderer::Finish() {
         const uint32_t was = shadeOf_[m];
         if (was >= shades_.size() || !ShadeEqual{}(shades_[was], shade))
             shadeOf_[m] = InternShade(shade);
-        shadeFixedFor_[m] = known && !HasPictures(world.MaterialOf(m)) ? fixedFor : 0;
+        shadeFixedFor_[m] = known && !Animated(world.MaterialOf(m)) ? fixedFor : 0;
     }
     queuedMaterials_.clear();
     materialsQueued_ = false;

@@ -419,6 +419,32 @@ TEST_F(RendererPixels, KeptColourShadesFollowAWorldBuiltAnew) {
     EXPECT_EQ(Rgb(255, 255, 255), Pixel(26, 24));
 }
 
+// Baking a polygon's light map again refills its own bitmap in place: the material and what the
+// world shows stay the same, and the picture still shows the new map, not the old pixels.
+TEST_F(RendererPixels, ALightMapBakedAgainInPlaceShowsAtOnce) {
+    const int32_t g = QOR_group_create("g");
+    const int32_t square = Square(g, 10, 0, 0, 3, 200, 200, 200);
+    const double at[3] = {5, 0, 0};
+    const int32_t lamp = QOR_light_create("lamp", at);
+    QOR_light_set_type_of_light(lamp, 2 | 16);
+    QOR_light_set_diffuse(lamp, 1);
+    QOR_light_set_ambient(lamp, 0.2);
+    QOR_light_set_distance_reach(lamp, 15);
+    ASSERT_EQ(1, QOR_polygon_create_lightmap(square, 16, 1, 0.5, 0, 2));
+    const int32_t map = QOR_polygon_get_second_bitmap(square);
+    ASSERT_NE(0, map);
+    Render();
+    Render();
+    const uint32_t bright = Pixel(32, 24);
+    // Baked with the lamp dimmed, then drawn under the lamp as before: only the map differs.
+    QOR_light_set_diffuse(lamp, 0);
+    ASSERT_EQ(1, QOR_polygon_create_lightmap(square, 16, 1, 0.5, 0, 2));
+    ASSERT_EQ(map, QOR_polygon_get_second_bitmap(square));
+    QOR_light_set_diffuse(lamp, 1);
+    Render();
+    EXPECT_LT(Red(Pixel(32, 24)) + 20, Red(bright));
+}
+
 namespace {
 
 // Turns the camera `name` of a saved world file into a parallel view `width` world units wide:
