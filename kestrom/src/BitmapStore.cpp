@@ -13,6 +13,7 @@ BitmapStore& BitmapStore::Get() {
 void BitmapStore::Clear() {
     bitmaps_.clear();
     bitmaps_.shrink_to_fit();
+    ++changes_;
 }
 
 uint32_t BitmapStore::Add(std::string name, int16_t transparentIndex,
@@ -26,6 +27,7 @@ uint32_t BitmapStore::Add(std::string name, int16_t transparentIndex,
     b.pixels = std::move(pixels);
     b.handle = World::Get().Handles().Add(Kind::Bitmap, static_cast<uint32_t>(bitmaps_.size()));
     bitmaps_.push_back(std::move(b));
+    ++changes_;
     return bitmaps_.back().handle;
 }
 
@@ -68,6 +70,7 @@ bool BitmapStore::Unload(uint32_t handle) {
     AnimationStore::Get().ForgetBitmap(handle);
     w.Handles().Remove(handle);
     bitmaps_[i] = Bitmap{};
+    ++changes_;
     ++w.editVersion; // what polygons show has changed
     return true;
 }
@@ -79,6 +82,7 @@ bool BitmapStore::Replace(uint32_t handle, std::shared_ptr<const BitmapPixels> p
     bitmaps_[i].pixels = std::move(pixels);
     bitmaps_[i].columns.clear();
     bitmaps_[i].lightPalette.reset();
+    ++changes_;
     return true;
 }
 

@@ -61,9 +61,13 @@ public:
     uint32_t First() const;
     uint32_t Next(uint32_t handle) const;
     const std::vector<Bitmap>& All() const { return bitmaps_; }
+    // Counts the changes to what the store holds (bitmaps added, dropped, given new pixels), for
+    // those that keep what they read of it.
+    uint64_t Changes() const { return changes_; }
 
 private:
     std::vector<Bitmap> bitmaps_;
+    uint64_t changes_ = 0;
 };
 
 } // namespace kestrom

@@ -149,6 +149,10 @@ bool Renderer::Pictures::Look(Use use, uint32_t handle, double seconds, PaletteI
     return e.found;
 }
 
+bool Renderer::Animated(const Material& m) {
+    return m.fillType == 0 && m.fill != 0; // as ResolveShade reads it
+}
+
 RasterShade Renderer::ResolveShade(const World& world, uint32_t material, Pictures& pictures) const {
     const Material& m = world.MaterialOf(material);
     RasterShade s;
@@ -898,18 +902,32 @@ int32_t Renderer::Finish() {
     if (shades_.size() > 2 * world.MaterialCount() + 1024) {
         shades_.clear();
         shadeIndex_.clear();
+        shadeFixedFor_.assign(shadeFixedFor_.size(), 0);
     }
     pictures_.Clear();
+    // The shades are found on this thread before the bands are drawn, 10 ns and more a
+    // material: those that cannot have changed are passed over.
+    if (shadesShow_ != world.ShowVersion() || shadesBitmaps_ != TextureSource::BitmapChanges()) {
+        shadesShow_ = world.ShowVersion();
+        shadesBitmaps_ = TextureSource::BitmapChanges();
+        ++shadesFor_;
+    }
+    const uint64_t fixedFor = shadesFor_;
     for (const uint32_t m : queuedMaterials_) {
         shadeWanted_[m] = 0;
-        if (shadeOf_.size() <= m)
+        if (shadeOf_.size() <= m) {
             shadeOf_.resize(m + 1, ~0u);
+            shadeFixedFor_.resize(m + 1, 0);
+        }
+        if (shadeFixedFor_[m] == fixedFor)
+            continue;
         // A world closed since the queueing has lost its materials: white then.
-        const RasterShade shade =
-            m < world.MaterialCount() ? ResolveShade(world, m, pictures_) : RasterShade{};
+        const bool known = m < world.MaterialCount();
+        const RasterShade shade = known ? ResolveShade(world, m, pictures_) : RasterShade{};
         const uint32_t was = shadeOf_[m];
         if (was >= shades_.size() || !ShadeEqual{}(shades_[was], shade))
             shadeOf_[m] = InternShade(shade);
+        shadeFixedFor_[m] = known && !Animated(world.MaterialOf(m)) ? fixedFor : 0;
     }
     queuedMaterials_.clear();
     materialsQueued_ = false;

@@ -134,6 +134,8 @@ private:
         std::array<Entry, size_t{1} << kSlotBits> slots_{};
     };
     RasterShade ResolveShade(const World& world, uint32_t material, Pictures& pictures) const;
+    // Whether a material's shade follows the clock (a 2D animation's frame).
+    static bool Animated(const Material& m);
     uint32_t InternShade(const RasterShade& shade);
     void PrepareBands(Frame& frame, int32_t height, int32_t bands) const;
     void BuildSlice(World& world, const Frame& frame, Slice& slice, size_t from, size_t to);
@@ -176,6 +178,12 @@ private:
     };
     std::vector<RasterShade> shades_;
     std::vector<uint32_t> shadeOf_;
+    // A material without an animation keeps its shade while the world shows the same and the
+    // bitmaps are unchanged (a material's number keeps its value until the world is cleared,
+    // which changes what is shown): `shadesFor_` counts the changes of either, `shadeFixedFor_`
+    // holds that count for each shade so kept, else 0.
+    std::vector<uint64_t> shadeFixedFor_;
+    uint64_t shadesFor_ = 1, shadesShow_ = 0, shadesBitmaps_ = 0;
     std::unordered_map<RasterShade, uint32_t, ShadeHash, ShadeEqual> shadeIndex_;
     std::vector<uint8_t> shadeWanted_;
     std::vector<uint32_t> queuedMaterials_;

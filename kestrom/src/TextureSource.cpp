@@ -43,6 +43,10 @@ bool TextureSource::LightMap(uint32_t bitmap, PaletteImage& image) {
     return true;
 }
 
+uint64_t TextureSource::BitmapChanges() {
+    return BitmapStore::Get().Changes();
+}
+
 uint32_t TextureSource::AnimationFrame(uint32_t animation, double seconds) {
     return AnimationStore::Get().FrameAt(animation, seconds);
 }

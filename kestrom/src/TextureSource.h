@@ -25,6 +25,9 @@ public:
     static bool LightMap(uint32_t bitmap, PaletteImage& image);
     // The bitmap of the animation's first view for the frame showing `seconds` into its cycle.
     static uint32_t AnimationFrame(uint32_t animation, double seconds);
+    // Changes with every change to the bitmaps: while it stays, Bitmap and LightMap give the
+    // same for the same handle.
+    static uint64_t BitmapChanges();
 };
 
 } // namespace kestrom

@@ -378,6 +378,73 @@ TEST_F(RendererPixels, ShadesFollowTheirMaterialsFromFrameToFrame) {
     EXPECT_EQ((std::multiset<uint32_t>{Rgb(0, 0, 90), Rgb(0, 0, 90)}), sides());
 }
 
+// A plain colour's shade is kept from frame to frame; a world built anew numbers its materials
+// from the start again, and each number then shows its new colour, also in a view queued before
+// the world was cleared (white: its material is gone) and with a bitmap fill in between.
+TEST_F(RendererPixels, KeptColourShadesFollowAWorldBuiltAnew) {
+    // A square at y -1.05 shows right of the centre, one at 1.05 left of it.
+    QTemporaryDir dir;
+    ASSERT_TRUE(SaveOnePixel(dir.filePath("one.bmp"), qRgb(1, 2, 3)));
+    const int32_t g = QOR_group_create("g");
+    Square(g, 10, -1.05, 0, 1, 200, 0, 0);
+    Square(g, 10, 1.05, 0, 1, 0, 200, 0);
+    for (int frame = 0; frame < 2; ++frame) {
+        Render();
+        ASSERT_EQ(Rgb(200, 0, 0), Pixel(38, 24));
+        ASSERT_EQ(Rgb(0, 200, 0), Pixel(26, 24));
+    }
+    SetUp();
+    const int32_t again = QOR_group_create("g");
+    const int32_t left = Square(again, 10, -1.05, 0, 1, 0, 0, 90);
+    Square(again, 10, 1.05, 0, 1, 90, 90, 0);
+    Render();
+    EXPECT_EQ(Rgb(0, 0, 90), Pixel(38, 24));
+    EXPECT_EQ(Rgb(90, 90, 0), Pixel(26, 24));
+    const int32_t bitmap = QOR_bitmap_load(dir.filePath("one").toLocal8Bit().constData(), -1);
+    ASSERT_NE(0, bitmap);
+    QOR_polygon_set_bitmap_fill(left, bitmap);
+    Render();
+    EXPECT_EQ(Rgb(1, 2, 3), Pixel(38, 24));
+    EXPECT_EQ(Rgb(90, 90, 0), Pixel(26, 24));
+    QOR_polygon_set_color_fill(left, 0, 0, 90);
+    Render();
+    EXPECT_EQ(Rgb(0, 0, 90), Pixel(38, 24));
+    ASSERT_EQ(1, QOR_bitmap_unload(bitmap));
+    // Queued, then the world is cleared before the finish: the materials are gone.
+    dc = QOR_engine_queue_render_on_dc(kWindow, camera);
+    ASSERT_NE(0, dc);
+    QOR_engine_close();
+    QOR_engine_finish_renders();
+    EXPECT_EQ(Rgb(255, 255, 255), Pixel(38, 24));
+    EXPECT_EQ(Rgb(255, 255, 255), Pixel(26, 24));
+}
+
+// Baking a polygon's light map again refills its own bitmap in place: the material and what the
+// world shows stay the same, and the picture still shows the new map, not the old pixels.
+TEST_F(RendererPixels, ALightMapBakedAgainInPlaceShowsAtOnce) {
+    const int32_t g = QOR_group_create("g");
+    const int32_t square = Square(g, 10, 0, 0, 3, 200, 200, 200);
+    const double at[3] = {5, 0, 0};
+    const int32_t lamp = QOR_light_create("lamp", at);
+    QOR_light_set_type_of_light(lamp, 2 | 16);
+    QOR_light_set_diffuse(lamp, 1);
+    QOR_light_set_ambient(lamp, 0.2);
+    QOR_light_set_distance_reach(lamp, 15);
+    ASSERT_EQ(1, QOR_polygon_create_lightmap(square, 16, 1, 0.5, 0, 2));
+    const int32_t map = QOR_polygon_get_second_bitmap(square);
+    ASSERT_NE(0, map);
+    Render();
+    Render();
+    const uint32_t bright = Pixel(32, 24);
+    // Baked with the lamp dimmed, then drawn under the lamp as before: only the map differs.
+    QOR_light_set_diffuse(lamp, 0);
+    ASSERT_EQ(1, QOR_polygon_create_lightmap(square, 16, 1, 0.5, 0, 2));
+    ASSERT_EQ(map, QOR_polygon_get_second_bitmap(square));
+    QOR_light_set_diffuse(lamp, 1);
+    Render();
+    EXPECT_LT(Red(Pixel(32, 24)) + 20, Red(bright));
+}
+
 namespace {
 
 // Turns the camera `name` of a saved world file into a parallel view `width` world units wide:
