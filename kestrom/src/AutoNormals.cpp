@@ -451,6 +451,12 @@ void AutoNormals::BigGroup(const World& world, const Vec3* fronts, uint32_t grou
         for (uint32_t r = b; r < e; ++r)
             entry_[records[r].pool] = base + entryOf[r];
     });
+    // Parts are held back only when the group is new or grew, so the memory they took (some 80 MB
+    // at a million triangles, which the kept scratch would hold on to) goes back at once.
+    if (!late.empty()) {
+        Scratch<ParkedPosition>().swap(parked);
+        Scratch<uint32_t>().swap(entryOf);
+    }
 }
 
 void AutoNormals::Find(World& world, const Vec3* fronts, const PolygonRuns* fresh) {
