@@ -4,6 +4,7 @@
 #include "World.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <memory>
@@ -101,7 +102,6 @@ private:
 struct ThreadScratch {
     SumTable table;
     std::vector<uint32_t> entryOf;
-    std::vector<Vec3> sums;
 };
 [[gnu::noinline]] ThreadScratch& ThisThreads() {
     thread_local ThreadScratch scratch;
@@ -140,6 +140,12 @@ Vec3 HalfFront(const Vec3& front) {
 struct Record {
     uint32_t pool;    // where the point lies and its entry goes
     uint32_t polygon; // its polygon's index, for its front
+};
+
+// A position and its normal, kept until the part's first number is known.
+struct ParkedPosition {
+    Front at;
+    Normal3 normal;
 };
 
 // The coarse grid of a big group's parts: 2^kPartBits cells over the box of the group, the bits
@@ -189,7 +195,8 @@ struct AutoNormals::BigScratch {
     Scratch<uint16_t> partOf;
     Scratch<Record> records;
     Scratch<Front> where; // each record's position, packed beside it
-    Scratch<uint32_t> entryOf, firstAt;
+    Scratch<uint32_t> entryOf;
+    Scratch<ParkedPosition> parked;
 };
 
 AutoNormals::AutoNormals() : scratch_(std::make_unique<BigScratch>()) {}
@@ -371,51 +378,85 @@ void AutoNormals::BigGroup(const World& world, const Vec3* fronts, uint32_t grou
             }
         }
     });
-    // Each part finds its positions: the first record at each, and each record's position among
-    // the part's. Only the count of positions leaves the part, so the positions can be written
-    // straight into place in the second pass, which sums them.
+    // Each part finds its positions and sums their polygons' fronts in one pass over its records
+    // (each position's polygons still added in the group's order), its table and sums staying in
+    // the core's cache, and then takes the next numbers for its positions and writes them and its
+    // entries straight into place. The parts are numbered in the order they finish, which may
+    // differ from run to run; a part's positions stay together, in the order its points first
+    // reach them, and nothing drawn depends on the numbers. A part whose positions do not fit the
+    // group's list as it was (a group that grew, or is new) is parked in the scratch and written
+    // once the list has grown.
     Scratch<uint32_t>& entryOf = scratch_->entryOf;
-    Scratch<uint32_t>& firstAt = scratch_->firstAt;
+    Scratch<ParkedPosition>& parked = scratch_->parked;
     entryOf.resize(sum);
-    firstAt.resize(sum);
-    std::vector<uint32_t> partBase(kParts + 1, 0);
-    pool.ParallelFor(static_cast<int32_t>(kParts), [&](int32_t part) {
-        SumTable& table = ThisThreads().table;
-        const uint32_t b = partStart[static_cast<size_t>(part)], e = partStart[static_cast<size_t>(part) + 1];
+    parked.resize(sum);
+    PoolVector<SharedPosition>& positions = positions_[group];
+    const size_t room = positions.size();
+    SharedPosition* const out = positions.data();
+    std::atomic<uint32_t> taken{0};
+    std::vector<uint32_t> partBase(kParts), partCount(kParts);
+    std::vector<uint8_t> isParked(kParts, 0);
+    pool.ParallelFor(static_cast<int32_t>(kParts), [&](int32_t p) {
+        const auto part = static_cast<size_t>(p);
+        ThreadScratch& own = ThisThreads();
+        SumTable& table = own.table;
+        std::vector<uint32_t>& local = own.entryOf;
+        const uint32_t b = partStart[part], e = partStart[part + 1];
+        if (b == e)
+            return;
         table.Reset(e - b);
+        local.resize(e - b);
         for (uint32_t r = b; r < e; ++r) {
             PositionKey key{};
             KeyOf(&where[r].x, key);
-            entryOf[r] = table.Entry(key, r);
+            const uint32_t k = table.Entry(key, r);
+            table.sums[k] = table.sums[k] + HalfFront(fronts[records[r].polygon]);
+            local[r - b] = k;
         }
-        std::copy(table.first.begin(), table.first.begin() + table.count, firstAt.begin() + b);
-        partBase[static_cast<size_t>(part) + 1] = table.count;
-    });
-    // Entries numbered part after part: a part is a cell of space, so the positions of
-    // neighbouring polygons still get numbers close together.
-    for (uint32_t part = 0; part < kParts; ++part)
-        partBase[part + 1] += partBase[part];
-    PoolVector<SharedPosition>& positions = positions_[group];
-    positions.resize(partBase[kParts]);
-    pool.ParallelFor(static_cast<int32_t>(kParts), [&](int32_t part) {
-        std::vector<Vec3>& sums = ThisThreads().sums;
-        const uint32_t b = partStart[static_cast<size_t>(part)], e = partStart[static_cast<size_t>(part) + 1];
-        const uint32_t base = partBase[static_cast<size_t>(part)];
-        const uint32_t n = partBase[static_cast<size_t>(part) + 1] - base;
-        sums.assign(n, Vec3{});
-        Vec3* const sum = sums.data();
-        for (uint32_t r = b; r < e; ++r) {
-            Vec3& s = sum[entryOf[r]];
-            s = s + HalfFront(fronts[records[r].polygon]);
+        const uint32_t n = table.count;
+        const uint32_t base = taken.fetch_add(n, std::memory_order_relaxed);
+        partBase[part] = base;
+        partCount[part] = n;
+        if (base + size_t{n} <= room) {
+            for (uint32_t k = 0; k < n; ++k) {
+                const Front& at = where[table.first[k]];
+                out[base + k] = {{at.x, at.y, at.z}, ToFloats(Normalized(table.sums[k]))};
+            }
+            for (uint32_t r = b; r < e; ++r)
+                entry_[records[r].pool] = base + local[r - b];
+            return;
         }
-        SharedPosition* out = positions.data() + base;
+        isParked[part] = 1;
         for (uint32_t k = 0; k < n; ++k) {
-            const Front& at = where[firstAt[b + k]];
-            out[k] = {{at.x, at.y, at.z}, ToFloats(Normalized(sum[k]))};
+            const Front& at = where[table.first[k]];
+            parked[b + k] = {at, ToFloats(Normalized(table.sums[k]))};
+        }
+        std::copy(local.begin(), local.end(), entryOf.begin() + b);
+    });
+    std::vector<int32_t> late;
+    for (uint32_t part = 0; part < kParts; ++part)
+        if (isParked[part] != 0)
+            late.push_back(static_cast<int32_t>(part));
+    // Growing keeps the positions written in place.
+    positions.resize(taken.load(std::memory_order_relaxed));
+    pool.ParallelFor(static_cast<int32_t>(late.size()), [&](int32_t k) {
+        const auto part = static_cast<size_t>(late[static_cast<size_t>(k)]);
+        const uint32_t b = partStart[part], e = partStart[part + 1];
+        const uint32_t base = partBase[part], n = partCount[part];
+        SharedPosition* to = positions.data() + base;
+        for (uint32_t i = 0; i < n; ++i) {
+            const ParkedPosition& at = parked[b + i];
+            to[i] = {{at.at.x, at.at.y, at.at.z}, at.normal};
         }
         for (uint32_t r = b; r < e; ++r)
             entry_[records[r].pool] = base + entryOf[r];
     });
+    // Parts are held back only when the group is new or grew, so the memory they took (some 80 MB
+    // at a million triangles, which the kept scratch would hold on to) goes back at once.
+    if (!late.empty()) {
+        Scratch<ParkedPosition>().swap(parked);
+        Scratch<uint32_t>().swap(entryOf);
+    }
 }
 
 void AutoNormals::Find(World& world, const Vec3* fronts, const PolygonRuns* fresh) {

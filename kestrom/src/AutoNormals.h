@@ -46,8 +46,9 @@ public:
     };
     // After Find: the point's position among its group's positions (kNone for a NaN position,
     // and for a point of no group: such a point takes its polygon's front), numbered in the order
-    // the group's points first reach them (in a big group, cell of space by cell), and each
-    // group's positions. A point's normal is its position's: there is no array of them by point.
+    // the group's points first reach them (in a big group, cell of space by cell, the cells in the
+    // order the threads finish them, which may differ from run to run), and each group's positions. A point's
+    // normal is its position's: there is no array of them by point.
     uint32_t EntryOf(uint32_t poolIndex) const { return entry_[poolIndex]; }
     const PoolVector<SharedPosition>& Positions(uint32_t group) const { return positions_[group]; }
     // Changes whenever Find finds anything again; a group's, when Find finds that group again

@@ -1279,6 +1279,54 @@ TEST_F(RendererPixels, BigGroupAfterEditsIsLitAsTheEditedWorldBuiltAnew) {
     QOR_engine_release_window(kBig);
 }
 
+// A big group's parts write their positions straight into its list when they fit the list as it
+// was, and are held back and written after it has grown otherwise: a group that gains polygons
+// (on several threads, so the parts finish in any order), then loses some, then is drawn again
+// unchanged, is lit each time as the same polygons built anew.
+TEST_F(RendererPixels, BigGroupThatGrowsAndShrinksIsLitAsOneBuiltAnew) {
+    constexpr int64_t kBig = kWindow + 7;
+    ASSERT_EQ(1, QOR_engine_set_window_size(kBig, 480, 360));
+    const int32_t saved = QOR_engine_get_number_of_render_threads();
+    QOR_engine_set_number_of_render_threads(6);
+    camera = LitClusterScene();
+    std::vector<Cluster> clusters = ClusterWorld(17, 28, 20);
+    const Cluster later = clusters.back();
+    clusters.pop_back();
+    const int32_t g = BuildClusters(clusters, false)[0];
+    std::vector<std::vector<uint32_t>> followed;
+    std::vector<Cluster> worlds;
+    auto draw = [&] {
+        followed.push_back(DcPixels(QOR_engine_render_on_dc(kBig, camera)));
+        worlds.push_back(ReadGroup(g));
+    };
+    draw();
+    for (const TestPolygon& tp : later)
+        AddPolygon(g, tp);
+    draw();
+    std::vector<int32_t> polygons;
+    for (int32_t p = QOR_group_get_first_polygon(g); p != 0; p = QOR_group_get_next_polygon(g, p))
+        polygons.push_back(p);
+    for (size_t k = 0; k < polygons.size(); k += 9)
+        QOR_polygon_delete(polygons[k]);
+    draw();
+    const double still[3] = {0, 0, 0};
+    QOR_group_move(g, still, 0);
+    draw();
+    for (size_t k = 0; k < worlds.size(); ++k) {
+        SCOPED_TRACE(k);
+        camera = LitClusterScene();
+        BuildClusters({worlds[k]}, false);
+        const std::vector<uint32_t> fresh = DcPixels(QOR_engine_render_on_dc(kBig, camera));
+        ASSERT_EQ(fresh.size(), followed[k].size());
+        EXPECT_EQ(fresh, followed[k]);
+        EXPECT_GT(std::set<uint32_t>(fresh.begin(), fresh.end()).size(), 1000u);
+    }
+    EXPECT_NE(followed[0], followed[1]) << "the polygons added show";
+    EXPECT_NE(followed[1], followed[2]) << "the polygons taken out show";
+    QOR_engine_set_number_of_render_threads(saved);
+    QOR_engine_release_window(kBig);
+}
+
 // A big group whose polygons lie scattered over the pool among another group's, which touch them
 // at other angles (and must not bend their normals), some taken out and put back at the end of
 // its list, is lit as the same polygons built anew in their lists' order, before and after a move
