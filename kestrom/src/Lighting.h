@@ -144,9 +144,6 @@ public:
     bool RayTraced() const;
 
 private:
-    // x to the power e; `whole` is e when e is a whole number from 1 to 256 (the usual
-    // shininess), found by repeated squaring, a few multiplications where the general power
-    // costs a logarithm and an exponential; 0 otherwise.
     // Two lanes' sums of light: a light's colour times each lane's share added, and the two
     // lanes written out.
     static void AddLanes(__m128d& sx, __m128d& sy, __m128d& sz, const Vec3& colour, __m128d k) {
@@ -162,6 +159,9 @@ private:
         _mm_storel_pd(&out0.z, sz);
         _mm_storeh_pd(&out1.z, sz);
     }
+    // x to the power e; `whole` is e when e is a whole number from 1 to 256 (the usual
+    // shininess), found by repeated squaring, a few multiplications where the general power
+    // costs a logarithm and an exponential; 0 otherwise.
     static uint32_t WholePower(double e) {
         return e >= 1 && e <= 256 && e == std::floor(e) ? static_cast<uint32_t>(e) : 0;
     }

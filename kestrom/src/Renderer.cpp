@@ -11,10 +11,6 @@
 #include <chrono>
 #include <cmath>
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#endif
-
 namespace kestrom {
 
 namespace {
@@ -82,10 +78,6 @@ inline int32_t ClearTexel(double at, int32_t size) {
     return inside >= kDoubt * size && inside <= 1 - kDoubt * size ? texel : -1;
 }
 
-// A slice waiting for the last chunks of its view's positions watches for them this long (as
-// long as the pool's workers watch for the next run), then sleeps until they are done.
-constexpr int kSpinsBeforeSleep = 2000;
-
 // How many triangles ahead of the one being drawn a band asks for.
 constexpr size_t kDrawAhead = 4;
 
@@ -94,10 +86,9 @@ constexpr size_t kDrawAhead = 4;
     list.resize(std::max<size_t>(1024, list.size() * 2));
 }
 
-inline void SpinPause() {
-#if defined(__x86_64__) || defined(__i386__)
-    _mm_pause();
-#endif
+// The share of the fog colour at `depth` along the view axis.
+inline float FogShare(double density, double depth) {
+    return density > 0 ? static_cast<float>(1.0 - std::exp(-density * std::max(0.0, depth))) : 0.0f;
 }
 
 double Now() {
@@ -430,6 +421,11 @@ void Renderer::ShareChunk(const World& world, const ViewTransform& view, size_t 
     Vec3* eyeFree = eyeFree_[chunk.group].data();
     Lighting::Glint* glintsOf = glints_[chunk.group].data();
     const bool stale = eyeFreeStale_[chunk.group] != 0;
+    auto storeLight = [](SharedVertex& v, const Vec3& light) {
+        v.light[0] = static_cast<float>(light.x);
+        v.light[1] = static_cast<float>(light.y);
+        v.light[2] = static_cast<float>(light.z);
+    };
     uint32_t e = chunk.begin;
     // The usual case, two positions at a time: each lane makes the same sums in the same order
     // as the loop below, so every value is the same to the last bit. A stale eye-free light is
@@ -450,8 +446,7 @@ void Renderer::ShareChunk(const World& world, const ViewTransform& view, size_t 
                                    bound[0], bound[1]);
             for (uint32_t l = 0; l < 2; ++l) {
                 SharedVertex& v = out[e + l];
-                v.fog = fogDensity > 0 ? static_cast<float>(1.0 - std::exp(-fogDensity * std::max(0.0, d[l])))
-                                       : 0.0f;
+                v.fog = FogShare(fogDensity, d[l]);
                 v.inFront = d[l] >= nearD;
                 if (v.inFront) {
                     v.sx = static_cast<float>(x[l]);
@@ -462,10 +457,7 @@ void Renderer::ShareChunk(const World& world, const ViewTransform& view, size_t 
                 v.lit = normal[0] != 0 || normal[1] != 0 || normal[2] != 0;
                 if (!v.lit)
                     continue;
-                const Vec3 light = eyeFree[e + l] + bound[l];
-                v.light[0] = static_cast<float>(light.x);
-                v.light[1] = static_cast<float>(light.y);
-                v.light[2] = static_cast<float>(light.z);
+                storeLight(v, eyeFree[e + l] + bound[l]);
             }
         }
     }
@@ -473,7 +465,7 @@ void Renderer::ShareChunk(const World& world, const ViewTransform& view, size_t 
         const AutoNormals::SharedPosition& p = positions[e];
         SharedVertex& v = out[e];
         const Vec3 c = view.ToCamera(p.pos);
-        v.fog = fogDensity > 0 ? static_cast<float>(1.0 - std::exp(-fogDensity * std::max(0.0, c.x))) : 0.0f;
+        v.fog = FogShare(fogDensity, c.x);
         v.inFront = c.x >= nearD;
         if (v.inFront) {
             float w;
@@ -491,9 +483,7 @@ void Renderer::ShareChunk(const World& world, const ViewTransform& view, size_t 
         if (seesEye)
             light = light + (glint ? lighting_.EyeBound(p.pos, glint)
                                    : lighting_.EyeBound(world, chunk.group, p.pos, n));
-        v.light[0] = static_cast<float>(light.x);
-        v.light[1] = static_cast<float>(light.y);
-        v.light[2] = static_cast<float>(light.z);
+        storeLight(v, light);
     }
 }
 
@@ -659,9 +649,7 @@ void Renderer::BuildSlice(World& world, const Frame& frame, Slice& slice, size_t
             cv.a[kAttrRed] = static_cast<float>(light.x);
             cv.a[kAttrGreen] = static_cast<float>(light.y);
             cv.a[kAttrBlue] = static_cast<float>(light.z);
-            cv.a[kAttrFog] = fogDensity > 0
-                                 ? static_cast<float>(1.0 - std::exp(-fogDensity * std::max(0.0, cv.c.x)))
-                                 : 0.0f;
+            cv.a[kAttrFog] = FogShare(fogDensity, cv.c.x);
         }
         // A polygon with a light of its own shows it in place of the lights' light.
         if (m.hasLight)
@@ -869,12 +857,7 @@ bool Renderer::Queue(Surface& surface, const Camera& camera) {
                 chunksLeft.notify_all();
             return;
         }
-        for (int spin = 0; spin < kSpinsBeforeSleep && chunksLeft.load(std::memory_order_acquire) != 0;
-             ++spin)
-            SpinPause();
-        for (int32_t left = chunksLeft.load(std::memory_order_acquire); left != 0;
-             left = chunksLeft.load(std::memory_order_acquire))
-            chunksLeft.wait(left, std::memory_order_acquire);
+        ThreadPool::AwaitZero(chunksLeft);
         const size_t n = drawable_.size(), s = t - chunks;
         BuildSlice(world, frame, frame.slices[s], n * s / want, n * (s + 1) / want);
     });

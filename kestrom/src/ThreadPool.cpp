@@ -71,8 +71,7 @@ void ThreadPool::Work(uint32_t run, const std::function<void(int32_t)>& task, in
 void ThreadPool::WorkerLoop() {
     uint32_t seen = 0;
     for (;;) {
-        // Runs of one frame follow each other closely: a short watch saves a sleep and a wake.
-        for (int spin = 0; spin < 2000 && published_.load(std::memory_order_acquire) == seen; ++spin)
+        for (int spin = 0; spin < kWatch && published_.load(std::memory_order_acquire) == seen; ++spin)
             Pause();
         const std::function<void(int32_t)>* task = nullptr;
         int32_t tasks = 0;
@@ -112,10 +111,18 @@ void ThreadPool::ParallelFor(int32_t tasks, const std::function<void(int32_t)>& 
     wake_.notify_all();
     Work(run, task, tasks);
     // Every task has been taken; wait for the ones still running elsewhere.
-    for (int spin = 0; spin < 2000 && left_.load(std::memory_order_acquire) != 0; ++spin)
+    for (int spin = 0; spin < kWatch && left_.load(std::memory_order_acquire) != 0; ++spin)
         Pause();
     std::unique_lock<std::mutex> lock(mutex_);
     done_.wait(lock, [&] { return left_.load(std::memory_order_acquire) == 0; });
+}
+
+void ThreadPool::AwaitZero(const std::atomic<int32_t>& count) {
+    for (int spin = 0; spin < kWatch && count.load(std::memory_order_acquire) != 0; ++spin)
+        Pause();
+    for (int32_t left = count.load(std::memory_order_acquire); left != 0;
+         left = count.load(std::memory_order_acquire))
+        count.wait(left, std::memory_order_acquire);
 }
 
 namespace {

@@ -28,8 +28,15 @@ public:
     // Threads that work on a ParallelFor, the caller included.
     int32_t Size() const { return static_cast<int32_t>(workers_.size()) + 1; }
     void ParallelFor(int32_t tasks, const std::function<void(int32_t)>& task);
+    // Returns once `count` is 0: watches it as long as an idle worker watches for the next run,
+    // then sleeps on it. Whoever brings it to 0 must notify_all.
+    static void AwaitZero(const std::atomic<int32_t>& count);
 
 private:
+    // Pauses a thread watches for a change before it sleeps: runs of one frame follow each other
+    // closely, and a short watch saves a sleep and a wake.
+    static constexpr int kWatch = 2000;
+
     void WorkerLoop();
     // Takes and runs tasks of run `run` while it has some left.
     void Work(uint32_t run, const std::function<void(int32_t)>& task, int32_t tasks);
