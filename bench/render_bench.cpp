@@ -3,6 +3,7 @@
 #include "kestrom/kestrom.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QImage>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -217,6 +218,35 @@ void BM_FirstFrameAfterLoad(benchmark::State& state) {
     state.counters["cpu_ms"] = cpu / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_FirstFrameAfterLoad)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// The same first frame in an editor that was just started and then opened the world: a fresh
+// process loads the file and draws, so none of the renderer's memory is in place or even touched
+// yet. The time is the probe's first frame alone.
+void BM_FirstFrameInFreshProcess(benchmark::State& state) {
+    static QTemporaryDir dir;
+    const QString file = QDir(dir.path()).filePath("big.wld");
+    BuildWorld(1000000);
+    QOR_engine_save(file.toLocal8Bit().constData(), 0, 4611);
+    double steady = 0, cpu = 0;
+    for (auto _ : state) {
+        QProcess probe;
+        probe.start(QStringLiteral(FIRST_FRAME_PROBE), {file, QStringLiteral("bench")});
+        const QList<QByteArray> ms = probe.waitForFinished(120000) && probe.exitCode() == 0
+                                         ? probe.readAllStandardOutput().trimmed().split(' ')
+                                         : QList<QByteArray>();
+        if (ms.size() != 3) {
+            state.SkipWithError("the probe failed");
+            break;
+        }
+        state.SetIterationTime(ms[0].toDouble() / 1e3);
+        steady += ms[1].toDouble();
+        cpu += ms[2].toDouble();
+    }
+    const auto n = static_cast<double>(std::max<int64_t>(1, state.iterations()));
+    state.counters["steady_ms"] = steady / n;
+    state.counters["cpu_ms"] = cpu / n;
+}
+BENCHMARK(BM_FirstFrameInFreshProcess)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 // The first frame after every point of the 1,000,000-triangle world moved (the group holding
 // them all moved or turned about the vertical), only the frame timed, against the steady frame of

@@ -112,18 +112,7 @@ Normal3 ToFloats(const Vec3& n) {
     return {static_cast<float>(n.x), static_cast<float>(n.y), static_cast<float>(n.z)};
 }
 
-// Whole pages like PoolVector, but sizing leaves plain values unset: scratch that is written
-// before it is read needs no zeroing first.
-template <class T> struct ScratchAllocator : PageAllocator<T> {
-    template <class U> struct rebind { using other = ScratchAllocator<U>; };
-    ScratchAllocator() = default;
-    template <class U> ScratchAllocator(const ScratchAllocator<U>&) noexcept {}
-    template <class U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
-    template <class U, class... A> void construct(U* p, A&&... args) {
-        ::new (static_cast<void*>(p)) U(std::forward<A>(args)...);
-    }
-};
-template <class T> using Scratch = std::vector<T, ScratchAllocator<T>>;
+template <class T> using Scratch = ScratchVector<T>;
 
 // A position as the scratch keeps it.
 struct Front {
@@ -225,7 +214,7 @@ void AutoNormals::Group(const World& world, const Vec3* fronts, uint32_t group) 
             entryOf.push_back(e);
         }
     }
-    PoolVector<SharedPosition>& positions = positions_[group];
+    ScratchVector<SharedPosition>& positions = positions_[group];
     positions.resize(table.count);
     for (size_t e = 0; e < positions.size(); ++e)
         positions[e] = {world.PointPos(table.first[e]), ToFloats(Normalized(table.sums[e]))};
@@ -390,7 +379,7 @@ void AutoNormals::BigGroup(const World& world, const Vec3* fronts, uint32_t grou
     Scratch<ParkedPosition>& parked = scratch_->parked;
     entryOf.resize(sum);
     parked.resize(sum);
-    PoolVector<SharedPosition>& positions = positions_[group];
+    ScratchVector<SharedPosition>& positions = positions_[group];
     const size_t room = positions.size();
     SharedPosition* const out = positions.data();
     std::atomic<uint32_t> taken{0};

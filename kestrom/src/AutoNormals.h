@@ -50,7 +50,7 @@ public:
     // order the threads finish them, which may differ from run to run), and each group's positions. A point's
     // normal is its position's: there is no array of them by point.
     uint32_t EntryOf(uint32_t poolIndex) const { return entry_[poolIndex]; }
-    const PoolVector<SharedPosition>& Positions(uint32_t group) const { return positions_[group]; }
+    const ScratchVector<SharedPosition>& Positions(uint32_t group) const { return positions_[group]; }
     // Changes whenever Find finds anything again; a group's, when Find finds that group again
     // (never 0).
     uint64_t Version() const { return version_; }
@@ -62,8 +62,9 @@ private:
 
     // A big array from whole pages (huge ones when big): a world of a million polygons fills
     // it in one go, and faulting it in page by page would cost more than the sums.
-    PoolVector<uint32_t> entry_;
-    std::vector<PoolVector<SharedPosition>> positions_;
+    // Both are sized before their values are written on the threads, so they are not cleared.
+    ScratchVector<uint32_t> entry_;
+    std::vector<ScratchVector<SharedPosition>> positions_;
     std::vector<uint64_t> groupVersion_;
     // The points each group had when last found: a big one is found through the pool's runs.
     std::vector<uint64_t> groupPoints_;

@@ -17,11 +17,12 @@ void* MapPages(size_t bytes) {
         throw std::bad_alloc();
     return p;
 #else
-    // Blocks of many huge pages start on a huge-page boundary and ask for huge pages: filling a
-    // big pool then takes one fault per 2 MB instead of one per 4 kB, which in a loaded world of
-    // a million polygons is most of the cost of first touching its memory.
+    // Blocks of a huge page or more start on a huge-page boundary and ask for huge pages: filling
+    // a big pool then takes one fault per 2 MB instead of one per 4 kB, which in a loaded world of
+    // a million polygons is most of the cost of first touching its memory (in a virtual machine a
+    // small page's first touch can cost tens of microseconds).
     constexpr size_t kHuge = size_t{2} << 20;
-    if (bytes < 4 * kHuge) {
+    if (bytes < kHuge) {
         void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (p == MAP_FAILED)
             throw std::bad_alloc();

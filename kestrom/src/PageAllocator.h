@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <new>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace kestrom {
@@ -23,20 +25,28 @@ public:
 
     T* allocate(size_t n) {
         const size_t bytes = n * sizeof(T);
-        if (bytes < kMapped)
+        if (bytes >= kMapped)
+            return static_cast<T*>(MapPages(bytes));
+        if constexpr (kOverAligned)
+            return static_cast<T*>(::operator new(bytes, std::align_val_t{alignof(T)}));
+        else
             return static_cast<T*>(::operator new(bytes));
-        return static_cast<T*>(MapPages(bytes));
     }
 
     void deallocate(T* p, size_t n) noexcept {
         const size_t bytes = n * sizeof(T);
-        if (bytes < kMapped)
-            ::operator delete(p);
-        else
+        if (bytes >= kMapped)
             UnmapPages(p, bytes);
+        else if constexpr (kOverAligned)
+            ::operator delete(p, std::align_val_t{alignof(T)});
+        else
+            ::operator delete(p);
     }
 
     template <class U> bool operator==(const PageAllocator<U>&) const noexcept { return true; }
+
+    // Pages are aligned enough for anything; the heap only to its default.
+    static constexpr bool kOverAligned = alignof(T) > __STDCPP_DEFAULT_NEW_ALIGNMENT__;
 
     // Under the address sanitizer every block stays on its checked heap.
 #if defined(__SANITIZE_ADDRESS__)
@@ -53,5 +63,34 @@ public:
 };
 
 template <class T> using PoolVector = std::vector<T, PageAllocator<T>>;
+
+// Whole pages like PoolVector, but sizing leaves plain values unset, even those of plain records
+// with default member values: scratch that is written before it is read needs no clearing first,
+// which would also fault its pages in on the one thread that sizes it.
+template <class T> struct ScratchAllocator : PageAllocator<T> {
+    template <class U> struct rebind {
+        using other = ScratchAllocator<U>;
+    };
+    ScratchAllocator() = default;
+    template <class U> ScratchAllocator(const ScratchAllocator<U>&) noexcept {}
+    template <class U> void construct(U* p) noexcept {
+        if constexpr (!(std::is_trivially_copyable_v<U> && std::is_trivially_destructible_v<U>))
+            ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... A> void construct(U* p, A&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<A>(args)...);
+    }
+};
+template <class T> using ScratchVector = std::vector<T, ScratchAllocator<T>>;
+
+// Room for at least `n` values, rounded up to whole huge pages once it is a mapped block: the
+// block's last page is then a huge one too, not a run of small ones faulted in one by one.
+template <class T> size_t HugePagesFor(size_t n) {
+    constexpr size_t kHuge = size_t{2} << 20;
+    const size_t bytes = n * sizeof(T);
+    if (bytes < PageAllocator<T>::kMapped)
+        return n;
+    return ((bytes + kHuge - 1) / kHuge * kHuge) / sizeof(T);
+}
 
 } // namespace kestrom

@@ -82,7 +82,7 @@ inline int32_t ClearTexel(double at, int32_t size) {
 constexpr size_t kDrawAhead = 4;
 
 // Room for more screen triangles, kept out of the loops that write them.
-[[gnu::noinline]] void Grow(std::vector<RasterTriangle>& list) {
+[[gnu::noinline]] void Grow(PoolVector<RasterTriangle>& list) {
     list.resize(std::max<size_t>(1024, list.size() * 2));
 }
 
@@ -416,7 +416,7 @@ void Renderer::ShareChunk(const World& world, const ViewTransform& view, size_t 
     const double fogDensity = world.fogIntensity > 0 ? world.fogIntensity : 0;
     const double nearD = view.Near();
     const IdChunk& chunk = idChunks_[k];
-    const PoolVector<AutoNormals::SharedPosition>& positions = autoNormals_.Positions(chunk.group);
+    const ScratchVector<AutoNormals::SharedPosition>& positions = autoNormals_.Positions(chunk.group);
     SharedVertex* out = shared_.data() + idBase_[chunk.group];
     Vec3* eyeFree = eyeFree_[chunk.group].data();
     Lighting::Glint* glintsOf = glints_[chunk.group].data();
@@ -490,7 +490,11 @@ void Renderer::ShareChunk(const World& world, const ViewTransform& view, size_t 
 void Renderer::BuildSlice(World& world, const Frame& frame, Slice& slice, size_t from, size_t to) {
     const ViewTransform& view = *frame.view;
     // The lists are written through counts of their own, with all their room in use and grown
-    // out of line: the vector's own append was a call for every triangle.
+    // out of line: the vector's own append was a call for every triangle. Room for a triangle a
+    // polygon is taken at once: it is only mapped, not touched, so the first frame of a big
+    // world faults its list in by huge pages instead of growing it through small blocks.
+    if (slice.solid.capacity() < to - from)
+        slice.solid.reserve(HugePagesFor<RasterTriangle>(to - from));
     slice.solid.resize(slice.solid.capacity());
     slice.glass.resize(slice.glass.capacity());
     size_t solidUsed = 0, glassUsed = 0;
@@ -522,7 +526,7 @@ void Renderer::BuildSlice(World& world, const Frame& frame, Slice& slice, size_t
         // the same way. Worlds finer than the picture are mostly such triangles.
         if (maxY - minY < 1.0f && !(CeilOf(minY - 0.5f) < CeilOf(maxY - 0.5f)))
             return none;
-        std::vector<RasterTriangle>& dest = glass ? slice.glass : slice.solid;
+        PoolVector<RasterTriangle>& dest = glass ? slice.glass : slice.solid;
         size_t& used = glass ? glassUsed : solidUsed;
         if (used == dest.size()) [[unlikely]]
             Grow(dest);
@@ -831,7 +835,9 @@ bool Renderer::Queue(Surface& surface, const Camera& camera) {
         brightness_.clear();
         brightnessVersion_ = world.brightnessVersion;
     }
-    brightness_.resize(world.points.size());
+    // Read only while some point's brightness is set: a big world's array is not filled for nothing.
+    if (world.pointBrightness.AnyDims())
+        brightness_.resize(world.points.size());
 
     // Geometry: slices of the polygon list, several per thread so that uneven slices, and a
     // thread that the machine's other work holds up, even out.

@@ -62,7 +62,9 @@ private:
         float a[kAttrCount];
     };
     struct Slice {
-        std::vector<RasterTriangle> solid, glass;
+        // From whole pages: a big world's first frame grows these to megabytes on every thread,
+        // and small pages would be faulted in one by one.
+        PoolVector<RasterTriangle> solid, glass;
         // Per band, the indices into `solid` of the triangles that may touch its rows, in order.
         std::vector<std::vector<uint32_t>> bins;
         std::vector<ClipVertex> in, out;
@@ -149,7 +151,7 @@ private:
 
     // The drawable polygons and the materials they use, kept while the world's show version
     // and the group to render stay the same.
-    std::vector<uint32_t> drawable_;
+    ScratchVector<uint32_t> drawable_; // written on the threads before it is read
     std::vector<uint32_t> drawnGroups_;
     std::vector<uint32_t> usedMaterials_;
     std::vector<uint8_t> materialUsed_;
@@ -212,16 +214,16 @@ private:
     size_t idCount_ = 0;
     uint64_t idsNormals_ = ~0ull, idsGathered_ = ~0ull;
     int32_t idsGroup_ = 0, idsThreads_ = 0;
-    PoolVector<SharedVertex> shared_; // the view being queued, by position number
+    ScratchVector<SharedVertex> shared_; // the view being queued, by position number
     // The light of each position that no eye changes, per group, kept from view to view and
     // frame to frame while the group's positions and the lights stay as they were.
-    std::vector<PoolVector<Vec3>> eyeFree_;
+    std::vector<ScratchVector<Vec3>> eyeFree_;
     std::vector<uint64_t> eyeFreeFor_; // per group: the positions' version it was found for
     std::vector<uint8_t> eyeFreeStale_;
     // Per group, the glints of each position (`Lighting::Glints` a position) kept with the
     // eye-free light, when the shining lights are at most `kKeptGlints`.
     static constexpr size_t kKeptGlints = 2;
-    std::vector<PoolVector<Lighting::Glint>> glints_;
+    std::vector<ScratchVector<Lighting::Glint>> glints_;
     size_t keptGlints_ = 0; // glints kept a position this frame
     uint64_t lightsKey_ = 0;
     PoolVector<Brightness> brightness_;
