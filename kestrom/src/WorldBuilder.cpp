@@ -220,6 +220,7 @@ uint32_t WorldBuilder::Build(const WorldImage& im, const std::vector<FoundBitmap
         w.polygonNames[polygonHandles[poly]] = name;
     for (const auto& [ordinal, rgb] : im.pointRgb)
         w.pointRgb[pointHandles[ordinal]] = rgb;
+    w.pointBrightness.Reserve(w.pointBrightness.Size() + im.pointBrightness.size());
     for (const auto& [ordinal, value] : im.pointBrightness)
         w.pointBrightness.Set(pointHandles[ordinal], value);
     for (const auto& [ordinal, uv] : im.pointUv2)

@@ -1,10 +1,14 @@
 #include "kestrom/kestrom.h"
 #include "support/CubeWorld.h"
 
+#include <QTemporaryDir>
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <map>
+#include <random>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -350,4 +354,70 @@ TEST(WorldPoints, StoredNormalsFollowTheirPointsThroughPoolMovesFlipsCopiesAndTu
     EXPECT_NEAR(0, turned[0], 1e-6);
     EXPECT_NEAR(1, turned[1], 1e-6);
     EXPECT_EQ(0, turned[2]);
+}
+
+// Brightness is kept by point handle in an open table: setting, changing and clearing it on many
+// points (so the table grows and entries move back behind cleared ones), deleting polygons, and a
+// save and load must leave every point reading what it was last given, 0 where none.
+TEST(WorldPoints, BrightnessFollowsEverySetClearDeleteAndLoad) {
+    QOR_engine_close();
+    const int32_t g = QOR_group_create("grid");
+    std::vector<int32_t> polygons, points;
+    for (int i = 0; i < 3000; ++i) {
+        const int32_t p = QOR_polygon_create();
+        QOR_polygon_set_group(p, g);
+        for (int c = 0; c < 3; ++c) {
+            const double rec[6] = {double(i), double(c), double(c == 2), 0, 0, 0};
+            QOR_polygon_add_point(p, rec);
+        }
+        polygons.push_back(p);
+    }
+    for (const int32_t p : polygons)
+        for (int32_t q = QOR_polygon_get_first_point(p); q; q = QOR_point_get_next_point(q))
+            points.push_back(q);
+    std::map<int32_t, double> expected;
+    std::mt19937 rng(7);
+    auto check = [&](const char* when) {
+        for (const int32_t q : points) {
+            const auto it = expected.find(q);
+            ASSERT_EQ(it == expected.end() ? 0.0 : it->second, QOR_point_get_brightness(q)) << when << " " << q;
+        }
+    };
+    for (int round = 0; round < 4; ++round) {
+        for (int k = 0; k < 6000; ++k) {
+            const int32_t q = points[rng() % points.size()];
+            // A third of the changes clear the brightness (0), the rest set one, some of them full.
+            const double value = rng() % 3 == 0 ? 0.0 : (rng() % 2 == 0 ? 100.0 : 1 + rng() % 150);
+            ASSERT_EQ(1, QOR_point_set_brightness(q, value));
+            if (value == 0)
+                expected.erase(q);
+            else
+                expected[q] = value;
+        }
+        check("after the changes");
+    }
+    // Deleting polygons forgets their points' brightness; the others keep theirs.
+    for (size_t i = 0; i < polygons.size(); i += 7) {
+        for (int32_t q = QOR_polygon_get_first_point(polygons[i]); q; q = QOR_point_get_next_point(q))
+            expected.erase(q);
+        ASSERT_EQ(1, QOR_polygon_delete(polygons[i]));
+    }
+    check("after the deletes");
+
+    // Saved and loaded, the points come back in order with new handles and their brightness.
+    QTemporaryDir dir;
+    const std::string file = dir.filePath("bright.wld").toStdString();
+    std::vector<double> before;
+    for (int32_t p = QOR_group_get_first_polygon(g); p; p = QOR_group_get_next_polygon(g, p))
+        for (int32_t q = QOR_polygon_get_first_point(p); q; q = QOR_point_get_next_point(q))
+            before.push_back(QOR_point_get_brightness(q));
+    ASSERT_EQ(1, QOR_engine_save(file.c_str(), 0, 4611));
+    ASSERT_EQ(1, QOR_engine_load_world(file.c_str(), "", "", 4));
+    std::vector<double> after;
+    const int32_t loaded = QOR_group_get_using_name("grid");
+    for (int32_t p = QOR_group_get_first_polygon(loaded); p; p = QOR_group_get_next_polygon(loaded, p))
+        for (int32_t q = QOR_polygon_get_first_point(p); q; q = QOR_point_get_next_point(q))
+            after.push_back(QOR_point_get_brightness(q));
+    EXPECT_EQ(before, after);
+    QOR_engine_close();
 }
