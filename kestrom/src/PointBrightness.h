@@ -63,10 +63,11 @@ public:
 
 private:
     static bool Dims(double value) { return Factor(value) != 1.0; }
+    size_t HomeOf(uint32_t handle) const;
     size_t SlotOf(uint32_t handle) const;
     void Grow(size_t slots);
 
-    PoolVector<Entry> slots_; // a power of two of them, at most three quarters used
+    PoolVector<Entry> slots_; // a prime number of them, at most three quarters used
     size_t count_ = 0;
     size_t dims_ = 0;
 };
