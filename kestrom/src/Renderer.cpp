@@ -348,6 +348,12 @@ void Renderer::PrepareBands(Frame& frame, int32_t height, int32_t bands) const {
     for (int32_t b = 0; b < bands; ++b)
         for (int32_t y = height * b / bands, e = height * (b + 1) / bands; y < e; ++y)
             frame.bandOfRow[static_cast<size_t>(y)] = b;
+    if (frame.binnedRoom < bands) {
+        frame.binned = std::make_unique<std::atomic<uint32_t>[]>(static_cast<size_t>(bands));
+        frame.binnedRoom = bands;
+    }
+    for (int32_t b = 0; b < bands; ++b)
+        frame.binned[static_cast<size_t>(b)].store(0, std::memory_order_relaxed);
     for (Slice& s : frame.slices) {
         s.bins.resize(static_cast<size_t>(bands));
         for (std::vector<uint32_t>& bin : s.bins)
@@ -487,7 +493,7 @@ void Renderer::ShareChunk(const World& world, const ViewTransform& view, size_t 
     }
 }
 
-void Renderer::BuildSlice(World& world, const Frame& frame, Slice& slice, size_t from, size_t to) {
+void Renderer::BuildSlice(World& world, Frame& frame, Slice& slice, size_t from, size_t to) {
     const ViewTransform& view = *frame.view;
     // The lists are written through counts of their own, with all their room in use and grown
     // out of line: the vector's own append was a call for every triangle.
@@ -717,6 +723,9 @@ void Renderer::BuildSlice(World& world, const Frame& frame, Slice& slice, size_t
     }
     slice.solid.resize(solidUsed);
     slice.glass.resize(glassUsed);
+    for (size_t b = 0; b < slice.bins.size(); ++b)
+        if (const auto binned = static_cast<uint32_t>(slice.bins[b].size()))
+            frame.binned[b].fetch_add(binned, std::memory_order_relaxed);
 }
 
 void Renderer::DrawBackground(const Frame& frame, uint32_t* pixels, int32_t w, size_t stride,
@@ -811,16 +820,26 @@ bool Renderer::Queue(Surface& surface, const Camera& camera) {
     front_ = fronts_.Get(world);
     if (shadeWanted_.size() < world.MaterialCount())
         shadeWanted_.resize(world.MaterialCount(), 0);
-    // Views queued together mostly draw the same list: its materials are listed once.
-    if (!materialsQueued_ || materialsGathered_ != gatheredVersion_ || materialsGroup_ != gatheredGroup_) {
+    // Views queued together mostly draw the same list: its materials are listed once, and the
+    // list kept from the last finish serves the first view when it draws the same.
+    const bool sameList = materialsGathered_ == gatheredVersion_ && materialsGroup_ == gatheredGroup_;
+    if (!materialsQueued_ && !(listKept_ && sameList)) {
+        for (const uint32_t m : queuedMaterials_)
+            shadeWanted_[m] = 0;
+        queuedMaterials_.clear();
+        listKept_ = false;
+    }
+    if (!materialsQueued_ || !sameList) {
+        listsQueued_ = materialsQueued_ ? listsQueued_ + 1 : 1;
         materialsQueued_ = true;
         materialsGathered_ = gatheredVersion_;
         materialsGroup_ = gatheredGroup_;
-        for (const uint32_t m : usedMaterials_)
-            if (!shadeWanted_[m]) {
-                shadeWanted_[m] = 1;
-                queuedMaterials_.push_back(m);
-            }
+        if (!listKept_ || listsQueued_ > 1)
+            for (const uint32_t m : usedMaterials_)
+                if (!shadeWanted_[m]) {
+                    shadeWanted_[m] = 1;
+                    queuedMaterials_.push_back(m);
+                }
     }
     lighting_.Prepare(world, camera.location);
     sharing_ = lighting_.Active() && settings().normalsMode == 1002;
@@ -886,6 +905,7 @@ int32_t Renderer::Finish() {
         shades_.clear();
         shadeIndex_.clear();
         shadeFixedFor_.assign(shadeFixedFor_.size(), 0);
+        listKept_ = false;
     }
     pictures_.Clear();
     // The shades are found on this thread before the bands are drawn, 10 ns and more a
@@ -896,14 +916,7 @@ int32_t Renderer::Finish() {
         ++shadesFor_;
     }
     const uint64_t fixedFor = shadesFor_;
-    for (const uint32_t m : queuedMaterials_) {
-        shadeWanted_[m] = 0;
-        if (shadeOf_.size() <= m) {
-            shadeOf_.resize(m + 1, ~0u);
-            shadeFixedFor_.resize(m + 1, 0);
-        }
-        if (shadeFixedFor_[m] == fixedFor)
-            continue;
+    auto find = [&](uint32_t m) {
         // A world closed since the queueing has lost its materials: white then.
         const bool known = m < world.MaterialCount();
         const RasterShade shade = known ? ResolveShade(world, m, pictures_) : RasterShade{};
@@ -911,8 +924,28 @@ int32_t Renderer::Finish() {
         if (was >= shades_.size() || !ShadeEqual{}(shades_[was], shade))
             shadeOf_[m] = InternShade(shade);
         shadeFixedFor_[m] = known && !Animated(world.MaterialOf(m)) ? fixedFor : 0;
+    };
+    if (listKept_ && listsQueued_ == 1 && keptFor_ == fixedFor) {
+        // The list of the last finish, every shade it kept still valid.
+        for (const uint32_t m : unkeptQueued_)
+            find(m);
+    } else {
+        unkeptQueued_.clear();
+        for (const uint32_t m : queuedMaterials_) {
+            if (shadeOf_.size() <= m) {
+                shadeOf_.resize(m + 1, ~0u);
+                shadeFixedFor_.resize(m + 1, 0);
+            }
+            if (shadeFixedFor_[m] == fixedFor)
+                continue;
+            find(m);
+            if (shadeFixedFor_[m] != fixedFor)
+                unkeptQueued_.push_back(m);
+        }
+        // Kept only while it is one drawable list's: a frame of two lists has both in it.
+        listKept_ = listsQueued_ == 1;
+        keptFor_ = fixedFor;
     }
-    queuedMaterials_.clear();
     materialsQueued_ = false;
 
     // Raster: the bands of rows of every queued picture, more bands than threads for balance.
@@ -942,9 +975,7 @@ int32_t Renderer::Finish() {
         const int32_t width = frame.view->Width(), height = frame.view->Height();
         for (int32_t b = 0; b < frame.bands; ++b) {
             const auto task = static_cast<size_t>(firstTask[f] + b);
-            uint64_t triangles = 0;
-            for (size_t s = 0; s < frame.used; ++s)
-                triangles += frame.slices[s].bins[static_cast<size_t>(b)].size();
+            const uint64_t triangles = frame.binned[static_cast<size_t>(b)].load(std::memory_order_relaxed);
             const int32_t rows = height * (b + 1) / frame.bands - height * b / frame.bands;
             bandCost_[task] =
                 triangles * kTriangleCost + static_cast<uint64_t>(rows) * static_cast<uint64_t>(width);

@@ -419,6 +419,37 @@ TEST_F(RendererPixels, KeptColourShadesFollowAWorldBuiltAnew) {
     EXPECT_EQ(Rgb(255, 255, 255), Pixel(26, 24));
 }
 
+// Views that draw the same groups keep their list of materials from one finish to the next; a
+// view of other groups, alone or queued beside the kept list's, still shows its own colours, and
+// so does the kept list's next frame after it.
+TEST_F(RendererPixels, ViewsOfOtherGroupsShowTheirOwnShadesBesideAKeptList) {
+    // A square at y -1.05 shows right of the centre, one at 1.05 left of it.
+    const int32_t a = QOR_group_create("a"), b = QOR_group_create("b");
+    Square(a, 10, -1.05, 0, 1, 200, 0, 0);
+    Square(b, 10, 1.05, 0, 1, 0, 200, 0);
+    const int64_t windows[2] = {kWindow, kWindow + 1};
+    ASSERT_EQ(1, QOR_engine_set_window_size(windows[1], kWidth, kHeight));
+    // Each entry a frame: the groups its views draw (0 the whole world), queued in that order.
+    const std::vector<std::vector<int32_t>> frames = {{a}, {a},    {a, b}, {a}, {a},    {b},
+                                                      {b}, {b, a}, {0},    {0}, {0, a}, {a}};
+    for (size_t f = 0; f < frames.size(); ++f) {
+        std::vector<int32_t> dcs;
+        for (size_t v = 0; v < frames[f].size(); ++v) {
+            QOR_engine_set_group_to_render(frames[f][v]);
+            dcs.push_back(QOR_engine_queue_render_on_dc(windows[v], camera));
+        }
+        EXPECT_EQ(static_cast<int32_t>(dcs.size()), QOR_engine_finish_renders());
+        for (size_t v = 0; v < dcs.size(); ++v) {
+            dc = dcs[v];
+            const int32_t group = frames[f][v];
+            EXPECT_EQ(group != b ? Rgb(200, 0, 0) : 0u, Pixel(38, 24)) << "frame " << f << ", view " << v;
+            EXPECT_EQ(group != a ? Rgb(0, 200, 0) : 0u, Pixel(26, 24)) << "frame " << f << ", view " << v;
+        }
+    }
+    QOR_engine_set_group_to_render(0);
+    QOR_engine_release_window(windows[1]);
+}
+
 // Baking a polygon's light map again refills its own bitmap in place: the material and what the
 // world shows stay the same, and the picture still shows the new map, not the old pixels.
 TEST_F(RendererPixels, ALightMapBakedAgainInPlaceShowsAtOnce) {
