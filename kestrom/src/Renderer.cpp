@@ -381,10 +381,18 @@ size_t Renderer::PrepareShared(World& world) {
         // (the view's triangles wait for the last of them), but not so small that handing them
         // out costs more than it evens out.
         const uint32_t chunk = std::clamp<uint32_t>(total / (16 * static_cast<uint32_t>(threads)), 512, 2048);
+        // The last chunks take a thread's share of what is left, down to a quarter chunk, so the
+        // last to end ends soon after the others. Even sizes keep the positions in pairs.
+        uint32_t left = total;
         for (const uint32_t g : drawnGroups_) {
             const auto size = static_cast<uint32_t>(autoNormals_.Positions(g).size());
-            for (uint32_t b = 0; b < size; b += chunk)
-                idChunks_.push_back({g, b, std::min(size, b + chunk)});
+            for (uint32_t b = 0; b < size;) {
+                const uint32_t take = std::min(
+                    size - b, std::clamp(left / static_cast<uint32_t>(threads), chunk / 4, chunk) & ~1u);
+                idChunks_.push_back({g, b, b + take});
+                b += take;
+                left -= take;
+            }
         }
     }
     shared_.resize(idCount_);
@@ -856,7 +864,20 @@ bool Renderer::Queue(Surface& surface, const Camera& camera) {
     // thread that the machine's other work holds up, even out.
     const int32_t threads = EnginePool().Size();
     const int32_t height = surface.Height();
-    const size_t want = std::max<size_t>(1, std::min<size_t>(threads * 8, drawable_.size() / 256 + 1));
+    // The last slices take a thread's share of what is left, down to a quarter slice, so the
+    // threads end the run close together.
+    const size_t n = drawable_.size();
+    const size_t even = std::max<size_t>(1, std::min<size_t>(threads * 8, n / 256 + 1));
+    const size_t full = (n + even - 1) / even;
+    sliceFrom_.assign(1, 0);
+    for (size_t at = 0; at < n;) {
+        at += std::min(
+            n - at, std::clamp((n - at) / static_cast<size_t>(threads), std::max<size_t>(1, full / 4), full));
+        sliceFrom_.push_back(at);
+    }
+    if (n == 0)
+        sliceFrom_.push_back(0);
+    const size_t want = sliceFrom_.size() - 1;
     if (frame.slices.size() < want)
         frame.slices.resize(want);
     frame.used = want;
@@ -877,8 +898,8 @@ bool Renderer::Queue(Surface& surface, const Camera& camera) {
             return;
         }
         ThreadPool::AwaitZero(chunksLeft);
-        const size_t n = drawable_.size(), s = t - chunks;
-        BuildSlice(world, frame, frame.slices[s], n * s / want, n * (s + 1) / want);
+        const size_t s = t - chunks;
+        BuildSlice(world, frame, frame.slices[s], sliceFrom_[s], sliceFrom_[s + 1]);
     });
     frame.glass.clear();
     for (size_t s = 0; s < frame.used; ++s)

@@ -222,6 +222,7 @@ private:
     };
     std::vector<uint32_t> idBase_;
     std::vector<IdChunk> idChunks_;
+    std::vector<size_t> sliceFrom_; // where each slice of the view being queued begins, and the end
     size_t idCount_ = 0;
     uint64_t idsNormals_ = ~0ull, idsGathered_ = ~0ull;
     int32_t idsGroup_ = 0, idsThreads_ = 0;

@@ -1254,6 +1254,43 @@ TEST_F(RendererPixels, QueuedViewsOfManyChunksKeepTheFogTheyWereQueuedWith) {
         QOR_engine_release_window(w);
 }
 
+// The slices of a view's polygons and the chunks of its positions end smaller, in sizes that
+// follow the number of threads: four views queued together on threads that split the work in
+// uneven tails are each the view rendered alone on one thread, pixel for pixel, frame after frame.
+TEST_F(RendererPixels, QueuedViewsOnAnyThreadsAreTheViewsRenderedAloneOnOne) {
+    camera = LitClusterScene();
+    BuildClusters(ClusterWorld(11, 14, 12), false); // some 4,000 polygons, 6,000 shared positions
+    constexpr int kViews = 4;
+    const int64_t windows[kViews] = {kWindow + 21, kWindow + 22, kWindow + 23, kWindow + 24};
+    const int32_t sizes[kViews][2] = {{160, 120}, {97, 61}, {128, 128}, {45, 150}};
+    const double eyes[kViews][3] = {{0, 0, 0}, {-3, 2, 1}, {1, -2, -1}, {-2, 0, 2}};
+    int32_t cameras[kViews];
+    for (int k = 0; k < kViews; ++k) {
+        cameras[k] = QOR_camera_create(("view" + std::to_string(k)).c_str());
+        PlaceView(windows[k], sizes[k], cameras[k], eyes[k], 0.03 * k, -0.02 * k, 75 + 5 * k);
+    }
+    const int32_t saved = QOR_engine_get_number_of_render_threads();
+    QOR_engine_set_number_of_render_threads(1);
+    std::vector<uint32_t> alone[kViews];
+    for (int k = 0; k < kViews; ++k)
+        alone[k] = DcPixels(QOR_engine_render_on_dc(windows[k], cameras[k]));
+    for (const int32_t threads : {2, 3, 5, 7, 8}) {
+        QOR_engine_set_number_of_render_threads(threads);
+        for (int frame = 0; frame < 2; ++frame) {
+            int32_t dcs[kViews];
+            for (int k = 0; k < kViews; ++k)
+                dcs[k] = QOR_engine_queue_render_on_dc(windows[k], cameras[k]);
+            EXPECT_EQ(kViews, QOR_engine_finish_renders());
+            for (int k = 0; k < kViews; ++k)
+                EXPECT_EQ(alone[k], DcPixels(dcs[k]))
+                    << threads << " threads, frame " << frame << ", view " << k;
+        }
+    }
+    QOR_engine_set_number_of_render_threads(saved);
+    for (const int64_t w : windows)
+        QOR_engine_release_window(w);
+}
+
 // After a move, turn or scale of a big group, or a point edit, the picture is that of the edited
 // world built anew, though rounding brings some positions an ulp apart together on the way.
 TEST_F(RendererPixels, BigGroupAfterEditsIsLitAsTheEditedWorldBuiltAnew) {
