@@ -348,6 +348,12 @@ void Renderer::PrepareBands(Frame& frame, int32_t height, int32_t bands) const {
     for (int32_t b = 0; b < bands; ++b)
         for (int32_t y = height * b / bands, e = height * (b + 1) / bands; y < e; ++y)
             frame.bandOfRow[static_cast<size_t>(y)] = b;
+    if (frame.binnedRoom < bands) {
+        frame.binned = std::make_unique<std::atomic<uint32_t>[]>(static_cast<size_t>(bands));
+        frame.binnedRoom = bands;
+    }
+    for (int32_t b = 0; b < bands; ++b)
+        frame.binned[static_cast<size_t>(b)].store(0, std::memory_order_relaxed);
     for (Slice& s : frame.slices) {
         s.bins.resize(static_cast<size_t>(bands));
         for (std::vector<uint32_t>& bin : s.bins)
@@ -375,10 +381,18 @@ size_t Renderer::PrepareShared(World& world) {
         // (the view's triangles wait for the last of them), but not so small that handing them
         // out costs more than it evens out.
         const uint32_t chunk = std::clamp<uint32_t>(total / (16 * static_cast<uint32_t>(threads)), 512, 2048);
+        // The last chunks take a thread's share of what is left, down to a quarter chunk, so the
+        // last to end ends soon after the others. Even sizes keep the positions in pairs.
+        uint32_t left = total;
         for (const uint32_t g : drawnGroups_) {
             const auto size = static_cast<uint32_t>(autoNormals_.Positions(g).size());
-            for (uint32_t b = 0; b < size; b += chunk)
-                idChunks_.push_back({g, b, std::min(size, b + chunk)});
+            for (uint32_t b = 0; b < size;) {
+                const uint32_t take = std::min(
+                    size - b, std::clamp(left / static_cast<uint32_t>(threads), chunk / 4, chunk) & ~1u);
+                idChunks_.push_back({g, b, b + take});
+                b += take;
+                left -= take;
+            }
         }
     }
     shared_.resize(idCount_);
@@ -487,7 +501,7 @@ void Renderer::ShareChunk(const World& world, const ViewTransform& view, size_t 
     }
 }
 
-void Renderer::BuildSlice(World& world, const Frame& frame, Slice& slice, size_t from, size_t to) {
+void Renderer::BuildSlice(World& world, Frame& frame, Slice& slice, size_t from, size_t to) {
     const ViewTransform& view = *frame.view;
     // The lists are written through counts of their own, with all their room in use and grown
     // out of line: the vector's own append was a call for every triangle. Room for a triangle a
@@ -721,6 +735,9 @@ void Renderer::BuildSlice(World& world, const Frame& frame, Slice& slice, size_t
     }
     slice.solid.resize(solidUsed);
     slice.glass.resize(glassUsed);
+    for (size_t b = 0; b < slice.bins.size(); ++b)
+        if (const auto binned = static_cast<uint32_t>(slice.bins[b].size()))
+            frame.binned[b].fetch_add(binned, std::memory_order_relaxed);
 }
 
 void Renderer::DrawBackground(const Frame& frame, uint32_t* pixels, int32_t w, size_t stride,
@@ -815,16 +832,26 @@ bool Renderer::Queue(Surface& surface, const Camera& camera) {
     front_ = fronts_.Get(world);
     if (shadeWanted_.size() < world.MaterialCount())
         shadeWanted_.resize(world.MaterialCount(), 0);
-    // Views queued together mostly draw the same list: its materials are listed once.
-    if (!materialsQueued_ || materialsGathered_ != gatheredVersion_ || materialsGroup_ != gatheredGroup_) {
+    // Views queued together mostly draw the same list: its materials are listed once, and the
+    // list kept from the last finish serves the first view when it draws the same.
+    const bool sameList = materialsGathered_ == gatheredVersion_ && materialsGroup_ == gatheredGroup_;
+    if (!materialsQueued_ && !(listKept_ && sameList)) {
+        for (const uint32_t m : queuedMaterials_)
+            shadeWanted_[m] = 0;
+        queuedMaterials_.clear();
+        listKept_ = false;
+    }
+    if (!materialsQueued_ || !sameList) {
+        listsQueued_ = materialsQueued_ ? listsQueued_ + 1 : 1;
         materialsQueued_ = true;
         materialsGathered_ = gatheredVersion_;
         materialsGroup_ = gatheredGroup_;
-        for (const uint32_t m : usedMaterials_)
-            if (!shadeWanted_[m]) {
-                shadeWanted_[m] = 1;
-                queuedMaterials_.push_back(m);
-            }
+        if (!listKept_ || listsQueued_ > 1)
+            for (const uint32_t m : usedMaterials_)
+                if (!shadeWanted_[m]) {
+                    shadeWanted_[m] = 1;
+                    queuedMaterials_.push_back(m);
+                }
     }
     lighting_.Prepare(world, camera.location);
     sharing_ = lighting_.Active() && settings().normalsMode == 1002;
@@ -843,7 +870,20 @@ bool Renderer::Queue(Surface& surface, const Camera& camera) {
     // thread that the machine's other work holds up, even out.
     const int32_t threads = EnginePool().Size();
     const int32_t height = surface.Height();
-    const size_t want = std::max<size_t>(1, std::min<size_t>(threads * 8, drawable_.size() / 256 + 1));
+    // The last slices take a thread's share of what is left, down to a quarter slice, so the
+    // threads end the run close together.
+    const size_t n = drawable_.size();
+    const size_t even = std::max<size_t>(1, std::min<size_t>(threads * 8, n / 256 + 1));
+    const size_t full = (n + even - 1) / even;
+    sliceFrom_.assign(1, 0);
+    for (size_t at = 0; at < n;) {
+        at += std::min(
+            n - at, std::clamp((n - at) / static_cast<size_t>(threads), std::max<size_t>(1, full / 4), full));
+        sliceFrom_.push_back(at);
+    }
+    if (n == 0)
+        sliceFrom_.push_back(0);
+    const size_t want = sliceFrom_.size() - 1;
     if (frame.slices.size() < want)
         frame.slices.resize(want);
     frame.used = want;
@@ -864,8 +904,8 @@ bool Renderer::Queue(Surface& surface, const Camera& camera) {
             return;
         }
         ThreadPool::AwaitZero(chunksLeft);
-        const size_t n = drawable_.size(), s = t - chunks;
-        BuildSlice(world, frame, frame.slices[s], n * s / want, n * (s + 1) / want);
+        const size_t s = t - chunks;
+        BuildSlice(world, frame, frame.slices[s], sliceFrom_[s], sliceFrom_[s + 1]);
     });
     frame.glass.clear();
     for (size_t s = 0; s < frame.used; ++s)
@@ -892,6 +932,7 @@ int32_t Renderer::Finish() {
         shades_.clear();
         shadeIndex_.clear();
         shadeFixedFor_.assign(shadeFixedFor_.size(), 0);
+        listKept_ = false;
     }
     pictures_.Clear();
     // The shades are found on this thread before the bands are drawn, 10 ns and more a
@@ -902,14 +943,7 @@ int32_t Renderer::Finish() {
         ++shadesFor_;
     }
     const uint64_t fixedFor = shadesFor_;
-    for (const uint32_t m : queuedMaterials_) {
-        shadeWanted_[m] = 0;
-        if (shadeOf_.size() <= m) {
-            shadeOf_.resize(m + 1, ~0u);
-            shadeFixedFor_.resize(m + 1, 0);
-        }
-        if (shadeFixedFor_[m] == fixedFor)
-            continue;
+    auto find = [&](uint32_t m) {
         // A world closed since the queueing has lost its materials: white then.
         const bool known = m < world.MaterialCount();
         const RasterShade shade = known ? ResolveShade(world, m, pictures_) : RasterShade{};
@@ -917,8 +951,28 @@ int32_t Renderer::Finish() {
         if (was >= shades_.size() || !ShadeEqual{}(shades_[was], shade))
             shadeOf_[m] = InternShade(shade);
         shadeFixedFor_[m] = known && !Animated(world.MaterialOf(m)) ? fixedFor : 0;
+    };
+    if (listKept_ && listsQueued_ == 1 && keptFor_ == fixedFor) {
+        // The list of the last finish, every shade it kept still valid.
+        for (const uint32_t m : unkeptQueued_)
+            find(m);
+    } else {
+        unkeptQueued_.clear();
+        for (const uint32_t m : queuedMaterials_) {
+            if (shadeOf_.size() <= m) {
+                shadeOf_.resize(m + 1, ~0u);
+                shadeFixedFor_.resize(m + 1, 0);
+            }
+            if (shadeFixedFor_[m] == fixedFor)
+                continue;
+            find(m);
+            if (shadeFixedFor_[m] != fixedFor)
+                unkeptQueued_.push_back(m);
+        }
+        // Kept only while it is one drawable list's: a frame of two lists has both in it.
+        listKept_ = listsQueued_ == 1;
+        keptFor_ = fixedFor;
     }
-    queuedMaterials_.clear();
     materialsQueued_ = false;
 
     // Raster: the bands of rows of every queued picture, more bands than threads for balance.
@@ -948,9 +1002,7 @@ int32_t Renderer::Finish() {
         const int32_t width = frame.view->Width(), height = frame.view->Height();
         for (int32_t b = 0; b < frame.bands; ++b) {
             const auto task = static_cast<size_t>(firstTask[f] + b);
-            uint64_t triangles = 0;
-            for (size_t s = 0; s < frame.used; ++s)
-                triangles += frame.slices[s].bins[static_cast<size_t>(b)].size();
+            const uint64_t triangles = frame.binned[static_cast<size_t>(b)].load(std::memory_order_relaxed);
             const int32_t rows = height * (b + 1) / frame.bands - height * b / frame.bands;
             bandCost_[task] =
                 triangles * kTriangleCost + static_cast<uint64_t>(rows) * static_cast<uint64_t>(width);

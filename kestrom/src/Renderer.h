@@ -11,6 +11,7 @@
 #include "ViewTransform.h"
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -85,6 +86,10 @@ private:
         size_t used = 0; // slices filled for this picture
         std::vector<int32_t> bandOfRow;
         int32_t bands = 0;
+        // Per band, the triangles every slice binned to it, added as each slice ends: the finish
+        // weighs the bands without reading every slice's bins.
+        std::unique_ptr<std::atomic<uint32_t>[]> binned;
+        int32_t binnedRoom = 0;
         std::vector<const RasterTriangle*> glass; // far to near
         PaletteImage sky;
     };
@@ -140,7 +145,7 @@ private:
     static bool Animated(const Material& m);
     uint32_t InternShade(const RasterShade& shade);
     void PrepareBands(Frame& frame, int32_t height, int32_t bands) const;
-    void BuildSlice(World& world, const Frame& frame, Slice& slice, size_t from, size_t to);
+    void BuildSlice(World& world, Frame& frame, Slice& slice, size_t from, size_t to);
     inline double BrightnessOf(const World& world, uint32_t poolIndex);
     // Called by BrightnessOf when the entry names another point: kept out of the vertex loops.
     [[gnu::noinline]] void LookUpBrightness(const World& world, Brightness& entry, uint32_t handle);
@@ -193,6 +198,14 @@ private:
     bool materialsQueued_ = false;
     uint64_t materialsGathered_ = 0;
     int32_t materialsGroup_ = 0;
+    int32_t listsQueued_ = 0; // drawable lists queued since the last finish
+    // Views that draw the same list frame after frame keep `queuedMaterials_` from one finish to
+    // the next: while every kept shade stays valid (`keptFor_` is still `shadesFor_`), a finish
+    // finds again only the shades that are not kept (`unkeptQueued_`: animated materials, and
+    // those of a world closed since), not every material's.
+    bool listKept_ = false;
+    uint64_t keptFor_ = 0;
+    std::vector<uint32_t> unkeptQueued_;
     Pictures pictures_;
     std::vector<std::unique_ptr<Frame>> frames_;
     // Finish's bands, dearest first, and their estimated costs: a triangle binned to a band
@@ -211,6 +224,7 @@ private:
     };
     std::vector<uint32_t> idBase_;
     std::vector<IdChunk> idChunks_;
+    std::vector<size_t> sliceFrom_; // where each slice of the view being queued begins, and the end
     size_t idCount_ = 0;
     uint64_t idsNormals_ = ~0ull, idsGathered_ = ~0ull;
     int32_t idsGroup_ = 0, idsThreads_ = 0;

@@ -419,6 +419,37 @@ TEST_F(RendererPixels, KeptColourShadesFollowAWorldBuiltAnew) {
     EXPECT_EQ(Rgb(255, 255, 255), Pixel(26, 24));
 }
 
+// Views that draw the same groups keep their list of materials from one finish to the next; a
+// view of other groups, alone or queued beside the kept list's, still shows its own colours, and
+// so does the kept list's next frame after it.
+TEST_F(RendererPixels, ViewsOfOtherGroupsShowTheirOwnShadesBesideAKeptList) {
+    // A square at y -1.05 shows right of the centre, one at 1.05 left of it.
+    const int32_t a = QOR_group_create("a"), b = QOR_group_create("b");
+    Square(a, 10, -1.05, 0, 1, 200, 0, 0);
+    Square(b, 10, 1.05, 0, 1, 0, 200, 0);
+    const int64_t windows[2] = {kWindow, kWindow + 1};
+    ASSERT_EQ(1, QOR_engine_set_window_size(windows[1], kWidth, kHeight));
+    // Each entry a frame: the groups its views draw (0 the whole world), queued in that order.
+    const std::vector<std::vector<int32_t>> frames = {{a}, {a},    {a, b}, {a}, {a},    {b},
+                                                      {b}, {b, a}, {0},    {0}, {0, a}, {a}};
+    for (size_t f = 0; f < frames.size(); ++f) {
+        std::vector<int32_t> dcs;
+        for (size_t v = 0; v < frames[f].size(); ++v) {
+            QOR_engine_set_group_to_render(frames[f][v]);
+            dcs.push_back(QOR_engine_queue_render_on_dc(windows[v], camera));
+        }
+        EXPECT_EQ(static_cast<int32_t>(dcs.size()), QOR_engine_finish_renders());
+        for (size_t v = 0; v < dcs.size(); ++v) {
+            dc = dcs[v];
+            const int32_t group = frames[f][v];
+            EXPECT_EQ(group != b ? Rgb(200, 0, 0) : 0u, Pixel(38, 24)) << "frame " << f << ", view " << v;
+            EXPECT_EQ(group != a ? Rgb(0, 200, 0) : 0u, Pixel(26, 24)) << "frame " << f << ", view " << v;
+        }
+    }
+    QOR_engine_set_group_to_render(0);
+    QOR_engine_release_window(windows[1]);
+}
+
 // Baking a polygon's light map again refills its own bitmap in place: the material and what the
 // world shows stay the same, and the picture still shows the new map, not the old pixels.
 TEST_F(RendererPixels, ALightMapBakedAgainInPlaceShowsAtOnce) {
@@ -1218,6 +1249,43 @@ TEST_F(RendererPixels, QueuedViewsOfManyChunksKeepTheFogTheyWereQueuedWith) {
     EXPECT_EQ(kViews, QOR_engine_finish_renders());
     for (int k = 0; k < kViews; ++k)
         EXPECT_EQ(single[k], DcPixels(dcs[k])) << "view " << k;
+    QOR_engine_set_number_of_render_threads(saved);
+    for (const int64_t w : windows)
+        QOR_engine_release_window(w);
+}
+
+// The slices of a view's polygons and the chunks of its positions end smaller, in sizes that
+// follow the number of threads: four views queued together on threads that split the work in
+// uneven tails are each the view rendered alone on one thread, pixel for pixel, frame after frame.
+TEST_F(RendererPixels, QueuedViewsOnAnyThreadsAreTheViewsRenderedAloneOnOne) {
+    camera = LitClusterScene();
+    BuildClusters(ClusterWorld(11, 14, 12), false); // some 4,000 polygons, 6,000 shared positions
+    constexpr int kViews = 4;
+    const int64_t windows[kViews] = {kWindow + 21, kWindow + 22, kWindow + 23, kWindow + 24};
+    const int32_t sizes[kViews][2] = {{160, 120}, {97, 61}, {128, 128}, {45, 150}};
+    const double eyes[kViews][3] = {{0, 0, 0}, {-3, 2, 1}, {1, -2, -1}, {-2, 0, 2}};
+    int32_t cameras[kViews];
+    for (int k = 0; k < kViews; ++k) {
+        cameras[k] = QOR_camera_create(("view" + std::to_string(k)).c_str());
+        PlaceView(windows[k], sizes[k], cameras[k], eyes[k], 0.03 * k, -0.02 * k, 75 + 5 * k);
+    }
+    const int32_t saved = QOR_engine_get_number_of_render_threads();
+    QOR_engine_set_number_of_render_threads(1);
+    std::vector<uint32_t> alone[kViews];
+    for (int k = 0; k < kViews; ++k)
+        alone[k] = DcPixels(QOR_engine_render_on_dc(windows[k], cameras[k]));
+    for (const int32_t threads : {2, 3, 5, 7, 8}) {
+        QOR_engine_set_number_of_render_threads(threads);
+        for (int frame = 0; frame < 2; ++frame) {
+            int32_t dcs[kViews];
+            for (int k = 0; k < kViews; ++k)
+                dcs[k] = QOR_engine_queue_render_on_dc(windows[k], cameras[k]);
+            EXPECT_EQ(kViews, QOR_engine_finish_renders());
+            for (int k = 0; k < kViews; ++k)
+                EXPECT_EQ(alone[k], DcPixels(dcs[k]))
+                    << threads << " threads, frame " << frame << ", view " << k;
+        }
+    }
     QOR_engine_set_number_of_render_threads(saved);
     for (const int64_t w : windows)
         QOR_engine_release_window(w);
