@@ -147,7 +147,6 @@ struct Run {
 constexpr uint32_t kLongestRun = 0xFFFF;
 // How many runs ahead a part asks for its points.
 constexpr uint32_t kRunsAhead = 8;
-constexpr uint32_t kPointsAhead = 24;
 // A point of a big group as its part sees it, where the group's runs are short.
 struct Record {
     uint32_t pool;    // where the point lies and its entry goes
@@ -492,7 +491,7 @@ void AutoNormals::BigGroup(const World& world, const Vec3* fronts, uint32_t grou
         for (uint32_t r = rb; r < re; ++r) {
             // A part's runs lie apart in the pool, each starting with a miss: the polygons' places
             // of the run twice ahead, and the points and front of the run ahead, are asked for
-            // early, and a long run's points some way on.
+            // early.
             if (r + 2 * kRunsAhead < re) {
                 const uint32_t f2 = byPart[r + 2 * kRunsAhead].face;
                 __builtin_prefetch(faceFirst + f2);
@@ -512,12 +511,6 @@ void AutoNormals::BigGroup(const World& world, const Vec3* fronts, uint32_t grou
             while (left > 0) {
                 const uint32_t n = std::min(left, facePoint[face + 1] - facePoint[face] - k);
                 const Vec3 front = HalfFront(fronts[polygonOf[face]]);
-                if (left > kPointsAhead + 2) {
-                    const char* later = reinterpret_cast<const char*>(world.points.data() + faceFirst[face] +
-                                                                      k + kPointsAhead);
-                    __builtin_prefetch(later);
-                    __builtin_prefetch(later + 64);
-                }
                 for (uint32_t i = faceFirst[face] + k, end = i + n; i < end; ++i)
                     f(i, world.points[i].xyz, front);
                 left -= n;
