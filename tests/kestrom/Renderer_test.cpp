@@ -1468,7 +1468,7 @@ TEST_F(RendererPixels, BigGroupOfLongRunsIsLitAsItsSheetsAlone) {
 // A run of a part's points is at most 65,535 long: a grid of 72,000 points in one slice that
 // falls in one part, a lone triangle far behind the eye stretching the grid of parts, is lit as
 // the same grid alone, whose points the parts cut into short runs.
-TEST_F(RendererPixels, BigGroupInOnePartIsLitAsOneSpreadOverParts) {
+TEST_F(RendererPixels, BigGroupInOneCellIsLitAsOneSpreadOverCells) {
     constexpr int64_t kBig = kWindow + 7;
     ASSERT_EQ(1, QOR_engine_set_window_size(kBig, 320, 240));
     // 100 x 60 bumpy quads sharing their corners, each with two more points on every edge: 12
@@ -1517,9 +1517,9 @@ TEST_F(RendererPixels, BigGroupInOnePartIsLitAsOneSpreadOverParts) {
         << "a lit picture of many shades";
     for (const int32_t threads : {1, 4}) {
         SCOPED_TRACE(threads);
-        const std::vector<uint32_t> onePart = picture(-1e4, threads);
-        ASSERT_EQ(onePart.size(), spread.size());
-        EXPECT_EQ(onePart, spread);
+        const std::vector<uint32_t> oneCell = picture(-1e4, threads);
+        ASSERT_EQ(oneCell.size(), spread.size());
+        EXPECT_EQ(oneCell, spread);
     }
     QOR_engine_set_number_of_render_threads(saved);
     QOR_engine_release_window(kBig);
