@@ -125,10 +125,30 @@ Vec3 HalfFront(const Vec3& front) {
     return front * 0.5;
 }
 
-// A point of a big group as its part sees it.
+// A run of a big group's points, consecutive in the group's order, whose positions lie in one
+// part: the points of a modelled surface come in runs as long as a cell is wide, so a part reads
+// its points from the pool itself, a run at a time, rather than from a copy.
+struct Run {
+    uint32_t face;   // the polygon (in the group's order) the run starts in
+    uint16_t offset; // its first point within that polygon
+    uint16_t length;
+};
+constexpr uint32_t kLongestRun = 0xFFFF;
+// How many runs ahead a part asks for its points.
+constexpr uint32_t kRunsAhead = 8;
+// A point of a big group as its part sees it, where the group's runs are short.
 struct Record {
     uint32_t pool;    // where the point lies and its entry goes
     uint32_t polygon; // its polygon's index, for its front
+};
+// A group whose runs are shorter than this on average lists its parts point by point, each point's
+// position copied beside it: a part then reads one stream, not a miss per run.
+constexpr uint32_t kShortRuns = 16;
+
+// A run as its slice finds it.
+struct FoundRun {
+    Run run;
+    uint32_t part;
 };
 
 // A position and its normal, kept until the part's first number is known.
@@ -136,6 +156,20 @@ struct ParkedPosition {
     Front at;
     Normal3 normal;
 };
+
+// Calls f(pool index, polygon's place in the group) for each point of the run, in order.
+template <class F>
+void ForEachPoint(const Run& run, const uint32_t* poolFirst, const uint32_t* firstPoint, F&& f) {
+    uint32_t face = run.face, k = run.offset, left = run.length;
+    while (left > 0) {
+        const uint32_t n = std::min(left, firstPoint[face + 1] - firstPoint[face] - k);
+        for (uint32_t i = poolFirst[face] + k, end = i + n; i < end; ++i)
+            f(i, face);
+        left -= n;
+        ++face;
+        k = 0;
+    }
+}
 
 // The coarse grid of a big group's parts: 2^kPartBits cells over the box of the group, the bits
 // shared out among the axes the group really spans.
@@ -181,9 +215,10 @@ struct AutoNormals::BigScratch {
     // Per polygon of the group, in its order: its index, where its points start in the pool, and
     // where among the group's points (one more entry, the group's point count, ends the last).
     std::vector<uint32_t> polygonOf, poolFirst, firstPoint;
-    Scratch<uint16_t> partOf;
-    Scratch<Record> records;
-    Scratch<Front> where; // each record's position, packed beside it
+    Scratch<FoundRun> found; // each slice's runs, from its first point's place on
+    Scratch<Run> byPart;     // the same, part after part
+    Scratch<Record> records; // or, for short runs, the points part after part
+    Scratch<Front> where;    // and each record's position, packed beside it
     Scratch<uint32_t> entryOf;
     Scratch<ParkedPosition> parked;
 };
@@ -276,12 +311,10 @@ void AutoNormals::BigGroup(const World& world, const Vec3* fronts, uint32_t grou
     const size_t faces = poolFirst.size();
     // Each point goes to the part its position's cell names, a coarse grid over the group's box:
     // a position lies in one cell, so within a part the points keep the group's order and every
-    // position sums its polygons in the same order as a single pass; and a part's records carry
-    // their positions packed beside them, so its table reads no more of the world.
+    // position sums its polygons in the same order as a single pass. A part is listed as the runs
+    // of its points in the group's order, which its pass reads from the pool.
     // The scratch is compact and from whole pages (see entry_).
     const auto slices = static_cast<int32_t>(std::clamp<size_t>(faces / 4096, 1, pool.Size() * 4));
-    Scratch<uint16_t>& partOf = scratch_->partOf;
-    partOf.resize(count);
     // The grid's box from a sample of the polygons: a point outside it goes to an edge cell, which
     // only makes that part bigger, and the sample spares a whole pass over the points.
     const size_t sampleStep = std::max<size_t>(1, faces / kBoxSample);
@@ -309,65 +342,114 @@ void AutoNormals::BigGroup(const World& world, const Vec3* fronts, uint32_t grou
             hi[a] = std::max(hi[a], boxes[static_cast<size_t>(s) * 6 + 3 + a]);
         }
     const PartGrid grid(lo, hi);
-    std::vector<uint32_t> counts(static_cast<size_t>(slices) * kParts, 0);
+    // Per slice and part: the runs, and their points.
+    std::vector<uint32_t> counts(static_cast<size_t>(slices) * kParts * 2, 0);
+    std::vector<uint32_t> slicedRuns(static_cast<size_t>(slices));
+    Scratch<FoundRun>& found = scratch_->found;
+    found.resize(count);
     pool.ParallelFor(slices, [&](int32_t s) {
-        uint32_t* c = counts.data() + static_cast<size_t>(s) * kParts;
-        for (size_t f = faces * s / slices, e = faces * (s + 1) / slices; f < e; ++f) {
+        uint32_t* c = counts.data() + static_cast<size_t>(s) * kParts * 2;
+        const size_t fb = faces * s / slices, fe = faces * (s + 1) / slices;
+        FoundRun* const start = found.data() + firstPoint[fb];
+        FoundRun* out = start;
+        Run run{};
+        uint32_t part = kNoPart;
+        auto close = [&] {
+            if (part == kNoPart)
+                return;
+            *out++ = {run, part};
+            c[2 * part] += 1;
+            c[2 * part + 1] += run.length;
+        };
+        for (size_t f = fb; f < fe; ++f) {
             const uint32_t first = poolFirst[f], n = firstPoint[f + 1] - firstPoint[f];
             for (uint32_t k = 0; k < n; ++k) {
                 PositionKey key{};
                 const uint32_t i = first + k;
                 if (!KeyOf(world.points[i].xyz, key)) {
                     entry_[i] = kNone;
-                    partOf[firstPoint[f] + k] = kNoPart;
+                    close();
+                    part = kNoPart;
                     continue;
                 }
-                const uint16_t part = grid.CellOf(world.points[i].xyz);
-                partOf[firstPoint[f] + k] = part;
-                ++c[part];
+                const uint16_t cell = grid.CellOf(world.points[i].xyz);
+                if (cell == part && run.length < kLongestRun) {
+                    ++run.length;
+                    continue;
+                }
+                close();
+                part = cell;
+                run = {static_cast<uint32_t>(f), static_cast<uint16_t>(k), 1};
             }
         }
+        close();
+        slicedRuns[static_cast<size_t>(s)] = static_cast<uint32_t>(out - start);
     });
-    // Each slice's first record in each part, slice after slice within a part. Row by row: a
-    // walk down the columns of the counts (a row per slice) missed the cache at every step.
-    std::vector<uint32_t> partStart(kParts + 1, 0);
+    // Each slice's first run in each part, slice after slice within a part, and each part's first
+    // point among the parts' points. Row by row: a walk down the columns of the counts (a row per
+    // slice) missed the cache at every step.
+    std::vector<uint32_t> partStart(kParts + 1, 0), pointStart(kParts + 1, 0);
     for (int32_t s = 0; s < slices; ++s) {
-        const uint32_t* c = counts.data() + static_cast<size_t>(s) * kParts;
-        for (uint32_t part = 0; part < kParts; ++part)
-            partStart[part + 1] += c[part];
+        const uint32_t* c = counts.data() + static_cast<size_t>(s) * kParts * 2;
+        for (uint32_t part = 0; part < kParts; ++part) {
+            partStart[part + 1] += c[2 * part];
+            pointStart[part + 1] += c[2 * part + 1];
+        }
     }
-    for (uint32_t part = 0; part < kParts; ++part)
+    for (uint32_t part = 0; part < kParts; ++part) {
         partStart[part + 1] += partStart[part];
+        pointStart[part + 1] += pointStart[part];
+    }
     std::vector<uint32_t> next(partStart.begin(), partStart.end() - 1);
     for (int32_t s = 0; s < slices; ++s) {
-        uint32_t* c = counts.data() + static_cast<size_t>(s) * kParts;
+        uint32_t* c = counts.data() + static_cast<size_t>(s) * kParts * 2;
         for (uint32_t part = 0; part < kParts; ++part) {
-            const uint32_t k = c[part];
-            c[part] = next[part];
+            const uint32_t k = c[2 * part];
+            c[2 * part] = next[part];
             next[part] += k;
         }
     }
-    const uint32_t sum = partStart[kParts];
+    Scratch<Run>& byPart = scratch_->byPart;
     Scratch<Record>& records = scratch_->records;
     Scratch<Front>& where = scratch_->where;
-    records.resize(sum);
-    where.resize(sum);
-    pool.ParallelFor(slices, [&](int32_t s) {
-        uint32_t* c = counts.data() + static_cast<size_t>(s) * kParts;
-        for (size_t f = faces * s / slices, e = faces * (s + 1) / slices; f < e; ++f) {
-            const uint32_t first = poolFirst[f], n = firstPoint[f + 1] - firstPoint[f];
-            for (uint32_t k = 0; k < n; ++k) {
-                const uint16_t part = partOf[firstPoint[f] + k];
-                if (part == kNoPart)
-                    continue;
-                const uint32_t r = c[part]++;
-                const double* xyz = world.points[first + k].xyz;
-                records[r] = {first + k, polygonOf[f]};
-                where[r] = {xyz[0], xyz[1], xyz[2]};
+    const uint32_t* const faceFirst = poolFirst.data();
+    const uint32_t* const facePoint = firstPoint.data();
+    const bool longRuns = size_t{partStart[kParts]} * kShortRuns <= pointStart[kParts];
+    if (longRuns) {
+        byPart.resize(partStart[kParts]);
+        pool.ParallelFor(slices, [&](int32_t s) {
+            uint32_t* c = counts.data() + static_cast<size_t>(s) * kParts * 2;
+            const FoundRun* from = found.data() + firstPoint[faces * s / slices];
+            for (uint32_t r = 0, n = slicedRuns[static_cast<size_t>(s)]; r < n; ++r)
+                byPart[c[2 * from[r].part]++] = from[r].run;
+        });
+    } else {
+        // Each slice's first point in each part, as the runs' above.
+        std::vector<uint32_t> at(pointStart.begin(), pointStart.end() - 1);
+        for (int32_t s = 0; s < slices; ++s) {
+            uint32_t* c = counts.data() + static_cast<size_t>(s) * kParts * 2;
+            for (uint32_t part = 0; part < kParts; ++part) {
+                const uint32_t k = c[2 * part + 1];
+                c[2 * part + 1] = at[part];
+                at[part] += k;
             }
         }
-    });
-    // Each part finds its positions and sums their polygons' fronts in one pass over its records
+        records.resize(pointStart[kParts]);
+        where.resize(pointStart[kParts]);
+        pool.ParallelFor(slices, [&](int32_t s) {
+            uint32_t* c = counts.data() + static_cast<size_t>(s) * kParts * 2;
+            const FoundRun* from = found.data() + firstPoint[faces * s / slices];
+            for (uint32_t r = 0, n = slicedRuns[static_cast<size_t>(s)]; r < n; ++r) {
+                uint32_t& next = c[2 * from[r].part + 1];
+                ForEachPoint(from[r].run, faceFirst, facePoint, [&](uint32_t i, uint32_t face) {
+                    const double* xyz = world.points[i].xyz;
+                    records[next] = {i, polygonOf[face]};
+                    where[next++] = {xyz[0], xyz[1], xyz[2]};
+                });
+            }
+        });
+    }
+    // Each part finds its positions and sums their polygons' fronts in one pass over its runs
     // (each position's polygons still added in the group's order), its table and sums staying in
     // the core's cache, and then takes the next numbers for its positions and writes them and its
     // entries straight into place. The parts are numbered in the order they finish, which may
@@ -375,6 +457,7 @@ void AutoNormals::BigGroup(const World& world, const Vec3* fronts, uint32_t grou
     // reach them, and nothing drawn depends on the numbers. A part whose positions do not fit the
     // group's list as it was (a group that grew, or is new) is parked in the scratch and written
     // once the list has grown.
+    const uint32_t sum = pointStart[kParts];
     Scratch<uint32_t>& entryOf = scratch_->entryOf;
     Scratch<ParkedPosition>& parked = scratch_->parked;
     entryOf.resize(sum);
@@ -385,40 +468,101 @@ void AutoNormals::BigGroup(const World& world, const Vec3* fronts, uint32_t grou
     std::atomic<uint32_t> taken{0};
     std::vector<uint32_t> partBase(kParts), partCount(kParts);
     std::vector<uint8_t> isParked(kParts, 0);
+    // A part's points through its runs (from the pool) or its records (from their copies): f(pool
+    // index, position, half front) for each, in order.
+    auto eachPoint = [&](size_t part, auto&& f) {
+        if (!longRuns) {
+            for (uint32_t r = pointStart[part]; r < pointStart[part + 1]; ++r)
+                f(records[r].pool, &where[r].x, HalfFront(fronts[records[r].polygon]));
+            return;
+        }
+        const uint32_t rb = partStart[part], re = partStart[part + 1];
+        for (uint32_t r = rb; r < re; ++r) {
+            // A part's runs lie apart in the pool, each starting with a miss: the polygons' places
+            // of the run twice ahead, and the points and front of the run ahead, are asked for
+            // early.
+            if (r + 2 * kRunsAhead < re) {
+                const uint32_t f2 = byPart[r + 2 * kRunsAhead].face;
+                __builtin_prefetch(faceFirst + f2);
+                __builtin_prefetch(facePoint + f2);
+                __builtin_prefetch(polygonOf.data() + f2);
+            }
+            if (r + kRunsAhead < re) {
+                const Run& ahead = byPart[r + kRunsAhead];
+                const char* at =
+                    reinterpret_cast<const char*>(world.points.data() + faceFirst[ahead.face] + ahead.offset);
+                const size_t bytes = std::min<size_t>(size_t{ahead.length} * sizeof(Point), 256);
+                for (size_t o = 0; o < bytes; o += 64)
+                    __builtin_prefetch(at + o);
+                __builtin_prefetch(fronts + polygonOf[ahead.face]);
+            }
+            uint32_t face = byPart[r].face, k = byPart[r].offset, left = byPart[r].length;
+            while (left > 0) {
+                const uint32_t n = std::min(left, facePoint[face + 1] - facePoint[face] - k);
+                const Vec3 front = HalfFront(fronts[polygonOf[face]]);
+                for (uint32_t i = faceFirst[face] + k, end = i + n; i < end; ++i)
+                    f(i, world.points[i].xyz, front);
+                left -= n;
+                ++face;
+                k = 0;
+            }
+        }
+    };
+    // The same, f(pool index) only.
+    auto eachPlace = [&](size_t part, auto&& f) {
+        if (!longRuns) {
+            for (uint32_t r = pointStart[part]; r < pointStart[part + 1]; ++r)
+                f(records[r].pool);
+            return;
+        }
+        const uint32_t rb = partStart[part], re = partStart[part + 1];
+        for (uint32_t r = rb; r < re; ++r) {
+            if (r + kRunsAhead < re)
+                __builtin_prefetch(entry_.data() + faceFirst[byPart[r + kRunsAhead].face] +
+                                       byPart[r + kRunsAhead].offset,
+                                   1);
+            ForEachPoint(byPart[r], faceFirst, facePoint, [&](uint32_t i, uint32_t) { f(i); });
+        }
+    };
     pool.ParallelFor(static_cast<int32_t>(kParts), [&](int32_t p) {
         const auto part = static_cast<size_t>(p);
         ThreadScratch& own = ThisThreads();
         SumTable& table = own.table;
         std::vector<uint32_t>& local = own.entryOf;
-        const uint32_t b = partStart[part], e = partStart[part + 1];
+        const uint32_t b = pointStart[part], e = pointStart[part + 1];
         if (b == e)
             return;
         table.Reset(e - b);
         local.resize(e - b);
-        for (uint32_t r = b; r < e; ++r) {
+        uint32_t* to = local.data();
+        // The table keeps each position's first point as where it was read: the pool index, or
+        // the record's.
+        uint32_t r = b;
+        eachPoint(part, [&](uint32_t i, const double* xyz, const Vec3& front) {
             PositionKey key{};
-            KeyOf(&where[r].x, key);
-            const uint32_t k = table.Entry(key, r);
-            table.sums[k] = table.sums[k] + HalfFront(fronts[records[r].polygon]);
-            local[r - b] = k;
-        }
+            KeyOf(xyz, key);
+            const uint32_t at = table.Entry(key, longRuns ? i : r++);
+            table.sums[at] = table.sums[at] + front;
+            *to++ = at;
+        });
+        auto position = [&](uint32_t source) -> const double* {
+            return longRuns ? world.points[source].xyz : &where[source].x;
+        };
         const uint32_t n = table.count;
         const uint32_t base = taken.fetch_add(n, std::memory_order_relaxed);
         partBase[part] = base;
         partCount[part] = n;
         if (base + size_t{n} <= room) {
-            for (uint32_t k = 0; k < n; ++k) {
-                const Front& at = where[table.first[k]];
-                out[base + k] = {{at.x, at.y, at.z}, ToFloats(Normalized(table.sums[k]))};
-            }
-            for (uint32_t r = b; r < e; ++r)
-                entry_[records[r].pool] = base + local[r - b];
+            for (uint32_t k = 0; k < n; ++k)
+                out[base + k] = {Load3(position(table.first[k])), ToFloats(Normalized(table.sums[k]))};
+            const uint32_t* from = local.data();
+            eachPlace(part, [&](uint32_t i) { entry_[i] = base + *from++; });
             return;
         }
         isParked[part] = 1;
         for (uint32_t k = 0; k < n; ++k) {
-            const Front& at = where[table.first[k]];
-            parked[b + k] = {at, ToFloats(Normalized(table.sums[k]))};
+            const double* xyz = position(table.first[k]);
+            parked[b + k] = {{xyz[0], xyz[1], xyz[2]}, ToFloats(Normalized(table.sums[k]))};
         }
         std::copy(local.begin(), local.end(), entryOf.begin() + b);
     });
@@ -430,15 +574,15 @@ void AutoNormals::BigGroup(const World& world, const Vec3* fronts, uint32_t grou
     positions.resize(taken.load(std::memory_order_relaxed));
     pool.ParallelFor(static_cast<int32_t>(late.size()), [&](int32_t k) {
         const auto part = static_cast<size_t>(late[static_cast<size_t>(k)]);
-        const uint32_t b = partStart[part], e = partStart[part + 1];
+        const uint32_t b = pointStart[part];
         const uint32_t base = partBase[part], n = partCount[part];
         SharedPosition* to = positions.data() + base;
         for (uint32_t i = 0; i < n; ++i) {
             const ParkedPosition& at = parked[b + i];
             to[i] = {{at.at.x, at.at.y, at.at.z}, at.normal};
         }
-        for (uint32_t r = b; r < e; ++r)
-            entry_[records[r].pool] = base + entryOf[r];
+        const uint32_t* from = entryOf.data() + b;
+        eachPlace(part, [&](uint32_t i) { entry_[i] = base + *from++; });
     });
     // Parts are held back only when the group is new or grew, so the memory they took (some 80 MB
     // at a million triangles, which the kept scratch would hold on to) goes back at once.

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -1439,6 +1440,156 @@ TEST_F(RendererPixels, BigGroupScatteredInThePoolIsLitAsOneBuiltInOrder) {
         EXPECT_EQ(fresh, followed[k]);
         EXPECT_GT(std::set<uint32_t>(fresh.begin(), fresh.end()).size(), 1000u);
     }
+    QOR_engine_release_window(kBig);
+}
+
+// A big group's part reads its points from the pool in runs of the group's order. With the
+// polygons of the clusters shuffled into one list, runs are a polygon or less and a cluster's
+// points fall in many parts between others'; on any number of threads the picture is that of
+// each cluster a small group of its own, its polygons in the same order.
+TEST_F(RendererPixels, BigGroupOfShuffledPolygonsIsLitAsItsClustersAlone) {
+    constexpr int64_t kBig = kWindow + 7;
+    ASSERT_EQ(1, QOR_engine_set_window_size(kBig, 480, 360));
+    const std::vector<Cluster> clusters = ClusterWorld(41, 28, 20);
+    std::vector<std::pair<size_t, size_t>> order; // cluster, polygon
+    for (size_t c = 0; c < clusters.size(); ++c)
+        for (size_t k = 0; k < clusters[c].size(); ++k)
+            order.push_back({c, k});
+    std::shuffle(order.begin(), order.end(), std::mt19937(5));
+    const int32_t saved = QOR_engine_get_number_of_render_threads();
+    auto picture = [&](bool groupEach, int32_t threads) {
+        camera = LitClusterScene();
+        std::vector<int32_t> groups;
+        for (size_t c = 0; c < (groupEach ? clusters.size() : 1); ++c)
+            groups.push_back(QOR_group_create("cluster"));
+        for (const auto& [c, k] : order)
+            AddPolygon(groups[groupEach ? c : 0], clusters[c][k]);
+        QOR_engine_set_number_of_render_threads(threads);
+        return DcPixels(QOR_engine_render_on_dc(kBig, camera));
+    };
+    const std::vector<uint32_t> small = picture(true, 1);
+    EXPECT_GT(std::set<uint32_t>(small.begin(), small.end()).size(), 1000u) << "a lit picture of many shades";
+    for (const int32_t threads : {1, 3, 8}) {
+        SCOPED_TRACE(threads);
+        const std::vector<uint32_t> big = picture(false, threads);
+        ASSERT_EQ(big.size(), small.size());
+        EXPECT_EQ(big, small);
+    }
+    QOR_engine_set_number_of_render_threads(saved);
+    QOR_engine_release_window(kBig);
+}
+
+// Two bumpy sheets of thin strips of small triangles sharing their corners, listed strip by strip
+// as a modelled surface is: a big group's parts read them in long runs that cross many triangles
+// (a strip lies in few parts, where rows of a closed sheet whose cells' edge they straddle would
+// switch parts at every polygon). One big group
+// of both, found first (every part held back until the group's list has grown) and again (every
+// part written in place), on several threads, is lit as each sheet a small group of its own.
+TEST_F(RendererPixels, BigGroupOfLongRunsIsLitAsItsSheetsAlone) {
+    constexpr int64_t kBig = kWindow + 7;
+    ASSERT_EQ(1, QOR_engine_set_window_size(kBig, 480, 360));
+    constexpr int kRows = 38, kColumns = 300;
+    std::mt19937 rng(9);
+    std::uniform_real_distribution<double> bump(-0.05, 0.05);
+    std::vector<Cluster> sheets(2);
+    for (int s = 0; s < 2; ++s) {
+        std::vector<std::vector<double>> depth(kRows + 1, std::vector<double>(kColumns + 1));
+        for (auto& row : depth)
+            for (double& d : row)
+                d = 10 + 4 * s + bump(rng);
+        const double y0 = s == 0 ? -9 : 0.5, z0 = -6;
+        const double dy = 8.5 / kRows, dz = 12.0 / kColumns;
+        for (int i = 0; i < kRows; ++i)
+            for (int j = 0; j < kColumns; ++j) {
+                const int corners[2][3][2] = {{{1, 1}, {0, 1}, {0, 0}}, {{1, 1}, {0, 0}, {1, 0}}};
+                for (const auto& triangle : corners) {
+                    TestPolygon p;
+                    for (const auto& c : triangle)
+                        p.points.push_back(
+                            {depth[i + c[0]][j + c[1]], y0 + dy * i + 0.05 * c[0], z0 + dz * (j + c[1])});
+                    p.rgb[0] = 40 + (i * 7) % 200;
+                    p.rgb[1] = 40 + (j * 11) % 200;
+                    p.rgb[2] = 120;
+                    sheets[static_cast<size_t>(s)].push_back(p);
+                }
+            }
+    }
+    const int32_t saved = QOR_engine_get_number_of_render_threads();
+    camera = LitClusterScene();
+    BuildClusters(sheets, true);
+    const std::vector<uint32_t> small = DcPixels(QOR_engine_render_on_dc(kBig, camera));
+    EXPECT_GT(std::set<uint32_t>(small.begin(), small.end()).size(), 1000u) << "a lit picture of many shades";
+    for (const int32_t threads : {1, 3, 8}) {
+        SCOPED_TRACE(threads);
+        camera = LitClusterScene();
+        const int32_t g = BuildClusters(sheets, false)[0];
+        QOR_engine_set_number_of_render_threads(threads);
+        EXPECT_EQ(small, DcPixels(QOR_engine_render_on_dc(kBig, camera))) << "found first";
+        const double still[3] = {0, 0, 0};
+        QOR_group_move(g, still, 0);
+        EXPECT_EQ(small, DcPixels(QOR_engine_render_on_dc(kBig, camera))) << "found again";
+        QOR_engine_set_number_of_render_threads(saved);
+    }
+    QOR_engine_release_window(kBig);
+}
+
+// A run of a part's points is at most 65,535 long: a grid of 72,000 points in one slice that
+// falls in one part, a lone triangle far behind the eye stretching the grid of parts, is lit as
+// the same grid alone, whose points the parts cut into short runs.
+TEST_F(RendererPixels, BigGroupInOneCellIsLitAsOneSpreadOverCells) {
+    constexpr int64_t kBig = kWindow + 7;
+    ASSERT_EQ(1, QOR_engine_set_window_size(kBig, 320, 240));
+    // 100 x 60 bumpy quads sharing their corners, each with two more points on every edge: 12
+    // points a quad.
+    constexpr int kAcross = 100, kDown = 60;
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<double> bump(-0.05, 0.05);
+    std::vector<std::vector<double>> depth(kAcross + 1, std::vector<double>(kDown + 1));
+    for (auto& row : depth)
+        for (double& d : row)
+            d = 12 + bump(rng);
+    Cluster grid;
+    for (int i = 0; i < kAcross; ++i)
+        for (int j = 0; j < kDown; ++j) {
+            TestPolygon p;
+            const int corners[5][2] = {{1, 1}, {0, 1}, {0, 0}, {1, 0}, {1, 1}};
+            for (int c = 0; c < 4; ++c)
+                for (int t = 0; t < 3; ++t) {
+                    const double u = i + corners[c][0] + (corners[c + 1][0] - corners[c][0]) * t / 3.0;
+                    const double v = j + corners[c][1] + (corners[c + 1][1] - corners[c][1]) * t / 3.0;
+                    // The edge's points on the straight line between its corners' depths.
+                    const int ua = i + corners[c][0], va = j + corners[c][1];
+                    const int ub = i + corners[c + 1][0], vb = j + corners[c + 1][1];
+                    const double d = depth[ua][va] + (depth[ub][vb] - depth[ua][va]) * t / 3.0;
+                    p.points.push_back({d, -10 + 0.2 * u, -6 + 0.2 * v});
+                }
+            p.rgb[0] = 40 + static_cast<int>(rng() % 200);
+            p.rgb[1] = 40 + static_cast<int>(rng() % 200);
+            p.rgb[2] = 120;
+            grid.push_back(p);
+        }
+    ASSERT_GT(grid.size() * 12, 65536u * 1.05);
+    const int32_t saved = QOR_engine_get_number_of_render_threads();
+    auto picture = [&](double far, int32_t threads) {
+        camera = LitClusterScene();
+        const int32_t g = QOR_group_create("grid");
+        TestPolygon behind{{{far, far, far}, {far, far + 1, far}, {far, far + 1, far + 1}}, {200, 200, 200}};
+        AddPolygon(g, behind);
+        for (const TestPolygon& tp : grid)
+            AddPolygon(g, tp);
+        QOR_engine_set_number_of_render_threads(threads);
+        return DcPixels(QOR_engine_render_on_dc(kBig, camera));
+    };
+    const std::vector<uint32_t> spread = picture(-3, 1);
+    EXPECT_GT(std::set<uint32_t>(spread.begin(), spread.end()).size(), 1000u)
+        << "a lit picture of many shades";
+    for (const int32_t threads : {1, 4}) {
+        SCOPED_TRACE(threads);
+        const std::vector<uint32_t> oneCell = picture(-1e4, threads);
+        ASSERT_EQ(oneCell.size(), spread.size());
+        EXPECT_EQ(oneCell, spread);
+    }
+    QOR_engine_set_number_of_render_threads(saved);
     QOR_engine_release_window(kBig);
 }
 
