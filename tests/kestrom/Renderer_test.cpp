@@ -1327,6 +1327,89 @@ TEST_F(RendererPixels, BigGroupThatGrowsAndShrinksIsLitAsOneBuiltAnew) {
     QOR_engine_release_window(kBig);
 }
 
+// A big group's eye-free light is found while its normals are found again, into the light kept
+// from before, after a load and after a move. Between the frames the lamps move, so the light kept
+// from the frame before is wrong everywhere; each picture must be the one that the same world and
+// lights give when the light is found by the view (after a change of the lights alone), on one,
+// three and eight threads, and in the next frame.
+TEST_F(RendererPixels, BigGroupLitWhileItsNormalsAreFoundMatchesTheViewsOwnLight) {
+    constexpr int64_t kBig = kWindow + 11;
+    ASSERT_EQ(1, QOR_engine_set_window_size(kBig, 200, 150));
+    const int32_t saved = QOR_engine_get_number_of_render_threads();
+    QTemporaryDir dir;
+    const QByteArray path = dir.filePath("sheet.wld").toLocal8Bit();
+    // A curved sheet of 110 x 100 cells of two triangles: 66,000 points, a big group.
+    const auto at = [](int i, int j) {
+        const double y = -4.4 + 0.08 * i, z = -3.0 + 0.06 * j;
+        return std::array<double, 3>{6 + 0.12 * (y * y + z * z), y, z};
+    };
+    const auto build = [&] {
+        camera = FreshEngineCamera();
+        QOR_light_calcualte_vertices_normals_automatically(1002);
+        const int32_t sun = QOR_light_create("sun", std::array<double, 3>{0, 0, 0}.data());
+        QOR_light_set_type_of_light(sun, 1 | 8 | 16);
+        QOR_light_set_direction(sun, std::array<double, 3>{1, 0.3, -0.4}.data());
+        QOR_light_set_ambient(sun, 0.2);
+        Lamp(3, 1, 1, 2 | 16 | 32, 9, 0.6, 16);
+        Lamp(4, -2, -1, 4 | 16 | 32, 12, 0.5, 5);
+        QOR_engine_set_atmospheric_effect(90, 100, 140);
+        QOR_engine_set_atmospheric_effect_intensity(0.05);
+        const int32_t g = QOR_group_create("sheet");
+        for (int i = 0; i < 110; ++i)
+            for (int j = 0; j < 100; ++j)
+                for (const auto& tri : {std::array<std::array<int, 2>, 3>{{{1, 1}, {0, 1}, {0, 0}}},
+                                        std::array<std::array<int, 2>, 3>{{{1, 1}, {0, 0}, {1, 0}}}}) {
+                    const int32_t p = QOR_polygon_create();
+                    QOR_polygon_set_group(p, g);
+                    for (const auto& c : tri) {
+                        const auto pos = at(i + c[0], j + c[1]);
+                        const double rec[6] = {pos[0], pos[1], pos[2], 0, 0, 100};
+                        QOR_polygon_add_point(p, rec);
+                    }
+                    QOR_polygon_set_color_fill(p, 120 + i % 7 * 10, 160, 200 - j % 5 * 10);
+                }
+    };
+    const auto lamp = [] { return QOR_light_get_using_name("lamp"); };
+    const auto place = [&](double x, double y, double z) {
+        const double where[3] = {x, y, z};
+        QOR_light_set_location(lamp(), where);
+    };
+    const auto draw = [&] { return DcPixels(QOR_engine_render_on_dc(kBig, camera)); };
+    // The picture with the light found by the view: the lamp is nudged for a frame and put back,
+    // which leaves the normals as they are and the kept light stale.
+    const auto viewsOwn = [&](const std::array<double, 3>& where) {
+        place(where[0] + 1, where[1], where[2]);
+        draw();
+        place(where[0], where[1], where[2]);
+        return draw();
+    };
+    for (const int32_t threads : {1, 3, 8}) {
+        SCOPED_TRACE(threads);
+        QOR_engine_set_number_of_render_threads(threads);
+        build();
+        const std::vector<uint32_t> before = draw();
+        place(2, -1, 0.5);
+        ASSERT_EQ(1, QOR_engine_save(path.constData(), 0, 4611));
+        ASSERT_EQ(1, QOR_engine_load_world(path.constData(), "", "", 4));
+        camera = QOR_camera_get_using_name("view");
+        const std::vector<uint32_t> loaded = draw();
+        EXPECT_EQ(loaded, draw());
+        EXPECT_EQ(loaded, viewsOwn({2, -1, 0.5}));
+        EXPECT_NE(loaded, before) << "the lamp's move shows";
+        EXPECT_GT(std::set<uint32_t>(loaded.begin(), loaded.end()).size(), 1000u);
+        // Moved in place: the normals are found again, the group's positions fit where they were.
+        place(4, 2, -1);
+        const double still[3] = {0, 0, 0};
+        QOR_group_move(QOR_group_get_using_name("sheet"), still, 0);
+        const std::vector<uint32_t> moved = draw();
+        EXPECT_EQ(moved, draw());
+        EXPECT_EQ(moved, viewsOwn({4, 2, -1}));
+        EXPECT_NE(moved, loaded);
+    }
+    QOR_engine_set_number_of_render_threads(saved);
+    QOR_engine_release_window(kBig);
+}
+
 // A big group whose polygons lie scattered over the pool among another group's, which touch them
 // at other angles (and must not bend their normals), some taken out and put back at the end of
 // its list, is lit as the same polygons built anew in their lists' order, before and after a move
