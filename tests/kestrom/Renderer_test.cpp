@@ -1503,6 +1503,83 @@ TEST_F(RendererPixels, ManyPolygonsAreGatheredAsFewAre) {
     QOR_engine_release_window(kBig);
 }
 
+// A world of many polygons keeps its drawable list's length from one gathering to the next and
+// closes it up where polygons are not drawn. Drawing one group, then a group switched off (or
+// gone), then the whole world again, with polygons switched off and on between, must show
+// nothing for the group switched off and each time the picture of the same world built anew.
+TEST_F(RendererPixels, ManyPolygonsGatheredAgainShowWhatIsShownNow) {
+    constexpr int64_t kBig = kWindow + 7;
+    ASSERT_EQ(1, QOR_engine_set_window_size(kBig, 240, 180));
+    const std::vector<Cluster> clusters = ClusterWorld(21, 28, 20);
+    std::vector<int32_t> made; // the polygons in the order they were made
+    // The world: every third cluster a group under "left", the others under "right" with 60,000
+    // small far triangles (so the world is gathered in several pieces), some polygons switched
+    // off; and a group switched off.
+    const auto build = [&](int offEvery) {
+        camera = LitClusterScene();
+        const int32_t left = QOR_group_create("left"), right = QOR_group_create("right");
+        const int32_t off = QOR_group_create("off");
+        QOR_group_disable(off, 1);
+        made.clear();
+        const auto add = [&](int32_t p) {
+            made.push_back(p);
+            if (offEvery != 0 && made.size() % static_cast<size_t>(offEvery) == 0)
+                QOR_polygon_disable(p);
+        };
+        int32_t k = 0;
+        for (const Cluster& c : clusters) {
+            const int32_t g = QOR_group_create("cluster");
+            QOR_group_set_father_group(g, k++ % 3 == 0 ? left : right);
+            for (const TestPolygon& tp : c)
+                add(AddPolygon(g, tp));
+        }
+        for (int m = 0; m < 60000; ++m) {
+            const int32_t f = QOR_polygon_create();
+            QOR_polygon_set_group(f, m % 1000 == 0 ? off : right);
+            for (int i = 0; i < 3; ++i) {
+                const double rec[6] = {20.0 + 0.01 * (m % 100),
+                                       0.02 * (m % 300) + 0.1 * i,
+                                       0.02 * (m / 300 % 200) + 0.1 * (i % 2),
+                                       0,
+                                       0,
+                                       100};
+                QOR_polygon_add_point(f, rec);
+            }
+            QOR_polygon_set_color_fill(f, 200, 40 + m % 200, 60);
+            add(f);
+        }
+    };
+    const auto draw = [&](const char* group) {
+        QOR_engine_set_group_to_render(group ? QOR_group_get_using_name(group) : 0);
+        return DcPixels(QOR_engine_render_on_dc(kBig, camera));
+    };
+    const auto fresh = [&](const char* group, int offEvery) {
+        build(offEvery);
+        return draw(group);
+    };
+    const std::vector<uint32_t> wholeFresh = fresh(nullptr, 0), leftFresh = fresh("left", 0),
+                                wholeOffFresh = fresh(nullptr, 9), rightOffFresh = fresh("right", 9);
+    build(0);
+    std::vector<uint32_t> empty = draw("off");
+    EXPECT_EQ(1u, std::set<uint32_t>(empty.begin(), empty.end()).size()) << "the background alone";
+    EXPECT_EQ(wholeFresh, draw(nullptr));
+    EXPECT_EQ(leftFresh, draw("left"));
+    EXPECT_EQ(empty, draw("off"));
+    EXPECT_EQ(wholeFresh, draw(nullptr));
+    for (size_t n = 8; n < made.size(); n += 9)
+        QOR_polygon_disable(made[n]);
+    EXPECT_EQ(rightOffFresh, draw("right"));
+    EXPECT_EQ(wholeOffFresh, draw(nullptr));
+    const int32_t left = QOR_group_get_using_name("left");
+    QOR_group_delete_members(left);
+    QOR_engine_set_group_to_render(left);
+    EXPECT_EQ(empty, DcPixels(QOR_engine_render_on_dc(kBig, camera))) << "a group gone shows nothing";
+    EXPECT_NE(wholeFresh, leftFresh);
+    EXPECT_NE(wholeFresh, wholeOffFresh);
+    QOR_engine_set_group_to_render(0);
+    QOR_engine_release_window(kBig);
+}
+
 // In a world of many polygons the drawable list and the normals walk the same marks of the
 // pool's runs, made once in a frame that gathers again. An edit that changes the lists (polygons
 // moved out of a big group into a new one) and what is shown (a group disabled) in one frame, and
