@@ -424,8 +424,6 @@ void AutoNormals::BigGroup(const World& world, const Vec3* fronts, uint32_t grou
             }
             for (uint32_t r = b; r < e; ++r)
                 entry_[records[r].pool] = base + local[r - b];
-            if (watcher_ != nullptr)
-                watcher_->Found(group, out, base, base + n);
             return;
         }
         isParked[part] = 1;
@@ -461,7 +459,7 @@ void AutoNormals::BigGroup(const World& world, const Vec3* fronts, uint32_t grou
     }
 }
 
-void AutoNormals::Find(World& world, const Vec3* fronts, const PolygonRuns* fresh, Watcher* watcher) {
+void AutoNormals::Find(World& world, const Vec3* fronts, const PolygonRuns* fresh) {
     const GeometryEdits& edits = world.EditsFor(EditSlot::Normals);
     const bool all = edits.all || poolVersion_ != world.PoolVersion();
     if (!all && edits.groups.empty() && edits.polygons.empty() && entry_.size() == world.points.size())
@@ -531,10 +529,8 @@ void AutoNormals::Find(World& world, const Vec3* fronts, const PolygonRuns* fres
         else
             small.push_back({points, g});
     }
-    watcher_ = watcher;
     for (uint32_t g : big)
         BigGroup(world, fronts, g, useRuns ? &runs : nullptr);
-    watcher_ = nullptr;
     std::sort(small.begin(), small.end(), std::greater<>());
     EnginePool().ParallelFor(static_cast<int32_t>(small.size()),
                              [&](int32_t k) { Group(world, fronts, small[static_cast<size_t>(k)].second); });

@@ -32,27 +32,12 @@ public:
     AutoNormals(const AutoNormals&) = delete;
     AutoNormals& operator=(const AutoNormals&) = delete;
 
-    struct SharedPosition;
-    // Told of a big group's positions as each run of them is final, on the thread that found
-    // them and while they are in its cache: a caller can start on them (lighting them, say) while
-    // the rest of the group is still being found. Not told of positions written later (those of a
-    // group that grew) nor of small groups' positions.
-    class Watcher {
-    public:
-        virtual void Found(uint32_t group, const SharedPosition* positions, uint32_t begin, uint32_t end) = 0;
-
-    protected:
-        ~Watcher() = default;
-    };
-
     // Brings the groups' positions and the points' entries up to the world's edits. `fronts` are
     // every polygon's front by polygon index, up to date (`PolygonFronts`: the Newell normal
     // turned about, whose half each point of the polygon adds). `fresh`, when given, holds the
     // runs of the world's polygon pool as it is now (a caller that has just marked them for its
-    // own walk), so they are not marked again. `watcher`, when given, is told of a big group's
-    // positions as they are found.
-    void Find(World& world, const Vec3* fronts, const PolygonRuns* fresh = nullptr,
-              Watcher* watcher = nullptr);
+    // own walk), so they are not marked again.
+    void Find(World& world, const Vec3* fronts, const PolygonRuns* fresh = nullptr);
 
     // A position of a group and the normal of every point there.
     struct SharedPosition {
@@ -87,7 +72,6 @@ private:
     std::unique_ptr<BigScratch> scratch_;
     uint64_t poolVersion_ = ~0ull;
     uint64_t version_ = 0;
-    Watcher* watcher_ = nullptr; // during Find
 };
 
 } // namespace kestrom

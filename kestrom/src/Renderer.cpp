@@ -390,20 +390,6 @@ size_t Renderer::PrepareShared(World& world) {
         }
     }
     shared_.resize(idCount_);
-    eyeFreeStale_.assign(world.groups.size(), 0);
-    for (const uint32_t g : drawnGroups_)
-        if (eyeFreeFor_[g] != autoNormals_.GroupVersion(g)) {
-            eyeFreeFor_[g] = autoNormals_.GroupVersion(g);
-            const size_t positions = autoNormals_.Positions(g).size();
-            eyeFree_[g].resize(positions);
-            glints_[g].resize(keptGlints_ * positions);
-            // A group lit whole while its normals were found keeps that light.
-            eyeFreeStale_[g] = litWhileFound_[g] == positions ? 0 : 1;
-        }
-    return idChunks_.size();
-}
-
-void Renderer::PrepareEyeFree(const World& world) {
     // The eye-free light stays while the lights (and, for lights aimed at a group, the groups'
     // hierarchy) and the group's positions stay.
     uint64_t key = lighting_.Fingerprint();
@@ -415,40 +401,21 @@ void Renderer::PrepareEyeFree(const World& world) {
     }
     eyeFree_.resize(world.groups.size());
     eyeFreeFor_.resize(world.groups.size(), 0);
-    glints_.resize(world.groups.size());
-    litWhileFound_.assign(world.groups.size(), 0);
+    eyeFreeStale_.assign(world.groups.size(), 0);
+    for (const uint32_t g : drawnGroups_)
+        if (eyeFreeFor_[g] != autoNormals_.GroupVersion(g)) {
+            eyeFreeFor_[g] = autoNormals_.GroupVersion(g);
+            eyeFree_[g].resize(autoNormals_.Positions(g).size());
+            eyeFreeStale_[g] = 1;
+        }
     // A few shining lights: their eye-free part of each highlight is kept with the eye-free
     // light, so each view only aims them at its eye.
     keptGlints_ = lighting_.Glints() <= kKeptGlints ? lighting_.Glints() : 0;
-}
-
-void Renderer::LightFound(const World& world, uint32_t group, const AutoNormals::SharedPosition* positions,
-                          uint32_t begin, uint32_t end) {
-    // Only into the light kept from the group's last find (a reloaded or edited group mostly has
-    // as many positions as before); what does not fit is found by the view, the group stale.
-    const size_t glints = keptGlints_;
-    if (group >= eyeFree_.size() || eyeFree_[group].size() < end || glints_[group].size() < glints * end)
-        return;
-    Vec3* eyeFree = eyeFree_[group].data();
-    Lighting::Glint* glintsOf = glints_[group].data();
-    // As ShareChunk finds a stale light: two positions at a time where glints are kept (each
-    // lane the same sums as the one-position call), else one by one.
-    uint32_t e = begin;
-    if (glints != 0)
-        for (; e + 1 < end; e += 2) {
-            const AutoNormals::SharedPosition& p0 = positions[e];
-            const AutoNormals::SharedPosition& p1 = positions[e + 1];
-            lighting_.EyeFreePair(world, group, p0.pos, p1.pos, {p0.normal[0], p0.normal[1], p0.normal[2]},
-                                  {p1.normal[0], p1.normal[1], p1.normal[2]}, glintsOf + glints * e,
-                                  glintsOf + glints * (e + 1), eyeFree[e], eyeFree[e + 1]);
-        }
-    for (; e < end; ++e) {
-        const AutoNormals::SharedPosition& p = positions[e];
-        const Vec3 n{p.normal[0], p.normal[1], p.normal[2]};
-        eyeFree[e] = glints != 0 ? lighting_.EyeFree(world, group, p.pos, n, glintsOf + glints * e)
-                                 : lighting_.EyeFree(world, group, p.pos, n);
-    }
-    std::atomic_ref<uint32_t>(litWhileFound_[group]).fetch_add(end - begin, std::memory_order_relaxed);
+    glints_.resize(world.groups.size());
+    for (const uint32_t g : drawnGroups_)
+        if (eyeFreeStale_[g])
+            glints_[g].resize(keptGlints_ * autoNormals_.Positions(g).size());
+    return idChunks_.size();
 }
 
 void Renderer::ShareChunk(const World& world, const ViewTransform& view, size_t k) {
@@ -865,14 +832,8 @@ bool Renderer::Queue(Surface& surface, const Camera& camera) {
     }
     lighting_.Prepare(world, camera.location);
     sharing_ = lighting_.Active() && settings().normalsMode == 1002;
-    if (sharing_) {
-        // A big group's eye-free light is found as its normals are, part by part while each
-        // part's positions are in the cache, the arithmetic of the light among the normals'
-        // waits on memory; the view then only reads it.
-        PrepareEyeFree(world);
-        EyeFreeWatcher watcher(*this, world);
-        autoNormals_.Find(world, front_, runsMarked_ ? &gatherRuns_ : nullptr, &watcher);
-    }
+    if (sharing_)
+        autoNormals_.Find(world, front_, runsMarked_ ? &gatherRuns_ : nullptr);
     const size_t chunks = sharing_ ? PrepareShared(world) : 0;
     if (brightnessVersion_ != world.brightnessVersion) {
         brightness_.clear();

@@ -113,25 +113,6 @@ private:
     // Readies the view's shared positions (their numbers, which eye-free light is stale) and
     // returns how many chunks ShareChunk places and lights them in.
     size_t PrepareShared(World& world);
-    // Before the normals are found: which lights the kept eye-free light is for, and how many
-    // glints a position keeps.
-    void PrepareEyeFree(const World& world);
-    // Finds the eye-free light of a big group's positions begin..end as soon as the normals have
-    // found them (see EyeFreeWatcher), where the group's kept light has room for them.
-    void LightFound(const World& world, uint32_t group, const AutoNormals::SharedPosition* positions,
-                    uint32_t begin, uint32_t end);
-    class EyeFreeWatcher final : public AutoNormals::Watcher {
-    public:
-        EyeFreeWatcher(Renderer& renderer, const World& world) : renderer_(renderer), world_(world) {}
-        void Found(uint32_t group, const AutoNormals::SharedPosition* positions, uint32_t begin,
-                   uint32_t end) override {
-            renderer_.LightFound(world_, group, positions, begin, end);
-        }
-
-    private:
-        Renderer& renderer_;
-        const World& world_;
-    };
     void ShareChunk(const World& world, const ViewTransform& view, size_t k);
     // The pictures that materials show, each looked up once a finish however many materials
     // show it (a big world has a material for every colour of every textured polygon).
@@ -237,9 +218,6 @@ private:
     std::vector<PoolVector<Vec3>> eyeFree_;
     std::vector<uint64_t> eyeFreeFor_; // per group: the positions' version it was found for
     std::vector<uint8_t> eyeFreeStale_;
-    // Per group, the positions whose eye-free light was found while the normals found them, this
-    // frame (all of them: the group's light is not stale).
-    std::vector<uint32_t> litWhileFound_;
     // Per group, the glints of each position (`Lighting::Glints` a position) kept with the
     // eye-free light, when the shining lights are at most `kKeptGlints`.
     static constexpr size_t kKeptGlints = 2;

@@ -1327,12 +1327,12 @@ TEST_F(RendererPixels, BigGroupThatGrowsAndShrinksIsLitAsOneBuiltAnew) {
     QOR_engine_release_window(kBig);
 }
 
-// A big group's eye-free light is found while its normals are found again, into the light kept
-// from before, after a load and after a move. Between the frames the lamps move, so the light kept
-// from the frame before is wrong everywhere; each picture must be the one that the same world and
-// lights give when the light is found by the view (after a change of the lights alone), on one,
+// A big group found again after a load and after a move keeps no eye-free light from before:
+// between the frames the lamps move, so the light kept from the frame before is wrong everywhere
+// (and the group's positions are as many as before, so they fit where they were). Each picture
+// must be the one that the same world and lights give when only the lights changed, on one,
 // three and eight threads, and in the next frame.
-TEST_F(RendererPixels, BigGroupLitWhileItsNormalsAreFoundMatchesTheViewsOwnLight) {
+TEST_F(RendererPixels, BigGroupFoundAgainIsLitByTheLampsAsTheyAreNow) {
     constexpr int64_t kBig = kWindow + 11;
     ASSERT_EQ(1, QOR_engine_set_window_size(kBig, 200, 150));
     const int32_t saved = QOR_engine_get_number_of_render_threads();
