@@ -10,6 +10,7 @@
 #include <cfloat>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 
 namespace kestrom {
 
@@ -202,22 +203,26 @@ void Renderer::Gather(World& world) {
         return;
     gatheredVersion_ = world.ShowVersion();
     gatheredGroup_ = groupToRender;
-    drawable_.clear();
+    // A big world's list keeps its length for the pieces to write into (see GatherInPieces).
+    const bool inPieces = world.polygons.size() >= kGatherPieces;
+    if (!inPieces)
+        drawable_.clear();
     drawnGroups_.clear();
     usedMaterials_.clear();
     materialUsed_.assign(world.MaterialCount(), 0);
     uint32_t start = 0;
     if (groupToRender != 0) {
         start = world.GroupIndex(groupToRender);
-        if (start == kNone)
-            return; // the group is gone: nothing to draw
-        for (uint32_t g = start; g != 0 && g != kNone; g = world.groups[g].father)
-            if (world.groups[g].disabled)
-                return;
+        bool shown = start != kNone; // else the group is gone: nothing to draw
+        for (uint32_t g = start; shown && g != 0 && g != kNone; g = world.groups[g].father)
+            shown = !world.groups[g].disabled;
+        if (!shown) {
+            drawable_.clear();
+            return;
+        }
     }
     // The groups in the order they are drawn; a big world's polygons are then sifted on the
     // threads (below), a small one's on the way.
-    const bool inPieces = world.polygons.size() >= kGatherPieces;
     stack_.assign(1, start);
     while (!stack_.empty()) {
         const uint32_t g = stack_.back();
@@ -271,7 +276,16 @@ void Renderer::GatherInPieces(const World& world) {
     if (pieceStart.back() != runs.size())
         pieceStart.push_back(runs.size());
     const size_t pieces = pieceStart.size() - 1;
-    pieceDrawable_.resize(std::max(pieceDrawable_.size(), pieces));
+    // Each piece writes its drawable polygons straight into the list, from where it would start
+    // if every polygon before it were drawn; the list is closed up after, when some were not. Its
+    // length is kept from the last gathering, so a world of the same size fills no memory here.
+    std::vector<size_t> at(pieces + 1, 0), written(pieces, 0);
+    for (size_t k = 0; k < pieces; ++k) {
+        at[k + 1] = at[k];
+        for (size_t r = pieceStart[k]; r < pieceStart[k + 1]; ++r)
+            at[k + 1] += runs[r].last - runs[r].first + 1;
+    }
+    drawable_.resize(at[pieces]);
     pieceMaterials_.resize(std::max(pieceMaterials_.size(), pieces));
     // A piece marks the materials it has seen with a stamp of its own (among every renderer's),
     // so no thread's marks need clearing.
@@ -286,14 +300,10 @@ void Renderer::GatherInPieces(const World& world) {
         // Written through a local end: the pieces' vectors lie side by side, and pushing onto
         // them from every thread would share their cache lines.
         const size_t r0 = pieceStart[static_cast<size_t>(k)], r1 = pieceStart[static_cast<size_t>(k) + 1];
-        size_t most = 0;
-        for (size_t r = r0; r < r1; ++r)
-            most += runs[r].last - runs[r].first + 1;
-        std::vector<uint32_t> out = std::move(pieceDrawable_[static_cast<size_t>(k)]);
         std::vector<uint32_t> used = std::move(pieceMaterials_[static_cast<size_t>(k)]);
-        out.resize(most);
         used.clear();
-        uint32_t* end = out.data();
+        uint32_t* const begin = drawable_.data() + at[static_cast<size_t>(k)];
+        uint32_t* end = begin;
         for (size_t r = r0; r < r1; ++r)
             for (uint32_t p = runs[r].first; p <= runs[r].last; ++p) {
                 const uint32_t m = siftMaterial_[p];
@@ -305,25 +315,23 @@ void Renderer::GatherInPieces(const World& world) {
                 }
                 *end++ = p;
             }
-        out.resize(static_cast<size_t>(end - out.data()));
-        pieceDrawable_[static_cast<size_t>(k)] = std::move(out);
+        written[static_cast<size_t>(k)] = static_cast<size_t>(end - begin);
         pieceMaterials_[static_cast<size_t>(k)] = std::move(used);
     });
-    std::vector<size_t> offset(pieces + 1, 0);
+    // Pieces with polygons not drawn left gaps: each later piece moves down (to where it ends
+    // above the one before it, so what it moves is never overwritten first).
+    size_t drawn = 0;
     for (size_t k = 0; k < pieces; ++k) {
-        offset[k + 1] = offset[k] + pieceDrawable_[k].size();
+        if (drawn != at[k])
+            std::memmove(drawable_.data() + drawn, drawable_.data() + at[k], written[k] * sizeof(uint32_t));
+        drawn += written[k];
         for (const uint32_t m : pieceMaterials_[k])
             if (!materialUsed_[m]) {
                 materialUsed_[m] = 1;
                 usedMaterials_.push_back(m);
             }
     }
-    drawable_.resize(offset[pieces]);
-    EnginePool().ParallelFor(static_cast<int32_t>(pieces), [&](int32_t k) {
-        const std::vector<uint32_t>& in = pieceDrawable_[static_cast<size_t>(k)];
-        std::copy(in.begin(), in.end(),
-                  drawable_.begin() + static_cast<ptrdiff_t>(offset[static_cast<size_t>(k)]));
-    });
+    drawable_.resize(drawn);
 }
 
 double Renderer::BrightnessOf(const World& world, uint32_t poolIndex) {

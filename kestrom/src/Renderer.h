@@ -171,7 +171,7 @@ private:
     // drawable polygons and first-used materials apart, then joined in order.
     PolygonRuns gatherRuns_;
     bool runsMarked_ = false; // marked by this frame's gathering: the normals use them too
-    std::vector<std::vector<uint32_t>> pieceDrawable_, pieceMaterials_;
+    std::vector<std::vector<uint32_t>> pieceMaterials_;
     PoolVector<uint32_t> siftMaterial_;
     // Shades, found when the pictures are drawn, each once however many materials share it
     // (a textured material's colour is not drawn): a big world's triangles then read a few

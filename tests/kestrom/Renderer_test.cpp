@@ -1396,6 +1396,89 @@ TEST_F(RendererPixels, BigGroupThatGrowsAndShrinksIsLitAsOneBuiltAnew) {
     QOR_engine_release_window(kBig);
 }
 
+// A big group found again after a load and after a move keeps no eye-free light from before:
+// between the frames the lamps move, so the light kept from the frame before is wrong everywhere
+// (and the group's positions are as many as before, so they fit where they were). Each picture
+// must be the one that the same world and lights give when only the lights changed, on one,
+// three and eight threads, and in the next frame.
+TEST_F(RendererPixels, BigGroupFoundAgainIsLitByTheLampsAsTheyAreNow) {
+    constexpr int64_t kBig = kWindow + 11;
+    ASSERT_EQ(1, QOR_engine_set_window_size(kBig, 200, 150));
+    const int32_t saved = QOR_engine_get_number_of_render_threads();
+    QTemporaryDir dir;
+    const QByteArray path = dir.filePath("sheet.wld").toLocal8Bit();
+    // A curved sheet of 110 x 100 cells of two triangles: 66,000 points, a big group.
+    const auto at = [](int i, int j) {
+        const double y = -4.4 + 0.08 * i, z = -3.0 + 0.06 * j;
+        return std::array<double, 3>{6 + 0.12 * (y * y + z * z), y, z};
+    };
+    const auto build = [&] {
+        camera = FreshEngineCamera();
+        QOR_light_calcualte_vertices_normals_automatically(1002);
+        const int32_t sun = QOR_light_create("sun", std::array<double, 3>{0, 0, 0}.data());
+        QOR_light_set_type_of_light(sun, 1 | 8 | 16);
+        QOR_light_set_direction(sun, std::array<double, 3>{1, 0.3, -0.4}.data());
+        QOR_light_set_ambient(sun, 0.2);
+        Lamp(3, 1, 1, 2 | 16 | 32, 9, 0.6, 16);
+        Lamp(4, -2, -1, 4 | 16 | 32, 12, 0.5, 5);
+        QOR_engine_set_atmospheric_effect(90, 100, 140);
+        QOR_engine_set_atmospheric_effect_intensity(0.05);
+        const int32_t g = QOR_group_create("sheet");
+        for (int i = 0; i < 110; ++i)
+            for (int j = 0; j < 100; ++j)
+                for (const auto& tri : {std::array<std::array<int, 2>, 3>{{{1, 1}, {0, 1}, {0, 0}}},
+                                        std::array<std::array<int, 2>, 3>{{{1, 1}, {0, 0}, {1, 0}}}}) {
+                    const int32_t p = QOR_polygon_create();
+                    QOR_polygon_set_group(p, g);
+                    for (const auto& c : tri) {
+                        const auto pos = at(i + c[0], j + c[1]);
+                        const double rec[6] = {pos[0], pos[1], pos[2], 0, 0, 100};
+                        QOR_polygon_add_point(p, rec);
+                    }
+                    QOR_polygon_set_color_fill(p, 120 + i % 7 * 10, 160, 200 - j % 5 * 10);
+                }
+    };
+    const auto lamp = [] { return QOR_light_get_using_name("lamp"); };
+    const auto place = [&](double x, double y, double z) {
+        const double where[3] = {x, y, z};
+        QOR_light_set_location(lamp(), where);
+    };
+    const auto draw = [&] { return DcPixels(QOR_engine_render_on_dc(kBig, camera)); };
+    // The picture with the light found by the view: the lamp is nudged for a frame and put back,
+    // which leaves the normals as they are and the kept light stale.
+    const auto viewsOwn = [&](const std::array<double, 3>& where) {
+        place(where[0] + 1, where[1], where[2]);
+        draw();
+        place(where[0], where[1], where[2]);
+        return draw();
+    };
+    for (const int32_t threads : {1, 3, 8}) {
+        SCOPED_TRACE(threads);
+        QOR_engine_set_number_of_render_threads(threads);
+        build();
+        const std::vector<uint32_t> before = draw();
+        place(2, -1, 0.5);
+        ASSERT_EQ(1, QOR_engine_save(path.constData(), 0, 4611));
+        ASSERT_EQ(1, QOR_engine_load_world(path.constData(), "", "", 4));
+        camera = QOR_camera_get_using_name("view");
+        const std::vector<uint32_t> loaded = draw();
+        EXPECT_EQ(loaded, draw());
+        EXPECT_EQ(loaded, viewsOwn({2, -1, 0.5}));
+        EXPECT_NE(loaded, before) << "the lamp's move shows";
+        EXPECT_GT(std::set<uint32_t>(loaded.begin(), loaded.end()).size(), 1000u);
+        // Moved in place: the normals are found again, the group's positions fit where they were.
+        place(4, 2, -1);
+        const double still[3] = {0, 0, 0};
+        QOR_group_move(QOR_group_get_using_name("sheet"), still, 0);
+        const std::vector<uint32_t> moved = draw();
+        EXPECT_EQ(moved, draw());
+        EXPECT_EQ(moved, viewsOwn({4, 2, -1}));
+        EXPECT_NE(moved, loaded);
+    }
+    QOR_engine_set_number_of_render_threads(saved);
+    QOR_engine_release_window(kBig);
+}
+
 // A big group whose polygons lie scattered over the pool among another group's, which touch them
 // at other angles (and must not bend their normals), some taken out and put back at the end of
 // its list, is lit as the same polygons built anew in their lists' order, before and after a move
@@ -1636,6 +1719,83 @@ TEST_F(RendererPixels, ManyPolygonsAreGatheredAsFewAre) {
     ASSERT_EQ(few.size(), many.size());
     EXPECT_EQ(few, many);
     EXPECT_GT(std::set<uint32_t>(few.begin(), few.end()).size(), 1000u);
+    QOR_engine_release_window(kBig);
+}
+
+// A world of many polygons keeps its drawable list's length from one gathering to the next and
+// closes it up where polygons are not drawn. Drawing one group, then a group switched off (or
+// gone), then the whole world again, with polygons switched off and on between, must show
+// nothing for the group switched off and each time the picture of the same world built anew.
+TEST_F(RendererPixels, ManyPolygonsGatheredAgainShowWhatIsShownNow) {
+    constexpr int64_t kBig = kWindow + 7;
+    ASSERT_EQ(1, QOR_engine_set_window_size(kBig, 240, 180));
+    const std::vector<Cluster> clusters = ClusterWorld(21, 28, 20);
+    std::vector<int32_t> made; // the polygons in the order they were made
+    // The world: every third cluster a group under "left", the others under "right" with 60,000
+    // small far triangles (so the world is gathered in several pieces), some polygons switched
+    // off; and a group switched off.
+    const auto build = [&](int offEvery) {
+        camera = LitClusterScene();
+        const int32_t left = QOR_group_create("left"), right = QOR_group_create("right");
+        const int32_t off = QOR_group_create("off");
+        QOR_group_disable(off, 1);
+        made.clear();
+        const auto add = [&](int32_t p) {
+            made.push_back(p);
+            if (offEvery != 0 && made.size() % static_cast<size_t>(offEvery) == 0)
+                QOR_polygon_disable(p);
+        };
+        int32_t k = 0;
+        for (const Cluster& c : clusters) {
+            const int32_t g = QOR_group_create("cluster");
+            QOR_group_set_father_group(g, k++ % 3 == 0 ? left : right);
+            for (const TestPolygon& tp : c)
+                add(AddPolygon(g, tp));
+        }
+        for (int m = 0; m < 60000; ++m) {
+            const int32_t f = QOR_polygon_create();
+            QOR_polygon_set_group(f, m % 1000 == 0 ? off : right);
+            for (int i = 0; i < 3; ++i) {
+                const double rec[6] = {20.0 + 0.01 * (m % 100),
+                                       0.02 * (m % 300) + 0.1 * i,
+                                       0.02 * (m / 300 % 200) + 0.1 * (i % 2),
+                                       0,
+                                       0,
+                                       100};
+                QOR_polygon_add_point(f, rec);
+            }
+            QOR_polygon_set_color_fill(f, 200, 40 + m % 200, 60);
+            add(f);
+        }
+    };
+    const auto draw = [&](const char* group) {
+        QOR_engine_set_group_to_render(group ? QOR_group_get_using_name(group) : 0);
+        return DcPixels(QOR_engine_render_on_dc(kBig, camera));
+    };
+    const auto fresh = [&](const char* group, int offEvery) {
+        build(offEvery);
+        return draw(group);
+    };
+    const std::vector<uint32_t> wholeFresh = fresh(nullptr, 0), leftFresh = fresh("left", 0),
+                                wholeOffFresh = fresh(nullptr, 9), rightOffFresh = fresh("right", 9);
+    build(0);
+    std::vector<uint32_t> empty = draw("off");
+    EXPECT_EQ(1u, std::set<uint32_t>(empty.begin(), empty.end()).size()) << "the background alone";
+    EXPECT_EQ(wholeFresh, draw(nullptr));
+    EXPECT_EQ(leftFresh, draw("left"));
+    EXPECT_EQ(empty, draw("off"));
+    EXPECT_EQ(wholeFresh, draw(nullptr));
+    for (size_t n = 8; n < made.size(); n += 9)
+        QOR_polygon_disable(made[n]);
+    EXPECT_EQ(rightOffFresh, draw("right"));
+    EXPECT_EQ(wholeOffFresh, draw(nullptr));
+    const int32_t left = QOR_group_get_using_name("left");
+    QOR_group_delete_members(left);
+    QOR_engine_set_group_to_render(left);
+    EXPECT_EQ(empty, DcPixels(QOR_engine_render_on_dc(kBig, camera))) << "a group gone shows nothing";
+    EXPECT_NE(wholeFresh, leftFresh);
+    EXPECT_NE(wholeFresh, wholeOffFresh);
+    QOR_engine_set_group_to_render(0);
     QOR_engine_release_window(kBig);
 }
 
