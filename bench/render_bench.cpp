@@ -3,8 +3,8 @@
 #include "kestrom/kestrom.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QImage>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>

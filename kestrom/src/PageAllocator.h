@@ -28,7 +28,7 @@ public:
         if (bytes >= kMapped)
             return static_cast<T*>(MapPages(bytes));
         if constexpr (kOverAligned)
-            return static_cast<T*>(::operator new(bytes, std::align_val_t{alignof(T)}));
+            return static_cast<T*>(::operator new (bytes, std::align_val_t{alignof(T)}));
         else
             return static_cast<T*>(::operator new(bytes));
     }
@@ -38,7 +38,7 @@ public:
         if (bytes >= kMapped)
             UnmapPages(p, bytes);
         else if constexpr (kOverAligned)
-            ::operator delete(p, std::align_val_t{alignof(T)});
+            ::operator delete (p, std::align_val_t{alignof(T)});
         else
             ::operator delete(p);
     }
@@ -68,9 +68,7 @@ template <class T> using PoolVector = std::vector<T, PageAllocator<T>>;
 // with default member values: scratch that is written before it is read needs no clearing first,
 // which would also fault its pages in on the one thread that sizes it.
 template <class T> struct ScratchAllocator : PageAllocator<T> {
-    template <class U> struct rebind {
-        using other = ScratchAllocator<U>;
-    };
+    template <class U> struct rebind { using other = ScratchAllocator<U>; };
     ScratchAllocator() = default;
     template <class U> ScratchAllocator(const ScratchAllocator<U>&) noexcept {}
     template <class U> void construct(U* p) noexcept {

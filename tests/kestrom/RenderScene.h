@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <vector>
 
 // A small scene for rendering and projection tests: an empty world, a 64 x 48 window and a camera
@@ -67,6 +68,20 @@ protected:
             for (int x = 0; x < kWidth; ++x)
                 out.push_back(Pixel(x, y));
         return out;
+    }
+    // Each picture `make(threads)` on the given counts of threads equals `expected`; the engine's
+    // count of threads is put back after.
+    template <class Make>
+    static void ExpectSameOnThreads(const std::vector<uint32_t>& expected,
+                                    std::initializer_list<int32_t> counts, Make make) {
+        const int32_t saved = QOR_engine_get_number_of_render_threads();
+        for (const int32_t threads : counts) {
+            SCOPED_TRACE(threads);
+            const std::vector<uint32_t> picture = make(threads);
+            EXPECT_EQ(picture.size(), expected.size());
+            EXPECT_EQ(picture, expected);
+        }
+        QOR_engine_set_number_of_render_threads(saved);
     }
     uint32_t RenderedPixel(int32_t x, int32_t y) {
         Render();

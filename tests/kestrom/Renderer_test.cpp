@@ -1071,6 +1071,17 @@ struct TestPolygon {
 };
 using Cluster = std::vector<TestPolygon>;
 
+// A grid of (rows + 1) x (columns + 1) corner depths about `base`, each a little off it.
+std::vector<std::vector<double>> BumpyDepths(int rows, int columns, double base, std::mt19937& rng) {
+    std::uniform_real_distribution<double> bump(-0.05, 0.05);
+    std::vector<std::vector<double>> depth(static_cast<size_t>(rows) + 1,
+                                           std::vector<double>(static_cast<size_t>(columns) + 1));
+    for (auto& row : depth)
+        for (double& d : row)
+            d = base + bump(rng);
+    return depth;
+}
+
 // Bumpy 5 x 5 grids of quads sharing their corners, one per cluster, far enough apart that no two
 // clusters share a position, with the cases the sharing rule must tell apart: exact copies of
 // polygons, a copy with one corner an ulp away, corners at -0 and +0, polygons of no area
@@ -1552,12 +1563,7 @@ TEST_F(RendererPixels, BigGroupOfShuffledPolygonsIsLitAsItsClustersAlone) {
     };
     const std::vector<uint32_t> small = picture(true, 1);
     EXPECT_GT(std::set<uint32_t>(small.begin(), small.end()).size(), 1000u) << "a lit picture of many shades";
-    for (const int32_t threads : {1, 3, 8}) {
-        SCOPED_TRACE(threads);
-        const std::vector<uint32_t> big = picture(false, threads);
-        ASSERT_EQ(big.size(), small.size());
-        EXPECT_EQ(big, small);
-    }
+    ExpectSameOnThreads(small, {1, 3, 8}, [&](int32_t threads) { return picture(false, threads); });
     QOR_engine_set_number_of_render_threads(saved);
     QOR_engine_release_window(kBig);
 }
@@ -1573,13 +1579,9 @@ TEST_F(RendererPixels, BigGroupOfLongRunsIsLitAsItsSheetsAlone) {
     ASSERT_EQ(1, QOR_engine_set_window_size(kBig, 480, 360));
     constexpr int kRows = 38, kColumns = 300;
     std::mt19937 rng(9);
-    std::uniform_real_distribution<double> bump(-0.05, 0.05);
     std::vector<Cluster> sheets(2);
     for (int s = 0; s < 2; ++s) {
-        std::vector<std::vector<double>> depth(kRows + 1, std::vector<double>(kColumns + 1));
-        for (auto& row : depth)
-            for (double& d : row)
-                d = 10 + 4 * s + bump(rng);
+        const std::vector<std::vector<double>> depth = BumpyDepths(kRows, kColumns, 10 + 4 * s, rng);
         const double y0 = s == 0 ? -9 : 0.5, z0 = -6;
         const double dy = 8.5 / kRows, dz = 12.0 / kColumns;
         for (int i = 0; i < kRows; ++i)
@@ -1626,11 +1628,7 @@ TEST_F(RendererPixels, BigGroupInOneCellIsLitAsOneSpreadOverCells) {
     // points a quad.
     constexpr int kAcross = 100, kDown = 60;
     std::mt19937 rng(3);
-    std::uniform_real_distribution<double> bump(-0.05, 0.05);
-    std::vector<std::vector<double>> depth(kAcross + 1, std::vector<double>(kDown + 1));
-    for (auto& row : depth)
-        for (double& d : row)
-            d = 12 + bump(rng);
+    const std::vector<std::vector<double>> depth = BumpyDepths(kAcross, kDown, 12, rng);
     Cluster grid;
     for (int i = 0; i < kAcross; ++i)
         for (int j = 0; j < kDown; ++j) {
@@ -1666,12 +1664,7 @@ TEST_F(RendererPixels, BigGroupInOneCellIsLitAsOneSpreadOverCells) {
     const std::vector<uint32_t> spread = picture(-3, 1);
     EXPECT_GT(std::set<uint32_t>(spread.begin(), spread.end()).size(), 1000u)
         << "a lit picture of many shades";
-    for (const int32_t threads : {1, 4}) {
-        SCOPED_TRACE(threads);
-        const std::vector<uint32_t> oneCell = picture(-1e4, threads);
-        ASSERT_EQ(oneCell.size(), spread.size());
-        EXPECT_EQ(oneCell, spread);
-    }
+    ExpectSameOnThreads(spread, {1, 4}, [&](int32_t threads) { return picture(-1e4, threads); });
     QOR_engine_set_number_of_render_threads(saved);
     QOR_engine_release_window(kBig);
 }

@@ -380,7 +380,8 @@ TEST(WorldPoints, BrightnessFollowsEverySetClearDeleteAndLoad) {
     auto check = [&](const char* when) {
         for (const int32_t q : points) {
             const auto it = expected.find(q);
-            ASSERT_EQ(it == expected.end() ? 0.0 : it->second, QOR_point_get_brightness(q)) << when << " " << q;
+            ASSERT_EQ(it == expected.end() ? 0.0 : it->second, QOR_point_get_brightness(q))
+                << when << " " << q;
         }
     };
     for (int round = 0; round < 4; ++round) {
