@@ -157,18 +157,27 @@ struct ParkedPosition {
     Normal3 normal;
 };
 
-// Calls f(pool index, polygon's place in the group) for each point of the run, in order.
+// Calls f(polygon's place in the group, first pool index, end) for each polygon's share of the
+// run, in order.
 template <class F>
-void ForEachPoint(const Run& run, const uint32_t* poolFirst, const uint32_t* firstPoint, F&& f) {
+void ForEachSpan(const Run& run, const uint32_t* poolFirst, const uint32_t* firstPoint, F&& f) {
     uint32_t face = run.face, k = run.offset, left = run.length;
     while (left > 0) {
         const uint32_t n = std::min(left, firstPoint[face + 1] - firstPoint[face] - k);
-        for (uint32_t i = poolFirst[face] + k, end = i + n; i < end; ++i)
-            f(i, face);
+        f(face, poolFirst[face] + k, poolFirst[face] + k + n);
         left -= n;
         ++face;
         k = 0;
     }
+}
+
+// Calls f(pool index, polygon's place in the group) for each point of the run, in order.
+template <class F>
+void ForEachPoint(const Run& run, const uint32_t* poolFirst, const uint32_t* firstPoint, F&& f) {
+    ForEachSpan(run, poolFirst, firstPoint, [&](uint32_t face, uint32_t begin, uint32_t end) {
+        for (uint32_t i = begin; i < end; ++i)
+            f(i, face);
+    });
 }
 
 // The coarse grid of a big group's parts: 2^kPartBits cells over the box of the group, the bits
@@ -400,15 +409,20 @@ void AutoNormals::BigGroup(const World& world, const Vec3* fronts, uint32_t grou
         partStart[part + 1] += partStart[part];
         pointStart[part + 1] += pointStart[part];
     }
-    std::vector<uint32_t> next(partStart.begin(), partStart.end() - 1);
-    for (int32_t s = 0; s < slices; ++s) {
-        uint32_t* c = counts.data() + static_cast<size_t>(s) * kParts * 2;
-        for (uint32_t part = 0; part < kParts; ++part) {
-            const uint32_t k = c[2 * part];
-            c[2 * part] = next[part];
-            next[part] += k;
+    // Turns one column of the counts (0 runs, 1 points) into each slice's first place in each
+    // part, from the parts' first places `starts`.
+    auto sliceStarts = [&](uint32_t column, const std::vector<uint32_t>& starts) {
+        std::vector<uint32_t> next(starts.begin(), starts.end() - 1);
+        for (int32_t s = 0; s < slices; ++s) {
+            uint32_t* c = counts.data() + static_cast<size_t>(s) * kParts * 2 + column;
+            for (uint32_t part = 0; part < kParts; ++part) {
+                const uint32_t k = c[2 * part];
+                c[2 * part] = next[part];
+                next[part] += k;
+            }
         }
-    }
+    };
+    sliceStarts(0, partStart);
     Scratch<Run>& byPart = scratch_->byPart;
     Scratch<Record>& records = scratch_->records;
     Scratch<Front>& where = scratch_->where;
@@ -424,16 +438,7 @@ void AutoNormals::BigGroup(const World& world, const Vec3* fronts, uint32_t grou
                 byPart[c[2 * from[r].part]++] = from[r].run;
         });
     } else {
-        // Each slice's first point in each part, as the runs' above.
-        std::vector<uint32_t> at(pointStart.begin(), pointStart.end() - 1);
-        for (int32_t s = 0; s < slices; ++s) {
-            uint32_t* c = counts.data() + static_cast<size_t>(s) * kParts * 2;
-            for (uint32_t part = 0; part < kParts; ++part) {
-                const uint32_t k = c[2 * part + 1];
-                c[2 * part + 1] = at[part];
-                at[part] += k;
-            }
-        }
+        sliceStarts(1, pointStart);
         records.resize(pointStart[kParts]);
         where.resize(pointStart[kParts]);
         pool.ParallelFor(slices, [&](int32_t s) {
@@ -496,16 +501,11 @@ void AutoNormals::BigGroup(const World& world, const Vec3* fronts, uint32_t grou
                     __builtin_prefetch(at + o);
                 __builtin_prefetch(fronts + polygonOf[ahead.face]);
             }
-            uint32_t face = byPart[r].face, k = byPart[r].offset, left = byPart[r].length;
-            while (left > 0) {
-                const uint32_t n = std::min(left, facePoint[face + 1] - facePoint[face] - k);
+            ForEachSpan(byPart[r], faceFirst, facePoint, [&](uint32_t face, uint32_t begin, uint32_t end) {
                 const Vec3 front = HalfFront(fronts[polygonOf[face]]);
-                for (uint32_t i = faceFirst[face] + k, end = i + n; i < end; ++i)
+                for (uint32_t i = begin; i < end; ++i)
                     f(i, world.points[i].xyz, front);
-                left -= n;
-                ++face;
-                k = 0;
-            }
+            });
         }
     };
     // The same, f(pool index) only.
