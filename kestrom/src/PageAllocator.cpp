@@ -21,21 +21,20 @@ void* MapPages(size_t bytes) {
     // a big pool then takes one fault per 2 MB instead of one per 4 kB, which in a loaded world of
     // a million polygons is most of the cost of first touching its memory (in a virtual machine a
     // small page's first touch can cost tens of microseconds).
-    constexpr size_t kHuge = size_t{2} << 20;
-    if (bytes < kHuge) {
+    if (bytes < kHugePage) {
         void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (p == MAP_FAILED)
             throw std::bad_alloc();
         return p;
     }
-    void* raw = mmap(nullptr, bytes + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* raw = mmap(nullptr, bytes + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (raw == MAP_FAILED)
         throw std::bad_alloc();
     const auto start = reinterpret_cast<uintptr_t>(raw);
-    const uintptr_t aligned = (start + kHuge - 1) & ~(kHuge - 1);
+    const uintptr_t aligned = (start + kHugePage - 1) & ~(kHugePage - 1);
     if (aligned > start)
         munmap(raw, aligned - start);
-    if (const size_t tail = start + bytes + kHuge - (aligned + bytes); tail > 0)
+    if (const size_t tail = start + bytes + kHugePage - (aligned + bytes); tail > 0)
         munmap(reinterpret_cast<void*>(aligned + bytes), tail);
 #ifdef MADV_HUGEPAGE
     madvise(reinterpret_cast<void*>(aligned), bytes, MADV_HUGEPAGE);

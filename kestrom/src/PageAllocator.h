@@ -8,6 +8,9 @@
 
 namespace kestrom {
 
+// The size of a huge page, which big blocks are aligned to and ask for.
+inline constexpr size_t kHugePage = size_t{2} << 20;
+
 // Whole pages straight from the system, and back to it on release. Used only by PageAllocator.
 void* MapPages(size_t bytes);
 void UnmapPages(void* p, size_t bytes);
@@ -84,11 +87,10 @@ template <class T> using ScratchVector = std::vector<T, ScratchAllocator<T>>;
 // Room for at least `n` values, rounded up to whole huge pages once it is a mapped block: the
 // block's last page is then a huge one too, not a run of small ones faulted in one by one.
 template <class T> size_t HugePagesFor(size_t n) {
-    constexpr size_t kHuge = size_t{2} << 20;
     const size_t bytes = n * sizeof(T);
     if (bytes < PageAllocator<T>::kMapped)
         return n;
-    return ((bytes + kHuge - 1) / kHuge * kHuge) / sizeof(T);
+    return ((bytes + kHugePage - 1) / kHugePage * kHugePage) / sizeof(T);
 }
 
 } // namespace kestrom

@@ -263,6 +263,8 @@ public:
 
     bool PointBrightness(ByteReader& r) {
         const uint32_t n = r.Count(12);
+        // World files give every point a brightness: millions in a big world.
+        ReserveLarge(im_.pointBrightness, n);
         im_.pointBrightness.resize(n);
         for (auto& [ordinal, value] : im_.pointBrightness) {
             ordinal = r.U32();

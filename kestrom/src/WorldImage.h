@@ -1,6 +1,5 @@
 #pragma once
 
-#include "PageAllocator.h"
 #include "WorldEntities.h"
 
 #include <array>
@@ -103,8 +102,7 @@ struct WorldImage {
     size_t PointCount() const { return points.size() + pointCount; }
     std::vector<std::pair<uint32_t, std::string>> polygonNames;
     std::vector<std::pair<uint32_t, std::array<uint8_t, 3>>> pointRgb; // by point ordinal
-    // From whole pages: world files give every point a brightness, millions in a big world.
-    PoolVector<std::pair<uint32_t, double>> pointBrightness;
+    std::vector<std::pair<uint32_t, double>> pointBrightness;
     std::vector<std::pair<uint32_t, std::array<float, 2>>> pointUv2;
     std::vector<ImageCamera> cameras;
     std::vector<ImageLight> lights;
