@@ -79,6 +79,13 @@ inline int32_t ClearTexel(double at, int32_t size) {
     return inside >= kDoubt * size && inside <= 1 - kDoubt * size ? texel : -1;
 }
 
+// The size of the next piece of a run's work when `left` remains: a full piece while there is
+// plenty, then a thread's share of what is left, down to a quarter piece, so that the last piece
+// to end ends soon after the others.
+size_t NextPiece(size_t left, size_t full, int32_t threads) {
+    return std::clamp(left / static_cast<size_t>(threads), std::max<size_t>(1, full / 4), full);
+}
+
 // How many triangles ahead of the one being drawn a band asks for.
 constexpr size_t kDrawAhead = 4;
 
@@ -389,14 +396,13 @@ size_t Renderer::PrepareShared(World& world) {
         // (the view's triangles wait for the last of them), but not so small that handing them
         // out costs more than it evens out.
         const uint32_t chunk = std::clamp<uint32_t>(total / (16 * static_cast<uint32_t>(threads)), 512, 2048);
-        // The last chunks take a thread's share of what is left, down to a quarter chunk, so the
-        // last to end ends soon after the others. Even sizes keep the positions in pairs.
+        // The last chunks get smaller (NextPiece). Even sizes keep the positions in pairs.
         uint32_t left = total;
         for (const uint32_t g : drawnGroups_) {
             const auto size = static_cast<uint32_t>(autoNormals_.Positions(g).size());
             for (uint32_t b = 0; b < size;) {
-                const uint32_t take = std::min(
-                    size - b, std::clamp(left / static_cast<uint32_t>(threads), chunk / 4, chunk) & ~1u);
+                const uint32_t take =
+                    std::min(size - b, static_cast<uint32_t>(NextPiece(left, chunk, threads)) & ~1u);
                 idChunks_.push_back({g, b, b + take});
                 b += take;
                 left -= take;
@@ -878,15 +884,13 @@ bool Renderer::Queue(Surface& surface, const Camera& camera) {
     // thread that the machine's other work holds up, even out.
     const int32_t threads = EnginePool().Size();
     const int32_t height = surface.Height();
-    // The last slices take a thread's share of what is left, down to a quarter slice, so the
-    // threads end the run close together.
+    // The last slices get smaller (NextPiece), so the threads end the run close together.
     const size_t n = drawable_.size();
     const size_t even = std::max<size_t>(1, std::min<size_t>(threads * 8, n / 256 + 1));
     const size_t full = (n + even - 1) / even;
     sliceFrom_.assign(1, 0);
     for (size_t at = 0; at < n;) {
-        at += std::min(
-            n - at, std::clamp((n - at) / static_cast<size_t>(threads), std::max<size_t>(1, full / 4), full));
+        at += std::min(n - at, NextPiece(n - at, full, threads));
         sliceFrom_.push_back(at);
     }
     if (n == 0)
