@@ -193,14 +193,27 @@ void FirstAndSteadyFrame(benchmark::State& state, int32_t camera, double& cpu, d
     state.ResumeTiming();
 }
 
+// The folder and the file the lit world of 1,000,000 triangles is saved to, once, for the cases
+// that load it.
+const QTemporaryDir& BigWorldFolder() {
+    static QTemporaryDir dir;
+    [[maybe_unused]] static const bool saved = [] {
+        BuildWorld(1000000);
+        return QOR_engine_save(QDir(dir.path()).filePath("big.wld").toLocal8Bit().constData(), 0, 4611) == 1;
+    }();
+    return dir;
+}
+QString BigWorldFile() {
+    return QDir(BigWorldFolder().path()).filePath("big.wld");
+}
+
 // The first 1920 x 1080 frame after loading a lit world of 1,000,000 triangles from its file
 // (only the frame is timed), against the steady frame of the same world: whatever the renderer
 // prepares from the geometry is prepared then.
 void BM_FirstFrameAfterLoad(benchmark::State& state) {
-    static QTemporaryDir dir;
-    const std::string file = QDir(dir.path()).filePath("big.wld").toStdString();
+    const std::string file = BigWorldFile().toStdString();
+    const std::string folder = BigWorldFolder().path().toStdString();
     BuildWorld(1000000);
-    QOR_engine_save(file.c_str(), 0, 4611);
     g_builtFor = -1; // the load below replaces the world
     QOR_engine_set_window_size(9, 1920, 1080);
     // The world drawn once before, as in an editor that showed a world before loading this one:
@@ -209,7 +222,7 @@ void BM_FirstFrameAfterLoad(benchmark::State& state) {
     double steady = 0, cpu = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        QOR_engine_load_world(file.c_str(), "", dir.path().toLocal8Bit().constData(), 4);
+        QOR_engine_load_world(file.c_str(), "", folder.c_str(), 4);
         const int32_t camera = QOR_camera_get_using_name("bench");
         state.ResumeTiming();
         FirstAndSteadyFrame(state, camera, cpu, steady);
@@ -223,10 +236,7 @@ BENCHMARK(BM_FirstFrameAfterLoad)->Unit(benchmark::kMillisecond)->Iterations(3)-
 // process loads the file and draws, so none of the renderer's memory is in place or even touched
 // yet. The time is the probe's first frame alone.
 void BM_FirstFrameInFreshProcess(benchmark::State& state) {
-    static QTemporaryDir dir;
-    const QString file = QDir(dir.path()).filePath("big.wld");
-    BuildWorld(1000000);
-    QOR_engine_save(file.toLocal8Bit().constData(), 0, 4611);
+    const QString file = BigWorldFile();
     double steady = 0, cpu = 0;
     for (auto _ : state) {
         QProcess probe;
