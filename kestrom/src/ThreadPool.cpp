@@ -35,6 +35,35 @@ void Pause() {
 #endif
 }
 
+// Watches for `done` for up to `watch`, pausing between looks: true once it holds.
+template <class Done> bool Watch(std::chrono::microseconds watch, Done&& done) {
+    const auto until = std::chrono::steady_clock::now() + watch;
+    for (;;) {
+        for (int look = 0; look < 32; ++look) {
+            if (done())
+                return true;
+            Pause();
+        }
+        if (std::chrono::steady_clock::now() >= until)
+            return done();
+    }
+}
+
+// Holds a spin lock for a scope.
+class SpinGuard {
+public:
+    explicit SpinGuard(std::atomic_flag& flag) : flag_(flag) {
+        while (flag_.test_and_set(std::memory_order_acquire))
+            Pause();
+    }
+    ~SpinGuard() { flag_.clear(std::memory_order_release); }
+    SpinGuard(const SpinGuard&) = delete;
+    SpinGuard& operator=(const SpinGuard&) = delete;
+
+private:
+    std::atomic_flag& flag_;
+};
+
 } // namespace
 
 ThreadPool::ThreadPool(int32_t threads) {
@@ -44,10 +73,12 @@ ThreadPool::ThreadPool(int32_t threads) {
 
 ThreadPool::~ThreadPool() {
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        SpinGuard guard(busy_);
         stop_ = true;
+        // A value no run has had, so that every worker looks.
+        published_.store(run_ + 1, std::memory_order_release);
     }
-    wake_.notify_all();
+    published_.notify_all();
     for (std::thread& t : workers_)
         t.join();
 }
@@ -61,31 +92,33 @@ void ThreadPool::Work(uint32_t run, const std::function<void(int32_t)>& task, in
         } while (!next_.compare_exchange_weak(word, word + 1, std::memory_order_acq_rel));
         // Taken while the run still had it, so the caller is still waiting and `task` lives.
         task(static_cast<int32_t>(word & 0xFFFFFFFFu));
-        if (left_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-            std::lock_guard<std::mutex> lock(mutex_);
-            done_.notify_all();
-        }
+        if (left_.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            left_.notify_all();
     }
 }
 
 void ThreadPool::WorkerLoop() {
     uint32_t seen = 0;
     for (;;) {
-        for (int spin = 0; spin < kWatch && published_.load(std::memory_order_acquire) == seen; ++spin)
-            Pause();
+        if (!Watch(kWatch, [&] { return published_.load(std::memory_order_acquire) != seen; }))
+            while (published_.load(std::memory_order_acquire) == seen)
+                published_.wait(seen, std::memory_order_acquire);
         const std::function<void(int32_t)>* task = nullptr;
         int32_t tasks = 0;
+        uint32_t run = 0;
         {
-            std::unique_lock<std::mutex> lock(mutex_);
-            wake_.wait(lock, [&] { return stop_ || run_ != seen; });
+            SpinGuard guard(busy_);
             if (stop_)
                 return;
-            seen = run_;
+            // Read with the run it names: a later run may have been published since the change
+            // was seen, and then that one is taken.
+            seen = published_.load(std::memory_order_relaxed);
+            run = run_;
             task = task_;
             tasks = tasks_;
         }
         CleanVectorState();
-        Work(seen, *task, tasks);
+        Work(run, *task, tasks);
     }
 }
 
@@ -100,7 +133,7 @@ void ThreadPool::ParallelFor(int32_t tasks, const std::function<void(int32_t)>& 
     }
     uint32_t run = 0;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        SpinGuard guard(busy_);
         run = ++run_;
         task_ = &task;
         tasks_ = tasks;
@@ -108,18 +141,15 @@ void ThreadPool::ParallelFor(int32_t tasks, const std::function<void(int32_t)>& 
         next_.store(static_cast<uint64_t>(run) << 32, std::memory_order_release);
         published_.store(run, std::memory_order_release);
     }
-    wake_.notify_all();
+    published_.notify_all();
     Work(run, task, tasks);
     // Every task has been taken; wait for the ones still running elsewhere.
-    for (int spin = 0; spin < kWatch && left_.load(std::memory_order_acquire) != 0; ++spin)
-        Pause();
-    std::unique_lock<std::mutex> lock(mutex_);
-    done_.wait(lock, [&] { return left_.load(std::memory_order_acquire) == 0; });
+    AwaitZero(left_);
 }
 
 void ThreadPool::AwaitZero(const std::atomic<int32_t>& count) {
-    for (int spin = 0; spin < kWatch && count.load(std::memory_order_acquire) != 0; ++spin)
-        Pause();
+    if (Watch(kWatch, [&] { return count.load(std::memory_order_acquire) == 0; }))
+        return;
     for (int32_t left = count.load(std::memory_order_acquire); left != 0;
          left = count.load(std::memory_order_acquire))
         count.wait(left, std::memory_order_acquire);

@@ -1,10 +1,9 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
+#include <chrono>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -33,23 +32,28 @@ public:
     static void AwaitZero(const std::atomic<int32_t>& count);
 
 private:
-    // Pauses a thread watches for a change before it sleeps: runs of one frame follow each other
-    // closely, and a short watch saves a sleep and a wake.
-    static constexpr int kWatch = 2000;
+    // How long a thread watches for a change before it sleeps. The runs of a frame follow each
+    // other with up to a few tenths of a millisecond of serial work between them; a thread that
+    // slept through such a gap is woken where the kernel chooses, and a kernel that packs threads
+    // onto few cores may leave it waiting behind another for a whole time slice (measured 3 to 10
+    // ms on a virtual machine, several times in a frame). Watching through the gap keeps every
+    // thread on its core; an idle editor draws no frames, so its threads are soon asleep.
+    static constexpr std::chrono::microseconds kWatch{300};
 
     void WorkerLoop();
     // Takes and runs tasks of run `run` while it has some left.
     void Work(uint32_t run, const std::function<void(int32_t)>& task, int32_t tasks);
 
     std::vector<std::thread> workers_;
-    std::mutex mutex_;
-    std::condition_variable wake_, done_;
-    // The current run, set under the mutex.
+    // Guards the run's description below for the few stores or loads that set or read it. A
+    // spin lock: a worker that found a mutex held would sleep, and then wake wherever the kernel
+    // chooses (see kWatch).
+    std::atomic_flag busy_;
     const std::function<void(int32_t)>* task_ = nullptr;
     int32_t tasks_ = 0;
     uint32_t run_ = 0;
     bool stop_ = false;
-    std::atomic<uint32_t> published_{0}; // run_, for workers watching for the next run
+    std::atomic<uint32_t> published_{0}; // run_ (or a change to stop_), waited on by idle workers
     std::atomic<uint64_t> next_{0};      // run number << 32 | next task number
     std::atomic<int32_t> left_{0};       // tasks of the current run not yet finished
 };

@@ -1,0 +1,92 @@
+// The engine's thread pool: every task of every run done exactly once, and a run returned from
+// only when all its tasks are done, whether the workers are still watching for work or asleep.
+#include "ThreadPool.h"
+
+#include <atomic>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using kestrom::ThreadPool;
+using namespace std::chrono_literals;
+
+// Runs `runs` runs of `tasks` tasks on `pool`, waiting `gap` between them, and checks after each
+// that every task ran once and had finished before ParallelFor returned.
+void ExpectEveryTaskOnce(ThreadPool& pool, int32_t tasks, int runs, std::chrono::microseconds gap) {
+    std::vector<std::atomic<int32_t>> done(static_cast<size_t>(tasks));
+    for (int run = 1; run <= runs; ++run) {
+        pool.ParallelFor(tasks, [&](int32_t k) {
+            // Some tasks take long enough that the caller has to wait for others.
+            if (k % 97 == 3)
+                std::this_thread::sleep_for(50us);
+            done[static_cast<size_t>(k)].fetch_add(1, std::memory_order_relaxed);
+        });
+        for (int32_t k = 0; k < tasks; ++k)
+            ASSERT_EQ(done[static_cast<size_t>(k)].load(), run) << "task " << k << " of run " << run;
+        if (gap.count() > 0)
+            std::this_thread::sleep_for(gap);
+    }
+}
+
+TEST(ThreadPool, EveryTaskRunsOnceAndBeforeTheRunReturns) {
+    struct Case {
+        int32_t threads, tasks, runs;
+        std::chrono::microseconds gap; // 0: back to back; longer than the watch: workers asleep
+    };
+    const Case cases[] = {
+        {1, 100, 5, 0us},   {2, 1, 20, 0us},    {2, 2, 200, 0us},    {4, 7, 200, 0us},
+        {8, 1000, 50, 0us}, {16, 333, 50, 0us}, {8, 64, 10, 3000us}, {3, 500, 10, 2000us},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.threads << " threads, " << c.tasks << " tasks, gap " << c.gap.count() << " us");
+        ThreadPool pool(c.threads);
+        EXPECT_EQ(pool.Size(), c.threads);
+        ExpectEveryTaskOnce(pool, c.tasks, c.runs, c.gap);
+    }
+}
+
+TEST(ThreadPool, WaitsForATaskThatOutlastsTheWatch) {
+    ThreadPool pool(4);
+    for (int round = 0; round < 3; ++round) {
+        std::atomic<int32_t> finished{0};
+        pool.ParallelFor(4, [&](int32_t k) {
+            if (k == 1)
+                std::this_thread::sleep_for(5ms);
+            finished.fetch_add(1);
+        });
+        EXPECT_EQ(finished.load(), 4);
+    }
+}
+
+TEST(ThreadPool, AwaitZeroReturnsOnceTheCountIsBroughtToZeroLate) {
+    std::atomic<int32_t> count{2};
+    std::thread other([&] {
+        std::this_thread::sleep_for(3ms);
+        count.fetch_sub(1);
+        count.notify_all();
+        std::this_thread::sleep_for(2ms);
+        count.fetch_sub(1);
+        count.notify_all();
+    });
+    ThreadPool::AwaitZero(count);
+    EXPECT_EQ(count.load(), 0);
+    other.join();
+}
+
+TEST(ThreadPool, IsDestroyedWithItsWorkersWatchingOrAsleep) {
+    for (const auto idle : {0us, 5000us}) {
+        auto pool = std::make_unique<ThreadPool>(8);
+        std::atomic<int32_t> sum{0};
+        pool->ParallelFor(100, [&](int32_t k) { sum.fetch_add(k); });
+        EXPECT_EQ(sum.load(), 4950);
+        std::this_thread::sleep_for(idle);
+        pool.reset(); // must join, not hang
+    }
+}
+
+} // namespace
