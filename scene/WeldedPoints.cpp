@@ -16,9 +16,13 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <exception>
+#include <iterator>
 #include <memory>
 #include <span>
+#include <thread>
 #include <utility>
+#include <vector>
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
@@ -287,11 +291,6 @@ private:
     std::size_t mask_ = 0;
 };
 
-ExactWelder& KeptWelder() {
-    static ExactWelder welder;
-    return welder;
-}
-
 // Welds one bucket's free records into new entries at the end of list, which may hold at most
 // limit entries. Entries are remembered by index: the list moves as it grows.
 void WeldBucket(std::span<WeldPtRecord> bucket, std::vector<WeldedPoints>& list, std::size_t limit) {
@@ -321,35 +320,87 @@ void WeldBucket(std::span<WeldPtRecord> bucket, std::vector<WeldedPoints>& list,
         });
 }
 
+// Points from which a build works side by side on several threads: below it starting the threads
+// costs more than they save.
+constexpr std::size_t kSideBySideFrom = std::size_t{1} << 16;
+
+// Runs work(lane) for lanes 0 to lanes - 1, lane 0 on the calling thread and the others on
+// threads of their own, and passes on the first failure once all have ended.
+template <class Work> void SideBySide(std::size_t lanes, const Work& work) {
+    if (lanes == 1) {
+        work(0);
+        return;
+    }
+    std::vector<std::exception_ptr> failed(lanes);
+    {
+        std::vector<std::jthread> threads;
+        threads.reserve(lanes);
+        const auto run = [&](std::size_t lane) {
+            try {
+                work(lane);
+            } catch (...) {
+                failed[lane] = std::current_exception();
+            }
+        };
+        for (std::size_t lane = 1; lane < lanes; ++lane)
+            threads.emplace_back(run, lane);
+        run(0);
+    }
+    for (const std::exception_ptr& e : failed)
+        if (e)
+            std::rethrow_exception(e);
+}
+
 // The points of a build: handles and positions in walk order, their octants, and their indices
 // octant by octant (walk order within each). Kept from build to build like the table. The
 // positions' hashes are worked out by the weld as it reaches them, not in a pass of their own:
 // at a million points the hashing then fills the weld's waits on memory, and an array of hashes
 // is neither written nor read back.
 struct OctantPoints {
+    static constexpr std::size_t kLanes = 8;
     KeptArray<int32_t> handle;
     KeptArray<double> xyz;
     KeptArray<uint8_t> octant;
     KeptArray<uint32_t> order;
     std::array<std::size_t, 9> start{};
 
-    // Sorts the first n points by octant, keeping their order within each.
+    // Sorts the first n points by octant, keeping their order within each. A big build splits
+    // its points in runs side by side: each run counts its octants, and then places its points
+    // after those of the earlier runs.
     void Split(std::size_t n, const Vector3D& reference) {
         uint8_t* oct = octant.Room(n);
         uint32_t* ord = order.Room(n);
         const double* p = xyz.Data();
-        start.fill(0);
-        for (std::size_t i = 0; i < n; ++i) {
-            const Vector3D v{p[3 * i], p[3 * i + 1], p[3 * i + 2]};
-            oct[i] = static_cast<uint8_t>(OctantOf(v, reference));
-            ++start[oct[i] + 1u];
+        const std::size_t lanes = n < kSideBySideFrom ? 1 : kLanes;
+        const auto first = [n, lanes](std::size_t lane) { return n * lane / lanes; };
+        // A run's counts, and then the places of its next points, octant by octant.
+        struct alignas(64) Run {
+            std::array<std::size_t, 8> at;
+        };
+        std::array<Run, kLanes> runs{};
+        // The runs copy what they read into locals: their stores of single bytes could otherwise
+        // alias it, and every point would read it again.
+        SideBySide(lanes, [&runs, first, oct, p, reference](std::size_t lane) {
+            std::array<std::size_t, 8> count{};
+            for (std::size_t i = first(lane), end = first(lane + 1); i < end; ++i) {
+                const Vector3D v{p[3 * i], p[3 * i + 1], p[3 * i + 2]};
+                oct[i] = static_cast<uint8_t>(OctantOf(v, reference));
+                ++count[oct[i]];
+            }
+            runs[lane].at = count;
+        });
+        std::size_t placed = 0;
+        for (std::size_t o = 0; o < 8; ++o) {
+            start[o] = placed;
+            for (std::size_t lane = 0; lane < lanes; ++lane)
+                placed += std::exchange(runs[lane].at[o], placed);
         }
-        for (std::size_t o = 1; o <= 8; ++o)
-            start[o] += start[o - 1];
-        std::array<std::size_t, 8> at{};
-        std::copy_n(start.begin(), 8, at.begin());
-        for (std::size_t i = 0; i < n; ++i)
-            ord[at[oct[i]]++] = static_cast<uint32_t>(i);
+        start[8] = placed;
+        SideBySide(lanes, [&runs, first, oct, ord](std::size_t lane) {
+            std::array<std::size_t, 8> at = runs[lane].at;
+            for (std::size_t i = first(lane), end = first(lane + 1); i < end; ++i)
+                ord[at[oct[i]]++] = static_cast<uint32_t>(i);
+        });
     }
 };
 
@@ -358,29 +409,63 @@ OctantPoints& KeptPoints() {
     return points;
 }
 
-// Welds the split points octant after octant into new entries at the end of list.
-void WeldOctants(const OctantPoints& points, ExactWelder& welder, std::vector<WeldedPoints>& list,
-                 std::size_t limit) {
+// Welds octant o of the split points into new entries at the end of list, which may hold at most
+// limit entries.
+void WeldOctant(const OctantPoints& points, std::size_t o, ExactWelder& welder,
+                std::vector<WeldedPoints>& list, std::size_t limit) {
     const double* xyz = points.xyz.Data();
     const int32_t* handle = points.handle.Data();
-    for (std::size_t o = 0; o < 8; ++o) {
-        const uint32_t* order = points.order.Data() + points.start[o];
-        welder.Weld(
-            points.start[o + 1] - points.start[o],
-            [&](std::size_t k) { return PositionHash(xyz + 3 * std::size_t{order[k]}); },
-            [&](std::size_t k, double* p) {
-                const double* q = xyz + 3 * std::size_t{order[k]};
-                p[0] = q[0];
-                p[1] = q[1];
-                p[2] = q[2];
-            },
-            [&](std::size_t k) {
-                if (list.size() >= limit)
-                    RaiseRunTimeError(errSubscriptOutOfRange);
-                list.emplace_back().AddPt(handle[order[k]], 0);
-                return list.size() - 1;
-            },
-            [&](std::size_t k, std::size_t entry) { list[entry].AddPt(handle[order[k]], 0); });
+    const uint32_t* order = points.order.Data() + points.start[o];
+    welder.Weld(
+        points.start[o + 1] - points.start[o],
+        [&](std::size_t k) { return PositionHash(xyz + 3 * std::size_t{order[k]}); },
+        [&](std::size_t k, double* p) { std::copy_n(xyz + 3 * std::size_t{order[k]}, 3, p); },
+        [&](std::size_t k) {
+            if (list.size() >= limit)
+                RaiseRunTimeError(errSubscriptOutOfRange);
+            list.emplace_back().AddPt(handle[order[k]], 0);
+            return list.size() - 1;
+        },
+        [&](std::size_t k, std::size_t entry) { list[entry].AddPt(handle[order[k]], 0); });
+}
+
+// A welder and a list of entries per octant, kept from build to build. Each octant's lie apart
+// from the others' in memory: threads writing into one cache line would wait on each other.
+struct alignas(128) OctantWelder {
+    ExactWelder welder;
+    std::vector<WeldedPoints> entries;
+};
+using OctantWelders = std::array<OctantWelder, 8>;
+
+OctantWelders& KeptWelders() {
+    static OctantWelders welders;
+    return welders;
+}
+
+// Welds the split points octant after octant into new entries at the end of list. A big build
+// welds its octants side by side, each into a list of its own, since no position lies in two
+// octants; the lists then join the end of list in octant order.
+void WeldOctants(const OctantPoints& points, std::vector<WeldedPoints>& list, std::size_t limit) {
+    OctantWelders& kept = KeptWelders();
+    if (points.start[8] < kSideBySideFrom) {
+        for (std::size_t o = 0; o < 8; ++o)
+            WeldOctant(points, o, kept[0].welder, list, limit);
+        return;
+    }
+    for (OctantWelder& octant : kept)
+        octant.entries.clear();
+    SideBySide(8, [&](std::size_t o) {
+        WeldOctant(points, o, kept[o].welder, kept[o].entries, kept[o].entries.max_size());
+    });
+    std::size_t opened = 0;
+    for (const OctantWelder& octant : kept)
+        opened += octant.entries.size();
+    if (opened > limit - std::min(limit, list.size()))
+        RaiseRunTimeError(errSubscriptOutOfRange);
+    ReserveKept(list, list.size() + opened);
+    for (OctantWelder& octant : kept) {
+        std::move(octant.entries.begin(), octant.entries.end(), std::back_inserter(list));
+        octant.entries.clear();
     }
 }
 
@@ -491,7 +576,7 @@ void ReleaseWeldedPts() {
     g_table.clear();
     g_table.shrink_to_fit();
     KeptPoints() = OctantPoints{};
-    KeptWelder() = ExactWelder{};
+    KeptWelders() = OctantWelders{};
 }
 
 void WeldBucketPoints(std::span<WeldPtRecord> bucket) {
@@ -523,7 +608,7 @@ void BuildGroupWeldedPoints(int32_t group) {
     points.Split(n, reference);
     // Entries are at most the points.
     ReserveKept(g_table, std::min(n, static_cast<std::size_t>(MaxWeldedPtsEntries)));
-    WeldOctants(points, KeptWelder(), g_table, static_cast<std::size_t>(MaxWeldedPtsEntries));
+    WeldOctants(points, g_table, static_cast<std::size_t>(MaxWeldedPtsEntries));
 }
 
 void BuildPtsWeldedPoints(std::span<const int32_t> points, std::vector<WeldedPoints>& destination,
@@ -544,7 +629,7 @@ void BuildPtsWeldedPoints(std::span<const int32_t> points, std::vector<WeldedPoi
     read.Split(points.size(), centre);
     // Entries are at most the points: the list never moves its entries while it grows.
     destination.reserve(destination.size() + points.size());
-    WeldOctants(read, KeptWelder(), destination, destination.max_size());
+    WeldOctants(read, destination, destination.max_size());
 }
 
 int32_t FindWeldedPointsEntry(int32_t point) {

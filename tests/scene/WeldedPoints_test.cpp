@@ -212,9 +212,8 @@ TEST_F(WeldedPointsTableTest, SameEntriesInTheSameOrderAsComparingWithinOctants)
     EXPECT_LT(expected.size(), 400u) << "the mesh should share positions";
 }
 
-// Big enough that an octant's positions are split into several parts before they are welded,
-// with points moved in the pool and polygons deleted along the way, so that the walk order and
-// the pool order differ.
+// Big enough that the octants are welded side by side, with points moved in the pool and polygons
+// deleted along the way, so that the walk order and the pool order differ.
 TEST_F(WeldedPointsTableTest, BigGroupsAndChosenPointsWeldAsComparingWithinOctants) {
     QOR_engine_close();
     const int32_t group = QOR_group_create("big");
@@ -244,7 +243,8 @@ TEST_F(WeldedPointsTableTest, BigGroupsAndChosenPointsWeldAsComparingWithinOctan
     // Chosen points in another order about another centre.
     std::vector<int32_t> chosen = WalkPoints(group);
     std::shuffle(chosen.begin(), chosen.end(), rng);
-    chosen.resize(chosen.size() / 2);
+    chosen.resize(chosen.size() * 3 / 4);
+    ASSERT_GE(chosen.size(), std::size_t{65536}) << "enough points to weld the octants side by side";
     const Vector3D centre{0.5, -1, 1e-10};
     std::vector<WeldedPoints> list(1);
     list[0].AddPt(42, 7);
