@@ -354,6 +354,9 @@ void AutoNormals::BigGroup(const World& world, const Vec3* fronts, uint32_t grou
     // Per slice and part: the runs, and their points.
     std::vector<uint32_t> counts(static_cast<size_t>(slices) * kParts * 2, 0);
     std::vector<uint32_t> slicedRuns(static_cast<size_t>(slices));
+    // The points of the polygon some way ahead are asked for early: the pass reads every point of
+    // the group once, and left to itself it waited on memory for about half its time.
+    constexpr size_t kFacesAhead = 32;
     Scratch<FoundRun>& found = scratch_->found;
     found.resize(count);
     pool.ParallelFor(slices, [&](int32_t s) {
@@ -372,6 +375,8 @@ void AutoNormals::BigGroup(const World& world, const Vec3* fronts, uint32_t grou
         };
         for (size_t f = fb; f < fe; ++f) {
             const uint32_t first = poolFirst[f], n = firstPoint[f + 1] - firstPoint[f];
+            if (f + kFacesAhead < fe)
+                __builtin_prefetch(world.points.data() + poolFirst[f + kFacesAhead]);
             for (uint32_t k = 0; k < n; ++k) {
                 PositionKey key{};
                 const uint32_t i = first + k;
