@@ -478,6 +478,10 @@ void AutoNormals::BigGroup(const World& world, const Vec3* fronts, uint32_t grou
     std::atomic<uint32_t> taken{0};
     std::vector<uint32_t> partBase(kParts), partCount(kParts);
     std::vector<uint8_t> isParked(kParts, 0);
+    // Within a run the points lie one after the other: the one a few places on is asked for as a
+    // point is read (asking for the run's start, below, covers only its first few).
+    constexpr uint32_t kPointsAhead = 12;
+    const size_t pointCount = world.points.size();
     // A part's points through its runs (from the pool) or its records (from their copies): f(pool
     // index, position, half front) for each, in order.
     auto eachPoint = [&](size_t part, auto&& f) {
@@ -508,8 +512,11 @@ void AutoNormals::BigGroup(const World& world, const Vec3* fronts, uint32_t grou
             }
             ForEachSpan(byPart[r], faceFirst, facePoint, [&](uint32_t face, uint32_t begin, uint32_t end) {
                 const Vec3 front = HalfFront(fronts[polygonOf[face]]);
-                for (uint32_t i = begin; i < end; ++i)
+                for (uint32_t i = begin; i < end; ++i) {
+                    if (i + kPointsAhead < pointCount)
+                        __builtin_prefetch(world.points.data() + i + kPointsAhead);
                     f(i, world.points[i].xyz, front);
+                }
             });
         }
     };
