@@ -1571,9 +1571,9 @@ TEST_F(RendererPixels, BigGroupOfShuffledPolygonsIsLitAsItsClustersAlone) {
 // Two bumpy sheets of thin strips of small triangles sharing their corners, listed strip by strip
 // as a modelled surface is: a big group's parts read them in long runs that cross many triangles
 // (a strip lies in few parts, where rows of a closed sheet whose cells' edge they straddle would
-// switch parts at every polygon). One big group
-// of both, found first (every part held back until the group's list has grown) and again (every
-// part written in place), on several threads, is lit as each sheet a small group of its own.
+// switch parts at every polygon). One big group of both, found first (every part held back until
+// the group's list has grown) and again (every part written in place), on several threads, is lit
+// as each sheet a small group of its own.
 TEST_F(RendererPixels, BigGroupOfLongRunsIsLitAsItsSheetsAlone) {
     constexpr int64_t kBig = kWindow + 7;
     ASSERT_EQ(1, QOR_engine_set_window_size(kBig, 480, 360));
