@@ -754,6 +754,90 @@ void Renderer::BuildSlice(World& world, Frame& frame, Slice& slice, size_t from,
             frame.binned[b].fetch_add(binned, std::memory_order_relaxed);
 }
 
+namespace {
+
+// The texel of the sky picture a view ray's direction `d` points at, as an offset into its
+// indices; `clear` when the rough arc tangent found it well inside the texel, so that nearby
+// directions on either side of it would be found in the same texel too.
+struct SkyTexel {
+    size_t offset;
+    bool clear;
+};
+SkyTexel SkyTexelOf(const PaletteImage& sky, const Vec3& d) {
+    // The picture wraps once around the horizon (heading) and spans from straight up to straight
+    // down (elevation). Most directions lie well inside a texel, which a rough arc tangent finds.
+    const double flat = std::sqrt(d.x * d.x + d.y * d.y);
+    int32_t ty = flat > 0 ? ClearTexel(0.5 - RoughAtan(d.z / flat) / kPi, sky.height) : -1;
+    int32_t tx = -1;
+    if (ty >= 0 && d.x != 0) {
+        // The heading from the arc tangent of y / x by quadrant, as std::atan2 gives it.
+        double heading = RoughAtan(d.y / d.x);
+        if (d.x < 0)
+            heading += d.y < 0 ? -kPi : kPi;
+        const double turn = heading / (2 * kPi); // within [-1/2, 1/2]
+        tx = ClearTexel(1.0 - (turn < 0 ? turn + 1 : turn), sky.width);
+    }
+    const bool clear = tx >= 0;
+    if (!clear) {
+        const double elev = std::atan2(d.z, std::hypot(d.x, d.y));
+        const double v = std::clamp(0.5 - elev / kPi, 0.0, 0.999999);
+        double u = std::atan2(d.y, d.x) / (2 * kPi);
+        u = 1.0 - (u - std::floor(u));
+        tx = std::clamp(static_cast<int32_t>(u * sky.width), 0, sky.width - 1);
+        ty = static_cast<int32_t>(v * sky.height);
+    }
+    return {static_cast<size_t>(ty) * static_cast<size_t>(sky.stride) + static_cast<size_t>(tx), clear};
+}
+
+// One row of sky. The row's view rays d0 + step * x sweep a plane through the eye: along it the
+// heading only turns one way, and the elevation climbs (or falls) to at most one turning point,
+// which splits the row. Where both ends of a stretch on one side of it fall clearly inside the
+// same texel, every pixel between falls inside it too, so the stretch takes that texel's colour
+// without its own arc tangents; other stretches are halved until that holds or each pixel has
+// its own. The picture is the same as with every pixel looked up alone.
+class SkyRow {
+public:
+    SkyRow(const PaletteImage& sky, uint32_t* row, const Vec3& d0, const Vec3& step)
+        : sky_(sky), row_(row), d0_(d0), step_(step) {}
+
+    // The first pixel past the elevation's turning point, or `width` when the row has none.
+    int32_t Turn(int32_t width) const {
+        // Where the derivative of d.z / |d| changes sign, a linear equation in x.
+        const double slope = step_.z * Dot(d0_, step_) - d0_.z * Dot(step_, step_);
+        const double at = -(step_.z * Dot(d0_, d0_) - d0_.z * Dot(d0_, step_)) / slope;
+        return at >= 0 && at < width ? static_cast<int32_t>(at) + 1 : width;
+    }
+
+    // Pixels a to b, both included, which no polygon covers.
+    void Fill(int32_t a, int32_t b) { Span(a, At(a), b, At(b)); }
+
+private:
+    SkyTexel At(int32_t x) const { return SkyTexelOf(sky_, d0_ + step_ * static_cast<double>(x)); }
+    uint32_t Colour(const SkyTexel& t) const { return 0xFF000000u | sky_.palette[sky_.indices[t.offset]]; }
+
+    void Span(int32_t a, const SkyTexel& ta, int32_t b, const SkyTexel& tb) {
+        if (ta.clear && tb.clear && ta.offset == tb.offset) {
+            std::fill(row_ + a, row_ + b + 1, Colour(ta));
+            return;
+        }
+        if (b - a <= 1) {
+            row_[a] = Colour(ta);
+            row_[b] = Colour(tb);
+            return;
+        }
+        const int32_t m = a + (b - a) / 2;
+        const SkyTexel tm = At(m);
+        Span(a, ta, m, tm);
+        Span(m, tm, b, tb);
+    }
+
+    const PaletteImage& sky_;
+    uint32_t* row_;
+    Vec3 d0_, step_;
+};
+
+} // namespace
+
 void Renderer::DrawBackground(const Frame& frame, uint32_t* pixels, int32_t w, size_t stride,
                               const float* depth, int32_t y0, int32_t y1) {
     const ViewTransform& view = *frame.view;
@@ -767,41 +851,24 @@ void Renderer::DrawBackground(const Frame& frame, uint32_t* pixels, int32_t w, s
                     row[x] = 0xFF000000u;
             continue;
         }
-        // The sky picture wraps once around the horizon (heading) and spans from straight up to
-        // straight down (elevation). Each pixel takes the direction of its own view ray, so a
-        // rolled or tilted camera sees the sky turn with it. The ray's direction is linear along
-        // a row.
+        // Each pixel takes the direction of its own view ray, so a rolled or tilted camera sees
+        // the sky turn with it. The ray's direction is linear along a row.
         Vec3 o, d0, d1;
         view.RayThrough(0, y, o, d0);
         view.RayThrough(1, y, o, d1);
-        const Vec3 step = d1 - d0;
-        for (int32_t x = 0; x < w; ++x) {
-            if (zrow[x] != -FLT_MAX)
+        SkyRow skyRow(sky, row, d0, d1 - d0);
+        const int32_t turn = skyRow.Turn(w);
+        for (int32_t x = 0; x < w;) {
+            if (zrow[x] != -FLT_MAX) {
+                ++x;
                 continue;
-            const Vec3 d = d0 + step * static_cast<double>(x);
-            // Most pixels lie well inside a texel, which a rough arc tangent finds.
-            const double flat = std::sqrt(d.x * d.x + d.y * d.y);
-            int32_t ty = flat > 0 ? ClearTexel(0.5 - RoughAtan(d.z / flat) / kPi, sky.height) : -1;
-            int32_t tx = -1;
-            if (ty >= 0 && d.x != 0) {
-                // The heading from the arc tangent of y / x by quadrant, as std::atan2 gives it.
-                double heading = RoughAtan(d.y / d.x);
-                if (d.x < 0)
-                    heading += d.y < 0 ? -kPi : kPi;
-                const double turn = heading / (2 * kPi); // within [-1/2, 1/2]
-                tx = ClearTexel(1.0 - (turn < 0 ? turn + 1 : turn), sky.width);
             }
-            if (tx < 0) {
-                const double elev = std::atan2(d.z, std::hypot(d.x, d.y));
-                const double v = std::clamp(0.5 - elev / kPi, 0.0, 0.999999);
-                double u = std::atan2(d.y, d.x) / (2 * kPi);
-                u = 1.0 - (u - std::floor(u));
-                tx = std::clamp(static_cast<int32_t>(u * sky.width), 0, sky.width - 1);
-                ty = static_cast<int32_t>(v * sky.height);
-            }
-            row[x] = 0xFF000000u |
-                     sky.palette[sky.indices[static_cast<size_t>(ty) * static_cast<size_t>(sky.stride) +
-                                             static_cast<size_t>(tx)]];
+            const int32_t limit = x < turn ? turn : w;
+            int32_t end = x + 1;
+            while (end < limit && zrow[end] == -FLT_MAX)
+                ++end;
+            skyRow.Fill(x, end - 1);
+            x = end;
         }
     }
 }

@@ -215,8 +215,9 @@ TEST_F(TextureSource, BackgroundFillsWhatNoPolygonCoversAndTurnsWithTheCamera) {
 // Every sky pixel shows the texel its own view ray points at (heading around the picture's width,
 // elevation from straight up to straight down over its height), for skies of every shape and
 // cameras turned every way; where the ray passes within a hair of a texel edge either side will do.
+// The wider window has long stretches of one texel, and rows whose rays climb and fall again.
 TEST_F(TextureSource, SkyPixelShowsTheTexelOfItsViewRay) {
-    const int sizes[][2] = {{16, 16}, {7, 3}, {1, 2}, {64, 4}};
+    const int sizes[][2] = {{16, 16}, {7, 3}, {1, 2}, {64, 4}, {256, 128}};
     const double turns[][3] = {{0, 0, 0},      {37, 0, 0},    {-120, 25, 0},
                                {200, -60, 30}, {10, 89, -45}, {75, -5, 170}};
     const double kEdge = 1e-9;
@@ -224,49 +225,56 @@ TEST_F(TextureSource, SkyPixelShowsTheTexelOfItsViewRay) {
         const int w = size[0], h = size[1];
         QList<QRgb> palette;
         std::vector<int> indices;
-        for (int i = 0; i < w * h; ++i) {
+        for (int i = 0; i < std::min(w * h, 256); ++i)
             palette.push_back(qRgb(i % 16 * 16, i / 16 * 16, 255 - i % 7));
-            indices.push_back(i);
-        }
+        // A texel of its own for each where there are few, else one unlike its neighbours'.
+        for (int i = 0; i < w * h; ++i)
+            indices.push_back(w * h <= 256 ? i : (i % w + 3 * (i / w)) % 256);
         const std::string name = "sky" + std::to_string(w) + "x" + std::to_string(h);
         QOR_background_use(QOR_background_create(name.c_str(), Bitmap(name.c_str(), w, h, palette, indices)));
-        for (const auto& turn : turns) {
-            QOR_camera_set_direction(camera, 1, 0, 0);
-            QOR_camera_rotate_z(camera, turn[0], 0);
-            QOR_camera_rotate_y(camera, turn[1], 1);
-            QOR_camera_rotate_x(camera, turn[2], 1);
-            double ahead[3], left[3], up[3];
-            ASSERT_EQ(1, QOR_camera_get_axis_system(camera, ahead, left, up));
-            Render();
-            int wrong = 0;
-            for (int y = 0; y < kHeight; ++y)
-                for (int x = 0; x < kWidth; ++x) {
-                    // The scene's camera: 32 pixels a unit at depth 1, the centre at (32, 24).
-                    const double l = (32 - (x + 0.5)) / 32, u = (24 - (y + 0.5)) / 32;
-                    double d[3];
-                    for (int k = 0; k < 3; ++k)
-                        d[k] = ahead[k] + left[k] * l + up[k] * u;
-                    const double v = 0.5 - std::atan2(d[2], std::hypot(d[0], d[1])) / M_PI;
-                    double turnShare = std::atan2(d[1], d[0]) / (2 * M_PI);
-                    turnShare = 1 - (turnShare - std::floor(turnShare));
-                    auto texels = [&](double at, int count) {
-                        std::set<int> out;
-                        for (const double e : {-kEdge, 0.0, kEdge})
-                            out.insert(std::clamp(static_cast<int>(std::clamp(at + e, 0.0, 0.999999) * count),
-                                                  0, count - 1));
-                        if (at * count < kEdge || at * count > count - kEdge)
-                            out.insert({0, count - 1}); // the seam of the heading
-                        return out;
-                    };
-                    bool shown = false;
-                    for (const int ty : texels(v, h))
-                        for (const int tx : texels(turnShare, w))
-                            shown = shown || Pixel(x, y) == (palette[ty * w + tx] & 0xFFFFFFu);
-                    wrong += shown ? 0 : 1;
-                }
-            EXPECT_EQ(0, wrong) << "sky " << w << " x " << h << ", camera turned " << turn[0] << ", "
-                                << turn[1] << ", " << turn[2];
-        }
+        for (const auto& turn : turns)
+            for (const int windowWidth : {kWidth, 320}) {
+                const int windowHeight = windowWidth * 3 / 4;
+                ASSERT_EQ(1, QOR_engine_set_window_size(kWindow, windowWidth, windowHeight));
+                QOR_camera_set_direction(camera, 1, 0, 0);
+                QOR_camera_rotate_z(camera, turn[0], 0);
+                QOR_camera_rotate_y(camera, turn[1], 1);
+                QOR_camera_rotate_x(camera, turn[2], 1);
+                double ahead[3], left[3], up[3];
+                ASSERT_EQ(1, QOR_camera_get_axis_system(camera, ahead, left, up));
+                Render();
+                int wrong = 0;
+                const double half = windowWidth / 2.0;
+                for (int y = 0; y < windowHeight; ++y)
+                    for (int x = 0; x < windowWidth; ++x) {
+                        // The scene's camera sees a unit to either side at depth 1.
+                        const double l = (half - (x + 0.5)) / half,
+                                     u = (windowHeight / 2.0 - (y + 0.5)) / half;
+                        double d[3];
+                        for (int k = 0; k < 3; ++k)
+                            d[k] = ahead[k] + left[k] * l + up[k] * u;
+                        const double v = 0.5 - std::atan2(d[2], std::hypot(d[0], d[1])) / M_PI;
+                        double turnShare = std::atan2(d[1], d[0]) / (2 * M_PI);
+                        turnShare = 1 - (turnShare - std::floor(turnShare));
+                        auto texels = [&](double at, int count) {
+                            std::set<int> out;
+                            for (const double e : {-kEdge, 0.0, kEdge})
+                                out.insert(
+                                    std::clamp(static_cast<int>(std::clamp(at + e, 0.0, 0.999999) * count), 0,
+                                               count - 1));
+                            if (at * count < kEdge || at * count > count - kEdge)
+                                out.insert({0, count - 1}); // the seam of the heading
+                            return out;
+                        };
+                        bool shown = false;
+                        for (const int ty : texels(v, h))
+                            for (const int tx : texels(turnShare, w))
+                                shown = shown || Pixel(x, y) == (palette[indices[ty * w + tx]] & 0xFFFFFFu);
+                        wrong += shown ? 0 : 1;
+                    }
+                EXPECT_EQ(0, wrong) << "sky " << w << " x " << h << ", camera turned " << turn[0] << ", "
+                                    << turn[1] << ", " << turn[2] << ", window " << windowWidth;
+            }
     }
 }
 
