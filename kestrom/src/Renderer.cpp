@@ -1,6 +1,7 @@
 #include "Renderer.h"
 
 #include "EngineSettings.h"
+#include "FogShare.h"
 #include "Surface.h"
 #include "ViewTransform.h"
 #include "World.h"
@@ -92,11 +93,6 @@ constexpr size_t kDrawAhead = 4;
 // Room for more screen triangles, kept out of the loops that write them.
 [[gnu::noinline]] void Grow(PoolVector<RasterTriangle>& list) {
     list.resize(std::max<size_t>(1024, list.size() * 2));
-}
-
-// The share of the fog colour at `depth` along the view axis.
-inline float FogShare(double density, double depth) {
-    return density > 0 ? static_cast<float>(1.0 - std::exp(-density * std::max(0.0, depth))) : 0.0f;
 }
 
 double Now() {
@@ -472,9 +468,11 @@ void Renderer::ShareChunk(const World& world, const ViewTransform& view, size_t 
             Vec3 bound[2];
             lighting_.EyeBoundPair(p[0]->pos, p[1]->pos, glintsOf + glints * e, glintsOf + glints * (e + 1),
                                    bound[0], bound[1]);
+            float fog[2];
+            FogSharePair(fogDensity, d, fog);
             for (uint32_t l = 0; l < 2; ++l) {
                 SharedVertex& v = out[e + l];
-                v.fog = FogShare(fogDensity, d[l]);
+                v.fog = fog[l];
                 v.inFront = d[l] >= nearD;
                 if (v.inFront) {
                     v.sx = static_cast<float>(x[l]);

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <emmintrin.h>
+#include <iterator>
+
+namespace kestrom {
+
+// The share of the fog colour at a depth along the view axis, 1 - e^(-density depth), for every
+// shared position of every view. The library's exp is a call of some 80 instructions with checks
+// for every case; here x = -density depth is never positive, so e^x is reduced by whole powers of
+// two (Cody and Waite) to e^r for |r| <= ln 2 / 2 and summed to r^13, within an ulp of the
+// library's: the float share is the same. Two shares at once make the same sums lane by lane.
+namespace fog {
+
+constexpr double kLog2e = 1.4426950408889634;
+// 1.5 * 2^52: added to a value well below 2^51 it leaves that value rounded to a whole number in
+// the low bits of the sum.
+constexpr double kRound = 6755399441055744.0;
+// ln 2 in two parts; the high one has its last bits zero, so a whole number up to 2^11 times it
+// is exact.
+constexpr double kLn2High = 6.93147180369123816490e-01, kLn2Low = 1.90821492927058770002e-10;
+// Below this e^x is no longer a normal number, and 1 - e^x is 1.
+constexpr double kLowest = -708.0;
+// 1 / k! for k from 13 down to 0.
+constexpr double kTerms[] = {1.0 / 6227020800.0,
+                             1.0 / 479001600.0,
+                             1.0 / 39916800.0,
+                             1.0 / 3628800.0,
+                             1.0 / 362880.0,
+                             1.0 / 40320.0,
+                             1.0 / 5040.0,
+                             1.0 / 720.0,
+                             1.0 / 120.0,
+                             1.0 / 24.0,
+                             1.0 / 6.0,
+                             0.5,
+                             1.0,
+                             1.0};
+
+} // namespace fog
+
+inline float FogShare(double density, double depth) {
+    if (!(density > 0))
+        return 0.0f;
+    const double x = -density * std::max(0.0, depth);
+    if (!(x > fog::kLowest))
+        return 1.0f;
+    const double t = x * fog::kLog2e + fog::kRound;
+    const double n = t - fog::kRound;
+    const double r = (x - n * fog::kLn2High) - n * fog::kLn2Low;
+    double p = fog::kTerms[0];
+    for (size_t k = 1; k < std::size(fog::kTerms); ++k)
+        p = p * r + fog::kTerms[k];
+    const uint64_t whole = std::bit_cast<uint64_t>(t) - std::bit_cast<uint64_t>(fog::kRound);
+    return static_cast<float>(1.0 - p * std::bit_cast<double>((whole + 1023) << 52));
+}
+
+// FogShare at two depths.
+inline void FogSharePair(double density, const double depth[2], float share[2]) {
+    if (!(density > 0)) {
+        share[0] = share[1] = 0.0f;
+        return;
+    }
+    const __m128d x =
+        _mm_mul_pd(_mm_set1_pd(-density), _mm_max_pd(_mm_set_pd(depth[1], depth[0]), _mm_setzero_pd()));
+    // _mm_max_pd takes the second operand where either is NaN, as std::max(0.0, depth) does.
+    const __m128d low = _mm_cmpgt_pd(x, _mm_set1_pd(fog::kLowest));
+    const __m128d t = _mm_add_pd(_mm_mul_pd(x, _mm_set1_pd(fog::kLog2e)), _mm_set1_pd(fog::kRound));
+    const __m128d n = _mm_sub_pd(t, _mm_set1_pd(fog::kRound));
+    const __m128d r = _mm_sub_pd(_mm_sub_pd(x, _mm_mul_pd(n, _mm_set1_pd(fog::kLn2High))),
+                                 _mm_mul_pd(n, _mm_set1_pd(fog::kLn2Low)));
+    __m128d p = _mm_set1_pd(fog::kTerms[0]);
+    for (size_t k = 1; k < std::size(fog::kTerms); ++k)
+        p = _mm_add_pd(_mm_mul_pd(p, r), _mm_set1_pd(fog::kTerms[k]));
+    const __m128i whole = _mm_sub_epi64(_mm_castpd_si128(t), _mm_castpd_si128(_mm_set1_pd(fog::kRound)));
+    const __m128d scale = _mm_castsi128_pd(_mm_slli_epi64(_mm_add_epi64(whole, _mm_set1_epi64x(1023)), 52));
+    // A lane below the lowest takes e^x = 0, as the one at a time does.
+    const __m128d e = _mm_and_pd(low, _mm_mul_pd(p, scale));
+    alignas(16) double out[2];
+    _mm_store_pd(out, _mm_sub_pd(_mm_set1_pd(1.0), e));
+    share[0] = static_cast<float>(out[0]);
+    share[1] = static_cast<float>(out[1]);
+}
+
+} // namespace kestrom
