@@ -65,17 +65,12 @@ struct Sampler {
     const uint8_t* indices;
     const uint32_t* palette;
     int32_t width, height, stride;
-    int rowShift = -1;  // log2 of the stride when it is a power of two
-    bool wraps = false; // width and height powers of two up to 256
+    int rowShift;
+    bool wraps;
 
-    explicit Sampler(const PaletteImage& img)
+    Sampler(const PaletteImage& img, const TexelLayout& layout)
         : indices(img.indices), palette(img.palette), width(img.width), height(img.height),
-          stride(img.stride) {
-        const auto power = [](int32_t n) { return n > 0 && (n & (n - 1)) == 0; };
-        if (power(img.stride))
-            rowShift = std::countr_zero(static_cast<unsigned>(img.stride));
-        wraps = power(img.width) && power(img.height) && img.width <= 256 && img.height <= 256;
-    }
+          stride(img.stride), rowShift(layout.rowShift), wraps(layout.wraps) {}
 };
 
 // The whole part of a * size, wrapped into 0 to size - 1, for a size a power of two up to 256: the
@@ -135,6 +130,23 @@ inline I4 PackF4(F4 r, F4 g, F4 b) {
 }
 
 } // namespace
+
+TexelLayout TexelLayout::Of(const PaletteImage& img) {
+    const auto power = [](int32_t n) { return n > 0 && (n & (n - 1)) == 0; };
+    TexelLayout layout;
+    if (power(img.stride))
+        layout.rowShift = static_cast<int8_t>(std::countr_zero(static_cast<unsigned>(img.stride)));
+    layout.wraps = power(img.width) && power(img.height) && img.width <= 256 && img.height <= 256;
+    return layout;
+}
+
+void RasterShade::Lay() {
+    textureLayout = TexelLayout::Of(texture);
+    lightMapLayout = TexelLayout::Of(lightMap);
+    sharedOffsets = texture.indices != nullptr && lightMap.indices != nullptr &&
+                    texture.width == lightMap.width && texture.height == lightMap.height &&
+                    texture.stride == lightMap.stride;
+}
 
 uint32_t BlendPixel(uint8_t code, uint32_t src, uint32_t dst) {
     uint32_t out[3];
@@ -376,11 +388,8 @@ template <bool kMapped, bool kFog> void Rasteriser::Fill(const RasterTriangle& t
 
     const bool textured = shade.texture.indices != nullptr;
     const bool lightMapped = shade.lightMap.indices != nullptr;
-    const Sampler texture(shade.texture), lightMap(shade.lightMap);
-    // A light map of the texture's shape reads the texels at the texture's offsets.
-    const bool sharedOffsets = textured && lightMapped && shade.texture.width == shade.lightMap.width &&
-                               shade.texture.height == shade.lightMap.height &&
-                               shade.texture.stride == shade.lightMap.stride;
+    const Sampler texture(shade.texture, shade.textureLayout), lightMap(shade.lightMap, shade.lightMapLayout);
+    const bool sharedOffsets = shade.sharedOffsets;
     const I4 transparent = Splat(shade.transparentIndex);
     const uint8_t blend = shade.blend;
     const int32_t width = width_;

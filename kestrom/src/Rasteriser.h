@@ -29,6 +29,14 @@ struct RasterVertex {
     float a[kAttrCount];
 };
 
+// How a picture's texels are found from its sizes.
+struct TexelLayout {
+    int8_t rowShift = -1; // log2 of the stride when it is a power of two
+    bool wraps = false;   // width and height powers of two up to 256
+
+    static TexelLayout Of(const PaletteImage& img);
+};
+
 // How a polygon's pixels are coloured; resolved once per frame per material.
 struct RasterShade {
     PaletteImage texture;  // indices == nullptr: a plain colour
@@ -36,6 +44,11 @@ struct RasterShade {
     uint32_t rgb = 0xFFFFFF;
     int32_t transparentIndex = -1;
     uint8_t blend = 0; // translucency code; 0 opaque
+    // Found from the pictures by Lay, once for the many triangles drawn with the shade.
+    TexelLayout textureLayout, lightMapLayout;
+    bool sharedOffsets = false; // a light map of the texture's shape reads the texture's offsets
+
+    void Lay();
 };
 
 // Two cache lines, on a line's edge: the lists of them outgrow the caches, and a band reads a

@@ -168,6 +168,7 @@ RasterShade Renderer::ResolveShade(const World& world, uint32_t material, Pictur
     s.blend = KnownGlass(m.translucent) ? m.translucent : 0;
     if (s.texture.indices)
         s.rgb = 0; // the texels give the colour
+    s.Lay();
     return s;
 }
 
