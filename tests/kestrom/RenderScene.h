@@ -29,6 +29,17 @@ protected:
     void TearDown() override {
         QOR_engine_close();
         QOR_engine_release_window(kWindow);
+        for (const int64_t window : extraWindows)
+            QOR_engine_release_window(window);
+        extraWindows.clear();
+        QOR_engine_set_number_of_render_threads(threadsBefore);
+    }
+
+    // Registers (or resizes) a window beside the scene's own and returns the engine's answer;
+    // TearDown releases it, so a test stopped by a failed assertion leaves no window behind.
+    int32_t OpenWindow(int64_t window, int32_t width, int32_t height) {
+        extraWindows.push_back(window);
+        return QOR_engine_set_window_size(window, width, height);
     }
 
     // A square facing the camera (its points run clockwise as the camera sees them) at depth
@@ -90,4 +101,10 @@ protected:
 
     int32_t camera = 0;
     int32_t dc = 0;
+    // The engine's count of threads before the test, put back by TearDown. Taken when the
+    // fixture is made, since tests call SetUp again for a fresh world, perhaps after changing it.
+    int32_t threadsBefore = QOR_engine_get_number_of_render_threads();
+
+private:
+    std::vector<int64_t> extraWindows;
 };

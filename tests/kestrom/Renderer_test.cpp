@@ -328,7 +328,7 @@ TEST_F(RendererPixels, DcNumberIsNoWorldHandleAndSavesTheRenderedPicture) {
     ASSERT_TRUE(SaveOnePixel(dir.filePath("one.bmp"), qRgb(1, 2, 3)));
     const int32_t before = QOR_group_create("before");
     constexpr int64_t kOther = kWindow + 7;
-    ASSERT_EQ(1, QOR_engine_set_window_size(kOther, kWidth, kHeight));
+    ASSERT_EQ(1, OpenWindow(kOther, kWidth, kHeight));
     std::vector<int32_t> handles = {camera, before, QOR_group_create("after"),
                                     QOR_bitmap_load(dir.filePath("one").toLocal8Bit().constData(), -1)};
     Square(before, 10, 0, 0, 2, 10, 20, 30);
@@ -429,7 +429,7 @@ TEST_F(RendererPixels, ViewsOfOtherGroupsShowTheirOwnShadesBesideAKeptList) {
     Square(a, 10, -1.05, 0, 1, 200, 0, 0);
     Square(b, 10, 1.05, 0, 1, 0, 200, 0);
     const int64_t windows[2] = {kWindow, kWindow + 1};
-    ASSERT_EQ(1, QOR_engine_set_window_size(windows[1], kWidth, kHeight));
+    ASSERT_EQ(1, OpenWindow(windows[1], kWidth, kHeight));
     // Each entry a frame: the groups its views draw (0 the whole world), queued in that order.
     const std::vector<std::vector<int32_t>> frames = {{a}, {a},    {a, b}, {a}, {a},    {b},
                                                       {b}, {b, a}, {0},    {0}, {0, a}, {a}};
@@ -448,7 +448,6 @@ TEST_F(RendererPixels, ViewsOfOtherGroupsShowTheirOwnShadesBesideAKeptList) {
         }
     }
     QOR_engine_set_group_to_render(0);
-    QOR_engine_release_window(windows[1]);
 }
 
 // Baking a polygon's light map again refills its own bitmap in place: the material and what the
@@ -609,11 +608,9 @@ std::vector<uint32_t> DcPixels(int32_t dc) {
     return out;
 }
 
-// Sizes window `window` and places `camera` at `eye`, looking along +x bent by `turn` to the side
-// and `tilt` up, with the given zoom.
-void PlaceView(int64_t window, const int32_t size[2], int32_t camera, const double eye[3], double turn,
-               double tilt, double zoom) {
-    ASSERT_EQ(1, QOR_engine_set_window_size(window, size[0], size[1]));
+// Places `camera` at `eye`, looking along +x bent by `turn` to the side and `tilt` up, with the
+// given zoom.
+void PlaceCamera(int32_t camera, const double eye[3], double turn, double tilt, double zoom) {
     QOR_camera_set_location(camera, eye[0], eye[1], eye[2]);
     QOR_camera_set_direction(camera, 1, turn, tilt);
     QOR_camera_set_zoom(camera, zoom);
@@ -778,9 +775,9 @@ TEST_F(RendererPixels, QueuedViewsMatchSingleRendersPixelForPixel) {
     int32_t cameras[kViews];
     for (int k = 0; k < kViews; ++k) {
         cameras[k] = k == 0 ? camera : QOR_camera_create(("view" + std::to_string(k)).c_str());
-        PlaceView(windows[k], sizes[k], cameras[k], eyes[k], 0.05 * k, -0.03 * k, 70 + 10 * k);
+        ASSERT_EQ(1, OpenWindow(windows[k], sizes[k][0], sizes[k][1]));
+        PlaceCamera(cameras[k], eyes[k], 0.05 * k, -0.03 * k, 70 + 10 * k);
     }
-    const int32_t saved = QOR_engine_get_number_of_render_threads();
     QOR_engine_set_number_of_render_threads(3);
     std::vector<uint32_t> single[kViews];
     int32_t singleDc[kViews];
@@ -811,9 +808,6 @@ TEST_F(RendererPixels, QueuedViewsMatchSingleRendersPixelForPixel) {
     EXPECT_EQ(before, DcPixels(first)); // reading a DC draws what is queued
     EXPECT_EQ(after, DcPixels(second));
     EXPECT_EQ(0, QOR_engine_finish_renders());
-    QOR_engine_set_number_of_render_threads(saved);
-    for (int k = 1; k < kViews; ++k)
-        QOR_engine_release_window(windows[k]);
 }
 
 namespace {
@@ -1048,7 +1042,7 @@ constexpr size_t kFacetedEdits = 12;
 // built the edited world at once.
 TEST_F(RendererPixels, FrontsFollowEveryEditAsIfFoundAfresh) {
     constexpr int64_t kLarge = kWindow + 1; // the cells a few pixels wide
-    ASSERT_EQ(1, QOR_engine_set_window_size(kLarge, 320, 240));
+    ASSERT_EQ(1, OpenWindow(kLarge, 320, 240));
     const std::vector<std::vector<uint32_t>> followed =
         FacetedWorldPictures(kLarge, camera, kFacetedEdits, true);
     ASSERT_EQ(kFacetedEdits + 1, followed.size());
@@ -1060,7 +1054,6 @@ TEST_F(RendererPixels, FrontsFollowEveryEditAsIfFoundAfresh) {
             EXPECT_NE(followed[steps - 1], followed[steps]) << "edit " << steps << " shows";
         }
     }
-    QOR_engine_release_window(kLarge);
 }
 
 namespace {
@@ -1204,7 +1197,7 @@ Cluster ReadGroup(int32_t group) {
 // group per cluster must light every point alike: the same picture to the bit.
 TEST_F(RendererPixels, BigGroupSharesPositionsAsSmallGroupsDo) {
     constexpr int64_t kBig = kWindow + 7;
-    ASSERT_EQ(1, QOR_engine_set_window_size(kBig, 480, 360));
+    ASSERT_EQ(1, OpenWindow(kBig, 480, 360));
     const std::vector<Cluster> clusters = ClusterWorld(29, 28, 20);
     auto picture = [&](bool groupEach) {
         camera = LitClusterScene();
@@ -1215,7 +1208,6 @@ TEST_F(RendererPixels, BigGroupSharesPositionsAsSmallGroupsDo) {
     ASSERT_EQ(big.size(), small.size());
     EXPECT_EQ(big, small);
     EXPECT_GT(std::set<uint32_t>(big.begin(), big.end()).size(), 1000u) << "a lit picture of many shades";
-    QOR_engine_release_window(kBig);
 }
 
 // Views queued one after another, each placing and lighting a group's shared positions in many
@@ -1241,9 +1233,9 @@ TEST_F(RendererPixels, QueuedViewsOfManyChunksKeepTheFogTheyWereQueuedWith) {
     int32_t cameras[kViews];
     for (int k = 0; k < kViews; ++k) {
         cameras[k] = QOR_camera_create(("view" + std::to_string(k)).c_str());
-        PlaceView(windows[k], sizes[k], cameras[k], eyes[k], 0.04 * k, -0.02 * k, 80 + 5 * k);
+        ASSERT_EQ(1, OpenWindow(windows[k], sizes[k][0], sizes[k][1]));
+        PlaceCamera(cameras[k], eyes[k], 0.04 * k, -0.02 * k, 80 + 5 * k);
     }
-    const int32_t saved = QOR_engine_get_number_of_render_threads();
     QOR_engine_set_number_of_render_threads(5);
     std::vector<uint32_t> single[kViews];
     for (int k = 0; k < kViews; ++k) {
@@ -1261,9 +1253,6 @@ TEST_F(RendererPixels, QueuedViewsOfManyChunksKeepTheFogTheyWereQueuedWith) {
     EXPECT_EQ(kViews, QOR_engine_finish_renders());
     for (int k = 0; k < kViews; ++k)
         EXPECT_EQ(single[k], DcPixels(dcs[k])) << "view " << k;
-    QOR_engine_set_number_of_render_threads(saved);
-    for (const int64_t w : windows)
-        QOR_engine_release_window(w);
 }
 
 // The slices of a view's polygons and the chunks of its positions end smaller, in sizes that
@@ -1279,9 +1268,9 @@ TEST_F(RendererPixels, QueuedViewsOnAnyThreadsAreTheViewsRenderedAloneOnOne) {
     int32_t cameras[kViews];
     for (int k = 0; k < kViews; ++k) {
         cameras[k] = QOR_camera_create(("view" + std::to_string(k)).c_str());
-        PlaceView(windows[k], sizes[k], cameras[k], eyes[k], 0.03 * k, -0.02 * k, 75 + 5 * k);
+        ASSERT_EQ(1, OpenWindow(windows[k], sizes[k][0], sizes[k][1]));
+        PlaceCamera(cameras[k], eyes[k], 0.03 * k, -0.02 * k, 75 + 5 * k);
     }
-    const int32_t saved = QOR_engine_get_number_of_render_threads();
     QOR_engine_set_number_of_render_threads(1);
     std::vector<uint32_t> alone[kViews];
     for (int k = 0; k < kViews; ++k)
@@ -1298,16 +1287,13 @@ TEST_F(RendererPixels, QueuedViewsOnAnyThreadsAreTheViewsRenderedAloneOnOne) {
                     << threads << " threads, frame " << frame << ", view " << k;
         }
     }
-    QOR_engine_set_number_of_render_threads(saved);
-    for (const int64_t w : windows)
-        QOR_engine_release_window(w);
 }
 
 // After a move, turn or scale of a big group, or a point edit, the picture is that of the edited
 // world built anew, though rounding brings some positions an ulp apart together on the way.
 TEST_F(RendererPixels, BigGroupAfterEditsIsLitAsTheEditedWorldBuiltAnew) {
     constexpr int64_t kBig = kWindow + 7;
-    ASSERT_EQ(1, QOR_engine_set_window_size(kBig, 480, 360));
+    ASSERT_EQ(1, OpenWindow(kBig, 480, 360));
     camera = LitClusterScene();
     const int32_t g = BuildClusters(ClusterWorld(7, 28, 20), false)[0];
     QOR_engine_render_on_dc(kBig, camera);
@@ -1356,7 +1342,6 @@ TEST_F(RendererPixels, BigGroupAfterEditsIsLitAsTheEditedWorldBuiltAnew) {
             EXPECT_NE(followed[k - 1], followed[k]) << "the edit shows";
         }
     }
-    QOR_engine_release_window(kBig);
 }
 
 // A big group's parts write their positions straight into its list when they fit the list as it
@@ -1365,8 +1350,7 @@ TEST_F(RendererPixels, BigGroupAfterEditsIsLitAsTheEditedWorldBuiltAnew) {
 // unchanged, is lit each time as the same polygons built anew.
 TEST_F(RendererPixels, BigGroupThatGrowsAndShrinksIsLitAsOneBuiltAnew) {
     constexpr int64_t kBig = kWindow + 7;
-    ASSERT_EQ(1, QOR_engine_set_window_size(kBig, 480, 360));
-    const int32_t saved = QOR_engine_get_number_of_render_threads();
+    ASSERT_EQ(1, OpenWindow(kBig, 480, 360));
     QOR_engine_set_number_of_render_threads(6);
     camera = LitClusterScene();
     std::vector<Cluster> clusters = ClusterWorld(17, 28, 20);
@@ -1403,8 +1387,6 @@ TEST_F(RendererPixels, BigGroupThatGrowsAndShrinksIsLitAsOneBuiltAnew) {
     }
     EXPECT_NE(followed[0], followed[1]) << "the polygons added show";
     EXPECT_NE(followed[1], followed[2]) << "the polygons taken out show";
-    QOR_engine_set_number_of_render_threads(saved);
-    QOR_engine_release_window(kBig);
 }
 
 // A big group found again after a load and after a move keeps no eye-free light from before:
@@ -1414,8 +1396,7 @@ TEST_F(RendererPixels, BigGroupThatGrowsAndShrinksIsLitAsOneBuiltAnew) {
 // three and eight threads, and in the next frame.
 TEST_F(RendererPixels, BigGroupFoundAgainIsLitByTheLampsAsTheyAreNow) {
     constexpr int64_t kBig = kWindow + 11;
-    ASSERT_EQ(1, QOR_engine_set_window_size(kBig, 200, 150));
-    const int32_t saved = QOR_engine_get_number_of_render_threads();
+    ASSERT_EQ(1, OpenWindow(kBig, 200, 150));
     QTemporaryDir dir;
     const QByteArray path = dir.filePath("sheet.wld").toLocal8Bit();
     // A curved sheet of 110 x 100 cells of two triangles: 66,000 points, a big group.
@@ -1486,8 +1467,6 @@ TEST_F(RendererPixels, BigGroupFoundAgainIsLitByTheLampsAsTheyAreNow) {
         EXPECT_EQ(moved, viewsOwn({4, 2, -1}));
         EXPECT_NE(moved, loaded);
     }
-    QOR_engine_set_number_of_render_threads(saved);
-    QOR_engine_release_window(kBig);
 }
 
 // A big group whose polygons lie scattered over the pool among another group's, which touch them
@@ -1496,7 +1475,7 @@ TEST_F(RendererPixels, BigGroupFoundAgainIsLitByTheLampsAsTheyAreNow) {
 // of the group.
 TEST_F(RendererPixels, BigGroupScatteredInThePoolIsLitAsOneBuiltInOrder) {
     constexpr int64_t kBig = kWindow + 7;
-    ASSERT_EQ(1, QOR_engine_set_window_size(kBig, 480, 360));
+    ASSERT_EQ(1, OpenWindow(kBig, 480, 360));
     camera = LitClusterScene();
     const int32_t g = QOR_group_create("scattered"), other = QOR_group_create("between");
     std::vector<int32_t> fillers, own;
@@ -1534,7 +1513,6 @@ TEST_F(RendererPixels, BigGroupScatteredInThePoolIsLitAsOneBuiltInOrder) {
         EXPECT_EQ(fresh, followed[k]);
         EXPECT_GT(std::set<uint32_t>(fresh.begin(), fresh.end()).size(), 1000u);
     }
-    QOR_engine_release_window(kBig);
 }
 
 // A big group's part reads its points from the pool in runs of the group's order. With the
@@ -1543,14 +1521,13 @@ TEST_F(RendererPixels, BigGroupScatteredInThePoolIsLitAsOneBuiltInOrder) {
 // each cluster a small group of its own, its polygons in the same order.
 TEST_F(RendererPixels, BigGroupOfShuffledPolygonsIsLitAsItsClustersAlone) {
     constexpr int64_t kBig = kWindow + 7;
-    ASSERT_EQ(1, QOR_engine_set_window_size(kBig, 480, 360));
+    ASSERT_EQ(1, OpenWindow(kBig, 480, 360));
     const std::vector<Cluster> clusters = ClusterWorld(41, 28, 20);
     std::vector<std::pair<size_t, size_t>> order; // cluster, polygon
     for (size_t c = 0; c < clusters.size(); ++c)
         for (size_t k = 0; k < clusters[c].size(); ++k)
             order.push_back({c, k});
     std::shuffle(order.begin(), order.end(), std::mt19937(5));
-    const int32_t saved = QOR_engine_get_number_of_render_threads();
     auto picture = [&](bool groupEach, int32_t threads) {
         camera = LitClusterScene();
         std::vector<int32_t> groups;
@@ -1564,8 +1541,6 @@ TEST_F(RendererPixels, BigGroupOfShuffledPolygonsIsLitAsItsClustersAlone) {
     const std::vector<uint32_t> small = picture(true, 1);
     EXPECT_GT(std::set<uint32_t>(small.begin(), small.end()).size(), 1000u) << "a lit picture of many shades";
     ExpectSameOnThreads(small, {1, 3, 8}, [&](int32_t threads) { return picture(false, threads); });
-    QOR_engine_set_number_of_render_threads(saved);
-    QOR_engine_release_window(kBig);
 }
 
 // Two bumpy sheets of thin strips of small triangles sharing their corners, listed strip by strip
@@ -1576,7 +1551,7 @@ TEST_F(RendererPixels, BigGroupOfShuffledPolygonsIsLitAsItsClustersAlone) {
 // as each sheet a small group of its own.
 TEST_F(RendererPixels, BigGroupOfLongRunsIsLitAsItsSheetsAlone) {
     constexpr int64_t kBig = kWindow + 7;
-    ASSERT_EQ(1, QOR_engine_set_window_size(kBig, 480, 360));
+    ASSERT_EQ(1, OpenWindow(kBig, 480, 360));
     constexpr int kRows = 38, kColumns = 300;
     std::mt19937 rng(9);
     std::vector<Cluster> sheets(2);
@@ -1599,7 +1574,6 @@ TEST_F(RendererPixels, BigGroupOfLongRunsIsLitAsItsSheetsAlone) {
                 }
             }
     }
-    const int32_t saved = QOR_engine_get_number_of_render_threads();
     camera = LitClusterScene();
     BuildClusters(sheets, true);
     const std::vector<uint32_t> small = DcPixels(QOR_engine_render_on_dc(kBig, camera));
@@ -1613,9 +1587,8 @@ TEST_F(RendererPixels, BigGroupOfLongRunsIsLitAsItsSheetsAlone) {
         const double still[3] = {0, 0, 0};
         QOR_group_move(g, still, 0);
         EXPECT_EQ(small, DcPixels(QOR_engine_render_on_dc(kBig, camera))) << "found again";
-        QOR_engine_set_number_of_render_threads(saved);
+        QOR_engine_set_number_of_render_threads(threadsBefore);
     }
-    QOR_engine_release_window(kBig);
 }
 
 // A run of a part's points is at most 65,535 long: a grid of 72,000 points in one slice that
@@ -1623,7 +1596,7 @@ TEST_F(RendererPixels, BigGroupOfLongRunsIsLitAsItsSheetsAlone) {
 // the same grid alone, whose points the parts cut into short runs.
 TEST_F(RendererPixels, BigGroupInOneCellIsLitAsOneSpreadOverCells) {
     constexpr int64_t kBig = kWindow + 7;
-    ASSERT_EQ(1, QOR_engine_set_window_size(kBig, 320, 240));
+    ASSERT_EQ(1, OpenWindow(kBig, 320, 240));
     // 100 x 60 bumpy quads sharing their corners, each with two more points on every edge: 12
     // points a quad.
     constexpr int kAcross = 100, kDown = 60;
@@ -1650,7 +1623,6 @@ TEST_F(RendererPixels, BigGroupInOneCellIsLitAsOneSpreadOverCells) {
             grid.push_back(p);
         }
     ASSERT_GT(grid.size() * 12, 65536u * 1.05);
-    const int32_t saved = QOR_engine_get_number_of_render_threads();
     auto picture = [&](double far, int32_t threads) {
         camera = LitClusterScene();
         const int32_t g = QOR_group_create("grid");
@@ -1665,8 +1637,6 @@ TEST_F(RendererPixels, BigGroupInOneCellIsLitAsOneSpreadOverCells) {
     EXPECT_GT(std::set<uint32_t>(spread.begin(), spread.end()).size(), 1000u)
         << "a lit picture of many shades";
     ExpectSameOnThreads(spread, {1, 4}, [&](int32_t threads) { return picture(-1e4, threads); });
-    QOR_engine_set_number_of_render_threads(saved);
-    QOR_engine_release_window(kBig);
 }
 
 // A world of many polygons is gathered on the threads, piece by piece: with polygons that are
@@ -1675,7 +1645,7 @@ TEST_F(RendererPixels, BigGroupInOneCellIsLitAsOneSpreadOverCells) {
 // the picture is that of the clusters alone.
 TEST_F(RendererPixels, ManyPolygonsAreGatheredAsFewAre) {
     constexpr int64_t kBig = kWindow + 7;
-    ASSERT_EQ(1, QOR_engine_set_window_size(kBig, 480, 360));
+    ASSERT_EQ(1, OpenWindow(kBig, 480, 360));
     const std::vector<Cluster> clusters = ClusterWorld(5, 28, 20);
     auto picture = [&](bool padded) {
         camera = LitClusterScene();
@@ -1712,7 +1682,6 @@ TEST_F(RendererPixels, ManyPolygonsAreGatheredAsFewAre) {
     ASSERT_EQ(few.size(), many.size());
     EXPECT_EQ(few, many);
     EXPECT_GT(std::set<uint32_t>(few.begin(), few.end()).size(), 1000u);
-    QOR_engine_release_window(kBig);
 }
 
 // A world of many polygons keeps its drawable list's length from one gathering to the next and
@@ -1721,7 +1690,7 @@ TEST_F(RendererPixels, ManyPolygonsAreGatheredAsFewAre) {
 // nothing for the group switched off and each time the picture of the same world built anew.
 TEST_F(RendererPixels, ManyPolygonsGatheredAgainShowWhatIsShownNow) {
     constexpr int64_t kBig = kWindow + 7;
-    ASSERT_EQ(1, QOR_engine_set_window_size(kBig, 240, 180));
+    ASSERT_EQ(1, OpenWindow(kBig, 240, 180));
     const std::vector<Cluster> clusters = ClusterWorld(21, 28, 20);
     std::vector<int32_t> made; // the polygons in the order they were made
     // The world: every third cluster a group under "left", the others under "right" with 60,000
@@ -1789,7 +1758,6 @@ TEST_F(RendererPixels, ManyPolygonsGatheredAgainShowWhatIsShownNow) {
     EXPECT_NE(wholeFresh, leftFresh);
     EXPECT_NE(wholeFresh, wholeOffFresh);
     QOR_engine_set_group_to_render(0);
-    QOR_engine_release_window(kBig);
 }
 
 // In a world of many polygons the drawable list and the normals walk the same marks of the
@@ -1799,7 +1767,7 @@ TEST_F(RendererPixels, ManyPolygonsGatheredAgainShowWhatIsShownNow) {
 // by its lists as they are: the picture is that of the edited world built anew.
 TEST_F(RendererPixels, ListsChangedWithOrWithoutWhatIsShownAreLitByTheirNewRuns) {
     constexpr int64_t kBig = kWindow + 7;
-    ASSERT_EQ(1, QOR_engine_set_window_size(kBig, 480, 360));
+    ASSERT_EQ(1, OpenWindow(kBig, 480, 360));
     // A hidden group of many polygons never drawn, so that the world is gathered in pieces.
     auto hiddenPolygons = [] {
         const int32_t hidden = QOR_group_create("off");
@@ -1868,7 +1836,6 @@ TEST_F(RendererPixels, ListsChangedWithOrWithoutWhatIsShownAreLitByTheirNewRuns)
         EXPECT_NE(before, followed) << "the edit shows";
         EXPECT_GT(std::set<uint32_t>(fresh.begin(), fresh.end()).size(), 1000u);
     }
-    QOR_engine_release_window(kBig);
 }
 
 // A slice writes its screen triangles into room kept from frame to frame and grown as it fills.
@@ -1927,14 +1894,11 @@ TEST_F(RendererPixels, ManySmallTrianglesDrawTheSameWhateverRoomTheirListsHad) {
     EXPECT_EQ(first, picture(1));
 
     const int64_t other = kWindow + 1;
-    ASSERT_EQ(1, QOR_engine_set_window_size(other, kWide / 2, kTall / 2));
-    const int32_t saved = QOR_engine_get_number_of_render_threads();
+    ASSERT_EQ(1, OpenWindow(other, kWide / 2, kTall / 2));
     QOR_engine_set_number_of_render_threads(3);
     const int32_t queued = QOR_engine_queue_render_on_dc(kWindow, camera);
     const int32_t small = QOR_engine_queue_render_on_dc(other, camera);
     EXPECT_EQ(2, QOR_engine_finish_renders());
-    QOR_engine_set_number_of_render_threads(saved);
     EXPECT_EQ(first, DcPixels(queued));
     EXPECT_EQ(static_cast<size_t>(kWide / 2 * (kTall / 2)), DcPixels(small).size());
-    QOR_engine_release_window(other);
 }
