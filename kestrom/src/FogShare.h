@@ -52,6 +52,7 @@ inline float FogShare(double density, double depth) {
     const double n = t - fog::kRound;
     const double r = (x - n * fog::kLn2High) - n * fog::kLn2Low;
     double p = fog::kTerms[0];
+#pragma GCC unroll 16
     for (size_t k = 1; k < std::size(fog::kTerms); ++k)
         p = p * r + fog::kTerms[k];
     const uint64_t whole = std::bit_cast<uint64_t>(t) - std::bit_cast<uint64_t>(fog::kRound);
@@ -73,6 +74,7 @@ inline void FogSharePair(double density, const double depth[2], float share[2]) 
     const __m128d r = _mm_sub_pd(_mm_sub_pd(x, _mm_mul_pd(n, _mm_set1_pd(fog::kLn2High))),
                                  _mm_mul_pd(n, _mm_set1_pd(fog::kLn2Low)));
     __m128d p = _mm_set1_pd(fog::kTerms[0]);
+#pragma GCC unroll 16
     for (size_t k = 1; k < std::size(fog::kTerms); ++k)
         p = _mm_add_pd(_mm_mul_pd(p, r), _mm_set1_pd(fog::kTerms[k]));
     const __m128i whole = _mm_sub_epi64(_mm_castpd_si128(t), _mm_castpd_si128(_mm_set1_pd(fog::kRound)));
