@@ -286,7 +286,7 @@ private:
             return false;
         ReserveLarge(mesh.uv, std::min<uint64_t>(uint64_t{n} * 2, kReserve));
         for (uint32_t i = 0; i < n; ++i) {
-            double uv[2];
+            double uv[2] = {};
             if (!Floats(uv, 2))
                 return false;
             const float u = static_cast<float>(uv[0]), v = static_cast<float>(uv[1]);
@@ -308,7 +308,7 @@ private:
         mesh.hasColour.assign(vertices, 0);
         for (uint32_t i = 0; i < n; ++i) {
             uint32_t v = 0;
-            double rgba[4];
+            double rgba[4] = {};
             if (!Index(v, vertices, "a vertex colour names a missing vertex") || !Floats(rgba, 4))
                 return false;
             for (size_t c = 0; c < 3; ++c)
