@@ -91,7 +91,7 @@ public:
     // position of the world this way.
     void EyeFreePair(const World& world, uint32_t group, const Vec3& p0, const Vec3& p1, const Vec3& n0,
                      const Vec3& n1, Glint* g0, Glint* g1, Vec3& out0, Vec3& out1) const;
-    // Whether every shining light's power is whole (EyeBoundPair's condition).
+    // Whether every shining light's power is whole (EyeBoundPairs' condition).
     bool WholePowers() const {
         for (const Shine& s : shines_)
             if (s.whole == 0)
@@ -99,43 +99,9 @@ public:
         return !shines_.empty();
     }
     // EyeBound of two points at once, given WholePowers(): each lane makes the same sums in the
-    // same order as EyeBound, so each point's light is the same to the last bit.
-    void EyeBoundPair(const Vec3& p0, const Vec3& p1, const Glint* g0, const Glint* g1, Vec3& out0,
-                      Vec3& out1) const {
-        const __m128d zero = _mm_setzero_pd();
-        const __m128d dx = _mm_sub_pd(_mm_set1_pd(eye_.x), _mm_set_pd(p1.x, p0.x));
-        const __m128d dy = _mm_sub_pd(_mm_set1_pd(eye_.y), _mm_set_pd(p1.y, p0.y));
-        const __m128d dz = _mm_sub_pd(_mm_set1_pd(eye_.z), _mm_set_pd(p1.z, p0.z));
-        const __m128d l =
-            _mm_sqrt_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(dx, dx), _mm_mul_pd(dy, dy)), _mm_mul_pd(dz, dz)));
-        const __m128d inv = _mm_div_pd(_mm_set1_pd(1.0), l);
-        const __m128d away = _mm_cmpgt_pd(l, zero);
-        const __m128d tx = _mm_and_pd(away, _mm_mul_pd(dx, inv));
-        const __m128d ty = _mm_and_pd(away, _mm_mul_pd(dy, inv));
-        const __m128d tz = _mm_and_pd(away, _mm_mul_pd(dz, inv));
-        __m128d sx = zero, sy = zero, sz = zero;
-        for (size_t i = 0, count = shines_.size(); i < count; ++i) {
-            const __m128d decay = _mm_set_pd(g1[i].decay, g0[i].decay);
-            const __m128d rv =
-                _mm_add_pd(_mm_add_pd(_mm_mul_pd(_mm_set_pd(g1[i].mirror.x, g0[i].mirror.x), tx),
-                                      _mm_mul_pd(_mm_set_pd(g1[i].mirror.y, g0[i].mirror.y), ty)),
-                           _mm_mul_pd(_mm_set_pd(g1[i].mirror.z, g0[i].mirror.z), tz));
-            const __m128d shows = _mm_and_pd(_mm_cmpgt_pd(decay, zero), _mm_cmpgt_pd(rv, zero));
-            if (_mm_movemask_pd(shows) == 0)
-                continue;
-            const Shine& s = shines_[i];
-            __m128d power = _mm_set1_pd(1.0);
-            __m128d base = rv;
-            for (uint32_t whole = s.whole; whole != 0; whole >>= 1, base = _mm_mul_pd(base, base))
-                if (whole & 1)
-                    power = _mm_mul_pd(power, base);
-            // A lane the light adds nothing to adds +0, which leaves its sum (never -0) as it is.
-            const __m128d k =
-                _mm_and_pd(shows, _mm_mul_pd(_mm_mul_pd(_mm_set1_pd(s.specular), power), decay));
-            AddLanes(sx, sy, sz, s.colour, k);
-        }
-        StoreLanes(sx, sy, sz, out0, out1);
-    }
+    // same order as EyeBound, so each point's light is the same to the last bit. Made once for a
+    // run of pairs and kept as a local, as ViewTransform::PairPlacer is.
+    class EyeBoundPairs;
     // Changes with any light as prepared, the eye aside.
     uint64_t Fingerprint() const;
     // Whether a light shines only on one group and what hangs under it.
@@ -196,6 +162,55 @@ private:
     std::vector<Shine> shines_;
     Vec3 eye_;
     bool specular_ = true;
+};
+
+class Lighting::EyeBoundPairs {
+public:
+    explicit EyeBoundPairs(const Lighting& lighting)
+        : shines_(lighting.shines_.data()), count_(lighting.shines_.size()),
+          eyeX_(_mm_set1_pd(lighting.eye_.x)), eyeY_(_mm_set1_pd(lighting.eye_.y)),
+          eyeZ_(_mm_set1_pd(lighting.eye_.z)) {}
+    void operator()(const Vec3& p0, const Vec3& p1, const Glint* g0, const Glint* g1, Vec3& out0,
+                    Vec3& out1) const {
+        const __m128d zero = _mm_setzero_pd();
+        const __m128d dx = _mm_sub_pd(eyeX_, _mm_set_pd(p1.x, p0.x));
+        const __m128d dy = _mm_sub_pd(eyeY_, _mm_set_pd(p1.y, p0.y));
+        const __m128d dz = _mm_sub_pd(eyeZ_, _mm_set_pd(p1.z, p0.z));
+        const __m128d l =
+            _mm_sqrt_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(dx, dx), _mm_mul_pd(dy, dy)), _mm_mul_pd(dz, dz)));
+        const __m128d inv = _mm_div_pd(_mm_set1_pd(1.0), l);
+        const __m128d away = _mm_cmpgt_pd(l, zero);
+        const __m128d tx = _mm_and_pd(away, _mm_mul_pd(dx, inv));
+        const __m128d ty = _mm_and_pd(away, _mm_mul_pd(dy, inv));
+        const __m128d tz = _mm_and_pd(away, _mm_mul_pd(dz, inv));
+        __m128d sx = zero, sy = zero, sz = zero;
+        for (size_t i = 0; i < count_; ++i) {
+            const __m128d decay = _mm_set_pd(g1[i].decay, g0[i].decay);
+            const __m128d rv =
+                _mm_add_pd(_mm_add_pd(_mm_mul_pd(_mm_set_pd(g1[i].mirror.x, g0[i].mirror.x), tx),
+                                      _mm_mul_pd(_mm_set_pd(g1[i].mirror.y, g0[i].mirror.y), ty)),
+                           _mm_mul_pd(_mm_set_pd(g1[i].mirror.z, g0[i].mirror.z), tz));
+            const __m128d shows = _mm_and_pd(_mm_cmpgt_pd(decay, zero), _mm_cmpgt_pd(rv, zero));
+            if (_mm_movemask_pd(shows) == 0)
+                continue;
+            const Shine& s = shines_[i];
+            __m128d power = _mm_set1_pd(1.0);
+            __m128d base = rv;
+            for (uint32_t whole = s.whole; whole != 0; whole >>= 1, base = _mm_mul_pd(base, base))
+                if (whole & 1)
+                    power = _mm_mul_pd(power, base);
+            // A lane the light adds nothing to adds +0, which leaves its sum (never -0) as it is.
+            const __m128d k =
+                _mm_and_pd(shows, _mm_mul_pd(_mm_mul_pd(_mm_set1_pd(s.specular), power), decay));
+            AddLanes(sx, sy, sz, s.colour, k);
+        }
+        StoreLanes(sx, sy, sz, out0, out1);
+    }
+
+private:
+    const Shine* shines_;
+    size_t count_;
+    __m128d eyeX_, eyeY_, eyeZ_;
 };
 
 } // namespace kestrom

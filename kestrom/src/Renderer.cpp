@@ -456,6 +456,8 @@ void Renderer::ShareChunk(const World& world, const ViewTransform& view, size_t 
     // as the loop below, so every value is the same to the last bit. A stale eye-free light is
     // found for both positions, lit or not (an unlit one's is never read).
     if (glints != 0 && seesEye && view.Perspective() && lighting_.WholePowers()) {
+        const ViewTransform::PairPlacer place(view);
+        const Lighting::EyeBoundPairs eyeBound(lighting_);
         for (; e + 1 < chunk.end; e += 2) {
             const AutoNormals::SharedPosition* p[2] = {&positions[e], &positions[e + 1]};
             if (stale)
@@ -465,10 +467,10 @@ void Renderer::ShareChunk(const World& world, const ViewTransform& view, size_t 
                                       glintsOf + glints * e, glintsOf + glints * (e + 1), eyeFree[e],
                                       eyeFree[e + 1]);
             double d[2], x[2], y[2], weight[2];
-            view.PlacePair(p[0]->pos, p[1]->pos, d, x, y, weight);
+            place.Place(p[0]->pos, p[1]->pos, d, x, y, weight);
             Vec3 bound[2];
-            lighting_.EyeBoundPair(p[0]->pos, p[1]->pos, glintsOf + glints * e, glintsOf + glints * (e + 1),
-                                   bound[0], bound[1]);
+            eyeBound(p[0]->pos, p[1]->pos, glintsOf + glints * e, glintsOf + glints * (e + 1), bound[0],
+                     bound[1]);
             float fog[2];
             FogSharePair(fogDensity, d, fog);
             for (uint32_t l = 0; l < 2; ++l) {

@@ -44,22 +44,42 @@ public:
     // ToCamera and ToScreen of two points at once, in a perspective view: each point's distance
     // along the view axis `d`, its screen position and its weight 1 / d. Each lane makes the same
     // sums in the same order as the one-point forms, so every value is the same to the last bit.
-    void PlacePair(const Vec3& p0, const Vec3& p1, double d[2], double sx[2], double sy[2],
+    // Made once for a run of pairs and kept as a local: the view's values, spread over both lanes,
+    // then stay in registers through a loop whose byte stores might otherwise overwrite the view
+    // for all the compiler knows, and so make it load and spread them again for every pair.
+    class PairPlacer {
+    public:
+        explicit PairPlacer(const ViewTransform& view)
+            : focal_(_mm_set1_pd(view.focal_)), cx_(_mm_set1_pd(view.cx_)), cy_(_mm_set1_pd(view.cy_)) {
+            eye_[0] = _mm_set1_pd(view.eye_.x);
+            eye_[1] = _mm_set1_pd(view.eye_.y);
+            eye_[2] = _mm_set1_pd(view.eye_.z);
+            for (int a = 0; a < 3; ++a) {
+                axes_[a][0] = _mm_set1_pd(view.axes_[a].x);
+                axes_[a][1] = _mm_set1_pd(view.axes_[a].y);
+                axes_[a][2] = _mm_set1_pd(view.axes_[a].z);
+            }
+        }
+        void Place(const Vec3& p0, const Vec3& p1, double d[2], double sx[2], double sy[2],
                    double w[2]) const {
-        const __m128d rx = _mm_sub_pd(_mm_set_pd(p1.x, p0.x), _mm_set1_pd(eye_.x));
-        const __m128d ry = _mm_sub_pd(_mm_set_pd(p1.y, p0.y), _mm_set1_pd(eye_.y));
-        const __m128d rz = _mm_sub_pd(_mm_set_pd(p1.z, p0.z), _mm_set1_pd(eye_.z));
-        __m128d c[3];
-        for (int a = 0; a < 3; ++a)
-            c[a] = _mm_add_pd(
-                _mm_add_pd(_mm_mul_pd(rx, _mm_set1_pd(axes_[a].x)), _mm_mul_pd(ry, _mm_set1_pd(axes_[a].y))),
-                _mm_mul_pd(rz, _mm_set1_pd(axes_[a].z)));
-        const __m128d k = _mm_div_pd(_mm_set1_pd(focal_), c[0]);
-        _mm_storeu_pd(d, c[0]);
-        _mm_storeu_pd(sx, _mm_sub_pd(_mm_set1_pd(cx_), _mm_mul_pd(c[1], k)));
-        _mm_storeu_pd(sy, _mm_sub_pd(_mm_set1_pd(cy_), _mm_mul_pd(c[2], k)));
-        _mm_storeu_pd(w, _mm_div_pd(_mm_set1_pd(1.0), c[0]));
-    }
+            const __m128d rx = _mm_sub_pd(_mm_set_pd(p1.x, p0.x), eye_[0]);
+            const __m128d ry = _mm_sub_pd(_mm_set_pd(p1.y, p0.y), eye_[1]);
+            const __m128d rz = _mm_sub_pd(_mm_set_pd(p1.z, p0.z), eye_[2]);
+            __m128d c[3];
+            for (int a = 0; a < 3; ++a)
+                c[a] = _mm_add_pd(_mm_add_pd(_mm_mul_pd(rx, axes_[a][0]), _mm_mul_pd(ry, axes_[a][1])),
+                                  _mm_mul_pd(rz, axes_[a][2]));
+            const __m128d k = _mm_div_pd(focal_, c[0]);
+            _mm_storeu_pd(d, c[0]);
+            _mm_storeu_pd(sx, _mm_sub_pd(cx_, _mm_mul_pd(c[1], k)));
+            _mm_storeu_pd(sy, _mm_sub_pd(cy_, _mm_mul_pd(c[2], k)));
+            _mm_storeu_pd(w, _mm_div_pd(_mm_set1_pd(1.0), c[0]));
+        }
+
+    private:
+        __m128d eye_[3], axes_[3][3];
+        __m128d focal_, cx_, cy_;
+    };
 
 private:
     Vec3 eye_;
