@@ -79,8 +79,8 @@ struct Sampler {
 // Lanes whose a is beyond 2^23 (or NaN) take 0, as Fraction gives them.
 inline I4 Wrap(F4 a, F4 size, I4 mask) {
     const F4 scaled = a * size;
-    const F4 bound = Splat(8388608.0f) * size;
-    const I4 small = (scaled < bound) & (scaled > -bound);
+    // The same test as on a * size against 2^23 * size: scaling by a power of two keeps the order.
+    const I4 small = (a < Splat(8388608.0f)) & (a > Splat(-8388608.0f));
     I4 whole = __builtin_convertvector(scaled, I4);
     whole += __builtin_convertvector(whole, F4) > scaled; // -1 where truncation went up
     return small & whole & mask;
