@@ -1,7 +1,5 @@
 #pragma once
 
-#include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <emmintrin.h>
 #include <iterator>
@@ -12,7 +10,7 @@ namespace kestrom {
 // shared position of every view. The library's exp is a call of some 80 instructions with checks
 // for every case; here x = -density depth is never positive, so e^x is reduced by whole powers of
 // two (Cody and Waite) to e^r for |r| <= ln 2 / 2 and summed to r^13, within an ulp of the
-// library's: the float share is the same. Two shares at once make the same sums lane by lane.
+// library's: the float share is the same. The shares are found two at a time, one to a lane.
 namespace fog {
 
 constexpr double kLog2e = 1.4426950408889634;
@@ -42,24 +40,7 @@ constexpr double kTerms[] = {1.0 / 6227020800.0,
 
 } // namespace fog
 
-inline float FogShare(double density, double depth) {
-    if (!(density > 0))
-        return 0.0f;
-    const double x = -density * std::max(0.0, depth);
-    if (!(x > fog::kLowest))
-        return 1.0f;
-    const double t = x * fog::kLog2e + fog::kRound;
-    const double n = t - fog::kRound;
-    const double r = (x - n * fog::kLn2High) - n * fog::kLn2Low;
-    double p = fog::kTerms[0];
-#pragma GCC unroll 16
-    for (size_t k = 1; k < std::size(fog::kTerms); ++k)
-        p = p * r + fog::kTerms[k];
-    const uint64_t whole = std::bit_cast<uint64_t>(t) - std::bit_cast<uint64_t>(fog::kRound);
-    return static_cast<float>(1.0 - p * std::bit_cast<double>((whole + 1023) << 52));
-}
-
-// FogShare at two depths.
+// The share at two depths, one to a lane.
 inline void FogSharePair(double density, const double depth[2], float share[2]) {
     if (!(density > 0)) {
         share[0] = share[1] = 0.0f;
@@ -79,12 +60,21 @@ inline void FogSharePair(double density, const double depth[2], float share[2]) 
         p = _mm_add_pd(_mm_mul_pd(p, r), _mm_set1_pd(fog::kTerms[k]));
     const __m128i whole = _mm_sub_epi64(_mm_castpd_si128(t), _mm_castpd_si128(_mm_set1_pd(fog::kRound)));
     const __m128d scale = _mm_castsi128_pd(_mm_slli_epi64(_mm_add_epi64(whole, _mm_set1_epi64x(1023)), 52));
-    // A lane below the lowest takes e^x = 0, as the one at a time does.
+    // A lane below the lowest takes e^x = 0: 1 - e^x is 1 there.
     const __m128d e = _mm_and_pd(low, _mm_mul_pd(p, scale));
     alignas(16) double out[2];
     _mm_store_pd(out, _mm_sub_pd(_mm_set1_pd(1.0), e));
     share[0] = static_cast<float>(out[0]);
     share[1] = static_cast<float>(out[1]);
+}
+
+// The share at one depth: both lanes of the pair's sums, so one position's share is the same
+// whichever way it is found.
+inline float FogShare(double density, double depth) {
+    const double depths[2] = {depth, depth};
+    float share[2];
+    FogSharePair(density, depths, share);
+    return share[0];
 }
 
 } // namespace kestrom
