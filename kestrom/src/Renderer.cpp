@@ -538,7 +538,6 @@ void Renderer::BuildSlice(World& world, Frame& frame, Slice& slice, size_t from,
     const double nearD = view.Near();
     const bool perspective = view.Perspective();
     const float width = static_cast<float>(view.Width()), height = static_cast<float>(view.Height());
-    const size_t lastRow = frame.bandOfRow.size() - 1;
     // A new screen triangle of the polygon with its corners at (x, y), set for everything but
     // its corners' other values; none when it lies off the picture. Corners go straight into
     // the list's new triangle, which is never read back here: the list outgrows the caches.
@@ -550,10 +549,15 @@ void Renderer::BuildSlice(World& world, Frame& frame, Slice& slice, size_t from,
         const float minY = std::min({y[0], y[1], y[2]}), maxY = std::max({y[0], y[1], y[2]});
         if (maxX < 0 || minX > width || maxY < 0 || minY > height || !(minY <= maxY))
             return none;
-        // A triangle less than a row tall that holds no row's centre draws nothing: the
-        // rasteriser fills the rows from ceil(top - 0.5) up to ceil(bottom - 0.5), found here
-        // the same way. Worlds finer than the picture are mostly such triangles.
-        if (maxY - minY < 1.0f && !(CeilOf(minY - 0.5f) < CeilOf(maxY - 0.5f)))
+        // The rows whose centres the triangle may hold, found as the rasteriser finds them:
+        // from ceil(top - 0.5) up to ceil(bottom - 0.5), within the picture. A triangle that
+        // holds none draws nothing (worlds finer than the picture are mostly such triangles),
+        // and one is binned only to the bands it reaches, so no band reads it for nothing.
+        // (0 <= maxY and minY <= height here.)
+        const float top = minY - 0.5f, bottom = maxY - 0.5f;
+        const int32_t rowA = !(top > 0.0f) ? 0 : CeilOf(top);
+        const int32_t rowB = bottom >= height ? static_cast<int32_t>(height) : CeilOf(bottom);
+        if (rowA >= rowB)
             return none;
         PoolVector<RasterTriangle>& dest = glass ? slice.glass : slice.solid;
         size_t& used = glass ? glassUsed : solidUsed;
@@ -563,14 +567,10 @@ void Renderer::BuildSlice(World& world, Frame& frame, Slice& slice, size_t from,
         t.shade = pol.material;
         if (glass)
             return &t;
-        // Every band whose rows the triangle may reach, with a row to spare on each side;
-        // the rasteriser clips to the band, so a wider range changes no pixel.
-        // (0 <= maxY and minY <= height here.)
-        const size_t r0 = minY >= 1.0f ? std::min(static_cast<size_t>(minY) - 1, lastRow) : 0;
-        const size_t r1 =
-            maxY >= static_cast<float>(lastRow) ? lastRow : std::min(static_cast<size_t>(maxY) + 2, lastRow);
         const auto index = static_cast<uint32_t>(used - 1);
-        for (int32_t b = frame.bandOfRow[r0]; b <= frame.bandOfRow[r1]; ++b)
+        for (int32_t b = frame.bandOfRow[static_cast<size_t>(rowA)],
+                     last = frame.bandOfRow[static_cast<size_t>(rowB - 1)];
+             b <= last; ++b)
             slice.bins[static_cast<size_t>(b)].push_back(index);
         return &t;
     };

@@ -175,33 +175,45 @@ TEST_F(RendererPixels, LevelSharedEdgeDrawsEveryRowExactlyOnce) {
     }
 }
 
-TEST_F(RendererPixels, SliverLessThanARowTallDrawsExactlyWhenItHoldsARowCentre) {
-    // A wide triangle 0.3 rows tall, stepped down the picture a 32nd of a row at a time: it
-    // fills pixels of a row just when the row's centre lies within its height. At depth 10 a
-    // world unit is 3.2 rows (90 degrees over 64 columns), and row centres sit at 24 - 3.2 z.
+TEST_F(RendererPixels, SliverDrawsExactlyTheRowsWhoseCentresItHoldsInAnyBands) {
+    // A wide band of two triangles, 0.3 or 1.3 rows tall, stepped down the picture an eighth of
+    // a row at a time across several bands' edges: it fills pixels of just the rows whose
+    // centres lie within its height, on one thread (a few tall bands) as on seven (bands of 3
+    // or 4 rows).
+    // At depth 10 a world unit is 3.2 rows (90 degrees over 64 columns), and row centres sit at
+    // 24 - 3.2 z.
     const double perRow = 1 / 3.2;
-    for (int k = 0; k < 32; ++k) {
-        SCOPED_TRACE(k);
-        SetUp();
-        const int32_t g = QOR_group_create("g");
-        const double top = 20.0 + k / 32.0 + 1.0 / 128; // the sliver's rows, [top, top + 0.3]
-        const double zTop = (24 - top) * perRow, zBottom = (24 - top - 0.3) * perRow;
-        const int32_t p = QOR_polygon_create();
-        QOR_polygon_set_group(p, g);
-        const double corners[3][2] = {{3, zTop}, {-3, zTop}, {0, zBottom}};
-        for (const auto& c : corners) {
-            const double rec[6] = {10, c[0], c[1], 0, 0, 100};
-            QOR_polygon_add_point(p, rec);
+    struct Case {
+        double tall;
+        int32_t threads;
+    };
+    for (const Case c : {Case{0.3, 1}, Case{0.3, 7}, Case{1.3, 1}, Case{1.3, 7}})
+        for (int k = 0; k < 64; ++k) {
+            SetUp();
+            const double top = 16.0 + k / 8.0 + 1.0 / 128; // the sliver's rows, [top, top + tall]
+            SCOPED_TRACE(testing::Message() << "rows " << top << " to " << top + c.tall << " on "
+                                            << c.threads << " threads");
+            const double zTop = (24 - top) * perRow, zBottom = (24 - top - c.tall) * perRow;
+            const int32_t g = QOR_group_create("g");
+            const int32_t p = QOR_polygon_create();
+            QOR_polygon_set_group(p, g);
+            const double corners[4][2] = {{3, zTop}, {-3, zTop}, {-3, zBottom}, {3, zBottom}};
+            for (const auto& corner : corners) {
+                const double rec[6] = {10, corner[0], corner[1], 0, 0, 100};
+                QOR_polygon_add_point(p, rec);
+            }
+            QOR_polygon_set_color_fill(p, 255, 255, 255);
+            const std::vector<uint32_t> picture = PictureWithThreads(c.threads);
+            std::vector<int> drawn, expected;
+            for (int y = 0; y < kHeight; ++y) {
+                if (std::any_of(picture.begin() + y * kWidth, picture.begin() + (y + 1) * kWidth,
+                                [](uint32_t pixel) { return pixel != 0; }))
+                    drawn.push_back(y);
+                if (top <= y + 0.5 && y + 0.5 <= top + c.tall)
+                    expected.push_back(y);
+            }
+            EXPECT_EQ(expected, drawn);
         }
-        QOR_polygon_set_color_fill(p, 255, 255, 255);
-        Render();
-        int drawn = 0;
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x)
-                drawn += Pixel(x, y) != 0 ? 1 : 0;
-        const double centre = std::floor(top + 0.5) + 0.5; // the first row centre at or below top
-        EXPECT_EQ(centre <= top + 0.3, drawn > 0) << "rows " << top << " to " << top + 0.3;
-    }
 }
 
 TEST_F(RendererPixels, GlassBlendsWithWhatLiesBehind) {
