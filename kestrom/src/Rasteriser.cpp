@@ -204,13 +204,16 @@ Rasteriser::Rasteriser(uint32_t* pixels, int32_t width, size_t stride, float* de
 }
 
 bool Rasteriser::Hidden(float nearest, int32_t ya, int32_t yb, int32_t x0, int32_t x1) {
-    const int32_t ty0 = (ya - y0_) >> kTileShift, ty1 = (yb - 1 - y0_) >> kTileShift;
-    const int32_t tx0 = x0 >> kTileShift, tx1 = x1 >> kTileShift;
     // A big triangle is seldom hidden whole and costs little per tile anyway.
-    if ((ty1 - ty0 + 1) * (tx1 - tx0 + 1) > 16)
+    const int32_t rows = ((yb - 1 - y0_) >> kTileShift) - ((ya - y0_) >> kTileShift) + 1;
+    if (rows * ((x1 >> kTileShift) - (x0 >> kTileShift) + 1) > 16)
         return false;
-    for (int32_t ty = ty0; ty <= ty1; ++ty)
-        for (int32_t tx = tx0; tx <= tx1; ++tx) {
+    return Covered(nearest, ya, yb, x0, x1);
+}
+
+bool Rasteriser::Covered(float nearest, int32_t ya, int32_t yb, int32_t x0, int32_t x1) {
+    for (int32_t ty = (ya - y0_) >> kTileShift, ty1 = (yb - 1 - y0_) >> kTileShift; ty <= ty1; ++ty)
+        for (int32_t tx = x0 >> kTileShift, tx1 = x1 >> kTileShift; tx <= tx1; ++tx) {
             const size_t tile =
                 static_cast<size_t>(ty) * static_cast<size_t>(tilesX_) + static_cast<size_t>(tx);
             if (nearest <= tileFar_[tile])
@@ -223,6 +226,24 @@ bool Rasteriser::Hidden(float nearest, int32_t ya, int32_t yb, int32_t x0, int32
                 return false;
         }
     return true;
+}
+
+bool Rasteriser::Hidden(const RasterReach& reach) {
+    const int32_t ya = std::max(reach.rowA, y0_), yb = std::min(reach.rowB, y1_);
+    if (ya >= yb)
+        return true;
+    int32_t x0 = 0, x1 = 0;
+    Columns(reach.minX, reach.maxX, x0, x1);
+    return Covered(reach.nearest, ya, yb, x0, x1);
+}
+
+void Rasteriser::Columns(float minX, float maxX, int32_t& x0, int32_t& x1) const {
+    x0 = !(minX >= 1.0f)                             ? 0
+         : minX >= static_cast<float>(width_) + 1.0f ? width_ - 1
+                                                     : static_cast<int32_t>(minX) - 1;
+    x1 = !(maxX >= 0.0f)                          ? 0
+         : maxX >= static_cast<float>(width_ - 2) ? width_ - 1
+                                                  : static_cast<int32_t>(maxX) + 1;
 }
 
 void Rasteriser::Drawn(int32_t ya, int32_t yb, int32_t x0, int32_t x1) {
@@ -263,14 +284,6 @@ template <bool kMapped, bool kFog> void Rasteriser::Fill(const RasterTriangle& t
     const RasterVertex* p0 = &t.v[0];
     const RasterVertex* p1 = &t.v[1];
     const RasterVertex* p2 = &t.v[2];
-    double area = (static_cast<double>(p1->x) - p0->x) * (static_cast<double>(p2->y) - p0->y) -
-                  (static_cast<double>(p2->x) - p0->x) * (static_cast<double>(p1->y) - p0->y);
-    if (!(std::fabs(area) > 0))
-        return;
-    if (area < 0) {
-        std::swap(p1, p2);
-        area = -area;
-    }
     // The rows whose centres the triangle may hold, within the band (an empty range for NaN).
     const float top = std::min({p0->y, p1->y, p2->y}) - 0.5f, bottom = std::max({p0->y, p1->y, p2->y}) - 0.5f;
     const int32_t ya = !(top > static_cast<float>(y0_)) ? y0_
@@ -281,6 +294,23 @@ template <bool kMapped, bool kFog> void Rasteriser::Fill(const RasterTriangle& t
                                                                 : ya;
     if (ya >= yb)
         return;
+    int32_t x0 = 0, x1 = 0;
+    Columns(std::min({p0->x, p1->x, p2->x}), std::max({p0->x, p1->x, p2->x}), x0, x1);
+    // No pixel is drawn nearer than the nearest corner: inside the triangle its plane lies
+    // between the corners' depths, and the interpolated depth is held to that below, so rounding
+    // cannot bring a pixel forward. With that alone the coarse depth may show the triangle
+    // hidden, and most small triangles are, so everything else waits for the test.
+    const float nearest = std::max({p0->z, p1->z, p2->z});
+    if (Hidden(nearest, ya, yb, x0, x1))
+        return;
+    double area = (static_cast<double>(p1->x) - p0->x) * (static_cast<double>(p2->y) - p0->y) -
+                  (static_cast<double>(p2->x) - p0->x) * (static_cast<double>(p1->y) - p0->y);
+    if (!(std::fabs(area) > 0))
+        return;
+    if (area < 0) {
+        std::swap(p1, p2);
+        area = -area;
+    }
     const double x10 = static_cast<double>(p1->x) - p0->x, y10 = static_cast<double>(p1->y) - p0->y;
     const double x20 = static_cast<double>(p2->x) - p0->x, y20 = static_cast<double>(p2->y) - p0->y;
     const double perArea = 1.0 / area;
@@ -307,25 +337,7 @@ template <bool kMapped, bool kFog> void Rasteriser::Fill(const RasterTriangle& t
         dy[h] = static_cast<float>(gy[0]);
         dy[h + 1] = static_cast<float>(gy[1]);
     };
-    // The depth first (with the weight beside it): with it, the coarse depth may show the
-    // triangle hidden, and most small triangles are, so the other values wait for the test. No
-    // pixel centre inside it is nearer than its nearest corner, give or take the rounding of the
-    // depth's interpolation below, which `slack` bounds.
     gradients(kZ);
-    const float minX = std::min({p0->x, p1->x, p2->x}), maxX = std::max({p0->x, p1->x, p2->x});
-    // A column to spare on each side of the box, within the picture.
-    const int32_t x0 = !(minX >= 1.0f)                             ? 0
-                       : minX >= static_cast<float>(width_) + 1.0f ? width_ - 1
-                                                                   : static_cast<int32_t>(minX) - 1;
-    const int32_t x1 = !(maxX >= 0.0f)                          ? 0
-                       : maxX >= static_cast<float>(width_ - 2) ? width_ - 1
-                                                                : static_cast<int32_t>(maxX) + 1;
-    const float nearest = std::max({p0->z, p1->z, p2->z});
-    const float slack = 2e-6f * (std::fabs(f0[kZ]) + std::fabs(nearest) +
-                                 std::fabs(dy[kZ]) * (static_cast<float>(yb - ya) + 2.0f) +
-                                 std::fabs(dx[kZ]) * (maxX - minX + 6.0f));
-    if (Hidden(nearest + slack, ya, yb, x0, x1))
-        return;
     const RasterVertex* pv[3] = {p0, p1, p2};
     // Edge i runs from vertex i to vertex i + 1: E = A x + B y + C >= 0 inside. An edge shared by
     // two triangles has exactly negated coefficients in the other, and so has its reciprocal, so
@@ -397,7 +409,7 @@ template <bool kMapped, bool kFog> void Rasteriser::Fill(const RasterTriangle& t
                         Splat(static_cast<float>(Channel(shade.rgb, 8))),
                         Splat(static_cast<float>(Channel(shade.rgb, 0)))};
     const F4 lane = {0, 1, 2, 3};
-    const F4 dzdx = Splat(dx[kZ]);
+    const F4 dzdx = Splat(dx[kZ]), nearestZ = Splat(nearest);
     bool drew = false;
 
     for (int32_t y = rowA; y < rowB; ++y) {
@@ -432,7 +444,7 @@ template <bool kMapped, bool kFog> void Rasteriser::Fill(const RasterTriangle& t
         float* zrow = depth_ + static_cast<size_t>(y) * static_cast<size_t>(width);
         for (int32_t x = xa; x < xb; x += 4) {
             const F4 at = Splat(ox + static_cast<float>(x - xa)) + lane;
-            const F4 z = Splat(rowLo[kZ]) + dzdx * at;
+            const F4 z = Min(Splat(rowLo[kZ]) + dzdx * at, nearestZ);
             // Nearer than what is there, and inside the span.
             const I4 inSpan = Splat(x) + I4{0, 1, 2, 3} < Splat(xb);
             const F4 zOld = LoadF4(zrow + x);

@@ -2,6 +2,8 @@
 
 #include "TextureSource.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <cstddef>
 #include <cstdint>
 
@@ -61,6 +63,25 @@ struct alignas(64) RasterTriangle {
 };
 static_assert(sizeof(RasterTriangle) == 128);
 
+// Where a run of screen triangles may draw, and how near any of them comes: their corners'
+// columns, their rows and their nearest depth key, grown by each triangle added. A band passes
+// over the whole run when the coarse depth shows all of that hidden.
+struct RasterReach {
+    float minX = FLT_MAX, maxX = -FLT_MAX;
+    int32_t rowA = INT32_MAX, rowB = INT32_MIN;
+    float nearest = -FLT_MAX;
+
+    // A triangle whose corners lie between columns minX and maxX, that holds the rows [rowA,
+    // rowB) and whose nearest corner has the depth key `near`.
+    void Add(float minX, float maxX, int32_t rowA, int32_t rowB, float near) {
+        this->minX = std::min(this->minX, minX);
+        this->maxX = std::max(this->maxX, maxX);
+        this->rowA = std::min(this->rowA, rowA);
+        this->rowB = std::max(this->rowB, rowB);
+        nearest = std::max(nearest, near);
+    }
+};
+
 // Draws screen triangles into the rows [y0, y1) of a picture with a depth buffer. Each render
 // band has its own Rasteriser, so bands can be drawn at the same time.
 //
@@ -71,7 +92,8 @@ static_assert(sizeof(RasterTriangle) == 128);
 // Polygon Texture Mapping and Shading", 1991), four pixels of a span at a time, the values other
 // than depth only once a pixel passes the depth test. A coarse depth per tile of 8 x 8 pixels
 // passes over triangles hidden whole (after Greene, Kass and Miller, "Hierarchical Z-Buffer
-// Visibility", SIGGRAPH 1993), which in a world of many small triangles are most of them.
+// Visibility", SIGGRAPH 1993), which in a world of many small triangles are most of them; a
+// band tests runs of its triangles the same way first, by their reach.
 class Rasteriser {
 public:
     // `pixels` is the picture's first row (RGB32), rows `stride` words apart, taken once on the
@@ -82,6 +104,9 @@ public:
                uint32_t fogRgb, bool fogged);
 
     void Draw(const RasterTriangle& t, const RasterShade& shade);
+    // Whether no triangle of the run can draw in this band: none reaches its rows, or each pixel
+    // the run may reach already holds something nearer than the run comes.
+    bool Hidden(const RasterReach& reach);
 
 private:
     // The triangle's rows, interpolating texture coordinates only for a shade that samples
@@ -91,6 +116,11 @@ private:
     // than `nearest`, by the coarse depth.
     // Inlined: most triangles are tested, and a small one touches a tile or two.
     [[gnu::always_inline]] inline bool Hidden(float nearest, int32_t ya, int32_t yb, int32_t x0, int32_t x1);
+    // The same over any number of tiles.
+    [[gnu::always_inline]] inline bool Covered(float nearest, int32_t ya, int32_t yb, int32_t x0, int32_t x1);
+    // The columns [x0, x1] that corners between minX and maxX may draw in, with one to spare on
+    // each side, within the picture.
+    void Columns(float minX, float maxX, int32_t& x0, int32_t& x1) const;
     void Drawn(int32_t ya, int32_t yb, int32_t x0, int32_t x1);
     float TileFar(int32_t tx, int32_t ty) const;
 

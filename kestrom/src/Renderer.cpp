@@ -89,6 +89,9 @@ size_t NextPiece(size_t left, size_t full, int32_t threads) {
 
 // How many triangles ahead of the one being drawn a band asks for.
 constexpr size_t kDrawAhead = 4;
+// How many of a band's triangles in a row share a reach: few enough that a run behind a nearer
+// surface is often wholly behind it, many enough that its test costs little a triangle.
+constexpr size_t kReachRun = 32;
 
 // Room for more screen triangles, kept out of the loops that write them.
 [[gnu::noinline]] void Grow(PoolVector<RasterTriangle>& list) {
@@ -370,6 +373,9 @@ void Renderer::PrepareBands(Frame& frame, int32_t height, int32_t bands) const {
         s.bins.resize(static_cast<size_t>(bands));
         for (std::vector<uint32_t>& bin : s.bins)
             bin.clear();
+        s.reach.resize(static_cast<size_t>(bands));
+        for (std::vector<RasterReach>& reach : s.reach)
+            reach.clear();
     }
 }
 
@@ -543,7 +549,7 @@ void Renderer::BuildSlice(World& world, Frame& frame, Slice& slice, size_t from,
     // the list's new triangle, which is never read back here: the list outgrows the caches.
     // Inlined (as is the shared light below): it runs for every triangle.
     RasterTriangle* const none = nullptr;
-    auto add = [&](const Polygon& pol, bool glass, const float x[3], const float y[3])
+    auto add = [&](const Polygon& pol, bool glass, const float x[3], const float y[3], const float z[3])
         __attribute__((always_inline)) {
         const float minX = std::min({x[0], x[1], x[2]}), maxX = std::max({x[0], x[1], x[2]});
         const float minY = std::min({y[0], y[1], y[2]}), maxY = std::max({y[0], y[1], y[2]});
@@ -568,10 +574,17 @@ void Renderer::BuildSlice(World& world, Frame& frame, Slice& slice, size_t from,
         if (glass)
             return &t;
         const auto index = static_cast<uint32_t>(used - 1);
+        const float nearest = std::max({z[0], z[1], z[2]});
         for (int32_t b = frame.bandOfRow[static_cast<size_t>(rowA)],
                      last = frame.bandOfRow[static_cast<size_t>(rowB - 1)];
-             b <= last; ++b)
-            slice.bins[static_cast<size_t>(b)].push_back(index);
+             b <= last; ++b) {
+            std::vector<uint32_t>& bin = slice.bins[static_cast<size_t>(b)];
+            std::vector<RasterReach>& reach = slice.reach[static_cast<size_t>(b)];
+            if (bin.size() % kReachRun == 0)
+                reach.emplace_back();
+            reach.back().Add(minX, maxX, rowA, rowB, nearest);
+            bin.push_back(index);
+        }
         return &t;
     };
     for (size_t k = from; k < to; ++k) {
@@ -622,7 +635,8 @@ void Renderer::BuildSlice(World& world, Frame& frame, Slice& slice, size_t from,
             if (placed) {
                 const float x[3] = {corner[0]->sx, corner[1]->sx, corner[2]->sx};
                 const float y[3] = {corner[0]->sy, corner[1]->sy, corner[2]->sy};
-                RasterTriangle* t = add(pol, glass, x, y);
+                const float z[3] = {corner[0]->z, corner[1]->z, corner[2]->z};
+                RasterTriangle* t = add(pol, glass, x, y, z);
                 if (!t)
                     continue;
                 for (uint32_t c = 0; c < 3; ++c) {
@@ -737,13 +751,14 @@ void Renderer::BuildSlice(World& world, Frame& frame, Slice& slice, size_t from,
         // Each triple runs the polygon's own way round, so culling and shading agree.
         for (size_t i = 0; i + 2 < slice.corners.size(); i += 3) {
             const RasterVertex* corner[3];
-            float x[3], y[3];
+            float x[3], y[3], z[3];
             for (int c = 0; c < 3; ++c) {
                 corner[c] = &slice.screen[slice.corners[i + static_cast<size_t>(c)]];
                 x[c] = corner[c]->x;
                 y[c] = corner[c]->y;
+                z[c] = corner[c]->z;
             }
-            if (RasterTriangle* t = add(pol, glass, x, y))
+            if (RasterTriangle* t = add(pol, glass, x, y, z))
                 for (int c = 0; c < 3; ++c)
                     t->v[c] = *corner[c];
         }
@@ -1113,10 +1128,17 @@ int32_t Renderer::Finish() {
         for (size_t s = 0; s < frame.used; ++s) {
             const Slice& slice = frame.slices[s];
             const std::vector<uint32_t>& bin = slice.bins[static_cast<size_t>(b)];
+            const std::vector<RasterReach>& reach = slice.reach[static_cast<size_t>(b)];
             // A band's triangles lie here and there in the slice's list, which outgrows the
             // caches: each is asked for a few triangles ahead, so its misses overlap the fills.
+            // Neighbours in the world's list are mostly neighbours in space (a piece of one
+            // object): a run of them behind a nearer surface is passed over whole, unread.
             const size_t count = bin.size();
             for (size_t j = 0; j < count; ++j) {
+                if (j % kReachRun == 0 && raster.Hidden(reach[j / kReachRun])) {
+                    j += kReachRun - 1;
+                    continue;
+                }
                 if (j + kDrawAhead < count) {
                     const auto* ahead = reinterpret_cast<const char*>(&slice.solid[bin[j + kDrawAhead]]);
                     __builtin_prefetch(ahead);

@@ -66,8 +66,10 @@ private:
         // From whole pages: a big world's first frame grows these to megabytes on every thread,
         // and small pages would be faulted in one by one.
         PoolVector<RasterTriangle> solid, glass;
-        // Per band, the indices into `solid` of the triangles that may touch its rows, in order.
+        // Per band, the indices into `solid` of the triangles whose rows reach it, in order.
         std::vector<std::vector<uint32_t>> bins;
+        // Per band, the reach of each run of triangles in its bin (a fixed count in a row).
+        std::vector<std::vector<RasterReach>> reach;
         std::vector<ClipVertex> in, out;
         std::vector<RasterVertex> screen; // the clipped polygon's corners as drawn
         // Scratch for cutting a clipped polygon into triangles (concave ones by ear clipping).

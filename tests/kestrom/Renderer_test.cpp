@@ -61,6 +61,55 @@ TEST_F(RendererPixels, NearerSquareHidesFartherOneWhicheverIsCreatedFirst) {
     }
 }
 
+TEST_F(RendererPixels, TrianglesBehindAWallShowWhereverTheyReachPastIt) {
+    // A wall over the picture's left two thirds (columns to 45), drawn first in many strips;
+    // then, after it, small squares well behind it and either a wide square behind it that
+    // reaches past its edge or a small square in front of it. Runs of triangles behind the wall
+    // are passed over whole, so the run that holds the last square must be drawn for it. The
+    // expected picture is put together from the parts drawn alone, nearest first.
+    enum Part { kWall = 1, kSmall = 2, kWide = 4, kNear = 8 };
+    const auto picture = [&](int parts, int32_t threads) {
+        SetUp();
+        const int32_t g = QOR_group_create("g");
+        // At depth d a unit is 32 / d columns, and y = (32 - column) d / 32.
+        constexpr int kStrips = 48; // whole runs of triangles in every band
+        const double left = 5, right = -2.125, strip = (left - right) / kStrips;
+        for (int k = 0; k < kStrips && (parts & kWall); ++k) {
+            const int32_t p = QOR_polygon_create();
+            QOR_polygon_set_group(p, g);
+            const double y = left - (k + 0.5) * strip;
+            const double corners[4][2] = {{strip / 2, 4}, {-strip / 2, 4}, {-strip / 2, -4}, {strip / 2, -4}};
+            for (const auto& corner : corners) {
+                const double rec[6] = {5, y + corner[0], corner[1], 0, 0, 100};
+                QOR_polygon_add_point(p, rec);
+            }
+            QOR_polygon_set_color_fill(p, 255, 255, 255);
+        }
+        for (int k = 0; k < 4 && (parts & kSmall); ++k)
+            Square(g, 20, (32 - (10 + 6 * k)) / 1.6, 0, 1, 40 + 50 * k, 90, 90);
+        if (parts & kWide) // columns 30 to 60
+            Square(g, 20, (32 - 45) / 1.6, 0, 15 / 1.6, 30, 200, 30);
+        if (parts & kNear) // columns 8 to 16
+            Square(g, 4, (32 - 12) / 8.0, 0, 0.5, 30, 30, 200);
+        return PictureWithThreads(threads);
+    };
+    for (const int scene : {kWall | kSmall | kWide, kWall | kSmall | kNear})
+        for (const int32_t threads : {1, 7}) {
+            SCOPED_TRACE(testing::Message() << "scene " << scene << " on " << threads << " threads");
+            std::vector<uint32_t> expected(static_cast<size_t>(kWidth * kHeight), 0);
+            for (const int part : {kNear, kWall, kWide, kSmall}) {
+                if (!(scene & part))
+                    continue;
+                const std::vector<uint32_t> alone = picture(part, threads);
+                for (size_t k = 0; k < expected.size(); ++k)
+                    if (expected[k] == 0)
+                        expected[k] = alone[k];
+            }
+            ASSERT_NE(expected, picture(kWall, threads));
+            EXPECT_EQ(expected, picture(scene, threads));
+        }
+}
+
 TEST_F(RendererPixels, BackFaceIsCulledByTheWindingRule) {
     const int32_t g = QOR_group_create("g");
     const int32_t p = Square(g, 10, 0, 0, 2, 255, 255, 255);
