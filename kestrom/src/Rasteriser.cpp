@@ -284,14 +284,9 @@ template <bool kMapped, bool kFog> void Rasteriser::Fill(const RasterTriangle& t
     const RasterVertex* p0 = &t.v[0];
     const RasterVertex* p1 = &t.v[1];
     const RasterVertex* p2 = &t.v[2];
-    // The rows whose centres the triangle may hold, within the band (an empty range for NaN).
-    const float top = std::min({p0->y, p1->y, p2->y}) - 0.5f, bottom = std::max({p0->y, p1->y, p2->y}) - 0.5f;
-    const int32_t ya = !(top > static_cast<float>(y0_)) ? y0_
-                       : top >= static_cast<float>(y1_) ? y1_
-                                                        : CeilOf(top);
-    const int32_t yb = bottom >= static_cast<float>(y1_)        ? y1_
-                       : bottom > static_cast<float>(ya) - 1.0f ? CeilOf(bottom)
-                                                                : ya;
+    // The rows whose centres the triangle may hold, within the band.
+    int32_t ya = 0, yb = 0;
+    RowsOf(std::min({p0->y, p1->y, p2->y}), std::max({p0->y, p1->y, p2->y}), y0_, y1_, ya, yb);
     if (ya >= yb)
         return;
     int32_t x0 = 0, x1 = 0;

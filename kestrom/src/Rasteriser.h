@@ -20,6 +20,15 @@ inline int32_t CeilOf(float v) {
     return i + (static_cast<float>(i) < v ? 1 : 0);
 }
 
+// The rows [ya, yb) within [y0, y1) whose centres a triangle reaching from minY to maxY may hold:
+// from ceil(minY - 0.5) up to ceil(maxY - 0.5), an empty range for NaN. A band fills its rows so,
+// and the renderer bins a triangle to the bands it draws in the same way.
+inline void RowsOf(float minY, float maxY, int32_t y0, int32_t y1, int32_t& ya, int32_t& yb) {
+    const float top = minY - 0.5f, bottom = maxY - 0.5f;
+    ya = !(top > static_cast<float>(y0)) ? y0 : top >= static_cast<float>(y1) ? y1 : CeilOf(top);
+    yb = bottom >= static_cast<float>(y1) ? y1 : bottom > static_cast<float>(ya) - 1.0f ? CeilOf(bottom) : ya;
+}
+
 // Interpolated per-vertex values, each already multiplied by the vertex's weight w so that the
 // screen-linear interpolation of a/w and 1/w gives perspective-correct values.
 enum RasterAttribute { kAttrU, kAttrV, kAttrRed, kAttrGreen, kAttrBlue, kAttrFog, kAttrCount };

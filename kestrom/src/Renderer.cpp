@@ -555,14 +555,12 @@ void Renderer::BuildSlice(World& world, Frame& frame, Slice& slice, size_t from,
         const float minY = std::min({y[0], y[1], y[2]}), maxY = std::max({y[0], y[1], y[2]});
         if (maxX < 0 || minX > width || maxY < 0 || minY > height || !(minY <= maxY))
             return none;
-        // The rows whose centres the triangle may hold, found as the rasteriser finds them:
-        // from ceil(top - 0.5) up to ceil(bottom - 0.5), within the picture. A triangle that
-        // holds none draws nothing (worlds finer than the picture are mostly such triangles),
-        // and one is binned only to the bands it reaches, so no band reads it for nothing.
-        // (0 <= maxY and minY <= height here.)
-        const float top = minY - 0.5f, bottom = maxY - 0.5f;
-        const int32_t rowA = !(top > 0.0f) ? 0 : CeilOf(top);
-        const int32_t rowB = bottom >= height ? static_cast<int32_t>(height) : CeilOf(bottom);
+        // The rows whose centres the triangle may hold within the picture, found as the
+        // rasteriser finds them. A triangle that holds none draws nothing (worlds finer than the
+        // picture are mostly such triangles), and one is binned only to the bands it reaches, so
+        // no band reads it for nothing.
+        int32_t rowA = 0, rowB = 0;
+        RowsOf(minY, maxY, 0, view.Height(), rowA, rowB);
         if (rowA >= rowB)
             return none;
         PoolVector<RasterTriangle>& dest = glass ? slice.glass : slice.solid;
