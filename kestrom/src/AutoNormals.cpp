@@ -1,5 +1,6 @@
 #include "AutoNormals.h"
 
+#include "PolygonFronts.h"
 #include "ThreadPool.h"
 #include "World.h"
 
@@ -270,7 +271,8 @@ void AutoNormals::Group(const World& world, const Vec3* fronts, uint32_t group) 
     }
 }
 
-void AutoNormals::BigGroup(const World& world, const Vec3* fronts, uint32_t group, const PolygonRuns* runs) {
+void AutoNormals::BigGroup(const World& world, const Vec3* fronts, uint32_t group, const PolygonRuns* runs,
+                           Vec3* toFind) {
     // The group's polygons are read once, here: the passes below take each one's points from
     // these lists.
     std::vector<uint32_t>& polygonOf = scratch_->polygonOf;
@@ -377,6 +379,9 @@ void AutoNormals::BigGroup(const World& world, const Vec3* fronts, uint32_t grou
             const uint32_t first = poolFirst[f], n = firstPoint[f + 1] - firstPoint[f];
             if (f + kFacesAhead < fe)
                 __builtin_prefetch(world.points.data() + poolFirst[f + kFacesAhead]);
+            // The points are read from memory for the front, then from the cache for the cells.
+            if (toFind != nullptr)
+                toFind[polygonOf[f]] = PolygonFronts::FrontOf(world, first, n);
             for (uint32_t k = 0; k < n; ++k) {
                 PositionKey key{};
                 const uint32_t i = first + k;
@@ -605,10 +610,21 @@ void AutoNormals::BigGroup(const World& world, const Vec3* fronts, uint32_t grou
 }
 
 void AutoNormals::Find(World& world, const Vec3* fronts, const PolygonRuns* fresh) {
+    Find(world, fronts, fresh, nullptr);
+}
+
+void AutoNormals::FindWithFronts(World& world, Vec3* fronts, const PolygonRuns* fresh) {
+    Find(world, fronts, fresh, fronts);
+}
+
+void AutoNormals::Find(World& world, const Vec3* fronts, const PolygonRuns* fresh, Vec3* toFind) {
     const GeometryEdits& edits = world.EditsFor(EditSlot::Normals);
     const bool all = edits.all || poolVersion_ != world.PoolVersion();
-    if (!all && edits.groups.empty() && edits.polygons.empty() && entry_.size() == world.points.size())
+    if (!all && edits.groups.empty() && edits.polygons.empty() && entry_.size() == world.points.size()) {
+        if (toFind != nullptr)
+            PolygonFronts::FindEvery(world, toFind, {});
         return;
+    }
     if (all) {
         // Not filled first: every point of a group's polygons is written below, and no other
         // point is drawn but those of polygons hung on the root, which take no normal.
@@ -674,8 +690,19 @@ void AutoNormals::Find(World& world, const Vec3* fronts, const PolygonRuns* fres
         else
             small.push_back({points, g});
     }
-    for (uint32_t g : big)
-        BigGroup(world, fronts, g, useRuns ? &runs : nullptr);
+    size_t theirs = 0; // the big groups' polygons
+    for (uint32_t g : big) {
+        BigGroup(world, fronts, g, useRuns ? &runs : nullptr, toFind);
+        theirs += scratch_->polygonOf.size();
+    }
+    // The fronts the big groups did not find, before the small groups sum theirs; none when the
+    // big groups hold every polygon of the pool, as after loading a world of one.
+    if (toFind != nullptr && theirs < world.polygons.size()) {
+        std::vector<uint8_t> skip(world.groups.size(), 0);
+        for (const uint32_t g : big)
+            skip[g] = 1;
+        PolygonFronts::FindEvery(world, toFind, skip);
+    }
     std::sort(small.begin(), small.end(), std::greater<>());
     EnginePool().ParallelFor(static_cast<int32_t>(small.size()),
                              [&](int32_t k) { Group(world, fronts, small[static_cast<size_t>(k)].second); });

@@ -38,6 +38,10 @@ public:
     // runs of the world's polygon pool as it is now (a caller that has just marked them for its
     // own walk), so they are not marked again.
     void Find(World& world, const Vec3* fronts, const PolygonRuns* fresh = nullptr);
+    // The same, finding every polygon's front on the way (`fronts` has room for them all): a big
+    // group's as its points are read for the sharing, so a world loaded or moved as a whole is
+    // read once, not twice; every other polygon's before the small groups are summed.
+    void FindWithFronts(World& world, Vec3* fronts, const PolygonRuns* fresh = nullptr);
 
     // A position of a group and the normal of every point there.
     struct SharedPosition {
@@ -57,8 +61,11 @@ public:
     uint64_t GroupVersion(uint32_t group) const { return groupVersion_[group]; }
 
 private:
+    void Find(World& world, const Vec3* fronts, const PolygonRuns* fresh, Vec3* toFind);
     void Group(const World& world, const Vec3* fronts, uint32_t group);
-    void BigGroup(const World& world, const Vec3* fronts, uint32_t group, const PolygonRuns* runs);
+    // `toFind`, when given, takes the fronts of the group's polygons.
+    void BigGroup(const World& world, const Vec3* fronts, uint32_t group, const PolygonRuns* runs,
+                  Vec3* toFind);
 
     // A big array from whole pages (huge ones when big): a world of a million polygons fills
     // it in one go, and faulting it in page by page would cost more than the sums.

@@ -22,6 +22,20 @@ public:
     // Up to date for the world as it is now; valid until the next edit.
     const Vec3* Get(World& world);
 
+    // Whether Get would find every front again.
+    bool AllStale(const World& world) const;
+    // For a caller that finds every front itself on its way through the points (the vertex
+    // normals do, for a big group): room for them all, then taken as found, up to date as Get
+    // would leave them.
+    Vec3* Room(const World& world);
+    const Vec3* Found(World& world);
+
+    // A polygon's front as kept here.
+    static Vec3 FrontOf(const World& world, uint32_t firstPoint, uint32_t count);
+    // Finds the front of every polygon of the pool on the engine's threads, but for those of the
+    // groups `skip` marks (by group index; none when empty).
+    static void FindEvery(const World& world, Vec3* fronts, const std::vector<uint8_t>& skip);
+
 private:
     PoolVector<Vec3> fronts_;
     std::vector<uint32_t> redo_;  // the polygons an edit touched

@@ -924,7 +924,6 @@ bool Renderer::Queue(Surface& surface, const Camera& camera) {
                 frame.background = b.bitmap;
 
     Gather(world);
-    front_ = fronts_.Get(world);
     if (shadeWanted_.size() < world.MaterialCount())
         shadeWanted_.resize(world.MaterialCount(), 0);
     // Views queued together mostly draw the same list: its materials are listed once, and the
@@ -950,8 +949,16 @@ bool Renderer::Queue(Surface& surface, const Camera& camera) {
     }
     lighting_.Prepare(world, camera.location);
     sharing_ = lighting_.Active() && settings().normalsMode == 1002;
-    if (sharing_)
-        autoNormals_.Find(world, front_, runsMarked_ ? &gatherRuns_ : nullptr);
+    const PolygonRuns* runs = runsMarked_ ? &gatherRuns_ : nullptr;
+    if (sharing_ && fronts_.AllStale(world)) {
+        // Every front found as the vertex normals read the points, not in a pass of its own.
+        autoNormals_.FindWithFronts(world, fronts_.Room(world), runs);
+        front_ = fronts_.Found(world);
+    } else {
+        front_ = fronts_.Get(world);
+        if (sharing_)
+            autoNormals_.Find(world, front_, runs);
+    }
     const size_t chunks = sharing_ ? PrepareShared(world) : 0;
     if (brightnessVersion_ != world.brightnessVersion) {
         brightness_.clear();

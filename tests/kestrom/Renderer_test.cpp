@@ -240,8 +240,8 @@ TEST_F(RendererPixels, SliverDrawsExactlyTheRowsWhoseCentresItHoldsInAnyBands) {
         for (int k = 0; k < 64; ++k) {
             SetUp();
             const double top = 16.0 + k / 8.0 + 1.0 / 128; // the sliver's rows, [top, top + tall]
-            SCOPED_TRACE(testing::Message() << "rows " << top << " to " << top + c.tall << " on "
-                                            << c.threads << " threads");
+            SCOPED_TRACE(testing::Message()
+                         << "rows " << top << " to " << top + c.tall << " on " << c.threads << " threads");
             const double zTop = (24 - top) * perRow, zBottom = (24 - top - c.tall) * perRow;
             const int32_t g = QOR_group_create("g");
             const int32_t p = QOR_polygon_create();
@@ -1403,6 +1403,45 @@ TEST_F(RendererPixels, BigGroupAfterEditsIsLitAsTheEditedWorldBuiltAnew) {
             EXPECT_NE(followed[k - 1], followed[k]) << "the edit shows";
         }
     }
+}
+
+// After a load or a move of most of the world, the polygons' fronts are found as a big group's
+// points are read for its sharing, and every other polygon's before the small groups are summed.
+// A world of one big group and two small ones, drawn so, and moved as a whole, is lit as when its
+// fronts were found on their own first (drawn unshared, then shared).
+TEST_F(RendererPixels, FrontsFoundWithTheSharingAreThoseFoundAlone) {
+    constexpr int64_t kBig = kWindow + 7;
+    ASSERT_EQ(1, OpenWindow(kBig, 480, 360));
+    const std::vector<Cluster> clusters = ClusterWorld(31, 28, 20);
+    auto pictures = [&](bool frontsAlone) {
+        camera = LitClusterScene();
+        const int32_t big = QOR_group_create("big");
+        for (size_t k = 0; k < clusters.size(); ++k) {
+            // Two clusters in the middle of the picture in small groups of their own.
+            const bool small = k == clusters.size() / 2 || k == clusters.size() / 2 + 1;
+            const int32_t g = small ? QOR_group_create("small") : big;
+            for (const TestPolygon& tp : clusters[k])
+                AddPolygon(g, tp);
+        }
+        auto draw = [&] {
+            if (frontsAlone) {
+                QOR_light_calcualte_vertices_normals_automatically(1001);
+                QOR_engine_render_on_dc(kBig, camera);
+                QOR_light_calcualte_vertices_normals_automatically(1002);
+            }
+            return DcPixels(QOR_engine_render_on_dc(kBig, camera));
+        };
+        std::vector<std::vector<uint32_t>> drawn{draw()};
+        const double step[3] = {0.2, 0.3, -0.1};
+        QOR_group_move(big, step, 0);
+        drawn.push_back(draw());
+        return drawn;
+    };
+    const std::vector<std::vector<uint32_t>> together = pictures(false), alone = pictures(true);
+    ASSERT_EQ(2u, together.size());
+    EXPECT_EQ(alone[0], together[0]) << "as built";
+    EXPECT_EQ(alone[1], together[1]) << "moved";
+    EXPECT_NE(together[0], together[1]);
 }
 
 // A big group's parts write their positions straight into its list when they fit the list as it
