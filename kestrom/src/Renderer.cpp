@@ -151,6 +151,10 @@ bool Renderer::Animated(const Material& m) {
     return m.fillType == 0 && m.fill != 0; // as ResolveShade reads it
 }
 
+bool Renderer::NeedsPictures(const Material& m) {
+    return (m.fillType <= 1 && m.fill != 0) || m.secondBitmap != 0; // as ResolveShade reads it
+}
+
 RasterShade Renderer::ResolveShade(const World& world, uint32_t material, Pictures& pictures) const {
     const Material& m = world.MaterialOf(material);
     RasterShade s;
@@ -1058,14 +1062,40 @@ int32_t Renderer::Finish() {
             find(m);
     } else {
         unkeptQueued_.clear();
-        for (const uint32_t m : queuedMaterials_) {
-            if (shadeOf_.size() <= m) {
-                shadeOf_.resize(m + 1, ~0u);
-                shadeFixedFor_.resize(m + 1, 0);
-            }
+        uint32_t top = 0;
+        for (const uint32_t m : queuedMaterials_)
+            top = std::max(top, m + 1);
+        if (shadeOf_.size() < top) {
+            shadeOf_.resize(top, ~0u);
+            shadeFixedFor_.resize(top, 0);
+        }
+        // A world of many colours (after a load, every one of them) has its plain shades found
+        // on the threads, each only to tell whether its material's entry still holds it: they
+        // look up no pictures. The rest are found here, as the pictures' cache is this thread's.
+        const size_t n = queuedMaterials_.size();
+        shadeSame_.assign(n, 0);
+        if (n >= kShadesOnThreads)
+            EnginePool().ParallelFor(
+                static_cast<int32_t>((n + kShadesOnThreads - 1) / kShadesOnThreads), [&](int32_t k) {
+                    const size_t begin = static_cast<size_t>(k) * kShadesOnThreads;
+                    for (size_t i = begin; i < std::min(n, begin + kShadesOnThreads); ++i) {
+                        const uint32_t m = queuedMaterials_[i];
+                        if (shadeFixedFor_[m] == fixedFor || m >= world.MaterialCount() ||
+                            NeedsPictures(world.MaterialOf(m)))
+                            continue;
+                        const uint32_t was = shadeOf_[m];
+                        shadeSame_[i] = was < shades_.size() &&
+                                        ShadeEqual{}(shades_[was], ResolveShade(world, m, pictures_));
+                    }
+                });
+        for (size_t i = 0; i < n; ++i) {
+            const uint32_t m = queuedMaterials_[i];
             if (shadeFixedFor_[m] == fixedFor)
                 continue;
-            find(m);
+            if (shadeSame_[i] != 0)
+                shadeFixedFor_[m] = fixedFor; // a plain colour, never animated
+            else
+                find(m);
             if (shadeFixedFor_[m] != fixedFor)
                 unkeptQueued_.push_back(m);
         }

@@ -145,6 +145,8 @@ private:
     RasterShade ResolveShade(const World& world, uint32_t material, Pictures& pictures) const;
     // Whether a material's shade follows the clock (a 2D animation's frame).
     static bool Animated(const Material& m);
+    // Whether finding a material's shade looks up pictures (a bitmap, an animation, a light map).
+    static bool NeedsPictures(const Material& m);
     uint32_t InternShade(const RasterShade& shade);
     void PrepareBands(Frame& frame, int32_t height, int32_t bands) const;
     void BuildSlice(World& world, Frame& frame, Slice& slice, size_t from, size_t to);
@@ -208,6 +210,9 @@ private:
     bool listKept_ = false;
     uint64_t keptFor_ = 0;
     std::vector<uint32_t> unkeptQueued_;
+    // Per queued material, whether its plain shade was found on the threads to be its entry's.
+    std::vector<uint8_t> shadeSame_;
+    static constexpr size_t kShadesOnThreads = 2048;
     Pictures pictures_;
     std::vector<std::unique_ptr<Frame>> frames_;
     // Finish's bands, dearest first, and their estimated costs: a triangle binned to a band

@@ -860,19 +860,6 @@ void World::SetMaterial(Polygon& p, const Material& m) {
     ++showVersion_;
 }
 
-Vec3 World::NewellNormal(uint32_t first, uint32_t count) const {
-    Vec3 n;
-    // The next corner without a division: this runs for every polygon of every view.
-    for (uint32_t i = 0; i < count; ++i) {
-        const Vec3 a = PointPos(first + i);
-        const Vec3 b = PointPos(first + (i + 1 == count ? 0 : i + 1));
-        n.x += (a.y - b.y) * (a.z + b.z);
-        n.y += (a.z - b.z) * (a.x + b.x);
-        n.z += (a.x - b.x) * (a.y + b.y);
-    }
-    return n;
-}
-
 Vec3 World::Centre(const Polygon& p) const {
     Vec3 c;
     for (uint32_t i = 0; i < p.count; ++i)

@@ -121,8 +121,20 @@ public:
     void PushPoint(const Point& pt, const Normal3& n);
     // Newell normal (towards the side from which the points run counter-clockwise), unnormalised.
     Vec3 NewellNormal(const Polygon& p) const { return NewellNormal(p.firstPoint, p.count); }
-    // The same for the `count` points from pool index `first`.
-    Vec3 NewellNormal(uint32_t first, uint32_t count) const;
+    // The same for the `count` points from pool index `first`. Inline: it runs for every polygon
+    // of a world found afresh, as its points are read for other uses too.
+    Vec3 NewellNormal(uint32_t first, uint32_t count) const {
+        Vec3 n;
+        // The next corner without a division.
+        for (uint32_t i = 0; i < count; ++i) {
+            const Vec3 a = PointPos(first + i);
+            const Vec3 b = PointPos(first + (i + 1 == count ? 0 : i + 1));
+            n.x += (a.y - b.y) * (a.z + b.z);
+            n.y += (a.z - b.z) * (a.x + b.x);
+            n.z += (a.x - b.x) * (a.y + b.y);
+        }
+        return n;
+    }
     Vec3 Centre(const Polygon& p) const;
 
     // --- names and rare attributes kept beside the dense stores ---

@@ -1405,6 +1405,42 @@ TEST_F(RendererPixels, BigGroupAfterEditsIsLitAsTheEditedWorldBuiltAnew) {
     }
 }
 
+// A world of thousands of colours has its plain shades checked on the threads: built anew with
+// every other square's colour changed, and then once more the same, each frame shows exactly the
+// colours of the world it draws, none of the world before.
+TEST_F(RendererPixels, ManyColoursFollowAWorldBuiltAnew) {
+    constexpr int64_t kWide = kWindow + 1;
+    ASSERT_EQ(1, OpenWindow(kWide, 320, 240));
+    constexpr int kAcross = 64, kDown = 40; // more squares than the threads take at a time
+    auto colourOf = [](int i, bool changed) {
+        return std::array<int, 3>{i % 256, i / 256, changed && i % 2 == 1 ? 150 : 50};
+    };
+    auto draw = [&](bool changed) {
+        SetUp();
+        ASSERT_EQ(1, QOR_engine_set_window_size(kWide, 320, 240));
+        const int32_t g = QOR_group_create("g");
+        for (int i = 0; i < kAcross * kDown; ++i) {
+            const auto c = colourOf(i, changed);
+            Square(g, 10, -4.8 + 0.15 * (i % kAcross), -3 + 0.15 * (i / kAcross), 0.06, c[0], c[1], c[2]);
+        }
+        std::set<uint32_t> shown;
+        for (const uint32_t pixel : DcPixels(QOR_engine_render_on_dc(kWide, camera)))
+            shown.insert(pixel & 0xFFFFFFu);
+        for (int i = 0; i < kAcross * kDown; ++i) {
+            const auto now = colourOf(i, changed), before = colourOf(i, !changed);
+            EXPECT_TRUE(shown.count(Rgb(now[0], now[1], now[2]))) << "square " << i << " shows its colour";
+            if (before != now) {
+                EXPECT_FALSE(shown.count(Rgb(before[0], before[1], before[2])))
+                    << "square " << i << " shows the colour of the world before";
+            }
+        }
+    };
+    draw(false);
+    draw(true);
+    draw(true);
+    draw(false);
+}
+
 // After a load or a move of most of the world, the polygons' fronts are found as a big group's
 // points are read for its sharing, and every other polygon's before the small groups are summed.
 // A world of one big group and two small ones, drawn so, and moved as a whole, is lit as when its
