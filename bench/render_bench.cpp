@@ -181,15 +181,20 @@ BENCHMARK(BM_FullHd)
     ->UseRealTime();
 
 // The first 1920 x 1080 frame of window 9 after a change, timed, its processor time added to
-// `cpu`; then, untimed, the steady frame after it into `steady`.
-void FirstAndSteadyFrame(benchmark::State& state, int32_t camera, double& cpu, double& steady) {
+// `cpu` and its wall time to `first`; then, untimed, the steady frame after it added to `steady`.
+// Both are averaged over the iterations: a single steady frame varies with the machine's load as
+// much as the goal's margin.
+void FirstAndSteadyFrame(benchmark::State& state, int32_t camera, double& cpu, double& first,
+                         double& steady) {
     const double cpu0 = ProcessMs();
+    const auto f0 = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(QOR_engine_render_on_dc(9, camera));
+    first += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - f0).count();
     cpu += ProcessMs() - cpu0;
     state.PauseTiming();
     const auto t0 = std::chrono::steady_clock::now();
     QOR_engine_render_on_dc(9, camera);
-    steady = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    steady += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     state.ResumeTiming();
 }
 
@@ -216,18 +221,22 @@ void BM_FirstFrameAfterLoad(benchmark::State& state) {
     BuildWorld(1000000);
     g_builtFor = -1; // the load below replaces the world
     QOR_engine_set_window_size(9, 1920, 1080);
-    // The world drawn once before, as in an editor that showed a world before loading this one:
-    // the renderer's buffers are then in place, as they are when this case runs after the others.
-    QOR_engine_render_on_dc(9, g_camera);
-    double steady = 0, cpu = 0;
+    // The world drawn a few frames before, as in an editor that showed a world before loading
+    // this one: the renderer's buffers are then in place, as they are when this case runs after
+    // the others. (Drawn only once, the first load's frame came out a fifth slower in every one of
+    // its passes alike, the later ones not.)
+    for (int frame = 0; frame < 3; ++frame)
+        QOR_engine_render_on_dc(9, g_camera);
+    double steady = 0, cpu = 0, first = 0;
     for (auto _ : state) {
         state.PauseTiming();
         QOR_engine_load_world(file.c_str(), "", folder.c_str(), 4);
         const int32_t camera = QOR_camera_get_using_name("bench");
         state.ResumeTiming();
-        FirstAndSteadyFrame(state, camera, cpu, steady);
+        FirstAndSteadyFrame(state, camera, cpu, first, steady);
     }
-    state.counters["steady_ms"] = steady;
+    state.counters["steady_ms"] = steady / static_cast<double>(state.iterations());
+    state.counters["first_per_steady"] = steady > 0 ? first / steady : 0;
     state.counters["cpu_ms"] = cpu / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_FirstFrameAfterLoad)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
@@ -266,15 +275,16 @@ void FirstFrameAfterEdit(benchmark::State& state, void (*edit)(int32_t group, in
     QOR_engine_set_window_size(9, 1920, 1080);
     const int32_t g = QOR_group_get_using_name("sheet");
     QOR_engine_render_on_dc(9, g_camera);
-    double cpu = 0, steady = 0;
+    double cpu = 0, steady = 0, first = 0;
     int k = 0;
     for (auto _ : state) {
         state.PauseTiming();
         edit(g, k++);
         state.ResumeTiming();
-        FirstAndSteadyFrame(state, g_camera, cpu, steady);
+        FirstAndSteadyFrame(state, g_camera, cpu, first, steady);
     }
-    state.counters["steady_ms"] = steady;
+    state.counters["steady_ms"] = steady / static_cast<double>(state.iterations());
+    state.counters["first_per_steady"] = steady > 0 ? first / steady : 0;
     state.counters["cpu_ms"] = cpu / static_cast<double>(state.iterations());
 }
 void BM_FirstFrameAfterMovingTheWorld(benchmark::State& state) {
