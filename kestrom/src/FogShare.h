@@ -54,10 +54,16 @@ inline void FogSharePair(double density, const double depth[2], float share[2]) 
     const __m128d n = _mm_sub_pd(t, _mm_set1_pd(fog::kRound));
     const __m128d r = _mm_sub_pd(_mm_sub_pd(x, _mm_mul_pd(n, _mm_set1_pd(fog::kLn2High))),
                                  _mm_mul_pd(n, _mm_set1_pd(fog::kLn2Low)));
-    __m128d p = _mm_set1_pd(fog::kTerms[0]);
-#pragma GCC unroll 16
-    for (size_t k = 1; k < std::size(fog::kTerms); ++k)
-        p = _mm_add_pd(_mm_mul_pd(p, r), _mm_set1_pd(fog::kTerms[k]));
+    // e^r - 1 as r + r^2 T(r), T by Estrin's scheme (pairs of terms, then pairs of those by r^2,
+    // r^4 and r^8): a chain a third as long as Horner's, which the positions' other sums did not
+    // hide. The small terms' rounding stays below r^2's, so e^r = 1 + (e^r - 1) is rounded once
+    // at the end, as Horner's last step rounds it, and a share near 0 keeps its bits.
+    const auto c = [](size_t k) { return _mm_set1_pd(fog::kTerms[std::size(fog::kTerms) - 1 - k]); };
+    const __m128d r2 = _mm_mul_pd(r, r), r4 = _mm_mul_pd(r2, r2), r8 = _mm_mul_pd(r4, r4);
+    const auto two = [&](size_t k) { return _mm_add_pd(c(k), _mm_mul_pd(c(k + 1), r)); };
+    const auto four = [&](size_t k) { return _mm_add_pd(two(k), _mm_mul_pd(two(k + 2), r2)); };
+    const __m128d tail = _mm_add_pd(_mm_add_pd(four(2), _mm_mul_pd(four(6), r4)), _mm_mul_pd(four(10), r8));
+    const __m128d p = _mm_add_pd(_mm_set1_pd(1.0), _mm_add_pd(r, _mm_mul_pd(r2, tail)));
     const __m128i whole = _mm_sub_epi64(_mm_castpd_si128(t), _mm_castpd_si128(_mm_set1_pd(fog::kRound)));
     const __m128d scale = _mm_castsi128_pd(_mm_slli_epi64(_mm_add_epi64(whole, _mm_set1_epi64x(1023)), 52));
     // A lane below the lowest takes e^x = 0: 1 - e^x is 1 there.

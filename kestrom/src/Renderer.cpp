@@ -92,6 +92,8 @@ constexpr size_t kDrawAhead = 4;
 // How many of a band's triangles in a row share a reach: few enough that a run behind a nearer
 // surface is often wholly behind it, many enough that its test costs little a triangle.
 constexpr size_t kReachRun = 32;
+// How many screen triangles ahead a slice asks for the lines it is about to write.
+constexpr size_t kWriteAhead = 8;
 
 // Room for more screen triangles, kept out of the loops that write them.
 [[gnu::noinline]] void Grow(PoolVector<RasterTriangle>& list) {
@@ -572,6 +574,14 @@ void Renderer::BuildSlice(World& world, Frame& frame, Slice& slice, size_t from,
         if (used == dest.size()) [[unlikely]]
             Grow(dest);
         RasterTriangle& t = dest[used++];
+        // The lists outgrow the caches: the lines a few triangles on are asked for before they
+        // are written, so the stores do not wait on each line in turn. (An address past the
+        // list's end is only asked for, never read.)
+        {
+            const uintptr_t ahead = reinterpret_cast<uintptr_t>(&t) + kWriteAhead * sizeof(RasterTriangle);
+            __builtin_prefetch(reinterpret_cast<const void*>(ahead), 1);
+            __builtin_prefetch(reinterpret_cast<const void*>(ahead + 64), 1);
+        }
         t.shade = pol.material;
         if (glass)
             return &t;
@@ -621,8 +631,9 @@ void Renderer::BuildSlice(World& world, Frame& frame, Slice& slice, size_t from,
         };
 
         // A triangle whose points all sit at shared positions in front of the near plane: the
-        // view has already placed, fogged and lit them.
-        if (sharing && pol.count == 3) {
+        // view has already placed, fogged and lit them. A polygon with a light of its own shows
+        // that instead of the lights' (below).
+        if (sharing && pol.count == 3 && !m.hasLight) {
             // The three positions are asked for before any is tested, so their misses overlap.
             const uint32_t entry[3] = {autoNormals_.EntryOf(pol.firstPoint),
                                        autoNormals_.EntryOf(pol.firstPoint + 1),

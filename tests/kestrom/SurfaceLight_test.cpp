@@ -172,6 +172,34 @@ TEST_F(SurfaceLight, OwnLightReplacesTheLightsUntilRemoved) {
     EXPECT_EQ(before, RenderedPixel(32, 24));
 }
 
+// With the vertex normals found automatically, the lights light each position once for all its
+// polygons; a triangle with a light of its own still shows its own, and one without the lights'.
+TEST_F(SurfaceLight, OwnLightShowsOnTrianglesOfSharedPositions) {
+    QOR_light_calcualte_vertices_normals_automatically(1002);
+    const int32_t g = QOR_group_create("g");
+    // Two triangles of one square (left and right of its diagonal), so their corners share
+    // positions.
+    const double corners[2][3][2] = {{{4, 4}, {-4, 4}, {-4, -4}}, {{4, 4}, {-4, -4}, {4, -4}}};
+    int32_t halves[2] = {};
+    for (int t = 0; t < 2; ++t) {
+        halves[t] = QOR_polygon_create();
+        QOR_polygon_set_group(halves[t], g);
+        for (const auto& c : corners[t]) {
+            const double rec[6] = {10, c[0], c[1], 0, 0, 100};
+            QOR_polygon_add_point(halves[t], rec);
+        }
+        QOR_polygon_set_color_fill(halves[t], 200, 100, 50);
+    }
+    const int32_t sun = Sun();
+    QOR_light_set_diffuse(sun, 0.25);
+    const uint8_t half[3] = {128, 128, 128};
+    QOR_polygon_set_light(halves[0], half);
+    Render();
+    EXPECT_EQ(0x643219u, Pixel(32 + 8, 24 - 4)); // the first triangle's own light (upper right)
+    EXPECT_EQ(0x32190Du, Pixel(32 - 8, 24 + 4)); // the sun's quarter (lower left)
+    QOR_light_calcualte_vertices_normals_automatically(1001);
+}
+
 // Switching swaps the two bitmaps and keeps the picture; merging makes one fill of them.
 TEST_F(SurfaceLight, SwitchAndMergeKeepThePicture) {
     const int32_t g = QOR_group_create("g");
