@@ -1047,6 +1047,7 @@ int32_t Renderer::Finish() {
         shades_.clear();
         shadeIndex_.clear();
         shadeFixedFor_.assign(shadeFixedFor_.size(), 0);
+        shadeFrames_.assign(shadeFrames_.size(), AnimatedShade{});
         listKept_ = false;
     }
     pictures_.Clear();
@@ -1058,14 +1059,34 @@ int32_t Renderer::Finish() {
         ++shadesFor_;
     }
     const uint64_t fixedFor = shadesFor_;
+    // The frame an animation shows now, kept for the run of materials that use it.
+    uint32_t lastAnimation = 0, lastFrame = 0;
+    auto frameOf = [&](uint32_t animation) {
+        if (animation != lastAnimation) {
+            PaletteImage unused;
+            lastAnimation = animation;
+            pictures_.Look(Pictures::Use::Frame, animation, seconds_, unused, &lastFrame);
+        }
+        return lastFrame;
+    };
     auto find = [&](uint32_t m) {
+        // An animated material's shade holds while its animation shows the same frame: only the
+        // frame is looked up, not the material.
+        AnimatedShade& animated = shadeFrames_[m];
+        if (animated.fixedFor == fixedFor && shadeOf_[m] < shades_.size() &&
+            frameOf(animated.animation) == animated.frame)
+            return;
         // A world closed since the queueing has lost its materials: white then.
         const bool known = m < world.MaterialCount();
         const RasterShade shade = known ? ResolveShade(world, m, pictures_) : RasterShade{};
         const uint32_t was = shadeOf_[m];
         if (was >= shades_.size() || !ShadeEqual{}(shades_[was], shade))
             shadeOf_[m] = InternShade(shade);
-        shadeFixedFor_[m] = known && !Animated(world.MaterialOf(m)) ? fixedFor : 0;
+        const bool animates = known && Animated(world.MaterialOf(m));
+        shadeFixedFor_[m] = known && !animates ? fixedFor : 0;
+        animated = {};
+        if (animates)
+            animated = {fixedFor, world.MaterialOf(m).fill, frameOf(world.MaterialOf(m).fill)};
     };
     if (listKept_ && listsQueued_ == 1 && keptFor_ == fixedFor) {
         // The list of the last finish, every shade it kept still valid.
@@ -1079,6 +1100,7 @@ int32_t Renderer::Finish() {
         if (shadeOf_.size() < top) {
             shadeOf_.resize(top, ~0u);
             shadeFixedFor_.resize(top, 0);
+            shadeFrames_.resize(top);
         }
         // A world of many colours (after a load, every one of them) has its plain shades found
         // on the threads, each only to tell whether its material's entry still holds it: they

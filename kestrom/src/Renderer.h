@@ -194,6 +194,13 @@ private:
     // which changes what is shown): `shadesFor_` counts the changes of either, `shadeFixedFor_`
     // holds that count for each shade so kept, else 0.
     std::vector<uint64_t> shadeFixedFor_;
+    // An animated material's shade, found under the count `fixedFor` (else 0) when its
+    // animation showed the frame bitmap `frame`: it holds while both stay.
+    struct AnimatedShade {
+        uint64_t fixedFor = 0;
+        uint32_t animation = 0, frame = 0;
+    };
+    std::vector<AnimatedShade> shadeFrames_;
     uint64_t shadesFor_ = 1, shadesShow_ = 0, shadesBitmaps_ = 0;
     std::unordered_map<RasterShade, uint32_t, ShadeHash, ShadeEqual> shadeIndex_;
     std::vector<uint8_t> shadeWanted_;

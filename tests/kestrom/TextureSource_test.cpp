@@ -170,20 +170,34 @@ TEST_F(TextureSource, GlassBlendsItsTexelsAndKeepsTheTransparentIndexClear) {
 
 TEST_F(TextureSource, AnimationShowsTheFrameForTheCurrentTime) {
     // Two frames of a hundredth of a second each: rendering for a while must show both, and
-    // nothing else.
+    // nothing else. A second card of another colour (another material) runs the same animation
+    // and shows the same frame in every picture.
     const int32_t g = QOR_group_create("g");
     const int32_t card = Card(g, 10, 4);
+    const double right[4][3] = {{10, -6, 4}, {10, -10, 4}, {10, -10, -4}, {10, -6, -4}};
+    const double uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    const int32_t other = Quad(g, right, uv);
+    QOR_polygon_set_color_fill(other, 10, 20, 30);
     const int32_t anim = QOR_animation_create("blink");
     QOR_animation_add_bitmap(anim, 1, Bitmap("red", 1, 1, {kRed}, {0}), 0);
     QOR_animation_add_bitmap(anim, 1, Bitmap("green", 1, 1, {kGreen}, {0}), 1);
     QOR_animation_set_frame_time(anim, 0, 1);
     QOR_animation_set_frame_time(anim, 1, 1);
     QOR_polygon_set_animation(card, anim);
+    QOR_polygon_set_animation(other, anim);
     std::set<uint32_t> seen;
+    int changes = 0;
+    uint32_t last = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (seen.size() < 2 && std::chrono::steady_clock::now() < deadline)
-        seen.insert(RenderedPixel(32, 24));
+    while ((seen.size() < 2 || changes < 4) && std::chrono::steady_clock::now() < deadline) {
+        const uint32_t shown = RenderedPixel(32, 24);
+        ASSERT_EQ(shown, Pixel(57, 24));
+        changes += shown != last ? 1 : 0;
+        last = shown;
+        seen.insert(shown);
+    }
     EXPECT_EQ((std::set<uint32_t>{kRed, kGreen}), seen);
+    EXPECT_GE(changes, 4);
 }
 
 TEST_F(TextureSource, BackgroundFillsWhatNoPolygonCoversAndTurnsWithTheCamera) {
