@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <emmintrin.h>
+#include <immintrin.h>
 #include <iterator>
 
 namespace kestrom {
@@ -72,6 +73,45 @@ inline void FogSharePair(double density, const double depth[2], float share[2]) 
     _mm_store_pd(out, _mm_sub_pd(_mm_set1_pd(1.0), e));
     share[0] = static_cast<float>(out[0]);
     share[1] = static_cast<float>(out[1]);
+}
+
+// The share at four depths, one to a lane of a 256-bit register, for processors with AVX2 (the
+// caller asks): each lane makes FogSharePair's sums in the same order, so a share is the same
+// to the last bit either way. No fused multiply-add is used, which would round differently.
+__attribute__((target("avx2"))) inline void FogShareQuad(double density, const double depth[4],
+                                                         float share[4]) {
+    if (!(density > 0)) {
+        share[0] = share[1] = share[2] = share[3] = 0.0f;
+        return;
+    }
+    const __m256d x =
+        _mm256_mul_pd(_mm256_set1_pd(-density), _mm256_max_pd(_mm256_loadu_pd(depth), _mm256_setzero_pd()));
+    const __m256d low = _mm256_cmp_pd(x, _mm256_set1_pd(fog::kLowest), _CMP_GT_OQ);
+    const __m256d t =
+        _mm256_add_pd(_mm256_mul_pd(x, _mm256_set1_pd(fog::kLog2e)), _mm256_set1_pd(fog::kRound));
+    const __m256d n = _mm256_sub_pd(t, _mm256_set1_pd(fog::kRound));
+    const __m256d r = _mm256_sub_pd(_mm256_sub_pd(x, _mm256_mul_pd(n, _mm256_set1_pd(fog::kLn2High))),
+                                    _mm256_mul_pd(n, _mm256_set1_pd(fog::kLn2Low)));
+    constexpr size_t kLast = std::size(fog::kTerms) - 1;
+    __m256d c[14];
+    for (size_t k = 0; k <= kLast; ++k)
+        c[k] = _mm256_set1_pd(fog::kTerms[kLast - k]);
+    const __m256d r2 = _mm256_mul_pd(r, r), r4 = _mm256_mul_pd(r2, r2), r8 = _mm256_mul_pd(r4, r4);
+    __m256d two[14];
+    for (size_t k = 2; k + 1 <= kLast; k += 2)
+        two[k] = _mm256_add_pd(c[k], _mm256_mul_pd(c[k + 1], r));
+    __m256d four[14];
+    for (size_t k = 2; k <= 10; k += 4)
+        four[k] = _mm256_add_pd(two[k], _mm256_mul_pd(two[k + 2], r2));
+    const __m256d tail =
+        _mm256_add_pd(_mm256_add_pd(four[2], _mm256_mul_pd(four[6], r4)), _mm256_mul_pd(four[10], r8));
+    const __m256d p = _mm256_add_pd(_mm256_set1_pd(1.0), _mm256_add_pd(r, _mm256_mul_pd(r2, tail)));
+    const __m256i whole =
+        _mm256_sub_epi64(_mm256_castpd_si256(t), _mm256_castpd_si256(_mm256_set1_pd(fog::kRound)));
+    const __m256d scale =
+        _mm256_castsi256_pd(_mm256_slli_epi64(_mm256_add_epi64(whole, _mm256_set1_epi64x(1023)), 52));
+    const __m256d e = _mm256_and_pd(low, _mm256_mul_pd(p, scale));
+    _mm_storeu_ps(share, _mm256_cvtpd_ps(_mm256_sub_pd(_mm256_set1_pd(1.0), e)));
 }
 
 // The share at one depth: both lanes of the pair's sums, so one position's share is the same

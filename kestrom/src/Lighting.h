@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <emmintrin.h>
+#include <immintrin.h>
 #include <vector>
 
 namespace kestrom {
@@ -98,10 +99,18 @@ public:
                 return false;
         return !shines_.empty();
     }
+    // What EyeBound needs of each light with a specular part, side by side.
+    struct Shine {
+        Vec3 colour;
+        double specular, shining;
+        uint32_t whole; // WholePower(shining)
+    };
     // EyeBound of two points at once, given WholePowers(): each lane makes the same sums in the
     // same order as EyeBound, so each point's light is the same to the last bit. Made once for a
     // run of pairs and kept as a local, as ViewTransform::PairPlacer is.
     class EyeBoundPairs;
+    // The same for four points at once, for processors with AVX2 (the caller asks).
+    class EyeBoundQuads;
     // Changes with any light as prepared, the eye aside.
     uint64_t Fingerprint() const;
     // Whether a light shines only on one group and what hangs under it.
@@ -153,13 +162,7 @@ private:
     };
     std::vector<Source> lights_;
     std::vector<uint32_t> shiners_; // indices into lights_ of those with a specular part
-    // What EyeBound needs of each of those, side by side.
-    struct Shine {
-        Vec3 colour;
-        double specular, shining;
-        uint32_t whole; // WholePower(shining)
-    };
-    std::vector<Shine> shines_;
+    std::vector<Shine> shines_;     // one for each of those
     Vec3 eye_;
     bool specular_ = true;
 };
@@ -167,9 +170,10 @@ private:
 class Lighting::EyeBoundPairs {
 public:
     explicit EyeBoundPairs(const Lighting& lighting)
-        : shines_(lighting.shines_.data()), count_(lighting.shines_.size()),
-          eyeX_(_mm_set1_pd(lighting.eye_.x)), eyeY_(_mm_set1_pd(lighting.eye_.y)),
-          eyeZ_(_mm_set1_pd(lighting.eye_.z)) {}
+        : EyeBoundPairs(lighting.shines_.data(), lighting.shines_.size(), lighting.eye_) {}
+    EyeBoundPairs(const Shine* shines, size_t count, const Vec3& eye)
+        : shines_(shines), count_(count), eyeX_(_mm_set1_pd(eye.x)), eyeY_(_mm_set1_pd(eye.y)),
+          eyeZ_(_mm_set1_pd(eye.z)) {}
     void operator()(const Vec3& p0, const Vec3& p1, const Glint* g0, const Glint* g1, Vec3& out0,
                     Vec3& out1) const {
         const __m128d zero = _mm_setzero_pd();
@@ -211,6 +215,67 @@ private:
     const Shine* shines_;
     size_t count_;
     __m128d eyeX_, eyeY_, eyeZ_;
+};
+
+class Lighting::EyeBoundQuads {
+public:
+    __attribute__((target("avx2"))) explicit EyeBoundQuads(const Lighting& lighting)
+        : EyeBoundQuads(lighting.shines_.data(), lighting.shines_.size(), lighting.eye_) {}
+    __attribute__((target("avx2"))) EyeBoundQuads(const Shine* shines, size_t count, const Vec3& eye)
+        : shines_(shines), count_(count), eyeX_(_mm256_set1_pd(eye.x)), eyeY_(_mm256_set1_pd(eye.y)),
+          eyeZ_(_mm256_set1_pd(eye.z)) {}
+    __attribute__((target("avx2"))) void operator()(const Vec3* const p[4], const Glint* const g[4],
+                                                    Vec3 out[4]) const {
+        const __m256d zero = _mm256_setzero_pd();
+        const __m256d dx = _mm256_sub_pd(eyeX_, _mm256_set_pd(p[3]->x, p[2]->x, p[1]->x, p[0]->x));
+        const __m256d dy = _mm256_sub_pd(eyeY_, _mm256_set_pd(p[3]->y, p[2]->y, p[1]->y, p[0]->y));
+        const __m256d dz = _mm256_sub_pd(eyeZ_, _mm256_set_pd(p[3]->z, p[2]->z, p[1]->z, p[0]->z));
+        const __m256d l = _mm256_sqrt_pd(_mm256_add_pd(
+            _mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy)), _mm256_mul_pd(dz, dz)));
+        const __m256d inv = _mm256_div_pd(_mm256_set1_pd(1.0), l);
+        const __m256d away = _mm256_cmp_pd(l, zero, _CMP_GT_OQ);
+        const __m256d tx = _mm256_and_pd(away, _mm256_mul_pd(dx, inv));
+        const __m256d ty = _mm256_and_pd(away, _mm256_mul_pd(dy, inv));
+        const __m256d tz = _mm256_and_pd(away, _mm256_mul_pd(dz, inv));
+        __m256d sx = zero, sy = zero, sz = zero;
+        for (size_t i = 0; i < count_; ++i) {
+            const __m256d decay = _mm256_set_pd(g[3][i].decay, g[2][i].decay, g[1][i].decay, g[0][i].decay);
+            const __m256d mx =
+                _mm256_set_pd(g[3][i].mirror.x, g[2][i].mirror.x, g[1][i].mirror.x, g[0][i].mirror.x);
+            const __m256d my =
+                _mm256_set_pd(g[3][i].mirror.y, g[2][i].mirror.y, g[1][i].mirror.y, g[0][i].mirror.y);
+            const __m256d mz =
+                _mm256_set_pd(g[3][i].mirror.z, g[2][i].mirror.z, g[1][i].mirror.z, g[0][i].mirror.z);
+            const __m256d rv = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(mx, tx), _mm256_mul_pd(my, ty)),
+                                             _mm256_mul_pd(mz, tz));
+            const __m256d shows =
+                _mm256_and_pd(_mm256_cmp_pd(decay, zero, _CMP_GT_OQ), _mm256_cmp_pd(rv, zero, _CMP_GT_OQ));
+            if (_mm256_movemask_pd(shows) == 0)
+                continue;
+            const Shine& s = shines_[i];
+            __m256d power = _mm256_set1_pd(1.0);
+            __m256d base = rv;
+            for (uint32_t whole = s.whole; whole != 0; whole >>= 1, base = _mm256_mul_pd(base, base))
+                if (whole & 1)
+                    power = _mm256_mul_pd(power, base);
+            const __m256d k =
+                _mm256_and_pd(shows, _mm256_mul_pd(_mm256_mul_pd(_mm256_set1_pd(s.specular), power), decay));
+            sx = _mm256_add_pd(sx, _mm256_mul_pd(_mm256_set1_pd(s.colour.x), k));
+            sy = _mm256_add_pd(sy, _mm256_mul_pd(_mm256_set1_pd(s.colour.y), k));
+            sz = _mm256_add_pd(sz, _mm256_mul_pd(_mm256_set1_pd(s.colour.z), k));
+        }
+        alignas(32) double x[4], y[4], z[4];
+        _mm256_store_pd(x, sx);
+        _mm256_store_pd(y, sy);
+        _mm256_store_pd(z, sz);
+        for (int lane = 0; lane < 4; ++lane)
+            out[lane] = {x[lane], y[lane], z[lane]};
+    }
+
+private:
+    const Shine* shines_;
+    size_t count_;
+    __m256d eyeX_, eyeY_, eyeZ_;
 };
 
 } // namespace kestrom

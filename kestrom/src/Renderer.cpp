@@ -94,6 +94,12 @@ constexpr size_t kDrawAhead = 4;
 constexpr size_t kReachRun = 32;
 // How many screen triangles ahead a slice asks for the lines it is about to write.
 constexpr size_t kWriteAhead = 8;
+// Whether the processor (and the system) has AVX2's four lanes of doubles. Asked of the
+// processor once the library is loaded, before any other static constructor may have asked.
+const bool kWideLanes = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}();
 
 // Room for more screen triangles, kept out of the loops that write them.
 [[gnu::noinline]] void Grow(PoolVector<RasterTriangle>& list) {
@@ -464,10 +470,12 @@ void Renderer::ShareChunk(const World& world, const ViewTransform& view, size_t 
         v.light[2] = static_cast<float>(light.z);
     };
     uint32_t e = chunk.begin;
-    // The usual case, two positions at a time: each lane makes the same sums in the same order
-    // as the loop below, so every value is the same to the last bit. A stale eye-free light is
-    // found for both positions, lit or not (an unlit one's is never read).
+    // The usual case, four or two positions at a time: each lane makes the same sums in the same
+    // order as the loop below, so every value is the same to the last bit. A stale eye-free light
+    // is found for both positions of a pair, lit or not (an unlit one's is never read).
     if (glints != 0 && seesEye && view.Perspective() && lighting_.WholePowers()) {
+        if (!stale && kWideLanes)
+            e = ShareQuads(world, view, k, e);
         const ViewTransform::PairPlacer place(view);
         const Lighting::EyeBoundPairs eyeBound(lighting_);
         for (; e + 1 < chunk.end; e += 2) {
@@ -526,6 +534,52 @@ void Renderer::ShareChunk(const World& world, const ViewTransform& view, size_t 
                                    : lighting_.EyeBound(world, chunk.group, p.pos, n));
         storeLight(v, light);
     }
+}
+
+__attribute__((target("avx2"))) uint32_t Renderer::ShareQuads(const World& world, const ViewTransform& view,
+                                                              size_t k, uint32_t e) {
+    const double fogDensity = world.fogIntensity > 0 ? world.fogIntensity : 0;
+    const double nearD = view.Near();
+    const size_t glints = keptGlints_;
+    const IdChunk& chunk = idChunks_[k];
+    const ScratchVector<AutoNormals::SharedPosition>& positions = autoNormals_.Positions(chunk.group);
+    SharedVertex* out = shared_.data() + idBase_[chunk.group];
+    const Vec3* eyeFree = eyeFree_[chunk.group].data();
+    const Lighting::Glint* glintsOf = glints_[chunk.group].data();
+    const ViewTransform::QuadPlacer place(view);
+    const Lighting::EyeBoundQuads eyeBound(lighting_);
+    for (; e + 3 < chunk.end; e += 4) {
+        const AutoNormals::SharedPosition* p[4] = {&positions[e], &positions[e + 1], &positions[e + 2],
+                                                   &positions[e + 3]};
+        const Vec3* at[4] = {&p[0]->pos, &p[1]->pos, &p[2]->pos, &p[3]->pos};
+        double d[4], x[4], y[4], weight[4];
+        place.Place(at, d, x, y, weight);
+        const Lighting::Glint* g[4] = {glintsOf + glints * e, glintsOf + glints * (e + 1),
+                                       glintsOf + glints * (e + 2), glintsOf + glints * (e + 3)};
+        Vec3 bound[4];
+        eyeBound(at, g, bound);
+        float fog[4];
+        FogShareQuad(fogDensity, d, fog);
+        for (uint32_t l = 0; l < 4; ++l) {
+            SharedVertex& v = out[e + l];
+            v.fog = fog[l];
+            v.inFront = d[l] >= nearD;
+            if (v.inFront) {
+                v.sx = static_cast<float>(x[l]);
+                v.sy = static_cast<float>(y[l]);
+                v.z = static_cast<float>(weight[l]);
+            }
+            const auto& normal = p[l]->normal;
+            v.lit = normal[0] != 0 || normal[1] != 0 || normal[2] != 0;
+            if (!v.lit)
+                continue;
+            const Vec3 light = eyeFree[e + l] + bound[l];
+            v.light[0] = static_cast<float>(light.x);
+            v.light[1] = static_cast<float>(light.y);
+            v.light[2] = static_cast<float>(light.z);
+        }
+    }
+    return e;
 }
 
 void Renderer::BuildSlice(World& world, Frame& frame, Slice& slice, size_t from, size_t to) {

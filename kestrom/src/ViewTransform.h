@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <emmintrin.h>
+#include <immintrin.h>
 
 namespace kestrom {
 
@@ -79,6 +80,43 @@ public:
     private:
         __m128d eye_[3], axes_[3][3];
         __m128d focal_, cx_, cy_;
+    };
+    // The same for four points at once, for processors with AVX2 (the caller asks): each lane
+    // makes PairPlacer's sums in the same order.
+    class QuadPlacer {
+    public:
+        __attribute__((target("avx2"))) explicit QuadPlacer(const ViewTransform& view)
+            : focal_(_mm256_set1_pd(view.focal_)), cx_(_mm256_set1_pd(view.cx_)),
+              cy_(_mm256_set1_pd(view.cy_)) {
+            eye_[0] = _mm256_set1_pd(view.eye_.x);
+            eye_[1] = _mm256_set1_pd(view.eye_.y);
+            eye_[2] = _mm256_set1_pd(view.eye_.z);
+            for (int a = 0; a < 3; ++a) {
+                axes_[a][0] = _mm256_set1_pd(view.axes_[a].x);
+                axes_[a][1] = _mm256_set1_pd(view.axes_[a].y);
+                axes_[a][2] = _mm256_set1_pd(view.axes_[a].z);
+            }
+        }
+        __attribute__((target("avx2"))) void Place(const Vec3* const p[4], double d[4], double sx[4],
+                                                   double sy[4], double w[4]) const {
+            const __m256d rx = _mm256_sub_pd(_mm256_set_pd(p[3]->x, p[2]->x, p[1]->x, p[0]->x), eye_[0]);
+            const __m256d ry = _mm256_sub_pd(_mm256_set_pd(p[3]->y, p[2]->y, p[1]->y, p[0]->y), eye_[1]);
+            const __m256d rz = _mm256_sub_pd(_mm256_set_pd(p[3]->z, p[2]->z, p[1]->z, p[0]->z), eye_[2]);
+            __m256d c[3];
+            for (int a = 0; a < 3; ++a)
+                c[a] = _mm256_add_pd(
+                    _mm256_add_pd(_mm256_mul_pd(rx, axes_[a][0]), _mm256_mul_pd(ry, axes_[a][1])),
+                    _mm256_mul_pd(rz, axes_[a][2]));
+            const __m256d k = _mm256_div_pd(focal_, c[0]);
+            _mm256_storeu_pd(d, c[0]);
+            _mm256_storeu_pd(sx, _mm256_sub_pd(cx_, _mm256_mul_pd(c[1], k)));
+            _mm256_storeu_pd(sy, _mm256_sub_pd(cy_, _mm256_mul_pd(c[2], k)));
+            _mm256_storeu_pd(w, _mm256_div_pd(_mm256_set1_pd(1.0), c[0]));
+        }
+
+    private:
+        __m256d eye_[3], axes_[3][3];
+        __m256d focal_, cx_, cy_;
     };
 
 private:

@@ -1,5 +1,5 @@
 // The fog's share at a depth: the same float as 1 - e^(-density depth) from the library's exp,
-// one at a time and two at once, over the depths and densities a world can have.
+// one at a time, two at once and four at once, over the depths and densities a world can have.
 #include "FogShare.h"
 
 #include <algorithm>
@@ -25,6 +25,18 @@ void ExpectShare(double density, double depth) {
         kestrom::FogSharePair(density, depths[lane], pair);
         EXPECT_EQ(want, pair[lane]) << density << " at " << depth << ", lane " << lane;
         EXPECT_EQ(LibraryShare(density, depths[lane][1 - lane]), pair[1 - lane]);
+    }
+    // Four at once where the processor has the wide lanes: the depth in each lane.
+    if (!__builtin_cpu_supports("avx2"))
+        return;
+    for (int lane = 0; lane < 4; ++lane) {
+        double four[4] = {2.0, 0.5, 700.0, 40.0};
+        four[lane] = depth;
+        float quad[4];
+        kestrom::FogShareQuad(density, four, quad);
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(LibraryShare(density, four[k]), quad[k])
+                << density << " at " << four[k] << ", lane " << k;
     }
 }
 
