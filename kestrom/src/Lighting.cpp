@@ -174,6 +174,86 @@ void Lighting::EyeFreePair(const World& world, uint32_t group, const Vec3& p0, c
     StoreLanes(sx, sy, sz, out0, out1);
 }
 
+__attribute__((target("avx2"))) void Lighting::EyeFreeQuad(const World& world, uint32_t group,
+                                                           const Vec3* const p[4], const Vec3 n[4],
+                                                           Glint* const g[4], Vec3 out[4]) const {
+    const __m256d zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1.0);
+    const __m256d nx = _mm256_set_pd(n[3].x, n[2].x, n[1].x, n[0].x);
+    const __m256d ny = _mm256_set_pd(n[3].y, n[2].y, n[1].y, n[0].y);
+    const __m256d nz = _mm256_set_pd(n[3].z, n[2].z, n[1].z, n[0].z);
+    const __m256d px = _mm256_set_pd(p[3]->x, p[2]->x, p[1]->x, p[0]->x);
+    const __m256d py = _mm256_set_pd(p[3]->y, p[2]->y, p[1]->y, p[0]->y);
+    const __m256d pz = _mm256_set_pd(p[3]->z, p[2]->z, p[1]->z, p[0]->z);
+    __m256d sx = zero, sy = zero, sz = zero;
+    size_t shiner = 0;
+    for (size_t i = 0; i < lights_.size(); ++i) {
+        const Source& s = lights_[i];
+        const bool shining = shiner < shiners_.size() && shiners_[shiner] == i;
+        const size_t glint = shiner;
+        if (shining) {
+            ++shiner;
+            for (int lane = 0; lane < 4; ++lane)
+                g[lane][glint].decay = 0;
+        }
+        if (s.target != kNone && s.target != 0 && !world.IsInside(group, s.target))
+            continue;
+        __m256d k = zero;
+        if (s.type & 8)
+            k = _mm256_add_pd(k, _mm256_set1_pd(s.ambient));
+        __m256d tx, ty, tz, decay = one;
+        if (s.type & 1) {
+            tx = _mm256_set1_pd(s.direction.x * -1.0);
+            ty = _mm256_set1_pd(s.direction.y * -1.0);
+            tz = _mm256_set1_pd(s.direction.z * -1.0);
+        } else {
+            const __m256d dx = _mm256_sub_pd(_mm256_set1_pd(s.position.x), px);
+            const __m256d dy = _mm256_sub_pd(_mm256_set1_pd(s.position.y), py);
+            const __m256d dz = _mm256_sub_pd(_mm256_set1_pd(s.position.z), pz);
+            const __m256d dist = _mm256_sqrt_pd(_mm256_add_pd(
+                _mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy)), _mm256_mul_pd(dz, dz)));
+            const __m256d inv = _mm256_div_pd(one, dist);
+            const __m256d away = _mm256_cmp_pd(dist, zero, _CMP_GT_OQ);
+            tx = _mm256_or_pd(_mm256_and_pd(away, _mm256_mul_pd(dx, inv)), _mm256_andnot_pd(away, nx));
+            ty = _mm256_or_pd(_mm256_and_pd(away, _mm256_mul_pd(dy, inv)), _mm256_andnot_pd(away, ny));
+            tz = _mm256_or_pd(_mm256_and_pd(away, _mm256_mul_pd(dz, inv)), _mm256_andnot_pd(away, nz));
+            if (s.reach > 0 && (s.type & 6)) {
+                const __m256d f =
+                    _mm256_max_pd(_mm256_sub_pd(one, _mm256_div_pd(dist, _mm256_set1_pd(s.reach))), zero);
+                decay = (s.type & 4) ? _mm256_mul_pd(f, f) : f;
+            }
+        }
+        const __m256d lambert =
+            _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(nx, tx), _mm256_mul_pd(ny, ty)), _mm256_mul_pd(nz, tz));
+        const __m256d lit =
+            _mm256_and_pd(_mm256_cmp_pd(lambert, zero, _CMP_GT_OQ), _mm256_cmp_pd(decay, zero, _CMP_GT_OQ));
+        const int lanes = _mm256_movemask_pd(lit);
+        if ((s.type & 16) && lanes != 0)
+            k = _mm256_add_pd(
+                k,
+                _mm256_and_pd(lit, _mm256_mul_pd(_mm256_mul_pd(_mm256_set1_pd(s.diffuse), lambert), decay)));
+        if (shining && lanes != 0) {
+            const __m256d twice = _mm256_mul_pd(_mm256_set1_pd(2.0), lambert);
+            alignas(32) double mx[4], my[4], mz[4], d[4];
+            _mm256_store_pd(mx, _mm256_sub_pd(_mm256_mul_pd(nx, twice), tx));
+            _mm256_store_pd(my, _mm256_sub_pd(_mm256_mul_pd(ny, twice), ty));
+            _mm256_store_pd(mz, _mm256_sub_pd(_mm256_mul_pd(nz, twice), tz));
+            _mm256_store_pd(d, decay);
+            for (int lane = 0; lane < 4; ++lane)
+                if (lanes & (1 << lane))
+                    g[lane][glint] = {{mx[lane], my[lane], mz[lane]}, d[lane]};
+        }
+        sx = _mm256_add_pd(sx, _mm256_mul_pd(_mm256_set1_pd(s.colour.x), k));
+        sy = _mm256_add_pd(sy, _mm256_mul_pd(_mm256_set1_pd(s.colour.y), k));
+        sz = _mm256_add_pd(sz, _mm256_mul_pd(_mm256_set1_pd(s.colour.z), k));
+    }
+    alignas(32) double x[4], y[4], z[4];
+    _mm256_store_pd(x, sx);
+    _mm256_store_pd(y, sy);
+    _mm256_store_pd(z, sz);
+    for (int lane = 0; lane < 4; ++lane)
+        out[lane] = {x[lane], y[lane], z[lane]};
+}
+
 bool Lighting::SeesEye() const {
     if (!specular_)
         return false;

@@ -92,6 +92,10 @@ public:
     // position of the world this way.
     void EyeFreePair(const World& world, uint32_t group, const Vec3& p0, const Vec3& p1, const Vec3& n0,
                      const Vec3& n1, Glint* g0, Glint* g1, Vec3& out0, Vec3& out1) const;
+    // The same for four points, for processors with AVX2 (the caller asks).
+    __attribute__((target("avx2"))) void EyeFreeQuad(const World& world, uint32_t group,
+                                                     const Vec3* const p[4], const Vec3 n[4],
+                                                     Glint* const g[4], Vec3 out[4]) const;
     // Whether every shining light's power is whole (EyeBoundPairs' condition).
     bool WholePowers() const {
         for (const Shine& s : shines_)

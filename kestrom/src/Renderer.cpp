@@ -474,7 +474,7 @@ void Renderer::ShareChunk(const World& world, const ViewTransform& view, size_t 
     // order as the loop below, so every value is the same to the last bit. A stale eye-free light
     // is found for both positions of a pair, lit or not (an unlit one's is never read).
     if (glints != 0 && seesEye && view.Perspective() && lighting_.WholePowers()) {
-        if (!stale && kWideLanes)
+        if (kWideLanes)
             e = ShareQuads(world, view, k, e);
         const ViewTransform::PairPlacer place(view);
         const Lighting::EyeBoundPairs eyeBound(lighting_);
@@ -544,14 +544,25 @@ __attribute__((target("avx2"))) uint32_t Renderer::ShareQuads(const World& world
     const IdChunk& chunk = idChunks_[k];
     const ScratchVector<AutoNormals::SharedPosition>& positions = autoNormals_.Positions(chunk.group);
     SharedVertex* out = shared_.data() + idBase_[chunk.group];
-    const Vec3* eyeFree = eyeFree_[chunk.group].data();
-    const Lighting::Glint* glintsOf = glints_[chunk.group].data();
+    Vec3* eyeFree = eyeFree_[chunk.group].data();
+    Lighting::Glint* glintsOf = glints_[chunk.group].data();
+    const bool stale = eyeFreeStale_[chunk.group] != 0;
     const ViewTransform::QuadPlacer place(view);
     const Lighting::EyeBoundQuads eyeBound(lighting_);
     for (; e + 3 < chunk.end; e += 4) {
         const AutoNormals::SharedPosition* p[4] = {&positions[e], &positions[e + 1], &positions[e + 2],
                                                    &positions[e + 3]};
         const Vec3* at[4] = {&p[0]->pos, &p[1]->pos, &p[2]->pos, &p[3]->pos};
+        // A stale eye-free light is found for all four, lit or not, as ShareChunk finds it.
+        if (stale) {
+            const Vec3 normals[4] = {{p[0]->normal[0], p[0]->normal[1], p[0]->normal[2]},
+                                     {p[1]->normal[0], p[1]->normal[1], p[1]->normal[2]},
+                                     {p[2]->normal[0], p[2]->normal[1], p[2]->normal[2]},
+                                     {p[3]->normal[0], p[3]->normal[1], p[3]->normal[2]}};
+            Lighting::Glint* const found[4] = {glintsOf + glints * e, glintsOf + glints * (e + 1),
+                                               glintsOf + glints * (e + 2), glintsOf + glints * (e + 3)};
+            lighting_.EyeFreeQuad(world, chunk.group, at, normals, found, eyeFree + e);
+        }
         double d[4], x[4], y[4], weight[4];
         place.Place(at, d, x, y, weight);
         const Lighting::Glint* g[4] = {glintsOf + glints * e, glintsOf + glints * (e + 1),

@@ -124,8 +124,7 @@ private:
     size_t PrepareShared(World& world);
     void ShareChunk(const World& world, const ViewTransform& view, size_t k);
     // ShareChunk's usual case four positions at a time, on processors with AVX2: chunk k's
-    // positions from `e` while four are left, whose eye-free light is up to date. Returns where
-    // it stopped.
+    // positions from `e` while four are left. Returns where it stopped.
     uint32_t ShareQuads(const World& world, const ViewTransform& view, size_t k, uint32_t e);
     // The pictures that materials show, each looked up once a finish however many materials
     // show it (a big world has a material for every colour of every textured polygon).
