@@ -242,16 +242,9 @@ __attribute__((target("avx2"))) void Lighting::EyeFreeQuad(const World& world, u
                 if (lanes & (1 << lane))
                     g[lane][glint] = {{mx[lane], my[lane], mz[lane]}, d[lane]};
         }
-        sx = _mm256_add_pd(sx, _mm256_mul_pd(_mm256_set1_pd(s.colour.x), k));
-        sy = _mm256_add_pd(sy, _mm256_mul_pd(_mm256_set1_pd(s.colour.y), k));
-        sz = _mm256_add_pd(sz, _mm256_mul_pd(_mm256_set1_pd(s.colour.z), k));
+        AddQuadLanes(sx, sy, sz, s.colour, k);
     }
-    alignas(32) double x[4], y[4], z[4];
-    _mm256_store_pd(x, sx);
-    _mm256_store_pd(y, sy);
-    _mm256_store_pd(z, sz);
-    for (int lane = 0; lane < 4; ++lane)
-        out[lane] = {x[lane], y[lane], z[lane]};
+    StoreQuadLanes(sx, sy, sz, out);
 }
 
 bool Lighting::SeesEye() const {

@@ -138,6 +138,22 @@ private:
         _mm_storel_pd(&out0.z, sz);
         _mm_storeh_pd(&out1.z, sz);
     }
+    // The same for four lanes.
+    __attribute__((target("avx2"))) static void AddQuadLanes(__m256d& sx, __m256d& sy, __m256d& sz,
+                                                             const Vec3& colour, __m256d k) {
+        sx = _mm256_add_pd(sx, _mm256_mul_pd(_mm256_set1_pd(colour.x), k));
+        sy = _mm256_add_pd(sy, _mm256_mul_pd(_mm256_set1_pd(colour.y), k));
+        sz = _mm256_add_pd(sz, _mm256_mul_pd(_mm256_set1_pd(colour.z), k));
+    }
+    __attribute__((target("avx2"))) static void StoreQuadLanes(__m256d sx, __m256d sy, __m256d sz,
+                                                               Vec3 out[4]) {
+        alignas(32) double x[4], y[4], z[4];
+        _mm256_store_pd(x, sx);
+        _mm256_store_pd(y, sy);
+        _mm256_store_pd(z, sz);
+        for (int lane = 0; lane < 4; ++lane)
+            out[lane] = {x[lane], y[lane], z[lane]};
+    }
     // x to the power e; `whole` is e when e is a whole number from 1 to 256 (the usual
     // shininess), found by repeated squaring, a few multiplications where the general power
     // costs a logarithm and an exponential; 0 otherwise.
@@ -264,16 +280,9 @@ public:
                     power = _mm256_mul_pd(power, base);
             const __m256d k =
                 _mm256_and_pd(shows, _mm256_mul_pd(_mm256_mul_pd(_mm256_set1_pd(s.specular), power), decay));
-            sx = _mm256_add_pd(sx, _mm256_mul_pd(_mm256_set1_pd(s.colour.x), k));
-            sy = _mm256_add_pd(sy, _mm256_mul_pd(_mm256_set1_pd(s.colour.y), k));
-            sz = _mm256_add_pd(sz, _mm256_mul_pd(_mm256_set1_pd(s.colour.z), k));
+            AddQuadLanes(sx, sy, sz, s.colour, k);
         }
-        alignas(32) double x[4], y[4], z[4];
-        _mm256_store_pd(x, sx);
-        _mm256_store_pd(y, sy);
-        _mm256_store_pd(z, sz);
-        for (int lane = 0; lane < 4; ++lane)
-            out[lane] = {x[lane], y[lane], z[lane]};
+        StoreQuadLanes(sx, sy, sz, out);
     }
 
 private:

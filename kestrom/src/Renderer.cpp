@@ -453,17 +453,30 @@ size_t Renderer::PrepareShared(World& world) {
     return idChunks_.size();
 }
 
+void Renderer::StoreShared(SharedVertex& v, float fog, double d, double nearD, double x, double y,
+                           double weight, const Normal3& normal, const Vec3& eyeFree, const Vec3& bound) {
+    v.fog = fog;
+    v.inFront = d >= nearD;
+    if (v.inFront) {
+        v.sx = static_cast<float>(x);
+        v.sy = static_cast<float>(y);
+        v.z = static_cast<float>(weight);
+    }
+    v.lit = normal[0] != 0 || normal[1] != 0 || normal[2] != 0;
+    if (!v.lit)
+        return;
+    const Vec3 light = eyeFree + bound;
+    v.light[0] = static_cast<float>(light.x);
+    v.light[1] = static_cast<float>(light.y);
+    v.light[2] = static_cast<float>(light.z);
+}
+
 void Renderer::ShareChunk(const World& world, const ViewTransform& view, size_t k) {
     const bool seesEye = lighting_.SeesEye();
     const size_t glints = keptGlints_;
     const double fogDensity = world.fogIntensity > 0 ? world.fogIntensity : 0;
     const double nearD = view.Near();
-    const IdChunk& chunk = idChunks_[k];
-    const ScratchVector<AutoNormals::SharedPosition>& positions = autoNormals_.Positions(chunk.group);
-    SharedVertex* out = shared_.data() + idBase_[chunk.group];
-    Vec3* eyeFree = eyeFree_[chunk.group].data();
-    Lighting::Glint* glintsOf = glints_[chunk.group].data();
-    const bool stale = eyeFreeStale_[chunk.group] != 0;
+    const auto [chunk, positions, out, eyeFree, glintsOf, stale] = ChunkOf(k);
     auto storeLight = [](SharedVertex& v, const Vec3& light) {
         v.light[0] = static_cast<float>(light.x);
         v.light[1] = static_cast<float>(light.y);
@@ -493,21 +506,9 @@ void Renderer::ShareChunk(const World& world, const ViewTransform& view, size_t 
                      bound[1]);
             float fog[2];
             FogSharePair(fogDensity, d, fog);
-            for (uint32_t l = 0; l < 2; ++l) {
-                SharedVertex& v = out[e + l];
-                v.fog = fog[l];
-                v.inFront = d[l] >= nearD;
-                if (v.inFront) {
-                    v.sx = static_cast<float>(x[l]);
-                    v.sy = static_cast<float>(y[l]);
-                    v.z = static_cast<float>(weight[l]);
-                }
-                const auto& normal = p[l]->normal;
-                v.lit = normal[0] != 0 || normal[1] != 0 || normal[2] != 0;
-                if (!v.lit)
-                    continue;
-                storeLight(v, eyeFree[e + l] + bound[l]);
-            }
+            for (uint32_t l = 0; l < 2; ++l)
+                StoreShared(out[e + l], fog[l], d[l], nearD, x[l], y[l], weight[l], p[l]->normal,
+                            eyeFree[e + l], bound[l]);
         }
     }
     for (; e < chunk.end; ++e) {
@@ -541,12 +542,7 @@ __attribute__((target("avx2"))) uint32_t Renderer::ShareQuads(const World& world
     const double fogDensity = world.fogIntensity > 0 ? world.fogIntensity : 0;
     const double nearD = view.Near();
     const size_t glints = keptGlints_;
-    const IdChunk& chunk = idChunks_[k];
-    const ScratchVector<AutoNormals::SharedPosition>& positions = autoNormals_.Positions(chunk.group);
-    SharedVertex* out = shared_.data() + idBase_[chunk.group];
-    Vec3* eyeFree = eyeFree_[chunk.group].data();
-    Lighting::Glint* glintsOf = glints_[chunk.group].data();
-    const bool stale = eyeFreeStale_[chunk.group] != 0;
+    const auto [chunk, positions, out, eyeFree, glintsOf, stale] = ChunkOf(k);
     const ViewTransform::QuadPlacer place(view);
     const Lighting::EyeBoundQuads eyeBound(lighting_);
     for (; e + 3 < chunk.end; e += 4) {
@@ -571,24 +567,9 @@ __attribute__((target("avx2"))) uint32_t Renderer::ShareQuads(const World& world
         eyeBound(at, g, bound);
         float fog[4];
         FogShareQuad(fogDensity, d, fog);
-        for (uint32_t l = 0; l < 4; ++l) {
-            SharedVertex& v = out[e + l];
-            v.fog = fog[l];
-            v.inFront = d[l] >= nearD;
-            if (v.inFront) {
-                v.sx = static_cast<float>(x[l]);
-                v.sy = static_cast<float>(y[l]);
-                v.z = static_cast<float>(weight[l]);
-            }
-            const auto& normal = p[l]->normal;
-            v.lit = normal[0] != 0 || normal[1] != 0 || normal[2] != 0;
-            if (!v.lit)
-                continue;
-            const Vec3 light = eyeFree[e + l] + bound[l];
-            v.light[0] = static_cast<float>(light.x);
-            v.light[1] = static_cast<float>(light.y);
-            v.light[2] = static_cast<float>(light.z);
-        }
+        for (uint32_t l = 0; l < 4; ++l)
+            StoreShared(out[e + l], fog[l], d[l], nearD, x[l], y[l], weight[l], p[l]->normal, eyeFree[e + l],
+                        bound[l]);
     }
     return e;
 }

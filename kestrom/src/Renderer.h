@@ -123,6 +123,12 @@ private:
     // returns how many chunks ShareChunk places and lights them in.
     size_t PrepareShared(World& world);
     void ShareChunk(const World& world, const ViewTransform& view, size_t k);
+    // A shared position as a view sees it: placed when in front of the near plane, fogged, and
+    // lit (eye-free and eye-bound light together) when it has a normal.
+    [[gnu::always_inline]] static inline void StoreShared(SharedVertex& v, float fog, double d, double nearD,
+                                                          double x, double y, double weight,
+                                                          const Normal3& normal, const Vec3& eyeFree,
+                                                          const Vec3& bound);
     // ShareChunk's usual case four positions at a time, on processors with AVX2: chunk k's
     // positions from `e` while four are left. Returns where it stopped.
     uint32_t ShareQuads(const World& world, const ViewTransform& view, size_t k, uint32_t e);
@@ -241,6 +247,25 @@ private:
     };
     std::vector<uint32_t> idBase_;
     std::vector<IdChunk> idChunks_;
+    // What ShareChunk reads and writes for chunk k: its group's positions, their place in the
+    // view's shared vertices, their eye-free light and glints, and whether those are stale.
+    struct ChunkData {
+        const IdChunk& chunk;
+        const ScratchVector<AutoNormals::SharedPosition>& positions;
+        SharedVertex* out;
+        Vec3* eyeFree;
+        Lighting::Glint* glints;
+        bool stale;
+    };
+    ChunkData ChunkOf(size_t k) {
+        const IdChunk& chunk = idChunks_[k];
+        return {chunk,
+                autoNormals_.Positions(chunk.group),
+                shared_.data() + idBase_[chunk.group],
+                eyeFree_[chunk.group].data(),
+                glints_[chunk.group].data(),
+                eyeFreeStale_[chunk.group] != 0};
+    }
     std::vector<size_t> sliceFrom_; // where each slice of the view being queued begins, and the end
     size_t idCount_ = 0;
     uint64_t idsNormals_ = ~0ull, idsGathered_ = ~0ull;
