@@ -266,6 +266,12 @@ void Renderer::Gather(World& world) {
     }
     if (inPieces)
         GatherInPieces(world);
+    surfaces_.resize(world.MaterialCount());
+    for (const uint32_t m : usedMaterials_) {
+        const Material& material = world.MaterialOf(m);
+        surfaces_[m] = {1.0 - std::clamp(material.lightDiminution, 0.0, 100.0) / 100.0,
+                        KnownGlass(material.translucent), material.hasLight != 0};
+    }
 }
 
 void Renderer::GatherInPieces(const World& world) {
@@ -664,9 +670,7 @@ void Renderer::BuildSlice(World& world, Frame& frame, Slice& slice, size_t from,
                 unitFront = Normalized(front);
             return *unitFront;
         };
-        const Material& m = world.MaterialOf(pol);
-        const double keep = 1.0 - std::clamp(m.lightDiminution, 0.0, 100.0) / 100.0;
-        const bool glass = KnownGlass(m.translucent);
+        const auto [keep, glass, hasLight] = surfaces_[pol.material];
         const uint32_t idBase = sharing ? idBase_[pol.group] : 0;
         // The light of a point at a shared position.
         auto sharedLight = [&](const SharedVertex& v, uint32_t i) __attribute__((always_inline)) {
@@ -679,7 +683,7 @@ void Renderer::BuildSlice(World& world, Frame& frame, Slice& slice, size_t from,
         // A triangle whose points all sit at shared positions in front of the near plane: the
         // view has already placed, fogged and lit them. A polygon with a light of its own shows
         // that instead of the lights' (below).
-        if (sharing && pol.count == 3 && !m.hasLight) {
+        if (sharing && pol.count == 3 && !hasLight) {
             // The three positions are asked for before any is tested, so their misses overlap.
             const uint32_t entry[3] = {autoNormals_.EntryOf(pol.firstPoint),
                                        autoNormals_.EntryOf(pol.firstPoint + 1),
@@ -758,13 +762,15 @@ void Renderer::BuildSlice(World& world, Frame& frame, Slice& slice, size_t from,
             cv.a[kAttrFog] = FogShare(fogDensity, cv.c.x);
         }
         // A polygon with a light of its own shows it in place of the lights' light.
-        if (m.hasLight)
+        if (hasLight) {
+            const Material& m = world.MaterialOf(pol);
             for (uint32_t i = 0; i < pol.count; ++i) {
                 const double scale =
                     keep * (brightnessSet ? BrightnessOf(world, pol.firstPoint + i) : 1.0) / 255;
                 for (int k = 0; k < 3; ++k)
                     slice.in[i].a[kAttrRed + k] = static_cast<float>(m.light[k] * scale);
             }
+        }
         // Sutherland-Hodgman against the near plane d = near; nothing to cut when every point
         // lies in front of it.
         slice.out.clear();

@@ -175,6 +175,15 @@ private:
     std::vector<uint8_t> materialUsed_;
     uint64_t gatheredVersion_ = ~0ull;
     int32_t gatheredGroup_ = 0;
+    // What a screen triangle needs of its polygon's material, found for the used materials at
+    // each gathering: a material's own record is several times bigger, and every triangle of a
+    // slice would read one.
+    struct SurfaceOf {
+        double keep; // the share of the light the surface keeps (its light diminution's rest)
+        bool glass;  // blended over what lies behind
+        bool hasLight;
+    };
+    std::vector<SurfaceOf> surfaces_;
     std::vector<uint32_t> stack_;
     // The polygons' fronts, shared by every view and kept from frame to frame.
     PolygonFronts fronts_;
