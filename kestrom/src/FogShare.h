@@ -92,15 +92,16 @@ __attribute__((target("avx2"))) inline void FogShareQuad(double density, const d
     const __m256d n = _mm256_sub_pd(t, _mm256_set1_pd(fog::kRound));
     const __m256d r = _mm256_sub_pd(_mm256_sub_pd(x, _mm256_mul_pd(n, _mm256_set1_pd(fog::kLn2High))),
                                     _mm256_mul_pd(n, _mm256_set1_pd(fog::kLn2Low)));
-    constexpr size_t kLast = std::size(fog::kTerms) - 1;
-    __m256d c[14];
+    // The same terms as the pair's lambdas (which would not take this function's instructions).
+    constexpr size_t kCount = std::size(fog::kTerms), kLast = kCount - 1;
+    __m256d c[kCount];
     for (size_t k = 0; k <= kLast; ++k)
         c[k] = _mm256_set1_pd(fog::kTerms[kLast - k]);
     const __m256d r2 = _mm256_mul_pd(r, r), r4 = _mm256_mul_pd(r2, r2), r8 = _mm256_mul_pd(r4, r4);
-    __m256d two[14];
+    __m256d two[kCount];
     for (size_t k = 2; k + 1 <= kLast; k += 2)
         two[k] = _mm256_add_pd(c[k], _mm256_mul_pd(c[k + 1], r));
-    __m256d four[14];
+    __m256d four[kCount];
     for (size_t k = 2; k <= 10; k += 4)
         four[k] = _mm256_add_pd(two[k], _mm256_mul_pd(two[k + 2], r2));
     const __m256d tail =
