@@ -459,6 +459,12 @@ size_t Renderer::PrepareShared(World& world) {
     return idChunks_.size();
 }
 
+void Renderer::StoreLight(SharedVertex& v, const Vec3& light) {
+    v.light[0] = static_cast<float>(light.x);
+    v.light[1] = static_cast<float>(light.y);
+    v.light[2] = static_cast<float>(light.z);
+}
+
 void Renderer::StoreShared(SharedVertex& v, float fog, double d, double nearD, double x, double y,
                            double weight, const Normal3& normal, const Vec3& eyeFree, const Vec3& bound) {
     v.fog = fog;
@@ -469,12 +475,8 @@ void Renderer::StoreShared(SharedVertex& v, float fog, double d, double nearD, d
         v.z = static_cast<float>(weight);
     }
     v.lit = normal[0] != 0 || normal[1] != 0 || normal[2] != 0;
-    if (!v.lit)
-        return;
-    const Vec3 light = eyeFree + bound;
-    v.light[0] = static_cast<float>(light.x);
-    v.light[1] = static_cast<float>(light.y);
-    v.light[2] = static_cast<float>(light.z);
+    if (v.lit)
+        StoreLight(v, eyeFree + bound);
 }
 
 void Renderer::ShareChunk(const World& world, const ViewTransform& view, size_t k) {
@@ -483,11 +485,6 @@ void Renderer::ShareChunk(const World& world, const ViewTransform& view, size_t 
     const double fogDensity = world.fogIntensity > 0 ? world.fogIntensity : 0;
     const double nearD = view.Near();
     const auto [chunk, positions, out, eyeFree, glintsOf, stale] = ChunkOf(k);
-    auto storeLight = [](SharedVertex& v, const Vec3& light) {
-        v.light[0] = static_cast<float>(light.x);
-        v.light[1] = static_cast<float>(light.y);
-        v.light[2] = static_cast<float>(light.z);
-    };
     uint32_t e = chunk.begin;
     // The usual case, four or two positions at a time: each lane makes the same sums in the same
     // order as the loop below, so every value is the same to the last bit. A stale eye-free light
@@ -539,7 +536,7 @@ void Renderer::ShareChunk(const World& world, const ViewTransform& view, size_t 
         if (seesEye)
             light = light + (glint ? lighting_.EyeBound(p.pos, glint)
                                    : lighting_.EyeBound(world, chunk.group, p.pos, n));
-        storeLight(v, light);
+        StoreLight(v, light);
     }
 }
 
@@ -555,20 +552,18 @@ __attribute__((target("avx2"))) uint32_t Renderer::ShareQuads(const World& world
         const AutoNormals::SharedPosition* p[4] = {&positions[e], &positions[e + 1], &positions[e + 2],
                                                    &positions[e + 3]};
         const Vec3* at[4] = {&p[0]->pos, &p[1]->pos, &p[2]->pos, &p[3]->pos};
+        Lighting::Glint* const g[4] = {glintsOf + glints * e, glintsOf + glints * (e + 1),
+                                       glintsOf + glints * (e + 2), glintsOf + glints * (e + 3)};
         // A stale eye-free light is found for all four, lit or not, as ShareChunk finds it.
         if (stale) {
             const Vec3 normals[4] = {{p[0]->normal[0], p[0]->normal[1], p[0]->normal[2]},
                                      {p[1]->normal[0], p[1]->normal[1], p[1]->normal[2]},
                                      {p[2]->normal[0], p[2]->normal[1], p[2]->normal[2]},
                                      {p[3]->normal[0], p[3]->normal[1], p[3]->normal[2]}};
-            Lighting::Glint* const found[4] = {glintsOf + glints * e, glintsOf + glints * (e + 1),
-                                               glintsOf + glints * (e + 2), glintsOf + glints * (e + 3)};
-            lighting_.EyeFreeQuad(world, chunk.group, at, normals, found, eyeFree + e);
+            lighting_.EyeFreeQuad(world, chunk.group, at, normals, g, eyeFree + e);
         }
         double d[4], x[4], y[4], weight[4];
         place.Place(at, d, x, y, weight);
-        const Lighting::Glint* g[4] = {glintsOf + glints * e, glintsOf + glints * (e + 1),
-                                       glintsOf + glints * (e + 2), glintsOf + glints * (e + 3)};
         Vec3 bound[4];
         eyeBound(at, g, bound);
         float fog[4];
@@ -1134,11 +1129,12 @@ int32_t Renderer::Finish() {
         const uint32_t was = shadeOf_[m];
         if (was >= shades_.size() || !ShadeEqual{}(shades_[was], shade))
             shadeOf_[m] = InternShade(shade);
-        const bool animates = known && Animated(world.MaterialOf(m));
+        const Material* material = known ? &world.MaterialOf(m) : nullptr;
+        const bool animates = material != nullptr && Animated(*material);
         shadeFixedFor_[m] = known && !animates ? fixedFor : 0;
         animated = {};
         if (animates)
-            animated = {fixedFor, world.MaterialOf(m).fill, frameOf(world.MaterialOf(m).fill)};
+            animated = {fixedFor, material->fill, frameOf(material->fill)};
     };
     if (listKept_ && listsQueued_ == 1 && keptFor_ == fixedFor) {
         // The list of the last finish, every shade it kept still valid.

@@ -129,6 +129,8 @@ private:
                                                           double x, double y, double weight,
                                                           const Normal3& normal, const Vec3& eyeFree,
                                                           const Vec3& bound);
+    // A lit shared position's light, as the rasteriser reads it.
+    [[gnu::always_inline]] static inline void StoreLight(SharedVertex& v, const Vec3& light);
     // ShareChunk's usual case four positions at a time, on processors with AVX2: chunk k's
     // positions from `e` while four are left. Returns where it stopped.
     uint32_t ShareQuads(const World& world, const ViewTransform& view, size_t k, uint32_t e);
