@@ -10,6 +10,7 @@
 #include "app/LocaleResources.h"
 #include "app/SettingsStore.h"
 #include "engine/Qor.h"
+#include "mainwindow/ButtonPictures.h"
 #include "mainwindow/CoolBar.h"
 #include "mainwindow/Form1EntityHost.h"
 #include "mainwindow/ModelGallery.h"
@@ -38,9 +39,10 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QRegularExpression>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -64,14 +66,17 @@ double PixelsToTwips(int pixels) {
     return pixels * kTwipsPerPixel;
 }
 
-// The workspace tabs in order: each shows the text of its image in the designed tab strip,
-// Image1(image), whose tool tip the caption table sets.
+// The workspace tabs in order: each shows its picture, and carries as its tool tip the text of
+// its image in the designed tab strip, Image1(image), which the caption table sets. Six captions
+// do not fit across the panel; six pictures do, so every tab stays in sight.
 struct WorkspaceTabCaption {
     const char* caption;
     int image;
+    const char* picture;
 };
-constexpr WorkspaceTabCaption kWorkspaceTabs[] = {{"Groups", 5},   {"Edit Group", 4}, {"Cameras", 3},
-                                                  {"Textures", 2}, {"Gallery", 0},    {"Lights", 1}};
+constexpr WorkspaceTabCaption kWorkspaceTabs[] = {{"Groups", 5, "groups"},   {"Edit Group", 4, "edit-group"},
+                                                  {"Cameras", 3, "cameras"}, {"Textures", 2, "textures"},
+                                                  {"Gallery", 0, "gallery"}, {"Lights", 1, "lights"}};
 
 } // namespace
 
@@ -146,7 +151,11 @@ void Form1::BuildWindow() {
     tabWorkspace_->setObjectName(QStringLiteral("tabWorkspace"));
     tabWorkspace_->setMinimumWidth(260);
     for (const WorkspaceTabCaption& tab : kWorkspaceTabs) {
-        tabWorkspace_->addTab(new QWidget(tabWorkspace_), QString::fromLatin1(tab.caption));
+        const QIcon picture = ButtonPictures::WorkspaceTab(QString::fromLatin1(tab.picture));
+        const QString caption = QString::fromLatin1(tab.caption);
+        const int index = tabWorkspace_->addTab(new QWidget(tabWorkspace_), picture,
+                                                picture.isNull() ? caption : QString());
+        tabWorkspace_->setTabToolTip(index, caption);
         (new QAction(tabWorkspace_))->setObjectName(Indexed("Image1", tab.image));
     }
     new WorkspacePanel(*tabWorkspace_);
@@ -206,7 +215,6 @@ void Form1::BuildToolbars() {
     for (int i = 0; i < 8; ++i) {
         auto* bar = new QToolBar(coolBar1_);
         bar->setObjectName(Indexed("Toolbar1", i));
-        bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
         QActionGroup* group = nullptr;
         if (i == 2) {
             group = new QActionGroup(bar);
@@ -216,6 +224,7 @@ void Form1::BuildToolbars() {
             QAction* a = bar->addAction(key);
             a->setObjectName(key);
             a->setToolTip(key);
+            a->setIcon(ButtonPictures::ToolButton(key));
             if (group) {
                 a->setCheckable(true);
                 group->addAction(a);
@@ -223,6 +232,7 @@ void Form1::BuildToolbars() {
             if (i == 7 && key != QStringLiteral("Projection"))
                 a->setCheckable(true);
         }
+        ButtonPictures::ShowPicturesOrCaptions(*bar);
         coolBar1_->AddBand(bar);
         connect(bar, &QToolBar::actionTriggered, this,
                 [this, i](QAction* a) { Toolbar1_ButtonClick(static_cast<int16_t>(i), a); });
@@ -323,7 +333,8 @@ void Form1::ScrollCheck() {
 
 void Form1::ApplyCaptions() {
     SetCaptions_Form1(this);
-    // The tool bars show their buttons as text: the text is the button's tool tip.
+    // A button's text is its tool tip: shown where its picture is missing, and read out by
+    // assistive tools.
     for (QToolBar* bar : findChildren<QToolBar*>(QRegularExpression(QStringLiteral("^Toolbar1_\\d+$"))))
         for (QAction* button : bar->actions())
             if (!button->isSeparator() && !button->toolTip().isEmpty())
@@ -331,8 +342,12 @@ void Form1::ApplyCaptions() {
     for (int i = 0; i < static_cast<int>(std::size(kWorkspaceTabs)) && i < tabWorkspace_->count(); ++i) {
         const auto* image = tabWorkspace_->findChild<QAction*>(Indexed("Image1", kWorkspaceTabs[i].image));
         if (image && !image->toolTip().isEmpty()) {
-            tabWorkspace_->setTabText(i, image->toolTip());
+            // A tab with its picture shows no text: the caption is its tool tip.
+            tabWorkspace_->setTabText(i, tabWorkspace_->tabIcon(i).isNull() ? image->toolTip() : QString());
             tabWorkspace_->setTabToolTip(i, image->toolTip());
+#if QT_CONFIG(accessibility)
+            tabWorkspace_->tabBar()->setAccessibleTabName(i, image->toolTip());
+#endif
         }
     }
 }

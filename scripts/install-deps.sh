@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing Orvane needs on Debian 12, skipping what is there.
 set -euo pipefail
-# libmeshoptimizer-dev serves only the simplification benchmark's side-by-side figures.
-packages=(cmake ninja-build g++ python3 qt6-base-dev libgl-dev zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev clang
+# libqt6svg6 draws the tool bar and workspace tab pictures; libmeshoptimizer-dev serves only the
+# simplification benchmark's side-by-side figures.
+packages=(cmake ninja-build g++ python3 qt6-base-dev libqt6svg6 libgl-dev zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev clang
           libclang-rt-14-dev libmeshoptimizer-dev)
 missing=()
 for p in "${packages[@]}"; do

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <algorithm>
@@ -119,7 +120,7 @@ protected:
                 ASSERT_EQ(e.item, buttons.size());
                 for (int j = 1; j <= e.item; ++j) {
                     EXPECT_EQ(GetLocaleString(e.id + j), buttons[j - 1]->toolTip());
-                    // The buttons show their text: it is their tool tip.
+                    // The text, shown where the picture is missing, is the tool tip.
                     EXPECT_EQ(buttons[j - 1]->toolTip(), buttons[j - 1]->text());
                 }
                 break;
@@ -146,13 +147,17 @@ protected:
                 EXPECT_FALSE(GetLocaleString(e.id).isEmpty());
             }
         }
-        // The workspace tabs show the texts of their images.
+        // The workspace tabs carry the texts of their images as tool tips, and show them where
+        // the tab has no picture.
         QTabWidget* tabs = form->tabWorkspace();
         const int32_t tabIds[] = {214, 215, 216, 212, 213, 217};
         ASSERT_EQ(6, tabs->count());
         for (int i = 0; i < 6; ++i) {
-            EXPECT_EQ(GetLocaleString(tabIds[i]), tabs->tabText(i));
+            EXPECT_EQ(tabs->tabIcon(i).isNull() ? GetLocaleString(tabIds[i]) : QString(), tabs->tabText(i));
             EXPECT_EQ(GetLocaleString(tabIds[i]), tabs->tabToolTip(i));
+#if QT_CONFIG(accessibility)
+            EXPECT_EQ(GetLocaleString(tabIds[i]), tabs->tabBar()->accessibleTabName(i));
+#endif
         }
     }
 
@@ -169,7 +174,7 @@ TEST_F(Form1Captions, EveryMenuPopupToolTipAndTabShowsItsTextInEnglishAndGerman)
     EXPECT_EQ(QStringLiteral("&Bottom"), form->MenuItem(QStringLiteral("mnuWinViewsBottom"))->text());
     EXPECT_EQ(QStringLiteral("&Remove From Group"),
               form->MenuItem(QStringLiteral("mnuGroupMenuRemoveFrmGrp"))->text());
-    EXPECT_EQ(QStringLiteral("Texture"), form->tabWorkspace()->tabText(3));
+    EXPECT_EQ(QStringLiteral("Texture"), form->tabWorkspace()->tabToolTip(3));
 
     ChooseLanguage(407);
     ExpectEveryTextOfTheTable();

@@ -28,16 +28,20 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QImageReader>
 #include <QLabel>
 #include <QLibrary>
 #include <QMenu>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <QToolButton>
 #include <array>
 #include <gtest/gtest.h>
 #include <map>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <tuple>
@@ -450,6 +454,71 @@ TEST_F(Form1Placement, EveryToolbarButtonStaysReachableAtAnyWidth) {
                 EXPECT_TRUE(cool.rect().contains(at)) << width << " " << a->objectName().toStdString();
             }
         }
+    }
+    form1.close();
+}
+
+bool SvgSupported() {
+    return QImageReader::supportedImageFormats().contains("svg");
+}
+
+TEST_F(Form1Placement, EveryToolbarButtonShowsItsPictureAndKeepsItsToolTip) {
+    if (!SvgSupported())
+        GTEST_SKIP() << "Qt's SVG image plug-in (Debian package libqt6svg6) is not installed";
+    Form1 form1;
+    form1.SetCommandLine(QString());
+    form1.Show();
+    for (int i = 0; i < 8; ++i) {
+        const QToolBar* bar = form1.Toolbar1(i);
+        EXPECT_EQ(Qt::ToolButtonIconOnly, bar->toolButtonStyle()) << i;
+        for (QAction* a : bar->actions()) {
+            const std::string key = a->objectName().toStdString();
+            ASSERT_FALSE(a->icon().isNull()) << key;
+            EXPECT_FALSE(a->icon().pixmap(bar->iconSize()).isNull()) << key;
+            // The key is the English caption: the tool tip still names the button.
+            EXPECT_EQ(a->objectName(), a->toolTip()) << key;
+            EXPECT_EQ(a->toolTip(), bar->widgetForAction(a)->toolTip()) << key;
+        }
+    }
+    form1.close();
+}
+
+TEST_F(Form1Placement, BandsTakeOneRowFrom1280PixelsAndTwoBelow) {
+    if (!SvgSupported())
+        GTEST_SKIP() << "Qt's SVG image plug-in (Debian package libqt6svg6) is not installed";
+    Form1 form1;
+    form1.SetCommandLine(QString());
+    form1.Show();
+    for (const auto& [width, most] :
+         {std::pair{687, 2}, std::pair{1024, 2}, std::pair{1280, 1}, std::pair{1920, 1}}) {
+        form1.resize(width, 800);
+        QCoreApplication::processEvents();
+        std::set<int> rows;
+        for (int i = 0; i < 8; ++i)
+            rows.insert(form1.Toolbar1(i)->y());
+        EXPECT_LE(static_cast<int>(rows.size()), most) << width;
+    }
+    form1.close();
+}
+
+TEST_F(Form1Placement, EveryWorkspaceTabIsInSightAtTheDefaultWidth) {
+    if (!SvgSupported())
+        GTEST_SKIP() << "Qt's SVG image plug-in (Debian package libqt6svg6) is not installed";
+    Form1 form1;
+    form1.SetCommandLine(QString());
+    form1.Show();
+    for (const int width : {687, 1280}) {
+        form1.resize(width, 800);
+        QCoreApplication::processEvents();
+        const QTabBar* tabs = form1.tabWorkspace()->tabBar();
+        ASSERT_EQ(6, tabs->count());
+        for (int i = 0; i < tabs->count(); ++i) {
+            EXPECT_TRUE(tabs->rect().contains(tabs->tabRect(i))) << width << " tab " << i;
+            EXPECT_FALSE(tabs->tabToolTip(i).isEmpty()) << i;
+        }
+        // No scroll arrows: nothing lies behind them.
+        for (const QToolButton* arrow : tabs->findChildren<QToolButton*>())
+            EXPECT_FALSE(arrow->isVisible()) << width;
     }
     form1.close();
 }
