@@ -4,14 +4,11 @@
 #include "kestrom/kestrom.h"
 #include "support/SmallDisk.h"
 
-#include <QCryptographicHash>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <map>
 #include <string>
 
 namespace {
@@ -51,29 +48,6 @@ int32_t TexturedQuad(int32_t group, double x, int32_t bitmap) {
     return p;
 }
 
-// Every file under the folder (hidden ones and those of sub-folders too, the filler left out) with
-// its size and a digest of its bytes, and every folder: a leftover temporary file or folder shows.
-std::map<std::string, std::string> Contents(const QString& folder) {
-    std::map<std::string, std::string> out;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const std::string name = QDir(folder).relativeFilePath(path).toStdString();
-        if (name == ".filler")
-            continue;
-        QFile f(path);
-        if (it.fileInfo().isDir() || !f.open(QIODevice::ReadOnly)) {
-            out[name] = "folder";
-            continue;
-        }
-        const QByteArray bytes = f.readAll();
-        out[name] = std::to_string(bytes.size()) + " bytes, sha256 " +
-                    QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().toStdString();
-    }
-    return out;
-}
-
 // How much space the save lacks, in KB (-1: the disk is full): from a page short, where the
 // system takes all but the last few kilobytes of the last file, to less than the first file
 // needs.
@@ -107,7 +81,7 @@ TEST_P(FullDisk, AWorldSaveFailsWithTheCauseAndLeavesTheOldWorldAndEveryOldBitma
     TexturedQuad(room, 2, Load(QStringLiteral("wood"), 160, 2));
     const QByteArray world = QDir(disk.Path()).filePath(QStringLiteral("room.wld")).toLocal8Bit();
     ASSERT_EQ(1, QOR_engine_save(world.constData(), 0, 4611)) << LastLog();
-    const auto before = Contents(disk.Path());
+    const auto before = disk.Contents();
     ASSERT_EQ(4u, before.size()); // the world, the folder and its two bitmaps
 
     // The next save writes more, and different, bytes over every file. What it needs is measured
@@ -125,7 +99,7 @@ TEST_P(FullDisk, AWorldSaveFailsWithTheCauseAndLeavesTheOldWorldAndEveryOldBitma
     EXPECT_EQ(0, QOR_engine_save(world.constData(), 0, 4611));
     EXPECT_NE(std::string::npos, LastLog().find("No space left on device")) << LastLog();
     EXPECT_EQ(std::string::npos, LastLog().find("Unknown error")) << LastLog();
-    EXPECT_EQ(before, Contents(disk.Path()));
+    EXPECT_EQ(before, disk.Contents());
 }
 
 TEST_P(FullDisk, ASavedPictureFailsWithTheCauseAndLeavesTheOldFile) {
@@ -135,7 +109,7 @@ TEST_P(FullDisk, ASavedPictureFailsWithTheCauseAndLeavesTheOldFile) {
     const int32_t picture = Load(QStringLiteral("marble"), 200, 5); // 120 KB as 24-bit
     const QString target = QDir(disk.Path()).filePath(QStringLiteral("shot.bmp"));
     ASSERT_FALSE(WriteNoise(disk.Path(), QStringLiteral("shot"), 40, 6).isEmpty());
-    const auto before = Contents(disk.Path());
+    const auto before = disk.Contents();
     const uint64_t free = disk.Free();
     ASSERT_EQ(1, QOR_utilities_save_bitmap24(
                      picture, (disk.Path() + QStringLiteral("/probe.bmp")).toLocal8Bit().constData()));
@@ -145,7 +119,7 @@ TEST_P(FullDisk, ASavedPictureFailsWithTheCauseAndLeavesTheOldFile) {
 
     EXPECT_EQ(-1, QOR_utilities_save_bitmap24(picture, target.toLocal8Bit().constData()));
     EXPECT_NE(std::string::npos, LastLog().find("No space left on device")) << LastLog();
-    EXPECT_EQ(before, Contents(disk.Path()));
+    EXPECT_EQ(before, disk.Contents());
 }
 
 INSTANTIATE_TEST_SUITE_P(KilobytesShort, FullDisk, ::testing::Values(4, 12, 40, 100, -1),

@@ -1,12 +1,18 @@
 #include "support/SmallDisk.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <cerrno>
 #include <cstring>
 #include <sys/mount.h>
 #include <sys/statvfs.h>
 #include <vector>
+
+namespace {
+const QString kFiller = QStringLiteral(".filler");
+}
 
 SmallDisk::SmallDisk(uint64_t bytes) {
     if (!dir_.isValid()) {
@@ -39,7 +45,7 @@ bool SmallDisk::LeaveFree(uint64_t bytes) {
     const uint64_t free = Free();
     if (!mounted_ || free < bytes)
         return false;
-    QFile filler(QDir(dir_.path()).filePath(QStringLiteral(".filler")));
+    QFile filler(QDir(dir_.path()).filePath(kFiller));
     if (!filler.open(QIODevice::WriteOnly | QIODevice::Append))
         return false;
     const std::vector<char> zeros(65536, 0);
@@ -51,4 +57,27 @@ bool SmallDisk::LeaveFree(uint64_t bytes) {
         left -= static_cast<uint64_t>(n);
     }
     return filler.flush() && Free() <= bytes;
+}
+
+std::map<std::string, std::string> SmallDisk::Contents() const {
+    std::map<std::string, std::string> out;
+    const QDir root(dir_.path());
+    QDirIterator it(dir_.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString name = root.relativeFilePath(path);
+        if (name == kFiller)
+            continue;
+        QFile f(path);
+        if (it.fileInfo().isDir() || !f.open(QIODevice::ReadOnly)) {
+            out[name.toStdString()] = "folder";
+            continue;
+        }
+        const QByteArray bytes = f.readAll();
+        out[name.toStdString()] =
+            std::to_string(bytes.size()) + " bytes, sha256 " +
+            QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().toStdString();
+    }
+    return out;
 }

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <cstdint>
+#include <map>
 #include <string>
 
 // A small file system of its own (a tmpfs) mounted on a fresh temporary folder for the life of
@@ -23,6 +24,10 @@ public:
     // Fills the disk with a file of its own until `bytes` (whole blocks) are left free. False when
     // less than that is free already or the filler cannot be written.
     bool LeaveFree(uint64_t bytes);
+    // Every file on the disk but the filler (hidden ones and those of folders too) with its size
+    // and a digest of its bytes, and every folder: two listings are equal when no byte changed
+    // and nothing was left behind.
+    std::map<std::string, std::string> Contents() const;
 
 private:
     QTemporaryDir dir_;
