@@ -195,9 +195,14 @@ bool BitmapFiles::WriteBmp(const BitmapPixels& px, const QString& path, std::str
     for (int i = 0; i < std::max<int>(px.paletteSize, 1); ++i)
         table.push_back(0xFF000000u | px.palette[static_cast<size_t>(i)]);
     img.setColorTable(table);
+    // The writer copies whole rows, the padding to four bytes included: zero it, so that a file
+    // holds only its picture and the same picture always gives the same bytes.
     const size_t w = static_cast<size_t>(px.width);
-    for (int y = 0; y < px.height; ++y)
-        std::copy_n(px.indices.data() + static_cast<size_t>(y) * w, w, img.scanLine(y));
+    for (int y = 0; y < px.height; ++y) {
+        uchar* row = img.scanLine(y);
+        std::copy_n(px.indices.data() + static_cast<size_t>(y) * w, w, row);
+        std::fill(row + w, row + img.bytesPerLine(), uchar{0});
+    }
     QByteArray bytes;
     if (!Encode(img, "bmp", bytes, error))
         return false;
