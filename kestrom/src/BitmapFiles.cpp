@@ -1,6 +1,7 @@
 #include "BitmapFiles.h"
 
 #include "BmpLayout.h"
+#include "ByteSink.h"
 #include "ColourQuantiser.h"
 #include "FileNames.h"
 
@@ -105,6 +106,44 @@ bool HasPictureExtension(const QString& path) {
     return s == QLatin1String("bmp") || s == QLatin1String("jpg") || s == QLatin1String("jpeg");
 }
 
+// The picture's file in memory, so that writing it to disk is one checked step.
+bool Encode(const QImage& picture, const char* format, QByteArray& bytes, std::string& error) {
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    if (std::string(format) == "jpeg")
+        writer.setQuality(90);
+    if (!writer.write(picture)) {
+        error = "the picture could not be encoded: " + writer.errorString().toStdString();
+        return false;
+    }
+    return true;
+}
+
+// Writes the bytes through a temporary file that replaces `path` only once all of them are on
+// disk. A disk that fills up part-way takes what fits and reports nothing (Qt's image writer and
+// QSaveFile::commit then both succeed on a cut-short file), so every write's count and the
+// file's error state are checked before the commit, and a failure names the system's cause.
+bool WriteWhole(const QByteArray& bytes, const QString& path, std::string& error) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        error = "cannot write " + path.toStdString() + ": " + file.errorString().toStdString();
+        return false;
+    }
+    ByteSink sink(&file);
+    sink.Bytes(bytes.constData(), static_cast<size_t>(bytes.size()));
+    if (!sink.Flush() || file.error() != QFileDevice::NoError) {
+        error = "cannot write " + path.toStdString() + ": " + file.errorString().toStdString();
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        error = "cannot write " + path.toStdString() + ": " + file.errorString().toStdString();
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 std::shared_ptr<BitmapPixels> BitmapFiles::Decode(const uint8_t* data, size_t size, std::string& error) {
@@ -156,20 +195,18 @@ bool BitmapFiles::WriteBmp(const BitmapPixels& px, const QString& path, std::str
     for (int i = 0; i < std::max<int>(px.paletteSize, 1); ++i)
         table.push_back(0xFF000000u | px.palette[static_cast<size_t>(i)]);
     img.setColorTable(table);
+    // The writer copies whole rows, the padding to four bytes included: zero it, so that a file
+    // holds only its picture and the same picture always gives the same bytes.
     const size_t w = static_cast<size_t>(px.width);
-    for (int y = 0; y < px.height; ++y)
-        std::copy_n(px.indices.data() + static_cast<size_t>(y) * w, w, img.scanLine(y));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = "cannot write " + path.toStdString() + ": " + file.errorString().toStdString();
-        return false;
+    for (int y = 0; y < px.height; ++y) {
+        uchar* row = img.scanLine(y);
+        std::copy_n(px.indices.data() + static_cast<size_t>(y) * w, w, row);
+        std::fill(row + w, row + img.bytesPerLine(), uchar{0});
     }
-    QImageWriter writer(&file, "bmp");
-    if (!writer.write(img) || !file.commit()) {
-        error = "cannot write " + path.toStdString() + ": " + file.errorString().toStdString();
+    QByteArray bytes;
+    if (!Encode(img, "bmp", bytes, error))
         return false;
-    }
-    return true;
+    return WriteWhole(bytes, path, error);
 }
 
 bool BitmapFiles::WriteRgb24(const QImage& picture, const QString& path, std::string& error) {
@@ -181,19 +218,10 @@ bool BitmapFiles::WriteRgb24(const QImage& picture, const QString& path, std::st
         error = "the file name must end in .bmp, .jpg or .jpeg: " + path.toStdString();
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = "cannot write " + path.toStdString() + ": " + file.errorString().toStdString();
+    QByteArray bytes;
+    if (!Encode(picture.convertToFormat(QImage::Format_RGB888), format, bytes, error))
         return false;
-    }
-    QImageWriter writer(&file, format);
-    if (std::string(format) == "jpeg")
-        writer.setQuality(90);
-    if (!writer.write(picture.convertToFormat(QImage::Format_RGB888)) || !file.commit()) {
-        error = "cannot write " + path.toStdString() + ": " + file.errorString().toStdString();
-        return false;
-    }
-    return true;
+    return WriteWhole(bytes, path, error);
 }
 
 } // namespace kestrom

@@ -3,8 +3,10 @@
 // its inflated size (16 bits), its compressed size (16 bits, counting the signature), the
 // signature "CK" and one raw deflate stream (RFC 1951) ending in a final block. The streams share
 // one history: each block may refer to the 32 KB inflated before it, so the inflater is reset
-// between blocks and given that history as its dictionary. The stated whole size is not trusted;
-// each block must inflate to exactly its own stated size.
+// between blocks and given that history as its dictionary. Each block must inflate to exactly its
+// own stated size, and all of them together to no more than the stated whole size: a few bytes of
+// deflate stand for a whole block, so without that bound a small file could make the reader
+// inflate up to the ceiling before anything else refuses it.
 #include "MsZip.h"
 
 #include "HugePages.h"
@@ -22,6 +24,10 @@ constexpr size_t kBlockHeader = 4;
 
 uint16_t U16(const uint8_t* p) {
     return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
+
+uint32_t U32(const uint8_t* p) {
+    return static_cast<uint32_t>(U16(p)) | static_cast<uint32_t>(U16(p + 2)) << 16;
 }
 
 // zlib's stream, ended on every path.
@@ -51,6 +57,8 @@ bool MsZip::Inflate(const uint8_t* data, size_t size, InflatedBytes& out, std::s
         return false;
     }
     z_stream& z = inflater.z;
+    // The stated size counts the file's 16-byte header; a writer that left it out is still read.
+    const size_t stated = U32(data);
     size_t at = 4; // past the stated whole size
     while (at < size) {
         if (size - at < kBlockHeader + 2) {
@@ -63,8 +71,18 @@ bool MsZip::Inflate(const uint8_t* data, size_t size, InflatedBytes& out, std::s
             error = "a compressed block has no MSZIP header";
             return false;
         }
-        if (out.size() + inflated > kMaxInflated) {
-            error = "the compressed data inflates to more than the engine reads";
+        // Both bounds are checked before the block is inflated, so a refused file costs at most
+        // the bytes it stated.
+        if (stated > kMaxInflated + kFileHeader) {
+            error = "the compressed file states " + std::to_string(stated) +
+                    " inflated bytes, more than the engine reads (" + std::to_string(kMaxInflated) +
+                    "); nothing was inflated";
+            return false;
+        }
+        if (out.size() + inflated > stated) {
+            error = "the compressed data inflates past the " + std::to_string(stated) +
+                    " bytes its header states (at inflated byte " + std::to_string(out.size()) + ")";
+            out.clear();
             return false;
         }
         const size_t start = out.size();
@@ -76,7 +94,7 @@ bool MsZip::Inflate(const uint8_t* data, size_t size, InflatedBytes& out, std::s
                 return false;
             }
         }
-        ReserveLarge(out, inflated);
+        ReserveLarge(out, inflated, stated);
         out.resize(start + inflated);
         const size_t in = at + kBlockHeader + 2;
         const size_t available = std::min(size - in, compressed);

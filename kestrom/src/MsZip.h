@@ -25,12 +25,14 @@ using InflatedBytes = std::vector<uint8_t, UninitialisedAllocator<uint8_t>>;
 // The MSZIP compression of DirectX files ("tzip", "bzip").
 class MsZip {
 public:
-    // Largest payload inflated: a few compressed bytes can stand for 32 KB, so the stated sizes
-    // alone do not bound it.
+    // Largest payload inflated. A file stating more is refused before anything is inflated.
     static constexpr size_t kMaxInflated = size_t{1} << 30;
+    // The header that precedes the data given to Inflate, counted in the stated whole size.
+    static constexpr size_t kFileHeader = 16;
 
     // Inflates what follows a compressed file's 16-byte header into `out`. False (with `error`)
-    // for a broken or cut-short stream.
+    // for a broken or cut-short stream, or one that inflates past the whole size it states; the
+    // inflater stops at the first block that would pass it.
     static bool Inflate(const uint8_t* data, size_t size, InflatedBytes& out, std::string& error);
 };
 

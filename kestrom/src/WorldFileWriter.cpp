@@ -727,8 +727,11 @@ bool WorldFileWriter::Save(const QString& path, int32_t group, int32_t flags, st
             return false;
         }
     }
-    if (!file.commit()) {
+    // The file's own error state as well: a commit can report success on a file whose last
+    // write failed.
+    if (file.error() != QFileDevice::NoError || !file.commit()) {
         error = "cannot write " + path.toStdString() + ": " + file.errorString().toStdString();
+        file.cancelWriting();
         if (bitmaps)
             bitmaps->Restore();
         return false;

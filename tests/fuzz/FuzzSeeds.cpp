@@ -1,6 +1,7 @@
 // Writes the fuzzers' seed corpus: a world saved by the engine itself (every chunk present), a
-// DirectX mesh in each encoding (text, binary with 32- and 64-bit floats, both compressed), and
-// small BMP and JPEG pictures. Usage: FuzzSeeds <corpus folder>.
+// DirectX mesh in each encoding (text, binary with 32- and 64-bit floats, both compressed, and a
+// compressed one inflating past its stated size), and small BMP and JPEG pictures. Usage: FuzzSeeds <corpus
+// folder>.
 #include "kestrom/kestrom.h"
 #include "support/XFileEncoder.h"
 
@@ -8,6 +9,8 @@
 #include <QFile>
 #include <QImage>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 namespace {
 
@@ -66,6 +69,13 @@ int main(int argc, char** argv) {
         !WriteBytes(out.filePath("xfile/binary64.x"), xfile::ToBinary(kMesh, true)) ||
         !WriteBytes(out.filePath("xfile/tzip.x"), xfile::Compress(kMesh, 256)) ||
         !WriteBytes(out.filePath("xfile/bzip.x"), xfile::Compress(binary, 256)))
+        return 1;
+    // A compressed file that inflates to far more than its header states: the mesh, then a
+    // megabyte of blanks in a kilobyte of deflate, stated as the mesh's size alone.
+    std::string bomb = xfile::Compress(kMesh + std::string(size_t{1} << 20, ' '));
+    const uint32_t stated = static_cast<uint32_t>(std::strlen(kMesh));
+    bomb.replace(16, 4, reinterpret_cast<const char*>(&stated), 4);
+    if (!WriteBytes(out.filePath("xfile/bomb.x"), bomb))
         return 1;
 
     QOR_engine_close();

@@ -3,12 +3,15 @@
 #include "kestrom/kestrom.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -367,6 +370,74 @@ TEST_F(LightMap, SaveAndReloadKeepTheMapsAndTheirCoordinates) {
     EXPECT_EQ(floorMap2, QOR_polygon_get_second_bitmap(floor2));
     EXPECT_EQ(wallMap2, QOR_polygon_get_second_bitmap(wall2));
     EXPECT_EQ(4, BitmapCount());
+}
+
+// Maps with the same texels are written to one file, so a world read back has one bitmap (and one
+// material) for the polygons that had them, and its next save holds fewer records: the same
+// files, the same picture on every polygon, and from then on the same bytes. Baking again gives
+// each of those polygons a map of its own with the texels it had.
+TEST_F(LightMap, MapsWithTheSameTexelsShareAFileAndSavingAgainKeepsEveryPicture) {
+    for (double x : {100.0, 120.0, 140.0}) // beyond the lamp's reach and without ambient: black
+        Polygon(group, {{x, 5, 0}, {x + 10, 5, 0}, {x + 10, -5, 0}, {x, -5, 0}});
+    ASSERT_EQ(4, QOR_group_create_lightmap(group, 256, 1, 1, 0, 2));
+    auto maps = [] {
+        std::vector<int32_t> out;
+        for (int32_t p = QOR_polygon_get_first_polygon(); p != 0; p = QOR_polygon_get_next(p))
+            out.push_back(QOR_polygon_get_second_bitmap(p));
+        return out;
+    };
+    auto pictures = [&] {
+        std::vector<std::vector<uint32_t>> out;
+        for (int32_t map : maps())
+            out.push_back(Colours(map));
+        return out;
+    };
+    const auto before = pictures();
+    ASSERT_EQ(4u, before.size());
+    ASSERT_EQ(before[1], before[3]);
+    ASSERT_NE(before[0], before[1]);
+
+    QTemporaryDir dir;
+    auto read = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    auto save = [&](const char* name) {
+        const QString path = dir.filePath(QStringLiteral("%1/room.wld").arg(QLatin1String(name)));
+        EXPECT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+        EXPECT_EQ(1, QOR_engine_save(path.toLocal8Bit().constData(), 0, 4611));
+        std::map<QString, QByteArray> files;
+        const QDir folder(QFileInfo(path).path() + QStringLiteral("/bitmaps"));
+        for (const QString& f : folder.entryList(QDir::Files | QDir::Hidden))
+            files[f] = read(folder.filePath(f));
+        files[QStringLiteral("room.wld")] = read(path);
+        return std::make_pair(path, files);
+    };
+    auto load = [](const QString& path) {
+        const QByteArray bitmaps = (QFileInfo(path).path() + QStringLiteral("/bitmaps")).toLocal8Bit();
+        return QOR_engine_load_world(path.toLocal8Bit().constData(), "", bitmaps.constData(), 4);
+    };
+
+    const auto [first, firstFiles] = save("first");
+    EXPECT_EQ(3u, firstFiles.size()); // the world, the floor's map and the one black map
+    ASSERT_EQ(1, load(first));
+    EXPECT_EQ(before, pictures());
+    EXPECT_EQ(2, BitmapCount());
+    const auto [second, secondFiles] = save("second");
+    ASSERT_EQ(3u, secondFiles.size());
+    for (const auto& [name, bytes] : firstFiles)
+        if (name != QStringLiteral("room.wld"))
+            EXPECT_EQ(bytes, secondFiles.at(name)) << name.toStdString();
+    EXPECT_LT(secondFiles.at(QStringLiteral("room.wld")).size(),
+              firstFiles.at(QStringLiteral("room.wld")).size());
+    ASSERT_EQ(1, load(second));
+    EXPECT_EQ(before, pictures());
+    EXPECT_EQ(secondFiles, save("third").second);
+
+    ASSERT_EQ(4, QOR_group_create_lightmap(0, 256, 1, 1, 0, 2));
+    EXPECT_EQ(before, pictures());
+    const auto own = maps();
+    EXPECT_EQ(4u, std::set<int32_t>(own.begin(), own.end()).size());
 }
 
 // Remove Light Maps: the second bitmap of each polygon set to 0 takes the maps off the picture.

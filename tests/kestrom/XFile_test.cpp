@@ -522,3 +522,57 @@ INSTANTIATE_TEST_SUITE_P(
         BadMesh{"CompressedBlockBroken", [] { return Damaged(40, '\x7f'); }, "broken"},
         BadMesh{"CompressedBlockSizeWrong", [] { return Damaged(20, '\x01'); }, "broken"}),
     [](const ::testing::TestParamInfo<BadMesh>& i) { return std::string(i.param.name); });
+
+// A compressed file is inflated no further than the whole size its header states. The bomb is a
+// triangle followed by 4 MB of blanks: 5 KB compressed, a valid mesh once inflated, so only the
+// stated size can refuse it; the inflated byte at which it was refused shows the inflater
+// stopped there instead of inflating everything first.
+struct StatedSize {
+    const char* name;
+    int64_t (*stated)(int64_t trueSize); // the whole size written into the header
+    bool loads;                          // else refused with `why`
+    const char* why;
+    int64_t stopsBy; // a refusal's inflated byte is at most this (-1: not checked)
+};
+
+class CompressedBombs : public XFiles, public ::testing::WithParamInterface<StatedSize> {};
+
+TEST_P(CompressedBombs, InflateNoFurtherThanTheStatedWholeSize) {
+    const std::string text = kTriangle + std::string(size_t{4} << 20, ' ');
+    std::string bomb = xfile::Compress(text);
+    ASSERT_LT(bomb.size(), 40000u);
+    const uint32_t field = static_cast<uint32_t>(GetParam().stated(static_cast<int64_t>(text.size())));
+    bomb.replace(16, 4, reinterpret_cast<const char*>(&field), 4);
+
+    const int32_t kept = QOR_group_create("kept");
+    const int32_t loaded = Load(bomb);
+    if (GetParam().loads) {
+        ASSERT_EQ(1, loaded) << LastLog();
+        EXPECT_EQ(1, QOR_group_get_number_of_polygons(0));
+        return;
+    }
+    EXPECT_EQ(-1, loaded);
+    const std::string log = LastLog();
+    EXPECT_NE(std::string::npos, log.find(GetParam().why)) << log;
+    EXPECT_EQ(kept, QOR_group_get_first_group());
+    if (GetParam().stopsBy >= 0) {
+        const size_t at = log.find("at inflated byte ");
+        ASSERT_NE(std::string::npos, at) << log;
+        EXPECT_LE(std::stoll(log.substr(at + 17)), GetParam().stopsBy) << log;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CompressedBombs,
+    ::testing::Values(StatedSize{"TrueSize", [](int64_t n) { return n; }, true, "", -1},
+                      // A writer that left the 16-byte header out of the count.
+                      StatedSize{"SizeWithoutTheHeader", [](int64_t n) { return n - 16; }, true, "", -1},
+                      StatedSize{"StatesMoreThanItHolds", [](int64_t n) { return n + 5000; }, true, "", -1},
+                      // Blocks of 32 KB: three fit in 100,000 bytes, the fourth would pass it.
+                      StatedSize{"StatesLessThanItInflates", [](int64_t) -> int64_t { return 100000; }, false,
+                                 "inflates past the 100000", 98304},
+                      StatedSize{"StatesLessThanOneBlock", [](int64_t) -> int64_t { return 200; }, false,
+                                 "inflates past the 200", 0},
+                      StatedSize{"StatesMoreThanTheCeiling", [](int64_t) -> int64_t { return 0xFFFFFFFF; },
+                                 false, "nothing was inflated", -1}),
+    [](const ::testing::TestParamInfo<StatedSize>& i) { return std::string(i.param.name); });
