@@ -26,10 +26,14 @@ void SelectNewEntity(int32_t kind, int32_t handle) {
     RequireSceneTreeNodes().SelectNode(TreeNodeKey(kind, handle));
 }
 
-void PushCreateEntry() {
+std::shared_ptr<ActionUndoRedo> NewCreateEntry() {
     auto entry = NewUndoEntry(20);
     entry->Create->SetCreatedEntity(SelectedEntityType, SelectedEntity);
-    PushUndoEntry(entry);
+    return entry;
+}
+
+void PushCreateEntry() {
+    PushUndoEntry(NewCreateEntry());
 }
 
 } // namespace
@@ -77,6 +81,8 @@ void CreateNewBackground() {
     const QString file = host.GetOpenedBitmapFile(false);
     if (file.isEmpty())
         return;
+    const int32_t formerInUse = QOR_background_get_used();
+    const bool loadedBefore = QOR_bitmap_get_handle(file.toLocal8Bit().constData(), -1) != 0;
     const int32_t bitmap = QOR_bitmap_load(file.toLocal8Bit().constData(), -1);
     const int32_t background = QOR_background_create(name.toLocal8Bit().constData(), bitmap);
     QOR_background_set_save_flag(background, 1);
@@ -89,5 +95,7 @@ void CreateNewBackground() {
                                     name, QStringLiteral("Background"));
     SelectNewEntity(EntityBackground, background);
     host.UpdateCameras();
-    PushCreateEntry();
+    auto entry = NewCreateEntry();
+    entry->Create->SetBackgroundBefore(formerInUse, loadedBefore ? QString() : file);
+    PushUndoEntry(entry);
 }

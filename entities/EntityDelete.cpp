@@ -170,7 +170,9 @@ void UnDeleteLight(int32_t light) {
 
 void FakeDeleteBkg(int32_t background) {
     TraceFailuresOf(kForm, "FakeDeleteBkg", [&] {
-        QOR_background_use(0);
+        // Only the background in use takes the world's background with it.
+        if (QOR_background_get_used() == background)
+            QOR_background_use(0);
         QOR_background_set_save_flag(background, 0);
         RemoveNode(EntityBackground, background);
         ShowNoCamTabEntity(QString());

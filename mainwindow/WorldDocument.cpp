@@ -17,6 +17,7 @@
 #include "plugins/mdlPlugins.h"
 #include "scene/BoundingBox.h"
 #include "scene/CameraGrp.h"
+#include "scene/EntityCensus.h"
 #include "scene/EntityType.h"
 #include "scene/LightGrp.h"
 #include "scene/MultipleSelection.h"
@@ -360,6 +361,7 @@ void mnuAddWorld_Click(Form1& form) {
         const QString path = GetOpenedFile(form);
         if (path.isEmpty())
             return;
+        const EntityCensus before;
         AddWorld(form, path, location);
         if (AddedWorldGrp == 0) {
             MsgBox(gStr[8], vbOKOnly | vbInformation);
@@ -370,6 +372,8 @@ void mnuAddWorld_Click(Form1& form) {
         SelectedEntity = AddedWorldGrp;
         auto entry = NewUndoEntry(20);
         entry->Create->SetCreatedEntity(EntityGroup, AddedWorldGrp);
+        // The file's cameras, lights, tracks and backgrounds go and come back with its group.
+        entry->Create->SetCreatedWith(before.AddedSince());
         PushUndoEntry(std::move(entry));
         if (SelBoundingBox)
             SelBoundingBox->Initialize(AddedWorldGrp);

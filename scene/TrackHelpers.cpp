@@ -82,17 +82,26 @@ void RotateTrack(int32_t track, double angle, int32_t axis) {
 }
 
 void ScaleTrack(int32_t track, const Vector3D& factors) {
+    ScaleTrackAbout(track, factors, TrackCenter);
+}
+
+void ScaleTrackAbout(int32_t track, const Vector3D& factors, const Vector3D& pivot) {
     const int32_t n = QOR_track_get_number_of_points(track);
     for (int32_t i = 0; i < n; ++i) {
-        WritePoint(track, i, ScaledAbout(ReadPoint(track, i), TrackCenter, factors));
+        WritePoint(track, i, ScaledAbout(ReadPoint(track, i), pivot, factors));
     }
 }
 
 void RotateTrackPoints(int32_t track, int32_t axis, double angle) {
-    for (int32_t i = 1; i <= NumOfSelTrackPts; ++i) {
-        const int32_t index = ListEntry(SelTrackPtsArray, i);
+    RotateTrackPointsAbout(track, axis, angle, SelTrackPtsArray, NumOfSelTrackPts, SelTrackPtsAvgCenter);
+}
+
+void RotateTrackPointsAbout(int32_t track, int32_t axis, double angle, std::span<const int32_t> indexes,
+                            int32_t count, const Vector3D& pivot) {
+    for (int32_t i = 1; i <= count; ++i) {
+        const int32_t index = ListEntry(indexes, i);
         Vector3D p = ReadPoint(track, index);
-        TurnAboutAxis(p, SelTrackPtsAvgCenter, axis, angle);
+        TurnAboutAxis(p, pivot, axis, angle);
         WritePoint(track, index, p);
     }
 }

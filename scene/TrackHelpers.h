@@ -24,10 +24,16 @@ void MoveTrackTo(int32_t track, const Vector3D& location);
 void RotateTrack(int32_t track, double angle, int32_t axis);
 // Scales every point about TrackCenter by per-axis factors.
 void ScaleTrack(int32_t track, const Vector3D& factors);
+// Scales every point about pivot: the undo record of a scaling keeps the centre it scaled about.
+void ScaleTrackAbout(int32_t track, const Vector3D& factors, const Vector3D& pivot);
 
 // Turns the points listed in SelTrackPtsArray (1 to NumOfSelTrackPts) about the axis line
 // through SelTrackPtsAvgCenter.
 void RotateTrackPoints(int32_t track, int32_t axis, double angle);
+// Turns the points whose indexes stand in entries 1 to count of indexes about the axis line
+// through pivot. A list shorter than count raises error 9.
+void RotateTrackPointsAbout(int32_t track, int32_t axis, double angle, std::span<const int32_t> indexes,
+                            int32_t count, const Vector3D& pivot);
 // Scales the points whose indexes stand in entries 1 to count of indexes about pivot. A list
 // shorter than count raises error 9.
 void ScaleTrackPoints(int32_t track, const Vector3D& factors, std::span<const int32_t> indexes, int32_t count,

@@ -1,9 +1,11 @@
 #include "undo/ActionCreate.h"
 
+#include "engine/Qor.h"
 #include "scene/EntityType.h"
 #include "scene/RootGroup.h"
 #include "scene/SelectionState.h"
 #include "undo/ActionSelect.h"
+#include "undo/EntityLifeCycle.h"
 #include "undo/UndoHost.h"
 
 ActionCreate::ActionCreate() : select_(std::make_unique<ActionSelect>()) {}
@@ -15,23 +17,81 @@ void ActionCreate::SetCreatedEntity(int32_t kind, int32_t handle) {
     select_->SetOldSelToPrevSel();
 }
 
+void ActionCreate::SetCreatedWith(std::vector<EntityRef> entities) {
+    with_ = std::move(entities);
+}
+
+void ActionCreate::SetBackgroundBefore(int32_t formerInUse, const QString& loadedBitmapFile) {
+    formerBackground_ = formerInUse;
+    bitmapFile_ = loadedBitmapFile;
+    bitmap_ = bitmapFile_.isEmpty() ? 0 : QOR_background_get_bitmap(entity_.Handle());
+}
+
 void ActionCreate::Undo() {
+    const bool createdInUse =
+        entity_.Kind() == EntityBackground && QOR_background_get_used() == entity_.Handle();
     entity_.FakeDelete();
     if (entity_.Kind() == EntityCamera || entity_.Kind() == EntityLight)
         SelectedEntityType = EntityNone;
+    if (createdInUse)
+        QOR_background_use(formerBackground_);
+    if (entity_.Kind() == EntityBackground)
+        UnloadOwnBitmap();
+    if (!with_.empty()) {
+        EntityLifeCycle& lifeCycle = RequireEntityLifeCycle();
+        for (auto e = with_.rbegin(); e != with_.rend(); ++e)
+            lifeCycle.FakeDelete(e->kind, e->handle);
+    }
     select_->Undo();
     UndoneFlag = true;
 }
 
 void ActionCreate::Redo() {
+    if (entity_.Kind() == EntityBackground)
+        ReloadOwnBitmap();
     // A created group comes back under the root group unless it was made below another.
     entity_.UnDelete(RootGroup);
+    if (!with_.empty()) {
+        // Bringing a background back makes it the one in use, which adding a world never did.
+        const int32_t inUse = QOR_background_get_used();
+        EntityLifeCycle& lifeCycle = RequireEntityLifeCycle();
+        for (const EntityRef& e : with_)
+            lifeCycle.UnDelete(e.kind, e.handle, 0);
+        QOR_background_use(inUse);
+    }
     select_->Redo();
     RequireUndoHost().ThingsToDoOnSelectedEntityChange();
     UndoneFlag = false;
 }
 
 void ActionCreate::Release() {
-    if (UndoneFlag)
-        entity_.DeletePermanently();
+    if (!UndoneFlag)
+        return;
+    entity_.DeletePermanently();
+    if (!with_.empty()) {
+        EntityLifeCycle& lifeCycle = RequireEntityLifeCycle();
+        for (const EntityRef& e : with_)
+            lifeCycle.DeletePermanently(e.kind, e.handle);
+    }
+}
+
+void ActionCreate::UnloadOwnBitmap() {
+    if (bitmap_ == 0 || bitmapUnloaded_)
+        return;
+    for (int32_t b = QOR_background_get_first_background(); b != 0; b = QOR_background_get_next(b))
+        if (b != entity_.Handle() && QOR_background_get_bitmap(b) == bitmap_)
+            return;
+    bitmapShown_ = QOR_background_get_bitmap(entity_.Handle()) == bitmap_;
+    QOR_bitmap_unload(bitmap_);
+    bitmapUnloaded_ = true;
+}
+
+void ActionCreate::ReloadOwnBitmap() {
+    if (!bitmapUnloaded_)
+        return;
+    // A file gone since leaves the background without a picture, as a missing one does on load.
+    bitmap_ = QOR_bitmap_load(bitmapFile_.toLocal8Bit().constData(), -1);
+    if (bitmapShown_)
+        QOR_background_set_bitmap(entity_.Handle(), bitmap_);
+    bitmapUnloaded_ = false;
 }

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "scene/EntityCensus.h"
 #include "undo/EntityRecordMembers.h"
 #include "undo/UndoRecord.h"
 
+#include <QString>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class ActionSelect;
 
@@ -26,15 +29,34 @@ public:
     // The created entity (kind 6: a copy of SelObjects' members, each group with its father),
     // then the current selection as the one after and the previous one as the one before.
     void SetCreatedEntity(int32_t kind, int32_t handle);
+    // The cameras, lights, tracks and backgrounds that came into the world with the created
+    // entity, as those of a world file added under a new group: they leave and come back with
+    // it, and the background in use stays as it is.
+    void SetCreatedWith(std::vector<EntityRef> entities);
+    // A created background: the background in use before it (0 for none), which Undo puts back
+    // in use when the created one is in use then, and the file of the bitmap the creation loaded
+    // for it ("" when the bitmap was loaded already). Undo unloads that bitmap unless another
+    // background shows it, so that the world no longer holds it; Redo loads it again.
+    void SetBackgroundBefore(int32_t formerInUse, const QString& loadedBitmapFile);
 
     int32_t Kind() const { return entity_.Kind(); }
     int32_t Handle() const { return entity_.Handle(); }
     const EntityRecordMembers& Entity() const { return entity_; }
+    const std::vector<EntityRef>& CreatedWith() const { return with_; }
     const ActionSelect& Selection() const { return *select_; }
     // True while the creation is undone.
     bool UndoneFlag = false;
 
 private:
+    void UnloadOwnBitmap();
+    void ReloadOwnBitmap();
+
     EntityRecordMembers entity_;
+    std::vector<EntityRef> with_;
     std::unique_ptr<ActionSelect> select_;
+    int32_t formerBackground_ = 0;
+    QString bitmapFile_;
+    int32_t bitmap_ = 0;
+    bool bitmapUnloaded_ = false;
+    bool bitmapShown_ = false;
 };

@@ -1,21 +1,23 @@
 #include "undo/ActionRotateTrkPts.h"
 
 #include "scene/SelectionState.h"
-#include "scene/SelectionTransforms.h"
 #include "scene/TrackHelpers.h"
-#include "undo/TransformReplay.h"
-#include "undo/UndoHost.h"
+#include "scene/TrackSelection.h"
 
 void ActionRotateTrkPts::SetRotatedTrkPtsToCurrSelTrkPts() {
+    indexes_.Record(SelTrackPtsArray, NumOfSelTrackPts);
     track_ = SelectedEntity;
+    centre_ = SelTrackPtsAvgCenter;
 }
 
-// The points selected now, about their centre: the selection records put the selection of the
-// rotation back before this record runs.
+void ActionRotateTrkPts::Turn(double angle, int32_t axis) const {
+    RotateTrackPointsAbout(track_, axis, angle, indexes_.Slots(), indexes_.Count(), centre_);
+}
+
 void ActionRotateTrkPts::Undo() {
-    log_.ReplayUndo([this](double angle, int32_t axis) { RotateTrackPoints(track_, axis, angle); });
+    log_.ReplayUndo([this](double angle, int32_t axis) { Turn(angle, axis); });
 }
 
 void ActionRotateTrkPts::Redo() {
-    log_.ReplayRedo([this](double angle, int32_t axis) { RotateTrackPoints(track_, axis, angle); });
+    log_.ReplayRedo([this](double angle, int32_t axis) { Turn(angle, axis); });
 }

@@ -36,7 +36,8 @@ void ActionScale::ScaleBy(const Vector3D& factors) {
         InitializeSelGroupBox(entity_);
         break;
     case EntityTrack:
-        ScaleTrack(entity_, factors);
+        // About the centre it was scaled about: TrackCenter follows later edits of the track.
+        ScaleTrackAbout(entity_, factors, centre_);
         break;
     case EntityMultiple:
         // About the objects' centre as it is now.

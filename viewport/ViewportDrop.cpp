@@ -5,6 +5,7 @@
 #include "engine/Qor.h"
 #include "entities/EntityCommands.h"
 #include "scene/BoundingBox.h"
+#include "scene/EntityCensus.h"
 #include "scene/EntityType.h"
 #include "scene/SelectionState.h"
 #include "undo/ActionCreate.h"
@@ -129,6 +130,7 @@ void ViewportDrop::DropGalleryModel(int16_t index, float x, float y) {
         if (QOR_engine_2D_point_to_3D(ViewportMouseRules::Pixel(x), ViewportMouseRules::Pixel(y), at.data(),
                                       &object, &polygon) == -1)
             at = {0, 0, 0};
+        const EntityCensus before;
         const int32_t added = host_.AddDroppedModel(model, at);
         if (added != 0) {
             double size[3] = {};
@@ -141,6 +143,7 @@ void ViewportDrop::DropGalleryModel(int16_t index, float x, float y) {
             SelectedEntity = added;
             auto entry = NewUndoEntry(20);
             entry->Create->SetCreatedEntity(EntityGroup, added);
+            entry->Create->SetCreatedWith(before.AddedSince());
             PushUndoEntry(std::move(entry));
             if (SelBoundingBox)
                 SelBoundingBox->Initialize(added);

@@ -309,7 +309,8 @@ TEST_F(DeleteTest, CameraTreeDeletesTheNodesOwnCameraAndRecordsTheSelectionFirst
 TEST_F(DeleteTest, UndoingABackgroundsDeleteGivesBackTheOneInUseBefore) {
     Cams().setCurrentItem(Cams().Node(TreeNodeKey(EntityBackground, night)));
     mnuCamTrkBkMenuDelete_Click();
-    EXPECT_EQ(0, QOR_background_get_used());
+    // Only the background in use takes the world's background with it.
+    EXPECT_EQ(sky, QOR_background_get_used());
     Undo();
     EXPECT_EQ(sky, QOR_background_get_used());
     Undo();

@@ -163,6 +163,89 @@ TEST_F(TransformUndoTest, EveryGizmoDragIsUndoneAndRedoneExactly) {
     }
 }
 
+// Every point of the track, from index 0.
+std::vector<Vector3D> TrackPoints(int32_t track) {
+    std::vector<Vector3D> points;
+    for (int32_t i = 0; i < QOR_track_get_number_of_points(track); ++i)
+        points.push_back(TrackPointOf(track, i));
+    return points;
+}
+
+void ExpectSameTrack(const std::vector<Vector3D>& expected, const std::vector<Vector3D>& actual) {
+    ASSERT_EQ(expected.size(), actual.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        ExpectNearVector(expected[i], actual[i]);
+    }
+}
+
+// The record turns the points it turned, about the centre they turned about, whatever the
+// track-point selection became since (a click on the track's node empties it without a record).
+TEST_F(TransformUndoTest, ATrackPointRotationTurnsItsOwnPointsWhateverIsSelectedSince) {
+    const struct {
+        const char* name;
+        std::vector<int32_t> since;
+    } cases[] = {
+        {"nothing selected", {}},
+        {"another point selected", {0}},
+        {"every point selected", {0, 1, 2, 3}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        SelectTrackPoints({1, 2});
+        ToolMode = 2;
+        const std::vector<Vector3D> before = TrackPoints(track);
+        DragHandle(2, 0, -7, 3);
+        const std::vector<Vector3D> after = TrackPoints(track);
+        const auto entry = Newest();
+        ASSERT_TRUE(entry);
+        ASSERT_EQ(40, entry->ActionType);
+        ASSERT_NE(before, after);
+        SelectTrackPoints(c.since);
+        entry->Undo();
+        ExpectSameTrack(before, TrackPoints(track));
+        entry->Redo();
+        ExpectSameTrack(after, TrackPoints(track));
+    }
+}
+
+// The whole track is scaled back about the centre it was scaled about, though a later edit of
+// its points moved the track's centre and a click on its node took the new one.
+TEST_F(TransformUndoTest, AWholeTrackScalingIsTakenBackAboutItsOwnCentreAfterOtherTrackEdits) {
+    Select(EntityTrack, track);
+    host.mode = WholeTrackMode();
+    GetTrackCenter(track, TrackCenter);
+    ToolMode = 3;
+    const std::vector<Vector3D> before = TrackPoints(track);
+    DragHandle(0, 7, 0, 3);
+    const std::vector<Vector3D> scaled = TrackPoints(track);
+    const auto scaling = Newest();
+    ASSERT_TRUE(scaling);
+    ASSERT_EQ(4, scaling->ActionType);
+    ASSERT_NE(before, scaled);
+
+    // A corner of the track's box moves out along x: the box's middle moves with it.
+    SelectTrackPoints({1});
+    ToolMode = 1;
+    DragHandle(0, 7, 0, 3);
+    const auto move = Newest();
+    ASSERT_EQ(39, move->ActionType);
+    const std::vector<Vector3D> moved = TrackPoints(track);
+    host.mode = WholeTrackMode();
+    GetTrackCenter(track, TrackCenter);
+
+    move->Undo();
+    ExpectSameTrack(scaled, TrackPoints(track));
+    scaling->Undo();
+    ExpectSameTrack(before, TrackPoints(track));
+    scaling->Redo();
+    ExpectSameTrack(scaled, TrackPoints(track));
+    move->Redo();
+    ExpectSameTrack(moved, TrackPoints(track));
+}
+
 TEST_F(TransformUndoTest, ARotationLogIsUndoneBackwardsWithNegatedAngles) {
     SelectPointsOf(world->faces[0]);
     const WorldState before = Snapshot();

@@ -333,6 +333,38 @@ TEST_F(GalleryDrop, PendingModelIsAddedWhateverTheDragCarriesButOnlyAsAModel) {
     Gallery().DraggedModelFile.clear();
 }
 
+// A world file of the gallery may bring cameras and lights: undoing its drop takes them out of
+// the world with its group, and Redo brings them back.
+TEST_F(GalleryDrop, UndoingTheDropOfAWorldTakesOutItsCameraAndLightToo) {
+    const QString room = QDir(ModelGallery::GalleryFolder()).filePath(QStringLiteral("Props/room.wld"));
+    Floor("room", 5);
+    QOR_camera_set_save_flag(QOR_camera_create("roomCam"), 1);
+    const double at[3] = {0, 0, 5};
+    QOR_light_set_save_flag(QOR_light_create("roomLamp", at), 1);
+    ASSERT_TRUE(QorEngineSave(*form, room, RootGroup, WorldSaveFlags, SaveMarking::KeepUnsaved));
+    NewWorld(*form, true);
+    Gallery().PopulateModelGallery();
+    Gallery().trwModel()->setCurrentItem(Gallery().NodeOf(room));
+
+    QMimeData data;
+    ASSERT_EQ(2, Gallery().picModelPreview_OLEStartDrag(data));
+    ASSERT_TRUE(DragAndDrop(0, data, QPoint(20, 20), nullptr, Qt::MoveAction, Qt::MoveAction));
+    ASSERT_NE(0, AddedWorldGrp);
+    const int32_t camera = QOR_camera_get_using_name("roomCam");
+    const int32_t light = QOR_light_get_using_name("roomLamp");
+    ASSERT_NE(0, camera);
+    ASSERT_NE(0, light);
+    ASSERT_EQ(1, QOR_camera_get_save_flag(camera));
+    ASSERT_EQ(1, QOR_light_get_save_flag(light));
+
+    form->mnuUndo_Click();
+    EXPECT_EQ(0, QOR_camera_get_save_flag(camera));
+    EXPECT_EQ(0, QOR_light_get_save_flag(light));
+    form->mnuRedo_Click();
+    EXPECT_EQ(1, QOR_camera_get_save_flag(camera));
+    EXPECT_EQ(1, QOR_light_get_save_flag(light));
+}
+
 TEST_F(GalleryDrop, FolderOfTheGalleryStartsNoDrag) {
     Gallery().trwModel()->setCurrentItem(Gallery().NodeOf(QFileInfo(model).absolutePath()));
     QMimeData data;

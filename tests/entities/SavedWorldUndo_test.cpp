@@ -1,0 +1,194 @@
+#include "entities/DeleteCommand.h"
+#include "mainwindow/WorldSave.h"
+#include "scene/CameraGrp.h"
+#include "scene/EntityType.h"
+#include "scene/LightGrp.h"
+#include "tests/entities/EntityFixture.h"
+#include "undo/ActionCreate.h"
+
+#include <QDirIterator>
+#include <map>
+
+namespace {
+
+// What a save writes: the world file and every file of its bitmaps folder, by name.
+struct SavedWorld {
+    QByteArray world;
+    std::map<QString, QByteArray> bitmaps;
+    bool operator==(const SavedWorld&) const = default;
+};
+
+void PrintTo(const SavedWorld& saved, std::ostream* os) {
+    *os << saved.world.size() << " bytes, bitmaps:";
+    for (const auto& [name, bytes] : saved.bitmaps)
+        *os << " " << name.toStdString();
+}
+
+// The real main window; the world is saved into a fresh folder at every look, as the user's
+// Save would write it.
+class SavedWorldUndoTest : public EntityTest {
+protected:
+    SavedWorld Saved() {
+        const QString folder = Path(QStringLiteral("save%1").arg(++saves));
+        EXPECT_TRUE(QDir().mkpath(folder));
+        const QString file = QDir(folder).filePath(QStringLiteral("world.wld"));
+        EXPECT_TRUE(QorEngineSave(*form, file, RootGroup, WorldSaveFlags, SaveMarking::KeepUnsaved));
+        SavedWorld saved{Contents(file), {}};
+        for (QDirIterator it(QDir(folder).filePath(QStringLiteral("bitmaps")), QDir::Files); it.hasNext();) {
+            const QString path = it.next();
+            saved.bitmaps[QFileInfo(path).fileName()] = Contents(path);
+        }
+        return saved;
+    }
+
+    // A background of the picture, left unused.
+    int32_t PicturedBackground(const char* name, const QColor& colour) const {
+        const QString picture = MakePicture(QString::fromLatin1(name), colour);
+        const int32_t background =
+            QOR_background_create(name, QOR_bitmap_load(QFile::encodeName(picture).constData(), -1));
+        QOR_background_set_save_flag(background, 1);
+        return background;
+    }
+
+    // Create > Background from the camera tree's menu, with the picture chosen in the dialog.
+    int32_t CreateBackground(const QString& picture) {
+        AnswerDialogs({picture});
+        Cams().setCurrentItem(Cams().Node(QStringLiteral("BACKGROUND")));
+        form->mnuCamTrkBkMenuNew_Click();
+        EXPECT_EQ(EntityBackground, SelectedEntityType);
+        return SelectedEntity;
+    }
+
+    int saves = 0;
+};
+
+// Two backgrounds made one after the other over a pictured one in use, then each undone and
+// redone: every step gives back the saved world it had, and the background in use with it.
+TEST_F(SavedWorldUndoTest, CreatedBackgroundsUndoneLeaveTheWorldAndTheBackgroundInUseAsBefore) {
+    const int32_t sky = PicturedBackground("sky", Qt::blue);
+    QOR_background_use(sky);
+    trwCamTrackBK_Populate();
+    const SavedWorld start = Saved();
+    ASSERT_EQ(1u, start.bitmaps.size());
+
+    const int32_t dawn = CreateBackground(MakePicture(QStringLiteral("dawn"), Qt::yellow));
+    const SavedWorld withDawn = Saved();
+    const int32_t dusk = CreateBackground(MakePicture(QStringLiteral("dusk"), Qt::red));
+    const SavedWorld withDusk = Saved();
+    ASSERT_EQ(3u, withDusk.bitmaps.size());
+    EXPECT_EQ(dusk, QOR_background_get_used());
+
+    Undo();
+    EXPECT_EQ(withDawn, Saved());
+    EXPECT_EQ(dawn, QOR_background_get_used());
+    Undo();
+    EXPECT_EQ(start, Saved());
+    EXPECT_EQ(sky, QOR_background_get_used());
+
+    Redo();
+    EXPECT_EQ(withDawn, Saved());
+    EXPECT_EQ(dawn, QOR_background_get_used());
+    EXPECT_NE(0, QOR_bitmap_get_width(QOR_background_get_bitmap(dawn)));
+    Redo();
+    EXPECT_EQ(withDusk, Saved());
+    EXPECT_EQ(dusk, QOR_background_get_used());
+}
+
+// A background made of a picture the world holds already shares its bitmap: undoing it leaves
+// the bitmap to the background that shows it.
+TEST_F(SavedWorldUndoTest, UndoingABackgroundOfAPictureInUseKeepsThatPicture) {
+    const int32_t sky = PicturedBackground("sky", Qt::blue);
+    trwCamTrackBK_Populate();
+    const SavedWorld start = Saved();
+    const int32_t shared = QOR_background_get_bitmap(sky);
+
+    CreateBackground(Path(QStringLiteral("art/sky.bmp")));
+    EXPECT_EQ(shared, QOR_background_get_bitmap(SelectedEntity));
+    Undo();
+    EXPECT_EQ(start, Saved());
+    EXPECT_EQ(shared, QOR_background_get_bitmap(sky));
+    EXPECT_NE(0, QOR_bitmap_get_width(shared));
+    EXPECT_EQ(0, QOR_background_get_used());
+}
+
+// Deleting the background that is not in use leaves the one in use; so does undoing it.
+TEST_F(SavedWorldUndoTest, DeletingABackgroundNotInUseKeepsTheOneInUse) {
+    const int32_t sky = PicturedBackground("sky", Qt::blue);
+    const int32_t night = PicturedBackground("night", Qt::black);
+    QOR_background_use(sky);
+    trwCamTrackBK_Populate();
+    const SavedWorld start = Saved();
+
+    Cams().setCurrentItem(Cams().Node(Key("Background", night)));
+    mnuCamTrkBkMenuDelete_Click();
+    EXPECT_EQ(0, QOR_background_get_save_flag(night));
+    EXPECT_EQ(sky, QOR_background_get_used());
+    const SavedWorld deleted = Saved();
+    Undo();
+    EXPECT_EQ(sky, QOR_background_get_used());
+    EXPECT_EQ(start, Saved());
+    Redo();
+    EXPECT_EQ(sky, QOR_background_get_used());
+    EXPECT_EQ(deleted, Saved());
+}
+
+// File > Add World brings a group, a camera, a light, a track and a background; Undo takes every
+// one of them out of the saved world and the trees, Redo brings them all back.
+TEST_F(SavedWorldUndoTest, AddWorldUndoneTakesOutEverythingTheFileBrought) {
+    // The file to add, made from a world of its own.
+    const int32_t part = NewGroup("part", RootGroup);
+    NewSquare(part, 0);
+    NewCamera("partCam");
+    NewLight("partLamp");
+    NewTrack("partTrack");
+    NewBackground("partSky");
+    const QString file = Path(QStringLiteral("part.wld"));
+    ASSERT_EQ(1, QOR_engine_save(QFile::encodeName(file).constData(), RootGroup, WorldSaveFlags));
+    NewWorld(*form, true);
+
+    const int32_t own = NewGroup("own", RootGroup);
+    NewSquare(own, 5);
+    const int32_t sky = NewBackground("sky");
+    QOR_background_use(sky);
+    trwGroupView_Populate();
+    CameraMarkers->RemoveAll();
+    trwCamTrackBK_Populate();
+    trwLight_Populate();
+    const std::string groups = Dump(Groups()), cams = Dump(Cams()), lights = Dump(Lights());
+    const SavedWorld start = Saved();
+
+    AnswerDialogs({file});
+    form->MenuItem(QStringLiteral("mnuAddWorld"))->trigger();
+    ASSERT_NE(0, AddedWorldGrp);
+    const auto entry = Newest();
+    ASSERT_EQ(20, entry->ActionType);
+    EXPECT_EQ(4u, entry->Create->CreatedWith().size());
+    const SavedWorld added = Saved();
+    const std::string addedCams = Dump(Cams()), addedLights = Dump(Lights());
+    EXPECT_NE(cams, addedCams);
+    EXPECT_NE(lights, addedLights);
+
+    Undo();
+    EXPECT_EQ(start, Saved());
+    EXPECT_EQ(groups, Dump(Groups()));
+    EXPECT_EQ(cams, Dump(Cams()));
+    EXPECT_EQ(lights, Dump(Lights()));
+    EXPECT_EQ(sky, QOR_background_get_used());
+
+    Redo();
+    EXPECT_EQ(added, Saved());
+    EXPECT_EQ(addedCams, Dump(Cams()));
+    EXPECT_EQ(addedLights, Dump(Lights()));
+    EXPECT_EQ(sky, QOR_background_get_used());
+    EXPECT_EQ(EntityGroup, SelectedEntityType);
+    EXPECT_EQ(AddedWorldGrp, SelectedEntity);
+
+    // Undone again and cut off by a new edit: the file's camera and track go for good.
+    const std::vector<EntityRef> brought = entry->Create->CreatedWith();
+    Undo();
+    Edit();
+    for (const EntityRef& e : brought)
+        EXPECT_EQ(e.kind == EntityCamera || e.kind == EntityTrack, Name(e.handle).empty()) << e.kind;
+}
+
+} // namespace
