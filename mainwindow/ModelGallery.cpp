@@ -9,6 +9,7 @@
 #include "mainwindow/Form1.h"
 #include "mainwindow/GroupAtOrigin.h"
 #include "mainwindow/RenderOnlyGroup.h"
+#include "mainwindow/SaveFolder.h"
 #include "mainwindow/WorldSave.h"
 #include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
@@ -221,7 +222,8 @@ void ModelGallery::AddGalleryFolders(const QString& folder) {
     const QFileInfoList folders = QDir(folder).entryInfoList(
         QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo& sub : folders) {
-        if (sub.fileName().toLower() == kBitmaps)
+        // A save's temporary folder holds no models, even where dot-names are not hidden.
+        if (sub.fileName().toLower() == kBitmaps || SaveFolder::IsSaveFolderName(sub.fileName()))
             continue;
         AddNode(parent, sub.filePath(), sub.fileName(), NodeKind::Folder);
         AddGalleryFolders(sub.filePath());

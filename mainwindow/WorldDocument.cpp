@@ -9,6 +9,7 @@
 #include "mainwindow/BusyCursor.h"
 #include "mainwindow/Form1.h"
 #include "mainwindow/MostRecentUsedFiles.h"
+#include "mainwindow/SaveFolder.h"
 #include "mainwindow/formTemplate.h"
 #include "panels/WorkspacePanel.h"
 #include "panels/trwCamTrackBK.h"
@@ -31,6 +32,7 @@
 #include "undo/ActionUndoRedo_Stack.h"
 #include "viewport/PointMarkers.h"
 #include "viewport/ViewportCommands.h"
+#include "viewport/ViewportDrop.h"
 #include "viewport/camera.h"
 
 #include <QAction>
@@ -115,6 +117,31 @@ QString AbsoluteWorldPath(const QString& path) {
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
+bool CurrentWorldHasWorldFile() {
+    if (CurrentWorldFile == kUntitledWorld)
+        return false;
+    const QFileInfo file(CurrentWorldFile);
+    if (!ViewportDrop::IsWorldExtension(file.suffix().toLower()))
+        return false;
+    // The engine reads a mesh under any name, so a mesh named like a world is told by its header.
+    QFile f(CurrentWorldFile);
+    return !f.open(QIODevice::ReadOnly) || f.read(4) != QByteArrayLiteral("xof ");
+}
+
+QString ProposedWorldFile() {
+    if (CurrentWorldFile == kUntitledWorld || CurrentWorldHasWorldFile())
+        return CurrentWorldFile;
+    const QFileInfo file(CurrentWorldFile);
+    return QDir(file.absolutePath()).filePath(file.completeBaseName() + QStringLiteral(".wld"));
+}
+
+QString EngineLogReason() {
+    char line[512] = {};
+    if (QOR_engine_get_last_log_line(line, static_cast<int32_t>(sizeof line)) == 1)
+        return QString::fromLocal8Bit(line);
+    return QString();
+}
+
 bool AskToSaveChanges(Form1& form) {
     // After the error window's terminate answer the program ends without questions.
     if (gTerminatingOnError || !form.WorldLoaded() || !UndoRedoStack || !UndoRedoStack->SaveRequired())
@@ -164,9 +191,13 @@ bool LoadWorld(Form1& form, const QString& path) {
                 EngineText(file).constData(), "",
                 EngineText(BitmapsFolderOf(file, QStringLiteral("bitmaps"))).constData(), kLoadMode);
             if (result == -1) {
+                // The engine's log says what it refused (a malformed chunk, a picture out of
+                // range, a path leaving the world's folder); the user sees that under the message.
+                const QString reason = EngineLogReason();
                 if (!form.WorldLoaded())
                     form.mnuCloseFile_Click();
-                MsgBox(gStr[2], vbOKOnly | vbInformation);
+                MsgBox(reason.isEmpty() ? gStr[2] : gStr[2] + QLatin1Char('\n') + reason,
+                       vbOKOnly | vbInformation);
                 return false;
             }
             Release3DCardButton(form);
@@ -189,6 +220,8 @@ bool LoadWorld(Form1& form, const QString& path) {
             form.mnu_Update();
             form.tabWorkspace()->setEnabled(true);
             SetAddWorldEnabled(form, true);
+            // What killed saves left beside the world goes now, as it would at the next save.
+            SaveFolder::RemoveAbandoned(QFileInfo(file).absolutePath());
         }
         WorldChangedPostProcessing(form);
         return true;

@@ -53,6 +53,17 @@ bool AskToSaveChanges(Form1& form);
 // The absolute form of a world path ("" stays "").
 QString AbsoluteWorldPath(const QString& path);
 
+// Whether Save may write over CurrentWorldFile: a file of a world extension that holds no DirectX
+// mesh. A document opened from anything else has no world file yet, and its file must never be
+// written over by a world.
+bool CurrentWorldHasWorldFile();
+// The name Save As starts with: the document's world file, "Untitled.wld", or for a document
+// without one its file's folder and name with the world extension.
+QString ProposedWorldFile();
+
+// The newest line of the engine's log, which says why its last call failed; "" when it has none.
+QString EngineLogReason();
+
 // Menu commands.
 void mnuNew_Click(Form1& form);
 void mnuOpenFile_Click(Form1& form);

@@ -13,14 +13,13 @@
 #include "mainwindow/Form1.h"
 #include "mainwindow/HiddenGroupsForSave.h"
 #include "mainwindow/MostRecentUsedFiles.h"
+#include "mainwindow/SaveFolder.h"
 #include "mainwindow/WorldDocument.h"
 #include "undo/ActionUndoRedo_Stack.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -28,9 +27,6 @@ const QString kForm = QStringLiteral("Form1");
 const QString kSaveWorldFilter =
     QStringLiteral("*.wld|*.wld|*.plomex|*.plomex|*.qor|*.qor|*.kestrom|*.kestrom");
 const QString kBitmaps = QStringLiteral("bitmaps");
-// The temporary folder of a save, beside its target, and the lock a running save holds in it.
-const QString kSaveFolderPattern = QStringLiteral(".orvane-save-*");
-const QString kSaveLockName = QStringLiteral(".lock");
 
 std::function<void(SaveStage, const QString&)>& StageHook() {
     static std::function<void(SaveStage, const QString&)> hook;
@@ -44,27 +40,6 @@ void AtStage(SaveStage stage, const QString& tempFolder) {
 
 QString Native(const QString& path) {
     return QDir::toNativeSeparators(path);
-}
-
-QString EngineReason() {
-    char line[512] = {};
-    if (QOR_engine_get_last_log_line(line, static_cast<int32_t>(sizeof line)) == 1)
-        return QString::fromLocal8Bit(line);
-    return QString();
-}
-
-// Folders of saves that never finished: a save locks its folder while it runs, so a folder whose
-// lock can be taken belongs to a save that was killed (or to a lock-less folder of one).
-void RemoveStaleSaveFolders(const QString& folder) {
-    const QFileInfoList stale = QDir(folder).entryInfoList({kSaveFolderPattern}, QDir::Dirs | QDir::Hidden);
-    for (const QFileInfo& dir : stale) {
-        QLockFile lock(QDir(dir.absoluteFilePath()).filePath(kSaveLockName));
-        lock.setStaleLockTime(0);
-        if (!lock.tryLock(0))
-            continue;
-        lock.unlock();
-        QDir(dir.absoluteFilePath()).removeRecursively();
-    }
 }
 
 // The writing half of a save. Everything goes into a fresh folder beside the target first; the
@@ -83,28 +58,24 @@ bool WriteWorld(const QString& file, int32_t group, int32_t flags, QString& erro
         error = QStringLiteral("The folder does not exist: %1").arg(Native(folder));
         return false;
     }
-    RemoveStaleSaveFolders(folder);
-    // A unique name made by the system: no folder of the user's can be taken for it.
-    QTemporaryDir temp(QDir(folder).filePath(kSaveFolderPattern.chopped(1) + QStringLiteral("XXXXXX")));
-    if (!temp.isValid()) {
+    SaveFolder::RemoveAbandoned(folder);
+    const SaveFolder temp(folder);
+    if (!temp.IsValid()) {
         error = QStringLiteral("No temporary folder could be made in %1: %2")
-                    .arg(Native(folder), temp.errorString());
+                    .arg(Native(folder), temp.ErrorString());
         return false;
     }
-    QLockFile running(QDir(temp.path()).filePath(kSaveLockName));
-    running.setStaleLockTime(0);
-    running.tryLock(0);
     const HiddenGroupsForSave hidden(RootGroup);
-    AtStage(SaveStage::BeforeEngineSave, temp.path());
-    const QString written = QDir(temp.path()).filePath(name);
+    AtStage(SaveStage::BeforeEngineSave, temp.Path());
+    const QString written = QDir(temp.Path()).filePath(name);
     if (QOR_engine_save(QFile::encodeName(written).constData(), group, flags) != 1 ||
         !QFileInfo(written).isFile()) {
-        error = EngineReason();
+        error = EngineLogReason();
         if (error.isEmpty())
             error = QStringLiteral("The engine did not write the world.");
         return false;
     }
-    AtStage(SaveStage::BeforeMovingIntoPlace, temp.path());
+    AtStage(SaveStage::BeforeMovingIntoPlace, temp.Path());
     // The world's bitmaps folder is made by every save, as the loader looks there.
     const QString bitmaps = QDir(folder).filePath(kBitmaps);
     const bool madeBitmaps = !QFileInfo::exists(bitmaps) && QDir().mkpath(bitmaps);
@@ -114,8 +85,8 @@ bool WriteWorld(const QString& file, int32_t group, int32_t flags, QString& erro
             QDir().rmdir(bitmaps);
         return false;
     };
-    FileReplacement replaced(QDir(temp.path()).filePath(QStringLiteral("replaced")));
-    const QString writtenBitmaps = QDir(temp.path()).filePath(kBitmaps);
+    FileReplacement replaced(QDir(temp.Path()).filePath(QStringLiteral("replaced")));
+    const QString writtenBitmaps = QDir(temp.Path()).filePath(kBitmaps);
     if (!QDir(writtenBitmaps).entryList(QDir::Files | QDir::Hidden).isEmpty()) {
         if (!QFileInfo(bitmaps).isDir())
             return fail(
@@ -174,7 +145,7 @@ QString GetSaveAsFile(Form1& form) {
         FileDialogRequest request;
         request.kind = FileDialogRequest::Kind::Save;
         request.filter = kSaveWorldFilter;
-        request.fileName = CurrentWorldFile;
+        request.fileName = ProposedWorldFile();
         return ShowFileDialog(&form, request);
     } catch (...) {
         return QString();
@@ -197,7 +168,8 @@ void mnuSave_Click(Form1& form) {
     ReportFailuresOf(kForm, "mnuSave_Click", [&] {
         if (!form.WorldLoaded())
             return;
-        if (CurrentWorldFile == kUntitledWorld) {
+        // A world made new, fetched or opened from a mesh has no world file to write yet.
+        if (!CurrentWorldHasWorldFile()) {
             mnuSaveAs_Click(form);
             return;
         }

@@ -94,7 +94,7 @@ protected:
 
 TEST_F(Gallery, TreeShowsSubFoldersFirstThenModelsAndLeavesOutBitmapsAndOtherFiles) {
     Make({"tree.plomex", "tree.jpg", "Rock.wld", "notes.txt", "Cars/van.wld", "Cars/bitmaps/paint.wld",
-          "bitmaps/wood.wld", "BITMAPS/", "zoo/", "apple.WLD"});
+          "bitmaps/wood.wld", "BITMAPS/", "zoo/", "apple.WLD", ".orvane-save-Ab12Cd/half.wld"});
     EXPECT_EQ("MODELS[Cars[van] zoo apple Rock tree]", Tree());
 
     const QTreeWidgetItem* root = G().trwModel()->topLevelItem(0);

@@ -82,7 +82,7 @@ TEST_F(WorldDocument, FailedOpenKeepsTheOpenWorldAndStaysOutOfTheRecentFiles) {
 
     ASSERT_EQ(2u, answers.Requests().size());
     EXPECT_EQ(gStr[13], answers.Requests()[0].prompt);
-    EXPECT_EQ(gStr[2], answers.Requests()[1].prompt);
+    EXPECT_TRUE(answers.Requests()[1].prompt.startsWith(gStr[2] + QLatin1Char('\n')));
     EXPECT_EQ(vbOKOnly | vbInformation, answers.Requests()[1].style);
     EXPECT_TRUE(form->WorldLoaded());
     EXPECT_NE(0, Group("crate"));
@@ -99,6 +99,65 @@ TEST_F(WorldDocument, FailedOpenKeepsTheOpenWorldAndStaysOutOfTheRecentFiles) {
     LoadWorldWithOpenDialog(*form);
     EXPECT_EQ(0, form->RecentFilesList()->TopIndex());
 }
+
+// A refused open says why under its message: the engine's own reason, which names the file.
+struct RefusedFile {
+    const char* name;
+    // Makes the file from a good world file; the file the open is given.
+    QString (*make)(const QString& good);
+    const char* reason;
+};
+
+QString Garbage(const QString& good) {
+    QFile file(good);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a world");
+    return good;
+}
+
+QString BrokenChunk(const QString& good) {
+    QFile file(good);
+    EXPECT_TRUE(file.open(QIODevice::ReadWrite));
+    // The first byte of the first chunk's payload, after the file's header and the chunk's own.
+    EXPECT_TRUE(file.seek(32));
+    char byte = 0;
+    EXPECT_TRUE(file.getChar(&byte));
+    EXPECT_TRUE(file.seek(32));
+    EXPECT_TRUE(file.putChar(static_cast<char>(byte ^ 0x5A)));
+    return good;
+}
+
+QString Missing(const QString& good) {
+    return QFileInfo(good).absolutePath() + QStringLiteral("/missing.wld");
+}
+
+class RefusedOpen : public WorldDocumentTest, public ::testing::WithParamInterface<RefusedFile> {};
+
+TEST_P(RefusedOpen, ShowsTheEnginesReasonUnderTheMessage) {
+    AddTexturedGroup("crate", MakePicture(QStringLiteral("wood"), Qt::red), 0);
+    const QString good = Path(QStringLiteral("level.wld"));
+    AnswerDialogs({good});
+    mnuSaveAs_Click(*form);
+    const QString file = GetParam().make(good);
+
+    ScopedMsgBoxAnswers answers;
+    EXPECT_FALSE(LoadWorld(*form, file));
+
+    ASSERT_EQ(1u, answers.Requests().size());
+    const QString prompt = answers.Requests()[0].prompt;
+    EXPECT_TRUE(prompt.startsWith(gStr[2] + QLatin1Char('\n'))) << prompt.toStdString();
+    EXPECT_TRUE(prompt.contains(QString::fromLatin1(GetParam().reason))) << prompt.toStdString();
+    EXPECT_TRUE(prompt.contains(QFileInfo(file).fileName())) << prompt.toStdString();
+    EXPECT_EQ(vbOKOnly | vbInformation, answers.Requests()[0].style);
+    EXPECT_EQ(good, CurrentWorldFile);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RefusedOpen,
+    ::testing::Values(RefusedFile{"NeitherWorldNorMesh", &Garbage, "neither a world file"},
+                      RefusedFile{"BrokenChunk", &BrokenChunk, "checksum mismatch in chunk"},
+                      RefusedFile{"Missing", &Missing, "cannot open the file"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WorldDocument, FailedOpenWithoutAWorldLeavesNoWorld) {
     form->MenuItem(QStringLiteral("mnuCloseFile"))->trigger();

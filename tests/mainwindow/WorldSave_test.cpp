@@ -4,6 +4,7 @@
 
 #include <QDirIterator>
 #include <QLockFile>
+#include <QProcess>
 
 namespace {
 
@@ -219,6 +220,210 @@ TEST_F(WorldSaveTest, ASaveRemovesFoldersOfKilledSavesAndKeepsOnesStillRunning) 
     EXPECT_TRUE(QFileInfo(QDir(folder).filePath(QStringLiteral("bitmaps"))).isDir());
 }
 
+// Folders that killed saves left beside a world go when a world of that folder is opened or saved;
+// a folder whose save still runs, and the user's own folders, stay.
+struct LeftoverCase {
+    const char* name;
+    void (*run)(Form1& form, const QString& world);
+};
+
+class SaveLeftovers : public WorldDocumentTest, public ::testing::WithParamInterface<LeftoverCase> {
+protected:
+    // The folder of a save killed while it ran: a half-written world and the lock its save held,
+    // whose owner has ended since.
+    static void MakeKilledSaveFolder(const QString& path) {
+        ASSERT_TRUE(QDir().mkpath(path + QStringLiteral("/bitmaps")));
+        Write(path + QStringLiteral("/level.wld"), "half a world");
+        Write(path + QStringLiteral("/bitmaps/wood.bmp"), "a picture");
+        const QString lockFile = path + QStringLiteral("/.lock");
+        QByteArray text;
+        {
+            QLockFile lock(lockFile);
+            ASSERT_TRUE(lock.tryLock(0));
+            text = Contents(lockFile);
+        }
+        QProcess ended;
+        ended.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+        ASSERT_TRUE(ended.waitForStarted());
+        const qint64 pid = ended.processId();
+        ended.kill();
+        ASSERT_TRUE(ended.waitForFinished());
+        // The lock's first line is its owner.
+        Write(lockFile, QByteArray::number(pid) + text.mid(text.indexOf('\n')));
+        qint64 owner = 0;
+        QString host;
+        QString app;
+        ASSERT_TRUE(QLockFile(lockFile).getLockInfo(&owner, &host, &app));
+        ASSERT_EQ(pid, owner);
+    }
+};
+
+TEST_P(SaveLeftovers, GoWhenTheirFolderIsOpenedOrSaved) {
+    AddTexturedGroup("crate", MakePicture(QStringLiteral("wood"), Qt::red), 0);
+    const QString folder = Path(QStringLiteral("target"));
+    QDir().mkpath(folder);
+    const QString world = QDir(folder).filePath(QStringLiteral("level.wld"));
+    AnswerDialogs({world});
+    mnuSaveAs_Click(*form);
+    ASSERT_EQ(world, CurrentWorldFile);
+
+    const QString killed = QDir(folder).filePath(QStringLiteral(".orvane-save-Ab12Cd"));
+    MakeKilledSaveFolder(killed);
+    // Killed after its folder was made, before it was locked.
+    const QString unlocked = QDir(folder).filePath(QStringLiteral(".orvane-save-Ij56Kl"));
+    ASSERT_TRUE(QDir().mkpath(unlocked));
+    const QString running = QDir(folder).filePath(QStringLiteral(".orvane-save-Ef34Gh"));
+    ASSERT_TRUE(QDir().mkpath(running));
+    QLockFile lock(running + QStringLiteral("/.lock"));
+    ASSERT_TRUE(lock.tryLock(0));
+    Write(running + QStringLiteral("/level.wld"), "being written");
+    const QString notes = QDir(folder).filePath(QStringLiteral(".orvane-notes"));
+    ASSERT_TRUE(QDir().mkpath(notes));
+    Edit();
+
+    ScopedMsgBoxAnswers answers;
+    GetParam().run(*form, world);
+
+    EXPECT_TRUE(answers.Requests().empty());
+    EXPECT_FALSE(QFileInfo::exists(killed));
+    EXPECT_FALSE(QFileInfo::exists(unlocked));
+    EXPECT_EQ(QByteArray("being written"), Contents(running + QStringLiteral("/level.wld")));
+    EXPECT_TRUE(QFileInfo(notes).isDir());
+    // The world came from its own file, never from a leftover's.
+    EXPECT_EQ(world, CurrentWorldFile);
+    EXPECT_EQ(4, TextureWidth(Group("crate")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, SaveLeftovers,
+    ::testing::Values(LeftoverCase{"Open",
+                                   [](Form1& f, const QString& world) { ASSERT_TRUE(LoadWorld(f, world)); }},
+                      LeftoverCase{"Save", [](Form1& f, const QString&) { mnuSave_Click(f); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A DirectX mesh of one triangle, as a user opens from another program.
+const QByteArray kMesh = "xof 0303txt 0032\n"
+                         "Mesh Triangle {\n"
+                         " 3;\n 0.0; 0.0; 0.0;,\n 4.0; 0.0; 0.0;,\n 0.0; 4.0; 0.0;;\n"
+                         " 1;\n 3; 0, 1, 2;;\n"
+                         "}\n";
+
+// A document opened from a mesh has no world file: every way of saving it goes through Save As,
+// which proposes the mesh's folder and name with the world extension, and the mesh is never
+// written. Cancel in that dialog stops whatever asked for the save.
+struct MeshSaveCase {
+    const char* name;
+    void (*run)(Form1& form);
+    // Whether the command goes on to close the world once the save is done.
+    bool closes;
+};
+
+class MeshDocumentSave : public WorldDocumentTest, public ::testing::WithParamInterface<MeshSaveCase> {
+protected:
+    void SetUp() override {
+        WorldDocumentTest::SetUp();
+        Write(mesh, kMesh);
+        AnswerDialogs({mesh});
+        form->MenuItem(QStringLiteral("mnuOpenFile"))->trigger();
+        ASSERT_EQ(mesh, CurrentWorldFile);
+        ASSERT_NE(0, QOR_group_get_number_of_polygons(RootGroup));
+        dialogs.clear();
+        Edit();
+    }
+
+    const QString mesh = Path(QStringLiteral("scan.x"));
+    const QString world = Path(QStringLiteral("scan.wld"));
+};
+
+TEST_P(MeshDocumentSave, ProposesAWorldBesideTheMeshAndNeverWritesTheMesh) {
+    AnswerDialogs({world, QString()});
+    ScopedMsgBoxAnswers answers({vbYes});
+    GetParam().run(*form);
+
+    ASSERT_FALSE(dialogs.empty());
+    EXPECT_EQ(FileDialogRequest::Kind::Save, dialogs[0].kind);
+    EXPECT_EQ(world, dialogs[0].fileName);
+    EXPECT_EQ(kMesh, Contents(mesh));
+    ASSERT_TRUE(QFileInfo(world).isFile());
+    EXPECT_EQ(world, form->RecentFilesList()->Path(0));
+    EXPECT_EQ(GetParam().closes, !form->WorldLoaded());
+    if (GetParam().closes)
+        return;
+    EXPECT_EQ(world, CurrentWorldFile);
+    EXPECT_EQ(Title(" - ", world), form->windowTitle());
+    EXPECT_FALSE(Unsaved());
+
+    // From now on the document has its world file: Save writes it without asking.
+    Edit();
+    dialogs.clear();
+    Write(world, "older world");
+    mnuSave_Click(*form);
+    EXPECT_TRUE(dialogs.empty());
+    EXPECT_NE(QByteArray("older world"), Contents(world));
+    EXPECT_FALSE(Unsaved());
+    ASSERT_TRUE(LoadWorld(*form, world));
+    EXPECT_NE(0, QOR_group_get_number_of_polygons(RootGroup));
+}
+
+TEST_P(MeshDocumentSave, CancelInTheSaveDialogStopsTheCommand) {
+    AnswerDialogs({QString()});
+    ScopedMsgBoxAnswers answers({vbYes});
+    GetParam().run(*form);
+
+    ASSERT_EQ(1u, dialogs.size());
+    EXPECT_EQ(world, dialogs[0].fileName);
+    EXPECT_TRUE(form->WorldLoaded());
+    EXPECT_TRUE(Unsaved());
+    EXPECT_EQ(mesh, CurrentWorldFile);
+    EXPECT_EQ(kMesh, Contents(mesh));
+    EXPECT_FALSE(QFileInfo::exists(world));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, MeshDocumentSave,
+    ::testing::Values(
+        MeshSaveCase{"Save", [](Form1& f) { f.MenuItem(QStringLiteral("mnuSave"))->trigger(); }, false},
+        MeshSaveCase{"SaveAs", [](Form1& f) { f.MenuItem(QStringLiteral("mnuSaveAs"))->trigger(); }, false},
+        // "Save changes?" answered Yes; the open dialog that follows is cancelled.
+        MeshSaveCase{"Open", [](Form1& f) { f.MenuItem(QStringLiteral("mnuOpenFile"))->trigger(); }, false},
+        MeshSaveCase{"Close", [](Form1& f) { f.MenuItem(QStringLiteral("mnuCloseFile"))->trigger(); }, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WorldSaveTest, TheCloseBoxOfAMeshDocumentStaysOpenWhenItsSaveDialogIsCancelled) {
+    const QString mesh = Path(QStringLiteral("scan.x"));
+    Write(mesh, kMesh);
+    ASSERT_TRUE(LoadWorld(*form, mesh));
+    Edit();
+    AnswerDialogs({QString()});
+    ScopedMsgBoxAnswers answers({vbYes});
+
+    EXPECT_FALSE(form->close());
+
+    EXPECT_EQ(1u, dialogs.size());
+    ASSERT_TRUE(form->WorldLoaded());
+    EXPECT_TRUE(Unsaved());
+    EXPECT_EQ(kMesh, Contents(mesh));
+}
+
+// The engine reads a mesh under any name: one named like a world is not written over either.
+TEST_F(WorldSaveTest, AMeshUnderAWorldNameIsNotWrittenOverWithoutTheReplaceQuestion) {
+    const QString mesh = Path(QStringLiteral("scan.wld"));
+    Write(mesh, kMesh);
+    ASSERT_TRUE(LoadWorld(*form, mesh));
+    Edit();
+    AnswerDialogs({mesh, QString()});
+    ScopedMsgBoxAnswers answers({vbNo});
+
+    mnuSave_Click(*form);
+
+    ASSERT_EQ(2u, dialogs.size());
+    EXPECT_EQ(mesh, dialogs[0].fileName);
+    ASSERT_EQ(1u, answers.Requests().size());
+    EXPECT_EQ(gStr[15], answers.Requests()[0].prompt);
+    EXPECT_EQ(kMesh, Contents(mesh));
+    EXPECT_TRUE(Unsaved());
+}
+
 struct SaveAsCase {
     const char* name;
     std::vector<int> answers;
@@ -322,7 +527,7 @@ TEST_F(WorldSaveTest, HoldKeepsTheUnsavedMarkAndFetchBringsTheHeldWorldBack) {
         ScopedMsgBoxAnswers answers({vbOK});
         form->MenuItem(QStringLiteral("mnuFetch"))->trigger();
         ASSERT_EQ(2u, answers.Requests().size());
-        EXPECT_EQ(gStr[2], answers.Requests()[1].prompt);
+        EXPECT_TRUE(answers.Requests()[1].prompt.startsWith(gStr[2] + QLatin1Char('\n')));
     }
     EXPECT_TRUE(form->WorldLoaded());
     EXPECT_NE(0, Group("held"));

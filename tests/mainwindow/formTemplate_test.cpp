@@ -176,7 +176,7 @@ TEST_F(Templates, TemplateThatFailsToLoadIsReportedAndLeavesTheEmptyWorld) {
         EXPECT_FALSE(dialog.isVisible());
     });
     ASSERT_EQ(1u, answers.Requests().size());
-    EXPECT_EQ(gStr[2], answers.Requests()[0].prompt);
+    EXPECT_TRUE(answers.Requests()[0].prompt.startsWith(gStr[2] + QLatin1Char('\n')));
     EXPECT_TRUE(form->WorldLoaded());
     EXPECT_EQ(kUntitledWorld, CurrentWorldFile);
 }

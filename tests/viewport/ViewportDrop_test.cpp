@@ -220,7 +220,7 @@ TEST_F(ViewportDrop, WorldFileThatFailsToLoadIsReportedAndStaysOutOfTheRecentFil
     ASSERT_TRUE(DragAndDrop(0, *Files({bad}), QPoint(30, 30)));
 
     ASSERT_EQ(1u, answers.Requests().size());
-    EXPECT_EQ(gStr[2], answers.Requests()[0].prompt);
+    EXPECT_TRUE(answers.Requests()[0].prompt.startsWith(gStr[2] + QLatin1Char('\n')));
     EXPECT_EQ(kUntitledWorld, CurrentWorldFile);
     EXPECT_NE(bad, form->RecentFilesList()->Path(0));
 }

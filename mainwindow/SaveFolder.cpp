@@ -1,0 +1,85 @@
+#include "mainwindow/SaveFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QTemporaryDir>
+
+namespace {
+
+const QString kPrefix = QStringLiteral(".orvane-save-");
+const QString kLockName = QStringLiteral(".lock");
+// A sweep of another editor may take a folder in the moment between its making and its locking;
+// a fresh name is then tried.
+constexpr int kAttempts = 4;
+
+std::unique_ptr<QLockFile> LockOf(const QString& folder) {
+    auto lock = std::make_unique<QLockFile>(QDir(folder).filePath(kLockName));
+    // Only a dead owner makes a lock stale, never its age: a save may run for long.
+    lock->setStaleLockTime(0);
+    return lock;
+}
+
+} // namespace
+
+SaveFolder::SaveFolder(const QString& folder) {
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        auto dir = std::make_unique<QTemporaryDir>(QDir(folder).filePath(kPrefix + QStringLiteral("XXXXXX")));
+        if (!dir->isValid()) {
+            error_ = dir->errorString();
+            return;
+        }
+        auto lock = LockOf(dir->path());
+        if (lock->tryLock(0)) {
+            dir_ = std::move(dir);
+            lock_ = std::move(lock);
+            error_.clear();
+            return;
+        }
+        error_ = QStringLiteral("its lock could not be taken");
+    }
+}
+
+SaveFolder::~SaveFolder() = default;
+
+bool SaveFolder::IsValid() const {
+    return dir_ && lock_;
+}
+
+QString SaveFolder::Path() const {
+    return dir_ ? dir_->path() : QString();
+}
+
+QString SaveFolder::ErrorString() const {
+    return error_;
+}
+
+bool SaveFolder::IsSaveFolderName(const QString& name) {
+    return name.startsWith(kPrefix);
+}
+
+void SaveFolder::RemoveAbandoned(const QString& folder) {
+    const QFileInfoList found = QDir(folder).entryInfoList({kPrefix + QLatin1Char('*')},
+                                                           QDir::Dirs | QDir::Hidden | QDir::NoSymLinks);
+    for (const QFileInfo& dir : found) {
+        // A lock that can be taken belongs to nobody: its save was killed, or died before it locked.
+        // It is held until only the lock file is left, so no save can take the folder meanwhile.
+        const QString path = dir.absoluteFilePath();
+        const auto lock = LockOf(path);
+        if (!lock->tryLock(0))
+            continue;
+        const QFileInfoList entries =
+            QDir(path).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        for (const QFileInfo& entry : entries) {
+            if (entry.fileName() == kLockName)
+                continue;
+            if (entry.isDir() && !entry.isSymLink())
+                QDir(entry.filePath()).removeRecursively();
+            else
+                QFile::remove(entry.filePath());
+        }
+        lock->unlock();
+        QDir().rmdir(path);
+    }
+}
