@@ -51,6 +51,8 @@ void Form1::CreateNewObject(const QString& kind) {
 
 void Form1::mnuCamera_Click() {
     CreateNewCam();
+    // As the tree's New item does: the previous entity's panel is left and the new camera's filled.
+    ThingsToDoOnSelectedEntityChange();
     tabWorkspace_->setCurrentIndex(2);
 }
 

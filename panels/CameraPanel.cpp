@@ -6,6 +6,7 @@
 #include "engine/Qor.h"
 #include "math/Maths.h"
 #include "panels/DoubleSpinner.h"
+#include "panels/InvalidParameter.h"
 #include "panels/PanelScrollArea.h"
 #include "panels/WorkspacePanel.h"
 #include "panels/formCamChaseParams.h"
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QVBoxLayout>
+#include <cmath>
 
 bool CamFrameUpdating = false;
 
@@ -89,11 +91,14 @@ CameraPanel::CameraPanel(QFrame& frmCam) : QObject(&frmCam) {
     lensGrid->setColumnStretch(1, 1);
     spnFOV = Spinner(lens, QStringLiteral("spnFOV"), 1.0, 179.0, 0.1);
     spnFOV->SetValue(1.0);
-    spnCamDistFrmEye = Spinner(lens, QStringLiteral("spnCamDistFrmEye"), 0.0, kUnbounded, 1.0);
-    lensGrid->addWidget(Named<QLabel>(lens, Indexed("label23", 16)), 0, 0);
+    // The engine takes only a distance above 0; Fill fits the bound to the decimals shown.
+    spnCamDistFrmEye = Spinner(lens, QStringLiteral("spnCamDistFrmEye"), 0.01, kUnbounded, 1.0);
+    fovCaption_ = Named<QLabel>(lens, Indexed("label23", 16));
+    distanceCaption_ = Named<QLabel>(lens, Indexed("label23", 15));
+    lensGrid->addWidget(fovCaption_, 0, 0);
     lensGrid->addWidget(spnFOV, 0, 1);
     lensGrid->addWidget(Named<QLabel>(lens, Indexed("label23", 13)), 0, 2);
-    lensGrid->addWidget(Named<QLabel>(lens, Indexed("label23", 15)), 1, 0, 1, 3);
+    lensGrid->addWidget(distanceCaption_, 1, 0, 1, 3);
     lensGrid->addWidget(spnCamDistFrmEye, 2, 0, 1, 2);
     column->addWidget(lens);
 
@@ -109,6 +114,16 @@ CameraPanel::CameraPanel(QFrame& frmCam) : QObject(&frmCam) {
     for (DoubleSpinner* s : spnCamDir)
         connect(s, &DoubleSpinner::Changed, this, [this] { spnCamDir_Change(); });
     connect(spnFOV, &DoubleSpinner::Changed, this, [this] { spnFOV_Change(); });
+    // A number typed beyond a spinner's bounds is refused with the caption of what it sets.
+    const auto refusedWith = [this](DoubleSpinner* spinner, const QWidget* captioned) {
+        connect(spinner, &DoubleSpinner::Refused, this, [captioned] { ReportInvalidParameter(*captioned); });
+    };
+    for (size_t i = 0; i < 3; ++i) {
+        refusedWith(spnCamLoc[i], spnCamLoc[i]->parentWidget());
+        refusedWith(spnCamDir[i], spnCamDir[i]->parentWidget());
+    }
+    refusedWith(spnFOV, fovCaption_);
+    refusedWith(spnCamDistFrmEye, distanceCaption_);
     connect(spnCamDistFrmEye, &DoubleSpinner::Changed, this, [this] { spnCamDistFrmEye_Change(); });
     connect(cmdCamEditChase, &QPushButton::clicked, this, [this] {
         ReportFailuresOf(kForm, "cmdCamEditChase_Click", [this] { cmdCamEditChase_Click(); });
@@ -119,6 +134,8 @@ void CameraPanel::Fill() {
     TraceFailuresOf(kForm, "SetCamWorkspaceFrame_Params", [this] {
         const QScopedValueRollback<bool> updating(CamFrameUpdating, true);
         spnFOV->SetValue(QOR_camera_get_zoom(SelectedEntity));
+        // The arrows stop at the smallest distance the box shows, which the engine takes.
+        spnCamDistFrmEye->setMinimum(std::pow(10.0, -spnCamDistFrmEye->decimals()));
         spnCamDistFrmEye->SetValue(QOR_camera_get_distance_from_eye(SelectedEntity));
         Vector3D location{}, direction{};
         QOR_camera_get_location1(SelectedEntity, location.data());
@@ -134,7 +151,8 @@ void CameraPanel::spnCamLoc_Change() {
     Handle("spnCamLoc_Change", [this] {
         // The three values go together, whichever spinner changed.
         const Vector3D location = Values(spnCamLoc);
-        QOR_camera_set_location1(SelectedEntity, location.data());
+        if (QOR_camera_set_location1(SelectedEntity, location.data()) != 1)
+            return RefusedByEngine(*spnCamLoc[0]->parentWidget());
         // No undo entry, but the world differs from its file.
         MarkWorldChanged();
         if (CameraMarkers)
@@ -147,6 +165,9 @@ void CameraPanel::spnCamLoc_Change() {
 void CameraPanel::spnCamDir_Change() {
     Handle("spnCamDir_Change", [this] {
         const Vector3D typed = Values(spnCamDir);
+        // The engine refuses a direction of no length.
+        if (QOR_camera_set_direction1(SelectedEntity, typed.data()) != 1)
+            return RefusedByEngine(*spnCamDir[0]->parentWidget());
         if (CameraMarkers)
             CameraMarkers->SetDirection(SelectedEntity, typed);
         MarkWorldChanged();
@@ -165,7 +186,9 @@ void CameraPanel::spnCamDir_Change() {
 
 void CameraPanel::spnFOV_Change() {
     Handle("spnFOV_Change", [this] {
-        QOR_camera_set_zoom(SelectedEntity, spnFOV->Value());
+        // The engine answers with the zoom it kept.
+        if (QOR_camera_set_zoom(SelectedEntity, spnFOV->Value()) != spnFOV->Value())
+            return RefusedByEngine(*fovCaption_);
         MarkWorldChanged();
         // The marker does not change with the zoom: only the views through the camera repaint.
         RefreshViewsOfSelCamera();
@@ -174,10 +197,16 @@ void CameraPanel::spnFOV_Change() {
 
 void CameraPanel::spnCamDistFrmEye_Change() {
     Handle("spnCamDistFrmEye_Change", [this] {
-        QOR_camera_set_distance_from_eye(SelectedEntity, spnCamDistFrmEye->Value());
+        if (QOR_camera_set_distance_from_eye(SelectedEntity, spnCamDistFrmEye->Value()) != 1)
+            return RefusedByEngine(*distanceCaption_);
         MarkWorldChanged();
         RefreshViewsOfSelCamera();
     });
+}
+
+void CameraPanel::RefusedByEngine(const QWidget& captioned) {
+    ReportInvalidParameter(captioned);
+    Fill();
 }
 
 void CameraPanel::cmdCamEditChase_Click() {

@@ -6,6 +6,7 @@
 class DoubleSpinner;
 class PanelScrollArea;
 class QFrame;
+class QLabel;
 class QPushButton;
 class QWidget;
 
@@ -37,6 +38,14 @@ public:
     DoubleSpinner* spnFOV = nullptr;
     DoubleSpinner* spnCamDistFrmEye = nullptr;
     QPushButton* cmdCamEditChase = nullptr;
+
+private:
+    // A value the engine refused: the user is told which one (by the caption that names it),
+    // and the spinners show the camera as it still is. Nothing is marked changed.
+    void RefusedByEngine(const QWidget& captioned);
+
+    QLabel* fovCaption_ = nullptr;
+    QLabel* distanceCaption_ = nullptr;
 };
 
 // Raised while the camera panel is being filled: its change handlers then write nothing.

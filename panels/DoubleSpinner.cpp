@@ -1,5 +1,7 @@
 #include "panels/DoubleSpinner.h"
 
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <algorithm>
 #include <utility>
 
@@ -37,10 +39,44 @@ void DoubleSpinner::stepBy(int steps) {
     AsUser([&] { QDoubleSpinBox::stepBy(steps); });
 }
 
+bool DoubleSpinner::BeyondBounds(const QString& text) const {
+    const QString number = text.trimmed();
+    // A minus sign alone where no negative number is allowed begins one beyond the bounds.
+    if (number == locale().negativeSign())
+        return minimum() >= 0;
+    bool ok = false;
+    const double v = locale().toDouble(number, &ok);
+    return ok && !(v >= minimum() && v <= maximum());
+}
+
+QValidator::State DoubleSpinner::validate(QString& input, int& pos) const {
+    const QValidator::State state = QDoubleSpinBox::validate(input, pos);
+    // A number beyond the bounds may be typed whole, so that taking it can be refused with a word.
+    if (state != QValidator::Acceptable && BeyondBounds(input))
+        return QValidator::Intermediate;
+    return state;
+}
+
+bool DoubleSpinner::ShowValueInsteadOfBeyondBounds() {
+    if (!BeyondBounds(lineEdit()->text()))
+        return false;
+    const bool user = std::exchange(user_, false);
+    setValue(value());
+    user_ = user;
+    return true;
+}
+
 void DoubleSpinner::keyPressEvent(QKeyEvent* event) {
+    const bool taken = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const bool refused = taken && ShowValueInsteadOfBeyondBounds();
     AsUser([&] { QDoubleSpinBox::keyPressEvent(event); });
+    if (refused)
+        emit Refused();
 }
 
 void DoubleSpinner::focusOutEvent(QFocusEvent* event) {
+    const bool refused = ShowValueInsteadOfBeyondBounds();
     AsUser([&] { QDoubleSpinBox::focusOutEvent(event); });
+    if (refused)
+        emit Refused();
 }

@@ -7,7 +7,9 @@
 // the user changes it, so that applying one spinner of a row sends the others' values unrounded.
 // Changed is its change notification: raised by SetValue and by the user's changes (arrows,
 // wheel, keys, a typed number taken on Enter or on leaving), never by a change of its decimals
-// or bounds, which only re-round what it shows.
+// or bounds, which only re-round what it shows. A number typed beyond the bounds is not cut
+// short key by key: when it is taken the box shows its value again and raises Refused, for the
+// panel to say why.
 class DoubleSpinner : public QDoubleSpinBox {
     Q_OBJECT
 public:
@@ -18,9 +20,12 @@ public:
     // Sets the value, kept within the bounds, and raises Changed.
     void SetValue(double v);
     void stepBy(int steps) override;
+    QValidator::State validate(QString& input, int& pos) const override;
 
 signals:
     void Changed();
+    // A typed number beyond the bounds was taken and put back to the box's value.
+    void Refused();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -29,6 +34,10 @@ protected:
 private:
     // Runs a base-class step that may change the value as the user's change.
     template <class Fn> void AsUser(Fn&& step);
+    // True when the text is a number, or the start of one, that lies beyond the bounds.
+    bool BeyondBounds(const QString& text) const;
+    // Puts the value back in place of a typed number beyond the bounds; true when it did.
+    bool ShowValueInsteadOfBeyondBounds();
 
     double exact_ = 0;
     bool user_ = false;

@@ -5,6 +5,7 @@
 #include "app/LocaleResources.h"
 #include "app/NamedWidget.h"
 #include "engine/Qor.h"
+#include "panels/InvalidParameter.h"
 #include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
 #include "scene/LightGrp.h"
@@ -105,6 +106,14 @@ template <class Fn> void Handle(const char* procedure, Fn&& body) {
     if (LightFrameUpdating)
         return;
     ReportFailuresOf(kForm, procedure, std::forward<Fn>(body));
+}
+
+// The label on the spinner's row of its frame's grid, which names its value.
+const QWidget& CaptionBeside(const QDoubleSpinBox& spinner) {
+    const auto* grid = qobject_cast<const QGridLayout*>(spinner.parentWidget()->layout());
+    int row = 0, column = 0, rows = 0, columns = 0;
+    grid->getItemPosition(grid->indexOf(&spinner), &row, &column, &rows, &columns);
+    return *grid->itemAtPosition(row, 0)->widget();
 }
 
 std::array<double, 3> ValuesOf(const std::array<QDoubleSpinBox*, 3>& spinners) {
@@ -347,6 +356,8 @@ void LightPanel::opnDecayAsSquare_Click() {
 void LightPanel::spnLightLoc_Change() {
     Handle("spnLightLoc_Change", [this] {
         const std::array<double, 3> at = ValuesOf(spnLightLoc);
+        if (QOR_light_set_location(SelectedEntity, at.data()) != 1)
+            return RefusedByEngine(*spnLightLoc[0]->parentWidget());
         if (LightMarkers)
             LightMarkers->SetLocation(SelectedEntity, Vector3D{at[0], at[1], at[2]});
         UpdateOnLightChange();
@@ -356,7 +367,9 @@ void LightPanel::spnLightLoc_Change() {
 void LightPanel::spnLightDir_Change() {
     Handle("spnLightDir_Change", [this] {
         std::array<double, 3> direction = ValuesOf(spnLightDir);
-        QOR_light_set_direction(SelectedEntity, direction.data());
+        // The engine refuses a direction of no length.
+        if (QOR_light_set_direction(SelectedEntity, direction.data()) != 1)
+            return RefusedByEngine(*spnLightDir[0]->parentWidget());
         QOR_light_get_direction(SelectedEntity, direction.data());
         {
             const QScopedValueRollback<bool> updating(LightFrameUpdating, true);
@@ -372,18 +385,26 @@ void LightPanel::spnLightDir_Change() {
 void LightPanel::spnValue_Change(QDoubleSpinBox* spinner) {
     Handle("spnValue_Change", [&] {
         const double v = ValueOf(spinner);
+        int32_t kept = 0;
         if (spinner == spnAmbient)
-            QOR_light_set_ambient(SelectedEntity, v);
+            kept = QOR_light_set_ambient(SelectedEntity, v);
         else if (spinner == spnDiffuse)
-            QOR_light_set_diffuse(SelectedEntity, v);
+            kept = QOR_light_set_diffuse(SelectedEntity, v);
         else if (spinner == spnSpecular)
-            QOR_light_set_specular(SelectedEntity, v);
+            kept = QOR_light_set_specular(SelectedEntity, v);
         else if (spinner == spnShine)
-            QOR_light_set_specular_shining(SelectedEntity, v);
+            kept = QOR_light_set_specular_shining(SelectedEntity, v);
         else
-            QOR_light_set_distance_reach(SelectedEntity, v);
+            kept = QOR_light_set_distance_reach(SelectedEntity, v);
+        if (kept != 1)
+            return RefusedByEngine(CaptionBeside(*spinner));
         UpdateOnLightChange();
     });
+}
+
+void LightPanel::RefusedByEngine(const QWidget& captioned) {
+    ReportInvalidParameter(captioned);
+    frmLight_SetParameters(SelectedEntity);
 }
 
 void LightPanel::cmdLightColor_Click() {

@@ -87,6 +87,9 @@ public:
 
 private:
     void ApplyTypeFromControls();
+    // A value the engine refused: the user is told which one (by the caption that names it),
+    // and the panel shows the light as it still is. Nothing is marked changed.
+    void RefusedByEngine(const QWidget& captioned);
 
     int32_t lightColor_ = 0xFFFFFF;
 };

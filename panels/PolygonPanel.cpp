@@ -5,6 +5,7 @@
 #include "app/LocaleResources.h"
 #include "app/MsgBox.h"
 #include "engine/Qor.h"
+#include "panels/DoubleSpinner.h"
 #include "panels/GroupPanel.h"
 #include "panels/WorkspacePanel.h"
 #include "panels/trwGroupView.h"
@@ -107,6 +108,10 @@ std::function<void(QWidget*)>& TransparentColorPickerOpener() {
 // never writes the rounded value back.
 const char* const kExactValue = "ExactValue";
 const char* const kShownValue = "ShownValue";
+
+// Applies the spinner's value to the selected polygons as one undo entry, unless it is the first
+// one's already.
+void ApplyLightDimu(const char* procedure);
 
 double LightDimuSpinnerValue(const QDoubleSpinBox& spinner) {
     const QVariant exact = spinner.property(kExactValue);
@@ -275,7 +280,21 @@ void chkPolRotated_Click() {
 }
 
 void spnLightDimu_MouseUp() {
-    Handle("spnLightDimu_MouseUp", [](WorkspacePanel& panel) {
+    ApplyLightDimu("spnLightDimu_MouseUp");
+}
+
+void spnLightDimu_ValueTaken() {
+    ApplyLightDimu("spnLightDimu_ValueTaken");
+}
+
+void spnLightDimu_Refused() {
+    Handle("spnLightDimu_Refused", [](WorkspacePanel&) { MsgBox(gStr[117], vbInformation | vbOKOnly); });
+}
+
+namespace {
+
+void ApplyLightDimu(const char* procedure) {
+    Handle(procedure, [](WorkspacePanel& panel) {
         if (Tag(*panel.spnLightDimu) == kDisableChange || NumOfSelPols == 0)
             return;
         auto entry = NewUndoEntry(33);
@@ -292,6 +311,8 @@ void spnLightDimu_MouseUp() {
         PushUndoEntry(std::move(entry));
     });
 }
+
+} // namespace
 
 void cmbPolFilter_Change() {
     Handle("cmbPolFilter_Change", [](WorkspacePanel& panel) {
@@ -395,6 +416,10 @@ void ConnectPolygonPanel(WorkspacePanel& panel) {
     panel.spnLightDimu->installEventFilter(events);
     if (QLineEdit* text = panel.spnLightDimu->findChild<QLineEdit*>())
         text->installEventFilter(events);
+    // A typed value is taken on Enter or on leaving the box; one beyond its range is refused.
+    QObject::connect(panel.spnLightDimu, &QAbstractSpinBox::editingFinished, &panel,
+                     [] { spnLightDimu_ValueTaken(); });
+    QObject::connect(panel.spnLightDimu, &DoubleSpinner::Refused, &panel, [] { spnLightDimu_Refused(); });
     QObject::connect(panel.txtSelPolName, &QLineEdit::textEdited, &panel, [] { txtSelPolName_Change(); });
     QObject::connect(panel.cmdFlipPol, &QPushButton::clicked, &panel, [] { cmdFlipPol_Click(); });
     // A value set from code runs the click handling too, as the rotated box's guard expects.

@@ -31,6 +31,10 @@ void txtSelPolName_LostFocus();
 void cmdFlipPol_Click();
 void chkPolRotated_Click();
 void spnLightDimu_MouseUp();
+// A value typed into the light-diminution spinner, taken on Enter or on leaving it, applies as a
+// released spinner does; one beyond the spinner's range is refused with a message.
+void spnLightDimu_ValueTaken();
+void spnLightDimu_Refused();
 void cmbPolFilter_Click();
 void cmbPolFilter_Change();
 void chkEditPolTrans_Click();

@@ -8,6 +8,7 @@
 #include "entities/TrackPointEdits.h"
 #include "panels/BackgroundPanel.h"
 #include "panels/CameraPanel.h"
+#include "panels/DoubleSpinner.h"
 #include "panels/GroupNameBox.h"
 #include "panels/GroupPanel.h"
 #include "panels/LightPanel.h"
@@ -200,7 +201,7 @@ void WorkspacePanel::BuildEditGroupTab(QWidget& page) {
     cmdFlipPol->setText(QStringLiteral("Flip"));
     chkPolRotated = Named<QCheckBox>(frmEditGeomPol, "chkPolRotated");
     chkPolRotated->setText(QStringLiteral("Rotated"));
-    spnLightDimu = Named<QDoubleSpinBox>(frmEditGeomPol, "spnLightDimu");
+    spnLightDimu = Named<DoubleSpinner>(frmEditGeomPol, "spnLightDimu");
     spnLightDimu->setRange(0, 100);
     cmbPolFilter = Named<QComboBox>(frmEditGeomPol, "cmbPolFilter");
     chkEditPolTrans = Named<QCheckBox>(frmEditGeomPol, "chkEditPolTrans");
@@ -240,6 +241,18 @@ void WorkspacePanel::BuildEditGroupTab(QWidget& page) {
             [this] { ReportFailuresOf(kForm, "cmbObj_Click", [this] { cmbObj_Click(); }); });
     connect(cmbObjEditGeom, &QComboBox::activated, this,
             [this] { ReportFailuresOf(kForm, "cmbObjEditGeom_Click", [this] { cmbObjEditGeom_Click(); }); });
+    // No sub-mode is chosen until the user picks one, and a refill of the list (a language
+    // change) chooses none again: then neither sub-mode's frame applies.
+    HideEditGeomSubModeFrames();
+    connect(cmbObjEditGeom, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index < 0)
+            HideEditGeomSubModeFrames();
+    });
+}
+
+void WorkspacePanel::HideEditGeomSubModeFrames() {
+    frmEditGeomPt->hide();
+    frmEditGeomPol->hide();
 }
 
 void WorkspacePanel::BuildCameraTab(QWidget& page) {
@@ -353,6 +366,8 @@ void WorkspacePanel::tabWorkspace_Click(int16_t) {
     case kCameraTab:
         EnblDsbl_CamTab(true);
         if (SelectedEntityType == EntityCamera) {
+            // The frame shows the camera as it is now, whatever changed it since it was filled.
+            SetCamWorkspaceFrame_Params();
             SetCamWorkspaceFrame(CamWorkspaceFrame::frmCam);
             SetCamScrollBar();
         } else {
@@ -411,6 +426,8 @@ void WorkspacePanel::cmbObjEditGeom_Change() {
         HideAllEditGeomFrames();
         frmEditGeomPol->show();
         BuildGroupWeldedPoints(SelectedEntity);
+    } else {
+        HideEditGeomSubModeFrames();
     }
     UpdateCameras();
 }
@@ -472,7 +489,6 @@ void CreateLightMaps() {
     if (WorldIsLoaded())
         frmLightMapParameterInput::ShowModal(gPanel ? gPanel->tabWorkspace().window() : nullptr);
 }
-
 
 void chkGrpDyn_SetValue(int32_t value) {
     gGrpDynValue = value;
@@ -559,7 +575,9 @@ bool EnterEntityPanel(int32_t kind, int32_t handle) {
             SetCamWorkspaceFrame(CamWorkspaceFrame::frmTrack);
             break;
         case EntityBackground: {
-            // A background made, or selected by an undo, shows its own values once its frame shows.
+            // A background made, or selected by an undo, shows its frame with its own values at
+            // once, as a click on its node does.
+            SetCamWorkspaceFrame(CamWorkspaceFrame::frmBackground);
             const QScopedValueRollback<bool> filling(FillingBackGndFrame, true);
             SetBackGndFrame();
             break;

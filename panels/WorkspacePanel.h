@@ -6,10 +6,10 @@
 
 class BackgroundPanel;
 class CameraPanel;
+class DoubleSpinner;
 class PanelScrollArea;
 class QCheckBox;
 class QComboBox;
-class QDoubleSpinBox;
 class QFrame;
 class QLineEdit;
 class QPushButton;
@@ -48,6 +48,8 @@ public:
 
     void HideAllObjFrames();
     void HideAllEditGeomFrames();
+    // Hides the Point and the Polygon frames, as while no sub-mode is chosen.
+    void HideEditGeomSubModeFrames();
     void DisableAllTabs();
     void EnblDsbl_GrpTab(bool enable);
     void EnblDsbl_EditGrpTab(bool enable);
@@ -82,7 +84,7 @@ public:
     QPushButton* cmdDeletePol = nullptr;
     QPushButton* cmdFlipPol = nullptr;
     QCheckBox* chkPolRotated = nullptr;
-    QDoubleSpinBox* spnLightDimu = nullptr;
+    DoubleSpinner* spnLightDimu = nullptr;
     QComboBox* cmbPolFilter = nullptr;
     QCheckBox* chkEditPolTrans = nullptr;
     QPushButton* cmdPoltextureTransparentClr = nullptr;

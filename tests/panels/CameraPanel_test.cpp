@@ -1,5 +1,7 @@
 // The camera panel on the real main window: a camera chosen in the camera tree fills the panel,
 // and each spinner writes to the camera, its marker and the viewports that look through it.
+#include "app/LocaleResources.h"
+#include "app/MsgBox.h"
 #include "panels/CameraPanel.h"
 #include "panels/DoubleSpinner.h"
 #include "panels/trwCamTrackBK.h"
@@ -14,6 +16,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -33,6 +37,14 @@ protected:
         PicBoxFocused = 1;
         Click(Cams(), Key("Camera", cam));
         UndoRedoStack->SetSaveMarker();
+        SetMsgBoxResponder([this](const MsgBoxRequest& request) {
+            messages.push_back(request.prompt.toStdString());
+            return static_cast<int>(vbOK);
+        });
+    }
+    void TearDown() override {
+        SetMsgBoxResponder(nullptr);
+        PanelTest::TearDown();
     }
     CameraPanel& Cam() const { return *Panel().cameraPanel; }
     static Vector3D MarkerLocation(int32_t camera) {
@@ -50,6 +62,7 @@ protected:
     }
 
     int32_t cam = 0;
+    std::vector<std::string> messages;
 };
 
 TEST_F(CameraPanelTest, SelectingACameraFillsTheEightSpinnersWithoutWritingOrRepainting) {
@@ -116,7 +129,8 @@ TEST_F(CameraPanelTest, TheLensSpinnersKeepTheirBoundsAndRepaintOnlyTheViewsThro
         double min;
         double max;
     };
-    const Case cases[] = {{Cam().spnFOV, 1.0, 179.0}, {Cam().spnCamDistFrmEye, 0.0, 1e12}};
+    // The engine takes only a distance above 0: the smallest the box shows at its two decimals.
+    const Case cases[] = {{Cam().spnFOV, 1.0, 179.0}, {Cam().spnCamDistFrmEye, 0.01, 1e12}};
     for (const Case& c : cases) {
         EXPECT_EQ(c.min, c.spinner->minimum());
         EXPECT_EQ(c.max, c.spinner->maximum());
@@ -136,10 +150,65 @@ TEST_F(CameraPanelTest, TheLensSpinnersKeepTheirBoundsAndRepaintOnlyTheViewsThro
     EXPECT_EQ(179.0, QOR_camera_get_zoom(cam));
     Cam().spnCamDistFrmEye->SetValue(0);
     Cam().spnCamDistFrmEye->stepBy(-1);
-    EXPECT_EQ(0.0, Cam().spnCamDistFrmEye->Value());
+    EXPECT_EQ(0.01, Cam().spnCamDistFrmEye->Value());
+    EXPECT_EQ(0.01, QOR_camera_get_distance_from_eye(cam));
     Enter(Cam().spnCamDistFrmEye, QStringLiteral("2.5"));
     EXPECT_EQ(2.5, QOR_camera_get_distance_from_eye(cam));
     EXPECT_EQ(0, repaints.paints[0] + repaints.paints[2] + repaints.paints[3]);
+}
+
+TEST_F(CameraPanelTest, ANumberTypedBeyondTheBoundsIsRefusedWithAMessageAndTheCameraKeepsItsValues) {
+    struct Case {
+        const char* what;
+        DoubleSpinner* spinner;
+        QString typed;
+        QString caption;
+    };
+    const Case cases[] = {
+        {"distance 0", Cam().spnCamDistFrmEye, QStringLiteral("0"), QStringLiteral("Distance from eye")},
+        {"negative distance", Cam().spnCamDistFrmEye, QStringLiteral("-3"),
+         QStringLiteral("Distance from eye")},
+        {"field of view", Cam().spnFOV, QStringLiteral("200"), QStringLiteral("FOV")},
+        {"location", Cam().spnCamLoc[2], QStringLiteral("2000000000000"), QStringLiteral("Location")},
+    };
+    for (const Case& c : cases) {
+        messages.clear();
+        RepaintCounter repaints;
+        Enter(c.spinner, c.typed);
+        ASSERT_EQ(1u, messages.size()) << c.what;
+        EXPECT_EQ((gStr[116] + c.caption).toStdString(), messages[0]) << c.what;
+        EXPECT_EQ(0.25, QOR_camera_get_distance_from_eye(cam)) << c.what;
+        EXPECT_EQ(61.5, QOR_camera_get_zoom(cam)) << c.what;
+        EXPECT_EQ(3.75, CameraLocationOf(cam)[2]) << c.what;
+        // The box shows the camera's value again, and nothing is changed or repainted.
+        EXPECT_EQ(c.spinner->textFromValue(c.spinner->Value()), c.spinner->text()) << c.what;
+        EXPECT_EQ(0.25, Cam().spnCamDistFrmEye->Value()) << c.what;
+        EXPECT_EQ(61.5, Cam().spnFOV->Value()) << c.what;
+        EXPECT_EQ(0, repaints.Total()) << c.what;
+        EXPECT_FALSE(Unsaved()) << c.what;
+    }
+    // Leaving the box takes a typed number as Enter does.
+    messages.clear();
+    FocusOn(Cam().spnCamDistFrmEye);
+    Cam().spnCamDistFrmEye->selectAll();
+    QTest::keyClicks(Cam().spnCamDistFrmEye, QStringLiteral("0"));
+    FocusOn(Cam().spnFOV);
+    EXPECT_EQ(1u, messages.size());
+    EXPECT_EQ(QStringLiteral("0.25"), Cam().spnCamDistFrmEye->text());
+    EXPECT_EQ(0.25, QOR_camera_get_distance_from_eye(cam));
+}
+
+TEST_F(CameraPanelTest, ADirectionTheEngineRefusesIsReportedAndThePanelKeepsShowingTheCamera) {
+    // The camera looks along y; with y set to 0 the direction has no length.
+    Enter(Cam().spnCamDir[1], QStringLiteral("0"));
+    ASSERT_EQ(1u, messages.size());
+    EXPECT_EQ((gStr[116] + QStringLiteral("Direction")).toStdString(), messages[0]);
+    const Vector3D kept = CameraDirectionOf(cam);
+    EXPECT_NEAR(1.0, kept[1], 1e-12);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(kept[i], Cam().spnCamDir[i]->Value()) << i;
+    EXPECT_EQ(QStringLiteral("1.00"), Cam().spnCamDir[1]->text());
+    EXPECT_FALSE(Unsaved());
 }
 
 TEST_F(CameraPanelTest, EditChaseOpensTheChaseDialog) {

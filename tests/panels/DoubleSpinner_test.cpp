@@ -54,4 +54,34 @@ TEST(DoubleSpinner, TheUsersArrowsAndTypedNumbersAreChangesTakenFromWhatIsShown)
     EXPECT_EQ(-7.5, s.box.Value());
 }
 
+TEST(DoubleSpinner, ANumberTypedBeyondTheBoundsIsRefusedWhenTakenAndTheValueShownAgain) {
+    Spinner s;
+    s.box.setMinimum(0);
+    s.box.SetValue(5);
+    int refusals = 0;
+    QObject::connect(&s.box, &DoubleSpinner::Refused, [&] { ++refusals; });
+    struct Case {
+        QString typed;
+        bool refused;
+        QString shown;
+        double value;
+    };
+    // A number within the bounds keeps its checks: a third decimal is not taken.
+    const Case cases[] = {{QStringLiteral("250"), true, QStringLiteral("5.00"), 5},
+                          {QStringLiteral("-3"), true, QStringLiteral("5.00"), 5},
+                          {QStringLiteral("12.345"), false, QStringLiteral("12.34"), 12.34}};
+    for (const Case& c : cases) {
+        s.box.SetValue(5);
+        s.changes = 0;
+        refusals = 0;
+        s.box.selectAll();
+        QTest::keyClicks(&s.box, c.typed);
+        QTest::keyClick(&s.box, Qt::Key_Return);
+        EXPECT_EQ(c.refused ? 1 : 0, refusals) << c.typed.toStdString();
+        EXPECT_EQ(c.refused ? 0 : 1, s.changes) << c.typed.toStdString();
+        EXPECT_EQ(c.shown, s.box.text()) << c.typed.toStdString();
+        EXPECT_EQ(c.value, s.box.Value()) << c.typed.toStdString();
+    }
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 // The light panel on the real main window over the fixture's cube, lit by one light.
 #include "app/ColorDialog.h"
 #include "app/LocaleResources.h"
+#include "app/MsgBox.h"
 #include "panels/LightPanel.h"
 #include "panels/WorkspacePanel.h"
 #include "scene/LightGrp.h"
@@ -19,6 +20,7 @@
 #include <QTabWidget>
 #include <array>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -339,6 +341,31 @@ TEST_F(LightPanelTest, SpinnersKeepTheirLowerBounds) {
     EXPECT_EQ(-1.0, QOR_light_get_distance_reach(light));
     EXPECT_EQ(-3.0, QOR_light_get_diffuse(light));
     EXPECT_EQ(0.01, p.spnLightDir[0]->singleStep());
+}
+
+TEST_F(LightPanelTest, ADirectionTheEngineRefusesIsReportedAndThePanelKeepsShowingTheLight) {
+    std::vector<std::string> messages;
+    SetMsgBoxResponder([&](const MsgBoxRequest& request) {
+        messages.push_back(request.prompt.toStdString());
+        return static_cast<int>(vbOK);
+    });
+    const double along[3] = {0, 0, -1};
+    QOR_light_set_direction(light, along);
+    Fill();
+    UndoRedoStack->SetSaveMarker();
+    MoveCubeUnseen();
+    const std::vector<QImage> before = Pictures();
+    // With z set to 0 the direction has no length.
+    Panel().spnLightDir[2]->setValue(0);
+    SetMsgBoxResponder(nullptr);
+    ASSERT_EQ(1u, messages.size());
+    EXPECT_EQ((gStr[116] + QStringLiteral("Direction")).toStdString(), messages[0]);
+    double kept[3] = {};
+    QOR_light_get_direction(light, kept);
+    EXPECT_EQ(-1.0, kept[2]);
+    EXPECT_EQ(-1.0, Panel().spnLightDir[2]->value());
+    EXPECT_FALSE(Changed());
+    EXPECT_EQ(before, Pictures());
 }
 
 TEST_F(LightPanelTest, CancellingTheColourDialogChangesNothingAndWithoutALightOnlyTheButtonChanges) {

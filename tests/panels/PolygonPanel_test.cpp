@@ -1,6 +1,7 @@
 // The polygon panel on the real main window over the fixture's cube, in polygon editing.
 #include "app/LocaleResources.h"
 #include "app/MsgBox.h"
+#include "panels/DoubleSpinner.h"
 #include "panels/PolygonPanel.h"
 #include "panels/WorkspacePanel.h"
 #include "scene/SelectionArrays.h"
@@ -12,6 +13,7 @@
 #include "undo/ActionUndoRedo.h"
 #include "undo/ActionUndoRedo_Stack.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -22,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <array>
+#include <string>
 #include <vector>
 
 namespace {
@@ -223,6 +226,88 @@ TEST_F(PolygonPanelTest, TheSpinnerReleasedUnchangedRecordsNothingButTheSameFilt
     ASSERT_NE(before, Entries());
     EXPECT_EQ(82, Entries()->ChngPolTranslucency->PrevTranslucency());
     EXPECT_EQ(82, Entries()->ChngPolTranslucency->NewTranslucency());
+}
+
+// The light-diminution spinner of the polygon panel shown in Edit Geometry / Polygon, with the
+// text of a number typed into it and taken with Enter or by leaving the box.
+class LightDimuTypingTest : public PolygonPanelTest {
+protected:
+    void SetUp() override {
+        PolygonPanelTest::SetUp();
+        form->tabWorkspace()->setCurrentIndex(1);
+        Panel().ChooseEntry(*Panel().cmbObj, gStr[4]);
+        Panel().ChooseEntry(*Panel().cmbObjEditGeom, gStr[10]);
+        SetMsgBoxResponder([this](const MsgBoxRequest& r) {
+            prompts.push_back(r.prompt);
+            return static_cast<int>(vbOK);
+        });
+    }
+    void TearDown() override {
+        SetMsgBoxResponder(nullptr);
+        PolygonPanelTest::TearDown();
+    }
+    static void FocusOn(QWidget* w) {
+        w->activateWindow();
+        w->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+    }
+    enum class Take { Enter, Leave };
+    void TypeAndTake(const QString& text, Take take) const {
+        QDoubleSpinBox* spinner = Panel().spnLightDimu;
+        FocusOn(spinner);
+        ASSERT_TRUE(spinner->hasFocus());
+        spinner->selectAll();
+        QTest::keyClicks(spinner, text);
+        if (take == Take::Enter)
+            QTest::keyClick(spinner, Qt::Key_Return);
+        else
+            FocusOn(Panel().cmdFlipPol);
+    }
+    std::vector<QString> prompts;
+};
+
+TEST_F(LightDimuTypingTest, ATypedValueAppliesOnEnterOrOnLeavingAsOneUndoEntry) {
+    for (const Take take : {Take::Enter, Take::Leave}) {
+        const char* how = take == Take::Enter ? "Enter" : "leaving";
+        QOR_polygon_set_light_diminution(pols[0], 0);
+        QOR_polygon_set_light_diminution(pols[1], 5);
+        SelectPols({pols[0], pols[1]});
+        const ActionUndoRedo* before = Entries();
+        TypeAndTake(QStringLiteral("90"), take);
+        EXPECT_EQ(90.0, QOR_polygon_get_light_diminution(pols[0])) << how;
+        EXPECT_EQ(90.0, QOR_polygon_get_light_diminution(pols[1])) << how;
+        ASSERT_NE(before, Entries()) << how;
+        EXPECT_EQ(33, Entries()->ActionType) << how;
+        // Taking it again, or leaving after Enter, records nothing more.
+        FocusOn(Panel().spnLightDimu);
+        FocusOn(Panel().cmdFlipPol);
+        form->mnuUndo_Click();
+        EXPECT_EQ(before, Entries()) << how;
+        EXPECT_EQ(0.0, QOR_polygon_get_light_diminution(pols[0])) << how;
+        EXPECT_EQ(5.0, QOR_polygon_get_light_diminution(pols[1])) << how;
+        EXPECT_EQ(0.0, Panel().spnLightDimu->value()) << how;
+        form->mnuRedo_Click();
+        SelectPols({pols[1]});
+        EXPECT_EQ(90.0, Panel().spnLightDimu->value()) << how;
+        EXPECT_TRUE(prompts.empty()) << how;
+    }
+}
+
+TEST_F(LightDimuTypingTest, AValueBeyondTheRangeIsRefusedWithAMessageAndChangesNothing) {
+    const QString typed[] = {QStringLiteral("150"), QStringLiteral("-5")};
+    for (const QString& text : typed)
+        for (const Take take : {Take::Enter, Take::Leave}) {
+            const std::string what = text.toStdString() + (take == Take::Enter ? " Enter" : " leaving");
+            QOR_polygon_set_light_diminution(pols[0], 12.5);
+            SelectPols({pols[0]});
+            const ActionUndoRedo* before = Entries();
+            prompts.clear();
+            TypeAndTake(text, take);
+            EXPECT_EQ(std::vector<QString>{gStr[117]}, prompts) << what;
+            EXPECT_EQ(12.5, QOR_polygon_get_light_diminution(pols[0])) << what;
+            EXPECT_EQ(before, Entries()) << what;
+            EXPECT_EQ(QStringLiteral("12.50"), Panel().spnLightDimu->text()) << what;
+        }
 }
 
 TEST_F(PolygonPanelTest, FlippingTwiceGivesBackPointsAndUndoFlipsAgain) {

@@ -1,4 +1,5 @@
 // The workspace tabs and edit modes on the real main window over the fixture's cube.
+#include "app/Captions.h"
 #include "panels/WorkspacePanel.h"
 #include "scene/MultipleSelection.h"
 #include "scene/SelectionArrays.h"
@@ -20,6 +21,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
+#include <utility>
 
 namespace {
 
@@ -99,6 +101,26 @@ TEST_F(WorkspacePanelTest, WeldedPointsAreRebuiltForPolygonsAndTexturesButNotFor
     EXPECT_EQ(8, NumOfWeldedPts());
     EXPECT_FALSE(Panel().frmEditTexture->isHidden());
     EXPECT_TRUE(Panel().frmEditGeom->isHidden());
+}
+
+TEST_F(WorkspacePanelTest, EditGeometryShowsTheFrameOfTheChosenSubModeAndNoneWhileNoneIsChosen) {
+    Select(1, world->cube);
+    ShowTab(1);
+    ASSERT_EQ(-1, Panel().cmbObjEditGeom->currentIndex());
+    Panel().ChooseEntry(*Panel().cmbObj, gStr[4]);
+    ASSERT_FALSE(Panel().frmEditGeom->isHidden());
+    const auto shown = [this] {
+        return std::pair{!Panel().frmEditGeomPt->isHidden(), !Panel().frmEditGeomPol->isHidden()};
+    };
+    EXPECT_EQ(std::pair(false, false), shown());
+    Panel().ChooseEntry(*Panel().cmbObjEditGeom, gStr[6]);
+    EXPECT_EQ(std::pair(true, false), shown());
+    Panel().ChooseEntry(*Panel().cmbObjEditGeom, gStr[10]);
+    EXPECT_EQ(std::pair(false, true), shown());
+    // The window's captions refill the list with no sub-mode chosen, as a language change does.
+    SetCaptions_Form1(form.get());
+    ASSERT_EQ(QString(), Panel().cmbObjEditGeom->currentText());
+    EXPECT_EQ(std::pair(false, false), shown());
 }
 
 TEST_F(WorkspacePanelTest, TheCameraTabShowsTheCameraFrameOnlyForACameraAndTheTrackModeItsPointFrame) {
