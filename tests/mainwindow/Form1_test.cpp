@@ -8,6 +8,7 @@
 #include "engine/KestromLibrary.h"
 #include "engine/Qor.h"
 #include "entities/EntityCommands.h"
+#include "panels/NewObjectPanel.h"
 #include "mainwindow/BusyCursor.h"
 #include "mainwindow/CoolBar.h"
 #include "mainwindow/Form1.h"
