@@ -173,12 +173,14 @@ void NewObjectPanel::LanguageChanged() {
 
 void NewObjectPanel::ShowKind() {
     const NewObjectModel::KindTable& t = NewObjectModel::Table(model_.CurrentKind());
+    // The minimums first: a spinner clamps a value below its minimum, and a value of this kind
+    // must not be clamped by the former kind's minimum.
+    SetNewObjSegsMin(t.segsMin[0], t.segsMin[1], t.segsMin[2]);
     for (int i = 0; i < 3; ++i) {
         const auto k = static_cast<size_t>(i);
         SetBoxDimControls(i, t.dims[k].shown, gStr[static_cast<size_t>(t.dims[k].caption)], model_.Dim(i));
         SetBoxSegsControls(i, t.segs[k].shown, gStr[static_cast<size_t>(t.segs[k].caption)], model_.Segs(i));
     }
-    SetNewObjSegsMin(t.segsMin[0], t.segsMin[1], t.segsMin[2]);
 }
 
 void NewObjectPanel::SetBoxDimControls(int index, bool shown, const QString& caption, double value) {

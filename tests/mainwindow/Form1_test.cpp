@@ -583,6 +583,11 @@ TEST_F(Form1Menus, StandardGroupsChooseTheirKindInTheNewObjectFrame) {
     EXPECT_EQ(gStr[33], cmbNewObjType_Text());
     EXPECT_FALSE(cmbNewObjType_SetKind(QStringLiteral("Teapot")));
     EXPECT_EQ(gStr[33], cmbNewObjType_Text());
+    // Each item built its kind, and the world is changed.
+    for (const char* name : {"Plane01", "Box01", "Sphere01", "Cylinder01", "Cone01", "Torus01", "Sphere02"})
+        EXPECT_NE(0, QOR_group_get_using_name(name)) << name;
+    EXPECT_TRUE(UndoRedoStack->SaveRequired());
+    UndoRedoStack->SetSaveMarker();
 }
 
 TEST_F(Form1Menus, SaveCurrentCopiesTheFocusedViewIntoTheSelectedCamera) {
