@@ -4,6 +4,7 @@
 #include "app/Preferences.h"
 #include "app/ProgramFolder.h"
 #include "app/SettingsStore.h"
+#include "app/SharedRandom.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -12,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QRandomGenerator>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -85,6 +85,7 @@ void formTip::ShowModal(QWidget* owner) {
 
 void formTip::Form_Load() {
     SetCaptions_formTip(this);
+    ReseedSharedRandomFromClock();
     if (ReadShowTipsAtStartup() == 0) {
         unloaded_ = true;
         return;
@@ -117,7 +118,7 @@ bool formTip::LoadTips(const QString& path) {
     }
 
     currentTip_ =
-        tips_.isEmpty() ? 0 : static_cast<int32_t>(QRandomGenerator::global()->bounded(tips_.size()));
+        tips_.isEmpty() ? 0 : static_cast<int32_t>(NextSharedRandom() * static_cast<double>(tips_.size()));
     ShowNextTip();
     return true;
 }

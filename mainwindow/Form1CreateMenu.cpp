@@ -6,6 +6,7 @@
 #include "entities/TrackLaying.h"
 #include "entities/formCreateTrack.h"
 #include "mainwindow/Form1.h"
+#include "panels/NewObjectPanel.h"
 #include "panels/WorkspacePanel.h"
 #include "viewport/ViewportServices.h"
 

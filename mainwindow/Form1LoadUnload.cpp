@@ -20,6 +20,7 @@
 #include "modelling/CreatePlane.h"
 #include "modelling/CreateSphere.h"
 #include "modelling/CreateTorus.h"
+#include "panels/NewObjectPanel.h"
 #include "panels/PolygonPanel.h"
 #include "panels/WorkspacePanel.h"
 #include "plugins/mdlPlugins.h"
@@ -215,6 +216,8 @@ void Form1::Form_Load() {
         cylinder_ = std::make_unique<CreateCylinder>();
         plane_ = std::make_unique<CreatePlane>();
         box_ = std::make_unique<CreateBox>();
+        SetPrimitiveGenerators({box_.get(), plane_.get(), sphere_.get(), cylinder_.get(), cone_.get(), torus_.get()});
+        SetNewObjectBusyCursor([this](bool restore) { SetMousePtrToHourGlass(restore); });
         OverlayLine = std::make_unique<myLine>();
         OverlayWireframe = std::make_unique<Wireframe>();
         ResetControls();

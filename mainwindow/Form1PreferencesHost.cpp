@@ -4,6 +4,7 @@
 #include "app/Preferences.h"
 #include "mainwindow/Form1.h"
 #include "mainwindow/ToolbarLayout.h"
+#include "panels/NewObjectPanel.h"
 #include "undo/ActionUndoRedo_Stack.h"
 #include "viewport/Grid.h"
 #include "viewport/StandardViews.h"
@@ -26,6 +27,8 @@ void Form1::LanguageChanging() {
 
 void Form1::LanguageChanged() {
     ApplyCaptions();
+    if (NewObjectPanel* panel = CurrentNewObjectPanel())
+        panel->LanguageChanged();
     setWindowTitle(gAppTitle + titleTail_);
     // The caption table names the viewports' designed captions; each viewport keeps naming the
     // view it shows.

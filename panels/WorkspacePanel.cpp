@@ -12,6 +12,7 @@
 #include "panels/GroupNameBox.h"
 #include "panels/GroupPanel.h"
 #include "panels/LightPanel.h"
+#include "panels/NewObjectPanel.h"
 #include "panels/PanelScrollArea.h"
 #include "panels/PolygonPanel.h"
 #include "panels/SceneTrees.h"
@@ -129,6 +130,7 @@ void WorkspacePanel::BuildEditGroupTab(QWidget& page) {
     QVBoxLayout* modes = Column(content);
     modes->setContentsMargins(0, 0, 0, 0);
     frmNewObj = Frame(content, "frmNewObj");
+    newObject_ = new NewObjectPanel(*frmNewObj);
     frmEditGeom = Frame(content, "frmEditGeom");
     frmEditTexture = Frame(content, "frmEditTexture");
     for (QFrame* f : {frmNewObj, frmEditGeom, frmEditTexture})

@@ -7,6 +7,7 @@
 class BackgroundPanel;
 class CameraPanel;
 class DoubleSpinner;
+class NewObjectPanel;
 class PanelScrollArea;
 class QCheckBox;
 class QComboBox;
@@ -106,6 +107,8 @@ private:
     void BuildLightTab(QWidget& page);
 
     QTabWidget& tabs_;
+    // Owned by its frame.
+    NewObjectPanel* newObject_ = nullptr;
 };
 
 // The panel of the main window; null while there is none.

@@ -8,6 +8,7 @@
 #include "engine/KestromLibrary.h"
 #include "engine/Qor.h"
 #include "entities/EntityCommands.h"
+#include "panels/NewObjectPanel.h"
 #include "mainwindow/BusyCursor.h"
 #include "mainwindow/CoolBar.h"
 #include "mainwindow/Form1.h"
@@ -651,6 +652,11 @@ TEST_F(Form1Menus, StandardGroupsChooseTheirKindInTheNewObjectFrame) {
     EXPECT_EQ(gStr[33], cmbNewObjType_Text());
     EXPECT_FALSE(cmbNewObjType_SetKind(QStringLiteral("Teapot")));
     EXPECT_EQ(gStr[33], cmbNewObjType_Text());
+    // Each item built its kind, and the world is changed.
+    for (const char* name : {"Plane01", "Box01", "Sphere01", "Cylinder01", "Cone01", "Torus01", "Sphere02"})
+        EXPECT_NE(0, QOR_group_get_using_name(name)) << name;
+    EXPECT_TRUE(UndoRedoStack->SaveRequired());
+    UndoRedoStack->SetSaveMarker();
 }
 
 TEST_F(Form1Menus, SaveCurrentCopiesTheFocusedViewIntoTheSelectedCamera) {

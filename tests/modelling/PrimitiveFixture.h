@@ -1,0 +1,116 @@
+#pragma once
+
+// An empty world with a root group, the selection, an undo stack, trees that remember their
+// nodes and a host that writes down the dispatcher's calls: enough for a primitive generator.
+#include "app/LocaleResources.h"
+#include "app/SharedRandom.h"
+#include "engine/Qor.h"
+#include "math/AppError.h"
+#include "math/Maths.h"
+#include "scene/RootGroup.h"
+#include "scene/SceneTreeNodes.h"
+#include "scene/SelectionState.h"
+#include "tests/undo/UndoFixture.h"
+#include "undo/ActionUndoRedo_Stack.h"
+
+#include <QHash>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+// Trees that keep their nodes' texts, pictures and parents.
+class RecordedTreeNodes : public SceneTreeNodes {
+public:
+    bool HasNode(const QString& key) const override { return texts.contains(key); }
+    QString NodeText(const QString& key) const override { return texts.value(key); }
+    void SetNodeText(const QString& key, const QString& text) override { texts[key] = text; }
+    QString NodeImage(const QString& key) const override { return images.value(key); }
+    void SetNodeImage(const QString& key, const QString& image) override { images[key] = image; }
+    void AddNode(const QString& parentKey, const QString& key, const QString& text,
+                 const QString& image) override {
+        if (texts.contains(key))
+            throw AppError(errTreeKeyNotUnique, QStringLiteral("Key is not unique"));
+        texts.insert(key, text);
+        images.insert(key, image);
+        parents.insert(key, parentKey);
+    }
+    void RemoveNode(const QString& key) override { texts.remove(key); }
+    void PopulateGroupsBelow(int32_t, const QString&) override {}
+    std::vector<QString> ChildKeys(const QString& parentKey) const override {
+        std::vector<QString> keys;
+        for (auto it = parents.cbegin(); it != parents.cend(); ++it)
+            if (it.value() == parentKey && texts.contains(it.key()))
+                keys.push_back(it.key());
+        return keys;
+    }
+    void SelectNode(const QString& key) override { selected = key; }
+    QString ParentKey(const QString& key) const override { return parents.value(key); }
+    void ClearSelectedNode(const QString&) override { selected.clear(); }
+
+    QString selected;
+    QHash<QString, QString> texts;
+    QHash<QString, QString> images;
+    QHash<QString, QString> parents;
+};
+
+// One point of a built polygon as the engine keeps it.
+struct BuiltPoint {
+    Vector3D xyz{};
+    double u = 0;
+    double v = 0;
+    Vector3D normal{};
+};
+
+inline std::vector<BuiltPoint> PointsOf(int32_t polygon) {
+    std::vector<BuiltPoint> points;
+    for (int32_t p = QOR_polygon_get_first_point(polygon); p != 0; p = QOR_point_get_next_point(p)) {
+        BuiltPoint b;
+        QOR_point_get_xyz(p, b.xyz.data());
+        double uv[2] = {};
+        QOR_point_get_bitmap_xy(p, uv);
+        b.u = uv[0];
+        b.v = uv[1];
+        QOR_point_get_normal(p, b.normal.data());
+        points.push_back(b);
+    }
+    return points;
+}
+
+inline std::vector<int32_t> PolygonsOf(int32_t group) {
+    std::vector<int32_t> pols;
+    for (int32_t p = QOR_group_get_first_polygon(group); p != 0; p = QOR_group_get_next_polygon(group, p))
+        pols.push_back(p);
+    return pols;
+}
+
+inline std::string NameOfEntity(int32_t handle) {
+    char buffer[256] = {};
+    QOR_entity_get_name(handle, buffer, sizeof buffer);
+    return buffer;
+}
+
+class PrimitiveTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QOR_engine_close();
+        SetAppLCID(409);
+        RootGroup = QOR_group_create("the_world");
+        UndoRedoStack = std::make_unique<ActionUndoRedo_Stack>();
+        SetUndoHost(&host);
+        SetSceneTreeNodes(&nodes);
+        SelectedEntityType = 0;
+        SelectedEntity = 0;
+        SeedSharedRandom(7);
+    }
+    void TearDown() override {
+        UndoRedoStack.reset();
+        SetSceneTreeNodes(nullptr);
+        SetUndoHost(nullptr);
+        SetSharedRandomSource(nullptr);
+        QOR_engine_close();
+        RootGroup = 0;
+    }
+
+    RecordingHost host;
+    RecordedTreeNodes nodes;
+};

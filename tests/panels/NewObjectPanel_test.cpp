@@ -1,0 +1,156 @@
+// The New Object panel on the real main window: its kinds and their spinners, the values that
+// reach a generator, the checks before one runs, and Create with Undo and Redo.
+#include "app/AppWideValues.h"
+#include "modelling/PrimitiveFrame.h"
+#include "panels/DoubleSpinner.h"
+#include "panels/NewObjectPanel.h"
+#include "tests/entities/EntityFixture.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+
+namespace {
+
+class NewObjectPanelTest : public EntityTest {
+protected:
+    static NewObjectPanel& Panel() { return *CurrentNewObjectPanel(); }
+    // Chooses a kind in the combo box as a user does.
+    static void Choose(int entry) {
+        QComboBox& combo = *Panel().cmbNewObjType;
+        const int index = combo.findText(gStr[static_cast<size_t>(entry)]);
+        ASSERT_GE(index, 0);
+        combo.setCurrentIndex(index);
+        emit combo.activated(index);
+    }
+    // Each shown control of the panel as "caption=value", the dimensions first.
+    static std::vector<std::string> Shown() {
+        std::vector<std::string> shown;
+        for (size_t i = 0; i < 3; ++i)
+            if (!Panel().spnBoxDim[i]->isHidden())
+                shown.push_back(Panel().dimLabels[i]->text().toStdString() + "=" +
+                                QString::number(Panel().spnBoxDim[i]->Value()).toStdString());
+        for (size_t i = 0; i < 3; ++i)
+            if (!Panel().spnBoxSegments[i]->isHidden())
+                shown.push_back(Panel().segLabels[i]->text().toStdString() + "=" +
+                                std::to_string(Panel().spnBoxSegments[i]->value()));
+        return shown;
+    }
+    static int32_t GroupsNamed(const char* name) { return QOR_group_get_using_name(name); }
+};
+
+TEST_F(NewObjectPanelTest, EachKindShowsItsOwnControlsAndStartingValues) {
+    // At start-up: a box of 100 by 100 by 100 in one segment each.
+    EXPECT_EQ(gStr[84], Panel().cmbNewObjType->currentText());
+    EXPECT_EQ((std::vector<std::string>{"Depth=100", "Width=100", "Height=100", "Depth Segs=1", "Width Segs=1",
+                                        "Height Segs=1"}),
+              Shown());
+    const struct {
+        int entry;
+        std::vector<std::string> shown;
+        std::array<int32_t, 3> mins;
+    } kinds[] = {
+        {32, {"Width=100", "Height=100", "Width Segs=1", "Height Segs=1"}, {1, 1, 1}},
+        {33, {"Radius=100", "Segments=9"}, {1, 1, 1}},
+        {85, {"Radius=100", "Height=200", "Sides=10", "Height Segs=1"}, {1, 3, 1}},
+        {34, {"Radius=100", "Height=300", "Sides=10", "Height Segs=1"}, {1, 3, 1}},
+        {35, {"Radius1=200", "Radius2=60", "Segments=10", "Sides=8"}, {3, 3, 1}},
+        {32, {"Width=100", "Height=100", "Width Segs=1", "Height Segs=1"}, {1, 1, 1}},
+    };
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(gStr[static_cast<size_t>(k.entry)].toStdString());
+        Choose(k.entry);
+        EXPECT_EQ(k.shown, Shown());
+        for (size_t i = 0; i < 3; ++i)
+            EXPECT_EQ(k.mins[i], Panel().spnBoxSegments[i]->minimum());
+        EXPECT_EQ(k.mins, NewObjSegsMin);
+    }
+}
+
+TEST_F(NewObjectPanelTest, ValuesTypedAreLostWhenAnotherKindIsChosen) {
+    Choose(33);
+    Panel().spnBoxDim[2]->SetValue(42);
+    Choose(84);
+    Choose(33);
+    EXPECT_EQ(100, Panel().Model().Dim(2));
+    EXPECT_EQ(100, Panel().spnBoxDim[2]->Value());
+}
+
+TEST_F(NewObjectPanelTest, CreateBuildsTheChosenKindFromThePanelsValuesAndUndoTakesItBack) {
+    Choose(33);
+    Panel().spnBoxDim[2]->SetValue(50);
+    Panel().spnBoxSegments[0]->setValue(1);
+    QTest::mouseClick(Panel().cmdCreate, Qt::LeftButton);
+    const int32_t sphere = GroupsNamed("Sphere01");
+    ASSERT_NE(0, sphere);
+    EXPECT_EQ(8, QOR_group_get_number_of_polygons(sphere));
+    EXPECT_EQ(1, SelectedEntityType);
+    EXPECT_EQ(sphere, SelectedEntity);
+    EXPECT_TRUE(Groups().HasNode(Key("Group", sphere)));
+    // The sphere's radius came from the third dimension spinner.
+    double box[6] = {};
+    QOR_group_get_bounding_box(sphere, box);
+    EXPECT_NEAR(50, box[3], 1e-9);
+
+    Undo();
+    EXPECT_FALSE(Groups().HasNode(Key("Group", sphere)));
+    EXPECT_EQ(0, QOR_group_get_father_group(sphere));
+    Redo();
+    EXPECT_TRUE(Groups().HasNode(Key("Group", sphere)));
+    EXPECT_EQ(sphere, SelectedEntity);
+}
+
+TEST_F(NewObjectPanelTest, ARefusedCylinderRecordsNothing) {
+    ScopedMsgBoxAnswers answers({vbOK});
+    Choose(34);
+    Panel().spnBoxSegments[1]->setValue(101);
+    const bool couldUndo = form->MenuItem(QStringLiteral("mnuUndo"))->isEnabled();
+    QTest::mouseClick(Panel().cmdCreate, Qt::LeftButton);
+    ASSERT_EQ(1u, answers.Requests().size());
+    EXPECT_EQ(QStringLiteral("Only Cylinders with a max of 100 sides are supported."), answers.Requests()[0].prompt);
+    EXPECT_EQ(0, GroupsNamed("Cylinder01"));
+    EXPECT_EQ(couldUndo, form->MenuItem(QStringLiteral("mnuUndo"))->isEnabled());
+
+    Panel().spnBoxSegments[1]->setValue(100);
+    QTest::mouseClick(Panel().cmdCreate, Qt::LeftButton);
+    EXPECT_EQ(102, QOR_group_get_number_of_polygons(GroupsNamed("Cylinder01")));
+    EXPECT_TRUE(form->MenuItem(QStringLiteral("mnuUndo"))->isEnabled());
+}
+
+TEST_F(NewObjectPanelTest, AZeroDimensionIsNamedAndNothingIsBuilt) {
+    ScopedMsgBoxAnswers answers({vbOK});
+    Choose(84);
+    // The spinner shows two decimals, so its smallest value reads as 0.
+    Panel().spnBoxDim[1]->setDecimals(2);
+    Panel().spnBoxDim[1]->SetValue(0);
+    QTest::mouseClick(Panel().cmdCreate, Qt::LeftButton);
+    ASSERT_EQ(1u, answers.Requests().size());
+    EXPECT_TRUE(answers.Requests()[0].prompt.contains(QStringLiteral("Width"))) << answers.Requests()[0].prompt.toStdString();
+    EXPECT_EQ(0, GroupsNamed("Box01"));
+}
+
+TEST_F(NewObjectPanelTest, TheHiddenCapSpinnerCannotChangeWhatTheGeneratorGets) {
+    // The hidden cap-segments spinner is given 0 below its minimum of 1; the panel still holds 0.
+    Choose(85);
+    EXPECT_EQ(0, Panel().Model().Segs(0));
+    EXPECT_EQ(1, Panel().spnBoxSegments[0]->value());
+    // The torus raises the first two minimums; the values it starts from are its own.
+    Choose(35);
+    EXPECT_EQ(10, Panel().Model().Segs(0));
+    EXPECT_EQ(8, Panel().Model().Segs(1));
+}
+
+TEST_F(NewObjectPanelTest, TheCreateMenuBuildsEveryKind) {
+    const char* const names[] = {"Plane01", "Box01", "Sphere01", "Cylinder01", "Cone01", "Torus01"};
+    for (int i = 0; i < 6; ++i) {
+        form->MenuItem(QStringLiteral("mnuStdGroup_") + QString::number(i))->trigger();
+        const int32_t group = GroupsNamed(names[i]);
+        ASSERT_NE(0, group) << names[i];
+        EXPECT_EQ(group, SelectedEntity) << names[i];
+        EXPECT_GT(QOR_group_get_number_of_polygons(group), 0) << names[i];
+        EXPECT_TRUE(Groups().HasNode(Key("Group", group))) << names[i];
+    }
+}
+
+} // namespace
