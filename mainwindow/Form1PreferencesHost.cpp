@@ -4,6 +4,8 @@
 #include "app/Preferences.h"
 #include "mainwindow/Form1.h"
 #include "mainwindow/ToolbarLayout.h"
+#include "panels/trwCamTrackBK.h"
+#include "panels/trwLight.h"
 #include "undo/ActionUndoRedo_Stack.h"
 #include "viewport/Grid.h"
 #include "viewport/StandardViews.h"
@@ -34,6 +36,9 @@ void Form1::LanguageChanged() {
             static_cast<::picWindow*>(picWindow_[k])
                 ->lblPicView()
                 ->setText(ViewCaptionText(viewCaptions_[k]));
+    // The scene trees' folders are named in the language too; their nodes stay as they are.
+    trwCamTrackBK_RenameFolders();
+    trwLight_RenameFolders();
     // The buttons' new texts have new widths: the bands take them.
     SetToolbarBandWidth();
     coolBar1_->layout()->invalidate();
