@@ -24,6 +24,9 @@ CaptionEntry List(std::string control, std::initializer_list<int32_t> gStrIndexe
 CaptionEntry Tab(std::string control, int32_t tab, int32_t id) {
     return {std::move(control), T::TabCaption, id, tab};
 }
+CaptionEntry Item(std::string list, int32_t entry, int32_t id) {
+    return {std::move(list), T::ListItem, id, entry};
+}
 CaptionEntry BtnCap(std::string bar, int32_t button, int32_t id) {
     return {std::move(bar), T::ToolButtonCaption, id, button};
 }
@@ -236,6 +239,7 @@ CaptionTable BuildFrmPrefrences() {
              Cap("cmdDefault_0", 533),
              Cap("cmdDefault_1", 533),
              Cap("cmdDefault_2", 533),
+             Cap("cmdDefault_3", 533),
              Cap("chkShowSplash", 534),
              Cap("Label2", 535),
              Cap("Label1", 536),
@@ -255,9 +259,15 @@ CaptionTable BuildFrmPrefrences() {
              Cap("cmdApply", 456),
              Cap("cmdCancel", 425),
              Cap("Label10", 601),
+             Cap("chkExpertMode", 245),
+             Item("lstErrLogBeep", 0, 637),
+             Item("lstErrLogBeep", 1, 470),
+             Item("lstErrLogBeep", 2, 638),
+             Item("lstErrLogBeep", 3, 639),
              Tab("tabOptions", 0, 628),
              Tab("tabOptions", 1, 629),
-             Tab("tabOptions", 2, 630)}};
+             Tab("tabOptions", 2, 630),
+             Tab("tabOptions", 3, 635)}};
 }
 
 CaptionTable BuildFrmTransformParameters() {

@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QStatusBar>
@@ -126,6 +127,14 @@ void ApplyEntry(QWidget* form, const CaptionEntry& e) {
         for (const int32_t k : e.list)
             combo->addItem(MessageText(k));
         combo->setCurrentIndex(-1);
+        return;
+    }
+    case CaptionTarget::ListItem: {
+        auto* list = As<QListWidget>(FindControl(form, e.control));
+        QListWidgetItem* entry = list->item(e.item);
+        if (!entry)
+            RaiseMissing(list->objectName() + QStringLiteral(" entry ") + QString::number(e.item));
+        entry->setText(GetLocaleString(e.id));
         return;
     }
     case CaptionTarget::TabCaption: {

@@ -15,6 +15,19 @@ constexpr int32_t errDllLoad = 48;
 // No interface text comes near this; a larger claim is a broken component, not a text.
 constexpr int32_t kMaxTextBytes = 1 << 20;
 
+// The locale name the loaded library declares; empty when it declares none.
+QString DeclaredLocaleName(QLibrary& library) {
+    const auto getName = reinterpret_cast<SatGetLocaleNameFn>(library.resolve(SAT_GET_LOCALE_NAME_NAME));
+    if (!getName)
+        return QString();
+    // A locale name is a few letters; anything longer is not one.
+    std::array<char, 64> buffer{};
+    const int32_t n = getName(buffer.data(), static_cast<int32_t>(buffer.size()));
+    if (n > 0 && n < static_cast<int32_t>(buffer.size()))
+        return QString::fromUtf8(buffer.data(), n);
+    return QString();
+}
+
 } // namespace
 
 LanguageComponent::LanguageComponent(int32_t languageId) {
@@ -32,6 +45,7 @@ LanguageComponent::LanguageComponent(int32_t languageId) {
         throw AppError(errEntryPointNotFound,
                        QStringLiteral("Entry point " SAT_GET_RESOURCE_STRING_NAME " not found in ") + path);
     }
+    localeName_ = DeclaredLocaleName(library_);
 }
 
 LanguageComponent::~LanguageComponent() {
@@ -58,6 +72,10 @@ QString LanguageComponent::GetResourceString(int32_t id) const {
     return QString::fromUtf8(large.data(), n);
 }
 
+QString LanguageComponent::LocaleName() const {
+    return localeName_;
+}
+
 QString LanguageComponent::RelativePath(int32_t languageId) {
     return QStringLiteral("Locale Resources/Sat%1.so").arg(languageId);
 }
@@ -76,15 +94,7 @@ QString LanguageComponent::LocaleNameOf(const QString& path) {
     QLibrary library(path);
     if (!library.load())
         return QString();
-    QString name;
-    if (const auto getName =
-            reinterpret_cast<SatGetLocaleNameFn>(library.resolve(SAT_GET_LOCALE_NAME_NAME))) {
-        // A locale name is a few letters; anything longer is not one.
-        std::array<char, 64> buffer{};
-        const int32_t n = getName(buffer.data(), static_cast<int32_t>(buffer.size()));
-        if (n > 0 && n < static_cast<int32_t>(buffer.size()))
-            name = QString::fromUtf8(buffer.data(), n);
-    }
+    const QString name = DeclaredLocaleName(library);
     // Left loaded: unloading here could take the library from under a source bound to it.
     return name;
 }

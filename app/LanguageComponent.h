@@ -21,6 +21,8 @@ public:
     // Raises AppError errResourceNotFound for an id the component lacks, and another AppError
     // when its answer breaks the entry point's contract.
     QString GetResourceString(int32_t id) const override;
+    // The name the component declares, empty when it declares none.
+    QString LocaleName() const override;
 
     // "Locale Resources/Sat<languageId>.so", relative to the program folder.
     static QString RelativePath(int32_t languageId);
@@ -34,4 +36,5 @@ public:
 private:
     QLibrary library_;
     SatGetResourceStringFn getString_ = nullptr;
+    QString localeName_;
 };

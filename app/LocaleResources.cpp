@@ -4,6 +4,7 @@
 #include "app/LanguageComponent.h"
 #include "app/MsgBox.h"
 #include "app/ProgramFolder.h"
+#include "app/QtTranslation.h"
 #include "app/clsResources.h"
 #include "math/AppError.h"
 
@@ -78,6 +79,8 @@ void LoadLocaleResources() {
             source = std::make_unique<LanguageComponent>(APP_LCID);
         gResources = std::move(source);
         LoadMessageTable();
+        // Qt's own dialogs and message-box buttons follow, in the language the source declares.
+        UseQtTranslation(gResources->LocaleName());
     } catch (const std::exception&) {
         // The built-in table is the fall-back; there is nothing behind it to fall back to.
         if (APP_LCID == kBuiltInLanguage)

@@ -41,7 +41,9 @@ void SetAppLCID(int32_t newId);
 // while plug-ins are loaded; a listener's failure reaches SetAppLCID's caller.
 Notifier<>& LanguageChanged();
 
-// Binds the source of APP_LCID and refills the message table. Called by SetAppLCID.
+// Binds the source of APP_LCID, refills the message table and gives Qt's own texts the
+// language the source declares (English for 409 or a component that declares none). Called by
+// SetAppLCID.
 void LoadLocaleResources();
 
 // Fills gAppTitle and gStr from the bound source.

@@ -536,6 +536,10 @@ constexpr std::array kStrings = std::to_array<StringResource>({
     {634, "Viewport"},
     {635, "Misc"},
     {636, "Saved state of Toolbar is corrupt. Resetting Toolbar!"},
+    {637, "No Beep"},
+    {638, "Warning"},
+    {639, "Message"},
+    {640, "Some settings will take effect only after restarting the application."},
 });
 
 constexpr bool IdsAscend() {

@@ -9,3 +9,7 @@ QString clsResources::GetResourceString(int32_t id) const {
         throw AppError(errResourceNotFound, QStringLiteral("String resource %1 not found").arg(id));
     return QString::fromUtf8(text->data(), static_cast<qsizetype>(text->size()));
 }
+
+QString clsResources::LocaleName() const {
+    return QStringLiteral("en-US");
+}

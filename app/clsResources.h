@@ -10,4 +10,6 @@ class clsResources final : public LocaleStringSource {
 public:
     // Raises AppError errResourceNotFound for an id outside the table.
     QString GetResourceString(int32_t id) const override;
+    // "en-US".
+    QString LocaleName() const override;
 };

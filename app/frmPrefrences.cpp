@@ -29,9 +29,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-const char* const frmPrefrences::kRestartNotice =
-    "Some settings will take effect only after restarting the application.";
-
 namespace {
 
 const QString kObject = QStringLiteral("frmPrefrences");
@@ -299,7 +296,7 @@ void frmPrefrences::Apply() {
     CamLightObjRelativeSize = UpDown1_[2]->value();
 
     if (undoLimit != host_.UndoStackSize() || spnSignificantDecs_->value() != SignificantDecimals)
-        MsgBox(QString::fromLatin1(kRestartNotice), vbOKOnly | vbInformation);
+        MsgBox(GetLocaleString(kRestartNoticeId), vbOKOnly | vbInformation);
 
     ShowSplashScreen = chkShowSplash_->isChecked() ? 1 : 0;
 

@@ -33,8 +33,8 @@ public:
     void cmdRestoreToolbar_Click();
     void Command1_Click();
 
-    // The text of the restart notice.
-    static const char* const kRestartNotice;
+    // The string id of the notice that some settings need a restart.
+    static constexpr int32_t kRestartNoticeId = 640;
 
 private:
     void BuildControls();

@@ -5,6 +5,8 @@
 #include "mainwindow/Form1.h"
 #include "mainwindow/ToolbarLayout.h"
 #include "panels/NewObjectPanel.h"
+#include "panels/trwCamTrackBK.h"
+#include "panels/trwLight.h"
 #include "undo/ActionUndoRedo_Stack.h"
 #include "viewport/Grid.h"
 #include "viewport/StandardViews.h"
@@ -37,6 +39,9 @@ void Form1::LanguageChanged() {
             static_cast<::picWindow*>(picWindow_[k])
                 ->lblPicView()
                 ->setText(ViewCaptionText(viewCaptions_[k]));
+    // The scene trees' folders are named in the language too; their nodes stay as they are.
+    trwCamTrackBK_RenameFolders();
+    trwLight_RenameFolders();
     // The buttons' new texts have new widths: the bands take them.
     SetToolbarBandWidth();
     coolBar1_->layout()->invalidate();

@@ -96,6 +96,14 @@ void trwCamTrackBK::Populate(const std::vector<int32_t>& outOfWorld) {
     });
 }
 
+void trwCamTrackBK::RenameFolders() {
+    const std::pair<QString, std::size_t> folders[] = {
+        {kCameraFolder, 22}, {kBackgroundFolder, 23}, {kTrackFolder, 24}};
+    for (const auto& [key, message] : folders)
+        if (QTreeWidgetItem* folder = FindNode(key))
+            folder->setText(0, gStr[message]);
+}
+
 std::vector<int32_t> trwCamTrackBK::TracksAndBackgroundsOutOfWorld() {
     std::vector<int32_t> out;
     for (int32_t t = QOR_track_get_first_track(); t != 0; t = QOR_track_get_next(t))
@@ -232,6 +240,11 @@ void trwCamTrackBK_Reset() {
 void trwCamTrackBK_Populate(const std::vector<int32_t>& outOfWorld) {
     if (trwCamTrackBK* tree = trwCamTrackBK::Instance())
         tree->Populate(outOfWorld);
+}
+
+void trwCamTrackBK_RenameFolders() {
+    if (trwCamTrackBK* tree = trwCamTrackBK::Instance())
+        tree->RenameFolders();
 }
 
 int32_t trwCamTrackBK_CameraCount() {

@@ -33,6 +33,8 @@ public:
     // backgrounds are given save flag 1 and a node, except those listed in outOfWorld, which
     // stay out of the saved world and the tree.
     void Populate(const std::vector<int32_t>& outOfWorld = {});
+    // Gives the folders the names of the interface language in force, keeping their nodes.
+    void RenameFolders();
     // The tracks and backgrounds out of the saved world now (save flag 0): deleted ones that an
     // undo record may still bring back or delete for good. Read before a world is added, so that
     // the fill after it leaves them out.
@@ -60,6 +62,7 @@ public:
 // none.
 void trwCamTrackBK_Reset();
 void trwCamTrackBK_Populate(const std::vector<int32_t>& outOfWorld = {});
+void trwCamTrackBK_RenameFolders();
 int32_t trwCamTrackBK_CameraCount();
 // The key of the tree's selected node, "" when none is selected.
 QString trwCamTrackBK_SelectedKey();

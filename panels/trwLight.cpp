@@ -81,6 +81,11 @@ void trwLight::Populate() {
     }
 }
 
+void trwLight::RenameFolders() {
+    if (QTreeWidgetItem* folder = FindNode(kLightFolder))
+        folder->setText(0, gStr[25]);
+}
+
 void trwLight::AfterLabelEdit(QTreeWidgetItem* node, bool& cancel, QString& newString) {
     if (newString.isEmpty()) {
         cancel = true;
@@ -153,6 +158,11 @@ void trwLight::MouseUp(int16_t button, const QPoint& globalPos) {
 void trwLight::KeyDown(int32_t keyCode) {
     if (keyCode == vkF2)
         StartLabelEdit();
+}
+
+void trwLight_RenameFolders() {
+    if (trwLight* tree = trwLight::Instance())
+        tree->RenameFolders();
 }
 
 void trwLight_Reset() {

@@ -29,6 +29,8 @@ public:
     // saved with the world a node, in the engine's order. An engine library without the light
     // save-flag function ends the fill with a warning in the error log.
     void Populate();
+    // Gives the folder the name of the interface language in force, keeping its node.
+    void RenameFolders();
 
     // The tree's events (public for the commands and tests that raise them).
     void AfterLabelEdit(QTreeWidgetItem* node, bool& cancel, QString& newString) override;
@@ -42,3 +44,4 @@ public:
 // The light tree's operations, on the workspace panel's tree; nothing while there is none.
 void trwLight_Reset();
 void trwLight_Populate();
+void trwLight_RenameFolders();

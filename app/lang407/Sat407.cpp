@@ -548,6 +548,10 @@ constexpr auto kTexts = std::to_array<Entry>({
     {634, "Ansicht"},
     {635, "Sonstiges"},
     {636, "Der gespeicherte Zustand der Symbolleiste ist beschädigt. Die Symbolleiste wird zurückgesetzt!"},
+    {637, "Kein Signalton"},
+    {638, "Warnung"},
+    {639, "Meldung"},
+    {640, "Einige Einstellungen werden erst nach einem Neustart des Programms wirksam."},
 });
 
 static_assert(std::is_sorted(kTexts.begin(), kTexts.end(),

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
 #include <QStatusBar>
@@ -77,6 +78,15 @@ void BuildFormFor(QWidget& form, const CaptionTable& table) {
         case CaptionTarget::Text:
             (new QLineEdit(&form))->setObjectName(name);
             break;
+        case CaptionTarget::ListItem: {
+            auto* list = new QListWidget(&form);
+            list->setObjectName(name);
+            for (const CaptionEntry& k : table.entries)
+                if (k.control == e.control)
+                    while (list->count() <= k.item)
+                        list->addItem(QStringLiteral("entry"));
+            break;
+        }
         case CaptionTarget::TabCaption: {
             auto* tabs = new QTabWidget(&form);
             tabs->setObjectName(name);
@@ -119,7 +129,7 @@ TEST_F(CaptionsTest, EveryTableNamesOnlyTextsTheStringTableHas) {
             }
             for (const int32_t id : ids) {
                 EXPECT_GE(id, 100);
-                EXPECT_LE(id, 636);
+                EXPECT_LE(id, 640);
                 EXPECT_FALSE(GetLocaleString(id).isEmpty()) << id;
             }
             for (const int32_t k : messages)

@@ -8,7 +8,7 @@
 
 using ::testing::ElementsAre;
 
-TEST(StringTable, HoldsIds100To636ExceptTheKnownGaps) {
+TEST(StringTable, HoldsIds100To640ExceptTheKnownGaps) {
     const clsResources resources;
     std::vector<int32_t> missing;
     int found = 0;
@@ -16,16 +16,16 @@ TEST(StringTable, HoldsIds100To636ExceptTheKnownGaps) {
         try {
             EXPECT_FALSE(resources.GetResourceString(id).isEmpty()) << id;
             EXPECT_GE(id, 100);
-            EXPECT_LE(id, 636);
+            EXPECT_LE(id, 640);
             ++found;
         } catch (const AppError& e) {
             EXPECT_EQ(e.Number(), errResourceNotFound);
-            if (id >= 100 && id <= 636)
+            if (id >= 100 && id <= 640)
                 missing.push_back(id);
         }
     }
-    EXPECT_EQ(found, 521);
-    EXPECT_EQ(BuiltInStringTable().size(), 521u);
+    EXPECT_EQ(found, 525);
+    EXPECT_EQ(BuiltInStringTable().size(), 525u);
     EXPECT_THAT(missing,
                 ElementsAre(331, 411, 412, 413, 414, 485, 486, 487, 488, 489, 490, 491, 492, 610, 611, 612));
 }

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -28,6 +29,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 
 namespace {
@@ -271,7 +273,8 @@ TEST_F(frmPrefrencesTest, OnlyChangesThatNeedARestartSaySo) {
         Click(w, "cmdApply");
         ASSERT_EQ(c.notice ? 1u : 0u, answers.Requests().size());
         if (c.notice) {
-            EXPECT_EQ(QString::fromLatin1(frmPrefrences::kRestartNotice), answers.Requests()[0].prompt);
+            EXPECT_EQ(QStringLiteral("Some settings will take effect only after restarting the application."),
+                      answers.Requests()[0].prompt);
             EXPECT_EQ(vbOKOnly | vbInformation, answers.Requests()[0].style);
         }
         // The grids take the density at once either way.
@@ -520,4 +523,65 @@ TEST_F(frmPrefrencesTest, LanguageSwitchRecaptionsTheOpenWindows) {
     EXPECT_EQ(QStringLiteral("14"), Stored("ErrLogBeepVal"));
     EXPECT_EQ(1, host.repaints);
 #endif
+}
+
+namespace {
+
+// Every text the window shows the user, by where it stands: the title, the labels, buttons and
+// frames, the tab captions and the beep list's entries. The up-down values and the language
+// names are not captions.
+std::map<QString, QString> ShownTexts(const frmPrefrences& w) {
+    std::map<QString, QString> texts{{QStringLiteral("title"), w.windowTitle()}};
+    for (const QLabel* label : w.findChildren<QLabel*>())
+        if (!label->objectName().isEmpty() && !label->objectName().startsWith(QLatin1String("Label4_")))
+            texts[label->objectName()] = label->text();
+    for (const QPushButton* button : w.findChildren<QPushButton*>())
+        texts[button->objectName()] = button->text();
+    for (const QCheckBox* box : w.findChildren<QCheckBox*>())
+        texts[box->objectName()] = box->text();
+    for (const QGroupBox* frame : w.findChildren<QGroupBox*>())
+        texts[frame->objectName()] = frame->title();
+    const auto* tabs = w.findChild<QTabWidget*>(QStringLiteral("tabOptions"));
+    for (int i = 0; i < tabs->count(); ++i)
+        texts[QStringLiteral("tab %1").arg(i)] = tabs->tabText(i);
+    const auto* beeps = w.findChild<QListWidget*>(QStringLiteral("lstErrLogBeep"));
+    for (int i = 0; i < beeps->count(); ++i)
+        texts[QStringLiteral("beep entry %1").arg(i)] = beeps->item(i)->text();
+    return texts;
+}
+
+} // namespace
+
+TEST_F(frmPrefrencesTest, InGermanNoTextKeepsItsEnglishWording) {
+    ASSERT_TRUE(QDir().mkpath(LanguageFolder()));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ORVANE_GERMAN_COMPONENT),
+                            QDir(LanguageFolder()).filePath(QStringLiteral("Sat407.so"))));
+    SupportedLCIDs = {409, 407};
+    std::map<QString, QString> english;
+    {
+        const frmPrefrences w(host);
+        english = ShownTexts(w);
+    }
+    // Opened in German, and switched to German while open.
+    SetAppLCID(407);
+    const frmPrefrences opened(host);
+    SetAppLCID(409);
+    ScopedMsgBoxAnswers answers;
+    frmPrefrences switched(host);
+    Find<QComboBox>(switched, "cmbLang")->setCurrentIndex(1);
+    Click(switched, "cmdApply");
+    ASSERT_EQ(407, APP_LCID);
+
+    for (const frmPrefrences* w : {&opened, static_cast<const frmPrefrences*>(&switched)}) {
+        const std::map<QString, QString> german = ShownTexts(*w);
+        ASSERT_EQ(english.size(), german.size());
+        for (const auto& [where, text] : german) {
+            SCOPED_TRACE(where.toStdString());
+            ASSERT_TRUE(english.count(where));
+            EXPECT_FALSE(text.trimmed().isEmpty());
+            EXPECT_NE(english.at(where), text);
+        }
+    }
+    EXPECT_EQ(QStringLiteral("Sonstiges"), Find<QTabWidget>(switched, "tabOptions")->tabText(3));
+    EXPECT_EQ(QStringLiteral("Fehler"), Find<QListWidget>(switched, "lstErrLogBeep")->item(1)->text());
 }

@@ -4,6 +4,8 @@
 #include "app/LanguageComponent.h"
 #include "app/LocaleResources.h"
 #include "app/frmPrefrences.h"
+#include "panels/trwCamTrackBK.h"
+#include "panels/trwLight.h"
 #include "viewport/picWindow.h"
 
 #include <QAbstractButton>
@@ -19,8 +21,11 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QTreeWidgetItem>
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -213,4 +218,34 @@ TEST_F(Form1Captions, TitleAndViewportCaptionsFollowTheLanguage) {
     ChooseLanguage(409);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(english[i], ViewportCaption(i));
+}
+
+TEST_F(Form1Captions, SceneTreeFoldersTakeTheLanguageAtOnceAndKeepTheirNodes) {
+    struct Folder {
+        KeyedTree* tree;
+        const char* key;
+        const char* german;
+    };
+    const Folder folders[] = {{trwCamTrackBK::Instance(), "CAMERA", "KAMERA"},
+                              {trwCamTrackBK::Instance(), "BACKGROUND", "HINTERGRUND"},
+                              {trwCamTrackBK::Instance(), "TRACK", "BAHN"},
+                              {trwLight::Instance(), "LIGHT", "LICHT"}};
+    std::vector<QTreeWidgetItem*> nodes;
+    for (const Folder& f : folders) {
+        ASSERT_NE(nullptr, f.tree);
+        nodes.push_back(f.tree->Node(QLatin1String(f.key)));
+        EXPECT_EQ(QLatin1String(f.key), nodes.back()->text(0));
+    }
+    const auto expectFolders = [&](bool german) {
+        for (size_t i = 0; i < std::size(folders); ++i) {
+            SCOPED_TRACE(folders[i].key);
+            // The same node, renamed: nothing below it was rebuilt.
+            EXPECT_EQ(nodes[i], folders[i].tree->FindNode(QLatin1String(folders[i].key)));
+            EXPECT_EQ(QLatin1String(german ? folders[i].german : folders[i].key), nodes[i]->text(0));
+        }
+    };
+    ChooseLanguage(407);
+    expectFolders(true);
+    ChooseLanguage(409);
+    expectFolders(false);
 }
