@@ -158,7 +158,8 @@ void ZoomExtentSingle(int32_t& index) {
         for (int pass = 1; pass <= 2; ++pass) {
             BoxExtents box{};
             GetSelObjsBoundingBx(box);
-            if (ZoomExtents::HasNoSize(box))
+            // Nothing to fit: the aim and the world's size stay.
+            if (ZoomExtents::HasNoSize(box) || ZoomExtents::IsEmpty(box))
                 break;
             double maxD = 0;
             double maxEdge = 0;
