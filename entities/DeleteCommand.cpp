@@ -7,6 +7,8 @@
 #include "entities/MultipleDelete.h"
 #include "math/AppError.h"
 #include "scene/EntityType.h"
+#include "scene/HiddenEntities.h"
+#include "scene/MultipleSelection.h"
 #include "scene/SceneTreeNodes.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
@@ -33,6 +35,43 @@ void SelectForDelete(int32_t kind, int32_t handle) {
     entry->SelectObj->SetNewSelToCurrSel();
     entry->SelectObj->SetOldSelToPrevSel();
     PushUndoEntry(std::move(entry));
+}
+
+// Whether the selection before the current one has been hidden since: hiding ends with nothing
+// selected, the hidden selection kept as the previous one.
+bool PreviousSelectionHidden() {
+    switch (PrevSelectedEntityType) {
+    case EntityGroup:
+        return IsGrpHidden(PrevSelectedEntity);
+    case EntityCamera:
+        return IsCamHidden(PrevSelectedEntity);
+    case EntityLight:
+        return IsLightHidden(PrevSelectedEntity);
+    case EntityMultiple: {
+        if (!PrevSelObjects)
+            return false;
+        const MultipleSelection& set = *PrevSelObjects;
+        for (int32_t i = 1; i <= set.NumOfGrps(); ++i)
+            if (IsGrpHidden(set.GetGrp(i)))
+                return true;
+        for (int32_t i = 1; i <= set.NumOfCams(); ++i)
+            if (IsCamHidden(set.GetCam(i)))
+                return true;
+        for (int32_t i = 1; i <= set.NumOfLights(); ++i)
+            if (IsLightHidden(set.GetLight(i)))
+                return true;
+        return false;
+    }
+    default:
+        return false;
+    }
+}
+
+// What the status bar says when Delete finds nothing selected.
+QString NothingDeletedNotice() {
+    return PreviousSelectionHidden() ? QStringLiteral("Nothing was deleted: hidden objects are not selected. "
+                                                      "Click one in its scene tree to select it.")
+                                     : QStringLiteral("Nothing was deleted: nothing is selected.");
 }
 
 } // namespace
@@ -67,6 +106,7 @@ void DeleteSelected() {
             DeleteMultiple();
             break;
         default:
+            host.ShowStatusNotice(NothingDeletedNotice());
             break;
         }
     });

@@ -4,7 +4,9 @@
 // kind and, for a group, by the workspace's edit mode: in "Edit Geometry" the polygons of the
 // selected points ("Point") or the selected polygons ("Polygon"), in any other mode the whole
 // group. Every delete is undoable; afterwards nothing is selected (the group stays selected after
-// a point or polygon delete) and every viewport is repainted.
+// a point or polygon delete) and every viewport is repainted. With nothing selected it deletes
+// nothing and says why in the status bar: hiding leaves nothing selected while the trees and the
+// status bar still show what was hidden, so a Delete right after it would otherwise seem lost.
 void DeleteSelected();
 
 // The Delete items of the scene trees' pop-up menus. The group and light items delete the

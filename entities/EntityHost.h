@@ -18,6 +18,9 @@ public:
     // Repaints every viewport.
     virtual void UpdateCameras() = 0;
     virtual void UpdateStatusBar() = 0;
+    // A short notice in the status bar's message panel, there until the status bar is next
+    // brought up to date (the next selection change, for one).
+    virtual void ShowStatusNotice(const QString& text) = 0;
 
     // The node with that key (an entity's or a folder's) becomes its tree's selected node; an
     // empty key leaves the group tree with none.

@@ -355,7 +355,15 @@ void Form1::ApplyCaptions() {
 // ---------------------------------------------------------------------------------------------
 // Status bar and busy cursor
 
+void Form1::ShowStatusNotice(const QString& text) {
+    statusNotice_ = text;
+    StatusPanel(6)->setText(text);
+}
+
 void Form1::UpdateStatusBar() {
+    if (!statusNotice_.isEmpty() && StatusPanel(6)->text() == statusNotice_)
+        StatusPanel(6)->clear();
+    statusNotice_.clear();
     StatusPanel(1)->setText(QString::number(QOR_group_get_number_of_polygons(RootGroup)));
     QLabel* selected = StatusPanel(2);
     if (SelectedEntityType == 1) {

@@ -270,6 +270,9 @@ public:
     void UpdateStatusBar() override;
     void SetMousePtrToHourGlass(bool restore);
     bool IsBusy() const { return busy_; }
+    // A notice in the message panel (6) that the next UpdateStatusBar takes away again, unless
+    // something else has written the panel since.
+    void ShowStatusNotice(const QString& text);
 
     // Controls, found by their names.
     QAction* MenuItem(const QString& name) const;
@@ -338,6 +341,7 @@ private:
     // Busy state.
     bool busy_ = false;
     bool screenBusy_ = false;
+    QString statusNotice_;
     std::optional<QCursor> savedViewportCursor_;
 
     // Display modes.

@@ -25,6 +25,10 @@ public:
     void ThingsToDoOnSelectedEntityChange() override { ::ThingsToDoOnSelectedEntityChange(); }
     void UpdateCameras() override { ::UpdateCameras(); }
     void UpdateStatusBar() override { RequireSelectionHost().UpdateStatusBar(); }
+    void ShowStatusNotice(const QString& text) override {
+        if (auto* form = qobject_cast<Form1*>(window))
+            form->ShowStatusNotice(text);
+    }
 
     void SelectTreeNode(const QString& key) override {
         if (auto* trees = dynamic_cast<WorkspaceTrees*>(GetSceneTreeNodes()))

@@ -186,6 +186,15 @@ void KeyedTree::mousePressEvent(QMouseEvent* event) {
     const int16_t button = ViewportMouseRules::ButtonMask(event->button());
     Handle("MouseDown", [&] { MouseDown(button); });
     if (event->button() == Qt::RightButton) {
+        // The menu that opens on the release acts on the selected node: make it the node under
+        // the pointer, selected as a left click selects it. Qt's own handling is left out so that
+        // a right press neither starts a drag nor a rubber band.
+        QTreeWidgetItem* node = itemAt(event->position().toPoint());
+        rightPressOnNode_ = node != nullptr;
+        if (node) {
+            setCurrentItem(node);
+            Handle("NodeClick", [&] { SelectForMenu(node); });
+        }
         event->accept();
         return;
     }
@@ -196,6 +205,8 @@ void KeyedTree::mouseReleaseEvent(QMouseEvent* event) {
     const int16_t button = ViewportMouseRules::ButtonMask(event->button());
     const QPoint at = event->globalPosition().toPoint();
     QTreeWidget::mouseReleaseEvent(event);
+    if (event->button() == Qt::RightButton && !rightPressOnNode_)
+        return;
     Handle("MouseUp", [&] { MouseUp(button, at); });
 }
 

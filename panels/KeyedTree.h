@@ -17,9 +17,12 @@
 // "<tree name>_<event>": a label edit confirmed (AfterLabelEdit, which may cancel it or change the
 // text the label keeps), a left-button click on a node (NodeClick), a folder collapsed or
 // expanded, mouse buttons going down and up (1 left, 2 right, 4 middle) and keys going down and
-// up (Windows virtual-key codes). A right-button press does not move the selected node: the
-// scene trees' pop-up menus act on the selected node, not on the node under the mouse. Labels
-// are edited only when the program asks (StartLabelEdit).
+// up (Windows virtual-key codes). The scene trees' pop-up menus act on the tree's selected node,
+// so a right-button press on a node first makes it the selected node and selects it as a left
+// click would (SelectForMenu): the menu then acts on the node under the pointer and the
+// selection shows it. A right-button press away from every node selects nothing and its release
+// is not handed on, so no menu opens for a node the user did not point at. Labels are edited
+// only when the program asks (StartLabelEdit).
 class KeyedTree : public QTreeWidget {
     Q_OBJECT
 public:
@@ -69,6 +72,9 @@ protected:
     virtual void MouseUp(int16_t button, const QPoint& globalPos) {}
     virtual void KeyDown(int32_t keyCode) {}
     virtual void KeyUp(int32_t keyCode) {}
+    // A right-button press on node, which has just become the selected node: selects it as a
+    // left click does (NodeClick).
+    virtual void SelectForMenu(QTreeWidgetItem* node) { NodeClick(node); }
 
     // For fills that build a subtree before it enters the tree: a node in no tree yet whose key
     // is taken already (Detached), given to a parent node or to the top level by the caller. A
@@ -98,4 +104,6 @@ private:
     void Forget(QTreeWidgetItem* node);
 
     QHash<QString, QTreeWidgetItem*> nodes_;
+    // Whether the last right-button press landed on a node.
+    bool rightPressOnNode_ = false;
 };

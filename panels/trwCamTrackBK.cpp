@@ -221,6 +221,13 @@ void trwCamTrackBK::MouseDown(int16_t button) {
     CamTreeMouseButton = button;
 }
 
+void trwCamTrackBK::SelectForMenu(QTreeWidgetItem* node) {
+    // The node the menu acts on is selected as a left click selects it; the right press stays
+    // the last one, so a later collapse does not count as a click.
+    const QScopedValueRollback<int16_t> left(CamTreeMouseButton, int16_t{1});
+    NodeClick(node);
+}
+
 void trwCamTrackBK::MouseUp(int16_t button, const QPoint& globalPos) {
     if (button != 2)
         return;

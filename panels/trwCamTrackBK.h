@@ -11,11 +11,11 @@
 // "Background"). Filling it builds the camera markers too: a camera that is not saved with the
 // world keeps a hidden marker and gets no node.
 //
-// A click with the left button selects the node's entity: a camera also becomes the view of the
-// focused viewport, a background the world's background, a track shows the track frame; a
-// folder selects nothing. Confirming an edited label renames the entity, undoably (a folder keeps
-// its key word); a right-button release opens the camera, track and background menu; F2 starts
-// the label edit.
+// A click with the left button, or a right-button press, selects the node's entity: a camera also
+// becomes the view of the focused viewport, a background the world's background, a track shows
+// the track frame; a folder selects nothing. Confirming an edited label renames the entity,
+// undoably (a folder keeps its key word); a right-button release opens the camera, track and
+// background menu; F2 starts the label edit.
 class trwCamTrackBK : public KeyedTree {
     Q_OBJECT
 public:
@@ -52,6 +52,7 @@ public:
     void Collapse(QTreeWidgetItem* node) override;
     void Expand(QTreeWidgetItem* node) override;
     void MouseDown(int16_t button) override;
+    void SelectForMenu(QTreeWidgetItem* node) override;
     void MouseUp(int16_t button, const QPoint& globalPos) override;
     void KeyDown(int32_t keyCode) override;
 

@@ -6,6 +6,7 @@
 #include "scene/EntityType.h"
 #include "scene/LightGrp.h"
 #include "scene/MultipleSelection.h"
+#include "scene/RootGroup.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
 #include "scene/TrackHelpers.h"
@@ -101,11 +102,15 @@ void GetEntityBBox(int32_t kind, int32_t entity, BoxExtents& box, const Multiple
         break;
     }
     default:
-        // Group 0 stands for the whole world; an empty world has no box to give.
-        if (QOR_group_get_number_of_polygons(0) != 0)
-            QOR_group_get_bounding_box(0, box.data());
+        GetWorldBBox(box);
         break;
     }
+}
+
+void GetWorldBBox(BoxExtents& box) {
+    // An empty world has no box to give.
+    if (QOR_group_get_number_of_polygons(RootGroup) != 0)
+        QOR_group_get_bounding_box(RootGroup, box.data());
 }
 
 void GetGroupBBoxSize(int32_t group, Vector3D& size) {

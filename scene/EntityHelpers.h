@@ -19,9 +19,15 @@ QString GetEntityName(int32_t entity);
 void GetEntityLocation(int32_t entity, int32_t kind, Vector3D& location);
 
 // The box of a group, a track or a multiple selection (set, from its groups and its cameras'
-// and lights' markers); any other kind gives the whole world's box, or leaves box as it was
-// when the world has no polygons.
+// and lights' markers); any other kind gives the whole world's box (GetWorldBBox).
 void GetEntityBBox(int32_t kind, int32_t entity, BoxExtents& box, const MultipleSelection& set);
+
+// The whole world's box: that of the root group, which holds every group of the world; box is
+// left as it was when the world has no polygons. Not the engine's group 0, which also holds the
+// editor's camera and light markers: the hidden markers of the viewports' own cameras stay where
+// those cameras stood when the markers were made, often a hundred world sizes away, and would
+// make the world look a hundred times larger than it is.
+void GetWorldBBox(BoxExtents& box);
 
 // Per-axis size of the group's bounding box.
 void GetGroupBBoxSize(int32_t group, Vector3D& size);

@@ -10,6 +10,7 @@
 #include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
 #include "scene/MultipleSelection.h"
+#include "scene/RootGroup.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
 #include "scene/SelectionTransforms.h"
@@ -113,7 +114,8 @@ void AimForZoomExtents(camera& cam) {
         return;
     }
     default:
-        cam.PointAtGrpLoc(0);
+        // The root group's location, the centre of the world's own box (GetWorldBBox).
+        cam.PointAtGrpLoc(RootGroup);
         return;
     }
 }
@@ -156,7 +158,8 @@ void ZoomExtentSingle(int32_t& index) {
         for (int pass = 1; pass <= 2; ++pass) {
             BoxExtents box{};
             GetSelObjsBoundingBx(box);
-            if (ZoomExtents::HasNoSize(box))
+            // Nothing to fit: the aim and the world's size stay.
+            if (ZoomExtents::HasNoSize(box) || ZoomExtents::IsEmpty(box))
                 break;
             double maxD = 0;
             double maxEdge = 0;
@@ -188,7 +191,7 @@ void ZoomExtentSingle(int32_t& index) {
 void GetSelObjsBoundingBx(BoxExtents& box) {
     TraceFailuresOf(kForm, "GetSelObjsBoundingBx", [&] {
         if (Held(vkControl) && !Held(vkMenu) && !Held(vkShift)) {
-            QOR_group_get_bounding_box(0, box.data());
+            GetWorldBBox(box);
             return;
         }
         const WorkspaceEditMode mode = GetWorkspaceEditMode();

@@ -20,6 +20,10 @@ bool ZoomExtents::HasNoSize(const BoxExtents& b) {
     return std::nearbyint(sum * 1e6) == 0;
 }
 
+bool ZoomExtents::IsEmpty(const BoxExtents& b) {
+    return b[0] > b[3] || b[1] > b[4] || b[2] > b[5];
+}
+
 double ZoomExtents::SqrDistFromCentre(int32_t x, int32_t y, float w, float h) {
     const auto cx = static_cast<int64_t>(std::nearbyint(w)) / 2;
     const auto cy = static_cast<int64_t>(std::nearbyint(h)) / 2;

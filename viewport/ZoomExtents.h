@@ -15,6 +15,10 @@ public:
     static std::array<Vector3D, 8> Corners(const BoxExtents& box);
     // The box has no size: its three extents add up to 0 at six decimals.
     static bool HasNoSize(const BoxExtents& box);
+    // The box holds nothing: some minimum lies above its maximum, as in a box that starts at the
+    // extremes and that nothing widened (a set of tracks alone). Its corners lie far outside any
+    // world, so fitting them would take the view away from it.
+    static bool IsEmpty(const BoxExtents& box);
     // Squared distance of pixel (x, y) from the centre of a viewport w by h pixels; the centre
     // is each size rounded to a whole number (halves to even) and halved, remainder dropped.
     static double SqrDistFromCentre(int32_t x, int32_t y, float w, float h);

@@ -12,6 +12,7 @@
 #include "undo/ActionUnhide.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
 #include <gtest/gtest.h>
 #include <string>
@@ -346,6 +347,45 @@ TEST_F(HideTest, MenusShowOnlyTheItemsThatApply) {
         k.tree->setCurrentItem(k.tree->Node(k.key));
         EXPECT_EQ(k.shown, Shown(k.menu)) << k.key.toStdString();
     }
+}
+
+TEST_F(HideTest, DeleteWithNothingSelectedSaysWhyInTheStatusBarUntilTheSelectionChanges) {
+    const struct {
+        const char* name;
+        int32_t kind;
+        int32_t handle;
+        bool hide; // Hide Selected first
+        const char* says;
+    } cases[] = {
+        {"hidden group", EntityGroup, b, true, "hidden"},
+        {"hidden light", EntityLight, l2, true, "hidden"},
+        {"hidden set", EntityMultiple, 0, true, "hidden"},
+        {"nothing", EntityNone, 0, false, "nothing is selected"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        if (k.kind == EntityMultiple)
+            SelectSet({e}, {c1}, {}, {});
+        else
+            Select(k.kind, k.handle);
+        if (k.hide)
+            Item("mnuHideSelected")->trigger();
+        const std::string before = States();
+        const int32_t entries = Entries();
+        Item("mnuDelete")->trigger();
+        // Nothing went, nothing was recorded, and the status bar tells why.
+        EXPECT_EQ(before, States());
+        EXPECT_EQ(entries, Entries());
+        EXPECT_TRUE(Groups().HasNode(Key("Group", b)));
+        EXPECT_TRUE(Lights().HasNode(Key("Light", l2)));
+        const QString said = form->StatusPanel(6)->text();
+        EXPECT_TRUE(said.contains(QLatin1String(k.says))) << said.toStdString();
+        // The next selection change takes the notice away.
+        Click(Groups(), Key("Group", a));
+        EXPECT_EQ("", form->StatusPanel(6)->text().toStdString());
+        Item("mnuUnhideAll")->trigger();
+    }
+    EXPECT_EQ(0, reports);
 }
 
 TEST_F(HideTest, ViewMenuItemsHideAndShowAndEachPushesOneEntry) {

@@ -1,14 +1,21 @@
 #include "WorldDocumentFixture.h"
 #include "scene/SelectionState.h"
 #include "scene/WorldSize.h"
+#include "viewport/ViewportArea.h"
+#include "viewport/ViewportCommands.h"
 #include "viewport/ViewportDrop.h"
+#include "viewport/ViewportServices.h"
 #include "viewport/camera.h"
+#include "viewport/picWindow.h"
 
 #include <QAction>
 #include <QMimeData>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolBar>
 #include <QUrl>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -209,6 +216,64 @@ TEST_F(WorldDocument, AddWorldKeepsBothWorldsAndTheirTextures) {
     ASSERT_TRUE(LoadWorld(*form, merged));
     EXPECT_EQ(4, TextureWidth(Group("rock")));
     EXPECT_EQ(4, TextureWidth(Group("crate")));
+}
+
+TEST_F(WorldDocument, ZoomExtentsAfterAddWorldFramesTheSelectionOrTheWorldInEveryViewport) {
+    AddTexturedGroup("rock", MakePicture(QStringLiteral("stone"), Qt::green), 0);
+    const QString added = Path(QStringLiteral("b/rocks.wld"));
+    QDir().mkpath(Path(QStringLiteral("b")));
+    AnswerDialogs({added});
+    mnuSaveAs_Click(*form);
+    NewWorld(*form, true);
+    AddTexturedGroup("crate", MakePicture(QStringLiteral("wood"), Qt::red), 30);
+    form->resize(1100, 800);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    // Adding a world makes the camera and light markers again, those of the viewports' own
+    // cameras (hidden) where the views stand now: far outside the world.
+    AnswerDialogs({added});
+    form->MenuItem(QStringLiteral("mnuAddWorld"))->trigger();
+    ASSERT_NE(0, AddedWorldGrp);
+
+    // The box as viewport i shows it: every corner inside, and the farthest one's distance from
+    // the centre over the diagonal.
+    const auto framed = [](int i, const BoxExtents& box, double& farthest) {
+        picWindow* view = CurrentViewportArea()->View(i);
+        QOR_camera_set_current(ViewportCameras[static_cast<size_t>(i)]->lngSceneCamera, view->WindowHandle());
+        const int w = view->width();
+        const int h = view->height();
+        bool inside = true;
+        farthest = 0;
+        for (int c = 0; c < 8; ++c) {
+            const double p[3] = {box[(c & 4) ? 3 : 0], box[(c & 2) ? 4 : 1], box[(c & 1) ? 5 : 2]};
+            int32_t xy[2] = {-1, -1};
+            inside = inside && QOR_engine_3D_point_to_2D(p, xy) == 0;
+            farthest = std::max(farthest, std::hypot(xy[0] - w / 2, xy[1] - h / 2) / std::hypot(w, h));
+        }
+        return inside;
+    };
+    const struct {
+        const char* name;
+        int32_t kind;
+        int32_t entity;
+        int32_t boxGroup;
+    } cases[] = {
+        {"the added world, as Add World leaves it", 1, AddedWorldGrp, AddedWorldGrp},
+        {"nothing: the whole world", 0, 0, RootGroup},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        SelectedEntityType = k.kind;
+        SelectedEntity = k.entity;
+        ZoomExtentAll();
+        BoxExtents box{};
+        QOR_group_get_bounding_box(k.boxGroup, box.data());
+        for (int i = 0; i < 4; ++i) {
+            double farthest = 0;
+            EXPECT_TRUE(framed(i, box, farthest)) << i;
+            // Filled, not a speck in the middle of an empty view.
+            EXPECT_GT(farthest, 0.2) << i;
+        }
+    }
 }
 
 TEST_F(WorldDocument, AddingTheOpenWorldItselfIsRefused) {

@@ -13,6 +13,7 @@
 #include "undo/ActionUndoRedo.h"
 #include "undo/ActionUndoRedo_Stack.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
@@ -113,14 +114,24 @@ protected:
         QTest::mouseClick(tree.viewport(), button, Qt::NoModifier, At(tree, key));
     }
     // A right-button click over the node; returns the name of the menu that popped up ("" for
-    // none) after closing it unchosen.
-    std::string RightClick(KeyedTree& tree, const QString& key) const {
-        const QPoint at = At(tree, key);
+    // none) after closing it unchosen. With items, also the menu's visible items as it showed
+    // them, without access-key marks, separated by ", ".
+    std::string RightClick(KeyedTree& tree, const QString& key, std::string* items = nullptr) const {
+        return RightClickAt(tree, At(tree, key), items);
+    }
+    std::string RightClickAt(KeyedTree& tree, const QPoint& at, std::string* items = nullptr) const {
         std::string shown;
         QTimer closer;
         QObject::connect(&closer, &QTimer::timeout, [&] {
             if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
                 shown = menu->objectName().toStdString();
+                if (items) {
+                    items->clear();
+                    for (QAction* item : menu->actions())
+                        if (item->isVisible())
+                            *items += (items->empty() ? "" : ", ") +
+                                      item->text().remove(QLatin1Char('&')).toStdString();
+                }
                 menu->close();
             }
         });

@@ -180,6 +180,45 @@ TEST_F(CamTree, AFolderLabelKeepsItsKeyWordAndAnEmptyLabelChangesNothing) {
     EXPECT_EQ(nullptr, Newest());
 }
 
+TEST_F(CamTree, TheRightButtonSelectsTheNodeUnderThePointerAndOffersWhatAppliesToIt) {
+    const struct {
+        QString before;  // left-clicked first
+        QString pointed; // then right-clicked
+        const char* items;
+        int32_t kind;
+        int32_t entity; // checked when kind is not 0
+    } cases[] = {
+        {Key("Track", loop), QStringLiteral("BACKGROUND"), "New", EntityNone, 0},
+        {Key("Camera", front1), QStringLiteral("TRACK"), "New", EntityNone, 0},
+        {Key("Background", sky), QStringLiteral("CAMERA"), "New, Hide All, Show All", EntityNone, 0},
+        {Key("Track", loop), Key("Camera", front2), "Delete, Save Current, Hide", EntityCamera, front2},
+        {QStringLiteral("CAMERA"), Key("Background", sky), "Delete", EntityBackground, sky},
+        {Key("Camera", front2), Key("Track", loop), "Delete", EntityTrack, loop},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.before.toStdString() + " then " + k.pointed.toStdString());
+        Click(Cams(), k.before);
+        std::string items;
+        EXPECT_EQ("mnuCamTrkBkMenu", RightClick(Cams(), k.pointed, &items));
+        EXPECT_EQ(k.items, items);
+        EXPECT_EQ(k.pointed, Cams().SelectedKey());
+        EXPECT_EQ(k.kind, SelectedEntityType);
+        if (k.kind != EntityNone)
+            EXPECT_EQ(k.entity, SelectedEntity);
+    }
+
+    // Away from every node nothing is selected and no menu opens.
+    for (const char* folder : {"CAMERA", "BACKGROUND"})
+        Cams().Node(QLatin1String(folder))->setExpanded(false);
+    Click(Cams(), Key("Track", loop));
+    const QPoint below(4, Cams().viewport()->height() - 3);
+    ASSERT_EQ(nullptr, Cams().itemAt(below)) << Cams().viewport()->height();
+    EXPECT_EQ("", RightClickAt(Cams(), below));
+    EXPECT_EQ(Key("Track", loop), Cams().SelectedKey());
+    EXPECT_EQ(EntityTrack, SelectedEntityType);
+    EXPECT_EQ(0, reports);
+}
+
 TEST_F(CamTree, TheRightButtonOpensTheMenuEvenWithoutAWorld) {
     Click(Cams(), Key("Track", loop));
     EXPECT_EQ("mnuCamTrkBkMenu", RightClick(Cams(), Key("Track", loop)));

@@ -1,6 +1,6 @@
 #include "panels/SceneTrees.h"
-#include "scene/HiddenEntities.h"
 #include "scene/EntityType.h"
+#include "scene/HiddenEntities.h"
 #include "scene/SceneTreeNodes.h"
 #include "selection/SelectionDispatcher.h"
 #include "tests/panels/SceneTreeFixture.h"
@@ -232,16 +232,24 @@ TEST_F(GroupTree, TheSelectionMarksItsNodeAndUnmarksThePreviousOne) {
     EXPECT_EQ(Groups().Node(Key("Group", twin1)), Groups().currentItem());
 }
 
-TEST_F(GroupTree, TheRightButtonOpensTheGroupMenuForTheSelectedGroupNode) {
+TEST_F(GroupTree, TheRightButtonOpensTheGroupMenuForTheGroupUnderThePointer) {
     Groups().AddNode(Key("Group", b), Key("Pol", pol), QStringLiteral("lid"), QStringLiteral("Pol"));
-    // No selected node: no menu.
-    EXPECT_EQ("", RightClick(Groups(), Key("Group", a)));
+    // The group under the pointer becomes the selection first, with no node selected before
+    // and with another group selected.
+    std::string items;
+    EXPECT_EQ("mnuGroupMenu", RightClick(Groups(), Key("Group", c), &items));
+    EXPECT_EQ(Key("Group", c), Groups().SelectedKey());
+    EXPECT_EQ(EntityGroup, SelectedEntityType);
+    EXPECT_EQ(c, SelectedEntity);
+    EXPECT_EQ("Remove From Group, Ungroup, Remove Light, Remove Light Maps, Delete, Hide, Properties", items);
     Click(Groups(), Key("Group", a));
-    // The menu acts on the selected node: a right-button press elsewhere does not move it.
-    EXPECT_EQ("mnuGroupMenu", RightClick(Groups(), Key("Group", b)));
-    EXPECT_EQ(Key("Group", a), Groups().SelectedKey());
-    Groups().setCurrentItem(Groups().Node(Key("Pol", pol)));
+    EXPECT_EQ("mnuGroupMenu", RightClick(Groups(), Key("Group", b), &items));
+    EXPECT_EQ(Key("Group", b), Groups().SelectedKey());
+    EXPECT_EQ(b, SelectedEntity);
+    EXPECT_EQ("Remove Light, Remove Light Maps, Delete, Hide, Properties", items);
+    // A polygon's node selects nothing and has no menu.
     EXPECT_EQ("", RightClick(Groups(), Key("Pol", pol)));
+    EXPECT_EQ(b, SelectedEntity);
     Groups().setCurrentItem(Groups().Node(Key("Group", a)));
     form->SetWorldLoaded(false);
     EXPECT_EQ("", RightClick(Groups(), Key("Group", a)));

@@ -75,6 +75,19 @@ TEST_F(LightTree, AClickSelectsTheLightOfTheNodesKeyAndTheFolderSelectsNothing) 
     EXPECT_EQ("Folder", KeyedTree::ImageOf(folder).toStdString());
 }
 
+TEST_F(LightTree, TheRightButtonSelectsTheNodeUnderThePointerBeforeItsMenuOpens) {
+    Click(Lights(), Key("Light", lamp));
+    std::string items;
+    EXPECT_EQ("mnuLightMenu", RightClick(Lights(), QStringLiteral("LIGHT"), &items));
+    EXPECT_EQ("New, Hide All, Show All", items);
+    EXPECT_EQ(EntityNone, SelectedEntityType);
+    EXPECT_EQ("mnuLightMenu", RightClick(Lights(), Key("Light", sun), &items));
+    EXPECT_EQ("Delete, Hide", items);
+    EXPECT_EQ(Key("Light", sun), Lights().SelectedKey());
+    EXPECT_EQ(EntityLight, SelectedEntityType);
+    EXPECT_EQ(sun, SelectedEntity);
+}
+
 TEST_F(LightTree, TheRightButtonShowsTheLightMenuOnlyWithAWorldAndUnloadingEmptiesTheTree) {
     Click(Lights(), Key("Light", sun));
     EXPECT_EQ("mnuLightMenu", RightClick(Lights(), Key("Light", sun)));

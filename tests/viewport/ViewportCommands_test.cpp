@@ -1,5 +1,7 @@
 #include "ViewportWorldFixture.h"
 #include "app/MsgBox.h"
+#include "scene/MultipleSelection.h"
+#include "scene/SelectionArrays.h"
 #include "viewport/Grid.h"
 #include "viewport/ViewportCommands.h"
 #include "viewport/ZoomExtents.h"
@@ -137,6 +139,26 @@ TEST_F(ViewportCommandsTest, CtrlAloneFitsTheWholeWorldAroundTheSelection) {
     AsyncKeyState::Instance().Clear();
     EXPECT_GT(wholeWorld, selectionOnly * 5);
     EXPECT_DOUBLE_EQ(selectionOnly, Distance(0));
+}
+
+TEST_F(ViewportCommandsTest, ZoomExtentsOfASetWithoutABoxAimsAtItFromTheWorldsSize) {
+    // Tracks give a set no box: its extremes stay at 1E+31 and -1E+31.
+    const double points[9] = {0, 0, 0, 4, 0, 0, 4, 4, 0};
+    const int32_t track = QOR_track_create("path", 0, points, 3);
+    SelObjects->Reset();
+    SelObjects->AddTrackHandles(track);
+    SelObjsAvgCenter = {2, 2, 0};
+    SelectedEntityType = 6;
+    SelectedEntity = 0;
+    ZoomExtentAll();
+    SelObjects->Reset();
+    for (int i = 0; i < 4; ++i) {
+        // At the world's size from the set's centre, as for a box without size, not fitted to
+        // a box a hundred million million million times the world's size.
+        EXPECT_EQ(WorldSize, Distance(i)) << i;
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(SelObjsAvgCenter[k], Cam(i).LookAtPoint()[k]) << i;
+    }
 }
 
 TEST_F(ViewportCommandsTest, CentringAimsAtTheGroupAndKeepsTheDistance) {
