@@ -540,6 +540,8 @@ constexpr std::array kStrings = std::to_array<StringResource>({
     {638, "Warning"},
     {639, "Message"},
     {640, "Some settings will take effect only after restarting the application."},
+    {641, "Nothing was deleted: hidden objects are not selected. Click one in its scene tree to select it."},
+    {642, "Nothing was deleted: nothing is selected."},
 });
 
 constexpr bool IdsAscend() {

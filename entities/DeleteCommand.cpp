@@ -69,9 +69,7 @@ bool PreviousSelectionHidden() {
 
 // What the status bar says when Delete finds nothing selected.
 QString NothingDeletedNotice() {
-    return PreviousSelectionHidden() ? QStringLiteral("Nothing was deleted: hidden objects are not selected. "
-                                                      "Click one in its scene tree to select it.")
-                                     : QStringLiteral("Nothing was deleted: nothing is selected.");
+    return GetLocaleString(PreviousSelectionHidden() ? 641 : 642);
 }
 
 } // namespace

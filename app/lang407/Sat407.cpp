@@ -552,6 +552,8 @@ constexpr auto kTexts = std::to_array<Entry>({
     {638, "Warnung"},
     {639, "Meldung"},
     {640, "Einige Einstellungen werden erst nach einem Neustart des Programms wirksam."},
+    {641, "Nichts wurde gelöscht: ausgeblendete Objekte sind nicht ausgewählt. Klicken Sie eines in seinem Szenenbaum an, um es auszuwählen."},
+    {642, "Nichts wurde gelöscht: nichts ist ausgewählt."},
 });
 
 static_assert(std::is_sorted(kTexts.begin(), kTexts.end(),

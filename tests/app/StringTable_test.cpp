@@ -8,7 +8,7 @@
 
 using ::testing::ElementsAre;
 
-TEST(StringTable, HoldsIds100To640ExceptTheKnownGaps) {
+TEST(StringTable, HoldsIds100To642ExceptTheKnownGaps) {
     const clsResources resources;
     std::vector<int32_t> missing;
     int found = 0;
@@ -16,16 +16,16 @@ TEST(StringTable, HoldsIds100To640ExceptTheKnownGaps) {
         try {
             EXPECT_FALSE(resources.GetResourceString(id).isEmpty()) << id;
             EXPECT_GE(id, 100);
-            EXPECT_LE(id, 640);
+            EXPECT_LE(id, 642);
             ++found;
         } catch (const AppError& e) {
             EXPECT_EQ(e.Number(), errResourceNotFound);
-            if (id >= 100 && id <= 640)
+            if (id >= 100 && id <= 642)
                 missing.push_back(id);
         }
     }
-    EXPECT_EQ(found, 525);
-    EXPECT_EQ(BuiltInStringTable().size(), 525u);
+    EXPECT_EQ(found, 527);
+    EXPECT_EQ(BuiltInStringTable().size(), 527u);
     EXPECT_THAT(missing,
                 ElementsAre(331, 411, 412, 413, 414, 485, 486, 487, 488, 489, 490, 491, 492, 610, 611, 612));
 }
