@@ -6,6 +6,7 @@
 #include "scene/EntityType.h"
 #include "scene/LightGrp.h"
 #include "scene/MultipleSelection.h"
+#include "scene/RootGroup.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
 #include "scene/TrackHelpers.h"
@@ -126,6 +127,12 @@ bool IsGroupAndFathersEnabled(int32_t group) {
         if (QOR_group_is_disable(g) == 1)
             return false;
     return true;
+}
+
+bool IsGroupInWorld(int32_t group) {
+    if (RootGroup == 0)
+        return QOR_group_get_father_group(group) != 0;
+    return group != RootGroup && QOR_group_is_groupA_included_in_groupB(group, RootGroup) == 1;
 }
 
 int32_t GetFirstSubGroup(int32_t parent) {
