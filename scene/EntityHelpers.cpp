@@ -133,6 +133,12 @@ bool IsGroupAndFathersEnabled(int32_t group) {
     return true;
 }
 
+bool IsGroupInWorld(int32_t group) {
+    if (RootGroup == 0)
+        return QOR_group_get_father_group(group) != 0;
+    return group != RootGroup && QOR_group_is_groupA_included_in_groupB(group, RootGroup) == 1;
+}
+
 int32_t GetFirstSubGroup(int32_t parent) {
     for (int32_t g = QOR_group_get_first_group(); g != 0; g = QOR_group_get_next(g))
         if (QOR_group_is_groupA_included_in_groupB(g, parent) == 1 && g != parent)

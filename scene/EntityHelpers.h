@@ -38,6 +38,11 @@ double GetGroupDimZ(int32_t group);
 // True when the group and every father above it are enabled, that is, when it can be seen.
 bool IsGroupAndFathersEnabled(int32_t group);
 
+// True for a group of the world below the root group, at any depth. The root group, the marker
+// groups of cameras and lights, a fake-deleted group and the groups inside it are not: they have
+// no node in the group tree. While no root group is known, every group with a father counts.
+bool IsGroupInWorld(int32_t group);
+
 // Groups inside parent, at whatever depth the engine's inclusion test reaches, in the engine's
 // order; 0 at the end. Each call walks the world from its start, so no state is kept between
 // calls and disabled groups count like any other.

@@ -119,7 +119,7 @@ void UnhideGroupChilds(int32_t group) {
 void HideUnhideAllGroups(bool hide) {
     TraceFailuresOf(kForm, "HideUnhideAllGroups", [hide] {
         for (int32_t g = QOR_group_get_first_group(); g != 0; g = QOR_group_get_next(g))
-            if (QOR_group_get_father_group(g) != 0)
+            if (IsGroupInWorld(g))
                 HideUnhideGroup(g, hide);
     });
 }

@@ -38,8 +38,9 @@ void UnhideGroupParents(int32_t group);
 // child. Group itself is not touched.
 void UnhideGroupChilds(int32_t group);
 
-// Every group with a father (the root group, marker groups and fake-deleted groups have none),
-// every camera and every light saved with the world, in the engine's order.
+// Every group below the root group (not the marker groups, nor a fake-deleted group and its
+// sub-groups, which have no tree node), every camera and every light saved with the world, in
+// the engine's order.
 void HideUnhideAllGroups(bool hide);
 void HideUnhideAllCamera(bool hide);
 void HideUnhideAllLight(bool hide);

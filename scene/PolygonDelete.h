@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 // Deleting polygons in three stages, for every polygon delete of the editor and its undo
 // records. Lists are polygon handles used from index 1, entries 1 to count.
@@ -12,5 +13,19 @@
 void FakeDeletePols(std::span<const int32_t> polygons, int32_t count);
 // Puts each polygon back into group and enables it again. No tree node comes back.
 void UnDeletePols(std::span<const int32_t> polygons, int32_t count, int32_t group);
+
+// Where a polygon stands: its own group (a sub-group's polygon is not its top group's) and the
+// polygon after it among that group's own polygons, 0 for the last.
+struct PolygonPlace {
+    int32_t group = 0;
+    int32_t next = 0;
+};
+// The places of polygons 1 to count, in the same slots (slot 0 unused); read before a delete.
+std::vector<PolygonPlace> PolygonPlaces(std::span<const int32_t> polygons, int32_t count);
+// Puts each polygon back at its place, so its group walks as before the delete, and enables it
+// again. A polygon whose follower is no longer in that group goes to the group's end. No tree
+// node comes back.
+void UnDeletePolsInPlace(std::span<const int32_t> polygons, int32_t count,
+                         std::span<const PolygonPlace> places);
 // Deletes each polygon from the engine for good.
 void DeletePolsPermanently(std::span<const int32_t> polygons, int32_t count);

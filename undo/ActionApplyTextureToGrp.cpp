@@ -49,6 +49,10 @@ void ActionApplyTextureToGrp::Record(int32_t polygon) {
 
 void ActionApplyTextureToGrp::Undo() {
     for (const FormerFill& fill : targets_) {
+        // A polygon keeps its colour under a bitmap or an animation (and saves it): that colour
+        // comes back first, then the fill it showed.
+        if (fill.animation != 0 || fill.bitmap != 0)
+            QOR_polygon_set_color_fill(fill.polygon, fill.colour[0], fill.colour[1], fill.colour[2]);
         if (fill.animation != 0) {
             QOR_polygon_set_animation(fill.polygon, fill.animation);
         } else if (fill.bitmap != 0) {

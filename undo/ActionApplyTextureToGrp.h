@@ -9,8 +9,8 @@
 // The record of a fill applied to the selected group's polygons or to the selected polygons
 // (action code 23): a plain colour (fill type 2), a bitmap (1) or a 2D animation (0). It keeps
 // each polygon's own fill before the edit, so Undo gives every polygon back what it had: its
-// animation if it had one, else its bitmap, else its colour (the group colour button then shows
-// that colour). Redo fills the same polygons with the new fill again.
+// colour, and over it its animation if it had one, else its bitmap (only a polygon without either
+// sets the group colour button to its colour). Redo fills the same polygons with the new fill again.
 class ActionApplyTextureToGrp : public UndoRecord {
 public:
     void Undo() override;

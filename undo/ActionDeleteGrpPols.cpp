@@ -1,6 +1,5 @@
 #include "undo/ActionDeleteGrpPols.h"
 
-#include "scene/PolygonDelete.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
 #include "scene/WeldedPoints.h"
@@ -24,6 +23,7 @@ void RefreshAfterPolygonChange(int32_t group) {
 
 void ActionDeleteGrpPols::SetDeletedPols(std::span<const int32_t> list, int32_t count) {
     pols_.Record(list, count);
+    places_ = PolygonPlaces(pols_.Slots(), pols_.Count());
     group_ = SelectedEntity;
     pts_.Record(SelPtsArray, NumOfSelPts);
 }
@@ -34,7 +34,7 @@ void ActionDeleteGrpPols::RetrieveDeletedPols(std::vector<int32_t>& list, int32_
 }
 
 void ActionDeleteGrpPols::Undo() {
-    UnDeletePols(pols_.Slots(), pols_.Count(), group_);
+    UnDeletePolsInPlace(pols_.Slots(), pols_.Count(), places_);
     SelPolsArray.EnsureSlots(static_cast<size_t>(pols_.Count()) + 1);
     NumOfSelPols = pols_.WriteInto(SelPolsArray);
     SelPtsArray.EnsureSlots(static_cast<size_t>(pts_.Count()) + 1);

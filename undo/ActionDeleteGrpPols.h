@@ -1,5 +1,6 @@
 #pragma once
 
+#include "scene/PolygonDelete.h"
 #include "undo/SelectionList.h"
 #include "undo/UndoRecord.h"
 
@@ -9,18 +10,20 @@
 
 // The record of deleting polygons from the edited group (action code 13): the polygon Delete and
 // the point Delete, which deletes the polygons that use the selected points. The command fills
-// and pushes it, then takes the polygons out itself (FakeDeletePols). Undo puts them back into
-// the group and makes them the polygon selection, with the points that were selected; Redo
-// takes them out again. Released while the delete is in force, the record deletes the polygons
-// from the engine for good.
+// and pushes it, then takes the polygons out itself (FakeDeletePols). Undo puts each polygon back
+// where it stood (its own group, which may be a sub-group of the edited one, at its former place
+// in that group's order) and makes them the polygon selection, with the points that were
+// selected; Redo takes them out again. Released while the delete is in force, the record deletes
+// the polygons from the engine for good.
 class ActionDeleteGrpPols : public UndoRecord {
 public:
     void Undo() override;
     void Redo() override;
     void Release() override;
 
-    // Entries 1 to count of list (slot 0 unused); the group is SelectedEntity, and the selected
-    // points (SelPtsArray, NumOfSelPts) are kept by handle.
+    // Entries 1 to count of list (slot 0 unused) with their places, read now: call it before the
+    // polygons go. The group is SelectedEntity, and the selected points (SelPtsArray,
+    // NumOfSelPts) are kept by handle.
     void SetDeletedPols(std::span<const int32_t> list, int32_t count);
     // The recorded polygons: list becomes slots 0 to count.
     void RetrieveDeletedPols(std::vector<int32_t>& list, int32_t& count) const;
@@ -30,6 +33,7 @@ public:
 
 private:
     SelectionList pols_;
+    std::vector<PolygonPlace> places_;
     SelectionList pts_;
     int32_t group_ = 0;
 };

@@ -66,7 +66,7 @@ void ActionHide::HidingUnselected() {
         if (QOR_light_get_save_flag(l) == 1 && !IsLightHidden(l) && !IsLightSelected(l))
             hiddenSet_.AddLightHandles(l);
     for (int32_t g = QOR_group_get_first_group(); g != 0; g = QOR_group_get_next(g))
-        if (QOR_group_get_father_group(g) != 0 && !IsGrpHidden(g) && !IsGroupSelected(g))
+        if (IsGroupInWorld(g) && !IsGrpHidden(g) && !IsGroupSelected(g))
             hiddenSet_.AddGrpHandles(g);
 
     // What the command shows again after hiding everything stays out of the set. A selected

@@ -1,6 +1,7 @@
 #include "undo/ActionUnhide.h"
 
 #include "engine/Qor.h"
+#include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
 #include "scene/HiddenEntities.h"
 #include "scene/SelectionState.h"
@@ -30,7 +31,7 @@ void ActionUnhide::UnHidingAllObjects() {
     set_.Reset();
     // Unhide All shows the groups at every depth, so all of them are recorded for the Undo.
     for (int32_t g = QOR_group_get_first_group(); g != 0; g = QOR_group_get_next(g))
-        if (QOR_group_get_father_group(g) != 0 && IsGrpHidden(g))
+        if (IsGroupInWorld(g) && IsGrpHidden(g))
             set_.AddGrpHandles(g);
     AddSavedCameras(set_, true);
     AddSavedLights(set_, true);

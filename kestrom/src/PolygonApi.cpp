@@ -61,6 +61,15 @@ int32_t QOR_polygon_set_group(int32_t polygon, int32_t group) {
     return 1;
 }
 
+int32_t QOR_polygon_set_group_before(int32_t polygon, int32_t before) {
+    const uint32_t p = W().PolygonIndex(polygon);
+    const uint32_t b = W().PolygonIndex(before);
+    if (p == kNone || b == kNone || p == b || W().polygons[b].group == kNone)
+        return 0;
+    W().InsertPolygonBefore(p, b);
+    return 1;
+}
+
 int32_t QOR_polygon_get_group(int32_t polygon) {
     const Polygon* p = W().FindPolygon(polygon);
     return p && p->group != kNone ? static_cast<int32_t>(W().groups[p->group].handle) : 0;

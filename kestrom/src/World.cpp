@@ -30,6 +30,19 @@ template <class Links> void AppendToList(uint32_t item, uint32_t& first, uint32_
     last = item;
 }
 
+// Puts `item` into the list just ahead of `before`, which is in it.
+template <class Links> void InsertIntoList(uint32_t item, uint32_t before, uint32_t& first, Links&& links) {
+    ListLinks l = links(item);
+    ListLinks b = links(before);
+    l.prev = b.prev;
+    l.next = before;
+    if (b.prev != kNone)
+        links(b.prev).next = item;
+    else
+        first = item;
+    b.prev = item;
+}
+
 template <class Links> void RemoveFromList(uint32_t item, uint32_t& first, uint32_t& last, Links&& links) {
     ListLinks l = links(item);
     if (l.prev != kNone)
@@ -564,6 +577,15 @@ void World::Scale(uint32_t group, bool ownAxes, const Vec3& f) {
         gr.boxValid = false;
     });
     InvalidateBox(group);
+    // Along axes other than the group's own, the centre of its own-axes box drifts from c unless
+    // the group is symmetric about it; a scaling back would then work about another point and
+    // leave the group shifted. Moving it back onto c keeps the location, so f then 1/f restore it.
+    const auto same = [](const Vec3& a, const Vec3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; };
+    if (!same(top.axes[0], ax[0]) || !same(top.axes[1], ax[1]) || !same(top.axes[2], ax[2])) {
+        const Vec3 drift = Location(group) - c;
+        if (drift.x != 0 || drift.y != 0 || drift.z != 0)
+            Move(group, Vec3{} - drift);
+    }
 }
 
 void World::MatchAxes(uint32_t group, const Vec3 target[3]) {
@@ -604,6 +626,21 @@ void World::LinkPolygon(uint32_t polygon, uint32_t group) {
     Group& g = groups[group];
     polygons[polygon].group = group;
     AppendToList(polygon, g.firstPoly, g.lastPoly, [this](uint32_t p) {
+        return ListLinks{polygons[p].prev, polygons[p].next};
+    });
+    ++membershipVersion_;
+    ++showVersion_;
+    NoteGroupEdit(group, Group::kMembersEdited);
+    AddPolyCount(group, 1);
+    InvalidateBox(group);
+}
+
+void World::InsertPolygonBefore(uint32_t polygon, uint32_t before) {
+    UnlinkPolygon(polygon);
+    const uint32_t group = polygons[before].group;
+    Group& g = groups[group];
+    polygons[polygon].group = group;
+    InsertIntoList(polygon, before, g.firstPoly, [this](uint32_t p) {
         return ListLinks{polygons[p].prev, polygons[p].next};
     });
     ++membershipVersion_;

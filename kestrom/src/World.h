@@ -103,6 +103,8 @@ public:
     // --- polygons and points ---
     uint32_t CreatePolygon();
     void SetPolygonGroup(uint32_t polygon, uint32_t group); // kNone: out of every group
+    // Puts the polygon into the group of `before` (which has one), just ahead of it.
+    void InsertPolygonBefore(uint32_t polygon, uint32_t before);
     uint32_t AddPoint(uint32_t polygon, const double record[6]);
     void DeletePolygon(uint32_t polygon);
     uint32_t DuplicatePolygon(uint32_t polygon, uint32_t group);

@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <functional>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -220,6 +222,58 @@ TEST_F(DeleteTest, EditModeChoosesPointsPolygonsOrTheWholeGroup) {
     EXPECT_FALSE(HasNode(EntityGroup, crate));
     EXPECT_EQ(EntityNone, SelectedEntityType);
     EXPECT_EQ(1, cmbObj_ListCount());
+}
+
+// Every polygon of the world in walk order, as its group's name and its first corner's x.
+std::string Layout() {
+    std::string text;
+    for (int32_t p = QOR_group_get_first_polygon(RootGroup); p != 0;
+         p = QOR_group_get_next_polygon(RootGroup, p)) {
+        char name[64] = {};
+        QOR_entity_get_name(QOR_polygon_get_group(p), name, static_cast<int32_t>(sizeof name));
+        double at[3] = {};
+        QOR_point_get_xyz(QOR_polygon_get_first_point(p), at);
+        text += (text.empty() ? "" : " ") + std::string(name) + ":" + std::to_string(static_cast<int>(at[0]));
+    }
+    return text;
+}
+
+TEST_F(DeleteTest, DeletedPolygonsOfSubGroupsComeBackToTheirOwnGroupsAndPlaces) {
+    // box: 0, 100, 200; its sub-group lid: 20, 120, 220.
+    const int32_t box0 = QOR_group_get_first_polygon(box);
+    const int32_t box100 = AddSquare(box, 100);
+    AddSquare(box, 200);
+    const int32_t lid20 = QOR_group_get_first_polygon(lid);
+    AddSquare(lid, 120);
+    const int32_t lid220 = AddSquare(lid, 220);
+    const std::string before = "box:0 box:100 box:200 lid:20 lid:120 lid:220 crate:40";
+    ASSERT_EQ(before, Layout());
+    const std::string deleted = "box:200 lid:120 crate:40";
+    // Listed out of the groups' order, with the sub-group's polygons first.
+    const std::vector<int32_t> chosen = {lid220, box100, lid20, box0};
+
+    Select(EntityGroup, box);
+    WorkspacePanel& panel = *CurrentWorkspacePanel();
+    form->tabWorkspace()->setCurrentIndex(1);
+    cmbObj_SetText(gStr[4]);
+    for (const int mode : {10, 6}) {
+        SCOPED_TRACE(gStr[mode].toStdString());
+        panel.ChooseEntry(*panel.cmbObjEditGeom, gStr[mode]);
+        int32_t& count = mode == 10 ? NumOfSelPols : NumOfSelPts;
+        auto& selected = mode == 10 ? SelPolsArray : SelPtsArray;
+        selected.EnsureSlots(chosen.size() + 1);
+        for (size_t i = 0; i < chosen.size(); ++i)
+            selected[i + 1] = mode == 10 ? chosen[i] : QOR_polygon_get_first_point(chosen[i]);
+        count = static_cast<int32_t>(chosen.size());
+        DeleteSelected();
+        EXPECT_EQ(deleted, Layout());
+        Undo();
+        EXPECT_EQ(before, Layout());
+        Redo();
+        EXPECT_EQ(deleted, Layout());
+        Undo();
+        EXPECT_EQ(before, Layout());
+    }
 }
 
 TEST_F(DeleteTest, PolygonsDeletedAreGoneForGoodOnceTheEntryIsReleased) {

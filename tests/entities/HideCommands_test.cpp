@@ -1,3 +1,4 @@
+#include "entities/DeleteCommand.h"
 #include "entities/HideCommands.h"
 #include "panels/trwCamTrackBK.h"
 #include "panels/trwGroupView.h"
@@ -245,6 +246,49 @@ TEST_F(HideTest, UnhideAllShowsEveryDepthAndItsUndoHidesEveryOneItShowed) {
     Redo();
     EXPECT_EQ(kAllVisible, States());
     EXPECT_EQ(EntityNone, SelectedEntityType);
+}
+
+TEST_F(HideTest, HideUnselectedAndUnhideAllLeaveTheGroupsOfADeletedGroupAlone) {
+    // B goes with C and D, which keep their father and have no node.
+    Select(EntityGroup, b);
+    DeleteSelected();
+    ASSERT_EQ(b, QOR_group_get_father_group(c));
+    const auto states = [&] {
+        EXPECT_EQ(0, QOR_group_is_disable(c));
+        EXPECT_EQ(0, QOR_group_is_disable(d));
+        std::string text;
+        for (const auto& [name, hidden] :
+             {std::pair{"A", IsGrpHidden(a)}, std::pair{"E", IsGrpHidden(e)},
+              std::pair{"c1", IsCamHidden(c1)}, std::pair{"l2", IsLightHidden(l2)}})
+            text += std::string(text.empty() ? "" : " ") + name + (hidden ? "*" : "");
+        return text;
+    };
+    const struct {
+        const char* name;
+        void (*command)();
+        const char* after;
+    } cases[] = {
+        {"Hide Unselected", HideUnselected, "A* E* c1* l2*"},
+        {"Unhide All", UnhideAll, "A E c1 l2"},
+    };
+    HideUnhideGroup(e, true);
+    const std::string before = "A E* c1 l2";
+    ASSERT_EQ(before, states());
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        Select(EntityNone, 0);
+        k.command();
+        EXPECT_EQ(k.after, states());
+        Undo();
+        EXPECT_EQ(before, states());
+        Redo();
+        EXPECT_EQ(k.after, states());
+        Undo();
+        EXPECT_EQ(before, states());
+    }
+    // The delete undone brings the three back as they were.
+    Undo();
+    EXPECT_EQ("A B C D E* c1 c2 l1 l2", States());
 }
 
 TEST_F(HideTest, HideAllAndShowAllOfAKindKeepTheSelectionAndUndoOnlyWhatTheyChanged) {

@@ -83,6 +83,32 @@ INSTANTIATE_TEST_SUITE_P(
                                 }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(WorldInverseTransforms, WorldAxesScaleOfATurnedUnevenGroupKeepsItsLocationAndGoesBack) {
+    // Turned, its own axes leave the world's; a point pulled out makes it uneven, so its own-axes
+    // box would not stay centred on the location under a scaling along the world axes.
+    CubeWorld w(1, 2, 3, 4);
+    QOR_group_rotate(w.parent, 30, 0, 2);
+    QOR_group_rotate(w.parent, 20, 0, 0);
+    const int32_t corner = QOR_polygon_get_first_point(w.faces[0]);
+    double at[3];
+    QOR_point_get_xyz(corner, at);
+    at[0] += 3;
+    at[2] -= 1;
+    QOR_point_set_xyz(corner, at);
+    const std::vector<double> before = PointsOf(w.parent);
+    double l0[3], l1[3];
+    QOR_group_get_location(w.parent, &l0[0], &l0[1], &l0[2]);
+    ASSERT_EQ(1, QOR_group_scale(w.parent, 0, 1.7, 0.6, 2.5));
+    QOR_group_get_location(w.parent, &l1[0], &l1[1], &l1[2]);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(l0[k], l1[k], 1e-9) << k;
+    ASSERT_EQ(1, QOR_group_scale(w.parent, 0, 1 / 1.7, 1 / 0.6, 1 / 2.5));
+    const std::vector<double> after = PointsOf(w.parent);
+    ASSERT_EQ(before.size(), after.size());
+    for (size_t i = 0; i < before.size(); ++i)
+        EXPECT_NEAR(before[i], after[i], 1e-9) << i;
+}
+
 TEST(WorldGroups, CountsBoxesAndWalksIncludeSubGroups) {
     CubeWorld w(0, 0, 0, 2);
     EXPECT_EQ(6, QOR_group_get_number_of_polygons(w.parent));
@@ -140,6 +166,47 @@ TEST(WorldGroups, DisableThroughFathersAndFakeDeleteKeepsEverything) {
     QOR_group_set_father_group(w.cube, w.parent);
     QOR_group_disable(w.cube, 0);
     EXPECT_EQ(6, QOR_group_get_number_of_polygons(w.parent));
+}
+
+TEST(WorldGroups, PolygonPutAheadOfAnotherJoinsItsGroupAtThatPlace) {
+    // parent's own polygons are faces 0 to 2, the cube keeps 3 to 5.
+    CubeWorld w;
+    for (int i = 0; i < 3; ++i)
+        QOR_polygon_set_group(w.faces[i], w.parent);
+    const auto order = [&] {
+        std::string text;
+        for (int32_t p = QOR_group_get_first_polygon(w.parent); p;
+             p = QOR_group_get_next_polygon(w.parent, p)) {
+            int index = 0;
+            while (w.faces[index] != p)
+                ++index;
+            text += std::to_string(index) + (QOR_polygon_get_group(p) == w.parent ? "p " : "c ");
+        }
+        return text;
+    };
+    ASSERT_EQ("0p 1p 2p 3c 4c 5c ", order());
+    const struct {
+        int moved, before;
+        const char* after;
+    } cases[] = {
+        {2, 0, "2p 0p 1p 3c 4c 5c "}, // to the head of the group's own list
+        {1, 0, "2p 1p 0p 3c 4c 5c "}, // between two
+        {5, 1, "2p 5p 1p 0p 3c 4c "}, // out of the sub-group into the father
+        {0, 3, "2p 5p 1p 0c 3c 4c "}, // down into the sub-group
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.after);
+        EXPECT_EQ(1, QOR_polygon_set_group_before(w.faces[k.moved], w.faces[k.before]));
+        EXPECT_EQ(k.after, order());
+        EXPECT_EQ(6, QOR_group_get_number_of_polygons(w.parent));
+    }
+    EXPECT_EQ(3, QOR_group_get_number_of_polygons(w.cube));
+    // Refused: ahead of itself, ahead of a polygon of no group, unknown handles.
+    const int32_t loose = QOR_polygon_create();
+    EXPECT_EQ(0, QOR_polygon_set_group_before(w.faces[1], w.faces[1]));
+    EXPECT_EQ(0, QOR_polygon_set_group_before(w.faces[1], loose));
+    EXPECT_EQ(0, QOR_polygon_set_group_before(987654321, w.faces[1]));
+    EXPECT_EQ("2p 5p 1p 0c 3c 4c ", order());
 }
 
 TEST(WorldGroups, RefusesLoopsAndUngroupWalkSurvivesMovingChildrenOut) {

@@ -292,21 +292,34 @@ TEST_F(GroupPanelTest, UndoOfAColourGivesBackAnimationsAndBitmaps) {
         QOR_bitmap_load(QFile::encodeName(MakePicture(QStringLiteral("red"), Qt::red)).constData(), -1);
     ASSERT_NE(0, bitmap);
     QOR_polygon_set_color_fill(plain, 9, 8, 7);
+    // A bitmap or an animation keeps the colour the polygon had under it, which is saved too.
+    QOR_polygon_set_color_fill(mapped, 1, 2, 3);
     QOR_polygon_set_bitmap_fill(mapped, bitmap);
     const int32_t animation = QOR_animation_create("anim");
     QOR_animation_add_bitmap(animation, 1, bitmap, 0);
     ASSERT_NE(0, animation);
+    QOR_polygon_set_color_fill(animated, 4, 5, 6);
     QOR_polygon_set_animation(animated, animation);
     SelectGroup(g);
     colour = ColorValue(200, 100, 50);
-    Panel().cmdGrpClr->click();
-    EXPECT_EQ(0, QOR_polygon_get_bitmap_handle(mapped));
-    EXPECT_EQ(0, QOR_polygon_get_animation(animated));
-    Undo();
-    EXPECT_EQ((Rgb{9, 8, 7}), Colour(plain));
-    EXPECT_EQ(bitmap, QOR_polygon_get_bitmap_handle(mapped));
-    EXPECT_EQ(animation, QOR_polygon_get_animation(animated));
-    EXPECT_EQ(ColorValue(9, 8, 7), GrpClrColor()) << "only a restored colour shows";
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "after the command" : "after Redo");
+        if (round == 0)
+            Panel().cmdGrpClr->click();
+        else
+            Redo();
+        EXPECT_EQ(0, QOR_polygon_get_bitmap_handle(mapped));
+        EXPECT_EQ(0, QOR_polygon_get_animation(animated));
+        for (const int32_t p : {plain, mapped, animated})
+            EXPECT_EQ((Rgb{200, 100, 50}), Colour(p));
+        Undo();
+        EXPECT_EQ((Rgb{9, 8, 7}), Colour(plain));
+        EXPECT_EQ(bitmap, QOR_polygon_get_bitmap_handle(mapped));
+        EXPECT_EQ((Rgb{1, 2, 3}), Colour(mapped));
+        EXPECT_EQ(animation, QOR_polygon_get_animation(animated));
+        EXPECT_EQ((Rgb{4, 5, 6}), Colour(animated));
+        EXPECT_EQ(ColorValue(9, 8, 7), GrpClrColor()) << "only a restored colour shows";
+    }
 }
 
 TEST_F(GroupPanelTest, CancelOrNoGroupRecordsNothing) {

@@ -246,6 +246,50 @@ TEST_F(TransformUndoTest, AWholeTrackScalingIsTakenBackAboutItsOwnCentreAfterOth
     ExpectSameTrack(moved, TrackPoints(track));
 }
 
+
+// A set turned, points of its group moved and the group scaled along the world's axes, then
+// every step undone, newest first: the world is back as it was, and Redo replays the three.
+TEST_F(TransformUndoTest, AGroupTurnedWithASetReshapedAndScaledIsUndoneExactly) {
+    for (const bool scaleTheSet : {false, true}) {
+        SCOPED_TRACE(scaleTheSet ? "the set scaled" : "the group scaled");
+        TearDown();
+        SetUp();
+        const WorldState before = Snapshot();
+        std::vector<std::shared_ptr<ActionUndoRedo>> entries;
+        SelectSet();
+        ToolMode = 2;
+        DragHandle(2, 0, -7, 8);
+        entries.push_back(Newest());
+        // The group's own axes are turned now, and one corner pulled out makes it uneven.
+        SelectPointsOf(world->faces[0]);
+        NumOfSelPts = 1;
+        undo.ComputeSelPtsAvgCenter();
+        ToolMode = 1;
+        DragHandle(0, 7, 0, 8);
+        entries.push_back(Newest());
+        host.mode = WorkspaceEditMode{};
+        if (scaleTheSet) {
+            SelObjects->Reset();
+            SelectSet();
+        } else {
+            Select(EntityGroup, world->cube);
+        }
+        ToolMode = 3;
+        DragHandle(0, 7, 0, 8);
+        entries.push_back(Newest());
+        const std::vector<int32_t> codes = {entries[0]->ActionType, entries[1]->ActionType,
+                                            entries[2]->ActionType};
+        ASSERT_EQ((std::vector<int32_t>{3, 6, 4}), codes);
+        const WorldState after = Snapshot();
+        for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry)
+            (*entry)->Undo();
+        ExpectSameState(before, Snapshot());
+        for (const auto& entry : entries)
+            entry->Redo();
+        ExpectSameState(after, Snapshot());
+    }
+}
+
 TEST_F(TransformUndoTest, ARotationLogIsUndoneBackwardsWithNegatedAngles) {
     SelectPointsOf(world->faces[0]);
     const WorldState before = Snapshot();
