@@ -110,8 +110,11 @@ void cmdReducePols_Click() {
         QOR_engine_use_3D_accelerator_card(Card3DButtonPressed() ? 1 : 0);
         QOR_engine_set_group_to_render(RootGroup);
         const int32_t copy = SimplificationResult;
-        if (copy == 0)
+        if (copy == 0) {
+            // The views draw the whole world again, from their own cameras.
+            UpdateCameras();
             return;
+        }
         ReplaceSelectedGroupByReducedCopy(copy);
         if (picWindow* view = View(PicBoxFocused))
             view->setFocus();

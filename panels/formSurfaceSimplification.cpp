@@ -442,9 +442,15 @@ void formSurfaceSimplification::Render() {
                     st.Simplifier.DrawAllBorderEdges();
                 if (st.ShowMinCostEdge)
                     st.Simplifier.DisplayMinCostEdge();
-                st.Simplifier.DisplayPtAssEdgsAndAssTris(st.DebugPt);
-                st.Simplifier.DisplayEdgeAndAssTris(st.DebugEdge);
-                st.Simplifier.DisplayTriAndAssEdges(st.DebugTri);
+                // The indices outlive an opening, the mesh does not: one beyond the mesh now
+                // read shows nothing.
+                const SimpMesh& mesh = st.Simplifier.Mesh();
+                if (st.DebugPt <= mesh.NumPts())
+                    st.Simplifier.DisplayPtAssEdgsAndAssTris(st.DebugPt);
+                if (st.DebugEdge <= mesh.NumEdges())
+                    st.Simplifier.DisplayEdgeAndAssTris(st.DebugEdge);
+                if (st.DebugTri >= 0 && st.DebugTri <= mesh.NumTris())
+                    st.Simplifier.DisplayTriAndAssEdges(st.DebugTri);
                 st.Simplifier.DrawSelectedPts();
                 if (band_) {
                     overlay.DC().SelectPen(QPen(QColor(255, 255, 0), 1));

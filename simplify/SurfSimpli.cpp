@@ -125,6 +125,8 @@ void SurfSimpli::Reduce(int32_t Target, int32_t Group, bool ProtectTexSeams, Sim
         ClearMesh();
         ExtractTrisFromGrp(Group);
         curTriCount_ = mesh_.NumTris();
+        // A mesh just read has no reduction to resume (nor costs to resume it with).
+        FreshSimplification = true;
     }
     ReduceSteps(Target);
     const int32_t result = BuildOutputGrp(Group);

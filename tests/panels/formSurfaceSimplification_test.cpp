@@ -2,6 +2,7 @@
 // the keys, the options, the preview's modes, closing (also in the middle of a reduction), and
 // the Reduce command that opens it, with its undo.
 #include "app/AsyncKeyState.h"
+#include "app/ErrorHandling.h"
 #include "panels/GroupPanel.h"
 #include "panels/SurfSimPreview.h"
 #include "panels/WorkspacePanel.h"
@@ -26,6 +27,8 @@ namespace {
 class SurfSimDialogTest : public EntityTest {
 protected:
     void TearDown() override {
+        if (reports != 0)
+            ADD_FAILURE() << "reported: " << gLastErrorMessage.toStdString();
         AsyncKeyState::Instance().Clear();
         if (dlg && dlg->isVisible())
             dlg->close();
@@ -171,6 +174,8 @@ TEST_F(SurfSimDialogTest, TheStepperAndTheKeypadStepThePercentage) {
 TEST_F(SurfSimDialogTest, ZeroErrorModeShowsTheAchievedReductionAndKeepsTheStoredPercentage) {
     formSurfaceSimplification& d = Open(Grid(4, RootGroup));
     EXPECT_FALSE(formSurfaceSimplification::Simplifier().UptoZeroErr);
+    // Without the seams of the squares' textures, the grid's diagonals go at no cost.
+    d.chkProsGeomOnly->click();
     d.chkZeroErrSimp->click();
     EXPECT_TRUE(formSurfaceSimplification::Simplifier().UptoZeroErr);
     d.cmdSimplify->click();

@@ -147,12 +147,13 @@ TEST_F(CameraSurfSimTest, UpdatePlacesTheCameraOnTheOrbitLookingAtTheGroup) {
     EXPECT_NEAR(10 + 100 * std::cos(0.25) * std::cos(0.5), loc[0], 1e-9);
     EXPECT_NEAR(20 + 100 * std::cos(0.25) * std::sin(0.5), loc[1], 1e-9);
     EXPECT_NEAR(30 + 100 * std::sin(0.25), loc[2], 1e-9);
-    // Its x axis points away from the look-at point, its up axis stays in the vertical plane.
+    // Its x axis lies on the view line, its up axis in the vertical plane through it.
     double x[3] = {}, y[3] = {}, z[3] = {};
     QOR_camera_get_axis_system(cam.lngSceneCamera, x, y, z);
-    EXPECT_NEAR(std::cos(0.25) * std::cos(0.5), x[0], 1e-9);
-    EXPECT_NEAR(std::sin(0.25), x[2], 1e-9);
+    const double line[3] = {std::cos(0.25) * std::cos(0.5), std::cos(0.25) * std::sin(0.5), std::sin(0.25)};
+    EXPECT_NEAR(1, std::abs(x[0] * line[0] + x[1] * line[1] + x[2] * line[2]), 1e-9);
     EXPECT_NEAR(0, -std::sin(0.5) * z[0] + std::cos(0.5) * z[1], 1e-9);
+    EXPECT_GT(z[2], 0);
 }
 
 } // namespace

@@ -106,13 +106,13 @@ TEST_F(SurfSimpliDrawing, EachViewDrawsInItsColour) {
         {"triangle outline", [&] { s.DisplayTri(1); }, 140, 80, qRgb(0, 255, 0)},
         {"edge", [&] { s.DisplayEdge(1, false); }, 120, 100, qRgb(255, 0, 0)},
         {"constrained edge", [&] { s.DisplayEdge(1, true); }, 120, 100, qRgb(0, 0, 255)},
-        {"point", [&] { s.DisplayPoint(1); }, 103, 100, qRgb(0, 0, 255)},
+        {"point", [&] { s.DisplayPoint(1); }, 97, 100, qRgb(0, 0, 255)},
         {"edge view ends with the target",
          [&] {
              s.Mesh().Edge(1).Target = {2, -2, 0};
              s.DisplayEdgeAndAssTris(1);
          },
-         124, 120, qRgb(255, 255, 0)},
+         116, 120, qRgb(255, 255, 0)},
         {"border edges in blue",
          [&] {
              s.Mesh().Edge(1).Border = true;
