@@ -103,9 +103,11 @@ void cmdReducePols_Click() {
     ReportFailuresOf(kForm, "cmdReducePols_Click", [] {
         if (!SelectedGroupCanBeReplaced())
             return;
-        formSurfaceSimplification dialog(MainWindow());
-        dialog.Grp = SelectedEntity;
-        dialog.ShowModal();
+        if (!formSurfaceSimplification::AnswerByResponder(SelectedEntity)) {
+            formSurfaceSimplification dialog(MainWindow());
+            dialog.Grp = SelectedEntity;
+            dialog.ShowModal();
+        }
         // The dialog's preview changes what the engine renders and how.
         QOR_engine_use_3D_accelerator_card(Card3DButtonPressed() ? 1 : 0);
         QOR_engine_set_group_to_render(RootGroup);

@@ -331,17 +331,23 @@ void formSurfaceSimplification::BuildControls() {
     });
 }
 
+bool formSurfaceSimplification::AnswerByResponder(int32_t group) {
+    if (!Responder())
+        return false;
+    SimplificationResult = 0;
+    const int32_t copy = Responder()(group);
+    if (copy != 0) {
+        QOR_group_disable(copy, 0);
+        QOR_group_set_father_group(copy, QOR_group_get_father_group(group));
+        SimplificationResult = copy;
+    }
+    return true;
+}
+
 void formSurfaceSimplification::ShowModal() {
     SimplificationResult = 0;
-    if (Responder()) {
-        const int32_t copy = Responder()(Grp);
-        if (copy == 0)
-            return;
-        QOR_group_disable(copy, 0);
-        QOR_group_set_father_group(copy, QOR_group_get_father_group(Grp));
-        SimplificationResult = copy;
+    if (AnswerByResponder(Grp))
         return;
-    }
     ReportFailuresOf(kForm, "Form_Load", [this] { Load(); });
     if (!loaded_)
         return;

@@ -60,6 +60,8 @@ public:
     // group, it returns a reduced copy or 0, and ShowModal then hands that copy over as the
     // dialog hands over its own, without showing a window.
     static void SetResponder(std::function<int32_t(int32_t group)> responder);
+    // With a responder set: its answer for the group handed over as a result; false without one.
+    static bool AnswerByResponder(int32_t group);
 
     // The target triangle count for removing Percent % of Count triangles (halves to even).
     static int32_t TargetTriangles(int32_t Count, double Percent);

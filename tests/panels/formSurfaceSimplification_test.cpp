@@ -33,6 +33,9 @@ protected:
         if (dlg && dlg->isVisible())
             dlg->close();
         dlg.reset();
+        // What the Reduce command restores after the dialog.
+        QOR_engine_set_group_to_render(RootGroup);
+        QOR_engine_use_3D_accelerator_card(0);
         EntityTest::TearDown();
     }
     // A group of n by n unit squares in the plane z = 0 under the father.
