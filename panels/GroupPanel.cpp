@@ -7,11 +7,11 @@
 #include "entities/ReplaceGroup.h"
 #include "panels/WorkspacePanel.h"
 #include "panels/formCamChaseParams.h"
+#include "panels/formSurfaceSimplification.h"
 #include "scene/EntityType.h"
 #include "scene/RootGroup.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
-#include "simplify/formSurfaceSimplification.h"
 #include "undo/ActionApplyTextureToGrp.h"
 #include "undo/ActionUndoRedo.h"
 #include "undo/ActionUndoRedo_Stack.h"
@@ -103,15 +103,20 @@ void cmdReducePols_Click() {
     ReportFailuresOf(kForm, "cmdReducePols_Click", [] {
         if (!SelectedGroupCanBeReplaced())
             return;
-        formSurfaceSimplification dialog;
-        dialog.Grp = SelectedEntity;
-        dialog.ShowModal(MainWindow());
+        if (!formSurfaceSimplification::AnswerByResponder(SelectedEntity)) {
+            formSurfaceSimplification dialog(MainWindow());
+            dialog.Grp = SelectedEntity;
+            dialog.ShowModal();
+        }
         // The dialog's preview changes what the engine renders and how.
         QOR_engine_use_3D_accelerator_card(Card3DButtonPressed() ? 1 : 0);
         QOR_engine_set_group_to_render(RootGroup);
         const int32_t copy = SimplificationResult;
-        if (copy == 0)
+        if (copy == 0) {
+            // The views draw the whole world again, from their own cameras.
+            UpdateCameras();
             return;
+        }
         ReplaceSelectedGroupByReducedCopy(copy);
         if (picWindow* view = View(PicBoxFocused))
             view->setFocus();

@@ -1,6 +1,7 @@
 #include "scene/DeviceContext.h"
 
 #include <QImage>
+#include <QPolygon>
 #include <algorithm>
 #include <utility>
 
@@ -56,4 +57,22 @@ void DeviceContext::Rectangle(int32_t left, int32_t top, int32_t right, int32_t 
         return;
     // QPainter outlines one pixel beyond a rectangle's width; GDI stops short of right and bottom.
     painter_.drawRect(QRect(left, top, right - left - 1, bottom - top - 1));
+}
+
+void DeviceContext::Ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    if (left > right)
+        std::swap(left, right);
+    if (top > bottom)
+        std::swap(top, bottom);
+    if (right - left < 1 || bottom - top < 1)
+        return;
+    painter_.drawEllipse(QRect(left, top, right - left - 1, bottom - top - 1));
+}
+
+void DeviceContext::Polygon(std::span<const PixelPoint2D> points) {
+    QPolygon polygon;
+    polygon.reserve(static_cast<qsizetype>(points.size()));
+    for (const PixelPoint2D& p : points)
+        polygon << QPoint(p[0], p[1]);
+    painter_.drawPolygon(polygon);
 }

@@ -32,6 +32,10 @@ public:
     // Outlines with the pen and fills with the brush the pixels from (left, top) up to but not
     // including (right, bottom); the corners may come in either order.
     void Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom);
+    // The ellipse inside the same box as Rectangle, outlined with the pen, filled with the brush.
+    void Ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom);
+    // The closed polygon through the points, outlined with the pen, filled with the brush.
+    void Polygon(std::span<const PixelPoint2D> points);
 
 private:
     QPainter painter_;

@@ -73,6 +73,7 @@ void SurfSimpli::ClearMesh() {
     curTriCount_ = 0;
     curGroup_ = 0;
     resumeReduction_ = false;
+    curValidPt_ = curValidEdge_ = curValidTri_ = 0;
 }
 
 void SurfSimpli::RestoreGeomFromCopy() {
@@ -116,6 +117,7 @@ void SurfSimpli::Reduce(int32_t Target, int32_t Group, bool ProtectTexSeams, Sim
                         bool ProtectColorBndr, int32_t& OutGroup) {
     RefuseWhileReducing();
     SimpFlagScope busy(reducing_);
+    stopRequested_ = false;
     options_ = {ProtectTexSeams, ProcessGeomOnly, LockSelVertices, ProtectColorBndr};
     progressBar_ = ProgressBar;
     progressLabel_ = ProgressLabel;
@@ -123,6 +125,8 @@ void SurfSimpli::Reduce(int32_t Target, int32_t Group, bool ProtectTexSeams, Sim
         ClearMesh();
         ExtractTrisFromGrp(Group);
         curTriCount_ = mesh_.NumTris();
+        // A mesh just read has no reduction to resume (nor costs to resume it with).
+        FreshSimplification = true;
     }
     ReduceSteps(Target);
     const int32_t result = BuildOutputGrp(Group);
@@ -140,6 +144,7 @@ void SurfSimpli::ReduceMesh(int32_t Target, const SimpOptions& Options, SimpProg
                             SimpProgressLabel* ProgressLabel) {
     RefuseWhileReducing();
     SimpFlagScope busy(reducing_);
+    stopRequested_ = false;
     options_ = Options;
     progressBar_ = ProgressBar;
     progressLabel_ = ProgressLabel;
@@ -186,6 +191,9 @@ void SurfSimpli::SimplifyLoop(int32_t Target) {
         progressBar_->SetMin(0);
     }
     for (;;) {
+        // A stop asked for from an event let through ends the run as if the target were met.
+        if (stopRequested_)
+            break;
         if (UptoZeroErr && RoundsAboveZero(search_.CandCost))
             break;
         if (curTriCount_ <= Target)

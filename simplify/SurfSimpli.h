@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <span>
 
+class QObject;
 class SimpHost;
 class SimpProgressBar;
 class SimpProgressLabel;
@@ -84,6 +85,46 @@ public:
     void ExtractTrisFromGrp(int32_t Group);
     int32_t BuildOutputGrp(int32_t Group);
 
+    // Asks a running reduction to stop after the contraction under way; its result so far is
+    // written out as usual. A request made while none runs is dropped.
+    void RequestStop() {
+        if (reducing_)
+            stopRequested_ = true;
+    }
+    bool IsReducing() const { return reducing_; }
+
+    // Stepping through the valid triangles, edges and points of the working mesh: the next or
+    // previous valid one after the cursor becomes the cursor and is returned; 0 when there is
+    // none, the cursor staying where it was. Reset puts the cursors on 0.
+    int32_t GetNextValidTri();
+    int32_t GetPrevValidTri();
+    int32_t GetNextValidEdge();
+    int32_t GetPrevValidEdge();
+    int32_t GetNextValidPt();
+    int32_t GetPrevValidPt();
+
+    // Debug drawing over the preview being painted (OverlayDC), through the engine's projection:
+    // triangles green, edges red (constrained ones blue), points blue, edge targets yellow. None
+    // draws without a paintable area, and none changes the mesh. Composite views skip invalid
+    // elements; the point and edge views, and DisplayPoint, end silently on a bad index.
+    void DisplayTriAndAssEdges(int32_t Tri);
+    void DisplayEdgeAndAssTris(int32_t Edge);
+    void DisplayPtAssEdgsAndAssTris(int32_t Pt);
+    void DisplayPoint(int32_t Pt);
+    void Pt_DisplayAssociatedEdges(int32_t Pt);
+    void Pt_DisplayAssociatedTris(int32_t Pt);
+    void DisplayEdge(int32_t Edge, bool Highlight);
+    void DisplayTri(int32_t Tri);
+    void DisplayMinCostEdge();
+    void DrawAllBorderEdges();
+    // The valid selected points of the working mesh, with DisplayPoint.
+    void DrawSelectedPts();
+    // The picture the debug views draw over; null stops all drawing.
+    void SetPaintableAreaDC(const QObject* Area) { paintableArea_ = Area; }
+    int32_t CurValidPt() const { return curValidPt_; }
+    int32_t CurValidEdge() const { return curValidEdge_; }
+    int32_t CurValidTri() const { return curValidTri_; }
+
     const SimpMesh& Mesh() const { return mesh_; }
     SimpMesh& Mesh() { return mesh_; }
     SimpOptions& Options() { return options_; }
@@ -108,6 +149,7 @@ private:
     void Caption(int32_t Entry);
     void PumpEvents();
     void RefuseWhileReducing() const;
+    void DisplayEdgeTarget(int32_t Edge);
 
     SimpOptions options_;
     SimpMesh mesh_;
@@ -125,5 +167,10 @@ private:
     bool resumeReduction_ = false;
     int32_t candEdge_ = -1;
     bool reducing_ = false;
+    bool stopRequested_ = false;
+    const QObject* paintableArea_ = nullptr;
+    int32_t curValidPt_ = 0;
+    int32_t curValidEdge_ = 0;
+    int32_t curValidTri_ = 0;
     std::chrono::steady_clock::time_point lastPump_{};
 };

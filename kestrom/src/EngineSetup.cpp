@@ -45,6 +45,10 @@ int32_t QOR_engine_use_3D_accelerator_card(int32_t flag) {
     return 1;
 }
 
+int32_t QOR_engine_is_3D_accelerator_card_used(void) {
+    return settings().acceleratorWanted ? 1 : 0;
+}
+
 int32_t QOR_engine_is_engine_empty(void) {
     return kestrom::worldHoldsObjects() ? 0 : 1;
 }

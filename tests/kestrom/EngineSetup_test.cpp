@@ -67,6 +67,23 @@ TEST(EngineSetup, FogGettersGiveWhatTheSettersKept) {
     EXPECT_EQ(0, QOR_engine_get_atmospheric_effect_intensity());
 }
 
+TEST(EngineSetup, AcceleratorUseReportsTheLastRequest) {
+    QOR_engine_close();
+    EXPECT_EQ(0, QOR_engine_is_3D_accelerator_card_used());
+    const struct {
+        int32_t flag;
+        int32_t used;
+    } cases[] = {{1, 1}, {0, 0}, {7, 1}, {-1, 1}, {0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flag);
+        ASSERT_EQ(1, QOR_engine_use_3D_accelerator_card(c.flag));
+        EXPECT_EQ(c.used, QOR_engine_is_3D_accelerator_card_used());
+    }
+    QOR_engine_use_3D_accelerator_card(1);
+    QOR_engine_close();
+    EXPECT_EQ(0, QOR_engine_is_3D_accelerator_card_used());
+}
+
 TEST(EngineSetup, LightActivationIsKeptPerLightAndCameraDirectionComesOutInThreeParts) {
     QOR_engine_close();
     const double at[3] = {0, 0, 0};

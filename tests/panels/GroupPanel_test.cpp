@@ -7,7 +7,7 @@
 #include "panels/GroupPanel.h"
 #include "panels/WorkspacePanel.h"
 #include "scene/SelectionArrays.h"
-#include "simplify/formSurfaceSimplification.h"
+#include "panels/formSurfaceSimplification.h"
 #include "tests/entities/EntityFixture.h"
 #include "tests/scene/EngineReads.h"
 #include "undo/ActionApplyTextureToGrp.h"

@@ -1,0 +1,106 @@
+#include "panels/SurfSimPreview.h"
+
+#include "engine/Qor.h"
+
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+
+// Window handles of previews, apart from those of the viewports.
+int64_t NextPreviewHandle() {
+    static int64_t next = 0x0F000000;
+    return ++next;
+}
+
+int ButtonsOf(Qt::MouseButtons buttons) {
+    int mask = 0;
+    if (buttons & Qt::LeftButton)
+        mask |= 1;
+    if (buttons & Qt::RightButton)
+        mask |= 2;
+    if (buttons & Qt::MiddleButton)
+        mask |= 4;
+    return mask;
+}
+
+int ShiftOf(Qt::KeyboardModifiers modifiers) {
+    int mask = 0;
+    if (modifiers & Qt::ShiftModifier)
+        mask |= 1;
+    if (modifiers & Qt::ControlModifier)
+        mask |= 2;
+    if (modifiers & Qt::AltModifier)
+        mask |= 4;
+    return mask;
+}
+
+} // namespace
+
+SurfSimPreview::SurfSimPreview(QWidget* parent) : QWidget(parent), handle_(NextPreviewHandle()) {
+    setObjectName(QStringLiteral("picBox"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+}
+
+SurfSimPreview::~SurfSimPreview() {
+    if (!registered_.isValid())
+        return;
+    try {
+        QOR_engine_release_window(handle_);
+    } catch (...) {
+    }
+}
+
+bool SurfSimPreview::EnsureEngineSurface() {
+    const QSize size = this->size();
+    if (size.width() < 1 || size.height() < 1)
+        return false;
+    if (size != registered_) {
+        if (QOR_engine_set_window_size(handle_, size.width(), size.height()) == 0)
+            return false;
+        registered_ = size;
+    }
+    return true;
+}
+
+bool SurfSimPreview::HasCurrentPicture() const {
+    if (!registered_.isValid() || registered_ != size())
+        return false;
+    const uint8_t* bits = nullptr;
+    int32_t w = 0, h = 0, stride = 0;
+    return QOR_engine_get_window_image(handle_, &bits, &w, &h, &stride) == 1 && bits && w == width() &&
+           h == height();
+}
+
+void SurfSimPreview::paintEvent(QPaintEvent*) {
+    if (!painting_ && !HasCurrentPicture()) {
+        painting_ = true;
+        emit RenderRequested();
+        painting_ = false;
+    }
+    QPainter painter(this);
+    const uint8_t* bits = nullptr;
+    int32_t w = 0, h = 0, stride = 0;
+    if (HasCurrentPicture() && QOR_engine_get_window_image(handle_, &bits, &w, &h, &stride) == 1 && bits) {
+        painter.drawImage(0, 0, QImage(bits, w, h, stride, QImage::Format_RGB32));
+        return;
+    }
+    painter.fillRect(rect(), Qt::black);
+}
+
+void SurfSimPreview::mousePressEvent(QMouseEvent* event) {
+    emit MousePressed(ButtonsOf(event->button()), ShiftOf(event->modifiers()), event->position().x(),
+                      event->position().y());
+}
+
+void SurfSimPreview::mouseMoveEvent(QMouseEvent* event) {
+    emit MouseMoved(ButtonsOf(event->buttons()), ShiftOf(event->modifiers()), event->position().x(),
+                    event->position().y());
+}
+
+void SurfSimPreview::mouseReleaseEvent(QMouseEvent* event) {
+    emit MouseReleased(ButtonsOf(event->button()), ShiftOf(event->modifiers()), event->position().x(),
+                       event->position().y());
+}
