@@ -255,8 +255,9 @@ void WorkspacePanel::BuildEditGroupTab(QWidget& page) {
 void WorkspacePanel::BuildPolygonModellingControls(QVBoxLayout& pols) {
     const char* const labels[2] = {"label23_14", "label23_23"};
     const char* const texts[2] = {"Extrude", "Bevel"};
-    auto* extBvl = new QHBoxLayout;
+    // Two controls a row at most: the frame is not to widen the panel.
     for (int i = 0; i < 2; ++i) {
+        auto* extBvl = new QHBoxLayout;
         auto* label = Named<QLabel>(frmEditGeomPol, labels[i]);
         label->setText(QString::fromLatin1(texts[i]));
         spnExtBvl[i] = Named<DoubleSpinner>(frmEditGeomPol, "spnExtBvl_" + QString::number(i));
@@ -265,6 +266,7 @@ void WorkspacePanel::BuildPolygonModellingControls(QVBoxLayout& pols) {
         spnExtBvl[i]->setDecimals(2);
         extBvl->addWidget(label);
         extBvl->addWidget(spnExtBvl[i]);
+        pols.addLayout(extBvl);
     }
     spnExtBvl[0]->setRange(-100000, 100000);
     spnExtBvl[0]->setSingleStep(1.0);
@@ -272,7 +274,6 @@ void WorkspacePanel::BuildPolygonModellingControls(QVBoxLayout& pols) {
     spnExtBvl[1]->setRange(0.01, 1000);
     spnExtBvl[1]->setSingleStep(0.01);
     spnExtBvl[1]->SetValue(1.0);
-    pols.addLayout(extBvl);
     cmdDetachPols = Named<QPushButton>(frmEditGeomPol, "cmdDetachPols");
     cmdDetachPols->setText(QStringLiteral("Detach"));
     pols.addWidget(cmdDetachPols);
@@ -288,9 +289,11 @@ void WorkspacePanel::BuildPolygonModellingControls(QVBoxLayout& pols) {
     cmdSmoothClearAll->setText(QStringLiteral("Clear All"));
     smooth->addWidget(lblSmoothAng);
     smooth->addWidget(updwnSmoothLight);
-    smooth->addWidget(cmdSmoothLight);
-    smooth->addWidget(cmdSmoothClearAll);
     pols.addLayout(smooth);
+    auto* smoothButtons = new QHBoxLayout;
+    smoothButtons->addWidget(cmdSmoothLight);
+    smoothButtons->addWidget(cmdSmoothClearAll);
+    pols.addLayout(smoothButtons);
 }
 
 void WorkspacePanel::HideEditGeomSubModeFrames() {
