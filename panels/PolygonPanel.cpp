@@ -1,21 +1,31 @@
 #include "panels/PolygonPanel.h"
 
+#include "app/AsyncKeyState.h"
 #include "app/ColorDialog.h"
 #include "app/ErrorHandling.h"
 #include "app/LocaleResources.h"
 #include "app/MsgBox.h"
+#include "app/UpDownCounter.h"
 #include "engine/Qor.h"
+#include "entities/DetachPols.h"
+#include "modelling/mdlExtrude.h"
+#include "modelling/mdlSmoothLight.h"
 #include "panels/DoubleSpinner.h"
 #include "panels/GroupPanel.h"
 #include "panels/WorkspacePanel.h"
 #include "panels/trwGroupView.h"
+#include "scene/BoundingBox.h"
 #include "scene/EntityHelpers.h"
 #include "scene/PolygonHelpers.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
+#include "selection/ObjectSelection.h"
+#include "selection/SelectionCentres.h"
+#include "undo/ActionBevel.h"
 #include "undo/ActionChngPolLightDimu.h"
 #include "undo/ActionChngPolRotatedProp.h"
 #include "undo/ActionChngPolTranslucency.h"
+#include "undo/ActionExtrude.h"
 #include "undo/ActionPolsFlip.h"
 #include "undo/ActionUndoRedo.h"
 #include "undo/ActionUndoRedo_Stack.h"
@@ -27,10 +37,13 @@
 #include <QDoubleSpinBox>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPalette>
 #include <QPushButton>
 #include <QTreeWidgetItem>
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -409,7 +422,222 @@ private:
 
 } // namespace
 
+// ---- Extrude, bevel, detach and smoothing ----------------------------------------------------
+
+namespace {
+
+// The open gesture of the spinner pair, from a press to its release.
+struct ExtBvlGesture {
+    bool open = false;
+    int16_t index = 0;
+    // An extrusion that built side polygons; a release records only such an extrusion.
+    bool built = false;
+    Vector3D initialLoc{};
+};
+ExtBvlGesture gGesture;
+
+constexpr double kExtrudeRest = 0.0;
+constexpr double kBevelRest = 1.0;
+
+// The spinner back to rest, as the program's own setting, which starts no gesture.
+void RestExtBvl(WorkspacePanel& panel, int16_t index) {
+    Guarded(*panel.spnExtBvl[index], kDisableChange,
+            [&] { panel.spnExtBvl[index]->SetValue(index == 0 ? kExtrudeRest : kBevelRest); });
+}
+
+bool SayWhenNoPolygon() {
+    if (NumOfSelPols != 0)
+        return false;
+    MsgBox(gStr[39], vbInformation | vbOKOnly);
+    return true;
+}
+
+void ApplyExtBvl(WorkspacePanel& panel, int16_t index) {
+    const double v = panel.spnExtBvl[index]->Value();
+    if (index == 0) {
+        // 0 too: back to the lifted position.
+        MoveExtrudedPts(v);
+        if (SelBoundingBox)
+            SelBoundingBox->Initialize(SelectedEntity);
+    } else {
+        BevelSelPols(v);
+        ValidateChangedPolygons();
+    }
+    ComputeSelPolsAvgCenter();
+    UpdateCameras();
+}
+
+void EndExtBvl(WorkspacePanel& panel, int16_t index) {
+    const ExtBvlGesture gesture = gGesture;
+    gGesture = {};
+    if (index == 0) {
+        if (gesture.built) {
+            auto entry = NewUndoEntry(17);
+            entry->Extrude->SetMovedPolsArray(SelPolsArray, NumOfSelPols);
+            entry->Extrude->SetAddedPolsArray(ExtrudedSidePols(), NumExtrudedSidePols(), SelectedEntity);
+            entry->Extrude->SetInitialLoc(gesture.initialLoc);
+            entry->Extrude->SetFinalLoc(SelPolsAvgCenter);
+            PushUndoEntry(std::move(entry));
+        }
+        RestExtBvl(panel, 0);
+    } else {
+        const double amount = std::max(panel.spnExtBvl[1]->Value(), kMinBevelFactor);
+        if (amount != kBevelRest) {
+            auto entry = NewUndoEntry(18);
+            entry->Bevel->SetBevelAmount(amount);
+            PushUndoEntry(std::move(entry));
+        }
+        RestExtBvl(panel, 1);
+        ResetBevelFactor();
+    }
+    UpdateCameras();
+}
+
+bool BeginExtBvl(WorkspacePanel& panel, int16_t index) {
+    gGesture = {};
+    if (SayWhenNoPolygon())
+        return false;
+    if (index == 0) {
+        panel.spnExtBvl[0]->setSingleStep(1.0);
+        ComputeSelPolsAvgCenter();
+        gGesture.initialLoc = SelPolsAvgCenter;
+        if (!ExtrudeSelPols())
+            return false;
+        gGesture.built = true;
+        UpdateSelPolsRelatedPtsArray();
+    } else {
+        ResetBevelFactor();
+        panel.spnExtBvl[1]->setSingleStep(0.01);
+    }
+    gGesture.open = true;
+    gGesture.index = index;
+    return true;
+}
+
+} // namespace
+
+bool updwnExtBvl_MouseDown(int16_t index) {
+    bool began = false;
+    Handle("updwnExtBvl_MouseDown", [&](WorkspacePanel& panel) { began = BeginExtBvl(panel, index); });
+    return began;
+}
+
+void updwnExtBvl_Change(int16_t index) {
+    Handle("updwnExtBvl_Change", [&](WorkspacePanel& panel) {
+        if (Tag(*panel.spnExtBvl[index]) == kDisableChange)
+            return;
+        if (gGesture.open) {
+            if (gGesture.index == index)
+                ApplyExtBvl(panel, index);
+            return;
+        }
+        // A change without a press: the whole gesture at once.
+        if (!BeginExtBvl(panel, index)) {
+            RestExtBvl(panel, index);
+            return;
+        }
+        ApplyExtBvl(panel, index);
+        EndExtBvl(panel, index);
+    });
+}
+
+void updwnExtBvl_MouseUp(int16_t index) {
+    Handle("updwnExtBvl_MouseUp", [&](WorkspacePanel& panel) {
+        if (!gGesture.open || gGesture.index != index)
+            return;
+        EndExtBvl(panel, index);
+    });
+}
+
+void cmdDetachPols_Click() {
+    Handle("cmdDetachPols_Click", [](WorkspacePanel&) { DetachSelPols(); });
+}
+
+void updwnSmoothLight_Change() {
+    Handle("updwnSmoothLight_Change", [](WorkspacePanel& panel) {
+        UpDownCounter& updown = *panel.updwnSmoothLight;
+        const int32_t v = updown.Value();
+        if (v == 0)
+            return;
+        double angle = updown.Tag().toDouble();
+        if (GetAsyncKeyState(vkShift) < 0)
+            angle += 2.0 * v;
+        else if (GetAsyncKeyState(vkMenu) < 0)
+            angle += v / 2.0;
+        else
+            angle += v;
+        angle = std::clamp(angle, 0.0, 180.0);
+        updown.SetTag(QString::number(angle));
+        panel.lblSmoothAng->setText(updown.Tag());
+        updown.SetValue(0);
+    });
+}
+
+void cmdSmoothLight_Click() {
+    Handle("cmdSmoothLight_Click", [](WorkspacePanel& panel) {
+        if (SayWhenNoPolygon())
+            return;
+        SmoothLightSelPols(SelPolsArray, NumOfSelPols, panel.lblSmoothAng->text().toDouble());
+        // No undo entry, but the world differs from its file.
+        MarkWorldChanged();
+        UpdateCameras();
+    });
+}
+
+void cmdSmoothClearAll_Click() {
+    Handle("cmdSmoothClearAll_Click", [](WorkspacePanel&) {
+        if (SayWhenNoPolygon())
+            return;
+        ClearSmoothLightSelPols(SelPolsArray, NumOfSelPols);
+        MarkWorldChanged();
+        UpdateCameras();
+    });
+}
+
+namespace {
+
+// Presses and releases on the extrude and bevel spinners' arrows. A press that begins no
+// gesture does not reach the spinner, so it does not step either.
+class ExtBvlEvents : public QObject {
+public:
+    ExtBvlEvents(WorkspacePanel& panel) : QObject(&panel), panel_(panel) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        for (int16_t i = 0; i < 2; ++i) {
+            if (watched != panel_.spnExtBvl[i])
+                continue;
+            if (event->type() == QEvent::MouseButtonPress &&
+                static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+                return !updwnExtBvl_MouseDown(i);
+            if (event->type() == QEvent::MouseButtonRelease &&
+                static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+                updwnExtBvl_MouseUp(i);
+        }
+        return false;
+    }
+
+private:
+    WorkspacePanel& panel_;
+};
+
+void ConnectModellingControls(WorkspacePanel& panel) {
+    auto* events = new ExtBvlEvents(panel);
+    for (int16_t i = 0; i < 2; ++i) {
+        panel.spnExtBvl[i]->installEventFilter(events);
+        QObject::connect(panel.spnExtBvl[i], &DoubleSpinner::Changed, &panel, [i] { updwnExtBvl_Change(i); });
+    }
+    QObject::connect(panel.cmdDetachPols, &QPushButton::clicked, &panel, [] { cmdDetachPols_Click(); });
+    QObject::connect(panel.updwnSmoothLight, &UpDownCounter::Change, &panel,
+                     [] { updwnSmoothLight_Change(); });
+    QObject::connect(panel.cmdSmoothLight, &QPushButton::clicked, &panel, [] { cmdSmoothLight_Click(); });
+    QObject::connect(panel.cmdSmoothClearAll, &QPushButton::clicked, &panel,
+                     [] { cmdSmoothClearAll_Click(); });
+}
+
+} // namespace
+
 void ConnectPolygonPanel(WorkspacePanel& panel) {
+    ConnectModellingControls(panel);
     auto* events = new PolygonPanelEvents(panel);
     panel.txtSelPolName->installEventFilter(events);
     // A release anywhere on the spinner, its text included, applies its value.

@@ -40,6 +40,22 @@ void cmbPolFilter_Change();
 void chkEditPolTrans_Click();
 void cmdPoltextureTransparentClr_Click();
 
+// The extrude (index 0) and bevel (index 1) spinners as one gesture per press: the press
+// prepares (an extrusion builds its side polygons), every change applies the spinner's value as
+// the gesture's total, the release records one undo entry and puts the spinner back to rest
+// (0, or 1.0 for bevel). A change outside a press (keys, wheel, a typed number) is a gesture of
+// its own. No polygon selected: the press says so and nothing happens. MouseDown returns false
+// when no gesture began.
+bool updwnExtBvl_MouseDown(int16_t index);
+void updwnExtBvl_Change(int16_t index);
+void updwnExtBvl_MouseUp(int16_t index);
+void cmdDetachPols_Click();
+// The threshold angle's up-down: Shift doubles the step, Alt halves it; kept within 0 to 180.
+void updwnSmoothLight_Change();
+// Smooth and flat normals of the selected polygons; no undo entry, but the world is changed.
+void cmdSmoothLight_Click();
+void cmdSmoothClearAll_Click();
+
 // The program's own settings of the rotated box, the spinner and the filter box (the first
 // selected polygon's filter), which record no edit.
 void chkPolRotated_SetGuarded(bool rotated);

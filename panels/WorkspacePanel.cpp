@@ -4,6 +4,7 @@
 #include "app/ErrorHandling.h"
 #include "app/LocaleResources.h"
 #include "app/NamedWidget.h"
+#include "app/UpDownCounter.h"
 #include "engine/Qor.h"
 #include "entities/TrackPointEdits.h"
 #include "panels/BackgroundPanel.h"
@@ -217,6 +218,7 @@ void WorkspacePanel::BuildEditGroupTab(QWidget& page) {
     flipRow->addWidget(cmdFlipPol);
     flipRow->addWidget(chkPolRotated);
     pols->addLayout(flipRow);
+    BuildPolygonModellingControls(*pols);
     pols->addWidget(Named<QLabel>(frmEditGeomPol, "label23_24"));
     frmEditGeomPol->findChild<QLabel*>(QStringLiteral("label23_24"))
         ->setText(QStringLiteral("Light Diminution %"));
@@ -250,6 +252,50 @@ void WorkspacePanel::BuildEditGroupTab(QWidget& page) {
         if (index < 0)
             HideEditGeomSubModeFrames();
     });
+}
+
+void WorkspacePanel::BuildPolygonModellingControls(QVBoxLayout& pols) {
+    const char* const labels[2] = {"label23_14", "label23_23"};
+    const char* const texts[2] = {"Extrude", "Bevel"};
+    // Two controls a row at most: the frame is not to widen the panel.
+    for (int i = 0; i < 2; ++i) {
+        auto* extBvl = new QHBoxLayout;
+        auto* label = Named<QLabel>(frmEditGeomPol, labels[i]);
+        label->setText(QString::fromLatin1(texts[i]));
+        spnExtBvl[i] = Named<DoubleSpinner>(frmEditGeomPol, "spnExtBvl_" + QString::number(i));
+        // Typed numbers apply once, on Enter or on leaving the box, not digit by digit.
+        spnExtBvl[i]->setKeyboardTracking(false);
+        spnExtBvl[i]->setDecimals(2);
+        extBvl->addWidget(label);
+        extBvl->addWidget(spnExtBvl[i]);
+        pols.addLayout(extBvl);
+    }
+    spnExtBvl[0]->setRange(-100000, 100000);
+    spnExtBvl[0]->setSingleStep(1.0);
+    spnExtBvl[0]->SetValue(0);
+    spnExtBvl[1]->setRange(0.01, 1000);
+    spnExtBvl[1]->setSingleStep(0.01);
+    spnExtBvl[1]->SetValue(1.0);
+    cmdDetachPols = Named<QPushButton>(frmEditGeomPol, "cmdDetachPols");
+    cmdDetachPols->setText(QStringLiteral("Detach"));
+    pols.addWidget(cmdDetachPols);
+    auto* smooth = new QHBoxLayout;
+    lblSmoothAng = Named<QLabel>(frmEditGeomPol, "lblSmoothAng");
+    lblSmoothAng->setText(QStringLiteral("45"));
+    lblSmoothAng->setToolTip(QStringLiteral("Threshold angle"));
+    updwnSmoothLight = Named<UpDownCounter>(frmEditGeomPol, "updwnSmoothLight");
+    updwnSmoothLight->SetTag(QStringLiteral("45"));
+    cmdSmoothLight = Named<QPushButton>(frmEditGeomPol, "cmdSmoothLight");
+    cmdSmoothLight->setText(QStringLiteral("Smooth"));
+    cmdSmoothClearAll = Named<QPushButton>(frmEditGeomPol, "cmdSmoothClearAll");
+    cmdSmoothClearAll->setText(QStringLiteral("Clear All"));
+    smooth->addWidget(lblSmoothAng);
+    smooth->addWidget(updwnSmoothLight);
+    pols.addLayout(smooth);
+    auto* smoothButtons = new QHBoxLayout;
+    smoothButtons->addWidget(cmdSmoothLight);
+    smoothButtons->addWidget(cmdSmoothClearAll);
+    pols.addLayout(smoothButtons);
 }
 
 void WorkspacePanel::HideEditGeomSubModeFrames() {

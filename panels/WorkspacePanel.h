@@ -12,11 +12,14 @@ class PanelScrollArea;
 class QCheckBox;
 class QComboBox;
 class QFrame;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
 class QToolBar;
+class QVBoxLayout;
 class QWidget;
+class UpDownCounter;
 
 // The workspace panel's tabs and edit modes: what each of the six tabs holds, which controls a
 // tab change makes usable, and the edit-mode combo boxes of the Edit Group tab ("New Object",
@@ -89,6 +92,13 @@ public:
     QComboBox* cmbPolFilter = nullptr;
     QCheckBox* chkEditPolTrans = nullptr;
     QPushButton* cmdPoltextureTransparentClr = nullptr;
+    // Extrude (0) and bevel (1) spinners, Detach, and the smoothing angle with its buttons.
+    DoubleSpinner* spnExtBvl[2] = {nullptr, nullptr};
+    QPushButton* cmdDetachPols = nullptr;
+    QLabel* lblSmoothAng = nullptr;
+    UpDownCounter* updwnSmoothLight = nullptr;
+    QPushButton* cmdSmoothLight = nullptr;
+    QPushButton* cmdSmoothClearAll = nullptr;
     QFrame* frmCamBKTrk = nullptr;
     QFrame* frmCam = nullptr;
     QFrame* frmBackground = nullptr;
@@ -105,6 +115,7 @@ private:
     void BuildEditGroupTab(QWidget& page);
     void BuildCameraTab(QWidget& page);
     void BuildLightTab(QWidget& page);
+    void BuildPolygonModellingControls(QVBoxLayout& pols);
 
     QTabWidget& tabs_;
     // Owned by its frame.

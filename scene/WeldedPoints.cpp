@@ -21,6 +21,7 @@
 #include <memory>
 #include <span>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 #if defined(__linux__)
@@ -670,6 +671,84 @@ void AddPolToWeldedPoints(int32_t polygon) {
         if (!joined)
             AppendTableEntry().AddPt(pt, 0);
     }
+}
+
+void RemovePolsFromWeldedPoints(std::span<const int32_t> polygons) {
+    if (polygons.empty() || g_table.empty())
+        return;
+    std::unordered_map<int32_t, std::size_t> entryOf;
+    for (std::size_t k = 0; k < g_table.size(); ++k)
+        for (int32_t i = 1; i <= g_table[k].NumOfPts(); ++i)
+            entryOf.emplace(g_table[k].Point(i), k);
+    bool emptied = false;
+    for (const int32_t polygon : polygons)
+        for (int32_t pt = QOR_polygon_get_first_point(polygon); pt != 0; pt = QOR_point_get_next_point(pt)) {
+            const auto found = entryOf.find(pt);
+            if (found == entryOf.end())
+                continue;
+            WeldedPoints& entry = g_table[found->second];
+            entry.RemovePt(pt);
+            emptied = emptied || entry.NumOfPts() == 0;
+            entryOf.erase(found);
+        }
+    if (emptied)
+        std::erase_if(g_table, [](const WeldedPoints& entry) { return entry.NumOfPts() == 0; });
+}
+
+void AddPolsToWeldedPoints(std::span<const int32_t> polygons) {
+    // Entries by the 1e-9 cell of their first point: a point within the tolerance of it lies in
+    // the same or a neighbouring cell, and the lowest matching entry is the one a scan finds.
+    using Cell = std::array<int64_t, 3>;
+    struct CellHash {
+        std::size_t operator()(const Cell& c) const {
+            uint64_t h = 1469598103934665603ull;
+            for (const int64_t v : c)
+                h = (h ^ static_cast<uint64_t>(v)) * 1099511628211ull;
+            return static_cast<std::size_t>(h ^ (h >> 29));
+        }
+    };
+    const auto cellOf = [](const Vector3D& p) {
+        Cell c{};
+        for (std::size_t k = 0; k < 3; ++k) {
+            const double v = std::floor(p[k] / kJoinTolerance);
+            c[k] = std::isnan(v) ? 0 : static_cast<int64_t>(std::clamp(v, -9e18, 9e18));
+        }
+        return c;
+    };
+    std::unordered_map<Cell, std::vector<std::size_t>, CellHash> cells;
+    std::vector<Vector3D> firsts;
+    firsts.reserve(g_table.size());
+    for (std::size_t k = 0; k < g_table.size(); ++k) {
+        firsts.push_back(PointXyz(g_table[k].Point(1)));
+        cells[cellOf(firsts.back())].push_back(k);
+    }
+    for (const int32_t polygon : polygons)
+        for (int32_t pt = QOR_polygon_get_first_point(polygon); pt != 0; pt = QOR_point_get_next_point(pt)) {
+            const Vector3D p = PointXyz(pt);
+            const Cell c = cellOf(p);
+            std::size_t best = g_table.size();
+            for (int64_t dx = -1; dx <= 1; ++dx)
+                for (int64_t dy = -1; dy <= 1; ++dy)
+                    for (int64_t dz = -1; dz <= 1; ++dz) {
+                        const auto found = cells.find(Cell{c[0] + dx, c[1] + dy, c[2] + dz});
+                        if (found == cells.end())
+                            continue;
+                        for (const std::size_t k : found->second) {
+                            const Vector3D& q = firsts[k];
+                            if (k < best && std::abs(p[0] - q[0]) < kJoinTolerance &&
+                                std::abs(p[1] - q[1]) < kJoinTolerance &&
+                                std::abs(p[2] - q[2]) < kJoinTolerance)
+                                best = k;
+                        }
+                    }
+            if (best < g_table.size()) {
+                g_table[best].AddPt(pt, 0);
+                continue;
+            }
+            AppendTableEntry().AddPt(pt, 0);
+            firsts.push_back(p);
+            cells[c].push_back(g_table.size() - 1);
+        }
 }
 
 void RemoveWeldedPointsEntry(int32_t k) {

@@ -83,6 +83,11 @@ void RemovePolFromWeldedPoints(int32_t polygon);
 // Puts each point of the polygon into the first entry whose first point lies within 1E-09 on
 // every axis, or into a new entry at the end.
 void AddPolToWeldedPoints(int32_t polygon);
+// The same for many polygons at once, with the result of calling the single-polygon forms for
+// each in turn; the table is indexed once, so the cost grows with the points, not with their
+// product with the table's size.
+void RemovePolsFromWeldedPoints(std::span<const int32_t> polygons);
+void AddPolsToWeldedPoints(std::span<const int32_t> polygons);
 // Drops entry k; later entries move down one place.
 void RemoveWeldedPointsEntry(int32_t k);
 

@@ -2,6 +2,7 @@
 
 #include "undo/ActionAlign.h"
 #include "undo/ActionApplyTextureToGrp.h"
+#include "undo/ActionBevel.h"
 #include "undo/ActionChangeFatherGrp.h"
 #include "undo/ActionChngFog.h"
 #include "undo/ActionChngPolLightDimu.h"
@@ -11,6 +12,7 @@
 #include "undo/ActionDelete.h"
 #include "undo/ActionDeleteGrpPols.h"
 #include "undo/ActionDetachPols.h"
+#include "undo/ActionExtrude.h"
 #include "undo/ActionGroupTogather.h"
 #include "undo/ActionHide.h"
 #include "undo/ActionMirror.h"

@@ -7,6 +7,7 @@
 
 class ActionAlign;
 class ActionApplyTextureToGrp;
+class ActionBevel;
 class ActionChangeFatherGrp;
 class ActionChngFog;
 class ActionChngPolLightDimu;
@@ -16,6 +17,7 @@ class ActionCreate;
 class ActionDelete;
 class ActionDeleteGrpPols;
 class ActionDetachPols;
+class ActionExtrude;
 class ActionGroupTogather;
 class ActionHide;
 class ActionMirror;

@@ -25,8 +25,6 @@ public:
     PendingRecord() : PendingRecordBase(Code) {}
 };
 
-using ActionExtrude = PendingRecord<17>;
-using ActionBevel = PendingRecord<18>;
 using ActionChngTextureCoords = PendingRecord<24>;
 using ActionCutPol = PendingRecord<28>;
 using ActionChngPolTrnsIndx = PendingRecord<35>;

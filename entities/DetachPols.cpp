@@ -1,0 +1,60 @@
+#include "entities/DetachPols.h"
+
+#include "app/InputBox.h"
+#include "app/LocaleResources.h"
+#include "app/MsgBox.h"
+#include "engine/Qor.h"
+#include "entities/EntityDelete.h"
+#include "entities/EntityHost.h"
+#include "scene/EntityHelpers.h"
+#include "scene/EntityType.h"
+#include "scene/PolygonHelpers.h"
+#include "scene/RootGroup.h"
+#include "scene/SceneTreeNodes.h"
+#include "scene/SelectionArrays.h"
+#include "scene/SelectionState.h"
+#include "undo/ActionDetachPols.h"
+#include "undo/ActionUndoRedo.h"
+#include "undo/ActionUndoRedo_Stack.h"
+
+void DetachSelPols() {
+    if (SelectedEntityType != EntityGroup)
+        return;
+    if (NumOfSelPols == 0) {
+        MsgBox(gStr[39], vbInformation | vbOKOnly);
+        return;
+    }
+    EntityHost& host = RequireEntityHost();
+    auto entry = NewUndoEntry(42);
+    entry->DetachPols->SetDetachedPolsToCurrSel();
+    const int32_t oldGroup = SelectedEntity;
+    entry->DetachPols->SetOldGrp(oldGroup);
+    const QString name = InputBox(host.MainWindow(), gStr[58], gStr[57]);
+    if (name.isEmpty())
+        return;
+
+    const int32_t group = QOR_group_create(name.toLocal8Bit().constData());
+    const QString key = TreeNodeKey(EntityGroup, group);
+    try {
+        QOR_group_set_father_group(group, RootGroup);
+        QOR_group_set_rotate_reference_point(group, SelPolsAvgCenter.data());
+        for (const int32_t polygon : entry->DetachPols->Polygons())
+            QOR_polygon_set_group(polygon, group);
+        RequireSceneTreeNodes().AddNode(QString(), key, GetEntityName(group), QStringLiteral("Group"));
+        ValidateGroupPolygons(oldGroup);
+        ValidateGroupPolygons(group);
+    } catch (...) {
+        for (const int32_t polygon : entry->DetachPols->Polygons())
+            QOR_polygon_set_group(polygon, oldGroup);
+        if (SceneTreeNodes* tree = GetSceneTreeNodes(); tree && tree->HasNode(key))
+            tree->RemoveNode(key);
+        DeleteGroupPermanently(group);
+        throw;
+    }
+    SelectedEntity = group;
+    host.ThingsToDoOnSelectedEntityChange();
+    host.UpdateStatusBar();
+    host.UpdateCameras();
+    entry->DetachPols->SetNewGrp(group);
+    PushUndoEntry(std::move(entry));
+}

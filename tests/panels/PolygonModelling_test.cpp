@@ -1,0 +1,255 @@
+// The polygon panel's extrude and bevel spinners, Detach and smoothing controls, driven on the
+// real main window over the cube world.
+#include "app/AsyncKeyState.h"
+#include "app/InputBox.h"
+#include "app/MsgBox.h"
+#include "app/UpDownCounter.h"
+#include "modelling/mdlExtrude.h"
+#include "panels/DoubleSpinner.h"
+#include "panels/PolygonPanel.h"
+#include "panels/WorkspacePanel.h"
+#include "tests/modelling/ModellingFixture.h"
+#include "undo/ActionBevel.h"
+#include "undo/ActionDetachPols.h"
+#include "undo/ActionExtrude.h"
+#include "undo/ActionUndoRedo.h"
+#include "undo/ActionUndoRedo_Stack.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+class PolygonModellingTest : public ModellingFixture {
+protected:
+    void TearDown() override {
+        SetInputBoxResponder(nullptr);
+        AsyncKeyState::Instance().Clear();
+        if (UndoRedoStack)
+            UndoRedoStack->SetSaveMarker();
+        ModellingFixture::TearDown();
+    }
+    WorkspacePanel& Panel() const { return *CurrentWorkspacePanel(); }
+    DoubleSpinner& Spinner(int i) const { return *Panel().spnExtBvl[i]; }
+    // A press and a release on the spinner away from its arrows: a gesture without a step.
+    void Press(int i) const { QTest::mousePress(&Spinner(i), Qt::LeftButton, {}, QPoint(3, 3)); }
+    void Release(int i) const { QTest::mouseRelease(&Spinner(i), Qt::LeftButton, {}, QPoint(3, 3)); }
+    // One gesture through the given values.
+    void Drag(int i, std::initializer_list<double> values) const {
+        Press(i);
+        for (const double v : values)
+            Spinner(i).SetValue(v);
+        Release(i);
+    }
+    std::shared_ptr<ActionUndoRedo> Newest() const { return UndoRedoStack->Retrive(); }
+    int32_t quad = 0;
+    void SelectSquare() {
+        quad = AddPolygon({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+        Select({quad});
+    }
+    double QuadZ() const { return Points(quad)[0][2]; }
+};
+
+TEST_F(PolygonModellingTest, AReleaseWithoutAChangeRecordsSidesOfSeedHeight) {
+    SelectSquare();
+    const int32_t before = PolygonCount();
+    Press(0);
+    Release(0);
+    EXPECT_EQ(before + 4, PolygonCount());
+    ASSERT_NE(nullptr, Newest());
+    EXPECT_EQ(17, Newest()->ActionType);
+    EXPECT_NEAR(1e-6 * ExtrudeNormal()[2], QuadZ(), 1e-12);
+}
+
+TEST_F(PolygonModellingTest, ADragEndsAtItsLastValueAsOneEntryAndTheSpinnerRests) {
+    SelectSquare();
+    const auto before = Newest();
+    Drag(0, {50, 20});
+    const double nz = ExtrudeNormal()[2];
+    EXPECT_NEAR(1e-6 * nz + 20 * nz, QuadZ(), 1e-9);
+    EXPECT_EQ(0.0, Spinner(0).Value());
+    ASSERT_NE(before, Newest());
+    EXPECT_EQ(17, Newest()->ActionType);
+    UndoRedoStack->Pop();
+    EXPECT_EQ(before, UndoRedoStack->Retrive());
+}
+
+TEST_F(PolygonModellingTest, BackToZeroWithinADragReturnsToTheLiftedPlace) {
+    SelectSquare();
+    Drag(0, {5, 0});
+    EXPECT_NEAR(1e-6 * ExtrudeNormal()[2], QuadZ(), 1e-12);
+}
+
+TEST_F(PolygonModellingTest, ExtrusionUndoRedoAndAReleasedUndoneEntryDeletesItsSidesForGood) {
+    SelectSquare();
+    Drag(0, {5});
+    const std::vector<int32_t> sides(ExtrudedSidePols().begin() + 1, ExtrudedSidePols().end());
+    ASSERT_EQ(4u, sides.size());
+    const double extruded = QuadZ();
+    form->mnuUndo_Click();
+    EXPECT_NEAR(0, QuadZ(), 1e-9);
+    for (const int32_t s : sides)
+        EXPECT_EQ(0, QOR_polygon_get_group(s));
+    form->mnuRedo_Click();
+    EXPECT_NEAR(extruded, QuadZ(), 1e-9);
+    for (const int32_t s : sides)
+        EXPECT_EQ(world->cube, QOR_polygon_get_group(s));
+    form->mnuUndo_Click();
+    // A new edit cuts the undone extrusion off the stack.
+    Drag(1, {1.5});
+    for (const int32_t s : sides)
+        EXPECT_EQ(0, QOR_polygon_is_polygon(s, nullptr));
+    EXPECT_EQ(1.5, Newest()->Bevel->BevelAmount());
+}
+
+TEST_F(PolygonModellingTest, BevelHalfThenWholeEndsWhereItStartedAndUndoRedoReplay) {
+    SelectSquare();
+    const std::vector<Vector3D> start = Points(quad);
+    Drag(1, {0.5, 1.0});
+    for (size_t i = 0; i < start.size(); ++i)
+        ExpectNear(start[i], Points(quad)[i]);
+    EXPECT_EQ(1.0, Spinner(1).Value());
+
+    Drag(1, {2.0});
+    ASSERT_EQ(18, Newest()->ActionType);
+    ExpectNear({-0.5, -0.5, 0}, Points(quad)[0]);
+    form->mnuUndo_Click();
+    ExpectNear(start[0], Points(quad)[0]);
+    form->mnuRedo_Click();
+    ExpectNear({-0.5, -0.5, 0}, Points(quad)[0]);
+}
+
+TEST_F(PolygonModellingTest, NothingSelectedSaysSoAndChangesNothing) {
+    ScopedMsgBoxAnswers answers({vbOK});
+    NumOfSelPols = 0;
+    const auto before = Newest();
+    const int32_t count = PolygonCount();
+    // The presses say so and do not reach the spinners; a key's change says so too.
+    Drag(0, {});
+    Drag(1, {});
+    Spinner(0).SetValue(3);
+    Panel().cmdDetachPols->click();
+    Panel().cmdSmoothLight->click();
+    Panel().cmdSmoothClearAll->click();
+    EXPECT_EQ(6u, answers.Requests().size());
+    for (const MsgBoxRequest& r : answers.Requests())
+        EXPECT_EQ(QStringLiteral("No polygon/s selected"), r.prompt);
+    EXPECT_EQ(before, Newest());
+    EXPECT_EQ(count, PolygonCount());
+    EXPECT_EQ(0.0, Spinner(0).Value());
+    EXPECT_EQ(1.0, Spinner(1).Value());
+}
+
+TEST_F(PolygonModellingTest, CancellingNormalsBuildNothingAndTheReleaseRecordsNothing) {
+    // An earlier extrusion's sides are not recorded again.
+    SelectSquare();
+    Drag(0, {});
+    ScopedMsgBoxAnswers answers({vbOK});
+    Select({world->faces[0], world->faces[1]});
+    const auto before = Newest();
+    const int32_t count = PolygonCount();
+    Drag(0, {});
+    EXPECT_EQ(1u, answers.Requests().size());
+    EXPECT_EQ(before, Newest());
+    EXPECT_EQ(count, PolygonCount());
+}
+
+TEST_F(PolygonModellingTest, AChangeWithoutAPressIsAGestureOfItsOwn) {
+    SelectSquare();
+    const auto before = Newest();
+    Spinner(0).SetValue(3);
+    EXPECT_NEAR(1e-6 * ExtrudeNormal()[2] + 3 * ExtrudeNormal()[2], QuadZ(), 1e-9);
+    EXPECT_EQ(0.0, Spinner(0).Value());
+    ASSERT_NE(before, Newest());
+    EXPECT_EQ(17, Newest()->ActionType);
+}
+
+TEST_F(PolygonModellingTest, DetachWithAnExistingNameMakesANewGroupUndoably) {
+    QString asked;
+    SetInputBoxResponder([&](const InputBoxRequest& r) {
+        asked = r.prompt;
+        return QStringLiteral("cube");
+    });
+    Select({world->faces[0], world->faces[1]});
+    Panel().cmdDetachPols->click();
+    EXPECT_EQ(QStringLiteral("New Group Name:"), asked);
+    const int32_t group = SelectedEntity;
+    ASSERT_NE(world->cube, group);
+    EXPECT_EQ(QStringLiteral("cube"), GetEntityName(group));
+    EXPECT_EQ(RootGroup, QOR_group_get_father_group(group));
+    EXPECT_EQ(group, QOR_polygon_get_group(world->faces[0]));
+    EXPECT_EQ(4, QOR_group_get_number_of_polygons(world->cube));
+    ASSERT_EQ(42, Newest()->ActionType);
+    form->mnuUndo_Click();
+    EXPECT_EQ(world->cube, QOR_polygon_get_group(world->faces[1]));
+    EXPECT_EQ(world->cube, SelectedEntity);
+    form->mnuRedo_Click();
+    EXPECT_EQ(group, QOR_polygon_get_group(world->faces[1]));
+    EXPECT_EQ(group, SelectedEntity);
+}
+
+TEST_F(PolygonModellingTest, ACancelledDetachChangesNothing) {
+    SetInputBoxResponder([](const InputBoxRequest&) { return QString(); });
+    Select({world->faces[0]});
+    const auto before = Newest();
+    Panel().cmdDetachPols->click();
+    EXPECT_EQ(before, Newest());
+    EXPECT_EQ(world->cube, QOR_polygon_get_group(world->faces[0]));
+}
+
+TEST_F(PolygonModellingTest, TheThresholdAngleStepsWithShiftAndAltWithinItsRange) {
+    struct Case {
+        const char* start;
+        int32_t key;
+        int step;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"179", vkShift, 1, "180"}, {"45", vkMenu, 1, "45.5"}, {"0", 0, -1, "0"},
+        {"45", 0, 1, "46"},         {"10", vkShift, -1, "8"},
+    };
+    UpDownCounter& updown = *Panel().updwnSmoothLight;
+    EXPECT_EQ(QStringLiteral("45"), Panel().lblSmoothAng->text());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start);
+        updown.SetTag(QString::fromLatin1(c.start));
+        AsyncKeyState::Instance().Clear();
+        if (c.key != 0)
+            AsyncKeyState::Instance().Press(c.key);
+        QTest::mouseClick(c.step > 0 ? updown.UpButton() : updown.DownButton(), Qt::LeftButton);
+        EXPECT_EQ(QString::fromLatin1(c.result), Panel().lblSmoothAng->text());
+        EXPECT_EQ(QString::fromLatin1(c.result), updown.Tag());
+        EXPECT_EQ(0, updown.Value());
+    }
+}
+
+TEST_F(PolygonModellingTest, SmoothAndClearAllChangeTheShadingAndMarkTheWorldWithoutAnEntry) {
+    Select({world->faces[0], world->faces[2]});
+    UndoRedoStack->SetSaveMarker();
+    const auto before = Newest();
+    Panel().lblSmoothAng->setText(QStringLiteral("90"));
+    Panel().cmdSmoothLight->click();
+    Vector3D n{};
+    int32_t shared = 0;
+    for (int32_t pt = QOR_polygon_get_first_point(world->faces[0]); pt != 0;
+         pt = QOR_point_get_next_point(pt)) {
+        Vector3D p{};
+        QOR_point_get_xyz(pt, p.data());
+        if (p == Vector3D{1, 1, 1})
+            shared = pt;
+    }
+    ASSERT_NE(0, shared);
+    QOR_point_get_normal(shared, n.data());
+    ExpectNear({0.5, 0, 0.5}, n);
+    EXPECT_TRUE(UndoRedoStack->SaveRequired());
+    EXPECT_EQ(before, Newest());
+    UndoRedoStack->SetSaveMarker();
+    Panel().cmdSmoothClearAll->click();
+    QOR_point_get_normal(shared, n.data());
+    ExpectNear({0, 0, 1}, n);
+    EXPECT_TRUE(UndoRedoStack->SaveRequired());
+}
+
+} // namespace

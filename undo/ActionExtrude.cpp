@@ -1,0 +1,80 @@
+#include "undo/ActionExtrude.h"
+
+#include "engine/Qor.h"
+#include "scene/BoundingBox.h"
+#include "scene/PolygonHelpers.h"
+#include "scene/WeldedPoints.h"
+#include "undo/UndoHost.h"
+
+ActionExtrude::ActionExtrude() : added_(std::make_unique<ActionAddPols>()) {}
+
+ActionExtrude::~ActionExtrude() = default;
+
+void ActionExtrude::SetMovedPolsArray(std::span<const int32_t> pols, int32_t count) {
+    moved_.assign(pols.begin() + 1, pols.begin() + 1 + count);
+}
+
+void ActionExtrude::SetInitialLoc(const Vector3D& loc) {
+    initialLoc_ = loc;
+}
+
+void ActionExtrude::SetFinalLoc(const Vector3D& loc) {
+    finalLoc_ = loc;
+}
+
+void ActionExtrude::SetAddedPolsArray(std::span<const int32_t> pols, int32_t count, int32_t group) {
+    added_->SetAddedPols(pols, count);
+    group_ = group;
+}
+
+void ActionExtrude::MovePoints(double sign) const {
+    Vector3D d{};
+    for (size_t k = 0; k < 3; ++k)
+        d[k] = sign * (finalLoc_[k] - initialLoc_[k]);
+    for (const int32_t polygon : moved_)
+        for (int32_t pt = QOR_polygon_get_first_point(polygon); pt != 0; pt = QOR_point_get_next_point(pt)) {
+            Vector3D p{};
+            QOR_point_get_xyz(pt, p.data());
+            for (size_t k = 0; k < 3; ++k)
+                p[k] += d[k];
+            QOR_point_set_xyz(pt, p.data());
+        }
+}
+
+void ActionExtrude::Undo() {
+    UndoHost& host = RequireUndoHost();
+    added_->Undo();
+    MovePoints(-1);
+    ValidateGroupPolygons(group_);
+    std::vector<int32_t> sides;
+    int32_t count = 0;
+    added_->RetrieveAddedPols(sides, count);
+    RemovePolsFromWeldedPoints(std::span<const int32_t>(sides).subspan(1, static_cast<size_t>(count)));
+    RemovePolsFromWeldedPoints(moved_);
+    AddPolsToWeldedPoints(moved_);
+    host.UpdateSelPolsRelatedPtsArray();
+    host.ComputeSelPolsAvgCenter();
+    if (SelBoundingBox)
+        SelBoundingBox->Initialize(group_);
+}
+
+void ActionExtrude::Redo() {
+    UndoHost& host = RequireUndoHost();
+    added_->Redo();
+    MovePoints(1);
+    ValidateGroupPolygons(group_);
+    std::vector<int32_t> sides;
+    int32_t count = 0;
+    added_->RetrieveAddedPols(sides, count);
+    AddPolsToWeldedPoints(std::span<const int32_t>(sides).subspan(1, static_cast<size_t>(count)));
+    RemovePolsFromWeldedPoints(moved_);
+    AddPolsToWeldedPoints(moved_);
+    host.UpdateSelPolsRelatedPtsArray();
+    host.ComputeSelPolsAvgCenter();
+    if (SelBoundingBox)
+        SelBoundingBox->Initialize(group_);
+}
+
+void ActionExtrude::Release() {
+    added_->Release();
+}
