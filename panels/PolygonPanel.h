@@ -39,6 +39,8 @@ void cmbPolFilter_Click();
 void cmbPolFilter_Change();
 void chkEditPolTrans_Click();
 void cmdPoltextureTransparentClr_Click();
+// The cut tool's button (the first of tool bar "tlbrCut"), on every press and release.
+void tlbrCut_ButtonClick();
 
 // The program's own settings of the rotated box, the spinner and the filter box (the first
 // selected polygon's filter), which record no edit.

@@ -13,6 +13,7 @@ class ActionChngPolLightDimu;
 class ActionChngPolRotatedProp;
 class ActionChngPolTranslucency;
 class ActionCreate;
+class ActionCutPol;
 class ActionDelete;
 class ActionDeleteGrpPols;
 class ActionDetachPols;

@@ -28,5 +28,4 @@ public:
 using ActionExtrude = PendingRecord<17>;
 using ActionBevel = PendingRecord<18>;
 using ActionChngTextureCoords = PendingRecord<24>;
-using ActionCutPol = PendingRecord<28>;
 using ActionChngPolTrnsIndx = PendingRecord<35>;
