@@ -32,6 +32,8 @@
 #include "undo/WorldChanged.h"
 #include "viewport/ViewportServices.h"
 
+#include <QAction>
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -42,6 +44,7 @@
 #include <QMouseEvent>
 #include <QPalette>
 #include <QPushButton>
+#include <QToolBar>
 #include <QTreeWidgetItem>
 #include <algorithm>
 #include <array>
@@ -591,6 +594,12 @@ void cmdSmoothClearAll_Click() {
         ClearSmoothLightSelPols(SelPolsArray, NumOfSelPols);
         MarkWorldChanged();
         UpdateCameras();
+
+void tlbrCut_ButtonClick() {
+    ReportFailuresOf(kForm, "tlbrCut_ButtonClick", [] {
+        // Pressed or released, the cut starts from the Select tool; the pressed state is the bar's.
+        SetToolMode(0);
+        picWinSetMousePtr(QStringLiteral("Select"));
     });
 }
 
@@ -632,12 +641,25 @@ void ConnectModellingControls(WorkspacePanel& panel) {
     QObject::connect(panel.cmdSmoothLight, &QPushButton::clicked, &panel, [] { cmdSmoothLight_Click(); });
     QObject::connect(panel.cmdSmoothClearAll, &QPushButton::clicked, &panel,
                      [] { cmdSmoothClearAll_Click(); });
+
+// The cut tool's two-state button, above the Delete button.
+void BuildCutToolBar(WorkspacePanel& panel) {
+    auto* bar = new QToolBar(panel.frmEditGeomPol);
+    bar->setObjectName(QStringLiteral("tlbrCut"));
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    QAction* cut = bar->addAction(QStringLiteral(" Cut    "));
+    cut->setCheckable(true);
+    QObject::connect(cut, &QAction::triggered, &panel, [] { tlbrCut_ButtonClick(); });
+    if (auto* column = qobject_cast<QBoxLayout*>(panel.frmEditGeomPol->layout()))
+        column->insertWidget(std::max(0, column->indexOf(panel.cmdDeletePol)), bar);
 }
 
 } // namespace
 
 void ConnectPolygonPanel(WorkspacePanel& panel) {
     ConnectModellingControls(panel);
+
+    BuildCutToolBar(panel);
     auto* events = new PolygonPanelEvents(panel);
     panel.txtSelPolName->installEventFilter(events);
     // A release anywhere on the spinner, its text included, applies its value.

@@ -39,6 +39,8 @@ void cmbPolFilter_Click();
 void cmbPolFilter_Change();
 void chkEditPolTrans_Click();
 void cmdPoltextureTransparentClr_Click();
+// The cut tool's button (the first of tool bar "tlbrCut"), on every press and release.
+void tlbrCut_ButtonClick();
 
 // The extrude (index 0) and bevel (index 1) spinners as one gesture per press: the press
 // prepares (an extrusion builds its side polygons), every change applies the spinner's value as

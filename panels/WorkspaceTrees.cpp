@@ -6,6 +6,7 @@
 #include "panels/trwGroupView.h"
 #include "panels/trwLight.h"
 #include "scene/EntityType.h"
+#include "scene/SceneHub.h"
 
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -38,6 +39,11 @@ template <class Tree> Tree* PlaceOnPage(QTabWidget& tabs, int index, const char*
 WorkspaceTrees::WorkspaceTrees(QObject* parent) : QObject(parent) {
     setObjectName(QStringLiteral("WorkspaceTrees"));
     SetSceneTreeNodes(this);
+    polygonGone_ = GetSceneHub().PolygonFakeDeleted.Connect([this](int32_t polygon) {
+        const QString key = TreeNodeKey(EntityPolygon, polygon);
+        if (groups_ && HasNode(key))
+            RemoveNode(key);
+    });
 }
 
 WorkspaceTrees::~WorkspaceTrees() {

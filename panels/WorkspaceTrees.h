@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Notifier.h"
 #include "scene/SceneTreeNodes.h"
 
 #include <QObject>
@@ -60,4 +61,6 @@ private:
     QPointer<trwGroupView> groups_;
     QPointer<trwCamTrackBK> cameras_;
     QPointer<trwLight> lights_;
+    // A fake-deleted polygon's node leaves the group tree.
+    Connection polygonGone_;
 };

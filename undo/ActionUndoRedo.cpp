@@ -9,6 +9,7 @@
 #include "undo/ActionChngPolRotatedProp.h"
 #include "undo/ActionChngPolTranslucency.h"
 #include "undo/ActionCreate.h"
+#include "undo/ActionCutPol.h"
 #include "undo/ActionDelete.h"
 #include "undo/ActionDeleteGrpPols.h"
 #include "undo/ActionDetachPols.h"

@@ -14,6 +14,7 @@ class ActionChngPolLightDimu;
 class ActionChngPolRotatedProp;
 class ActionChngPolTranslucency;
 class ActionCreate;
+class ActionCutPol;
 class ActionDelete;
 class ActionDeleteGrpPols;
 class ActionDetachPols;

@@ -26,5 +26,4 @@ public:
 };
 
 using ActionChngTextureCoords = PendingRecord<24>;
-using ActionCutPol = PendingRecord<28>;
 using ActionChngPolTrnsIndx = PendingRecord<35>;

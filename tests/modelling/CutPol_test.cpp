@@ -1,0 +1,450 @@
+// The polygon-cut tool as a user works it: the Cut button pressed in polygon editing and a line
+// dragged across a viewport of the real main window.
+#include "app/MsgBox.h"
+#include "math/AppError.h"
+#include "modelling/CutPol.h"
+#include "panels/PolygonPanel.h"
+#include "panels/WorkspacePanel.h"
+#include "scene/EngineProjection.h"
+#include "scene/EntityHelpers.h"
+#include "scene/EntityType.h"
+#include "scene/SceneTreeNodes.h"
+#include "scene/SelectionArrays.h"
+#include "tests/viewport/ViewportWorldFixture.h"
+#include "undo/ActionCutPol.h"
+#include "undo/ActionUndoRedo.h"
+#include "undo/ActionUndoRedo_Stack.h"
+#include "viewport/ViewportCursors.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <set>
+#include <vector>
+
+namespace {
+
+// A corner of a test polygon: position, bitmap coordinates and normal.
+struct Corner {
+    Vector3D xyz{};
+    std::array<double, 2> uv{};
+    Vector3D normal{};
+};
+
+class CutPolTest : public ViewportWorldFixture {
+protected:
+    void SetUp() override {
+        ViewportWorldFixture::SetUp();
+        SelectedEntityType = 1;
+        SelectedEntity = world->cube;
+        SceneTreeNodes& nodes = RequireSceneTreeNodes();
+        if (!nodes.HasNode(GroupKey()))
+            nodes.AddNode(QString(), GroupKey(), QStringLiteral("cube"), QStringLiteral("Group"));
+        form->tabWorkspace()->setCurrentIndex(1);
+        Panel().ChooseEntry(*Panel().cmbObj, gStr[4]);
+        Panel().ChooseEntry(*Panel().cmbObjEditGeom, gStr[10]);
+        CutButton()->trigger();
+        ASSERT_TRUE(CutButton()->isChecked());
+        SetMsgBoxResponder([this](const MsgBoxRequest& r) {
+            prompts.push_back(r.prompt);
+            return static_cast<int>(vbOK);
+        });
+    }
+    void TearDown() override {
+        EngineProjection::Replace({}, {});
+        SetMsgBoxResponder(nullptr);
+        if (UndoRedoStack)
+            UndoRedoStack->SetSaveMarker();
+        ViewportWorldFixture::TearDown();
+    }
+
+    WorkspacePanel& Panel() const { return *CurrentWorkspacePanel(); }
+    QAction* CutButton() const {
+        return form->findChild<QToolBar*>(QStringLiteral("tlbrCut"))->actions().first();
+    }
+    QString GroupKey() const { return TreeNodeKey(EntityGroup, world->cube); }
+    static QString PolKey(int32_t p) { return TreeNodeKey(EntityPolygon, p); }
+
+    // Looks straight down the z axis: x to the right, y up, 20 pixels a unit, the origin at
+    // pixel (100, 100); every point is on the view.
+    static void UseFlatProjection() {
+        const auto pixel = [](const Vector3D& p, ScreenPoint& s) {
+            s = {static_cast<int32_t>(std::lround(100 + 20 * p[0])),
+                 static_cast<int32_t>(std::lround(100 - 20 * p[1]))};
+        };
+        EngineProjection::Replace(
+            [pixel](const Vector3D& a, const Vector3D& b, ScreenPoint& s1, ScreenPoint& s2) {
+                pixel(a, s1);
+                pixel(b, s2);
+                return 0;
+            },
+            [pixel](const Vector3D& p, ScreenPoint& s) {
+                pixel(p, s);
+                return 0;
+            });
+    }
+
+    // A polygon of the cube's group with those corners, coloured.
+    int32_t MakePolygon(const std::vector<Corner>& corners) const {
+        const int32_t p = QOR_polygon_create();
+        QOR_polygon_set_group(p, world->cube);
+        for (const Corner& c : corners) {
+            const double record[6] = {c.xyz[0], c.xyz[1], c.xyz[2], c.uv[0], c.uv[1], 100};
+            const int32_t point = QOR_polygon_add_point(p, record);
+            QOR_point_set_normal(point, c.normal.data());
+        }
+        QOR_polygon_set_color_fill(p, 10, 20, 30);
+        QOR_engine_add_polygon(p);
+        return p;
+    }
+    // The square from (x0, y0) to (x0 + 2, y0 + 2) at z = 0, bitmap (0, 0) to (1, 1).
+    int32_t Square(double x0, double y0) const {
+        const Vector3D up{0, 0, 1};
+        return MakePolygon({{{x0, y0, 0}, {0, 0}, up},
+                            {{x0 + 2, y0, 0}, {1, 0}, up},
+                            {{x0 + 2, y0 + 2, 0}, {1, 1}, up},
+                            {{x0, y0 + 2, 0}, {0, 1}, up}});
+    }
+    static void Select(const std::vector<int32_t>& pols) {
+        SelPolsArray.EnsureSlots(pols.size() + 1);
+        for (size_t i = 0; i < pols.size(); ++i)
+            SelPolsArray[i + 1] = pols[i];
+        NumOfSelPols = static_cast<int32_t>(pols.size());
+    }
+    static std::vector<int32_t> Selection() {
+        std::vector<int32_t> s;
+        for (int32_t i = 1; i <= NumOfSelPols; ++i)
+            s.push_back(SelPolsArray[static_cast<size_t>(i)]);
+        return s;
+    }
+    static std::vector<Corner> CornersOf(int32_t polygon) {
+        std::vector<Corner> corners;
+        for (int32_t p = QOR_polygon_get_first_point(polygon); p != 0; p = QOR_point_get_next_point(p)) {
+            Corner c;
+            QOR_point_get_xyz(p, c.xyz.data());
+            QOR_point_get_bitmap_xy(p, c.uv.data());
+            QOR_point_get_normal(p, c.normal.data());
+            corners.push_back(c);
+        }
+        return corners;
+    }
+    std::set<int32_t> GroupPolygons() const {
+        std::set<int32_t> pols;
+        for (int32_t p = QOR_group_get_first_polygon(world->cube); p != 0;
+             p = QOR_group_get_next_polygon(world->cube, p))
+            pols.insert(p);
+        return pols;
+    }
+    // The cut line dragged from a to b in the Top view, through a move halfway.
+    void Cut(QPoint a, QPoint b) {
+        Press(0, a);
+        MoveTo(0, (a + b) / 2);
+        MoveTo(0, b);
+        Release(0, b);
+    }
+    // The Top view shows the viewport cursor of key.
+    bool Shows(const QString& key) const {
+        return View(0)->cursor().pixmap().toImage() == ViewportCursors::Cursor(key).pixmap().toImage();
+    }
+    const ActionUndoRedo* Newest() const { return UndoRedoStack->Retrive().get(); }
+    // A polygon taken out of its group by a fake delete.
+    static bool TakenOut(int32_t p) {
+        return QOR_polygon_get_group(p) == 0 && QOR_polygon_is_disabled(p) == 1;
+    }
+    bool InGroup(int32_t p) const {
+        return QOR_polygon_get_group(p) == world->cube && QOR_polygon_is_disabled(p) == 0;
+    }
+
+    std::vector<QString> prompts;
+};
+
+// The square at the origin spans pixels x 100 to 140 and y 60 to 100 under the flat projection.
+TEST_F(CutPolTest, TheLineCutsASquareOnlyWhereItCrossesTwoSeparatePlaces) {
+    struct Case {
+        const char* what;
+        QPoint from, to;
+        std::vector<size_t> pieceSizes; // empty: no cut
+    };
+    const Case cases[] = {
+        {"across two opposite edges", {120, 110}, {120, 50}, {4, 4}},
+        {"ending inside", {120, 110}, {120, 80}, {}},
+        {"missing it", {200, 110}, {200, 50}, {}},
+        {"without movement", {120, 80}, {120, 80}, {}},
+        // Through a corner's pixel and out again: the corner is one crossing, not two.
+        {"touching a corner only", {90, 90}, {110, 110}, {}},
+        {"through two opposite corners", {90, 110}, {150, 50}, {3, 3}},
+        // Along an edge: its two ends would leave a piece of two points.
+        {"along an edge", {90, 100}, {150, 100}, {}},
+    };
+    UseFlatProjection();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int32_t square = Square(0, 0);
+        Select({square});
+        const ActionUndoRedo* before = Newest();
+        const std::set<int32_t> groupBefore = GroupPolygons();
+        Cut(c.from, c.to);
+        if (c.pieceSizes.empty()) {
+            EXPECT_TRUE(InGroup(square));
+            EXPECT_EQ(std::vector<int32_t>{square}, Selection());
+            EXPECT_EQ(groupBefore, GroupPolygons());
+            EXPECT_EQ(before, Newest());
+            // The line goes and the tool stays ready.
+            EXPECT_TRUE(Shows(QStringLiteral("CutPol2")));
+            continue;
+        }
+        EXPECT_TRUE(TakenOut(square));
+        const std::vector<int32_t> pieces = Selection();
+        ASSERT_EQ(2u, pieces.size());
+        std::vector<size_t> sizes;
+        for (const int32_t p : pieces) {
+            EXPECT_TRUE(InGroup(p));
+            EXPECT_EQ(QStringLiteral("Cut_Poly"), GetEntityName(p));
+            EXPECT_EQ(GroupKey(), RequireSceneTreeNodes().ParentKey(PolKey(p)));
+            EXPECT_EQ(QStringLiteral("Cut_Poly"), RequireSceneTreeNodes().NodeText(PolKey(p)));
+            sizes.push_back(CornersOf(p).size());
+        }
+        EXPECT_EQ(c.pieceSizes, sizes);
+        ASSERT_NE(before, Newest());
+        EXPECT_EQ(28, Newest()->ActionType);
+        // The pieces cover the square: the line meets its edges at the same points in both.
+        double area = 0;
+        for (const int32_t p : pieces) {
+            const std::vector<Corner> k = CornersOf(p);
+            for (size_t i = 0; i < k.size(); ++i) {
+                const Corner& a = k[i];
+                const Corner& b = k[(i + 1) % k.size()];
+                area += a.xyz[0] * b.xyz[1] - b.xyz[0] * a.xyz[1];
+            }
+        }
+        EXPECT_DOUBLE_EQ(8.0, std::abs(area));
+        for (const int32_t p : pieces)
+            QOR_polygon_set_group(p, 0);
+    }
+}
+
+TEST_F(CutPolTest, OnlySelectedPolygonsTheLineCrossesAreCutAndOnlyThePiecesStaySelected) {
+    UseFlatProjection();
+    const int32_t crossed = Square(0, 0);
+    const int32_t missed = Square(0, -3);
+    const int32_t unselected = Square(3, 0);
+    Select({crossed, missed});
+    // A horizontal line at y = 1 over the first and the third square.
+    Cut({90, 80}, {200, 80});
+    EXPECT_TRUE(TakenOut(crossed));
+    EXPECT_TRUE(InGroup(missed));
+    EXPECT_TRUE(InGroup(unselected));
+    EXPECT_EQ(4u, CornersOf(unselected).size());
+    const std::vector<int32_t> pieces = Selection();
+    ASSERT_EQ(2u, pieces.size());
+    EXPECT_EQ(world->cube, Newest()->CutPols->Group());
+    for (const int32_t p : pieces)
+        EXPECT_TRUE(p != missed && p != unselected && InGroup(p));
+    // The polygon panel and the status bar follow the new selection.
+    EXPECT_EQ(QStringLiteral("2 ") + gStr[71], Panel().txtSelPolName->text());
+}
+
+TEST_F(CutPolTest, AConcavePolygonCrossedFourTimesIsCutAtItsFirstAndLastCrossing) {
+    UseFlatProjection();
+    // A U open at the top: the line at y = 2 crosses both arms.
+    const Vector3D up{0, 0, 1};
+    const int32_t u = MakePolygon({{{0, 0, 0}, {}, up},
+                                   {{3, 0, 0}, {}, up},
+                                   {{3, 3, 0}, {}, up},
+                                   {{2, 3, 0}, {}, up},
+                                   {{2, 1, 0}, {}, up},
+                                   {{1, 1, 0}, {}, up},
+                                   {{1, 3, 0}, {}, up},
+                                   {{0, 3, 0}, {}, up}});
+    Select({u});
+    Cut({80, 60}, {180, 60});
+    const std::vector<int32_t> pieces = Selection();
+    ASSERT_EQ(2u, pieces.size());
+    const std::vector<Vector3D> base = {{0, 0, 0}, {3, 0, 0}, {3, 2, 0}, {0, 2, 0}};
+    std::vector<Vector3D> first;
+    for (const Corner& c : CornersOf(pieces[0]))
+        first.push_back(c.xyz);
+    EXPECT_EQ(base, first);
+    // The middle crossings stay on the arms' edges of the other piece.
+    const std::vector<Vector3D> arms = {{3, 2, 0}, {3, 3, 0}, {2, 3, 0}, {2, 2, 0}, {2, 1, 0},
+                                        {1, 1, 0}, {1, 2, 0}, {1, 3, 0}, {0, 3, 0}, {0, 2, 0}};
+    std::vector<Vector3D> second;
+    for (const Corner& c : CornersOf(pieces[1]))
+        second.push_back(c.xyz);
+    EXPECT_EQ(arms, second);
+}
+
+TEST_F(CutPolTest, PiecesTakeTheFillAndInterpolateBitmapCoordinatesAndNormalsAtTheCrossings) {
+    UseFlatProjection();
+    QTemporaryDir dir;
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    const QString path = dir.filePath(QStringLiteral("fill.bmp"));
+    ASSERT_TRUE(image.save(path, "BMP"));
+    const int32_t bitmap = QOR_bitmap_load(QFile::encodeName(path).constData(), -1);
+    ASSERT_NE(0, bitmap);
+    const double r = std::sqrt(0.5);
+    for (const bool withBitmap : {false, true}) {
+        SCOPED_TRACE(withBitmap);
+        // The bottom edge runs from (0, 0) to (2, 0) with bitmap x 0 to 1 and its normal turns
+        // from +z to +x; the vertical line at x = 1 crosses it at its screen midpoint.
+        const int32_t p = MakePolygon({{{0, 0, 0}, {0, 0}, {0, 0, 1}},
+                                       {{2, 0, 0}, {1, 0}, {1, 0, 0}},
+                                       {{2, 2, 0}, {1, 1}, {1, 0, 0}},
+                                       {{0, 2, 0}, {0, 1}, {0, 0, 1}}});
+        if (withBitmap)
+            QOR_polygon_set_bitmap_fill(p, bitmap);
+        Select({p});
+        Cut({120, 110}, {120, 50});
+        const std::vector<int32_t> pieces = Selection();
+        ASSERT_EQ(2u, pieces.size());
+        for (const int32_t piece : pieces) {
+            EXPECT_EQ(withBitmap ? bitmap : 0, QOR_polygon_get_bitmap_handle(piece));
+            int32_t red = 0, green = 0, blue = 0;
+            QOR_polygon_get_color(piece, &red, &green, &blue);
+            if (!withBitmap)
+                EXPECT_EQ((std::array{10, 20, 30}), (std::array{red, green, blue}));
+        }
+        // The first piece: its first corner, the crossing on the bottom edge, the one on the top
+        // edge, its last corner.
+        const std::vector<Corner> k = CornersOf(pieces[0]);
+        ASSERT_EQ(4u, k.size());
+        EXPECT_EQ((Vector3D{1, 0, 0}), k[1].xyz);
+        EXPECT_EQ((std::array<double, 2>{0.5, 0}), k[1].uv);
+        for (size_t i = 0; i < 3; ++i)
+            EXPECT_NEAR((Vector3D{r, 0, r})[i], k[1].normal[i], 1e-6) << i;
+        EXPECT_EQ((Vector3D{1, 2, 0}), k[2].xyz);
+        EXPECT_EQ((std::array<double, 2>{0.5, 1}), k[2].uv);
+        for (const int32_t piece : pieces)
+            QOR_polygon_set_group(piece, 0);
+    }
+}
+
+TEST_F(CutPolTest, UndoPutsTheOriginalsBackRedoThePiecesAndANewEditDropsThePiecesForGood) {
+    UseFlatProjection();
+    const int32_t a = Square(0, 0);
+    const int32_t b = Square(3, 0);
+    Select({a, b});
+    Cut({90, 80}, {200, 80});
+    const std::vector<int32_t> pieces = Selection();
+    ASSERT_EQ(4u, pieces.size());
+    const std::set<int32_t> cutGroup = GroupPolygons();
+
+    form->mnuUndo_Click();
+    EXPECT_EQ((std::vector<int32_t>{a, b}), Selection());
+    for (const int32_t p : {a, b})
+        EXPECT_TRUE(InGroup(p)) << p;
+    for (const int32_t p : pieces) {
+        EXPECT_TRUE(TakenOut(p)) << p;
+        EXPECT_FALSE(RequireSceneTreeNodes().HasNode(PolKey(p))) << p;
+    }
+    EXPECT_EQ(QStringLiteral("2 ") + gStr[71], Panel().txtSelPolName->text());
+
+    form->mnuRedo_Click();
+    EXPECT_EQ(pieces, Selection());
+    EXPECT_EQ(cutGroup, GroupPolygons());
+    for (const int32_t p : {a, b})
+        EXPECT_TRUE(TakenOut(p)) << p;
+    for (const int32_t p : pieces)
+        EXPECT_EQ(GroupKey(), RequireSceneTreeNodes().ParentKey(PolKey(p))) << p;
+
+    // Cutting a piece again and undoing brings the piece back with its node.
+    Select({pieces[0]});
+    Cut({110, 110}, {110, 50});
+    ASSERT_EQ(2, NumOfSelPols);
+    EXPECT_FALSE(RequireSceneTreeNodes().HasNode(PolKey(pieces[0])));
+    form->mnuUndo_Click();
+    EXPECT_EQ(QStringLiteral("Cut_Poly"), RequireSceneTreeNodes().NodeText(PolKey(pieces[0])));
+    form->mnuUndo_Click();
+
+    // A new edit after the Undo drops the undone cut: the pieces leave the engine, the
+    // originals stay.
+    Select({a});
+    cmdFlipPol_Click();
+    for (const int32_t p : pieces)
+        EXPECT_EQ(0, QOR_polygon_is_polygon(p, nullptr)) << p;
+    for (const int32_t p : {a, b})
+        EXPECT_TRUE(InGroup(p)) << p;
+}
+
+TEST_F(CutPolTest, AFailurePartWayLeavesThePolygonsAndTheSelectionAsTheyWere) {
+    UseFlatProjection();
+    const int32_t a = Square(0, 0);
+    const int32_t b = Square(3, 0);
+    const std::set<int32_t> before = GroupPolygons();
+    // The projection fails once the first pieces are in the group.
+    EngineProjection::Replace(
+        [this, n = before.size()](const Vector3D& p, const Vector3D& q, ScreenPoint& s1, ScreenPoint& s2) {
+            if (GroupPolygons().size() > n)
+                throw AppError(errInternal, QStringLiteral("projection failed"));
+            s1 = {static_cast<int32_t>(std::lround(100 + 20 * p[0])),
+                  static_cast<int32_t>(std::lround(100 - 20 * p[1]))};
+            s2 = {static_cast<int32_t>(std::lround(100 + 20 * q[0])),
+                  static_cast<int32_t>(std::lround(100 - 20 * q[1]))};
+            return 0;
+        },
+        {});
+    Select({a, b});
+    const ActionUndoRedo* entry = Newest();
+    Cut({90, 80}, {200, 80});
+    EXPECT_EQ(1, reports);
+    reports = 0;
+    EXPECT_EQ(before, GroupPolygons());
+    EXPECT_EQ((std::vector<int32_t>{a, b}), Selection());
+    EXPECT_EQ(entry, Newest());
+    // No node of a piece is left under the group.
+    EXPECT_TRUE(RequireSceneTreeNodes().ChildKeys(GroupKey()).empty());
+}
+
+// The whole gesture through the engine's own projection of the Top view: the band shows while
+// the button is held and stays off the engine's picture, the release cuts.
+TEST_F(CutPolTest, ADragAcrossACubeFaceInTheTopViewShowsTheLineAndCutsTheFace) {
+    const auto project = [this](const Vector3D& p) {
+        QOR_camera_set_current(Cam(0).lngSceneCamera, View(0)->WindowHandle());
+        int32_t xy[2] = {};
+        EXPECT_EQ(0, QOR_engine_3D_point_to_2D(p.data(), xy));
+        return QPoint(xy[0], xy[1]);
+    };
+    // The face that shows largest in the view.
+    int32_t face = 0;
+    QRect box;
+    for (const int32_t f : world->faces) {
+        QPolygon shape;
+        for (const Corner& c : CornersOf(f))
+            shape << project(c.xyz);
+        const QRect r = shape.boundingRect();
+        if (r.width() * r.height() > box.width() * box.height()) {
+            box = r;
+            face = f;
+        }
+    }
+    ASSERT_GT(box.width(), 20);
+    Select({face});
+    const QPoint from(box.left() - 10, box.center().y());
+    const QPoint to(box.right() + 10, box.center().y());
+    Press(0, from);
+    EXPECT_TRUE(Shows(QStringLiteral("CutPol1")));
+    MoveTo(0, to);
+    const QImage shown = View(0)->grab().toImage();
+    int red = 0;
+    for (int x = from.x() + 1; x < to.x(); ++x)
+        red += shown.pixelColor(x, from.y()) == QColor(255, 0, 0) ? 1 : 0;
+    EXPECT_GT(red, (to.x() - from.x()) / 2);
+    Release(0, to);
+    EXPECT_TRUE(TakenOut(face));
+    ASSERT_EQ(2, NumOfSelPols);
+    EXPECT_EQ(28, Newest()->ActionType);
+    form->mnuUndo_Click();
+    EXPECT_TRUE(InGroup(face));
+    EXPECT_EQ(std::vector<int32_t>{face}, Selection());
+}
+
+} // namespace

@@ -1,0 +1,80 @@
+#include "undo/ActionCutPol.h"
+
+#include "scene/BoundingBox.h"
+#include "scene/EntityType.h"
+#include "scene/PolygonDelete.h"
+#include "scene/SceneTreeNodes.h"
+#include "scene/SelectionArrays.h"
+#include "scene/WeldedPoints.h"
+#include "undo/UndoHost.h"
+
+#include <vector>
+
+void ActionCutPol::SetDeletedPolsArray(std::span<const int32_t> pols, int32_t count) {
+    removed_.Record(pols, count);
+}
+
+void ActionCutPol::SetAddedPolsArray(std::span<const int32_t> pols, int32_t count, int32_t grp) {
+    addedPols_.SetAddedPols(pols, count);
+    group_ = grp;
+}
+
+void ActionCutPol::Undo() {
+    addedPols_.Undo();
+    std::vector<int32_t> added;
+    int32_t numAdded = 0;
+    addedPols_.RetrieveAddedPols(added, numAdded);
+    for (int32_t j = 1; j <= numAdded; ++j)
+        RemovePolFromWeldedPoints(added[static_cast<size_t>(j)]);
+    UnDeletePols(removed_.Slots(), removed_.Count(), group_);
+    PutBackNodes(removed_.Slots(), removed_.Count());
+    for (int32_t j = 1; j <= removed_.Count(); ++j)
+        AddPolToWeldedPoints(removed_.Slots()[static_cast<size_t>(j)]);
+    SelectAndRefresh(removed_.Slots(), removed_.Count());
+}
+
+void ActionCutPol::Redo() {
+    addedPols_.Redo();
+    std::vector<int32_t> added;
+    int32_t numAdded = 0;
+    addedPols_.RetrieveAddedPols(added, numAdded);
+    PutBackNodes(added, numAdded);
+    FakeDeletePols(removed_.Slots(), removed_.Count());
+    for (int32_t j = 1; j <= removed_.Count(); ++j)
+        RemovePolFromWeldedPoints(removed_.Slots()[static_cast<size_t>(j)]);
+    for (int32_t j = 1; j <= numAdded; ++j)
+        AddPolToWeldedPoints(added[static_cast<size_t>(j)]);
+    SelectAndRefresh(added, numAdded);
+}
+
+void ActionCutPol::Release() {
+    addedPols_.Release();
+}
+
+void ActionCutPol::PutBackNodes(std::span<const int32_t> list, int32_t count) {
+    SceneTreeNodes* nodes = GetSceneTreeNodes();
+    const QString groupKey = TreeNodeKey(EntityGroup, group_);
+    if (!nodes || !nodes->HasNode(groupKey))
+        return;
+    for (int32_t j = 1; j <= count; ++j) {
+        const int32_t polygon = list[static_cast<size_t>(j)];
+        const auto text = nodeTexts_.find(polygon);
+        const QString key = TreeNodeKey(EntityPolygon, polygon);
+        if (text != nodeTexts_.end() && !nodes->HasNode(key))
+            nodes->AddNode(groupKey, key, text->second, QStringLiteral("Pol"));
+    }
+}
+
+void ActionCutPol::SelectAndRefresh(std::span<const int32_t> list, int32_t count) {
+    SelPolsArray.EnsureSlots(static_cast<size_t>(count) + 1);
+    for (int32_t j = 1; j <= count; ++j)
+        SelPolsArray[static_cast<size_t>(j)] = list[static_cast<size_t>(j)];
+    NumOfSelPols = count;
+    UndoHost& host = RequireUndoHost();
+    host.UpdateSelPolsRelatedPtsArray();
+    host.ComputeSelPolsAvgCenter();
+    host.UpdateStatusBar();
+    if (SelBoundingBox)
+        SelBoundingBox->Initialize(group_);
+    host.UpdateEditGeomTabBasedOnPolsSelected();
+}
