@@ -13,6 +13,7 @@
 #include "mainwindow/ButtonPictures.h"
 #include "mainwindow/CoolBar.h"
 #include "mainwindow/Form1EntityHost.h"
+#include "mainwindow/Form1ModellingDialogHost.h"
 #include "mainwindow/ModelGallery.h"
 #include "mainwindow/MostRecentUsedFiles.h"
 #include "mainwindow/ToolbarCommands.h"
@@ -86,6 +87,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent) {
     SetUndoHost(this);
     SetSelectionHost(this);
     InstallForm1EntityHost(this);
+    InstallForm1ModellingDialogHost(*this);
     SetTrackHost(this);
     SetHierarchyHost(this);
     SetTransformHost(this);
@@ -116,6 +118,7 @@ Form1::~Form1() {
     if (GetSelectionHost() == this)
         SetSelectionHost(nullptr);
     RemoveForm1EntityHost();
+    RemoveForm1ModellingDialogHost();
     if (GetTrackHost() == this)
         SetTrackHost(nullptr);
     if (GetHierarchyHost() == this)
