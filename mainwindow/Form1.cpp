@@ -14,6 +14,7 @@
 #include "mainwindow/CoolBar.h"
 #include "mainwindow/Form1EntityHost.h"
 #include "mainwindow/Form1ModellingHost.h"
+#include "mainwindow/Form1ModellingDialogHost.h"
 #include "mainwindow/ModelGallery.h"
 #include "mainwindow/MostRecentUsedFiles.h"
 #include "mainwindow/ToolbarCommands.h"
@@ -88,6 +89,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent) {
     SetSelectionHost(this);
     InstallForm1EntityHost(this);
     InstallForm1ModellingHost();
+    InstallForm1ModellingDialogHost(*this);
     SetTrackHost(this);
     SetHierarchyHost(this);
     SetTransformHost(this);
@@ -119,6 +121,7 @@ Form1::~Form1() {
         SetSelectionHost(nullptr);
     RemoveForm1EntityHost();
     RemoveForm1ModellingHost();
+    RemoveForm1ModellingDialogHost();
     if (GetTrackHost() == this)
         SetTrackHost(nullptr);
     if (GetHierarchyHost() == this)

@@ -1,4 +1,5 @@
 #pragma once
 
-// Stand-in for the Bend command.
+// The Bend command: with a single group selected, opens the bend dialog over the main window;
+// otherwise says so ("Please select a single group first.", titled "Bend").
 void BendGrp();

@@ -1,4 +1,5 @@
 #pragma once
 
-// Stand-in for the Displace command.
+// The Displace command: with a single group selected, opens the displace dialog over the main
+// window; otherwise says so ("Please select a single group first.", titled "Displace").
 void DisplaceGrp();

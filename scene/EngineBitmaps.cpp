@@ -14,6 +14,7 @@ EngineBitmaps::Functions EngineFunctions() {
     f.IndexToRgb = [](int32_t bitmap, uint8_t index, uint8_t& red, uint8_t& green, uint8_t& blue) {
         QOR_bitmap_index_to_rgb(bitmap, index, &red, &green, &blue);
     };
+    f.GetMemory = &QOR_bitmap_get_memory;
     return f;
 }
 
@@ -40,6 +41,17 @@ void EngineBitmaps::IndexToRgb(int32_t bitmap, uint8_t index, uint8_t& red, uint
     Slots().IndexToRgb(bitmap, index, red, green, blue);
 }
 
+std::optional<uint8_t> EngineBitmaps::PixelIndex(int32_t bitmap, int32_t column, int32_t row) {
+    const int32_t width = GetWidth(bitmap);
+    const int32_t height = GetHeight(bitmap);
+    if (column < 0 || row < 0 || column >= width || row >= height)
+        return std::nullopt;
+    const uint8_t* pixels = Slots().GetMemory(bitmap);
+    if (!pixels)
+        return std::nullopt;
+    return pixels[static_cast<size_t>(column) * static_cast<size_t>(height) + static_cast<size_t>(row)];
+}
+
 void EngineBitmaps::Replace(Functions functions) {
     const Functions engine = EngineFunctions();
     Functions& s = Slots();
@@ -48,4 +60,5 @@ void EngineBitmaps::Replace(Functions functions) {
     s.RgbColorToIndex =
         functions.RgbColorToIndex ? std::move(functions.RgbColorToIndex) : engine.RgbColorToIndex;
     s.IndexToRgb = functions.IndexToRgb ? std::move(functions.IndexToRgb) : engine.IndexToRgb;
+    s.GetMemory = functions.GetMemory ? std::move(functions.GetMemory) : engine.GetMemory;
 }

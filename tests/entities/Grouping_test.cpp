@@ -1,5 +1,5 @@
-#include "entities/GroupNames.h"
 #include "scene/EntityHelpers.h"
+#include "scene/GroupNames.h"
 #include "tests/entities/EntityFixture.h"
 #include "undo/ActionGroupTogather.h"
 #include "undo/ActionUnGroup.h"

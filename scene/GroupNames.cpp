@@ -1,4 +1,4 @@
-#include "entities/GroupNames.h"
+#include "scene/GroupNames.h"
 
 #include "app/Globals.h"
 #include "engine/Qor.h"

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <array>
+#include <cstdint>
+
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class UpDownCounter;
+
+// The displace dialog: pushes the vertices of the selected group (the source group) along one
+// world axis by the strength times the brightness of a bitmap laid over the group's box as seen
+// along that axis. The source group is out of the world while the dialog is open; every change
+// of bitmap, strength or axis builds a fresh triangle copy of it and displaces that, so
+// displacements never add up. Closing makes the last copy replace the source group in one undo
+// entry (code 22), or, when nothing was displaced, brings the source group back.
+//
+// The strength is kept as text in the up-down's tag. Enter or leaving the box applies a numeric
+// text; another text puts back the last accepted one. The up-down steps by 0.000001, growing by
+// half at every repeat while an arrow is held.
+class formDisplace : public QDialog {
+    Q_OBJECT
+public:
+    explicit formDisplace(QWidget* owner = nullptr);
+
+    // Builds the dialog and shows it modally.
+    static void ShowModal(QWidget* owner);
+
+    // Rebuilds the copy from the source group and displaces it with the current bitmap,
+    // strength and axis; nothing while the strength is 0 or no bitmap is chosen.
+    void Displace();
+
+    void cmdBitmap_Click();
+    void txtStrength_LostFocus();
+    void updwnStrength_Change();
+    void updwnStrength_MouseUp();
+    void opnDir_Click();
+
+    int32_t SourceGrp() const { return sourceGrp_; }
+    int32_t DisplacedGrp() const { return displacedGrp_; }
+
+    void done(int result) override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Form_Load();
+    void Form_Unload();
+    double Strength() const;
+    void SetStrengthControlsEnabled(bool enabled);
+
+    std::array<QRadioButton*, 3> opnDir_{};
+    QPushButton* cmdBitmap_;
+    QLineEdit* txtStrength_;
+    UpDownCounter* updwnStrength_;
+
+    int32_t displaceBitmap_ = 0;
+    double strengthStep_ = 0.000001;
+    int32_t sourceGrp_ = 0;
+    int32_t displacedGrp_ = 0;
+    int32_t sourceFatherGrp_ = 0;
+    bool loaded_ = false;
+    bool unloaded_ = false;
+};

@@ -1,0 +1,186 @@
+#include "app/Globals.h"
+#include "app/MsgBox.h"
+#include "app/UpDownCounter.h"
+#include "modelling/DisplaceGrp.h"
+#include "modelling/formDisplace.h"
+#include "tests/modelling/ModellingDialogFixture.h"
+#include "undo/ActionReplaceGrp.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <map>
+
+namespace {
+
+class DisplaceDialog : public ModellingTest {
+protected:
+    void SetUp() override {
+        ModellingTest::SetUp();
+        source = NewSquareGroup("Plate", RootGroup);
+        Refill();
+        SelectGroup(source);
+    }
+    void TearDown() override {
+        dialog.reset();
+        ModellingTest::TearDown();
+    }
+    void Open() {
+        dialog = std::make_unique<formDisplace>(form.get());
+        dialog->show();
+    }
+    void ChooseBitmap() const {
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("cmdBitmap")), Qt::LeftButton);
+    }
+    QLineEdit* Strength() const { return dialog->findChild<QLineEdit*>(QStringLiteral("txtStrength")); }
+    void TypeStrength(const QString& text) const {
+        Strength()->setText(text);
+        QTest::keyClick(Strength(), Qt::Key_Return);
+    }
+    void Axis(int i) const {
+        QTest::mouseClick(dialog->findChild<QRadioButton*>(QStringLiteral("opnDir_%1").arg(i)),
+                          Qt::LeftButton);
+    }
+    int32_t source = 0;
+    std::unique_ptr<formDisplace> dialog;
+};
+
+TEST_F(DisplaceDialog, AsksForASingleGroup) {
+    ScopedMsgBoxAnswers answers;
+    SelectedEntityType = 6;
+    DisplaceGrp();
+    ASSERT_EQ(1u, answers.Requests().size());
+    EXPECT_EQ("Please select a single group first.", answers.Requests()[0].prompt.toStdString());
+    EXPECT_EQ("Displace", answers.Requests()[0].title.toStdString());
+}
+
+TEST_F(DisplaceDialog, BrightnessTimesStrengthMovesEachCornerByItsEdgePixel) {
+    // Only the pixel at the last column and row is white: the corner on both maximum faces
+    // reads it, the corners on a minimum face read column or row 0.
+    WriteBitmap(4, 3, {{3, 2}}, "corner");
+    struct Case {
+        const char* strength;
+        double far; // the move of the corner (1, 1)
+    };
+    for (const Case& c : {Case{"2.5", 2.5}, Case{"-4", -4.0}}) {
+        Open();
+        EXPECT_TRUE(Out(source));
+        ChooseBitmap();
+        TypeStrength(QLatin1String(c.strength));
+        const int32_t copy = dialog->DisplacedGrp();
+        ASSERT_NE(0, copy);
+        EXPECT_TRUE(In(copy, RootGroup));
+        EXPECT_EQ(copy, SelectedEntity);
+        for (const Xyz& p : Points(copy)) {
+            const bool onBothMaxima = p[0] == 1 && p[1] == 1;
+            EXPECT_DOUBLE_EQ(onBothMaxima ? c.far : 0.0, p[2]) << p[0] << "," << p[1];
+        }
+        dialog->close();
+        dialog.reset();
+        Undo();
+    }
+}
+
+TEST_F(DisplaceDialog, EachChangeStartsAgainFromTheSourceGroup) {
+    WriteBitmap(2, 2, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}, "white");
+    Open();
+    ChooseBitmap();
+    TypeStrength(QStringLiteral("10"));
+    const int32_t first = dialog->DisplacedGrp();
+    TypeStrength(QStringLiteral("20"));
+    EXPECT_NE(first, dialog->DisplacedGrp());
+    for (const Xyz& p : Points(dialog->DisplacedGrp()))
+        EXPECT_DOUBLE_EQ(20.0, p[2]);
+    // The source group itself never moved.
+    for (const Xyz& p : Points(source))
+        EXPECT_EQ(0.0, p[2]);
+    // Another axis moves x instead, again from the source group.
+    Axis(0);
+    for (const Xyz& p : Points(dialog->DisplacedGrp())) {
+        EXPECT_EQ(0.0, p[2]);
+        EXPECT_GE(p[0], 20.0);
+    }
+}
+
+TEST_F(DisplaceDialog, AGroupFlatAcrossTheMapUsesRowZero) {
+    // Seen along x the square has no extent in z: every corner reads row 0.
+    WriteBitmap(2, 2, {{1, 0}}, "toprow");
+    Open();
+    ChooseBitmap();
+    Axis(0);
+    TypeStrength(QStringLiteral("3"));
+    for (const Xyz& p : Points(dialog->DisplacedGrp())) {
+        ASSERT_TRUE(std::isfinite(p[0]));
+        const double moved = p[0] - (p[1] == 1 ? 3.0 : 0.0);
+        EXPECT_TRUE(moved == 0.0 || moved == 1.0) << p[0] << "," << p[1];
+    }
+}
+
+TEST_F(DisplaceDialog, ClosingBeforeAnyDisplacementBringsTheSourceBack) {
+    const auto before = Newest();
+    enum class Way { NoBitmap, StrengthZero };
+    for (const Way way : {Way::NoBitmap, Way::StrengthZero}) {
+        Open();
+        if (way == Way::StrengthZero) {
+            WriteBitmap(2, 2, {{0, 0}}, "zero");
+            ChooseBitmap();
+        }
+        EXPECT_EQ(0, dialog->DisplacedGrp());
+        QTest::keyClick(dialog.get(), Qt::Key_Escape);
+        EXPECT_TRUE(In(source, RootGroup));
+        EXPECT_EQ(source, SelectedEntity);
+        EXPECT_EQ(before, Newest());
+        dialog.reset();
+    }
+}
+
+TEST_F(DisplaceDialog, ANonNumericFirstStrengthLeavesItAtZero) {
+    WriteBitmap(2, 2, {{0, 0}, {1, 1}}, "diag");
+    Open();
+    ChooseBitmap();
+    TypeStrength(QStringLiteral("abc"));
+    EXPECT_EQ(0, dialog->DisplacedGrp());
+    EXPECT_TRUE(std::isfinite(NumericValue(Strength()->text()).value_or(NAN)));
+}
+
+TEST_F(DisplaceDialog, ClosingReplacesTheSourceInOneUndoableStep) {
+    WriteBitmap(2, 2, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}, "white");
+    Open();
+    ChooseBitmap();
+    TypeStrength(QStringLiteral("5"));
+    const int32_t copy = dialog->DisplacedGrp();
+    dialog->close();
+    ASSERT_NE(nullptr, Newest());
+    ASSERT_EQ(22, Newest()->ActionType);
+    EXPECT_EQ(source, Newest()->ReplaceGrp->Replaced());
+    EXPECT_EQ(copy, Newest()->ReplaceGrp->Replacing());
+    EXPECT_TRUE(Out(source));
+    EXPECT_TRUE(In(copy, RootGroup));
+    EXPECT_EQ(copy, SelectedEntity);
+    Undo();
+    EXPECT_TRUE(In(source, RootGroup));
+    EXPECT_TRUE(Out(copy));
+    EXPECT_EQ(source, SelectedEntity);
+    Redo();
+    EXPECT_TRUE(Out(source));
+    EXPECT_TRUE(In(copy, RootGroup));
+    EXPECT_EQ(copy, SelectedEntity);
+}
+
+TEST_F(DisplaceDialog, AnUnreadableBitmapIsRefusedAndKeepsTheCopy) {
+    WriteBitmap(2, 2, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}, "white");
+    Open();
+    ChooseBitmap();
+    TypeStrength(QStringLiteral("1"));
+    const int32_t copy = dialog->DisplacedGrp();
+    chosenFile = folder.filePath(QStringLiteral("missing.bmp"));
+    ChooseBitmap();
+    EXPECT_EQ(1u, messages.size());
+    EXPECT_FALSE(Strength()->isEnabled());
+    EXPECT_EQ(copy, dialog->DisplacedGrp());
+}
+
+} // namespace

@@ -1,0 +1,51 @@
+#include "undo/GroupReplacement.h"
+
+#include "engine/Qor.h"
+#include "scene/EntityType.h"
+#include "scene/RootGroup.h"
+#include "scene/SceneTreeNodes.h"
+#include "scene/SelectionArrays.h"
+#include "scene/SelectionState.h"
+#include "scene/WeldedPoints.h"
+#include "undo/ActionReplaceGrp.h"
+#include "undo/ActionUndoRedo.h"
+#include "undo/ActionUndoRedo_Stack.h"
+#include "undo/UndoHost.h"
+
+namespace {
+
+constexpr int32_t kReplaceGrp = 22;
+
+// Out of the world: no father and disabled, as a fake delete leaves a group.
+bool IsOut(int32_t group) {
+    return QOR_group_get_father_group(group) == 0 && QOR_group_is_disable(group) == 1;
+}
+
+} // namespace
+
+void AddGroupNodeBelowFather(int32_t group, const QString& name, int32_t father) {
+    SceneTreeNodes& tree = RequireSceneTreeNodes();
+    const QString parentKey =
+        father == RootGroup || father == 0 ? QString() : TreeNodeKey(EntityGroup, father);
+    tree.AddNode(parentKey, TreeNodeKey(EntityGroup, group), name, QStringLiteral("Group"));
+    tree.PopulateGroupsBelow(group, name);
+}
+
+void CommitGroupReplacement(int32_t replaced, int32_t father, int32_t replacing) {
+    auto entry = NewUndoEntry(kReplaceGrp);
+    entry->ReplaceGrp->SetGrpThatWasReplaced(replaced, father);
+    entry->ReplaceGrp->SetGrpReplacedWith(replacing);
+    PushUndoEntry(std::move(entry));
+
+    UndoHost& host = RequireUndoHost();
+    if (!IsOut(replaced))
+        host.FakeDeleteGroup(replaced);
+    SelectedEntityType = EntityGroup;
+    SelectedEntity = replacing;
+    PrevSelectedEntityType = EntityNone;
+    host.UpdateStatusBar();
+    NumOfSelPtsPols = 0;
+    NumOfSelPts = 0;
+    NumOfSelPols = 0;
+    BuildGroupWeldedPoints(replacing);
+}
