@@ -7,6 +7,7 @@
 #include "undo/ActionChngPolLightDimu.h"
 #include "undo/ActionChngPolRotatedProp.h"
 #include "undo/ActionChngPolTranslucency.h"
+#include "undo/ActionChngTextureCoords.h"
 #include "undo/ActionCreate.h"
 #include "undo/ActionDelete.h"
 #include "undo/ActionDeleteGrpPols.h"

@@ -8,6 +8,7 @@
 class ActionAlign;
 class ActionApplyTextureToGrp;
 class ActionChangeFatherGrp;
+class ActionChngTextureCoords;
 class ActionChngFog;
 class ActionChngPolLightDimu;
 class ActionChngPolRotatedProp;

@@ -27,6 +27,5 @@ public:
 
 using ActionExtrude = PendingRecord<17>;
 using ActionBevel = PendingRecord<18>;
-using ActionChngTextureCoords = PendingRecord<24>;
 using ActionCutPol = PendingRecord<28>;
 using ActionChngPolTrnsIndx = PendingRecord<35>;
