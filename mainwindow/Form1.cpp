@@ -28,6 +28,8 @@
 #include "modelling/CreateTorus.h"
 #include "panels/WorkspacePanel.h"
 #include "panels/WorkspaceTrees.h"
+#include "panels/imgLstWorkSpace.h"
+#include "textures/TexturesPanel.h"
 #include "scene/MultipleSelection.h"
 #include "scene/RootGroup.h"
 #include "scene/SelectionState.h"
@@ -169,6 +171,7 @@ void Form1::BuildWindow() {
     gallery_ = new ModelGallery(*this, tabWorkspace_->widget(4));
     galleryPage->addWidget(gallery_);
     WorkspaceTrees::PlaceIn(*tabWorkspace_);
+    TexturesPanel::PlaceIn(*tabWorkspace_, [](const QString& key) { return imgLstWorkSpace::Picture(key); });
     left->addWidget(tabWorkspace_);
     body->addWidget(picture1_);
 

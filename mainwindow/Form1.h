@@ -253,6 +253,7 @@ public:
     // (or, with another kind selected, the group tree's selected node), the light and camera menus
     // by their tree's selected node (or, with none, the selected light or camera).
     void mnuGroupMenu_HideObsoleteItems();
+    void ConnectTextureMenu();
     void mnuLightMenu_HideObsoleteItems();
     void mnuCamTrkBkMenu_HideObsoleteItems();
 

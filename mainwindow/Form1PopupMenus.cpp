@@ -20,12 +20,16 @@
 #include "scene/SceneTreeNodes.h"
 #include "scene/SelectionState.h"
 #include "selection/SelectionDispatcher.h"
+#include "textures/TexturesPanel.h"
+#include "textures/formAnimation.h"
 #include "viewport/ViewportServices.h"
 #include "viewport/camera.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QTabWidget>
+#include <QTimer>
+#include <QTreeWidget>
 
 namespace {
 
@@ -119,6 +123,37 @@ void Form1::ConnectPopupMenus() {
        [] { OnEntity(CamMenuCamera(), UnhideCamera); });
     on("mnuCamTrkBkMenuHideAll", "mnuCamTrkBkMenuHideAll_Click", [] { RunAndRepaint(HideAllCameras); });
     on("mnuCamTrkBkMenuShowAll", "mnuCamTrkBkMenuShowAll_Click", [] { RunAndRepaint(ShowAllCameras); });
+
+    ConnectTextureMenu();
+}
+
+void Form1::ConnectTextureMenu() {
+    TexturesPanel* panel = TexturesPanel::Instance();
+    if (!panel)
+        return;
+    // The menu offers what applies to the tree's selected node; with none selected it stays shut.
+    panel->OnMenuRequested = [this, panel](const QPoint& at) {
+        if (!panel->trwTextures->currentItem())
+            return;
+        const TexturesPanel::MenuStates states = panel->MenuStatesOfSelection();
+        MenuItem(QStringLiteral("mnuTextureNew"))->setEnabled(states.New);
+        MenuItem(QStringLiteral("mnuTextureEdit"))->setEnabled(states.Edit);
+        MenuItem(QStringLiteral("mnuTextureUpdate"))->setEnabled(states.Update);
+        MenuItem(QStringLiteral("mnuTextureDelete"))->setEnabled(states.Delete);
+        Menu(QStringLiteral("mnuTexture"))->exec(at);
+    };
+    OnMenuCommand(MenuItem(QStringLiteral("mnuTextureNew")), "mnuTextureNew_Click",
+                  [panel] { panel->mnuTextureNew_Click(); });
+    // The animation editor opens on the selected animation; the preview pauses while it is open.
+    OnMenuCommand(MenuItem(QStringLiteral("mnuTextureEdit")), "mnuTextureEdit_Click", [this, panel] {
+        if (panel->SelectedKey().isEmpty())
+            return;
+        panel->tmrAnimPreview->stop();
+        formAnimation& editor = formAnimation::Instance();
+        editor.CurrMode = 1;
+        editor.ShowModal(this);
+        panel->tmrAnimPreview->start();
+    });
 }
 
 void Form1::mnuGroupMenu_HideObsoleteItems() {

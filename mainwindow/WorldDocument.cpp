@@ -1,4 +1,5 @@
 #include "mainwindow/WorldDocument.h"
+#include "textures/TexturesPanel.h"
 
 #include "app/ErrorHandling.h"
 #include "app/FileDialog.h"
@@ -99,6 +100,15 @@ void WorldChangedPostProcessing(Form1& form) {
 }
 
 // The scene trees, the markers and the viewport cameras of a world just put in place.
+// The textures panel lists the engine's pictures; a world read from a file has its own folder
+// of them.
+void PopulateTextures() {
+    if (TexturesPanel* textures = TexturesPanel::Instance())
+        textures->trwTextures_Populate(CurrentWorldFile == kUntitledWorld
+                                           ? QString()
+                                           : BitmapsFolderOf(CurrentWorldFile, QStringLiteral("bitmaps")));
+}
+
 void PopulateWorld(Form1& form) {
     QOR_engine_set_atmospheric_effect_intensity(0.0);
     if (QAction* card = Card3DButton(form); card && card->isChecked())
@@ -106,6 +116,7 @@ void PopulateWorld(Form1& form) {
     trwCamTrackBK_Populate();
     trwGroupView_Populate();
     trwLight_Populate();
+    PopulateTextures();
     CreateViewportEngineCameras();
 }
 
@@ -284,6 +295,8 @@ void UnloadWorld(Form1& form) {
         trwCamTrackBK_Reset();
         // The closed world's lights leave the light tree too.
         trwLight_Reset();
+        if (TexturesPanel* textures = TexturesPanel::Instance())
+            textures->StopPreview();
         form.SetStatusPanelText(1, QString());
         form.SetStatusPanelText(2, QString());
         NumOfSelPts = 0;
@@ -368,6 +381,7 @@ void AddWorld(Form1& form, const QString& path, const Vector3D& location) {
         trwCamTrackBK_Populate(outOfWorld);
         trwGroupView_Populate();
         trwLight_Populate();
+        PopulateTextures();
         WorldSize = GetWorldSize();
         form.mnu_Update();
     } catch (...) {

@@ -15,6 +15,7 @@
 #include "panels/LightPanel.h"
 #include "panels/NewObjectPanel.h"
 #include "panels/PanelScrollArea.h"
+#include "panels/PlanarMapFrame.h"
 #include "panels/PolygonPanel.h"
 #include "panels/SceneTrees.h"
 #include "panels/frmLightMapParameterInput.h"
@@ -136,6 +137,7 @@ void WorkspacePanel::BuildEditGroupTab(QWidget& page) {
     frmEditTexture = Frame(content, "frmEditTexture");
     for (QFrame* f : {frmNewObj, frmEditGeom, frmEditTexture})
         modes->addWidget(f);
+    BuildPlanarMapFrame(*frmEditTexture);
     modes->addStretch(1);
     frmEditGrpsDummy->setWidget(content);
     column->addWidget(frmEditGrps, 1);

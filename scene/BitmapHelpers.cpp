@@ -9,9 +9,12 @@
 #include "scene/EntityHelpers.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <QWidget>
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -47,7 +50,34 @@ std::optional<QString> FindBitmapFile(const QString& folder, const QString& name
     return FindFile(folder, name + QStringLiteral(".jpg"));
 }
 
+bool HasParentStep(const QString& name) {
+    const QStringList parts = name.split(QRegularExpression(QStringLiteral("[/\\\\]")));
+    return parts.contains(QStringLiteral(".."));
+}
+
 } // namespace
+
+QString TextureNameComponent(const QString& name) {
+    const qsizetype cut = std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
+    return name.mid(cut + 1);
+}
+
+QString FindTextureFile(const QString& name, const QString& bitmapsFolder) {
+    if (name.isEmpty() || HasParentStep(name))
+        return QString();
+    const QString component = TextureNameComponent(name);
+    if (component != name) {
+        for (const char* extension : {".bmp", ".jpg"}) {
+            const QString file = name + QLatin1String(extension);
+            if (QFileInfo(file).isFile())
+                return file;
+        }
+    }
+    if (bitmapsFolder.isEmpty())
+        return QString();
+    const std::optional<QString> file = FindBitmapFile(bitmapsFolder, component);
+    return file ? QDir(bitmapsFolder).filePath(*file) : QString();
+}
 
 void ColorToRGB(int32_t colour, ColourTriple& triple) {
     const auto c = static_cast<uint32_t>(colour);
@@ -128,12 +158,12 @@ void ShowBitmapPreview(int32_t bitmap, QLabel& picture, const QWidget& container
     if (label)
         label->setText(QStringLiteral("%1 x %2").arg(w).arg(h));
 
-    const std::optional<QString> file = FindBitmapFile(bitmapsFolder, GetEntityName(bitmap));
-    if (!file) {
+    const QString file = FindTextureFile(GetEntityName(bitmap), bitmapsFolder);
+    if (file.isEmpty()) {
         MsgBox(gStr[kStrFileNotFound], vbInformation);
         picture.clear();
     } else {
-        const QPixmap pixmap(QDir(bitmapsFolder).filePath(*file));
+        const QPixmap pixmap(file);
         if (pixmap.isNull()) {
             MsgBox(kPreviewFailure, vbInformation);
         } else {

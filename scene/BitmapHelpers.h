@@ -27,6 +27,14 @@ int32_t PaletteIndexToRgb(int32_t index, int32_t bitmap);
 // an engine name that is empty or holds a path separator or "..", since world files name it.
 QString GetBitmapFileName(int32_t bitmap, const QString& bitmapsFolder);
 
+// The file of a bitmap with that engine name, "" when there is none. The engine names a bitmap
+// by the path it was read from, without its extension: that path's .bmp, else its .jpg; failing
+// that (or for a name without a folder), the name's last component found in bitmapsFolder as
+// GetBitmapFileName finds it. A name with a ".." component finds nothing.
+QString FindTextureFile(const QString& name, const QString& bitmapsFolder);
+// The last component of an engine name: the text the textures panel shows for it.
+QString TextureNameComponent(const QString& name);
+
 // Where a preview control goes in its frame, in twips, with its size as single-precision
 // numbers: the bitmap at its own pixel size when that fits strictly inside 90 % of the frame,
 // else as large as fits there with its aspect kept; centred, 35 twips below the middle.
@@ -41,7 +49,7 @@ PreviewLayout FitBitmapPreview(double containerWidth, double containerHeight, in
                                int32_t bitmapHeight, double twipsPerPixelX, double twipsPerPixelY);
 
 // Lays out picture in container for the bitmap, writes "<w> x <h>" into label when one is
-// given and shows the bitmap's file from bitmapsFolder scaled to the picture. A missing file
+// given and shows the bitmap's file (FindTextureFile) scaled to the picture. A missing file
 // shows message 150 and clears the picture; any other failure shows a message and goes on.
 void ShowBitmapPreview(int32_t bitmap, QLabel& picture, const QWidget& container, QLabel* label,
                        const QString& bitmapsFolder);

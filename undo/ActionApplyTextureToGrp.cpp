@@ -1,6 +1,8 @@
 #include "undo/ActionApplyTextureToGrp.h"
 
 #include "engine/Qor.h"
+#include "scene/EntityType.h"
+#include "scene/MultipleSelection.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
 #include "undo/UndoHost.h"
@@ -22,14 +24,27 @@ void ShowGroupColour(const std::array<uint8_t, 3>& c) {
 
 } // namespace
 
+std::vector<int32_t> ActionApplyTextureToGrp::SelectedGroups() {
+    std::vector<int32_t> groups;
+    if (SelectedEntityType == EntityGroup) {
+        groups.push_back(SelectedEntity);
+    } else if (SelectedEntityType == EntityMultiple && SelObjects) {
+        // Only the set's groups: SelectedEntity may then be a camera or a light.
+        for (int32_t i = 1; i <= SelObjects->NumOfGrps(); ++i)
+            groups.push_back(SelObjects->GetGrp(i));
+    }
+    return groups;
+}
+
 void ActionApplyTextureToGrp::SetSelToCurrSel(bool wholeGroup) {
     wholeGroup_ = wholeGroup;
     targets_.clear();
     if (wholeGroup) {
         group_ = SelectedEntity;
-        for (int32_t p = QOR_group_get_first_polygon(group_); p != 0;
-             p = QOR_group_get_next_polygon(group_, p))
-            Record(p);
+        for (const int32_t group : SelectedGroups())
+            for (int32_t p = QOR_group_get_first_polygon(group); p != 0;
+                 p = QOR_group_get_next_polygon(group, p))
+                Record(p);
     } else {
         for (int32_t i = 1; i <= NumOfSelPols; ++i)
             Record(SelPolsArray[static_cast<size_t>(i)]);

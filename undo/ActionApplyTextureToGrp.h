@@ -21,10 +21,13 @@ public:
     // Red, green and blue, entries 0 to 2.
     void SetNewColor(const std::array<uint8_t, 3>& colour) { newColour_ = colour; }
     void SetNewAnimation(int32_t animation) { newAnimation_ = animation; }
-    // The targets with their present fills: every polygon of SelectedEntity when wholeGroup,
-    // else the selected polygons (SelPolsArray, 1 to NumOfSelPols). Called before the new fill
-    // is applied.
+    // The targets with their present fills: every polygon of the selected groups when
+    // wholeGroup (SelectedGroups), else the selected polygons (SelPolsArray, 1 to NumOfSelPols).
+    // Called before the new fill is applied.
     void SetSelToCurrSel(bool wholeGroup);
+    // The groups a whole-group fill reaches: the selected group, or every group of a multiple
+    // selection; none for any other selection.
+    static std::vector<int32_t> SelectedGroups();
 
     struct FormerFill {
         int32_t polygon = 0;

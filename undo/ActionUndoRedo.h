@@ -9,6 +9,7 @@ class ActionAlign;
 class ActionApplyTextureToGrp;
 class ActionBevel;
 class ActionChangeFatherGrp;
+class ActionChngTextureCoords;
 class ActionChngFog;
 class ActionChngPolLightDimu;
 class ActionChngPolRotatedProp;

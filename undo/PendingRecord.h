@@ -25,5 +25,4 @@ public:
     PendingRecord() : PendingRecordBase(Code) {}
 };
 
-using ActionChngTextureCoords = PendingRecord<24>;
 using ActionChngPolTrnsIndx = PendingRecord<35>;

@@ -214,3 +214,26 @@ TEST_F(BitmapPreviewTest, AnUnreadableFileIsReportedAndThePreviewGoesOn) {
 }
 
 } // namespace
+
+TEST_F(BitmapFilesTest, ATextureIsFoundAtItsEnginePathElseByItsNameInTheBitmapsFolder) {
+    QDir(dir.path()).mkdir(QStringLiteral("art"));
+    const QString art = dir.path() + QStringLiteral("/art");
+    Touch(art + QStringLiteral("/brick.jpg"));
+    Touch(folder + QStringLiteral("/Moved.bmp"));
+    struct Case {
+        QString name;
+        QString file;
+    };
+    const Case cases[] = {
+        {art + QStringLiteral("/brick"), art + QStringLiteral("/brick.jpg")},
+        // Gone from its path: the same name in the world's bitmaps folder.
+        {art + QStringLiteral("/moved"), folder + QStringLiteral("/Moved.bmp")},
+        {art + QStringLiteral("/../art/brick"), QString()},
+        {QStringLiteral("/nowhere/.."), QString()},
+        {QString(), QString()},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.file, FindTextureFile(c.name, folder)) << c.name.toStdString();
+    EXPECT_EQ(QStringLiteral("polygon5_LIGHTMAP_"),
+              TextureNameComponent(QStringLiteral("w/bitmaps/polygon5_LIGHTMAP_")));
+}

@@ -1,0 +1,303 @@
+#include "app/LocaleResources.h"
+#include "mainwindow/WorldSave.h"
+#include "scene/MultipleSelection.h"
+#include "scene/RootGroup.h"
+#include "tests/textures/TexturesFixture.h"
+#include "textures/formAnimation.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <utility>
+
+namespace {
+
+QString Key(const char* prefix, int32_t handle) {
+    return QLatin1String(prefix) + QString::number(handle);
+}
+
+TEST_F(TexturesTest, FillListsPicturesByFileNameLeavingLightMapsAndFramesOut) {
+    Fill();
+    EXPECT_EQ("MAP[] ANIMATION[]", Dump());
+
+    // The engine names each picture by its full path: the rule reads the last component.
+    Bitmap(QStringLiteral("LIGHTMAP_0"));
+    Bitmap(QStringLiteral("floor_LIGHTMAP_0"));
+    Bitmap(QStringLiteral("lightmap_x"));
+    Fill();
+    EXPECT_EQ("MAP[LIGHTMAP_0, lightmap_x] ANIMATION[]", Dump());
+}
+
+TEST_F(TexturesTest, FramesLeaveTheMapFolderEvenWhenTwoAnimationsShareOne) {
+    const int32_t a = Bitmap(QStringLiteral("a"));
+    const int32_t b = Bitmap(QStringLiteral("b"));
+    Bitmap(QStringLiteral("c"));
+    const int32_t walk = QOR_animation_create("walk");
+    QOR_animation_add_bitmap(walk, 1, a, 0);
+    QOR_animation_add_bitmap(walk, 1, b, 1);
+    // The same frame in a second view and in a second animation: no node to take away twice.
+    QOR_animation_add_bitmap(walk, 2, a, 0);
+    const int32_t run = QOR_animation_create("run");
+    QOR_animation_add_bitmap(run, 1, b, 0);
+    Fill();
+    EXPECT_EQ("MAP[c] ANIMATION[walk, run]", Dump());
+    EXPECT_EQ(0, reports);
+}
+
+TEST_F(TexturesTest, AWorldReadBackFromItsFileListsItsPicturesByName) {
+    AddTexturedGroup("wall", MakePicture(QStringLiteral("Brick"), Qt::red), 0);
+    const QString file = Path(QStringLiteral("room.wld"));
+    ASSERT_EQ(1, QOR_engine_save(QFile::encodeName(file).constData(), 0, WorldSaveFlags));
+    ASSERT_TRUE(UndoRedoStack);
+    UndoRedoStack->SetSaveMarker();
+    ASSERT_TRUE(LoadWorld(*form, file));
+    EXPECT_EQ("MAP[Brick] ANIMATION[]", Dump());
+    EXPECT_EQ(0, reports);
+}
+
+TEST_F(TexturesTest, ClickingShowsTheNodeAndSetsTheButtons) {
+    const int32_t wall = Bitmap(QStringLiteral("wall"), 256, 128);
+    const int32_t anim = QOR_animation_create("spin");
+    QOR_animation_add_bitmap(anim, 1, Bitmap(QStringLiteral("frame")), 0);
+    Fill();
+    TexturesPanel& p = Panel();
+    struct Case {
+        QString key;
+        bool apply, update;
+        QString size;
+    };
+    const Case cases[] = {{Key("Map", wall), true, true, QStringLiteral("256 x 128")},
+                          {QStringLiteral("MAP"), false, false, QString()},
+                          {Key("Animation", anim), true, false, QStringLiteral("4 x 4")}};
+    for (const Case& c : cases) {
+        p.ClickNode(c.key);
+        EXPECT_EQ(c.apply, p.cmdTextureApplyToSel[0]->isEnabled()) << c.key.toStdString();
+        EXPECT_EQ(c.apply, p.cmdTextureApplyToSel[1]->isEnabled()) << c.key.toStdString();
+        EXPECT_EQ(c.update, p.cmdTextureUpdate->isEnabled()) << c.key.toStdString();
+        EXPECT_EQ(c.size, p.lblTextureDim->text()) << c.key.toStdString();
+    }
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(TexturesTest, TheMenuOffersWhatTheSelectedNodeTakes) {
+    const int32_t wall = Bitmap(QStringLiteral("wall"));
+    const int32_t anim = QOR_animation_create("spin");
+    Fill();
+    using S = TexturesPanel::MenuStates;
+    const std::pair<QString, S> cases[] = {{QStringLiteral("MAP"), {true, false, false, false}},
+                                           {QStringLiteral("ANIMATION"), {true, false, false, false}},
+                                           {Key("Map", wall), {false, false, true, true}},
+                                           {Key("Animation", anim), {false, true, false, true}}};
+    for (const auto& [key, want] : cases) {
+        Panel().ClickNode(key);
+        const S got = Panel().MenuStatesOfSelection();
+        EXPECT_EQ(want.New, got.New) << key.toStdString();
+        EXPECT_EQ(want.Edit, got.Edit) << key.toStdString();
+        EXPECT_EQ(want.Update, got.Update) << key.toStdString();
+        EXPECT_EQ(want.Delete, got.Delete) << key.toStdString();
+    }
+    // No node selected: nothing offered, and the tick stops.
+    Panel().trwTextures->setCurrentItem(nullptr);
+    EXPECT_FALSE(Panel().MenuStatesOfSelection().New);
+    Panel().tmrAnimPreview->start();
+    Panel().tmrAnimPreview_Timer();
+    EXPECT_FALSE(Panel().tmrAnimPreview->isActive());
+}
+
+// The views and frames the preview shows, tick by tick, from the click on.
+class PreviewTest : public TexturesTest {
+protected:
+    std::vector<std::pair<int, int>> Play(int32_t anim, int ticks) {
+        Fill();
+        Panel().ClickNode(Key("Animation", anim));
+        std::vector<std::pair<int, int>> shown{{Panel().AnimPreviewView, Panel().AnimPreviewFrame}};
+        for (int i = 0; i < ticks; ++i) {
+            Panel().tmrAnimPreview_Timer();
+            shown.emplace_back(Panel().AnimPreviewView, Panel().AnimPreviewFrame);
+        }
+        return shown;
+    }
+};
+
+TEST_F(PreviewTest, OneViewPlaysItsFramesInTurn) {
+    const int32_t anim = QOR_animation_create("one");
+    for (int f = 0; f < 4; ++f)
+        QOR_animation_add_bitmap(anim, 1, Bitmap(QStringLiteral("f%1").arg(f)), f);
+    const std::vector<std::pair<int, int>> want{{1, 0}, {1, 1}, {1, 2}, {1, 3}, {1, 0}};
+    EXPECT_EQ(want, Play(anim, 4));
+}
+
+TEST_F(PreviewTest, TwoViewsPlayOneAfterTheOther) {
+    const int32_t anim = QOR_animation_create("two");
+    for (int v = 1; v <= 2; ++v)
+        for (int f = 0; f < 2; ++f)
+            QOR_animation_add_bitmap(anim, v, Bitmap(QStringLiteral("v%1f%2").arg(v).arg(f)), f);
+    const std::vector<std::pair<int, int>> want{{1, 0}, {1, 1}, {2, 0}, {2, 1}, {1, 0}};
+    EXPECT_EQ(want, Play(anim, 4));
+}
+
+TEST_F(PreviewTest, EachFrameStaysForTenTimesItsTimeAndLeavingTheTabStopsIt) {
+    const int32_t anim = QOR_animation_create("timed");
+    QOR_animation_add_bitmap(anim, 1, Bitmap(QStringLiteral("a")), 0);
+    QOR_animation_add_bitmap(anim, 1, Bitmap(QStringLiteral("b")), 1);
+    QOR_animation_set_frame_time(anim, 0, 10);
+    QOR_animation_set_frame_time(anim, 1, 25);
+    Play(anim, 0);
+    EXPECT_TRUE(Panel().tmrAnimPreview->isActive());
+    EXPECT_EQ(100, Panel().tmrAnimPreview->interval());
+    Panel().tmrAnimPreview_Timer();
+    EXPECT_EQ(250, Panel().tmrAnimPreview->interval());
+    form->tabWorkspace()->setCurrentIndex(0);
+    EXPECT_FALSE(Panel().tmrAnimPreview->isActive());
+}
+
+TEST_F(PreviewTest, AFrameIndexNoViewHoldsStopsThePreview) {
+    const int32_t anim = QOR_animation_create("gap");
+    QOR_animation_add_bitmap(anim, 1, Bitmap(QStringLiteral("a")), 0);
+    QOR_animation_add_bitmap(anim, 1, Bitmap(QStringLiteral("b")), 1);
+    Play(anim, 0);
+    // The frames go while the preview runs: no view holds the next index.
+    QOR_animation_remove_bitmap(anim, 1, 1);
+    Panel().tmrAnimPreview_Timer();
+    EXPECT_FALSE(Panel().tmrAnimPreview->isActive());
+}
+
+TEST_F(TexturesTest, ApplyToGroupTakesEveryFormerFillBackAsOneEntry) {
+    const int32_t group = SquaresGroup("mixed", 3);
+    const std::vector<int32_t> pols = Polygons(group);
+    const int32_t old = Bitmap(QStringLiteral("old"));
+    const int32_t frame = Bitmap(QStringLiteral("frame"));
+    const int32_t anim = QOR_animation_create("flicker");
+    QOR_animation_add_bitmap(anim, 1, frame, 0);
+    QOR_polygon_set_color_fill(pols[0], 10, 20, 30);
+    QOR_polygon_set_bitmap_fill(pols[1], old);
+    QOR_polygon_set_animation(pols[2], anim);
+    const int32_t wall = Bitmap(QStringLiteral("wall"));
+    Fill();
+    SelectGroup(group);
+    Panel().ClickNode(Key("Map", wall));
+    const ActionUndoRedo* before = Newest();
+    Panel().cmdTextureApplyToSel[0]->click();
+    ASSERT_NE(before, Newest());
+    EXPECT_EQ(23, Newest()->ActionType);
+    for (const int32_t p : pols) {
+        EXPECT_EQ(wall, QOR_polygon_get_bitmap_handle(p));
+        EXPECT_EQ(0, QOR_polygon_get_animation(p));
+    }
+
+    form->mnuUndo_Click();
+    int32_t r = 0, g = 0, b = 0;
+    QOR_polygon_get_color(pols[0], &r, &g, &b);
+    EXPECT_EQ(0, QOR_polygon_get_bitmap_handle(pols[0]));
+    EXPECT_EQ(std::make_tuple(10, 20, 30), std::make_tuple(r, g, b));
+    EXPECT_EQ(old, QOR_polygon_get_bitmap_handle(pols[1]));
+    EXPECT_EQ(anim, QOR_polygon_get_animation(pols[2]));
+
+    form->mnuRedo_Click();
+    for (const int32_t p : pols)
+        EXPECT_EQ(wall, QOR_polygon_get_bitmap_handle(p));
+
+    // An animation on the selected polygons only.
+    SelectGroup(group, {pols[1]});
+    Panel().ClickNode(Key("Animation", anim));
+    Panel().cmdTextureApplyToSel[1]->click();
+    EXPECT_EQ(anim, QOR_polygon_get_animation(pols[1]));
+    EXPECT_EQ(0, QOR_polygon_get_animation(pols[0]));
+    form->mnuUndo_Click();
+    EXPECT_EQ(0, QOR_polygon_get_animation(pols[1]));
+    EXPECT_EQ(wall, QOR_polygon_get_bitmap_handle(pols[1]));
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(TexturesTest, ApplyToGroupOnASetFillsItsGroupsNeverTheCameraHeldAsSelectedEntity) {
+    const int32_t first = SquaresGroup("first", 1);
+    const int32_t second = SquaresGroup("second", 2);
+    const int32_t camera = QOR_camera_create("eye");
+    const int32_t wall = Bitmap(QStringLiteral("wall"));
+    Fill();
+    SelObjects->Reset();
+    SelObjects->AddGrpHandles(first);
+    SelObjects->AddGrpHandles(second);
+    SelObjects->AddCamHandles(camera);
+    SelectedEntityType = EntityMultiple;
+    SelectedEntity = camera;
+    Panel().ClickNode(Key("Map", wall));
+    Panel().cmdTextureApplyToSel_Click(0);
+    for (const int32_t group : {first, second})
+        for (const int32_t p : Polygons(group))
+            EXPECT_EQ(wall, QOR_polygon_get_bitmap_handle(p));
+    form->mnuUndo_Click();
+    for (const int32_t group : {first, second})
+        for (const int32_t p : Polygons(group))
+            EXPECT_EQ(0, QOR_polygon_get_bitmap_handle(p));
+    SelObjects->Reset();
+}
+
+TEST_F(TexturesTest, AWrongSelectionIsToldAndChangesNothing) {
+    const int32_t group = SquaresGroup("plain", 1);
+    const int32_t wall = Bitmap(QStringLiteral("wall"));
+    Fill();
+    Panel().ClickNode(Key("Map", wall));
+    const ActionUndoRedo* before = Newest();
+    struct Case {
+        int32_t kind, entity;
+        int index;
+        int message;
+    };
+    const int32_t camera = QOR_camera_create("eye");
+    const Case cases[] = {
+        {EntityGroup, group, 1, 39}, {EntityCamera, camera, 1, 38}, {EntityCamera, camera, 0, 38}};
+    for (const Case& c : cases) {
+        messages.clear();
+        SelectedEntityType = c.kind;
+        SelectedEntity = c.entity;
+        NumOfSelPols = 0;
+        Panel().cmdTextureApplyToSel_Click(c.index);
+        ASSERT_EQ(1u, messages.size());
+        EXPECT_EQ(gStr[c.message].toStdString(), messages[0]);
+        EXPECT_EQ(before, Newest());
+        EXPECT_EQ(0, QOR_polygon_get_bitmap_handle(Polygons(group)[0]));
+    }
+}
+
+TEST_F(TexturesTest, NewLoadsAFileOnceNamesOneItCannotLoadAndListsAFrame) {
+    Fill();
+    Panel().ClickNode(QStringLiteral("MAP"));
+    const QString stone = MakePicture(QStringLiteral("stone"), Qt::gray);
+    AnswerDialogs({stone, stone, QString()});
+    Panel().mnuTextureNew_Click();
+    EXPECT_EQ("MAP[stone] ANIMATION[]", Dump());
+    const QString key = Panel().SelectedKey();
+    EXPECT_TRUE(key.startsWith(QStringLiteral("Map")));
+    Panel().ClickNode(QStringLiteral("MAP"));
+    Panel().mnuTextureNew_Click();
+    EXPECT_EQ("MAP[stone] ANIMATION[]", Dump());
+    EXPECT_EQ(key, Panel().SelectedKey());
+    // Cancel.
+    Panel().ClickNode(QStringLiteral("MAP"));
+    Panel().mnuTextureNew_Click();
+    EXPECT_EQ("MAP[stone] ANIMATION[]", Dump());
+
+    const QString junk = Path(QStringLiteral("art/junk.bmp"));
+    Write(junk, "not a picture");
+    Panel().AddTexture(junk);
+    ASSERT_EQ(1u, messages.size());
+    EXPECT_NE(std::string::npos, messages[0].find("junk.bmp"));
+
+    // A picture taken off the list as a frame gets its node back when added.
+    const int32_t frame = Bitmap(QStringLiteral("frame"));
+    QOR_animation_add_bitmap(QOR_animation_create("anim"), 1, frame, 0);
+    Fill();
+    Panel().AddTexture(Path(QStringLiteral("art/frame.bmp")));
+    EXPECT_EQ(Key("Map", frame), Panel().SelectedKey());
+    EXPECT_EQ("MAP[stone, frame] ANIMATION[anim]", Dump());
+
+    // On the animations folder New opens the animation editor for a new animation.
+    const int32_t shown = formAnimation::Instance().TimesShown();
+    Panel().ClickNode(QStringLiteral("ANIMATION"));
+    Panel().mnuTextureNew_Click();
+    EXPECT_EQ(shown + 1, formAnimation::Instance().TimesShown());
+    EXPECT_EQ(0, formAnimation::Instance().CurrMode);
+}
+
+} // namespace

@@ -1,0 +1,458 @@
+#include "textures/TexturesPanel.h"
+
+#include "app/ErrorHandling.h"
+#include "app/LocaleResources.h"
+#include "app/MsgBox.h"
+#include "app/NamedWidget.h"
+#include "engine/Qor.h"
+#include "scene/BitmapHelpers.h"
+#include "scene/EntityHelpers.h"
+#include "scene/EntityType.h"
+#include "scene/MultipleSelection.h"
+#include "scene/SelectionArrays.h"
+#include "scene/SelectionState.h"
+#include "textures/BitmapFileDialog.h"
+#include "textures/formAnimation.h"
+#include "undo/ActionApplyTextureToGrp.h"
+#include "undo/ActionUndoRedo.h"
+#include "undo/ActionUndoRedo_Stack.h"
+#include "viewport/ViewportServices.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+
+const QString kForm = QStringLiteral("Form1");
+const QString kMapFolder = QStringLiteral("MAP");
+const QString kAnimationFolder = QStringLiteral("ANIMATION");
+const QString kMapPrefix = QStringLiteral("Map");
+const QString kAnimationPrefix = QStringLiteral("Animation");
+constexpr int kKeyRole = Qt::UserRole;
+constexpr int kApplyTexture = 23;
+constexpr int32_t kAnimationFill = 0;
+constexpr int32_t kBitmapFill = 1;
+constexpr int kViews = 5;
+constexpr int kStrMap = 36;
+constexpr int kStrAnimation = 37;
+constexpr int kStrNoGroup = 38;
+constexpr int kStrNoPolygon = 39;
+
+TexturesPanel* gPanel = nullptr;
+
+// The tree: a right-button press leaves the selected node where it is, since the pop-up menu
+// acts on the selected node; the release asks for the menu.
+class TexturesTree : public QTreeWidget {
+public:
+    using QTreeWidget::QTreeWidget;
+    std::function<void(const QPoint&)> onRightUp;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::RightButton) {
+            event->accept();
+            return;
+        }
+        QTreeWidget::mousePressEvent(event);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::RightButton) {
+            event->accept();
+            if (onRightUp)
+                onRightUp(event->globalPosition().toPoint());
+            return;
+        }
+        QTreeWidget::mouseReleaseEvent(event);
+    }
+};
+
+QString KeyOf(const QTreeWidgetItem* node) {
+    return node ? node->data(0, kKeyRole).toString() : QString();
+}
+
+QString ParentKeyOf(const QTreeWidgetItem* node) {
+    return node ? KeyOf(node->parent()) : QString();
+}
+
+// The handle in a node's key, after its prefix.
+int32_t HandleOf(const QTreeWidgetItem* node) {
+    const QString parent = ParentKeyOf(node);
+    const QString key = KeyOf(node);
+    if (parent == kMapFolder)
+        return key.mid(kMapPrefix.size()).toInt();
+    if (parent == kAnimationFolder)
+        return key.mid(kAnimationPrefix.size()).toInt();
+    return 0;
+}
+
+// Rounds half to even.
+int32_t RoundedQuotient(int32_t a, int32_t b) {
+    return static_cast<int32_t>(std::nearbyint(static_cast<double>(a) / b));
+}
+
+} // namespace
+
+TexturesPanel* TexturesPanel::PlaceIn(QTabWidget& tabWorkspace, std::function<QIcon(const QString&)> images) {
+    return new TexturesPanel(tabWorkspace, std::move(images));
+}
+
+TexturesPanel* TexturesPanel::Instance() {
+    return gPanel;
+}
+
+TexturesPanel::TexturesPanel(QTabWidget& tabs, std::function<QIcon(const QString&)> images)
+    : QObject(&tabs), tabs_(tabs), images_(std::move(images)) {
+    setObjectName(QStringLiteral("TexturesPanel"));
+    Build(*tabs.widget(kTab));
+    gPanel = this;
+}
+
+TexturesPanel::~TexturesPanel() {
+    if (gPanel == this)
+        gPanel = nullptr;
+}
+
+void TexturesPanel::Build(QWidget& page) {
+    auto* column = new QVBoxLayout(&page);
+    column->setContentsMargins(4, 4, 4, 4);
+    auto* tree = new TexturesTree(&page);
+    tree->setObjectName(QStringLiteral("trwTextures"));
+    tree->setHeaderHidden(true);
+    tree->onRightUp = [this](const QPoint& at) {
+        if (OnMenuRequested)
+            ReportFailuresOf(kForm, "trwTextures_MouseUp", [&] { OnMenuRequested(at); });
+    };
+    trwTextures = tree;
+    column->addWidget(trwTextures, 1);
+
+    frmTexturePreview = Named<QFrame>(&page, QStringLiteral("frmTexturePreview"));
+    frmTexturePreview->setFrameShape(QFrame::StyledPanel);
+    frmTexturePreview->setMinimumHeight(160);
+    imgTexture = Named<QLabel>(frmTexturePreview, QStringLiteral("imgTexture"));
+    column->addWidget(frmTexturePreview, 1);
+    lblTextureDim = Named<QLabel>(&page, QStringLiteral("lblTextureDim"));
+    lblTextureDim->setAlignment(Qt::AlignCenter);
+    column->addWidget(lblTextureDim);
+
+    const char* const applyCaptions[] = {"Apply to Group", "Apply to Selected Polygons"};
+    for (int i = 0; i < 2; ++i) {
+        cmdTextureApplyToSel[i] = Named<QPushButton>(&page, QStringLiteral("cmdTextureApplyToSel_%1").arg(i));
+        cmdTextureApplyToSel[i]->setText(QString::fromLatin1(applyCaptions[i]));
+        cmdTextureApplyToSel[i]->setEnabled(false);
+        column->addWidget(cmdTextureApplyToSel[i]);
+        connect(cmdTextureApplyToSel[i], &QPushButton::clicked, this, [this, i] {
+            ReportFailuresOf(kForm, "cmdTextureApplyToSel_Click",
+                             [this, i] { cmdTextureApplyToSel_Click(i); });
+        });
+    }
+    cmdTextureUpdate = Named<QPushButton>(&page, QStringLiteral("cmdTextureUpdate"));
+    cmdTextureUpdate->setText(QStringLiteral("Update"));
+    cmdTextureUpdate->setEnabled(false);
+    column->addWidget(cmdTextureUpdate);
+
+    tmrAnimPreview = new QTimer(this);
+    tmrAnimPreview->setObjectName(QStringLiteral("tmrAnimPreview"));
+    tmrAnimPreview->setInterval(100);
+    connect(tmrAnimPreview, &QTimer::timeout, this,
+            [this] { ReportFailuresOf(kForm, "tmrAnimPreview_Timer", [this] { tmrAnimPreview_Timer(); }); });
+
+    connect(trwTextures, &QTreeWidget::itemClicked, this, [this] {
+        ReportFailuresOf(kForm, "trwTextures_NodeClick", [this] { trwTextures_NodeClick(); });
+    });
+    // Moving through the tree with the keys shows each node as a click does.
+    connect(trwTextures, &QTreeWidget::currentItemChanged, this, [this] {
+        if (QApplication::mouseButtons() == Qt::NoButton)
+            ReportFailuresOf(kForm, "trwTextures_NodeClick", [this] { trwTextures_NodeClick(); });
+    });
+    connect(trwTextures, &QTreeWidget::itemExpanded, this,
+            [this](QTreeWidgetItem* node) { SetImage(node, QStringLiteral("FolderOpen")); });
+    connect(trwTextures, &QTreeWidget::itemCollapsed, this,
+            [this](QTreeWidgetItem* node) { SetImage(node, QStringLiteral("Folder")); });
+    // Leaving the tab stops the preview at once.
+    connect(&tabs_, &QTabWidget::currentChanged, this, [this](int tab) {
+        if (tab != kTab)
+            tmrAnimPreview->stop();
+    });
+}
+
+void TexturesPanel::SetImage(QTreeWidgetItem* node, const QString& image) const {
+    if (!node)
+        return;
+    node->setData(0, Qt::UserRole + 1, image);
+    if (images_)
+        node->setIcon(0, images_(image));
+}
+
+QTreeWidgetItem* TexturesPanel::AddNode(QTreeWidgetItem* parent, const QString& key, const QString& text,
+                                        const QString& image) {
+    auto* node = new QTreeWidgetItem(QStringList{text});
+    node->setData(0, kKeyRole, key);
+    SetImage(node, image);
+    if (parent)
+        parent->addChild(node);
+    else
+        trwTextures->addTopLevelItem(node);
+    return node;
+}
+
+QTreeWidgetItem* TexturesPanel::FindNode(const QString& key) const {
+    for (int i = 0; i < trwTextures->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* folder = trwTextures->topLevelItem(i);
+        if (KeyOf(folder) == key)
+            return folder;
+        for (int k = 0; k < folder->childCount(); ++k)
+            if (KeyOf(folder->child(k)) == key)
+                return folder->child(k);
+    }
+    return nullptr;
+}
+
+void TexturesPanel::RemoveNode(const QString& key) {
+    delete FindNode(key);
+}
+
+QString TexturesPanel::BitmapText(int32_t bitmap) const {
+    const QString name = GetEntityName(bitmap);
+    const QString file = FindTextureFile(name, bitmapsFolder_);
+    return file.isEmpty() ? TextureNameComponent(name) : QFileInfo(file).completeBaseName();
+}
+
+void TexturesPanel::trwTextures_Populate(const QString& bitmapsFolder) {
+    bitmapsFolder_ = bitmapsFolder;
+    const QSignalBlocker quiet(trwTextures);
+    trwTextures->clear();
+    QTreeWidgetItem* maps = AddNode(nullptr, kMapFolder, gStr[kStrMap], QStringLiteral("Folder"));
+    QTreeWidgetItem* animations =
+        AddNode(nullptr, kAnimationFolder, gStr[kStrAnimation], QStringLiteral("Folder"));
+    for (int32_t h = QOR_bitmap_get_first_bitmap(); h != 0; h = QOR_bitmap_get_next(h)) {
+        // Light maps are named after their polygon with "LIGHTMAP_" inside: they stay off the
+        // list, while a picture whose own name starts with it is listed.
+        if (TextureNameComponent(GetEntityName(h)).indexOf(QStringLiteral("LIGHTMAP_")) <= 0)
+            AddNode(maps, kMapPrefix + QString::number(h), BitmapText(h), QStringLiteral("Texture"));
+    }
+    for (int32_t a = QOR_animation_get_first_animation(); a != 0; a = QOR_animation_get_next(a)) {
+        AddNode(animations, kAnimationPrefix + QString::number(a), GetEntityName(a),
+                QStringLiteral("Texture"));
+        // An animation's frames are listed with it, not as pictures of their own; a frame met
+        // before (or left out already) has no node to take away.
+        const int32_t frames = QOR_animation_get_number_of_frames(a);
+        for (int view = 1; view <= kViews; ++view)
+            for (int32_t frame = 0; frame < frames; ++frame)
+                if (const int32_t b = QOR_animation_get_bitmap(a, view, frame); b != 0)
+                    RemoveNode(kMapPrefix + QString::number(b));
+    }
+    imgTexture->clear();
+}
+
+QString TexturesPanel::SelectedKey() const {
+    return KeyOf(trwTextures->currentItem());
+}
+
+void TexturesPanel::ClickNode(const QString& key) {
+    if (QTreeWidgetItem* node = FindNode(key))
+        SelectAndShow(node);
+}
+
+void TexturesPanel::SelectAndShow(QTreeWidgetItem* node) {
+    {
+        const QSignalBlocker quiet(trwTextures);
+        trwTextures->setCurrentItem(node);
+    }
+    trwTextures_NodeClick();
+}
+
+void TexturesPanel::ClearPreview() {
+    imgTexture->clear();
+}
+
+void TexturesPanel::ShowBitmap(int32_t bitmap) {
+    ShowBitmapPreview(bitmap, *imgTexture, *frmTexturePreview, lblTextureDim, bitmapsFolder_);
+}
+
+void TexturesPanel::trwTextures_NodeClick() {
+    const QTreeWidgetItem* node = trwTextures->currentItem();
+    if (!node)
+        return;
+    const QString parent = ParentKeyOf(node);
+    if (!node->parent()) {
+        ClearPreview();
+        lblTextureDim->clear();
+        cmdTextureApplyToSel[0]->setEnabled(false);
+        cmdTextureApplyToSel[1]->setEnabled(false);
+        cmdTextureUpdate->setEnabled(false);
+    } else if (parent == kMapFolder) {
+        ShowBitmap(HandleOf(node));
+        cmdTextureApplyToSel[0]->setEnabled(true);
+        cmdTextureApplyToSel[1]->setEnabled(true);
+        cmdTextureUpdate->setEnabled(true);
+    } else if (parent == kAnimationFolder) {
+        TraceFailuresOf(kForm, "PreviewAnimation", [&] { PreviewAnimation(HandleOf(node)); });
+        cmdTextureApplyToSel[0]->setEnabled(true);
+        cmdTextureApplyToSel[1]->setEnabled(true);
+        cmdTextureUpdate->setEnabled(false);
+    }
+}
+
+void TexturesPanel::PreviewAnimation(int32_t animation) {
+    const int32_t first = QOR_animation_get_bitmap(animation, 1, 0);
+    if (first == 0)
+        return;
+    ShowBitmap(first);
+    AnimPreviewHandle = animation;
+    AnimPreviewFrame = 0;
+    AnimPreviewView = 1;
+    AnimPreviewNumOfFrames = QOR_animation_get_number_of_frames(animation);
+    AnimPreviewNumOfViews =
+        RoundedQuotient(QOR_animation_get_number_of_bitmaps(animation), AnimPreviewNumOfFrames);
+    tmrAnimPreview->setInterval(QOR_animation_get_frame_time(animation, 0) * 10);
+    tmrAnimPreview->start();
+}
+
+void TexturesPanel::tmrAnimPreview_Timer() {
+    const QTreeWidgetItem* node = trwTextures->currentItem();
+    if (!node || !node->parent() || tabs_.currentIndex() != kTab || ParentKeyOf(node) != kAnimationFolder) {
+        tmrAnimPreview->stop();
+        return;
+    }
+    ++AnimPreviewFrame;
+    if (AnimPreviewFrame > AnimPreviewNumOfFrames - 1) {
+        AnimPreviewFrame = 0;
+        ++AnimPreviewView;
+    }
+    // One pass over the views for a frame at this index; with none anywhere the preview stops.
+    int32_t bitmap = 0;
+    for (int32_t tried = 0; tried < std::max(AnimPreviewNumOfViews, 1) && bitmap == 0; ++tried) {
+        if (AnimPreviewView > AnimPreviewNumOfViews)
+            AnimPreviewView = 1;
+        bitmap = QOR_animation_get_bitmap(AnimPreviewHandle, AnimPreviewView, AnimPreviewFrame);
+        if (bitmap == 0)
+            ++AnimPreviewView;
+    }
+    if (bitmap == 0) {
+        tmrAnimPreview->stop();
+        return;
+    }
+    ShowBitmap(bitmap);
+    tmrAnimPreview->setInterval(QOR_animation_get_frame_time(AnimPreviewHandle, AnimPreviewFrame) * 10);
+}
+
+void TexturesPanel::StopPreview() {
+    tmrAnimPreview->stop();
+    ClearPreview();
+}
+
+TexturesPanel::MenuStates TexturesPanel::MenuStatesOfSelection() const {
+    MenuStates states;
+    const QTreeWidgetItem* node = trwTextures->currentItem();
+    if (!node)
+        return states;
+    states.New = true;
+    const QString key = KeyOf(node);
+    const QString parent = ParentKeyOf(node);
+    if (key == kMapFolder || key == kAnimationFolder)
+        return states;
+    if (parent == kMapFolder) {
+        states = {false, false, true, true};
+    } else if (parent == kAnimationFolder) {
+        states = {false, true, false, true};
+    }
+    return states;
+}
+
+void TexturesPanel::mnuTextureNew_Click() {
+    const QString key = SelectedKey();
+    if (key == kMapFolder) {
+        const QString file = GetOpenedBitmapFile(trwTextures->window(), false);
+        if (!file.isEmpty())
+            AddTexture(file);
+    } else if (key == kAnimationFolder) {
+        formAnimation& editor = formAnimation::Instance();
+        editor.CurrMode = 0;
+        editor.ShowModal(trwTextures->window());
+    }
+}
+
+void TexturesPanel::AddTexture(const QString& file) {
+    const QByteArray name = QFile::encodeName(file);
+    int32_t h = QOR_bitmap_get_handle(name.constData(), -1);
+    if (h == 0) {
+        h = QOR_bitmap_load(name.constData(), -1);
+        if (h == 0) {
+            MsgBox(QStringLiteral("The picture cannot be loaded:\n") + QDir::toNativeSeparators(file),
+                   vbOKOnly | vbInformation);
+            return;
+        }
+    }
+    const QString key = kMapPrefix + QString::number(h);
+    QTreeWidgetItem* node = FindNode(key);
+    // A picture loaded before as an animation's frame has no node of its own yet.
+    if (!node)
+        node = AddNode(FindNode(kMapFolder), key, BitmapText(h), QStringLiteral("Texture"));
+    SelectAndShow(node);
+    trwTextures->setFocus();
+}
+
+void TexturesPanel::cmdTextureApplyToSel_Click(int index) {
+    const auto entry = NewUndoEntry(kApplyTexture);
+    ActionApplyTextureToGrp& record = *entry->ApplyTexture;
+    const bool isGroup = index == 0;
+    record.SetSelToCurrSel(isGroup);
+    const QTreeWidgetItem* node = trwTextures->currentItem();
+    if (!node || !node->parent())
+        return;
+    if (isGroup) {
+        if (!(SelectedEntityType == EntityGroup ||
+              (SelectedEntityType == EntityMultiple && SelObjects && SelObjects->NumOfGrps() != 0))) {
+            MsgBox(gStr[kStrNoGroup], vbOKOnly | vbInformation);
+            return;
+        }
+    } else if (SelectedEntityType != EntityGroup) {
+        MsgBox(gStr[kStrNoGroup], vbOKOnly | vbInformation);
+        return;
+    } else if (NumOfSelPols == 0) {
+        MsgBox(gStr[kStrNoPolygon], vbOKOnly | vbInformation);
+        return;
+    }
+
+    std::vector<int32_t> polygons;
+    for (int32_t i = 1; i <= NumOfSelPols && !isGroup; ++i)
+        polygons.push_back(SelPolsArray.at(static_cast<size_t>(i)));
+    const int32_t handle = HandleOf(node);
+    if (ParentKeyOf(node) == kMapFolder) {
+        record.SetNewFillType(kBitmapFill);
+        record.SetNewMapHandle(handle);
+        if (isGroup) {
+            for (const int32_t group : ActionApplyTextureToGrp::SelectedGroups())
+                QOR_group_set_bitmap(group, handle);
+        } else {
+            for (const int32_t polygon : polygons)
+                QOR_polygon_set_bitmap_fill(polygon, handle);
+        }
+    } else {
+        record.SetNewFillType(kAnimationFill);
+        record.SetNewAnimation(handle);
+        if (isGroup) {
+            for (const int32_t group : ActionApplyTextureToGrp::SelectedGroups())
+                for (int32_t p = QOR_group_get_first_polygon(group); p != 0;
+                     p = QOR_group_get_next_polygon(group, p))
+                    QOR_polygon_set_animation(p, handle);
+        } else {
+            for (const int32_t polygon : polygons)
+                QOR_polygon_set_animation(polygon, handle);
+        }
+    }
+    ::UpdateCameras();
+    PushUndoEntry(entry);
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QIcon>
+#include <QObject>
+#include <QPoint>
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+class QFrame;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class QTimer;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// The textures panel on the workspace tabs' fourth page: the tree trwTextures of the engine's
+// bitmaps ("MAP") and 2D animations ("ANIMATION"), the preview of the selected entry (a bitmap
+// with its size, an animation played view by view on the timer tmrAnimPreview), and the
+// commands on the selected entry: New, and applying it to the selected group or polygons.
+//
+// A bitmap's node has the key "Map" and its handle, an animation's "Animation" and its handle;
+// every command finds its bitmap or animation through the selected node's key.
+class TexturesPanel : public QObject {
+public:
+    static constexpr int kTab = 3;
+
+    // Builds the panel on its page of tabWorkspace; it lives as long as the tabs. images gives the
+    // tree's pictures by key ("Folder", "FolderOpen", "Texture").
+    static TexturesPanel* PlaceIn(QTabWidget& tabWorkspace, std::function<QIcon(const QString&)> images);
+    static TexturesPanel* Instance();
+    ~TexturesPanel() override;
+
+    QTreeWidget* trwTextures = nullptr;
+    QFrame* frmTexturePreview = nullptr;
+    QLabel* imgTexture = nullptr;
+    QLabel* lblTextureDim = nullptr;
+    QPushButton* cmdTextureApplyToSel[2] = {};
+    QPushButton* cmdTextureUpdate = nullptr;
+    QTimer* tmrAnimPreview = nullptr;
+
+    // Rebuilds the tree from the engine; bitmapsFolder is the world's folder of pictures, where
+    // a bitmap's file is looked for when it is not at the path the engine names it by.
+    void trwTextures_Populate(const QString& bitmapsFolder);
+    // Shows the selected node: a folder clears the preview, a bitmap is shown with its size, an
+    // animation starts playing; the buttons follow the node.
+    void trwTextures_NodeClick();
+    // One step of the animation preview.
+    void tmrAnimPreview_Timer();
+    // The world goes: the preview stops and its picture is cleared.
+    void StopPreview();
+
+    // The selected node's key, "" when none.
+    QString SelectedKey() const;
+    // Selects the node of key (when there is one) and shows it, as a click would.
+    void ClickNode(const QString& key);
+
+    // Which entries of the pop-up menu apply to the selected node; none when no node is selected.
+    struct MenuStates {
+        bool New = false;
+        bool Edit = false;
+        bool Update = false;
+        bool Delete = false;
+    };
+    MenuStates MenuStatesOfSelection() const;
+    // Called with the pointer's screen position when the right button is released over the tree.
+    std::function<void(const QPoint&)> OnMenuRequested;
+
+    // New on the selected folder: a bitmap file chosen and loaded on "MAP", the animation editor
+    // on "ANIMATION".
+    void mnuTextureNew_Click();
+    // Loads the bitmap file unless it is loaded already, lists it when it has no node, and selects
+    // and shows its node. A file the engine cannot load is named in a message.
+    void AddTexture(const QString& file);
+    // Gives the selected bitmap or animation to the selected group(s) (index 0) or to the
+    // selected polygons (index 1), as one undo entry.
+    void cmdTextureApplyToSel_Click(int index);
+
+    // The preview's state: the animation, its frame and view, and its counts.
+    int32_t AnimPreviewHandle = 0;
+    int32_t AnimPreviewFrame = 0;
+    int32_t AnimPreviewView = 1;
+    int32_t AnimPreviewNumOfFrames = 0;
+    int32_t AnimPreviewNumOfViews = 0;
+
+private:
+    TexturesPanel(QTabWidget& tabs, std::function<QIcon(const QString&)> images);
+    void Build(QWidget& page);
+    QTreeWidgetItem* AddNode(QTreeWidgetItem* parent, const QString& key, const QString& text,
+                             const QString& image);
+    QTreeWidgetItem* FindNode(const QString& key) const;
+    void RemoveNode(const QString& key);
+    void SetImage(QTreeWidgetItem* node, const QString& image) const;
+    QString BitmapText(int32_t bitmap) const;
+    void PreviewAnimation(int32_t animation);
+    void ShowBitmap(int32_t bitmap);
+    void ClearPreview();
+    void SelectAndShow(QTreeWidgetItem* node);
+
+    QTabWidget& tabs_;
+    std::function<QIcon(const QString&)> images_;
+    QString bitmapsFolder_;
+};
