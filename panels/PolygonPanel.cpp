@@ -594,6 +594,8 @@ void cmdSmoothClearAll_Click() {
         ClearSmoothLightSelPols(SelPolsArray, NumOfSelPols);
         MarkWorldChanged();
         UpdateCameras();
+    });
+}
 
 void tlbrCut_ButtonClick() {
     ReportFailuresOf(kForm, "tlbrCut_ButtonClick", [] {
@@ -641,6 +643,7 @@ void ConnectModellingControls(WorkspacePanel& panel) {
     QObject::connect(panel.cmdSmoothLight, &QPushButton::clicked, &panel, [] { cmdSmoothLight_Click(); });
     QObject::connect(panel.cmdSmoothClearAll, &QPushButton::clicked, &panel,
                      [] { cmdSmoothClearAll_Click(); });
+}
 
 // The cut tool's two-state button, above the Delete button.
 void BuildCutToolBar(WorkspacePanel& panel) {
@@ -658,7 +661,6 @@ void BuildCutToolBar(WorkspacePanel& panel) {
 
 void ConnectPolygonPanel(WorkspacePanel& panel) {
     ConnectModellingControls(panel);
-
     BuildCutToolBar(panel);
     auto* events = new PolygonPanelEvents(panel);
     panel.txtSelPolName->installEventFilter(events);
