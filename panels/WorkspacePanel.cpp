@@ -16,6 +16,7 @@
 #include "panels/PanelScrollArea.h"
 #include "panels/PolygonPanel.h"
 #include "panels/SceneTrees.h"
+#include "panels/TextureEditButton.h"
 #include "panels/frmLightMapParameterInput.h"
 #include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
@@ -133,6 +134,7 @@ void WorkspacePanel::BuildEditGroupTab(QWidget& page) {
     newObject_ = new NewObjectPanel(*frmNewObj);
     frmEditGeom = Frame(content, "frmEditGeom");
     frmEditTexture = Frame(content, "frmEditTexture");
+    ConnectEditTextureButton(*frmEditTexture);
     for (QFrame* f : {frmNewObj, frmEditGeom, frmEditTexture})
         modes->addWidget(f);
     modes->addStretch(1);
