@@ -22,6 +22,7 @@
 #include "modelling/CreateTorus.h"
 #include "panels/NewObjectPanel.h"
 #include "panels/PolygonPanel.h"
+#include "panels/TextureEditButton.h"
 #include "panels/WorkspacePanel.h"
 #include "plugins/mdlPlugins.h"
 #include "scene/BoundingBox.h"
@@ -34,6 +35,7 @@
 #include "scene/Wireframe.h"
 #include "scene/myLine.h"
 #include "textures/formTrnsClrPcr.h"
+#include "textures/frmTextureMapping.h"
 #include "transform/TransformGizmo.h"
 #include "undo/ActionUndoRedo_Stack.h"
 #include "viewport/Grid.h"
@@ -199,6 +201,9 @@ void Form1::Form_Load() {
             picker.CurrMode = 0;
             picker.ShowModal(owner);
         });
+        SetTextureMapEditorOpener([](QWidget* owner) { frmTextureMapping::Instance().Open(owner); });
+        frmTextureMapping::Instance().SetMainWindowCommands([this] { mnuUndo_Click(); },
+                                                            [this] { mnuRedo_Click(); });
         picWinSetMousePtr(QStringLiteral("Select"));
         NewObjSegsMin = {1, 1, 1};
         // The world's load or creation enables the workspace again.
@@ -372,6 +377,8 @@ void Form1::MDIForm_Unload(int16_t& cancel) {
     OverlayLine.reset();
     OverlayWireframe.reset();
     DeleteOverlayPens();
+    // The editor outlives this window: it must not run its commands any more.
+    frmTextureMapping::Instance().SetMainWindowCommands(nullptr, nullptr);
     worldLoaded_ = false;
     // Even after a failed step the start routine's loop must end, or the program would hang.
     terminate_ = true;

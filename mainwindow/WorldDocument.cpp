@@ -28,6 +28,7 @@
 #include "scene/SelectionState.h"
 #include "scene/TrackSelection.h"
 #include "scene/WorldSize.h"
+#include "textures/frmTextureMapping.h"
 #include "undo/ActionCreate.h"
 #include "undo/ActionUndoRedo.h"
 #include "undo/ActionUndoRedo_Stack.h"
@@ -286,6 +287,9 @@ void UnloadWorld(Form1& form) {
         if (UndoRedoStack)
             UndoRedoStack->Reset();
         form.tabWorkspace()->setEnabled(false);
+        // The texture editor works on the world's groups: it closes with the world.
+        if (frmTextureMapping::Instance().Loaded)
+            frmTextureMapping::Instance().Unload();
         PrevSelectedEntity = 0;
         PrevSelectedEntityType = 0;
         SelectedEntityType = 0;

@@ -18,6 +18,7 @@
 #include "panels/PlanarMapFrame.h"
 #include "panels/PolygonPanel.h"
 #include "panels/SceneTrees.h"
+#include "panels/TextureEditButton.h"
 #include "panels/frmLightMapParameterInput.h"
 #include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
@@ -135,6 +136,7 @@ void WorkspacePanel::BuildEditGroupTab(QWidget& page) {
     newObject_ = new NewObjectPanel(*frmNewObj);
     frmEditGeom = Frame(content, "frmEditGeom");
     frmEditTexture = Frame(content, "frmEditTexture");
+    ConnectEditTextureButton(*frmEditTexture);
     for (QFrame* f : {frmNewObj, frmEditGeom, frmEditTexture})
         modes->addWidget(f);
     BuildPlanarMapFrame(*frmEditTexture);

@@ -1,15 +1,278 @@
 #include "textures/frmTextureMapping.h"
 
+#include "app/AsyncKeyState.h"
+#include "app/Captions.h"
+#include "app/ErrorHandling.h"
+#include "app/Globals.h"
+#include "engine/Qor.h"
 #include "math/AppError.h"
+#include "scene/OverlayPens.h"
+#include "scene/SceneHub.h"
+#include "scene/SelectionArrays.h"
+#include "scene/SelectionState.h"
+#include "textures/TextureMapKeys.h"
+#include "viewport/ViewportCursors.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <cmath>
+
+namespace {
+
+const QString kForm = QStringLiteral("frmTextureMapping");
+// The tool buttons in tool-code order; code 5 has no button.
+const std::array<const char*, 7> kToolKeys = {"Select", "Move", "Rotate", "Scale", "Pan", "", "Zoom"};
+
+QColor Background() {
+    return QApplication::palette().color(QPalette::Button);
+}
+
+QPen OverlayPen(size_t index, Qt::GlobalColor fallback) {
+    return index < OverlayPens.size() ? OverlayPens[index] : QPen(fallback, 1);
+}
+
+// A view pixel; far-off coordinates are held where the painter still draws them off the view.
+int Pix(double value) {
+    return static_cast<int>(std::nearbyint(std::clamp(value, -1.0e8, 1.0e8)));
+}
+
+} // namespace
 
 frmTextureMapping& frmTextureMapping::Instance() {
     static frmTextureMapping editor;
     return editor;
 }
 
+void frmTextureMapping::Open(QWidget* owner) {
+    ReportFailuresOf(kForm, "Open", [&] {
+        if (window_ && window_->isMinimized()) {
+            window_->showNormal();
+            return;
+        }
+        if (!window_)
+            Form_Load(owner);
+        window_->show();
+        window_->raise();
+        window_->activateWindow();
+    });
+}
+
+void frmTextureMapping::Unload() {
+    if (window_)
+        window_->close();
+}
+
+void frmTextureMapping::SetMainWindowCommands(std::function<void()> undo, std::function<void()> redo) {
+    undo_ = std::move(undo);
+    redo_ = std::move(redo);
+}
+
+void frmTextureMapping::BuildWindow(QWidget* owner) {
+    auto* window = new QWidget(owner, Qt::Window);
+    window->setObjectName(kForm);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->resize(520, 560);
+    auto* column = new QVBoxLayout(window);
+    column->setContentsMargins(4, 0, 4, 0);
+    column->setSpacing(2);
+
+    tbrTextureMapping_ = new QToolBar(window);
+    tbrTextureMapping_->setObjectName(QStringLiteral("tbrTextureMapping"));
+    for (const char* key : {"Select", "Move", "Rotate", "Scale", "Zoom", "Pan"}) {
+        QAction* a = tbrTextureMapping_->addAction(QString::fromLatin1(key));
+        a->setObjectName(QString::fromLatin1(key));
+        a->setIcon(QIcon(ViewportCursors::Cursor(QString::fromLatin1(key) == QLatin1String("Select")
+                                                     ? QStringLiteral("Pointer")
+                                                     : QString::fromLatin1(key))
+                             .pixmap()));
+        a->setCheckable(true);
+    }
+    tbrTextureMapping_->addSeparator();
+    QAction* extent = tbrTextureMapping_->addAction(QStringLiteral("Zoom Extent"));
+    extent->setObjectName(QStringLiteral("Zoom Extent"));
+    QAction* onOff = tbrTextureMapping_->addAction(QStringLiteral("Texture On/Off"));
+    onOff->setObjectName(QStringLiteral("Texture On/Off"));
+    onOff->setCheckable(true);
+    onOff->setChecked(true);
+    tbrTextureMapping_->addSeparator();
+    cmbTextures_ = new QComboBox(tbrTextureMapping_);
+    cmbTextures_->setObjectName(QStringLiteral("cmbTextures"));
+    cmbTextures_->setMinimumContentsLength(16);
+    tbrTextureMapping_->addWidget(cmbTextures_);
+    column->addWidget(tbrTextureMapping_);
+
+    picMain_ = new QWidget(window);
+    picMain_->setObjectName(QStringLiteral("PicMain"));
+    picMain_->setAttribute(Qt::WA_OpaquePaintEvent);
+    picMain_->setFocusPolicy(Qt::StrongFocus);
+    picMain_->setMinimumSize(1, 1);
+    column->addWidget(picMain_, 1);
+
+    auto* bottom = new QWidget(window);
+    bottom->setObjectName(QStringLiteral("picBtmTbrContainer"));
+    auto* bottomRow = new QVBoxLayout(bottom);
+    bottomRow->setContentsMargins(0, 0, 0, 0);
+    tbrBottom_ = new QToolBar(bottom);
+    tbrBottom_->setObjectName(QStringLiteral("tbrBottom"));
+    QAction* selectedOnly = tbrBottom_->addAction(QStringLiteral("Selected Only"));
+    selectedOnly->setObjectName(QStringLiteral("Selected Only"));
+    selectedOnly->setCheckable(true);
+    QAction* mirror = tbrBottom_->addAction(QStringLiteral("Mirror"));
+    mirror->setObjectName(QStringLiteral("Mirror"));
+    bottomRow->addWidget(tbrBottom_);
+    column->addWidget(bottom);
+
+    QObject::connect(tbrTextureMapping_, &QToolBar::actionTriggered, this,
+                     [this](QAction* a) { tbrTextureMapping_ButtonClick(a); });
+    QObject::connect(tbrBottom_, &QToolBar::actionTriggered, this,
+                     [this](QAction* a) { tbrBottom_ButtonClick(a); });
+    QObject::connect(cmbTextures_, &QComboBox::activated, this, [this] { cmbTextures_Change(); });
+    QObject::connect(window, &QObject::destroyed, this, [this] { Form_Unload(); });
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{window, picMain_, cmbTextures_, tbrTextureMapping_, tbrBottom_})
+        w->installEventFilter(this);
+
+    // Beside the main window, where the screen has room for it.
+    if (owner) {
+        const QRect main = owner->frameGeometry();
+        const QRect screen = owner->screen() ? owner->screen()->availableGeometry() : QRect();
+        if (screen.contains(QRect(main.right() + 1, main.top(), window->width(), window->height())))
+            window->move(main.right() + 1, main.top());
+    }
+    window_ = window;
+}
+
+void frmTextureMapping::Form_Load(QWidget* owner) {
+    BuildWindow(owner);
+    SetCaptions_frmTextureMapping(window_);
+    toolMode_ = 0;
+    SetToolMode(0);
+    ResetSelections();
+    view_.ResetZoomAndPan();
+    listGroup_ = -1;
+    cmbTextures_Populate();
+    SetMousePtr(QStringLiteral("Select"));
+    selectionWatch_ = GetSceneHub().SelectionChanged.Connect([this] { FollowSelection(); });
+    Loaded = true;
+}
+
+void frmTextureMapping::Form_Unload() {
+    Loaded = false;
+    selectionWatch_ = Connection();
+    picMain_ = nullptr;
+    cmbTextures_ = nullptr;
+    tbrTextureMapping_ = nullptr;
+    tbrBottom_ = nullptr;
+    image_ = QImage();
+    buffer_ = QImage();
+    shownBitmap_ = 0;
+    listGroup_ = 0;
+}
+
+// The list offers only the edited group's textures: another group made current fills it again.
+void frmTextureMapping::FollowSelection() {
+    if (!Loaded)
+        return;
+    const int32_t group = SelectedEntityType == 1 ? SelectedEntity : 0;
+    if (group != listGroup_)
+        cmbTextures_Populate();
+    else
+        SetupWithNewZoom();
+}
+
+void frmTextureMapping::cmbTextures_Populate() {
+    ReportFailuresOf(kForm, "cmbTextures_Populate", [&] {
+        const int32_t group = SelectedEntityType == 1 ? SelectedEntity : 0;
+        listGroup_ = group;
+        cmbTextures_->clear();
+        if (group != 0) {
+            for (int32_t b = QOR_bitmap_get_first_bitmap(); b != 0; b = QOR_bitmap_get_next(b)) {
+                if (QOR_group_is_bitmap_used(group, b) != 1)
+                    continue;
+                std::array<char, 256> name{};
+                QOR_entity_get_name(b, name.data(), 255);
+                cmbTextures_->addItem(TrimAtNull(QString::fromLocal8Bit(name.data())), b);
+            }
+        }
+        cmbTextures_->setToolTip(cmbTextures_->currentText());
+        LoadImage(cmbTextures_->count() > 0 ? cmbTextures_->itemData(0).toInt() : 0);
+        ViewResized();
+    });
+}
+
+void frmTextureMapping::cmbTextures_Change() {
+    ReportFailuresOf(kForm, "cmbTextures_Change", [&] {
+        if (cmbTextures_->currentText().isEmpty())
+            return;
+        cmbTextures_->setToolTip(cmbTextures_->currentText());
+        LoadImage(cmbTextures_->currentData().toInt());
+        view_.Fit();
+        SetupWithNewZoom();
+    });
+}
+
+// The bitmap's own pixels from the engine, one pixel per texel, so the image always has the size
+// the mapping uses, whether or not the file it was read from is still there.
+void frmTextureMapping::LoadImage(int32_t bitmap) {
+    shownBitmap_ = 0;
+    const int32_t w = bitmap ? QOR_bitmap_get_width(bitmap) : 0;
+    const int32_t h = bitmap ? QOR_bitmap_get_height(bitmap) : 0;
+    const uint8_t* pixels = bitmap ? QOR_bitmap_get_memory(bitmap) : nullptr;
+    view_.SetTextureSize(w, h);
+    if (!pixels || w <= 0 || h <= 0) {
+        image_ = QImage();
+        return;
+    }
+    std::array<QRgb, 256> palette{};
+    for (int i = 0; i < 256; ++i) {
+        uint8_t r = 0, g = 0, b = 0;
+        QOR_bitmap_index_to_rgb(bitmap, static_cast<uint8_t>(i), &r, &g, &b);
+        palette[static_cast<size_t>(i)] = qRgb(r, g, b);
+    }
+    if (image_.width() != w || image_.height() != h)
+        image_ = QImage(w, h, QImage::Format_RGB32);
+    // The engine keeps the picture column by column.
+    for (int32_t y = 0; y < h; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image_.scanLine(y));
+        for (int32_t x = 0; x < w; ++x)
+            line[x] =
+                palette[pixels[static_cast<size_t>(x) * static_cast<size_t>(h) + static_cast<size_t>(y)]];
+    }
+    shownBitmap_ = bitmap;
+}
+
+void frmTextureMapping::ViewResized() {
+    if (!picMain_)
+        return;
+    const int w = picMain_->width();
+    const int h = picMain_->height();
+    if (w <= 0 || h <= 0)
+        return;
+    view_.Resize(w, h, w, h);
+    if (buffer_.size() != QSize(w, h))
+        buffer_ = QImage(w, h, QImage::Format_RGB32);
+    PicMain_Paint();
+}
+
 void frmTextureMapping::ResetSelections() {
     selPts_.count = 0;
     selPtsPartOfSelPols_.count = 0;
+}
+
+void frmTextureMapping::SetupWithNewZoom() {
+    if (!Loaded)
+        return;
+    view_.ApplyZoom();
+    PicMain_Paint();
 }
 
 void frmTextureMapping::SetSelPts_And_OwnerPols(std::span<const int32_t> points,
@@ -36,4 +299,274 @@ void frmTextureMapping::Replace(PointList& list, std::span<const int32_t> points
         list.ownerPols.insert(list.ownerPols.end(), ownerPols.begin() + 1, ownerPols.begin() + end);
     }
     list.count = count;
+}
+
+QAction* frmTextureMapping::Button(const QString& key) const {
+    for (QToolBar* bar : {tbrTextureMapping_, tbrBottom_})
+        if (bar)
+            for (QAction* a : bar->actions())
+                if (a->objectName() == key)
+                    return a;
+    return nullptr;
+}
+
+bool frmTextureMapping::Pressed(const QString& key) const {
+    const QAction* a = Button(key);
+    return a && a->isChecked();
+}
+
+void frmTextureMapping::SetToolMode(int32_t mode) {
+    TraceFailuresOf(kForm, "SetToolMode", [&] {
+        for (const char* key : kToolKeys)
+            if (*key)
+                if (QAction* a = Button(QString::fromLatin1(key)))
+                    a->setChecked(false);
+        if (mode >= 0 && mode < static_cast<int32_t>(kToolKeys.size()) &&
+            *kToolKeys[static_cast<size_t>(mode)])
+            if (QAction* a = Button(QString::fromLatin1(kToolKeys[static_cast<size_t>(mode)])))
+                a->setChecked(true);
+        toolMode_ = mode;
+    });
+}
+
+void frmTextureMapping::picMainSetMousePtr(const QString& key) {
+    TraceFailuresOf(kForm, "picMainSetMousePtr", [&] {
+        if (picMain_)
+            picMain_->setCursor(ViewportCursors::Cursor(key));
+    });
+}
+
+void frmTextureMapping::SetMousePtr(const QString& key) {
+    TraceFailuresOf(kForm, "SetMousePtr", [&] { picMainSetMousePtr(key); });
+}
+
+void frmTextureMapping::tbrTextureMapping_ButtonClick(QAction* button) {
+    ReportFailuresOf(kForm, "tbrTextureMapping_ButtonClick", [&] {
+        const QString key = button->objectName().toLower();
+        struct Tool {
+            const char* key;
+            int32_t mode;
+            const char* pointer;
+        };
+        static constexpr std::array<Tool, 6> tools = {{{"select", 0, "Select"},
+                                                       {"move", 1, "Pointer"},
+                                                       {"rotate", 2, "Pointer"},
+                                                       {"scale", 3, "Pointer"},
+                                                       {"pan", 4, "Pan"},
+                                                       {"zoom", 6, "Zoom"}}};
+        for (const Tool& t : tools) {
+            if (key == QLatin1String(t.key)) {
+                // The tool buttons form one group: the clicked one stays pressed.
+                for (const Tool& other : tools)
+                    if (QAction* a = Button(QString::fromLatin1(kToolKeys[static_cast<size_t>(other.mode)])))
+                        a->setChecked(a == button);
+                toolMode_ = t.mode;
+                SetMousePtr(QString::fromLatin1(t.pointer));
+                return;
+            }
+        }
+        if (key == QLatin1String("texture on/off"))
+            PicMain_Paint();
+    });
+}
+
+void frmTextureMapping::tbrBottom_ButtonClick(QAction* button) {
+    ReportFailuresOf(kForm, "tbrBottom_ButtonClick", [&] {
+        if (button->objectName() == QLatin1String("Selected Only"))
+            SetupWithNewZoom();
+    });
+}
+
+void frmTextureMapping::KeyDown(bool autoRepeat) {
+    ReportFailuresOf(kForm, "Form_KeyDown", [&] {
+        switch (ChooseTexMapKeyCommand(AsyncKeyState::Instance(), autoRepeat)) {
+        case TexMapKeyCommand::Select:
+            SetToolMode(0);
+            picMainSetMousePtr(QStringLiteral("Select"));
+            break;
+        case TexMapKeyCommand::Move:
+            SetToolMode(1);
+            picMainSetMousePtr(QStringLiteral("Pointer"));
+            break;
+        case TexMapKeyCommand::Rotate:
+            SetToolMode(2);
+            picMainSetMousePtr(QStringLiteral("Pointer"));
+            break;
+        case TexMapKeyCommand::Scale:
+            SetToolMode(3);
+            picMainSetMousePtr(QStringLiteral("Pointer"));
+            break;
+        case TexMapKeyCommand::Pan:
+            SetToolMode(4);
+            picMainSetMousePtr(QStringLiteral("Pan"));
+            break;
+        case TexMapKeyCommand::Zoom:
+            SetToolMode(6);
+            picMainSetMousePtr(QStringLiteral("Zoom"));
+            break;
+        case TexMapKeyCommand::Undo:
+            if (undo_)
+                undo_();
+            break;
+        case TexMapKeyCommand::Redo:
+            if (redo_)
+                redo_();
+            break;
+        case TexMapKeyCommand::ZoomExtent:
+        case TexMapKeyCommand::None:
+            break;
+        }
+    });
+}
+
+void frmTextureMapping::MouseDown(const QMouseEvent& e) {
+    lastMouseX_ = e.position().x();
+    lastMouseY_ = e.position().y();
+}
+
+void frmTextureMapping::MouseMove(const QMouseEvent& e) {
+    if (!(e.buttons() & Qt::LeftButton))
+        return;
+    ReportFailuresOf(kForm, "PicMain_MouseMove", [&] {
+        const double x = e.position().x();
+        const double y = e.position().y();
+        if (toolMode_ == 6) {
+            view_.ZoomStep(y - lastMouseY_);
+            SetupWithNewZoom();
+            lastMouseY_ = y;
+        } else if (toolMode_ == 4) {
+            view_.PanStep(x - lastMouseX_, y - lastMouseY_);
+            SetupWithNewZoom();
+            lastMouseX_ = x;
+            lastMouseY_ = y;
+        }
+    });
+}
+
+bool frmTextureMapping::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        KeyDown(static_cast<QKeyEvent*>(event)->isAutoRepeat());
+        break;
+    case QEvent::Resize:
+        if (watched == picMain_)
+            ViewResized();
+        break;
+    case QEvent::Paint:
+        if (watched == picMain_ && !buffer_.isNull()) {
+            QPainter p(picMain_);
+            p.drawImage(0, 0, buffer_);
+            return true;
+        }
+        break;
+    case QEvent::MouseButtonPress:
+        if (watched == picMain_)
+            MouseDown(*static_cast<QMouseEvent*>(event));
+        break;
+    case QEvent::MouseMove:
+        if (watched == picMain_)
+            MouseMove(*static_cast<QMouseEvent*>(event));
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void frmTextureMapping::PicMain_Paint() {
+    ReportFailuresOf(kForm, "PicMain_Paint", [&] {
+        if (buffer_.isNull() || !picMain_)
+            return;
+        QPainter p(&buffer_);
+        DrawImg(p);
+        DrawMapCoor(p);
+        DrawSelectedPts(p);
+        p.end();
+        picMain_->update();
+    });
+}
+
+void frmTextureMapping::DrawImg(QPainter& p) {
+    const int w = buffer_.width();
+    const int h = buffer_.height();
+    const int x0 = view_.ImageLeft();
+    const int y0 = view_.ImageTop();
+    const int x1 = x0 + view_.ImgDispWidth();
+    const int y1 = y0 + view_.ImgDispHeight();
+    const TextureMapView::ImageSpan span = view_.VisibleSpan();
+    if (span.draw && !image_.isNull() && Pressed(QStringLiteral("Texture On/Off"))) {
+        // Only the visible texels are stretched, so a deep zoom costs no more than a fit.
+        p.drawImage(
+            QRect(span.dstLeft, span.dstTop, span.dstRight - span.dstLeft, span.dstBottom - span.dstTop),
+            image_,
+            QRect(span.srcLeft, span.srcTop, span.srcRight - span.srcLeft, span.srcBottom - span.srcTop));
+        const QColor back = Background();
+        auto fill = [&](int l, int t, int r, int b) {
+            if (r > l && b > t)
+                p.fillRect(QRect(QPoint(l, t), QPoint(r - 1, b - 1)), back);
+        };
+        fill(0, 0, x0, h);
+        fill(x0, 0, x1, y0);
+        fill(x1, 0, w, h);
+        fill(x0, y1, x1, h);
+    } else {
+        p.fillRect(QRect(0, 0, w, h), Background());
+    }
+    p.setPen(OverlayPen(0, Qt::white));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(x0, y0, x1 - x0 - 1, y1 - y0 - 1);
+}
+
+void frmTextureMapping::DrawMapCoor(QPainter& p) {
+    if (SelectedEntityType != 1)
+        return;
+    p.setPen(OverlayPen(0, Qt::white));
+    if (Pressed(QStringLiteral("Selected Only"))) {
+        for (int32_t i = 1; i <= NumOfSelPols; ++i)
+            DrawPolygon(p, SelPolsArray[static_cast<size_t>(i)], true);
+        return;
+    }
+    for (int32_t pol = QOR_group_get_first_polygon(SelectedEntity); pol != 0;
+         pol = QOR_group_get_next_polygon(SelectedEntity, pol))
+        DrawPolygon(p, pol, false);
+}
+
+// The polygon's outline in texture space with a square at each point, filled white unless hollow.
+void frmTextureMapping::DrawPolygon(QPainter& p, int32_t polygon, bool hollow) {
+    const QColor fillColour(Qt::white);
+    QPoint first;
+    QPoint previous;
+    bool any = false;
+    for (int32_t pt = QOR_polygon_get_first_point(polygon); pt != 0; pt = QOR_point_get_next_point(pt)) {
+        std::array<double, 2> uv{};
+        QOR_point_get_bitmap_xy(pt, uv.data());
+        const QPoint at(Pix(view_.ToViewX(uv[0])), Pix(view_.ToViewY(uv[1])));
+        if (!hollow)
+            p.fillRect(at.x() - 2, at.y() - 2, 4, 4, fillColour);
+        p.drawRect(at.x() - 2, at.y() - 2, 3, 3);
+        if (!any) {
+            first = at;
+            any = true;
+        } else {
+            p.drawLine(previous, at);
+        }
+        previous = at;
+    }
+    if (any)
+        p.drawLine(first, previous);
+}
+
+void frmTextureMapping::DrawSelectedPts(QPainter& p) {
+    if (SelectedEntityType != 1)
+        return;
+    const PointList& list = Pressed(QStringLiteral("Selected Only")) ? selPtsPartOfSelPols_ : selPts_;
+    p.setPen(OverlayPen(1, Qt::red));
+    for (int32_t i = 1; i <= list.count; ++i) {
+        std::array<double, 2> uv{};
+        QOR_point_get_bitmap_xy(list.points[static_cast<size_t>(i)], uv.data());
+        const int x = Pix(view_.ToViewX(uv[0]));
+        const int y = Pix(view_.ToViewY(uv[1]));
+        p.fillRect(x - 2, y - 2, 4, 4, Qt::white);
+        p.drawRect(x - 2, y - 2, 3, 3);
+    }
 }

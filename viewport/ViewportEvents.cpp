@@ -23,6 +23,7 @@
 #include "selection/SelectionDispatcher.h"
 #include "transform/AlignObjects.h"
 #include "transform/TransformGizmo.h"
+#include "undo/UndoHost.h"
 #include "viewport/Grid.h"
 #include "viewport/SelectionBand.h"
 #include "viewport/ViewportAccess.h"
@@ -419,6 +420,11 @@ void ViewportEvents::picWindow_MouseUp(int16_t index, int16_t button, int16_t sh
             if (button == Rules::kLeft) {
                 SelectMultiplePols(corners);
                 UpdateCameras();
+                // An open texture editor follows the new polygon selection.
+                if (UndoHost* editor = GetUndoHost(); editor && editor->TextureEditorLoaded()) {
+                    editor->TextureEditorResetSelections();
+                    editor->TextureEditorSetupWithNewZoom();
+                }
             }
             return;
         }
