@@ -145,6 +145,13 @@ EXPORT int32_t QOR_background_get_first_background(void) {
 EXPORT int32_t QOR_light_get_first_light(void) {
     return 0;
 }
+// So does the textures panel.
+EXPORT int32_t QOR_bitmap_get_first_bitmap(void) {
+    return 0;
+}
+EXPORT int32_t QOR_animation_get_first_animation(void) {
+    return 0;
+}
 EXPORT int32_t QOR_group_get_number_of_polygons(int32_t) {
     return 0;
 }

@@ -118,7 +118,7 @@ TEST_F(UndoCommands, AFailingRecordIsReportedAndTheWorldCountsAsChanged) {
 }
 
 TEST_F(UndoCommands, UndoOfAnActionNotRecordedYetKeepsTheWorldChanged) {
-    PushUndoEntry(NewUndoEntry(24));
+    PushUndoEntry(NewUndoEntry(35));
     ASSERT_TRUE(Marked());
     form->mnuUndo_Click();
     EXPECT_TRUE(Unsaved());

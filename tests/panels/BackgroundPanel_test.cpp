@@ -92,9 +92,10 @@ TEST_F(BackgroundPanelTest, EnterWritesANumberAndLeavingOrJunkShowsTheEngineValu
         EXPECT_EQ(before, c.read(sky)) << name;
         EXPECT_EQ(shown, c.box->text()) << name;
         EXPECT_FALSE(Italic(c.box)) << name;
-        // A number and Enter is written, and the world must be saved.
-        RepaintCounter repaints;
+        // A number and Enter is written, and the world must be saved. Only Enter's repaints are
+        // counted: giving the box the focus may make the toolkit repaint what lay under it.
         Type(c.box, QString::fromLatin1(c.typed));
+        RepaintCounter repaints;
         QTest::keyClick(c.box, Qt::Key_Return);
         EXPECT_EQ(c.written, c.read(sky)) << name;
         EXPECT_EQ(QString::fromLatin1(c.typed), c.box->text()) << name;

@@ -6,7 +6,9 @@
 #include "viewport/ViewportCommands.h"
 #include "viewport/ZoomExtents.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QTimer>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -217,8 +219,18 @@ TEST_F(ViewportCommandsTest, DuplicateAsksForAGroupUnlessOneOrASetIsSelected) {
     for (const Case& c : cases) {
         ScopedMsgBoxAnswers answers;
         SelectedEntityType = c.kind;
+        // Without the question the duplicate dialog opens: it is closed as Cancel would.
+        bool dialogShown = false;
+        QTimer::singleShot(0, [&dialogShown] {
+            if (QWidget* dialog = QApplication::activeModalWidget()) {
+                dialogShown = true;
+                dialog->close();
+            }
+        });
         DuplicatGrp();
+        QApplication::processEvents();
         ASSERT_EQ(c.asks ? 1u : 0u, answers.Requests().size()) << c.kind;
+        EXPECT_EQ(!c.asks, dialogShown) << c.kind;
         if (c.asks) {
             EXPECT_EQ(gStr[38], answers.Requests()[0].prompt);
             EXPECT_EQ(gStr[86], answers.Requests()[0].title);
