@@ -38,40 +38,20 @@ int ShiftOf(Qt::KeyboardModifiers modifiers) {
 
 } // namespace
 
-SurfSimPreview::SurfSimPreview(QWidget* parent) : QWidget(parent), handle_(NextPreviewHandle()) {
+SurfSimPreview::SurfSimPreview(QWidget* parent) : QWidget(parent), surface_(NextPreviewHandle()) {
     setObjectName(QStringLiteral("picBox"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
 }
 
-SurfSimPreview::~SurfSimPreview() {
-    if (!registered_.isValid())
-        return;
-    try {
-        QOR_engine_release_window(handle_);
-    } catch (...) {
-    }
-}
+SurfSimPreview::~SurfSimPreview() = default;
 
 bool SurfSimPreview::EnsureEngineSurface() {
-    const QSize size = this->size();
-    if (size.width() < 1 || size.height() < 1)
-        return false;
-    if (size != registered_) {
-        if (QOR_engine_set_window_size(handle_, size.width(), size.height()) == 0)
-            return false;
-        registered_ = size;
-    }
-    return true;
+    return surface_.Ensure(size());
 }
 
 bool SurfSimPreview::HasCurrentPicture() const {
-    if (!registered_.isValid() || registered_ != size())
-        return false;
-    const uint8_t* bits = nullptr;
-    int32_t w = 0, h = 0, stride = 0;
-    return QOR_engine_get_window_image(handle_, &bits, &w, &h, &stride) == 1 && bits && w == width() &&
-           h == height();
+    return surface_.HasPicture(size());
 }
 
 void SurfSimPreview::paintEvent(QPaintEvent*) {
@@ -83,7 +63,8 @@ void SurfSimPreview::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const uint8_t* bits = nullptr;
     int32_t w = 0, h = 0, stride = 0;
-    if (HasCurrentPicture() && QOR_engine_get_window_image(handle_, &bits, &w, &h, &stride) == 1 && bits) {
+    if (HasCurrentPicture() && QOR_engine_get_window_image(surface_.Handle(), &bits, &w, &h, &stride) == 1 &&
+        bits) {
         painter.drawImage(0, 0, QImage(bits, w, h, stride, QImage::Format_RGB32));
         return;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "viewport/EngineSurface.h"
+
 #include <QWidget>
 #include <cstdint>
 
@@ -12,7 +14,7 @@ public:
     explicit SurfSimPreview(QWidget* parent = nullptr);
     ~SurfSimPreview() override;
 
-    int64_t WindowHandle() const { return handle_; }
+    int64_t WindowHandle() const { return surface_.Handle(); }
     // Registers the current size with the engine when it changed; false when it cannot.
     bool EnsureEngineSurface();
     // Whether the engine holds a presented picture of the widget's size.
@@ -33,7 +35,6 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    int64_t handle_;
-    QSize registered_;
+    EngineSurface surface_;
     bool painting_ = false;
 };

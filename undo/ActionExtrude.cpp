@@ -42,31 +42,29 @@ void ActionExtrude::MovePoints(double sign) const {
 }
 
 void ActionExtrude::Undo() {
-    UndoHost& host = RequireUndoHost();
-    added_->Undo();
-    MovePoints(-1);
-    ValidateGroupPolygons(group_);
-    std::vector<int32_t> sides;
-    int32_t count = 0;
-    added_->RetrieveAddedPols(sides, count);
-    RemovePolsFromWeldedPoints(std::span<const int32_t>(sides).subspan(1, static_cast<size_t>(count)));
-    RemovePolsFromWeldedPoints(moved_);
-    AddPolsToWeldedPoints(moved_);
-    host.UpdateSelPolsRelatedPtsArray();
-    host.ComputeSelPolsAvgCenter();
-    if (SelBoundingBox)
-        SelBoundingBox->Initialize(group_);
+    Replay(false);
 }
 
 void ActionExtrude::Redo() {
+    Replay(true);
+}
+
+void ActionExtrude::Replay(bool redo) {
     UndoHost& host = RequireUndoHost();
-    added_->Redo();
-    MovePoints(1);
+    if (redo)
+        added_->Redo();
+    else
+        added_->Undo();
+    MovePoints(redo ? 1 : -1);
     ValidateGroupPolygons(group_);
     std::vector<int32_t> sides;
     int32_t count = 0;
     added_->RetrieveAddedPols(sides, count);
-    AddPolsToWeldedPoints(std::span<const int32_t>(sides).subspan(1, static_cast<size_t>(count)));
+    const auto added = std::span<const int32_t>(sides).subspan(1, static_cast<size_t>(count));
+    if (redo)
+        AddPolsToWeldedPoints(added);
+    else
+        RemovePolsFromWeldedPoints(added);
     RemovePolsFromWeldedPoints(moved_);
     AddPolsToWeldedPoints(moved_);
     host.UpdateSelPolsRelatedPtsArray();

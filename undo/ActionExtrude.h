@@ -36,6 +36,9 @@ public:
 private:
     // Moves each point of each moved polygon by sign times the recorded displacement.
     void MovePoints(double sign) const;
+    // Undo (redo false) or Redo: the side polygons out or in, the points moved back or again,
+    // and the welded sets and centres that follow.
+    void Replay(bool redo);
 
     std::vector<int32_t> moved_;
     Vector3D initialLoc_{};

@@ -48,7 +48,7 @@ private:
 } // namespace
 
 picWindow::picWindow(int index, QWidget* parent)
-    : QWidget(parent), index_(index), handle_(NextWindowHandle()) {
+    : QWidget(parent), index_(index), surface_(NextWindowHandle()) {
     setObjectName(Indexed("picWindow", index));
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -70,35 +70,14 @@ picWindow::picWindow(int index, QWidget* parent)
     captionLayout->addWidget(label_);
 }
 
-picWindow::~picWindow() {
-    if (!registered_.isValid())
-        return;
-    // The engine may already be gone at shutdown; a surface it forgot needs no release.
-    try {
-        QOR_engine_release_window(handle_);
-    } catch (...) {
-    }
-}
+picWindow::~picWindow() = default;
 
 bool picWindow::EnsureEngineSurface() {
-    const QSize size = this->size();
-    if (size.width() < 1 || size.height() < 1)
-        return false;
-    if (size != registered_) {
-        if (QOR_engine_set_window_size(handle_, size.width(), size.height()) == 0)
-            return false;
-        registered_ = size;
-    }
-    return true;
+    return surface_.Ensure(size());
 }
 
 bool picWindow::HasCurrentPicture() const {
-    if (!registered_.isValid() || registered_ != size())
-        return false;
-    const uint8_t* bits = nullptr;
-    int32_t w = 0, h = 0, stride = 0;
-    return QOR_engine_get_window_image(handle_, &bits, &w, &h, &stride) == 1 && bits && w == width() &&
-           h == height();
+    return surface_.HasPicture(size());
 }
 
 void picWindow::ShowPresentedPicture() {
@@ -116,7 +95,7 @@ QImage picWindow::PresentedPicture() const {
         return {};
     const uint8_t* bits = nullptr;
     int32_t w = 0, h = 0, stride = 0;
-    QOR_engine_get_window_image(handle_, &bits, &w, &h, &stride);
+    QOR_engine_get_window_image(surface_.Handle(), &bits, &w, &h, &stride);
     return QImage(bits, w, h, stride, QImage::Format_RGB32).copy();
 }
 
@@ -145,8 +124,8 @@ void picWindow::paintEvent(QPaintEvent*) {
                     picWindow_Paint(static_cast<int16_t>(index_));
                 const uint8_t* bits = nullptr;
                 int32_t w = 0, h = 0, stride = 0;
-                if (registered_.isValid() &&
-                    QOR_engine_get_window_image(handle_, &bits, &w, &h, &stride) == 1 && bits) {
+                if (surface_.Registered() &&
+                    QOR_engine_get_window_image(surface_.Handle(), &bits, &w, &h, &stride) == 1 && bits) {
                     const QImage picture(bits, w, h, stride, QImage::Format_RGB32);
                     painter.drawImage(0, 0, picture);
                     return;

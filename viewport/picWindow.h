@@ -1,5 +1,7 @@
 #pragma once
 
+#include "viewport/EngineSurface.h"
+
 #include <QImage>
 #include <QWidget>
 #include <cstdint>
@@ -18,7 +20,7 @@ public:
 
     int Index() const { return index_; }
     // The engine's window handle of this viewport.
-    int64_t WindowHandle() const { return handle_; }
+    int64_t WindowHandle() const { return surface_.Handle(); }
     QLabel* lblPicView() const { return label_; }
 
     // Registers the current size with the engine when it changed; false when the widget has
@@ -42,8 +44,7 @@ protected:
 
 private:
     int index_;
-    int64_t handle_;
-    QSize registered_;
+    EngineSurface surface_;
     bool painting_ = false;
     QImage transient_;
     QFrame* frame_ = nullptr;
