@@ -5,6 +5,7 @@
 #include "app/ErrorHandling.h"
 #include "app/LocaleResources.h"
 #include "app/MsgBox.h"
+#include "app/UpDownCounter.h"
 #include "engine/Qor.h"
 #include "panels/SurfSimPreview.h"
 #include "scene/DeviceContext.h"
@@ -245,12 +246,11 @@ void formSurfaceSimplification::BuildControls() {
     Label1 = NamedLabel(reduction, "Label1");
     lblReduction = NamedLabel(reduction, "lblReduction");
     lblReduction->setText(QStringLiteral("20"));
-    UpDown1 = Named<QSpinBox>(reduction, "UpDown1");
-    UpDown1->setRange(-10, 10);
-    UpDown1->setValue(0);
+    UpDown1 = Named<UpDownCounter>(reduction, "UpDown1");
+    UpDown1->SetRange(-10, 10);
+    UpDown1->SetValue(0);
     // Only its arrows are used: the keys stay the dialog's.
     UpDown1->setFocusPolicy(Qt::NoFocus);
-    UpDown1->setFixedWidth(22);
     percentRow->addWidget(Label1);
     percentRow->addWidget(lblReduction);
     percentRow->addWidget(UpDown1);
@@ -313,7 +313,7 @@ void formSurfaceSimplification::BuildControls() {
     connect(picBox, &SurfSimPreview::MouseMoved, this, &formSurfaceSimplification::picBox_MouseMove);
     connect(picBox, &SurfSimPreview::MouseReleased, this, &formSurfaceSimplification::picBox_MouseUp);
     connect(cmdSimplify, &QPushButton::clicked, this, [this] { cmdSimplify_Click(); });
-    connect(UpDown1, &QSpinBox::valueChanged, this, [this] { UpDown1_Change(); });
+    connect(UpDown1, &UpDownCounter::Change, this, [this] { UpDown1_Change(); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(cmdHlp, &QPushButton::clicked, this, [this] { cmdHlp_Click(); });
     connect(chkProsGeomOnly, &QCheckBox::clicked, this, [this] { chkProsGeomOnly_Click(); });
@@ -520,13 +520,13 @@ void formSurfaceSimplification::Simplify() {
 
 void formSurfaceSimplification::UpDown1_Change() {
     ReportFailuresOf(kForm, "UpDown1_Change", [this] {
-        const int v = UpDown1->value();
+        const int v = UpDown1->Value();
         if (v == 0)
             return;
         storedPercentage_ = SteppedPercentage(storedPercentage_, v > 0 ? 1 : -1,
                                               GetAsyncKeyState(vkShift) < 0, GetAsyncKeyState(vkMenu) < 0);
         lblReduction->setText(storedPercentage_);
-        UpDown1->setValue(0);
+        UpDown1->SetValue(0);
         if (GetAsyncKeyState(kKeyU) < 0)
             Simplify();
     });
@@ -705,7 +705,7 @@ void formSurfaceSimplification::HandleKeyCode(int32_t Code) {
     case kKeypadMinus: {
         // One step as by an arrow (the handler puts the stepper back to 0), then Simplify.
         const QSignalBlocker quiet(UpDown1);
-        UpDown1->setValue(Code == kKeypadPlus ? 1 : -1);
+        UpDown1->SetValue(Code == kKeypadPlus ? 1 : -1);
     }
         UpDown1_Change();
         Simplify();

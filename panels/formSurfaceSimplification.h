@@ -16,6 +16,7 @@ class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
+class UpDownCounter;
 class SurfSimPreview;
 class SurfSimpli;
 class CameraSurfSim;
@@ -92,7 +93,7 @@ public:
     QLabel* lblSimp = nullptr;
     QLabel* Label1 = nullptr;
     QLabel* lblReduction = nullptr;
-    QSpinBox* UpDown1 = nullptr;
+    UpDownCounter* UpDown1 = nullptr;
     QPushButton* cmdSimplify = nullptr;
     QPushButton* Command1 = nullptr;
     QCheckBox* chkPrtTxrSm = nullptr;

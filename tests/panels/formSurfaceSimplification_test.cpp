@@ -3,6 +3,7 @@
 // the Reduce command that opens it, with its undo.
 #include "app/AsyncKeyState.h"
 #include "app/ErrorHandling.h"
+#include "app/UpDownCounter.h"
 #include "panels/GroupPanel.h"
 #include "panels/SurfSimPreview.h"
 #include "panels/WorkspacePanel.h"
@@ -20,6 +21,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTimer>
+#include <QToolButton>
 #include <memory>
 
 namespace {
@@ -134,15 +136,15 @@ TEST_F(SurfSimDialogTest, TheStepperAndTheKeypadStepThePercentage) {
         bool simplifies;
     };
     const Case cases[] = {
-        {"arrow up", [&] { d.UpDown1->stepUp(); }, "21", false},
+        {"arrow up", [&] { d.UpDown1->UpButton()->click(); }, "21", false},
         {"Shift, arrow up",
          [&] {
              keys.Press(vkShift);
-             d.UpDown1->stepUp();
+             d.UpDown1->UpButton()->click();
              keys.Release(vkShift);
          },
          "23", false},
-        {"arrow down", [&] { d.UpDown1->stepDown(); }, "22", false},
+        {"arrow down", [&] { d.UpDown1->DownButton()->click(); }, "22", false},
         {"main keyboard plus", [&] { QTest::keyRelease(&d, Qt::Key_Plus); }, "22", false},
         {"keypad plus", [&] { QTest::keyRelease(&d, Qt::Key_Plus, Qt::KeypadModifier); }, "23", true},
         {"Alt, keypad plus",
@@ -160,7 +162,7 @@ TEST_F(SurfSimDialogTest, TheStepperAndTheKeypadStepThePercentage) {
         c.act();
         EXPECT_EQ(Number(QLocale::c().toDouble(QLatin1String(c.shown))), d.lblReduction->text());
         EXPECT_EQ(d.lblReduction->text(), d.StoredPercentage());
-        EXPECT_EQ(0, d.UpDown1->value());
+        EXPECT_EQ(0, d.UpDown1->Value());
         if (c.simplifies) {
             const int32_t target =
                 formSurfaceSimplification::TargetTriangles(32, QLocale::c().toDouble(QLatin1String(c.shown)));
@@ -187,7 +189,7 @@ TEST_F(SurfSimDialogTest, ZeroErrorModeShowsTheAchievedReductionAndKeepsTheStore
     EXPECT_EQ(Number(formSurfaceSimplification::AchievedReduction(original, simplified)),
               d.lblReduction->text());
     EXPECT_EQ("20", d.StoredPercentage());
-    d.UpDown1->stepUp();
+    d.UpDown1->UpButton()->click();
     EXPECT_EQ("21", d.lblReduction->text());
     // The mode follows the box at the next opening, which starts unchecked.
     d.close();
