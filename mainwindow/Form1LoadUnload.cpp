@@ -222,7 +222,6 @@ void Form1::Form_Load() {
         plane_ = std::make_unique<CreatePlane>();
         box_ = std::make_unique<CreateBox>();
         SetPrimitiveGenerators({box_.get(), plane_.get(), sphere_.get(), cylinder_.get(), cone_.get(), torus_.get()});
-        SetNewObjectBusyCursor([this](bool restore) { SetMousePtrToHourGlass(restore); });
         OverlayLine = std::make_unique<myLine>();
         OverlayWireframe = std::make_unique<Wireframe>();
         ResetControls();

@@ -4,23 +4,13 @@
 
 #include "engine/Qor.h"
 #include "math/Maths.h"
+#include "modelling/ModellingDialogHost.h"
 
-#include <QApplication>
-#include <QCursor>
 #include <array>
 #include <cstring>
 #include <unordered_map>
 
 namespace {
-
-// The busy cursor for as long as it lives, whatever way the operation ends.
-class BusyCursor {
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
 
 using Position = std::array<uint64_t, 3>;
 
@@ -57,7 +47,7 @@ bool IsZero(const Vector3D& v) {
 
 void BuildSelPolsWeldedPoints(std::span<const int32_t> polygons, int32_t count,
                               std::vector<WeldedPoints>& sets) {
-    const BusyCursor busy;
+    const ModellingBusyCursor busy(true);
     std::unordered_map<Position, size_t, PositionHash> setAt;
     for (int32_t i = 1; i <= count; ++i) {
         const int32_t polygon = polygons[static_cast<size_t>(i)];
@@ -119,7 +109,7 @@ void SmoothLightSelPols(std::span<const int32_t> polygons, int32_t count, double
 }
 
 void ClearSmoothLightSelPols(std::span<const int32_t> polygons, int32_t count) {
-    const BusyCursor busy;
+    const ModellingBusyCursor busy(true);
     for (int32_t i = 1; i <= count; ++i) {
         const int32_t polygon = polygons[static_cast<size_t>(i)];
         const Vector3D normal = PlaneNormal(polygon);

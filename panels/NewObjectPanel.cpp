@@ -13,6 +13,7 @@
 #include "modelling/CreatePlane.h"
 #include "modelling/CreateSphere.h"
 #include "modelling/CreateTorus.h"
+#include "modelling/ModellingDialogHost.h"
 #include "modelling/PrimitiveFrame.h"
 #include "panels/DoubleSpinner.h"
 #include "scene/SelectionState.h"
@@ -33,7 +34,6 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <cmath>
-#include <utility>
 
 namespace {
 
@@ -47,23 +47,6 @@ constexpr int kSegsMax = 1000;
 
 NewObjectPanel* gPanel = nullptr;
 PrimitiveGenerators gGenerators;
-std::function<void(bool)> gBusy;
-
-// The busy pointer for as long as it lives, on every path.
-class Busy {
-public:
-    Busy() {
-        if (gBusy)
-            gBusy(false);
-    }
-    ~Busy() {
-        if (gBusy)
-            gBusy(true);
-    }
-    Busy(const Busy&) = delete;
-    Busy& operator=(const Busy&) = delete;
-};
-
 // Shows a long build's progress in the status bar beside "Please wait!" while it lives.
 class ProgressShown {
 public:
@@ -240,7 +223,7 @@ void NewObjectPanel::cmdCreate_Click() {
     }
     int32_t group = 0;
     {
-        const Busy busy;
+        const ModellingBusyCursor busy(true);
         const ProgressShown progress;
         group = CallGenerator();
     }
@@ -256,10 +239,6 @@ void NewObjectPanel::cmdCreate_Click() {
 
 void SetPrimitiveGenerators(const PrimitiveGenerators& generators) {
     gGenerators = generators;
-}
-
-void SetNewObjectBusyCursor(std::function<void(bool restore)> setMousePtrToHourGlass) {
-    gBusy = std::move(setMousePtrToHourGlass);
 }
 
 void cmbNewObjType_InitialSetup() {

@@ -6,7 +6,6 @@
 #include <QString>
 #include <array>
 #include <cstdint>
-#include <functional>
 
 class CreateBox;
 class CreateCone;
@@ -76,9 +75,6 @@ NewObjectPanel* CurrentNewObjectPanel();
 
 // The generators Create calls, handed over by the main window when it loads.
 void SetPrimitiveGenerators(const PrimitiveGenerators& generators);
-// The busy pointer around a creation (restore false: busy; true: normal again), and where a long
-// build's progress is shown; set by the main window.
-void SetNewObjectBusyCursor(std::function<void(bool restore)> setMousePtrToHourGlass);
 
 // The panel's combo box as the main window's load and Create menu use it.
 void cmbNewObjType_InitialSetup();
