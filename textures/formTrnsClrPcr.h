@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <cstdint>
 
 class QWidget;
@@ -12,6 +14,11 @@ public:
     static formTrnsClrPcr& Instance();
 
     int32_t CurrMode = 0;
+    // The colour as red + 256 * green + 65536 * blue. In mode 1 the animation editor sets it
+    // (its colour button's colour) and the bitmap name of the selected frame before the show,
+    // and reads it back afterwards, whichever button closed the picker.
+    int32_t Color = 0;
+    QString FrameMapName;
 
     void ShowModal(QWidget* owner);
     int32_t TimesShown() const { return shown_; }
