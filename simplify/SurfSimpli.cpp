@@ -278,8 +278,11 @@ int32_t SurfSimpli::BuildOutputGrp(int32_t Group) {
         int32_t bitmap = 0;
         double brightness = 0;
         TriColor color{};
-        if (mesh_.GetFirstTriangle(c1, c2, c3, bitmap, brightness, color) == -1)
+        if (mesh_.GetFirstTriangle(c1, c2, c3, bitmap, brightness, color) == -1) {
+            // Nothing valid is left: an empty group would only linger in the world.
+            QOR_group_delete_members(newGroup);
             return 0;
+        }
         bool first = true;
         do {
             polygon = QOR_polygon_create();

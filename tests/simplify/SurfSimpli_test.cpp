@@ -198,7 +198,7 @@ TEST_F(SurfSimpliReduce, ZeroErrorModeOnAGroupWithoutTrianglesStopsAtOnce) {
     s.Reduce(0, empty, false, nullptr, nullptr, false, false, false, out);
     EXPECT_EQ(0, out);
     EXPECT_TRUE(host.messages.empty());
-    EXPECT_NE(0, QOR_group_get_using_name("Simplified_version")); // the empty group stays
+    EXPECT_EQ(0, QOR_group_get_using_name("Simplified_version")); // nothing left behind
 }
 
 using SurfSimpliEngine = SimpEngineTest;
@@ -285,8 +285,8 @@ TEST_F(SurfSimpliEngine, AnOutputTheEngineRefusesIsDeletedAndReported) {
     // A source group that is gone.
     EXPECT_THROW(s.BuildOutputGrp(source + 1000), AppError);
     EXPECT_EQ(0, QOR_group_get_using_name("Simplified_version"));
-    // And without any valid triangle: no group to hand on, the empty one stays.
+    // And without any valid triangle: no group to hand on, and none left behind.
     SurfSimpli none;
     EXPECT_EQ(0, none.BuildOutputGrp(source));
-    EXPECT_NE(0, QOR_group_get_using_name("Simplified_version"));
+    EXPECT_EQ(0, QOR_group_get_using_name("Simplified_version"));
 }
