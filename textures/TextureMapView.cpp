@@ -102,6 +102,16 @@ void TextureMapView::ResetZoomAndPan() {
     ApplyZoom();
 }
 
+void TextureMapView::SetZoomAndPan(double zoom, int32_t panOffsetX, int32_t panOffsetY, double panX,
+                                   double panY) {
+    zoom_ = zoom;
+    panOffsetX_ = panOffsetX;
+    panOffsetY_ = panOffsetY;
+    panX_ = panX;
+    panY_ = panY;
+    ApplyZoom();
+}
+
 double TextureMapView::ToViewX(double u) const {
     return static_cast<double>(ImageLeft()) + u * imgDispWidth_;
 }

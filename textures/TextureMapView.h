@@ -61,6 +61,8 @@ public:
     int32_t Height() const { return height_; }
     // Back to zoom 1 and no pan, as at a new load of the editor.
     void ResetZoomAndPan();
+    // A zoom and pan chosen elsewhere (framing a selection): the pixel pan and the pan at zoom 1.
+    void SetZoomAndPan(double zoom, int32_t panOffsetX, int32_t panOffsetY, double panX, double panY);
 
 private:
     void Centre();

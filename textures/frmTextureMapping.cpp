@@ -4,6 +4,7 @@
 #include "app/Captions.h"
 #include "app/ErrorHandling.h"
 #include "app/Globals.h"
+#include "app/MsgBox.h"
 #include "engine/Qor.h"
 #include "math/AppError.h"
 #include "scene/OverlayPens.h"
@@ -11,7 +12,12 @@
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
 #include "textures/TextureMapKeys.h"
+#include "undo/ActionChngTextureCoords.h"
+#include "undo/ActionSelectCoords.h"
+#include "undo/ActionUndoRedo.h"
+#include "undo/ActionUndoRedo_Stack.h"
 #include "viewport/ViewportCursors.h"
+#include "viewport/ViewportServices.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,11 +30,22 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace {
 
 const QString kForm = QStringLiteral("frmTextureMapping");
+constexpr int32_t kChngTextureCoords = 24;
+constexpr int32_t kSelectCoords = 26;
+// The list codes of a selection record: the points of the selected polygons, and the general list.
+constexpr int32_t kListOfSelPols = 0;
+constexpr int32_t kGeneralList = 1;
+// The axis keys of the drag tools and the mirror.
+constexpr int32_t kKeyX = 88, kKeyY = 89, kKey1 = 49, kKey2 = 50;
+
 // The tool buttons in tool-code order; code 5 has no button.
 const std::array<const char*, 7> kToolKeys = {"Select", "Move", "Rotate", "Scale", "Pan", "", "Zoom"};
 
@@ -43,6 +60,25 @@ QPen OverlayPen(size_t index, Qt::GlobalColor fallback) {
 // A view pixel; far-off coordinates are held where the painter still draws them off the view.
 int Pix(double value) {
     return static_cast<int>(std::nearbyint(std::clamp(value, -1.0e8, 1.0e8)));
+}
+
+TexAxisKeys AxisKeys() {
+    AsyncKeyState& keys = AsyncKeyState::Instance();
+    const bool x = keys.Held(kKeyX);
+    const bool one = keys.Held(kKey1);
+    const bool y = keys.Held(kKeyY);
+    const bool two = keys.Held(kKey2);
+    return {x || one, y || two};
+}
+
+int32_t Nearest(double value) {
+    return static_cast<int32_t>(std::nearbyint(std::clamp(value, -2.0e9, 2.0e9)));
+}
+
+TexCoord CoordOf(int32_t point) {
+    std::array<double, 2> uv{};
+    QOR_point_get_bitmap_xy(point, uv.data());
+    return {uv[0], uv[1]};
 }
 
 } // namespace
@@ -115,6 +151,8 @@ void frmTextureMapping::BuildWindow(QWidget* owner) {
     picMain_->setAttribute(Qt::WA_OpaquePaintEvent);
     picMain_->setFocusPolicy(Qt::StrongFocus);
     picMain_->setMinimumSize(1, 1);
+    // The drag tools watch the pointer with no button held, to arm a drag over a selected point.
+    picMain_->setMouseTracking(true);
     column->addWidget(picMain_, 1);
 
     auto* bottom = new QWidget(window);
@@ -157,6 +195,9 @@ void frmTextureMapping::Form_Load(QWidget* owner) {
     toolMode_ = 0;
     SetToolMode(0);
     ResetSelections();
+    DisarmDrag();
+    texMapUndoEntry_.reset();
+    bandShown_ = false;
     view_.ResetZoomAndPan();
     listGroup_ = -1;
     cmbTextures_Populate();
@@ -176,6 +217,9 @@ void frmTextureMapping::Form_Unload() {
     buffer_ = QImage();
     shownBitmap_ = 0;
     listGroup_ = 0;
+    mouseOverSelPt_ = false;
+    texMapUndoEntry_.reset();
+    bandShown_ = false;
 }
 
 // The list offers only the edited group's textures: another group made current fills it again.
@@ -326,6 +370,7 @@ void frmTextureMapping::SetToolMode(int32_t mode) {
             if (QAction* a = Button(QString::fromLatin1(kToolKeys[static_cast<size_t>(mode)])))
                 a->setChecked(true);
         toolMode_ = mode;
+        DisarmDrag();
     });
 }
 
@@ -361,12 +406,15 @@ void frmTextureMapping::tbrTextureMapping_ButtonClick(QAction* button) {
                     if (QAction* a = Button(QString::fromLatin1(kToolKeys[static_cast<size_t>(other.mode)])))
                         a->setChecked(a == button);
                 toolMode_ = t.mode;
+                DisarmDrag();
                 SetMousePtr(QString::fromLatin1(t.pointer));
                 return;
             }
         }
         if (key == QLatin1String("texture on/off"))
             PicMain_Paint();
+        else if (key == QLatin1String("zoom extent"))
+            ZoomExtent();
     });
 }
 
@@ -374,6 +422,8 @@ void frmTextureMapping::tbrBottom_ButtonClick(QAction* button) {
     ReportFailuresOf(kForm, "tbrBottom_ButtonClick", [&] {
         if (button->objectName() == QLatin1String("Selected Only"))
             SetupWithNewZoom();
+        else if (button->objectName() == QLatin1String("Mirror"))
+            Mirror();
     });
 }
 
@@ -413,6 +463,8 @@ void frmTextureMapping::KeyDown(bool autoRepeat) {
                 redo_();
             break;
         case TexMapKeyCommand::ZoomExtent:
+            ZoomExtent();
+            break;
         case TexMapKeyCommand::None:
             break;
         }
@@ -420,27 +472,316 @@ void frmTextureMapping::KeyDown(bool autoRepeat) {
 }
 
 void frmTextureMapping::MouseDown(const QMouseEvent& e) {
-    lastMouseX_ = e.position().x();
-    lastMouseY_ = e.position().y();
+    ReportFailuresOf(kForm, "PicMain_MouseDown", [&] {
+        mouseDownX_ = Nearest(e.position().x());
+        mouseDownY_ = Nearest(e.position().y());
+        lastMouseX_ = e.position().x();
+        lastMouseY_ = e.position().y();
+        lastCursorPos_ = e.globalPosition().toPoint();
+        // Only the left button's own press starts a drag; another button pressed meanwhile keeps
+        // the entry the drag opened.
+        if (e.button() == Qt::LeftButton) {
+            texMapUndoEntry_.reset();
+            if (mouseOverSelPt_)
+                texMapUndoEntry_ = OpenCoordsEntry();
+        }
+    });
 }
 
 void frmTextureMapping::MouseMove(const QMouseEvent& e) {
-    if (!(e.buttons() & Qt::LeftButton))
-        return;
     ReportFailuresOf(kForm, "PicMain_MouseMove", [&] {
         const double x = e.position().x();
         const double y = e.position().y();
-        if (toolMode_ == 6) {
-            view_.ZoomStep(y - lastMouseY_);
-            SetupWithNewZoom();
-            lastMouseY_ = y;
-        } else if (toolMode_ == 4) {
-            view_.PanStep(x - lastMouseX_, y - lastMouseY_);
-            SetupWithNewZoom();
-            lastMouseX_ = x;
-            lastMouseY_ = y;
+        const bool left = (e.buttons() & Qt::LeftButton) != 0;
+        switch (toolMode_) {
+        case 0:
+            MultipleSelection(e.buttons(), e.position());
+            break;
+        case 1:
+        case 2:
+        case 3:
+            MonitorMouse(e.buttons(), e);
+            break;
+        case 4:
+            if (left) {
+                view_.PanStep(x - lastMouseX_, y - lastMouseY_);
+                SetupWithNewZoom();
+                lastMouseX_ = x;
+                lastMouseY_ = y;
+            }
+            break;
+        case 6:
+            if (left) {
+                view_.ZoomStep(y - lastMouseY_);
+                SetupWithNewZoom();
+                lastMouseY_ = y;
+            }
+            break;
+        default:
+            break;
         }
     });
+}
+
+void frmTextureMapping::MouseUp(const QMouseEvent& e) {
+    if (e.button() != Qt::LeftButton)
+        return;
+    ReportFailuresOf(kForm, "PicMain_MouseUp", [&] {
+        mouseUpX_ = Nearest(e.position().x());
+        mouseUpY_ = Nearest(e.position().y());
+        const bool banding = bandShown_;
+        bandShown_ = false;
+        // The drag this press opened ends here; a release whose press opened nothing pushes nothing.
+        if (const std::shared_ptr<ActionUndoRedo> entry = std::exchange(texMapUndoEntry_, nullptr)) {
+            entry->ChngTextureCoords->ExtractFnlCoordsLoc();
+            PushUndoEntry(entry);
+            if (banding && picMain_)
+                picMain_->update();
+            return;
+        }
+        if (!mouseOverSelPt_ && toolMode_ >= 0 && toolMode_ <= 3) {
+            SelectPts();
+            PicMain_Paint();
+        } else if (banding && picMain_) {
+            picMain_->update();
+        }
+    });
+}
+
+void frmTextureMapping::DisarmDrag() {
+    mouseOverSelPt_ = false;
+}
+
+const frmTextureMapping::PointList& frmTextureMapping::ListInForce() const {
+    return Pressed(QStringLiteral("Selected Only")) ? selPtsPartOfSelPols_ : selPts_;
+}
+
+// Every point of every polygon of the edited group, in the engine's order.
+std::vector<TexPointAt> frmTextureMapping::GroupPoints() const {
+    std::vector<TexPointAt> walked;
+    if (SelectedEntityType != 1)
+        return walked;
+    for (int32_t pol = QOR_group_get_first_polygon(SelectedEntity); pol != 0;
+         pol = QOR_group_get_next_polygon(SelectedEntity, pol))
+        for (int32_t pt = QOR_polygon_get_first_point(pol); pt != 0; pt = QOR_point_get_next_point(pt)) {
+            const TexCoord c = CoordOf(pt);
+            walked.push_back({pt, pol, view_.ToViewX(c.u), view_.ToViewY(c.v)});
+        }
+    return walked;
+}
+
+// Every point of the main window's selected polygons, polygon by polygon.
+std::vector<TexPointAt> frmTextureMapping::SelPolPoints() const {
+    std::vector<TexPointAt> walked;
+    for (int32_t i = 1; i <= NumOfSelPols; ++i) {
+        const int32_t pol = SelPolsArray.at(static_cast<size_t>(i));
+        for (int32_t pt = QOR_polygon_get_first_point(pol); pt != 0; pt = QOR_point_get_next_point(pt)) {
+            const TexCoord c = CoordOf(pt);
+            walked.push_back({pt, pol, view_.ToViewX(c.u), view_.ToViewY(c.v)});
+        }
+    }
+    return walked;
+}
+
+std::vector<TexPointAt> frmTextureMapping::Positions(const PointList& list) const {
+    std::vector<TexPointAt> at;
+    at.reserve(static_cast<size_t>(list.count));
+    for (int32_t i = 1; i <= list.count; ++i) {
+        const auto k = static_cast<size_t>(i);
+        const TexCoord c = CoordOf(list.points[k]);
+        at.push_back({list.points[k], list.ownerPols[k], view_.ToViewX(c.u), view_.ToViewY(c.v)});
+    }
+    return at;
+}
+
+int32_t frmTextureMapping::PtMouseIsClosestTo(QPoint mouse) const {
+    const PointList& list = ListInForce();
+    const int32_t i = FirstWithin4Pixels(Positions(list), mouse.x(), mouse.y());
+    return i > 0 ? list.points[static_cast<size_t>(i)] : 0;
+}
+
+// The band's feedback while the left button alone is held, in the colour of the keys held now:
+// green adds (Ctrl), red removes (Shift), yellow replaces.
+void frmTextureMapping::MultipleSelection(Qt::MouseButtons buttons, QPointF at) {
+    if (buttons != Qt::LeftButton || !picMain_)
+        return;
+    AsyncKeyState& keys = AsyncKeyState::Instance();
+    const bool ctrl = keys.Held(vkControl);
+    const bool shift = keys.Held(vkShift);
+    bandColour_ = ctrl ? QColor(0, 255, 0) : shift ? QColor(255, 0, 0) : QColor(255, 255, 0);
+    bandEnd_ = QPoint(Nearest(at.x()), Nearest(at.y()));
+    bandShown_ = true;
+    picMain_->update();
+}
+
+// Ends a band: the points inside replace, join or leave the selection, the list of the selected
+// polygons' points follows, and one entry records the list in force before and after.
+void frmTextureMapping::SelectPts() {
+    const std::shared_ptr<ActionUndoRedo> entry = NewUndoEntry(kSelectCoords);
+    ActionSelectCoords& record = *entry->SelectCoords;
+    const auto recordList = [&](bool before) {
+        const bool selectedOnly = Pressed(QStringLiteral("Selected Only"));
+        const PointList& list = selectedOnly ? selPtsPartOfSelPols_ : selPts_;
+        const int32_t code = selectedOnly ? kListOfSelPols : kGeneralList;
+        if (before)
+            record.SetOldSelPts(list.points, list.ownerPols, list.count, code);
+        else
+            record.SetNewSelPts(list.points, list.ownerPols, list.count, code);
+    };
+    recordList(true);
+    const TexBand band = BandBetween(mouseDownX_, mouseDownY_, mouseUpX_, mouseUpY_);
+    AsyncKeyState& keys = AsyncKeyState::Instance();
+    const bool ctrl = keys.Held(vkControl);
+    const bool shift = keys.Held(vkShift);
+    const BandMode mode = BandModeFor(ctrl, shift);
+    // A plain band under "Selected Only" picks among the selected polygons; adding and removing
+    // look at the whole group.
+    const std::vector<TexPointAt> walked =
+        mode == BandMode::Replace && Pressed(QStringLiteral("Selected Only")) ? SelPolPoints()
+                                                                              : GroupPoints();
+    bool whole = ApplyBand(selPts_, mode, band, walked);
+    whole = PointsOfSelPols(selPts_, SelPolPoints(), selPtsPartOfSelPols_) && whole;
+    PicMain_Paint();
+    recordList(false);
+    PushUndoEntry(entry);
+    if (!whole)
+        MsgBox(QStringLiteral("At most %1 texture points can be selected: the rest were left out.")
+                   .arg(kMaxTexSelPts),
+               vbOKOnly | vbInformation);
+}
+
+// In Move, Rotate and Scale: a drag step while a drag is armed and the left button held;
+// otherwise the hover test, which arms a drag over a selected point and shows the tool's pointer,
+// or lets a press away from the points draw a band.
+void frmTextureMapping::MonitorMouse(Qt::MouseButtons buttons, const QMouseEvent& e) {
+    const bool left = (buttons & Qt::LeftButton) != 0;
+    if (left && mouseOverSelPt_) {
+        SetMoveDistances(e.globalPosition().toPoint());
+        DragStep();
+        return;
+    }
+    const QPoint mouse(Nearest(e.position().x()), Nearest(e.position().y()));
+    const int32_t hit = left ? 0 : PtMouseIsClosestTo(mouse);
+    if (hit != 0) {
+        static const std::array<const char*, 4> pointers = {"", "Move", "Rotate", "Scale"};
+        SetMousePtr(QString::fromLatin1(pointers[static_cast<size_t>(toolMode_)]));
+        mouseOverSelPt_ = true;
+    } else {
+        SetMousePtr(QStringLiteral("Pointer"));
+        mouseOverSelPt_ = false;
+        MultipleSelection(buttons, e.position());
+    }
+}
+
+void frmTextureMapping::SetMoveDistances(QPoint cursor) {
+    moveDX_ = static_cast<double>(cursor.x() - lastCursorPos_.x());
+    moveDY_ = static_cast<double>(cursor.y() - lastCursorPos_.y());
+    lastCursorPos_ = cursor;
+}
+
+// One step of the tool in force over the list in force: Move shifts by the cursor's movement,
+// Rotate turns by a degree per pixel down, Scale grows by half a percent per pixel down; Rotate
+// and Scale about the texture position of the press.
+void frmTextureMapping::DragStep() {
+    if (view_.ImgDispWidth() == 0 || view_.ImgDispHeight() == 0)
+        throw AppError(errDivisionByZero, QStringLiteral("Division by zero"));
+    const TexAxisKeys keys = AxisKeys();
+    const TexCoord pivot{view_.ToU(mouseDownX_), view_.ToV(mouseDownY_)};
+    switch (toolMode_) {
+    case 1: {
+        const double du = moveDX_ / view_.ImgDispWidth();
+        const double dv = moveDY_ / view_.ImgDispHeight();
+        TransformSelected([&](TexCoord c) { return MoveTexCoord(c, du, dv, keys); });
+        break;
+    }
+    case 2:
+        TransformSelected([&](TexCoord c) { return RotateTexCoord(c, pivot, moveDY_); });
+        break;
+    case 3: {
+        const double factor = ScaleStepFactor(moveDY_);
+        TransformSelected([&](TexCoord c) { return ScaleTexCoord(c, pivot, factor, keys); });
+        break;
+    }
+    default:
+        return;
+    }
+    PicMain_Paint();
+    UpdateCameras();
+}
+
+template <class Transform> void frmTextureMapping::TransformSelected(Transform&& transform) {
+    const PointList& list = ListInForce();
+    for (int32_t i = 1; i <= list.count; ++i) {
+        const auto k = static_cast<size_t>(i);
+        const TexCoord c = transform(CoordOf(list.points[k]));
+        const std::array<double, 2> uv{c.u, c.v};
+        QOR_point_set_bitmap_xy(list.points[k], list.ownerPols[k], uv.data());
+    }
+}
+
+// The entry of a change of the selected points' coordinates, holding them as they are now. Under
+// "Selected Only" it holds every point of the selected polygons.
+std::shared_ptr<ActionUndoRedo> frmTextureMapping::OpenCoordsEntry() const {
+    std::shared_ptr<ActionUndoRedo> entry = NewUndoEntry(kChngTextureCoords);
+    ActionChngTextureCoords& record = *entry->ChngTextureCoords;
+    if (Pressed(QStringLiteral("Selected Only")))
+        record.SetPtsChangedToCurrSel();
+    else
+        record.SetPtsChangedToGiven(selPts_.points, selPts_.ownerPols, selPts_.count);
+    record.ExtractIniCoordsLoc();
+    return entry;
+}
+
+// Flips the selected points about the middle of their bounds: across u while "X" or "1" is held,
+// across v while "Y" or "2" is; without those keys it does nothing.
+void frmTextureMapping::Mirror() {
+    const TexAxisKeys keys = AxisKeys();
+    if (!keys.xHeld && !keys.yHeld)
+        return;
+    const std::shared_ptr<ActionUndoRedo> entry = OpenCoordsEntry();
+    std::vector<TexCoord> coords;
+    const PointList& list = ListInForce();
+    for (int32_t i = 1; i <= list.count; ++i)
+        coords.push_back(CoordOf(list.points[static_cast<size_t>(i)]));
+    const TexCoord centre = MirrorCentre(coords);
+    TransformSelected([&](TexCoord c) { return MirrorTexCoord(c, centre, keys.xHeld, keys.yHeld); });
+    PicMain_Paint();
+    UpdateCameras();
+    entry->ChngTextureCoords->ExtractFnlCoordsLoc();
+    PushUndoEntry(entry);
+}
+
+// The points to frame: the list in force, or with Ctrl held or an empty list every point of the
+// selected polygons ("Selected Only") or of the edited group.
+std::vector<TexCoord> frmTextureMapping::FramedCoords() const {
+    const bool selectedOnly = Pressed(QStringLiteral("Selected Only"));
+    const PointList& list = ListInForce();
+    std::vector<TexCoord> coords;
+    if (list.count > 0 && !AsyncKeyState::Instance().Held(vkControl)) {
+        for (int32_t i = 1; i <= list.count; ++i)
+            coords.push_back(CoordOf(list.points[static_cast<size_t>(i)]));
+        return coords;
+    }
+    for (const TexPointAt& p : selectedOnly ? SelPolPoints() : GroupPoints())
+        coords.push_back(CoordOf(p.point));
+    return coords;
+}
+
+// Zooms and pans so that the framed points fill 90% of the view and sit at its centre. A set
+// without points, or without width or height, leaves the view as it is.
+void frmTextureMapping::ZoomExtent() {
+    if (Pressed(QStringLiteral("Selected Only")) && NumOfSelPols == 0)
+        return;
+    const std::vector<TexCoord> coords = FramedCoords();
+    const std::optional<TexBounds> bounds = BoundsOf(coords);
+    if (!bounds)
+        return;
+    const std::optional<TexViewFrame> frame = FrameBounds(*bounds, view_.TexWidth(), view_.TexHeight(),
+                                                          view_.InitialZoom(), view_.Width(), view_.Height());
+    if (!frame)
+        return;
+    view_.SetZoomAndPan(frame->zoom, frame->panOffsetX, frame->panOffsetY, frame->panX, frame->panY);
+    SetupWithNewZoom();
 }
 
 bool frmTextureMapping::eventFilter(QObject* watched, QEvent* event) {
@@ -456,6 +797,12 @@ bool frmTextureMapping::eventFilter(QObject* watched, QEvent* event) {
         if (watched == picMain_ && !buffer_.isNull()) {
             QPainter p(picMain_);
             p.drawImage(0, 0, buffer_);
+            // The band is drawn over the view only, never into the buffer: the next paint wipes it.
+            if (bandShown_) {
+                p.setPen(QPen(bandColour_, 1, Qt::DashDotLine));
+                p.setBrush(Qt::NoBrush);
+                p.drawRect(QRect(QPoint(mouseDownX_, mouseDownY_), bandEnd_).normalized());
+            }
             return true;
         }
         break;
@@ -466,6 +813,10 @@ bool frmTextureMapping::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseMove:
         if (watched == picMain_)
             MouseMove(*static_cast<QMouseEvent*>(event));
+        break;
+    case QEvent::MouseButtonRelease:
+        if (watched == picMain_)
+            MouseUp(*static_cast<QMouseEvent*>(event));
         break;
     default:
         break;

@@ -1,18 +1,23 @@
 #pragma once
 
 #include "app/Notifier.h"
+#include "textures/TextureMapPoints.h"
 #include "textures/TextureMapView.h"
 
+#include <QColor>
 #include <QImage>
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <vector>
 
+class ActionUndoRedo;
 class QAction;
 class QComboBox;
 class QToolBar;
@@ -56,13 +61,12 @@ public:
     void SetSelPtsPartOfSelPols_And_OwnerPols(std::span<const int32_t> points,
                                               std::span<const int32_t> ownerPols, int32_t count);
 
-    struct PointList {
-        std::vector<int32_t> points = std::vector<int32_t>(1, 0);
-        std::vector<int32_t> ownerPols = std::vector<int32_t>(1, 0);
-        int32_t count = 0;
-    };
+    using PointList = TexPointList;
     const PointList& SelPts() const { return selPts_; }
     const PointList& SelPtsPartOfSelPols() const { return selPtsPartOfSelPols_; }
+    // True while the pointer rests on a selected point in Move, Rotate or Scale, so that a press
+    // drags the selection instead of drawing a band.
+    bool MouseOverSelPt() const { return mouseOverSelPt_; }
 
     // The open window, its view and its parts; null while closed.
     QWidget* Window() const { return window_; }
@@ -98,6 +102,29 @@ private:
     void DrawSelectedPts(class QPainter& p);
     void MouseDown(const class QMouseEvent& e);
     void MouseMove(const class QMouseEvent& e);
+    void MouseUp(const class QMouseEvent& e);
+    void DisarmDrag();
+
+    // Point selection.
+    const PointList& ListInForce() const;
+    std::vector<TexPointAt> GroupPoints() const;
+    std::vector<TexPointAt> SelPolPoints() const;
+    std::vector<TexPointAt> Positions(const PointList& list) const;
+    int32_t PtMouseIsClosestTo(QPoint mouse) const;
+    void MultipleSelection(Qt::MouseButtons buttons, QPointF at);
+    void SelectPts();
+
+    // Dragging and mirroring.
+    void MonitorMouse(Qt::MouseButtons buttons, const class QMouseEvent& e);
+    void SetMoveDistances(QPoint cursor);
+    void DragStep();
+    std::shared_ptr<ActionUndoRedo> OpenCoordsEntry() const;
+    template <class Transform> void TransformSelected(Transform&& transform);
+    void Mirror();
+
+    // Framing.
+    void ZoomExtent();
+    std::vector<TexCoord> FramedCoords() const;
     void KeyDown(bool autoRepeat);
     void tbrTextureMapping_ButtonClick(QAction* button);
     void tbrBottom_ButtonClick(QAction* button);
@@ -127,4 +154,22 @@ private:
     QImage buffer_;
     double lastMouseX_ = 0;
     double lastMouseY_ = 0;
+
+    // The press that began the present mouse gesture and the release that ended it, in view
+    // pixels: the band's corners and the pivot of Rotate and Scale.
+    int32_t mouseDownX_ = 0;
+    int32_t mouseDownY_ = 0;
+    int32_t mouseUpX_ = 0;
+    int32_t mouseUpY_ = 0;
+    bool mouseOverSelPt_ = false;
+    // The cursor in screen pixels at the press and after each drag step, and the last step's move.
+    QPoint lastCursorPos_;
+    double moveDX_ = 0;
+    double moveDY_ = 0;
+    // The entry of the drag in progress, opened by its press; the release pushes it once.
+    std::shared_ptr<ActionUndoRedo> texMapUndoEntry_;
+    // The rubber band shown over the view while the left button is held: from the press to here.
+    bool bandShown_ = false;
+    QPoint bandEnd_;
+    QColor bandColour_;
 };
