@@ -91,7 +91,9 @@ PlanarMapResult PlanarMapSelPols(int32_t normalOption) {
     record.ExtractIniCoordsLoc();
 
     Vector3D averaged{};
-    if (normalOption != PlanarMapX && normalOption != PlanarMapY && normalOption != PlanarMapZ) {
+    // With no polygon selected there is nothing to average (nor anything to map).
+    if (normalOption != PlanarMapX && normalOption != PlanarMapY && normalOption != PlanarMapZ &&
+        NumOfSelPols > 0) {
         PlaneEquation normal{};
         GetSelPolsAvgNormal(normal);
         averaged = {normal[0], normal[1], normal[2]};

@@ -127,6 +127,20 @@ TEST_F(PlanarMapTest, AllPointsOnOneSpotWriteNothingPushNothingAndSaySo) {
     EXPECT_EQ(before, Newest());
 }
 
+TEST_F(PlanarMapTest, NoPolygonSelectedChangesNothingWhateverTheNormal) {
+    SelectGroup(group, {});
+    auto* button = form->findChild<QPushButton*>(QStringLiteral("cmdPlanarMap"));
+    for (int option = PlanarMapX; option <= PlanarMapAveraged; ++option) {
+        form->findChild<QRadioButton*>(QStringLiteral("opnNormal_%1").arg(option))->setChecked(true);
+        button->click();
+        for (const Mapped& m : Coords()) {
+            EXPECT_EQ(0.25, m.u) << option;
+            EXPECT_EQ(0.75, m.v) << option;
+        }
+    }
+    EXPECT_TRUE(messages.empty()); // no error window, such as a division by zero
+}
+
 TEST(PlanarMappingPlanes, AveragedNormalsPickTheNearestAxisWithTiesToXAndFallBackWhenComponentsCancel) {
     const double r = std::sqrt(0.5);
     // Tie between X and Y: X wins; U plane normal Z x N, V plane normal Y x N.
