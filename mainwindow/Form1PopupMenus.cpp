@@ -21,7 +21,6 @@
 #include "scene/SelectionState.h"
 #include "selection/SelectionDispatcher.h"
 #include "textures/TexturesPanel.h"
-#include "textures/formAnimation.h"
 #include "viewport/ViewportServices.h"
 #include "viewport/camera.h"
 
@@ -144,16 +143,8 @@ void Form1::ConnectTextureMenu() {
     };
     OnMenuCommand(MenuItem(QStringLiteral("mnuTextureNew")), "mnuTextureNew_Click",
                   [panel] { panel->mnuTextureNew_Click(); });
-    // The animation editor opens on the selected animation; the preview pauses while it is open.
-    OnMenuCommand(MenuItem(QStringLiteral("mnuTextureEdit")), "mnuTextureEdit_Click", [this, panel] {
-        if (panel->SelectedKey().isEmpty())
-            return;
-        panel->tmrAnimPreview->stop();
-        formAnimation& editor = formAnimation::Instance();
-        editor.CurrMode = 1;
-        editor.ShowModal(this);
-        panel->tmrAnimPreview->start();
-    });
+    OnMenuCommand(MenuItem(QStringLiteral("mnuTextureEdit")), "mnuTextureEdit_Click",
+                  [panel] { panel->mnuTextureEdit_Click(); });
 }
 
 void Form1::mnuGroupMenu_HideObsoleteItems() {
