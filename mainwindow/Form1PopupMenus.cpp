@@ -2,11 +2,11 @@
 // scene trees and the textures panel. The gallery's pop-up is the gallery's own.
 #include "app/ErrorHandling.h"
 #include "engine/Qor.h"
-#include "entities/DeleteCommand.h"
 #include "entities/CreateEntities.h"
+#include "entities/DeleteCommand.h"
 #include "entities/EntityCommands.h"
-#include "entities/TrackLaying.h"
 #include "entities/HideCommands.h"
+#include "entities/TrackLaying.h"
 #include "mainwindow/Form1.h"
 #include "panels/WorkspacePanel.h"
 #include "panels/formGrpProperties.h"
@@ -104,7 +104,8 @@ void Form1::ConnectPopupMenus() {
     on("mnuGroupMenuDelete", "mnuGroupMenuDelete_Click", [] { mnuGroupMenuDelete_Click(); });
     on("mnuGroupMenuHide", "mnuGroupMenuHide_Click", [] { OnEntity(GroupMenuGroup(), HideGroup); });
     on("mnuGroupMenuUnhide", "mnuGroupMenuUnhide_Click", [] { OnEntity(GroupMenuGroup(), UnhideGroup); });
-    on("mnuGroupMenuProperties", "mnuGroupMenuProperties_Click", [this] { formGrpProperties::ShowModal(this); });
+    on("mnuGroupMenuProperties", "mnuGroupMenuProperties_Click",
+       [this] { formGrpProperties::ShowModal(this); });
 
     on("mnuLightMenuNew", "mnuLightMenuNew_Click", [this] { mnuLightMenuNew_Click(); });
     on("mnuLightMenuDelete", "mnuLightMenuDelete_Click", [] { mnuLightMenuDelete_Click(); });

@@ -39,7 +39,8 @@ namespace {
 
 const QString kObject = QStringLiteral("formAnimation");
 const QString kMapPrefix = QStringLiteral("Map");
-const char* const kRootKeys[formAnimation::kDirections] = {"FRONT", "FRONT SIDED", "SIDE", "BACK SIDED", "BACK"};
+const char* const kRootKeys[formAnimation::kDirections] = {"FRONT", "FRONT SIDED", "SIDE", "BACK SIDED",
+                                                           "BACK"};
 constexpr int kStrFirstDirection = 95;
 constexpr int kStrUnsupportedBitmap = 100;
 constexpr int kKeyRole = Qt::UserRole;
@@ -237,7 +238,8 @@ void formAnimation::Build() {
     ShowColour(FrameTag::kButtonFace);
 
     const auto on = [this](auto* sender, auto signal, const char* name, void (formAnimation::*handler)()) {
-        connect(sender, signal, this, [this, name, handler] { ReportFailuresOf(kObject, name, [&] { (this->*handler)(); }); });
+        connect(sender, signal, this,
+                [this, name, handler] { ReportFailuresOf(kObject, name, [&] { (this->*handler)(); }); });
     };
     on(cmdInsert, &QPushButton::clicked, "cmdInsert_Click", &formAnimation::cmdInsert_Click);
     on(cmdRemove, &QPushButton::clicked, "cmdRemove_Click", &formAnimation::cmdRemove_Click);
@@ -274,7 +276,7 @@ bool formAnimation::IsRoot(const QTreeWidgetItem* node) {
 
 QTreeWidgetItem* formAnimation::Root(int direction) const {
     return direction >= 1 && direction <= trwAnim->topLevelItemCount() ? trwAnim->topLevelItem(direction - 1)
-                                                                      : nullptr;
+                                                                       : nullptr;
 }
 
 QString formAnimation::BitmapsFolder() const {
@@ -332,8 +334,8 @@ void formAnimation::LoadAnimData() {
     }
 }
 
-QTreeWidgetItem* formAnimation::AddFrame(QTreeWidgetItem* root, int index, const QString& key, const QString& text,
-                                         const QString& tag) {
+QTreeWidgetItem* formAnimation::AddFrame(QTreeWidgetItem* root, int index, const QString& key,
+                                         const QString& text, const QString& tag) {
     auto* node = new QTreeWidgetItem(QStringList{text});
     node->setData(0, kKeyRole, key);
     node->setData(0, kTagRole, tag);
@@ -381,7 +383,8 @@ bool formAnimation::InsertMap(const QString& path) {
     }
     const QString key = kMapPrefix + QString::number(h);
     if (FindKey(key)) {
-        MsgBox(QStringLiteral("This bitmap is a frame of the animation already:\n") + QFileInfo(path).fileName(),
+        MsgBox(QStringLiteral("This bitmap is a frame of the animation already:\n") +
+                   QFileInfo(path).fileName(),
                vbOKOnly | vbInformation);
         return false;
     }
@@ -390,8 +393,8 @@ bool formAnimation::InsertMap(const QString& path) {
     QTreeWidgetItem* at = trwAnim->currentItem();
     if (!at)
         throw AppError(errInvalidArgument, QStringLiteral("No view direction or frame is selected."));
-    const QString tag = FrameTag::Make(path, QString::number(FrameTag::kDefaultTime),
-                                       QString::number(FrameTag::kNoColour));
+    const QString tag =
+        FrameTag::Make(path, QString::number(FrameTag::kDefaultTime), QString::number(FrameTag::kNoColour));
     const QString text = QFileInfo(path).fileName();
     if (IsRoot(at))
         AddFrame(at, at->childCount(), key, text, tag);
@@ -461,7 +464,8 @@ void formAnimation::trwAnim_DragDrop(QTreeWidgetItem* target) {
 // ---- frame display and properties ----
 
 void formAnimation::TrnsFrmEnable(bool on) {
-    for (QWidget* w : std::initializer_list<QWidget*>{Frame2, chkTransparent, cmdColor, cmdApplyTransClrToAll})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{Frame2, chkTransparent, cmdColor, cmdApplyTransClrToAll})
         w->setEnabled(on);
 }
 
@@ -611,7 +615,8 @@ bool formAnimation::cmdOk_Click() {
     const QByteArray engineName = name.toLocal8Bit();
     const int32_t sameName = QOR_animation_get_handle(engineName.constData());
     if (sameName != 0 && !(CurrMode == 1 && sameName == Anim)) {
-        MsgBox(QStringLiteral("Another animation is named \"%1\" already.").arg(name), vbOKOnly | vbInformation);
+        MsgBox(QStringLiteral("Another animation is named \"%1\" already.").arg(name),
+               vbOKOnly | vbInformation);
         return false;
     }
     // Every record is read and every bitmap loaded before the engine's animation is touched, so

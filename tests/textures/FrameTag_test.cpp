@@ -49,7 +49,8 @@ TEST(FrameTag, WritersReplaceOneFieldAndRewriteTheOtherNumberWhole) {
     const QString coloured = FrameTag::SetFrmTrnsIndxClr(QStringLiteral("-1"), timed);
     EXPECT_EQ(-1, FrameTag::ExtractTrnsIndxClr(coloured));
     EXPECT_EQ(300, FrameTag::ExtractTime(coloured));
-    EXPECT_EQ(QStringLiteral("a"), FrameTag::ExtractFrmMapName(FrameTag::SetFrmMapName(QStringLiteral("a"), coloured)));
+    EXPECT_EQ(QStringLiteral("a"),
+              FrameTag::ExtractFrmMapName(FrameTag::SetFrmMapName(QStringLiteral("a"), coloured)));
 }
 
 TEST(FrameTag, BadNumbersRaiseAndAnEmptyRecordEnds) {

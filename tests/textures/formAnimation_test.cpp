@@ -114,7 +114,8 @@ TEST_F(AnimationEditorTest, TheProposedNameIsTheFirstFreeNumber) {
     struct Case {
         std::vector<const char*> existing;
         const char* want;
-    } const cases[] = {{{}, "Animation01"}, {{"Animation01", "Grass"}, "Animation02"}, {{"Door", "Grass"}, "Animation01"}};
+    } const cases[] = {
+        {{}, "Animation01"}, {{"Animation01", "Grass"}, "Animation02"}, {{"Door", "Grass"}, "Animation01"}};
     for (const Case& c : cases) {
         std::vector<int32_t> made;
         for (const char* name : c.existing)
@@ -125,14 +126,16 @@ TEST_F(AnimationEditorTest, TheProposedNameIsTheFirstFreeNumber) {
     }
     // Every two-digit name taken: the number goes on.
     for (int n = 1; n <= 99; ++n)
-        QOR_animation_create(QStringLiteral("Animation%1").arg(n, 2, 10, QLatin1Char('0')).toLatin1().constData());
+        QOR_animation_create(
+            QStringLiteral("Animation%1").arg(n, 2, 10, QLatin1Char('0')).toLatin1().constData());
     EXPECT_EQ(QStringLiteral("Animation100"), formAnimation::GetNewAnimName());
     EXPECT_EQ(QStringLiteral("Animation100"), Open(0).txtAnimName->text());
 }
 
 TEST_F(AnimationEditorTest, AnExistingAnimationOpensWithItsFramesTimesAndColours) {
     const QString file = PalettePicture(QStringLiteral("see"));
-    const int32_t a = Bitmap(QStringLiteral("a")), b = Bitmap(QStringLiteral("b")), c = Bitmap(QStringLiteral("c"));
+    const int32_t a = Bitmap(QStringLiteral("a")), b = Bitmap(QStringLiteral("b")),
+                  c = Bitmap(QStringLiteral("c"));
     const int32_t side = Load(file, 2); // blue is transparent
     const int32_t anim = QOR_animation_create("walk");
     QOR_animation_add_bitmap(anim, 1, a, 0);
@@ -181,11 +184,13 @@ TEST_F(AnimationEditorTest, InsertPutsFilesAtTheEndOfADirectionOrBehindAFrame) {
     Click(FrameNode(3, 0));
     AnswerDialogs({Files({"t1", "t2", "t3"})});
     e.cmdInsert_Click();
-    EXPECT_EQ("FRONT[] FRONT SIDED[] SIDE[s1.bmp, t3.bmp, t2.bmp, t1.bmp, s2.bmp, s3.bmp] BACK SIDED[] BACK[]",
-              Frames());
+    EXPECT_EQ(
+        "FRONT[] FRONT SIDED[] SIDE[s1.bmp, t3.bmp, t2.bmp, t1.bmp, s2.bmp, s3.bmp] BACK SIDED[] BACK[]",
+        Frames());
     // A new frame's record: the path, 10 and no colour.
     const QString path = Path(QStringLiteral("art/t1.bmp"));
-    EXPECT_EQ(FrameTag::Make(path, QStringLiteral("10"), QStringLiteral("-1")), formAnimation::TagOf(FrameNode(3, 3)));
+    EXPECT_EQ(FrameTag::Make(path, QStringLiteral("10"), QStringLiteral("-1")),
+              formAnimation::TagOf(FrameNode(3, 3)));
     EXPECT_EQ(QStringLiteral("Map") + QString::number(Load(path)), formAnimation::KeyOf(FrameNode(3, 3)));
     EXPECT_TRUE(messages.empty());
 }
@@ -234,12 +239,18 @@ TEST_F(AnimationEditorTest, DragAndDropMovesFramesWithinAndAcrossDirections) {
         int toDirection, toPosition; // toPosition -1: the root; toDirection 0: empty space
         const char* want;
     } const cases[] = {
-        {"onto a frame of another direction", 1, 0, 5, 0, "FRONT[b.bmp] FRONT SIDED[] SIDE[] BACK SIDED[] BACK[c.bmp, a.bmp, d.bmp]"},
-        {"onto a root", 1, 0, 5, -1, "FRONT[b.bmp] FRONT SIDED[] SIDE[] BACK SIDED[] BACK[c.bmp, d.bmp, a.bmp]"},
-        {"within its direction", 1, 0, 1, 0 + 1, "FRONT[b.bmp, a.bmp] FRONT SIDED[] SIDE[] BACK SIDED[] BACK[c.bmp, d.bmp]"},
-        {"onto empty space", 1, 0, 0, 0, "FRONT[a.bmp, b.bmp] FRONT SIDED[] SIDE[] BACK SIDED[] BACK[c.bmp, d.bmp]"},
-        {"a root dragged", 1, -1, 5, 0, "FRONT[a.bmp, b.bmp] FRONT SIDED[] SIDE[] BACK SIDED[] BACK[c.bmp, d.bmp]"},
-        {"onto itself", 1, 0, 1, 0, "FRONT[a.bmp, b.bmp] FRONT SIDED[] SIDE[] BACK SIDED[] BACK[c.bmp, d.bmp]"},
+        {"onto a frame of another direction", 1, 0, 5, 0,
+         "FRONT[b.bmp] FRONT SIDED[] SIDE[] BACK SIDED[] BACK[c.bmp, a.bmp, d.bmp]"},
+        {"onto a root", 1, 0, 5, -1,
+         "FRONT[b.bmp] FRONT SIDED[] SIDE[] BACK SIDED[] BACK[c.bmp, d.bmp, a.bmp]"},
+        {"within its direction", 1, 0, 1, 0 + 1,
+         "FRONT[b.bmp, a.bmp] FRONT SIDED[] SIDE[] BACK SIDED[] BACK[c.bmp, d.bmp]"},
+        {"onto empty space", 1, 0, 0, 0,
+         "FRONT[a.bmp, b.bmp] FRONT SIDED[] SIDE[] BACK SIDED[] BACK[c.bmp, d.bmp]"},
+        {"a root dragged", 1, -1, 5, 0,
+         "FRONT[a.bmp, b.bmp] FRONT SIDED[] SIDE[] BACK SIDED[] BACK[c.bmp, d.bmp]"},
+        {"onto itself", 1, 0, 1, 0,
+         "FRONT[a.bmp, b.bmp] FRONT SIDED[] SIDE[] BACK SIDED[] BACK[c.bmp, d.bmp]"},
     };
     for (const Case& c : cases) {
         formAnimation& e = Open(0);
@@ -248,7 +259,8 @@ TEST_F(AnimationEditorTest, DragAndDropMovesFramesWithinAndAcrossDirections) {
         Click(e.Root(5));
         AnswerDialogs({Files({"c", "d"})});
         e.cmdInsert_Click();
-        QTreeWidgetItem* from = c.fromPosition < 0 ? e.Root(c.fromDirection) : FrameNode(c.fromDirection, c.fromPosition);
+        QTreeWidgetItem* from =
+            c.fromPosition < 0 ? e.Root(c.fromDirection) : FrameNode(c.fromDirection, c.fromPosition);
         const QString tag = formAnimation::TagOf(from);
         e.trwAnim_MouseDown(from);
         QTreeWidgetItem* to = c.toDirection == 0 ? nullptr
@@ -277,7 +289,8 @@ TEST_F(AnimationEditorTest, TheFrameTimeStaysWithinOneAndTheLargest32BitNumber) 
         const char* typed;
         const char* shown;
         int32_t stored;
-    } const cases[] = {{"0", "1", 1}, {"3000000000", "2147483647", 2147483647}, {"25", "25", 25}, {"abc", "abc", 25}};
+    } const cases[] = {
+        {"0", "1", 1}, {"3000000000", "2147483647", 2147483647}, {"25", "25", 25}, {"abc", "abc", 25}};
     for (const Case& c : cases) {
         e.txtFrmTime->setText(QString::fromLatin1(c.typed));
         EXPECT_EQ(QString::fromLatin1(c.shown), e.txtFrmTime->text()) << c.typed;
@@ -292,8 +305,9 @@ TEST_F(AnimationEditorTest, TheFrameTimeStaysWithinOneAndTheLargest32BitNumber) 
     e.updwnFrmTime->UpButton()->click();
     EXPECT_EQ(QStringLiteral("2147483647"), e.txtFrmTime->text());
     // A stored time below 1 is rewritten to 1 when shown.
-    FrameNode(1, 0)->setData(0, Qt::UserRole + 1,
-                             FrameTag::SetFrmTime(QStringLiteral("0"), formAnimation::TagOf(FrameNode(1, 0))));
+    FrameNode(1, 0)->setData(
+        0, Qt::UserRole + 1,
+        FrameTag::SetFrmTime(QStringLiteral("0"), formAnimation::TagOf(FrameNode(1, 0))));
     Click(e.Root(1));
     Click(FrameNode(1, 0));
     EXPECT_EQ(1, FrameTag::ExtractTime(formAnimation::TagOf(FrameNode(1, 0))));
