@@ -15,6 +15,7 @@
 #include "textures/formTrnsClrPcr.h"
 #include "undo/WorldChanged.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
@@ -257,7 +258,16 @@ void formAnimation::Build() {
     connect(trwAnim, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) {
         ReportFailuresOf(kObject, "trwAnim_NodeClick", [&] { trwAnim_NodeClick(node); });
     });
+    // Moving through the tree with the keys shows each node as a click does, so the edits below
+    // go to the frame on show.
+    connect(trwAnim, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* node) {
+        if (node && QApplication::mouseButtons() == Qt::NoButton && node != currNode_)
+            ReportFailuresOf(kObject, "trwAnim_NodeClick", [&] { trwAnim_NodeClick(node); });
+    });
     txtFrmTime->installEventFilter(this);
+    // Enter in a box presses no button: Insert would open its file dialog.
+    for (QPushButton* button : findChildren<QPushButton*>())
+        button->setAutoDefault(false);
 }
 
 // ---- records and opening ----
@@ -388,6 +398,7 @@ bool formAnimation::InsertMap(const QString& path) {
                vbOKOnly | vbInformation);
         return false;
     }
+    const QSignalBlocker quiet(trwAnim);
     if (!trwAnim->currentItem() && currNode_)
         trwAnim->setCurrentItem(currNode_);
     QTreeWidgetItem* at = trwAnim->currentItem();
@@ -413,6 +424,7 @@ void formAnimation::cmdRemove_Click() {
         dragNode_ = nullptr;
     if (dropNode_ == node)
         dropNode_ = nullptr;
+    const QSignalBlocker quiet(trwAnim);
     delete node;
     currNode_ = nullptr;
 }
@@ -441,6 +453,7 @@ void formAnimation::trwAnim_MouseDown(QTreeWidgetItem* hit) {
 
 void formAnimation::trwAnim_DragDrop(QTreeWidgetItem* target) {
     dropNode_ = target;
+    const QSignalBlocker quiet(trwAnim);
     trwAnim->setCurrentItem(target);
     SetHighlight(currNode_, false);
     if (!dragNode_ || !dropNode_ || IsRoot(dragNode_))
@@ -498,8 +511,10 @@ void formAnimation::trwAnim_NodeClick(QTreeWidgetItem* node) {
     if (!node)
         return;
     MoveHighlight(node);
-    if (trwAnim->currentItem() != node)
+    if (trwAnim->currentItem() != node) {
+        const QSignalBlocker quiet(trwAnim);
         trwAnim->setCurrentItem(node);
+    }
     if (IsRoot(node)) {
         Image1->clear();
         lblDim->clear();

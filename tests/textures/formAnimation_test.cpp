@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -311,6 +312,23 @@ TEST_F(AnimationEditorTest, TheFrameTimeStaysWithinOneAndTheLargest32BitNumber) 
     Click(e.Root(1));
     Click(FrameNode(1, 0));
     EXPECT_EQ(1, FrameTag::ExtractTime(formAnimation::TagOf(FrameNode(1, 0))));
+}
+
+TEST_F(AnimationEditorTest, MovingThroughTheTreeWithTheKeysShowsEachFrame) {
+    formAnimation& e = Open(0);
+    AnswerDialogs({Files({"a", "b"})});
+    e.cmdInsert_Click();
+    Click(FrameNode(1, 0));
+    e.txtFrmTime->setText(QStringLiteral("40"));
+    e.trwAnim->setFocus();
+    QTest::keyClick(e.trwAnim, Qt::Key_Down);
+    ASSERT_EQ(FrameNode(1, 1), e.trwAnim->currentItem());
+    EXPECT_EQ(FrameNode(1, 1), e.CurrNode());
+    EXPECT_EQ(QStringLiteral("10"), e.txtFrmTime->text());
+    // A time typed now goes to the frame on show.
+    e.txtFrmTime->setText(QStringLiteral("60"));
+    EXPECT_EQ(40, FrameTag::ExtractTime(formAnimation::TagOf(FrameNode(1, 0))));
+    EXPECT_EQ(60, FrameTag::ExtractTime(formAnimation::TagOf(FrameNode(1, 1))));
 }
 
 TEST_F(AnimationEditorTest, ApplyToAllCopiesTheTimeAndTheColourToEveryFrame) {
