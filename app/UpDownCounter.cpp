@@ -4,6 +4,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -38,8 +39,12 @@ UpDownCounter::UpDownCounter(QWidget* parent) : QWidget(parent) {
         layout->addWidget(b);
     }
     setFixedSize(size.width(), size.height() / 2 * 2);
-    connect(up_, &QToolButton::clicked, this, [this] { SetValue(value_ + increment_); });
-    connect(down_, &QToolButton::clicked, this, [this] { SetValue(value_ - increment_); });
+    // A step is summed in 64 bits: a range may reach the ends of 32 bits.
+    const auto step = [this](int64_t by) {
+        SetValue(static_cast<int32_t>(std::clamp<int64_t>(int64_t{value_} + by, minimum_, maximum_)));
+    };
+    connect(up_, &QToolButton::clicked, this, [this, step] { step(increment_); });
+    connect(down_, &QToolButton::clicked, this, [this, step] { step(-int64_t{increment_}); });
 }
 
 void UpDownCounter::SetValue(int32_t value) {

@@ -2,11 +2,11 @@
 // scene trees and the textures panel. The gallery's pop-up is the gallery's own.
 #include "app/ErrorHandling.h"
 #include "engine/Qor.h"
-#include "entities/DeleteCommand.h"
 #include "entities/CreateEntities.h"
+#include "entities/DeleteCommand.h"
 #include "entities/EntityCommands.h"
-#include "entities/TrackLaying.h"
 #include "entities/HideCommands.h"
+#include "entities/TrackLaying.h"
 #include "mainwindow/Form1.h"
 #include "panels/WorkspacePanel.h"
 #include "panels/formGrpProperties.h"
@@ -21,7 +21,6 @@
 #include "scene/SelectionState.h"
 #include "selection/SelectionDispatcher.h"
 #include "textures/TexturesPanel.h"
-#include "textures/formAnimation.h"
 #include "viewport/ViewportServices.h"
 #include "viewport/camera.h"
 
@@ -105,7 +104,8 @@ void Form1::ConnectPopupMenus() {
     on("mnuGroupMenuDelete", "mnuGroupMenuDelete_Click", [] { mnuGroupMenuDelete_Click(); });
     on("mnuGroupMenuHide", "mnuGroupMenuHide_Click", [] { OnEntity(GroupMenuGroup(), HideGroup); });
     on("mnuGroupMenuUnhide", "mnuGroupMenuUnhide_Click", [] { OnEntity(GroupMenuGroup(), UnhideGroup); });
-    on("mnuGroupMenuProperties", "mnuGroupMenuProperties_Click", [this] { formGrpProperties::ShowModal(this); });
+    on("mnuGroupMenuProperties", "mnuGroupMenuProperties_Click",
+       [this] { formGrpProperties::ShowModal(this); });
 
     on("mnuLightMenuNew", "mnuLightMenuNew_Click", [this] { mnuLightMenuNew_Click(); });
     on("mnuLightMenuDelete", "mnuLightMenuDelete_Click", [] { mnuLightMenuDelete_Click(); });
@@ -144,16 +144,8 @@ void Form1::ConnectTextureMenu() {
     };
     OnMenuCommand(MenuItem(QStringLiteral("mnuTextureNew")), "mnuTextureNew_Click",
                   [panel] { panel->mnuTextureNew_Click(); });
-    // The animation editor opens on the selected animation; the preview pauses while it is open.
-    OnMenuCommand(MenuItem(QStringLiteral("mnuTextureEdit")), "mnuTextureEdit_Click", [this, panel] {
-        if (panel->SelectedKey().isEmpty())
-            return;
-        panel->tmrAnimPreview->stop();
-        formAnimation& editor = formAnimation::Instance();
-        editor.CurrMode = 1;
-        editor.ShowModal(this);
-        panel->tmrAnimPreview->start();
-    });
+    OnMenuCommand(MenuItem(QStringLiteral("mnuTextureEdit")), "mnuTextureEdit_Click",
+                  [panel] { panel->mnuTextureEdit_Click(); });
 }
 
 void Form1::mnuGroupMenu_HideObsoleteItems() {

@@ -378,10 +378,29 @@ void TexturesPanel::mnuTextureNew_Click() {
         if (!file.isEmpty())
             AddTexture(file);
     } else if (key == kAnimationFolder) {
-        formAnimation& editor = formAnimation::Instance();
-        editor.CurrMode = 0;
-        editor.ShowModal(trwTextures->window());
+        formAnimation::ShowModal(trwTextures->window(), 0);
     }
+}
+
+void TexturesPanel::mnuTextureEdit_Click() {
+    const QTreeWidgetItem* node = trwTextures->currentItem();
+    if (ParentKeyOf(node) != kAnimationFolder)
+        return;
+    tmrAnimPreview->stop();
+    formAnimation::ShowModal(trwTextures->window(), 1, HandleOf(node));
+    // The tick stops it again when the selection is no longer an animation.
+    tmrAnimPreview->start();
+}
+
+void TexturesPanel::AnimationBuilt(int32_t animation, const QString& name, bool added) {
+    const QString key = kAnimationPrefix + QString::number(animation);
+    QTreeWidgetItem* node = FindNode(key);
+    if (added && !node) {
+        node = AddNode(FindNode(kAnimationFolder), key, name, QStringLiteral("Texture"));
+        SelectAndShow(node);
+    }
+    if (node)
+        node->setText(0, name);
 }
 
 void TexturesPanel::AddTexture(const QString& file) {

@@ -73,6 +73,15 @@ public:
     // Loads the bitmap file unless it is loaded already, lists it when it has no node, and selects
     // and shows its node. A file the engine cannot load is named in a message.
     void AddTexture(const QString& file);
+    // Edit on the selected animation: the animation editor opens on it, the preview paused
+    // meanwhile.
+    void mnuTextureEdit_Click();
+    // The animation editor built the animation: a new one gets its node, selected and shown;
+    // an edited one's node takes the name.
+    void AnimationBuilt(int32_t animation, const QString& name, bool added);
+    // The text a bitmap's node shows: its file's name without the extension.
+    QString BitmapText(int32_t bitmap) const;
+    const QString& BitmapsFolder() const { return bitmapsFolder_; }
     // Gives the selected bitmap or animation to the selected group(s) (index 0) or to the
     // selected polygons (index 1), as one undo entry.
     void cmdTextureApplyToSel_Click(int index);
@@ -92,7 +101,6 @@ private:
     QTreeWidgetItem* FindNode(const QString& key) const;
     void RemoveNode(const QString& key);
     void SetImage(QTreeWidgetItem* node, const QString& image) const;
-    QString BitmapText(int32_t bitmap) const;
     void PreviewAnimation(int32_t animation);
     void ShowBitmap(int32_t bitmap);
     void ClearPreview();

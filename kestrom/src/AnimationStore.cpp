@@ -111,29 +111,48 @@ uint32_t AnimationStore::Next(uint32_t handle) const {
     return 0;
 }
 
+namespace {
+
+// The frame of a direction's list `seconds` into its cycle; the list is not empty.
+uint32_t FrameOfList(const Animation& a, const std::vector<uint32_t>& d, double seconds) {
+    int64_t cycle = 0;
+    for (size_t i = 0; i < d.size(); ++i)
+        cycle += std::max<int32_t>(a.times[i], 0);
+    if (cycle <= 0 || !std::isfinite(seconds))
+        return d[0];
+    double into = std::fmod(std::floor(seconds * 100), static_cast<double>(cycle));
+    if (into < 0)
+        into += static_cast<double>(cycle);
+    int64_t t = static_cast<int64_t>(into);
+    for (size_t i = 0; i < d.size(); ++i) {
+        t -= std::max<int32_t>(a.times[i], 0);
+        if (t < 0)
+            return d[i];
+    }
+    return d.back();
+}
+
+} // namespace
+
 uint32_t AnimationStore::FrameAt(uint32_t handle, double seconds) const {
     const Animation* a = Find(handle);
     if (!a)
         return 0;
-    for (const auto& d : a->frames) {
-        if (d.empty())
-            continue;
-        int64_t cycle = 0;
-        for (size_t i = 0; i < d.size(); ++i)
-            cycle += std::max<int32_t>(a->times[i], 0);
-        if (cycle <= 0 || !std::isfinite(seconds))
-            return d[0];
-        double into = std::fmod(std::floor(seconds * 100), static_cast<double>(cycle));
-        if (into < 0)
-            into += static_cast<double>(cycle);
-        int64_t t = static_cast<int64_t>(into);
-        for (size_t i = 0; i < d.size(); ++i) {
-            t -= std::max<int32_t>(a->times[i], 0);
-            if (t < 0)
-                return d[i];
-        }
-        return d.back();
-    }
+    for (const auto& d : a->frames)
+        if (!d.empty())
+            return FrameOfList(*a, d, seconds);
+    return 0;
+}
+
+uint32_t AnimationStore::FrameAt(uint32_t handle, int32_t direction, double seconds) const {
+    const Animation* a = Find(handle);
+    if (!a)
+        return 0;
+    const int32_t d = std::clamp(direction, 1, Animation::kDirections) - 1;
+    for (int32_t away = 0; away < Animation::kDirections; ++away)
+        for (const int32_t k : {d - away, d + away})
+            if (k >= 0 && k < Animation::kDirections && !a->frames[static_cast<size_t>(k)].empty())
+                return FrameOfList(*a, a->frames[static_cast<size_t>(k)], seconds);
     return 0;
 }
 

@@ -47,6 +47,10 @@ public:
     // The bitmap the animation's first non-empty direction shows `seconds` into its cycle, 0 for
     // none.
     uint32_t FrameAt(uint32_t handle, double seconds) const;
+    // The same for a view direction (1 to 5). A direction without frames borrows the nearest
+    // one that has some, the one nearer the front when two are as near (AnimationDirections.h
+    // gives the direction a polygon is seen from).
+    uint32_t FrameAt(uint32_t handle, int32_t direction, double seconds) const;
 
 private:
     std::vector<Animation> animations_;

@@ -128,16 +128,18 @@ int32_t Renderer::Threads() const {
     return EnginePool().Size();
 }
 
-bool Renderer::Pictures::Look(Use use, uint32_t handle, double seconds, PaletteImage& image,
-                              uint32_t* frame) {
-    const uint64_t key = uint64_t{handle} << 2 | static_cast<uint64_t>(use);
+bool Renderer::Pictures::Look(Use use, uint32_t handle, double seconds, PaletteImage& image, uint32_t* frame,
+                              int32_t direction) {
+    const uint64_t key =
+        uint64_t{handle} << 5 | static_cast<uint64_t>(direction) << 2 | static_cast<uint64_t>(use);
     Entry& e = slots_[static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits))];
     if (e.key != key) {
         e.key = key;
         e.image = PaletteImage{};
         switch (use) {
         case Use::Frame:
-            e.frame = TextureSource::AnimationFrame(handle, seconds);
+            e.frame = direction == 0 ? TextureSource::AnimationFrame(handle, seconds)
+                                     : TextureSource::AnimationFrame(handle, direction, seconds);
             e.found = true;
             break;
         case Use::Fill:
@@ -163,14 +165,15 @@ bool Renderer::NeedsPictures(const Material& m) {
     return (m.fillType <= 1 && m.fill != 0) || m.secondBitmap != 0; // as ResolveShade reads it
 }
 
-RasterShade Renderer::ResolveShade(const World& world, uint32_t material, Pictures& pictures) const {
+RasterShade Renderer::ResolveShade(const World& world, uint32_t material, Pictures& pictures,
+                                   int32_t direction) const {
     const Material& m = world.MaterialOf(material);
     RasterShade s;
     s.rgb = (uint32_t{m.rgb[0]} << 16) | (uint32_t{m.rgb[1]} << 8) | m.rgb[2];
     uint32_t bitmap = m.fillType == 1 ? m.fill : 0;
     if (m.fillType == 0 && m.fill != 0) {
         PaletteImage unused;
-        pictures.Look(Pictures::Use::Frame, m.fill, seconds_, unused, &bitmap);
+        pictures.Look(Pictures::Use::Frame, m.fill, seconds_, unused, &bitmap, direction);
     }
     // The transparent index belongs to the bitmap (one bitmap per file and index), so a frame of
     // an animation keeps its own.
@@ -185,6 +188,20 @@ RasterShade Renderer::ResolveShade(const World& world, uint32_t material, Pictur
         s.rgb = 0; // the texels give the colour
     s.Lay();
     return s;
+}
+
+void Renderer::FindDirectionShades(const World& world, uint32_t material, bool known) {
+    if (material >= directionBase_.size() || directionBase_[material] == kNone)
+        return;
+    if (directionShadeOf_.size() < directionKeys_)
+        directionShadeOf_.resize(directionKeys_, ~0u);
+    for (int32_t d = 1; d <= TextureSource::kAnimationDirections; ++d) {
+        // A world closed since the queueing has lost its materials: white then.
+        const RasterShade shade = known ? ResolveShade(world, material, pictures_, d) : RasterShade{};
+        uint32_t& entry = directionShadeOf_[directionBase_[material] + static_cast<uint32_t>(d - 1)];
+        if (entry >= shades_.size() || !ShadeEqual{}(shades_[entry], shade))
+            entry = InternShade(shade);
+    }
 }
 
 namespace {
@@ -269,8 +286,18 @@ void Renderer::Gather(World& world) {
     surfaces_.resize(world.MaterialCount());
     for (const uint32_t m : usedMaterials_) {
         const Material& material = world.MaterialOf(m);
+        uint32_t directions = kNone;
+        if (Animated(material)) {
+            if (directionBase_.size() <= m)
+                directionBase_.resize(m + 1, kNone);
+            if (directionBase_[m] == kNone) {
+                directionBase_[m] = directionKeys_;
+                directionKeys_ += TextureSource::kAnimationDirections;
+            }
+            directions = directionBase_[m];
+        }
         surfaces_[m] = {1.0 - std::clamp(material.lightDiminution, 0.0, 100.0) / 100.0,
-                        KnownGlass(material.translucent), material.hasLight != 0};
+                        KnownGlass(material.translucent), material.hasLight != 0, directions};
     }
 }
 
@@ -602,6 +629,7 @@ void Renderer::BuildSlice(World& world, Frame& frame, Slice& slice, size_t from,
     // the list's new triangle, which is never read back here: the list outgrows the caches.
     // Inlined (as is the shared light below): it runs for every triangle.
     RasterTriangle* const none = nullptr;
+    uint32_t polygonShade = 0; // the shade key of the polygon being cut
     auto add = [&](const Polygon& pol, bool glass, const float x[3], const float y[3], const float z[3])
         __attribute__((always_inline)) {
         const float minX = std::min({x[0], x[1], x[2]}), maxX = std::max({x[0], x[1], x[2]});
@@ -629,7 +657,7 @@ void Renderer::BuildSlice(World& world, Frame& frame, Slice& slice, size_t from,
             __builtin_prefetch(reinterpret_cast<const void*>(ahead), 1);
             __builtin_prefetch(reinterpret_cast<const void*>(ahead + 64), 1);
         }
-        t.shade = pol.material;
+        t.shade = polygonShade;
         if (glass)
             return &t;
         const auto index = static_cast<uint32_t>(used - 1);
@@ -665,7 +693,23 @@ void Renderer::BuildSlice(World& world, Frame& frame, Slice& slice, size_t from,
                 unitFront = Normalized(front);
             return *unitFront;
         };
-        const auto [keep, glass, hasLight] = surfaces_[pol.material];
+        const auto [keep, glass, hasLight, directions] = surfaces_[pol.material];
+        polygonShade = pol.material;
+        if (directions != kNone) {
+            // The view direction by the angle between the front and the line to the eye (in a
+            // parallel view, the view axis reversed), as the culling above measures it.
+            const double length = std::sqrt(Dot(front, front));
+            double cosine = 0;
+            if (view.Perspective()) {
+                const Vec3 toEye = eye - p0;
+                cosine = Dot(front, toEye) / (length * std::sqrt(Dot(toEye, toEye)));
+            } else {
+                cosine = -(view.ToCamera(eye + front).x - view.ToCamera(eye).x) / length;
+            }
+            polygonShade =
+                kDirectionKey |
+                (directions + static_cast<uint32_t>(TextureSource::AnimationDirection(cosine) - 1));
+        }
         const uint32_t idBase = sharing ? idBase_[pol.group] : 0;
         // The light of a point at a shared position.
         auto sharedLight = [&](const SharedVertex& v, uint32_t i) __attribute__((always_inline)) {
@@ -1116,12 +1160,22 @@ int32_t Renderer::Finish() {
         }
         return lastFrame;
     };
+    // The frame each view direction of an animation shows now.
+    auto directionFrames = [&](uint32_t animation) {
+        std::array<uint32_t, TextureSource::kAnimationDirections> frames{};
+        PaletteImage unused;
+        for (int32_t d = 1; d <= TextureSource::kAnimationDirections; ++d)
+            pictures_.Look(Pictures::Use::Frame, animation, seconds_, unused,
+                           &frames[static_cast<size_t>(d - 1)], d);
+        return frames;
+    };
     auto find = [&](uint32_t m) {
         // An animated material's shade holds while its animation shows the same frame: only the
         // frame is looked up, not the material.
         AnimatedShade& animated = shadeFrames_[m];
         if (animated.fixedFor == fixedFor && shadeOf_[m] < shades_.size() &&
-            frameOf(animated.animation) == animated.frame)
+            frameOf(animated.animation) == animated.frame &&
+            directionFrames(animated.animation) == animated.directionFrames)
             return;
         // A world closed since the queueing has lost its materials: white then.
         const bool known = m < world.MaterialCount();
@@ -1134,7 +1188,8 @@ int32_t Renderer::Finish() {
         shadeFixedFor_[m] = known && !animates ? fixedFor : 0;
         animated = {};
         if (animates)
-            animated = {fixedFor, material->fill, frameOf(material->fill)};
+            animated = {fixedFor, material->fill, frameOf(material->fill), directionFrames(material->fill)};
+        FindDirectionShades(world, m, known);
     };
     if (listKept_ && listsQueued_ == 1 && keptFor_ == fixedFor) {
         // The list of the last finish, every shade it kept still valid.
@@ -1261,7 +1316,7 @@ int32_t Renderer::Finish() {
                     __builtin_prefetch(ahead + 64);
                 }
                 const RasterTriangle& t = slice.solid[bin[j]];
-                raster.Draw(t, shades_[shadeOf_[t.shade]]);
+                raster.Draw(t, ShadeOfKey(t.shade));
             }
         }
         // The background goes only where no opaque polygon was drawn, before the glass that
@@ -1271,7 +1326,7 @@ int32_t Renderer::Finish() {
         for (const RasterTriangle* t : frame.glass)
             if (std::max({t->v[0].y, t->v[1].y, t->v[2].y}) >= top &&
                 std::min({t->v[0].y, t->v[1].y, t->v[2].y}) <= bottom)
-                raster.Draw(*t, shades_[shadeOf_[t->shade]]);
+                raster.Draw(*t, ShadeOfKey(t->shade));
     });
     const auto drawn = static_cast<int32_t>(queued_);
     queued_ = 0;

@@ -140,20 +140,31 @@ private:
     public:
         enum class Use : uint8_t { Frame = 1, Fill = 2, LightMap = 3 };
         void Clear() { slots_.fill(Entry{}); }
-        // As TextureSource's look-ups; a frame of an animation (at `seconds`) goes to `frame`.
-        bool Look(Use use, uint32_t handle, double seconds, PaletteImage& image, uint32_t* frame = nullptr);
+        // As TextureSource's look-ups; a frame of an animation (at `seconds`, seen from the view
+        // direction 1 to 5, 0 for its first) goes to `frame`.
+        bool Look(Use use, uint32_t handle, double seconds, PaletteImage& image, uint32_t* frame = nullptr,
+                  int32_t direction = 0);
 
     private:
         static constexpr int kSlotBits = 6;
         struct Entry {
-            uint64_t key = 0; // handle << 2 | use; 0 for none
+            uint64_t key = 0; // handle << 5 | direction << 2 | use; 0 for none
             bool found = false;
             uint32_t frame = 0;
             PaletteImage image;
         };
         std::array<Entry, size_t{1} << kSlotBits> slots_{};
     };
-    RasterShade ResolveShade(const World& world, uint32_t material, Pictures& pictures) const;
+    // The shade of a material; an animation's frame as seen from the view direction (0 for the
+    // animation's first).
+    RasterShade ResolveShade(const World& world, uint32_t material, Pictures& pictures,
+                             int32_t direction = 0) const;
+    // The shade a triangle's key names: a material, or one view direction of an animated one.
+    const RasterShade& ShadeOfKey(uint32_t key) const {
+        return shades_[(key & kDirectionKey) != 0 ? directionShadeOf_[key & ~kDirectionKey] : shadeOf_[key]];
+    }
+    // Gives an animated material's five view directions their shades.
+    void FindDirectionShades(const World& world, uint32_t material, bool known);
     // Whether a material's shade follows the clock (a 2D animation's frame).
     static bool Animated(const Material& m);
     // Whether finding a material's shade looks up pictures (a bitmap, an animation, a light map).
@@ -184,6 +195,8 @@ private:
         double keep; // the share of the light the surface keeps (its light diminution's rest)
         bool glass;  // blended over what lies behind
         bool hasLight;
+        // An animated material's first view-direction key (below), kNone for any other.
+        uint32_t directions;
     };
     std::vector<SurfaceOf> surfaces_;
     std::vector<uint32_t> stack_;
@@ -219,7 +232,17 @@ private:
     struct AnimatedShade {
         uint64_t fixedFor = 0;
         uint32_t animation = 0, frame = 0;
+        std::array<uint32_t, TextureSource::kAnimationDirections>
+            directionFrames{}; // the frame bitmap of each view direction
     };
+    // A polygon with a 2D animation shows the frame of the direction it is seen from: its
+    // triangles name the shade by a key with `kDirectionKey` set, the material's first key
+    // (`directionBase_`, given once and kept, so a queued triangle's key stays valid) plus the
+    // direction less 1, whose shade `directionShadeOf_` holds.
+    static constexpr uint32_t kDirectionKey = 0x80000000u;
+    std::vector<uint32_t> directionBase_;
+    uint32_t directionKeys_ = 0;
+    std::vector<uint32_t> directionShadeOf_;
     std::vector<AnimatedShade> shadeFrames_;
     uint64_t shadesFor_ = 1, shadesShow_ = 0, shadesBitmaps_ = 0;
     std::unordered_map<RasterShade, uint32_t, ShadeHash, ShadeEqual> shadeIndex_;

@@ -1,5 +1,6 @@
 #include "TextureSource.h"
 
+#include "AnimationDirections.h"
 #include "AnimationStore.h"
 #include "BitmapStore.h"
 
@@ -49,6 +50,14 @@ uint64_t TextureSource::BitmapChanges() {
 
 uint32_t TextureSource::AnimationFrame(uint32_t animation, double seconds) {
     return AnimationStore::Get().FrameAt(animation, seconds);
+}
+
+uint32_t TextureSource::AnimationFrame(uint32_t animation, int32_t direction, double seconds) {
+    return AnimationStore::Get().FrameAt(animation, direction, seconds);
+}
+
+int32_t TextureSource::AnimationDirection(double cosine) {
+    return AnimationDirectionFor(cosine);
 }
 
 } // namespace kestrom

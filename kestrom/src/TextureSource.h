@@ -18,6 +18,7 @@ struct PaletteImage {
 // which never happens during a render (every engine call comes from one thread).
 class TextureSource {
 public:
+    static constexpr int32_t kAnimationDirections = 5;
     // False (image untouched) for anything but a live bitmap with pixels.
     static bool Bitmap(uint32_t bitmap, PaletteImage& image);
     // The same for a bitmap multiplied over a fill as its light map: the pixels of its
@@ -25,6 +26,12 @@ public:
     static bool LightMap(uint32_t bitmap, PaletteImage& image);
     // The bitmap of the animation's first view for the frame showing `seconds` into its cycle.
     static uint32_t AnimationFrame(uint32_t animation, double seconds);
+    // The bitmap of the animation's view direction (1 to 5, see AnimationStore::DirectionFor)
+    // for the frame showing `seconds` into its cycle.
+    static uint32_t AnimationFrame(uint32_t animation, int32_t direction, double seconds);
+    // The view direction of a polygon from the cosine of the angle between its front and the
+    // line to the eye.
+    static int32_t AnimationDirection(double cosine);
     // Changes with every change to the bitmaps: while it stays, Bitmap and LightMap give the
     // same for the same handle.
     static uint64_t BitmapChanges();

@@ -4,6 +4,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -51,6 +52,24 @@ TEST(UpDownCounter, TheValueStaysWithinItsRangeAndAnUnchangedValueRaisesNothing)
     counter.SetRange(0, 10);
     EXPECT_EQ(0, counter.Value());
     EXPECT_EQ(4, changes.count());
+}
+
+TEST(UpDownCounter, AStepAtTheEndsOf32BitsStaysAtTheEnd) {
+    // A range over the whole of 32 bits: a step past either end must not wrap round.
+    struct Case {
+        int32_t minimum, maximum, start;
+        bool up;
+    } const cases[] = {{1, std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::max(), true},
+                       {std::numeric_limits<int32_t>::min(), 0, std::numeric_limits<int32_t>::min(), false}};
+    for (const Case& c : cases) {
+        UpDownCounter counter;
+        counter.SetRange(c.minimum, c.maximum);
+        counter.SetIncrement(5);
+        counter.SetValue(c.start);
+        counter.show();
+        QTest::mouseClick(c.up ? counter.UpButton() : counter.DownButton(), Qt::LeftButton);
+        EXPECT_EQ(c.start, counter.Value());
+    }
 }
 
 TEST(UpDownCounter, ADisabledCounterTakesNoClicksAndKeepsItsTag) {

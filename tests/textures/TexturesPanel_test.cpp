@@ -293,11 +293,12 @@ TEST_F(TexturesTest, NewLoadsAFileOnceNamesOneItCannotLoadAndListsAFrame) {
     EXPECT_EQ("MAP[stone, frame] ANIMATION[anim]", Dump());
 
     // On the animations folder New opens the animation editor for a new animation.
-    const int32_t shown = formAnimation::Instance().TimesShown();
+    std::vector<int32_t> modes;
+    formAnimation::SetModalRunner([&](formAnimation& editor) { modes.push_back(editor.CurrMode); });
     Panel().ClickNode(QStringLiteral("ANIMATION"));
     Panel().mnuTextureNew_Click();
-    EXPECT_EQ(shown + 1, formAnimation::Instance().TimesShown());
-    EXPECT_EQ(0, formAnimation::Instance().CurrMode);
+    formAnimation::SetModalRunner(nullptr);
+    EXPECT_EQ(std::vector<int32_t>{0}, modes);
 }
 
 } // namespace
