@@ -10,7 +10,7 @@ class Form1;
 class QToolBar;
 class QWidget;
 
-// The bands of tool bar plug-ins: band f (a tool bar of the cool bar named "tlbrPlug<f>") holds
+// The bands of tool bar plug-ins: band f (a tool bar of the cool bar named "tlbrPlug_<f>") holds
 // the holder frame frmTlbrPlug(f), whose tag is the plug-in's name, and the holder holds the
 // plug-in's own tool bar. Bands and holders are made once and placed again by the tool bar layout.
 

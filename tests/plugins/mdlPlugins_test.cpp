@@ -7,6 +7,7 @@
 #include "plgfrk/PlgFrkGuard.h"
 #include "plugins/PluginWindowHost.h"
 #include "plugins/mdlPlugins.h"
+#include "scene/RootGroup.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -155,7 +156,9 @@ TEST_F(PluginsTest, BadFilesAreSkippedWithTheirPathAndTheRestAreNumberedInOrder)
     const QString first = Install("Recorder", QStringLiteral("1.so"));
     const QString bad = InstallText(QStringLiteral("2.so"));
     const QString third = Install("Recorder", QStringLiteral("3.so"));
+    RootGroup = 7;
     LoadAndInit();
+    RootGroup = 0;
     ASSERT_EQ(PluginCount(), 2);
     EXPECT_EQ(PluginFile(1), first);
     EXPECT_EQ(PluginFile(2), third);
@@ -164,8 +167,8 @@ TEST_F(PluginsTest, BadFilesAreSkippedWithTheirPathAndTheRestAreNumberedInOrder)
     // The log has the path and the loader's own reason.
     EXPECT_TRUE(Log().contains(bad));
     EXPECT_TRUE(Log().contains(QStringLiteral("2.so")));
-    EXPECT_EQ(State(first).calls, (Calls{"SetHost", "RootGroupHandle 0", "PluginIndex 1", "PluginType"}));
-    EXPECT_EQ(State(third).calls, (Calls{"SetHost", "RootGroupHandle 0", "PluginIndex 2", "PluginType"}));
+    EXPECT_EQ(State(first).calls, (Calls{"SetHost", "RootGroupHandle 7", "PluginIndex 1", "PluginType"}));
+    EXPECT_EQ(State(third).calls, (Calls{"SetHost", "RootGroupHandle 7", "PluginIndex 2", "PluginType"}));
 }
 
 TEST_F(PluginsTest, ALibraryWithoutTheFactoryIsRefusedAndHiddenFilesAreFound) {
