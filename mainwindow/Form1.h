@@ -4,6 +4,7 @@
 #include "app/PreferencesHost.h"
 #include "entities/TrackHost.h"
 #include "mainwindow/CoolBar.h"
+#include "plugins/PluginWindowHost.h"
 #include "selection/SelectionHost.h"
 #include "transform/TransformHost.h"
 #include "undo/HierarchyHost.h"
@@ -24,6 +25,7 @@ class CreateCylinder;
 class CreatePlane;
 class CreateSphere;
 class CreateTorus;
+class Form1PluginHost;
 class ModelGallery;
 class MostRecentUsedFiles;
 class QAction;
@@ -52,7 +54,8 @@ class Form1 : public QMainWindow,
               public SelectionHost,
               public TrackHost,
               public HierarchyHost,
-              public TransformHost {
+              public TransformHost,
+              public PluginWindowHost {
     Q_OBJECT
 public:
     explicit Form1(QWidget* parent = nullptr);
@@ -72,7 +75,7 @@ public:
     void EndGalleryModelDrag() override;
     void OpenDroppedWorld(const QString& file) override;
     int32_t AddDroppedModel(const QString& file, const Vector3D& location) override;
-    void Plugin_Paint(int16_t viewport) override;
+    void Plugin_Paint(int16_t viewport, int32_t dc) override;
     bool Plugin_MouseMove(int16_t& viewport, int16_t& button, int16_t& shift, float& x, float& y) override;
     bool Plugin_MouseUp(int16_t& viewport, int16_t& button, int16_t& shift, float& x, float& y) override;
 
@@ -166,6 +169,12 @@ public:
     void ReleaseAlignButton() override;
     void PickEntityAt(int32_t x, int32_t y, int32_t& kind, int32_t& handle) override;
     void AddTopLevelGroupNodes(int32_t group) override;
+
+    // PluginWindowHost (Form1PluginWindowHost.cpp)
+    void AddImportEntry(const QString& caption, int32_t plugin) override;
+    void AddExportEntry(const QString& caption, int32_t plugin) override;
+    PluginToolbarPlace PlacePluginToolbar(QWidget& frame, const QString& pluginName) override;
+    void AddToolbarBandsEntry(int32_t frameIndex, const QString& caption, int32_t plugin) override;
 
     void SetWorldLoaded(bool loaded) { worldLoaded_ = loaded; }
     bool IsLoaded() const { return loaded_; }
@@ -367,6 +376,9 @@ private:
     std::unique_ptr<CreateBox> box_;
     std::array<std::unique_ptr<TransformGizmo>, 4> ViewportGizmos;
     std::unique_ptr<ViewportKeys> keys_;
+    // The host interface the plug-ins receive, and the holders made for their tool bars so far.
+    std::unique_ptr<Form1PluginHost> pluginHost_;
+    int32_t pluginToolbars_ = 0;
     // The viewports' event layer, owned through Qt's parent ownership.
     ViewportEvents* viewportEvents_ = nullptr;
 

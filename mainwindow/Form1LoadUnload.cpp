@@ -10,6 +10,7 @@
 #include "engine/Qor.h"
 #include "entities/EntityCommands.h"
 #include "mainwindow/Form1.h"
+#include "mainwindow/Form1PluginHost.h"
 #include "mainwindow/ModelGallery.h"
 #include "mainwindow/MostRecentUsedFiles.h"
 #include "mainwindow/ToolbarLayout.h"
@@ -221,7 +222,8 @@ void Form1::Form_Load() {
         cylinder_ = std::make_unique<CreateCylinder>();
         plane_ = std::make_unique<CreatePlane>();
         box_ = std::make_unique<CreateBox>();
-        SetPrimitiveGenerators({box_.get(), plane_.get(), sphere_.get(), cylinder_.get(), cone_.get(), torus_.get()});
+        SetPrimitiveGenerators(
+            {box_.get(), plane_.get(), sphere_.get(), cylinder_.get(), cone_.get(), torus_.get()});
         OverlayLine = std::make_unique<myLine>();
         OverlayWireframe = std::make_unique<Wireframe>();
         ResetControls();
@@ -251,7 +253,8 @@ void Form1::Form_Load() {
             formTip::ShowModeless(this);
         SetControlsTabOrder();
         QCoreApplication::processEvents();
-        LoadAndInitPlugins();
+        pluginHost_ = std::make_unique<Form1PluginHost>(*this);
+        LoadAndInitPlugins(*pluginHost_, *this);
         const QString path = ParseCommand(commandLine_);
         if (!path.isEmpty())
             LoadWorld(*this, path);

@@ -8,7 +8,10 @@
 #include "entities/HideCommands.h"
 #include "mainwindow/Form1.h"
 #include "mainwindow/ToolbarLayout.h"
+#include "plgfrk/PlgFrk.h"
 #include "plgfrk/PlgFrkUtil.h"
+#include "plugins/PluginCall.h"
+#include "plugins/mdlPlugins.h"
 #include "viewport/ViewportServices.h"
 
 #include <QAction>
@@ -180,8 +183,14 @@ void Form1::SetToolbarBandWidth() {
 void Form1::mnuToolbarBands_Click(int16_t index) {
     QAction* entry = MenuItem(Indexed("mnuToolbarBands", index));
     entry->setChecked(!entry->isChecked());
-    // Plug-in entries find their bands through their plug-ins, which come with the plug-ins.
-    const int32_t band = index < NumOfToolbars ? GetToolbarBandIndex(*this, Toolbar1(index)) : 0;
+    // A plug-in's entry finds its band through the plug-in, which keeps the band's index.
+    int32_t band = 0;
+    if (index < NumOfToolbars) {
+        band = GetToolbarBandIndex(*this, Toolbar1(index));
+    } else {
+        IPlgFrktoZUL& plugin = PluginTable(entry->data().toString().toInt());
+        CallPlugin(QStringLiteral("ToolbarBandIndex"), [&] { return plugin.ToolbarBandIndex(&band); });
+    }
     if (band == 0) {
         if (gErrLog)
             gErrLog->LogEvent(QStringLiteral("mnuToolbarBands_Click: tlbrBandIndx=0"),

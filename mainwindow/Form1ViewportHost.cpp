@@ -51,8 +51,8 @@ int32_t Form1::AddDroppedModel(const QString& file, const Vector3D& location) {
     return AddedWorldGrp;
 }
 
-void Form1::Plugin_Paint(int16_t viewport) {
-    ::Plugin_Paint(viewport);
+void Form1::Plugin_Paint(int16_t viewport, int32_t dc) {
+    ::Plugin_Paint(viewport, dc);
 }
 
 bool Form1::Plugin_MouseMove(int16_t& viewport, int16_t& button, int16_t& shift, float& x, float& y) {

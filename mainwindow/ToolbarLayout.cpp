@@ -7,6 +7,7 @@
 #include "app/mdlSubMain.h"
 #include "mainwindow/CoolBar.h"
 #include "mainwindow/Form1.h"
+#include "mainwindow/PluginBands.h"
 #include "math/AppError.h"
 #include "plgfrk/PlgFrkUtil.h"
 
@@ -150,9 +151,11 @@ void SaveToolbars(Form1& form) {
     int n = 0;
     for (const QToolBar* bar : order) {
         const int i = ToolbarIndexOf(form, bar);
-        if (i < 0)
+        const QString plugin = i < 0 ? PluginNameOfBand(bar) : QString();
+        if (i < 0 && plugin.isEmpty())
             continue;
-        Store(kInterface, kBandKey + QString::number(++n), BandText{!bar->isHidden(), i, {}}.Format());
+        Store(kInterface, kBandKey + QString::number(++n),
+              BandText{!bar->isHidden(), i < 0 ? -1 : i, plugin}.Format());
     }
     Store(kInterface, kBandKey + QString::number(n + 1), QString());
     for (int i = 0; i < NumOfToolbars; ++i)
@@ -164,6 +167,7 @@ void RestoreToolbars(Form1& form) {
     RestoreButtonLayouts(form, kDefault);
 
     std::vector<BandText> bands;
+    int designedBands = 0;
     QSet<int32_t> toolbarsSeen;
     bool corrupt = false;
     int n = 1;
@@ -181,9 +185,13 @@ void RestoreToolbars(Form1& form) {
         case BandText::Reading::Band:
             break;
         }
-        // A plug-in's band is the plug-in's to place; one that is not loaded leaves it behind.
-        if (band.toolbar < 0)
+        // A plug-in's band keeps its place in the order; one whose plug-in is not loaded is left
+        // behind when the bands are placed.
+        if (band.toolbar < 0) {
+            bands.push_back(band);
             continue;
+        }
+        ++designedBands;
         // The same tool bar twice would leave an empty band behind and another tool bar out.
         if (toolbarsSeen.contains(band.toolbar))
             corrupt = true;
@@ -196,7 +204,7 @@ void RestoreToolbars(Form1& form) {
         ResetToolbar(form);
         return;
     }
-    if (corrupt || static_cast<int>(bands.size()) != NumOfToolbars) {
+    if (corrupt || designedBands != NumOfToolbars) {
         MsgBox(gStr[169], vbOKOnly | vbInformation);
         ResetToolbar(form);
         SaveToolbars(form);
@@ -206,8 +214,14 @@ void RestoreToolbars(Form1& form) {
     CoolBar& cool = *form.CoolBar1();
     const HiddenWhileRebuilt hidden(cool);
     cool.RemoveAllBands();
-    for (const BandText& band : bands)
-        PlaceToolbar(form, band.toolbar, band.visible);
+    QSet<int32_t> pluginsPlaced;
+    for (const BandText& band : bands) {
+        if (band.toolbar >= 0)
+            PlaceToolbar(form, band.toolbar, band.visible);
+        else if (const int32_t k = RestorePluginBand(form, band.plugin, band.visible))
+            pluginsPlaced.insert(k);
+    }
+    AppendPluginBandsNotIn(form, pluginsPlaced);
 }
 
 void ResetToolbar(Form1& form) {
@@ -217,6 +231,7 @@ void ResetToolbar(Form1& form) {
     RestoreButtonLayouts(form, kOriginal);
     for (int i = 0; i < kDesignedToolbars; ++i)
         PlaceToolbar(form, i, true);
+    ResetPluginBands(form);
 }
 
 int32_t GetToolbarBandIndex(const Form1& form, const QToolBar* bar) {

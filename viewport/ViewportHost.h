@@ -46,10 +46,11 @@ public:
     // added.
     virtual int32_t AddDroppedModel(const QString& file, const Vector3D& location) = 0;
 
-    // The plug-ins' share of the viewport events: drawing into the picture being painted, and a
+    // The plug-ins' share of the viewport events: drawing into the picture being painted (the
+    // engine's device context dc), and a
     // mouse move or release offered to them first (true when one of them handled it; they may
     // change the arguments for the editor's own handling).
-    virtual void Plugin_Paint(int16_t viewport) = 0;
+    virtual void Plugin_Paint(int16_t viewport, int32_t dc) = 0;
     virtual bool Plugin_MouseMove(int16_t& viewport, int16_t& button, int16_t& shift, float& x, float& y) = 0;
     virtual bool Plugin_MouseUp(int16_t& viewport, int16_t& button, int16_t& shift, float& x, float& y) = 0;
 

@@ -116,7 +116,7 @@ void DrawOverlays(int16_t index, int32_t dc) {
         DrawSelectedTrackPts(index);
         DrawCustomTrk(index);
         if (ViewportHost* host = GetViewportHost())
-            host->Plugin_Paint(index);
+            host->Plugin_Paint(index, dc);
     }
 }
 

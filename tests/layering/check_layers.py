@@ -2,7 +2,7 @@
 """Checks every include of the layered folders against the build's layer table.
 
 usage: check_layers.py --root DIR --layer N:ENTRY ... [--door TARGET:FROM ...]
-                       [--include-dir DIR ...] [--readme FILE]
+                       [--beside FOLDER:ENTRY,ENTRY ...] [--include-dir DIR ...] [--readme FILE]
 
 An entry is a folder ("scene") or one unit of a folder ("app/main": its header and source). A
 source may include headers of its own entry and of entries on lower layers; a header on a higher
@@ -11,7 +11,11 @@ anywhere but the door's folder. Includes are resolved like the compiler does (be
 then the root and the include folders); those that lead outside the table (system and Qt headers,
 generated files) are not checked. With --readme, the layer table of that file's Layout section
 must list the same entries on the same layers. Prints one line "file:line: ..." per fault and
-exits with 1 when there is any."""
+exits with 1 when there is any.
+
+A folder beside the layers (--beside) may include only headers of the entries it names, doors
+aside: a sample plug-in sees the plug-in framework and the engine library's header, never the
+editor's folders."""
 import argparse
 import os
 import re
@@ -26,6 +30,7 @@ def parse_args(argv):
     p.add_argument("--root", required=True)
     p.add_argument("--layer", action="append", default=[], help="N:ENTRY")
     p.add_argument("--door", action="append", default=[], help="TARGET:FROM")
+    p.add_argument("--beside", action="append", default=[], help="FOLDER:ENTRY,ENTRY")
     p.add_argument("--include-dir", action="append", default=[])
     p.add_argument("--readme")
     return p.parse_args(argv)
@@ -106,6 +111,36 @@ def check_includes(root, table, doors, include_dirs):
     return faults, checked
 
 
+def check_beside(root, beside, table, include_dirs):
+    """Includes of the folders beside the layers against the entries each may reach."""
+    faults, checked = [], 0
+    for folder, allowed in sorted(beside.items()):
+        base = os.path.join(root, folder)
+        if not os.path.isdir(base):
+            faults.append(f"{folder}: beside the layers but not in the tree")
+            continue
+        for current, subs, names in os.walk(base):
+            subs.sort()
+            for name in sorted(names):
+                if not name.endswith(SOURCE_SUFFIXES):
+                    continue
+                path = os.path.relpath(os.path.join(current, name), root).replace(os.sep, "/")
+                with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
+                    for number, line in enumerate(f, 1):
+                        m = INCLUDE.match(line)
+                        if not m:
+                            continue
+                        hit = resolve(root, path, m.group(1), m.group(2), include_dirs)
+                        other = entry_of(hit, table) if hit else None
+                        if other is None:
+                            continue
+                        checked += 1
+                        if other not in allowed:
+                            reach = ", ".join(f"{e}/" for e in sorted(allowed))
+                            faults.append(f"{path}:{number}: includes {m.group(2)}: {folder}/ reaches only {reach}")
+    return faults, checked
+
+
 def readme_table(path):
     """Entries per layer from the first Markdown table under a heading 'Layout', with the line of
     each row."""
@@ -148,6 +183,13 @@ def main(argv):
               if not os.path.exists(os.path.join(root, entry)) and not any(sources(root, {entry: 0}))]
     include_faults, checked = check_includes(root, table, doors, args.include_dir)
     faults += include_faults
+    beside = {}
+    for item in args.beside:
+        folder, _, entries = item.partition(":")
+        beside[folder.strip("/")] = {e.strip("/") for e in entries.split(",") if e}
+    beside_faults, beside_checked = check_beside(root, beside, table, args.include_dir)
+    faults += beside_faults
+    checked += beside_checked
     if args.readme:
         faults += check_readme(args.readme, table)
     for fault in faults:

@@ -50,6 +50,12 @@ class CheckLayers(unittest.TestCase):
         self.assertEqual(code, 1)
         self.assertIn("gone: in the layer table but not in the tree", lines)
 
+    def test_a_folder_beside_the_layers_reaches_only_what_it_names(self):
+        code, lines = run("bad", "--beside", "extra:lib")
+        self.assertEqual(code, 1)
+        self.assertIn("extra/Plugin.cpp:3: includes mid/Mid.h: extra/ reaches only lib/", lines)
+        self.assertFalse(any(line.startswith("extra/Plugin.cpp:2") for line in lines), lines)
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -31,7 +31,7 @@ public:
     void EndGalleryModelDrag() override {}
     void OpenDroppedWorld(const QString&) override {}
     int32_t AddDroppedModel(const QString&, const Vector3D&) override { return 0; }
-    void Plugin_Paint(int16_t) override {}
+    void Plugin_Paint(int16_t, int32_t) override {}
     bool Plugin_MouseMove(int16_t&, int16_t&, int16_t&, float&, float&) override { return false; }
     bool Plugin_MouseUp(int16_t&, int16_t&, int16_t&, float&, float&) override { return false; }
 };

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+class QWidget;
+
+// Where a tool bar plug-in's tool bar was placed: the holder (1 for the first tool bar plug-in)
+// and the band that holds it.
+struct PluginToolbarPlace {
+    int32_t frameIndex = 0;
+    int32_t bandIndex = 0;
+};
+
+// The main window's side of the plug-ins' start-up: the menu entries and bands that the loaded
+// plug-ins get. The main window implements it; a failure is raised to the caller.
+class PluginWindowHost {
+public:
+    virtual ~PluginWindowHost() = default;
+
+    // A new last entry of File > Import, respectively File > Export, that calls plug-in index.
+    virtual void AddImportEntry(const QString& caption, int32_t plugin) = 0;
+    virtual void AddExportEntry(const QString& caption, int32_t plugin) = 0;
+    // Puts frame into a new holder inside a new band after the others, the holder tagged with
+    // the plug-in's name.
+    virtual PluginToolbarPlace PlacePluginToolbar(QWidget& frame, const QString& pluginName) = 0;
+    // The View > Toolbar Bands entry of the band of holder frameIndex: checked, calling plug-in
+    // index.
+    virtual void AddToolbarBandsEntry(int32_t frameIndex, const QString& caption, int32_t plugin) = 0;
+};

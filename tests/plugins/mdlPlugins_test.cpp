@@ -1,0 +1,347 @@
+#include "TestPluginState.h"
+#include "app/ErrLog.h"
+#include "app/ErrorHandling.h"
+#include "app/LocaleResources.h"
+#include "app/MsgBox.h"
+#include "plgfrk/PlgFrk.h"
+#include "plgfrk/PlgFrkGuard.h"
+#include "plugins/PluginWindowHost.h"
+#include "plugins/mdlPlugins.h"
+#include "scene/RootGroup.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLibrary>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Calls = std::vector<std::string>;
+
+// The host interface with nothing of its own: every service answers "not available".
+class EmptyHost final : public IZULtoPlgFrk {};
+
+// The main window's side, recorded.
+class RecordingWindow final : public PluginWindowHost {
+public:
+    std::vector<std::pair<QString, int32_t>> imports, exports, bandEntries;
+    std::vector<QString> toolbars;
+    void AddImportEntry(const QString& caption, int32_t plugin) override {
+        imports.emplace_back(caption, plugin);
+    }
+    void AddExportEntry(const QString& caption, int32_t plugin) override {
+        exports.emplace_back(caption, plugin);
+    }
+    PluginToolbarPlace PlacePluginToolbar(QWidget&, const QString& name) override {
+        toolbars.push_back(name);
+        return {static_cast<int32_t>(toolbars.size()), 8 + static_cast<int32_t>(toolbars.size())};
+    }
+    void AddToolbarBandsEntry(int32_t frameIndex, const QString& caption, int32_t plugin) override {
+        bandEntries.emplace_back(caption + QStringLiteral(" @") + QString::number(frameIndex), plugin);
+    }
+};
+
+// A program folder of the test's own with a plugins folder that the test fills from the test
+// plug-ins; the loader finds them there.
+class PluginsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved_ = qgetenv("ORVANE_PROGRAM_FOLDER");
+        qputenv("ORVANE_PROGRAM_FOLDER", dir_.path().toLocal8Bit());
+        QDir(dir_.path()).mkpath(QStringLiteral("plugins"));
+        SetAppLCID(409);
+        savedLog_ = std::move(gErrLog);
+        gErrLog = std::make_unique<ErrLog>();
+        gErrLog->SetLogFile(QDir(dir_.path()).filePath(QStringLiteral("log.txt")));
+        SetErrorWindowRunner([this] { ++reports; });
+    }
+    void TearDown() override {
+        UnloadPlugins();
+        SetErrorWindowRunner(nullptr);
+        gErrLog = std::move(savedLog_);
+        qputenv("ORVANE_PROGRAM_FOLDER", saved_);
+    }
+
+    // Copies test plug-in lib into the plugins folder as name; its full path.
+    QString Install(const char* lib, const QString& name) {
+        const QString to = QDir(dir_.path()).filePath(QStringLiteral("plugins/") + name);
+        EXPECT_TRUE(QFile::copy(
+            QStringLiteral(ORVANE_TEST_PLUGIN_DIR "/") + QLatin1String(lib) + QStringLiteral(".so"), to));
+        return to;
+    }
+    QString InstallText(const QString& name) {
+        const QString to = QDir(dir_.path()).filePath(QStringLiteral("plugins/") + name);
+        QFile f(to);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a library\n");
+        return to;
+    }
+    // The state of the plug-in installed at path (the loader shares the loaded library).
+    static TestPluginState& State(const QString& path) {
+        auto fn = reinterpret_cast<TestPluginStateFn>(QLibrary(path).resolve("TestPluginStateOf"));
+        EXPECT_NE(fn, nullptr);
+        return *fn();
+    }
+    void LoadAndInit() {
+        LoadPlugins();
+        InitPlugins(host_, window);
+    }
+    QString Log() const {
+        QFile f(gErrLog->LogFile());
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    static Calls Matching(const Calls& calls, const std::string& prefix) {
+        Calls out;
+        for (const std::string& c : calls)
+            if (c.rfind(prefix, 0) == 0)
+                out.push_back(c);
+        return out;
+    }
+
+    QTemporaryDir dir_;
+    EmptyHost host_;
+    RecordingWindow window;
+    ScopedMsgBoxAnswers boxes;
+    int reports = 0;
+
+private:
+    QByteArray saved_;
+    std::unique_ptr<ErrLog> savedLog_;
+};
+
+struct VersionCase {
+    const char* lib;
+    bool loads;
+};
+
+class PluginVersions : public PluginsTest, public ::testing::WithParamInterface<VersionCase> {};
+
+TEST_P(PluginVersions, AcceptedOrRefusedWithTheMessage) {
+    Install(GetParam().lib, QStringLiteral("p.so"));
+    LoadPlugins();
+    EXPECT_EQ(PluginCount(), GetParam().loads ? 1 : 0);
+    if (GetParam().loads) {
+        EXPECT_TRUE(boxes.Requests().empty());
+    } else {
+        ASSERT_EQ(boxes.Requests().size(), 1u);
+        EXPECT_EQ(boxes.Requests()[0].prompt,
+                  QStringLiteral("Plugin '") + QLatin1String(GetParam().lib) +
+                      QStringLiteral("' is not compatible with Orvane version 2"));
+        EXPECT_EQ(boxes.Requests()[0].style, vbOKOnly | vbInformation);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PluginVersions,
+                         ::testing::Values(VersionCase{"Version0", true}, VersionCase{"Version12", true},
+                                           VersionCase{"Versionm2", true}, VersionCase{"Version2", false},
+                                           VersionCase{"Version20", false}, VersionCase{"Version13", false}));
+
+TEST(PluginVersionRule, SecondCharacterTwoOrZero) {
+    for (const int32_t v : {0, 12, 120, 1250, 22, -2})
+        EXPECT_TRUE(PluginVersionAccepted(v)) << v;
+    for (const int32_t v : {2, 20, 200, 13, 1, -12})
+        EXPECT_FALSE(PluginVersionAccepted(v)) << v;
+}
+
+TEST(PluginFileTitle, LastExtensionGoes) {
+    EXPECT_EQ(GetFileTitle(QStringLiteral("/a/b/Exporter.new.so")), QStringLiteral("Exporter.new"));
+    EXPECT_EQ(GetFileTitle(QStringLiteral("Exporter")), QStringLiteral("Exporter"));
+}
+
+TEST_F(PluginsTest, BadFilesAreSkippedWithTheirPathAndTheRestAreNumberedInOrder) {
+    const QString first = Install("Recorder", QStringLiteral("1.so"));
+    const QString bad = InstallText(QStringLiteral("2.so"));
+    const QString third = Install("Recorder", QStringLiteral("3.so"));
+    RootGroup = 7;
+    LoadAndInit();
+    RootGroup = 0;
+    ASSERT_EQ(PluginCount(), 2);
+    EXPECT_EQ(PluginFile(1), first);
+    EXPECT_EQ(PluginFile(2), third);
+    ASSERT_EQ(boxes.Requests().size(), 1u);
+    EXPECT_EQ(boxes.Requests()[0].prompt, QStringLiteral("Failed Loading Plugin: ") + bad);
+    // The log has the path and the loader's own reason.
+    EXPECT_TRUE(Log().contains(bad));
+    EXPECT_TRUE(Log().contains(QStringLiteral("2.so")));
+    EXPECT_EQ(State(first).calls, (Calls{"SetHost", "RootGroupHandle 7", "PluginIndex 1", "PluginType"}));
+    EXPECT_EQ(State(third).calls, (Calls{"SetHost", "RootGroupHandle 7", "PluginIndex 2", "PluginType"}));
+}
+
+TEST_F(PluginsTest, ALibraryWithoutTheFactoryIsRefusedAndHiddenFilesAreFound) {
+    const QString hidden = Install("Recorder", QStringLiteral(".hidden.so"));
+    const QString none = Install("NotAPlugin", QStringLiteral("none.so"));
+    InstallText(QStringLiteral("readme.txt"));
+    LoadAndInit();
+    ASSERT_EQ(PluginCount(), 1);
+    EXPECT_EQ(PluginFile(1), hidden);
+    ASSERT_EQ(boxes.Requests().size(), 1u);
+    EXPECT_EQ(boxes.Requests()[0].prompt, QStringLiteral("Failed Loading Plugin: ") + none);
+    EXPECT_TRUE(Log().contains(QStringLiteral("PlgFrkCreatePlugin")));
+}
+
+TEST_F(PluginsTest, NoPluginsFolderMeansNoPluginsAndNoMessage) {
+    QDir(dir_.path()).rmdir(QStringLiteral("plugins"));
+    LoadAndInit();
+    EXPECT_EQ(PluginCount(), 0);
+    EXPECT_TRUE(boxes.Requests().empty());
+    int16_t i = 0, b = 1, s = 0;
+    float x = 1, y = 2;
+    EXPECT_FALSE(Plugin_MouseUp(i, b, s, x, y));
+    EXPECT_FALSE(Plugin_MouseMove(i, b, s, x, y));
+}
+
+TEST_F(PluginsTest, MenuEntriesAndBandsByKind) {
+    const QString import = Install("ImportOnly", QStringLiteral("a.so"));
+    const QString toolbar = Install("Toolbar", QStringLiteral("b.so"));
+    const QString bare = Install("ToolbarNoFrame", QStringLiteral("c.so"));
+    Install("Version12", QStringLiteral("d.so"));
+    LoadAndInit();
+    ASSERT_EQ(PluginCount(), 4);
+    EXPECT_EQ(window.imports, (std::vector<std::pair<QString, int32_t>>{{QStringLiteral("ImportOnly"), 1}}));
+    EXPECT_TRUE(window.exports.empty());
+    EXPECT_EQ(window.toolbars, std::vector<QString>{QStringLiteral("Toolbar")});
+    EXPECT_EQ(window.bandEntries,
+              (std::vector<std::pair<QString, int32_t>>{{QStringLiteral("Toolbar bar @1"), 2}}));
+    EXPECT_EQ(Matching(State(toolbar).calls, "Toolbar"),
+              (Calls{"ToolbarFrameIndex 1", "ToolbarFlag29 0", "ToolbarBandIndex 9"}));
+    // A tool bar plug-in without a tool bar gets nothing and is told nothing of bands.
+    EXPECT_TRUE(Matching(State(bare).calls, "Toolbar").empty());
+    EXPECT_TRUE(boxes.Requests().empty());
+
+    PluginImport(1);
+    EXPECT_EQ(Matching(State(import).calls, "Import"), Calls{"Import"});
+    EXPECT_THROW(PluginImport(5), AppError);
+}
+
+TEST_F(PluginsTest, OnlyPluginsThatWantViewportEventsNowGetThem) {
+    const QString path = Install("Recorder", QStringLiteral("r.so"));
+    LoadAndInit();
+    TestPluginState& state = State(path);
+    int16_t i = 2, b = 1, s = 0;
+    float x = 10, y = 20;
+    state.wantsViewportEvents = false;
+    Plugin_MouseMove(i, b, s, x, y);
+    Plugin_Paint(2, 7);
+    EXPECT_TRUE(Matching(state.calls, "Mouse").empty());
+    state.wantsViewportEvents = true;
+    Plugin_MouseMove(i, b, s, x, y);
+    Plugin_Paint(2, 7);
+    EXPECT_EQ(Matching(state.calls, "Mouse"), Calls{"MouseMove 2 1 0 10 20"});
+    EXPECT_EQ(Matching(state.calls, "Paint"), Calls{"Paint 2"});
+    // Notices reach it whatever it answers.
+    state.wantsViewportEvents = false;
+    int16_t key = 65, shift = 1;
+    InformPluginsOfKeyPress(key, shift);
+    InformPluginsOfSelectedEntityChange();
+    EXPECT_EQ(Matching(state.calls, "KeyPress"), Calls{"KeyPress 65 1"});
+    EXPECT_EQ(Matching(state.calls, "Selected"), Calls{"SelectedEntityChanged"});
+}
+
+TEST_F(PluginsTest, OneTrueAnswerHandlesTheMouseUpAndEachSeesTheOneBefore) {
+    const QString first = Install("Recorder", QStringLiteral("1.so"));
+    const QString second = Install("Recorder", QStringLiteral("2.so"));
+    LoadAndInit();
+    State(first).mouseUpAnswer = true;
+    State(first).addToX = 5;
+    int16_t i = 0, b = 1, s = 0;
+    float x = 10, y = 20;
+    EXPECT_TRUE(Plugin_MouseUp(i, b, s, x, y));
+    EXPECT_EQ(Matching(State(first).calls, "Mouse"), Calls{"MouseUp 0 1 0 10 20"});
+    EXPECT_EQ(Matching(State(second).calls, "Mouse"), Calls{"MouseUp 0 1 0 15 20"});
+    EXPECT_EQ(x, 15.0f);
+    State(first).mouseUpAnswer = false;
+    EXPECT_FALSE(Plugin_MouseUp(i, b, s, x, y));
+}
+
+TEST_F(PluginsTest, AFailureStopsTheWalkWithItsTrace) {
+    const QString first = Install("Recorder", QStringLiteral("1.so"));
+    Install("FailWorld", QStringLiteral("2.so"));
+    const QString third = Install("Recorder", QStringLiteral("3.so"));
+    LoadAndInit();
+    try {
+        InformPluginsOfWorldChange();
+        FAIL() << "no failure";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.Number(), 1234);
+        EXPECT_EQ(e.Description(), QStringLiteral("World refused"));
+        EXPECT_TRUE(e.Source().startsWith(QStringLiteral("TestPlugin")));
+        EXPECT_TRUE(e.Source().contains(QStringLiteral("mdlPlugins.InformPluginsOfWorldChange")))
+            << e.Source().toStdString();
+    }
+    EXPECT_EQ(Matching(State(first).calls, "World"), Calls{"WorldChanged"});
+    EXPECT_TRUE(Matching(State(third).calls, "World").empty());
+}
+
+TEST_F(PluginsTest, LookupByNameIsExactAndTakesTheLowestIndex) {
+    const QString a = Install("Recorder", QStringLiteral("1.so"));
+    const QString b = Install("Recorder", QStringLiteral("2.so"));
+    const QString c = Install("Recorder", QStringLiteral("3.so"));
+    State(a).name = "Other";
+    State(b).name = "Same";
+    State(c).name = "Same";
+    LoadAndInit();
+    EXPECT_EQ(GetPluginIndexByName(QStringLiteral("Same")), 2);
+    EXPECT_EQ(GetPluginIndexByName(QStringLiteral("Other")), 1);
+    EXPECT_EQ(GetPluginIndexByName(QStringLiteral("same")), 0);
+    EXPECT_EQ(GetPluginIndexByName(QStringLiteral("Missing")), 0);
+}
+
+TEST_F(PluginsTest, AThrowInMouseMoveIsReportedOnceAndTheOthersGoOn) {
+    const QString thrower = Install("Thrower", QStringLiteral("1.so"));
+    const QString other = Install("Recorder", QStringLiteral("2.so"));
+    LoadAndInit();
+    int16_t i = 1, b = 0, s = 0;
+    float x = 3, y = 4;
+    EXPECT_FALSE(Plugin_MouseMove(i, b, s, x, y));
+    EXPECT_FALSE(Plugin_MouseMove(i, b, s, x, y));
+    EXPECT_EQ(reports, 1);
+    EXPECT_EQ(Matching(State(thrower).calls, "Mouse").size(), 1u);
+    EXPECT_EQ(Matching(State(other).calls, "Mouse").size(), 2u);
+    const QString log = Log();
+    EXPECT_TRUE(log.contains(QStringLiteral("mouse-move exploded")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Thrower")));
+    EXPECT_TRUE(log.contains(thrower));
+    EXPECT_TRUE(log.contains(QStringLiteral("Plugin_MouseMove")));
+    // Its notices still come, and a failing notice is raised as before.
+    InformPluginsOfSelectedEntityChange();
+    EXPECT_EQ(Matching(State(thrower).calls, "Selected").size(), 1u);
+}
+
+TEST_F(PluginsTest, UnloadReleasesEveryPluginAndKeepsTheCount) {
+    const QString path = Install("Recorder", QStringLiteral("1.so"));
+    LoadAndInit();
+    UnloadPlugins();
+    EXPECT_EQ(PluginCount(), 1);
+    EXPECT_EQ(Matching(State(path).calls, "destroyed"), Calls{"destroyed"});
+    EXPECT_THROW(PluginTable(1), AppError);
+    // Released plug-ins hear nothing more.
+    InformPluginsOfWorldChange();
+}
+
+TEST(PlgFrkGuard, AnExceptionBecomesAFailureStatus) {
+    const PlgFrkStatus thrown =
+        PlgFrkGuarded(QStringLiteral("Op"), []() -> PlgFrkStatus { throw std::runtime_error("boom"); });
+    EXPECT_EQ(thrown.Number, PlgFrkStatus::kException);
+    EXPECT_EQ(thrown.Description, QStringLiteral("boom"));
+    EXPECT_EQ(thrown.Source, QStringLiteral("Op"));
+    const PlgFrkStatus other = PlgFrkGuarded(QStringLiteral("Op"), []() -> PlgFrkStatus { throw 3; });
+    EXPECT_EQ(other.Number, PlgFrkStatus::kException);
+    EXPECT_TRUE(PlgFrkGuarded(QStringLiteral("Op"), [] { return PlgFrkStatus::Ok(); }).Succeeded());
+}
+
+TEST(PlgFrkHost, ServicesAndPassThroughsNotProvidedAnswerNotAvailable) {
+    EmptyHost host;
+    IZULtoPlgFrk& h = host;
+    int32_t camera = 0;
+    EXPECT_EQ(h.IZULtoPlgFrk_GetCurrentCamera(&camera).Number, PlgFrkStatus::kNotAvailable);
+    EXPECT_EQ(h.Reserved49().Number, PlgFrkStatus::kNotAvailable);
+    EXPECT_EQ(h.Reserved618().Description, QStringLiteral("Not available"));
+    int32_t flag = 0;
+    EXPECT_EQ(h.IZULtoPlgFrk_UnDeleteTrack(1, &flag).Number, PlgFrkStatus::kNotAvailable);
+}
+
+} // namespace
