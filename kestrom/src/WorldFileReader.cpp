@@ -608,9 +608,9 @@ bool WorldFileReader::Read(const uint8_t* data, size_t size, WorldImage& image, 
         {"POLY", &ChunkParser::Polygons},        {"PNTS", &ChunkParser::Points},
         {"PNAM", &ChunkParser::PolygonNames},    {"PRGB", &ChunkParser::PointColours},
         {"PBRI", &ChunkParser::PointBrightness}, {"PUV2", &ChunkParser::PointSecondCoordinates},
-        {"PTCH", &ChunkParser::Patches},
-        {"CAMS", &ChunkParser::Cameras},         {"LITS", &ChunkParser::Lights},
-        {"BKGS", &ChunkParser::Backgrounds},     {"ENVI", &ChunkParser::Environment},
+        {"PTCH", &ChunkParser::Patches},         {"CAMS", &ChunkParser::Cameras},
+        {"LITS", &ChunkParser::Lights},          {"BKGS", &ChunkParser::Backgrounds},
+        {"ENVI", &ChunkParser::Environment},
     };
     for (const auto& [name, step] : order) {
         char tag[5] = {};

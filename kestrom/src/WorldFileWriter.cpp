@@ -67,16 +67,16 @@ void Select(World& w, uint32_t root, int32_t flags, Selection& s) {
     // The saved polygons' patches go with them, and their fills with the polygons'.
     s.patches = patchfile::Saved(w, s.polygons);
     for (const std::vector<uint32_t>* list : {&s.polygons, &s.patches})
-    for (uint32_t p : *list) {
-        const uint32_t m = w.polygons[p].material;
-        if (m >= s.materialFile.size())
-            s.materialFile.resize(m + 1, wf::kNoRef);
-        if (s.materialFile[m] == wf::kNoRef) {
-            s.materialFile[m] = static_cast<uint32_t>(s.materials.size());
-            s.materials.push_back(m);
-            s.materialValues.push_back(&w.MaterialOf(w.polygons[p]));
+        for (uint32_t p : *list) {
+            const uint32_t m = w.polygons[p].material;
+            if (m >= s.materialFile.size())
+                s.materialFile.resize(m + 1, wf::kNoRef);
+            if (s.materialFile[m] == wf::kNoRef) {
+                s.materialFile[m] = static_cast<uint32_t>(s.materials.size());
+                s.materials.push_back(m);
+                s.materialValues.push_back(&w.MaterialOf(w.polygons[p]));
+            }
         }
-    }
     const bool usedOnly = flags & wf::kSaveUsedOnly;
     const bool worldEntities = flags & wf::kSaveWorldEntities;
     // Materials are interned, so the saved ones name every bitmap and animation the polygons use.
