@@ -1,6 +1,7 @@
 // The "polygon" and "point" families over the world store.
 #include "BitmapStore.h"
 #include "LightMapper.h"
+#include "PatchStore.h"
 #include "PolygonBitmaps.h"
 #include "World.h"
 #include "kestrom/kestrom.h"
@@ -346,6 +347,8 @@ int32_t QOR_point_get_next_point(int32_t point) {
 }
 
 int32_t QOR_point_get_xyz(int32_t point, double* xyz) {
+    if (PatchStore::Get().Any())
+        PatchStore::Get().Follow(W()); // a patch's points follow its father when read
     const Point* p = W().FindPoint(point);
     if (!p || !xyz)
         return 0;

@@ -2,6 +2,7 @@
 
 #include "EngineSettings.h"
 #include "FogShare.h"
+#include "PatchStore.h"
 #include "Surface.h"
 #include "ViewTransform.h"
 #include "World.h"
@@ -1029,6 +1030,9 @@ bool Renderer::Queue(Surface& surface, const Camera& camera) {
             if (b.alive && b.handle == world.usedBackground)
                 frame.background = b.bitmap;
 
+    // Patches follow their fathers before anything of the world is read.
+    if (PatchStore::Get().Any())
+        PatchStore::Get().Follow(world);
     Gather(world);
     if (shadeWanted_.size() < world.MaterialCount())
         shadeWanted_.resize(world.MaterialCount(), 0);
@@ -1113,6 +1117,8 @@ bool Renderer::Queue(Surface& surface, const Camera& camera) {
         const size_t s = t - chunks;
         BuildSlice(world, frame, frame.slices[s], sliceFrom_[s], sliceFrom_[s + 1]);
     });
+    if (PatchStore::Get().Any())
+        QueuePatches(world, frame);
     frame.glass.clear();
     for (size_t s = 0; s < frame.used; ++s)
         for (const RasterTriangle& t : frame.slices[s].glass)

@@ -172,6 +172,8 @@ private:
     uint32_t InternShade(const RasterShade& shade);
     void PrepareBands(Frame& frame, int32_t height, int32_t bands) const;
     void BuildSlice(World& world, Frame& frame, Slice& slice, size_t from, size_t to);
+    // Adds a slice of the patches over the view's drawn polygons (RendererPatches.cpp).
+    void QueuePatches(World& world, Frame& frame);
     inline double BrightnessOf(const World& world, uint32_t poolIndex);
     // Called by BrightnessOf when the entry names another point: kept out of the vertex loops.
     [[gnu::noinline]] void LookUpBrightness(const World& world, Brightness& entry, uint32_t handle);

@@ -4,6 +4,7 @@
 #include "BitmapStore.h"
 #include "EarClipper.h"
 #include "EngineSettings.h"
+#include "PatchStore.h"
 
 #include <algorithm>
 #include <cstring>
@@ -118,6 +119,7 @@ void World::Reset(bool keepPools) {
     // Bitmaps and animations take their handles from the table just cleared.
     BitmapStore::Get().Clear();
     AnimationStore::Get().Clear();
+    PatchStore::Get().Clear();
 }
 
 void World::TrimPools() {
@@ -745,6 +747,9 @@ void World::SetNormal(uint32_t poolIndex, const Normal3& n) {
 }
 
 void World::DeletePolygon(uint32_t polygon) {
+    // A father takes its patches with it.
+    if (PatchStore::Get().Any())
+        PatchStore::Get().PolygonGoes(*this, polygons[polygon].handle);
     UnlinkPolygon(polygon);
     Polygon& p = polygons[polygon];
     for (uint32_t i = p.firstPoint, e = p.firstPoint + p.count; i < e; ++i) {

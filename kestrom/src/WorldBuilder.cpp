@@ -1,6 +1,7 @@
 #include "WorldBuilder.h"
 
 #include "AnimationStore.h"
+#include "PatchFile.h"
 #include "World.h"
 #include "WorldFileFormat.h"
 #include "WorldFileReader.h"
@@ -186,6 +187,7 @@ uint32_t WorldBuilder::Build(const WorldImage& im, const std::vector<FoundBitmap
     const bool pointsNamed = !im.pointRgb.empty() || !im.pointBrightness.empty() || !im.pointUv2.empty();
     std::vector<uint32_t> pointHandles(pointsNamed ? pointTotal : 0);
     std::vector<uint32_t> polygonHandles(im.polygonNames.empty() ? 0 : im.polygons.size());
+    std::vector<uint32_t> patchFathers(im.patches.empty() ? 0 : im.polygons.size()); // store indices
     size_t next = 0;
     for (size_t i = 0; i < im.polygons.size(); ++i) {
         const ImagePolygon& ip = im.polygons[i];
@@ -214,8 +216,12 @@ uint32_t WorldBuilder::Build(const WorldImage& im, const std::vector<FoundBitmap
         materialFor(p, ip.material);
         if (!polygonHandles.empty())
             polygonHandles[i] = p.handle;
+        if (!patchFathers.empty())
+            patchFathers[i] = pi;
         w.SetPolygonGroup(pi, h.groupIndex[ip.group]);
     }
+    if (!im.patches.empty())
+        patchfile::Build(w, im, patchFathers, materialFor);
     for (const auto& [poly, name] : im.polygonNames)
         w.polygonNames[polygonHandles[poly]] = name;
     for (const auto& [ordinal, rgb] : im.pointRgb)

@@ -4,6 +4,7 @@
 #include "Crc32.h"
 #include "FileNames.h"
 #include "HugePages.h"
+#include "PatchFile.h"
 #include "ThreadPool.h"
 #include "WorldFileFormat.h"
 
@@ -289,6 +290,8 @@ public:
         }
         return r.Ok();
     }
+
+    bool Patches(ByteReader& r) { return patchfile::Read(r, im_, error_); }
 
     bool Cameras(ByteReader& r) {
         const uint32_t n = r.Count(4 + 24 + 72 + 48 + 9 + kMotionBytes);
@@ -605,8 +608,9 @@ bool WorldFileReader::Read(const uint8_t* data, size_t size, WorldImage& image, 
         {"POLY", &ChunkParser::Polygons},        {"PNTS", &ChunkParser::Points},
         {"PNAM", &ChunkParser::PolygonNames},    {"PRGB", &ChunkParser::PointColours},
         {"PBRI", &ChunkParser::PointBrightness}, {"PUV2", &ChunkParser::PointSecondCoordinates},
-        {"CAMS", &ChunkParser::Cameras},         {"LITS", &ChunkParser::Lights},
-        {"BKGS", &ChunkParser::Backgrounds},     {"ENVI", &ChunkParser::Environment},
+        {"PTCH", &ChunkParser::Patches},         {"CAMS", &ChunkParser::Cameras},
+        {"LITS", &ChunkParser::Lights},          {"BKGS", &ChunkParser::Backgrounds},
+        {"ENVI", &ChunkParser::Environment},
     };
     for (const auto& [name, step] : order) {
         char tag[5] = {};

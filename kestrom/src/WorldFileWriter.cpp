@@ -6,6 +6,7 @@
 #include "ByteSink.h"
 #include "FileNames.h"
 #include "LightMapper.h"
+#include "PatchFile.h"
 #include "World.h"
 #include "WorldFileFormat.h"
 #include "WorldImage.h"
@@ -30,6 +31,7 @@ namespace {
 struct Selection {
     std::vector<uint32_t> groups, polygons, materials, bitmaps, animations, cameras, lights, tracks,
         backgrounds;
+    std::vector<uint32_t> patches; // of the saved polygons, store indices
     std::vector<uint32_t> groupFile, polygonFile, polygonOrdinal, materialFile; // store index -> file index
     std::unordered_map<uint32_t, uint32_t> bitmapFile, animationFile, cameraFile, lightFile, trackFile,
         backgroundFile;                          // handle -> file index
@@ -62,16 +64,19 @@ void Select(World& w, uint32_t root, int32_t flags, Selection& s) {
             s.polygons.push_back(p);
             s.points += w.polygons[p].count;
         }
-    for (uint32_t p : s.polygons) {
-        const uint32_t m = w.polygons[p].material;
-        if (m >= s.materialFile.size())
-            s.materialFile.resize(m + 1, wf::kNoRef);
-        if (s.materialFile[m] == wf::kNoRef) {
-            s.materialFile[m] = static_cast<uint32_t>(s.materials.size());
-            s.materials.push_back(m);
-            s.materialValues.push_back(&w.MaterialOf(w.polygons[p]));
+    // The saved polygons' patches go with them, and their fills with the polygons'.
+    s.patches = patchfile::Saved(w, s.polygons);
+    for (const std::vector<uint32_t>* list : {&s.polygons, &s.patches})
+        for (uint32_t p : *list) {
+            const uint32_t m = w.polygons[p].material;
+            if (m >= s.materialFile.size())
+                s.materialFile.resize(m + 1, wf::kNoRef);
+            if (s.materialFile[m] == wf::kNoRef) {
+                s.materialFile[m] = static_cast<uint32_t>(s.materials.size());
+                s.materials.push_back(m);
+                s.materialValues.push_back(&w.MaterialOf(w.polygons[p]));
+            }
         }
-    }
     const bool usedOnly = flags & wf::kSaveUsedOnly;
     const bool worldEntities = flags & wf::kSaveWorldEntities;
     // Materials are interned, so the saved ones name every bitmap and animation the polygons use.
@@ -308,7 +313,10 @@ public:
                   Chunk(dev, "PRGB", [&](ByteSink& o) { PointColours(o); }) &&
                   Chunk(dev, "PBRI", [&](ByteSink& o) { PointBrightness(o); }) &&
                   (SecondCoordinates().empty() ||
-                   Chunk(dev, "PUV2", [&](ByteSink& o) { PointSecondCoordinates(o); }));
+                   Chunk(dev, "PUV2", [&](ByteSink& o) { PointSecondCoordinates(o); })) &&
+                  (s_.patches.empty() || Chunk(dev, "PTCH", [&](ByteSink& o) {
+                       patchfile::Write(o, w_, s_.patches, s_.polygonFile, s_.materialFile);
+                   }));
         if (ok && (flags_ & wf::kSaveWorldEntities))
             ok = Chunk(dev, "TRKS", [&](ByteSink& o) { Tracks(o); }) &&
                  Chunk(dev, "CAMS", [&](ByteSink& o) { Cameras(o); }) &&

@@ -84,6 +84,20 @@ struct ImagePoint {
     Normal3 normal = {0, 0, 0};
 };
 
+// A patch (decal) as a file holds it: its father is a polygon of the image, its points lie on it.
+struct ImagePatch {
+    uint32_t father = 0;
+    uint32_t material = 0;
+    int32_t type = 1;
+    uint8_t flags = 0; // Polygon::kDisabled, Polygon::kRotated
+    struct Corner {
+        double xyz[3] = {0, 0, 0};
+        float uv[2] = {0, 0};
+        double brightness = 0;
+    };
+    std::vector<Corner> points;
+};
+
 struct WorldImage {
     uint32_t saveFlags = 0;
     std::vector<ImageBitmap> bitmaps;
@@ -112,6 +126,7 @@ struct WorldImage {
     double fogIntensity = 0;
     uint32_t usedBackground = kNone;
     uint32_t currentCamera = kNone;
+    std::vector<ImagePatch> patches;
 };
 
 } // namespace kestrom
