@@ -96,6 +96,7 @@ void World::Reset(bool keepPools) {
     tracks.clear();
     backgrounds.clear();
     polygonNames.clear();
+    polygonValues.clear();
     pointRgb.clear();
     pointBrightness.Clear();
     pointUv2.clear();
@@ -753,6 +754,7 @@ void World::DeletePolygon(uint32_t polygon) {
     }
     deadPoints_ += p.count;
     polygonNames.erase(p.handle);
+    polygonValues.erase(p.handle);
     handles_.Remove(p.handle);
     p = Polygon{};
     freePolygons_.push_back(polygon);
