@@ -185,7 +185,8 @@ uint32_t WorldBuilder::Build(const WorldImage& im, const std::vector<FoundBitmap
     // Handles by file ordinal, needed only for the sparse names, colours and brightnesses.
     const bool pointsNamed = !im.pointRgb.empty() || !im.pointBrightness.empty() || !im.pointUv2.empty();
     std::vector<uint32_t> pointHandles(pointsNamed ? pointTotal : 0);
-    std::vector<uint32_t> polygonHandles(im.polygonNames.empty() && im.polygonValues.empty() ? 0 : im.polygons.size());
+    std::vector<uint32_t> polygonHandles(
+        im.polygonNames.empty() && im.polygonValues.empty() ? 0 : im.polygons.size());
     size_t next = 0;
     for (size_t i = 0; i < im.polygons.size(); ++i) {
         const ImagePolygon& ip = im.polygons[i];

@@ -308,9 +308,10 @@ public:
                   Chunk(dev, "PRGB", [&](ByteSink& o) { PointColours(o); }) &&
                   Chunk(dev, "PBRI", [&](ByteSink& o) { PointBrightness(o); }) &&
                   (SecondCoordinates().empty() ||
-                   Chunk(dev, "PUV2", [&](ByteSink& o) { PointSecondCoordinates(o); })) &&
-                  (PolygonValueList().empty() || Chunk(dev, "PVAL", [&](ByteSink& o) { PolygonValues(o); })) &&
-                  (GroupValueList().empty() || Chunk(dev, "GVAL", [&](ByteSink& o) { GroupValues(o); }));
+                   Chunk(dev, "PUV2", [&](ByteSink& o) { PointSecondCoordinates(o); }));
+        // Stored values of polygons and groups, only when some differ from the defaults.
+        ok = ok && (PolygonValueList().empty() || Chunk(dev, "PVAL", [&](ByteSink& o) { PolygonValues(o); }));
+        ok = ok && (GroupValueList().empty() || Chunk(dev, "GVAL", [&](ByteSink& o) { GroupValues(o); }));
         if (ok && (flags_ & wf::kSaveWorldEntities))
             ok = Chunk(dev, "TRKS", [&](ByteSink& o) { Tracks(o); }) &&
                  Chunk(dev, "CAMS", [&](ByteSink& o) { Cameras(o); }) &&
@@ -554,7 +555,8 @@ private:
         o.U32(static_cast<uint32_t>(list.size()));
         for (const auto& [index, p] : list) {
             const auto it = w_.polygonValues.find(w_.polygons[p].handle);
-            const kestrom::PolygonValues v = it == w_.polygonValues.end() ? kestrom::PolygonValues{} : it->second;
+            const kestrom::PolygonValues v =
+                it == w_.polygonValues.end() ? kestrom::PolygonValues{} : it->second;
             o.U32(index);
             o.U8(static_cast<uint8_t>((v.collisional ? 0 : wf::kValueNotCollisional) |
                                       (v.releaseSave ? 0 : wf::kValueNoReleaseSave) |

@@ -476,3 +476,44 @@ TEST_F(GroupApi, BadGroupHandlesGiveTheirFailureValues) {
     EXPECT_EQ(0, QOR_group_set_speed(live, nullptr));
     EXPECT_EQ(0, QOR_group_rotate_using_matrix(live, nullptr));
 }
+
+// Leaves a world made by these functions in the build's fixtures folder, for opening in the
+// editor: a split and joined floor, a turned box, a reduced copy of a grid cube beside it and a
+// group marked to load disabled, read back here once.
+TEST_F(GroupApi, FixtureWorldMadeByThePluginFunctionsLoadsBack) {
+    const int32_t floor = QOR_group_create("floor");
+    const int32_t a = Flat(floor, {{-4, -4}, {-4, 4}, {0, 4}, {0, -4}}, -1);
+    const int32_t b = Flat(floor, {{0, -4}, {0, 4}, {4, 4}, {4, -4}}, -1);
+    ASSERT_EQ(a, QOR_polygon_join(a, b));
+    QOR_polygon_remove_redundant_points(a);
+    const double cut[4] = {1, 0, 0, -1};
+    int32_t front = 0, back = 0;
+    ASSERT_EQ(1, QOR_polygon_split(a, cut, &front, &back));
+    QOR_polygon_set_color_fill(back, 40, 120, 200);
+    const int32_t box = Box("turned box", {-3, -1, -1}, {-1, 1, 1});
+    const double line[2][3] = {{-2, 0, -1}, {-2, 0, 1}};
+    QOR_group_rotate_around_line(box, line[0], line[1], 30);
+    const int32_t cube = GridCube(6);
+    const double to[3] = {2, 0, 0};
+    QOR_group_set_location(cube, to);
+    const int32_t reduced = QOR_group_create_reduced_copy(cube, 0.8);
+    ASSERT_NE(0, reduced);
+    QOR_group_set_name(reduced, "reduced copy");
+    const double beside[3] = {2, 3, 0};
+    QOR_group_set_location(reduced, beside);
+    QOR_group_load_as_disabled(cube, 1);
+    QOR_group_set_control_number(reduced, 7);
+
+    const QString folder = QStringLiteral(ORVANE_FIXTURE_DIR "/PluginFunctions");
+    QDir(folder).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QByteArray file = (folder + QStringLiteral("/plugin-functions.wld")).toLocal8Bit();
+    ASSERT_EQ(1, QOR_engine_save(file.constData(), 0, 4611));
+    ASSERT_EQ(
+        1, QOR_engine_load_world(file.constData(), "", (folder + "/bitmaps").toLocal8Bit().constData(), 4));
+    EXPECT_EQ(2, QOR_group_get_number_of_polygons(QOR_group_get_using_name("floor")));
+    EXPECT_EQ(1, QOR_group_is_disable(QOR_group_get_using_name("grid cube")));
+    const int32_t copy = QOR_group_get_using_name("reduced copy");
+    EXPECT_EQ(7, QOR_group_get_control_number(copy));
+    EXPECT_LE(QOR_group_get_number_of_polygons(copy), 86); // a fifth of 432 triangles
+}
