@@ -377,6 +377,10 @@ uint32_t World::DuplicateTree(uint32_t group, uint32_t father) {
         c.anchor = s.anchor;
         c.motion = s.motion;
         c.falling = s.falling;
+        c.loadAsDisabled = s.loadAsDisabled;
+        c.controlNumber = s.controlNumber;
+        c.physicsRotationSpace = s.physicsRotationSpace;
+        c.physicsRotation = s.physicsRotation;
         c.fallHeight = s.fallHeight;
         c.fallThrough = s.fallThrough;
     }
@@ -767,6 +771,8 @@ uint32_t World::DuplicatePolygon(uint32_t polygon, uint32_t group) {
     polygons[np].flags = polygons[polygon].flags;
     if (auto it = polygonNames.find(polygons[polygon].handle); it != polygonNames.end())
         polygonNames[polygons[np].handle] = it->second;
+    if (auto it = polygonValues.find(polygons[polygon].handle); it != polygonValues.end())
+        polygonValues[polygons[np].handle] = it->second;
     const uint32_t n = polygons[polygon].count;
     points.reserve(points.size() + n);
     polygons[np].firstPoint = static_cast<uint32_t>(points.size());

@@ -517,3 +517,24 @@ TEST_F(GroupApi, FixtureWorldMadeByThePluginFunctionsLoadsBack) {
     EXPECT_EQ(7, QOR_group_get_control_number(copy));
     EXPECT_LE(QOR_group_get_number_of_polygons(copy), 86); // a fifth of 432 triangles
 }
+
+TEST_F(GroupApi, DuplicatesCarryTheStoredValues) {
+    const int32_t box = Box("box", {0, 0, 0}, {1, 1, 1});
+    QOR_group_set_control_number(box, 12);
+    QOR_group_load_as_disabled(box, 1);
+    QOR_group_set_physics_rotation(box, 0, 0, 0, 5);
+    const int32_t top = QOR_group_get_top_polygon(box);
+    const int32_t data = 99;
+    QOR_polygon_attach_my_own_data(top, &data);
+    QOR_polygon_make_non_collisional(top);
+    const int32_t copy = QOR_group_duplicate_tree(box);
+    ASSERT_NE(0, copy);
+    EXPECT_EQ(12, QOR_group_get_control_number(copy));
+    EXPECT_EQ(1, QOR_group_get_load_as_disabled_status(copy));
+    EXPECT_EQ(1, QOR_group_is_rotation_enabled(copy));
+    const int32_t copiedTop = QOR_group_get_top_polygon(copy);
+    EXPECT_NE(top, copiedTop);
+    EXPECT_EQ(99, QOR_polygon_get_my_own_data(copiedTop));
+    EXPECT_EQ(0, QOR_polygon_is_collisional(copiedTop));
+    EXPECT_EQ(99, QOR_polygon_get_my_own_data(QOR_polygon_duplicate(top)));
+}

@@ -524,3 +524,30 @@ TEST(PolygonApiFailures, BadHandlesAndNullArraysGiveTheirFailureValues) {
     EXPECT_EQ(0, QOR_polygon_check_intersection_with_line_segment(p, v3, v3, nullptr));
     QOR_engine_close();
 }
+
+TEST_F(PolygonApi, AnimationFrameSetWithinTheAnimationAndUpdatedByItsClock) {
+    QTemporaryDir dir;
+    QImage img(2, 2, QImage::Format_Indexed8);
+    img.setColorCount(1);
+    img.setColor(0, qRgb(9, 9, 9));
+    img.fill(0);
+    ASSERT_TRUE(img.save(dir.filePath("frame.bmp")));
+    const int32_t bitmap = QOR_bitmap_load(dir.filePath("frame").toLocal8Bit().constData(), -1);
+    ASSERT_NE(0, bitmap);
+    const int32_t anim = QOR_animation_create("flag");
+    for (int k = 0; k < 3; ++k)
+        ASSERT_EQ(1, QOR_animation_add_bitmap(anim, 1, bitmap, k));
+    // The first frame lasts a million seconds, so the clock is on it whenever the test runs.
+    QOR_animation_set_frame_time(anim, 0, 100000000);
+    const int32_t p = Flat(group, kSquare);
+    EXPECT_EQ(0, QOR_polygon_update_animation(p, 0)); // no animation fill
+    QOR_polygon_set_animation(p, anim);
+    ASSERT_EQ(1, QOR_polygon_set_animation_frame(p, 2));
+    EXPECT_EQ(2, QOR_polygon_get_animation_frame(p));
+    EXPECT_EQ(0, QOR_polygon_set_animation_frame(p, 3));
+    EXPECT_EQ(0, QOR_polygon_set_animation_frame(p, -1));
+    EXPECT_EQ(2, QOR_polygon_get_animation_frame(p));
+    EXPECT_EQ(0, QOR_polygon_update_animation(p, group)); // a group is not a camera
+    ASSERT_EQ(1, QOR_polygon_update_animation(p, 0));
+    EXPECT_EQ(0, QOR_polygon_get_animation_frame(p));
+}
