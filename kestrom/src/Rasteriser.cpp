@@ -120,6 +120,22 @@ inline void Channels(I4 texel, F4 out[3]) {
     out[1] = __builtin_convertvector((texel >> 8) & Splat(0xFF), F4);
     out[2] = __builtin_convertvector(texel & Splat(0xFF), F4);
 }
+// The colour at four coordinate pairs blended from the four texels around each, weighted by
+// nearness (texel centres at half-texel places); transparency stays the nearest texel's.
+inline void Bilinear(const Sampler& img, F4 u, F4 v, F4 out[3]) {
+    const F4 width = Splat(static_cast<float>(img.width)), height = Splat(static_cast<float>(img.height));
+    const F4 du = Splat(1.0f) / width, dv = Splat(1.0f) / height;
+    const F4 su = u - du * Splat(0.5f), sv = v - dv * Splat(0.5f);
+    const F4 fx = Fraction(su * width), fy = Fraction(sv * height);
+    F4 t00[3], t10[3], t01[3], t11[3];
+    Channels(Texels(img, Indices(img, TexelOffsets(img, su, sv))), t00);
+    Channels(Texels(img, Indices(img, TexelOffsets(img, su + du, sv))), t10);
+    Channels(Texels(img, Indices(img, TexelOffsets(img, su, sv + dv))), t01);
+    Channels(Texels(img, Indices(img, TexelOffsets(img, su + du, sv + dv))), t11);
+    const F4 gx = Splat(1.0f) - fx, gy = Splat(1.0f) - fy;
+    for (int k = 0; k < 3; ++k)
+        out[k] = (t00[k] * gx + t10[k] * fx) * gy + (t01[k] * gx + t11[k] * fx) * fy;
+}
 // Channels (each at least 0) rounded to the nearest whole and clamped to 255, packed opaque.
 inline I4 PackF4(F4 r, F4 g, F4 b) {
     const auto channel = [](F4 c) {
@@ -399,6 +415,7 @@ template <bool kMapped, bool kFog> void Rasteriser::Fill(const RasterTriangle& t
     const bool sharedOffsets = shade.sharedOffsets;
     const I4 transparent = Splat(shade.transparentIndex);
     const uint8_t blend = shade.blend;
+    const bool bilinear = shade.bilinear;
     const int32_t width = width_;
     const F4 flat[3] = {Splat(static_cast<float>(Channel(shade.rgb, 16))),
                         Splat(static_cast<float>(Channel(shade.rgb, 8))),
@@ -468,6 +485,8 @@ template <bool kMapped, bool kFog> void Rasteriser::Fill(const RasterTriangle& t
                     if (mask == 0)
                         continue;
                     Channels(Texels(texture, index), c);
+                    if (bilinear)
+                        Bilinear(texture, u, v, c);
                 } else {
                     for (int k = 0; k < 3; ++k)
                         c[k] = flat[k];

@@ -54,7 +54,8 @@ struct RasterShade {
     PaletteImage lightMap; // indices == nullptr: none
     uint32_t rgb = 0xFFFFFF;
     int32_t transparentIndex = -1;
-    uint8_t blend = 0; // translucency code; 0 opaque
+    uint8_t blend = 0;     // translucency code; 0 opaque
+    bool bilinear = false; // the texture blends its four nearest texels
     // Found from the pictures by Lay, once for the many triangles drawn with the shade.
     TexelLayout textureLayout, lightMapLayout;
     bool sharedOffsets = false; // a light map of the texture's shape reads the texture's offsets

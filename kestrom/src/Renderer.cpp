@@ -185,6 +185,7 @@ RasterShade Renderer::ResolveShade(const World& world, uint32_t material, Pictur
     if (m.secondBitmap == 0 || !pictures.Look(Pictures::Use::LightMap, m.secondBitmap, seconds_, s.lightMap))
         s.lightMap = PaletteImage{};
     s.blend = KnownGlass(m.translucent) ? m.translucent : 0;
+    s.bilinear = m.bilinear != 0 && s.texture.indices != nullptr;
     if (s.texture.indices)
         s.rgb = 0; // the texels give the colour
     s.Lay();
@@ -223,7 +224,7 @@ size_t Renderer::ShadeHash::operator()(const RasterShade& s) const {
 
 bool Renderer::ShadeEqual::operator()(const RasterShade& a, const RasterShade& b) const {
     return a.rgb == b.rgb && a.transparentIndex == b.transparentIndex && a.blend == b.blend &&
-           SameImage(a.texture, b.texture) && SameImage(a.lightMap, b.lightMap);
+           a.bilinear == b.bilinear && SameImage(a.texture, b.texture) && SameImage(a.lightMap, b.lightMap);
 }
 
 uint32_t Renderer::InternShade(const RasterShade& shade) {

@@ -97,6 +97,7 @@ void World::Reset(bool keepPools) {
     tracks.clear();
     backgrounds.clear();
     polygonNames.clear();
+    polygonValues.clear();
     pointRgb.clear();
     pointBrightness.Clear();
     pointUv2.clear();
@@ -378,6 +379,10 @@ uint32_t World::DuplicateTree(uint32_t group, uint32_t father) {
         c.anchor = s.anchor;
         c.motion = s.motion;
         c.falling = s.falling;
+        c.loadAsDisabled = s.loadAsDisabled;
+        c.controlNumber = s.controlNumber;
+        c.physicsRotationSpace = s.physicsRotationSpace;
+        c.physicsRotation = s.physicsRotation;
         c.fallHeight = s.fallHeight;
         c.fallThrough = s.fallThrough;
     }
@@ -758,6 +763,7 @@ void World::DeletePolygon(uint32_t polygon) {
     }
     deadPoints_ += p.count;
     polygonNames.erase(p.handle);
+    polygonValues.erase(p.handle);
     handles_.Remove(p.handle);
     p = Polygon{};
     freePolygons_.push_back(polygon);
@@ -770,6 +776,8 @@ uint32_t World::DuplicatePolygon(uint32_t polygon, uint32_t group) {
     polygons[np].flags = polygons[polygon].flags;
     if (auto it = polygonNames.find(polygons[polygon].handle); it != polygonNames.end())
         polygonNames[polygons[np].handle] = it->second;
+    if (auto it = polygonValues.find(polygons[polygon].handle); it != polygonValues.end())
+        polygonValues[polygons[np].handle] = it->second;
     const uint32_t n = polygons[polygon].count;
     points.reserve(points.size() + n);
     polygons[np].firstPoint = static_cast<uint32_t>(points.size());

@@ -3,6 +3,7 @@
 #include "HandleTable.h"
 #include "PageAllocator.h"
 #include "PointBrightness.h"
+#include "PolygonValues.h"
 #include "WorldEntities.h"
 
 #include <functional>
@@ -138,6 +139,18 @@ public:
         return n;
     }
     Vec3 Centre(const Polygon& p) const;
+    // One point of a polygon's new run: `pt.handle` 0 makes a new point, which takes the colour,
+    // brightness and second coordinates of the point `extrasFrom` (0: none).
+    struct PointEdit {
+        Point pt{};
+        Normal3 normal{};
+        uint32_t extrasFrom = 0;
+    };
+    // Gives the polygon the points of `run` in that order (at most 65535): kept handles must be
+    // the polygon's own, and its points missing from the run are deleted.
+    bool SetPolygonPoints(uint32_t polygon, std::vector<PointEdit> run);
+    // The run of the polygon's points as they are.
+    std::vector<PointEdit> PointsOf(uint32_t polygon) const;
 
     // --- names and rare attributes kept beside the dense stores ---
     std::unordered_map<uint32_t, std::string> polygonNames;
@@ -146,6 +159,8 @@ public:
     // Second bitmap coordinates of the points that were given their own (a point without reads
     // its bitmap coordinates).
     std::unordered_map<uint32_t, std::array<float, 2>> pointUv2;
+    // Polygons whose stored values differ from the defaults, by polygon handle.
+    std::unordered_map<uint32_t, PolygonValues> polygonValues;
     // The colour, brightness and second coordinates of point `from` given to point `to`, and
     // taken from a point that goes (by handle).
     void CopyPointExtras(uint32_t from, uint32_t to);

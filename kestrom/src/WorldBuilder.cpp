@@ -186,7 +186,8 @@ uint32_t WorldBuilder::Build(const WorldImage& im, const std::vector<FoundBitmap
     // Handles by file ordinal, needed only for the sparse names, colours and brightnesses.
     const bool pointsNamed = !im.pointRgb.empty() || !im.pointBrightness.empty() || !im.pointUv2.empty();
     std::vector<uint32_t> pointHandles(pointsNamed ? pointTotal : 0);
-    std::vector<uint32_t> polygonHandles(im.polygonNames.empty() ? 0 : im.polygons.size());
+    std::vector<uint32_t> polygonHandles(
+        im.polygonNames.empty() && im.polygonValues.empty() ? 0 : im.polygons.size());
     std::vector<uint32_t> patchFathers(im.patches.empty() ? 0 : im.polygons.size()); // store indices
     size_t next = 0;
     for (size_t i = 0; i < im.polygons.size(); ++i) {
@@ -231,6 +232,26 @@ uint32_t WorldBuilder::Build(const WorldImage& im, const std::vector<FoundBitmap
         w.pointBrightness.Set(pointHandles[ordinal], value);
     for (const auto& [ordinal, uv] : im.pointUv2)
         w.pointUv2[pointHandles[ordinal]] = uv;
+    for (const WorldImage::PolygonRecord& v : im.polygonValues) {
+        if (!v.values.IsDefault())
+            w.polygonValues[polygonHandles[v.polygon]] = v.values;
+        if (v.bilinear) {
+            Polygon& p = w.polygons[w.PolygonIndex(static_cast<int32_t>(polygonHandles[v.polygon]))];
+            Material m = w.MaterialOf(p);
+            m.bilinear = 1;
+            w.SetMaterial(p, m);
+        }
+    }
+    for (const WorldImage::GroupRecord& v : im.groupValues) {
+        Group& g = w.groups[h.groupIndex[v.group]];
+        g.loadAsDisabled = v.loadAsDisabled;
+        g.controlNumber = v.controlNumber;
+        g.physicsRotationSpace = v.physicsRotationSpace;
+        g.physicsRotation = v.physicsRotation;
+        // Marked groups come in disabled, every time a file brings them in.
+        if (v.loadAsDisabled)
+            w.SetGroupDisabled(g, true);
+    }
     for (uint32_t g : h.groupIndex)
         w.InvalidateBox(g);
     if (!replace)

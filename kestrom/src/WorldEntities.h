@@ -40,6 +40,8 @@ struct Material {
     // The polygon's own light (QOR_polygon_set_light), shown in place of the lights' light.
     uint8_t hasLight = 0;
     uint8_t light[3] = {0, 0, 0};
+    // Bitmaps drawn with bilinear filtering instead of the nearest texel.
+    uint8_t bilinear = 0;
 
     // Gives the surface its own light, or takes it off (rgb null).
     void SetLight(const uint8_t* rgb) {
@@ -106,6 +108,12 @@ struct Group {
     bool falling = false;
     double fallHeight = 0;
     int32_t fallThrough = 0;
+    // Kept and saved for the programs that read them: disabled when a world file brings the
+    // group in, a control number, and a physics rotation (its space and turns about x, y, z).
+    bool loadAsDisabled = false;
+    int32_t controlNumber = 0;
+    int32_t physicsRotationSpace = 0;
+    Vec3 physicsRotation;
 };
 
 struct Camera {

@@ -28,6 +28,8 @@ constexpr int32_t kSaveWorldEntities = 0x1000;
 constexpr uint8_t kPolyDisabled = 1, kPolyRotated = 2;
 constexpr uint8_t kGroupDisabled = 1, kGroupStatic = 2, kGroupFalling = 4;
 constexpr uint8_t kLightDisabled = 1, kLightRayTracing = 2, kLightBeforeRender = 4;
+// Flags of a polygon's stored values (PVAL).
+constexpr uint8_t kValueNotCollisional = 1, kValueNoReleaseSave = 2, kValueBilinear = 4;
 
 constexpr uint32_t Tag(const char (&t)[5]) {
     return static_cast<uint32_t>(static_cast<uint8_t>(t[0])) |

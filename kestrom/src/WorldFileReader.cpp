@@ -292,6 +292,50 @@ public:
     }
 
     bool Patches(ByteReader& r) { return patchfile::Read(r, im_, error_); }
+    bool PolygonValues(ByteReader& r) {
+        const uint32_t n = r.Count(14);
+        im_.polygonValues.resize(n);
+        for (WorldImage::PolygonRecord& v : im_.polygonValues) {
+            v.polygon = r.U32();
+            const uint8_t flags = r.U8();
+            v.values.collisional = !(flags & wf::kValueNotCollisional);
+            v.values.releaseSave = !(flags & wf::kValueNoReleaseSave);
+            v.bilinear = (flags & wf::kValueBilinear) != 0;
+            v.values.bitmapTurns = r.U8();
+            v.values.animationFrame = r.I32();
+            v.values.ownData = r.I32();
+            if (!r.Ok())
+                break;
+            if (v.polygon >= im_.polygons.size())
+                return Fail("values of a missing polygon");
+            if (flags > 7 || v.values.bitmapTurns > 3 || v.values.animationFrame < 0)
+                return Fail("polygon values out of range");
+        }
+        return r.Ok();
+    }
+
+    bool GroupValues(ByteReader& r) {
+        const uint32_t n = r.Count(37);
+        im_.groupValues.resize(n);
+        for (WorldImage::GroupRecord& v : im_.groupValues) {
+            v.group = r.U32();
+            const uint8_t flag = r.U8();
+            v.loadAsDisabled = flag != 0;
+            v.controlNumber = r.I32();
+            v.physicsRotationSpace = r.I32();
+            v.physicsRotation = r.V3();
+            if (!r.Ok())
+                break;
+            if (v.group >= im_.groups.size())
+                return Fail("values of a missing group");
+            if (flag > 1 || (v.physicsRotationSpace != 0 && v.physicsRotationSpace != 1))
+                return Fail("group values out of range");
+            if (!std::isfinite(v.physicsRotation.x) || !std::isfinite(v.physicsRotation.y) ||
+                !std::isfinite(v.physicsRotation.z))
+                return Fail("a group's physics rotation is not finite");
+        }
+        return r.Ok();
+    }
 
     bool Cameras(ByteReader& r) {
         const uint32_t n = r.Count(4 + 24 + 72 + 48 + 9 + kMotionBytes);
@@ -608,7 +652,8 @@ bool WorldFileReader::Read(const uint8_t* data, size_t size, WorldImage& image, 
         {"POLY", &ChunkParser::Polygons},        {"PNTS", &ChunkParser::Points},
         {"PNAM", &ChunkParser::PolygonNames},    {"PRGB", &ChunkParser::PointColours},
         {"PBRI", &ChunkParser::PointBrightness}, {"PUV2", &ChunkParser::PointSecondCoordinates},
-        {"PTCH", &ChunkParser::Patches},         {"CAMS", &ChunkParser::Cameras},
+        {"PTCH", &ChunkParser::Patches},         {"PVAL", &ChunkParser::PolygonValues},
+        {"GVAL", &ChunkParser::GroupValues},     {"CAMS", &ChunkParser::Cameras},
         {"LITS", &ChunkParser::Lights},          {"BKGS", &ChunkParser::Backgrounds},
         {"ENVI", &ChunkParser::Environment},
     };

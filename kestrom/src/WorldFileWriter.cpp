@@ -317,6 +317,9 @@ public:
                   (s_.patches.empty() || Chunk(dev, "PTCH", [&](ByteSink& o) {
                        patchfile::Write(o, w_, s_.patches, s_.polygonFile, s_.materialFile);
                    }));
+        // Stored values of polygons and groups, only when some differ from the defaults.
+        ok = ok && (PolygonValueList().empty() || Chunk(dev, "PVAL", [&](ByteSink& o) { PolygonValues(o); }));
+        ok = ok && (GroupValueList().empty() || Chunk(dev, "GVAL", [&](ByteSink& o) { GroupValues(o); }));
         if (ok && (flags_ & wf::kSaveWorldEntities))
             ok = Chunk(dev, "TRKS", [&](ByteSink& o) { Tracks(o); }) &&
                  Chunk(dev, "CAMS", [&](ByteSink& o) { Cameras(o); }) &&
@@ -541,6 +544,59 @@ private:
             if (w_.points[p.firstPoint + i].handle == handle)
                 return s_.polygonOrdinal[poly] + i;
         return wf::kNoRef;
+    }
+
+    // Saved polygons whose stored values or filtering differ from the defaults, in file order.
+    std::vector<std::pair<uint32_t, uint32_t>> PolygonValueList() const {
+        std::vector<std::pair<uint32_t, uint32_t>> list; // file index, store index
+        for (uint32_t p : s_.polygons) {
+            const uint32_t h = w_.polygons[p].handle;
+            if (w_.polygonValues.count(h) || w_.MaterialOf(w_.polygons[p]).bilinear)
+                list.emplace_back(s_.polygonFile[p], p);
+        }
+        std::sort(list.begin(), list.end());
+        return list;
+    }
+
+    void PolygonValues(ByteSink& o) const {
+        const auto list = PolygonValueList();
+        o.U32(static_cast<uint32_t>(list.size()));
+        for (const auto& [index, p] : list) {
+            const auto it = w_.polygonValues.find(w_.polygons[p].handle);
+            const kestrom::PolygonValues v =
+                it == w_.polygonValues.end() ? kestrom::PolygonValues{} : it->second;
+            o.U32(index);
+            o.U8(static_cast<uint8_t>((v.collisional ? 0 : wf::kValueNotCollisional) |
+                                      (v.releaseSave ? 0 : wf::kValueNoReleaseSave) |
+                                      (w_.MaterialOf(w_.polygons[p]).bilinear ? wf::kValueBilinear : 0)));
+            o.U8(v.bitmapTurns);
+            o.I32(v.animationFrame);
+            o.I32(v.ownData);
+        }
+    }
+
+    std::vector<uint32_t> GroupValueList() const {
+        std::vector<uint32_t> list;
+        for (uint32_t g : s_.groups) {
+            const Group& gr = w_.groups[g];
+            if (gr.loadAsDisabled || gr.controlNumber != 0 || gr.physicsRotationSpace != 0 ||
+                gr.physicsRotation.x != 0 || gr.physicsRotation.y != 0 || gr.physicsRotation.z != 0)
+                list.push_back(g);
+        }
+        return list;
+    }
+
+    void GroupValues(ByteSink& o) const {
+        const auto list = GroupValueList();
+        o.U32(static_cast<uint32_t>(list.size()));
+        for (uint32_t g : list) {
+            const Group& gr = w_.groups[g];
+            o.U32(s_.groupFile[g]);
+            o.U8(gr.loadAsDisabled ? 1 : 0);
+            o.I32(gr.controlNumber);
+            o.I32(gr.physicsRotationSpace);
+            o.V3(gr.physicsRotation);
+        }
     }
 
     void PolygonNames(ByteSink& o) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PolygonValues.h"
 #include "WorldEntities.h"
 
 #include <array>
@@ -127,6 +128,20 @@ struct WorldImage {
     uint32_t usedBackground = kNone;
     uint32_t currentCamera = kNone;
     std::vector<ImagePatch> patches;
+    // Stored values of polygons and groups that differ from the defaults (PVAL, GVAL).
+    struct PolygonRecord {
+        uint32_t polygon = 0;
+        PolygonValues values;
+        bool bilinear = false;
+    };
+    struct GroupRecord {
+        uint32_t group = 0;
+        bool loadAsDisabled = false;
+        int32_t controlNumber = 0, physicsRotationSpace = 0;
+        Vec3 physicsRotation;
+    };
+    std::vector<PolygonRecord> polygonValues;
+    std::vector<GroupRecord> groupValues;
 };
 
 } // namespace kestrom
