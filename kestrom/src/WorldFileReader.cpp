@@ -142,6 +142,25 @@ public:
         return r.Ok();
     }
 
+    bool SurfaceColours(ByteReader& r) {
+        const uint32_t n = r.Count(7);
+        if (r.Ok() && n != im_.materials.size())
+            return Fail("surface colours do not match the materials");
+        for (ImageMaterial& m : im_.materials) {
+            Material& x = m.material;
+            x.hasColours = r.U8();
+            for (uint8_t& c : x.specularRgb)
+                c = r.U8();
+            for (uint8_t& c : x.emissiveRgb)
+                c = r.U8();
+            if (!r.Ok())
+                break;
+            if (x.hasColours > 1)
+                return Fail("bad surface colours flag");
+        }
+        return r.Ok();
+    }
+
     bool Tracks(ByteReader& r) {
         const uint32_t n = r.Count(9);
         im_.tracks.resize(n);
@@ -601,6 +620,7 @@ bool WorldFileReader::Read(const uint8_t* data, size_t size, WorldImage& image, 
     const std::pair<const char*, Step> order[] = {
         {"BMPS", &ChunkParser::Bitmaps},         {"ANIM", &ChunkParser::Animations},
         {"MATL", &ChunkParser::Materials},       {"MLIT", &ChunkParser::SurfaceLight},
+        {"MCOL", &ChunkParser::SurfaceColours},
         {"TRKS", &ChunkParser::Tracks},          {"GRPS", &ChunkParser::Groups},
         {"POLY", &ChunkParser::Polygons},        {"PNTS", &ChunkParser::Points},
         {"PNAM", &ChunkParser::PolygonNames},    {"PRGB", &ChunkParser::PointColours},
