@@ -26,15 +26,15 @@ Aside& Kept() {
 
 SpareWorld::SpareWorld() {
     World& current = World::Get();
-    World& aside = Slot();
     // The empty world's handles follow the caller's, and its versions differ from every version
     // the caller's world had, so no cache mistakes one world for the other.
     const uint32_t next = current.handles_.NextHandle();
     const uint64_t show = current.showVersion_, edit = current.editVersion, pool = current.poolVersion_,
                    members = current.membershipVersion_;
-    std::swap(current, aside);
+    // The stores first: a world made for the first time empties the stores in use.
     std::swap(BitmapStore::Get(), Kept().bitmaps);
     std::swap(AnimationStore::Get(), Kept().animations);
+    std::swap(current, Slot());
     World& spare = World::Get();
     spare.Reset();
     spare.handles_.SkipTo(next);
