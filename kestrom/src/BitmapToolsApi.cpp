@@ -68,14 +68,15 @@ std::unordered_map<uint32_t, int32_t> PolygonUses() {
 // against a bitmap's file name; an empty list matches `whenEmpty`.
 bool Matches(const QString& patterns, const QString& name, bool whenEmpty) {
     bool any = false;
-    for (const QString& raw : patterns.split(QRegularExpression(QStringLiteral("[;,]")), Qt::SkipEmptyParts)) {
+    for (const QString& raw :
+         patterns.split(QRegularExpression(QStringLiteral("[;,]")), Qt::SkipEmptyParts)) {
         const QString pattern = raw.trimmed();
         if (pattern.isEmpty())
             continue;
         any = true;
-        const QRegularExpression re(
-            QRegularExpression::wildcardToRegularExpression(pattern, QRegularExpression::UnanchoredWildcardConversion),
-            QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpression re(QRegularExpression::wildcardToRegularExpression(
+                                        pattern, QRegularExpression::UnanchoredWildcardConversion),
+                                    QRegularExpression::CaseInsensitiveOption);
         if (re.match(name).hasMatch() && re.match(name).capturedLength() == name.size())
             return true;
     }
@@ -102,7 +103,8 @@ int32_t QOR_bitmap_get_transparent_rgb(int32_t bitmap, int32_t* red, int32_t* gr
     const Bitmap* b = Bmp(bitmap);
     if (!b || !red || !green || !blue)
         return 0;
-    const uint32_t c = b->transparentIndex >= 0 ? b->pixels->palette[static_cast<size_t>(b->transparentIndex)] : 0;
+    const uint32_t c =
+        b->transparentIndex >= 0 ? b->pixels->palette[static_cast<size_t>(b->transparentIndex)] : 0;
     *red = static_cast<int32_t>((c >> 16) & 0xFF);
     *green = static_cast<int32_t>((c >> 8) & 0xFF);
     *blue = static_cast<int32_t>(c & 0xFF);
@@ -150,7 +152,8 @@ int32_t QOR_bitmap_get_palette(int32_t bitmap) {
     return BufferStore::Get().Keep(std::move(bytes));
 }
 
-int32_t QOR_bitmap_set_palette_color(int32_t bitmap, uint8_t index, uint8_t red, uint8_t green, uint8_t blue) {
+int32_t QOR_bitmap_set_palette_color(int32_t bitmap, uint8_t index, uint8_t red, uint8_t green,
+                                     uint8_t blue) {
     const Bitmap* b = Bmp(bitmap);
     if (!b || index >= b->pixels->paletteSize)
         return 0;
@@ -190,12 +193,14 @@ int32_t QOR_bitmap_merge(int32_t bitmap1, int32_t bitmap2, int32_t function, dou
         PolygonBitmaps::MergePictures(texture, 0, light, function, f1, f2, max_brightness, transparent);
     if (!pixels)
         return 0;
-    return static_cast<int32_t>(BitmapStore::Get().Add(texture->name + "_merged", transparent, std::move(pixels)));
+    return static_cast<int32_t>(
+        BitmapStore::Get().Add(texture->name + "_merged", transparent, std::move(pixels)));
 }
 
 int32_t QOR_engine_get_number_of_loaded_bitmaps(void) {
     const auto& all = BitmapStore::Get().All();
-    return static_cast<int32_t>(std::count_if(all.begin(), all.end(), [](const Bitmap& b) { return b.alive; }));
+    return static_cast<int32_t>(
+        std::count_if(all.begin(), all.end(), [](const Bitmap& b) { return b.alive; }));
 }
 
 int32_t QOR_engine_unload_unused_bitmaps(void) {
@@ -224,7 +229,8 @@ int32_t QOR_engine_reduce_number_of_bitmaps(int32_t replace_width, int32_t big_w
     LogWindow& progress = LogWindow::Get();
     progress.Begin(0);
     const QString dir = FileNames::ExistingFolder(FileNames::FromEngine(folder));
-    if (dir.isEmpty() || replace_width < 1 || big_width < 3 || !PictureTools::SizeAllowed(big_width, big_width)) {
+    if (dir.isEmpty() || replace_width < 1 || big_width < 3 ||
+        !PictureTools::SizeAllowed(big_width, big_width)) {
         EngineLog::Get().Add("reduce bitmaps: no such folder, or a width out of range");
         return -1;
     }
@@ -267,9 +273,8 @@ int32_t QOR_engine_reduce_number_of_bitmaps(int32_t replace_width, int32_t big_w
             continue;
         candidates.push_back(&b);
     }
-    std::stable_sort(candidates.begin(), candidates.end(), [](const Bitmap* a, const Bitmap* b) {
-        return a->pixels->height > b->pixels->height;
-    });
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const Bitmap* a, const Bitmap* b) { return a->pixels->height > b->pixels->height; });
 
     // Shelves, tallest first: a row is as high as its first bitmap; a big bitmap is full when the
     // next row would pass its height.
@@ -315,8 +320,9 @@ int32_t QOR_engine_reduce_number_of_bitmaps(int32_t replace_width, int32_t big_w
             for (int32_t tx = -1; tx <= px.width; ++tx) {
                 const int32_t sx = std::clamp(tx, 0, px.width - 1), sy = std::clamp(ty, 0, px.height - 1);
                 const uint32_t c = px.palette[px.indices[static_cast<size_t>(sy) * px.width + sx]];
-                uint8_t* out = to.rgb.data() +
-                               (static_cast<size_t>(pl.y + ty) * static_cast<size_t>(to.width) + (pl.x + tx)) * 3;
+                uint8_t* out =
+                    to.rgb.data() +
+                    (static_cast<size_t>(pl.y + ty) * static_cast<size_t>(to.width) + (pl.x + tx)) * 3;
                 out[0] = static_cast<uint8_t>(c >> 16);
                 out[1] = static_cast<uint8_t>(c >> 8);
                 out[2] = static_cast<uint8_t>(c);

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <csetjmp>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 // jpeglib.h needs FILE and size_t declared before it.
 #include <jpeglib.h>
 
@@ -71,7 +71,8 @@ bool EncodeInto(jpeg_compress_struct& info, ErrorJump& jump, const Rgb24& pictur
     jpeg_set_quality(&info, std::clamp(quality, 1, 100), TRUE);
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height) {
-        auto row = const_cast<JSAMPROW>(picture.rgb.data() + static_cast<size_t>(info.next_scanline) * picture.width * 3);
+        auto row = const_cast<JSAMPROW>(picture.rgb.data() +
+                                        static_cast<size_t>(info.next_scanline) * picture.width * 3);
         jpeg_write_scanlines(&info, &row, 1);
     }
     jpeg_finish_compress(&info);

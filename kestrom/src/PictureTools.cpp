@@ -98,7 +98,8 @@ std::shared_ptr<BitmapPixels> PictureTools::ToPalette(const Rgb24& picture) {
     return out;
 }
 
-std::shared_ptr<BitmapPixels> PictureTools::Resample(const BitmapPixels& pixels, int32_t width, int32_t height) {
+std::shared_ptr<BitmapPixels> PictureTools::Resample(const BitmapPixels& pixels, int32_t width,
+                                                     int32_t height) {
     auto out = std::make_shared<BitmapPixels>();
     out->width = width;
     out->height = height;
@@ -106,7 +107,8 @@ std::shared_ptr<BitmapPixels> PictureTools::Resample(const BitmapPixels& pixels,
     out->palette = pixels.palette;
     out->indices.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
     for (int32_t y = 0; y < height; ++y) {
-        const auto sy = static_cast<size_t>((static_cast<int64_t>(y) * 2 + 1) * pixels.height / (2 * int64_t{height}));
+        const auto sy =
+            static_cast<size_t>((static_cast<int64_t>(y) * 2 + 1) * pixels.height / (2 * int64_t{height}));
         for (int32_t x = 0; x < width; ++x) {
             const auto sx =
                 static_cast<size_t>((static_cast<int64_t>(x) * 2 + 1) * pixels.width / (2 * int64_t{width}));

@@ -37,7 +37,8 @@ public:
     // An 8-bit BMP for ".bmp", a 24-bit JPEG for ".jpg"/".jpeg".
     static bool WritePalette(const BitmapPixels& pixels, const QString& path, std::string& error);
     // The picture's file in memory: a BMP (8 bits when `eightBit`, else 24) or a JPEG.
-    static bool Encode(const Rgb24& picture, Format format, bool eightBit, QByteArray& bytes, std::string& error);
+    static bool Encode(const Rgb24& picture, Format format, bool eightBit, QByteArray& bytes,
+                       std::string& error);
     // The bytes as the whole new content of `path`.
     static bool WriteFile(const QByteArray& bytes, const QString& path, std::string& error);
 };

@@ -74,8 +74,8 @@ bool PolygonBitmaps::Merge(World& world, uint32_t polygon, bool lightOnSecond, i
     if (!lightOnSecond && !second)
         return false;
     int16_t clearAt = -1;
-    auto pixels = MergePictures(texture.bitmap, texture.colour, light.bitmap, function, f1, f2, maxBrightness,
-                                clearAt);
+    auto pixels =
+        MergePictures(texture.bitmap, texture.colour, light.bitmap, function, f1, f2, maxBrightness, clearAt);
     if (!pixels)
         return false;
     const uint32_t merged =
@@ -90,8 +90,9 @@ bool PolygonBitmaps::Merge(World& world, uint32_t polygon, bool lightOnSecond, i
 }
 
 std::shared_ptr<BitmapPixels> PolygonBitmaps::MergePictures(const Bitmap* textureBitmap, uint32_t colour,
-                                                           const Bitmap* lightBitmap, int32_t function, double f1,
-                                                           double f2, int32_t maxBrightness, int16_t& transparent) {
+                                                            const Bitmap* lightBitmap, int32_t function,
+                                                            double f1, double f2, int32_t maxBrightness,
+                                                            int16_t& transparent) {
     transparent = -1;
     if (function < kMultiply || function > kLighter || !std::isfinite(f1) || !std::isfinite(f2))
         return nullptr;
@@ -153,7 +154,6 @@ std::shared_ptr<BitmapPixels> PolygonBitmaps::MergePictures(const Bitmap* textur
         pixels->indices[i] = clear[i] ? static_cast<uint8_t>(clearAt) : opaque.indices[k++];
     transparent = clearAt;
     return pixels;
-
 }
 
 bool PolygonBitmaps::Switch(World& world, uint32_t polygon) {

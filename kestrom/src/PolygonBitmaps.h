@@ -35,9 +35,10 @@ public:
     // The merged picture of a texture (or, when null, the colour 0x00RRGGBB all over) and a
     // light map, by the method above; `transparent` receives its transparent index (-1 none).
     // Null when a picture is unusable or the function or factors are bad.
-    static std::shared_ptr<BitmapPixels> MergePictures(const Bitmap* texture, uint32_t colour, const Bitmap* light,
-                                                       int32_t function, double f1, double f2,
-                                                       int32_t maxBrightness, int16_t& transparent);
+    static std::shared_ptr<BitmapPixels> MergePictures(const Bitmap* texture, uint32_t colour,
+                                                       const Bitmap* light, int32_t function, double f1,
+                                                       double f2, int32_t maxBrightness,
+                                                       int16_t& transparent);
 };
 
 } // namespace kestrom

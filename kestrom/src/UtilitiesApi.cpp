@@ -36,7 +36,8 @@ QImage ToImage(const Rgb24& picture) {
         auto* row = reinterpret_cast<uint32_t*>(image.scanLine(y));
         const uint8_t* src = picture.rgb.data() + static_cast<size_t>(y) * picture.width * 3;
         for (int x = 0; x < picture.width; ++x)
-            row[x] = 0xFF000000u | (uint32_t{src[3 * x]} << 16) | (uint32_t{src[3 * x + 1]} << 8) | src[3 * x + 2];
+            row[x] =
+                0xFF000000u | (uint32_t{src[3 * x]} << 16) | (uint32_t{src[3 * x + 1]} << 8) | src[3 * x + 2];
     }
     return image;
 }
@@ -71,7 +72,8 @@ int32_t Convert(const char* what, const char* source, PictureTools::Format from,
     }
     Rgb24 picture;
     std::string error;
-    if (!PictureTools::ReadRgb(path, picture, error) || !PictureTools::WriteRgb(picture, Beside(path, extension), error)) {
+    if (!PictureTools::ReadRgb(path, picture, error) ||
+        !PictureTools::WriteRgb(picture, Beside(path, extension), error)) {
         Log(what, error);
         return 0;
     }
@@ -131,7 +133,8 @@ int32_t QOR_utilities_release_buffer(int32_t buffer) {
 // ---------------------------------------------------------------- pasting into windows
 
 int32_t QOR_utilities_paste_resource_bitmap(int64_t /*window*/, int32_t resource, int32_t /*border*/) {
-    Log("paste resource bitmap", "the engine holds no bitmap resources (asked for " + std::to_string(resource) + ")");
+    Log("paste resource bitmap",
+        "the engine holds no bitmap resources (asked for " + std::to_string(resource) + ")");
     return 0;
 }
 
@@ -235,7 +238,8 @@ int32_t QOR_utilities_cut_image(const char* source, int32_t columns, int32_t row
                 QStringLiteral("%1_%2_%3.%4").arg(info.completeBaseName()).arg(r).arg(c).arg(info.suffix()));
             auto file = std::make_unique<QSaveFile>(path);
             if (!file->open(QIODevice::WriteOnly) || file->write(bytes) != bytes.size() || !file->flush()) {
-                Log("cut image", "cannot write " + path.toStdString() + ": " + file->errorString().toStdString());
+                Log("cut image",
+                    "cannot write " + path.toStdString() + ": " + file->errorString().toStdString());
                 return 0; // the pieces written aside are dropped unused
             }
             pieces.push_back(std::move(file));
@@ -266,8 +270,8 @@ int32_t QOR_utilities_save_screenshot(int64_t window, const char* file) {
 
 // ---------------------------------------------------------------- 3D files and colours
 
-int32_t QOR_utilities_convert_3d_formats(const char* input, const char* world_folder, const char* bitmaps_folder,
-                                         const char* output, int32_t flags) {
+int32_t QOR_utilities_convert_3d_formats(const char* input, const char* world_folder,
+                                         const char* bitmaps_folder, const char* output, int32_t flags) {
     LogWindow& progress = LogWindow::Get();
     progress.Begin(3);
     QString target = FileNames::FromEngine(output);

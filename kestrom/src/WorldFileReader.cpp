@@ -620,13 +620,13 @@ bool WorldFileReader::Read(const uint8_t* data, size_t size, WorldImage& image, 
     const std::pair<const char*, Step> order[] = {
         {"BMPS", &ChunkParser::Bitmaps},         {"ANIM", &ChunkParser::Animations},
         {"MATL", &ChunkParser::Materials},       {"MLIT", &ChunkParser::SurfaceLight},
-        {"MCOL", &ChunkParser::SurfaceColours},
         {"TRKS", &ChunkParser::Tracks},          {"GRPS", &ChunkParser::Groups},
         {"POLY", &ChunkParser::Polygons},        {"PNTS", &ChunkParser::Points},
         {"PNAM", &ChunkParser::PolygonNames},    {"PRGB", &ChunkParser::PointColours},
         {"PBRI", &ChunkParser::PointBrightness}, {"PUV2", &ChunkParser::PointSecondCoordinates},
         {"CAMS", &ChunkParser::Cameras},         {"LITS", &ChunkParser::Lights},
         {"BKGS", &ChunkParser::Backgrounds},     {"ENVI", &ChunkParser::Environment},
+        {"MCOL", &ChunkParser::SurfaceColours},
     };
     for (const auto& [name, step] : order) {
         char tag[5] = {};

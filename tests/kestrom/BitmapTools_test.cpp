@@ -186,8 +186,9 @@ TEST_F(BitmapTools, MergingTwoBitmapsMakesANewOneAtTheLargerSize) {
 }
 
 TEST_F(BitmapTools, CountsAndUnloadingFollowWhatPolygonsBackgroundsAndAnimationsShow) {
-    const int32_t fill = Make("fill", 2, 2, 1), second = Make("second", 2, 2, 2), background = Make("sky", 2, 2, 3),
-                  frame = Make("frame", 2, 2, 4), unused = Make("unused", 2, 2, 5);
+    const int32_t fill = Make("fill", 2, 2, 1), second = Make("second", 2, 2, 2),
+                  background = Make("sky", 2, 2, 3), frame = Make("frame", 2, 2, 4),
+                  unused = Make("unused", 2, 2, 5);
     const int32_t group = QOR_group_create("g");
     const int32_t a = Filled(group, fill);
     Filled(group, fill);
@@ -216,9 +217,10 @@ TEST_F(BitmapTools, CountsAndUnloadingFollowWhatPolygonsBackgroundsAndAnimations
 }
 
 TEST_F(BitmapTools, ReducingPacksSmallBitmapsIntoABigOneThatShowsTheSameTexels) {
-    const int32_t small1 = Make("brick", 4, 2, 11), small2 = Make("board", 3, 3, 22), small3 = Make("beam", 2, 2, 33);
-    const int32_t wide = Make("wide", 20, 2, 44), repeated = Make("tile", 2, 2, 55), clear = Make("glass", 2, 2, 66, 0),
-                  skipped = Make("rust", 2, 2, 77);
+    const int32_t small1 = Make("brick", 4, 2, 11), small2 = Make("board", 3, 3, 22),
+                  small3 = Make("beam", 2, 2, 33);
+    const int32_t wide = Make("wide", 20, 2, 44), repeated = Make("tile", 2, 2, 55),
+                  clear = Make("glass", 2, 2, 66, 0), skipped = Make("rust", 2, 2, 77);
     const int32_t group = QOR_group_create("g");
     const int32_t p1 = Filled(group, small1), p2 = Filled(group, small2), p3 = Filled(group, small3);
     Filled(group, wide);
@@ -289,13 +291,15 @@ TEST_F(BitmapTools, AReductionThatCannotWriteChangesNothingAndNoFileIsOverwritte
             EXPECT_EQ(bitmaps[i], QOR_polygon_get_bitmap_handle(polygons[i]));
         EXPECT_EQ(6, QOR_engine_get_number_of_loaded_bitmaps());
     };
-    EXPECT_EQ(-1, QOR_engine_reduce_number_of_bitmaps(8, 8, QFile::encodeName(Path("none")).constData(), "", "", 1));
+    EXPECT_EQ(-1, QOR_engine_reduce_number_of_bitmaps(8, 8, QFile::encodeName(Path("none")).constData(), "",
+                                                      "", 1));
     unchanged();
     // The second big bitmap's file cannot be written (a folder holds its name): the first, already
     // written, goes again.
     const QString folder = Path(QStringLiteral("blocked"));
     ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/reduced_2.bmp")));
-    EXPECT_EQ(-1, QOR_engine_reduce_number_of_bitmaps(8, 8, QFile::encodeName(folder).constData(), "", "", 0));
+    EXPECT_EQ(-1,
+              QOR_engine_reduce_number_of_bitmaps(8, 8, QFile::encodeName(folder).constData(), "", "", 0));
     EXPECT_EQ(QStringList{QStringLiteral("reduced_2.bmp")},
               QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot));
     unchanged();

@@ -126,8 +126,10 @@ TEST_F(Convert3dFormats, TheConvertedFileHoldsTheMeshItsBitmapAndItsMaterialsCol
     // One material of the mesh textured, the red one shining and glowing.
     const auto colours = SurfaceColours(Contents(file));
     ASSERT_EQ(2u, colours.size());
-    EXPECT_NE(colours.end(), std::find(colours.begin(), colours.end(), std::array<int, 7>{1, 128, 64, 0, 26, 51, 77}));
-    EXPECT_NE(colours.end(), std::find(colours.begin(), colours.end(), std::array<int, 7>{1, 0, 0, 0, 0, 0, 0}));
+    EXPECT_NE(colours.end(),
+              std::find(colours.begin(), colours.end(), std::array<int, 7>{1, 128, 64, 0, 26, 51, 77}));
+    EXPECT_NE(colours.end(),
+              std::find(colours.begin(), colours.end(), std::array<int, 7>{1, 0, 0, 0, 0, 0, 0}));
 
     ASSERT_EQ(1, QOR_engine_load_world(QFile::encodeName(file).constData(), "", "", 4));
     const int32_t mesh = QOR_group_get_using_name("StandMesh");
@@ -165,7 +167,8 @@ TEST_F(Convert3dFormats, ProgressRunsToItsTargetWhileAConversionRuns) {
         done = true;
     });
     while (!done) {
-        const std::pair<int32_t, int32_t> now(QOR_engine_get_log_window_target(), QOR_engine_get_log_window_progress());
+        const std::pair<int32_t, int32_t> now(QOR_engine_get_log_window_target(),
+                                              QOR_engine_get_log_window_progress());
         if (seen.empty() || seen.back() != now)
             seen.push_back(now);
     }

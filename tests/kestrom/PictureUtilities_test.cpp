@@ -113,7 +113,8 @@ TEST_F(PictureFiles, FailuresLeaveTheTargetsAsTheyWere) {
     ASSERT_TRUE(Write(Path("broken.jpg"), QByteArray("\xFF\xD8\xFF\xE0 cut short", 14)));
     const QByteArray missing = Name(Path("missing.bmp"));
     // Missing and broken sources.
-    EXPECT_EQ(0, QOR_utilities_resample_bitmap(missing.constData(), Name(Path("target.jpg")).constData(), 4, 4));
+    EXPECT_EQ(0,
+              QOR_utilities_resample_bitmap(missing.constData(), Name(Path("target.jpg")).constData(), 4, 4));
     EXPECT_EQ(0, QOR_utilities_resample_bitmap(Name(Path("broken.jpg")).constData(),
                                                Name(Path("target.bmp")).constData(), 4, 4));
     EXPECT_NE(std::string::npos, Last().find("JPEG"));
@@ -153,9 +154,11 @@ TEST_F(PictureFiles, AReadOnlyDiskKeepsItsFilesThroughEveryWriter) {
     ASSERT_NE(0, bitmap);
     EXPECT_EQ(0, QOR_bitmap_save(bitmap, Name(target).constData()));
     EXPECT_EQ(0, QOR_utilities_save_bitmap(bitmap, Name(bmp).constData()));
-    EXPECT_EQ(0, QOR_utilities_resample_bitmap(Name(Path("photo.bmp")).constData(), Name(target).constData(), 5, 5));
-    EXPECT_EQ(0, QOR_utilities_cut_image(Name(Path("photo.bmp")).constData(), 1, 1,
-                                         QFile::encodeName(QDir(disk.Path()).filePath("kept.jpg")).constData(), 0));
+    EXPECT_EQ(0, QOR_utilities_resample_bitmap(Name(Path("photo.bmp")).constData(), Name(target).constData(),
+                                               5, 5));
+    EXPECT_EQ(
+        0, QOR_utilities_cut_image(Name(Path("photo.bmp")).constData(), 1, 1,
+                                   QFile::encodeName(QDir(disk.Path()).filePath("kept.jpg")).constData(), 0));
     EXPECT_EQ(old, Contents(target));
     EXPECT_EQ(old, Contents(bmp));
     EXPECT_EQ(0, mount(nullptr, path.constData(), nullptr, MS_REMOUNT, nullptr));
@@ -213,8 +216,8 @@ TEST(ColourUtilities, SixteenBitColoursSpreadOverEightBitsAndTheSystemIsNeverWin
         uint16_t rgb16;
         std::array<int, 3> rgb;
     };
-    const Case cases[] = {{0xFFFF, {255, 255, 255}}, {0x0000, {0, 0, 0}},       {0xF800, {255, 0, 0}},
-                          {0x07E0, {0, 255, 0}},     {0x001F, {0, 0, 255}},     {0x8410, {132, 130, 132}},
+    const Case cases[] = {{0xFFFF, {255, 255, 255}}, {0x0000, {0, 0, 0}},   {0xF800, {255, 0, 0}},
+                          {0x07E0, {0, 255, 0}},     {0x001F, {0, 0, 255}}, {0x8410, {132, 130, 132}},
                           {0x0821, {8, 4, 8}}};
     for (const Case& c : cases) {
         uint8_t r = 1, g = 1, b = 1;
@@ -279,7 +282,9 @@ TEST_F(WindowUtilities, PastingABitmapFillsTheWindowInsideItsBorder) {
     const uint8_t* bits = nullptr;
     int32_t w = 0, h = 0, stride = 0;
     ASSERT_EQ(1, QOR_engine_get_window_image(kWindow, &bits, &w, &h, &stride));
-    const auto at = [&](int x, int y) { return reinterpret_cast<const uint32_t*>(bits + y * stride)[x] & 0xFFFFFFu; };
+    const auto at = [&](int x, int y) {
+        return reinterpret_cast<const uint32_t*>(bits + y * stride)[x] & 0xFFFFFFu;
+    };
     EXPECT_EQ(0x0AC81Eu, at(5, 5));
     EXPECT_EQ(0x0AC81Eu, at(kWidth - 6, kHeight - 6));
     EXPECT_EQ(0u, at(4, 4)); // the border keeps the black picture

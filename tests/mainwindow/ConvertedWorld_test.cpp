@@ -30,9 +30,10 @@ TEST_F(ConvertedWorld, ADirectXMeshConvertedByTheEngineOpensInTheEditor) {
     Write(Path(QStringLiteral("stand.x")), QByteArray(kMesh));
     MakePicture(QStringLiteral("wood"), QColor(120, 80, 40));
     const QString world = Path(QStringLiteral("stand.wld"));
-    ASSERT_EQ(1, QOR_utilities_convert_3d_formats(QFile::encodeName(Path(QStringLiteral("stand.x"))).constData(), "",
-                                                  QFile::encodeName(Path(QStringLiteral("art"))).constData(),
-                                                  QFile::encodeName(world).constData(), WorldSaveFlags));
+    ASSERT_EQ(1,
+              QOR_utilities_convert_3d_formats(QFile::encodeName(Path(QStringLiteral("stand.x"))).constData(),
+                                               "", QFile::encodeName(Path(QStringLiteral("art"))).constData(),
+                                               QFile::encodeName(world).constData(), WorldSaveFlags));
     // The editor's own world was not touched by the conversion.
     EXPECT_EQ(0, Group("StandMesh"));
 
