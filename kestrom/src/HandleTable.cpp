@@ -1,5 +1,7 @@
 #include "HandleTable.h"
 
+#include <algorithm>
+
 namespace kestrom {
 
 uint32_t HandleTable::Add(Kind kind, uint32_t index) {
@@ -20,6 +22,15 @@ void HandleTable::Set(uint32_t handle, Kind kind, uint32_t index) {
 void HandleTable::Remove(uint32_t handle) {
     if (handle >= base_ && handle - base_ < slots_.size())
         slots_[handle - base_] = 0;
+}
+
+void HandleTable::SkipTo(uint32_t next) {
+    if (slots_.empty()) {
+        base_ = std::max(base_, next);
+        return;
+    }
+    if (next > NextHandle())
+        slots_.resize(slots_.size() + (next - NextHandle()), 0);
 }
 
 void HandleTable::Clear(bool keepCapacity) {

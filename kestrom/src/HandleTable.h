@@ -49,6 +49,11 @@ public:
     // Forgets every entry; handles given out before stay invalid for good. Keeping the capacity
     // spares a world about to be loaded the faults of fresh memory.
     void Clear(bool keepCapacity = false);
+    // The handle the next Add or Reserve gives.
+    uint32_t NextHandle() const { return base_ + static_cast<uint32_t>(slots_.size()); }
+    // Makes the next handle at least `next`: an empty table starts there, a table with entries
+    // reserves the numbers in between (handles another table gave out meanwhile).
+    void SkipTo(uint32_t next);
     // Room for `more` handles at once, and giving back room far beyond what is used.
     void Expect(size_t more);
     void Trim();

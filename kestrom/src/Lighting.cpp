@@ -15,7 +15,7 @@ void Lighting::Prepare(World& world, const Vec3& eye, bool specular) {
     eye_ = eye;
     specular_ = specular;
     for (const Light& current : world.lights) {
-        if (!current.alive || current.disabled)
+        if (!current.alive || current.disabled || current.removed)
             continue;
         // An activated light shines with the settings of its last activation, unless it is
         // activated before every render.

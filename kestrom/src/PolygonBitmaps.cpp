@@ -71,8 +71,37 @@ bool PolygonBitmaps::Merge(World& world, uint32_t polygon, bool lightOnSecond, i
         texture.bitmap = second;
         light.bitmap = fill;
     }
-    if (!Usable(light.bitmap) || (texture.bitmap && !Usable(texture.bitmap)) || (!lightOnSecond && !second))
+    if (!lightOnSecond && !second)
         return false;
+    int16_t clearAt = -1;
+    auto pixels =
+        MergePictures(texture.bitmap, texture.colour, light.bitmap, function, f1, f2, maxBrightness, clearAt);
+    if (!pixels)
+        return false;
+    const uint32_t merged =
+        BitmapStore::Get().Add("polygon" + std::to_string(p.handle) + "_merged", clearAt, std::move(pixels));
+    if (merged == 0)
+        return false;
+    m.fillType = 1;
+    m.fill = merged;
+    m.secondBitmap = 0;
+    world.SetMaterial(p, m);
+    return true;
+}
+
+std::shared_ptr<BitmapPixels> PolygonBitmaps::MergePictures(const Bitmap* textureBitmap, uint32_t colour,
+                                                            const Bitmap* lightBitmap, int32_t function,
+                                                            double f1, double f2, int32_t maxBrightness,
+                                                            int16_t& transparent) {
+    transparent = -1;
+    if (function < kMultiply || function > kLighter || !std::isfinite(f1) || !std::isfinite(f2))
+        return nullptr;
+    Source texture, light;
+    texture.bitmap = textureBitmap;
+    texture.colour = colour;
+    light.bitmap = lightBitmap;
+    if (!Usable(light.bitmap) || (texture.bitmap && !Usable(texture.bitmap)))
+        return nullptr;
 
     const int32_t width = std::max(texture.Width(), light.Width());
     const int32_t height = std::max(texture.Height(), light.Height());
@@ -123,16 +152,8 @@ bool PolygonBitmaps::Merge(World& world, uint32_t polygon, bool lightOnSecond, i
     }
     for (size_t i = 0, k = 0; i < clear.size(); ++i)
         pixels->indices[i] = clear[i] ? static_cast<uint8_t>(clearAt) : opaque.indices[k++];
-
-    const uint32_t merged =
-        BitmapStore::Get().Add("polygon" + std::to_string(p.handle) + "_merged", clearAt, std::move(pixels));
-    if (merged == 0)
-        return false;
-    m.fillType = 1;
-    m.fill = merged;
-    m.secondBitmap = 0;
-    world.SetMaterial(p, m);
-    return true;
+    transparent = clearAt;
+    return pixels;
 }
 
 bool PolygonBitmaps::Switch(World& world, uint32_t polygon) {

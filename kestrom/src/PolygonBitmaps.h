@@ -1,10 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 namespace kestrom {
 
 class World;
+struct Bitmap;
+struct BitmapPixels;
 
 // A polygon's two bitmaps, its fill and its second bitmap (the light map), which the renderer
 // samples at the same coordinates and multiplies: switched between their places, or merged into
@@ -29,6 +32,13 @@ public:
     // place and nothing in the second. False when there is nothing to switch or the fill is an
     // animation.
     static bool Switch(World& world, uint32_t polygon);
+    // The merged picture of a texture (or, when null, the colour 0x00RRGGBB all over) and a
+    // light map, by the method above; `transparent` receives its transparent index (-1 none).
+    // Null when a picture is unusable or the function or factors are bad.
+    static std::shared_ptr<BitmapPixels> MergePictures(const Bitmap* texture, uint32_t colour,
+                                                       const Bitmap* light, int32_t function, double f1,
+                                                       double f2, int32_t maxBrightness,
+                                                       int16_t& transparent);
 };
 
 } // namespace kestrom

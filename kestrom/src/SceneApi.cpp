@@ -461,6 +461,7 @@ ENTITY_FLAG(Lit, QOR_light_get_save_flag, QOR_light_set_save_flag, saveFlag)
 namespace {
 // Takes the light's current settings as the ones the renderer lights with.
 void Activate(Light& l) {
+    l.removed = false;
     auto settings = std::make_shared<Light>(l);
     settings->activated.reset();
     l.activated = std::move(settings);

@@ -211,6 +211,7 @@ public:
     size_t MemoryBytes() const;
 
 private:
+    friend class SpareWorld; // sets a second world aside for a file conversion
     World();
     void Link(uint32_t child, uint32_t father);
     void Unlink(uint32_t child);

@@ -42,6 +42,11 @@ struct Material {
     uint8_t light[3] = {0, 0, 0};
     // Bitmaps drawn with bilinear filtering instead of the nearest texel.
     uint8_t bilinear = 0;
+    // The specular and emissive colours a DirectX material gave the surface (hasColours 1), kept
+    // and saved with it; the renderer draws neither.
+    uint8_t hasColours = 0;
+    uint8_t specularRgb[3] = {0, 0, 0};
+    uint8_t emissiveRgb[3] = {0, 0, 0};
 
     // Gives the surface its own light, or takes it off (rgb null).
     void SetLight(const uint8_t* rgb) {
@@ -150,6 +155,8 @@ struct Light {
     // The settings the renderer lights with, taken by the last activation; null until the light
     // is first activated, while it lights with its current settings.
     std::shared_ptr<const Light> activated;
+    // Taken out of the lighting (QOR_light_remove_light) until its next activation.
+    bool removed = false;
 };
 
 struct Track {

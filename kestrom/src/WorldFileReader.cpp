@@ -143,6 +143,25 @@ public:
         return r.Ok();
     }
 
+    bool SurfaceColours(ByteReader& r) {
+        const uint32_t n = r.Count(7);
+        if (r.Ok() && n != im_.materials.size())
+            return Fail("surface colours do not match the materials");
+        for (ImageMaterial& m : im_.materials) {
+            Material& x = m.material;
+            x.hasColours = r.U8();
+            for (uint8_t& c : x.specularRgb)
+                c = r.U8();
+            for (uint8_t& c : x.emissiveRgb)
+                c = r.U8();
+            if (!r.Ok())
+                break;
+            if (x.hasColours > 1)
+                return Fail("bad surface colours flag");
+        }
+        return r.Ok();
+    }
+
     bool Tracks(ByteReader& r) {
         const uint32_t n = r.Count(9);
         im_.tracks.resize(n);
@@ -655,7 +674,7 @@ bool WorldFileReader::Read(const uint8_t* data, size_t size, WorldImage& image, 
         {"PTCH", &ChunkParser::Patches},         {"PVAL", &ChunkParser::PolygonValues},
         {"GVAL", &ChunkParser::GroupValues},     {"CAMS", &ChunkParser::Cameras},
         {"LITS", &ChunkParser::Lights},          {"BKGS", &ChunkParser::Backgrounds},
-        {"ENVI", &ChunkParser::Environment},
+        {"ENVI", &ChunkParser::Environment},     {"MCOL", &ChunkParser::SurfaceColours},
     };
     for (const auto& [name, step] : order) {
         char tag[5] = {};

@@ -306,6 +306,7 @@ public:
                   Chunk(dev, "ANIM", [&](ByteSink& o) { Animations(o); }) &&
                   Chunk(dev, "MATL", [&](ByteSink& o) { Materials(o); }) &&
                   (!SurfaceLightWanted() || Chunk(dev, "MLIT", [&](ByteSink& o) { SurfaceLight(o); })) &&
+                  (!SurfaceColoursWanted() || Chunk(dev, "MCOL", [&](ByteSink& o) { SurfaceColours(o); })) &&
                   Chunk(dev, "GRPS", [&](ByteSink& o) { Groups(o); }) &&
                   Chunk(dev, "POLY", [&](ByteSink& o) { Polygons(o); }) &&
                   Chunk(dev, "PNTS", [&](ByteSink& o) { Points(o); }) &&
@@ -479,6 +480,22 @@ private:
             o.I32(m->specular);
             o.U8(m->hasLight);
             for (uint8_t c : m->light)
+                o.U8(c);
+        }
+    }
+
+    bool SurfaceColoursWanted() const {
+        return std::any_of(s_.materialValues.begin(), s_.materialValues.end(),
+                           [](const Material* m) { return m->hasColours != 0; });
+    }
+
+    void SurfaceColours(ByteSink& o) const {
+        o.U32(static_cast<uint32_t>(s_.materialValues.size()));
+        for (const Material* m : s_.materialValues) {
+            o.U8(m->hasColours);
+            for (uint8_t c : m->specularRgb)
+                o.U8(c);
+            for (uint8_t c : m->emissiveRgb)
                 o.U8(c);
         }
     }

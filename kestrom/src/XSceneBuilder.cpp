@@ -91,6 +91,13 @@ uint32_t XSceneBuilder::ImageMaterialOf(uint32_t material, const std::array<uint
         im.material.rgb[k] = colour ? (*colour)[k] : Channel(x.rgba[k]);
     im.material.fillType = 2;
     im.material.specularShining = static_cast<uint8_t>(std::lround(std::clamp(x.power, 0.0, 255.0)));
+    if (material != kNone) {
+        im.material.hasColours = 1;
+        for (size_t k = 0; k < 3; ++k) {
+            im.material.specularRgb[k] = Channel(x.specular[k]);
+            im.material.emissiveRgb[k] = Channel(x.emissive[k]);
+        }
+    }
     if (const std::string base = BaseName(x.texture); !base.empty()) {
         auto [it, added] = bitmaps_.try_emplace(base, static_cast<uint32_t>(im_.bitmaps.size()));
         if (added)

@@ -1,0 +1,126 @@
+#include "JpegCodec.h"
+
+#include "BitmapFiles.h"
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+// jpeglib.h needs FILE and size_t declared before it.
+#include <jpeglib.h>
+
+namespace kestrom {
+
+namespace {
+
+// libjpeg reports a broken stream by calling error_exit, which must not return: it jumps back
+// to the call that set `back` up, with the library's message kept.
+struct ErrorJump {
+    jpeg_error_mgr mgr;
+    std::jmp_buf back;
+    char message[JMSG_LENGTH_MAX];
+};
+
+void ErrorExit(j_common_ptr info) {
+    auto* jump = reinterpret_cast<ErrorJump*>(info->err);
+    (*info->err->format_message)(info, jump->message);
+    std::longjmp(jump->back, 1);
+}
+
+void NoWarnings(j_common_ptr, int) {}
+
+// The decoding steps, apart from any object with a destructor, so that a jump out of the library
+// skips nothing that needed cleaning up.
+bool DecodeInto(jpeg_decompress_struct& info, ErrorJump& jump, const uint8_t* data, size_t size,
+                Rgb24& picture) {
+    if (setjmp(jump.back))
+        return false;
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
+    jpeg_read_header(&info, TRUE);
+    const int64_t w = info.image_width, h = info.image_height;
+    if (w < 1 || h < 1 || w > BitmapFiles::kMaxSide || h > BitmapFiles::kMaxSide ||
+        w * h > BitmapFiles::kMaxPixels) {
+        std::snprintf(jump.message, sizeof jump.message, "picture size out of range");
+        return false;
+    }
+    info.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&info);
+    picture.width = static_cast<int32_t>(info.output_width);
+    picture.height = static_cast<int32_t>(info.output_height);
+    picture.rgb.resize(static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height) * 3);
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = picture.rgb.data() + static_cast<size_t>(info.output_scanline) * picture.width * 3;
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    return true;
+}
+
+bool EncodeInto(jpeg_compress_struct& info, ErrorJump& jump, const Rgb24& picture, int quality,
+                unsigned char** out, unsigned long* outSize) {
+    if (setjmp(jump.back))
+        return false;
+    jpeg_create_compress(&info);
+    jpeg_mem_dest(&info, out, outSize);
+    info.image_width = static_cast<JDIMENSION>(picture.width);
+    info.image_height = static_cast<JDIMENSION>(picture.height);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, std::clamp(quality, 1, 100), TRUE);
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        auto row = const_cast<JSAMPROW>(picture.rgb.data() +
+                                        static_cast<size_t>(info.next_scanline) * picture.width * 3);
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    return true;
+}
+
+} // namespace
+
+bool JpegCodec::Decode(const uint8_t* data, size_t size, Rgb24& picture, std::string& error) {
+    if (!data || size < 4) {
+        error = "not a JPEG picture";
+        return false;
+    }
+    jpeg_decompress_struct info{};
+    ErrorJump jump{};
+    info.err = jpeg_std_error(&jump.mgr);
+    jump.mgr.error_exit = ErrorExit;
+    jump.mgr.emit_message = NoWarnings;
+    const bool ok = DecodeInto(info, jump, data, size, picture);
+    jpeg_destroy_decompress(&info);
+    if (!ok) {
+        error = std::string("the JPEG picture could not be decoded: ") + jump.message;
+        picture = Rgb24{};
+    }
+    return ok;
+}
+
+bool JpegCodec::Encode(const Rgb24& picture, int quality, std::vector<uint8_t>& bytes, std::string& error) {
+    if (picture.width < 1 || picture.height < 1 ||
+        picture.rgb.size() != static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height) * 3) {
+        error = "no picture to encode";
+        return false;
+    }
+    jpeg_compress_struct info{};
+    ErrorJump jump{};
+    info.err = jpeg_std_error(&jump.mgr);
+    jump.mgr.error_exit = ErrorExit;
+    jump.mgr.emit_message = NoWarnings;
+    unsigned char* out = nullptr;
+    unsigned long outSize = 0;
+    const bool ok = EncodeInto(info, jump, picture, quality, &out, &outSize);
+    jpeg_destroy_compress(&info);
+    if (ok)
+        bytes.assign(out, out + outSize);
+    std::free(out); // jpeg_mem_dest's buffer, allocated by the library with malloc
+    if (!ok)
+        error = std::string("the JPEG picture could not be encoded: ") + jump.message;
+    return ok;
+}
+
+} // namespace kestrom

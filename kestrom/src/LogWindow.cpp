@@ -1,0 +1,10 @@
+#include "LogWindow.h"
+
+namespace kestrom {
+
+LogWindow& LogWindow::Get() {
+    static LogWindow window;
+    return window;
+}
+
+} // namespace kestrom

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+namespace kestrom {
+
+// How far the engine's running long operation (a 3D file conversion, a reduction of the
+// bitmaps) has come: its number of steps (the target) and the steps done. Another thread may
+// read both while the operation runs; they keep their last values after it ends.
+class LogWindow {
+public:
+    static LogWindow& Get();
+
+    void Begin(int32_t target) {
+        progress_.store(0);
+        target_.store(target < 0 ? 0 : target);
+    }
+    // One more step done, never past the target.
+    void Step() {
+        const int32_t t = target_.load();
+        int32_t p = progress_.load();
+        while (p < t && !progress_.compare_exchange_weak(p, p + 1)) {
+        }
+    }
+    void Finish() { progress_.store(target_.load()); }
+    int32_t Target() const { return target_.load(); }
+    int32_t Progress() const { return progress_.load(); }
+
+private:
+    LogWindow() = default;
+    std::atomic<int32_t> target_{0}, progress_{0};
+};
+
+} // namespace kestrom

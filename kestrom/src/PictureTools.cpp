@@ -1,0 +1,224 @@
+#include "PictureTools.h"
+
+#include "BitmapFiles.h"
+#include "ByteSink.h"
+#include "ColourQuantiser.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageWriter>
+#include <QSaveFile>
+#include <algorithm>
+
+namespace kestrom {
+
+namespace {
+
+constexpr int kJpegQuality = 90;
+
+bool EncodeBmp24(const Rgb24& picture, QByteArray& bytes, std::string& error) {
+    QImage image(picture.width, picture.height, QImage::Format_RGB888);
+    if (image.isNull()) {
+        error = "out of memory for the picture";
+        return false;
+    }
+    const size_t row = static_cast<size_t>(picture.width) * 3;
+    for (int y = 0; y < picture.height; ++y)
+        std::copy_n(picture.rgb.data() + static_cast<size_t>(y) * row, row, image.scanLine(y));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "bmp");
+    if (!writer.write(image)) {
+        error = "the picture could not be encoded: " + writer.errorString().toStdString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+PictureTools::Format PictureTools::FormatOf(const QString& path) {
+    const QString ext = QFileInfo(path).suffix().toLower();
+    if (ext == QLatin1String("bmp"))
+        return Format::Bmp;
+    if (ext == QLatin1String("jpg") || ext == QLatin1String("jpeg"))
+        return Format::Jpeg;
+    return Format::None;
+}
+
+bool PictureTools::SizeAllowed(int64_t width, int64_t height) {
+    return width >= 1 && height >= 1 && width <= BitmapFiles::kMaxSide && height <= BitmapFiles::kMaxSide &&
+           width * height <= BitmapFiles::kMaxPixels;
+}
+
+bool PictureTools::ReadRgb(const QString& path, Rgb24& picture, std::string& error) {
+    QFile file(path);
+    if (path.isEmpty() || !QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+        error = "cannot open " + path.toStdString();
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.constData());
+    const auto size = static_cast<size_t>(bytes.size());
+    if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF)
+        return JpegCodec::Decode(data, size, picture, error);
+    const auto pixels = BitmapFiles::Decode(data, size, error);
+    if (!pixels)
+        return false;
+    picture = ToRgb(*pixels);
+    return true;
+}
+
+Rgb24 PictureTools::ToRgb(const BitmapPixels& pixels) {
+    Rgb24 out;
+    out.width = pixels.width;
+    out.height = pixels.height;
+    out.rgb.resize(pixels.indices.size() * 3);
+    for (size_t i = 0; i < pixels.indices.size(); ++i) {
+        const uint32_t c = pixels.palette[pixels.indices[i]];
+        out.rgb[3 * i] = static_cast<uint8_t>(c >> 16);
+        out.rgb[3 * i + 1] = static_cast<uint8_t>(c >> 8);
+        out.rgb[3 * i + 2] = static_cast<uint8_t>(c);
+    }
+    return out;
+}
+
+std::shared_ptr<BitmapPixels> PictureTools::ToPalette(const Rgb24& picture) {
+    auto out = std::make_shared<BitmapPixels>();
+    const size_t n = static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height);
+    std::vector<uint32_t> words(n);
+    for (size_t i = 0; i < n; ++i)
+        words[i] = (uint32_t{picture.rgb[3 * i]} << 16) | (uint32_t{picture.rgb[3 * i + 1]} << 8) |
+                   picture.rgb[3 * i + 2];
+    ColourQuantiser::Quantise(words.data(), words.size(), *out);
+    out->width = picture.width;
+    out->height = picture.height;
+    return out;
+}
+
+std::shared_ptr<BitmapPixels> PictureTools::Resample(const BitmapPixels& pixels, int32_t width,
+                                                     int32_t height) {
+    auto out = std::make_shared<BitmapPixels>();
+    out->width = width;
+    out->height = height;
+    out->paletteSize = pixels.paletteSize;
+    out->palette = pixels.palette;
+    out->indices.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (int32_t y = 0; y < height; ++y) {
+        const auto sy =
+            static_cast<size_t>((static_cast<int64_t>(y) * 2 + 1) * pixels.height / (2 * int64_t{height}));
+        for (int32_t x = 0; x < width; ++x) {
+            const auto sx =
+                static_cast<size_t>((static_cast<int64_t>(x) * 2 + 1) * pixels.width / (2 * int64_t{width}));
+            out->indices[static_cast<size_t>(y) * width + x] = pixels.indices[sy * pixels.width + sx];
+        }
+    }
+    return out;
+}
+
+Rgb24 PictureTools::Resample(const Rgb24& picture, int32_t width, int32_t height) {
+    Rgb24 out;
+    out.width = width;
+    out.height = height;
+    out.rgb.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+    for (int32_t y = 0; y < height; ++y) {
+        const auto sy =
+            static_cast<size_t>((static_cast<int64_t>(y) * 2 + 1) * picture.height / (2 * int64_t{height}));
+        for (int32_t x = 0; x < width; ++x) {
+            const auto sx =
+                static_cast<size_t>((static_cast<int64_t>(x) * 2 + 1) * picture.width / (2 * int64_t{width}));
+            std::copy_n(picture.rgb.data() + (sy * picture.width + sx) * 3, 3,
+                        out.rgb.data() + (static_cast<size_t>(y) * width + x) * 3);
+        }
+    }
+    return out;
+}
+
+bool PictureTools::Encode(const Rgb24& picture, Format format, bool eightBit, QByteArray& bytes,
+                          std::string& error) {
+    switch (format) {
+    case Format::Bmp:
+        if (eightBit) {
+            const auto pixels = ToPalette(picture);
+            QImage image(pixels->width, pixels->height, QImage::Format_Indexed8);
+            QList<QRgb> table;
+            for (int i = 0; i < std::max<int>(pixels->paletteSize, 1); ++i)
+                table.push_back(0xFF000000u | pixels->palette[static_cast<size_t>(i)]);
+            image.setColorTable(table);
+            const size_t w = static_cast<size_t>(pixels->width);
+            for (int y = 0; y < pixels->height; ++y) {
+                uchar* row = image.scanLine(y);
+                std::copy_n(pixels->indices.data() + static_cast<size_t>(y) * w, w, row);
+                std::fill(row + w, row + image.bytesPerLine(), uchar{0});
+            }
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            QImageWriter writer(&buffer, "bmp");
+            if (!writer.write(image)) {
+                error = "the picture could not be encoded: " + writer.errorString().toStdString();
+                return false;
+            }
+            return true;
+        }
+        return EncodeBmp24(picture, bytes, error);
+    case Format::Jpeg: {
+        std::vector<uint8_t> jpeg;
+        if (!JpegCodec::Encode(picture, kJpegQuality, jpeg, error))
+            return false;
+        bytes = QByteArray(reinterpret_cast<const char*>(jpeg.data()), static_cast<qsizetype>(jpeg.size()));
+        return true;
+    }
+    case Format::None:
+        break;
+    }
+    error = "the file name must end in .bmp, .jpg or .jpeg";
+    return false;
+}
+
+bool PictureTools::WriteRgb(const Rgb24& picture, const QString& path, std::string& error) {
+    QByteArray bytes;
+    if (!Encode(picture, FormatOf(path), false, bytes, error)) {
+        error += ": " + path.toStdString();
+        return false;
+    }
+    return WriteFile(bytes, path, error);
+}
+
+bool PictureTools::WritePalette(const BitmapPixels& pixels, const QString& path, std::string& error) {
+    switch (FormatOf(path)) {
+    case Format::Bmp:
+        return BitmapFiles::WriteBmp(pixels, path, error);
+    case Format::Jpeg:
+        return WriteRgb(ToRgb(pixels), path, error);
+    case Format::None:
+        break;
+    }
+    error = "the file name must end in .bmp, .jpg or .jpeg: " + path.toStdString();
+    return false;
+}
+
+bool PictureTools::WriteFile(const QByteArray& bytes, const QString& path, std::string& error) {
+    // Every write's count and the file's error state are checked before the commit: a disk that
+    // fills up part-way would otherwise leave a cut-short file that reports success.
+    QSaveFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::WriteOnly)) {
+        error = "cannot write " + path.toStdString() + ": " + file.errorString().toStdString();
+        return false;
+    }
+    ByteSink sink(&file);
+    sink.Bytes(bytes.constData(), static_cast<size_t>(bytes.size()));
+    if (!sink.Flush() || file.error() != QFileDevice::NoError) {
+        error = "cannot write " + path.toStdString() + ": " + file.errorString().toStdString();
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        error = "cannot write " + path.toStdString() + ": " + file.errorString().toStdString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace kestrom
