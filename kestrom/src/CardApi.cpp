@@ -58,7 +58,8 @@ int32_t QOR_3D_card_use_detailed(int32_t render_mode, int32_t full_screen, int32
     if (full_screen != 0)
         return Refuse(name, "full screen " + std::to_string(full_screen) + " is not 0 or 1");
     const bool keepSize = width == 0 && height == 0;
-    if (!keepSize && (width < 1 || height < 1 || width > SurfaceRegistry::kMaxSide || height > SurfaceRegistry::kMaxSide))
+    if (!keepSize &&
+        (width < 1 || height < 1 || width > SurfaceRegistry::kMaxSide || height > SurfaceRegistry::kMaxSide))
         return Refuse(name, std::to_string(width) + " x " + std::to_string(height) +
                                 " is outside 1 to 16384 pixels a side");
     if (color_depth != 0 && color_depth != 8 && color_depth != 16 && color_depth != 24 && color_depth != 32)
@@ -82,8 +83,9 @@ int32_t QOR_3D_card_is_used(void) {
 }
 
 int32_t QOR_3D_card_set_full_screen_mode(int32_t width, int32_t height) {
-    return Refuse("3D card set full screen mode", std::to_string(width) + " x " + std::to_string(height) +
-                                                      ": the engine has no window of its own to show full screen");
+    return Refuse("3D card set full screen mode",
+                  std::to_string(width) + " x " + std::to_string(height) +
+                      ": the engine has no window of its own to show full screen");
 }
 
 int32_t QOR_3D_card_is_full_screen_mode(void) {

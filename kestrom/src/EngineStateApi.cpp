@@ -48,7 +48,8 @@ double MeasureSpeed() {
         const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < kSteps; ++i)
             x = x * seed + 1e-7;
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         volatile double sink = x;
         (void)sink;
         if (seconds > 0)
@@ -78,7 +79,8 @@ int32_t QOR_engine_set_resolution(int32_t width, int32_t height, int32_t color_d
         return Refuse("set resolution", std::to_string(width) + " x " + std::to_string(height) +
                                             " is outside 1 to 16384 pixels a side");
     if (!KnownDepth(color_depth))
-        return Refuse("set resolution", "colour depth " + std::to_string(color_depth) + " is not 8, 16, 24 or 32");
+        return Refuse("set resolution",
+                      "colour depth " + std::to_string(color_depth) + " is not 8, 16, 24 or 32");
     State().resolution[0] = width;
     State().resolution[1] = height;
     State().colourDepth = color_depth;
@@ -160,7 +162,8 @@ void QOR_engine_set_default_brightness(void) {
 }
 
 void QOR_engine_increase_brightness(void) {
-    State().brightness = std::min(State().brightness + RenderState::kBrightnessStep, RenderState::kMaxBrightness);
+    State().brightness =
+        std::min(State().brightness + RenderState::kBrightnessStep, RenderState::kMaxBrightness);
 }
 
 void QOR_engine_decrease_brightness(void) {

@@ -8,47 +8,58 @@ namespace kestrom {
 
 namespace {
 
-// The pixel holding continuous coordinate v, kept within [lo, hi] (huge values included).
-int32_t PixelWithin(double v, int32_t lo, int32_t hi) {
-    return static_cast<int32_t>(std::clamp(std::floor(v), static_cast<double>(lo), static_cast<double>(hi)));
+// floor(v) for v well within the range of int32_t.
+inline int32_t FloorOf(float v) {
+    const auto i = static_cast<int32_t>(v);
+    return i - (v < static_cast<float>(i) ? 1 : 0);
 }
 
-void DrawEdge(const PictureRows& rows, double ax, double ay, double bx, double by, uint32_t argb) {
-    if (!(std::isfinite(ax) && std::isfinite(ay) && std::isfinite(bx) && std::isfinite(by)))
+// Most edges of a big world are a few pixels long: the set-up is kept to comparisons and one
+// division, the pixels stepped along the longer axis.
+void DrawEdge(const PictureRows& rows, float ax, float ay, float bx, float by, uint32_t argb) {
+    const float top = std::min(ay, by), bottom = std::max(ay, by);
+    const auto y0 = static_cast<float>(rows.y0), y1 = static_cast<float>(rows.y1);
+    const auto right = static_cast<float>(rows.width);
+    const float left = std::min(ax, bx), far = std::max(ax, bx);
+    // Off the band or the picture (NaN included): nothing to draw.
+    if (!(bottom >= y0 && top < y1 && far >= 0 && left < right))
         return;
-    const double dx = bx - ax, dy = by - ay;
+    const float dx = bx - ax, dy = by - ay;
     auto put = [&](int32_t x, int32_t y) {
-        if (x >= 0 && x < rows.width && y >= rows.y0 && y < rows.y1)
-            rows.pixels[static_cast<size_t>(y) * rows.stride + static_cast<size_t>(x)] = argb;
+        rows.pixels[static_cast<size_t>(y) * rows.stride + static_cast<size_t>(x)] = argb;
     };
     if (std::fabs(dx) >= std::fabs(dy)) {
-        // A flat edge: one pixel a column, the columns limited to those where it is within the rows.
-        const double lo = std::min(ax, bx), hi = std::max(ax, bx);
-        double from = lo, to = hi;
-        if (dy != 0) {
-            const double xa = ax + (rows.y0 - ay) * dx / dy, xb = ax + (rows.y1 - ay) * dx / dy;
-            from = std::max(from, std::min(xa, xb) - 1);
-            to = std::min(to, std::max(xa, xb) + 1);
-        } else if (ay < rows.y0 || ay >= rows.y1) {
+        // A flat edge: a pixel a column, at the row the edge crosses the column's centre (or its
+        // end, within the end's column).
+        if (dx == 0) {
+            const int32_t x = FloorOf(ax), y = FloorOf(ay);
+            if (x >= 0 && x < rows.width && y >= rows.y0 && y < rows.y1)
+                put(x, y);
             return;
         }
-        if (from > to)
-            return;
-        const int32_t c0 = PixelWithin(from, -1, rows.width), c1 = PixelWithin(to, -1, rows.width);
-        for (int32_t c = std::max(c0, 0); c <= std::min(c1, rows.width - 1); ++c) {
-            const double x = std::clamp(c + 0.5, lo, hi);
-            const double y = dx == 0 ? ay : ay + (x - ax) * dy / dx;
-            put(c, static_cast<int32_t>(std::floor(y)));
+        const float slope = dy / dx;
+        float from = std::max(left, 0.0f), to = std::min(far, right - 0.5f);
+        if (slope != 0) {
+            // Only the columns where the edge is within the band's rows, one to spare each side.
+            const float xa = ax + (y0 - ay) / slope, xb = ax + (y1 - ay) / slope;
+            from = std::max(from, std::min(xa, xb) - 1);
+            to = std::min(to, std::max(xa, xb) + 1);
+        }
+        for (int32_t c = FloorOf(from), end = FloorOf(to); c <= end; ++c) {
+            const float x = std::clamp(static_cast<float>(c) + 0.5f, left, far);
+            const float y = ay + (x - ax) * slope;
+            if (y >= y0 && y < y1)
+                put(c, FloorOf(y));
         }
         return;
     }
-    const double lo = std::min(ay, by), hi = std::max(ay, by);
-    const int32_t r0 = PixelWithin(lo, rows.y0 - 1, rows.y1), r1 = PixelWithin(hi, rows.y0 - 1, rows.y1);
-    for (int32_t r = std::max(r0, rows.y0); r <= std::min(r1, rows.y1 - 1); ++r) {
-        const double y = std::clamp(r + 0.5, lo, hi);
-        const double x = ax + (y - ay) * dx / dy;
-        if (x >= 0 && x < rows.width)
-            put(static_cast<int32_t>(x), r);
+    const float run = dx / dy;
+    for (int32_t r = FloorOf(std::max(top, y0)), end = std::min(FloorOf(std::min(bottom, y1)), rows.y1 - 1);
+         r <= end; ++r) {
+        const float y = std::clamp(static_cast<float>(r) + 0.5f, top, bottom);
+        const float x = ax + (y - ay) * run;
+        if (x >= 0 && x < right)
+            put(FloorOf(x), r);
     }
 }
 
@@ -74,8 +85,8 @@ void Brighten(const PictureRows& rows, const std::array<uint8_t, 256>& levels) {
         uint32_t* row = rows.pixels + static_cast<size_t>(y) * rows.stride;
         for (int32_t x = 0; x < rows.width; ++x) {
             const uint32_t p = row[x];
-            row[x] = 0xFF000000u | uint32_t{levels[(p >> 16) & 0xFF]} << 16 | uint32_t{levels[(p >> 8) & 0xFF]} << 8 |
-                     levels[p & 0xFF];
+            row[x] = 0xFF000000u | uint32_t{levels[(p >> 16) & 0xFF]} << 16 |
+                     uint32_t{levels[(p >> 8) & 0xFF]} << 8 | levels[p & 0xFF];
         }
     }
 }
@@ -99,7 +110,8 @@ void ScalePicture(const QImage& from, QImage& to, int32_t block, int32_t samples
             uint32_t r = 0, g = 0, b = 0;
             for (int32_t j = 0; j < samples; ++j)
                 for (int32_t i = 0; i < samples; ++i) {
-                    const uint32_t p = src[(sy + static_cast<size_t>(j)) * srcStride + sx + static_cast<size_t>(i)];
+                    const uint32_t p =
+                        src[(sy + static_cast<size_t>(j)) * srcStride + sx + static_cast<size_t>(i)];
                     r += (p >> 16) & 0xFF;
                     g += (p >> 8) & 0xFF;
                     b += p & 0xFF;

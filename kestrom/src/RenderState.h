@@ -28,7 +28,7 @@ struct RenderState {
     bool autoPerspective = true;
     double perspectiveAccuracy = 1.0;
     int32_t farColourAccuracy = kDefaultColourAccuracy;
-    int32_t cullingDepth = 0; // 0: no far limit
+    int32_t cullingDepth = 0;                             // 0: no far limit
     int32_t minRenderingTime = 20, maxRenderingTime = 50; // milliseconds
     bool autoQuality = false;
     int32_t lowestQuality = 1;

@@ -598,7 +598,8 @@ void Renderer::BuildSlice(World& world, Frame& frame, Slice& slice, size_t from,
     slice.solid.resize(slice.solid.capacity());
     slice.glass.resize(slice.glass.capacity());
     size_t solidUsed = 0, glassUsed = 0;
-    const bool lit = lighting_.Active();
+    // Outlines alone (wire frame) show no light.
+    const bool lit = lighting_.Active() && frame.fill;
     const bool autoNormals = settings().normalsMode == 1002;
     const bool sharing = sharing_;
     // Looked up only where some point's brightness changes its light: a factor of 1 changes no
@@ -999,7 +1000,8 @@ bool Renderer::Queue(Surface& surface, const Camera& camera) {
     // pixel: either goes through the window's scaled picture, which one queued view at a time
     // may use. A supersampled side stays within the largest window.
     const int32_t block = BlockOfQuality(settings().pictureQuality);
-    const int32_t across = (surface.Width() + block - 1) / block, down = (surface.Height() + block - 1) / block;
+    const int32_t across = (surface.Width() + block - 1) / block,
+                  down = (surface.Height() + block - 1) / block;
     const int32_t samples = settings().acceleratorWanted && look.antialiasing &&
                                     std::max(across, down) * 2 <= SurfaceRegistry::kMaxSide
                                 ? 2
@@ -1026,7 +1028,7 @@ bool Renderer::Queue(Surface& surface, const Camera& camera) {
     frame.backgroundRgb = 0xFF000000u | (uint32_t{look.background[0]} << 16) |
                           (uint32_t{look.background[1]} << 8) | look.background[2];
     // The culling depth as a depth key: the inverse distance in perspective, minus it otherwise.
-    frame.zFar = look.cullingDepth <= 0         ? -FLT_MAX
+    frame.zFar = look.cullingDepth <= 0      ? -FLT_MAX
                  : frame.view->Perspective() ? static_cast<float>(1.0 / look.cullingDepth)
                                              : static_cast<float>(-look.cullingDepth);
     frame.fill = look.mode != RenderMode::WireFrame;
@@ -1037,9 +1039,9 @@ bool Renderer::Queue(Surface& surface, const Camera& camera) {
             frame.levels[static_cast<size_t>(c)] =
                 static_cast<uint8_t>(std::min(255, (c * look.brightness + 50) / 100));
     frame.fogged = ShownFog(world) > 0;
-    frame.fogRgb = frame.fogged ? (uint32_t{world.fogRgb[0]} << 16) |
-                                                (uint32_t{world.fogRgb[1]} << 8) | world.fogRgb[2]
-                                          : 0;
+    frame.fogRgb =
+        frame.fogged ? (uint32_t{world.fogRgb[0]} << 16) | (uint32_t{world.fogRgb[1]} << 8) | world.fogRgb[2]
+                     : 0;
     frame.background = 0;
     if (world.usedBackground != 0)
         for (const Background& b : world.backgrounds)
@@ -1249,6 +1251,23 @@ int32_t Renderer::Finish() {
         keptFor_ = fixedFor;
     }
     materialsQueued_ = false;
+    // The outlines' colours, by material: its fill colour (white for a material that a world
+    // closed since the queueing has lost).
+    bool outlined = false;
+    for (size_t f = 0; f < queued_; ++f)
+        outlined = outlined || frames_[f]->outlines;
+    if (outlined) {
+        uint32_t top = 0;
+        for (const uint32_t m : queuedMaterials_)
+            top = std::max(top, m + 1);
+        outlineRgb_.assign(std::max<size_t>(top, shadeOf_.size()), 0xFFFFFFFFu);
+        for (const uint32_t m : queuedMaterials_)
+            if (m < world.MaterialCount()) {
+                const Material& material = world.MaterialOf(m);
+                outlineRgb_[m] = 0xFF000000u | (uint32_t{material.rgb[0]} << 16) |
+                                 (uint32_t{material.rgb[1]} << 8) | material.rgb[2];
+            }
+    }
 
     // Raster: the bands of rows of every queued picture, more bands than threads for balance.
     struct Target {
@@ -1342,20 +1361,21 @@ int32_t Renderer::Finish() {
                     raster.Draw(*t, shades_[shadeOf_[t->shade]]);
         if (frame.outlines) {
             const PictureRows rows{target.pixels, target.stride, width, y0, y1};
+            // Over a filled picture the outline takes the inverse colour, so it shows on its own
+            // polygon.
+            const uint32_t invert = frame.fill ? 0xFFFFFFu : 0;
             auto outline = [&](const RasterTriangle& t) {
-                const uint32_t m = t.shade;
-                uint32_t rgb = 0xFFFFFFu; // a world closed since the queueing has lost its materials
-                if (m < world.MaterialCount()) {
-                    const Material& material = world.MaterialOf(m);
-                    rgb = (uint32_t{material.rgb[0]} << 16) | (uint32_t{material.rgb[1]} << 8) | material.rgb[2];
-                }
-                // Over a filled picture the outline takes the inverse colour, so it shows on its
-                // own polygon.
-                DrawOutline(rows, t, 0xFF000000u | (frame.fill ? ~rgb & 0xFFFFFFu : rgb));
+                DrawOutline(rows, t, outlineRgb_[t.shade] ^ invert);
             };
-            for (size_t s = 0; s < frame.used; ++s)
-                for (const uint32_t i : frame.slices[s].bins[static_cast<size_t>(b)])
-                    outline(frame.slices[s].solid[i]);
+            for (size_t s = 0; s < frame.used; ++s) {
+                const Slice& slice = frame.slices[s];
+                const std::vector<uint32_t>& bin = slice.bins[static_cast<size_t>(b)];
+                for (size_t j = 0, count = bin.size(); j < count; ++j) {
+                    if (j + kDrawAhead < count)
+                        __builtin_prefetch(&slice.solid[bin[j + kDrawAhead]]);
+                    outline(slice.solid[bin[j]]);
+                }
+            }
             for (const RasterTriangle* t : frame.glass)
                 if (inBand(t))
                     outline(*t);

@@ -236,6 +236,7 @@ private:
     uint64_t shadesFor_ = 1, shadesShow_ = 0, shadesBitmaps_ = 0;
     // The colour-fill and wire-frame modes draw plain shades: a change of mode finds them again.
     bool plainShades_ = false;
+    std::vector<uint32_t> outlineRgb_; // per material, when outlines are drawn
     // When the first view of the run of pictures being queued was queued, in seconds.
     double runStart_ = 0;
     std::unordered_map<RasterShade, uint32_t, ShadeHash, ShadeEqual> shadeIndex_;

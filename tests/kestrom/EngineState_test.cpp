@@ -37,17 +37,19 @@ TEST_F(EngineState, IntegerSettingsRoundTripAndRefuseValuesOutOfRange) {
         const char* logged;
     };
     const Case cases[] = {
-        {"brightness", QOR_engine_set_brightness, QOR_engine_get_brightness, 100, 170, -1, 201, "set brightness"},
-        {"far colour accuracy", QOR_engine_set_far_objects_color_accuracy, QOR_engine_get_far_objects_color_accuracy,
-         100, 30, -1, 101, "set far objects color accuracy"},
+        {"brightness", QOR_engine_set_brightness, QOR_engine_get_brightness, 100, 170, -1, 201,
+         "set brightness"},
+        {"far colour accuracy", QOR_engine_set_far_objects_color_accuracy,
+         QOR_engine_get_far_objects_color_accuracy, 100, 30, -1, 101, "set far objects color accuracy"},
         {"culling depth", QOR_engine_set_culling_depth, QOR_engine_get_culling_depth, 0, 2500, -1, -100,
          "set culling depth"},
-        {"maximum rendering time", QOR_engine_set_maximum_rendering_time, QOR_engine_get_maximum_rendering_time, 50,
-         400, 19, 60001, "set maximum rendering time"},
-        {"minimum rendering time", QOR_engine_set_minimum_rendering_time, QOR_engine_get_minimum_rendering_time, 20,
-         35, -1, 51, "set minimum rendering time"},
+        {"maximum rendering time", QOR_engine_set_maximum_rendering_time,
+         QOR_engine_get_maximum_rendering_time, 50, 400, 19, 60001, "set maximum rendering time"},
+        {"minimum rendering time", QOR_engine_set_minimum_rendering_time,
+         QOR_engine_get_minimum_rendering_time, 20, 35, -1, 51, "set minimum rendering time"},
         {"points per polygon", QOR_engine_set_max_num_of_points_per_polygon,
-         QOR_engine_get_max_num_of_points_per_polygon, 65535, 12, 2, 65536, "set max num of points per polygon"},
+         QOR_engine_get_max_num_of_points_per_polygon, 65535, 12, 2, 65536,
+         "set max num of points per polygon"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -203,8 +205,9 @@ TEST_F(EngineState, TheCardsStateIsOneStateSeenThroughBothFamilies) {
     struct Refused {
         int32_t mode, fullScreen, width, height, depth, secondary;
     };
-    for (const Refused& r : {Refused{0, 1, 800, 600, 32, 0}, Refused{3, 0, 0, 0, 0, 0}, Refused{0, 0, 800, 0, 0, 0},
-                             Refused{0, 0, 0, 0, 12, 0}, Refused{0, 0, 0, 0, 0, 1}, Refused{0, 2, 0, 0, 0, 0}}) {
+    for (const Refused& r :
+         {Refused{0, 1, 800, 600, 32, 0}, Refused{3, 0, 0, 0, 0, 0}, Refused{0, 0, 800, 0, 0, 0},
+          Refused{0, 0, 0, 0, 12, 0}, Refused{0, 0, 0, 0, 0, 1}, Refused{0, 2, 0, 0, 0, 0}}) {
         EXPECT_EQ(0, QOR_3D_card_use_detailed(r.mode, r.fullScreen, r.width, r.height, r.depth, r.secondary));
         EXPECT_EQ(0, QOR_3D_card_is_used());
     }
@@ -268,7 +271,8 @@ TEST_F(EngineState, LoadsMoveTheLogWindowToItsTarget) {
     const int32_t g = QOR_group_create("g");
     const int32_t p = QOR_polygon_create();
     QOR_polygon_set_group(p, g);
-    for (const auto& xyz : {std::array{0.0, 0.0, 0.0}, std::array{1.0, 0.0, 0.0}, std::array{0.0, 1.0, 0.0}}) {
+    for (const auto& xyz :
+         {std::array{0.0, 0.0, 0.0}, std::array{1.0, 0.0, 0.0}, std::array{0.0, 1.0, 0.0}}) {
         const double rec[6] = {xyz[0], xyz[1], xyz[2], 0, 0, 100};
         QOR_polygon_add_point(p, rec);
     }
@@ -299,12 +303,18 @@ TEST(QualityControl, AFrameOutsideTheBandMovesTheQualityOneStep) {
         int32_t after;
     };
     const Case cases[] = {
-        {4, 60, 3}, {3, 60, 2}, {2, 60, 2},         // down, not below the lowest allowed
-        {1111111111, 60, 3},                       // best counts as 4
-        {2, 10, 3}, {3, 10, 4}, {4, 10, 4},         // up, not above full quality
-        {1111111111, 10, 1111111111}, {3, 30, 3},  // inside the band: kept
+        {4, 60, 3},
+        {3, 60, 2},
+        {2, 60, 2},          // down, not below the lowest allowed
+        {1111111111, 60, 3}, // best counts as 4
+        {2, 10, 3},
+        {3, 10, 4},
+        {4, 10, 4}, // up, not above full quality
+        {1111111111, 10, 1111111111},
+        {3, 30, 3}, // inside the band: kept
         {1, 30, 1},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(c.after, kestrom::QualityAfterFrame(c.quality, c.ms, band)) << c.quality << " after " << c.ms;
+        EXPECT_EQ(c.after, kestrom::QualityAfterFrame(c.quality, c.ms, band))
+            << c.quality << " after " << c.ms;
 }

@@ -154,7 +154,7 @@ TEST_F(RenderModes, HiddenFogKeepsItsSettingsAndLeavesThePicture) {
 
 TEST_F(RenderModes, CullingDepthDropsWhatLiesBeyondIt) {
     const int32_t g = QOR_group_create("g");
-    Square(g, 5, 2, 0, 1, 200, 0, 0);    // near, left: pixels 13 to 25
+    Square(g, 5, 2, 0, 1, 200, 0, 0);     // near, left: pixels 13 to 25
     Square(g, 50, -20, 0, 10, 0, 200, 0); // far, right: pixels 38 to 51
     const auto sides = [&] {
         Render();
