@@ -163,6 +163,53 @@ BENCHMARK(BM_FourViewports)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// The textured world's four viewports (as BM_FourViewports/.../1/...) drawn in another way: the
+// second argument 0 textured (normal), 1 colour fill, 2 wire frame, 3 textured with 2 x 2
+// supersampled antialiasing; the third is the number of render threads.
+void BM_FourViewportsInMode(benchmark::State& state) {
+    BuildWorld(static_cast<int32_t>(state.range(0)), true);
+    const int32_t before = QOR_engine_get_number_of_render_threads();
+    QOR_engine_set_number_of_render_threads(static_cast<int32_t>(state.range(2)));
+    switch (state.range(1)) {
+    case 1:
+        QOR_engine_set_color_fill_rendering_mode();
+        break;
+    case 2:
+        QOR_engine_set_wire_frame_rendering_mode();
+        break;
+    case 3:
+        QOR_engine_use_3D_accelerator_card(1);
+        QOR_3D_card_set_antialiasing(1);
+        break;
+    default:
+        break;
+    }
+    for (int64_t w = 1; w <= 4; ++w)
+        QOR_engine_set_window_size(w, 640, 480);
+    QOR_engine_render_on_dc(1, g_views[0]);
+    auto processSeconds = [] {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+    };
+    const double start = processSeconds();
+    for (auto _ : state) {
+        for (int64_t w = 1; w <= 4; ++w)
+            benchmark::DoNotOptimize(QOR_engine_queue_render_on_dc(w, g_views[w - 1]));
+        QOR_engine_finish_renders();
+    }
+    state.counters["process_ms"] =
+        benchmark::Counter((processSeconds() - start) * 1e3 / static_cast<double>(state.iterations()));
+    QOR_engine_set_normal_rendering_mode();
+    QOR_3D_card_set_antialiasing(0);
+    QOR_engine_use_3D_accelerator_card(0);
+    QOR_engine_set_number_of_render_threads(before);
+}
+BENCHMARK(BM_FourViewportsInMode)
+    ->ArgsProduct({{100000, 1000000}, {0, 1, 2, 3}, {8}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 // One 1920 x 1080 picture with a given number of render threads; the third argument 1 textures
 // the world.
 void BM_FullHd(benchmark::State& state) {

@@ -14,3 +14,4 @@
 #include "engine/QorBitmap.h"
 #include "engine/QorAnimation.h"
 #include "engine/QorUtilities.h"
+#include "engine/QorCard.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RenderState.h"
+
 #include <cstdint>
 
 namespace kestrom {
@@ -9,10 +11,11 @@ struct EngineSettings {
     int32_t speakerMode = 1;
     int32_t autoCorrectMode = 1;
     bool logWindowHidden = false;
-    int32_t pictureQuality = 1;
+    int32_t pictureQuality = RenderState::kFullQuality;
     int32_t normalsMode = 1001;
-    // Kept for the editor's toggle only: the renderer is software whatever it says.
+    // The 3D card in use: the renderer applies the card's settings (antialiasing) while it is.
     bool acceleratorWanted = false;
+    RenderState render;
 };
 
 EngineSettings& settings();

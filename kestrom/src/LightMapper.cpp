@@ -3,6 +3,7 @@
 #include "BitmapStore.h"
 #include "ColourQuantiser.h"
 #include "Lighting.h"
+#include "LogWindow.h"
 #include "PickTree.h"
 #include "ThreadPool.h"
 #include "World.h"
@@ -431,6 +432,7 @@ int32_t LightMapper::Create(World& world, const std::vector<uint32_t>& polygons,
     };
 
     int32_t made = 0;
+    LogWindow::Get().Begin(static_cast<int32_t>(std::min<size_t>(polygons.size(), INT32_MAX)));
     std::vector<Job> jobs;
     std::vector<uint8_t> planned;
     for (size_t first = 0; first < polygons.size(); first += kBatchPolygons) {
@@ -463,9 +465,11 @@ int32_t LightMapper::Create(World& world, const std::vector<uint32_t>& polygons,
             for (size_t k = from; k < to; ++k)
                 if (planned[k])
                     made += Apply(world, jobs[k], uses) ? 1 : 0;
+            LogWindow::Get().Advance(static_cast<int32_t>(to - from));
             from = to;
         }
     }
+    LogWindow::Get().Finish();
     return made;
 }
 

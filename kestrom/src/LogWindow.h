@@ -1,12 +1,13 @@
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 
 namespace kestrom {
 
-// How far the engine's running long operation (a 3D file conversion, a reduction of the
-// bitmaps) has come: its number of steps (the target) and the steps done. Another thread may
+// How far the engine's running long operation (loading or adding a world, baking light maps, a 3D
+// file conversion, a reduction of the bitmaps) has come: its number of steps (the target) and the steps done. Another thread may
 // read both while the operation runs; they keep their last values after it ends.
 class LogWindow {
 public:
@@ -23,6 +24,14 @@ public:
         while (p < t && !progress_.compare_exchange_weak(p, p + 1)) {
         }
     }
+    // Several steps done at once, never past the target.
+    void Advance(int32_t steps) {
+        const int32_t t = target_.load();
+        int32_t p = progress_.load();
+        while (p < t && !progress_.compare_exchange_weak(p, p + std::min(steps, t - p))) {
+        }
+    }
+    // The operation ended, whether or not it succeeded: its progress reaches its target.
     void Finish() { progress_.store(target_.load()); }
     int32_t Target() const { return target_.load(); }
     int32_t Progress() const { return progress_.load(); }

@@ -1,5 +1,6 @@
 // The "polygon" and "point" families over the world store.
 #include "BitmapStore.h"
+#include "EngineSettings.h"
 #include "LightMapper.h"
 #include "PatchStore.h"
 #include "PolygonBitmaps.h"
@@ -88,7 +89,8 @@ int32_t QOR_polygon_is_polygon(int32_t handle, const char*) {
 
 int32_t QOR_polygon_add_point(int32_t polygon, const double* record) {
     const uint32_t p = W().PolygonIndex(polygon);
-    if (p == kNone || !record)
+    if (p == kNone || !record ||
+        W().polygons[p].count >= static_cast<uint32_t>(settings().render.maxPointsPerPolygon))
         return 0;
     return static_cast<int32_t>(W().AddPoint(p, record));
 }

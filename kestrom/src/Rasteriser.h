@@ -70,6 +70,7 @@ struct alignas(64) RasterTriangle {
     RasterTriangle() {}
     RasterVertex v[3];
     uint32_t shade;
+    uint8_t edges; // bit k: the edge from corner k to the next is an edge of the polygon's outline
 };
 static_assert(sizeof(RasterTriangle) == 128);
 

@@ -3,7 +3,9 @@
 #include "EngineSettings.h"
 #include "FogShare.h"
 #include "PatchStore.h"
+#include "PictureEffects.h"
 #include "Surface.h"
+#include "SurfaceRegistry.h"
 #include "ViewTransform.h"
 #include "World.h"
 
@@ -107,6 +109,11 @@ const bool kWideLanes = [] {
     list.resize(std::max<size_t>(1024, list.size() * 2));
 }
 
+// The fog intensity the pictures show: none while the fog is hidden.
+double ShownFog(const World& world) {
+    return settings().render.fogShown && world.fogIntensity > 0 ? world.fogIntensity : 0;
+}
+
 double Now() {
     static const auto start = std::chrono::steady_clock::now();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -171,6 +178,11 @@ RasterShade Renderer::ResolveShade(const World& world, uint32_t material, Pictur
     const Material& m = world.MaterialOf(material);
     RasterShade s;
     s.rgb = (uint32_t{m.rgb[0]} << 16) | (uint32_t{m.rgb[1]} << 8) | m.rgb[2];
+    if (plainShades_) {
+        s.blend = KnownGlass(m.translucent) ? m.translucent : 0;
+        s.Lay();
+        return s;
+    }
     uint32_t bitmap = m.fillType == 1 ? m.fill : 0;
     if (m.fillType == 0 && m.fill != 0) {
         PaletteImage unused;
@@ -511,7 +523,7 @@ void Renderer::StoreShared(SharedVertex& v, float fog, double d, double nearD, d
 void Renderer::ShareChunk(const World& world, const ViewTransform& view, size_t k) {
     const bool seesEye = lighting_.SeesEye();
     const size_t glints = keptGlints_;
-    const double fogDensity = world.fogIntensity > 0 ? world.fogIntensity : 0;
+    const double fogDensity = ShownFog(world);
     const double nearD = view.Near();
     const auto [chunk, positions, out, eyeFree, glintsOf, stale] = ChunkOf(k);
     uint32_t e = chunk.begin;
@@ -571,7 +583,7 @@ void Renderer::ShareChunk(const World& world, const ViewTransform& view, size_t 
 
 __attribute__((target("avx2"))) uint32_t Renderer::ShareQuads(const World& world, const ViewTransform& view,
                                                               size_t k, uint32_t e) {
-    const double fogDensity = world.fogIntensity > 0 ? world.fogIntensity : 0;
+    const double fogDensity = ShownFog(world);
     const double nearD = view.Near();
     const size_t glints = keptGlints_;
     const auto [chunk, positions, out, eyeFree, glintsOf, stale] = ChunkOf(k);
@@ -615,13 +627,14 @@ void Renderer::BuildSlice(World& world, Frame& frame, Slice& slice, size_t from,
     slice.solid.resize(slice.solid.capacity());
     slice.glass.resize(slice.glass.capacity());
     size_t solidUsed = 0, glassUsed = 0;
-    const bool lit = lighting_.Active();
+    // Outlines alone (wire frame) show no light.
+    const bool lit = lighting_.Active() && frame.fill;
     const bool autoNormals = settings().normalsMode == 1002;
     const bool sharing = sharing_;
     // Looked up only where some point's brightness changes its light: a factor of 1 changes no
     // light.
     const bool brightnessSet = world.pointBrightness.AnyDims();
-    const double fogDensity = world.fogIntensity > 0 ? world.fogIntensity : 0;
+    const double fogDensity = ShownFog(world);
     const Vec3 eye = view.Eye();
     const double nearD = view.Near();
     const bool perspective = view.Perspective();
@@ -632,11 +645,13 @@ void Renderer::BuildSlice(World& world, Frame& frame, Slice& slice, size_t from,
     // Inlined (as is the shared light below): it runs for every triangle.
     RasterTriangle* const none = nullptr;
     uint32_t polygonShade = 0; // the shade key of the polygon being cut
-    auto add = [&](const Polygon& pol, bool glass, const float x[3], const float y[3], const float z[3])
-        __attribute__((always_inline)) {
+    const float zFar = frame.zFar;
+    auto add = [&](const Polygon& pol, bool glass, const float x[3], const float y[3], const float z[3],
+                   uint8_t edges) __attribute__((always_inline)) {
         const float minX = std::min({x[0], x[1], x[2]}), maxX = std::max({x[0], x[1], x[2]});
         const float minY = std::min({y[0], y[1], y[2]}), maxY = std::max({y[0], y[1], y[2]});
-        if (maxX < 0 || minX > width || maxY < 0 || minY > height || !(minY <= maxY))
+        const float nearest = std::max({z[0], z[1], z[2]});
+        if (maxX < 0 || minX > width || maxY < 0 || minY > height || !(minY <= maxY) || nearest < zFar)
             return none;
         // The rows whose centres the triangle may hold within the picture, found as the
         // rasteriser finds them. A triangle that holds none draws nothing (worlds finer than the
@@ -660,10 +675,10 @@ void Renderer::BuildSlice(World& world, Frame& frame, Slice& slice, size_t from,
             __builtin_prefetch(reinterpret_cast<const void*>(ahead + 64), 1);
         }
         t.shade = polygonShade;
+        t.edges = edges;
         if (glass)
             return &t;
         const auto index = static_cast<uint32_t>(used - 1);
-        const float nearest = std::max({z[0], z[1], z[2]});
         for (int32_t b = frame.bandOfRow[static_cast<size_t>(rowA)],
                      last = frame.bandOfRow[static_cast<size_t>(rowB - 1)];
              b <= last; ++b) {
@@ -740,7 +755,7 @@ void Renderer::BuildSlice(World& world, Frame& frame, Slice& slice, size_t from,
                 const float x[3] = {corner[0]->sx, corner[1]->sx, corner[2]->sx};
                 const float y[3] = {corner[0]->sy, corner[1]->sy, corner[2]->sy};
                 const float z[3] = {corner[0]->z, corner[1]->z, corner[2]->z};
-                RasterTriangle* t = add(pol, glass, x, y, z);
+                RasterTriangle* t = add(pol, glass, x, y, z, 7);
                 if (!t)
                     continue;
                 for (uint32_t c = 0; c < 3; ++c) {
@@ -858,13 +873,23 @@ void Renderer::BuildSlice(World& world, Frame& frame, Slice& slice, size_t from,
         for (size_t i = 0; i + 2 < slice.corners.size(); i += 3) {
             const RasterVertex* corner[3];
             float x[3], y[3], z[3];
+            uint32_t at[3];
             for (int c = 0; c < 3; ++c) {
-                corner[c] = &slice.screen[slice.corners[i + static_cast<size_t>(c)]];
+                at[c] = slice.corners[i + static_cast<size_t>(c)];
+                corner[c] = &slice.screen[at[c]];
                 x[c] = corner[c]->x;
                 y[c] = corner[c]->y;
                 z[c] = corner[c]->z;
             }
-            if (RasterTriangle* t = add(pol, glass, x, y, z))
+            // An edge between neighbouring corners of the cut polygon is on its outline; the
+            // others cut it into triangles.
+            uint8_t edges = 0;
+            for (int c = 0; c < 3; ++c) {
+                const uint32_t a = at[c], b = at[(c + 1) % 3];
+                if ((a + 1) % count == b || (b + 1) % count == a)
+                    edges |= static_cast<uint8_t>(1u << c);
+            }
+            if (RasterTriangle* t = add(pol, glass, x, y, z, edges))
                 for (int c = 0; c < 3; ++c)
                     t->v[c] = *corner[c];
         }
@@ -970,7 +995,7 @@ void Renderer::DrawBackground(const Frame& frame, uint32_t* pixels, int32_t w, s
         if (!sky.indices) {
             for (int32_t x = 0; x < w; ++x)
                 if (zrow[x] == -FLT_MAX)
-                    row[x] = 0xFF000000u;
+                    row[x] = frame.backgroundRgb;
             continue;
         }
         // Each pixel takes the direction of its own view ray, so a rolled or tilted camera sees
@@ -1016,15 +1041,53 @@ bool Renderer::Queue(Surface& surface, const Camera& camera) {
     if (queued_ > 0 && QueuedBytes() > kQueuedBytes)
         Finish();
     World& world = World::Get();
+    const RenderState& look = settings().render;
+    // A lower picture quality draws the window in blocks, antialiasing in four samples a
+    // pixel: either goes through the window's scaled picture, which one queued view at a time
+    // may use. A supersampled side stays within the largest window.
+    const int32_t block = BlockOfQuality(settings().pictureQuality);
+    const int32_t across = (surface.Width() + block - 1) / block,
+                  down = (surface.Height() + block - 1) / block;
+    const int32_t samples = settings().acceleratorWanted && look.antialiasing &&
+                                    std::max(across, down) * 2 <= SurfaceRegistry::kMaxSide
+                                ? 2
+                                : 1;
+    Surface* target = &surface;
+    if (block != 1 || samples != 1) {
+        for (size_t f = 0; f < queued_; ++f)
+            if (frames_[f]->output == &surface) {
+                Finish();
+                break;
+            }
+        target = &surface.Scaled(across * samples, down * samples);
+    }
+    if (queued_ == 0)
+        runStart_ = Now();
     if (queued_ == frames_.size())
         frames_.push_back(std::make_unique<Frame>());
     Frame& frame = *frames_[queued_];
-    frame.surface = &surface;
-    frame.view.emplace(camera, surface.Width(), surface.Height());
-    frame.fogged = world.fogIntensity > 0;
-    frame.fogRgb = world.fogIntensity > 0 ? (uint32_t{world.fogRgb[0]} << 16) |
-                                                (uint32_t{world.fogRgb[1]} << 8) | world.fogRgb[2]
-                                          : 0;
+    frame.surface = target;
+    frame.output = target == &surface ? nullptr : &surface;
+    frame.block = block;
+    frame.samples = samples;
+    frame.view.emplace(camera, target->Width(), target->Height());
+    frame.backgroundRgb = 0xFF000000u | (uint32_t{look.background[0]} << 16) |
+                          (uint32_t{look.background[1]} << 8) | look.background[2];
+    // The culling depth as a depth key: the inverse distance in perspective, minus it otherwise.
+    frame.zFar = look.cullingDepth <= 0      ? -FLT_MAX
+                 : frame.view->Perspective() ? static_cast<float>(1.0 / look.cullingDepth)
+                                             : static_cast<float>(-look.cullingDepth);
+    frame.fill = look.mode != RenderMode::WireFrame;
+    frame.outlines = look.outlines || look.mode == RenderMode::WireFrame;
+    frame.brighten = look.brightness != RenderState::kDefaultBrightness;
+    if (frame.brighten)
+        for (int32_t c = 0; c < 256; ++c)
+            frame.levels[static_cast<size_t>(c)] =
+                static_cast<uint8_t>(std::min(255, (c * look.brightness + 50) / 100));
+    frame.fogged = ShownFog(world) > 0;
+    frame.fogRgb =
+        frame.fogged ? (uint32_t{world.fogRgb[0]} << 16) | (uint32_t{world.fogRgb[1]} << 8) | world.fogRgb[2]
+                     : 0;
     frame.background = 0;
     if (world.usedBackground != 0)
         for (const Background& b : world.backgrounds)
@@ -1082,7 +1145,7 @@ bool Renderer::Queue(Surface& surface, const Camera& camera) {
     // Geometry: slices of the polygon list, several per thread so that uneven slices, and a
     // thread that the machine's other work holds up, even out.
     const int32_t threads = EnginePool().Size();
-    const int32_t height = surface.Height();
+    const int32_t height = target->Height();
     // The last slices get smaller (NextPiece), so the threads end the run close together.
     const size_t n = drawable_.size();
     const size_t even = std::max<size_t>(1, std::min<size_t>(threads * 8, n / 256 + 1));
@@ -1151,9 +1214,12 @@ int32_t Renderer::Finish() {
     pictures_.Clear();
     // The shades are found on this thread before the bands are drawn, 10 ns and more a
     // material: those that cannot have changed are passed over.
-    if (shadesShow_ != world.ShowVersion() || shadesBitmaps_ != TextureSource::BitmapChanges()) {
+    const bool plain = settings().render.mode != RenderMode::Normal;
+    if (shadesShow_ != world.ShowVersion() || shadesBitmaps_ != TextureSource::BitmapChanges() ||
+        plainShades_ != plain) {
         shadesShow_ = world.ShowVersion();
         shadesBitmaps_ = TextureSource::BitmapChanges();
+        plainShades_ = plain;
         ++shadesFor_;
     }
     const uint64_t fixedFor = shadesFor_;
@@ -1247,6 +1313,30 @@ int32_t Renderer::Finish() {
         keptFor_ = fixedFor;
     }
     materialsQueued_ = false;
+    // The outlines' colours, by material: its fill colour (white for a material that a world
+    // closed since the queueing has lost).
+    bool outlined = false;
+    for (size_t f = 0; f < queued_; ++f)
+        outlined = outlined || frames_[f]->outlines;
+    if (outlined) {
+        uint32_t top = 0;
+        for (const uint32_t m : queuedMaterials_)
+            top = std::max(top, m + 1);
+        outlineRgb_.assign(std::max<size_t>(top, shadeOf_.size()), 0xFFFFFFFFu);
+        for (const uint32_t m : queuedMaterials_)
+            if (m < world.MaterialCount()) {
+                const Material& material = world.MaterialOf(m);
+                outlineRgb_[m] = 0xFF000000u | (uint32_t{material.rgb[0]} << 16) |
+                                 (uint32_t{material.rgb[1]} << 8) | material.rgb[2];
+            }
+        // A 2D animation's view directions outline in their material's colour.
+        directionOutlineRgb_.assign(directionKeys_, 0xFFFFFFFFu);
+        for (const uint32_t m : queuedMaterials_)
+            if (m < directionBase_.size() && directionBase_[m] != kNone && m < outlineRgb_.size())
+                for (uint32_t d = 0; d < TextureSource::kAnimationDirections; ++d)
+                    if (directionBase_[m] + d < directionOutlineRgb_.size())
+                        directionOutlineRgb_[directionBase_[m] + d] = outlineRgb_[m];
+    }
 
     // Raster: the bands of rows of every queued picture, more bands than threads for balance.
     struct Target {
@@ -1303,7 +1393,7 @@ int32_t Renderer::Finish() {
                 __builtin_prefetch(target.pixels + static_cast<size_t>(y) * target.stride + x, 1);
         Rasteriser raster(target.pixels, width, target.stride, target.depth, y0, y1, frame.fogRgb,
                           frame.fogged);
-        for (size_t s = 0; s < frame.used; ++s) {
+        for (size_t s = 0; s < (frame.fill ? frame.used : 0); ++s) {
             const Slice& slice = frame.slices[s];
             const std::vector<uint32_t>& bin = slice.bins[static_cast<size_t>(b)];
             const std::vector<RasterReach>& reach = slice.reach[static_cast<size_t>(b)];
@@ -1330,11 +1420,60 @@ int32_t Renderer::Finish() {
         // blends over it.
         DrawBackground(frame, target.pixels, width, target.stride, target.depth, y0, y1);
         const float top = static_cast<float>(y0) - 1.0f, bottom = static_cast<float>(y1) + 1.0f;
-        for (const RasterTriangle* t : frame.glass)
-            if (std::max({t->v[0].y, t->v[1].y, t->v[2].y}) >= top &&
-                std::min({t->v[0].y, t->v[1].y, t->v[2].y}) <= bottom)
-                raster.Draw(*t, ShadeOfKey(t->shade));
+        auto inBand = [&](const RasterTriangle* t) {
+            return std::max({t->v[0].y, t->v[1].y, t->v[2].y}) >= top &&
+                   std::min({t->v[0].y, t->v[1].y, t->v[2].y}) <= bottom;
+        };
+        if (frame.fill)
+            for (const RasterTriangle* t : frame.glass)
+                if (inBand(t))
+                    raster.Draw(*t, ShadeOfKey(t->shade));
+        if (frame.outlines) {
+            const PictureRows rows{target.pixels, target.stride, width, y0, y1};
+            // Over a filled picture the outline takes the inverse colour, so it shows on its own
+            // polygon.
+            const uint32_t invert = frame.fill ? 0xFFFFFFu : 0;
+            auto outline = [&](const RasterTriangle& t) { DrawOutline(rows, t, OutlineOfKey(t.shade) ^ invert); };
+            for (size_t s = 0; s < frame.used; ++s) {
+                const Slice& slice = frame.slices[s];
+                const std::vector<uint32_t>& bin = slice.bins[static_cast<size_t>(b)];
+                for (size_t j = 0, count = bin.size(); j < count; ++j) {
+                    if (j + kDrawAhead < count)
+                        __builtin_prefetch(&slice.solid[bin[j + kDrawAhead]]);
+                    outline(slice.solid[bin[j]]);
+                }
+            }
+            for (const RasterTriangle* t : frame.glass)
+                if (inBand(t))
+                    outline(*t);
+        }
+        if (frame.brighten)
+            Brighten(PictureRows{target.pixels, target.stride, width, y0, y1}, frame.levels);
     });
+    // Pictures drawn in blocks or supersampled go to their windows' own pixels.
+    for (size_t f = 0; f < queued_; ++f) {
+        const Frame& frame = *frames_[f];
+        if (!frame.output)
+            continue;
+        const QImage& from = frame.surface->Picture();
+        QImage& to = frame.output->Picture();
+        constexpr int32_t kRowsATask = 32;
+        EnginePool().ParallelFor((to.height() + kRowsATask - 1) / kRowsATask, [&](int32_t task) {
+            ScalePicture(from, to, frame.block, frame.samples, task * kRowsATask,
+                         std::min(to.height(), (task + 1) * kRowsATask));
+        });
+    }
+    const double ms = (Now() - runStart_) * 1000;
+    RenderState& look = settings().render;
+    if (look.showFps) {
+        const auto rate = static_cast<int32_t>(std::min(1e6, 1000 / std::max(ms, 1e-3)));
+        for (size_t f = 0; f < queued_; ++f) {
+            const Frame& frame = *frames_[f];
+            DrawRate(frame.output ? frame.output->Picture() : frame.surface->Picture(), rate);
+        }
+    }
+    if (look.autoQuality)
+        settings().pictureQuality = QualityAfterFrame(settings().pictureQuality, ms, look);
     const auto drawn = static_cast<int32_t>(queued_);
     queued_ = 0;
     return drawn;

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <atomic>
+#include <cfloat>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -94,6 +95,17 @@ private:
         int32_t binnedRoom = 0;
         std::vector<const RasterTriangle*> glass; // far to near
         PaletteImage sky;
+        // The engine-wide look, read when the view is queued.
+        uint32_t backgroundRgb = 0xFF000000u; // where neither a polygon nor the sky is
+        float zFar = -FLT_MAX; // depth key beyond the culling depth: triangles wholly past it are dropped
+        bool fill = true;      // polygons filled (not in wire-frame mode)
+        bool outlines = false; // polygon outlines drawn over the picture
+        bool brighten = false; // brightness other than the default, applied through `levels`
+        std::array<uint8_t, 256> levels{};
+        // When drawn at another size (`surface` is then the window's scaled picture): the window's
+        // own surface, and its pixels' block side and samples a side.
+        Surface* output = nullptr;
+        int32_t block = 1, samples = 1;
     };
 
     // A position of a group as one view sees it, shared by the points there: they have the same
@@ -247,6 +259,15 @@ private:
     std::vector<uint32_t> directionShadeOf_;
     std::vector<AnimatedShade> shadeFrames_;
     uint64_t shadesFor_ = 1, shadesShow_ = 0, shadesBitmaps_ = 0;
+    // The colour-fill and wire-frame modes draw plain shades: a change of mode finds them again.
+    bool plainShades_ = false;
+    std::vector<uint32_t> outlineRgb_;          // per material, when outlines are drawn
+    std::vector<uint32_t> directionOutlineRgb_; // per view-direction key, likewise
+    uint32_t OutlineOfKey(uint32_t key) const {
+        return (key & kDirectionKey) != 0 ? directionOutlineRgb_[key & ~kDirectionKey] : outlineRgb_[key];
+    }
+    // When the first view of the run of pictures being queued was queued, in seconds.
+    double runStart_ = 0;
     std::unordered_map<RasterShade, uint32_t, ShadeHash, ShadeEqual> shadeIndex_;
     std::vector<uint8_t> shadeWanted_;
     std::vector<uint32_t> queuedMaterials_;

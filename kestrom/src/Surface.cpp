@@ -21,4 +21,12 @@ void Surface::Resize(int32_t width, int32_t height) {
     depth_.assign(static_cast<size_t>(width) * static_cast<size_t>(height) + kDepthSpare, 0.0f);
 }
 
+Surface& Surface::Scaled(int32_t width, int32_t height) {
+    if (!scaled_)
+        scaled_ = std::make_unique<Surface>(window_, 0, width, height);
+    else
+        scaled_->Resize(width, height);
+    return *scaled_;
+}
+
 } // namespace kestrom

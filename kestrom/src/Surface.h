@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace kestrom {
@@ -26,6 +27,9 @@ public:
     // reused from frame to frame.
     float* Depth() { return depth_.data(); }
     static constexpr size_t kDepthSpare = 8;
+    // A picture of another size that the renderer draws this window's views into first, when
+    // they are drawn in blocks or supersampled; made, or resized, on demand and kept for reuse.
+    Surface& Scaled(int32_t width, int32_t height);
 
 private:
     int64_t window_;
@@ -33,6 +37,7 @@ private:
     QImage dc_;
     QImage screen_;
     std::vector<float> depth_;
+    std::unique_ptr<Surface> scaled_;
 };
 
 } // namespace kestrom

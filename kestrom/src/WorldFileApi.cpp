@@ -2,6 +2,7 @@
 #include "BitmapFiles.h"
 #include "EngineLog.h"
 #include "FileNames.h"
+#include "LogWindow.h"
 #include "NameBuffer.h"
 #include "World.h"
 #include "WorldBuilder.h"
@@ -152,10 +153,14 @@ int32_t QOR_engine_load_world(const char* file, const char* world_folder, const 
     FileBytes bytes;
     WorldImage image;
     std::vector<FoundBitmap> found;
-    if (!ReadWorld(file, world_folder, bitmaps_folder, false, path, bytes, image, found))
-        return -1;
-    WorldBuilder::Build(image, found, std::string());
-    return 1;
+    // Two steps for the log window: reading and checking the file, then building the store.
+    LogWindow::Get().Begin(2);
+    const bool read = ReadWorld(file, world_folder, bitmaps_folder, false, path, bytes, image, found);
+    LogWindow::Get().Advance(1);
+    if (read)
+        WorldBuilder::Build(image, found, std::string());
+    LogWindow::Get().Finish();
+    return read ? 1 : -1;
 }
 
 int32_t QOR_engine_add_world(const char* file, const char* world_folder, const char* bitmaps_folder,
@@ -169,8 +174,13 @@ int32_t QOR_engine_add_world(const char* file, const char* world_folder, const c
     FileBytes bytes;
     WorldImage image;
     std::vector<FoundBitmap> found;
-    if (!ReadWorld(file, world_folder, bitmaps_folder, true, path, bytes, image, found))
+    LogWindow::Get().Begin(2);
+    const bool read = ReadWorld(file, world_folder, bitmaps_folder, true, path, bytes, image, found);
+    LogWindow::Get().Advance(1);
+    if (!read) {
+        LogWindow::Get().Finish();
         return 0;
+    }
     std::string holder = QFileInfo(path).completeBaseName().toLocal8Bit().toStdString();
     if (holder.empty())
         holder = "world";
@@ -178,6 +188,7 @@ int32_t QOR_engine_add_world(const char* file, const char* world_folder, const c
     const uint32_t g = WorldBuilder::Build(image, found, holder);
     if (position)
         w.Move(g, Vec3{position[0], position[1], position[2]} - w.Location(g));
+    LogWindow::Get().Finish();
     return static_cast<int32_t>(w.groups[g].handle);
 }
 

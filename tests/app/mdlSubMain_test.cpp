@@ -150,9 +150,10 @@ TEST_F(StartRoutine, SplashHandsOverToTheMainWindowAfterItsTimer) {
 
 TEST_F(StartRoutine, IdleLoopSetsPictureQualityOnlyWhileAWorldIsLoaded) {
     QOR_engine_close();
+    QOR_engine_set_picture_quality(2);
     RecordingMainWindow form1;
     EXPECT_TRUE(IdleLoopTurn(form1));
-    EXPECT_EQ(1, QOR_engine_get_picture_quality());
+    EXPECT_EQ(2, QOR_engine_get_picture_quality());
 
     form1.worldLoaded = true;
     EXPECT_TRUE(IdleLoopTurn(form1));
