@@ -1,5 +1,6 @@
 #include "Renderer.h"
 
+#include "Effects.h"
 #include "EngineSettings.h"
 #include "FogShare.h"
 #include "Surface.h"
@@ -984,6 +985,8 @@ bool Renderer::Queue(Surface& surface, const Camera& camera) {
         for (const Background& b : world.backgrounds)
             if (b.alive && b.handle == world.usedBackground)
                 frame.background = b.bitmap;
+    frame.overPrevious = Effects::Get().renderOnTop;
+    frame.effects.Prepare(world, *frame.view, !Effects::Get().eyePass, !frame.overPrevious);
 
     Gather(world);
     if (shadeWanted_.size() < world.MaterialCount())
@@ -1199,6 +1202,7 @@ int32_t Renderer::Finish() {
         frame.sky = PaletteImage{};
         if (frame.background != 0)
             TextureSource::Bitmap(frame.background, frame.sky);
+        frame.effects.ResolvePictures();
         QImage& picture = frame.surface->Picture();
         targets[f] = {reinterpret_cast<uint32_t*>(picture.bits()), // detaches here, once
                       static_cast<size_t>(picture.bytesPerLine()) / sizeof(uint32_t), frame.surface->Depth()};
@@ -1266,12 +1270,17 @@ int32_t Renderer::Finish() {
         }
         // The background goes only where no opaque polygon was drawn, before the glass that
         // blends over it.
-        DrawBackground(frame, target.pixels, width, target.stride, target.depth, y0, y1);
+        if (!frame.overPrevious)
+            DrawBackground(frame, target.pixels, width, target.stride, target.depth, y0, y1);
+        if (frame.effects.Active())
+            frame.effects.AfterOpaque(target.pixels, target.stride, target.depth, width, y0, y1);
         const float top = static_cast<float>(y0) - 1.0f, bottom = static_cast<float>(y1) + 1.0f;
         for (const RasterTriangle* t : frame.glass)
             if (std::max({t->v[0].y, t->v[1].y, t->v[2].y}) >= top &&
                 std::min({t->v[0].y, t->v[1].y, t->v[2].y}) <= bottom)
                 raster.Draw(*t, shades_[shadeOf_[t->shade]]);
+        if (frame.effects.Active())
+            frame.effects.AfterGlass(target.pixels, target.stride, width, y0, y1);
     });
     const auto drawn = static_cast<int32_t>(queued_);
     queued_ = 0;

@@ -2,6 +2,7 @@
 
 #include "AutoNormals.h"
 #include "EarClipper.h"
+#include "FrameEffects.h"
 #include "Lighting.h"
 #include "PolygonFronts.h"
 #include "PolygonRuns.h"
@@ -94,6 +95,8 @@ private:
         int32_t binnedRoom = 0;
         std::vector<const RasterTriangle*> glass; // far to near
         PaletteImage sky;
+        bool overPrevious = false; // drawn over the DC's picture: no background
+        FrameEffects effects;      // shadows, layers, the background's bottom, the mark
     };
 
     // A position of a group as one view sees it, shared by the points there: they have the same
