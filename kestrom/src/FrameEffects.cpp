@@ -41,6 +41,13 @@ uint32_t Scaled(uint32_t rgb, double k) {
     return out;
 }
 
+// Each channel times keep / 256.
+uint32_t Darkened(uint32_t rgb, uint32_t keep) {
+    const uint32_t rb = ((rgb & 0xFF00FFu) * keep >> 8) & 0xFF00FFu;
+    const uint32_t g = ((rgb & 0x00FF00u) * keep >> 8) & 0x00FF00u;
+    return 0xFF000000u | rb | g;
+}
+
 // Liang-Barsky on a 2D segment against [lo, hi]; false when it misses.
 bool ClipSegment(double& x0, double& y0, double& x1, double& y1, double loX, double loY, double hiX,
                  double hiY) {
@@ -298,10 +305,16 @@ void FrameEffects::DrawFloor(uint32_t* pixels, size_t stride, const float* depth
 
 void FrameEffects::DrawShadows(uint32_t* pixels, size_t stride, const float* depth, int32_t width, int32_t y0,
                                int32_t y1) const {
+    // Per band a mask of the pixels the caster's triangles cover, and per row the columns
+    // reached, so the darkening visits only those.
     thread_local std::vector<uint8_t> mask;
+    thread_local std::vector<int32_t> spanLo, spanHi;
     const size_t rows = static_cast<size_t>(y1 - y0);
     mask.assign(rows * static_cast<size_t>(width), 0);
+    spanLo.assign(rows, width);
+    spanHi.assign(rows, 0);
     for (const ShadowDraw& s : shadows_) {
+        const auto keep = static_cast<uint32_t>(s.keep * 256 / 100);
         int32_t touchedA = y1, touchedB = y0;
         const std::vector<float>& c = s.corners;
         for (size_t t = 0; t + 5 < c.size(); t += 6) {
@@ -330,6 +343,10 @@ void FrameEffects::DrawShadows(uint32_t* pixels, size_t stride, const float* dep
                     continue;
                 uint8_t* row = mask.data() + static_cast<size_t>(y - y0) * static_cast<size_t>(width);
                 std::fill(row + static_cast<int32_t>(fa), row + static_cast<int32_t>(fb), uint8_t{1});
+                int32_t& reachLo = spanLo[static_cast<size_t>(y - y0)];
+                int32_t& reachHi = spanHi[static_cast<size_t>(y - y0)];
+                reachLo = std::min(reachLo, static_cast<int32_t>(fa));
+                reachHi = std::max(reachHi, static_cast<int32_t>(fb));
                 touchedA = std::min(touchedA, y);
                 touchedB = std::max(touchedB, y + 1);
             }
@@ -340,7 +357,10 @@ void FrameEffects::DrawShadows(uint32_t* pixels, size_t stride, const float* dep
             uint32_t* out = pixels + static_cast<size_t>(y) * stride;
             const float* z = depth + static_cast<size_t>(y) * static_cast<size_t>(width);
             const double rowKey = s.keyA + s.keyC * (y + 0.5);
-            for (int32_t x = 0; x < width; ++x) {
+            const int32_t xa = spanLo[static_cast<size_t>(y - y0)], xb = spanHi[static_cast<size_t>(y - y0)];
+            spanLo[static_cast<size_t>(y - y0)] = width;
+            spanHi[static_cast<size_t>(y - y0)] = 0;
+            for (int32_t x = xa; x < xb; ++x) {
                 if (!row[x])
                     continue;
                 row[x] = 0;
@@ -348,7 +368,7 @@ void FrameEffects::DrawShadows(uint32_t* pixels, size_t stride, const float* dep
                     continue;
                 const double key = rowKey + s.keyB * (x + 0.5);
                 if (std::fabs(z[x] - key) <= 1e-3 * std::fabs(key) + 1e-9)
-                    out[x] = Scaled(out[x], s.keep / 100.0);
+                    out[x] = Darkened(out[x], keep);
             }
         }
     }
@@ -363,6 +383,13 @@ void FrameEffects::AfterGlass(uint32_t* pixels, size_t stride, int32_t width, in
         CentreRows(l.left, l.right, 0, width, xa, xb);
         const double sy = l.image.height / (l.bottom - l.top), sx = l.image.width / (l.right - l.left);
         const bool blends = Blends(l.glass);
+        // The texel column of each pixel column, found once for the band.
+        thread_local std::vector<int32_t> columns;
+        columns.resize(static_cast<size_t>(std::max(0, xb - xa)));
+        for (int32_t x = xa; x < xb; ++x)
+            columns[static_cast<size_t>(x - xa)] =
+                std::clamp(static_cast<int32_t>((x + 0.5 - l.left) * sx), 0, l.image.width - 1);
+        const int32_t clear = l.image.transparentIndex;
         for (int32_t y = ya; y < yb; ++y) {
             const int32_t ty =
                 std::clamp(static_cast<int32_t>((y + 0.5 - l.top) * sy), 0, l.image.height - 1);
@@ -370,13 +397,20 @@ void FrameEffects::AfterGlass(uint32_t* pixels, size_t stride, int32_t width, in
                 l.image.indices + static_cast<size_t>(ty) * static_cast<size_t>(l.image.stride);
             uint32_t* row = pixels + static_cast<size_t>(y) * stride;
             for (int32_t x = xa; x < xb; ++x) {
-                const int32_t tx =
-                    std::clamp(static_cast<int32_t>((x + 0.5 - l.left) * sx), 0, l.image.width - 1);
-                const uint8_t index = texels[tx];
-                if (index == l.image.transparentIndex)
+                const uint8_t index = texels[columns[static_cast<size_t>(x - xa)]];
+                if (index == clear)
                     continue;
                 const uint32_t colour = l.image.palette[index] & 0xFFFFFFu;
-                row[x] = 0xFF000000u | (blends ? BlendPixel(l.glass, colour, row[x]) : colour);
+                if (!blends) {
+                    row[x] = 0xFF000000u | colour;
+                } else if (l.glass == 82) {
+                    // Half and half, each channel rounded down as the blend does.
+                    const uint32_t d = row[x];
+                    row[x] = 0xFF000000u | (((colour & 0xFEFEFEu) >> 1) + ((d & 0xFEFEFEu) >> 1) +
+                                            (colour & d & 0x010101u));
+                } else {
+                    row[x] = 0xFF000000u | BlendPixel(l.glass, colour, row[x]);
+                }
             }
         }
     }
