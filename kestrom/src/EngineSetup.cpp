@@ -1,3 +1,4 @@
+#include "Effects.h"
 #include "EngineSettings.h"
 #include "kestrom/kestrom.h"
 
@@ -56,6 +57,7 @@ int32_t QOR_engine_is_engine_empty(void) {
 int32_t QOR_engine_close(void) {
     kestrom::resetWorld();
     settings() = kestrom::EngineSettings{};
+    kestrom::Effects::Get().Reset();
     return 1;
 }
 

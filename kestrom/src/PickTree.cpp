@@ -763,4 +763,39 @@ bool PickTree::Blocked(const World& world, const Vec3& o, const Vec3& d, double 
         });
 }
 
+void PickTree::Cross(World& world, const Vec3& o, const Vec3& d, double tMin, double tMax, bool nearestOnly,
+                     const std::function<bool(uint32_t)>& group, const std::function<bool(uint32_t)>& polygon,
+                     std::vector<Crossing>& out) {
+    out.clear();
+    Update(world);
+    double reach = tMax;
+    Walk(
+        o, d, tMin, reach, scratch_, [&](uint32_t g) { return GroupShown(world, g, 0) && group(g); },
+        [&](const Tri& tr) {
+            const Polygon& p = world.polygons[tr.polygon];
+            if (p.flags & Polygon::kDisabled)
+                return false;
+            const double t = Intersect(o, d, world.PointPos(p.firstPoint + tr.corner[0]),
+                                       world.PointPos(p.firstPoint + tr.corner[1]),
+                                       world.PointPos(p.firstPoint + tr.corner[2]));
+            if (!(t > tMin && t <= reach) || !polygon(tr.polygon))
+                return false;
+            if (nearestOnly) {
+                out.assign(1, {tr.polygon, t});
+                reach = t;
+            } else {
+                out.push_back({tr.polygon, t});
+            }
+            return false;
+        });
+    // A polygon met in two of its triangles (on their shared edge) counts once, at its nearest.
+    std::sort(out.begin(), out.end(), [](const Crossing& a, const Crossing& b) {
+        return a.polygon != b.polygon ? a.polygon < b.polygon : a.t < b.t;
+    });
+    out.erase(std::unique(out.begin(), out.end(),
+                          [](const Crossing& a, const Crossing& b) { return a.polygon == b.polygon; }),
+              out.end());
+    std::sort(out.begin(), out.end(), [](const Crossing& a, const Crossing& b) { return a.t < b.t; });
+}
+
 } // namespace kestrom

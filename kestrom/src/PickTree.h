@@ -4,6 +4,7 @@
 #include "Vec3.h"
 
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -51,6 +52,17 @@ public:
     // (Update) and unchanged while threads ask, each with its own scratch.
     bool Blocked(const World& world, const Vec3& o, const Vec3& d, double tMin, double tMax, uint32_t skip,
                  Scratch& scratch) const;
+    // The shown polygons (enabled, in enabled groups, whatever the view) that the segment
+    // o + t d meets for t in (tMin, tMax], each once with its nearest t, nearest first; only the
+    // nearest when `nearestOnly`. `group` chooses the groups (store index) to look in, `polygon`
+    // the polygons met (store index, t) that count. Brings the trees up to date first.
+    struct Crossing {
+        uint32_t polygon;
+        double t;
+    };
+    void Cross(World& world, const Vec3& o, const Vec3& d, double tMin, double tMax, bool nearestOnly,
+               const std::function<bool(uint32_t)>& group, const std::function<bool(uint32_t)>& polygon,
+               std::vector<Crossing>& out);
     // Brings the trees up to date with the world's edits; the queries do it first.
     void Update(World& world);
 

@@ -2,6 +2,7 @@
 // renderer and the picking tree.
 #include "PickTree.h"
 #include "Renderer.h"
+#include "Stereo.h"
 #include "SurfaceRegistry.h"
 #include "ViewTransform.h"
 #include "World.h"
@@ -37,10 +38,10 @@ int32_t RenderInto(int64_t window, int32_t camera, bool later) {
     const Camera* c = CameraOf(camera);
     if (!s || !c)
         return 0;
-    if (later)
+    if (later && !StereoOn())
         Renderer::Get().Queue(*s, *c);
     else
-        Renderer::Get().Render(*s, *c);
+        RenderPicture(*s, *c);
     return s->Dc();
 }
 

@@ -1,5 +1,6 @@
 #include "Renderer.h"
 
+#include "Effects.h"
 #include "EngineSettings.h"
 #include "FogShare.h"
 #include "PatchStore.h"
@@ -1093,6 +1094,8 @@ bool Renderer::Queue(Surface& surface, const Camera& camera) {
         for (const Background& b : world.backgrounds)
             if (b.alive && b.handle == world.usedBackground)
                 frame.background = b.bitmap;
+    frame.overPrevious = Effects::Get().renderOnTop;
+    frame.effects.Prepare(world, *frame.view, !Effects::Get().eyePass, !frame.overPrevious);
 
     // Patches follow their fathers before anything of the world is read.
     if (PatchStore::Get().Any())
@@ -1351,6 +1354,7 @@ int32_t Renderer::Finish() {
         frame.sky = PaletteImage{};
         if (frame.background != 0)
             TextureSource::Bitmap(frame.background, frame.sky);
+        frame.effects.ResolvePictures();
         QImage& picture = frame.surface->Picture();
         targets[f] = {reinterpret_cast<uint32_t*>(picture.bits()), // detaches here, once
                       static_cast<size_t>(picture.bytesPerLine()) / sizeof(uint32_t), frame.surface->Depth()};
@@ -1418,7 +1422,10 @@ int32_t Renderer::Finish() {
         }
         // The background goes only where no opaque polygon was drawn, before the glass that
         // blends over it.
-        DrawBackground(frame, target.pixels, width, target.stride, target.depth, y0, y1);
+        if (!frame.overPrevious)
+            DrawBackground(frame, target.pixels, width, target.stride, target.depth, y0, y1);
+        if (frame.effects.Active())
+            frame.effects.AfterOpaque(target.pixels, target.stride, target.depth, width, y0, y1);
         const float top = static_cast<float>(y0) - 1.0f, bottom = static_cast<float>(y1) + 1.0f;
         auto inBand = [&](const RasterTriangle* t) {
             return std::max({t->v[0].y, t->v[1].y, t->v[2].y}) >= top &&
@@ -1428,6 +1435,8 @@ int32_t Renderer::Finish() {
             for (const RasterTriangle* t : frame.glass)
                 if (inBand(t))
                     raster.Draw(*t, ShadeOfKey(t->shade));
+        if (frame.effects.Active())
+            frame.effects.AfterGlass(target.pixels, target.stride, width, y0, y1);
         if (frame.outlines) {
             const PictureRows rows{target.pixels, target.stride, width, y0, y1};
             // Over a filled picture the outline takes the inverse colour, so it shows on its own

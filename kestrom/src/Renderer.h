@@ -2,6 +2,7 @@
 
 #include "AutoNormals.h"
 #include "EarClipper.h"
+#include "FrameEffects.h"
 #include "Lighting.h"
 #include "PolygonFronts.h"
 #include "PolygonRuns.h"
@@ -106,6 +107,8 @@ private:
         // own surface, and its pixels' block side and samples a side.
         Surface* output = nullptr;
         int32_t block = 1, samples = 1;
+        bool overPrevious = false; // drawn over the DC's picture: no background
+        FrameEffects effects;      // shadows, layers, the background's bottom, the mark
     };
 
     // A position of a group as one view sees it, shared by the points there: they have the same

@@ -36,6 +36,12 @@ bool SurfaceRegistry::Release(int64_t window) {
     if (currentWindow == window)
         currentWindow = 0;
     surfaces_.erase(it);
+    if (auto m = memory_.find(window); m != memory_.end()) {
+        windowOfMemoryDc_.erase(m->second->Dc());
+        if (lastMemoryDc == m->second->Dc())
+            lastMemoryDc = 0;
+        memory_.erase(m);
+    }
     return true;
 }
 
@@ -45,8 +51,25 @@ Surface* SurfaceRegistry::ByWindow(int64_t window) {
 }
 
 Surface* SurfaceRegistry::ByDc(int32_t dc) {
-    auto it = windowOfDc_.find(dc);
-    return it == windowOfDc_.end() ? nullptr : ByWindow(it->second);
+    if (auto it = windowOfDc_.find(dc); it != windowOfDc_.end())
+        return ByWindow(it->second);
+    auto m = windowOfMemoryDc_.find(dc);
+    return m == windowOfMemoryDc_.end() ? nullptr : memory_.at(m->second).get();
+}
+
+Surface* SurfaceRegistry::MemoryOf(int64_t window) {
+    const Surface* s = ByWindow(window);
+    if (!s)
+        return nullptr;
+    auto it = memory_.find(window);
+    if (it == memory_.end()) {
+        const auto dc = static_cast<int32_t>(World::Get().Handles().Reserve());
+        it = memory_.emplace(window, std::make_unique<Surface>(window, dc, s->Width(), s->Height())).first;
+        windowOfMemoryDc_[dc] = window;
+    } else if (it->second->Width() != s->Width() || it->second->Height() != s->Height()) {
+        it->second->Resize(s->Width(), s->Height());
+    }
+    return it->second.get();
 }
 
 } // namespace kestrom

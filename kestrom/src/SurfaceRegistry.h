@@ -18,10 +18,14 @@ public:
     bool SetSize(int64_t window, int32_t width, int32_t height);
     bool Release(int64_t window);
     Surface* ByWindow(int64_t window);
-    Surface* ByDc(int32_t dc);
+    Surface* ByDc(int32_t dc); // a window's DC or memory DC
+    // The window's memory DC, an off-screen picture apart from its DC, sized to the window now
+    // (made at its first use); null for an unknown window.
+    Surface* MemoryOf(int64_t window);
 
     int64_t currentWindow = 0; // the window tied to the current camera
     int32_t lastDc = 0;        // the picture the next copy to the screen presents
+    int32_t lastMemoryDc = 0;  // the picture the next block transfer copies
 
     static constexpr int32_t kMaxSide = 16384;
 
@@ -29,6 +33,8 @@ private:
     SurfaceRegistry() = default;
     std::unordered_map<int64_t, std::unique_ptr<Surface>> surfaces_;
     std::unordered_map<int32_t, int64_t> windowOfDc_;
+    std::unordered_map<int64_t, std::unique_ptr<Surface>> memory_;
+    std::unordered_map<int32_t, int64_t> windowOfMemoryDc_;
 };
 
 } // namespace kestrom

@@ -1,0 +1,10 @@
+#include "Effects.h"
+
+namespace kestrom {
+
+Effects& Effects::Get() {
+    static Effects e;
+    return e;
+}
+
+} // namespace kestrom

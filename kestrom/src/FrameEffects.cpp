@@ -1,0 +1,447 @@
+#include "FrameEffects.h"
+
+#include "Effects.h"
+#include "Rasteriser.h"
+#include "Shadows.h"
+#include "ThreadPool.h"
+#include "ViewTransform.h"
+#include "World.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+namespace kestrom {
+
+namespace {
+
+// The translucency codes that blend over what lies behind, as for polygons.
+bool Blends(uint8_t code) {
+    switch (code) {
+    case 49:
+    case 67:
+    case 82:
+    case 68:
+    case 50:
+    case 66:
+    case 34:
+    case 81:
+        return true;
+    default:
+        return false;
+    }
+}
+
+uint32_t Scaled(uint32_t rgb, double k) {
+    uint32_t out = 0xFF000000u;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const double c = static_cast<double>((rgb >> shift) & 0xFFu) * k;
+        out |= static_cast<uint32_t>(std::clamp(c + 0.5, 0.0, 255.0)) << shift;
+    }
+    return out;
+}
+
+// Each channel times keep / 256.
+uint32_t Darkened(uint32_t rgb, uint32_t keep) {
+    const uint32_t rb = ((rgb & 0xFF00FFu) * keep >> 8) & 0xFF00FFu;
+    const uint32_t g = ((rgb & 0x00FF00u) * keep >> 8) & 0x00FF00u;
+    return 0xFF000000u | rb | g;
+}
+
+// Liang-Barsky on a 2D segment against [lo, hi]; false when it misses.
+bool ClipSegment(double& x0, double& y0, double& x1, double& y1, double loX, double loY, double hiX,
+                 double hiY) {
+    double t0 = 0, t1 = 1;
+    const double dx = x1 - x0, dy = y1 - y0;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {x0 - loX, hiX - x0, y0 - loY, hiY - y0};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0)
+                return false;
+            continue;
+        }
+        const double r = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, r);
+        else
+            t1 = std::min(t1, r);
+        if (t0 > t1)
+            return false;
+    }
+    const double ax = x0 + t0 * dx, ay = y0 + t0 * dy;
+    x1 = x0 + t1 * dx;
+    y1 = y0 + t1 * dy;
+    x0 = ax;
+    y0 = ay;
+    return true;
+}
+
+// The rows [ya, yb) within [y0, y1) whose centres lie in [top, bottom).
+void CentreRows(double top, double bottom, int32_t y0, int32_t y1, int32_t& ya, int32_t& yb) {
+    const double a = std::ceil(top - 0.5), b = std::ceil(bottom - 0.5);
+    ya = static_cast<int32_t>(std::clamp(a, static_cast<double>(y0), static_cast<double>(y1)));
+    yb = static_cast<int32_t>(std::clamp(b, static_cast<double>(ya), static_cast<double>(y1)));
+}
+
+bool GroupShown(const World& world, uint32_t group) {
+    for (uint32_t g = group; g != 0 && g != kNone; g = world.groups[g].father)
+        if (world.groups[g].disabled)
+            return false;
+    return true;
+}
+
+} // namespace
+
+void FrameEffects::Prepare(World& world, const ViewTransform& view, bool overlays, bool background) {
+    const Effects& fx = Effects::Get();
+    floor_.on = false;
+    shadows_.clear();
+    layers_.clear();
+    mark_.clear();
+    active_ = false;
+    const bool anyOverlay = overlays && (!fx.layers.empty() || fx.marked != 0);
+    const bool maybeFloor = background && world.usedBackground != 0;
+    if (fx.shadows.empty() && !anyOverlay && !maybeFloor)
+        return;
+
+    Screen screen;
+    {
+        double sx, sy, sx1, sy1;
+        view.ToScreen({1, 0, 0}, sx, sy);
+        view.ToScreen({1, 1, 0}, sx1, sy1);
+        screen = {sx, sy, sx - sx1, view.Perspective()};
+    }
+
+    if (maybeFloor)
+        for (const Background& b : world.backgrounds)
+            if (b.alive && b.handle == world.usedBackground && b.distance > 0 && view.Eye().z > b.bottom) {
+                floor_.on = true;
+                floor_.bottom = b.bottom;
+                floor_.distance = b.distance;
+                floor_.intensity = b.bottomIntensity;
+                floor_.step = b.intensityStep;
+                floor_.bitmap = b.bitmap;
+                Vec3 o, d, o1, d1;
+                view.RayThrough(0, 0, o, d);
+                floor_.o0 = o;
+                floor_.d0 = d;
+                view.RayThrough(1, 0, o1, d1);
+                floor_.ox = o1 - o;
+                floor_.dx = d1 - d;
+                view.RayThrough(0, 1, o1, d1);
+                floor_.oy = o1 - o;
+                floor_.dy = d1 - d;
+            }
+
+    // Shadows: the casters' triangles, clipped at the near plane and placed on the screen.
+    for (const ShadowCaster& c : fx.shadows) {
+        cast_.clear();
+        if (c.dynamic) {
+            if (!CastShadow(world, c, cast_))
+                continue;
+        } else {
+            cast_ = c.cast;
+        }
+        if (cast_.empty())
+            continue;
+        const Vec3 n = Load3(c.plane);
+        const Vec3 nc = view.ToCamera(view.Eye() + n) - view.ToCamera(view.Eye());
+        const double dc = Dot(n, view.Eye()) + c.plane[3];
+        ShadowDraw draw;
+        draw.keep = c.keep;
+        const double f = screen.f;
+        if (screen.perspective) {
+            if (dc == 0)
+                continue; // the eye on the plane sees it edge-on
+            draw.keyA = -(nc.x + nc.y * screen.cx / f + nc.z * screen.cy / f) / dc;
+            draw.keyB = nc.y / (f * dc);
+            draw.keyC = nc.z / (f * dc);
+        } else {
+            if (nc.x == 0)
+                continue;
+            draw.keyA = (dc + nc.y * screen.cx / f + nc.z * screen.cy / f) / nc.x;
+            draw.keyB = -nc.y / (f * nc.x);
+            draw.keyC = -nc.z / (f * nc.x);
+        }
+        const double nearD = view.Near();
+        for (size_t t = 0; t + 2 < cast_.size(); t += 3) {
+            Vec3 in[3] = {view.ToCamera(cast_[t]), view.ToCamera(cast_[t + 1]), view.ToCamera(cast_[t + 2])};
+            // Sutherland-Hodgman against the near plane: at most four corners.
+            Vec3 poly[4];
+            int count = 0;
+            for (int i = 0; i < 3; ++i) {
+                const Vec3& a = in[i];
+                const Vec3& b = in[(i + 1) % 3];
+                const bool aIn = a.x >= nearD, bIn = b.x >= nearD;
+                if (aIn)
+                    poly[count++] = a;
+                if (aIn != bIn)
+                    poly[count++] = a + (b - a) * ((nearD - a.x) / (b.x - a.x));
+            }
+            if (count < 3)
+                continue;
+            float xy[8];
+            for (int i = 0; i < count; ++i) {
+                double sx, sy;
+                view.ToScreen(poly[i], sx, sy);
+                xy[2 * i] = static_cast<float>(sx);
+                xy[2 * i + 1] = static_cast<float>(sy);
+            }
+            for (int i = 1; i + 1 < count; ++i) {
+                const float tri[6] = {xy[0], xy[1], xy[2 * i], xy[2 * i + 1], xy[2 * i + 2], xy[2 * i + 3]};
+                draw.corners.insert(draw.corners.end(), tri, tri + 6);
+            }
+        }
+        if (!draw.corners.empty())
+            shadows_.push_back(std::move(draw));
+    }
+
+    if (anyOverlay)
+        PrepareOverlays(world, view, screen);
+    active_ = floor_.on || !shadows_.empty() || !layers_.empty() || !mark_.empty();
+}
+
+void FrameEffects::PrepareOverlays(World& world, const ViewTransform& view, const Screen&) {
+    const Effects& fx = Effects::Get();
+    for (const Layer& l : fx.layers)
+        layers_.push_back({l.left, l.top, l.right, l.bottom, l.bitmap, l.glass, PaletteImage{}});
+    if (fx.marked == 0)
+        return;
+    const uint32_t pi = world.PolygonIndex(static_cast<int32_t>(fx.marked));
+    if (pi == kNone)
+        return;
+    const Polygon& p = world.polygons[pi];
+    if ((p.flags & Polygon::kDisabled) || p.group == kNone || !GroupShown(world, p.group) || p.count < 2)
+        return;
+    const double nearD = view.Near();
+    const double w = view.Width(), h = view.Height();
+    for (uint32_t i = 0; i < p.count; ++i) {
+        Vec3 a = view.ToCamera(world.PointPos(p.firstPoint + i));
+        Vec3 b = view.ToCamera(world.PointPos(p.firstPoint + (i + 1) % p.count));
+        if (a.x < nearD && b.x < nearD)
+            continue;
+        if (a.x < nearD)
+            a = a + (b - a) * ((nearD - a.x) / (b.x - a.x));
+        else if (b.x < nearD)
+            b = b + (a - b) * ((nearD - b.x) / (a.x - b.x));
+        double x0, y0, x1, y1;
+        view.ToScreen(a, x0, y0);
+        view.ToScreen(b, x1, y1);
+        if (!ClipSegment(x0, y0, x1, y1, 0, 0, w, h))
+            continue;
+        const float seg[4] = {static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1),
+                              static_cast<float>(y1)};
+        mark_.insert(mark_.end(), seg, seg + 4);
+    }
+}
+
+void FrameEffects::ResolvePictures() {
+    if (!active_)
+        return;
+    if (floor_.on) {
+        floor_.image = PaletteImage{};
+        if (floor_.bitmap != 0)
+            TextureSource::Bitmap(floor_.bitmap, floor_.image);
+    }
+    for (LayerDraw& l : layers_) {
+        l.image = PaletteImage{};
+        TextureSource::Bitmap(l.bitmap, l.image);
+    }
+}
+
+void FrameEffects::AfterOpaque(uint32_t* pixels, size_t stride, const float* depth, int32_t width, int32_t y0,
+                               int32_t y1) const {
+    if (floor_.on)
+        DrawFloor(pixels, stride, depth, width, y0, y1);
+    if (!shadows_.empty())
+        DrawShadows(pixels, stride, depth, width, y0, y1);
+}
+
+void FrameEffects::DrawFloor(uint32_t* pixels, size_t stride, const float* depth, int32_t width, int32_t y0,
+                             int32_t y1) const {
+    // The bottom is the plane z = bottom, seen out to `distance` from the ray's origin (the eye):
+    // a pixel showing the background whose view ray meets it there shows the bottom instead,
+    // in the colour of the background picture's bottom row at the ray's heading, at an intensity
+    // rising from `intensity` under the eye by `step` for each height above the bottom away.
+    const Floor& f = floor_;
+    const PaletteImage& img = f.image;
+    const uint8_t* bottomRow =
+        img.indices ? img.indices + static_cast<size_t>(img.height - 1) * static_cast<size_t>(img.stride)
+                    : nullptr;
+    for (int32_t y = y0; y < y1; ++y) {
+        const Vec3 oRow = f.o0 + f.oy * static_cast<double>(y), dRow = f.d0 + f.dy * static_cast<double>(y);
+        // Rays that rise or run level along the whole row meet no bottom.
+        if (dRow.z >= 0 && (dRow + f.dx * static_cast<double>(width)).z >= 0)
+            continue;
+        uint32_t* row = pixels + static_cast<size_t>(y) * stride;
+        const float* z = depth + static_cast<size_t>(y) * static_cast<size_t>(width);
+        for (int32_t x = 0; x < width; ++x) {
+            if (z[x] != -FLT_MAX)
+                continue;
+            const Vec3 d = dRow + f.dx * static_cast<double>(x);
+            if (!(d.z < 0))
+                continue;
+            const Vec3 o = oRow + f.ox * static_cast<double>(x);
+            const double height = o.z - f.bottom;
+            if (!(height > 0))
+                continue;
+            const double flat = std::sqrt(d.x * d.x + d.y * d.y);
+            const double reach = height / -d.z * flat;
+            if (reach > f.distance)
+                continue;
+            const double k = std::clamp(f.intensity + f.step * reach / height, 0.0, 1.0);
+            uint32_t colour = 0;
+            if (bottomRow) {
+                double u = std::atan2(d.y, d.x) / (2 * kPi);
+                u = 1.0 - (u - std::floor(u));
+                const int32_t tx = std::clamp(static_cast<int32_t>(u * img.width), 0, img.width - 1);
+                colour = img.palette[bottomRow[tx]];
+            }
+            row[x] = Scaled(colour, k);
+        }
+    }
+}
+
+void FrameEffects::DrawShadows(uint32_t* pixels, size_t stride, const float* depth, int32_t width, int32_t y0,
+                               int32_t y1) const {
+    // Per band a mask of the pixels the caster's triangles cover, and per row the columns
+    // reached, so the darkening visits only those.
+    thread_local std::vector<uint8_t> mask;
+    thread_local std::vector<int32_t> spanLo, spanHi;
+    const size_t rows = static_cast<size_t>(y1 - y0);
+    mask.assign(rows * static_cast<size_t>(width), 0);
+    spanLo.assign(rows, width);
+    spanHi.assign(rows, 0);
+    for (const ShadowDraw& s : shadows_) {
+        const auto keep = static_cast<uint32_t>(s.keep * 256 / 100);
+        int32_t touchedA = y1, touchedB = y0;
+        const std::vector<float>& c = s.corners;
+        for (size_t t = 0; t + 5 < c.size(); t += 6) {
+            const float* v = &c[t];
+            const float minY = std::min({v[1], v[3], v[5]}), maxY = std::max({v[1], v[3], v[5]});
+            int32_t ya, yb;
+            CentreRows(minY, std::nextafter(maxY, FLT_MAX), y0, y1, ya, yb);
+            for (int32_t y = ya; y < yb; ++y) {
+                const double yc = y + 0.5;
+                double lo = INFINITY, hi = -INFINITY;
+                for (int e = 0; e < 3; ++e) {
+                    const double ax = v[2 * e], ay = v[2 * e + 1];
+                    const double bx = v[(2 * e + 2) % 6], by = v[(2 * e + 3) % 6];
+                    if ((ay <= yc && by >= yc) || (by <= yc && ay >= yc)) {
+                        const double x = ay == by ? std::min(ax, bx) : ax + (bx - ax) * (yc - ay) / (by - ay);
+                        const double x2 = ay == by ? std::max(ax, bx) : x;
+                        lo = std::min(lo, x);
+                        hi = std::max(hi, x2);
+                    }
+                }
+                if (!(lo <= hi))
+                    continue;
+                const double fa = std::max(0.0, std::ceil(lo - 0.5));
+                const double fb = std::min(static_cast<double>(width), std::floor(hi - 0.5) + 1);
+                if (fa >= fb)
+                    continue;
+                uint8_t* row = mask.data() + static_cast<size_t>(y - y0) * static_cast<size_t>(width);
+                std::fill(row + static_cast<int32_t>(fa), row + static_cast<int32_t>(fb), uint8_t{1});
+                int32_t& reachLo = spanLo[static_cast<size_t>(y - y0)];
+                int32_t& reachHi = spanHi[static_cast<size_t>(y - y0)];
+                reachLo = std::min(reachLo, static_cast<int32_t>(fa));
+                reachHi = std::max(reachHi, static_cast<int32_t>(fb));
+                touchedA = std::min(touchedA, y);
+                touchedB = std::max(touchedB, y + 1);
+            }
+        }
+        // A shadowed pixel is one whose visible surface lies on the plane.
+        for (int32_t y = touchedA; y < touchedB; ++y) {
+            uint8_t* row = mask.data() + static_cast<size_t>(y - y0) * static_cast<size_t>(width);
+            uint32_t* out = pixels + static_cast<size_t>(y) * stride;
+            const float* z = depth + static_cast<size_t>(y) * static_cast<size_t>(width);
+            const double rowKey = s.keyA + s.keyC * (y + 0.5);
+            const int32_t xa = spanLo[static_cast<size_t>(y - y0)], xb = spanHi[static_cast<size_t>(y - y0)];
+            spanLo[static_cast<size_t>(y - y0)] = width;
+            spanHi[static_cast<size_t>(y - y0)] = 0;
+            for (int32_t x = xa; x < xb; ++x) {
+                if (!row[x])
+                    continue;
+                row[x] = 0;
+                if (z[x] == -FLT_MAX)
+                    continue;
+                const double key = rowKey + s.keyB * (x + 0.5);
+                if (std::fabs(z[x] - key) <= 1e-3 * std::fabs(key) + 1e-9)
+                    out[x] = Darkened(out[x], keep);
+            }
+        }
+    }
+}
+
+void FrameEffects::AfterGlass(uint32_t* pixels, size_t stride, int32_t width, int32_t y0, int32_t y1) const {
+    for (const LayerDraw& l : layers_) {
+        if (!l.image.indices)
+            continue;
+        int32_t ya, yb, xa, xb;
+        CentreRows(l.top, l.bottom, y0, y1, ya, yb);
+        CentreRows(l.left, l.right, 0, width, xa, xb);
+        const double sy = l.image.height / (l.bottom - l.top), sx = l.image.width / (l.right - l.left);
+        const bool blends = Blends(l.glass);
+        // The texel column of each pixel column, found once for the band.
+        thread_local std::vector<int32_t> columns;
+        columns.resize(static_cast<size_t>(std::max(0, xb - xa)));
+        for (int32_t x = xa; x < xb; ++x)
+            columns[static_cast<size_t>(x - xa)] =
+                std::clamp(static_cast<int32_t>((x + 0.5 - l.left) * sx), 0, l.image.width - 1);
+        const int32_t clear = l.image.transparentIndex;
+        for (int32_t y = ya; y < yb; ++y) {
+            const int32_t ty =
+                std::clamp(static_cast<int32_t>((y + 0.5 - l.top) * sy), 0, l.image.height - 1);
+            const uint8_t* texels =
+                l.image.indices + static_cast<size_t>(ty) * static_cast<size_t>(l.image.stride);
+            uint32_t* row = pixels + static_cast<size_t>(y) * stride;
+            for (int32_t x = xa; x < xb; ++x) {
+                const uint8_t index = texels[columns[static_cast<size_t>(x - xa)]];
+                if (index == clear)
+                    continue;
+                const uint32_t colour = l.image.palette[index] & 0xFFFFFFu;
+                if (!blends) {
+                    row[x] = 0xFF000000u | colour;
+                } else if (l.glass == 82) {
+                    // Half and half, each channel rounded down as the blend does.
+                    const uint32_t d = row[x];
+                    row[x] = 0xFF000000u | (((colour & 0xFEFEFEu) >> 1) + ((d & 0xFEFEFEu) >> 1) +
+                                            (colour & d & 0x010101u));
+                } else {
+                    row[x] = 0xFF000000u | BlendPixel(l.glass, colour, row[x]);
+                }
+            }
+        }
+    }
+    // The mark: each edge stepped one pixel at a time along its longer side.
+    for (size_t s = 0; s + 3 < mark_.size(); s += 4) {
+        const double x0 = mark_[s], yA = mark_[s + 1], x1 = mark_[s + 2], yB = mark_[s + 3];
+        const int32_t steps =
+            static_cast<int32_t>(std::ceil(std::max(std::fabs(x1 - x0), std::fabs(yB - yA)))) + 1;
+        for (int32_t i = 0; i <= steps; ++i) {
+            const double k = static_cast<double>(i) / steps;
+            const int32_t x = ViewTransform::PixelOf(x0 + (x1 - x0) * k);
+            const int32_t y = ViewTransform::PixelOf(yA + (yB - yA) * k);
+            if (x >= 0 && x < width && y >= y0 && y < y1)
+                pixels[static_cast<size_t>(y) * stride + static_cast<size_t>(x)] = 0xFFFFFF00u;
+        }
+    }
+}
+
+void FrameEffects::DrawOverlays(World& world, const ViewTransform& view, uint32_t* pixels, size_t stride,
+                                int32_t width, int32_t height) {
+    FrameEffects fx;
+    Screen screen;
+    fx.PrepareOverlays(world, view, screen);
+    fx.active_ = !fx.layers_.empty() || !fx.mark_.empty();
+    if (!fx.active_)
+        return;
+    fx.ResolvePictures();
+    constexpr int32_t kRows = 64;
+    EnginePool().ParallelFor((height + kRows - 1) / kRows, [&](int32_t band) {
+        fx.AfterGlass(pixels, stride, width, band * kRows, std::min(height, (band + 1) * kRows));
+    });
+}
+
+} // namespace kestrom
