@@ -369,8 +369,9 @@ TEST_F(CameraPlacing, FitRectangleShowsTheRectangleFillingThePicture) {
             minY = std::min(minY, xy[1]);
             maxY = std::max(maxY, xy[1]);
         }
-        // The tighter side spans the picture (corners are pixel centres: within a pixel of the edges).
-        EXPECT_TRUE((minX <= 1 && maxX >= kWidth - 2) || (minY <= 1 && maxY >= kHeight - 2))
+        // The tighter side spans the picture: the corners' pixel centres lie half a rectangle
+        // pixel (at most three picture pixels here) inside its edges.
+        EXPECT_TRUE((minX <= 3 && maxX >= kWidth - 4) || (minY <= 3 && maxY >= kHeight - 4))
             << minX << ".." << maxX << ", " << minY << ".." << maxY;
         double c[3];
         QOR_camera_convert_point_to_camera_space(camera, points[4].data(), c);
