@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <cstring>
 #include <gtest/gtest.h>
 #include <optional>
@@ -191,7 +190,8 @@ TEST_F(Animation3DEditing, NeverTouchesMoreThanTheCallerGives) {
     struct Where {
         int32_t triangle, corner, frame;
     };
-    for (const Where& w : {Where{2, 0, 0}, Where{-1, 0, 0}, Where{0, 3, 0}, Where{0, -1, 0}, Where{0, 0, 2}}) {
+    for (const Where& w :
+         {Where{2, 0, 0}, Where{-1, 0, 0}, Where{0, 3, 0}, Where{0, -1, 0}, Where{0, 0, 2}}) {
         EXPECT_EQ(0, QOR_3D_animation_get_triangle_point(a, w.triangle, w.corner, w.frame, out, 5));
         EXPECT_EQ(0, QOR_3D_animation_set_triangle_bmp_uv(a, w.triangle, w.corner, w.frame, uv, 2));
     }
@@ -245,7 +245,8 @@ TEST_F(Animation3DEditing, FailedSaveReportsAndLeavesTheTarget) {
     ASSERT_TRUE(QDir(dir.path()).mkdir("taken"));
     EXPECT_EQ(0, QOR_3D_animation_save(a, dir.filePath("taken").toLocal8Bit().constData()));
     EXPECT_TRUE(QFileInfo(dir.filePath("taken")).isDir());
-    EXPECT_EQ(QStringList{"taken"}, QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+    EXPECT_EQ(QStringList{"taken"},
+              QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
     EXPECT_EQ(0, QOR_3D_animation_save(a, ""));
     EXPECT_EQ(0, QOR_3D_animation_save(a, nullptr));
     EXPECT_EQ(0, QOR_3D_animation_save(a + 1000, dir.filePath("x").toLocal8Bit().constData()));

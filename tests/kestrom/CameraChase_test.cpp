@@ -138,28 +138,34 @@ TEST_F(CameraChase, OneStepOfEachType) {
     const std::vector<Case> cases = {
         {"no chase", 0, [](int32_t, int32_t) {}, {0, 0, 0}},
         {"unknown code", 77, [&](int32_t c, int32_t t) { QOR_camera_set_camera_to_chase(c, t); }, {0, 0, 0}},
-        {"location", 2,
+        {"location",
+         2,
          [&](int32_t c, int32_t t) {
              QOR_camera_set_camera_to_chase(c, t);
              QOR_camera_set_chase_offset(c, offset);
          },
          {10, -4, 2}},
-        {"location without a target", 2, [&](int32_t c, int32_t) { QOR_camera_set_chase_offset(c, offset); },
+        {"location without a target",
+         2,
+         [&](int32_t c, int32_t) { QOR_camera_set_chase_offset(c, offset); },
          {0, 0, 0}},
-        {"precise", 3,
+        {"precise",
+         3,
          [&](int32_t c, int32_t t) {
              QOR_camera_set_camera_to_chase(c, t);
              QOR_camera_set_chase_offset(c, offset);
              QOR_camera_set_chase_distance(c, 10);
          },
          {10, -40 / r, 20 / r}},
-        {"precise at its offset's distance", 3,
+        {"precise at its offset's distance",
+         3,
          [&](int32_t c, int32_t t) {
              QOR_camera_set_camera_to_chase(c, t);
              QOR_camera_set_chase_distance(c, 3);
          },
          {10, -3, 0}},
-        {"flexible", 4,
+        {"flexible",
+         4,
          [&](int32_t c, int32_t t) {
              QOR_camera_set_camera_to_chase(c, t);
              QOR_camera_set_chase_offset(c, offset);
@@ -167,7 +173,8 @@ TEST_F(CameraChase, OneStepOfEachType) {
              QOR_camera_set_chase_softness(c, 0.75);
          },
          {2.5, -10 / r, 5 / r}},
-        {"track", 135,
+        {"track",
+         135,
          [&](int32_t c, int32_t) {
              QOR_camera_set_location(c, 5, 0, 1);
              QOR_camera_set_track(c, Circle(4, true));
@@ -175,7 +182,8 @@ TEST_F(CameraChase, OneStepOfEachType) {
              QOR_camera_set_absolute_speed(c, std::sqrt(50.0) + 1); // past point 1 by 1
          },
          {-1 / std::sqrt(2.0), 5 - 1 / std::sqrt(2.0), 1}},
-        {"track with an offset", 136,
+        {"track with an offset",
+         136,
          [&](int32_t c, int32_t) {
              const double up[3] = {0, 0, 2};
              QOR_camera_set_location(c, 5, 0, 3);
@@ -185,7 +193,8 @@ TEST_F(CameraChase, OneStepOfEachType) {
              QOR_camera_set_absolute_speed(c, std::sqrt(50.0) / 2);
          },
          {2.5, 2.5, 3}},
-        {"physics", 9,
+        {"physics",
+         9,
          [&](int32_t c, int32_t) {
              const double v[3] = {1, 0, 0};
              QOR_camera_set_speed(c, v);
@@ -353,7 +362,7 @@ TEST_F(CameraChase, AdvanceAllStepsEveryCameraAndRenderingNone) {
     ExpectNear({0, 0, 0}, LocationOf(chaser), 0);
     ExpectNear({10, 0, 0}, LocationOf(target), 0);
     EXPECT_EQ(2, QOR_camera_advance_all());
-    ExpectNear({10, 0, 5}, LocationOf(chaser), 1e-12) << "the chaser went first";
+    ExpectNear({10, 0, 5}, LocationOf(chaser), 1e-12); // the chaser went first
     ExpectNear({10, 1, 0}, LocationOf(target), 1e-12);
     EXPECT_EQ(2, QOR_camera_advance_all());
     ExpectNear({10, 1, 5}, LocationOf(chaser), 1e-12);

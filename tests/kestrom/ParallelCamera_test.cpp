@@ -33,7 +33,7 @@ struct CubeFace {
     uint32_t rgb;
 };
 constexpr CubeFace kFaces[6] = {
-    {{-1, 0, 0}, {0, 0, 1}, 0xC80000}, {{1, 0, 0}, {0, 0, 1}, 0x00C800}, {{0, -1, 0}, {0, 0, 1}, 0x0000C8},
+    {{-1, 0, 0}, {0, 0, 1}, 0xC80000}, {{1, 0, 0}, {0, 0, 1}, 0x00C800},  {{0, -1, 0}, {0, 0, 1}, 0x0000C8},
     {{0, 1, 0}, {0, 0, 1}, 0xC8C800},  {{0, 0, -1}, {1, 0, 0}, 0x00C8C8}, {{0, 0, 1}, {1, 0, 0}, 0xC800C8},
 };
 
@@ -45,7 +45,8 @@ protected:
         RenderScene::SetUp();
         const int32_t g = QOR_group_create("cube");
         for (const CubeFace& f : kFaces)
-            faces.push_back(Face(g, centre, f.n, f.b, 1, (f.rgb >> 16) & 255, (f.rgb >> 8) & 255, f.rgb & 255));
+            faces.push_back(
+                Face(g, centre, f.n, f.b, 1, (f.rgb >> 16) & 255, (f.rgb >> 8) & 255, f.rgb & 255));
     }
     const V3 centre{10, 0, 0};
     std::vector<int32_t> faces;
@@ -101,7 +102,8 @@ TEST_F(ParallelCamera, SlantedCubeRendersAndPicksThroughTheSameMapping) {
     QOR_camera_set_tilt(camera, -25);
     double dir[3];
     QOR_camera_get_direction1(camera, dir);
-    QOR_camera_set_location(camera, centre[0] - 20 * dir[0], centre[1] - 20 * dir[1], centre[2] - 20 * dir[2]);
+    QOR_camera_set_location(camera, centre[0] - 20 * dir[0], centre[1] - 20 * dir[1],
+                            centre[2] - 20 * dir[2]);
     ASSERT_EQ(1, QOR_camera_set_parallel_projection(camera, 5, 4));
     Render();
     int shown = 0;
