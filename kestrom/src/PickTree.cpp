@@ -798,4 +798,28 @@ void PickTree::Cross(World& world, const Vec3& o, const Vec3& d, double tMin, do
     std::sort(out.begin(), out.end(), [](const Crossing& a, const Crossing& b) { return a.t < b.t; });
 }
 
+PickTree::Hit PickTree::Nearest(World& world, const Vec3& o, const Vec3& d, double tMin, double tMax) {
+    Update(world);
+    Hit best;
+    double tBest = tMax;
+    Walk(
+        o, d, tMin, tBest, scratch_, [&](uint32_t g) { return GroupShown(world, g, 0); },
+        [&](const Tri& tr) {
+            const Polygon& p = world.polygons[tr.polygon];
+            if (p.flags & Polygon::kDisabled)
+                return false;
+            const double t = Intersect(o, d, world.PointPos(p.firstPoint + tr.corner[0]),
+                                       world.PointPos(p.firstPoint + tr.corner[1]),
+                                       world.PointPos(p.firstPoint + tr.corner[2]));
+            if (t > tMin && t < tBest) {
+                tBest = t;
+                best.polygon = tr.polygon;
+                best.t = t;
+                best.point = o + d * t;
+            }
+            return false;
+        });
+    return best;
+}
+
 } // namespace kestrom

@@ -65,6 +65,9 @@ public:
                std::vector<Crossing>& out);
     // Brings the trees up to date with the world's edits; the queries do it first.
     void Update(World& world);
+    // The nearest shown polygon (as Blocked shows them) that the ray o + t d meets for t in
+    // (tMin, tMax), from either side; brings the trees up to date first.
+    Hit Nearest(World& world, const Vec3& o, const Vec3& d, double tMin, double tMax);
 
 private:
     // Depth-first layout: an inner node's left child follows it and `link` names its right

@@ -35,9 +35,10 @@ std::optional<ViewTransform> CurrentView() {
 
 int32_t RenderInto(int64_t window, int32_t camera, bool later) {
     Surface* s = Surfaces().ByWindow(window);
-    const Camera* c = CameraOf(camera);
+    Camera* c = CameraOf(camera);
     if (!s || !c)
         return 0;
+    c->window = window;
     if (later && !StereoOn())
         Renderer::Get().Queue(*s, *c);
     else

@@ -146,6 +146,7 @@ int32_t QOR_camera_set_current(int32_t camera, int64_t window) {
     if (!Cam(camera))
         return 0;
     W().currentCamera = static_cast<uint32_t>(camera);
+    Cam(camera)->window = window;
     SurfaceRegistry::Get().currentWindow = window; // projections use this window's size
     return 1;
 }
@@ -300,7 +301,11 @@ int32_t QOR_camera_get_chase_type(int32_t camera) {
 }
 int32_t QOR_camera_set_name_to_chase(int32_t camera, const char* name) {
     Camera* c = Cam(camera);
-    return c ? (c->motion.nameToChase = name ? name : "", 1) : 0;
+    if (!c)
+        return 0;
+    c->motion.nameToChase = name ? name : "";
+    c->motion.chasedEntity = 0; // the name now says what is chased
+    return 1;
 }
 #define CAM(h) (Cam(h) ? &Cam(h)->motion : nullptr)
 ENTITY_VECTOR(CAM, QOR_camera_get_track_offset, QOR_camera_set_track_offset, trackOffset)

@@ -15,8 +15,11 @@ ViewTransform::ViewTransform(const Camera& camera, int32_t width, int32_t height
         const double half = std::clamp(camera.zoom, 1e-3, 179.999) * 0.5;
         focal_ = (width * 0.5) / std::tan(Radians(half));
     } else {
-        // Parallel: the camera's parallel width spans the surface.
+        // Parallel: the camera's parallel width x height, wholly shown with square pixels, fills
+        // the surface along its tighter side (the width alone when no height is given).
         focal_ = static_cast<double>(width) / camera.parallelWidth;
+        if (camera.parallelHeight > 0)
+            focal_ = std::min(focal_, static_cast<double>(height) / camera.parallelHeight);
     }
 }
 

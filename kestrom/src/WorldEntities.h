@@ -134,6 +134,7 @@ struct Camera {
     int32_t parallelWidth = 0, parallelHeight = 0;
     bool saveFlag = true;
     Motion motion;
+    int64_t window = 0; // its surface: the window it was last made current for or rendered into
 };
 
 struct Light {
