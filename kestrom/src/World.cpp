@@ -4,6 +4,7 @@
 #include "BitmapStore.h"
 #include "EarClipper.h"
 #include "EngineSettings.h"
+#include "PictureStore.h"
 
 #include <algorithm>
 #include <cstring>
@@ -118,6 +119,7 @@ void World::Reset(bool keepPools) {
     // Bitmaps and animations take their handles from the table just cleared.
     BitmapStore::Get().Clear();
     AnimationStore::Get().Clear();
+    PictureStore::Get().Clear();
 }
 
 void World::TrimPools() {
