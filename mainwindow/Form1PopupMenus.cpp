@@ -144,6 +144,10 @@ void Form1::ConnectTextureMenu() {
     };
     OnMenuCommand(MenuItem(QStringLiteral("mnuTextureNew")), "mnuTextureNew_Click",
                   [panel] { panel->mnuTextureNew_Click(); });
+    OnMenuCommand(MenuItem(QStringLiteral("mnuTextureDelete")), "mnuTextureDelete_Click",
+                  [panel] { panel->mnuTextureDelete_Click(); });
+    OnMenuCommand(MenuItem(QStringLiteral("mnuTextureUpdate")), "mnuTextureUpdate_Click",
+                  [panel] { panel->mnuTextureUpdate_Click(); });
     // The animation editor opens on the selected animation; the preview pauses while it is open.
     OnMenuCommand(MenuItem(QStringLiteral("mnuTextureEdit")), "mnuTextureEdit_Click", [this, panel] {
         if (panel->SelectedKey().isEmpty())
