@@ -115,6 +115,7 @@ public:
     void ShowPolRotatedFlag(bool rotated) override;
     void ShowPolLightDimu(double value) override;
     void ShowSelPolFilter() override;
+    void ShowPolTransColor(int32_t colour) override;
     void SetGrpClrColor(int32_t colour) override;
     bool TextureEditorLoaded() const override;
     void TextureEditorResetSelections() override;

@@ -146,6 +146,10 @@ void Form1::ConnectTextureMenu() {
                   [panel] { panel->mnuTextureNew_Click(); });
     OnMenuCommand(MenuItem(QStringLiteral("mnuTextureEdit")), "mnuTextureEdit_Click",
                   [panel] { panel->mnuTextureEdit_Click(); });
+    OnMenuCommand(MenuItem(QStringLiteral("mnuTextureDelete")), "mnuTextureDelete_Click",
+                  [panel] { panel->mnuTextureDelete_Click(); });
+    OnMenuCommand(MenuItem(QStringLiteral("mnuTextureUpdate")), "mnuTextureUpdate_Click",
+                  [panel] { panel->mnuTextureUpdate_Click(); });
 }
 
 void Form1::mnuGroupMenu_HideObsoleteItems() {

@@ -113,6 +113,10 @@ void Form1::ShowSelPolFilter() {
     cmbPolFilter_SetGuarded();
 }
 
+void Form1::ShowPolTransColor(int32_t colour) {
+    chkEditPolTrans_SetGuarded(colour);
+}
+
 void Form1::SetGrpClrColor(int32_t colour) {
     ::SetGrpClrColor(colour);
 }

@@ -387,6 +387,25 @@ void cmdPoltextureTransparentClr_Click() {
     });
 }
 
+void chkEditPolTrans_SetGuarded(int32_t colour) {
+    WithPanel("chkEditPolTrans_SetGuarded", [&](WorkspacePanel& panel) {
+        const bool ticked = colour != -1;
+        if (ticked) {
+            int32_t r = 0, g = 0, b = 0;
+            SplitColorValue(colour, r, g, b);
+            SetBackColor(*panel.cmdPoltextureTransparentClr, r, g, b);
+        } else {
+            SetButtonFace(*panel.cmdPoltextureTransparentClr);
+        }
+        panel.cmdPoltextureTransparentClr->setEnabled(ticked);
+        // The guard is cleared by the click it stands for, so it is set only when one follows.
+        if (panel.chkEditPolTrans->isChecked() != ticked) {
+            IgnoreTransClick = true;
+            panel.chkEditPolTrans->setChecked(ticked);
+        }
+    });
+}
+
 void SetTransparentColorPickerOpener(std::function<void(QWidget* owner)> open) {
     TransparentColorPickerOpener() = std::move(open);
 }

@@ -63,6 +63,9 @@ void cmdSmoothClearAll_Click();
 void chkPolRotated_SetGuarded(bool rotated);
 void spnLightDimu_SetValue(double value);
 void cmbPolFilter_SetGuarded();
+// The transparency controls showing a colour (-1 none: box unticked, colour button face-coloured
+// and disabled), without the box's click handling.
+void chkEditPolTrans_SetGuarded(int32_t colour);
 
 // The transparent-colour button opens the picker through this opener, with the main window as
 // the owner; the picker lives with the textures, beside this panel, so the main window hands it in.

@@ -3,6 +3,7 @@
 #include "app/Globals.h"
 #include "app/LocaleResources.h"
 #include "app/MsgBox.h"
+#include "engine/QorEntity.h"
 #include "math/AppError.h"
 #include "math/MathChecks.h"
 #include "scene/EngineBitmaps.h"
@@ -56,6 +57,15 @@ bool HasParentStep(const QString& name) {
 }
 
 } // namespace
+
+QByteArray BitmapEngineName(int32_t bitmap) {
+    // Paths may be longer than the 255 characters of an entity name.
+    QByteArray name(4096, '\0');
+    if (QOR_entity_get_name(bitmap, name.data(), static_cast<int32_t>(name.size())) != 1)
+        return {};
+    name.truncate(static_cast<qsizetype>(qstrlen(name.constData())));
+    return name;
+}
 
 QString TextureNameComponent(const QString& name) {
     const qsizetype cut = std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));

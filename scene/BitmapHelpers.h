@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -32,6 +33,9 @@ QString GetBitmapFileName(int32_t bitmap, const QString& bitmapsFolder);
 // that (or for a name without a folder), the name's last component found in bitmapsFolder as
 // GetBitmapFileName finds it. A name with a ".." component finds nothing.
 QString FindTextureFile(const QString& name, const QString& bitmapsFolder);
+// The bitmap's engine name as the engine's bytes, whole (not cut at 255 characters), to hand back
+// to the engine as a bitmap reference; empty for a handle the engine does not name.
+QByteArray BitmapEngineName(int32_t bitmap);
 // The last component of an engine name: the text the textures panel shows for it.
 QString TextureNameComponent(const QString& name);
 

@@ -161,6 +161,9 @@ void TexturesPanel::Build(QWidget& page) {
     cmdTextureUpdate->setText(QStringLiteral("Update"));
     cmdTextureUpdate->setEnabled(false);
     column->addWidget(cmdTextureUpdate);
+    connect(cmdTextureUpdate, &QPushButton::clicked, this, [this] {
+        ReportFailuresOf(kForm, "cmdTextureUpdate_Click", [this] { cmdTextureUpdate_Click(); });
+    });
 
     tmrAnimPreview = new QTimer(this);
     tmrAnimPreview->setObjectName(QStringLiteral("tmrAnimPreview"));

@@ -86,6 +86,18 @@ public:
     // selected polygons (index 1), as one undo entry.
     void cmdTextureApplyToSel_Click(int index);
 
+    // Delete on the selected node: a bitmap after the warning, with the backgrounds that show it;
+    // an animation at once, its polygons falling back to a colour. Neither can be undone; both
+    // mark the world changed.
+    void mnuTextureDelete_Click();
+    // Update on the selected bitmap: its file read again in place, under the same handle, with
+    // its transparent colour; a file that cannot be found or read changes nothing.
+    void mnuTextureUpdate_Click();
+    // The Update button: Update when a bitmap or animation node (not a folder) is selected.
+    void cmdTextureUpdate_Click();
+    // The world's folder of pictures, where a bitmap's file is looked for by its name.
+    const QString& BitmapsFolder() const { return bitmapsFolder_; }
+
     // The preview's state: the animation, its frame and view, and its counts.
     int32_t AnimPreviewHandle = 0;
     int32_t AnimPreviewFrame = 0;
@@ -105,6 +117,8 @@ private:
     void ShowBitmap(int32_t bitmap);
     void ClearPreview();
     void SelectAndShow(QTreeWidgetItem* node);
+    void DeleteBKGusingMap(int32_t bitmap);
+    void RemoveAnimFrmAllPolsUsingIt(int32_t animation);
 
     QTabWidget& tabs_;
     std::function<QIcon(const QString&)> images_;

@@ -8,6 +8,7 @@
 #include "undo/ActionChngPolLightDimu.h"
 #include "undo/ActionChngPolRotatedProp.h"
 #include "undo/ActionChngPolTranslucency.h"
+#include "undo/ActionChngPolTrnsIndx.h"
 #include "undo/ActionChngTextureCoords.h"
 #include "undo/ActionCreate.h"
 #include "undo/ActionCutPol.h"

@@ -14,6 +14,7 @@ class ActionChngFog;
 class ActionChngPolLightDimu;
 class ActionChngPolRotatedProp;
 class ActionChngPolTranslucency;
+class ActionChngPolTrnsIndx;
 class ActionCreate;
 class ActionCutPol;
 class ActionDelete;

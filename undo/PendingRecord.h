@@ -25,4 +25,3 @@ public:
     PendingRecord() : PendingRecordBase(Code) {}
 };
 
-using ActionChngPolTrnsIndx = PendingRecord<35>;

@@ -59,6 +59,11 @@ public:
     virtual void ShowPolRotatedFlag(bool /*rotated*/) {}
     virtual void ShowPolLightDimu(double /*value*/) {}
     virtual void ShowSelPolFilter() {}
+    // The polygon panel's transparency: colour -1 (none) leaves the "Transparent" box unticked and
+    // the colour button face-coloured and disabled; any other colour (red in the lowest byte)
+    // ticks the box and shows the colour on the enabled button. Set as the program's own
+    // refresh: the box's click handling, with its messages, does not run.
+    virtual void ShowPolTransColor(int32_t /*colour*/) {}
     // The group colour button's colour (red in the lowest byte, green, blue), as a fill record
     // puts a colour back.
     virtual void SetGrpClrColor(int32_t /*colour*/) {}

@@ -1,4 +1,5 @@
 // The "polygon" and "point" families over the world store.
+#include "AnimationStore.h"
 #include "BitmapStore.h"
 #include "EngineSettings.h"
 #include "LightMapper.h"
@@ -196,6 +197,9 @@ void QOR_polygon_get_color(int32_t polygon, int32_t* red, int32_t* green, int32_
 }
 
 int32_t QOR_polygon_set_bitmap_fill(int32_t polygon, int32_t bitmap) {
+    // A bitmap deleted since (an old undo record's) is refused: a polygon never shows a dead one.
+    if (bitmap != 0 && !BitmapStore::Get().Find(static_cast<uint32_t>(bitmap)))
+        return 0;
     return EditMaterial(polygon, [&](Material& m) {
         m.fillType = 1;
         m.fill = static_cast<uint32_t>(bitmap);
@@ -206,6 +210,8 @@ int32_t QOR_polygon_get_bitmap_handle(int32_t polygon) {
     return m && m->fillType == 1 ? static_cast<int32_t>(m->fill) : 0;
 }
 int32_t QOR_polygon_set_animation(int32_t polygon, int32_t animation) {
+    if (animation != 0 && !AnimationStore::Get().Find(static_cast<uint32_t>(animation)))
+        return 0;
     return EditMaterial(polygon, [&](Material& m) {
         m.fillType = 0;
         m.fill = static_cast<uint32_t>(animation);

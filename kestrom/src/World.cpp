@@ -5,6 +5,7 @@
 #include "EarClipper.h"
 #include "EngineSettings.h"
 #include "PatchStore.h"
+#include "PictureStore.h"
 
 #include <algorithm>
 #include <cstring>
@@ -121,6 +122,7 @@ void World::Reset(bool keepPools) {
     BitmapStore::Get().Clear();
     AnimationStore::Get().Clear();
     PatchStore::Get().Clear();
+    PictureStore::Get().Clear();
 }
 
 void World::TrimPools() {

@@ -9,6 +9,7 @@
 #include "selection/SubObjectDelete.h"
 #include "tests/viewport/ViewportWorldFixture.h"
 #include "textures/formTrnsClrPcr.h"
+#include "textures/formTrnsClrPcrWindow.h"
 #include "undo/ActionChngPolTranslucency.h"
 #include "undo/ActionUndoRedo.h"
 #include "undo/ActionUndoRedo_Stack.h"
@@ -151,7 +152,16 @@ TEST_F(PolygonPanelTest, TheColourButtonOpensThePickerOnlyForOnePolygonWithABitm
     EXPECT_EQ((std::vector<QString>{gStr[53], gStr[56], gStr[54]}), prompts);
     EXPECT_EQ(shown, picker.TimesShown());
     SelectPols({pols[0]});
+    // The picker opens on the polygon's bitmap; the user cancels it.
+    int32_t pickerBitmap = 0;
+    formTrnsClrPcr::SetResponder([&](formTrnsClrPcrWindow& window) {
+        pickerBitmap = window.MapHandle();
+        window.cmdCancel_Click();
+    });
     cmdPoltextureTransparentClr_Click();
+    formTrnsClrPcr::SetResponder(nullptr);
+    EXPECT_NE(0, pickerBitmap);
+    EXPECT_EQ(pickerBitmap, QOR_polygon_get_bitmap_handle(pols[0]));
     SetMsgBoxResponder(nullptr);
     EXPECT_EQ(shown + 1, picker.TimesShown());
     EXPECT_EQ(0, picker.CurrMode);

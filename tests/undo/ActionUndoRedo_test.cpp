@@ -29,9 +29,9 @@ const std::set<int32_t> kCodesWithRecord = [] {
             codes.insert(c);
     return codes;
 }();
-const std::set<int32_t> kReplayingCodes = {1,  2,  3,  4,  5,  6,  7,  8,  10, 11, 12, 13, 14, 15,
-                                           16, 17, 18, 19, 20, 21, 22, 23, 24, 26, 27, 28, 29, 30,
-                                           31, 32, 33, 34, 36, 37, 38, 39, 40, 41, 42, 43, 44, 46};
+const std::set<int32_t> kReplayingCodes = {1,  2,  3,  4,  5,  6,  7,  8,  10, 11, 12, 13, 14, 15, 16,
+                                           17, 18, 19, 20, 21, 22, 23, 24, 26, 27, 28, 29, 30, 31, 32,
+                                           33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 46};
 
 TEST(ActionUndoRedoTest, EachCodeMakesTheRecordOfItsCodeOnly) {
     for (int32_t code = -1; code <= 48; ++code) {
@@ -133,13 +133,14 @@ protected:
 };
 
 TEST_F(PendingRecordTest, UndoAndRedoOfAnActionNotRecordedYetAreLogged) {
-    const auto entry = NewUndoEntry(35);
-    entry->Undo();
-    entry->Redo();
+    // Every code has its record now; the pending record stays for codes still to come.
+    PendingRecord<35> record;
+    record.Undo();
+    record.Redo();
     const QString log = LogText();
     EXPECT_TRUE(log.contains(QStringLiteral("Undo of action 35 changed nothing"))) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("Redo of action 35 changed nothing"))) << log.toStdString();
-    EXPECT_FALSE(entry->Replays());
+    EXPECT_FALSE(record.Replays());
 }
 
 } // namespace

@@ -61,6 +61,7 @@ public:
                     std::to_string(ownerPols[static_cast<size_t>(i)]);
         calls.push_back(text);
     }
+    void ShowPolTransColor(int32_t colour) override { calls.push_back("trans colour " + std::to_string(colour)); }
     void PluginUndo(int32_t index) override { calls.push_back("plug-in undo " + std::to_string(index)); }
     void PluginRedo(int32_t index) override { calls.push_back("plug-in redo " + std::to_string(index)); }
 

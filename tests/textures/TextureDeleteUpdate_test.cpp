@@ -1,0 +1,264 @@
+#include "app/LocaleResources.h"
+#include "mainwindow/Form1.h"
+#include "scene/SceneTreeNodes.h"
+#include "tests/textures/TexturesFixture.h"
+#include "undo/ActionUndoRedo_Stack.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+QString Key(const char* prefix, int32_t handle) {
+    return QLatin1String(prefix) + QString::number(handle);
+}
+
+// The textures panel's Delete and Update on the real main window; the warning is answered with
+// `answer`.
+class TextureDeleteUpdate : public TexturesTest {
+protected:
+    void SetUp() override {
+        TexturesTest::SetUp();
+        SetMsgBoxResponder([this](const MsgBoxRequest& r) {
+            messages.push_back(r.prompt.toStdString());
+            return answer;
+        });
+    }
+
+    // A background showing the bitmap, with its node in the cameras/tracks/backgrounds tree.
+    static int32_t Background(const char* name, int32_t bitmap, bool withNode = true) {
+        const int32_t bk = QOR_background_create(name, bitmap);
+        if (withNode)
+            RequireSceneTreeNodes().AddNode(QStringLiteral("BACKGROUND"), Key("Background", bk),
+                                            QString::fromLatin1(name), QStringLiteral("Background"));
+        return bk;
+    }
+    static bool HasNode(const QString& key) { return RequireSceneTreeNodes().HasNode(key); }
+    static bool BackgroundExists(int32_t bk) {
+        for (int32_t b = QOR_background_get_first_background(); b != 0; b = QOR_background_get_next(b))
+            if (b == bk)
+                return true;
+        return false;
+    }
+    static QString Image(const char* folderKey) {
+        const QTreeWidget& tree = *Panel().trwTextures;
+        for (int i = 0; i < tree.topLevelItemCount(); ++i)
+            if (tree.topLevelItem(i)->data(0, Qt::UserRole).toString() == QLatin1String(folderKey))
+                return tree.topLevelItem(i)->data(0, Qt::UserRole + 1).toString();
+        return {};
+    }
+    void Menu(const char* item) const { form->MenuItem(QString::fromLatin1(item))->trigger(); }
+    static bool Changed() { return UndoRedoStack->SaveRequired(); }
+
+    // Writes art/<name>.bmp again as a w x h picture of one colour.
+    void Rewrite(const QString& name, int w, int h, const QColor& colour) const {
+        QImage image(w, h, QImage::Format_RGB32);
+        image.fill(colour);
+        ASSERT_TRUE(image.save(Path(QStringLiteral("art/") + name + QStringLiteral(".bmp")), "BMP"));
+    }
+    static std::array<int, 3> Rgb(int32_t bitmap, int index) {
+        uint8_t r = 0, g = 0, b = 0;
+        QOR_bitmap_index_to_rgb(bitmap, static_cast<uint8_t>(index), &r, &g, &b);
+        return {r, g, b};
+    }
+
+    int answer = vbYes;
+};
+
+TEST_F(TextureDeleteUpdate, DeletingTheLastBitmapLeavesAnEmptyFolderAndNoPreview) {
+    const int32_t wall = Bitmap(QStringLiteral("wall"), 8, 8);
+    const int32_t group = SquaresGroup("box", 1);
+    const int32_t polygon = Polygons(group)[0];
+    QOR_polygon_set_bitmap_fill(polygon, wall);
+    Fill();
+    Panel().trwTextures->expandAll();
+    Panel().ClickNode(Key("Map", wall));
+    ASSERT_FALSE(Panel().lblTextureDim->text().isEmpty());
+
+    Menu("mnuTextureDelete");
+    ASSERT_EQ(1u, messages.size());
+    // The warning also names what the 2D animations lose.
+    EXPECT_NE(std::string::npos, messages[0].find("2D animations"));
+    EXPECT_EQ("MAP[] ANIMATION[]", Dump());
+    EXPECT_EQ(QStringLiteral("Folder"), Image("MAP"));
+    EXPECT_TRUE(Panel().imgTexture->pixmap().isNull());
+    EXPECT_TRUE(Panel().lblTextureDim->text().isEmpty());
+    EXPECT_FALSE(Panel().cmdTextureUpdate->isEnabled());
+    EXPECT_EQ(0, QOR_bitmap_get_width(wall));
+    EXPECT_EQ(0, QOR_polygon_get_bitmap_handle(polygon));
+    // Not undoable, but the world has to be saved again.
+    EXPECT_EQ(nullptr, Newest());
+    EXPECT_TRUE(Changed());
+    EXPECT_EQ(0, reports);
+}
+
+TEST_F(TextureDeleteUpdate, DeletingABitmapDeletesTheBackgroundsThatShowItWithTheirNodes) {
+    const int32_t sky = Bitmap(QStringLiteral("sky"));
+    const int32_t sea = Bitmap(QStringLiteral("sea"));
+    const int32_t day = Background("day", sky);
+    const int32_t night = Background("night", sky);
+    const int32_t water = Background("water", sea);
+    // Deleted by the user before, held by its undo record: it stays for the record.
+    const int32_t held = Background("held", sky, false);
+    Fill();
+    Panel().ClickNode(Key("Map", sky));
+    Panel().mnuTextureDelete_Click();
+    for (const int32_t gone : {day, night}) {
+        EXPECT_FALSE(BackgroundExists(gone)) << gone;
+        EXPECT_FALSE(HasNode(Key("Background", gone))) << gone;
+    }
+    EXPECT_TRUE(BackgroundExists(water));
+    EXPECT_TRUE(HasNode(Key("Background", water)));
+    EXPECT_EQ(sea, QOR_background_get_bitmap(water));
+    EXPECT_TRUE(BackgroundExists(held));
+    EXPECT_EQ(0, QOR_background_get_bitmap(held));
+    EXPECT_EQ("MAP[sea] ANIMATION[]", Dump());
+    EXPECT_EQ(QStringLiteral("Texture"),
+              Panel().trwTextures->topLevelItem(0)->child(0)->data(0, Qt::UserRole + 1));
+    EXPECT_EQ(0, reports);
+}
+
+TEST_F(TextureDeleteUpdate, DeletingAnAnimationsFrameTakesTheFrameOutOfTheAnimation) {
+    const int32_t first = Bitmap(QStringLiteral("first"));
+    const int32_t second = Bitmap(QStringLiteral("second"));
+    const int32_t walk = QOR_animation_create("walk");
+    QOR_animation_add_bitmap(walk, 1, first, 0);
+    QOR_animation_add_bitmap(walk, 1, second, 1);
+    Fill();
+    // A frame picture added from a file again gets a node of its own.
+    Panel().AddTexture(Path(QStringLiteral("art/first.bmp")));
+    ASSERT_EQ(Key("Map", first), Panel().SelectedKey());
+    Panel().mnuTextureDelete_Click();
+    for (int32_t f = 0; f < QOR_animation_get_number_of_frames(walk); ++f)
+        EXPECT_NE(first, QOR_animation_get_bitmap(walk, 1, f)) << f;
+    EXPECT_EQ("MAP[] ANIMATION[walk]", Dump());
+    EXPECT_EQ(0, reports);
+}
+
+TEST_F(TextureDeleteUpdate, DeletingAnAnimationGivesItsPolygonsTheFallbackColourWithoutAQuestion) {
+    const int32_t wall = Bitmap(QStringLiteral("wall"));
+    const int32_t spin = QOR_animation_create("spin");
+    QOR_animation_add_bitmap(spin, 1, Bitmap(QStringLiteral("frame")), 0);
+    const int32_t group = SquaresGroup("row", 3);
+    const std::vector<int32_t> pols = Polygons(group);
+    QOR_polygon_set_animation(pols[0], spin);
+    QOR_polygon_set_animation(pols[1], spin);
+    QOR_polygon_set_bitmap_fill(pols[2], wall);
+    Fill();
+    Panel().ClickNode(Key("Animation", spin));
+    ASSERT_TRUE(Panel().tmrAnimPreview->isActive());
+    Menu("mnuTextureDelete");
+    EXPECT_TRUE(messages.empty());
+    for (int i = 0; i < 2; ++i) {
+        int32_t r = 0, g = 0, b = 0;
+        QOR_polygon_get_color(pols[i], &r, &g, &b);
+        EXPECT_EQ((std::array<int32_t, 3>{100, 100, 255}), (std::array<int32_t, 3>{r, g, b})) << i;
+        EXPECT_EQ(0, QOR_polygon_get_animation(pols[i])) << i;
+    }
+    EXPECT_EQ(wall, QOR_polygon_get_bitmap_handle(pols[2]));
+    EXPECT_FALSE(Panel().tmrAnimPreview->isActive());
+    EXPECT_EQ("MAP[wall] ANIMATION[]", Dump());
+    EXPECT_EQ(QStringLiteral("Folder"), Image("ANIMATION"));
+    EXPECT_TRUE(Changed());
+    EXPECT_EQ(0, reports);
+}
+
+TEST_F(TextureDeleteUpdate, NoOrCancelToTheWarningChangesNothing) {
+    const int32_t wall = Bitmap(QStringLiteral("wall"));
+    const int32_t bk = Background("day", wall);
+    Fill();
+    for (const int reply : {vbNo, vbCancel}) {
+        answer = reply;
+        Panel().ClickNode(Key("Map", wall));
+        Panel().mnuTextureDelete_Click();
+        EXPECT_EQ("MAP[wall] ANIMATION[]", Dump()) << reply;
+        EXPECT_EQ(4, QOR_bitmap_get_width(wall)) << reply;
+        EXPECT_TRUE(BackgroundExists(bk)) << reply;
+        EXPECT_TRUE(HasNode(Key("Background", bk))) << reply;
+        EXPECT_EQ(Key("Map", wall), Panel().SelectedKey()) << reply;
+    }
+    EXPECT_EQ(2u, messages.size());
+    EXPECT_FALSE(Changed());
+}
+
+TEST_F(TextureDeleteUpdate, UndoOfAnEntryThatNamesADeletedBitmapPassesOverIt) {
+    const int32_t wall = Bitmap(QStringLiteral("wall"));
+    const int32_t group = SquaresGroup("box", 2);
+    const std::vector<int32_t> pols = Polygons(group);
+    Fill();
+    SelectGroup(group, pols);
+    Panel().ClickNode(Key("Map", wall));
+    Panel().cmdTextureApplyToSel_Click(1);
+    ASSERT_NE(nullptr, Newest());
+    Panel().ClickNode(Key("Map", wall));
+    Panel().mnuTextureDelete_Click();
+    form->mnuUndo_Click();
+    form->mnuRedo_Click();
+    EXPECT_EQ(0, reports);
+    EXPECT_EQ(0, QOR_polygon_get_bitmap_handle(pols[0]));
+}
+
+TEST_F(TextureDeleteUpdate, UpdateReadsTheChangedFileUnderTheSameHandleAndIndex) {
+    Bitmap(QStringLiteral("wall"));
+    const int32_t wall = QOR_bitmap_load(QFile::encodeName(Path(QStringLiteral("art/wall"))).constData(), 0);
+    const int32_t polygon = Polygons(SquaresGroup("box", 1))[0];
+    QOR_polygon_set_bitmap_fill(polygon, wall);
+    const int32_t bk = Background("day", wall);
+    Fill();
+    Panel().ClickNode(Key("Map", wall));
+    Rewrite(QStringLiteral("wall"), 16, 8, QColor(0, 0, 255));
+
+    // The button, as the menu item, runs the update.
+    QTest::mouseClick(Panel().cmdTextureUpdate, Qt::LeftButton);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(16, QOR_bitmap_get_width(wall));
+    EXPECT_EQ((std::array<int, 3>{0, 0, 255}), Rgb(wall, 0));
+    EXPECT_EQ(0, QOR_bitmap_get_transparent_index(wall));
+    EXPECT_EQ(wall, QOR_polygon_get_bitmap_handle(polygon));
+    EXPECT_EQ(wall, QOR_background_get_bitmap(bk));
+    EXPECT_EQ(Key("Map", wall), Panel().SelectedKey());
+    EXPECT_EQ(QStringLiteral("16 x 8"), Panel().lblTextureDim->text());
+    EXPECT_EQ(nullptr, Newest());
+    EXPECT_TRUE(Changed());
+
+    Rewrite(QStringLiteral("wall"), 2, 2, QColor(0, 255, 0));
+    Menu("mnuTextureUpdate");
+    EXPECT_EQ(2, QOR_bitmap_get_width(wall));
+    EXPECT_EQ(0, reports);
+}
+
+TEST_F(TextureDeleteUpdate, UpdateOfAMissingOrUnreadableFileChangesNothing) {
+    const int32_t wall = Bitmap(QStringLiteral("wall"));
+    Fill();
+    struct Case {
+        const char* what;
+        int message;
+        void (*spoil)(const QString& file);
+    };
+    const Case cases[] = {
+        {"unreadable", 100,
+         [](const QString& file) {
+             QFile f(file);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             f.write("BM not a picture at all");
+         }},
+        {"missing", 40, [](const QString& file) { QFile::remove(file); }},
+    };
+    Panel().ClickNode(Key("Map", wall));
+    for (const Case& c : cases) {
+        messages.clear();
+        c.spoil(Path(QStringLiteral("art/wall.bmp")));
+        Panel().mnuTextureUpdate_Click();
+        EXPECT_EQ((std::vector<std::string>{gStr[c.message].toStdString()}), messages) << c.what;
+        EXPECT_EQ(4, QOR_bitmap_get_width(wall)) << c.what;
+        EXPECT_EQ((std::array<int, 3>{255, 0, 0}), Rgb(wall, 0)) << c.what;
+        EXPECT_EQ("MAP[wall] ANIMATION[]", Dump()) << c.what;
+    }
+    EXPECT_EQ(gStr[40].toStdString(), "The file has been moved or deleted. Updating failed!");
+    EXPECT_FALSE(Changed());
+}
+
+} // namespace

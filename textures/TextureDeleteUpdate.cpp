@@ -1,0 +1,137 @@
+// The textures panel's Delete and Update commands.
+#include "app/LocaleResources.h"
+#include "app/MsgBox.h"
+#include "engine/Qor.h"
+#include "scene/BitmapHelpers.h"
+#include "scene/EntityType.h"
+#include "scene/SceneTreeNodes.h"
+#include "scene/SelectionState.h"
+#include "textures/TexturesPanel.h"
+#include "undo/UndoHost.h"
+#include "undo/WorldChanged.h"
+#include "viewport/ViewportServices.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace {
+
+const QString kMapFolder = QStringLiteral("MAP");
+const QString kAnimationFolder = QStringLiteral("ANIMATION");
+constexpr int kStrUpdateFailed = 40;
+constexpr int kStrUnsupportedBitmap = 100;
+// What polygons show once their animation is gone.
+constexpr int32_t kFallbackRed = 100, kFallbackGreen = 100, kFallbackBlue = 255;
+
+// 2D animations keep a frame's bitmap as a frame only while it is loaded, so the warning names
+// them beside the polygons and backgrounds.
+const QString kDeleteBitmapWarning =
+    QStringLiteral("This will remove textures from polygons using this bitmap. Also, any backgrounds using "
+                   "this bitmap will be deleted, and 2D animations lose the frames that show it. Do you "
+                   "wish to continue?");
+
+QString KeyOf(const QTreeWidgetItem* node) {
+    return node ? node->data(0, Qt::UserRole).toString() : QString();
+}
+
+// The handle after the key's prefix ("Map" or "Animation").
+int32_t HandleAfter(const QTreeWidgetItem* node, const QString& prefix) {
+    return KeyOf(node).mid(prefix.size()).toInt();
+}
+
+} // namespace
+
+void TexturesPanel::DeleteBKGusingMap(int32_t bitmap) {
+    SceneTreeNodes* trees = GetSceneTreeNodes();
+    int32_t bk = QOR_background_get_first_background();
+    while (bk != 0) {
+        const int32_t next = QOR_background_get_next(bk);
+        const QString key = TreeNodeKey(EntityBackground, bk);
+        // A background without a node is one already deleted by the user and still held by an
+        // undo record: it stays for that record, losing the bitmap with the unload.
+        if (QOR_background_get_bitmap(bk) == bitmap && trees && trees->HasNode(key)) {
+            trees->RemoveNode(key);
+            if (SelectedEntityType == EntityBackground && SelectedEntity == bk) {
+                SelectedEntityType = 0;
+                SelectedEntity = 0;
+                if (UndoHost* host = GetUndoHost())
+                    host->ThingsToDoOnSelectedEntityChange();
+            }
+            QOR_background_delete(bk);
+        }
+        bk = next;
+    }
+}
+
+void TexturesPanel::RemoveAnimFrmAllPolsUsingIt(int32_t animation) {
+    for (int32_t p = QOR_group_get_first_polygon(0); p != 0; p = QOR_polygon_get_next(p))
+        if (QOR_polygon_get_animation(p) == animation)
+            QOR_polygon_set_color_fill(p, kFallbackRed, kFallbackGreen, kFallbackBlue);
+}
+
+void TexturesPanel::mnuTextureDelete_Click() {
+    QTreeWidgetItem* node = trwTextures->currentItem();
+    if (!node || !node->parent())
+        return;
+    const QString folder = KeyOf(node->parent());
+    if (folder == kMapFolder) {
+        if (MsgBox(kDeleteBitmapWarning, vbYesNoCancel | vbInformation) != vbYes)
+            return;
+        const int32_t bitmap = HandleAfter(node, QStringLiteral("Map"));
+        DeleteBKGusingMap(bitmap);
+        QOR_bitmap_unload(bitmap);
+    } else if (folder == kAnimationFolder) {
+        const int32_t animation = HandleAfter(node, QStringLiteral("Animation"));
+        RemoveAnimFrmAllPolsUsingIt(animation);
+        QOR_animation_delete(animation);
+        tmrAnimPreview->stop();
+    } else {
+        return;
+    }
+    QTreeWidgetItem* parent = node->parent();
+    {
+        // The node goes without another taking its place as the one shown.
+        const QSignalBlocker quiet(trwTextures);
+        delete node;
+        trwTextures->setCurrentItem(nullptr);
+    }
+    ClearPreview();
+    lblTextureDim->clear();
+    cmdTextureApplyToSel[0]->setEnabled(false);
+    cmdTextureApplyToSel[1]->setEnabled(false);
+    cmdTextureUpdate->setEnabled(false);
+    if (parent->childCount() == 0)
+        SetImage(parent, QStringLiteral("Folder"));
+    MarkWorldChanged();
+    ::UpdateCameras();
+}
+
+void TexturesPanel::mnuTextureUpdate_Click() {
+    const QTreeWidgetItem* node = trwTextures->currentItem();
+    if (!node || KeyOf(node->parent()) != kMapFolder)
+        return;
+    const int32_t bitmap = HandleAfter(node, QStringLiteral("Map"));
+    const QString file = FindTextureFile(QFile::decodeName(BitmapEngineName(bitmap)), bitmapsFolder_);
+    if (file.isEmpty()) {
+        MsgBox(gStr[kStrUpdateFailed], vbOKOnly | vbInformation);
+        return;
+    }
+    // Read in place: the polygons, backgrounds and frames that show the bitmap, the node's key
+    // and the undo records keep its handle.
+    if (QOR_bitmap_reread(bitmap, QFile::encodeName(file).constData()) != 1) {
+        MsgBox(gStr[kStrUnsupportedBitmap], vbOKOnly | vbInformation);
+        return;
+    }
+    ShowBitmap(bitmap);
+    MarkWorldChanged();
+    ::UpdateCameras();
+}
+
+void TexturesPanel::cmdTextureUpdate_Click() {
+    const QTreeWidgetItem* node = trwTextures->currentItem();
+    if (node && node->parent())
+        mnuTextureUpdate_Click();
+}

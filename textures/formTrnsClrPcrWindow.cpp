@@ -1,0 +1,285 @@
+#include "textures/formTrnsClrPcrWindow.h"
+
+#include "app/Captions.h"
+#include "app/ColorDialog.h"
+#include "app/ErrorHandling.h"
+#include "app/LocaleResources.h"
+#include "app/MsgBox.h"
+#include "engine/Qor.h"
+#include "scene/BitmapHelpers.h"
+#include "scene/EntityType.h"
+#include "scene/SelectionArrays.h"
+#include "scene/SelectionState.h"
+#include "scene/WorkspaceEditMode.h"
+#include "textures/TexturesPanel.h"
+#include "textures/formTrnsClrPcr.h"
+#include "undo/ActionChngPolTrnsIndx.h"
+#include "undo/ActionUndoRedo.h"
+#include "undo/ActionUndoRedo_Stack.h"
+#include "undo/UndoHost.h"
+#include "viewport/ViewportAccess.h"
+#include "viewport/ViewportServices.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QPushButton>
+
+namespace {
+
+const QString kObject = QStringLiteral("formTrnsClrPcr");
+constexpr int32_t kTransIndexEntry = 35;
+constexpr int kStrNoBitmap = 54;
+constexpr int kStrPolygon = 10;
+constexpr int32_t kRed = 255;
+
+// Each window's picture has a drawing surface of its own in the engine.
+int64_t NextSurface() {
+    static int64_t next = 0x0E000000;
+    return ++next;
+}
+
+int32_t ColourOf(int32_t bitmap, int32_t index) {
+    uint8_t r = 0, g = 0, b = 0;
+    QOR_bitmap_index_to_rgb(bitmap, static_cast<uint8_t>(index), &r, &g, &b);
+    return r + 256 * g + 65536 * b;
+}
+
+} // namespace
+
+formTrnsClrPcrWindow::formTrnsClrPcrWindow(formTrnsClrPcr& form, QWidget* owner)
+    : QDialog(owner), form_(form), surface_(NextSurface()) {
+    setObjectName(kObject);
+    setModal(true);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    // The layout of the design, at 15 twips a pixel.
+    setFixedSize(334, 236);
+    Frame1 = new QFrame(this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->setFrameShape(QFrame::StyledPanel);
+    Frame1->setGeometry(8, 10, 317, 173);
+    Picture1 = new QLabel(Frame1);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Picture1->setCursor(Qt::CrossCursor);
+    Picture1->installEventFilter(this);
+    Check1 = new QCheckBox(this);
+    Check1->setObjectName(QStringLiteral("Check1"));
+    Check1->setGeometry(18, 186, 300, 18);
+    lblCLR = new QLabel(this);
+    lblCLR->setObjectName(QStringLiteral("lblCLR"));
+    lblCLR->setFrameShape(QFrame::Panel);
+    lblCLR->setFrameShadow(QFrame::Sunken);
+    lblCLR->setAutoFillBackground(true);
+    lblCLR->setGeometry(8, 208, 83, 21);
+    cmdOK = new QPushButton(this);
+    cmdOK->setObjectName(QStringLiteral("cmdOk"));
+    cmdOK->setGeometry(104, 208, 101, 21);
+    cmdOK->setDefault(true);
+    cmdCancel = new QPushButton(this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel->setGeometry(218, 208, 105, 21);
+    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOk_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+
+    ReportFailuresOf(kObject, "Form_Load", [this] { Form_Load(); });
+}
+
+formTrnsClrPcrWindow::~formTrnsClrPcrWindow() = default;
+
+void formTrnsClrPcrWindow::ShowColour(int32_t colour) {
+    QPalette palette = lblCLR->palette();
+    if (colour < 0 || colour > 0xFFFFFF) {
+        // No colour: the face colour of the system.
+        palette.setColor(QPalette::Window, QPalette().color(QPalette::Button));
+    } else {
+        int32_t r = 0, g = 0, b = 0;
+        SplitColorValue(colour, r, g, b);
+        palette.setColor(QPalette::Window, QColor(r, g, b));
+    }
+    lblCLR->setPalette(palette);
+    lblCLR->setProperty("BackColor", colour);
+}
+
+void formTrnsClrPcrWindow::Form_Load() {
+    SetCaptions_formTrnsClrPcr(this);
+    if (!WorldIsLoaded())
+        return;
+    if (form_.CurrMode == 1) {
+        Check1->hide();
+        mapHandle_ = QOR_bitmap_load(QFile::encodeName(form_.FrameMapName).constData(), -1);
+        if (mapHandle_ == 0)
+            return;
+        ShowColour(form_.Color);
+    } else {
+        Check1->show();
+        if (NumOfSelPols < 1)
+            return;
+        const int32_t p = SelPolsArray[1];
+        const int32_t index = QOR_polygon_get_transparent_index(p);
+        mapHandle_ = QOR_polygon_get_bitmap_handle(p);
+        if (mapHandle_ == 0) {
+            MsgBox(gStr[kStrNoBitmap], vbInformation | vbOKOnly);
+            return;
+        }
+        if (index == -1) {
+            ShowColour(-1);
+            form_.Color = kRed;
+        } else {
+            const int32_t colour = index < 256 ? ColourOf(mapHandle_, index) : 0;
+            ShowColour(colour);
+            form_.Color = colour;
+        }
+    }
+    mapName_ = BitmapEngineName(mapHandle_);
+    // The picture's file, found as the textures panel finds it.
+    const TexturesPanel* panel = TexturesPanel::Instance();
+    const QString file =
+        FindTextureFile(QFile::decodeName(mapName_), panel ? panel->BitmapsFolder() : QString());
+    if (!file.isEmpty())
+        mapDisplayImage_ = QOR_utilities_load_bitmap_from_file(QFile::encodeName(file).constData());
+    mapWidth_ = QOR_bitmap_get_width(mapHandle_);
+    mapHeight_ = QOR_bitmap_get_height(mapHandle_);
+    SetPictureDimensions();
+    loaded_ = true;
+}
+
+QRect formTrnsClrPcrWindow::FitPicture(int32_t frameWidth, int32_t frameHeight, int32_t mapWidth,
+                                       int32_t mapHeight) {
+    if (frameWidth < 1 || frameHeight < 1 || mapWidth < 1 || mapHeight < 1)
+        return {};
+    const double aspect = static_cast<double>(mapWidth) / mapHeight;
+    double w = 0, h = 0;
+    if (static_cast<double>(frameWidth) / frameHeight < aspect) {
+        w = frameWidth;
+        h = frameWidth / aspect;
+    } else {
+        h = frameHeight;
+        w = frameHeight * aspect;
+    }
+    // At least one pixel each way, however thin the bitmap.
+    const auto width = std::max(1, static_cast<int32_t>(std::nearbyint(w)));
+    const auto height = std::max(1, static_cast<int32_t>(std::nearbyint(h)));
+    return {frameWidth / 2 - width / 2, frameHeight / 2 - height / 2, width, height};
+}
+
+void formTrnsClrPcrWindow::SetPictureDimensions() {
+    Picture1->setGeometry(FitPicture(Frame1->width(), Frame1->height(), mapWidth_, mapHeight_));
+    Picture1_Paint();
+}
+
+void formTrnsClrPcrWindow::Picture1_Paint() {
+    if (mapDisplayImage_ == 0 || !surface_.Ensure(Picture1->size()))
+        return;
+    const int32_t dc = QOR_engine_get_window_dc(surface_.Handle());
+    QOR_utilities_copy_bitmap_on_dc(dc, mapDisplayImage_, 0, 0, Picture1->width(), Picture1->height());
+    uint8_t* bits = nullptr;
+    int32_t w = 0, h = 0, stride = 0;
+    if (QOR_engine_get_dc_image(dc, &bits, &w, &h, &stride) != 1 || !bits)
+        return;
+    Picture1->setPixmap(QPixmap::fromImage(QImage(bits, w, h, stride, QImage::Format_RGB32).copy()));
+}
+
+int32_t formTrnsClrPcrWindow::GetPixel(int32_t x, int32_t y) const {
+    if (mapDisplayImage_ == 0 || !surface_.Registered())
+        return -1;
+    uint8_t* bits = nullptr;
+    int32_t w = 0, h = 0, stride = 0;
+    const int32_t dc = QOR_engine_get_window_dc(surface_.Handle());
+    if (QOR_engine_get_dc_image(dc, &bits, &w, &h, &stride) != 1 || !bits || x < 0 || y < 0 || x >= w ||
+        y >= h)
+        return -1;
+    const uint32_t c = reinterpret_cast<const uint32_t*>(bits + static_cast<ptrdiff_t>(y) * stride)[x];
+    return static_cast<int32_t>(((c >> 16) & 0xFF) | (c & 0xFF00) | ((c & 0xFF) << 16));
+}
+
+void formTrnsClrPcrWindow::Picture1_MouseDown(Qt::MouseButtons buttons, const QPoint& at) {
+    if (buttons != Qt::LeftButton)
+        return;
+    const int32_t c = GetPixel(at.x(), at.y());
+    if (c == -1)
+        return;
+    form_.Color = c;
+    picked_ = true;
+    ShowColour(c);
+}
+
+bool formTrnsClrPcrWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Picture1) {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove) {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            // A press reports the pressed button, a move the buttons held.
+            const Qt::MouseButtons buttons = event->type() == QEvent::MouseButtonPress
+                                                 ? Qt::MouseButtons(mouse->button())
+                                                 : mouse->buttons();
+            const char* procedure =
+                event->type() == QEvent::MouseButtonPress ? "Picture1_MouseDown" : "Picture1_MouseMove";
+            ReportFailuresOf(kObject, procedure,
+                             [&] { Picture1_MouseDown(buttons, mouse->position().toPoint()); });
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void formTrnsClrPcrWindow::SetTransColor() {
+    TraceFailuresOf(kObject, "SetTransColor", [this] {
+        if (SelectedEntityType != EntityGroup || GetWorkspaceEditMode().cmbObjEditGeom != gStr[kStrPolygon] ||
+            NumOfSelPols < 1)
+            return;
+        const int32_t polygon = SelPolsArray[1];
+        const int32_t former = QOR_bitmap_get_transparent_index(QOR_polygon_get_bitmap_handle(polygon));
+        int32_t index = former;
+        if (picked_) {
+            int32_t r = 0, g = 0, b = 0;
+            SplitColorValue(form_.Color, r, g, b);
+            index = QOR_bitmap_rgb_color_to_index(mapHandle_, static_cast<uint8_t>(r),
+                                                  static_cast<uint8_t>(g), static_cast<uint8_t>(b));
+        }
+        const int32_t shown = QOR_bitmap_load(mapName_.constData(), index);
+        if (shown == 0)
+            return;
+        const auto entry = NewUndoEntry(kTransIndexEntry);
+        ActionChngPolTrnsIndx& record = *entry->ChngPolTransIndx;
+        record.SetSel_PolandFatherGrp(polygon, SelectedEntity);
+        record.SetPrevTrnsIndx(former);
+        const bool all = Check1->isChecked();
+        if (all)
+            record.SetAffectAllPolsWithSameMapNameFlag(true);
+        bool changed = false;
+        const auto give = [&](int32_t p) {
+            changed = changed || QOR_polygon_get_bitmap_handle(p) != shown;
+            QOR_polygon_set_bitmap_fill(p, shown);
+        };
+        if (all) {
+            for (int32_t p = QOR_group_get_first_polygon(SelectedEntity); p != 0;
+                 p = QOR_group_get_next_polygon(SelectedEntity, p))
+                if (QOR_polygon_get_bitmap_handle(p) == mapHandle_)
+                    give(p);
+        } else {
+            give(polygon);
+        }
+        const int32_t now = QOR_bitmap_get_transparent_index(QOR_polygon_get_bitmap_handle(polygon));
+        RequireUndoHost().ShowPolTransColor(now == -1 ? -1 : ColourOf(shown, now));
+        ::UpdateCameras();
+        // Nothing changed (OK without a pick, or the colour it had): nothing to undo.
+        if (!changed)
+            return;
+        record.SetNewTrnsIndx(now);
+        PushUndoEntry(entry);
+    });
+}
+
+void formTrnsClrPcrWindow::cmdOk_Click() {
+    ReportFailuresOf(kObject, "cmdOk_Click", [this] {
+        if (form_.CurrMode == 0)
+            SetTransColor();
+    });
+    accept();
+}
+
+void formTrnsClrPcrWindow::cmdCancel_Click() {
+    reject();
+}

@@ -1,0 +1,51 @@
+#include "undo/ActionChngPolTrnsIndx.h"
+
+#include "engine/Qor.h"
+#include "scene/BitmapHelpers.h"
+#include "undo/UndoHost.h"
+
+void ActionChngPolTrnsIndx::SetSel_PolandFatherGrp(int32_t polygon, int32_t fatherGroup) {
+    polygon_ = polygon;
+    father_ = fatherGroup;
+}
+
+void ActionChngPolTrnsIndx::SetAffectAllPolsWithSameMapNameFlag(bool flag) {
+    all_ = flag;
+    if (!flag)
+        return;
+    const int32_t bitmap = QOR_polygon_get_bitmap_handle(polygon_);
+    for (int32_t p = QOR_group_get_first_polygon(father_); p != 0; p = QOR_group_get_next_polygon(father_, p))
+        if (QOR_polygon_get_bitmap_handle(p) == bitmap)
+            polygons_.push_back(p);
+}
+
+void ActionChngPolTrnsIndx::Undo() {
+    Apply(prev_);
+}
+
+void ActionChngPolTrnsIndx::Redo() {
+    Apply(new_);
+}
+
+void ActionChngPolTrnsIndx::Apply(int32_t index) const {
+    const int32_t bitmap = QOR_polygon_get_bitmap_handle(polygon_);
+    if (bitmap == 0)
+        return;
+    const QByteArray name = BitmapEngineName(bitmap);
+    const int32_t shown = QOR_bitmap_load(name.constData(), index);
+    if (shown == 0)
+        return;
+    if (all_) {
+        for (const int32_t p : polygons_)
+            QOR_polygon_set_bitmap_fill(p, shown);
+    } else {
+        QOR_polygon_set_bitmap_fill(polygon_, shown);
+    }
+    int32_t colour = -1;
+    if (index != -1) {
+        uint8_t r = 0, g = 0, b = 0;
+        QOR_bitmap_index_to_rgb(shown, static_cast<uint8_t>(index), &r, &g, &b);
+        colour = r + 256 * g + 65536 * b;
+    }
+    RequireUndoHost().ShowPolTransColor(colour);
+}

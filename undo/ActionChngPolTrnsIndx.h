@@ -1,0 +1,40 @@
+#pragma once
+
+#include "undo/UndoRecord.h"
+
+#include <cstdint>
+#include <vector>
+
+// The record of a transparent colour picked for a polygon's bitmap (action code 35), for that
+// polygon alone or for every polygon of its group that showed the same bitmap handle. The colour
+// lives in the bitmap as a palette index, so Undo and Redo load the bitmap of the polygon's
+// bitmap name with the former or the new index and give it to the recorded polygons, then show
+// the index's colour on the polygon panel. A bitmap deleted since leaves nothing to load: the
+// record then changes nothing.
+class ActionChngPolTrnsIndx : public UndoRecord {
+public:
+    void Undo() override;
+    void Redo() override;
+
+    void SetSel_PolandFatherGrp(int32_t polygon, int32_t fatherGroup);
+    // True collects, once, the father group's polygons whose bitmap handle is the polygon's.
+    void SetAffectAllPolsWithSameMapNameFlag(bool flag);
+    void SetPrevTrnsIndx(int32_t index) { prev_ = index; }
+    void SetNewTrnsIndx(int32_t index) { new_ = index; }
+
+    int32_t Polygon() const { return polygon_; }
+    bool AllPolygons() const { return all_; }
+    const std::vector<int32_t>& Polygons() const { return polygons_; }
+    int32_t PrevTrnsIndx() const { return prev_; }
+    int32_t NewTrnsIndx() const { return new_; }
+
+private:
+    void Apply(int32_t index) const;
+
+    int32_t polygon_ = 0;
+    bool all_ = false;
+    std::vector<int32_t> polygons_;
+    int32_t prev_ = -1;
+    int32_t new_ = -1;
+    int32_t father_ = 0;
+};
