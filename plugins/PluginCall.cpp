@@ -35,13 +35,15 @@ void EndStatesLeftByFailedCall(const PluginCallStates& before, const QString& op
             ended.append(QStringLiteral("busy state"));
         }
         if (!ended.isEmpty())
-            LogEventQuietly(QStringLiteral("The plug-in's %1 failed and left %2 on; the editor turned it off.")
-                                .arg(operation, ended.join(QStringLiteral(" and "))),
-                            ErrLog::vbLogEventTypeWarning);
+            LogEventQuietly(
+                QStringLiteral("The plug-in's %1 failed and left %2 on; the editor turned it off.")
+                    .arg(operation, ended.join(QStringLiteral(" and "))),
+                ErrLog::vbLogEventTypeWarning);
     } catch (...) {
-        LogEventQuietly(QStringLiteral("The plug-in's %1 failed; its busy state or progress mode could not be "
-                                       "turned off.")
-                            .arg(operation),
-                        ErrLog::vbLogEventTypeWarning);
+        LogEventQuietly(
+            QStringLiteral("The plug-in's %1 failed; its busy state or progress mode could not be "
+                           "turned off.")
+                .arg(operation),
+            ErrLog::vbLogEventTypeWarning);
     }
 }

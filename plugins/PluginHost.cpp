@@ -56,7 +56,8 @@ template <class Body> PlgFrkStatus Serve(const char* service, Body&& body) noexc
 
 // A service that swallows its failures: the result is -1 after a failure, 0 when done, and the
 // call succeeds. What the body did before the failure stays.
-template <class Body> PlgFrkStatus ServeWithFlag(const char* service, int32_t* errorFlag, Body&& body) noexcept {
+template <class Body>
+PlgFrkStatus ServeWithFlag(const char* service, int32_t* errorFlag, Body&& body) noexcept {
     if (!errorFlag)
         return Serve(service, [] { RaiseInvalidArgument(); });
     try {
@@ -104,14 +105,15 @@ QString RequireNode(int32_t kind, int32_t handle, bool present) {
     const QString key = TreeNodeKey(kind, handle);
     if (RequireSceneTreeNodes().HasNode(key) != present)
         throw AppError(present ? errTreeKeyNotFound : errTreeKeyNotUnique,
-                       present ? QStringLiteral("Element not found") : QStringLiteral("Key is not unique in collection"));
+                       present ? QStringLiteral("Element not found")
+                               : QStringLiteral("Key is not unique in collection"));
     return key;
 }
 
 void AddEntityNode(int32_t kind, int32_t handle, const char* folder, const char* image) {
     RequireEntity(kind, handle);
-    RequireSceneTreeNodes().AddNode(QString::fromLatin1(folder), TreeNodeKey(kind, handle), GetEntityName(handle),
-                                    QString::fromLatin1(image));
+    RequireSceneTreeNodes().AddNode(QString::fromLatin1(folder), TreeNodeKey(kind, handle),
+                                    GetEntityName(handle), QString::fromLatin1(image));
 }
 
 void RemoveEntityNode(int32_t kind, int32_t handle) {
@@ -242,15 +244,18 @@ PlgFrkStatus PluginHost::IZULtoPlgFrk_AddGroup(int32_t handle, int32_t father, i
 }
 
 PlgFrkStatus PluginHost::IZULtoPlgFrk_AddCamera(int32_t handle, int32_t* errorFlag) {
-    return ServeWithFlag("AddCamera", errorFlag, [&] { AddEntityNode(EntityCamera, handle, "CAMERA", "Cam"); });
+    return ServeWithFlag("AddCamera", errorFlag,
+                         [&] { AddEntityNode(EntityCamera, handle, "CAMERA", "Cam"); });
 }
 
 PlgFrkStatus PluginHost::IZULtoPlgFrk_AddLight(int32_t handle, int32_t* errorFlag) {
-    return ServeWithFlag("AddLight", errorFlag, [&] { AddEntityNode(EntityLight, handle, "LIGHT", "Light"); });
+    return ServeWithFlag("AddLight", errorFlag,
+                         [&] { AddEntityNode(EntityLight, handle, "LIGHT", "Light"); });
 }
 
 PlgFrkStatus PluginHost::IZULtoPlgFrk_AddTrack(int32_t handle, int32_t* errorFlag) {
-    return ServeWithFlag("AddTrack", errorFlag, [&] { AddEntityNode(EntityTrack, handle, "TRACK", "Track"); });
+    return ServeWithFlag("AddTrack", errorFlag,
+                         [&] { AddEntityNode(EntityTrack, handle, "TRACK", "Track"); });
 }
 
 PlgFrkStatus PluginHost::IZULtoPlgFrk_RemoveGroup(int32_t handle, int32_t* errorFlag) {
