@@ -18,7 +18,7 @@ constexpr int32_t kCamera = 2;
 constexpr int32_t kTrack = 3;
 constexpr int32_t kLight = 4;
 // The long job's steps and the time each one takes.
-constexpr int32_t kJobSteps = 60;
+constexpr int32_t kJobSteps = 50;
 constexpr int kStepMilliseconds = 20;
 
 // Runs one of the host's services and passes a failure on: if (Fails(...)) return status.
