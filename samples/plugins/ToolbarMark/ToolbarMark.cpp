@@ -147,6 +147,14 @@ void ToolbarMark::SelectNothing() {
     host_->IZULtoPlgFrk_SelectedEntityChangedPostProcessing();
 }
 
+void ToolbarMark::RefreshEditor() {
+    // With the previous selection equal to the current one, the dispatcher only refreshes.
+    int32_t kind = 0, handle = 0;
+    host_->IZULtoPlgFrk_GetSelectedEntity(kind, handle);
+    host_->IZULtoPlgFrk_SetPrevSelectedEntity(kind, handle);
+    host_->IZULtoPlgFrk_SelectedEntityChangedPostProcessing();
+}
+
 PlgFrkStatus ToolbarMark::DeleteSelected() {
     if (!host_)
         return PlgFrkStatus::Ok();
@@ -171,6 +179,7 @@ PlgFrkStatus ToolbarMark::DeleteSelected() {
     undone_.clear();
     if (Fails(host_->IZULtoPlgFrk_AddPluginAction(index_), failure))
         return failure;
+    RefreshEditor();
     return host_->IZULtoPlgFrk_UpdateCameras();
 }
 
@@ -184,6 +193,7 @@ PlgFrkStatus ToolbarMark::Undo() {
         return PlgFrkStatus::Failure(5, QStringLiteral("The deleted entity cannot be brought back."),
                                      QStringLiteral("ToolbarMark.Undo"));
     undone_.push_back(action);
+    RefreshEditor();
     return PlgFrkStatus::Ok();
 }
 
@@ -200,6 +210,7 @@ PlgFrkStatus ToolbarMark::Redo() {
         return PlgFrkStatus::Failure(5, QStringLiteral("The entity cannot be deleted again."),
                                      QStringLiteral("ToolbarMark.Redo"));
     done_.push_back(action);
+    RefreshEditor();
     return PlgFrkStatus::Ok();
 }
 

@@ -71,6 +71,9 @@ private:
     int32_t UnDelete(const DeleteAction& action);
     // Nothing selected any more, told to the editor the way a plug-in changes the selection.
     void SelectNothing();
+    // The editor's menus and status bar brought in line with a changed world, the selection
+    // unchanged.
+    void RefreshEditor();
     // Asks the host to paint view index again; a host without that service paints at its next
     // repaint.
     void Repaint(int16_t index);
