@@ -176,6 +176,9 @@ public:
     void AddExportEntry(const QString& caption, int32_t plugin) override;
     PluginToolbarPlace PlacePluginToolbar(QWidget& frame, const QString& pluginName) override;
     void AddToolbarBandsEntry(int32_t frameIndex, const QString& caption, int32_t plugin) override;
+    // (with SetMousePtrToHourGlass, IsBusy, SetStatusPanelText, the progress mode and the repaints)
+    int64_t FocusedViewportWindow() const override;
+    bool InProgressMode() const override;
 
     void SetWorldLoaded(bool loaded) { worldLoaded_ = loaded; }
     bool IsLoaded() const { return loaded_; }
@@ -281,8 +284,8 @@ public:
     // Status bar and busy state. False makes the window busy, true normal again; the busy
     // state is a flag, so the first restoring call ends it.
     void UpdateStatusBar() override;
-    void SetMousePtrToHourGlass(bool restore);
-    bool IsBusy() const { return busy_; }
+    void SetMousePtrToHourGlass(bool restore) override;
+    bool IsBusy() const override { return busy_; }
     // A notice in the message panel (6) that the next UpdateStatusBar takes away again, unless
     // something else has written the panel since.
     void ShowStatusNotice(const QString& text);

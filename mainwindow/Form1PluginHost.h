@@ -1,14 +1,15 @@
 #pragma once
 
-#include "plgfrk/PlgFrk.h"
+#include "plugins/PluginHost.h"
 
 class Form1;
 
-// The host interface that every plug-in receives through SetHost: the main window's services and
-// the engine's functions. Operations not listed here answer PlgFrkStatus::NotAvailable.
-class Form1PluginHost final : public IZULtoPlgFrk {
+// The host interface that every plug-in receives through SetHost: the editor's services, which
+// reach the main window through its PluginWindowHost side, and the engine's functions.
+// Operations not provided answer PlgFrkStatus::NotAvailable.
+class Form1PluginHost final : public PluginHost {
 public:
-    explicit Form1PluginHost(Form1& form) : form_(form) {}
+    explicit Form1PluginHost(Form1& form);
     ~Form1PluginHost() = default;
     Form1PluginHost(const Form1PluginHost&) = delete;
     Form1PluginHost& operator=(const Form1PluginHost&) = delete;

@@ -1,11 +1,15 @@
-// The main window's side of the plug-ins' start-up: their File menu entries, and the bands and
-// View > Toolbar Bands entries of their tool bars.
+// The main window's side of the plug-ins: their File menu entries, the bands and View > Toolbar
+// Bands entries of their tool bars, and what the host interface's services need of the window.
 #include "app/Globals.h"
 #include "mainwindow/Form1.h"
+#include "mainwindow/Form1PluginHost.h"
 #include "mainwindow/PluginBands.h"
+#include "viewport/ViewportServices.h"
+#include "viewport/picWindow.h"
 
 #include <QAction>
 #include <QMenu>
+#include <QProgressBar>
 
 namespace {
 
@@ -17,6 +21,8 @@ void AddFormatEntry(QMenu& menu, const char* arrayName, const QString& caption, 
 }
 
 } // namespace
+
+Form1PluginHost::Form1PluginHost(Form1& form) : PluginHost(form), form_(form) {}
 
 void Form1::AddImportEntry(const QString& caption, int32_t plugin) {
     AddFormatEntry(*Menu(QStringLiteral("mnuImportFile")), "mnuImport", caption, plugin);
@@ -33,4 +39,12 @@ PluginToolbarPlace Form1::PlacePluginToolbar(QWidget& frame, const QString& plug
 
 void Form1::AddToolbarBandsEntry(int32_t frameIndex, const QString& caption, int32_t plugin) {
     AddPluginBandsEntry(*this, frameIndex, caption, plugin);
+}
+
+int64_t Form1::FocusedViewportWindow() const {
+    return static_cast<const ::picWindow*>(picWindow(PicBoxFocused))->WindowHandle();
+}
+
+bool Form1::InProgressMode() const {
+    return !progressBar1_->isHidden();
 }

@@ -12,8 +12,9 @@ struct PluginToolbarPlace {
     int32_t bandIndex = 0;
 };
 
-// The main window's side of the plug-ins' start-up: the menu entries and bands that the loaded
-// plug-ins get. The main window implements it; a failure is raised to the caller.
+// The main window's side of the plug-ins: the menu entries and bands that the loaded plug-ins get
+// at start-up, and what the host interface's services need of the window. The main window
+// implements it; a failure is raised to the caller.
 class PluginWindowHost {
 public:
     virtual ~PluginWindowHost() = default;
@@ -27,4 +28,22 @@ public:
     // The View > Toolbar Bands entry of the band of holder frameIndex: checked, calling plug-in
     // index.
     virtual void AddToolbarBandsEntry(int32_t frameIndex, const QString& caption, int32_t plugin) = 0;
+
+    // The engine window of the viewport that last had the focus.
+    virtual int64_t FocusedViewportWindow() const = 0;
+    // The busy state: false turns it on (hourglass pointers, "Please wait!" in panel 6), true
+    // turns it off again.
+    virtual void SetMousePtrToHourGlass(bool restore) = 0;
+    virtual bool IsBusy() const = 0;
+    // The text of status-bar panel number.
+    virtual void SetStatusPanelText(int number, const QString& text) = 0;
+    // The progress bar in the status bar's last panel: shown (at 0) or hidden, its maximum and
+    // its value.
+    virtual void SetStatusBarToProgressMode(bool on) = 0;
+    virtual bool InProgressMode() const = 0;
+    virtual void SetStatusProgressMax(int32_t max) = 0;
+    virtual void SetStatusProgressCurrent(int32_t value) = 0;
+    // Repaints every viewport, or viewport index (0 to 3).
+    virtual void UpdateCameras() = 0;
+    virtual void UpdateCamerasSingle(int32_t index) = 0;
 };

@@ -268,6 +268,7 @@ void LoadPlugins() {
 }
 
 void InitPlugins(IZULtoPlgFrk& host, PluginWindowHost& window) {
+    WatchPluginCallStates(&window);
     for (int32_t k = 1; k <= gCount; ++k) {
         IPlgFrktoZUL& plugin = *Entry(k).plugin;
         StartUpStep(plugin,
@@ -291,6 +292,7 @@ void InitPlugins(IZULtoPlgFrk& host, PluginWindowHost& window) {
 
 void UnloadPlugins() {
     gLanguageNotice.Disconnect();
+    WatchPluginCallStates(nullptr);
     for (LoadedPlugin& entry : gTable)
         entry.plugin.reset();
 }

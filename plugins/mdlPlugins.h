@@ -30,7 +30,8 @@ void LoadPlugins();
 // For each plug-in in table order: SetHost, RootGroupHandle, PluginIndex, PluginType and the
 // set-up of its kind (menu entries of a file-format plug-in, band and View > Toolbar Bands entry
 // of a tool bar plug-in). A failing step is logged and shown with message 158, and the start-up
-// goes on with the next step.
+// goes on with the next step. From here until UnloadPlugins, a failed call of a plug-in ends the
+// busy state and progress mode of window that it left on (PluginCall.h).
 void InitPlugins(IZULtoPlgFrk& host, PluginWindowHost& window);
 // Releases every plug-in, 1 to PluginCount in order; the count stays. A failure goes to the
 // caller.

@@ -1,8 +1,14 @@
 #include "app/ErrorHandling.h"
 #include "app/LocaleResources.h"
+#include "app/MsgBox.h"
 #include "app/SettingsStore.h"
 #include "engine/Qor.h"
+#include "entities/CreateEntities.h"
 #include "mainwindow/Form1.h"
+#include "scene/RootGroup.h"
+#include "scene/SceneTreeNodes.h"
+#include "scene/SelectionState.h"
+#include "selection/SelectionDispatcher.h"
 #include "support/TestEnvironment.h"
 #include "viewport/ViewportServices.h"
 #include "viewport/picWindow.h"
@@ -12,6 +18,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFrame>
+#include <QLabel>
+#include <QProgressBar>
 #include <QTest>
 #include <QToolBar>
 #include <gtest/gtest.h>
@@ -47,6 +55,18 @@ protected:
         EXPECT_EQ(0, reports);
     }
 
+    // The sample's button with that text.
+    QAction* Button(const QString& text) const {
+        auto* bar = form->findChild<QToolBar*>(QStringLiteral("ToolbarMark"));
+        for (QAction* a : bar ? bar->actions() : QList<QAction*>())
+            if (a->text() == text)
+                return a;
+        ADD_FAILURE() << "no button " << text.toStdString();
+        return nullptr;
+    }
+
+    // Closing a changed world asks to save: the tests answer No.
+    ScopedMsgBoxAnswers boxes{{vbNo}};
     std::unique_ptr<Form1> form;
     int reports = 0;
 
@@ -91,6 +111,67 @@ TEST_F(SamplePlugin, TheMarkShowsAtTheClickedPixel) {
     const uint32_t arm = pixel(at.x() + 6, at.y());
     EXPECT_GT((arm >> 16) & 0xff, 200u) << std::hex << arm;
     EXPECT_LT(arm & 0xff, 100u) << std::hex << arm;
+}
+
+// The sample's delete, taken back and done again by the editor's Edit > Undo and Redo.
+TEST_F(SamplePlugin, ItsDeleteIsUndoneAndRedoneWithEditUndoAndRedo) {
+    const int32_t group = QOR_group_create("SampleBox");
+    QOR_group_set_father_group(group, RootGroup);
+    const QString groupKey = TreeNodeKey(1, group);
+    RequireSceneTreeNodes().AddNode(QString(), groupKey, QStringLiteral("SampleBox"),
+                                    QStringLiteral("Group"));
+    CreateNewCam();
+    const int32_t camera = SelectedEntity;
+    const QString cameraKey = TreeNodeKey(2, camera);
+
+    QAction* remove = Button(QStringLiteral("Delete"));
+    ASSERT_NE(remove, nullptr);
+    remove->trigger();
+    EXPECT_FALSE(RequireSceneTreeNodes().HasNode(cameraKey));
+    EXPECT_EQ(0, QOR_camera_get_save_flag(camera));
+    EXPECT_EQ(0, SelectedEntityType);
+    ChangeSelection([&] {
+        SelectedEntityType = 1;
+        SelectedEntity = group;
+    });
+    remove->trigger();
+    EXPECT_FALSE(RequireSceneTreeNodes().HasNode(groupKey));
+    EXPECT_EQ(0, QOR_group_get_father_group(group));
+
+    QAction* undo = form->MenuItem(QStringLiteral("mnuUndo"));
+    QAction* redo = form->MenuItem(QStringLiteral("mnuRedo"));
+    ASSERT_TRUE(undo->isEnabled());
+    undo->trigger();
+    EXPECT_TRUE(RequireSceneTreeNodes().HasNode(groupKey));
+    EXPECT_EQ(RootGroup, QOR_group_get_father_group(group));
+    EXPECT_EQ(0, QOR_group_is_disable(group));
+    EXPECT_FALSE(RequireSceneTreeNodes().HasNode(cameraKey));
+    undo->trigger(); // the selection of the group
+    undo->trigger();
+    EXPECT_TRUE(RequireSceneTreeNodes().HasNode(cameraKey));
+    EXPECT_EQ(1, QOR_camera_get_save_flag(camera));
+    ASSERT_TRUE(redo->isEnabled());
+    redo->trigger();
+    EXPECT_FALSE(RequireSceneTreeNodes().HasNode(cameraKey));
+    EXPECT_EQ(0, QOR_camera_get_save_flag(camera));
+}
+
+TEST_F(SamplePlugin, ItsDeleteWithNothingSelectedOnlySaysSo) {
+    ChangeSelection([] { SelectedEntityType = 0; });
+    form->MenuItem(QStringLiteral("mnuUndo"))->setEnabled(false);
+    Button(QStringLiteral("Delete"))->trigger();
+    EXPECT_TRUE(form->StatusPanel(6)->text().contains(QStringLiteral("select a group")));
+    EXPECT_FALSE(form->MenuItem(QStringLiteral("mnuUndo"))->isEnabled());
+}
+
+TEST_F(SamplePlugin, ItsLongJobRunsUnderTheBusyStateWithTheProgressBarAndEndsBoth) {
+    Button(QStringLiteral("Long job"))->trigger();
+    QProgressBar* bar = form->ProgressBar1();
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_EQ(bar->maximum(), bar->value());
+    EXPECT_GT(bar->maximum(), 1);
+    EXPECT_FALSE(form->IsBusy());
+    EXPECT_EQ(QStringLiteral("Toolbar Mark: the long job is done."), form->StatusPanel(6)->text());
 }
 
 } // namespace

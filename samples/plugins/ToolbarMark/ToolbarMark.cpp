@@ -1,14 +1,54 @@
 #include "ToolbarMark.h"
 
 #include "kestrom/kestrom.h"
+#include "plgfrk/PlgFrkGuard.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
+#include <QThread>
 
 namespace {
 // The mark's half size in pixels.
 constexpr int kArm = 8;
+// The editor's entity kinds that the delete handles.
+constexpr int32_t kGroup = 1;
+constexpr int32_t kCamera = 2;
+constexpr int32_t kTrack = 3;
+constexpr int32_t kLight = 4;
+// The long job's steps and the time each one takes.
+constexpr int32_t kJobSteps = 50;
+constexpr int kStepMilliseconds = 20;
+
+// Runs one of the host's services and passes a failure on: if (Fails(...)) return status.
+bool Fails(const PlgFrkStatus& status, PlgFrkStatus& failure) {
+    if (status.Succeeded())
+        return false;
+    failure = status;
+    return true;
+}
+
+// Ends the busy state and the progress mode when the job ends, also when it fails: the editor
+// leaves both to the plug-in.
+class BusyWithProgress {
+public:
+    BusyWithProgress(IZULtoPlgFrk& host, int32_t steps) : host_(host) {
+        host_.IZULtoPlgFrk_Busy(false);
+        host_.IZULtoPlgFrk_SetStatusBarToProgressMode(true);
+        host_.IZULtoPlgFrk_SetStatusProgressMax(steps);
+    }
+    ~BusyWithProgress() {
+        host_.IZULtoPlgFrk_SetStatusBarToProgressMode(false);
+        host_.IZULtoPlgFrk_Busy(true);
+    }
+    BusyWithProgress(const BusyWithProgress&) = delete;
+    BusyWithProgress& operator=(const BusyWithProgress&) = delete;
+
+private:
+    IZULtoPlgFrk& host_;
+};
+
 } // namespace
 
 ToolbarMark::ToolbarMark() : toolbar_(new QToolBar) {
@@ -23,6 +63,18 @@ ToolbarMark::ToolbarMark() : toolbar_(new QToolBar) {
         markView_ = -1;
         Repaint(view);
     });
+    deleteButton_ = toolbar_->addAction(QStringLiteral("Delete"));
+    deleteButton_->setToolTip(QStringLiteral("Delete the selected group, camera, light or track (Edit > Undo "
+                                             "brings it back)"));
+    QObject::connect(deleteButton_, &QAction::triggered, toolbar_, [this] {
+        ReportFailure(
+            PlgFrkGuarded(QStringLiteral("ToolbarMark.Delete"), [this] { return DeleteSelected(); }));
+    });
+    longJobButton_ = toolbar_->addAction(QStringLiteral("Long job"));
+    longJobButton_->setToolTip(QStringLiteral("Run a long job with the progress bar"));
+    QObject::connect(longJobButton_, &QAction::triggered, toolbar_, [this] {
+        ReportFailure(PlgFrkGuarded(QStringLiteral("ToolbarMark.LongJob"), [this] { return RunLongJob(); }));
+    });
 }
 
 ToolbarMark::~ToolbarMark() {
@@ -36,8 +88,156 @@ void ToolbarMark::Repaint(int16_t index) {
         host_->IZULtoPlgFrk_UpdateCamerasSingle(index);
 }
 
+void ToolbarMark::ReportFailure(const PlgFrkStatus& status) {
+    if (status.Failed() && host_)
+        host_->IZULtoPlgFrk_ReportError(status.Number, status.Description, status.Source);
+}
+
+int32_t ToolbarMark::FakeDelete(const DeleteAction& action) {
+    int32_t flag = -1;
+    PlgFrkStatus status;
+    switch (action.kind) {
+    case kGroup:
+        status = host_->IZULtoPlgFrk_FakeDeleteGroup(action.handle, &flag);
+        break;
+    case kCamera:
+        status = host_->IZULtoPlgFrk_FakeDeleteCamera(action.handle, &flag);
+        break;
+    case kLight:
+        status = host_->IZULtoPlgFrk_FakeDeleteLight(action.handle, &flag);
+        break;
+    case kTrack:
+        status = host_->IZULtoPlgFrk_FakeDeleteTrack(action.handle, &flag);
+        break;
+    default:
+        break;
+    }
+    return status.Succeeded() ? flag : -1;
+}
+
+int32_t ToolbarMark::UnDelete(const DeleteAction& action) {
+    int32_t flag = -1;
+    PlgFrkStatus status;
+    switch (action.kind) {
+    case kGroup:
+        status = host_->IZULtoPlgFrk_UnDeleteGroup(action.handle, action.father, &flag);
+        break;
+    case kCamera:
+        status = host_->IZULtoPlgFrk_UnDeleteCamera(action.handle, &flag);
+        break;
+    case kLight:
+        status = host_->IZULtoPlgFrk_UnDeleteLight(action.handle, &flag);
+        break;
+    case kTrack:
+        status = host_->IZULtoPlgFrk_UnDeleteTrack(action.handle, &flag);
+        break;
+    default:
+        break;
+    }
+    return status.Succeeded() ? flag : -1;
+}
+
+void ToolbarMark::SelectNothing() {
+    // The editor catches up only when the selection differs from the previous one: the current
+    // selection becomes the previous one first.
+    int32_t kind = 0, handle = 0;
+    host_->IZULtoPlgFrk_GetSelectedEntity(kind, handle);
+    host_->IZULtoPlgFrk_SetPrevSelectedEntity(kind, handle);
+    host_->IZULtoPlgFrk_SetSelectedEntity(0, 0);
+    host_->IZULtoPlgFrk_SelectedEntityChangedPostProcessing();
+}
+
+void ToolbarMark::RefreshEditor() {
+    // With the previous selection equal to the current one, the dispatcher only refreshes.
+    int32_t kind = 0, handle = 0;
+    host_->IZULtoPlgFrk_GetSelectedEntity(kind, handle);
+    host_->IZULtoPlgFrk_SetPrevSelectedEntity(kind, handle);
+    host_->IZULtoPlgFrk_SelectedEntityChangedPostProcessing();
+}
+
+PlgFrkStatus ToolbarMark::DeleteSelected() {
+    if (!host_)
+        return PlgFrkStatus::Ok();
+    PlgFrkStatus failure;
+    DeleteAction action;
+    if (Fails(host_->IZULtoPlgFrk_GetSelectedEntity(action.kind, action.handle), failure))
+        return failure;
+    QString text;
+    if (action.kind < kGroup || action.kind > kLight) {
+        text = QStringLiteral("Toolbar Mark: select a group, camera, light or track to delete.");
+        return host_->IZULtoPlgFrk_SetStatusString(text);
+    }
+    if (action.kind == kGroup)
+        action.father = QOR_group_get_father_group(action.handle);
+    // Deselected before it goes, while its tree node still exists.
+    SelectNothing();
+    if (FakeDelete(action) != 0) {
+        text = QStringLiteral("Toolbar Mark: the selection cannot be deleted.");
+        return host_->IZULtoPlgFrk_SetStatusString(text);
+    }
+    done_.push_back(action);
+    undone_.clear();
+    if (Fails(host_->IZULtoPlgFrk_AddPluginAction(index_), failure))
+        return failure;
+    RefreshEditor();
+    return host_->IZULtoPlgFrk_UpdateCameras();
+}
+
+PlgFrkStatus ToolbarMark::Undo() {
+    // The editor repaints after an undo or redo.
+    if (done_.empty())
+        return PlgFrkStatus::Ok();
+    const DeleteAction action = done_.back();
+    done_.pop_back();
+    if (UnDelete(action) != 0)
+        return PlgFrkStatus::Failure(5, QStringLiteral("The deleted entity cannot be brought back."),
+                                     QStringLiteral("ToolbarMark.Undo"));
+    undone_.push_back(action);
+    RefreshEditor();
+    return PlgFrkStatus::Ok();
+}
+
+PlgFrkStatus ToolbarMark::Redo() {
+    if (undone_.empty())
+        return PlgFrkStatus::Ok();
+    const DeleteAction action = undone_.back();
+    undone_.pop_back();
+    int32_t kind = 0, handle = 0;
+    host_->IZULtoPlgFrk_GetSelectedEntity(kind, handle);
+    if (kind == action.kind && handle == action.handle)
+        SelectNothing();
+    if (FakeDelete(action) != 0)
+        return PlgFrkStatus::Failure(5, QStringLiteral("The entity cannot be deleted again."),
+                                     QStringLiteral("ToolbarMark.Redo"));
+    done_.push_back(action);
+    RefreshEditor();
+    return PlgFrkStatus::Ok();
+}
+
+PlgFrkStatus ToolbarMark::RunLongJob() {
+    if (!host_)
+        return PlgFrkStatus::Ok();
+    {
+        const BusyWithProgress busy(*host_, kJobSteps);
+        for (int32_t step = 1; step <= kJobSteps; ++step) {
+            // A real plug-in does a piece of its work here.
+            QThread::msleep(kStepMilliseconds);
+            QString text = QStringLiteral("Toolbar Mark: step %1 of %2").arg(step).arg(kJobSteps);
+            host_->IZULtoPlgFrk_SetStatusString(text);
+            host_->IZULtoPlgFrk_SetStatusProgressCurrent(step);
+            // Shows the text and the bar; clicks wait until the job is done.
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
+    }
+    QString text = QStringLiteral("Toolbar Mark: the long job is done.");
+    return host_->IZULtoPlgFrk_SetStatusString(text);
+}
+
 PlgFrkStatus ToolbarMark::WorldChanged() {
     markView_ = -1;
+    // A new world comes with an empty undo stack.
+    done_.clear();
+    undone_.clear();
     return PlgFrkStatus::Ok();
 }
 

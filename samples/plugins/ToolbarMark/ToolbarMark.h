@@ -4,12 +4,18 @@
 
 #include <QPointer>
 #include <QToolBar>
+#include <vector>
 
 class QAction;
 
-// A tool bar plug-in with one button, "Mark". While the button is down, a click in a view leaves
-// a mark at the clicked pixel; the view draws it until the next click or until the button is
-// released. The click still reaches the view.
+// A tool bar plug-in with three buttons that show a plug-in writer the host's services.
+// - "Mark": while the button is down, a click in a view leaves a mark at the clicked pixel; the
+//   view draws it until the next click or until the button is released. The click still reaches
+//   the view.
+// - "Delete": takes the selected group, camera, light or track out of the world with the editor's
+//   reversible delete, as an action of this plug-in that Edit > Undo and Redo take back and do
+//   again.
+// - "Long job": a job of many steps under the busy state, with the progress bar in the status bar.
 class ToolbarMark final : public IPlgFrktoZUL {
 public:
     ToolbarMark();
@@ -20,8 +26,8 @@ public:
     PlgFrkStatus WorldChanged() override;
     PlgFrkStatus SetHost(IZULtoPlgFrk* host) override;
     PlgFrkStatus PluginType(int32_t* kind) override;
-    PlgFrkStatus Undo() override { return PlgFrkStatus::Ok(); }
-    PlgFrkStatus Redo() override { return PlgFrkStatus::Ok(); }
+    PlgFrkStatus Undo() override;
+    PlgFrkStatus Redo() override;
     PlgFrkStatus SelectedEntityChanged() override { return PlgFrkStatus::Ok(); }
     PlgFrkStatus ViewPortMouseUp(int16_t& index, int16_t& button, int16_t& shift, float& x, float& y,
                                  bool* handled) override;
@@ -48,6 +54,26 @@ public:
     PlgFrkStatus ToolbarFrameIndex(int32_t index) override;
 
 private:
+    // One delete of this plug-in: what Undo needs to bring the entity back.
+    struct DeleteAction {
+        int32_t kind = 0;
+        int32_t handle = 0;
+        // A group's father group before the delete.
+        int32_t father = 0;
+    };
+
+    // The buttons' work. A failure goes to the editor's error report: nothing may leave a slot.
+    PlgFrkStatus DeleteSelected();
+    PlgFrkStatus RunLongJob();
+    void ReportFailure(const PlgFrkStatus& status);
+    // The host's delete or undelete of the action's entity: its result, -1 when refused.
+    int32_t FakeDelete(const DeleteAction& action);
+    int32_t UnDelete(const DeleteAction& action);
+    // Nothing selected any more, told to the editor the way a plug-in changes the selection.
+    void SelectNothing();
+    // The editor's menus and status bar brought in line with a changed world, the selection
+    // unchanged.
+    void RefreshEditor();
     // Asks the host to paint view index again; a host without that service paints at its next
     // repaint.
     void Repaint(int16_t index);
@@ -57,6 +83,8 @@ private:
     // the window that held it went first.
     QPointer<QToolBar> toolbar_;
     QAction* markButton_ = nullptr;
+    QAction* deleteButton_ = nullptr;
+    QAction* longJobButton_ = nullptr;
     int32_t index_ = 0;
     int32_t bandIndex_ = 0;
     int32_t frameIndex_ = 0;
@@ -64,4 +92,9 @@ private:
     int16_t markView_ = -1;
     int markX_ = 0;
     int markY_ = 0;
+    // The deletes recorded on the editor's undo stack, oldest first, and those undone, most
+    // recently undone last. The editor calls Undo for the newest done one and Redo for the most
+    // recently undone one; it never says when it drops an entry, so these may hold more.
+    std::vector<DeleteAction> done_;
+    std::vector<DeleteAction> undone_;
 };

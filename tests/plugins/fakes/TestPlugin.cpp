@@ -1,6 +1,7 @@
 // One plug-in for the loader's and the events' tests, built several times with different
 // defaults: TEST_PLUGIN_NAME, TEST_PLUGIN_VERSION, TEST_PLUGIN_KIND, TEST_PLUGIN_IMPORT,
-// TEST_PLUGIN_TOOLBAR (0 none, 1 a tool bar), TEST_PLUGIN_FAIL_WORLD, TEST_PLUGIN_THROW_MOVE.
+// TEST_PLUGIN_TOOLBAR (0 none, 1 a tool bar), TEST_PLUGIN_FAIL_WORLD, TEST_PLUGIN_THROW_MOVE. It keeps
+// the host it is given, through which the tests drive the host's services.
 #include "TestPluginState.h"
 #include "plgfrk/PlgFrk.h"
 
@@ -12,7 +13,11 @@
 namespace {
 
 TestPluginState& State() {
-    static TestPluginState state{{}, TEST_PLUGIN_NAME};
+    static TestPluginState state = [] {
+        TestPluginState s;
+        s.name = TEST_PLUGIN_NAME;
+        return s;
+    }();
     return state;
 }
 
@@ -50,6 +55,7 @@ public:
     }
     PlgFrkStatus SetHost(IZULtoPlgFrk* host) override {
         Record(host ? "SetHost" : "SetHost null");
+        State().host = host;
         return Ok();
     }
     PlgFrkStatus PluginType(int32_t* kind) override {
@@ -100,6 +106,7 @@ public:
         return Ok();
     }
     PlgFrkStatus PluginIndex(int32_t index) override {
+        State().index = index;
         return Record("PluginIndex " + std::to_string(index)), Ok();
     }
     PlgFrkStatus UserLCIDChanged(int32_t lcid) override {
@@ -110,7 +117,10 @@ public:
     }
     PlgFrkStatus SupportsImport(bool* supports) override { return *supports = TEST_PLUGIN_IMPORT, Ok(); }
     PlgFrkStatus SupportsExport(bool* supports) override { return *supports = false, Ok(); }
-    PlgFrkStatus Import(int32_t*) override { return Record("Import"), Ok(); }
+    PlgFrkStatus Import(int32_t*) override {
+        Record("Import");
+        return State().onImport ? State().onImport() : Ok();
+    }
     PlgFrkStatus Export(int32_t*) override { return Record("Export"), Ok(); }
     PlgFrkStatus ToolbarFrame(QWidget** frame) override {
         *frame = toolbar_.data();

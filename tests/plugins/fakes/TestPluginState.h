@@ -1,10 +1,16 @@
 #pragma once
 
+#include "plgfrk/PlgFrkStatus.h"
+
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 // What a test plug-in records and how the test steers it; the test reaches it through the
 // plug-in library's export TestPluginState.
+class IZULtoPlgFrk;
+
 struct TestPluginState {
     std::vector<std::string> calls;
     std::string name;
@@ -12,5 +18,10 @@ struct TestPluginState {
     bool mouseUpAnswer = false;
     // Added to the x of every mouse event, to show what the next plug-in sees.
     float addToX = 0;
+    // What the editor gave the plug-in at start-up: the host and the plug-in's index.
+    IZULtoPlgFrk* host = nullptr;
+    int32_t index = 0;
+    // Run by Import when set; its status is Import's.
+    std::function<PlgFrkStatus()> onImport;
 };
 using TestPluginStateFn = TestPluginState* (*)();

@@ -1,0 +1,428 @@
+#include "plugins/PluginHost.h"
+
+#include "app/ErrLog.h"
+#include "app/ErrorHandling.h"
+#include "app/LocaleResources.h"
+#include "app/Preferences.h"
+#include "engine/Qor.h"
+#include "entities/EntityDelete.h"
+#include "plugins/PluginWindowHost.h"
+#include "scene/EntityHelpers.h"
+#include "scene/EntityType.h"
+#include "scene/HiddenEntities.h"
+#include "scene/MultipleSelection.h"
+#include "scene/RootGroup.h"
+#include "scene/SceneTreeNodes.h"
+#include "scene/SelectionState.h"
+#include "selection/SelectionDispatcher.h"
+#include "undo/ActionPlugin.h"
+#include "undo/ActionUndoRedo.h"
+#include "undo/ActionUndoRedo_Stack.h"
+#include "undo/WorldChanged.h"
+#include "viewport/ViewportServices.h"
+#include "viewport/camera.h"
+
+#include <array>
+
+namespace {
+
+const QString kObject = QStringLiteral("PluginHost");
+constexpr int32_t kPluginActionCode = 46;
+
+[[noreturn]] void RaiseInvalidArgument() {
+    throw AppError(errInvalidArgument, QStringLiteral("Invalid procedure call or argument"));
+}
+
+// Where a service writes its result; a plug-in that passes no place gets a failure.
+template <class T> T& Out(T* place) {
+    if (!place)
+        RaiseInvalidArgument();
+    return *place;
+}
+
+// A service without error handling of its own: a failure becomes the call's failure status,
+// traced with the service's name.
+template <class Body> PlgFrkStatus Serve(const char* service, Body&& body) noexcept {
+    try {
+        body();
+        return PlgFrkStatus::Ok();
+    } catch (...) {
+        const AppError e = CurrentError();
+        return PlgFrkStatus::Failure(
+            e.Number(), e.Description(),
+            BuildErrorSource(e.Source(), kObject, QStringLiteral("IZULtoPlgFrk_") + QLatin1String(service)));
+    }
+}
+
+// A service that swallows its failures: the result is -1 after a failure, 0 when done, and the
+// call succeeds. What the body did before the failure stays.
+template <class Body>
+PlgFrkStatus ServeWithFlag(const char* service, int32_t* errorFlag, Body&& body) noexcept {
+    if (!errorFlag)
+        return Serve(service, [] { RaiseInvalidArgument(); });
+    try {
+        body();
+        *errorFlag = 0;
+    } catch (...) {
+        *errorFlag = -1;
+    }
+    return PlgFrkStatus::Ok();
+}
+
+MultipleSelection& RequireSelObjects() {
+    if (!SelObjects)
+        throw AppError(errInternal, QStringLiteral("There is no multiple selection."));
+    return *SelObjects;
+}
+
+// The engine knows handle (of any kind).
+bool IsEngineEntity(int32_t handle) {
+    std::array<char, 2> name{};
+    return QOR_entity_get_name(handle, name.data(), static_cast<int32_t>(name.size())) == 1;
+}
+
+// A handle that names no entity of kind is an invalid argument.
+void RequireEntity(int32_t kind, int32_t handle) {
+    bool known = false;
+    switch (kind) {
+    case EntityGroup:
+        known = QOR_group_is_group(handle, "IZULtoPlgFrk") == 1;
+        break;
+    case EntityCamera:
+        known = QOR_camera_is_camera(handle, "IZULtoPlgFrk") == 1;
+        break;
+    default:
+        known = handle != 0 && IsEngineEntity(handle);
+        break;
+    }
+    if (!known)
+        RaiseInvalidArgument();
+}
+
+// The key of the entity's node, which must exist (present true) or must not (false); checked
+// before anything changes, so that a refused delete or undelete leaves the world as it was.
+QString RequireNode(int32_t kind, int32_t handle, bool present) {
+    const QString key = TreeNodeKey(kind, handle);
+    if (RequireSceneTreeNodes().HasNode(key) != present)
+        throw AppError(present ? errTreeKeyNotFound : errTreeKeyNotUnique,
+                       present ? QStringLiteral("Element not found")
+                               : QStringLiteral("Key is not unique in collection"));
+    return key;
+}
+
+void AddEntityNode(int32_t kind, int32_t handle, const char* folder, const char* image) {
+    RequireEntity(kind, handle);
+    RequireSceneTreeNodes().AddNode(QString::fromLatin1(folder), TreeNodeKey(kind, handle),
+                                    GetEntityName(handle), QString::fromLatin1(image));
+}
+
+void RemoveEntityNode(int32_t kind, int32_t handle) {
+    RequireSceneTreeNodes().RemoveNode(TreeNodeKey(kind, handle));
+}
+
+} // namespace
+
+PlgFrkStatus PluginHost::IZULtoPlgFrk_GetCurrentViewPortHwnd(int64_t* window) {
+    return Serve("GetCurrentViewPortHwnd", [&] { Out(window) = window_.FocusedViewportWindow(); });
+}
+
+PlgFrkStatus PluginHost::IZULtoPlgFrk_GetCurrentCamera(int32_t* camera) {
+    return Serve("GetCurrentCamera", [&] {
+        const auto& navigation = ViewportCameras.at(static_cast<size_t>(PicBoxFocused));
+        if (!navigation)
+            throw AppError(errInternal, QStringLiteral("The viewports have no cameras."));
+        Out(camera) = navigation->lngSceneCamera;
+    });
+}
+
+PlgFrkStatus PluginHost::IZULtoPlgFrk_GetSelectedEntity(int32_t& kind, int32_t& handle) {
+    kind = SelectedEntityType;
+    handle = SelectedEntity;
+    return PlgFrkStatus::Ok();
+}
+
+PlgFrkStatus PluginHost::IZULtoPlgFrk_SetSelectedEntity(int32_t kind, int32_t handle) {
+    SelectedEntityType = kind;
+    SelectedEntity = handle;
+    return PlgFrkStatus::Ok();
+}
+
+PlgFrkStatus PluginHost::IZULtoPlgFrk_GetPrevSelectedEntity(int32_t& kind, int32_t& handle) {
+    kind = PrevSelectedEntityType;
+    handle = PrevSelectedEntity;
+    return PlgFrkStatus::Ok();
+}
+
+PlgFrkStatus PluginHost::IZULtoPlgFrk_SetPrevSelectedEntity(int32_t kind, int32_t handle) {
+    PrevSelectedEntityType = kind;
+    PrevSelectedEntity = handle;
+    return PlgFrkStatus::Ok();
+}
+
+PlgFrkStatus PluginHost::IZULtoPlgFrk_SelObjectsGetTotalEntities(int32_t* count) {
+    return Serve("SelObjectsGetTotalEntities", [&] { Out(count) = RequireSelObjects().TotalEntities(); });
+}
+
+PlgFrkStatus PluginHost::IZULtoPlgFrk_SelObjectsGetNumOfCams(int32_t* count) {
+    return Serve("SelObjectsGetNumOfCams", [&] { Out(count) = RequireSelObjects().NumOfCams(); });
+}
+
+PlgFrkStatus PluginHost::IZULtoPlgFrk_SelObjectsGetNumOfGrps(int32_t* count) {
+    return Serve("SelObjectsGetNumOfGrps", [&] { Out(count) = RequireSelObjects().NumOfGrps(); });
+}
+
+PlgFrkStatus PluginHost::IZULtoPlgFrk_SelObjectsGetNumOfLights(int32_t* count) {
+    return Serve("SelObjectsGetNumOfLights", [&] { Out(count) = RequireSelObjects().NumOfLights(); });
+}
+
+PlgFrkStatus PluginHost::IZULtoPlgFrk_SelObjectsGetNumOfTracks(int32_t* count) {
+    return Serve("SelObjectsGetNumOfTracks", [&] { Out(count) = RequireSelObjects().NumOfTracks(); });
+}
+
+PlgFrkStatus PluginHost::IZULtoPlgFrk_SelObjectsGetCam(int32_t i, int32_t* handle) {
+    return Serve("SelObjectsGetCam", [&] { Out(handle) = RequireSelObjects().GetCam(i); });
+}
+
+PlgFrkStatus PluginHost::IZULtoPlgFrk_SelObjectsGetGrp(int32_t i, int32_t* handle) {
+    return Serve("SelObjectsGetGrp", [&] { Out(handle) = RequireSelObjects().GetGrp(i); });
+}
+
+PlgFrkStatus PluginHost::IZULtoPlgFrk_SelObjectsGetLight(int32_t i, int32_t* handle) {
+    return Serve("SelObjectsGetLight", [&] { Out(handle) = RequireSelObjects().GetLight(i); });
+}
+
+PlgFrkStatus PluginHost::IZULtoPlgFrk_SelObjectsGetTrack(int32_t i, int32_t* handle) {
+    return Serve("SelObjectsGetTrack", [&] { Out(handle) = RequireSelObjects().GetTrack(i); });
+}
+
+PlgFrkStatus PluginHost::IZULtoPlgFrk_SelObjectsReset() {
+    return Serve("SelObjectsReset", [] { RequireSelObjects().Reset(); });
+}
+
+PlgFrkStatus PluginHost::IZULtoPlgFrk_SelObjectsAddCam(int32_t handle) {
+    return Serve("SelObjectsAddCam", [&] { RequireSelObjects().AddCamHandles(handle); });
+}
+
+PlgFrkStatus PluginHost::IZULtoPlgFrk_SelObjectsAddGrp(int32_t handle) {
+    return Serve("SelObjectsAddGrp", [&] { RequireSelObjects().AddGrpHandles(handle); });
+}
+
+PlgFrkStatus PluginHost::IZULtoPlgFrk_SelObjectsAddLight(int32_t handle) {
+    return Serve("SelObjectsAddLight", [&] { RequireSelObjects().AddLightHandles(handle); });
+}
+
+PlgFrkStatus PluginHost::IZULtoPlgFrk_SelObjectsAddTrack(int32_t handle) {
+    return Serve("SelObjectsAddTrack", [&] { RequireSelObjects().AddTrackHandles(handle); });
+}
+
+PlgFrkStatus PluginHost::IZULtoPlgFrk_SelectedEntityChangedPostProcessing() {
+    return Serve("SelectedEntityChangedPostProcessing", [] { ThingsToDoOnSelectedEntityChange(); });
+}
+
+PlgFrkStatus PluginHost::IZULtoPlgFrk_AddPluginAction(int32_t pluginIndex) {
+    return Serve("AddPluginAction", [&] {
+        auto entry = NewUndoEntry(kPluginActionCode);
+        entry->PluginAction->SetPluginIndex(pluginIndex);
+        PushUndoEntry(std::move(entry));
+    });
+}
+
+PlgFrkStatus PluginHost::IZULtoPlgFrk_AddGroup(int32_t handle, int32_t father, int32_t* errorFlag) {
+    return ServeWithFlag("AddGroup", errorFlag, [&] {
+        RequireEntity(EntityGroup, handle);
+        SceneTreeNodes& nodes = RequireSceneTreeNodes();
+        const QString name = GetEntityName(handle);
+        QString parentKey;
+        if (father == 0)
+            QOR_group_set_father_group(handle, RootGroup);
+        else
+            parentKey = TreeNodeKey(EntityGroup, father);
+        // A parent key without a node fails here, before anything is added.
+        nodes.AddNode(parentKey, TreeNodeKey(EntityGroup, handle), name, QStringLiteral("Group"));
+        nodes.PopulateGroupsBelow(handle, name);
+    });
+}
+
+PlgFrkStatus PluginHost::IZULtoPlgFrk_AddCamera(int32_t handle, int32_t* errorFlag) {
+    return ServeWithFlag("AddCamera", errorFlag,
+                         [&] { AddEntityNode(EntityCamera, handle, "CAMERA", "Cam"); });
+}
+
+PlgFrkStatus PluginHost::IZULtoPlgFrk_AddLight(int32_t handle, int32_t* errorFlag) {
+    return ServeWithFlag("AddLight", errorFlag,
+                         [&] { AddEntityNode(EntityLight, handle, "LIGHT", "Light"); });
+}
+
+PlgFrkStatus PluginHost::IZULtoPlgFrk_AddTrack(int32_t handle, int32_t* errorFlag) {
+    return ServeWithFlag("AddTrack", errorFlag,
+                         [&] { AddEntityNode(EntityTrack, handle, "TRACK", "Track"); });
+}
+
+PlgFrkStatus PluginHost::IZULtoPlgFrk_RemoveGroup(int32_t handle, int32_t* errorFlag) {
+    return ServeWithFlag("RemoveGroup", errorFlag, [&] { RemoveEntityNode(EntityGroup, handle); });
+}
+
+PlgFrkStatus PluginHost::IZULtoPlgFrk_RemoveCamera(int32_t handle, int32_t* errorFlag) {
+    return ServeWithFlag("RemoveCamera", errorFlag, [&] { RemoveEntityNode(EntityCamera, handle); });
+}
+
+PlgFrkStatus PluginHost::IZULtoPlgFrk_RemoveLight(int32_t handle, int32_t* errorFlag) {
+    return ServeWithFlag("RemoveLight", errorFlag, [&] { RemoveEntityNode(EntityLight, handle); });
+}
+
+PlgFrkStatus PluginHost::IZULtoPlgFrk_RemoveTrack(int32_t handle, int32_t* errorFlag) {
+    return ServeWithFlag("RemoveTrack", errorFlag, [&] { RemoveEntityNode(EntityTrack, handle); });
+}
+
+PlgFrkStatus PluginHost::IZULtoPlgFrk_HideUnhideGroup(int32_t handle, bool hide, int32_t* result) {
+    return Serve("HideUnhideGroup", [&] {
+        Out(result) = 0;
+        HideUnhideGroup(handle, hide);
+    });
+}
+
+PlgFrkStatus PluginHost::IZULtoPlgFrk_HideUnhideCamera(int32_t handle, bool hide, int32_t* result) {
+    return Serve("HideUnhideCamera", [&] {
+        Out(result) = 0;
+        HideUnhideCamera(handle, hide);
+    });
+}
+
+PlgFrkStatus PluginHost::IZULtoPlgFrk_HideUnhideLight(int32_t handle, bool hide, int32_t* result) {
+    return Serve("HideUnhideLight", [&] {
+        Out(result) = 0;
+        HideUnhideLight(handle, hide);
+    });
+}
+
+PlgFrkStatus PluginHost::IZULtoPlgFrk_Busy(bool value) {
+    return Serve("Busy", [&] { window_.SetMousePtrToHourGlass(value); });
+}
+
+PlgFrkStatus PluginHost::IZULtoPlgFrk_ClearUndoRedoObject() {
+    return Serve("ClearUndoRedoObject", [] {
+        // First, so that the world counts as changed even when a record's release fails.
+        MarkWorldChanged();
+        if (UndoRedoStack)
+            UndoRedoStack->Reset();
+    });
+}
+
+PlgFrkStatus PluginHost::IZULtoPlgFrk_SetStatusString(QString& text) {
+    return Serve("SetStatusString", [&] { window_.SetStatusPanelText(6, text); });
+}
+
+PlgFrkStatus PluginHost::IZULtoPlgFrk_SetStatusBarToProgressMode(bool on) {
+    return Serve("SetStatusBarToProgressMode", [&] { window_.SetStatusBarToProgressMode(on); });
+}
+
+PlgFrkStatus PluginHost::IZULtoPlgFrk_SetStatusProgressMax(int32_t max) {
+    return Serve("SetStatusProgressMax", [&] { window_.SetStatusProgressMax(max); });
+}
+
+PlgFrkStatus PluginHost::IZULtoPlgFrk_SetStatusProgressCurrent(int32_t value) {
+    return Serve("SetStatusProgressCurrent", [&] { window_.SetStatusProgressCurrent(value); });
+}
+
+PlgFrkStatus PluginHost::IZULtoPlgFrk_UpdateCamerasSingle(int32_t index) {
+    return Serve("UpdateCamerasSingle", [&] {
+        if (index < 0 || index > 3)
+            throw AppError(errSubscriptOutOfRange, QStringLiteral("Subscript out of range"));
+        window_.UpdateCamerasSingle(index);
+    });
+}
+
+PlgFrkStatus PluginHost::IZULtoPlgFrk_UpdateCameras() {
+    return Serve("UpdateCameras", [&] { window_.UpdateCameras(); });
+}
+
+PlgFrkStatus PluginHost::IZULtoPlgFrk_LogMessage(const QString& message, int32_t& eventType) {
+    return Serve("LogMessage", [&] {
+        if (!gErrLog)
+            throw AppError(errInternal, QStringLiteral("There is no error log."));
+        gErrLog->LogEvent(message, eventType);
+    });
+}
+
+PlgFrkStatus PluginHost::IZULtoPlgFrk_ReportError(int32_t number, const QString& description,
+                                                  const QString& source) {
+    ReportUnexpectedError(number, description, source);
+    return PlgFrkStatus::Ok();
+}
+
+PlgFrkStatus PluginHost::IZULtoPlgFrk_GetAppLCID(int32_t* lcid) {
+    return Serve("GetAppLCID", [&] { Out(lcid) = APP_LCID; });
+}
+
+PlgFrkStatus PluginHost::IZULtoPlgFrk_GetAppDecimalAccuracy(int32_t* decimals) {
+    return Serve("GetAppDecimalAccuracy", [&] { Out(decimals) = SignificantDecimals; });
+}
+
+PlgFrkStatus PluginHost::IZULtoPlgFrk_FakeDeleteCamera(int32_t handle, int32_t* errorFlag) {
+    return ServeWithFlag("FakeDeleteCamera", errorFlag, [&] {
+        RequireEntity(EntityCamera, handle);
+        RequireNode(EntityCamera, handle, true);
+        FakeDeleteCamera(handle);
+    });
+}
+
+PlgFrkStatus PluginHost::IZULtoPlgFrk_FakeDeleteGroup(int32_t handle, int32_t* errorFlag) {
+    return ServeWithFlag("FakeDeleteGroup", errorFlag, [&] {
+        // The root group has no node, so it is never taken out of the world.
+        RequireEntity(EntityGroup, handle);
+        RequireNode(EntityGroup, handle, true);
+        FakeDeleteGroup(handle);
+    });
+}
+
+PlgFrkStatus PluginHost::IZULtoPlgFrk_FakeDeleteLight(int32_t handle, int32_t* errorFlag) {
+    return ServeWithFlag("FakeDeleteLight", errorFlag, [&] {
+        RequireEntity(EntityLight, handle);
+        RequireNode(EntityLight, handle, true);
+        FakeDeleteLight(handle);
+    });
+}
+
+PlgFrkStatus PluginHost::IZULtoPlgFrk_FakeDeleteTrack(int32_t handle, int32_t* errorFlag) {
+    return ServeWithFlag("FakeDeleteTrack", errorFlag, [&] {
+        RequireEntity(EntityTrack, handle);
+        RequireNode(EntityTrack, handle, true);
+        FakeDeleteTrack(handle);
+    });
+}
+
+PlgFrkStatus PluginHost::IZULtoPlgFrk_UnDeleteCamera(int32_t handle, int32_t* errorFlag) {
+    return ServeWithFlag("UnDeleteCamera", errorFlag, [&] {
+        RequireEntity(EntityCamera, handle);
+        RequireNode(EntityCamera, handle, false);
+        UnDeleteCamera(handle);
+    });
+}
+
+PlgFrkStatus PluginHost::IZULtoPlgFrk_UnDeleteGroup(int32_t handle, int32_t father, int32_t* errorFlag) {
+    return ServeWithFlag("UnDeleteGroup", errorFlag, [&] {
+        RequireEntity(EntityGroup, handle);
+        RequireNode(EntityGroup, handle, false);
+        if (father != RootGroup) {
+            RequireEntity(EntityGroup, father);
+            RequireNode(EntityGroup, father, true);
+        }
+        UnDeleteGroup(handle, father);
+    });
+}
+
+PlgFrkStatus PluginHost::IZULtoPlgFrk_UnDeleteLight(int32_t handle, int32_t* errorFlag) {
+    return ServeWithFlag("UnDeleteLight", errorFlag, [&] {
+        RequireEntity(EntityLight, handle);
+        RequireNode(EntityLight, handle, false);
+        UnDeleteLight(handle);
+    });
+}
+
+PlgFrkStatus PluginHost::IZULtoPlgFrk_UnDeleteTrack(int32_t handle, int32_t* errorFlag) {
+    return ServeWithFlag("UnDeleteTrack", errorFlag, [&] {
+        RequireEntity(EntityTrack, handle);
+        RequireNode(EntityTrack, handle, false);
+        UnDeleteTrack(handle);
+    });
+}

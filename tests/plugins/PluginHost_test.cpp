@@ -1,0 +1,416 @@
+#include "TestPluginState.h"
+#include "app/ErrLog.h"
+#include "app/ErrorHandling.h"
+#include "app/LocaleResources.h"
+#include "app/MsgBox.h"
+#include "app/Preferences.h"
+#include "app/SettingsStore.h"
+#include "engine/Qor.h"
+#include "entities/CreateEntities.h"
+#include "entities/EntityDelete.h"
+#include "mainwindow/Form1.h"
+#include "plgfrk/PlgFrk.h"
+#include "plugins/mdlPlugins.h"
+#include "scene/HiddenEntities.h"
+#include "scene/MultipleSelection.h"
+#include "scene/RootGroup.h"
+#include "scene/SceneTreeNodes.h"
+#include "scene/SelectionState.h"
+#include "support/TestEnvironment.h"
+#include "undo/ActionUndoRedo.h"
+#include "undo/ActionUndoRedo_Stack.h"
+#include "viewport/ViewportServices.h"
+#include "viewport/camera.h"
+#include "viewport/picWindow.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLibrary>
+#include <QProgressBar>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+// The real main window with the recorder plug-in in its plugins folder: the tests drive the
+// host's services through the host the plug-in was given, as a plug-in does.
+class PluginHostTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TestEnvironment::ResetSettings();
+        SaveSetting(QStringLiteral("Prefrences"), QStringLiteral("Show Tips at Startup"),
+                    QStringLiteral("0"));
+        SetAppLCID(409);
+        SetErrorWindowRunner([this] { ++reports; });
+        savedLog_ = std::move(gErrLog);
+        gErrLog = std::make_unique<ErrLog>();
+        gErrLog->SetLogFile(QDir(logDir_.path()).filePath(QStringLiteral("log.txt")));
+        QDir(TestEnvironment::ProgramFolder()).mkpath(QStringLiteral("plugins"));
+        installed_ = QDir(TestEnvironment::ProgramFolder()).filePath(QStringLiteral("plugins/Recorder.so"));
+        QFile::remove(installed_);
+        ASSERT_TRUE(QFile::copy(QStringLiteral(ORVANE_TEST_PLUGIN_DIR "/Recorder.so"), installed_));
+        form = std::make_unique<Form1>();
+        form->SetCommandLine(QString());
+        form->resize(1200, 800);
+        form->Show();
+        ASSERT_TRUE(form->WorldLoaded());
+        auto fn = reinterpret_cast<TestPluginStateFn>(QLibrary(installed_).resolve("TestPluginStateOf"));
+        ASSERT_NE(fn, nullptr);
+        state = fn();
+        ASSERT_NE(state->host, nullptr);
+        host = state->host;
+        // Only the calls the tests make: no paints.
+        state->wantsViewportEvents = false;
+        state->calls.clear();
+        state->onImport = nullptr;
+    }
+    void TearDown() override {
+        if (state) {
+            state->onImport = nullptr;
+            state->wantsViewportEvents = true;
+        }
+        if (form) {
+            form->close();
+            form.reset();
+        }
+        QFile::remove(installed_);
+        SetErrorWindowRunner(nullptr);
+        gErrLog = std::move(savedLog_);
+        EXPECT_EQ(0, reports);
+    }
+
+    int Count(const std::string& call) const {
+        return static_cast<int>(std::count(state->calls.begin(), state->calls.end(), call));
+    }
+    QString Log() const {
+        QFile f(gErrLog->LogFile());
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    static SceneTreeNodes& Nodes() { return RequireSceneTreeNodes(); }
+    static QString GroupKey(int32_t g) { return TreeNodeKey(1, g); }
+    // A named group in the engine with no father and no node.
+    static int32_t NewGroup(const char* name) { return QOR_group_create(name); }
+    int32_t AddedGroup(const char* name) {
+        const int32_t g = NewGroup(name);
+        int32_t flag = 1;
+        EXPECT_TRUE(host->IZULtoPlgFrk_AddGroup(g, 0, &flag).Succeeded());
+        EXPECT_EQ(0, flag);
+        return g;
+    }
+
+    // Closing a changed world asks to save: the tests answer No.
+    ScopedMsgBoxAnswers boxes{{vbNo}};
+    std::unique_ptr<Form1> form;
+    TestPluginState* state = nullptr;
+    IZULtoPlgFrk* host = nullptr;
+    int reports = 0;
+
+private:
+    QTemporaryDir logDir_;
+    QString installed_;
+    std::unique_ptr<ErrLog> savedLog_;
+};
+
+TEST_F(PluginHostTest, AddGroupWithFatherZeroHangsTheGroupBelowTheRootWithItsSubtree) {
+    const int32_t outer = NewGroup("Outer");
+    const int32_t inner = NewGroup("Inner");
+    QOR_group_set_father_group(inner, outer);
+    int32_t flag = 1;
+    ASSERT_TRUE(host->IZULtoPlgFrk_AddGroup(outer, 0, &flag).Succeeded());
+    EXPECT_EQ(0, flag);
+    EXPECT_EQ(RootGroup, QOR_group_get_father_group(outer));
+    ASSERT_TRUE(Nodes().HasNode(GroupKey(outer)));
+    EXPECT_EQ(QString(), Nodes().ParentKey(GroupKey(outer)));
+    EXPECT_EQ(QStringLiteral("Outer"), Nodes().NodeText(GroupKey(outer)));
+    EXPECT_EQ(QStringLiteral("Group"), Nodes().NodeImage(GroupKey(outer)));
+    EXPECT_EQ(std::vector<QString>{GroupKey(inner)}, Nodes().ChildKeys(GroupKey(outer)));
+}
+
+// Failures of the tree services come back as -1 with success; the trees stay as they were.
+TEST_F(PluginHostTest, TreeServicesAnswerMinusOneForWhatTheyCannotDo) {
+    const int32_t orphan = NewGroup("Orphan");
+    QOR_group_set_father_group(orphan, RootGroup);
+    const int32_t added = AddedGroup("Added");
+    const int32_t camera = QOR_camera_create("NoNodeCam");
+    struct Case {
+        const char* what;
+        std::function<PlgFrkStatus(int32_t*)> call;
+    };
+    const Case cases[] = {
+        {"father without a node", [&](int32_t* f) { return host->IZULtoPlgFrk_AddGroup(orphan, 987654, f); }},
+        {"group added twice", [&](int32_t* f) { return host->IZULtoPlgFrk_AddGroup(added, 0, f); }},
+        {"no group", [&](int32_t* f) { return host->IZULtoPlgFrk_AddGroup(camera, 0, f); }},
+        {"camera without a node", [&](int32_t* f) { return host->IZULtoPlgFrk_RemoveCamera(camera, f); }},
+        {"no camera", [&](int32_t* f) { return host->IZULtoPlgFrk_AddCamera(orphan, f); }},
+        {"no light", [&](int32_t* f) { return host->IZULtoPlgFrk_AddLight(987654, f); }},
+        {"track without a node", [&](int32_t* f) { return host->IZULtoPlgFrk_RemoveTrack(987654, f); }},
+    };
+    for (const Case& c : cases) {
+        int32_t flag = 0;
+        EXPECT_TRUE(c.call(&flag).Succeeded()) << c.what;
+        EXPECT_EQ(-1, flag) << c.what;
+    }
+    EXPECT_FALSE(Nodes().HasNode(GroupKey(orphan)));
+    EXPECT_FALSE(Nodes().HasNode(TreeNodeKey(2, camera)));
+    EXPECT_FALSE(Nodes().HasNode(TreeNodeKey(2, orphan)));
+    EXPECT_EQ(QString(), Nodes().ParentKey(GroupKey(added)));
+}
+
+TEST_F(PluginHostTest, ACameraNodeComesAndGoes) {
+    const int32_t camera = QOR_camera_create("PlugCam");
+    int32_t flag = 1;
+    ASSERT_TRUE(host->IZULtoPlgFrk_AddCamera(camera, &flag).Succeeded());
+    EXPECT_EQ(0, flag);
+    const QString key = TreeNodeKey(2, camera);
+    EXPECT_EQ(QStringLiteral("CAMERA"), Nodes().ParentKey(key));
+    EXPECT_EQ(QStringLiteral("PlugCam"), Nodes().NodeText(key));
+    EXPECT_EQ(QStringLiteral("Cam"), Nodes().NodeImage(key));
+    flag = 1;
+    ASSERT_TRUE(host->IZULtoPlgFrk_RemoveCamera(camera, &flag).Succeeded());
+    EXPECT_EQ(0, flag);
+    EXPECT_FALSE(Nodes().HasNode(key));
+}
+
+TEST_F(PluginHostTest, TheMultipleSelectionHoldsAGroupOnceAndRaisesNineOutsideItsCount) {
+    const int32_t g = AddedGroup("Twice");
+    ASSERT_TRUE(host->IZULtoPlgFrk_SelObjectsReset().Succeeded());
+    host->IZULtoPlgFrk_SelObjectsAddGrp(g);
+    host->IZULtoPlgFrk_SelObjectsAddGrp(g);
+    int32_t count = 0, total = 0, member = 0;
+    host->IZULtoPlgFrk_SelObjectsGetNumOfGrps(&count);
+    host->IZULtoPlgFrk_SelObjectsGetTotalEntities(&total);
+    EXPECT_EQ(1, count);
+    EXPECT_EQ(1, total);
+    ASSERT_TRUE(host->IZULtoPlgFrk_SelObjectsGetGrp(1, &member).Succeeded());
+    EXPECT_EQ(g, member);
+    const PlgFrkStatus outside = host->IZULtoPlgFrk_SelObjectsGetCam(1, &member);
+    EXPECT_EQ(9, outside.Number);
+    EXPECT_TRUE(outside.Source.contains(QStringLiteral("IZULtoPlgFrk_SelObjectsGetCam")))
+        << outside.Source.toStdString();
+}
+
+TEST_F(PluginHostTest, PostProcessingDoesNothingForAnUnchangedSelectionAndCatchesUpOtherwise) {
+    const int32_t g = AddedGroup("Chosen");
+    host->IZULtoPlgFrk_SetPrevSelectedEntity(1, g);
+    host->IZULtoPlgFrk_SetSelectedEntity(1, g);
+    ASSERT_TRUE(host->IZULtoPlgFrk_SelectedEntityChangedPostProcessing().Succeeded());
+    EXPECT_EQ(0, Count("SelectedEntityChanged"));
+
+    // A plug-in that selects stores the current selection as the previous one first.
+    int32_t kind = -1, handle = -1;
+    host->IZULtoPlgFrk_SetSelectedEntity(0, 0);
+    host->IZULtoPlgFrk_GetSelectedEntity(kind, handle);
+    host->IZULtoPlgFrk_SetPrevSelectedEntity(kind, handle);
+    host->IZULtoPlgFrk_SetSelectedEntity(1, g);
+    ASSERT_TRUE(host->IZULtoPlgFrk_SelectedEntityChangedPostProcessing().Succeeded());
+    EXPECT_EQ(1, Count("SelectedEntityChanged"));
+    host->IZULtoPlgFrk_GetPrevSelectedEntity(kind, handle);
+    EXPECT_EQ(0, kind);
+    ASSERT_TRUE(SelObjects);
+    EXPECT_EQ(1, SelObjects->NumOfGrps());
+    EXPECT_EQ(g, SelObjects->GetGrp(1));
+}
+
+TEST_F(PluginHostTest, HidingAndFakeDeletingAGroupAndBringingItBack) {
+    const int32_t g = AddedGroup("Hidden");
+    int32_t result = 1;
+    ASSERT_TRUE(host->IZULtoPlgFrk_HideUnhideGroup(g, true, &result).Succeeded());
+    EXPECT_EQ(0, result);
+    EXPECT_TRUE(IsGrpHidden(g));
+    EXPECT_EQ(1, QOR_group_is_disable(g));
+    host->IZULtoPlgFrk_HideUnhideGroup(g, false, &result);
+    EXPECT_FALSE(IsGrpHidden(g));
+    // Hiding reports its failures as a failure status, not in its result.
+    EXPECT_TRUE(host->IZULtoPlgFrk_HideUnhideGroup(NewGroup("NoNode"), true, &result).Failed());
+
+    int32_t flag = 1;
+    ASSERT_TRUE(host->IZULtoPlgFrk_FakeDeleteGroup(g, &flag).Succeeded());
+    EXPECT_EQ(0, flag);
+    EXPECT_FALSE(Nodes().HasNode(GroupKey(g)));
+    EXPECT_EQ(0, QOR_group_get_father_group(g));
+    // Refused undeletes change nothing: an unknown father, or a group that is in the world.
+    host->IZULtoPlgFrk_UnDeleteGroup(g, 987654, &flag);
+    EXPECT_EQ(-1, flag);
+    EXPECT_EQ(1, QOR_group_is_disable(g));
+    EXPECT_EQ(0, QOR_group_get_father_group(g));
+    host->IZULtoPlgFrk_UnDeleteGroup(g, RootGroup, &flag);
+    EXPECT_EQ(0, flag);
+    EXPECT_TRUE(Nodes().HasNode(GroupKey(g)));
+    EXPECT_EQ(RootGroup, QOR_group_get_father_group(g));
+    EXPECT_EQ(0, QOR_group_is_disable(g));
+    host->IZULtoPlgFrk_UnDeleteGroup(g, RootGroup, &flag);
+    EXPECT_EQ(-1, flag);
+    // The root group has no node: it is never taken out of the world.
+    host->IZULtoPlgFrk_FakeDeleteGroup(RootGroup, &flag);
+    EXPECT_EQ(-1, flag);
+    EXPECT_EQ(0, QOR_group_is_disable(RootGroup));
+}
+
+TEST_F(PluginHostTest, FakeDeletingACameraAndALight) {
+    CreateNewCam();
+    const int32_t camera = SelectedEntity;
+    int32_t kind = 0;
+    CreateLight(kind);
+    const int32_t light = SelectedEntity;
+    int32_t flag = 1;
+    host->IZULtoPlgFrk_FakeDeleteCamera(camera, &flag);
+    EXPECT_EQ(0, flag);
+    EXPECT_EQ(0, QOR_camera_get_save_flag(camera));
+    EXPECT_FALSE(Nodes().HasNode(TreeNodeKey(2, camera)));
+    host->IZULtoPlgFrk_FakeDeleteCamera(camera, &flag);
+    EXPECT_EQ(-1, flag);
+    host->IZULtoPlgFrk_UnDeleteCamera(camera, &flag);
+    EXPECT_EQ(0, flag);
+    EXPECT_EQ(1, QOR_camera_get_save_flag(camera));
+    EXPECT_EQ(QStringLiteral("CAMERA"), Nodes().ParentKey(TreeNodeKey(2, camera)));
+
+    host->IZULtoPlgFrk_FakeDeleteLight(light, &flag);
+    EXPECT_EQ(0, flag);
+    EXPECT_EQ(1, QOR_light_is_disabled(light));
+    host->IZULtoPlgFrk_UnDeleteLight(light, &flag);
+    EXPECT_EQ(0, flag);
+    EXPECT_EQ(0, QOR_light_is_disabled(light));
+    EXPECT_EQ(QStringLiteral("LIGHT"), Nodes().ParentKey(TreeNodeKey(4, light)));
+}
+
+TEST_F(PluginHostTest, TheFocusedViewportItsCameraTheLanguageAndTheDecimals) {
+    int64_t window = 0;
+    int32_t camera = 0, lcid = 0, decimals = -1;
+    ASSERT_TRUE(host->IZULtoPlgFrk_GetCurrentViewPortHwnd(&window).Succeeded());
+    EXPECT_EQ(static_cast<picWindow*>(form->picWindow(PicBoxFocused))->WindowHandle(), window);
+    ASSERT_TRUE(host->IZULtoPlgFrk_GetCurrentCamera(&camera).Succeeded());
+    EXPECT_EQ(ViewportCameras[static_cast<size_t>(PicBoxFocused)]->lngSceneCamera, camera);
+    EXPECT_NE(0, camera);
+    host->IZULtoPlgFrk_GetAppLCID(&lcid);
+    EXPECT_EQ(409, lcid);
+    host->IZULtoPlgFrk_GetAppDecimalAccuracy(&decimals);
+    EXPECT_EQ(SignificantDecimals, decimals);
+    // A result needs a place to go.
+    EXPECT_EQ(5, host->IZULtoPlgFrk_GetAppLCID(nullptr).Number);
+}
+
+TEST_F(PluginHostTest, BusyOnShowsTheHourglassAndPleaseWaitAndOffRestores) {
+    ASSERT_TRUE(host->IZULtoPlgFrk_Busy(false).Succeeded());
+    EXPECT_TRUE(form->IsBusy());
+    EXPECT_EQ(QStringLiteral("Please wait!"), form->StatusPanel(6)->text());
+    EXPECT_EQ(Qt::WaitCursor, form->picWindow(0)->cursor().shape());
+    ASSERT_NE(nullptr, QApplication::overrideCursor());
+    ASSERT_TRUE(host->IZULtoPlgFrk_Busy(true).Succeeded());
+    EXPECT_FALSE(form->IsBusy());
+    EXPECT_EQ(QString(), form->StatusPanel(6)->text());
+    EXPECT_EQ(nullptr, QApplication::overrideCursor());
+    QString text = QStringLiteral("Counting polygons");
+    host->IZULtoPlgFrk_SetStatusString(text);
+    EXPECT_EQ(text, form->StatusPanel(6)->text());
+}
+
+TEST_F(PluginHostTest, LogMessagesByEventTypeAndTheErrorReport) {
+    int32_t information = 4, plain = 3;
+    host->IZULtoPlgFrk_LogMessage(QStringLiteral("first entry"), information);
+    host->IZULtoPlgFrk_LogMessage(QStringLiteral("second entry"), plain);
+    const QStringList lines = Log().split(QStringLiteral("\r\n"));
+    const qsizetype second = lines.indexOf(QStringLiteral("second entry"));
+    ASSERT_GT(second, 0) << Log().toStdString();
+    // The entry before it ends with its empty line: no header line between.
+    EXPECT_EQ(QString(), lines[second - 1]);
+    EXPECT_EQ(QStringLiteral("Information:"), lines[lines.indexOf(QStringLiteral("first entry")) - 1]);
+
+    host->IZULtoPlgFrk_ReportError(1234, QStringLiteral("Mesh refused"), QStringLiteral("MyPlugin.Weld"));
+    EXPECT_EQ(1, reports);
+    reports = 0;
+    EXPECT_TRUE(Log().contains(QStringLiteral("Unexpected error found 1234"))) << Log().toStdString();
+    EXPECT_TRUE(Log().contains(QStringLiteral("Mesh refused")));
+}
+
+TEST_F(PluginHostTest, TheProgressBarIsShownAndRemoved) {
+    QProgressBar* bar = form->ProgressBar1();
+    ASSERT_TRUE(host->IZULtoPlgFrk_SetStatusBarToProgressMode(true).Succeeded());
+    EXPECT_TRUE(bar->isVisible());
+    host->IZULtoPlgFrk_SetStatusProgressMax(10);
+    host->IZULtoPlgFrk_SetStatusProgressCurrent(4);
+    EXPECT_EQ(10, bar->maximum());
+    EXPECT_EQ(4, bar->value());
+    host->IZULtoPlgFrk_SetStatusBarToProgressMode(false);
+    EXPECT_FALSE(bar->isVisible());
+}
+
+// A plug-in that fails never turns off what it turned on: the editor does, and logs it; what the
+// editor itself had on stays on.
+TEST_F(PluginHostTest, AFailedCallEndsTheProgressModeAndBusyStateItLeftOn) {
+    state->onImport = [this] {
+        host->IZULtoPlgFrk_Busy(false);
+        host->IZULtoPlgFrk_SetStatusBarToProgressMode(true);
+        return PlgFrkStatus::Failure(1001, QStringLiteral("Import refused"),
+                                     QStringLiteral("Recorder.Import"));
+    };
+    try {
+        PluginImport(state->index);
+        ADD_FAILURE() << "the failure was not raised";
+    } catch (const AppError& e) {
+        EXPECT_EQ(1001, e.Number());
+    }
+    EXPECT_FALSE(form->ProgressBar1()->isVisible());
+    EXPECT_FALSE(form->IsBusy());
+    EXPECT_EQ(nullptr, QApplication::overrideCursor());
+    EXPECT_TRUE(Log().contains(QStringLiteral("left progress mode and busy state on")))
+        << Log().toStdString();
+
+    form->SetMousePtrToHourGlass(false);
+    EXPECT_THROW(PluginImport(state->index), AppError);
+    EXPECT_FALSE(form->ProgressBar1()->isVisible());
+    EXPECT_TRUE(form->IsBusy());
+    form->SetMousePtrToHourGlass(true);
+}
+
+TEST_F(PluginHostTest, ClearingTheStackDeletesFakeDeletedEntitiesForGoodAndLeavesTheWorldChanged) {
+    CreateNewCam();
+    const int32_t camera = SelectedEntity;
+    DeleteCamera(camera);
+    ASSERT_EQ(1, QOR_camera_is_camera(camera, nullptr));
+    UndoRedoStack->SetSaveMarker();
+    ASSERT_FALSE(UndoRedoStack->SaveRequired());
+    ASSERT_TRUE(host->IZULtoPlgFrk_ClearUndoRedoObject().Succeeded());
+    EXPECT_EQ(0, QOR_camera_is_camera(camera, nullptr));
+    EXPECT_FALSE(UndoRedoStack->HoldsEntries());
+    // The world's changes can no longer be taken back: closing must ask.
+    EXPECT_TRUE(UndoRedoStack->SaveRequired());
+}
+
+TEST_F(PluginHostTest, TwoPluginActionsUndoneTwiceAndRedoneOnce) {
+    host->IZULtoPlgFrk_AddPluginAction(state->index);
+    host->IZULtoPlgFrk_AddPluginAction(state->index);
+    EXPECT_TRUE(UndoRedoStack->SaveRequired());
+    form->mnuUndo_Click();
+    form->mnuUndo_Click();
+    form->mnuRedo_Click();
+    EXPECT_EQ((std::vector<std::string>{"Undo", "Undo", "Redo"}), state->calls);
+}
+
+TEST_F(PluginHostTest, AnEditorChangeAboveAPluginActionIsUndoneFirst) {
+    host->IZULtoPlgFrk_AddPluginAction(state->index);
+    CreateNewCam();
+    const int32_t camera = SelectedEntity;
+    state->calls.clear();
+    form->mnuUndo_Click();
+    EXPECT_EQ(0, Count("Undo"));
+    EXPECT_EQ(0, QOR_camera_get_save_flag(camera));
+    form->mnuUndo_Click();
+    EXPECT_EQ(1, Count("Undo"));
+}
+
+TEST_F(PluginHostTest, TheOldestPluginEntryDropsWithoutTellingThePlugin) {
+    ASSERT_EQ(20, UndoRedoStack->GetStackSize());
+    host->IZULtoPlgFrk_AddPluginAction(state->index);
+    for (int i = 0; i < 20; ++i)
+        PushUndoEntry(NewUndoEntry(9));
+    EXPECT_TRUE(state->calls.empty());
+    for (int i = 0; i < 21; ++i)
+        form->mnuUndo_Click();
+    EXPECT_EQ(0, Count("Undo"));
+}
+
+} // namespace
