@@ -1,12 +1,12 @@
 #pragma once
 
-#include "plgfrk/PlgFrk.h"
+#include "plugins/PassThroughHost.h"
 
 class Form1;
 
 // The host interface that every plug-in receives through SetHost: the main window's services and
 // the engine's functions. Operations not listed here answer PlgFrkStatus::NotAvailable.
-class Form1PluginHost final : public IZULtoPlgFrk {
+class Form1PluginHost final : public PassThroughHost {
 public:
     explicit Form1PluginHost(Form1& form) : form_(form) {}
     ~Form1PluginHost() = default;
