@@ -327,10 +327,13 @@ def main(argv):
         if args.write:
             write_if_changed(args.declarations, text)
         else:
-            with open(args.declarations, encoding="utf-8") as f:
-                if f.read() != text:
-                    raise Fault("%s does not match %s: run %s --write with the same arguments"
-                                % (args.declarations, args.slots, os.path.basename(sys.argv[0])))
+            old = None
+            if os.path.exists(args.declarations):
+                with open(args.declarations, encoding="utf-8") as f:
+                    old = f.read()
+            if old != text:
+                raise Fault("%s does not match %s: run %s --write with the same arguments"
+                            % (args.declarations, args.slots, os.path.basename(sys.argv[0])))
         if args.out:
             write_if_changed(os.path.join(args.out, "plugins", "PassThroughHostMethods.inc"), host_methods(rows))
             write_if_changed(os.path.join(args.out, "plugins", "PassThroughHost.cpp"), host_source(rows, engine))
