@@ -15,7 +15,12 @@
 // write takes the value; a method takes its parameters in order (by reference where the editor
 // or the plug-in may change them) and, when it has a result, the address that receives it last.
 // Entries that are never called, or not available yet, keep their places.
+//
+// Texts cross as QString: a text parameter as const QString& (the callee never changes it), a
+// text the callee fills as QString&, a text result as QString*. Arrays cross as PlgFrkArray
+// descriptors of the caller's own storage (plgfrk/PlgFrkArray.h).
 
+#include "plgfrk/PlgFrkArray.h"
 #include "plgfrk/PlgFrkStatus.h"
 
 #include <QString>
@@ -198,7 +203,12 @@ public:
     PLGFRK_SERVICE(GetAppLCID, (int32_t * lcid))
     PLGFRK_SERVICE(GetAppDecimalAccuracy, (int32_t * decimals))
 
-    // 49 to 618: the engine pass-throughs.
+    // 49 to 618: the engine pass-throughs, made from PassThroughSlots.txt. Each calls one engine
+    // function with the plug-in's arguments in order and hands back its result: an array's
+    // element 0 and the elements after it are the engine's to read and write (an array without
+    // exactly one dimension, without index 0 or shorter than its name states fails with error 9,
+    // "Subscript out of range", before the call); a by-reference value is the plug-in's own
+    // variable; a text goes as an 8-bit copy, whose changes are dropped.
 #include "plgfrk/IZULtoPlgFrkPassThroughs.inc"
 
     // 619 to 626: the editor's reversible delete and its reverse (result: -1 on an error, else 0).

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plgfrk/PlgFrk.h"
+#include "plugins/PassThroughHost.h"
 
 class PluginWindowHost;
 
@@ -12,7 +13,7 @@ class PluginWindowHost;
 // the plug-in as the failure status of its call, traced with the service's name; only the
 // scene-tree services (26 to 33) and the deletes and undeletes (619 to 626) swallow their
 // failures and answer -1 in their result (0 when done), always with success.
-class PluginHost : public IZULtoPlgFrk {
+class PluginHost : public PassThroughHost {
 public:
     explicit PluginHost(PluginWindowHost& window) : window_(window) {}
     ~PluginHost() = default;

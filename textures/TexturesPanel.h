@@ -81,7 +81,6 @@ public:
     void AnimationBuilt(int32_t animation, const QString& name, bool added);
     // The text a bitmap's node shows: its file's name without the extension.
     QString BitmapText(int32_t bitmap) const;
-    const QString& BitmapsFolder() const { return bitmapsFolder_; }
     // Gives the selected bitmap or animation to the selected group(s) (index 0) or to the
     // selected polygons (index 1), as one undo entry.
     void cmdTextureApplyToSel_Click(int index);

@@ -1,0 +1,348 @@
+#!/usr/bin/env python3
+"""Makes the engine pass-throughs of the host interface from the slot table.
+
+usage: GeneratePassThroughs.py --slots PassThroughSlots.txt --api DIR/all.inc
+                               --declarations FILE [--write] [--out DIR]
+
+Joins the rows of the slot table with the engine's function table (the QOR_FN rows reachable
+from all.inc) and
+  - checks, or with --write rewrites, the declarations of IZULtoPlgFrk (--declarations);
+  - writes into --out: plugins/PassThroughHostMethods.inc (the host's overrides),
+    plugins/PassThroughHost.cpp (their bodies) and tests/PassThroughTable.inc (the rows, for the
+    table tests).
+A row whose engine function is in the table forwards to it; one whose function is not there yet
+answers "Not available". Exits with 1, naming the row, when the slot table is malformed, a name
+breaks the naming rule or an engine function disagrees with its row.
+
+The forwarding rule lives in the templates below and in plugins/PassThroughForwarding.h."""
+import argparse
+import os
+import re
+import sys
+
+KINDS = ("int", "int ref", "short", "byte", "byte ref", "double", "double ref", "text", "text out",
+         "int array", "double array", "byte array")
+RESULTS = ("int", "short", "byte", "double", "text", "nothing")
+
+# What the plug-in hands over, per kind.
+PARAM_TYPE = {
+    "int": "int32_t", "int ref": "int32_t&", "short": "int16_t", "byte": "uint8_t",
+    "byte ref": "uint8_t&", "double": "double", "double ref": "double&",
+    "text": "const QString&", "text out": "QString&",
+    "int array": "const PlgFrkIntArray&", "double array": "const PlgFrkDoubleArray&",
+    "byte array": "const PlgFrkByteArray&",
+}
+RESULT_TYPE = {"int": "int32_t", "short": "int16_t", "byte": "uint8_t", "double": "double",
+               "text": "QString"}
+# The engine's C types that agree with a kind.
+ENGINE_TYPES = {
+    "int": {"int32_t"}, "short": {"int16_t"}, "byte": {"uint8_t"}, "double": {"double"},
+    "int ref": {"int32_t*", "const int32_t*"}, "byte ref": {"uint8_t*", "const uint8_t*"},
+    "double ref": {"double*", "const double*"},
+    "text": {"const char*", "char*"}, "text out": {"char*"},
+    "int array": {"int32_t*", "const int32_t*"}, "double array": {"double*", "const double*"},
+    "byte array": {"uint8_t*", "const uint8_t*"},
+}
+ENGINE_RESULTS = {"int": {"int32_t"}, "short": {"int16_t"}, "byte": {"uint8_t"},
+                  "double": {"double"}, "nothing": {"void", "int32_t"}, "text": {"int32_t"}}
+ELEMENT_TYPE = {"int array": "int32_t", "double array": "double", "byte array": "uint8_t"}
+
+# Templates of the forwarding rule: arrays checked and their element 0 taken, texts copied to
+# 8 bits, all before the one engine call; the result stored; text copies dropped.
+BODY = """PlgFrkStatus PassThroughHost::{method}({params}) {{
+    return PassThrough(QStringLiteral("{method}"), [&] {{
+{prepare}        {call};
+{finish}    }});
+}}
+"""
+MISSING_BODY = """PlgFrkStatus PassThroughHost::{method}({unnamed}) {{
+    return PlgFrkStatus::NotAvailable(QStringLiteral("{method}"));
+}}
+"""
+ARRAY_ARG = "        {type}* const a{i} = PassThroughElement0({name}, {count});\n"
+TEXT_ARG = "        QByteArray t{i} = PassThroughText({name});\n"
+TEXT_BACK = "        {name} = PassThroughTextBack(t{i});\n"
+
+
+class Fault(Exception):
+    pass
+
+
+class Param:
+    def __init__(self, name, kind, wide, per):
+        self.name, self.kind, self.wide, self.per = name, kind, wide, per
+
+
+class Row:
+    def __init__(self, line, slot):
+        self.line, self.slot = line, slot
+        self.function = self.method = None
+        self.result = "nothing"
+        self.result_wide = None
+        self.params = []
+
+    @property
+    def reserved(self):
+        return self.function is None
+
+
+def method_name(function):
+    """The naming rule: QOR_polygon_is_polygon gives IZULtoPlgFrk_QorPolygonIsPolygon."""
+    words = function[len("QOR_"):].split("_")
+    return "IZULtoPlgFrk_Qor" + "".join(w[:1].upper() + w[1:] for w in words)
+
+
+def stated_count(name):
+    """How many values an array parameter's name states: Array3Of 3, Array2x3Of 6, else 1."""
+    m = re.search(r"Array(\d+)(?:x(\d+))?Of", name)
+    if not m:
+        return 1
+    return int(m.group(1)) * (int(m.group(2)) if m.group(2) else 1)
+
+
+def split_kind(text, where):
+    kind, _, wide = (s.strip() for s in text.partition(">"))
+    return kind, (wide or None)
+
+
+def read_slots(path):
+    rows = []
+    with open(path, encoding="utf-8") as f:
+        for number, raw in enumerate(f, 1):
+            text = raw.strip()
+            if not text or text.startswith("#"):
+                continue
+            where = "%s:%d" % (path, number)
+            cells = [c.strip() for c in text.split("|")]
+            try:
+                row = Row(where, int(cells[0]))
+            except ValueError:
+                raise Fault("%s: no slot number" % where)
+            if cells[1:] == ["reserved"]:
+                rows.append(row)
+                continue
+            if len(cells) != 5:
+                raise Fault("%s: a row has five cells: slot | function | method | result | parameters" % where)
+            row.function, row.method = cells[1], cells[2]
+            row.result, row.result_wide = split_kind(cells[3], where)
+            if row.result not in RESULTS:
+                raise Fault("%s: unknown result kind '%s'" % (where, row.result))
+            if row.method != method_name(row.function):
+                raise Fault("%s: %s must be named %s" % (where, row.function, method_name(row.function)))
+            for item in filter(None, (p.strip() for p in cells[4].split(","))):
+                name, colon, rest = (s.strip() for s in item.partition(":"))
+                if not colon or not re.fullmatch(r"[A-Za-z_]\w*", name):
+                    raise Fault("%s: a parameter is 'name: kind', not '%s'" % (where, item))
+                per = None
+                m = re.fullmatch(r"(.*?)\s*\((\d+) per (\w+)\)", rest)
+                if m:
+                    rest, per = m.group(1), (int(m.group(2)), m.group(3))
+                kind, wide = split_kind(rest, where)
+                if kind not in KINDS:
+                    raise Fault("%s: unknown kind '%s' of %s" % (where, kind, name))
+                row.params.append(Param(name, kind, wide, per))
+            names = [p.name for p in row.params]
+            for p in row.params:
+                if p.per and (p.kind not in ELEMENT_TYPE or p.per[1] not in names):
+                    raise Fault("%s: '%d per %s' needs an array and a parameter of that name" % ((where,) + p.per))
+            rows.append(row)
+    expected = list(range(49, 619))
+    got = [r.slot for r in rows]
+    if got != expected:
+        bad = next((e, g) for e, g in zip(expected + [None], got + [None]) if e != g)
+        raise Fault("%s: the rows must hold the slots 49 to 618 once each, in order (slot %s where %s belongs)"
+                    % (path, bad[1], bad[0]))
+    return rows
+
+
+def read_api(path, seen=None):
+    """The QOR_FN rows reachable from path: name -> (result type, [parameter (type, name)])."""
+    seen = set() if seen is None else seen
+    functions = {}
+    if path in seen:
+        return functions
+    seen.add(path)
+    with open(path, encoding="utf-8") as f:
+        source = f.read()
+    root = os.path.dirname(os.path.dirname(os.path.dirname(path)))  # .../include
+    for inc in re.findall(r'#include\s+"(kestrom/api/[^"]+)"', source):
+        functions.update(read_api(os.path.join(root, inc), seen))
+    source = re.sub(r"/\*.*?\*/", " ", source, flags=re.S)
+    for m in re.finditer(r"QOR_FN\(\s*([^,]+?)\s*,\s*(\w+)\s*,\s*\((.*?)\)\s*,\s*\(.*?\)\s*\)", source, re.S):
+        params = []
+        for p in m.group(3).split(","):
+            p = " ".join(p.replace("*", " * ").split())
+            if not p or p == "void":
+                continue
+            tokens = p.split(" ")
+            params.append((normal_type(" ".join(tokens[:-1])), tokens[-1]))
+        functions[m.group(2)] = (normal_type(m.group(1)), params)
+    return functions
+
+
+def normal_type(t):
+    return " ".join(t.replace("*", " * ").split()).replace(" *", "*")
+
+
+def check_engine(row, engine):
+    result, params = engine
+    if row.result == "text":
+        if len(params) < 2 or params[-2] != ("char*", "buffer") or params[-1] != ("int32_t", "size"):
+            raise Fault("%s: %s gives a text result, so its last two parameters must be "
+                        "'char* buffer, int32_t size'" % (row.line, row.function))
+        params = params[:-2]
+    if len(params) != len(row.params):
+        raise Fault("%s: %s takes %d parameters, its row %d" % (row.line, row.function, len(params), len(row.params)))
+    for p, (t, n) in zip(row.params, params):
+        allowed = {p.wide} if p.wide else ENGINE_TYPES[p.kind]
+        if t not in allowed:
+            raise Fault("%s: %s parameter '%s' is %s, its row's %s (%s) wants %s"
+                        % (row.line, row.function, n, t, p.name, p.kind, " or ".join(sorted(allowed))))
+    allowed = {row.result_wide} if row.result_wide else ENGINE_RESULTS[row.result]
+    if result not in allowed:
+        raise Fault("%s: %s returns %s, its row's result (%s) wants %s"
+                    % (row.line, row.function, result, row.result, " or ".join(sorted(allowed))))
+
+
+def param_list(row, named=True):
+    out = []
+    for p in row.params:
+        t = p.wide if p.wide else PARAM_TYPE[p.kind]
+        out.append("%s %s" % (t, p.name) if named else t)
+    if row.result != "nothing":
+        t = row.result_wide if row.result_wide else RESULT_TYPE[row.result]
+        out.append("%s* result" % t if named else "%s*" % t)
+    return ", ".join(out)
+
+
+def declarations(rows):
+    out = ["// Engine pass-throughs of the host interface, slots 49 to 618, one entry per slot in slot order.",
+           "// Made from PassThroughSlots.txt by GeneratePassThroughs.py (the build checks that they agree):",
+           "// edit the slot table and run it with --write. Included inside IZULtoPlgFrk (PlgFrk.h) only;",
+           "// a method's result comes through its last parameter. Reserved entries keep their slots.",
+           "// clang-format off"]
+    for r in rows:
+        if r.reserved:
+            out.append("PLGFRK_RESERVED_SLOT(%d)" % r.slot)
+        else:
+            out.append("PLGFRK_SERVICE(%s, (%s)) // %d" % (r.method[len("IZULtoPlgFrk_"):], param_list(r), r.slot))
+    out.append("// clang-format on")
+    return "\n".join(out) + "\n"
+
+
+def host_methods(rows):
+    out = ["// Made by GeneratePassThroughs.py from PassThroughSlots.txt."]
+    for r in rows:
+        if not r.reserved:
+            out.append("PlgFrkStatus %s(%s) override;" % (r.method, param_list(r)))
+    return "\n".join(out) + "\n"
+
+
+def body(row):
+    prepare, finish, args = "", "", []
+    for i, p in enumerate(row.params):
+        if p.kind in ELEMENT_TYPE:
+            count = str(stated_count(p.name))
+            if p.per:
+                count = "PassThroughCount(%d, %s)" % p.per
+            prepare += ARRAY_ARG.format(type=ELEMENT_TYPE[p.kind], i=i, name=p.name, count=count)
+            args.append("a%d" % i)
+        elif p.kind in ("text", "text out"):
+            prepare += TEXT_ARG.format(i=i, name=p.name)
+            args.append("t%d.data()" % i)
+            if p.kind == "text out":
+                finish += TEXT_BACK.format(i=i, name=p.name)
+        elif p.kind.endswith(" ref"):
+            args.append("&" + p.name)
+        else:
+            args.append(p.name)
+    if row.result == "text":
+        call = "*result = PassThroughTextResult([&](char* buffer, int32_t size) { return %s(%s); })" % (
+            row.function, ", ".join(args + ["buffer", "size"]))
+    elif row.result == "nothing":
+        call = "%s(%s)" % (row.function, ", ".join(args))
+    else:
+        call = "*result = %s(%s)" % (row.function, ", ".join(args))
+    return BODY.format(method=row.method, params=param_list(row), prepare=prepare, call=call, finish=finish)
+
+
+def host_source(rows, engine):
+    out = ["// Made by GeneratePassThroughs.py from PassThroughSlots.txt and the engine's function table.",
+           '#include "plugins/PassThroughHost.h"', "",
+           '#include "engine/Qor.h"', '#include "plugins/PassThroughForwarding.h"', ""]
+    for r in rows:
+        if r.reserved:
+            continue
+        if r.function in engine:
+            out.append(body(r))
+        else:
+            out.append(MISSING_BODY.format(method=r.method, unnamed=param_list(r, named=False)))
+    return "\n".join(out)
+
+
+def table(rows, engine):
+    out = ["// Made by GeneratePassThroughs.py: the slot table's rows, for the table tests.",
+           "// PASS_THROUGH_ROW(slot, function, method, result, kinds, names, member, present)",
+           "// PASS_THROUGH_RESERVED(slot, member)  PASS_THROUGH_ENGINE(slot, function)"]
+    for r in rows:
+        if r.reserved:
+            out.append("PASS_THROUGH_RESERVED(%d, &IZULtoPlgFrk::Reserved%d)" % (r.slot, r.slot))
+            continue
+        result = r.result + (" > " + r.result_wide if r.result_wide else "")
+        kinds = ", ".join(p.kind + (" > " + p.wide if p.wide else "") for p in r.params)
+        names = ", ".join(p.name for p in r.params)
+        present = r.function in engine
+        out.append('PASS_THROUGH_ROW(%d, "%s", "%s", "%s", "%s", "%s", &IZULtoPlgFrk::%s, %s)'
+                   % (r.slot, r.function, r.method, result, kinds, names, r.method, "true" if present else "false"))
+        if present:
+            out.append("PASS_THROUGH_ENGINE(%d, %s)" % (r.slot, r.function))
+    return "\n".join(out) + "\n"
+
+
+def write_if_changed(path, text):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    if os.path.exists(path):
+        with open(path, encoding="utf-8") as f:
+            if f.read() == text:
+                return
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)
+
+
+def main(argv):
+    a = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    a.add_argument("--slots", required=True)
+    a.add_argument("--api", required=True)
+    a.add_argument("--declarations", required=True)
+    a.add_argument("--write", action="store_true")
+    a.add_argument("--out")
+    args = a.parse_args(argv)
+    try:
+        rows = read_slots(args.slots)
+        engine = read_api(args.api)
+        for r in rows:
+            if not r.reserved and r.function in engine:
+                check_engine(r, engine[r.function])
+        text = declarations(rows)
+        if args.write:
+            write_if_changed(args.declarations, text)
+        else:
+            old = None
+            if os.path.exists(args.declarations):
+                with open(args.declarations, encoding="utf-8") as f:
+                    old = f.read()
+            if old != text:
+                raise Fault("%s does not match %s: run %s --write with the same arguments"
+                            % (args.declarations, args.slots, os.path.basename(sys.argv[0])))
+        if args.out:
+            write_if_changed(os.path.join(args.out, "plugins", "PassThroughHostMethods.inc"), host_methods(rows))
+            write_if_changed(os.path.join(args.out, "plugins", "PassThroughHost.cpp"), host_source(rows, engine))
+            write_if_changed(os.path.join(args.out, "tests", "PassThroughTable.inc"), table(rows, engine))
+    except Fault as e:
+        print("error: %s" % e, file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

@@ -1,0 +1,102 @@
+#!/usr/bin/env python3
+"""The pass-through generator on small tables of its own: a present function forwards, a missing
+one answers "Not available", and a disagreeing function, a misnamed method, a gap in the slots or
+stale declarations stop it."""
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+GENERATOR = sys.argv.pop(1) if len(sys.argv) > 1 else os.path.join(
+    os.path.dirname(__file__), "..", "..", "plgfrk", "GeneratePassThroughs.py")
+
+ROWS = {
+    268: "268 | QOR_group_move | IZULtoPlgFrk_QorGroupMove | nothing | GroupHandle: int, StepArray3Ofdouble: double array, spaceflag: int",
+    269: "269 | QOR_group_get_name | IZULtoPlgFrk_QorGroupGetName | text | GroupHandle: int",
+    270: "270 | QOR_group_get_bounding_box | IZULtoPlgFrk_QorGroupGetBoundingBox | nothing | GroupHandle: int, BoxArray2x3Ofdouble: double array",
+}
+API = """/* Family "group". */
+QOR_FN(int32_t, QOR_group_move, (int32_t group, const double* step, int32_t space), (group, step, space))
+QOR_FN(int32_t, QOR_group_get_bounding_box, (int32_t group,
+                                             double* box), (group, box))
+"""
+
+
+class Generator(unittest.TestCase):
+    def run_with(self, rows=None, api=API, write=True, again=False):
+        rows = {**ROWS, **(rows or {})}
+        d = self.dir if again else tempfile.mkdtemp()
+        slots = os.path.join(d, "slots.txt")
+        with open(slots, "w") as f:
+            f.write("# a comment\n")
+            for s in range(49, 619):
+                f.write(rows.get(s, "%d | reserved" % s) + "\n")
+        os.makedirs(os.path.join(d, "include", "kestrom", "api"), exist_ok=True)
+        with open(os.path.join(d, "include", "kestrom", "api", "all.inc"), "w") as f:
+            f.write('#include "kestrom/api/group.inc"\n')
+        with open(os.path.join(d, "include", "kestrom", "api", "group.inc"), "w") as f:
+            f.write(api)
+        decl = os.path.join(d, "decl.inc")
+        args = [sys.executable, GENERATOR, "--slots", slots, "--api",
+                os.path.join(d, "include", "kestrom", "api", "all.inc"), "--declarations", decl,
+                "--out", os.path.join(d, "out")]
+        p = subprocess.run(args + (["--write"] if write else []), capture_output=True, text=True)
+        self.dir = d
+        return p
+
+    def read(self, name):
+        with open(os.path.join(self.dir, name)) as f:
+            return f.read()
+
+    def test_present_functions_forward_and_missing_ones_answer_not_available(self):
+        p = self.run_with()
+        self.assertEqual(p.returncode, 0, p.stderr)
+        body = self.read("out/plugins/PassThroughHost.cpp")
+        self.assertIn("QOR_group_move(GroupHandle, a1, spaceflag);", body)
+        self.assertIn("PassThroughElement0(StepArray3Ofdouble, 3)", body)
+        self.assertIn("PassThroughElement0(BoxArray2x3Ofdouble, 6)", body)
+        self.assertIn('NotAvailable(QStringLiteral("IZULtoPlgFrk_QorGroupGetName"))', body)
+        decl = self.read("decl.inc")
+        self.assertIn("PLGFRK_RESERVED_SLOT(49)", decl)
+        self.assertIn("PLGFRK_SERVICE(QorGroupGetName, (int32_t GroupHandle, QString* result)) // 269", decl)
+        # Adding the function lights the row up, with the declarations unchanged.
+        api = API + "QOR_FN(int32_t, QOR_group_get_name, (int32_t group, char* buffer, int32_t size), (group, buffer, size))\n"
+        p = self.run_with(api=api)
+        self.assertEqual(p.returncode, 0, p.stderr)
+        self.assertIn("QOR_group_get_name(GroupHandle, buffer, size)", self.read("out/plugins/PassThroughHost.cpp"))
+        self.assertEqual(self.read("decl.inc"), decl)
+
+    def test_a_disagreeing_engine_function_stops_the_build(self):
+        cases = {
+            "a double where the row has an int": API.replace("int32_t space)", "double space)"),
+            "a missing parameter": API.replace(", int32_t space), (group, step, space)", "), (group, step)"),
+            "a result where the row has a double": API + "QOR_FN(int32_t, QOR_group_get_chase_softness, (int32_t group), (group))\n",
+            "a text result without buffer and size": API + "QOR_FN(const char*, QOR_group_get_name, (int32_t group), (group))\n",
+        }
+        extra = {271: "271 | QOR_group_get_chase_softness | IZULtoPlgFrk_QorGroupGetChaseSoftness | double | GroupHandle: int"}
+        for what, api in cases.items():
+            with self.subTest(what):
+                p = self.run_with(rows=extra, api=api)
+                self.assertEqual(p.returncode, 1, what)
+                self.assertIn("slots.txt:", p.stderr)
+
+    def test_malformed_tables_stop_the_build(self):
+        cases = {
+            "a name against the rule": {268: ROWS[268].replace("QorGroupMove", "QorGroupmove")},
+            "an unknown kind": {268: ROWS[268].replace("spaceflag: int", "spaceflag: long")},
+            "a slot out of order": {300: "301 | reserved", 301: "300 | reserved"},
+        }
+        for what, rows in cases.items():
+            with self.subTest(what):
+                self.assertEqual(self.run_with(rows=rows).returncode, 1, what)
+
+    def test_stale_declarations_stop_the_build(self):
+        self.assertEqual(self.run_with().returncode, 0)
+        p = self.run_with(rows={268: "268 | reserved"}, write=False, again=True)
+        self.assertEqual(p.returncode, 1)
+        self.assertIn("--write", p.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main()
