@@ -4,9 +4,11 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -74,10 +76,18 @@ double Seconds(const std::chrono::steady_clock::time_point& since) {
 }
 
 // The file copied as `cp` would, so that a save is set against the disk's own pace in the same
-// minutes on a machine whose load changes.
-double CopySeconds(const std::string& from, const std::string& to) {
+// minutes on a machine whose load changes. A save also waits for its file to reach the disk
+// before it replaces the old one, which `cp` does not: `synced` adds that wait to the copy.
+double CopySeconds(const std::string& from, const std::string& to, bool synced) {
     const auto t = std::chrono::steady_clock::now();
     std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing);
+    if (synced) {
+        const int fd = ::open(to.c_str(), O_WRONLY);
+        if (fd >= 0) {
+            ::fdatasync(fd);
+            ::close(fd);
+        }
+    }
     return Seconds(t);
 }
 
@@ -94,22 +104,26 @@ double ReadSeconds(const std::string& path) {
 }
 
 // Saves and copies in turn; the counter "ratio" is the summed save time over the summed copy
-// time (goal: 2 at a million polygons).
+// time (goal: 2 at a million polygons), "ratio_synced" the same against copies made to wait for
+// the disk as a save does.
 void BM_SaveAgainstCopy(benchmark::State& state) {
     BuildWorld(static_cast<int>(state.range(0)));
     const std::string path = Folder() + "/side.wld", copy = Folder() + "/side-copy.wld";
-    double save = 0, cp = 0;
+    double save = 0, cp = 0, cpSynced = 0;
     for (auto _ : state) {
         const auto t = std::chrono::steady_clock::now();
         if (QOR_engine_save(path.c_str(), 0, 4611) != 1)
             state.SkipWithError("save failed");
         save += Seconds(t);
-        cp += CopySeconds(path, copy);
+        cp += CopySeconds(path, copy, false);
+        cpSynced += CopySeconds(path, copy, true);
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["save_ms"] = save / n * 1e3;
     state.counters["copy_ms"] = cp / n * 1e3;
+    state.counters["copy_synced_ms"] = cpSynced / n * 1e3;
     state.counters["ratio"] = save / cp;
+    state.counters["ratio_synced"] = save / cpSynced;
 }
 BENCHMARK(BM_SaveAgainstCopy)->Arg(10000)->Arg(kPolygons)->Unit(benchmark::kMillisecond)->Iterations(6);
 

@@ -58,6 +58,8 @@ void Select(World& w, uint32_t root, int32_t flags, Selection& s) {
         s.groupFile[s.groups[i]] = static_cast<uint32_t>(i);
     s.polygonFile.assign(w.polygons.size(), wf::kNoRef);
     s.polygonOrdinal.assign(w.polygons.size(), wf::kNoRef);
+    // At most every polygon: growing the list by doubling would copy and fault it in again.
+    s.polygons.reserve(w.polygons.size());
     for (uint32_t g : s.groups)
         for (uint32_t p = w.groups[g].firstPoly; p != kNone; p = w.polygons[p].next) {
             s.polygonFile[p] = static_cast<uint32_t>(s.polygons.size());
