@@ -2,9 +2,14 @@
 #include "kestrom/kestrom.h"
 
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -19,11 +24,11 @@ std::string Folder() {
     return dir;
 }
 
-void BuildWorld() {
+void BuildWorld(int polygons = kPolygons) {
     QOR_engine_close();
     const int32_t root = QOR_group_create("the_world");
     int32_t part = root;
-    for (int i = 0; i < kPolygons; ++i) {
+    for (int i = 0; i < polygons; ++i) {
         if (i % 1000 == 0) {
             part = QOR_group_create("part");
             QOR_group_set_father_group(part, root);
@@ -65,6 +70,83 @@ void BM_LoadWorld(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * FileBytes(path));
 }
 BENCHMARK(BM_LoadWorld)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+double Seconds(const std::chrono::steady_clock::time_point& since) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// The file copied as `cp` would, so that a save is set against the disk's own pace in the same
+// minutes on a machine whose load changes. A save also waits for its file to reach the disk
+// before it replaces the old one, which `cp` does not: `synced` adds that wait to the copy.
+double CopySeconds(const std::string& from, const std::string& to, bool synced) {
+    const auto t = std::chrono::steady_clock::now();
+    std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing);
+    if (synced) {
+        const int fd = ::open(to.c_str(), O_WRONLY);
+        if (fd >= 0) {
+            ::fdatasync(fd);
+            ::close(fd);
+        }
+    }
+    return Seconds(t);
+}
+
+// The file read whole, as `cat` would.
+double ReadSeconds(const std::string& path) {
+    const auto t = std::chrono::steady_clock::now();
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> block(1 << 20);
+    size_t total = 0;
+    while (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0)
+        total += static_cast<size_t>(in.gcount());
+    benchmark::DoNotOptimize(total);
+    return Seconds(t);
+}
+
+// Saves and copies in turn; the counter "ratio" is the summed save time over the summed copy
+// time (goal: 2 at a million polygons), "ratio_synced" the same against copies made to wait for
+// the disk as a save does.
+void BM_SaveAgainstCopy(benchmark::State& state) {
+    BuildWorld(static_cast<int>(state.range(0)));
+    const std::string path = Folder() + "/side.wld", copy = Folder() + "/side-copy.wld";
+    double save = 0, cp = 0, cpSynced = 0;
+    for (auto _ : state) {
+        const auto t = std::chrono::steady_clock::now();
+        if (QOR_engine_save(path.c_str(), 0, 4611) != 1)
+            state.SkipWithError("save failed");
+        save += Seconds(t);
+        cp += CopySeconds(path, copy, false);
+        cpSynced += CopySeconds(path, copy, true);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["save_ms"] = save / n * 1e3;
+    state.counters["copy_ms"] = cp / n * 1e3;
+    state.counters["copy_synced_ms"] = cpSynced / n * 1e3;
+    state.counters["ratio"] = save / cp;
+    state.counters["ratio_synced"] = save / cpSynced;
+}
+BENCHMARK(BM_SaveAgainstCopy)->Arg(10000)->Arg(kPolygons)->Unit(benchmark::kMillisecond)->Iterations(6);
+
+// Loads and reads the file in turn; "ratio" as above (goal: 2 at a million polygons).
+void BM_LoadAgainstRead(benchmark::State& state) {
+    BuildWorld(static_cast<int>(state.range(0)));
+    const std::string path = Folder() + "/side.wld";
+    QOR_engine_save(path.c_str(), 0, 4611);
+    const std::string bitmaps = Folder() + "/bitmaps";
+    double load = 0, read = 0;
+    for (auto _ : state) {
+        const auto t = std::chrono::steady_clock::now();
+        if (QOR_engine_load_world(path.c_str(), "", bitmaps.c_str(), 4) != 1)
+            state.SkipWithError("load failed");
+        load += Seconds(t);
+        read += ReadSeconds(path);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["load_ms"] = load / n * 1e3;
+    state.counters["read_ms"] = read / n * 1e3;
+    state.counters["ratio"] = load / read;
+}
+BENCHMARK(BM_LoadAgainstRead)->Arg(10000)->Arg(kPolygons)->Unit(benchmark::kMillisecond)->Iterations(6);
 
 // Linear scaling: loading a tenth of the world should take about a tenth of the time.
 void BM_LoadWorldOfSize(benchmark::State& state) {

@@ -5,25 +5,25 @@
 #include <QFileDevice>
 #include <QIODevice>
 #include <algorithm>
-#include <cstring>
 
 namespace kestrom {
 
 ByteSink::ByteSink(QIODevice* device) : device_(device) {
-    if (device_)
-        buffer_.resize(1 << 20);
+    // Left uninitialised: clearing a megabyte for every small file cost more than writing it.
+    if (device_) {
+        buffer_ = std::make_unique_for_overwrite<uint8_t[]>(kBufferBytes);
+        capacity_ = kBufferBytes;
+    }
 }
 
-void ByteSink::Bytes(const void* data, size_t size) {
-    count_ += size;
+void ByteSink::Spill(const uint8_t* p, size_t size) {
     if (!device_)
         return;
-    const auto* p = static_cast<const uint8_t*>(data);
     while (size > 0) {
-        if (used_ == buffer_.size() && !Flush())
+        if (used_ == capacity_ && !Flush())
             return;
-        const size_t n = std::min(size, buffer_.size() - used_);
-        std::memcpy(buffer_.data() + used_, p, n);
+        const size_t n = std::min(size, capacity_ - used_);
+        std::memcpy(buffer_.get() + used_, p, n);
         used_ += n;
         p += n;
         size -= n;
@@ -37,14 +37,32 @@ void ByteSink::Text(const std::string& s) {
     Bytes(s.data(), n);
 }
 
+void ByteSink::SumPending() {
+    if (summing_ && used_ > sumFrom_)
+        crc_.Update(buffer_.get() + sumFrom_, used_ - sumFrom_);
+    sumFrom_ = used_;
+}
+
+void ByteSink::StartCrc() {
+    crc_ = Crc32();
+    summing_ = true;
+    sumFrom_ = used_;
+}
+
+uint32_t ByteSink::Crc() {
+    SumPending();
+    summing_ = false;
+    return crc_.Value();
+}
+
 bool ByteSink::Flush() {
     if (!device_ || !ok_)
         return ok_;
     if (used_ > 0) {
-        crc_.Update(buffer_.data(), used_);
+        SumPending();
         // A write that fills the disk part-way returns a short count with no error; only the next
         // attempt fails with the cause, so keep writing until everything is out or a write fails.
-        const char* p = reinterpret_cast<const char*>(buffer_.data());
+        const char* p = reinterpret_cast<const char*>(buffer_.get());
         qint64 left = static_cast<qint64>(used_);
         while (left > 0 && ok_) {
             const qint64 n = device_->write(p, left);
@@ -56,6 +74,7 @@ bool ByteSink::Flush() {
             }
         }
         used_ = 0;
+        sumFrom_ = 0;
     }
     // A file keeps small writes in a buffer of its own and would fail later, when closed, with
     // the cause lost: push them out now. A flush that writes only part of that buffer leaves the

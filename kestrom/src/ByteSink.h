@@ -5,22 +5,33 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
-#include <vector>
 
 class QIODevice;
 
 namespace kestrom {
 
 // Little-endian writes for the world file. Without a device it only counts, so the same code
-// that writes a chunk first measures it; with one it buffers, keeps the chunk's CRC-32 and
-// passes full buffers on. A failed device write makes Ok() false for good and leaves the
-// failure's own cause in the device's errorString() (a full disk reads "No space left on device").
+// that writes a chunk can first measure it; with one it buffers and passes full buffers on, and
+// keeps the CRC-32 of what is written between StartCrc and Crc. One sink serves a whole file: its
+// buffer is made once and never cleared, since every byte handed on was written first. A failed
+// device write makes Ok() false for good and leaves the failure's own cause in the device's
+// errorString() (a full disk reads "No space left on device").
 class ByteSink {
 public:
     explicit ByteSink(QIODevice* device = nullptr);
 
-    void Bytes(const void* data, size_t size);
+    void Bytes(const void* data, size_t size) {
+        count_ += size;
+        // Strictly less: a counting sink has no buffer and always takes the slow way.
+        if (size < capacity_ - used_) {
+            std::memcpy(buffer_.get() + used_, data, size);
+            used_ += size;
+        } else
+            Spill(static_cast<const uint8_t*>(data), size);
+    }
     void U8(uint8_t v) { Bytes(&v, 1); }
     void U16(uint16_t v) { Bytes(&v, 2); }
     void I16(int16_t v) { Bytes(&v, 2); }
@@ -36,19 +47,29 @@ public:
     }
     void Text(const std::string& s);
 
+    // The checksum covers the bytes written from StartCrc until Crc, which ends the run.
+    void StartCrc();
+    uint32_t Crc();
+
     bool Flush();
     uint64_t Count() const { return count_; }
-    uint32_t Crc() const { return crc_.Value(); }
     bool Ok() const { return ok_; }
 
 private:
     static constexpr int kFlushRetries = 4;
+    static constexpr size_t kBufferBytes = size_t{1} << 20;
+
+    void Spill(const uint8_t* p, size_t size);
+    void SumPending();
 
     QIODevice* device_;
-    std::vector<uint8_t> buffer_;
+    std::unique_ptr<uint8_t[]> buffer_;
+    size_t capacity_ = 0;
     size_t used_ = 0;
     uint64_t count_ = 0;
     Crc32 crc_;
+    bool summing_ = false;
+    size_t sumFrom_ = 0; // the buffer's bytes from here on are not yet in crc_
     bool ok_ = true;
 };
 

@@ -17,6 +17,7 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <unordered_map>
@@ -57,6 +58,8 @@ void Select(World& w, uint32_t root, int32_t flags, Selection& s) {
         s.groupFile[s.groups[i]] = static_cast<uint32_t>(i);
     s.polygonFile.assign(w.polygons.size(), wf::kNoRef);
     s.polygonOrdinal.assign(w.polygons.size(), wf::kNoRef);
+    // At most every polygon: growing the list by doubling would copy and fault it in again.
+    s.polygons.reserve(w.polygons.size());
     for (uint32_t g : s.groups)
         for (uint32_t p = w.groups[g].firstPoly; p != kNone; p = w.polygons[p].next) {
             s.polygonFile[p] = static_cast<uint32_t>(s.polygons.size());
@@ -294,60 +297,77 @@ class FileWriter {
 public:
     FileWriter(World& w, const Selection& s, int32_t flags) : w_(w), s_(s), flags_(flags) {}
 
+    // One sink writes the whole file; chunks whose size follows from their record counts are
+    // written once, the others are measured first.
     bool Write(QIODevice& dev) {
-        ByteSink head(&dev);
-        head.Bytes(wf::kMagic, sizeof wf::kMagic);
-        head.U16(wf::kMajor);
-        head.U16(wf::kMinor);
-        head.U32(static_cast<uint32_t>(flags_));
-        if (!head.Flush())
-            return false;
-        bool ok = Chunk(dev, "BMPS", [&](ByteSink& o) { Bitmaps(o); }) &&
-                  Chunk(dev, "ANIM", [&](ByteSink& o) { Animations(o); }) &&
-                  Chunk(dev, "MATL", [&](ByteSink& o) { Materials(o); }) &&
-                  (!SurfaceLightWanted() || Chunk(dev, "MLIT", [&](ByteSink& o) { SurfaceLight(o); })) &&
-                  (!SurfaceColoursWanted() || Chunk(dev, "MCOL", [&](ByteSink& o) { SurfaceColours(o); })) &&
-                  Chunk(dev, "GRPS", [&](ByteSink& o) { Groups(o); }) &&
-                  Chunk(dev, "POLY", [&](ByteSink& o) { Polygons(o); }) &&
-                  Chunk(dev, "PNTS", [&](ByteSink& o) { Points(o); }) &&
-                  Chunk(dev, "PNAM", [&](ByteSink& o) { PolygonNames(o); }) &&
-                  Chunk(dev, "PRGB", [&](ByteSink& o) { PointColours(o); }) &&
-                  Chunk(dev, "PBRI", [&](ByteSink& o) { PointBrightness(o); }) &&
-                  (SecondCoordinates().empty() ||
-                   Chunk(dev, "PUV2", [&](ByteSink& o) { PointSecondCoordinates(o); })) &&
-                  (s_.patches.empty() || Chunk(dev, "PTCH", [&](ByteSink& o) {
+        ByteSink out(&dev);
+        out.Bytes(wf::kMagic, sizeof wf::kMagic);
+        out.U16(wf::kMajor);
+        out.U16(wf::kMinor);
+        out.U32(static_cast<uint32_t>(flags_));
+        const auto names = PolygonNameList();
+        const auto colours = PointColourList();
+        const auto brightness = PointBrightnessList();
+        const auto secondUv = SecondCoordinates();
+        const auto polygonValues = PolygonValueList();
+        const auto groupValues = GroupValueList();
+        const uint64_t polygonBytes = 4 + uint64_t{kPolygonRecordBytes} * s_.polygons.size();
+        const uint64_t pointBytes = 8 + uint64_t{wf::kPointBytes} * s_.points;
+        bool ok = Chunk(out, "BMPS", [&](ByteSink& o) { Bitmaps(o); }) &&
+                  Chunk(out, "ANIM", [&](ByteSink& o) { Animations(o); }) &&
+                  Chunk(out, "MATL", [&](ByteSink& o) { Materials(o); }) &&
+                  (!SurfaceLightWanted() || Chunk(out, "MLIT", [&](ByteSink& o) { SurfaceLight(o); })) &&
+                  (!SurfaceColoursWanted() || Chunk(out, "MCOL", [&](ByteSink& o) { SurfaceColours(o); })) &&
+                  Chunk(out, "GRPS", [&](ByteSink& o) { Groups(o); }) &&
+                  Chunk(out, "POLY", polygonBytes, [&](ByteSink& o) { Polygons(o); }) &&
+                  Chunk(out, "PNTS", pointBytes, [&](ByteSink& o) { Points(o); }) &&
+                  Chunk(out, "PNAM", [&](ByteSink& o) { PolygonNames(o, names); }) &&
+                  Chunk(out, "PRGB", 4 + 7 * uint64_t{colours.size()},
+                        [&](ByteSink& o) { PointColours(o, colours); }) &&
+                  Chunk(out, "PBRI", 4 + 12 * uint64_t{brightness.size()},
+                        [&](ByteSink& o) { PointBrightness(o, brightness); }) &&
+                  (secondUv.empty() || Chunk(out, "PUV2", 4 + 12 * uint64_t{secondUv.size()},
+                                             [&](ByteSink& o) { PointSecondCoordinates(o, secondUv); })) &&
+                  (s_.patches.empty() || Chunk(out, "PTCH", [&](ByteSink& o) {
                        patchfile::Write(o, w_, s_.patches, s_.polygonFile, s_.materialFile);
                    }));
         // Stored values of polygons and groups, only when some differ from the defaults.
-        ok = ok && (PolygonValueList().empty() || Chunk(dev, "PVAL", [&](ByteSink& o) { PolygonValues(o); }));
-        ok = ok && (GroupValueList().empty() || Chunk(dev, "GVAL", [&](ByteSink& o) { GroupValues(o); }));
+        ok = ok && (polygonValues.empty() || Chunk(out, "PVAL", 4 + 14 * uint64_t{polygonValues.size()},
+                                                   [&](ByteSink& o) { PolygonValues(o, polygonValues); }));
+        ok = ok && (groupValues.empty() || Chunk(out, "GVAL", 4 + 37 * uint64_t{groupValues.size()},
+                                                 [&](ByteSink& o) { GroupValues(o, groupValues); }));
         if (ok && (flags_ & wf::kSaveWorldEntities))
-            ok = Chunk(dev, "TRKS", [&](ByteSink& o) { Tracks(o); }) &&
-                 Chunk(dev, "CAMS", [&](ByteSink& o) { Cameras(o); }) &&
-                 Chunk(dev, "LITS", [&](ByteSink& o) { Lights(o); }) &&
-                 Chunk(dev, "BKGS", [&](ByteSink& o) { Backgrounds(o); }) &&
-                 Chunk(dev, "ENVI", [&](ByteSink& o) { Environment(o); });
-        return ok && Chunk(dev, "END ", [](ByteSink&) {});
+            ok = Chunk(out, "TRKS", [&](ByteSink& o) { Tracks(o); }) &&
+                 Chunk(out, "CAMS", [&](ByteSink& o) { Cameras(o); }) &&
+                 Chunk(out, "LITS", [&](ByteSink& o) { Lights(o); }) &&
+                 Chunk(out, "BKGS", [&](ByteSink& o) { Backgrounds(o); }) &&
+                 Chunk(out, "ENVI", [&](ByteSink& o) { Environment(o); });
+        return ok && Chunk(out, "END ", 0, [](ByteSink&) {}) && out.Flush();
     }
 
 private:
-    // Measures the body, writes the header, the body and its CRC-32.
-    template <class Body> bool Chunk(QIODevice& dev, const char (&tag)[5], Body&& body) {
+    static constexpr uint32_t kPolygonRecordBytes = 11; // group, material, count, flags
+
+    // Measures the body, then writes it.
+    template <class Body> bool Chunk(ByteSink& out, const char (&tag)[5], Body&& body) {
         ByteSink measure;
         body(measure);
-        ByteSink head(&dev);
-        head.U32(wf::Tag(tag));
-        head.U32(wf::kChunkVersion);
-        head.U64(measure.Count());
-        if (!head.Flush())
-            return false;
-        ByteSink out(&dev);
+        return Chunk(out, tag, measure.Count(), body);
+    }
+
+    // Writes the header, the body of `size` bytes and the body's CRC-32; a body of another size
+    // fails the save rather than write a header that lies.
+    template <class Body> bool Chunk(ByteSink& out, const char (&tag)[5], uint64_t size, Body&& body) {
+        out.U32(wf::Tag(tag));
+        out.U32(wf::kChunkVersion);
+        out.U64(size);
+        const uint64_t start = out.Count();
+        out.StartCrc();
         body(out);
-        if (!out.Flush() || out.Count() != measure.Count())
+        if (!out.Ok() || out.Count() - start != size)
             return false;
-        ByteSink tail(&dev);
-        tail.U32(out.Crc());
-        return tail.Flush();
+        out.U32(out.Crc());
+        return out.Ok();
     }
 
     uint32_t EntityRef(uint32_t handle, uint8_t& kind) const {
@@ -545,9 +565,12 @@ private:
             for (uint32_t i = p.firstPoint, e = p.firstPoint + p.count; i < e; ++i) {
                 const Point& pt = w_.points[i];
                 const Normal3 normal = w_.NormalOf(i);
-                o.Bytes(pt.xyz, sizeof pt.xyz);
-                o.Bytes(pt.uv, sizeof pt.uv);
-                o.Bytes(normal.data(), sizeof normal);
+                uint8_t record[wf::kPointBytes];
+                static_assert(sizeof pt.xyz + sizeof pt.uv + sizeof normal == sizeof record);
+                std::memcpy(record, pt.xyz, sizeof pt.xyz);
+                std::memcpy(record + sizeof pt.xyz, pt.uv, sizeof pt.uv);
+                std::memcpy(record + sizeof pt.xyz + sizeof pt.uv, normal.data(), sizeof normal);
+                o.Bytes(record, sizeof record);
             }
         }
     }
@@ -575,8 +598,7 @@ private:
         return list;
     }
 
-    void PolygonValues(ByteSink& o) const {
-        const auto list = PolygonValueList();
+    void PolygonValues(ByteSink& o, const std::vector<std::pair<uint32_t, uint32_t>>& list) const {
         o.U32(static_cast<uint32_t>(list.size()));
         for (const auto& [index, p] : list) {
             const auto it = w_.polygonValues.find(w_.polygons[p].handle);
@@ -603,8 +625,7 @@ private:
         return list;
     }
 
-    void GroupValues(ByteSink& o) const {
-        const auto list = GroupValueList();
+    void GroupValues(ByteSink& o, const std::vector<uint32_t>& list) const {
         o.U32(static_cast<uint32_t>(list.size()));
         for (uint32_t g : list) {
             const Group& gr = w_.groups[g];
@@ -616,7 +637,7 @@ private:
         }
     }
 
-    void PolygonNames(ByteSink& o) const {
+    std::vector<std::pair<uint32_t, const std::string*>> PolygonNameList() const {
         std::vector<std::pair<uint32_t, const std::string*>> names;
         for (const auto& [handle, name] : w_.polygonNames) {
             const uint32_t p = w_.PolygonIndex(static_cast<int32_t>(handle));
@@ -624,6 +645,10 @@ private:
                 names.emplace_back(s_.polygonFile[p], &name);
         }
         std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    void PolygonNames(ByteSink& o, const std::vector<std::pair<uint32_t, const std::string*>>& names) const {
         o.U32(static_cast<uint32_t>(names.size()));
         for (const auto& [index, name] : names) {
             o.U32(index);
@@ -631,12 +656,17 @@ private:
         }
     }
 
-    void PointColours(ByteSink& o) const {
+    std::vector<std::pair<uint32_t, std::array<uint8_t, 3>>> PointColourList() const {
         std::vector<std::pair<uint32_t, std::array<uint8_t, 3>>> list;
         for (const auto& [handle, rgb] : w_.pointRgb)
             if (const uint32_t k = PointOrdinal(handle); k != wf::kNoRef)
                 list.emplace_back(k, rgb);
         std::sort(list.begin(), list.end());
+        return list;
+    }
+
+    void PointColours(ByteSink& o,
+                      const std::vector<std::pair<uint32_t, std::array<uint8_t, 3>>>& list) const {
         o.U32(static_cast<uint32_t>(list.size()));
         for (const auto& [k, rgb] : list) {
             o.U32(k);
@@ -645,12 +675,16 @@ private:
         }
     }
 
-    void PointBrightness(ByteSink& o) const {
+    std::vector<std::pair<uint32_t, double>> PointBrightnessList() const {
         std::vector<std::pair<uint32_t, double>> list;
         for (const auto& [handle, value] : w_.pointBrightness)
             if (const uint32_t k = PointOrdinal(handle); k != wf::kNoRef)
                 list.emplace_back(k, value);
         std::sort(list.begin(), list.end());
+        return list;
+    }
+
+    void PointBrightness(ByteSink& o, const std::vector<std::pair<uint32_t, double>>& list) const {
         o.U32(static_cast<uint32_t>(list.size()));
         for (const auto& [k, value] : list) {
             o.U32(k);
@@ -667,8 +701,8 @@ private:
         return list;
     }
 
-    void PointSecondCoordinates(ByteSink& o) const {
-        const auto list = SecondCoordinates();
+    void PointSecondCoordinates(ByteSink& o,
+                                const std::vector<std::pair<uint32_t, std::array<float, 2>>>& list) const {
         o.U32(static_cast<uint32_t>(list.size()));
         for (const auto& [k, uv] : list) {
             o.U32(k);
