@@ -232,6 +232,7 @@ int32_t QOR_engine_reduce_number_of_bitmaps(int32_t replace_width, int32_t big_w
     if (dir.isEmpty() || replace_width < 1 || big_width < 3 ||
         !PictureTools::SizeAllowed(big_width, big_width)) {
         EngineLog::Get().Add("reduce bitmaps: no such folder, or a width out of range");
+        progress.Finish();
         return -1;
     }
     World& w = World::Get();
@@ -302,7 +303,7 @@ int32_t QOR_engine_reduce_number_of_bitmaps(int32_t replace_width, int32_t big_w
         ++members[static_cast<size_t>(pl.atlas)];
     std::erase_if(placed, [&](const Placement& pl) { return members[static_cast<size_t>(pl.atlas)] < 2; });
     const auto bigOnes = std::count_if(members.begin(), members.end(), [](int32_t n) { return n >= 2; });
-    progress.Begin(static_cast<int32_t>(placed.size()) + static_cast<int32_t>(bigOnes) + 1);
+    progress.Retarget(static_cast<int32_t>(placed.size()) + static_cast<int32_t>(bigOnes) + 1);
 
     // Every big bitmap is drawn and written before the world changes, so a failed write leaves
     // the world and the folder as they were.

@@ -4,6 +4,7 @@
 #include "textures/FrameTag.h"
 #include "textures/formAnimation.h"
 #include "textures/formTrnsClrPcr.h"
+#include "textures/formTrnsClrPcrWindow.h"
 #include "undo/ActionUndoRedo_Stack.h"
 
 #include <QCheckBox>
@@ -401,7 +402,9 @@ TEST_F(AnimationEditorTest, OkGivesEachFrameItsTransparentIndexAndAnUntickedFram
     picker.Color = 0x123456;
     e.chkTransparent->click();
     EXPECT_TRUE(e.cmdColor->isEnabled());
+    formTrnsClrPcr::SetResponder([](formTrnsClrPcrWindow& window) { window.cmdCancel_Click(); });
     e.cmdColor_Click();
+    formTrnsClrPcr::SetResponder(nullptr);
     EXPECT_EQ(1, picker.CurrMode);
     EXPECT_EQ(file, picker.FrameMapName);
     EXPECT_EQ(FrameTag::kButtonFace, picker.Color);
