@@ -117,20 +117,6 @@ TEST_F(UndoCommands, AFailingRecordIsReportedAndTheWorldCountsAsChanged) {
     reports = 0;
 }
 
-TEST_F(UndoCommands, UndoOfAnActionNotRecordedYetKeepsTheWorldChanged) {
-    // Needs an action code whose edit is not recorded yet (a pending record); every code has its
-    // record at present.
-    constexpr int32_t kPendingCode = 0;
-    if (kPendingCode == 0)
-        GTEST_SKIP() << "no action code without its record";
-    PushUndoEntry(NewUndoEntry(kPendingCode));
-    ASSERT_TRUE(Marked());
-    form->mnuUndo_Click();
-    EXPECT_TRUE(Unsaved());
-    EXPECT_TRUE(Marked());
-    EXPECT_EQ(0, reports);
-}
-
 TEST_F(UndoCommands, ThePreferencesShowTheLimitInForce) {
     SaveSetting(QStringLiteral("Prefrences"), QStringLiteral("MaxUndoRedo"), QStringLiteral("7"));
     EXPECT_EQ(20, form->UndoStackSize());
