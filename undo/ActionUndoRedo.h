@@ -1,6 +1,5 @@
 #pragma once
 
-#include "undo/PendingRecord.h"
 
 #include <cstdint>
 #include <memory>

@@ -113,34 +113,4 @@ TEST(ActionUndoRedoTest, ARecordWithoutItsMainWindowRaises) {
     EXPECT_THROW(entry->Undo(), AppError);
 }
 
-class PendingRecordTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        savedLog_ = std::move(gErrLog);
-        gErrLog = std::make_unique<ErrLog>();
-        gErrLog->SetLogFile(dir_.filePath(QStringLiteral("ZUL_Error.log")));
-        gErrLog->ClearLogFile();
-        gErrLog->SetErrLogBeepVal(0);
-    }
-    void TearDown() override { gErrLog = std::move(savedLog_); }
-    QString LogText() const {
-        QFile f(gErrLog->LogFile());
-        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
-    }
-
-    QTemporaryDir dir_;
-    std::unique_ptr<ErrLog> savedLog_;
-};
-
-TEST_F(PendingRecordTest, UndoAndRedoOfAnActionNotRecordedYetAreLogged) {
-    // Every code has its record now; the pending record stays for codes still to come.
-    PendingRecord<35> record;
-    record.Undo();
-    record.Redo();
-    const QString log = LogText();
-    EXPECT_TRUE(log.contains(QStringLiteral("Undo of action 35 changed nothing"))) << log.toStdString();
-    EXPECT_TRUE(log.contains(QStringLiteral("Redo of action 35 changed nothing"))) << log.toStdString();
-    EXPECT_FALSE(record.Replays());
-}
-
 } // namespace
