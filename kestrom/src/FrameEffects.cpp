@@ -1,6 +1,8 @@
 #include "FrameEffects.h"
 
+#include "ClipSegment.h"
 #include "Effects.h"
+#include "GlassCodes.h"
 #include "Rasteriser.h"
 #include "Shadows.h"
 #include "ThreadPool.h"
@@ -14,23 +16,6 @@
 namespace kestrom {
 
 namespace {
-
-// The translucency codes that blend over what lies behind, as for polygons.
-bool Blends(uint8_t code) {
-    switch (code) {
-    case 49:
-    case 67:
-    case 82:
-    case 68:
-    case 50:
-    case 66:
-    case 34:
-    case 81:
-        return true;
-    default:
-        return false;
-    }
-}
 
 uint32_t Scaled(uint32_t rgb, double k) {
     uint32_t out = 0xFF000000u;
@@ -46,35 +31,6 @@ uint32_t Darkened(uint32_t rgb, uint32_t keep) {
     const uint32_t rb = ((rgb & 0xFF00FFu) * keep >> 8) & 0xFF00FFu;
     const uint32_t g = ((rgb & 0x00FF00u) * keep >> 8) & 0x00FF00u;
     return 0xFF000000u | rb | g;
-}
-
-// Liang-Barsky on a 2D segment against [lo, hi]; false when it misses.
-bool ClipSegment(double& x0, double& y0, double& x1, double& y1, double loX, double loY, double hiX,
-                 double hiY) {
-    double t0 = 0, t1 = 1;
-    const double dx = x1 - x0, dy = y1 - y0;
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {x0 - loX, hiX - x0, y0 - loY, hiY - y0};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0) {
-            if (q[i] < 0)
-                return false;
-            continue;
-        }
-        const double r = q[i] / p[i];
-        if (p[i] < 0)
-            t0 = std::max(t0, r);
-        else
-            t1 = std::min(t1, r);
-        if (t0 > t1)
-            return false;
-    }
-    const double ax = x0 + t0 * dx, ay = y0 + t0 * dy;
-    x1 = x0 + t1 * dx;
-    y1 = y0 + t1 * dy;
-    x0 = ax;
-    y0 = ay;
-    return true;
 }
 
 // The rows [ya, yb) within [y0, y1) whose centres lie in [top, bottom).
@@ -382,7 +338,7 @@ void FrameEffects::AfterGlass(uint32_t* pixels, size_t stride, int32_t width, in
         CentreRows(l.top, l.bottom, y0, y1, ya, yb);
         CentreRows(l.left, l.right, 0, width, xa, xb);
         const double sy = l.image.height / (l.bottom - l.top), sx = l.image.width / (l.right - l.left);
-        const bool blends = Blends(l.glass);
+        const bool blends = KnownGlass(l.glass);
         // The texel column of each pixel column, found once for the band.
         thread_local std::vector<int32_t> columns;
         columns.resize(static_cast<size_t>(std::max(0, xb - xa)));

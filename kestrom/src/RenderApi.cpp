@@ -1,5 +1,6 @@
 // The "engine" family's rendering, presenting and projection calls, over the surfaces, the
 // renderer and the picking tree.
+#include "ClipSegment.h"
 #include "PickTree.h"
 #include "Renderer.h"
 #include "Stereo.h"
@@ -50,35 +51,6 @@ bool Finite(const double* v, int n) {
     for (int i = 0; i < n; ++i)
         if (!std::isfinite(v[i]))
             return false;
-    return true;
-}
-
-// Liang-Barsky: cuts the 2D segment to the box; false when it misses it.
-bool ClipToBox(double& x0, double& y0, double& x1, double& y1, double lo_x, double lo_y, double hi_x,
-               double hi_y) {
-    double t0 = 0, t1 = 1;
-    const double dx = x1 - x0, dy = y1 - y0;
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {x0 - lo_x, hi_x - x0, y0 - lo_y, hi_y - y0};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0) {
-            if (q[i] < 0)
-                return false;
-            continue;
-        }
-        const double r = q[i] / p[i];
-        if (p[i] < 0)
-            t0 = std::max(t0, r);
-        else
-            t1 = std::min(t1, r);
-        if (t0 > t1)
-            return false;
-    }
-    const double ax = x0 + t0 * dx, ay = y0 + t0 * dy;
-    x1 = x0 + t1 * dx;
-    y1 = y0 + t1 * dy;
-    x0 = ax;
-    y0 = ay;
     return true;
 }
 
@@ -194,10 +166,10 @@ int32_t QOR_engine_3D_edge_to_2D(const double* a, const double* b, int32_t* a2, 
     view->ToScreen(cb, x1, y1);
     const double w = view->Width(), h = view->Height();
     double vx0 = x0, vy0 = y0, vx1 = x1, vy1 = y1;
-    if (!ClipToBox(vx0, vy0, vx1, vy1, 0, 0, w, h))
+    if (!ClipSegment(vx0, vy0, vx1, vy1, 0, 0, w, h))
         return 1;
     // Keep the ends as projected unless they lie far out; then cut at a band around the window.
-    if (!ClipToBox(x0, y0, x1, y1, -w, -h, 2 * w, 2 * h))
+    if (!ClipSegment(x0, y0, x1, y1, -w, -h, 2 * w, 2 * h))
         return 1;
     a2[0] = ViewTransform::PixelOf(x0);
     a2[1] = ViewTransform::PixelOf(y0);

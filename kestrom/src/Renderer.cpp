@@ -3,6 +3,7 @@
 #include "Effects.h"
 #include "EngineSettings.h"
 #include "FogShare.h"
+#include "GlassCodes.h"
 #include "PatchStore.h"
 #include "PictureEffects.h"
 #include "Surface.h"
@@ -23,22 +24,6 @@ namespace {
 
 // A world of at least this many polygons is gathered on the threads.
 constexpr size_t kGatherPieces = 65536;
-
-bool KnownGlass(uint8_t code) {
-    switch (code) {
-    case 49:
-    case 67:
-    case 82:
-    case 68:
-    case 50:
-    case 66:
-    case 34:
-    case 81:
-        return true;
-    default:
-        return false;
-    }
-}
 
 // A camera-space point in front of the near plane as the rasteriser takes it: screen position,
 // depth key (larger is nearer) and the weight of perspective-correct interpolation.
@@ -1442,7 +1427,9 @@ int32_t Renderer::Finish() {
             // Over a filled picture the outline takes the inverse colour, so it shows on its own
             // polygon.
             const uint32_t invert = frame.fill ? 0xFFFFFFu : 0;
-            auto outline = [&](const RasterTriangle& t) { DrawOutline(rows, t, OutlineOfKey(t.shade) ^ invert); };
+            auto outline = [&](const RasterTriangle& t) {
+                DrawOutline(rows, t, OutlineOfKey(t.shade) ^ invert);
+            };
             for (size_t s = 0; s < frame.used; ++s) {
                 const Slice& slice = frame.slices[s];
                 const std::vector<uint32_t>& bin = slice.bins[static_cast<size_t>(b)];

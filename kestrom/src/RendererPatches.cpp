@@ -1,6 +1,7 @@
 // The renderer's patches: one more slice of screen triangles per view, made after the drawn
 // polygons' slices, so a world without patches never comes here.
 #include "FogShare.h"
+#include "GlassCodes.h"
 #include "PatchStore.h"
 #include "PointBrightness.h"
 #include "Renderer.h"
@@ -11,23 +12,6 @@
 namespace kestrom {
 
 namespace {
-
-// The glass codes that blend over what lies behind, as for every polygon.
-bool Blends(uint8_t code) {
-    switch (code) {
-    case 49:
-    case 67:
-    case 82:
-    case 68:
-    case 50:
-    case 66:
-    case 34:
-    case 81:
-        return true;
-    default:
-        return false;
-    }
-}
 
 // Whether the renderer shows polygon `fi`: enabled, of three points or more, in a group inside
 // `root` whose fathers are all enabled.
@@ -134,7 +118,7 @@ void Renderer::QueuePatches(World& world, Frame& frame) {
             const Polygon& p = world.polygons[pi];
             if ((p.flags & Polygon::kDisabled) || p.count < 3)
                 continue;
-            const bool glass = Blends(world.MaterialOf(p).translucent);
+            const bool glass = KnownGlass(world.MaterialOf(p).translucent);
             // The patch's fill is found with the polygons' at the finish.
             if (shadeWanted_.size() <= p.material)
                 shadeWanted_.resize(world.MaterialCount(), 0);
