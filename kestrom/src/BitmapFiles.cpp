@@ -120,11 +120,9 @@ bool Encode(const QImage& picture, const char* format, QByteArray& bytes, std::s
     return true;
 }
 
-// Writes the bytes through a temporary file that replaces `path` only once all of them are on
-// disk. A disk that fills up part-way takes what fits and reports nothing (Qt's image writer and
-// QSaveFile::commit then both succeed on a cut-short file), so every write's count and the
-// file's error state are checked before the commit, and a failure names the system's cause.
-bool WriteWhole(const QByteArray& bytes, const QString& path, std::string& error) {
+} // namespace
+
+bool BitmapFiles::WriteWhole(const QByteArray& bytes, const QString& path, std::string& error) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         error = "cannot write " + path.toStdString() + ": " + file.errorString().toStdString();
@@ -143,8 +141,6 @@ bool WriteWhole(const QByteArray& bytes, const QString& path, std::string& error
     }
     return true;
 }
-
-} // namespace
 
 std::shared_ptr<BitmapPixels> BitmapFiles::Decode(const uint8_t* data, size_t size, std::string& error) {
     QByteArray bytes =

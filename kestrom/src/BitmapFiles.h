@@ -33,6 +33,11 @@ public:
     // Writes a 24-bit picture as JPEG (".jpg", ".jpeg") or BMP (".bmp"), chosen by the extension
     // without regard to case, through a temporary file in the target folder.
     static bool WriteRgb24(const QImage& picture, const QString& path, std::string& error);
+    // Writes the bytes through a temporary file that replaces `path` only once all of them are on
+    // disk. A disk that fills up part-way takes what fits and reports nothing (Qt's image writer
+    // and QSaveFile::commit then both succeed on a cut-short file), so every write's count and
+    // the file's error state are checked before the commit, and a failure names the system's cause.
+    static bool WriteWhole(const QByteArray& bytes, const QString& path, std::string& error);
 };
 
 } // namespace kestrom

@@ -200,25 +200,11 @@ bool PictureTools::WritePalette(const BitmapPixels& pixels, const QString& path,
 }
 
 bool PictureTools::WriteFile(const QByteArray& bytes, const QString& path, std::string& error) {
-    // Every write's count and the file's error state are checked before the commit: a disk that
-    // fills up part-way would otherwise leave a cut-short file that reports success.
-    QSaveFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::WriteOnly)) {
-        error = "cannot write " + path.toStdString() + ": " + file.errorString().toStdString();
+    if (path.isEmpty()) {
+        error = "cannot write a file without a name";
         return false;
     }
-    ByteSink sink(&file);
-    sink.Bytes(bytes.constData(), static_cast<size_t>(bytes.size()));
-    if (!sink.Flush() || file.error() != QFileDevice::NoError) {
-        error = "cannot write " + path.toStdString() + ": " + file.errorString().toStdString();
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        error = "cannot write " + path.toStdString() + ": " + file.errorString().toStdString();
-        return false;
-    }
-    return true;
+    return BitmapFiles::WriteWhole(bytes, path, error);
 }
 
 } // namespace kestrom
