@@ -10,13 +10,6 @@ namespace kestrom::patchfile {
 
 namespace wf = worldformat;
 
-namespace {
-
-constexpr size_t kRecordBytes = 12; // without its points
-constexpr size_t kCornerBytes = 40;
-
-} // namespace
-
 std::vector<uint32_t> Saved(World& world, const std::vector<uint32_t>& polygons) {
     std::vector<uint32_t> out;
     PatchStore& store = PatchStore::Get();
@@ -53,44 +46,6 @@ void Write(ByteSink& out, const World& world, const std::vector<uint32_t>& patch
             out.F64(b ? *b : 0.0);
         }
     }
-}
-
-bool Read(ByteReader& in, WorldImage& image, std::string& error) {
-    const uint32_t n = in.Count(kRecordBytes + 3 * kCornerBytes);
-    image.patches.resize(n);
-    for (ImagePatch& patch : image.patches) {
-        patch.father = in.U32();
-        patch.material = in.U32();
-        patch.type = in.U8();
-        const uint8_t flags = in.U8();
-        const uint16_t count = in.U16();
-        if (!in.Ok())
-            break;
-        if (patch.father >= image.polygons.size() || patch.material >= image.materials.size()) {
-            error = "patch names a missing polygon or material";
-            return false;
-        }
-        if ((patch.type != PatchStore::kFromPolygon && patch.type != PatchStore::kEasy) || count < 3 ||
-            (flags & ~(wf::kPolyDisabled | wf::kPolyRotated))) {
-            error = "bad patch";
-            return false;
-        }
-        if (in.Remaining() < size_t{count} * kCornerBytes) {
-            in.Fail();
-            break;
-        }
-        patch.flags = static_cast<uint8_t>(((flags & wf::kPolyDisabled) ? Polygon::kDisabled : 0) |
-                                           ((flags & wf::kPolyRotated) ? Polygon::kRotated : 0));
-        patch.points.resize(count);
-        for (ImagePatch::Corner& c : patch.points) {
-            for (double& v : c.xyz)
-                v = in.F64();
-            c.uv[0] = in.F32();
-            c.uv[1] = in.F32();
-            c.brightness = in.F64();
-        }
-    }
-    return in.Ok();
 }
 
 void Build(World& world, const WorldImage& image, const std::vector<uint32_t>& polygons,
