@@ -813,26 +813,9 @@ void Renderer::BuildSlice(World& world, Frame& frame, Slice& slice, size_t from,
                     slice.in[i].a[kAttrRed + k] = static_cast<float>(m.light[k] * scale);
             }
         }
-        // Sutherland-Hodgman against the near plane d = near; nothing to cut when every point
-        // lies in front of it.
-        slice.out.clear();
-        const size_t n = inFront ? 0 : slice.in.size();
-        for (size_t i = 0; i < n; ++i) {
-            const ClipVertex& a = slice.in[i];
-            const ClipVertex& b = slice.in[(i + 1) % n];
-            const bool ain = a.c.x >= nearD, bin = b.c.x >= nearD;
-            if (ain)
-                slice.out.push_back(a);
-            if (ain != bin) {
-                const double t = (nearD - a.c.x) / (b.c.x - a.c.x);
-                ClipVertex cv;
-                cv.c = a.c + (b.c - a.c) * t;
-                cv.c.x = nearD;
-                for (int q = 0; q < kAttrCount; ++q)
-                    cv.a[q] = static_cast<float>(a.a[q] + (b.a[q] - a.a[q]) * t);
-                slice.out.push_back(cv);
-            }
-        }
+        // Nothing to cut when every point lies in front of the near plane.
+        if (!inFront)
+            ClipAtNear(slice.in, nearD, slice.out);
         const std::vector<ClipVertex>& clipped = inFront ? slice.in : slice.out;
         if (clipped.size() < 3)
             continue;

@@ -64,6 +64,29 @@ private:
         Vec3 c;
         float a[kAttrCount];
     };
+    // Sutherland-Hodgman against the near plane d = nearD: the part of the polygon `in` in front
+    // of it, its cut corners' attributes interpolated, into `out`.
+    __attribute__((always_inline)) static inline void ClipAtNear(const std::vector<ClipVertex>& in,
+                                                                 double nearD, std::vector<ClipVertex>& out) {
+        out.clear();
+        const size_t n = in.size();
+        for (size_t i = 0; i < n; ++i) {
+            const ClipVertex& a = in[i];
+            const ClipVertex& b = in[(i + 1) % n];
+            const bool ain = a.c.x >= nearD, bin = b.c.x >= nearD;
+            if (ain)
+                out.push_back(a);
+            if (ain != bin) {
+                const double t = (nearD - a.c.x) / (b.c.x - a.c.x);
+                ClipVertex cv;
+                cv.c = a.c + (b.c - a.c) * t;
+                cv.c.x = nearD;
+                for (int q = 0; q < kAttrCount; ++q)
+                    cv.a[q] = static_cast<float>(a.a[q] + (b.a[q] - a.a[q]) * t);
+                out.push_back(cv);
+            }
+        }
+    }
     struct Slice {
         // From whole pages: a big world's first frame grows these to megabytes on every thread,
         // and small pages would be faulted in one by one.

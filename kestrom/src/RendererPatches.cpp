@@ -154,25 +154,9 @@ void Renderer::QueuePatches(World& world, Frame& frame) {
                 cv.a[kAttrBlue] = static_cast<float>(light.z);
                 cv.a[kAttrFog] = FogShare(fogDensity, cv.c.x);
             }
-            // Cut at the near plane (Sutherland-Hodgman), as the polygons are.
-            slice.out.clear();
-            const size_t n = inFront ? 0 : slice.in.size();
-            for (size_t i = 0; i < n; ++i) {
-                const ClipVertex& a = slice.in[i];
-                const ClipVertex& b = slice.in[(i + 1) % n];
-                const bool ain = a.c.x >= nearD, bin = b.c.x >= nearD;
-                if (ain)
-                    slice.out.push_back(a);
-                if (ain != bin) {
-                    const double t = (nearD - a.c.x) / (b.c.x - a.c.x);
-                    ClipVertex cv;
-                    cv.c = a.c + (b.c - a.c) * t;
-                    cv.c.x = nearD;
-                    for (int q = 0; q < kAttrCount; ++q)
-                        cv.a[q] = static_cast<float>(a.a[q] + (b.a[q] - a.a[q]) * t);
-                    slice.out.push_back(cv);
-                }
-            }
+            // Cut at the near plane, as the polygons are.
+            if (!inFront)
+                ClipAtNear(slice.in, nearD, slice.out);
             const std::vector<ClipVertex>& clipped = inFront ? slice.in : slice.out;
             if (clipped.size() < 3)
                 continue;
