@@ -8,12 +8,6 @@
 
 namespace {
 
-// Window handles of previews, apart from those of the viewports.
-int64_t NextPreviewHandle() {
-    static int64_t next = 0x0F000000;
-    return ++next;
-}
-
 int ButtonsOf(Qt::MouseButtons buttons) {
     int mask = 0;
     if (buttons & Qt::LeftButton)
@@ -38,7 +32,7 @@ int ShiftOf(Qt::KeyboardModifiers modifiers) {
 
 } // namespace
 
-SurfSimPreview::SurfSimPreview(QWidget* parent) : QWidget(parent), surface_(NextPreviewHandle()) {
+SurfSimPreview::SurfSimPreview(QWidget* parent) : QWidget(parent), surface_(EngineSurface::NewHandle()) {
     setObjectName(QStringLiteral("picBox"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);

@@ -36,12 +36,6 @@ constexpr int kStrNoBitmap = 54;
 constexpr int kStrPolygon = 10;
 constexpr int32_t kRed = 255;
 
-// Each window's picture has a drawing surface of its own in the engine.
-int64_t NextSurface() {
-    static int64_t next = 0x0E000000;
-    return ++next;
-}
-
 int32_t ColourOf(int32_t bitmap, int32_t index) {
     uint8_t r = 0, g = 0, b = 0;
     QOR_bitmap_index_to_rgb(bitmap, static_cast<uint8_t>(index), &r, &g, &b);
@@ -51,7 +45,7 @@ int32_t ColourOf(int32_t bitmap, int32_t index) {
 } // namespace
 
 formTrnsClrPcrWindow::formTrnsClrPcrWindow(formTrnsClrPcr& form, QWidget* owner)
-    : QDialog(owner), form_(form), surface_(NextSurface()) {
+    : QDialog(owner), form_(form), surface_(EngineSurface::NewHandle()) {
     setObjectName(kObject);
     setModal(true);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);

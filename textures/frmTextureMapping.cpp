@@ -16,6 +16,7 @@
 #include "undo/ActionSelectCoords.h"
 #include "undo/ActionUndoRedo.h"
 #include "undo/ActionUndoRedo_Stack.h"
+#include "viewport/SelectionBand.h"
 #include "viewport/ViewportCursors.h"
 #include "viewport/ViewportServices.h"
 
@@ -608,7 +609,7 @@ void frmTextureMapping::MultipleSelection(Qt::MouseButtons buttons, QPointF at) 
     AsyncKeyState& keys = AsyncKeyState::Instance();
     const bool ctrl = keys.Held(vkControl);
     const bool shift = keys.Held(vkShift);
-    bandColour_ = ctrl ? QColor(0, 255, 0) : shift ? QColor(255, 0, 0) : QColor(255, 255, 0);
+    bandColour_ = SelectionBandColour(ctrl, shift);
     bandEnd_ = QPoint(Nearest(at.x()), Nearest(at.y()));
     bandShown_ = true;
     picMain_->update();

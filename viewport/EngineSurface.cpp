@@ -2,6 +2,12 @@
 
 #include "engine/Qor.h"
 
+int64_t EngineSurface::NewHandle() {
+    // Any non-zero number of our choosing.
+    static int64_t next = 0x0E000000;
+    return ++next;
+}
+
 EngineSurface::~EngineSurface() {
     if (!registered_.isValid())
         return;

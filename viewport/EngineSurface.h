@@ -7,6 +7,10 @@
 // the widget on demand and released with it.
 class EngineSurface {
 public:
+    // A window handle never given out before in this run, from one count for every surface, so
+    // that no two widgets draw into one engine window.
+    static int64_t NewHandle();
+
     explicit EngineSurface(int64_t handle) : handle_(handle) {}
     ~EngineSurface();
     EngineSurface(const EngineSurface&) = delete;

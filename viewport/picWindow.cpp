@@ -17,12 +17,6 @@
 
 namespace {
 
-// Engine window handles: any non-zero number of our choosing, never reused in one run.
-int64_t NextWindowHandle() {
-    static int64_t next = 0x0E000000;
-    return ++next;
-}
-
 // Viewports inside their paint: a picture presented meanwhile is shown by a later paint, since
 // the toolkit paints no widget from within another's paint.
 int gPainting = 0;
@@ -48,7 +42,7 @@ private:
 } // namespace
 
 picWindow::picWindow(int index, QWidget* parent)
-    : QWidget(parent), index_(index), surface_(NextWindowHandle()) {
+    : QWidget(parent), index_(index), surface_(EngineSurface::NewHandle()) {
     setObjectName(Indexed("picWindow", index));
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
