@@ -7,7 +7,10 @@
 #include "undo/ActionChngPolTrnsIndx.h"
 #include "undo/ActionUndoRedo.h"
 #include "undo/ActionUndoRedo_Stack.h"
+#include "viewport/ViewportServices.h"
+#include "viewport/picWindow.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -195,6 +198,22 @@ TEST_F(Picker, Check1GivesTheColourToTheGroupsPolygonsWithTheSameHandleOnly) {
     EXPECT_EQ(plain, QOR_polygon_get_bitmap_handle(pols[1]));
     EXPECT_EQ(other, QOR_polygon_get_bitmap_handle(pols[2]));
     EXPECT_EQ(0, reports);
+}
+
+TEST_F(Picker, ItsPictureNeverTakesAViewportsEngineWindow) {
+    ::UpdateCameras();
+    QApplication::processEvents();
+    std::vector<int64_t> views;
+    for (int16_t i = 0; i < 4; ++i) {
+        views.push_back(static_cast<picWindow*>(form->picWindow(i))->WindowHandle());
+        ASSERT_NE(0, QOR_engine_get_window_dc(views.back())) << i;
+    }
+    Open();
+    window->cmdCancel_Click();
+    window.reset();
+    // Each viewport's window is still the engine's: the picker neither resized nor released it.
+    for (size_t i = 0; i < views.size(); ++i)
+        EXPECT_NE(0, QOR_engine_get_window_dc(views[i])) << i;
 }
 
 TEST_F(Picker, OkOrCancelWithoutAChangeLeaveTheBitmapAndTheStackAlone) {
