@@ -77,11 +77,13 @@ PlgFrkStatus GroupText::Export(int32_t* result) {
     *result = 0;
     if (!host_)
         return PlgFrkStatus::Ok();
-    const QString path =
-        QFileDialog::getSaveFileName(nullptr, QStringLiteral("Export Group Text"), QString(), kFilter);
-    if (path.isEmpty())
+    // A name typed without the extension still gets it, so that Import's filter finds the file.
+    QFileDialog dialog(nullptr, QStringLiteral("Export Group Text"), QString(), kFilter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("grouptext"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return PlgFrkStatus::Ok();
-    return ExportGroupText(*host_, GroupToExport(), path);
+    return ExportGroupText(*host_, GroupToExport(), dialog.selectedFiles().constFirst());
 }
 
 PlgFrkStatus GroupText::Import(int32_t* result) {
