@@ -6,6 +6,7 @@
 #include "scene/EntityType.h"
 #include "scene/SceneTreeNodes.h"
 #include "scene/SelectionState.h"
+#include "textures/TextureNodeKeys.h"
 #include "textures/TexturesPanel.h"
 #include "undo/UndoHost.h"
 #include "undo/WorldChanged.h"
@@ -17,10 +18,10 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+using namespace TextureNodeKeys;
+
 namespace {
 
-const QString kMapFolder = QStringLiteral("MAP");
-const QString kAnimationFolder = QStringLiteral("ANIMATION");
 constexpr int kStrUpdateFailed = 40;
 constexpr int kStrUnsupportedBitmap = 100;
 // What polygons show once their animation is gone.
@@ -32,15 +33,6 @@ const QString kDeleteBitmapWarning =
     QStringLiteral("This will remove textures from polygons using this bitmap. Also, any backgrounds using "
                    "this bitmap will be deleted, and 2D animations lose the frames that show it. Do you "
                    "wish to continue?");
-
-QString KeyOf(const QTreeWidgetItem* node) {
-    return node ? node->data(0, Qt::UserRole).toString() : QString();
-}
-
-// The handle after the key's prefix ("Map" or "Animation").
-int32_t HandleAfter(const QTreeWidgetItem* node, const QString& prefix) {
-    return KeyOf(node).mid(prefix.size()).toInt();
-}
 
 } // namespace
 
@@ -80,11 +72,11 @@ void TexturesPanel::mnuTextureDelete_Click() {
     if (folder == kMapFolder) {
         if (MsgBox(kDeleteBitmapWarning, vbYesNoCancel | vbInformation) != vbYes)
             return;
-        const int32_t bitmap = HandleAfter(node, QStringLiteral("Map"));
+        const int32_t bitmap = HandleOf(node);
         DeleteBKGusingMap(bitmap);
         QOR_bitmap_unload(bitmap);
     } else if (folder == kAnimationFolder) {
-        const int32_t animation = HandleAfter(node, QStringLiteral("Animation"));
+        const int32_t animation = HandleOf(node);
         RemoveAnimFrmAllPolsUsingIt(animation);
         QOR_animation_delete(animation);
         tmrAnimPreview->stop();
@@ -113,7 +105,7 @@ void TexturesPanel::mnuTextureUpdate_Click() {
     const QTreeWidgetItem* node = trwTextures->currentItem();
     if (!node || KeyOf(node->parent()) != kMapFolder)
         return;
-    const int32_t bitmap = HandleAfter(node, QStringLiteral("Map"));
+    const int32_t bitmap = HandleOf(node);
     const QString file = FindTextureFile(QFile::decodeName(BitmapEngineName(bitmap)), bitmapsFolder_);
     if (file.isEmpty()) {
         MsgBox(gStr[kStrUpdateFailed], vbOKOnly | vbInformation);

@@ -12,6 +12,7 @@
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
 #include "textures/BitmapFileDialog.h"
+#include "textures/TextureNodeKeys.h"
 #include "textures/formAnimation.h"
 #include "undo/ActionApplyTextureToGrp.h"
 #include "undo/ActionUndoRedo.h"
@@ -33,13 +34,11 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+using namespace TextureNodeKeys;
+
 namespace {
 
 const QString kForm = QStringLiteral("Form1");
-const QString kMapFolder = QStringLiteral("MAP");
-const QString kAnimationFolder = QStringLiteral("ANIMATION");
-const QString kMapPrefix = QStringLiteral("Map");
-const QString kAnimationPrefix = QStringLiteral("Animation");
 constexpr int kKeyRole = Qt::UserRole;
 constexpr int kApplyTexture = 23;
 constexpr int32_t kAnimationFill = 0;
@@ -77,25 +76,6 @@ protected:
         QTreeWidget::mouseReleaseEvent(event);
     }
 };
-
-QString KeyOf(const QTreeWidgetItem* node) {
-    return node ? node->data(0, kKeyRole).toString() : QString();
-}
-
-QString ParentKeyOf(const QTreeWidgetItem* node) {
-    return node ? KeyOf(node->parent()) : QString();
-}
-
-// The handle in a node's key, after its prefix.
-int32_t HandleOf(const QTreeWidgetItem* node) {
-    const QString parent = ParentKeyOf(node);
-    const QString key = KeyOf(node);
-    if (parent == kMapFolder)
-        return key.mid(kMapPrefix.size()).toInt();
-    if (parent == kAnimationFolder)
-        return key.mid(kAnimationPrefix.size()).toInt();
-    return 0;
-}
 
 // Rounds half to even.
 int32_t RoundedQuotient(int32_t a, int32_t b) {

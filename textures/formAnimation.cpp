@@ -540,9 +540,7 @@ void formAnimation::trwAnim_NodeClick(QTreeWidgetItem* node) {
     if (index == -1) {
         ShowColour(FrameTag::kButtonFace);
     } else {
-        uint8_t r = 0, g = 0, b = 0;
-        QOR_bitmap_index_to_rgb(bitmap, static_cast<uint8_t>(index), &r, &g, &b);
-        ShowColour(r + 256 * g + 65536 * b);
+        ShowColour(PaletteIndexToRgb(index, bitmap));
     }
 }
 

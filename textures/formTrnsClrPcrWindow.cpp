@@ -36,12 +36,6 @@ constexpr int kStrNoBitmap = 54;
 constexpr int kStrPolygon = 10;
 constexpr int32_t kRed = 255;
 
-int32_t ColourOf(int32_t bitmap, int32_t index) {
-    uint8_t r = 0, g = 0, b = 0;
-    QOR_bitmap_index_to_rgb(bitmap, static_cast<uint8_t>(index), &r, &g, &b);
-    return r + 256 * g + 65536 * b;
-}
-
 } // namespace
 
 formTrnsClrPcrWindow::formTrnsClrPcrWindow(formTrnsClrPcr& form, QWidget* owner)
@@ -122,7 +116,7 @@ void formTrnsClrPcrWindow::Form_Load() {
             ShowColour(-1);
             form_.Color = kRed;
         } else {
-            const int32_t colour = index < 256 ? ColourOf(mapHandle_, index) : 0;
+            const int32_t colour = index < 256 ? PaletteIndexToRgb(index, mapHandle_) : 0;
             ShowColour(colour);
             form_.Color = colour;
         }
@@ -256,7 +250,7 @@ void formTrnsClrPcrWindow::SetTransColor() {
             give(polygon);
         }
         const int32_t now = QOR_bitmap_get_transparent_index(QOR_polygon_get_bitmap_handle(polygon));
-        RequireUndoHost().ShowPolTransColor(now == -1 ? -1 : ColourOf(shown, now));
+        RequireUndoHost().ShowPolTransColor(now == -1 ? -1 : PaletteIndexToRgb(now, shown));
         ::UpdateCameras();
         // Nothing changed (OK without a pick, or the colour it had): nothing to undo.
         if (!changed)

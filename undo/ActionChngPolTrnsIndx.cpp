@@ -41,11 +41,5 @@ void ActionChngPolTrnsIndx::Apply(int32_t index) const {
     } else {
         QOR_polygon_set_bitmap_fill(polygon_, shown);
     }
-    int32_t colour = -1;
-    if (index != -1) {
-        uint8_t r = 0, g = 0, b = 0;
-        QOR_bitmap_index_to_rgb(shown, static_cast<uint8_t>(index), &r, &g, &b);
-        colour = r + 256 * g + 65536 * b;
-    }
-    RequireUndoHost().ShowPolTransColor(colour);
+    RequireUndoHost().ShowPolTransColor(index == -1 ? -1 : PaletteIndexToRgb(index, shown));
 }
