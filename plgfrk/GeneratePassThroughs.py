@@ -11,8 +11,9 @@ from all.inc) and
     plugins/PassThroughHost.cpp (their bodies) and tests/PassThroughTable.inc (the rows, for the
     table tests).
 A row whose engine function is in the table forwards to it; one whose function is not there yet
-answers "Not available". Exits with 1, naming the row, when the slot table is malformed, a name
-breaks the naming rule or an engine function disagrees with its row.
+answers "Not available"; the two rows that walk the scene model's groups (SCENE_WALKS) call the
+scene model instead of the engine. Exits with 1, naming the row, when the slot table is
+malformed, a name breaks the naming rules or an engine function disagrees with its row.
 
 The forwarding rule lives in the templates below and in plugins/PassThroughForwarding.h."""
 import argparse
@@ -61,6 +62,7 @@ MISSING_BODY = """PlgFrkStatus PassThroughHost::{method}({unnamed}) {{
 """
 ARRAY_ARG = "        {type}* const a{i} = PassThroughElement0({name}, {count});\n"
 TEXT_ARG = "        QByteArray t{i} = PassThroughText({name});\n"
+TEXT_OUT_ARG = "        QByteArray t{i} = PassThroughTextOut({name}, {size});\n"
 TEXT_BACK = "        {name} = PassThroughTextBack(t{i});\n"
 
 
@@ -86,10 +88,30 @@ class Row:
         return self.function is None
 
 
-def method_name(function):
-    """The naming rule: QOR_polygon_is_polygon gives IZULtoPlgFrk_QorPolygonIsPolygon."""
-    words = function[len("QOR_"):].split("_")
-    return "IZULtoPlgFrk_Qor" + "".join(w[:1].upper() + w[1:] for w in words)
+# The oldest slots keep the older form of name: the engine name without QOR_ and underscores.
+OLD_FORM_SLOTS = range(49, 88)
+# Slots whose name follows neither form.
+NAMED_SLOTS = {
+    62: "IZULtoPlgFrk_QORgroupgetfirstincludedgroupIncludingHidden",
+    63: "IZULtoPlgFrk_QORgroupgetnextincludedgroupIncludingHidden",
+    144: "IZULtoPlgFrk_QorEngineRenderOnMemcdc",
+}
+# Slots that walk the groups through the scene model (hidden groups included) rather than call
+# the engine once; the header that declares the walk.
+SCENE_WALKS = {62: "GetFirstSubGroup", 63: "GetNextSubGroup"}
+SCENE_WALKS_HEADER = "scene/EntityHelpers.h"
+
+
+def method_name(function, slot=None):
+    """The naming rules. From slot 88 on: QOR_polygon_is_polygon gives
+    IZULtoPlgFrk_QorPolygonIsPolygon. Slots 49 to 87: QOR_group_get_location gives
+    IZULtoPlgFrk_QORgroupgetlocation. NAMED_SLOTS are the exceptions."""
+    if slot in NAMED_SLOTS:
+        return NAMED_SLOTS[slot]
+    rest = function[len("QOR_"):]
+    if slot in OLD_FORM_SLOTS:
+        return "IZULtoPlgFrk_QOR" + rest.replace("_", "")
+    return "IZULtoPlgFrk_Qor" + "".join(w[:1].upper() + w[1:] for w in rest.split("_"))
 
 
 def stated_count(name):
@@ -127,8 +149,11 @@ def read_slots(path):
             row.result, row.result_wide = split_kind(cells[3], where)
             if row.result not in RESULTS:
                 raise Fault("%s: unknown result kind '%s'" % (where, row.result))
-            if row.method != method_name(row.function):
-                raise Fault("%s: %s must be named %s" % (where, row.function, method_name(row.function)))
+            walk = SCENE_WALKS.get(row.slot)
+            if (walk or row.function) != row.function or (not walk and not row.function.startswith("QOR_")):
+                raise Fault("%s: slot %d calls %s" % (where, row.slot, walk or "an engine function (QOR_...)"))
+            if row.method != method_name(row.function, row.slot):
+                raise Fault("%s: %s must be named %s" % (where, row.function, method_name(row.function, row.slot)))
             for item in filter(None, (p.strip() for p in cells[4].split(","))):
                 name, colon, rest = (s.strip() for s in item.partition(":"))
                 if not colon or not re.fullmatch(r"[A-Za-z_]\w*", name):
@@ -145,6 +170,10 @@ def read_slots(path):
             for p in row.params:
                 if p.per and (p.kind not in ELEMENT_TYPE or p.per[1] not in names):
                     raise Fault("%s: '%d per %s' needs an array and a parameter of that name" % ((where,) + p.per))
+            for i, p in enumerate(row.params):
+                if p.kind == "text out" and (i + 1 == len(row.params) or row.params[i + 1].kind != "int"):
+                    raise Fault("%s: the text out %s is followed by the int that tells the engine its size"
+                                % (where, p.name))
             rows.append(row)
     expected = list(range(49, 619))
     got = [r.slot for r in rows]
@@ -247,11 +276,14 @@ def body(row):
                 count = "PassThroughCount(%d, %s)" % p.per
             prepare += ARRAY_ARG.format(type=ELEMENT_TYPE[p.kind], i=i, name=p.name, count=count)
             args.append("a%d" % i)
-        elif p.kind in ("text", "text out"):
+        elif p.kind == "text":
             prepare += TEXT_ARG.format(i=i, name=p.name)
             args.append("t%d.data()" % i)
-            if p.kind == "text out":
-                finish += TEXT_BACK.format(i=i, name=p.name)
+        elif p.kind == "text out":
+            # The int after it is the size the engine is told: the copy holds at least that much.
+            prepare += TEXT_OUT_ARG.format(i=i, name=p.name, size=row.params[i + 1].name)
+            args.append("t%d.data()" % i)
+            finish += TEXT_BACK.format(i=i, name=p.name)
         elif p.kind.endswith(" ref"):
             args.append("&" + p.name)
         else:
@@ -269,11 +301,12 @@ def body(row):
 def host_source(rows, engine):
     out = ["// Made by GeneratePassThroughs.py from PassThroughSlots.txt and the engine's function table.",
            '#include "plugins/PassThroughHost.h"', "",
-           '#include "engine/Qor.h"', '#include "plugins/PassThroughForwarding.h"', ""]
+           '#include "engine/Qor.h"', '#include "plugins/PassThroughForwarding.h"',
+           '#include "%s"' % SCENE_WALKS_HEADER, ""]
     for r in rows:
         if r.reserved:
             continue
-        if r.function in engine:
+        if r.function in engine or r.slot in SCENE_WALKS:
             out.append(body(r))
         else:
             out.append(MISSING_BODY.format(method=r.method, unnamed=param_list(r, named=False)))
@@ -283,7 +316,8 @@ def host_source(rows, engine):
 def table(rows, engine):
     out = ["// Made by GeneratePassThroughs.py: the slot table's rows, for the table tests.",
            "// PASS_THROUGH_ROW(slot, function, method, result, kinds, names, member, present)",
-           "// PASS_THROUGH_RESERVED(slot, member)  PASS_THROUGH_ENGINE(slot, function)"]
+           "// PASS_THROUGH_RESERVED(slot, member)  PASS_THROUGH_ENGINE(slot, function)",
+           "// PASS_THROUGH_SCENE(slot, function): a walk of the scene model's (%s)" % SCENE_WALKS_HEADER]
     for r in rows:
         if r.reserved:
             out.append("PASS_THROUGH_RESERVED(%d, &IZULtoPlgFrk::Reserved%d)" % (r.slot, r.slot))
@@ -291,10 +325,12 @@ def table(rows, engine):
         result = r.result + (" > " + r.result_wide if r.result_wide else "")
         kinds = ", ".join(p.kind + (" > " + p.wide if p.wide else "") for p in r.params)
         names = ", ".join(p.name for p in r.params)
-        present = r.function in engine
+        present = r.function in engine or r.slot in SCENE_WALKS
         out.append('PASS_THROUGH_ROW(%d, "%s", "%s", "%s", "%s", "%s", &IZULtoPlgFrk::%s, %s)'
                    % (r.slot, r.function, r.method, result, kinds, names, r.method, "true" if present else "false"))
-        if present:
+        if r.slot in SCENE_WALKS:
+            out.append("PASS_THROUGH_SCENE(%d, %s)" % (r.slot, r.function))
+        elif present:
             out.append("PASS_THROUGH_ENGINE(%d, %s)" % (r.slot, r.function))
     return "\n".join(out) + "\n"
 

@@ -208,7 +208,9 @@ public:
     // element 0 and the elements after it are the engine's to read and write (an array without
     // exactly one dimension, without index 0 or shorter than its name states fails with error 9,
     // "Subscript out of range", before the call); a by-reference value is the plug-in's own
-    // variable; a text goes as an 8-bit copy, whose changes are dropped.
+    // variable; a text goes as an 8-bit copy, whose changes are dropped, except a text the engine
+    // fills (QString&, followed by the size the engine may write): the whole copy comes back, at
+    // least that size long. Slots 49 to 87 keep the older names (IZULtoPlgFrk_QOR...).
 #include "plgfrk/IZULtoPlgFrkPassThroughs.inc"
 
     // 619 to 626: the editor's reversible delete and its reverse (result: -1 on an error, else 0).

@@ -15,6 +15,14 @@ QByteArray PassThroughText(const QString& text) {
     return copy;
 }
 
+QByteArray PassThroughTextOut(const QString& text, int32_t declaredSize) {
+    QByteArray copy = PassThroughText(text);
+    // QByteArray keeps one more zero past its size: the engine's terminating zero always fits.
+    if (declaredSize > copy.size())
+        copy.append(declaredSize - copy.size(), '\0');
+    return copy;
+}
+
 QString PassThroughTextBack(const QByteArray& copy) {
     return QString::fromLocal8Bit(copy.constData(), copy.size());
 }

@@ -42,6 +42,11 @@ inline int64_t PassThroughCount(int64_t per, int32_t units) {
 // The 8-bit copy of a plug-in's text that the engine gets; what the engine writes into it is
 // the copy's only.
 QByteArray PassThroughText(const QString& text);
+// The 8-bit copy of a text out parameter: the plug-in's text, filled up with zero characters to
+// the size the engine is told it may write (declaredSize) when that is larger. The engine writes
+// up to declaredSize characters, its zero included; sizing the copy by the text alone would let a
+// declared size larger than the text write past it.
+QByteArray PassThroughTextOut(const QString& text, int32_t declaredSize);
 // A text out parameter after the call: the whole copy, its length kept.
 QString PassThroughTextBack(const QByteArray& copy);
 // A text result: the engine writes it into the host's buffer (`char* buffer, int32_t size`,

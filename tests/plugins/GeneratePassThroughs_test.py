@@ -91,6 +91,51 @@ class Generator(unittest.TestCase):
             with self.subTest(what):
                 self.assertEqual(self.run_with(rows=rows).returncode, 1, what)
 
+    def test_the_oldest_slots_keep_their_form_and_three_slots_have_names_of_their_own(self):
+        rows = {
+            51: "51 | QOR_group_get_location | IZULtoPlgFrk_QORgroupgetlocation | nothing | GroupHandle: int, x: double ref, y: double ref, z: double ref",
+            62: "62 | GetFirstSubGroup | IZULtoPlgFrk_QORgroupgetfirstincludedgroupIncludingHidden | int | FatherGroup: int",
+            63: "63 | GetNextSubGroup | IZULtoPlgFrk_QORgroupgetnextincludedgroupIncludingHidden | int | FatherGroup: int, CurrentGroup: int",
+            84: "84 | QOR_light_calcualte_vertices_normals_automatically | IZULtoPlgFrk_QORlightcalcualteverticesnormalsautomatically | nothing | mode: int",
+            144: "144 | QOR_engine_render_on_memCDC | IZULtoPlgFrk_QorEngineRenderOnMemcdc | int | window: int > int64_t, CameraHandle: int",
+        }
+        p = self.run_with(rows=rows)
+        self.assertEqual(p.returncode, 0, p.stderr)
+        decl = self.read("decl.inc")
+        self.assertIn("PLGFRK_SERVICE(QORgroupgetlocation, (int32_t GroupHandle, double& x, double& y, double& z)) // 51", decl)
+        self.assertIn("PLGFRK_SERVICE(QorEngineRenderOnMemcdc, (int64_t window, int32_t CameraHandle, int32_t* result)) // 144", decl)
+        body = self.read("out/plugins/PassThroughHost.cpp")
+        # The walks go to the scene model, not to the engine, even with no engine function.
+        self.assertIn("*result = GetFirstSubGroup(FatherGroup);", body)
+        self.assertIn("*result = GetNextSubGroup(FatherGroup, CurrentGroup);", body)
+        self.assertIn('#include "scene/EntityHelpers.h"', body)
+        self.assertIn("PASS_THROUGH_SCENE(62, GetFirstSubGroup)", self.read("out/tests/PassThroughTable.inc"))
+        wrong = {
+            "the newer form in the oldest slots": {51: rows[51].replace("QORgroupgetlocation", "QorGroupGetLocation")},
+            "the older form after slot 87": {270: ROWS[270].replace("QorGroupGetBoundingBox", "QORgroupgetboundingbox")},
+            "calculate for calcualte": {84: rows[84].replace("QORlightcalcualte", "QORlightcalculate")},
+            "slot 144 by the rule": {144: rows[144].replace("Memcdc", "MemCDC")},
+            "slot 62 without IncludingHidden": {62: rows[62].replace("IncludingHidden", "")},
+            "slot 62 calling the engine": {62: rows[62].replace("GetFirstSubGroup", "QOR_group_get_first_included_group")},
+            "a walk in another slot": {60: "60 | GetFirstSubGroup | IZULtoPlgFrk_QORGetFirstSubGroup | int | FatherGroup: int"},
+        }
+        for what, change in wrong.items():
+            with self.subTest(what):
+                self.assertEqual(self.run_with(rows={**rows, **change}).returncode, 1, what)
+
+    def test_a_text_out_copy_is_as_long_as_the_size_the_engine_is_told(self):
+        rows = {55: "55 | QOR_entity_get_name | IZULtoPlgFrk_QORentitygetname | int | EntityHandle: int, name: text out, size: int"}
+        api = API + "QOR_FN(int32_t, QOR_entity_get_name, (int32_t handle, char* buffer, int32_t size), (handle, buffer, size))\n"
+        p = self.run_with(rows=rows, api=api)
+        self.assertEqual(p.returncode, 0, p.stderr)
+        body = self.read("out/plugins/PassThroughHost.cpp")
+        self.assertIn("QByteArray t1 = PassThroughTextOut(name, size);", body)
+        self.assertIn("name = PassThroughTextBack(t1);", body)
+        # Without the size after it, the copy could not be sized.
+        p = self.run_with(rows={55: rows[55].replace(", size: int", "")}, api=api)
+        self.assertEqual(p.returncode, 1)
+        self.assertIn("followed by the int", p.stderr)
+
     def test_stale_declarations_stop_the_build(self):
         self.assertEqual(self.run_with().returncode, 0)
         p = self.run_with(rows={268: "268 | reserved"}, write=False, again=True)

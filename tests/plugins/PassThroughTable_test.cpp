@@ -3,10 +3,12 @@
 #include "engine/Qor.h"
 #include "plgfrk/PlgFrk.h"
 #include "plugins/PassThroughHost.h"
+#include "scene/EntityHelpers.h"
 
 #include <QStringList>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <map>
 #include <string>
 #include <tuple>
@@ -38,6 +40,8 @@ template <class T> std::string CType() {
         return "void";
     else if constexpr (std::is_same_v<T, int32_t>)
         return "int32_t";
+    else if constexpr (std::is_same_v<T, int64_t>)
+        return "int64_t";
     else if constexpr (std::is_same_v<T, int16_t>)
         return "int16_t";
     else if constexpr (std::is_same_v<T, uint8_t>)
@@ -91,6 +95,8 @@ struct Row {
     bool present = false;
     PlgFrkStatus (*callWithNothing)(IZULtoPlgFrk&) = nullptr;
     EngineSignature engine;
+    // Calls the scene model instead of the engine.
+    bool scene = false;
 };
 
 std::vector<std::string> Split(const std::string& text, const char* by) {
@@ -103,19 +109,46 @@ std::vector<std::string> Split(const std::string& text, const char* by) {
 const std::vector<Row>& Rows() {
     static const std::vector<Row> rows = [] {
         std::vector<Row> r;
-#define PASS_THROUGH_RESERVED(slot, member) r.push_back(Row{slot, {}, {}, {}, {}, {}, VtableIndex(member)});
+#define PASS_THROUGH_RESERVED(slot, member)                                                                  \
+    r.push_back(Row{slot,                                                                                    \
+                    {},                                                                                      \
+                    {},                                                                                      \
+                    {},                                                                                      \
+                    {},                                                                                      \
+                    {},                                                                                      \
+                    VtableIndex(member),                                                                     \
+                    false,                                                                                   \
+                    [](IZULtoPlgFrk& h) { return (h.*member)(); },                                           \
+                    {},                                                                                      \
+                    false});
 #define PASS_THROUGH_ROW(slot, function, method, result, kinds, names, member, present)                      \
-    r.push_back(Row{slot, function, method, result, Split(kinds, ","), Split(names, ","),                    \
-                    VtableIndex(member), present,                                                            \
-                    [](IZULtoPlgFrk& h) { return CallWithNothing(h, member); }});
+    r.push_back(Row{slot,                                                                                    \
+                    function,                                                                                \
+                    method,                                                                                  \
+                    result,                                                                                  \
+                    Split(kinds, ","),                                                                       \
+                    Split(names, ","),                                                                       \
+                    VtableIndex(member),                                                                     \
+                    present,                                                                                 \
+                    [](IZULtoPlgFrk& h) { return CallWithNothing(h, member); },                              \
+                    {},                                                                                      \
+                    false});
 #define PASS_THROUGH_ENGINE(slot, function) r.back().engine = SignatureOf(&function);
+#define PASS_THROUGH_SCENE(slot, function)                                                                   \
+    r.back().engine = SignatureOf(&function);                                                                \
+    r.back().scene = true;
 #include "tests/PassThroughTable.inc"
 #undef PASS_THROUGH_RESERVED
 #undef PASS_THROUGH_ROW
 #undef PASS_THROUGH_ENGINE
+#undef PASS_THROUGH_SCENE
         return r;
     }();
     return rows;
+}
+
+const Row& RowAt(int slot) {
+    return Rows().at(static_cast<size_t>(slot - 49));
 }
 
 const Row& RowOf(const std::string& method) {
@@ -127,8 +160,8 @@ const Row& RowOf(const std::string& method) {
     return none;
 }
 
-// The naming rule, written out again: the words after QOR_, each with its first character in
-// capitals.
+// The naming rule of slots 88 on, written out again: the words after QOR_, each with its first
+// character in capitals.
 std::string NameByRule(const std::string& function) {
     std::string name = "IZULtoPlgFrk_Qor";
     bool start = true;
@@ -141,6 +174,32 @@ std::string NameByRule(const std::string& function) {
         start = false;
     }
     return name;
+}
+
+// The older rule of slots 49 to 87: the name after QOR_ without its underscores, as it is.
+std::string NameByOldRule(const std::string& function) {
+    std::string name = "IZULtoPlgFrk_QOR";
+    for (char c : function.substr(4))
+        if (c != '_')
+            name += c;
+    return name;
+}
+
+// The names that follow neither rule.
+const std::map<int, std::string>& NamedSlots() {
+    static const std::map<int, std::string> named = {
+        {62, "IZULtoPlgFrk_QORgroupgetfirstincludedgroupIncludingHidden"},
+        {63, "IZULtoPlgFrk_QORgroupgetnextincludedgroupIncludingHidden"},
+        {144, "IZULtoPlgFrk_QorEngineRenderOnMemcdc"},
+    };
+    return named;
+}
+
+std::string NameOfSlot(int slot, const std::string& function) {
+    const auto named = NamedSlots().find(slot);
+    if (named != NamedSlots().end())
+        return named->second;
+    return slot <= 87 ? NameByOldRule(function) : NameByRule(function);
 }
 
 class Host final : public PassThroughHost {};
@@ -173,14 +232,13 @@ TEST(PassThroughTable, NamesFollowTheRuleAndItsExamples) {
     };
     for (const auto& [function, method] : examples)
         EXPECT_EQ(NameByRule(function), method);
-    int filled = 0;
     for (const Row& r : Rows()) {
         if (r.function.empty())
             continue;
-        ++filled;
-        EXPECT_EQ(r.method, NameByRule(r.function)) << "slot " << r.slot;
+        EXPECT_EQ(r.method, NameOfSlot(r.slot, r.function)) << "slot " << r.slot;
     }
-    EXPECT_EQ(filled, 99 + 89 + 80);
+    for (int slot = 268; slot <= 535; ++slot)
+        EXPECT_FALSE(RowAt(slot).function.empty()) << "slot " << slot;
     EXPECT_EQ(RowOf("GroupTransformUsingMatrix4x4").function, "QOR_group_transform_using_matrix4x4");
     EXPECT_EQ(RowOf("TrackGetPointElement").function, "QOR_track_get_point_element");
 }
@@ -268,6 +326,201 @@ TEST(PassThroughTable, FamiliesStandInTheirOrderFromSlot268) {
     EXPECT_EQ(RowOf("TrackGetSaveFlag").slot, 535);
     EXPECT_TRUE(Rows()[535 - 49 + 1].function.empty());
     EXPECT_TRUE(Rows()[267 - 49].function.empty());
+}
+
+// Slots 49 to 171 in their order, with the marks of the interface's own tables: a word w (an
+// integer or handle by value, or a reference to one of the plug-in's variables; a double by value
+// is two words), arrays D[] L[] B[] of doubles, 32-bit integers and bytes, a text by value s and
+// by reference s&; results w, f (a double), s (a text) or none.
+TEST(PassThroughTable, MixedBlockAndEngineFamilyStandInTheirOrderWithTheirMarks) {
+    const char* const table[] = {
+        "QOR_engine_2D_point_to_3D | w, w, D[], w, w | w",
+        "QOR_polygon_get_group | w | w",
+        "QOR_group_get_location | w, w, w, w | none",
+        "QOR_engine_3D_edge_to_2D | D[], D[], L[], L[] | w",
+        "QOR_engine_3D_point_to_2D | D[], L[] | w",
+        "QOR_group_is_groupA_included_in_enabled_parts_of_groupB | w, w | w",
+        "QOR_entity_get_name | w, s&, w | w",
+        "QOR_engine_get_log_window_target | none | w",
+        "QOR_engine_get_log_window_progress | none | w",
+        "QOR_group_get_first_group | none | w",
+        "QOR_group_get_next | w | w",
+        "QOR_group_get_first_included_group | w | w",
+        "QOR_group_get_next_included_group | w, w | w",
+        "GetFirstSubGroup | w | w",
+        "GetNextSubGroup | w, w | w",
+        "QOR_group_get_father_group | w | w",
+        "QOR_group_set_father_group | w, w | w",
+        "QOR_group_get_first_polygon | w | w",
+        "QOR_group_get_next_polygon | w, w | w",
+        "QOR_polygon_set_color_fill | w, w, w, w | none",
+        "QOR_group_is_group | w, s | w",
+        "QOR_group_is_groupA_included_in_groupB | w, w | w",
+        "QOR_group_create | s | w",
+        "QOR_group_rotate_to_match_axis_system | w, D[], D[], D[] | w",
+        "QOR_group_set_color | w, B[] | none",
+        "QOR_polygon_create | none | w",
+        "QOR_point_set_normal | w, D[] | w",
+        "QOR_polygon_add_point | w, D[] | w",
+        "QOR_polygon_set_group | w, w | none",
+        "QOR_engine_add_polygon | w | w",
+        "QOR_polygon_set_name | w, s | w",
+        "QOR_group_set_location | w, D[] | none",
+        "QOR_group_set_rotate_reference_point | w, D[] | none",
+        "QOR_polygon_duplicate | w | w",
+        "QOR_polygon_flip_visible_side | w | none",
+        "QOR_light_calcualte_vertices_normals_automatically | w | none",
+        "QOR_polygon_get_first_point | w | w",
+        "QOR_point_get_next_point | w | w",
+        "QOR_polygon_get_plane | w, D[] | none",
+        "QOR_engine_render | w, w | w",
+        "QOR_engine_add_world | s, s, s, D[] | w",
+        "QOR_engine_is_engine_empty | none | w",
+        "QOR_engine_set_resolution | w, w, w | w",
+        "QOR_engine_get_resolution | w, w, w | w",
+        "QOR_engine_set_color_depth | w | w",
+        "QOR_engine_mark_polygon_at_point | w, w | w",
+        "QOR_engine_2D_point_to_3D_point_on_plane | w, w, D[], D[] | w",
+        "QOR_engine_set_picture_quality | w | none",
+        "QOR_engine_get_picture_quality | none | w",
+        "QOR_engine_increase_picture_quality | none | none",
+        "QOR_engine_decrease_picture_quality | none | none",
+        "QOR_engine_set_automatic_quality_control | w, w | w",
+        "QOR_engine_set_normal_rendering_mode | none | none",
+        "QOR_engine_set_color_fill_rendering_mode | none | none",
+        "QOR_engine_set_wire_frame_rendering_mode | none | none",
+        "QOR_engine_toggle_rendering_mode | none | none",
+        "QOR_engine_toggle_wire_frame_flag | none | none",
+        "QOR_engine_set_default_brightness | none | none",
+        "QOR_engine_increase_brightness | none | none",
+        "QOR_engine_decrease_brightness | none | none",
+        "QOR_engine_set_brightness | w | none",
+        "QOR_engine_get_brightness | none | w",
+        "QOR_engine_increase_atmospheric_effect_intensity | none | none",
+        "QOR_engine_decrease_atmospheric_effect_intensity | none | none",
+        "QOR_engine_set_default_atmospheric_effect_intensity | none | none",
+        "QOR_engine_get_atmospheric_effect_intensity | none | f",
+        "QOR_engine_set_atmospheric_effect_intensity | w, w | none",
+        "QOR_engine_toggle_atmospheric_effect | none | none",
+        "QOR_engine_set_atmospheric_effect | w, w, w | none",
+        "QOR_engine_get_atmospheric_effect | w, w, w | none",
+        "QOR_engine_set_background_color | w, w, w | none",
+        "QOR_engine_get_background_color | w, w, w | none",
+        "QOR_engine_toggle_automatic_perspective_correction | none | none",
+        "QOR_engine_toggle_perspective_correction_accuracy | none | none",
+        "QOR_engine_increase_far_objects_color_accuracy | none | none",
+        "QOR_engine_decrease_far_objects_color_accuracy | none | none",
+        "QOR_engine_set_default_far_objects_color_accuracy | none | none",
+        "QOR_engine_get_far_objects_color_accuracy | none | w",
+        "QOR_engine_set_far_objects_color_accuracy | w | none",
+        "QOR_engine_increase_culling_depth | none | none",
+        "QOR_engine_decrease_culling_depth | none | none",
+        "QOR_engine_set_default_culling_depth | none | none",
+        "QOR_engine_get_culling_depth | none | w",
+        "QOR_engine_set_culling_depth | w | none",
+        "QOR_engine_is_movement_possible | D[], D[], w, D[], w | w",
+        "QOR_engine_is_movement_possible_camera_space | D[], D[], w, D[], w | w",
+        "QOR_engine_get_number_of_collisions | D[], D[], D[] | w",
+        "QOR_engine_get_object_at_point_2D | w, w | w",
+        "QOR_engine_get_polygon_at_point_2D | w, w | w",
+        "QOR_engine_reduce_polygons_count | w, w | w",
+        "QOR_engine_save | s, w, w | w",
+        "QOR_engine_copy_image_from_dc_to_screen | none | none",
+        "QOR_engine_bitblt | none | none",
+        "QOR_engine_render_on_bitmap | w, w | w",
+        "QOR_engine_render_on_dc | w, w | w",
+        "QOR_engine_render_on_memCDC | w, w | w",
+        "QOR_engine_clip_edge | D[], D[], D[], D[] | w",
+        "QOR_engine_set_group_to_render | w | none",
+        "QOR_engine_get_number_of_loaded_bitmaps | none | w",
+        "QOR_engine_unload_unused_bitmaps | none | w",
+        "QOR_engine_unload_all_bitmaps | none | none",
+        "QOR_engine_translate_movement_on_screen_to_movement_in_world | D[], D[], w, w | w",
+        "QOR_engine_translate_movement_on_screen_to_world | D[], D[], w, w | w",
+        "QOR_engine_get_original_color_depth | none | w",
+        "QOR_engine_set_perspective_correction_accuracy | w, w | none",
+        "QOR_engine_get_perspective_correction_accuracy | none | f",
+        "QOR_engine_check_3d_hardware_support | none | w",
+        "QOR_engine_use_3D_accelerator_card | w | w",
+        "QOR_engine_get_3D_accelerator_resolution | w, w | none",
+        "QOR_engine_is_3D_accelerator_card_used | none | w",
+        "QOR_engine_create_terrain_from_bitmap | s, w, w, w, w, w, w, B[], w, D[], w | w",
+        "QOR_engine_get_last_error | none | s",
+        "QOR_engine_get_computer_speed_factor | none | f",
+        "QOR_engine_set_speaker_mode | w | none",
+        "QOR_engine_create_shadow | w, w, D[], w | none",
+        "QOR_engine_create_dynamic_shadow | w, w, D[], w | none",
+        "QOR_engine_delete_dynamic_shadows | none | none",
+        "QOR_engine_set_maximum_rendering_time | w | none",
+        "QOR_engine_get_maximum_rendering_time | none | w",
+        "QOR_engine_set_minimum_rendering_time | w | none",
+        "QOR_engine_get_minimum_rendering_time | none | w",
+        "QOR_engine_show_frames_per_second_rate | w | none",
+        "QOR_engine_render_on_top_of_previous_rendering | w | none",
+    };
+    static const std::map<std::string, std::string> markOfKind = {
+        {"int", "w"},          {"int ref", "w"},        {"double ref", "w"},
+        {"double", "w, w"},    {"double array", "D[]"}, {"int array", "L[]"},
+        {"byte array", "B[]"}, {"text", "s"},           {"text out", "s&"},
+    };
+    static const std::map<std::string, std::string> markOfResult = {
+        {"int", "w"}, {"double", "f"}, {"text", "s"}, {"nothing", "none"}};
+    ASSERT_EQ(std::size(table), 171u - 49u + 1u);
+    for (size_t i = 0; i < std::size(table); ++i) {
+        const int slot = 49 + static_cast<int>(i);
+        const std::vector<std::string> cells = Split(table[i], "|");
+        const Row& r = RowAt(slot);
+        ASSERT_EQ(cells.size(), 3u);
+        EXPECT_EQ(r.function, cells[0]) << "slot " << slot;
+        std::string marks;
+        for (const std::string& kind : r.kinds) {
+            // A handle wider than a word still crosses as one (the windows of slots 88, 142-144).
+            const std::string plain = kind.substr(0, kind.find(" > "));
+            const auto mark = markOfKind.find(plain);
+            ASSERT_NE(mark, markOfKind.end()) << "slot " << slot << ": " << kind;
+            marks += (marks.empty() ? "" : ", ") + mark->second;
+        }
+        EXPECT_EQ(marks.empty() ? "none" : marks, cells[1]) << "slot " << slot;
+        EXPECT_EQ(markOfResult.at(r.result), cells[2]) << "slot " << slot;
+        EXPECT_TRUE(r.present) << "slot " << slot << ": " << r.function;
+    }
+}
+
+// The three ways a name is made: the older form of slots 49 to 87, the form of slots 88 on, and
+// the slots named otherwise.
+TEST(PassThroughTable, TheOldestSlotsKeepTheOlderFormAndThreeSlotsAreNamedOtherwise) {
+    const std::pair<int, const char*> examples[] = {
+        {49, "IZULtoPlgFrk_QORengine2Dpointto3D"},
+        {51, "IZULtoPlgFrk_QORgroupgetlocation"},
+        {70, "IZULtoPlgFrk_QORgroupisgroupAincludedingroupB"},
+        {84, "IZULtoPlgFrk_QORlightcalcualteverticesnormalsautomatically"},
+        {87, "IZULtoPlgFrk_QORpolygongetplane"},
+        {88, "IZULtoPlgFrk_QorEngineRender"},
+        {136, "IZULtoPlgFrk_QorEngineGetObjectAtPoint2D"},
+        {155, "IZULtoPlgFrk_QorEngineCheck3dHardwareSupport"},
+        {62, "IZULtoPlgFrk_QORgroupgetfirstincludedgroupIncludingHidden"},
+        {63, "IZULtoPlgFrk_QORgroupgetnextincludedgroupIncludingHidden"},
+        {144, "IZULtoPlgFrk_QorEngineRenderOnMemcdc"},
+    };
+    for (const auto& [slot, method] : examples)
+        EXPECT_EQ(RowAt(slot).method, method) << "slot " << slot;
+    // The exceptions are exceptions: either rule would name them otherwise.
+    EXPECT_NE(RowAt(144).method, NameByRule(RowAt(144).function));
+    EXPECT_EQ(NameByRule(RowAt(144).function), "IZULtoPlgFrk_QorEngineRenderOnMemCDC");
+    EXPECT_EQ(RowAt(62).method, NameByOldRule("QOR_group_get_first_included_group") + "IncludingHidden");
+    EXPECT_EQ(RowAt(63).method, RowAt(61).method + "IncludingHidden");
+    // Slots 62 and 63 walk the scene model's groups, hidden ones included; every other row calls
+    // the engine.
+    EXPECT_EQ(RowAt(62).function, "GetFirstSubGroup");
+    EXPECT_EQ(RowAt(63).function, "GetNextSubGroup");
+    for (const Row& r : Rows())
+        EXPECT_EQ(r.scene, r.slot == 62 || r.slot == 63) << "slot " << r.slot;
+    for (int slot = 49; slot <= 171; ++slot)
+        EXPECT_FALSE(RowAt(slot).function.empty()) << "slot " << slot;
+    // The methods answer to these names in the interface, at their slots.
+    EXPECT_EQ(VtableIndex(&IZULtoPlgFrk::IZULtoPlgFrk_QorEngineRenderOnMemcdc), 144 - 4);
+    EXPECT_EQ(VtableIndex(&IZULtoPlgFrk::IZULtoPlgFrk_QORgroupgetnextincludedgroupIncludingHidden), 63 - 4);
+    EXPECT_EQ(VtableIndex(&IZULtoPlgFrk::IZULtoPlgFrk_QORengine2Dpointto3D), 49 - 4);
 }
 
 // The shape lists, grouped as they are written: argument kinds, result, methods.
@@ -478,6 +731,9 @@ TEST(PassThroughTable, AMethodWithoutItsEngineFunctionAnswersNotAvailable) {
         EXPECT_EQ(status.Source.toStdString(), r.method);
     }
     // Reserved slots keep answering the same.
-    EXPECT_EQ(host.Reserved49().Number, PlgFrkStatus::kNotAvailable);
-    EXPECT_EQ(host.Reserved618().Number, PlgFrkStatus::kNotAvailable);
+    for (const Row& r : Rows()) {
+        if (!r.function.empty())
+            continue;
+        EXPECT_EQ(r.callWithNothing(host).Number, PlgFrkStatus::kNotAvailable) << "slot " << r.slot;
+    }
 }

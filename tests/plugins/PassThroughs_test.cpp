@@ -220,3 +220,56 @@ TEST_F(PassThroughTexts, TheEngineGetsAn8BitCopyAndItsChangesAreDropped) {
     EXPECT_EQ(missing.Number, 453);
     EXPECT_EQ(missing.Source, QStringLiteral("IZULtoPlgFrk_QorGroupGetNumberOfPolygons"));
 }
+
+TEST_F(PassThroughTexts, TextsByValueOfTheMixedBlockAndTheEngineFamilyStayTheSame) {
+    QString asking = QStringLiteral("Asking");
+    QString name = QStringLiteral("Name");
+    QString file = QStringLiteral("world.kwd"), folder = QStringLiteral("worlds"),
+            bitmaps = QStringLiteral("bmp");
+    std::array<double, 3> at{0, 0, 0};
+    int32_t result = 0;
+    ASSERT_TRUE(host.IZULtoPlgFrk_QORgroupisgroup(7, asking, &result).Succeeded());
+    ASSERT_TRUE(host.IZULtoPlgFrk_QORgroupcreate(name, &result).Succeeded());
+    EXPECT_EQ(result, 42);
+    ASSERT_TRUE(host.IZULtoPlgFrk_QORpolygonsetname(9, name, &result).Succeeded());
+    ASSERT_TRUE(host.IZULtoPlgFrk_QorEngineSave(file, 0, 4611, &result).Succeeded());
+    ASSERT_TRUE(host.IZULtoPlgFrk_QorEngineAddWorld(file, folder, bitmaps, PlgFrkDoubleArray::Of(at), &result)
+                    .Succeeded());
+    EXPECT_EQ(result, 43);
+    EXPECT_EQ(asking, QStringLiteral("Asking"));
+    EXPECT_EQ(name, QStringLiteral("Name"));
+    EXPECT_EQ(file, QStringLiteral("world.kwd"));
+    EXPECT_EQ(folder, QStringLiteral("worlds"));
+    EXPECT_EQ(bitmaps, QStringLiteral("bmp"));
+}
+
+// The engine writes as much as the plug-in declares: the host's copy is that long, whatever the
+// length of the plug-in's text, and all of it comes back.
+TEST_F(PassThroughTexts, ATextOutHoldsTheSizeDeclaredToTheEngine) {
+    QLibrary fake(QStringLiteral(ORVANE_SCRIBBLING_KESTROM));
+    ASSERT_TRUE(fake.load());
+    const auto received = reinterpret_cast<const char* (*)()>(fake.resolve("ScribblingReceived"));
+    struct Case {
+        const char* what;
+        QString text;
+        int32_t size;
+        QString back;
+    };
+    const Case cases[] = {
+        {"larger than the text", QStringLiteral("ab"), 64, QString(63, QLatin1Char('N')) + QChar(0)},
+        {"larger than an empty text", QString(), 3, QStringLiteral("NN") + QChar(0)},
+        {"as long as the text", QString(5, QLatin1Char('-')), 5, QStringLiteral("NNNN") + QChar(0)},
+        {"shorter than the text", QStringLiteral("abcdef"), 3,
+         QStringLiteral("NN") + QChar(0) + QStringLiteral("def")},
+        {"none", QStringLiteral("abc"), 0, QStringLiteral("abc")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString text = c.text;
+        int32_t result = -1;
+        ASSERT_TRUE(host.IZULtoPlgFrk_QORentitygetname(5, text, c.size, &result).Succeeded());
+        EXPECT_EQ(received(), std::to_string(c.size));
+        EXPECT_EQ(result, c.size > 0 ? 1 : 0);
+        EXPECT_EQ(text, c.back);
+    }
+}
