@@ -40,6 +40,8 @@ template <class T> std::string CType() {
         return "int32_t";
     else if constexpr (std::is_same_v<T, int16_t>)
         return "int16_t";
+    else if constexpr (std::is_same_v<T, int64_t>)
+        return "int64_t";
     else if constexpr (std::is_same_v<T, uint8_t>)
         return "uint8_t";
     else if constexpr (std::is_same_v<T, double>)
@@ -180,7 +182,7 @@ TEST(PassThroughTable, NamesFollowTheRuleAndItsExamples) {
         ++filled;
         EXPECT_EQ(r.method, NameByRule(r.function)) << "slot " << r.slot;
     }
-    EXPECT_EQ(filled, 99 + 89 + 80);
+    EXPECT_EQ(filled, 96 + 99 + 89 + 80 + 39 + 44);
     EXPECT_EQ(RowOf("GroupTransformUsingMatrix4x4").function, "QOR_group_transform_using_matrix4x4");
     EXPECT_EQ(RowOf("TrackGetPointElement").function, "QOR_track_get_point_element");
 }
@@ -266,8 +268,6 @@ TEST(PassThroughTable, FamiliesStandInTheirOrderFromSlot268) {
     EXPECT_EQ(RowOf("BitmapIsBitmap").slot, 268 + 99 + 89 + 40);
     EXPECT_EQ(RowOf("TrackIsTrack").slot, 268 + 99 + 89 + 40 + 21);
     EXPECT_EQ(RowOf("TrackGetSaveFlag").slot, 535);
-    EXPECT_TRUE(Rows()[535 - 49 + 1].function.empty());
-    EXPECT_TRUE(Rows()[267 - 49].function.empty());
 }
 
 // The shape lists, grouped as they are written: argument kinds, result, methods.
@@ -479,5 +479,310 @@ TEST(PassThroughTable, AMethodWithoutItsEngineFunctionAnswersNotAvailable) {
     }
     // Reserved slots keep answering the same.
     EXPECT_EQ(host.Reserved49().Number, PlgFrkStatus::kNotAvailable);
-    EXPECT_EQ(host.Reserved618().Number, PlgFrkStatus::kNotAvailable);
+}
+
+namespace {
+
+// A row's parameters in the words of the camera family's table: an int (also one widened to a
+// 64-bit window handle) or a reference is a word, a double two words, a text s, an int array L[]
+// and a double array D[].
+std::string Words(const Row& r) {
+    std::string out;
+    for (const std::string& kind : r.kinds) {
+        const std::string k = kind.substr(0, kind.find(" > "));
+        const char* w = k == "double"         ? "w, w"
+                        : k == "text"         ? "s"
+                        : k == "int array"    ? "L[]"
+                        : k == "double array" ? "D[]"
+                                              : "w";
+        out += (out.empty() ? "" : ", ") + std::string(w);
+    }
+    return out.empty() ? "none" : out;
+}
+
+// Shape lists as the families write them, checked as KindsMatchTheShapeLists does; returns how
+// many methods they name.
+int ExpectShapes(std::initializer_list<const char*> shapes) {
+    int listed = 0;
+    for (const char* line : shapes) {
+        const std::string text = line;
+        const auto close = text.find(") -> ");
+        const auto colon = text.find(": ");
+        const std::vector<std::string> kinds = Split(text.substr(1, close - 1), ",");
+        const std::string result = text.substr(close + 5, colon - close - 5);
+        for (const std::string& method : Split(text.substr(colon + 2), " ")) {
+            ++listed;
+            const Row& r = RowOf(method);
+            std::vector<std::string> rowKinds;
+            for (const std::string& k : r.kinds)
+                rowKinds.push_back(k.substr(0, k.find(" > ")));
+            EXPECT_EQ(rowKinds, kinds) << method;
+            EXPECT_EQ(r.result.substr(0, r.result.find(" > ")), result) << method;
+            EXPECT_EQ(r.names.size(), r.kinds.size()) << method;
+        }
+    }
+    return listed;
+}
+
+} // namespace
+
+// The camera family's table, slot by slot: function, arguments in words (a 64-bit value as two),
+// result. The three arrays of camera values travel with their count, which the engine needs.
+TEST(PassThroughTable, CameraFamilyFillsSlots172To267AsItsTableHasIt) {
+    struct Expected {
+        int slot;
+        const char* function;
+        const char* words;
+        const char* result;
+    };
+    const Expected table[] = {
+        {172, "QOR_camera_is_camera", "w, s", "w"},
+        {173, "QOR_camera_get_first_camera", "none", "w"},
+        {174, "QOR_camera_get_next_camera", "w", "w"},
+        {175, "QOR_camera_get_using_name", "s", "w"},
+        {176, "QOR_camera_get_name", "w", "s"},
+        {177, "QOR_camera_set_name", "w, s", "none"},
+        {178, "QOR_camera_set_distance_from_eye", "w, w, w", "none"},
+        {179, "QOR_camera_get_distance_from_eye", "w", "f"},
+        {180, "QOR_camera_create", "s", "w"},
+        {181, "QOR_camera_get_current", "none", "w"},
+        {182, "QOR_camera_set_current", "w, w", "w"},
+        {183, "QOR_camera_get_default_camera", "none", "w"},
+        {184, "QOR_camera_save", "w, L[]", "none"},
+        {185, "QOR_camera_recreate", "s, L[]", "w"},
+        {186, "QOR_camera_set_values", "w, L[]", "none"},
+        {187, "QOR_camera_get_width", "w", "w"},
+        {188, "QOR_camera_get_height", "w", "w"},
+        {189, "QOR_camera_get_direction", "w, w, w, w", "none"},
+        {190, "QOR_camera_set_direction", "w, w, w, w, w, w, w", "none"},
+        {191, "QOR_camera_point_at", "w, w, w, w, w, w, w", "none"},
+        {192, "QOR_camera_point_at_2D", "w, w, w", "w"},
+        {193, "QOR_camera_set_location", "w, w, w, w, w, w, w", "none"},
+        {194, "QOR_camera_get_location", "w, w, w, w", "none"},
+        {195, "QOR_camera_set_axis_system", "w, D[], D[], D[]", "w"},
+        {196, "QOR_camera_get_axis_system", "w, D[], D[], D[]", "none"},
+        {197, "QOR_camera_set_tilt", "w, w, w", "f"},
+        {198, "QOR_camera_get_tilt", "w", "f"},
+        {199, "QOR_camera_modify_tilt", "w, w, w", "f"},
+        {200, "QOR_camera_move", "w, w, w, w, w, w, w, w", "none"},
+        {201, "QOR_camera_set_focus", "w, w, w", "f"},
+        {202, "QOR_camera_modify_focus", "w, w, w", "f"},
+        {203, "QOR_camera_set_zoom", "w, w, w", "f"},
+        {204, "QOR_camera_get_zoom", "w", "f"},
+        {205, "QOR_camera_modify_zoom", "w, w, w", "f"},
+        {206, "QOR_camera_set_head_angle", "w, w, w", "f"},
+        {207, "QOR_camera_get_head_angle", "w", "f"},
+        {208, "QOR_camera_modify_head_angle", "w, w, w", "f"},
+        {209, "QOR_camera_set_bank", "w, w, w", "f"},
+        {210, "QOR_camera_get_bank", "w", "f"},
+        {211, "QOR_camera_modify_bank", "w, w, w", "f"},
+        {212, "QOR_camera_rotate_x", "w, w, w, w", "none"},
+        {213, "QOR_camera_rotate_y", "w, w, w, w", "none"},
+        {214, "QOR_camera_rotate_z", "w, w, w, w", "none"},
+        {215, "QOR_camera_rotate_x_radians", "w, w, w, w", "none"},
+        {216, "QOR_camera_rotate_y_radians", "w, w, w, w", "none"},
+        {217, "QOR_camera_rotate_z_radians", "w, w, w, w", "none"},
+        {218, "QOR_camera_convert_point_to_world_space", "w, D[], D[]", "w"},
+        {219, "QOR_camera_convert_point_to_camera_space", "w, D[], D[]", "w"},
+        {220, "QOR_camera_delete", "w", "w"},
+        {221, "QOR_camera_delete_all", "none", "none"},
+        {222, "QOR_camera_get_track_name", "w", "s"},
+        {223, "QOR_camera_get_track_handle", "w", "w"},
+        {224, "QOR_camera_set_track", "w, w", "w"},
+        {225, "QOR_camera_get_track_offset", "w, D[]", "w"},
+        {226, "QOR_camera_set_track_offset", "w, D[]", "w"},
+        {227, "QOR_camera_get_next_point_on_track", "w", "w"},
+        {228, "QOR_camera_set_next_point_on_track", "w, w", "w"},
+        {229, "QOR_camera_set_object_to_chase", "w, w", "none"},
+        {230, "QOR_camera_get_chased_object", "w", "w"},
+        {231, "QOR_camera_set_camera_to_chase", "w, w", "none"},
+        {232, "QOR_camera_get_chased_camera", "w", "w"},
+        {233, "QOR_camera_set_group_to_chase", "w, w", "none"},
+        {234, "QOR_camera_get_chased_group", "w", "w"},
+        {235, "QOR_camera_get_chase_offset", "w, D[]", "w"},
+        {236, "QOR_camera_set_chase_offset", "w, D[]", "w"},
+        {237, "QOR_camera_get_chase_softness", "w", "f"},
+        {238, "QOR_camera_set_chase_softness", "w, w, w", "none"},
+        {239, "QOR_camera_get_chase_type", "w", "w"},
+        {240, "QOR_camera_set_chase_type", "w, w", "none"},
+        {241, "QOR_camera_set_chase_distance", "w, w, w", "none"},
+        {242, "QOR_camera_get_chase_distance", "w", "f"},
+        {243, "QOR_camera_advance", "w", "none"},
+        {244, "QOR_camera_get_speed", "w, D[]", "none"},
+        {245, "QOR_camera_set_speed", "w, D[]", "none"},
+        {246, "QOR_camera_get_absolute_speed", "w", "f"},
+        {247, "QOR_camera_set_absolute_speed", "w, w, w", "none"},
+        {248, "QOR_camera_get_force", "w, D[]", "none"},
+        {249, "QOR_camera_set_force", "w, D[]", "none"},
+        {250, "QOR_camera_set_max_speed", "w, w, w", "none"},
+        {251, "QOR_camera_get_max_speed", "w", "f"},
+        {252, "QOR_camera_set_friction", "w, w, w", "none"},
+        {253, "QOR_camera_get_friction", "w", "f"},
+        {254, "QOR_camera_set_elasticity", "w, w, w", "none"},
+        {255, "QOR_camera_get_elasticity", "w", "f"},
+        {256, "QOR_camera_get_location_to_fit_rectangle", "w, w, w, w, w, D[]", "w"},
+        {257, "QOR_camera_move_toward_point_2D", "w, w, w, w, w", "w"},
+        {258, "QOR_camera_advance_all", "none", "none"},
+        {259, "QOR_camera_set_name_to_chase", "w, s", "none"},
+        {260, "QOR_camera_get_name_to_chase", "w", "s"},
+        {261, "QOR_camera_set_save_flag", "w, w", "none"},
+        {262, "QOR_camera_get_save_flag", "w", "w"},
+        {263, "QOR_camera_set_perspective_projection", "w", "none"},
+        {264, "QOR_camera_set_parallel_projection", "w, w, w", "none"},
+        {265, "QOR_camera_is_perspective_projection", "w", "w"},
+        {266, "QOR_camera_get_parallel_projection_width", "w", "w"},
+        {267, "QOR_camera_get_parallel_projection_height", "w", "w"},
+    };
+    ASSERT_EQ(std::size(table), 96u);
+    const std::map<std::string, std::string> results = {
+        {"w", "int"}, {"f", "double"}, {"s", "text"}, {"none", "nothing"}};
+    for (const Expected& e : table) {
+        const Row& r = Rows()[e.slot - 49];
+        SCOPED_TRACE(e.function);
+        EXPECT_EQ(r.slot, e.slot);
+        EXPECT_EQ(r.function, e.function);
+        EXPECT_EQ(r.method, NameByRule(e.function));
+        EXPECT_TRUE(r.present) << "the engine lacks it";
+        std::string words = e.words;
+        if (e.slot >= 184 && e.slot <= 186)
+            words += ", w";
+        EXPECT_EQ(Words(r), words);
+        EXPECT_EQ(r.result.substr(0, r.result.find(" > ")), results.at(e.result));
+    }
+    // The Part's own examples of the rule in this block.
+    EXPECT_EQ(RowOf("CameraGetFirstCamera").slot, 173);
+    EXPECT_EQ(RowOf("CameraPointAt2D").slot, 192);
+    EXPECT_EQ(RowOf("CameraRotateXRadians").slot, 215);
+    EXPECT_EQ(RowOf("CameraSave").names,
+              (std::vector<std::string>{"CameraHandle", "CameraValues", "ValueCount"}));
+    // The window a camera is made current for is the engine's 64-bit window handle.
+    EXPECT_EQ(RowOf("CameraSetCurrent").kinds.back(), "int > int64_t");
+    // The camera family ends where the polygon family begins.
+    EXPECT_EQ(RowOf("PolygonIsPolygon").slot, 268);
+}
+
+TEST(PassThroughTable, EntityCardUtilitiesMathAndTheAppendedRunCloseTheRunAt618) {
+    const char* const order =
+        "EntityCreateLightmap 3DCardCheckHardwareSupport 3DCardUse 3DCardUseDetailed 3DCardIsUsed"
+        " 3DCardSetFullScreenMode 3DCardIsFullScreenMode 3DCardSetWindowMode 3DCardHideDriverSelectionWindow"
+        " 3DCardIsDriverSelectionWindowVisible 3DCardAllowSoftwareEmulation UtilitiesFileToMemory"
+        " UtilitiesPasteResourceBitmap UtilitiesPasteBitmap UtilitiesCopyBitmapOnDc "
+        "UtilitiesLoadBitmapFromFile"
+        " UtilitiesSaveBitmap UtilitiesResampleBitmap UtilitiesJpg2bmp UtilitiesBmp2jpg "
+        "UtilitiesConvert3dFormats"
+        " UtilitiesRgb16ToRgb24 UtilitiesIsWindows98 UtilitiesSaveScreenshot MathGetSquareDistance"
+        " MathGetDistance MathDoesSegmentIntersectPlane MathGetDistanceBetweenPointAndLine"
+        " MathGetClosestPointOnLine MathIsPointOnSegment MathPointsToPlane MathGetPlanePointRelations"
+        " MathIsClockwise MathIsClockwiseFromDirection MathGetReflectedDirection MathProduct MathCross"
+        " MathNormalizeVector MathGetVectorLength"
+        " PolygonGetPatchType EngineSetPatchesOffset EngineGetPatchesOffset GroupDisable GroupIsDisable"
+        " GroupSetBitmap UtilitiesSaveBitmap24 PolygonShiftBitmap PolygonShiftBitmapIncludingFractions"
+        " EngineReduceNumberOfBitmaps PolygonGetReleaseSaveFlag PolygonGetFurthestPoint"
+        " EngineSetStereoscopicMode EngineGetStereoscopicModeName EngineSwitchStereoscopicMode"
+        " EngineGetStereoscopicMode EngineAddLayer TrackSetPoint PointGetNormal PolygonAttachMyOwnData"
+        " PolygonGetMyOwnData EngineIgnoreBackFacedPolygonsForCollisionDetection"
+        " 3DCardIsMultipleTextureBlendingSupported EngineIgnoreDynamicObjectsForCollisionDetection"
+        " PolygonUpdateAnimation CameraGetTransformationMatrix PolygonGetFirstPatch PolygonGetNextPatch"
+        " PolygonGetPatchFather EngineSetMaxNumOfPointsPerPolygon EngineGetMaxNumOfPointsPerPolygon"
+        " 3DCardSetAntialiasing 3DCardIsAntialiasingSupported PolygonSetBilinearFiltering CameraGetLocation1"
+        " CameraSetLocation1 CameraGetDirection1 CameraSetDirection1 EngineWriteToLogFile EngineSetTurboMode"
+        " UtilitiesCutImage EngineGetLayerAt2DPoint EntityGetNameToChase EngineSetCoordinatesAutoCorrectMode";
+    const std::vector<std::string> names = Split(order, " ");
+    ASSERT_EQ(names.size(), 39u + 44u);
+    for (size_t i = 0; i < names.size(); ++i) {
+        const Row& r = Rows()[536 - 49 + i];
+        EXPECT_EQ(r.method, "IZULtoPlgFrk_Qor" + names[i]) << "slot " << 536 + i;
+        EXPECT_TRUE(r.present) << r.function << ": the engine lacks it";
+    }
+    EXPECT_EQ(Rows()[535 - 49].method, "IZULtoPlgFrk_QorTrackGetSaveFlag");
+    EXPECT_EQ(Rows().back().slot, 618);
+    EXPECT_EQ(RowOf("EngineSetCoordinatesAutoCorrectMode").vtableIndex + 1,
+              VtableIndex(&IZULtoPlgFrk::IZULtoPlgFrk_FakeDeleteCamera));
+
+    // Spellings kept as the engine has them: a lower-case d, digits inside and at the end of words.
+    const std::pair<const char*, const char*> spellings[] = {
+        {"Qor3DCardUseDetailed", "QOR_3D_card_use_detailed"},
+        {"QorUtilitiesConvert3dFormats", "QOR_utilities_convert_3d_formats"},
+        {"QorUtilitiesSaveBitmap24", "QOR_utilities_save_bitmap24"},
+        {"QorUtilitiesJpg2bmp", "QOR_utilities_jpg2bmp"},
+        {"QorUtilitiesRgb16ToRgb24", "QOR_utilities_rgb16_to_rgb24"},
+        {"QorCameraGetLocation1", "QOR_camera_get_location1"},
+        {"QorCameraSetDirection1", "QOR_camera_set_direction1"},
+        {"QorEngineGetLayerAt2DPoint", "QOR_engine_get_layer_at_2D_point"},
+    };
+    for (const auto& [method, function] : spellings)
+        EXPECT_EQ(RowOf(std::string(method).substr(3)).function, function) << method;
+    EXPECT_EQ(VtableIndex(&IZULtoPlgFrk::IZULtoPlgFrk_QorUtilitiesConvert3dFormats), 556 - 4);
+    EXPECT_EQ(VtableIndex(&IZULtoPlgFrk::IZULtoPlgFrk_QorUtilitiesSaveBitmap24), 581 - 4);
+    EXPECT_EQ(VtableIndex(&IZULtoPlgFrk::IZULtoPlgFrk_QorCameraGetLocation1), 609 - 4);
+}
+
+TEST(PassThroughTable, KindsFrom536MatchTheShapeLists) {
+    const int listed = ExpectShapes({
+        "(int, int, int, double, int, int) -> int: EntityCreateLightmap",
+        "() -> int: 3DCardCheckHardwareSupport 3DCardIsUsed 3DCardIsFullScreenMode 3DCardSetWindowMode "
+        "3DCardIsDriverSelectionWindowVisible",
+        "(int) -> int: 3DCardUse",
+        "(int, int, int, int, int, int) -> int: 3DCardUseDetailed",
+        "(int, int) -> int: 3DCardSetFullScreenMode",
+        "(int) -> nothing: 3DCardHideDriverSelectionWindow 3DCardAllowSoftwareEmulation",
+        "(text, int ref) -> byte: UtilitiesFileToMemory",
+        "(int, int, int) -> nothing: UtilitiesPasteResourceBitmap UtilitiesPasteBitmap",
+        "(int, int, int, int, int, int) -> nothing: UtilitiesCopyBitmapOnDc",
+        "(text) -> int: UtilitiesLoadBitmapFromFile UtilitiesJpg2bmp UtilitiesBmp2jpg",
+        "(int, text) -> int: UtilitiesSaveBitmap UtilitiesSaveScreenshot",
+        "(text, text, int, int) -> int: UtilitiesResampleBitmap",
+        "(text, text, text, text, int) -> int: UtilitiesConvert3dFormats",
+        "(short, byte ref, byte ref, byte ref) -> nothing: UtilitiesRgb16ToRgb24",
+        "() -> int: UtilitiesIsWindows98",
+        "(double array, double array) -> double: MathGetSquareDistance MathGetDistance MathProduct",
+        "(double array, double array, double array, double array) -> int: MathDoesSegmentIntersectPlane "
+        "MathGetClosestPointOnLine MathPointsToPlane MathIsClockwiseFromDirection",
+        "(double array, double array, double array) -> double: MathGetDistanceBetweenPointAndLine",
+        "(double array, double array, double array) -> int: MathIsPointOnSegment MathIsClockwise "
+        "MathGetReflectedDirection",
+        "(double array, double array, double) -> int: MathGetPlanePointRelations",
+        "(double array, double array, double array) -> nothing: MathCross",
+        "(double array) -> int: MathNormalizeVector",
+        "(double array) -> double: MathGetVectorLength",
+        "(int) -> int: PolygonGetPatchType GroupIsDisable PolygonGetReleaseSaveFlag PolygonGetMyOwnData "
+        "PolygonGetFirstPatch PolygonGetNextPatch PolygonGetPatchFather",
+        "(double) -> nothing: EngineSetPatchesOffset",
+        "() -> double: EngineGetPatchesOffset",
+        "(int, int) -> nothing: GroupDisable GroupSetBitmap PolygonUpdateAnimation "
+        "PolygonSetBilinearFiltering",
+        "(int, text) -> int: UtilitiesSaveBitmap24",
+        "(int, double, double, int) -> nothing: PolygonShiftBitmap PolygonShiftBitmapIncludingFractions",
+        "(int, int, text, text, text, int) -> int: EngineReduceNumberOfBitmaps",
+        // The point the engine writes back travels as an array of three.
+        "(int, double array) -> int: PolygonGetFurthestPoint",
+        "(int, double) -> nothing: EngineSetStereoscopicMode",
+        "() -> text: EngineGetStereoscopicModeName",
+        "() -> int: EngineSwitchStereoscopicMode EngineGetStereoscopicMode "
+        "3DCardIsMultipleTextureBlendingSupported EngineGetMaxNumOfPointsPerPolygon "
+        "3DCardIsAntialiasingSupported",
+        "(double, double, double, double, int, byte) -> int: EngineAddLayer",
+        "(int, int, double array) -> int: TrackSetPoint",
+        "(int, double array) -> int: PointGetNormal",
+        "(int, int ref) -> nothing: PolygonAttachMyOwnData",
+        "(int) -> nothing: EngineIgnoreBackFacedPolygonsForCollisionDetection "
+        "EngineIgnoreDynamicObjectsForCollisionDetection EngineSetMaxNumOfPointsPerPolygon "
+        "3DCardSetAntialiasing "
+        "EngineSetTurboMode EngineSetCoordinatesAutoCorrectMode",
+        // The matrix and its inverse travel as arrays with the count of doubles each holds.
+        "(int, double array, double array, int) -> nothing: CameraGetTransformationMatrix",
+        "(int, double array) -> nothing: CameraGetLocation1 CameraSetLocation1 CameraGetDirection1 "
+        "CameraSetDirection1",
+        "(text) -> nothing: EngineWriteToLogFile",
+        "(text, int, int, text, int) -> int: UtilitiesCutImage",
+        "(int, int) -> int: EngineGetLayerAt2DPoint",
+        "(int, text out, int) -> int: EntityGetNameToChase",
+    });
+    EXPECT_EQ(listed, 39 + 44);
+    // Window handles are the engine's 64-bit ones; a buffer handle is not cut to a byte.
+    EXPECT_EQ(RowOf("UtilitiesPasteBitmap").kinds.front(), "int > int64_t");
+    EXPECT_EQ(RowOf("UtilitiesSaveScreenshot").kinds.front(), "int > int64_t");
+    EXPECT_EQ(RowOf("UtilitiesFileToMemory").result, "byte > int32_t");
+    EXPECT_EQ(RowOf("EntityGetNameToChase").names,
+              (std::vector<std::string>{"entity", "buffer", "BufferSize"}));
 }
