@@ -71,8 +71,10 @@ class Fault(Exception):
 
 
 class Param:
-    def __init__(self, name, kind, wide, per):
+    def __init__(self, name, kind, wide, per, count=None):
         self.name, self.kind, self.wide, self.per = name, kind, wide, per
+        # A fixed number of values for an array whose name states none ("Pt: double array (3)").
+        self.count = count
 
 
 class Row:
@@ -158,14 +160,19 @@ def read_slots(path):
                 name, colon, rest = (s.strip() for s in item.partition(":"))
                 if not colon or not re.fullmatch(r"[A-Za-z_]\w*", name):
                     raise Fault("%s: a parameter is 'name: kind', not '%s'" % (where, item))
-                per = None
+                per = count = None
                 m = re.fullmatch(r"(.*?)\s*\((\d+) per (\w+)\)", rest)
                 if m:
                     rest, per = m.group(1), (int(m.group(2)), m.group(3))
+                m = re.fullmatch(r"(.*?)\s*\((\d+)\)", rest)
+                if m:
+                    rest, count = m.group(1), int(m.group(2))
                 kind, wide = split_kind(rest, where)
                 if kind not in KINDS:
                     raise Fault("%s: unknown kind '%s' of %s" % (where, kind, name))
-                row.params.append(Param(name, kind, wide, per))
+                if count is not None and (kind not in ELEMENT_TYPE or count < 1):
+                    raise Fault("%s: '(%d)' needs an array of at least one value" % (where, count))
+                row.params.append(Param(name, kind, wide, per, count))
             names = [p.name for p in row.params]
             for p in row.params:
                 if p.per and (p.kind not in ELEMENT_TYPE or p.per[1] not in names):
@@ -271,7 +278,7 @@ def body(row):
     prepare, finish, args = "", "", []
     for i, p in enumerate(row.params):
         if p.kind in ELEMENT_TYPE:
-            count = str(stated_count(p.name))
+            count = str(p.count if p.count else stated_count(p.name))
             if p.per:
                 count = "PassThroughCount(%d, %s)" % p.per
             prepare += ARRAY_ARG.format(type=ELEMENT_TYPE[p.kind], i=i, name=p.name, count=count)

@@ -67,6 +67,18 @@ class Generator(unittest.TestCase):
         self.assertIn("QOR_group_get_name(GroupHandle, buffer, size)", self.read("out/plugins/PassThroughHost.cpp"))
         self.assertEqual(self.read("decl.inc"), decl)
 
+    def test_an_array_whose_name_states_no_count_takes_its_count_from_the_row(self):
+        rows = {271: "271 | QOR_group_get_pivot | IZULtoPlgFrk_QorGroupGetPivot | int | GroupHandle: int, p3d: double array (3)"}
+        api = API + "QOR_FN(int32_t, QOR_group_get_pivot, (int32_t group, double* point), (group, point))\n"
+        p = self.run_with(rows=rows, api=api)
+        self.assertEqual(p.returncode, 0, p.stderr)
+        self.assertIn("PassThroughElement0(p3d, 3)", self.read("out/plugins/PassThroughHost.cpp"))
+        for what, row in {"a count on a value": "GroupHandle: int (3), p3d: double array",
+                          "a count of none": "GroupHandle: int, p3d: double array (0)"}.items():
+            with self.subTest(what):
+                bad = {271: rows[271].replace("GroupHandle: int, p3d: double array (3)", row)}
+                self.assertEqual(self.run_with(rows=bad, api=api).returncode, 1, what)
+
     def test_a_disagreeing_engine_function_stops_the_build(self):
         cases = {
             "a double where the row has an int": API.replace("int32_t space)", "double space)"),

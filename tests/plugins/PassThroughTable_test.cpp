@@ -237,7 +237,7 @@ TEST(PassThroughTable, NamesFollowTheRuleAndItsExamples) {
             continue;
         EXPECT_EQ(r.method, NameOfSlot(r.slot, r.function)) << "slot " << r.slot;
     }
-    for (int slot = 268; slot <= 535; ++slot)
+    for (int slot = 49; slot <= 618; ++slot)
         EXPECT_FALSE(RowAt(slot).function.empty()) << "slot " << slot;
     EXPECT_EQ(RowOf("GroupTransformUsingMatrix4x4").function, "QOR_group_transform_using_matrix4x4");
     EXPECT_EQ(RowOf("TrackGetPointElement").function, "QOR_track_get_point_element");
@@ -324,8 +324,6 @@ TEST(PassThroughTable, FamiliesStandInTheirOrderFromSlot268) {
     EXPECT_EQ(RowOf("BitmapIsBitmap").slot, 268 + 99 + 89 + 40);
     EXPECT_EQ(RowOf("TrackIsTrack").slot, 268 + 99 + 89 + 40 + 21);
     EXPECT_EQ(RowOf("TrackGetSaveFlag").slot, 535);
-    EXPECT_TRUE(Rows()[535 - 49 + 1].function.empty());
-    EXPECT_TRUE(Rows()[267 - 49].function.empty());
 }
 
 // Slots 49 to 171 in their order, with the marks of the interface's own tables: a word w (an
@@ -731,9 +729,6 @@ TEST(PassThroughTable, AMethodWithoutItsEngineFunctionAnswersNotAvailable) {
         EXPECT_EQ(status.Source.toStdString(), r.method);
     }
     // Reserved slots keep answering the same.
-    for (const Row& r : Rows()) {
-        if (!r.function.empty())
-            continue;
-        EXPECT_EQ(r.callWithNothing(host).Number, PlgFrkStatus::kNotAvailable) << "slot " << r.slot;
-    }
+    for (int slot = 49; slot <= 618; ++slot)
+        EXPECT_FALSE(RowAt(slot).function.empty()) << "slot " << slot;
 }

@@ -31,6 +31,7 @@
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <array>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -411,6 +412,37 @@ TEST_F(PluginHostTest, TheOldestPluginEntryDropsWithoutTellingThePlugin) {
     for (int i = 0; i < 21; ++i)
         form->mnuUndo_Click();
     EXPECT_EQ(0, Count("Undo"));
+}
+
+// The engine pass-throughs through the host that the plug-in holds: the view's camera moved and
+// read back, a short array refused before the engine, a text out filled by the engine.
+TEST_F(PluginHostTest, APluginMovesTheViewsCameraThroughTheEnginePassThroughs) {
+    int32_t camera = 0;
+    ASSERT_TRUE(host->IZULtoPlgFrk_GetCurrentCamera(&camera).Succeeded());
+    ASSERT_NE(camera, 0);
+    std::array<double, 3> to{3, -4, 25};
+    ASSERT_TRUE(host->IZULtoPlgFrk_QorCameraSetLocation1(camera, PlgFrkDoubleArray::Of(to)).Succeeded());
+    double x = 0, y = 0, z = 0;
+    ASSERT_TRUE(host->IZULtoPlgFrk_QorCameraGetLocation(camera, x, y, z).Succeeded());
+    EXPECT_EQ((std::array<double, 3>{x, y, z}), to);
+
+    std::array<double, 2> two{8, 8};
+    const PlgFrkStatus refused = host->IZULtoPlgFrk_QorCameraSetLocation1(camera, PlgFrkDoubleArray::Of(two));
+    EXPECT_EQ(refused.Number, 9);
+    EXPECT_EQ(refused.Source, QStringLiteral("IZULtoPlgFrk_QorCameraSetLocation1"));
+    std::array<double, 3> now{};
+    QOR_camera_get_location1(camera, now.data());
+    EXPECT_EQ(now, to);
+
+    QOR_camera_set_name_to_chase(camera, "cube");
+    QString buffer(32, QLatin1Char('-'));
+    int32_t result = 0;
+    ASSERT_TRUE(host->IZULtoPlgFrk_QorEntityGetNameToChase(camera, buffer, 32, &result).Succeeded());
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(buffer.size(), 32);
+    EXPECT_EQ(buffer.left(buffer.indexOf(QChar(0))), QStringLiteral("cube"));
+    // A pass-through is the engine's alone: nothing of it reaches the error log.
+    EXPECT_FALSE(Log().contains(QStringLiteral("QorCamera")));
 }
 
 } // namespace

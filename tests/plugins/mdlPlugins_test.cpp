@@ -351,7 +351,8 @@ TEST(PlgFrkHost, ServicesAndPassThroughsNotProvidedAnswerNotAvailable) {
     int32_t camera = 0;
     EXPECT_EQ(h.IZULtoPlgFrk_GetCurrentCamera(&camera).Number, PlgFrkStatus::kNotAvailable);
     EXPECT_EQ(h.IZULtoPlgFrk_QORgroupgetfirstgroup(&camera).Number, PlgFrkStatus::kNotAvailable);
-    EXPECT_EQ(h.Reserved618().Description, QStringLiteral("Not available"));
+    EXPECT_EQ(h.IZULtoPlgFrk_QorEngineSetCoordinatesAutoCorrectMode(0).Description,
+              QStringLiteral("Not available"));
     int32_t flag = 0;
     EXPECT_EQ(h.IZULtoPlgFrk_UnDeleteTrack(1, &flag).Number, PlgFrkStatus::kNotAvailable);
 }
