@@ -233,6 +233,13 @@ TEST_F(SamplePlugin, ItsTrackButtonMovesTheViewsCameraAlongTheSelectedTrackPoint
     }
     button->trigger();
     expectCamera(0, minus(points[1], points[0]));
+
+    // Along a cyclic track the last point looks at the first.
+    const int32_t ring = QOR_track_create("Ring", 1, points.front().data(), 4);
+    ChangeSelection([&] { SelectedEntity = ring; });
+    for (int press = 0; press < 4; ++press)
+        button->trigger();
+    expectCamera(3, minus(points[0], points[3]));
 }
 
 TEST_F(SamplePlugin, ItsTrackButtonWithoutATrackOnlySaysSo) {

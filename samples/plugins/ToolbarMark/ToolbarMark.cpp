@@ -302,10 +302,14 @@ PlgFrkStatus ToolbarMark::StepAlongTrack() {
     Point3 at{}, ahead{};
     if (Fails(TrackPoint(*host_, track, step, at), failure))
         return failure;
-    // The camera looks at the next point; from the last one, on along the last stretch.
+    // The camera looks at the next point; from the last one, at the first one of a cyclic track,
+    // else on along the last stretch.
+    int32_t cyclic = 0;
+    if (Fails(host_->IZULtoPlgFrk_QorTrackIsCyclic(track, &cyclic), failure))
+        return failure;
     if (count > 1) {
-        if (step + 1 < count) {
-            if (Fails(TrackPoint(*host_, track, step + 1, ahead), failure))
+        if (step + 1 < count || cyclic == 1) {
+            if (Fails(TrackPoint(*host_, track, (step + 1) % count, ahead), failure))
                 return failure;
         } else {
             Point3 before{};
