@@ -13,5 +13,6 @@
 #include "engine/QorMath.h"
 #include "engine/QorBitmap.h"
 #include "engine/QorAnimation.h"
+#include "engine/QorAnimation3D.h"
 #include "engine/QorUtilities.h"
 #include "engine/QorCard.h"

@@ -4,6 +4,8 @@
 #include "app/PreferencesHost.h"
 #include "entities/TrackHost.h"
 #include "mainwindow/CoolBar.h"
+#include "plgfrk/PlgFrkArray.h"
+#include "plgfrk/PlgFrkStatus.h"
 #include "plugins/PluginWindowHost.h"
 #include "selection/SelectionHost.h"
 #include "transform/TransformHost.h"
@@ -305,6 +307,42 @@ public:
     QWidget* picWindow(int index) const override { return picWindow_.at(static_cast<size_t>(index)); }
     // The model gallery on the workspace panel's gallery tab.
     ModelGallery* Gallery() const { return gallery_; }
+
+    // 3D-animation editing for plug-ins (Form1Animation3D.cpp): public operations of the main
+    // window, not of the host interface, which plug-ins call by name (plgfrk/PlgFrkMainWindow.h).
+    // Each calls its engine function once with the arguments in order and hands back the engine's
+    // result through the last parameter, unchecked; the window's own state is never touched. A
+    // text goes as an 8-bit copy. xyz, xyzuv and BmpUv are the caller's arrays, of at least 3, 5
+    // and 2 elements from element 0, which the engine reads or writes: any other array fails the
+    // call with error 9 before the engine is called. The names are the interface's convention.
+    Q_INVOKABLE PlgFrkStatus IZULtoPlgFrk_Qor3DAnimationCreateForEditing(const QString& Name,
+                                                                         int NumberOfTriangles,
+                                                                         int NumberOfFrames, int* result);
+    Q_INVOKABLE PlgFrkStatus IZULtoPlgFrk_Qor3DAnimationFinishedEditing(int Anim3dHandle, int* result);
+    Q_INVOKABLE PlgFrkStatus IZULtoPlgFrk_Qor3DAnimationGetFrameName(int Anim3dHandle, int FrameNumber,
+                                                                     QString* result);
+    Q_INVOKABLE PlgFrkStatus IZULtoPlgFrk_Qor3DAnimationSetFrameName(int Anim3dHandle, int FrameNumber,
+                                                                     const QString& Name);
+    Q_INVOKABLE PlgFrkStatus IZULtoPlgFrk_Qor3DAnimationGetNumberOfTriangles(int Anim3dHandle, int* result);
+    Q_INVOKABLE PlgFrkStatus IZULtoPlgFrk_Qor3DAnimationGetNumberOfFrames(int Anim3dHandle, int* result);
+    Q_INVOKABLE PlgFrkStatus IZULtoPlgFrk_Qor3DAnimationGetTrianglePoint(int Anim3dHandle, int TriangleNumber,
+                                                                         int TrianglePoint, int FrameNumber,
+                                                                         const PlgFrkDoubleArray& xyzuv,
+                                                                         int* result);
+    Q_INVOKABLE PlgFrkStatus IZULtoPlgFrk_Qor3DAnimationGetTriangleXyz(int Anim3dHandle, int TriangleNumber,
+                                                                       int TrianglePoint, int FrameNumber,
+                                                                       const PlgFrkDoubleArray& xyz,
+                                                                       int* result);
+    Q_INVOKABLE PlgFrkStatus IZULtoPlgFrk_Qor3DAnimationSetTriangleXyz(int Anim3dHandle, int TriangleNumber,
+                                                                       int TrianglePoint,
+                                                                       const PlgFrkDoubleArray& xyz,
+                                                                       int* result);
+    Q_INVOKABLE PlgFrkStatus IZULtoPlgFrk_Qor3DAnimationSetTriangleBmpUv(int Anim3dHandle, int TriangleNumber,
+                                                                         int TrianglePoint, int FrameNumber,
+                                                                         const PlgFrkDoubleArray& BmpUv,
+                                                                         int* result);
+    Q_INVOKABLE PlgFrkStatus IZULtoPlgFrk_Qor3DAnimationSave(int Anim3dHandle, const QString& Anim3dFileName,
+                                                             int* result);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

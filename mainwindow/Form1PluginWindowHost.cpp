@@ -24,6 +24,10 @@ void AddFormatEntry(QMenu& menu, const char* arrayName, const QString& caption, 
 
 Form1PluginHost::Form1PluginHost(Form1& form) : PluginHost(form), form_(form) {}
 
+QObject* Form1PluginHost::MainWindowObject() const {
+    return &form_;
+}
+
 void Form1::AddImportEntry(const QString& caption, int32_t plugin) {
     AddFormatEntry(*Menu(QStringLiteral("mnuImportFile")), "mnuImport", caption, plugin);
 }

@@ -5,12 +5,14 @@
 #include "engine/Qor.h"
 #include "entities/CreateEntities.h"
 #include "mainwindow/Form1.h"
+#include "plgfrk/PlgFrk.h"
 #include "scene/RootGroup.h"
 #include "scene/SceneTreeNodes.h"
 #include "scene/SelectionState.h"
 #include "selection/SelectionDispatcher.h"
 #include "support/TestEnvironment.h"
 #include "viewport/ViewportServices.h"
+#include "viewport/camera.h"
 #include "viewport/picWindow.h"
 
 #include <QAction>
@@ -22,6 +24,8 @@
 #include <QProgressBar>
 #include <QTest>
 #include <QToolBar>
+#include <array>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -172,6 +176,77 @@ TEST_F(SamplePlugin, ItsLongJobRunsUnderTheBusyStateWithTheProgressBarAndEndsBot
     EXPECT_GT(bar->maximum(), 1);
     EXPECT_FALSE(form->IsBusy());
     EXPECT_EQ(QStringLiteral("Toolbar Mark: the long job is done."), form->StatusPanel(6)->text());
+}
+
+// The track button moves the camera through the host's camera pass-throughs of slots 191 and
+// 193; a host interface without them leaves the button answering "Not available".
+template <class Host> constexpr bool kHostPlacesCameras = requires {
+    &Host::IZULtoPlgFrk_QorCameraSetLocation;
+    &Host::IZULtoPlgFrk_QorCameraPointAt;
+};
+
+TEST_F(SamplePlugin, ItsTrackButtonMovesTheViewsCameraAlongTheSelectedTrackPointByPoint) {
+    if constexpr (!kHostPlacesCameras<IZULtoPlgFrk>)
+        GTEST_SKIP() << "the host interface has no IZULtoPlgFrk_QorCameraSetLocation (slot 193) and "
+                        "IZULtoPlgFrk_QorCameraPointAt (slot 191) yet";
+    // An open track of four points; another one first in the engine's order, which the button
+    // must leave alone while this one is selected.
+    const std::array<double, 6> other{900, 900, 900, 950, 900, 900};
+    QOR_track_create("Other", 0, other.data(), 2);
+    const std::array<std::array<double, 3>, 4> points{{{10, 0, 5}, {20, 0, 5}, {20, 30, 5}, {-40, 30, 5}}};
+    const int32_t track = QOR_track_create("Path", 0, points.front().data(), 4);
+    ASSERT_NE(track, 0);
+    ChangeSelection([&] {
+        SelectedEntityType = 3;
+        SelectedEntity = track;
+    });
+    const int32_t camera = ViewportCameras.at(static_cast<size_t>(PicBoxFocused))->lngSceneCamera;
+    QAction* button = Button(QStringLiteral("Track"));
+    ASSERT_NE(button, nullptr);
+
+    const auto unit = [](std::array<double, 3> v) {
+        const double n = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+        for (double& c : v)
+            c /= n;
+        return v;
+    };
+    const auto expectCamera = [&](size_t at, const std::array<double, 3>& towards) {
+        std::array<double, 3> location{}, direction{};
+        ASSERT_EQ(1, QOR_camera_get_location1(camera, location.data()));
+        ASSERT_EQ(1, QOR_camera_get_direction1(camera, direction.data()));
+        for (size_t k = 0; k < 3; ++k) {
+            EXPECT_NEAR(location[k], points[at][k], 1e-9) << "point " << at;
+            EXPECT_NEAR(direction[k], unit(towards)[k], 1e-6) << "point " << at;
+        }
+    };
+    const auto minus = [](const std::array<double, 3>& a, const std::array<double, 3>& b) {
+        return std::array<double, 3>{a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+    };
+    // Each press one point on, looking at the next; from the last one on along the last stretch,
+    // and then back to the start.
+    for (size_t step = 0; step < 4; ++step) {
+        button->trigger();
+        expectCamera(step,
+                     step + 1 < 4 ? minus(points[step + 1], points[step]) : minus(points[3], points[2]));
+        EXPECT_EQ(form->StatusPanel(6)->text(),
+                  QStringLiteral("Toolbar Mark: the camera is at point %1 of 4 of the track.").arg(step + 1));
+    }
+    button->trigger();
+    expectCamera(0, minus(points[1], points[0]));
+
+    // Along a cyclic track the last point looks at the first.
+    const int32_t ring = QOR_track_create("Ring", 1, points.front().data(), 4);
+    ChangeSelection([&] { SelectedEntity = ring; });
+    for (int press = 0; press < 4; ++press)
+        button->trigger();
+    expectCamera(3, minus(points[0], points[3]));
+}
+
+TEST_F(SamplePlugin, ItsTrackButtonWithoutATrackOnlySaysSo) {
+    ASSERT_EQ(0, QOR_track_get_first_track());
+    ChangeSelection([] { SelectedEntityType = 0; });
+    Button(QStringLiteral("Track"))->trigger();
+    EXPECT_TRUE(form->StatusPanel(6)->text().contains(QStringLiteral("no track")));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QThread>
+#include <array>
 
 namespace {
 // The mark's half size in pixels.
@@ -49,6 +50,38 @@ private:
     IZULtoPlgFrk& host_;
 };
 
+using Point3 = std::array<double, 3>;
+
+// A point of a track, by the host's track pass-throughs.
+PlgFrkStatus TrackPoint(IZULtoPlgFrk& host, int32_t track, int32_t index, Point3& point) {
+    int32_t found = 0;
+    const PlgFrkStatus status =
+        host.IZULtoPlgFrk_QorTrackGetPoint(track, index, PlgFrkDoubleArray::Of(point), &found);
+    if (status.Succeeded() && found != 1)
+        return PlgFrkStatus::Failure(5, QStringLiteral("The track has no point %1.").arg(index),
+                                     QStringLiteral("ToolbarMark.Track"));
+    return status;
+}
+
+// Puts camera at `at`, looking towards `ahead`, through the host's camera pass-throughs
+// IZULtoPlgFrk_QorCameraSetLocation (slot 193) and IZULtoPlgFrk_QorCameraPointAt (slot 191).
+// A host built without those slots answers "Not available", as the host does for every slot it
+// does not provide.
+template <class Host>
+PlgFrkStatus PlaceCamera(Host& host, int32_t camera, const Point3& at, const Point3& ahead) {
+    if constexpr (requires(Host & h) {
+                      h.IZULtoPlgFrk_QorCameraSetLocation(int32_t{}, 0.0, 0.0, 0.0);
+                      h.IZULtoPlgFrk_QorCameraPointAt(int32_t{}, 0.0, 0.0, 0.0);
+                  }) {
+        const PlgFrkStatus placed = host.IZULtoPlgFrk_QorCameraSetLocation(camera, at[0], at[1], at[2]);
+        if (placed.Failed() || at == ahead)
+            return placed;
+        return host.IZULtoPlgFrk_QorCameraPointAt(camera, ahead[0], ahead[1], ahead[2]);
+    } else {
+        return PlgFrkStatus::NotAvailable(QStringLiteral("IZULtoPlgFrk_QorCameraSetLocation"));
+    }
+}
+
 } // namespace
 
 ToolbarMark::ToolbarMark() : toolbar_(new QToolBar) {
@@ -74,6 +107,13 @@ ToolbarMark::ToolbarMark() : toolbar_(new QToolBar) {
     longJobButton_->setToolTip(QStringLiteral("Run a long job with the progress bar"));
     QObject::connect(longJobButton_, &QAction::triggered, toolbar_, [this] {
         ReportFailure(PlgFrkGuarded(QStringLiteral("ToolbarMark.LongJob"), [this] { return RunLongJob(); }));
+    });
+    trackButton_ = toolbar_->addAction(QStringLiteral("Track"));
+    trackButton_->setToolTip(QStringLiteral("Move the view's camera to the next point of the selected track "
+                                            "(or the first track)"));
+    QObject::connect(trackButton_, &QAction::triggered, toolbar_, [this] {
+        ReportFailure(
+            PlgFrkGuarded(QStringLiteral("ToolbarMark.Track"), [this] { return StepAlongTrack(); }));
     });
 }
 
@@ -233,8 +273,68 @@ PlgFrkStatus ToolbarMark::RunLongJob() {
     return host_->IZULtoPlgFrk_SetStatusString(text);
 }
 
+PlgFrkStatus ToolbarMark::StepAlongTrack() {
+    if (!host_)
+        return PlgFrkStatus::Ok();
+    PlgFrkStatus failure;
+    int32_t kind = 0, track = 0;
+    if (Fails(host_->IZULtoPlgFrk_GetSelectedEntity(kind, track), failure))
+        return failure;
+    if (kind != kTrack && Fails(host_->IZULtoPlgFrk_QorTrackGetFirstTrack(&track), failure))
+        return failure;
+    int32_t count = 0;
+    if (track != 0 && Fails(host_->IZULtoPlgFrk_QorTrackGetNumberOfPoints(track, &count), failure))
+        return failure;
+    QString text;
+    if (track == 0 || count < 1) {
+        text = QStringLiteral("Toolbar Mark: the world has no track with points to follow.");
+        return host_->IZULtoPlgFrk_SetStatusString(text);
+    }
+    // Another track, or one that has lost points since, starts again at its first point.
+    if (track != track_ || trackStep_ >= count) {
+        track_ = track;
+        trackStep_ = 0;
+    }
+    int32_t camera = 0;
+    if (Fails(host_->IZULtoPlgFrk_GetCurrentCamera(&camera), failure))
+        return failure;
+    const int32_t step = trackStep_;
+    Point3 at{}, ahead{};
+    if (Fails(TrackPoint(*host_, track, step, at), failure))
+        return failure;
+    // The camera looks at the next point; from the last one, at the first one of a cyclic track,
+    // else on along the last stretch.
+    int32_t cyclic = 0;
+    if (Fails(host_->IZULtoPlgFrk_QorTrackIsCyclic(track, &cyclic), failure))
+        return failure;
+    if (count > 1) {
+        if (step + 1 < count || cyclic == 1) {
+            if (Fails(TrackPoint(*host_, track, (step + 1) % count, ahead), failure))
+                return failure;
+        } else {
+            Point3 before{};
+            if (Fails(TrackPoint(*host_, track, step - 1, before), failure))
+                return failure;
+            for (size_t k = 0; k < 3; ++k)
+                ahead[k] = 2 * at[k] - before[k];
+        }
+    } else {
+        ahead = at;
+    }
+    if (Fails(PlaceCamera(*host_, camera, at, ahead), failure))
+        return failure;
+    trackStep_ = (step + 1) % count;
+    text = QStringLiteral("Toolbar Mark: the camera is at point %1 of %2 of the track.")
+               .arg(step + 1)
+               .arg(count);
+    host_->IZULtoPlgFrk_SetStatusString(text);
+    return host_->IZULtoPlgFrk_UpdateCameras();
+}
+
 PlgFrkStatus ToolbarMark::WorldChanged() {
     markView_ = -1;
+    track_ = 0;
+    trackStep_ = 0;
     // A new world comes with an empty undo stack.
     done_.clear();
     undone_.clear();

@@ -16,6 +16,9 @@ class QAction;
 //   reversible delete, as an action of this plug-in that Edit > Undo and Redo take back and do
 //   again.
 // - "Long job": a job of many steps under the busy state, with the progress bar in the status bar.
+// - "Track": each press moves the focused view's camera to the next point of a track (the
+//   selected track, else the world's first), looking ahead along it, through the host's engine
+//   pass-throughs.
 class ToolbarMark final : public IPlgFrktoZUL {
 public:
     ToolbarMark();
@@ -65,6 +68,7 @@ private:
     // The buttons' work. A failure goes to the editor's error report: nothing may leave a slot.
     PlgFrkStatus DeleteSelected();
     PlgFrkStatus RunLongJob();
+    PlgFrkStatus StepAlongTrack();
     void ReportFailure(const PlgFrkStatus& status);
     // The host's delete or undelete of the action's entity: its result, -1 when refused.
     int32_t FakeDelete(const DeleteAction& action);
@@ -85,6 +89,7 @@ private:
     QAction* markButton_ = nullptr;
     QAction* deleteButton_ = nullptr;
     QAction* longJobButton_ = nullptr;
+    QAction* trackButton_ = nullptr;
     int32_t index_ = 0;
     int32_t bandIndex_ = 0;
     int32_t frameIndex_ = 0;
@@ -97,4 +102,7 @@ private:
     // recently undone one; it never says when it drops an entry, so these may hold more.
     std::vector<DeleteAction> done_;
     std::vector<DeleteAction> undone_;
+    // The track the camera runs along and the index of the point it goes to next.
+    int32_t track_ = 0;
+    int32_t trackStep_ = 0;
 };

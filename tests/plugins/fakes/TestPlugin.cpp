@@ -4,6 +4,7 @@
 // the host it is given, through which the tests drive the host's services.
 #include "TestPluginState.h"
 #include "plgfrk/PlgFrk.h"
+#include "plgfrk/PlgFrkMainWindow.h"
 
 #include <QPointer>
 #include <QToolBar>
@@ -56,6 +57,7 @@ public:
     PlgFrkStatus SetHost(IZULtoPlgFrk* host) override {
         Record(host ? "SetHost" : "SetHost null");
         State().host = host;
+        State().mainWindow = host ? PlgFrkMainWindow(host) : nullptr;
         return Ok();
     }
     PlgFrkStatus PluginType(int32_t* kind) override {
