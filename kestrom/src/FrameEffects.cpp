@@ -66,10 +66,10 @@ void HalveRow(uint32_t* row, const uint32_t* colours, size_t count) {
     for (; i + 4 <= count; i += 4) {
         const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(colours + i));
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
-        const __m128i half = _mm_or_si128(
-            alpha, _mm_add_epi32(_mm_add_epi32(_mm_srli_epi32(_mm_and_si128(c, high), 1),
-                                               _mm_srli_epi32(_mm_and_si128(d, high), 1)),
-                                 _mm_and_si128(_mm_and_si128(c, d), low)));
+        const __m128i half =
+            _mm_or_si128(alpha, _mm_add_epi32(_mm_add_epi32(_mm_srli_epi32(_mm_and_si128(c, high), 1),
+                                                            _mm_srli_epi32(_mm_and_si128(d, high), 1)),
+                                              _mm_and_si128(_mm_and_si128(c, d), low)));
         const __m128i clear = _mm_cmpeq_epi32(c, zero);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i),
                          _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, half)));
@@ -244,9 +244,8 @@ void FrameEffects::Prepare(World& world, const ViewTransform& view, bool overlay
             piece.corners.reserve(6 * (to - from));
             for (size_t i = from; i < to; ++i) {
                 if (c.dynamic)
-                    cast.Cast(world, casting_[i], [&](const Vec3& a, const Vec3& b, const Vec3& d) {
-                        place(piece, a, b, d);
-                    });
+                    cast.Cast(world, casting_[i],
+                              [&](const Vec3& a, const Vec3& b, const Vec3& d) { place(piece, a, b, d); });
                 else
                     place(piece, c.cast[3 * i], c.cast[3 * i + 1], c.cast[3 * i + 2]);
             }
@@ -418,57 +417,60 @@ void FrameEffects::DrawShadows(uint32_t* pixels, size_t stride, const float* dep
         const auto keep = static_cast<uint32_t>(s.keep * 256 / 100);
         int32_t touchedA = y1, touchedB = y0;
         for (const ShadowPiece& piece : s.pieces) {
-        const std::vector<float>& c = piece.corners;
-        const int32_t blocks = static_cast<int32_t>(piece.blockStart.size()) - 1;
-        for (int32_t k = y0 / kShadowRows; k < blocks && k * kShadowRows < y1; ++k) {
-            const int32_t blockA = std::max(y0, k * kShadowRows), blockB = std::min(y1, (k + 1) * kShadowRows);
-            for (uint32_t e = piece.blockStart[static_cast<size_t>(k)];
-                 e < piece.blockStart[static_cast<size_t>(k) + 1]; ++e) {
-                const size_t t = piece.entries[e];
-                const float* v = &c[6 * t];
-                const int32_t ya = std::max(blockA, piece.rows[2 * t]), yb = std::min(blockB, piece.rows[2 * t + 1]);
-                const double px[3] = {v[0], v[2], v[4]}, py[3] = {v[1], v[3], v[5]};
-                for (int32_t y = ya; y < yb; ++y) {
-                    const double yc = y + 0.5;
-                    double lo = INFINITY, hi = -INFINITY;
-                    for (int e3 = 0; e3 < 3; ++e3) {
-                        const int next = e3 == 2 ? 0 : e3 + 1;
-                        const double ax = px[e3], ay = py[e3];
-                        const double bx = px[next], by = py[next];
-                        if ((ay <= yc && by >= yc) || (by <= yc && ay >= yc)) {
-                            const double x = ay == by ? std::min(ax, bx) : ax + (bx - ax) * (yc - ay) / (by - ay);
-                            const double x2 = ay == by ? std::max(ax, bx) : x;
-                            lo = std::min(lo, x);
-                            hi = std::max(hi, x2);
+            const std::vector<float>& c = piece.corners;
+            const int32_t blocks = static_cast<int32_t>(piece.blockStart.size()) - 1;
+            for (int32_t k = y0 / kShadowRows; k < blocks && k * kShadowRows < y1; ++k) {
+                const int32_t blockA = std::max(y0, k * kShadowRows),
+                              blockB = std::min(y1, (k + 1) * kShadowRows);
+                for (uint32_t e = piece.blockStart[static_cast<size_t>(k)];
+                     e < piece.blockStart[static_cast<size_t>(k) + 1]; ++e) {
+                    const size_t t = piece.entries[e];
+                    const float* v = &c[6 * t];
+                    const int32_t ya = std::max(blockA, piece.rows[2 * t]),
+                                  yb = std::min(blockB, piece.rows[2 * t + 1]);
+                    const double px[3] = {v[0], v[2], v[4]}, py[3] = {v[1], v[3], v[5]};
+                    for (int32_t y = ya; y < yb; ++y) {
+                        const double yc = y + 0.5;
+                        double lo = INFINITY, hi = -INFINITY;
+                        for (int e3 = 0; e3 < 3; ++e3) {
+                            const int next = e3 == 2 ? 0 : e3 + 1;
+                            const double ax = px[e3], ay = py[e3];
+                            const double bx = px[next], by = py[next];
+                            if ((ay <= yc && by >= yc) || (by <= yc && ay >= yc)) {
+                                const double x =
+                                    ay == by ? std::min(ax, bx) : ax + (bx - ax) * (yc - ay) / (by - ay);
+                                const double x2 = ay == by ? std::max(ax, bx) : x;
+                                lo = std::min(lo, x);
+                                hi = std::max(hi, x2);
+                            }
                         }
+                        if (!(lo <= hi))
+                            continue;
+                        // The columns whose centres lie in [lo, hi]: from ceil(lo - 0.5) up to
+                        // floor(hi - 0.5), within the picture (by truncation where the value is
+                        // known to be in range, which std::ceil and std::floor take long over).
+                        const double from = lo - 0.5, last = hi - 0.5;
+                        if (!(last >= 0) || !(from < width))
+                            continue;
+                        int32_t fa = 0;
+                        if (from > 0) {
+                            fa = static_cast<int32_t>(from);
+                            fa += static_cast<double>(fa) < from ? 1 : 0;
+                        }
+                        const int32_t fb = last >= width ? width : static_cast<int32_t>(last) + 1;
+                        if (fa >= fb)
+                            continue;
+                        uint8_t* row = mask + static_cast<size_t>(y - y0) * static_cast<size_t>(width);
+                        std::fill(row + fa, row + fb, uint8_t{1});
+                        int32_t& reachLo = spanLo[static_cast<size_t>(y - y0)];
+                        int32_t& reachHi = spanHi[static_cast<size_t>(y - y0)];
+                        reachLo = std::min(reachLo, fa);
+                        reachHi = std::max(reachHi, fb);
+                        touchedA = std::min(touchedA, y);
+                        touchedB = std::max(touchedB, y + 1);
                     }
-                    if (!(lo <= hi))
-                        continue;
-                    // The columns whose centres lie in [lo, hi]: from ceil(lo - 0.5) up to
-                    // floor(hi - 0.5), within the picture (by truncation where the value is
-                    // known to be in range, which std::ceil and std::floor take long over).
-                    const double from = lo - 0.5, last = hi - 0.5;
-                    if (!(last >= 0) || !(from < width))
-                        continue;
-                    int32_t fa = 0;
-                    if (from > 0) {
-                        fa = static_cast<int32_t>(from);
-                        fa += static_cast<double>(fa) < from ? 1 : 0;
-                    }
-                    const int32_t fb = last >= width ? width : static_cast<int32_t>(last) + 1;
-                    if (fa >= fb)
-                        continue;
-                    uint8_t* row = mask + static_cast<size_t>(y - y0) * static_cast<size_t>(width);
-                    std::fill(row + fa, row + fb, uint8_t{1});
-                    int32_t& reachLo = spanLo[static_cast<size_t>(y - y0)];
-                    int32_t& reachHi = spanHi[static_cast<size_t>(y - y0)];
-                    reachLo = std::min(reachLo, fa);
-                    reachHi = std::max(reachHi, fb);
-                    touchedA = std::min(touchedA, y);
-                    touchedB = std::max(touchedB, y + 1);
                 }
             }
-        }
         }
         // A shadowed pixel is one whose visible surface lies on the plane.
         for (int32_t y = touchedA; y < touchedB; ++y) {

@@ -86,7 +86,7 @@ private:
     Floor floor_;
     std::vector<ShadowDraw> shadows_;
     std::vector<LayerDraw> layers_;
-    std::vector<float> mark_; // x0, y0, x1, y1 a segment
+    std::vector<float> mark_;       // x0, y0, x1, y1 a segment
     std::vector<uint32_t> casting_; // scratch: the polygons that cast a shadow
 };
 

@@ -2,11 +2,23 @@
 
 namespace kestrom {
 
+namespace {
+
+// Whether the group is drawn as far as its own and its fathers' flags go.
+bool Shown(const World& world, uint32_t group) {
+    for (uint32_t g = group; g != 0 && g != kNone; g = world.groups[g].father)
+        if (world.groups[g].disabled)
+            return false;
+    return true;
+}
+
+} // namespace
+
 bool ShadowCast::Begin(World& world, const ShadowCaster& caster, std::vector<uint32_t>& polygons) {
     polygons.clear();
     const uint32_t root = world.GroupIndex(static_cast<int32_t>(caster.group));
     const Light* found = world.FindEntity(world.lights, Kind::Light, static_cast<int32_t>(caster.light));
-    if (root == kNone || root == 0 || !found || !ShadowGroupShown(world, root))
+    if (root == kNone || root == 0 || !found || !Shown(world, root))
         return false;
     const Light& light = found->activated ? *found->activated : *found;
     directional_ = (light.type & 1) != 0;
@@ -23,7 +35,7 @@ bool ShadowCast::Begin(World& world, const ShadowCaster& caster, std::vector<uin
         const Polygon& p = world.polygons[pi];
         if (p.group != lastGroup) {
             lastGroup = p.group;
-            groupShown = ShadowGroupShown(world, p.group);
+            groupShown = Shown(world, p.group);
         }
         if (groupShown && !(p.flags & Polygon::kDisabled) && p.count >= 3)
             polygons.push_back(pi);

@@ -15,14 +15,6 @@ namespace kestrom {
 // corners a triangle to `out`; false when the group or the light is gone or hidden.
 bool CastShadow(World& world, const ShadowCaster& caster, std::vector<Vec3>& out);
 
-// Whether the group is drawn as far as its own and its fathers' flags go.
-inline bool ShadowGroupShown(const World& world, uint32_t group) {
-    for (uint32_t g = group; g != 0 && g != kNone; g = world.groups[g].father)
-        if (world.groups[g].disabled)
-            return false;
-    return true;
-}
-
 // CastShadow in two steps, so that a big group's polygons can be cast in pieces on several
 // threads: Begin lists the polygons that cast, Cast hands a polygon's triangles to
 // `take(a, b, c)` as they are cast, keeping nothing.

@@ -225,8 +225,9 @@ TEST_F(EngineImages, LayersBlendEveryPixelOfTheirRowsUpToTheRectanglesEdge) {
             uint32_t expected = before;
             if (x >= 18 && x < 25 && y >= 20 && y < 29 && (x - 18) % 3 != 2) {
                 const uint32_t c = colours[(x - 18) % 3];
-                expected = y < 24 ? c
-                                  : ((c & 0xFEFEFEu) >> 1) + ((before & 0xFEFEFEu) >> 1) + (c & before & 0x010101u);
+                expected =
+                    y < 24 ? c
+                           : ((c & 0xFEFEFEu) >> 1) + ((before & 0xFEFEFEu) >> 1) + (c & before & 0x010101u);
             }
             ASSERT_EQ(expected, Pixel(x, y)) << x << ", " << y;
         }
