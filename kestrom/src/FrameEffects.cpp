@@ -12,6 +12,12 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
+#include <limits>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace kestrom {
 
@@ -31,6 +37,68 @@ uint32_t Darkened(uint32_t rgb, uint32_t keep) {
     const uint32_t rb = ((rgb & 0xFF00FFu) * keep >> 8) & 0xFF00FFu;
     const uint32_t g = ((rgb & 0x00FF00u) * keep >> 8) & 0x00FF00u;
     return 0xFF000000u | rb | g;
+}
+
+// A layer's opaque colours (alpha set; 0 where transparent) over a row of pixels.
+void CoverRow(uint32_t* row, const uint32_t* colours, size_t count) {
+    size_t i = 0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 4 <= count; i += 4) {
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(colours + i));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+        const __m128i clear = _mm_cmpeq_epi32(c, zero);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i),
+                         _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, c)));
+    }
+#endif
+    for (; i < count; ++i)
+        row[i] = colours[i] != 0 ? colours[i] : row[i];
+}
+
+// Half a layer's colour and half the pixel's, each channel rounded down as the glass blend does:
+// (a >> 1) + (b >> 1) + (a & b & 1) a channel, four pixels at once where the processor can.
+void HalveRow(uint32_t* row, const uint32_t* colours, size_t count) {
+    size_t i = 0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128(), high = _mm_set1_epi32(static_cast<int32_t>(0x00FEFEFE)),
+                  low = _mm_set1_epi32(0x00010101), alpha = _mm_set1_epi32(static_cast<int32_t>(0xFF000000u));
+    for (; i + 4 <= count; i += 4) {
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(colours + i));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+        const __m128i half =
+            _mm_or_si128(alpha, _mm_add_epi32(_mm_add_epi32(_mm_srli_epi32(_mm_and_si128(c, high), 1),
+                                                            _mm_srli_epi32(_mm_and_si128(d, high), 1)),
+                                              _mm_and_si128(_mm_and_si128(c, d), low)));
+        const __m128i clear = _mm_cmpeq_epi32(c, zero);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i),
+                         _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, half)));
+    }
+#endif
+    for (; i < count; ++i) {
+        const uint32_t d = row[i], k = colours[i];
+        const uint32_t half =
+            0xFF000000u | (((k & 0xFEFEFEu) >> 1) + ((d & 0xFEFEFEu) >> 1) + (k & d & 0x010101u));
+        row[i] = k != 0 ? half : d;
+    }
+}
+
+// A shadow of at least twice this many polygons (or static triangles) is cast in pieces on the
+// threads.
+constexpr size_t kShadowPiece = 1024;
+
+// std::nextafter(v, FLT_MAX) without the library call: the float just above v (FLT_MAX for
+// infinity, FLT_MAX itself and NaN unchanged).
+inline float NextUp(float v) {
+    if (!(v < FLT_MAX))
+        return v > FLT_MAX ? FLT_MAX : v;
+    if (v == 0)
+        return std::numeric_limits<float>::denorm_min();
+    uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    bits = v > 0 ? bits + 1 : bits - 1;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
 }
 
 // The rows [ya, yb) within [y0, y1) whose centres lie in [top, bottom).
@@ -90,17 +158,9 @@ void FrameEffects::Prepare(World& world, const ViewTransform& view, bool overlay
                 floor_.dy = d1 - d;
             }
 
-    // Shadows: the casters' triangles, clipped at the near plane and placed on the screen.
+    // Shadows: the casters' triangles, clipped at the near plane and placed on the screen as
+    // they are cast.
     for (const ShadowCaster& c : fx.shadows) {
-        cast_.clear();
-        if (c.dynamic) {
-            if (!CastShadow(world, c, cast_))
-                continue;
-        } else {
-            cast_ = c.cast;
-        }
-        if (cast_.empty())
-            continue;
         const Vec3 n = Load3(c.plane);
         const Vec3 nc = view.ToCamera(view.Eye() + n) - view.ToCamera(view.Eye());
         const double dc = Dot(n, view.Eye()) + c.plane[3];
@@ -121,8 +181,21 @@ void FrameEffects::Prepare(World& world, const ViewTransform& view, bool overlay
             draw.keyC = -nc.z / (f * nc.x);
         }
         const double nearD = view.Near();
-        for (size_t t = 0; t + 2 < cast_.size(); t += 3) {
-            Vec3 in[3] = {view.ToCamera(cast_[t]), view.ToCamera(cast_[t + 1]), view.ToCamera(cast_[t + 2])};
+        auto place = [&](ShadowPiece& piece, const Vec3& wa, const Vec3& wb, const Vec3& wc) {
+            const Vec3 in[3] = {view.ToCamera(wa), view.ToCamera(wb), view.ToCamera(wc)};
+            if (in[0].x >= nearD && in[1].x >= nearD && in[2].x >= nearD) {
+                // Wholly in front, as nearly every triangle is.
+                float tri[6];
+                for (int i = 0; i < 3; ++i) {
+                    double sx, sy;
+                    view.ToScreen(in[i], sx, sy);
+                    tri[2 * i] = static_cast<float>(sx);
+                    tri[2 * i + 1] = static_cast<float>(sy);
+                }
+                piece.corners.resize(piece.corners.size() + 6);
+                std::copy(tri, tri + 6, piece.corners.end() - 6);
+                return;
+            }
             // Sutherland-Hodgman against the near plane: at most four corners.
             Vec3 poly[4];
             int count = 0;
@@ -136,7 +209,7 @@ void FrameEffects::Prepare(World& world, const ViewTransform& view, bool overlay
                     poly[count++] = a + (b - a) * ((nearD - a.x) / (b.x - a.x));
             }
             if (count < 3)
-                continue;
+                return;
             float xy[8];
             for (int i = 0; i < count; ++i) {
                 double sx, sy;
@@ -146,10 +219,44 @@ void FrameEffects::Prepare(World& world, const ViewTransform& view, bool overlay
             }
             for (int i = 1; i + 1 < count; ++i) {
                 const float tri[6] = {xy[0], xy[1], xy[2 * i], xy[2 * i + 1], xy[2 * i + 2], xy[2 * i + 3]};
-                draw.corners.insert(draw.corners.end(), tri, tri + 6);
+                piece.corners.insert(piece.corners.end(), tri, tri + 6);
             }
+        };
+        // Pieces of the polygons (or of a static shadow's triangles), several a thread when the
+        // shadow is big; each is cast, placed and entered in its blocks on its own.
+        ShadowCast cast;
+        size_t items = 0;
+        if (c.dynamic) {
+            if (!cast.Begin(world, c, casting_))
+                continue;
+            items = casting_.size();
+        } else {
+            items = c.cast.size() / 3;
         }
-        if (!draw.corners.empty())
+        const size_t pieceCount =
+            std::clamp<size_t>(items / kShadowPiece, 1, static_cast<size_t>(EnginePool().Size()) * 2);
+        draw.pieces.resize(pieceCount);
+        auto makePiece = [&](int32_t k) {
+            ShadowPiece& piece = draw.pieces[static_cast<size_t>(k)];
+            const size_t from = items * static_cast<size_t>(k) / pieceCount,
+                         to = items * (static_cast<size_t>(k) + 1) / pieceCount;
+            piece.corners.clear();
+            piece.corners.reserve(6 * (to - from));
+            for (size_t i = from; i < to; ++i) {
+                if (c.dynamic)
+                    cast.Cast(world, casting_[i],
+                              [&](const Vec3& a, const Vec3& b, const Vec3& d) { place(piece, a, b, d); });
+                else
+                    place(piece, c.cast[3 * i], c.cast[3 * i + 1], c.cast[3 * i + 2]);
+            }
+            BinShadow(piece, view.Height());
+        };
+        if (pieceCount > 1)
+            EnginePool().ParallelFor(static_cast<int32_t>(pieceCount), makePiece);
+        else
+            makePiece(0);
+        if (std::any_of(draw.pieces.begin(), draw.pieces.end(),
+                        [](const ShadowPiece& piece) { return !piece.entries.empty(); }))
             shadows_.push_back(std::move(draw));
     }
 
@@ -259,57 +366,115 @@ void FrameEffects::DrawFloor(uint32_t* pixels, size_t stride, const float* depth
     }
 }
 
+void FrameEffects::BinShadow(ShadowPiece& piece, int32_t height) {
+    const std::vector<float>& c = piece.corners;
+    const size_t triangles = c.size() / 6;
+    const int32_t blocks = (height + kShadowRows - 1) / kShadowRows;
+    piece.blockStart.assign(static_cast<size_t>(blocks) + 2, 0);
+    piece.rows.resize(2 * triangles);
+    int32_t* const rows = piece.rows.data();
+    for (size_t t = 0; t < triangles; ++t) {
+        const float* v = &c[6 * t];
+        const float minY = std::min({v[1], v[3], v[5]}), maxY = std::max({v[1], v[3], v[5]});
+        int32_t ya, yb;
+        CentreRows(minY, NextUp(maxY), 0, height, ya, yb);
+        rows[2 * t] = ya;
+        rows[2 * t + 1] = yb;
+        if (ya >= yb)
+            continue;
+        for (int32_t k = ya / kShadowRows, last = (yb - 1) / kShadowRows; k <= last; ++k)
+            ++piece.blockStart[static_cast<size_t>(k) + 2];
+    }
+    for (size_t k = 2; k < piece.blockStart.size(); ++k)
+        piece.blockStart[k] += piece.blockStart[k - 1];
+    piece.entries.resize(piece.blockStart.back());
+    // blockStart[k + 1] is block k's next free place as the entries are written, then its end.
+    for (size_t t = 0; t < triangles; ++t)
+        if (rows[2 * t] < rows[2 * t + 1])
+            for (int32_t k = rows[2 * t] / kShadowRows, last = (rows[2 * t + 1] - 1) / kShadowRows; k <= last;
+                 ++k)
+                piece.entries[piece.blockStart[static_cast<size_t>(k) + 1]++] = static_cast<uint32_t>(t);
+    piece.blockStart.pop_back();
+}
+
 void FrameEffects::DrawShadows(uint32_t* pixels, size_t stride, const float* depth, int32_t width, int32_t y0,
                                int32_t y1) const {
     // Per band a mask of the pixels the caster's triangles cover, and per row the columns
-    // reached, so the darkening visits only those.
-    thread_local std::vector<uint8_t> mask;
-    thread_local std::vector<int32_t> spanLo, spanHi;
+    // reached, so the darkening visits only those. The darkening clears what it visits, so the
+    // mask is all clear between shadows and bands.
+    thread_local std::vector<uint8_t> maskOf;
+    thread_local std::vector<int32_t> spanLoOf, spanHiOf;
     const size_t rows = static_cast<size_t>(y1 - y0);
-    mask.assign(rows * static_cast<size_t>(width), 0);
-    spanLo.assign(rows, width);
-    spanHi.assign(rows, 0);
+    if (maskOf.size() < rows * static_cast<size_t>(width))
+        maskOf.resize(rows * static_cast<size_t>(width), 0);
+    spanLoOf.assign(rows, width);
+    spanHiOf.assign(rows, 0);
+    // Plain pointers: the thread's own vectors would otherwise be looked up again and again.
+    uint8_t* const mask = maskOf.data();
+    int32_t* const spanLo = spanLoOf.data();
+    int32_t* const spanHi = spanHiOf.data();
     for (const ShadowDraw& s : shadows_) {
         const auto keep = static_cast<uint32_t>(s.keep * 256 / 100);
         int32_t touchedA = y1, touchedB = y0;
-        const std::vector<float>& c = s.corners;
-        for (size_t t = 0; t + 5 < c.size(); t += 6) {
-            const float* v = &c[t];
-            const float minY = std::min({v[1], v[3], v[5]}), maxY = std::max({v[1], v[3], v[5]});
-            int32_t ya, yb;
-            CentreRows(minY, std::nextafter(maxY, FLT_MAX), y0, y1, ya, yb);
-            for (int32_t y = ya; y < yb; ++y) {
-                const double yc = y + 0.5;
-                double lo = INFINITY, hi = -INFINITY;
-                for (int e = 0; e < 3; ++e) {
-                    const double ax = v[2 * e], ay = v[2 * e + 1];
-                    const double bx = v[(2 * e + 2) % 6], by = v[(2 * e + 3) % 6];
-                    if ((ay <= yc && by >= yc) || (by <= yc && ay >= yc)) {
-                        const double x = ay == by ? std::min(ax, bx) : ax + (bx - ax) * (yc - ay) / (by - ay);
-                        const double x2 = ay == by ? std::max(ax, bx) : x;
-                        lo = std::min(lo, x);
-                        hi = std::max(hi, x2);
+        for (const ShadowPiece& piece : s.pieces) {
+            const std::vector<float>& c = piece.corners;
+            const int32_t blocks = static_cast<int32_t>(piece.blockStart.size()) - 1;
+            for (int32_t k = y0 / kShadowRows; k < blocks && k * kShadowRows < y1; ++k) {
+                const int32_t blockA = std::max(y0, k * kShadowRows),
+                              blockB = std::min(y1, (k + 1) * kShadowRows);
+                for (uint32_t e = piece.blockStart[static_cast<size_t>(k)];
+                     e < piece.blockStart[static_cast<size_t>(k) + 1]; ++e) {
+                    const size_t t = piece.entries[e];
+                    const float* v = &c[6 * t];
+                    const int32_t ya = std::max(blockA, piece.rows[2 * t]),
+                                  yb = std::min(blockB, piece.rows[2 * t + 1]);
+                    const double px[3] = {v[0], v[2], v[4]}, py[3] = {v[1], v[3], v[5]};
+                    for (int32_t y = ya; y < yb; ++y) {
+                        const double yc = y + 0.5;
+                        double lo = INFINITY, hi = -INFINITY;
+                        for (int e3 = 0; e3 < 3; ++e3) {
+                            const int next = e3 == 2 ? 0 : e3 + 1;
+                            const double ax = px[e3], ay = py[e3];
+                            const double bx = px[next], by = py[next];
+                            if ((ay <= yc && by >= yc) || (by <= yc && ay >= yc)) {
+                                const double x =
+                                    ay == by ? std::min(ax, bx) : ax + (bx - ax) * (yc - ay) / (by - ay);
+                                const double x2 = ay == by ? std::max(ax, bx) : x;
+                                lo = std::min(lo, x);
+                                hi = std::max(hi, x2);
+                            }
+                        }
+                        if (!(lo <= hi))
+                            continue;
+                        // The columns whose centres lie in [lo, hi]: from ceil(lo - 0.5) up to
+                        // floor(hi - 0.5), within the picture (by truncation where the value is
+                        // known to be in range, which std::ceil and std::floor take long over).
+                        const double from = lo - 0.5, last = hi - 0.5;
+                        if (!(last >= 0) || !(from < width))
+                            continue;
+                        int32_t fa = 0;
+                        if (from > 0) {
+                            fa = static_cast<int32_t>(from);
+                            fa += static_cast<double>(fa) < from ? 1 : 0;
+                        }
+                        const int32_t fb = last >= width ? width : static_cast<int32_t>(last) + 1;
+                        if (fa >= fb)
+                            continue;
+                        uint8_t* row = mask + static_cast<size_t>(y - y0) * static_cast<size_t>(width);
+                        std::fill(row + fa, row + fb, uint8_t{1});
+                        int32_t& reachLo = spanLo[static_cast<size_t>(y - y0)];
+                        int32_t& reachHi = spanHi[static_cast<size_t>(y - y0)];
+                        reachLo = std::min(reachLo, fa);
+                        reachHi = std::max(reachHi, fb);
+                        touchedA = std::min(touchedA, y);
+                        touchedB = std::max(touchedB, y + 1);
                     }
                 }
-                if (!(lo <= hi))
-                    continue;
-                const double fa = std::max(0.0, std::ceil(lo - 0.5));
-                const double fb = std::min(static_cast<double>(width), std::floor(hi - 0.5) + 1);
-                if (fa >= fb)
-                    continue;
-                uint8_t* row = mask.data() + static_cast<size_t>(y - y0) * static_cast<size_t>(width);
-                std::fill(row + static_cast<int32_t>(fa), row + static_cast<int32_t>(fb), uint8_t{1});
-                int32_t& reachLo = spanLo[static_cast<size_t>(y - y0)];
-                int32_t& reachHi = spanHi[static_cast<size_t>(y - y0)];
-                reachLo = std::min(reachLo, static_cast<int32_t>(fa));
-                reachHi = std::max(reachHi, static_cast<int32_t>(fb));
-                touchedA = std::min(touchedA, y);
-                touchedB = std::max(touchedB, y + 1);
             }
         }
         // A shadowed pixel is one whose visible surface lies on the plane.
         for (int32_t y = touchedA; y < touchedB; ++y) {
-            uint8_t* row = mask.data() + static_cast<size_t>(y - y0) * static_cast<size_t>(width);
+            uint8_t* row = mask + static_cast<size_t>(y - y0) * static_cast<size_t>(width);
             uint32_t* out = pixels + static_cast<size_t>(y) * stride;
             const float* z = depth + static_cast<size_t>(y) * static_cast<size_t>(width);
             const double rowKey = s.keyA + s.keyC * (y + 0.5);
@@ -331,42 +496,53 @@ void FrameEffects::DrawShadows(uint32_t* pixels, size_t stride, const float* dep
 }
 
 void FrameEffects::AfterGlass(uint32_t* pixels, size_t stride, int32_t width, int32_t y0, int32_t y1) const {
+    // Per band: the texel column of each pixel column, and the colours of the texel row in use
+    // (a texel row serves several pixel rows), opaque colours with their alpha set and the
+    // transparent index as 0, so each row blends in a loop without branches.
+    thread_local std::vector<int32_t> columnsOf;
+    thread_local std::vector<uint32_t> coloursOf;
     for (const LayerDraw& l : layers_) {
         if (!l.image.indices)
             continue;
         int32_t ya, yb, xa, xb;
         CentreRows(l.top, l.bottom, y0, y1, ya, yb);
         CentreRows(l.left, l.right, 0, width, xa, xb);
+        if (ya >= yb || xa >= xb)
+            continue;
         const double sy = l.image.height / (l.bottom - l.top), sx = l.image.width / (l.right - l.left);
-        const bool blends = KnownGlass(l.glass);
-        // The texel column of each pixel column, found once for the band.
-        thread_local std::vector<int32_t> columns;
-        columns.resize(static_cast<size_t>(std::max(0, xb - xa)));
+        const auto span = static_cast<size_t>(xb - xa);
+        columnsOf.resize(span);
+        coloursOf.resize(span);
+        int32_t* const columns = columnsOf.data();
+        uint32_t* const colours = coloursOf.data();
         for (int32_t x = xa; x < xb; ++x)
             columns[static_cast<size_t>(x - xa)] =
                 std::clamp(static_cast<int32_t>((x + 0.5 - l.left) * sx), 0, l.image.width - 1);
         const int32_t clear = l.image.transparentIndex;
+        const uint32_t* const palette = l.image.palette;
+        int32_t rowOfColours = -1;
         for (int32_t y = ya; y < yb; ++y) {
             const int32_t ty =
                 std::clamp(static_cast<int32_t>((y + 0.5 - l.top) * sy), 0, l.image.height - 1);
-            const uint8_t* texels =
-                l.image.indices + static_cast<size_t>(ty) * static_cast<size_t>(l.image.stride);
-            uint32_t* row = pixels + static_cast<size_t>(y) * stride;
-            for (int32_t x = xa; x < xb; ++x) {
-                const uint8_t index = texels[columns[static_cast<size_t>(x - xa)]];
-                if (index == clear)
-                    continue;
-                const uint32_t colour = l.image.palette[index] & 0xFFFFFFu;
-                if (!blends) {
-                    row[x] = 0xFF000000u | colour;
-                } else if (l.glass == 82) {
-                    // Half and half, each channel rounded down as the blend does.
-                    const uint32_t d = row[x];
-                    row[x] = 0xFF000000u | (((colour & 0xFEFEFEu) >> 1) + ((d & 0xFEFEFEu) >> 1) +
-                                            (colour & d & 0x010101u));
-                } else {
-                    row[x] = 0xFF000000u | BlendPixel(l.glass, colour, row[x]);
+            if (ty != rowOfColours) {
+                rowOfColours = ty;
+                const uint8_t* texels =
+                    l.image.indices + static_cast<size_t>(ty) * static_cast<size_t>(l.image.stride);
+                for (size_t i = 0; i < span; ++i) {
+                    const uint8_t index = texels[columns[i]];
+                    colours[i] = index == clear ? 0u : 0xFF000000u | palette[index];
                 }
+            }
+            uint32_t* row = pixels + static_cast<size_t>(y) * stride + xa;
+            const uint32_t* c = colours;
+            if (!KnownGlass(l.glass)) {
+                CoverRow(row, c, span);
+            } else if (l.glass == 82) {
+                HalveRow(row, c, span);
+            } else {
+                for (size_t i = 0; i < span; ++i)
+                    if (c[i] != 0)
+                        row[i] = 0xFF000000u | BlendPixel(l.glass, c[i] & 0xFFFFFFu, row[i]);
             }
         }
     }

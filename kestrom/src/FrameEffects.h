@@ -42,8 +42,18 @@ private:
         double cx = 0, cy = 0, f = 1;
         bool perspective = true;
     };
+    // A piece of a shadow's triangles on the screen, each entered in the blocks of kShadowRows
+    // rows it reaches: a band visits only the triangles of its own blocks, and within a block
+    // only its rows. A big shadow is cast and placed in pieces on the threads.
+    static constexpr int32_t kShadowRows = 8;
+    struct ShadowPiece {
+        std::vector<float> corners;       // x, y of three corners a triangle
+        std::vector<int32_t> rows;        // the first row a triangle reaches and the one past its last
+        std::vector<uint32_t> entries;    // triangle numbers, block after block
+        std::vector<uint32_t> blockStart; // block k's entries from blockStart[k] to blockStart[k + 1]
+    };
     struct ShadowDraw {
-        std::vector<float> corners;          // x, y of three corners a triangle
+        std::vector<ShadowPiece> pieces;
         double keyA = 0, keyB = 0, keyC = 0; // the plane's depth key at (sx, sy): A + B sx + C sy
         int32_t keep = 100;
     };
@@ -68,13 +78,16 @@ private:
     void DrawShadows(uint32_t* pixels, size_t stride, const float* depth, int32_t width, int32_t y0,
                      int32_t y1) const;
     void PrepareOverlays(World& world, const ViewTransform& view, const Screen& screen);
+    // Enters each of the piece's triangles in the blocks of rows that it reaches in a picture
+    // `height` rows high, leaving out those that reach none.
+    static void BinShadow(ShadowPiece& piece, int32_t height);
 
     bool active_ = false;
     Floor floor_;
     std::vector<ShadowDraw> shadows_;
     std::vector<LayerDraw> layers_;
-    std::vector<float> mark_; // x0, y0, x1, y1 a segment
-    std::vector<Vec3> cast_;  // scratch
+    std::vector<float> mark_;       // x0, y0, x1, y1 a segment
+    std::vector<uint32_t> casting_; // scratch: the polygons that cast a shadow
 };
 
 } // namespace kestrom

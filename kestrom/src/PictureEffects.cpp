@@ -49,7 +49,7 @@ void DrawEdge(const PictureRows& rows, float ax, float ay, float bx, float by, u
             const float x = std::clamp(static_cast<float>(c) + 0.5f, left, far);
             const float y = ay + (x - ax) * slope;
             if (y >= y0 && y < y1)
-                put(c, FloorOf(y));
+                put(c, static_cast<int32_t>(y)); // not negative: truncation is the floor
         }
         return;
     }
@@ -59,7 +59,7 @@ void DrawEdge(const PictureRows& rows, float ax, float ay, float bx, float by, u
         const float y = std::clamp(static_cast<float>(r) + 0.5f, top, bottom);
         const float x = ax + (y - ay) * run;
         if (x >= 0 && x < right)
-            put(FloorOf(x), r);
+            put(static_cast<int32_t>(x), r);
     }
 }
 

@@ -202,6 +202,37 @@ TEST_F(EngineImages, LayersCoverTheirRectangleWithTheirBitmapAndGlass) {
     EXPECT_EQ(0, QOR_engine_get_layer_at_2D_point(40, 22)) << "closing drops the layers";
 }
 
+// Layers whose rectangles are not a multiple of four pixels wide (the blend goes four at a time),
+// their bitmap's transparent index every third column, over a square's edge and the background:
+// an opaque one over rows 20 to 23, a half-and-half one over rows 24 to 28.
+TEST_F(EngineImages, LayersBlendEveryPixelOfTheirRowsUpToTheRectanglesEdge) {
+    const int32_t bitmap = LoadBitmap(
+        dir, "stripes", 7, 1, {qRgb(10, 21, 33), qRgb(250, 251, 252), qRgb(0, 0, 0)},
+        [](int x, int) { return x % 3; }, 2);
+    ASSERT_NE(0, bitmap);
+    Render();
+    std::vector<uint32_t> under;
+    for (int32_t y = 0; y < kHeight; ++y)
+        for (int32_t x = 0; x < kWidth; ++x)
+            under.push_back(Pixel(x, y));
+    ASSERT_NE(0, QOR_engine_add_layer(18, 20, 25, 24, bitmap, 0));
+    ASSERT_NE(0, QOR_engine_add_layer(18, 24, 25, 29, bitmap, 82));
+    Render();
+    const uint32_t colours[2] = {0x0A1521u, 0xFAFBFCu};
+    for (int32_t y = 0; y < kHeight; ++y)
+        for (int32_t x = 0; x < kWidth; ++x) {
+            const uint32_t before = under[static_cast<size_t>(y * kWidth + x)];
+            uint32_t expected = before;
+            if (x >= 18 && x < 25 && y >= 20 && y < 29 && (x - 18) % 3 != 2) {
+                const uint32_t c = colours[(x - 18) % 3];
+                expected =
+                    y < 24 ? c
+                           : ((c & 0xFEFEFEu) >> 1) + ((before & 0xFEFEFEu) >> 1) + (c & before & 0x010101u);
+            }
+            ASSERT_EQ(expected, Pixel(x, y)) << x << ", " << y;
+        }
+}
+
 class EngineShadows : public RenderScene {
 protected:
     void SetUp() override {
@@ -243,6 +274,50 @@ TEST_F(EngineShadows, DynamicShadowDarkensTheGroundOnceAndFollowsTheGroup) {
     EXPECT_EQ(shadowed, Pixel(kShadowX, kY)) << "the shadow went with the group";
     EXPECT_EQ(1, QOR_engine_delete_dynamic_shadows());
     EXPECT_EQ(0, QOR_engine_delete_dynamic_shadows());
+}
+
+// A caster of 4,104 strips, cast in pieces on the threads and entered in blocks of rows: its
+// shadow, thrown five units aside, darkens every ground pixel within it (no seam between pieces,
+// bands or blocks of rows) and none beyond, whatever the number of threads.
+TEST_F(EngineShadows, BigCastersShadowDarkensItsWholeFootprintOnAnyNumberOfThreads) {
+    const int32_t grid = QOR_group_create("grid");
+    // 12 deep and 342 across: near the eye a strip is three rows high, and the one from depth
+    // 3.75 to 4.5 reaches rows 38 to 40, across the blocks of rows that meet at row 40.
+    constexpr int kDeep = 12, kAcross = 342;
+    for (int i = 0; i < kDeep; ++i)
+        for (int j = 0; j < kAcross; ++j)
+            FloorSquare(grid, 3 + 9.0 * i / kDeep, 3 + 9.0 * (i + 1) / kDeep, 4.0 * j / kAcross,
+                        4.0 * (j + 1) / kAcross, -1.5, 255, 255, 255);
+    const double aside[3] = {0, -1, -0.1};
+    QOR_light_set_direction(light, aside);
+    Render();
+    std::vector<uint32_t> bare;
+    for (int32_t y = 0; y < kHeight; ++y)
+        for (int32_t x = 0; x < kWidth; ++x)
+            bare.push_back(Pixel(x, y));
+    ASSERT_EQ(1, QOR_engine_create_dynamic_shadow(grid, light, plane, 50));
+    for (const int32_t threads : {1, 3, 8}) {
+        SCOPED_TRACE(threads);
+        QOR_engine_set_number_of_render_threads(threads);
+        Render();
+        int32_t darkened = 0;
+        // Ground pixels: the row gives the depth d (z = -2 lands 64 / d below the centre), the
+        // column then the side y. The footprint is d in [3, 12], y in [-5, -1].
+        for (int32_t row = 30; row < kHeight; ++row) {
+            const double d = 64 / (row + 0.5 - 24);
+            for (int32_t x = 0; x < kWidth; ++x) {
+                const double y = (32 - (x + 0.5)) * d / 32;
+                const uint32_t before = bare[static_cast<size_t>(row * kWidth + x)];
+                if (d > 3.5 && d < 11.5 && y > -4.5 && y < -1.5) {
+                    ExpectNear(ScaledRgb(before, 0.5), Pixel(x, row));
+                    ++darkened;
+                } else if (y < -5.5 || d < 2.5) {
+                    EXPECT_EQ(before, Pixel(x, row)) << x << ", " << row;
+                }
+            }
+        }
+        EXPECT_GT(darkened, 100);
+    }
 }
 
 TEST_F(EngineShadows, StaticShadowStaysWhereItFell) {
