@@ -1,7 +1,8 @@
 // Surface simplification: generated meshes (noisy spheres, a seamed sheet, a colour-patched cube,
-// an open sheet) reduced to 50, 25 and 10 percent of their triangles by the fast form, by the
-// literal form where it is bearable, and, when the library is installed, by meshoptimizer's
-// meshopt_simplify to the same triangle counts for a side-by-side figure (benchmark only).
+// an open sheet, a scanned-like blob of irregular noisy triangles) reduced to 50, 25 and 10
+// percent of their triangles by the fast form, by the literal form where it is bearable, and,
+// when the library is installed, by meshoptimizer's meshopt_simplify to the same triangle counts
+// for a side-by-side figure (benchmark only). The mesh build is also timed alone.
 // Each run reports the triangles removed per second and the geometric error: the distance
 // between the original and the reduced surface, sampled both ways, over the bounding-box
 // diagonal (err_max the largest sampled distance, err_mean the mean).
@@ -22,6 +23,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <time.h>
 #include <unordered_map>
 #include <vector>
 
@@ -117,6 +119,72 @@ BenchMesh PatchedCube(int n, int patch) {
                     } else {
                         mesh.push_back({{at(i, j), at(i + 1, j), at(i + 1, j + 1)}, {}, c});
                         mesh.push_back({{at(i, j), at(i + 1, j + 1), at(i, j + 1)}, {}, c});
+                    }
+                }
+            }
+        }
+    }
+    return mesh;
+}
+
+// A closed blob as a scanner gives it: the points of a cube's n by n faces, each moved along
+// its face by up to 0.4 of a cell, pushed onto a lumpy sphere with noise in the radius, and each
+// cell cut along a random diagonal: irregular triangles of uneven size and valence, no two
+// alike. The jitter is a hash of the lattice point, so a point shared by faces stays shared.
+// 12·n² triangles.
+BenchMesh ScannedBlob(int n) {
+    const auto hash = [](uint64_t x) {
+        x ^= x >> 33;
+        x *= 0xff51afd7ed558ccdull;
+        x ^= x >> 33;
+        x *= 0xc4ceb9fe1a85ec53ull;
+        return x ^ (x >> 33);
+    };
+    // A value in [-1, 1) from a lattice point and a salt.
+    const auto noise = [&](int i, int j, int k, int salt) {
+        const uint64_t key = (static_cast<uint64_t>(i) * 73856093u) ^ (static_cast<uint64_t>(j) * 19349663u) ^
+                             (static_cast<uint64_t>(k) * 83492791u) ^ (static_cast<uint64_t>(salt) << 40);
+        return static_cast<double>(hash(key) >> 11) / static_cast<double>(uint64_t(1) << 52) - 1;
+    };
+    const auto at = [&](int i, int j, int k) {
+        // Moved within the face: a coordinate on the cube's surface (0 or n) stays there.
+        double c[3] = {static_cast<double>(i), static_cast<double>(j), static_cast<double>(k)};
+        const int ijk[3] = {i, j, k};
+        for (int d = 0; d < 3; ++d)
+            if (ijk[d] != 0 && ijk[d] != n)
+                c[d] += 0.4 * noise(i, j, k, d);
+        Vector3D v{2 * c[0] / n - 1, 2 * c[1] / n - 1, 2 * c[2] / n - 1};
+        const double len = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+        for (double& x : v)
+            x /= len;
+        const double r =
+            Bump(v) + 0.08 * std::sin(3 * v[0] + 2 * v[2]) * std::cos(4 * v[1]) + 0.002 * noise(i, j, k, 3);
+        return Vector3D{v[0] * r, v[1] * r, v[2] * r};
+    };
+    BenchMesh mesh;
+    mesh.reserve(static_cast<size_t>(12 * n * n));
+    for (int axis = 0; axis < 3; ++axis) {
+        for (const int side : {0, n}) {
+            const auto lattice = [&](int a, int b) {
+                int p[3];
+                p[axis] = side;
+                p[(axis + 1) % 3] = a;
+                p[(axis + 2) % 3] = b;
+                return at(p[0], p[1], p[2]);
+            };
+            for (int b = 0; b < n; ++b) {
+                for (int a = 0; a < n; ++a) {
+                    const Vector3D p00 = lattice(a, b), p10 = lattice(a + 1, b), p11 = lattice(a + 1, b + 1),
+                                   p01 = lattice(a, b + 1);
+                    const bool flip = noise(axis, side + a, b, 4) < 0;
+                    std::array<std::array<Vector3D, 3>, 2> two =
+                        flip ? std::array<std::array<Vector3D, 3>, 2>{{{p00, p11, p10}, {p00, p01, p11}}}
+                             : std::array<std::array<Vector3D, 3>, 2>{{{p00, p01, p10}, {p10, p01, p11}}};
+                    // The outside of the blob is on the other side on the low faces.
+                    for (auto& t : two) {
+                        if (side == 0)
+                            std::swap(t[1], t[2]);
+                        mesh.push_back({t});
                     }
                 }
             }
@@ -341,23 +409,50 @@ void ReportError(benchmark::State& state, const BenchMesh& original,
     state.counters["err_mean"] = e.mean;
 }
 
+// What the simplifier is handed for each triangle: three corners and the polygon's plane, made
+// before the clock starts (the editor reads them from the engine).
+struct InputTri {
+    TriCorner c1, c2, c3;
+    PlaneEquation plane;
+    TriColor color;
+};
+
+std::vector<InputTri> Inputs(const BenchMesh& mesh) {
+    std::vector<InputTri> in;
+    in.reserve(mesh.size());
+    const auto corner = [](const BenchTri& t, int k) {
+        const auto i = static_cast<size_t>(k);
+        return TriCorner{t.p[i][0], t.p[i][1], t.p[i][2], t.uv[i][0], t.uv[i][1], 0, 0, 0, 0};
+    };
+    for (const BenchTri& t : mesh)
+        in.push_back({corner(t, 0), corner(t, 1), corner(t, 2), UnitPlane(t.p), t.color});
+    return in;
+}
+
+// This thread's processor time in seconds: on a busy machine it varies far less than the clock.
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
 void RunSurfSimpli(benchmark::State& state, const Subject& subject, int percent, SimpSearch form) {
     const BenchMesh& mesh = **subject.mesh;
+    const std::vector<InputTri> inputs = Inputs(mesh);
     const int32_t target = static_cast<int32_t>(mesh.size() * static_cast<size_t>(percent) / 100);
     std::vector<std::array<Vector3D, 3>> reduced;
     int32_t removed = 0;
-    double buildSeconds = 0;
+    double buildSeconds = 0, buildCpuSeconds = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
+        const double startCpu = ThreadSeconds();
         auto s = std::make_unique<SurfSimpli>(form);
-        s->Mesh().Reserve(static_cast<int32_t>(mesh.size()));
-        for (const BenchTri& t : mesh)
-            s->AddTriangle({t.p[0][0], t.p[0][1], t.p[0][2], t.uv[0][0], t.uv[0][1], 0, 0, 0, 0},
-                           {t.p[1][0], t.p[1][1], t.p[1][2], t.uv[1][0], t.uv[1][1], 0, 0, 0, 0},
-                           {t.p[2][0], t.p[2][1], t.p[2][2], t.uv[2][0], t.uv[2][1], 0, 0, 0, 0},
-                           UnitPlane(t.p), 0, 0, t.color);
+        s->Mesh().Reserve(static_cast<int32_t>(inputs.size()));
+        for (const InputTri& t : inputs)
+            s->AddTriangle(t.c1, t.c2, t.c3, t.plane, 0, 0, t.color);
         s->TakeMeshAsRead();
         buildSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        buildCpuSeconds = ThreadSeconds() - startCpu;
         s->FreshSimplification = true;
         s->ReduceMesh(target, subject.options);
         removed = static_cast<int32_t>(mesh.size()) - s->CurTriCount();
@@ -378,6 +473,24 @@ void RunSurfSimpli(benchmark::State& state, const Subject& subject, int percent,
     // Of the time: building the mesh and its copy, as reading a group does (meshoptimizer's
     // figure has no such part: it is handed its indexed mesh).
     state.counters["build_ms"] = buildSeconds * 1000;
+    state.counters["build_cpu_ms"] = buildCpuSeconds * 1000;
+}
+
+// Building the mesh and its copy alone, repeated: the part that meshoptimizer's figure has no
+// share of, timed finely enough to compare with meshoptimizer's whole run.
+void RunBuild(benchmark::State& state, const Subject& subject) {
+    const std::vector<InputTri> inputs = Inputs(**subject.mesh);
+    for (auto _ : state) {
+        auto s = std::make_unique<SurfSimpli>(SimpSearch::Fast);
+        s->Mesh().Reserve(static_cast<int32_t>(inputs.size()));
+        for (const InputTri& t : inputs)
+            s->AddTriangle(t.c1, t.c2, t.c3, t.plane, 0, 0, t.color);
+        s->TakeMeshAsRead();
+        benchmark::DoNotOptimize(s->Mesh().NumPts());
+        state.PauseTiming();
+        s.reset();
+        state.ResumeTiming();
+    }
 }
 
 #ifdef ORVANE_HAVE_MESHOPTIMIZER
@@ -445,11 +558,24 @@ void RegisterAll() {
         {"seamed_sheet_180k", lazy([] { return Sheet(300, 50); }), {.ProtectTexSeams = true}},
         {"patched_cube_300k", lazy([] { return PatchedCube(158, 20); }), {.ProtectColorBndr = true}},
         {"open_sheet_125k", lazy([] { return Sheet(250, 0); }), geomOnly},
+        // 12·n²: 69,312 and 99,372 irregular triangles.
+        {"scanned_70k_geom", lazy([] { return ScannedBlob(76); }), geomOnly},
+        {"scanned_100k_geom", lazy([] { return ScannedBlob(91); }), geomOnly},
+        {"scanned_100k", lazy([] { return ScannedBlob(91); }), {}},
     };
     const std::vector<Subject> literalSubjects = {{"sphere_2k", s2k, {}},
                                                   {"sphere_10k", s10k, {}},
                                                   {"sphere_40k", s40k, {}},
                                                   {"sphere_10k_geom", s10k, geomOnly}};
+    for (const Subject& subject : fastSubjects)
+        if (subject.name.ends_with("100k_geom"))
+            benchmark::RegisterBenchmark(("Build/" + subject.name).c_str(),
+                                         [subject](benchmark::State& st) { RunBuild(st, subject); })
+                ->Repetitions(5)
+                ->ReportAggregatesOnly(true)
+                ->ComputeStatistics(
+                    "min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+                ->Unit(benchmark::kMillisecond);
     for (const int percent : {50, 25, 10}) {
         const std::string ratio = "/" + std::to_string(percent) + "%";
         for (const Subject& subject : fastSubjects) {

@@ -25,19 +25,20 @@ size_t RoundUp(size_t bytes, size_t unit) {
 #ifdef __linux__
 
 // A block of its own pages, taken in at once rather than one fault at a time; from 2 MB on it
-// is aligned to and advised onto 2 MB pages.
+// starts on a 2 MB boundary and is advised onto 2 MB pages. Its length is rounded up to 4 KB
+// only: the part past its last whole 2 MB gets small pages, so that no block takes in (and the
+// kernel clears) up to 2 MB it never uses.
 void* SimpBlock::Allocate(size_t bytes) {
     if (bytes < kMappedFrom)
         return ::operator new (bytes == 0 ? 1 : bytes, std::align_val_t{64});
+    const size_t length = RoundUp(bytes, kPage);
     if (bytes < kHugePage) {
-        const size_t length = RoundUp(bytes, kPage);
         void* block =
             mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
         if (block == MAP_FAILED)
             throw std::bad_alloc();
         return block;
     }
-    const size_t length = RoundUp(bytes, kHugePage);
     void* mapped =
         mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED)
@@ -60,7 +61,11 @@ void SimpBlock::Release(void* block, size_t bytes) noexcept {
     if (bytes < kMappedFrom)
         ::operator delete (block, std::align_val_t{64});
     else
-        munmap(block, RoundUp(bytes, bytes < kHugePage ? kPage : kHugePage));
+        munmap(block, RoundUp(bytes, kPage));
+}
+
+bool SimpBlock::ComesZeroed(size_t bytes) {
+    return bytes >= kMappedFrom;
 }
 
 #else
@@ -71,6 +76,10 @@ void* SimpBlock::Allocate(size_t bytes) {
 
 void SimpBlock::Release(void* block, size_t) noexcept {
     ::operator delete (block, std::align_val_t{64});
+}
+
+bool SimpBlock::ComesZeroed(size_t) {
+    return false;
 }
 
 #endif

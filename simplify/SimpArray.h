@@ -12,6 +12,8 @@
 struct SimpBlock {
     static void* Allocate(size_t bytes);
     static void Release(void* block, size_t bytes) noexcept;
+    // Whether a block of that size comes zero-filled (fresh pages), so needs no clearing.
+    static bool ComesZeroed(size_t bytes);
 };
 
 // A growing array of plain values, one per field of the simplifier's mesh, so that a pass over
@@ -63,9 +65,13 @@ public:
             Reallocate(count);
     }
     void resize(size_t count) {
-        if (count > capacity_)
+        bool zeroed = false;
+        if (count > capacity_) {
             Reallocate(count > 2 * capacity_ ? count : 2 * capacity_);
-        if (count > size_)
+            // Past the elements moved over, a block of fresh pages is zero already.
+            zeroed = SimpBlock::ComesZeroed(capacity_ * sizeof(T));
+        }
+        if (count > size_ && !zeroed)
             std::memset(static_cast<void*>(data_ + size_), 0, (count - size_) * sizeof(T));
         size_ = count;
     }
@@ -73,6 +79,12 @@ public:
     T& emplace_back() {
         resize(size_ + 1);
         return data_[size_ - 1];
+    }
+    // Appends an element whose bytes are left as they are, for the caller to set; its index.
+    size_t grow() {
+        if (size_ == capacity_)
+            Reallocate(capacity_ < 8 ? 8 : 2 * capacity_);
+        return size_++;
     }
     void push_back(const T& value) {
         if (size_ == capacity_)

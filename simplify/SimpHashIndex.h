@@ -87,6 +87,11 @@ struct SimpPositionKey {
     static SimpPositionKey Of(double X, double Y, double Z) { return {Bits(X), Bits(Y), Bits(Z)}; }
     static bool Findable(double X, double Y, double Z) { return X == X && Y == Y && Z == Z; }
     uint64_t Hash() const { return SimpMixBits(x ^ SimpMixBits(y ^ SimpMixBits(z))); }
+    // A quicker, weaker hash for a small table: its top bits spread neighbouring positions.
+    uint64_t QuickHash() const {
+        return ((x * 0x9e3779b97f4a7c15ull) ^ (y * 0xc2b2ae3d27d4eb4full) ^ (z * 0x165667b19e3779f9ull)) *
+               0xd6e8feb86659fd93ull;
+    }
     friend bool operator==(const SimpPositionKey&, const SimpPositionKey&) = default;
 };
 

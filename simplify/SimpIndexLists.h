@@ -18,6 +18,12 @@ public:
     // Lists 0 to count - 1; new ones are empty.
     void Resize(int32_t count) { slots_.resize(static_cast<size_t>(count)); }
     void Reserve(int32_t count) { slots_.reserve(static_cast<size_t>(count)); }
+    // One more list, empty (its slot's unused entries are never read, so left as they are).
+    void AddList() {
+        Slot& slot = slots_[slots_.grow()];
+        slot.count = 0;
+        slot.spill = 0;
+    }
     // Every list dropped.
     void Clear() {
         slots_.clear();

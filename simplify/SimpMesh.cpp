@@ -19,9 +19,27 @@ void SimpMeshData::Clear() {
     trPlane.clear();
     trTex.clear();
     trLook.clear();
+    costsKept = false;
     NewPoint();
     NewEdge();
     NewTriangle();
+}
+
+void SimpMeshData::DropCosts() {
+    ptQuadric.clear();
+    edTarget.clear();
+    edCost.clear();
+    edQuadric.clear();
+    costsKept = false;
+}
+
+void SimpMeshData::MakeCosts() const {
+    // Emptied whenever they are dropped, so every element is made zero here.
+    ptQuadric.resize(ptValid.size());
+    edTarget.resize(edValid.size());
+    edCost.resize(edValid.size());
+    edQuadric.resize(edValid.size());
+    costsKept = true;
 }
 
 void SimpMeshData::Reserve(int32_t Pts, int32_t Edges, int32_t Tris) {
@@ -29,7 +47,6 @@ void SimpMeshData::Reserve(int32_t Pts, int32_t Edges, int32_t Tris) {
                  t = static_cast<size_t>(Tris) + 1;
     ptValid.reserve(p);
     ptPos.reserve(p);
-    ptQuadric.reserve(p);
     ptTris.Reserve(static_cast<int32_t>(p));
     ptEdges.Reserve(static_cast<int32_t>(p));
     ptLook.reserve(p);
@@ -37,9 +54,6 @@ void SimpMeshData::Reserve(int32_t Pts, int32_t Edges, int32_t Tris) {
     edBorder.reserve(e);
     edEnds.reserve(e);
     edTris.Reserve(static_cast<int32_t>(e));
-    edTarget.reserve(e);
-    edCost.reserve(e);
-    edQuadric.reserve(e);
     trValid.reserve(t);
     trLinks.reserve(t);
     trPlane.reserve(t);
@@ -51,9 +65,10 @@ int32_t SimpMeshData::NewPoint() {
     const int32_t i = static_cast<int32_t>(ptValid.size());
     ptValid.push_back(false);
     ptPos.push_back({});
-    ptQuadric.push_back({});
-    ptTris.Resize(i + 1);
-    ptEdges.Resize(i + 1);
+    if (costsKept)
+        ptQuadric.push_back({});
+    ptTris.AddList();
+    ptEdges.AddList();
     ptLook.push_back({});
     return i;
 }
@@ -63,10 +78,12 @@ int32_t SimpMeshData::NewEdge() {
     edValid.push_back(false);
     edBorder.push_back(false);
     edEnds.push_back({});
-    edTris.Resize(i + 1);
-    edTarget.push_back({});
-    edCost.push_back(0);
-    edQuadric.push_back({});
+    edTris.AddList();
+    if (costsKept) {
+        edTarget.push_back({});
+        edCost.push_back(0);
+        edQuadric.push_back({});
+    }
     return i;
 }
 
@@ -83,6 +100,7 @@ int32_t SimpMeshData::NewTriangle() {
 SimpPoint SimpMesh::Pt(int32_t i) {
     Check(i, NumPts());
     Touched();
+    d_.KeepCosts();
     const size_t k = static_cast<size_t>(i);
     return {d_.ptValid[k],           d_.ptPos[k],        {d_.ptTris, i}, {d_.ptEdges, i}, d_.ptQuadric[k],
             d_.ptLook[k].Brightness, d_.ptLook[k].Normal};
@@ -90,6 +108,7 @@ SimpPoint SimpMesh::Pt(int32_t i) {
 
 SimpConstPoint SimpMesh::Pt(int32_t i) const {
     Check(i, NumPts());
+    d_.KeepCosts();
     const size_t k = static_cast<size_t>(i);
     return {d_.ptValid[k],           d_.ptPos[k],        {d_.ptTris, i}, {d_.ptEdges, i}, d_.ptQuadric[k],
             d_.ptLook[k].Brightness, d_.ptLook[k].Normal};
@@ -98,6 +117,7 @@ SimpConstPoint SimpMesh::Pt(int32_t i) const {
 SimpEdge SimpMesh::Edge(int32_t i) {
     Check(i, NumEdges());
     Touched();
+    d_.KeepCosts();
     const size_t k = static_cast<size_t>(i);
     return {d_.edValid[k],  d_.edEnds[k].PtA, d_.edEnds[k].PtB, {d_.edTris, i},
             d_.edTarget[k], d_.edCost[k],     d_.edQuadric[k],  d_.edBorder[k]};
@@ -105,6 +125,7 @@ SimpEdge SimpMesh::Edge(int32_t i) {
 
 SimpConstEdge SimpMesh::Edge(int32_t i) const {
     Check(i, NumEdges());
+    d_.KeepCosts();
     const size_t k = static_cast<size_t>(i);
     return {d_.edValid[k],  d_.edEnds[k].PtA, d_.edEnds[k].PtB, {d_.edTris, i},
             d_.edTarget[k], d_.edCost[k],     d_.edQuadric[k],  d_.edBorder[k]};
@@ -149,8 +170,10 @@ void SimpMesh::OwnCopyLooks() {
         return;
     copy_.ptLook = d_.ptLook;
     copy_.trLook = d_.trLook;
+    copy_.trTex = d_.trTex;
     copy_.ptLook[0] = {};
     copy_.trLook[0] = {};
+    copy_.trTex[0] = {};
     copy_.looksShared = false;
 }
 
@@ -242,23 +265,23 @@ int32_t SimpMesh::AddPoint(const TriCorner& P, int32_t Tri) {
     const double x = P[0], y = P[1], z = P[2];
     int32_t found = 0;
     std::vector<OctantEntry>* octant = nullptr;
-    if (fast_) {
-        // Neighbouring triangles mostly come one after the other and share corners: the points
-        // of the last few corners are tried before the look-up. No two points share a position,
-        // and until the mesh changes otherwise than by new triangles each point is still where
-        // it was made.
-        if (canonical_) {
-            for (const int32_t r : recent_) {
-                const Vector3D& pos = d_.ptPos[static_cast<size_t>(r)];
-                if (r != 0 && pos[0] == x && pos[1] == y && pos[2] == z) {
-                    found = r;
-                    break;
-                }
-            }
+    const bool findable = SimpPositionKey::Findable(x, y, z);
+    const SimpPositionKey key = SimpPositionKey::Of(x, y, z);
+    int32_t* recent = nullptr;
+    if (fast_ && findable) {
+        recent = &recent_[static_cast<size_t>(key.QuickHash() >> (64 - kRecentBits))];
+        // A mesh is mostly given in runs of neighbouring triangles, so a corner is mostly at a
+        // point met a little while ago: that point is tried before the look-up. No two points
+        // share a position, and until the mesh changes otherwise than by new triangles each
+        // point is still where it was made.
+        if (canonical_ && *recent != 0) {
+            const Vector3D& pos = d_.ptPos[static_cast<size_t>(*recent)];
+            if (pos[0] == x && pos[1] == y && pos[2] == z)
+                found = *recent;
         }
-        if (found == 0 && SimpPositionKey::Findable(x, y, z))
-            found = pointLookup_.Find(SimpPositionKey::Of(x, y, z));
-    } else {
+        if (found == 0)
+            found = pointLookup_.Find(key);
+    } else if (!fast_) {
         octant = &octants_[static_cast<size_t>(OctantOf(x, y, z) - 1)];
         for (const OctantEntry& entry : *octant) {
             if (entry.X == x && entry.Y == y && entry.Z == z) {
@@ -270,17 +293,19 @@ int32_t SimpMesh::AddPoint(const TriCorner& P, int32_t Tri) {
     if (found != 0) {
         Check(found, NumPts());
         d_.ptTris.Append(found, Tri);
-        recent_[recentAt_++ % recent_.size()] = found;
+        if (recent)
+            *recent = found;
         return found;
     }
     const int32_t index = d_.NewPoint();
-    recent_[recentAt_++ % recent_.size()] = index;
     d_.ptValid[static_cast<size_t>(index)] = true;
     d_.ptPos[static_cast<size_t>(index)] = {x, y, z};
     d_.ptTris.Append(index, Tri);
     if (fast_) {
-        if (SimpPositionKey::Findable(x, y, z))
-            pointLookup_.Insert(SimpPositionKey::Of(x, y, z), index);
+        if (findable) {
+            pointLookup_.Insert(key, index);
+            *recent = index;
+        }
     } else {
         octant->push_back({index, x, y, z});
     }
@@ -389,6 +414,7 @@ void SimpMesh::GetTexCoordsOfPt(int32_t Tri, int32_t Pt, Point2D& Pair) const {
 
 void SimpMesh::SetTexCoordsOfPt(int32_t Tri, int32_t Pt, const Point2D& Pair) {
     Check(Tri, NumTris());
+    OwnCopyLooks();
     pristine_ = false;
     asBuilt_ = false;
     const SimpTriLinks& l = d_.trLinks[static_cast<size_t>(Tri)];
@@ -434,7 +460,6 @@ void SimpMesh::MakeGeomCopy() {
     copy_.edEnds = d_.edEnds;
     copy_.trLinks = d_.trLinks;
     copy_.trPlane = d_.trPlane;
-    copy_.trTex = d_.trTex;
     copy_.edgeEndsRewritten = edgeEndsRewritten_;
     copy_.canonical = canonical_;
     if (canonical_) {
@@ -453,16 +478,18 @@ void SimpMesh::MakeGeomCopy() {
     }
     copy_.ptLook.clear();
     copy_.trLook.clear();
+    copy_.trTex.clear();
     copy_.looksShared = true;
+    const SimpTriTexture& tex0 = d_.trTex[0];
     if (d_.ptLook[0].Brightness != 0 || d_.ptLook[0].Normal != Vector3D{} || d_.trLook[0].Bitmap != 0 ||
-        d_.trLook[0].Color != TriColor{} || d_.trLook[0].Brightness != 0)
+        d_.trLook[0].Color != TriColor{} || d_.trLook[0].Brightness != 0 || tex0.U1 != 0 || tex0.V1 != 0 ||
+        tex0.U2 != 0 || tex0.V2 != 0 || tex0.U3 != 0 || tex0.V3 != 0)
         OwnCopyLooks();
     // Element 0 is never used and stays as it was made.
     copy_.ptPos[0] = {};
     copy_.edEnds[0] = {};
     copy_.trLinks[0] = {};
     copy_.trPlane[0] = {};
-    copy_.trTex[0] = {};
     // A mesh that has only been built equals its copy, so restoring it has nothing to do.
     pristine_ = asBuilt_;
 }
@@ -480,10 +507,10 @@ void SimpMesh::RestoreGeomFromCopy() {
         d_.edEnds = copy_.edEnds;
         d_.trLinks = copy_.trLinks;
         d_.trPlane = copy_.trPlane;
-        d_.trTex = copy_.trTex;
         if (!copy_.looksShared) {
             d_.ptLook = copy_.ptLook;
             d_.trLook = copy_.trLook;
+            d_.trTex = copy_.trTex;
         }
         if (copy_.canonical) {
             BuildLists(d_.trLinks, d_.edEnds, d_.ptPos.size(), d_.ptTris, d_.ptEdges, &d_.edTris);
@@ -504,13 +531,10 @@ void SimpMesh::RestoreGeomFromCopy() {
         };
         const size_t pts = copy_.ptPos.size(), edges = copy_.edEnds.size(), tris = copy_.trLinks.size();
         valid(d_.ptValid, pts);
-        zero(d_.ptQuadric, pts);
         valid(d_.edValid, edges);
         zero(d_.edBorder, edges);
-        zero(d_.edTarget, edges);
-        zero(d_.edCost, edges);
-        zero(d_.edQuadric, edges);
         valid(d_.trValid, tris);
+        d_.DropCosts();
     }
     edgeEndsRewritten_ = copy_.edgeEndsRewritten;
     edgeLookupBuilt_ = false;
@@ -590,6 +614,7 @@ void SimpMesh::InvalidateEdge(int32_t E) {
 void SimpMesh::QueueAllEdges() {
     if (!fast_)
         return;
+    d_.KeepCosts();
     queue_.Rebuild(d_.edValid, d_.edCost);
     queueStale_ = false;
     parked_.clear();

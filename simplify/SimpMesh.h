@@ -25,7 +25,8 @@ struct SimpMeshData {
     // Points.
     SimpArray<bool> ptValid;
     SimpArray<Vector3D> ptPos;
-    SimpArray<SimpQuadric> ptQuadric;
+    // Filled only by a reduction (see KeepCosts).
+    mutable SimpArray<SimpQuadric> ptQuadric;
     SimpIndexLists<kPointListInline> ptTris;
     SimpIndexLists<kPointListInline> ptEdges;
     SimpArray<SimpPointLook> ptLook;
@@ -34,9 +35,10 @@ struct SimpMeshData {
     SimpArray<bool> edBorder;
     SimpArray<SimpEdgeEnds> edEnds;
     SimpIndexLists<kEdgeListInline> edTris;
-    SimpArray<Vector3D> edTarget;
-    SimpArray<double> edCost;
-    SimpArray<SimpQuadric> edQuadric;
+    // Filled only by a reduction (see KeepCosts).
+    mutable SimpArray<Vector3D> edTarget;
+    mutable SimpArray<double> edCost;
+    mutable SimpArray<SimpQuadric> edQuadric;
     // Triangles.
     SimpArray<bool> trValid;
     SimpArray<SimpTriLinks> trLinks;
@@ -50,10 +52,23 @@ struct SimpMeshData {
     // Each array back to its element 0 alone.
     void Clear();
     void Reserve(int32_t Pts, int32_t Edges, int32_t Tris);
+    // The quadrics, targets and costs are all zero until a reduction fills them: a mesh being
+    // built does without them (a third of its bytes), and they are made, zero, at full length
+    // when first reached. Every way to them goes through here first.
+    void KeepCosts() const {
+        if (!costsKept) [[unlikely]]
+            MakeCosts();
+    }
+    // Back to all zero (made again when next reached).
+    void DropCosts();
     // A new element, every field zero; its index.
     int32_t NewPoint();
     int32_t NewEdge();
     int32_t NewTriangle();
+
+private:
+    void MakeCosts() const;
+    mutable bool costsKept = false;
 };
 
 // The simplifier's mesh: points, edges and triangles with their links, built one triangle at a
@@ -147,6 +162,7 @@ public:
     void QueueAllEdges();
     // The queue, first built again when edges were added or the copy restored since.
     SimpEdgeQueue& Queue() {
+        d_.KeepCosts();
         if (queueStale_)
             QueueAllEdges();
         return queue_;
@@ -183,11 +199,16 @@ private:
         pristine_ = false;
         asBuilt_ = false;
         canonical_ = false;
+        d_.KeepCosts();
         return d_;
     }
-    const SimpMeshData& Read() const { return d_; }
+    const SimpMeshData& Read() const {
+        d_.KeepCosts();
+        return d_;
+    }
     // The queue kept in step with a cost or validity written by the simplifier's own passes.
     void SetCost(int32_t E, double Cost) {
+        d_.KeepCosts();
         d_.edCost[static_cast<size_t>(E)] = Cost;
         if (fast_ && !queueStale_ && d_.edValid[static_cast<size_t>(E)])
             queue_.Update(E, Cost);
@@ -222,7 +243,8 @@ private:
         queueStale_ = fast_;
     }
     int32_t FindEdge(int32_t PtA, int32_t PtB);
-    // The copy takes its own brightness, normals and triangle looks before the mesh's change.
+    // The copy takes its own brightness, normals, triangle looks and texture coordinates before
+    // the mesh's change.
     void OwnCopyLooks();
     // The index lists as the triangles and edges would build them, added in index order.
     static void BuildLists(const SimpArray<SimpTriLinks>& Links, const SimpArray<SimpEdgeEnds>& Ends,
@@ -237,9 +259,10 @@ private:
     SimpMeshData d_;
     std::array<std::vector<OctantEntry>, 8> octants_;
     SimpHashIndex<SimpPositionKey> pointLookup_;
-    // The points of the last corners added (0 for none).
-    std::array<int32_t, 8> recent_{};
-    uint32_t recentAt_ = 0;
+    // Points of recent corners by the top bits of their position's hash (0 for none): a small
+    // table that stays in the cache, where the look-up of all points does not.
+    static constexpr int kRecentBits = 11;
+    std::array<int32_t, size_t(1) << kRecentBits> recent_{};
     SimpHashIndex<SimpPointPairKey> edgeLookup_;
     // Edge ends were rewritten since the mesh was built: an edge is no longer found at its end
     // points alone, and the look-up is built from all edges as they are now.
@@ -265,8 +288,9 @@ private:
 
     // The backup copy: what it keeps of each record. Of a mesh whose lists are canonical it
     // keeps no lists (they are built again from the triangles and edges when needed), and the
-    // brightness, normals and triangle looks, which no reduction changes, stay shared with the
-    // mesh until something else is about to change them.
+    // brightness, normals, triangle looks and texture coordinates stay shared with the mesh
+    // until something is about to change them (no reduction changes the first three, nor the
+    // coordinates when it reduces the geometry only).
     struct Copy {
         SimpArray<Vector3D> ptPos;
         mutable SimpIndexLists<kPointListInline> ptTris;

@@ -162,8 +162,10 @@ void SimpQuadricCost::CostEdge(int32_t E, bool Queued) {
     const SimpEdgeEnds ends = d.edEnds[e];
     const Vector3D& a = d.ptPos[static_cast<size_t>(ends.PtA)];
     const Vector3D& b = d.ptPos[static_cast<size_t>(ends.PtB)];
-    SimpQuadric& sum = d.edQuadric[e];
+    // Summed in a local, which no write to the mesh can alias, and stored once.
+    SimpQuadric sum;
     sum.SetSum(d.ptQuadric[static_cast<size_t>(ends.PtA)], d.ptQuadric[static_cast<size_t>(ends.PtB)]);
+    d.edQuadric[e] = sum;
     Vector3D target{};
     double cost = 0;
     if (options_.ProcessGeomOnly ? FreeTarget(sum, target) : TargetOnEdge(sum, a, b, target)) {

@@ -187,6 +187,41 @@ TEST(SimpMesh, TheCopyRestoresTheMeshAsReadRecordForRecord) {
     }
 }
 
+TEST(SimpMesh, TextureCoordinatesComeBackAfterReductionsOfEitherKind) {
+    // A geometry-only reduction leaves the texture coordinates as read, a textured one moves
+    // them: restoring after either, in either order, gives the mesh as read.
+    const auto build = [](SurfSimpli& s) {
+        AddGrid(s, {.n = 4,
+                    .height = [](double x, double y) { return 0.1 * x * y; },
+                    .seamColumn = 2,
+                    .seamShift = 0.5});
+    };
+    for (const SimpSearch form : kBothForms) {
+        for (const bool geomFirst : {true, false}) {
+            SurfSimpli fresh(form), s(form);
+            build(fresh);
+            build(s);
+            s.TakeMeshAsRead();
+            const SimpOptions geom{.ProcessGeomOnly = true}, textured{.ProtectTexSeams = true};
+            for (const SimpOptions& options :
+                 geomFirst ? std::array{geom, textured} : std::array{textured, geom}) {
+                s.FreshSimplification = true;
+                s.ReduceMesh(10, options);
+                ASSERT_LT(s.CurTriCount(), 32);
+                s.RestoreGeomFromCopy();
+                ExpectSameMesh(fresh.Mesh(), s.Mesh(), FormName(form));
+            }
+            // A triangle added after the copy was taken is no part of it.
+            AddFace(s, {9, 9, 9}, {10, 9, 9}, {9, 10, 9},
+                    {.uv = {Point2D{7, 7}, Point2D{8, 7}, Point2D{7, 8}}});
+            s.FreshSimplification = true;
+            s.ReduceMesh(10, geom);
+            s.RestoreGeomFromCopy();
+            ExpectSameMesh(fresh.Mesh(), s.Mesh(), FormName(form));
+        }
+    }
+}
+
 TEST(SimpMesh, OutputWalkGivesValidTrianglesWithCornerValues) {
     SurfSimpli s;
     s.AddTriangle(CornerAt({0, 0, 0}, {0.5, 0.25}, 7, {0, 0, 1}), CornerAt({1, 0, 0}), CornerAt({0, 1, 0}),
