@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <array>
-#include <unordered_map>
 
 namespace kestrom {
 
@@ -90,8 +89,12 @@ bool Split(Box& box, Box& other, const Histogram& h) {
 
 bool ExactPalette(const uint32_t* px, size_t n, std::vector<uint32_t>& palette, std::vector<uint8_t>& idx,
                   size_t maxColours) {
-    std::unordered_map<uint32_t, uint8_t> seen;
-    seen.reserve(512);
+    // Open addressing over twice the most colours kept, on the stack: light maps quantise many
+    // small pictures at once on every thread, and a heap table a picture cost more than the picture.
+    constexpr uint32_t kSlots = 512, kEmpty = 0xFFFFFFFFu; // colours hold 24 bits, never kEmpty
+    std::array<uint32_t, kSlots> colour;
+    std::array<uint8_t, kSlots> index;
+    colour.fill(kEmpty);
     palette.clear();
     idx.resize(n);
     uint32_t last = 0;
@@ -103,16 +106,19 @@ bool ExactPalette(const uint32_t* px, size_t n, std::vector<uint32_t>& palette, 
             idx[i] = lastIndex;
             continue;
         }
-        auto it = seen.find(c);
-        if (it == seen.end()) {
+        uint32_t slot = (c * 0x9E3779B1u) >> 23;
+        while (colour[slot] != kEmpty && colour[slot] != c)
+            slot = (slot + 1) & (kSlots - 1);
+        if (colour[slot] == kEmpty) {
             if (palette.size() == maxColours)
                 return false;
-            it = seen.emplace(c, static_cast<uint8_t>(palette.size())).first;
+            colour[slot] = c;
+            index[slot] = static_cast<uint8_t>(palette.size());
             palette.push_back(c);
         }
-        idx[i] = it->second;
+        idx[i] = index[slot];
         last = c;
-        lastIndex = it->second;
+        lastIndex = index[slot];
         haveLast = true;
     }
     return true;
@@ -121,7 +127,8 @@ bool ExactPalette(const uint32_t* px, size_t n, std::vector<uint32_t>& palette, 
 } // namespace
 
 void ColourQuantiser::Quantise(const uint32_t* px, size_t n, BitmapPixels& out, size_t maxColours) {
-    std::vector<uint32_t> palette;
+    // Kept by each thread, as the palette is copied out.
+    thread_local std::vector<uint32_t> palette;
     Quantise(px, n, palette, out.indices, maxColours);
     out.paletteSize = static_cast<uint16_t>(palette.size());
     out.palette.fill(0);

@@ -9,6 +9,7 @@
 #include "World.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -24,7 +25,10 @@ constexpr size_t kRowsApart = size_t{1} << 15;
 // Polygons planned at once, and texels lit before they are applied, which bounds the memory
 // held for results.
 constexpr size_t kBatchTexels = size_t{1} << 24;
-constexpr size_t kBatchPolygons = 4096;
+constexpr size_t kBatchPolygons = 16384;
+// Runs of small maps a thread takes in a batch: enough that a thread slowed by the machine's
+// other work leaves little for the rest to wait on.
+constexpr size_t kRunsPerThread = 8;
 
 // The plane of the map: the texel at (u, v) in 0..1 lies at origin + across u + down v.
 struct Frame {
@@ -235,6 +239,12 @@ bool Plan(const World& world, uint32_t polygon, const LightMapper::Settings& s, 
             job.after.fillType = 1;
         }
     }
+    // A map refilled in place keeps its pixels' memory when nothing else holds them: a bake of
+    // many small maps would otherwise make as many pictures as it frees, each of a kilobyte, on
+    // every thread at once.
+    if (job.reuse != 0)
+        if (const Bitmap* b = store.Find(job.reuse); b && b->pixels && b->pixels.use_count() == 1)
+            job.pixels = std::const_pointer_cast<BitmapPixels>(b->pixels);
     return true;
 }
 
@@ -338,10 +348,27 @@ void Bake(const World& world, const Lighting& lighting, bool rayTracing, Job& jo
         rgb[i] = (uint32_t{level(c[0], job.tint.x)} << 16) | (uint32_t{level(c[1], job.tint.y)} << 8) |
                  level(c[2], job.tint.z);
     }
-    job.pixels = std::make_shared<BitmapPixels>();
+    if (!job.pixels)
+        job.pixels = std::make_shared<BitmapPixels>();
     job.pixels->width = job.width;
     job.pixels->height = job.height;
     ColourQuantiser::Quantise(rgb.data(), rgb.size(), *job.pixels);
+}
+
+// Cuts `jobs` into at most `runs` runs of about equal texels: the first job of each, then the end.
+std::vector<size_t> RunStarts(const std::vector<Job*>& jobs, size_t runs) {
+    size_t total = 0;
+    for (const Job* j : jobs)
+        total += static_cast<size_t>(j->width) * static_cast<size_t>(j->height);
+    std::vector<size_t> starts(1, 0);
+    size_t sum = 0;
+    for (size_t k = 0; k < jobs.size(); ++k) {
+        sum += static_cast<size_t>(jobs[k]->width) * static_cast<size_t>(jobs[k]->height);
+        if (k + 1 < jobs.size() && sum * runs >= total * starts.size())
+            starts.push_back(k + 1);
+    }
+    starts.push_back(jobs.size());
+    return starts;
 }
 
 // A small map, on whichever thread bakes it.
@@ -371,6 +398,11 @@ bool Apply(World& world, Job& job, BitmapUses& uses) {
     for (uint32_t k = 0; k < p.count && !world.pointUv2.empty(); ++k)
         world.pointUv2.erase(world.points[p.firstPoint + k].handle);
     (job.mapIsFill ? job.after.fill : job.after.secondBitmap) = map;
+    // A map refilled for a polygon that keeps its material changes no count and nothing the
+    // show version stands for (the renderer reads the coordinates and the bitmaps afresh): only
+    // the bitmap store's change count, which Replace moved.
+    if (world.MaterialOf(p) == job.after)
+        return true;
     uses.Add(world.MaterialOf(p), -1);
     uses.Add(job.after, 1);
     world.SetMaterial(p, job.after);
@@ -433,17 +465,47 @@ int32_t LightMapper::Create(World& world, const std::vector<uint32_t>& polygons,
 
     int32_t made = 0;
     LogWindow::Get().Begin(static_cast<int32_t>(std::min<size_t>(polygons.size(), INT32_MAX)));
-    std::vector<Job> jobs;
-    std::vector<uint8_t> planned;
+    const size_t threads = static_cast<size_t>(EnginePool().Size());
+    std::vector<Job> jobs(std::min(kBatchPolygons, polygons.size()));
+    std::vector<uint8_t> planned(jobs.size());
+    const auto baked = std::make_unique<std::atomic<uint8_t>[]>(jobs.size());
+    // The maps are applied in the order of the polygons, so the bitmaps are made in that order,
+    // and by one thread at a time: whichever finds the next ones baked, while the others go on
+    // baking. Applying changes only what baking does not read (materials, texture coordinates, the
+    // bitmap store), so it overlaps the baking instead of leaving the calling thread to do it
+    // alone while the others wait.
+    std::atomic_flag applying;
+    std::atomic<size_t> next{0};
+    auto applyBaked = [&](size_t to) {
+        for (;;) {
+            if (applying.test_and_set())
+                return; // the thread that applies looks again once done
+            size_t k = next.load(std::memory_order_relaxed);
+            for (; k < to && (!planned[k] || baked[k].load()); ++k) {
+                if (planned[k])
+                    made += Apply(world, jobs[k], uses) ? 1 : 0;
+                LogWindow::Get().Advance(1);
+            }
+            next.store(k, std::memory_order_relaxed);
+            applying.clear();
+            if (!(k < to && baked[k].load()))
+                return;
+        }
+    };
     for (size_t first = 0; first < polygons.size(); first += kBatchPolygons) {
         const size_t count = std::min(kBatchPolygons, polygons.size() - first);
-        // Planning reads the world only.
-        jobs.assign(count, Job{});
-        planned.assign(count, 0);
-        share(count, 64, [&](int32_t k) {
-            planned[static_cast<size_t>(k)] = Plan(world, polygons[first + static_cast<size_t>(k)], settings,
-                                                   uses, jobs[static_cast<size_t>(k)]);
+        // Planning reads the world only; each task plans a run of polygons, as a task a polygon
+        // would have every thread take from one shared counter every few tenths of a microsecond.
+        constexpr size_t kPlanRun = 64;
+        share((count + kPlanRun - 1) / kPlanRun, 2, [&](int32_t t) {
+            const size_t end = std::min(count, (static_cast<size_t>(t) + 1) * kPlanRun);
+            for (size_t k = static_cast<size_t>(t) * kPlanRun; k < end; ++k) {
+                jobs[k] = Job{};
+                baked[k].store(0, std::memory_order_relaxed);
+                planned[k] = Plan(world, polygons[first + k], settings, uses, jobs[k]);
+            }
         });
+        next.store(0, std::memory_order_relaxed);
         // Lit and applied a run of texels at a time, which bounds the memory of the results.
         for (size_t from = 0; from < count;) {
             std::vector<Job*> small, large;
@@ -456,16 +518,23 @@ int32_t LightMapper::Create(World& world, const std::vector<uint32_t>& polygons,
                 texels += size;
                 (size < kRowsApart ? small : large).push_back(&jobs[to]);
             }
-            share(small.size(), 2,
-                  [&](int32_t k) { BakeSmall(world, lighting, rayTracing, *small[static_cast<size_t>(k)]); });
+            // Small maps go out in runs of about equal texels, several runs a thread, for the
+            // same reason.
+            const size_t runs = std::min(small.size(), threads * kRunsPerThread);
+            const std::vector<size_t> starts = RunStarts(small, runs);
+            share(starts.size() - 1, 2, [&](int32_t t) {
+                for (size_t j = starts[static_cast<size_t>(t)]; j < starts[static_cast<size_t>(t) + 1]; ++j) {
+                    BakeSmall(world, lighting, rayTracing, *small[j]);
+                    baked[static_cast<size_t>(small[j] - jobs.data())].store(1);
+                }
+                applyBaked(to);
+            });
             for (Job* j : large) {
                 BakeBuffers buffers;
                 Bake(world, lighting, rayTracing, *j, true, buffers);
+                baked[static_cast<size_t>(j - jobs.data())].store(1);
             }
-            for (size_t k = from; k < to; ++k)
-                if (planned[k])
-                    made += Apply(world, jobs[k], uses) ? 1 : 0;
-            LogWindow::Get().Advance(static_cast<int32_t>(to - from));
+            applyBaked(to);
             from = to;
         }
     }

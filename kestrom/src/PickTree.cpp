@@ -746,21 +746,110 @@ PickTree::Hit PickTree::Pick(World& world, const ViewTransform& view, int32_t x,
     return best;
 }
 
+namespace {
+
+// A shadow ray's box test with what every box shares worked out once: the inverse direction and,
+// per axis, which side of a box the ray meets first. Enters the same boxes as Walk's test: a
+// direction component of 0 gives an infinite inverse, and an origin on that slab's plane then
+// gives a NaN that the comparisons pass over, as Walk skips the axis.
+struct ShadowRay {
+    double o[3], inv[3], tMin, tMax;
+    int nearHi[3]; // 1 when the ray meets the box's high side first
+
+    ShadowRay(const Vec3& origin, const Vec3& d, double t0, double t1) : tMin(t0), tMax(t1) {
+        const double dir[3] = {d.x, d.y, d.z};
+        for (int a = 0; a < 3; ++a) {
+            o[a] = origin[a];
+            inv[a] = 1.0 / dir[a];
+            nearHi[a] = std::signbit(inv[a]) ? 1 : 0;
+        }
+    }
+    // The distance where the ray enters the box [lo, hi] within [tMin, tMax], or INFINITY.
+    double Enter(const float* lo, const float* hi) const {
+        const float* side[2] = {lo, hi};
+        double t0 = tMin, t1 = tMax;
+        for (int a = 0; a < 3; ++a) {
+            const double tn = (side[nearHi[a]][a] - o[a]) * inv[a];
+            const double tf = (side[1 - nearHi[a]][a] - o[a]) * inv[a];
+            t0 = tn > t0 ? tn : t0;
+            t1 = tf < t1 ? tf : t1;
+        }
+        return t0 <= t1 ? t0 : INFINITY;
+    }
+};
+
+} // namespace
+
 bool PickTree::Blocked(const World& world, const Vec3& o, const Vec3& d, double tMin, double tMax,
                        uint32_t skip, Scratch& scratch) const {
-    return Walk(
-        o, d, tMin, tMax, scratch, [&](uint32_t g) { return GroupShown(world, g, 0); },
-        [&](const Tri& tr) {
-            if (tr.polygon == skip)
+    // Any hit ends the walk, so no box is looked at twice: a child is tested once, before it is
+    // entered, the nearer child entered at once and the farther one kept for later.
+    if (top_.empty())
+        return false;
+    const ShadowRay ray(o, d, tMin, tMax);
+    const Polygon* polygons = world.polygons.data();
+    auto hits = [&](const Tri& tr) {
+        if (tr.polygon == skip)
+            return false;
+        const Polygon& p = polygons[tr.polygon];
+        if (p.flags & Polygon::kDisabled)
+            return false;
+        const double t = Intersect(o, d, world.PointPos(p.firstPoint + tr.corner[0]),
+                                   world.PointPos(p.firstPoint + tr.corner[1]),
+                                   world.PointPos(p.firstPoint + tr.corner[2]));
+        return t > tMin && t < tMax;
+    };
+    // Walks from box `first` (entered) down the nodes of `nodes`, calling leaf(node) at the leaves;
+    // true as soon as a leaf says so.
+    auto walk = [&ray](const auto* nodes, uint32_t first, std::vector<uint32_t>& stack, auto&& leaf) {
+        stack.clear();
+        uint32_t i = first;
+        for (;;) {
+            const auto& n = nodes[i];
+            if (n.count != 0) {
+                if (leaf(n))
+                    return true;
+            } else {
+                const auto &l = nodes[i + 1], &r = nodes[n.link];
+                const double tl = ray.Enter(l.lo, l.hi), tr = ray.Enter(r.lo, r.hi);
+                if (tl != INFINITY || tr != INFINITY) {
+                    if (tl == INFINITY) {
+                        i = n.link;
+                    } else if (tr == INFINITY) {
+                        i = i + 1;
+                    } else if (tl <= tr) {
+                        stack.push_back(n.link);
+                        i = i + 1;
+                    } else {
+                        stack.push_back(i + 1);
+                        i = n.link;
+                    }
+                    continue;
+                }
+            }
+            if (stack.empty())
                 return false;
-            const Polygon& p = world.polygons[tr.polygon];
-            if (p.flags & Polygon::kDisabled)
-                return false;
-            const double t = Intersect(o, d, world.PointPos(p.firstPoint + tr.corner[0]),
-                                       world.PointPos(p.firstPoint + tr.corner[1]),
-                                       world.PointPos(p.firstPoint + tr.corner[2]));
-            return t > tMin && t < tMax;
+            i = stack.back();
+            stack.pop_back();
+        }
+    };
+    if (ray.Enter(top_[0].lo, top_[0].hi) == INFINITY)
+        return false;
+    return walk(top_.data(), 0, scratch.topStack, [&](const TopNode& leaf) {
+        const uint32_t g = leaf.link;
+        if (!GroupShown(world, g, 0))
+            return false;
+        const GroupTree& t = trees_[g];
+        if (t.nodes.empty() || ray.Enter(t.nodes[0].lo, t.nodes[0].hi) == INFINITY)
+            return false;
+        const Tri* tris = t.tris.data();
+        return walk(t.nodes.data(), 0, scratch.stack, [&](const Node& m) {
+            for (uint32_t k = m.link; k < m.link + m.count; ++k)
+                if (hits(tris[k]))
+                    return true;
+            return false;
         });
+    });
 }
 
 void PickTree::Cross(World& world, const Vec3& o, const Vec3& d, double tMin, double tMax, bool nearestOnly,
