@@ -4,13 +4,14 @@
 // milliseconds, the first frame's wall time, the next frame's, the process time the first one
 // took, the first pick's wall time (at the centre of the view) and the next pick's (at another
 // pixel); then the resident bytes the world added after loading, after both frames and after two
-// more seconds of picks, and the number of triangles.
+// more seconds of picks, the number of triangles, and the page faults of the first frame.
 //   first_frame_probe WORLD.wld CAMERA
 #include "kestrom/kestrom.h"
 
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
 
@@ -39,6 +40,13 @@ double ResidentBytes() {
 }
 
 // A pick's wall time; says so when nothing was hit and `hits` was asked for.
+// Page faults of the process so far (first touches of memory).
+double Faults() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_minflt + u.ru_majflt);
+}
+
 double Pick(int32_t x, int32_t y, bool hits = true) {
     double hit[3];
     int32_t entity = 0, polygon = 0;
@@ -65,9 +73,9 @@ int main(int argc, char** argv) {
     }
     const double loaded = ResidentBytes();
     const int32_t camera = QOR_camera_get_using_name(argv[2]);
-    const double cpu0 = ProcessMs(), t0 = WallMs();
+    const double faults0 = Faults(), cpu0 = ProcessMs(), t0 = WallMs();
     QOR_engine_render_on_dc(9, camera);
-    const double t1 = WallMs(), cpu1 = ProcessMs();
+    const double t1 = WallMs(), cpu1 = ProcessMs(), faults1 = Faults();
     QOR_engine_render_on_dc(9, camera);
     const double t2 = WallMs();
     const double drawn = ResidentBytes();
@@ -88,7 +96,8 @@ int main(int argc, char** argv) {
             ++corners;
         triangles += corners >= 3 ? corners - 2 : 0;
     }
-    std::printf("%.3f %.3f %.3f %.3f %.3f %.0f %.0f %.0f %lld\n", t1 - t0, t2 - t1, cpu1 - cpu0, firstPick,
-                nextPick, loaded - empty, drawn - empty, picked - empty, static_cast<long long>(triangles));
+    std::printf("%.3f %.3f %.3f %.3f %.3f %.0f %.0f %.0f %lld %.0f\n", t1 - t0, t2 - t1, cpu1 - cpu0,
+                firstPick, nextPick, loaded - empty, drawn - empty, picked - empty,
+                static_cast<long long>(triangles), faults1 - faults0);
     return 0;
 }

@@ -296,10 +296,12 @@ BENCHMARK(BM_FirstFrameAfterLoad)->Unit(benchmark::kMillisecond)->Iterations(3)-
 // The probe then picks twice, as a click into the new world does: `pick_ms` is its first pick,
 // `next_pick_ms` the next. `bytes_per_triangle` is the resident memory the world added (against
 // the probe before loading) after loading, drawing and picking, over its triangles;
-// `loaded_bytes_per_triangle` the same after loading alone.
+// `loaded_bytes_per_triangle` the same after loading alone; `first_frame_faults` the page faults
+// of the first frame (first touches of memory, which on a loaded virtual machine cost more than
+// the work done on the pages).
 struct ProbeRun {
     double first = 0, steady = 0, cpu = 0, pick = 0, nextPick = 0, loaded = 0, drawn = 0, picked = 0,
-           triangles = 0;
+           triangles = 0, faults = 0;
 };
 bool RunProbe(const QString& file, ProbeRun& out) {
     QProcess probe;
@@ -307,10 +309,10 @@ bool RunProbe(const QString& file, ProbeRun& out) {
     const QList<QByteArray> v = probe.waitForFinished(120000) && probe.exitCode() == 0
                                     ? probe.readAllStandardOutput().trimmed().split(' ')
                                     : QList<QByteArray>();
-    if (v.size() != 9)
+    if (v.size() != 10)
         return false;
     out = {v[0].toDouble(), v[1].toDouble(), v[2].toDouble(), v[3].toDouble(), v[4].toDouble(),
-           v[5].toDouble(), v[6].toDouble(), v[7].toDouble(), v[8].toDouble()};
+           v[5].toDouble(), v[6].toDouble(), v[7].toDouble(), v[8].toDouble(), v[9].toDouble()};
     return out.triangles > 0;
 }
 void FreshProcess(benchmark::State& state, bool timePick) {
@@ -330,6 +332,7 @@ void FreshProcess(benchmark::State& state, bool timePick) {
         sum.nextPick += r.nextPick;
         sum.loaded += r.loaded / r.triangles;
         sum.picked += r.picked / r.triangles;
+        sum.faults += r.faults;
     }
     const auto n = static_cast<double>(std::max<int64_t>(1, state.iterations()));
     state.counters["steady_ms"] = sum.steady / n;
@@ -339,6 +342,7 @@ void FreshProcess(benchmark::State& state, bool timePick) {
     state.counters["next_pick_ms"] = sum.nextPick / n;
     state.counters["loaded_bytes_per_triangle"] = sum.loaded / n;
     state.counters["bytes_per_triangle"] = sum.picked / n;
+    state.counters["first_frame_faults"] = sum.faults / n;
 }
 void BM_FirstFrameInFreshProcess(benchmark::State& state) {
     FreshProcess(state, false);

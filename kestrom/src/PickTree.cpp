@@ -20,10 +20,19 @@ constexpr uint32_t kLeafSize = 4;
 // A group with at least this many triangles is built and refitted on every thread at once;
 // smaller ones are shared out whole among the threads.
 constexpr size_t kParallelTris = 32768;
-// A group with at least this many triangles that a pick finds without a tree has its tree made
-// on a thread of its own while the picks test its triangles one by one; a group whose own and
-// sub-groups' polygons reach the first number is counted for it.
+// A group of at least this many polygons (of at least this many triangles) that a pick finds
+// without a tree has its tree made on threads of its own while the picks test its triangles one
+// by one.
 constexpr size_t kDeferredPolygons = size_t{1} << 17, kDeferredTris = size_t{1} << 17;
+
+// The group's own polygons: its count with its sub-groups', less theirs.
+uint64_t OwnPolygons(const World& world, uint32_t group) {
+    const Group& g = world.groups[group];
+    uint64_t own = g.subtreePolys;
+    for (uint32_t c = g.firstChild; c != kNone; c = world.groups[c].nextSibling)
+        own -= std::min(own, world.groups[c].subtreePolys);
+    return own;
+}
 // What Update does to a group.
 constexpr uint8_t kRebuild = 1, kRefit = 2, kRetriangulate = 4;
 
@@ -56,10 +65,9 @@ double Intersect(const Vec3& o, const Vec3& d, const Vec3& a, const Vec3& b, con
 // Runs f(begin, end) over [0, n) in slices on the engine's threads, or at once when not parallel.
 // The pool is not touched when not parallel: a tree shaped apart runs on a thread of its own.
 template <class F> void ForSlices(size_t n, bool parallel, F&& f) {
-    const int32_t slices =
-        parallel
-            ? static_cast<int32_t>(std::clamp<size_t>(n / 1024, 1, static_cast<size_t>(EnginePool().Size()) * 4))
-            : 1;
+    const int32_t slices = parallel ? static_cast<int32_t>(std::clamp<size_t>(
+                                          n / 1024, 1, static_cast<size_t>(EnginePool().Size()) * 4))
+                                    : 1;
     if (slices == 1) {
         f(size_t{0}, n);
         return;
@@ -271,7 +279,8 @@ void PickTree::Rebuild(const World& world, uint32_t group, bool parallel) {
     polys = {};
     firstTri = {};
     ScratchVector<uint32_t> order;
-    Shape(t, tris, centre, parallel ? std::max<uint32_t>(1024, n / static_cast<uint32_t>(EnginePool().Size() * 8)) : n,
+    Shape(t, tris, centre,
+          parallel ? std::max<uint32_t>(1024, n / static_cast<uint32_t>(EnginePool().Size() * 8)) : n,
           parallel, order);
     Refit(world, t, parallel);
 }
@@ -491,7 +500,8 @@ void PickTree::PoolPass(const World& world, const std::vector<Pending*>& list, P
     };
     std::vector<Best> bests(slices);
     EnginePool().ParallelFor(static_cast<int32_t>(slices), [&](int32_t s) {
-        const size_t b = polys * static_cast<size_t>(s) / slices, e = polys * static_cast<size_t>(s + 1) / slices;
+        const size_t b = polys * static_cast<size_t>(s) / slices,
+                     e = polys * static_cast<size_t>(s + 1) / slices;
         Triangulator cut;
         Best best;
         for (size_t i = b; i < e; ++i) {
@@ -556,7 +566,7 @@ void PickTree::Reserve(const World& world, const std::vector<uint32_t>& groups, 
         Pending& p = *pending_[i];
         if (p.reserved && p.tris.empty() && !p.prefault.joinable() &&
             std::accumulate(p.sliceTris.begin(), p.sliceTris.end(), size_t{0}) < kDeferredTris) {
-            // Small after all (its polygons are mostly in its sub-groups): built now.
+            // Small after all (its polygons have few triangles): built now.
             Rebuild(world, p.group, true);
             list.erase(std::find(list.begin(), list.end(), &p));
             pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(i));
@@ -661,8 +671,8 @@ bool PickTree::Adopt(World& world, const Ray* ray) {
     bool took = false;
     for (size_t i = 0; i < pending_.size();) {
         Pending& p = *pending_[i];
-        const bool edited = p.group < groupCount && touched[p.group] &&
-                            std::find(read.begin(), read.end(), &p) == read.end();
+        const bool edited =
+            p.group < groupCount && touched[p.group] && std::find(read.begin(), read.end(), &p) == read.end();
         if (p.reserved || (!p.done.load() && ray && !edited)) {
             ++i;
             continue;
@@ -908,7 +918,7 @@ void PickTree::UpdateFor(World& world, const Ray* ray) {
         // A pick leaves a group that may be big to a pending build, which counts its triangles
         // on the way (and builds a small one at once): the walk of a big group's list would be
         // a good part of the pick.
-        if (ray && (work_[g] & kRebuild) && world.groups[g].subtreePolys >= kDeferredPolygons) {
+        if (ray && (work_[g] & kRebuild) && OwnPolygons(world, g) >= kDeferredPolygons) {
             defer.push_back(g);
             continue;
         }

@@ -37,11 +37,13 @@ class World;
 // hiding needs no update.
 //
 // A big group's tree is not awaited by a pick (a freshly opened world of a million triangles
-// would make the first click wait for it): the pick reads the group's triangles once, answering
-// its own ray on the way, and hands them to a thread of its own that shapes the tree and finds
-// its boxes from what was read, without touching the world. Until that tree is taken, the picks
-// test the group's triangles one by one on the engine's threads, against the points as they are
-// now. An edit of the group, and every query other than the pick, waits for the tree first.
+// would make the first click wait for it, mostly on the first touch of the build's memory): the
+// pick counts the group's triangles, answering its own ray on the way, and takes room for them
+// that a thread of its own faults in; a later pick reads the triangles into it, and a thread of
+// its own shapes the tree and finds its boxes from what was read, without touching the world.
+// Until that tree is taken, the picks test the group's triangles one by one on the engine's
+// threads, against the points as they are now. An edit of the group is read with it or waits
+// for its tree; every query other than the pick waits for the tree.
 class PickTree {
 public:
     static PickTree& Get();
@@ -116,9 +118,9 @@ private:
     struct Pending {
         uint32_t group = 0;
         bool reserved = true;
-        bool edited = false;    // touched by an edit while reserved: counted again when read
-        bool rayTested = false; // this pick's ray was tested as the group was read
-        size_t poolSize = 0;    // the polygon pool's size when counted
+        bool edited = false;             // touched by an edit while reserved: counted again when read
+        bool rayTested = false;          // this pick's ray was tested as the group was read
+        size_t poolSize = 0;             // the polygon pool's size when counted
         std::vector<uint32_t> sliceTris; // per slice of the pool: its triangles, then where they go
         ScratchVector<Tri> tris;
         ScratchVector<float> boxes; // per triangle: lo x, y, z, hi x, y, z

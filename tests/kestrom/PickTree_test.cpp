@@ -421,20 +421,23 @@ TEST_P(PickFollowsEdits, BigGroupPickedWhileItsTreeIsShapedApart) {
         }
     };
     const std::vector<std::pair<std::string, std::function<void()>>> edits = {
-        {"a point moved", [&] {
+        {"a point moved",
+         [&] {
              const int32_t q = QOR_polygon_get_first_point(QOR_group_get_first_polygon(big));
              double v[3];
              QOR_point_get_xyz(q, v);
              v[0] -= 30;
              QOR_point_set_xyz(q, v);
          }},
-        {"the group moved", [&] {
+        {"the group moved",
+         [&] {
              const double s[3] = {2, -3, 1};
              QOR_group_move(big, s, 0);
          }},
         {"a polygon deleted", [&] { QOR_polygon_delete(QOR_group_get_first_polygon(big)); }},
         {"the small group hidden", [&] { QOR_group_disable(small, 1); }},
-        {"the big group hidden", [&] {
+        {"the big group hidden",
+         [&] {
              QOR_group_disable(small, 0);
              QOR_group_disable(big, 1);
          }},
