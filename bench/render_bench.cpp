@@ -290,29 +290,69 @@ BENCHMARK(BM_FirstFrameAfterLoad)->Unit(benchmark::kMillisecond)->Iterations(3)-
 
 // The same first frame in an editor that was just started and then opened the world: a fresh
 // process loads the file and draws, so none of the renderer's memory is in place or even touched
-// yet. The time is the probe's first frame alone.
-void BM_FirstFrameInFreshProcess(benchmark::State& state) {
+// yet. The time is the probe's first frame alone; `first_per_steady` sets it against the probe's
+// next frame.
+//
+// The probe then picks twice, as a click into the new world does: `pick_ms` is its first pick,
+// `next_pick_ms` the next. `bytes_per_triangle` is the resident memory the world added (against
+// the probe before loading) after loading, drawing and picking, over its triangles;
+// `loaded_bytes_per_triangle` the same after loading alone; `first_frame_faults` the page faults
+// of the first frame (first touches of memory, which on a loaded virtual machine cost more than
+// the work done on the pages).
+struct ProbeRun {
+    double first = 0, steady = 0, cpu = 0, pick = 0, nextPick = 0, loaded = 0, drawn = 0, picked = 0,
+           triangles = 0, faults = 0;
+};
+bool RunProbe(const QString& file, ProbeRun& out) {
+    QProcess probe;
+    probe.start(QStringLiteral(FIRST_FRAME_PROBE), {file, QStringLiteral("bench")});
+    const QList<QByteArray> v = probe.waitForFinished(120000) && probe.exitCode() == 0
+                                    ? probe.readAllStandardOutput().trimmed().split(' ')
+                                    : QList<QByteArray>();
+    if (v.size() != 10)
+        return false;
+    out = {v[0].toDouble(), v[1].toDouble(), v[2].toDouble(), v[3].toDouble(), v[4].toDouble(),
+           v[5].toDouble(), v[6].toDouble(), v[7].toDouble(), v[8].toDouble(), v[9].toDouble()};
+    return out.triangles > 0;
+}
+void FreshProcess(benchmark::State& state, bool timePick) {
     const QString file = BigWorldFile();
-    double steady = 0, cpu = 0;
+    ProbeRun sum;
     for (auto _ : state) {
-        QProcess probe;
-        probe.start(QStringLiteral(FIRST_FRAME_PROBE), {file, QStringLiteral("bench")});
-        const QList<QByteArray> ms = probe.waitForFinished(120000) && probe.exitCode() == 0
-                                         ? probe.readAllStandardOutput().trimmed().split(' ')
-                                         : QList<QByteArray>();
-        if (ms.size() != 3) {
+        ProbeRun r;
+        if (!RunProbe(file, r)) {
             state.SkipWithError("the probe failed");
             break;
         }
-        state.SetIterationTime(ms[0].toDouble() / 1e3);
-        steady += ms[1].toDouble();
-        cpu += ms[2].toDouble();
+        state.SetIterationTime((timePick ? r.pick : r.first) / 1e3);
+        sum.first += r.first;
+        sum.steady += r.steady;
+        sum.cpu += r.cpu;
+        sum.pick += r.pick;
+        sum.nextPick += r.nextPick;
+        sum.loaded += r.loaded / r.triangles;
+        sum.picked += r.picked / r.triangles;
+        sum.faults += r.faults;
     }
     const auto n = static_cast<double>(std::max<int64_t>(1, state.iterations()));
-    state.counters["steady_ms"] = steady / n;
-    state.counters["cpu_ms"] = cpu / n;
+    state.counters["steady_ms"] = sum.steady / n;
+    state.counters["first_per_steady"] = sum.steady > 0 ? sum.first / sum.steady : 0;
+    state.counters["cpu_ms"] = sum.cpu / n;
+    state.counters["pick_ms"] = sum.pick / n;
+    state.counters["next_pick_ms"] = sum.nextPick / n;
+    state.counters["loaded_bytes_per_triangle"] = sum.loaded / n;
+    state.counters["bytes_per_triangle"] = sum.picked / n;
+    state.counters["first_frame_faults"] = sum.faults / n;
+}
+void BM_FirstFrameInFreshProcess(benchmark::State& state) {
+    FreshProcess(state, false);
 }
 BENCHMARK(BM_FirstFrameInFreshProcess)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+// The same runs timed by the first pick, which follows the two frames.
+void BM_FirstPickInFreshProcess(benchmark::State& state) {
+    FreshProcess(state, true);
+}
+BENCHMARK(BM_FirstPickInFreshProcess)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 // The first frame after every point of the 1,000,000-triangle world moved (the group holding
 // them all moved or turned about the vertical), only the frame timed, against the steady frame of

@@ -8,6 +8,9 @@
 #include <bit>
 #include <cmath>
 #include <numeric>
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace kestrom {
 
@@ -17,6 +20,19 @@ constexpr uint32_t kLeafSize = 4;
 // A group with at least this many triangles is built and refitted on every thread at once;
 // smaller ones are shared out whole among the threads.
 constexpr size_t kParallelTris = 32768;
+// A group of at least this many polygons (of at least this many triangles) that a pick finds
+// without a tree has its tree made on threads of its own while the picks test its triangles one
+// by one.
+constexpr size_t kDeferredPolygons = size_t{1} << 17, kDeferredTris = size_t{1} << 17;
+
+// The group's own polygons: its count with its sub-groups', less theirs.
+uint64_t OwnPolygons(const World& world, uint32_t group) {
+    const Group& g = world.groups[group];
+    uint64_t own = g.subtreePolys;
+    for (uint32_t c = g.firstChild; c != kNone; c = world.groups[c].nextSibling)
+        own -= std::min(own, world.groups[c].subtreePolys);
+    return own;
+}
 // What Update does to a group.
 constexpr uint8_t kRebuild = 1, kRefit = 2, kRetriangulate = 4;
 
@@ -47,35 +63,34 @@ double Intersect(const Vec3& o, const Vec3& d, const Vec3& a, const Vec3& b, con
 }
 
 // Runs f(begin, end) over [0, n) in slices on the engine's threads, or at once when not parallel.
+// The pool is not touched when not parallel: a tree shaped apart runs on a thread of its own.
 template <class F> void ForSlices(size_t n, bool parallel, F&& f) {
-    ThreadPool& pool = EnginePool();
-    const int32_t slices =
-        parallel ? static_cast<int32_t>(std::clamp<size_t>(n / 1024, 1, static_cast<size_t>(pool.Size()) * 4))
-                 : 1;
+    const int32_t slices = parallel ? static_cast<int32_t>(std::clamp<size_t>(
+                                          n / 1024, 1, static_cast<size_t>(EnginePool().Size()) * 4))
+                                    : 1;
     if (slices == 1) {
         f(size_t{0}, n);
         return;
     }
-    pool.ParallelFor(slices, [&](int32_t s) { f(n * s / slices, n * (s + 1) / slices); });
+    EnginePool().ParallelFor(slices, [&](int32_t s) { f(n * s / slices, n * (s + 1) / slices); });
 }
 
 // Sorts keys by their bits 32 to 61 (a Morton code above a triangle number) and keeps equal codes
 // in their order: least significant digit radix sort, ten bits a pass, each pass counted and
 // scattered slice by slice on the engine's threads when `parallel`.
-void SortByCode(std::vector<uint64_t>& keys, std::vector<uint64_t>& scratch, bool parallel) {
+void SortByCode(ScratchVector<uint64_t>& keys, ScratchVector<uint64_t>& scratch, bool parallel) {
     constexpr int kDigit = 10;
     constexpr size_t kBins = size_t{1} << kDigit;
     const size_t n = keys.size();
     scratch.resize(n);
-    ThreadPool& pool = EnginePool();
     const auto slices = static_cast<int32_t>(
-        parallel ? std::clamp<size_t>(n / 8192, 1, static_cast<size_t>(pool.Size()) * 2) : 1);
+        parallel ? std::clamp<size_t>(n / 8192, 1, static_cast<size_t>(EnginePool().Size()) * 2) : 1);
     std::vector<uint32_t> counts(static_cast<size_t>(slices) * kBins);
     auto run = [&](auto&& f) {
         if (slices == 1)
             f(0);
         else
-            pool.ParallelFor(slices, f);
+            EnginePool().ParallelFor(slices, f);
     };
     for (int shift = 32; shift < 62; shift += kDigit) {
         std::fill(counts.begin(), counts.end(), 0u);
@@ -141,7 +156,7 @@ public:
     struct Node {
         uint32_t link, count;
     };
-    TreeShaper(std::vector<uint32_t>& codes, std::vector<float>& centre, std::vector<uint32_t>& order)
+    TreeShaper(ScratchVector<uint32_t>& codes, ScratchVector<float>& centre, ScratchVector<uint32_t>& order)
         : codes_(codes), centre_(centre), order_(order) {}
 
     // Where [b, e) splits: where the codes' highest differing bit turns to 1; in a cell of equal
@@ -199,9 +214,9 @@ public:
     }
 
 private:
-    std::vector<uint32_t>& codes_;
-    std::vector<float>& centre_;
-    std::vector<uint32_t>& order_; // triangle numbers in sorted order
+    ScratchVector<uint32_t>& codes_;
+    ScratchVector<float>& centre_;
+    ScratchVector<uint32_t>& order_; // triangle numbers in sorted order
 };
 
 } // namespace
@@ -209,6 +224,15 @@ private:
 PickTree& PickTree::Get() {
     static PickTree t;
     return t;
+}
+
+PickTree::~PickTree() {
+    for (const auto& p : pending_) {
+        if (p->prefault.joinable())
+            p->prefault.join();
+        if (p->worker.joinable())
+            p->worker.join();
+    }
 }
 
 void PickTree::Rebuild(const World& world, uint32_t group, bool parallel) {
@@ -230,8 +254,8 @@ void PickTree::Rebuild(const World& world, uint32_t group, bool parallel) {
     const auto n = static_cast<uint32_t>(total);
 
     // Triangles and their centroids.
-    std::vector<Tri> tris(n);
-    std::vector<float> centre(3 * total);
+    ScratchVector<Tri> tris(n);
+    ScratchVector<float> centre(3 * total);
     ForSlices(polys.size(), parallel, [&](size_t b, size_t e) {
         Triangulator cut;
         for (size_t i = b; i < e; ++i) {
@@ -252,7 +276,19 @@ void PickTree::Rebuild(const World& world, uint32_t group, bool parallel) {
             }
         }
     });
+    polys = {};
+    firstTri = {};
+    ScratchVector<uint32_t> order;
+    Shape(t, tris, centre,
+          parallel ? std::max<uint32_t>(1024, n / static_cast<uint32_t>(EnginePool().Size() * 8)) : n,
+          parallel, order);
+    Refit(world, t, parallel);
+}
 
+void PickTree::Shape(GroupTree& t, const ScratchVector<Tri>& tris, ScratchVector<float>& centre,
+                     uint32_t partSize, bool parallel, ScratchVector<uint32_t>& order) {
+    const size_t total = tris.size();
+    const auto n = static_cast<uint32_t>(total);
     // Morton codes of the centroids within their bounds, sorted.
     float lo[3] = {INFINITY, INFINITY, INFINITY}, hi[3] = {-INFINITY, -INFINITY, -INFINITY};
     for (size_t i = 0; i < total; ++i)
@@ -263,7 +299,7 @@ void PickTree::Rebuild(const World& world, uint32_t group, bool parallel) {
     float scale[3];
     for (int a = 0; a < 3; ++a)
         scale[a] = hi[a] > lo[a] ? 1023.0f / (hi[a] - lo[a]) : 0.0f;
-    std::vector<uint64_t> keys(total), scratch;
+    ScratchVector<uint64_t> keys(total), scratch;
     ForSlices(total, parallel, [&](size_t b, size_t e) {
         for (size_t i = b; i < e; ++i) {
             uint32_t q[3];
@@ -276,8 +312,9 @@ void PickTree::Rebuild(const World& world, uint32_t group, bool parallel) {
         }
     });
     SortByCode(keys, scratch, parallel);
-    std::vector<uint32_t> codes(total), order(total);
-    std::vector<float> sortedCentre(3 * total);
+    ScratchVector<uint32_t> codes(total);
+    order.resize(total);
+    ScratchVector<float> sortedCentre(3 * total);
     ForSlices(total, parallel, [&](size_t b, size_t e) {
         for (size_t i = b; i < e; ++i) {
             const auto from = static_cast<uint32_t>(keys[i]);
@@ -292,8 +329,6 @@ void PickTree::Rebuild(const World& world, uint32_t group, bool parallel) {
 
     // The crown is split here; the subtrees below it are shaped side by side.
     TreeShaper shaper(codes, sortedCentre, order);
-    const uint32_t partSize =
-        parallel ? std::max<uint32_t>(1024, n / static_cast<uint32_t>(EnginePool().Size() * 8)) : n;
     struct CrownNode {
         uint32_t b, e;
         int32_t left = -1, right = -1; // crown children, or -1 for a part
@@ -320,10 +355,11 @@ void PickTree::Rebuild(const World& world, uint32_t group, bool parallel) {
         shaper.Shape(partRanges[static_cast<size_t>(k)].first, partRanges[static_cast<size_t>(k)].second,
                      parts[static_cast<size_t>(k)]);
     };
-    if (parts.size() > 1)
+    if (parallel && parts.size() > 1)
         EnginePool().ParallelFor(static_cast<int32_t>(parts.size()), shapePart);
     else
-        shapePart(0);
+        for (size_t k = 0; k < parts.size(); ++k)
+            shapePart(static_cast<int32_t>(k));
 
     // Depth-first places: each crown node, then its left and right subtrees.
     std::vector<uint32_t> partAt(parts.size());
@@ -353,20 +389,302 @@ void PickTree::Rebuild(const World& world, uint32_t group, bool parallel) {
     t.parts.resize(parts.size());
     for (size_t k = 0; k < parts.size(); ++k)
         t.parts[k] = {partAt[k], static_cast<uint32_t>(parts[k].size())};
-    t.tris.resize(total);
     ForSlices(parts.size(), parallel && parts.size() > 1, [&](size_t b, size_t e) {
-        for (size_t k = b; k < e; ++k)
+        for (size_t k = b; k < e; ++k) {
             for (size_t i = 0; i < parts[k].size(); ++i) {
                 const TreeShaper::Node s = parts[k][i];
                 t.nodes[partAt[k] + i] =
                     Node{{0, 0, 0}, {0, 0, 0}, s.count == 0 ? s.link + partAt[k] : s.link, s.count};
             }
+            parts[k] = {};
+        }
     });
+    t.tris.resize(total);
     ForSlices(total, parallel, [&](size_t b, size_t e) {
         for (size_t i = b; i < e; ++i)
             t.tris[i] = tris[order[i]];
     });
-    Refit(world, t, parallel);
+}
+
+void PickTree::ShapeApart(Pending& p) {
+    if (p.tris.empty()) {
+        p.done.store(true);
+        return;
+    }
+    // Centroids of the triangles' boxes.
+    ScratchVector<float> centre(3 * p.tris.size());
+    for (size_t i = 0; i < p.tris.size(); ++i)
+        for (int a = 0; a < 3; ++a)
+            centre[3 * i + static_cast<size_t>(a)] = 0.5f * p.boxes[6 * i + static_cast<size_t>(a)] +
+                                                     0.5f * p.boxes[6 * i + 3 + static_cast<size_t>(a)];
+    ScratchVector<uint32_t> order;
+    Shape(p.tree, p.tris, centre, p.partSize, false, order);
+    // The boxes from the triangles' boxes, children after their parents.
+    GroupTree& t = p.tree;
+    for (size_t i = t.nodes.size(); i-- > 0;) {
+        Node& n = t.nodes[i];
+        if (n.count == 0) {
+            const Node& l = t.nodes[i + 1];
+            const Node& r = t.nodes[n.link];
+            for (int a = 0; a < 3; ++a) {
+                n.lo[a] = std::min(l.lo[a], r.lo[a]);
+                n.hi[a] = std::max(l.hi[a], r.hi[a]);
+            }
+            continue;
+        }
+        float lo[3] = {INFINITY, INFINITY, INFINITY}, hi[3] = {-INFINITY, -INFINITY, -INFINITY};
+        for (uint32_t k = n.link; k < n.link + n.count; ++k) {
+            const float* b = &p.boxes[6 * static_cast<size_t>(order[k])];
+            for (int a = 0; a < 3; ++a) {
+                lo[a] = std::min(lo[a], b[a]);
+                hi[a] = std::max(hi[a], b[3 + a]);
+            }
+        }
+        std::copy_n(lo, 3, n.lo);
+        std::copy_n(hi, 3, n.hi);
+    }
+    p.done.store(true);
+}
+
+struct PickTree::Ray {
+    Vec3 o, d;
+    double tMin = 0;
+    const ViewTransform* view = nullptr;
+    uint32_t under = 0;
+    // The nearest drawn hit so far, and its distance (infinite for none).
+    double* tBest = nullptr;
+    Hit* best = nullptr;
+};
+
+namespace {
+
+// Faults a block's pages in on the calling thread without writing to it, so another thread may
+// fill it meanwhile. Only a block of whole pages (a mapped one) is asked for.
+void Prefault(void* data, size_t bytes) {
+#if defined(MADV_POPULATE_WRITE)
+    if (bytes >= (size_t{1} << 20) && reinterpret_cast<uintptr_t>(data) % 4096 == 0)
+        madvise(data, bytes, MADV_POPULATE_WRITE);
+#else
+    (void)data;
+    (void)bytes;
+#endif
+}
+
+} // namespace
+
+size_t PickTree::Slices(size_t polygons) {
+    return std::clamp<size_t>(polygons / 4096, 1, static_cast<size_t>(EnginePool().Size()) * 4);
+}
+
+void PickTree::PoolPass(const World& world, const std::vector<Pending*>& list, Pass pass, const Ray* ray) {
+    if (list.empty())
+        return;
+    std::vector<uint32_t> slot(world.groups.size(), kNone);
+    for (size_t k = 0; k < list.size(); ++k)
+        if (list[k]->group < slot.size())
+            slot[list[k]->group] = static_cast<uint32_t>(k);
+    // Whether each group is drawn under the group to render, found once.
+    std::vector<uint8_t> tested(list.size(), 0);
+    if (ray)
+        for (size_t k = 0; k < list.size(); ++k)
+            tested[k] = GroupShown(world, list[k]->group, ray->under) ? 1 : 0;
+    const size_t polys = world.polygons.size(), slices = Slices(polys);
+    if (pass == Pass::Count)
+        for (Pending* p : list) {
+            p->poolSize = polys;
+            p->sliceTris.assign(slices, 0);
+        }
+    struct Best {
+        double t = INFINITY;
+        uint32_t polygon = kNone;
+    };
+    std::vector<Best> bests(slices);
+    EnginePool().ParallelFor(static_cast<int32_t>(slices), [&](int32_t s) {
+        const size_t b = polys * static_cast<size_t>(s) / slices,
+                     e = polys * static_cast<size_t>(s + 1) / slices;
+        Triangulator cut;
+        Best best;
+        for (size_t i = b; i < e; ++i) {
+            const Polygon& poly = world.polygons[i];
+            if (!(poly.flags & Polygon::kAlive) || poly.count < 3 || poly.group >= slot.size() ||
+                slot[poly.group] == kNone)
+                continue;
+            const uint32_t k = slot[poly.group];
+            Pending& p = *list[k];
+            if (pass == Pass::Count)
+                p.sliceTris[static_cast<size_t>(s)] += poly.count - 2u;
+            if (pass != Pass::Write && !tested[k])
+                continue;
+            const std::vector<uint32_t>& corners = cut.Corners(world, poly);
+            for (size_t q = 0; q < corners.size(); q += 3) {
+                const Vec3 v[3] = {world.PointPos(poly.firstPoint + corners[q]),
+                                   world.PointPos(poly.firstPoint + corners[q + 1]),
+                                   world.PointPos(poly.firstPoint + corners[q + 2])};
+                if (pass == Pass::Write) {
+                    const uint32_t ti = p.sliceTris[static_cast<size_t>(s)]++;
+                    p.tris[ti] = {static_cast<uint32_t>(i),
+                                  {static_cast<uint16_t>(corners[q]), static_cast<uint16_t>(corners[q + 1]),
+                                   static_cast<uint16_t>(corners[q + 2])}};
+                    float* box = &p.boxes[6 * static_cast<size_t>(ti)];
+                    for (int a = 0; a < 3; ++a) {
+                        box[a] = Down(std::min({v[0][a], v[1][a], v[2][a]}));
+                        box[3 + a] = Up(std::max({v[0][a], v[1][a], v[2][a]}));
+                    }
+                }
+                if (tested[k]) {
+                    const double t = Intersect(ray->o, ray->d, v[0], v[1], v[2]);
+                    if (t >= ray->tMin && t < best.t && Drawn(world, static_cast<uint32_t>(i), *ray->view))
+                        best = {t, static_cast<uint32_t>(i)};
+                }
+            }
+        }
+        bests[static_cast<size_t>(s)] = best;
+    });
+    if (ray) {
+        for (Pending* p : list)
+            p->rayTested = true;
+        for (const Best& b : bests)
+            if (b.polygon != kNone && b.t < *ray->tBest) {
+                *ray->tBest = b.t;
+                ray->best->polygon = b.polygon;
+                ray->best->t = b.t;
+                ray->best->point = ray->o + ray->d * b.t;
+            }
+    }
+}
+
+void PickTree::Reserve(const World& world, const std::vector<uint32_t>& groups, const Ray* ray) {
+    std::vector<Pending*> list;
+    for (uint32_t g : groups) {
+        pending_.push_back(std::make_unique<Pending>());
+        pending_.back()->group = g;
+        list.push_back(pending_.back().get());
+        trees_[g] = GroupTree{};
+    }
+    PoolPass(world, list, Pass::Count, ray);
+    for (size_t i = 0; i < pending_.size();) {
+        Pending& p = *pending_[i];
+        if (p.reserved && p.tris.empty() && !p.prefault.joinable() &&
+            std::accumulate(p.sliceTris.begin(), p.sliceTris.end(), size_t{0}) < kDeferredTris) {
+            // Small after all (its polygons have few triangles): built now.
+            Rebuild(world, p.group, true);
+            list.erase(std::find(list.begin(), list.end(), &p));
+            pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        ++i;
+    }
+    for (Pending* p : list) {
+        size_t total = 0;
+        for (uint32_t n : p->sliceTris)
+            total += n;
+        // Only mapped, not touched: a thread of its own faults the pages in while the picks go on.
+        p->tris.resize(total);
+        p->boxes.resize(6 * total);
+        p->prefault = std::thread([p] {
+            Prefault(p->tris.data(), p->tris.size() * sizeof(Tri));
+            Prefault(p->boxes.data(), p->boxes.size() * sizeof(float));
+            p->prefaulted.store(true);
+        });
+    }
+}
+
+void PickTree::Snapshot(const World& world, const std::vector<Pending*>& list, const Ray* ray) {
+    if (list.empty())
+        return;
+    // Counted again when the pool or the group changed since.
+    std::vector<Pending*> recount;
+    for (Pending* p : list) {
+        if (p->prefault.joinable())
+            p->prefault.join();
+        if (p->edited || p->poolSize != world.polygons.size() ||
+            p->sliceTris.size() != Slices(world.polygons.size()))
+            recount.push_back(p);
+    }
+    PoolPass(world, recount, Pass::Count, nullptr);
+    for (Pending* p : list) {
+        uint32_t sum = 0;
+        for (uint32_t& n : p->sliceTris) {
+            const uint32_t k = n;
+            n = sum;
+            sum += k;
+        }
+        p->tris.resize(sum);
+        p->boxes.resize(6 * static_cast<size_t>(sum));
+    }
+    PoolPass(world, list, Pass::Write, ray);
+    const auto parts = static_cast<uint32_t>(EnginePool().Size() * 8);
+    for (Pending* p : list) {
+        p->reserved = false;
+        p->partSize = std::max<uint32_t>(1024, static_cast<uint32_t>(p->tris.size()) / parts);
+        p->worker = std::thread([p] { ShapeApart(*p); });
+    }
+}
+
+void PickTree::Scan(const World& world, const Ray& ray) {
+    std::vector<Pending*> list;
+    for (const auto& p : pending_) {
+        if (!p->rayTested)
+            list.push_back(p.get());
+        p->rayTested = false;
+    }
+    PoolPass(world, list, Pass::Scan, &ray);
+    for (const auto& p : pending_)
+        p->rayTested = false;
+}
+
+bool PickTree::Adopt(World& world, const Ray* ray) {
+    if (pending_.empty())
+        return false;
+    const GeometryEdits& edits = world.EditsFor(EditSlot::Pick);
+    const auto groupCount = static_cast<uint32_t>(world.groups.size());
+    // The world replaced: what was read of it goes.
+    if (edits.all) {
+        for (const auto& p : pending_) {
+            if (p->prefault.joinable())
+                p->prefault.join();
+            if (p->worker.joinable())
+                p->worker.join();
+        }
+        pending_.clear();
+        return false;
+    }
+    std::vector<uint8_t> touched(groupCount, 0);
+    for (uint32_t g : edits.groups)
+        if (g < groupCount)
+            touched[g] = 1;
+    for (uint32_t p : edits.polygons)
+        if (p < world.polygons.size() && world.polygons[p].group < groupCount)
+            touched[world.polygons[p].group] = 1;
+    // A reserved group is read once its pages are in, or at once when it was edited (what it
+    // reads then is the group as edited) or when a query other than a pick waits.
+    std::vector<Pending*> read;
+    for (const auto& p : pending_) {
+        const bool edited = p->group < groupCount && touched[p->group];
+        p->edited = p->edited || edited;
+        if (p->reserved && (!ray || edited || p->prefaulted.load()))
+            read.push_back(p.get());
+    }
+    Snapshot(world, read, ray);
+    // A tree being shaped is taken once done, or waited for when its group was edited (the edit
+    // applies to the tree as read) or for a query other than a pick.
+    bool took = false;
+    for (size_t i = 0; i < pending_.size();) {
+        Pending& p = *pending_[i];
+        const bool edited =
+            p.group < groupCount && touched[p.group] && std::find(read.begin(), read.end(), &p) == read.end();
+        if (p.reserved || (!p.done.load() && ray && !edited)) {
+            ++i;
+            continue;
+        }
+        p.worker.join();
+        const uint32_t leaf = trees_[p.group].topLeaf;
+        trees_[p.group] = std::move(p.tree);
+        trees_[p.group].topLeaf = leaf;
+        pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(i));
+        took = true;
+    }
+    return took;
 }
 
 void PickTree::RefitNode(const World& world, GroupTree& t, uint32_t i) {
@@ -533,15 +851,28 @@ void PickTree::RefitTop(const std::vector<uint32_t>& groups) {
 }
 
 void PickTree::Update(World& world) {
+    UpdateFor(world, nullptr);
+}
+
+void PickTree::UpdateFor(World& world, const Ray* ray) {
     const GeometryEdits& edits = world.EditsFor(EditSlot::Pick);
-    if (!edits.all && edits.groups.empty() && edits.polygons.empty())
-        return;
     const auto groupCount = static_cast<uint32_t>(world.groups.size());
+    const bool adopted = Adopt(world, ray);
+    if (!edits.all && edits.groups.empty() && edits.polygons.empty()) {
+        if (adopted)
+            BuildTop();
+        return;
+    }
+    // The groups still pending were read as they are now, or are untouched since.
+    std::vector<uint8_t> apart(groupCount, 0);
+    for (const auto& p : pending_)
+        if (p->group < groupCount)
+            apart[p->group] = 1;
     if (edits.all)
         trees_.clear();
     trees_.resize(std::max<size_t>(trees_.size(), groupCount));
     work_.assign(trees_.size(), 0);
-    bool topRebuild = edits.all;
+    bool topRebuild = edits.all || adopted;
     std::vector<std::pair<uint32_t, uint32_t>> pointEdits; // (group, polygon)
     if (edits.all) {
         for (uint32_t g = 1; g < groupCount; ++g)
@@ -549,7 +880,7 @@ void PickTree::Update(World& world) {
                 work_[g] = kRebuild;
     } else {
         for (uint32_t g : edits.groups) {
-            if (g >= groupCount)
+            if (g >= groupCount || apart[g])
                 continue;
             const uint8_t how = world.GroupEdits(g, EditSlot::Pick);
             // No bits: the group was deleted (and perhaps made anew) since it was listed.
@@ -559,7 +890,7 @@ void PickTree::Update(World& world) {
             if (p >= world.polygons.size() || !world.PolygonEdited(p, EditSlot::Pick))
                 continue;
             const uint32_t g = world.polygons[p].group;
-            if (g == kNone)
+            if (g == kNone || g >= groupCount || apart[g])
                 continue;
             work_[g] |= kRetriangulate;
             pointEdits.push_back({g, p});
@@ -578,12 +909,19 @@ void PickTree::Update(World& world) {
     }
 
     // Big groups use every thread on their own; the others are shared out, largest first.
-    std::vector<uint32_t> changed, big;
+    std::vector<uint32_t> changed, big, defer;
     std::vector<std::pair<size_t, uint32_t>> small;
     for (uint32_t g = 1; g < work_.size(); ++g) {
         if (!work_[g])
             continue;
         changed.push_back(g);
+        // A pick leaves a group that may be big to a pending build, which counts its triangles
+        // on the way (and builds a small one at once): the walk of a big group's list would be
+        // a good part of the pick.
+        if (ray && (work_[g] & kRebuild) && OwnPolygons(world, g) >= kDeferredPolygons) {
+            defer.push_back(g);
+            continue;
+        }
         size_t size = trees_[g].tris.size();
         if (work_[g] & kRebuild) {
             size = 0;
@@ -610,6 +948,10 @@ void PickTree::Update(World& world) {
             Refit(world, trees_[g], false);
     });
 
+    if (!defer.empty()) {
+        Reserve(world, defer, ray);
+        topRebuild = true;
+    }
     for (uint32_t g : changed)
         if ((trees_[g].topLeaf != kNone) == trees_[g].nodes.empty())
             topRebuild = true;
@@ -630,7 +972,7 @@ bool PickTree::GroupShown(const World& world, uint32_t group, uint32_t under) {
     return inside;
 }
 
-bool PickTree::Drawn(World& world, uint32_t pi, const ViewTransform& view) const {
+bool PickTree::Drawn(const World& world, uint32_t pi, const ViewTransform& view) const {
     const Polygon& p = world.polygons[pi];
     if (p.flags & Polygon::kDisabled)
         return false;
@@ -722,12 +1064,16 @@ PickTree::Hit PickTree::Pick(World& world, const ViewTransform& view, int32_t x,
         if (under == kNone)
             return best;
     }
-    Update(world);
     Vec3 o, d;
     view.RayThrough(x, y, o, d);
     // d has a view component of 1, so t is the depth in front of the eye.
     const double tMin = view.Near();
     double tBest = INFINITY;
+    const Ray ray{o, d, tMin, &view, under, &tBest, &best};
+    // Groups whose trees are not there yet are tested triangle by triangle; those read just now
+    // had the ray tested as they were read.
+    UpdateFor(world, &ray);
+    Scan(world, ray);
     Walk(
         o, d, tMin, tBest, scratch_, [&](uint32_t g) { return GroupShown(world, g, under); },
         [&](const Tri& tr) {

@@ -1,10 +1,14 @@
 #pragma once
 
 #include "EarClipper.h"
+#include "PageAllocator.h"
 #include "Vec3.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -31,9 +35,19 @@ class World;
 // Ray/Triangle Intersection", JGT 1997). Whether a polygon is drawn (enabled, its groups
 // enabled, under the group to render, facing the eye) is asked at query time, so enabling or
 // hiding needs no update.
+//
+// A big group's tree is not awaited by a pick (a freshly opened world of a million triangles
+// would make the first click wait for it, mostly on the first touch of the build's memory): the
+// pick counts the group's triangles, answering its own ray on the way, and takes room for them
+// that a thread of its own faults in; a later pick reads the triangles into it, and a thread of
+// its own shapes the tree and finds its boxes from what was read, without touching the world.
+// Until that tree is taken, the picks test the group's triangles one by one on the engine's
+// threads, against the points as they are now. An edit of the group is read with it or waits
+// for its tree; every query other than the pick waits for the tree.
 class PickTree {
 public:
     static PickTree& Get();
+    ~PickTree();
 
     struct Hit {
         uint32_t polygon = 0xFFFFFFFFu; // store index; none when not found
@@ -82,8 +96,8 @@ private:
         uint16_t corner[3]; // offsets among the polygon's points, which never exceed 16 bits
     };
     struct GroupTree {
-        std::vector<Node> nodes;
-        std::vector<Tri> tris;
+        ScratchVector<Node> nodes;
+        ScratchVector<Tri> tris;
         // Subtrees (first node, node count) refitted side by side, then the nodes above them
         // (the crown), deepest first.
         std::vector<std::pair<uint32_t, uint32_t>> parts;
@@ -97,14 +111,59 @@ private:
         uint32_t count;
         uint32_t parent;
     };
+    // A big group whose tree is made apart. Reserved: its triangles counted and room for them
+    // taken, its pages being faulted in by a thread of its own. Then read (its triangles and
+    // their boxes, in the order of the polygon pool) and handed to a thread of its own that
+    // shapes the tree and finds its boxes from what was read, without touching the world.
+    struct Pending {
+        uint32_t group = 0;
+        bool reserved = true;
+        bool edited = false;             // touched by an edit while reserved: counted again when read
+        bool rayTested = false;          // this pick's ray was tested as the group was read
+        size_t poolSize = 0;             // the polygon pool's size when counted
+        std::vector<uint32_t> sliceTris; // per slice of the pool: its triangles, then where they go
+        ScratchVector<Tri> tris;
+        ScratchVector<float> boxes; // per triangle: lo x, y, z, hi x, y, z
+        std::thread prefault;
+        std::atomic<bool> prefaulted{false};
+        uint32_t partSize = 0;
+        GroupTree tree;
+        std::atomic<bool> done{false};
+        std::thread worker;
+    };
     void Rebuild(const World& world, uint32_t group, bool parallel);
+    // Orders the triangles (with their centroids) along the Morton curve and shapes the tree's
+    // nodes over them into `t` (boxes unset); `order` takes each place's index into `tris`.
+    static void Shape(GroupTree& t, const ScratchVector<Tri>& tris, ScratchVector<float>& centre,
+                      uint32_t partSize, bool parallel, ScratchVector<uint32_t>& order);
+    static void ShapeApart(Pending& p);
+    struct Ray;
+    // One pass over the polygon pool on the engine's threads for the pending groups of `list`:
+    // counting their triangles per slice, writing them where the counts say, or neither; the
+    // ray, when given, is tested against their triangles on the way.
+    enum class Pass : uint8_t { Count, Write, Scan };
+    static size_t Slices(size_t polygons);
+    void PoolPass(const World& world, const std::vector<Pending*>& list, Pass pass, const Ray* ray);
+    // New pending builds for the groups, counted (the ray tested meanwhile) and reserved.
+    void Reserve(const World& world, const std::vector<uint32_t>& groups, const Ray* ray);
+    // Reads reserved groups and starts shaping their trees.
+    void Snapshot(const World& world, const std::vector<Pending*>& list, const Ray* ray);
+    // Tests the ray against the pending groups it was not tested against yet.
+    void Scan(const World& world, const Ray& ray);
+    // Moves the pending builds on (see Pending) and takes the trees that are done: at once for
+    // a pick (`ray`) unless an edit touched the group, waiting for every other query. Returns
+    // whether it took any.
+    bool Adopt(World& world, const Ray* ray);
+    // Update for a pick (`ray` given: big groups' trees are made apart, the ray tested as their
+    // triangles are read) or for every other query (waits for the trees being made).
+    void UpdateFor(World& world, const Ray* ray);
     bool Retriangulate(const World& world, uint32_t group, const uint32_t* edited, size_t count);
     void Refit(const World& world, GroupTree& tree, bool parallel) const;
     static void RefitRange(const World& world, GroupTree& tree, uint32_t first, uint32_t count);
     static void RefitNode(const World& world, GroupTree& tree, uint32_t node);
     void BuildTop();
     void RefitTop(const std::vector<uint32_t>& groups);
-    bool Drawn(World& world, uint32_t polygon, const ViewTransform& view) const;
+    bool Drawn(const World& world, uint32_t polygon, const ViewTransform& view) const;
     static bool GroupShown(const World& world, uint32_t group, uint32_t under);
     // Visits the triangles whose boxes the ray meets within [tMin, tMax] (tMax may shrink on the
     // way), nearer boxes first, in the groups that `accept`; stops when `visit` returns true.
@@ -117,6 +176,7 @@ private:
     uint64_t topRefits_ = 0;
     std::vector<uint8_t> work_; // by group: what Update does to it
     Scratch scratch_;           // the picks'
+    std::vector<std::unique_ptr<Pending>> pending_;
 };
 
 } // namespace kestrom

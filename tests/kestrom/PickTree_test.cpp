@@ -3,11 +3,13 @@
 #include "kestrom/kestrom.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -391,6 +393,72 @@ TEST_P(PickFollowsEdits, BigGroupBuiltAndRefittedOnAllThreads) {
     ExpectExactPicks("point edits in the big group", 9);
     Triangle(big, Somewhere(), 10);
     ExpectExactPicks("a polygon added to the big group", 9);
+}
+
+// A group this big has its tree made on threads of its own after the pick that first needs it:
+// that pick counts its triangles and takes room for them, a later one (once the room is faulted
+// in) reads them, and the tree is shaped from what was read; until it is taken the picks test
+// the group's triangles one by one. Each edit below comes right after the first of those picks
+// or right after the second, so it finds the group counted or being shaped (or, on a fast
+// machine, already taken); in every case the picks must stay exact.
+TEST_P(PickFollowsEdits, BigGroupPickedWhileItsTreeIsShapedApart) {
+    const int32_t big = QOR_group_create("big");
+    for (int i = 0; i < 180000; ++i)
+        Triangle(big, Somewhere(), 1.5);
+    const int32_t small = QOR_group_create("small");
+    Fill(small, 30);
+    ExpectExactPicks("building", 12);
+
+    // A polygon added makes the tree over again at the next pick; the edit follows that pick
+    // at once, or the next one a little later.
+    auto addThenPick = [&](bool read) {
+        Triangle(big, Somewhere(), 10);
+        double hit[3];
+        QOR_engine_2D_point_to_3D(kWidth / 2, kHeight / 2, hit, nullptr, nullptr);
+        if (read) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(40));
+            QOR_engine_2D_point_to_3D(kWidth / 3, kHeight / 3, hit, nullptr, nullptr);
+        }
+    };
+    const std::vector<std::pair<std::string, std::function<void()>>> edits = {
+        {"a point moved",
+         [&] {
+             const int32_t q = QOR_polygon_get_first_point(QOR_group_get_first_polygon(big));
+             double v[3];
+             QOR_point_get_xyz(q, v);
+             v[0] -= 30;
+             QOR_point_set_xyz(q, v);
+         }},
+        {"the group moved",
+         [&] {
+             const double s[3] = {2, -3, 1};
+             QOR_group_move(big, s, 0);
+         }},
+        {"a polygon deleted", [&] { QOR_polygon_delete(QOR_group_get_first_polygon(big)); }},
+        {"the small group hidden", [&] { QOR_group_disable(small, 1); }},
+        {"the big group hidden",
+         [&] {
+             QOR_group_disable(small, 0);
+             QOR_group_disable(big, 1);
+         }},
+        {"the big group shown", [&] { QOR_group_disable(big, 0); }},
+        {"nothing", [] {}},
+    };
+    for (const bool read : {false, true})
+        for (const auto& [name, edit] : edits) {
+            addThenPick(read);
+            edit();
+            ExpectExactPicks(name + (read ? " (read)" : " (counted)"), 12);
+        }
+    // The world replaced while a tree is being made for the old one.
+    addThenPick(true);
+    QOR_engine_close();
+    ASSERT_EQ(1, QOR_camera_set_current(camera_ = QOR_camera_create("view"), kWindow));
+    QOR_camera_set_location(camera_, eye.x, eye.y, eye.z);
+    QOR_camera_set_direction(camera_, 1, 0, 0);
+    QOR_camera_set_zoom(camera_, 30);
+    Fill(QOR_group_create("after"), 60);
+    ExpectExactPicks("a new world", 6);
 }
 
 TEST_P(PickFollowsEdits, ConcaveOutlinesAreCutAgainWhenTheirPointsMoveOrTurn) {
