@@ -177,7 +177,7 @@ TEST_F(EnginePassThroughs, ArraysWithoutAnElement0InOneDimensionFailWithError9An
 
 // A plug-in renders its viewport and projects a point: the engine fills element 0 and 1 of an
 // array indexed -1 to 1, the second and third elements in memory.
-TEST_F(EnginePassThroughs, BoundsMinus1To1PassElement0AndUnknownWindowsFailAsTheEngineSays) {
+TEST_F(EnginePassThroughs, BoundsMinus1To1PassElement0AndUnknownWindowsAndBitmapsFailAsTheEngineSays) {
     int64_t window = 0;
     int32_t camera = 0, dc = 0;
     ASSERT_TRUE(host->IZULtoPlgFrk_GetCurrentViewPortHwnd(&window).Succeeded());
@@ -213,6 +213,16 @@ TEST_F(EnginePassThroughs, BoundsMinus1To1PassElement0AndUnknownWindowsFailAsThe
             EXPECT_EQ(answer, 0);
         }
     }
+    // So is a bitmap handle: no terrain from a bitmap the engine does not know.
+    std::array<uint8_t, 3> rgb{10, 20, 30};
+    std::array<double, 6> placement{0, 0, 0, 1, 1, 10};
+    int32_t terrain = -5;
+    ASSERT_TRUE(host->IZULtoPlgFrk_QorEngineCreateTerrainFromBitmap(
+                        QStringLiteral("Terrain"), 987654, 0, 0, 0, 0, 1, PlgFrkByteArray::Of(rgb), 0,
+                        PlgFrkDoubleArray::Of(placement), 0, &terrain)
+                    .Succeeded());
+    EXPECT_EQ(terrain, 0);
+    EXPECT_EQ(QOR_group_get_using_name("Terrain"), 0);
     int32_t memory = 0;
     ASSERT_TRUE(host->IZULtoPlgFrk_QorEngineRenderOnMemcdc(window, camera, &memory).Succeeded());
     EXPECT_NE(memory, 0);
