@@ -11,12 +11,15 @@
 // that one thread and every thread take turns on the loaded machine. Besides wall time each
 // group bake reports the process's user CPU time a bake (user_ms) and the calling thread's
 // share of the process's CPU time (caller_share: 1/threads when it does only its share).
+// BM_Ceiling runs the same fixed arithmetic on each of 1 or 8 threads: the ratio of its times
+// is the most a perfect spread could gain on the machine as loaded at that moment.
 #include "kestrom/kestrom.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdint>
 #include <sys/resource.h>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -218,6 +221,32 @@ void BM_BakeMesh(benchmark::State& state) {
 BENCHMARK(BM_BakeMesh)
     ->ArgNames({"ray_tracing", "threads"})
     ->ArgsProduct({{0, 1}, {1, 8}})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+
+// Each thread adds up a fixed run of numbers, touching no memory: 8 threads take as long as one
+// when the machine gives the process eight free cores.
+void BM_Ceiling(benchmark::State& state) {
+    const auto threads = static_cast<int32_t>(state.range(0));
+    for (auto _ : state) {
+        std::vector<std::thread> team;
+        for (int32_t t = 0; t < threads; ++t)
+            team.emplace_back([] {
+                uint64_t sum = 0;
+                for (uint64_t i = 0; i < 50'000'000; ++i) {
+                    sum += i * i;
+                    benchmark::DoNotOptimize(sum);
+                }
+            });
+        for (std::thread& t : team)
+            t.join();
+    }
+}
+BENCHMARK(BM_Ceiling)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(8)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime();

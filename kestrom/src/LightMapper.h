@@ -21,8 +21,9 @@ class World;
 // shadow edges, and quantised to an 8-bit palette by median cut like every bitmap.
 //
 // Polygons are baked in batches: small maps side by side on the engine's threads, large ones
-// row by row on all of them; the bitmaps and materials are changed afterwards on the calling
-// thread, so a polygon bakes to the same texels alone or among many.
+// row by row on all of them; the bitmaps and materials are changed in the order of the
+// polygons, one thread at a time, while the other maps are lit (which reads none of them), so a
+// polygon bakes to the same texels alone or among many.
 class LightMapper {
 public:
     struct Settings {
