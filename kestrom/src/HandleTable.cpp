@@ -9,6 +9,13 @@ uint32_t HandleTable::Add(Kind kind, uint32_t index) {
     return base_ + static_cast<uint32_t>(slots_.size()) - 1;
 }
 
+uint32_t HandleTable::AddRun(size_t count, uint32_t*& entries) {
+    const uint32_t first = NextHandle();
+    slots_.resize(slots_.size() + count);
+    entries = slots_.data() + (first - base_);
+    return first;
+}
+
 uint32_t HandleTable::Reserve() {
     slots_.push_back(0); // an empty slot: Find and KindOf answer nothing for it
     return base_ + static_cast<uint32_t>(slots_.size()) - 1;

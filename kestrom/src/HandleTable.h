@@ -28,6 +28,12 @@ enum class Kind : uint8_t {
 class HandleTable {
 public:
     uint32_t Add(Kind kind, uint32_t index);
+    // Gives out the next `count` handles at once, their entries unset: the caller writes each
+    // (Entry) before the table is read again. Returns the first; `entries` points at its entry.
+    uint32_t AddRun(size_t count, uint32_t*& entries);
+    static uint32_t Entry(Kind kind, uint32_t index) {
+        return (static_cast<uint32_t>(kind) << 28) | (index & kMaxIndex);
+    }
     // A new number that names no object of any kind, for things outside the world (device
     // contexts) that must never be mistaken for a world handle.
     uint32_t Reserve();
@@ -62,8 +68,8 @@ public:
     static constexpr uint32_t kMaxIndex = (1u << 28) - 1;
 
 private:
-    uint32_t base_ = 1; // the handle of slots_[0]
-    PoolVector<uint32_t> slots_;
+    uint32_t base_ = 1;             // the handle of slots_[0]
+    ScratchVector<uint32_t> slots_; // sizing leaves entries unset, for AddRun
 };
 
 } // namespace kestrom

@@ -622,7 +622,7 @@ uint32_t World::CreatePolygon() {
         polygons[i] = Polygon{};
     } else {
         i = static_cast<uint32_t>(polygons.size());
-        polygons.emplace_back();
+        polygons.push_back(Polygon{});
     }
     Polygon& p = polygons[i];
     p.flags = Polygon::kAlive;
@@ -715,7 +715,7 @@ uint32_t World::AddPoint(uint32_t polygon, const double rec[6]) {
 }
 
 void World::CompactPoints() {
-    PoolVector<Point> packed;
+    ScratchVector<Point> packed;
     PoolVector<Normal3> packedNormals;
     packed.reserve(points.size() - deadPoints_);
     packedNormals.reserve(normals_.empty() ? 0 : packed.capacity());

@@ -122,6 +122,27 @@ public:
     void SetNormal(uint32_t poolIndex, const Normal3& n);
     // Appends a point to the pool with its normal; the caller keeps its polygon's points together.
     void PushPoint(const Point& pt, const Normal3& n);
+    // A polygon made in bulk by AppendPolygons.
+    struct NewPolygon {
+        uint32_t group;    // store index of a real group (not the root)
+        uint32_t material; // an interned material
+        uint16_t count;
+        uint8_t flags; // Polygon::kDisabled, Polygon::kRotated
+    };
+    // The new polygon of that number; called on all threads, more than once for some.
+    using PolygonSource = std::function<NewPolygon(size_t)>;
+    // Writes the points of ordinals [first, first + count) into `out` (their handles are set
+    // after), and their normals into `normals` unless it is null; true when some normal is not
+    // all zero bits. Called on all threads at once for different ranges.
+    using PointSource = std::function<bool(size_t first, size_t count, Point* out, Normal3* normals)>;
+    // Appends `count` polygons of a loaded world at the end of the store with `pointCount` points
+    // in all (each polygon's follow the previous polygon's), linked at the ends of their groups
+    // in this order, on all threads. The result is what CreatePolygon, PushPoint and
+    // SetPolygonGroup one by one would leave, handles included (a polygon's, then its points'),
+    // without their per-item bookkeeping or any buffer as big as the world. Returns the store
+    // index of the first new polygon; the others follow it.
+    uint32_t AppendPolygons(size_t count, const PolygonSource& polygon, size_t pointCount,
+                            const PointSource& source);
     // Newell normal (towards the side from which the points run counter-clockwise), unnormalised.
     Vec3 NewellNormal(const Polygon& p) const { return NewellNormal(p.firstPoint, p.count); }
     // The same for the `count` points from pool index `first`. Inline: it runs for every polygon
@@ -168,8 +189,10 @@ public:
 
     // --- the other kinds: small stores walked in creation order ---
     std::vector<Group> groups;
-    PoolVector<Polygon> polygons;
-    PoolVector<Point> points;
+    // Sizing these leaves the new items unset (ScratchVector): a load writes every one of
+    // millions, on all threads, and a first clearing on one thread would cost as much again.
+    ScratchVector<Polygon> polygons;
+    ScratchVector<Point> points;
     std::vector<Camera> cameras;
     std::vector<Light> lights;
     std::vector<Track> tracks;

@@ -7,6 +7,8 @@
 #include "WorldFileReader.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
 #include <numeric>
 
 namespace kestrom {
@@ -70,7 +72,7 @@ bool WorldBuilder::Fits(const WorldImage& im, std::string& error) {
 }
 
 uint32_t WorldBuilder::Build(const WorldImage& im, const std::vector<FoundBitmap>& found,
-                             const std::string& holder) {
+                             const std::string& holder, bool* pointsRead) {
     World& w = World::Get();
     const bool replace = holder.empty();
     if (replace)
@@ -178,65 +180,83 @@ uint32_t WorldBuilder::Build(const WorldImage& im, const std::vector<FoundBitmap
         materialIndex[m] = p.material;
     };
 
-    // Polygons and points go straight into the store: each polygon's points are appended
-    // together, as World::AddPoint would, without its per-point bookkeeping.
-    // A replaced world's pools were kept: the new points go into memory already in use.
-    w.polygons.reserve(w.polygons.size() + im.polygons.size());
-    w.points.reserve(w.points.size() + pointTotal);
-    // Handles by file ordinal, needed only for the sparse names, colours and brightnesses.
-    const bool pointsNamed = !im.pointRgb.empty() || !im.pointBrightness.empty() || !im.pointUv2.empty();
-    std::vector<uint32_t> pointHandles(pointsNamed ? pointTotal : 0);
-    std::vector<uint32_t> polygonHandles(
-        im.polygonNames.empty() && im.polygonValues.empty() ? 0 : im.polygons.size());
-    std::vector<uint32_t> patchFathers(im.patches.empty() ? 0 : im.polygons.size()); // store indices
-    size_t next = 0;
-    for (size_t i = 0; i < im.polygons.size(); ++i) {
+    // Polygons and points go straight into the store, in bulk and on all threads: each polygon's
+    // points are decoded from the file into the pool once. A replaced world's pools were kept:
+    // the new points go into memory already in use. First the materials, interned in the order
+    // the polygons first use them, as one by one.
+    const size_t polygonTotal = im.polygons.size();
+    for (const ImagePolygon& ip : im.polygons)
+        if (materialIndex[ip.material] == kNone) {
+            Polygon scratch;
+            materialFor(scratch, ip.material);
+        }
+    const World::PolygonSource polygon = [&](size_t i) {
         const ImagePolygon& ip = im.polygons[i];
-        const uint32_t pi = w.CreatePolygon();
-        Polygon& p = w.polygons[pi];
-        p.firstPoint = static_cast<uint32_t>(w.points.size());
-        p.flags = static_cast<uint8_t>(Polygon::kAlive | ip.flags);
-        for (uint16_t k = 0; k < ip.count; ++k, ++next) {
-            const uint32_t handle = w.Handles().Add(Kind::Point, pi);
-            if (pointsNamed)
-                pointHandles[next] = handle;
-            Point pt{};
+        return World::NewPolygon{h.groupIndex[ip.group], materialIndex[ip.material], ip.count, ip.flags};
+    };
+    // A file read in parts is read once more here, a buffer at a time on each thread; should it
+    // no longer hold the records it held when it was checked, the points read as zero.
+    std::atomic<bool> unread{false};
+    const World::PointSource source = [&im, &unread](size_t first, size_t count, Point* out,
+                                                     Normal3* normals) {
+        constexpr size_t kBufferRecords = 4096;
+        std::vector<uint8_t> buffer(
+            im.readPointRecords ? std::min(count, kBufferRecords) * worldformat::kPointBytes : 0);
+        const uint8_t* records =
+            im.pointRecords ? im.pointRecords + first * worldformat::kPointBytes : nullptr;
+        bool anyNormal = false;
+        for (size_t i = 0; i < count; ++i) {
             Normal3 normal{};
-            if (im.pointRecords) {
-                WorldFileReader::DecodePoint(im.pointRecords + next * worldformat::kPointBytes, pt, normal);
+            if (im.readPointRecords) {
+                const size_t k = i % kBufferRecords;
+                if (k == 0) {
+                    const size_t n = std::min(count - i, kBufferRecords);
+                    if (!im.readPointRecords(first + i, n, buffer.data())) {
+                        std::fill(buffer.begin(), buffer.end(), uint8_t{0});
+                        unread.store(true);
+                    }
+                }
+                WorldFileReader::DecodePoint(buffer.data() + k * worldformat::kPointBytes, out[i], normal);
+            } else if (records) {
+                WorldFileReader::DecodePoint(records + i * worldformat::kPointBytes, out[i], normal);
             } else {
-                const ImagePoint& ipt = im.points[next];
-                std::copy(std::begin(ipt.xyz), std::end(ipt.xyz), pt.xyz);
-                std::copy(std::begin(ipt.uv), std::end(ipt.uv), pt.uv);
+                const ImagePoint& ipt = im.points[first + i];
+                std::copy(std::begin(ipt.xyz), std::end(ipt.xyz), out[i].xyz);
+                std::copy(std::begin(ipt.uv), std::end(ipt.uv), out[i].uv);
                 normal = ipt.normal;
             }
-            pt.handle = handle;
-            w.PushPoint(pt, normal);
+            if (normals)
+                normals[i] = normal;
+            // By bits, as the store tells a point without a normal: a stored -0 stays -0.
+            anyNormal = anyNormal || std::memcmp(normal.data(), Normal3{}.data(), sizeof(Normal3)) != 0;
         }
-        p.count = ip.count;
-        materialFor(p, ip.material);
-        if (!polygonHandles.empty())
-            polygonHandles[i] = p.handle;
-        if (!patchFathers.empty())
-            patchFathers[i] = pi;
-        w.SetPolygonGroup(pi, h.groupIndex[ip.group]);
-    }
+        return anyNormal;
+    };
+    const size_t pointBase = w.points.size();
+    const uint32_t firstPolygon = w.AppendPolygons(polygonTotal, polygon, pointTotal, source);
+    if (pointsRead)
+        *pointsRead = !unread.load();
+    // Handles by file ordinal, needed only for the sparse names, colours and brightnesses.
+    auto pointHandle = [&](uint32_t ordinal) { return w.points[pointBase + ordinal].handle; };
+    auto polygonHandle = [&](uint32_t i) { return w.polygons[firstPolygon + i].handle; };
+    std::vector<uint32_t> patchFathers(im.patches.empty() ? 0 : polygonTotal); // store indices
+    std::iota(patchFathers.begin(), patchFathers.end(), firstPolygon);
     if (!im.patches.empty())
         patchfile::Build(w, im, patchFathers, materialFor);
     for (const auto& [poly, name] : im.polygonNames)
-        w.polygonNames[polygonHandles[poly]] = name;
+        w.polygonNames[polygonHandle(poly)] = name;
     for (const auto& [ordinal, rgb] : im.pointRgb)
-        w.pointRgb[pointHandles[ordinal]] = rgb;
+        w.pointRgb[pointHandle(ordinal)] = rgb;
     w.pointBrightness.Reserve(w.pointBrightness.Size() + im.pointBrightness.size());
     for (const auto& [ordinal, value] : im.pointBrightness)
-        w.pointBrightness.Set(pointHandles[ordinal], value);
+        w.pointBrightness.Set(pointHandle(ordinal), value);
     for (const auto& [ordinal, uv] : im.pointUv2)
-        w.pointUv2[pointHandles[ordinal]] = uv;
+        w.pointUv2[pointHandle(ordinal)] = uv;
     for (const WorldImage::PolygonRecord& v : im.polygonValues) {
         if (!v.values.IsDefault())
-            w.polygonValues[polygonHandles[v.polygon]] = v.values;
+            w.polygonValues[polygonHandle(v.polygon)] = v.values;
         if (v.bilinear) {
-            Polygon& p = w.polygons[w.PolygonIndex(static_cast<int32_t>(polygonHandles[v.polygon]))];
+            Polygon& p = w.polygons[w.PolygonIndex(static_cast<int32_t>(polygonHandle(v.polygon)))];
             Material m = w.MaterialOf(p);
             m.bilinear = 1;
             w.SetMaterial(p, m);

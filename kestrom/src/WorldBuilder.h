@@ -24,8 +24,10 @@ public:
     static bool Fits(const WorldImage& image, std::string& error);
     // Replaces the world by the image, or with `holder` not empty adds it under a new top group
     // of that name. Returns the store index of that group (0, the root, when replacing).
+    // `pointsRead` turns false when the image's file could no longer give its points (they are
+    // then zero): a file changed by another program between the check and the build.
     static uint32_t Build(const WorldImage& image, const std::vector<FoundBitmap>& bitmaps,
-                          const std::string& holder);
+                          const std::string& holder, bool* pointsRead = nullptr);
 };
 
 } // namespace kestrom

@@ -14,10 +14,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <cmath>
 #include <map>
 #ifndef _WIN32
 #include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 using namespace kestrom;
@@ -45,60 +47,9 @@ std::vector<QString> BitmapFolders(const QString& path, const char* bitmapsFolde
     return folders;
 }
 
-// A world file's bytes, mapped (or read when it cannot be), kept until the world is built: the
-// image points into them.
-struct FileBytes {
-    QFile file;
-    QByteArray copy;
-};
-
-// Reads and checks a world or .x file and finds its bitmaps, changing nothing in the engine.
-bool ReadWorld(const char* file, const char* worldFolder, const char* bitmapsFolder, bool adding,
-               QString& path, FileBytes& bytes, WorldImage& image, std::vector<FoundBitmap>& found) {
-    const char* what = adding ? "add world" : "load world";
-    path = FileNames::FromEngine(file);
-    const QString folder = FileNames::FromEngine(worldFolder);
-    if (!folder.isEmpty() && QFileInfo(path).isRelative())
-        path = QDir(folder).filePath(path);
-    QFile& f = bytes.file;
-    f.setFileName(path);
-    if (path.isEmpty() || !QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly)) {
-        Log(what, path, "cannot open the file");
-        return false;
-    }
-    const qint64 size = f.size();
-    QByteArray& copy = bytes.copy;
-    const uint8_t* data = size > 0 ? f.map(0, size) : nullptr;
-#ifdef MADV_POPULATE_READ
-    // The whole file is read once from end to end: its pages are mapped in one call instead of
-    // one fault each, which for a big world is a good part of the reading.
-    if (data)
-        madvise(const_cast<uint8_t*>(data), static_cast<size_t>(size), MADV_POPULATE_READ);
-#endif
-    if (!data && size > 0) {
-        copy = f.readAll();
-        data = reinterpret_cast<const uint8_t*>(copy.constData());
-        if (copy.size() != size) {
-            Log(what, path, "cannot read the file");
-            return false;
-        }
-    }
-    const size_t n = static_cast<size_t>(std::max<qint64>(size, 0));
-    std::string error;
-    bool ok;
-    if (data && WorldFileReader::Recognises(data, n))
-        ok = WorldFileReader::Read(data, n, image, error);
-    else if (data && XFileReader::Recognises(data, n))
-        ok = XFileReader::Read(data, n, image, error);
-    else {
-        ok = false;
-        error = "neither a world file of this engine nor a DirectX mesh";
-    }
-    if (!ok || !WorldBuilder::Fits(image, error)) {
-        Log(what, path, error);
-        return false;
-    }
-
+// Finds and decodes the bitmaps an image names.
+bool FindBitmaps(const char* what, const QString& path, const char* bitmapsFolder, bool adding,
+                 const WorldImage& image, std::vector<FoundBitmap>& found) {
     const std::vector<QString> folders = BitmapFolders(path, bitmapsFolder);
     std::map<QString, std::shared_ptr<const BitmapPixels>> decoded;
     found.resize(image.bitmaps.size());
@@ -135,6 +86,89 @@ bool ReadWorld(const char* file, const char* worldFolder, const char* bitmapsFol
     return true;
 }
 
+// A world file's bytes, mapped (or read when it cannot be), or the file open for reading, kept
+// until the world is built: the image points into them, or reads its points from the file.
+struct FileBytes {
+    QFile file;
+    QByteArray copy;
+};
+
+// Reads and checks a world or .x file and finds its bitmaps, changing nothing in the engine.
+bool ReadWorld(const char* file, const char* worldFolder, const char* bitmapsFolder, bool adding,
+               QString& path, FileBytes& bytes, WorldImage& image, std::vector<FoundBitmap>& found) {
+    const char* what = adding ? "add world" : "load world";
+    path = FileNames::FromEngine(file);
+    const QString folder = FileNames::FromEngine(worldFolder);
+    if (!folder.isEmpty() && QFileInfo(path).isRelative())
+        path = QDir(folder).filePath(path);
+    QFile& f = bytes.file;
+    f.setFileName(path);
+    if (path.isEmpty() || !QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly)) {
+        Log(what, path, "cannot open the file");
+        return false;
+    }
+    const qint64 size = f.size();
+    const size_t n = static_cast<size_t>(std::max<qint64>(size, 0));
+    std::string error;
+    bool ok;
+#ifndef _WIN32
+    // A world file is read through small buffers, its points twice (checked, then built), not
+    // mapped: the first touch of each freshly mapped page costs more than reading it again.
+    uint8_t magic[8] = {};
+    const int fd = f.handle();
+    const WorldFileReader::FileRead read = [fd](uint64_t offset, size_t bytes, uint8_t* out) {
+        while (bytes > 0) {
+            const ssize_t got = pread(fd, out, bytes, static_cast<off_t>(offset));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                return false;
+            out += got;
+            bytes -= static_cast<size_t>(got);
+            offset += static_cast<uint64_t>(got);
+        }
+        return true;
+    };
+    if (fd >= 0 && n >= sizeof magic && read(0, sizeof magic, magic) &&
+        WorldFileReader::Recognises(magic, sizeof magic)) {
+        ok = WorldFileReader::ReadFrom(read, n, image, error);
+        if (!ok || !WorldBuilder::Fits(image, error)) {
+            Log(what, path, error);
+            return false;
+        }
+        return FindBitmaps(what, path, bitmapsFolder, adding, image, found);
+    }
+#endif
+    QByteArray& copy = bytes.copy;
+    const uint8_t* data = size > 0 ? f.map(0, size) : nullptr;
+#ifdef MADV_POPULATE_READ
+    // The whole file is read once from end to end: its pages are mapped in one call instead of
+    // one fault each, which for a big world is a good part of the reading.
+    if (data)
+        madvise(const_cast<uint8_t*>(data), static_cast<size_t>(size), MADV_POPULATE_READ);
+#endif
+    if (!data && size > 0) {
+        copy = f.readAll();
+        data = reinterpret_cast<const uint8_t*>(copy.constData());
+        if (copy.size() != size) {
+            Log(what, path, "cannot read the file");
+            return false;
+        }
+    }
+    if (data && WorldFileReader::Recognises(data, n))
+        ok = WorldFileReader::Read(data, n, image, error);
+    else if (data && XFileReader::Recognises(data, n))
+        ok = XFileReader::Read(data, n, image, error);
+    else {
+        ok = false;
+        error = "neither a world file of this engine nor a DirectX mesh";
+    }
+    if (!ok || !WorldBuilder::Fits(image, error)) {
+        Log(what, path, error);
+        return false;
+    }
+    return FindBitmaps(what, path, bitmapsFolder, adding, image, found);
+}
 } // namespace
 
 extern "C" {
@@ -157,10 +191,16 @@ int32_t QOR_engine_load_world(const char* file, const char* world_folder, const 
     LogWindow::Get().Begin(2);
     const bool read = ReadWorld(file, world_folder, bitmaps_folder, false, path, bytes, image, found);
     LogWindow::Get().Advance(1);
+    bool pointsRead = true;
     if (read)
-        WorldBuilder::Build(image, found, std::string());
+        WorldBuilder::Build(image, found, std::string(), &pointsRead);
+    if (read && !pointsRead) {
+        // Half a world is no world: the file changed while it was loaded.
+        Log("load world", path, "the file changed while it was read");
+        World::Get().Reset();
+    }
     LogWindow::Get().Finish();
-    return read ? 1 : -1;
+    return read && pointsRead ? 1 : -1;
 }
 
 int32_t QOR_engine_add_world(const char* file, const char* world_folder, const char* bitmaps_folder,
@@ -185,7 +225,14 @@ int32_t QOR_engine_add_world(const char* file, const char* world_folder, const c
     if (holder.empty())
         holder = "world";
     World& w = World::Get();
-    const uint32_t g = WorldBuilder::Build(image, found, holder);
+    bool pointsRead = true;
+    const uint32_t g = WorldBuilder::Build(image, found, holder, &pointsRead);
+    if (!pointsRead) {
+        Log("add world", path, "the file changed while it was read");
+        w.DeleteGroupTree(g);
+        LogWindow::Get().Finish();
+        return 0;
+    }
     if (position)
         w.Move(g, Vec3{position[0], position[1], position[2]} - w.Location(g));
     LogWindow::Get().Finish();

@@ -4,6 +4,7 @@
 #include "Crc32.h"
 #include "FileNames.h"
 #include "HugePages.h"
+#include "PageAllocator.h"
 #include "PatchFile.h"
 #include "ThreadPool.h"
 #include "WorldFileFormat.h"
@@ -21,6 +22,7 @@ namespace wf = worldformat;
 namespace {
 
 constexpr size_t kMotionBytes = 169;
+constexpr size_t kPolygonBytes = 11; // group, material, point count, flags
 
 struct Span {
     const uint8_t* data = nullptr;
@@ -43,6 +45,12 @@ public:
 
     // The point records were found finite while their checksum was taken.
     void PointsChecked() { pointsChecked_ = true; }
+    // The points chunk holds only its count here: its records, at `offset` of the file, were
+    // checked as they were read, and are read again through `read` when the image is built.
+    void PointsInFile(const WorldFileReader::FileRead& read, uint64_t offset) {
+        pointsRead_ = read;
+        pointsOffset_ = offset;
+    }
 
     bool Bitmaps(ByteReader& r) {
         const uint32_t n = r.Count(6);
@@ -209,31 +217,47 @@ public:
     }
 
     bool Polygons(ByteReader& r) {
-        const uint32_t n = r.Count(11);
+        const uint32_t n = r.Count(kPolygonBytes);
         // Fresh memory for every load: on huge pages a million polygons fault in six times
         // instead of three thousand.
         ReserveLarge(im_.polygons, n);
         im_.polygons.resize(n);
         totalPoints_ = 0;
-        for (ImagePolygon& p : im_.polygons) {
-            p.group = r.U32();
-            p.material = r.U32();
-            p.count = r.U16();
-            const uint8_t flags = r.U8();
-            if (!r.Ok())
-                break;
-            if (p.group >= im_.groups.size() || p.material >= im_.materials.size() ||
+        // Count() made sure the records are there: they are read straight, a million of them.
+        const uint8_t* records = r.Take(size_t{n} * kPolygonBytes);
+        if (!records)
+            return false;
+        const size_t groups = im_.groups.size(), materials = im_.materials.size();
+        for (uint32_t i = 0; i < n; ++i) {
+            const uint8_t* rec = records + size_t{i} * kPolygonBytes;
+            ImagePolygon& p = im_.polygons[i];
+            std::memcpy(&p.group, rec, 4); // little-endian, like every machine this builds for
+            std::memcpy(&p.material, rec + 4, 4);
+            std::memcpy(&p.count, rec + 8, 2);
+            const uint8_t flags = rec[10];
+            if (p.group >= groups || p.material >= materials ||
                 (flags & ~(wf::kPolyDisabled | wf::kPolyRotated)))
                 return Fail("polygon names a missing group or material");
             p.flags = static_cast<uint8_t>(((flags & wf::kPolyDisabled) ? Polygon::kDisabled : 0) |
                                            ((flags & wf::kPolyRotated) ? Polygon::kRotated : 0));
             totalPoints_ += p.count;
         }
-        return r.Ok();
+        return true;
     }
 
     bool Points(ByteReader& r) {
         const uint64_t n = r.U64();
+        if (pointsRead_) {
+            if (!r.Ok() || n != totalPoints_)
+                return Fail("point count does not match the polygons");
+            im_.points.clear();
+            im_.pointCount = static_cast<size_t>(n);
+            im_.readPointRecords = [read = pointsRead_, at = pointsOffset_](size_t first, size_t count,
+                                                                            uint8_t* out) {
+                return read(at + uint64_t{first} * wf::kPointBytes, count * wf::kPointBytes, out);
+            };
+            return true;
+        }
         if (!r.Ok() || n != totalPoints_ || n > r.Remaining() / wf::kPointBytes)
             return Fail("point count does not match the polygons");
         // Checked here and left where they lie: the builder decodes them straight into the
@@ -512,6 +536,8 @@ private:
     WorldImage& im_;
     std::string& error_;
     bool pointsChecked_ = false;
+    WorldFileReader::FileRead pointsRead_;
+    uint64_t pointsOffset_ = 0;
     uint64_t totalPoints_ = 0;
 };
 
@@ -523,12 +549,12 @@ bool WorldFileReader::Recognises(const uint8_t* data, size_t size) {
 
 namespace {
 
-// The checksum of records [first, last) of a points chunk (whole, as Crc32::Of gives it), taken
-// a run of records at a time with each run's records checked to be finite while they are in the
-// cache: a big world's points are then read from memory once for both.
-uint32_t RecordsSum(const uint8_t* records, uint64_t first, uint64_t last, bool& finite) {
+// The checksum of records [first, last) of a points chunk (whole, as Crc32::Of gives it, or
+// going on from `sum`), taken a run of records at a time with each run's records checked to be finite while
+// they are in the cache: a big world's points are then read from memory once for both.
+uint32_t RecordsSum(const uint8_t* records, uint64_t first, uint64_t last, bool& finite,
+                    Crc32 sum = Crc32()) {
     constexpr uint64_t kRun = 1024;
-    Crc32 sum;
     bool ok = true;
     for (uint64_t begin = first; begin < last; begin += kRun) {
         const uint64_t end = std::min(last, begin + kRun);
@@ -594,13 +620,10 @@ void WorldFileReader::DecodePoint(const uint8_t* record, Point& point, Normal3& 
     point.handle = 0;
 }
 
-bool WorldFileReader::Read(const uint8_t* data, size_t size, WorldImage& image, std::string& error) {
-    image = WorldImage{};
-    error.clear();
-    if (!Recognises(data, size) || size < wf::kHeaderBytes) {
-        error = "not a world file of this engine";
-        return false;
-    }
+namespace {
+
+// The file's header: the version this reader knows, and the save flags.
+bool ReadHeader(const uint8_t* data, WorldImage& image, std::string& error) {
     ByteReader head(data + 8, 8);
     const uint16_t major = head.U16();
     head.U16(); // a newer minor version only adds chunks, which are skipped
@@ -609,60 +632,38 @@ bool WorldFileReader::Read(const uint8_t* data, size_t size, WorldImage& image, 
         error = "world file version " + std::to_string(major) + " is not supported";
         return false;
     }
+    return true;
+}
 
-    // The chunk table: every checksum is checked before anything is parsed.
-    std::map<uint32_t, Span> chunks;
-    bool pointsFinite = false;
-    size_t at = wf::kHeaderBytes;
-    bool ended = false;
-    while (at < size) {
-        if (size - at < wf::kChunkHeaderBytes) {
-            error = "truncated chunk header";
-            return false;
-        }
-        ByteReader h(data + at, wf::kChunkHeaderBytes);
-        const uint32_t tag = h.U32();
-        const uint32_t version = h.U32();
-        const uint64_t length = h.U64();
-        const size_t room = size - at - wf::kChunkHeaderBytes;
-        if (room < 4 || length > room - 4) {
-            error = "chunk " + TagText(tag) + " runs past the end of the file";
-            return false;
-        }
-        const uint8_t* payload = data + at + wf::kChunkHeaderBytes;
-        const size_t n = static_cast<size_t>(length);
-        ByteReader crc(payload + n, 4);
-        const bool points = tag == wf::Tag("PNTS") && version == wf::kChunkVersion;
-        if (crc.U32() != (points ? PointsSum(payload, n, pointsFinite) : Crc32::Of(payload, n))) {
-            error = "checksum mismatch in chunk " + TagText(tag);
-            return false;
-        }
-        at += wf::kChunkHeaderBytes + n + 4;
-        if (tag == wf::Tag("END ")) {
-            ended = true;
-            break;
-        }
-        if (version != wf::kChunkVersion) {
-            error = "chunk " + TagText(tag) + " has unsupported version " + std::to_string(version);
-            return false;
-        }
-        if (!chunks.emplace(tag, Span{payload, n}).second) {
-            error = "chunk " + TagText(tag) + " appears twice";
-            return false;
-        }
-    }
-    if (!ended) {
-        error = "truncated: the end chunk is missing";
+// Where the next chunk ends, after its header was found to fit in the file; false (with `error`)
+// when it runs past the end.
+bool ChunkFits(uint32_t tag, uint64_t length, uint64_t at, uint64_t size, std::string& error) {
+    const uint64_t room = size - at - wf::kChunkHeaderBytes;
+    if (room < 4 || length > room - 4) {
+        error = "chunk " + TagText(tag) + " runs past the end of the file";
         return false;
     }
-    if (at != size) {
-        error = "bytes after the end chunk";
+    return true;
+}
+
+// What follows a chunk's checksum: the end chunk stops the walk, others must be of a known
+// version and appear once.
+bool KeepChunk(uint32_t tag, uint32_t version, Span payload, std::map<uint32_t, Span>& chunks,
+               std::string& error) {
+    if (version != wf::kChunkVersion) {
+        error = "chunk " + TagText(tag) + " has unsupported version " + std::to_string(version);
         return false;
     }
+    if (!chunks.emplace(tag, payload).second) {
+        error = "chunk " + TagText(tag) + " appears twice";
+        return false;
+    }
+    return true;
+}
 
-    ChunkParser parser(image, error);
-    if (pointsFinite)
-        parser.PointsChecked();
+// Parses the checked chunks in the order their references need.
+bool ParseChunks(const std::map<uint32_t, Span>& chunks, ChunkParser& parser, WorldImage& image,
+                 std::string& error) {
     using Step = bool (ChunkParser::*)(ByteReader&);
     const std::pair<const char*, Step> order[] = {
         {"BMPS", &ChunkParser::Bitmaps},         {"ANIM", &ChunkParser::Animations},
@@ -701,6 +702,226 @@ bool WorldFileReader::Read(const uint8_t* data, size_t size, WorldImage& image, 
         return false;
     }
     return true;
+}
+
+// The checksum of the records [first, last) of a points chunk whose records start at `offset`
+// of the file, read through `read` a buffer at a time, each buffer's records checked to be
+// finite while they are in the cache; `ok` false when the file could not be read or a record
+// is not finite.
+uint32_t FileRecordsSum(const WorldFileReader::FileRead& read, uint64_t offset, uint64_t first, uint64_t last,
+                        bool& ok) {
+    constexpr uint64_t kBufferRecords = 4096; // 176 kB: stays in the cache between read and sum
+    std::vector<uint8_t> buffer(static_cast<size_t>(std::min(last - first, kBufferRecords)) *
+                                wf::kPointBytes);
+    Crc32 sum;
+    ok = true;
+    for (uint64_t begin = first; begin < last && ok; begin += kBufferRecords) {
+        const uint64_t end = std::min(last, begin + kBufferRecords);
+        if (!read(offset + begin * wf::kPointBytes, static_cast<size_t>(end - begin) * wf::kPointBytes,
+                  buffer.data())) {
+            ok = false;
+            break;
+        }
+        sum = Crc32::Resumed(RecordsSum(buffer.data(), 0, end - begin, ok, sum));
+    }
+    return sum.Value();
+}
+
+} // namespace
+
+bool WorldFileReader::Read(const uint8_t* data, size_t size, WorldImage& image, std::string& error) {
+    image = WorldImage{};
+    error.clear();
+    if (!Recognises(data, size) || size < wf::kHeaderBytes) {
+        error = "not a world file of this engine";
+        return false;
+    }
+    if (!ReadHeader(data, image, error))
+        return false;
+
+    // The chunk table: every checksum is checked before anything is parsed.
+    std::map<uint32_t, Span> chunks;
+    bool pointsFinite = false;
+    size_t at = wf::kHeaderBytes;
+    bool ended = false;
+    while (at < size) {
+        if (size - at < wf::kChunkHeaderBytes) {
+            error = "truncated chunk header";
+            return false;
+        }
+        ByteReader h(data + at, wf::kChunkHeaderBytes);
+        const uint32_t tag = h.U32();
+        const uint32_t version = h.U32();
+        const uint64_t length = h.U64();
+        if (!ChunkFits(tag, length, at, size, error))
+            return false;
+        const uint8_t* payload = data + at + wf::kChunkHeaderBytes;
+        const size_t n = static_cast<size_t>(length);
+        ByteReader crc(payload + n, 4);
+        const bool points = tag == wf::Tag("PNTS") && version == wf::kChunkVersion;
+        if (crc.U32() != (points ? PointsSum(payload, n, pointsFinite) : Crc32::Of(payload, n))) {
+            error = "checksum mismatch in chunk " + TagText(tag);
+            return false;
+        }
+        at += wf::kChunkHeaderBytes + n + 4;
+        if (tag == wf::Tag("END ")) {
+            ended = true;
+            break;
+        }
+        if (!KeepChunk(tag, version, Span{payload, n}, chunks, error))
+            return false;
+    }
+    if (!ended) {
+        error = "truncated: the end chunk is missing";
+        return false;
+    }
+    if (at != size) {
+        error = "bytes after the end chunk";
+        return false;
+    }
+
+    ChunkParser parser(image, error);
+    if (pointsFinite)
+        parser.PointsChecked();
+    return ParseChunks(chunks, parser, image, error);
+}
+
+bool WorldFileReader::ReadFrom(const FileRead& read, uint64_t size, WorldImage& image, std::string& error) {
+    image = WorldImage{};
+    error.clear();
+    uint8_t head[wf::kHeaderBytes];
+    if (size < wf::kHeaderBytes || !read(0, wf::kHeaderBytes, head) || !Recognises(head, wf::kHeaderBytes)) {
+        error = "not a world file of this engine";
+        return false;
+    }
+    if (!ReadHeader(head, image, error))
+        return false;
+
+    // The chunks as Read finds them; each but the points is read whole into memory of its own,
+    // left unset before it is read into (a million polygons' chunk is 11 MB).
+    std::vector<ScratchVector<uint8_t>> held;
+    std::map<uint32_t, Span> chunks;
+    ChunkParser parser(image, error);
+    uint64_t at = wf::kHeaderBytes;
+    bool ended = false;
+    while (at < size) {
+        if (size - at < wf::kChunkHeaderBytes) {
+            error = "truncated chunk header";
+            return false;
+        }
+        uint8_t header[wf::kChunkHeaderBytes];
+        if (!read(at, wf::kChunkHeaderBytes, header)) {
+            error = "cannot read the file";
+            return false;
+        }
+        ByteReader h(header, wf::kChunkHeaderBytes);
+        const uint32_t tag = h.U32();
+        const uint32_t version = h.U32();
+        const uint64_t length = h.U64();
+        if (!ChunkFits(tag, length, at, size, error))
+            return false;
+        const uint64_t payloadAt = at + wf::kChunkHeaderBytes;
+        at = payloadAt + length + 4;
+        uint8_t sumBytes[4];
+        if (!read(payloadAt + length, 4, sumBytes)) {
+            error = "cannot read the file";
+            return false;
+        }
+        uint32_t stored;
+        std::memcpy(&stored, sumBytes, 4);
+        // Points whose records fill their chunk exactly stay in the file; any other points chunk
+        // is read like the rest, for the parser to refuse.
+        uint64_t count = 0;
+        if (tag == wf::Tag("PNTS") && version == wf::kChunkVersion && length >= 8) {
+            uint8_t countBytes[8];
+            if (!read(payloadAt, 8, countBytes)) {
+                error = "cannot read the file";
+                return false;
+            }
+            std::memcpy(&count, countBytes, 8);
+        }
+        if (count > 0 && count <= (length - 8) / wf::kPointBytes && 8 + count * wf::kPointBytes == length) {
+            // The parts' checksums summed on all threads and joined, as PointsSum does.
+            const uint64_t recordsAt = payloadAt + 8;
+            constexpr uint64_t kPartRecords = 16384;
+            const auto parts = static_cast<int32_t>(std::max<uint64_t>(
+                1, std::min<uint64_t>(static_cast<uint64_t>(EnginePool().Size()) * 4, count / kPartRecords)));
+            std::vector<uint32_t> sums(static_cast<size_t>(parts));
+            std::vector<uint8_t> ok(static_cast<size_t>(parts));
+            auto bound = [&](int32_t k) {
+                return count * static_cast<uint64_t>(k) / static_cast<uint64_t>(parts);
+            };
+            auto sumPart = [&](int32_t k) {
+                bool partOk = false;
+                sums[static_cast<size_t>(k)] =
+                    FileRecordsSum(read, recordsAt, bound(k), bound(k + 1), partOk);
+                ok[static_cast<size_t>(k)] = partOk ? 1 : 0;
+            };
+            if (parts > 1)
+                EnginePool().ParallelFor(parts, sumPart);
+            else
+                sumPart(0);
+            held.emplace_back(8);
+            std::memcpy(held.back().data(), &count, 8);
+            uint32_t crc = Crc32::Of(held.back().data(), 8);
+            for (int32_t k = 0; k < parts; ++k)
+                crc = Crc32::Combine(crc, sums[static_cast<size_t>(k)],
+                                     (bound(k + 1) - bound(k)) * wf::kPointBytes);
+            const bool allOk = std::all_of(ok.begin(), ok.end(), [](uint8_t v) { return v != 0; });
+            if (allOk && crc != stored) {
+                error = "checksum mismatch in chunk " + TagText(tag);
+                return false;
+            }
+            if (!allOk) {
+                // Unreadable, or a record not finite: the records are read again as Read would
+                // see them, to report the same fault.
+                ScratchVector<uint8_t> payload(static_cast<size_t>(length));
+                if (!read(payloadAt, payload.size(), payload.data())) {
+                    error = "cannot read the file";
+                    return false;
+                }
+                bool finite = false;
+                if (PointsSum(payload.data(), payload.size(), finite) != stored) {
+                    error = "checksum mismatch in chunk " + TagText(tag);
+                    return false;
+                }
+                if (finite) { // sound now, but its parts could not be read a moment ago
+                    error = "cannot read the file";
+                    return false;
+                }
+                held.push_back(std::move(payload)); // the parser names the record
+            } else {
+                parser.PointsChecked();
+                parser.PointsInFile(read, recordsAt);
+            }
+        } else {
+            ScratchVector<uint8_t> payload(static_cast<size_t>(length));
+            if (length > 0 && !read(payloadAt, payload.size(), payload.data())) {
+                error = "cannot read the file";
+                return false;
+            }
+            if (stored != Crc32::Of(payload.data(), payload.size())) {
+                error = "checksum mismatch in chunk " + TagText(tag);
+                return false;
+            }
+            held.push_back(std::move(payload));
+        }
+        if (tag == wf::Tag("END ")) {
+            ended = true;
+            break;
+        }
+        if (!KeepChunk(tag, version, Span{held.back().data(), held.back().size()}, chunks, error))
+            return false;
+    }
+    if (!ended) {
+        error = "truncated: the end chunk is missing";
+        return false;
+    }
+    if (at != size) {
+        error = "bytes after the end chunk";
+        return false;
+    }
+    return ParseChunks(chunks, parser, image, error);
 }
 
 } // namespace kestrom

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace kestrom {
@@ -17,6 +18,15 @@ public:
     // False (with `error` set) for anything that is not a complete, consistent world file. The
     // image's point records point into `data`.
     static bool Read(const uint8_t* data, size_t size, WorldImage& image, std::string& error);
+    // Reads `bytes` bytes at `offset` of a file into `out`; false when they cannot all be read.
+    // Called on several threads at once.
+    using FileRead = std::function<bool(uint64_t offset, size_t bytes, uint8_t* out)>;
+    // The same as Read for a file of `size` bytes read through `read`, without holding it all in
+    // memory: every chunk but the points is read whole, the points are read in parts on all
+    // threads and checked, and the image reads them once more when it is built (readPointRecords,
+    // which keeps `read`). A big file then goes from the page cache through small buffers that
+    // stay in the cache instead of being mapped, whose fresh pages cost more to touch than to read.
+    static bool ReadFrom(const FileRead& read, uint64_t size, WorldImage& image, std::string& error);
     // One of the image's point records, as the file holds it.
     static void DecodePoint(const uint8_t* record, Point& point, Normal3& normal);
 };

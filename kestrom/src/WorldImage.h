@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -113,6 +114,9 @@ struct WorldImage {
     // points of a big world are then written once. The file must stay mapped until the build.
     const uint8_t* pointRecords = nullptr;
     size_t pointCount = 0;
+    // Or, from a world file read in parts (WorldFileReader::ReadFrom), a way to read the checked
+    // records [first, first + count) again into `out`; false when the file no longer holds them.
+    std::function<bool(size_t first, size_t count, uint8_t* out)> readPointRecords;
 
     size_t PointCount() const { return points.size() + pointCount; }
     std::vector<std::pair<uint32_t, std::string>> polygonNames;

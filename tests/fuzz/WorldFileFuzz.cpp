@@ -1,13 +1,33 @@
-// libFuzzer target: the world file reader on arbitrary bytes.
+// libFuzzer target: the world file reader on arbitrary bytes, held whole and read in parts as the
+// loader reads a file; both must come to the same verdict.
 #include "WorldFileReader.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     kestrom::WorldImage image;
     std::string error;
-    kestrom::WorldFileReader::Read(data, size, image, error);
+    const bool whole = kestrom::WorldFileReader::Read(data, size, image, error);
+    const kestrom::WorldFileReader::FileRead read = [data, size](uint64_t offset, size_t bytes, uint8_t* out) {
+        if (offset > size || bytes > size - offset)
+            return false;
+        std::memcpy(out, data + offset, bytes);
+        return true;
+    };
+    kestrom::WorldImage parts;
+    std::string partsError;
+    const bool inParts = kestrom::WorldFileReader::ReadFrom(read, size, parts, partsError);
+    if (whole != inParts || error != partsError)
+        std::abort();
+    if (inParts && parts.PointCount() > 0) {
+        std::string records(parts.PointCount() * 44, '\0');
+        if (!parts.readPointRecords ||
+            !parts.readPointRecords(0, parts.PointCount(), reinterpret_cast<uint8_t*>(records.data())))
+            std::abort();
+    }
     return 0;
 }

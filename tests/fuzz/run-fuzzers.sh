@@ -28,7 +28,7 @@ build_target() { # name, sources...
     fi
 }
 
-reader=("$src/WorldFileReader.cpp" "$src/PatchFileRead.cpp" "$src/ByteReader.cpp" "$src/Crc32.cpp" "$src/FileNames.cpp" "$src/HugePages.cpp"
+reader=("$src/WorldFileReader.cpp" "$src/PatchFileRead.cpp" "$src/ByteReader.cpp" "$src/Crc32.cpp" "$src/FileNames.cpp" "$src/HugePages.cpp" "$src/PageAllocator.cpp"
     "$src/ThreadPool.cpp")
 build_target world_fuzz "$root/tests/fuzz/WorldFileFuzz.cpp" "${reader[@]}"
 build_target xfile_fuzz "$root/tests/fuzz/XFileFuzz.cpp" "$src/XFileReader.cpp" "$src/XTextTokens.cpp" \

@@ -1,6 +1,7 @@
 // Broken and hostile world files: each must fail with -1 and a log line, leave the world as it
 // was and write nothing.
 #include "WorldFileCrc.h"
+#include "WorldFileReader.h"
 #include "WorldSnapshot.h"
 #include "kestrom/kestrom.h"
 
@@ -309,3 +310,100 @@ TEST_P(CorruptWorldFile, FailsCleanlyAndLeavesTheWorldAlone) {
 
 INSTANTIATE_TEST_SUITE_P(Table, CorruptWorldFile, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
+
+namespace {
+
+// The file's bytes as the loader reads them in parts; `failFrom` makes every read of that offset
+// or later fail, as a file cut short after it was checked would.
+kestrom::WorldFileReader::FileRead PartsOf(const std::string& bytes, uint64_t failFrom = ~uint64_t{0}) {
+    return [&bytes, failFrom](uint64_t offset, size_t n, uint8_t* out) {
+        if (offset + n > bytes.size() || offset + n > failFrom)
+            return false;
+        std::memcpy(out, bytes.data() + offset, n);
+        return true;
+    };
+}
+
+// A valid file whose points chunk is big enough to be summed in parts on several threads.
+std::string ManyPoints() {
+    QOR_engine_close();
+    const int32_t g = QOR_group_create("field");
+    for (int i = 0; i < 40000; ++i) {
+        const int32_t p = QOR_polygon_create();
+        QOR_polygon_set_group(p, g);
+        for (int k = 0; k < 3; ++k) {
+            const double rec[6] = {double(i), double(k), 0.5, 0, 1, 0};
+            QOR_polygon_add_point(p, rec);
+        }
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath("many.wld");
+    EXPECT_EQ(1, QOR_engine_save(path.toLocal8Bit().constData(), 0, 4611));
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray all = f.readAll();
+    QOR_engine_close();
+    return std::string(all.constData(), static_cast<size_t>(all.size()));
+}
+
+} // namespace
+
+// The loader reads a world file in parts; the fuzzed reader holds it whole. Both must refuse the
+// same files for the same reason.
+TEST_P(CorruptWorldFile, ReadInPartsIsRefusedLikeReadWhole) {
+    const std::string bytes = GetParam().bytes();
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    if (!kestrom::WorldFileReader::Recognises(data, bytes.size()))
+        GTEST_SKIP() << "not a world file";
+    kestrom::WorldImage whole, parts;
+    std::string wholeWhy, partsWhy;
+    EXPECT_FALSE(kestrom::WorldFileReader::Read(data, bytes.size(), whole, wholeWhy));
+    EXPECT_FALSE(kestrom::WorldFileReader::ReadFrom(PartsOf(bytes), bytes.size(), parts, partsWhy));
+    EXPECT_EQ(wholeWhy, partsWhy);
+}
+
+TEST(WorldFileInParts, GivesThePointsOfTheWholeFile) {
+    const std::string bytes = ManyPoints();
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    kestrom::WorldImage whole, parts;
+    std::string why;
+    ASSERT_TRUE(kestrom::WorldFileReader::Read(data, bytes.size(), whole, why)) << why;
+    ASSERT_TRUE(kestrom::WorldFileReader::ReadFrom(PartsOf(bytes), bytes.size(), parts, why)) << why;
+    ASSERT_EQ(whole.PointCount(), parts.PointCount());
+    ASSERT_EQ(whole.polygons.size(), parts.polygons.size());
+    ASSERT_TRUE(parts.readPointRecords);
+    std::vector<uint8_t> records(whole.PointCount() * 44);
+    ASSERT_TRUE(parts.readPointRecords(0, whole.PointCount(), records.data()));
+    EXPECT_EQ(0, std::memcmp(records.data(), whole.pointRecords, records.size()));
+}
+
+TEST(WorldFileInParts, RefusesAFaultDeepInTheChunkSummedInParts) {
+    // A point that is not finite (its chunk's checksum made to match), and one byte changed, in
+    // the last record of a chunk summed in parts.
+    const std::string bytes = ManyPoints();
+    const size_t points = bytes.find("PNTS");
+    uint64_t length = 0, count = 0;
+    std::memcpy(&length, bytes.data() + points + 8, 8);
+    std::memcpy(&count, bytes.data() + points + 16, 8);
+    ASSERT_EQ(8 + count * 44, length);
+    const size_t last = points + 24 + (count - 1) * 44;
+    kestrom::WorldImage image;
+    std::string why;
+
+    std::string infinite = bytes;
+    const double inf = std::numeric_limits<double>::infinity();
+    std::memcpy(infinite.data() + last, &inf, 8);
+    const uint32_t sum = WorldFileCrc(infinite.substr(points + 16, length));
+    std::memcpy(infinite.data() + points + 16 + length, &sum, 4);
+    EXPECT_FALSE(kestrom::WorldFileReader::ReadFrom(PartsOf(infinite), infinite.size(), image, why));
+    EXPECT_NE(std::string::npos, why.find("not finite")) << why;
+
+    std::string changed = bytes;
+    changed[last + 8] ^= 0x10;
+    EXPECT_FALSE(kestrom::WorldFileReader::ReadFrom(PartsOf(changed), changed.size(), image, why));
+    EXPECT_NE(std::string::npos, why.find("checksum mismatch in chunk PNTS")) << why;
+
+    // A file that can no longer be read where the points lie is refused, not taken as empty.
+    EXPECT_FALSE(kestrom::WorldFileReader::ReadFrom(PartsOf(bytes, points + 1000), bytes.size(), image, why));
+    EXPECT_EQ("cannot read the file", why);
+}
