@@ -18,6 +18,7 @@
 #include "scene/WorldSize.h"
 #include "support/TestEnvironment.h"
 #include "undo/ActionUndoRedo_Stack.h"
+#include "viewport/picWindow.h"
 
 #include <QDir>
 #include <QFile>
@@ -376,4 +377,106 @@ TEST_F(EnginePassThroughs, SaveLeavesTheCaptionAndAddWorldLeavesTheTreesMarkersA
     QString error;
     ASSERT_TRUE(host->IZULtoPlgFrk_QorEngineGetLastError(&error).Succeeded());
     EXPECT_FALSE(error.isEmpty());
+}
+
+namespace {
+
+// The red pixels of the four viewports' last pictures (lit red: dimmer than full red).
+int RedPixelsInTheViews(Form1& form) {
+    int red = 0;
+    for (int i = 0; i < 4; ++i) {
+        const auto* view = static_cast<picWindow*>(form.picWindow(i));
+        const uint8_t* bits = nullptr;
+        int32_t w = 0, h = 0, stride = 0;
+        if (!view || QOR_engine_get_window_image(view->WindowHandle(), &bits, &w, &h, &stride) != 1)
+            continue;
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x) {
+                const uint32_t c =
+                    reinterpret_cast<const uint32_t*>(bits + static_cast<ptrdiff_t>(y) * stride)[x];
+                red += ((c >> 16) & 0xff) > 100 && ((c >> 8) & 0xff) < 40 && (c & 0xff) < 40;
+            }
+    }
+    return red;
+}
+
+} // namespace
+
+// What a plug-in does with the world through the pass-throughs alone: it builds a group with a
+// polygon, moves and splits the polygon, renames it and the group, moves the group, and makes a
+// light and a track. The engine's world has all of it; the views show it once the plug-in asks
+// for a repaint.
+TEST_F(EnginePassThroughs,
+       APluginBuildsMovesSplitsRenamesAndAddsALightAndATrackAndTheViewsShowItAfterARepaint) {
+    host->IZULtoPlgFrk_UpdateCameras();
+    const int redBefore = RedPixelsInTheViews(*form);
+
+    int32_t g = 0, p = 0, r = 0;
+    ASSERT_TRUE(host->IZULtoPlgFrk_QORgroupcreate(QStringLiteral("Slab"), &g).Succeeded());
+    ASSERT_NE(0, g);
+    ASSERT_TRUE(host->IZULtoPlgFrk_QORpolygoncreate(&p).Succeeded());
+    const double corners[4][2] = {{-40, -40}, {40, -40}, {40, 40}, {-40, 40}};
+    for (const auto& c : corners) {
+        std::vector<double> point{c[0], c[1], 0, 0, 0, 100};
+        ASSERT_TRUE(host->IZULtoPlgFrk_QORpolygonaddpoint(p, PlgFrkDoubleArray::Of(point), &r).Succeeded());
+    }
+    ASSERT_TRUE(host->IZULtoPlgFrk_QORpolygonsetgroup(p, g).Succeeded());
+    ASSERT_TRUE(host->IZULtoPlgFrk_QORpolygonsetcolorfill(p, 255, 0, 0).Succeeded());
+    // A second face turned the other way, so that the slab shows from above and below.
+    int32_t under = 0;
+    ASSERT_TRUE(host->IZULtoPlgFrk_QORpolygoncreate(&under).Succeeded());
+    for (int k = 3; k >= 0; --k) {
+        std::vector<double> point{corners[k][0], corners[k][1], 0, 0, 0, 100};
+        ASSERT_TRUE(
+            host->IZULtoPlgFrk_QORpolygonaddpoint(under, PlgFrkDoubleArray::Of(point), &r).Succeeded());
+    }
+    ASSERT_TRUE(host->IZULtoPlgFrk_QORpolygonsetgroup(under, g).Succeeded());
+    ASSERT_TRUE(host->IZULtoPlgFrk_QORpolygonsetcolorfill(under, 255, 0, 0).Succeeded());
+
+    std::vector<double> step{0, 0, 5};
+    ASSERT_TRUE(host->IZULtoPlgFrk_QorPolygonMove(p, PlgFrkDoubleArray::Of(step)).Succeeded());
+    ASSERT_TRUE(host->IZULtoPlgFrk_QorPolygonMove(under, PlgFrkDoubleArray::Of(step)).Succeeded());
+    std::vector<double> plane{1, 0, 0, 0}; // x = 0 cuts the top face in two
+    int32_t front = 0, back = 0;
+    ASSERT_TRUE(
+        host->IZULtoPlgFrk_QorPolygonSplit(p, PlgFrkDoubleArray::Of(plane), front, back, &r).Succeeded());
+    ASSERT_NE(0, front);
+    ASSERT_NE(0, back);
+    ASSERT_TRUE(host->IZULtoPlgFrk_QORpolygonsetname(front, QStringLiteral("East half"), &r).Succeeded());
+    ASSERT_TRUE(host->IZULtoPlgFrk_QorGroupSetName(g, QStringLiteral("Moved slab")).Succeeded());
+    std::vector<double> groupStep{0, 0, 10};
+    ASSERT_TRUE(host->IZULtoPlgFrk_QorGroupMove(g, PlgFrkDoubleArray::Of(groupStep), 0).Succeeded());
+    int32_t light = 0, track = 0;
+    std::vector<double> at{0, 0, 60};
+    ASSERT_TRUE(host->IZULtoPlgFrk_QorLightCreate(QStringLiteral("Lamp"), PlgFrkDoubleArray::Of(at), &light)
+                    .Succeeded());
+    std::vector<double> rail{-40, 0, 30, 0, 0, 30, 40, 0, 30};
+    ASSERT_TRUE(
+        host->IZULtoPlgFrk_QorTrackCreate(QStringLiteral("Rail"), 0, PlgFrkDoubleArray::Of(rail), 3, &track)
+            .Succeeded());
+
+    // The engine's world.
+    EXPECT_EQ(g, QOR_group_get_using_name("Moved slab"));
+    QString name;
+    ASSERT_TRUE(host->IZULtoPlgFrk_QorPolygonGetName(front, &name).Succeeded());
+    EXPECT_EQ(QStringLiteral("East half"), name);
+    EXPECT_EQ(g, QOR_polygon_get_group(front));
+    EXPECT_EQ(g, QOR_polygon_get_group(back));
+    for (const int32_t half : {front, back})
+        for (int32_t q = QOR_polygon_get_first_point(half); q != 0; q = QOR_point_get_next_point(q)) {
+            double xyz[3] = {};
+            QOR_point_get_xyz(q, xyz);
+            EXPECT_DOUBLE_EQ(15, xyz[2]);
+            EXPECT_TRUE(half == front ? xyz[0] >= -1e-9 : xyz[0] <= 1e-9) << xyz[0];
+        }
+    ASSERT_TRUE(host->IZULtoPlgFrk_QorLightGetName(light, &name).Succeeded());
+    EXPECT_EQ(QStringLiteral("Lamp"), name);
+    ASSERT_TRUE(host->IZULtoPlgFrk_QorTrackGetName(track, &name).Succeeded());
+    EXPECT_EQ(QStringLiteral("Rail"), name);
+    EXPECT_EQ(3, QOR_track_get_number_of_points(track));
+
+    // The editor's pictures change only when the plug-in asks for them.
+    EXPECT_EQ(redBefore, RedPixelsInTheViews(*form));
+    ASSERT_TRUE(host->IZULtoPlgFrk_UpdateCameras().Succeeded());
+    EXPECT_GT(RedPixelsInTheViews(*form), redBefore + 100);
 }
