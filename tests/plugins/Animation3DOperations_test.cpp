@@ -1,5 +1,6 @@
 // The main window's 3D-animation editing operations, called as a plug-in calls them: by name, on
 // the main window that the plug-in found behind the host it was given.
+#include "RecorderMainWindow.h"
 #include "TestPluginState.h"
 #include "app/ErrorHandling.h"
 #include "app/LocaleResources.h"
@@ -133,46 +134,20 @@ std::optional<AnimationFile> ReadAnimationFile(const QString& path) {
     return f;
 }
 
-// The real main window with the recorder plug-in; the tests call the operations on the main
-// window that the plug-in found behind its host.
-class Animation3DOperations : public ::testing::Test {
+// The tests call the operations on the main window that the plug-in found behind its host.
+class Animation3DOperations : public RecorderMainWindow {
 protected:
     void SetUp() override {
-        TestEnvironment::ResetSettings();
-        SaveSetting(QStringLiteral("Prefrences"), QStringLiteral("Show Tips at Startup"),
-                    QStringLiteral("0"));
-        SetAppLCID(409);
-        SetErrorWindowRunner([this] { ++reports; });
-        QDir(TestEnvironment::ProgramFolder()).mkpath(QStringLiteral("plugins"));
-        installed_ = QDir(TestEnvironment::ProgramFolder()).filePath(QStringLiteral("plugins/Recorder.so"));
-        QFile::remove(installed_);
-        ASSERT_TRUE(QFile::copy(QStringLiteral(ORVANE_TEST_PLUGIN_DIR "/Recorder.so"), installed_));
-        form = std::make_unique<Form1>();
-        form->SetCommandLine(QString());
-        form->resize(1000, 700);
-        form->Show();
-        ASSERT_TRUE(form->WorldLoaded());
-        auto fn = reinterpret_cast<TestPluginStateFn>(QLibrary(installed_).resolve("TestPluginStateOf"));
-        ASSERT_NE(fn, nullptr);
-        state = fn();
-        ASSERT_NE(state->host, nullptr);
-        window = state->mainWindow;
-        state->wantsViewportEvents = false;
+        RecorderMainWindow::SetUp();
+        if (state)
+            window = state->mainWindow;
     }
     void TearDown() override {
         for (int a : animations) {
             int finished = 0;
             Call("IZULtoPlgFrk_Qor3DAnimationFinishedEditing", Q_ARG(int, a), Q_ARG(int*, &finished));
         }
-        if (state)
-            state->wantsViewportEvents = true;
-        if (form) {
-            form->close();
-            form.reset();
-        }
-        QFile::remove(installed_);
-        SetErrorWindowRunner(nullptr);
-        EXPECT_EQ(0, reports);
+        RecorderMainWindow::TearDown();
     }
 
     // One operation by name, as a plug-in calls it; a name and arguments the window does not
@@ -219,15 +194,8 @@ protected:
                     Q_ARG(QString, name));
     }
 
-    ScopedMsgBoxAnswers boxes{{vbNo}};
-    std::unique_ptr<Form1> form;
-    TestPluginState* state = nullptr;
     QObject* window = nullptr;
     std::vector<int> animations;
-    int reports = 0;
-
-private:
-    QString installed_;
 };
 
 TEST_F(Animation3DOperations, AreTheMainWindowsOwnOperationsFoundByNameAndNotTheHostInterfaces) {

@@ -1,6 +1,7 @@
 // The host's engine pass-throughs of slots 49 to 171 as a plug-in in the real main window calls
 // them: arrays checked before the engine is called, the name read into the plug-in's own text,
 // the group walks that include hidden groups, and worlds saved and added in the engine alone.
+#include "RecorderMainWindow.h"
 #include "TestPluginState.h"
 #include "app/ErrLog.h"
 #include "app/ErrorHandling.h"
@@ -32,55 +33,8 @@
 
 namespace {
 
-class EnginePassThroughs : public ::testing::Test {
+class EnginePassThroughs : public RecorderMainWindow {
 protected:
-    void SetUp() override {
-        TestEnvironment::ResetSettings();
-        SaveSetting(QStringLiteral("Prefrences"), QStringLiteral("Show Tips at Startup"),
-                    QStringLiteral("0"));
-        SetAppLCID(409);
-        SetErrorWindowRunner([this] { ++reports; });
-        savedLog_ = std::move(gErrLog);
-        gErrLog = std::make_unique<ErrLog>();
-        gErrLog->SetLogFile(dir.filePath(QStringLiteral("log.txt")));
-        QDir(TestEnvironment::ProgramFolder()).mkpath(QStringLiteral("plugins"));
-        installed_ = QDir(TestEnvironment::ProgramFolder()).filePath(QStringLiteral("plugins/Recorder.so"));
-        QFile::remove(installed_);
-        ASSERT_TRUE(QFile::copy(QStringLiteral(ORVANE_TEST_PLUGIN_DIR "/Recorder.so"), installed_));
-        form = std::make_unique<Form1>();
-        form->SetCommandLine(QString());
-        form->resize(1200, 800);
-        form->Show();
-        ASSERT_TRUE(form->WorldLoaded());
-        auto fn = reinterpret_cast<TestPluginStateFn>(QLibrary(installed_).resolve("TestPluginStateOf"));
-        ASSERT_NE(fn, nullptr);
-        state = fn();
-        ASSERT_NE(state->host, nullptr);
-        host = state->host;
-        state->wantsViewportEvents = false;
-    }
-    void TearDown() override {
-        if (state)
-            state->wantsViewportEvents = true;
-        if (form) {
-            form->close();
-            form.reset();
-        }
-        QFile::remove(installed_);
-        SetErrorWindowRunner(nullptr);
-        gErrLog = std::move(savedLog_);
-        EXPECT_EQ(0, reports);
-    }
-
-    static SceneTreeNodes& Nodes() { return RequireSceneTreeNodes(); }
-    // A group with a node in the group tree, under the root.
-    int32_t AddedGroup(const char* name) {
-        const int32_t g = QOR_group_create(name);
-        int32_t flag = 1;
-        EXPECT_TRUE(host->IZULtoPlgFrk_AddGroup(g, 0, &flag).Succeeded());
-        EXPECT_EQ(0, flag);
-        return g;
-    }
     // The groups that slots 62 and 63 give for father, in their order.
     std::vector<int32_t> WalkIncludingHidden(int32_t father) {
         std::vector<int32_t> walked;
@@ -93,17 +47,6 @@ protected:
         }
         return walked;
     }
-
-    ScopedMsgBoxAnswers boxes{{vbNo}};
-    std::unique_ptr<Form1> form;
-    TestPluginState* state = nullptr;
-    IZULtoPlgFrk* host = nullptr;
-    int reports = 0;
-    QTemporaryDir dir;
-
-private:
-    QString installed_;
-    std::unique_ptr<ErrLog> savedLog_;
 };
 
 void ExpectRefused(const PlgFrkStatus& status, const char* method) {

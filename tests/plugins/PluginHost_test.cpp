@@ -1,3 +1,4 @@
+#include "RecorderMainWindow.h"
 #include "TestPluginState.h"
 #include "app/ErrLog.h"
 #include "app/ErrorHandling.h"
@@ -37,83 +38,14 @@
 
 namespace {
 
-// The real main window with the recorder plug-in in its plugins folder: the tests drive the
-// host's services through the host the plug-in was given, as a plug-in does.
-class PluginHostTest : public ::testing::Test {
+class PluginHostTest : public RecorderMainWindow {
 protected:
-    void SetUp() override {
-        TestEnvironment::ResetSettings();
-        SaveSetting(QStringLiteral("Prefrences"), QStringLiteral("Show Tips at Startup"),
-                    QStringLiteral("0"));
-        SetAppLCID(409);
-        SetErrorWindowRunner([this] { ++reports; });
-        savedLog_ = std::move(gErrLog);
-        gErrLog = std::make_unique<ErrLog>();
-        gErrLog->SetLogFile(QDir(logDir_.path()).filePath(QStringLiteral("log.txt")));
-        QDir(TestEnvironment::ProgramFolder()).mkpath(QStringLiteral("plugins"));
-        installed_ = QDir(TestEnvironment::ProgramFolder()).filePath(QStringLiteral("plugins/Recorder.so"));
-        QFile::remove(installed_);
-        ASSERT_TRUE(QFile::copy(QStringLiteral(ORVANE_TEST_PLUGIN_DIR "/Recorder.so"), installed_));
-        form = std::make_unique<Form1>();
-        form->SetCommandLine(QString());
-        form->resize(1200, 800);
-        form->Show();
-        ASSERT_TRUE(form->WorldLoaded());
-        auto fn = reinterpret_cast<TestPluginStateFn>(QLibrary(installed_).resolve("TestPluginStateOf"));
-        ASSERT_NE(fn, nullptr);
-        state = fn();
-        ASSERT_NE(state->host, nullptr);
-        host = state->host;
-        // Only the calls the tests make: no paints.
-        state->wantsViewportEvents = false;
-        state->calls.clear();
-        state->onImport = nullptr;
-    }
-    void TearDown() override {
-        if (state) {
-            state->onImport = nullptr;
-            state->wantsViewportEvents = true;
-        }
-        if (form) {
-            form->close();
-            form.reset();
-        }
-        QFile::remove(installed_);
-        SetErrorWindowRunner(nullptr);
-        gErrLog = std::move(savedLog_);
-        EXPECT_EQ(0, reports);
-    }
-
     int Count(const std::string& call) const {
         return static_cast<int>(std::count(state->calls.begin(), state->calls.end(), call));
     }
-    QString Log() const {
-        QFile f(gErrLog->LogFile());
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-    }
-    static SceneTreeNodes& Nodes() { return RequireSceneTreeNodes(); }
     static QString GroupKey(int32_t g) { return TreeNodeKey(1, g); }
     // A named group in the engine with no father and no node.
     static int32_t NewGroup(const char* name) { return QOR_group_create(name); }
-    int32_t AddedGroup(const char* name) {
-        const int32_t g = NewGroup(name);
-        int32_t flag = 1;
-        EXPECT_TRUE(host->IZULtoPlgFrk_AddGroup(g, 0, &flag).Succeeded());
-        EXPECT_EQ(0, flag);
-        return g;
-    }
-
-    // Closing a changed world asks to save: the tests answer No.
-    ScopedMsgBoxAnswers boxes{{vbNo}};
-    std::unique_ptr<Form1> form;
-    TestPluginState* state = nullptr;
-    IZULtoPlgFrk* host = nullptr;
-    int reports = 0;
-
-private:
-    QTemporaryDir logDir_;
-    QString installed_;
-    std::unique_ptr<ErrLog> savedLog_;
 };
 
 TEST_F(PluginHostTest, AddGroupWithFatherZeroHangsTheGroupBelowTheRootWithItsSubtree) {
