@@ -423,3 +423,44 @@ TEST_F(EnginePassThroughs,
     ASSERT_TRUE(host->IZULtoPlgFrk_UpdateCameras().Succeeded());
     EXPECT_GT(RedPixelsInTheViews(*form), redBefore + 100);
 }
+
+// A plug-in converts a DirectX mesh into a world file through the host; the world in the editor
+// stays as it was.
+TEST_F(EnginePassThroughs, APluginConvertsAMeshFileIntoAWorldFileAndTheOpenWorldStays) {
+    const QString mesh = dir.filePath(QStringLiteral("wedge.x"));
+    {
+        QFile x(mesh);
+        ASSERT_TRUE(x.open(QIODevice::WriteOnly));
+        x.write("xof 0302txt 0032\n"
+                "Frame Wedge {\n"
+                "  Mesh WedgeMesh {\n"
+                "    3; 0.0; 0.0; 0.0;, 0.0; 1.0; 0.0;, 1.0; 0.0; 0.0;;\n"
+                "    1; 3; 0, 1, 2;;\n"
+                "  }\n"
+                "}\n");
+    }
+    const auto groups = [] {
+        int32_t n = 0;
+        for (int32_t g = QOR_group_get_first_group(); g != 0; g = QOR_group_get_next(g))
+            ++n;
+        return n;
+    };
+    const int32_t before = groups();
+    int32_t converted = 0;
+    ASSERT_TRUE(host->IZULtoPlgFrk_QorUtilitiesConvert3dFormats(QStringLiteral("wedge.x"), dir.path(),
+                                                                dir.path(), QStringLiteral("wedge.kwd"), 0,
+                                                                &converted)
+                    .Succeeded());
+    EXPECT_EQ(1, converted);
+    EXPECT_EQ(before, groups());
+    QFile world(dir.filePath(QStringLiteral("wedge.kwd")));
+    ASSERT_TRUE(world.open(QIODevice::ReadOnly));
+    EXPECT_GT(world.size(), 0);
+    // What cannot be read is the engine's failure, handed back as it is.
+    ASSERT_TRUE(host->IZULtoPlgFrk_QorUtilitiesConvert3dFormats(QStringLiteral("missing.x"), dir.path(),
+                                                                dir.path(), QStringLiteral("none.kwd"), 0,
+                                                                &converted)
+                    .Succeeded());
+    EXPECT_EQ(0, converted);
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("none.kwd"))));
+}
