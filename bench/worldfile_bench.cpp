@@ -1,6 +1,7 @@
 // World files: save and load a world of a million quads; the rate is file bytes per second.
 #include "kestrom/kestrom.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
@@ -103,25 +104,40 @@ double ReadSeconds(const std::string& path) {
     return Seconds(t);
 }
 
+double MedianMs(std::vector<double> seconds) {
+    if (seconds.empty())
+        return 0;
+    std::sort(seconds.begin(), seconds.end());
+    const size_t n = seconds.size();
+    return (n % 2 ? seconds[n / 2] : (seconds[n / 2 - 1] + seconds[n / 2]) / 2) * 1e3;
+}
+
 // Saves and copies in turn; the counter "ratio" is the summed save time over the summed copy
 // time (goal: 2 at a million polygons), "ratio_synced" the same against copies made to wait for
-// the disk as a save does.
+// the disk as a save does. The first save of a process often waits tens of milliseconds in its
+// fdatasync for the file system's journal to take everything other programs left unwritten, so
+// the means of a small world swing with the machine; the medians show a save's own pace.
 void BM_SaveAgainstCopy(benchmark::State& state) {
     BuildWorld(static_cast<int>(state.range(0)));
     const std::string path = Folder() + "/side.wld", copy = Folder() + "/side-copy.wld";
     double save = 0, cp = 0, cpSynced = 0;
+    std::vector<double> saves, syncedCopies;
     for (auto _ : state) {
         const auto t = std::chrono::steady_clock::now();
         if (QOR_engine_save(path.c_str(), 0, 4611) != 1)
             state.SkipWithError("save failed");
-        save += Seconds(t);
+        saves.push_back(Seconds(t));
+        save += saves.back();
         cp += CopySeconds(path, copy, false);
-        cpSynced += CopySeconds(path, copy, true);
+        syncedCopies.push_back(CopySeconds(path, copy, true));
+        cpSynced += syncedCopies.back();
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["save_ms"] = save / n * 1e3;
     state.counters["copy_ms"] = cp / n * 1e3;
     state.counters["copy_synced_ms"] = cpSynced / n * 1e3;
+    state.counters["save_median_ms"] = MedianMs(saves);
+    state.counters["copy_synced_median_ms"] = MedianMs(syncedCopies);
     state.counters["ratio"] = save / cp;
     state.counters["ratio_synced"] = save / cpSynced;
 }

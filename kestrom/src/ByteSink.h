@@ -55,9 +55,13 @@ public:
     uint64_t Count() const { return count_; }
     bool Ok() const { return ok_; }
 
+    // Small enough that the allocator hands the same warm block back to every save: a megabyte
+    // came fresh from the kernel each time, and faulting it in cost a small save more than
+    // writing its file. Larger buffers make no fewer disk writes, only fewer system calls.
+    static constexpr size_t kBufferBytes = size_t{1} << 16;
+
 private:
     static constexpr int kFlushRetries = 4;
-    static constexpr size_t kBufferBytes = size_t{1} << 20;
 
     void Spill(const uint8_t* p, size_t size);
     void SumPending();

@@ -21,7 +21,7 @@ std::vector<uint8_t> Pattern(size_t n, uint32_t seed) {
     return v;
 }
 
-// Bytes before the checksummed run, the run, and bytes after it; the buffer holds 1 MiB.
+// Bytes before the checksummed run, the run, and bytes after it.
 struct Case {
     size_t before, run, after;
 };
@@ -54,12 +54,14 @@ TEST_P(ByteSinkRuns, TheChecksumCoversTheRunAloneAndEveryByteReachesTheDevice) {
     EXPECT_EQ(0, std::memcmp(all.data(), written.constData(), all.size()));
 }
 
+constexpr size_t kBuf = kestrom::ByteSink::kBufferBytes;
 constexpr size_t kMiB = size_t{1} << 20;
 
 INSTANTIATE_TEST_SUITE_P(Boundaries, ByteSinkRuns,
-                         ::testing::Values(Case{0, 0, 0}, Case{16, 100, 4}, Case{kMiB - 8, 8, 4},
-                                           Case{kMiB - 3, 10, 0}, Case{kMiB, 5, 5}, Case{5, kMiB, 0},
-                                           Case{100, 3 * kMiB + 17, 20}, Case{kMiB + 1, 2 * kMiB - 1, kMiB}));
+                         ::testing::Values(Case{0, 0, 0}, Case{16, 100, 4}, Case{kBuf - 8, 8, 4},
+                                           Case{kBuf - 3, 10, 0}, Case{kBuf, 5, 5}, Case{5, kBuf, 0},
+                                           Case{100, 3 * kBuf + 17, 20}, Case{kBuf + 1, 2 * kBuf - 1, kBuf},
+                                           Case{kMiB - 3, 10, 0}, Case{100, 3 * kMiB + 17, 20}));
 
 TEST(ByteSink, WithoutADeviceItOnlyCounts) {
     kestrom::ByteSink measure;
