@@ -1442,8 +1442,12 @@ int32_t Renderer::Finish() {
                 const Slice& slice = frame.slices[s];
                 const std::vector<uint32_t>& bin = slice.bins[static_cast<size_t>(b)];
                 for (size_t j = 0, count = bin.size(); j < count; ++j) {
-                    if (j + kDrawAhead < count)
-                        __builtin_prefetch(&slice.solid[bin[j + kDrawAhead]]);
+                    // Both lines: the last corner, the shade and the edges are in the second.
+                    if (j + kDrawAhead < count) {
+                        const auto* ahead = reinterpret_cast<const char*>(&slice.solid[bin[j + kDrawAhead]]);
+                        __builtin_prefetch(ahead);
+                        __builtin_prefetch(ahead + 64);
+                    }
                     outline(slice.solid[bin[j]]);
                 }
             }
