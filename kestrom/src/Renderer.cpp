@@ -636,7 +636,7 @@ void Renderer::BuildSlice(World& world, Frame& frame, Slice& slice, size_t from,
     slice.glass.resize(slice.glass.capacity());
     size_t solidUsed = 0, glassUsed = 0;
     // Outlines alone (wire frame) show no light.
-    const bool fill = frame.fill;
+    const bool fill = frame.fill, outlines = frame.outlines;
     const bool lit = lighting_.Active() && fill;
     const bool autoNormals = settings().normalsMode == 1002;
     const bool sharing = sharing_;
@@ -688,8 +688,16 @@ void Renderer::BuildSlice(World& world, Frame& frame, Slice& slice, size_t from,
         if (glass)
             return &t;
         const auto index = static_cast<uint32_t>(used - 1);
-        for (int32_t b = frame.bandOfRow[static_cast<size_t>(rowA)],
-                     last = frame.bandOfRow[static_cast<size_t>(rowB - 1)];
+        // An outline also draws in the rows of its top and bottom corners, whose centres the
+        // triangle may not hold: it is binned to their bands too, or it would show there only
+        // where one band happens to hold both rows.
+        int32_t firstRow = rowA, lastRow = rowB - 1;
+        if (outlines) {
+            firstRow = std::min(firstRow, static_cast<int32_t>(std::max(minY, 0.0f)));
+            lastRow = std::max(lastRow, static_cast<int32_t>(std::min(maxY, height - 1)));
+        }
+        for (int32_t b = frame.bandOfRow[static_cast<size_t>(firstRow)],
+                     last = frame.bandOfRow[static_cast<size_t>(lastRow)];
              b <= last; ++b) {
             std::vector<uint32_t>& bin = slice.bins[static_cast<size_t>(b)];
             std::vector<RasterReach>& reach = slice.reach[static_cast<size_t>(b)];

@@ -115,6 +115,14 @@ protected:
                     QOR_polygon_set_color_fill(p, 40 + 25 * i, 40 + 30 * j, 120);
                 }
             }
+        // A long thin triangle behind the sheet, out past the picture, its edges crossing every band.
+        const int32_t thin = QOR_polygon_create();
+        QOR_polygon_set_group(thin, group);
+        for (const auto& c : {std::array{30.0, -7.0}, std::array{-25.0, -6.0}, std::array{-24.0, 9.0}}) {
+            const double rec[6] = {20, c[0], c[1], 0, 0, 100};
+            QOR_polygon_add_point(thin, rec);
+        }
+        QOR_polygon_set_color_fill(thin, 250, 250, 0);
         if (!lit)
             return;
         const double at[3] = {0, 0, 0};
@@ -150,6 +158,8 @@ TEST_F(LitSheet, WireFrameIgnoresTheLightAndTheNextFilledPictureIsLitInFull) {
     // filled picture after it the same as the first lit world's.
     Build(true);
     EXPECT_EQ(unlitWire, Picture(QOR_engine_set_wire_frame_rendering_mode));
+    // Bands of other heights cut the edges elsewhere, to the same picture.
+    ExpectSameOnThreads(unlitWire, {1, 3, 8}, [&](int32_t threads) { return PictureWithThreads(threads); });
     EXPECT_EQ(litFilled, Picture(QOR_engine_set_normal_rendering_mode));
     // Outlines over the lit fill, then a wire frame again, then the fill.
     QOR_engine_toggle_wire_frame_flag();
