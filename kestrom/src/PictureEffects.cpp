@@ -39,7 +39,10 @@ void DrawEdge(const PictureRows& rows, float ax, float ay, float bx, float by, u
         }
         const float slope = dy / dx;
         float from = std::max(left, 0.0f), to = std::min(far, right - 0.5f);
-        if (slope != 0) {
+        // An edge within the band's rows (most are) has every column there: the limits below,
+        // with their spare column, would only widen its own. A long one takes them still, so
+        // their rounding stays far within the spare column.
+        if (slope != 0 && !(top >= y0 && bottom < y1 && far - left < 4096)) {
             // Only the columns where the edge is within the band's rows, one to spare each side.
             const float xa = ax + (y0 - ay) / slope, xb = ax + (y1 - ay) / slope;
             from = std::max(from, std::min(xa, xb) - 1);

@@ -424,7 +424,7 @@ void Renderer::PrepareBands(Frame& frame, int32_t height, int32_t bands) const {
     }
 }
 
-size_t Renderer::PrepareShared(World& world) {
+size_t Renderer::PrepareShared(World& world, bool lightWanted) {
     const int32_t threads = EnginePool().Size();
     if (idsNormals_ != autoNormals_.Version() || idsGathered_ != gatheredVersion_ ||
         idsGroup_ != gatheredGroup_ || idsThreads_ != threads) {
@@ -470,6 +470,8 @@ size_t Renderer::PrepareShared(World& world) {
     eyeFree_.resize(world.groups.size());
     eyeFreeFor_.resize(world.groups.size(), 0);
     eyeFreeStale_.assign(world.groups.size(), 0);
+    if (!lightWanted)
+        return idChunks_.size();
     for (const uint32_t g : drawnGroups_)
         if (eyeFreeFor_[g] != autoNormals_.GroupVersion(g)) {
             eyeFreeFor_[g] = autoNormals_.GroupVersion(g);
@@ -506,7 +508,27 @@ void Renderer::StoreShared(SharedVertex& v, float fog, double d, double nearD, d
         StoreLight(v, eyeFree + bound);
 }
 
-void Renderer::ShareChunk(const World& world, const ViewTransform& view, size_t k) {
+void Renderer::PlaceChunk(const ViewTransform& view, size_t k) {
+    const double nearD = view.Near();
+    const ChunkData data = ChunkOf(k);
+    for (uint32_t e = data.chunk.begin; e < data.chunk.end; ++e) {
+        SharedVertex& v = data.out[e];
+        const Vec3 c = view.ToCamera(data.positions[e].pos);
+        v.inFront = c.x >= nearD;
+        v.lit = false;
+        v.fog = 0;
+        if (v.inFront) {
+            float w;
+            ToRaster(view, c, v.sx, v.sy, v.z, w);
+        }
+    }
+}
+
+void Renderer::ShareChunk(const World& world, const ViewTransform& view, size_t k, bool lightWanted) {
+    if (!lightWanted) {
+        PlaceChunk(view, k);
+        return;
+    }
     const bool seesEye = lighting_.SeesEye();
     const size_t glints = keptGlints_;
     const double fogDensity = ShownFog(world);
@@ -614,7 +636,8 @@ void Renderer::BuildSlice(World& world, Frame& frame, Slice& slice, size_t from,
     slice.glass.resize(slice.glass.capacity());
     size_t solidUsed = 0, glassUsed = 0;
     // Outlines alone (wire frame) show no light.
-    const bool lit = lighting_.Active() && frame.fill;
+    const bool fill = frame.fill, outlines = frame.outlines;
+    const bool lit = lighting_.Active() && fill;
     const bool autoNormals = settings().normalsMode == 1002;
     const bool sharing = sharing_;
     // Looked up only where some point's brightness changes its light: a factor of 1 changes no
@@ -665,8 +688,16 @@ void Renderer::BuildSlice(World& world, Frame& frame, Slice& slice, size_t from,
         if (glass)
             return &t;
         const auto index = static_cast<uint32_t>(used - 1);
-        for (int32_t b = frame.bandOfRow[static_cast<size_t>(rowA)],
-                     last = frame.bandOfRow[static_cast<size_t>(rowB - 1)];
+        // An outline also draws in the rows of its top and bottom corners, whose centres the
+        // triangle may not hold: it is binned to their bands too, or it would show there only
+        // where one band happens to hold both rows.
+        int32_t firstRow = rowA, lastRow = rowB - 1;
+        if (outlines) {
+            firstRow = std::min(firstRow, static_cast<int32_t>(std::max(minY, 0.0f)));
+            lastRow = std::max(lastRow, static_cast<int32_t>(std::min(maxY, height - 1)));
+        }
+        for (int32_t b = frame.bandOfRow[static_cast<size_t>(firstRow)],
+                     last = frame.bandOfRow[static_cast<size_t>(lastRow)];
              b <= last; ++b) {
             std::vector<uint32_t>& bin = slice.bins[static_cast<size_t>(b)];
             std::vector<RasterReach>& reach = slice.reach[static_cast<size_t>(b)];
@@ -747,7 +778,6 @@ void Renderer::BuildSlice(World& world, Frame& frame, Slice& slice, size_t from,
                 for (uint32_t c = 0; c < 3; ++c) {
                     const SharedVertex& v = *corner[c];
                     const uint32_t i = pol.firstPoint + c;
-                    const Vec3 light = sharedLight(v, i);
                     // The weight, as ToRaster finds it: the depth key in perspective, else 1.
                     const float w = perspective ? v.z : 1.0f;
                     RasterVertex& rv = t->v[c];
@@ -755,6 +785,9 @@ void Renderer::BuildSlice(World& world, Frame& frame, Slice& slice, size_t from,
                     rv.y = v.sy;
                     rv.z = v.z;
                     rv.w = w;
+                    if (!fill)
+                        continue; // outlines read the corners alone
+                    const Vec3 light = sharedLight(v, i);
                     rv.a[kAttrU] = world.points[i].uv[0] * w;
                     rv.a[kAttrV] = world.points[i].uv[1] * w;
                     rv.a[kAttrRed] = static_cast<float>(light.x) * w;
@@ -780,7 +813,7 @@ void Renderer::BuildSlice(World& world, Frame& frame, Slice& slice, size_t from,
             if (entry != kNone) {
                 // Lit and fogged once for every point at this position.
                 const SharedVertex& v = shared_[idBase + entry];
-                const Vec3 light = sharedLight(v, i);
+                const Vec3 light = fill ? sharedLight(v, i) : Vec3{};
                 cv.a[kAttrRed] = static_cast<float>(light.x);
                 cv.a[kAttrGreen] = static_cast<float>(light.y);
                 cv.a[kAttrBlue] = static_cast<float>(light.z);
@@ -1104,7 +1137,7 @@ bool Renderer::Queue(Surface& surface, const Camera& camera) {
         if (sharing_)
             autoNormals_.Find(world, front_, runs);
     }
-    const size_t chunks = sharing_ ? PrepareShared(world) : 0;
+    const size_t chunks = sharing_ ? PrepareShared(world, frame.fill) : 0;
     if (brightnessVersion_ != world.brightnessVersion) {
         brightness_.clear();
         brightnessVersion_ = world.brightnessVersion;
@@ -1143,7 +1176,7 @@ bool Renderer::Queue(Surface& surface, const Camera& camera) {
     EnginePool().ParallelFor(static_cast<int32_t>(chunks + want), [&](int32_t task) {
         const auto t = static_cast<size_t>(task);
         if (t < chunks) {
-            ShareChunk(world, *frame.view, t);
+            ShareChunk(world, *frame.view, t, frame.fill);
             if (chunksLeft.fetch_sub(1, std::memory_order_acq_rel) == 1)
                 chunksLeft.notify_all();
             return;
@@ -1417,8 +1450,12 @@ int32_t Renderer::Finish() {
                 const Slice& slice = frame.slices[s];
                 const std::vector<uint32_t>& bin = slice.bins[static_cast<size_t>(b)];
                 for (size_t j = 0, count = bin.size(); j < count; ++j) {
-                    if (j + kDrawAhead < count)
-                        __builtin_prefetch(&slice.solid[bin[j + kDrawAhead]]);
+                    // Both lines: the last corner, the shade and the edges are in the second.
+                    if (j + kDrawAhead < count) {
+                        const auto* ahead = reinterpret_cast<const char*>(&slice.solid[bin[j + kDrawAhead]]);
+                        __builtin_prefetch(ahead);
+                        __builtin_prefetch(ahead + 64);
+                    }
                     outline(slice.solid[bin[j]]);
                 }
             }

@@ -158,9 +158,12 @@ private:
     void Gather(World& world);
     void GatherInPieces(const World& world);
     // Readies the view's shared positions (their numbers, which eye-free light is stale) and
-    // returns how many chunks ShareChunk places and lights them in.
-    size_t PrepareShared(World& world);
-    void ShareChunk(const World& world, const ViewTransform& view, size_t k);
+    // returns how many chunks ShareChunk places and lights them in. A view that fills nothing
+    // (a wire frame) wants no light: its stale light stays stale for the next filled view.
+    size_t PrepareShared(World& world, bool lightWanted);
+    void ShareChunk(const World& world, const ViewTransform& view, size_t k, bool lightWanted);
+    // ShareChunk for a view that wants positions alone.
+    void PlaceChunk(const ViewTransform& view, size_t k);
     // A shared position as a view sees it: placed when in front of the near plane, fogged, and
     // lit (eye-free and eye-bound light together) when it has a normal.
     [[gnu::always_inline]] static inline void StoreShared(SharedVertex& v, float fog, double d, double nearD,

@@ -5,6 +5,8 @@
 
 #include <QImage>
 #include <QTemporaryDir>
+#include <array>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -79,6 +81,93 @@ TEST_F(RenderModes, ColourFillLeavesOutTheBitmapAndWireFrameDrawsOnlyTheOutline)
         QOR_engine_toggle_rendering_mode();
         EXPECT_EQ(centre, RenderedPixel(32, 24));
     }
+}
+
+// A lit sheet of triangles sharing their corners, with automatic normals: the renderer lights
+// each shared position once a view. A wire frame shows no light, so it need not light them, but
+// a filled picture after it must still show the light in full.
+class LitSheet : public RenderModes {
+protected:
+    void TearDown() override {
+        QOR_light_calcualte_vertices_normals_automatically(1001);
+        RenderModes::TearDown();
+    }
+    // A fresh world of 8 x 6 cells, two triangles each, every cell its own colour; `lit` adds a
+    // sun from the given side and a shining lamp.
+    void Build(bool lit, double sunY = 0.3) {
+        RenderScene::SetUp(); // an empty world, the window and the camera
+        QOR_light_calcualte_vertices_normals_automatically(1002);
+        group = QOR_group_create("sheet");
+        constexpr double kCell = 1.0;
+        for (int i = 0; i < 8; ++i)
+            for (int j = 0; j < 6; ++j) {
+                const double y = 4 - i * kCell, z = 3 - j * kCell;
+                const double c[4][2] = {{y, z}, {y - kCell, z}, {y - kCell, z - kCell}, {y, z - kCell}};
+                for (const auto& tri : {std::array{0, 1, 2}, std::array{0, 2, 3}}) {
+                    const int32_t p = QOR_polygon_create();
+                    QOR_polygon_set_group(p, group);
+                    for (const int k : tri) {
+                        // The sheet bends in depth, so neighbouring normals differ.
+                        const double rec[6] = {
+                            10 + 0.4 * std::sin(c[k][0]) * std::cos(c[k][1]), c[k][0], c[k][1], 0, 0, 100};
+                        QOR_polygon_add_point(p, rec);
+                    }
+                    QOR_polygon_set_color_fill(p, 40 + 25 * i, 40 + 30 * j, 120);
+                }
+            }
+        // A long thin triangle behind the sheet, out past the picture, its edges crossing every band.
+        const int32_t thin = QOR_polygon_create();
+        QOR_polygon_set_group(thin, group);
+        for (const auto& c : {std::array{30.0, -7.0}, std::array{-25.0, -6.0}, std::array{-24.0, 9.0}}) {
+            const double rec[6] = {20, c[0], c[1], 0, 0, 100};
+            QOR_polygon_add_point(thin, rec);
+        }
+        QOR_polygon_set_color_fill(thin, 250, 250, 0);
+        if (!lit)
+            return;
+        const double at[3] = {0, 0, 0};
+        const int32_t sun = QOR_light_create("sun", at);
+        QOR_light_set_type_of_light(sun, 1 | 8 | 16);
+        const double dir[3] = {1, sunY, -0.4};
+        QOR_light_set_direction(sun, dir);
+        QOR_light_set_ambient(sun, 0.3);
+        const double lamp[3] = {6, 2, 1};
+        const int32_t point = QOR_light_create("lamp", lamp);
+        QOR_light_set_type_of_light(point, 2 | 16 | 32);
+        QOR_light_set_distance_reach(point, 30);
+        QOR_light_set_specular(point, 0.4);
+        QOR_light_set_specular_shining(point, 16);
+    }
+    std::vector<uint32_t> Picture(void (*mode)()) {
+        mode();
+        return PictureWithThreads(QOR_engine_get_number_of_render_threads());
+    }
+};
+
+TEST_F(LitSheet, WireFrameIgnoresTheLightAndTheNextFilledPictureIsLitInFull) {
+    Build(false);
+    const std::vector<uint32_t> unlitWire = Picture(QOR_engine_set_wire_frame_rendering_mode);
+    const std::vector<uint32_t> unlitFilled = Picture(QOR_engine_set_normal_rendering_mode);
+    Build(true);
+    const std::vector<uint32_t> litFilled = Picture(QOR_engine_set_normal_rendering_mode);
+    ASSERT_NE(unlitFilled, litFilled); // the light shows
+    // A world lit from elsewhere in between, so no light kept from the first lit world fits.
+    Build(true, -0.8);
+    ASSERT_NE(litFilled, Picture(QOR_engine_set_normal_rendering_mode));
+    // A new world whose first picture is a wire frame: the same as without lights, and the
+    // filled picture after it the same as the first lit world's.
+    Build(true);
+    EXPECT_EQ(unlitWire, Picture(QOR_engine_set_wire_frame_rendering_mode));
+    // Bands of other heights cut the edges elsewhere, to the same picture.
+    ExpectSameOnThreads(unlitWire, {1, 3, 8}, [&](int32_t threads) { return PictureWithThreads(threads); });
+    EXPECT_EQ(litFilled, Picture(QOR_engine_set_normal_rendering_mode));
+    // Outlines over the lit fill, then a wire frame again, then the fill.
+    QOR_engine_toggle_wire_frame_flag();
+    const std::vector<uint32_t> outlined = Picture(QOR_engine_set_normal_rendering_mode);
+    EXPECT_NE(litFilled, outlined);
+    QOR_engine_toggle_wire_frame_flag();
+    EXPECT_EQ(unlitWire, Picture(QOR_engine_set_wire_frame_rendering_mode));
+    EXPECT_EQ(litFilled, Picture(QOR_engine_set_normal_rendering_mode));
 }
 
 TEST_F(RenderModes, WireFrameFlagOutlinesEveryPolygonInItsInverseColour) {
