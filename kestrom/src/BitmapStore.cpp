@@ -86,6 +86,16 @@ bool BitmapStore::Replace(uint32_t handle, std::shared_ptr<const BitmapPixels> p
     return true;
 }
 
+bool BitmapStore::Refilled(uint32_t handle) {
+    const uint32_t i = World::Get().Handles().Find(handle, Kind::Bitmap);
+    if (i == kNone || i >= bitmaps_.size() || !bitmaps_[i].alive || !bitmaps_[i].pixels)
+        return false;
+    bitmaps_[i].columns.clear();
+    bitmaps_[i].lightPalette.reset();
+    ++changes_;
+    return true;
+}
+
 uint32_t BitmapStore::First() const {
     for (const Bitmap& b : bitmaps_)
         if (b.alive)

@@ -58,6 +58,9 @@ public:
     // Gives a live bitmap new pixels under the same handle (a recomputed light map), so nothing
     // that shows it has to be told.
     bool Replace(uint32_t handle, std::shared_ptr<const BitmapPixels> pixels);
+    // Tells the store that a live bitmap's pixels, which only it holds, were rewritten where they
+    // are (a light map baked again): what was made from them is dropped, as Replace does.
+    bool Refilled(uint32_t handle);
     uint32_t First() const;
     uint32_t Next(uint32_t handle) const;
     const std::vector<Bitmap>& All() const { return bitmaps_; }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 
 namespace kestrom {
 
@@ -91,10 +92,16 @@ bool ExactPalette(const uint32_t* px, size_t n, std::vector<uint32_t>& palette, 
                   size_t maxColours) {
     // Open addressing over twice the most colours kept, on the stack: light maps quantise many
     // small pictures at once on every thread, and a heap table a picture cost more than the picture.
+    // A picture of few pixels clears only as many slots as it could fill twice over; the indices
+    // follow the order the colours first appear in, whatever the table's size.
     constexpr uint32_t kSlots = 512, kEmpty = 0xFFFFFFFFu; // colours hold 24 bits, never kEmpty
     std::array<uint32_t, kSlots> colour;
     std::array<uint8_t, kSlots> index;
-    colour.fill(kEmpty);
+    uint32_t slots = 16;
+    while (slots < kSlots && slots < 2 * std::min<size_t>(n, maxColours))
+        slots *= 2;
+    const int shift = 32 - std::countr_zero(slots);
+    std::fill_n(colour.begin(), slots, kEmpty);
     palette.clear();
     idx.resize(n);
     uint32_t last = 0;
@@ -106,9 +113,9 @@ bool ExactPalette(const uint32_t* px, size_t n, std::vector<uint32_t>& palette, 
             idx[i] = lastIndex;
             continue;
         }
-        uint32_t slot = (c * 0x9E3779B1u) >> 23;
+        uint32_t slot = (c * 0x9E3779B1u) >> shift;
         while (colour[slot] != kEmpty && colour[slot] != c)
-            slot = (slot + 1) & (kSlots - 1);
+            slot = (slot + 1) & (slots - 1);
         if (colour[slot] == kEmpty) {
             if (palette.size() == maxColours)
                 return false;
@@ -130,9 +137,16 @@ void ColourQuantiser::Quantise(const uint32_t* px, size_t n, BitmapPixels& out, 
     // Kept by each thread, as the palette is copied out.
     thread_local std::vector<uint32_t> palette;
     Quantise(px, n, palette, out.indices, maxColours);
-    out.paletteSize = static_cast<uint16_t>(palette.size());
-    out.palette.fill(0);
+    // The entries past the size are already black: only those the old palette used beyond the
+    // new one are cleared. A light map refilled in place has a palette of a few entries in a
+    // kilobyte, and clearing all of it, on whichever thread bakes it, moved the whole kilobyte
+    // between the cores' caches.
+    const size_t before = std::min<size_t>(out.paletteSize, out.palette.size());
     std::copy(palette.begin(), palette.end(), out.palette.begin());
+    if (before > palette.size())
+        std::fill(out.palette.begin() + static_cast<std::ptrdiff_t>(palette.size()),
+                  out.palette.begin() + static_cast<std::ptrdiff_t>(before), 0u);
+    out.paletteSize = static_cast<uint16_t>(palette.size());
 }
 
 void ColourQuantiser::Quantise(const uint32_t* px, size_t n, std::vector<uint32_t>& palette,

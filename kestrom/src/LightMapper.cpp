@@ -92,7 +92,11 @@ struct Job {
     double keep = 1;
     Lighting::Take take;
     bool everyLightCasts = true; // else only the lights with their own ray tracing on
-    std::shared_ptr<BitmapPixels> pixels;
+    std::shared_ptr<BitmapPixels> pixels; // a new picture
+    // The polygon's own map's picture, which nothing else holds, refilled where it is. Reached
+    // without a second owner: counting one in and out on the threads that plan, bake and apply
+    // moved the picture's first cache line between them three times a map.
+    BitmapPixels* refill = nullptr;
 };
 
 // Texture coordinates spanning the polygon along two axes of its plane, the first along its
@@ -244,7 +248,7 @@ bool Plan(const World& world, uint32_t polygon, const LightMapper::Settings& s, 
     // every thread at once.
     if (job.reuse != 0)
         if (const Bitmap* b = store.Find(job.reuse); b && b->pixels && b->pixels.use_count() == 1)
-            job.pixels = std::const_pointer_cast<BitmapPixels>(b->pixels);
+            job.refill = const_cast<BitmapPixels*>(b->pixels.get());
     return true;
 }
 
@@ -270,8 +274,14 @@ private:
     PickTree::Scratch& scratch_;
 };
 
+// round(clamp(v) x 255), halves away from 0, as std::lround gives it (a NaN gives 0 there too),
+// without a call into the maths library for each channel of each texel.
 uint8_t ToByte(double v) {
-    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255));
+    const double x = std::clamp(v, 0.0, 1.0) * 255;
+    if (!(x >= 0))
+        return 0;
+    const auto whole = static_cast<int32_t>(x); // x - whole is exact
+    return static_cast<uint8_t>(whole + (x - whole >= 0.5 ? 1 : 0));
 }
 
 // The light of rows [y0, y1) into `light` (three floats a texel).
@@ -348,11 +358,12 @@ void Bake(const World& world, const Lighting& lighting, bool rayTracing, Job& jo
         rgb[i] = (uint32_t{level(c[0], job.tint.x)} << 16) | (uint32_t{level(c[1], job.tint.y)} << 8) |
                  level(c[2], job.tint.z);
     }
-    if (!job.pixels)
+    if (!job.refill && !job.pixels)
         job.pixels = std::make_shared<BitmapPixels>();
-    job.pixels->width = job.width;
-    job.pixels->height = job.height;
-    ColourQuantiser::Quantise(rgb.data(), rgb.size(), *job.pixels);
+    BitmapPixels& out = job.refill ? *job.refill : *job.pixels;
+    out.width = job.width;
+    out.height = job.height;
+    ColourQuantiser::Quantise(rgb.data(), rgb.size(), out);
 }
 
 // Cuts `jobs` into at most `runs` runs of about equal texels: the first job of each, then the end.
@@ -382,7 +393,12 @@ bool Apply(World& world, Job& job, BitmapUses& uses) {
     BitmapStore& store = BitmapStore::Get();
     Polygon& p = world.polygons[job.polygon];
     uint32_t map = 0;
-    if (job.reuse != 0 && store.Replace(job.reuse, job.pixels)) {
+    if (job.refill) {
+        // Planned from the store a moment ago, and nothing since could drop it.
+        if (!store.Refilled(job.reuse))
+            return false;
+        map = job.reuse;
+    } else if (job.reuse != 0 && store.Replace(job.reuse, job.pixels)) {
         map = job.reuse;
     } else {
         map = store.Add(LightMapper::MapName(p.handle), -1, std::move(job.pixels));
@@ -466,9 +482,16 @@ int32_t LightMapper::Create(World& world, const std::vector<uint32_t>& polygons,
     int32_t made = 0;
     LogWindow::Get().Begin(static_cast<int32_t>(std::min<size_t>(polygons.size(), INT32_MAX)));
     const size_t threads = static_cast<size_t>(EnginePool().Size());
-    std::vector<Job> jobs(std::min(kBatchPolygons, polygons.size()));
-    std::vector<uint8_t> planned(jobs.size());
-    const auto baked = std::make_unique<std::atomic<uint8_t>[]>(jobs.size());
+    // The jobs outlive the call: a bake of thousands of small maps would otherwise allocate and
+    // free the texture coordinates of each on whichever thread planned it, and start on a table
+    // of megabytes fresh from the system. They hold no pixels between calls (see the end).
+    static std::vector<Job> kept;
+    std::vector<Job>& jobs = kept;
+    const size_t slots = std::min(kBatchPolygons, polygons.size());
+    if (jobs.size() < slots)
+        jobs.resize(slots);
+    std::vector<uint8_t> planned(slots);
+    const auto baked = std::make_unique<std::atomic<uint8_t>[]>(slots);
     // The maps are applied in the order of the polygons, so the bitmaps are made in that order,
     // and by one thread at a time: whichever finds the next ones baked, while the others go on
     // baking. Applying changes only what baking does not read (materials, texture coordinates, the
@@ -500,7 +523,10 @@ int32_t LightMapper::Create(World& world, const std::vector<uint32_t>& polygons,
         share((count + kPlanRun - 1) / kPlanRun, 2, [&](int32_t t) {
             const size_t end = std::min(count, (static_cast<size_t>(t) + 1) * kPlanRun);
             for (size_t k = static_cast<size_t>(t) * kPlanRun; k < end; ++k) {
+                std::vector<float> uv = std::move(jobs[k].planarUv);
                 jobs[k] = Job{};
+                jobs[k].planarUv = std::move(uv);
+                jobs[k].planarUv.clear();
                 baked[k].store(0, std::memory_order_relaxed);
                 planned[k] = Plan(world, polygons[first + k], settings, uses, jobs[k]);
             }
@@ -538,6 +564,10 @@ int32_t LightMapper::Create(World& world, const std::vector<uint32_t>& polygons,
             from = to;
         }
     }
+    // A map not applied must not stay held here: a held picture would look shared to the next
+    // bake, which then could not refill it in place.
+    for (size_t k = 0; k < slots; ++k)
+        jobs[k].pixels.reset();
     LogWindow::Get().Finish();
     return made;
 }
