@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -83,6 +84,22 @@ template <class T> struct ScratchAllocator : PageAllocator<T> {
     }
 };
 template <class T> using ScratchVector = std::vector<T, ScratchAllocator<T>>;
+
+// The C heap's blocks, sized like ScratchVector's: a list made afresh for every load stays in
+// memory the heap already holds from the last one, and its pages, when new, are faulted in by
+// the threads that fill it instead of by the one that sizes it.
+template <class T> struct HeapScratchAllocator : std::allocator<T> {
+    template <class U> struct rebind { using other = HeapScratchAllocator<U>; };
+    HeapScratchAllocator() = default;
+    template <class U> HeapScratchAllocator(const HeapScratchAllocator<U>&) noexcept {}
+    template <class U> void construct(U* p) noexcept {
+        if constexpr (!(std::is_trivially_copyable_v<U> && std::is_trivially_destructible_v<U>))
+            ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... A> void construct(U* p, A&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<A>(args)...);
+    }
+};
 
 // Room for at least `n` values, rounded up to whole huge pages once it is a mapped block: the
 // block's last page is then a huge one too, not a run of small ones faulted in one by one.

@@ -52,6 +52,13 @@ public:
         pointsOffset_ = offset;
     }
 
+    // The polygon records were decoded into the image as they were read and summed; `stats`
+    // holds what the parser must still check against the groups and materials.
+    void PolygonsDecoded(const WorldFileReader::PolygonStats& stats) {
+        polygonsDecoded_ = true;
+        polygonStats_ = stats;
+    }
+
     bool Bitmaps(ByteReader& r) {
         const uint32_t n = r.Count(6);
         im_.bitmaps.resize(n);
@@ -217,6 +224,17 @@ public:
     }
 
     bool Polygons(ByteReader& r) {
+        if (polygonsDecoded_) {
+            const uint32_t n = r.U32();
+            const WorldFileReader::PolygonStats& s = polygonStats_;
+            if (!r.Ok() || n != im_.polygons.size())
+                return false;
+            if (n > 0 &&
+                (s.maxGroup >= im_.groups.size() || s.maxMaterial >= im_.materials.size() || s.badFlags))
+                return Fail("polygon names a missing group or material");
+            totalPoints_ = s.points;
+            return true;
+        }
         const uint32_t n = r.Count(kPolygonBytes);
         // Fresh memory for every load: on huge pages a million polygons fault in six times
         // instead of three thousand.
@@ -536,6 +554,8 @@ private:
     WorldImage& im_;
     std::string& error_;
     bool pointsChecked_ = false;
+    bool polygonsDecoded_ = false;
+    WorldFileReader::PolygonStats polygonStats_;
     WorldFileReader::FileRead pointsRead_;
     uint64_t pointsOffset_ = 0;
     uint64_t totalPoints_ = 0;
@@ -727,6 +747,47 @@ uint32_t FileRecordsSum(const WorldFileReader::FileRead& read, uint64_t offset, 
     return sum.Value();
 }
 
+// The checksum of the polygon records [first, last) of a polygons chunk whose records start at
+// `offset` of the file, read through `read` a buffer at a time and decoded into `out` while in
+// the cache; what the parser must check is gathered into `stats`. False when the file could not
+// be read.
+bool FilePolygonsSum(const WorldFileReader::FileRead& read, uint64_t offset, uint64_t first, uint64_t last,
+                     ImagePolygon* out, uint32_t& crc, WorldFileReader::PolygonStats& stats) {
+    constexpr uint64_t kBufferRecords = 8192; // 90 kB
+    uint8_t buffer[kBufferRecords * kPolygonBytes];
+    Crc32 sum;
+    uint32_t maxGroup = 0, maxMaterial = 0;
+    uint8_t flagsSeen = 0;
+    uint64_t points = 0;
+    for (uint64_t begin = first; begin < last; begin += kBufferRecords) {
+        const uint64_t end = std::min(last, begin + kBufferRecords);
+        const size_t bytes = static_cast<size_t>(end - begin) * kPolygonBytes;
+        if (!read(offset + begin * kPolygonBytes, bytes, buffer))
+            return false;
+        sum.Update(buffer, bytes);
+        for (uint64_t i = begin; i < end; ++i) {
+            const uint8_t* rec = buffer + (i - begin) * kPolygonBytes;
+            ImagePolygon& p = out[i];
+            std::memcpy(&p.group, rec, 4); // little-endian, like every machine this builds for
+            std::memcpy(&p.material, rec + 4, 4);
+            std::memcpy(&p.count, rec + 8, 2);
+            const uint8_t flags = rec[10];
+            maxGroup = std::max(maxGroup, p.group);
+            maxMaterial = std::max(maxMaterial, p.material);
+            flagsSeen |= flags;
+            p.flags = static_cast<uint8_t>(((flags & wf::kPolyDisabled) ? Polygon::kDisabled : 0) |
+                                           ((flags & wf::kPolyRotated) ? Polygon::kRotated : 0));
+            points += p.count;
+        }
+    }
+    crc = sum.Value();
+    stats.maxGroup = maxGroup;
+    stats.maxMaterial = maxMaterial;
+    stats.badFlags = (flagsSeen & ~(wf::kPolyDisabled | wf::kPolyRotated)) != 0;
+    stats.points = points;
+    return true;
+}
+
 } // namespace
 
 bool WorldFileReader::Read(const uint8_t* data, size_t size, WorldImage& image, std::string& error) {
@@ -840,7 +901,70 @@ bool WorldFileReader::ReadFrom(const FileRead& read, uint64_t size, WorldImage& 
             }
             std::memcpy(&count, countBytes, 8);
         }
-        if (count > 0 && count <= (length - 8) / wf::kPointBytes && 8 + count * wf::kPointBytes == length) {
+        // Polygons whose records fill their chunk exactly are decoded into the image as they are
+        // read, a part on each thread, never held whole (a million polygons' chunk is 11 MB).
+        uint32_t polygonCount = 0;
+        if (tag == wf::Tag("POLY") && version == wf::kChunkVersion && length >= 4) {
+            uint8_t countBytes[4];
+            if (!read(payloadAt, 4, countBytes)) {
+                error = "cannot read the file";
+                return false;
+            }
+            std::memcpy(&polygonCount, countBytes, 4);
+        }
+        if (polygonCount > 0 && 4 + uint64_t{polygonCount} * kPolygonBytes == length) {
+            const uint64_t recordsAt = payloadAt + 4;
+            constexpr uint64_t kPartRecords = 16384;
+            const auto parts = static_cast<int32_t>(
+                std::max<uint64_t>(1, std::min<uint64_t>(static_cast<uint64_t>(EnginePool().Size()) * 4,
+                                                         polygonCount / kPartRecords)));
+            // A second polygons chunk is refused below; this one's records are then not needed.
+            if (chunks.count(tag) == 0) {
+                ReserveLarge(image.polygons, polygonCount);
+                image.polygons.resize(polygonCount);
+            }
+            std::vector<ImagePolygon> spare(chunks.count(tag) == 0 ? 0 : polygonCount);
+            ImagePolygon* out = spare.empty() ? image.polygons.data() : spare.data();
+            std::vector<uint32_t> sums(static_cast<size_t>(parts));
+            std::vector<PolygonStats> stats(static_cast<size_t>(parts));
+            std::vector<uint8_t> ok(static_cast<size_t>(parts));
+            auto bound = [&](int32_t k) {
+                return uint64_t{polygonCount} * static_cast<uint64_t>(k) / static_cast<uint64_t>(parts);
+            };
+            auto sumPart = [&](int32_t k) {
+                const auto i = static_cast<size_t>(k);
+                ok[i] =
+                    FilePolygonsSum(read, recordsAt, bound(k), bound(k + 1), out, sums[i], stats[i]) ? 1 : 0;
+            };
+            if (parts > 1)
+                EnginePool().ParallelFor(parts, sumPart);
+            else
+                sumPart(0);
+            if (!std::all_of(ok.begin(), ok.end(), [](uint8_t v) { return v != 0; })) {
+                error = "cannot read the file";
+                return false;
+            }
+            held.emplace_back(4);
+            std::memcpy(held.back().data(), &polygonCount, 4);
+            uint32_t crc = Crc32::Of(held.back().data(), 4);
+            PolygonStats all;
+            for (int32_t k = 0; k < parts; ++k) {
+                const PolygonStats& s = stats[static_cast<size_t>(k)];
+                crc = Crc32::Combine(crc, sums[static_cast<size_t>(k)],
+                                     (bound(k + 1) - bound(k)) * kPolygonBytes);
+                all.maxGroup = std::max(all.maxGroup, s.maxGroup);
+                all.maxMaterial = std::max(all.maxMaterial, s.maxMaterial);
+                all.badFlags = all.badFlags || s.badFlags;
+                all.points += s.points;
+            }
+            if (crc != stored) {
+                error = "checksum mismatch in chunk " + TagText(tag);
+                return false;
+            }
+            if (spare.empty())
+                parser.PolygonsDecoded(all);
+        } else if (count > 0 && count <= (length - 8) / wf::kPointBytes &&
+                   8 + count * wf::kPointBytes == length) {
             // The parts' checksums summed on all threads and joined, as PointsSum does.
             const uint64_t recordsAt = payloadAt + 8;
             constexpr uint64_t kPartRecords = 16384;

@@ -21,10 +21,17 @@ public:
     // Reads `bytes` bytes at `offset` of a file into `out`; false when they cannot all be read.
     // Called on several threads at once.
     using FileRead = std::function<bool(uint64_t offset, size_t bytes, uint8_t* out)>;
+    // What a part of a polygons chunk decoded as it was read leaves the parser to check.
+    struct PolygonStats {
+        uint32_t maxGroup = 0, maxMaterial = 0;
+        bool badFlags = false;
+        uint64_t points = 0;
+    };
     // The same as Read for a file of `size` bytes read through `read`, without holding it all in
-    // memory: every chunk but the points is read whole, the points are read in parts on all
-    // threads and checked, and the image reads them once more when it is built (readPointRecords,
-    // which keeps `read`). A big file then goes from the page cache through small buffers that
+    // memory: every chunk but the points and polygons is read whole; the polygons are read in
+    // parts on all threads and decoded into the image as they are summed; the points are read in
+    // parts on all threads and checked, and the image reads them once more when it is built
+    // (readPointRecords, which keeps `read`). A big file then goes from the page cache through small buffers that
     // stay in the cache instead of being mapped, whose fresh pages cost more to touch than to read.
     static bool ReadFrom(const FileRead& read, uint64_t size, WorldImage& image, std::string& error);
     // One of the image's point records, as the file holds it.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PageAllocator.h"
 #include "PolygonValues.h"
 #include "WorldEntities.h"
 
@@ -107,7 +108,8 @@ struct WorldImage {
     std::vector<ImageMaterial> materials;
     std::vector<Track> tracks;
     std::vector<ImageGroup> groups; // fathers before their sub-groups
-    std::vector<ImagePolygon> polygons;
+    // Sized unset: the reader writes every record (a million of them in a big world).
+    std::vector<ImagePolygon, HeapScratchAllocator<ImagePolygon>> polygons;
     std::vector<ImagePoint> points; // polygon by polygon
     // Or, from a world file, its point records where they lie in the file, checked by the reader
     // and decoded by the builder straight into the store (WorldFileReader::DecodePoint): the

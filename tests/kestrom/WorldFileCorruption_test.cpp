@@ -63,6 +63,8 @@ std::string Motion() {
 struct Parts {
     std::string bitmapName = "wall.bmp";
     uint32_t polygonGroup = 0, groupFather = 0xFFFFFFFFu, bitmapCount = 1;
+    uint32_t polygonMaterial = 0;
+    uint8_t polygonFlags = 0;
     uint16_t pointCount = 3;
     uint64_t pointsDeclared = 3;
     double firstX = 0;
@@ -90,9 +92,9 @@ struct Parts {
         Bytes poly;
         poly.Put<uint32_t>(1)
             .Put<uint32_t>(polygonGroup)
-            .Put<uint32_t>(0)
+            .Put<uint32_t>(polygonMaterial)
             .Put<uint16_t>(pointCount)
-            .Put<uint8_t>(0);
+            .Put<uint8_t>(polygonFlags);
         Bytes pnts;
         pnts.Put<uint64_t>(pointsDeclared);
         for (int i = 0; i < pointCount; ++i)
@@ -190,6 +192,20 @@ const Case kCases[] = {
          return p.File();
      },
      "missing group"},
+    {"PolygonOfMissingMaterial",
+     [] {
+         Parts p;
+         p.polygonMaterial = 1;
+         return p.File();
+     },
+     "missing group or material"},
+    {"PolygonWithUnknownFlags",
+     [] {
+         Parts p;
+         p.polygonFlags = 0x80;
+         return p.File();
+     },
+     "chunk POLY"},
     {"GroupIsItsOwnFather",
      [] {
          Parts p;
@@ -371,6 +387,12 @@ TEST(WorldFileInParts, GivesThePointsOfTheWholeFile) {
     ASSERT_TRUE(kestrom::WorldFileReader::ReadFrom(PartsOf(bytes), bytes.size(), parts, why)) << why;
     ASSERT_EQ(whole.PointCount(), parts.PointCount());
     ASSERT_EQ(whole.polygons.size(), parts.polygons.size());
+    for (size_t i = 0; i < whole.polygons.size(); ++i) {
+        const kestrom::ImagePolygon &a = whole.polygons[i], &b = parts.polygons[i];
+        ASSERT_TRUE(a.group == b.group && a.material == b.material && a.count == b.count &&
+                    a.flags == b.flags)
+            << "polygon " << i;
+    }
     ASSERT_TRUE(parts.readPointRecords);
     std::vector<uint8_t> records(whole.PointCount() * 44);
     ASSERT_TRUE(parts.readPointRecords(0, whole.PointCount(), records.data()));
@@ -405,5 +427,57 @@ TEST(WorldFileInParts, RefusesAFaultDeepInTheChunkSummedInParts) {
 
     // A file that can no longer be read where the points lie is refused, not taken as empty.
     EXPECT_FALSE(kestrom::WorldFileReader::ReadFrom(PartsOf(bytes, points + 1000), bytes.size(), image, why));
+    EXPECT_EQ("cannot read the file", why);
+}
+
+// The polygons chunk is decoded in parts as it is read: a fault in its last part is refused as
+// the reader that holds the file whole refuses it.
+TEST(WorldFileInParts, RefusesAFaultDeepInThePolygonsChunk) {
+    const std::string bytes = ManyPoints();
+    const size_t poly = bytes.find("POLY");
+    uint64_t length = 0;
+    uint32_t count = 0;
+    std::memcpy(&length, bytes.data() + poly + 8, 8);
+    std::memcpy(&count, bytes.data() + poly + 16, 4);
+    ASSERT_EQ(4 + uint64_t{count} * 11, length);
+    const size_t last = poly + 20 + (count - 1) * 11;
+    auto resummed = [&](std::string s) {
+        const uint32_t sum = WorldFileCrc(s.substr(poly + 16, length));
+        std::memcpy(s.data() + poly + 16 + length, &sum, 4);
+        return s;
+    };
+    auto patched = [&](size_t at, uint32_t value, size_t size) {
+        std::string s = bytes;
+        std::memcpy(s.data() + at, &value, size);
+        return resummed(s);
+    };
+    struct Fault {
+        const char* name;
+        std::string bytes;
+        const char* why;
+    };
+    std::string changed = bytes;
+    changed[last + 2] ^= 0x10;
+    const Fault faults[] = {
+        {"missing group", patched(last, 9, 4), "missing group or material"},
+        {"missing material", patched(last + 4, 5, 4), "missing group or material"},
+        {"unknown flags", patched(last + 10, 0x40, 1), "missing group or material"},
+        {"more points than the points chunk", patched(last + 8, 4, 2), "point count"},
+        {"changed byte", changed, "checksum mismatch in chunk POLY"},
+    };
+    for (const Fault& f : faults) {
+        kestrom::WorldImage whole, parts;
+        std::string wholeWhy, partsWhy;
+        const auto* data = reinterpret_cast<const uint8_t*>(f.bytes.data());
+        EXPECT_FALSE(kestrom::WorldFileReader::Read(data, f.bytes.size(), whole, wholeWhy)) << f.name;
+        EXPECT_FALSE(kestrom::WorldFileReader::ReadFrom(PartsOf(f.bytes), f.bytes.size(), parts, partsWhy))
+            << f.name;
+        EXPECT_NE(std::string::npos, partsWhy.find(f.why)) << f.name << ": " << partsWhy;
+        EXPECT_EQ(wholeWhy, partsWhy) << f.name;
+    }
+    // A file that can no longer be read where the last polygons lie is refused, not taken as short.
+    kestrom::WorldImage image;
+    std::string why;
+    EXPECT_FALSE(kestrom::WorldFileReader::ReadFrom(PartsOf(bytes, last), bytes.size(), image, why));
     EXPECT_EQ("cannot read the file", why);
 }
