@@ -775,9 +775,22 @@ void Renderer::BuildSlice(World& world, Frame& frame, Slice& slice, size_t from,
                 RasterTriangle* t = add(pol, glass, x, y, z, 7);
                 if (!t)
                     continue;
+                if (!fill) {
+                    // Outlines read the corners alone.
+                    for (uint32_t c = 0; c < 3; ++c) {
+                        const SharedVertex& v = *corner[c];
+                        RasterVertex& rv = t->v[c];
+                        rv.x = v.sx;
+                        rv.y = v.sy;
+                        rv.z = v.z;
+                        rv.w = perspective ? v.z : 1.0f;
+                    }
+                    continue;
+                }
                 for (uint32_t c = 0; c < 3; ++c) {
                     const SharedVertex& v = *corner[c];
                     const uint32_t i = pol.firstPoint + c;
+                    const Vec3 light = sharedLight(v, i);
                     // The weight, as ToRaster finds it: the depth key in perspective, else 1.
                     const float w = perspective ? v.z : 1.0f;
                     RasterVertex& rv = t->v[c];
@@ -785,9 +798,6 @@ void Renderer::BuildSlice(World& world, Frame& frame, Slice& slice, size_t from,
                     rv.y = v.sy;
                     rv.z = v.z;
                     rv.w = w;
-                    if (!fill)
-                        continue; // outlines read the corners alone
-                    const Vec3 light = sharedLight(v, i);
                     rv.a[kAttrU] = world.points[i].uv[0] * w;
                     rv.a[kAttrV] = world.points[i].uv[1] * w;
                     rv.a[kAttrRed] = static_cast<float>(light.x) * w;
