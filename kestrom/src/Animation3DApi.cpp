@@ -43,11 +43,7 @@ int32_t QOR_3D_animation_finished_editing(int32_t animation) {
 
 int32_t QOR_3D_animation_get_frame_name(int32_t animation, int32_t frame, char* buffer, int32_t size) {
     const Animation3D* a = Find(animation);
-    if (!a || !a->HoldsFrame(frame)) {
-        CopyName(std::string(), buffer, size);
-        return 0;
-    }
-    return CopyName(a->frameNames[frame], buffer, size);
+    return CopyNameOrClear(a && a->HoldsFrame(frame) ? &a->frameNames[frame] : nullptr, buffer, size);
 }
 
 int32_t QOR_3D_animation_set_frame_name(int32_t animation, int32_t frame, const char* name) {

@@ -123,11 +123,7 @@ int32_t QOR_bitmap_resample(int32_t source, int32_t width, int32_t height) {
 
 int32_t QOR_bitmap_get_name(int32_t bitmap, char* buffer, int32_t size) {
     const Bitmap* b = Bmp(bitmap);
-    if (!b) {
-        CopyName(std::string(), buffer, size);
-        return 0;
-    }
-    return CopyName(b->name, buffer, size);
+    return CopyNameOrClear(b ? &b->name : nullptr, buffer, size);
 }
 
 int32_t QOR_bitmap_get_number_of_polygons_using_bitmap(int32_t bitmap) {

@@ -134,21 +134,13 @@ int32_t ChaseEntity(int32_t camera, int32_t entity, bool cameras, bool groups) {
     return 1;
 }
 
-int32_t Text(const std::string* text, char* buffer, int32_t size) {
-    if (!text) {
-        CopyName(std::string(), buffer, size);
-        return 0;
-    }
-    return CopyName(*text, buffer, size);
-}
-
 } // namespace
 
 extern "C" {
 
 int32_t QOR_camera_get_name(int32_t camera, char* buffer, int32_t size) {
     const Camera* c = Cam(camera);
-    return Text(c ? &c->name : nullptr, buffer, size);
+    return CopyNameOrClear(c ? &c->name : nullptr, buffer, size);
 }
 
 int32_t QOR_camera_get_default_camera(void) {
@@ -456,15 +448,15 @@ int32_t QOR_camera_get_chased_group(int32_t camera) {
 }
 int32_t QOR_camera_get_name_to_chase(int32_t camera, char* buffer, int32_t size) {
     const Camera* c = Cam(camera);
-    return Text(c ? &c->motion.nameToChase : nullptr, buffer, size);
+    return CopyNameOrClear(c ? &c->motion.nameToChase : nullptr, buffer, size);
 }
 int32_t QOR_camera_get_track_name(int32_t camera, char* buffer, int32_t size) {
     const Camera* c = Cam(camera);
     if (!c)
-        return Text(nullptr, buffer, size);
+        return CopyNameOrClear(nullptr, buffer, size);
     const Track* t = W().FindEntity(W().tracks, Kind::Track, static_cast<int32_t>(c->motion.track));
     static const std::string none;
-    return Text(t ? &t->name : &none, buffer, size);
+    return CopyNameOrClear(t ? &t->name : &none, buffer, size);
 }
 int32_t QOR_camera_get_next_point_on_track(int32_t camera) {
     const Camera* c = Cam(camera);

@@ -65,11 +65,7 @@ int32_t Text(int32_t group, char* buffer, int32_t size,
     const uint32_t g = Real(group);
     std::string scratch;
     const std::string* text = g == kNone ? nullptr : pick(W().groups[g], scratch);
-    if (!text) {
-        CopyName(std::string(), buffer, size);
-        return 0;
-    }
-    return CopyName(*text, buffer, size);
+    return CopyNameOrClear(text, buffer, size);
 }
 
 // The chase types the engine names; any other code is kept but has no name.

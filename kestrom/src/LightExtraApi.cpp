@@ -57,11 +57,7 @@ int32_t QOR_light_delete_all(void) {
 
 int32_t QOR_light_get_name(int32_t light, char* buffer, int32_t size) {
     const Light* l = Lit(light);
-    if (!l) {
-        CopyName(std::string(), buffer, size);
-        return 0;
-    }
-    return CopyName(l->name, buffer, size);
+    return CopyNameOrClear(l ? &l->name : nullptr, buffer, size);
 }
 
 } // extern "C"

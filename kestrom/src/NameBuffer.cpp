@@ -14,4 +14,12 @@ int32_t CopyName(const std::string& name, char* buffer, int32_t size) {
     return 1;
 }
 
+int32_t CopyNameOrClear(const std::string* name, char* buffer, int32_t size) {
+    if (!name) {
+        CopyName(std::string(), buffer, size);
+        return 0;
+    }
+    return CopyName(*name, buffer, size);
+}
+
 } // namespace kestrom

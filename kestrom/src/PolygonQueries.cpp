@@ -59,10 +59,8 @@ int32_t QOR_polygon_get_handle_using_name(const char* name) {
 }
 
 int32_t QOR_polygon_get_name(int32_t polygon, char* buffer, int32_t size) {
-    if (W().PolygonIndex(polygon) == kNone) {
-        CopyName(std::string(), buffer, size);
-        return 0;
-    }
+    if (W().PolygonIndex(polygon) == kNone)
+        return CopyNameOrClear(nullptr, buffer, size);
     const auto it = W().polygonNames.find(static_cast<uint32_t>(polygon));
     return CopyName(it == W().polygonNames.end() ? std::string() : it->second, buffer, size);
 }
@@ -81,11 +79,7 @@ int32_t QOR_polygon_get_bitmap_name(int32_t polygon, char* buffer, int32_t size)
     const Polygon* p = W().FindPolygon(polygon);
     const Material* m = p ? &W().MaterialOf(*p) : nullptr;
     const Bitmap* b = m && m->fillType == 1 ? BitmapStore::Get().Find(m->fill) : nullptr;
-    if (!b) {
-        CopyName(std::string(), buffer, size);
-        return 0;
-    }
-    return CopyName(b->name, buffer, size);
+    return CopyNameOrClear(b ? &b->name : nullptr, buffer, size);
 }
 
 int32_t QOR_polygon_is_uniform_brightness(int32_t polygon) {

@@ -610,11 +610,7 @@ int32_t QOR_entity_get_name(int32_t handle, char* buffer, int32_t size) {
     default:
         break;
     }
-    if (!name) {
-        CopyName(std::string(), buffer, size);
-        return 0;
-    }
-    return CopyName(*name, buffer, size);
+    return CopyNameOrClear(name, buffer, size);
 }
 
 int32_t QOR_entity_get_name_to_chase(int32_t handle, char* buffer, int32_t size) {
@@ -623,11 +619,7 @@ int32_t QOR_entity_get_name_to_chase(int32_t handle, char* buffer, int32_t size)
         m = &g->motion;
     else if (Camera* c = Cam(handle))
         m = &c->motion;
-    if (!m) {
-        CopyName(std::string(), buffer, size);
-        return 0;
-    }
-    return CopyName(m->nameToChase, buffer, size);
+    return CopyNameOrClear(m ? &m->nameToChase : nullptr, buffer, size);
 }
 
 int32_t QOR_entity_create_lightmap(int32_t entity, int32_t max_size, int32_t min_size, double sampling_rate,

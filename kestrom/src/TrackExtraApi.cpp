@@ -38,11 +38,7 @@ int32_t QOR_track_is_track(int32_t track, const char* /*asking*/) {
 
 int32_t QOR_track_get_name(int32_t track, char* buffer, int32_t size) {
     const Track* t = Trk(track);
-    if (!t) {
-        CopyName(std::string(), buffer, size);
-        return 0;
-    }
-    return CopyName(t->name, buffer, size);
+    return CopyNameOrClear(t ? &t->name : nullptr, buffer, size);
 }
 
 double QOR_track_get_point_element(int32_t track, int32_t index, int32_t element) {
