@@ -68,13 +68,10 @@ public:
 
 template <class T> using PoolVector = std::vector<T, PageAllocator<T>>;
 
-// Whole pages like PoolVector, but sizing leaves plain values unset, even those of plain records
-// with default member values: scratch that is written before it is read needs no clearing first,
-// which would also fault its pages in on the one thread that sizes it.
-template <class T> struct ScratchAllocator : PageAllocator<T> {
-    template <class U> struct rebind { using other = ScratchAllocator<U>; };
-    ScratchAllocator() = default;
-    template <class U> ScratchAllocator(const ScratchAllocator<U>&) noexcept {}
+// An allocator whose sizing leaves plain values unset, even those of plain records with default
+// member values: scratch that is written before it is read needs no clearing first, which would
+// also fault its pages in on the one thread that sizes it.
+template <class Base> struct LeavesPlainValuesUnset : Base {
     template <class U> void construct(U* p) noexcept {
         if constexpr (!(std::is_trivially_copyable_v<U> && std::is_trivially_destructible_v<U>))
             ::new (static_cast<void*>(p)) U;
@@ -83,22 +80,22 @@ template <class T> struct ScratchAllocator : PageAllocator<T> {
         ::new (static_cast<void*>(p)) U(std::forward<A>(args)...);
     }
 };
+
+// Whole pages like PoolVector, with plain values left unset on sizing.
+template <class T> struct ScratchAllocator : LeavesPlainValuesUnset<PageAllocator<T>> {
+    template <class U> struct rebind { using other = ScratchAllocator<U>; };
+    ScratchAllocator() = default;
+    template <class U> ScratchAllocator(const ScratchAllocator<U>&) noexcept {}
+};
 template <class T> using ScratchVector = std::vector<T, ScratchAllocator<T>>;
 
 // The C heap's blocks, sized like ScratchVector's: a list made afresh for every load stays in
 // memory the heap already holds from the last one, and its pages, when new, are faulted in by
 // the threads that fill it instead of by the one that sizes it.
-template <class T> struct HeapScratchAllocator : std::allocator<T> {
+template <class T> struct HeapScratchAllocator : LeavesPlainValuesUnset<std::allocator<T>> {
     template <class U> struct rebind { using other = HeapScratchAllocator<U>; };
     HeapScratchAllocator() = default;
     template <class U> HeapScratchAllocator(const HeapScratchAllocator<U>&) noexcept {}
-    template <class U> void construct(U* p) noexcept {
-        if constexpr (!(std::is_trivially_copyable_v<U> && std::is_trivially_destructible_v<U>))
-            ::new (static_cast<void*>(p)) U;
-    }
-    template <class U, class... A> void construct(U* p, A&&... args) {
-        ::new (static_cast<void*>(p)) U(std::forward<A>(args)...);
-    }
 };
 
 // Room for at least `n` values, rounded up to whole huge pages once it is a mapped block: the
