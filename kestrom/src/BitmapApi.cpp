@@ -1,5 +1,6 @@
 // The "bitmap" and "utilities" families over the bitmap store.
 #include "BitmapFiles.h"
+#include "ApiHandles.h"
 #include "BitmapStore.h"
 #include "EngineLog.h"
 #include "FileNames.h"
@@ -16,9 +17,7 @@ BitmapStore& B() {
     return BitmapStore::Get();
 }
 
-const Bitmap* Bmp(int32_t h) {
-    return B().Find(static_cast<uint32_t>(h));
-}
+using handles::Bmp;
 
 bool ValidIndex(int32_t i) {
     return i >= -1 && i <= 255;

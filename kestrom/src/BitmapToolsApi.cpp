@@ -2,6 +2,7 @@
 // resampling, the name, the polygon count, the palette, saving, merging) and the engine's
 // management of the loaded bitmaps.
 #include "AnimationStore.h"
+#include "ApiHandles.h"
 #include "BitmapFiles.h"
 #include "BitmapStore.h"
 #include "BufferStore.h"
@@ -26,9 +27,7 @@ using namespace kestrom;
 
 namespace {
 
-const Bitmap* Bmp(int32_t h) {
-    return BitmapStore::Get().Find(static_cast<uint32_t>(h));
-}
+using handles::Bmp;
 
 // Bitmaps that anything but a polygon's fill shows: second bitmaps, backgrounds, animation frames.
 std::unordered_set<uint32_t> ShownOtherwise() {

@@ -1,6 +1,7 @@
 // The "camera" family's angles, saved values, screen-point aiming, projection, chase targets and
 // advancing, over the world store and the camera's surface.
 #include "CameraAngles.h"
+#include "ApiHandles.h"
 #include "ChaseStep.h"
 #include "NameBuffer.h"
 #include "PickTree.h"
@@ -22,9 +23,7 @@ namespace {
 World& W() {
     return World::Get();
 }
-Camera* Cam(int32_t h) {
-    return W().FindEntity(W().cameras, Kind::Camera, h);
-}
+using handles::Cam;
 
 // The layout of QOR_camera_save (see camera.inc).
 constexpr int32_t kValueWords = 32, kValueLayout = 1;

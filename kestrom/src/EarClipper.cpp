@@ -1,4 +1,5 @@
 #include "EarClipper.h"
+#include "PolygonGeometry.h"
 
 #include <cmath>
 
@@ -88,16 +89,7 @@ void EarClipper::Triangulate(const std::vector<Vec3>& outline, const Vec3& norma
 }
 
 Vec3 EarClipper::NewellNormal(const std::vector<Vec3>& outline) {
-    Vec3 n{0, 0, 0};
-    const size_t count = outline.size();
-    for (size_t i = 0; i < count; ++i) {
-        const Vec3& a = outline[i];
-        const Vec3& b = outline[(i + 1) % count];
-        n.x += (a.y - b.y) * (a.z + b.z);
-        n.y += (a.z - b.z) * (a.x + b.x);
-        n.z += (a.x - b.x) * (a.y + b.y);
-    }
-    return n;
+    return geometry::Newell(outline);
 }
 
 } // namespace kestrom

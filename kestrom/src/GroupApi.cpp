@@ -1,5 +1,6 @@
 // The "group" family over the world store.
 #include "LightMapper.h"
+#include "ApiHandles.h"
 #include "World.h"
 #include "kestrom/kestrom.h"
 
@@ -16,10 +17,7 @@ World& W() {
     return World::Get();
 }
 
-// Index of a real group (never the world root) or kNone.
-uint32_t Real(int32_t h) {
-    return h == 0 ? kNone : W().GroupIndex(h);
-}
+using handles::Real;
 // Index of a group or of the root for 0, kNone for anything else.
 uint32_t Any(int32_t h) {
     return W().GroupIndex(h);

@@ -1,6 +1,7 @@
 // The group family's turns by matrices and about lines, matches, conversions, ungrouping,
 // queries over its polygons, bitmap wraps and stored values.
 #include "BitmapWrap.h"
+#include "ApiHandles.h"
 #include "NameBuffer.h"
 #include "PolygonAccess.h"
 #include "PolygonGeometry.h"
@@ -15,10 +16,7 @@ using namespace kestrom::access;
 
 namespace {
 
-// Index of a real group (never the world root) or kNone.
-uint32_t Real(int32_t h) {
-    return h == 0 ? kNone : W().GroupIndex(h);
-}
+using handles::Real;
 
 // The polygon's store index when it lies in the group or a sub-group, else kNone.
 uint32_t Member(uint32_t group, int32_t polygon) {

@@ -1,6 +1,7 @@
 // The light functions that only plug-ins call: aiming, removing, the handle test, deleting every
 // light and the name.
 #include "NameBuffer.h"
+#include "ApiHandles.h"
 #include "World.h"
 #include "kestrom/kestrom.h"
 
@@ -10,9 +11,7 @@ using namespace kestrom;
 
 namespace {
 
-Light* Lit(int32_t h) {
-    return World::Get().FindEntity(World::Get().lights, Kind::Light, h);
-}
+using handles::Lit;
 
 } // namespace
 

@@ -26,6 +26,14 @@ constexpr size_t kParallelTris = 32768;
 constexpr size_t kDeferredPolygons = size_t{1} << 17, kDeferredTris = size_t{1} << 17;
 
 // The group's own polygons: its count with its sub-groups', less theirs.
+// An inner node's box: the union of its two children's.
+template <class N> void UniteChildren(N& n, const N& l, const N& r) {
+    for (int a = 0; a < 3; ++a) {
+        n.lo[a] = std::min(l.lo[a], r.lo[a]);
+        n.hi[a] = std::max(l.hi[a], r.hi[a]);
+    }
+}
+
 uint64_t OwnPolygons(const World& world, uint32_t group) {
     const Group& g = world.groups[group];
     uint64_t own = g.subtreePolys;
@@ -424,12 +432,7 @@ void PickTree::ShapeApart(Pending& p) {
     for (size_t i = t.nodes.size(); i-- > 0;) {
         Node& n = t.nodes[i];
         if (n.count == 0) {
-            const Node& l = t.nodes[i + 1];
-            const Node& r = t.nodes[n.link];
-            for (int a = 0; a < 3; ++a) {
-                n.lo[a] = std::min(l.lo[a], r.lo[a]);
-                n.hi[a] = std::max(l.hi[a], r.hi[a]);
-            }
+            UniteChildren(n, t.nodes[i + 1], t.nodes[n.link]);
             continue;
         }
         float lo[3] = {INFINITY, INFINITY, INFINITY}, hi[3] = {-INFINITY, -INFINITY, -INFINITY};
@@ -690,12 +693,7 @@ bool PickTree::Adopt(World& world, const Ray* ray) {
 void PickTree::RefitNode(const World& world, GroupTree& t, uint32_t i) {
     Node& n = t.nodes[i];
     if (n.count == 0) {
-        const Node& l = t.nodes[i + 1];
-        const Node& r = t.nodes[n.link];
-        for (int a = 0; a < 3; ++a) {
-            n.lo[a] = std::min(l.lo[a], r.lo[a]);
-            n.hi[a] = std::max(l.hi[a], r.hi[a]);
-        }
+        UniteChildren(n, t.nodes[i + 1], t.nodes[n.link]);
         return;
     }
     double lo[3] = {INFINITY, INFINITY, INFINITY}, hi[3] = {-INFINITY, -INFINITY, -INFINITY};
@@ -823,14 +821,7 @@ void PickTree::BuildTop() {
 
 void PickTree::RefitTop(const std::vector<uint32_t>& groups) {
     topRefits_ += groups.size();
-    auto unite = [&](TopNode& n, uint32_t i) {
-        const TopNode& l = top_[i + 1];
-        const TopNode& r = top_[n.link];
-        for (int a = 0; a < 3; ++a) {
-            n.lo[a] = std::min(l.lo[a], r.lo[a]);
-            n.hi[a] = std::max(l.hi[a], r.hi[a]);
-        }
-    };
+    auto unite = [&](TopNode& n, uint32_t i) { UniteChildren(n, top_[i + 1], top_[n.link]); };
     for (uint32_t g : groups) {
         const GroupTree& t = trees_[g];
         if (t.topLeaf == kNone)

@@ -1,6 +1,7 @@
 // The "camera", "track", "light", "background" and "entity" families, and the fog, over the
 // world store. These kinds are few, so their stores are plain vectors walked in creation order.
 #include "AnimationStore.h"
+#include "ApiHandles.h"
 #include "BitmapStore.h"
 #include "NameBuffer.h"
 #include "SurfaceRegistry.h"
@@ -17,15 +18,9 @@ namespace {
 World& W() {
     return World::Get();
 }
-Camera* Cam(int32_t h) {
-    return W().FindEntity(W().cameras, Kind::Camera, h);
-}
-Light* Lit(int32_t h) {
-    return W().FindEntity(W().lights, Kind::Light, h);
-}
-Track* Trk(int32_t h) {
-    return W().FindEntity(W().tracks, Kind::Track, h);
-}
+using handles::Cam;
+using handles::Lit;
+using handles::Trk;
 Background* Bkg(int32_t h) {
     return W().FindEntity(W().backgrounds, Kind::Background, h);
 }

@@ -1,6 +1,7 @@
 // The track functions that only plug-ins call: the handle test, the name, one coordinate, all
 // points, the closest point and deleting every track.
 #include "BufferStore.h"
+#include "ApiHandles.h"
 #include "NameBuffer.h"
 #include "World.h"
 #include "kestrom/kestrom.h"
@@ -14,9 +15,7 @@ using namespace kestrom;
 
 namespace {
 
-Track* Trk(int32_t h) {
-    return World::Get().FindEntity(World::Get().tracks, Kind::Track, h);
-}
+using handles::Trk;
 
 // The point of segment a-b nearest to p.
 Vec3 NearestOnSegment(const Vec3& a, const Vec3& b, const Vec3& p) {
