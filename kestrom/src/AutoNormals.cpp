@@ -152,12 +152,6 @@ struct FoundRun {
     uint32_t part;
 };
 
-// A position and its normal, kept until the part's first number is known.
-struct ParkedPosition {
-    Front at;
-    Normal3 normal;
-};
-
 // Calls f(polygon's place in the group, first pool index, end) for each polygon's share of the
 // run, in order.
 template <class F>
@@ -219,18 +213,19 @@ struct PartGrid {
 
 } // namespace
 
-// The working memory of a big group's sums, kept from one to the next: a million-polygon group
-// needs tens of megabytes of it, and fresh pages cost more to fault in than the sums.
+// The working memory of a big group's sums, kept from one to the next: a million-polygon surface
+// needs some 15 MB of it (12 of them the polygon lists), and given back after each sum it cost the
+// first frame after a move of the whole world a third more processor time, faulting it in again.
 struct AutoNormals::BigScratch {
     // Per polygon of the group, in its order: its index, where its points start in the pool, and
     // where among the group's points (one more entry, the group's point count, ends the last).
-    std::vector<uint32_t> polygonOf, poolFirst, firstPoint;
-    Scratch<FoundRun> found; // each slice's runs, from its first point's place on
+    Scratch<uint32_t> polygonOf, poolFirst, firstPoint;
+    // Each slice's runs: as many as the slice finds, a few for each part its points cross, not
+    // room for a run per point (which, touched here and there, faulted in whole huge pages).
+    std::vector<Scratch<FoundRun>> found;
     Scratch<Run> byPart;     // the same, part after part
     Scratch<Record> records; // or, for short runs, the points part after part
     Scratch<Front> where;    // and each record's position, packed beside it
-    Scratch<uint32_t> entryOf;
-    Scratch<ParkedPosition> parked;
 };
 
 AutoNormals::AutoNormals() : scratch_(std::make_unique<BigScratch>()) {}
@@ -275,9 +270,9 @@ void AutoNormals::BigGroup(const World& world, const Vec3* fronts, uint32_t grou
                            Vec3* toFind) {
     // The group's polygons are read once, here: the passes below take each one's points from
     // these lists.
-    std::vector<uint32_t>& polygonOf = scratch_->polygonOf;
-    std::vector<uint32_t>& poolFirst = scratch_->poolFirst;
-    std::vector<uint32_t>& firstPoint = scratch_->firstPoint;
+    Scratch<uint32_t>& polygonOf = scratch_->polygonOf;
+    Scratch<uint32_t>& poolFirst = scratch_->poolFirst;
+    Scratch<uint32_t>& firstPoint = scratch_->firstPoint;
     ThreadPool& pool = EnginePool();
     size_t count = 0;
     if (runs != nullptr) {
@@ -359,19 +354,19 @@ void AutoNormals::BigGroup(const World& world, const Vec3* fronts, uint32_t grou
     // The points of the polygon some way ahead are asked for early: the pass reads every point of
     // the group once, and left to itself it waited on memory for about half its time.
     constexpr size_t kFacesAhead = 32;
-    Scratch<FoundRun>& found = scratch_->found;
-    found.resize(count);
+    std::vector<Scratch<FoundRun>>& found = scratch_->found;
+    found.resize(static_cast<size_t>(slices));
     pool.ParallelFor(slices, [&](int32_t s) {
         uint32_t* c = counts.data() + static_cast<size_t>(s) * kParts * 2;
         const size_t fb = faces * s / slices, fe = faces * (s + 1) / slices;
-        FoundRun* const start = found.data() + firstPoint[fb];
-        FoundRun* out = start;
+        Scratch<FoundRun>& out = found[static_cast<size_t>(s)];
+        out.clear();
         Run run{};
         uint32_t part = kNoPart;
         auto close = [&] {
             if (part == kNoPart)
                 return;
-            *out++ = {run, part};
+            out.push_back({run, part});
             c[2 * part] += 1;
             c[2 * part + 1] += run.length;
         };
@@ -402,7 +397,7 @@ void AutoNormals::BigGroup(const World& world, const Vec3* fronts, uint32_t grou
             }
         }
         close();
-        slicedRuns[static_cast<size_t>(s)] = static_cast<uint32_t>(out - start);
+        slicedRuns[static_cast<size_t>(s)] = static_cast<uint32_t>(out.size());
     });
     // Each slice's first run in each part, slice after slice within a part, and each part's first
     // point among the parts' points. Row by row: a walk down the columns of the counts (a row per
@@ -443,7 +438,7 @@ void AutoNormals::BigGroup(const World& world, const Vec3* fronts, uint32_t grou
         byPart.resize(partStart[kParts]);
         pool.ParallelFor(slices, [&](int32_t s) {
             uint32_t* c = counts.data() + static_cast<size_t>(s) * kParts * 2;
-            const FoundRun* from = found.data() + firstPoint[faces * s / slices];
+            const FoundRun* from = found[static_cast<size_t>(s)].data();
             for (uint32_t r = 0, n = slicedRuns[static_cast<size_t>(s)]; r < n; ++r)
                 byPart[c[2 * from[r].part]++] = from[r].run;
         });
@@ -453,7 +448,7 @@ void AutoNormals::BigGroup(const World& world, const Vec3* fronts, uint32_t grou
         where.resize(pointStart[kParts]);
         pool.ParallelFor(slices, [&](int32_t s) {
             uint32_t* c = counts.data() + static_cast<size_t>(s) * kParts * 2;
-            const FoundRun* from = found.data() + firstPoint[faces * s / slices];
+            const FoundRun* from = found[static_cast<size_t>(s)].data();
             for (uint32_t r = 0, n = slicedRuns[static_cast<size_t>(s)]; r < n; ++r) {
                 uint32_t& next = c[2 * from[r].part + 1];
                 ForEachPoint(from[r].run, faceFirst, facePoint, [&](uint32_t i, uint32_t face) {
@@ -469,20 +464,18 @@ void AutoNormals::BigGroup(const World& world, const Vec3* fronts, uint32_t grou
     // the core's cache, and then takes the next numbers for its positions and writes them and its
     // entries straight into place. The parts are numbered in the order they finish, which may
     // differ from run to run; a part's positions stay together, in the order its points first
-    // reach them, and nothing drawn depends on the numbers. A part whose positions do not fit the
-    // group's list as it was (a group that grew, or is new) is parked in the scratch and written
-    // once the list has grown.
+    // reach them, and nothing drawn depends on the numbers.
+    // Every position of the group is written again, so the list need keep nothing: it is sized
+    // for the most there can be (one per point, its pages faulted in only where written) and then
+    // cut to those found. (A list sized only as it was parked the parts that did not fit, some
+    // 120 bytes a triangle of fresh memory for a new group, which the first frame faulted in.)
     const uint32_t sum = pointStart[kParts];
-    Scratch<uint32_t>& entryOf = scratch_->entryOf;
-    Scratch<ParkedPosition>& parked = scratch_->parked;
-    entryOf.resize(sum);
-    parked.resize(sum);
     ScratchVector<SharedPosition>& positions = positions_[group];
-    const size_t room = positions.size();
+    if (positions.capacity() < sum)
+        ScratchVector<SharedPosition>().swap(positions);
+    positions.resize(sum);
     SharedPosition* const out = positions.data();
     std::atomic<uint32_t> taken{0};
-    std::vector<uint32_t> partBase(kParts), partCount(kParts);
-    std::vector<uint8_t> isParked(kParts, 0);
     // Within a run the points lie one after the other: the one a few places on is asked for as a
     // point is read (asking for the run's start, below, covers only its first few).
     constexpr uint32_t kPointsAhead = 12;
@@ -567,46 +560,12 @@ void AutoNormals::BigGroup(const World& world, const Vec3* fronts, uint32_t grou
         };
         const uint32_t n = table.count;
         const uint32_t base = taken.fetch_add(n, std::memory_order_relaxed);
-        partBase[part] = base;
-        partCount[part] = n;
-        if (base + size_t{n} <= room) {
-            for (uint32_t k = 0; k < n; ++k)
-                out[base + k] = {Load3(position(table.first[k])), ToFloats(Normalized(table.sums[k]))};
-            const uint32_t* from = local.data();
-            eachPlace(part, [&](uint32_t i) { entry_[i] = base + *from++; });
-            return;
-        }
-        isParked[part] = 1;
-        for (uint32_t k = 0; k < n; ++k) {
-            const double* xyz = position(table.first[k]);
-            parked[b + k] = {{xyz[0], xyz[1], xyz[2]}, ToFloats(Normalized(table.sums[k]))};
-        }
-        std::copy(local.begin(), local.end(), entryOf.begin() + b);
-    });
-    std::vector<int32_t> late;
-    for (uint32_t part = 0; part < kParts; ++part)
-        if (isParked[part] != 0)
-            late.push_back(static_cast<int32_t>(part));
-    // Growing keeps the positions written in place.
-    positions.resize(taken.load(std::memory_order_relaxed));
-    pool.ParallelFor(static_cast<int32_t>(late.size()), [&](int32_t k) {
-        const auto part = static_cast<size_t>(late[static_cast<size_t>(k)]);
-        const uint32_t b = pointStart[part];
-        const uint32_t base = partBase[part], n = partCount[part];
-        SharedPosition* to = positions.data() + base;
-        for (uint32_t i = 0; i < n; ++i) {
-            const ParkedPosition& at = parked[b + i];
-            to[i] = {{at.at.x, at.at.y, at.at.z}, at.normal};
-        }
-        const uint32_t* from = entryOf.data() + b;
+        for (uint32_t k = 0; k < n; ++k)
+            out[base + k] = {Load3(position(table.first[k])), ToFloats(Normalized(table.sums[k]))};
+        const uint32_t* from = local.data();
         eachPlace(part, [&](uint32_t i) { entry_[i] = base + *from++; });
     });
-    // Parts are held back only when the group is new or grew, so the memory they took (some 80 MB
-    // at a million triangles, which the kept scratch would hold on to) goes back at once.
-    if (!late.empty()) {
-        Scratch<ParkedPosition>().swap(parked);
-        Scratch<uint32_t>().swap(entryOf);
-    }
+    positions.resize(taken.load(std::memory_order_relaxed));
 }
 
 void AutoNormals::Find(World& world, const Vec3* fronts, const PolygonRuns* fresh) {

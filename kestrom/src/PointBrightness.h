@@ -13,9 +13,11 @@ namespace kestrom {
 // up: after a load every point has a new handle, and a look-up per corner in a map of millions
 // was a good part of the first frame.
 //
-// An open table in one block of whole pages: a loaded world gives every one of its millions of
-// points a brightness, and a node apiece (each its own allocation, most on fresh pages) made that
-// the biggest part of loading a big world into a fresh process.
+// A loaded world gives every one of its millions of points the same brightness, so one value is
+// kept once, with a bit per handle saying which points have it (handles are given out in order,
+// a world's points close together), and only the points whose brightness differs from it sit in
+// an open table: 16 bytes a point and more for a table of all of them against an eighth of a byte
+// for a bit.
 class PointBrightness {
 public:
     struct Entry {
@@ -26,23 +28,24 @@ public:
     // The factor a brightness scales the light by.
     static double Factor(double value) { return value > 0 ? value / 100.0 : 1.0; }
 
+    // The point's brightness, valid until the next change of the table.
     const double* Find(uint32_t handle) const;
     void Set(uint32_t handle, double value);
     void Erase(uint32_t handle);
     void Clear();
-    // Room for `count` entries in all, so that setting them grows nothing.
-    void Reserve(size_t count);
-    bool Empty() const { return count_ == 0; }
-    size_t Size() const { return count_; }
+    bool Empty() const { return Size() == 0; }
+    size_t Size() const { return shared_ + others_.Size(); }
     // Some point's brightness makes its light other than full.
-    bool AnyDims() const { return dims_ != 0; }
+    bool AnyDims() const { return (shared_ != 0 && Dims(common_)) || others_.AnyDims(); }
+    // The points that hold a brightness other than the common one (for tests of the form).
+    size_t Apart() const { return others_.Size(); }
 
-    // The entries, in no particular order.
+    // The entries, in no particular order: the common value's, then the others.
     class Iterator {
     public:
-        Iterator(const Entry* at, const Entry* end) : at_(at), end_(end) { Skip(); }
-        const Entry& operator*() const { return *at_; }
-        const Entry* operator->() const { return at_; }
+        Iterator(const PointBrightness* owner, size_t at) : owner_(owner), at_(at) { Skip(); }
+        const Entry& operator*() const { return entry_; }
+        const Entry* operator->() const { return &entry_; }
         Iterator& operator++() {
             ++at_;
             Skip();
@@ -51,25 +54,58 @@ public:
         bool operator==(const Iterator& other) const { return at_ == other.at_; }
 
     private:
-        void Skip() {
-            while (at_ != end_ && at_->handle == 0)
-                ++at_;
-        }
-        const Entry* at_;
-        const Entry* end_;
+        void Skip();
+        const PointBrightness* owner_;
+        size_t at_; // a bit of the common value's, then a slot of the table past them
+        Entry entry_{0, 0};
     };
-    Iterator begin() const { return {slots_.data(), slots_.data() + slots_.size()}; }
-    Iterator end() const { return {slots_.data() + slots_.size(), slots_.data() + slots_.size()}; }
+    Iterator begin() const { return {this, 0}; }
+    Iterator end() const { return {this, Places()}; }
 
 private:
-    static bool Dims(double value) { return Factor(value) != 1.0; }
-    size_t HomeOf(uint32_t handle) const;
-    size_t SlotOf(uint32_t handle) const;
-    void Grow(size_t slots);
+    // An open table by handle in one block of whole pages: a node apiece (each its own
+    // allocation, most on fresh pages) made a world of millions of differing points slow to load
+    // into a fresh process.
+    class Table {
+    public:
+        const double* Find(uint32_t handle) const;
+        void Set(uint32_t handle, double value);
+        // False when the handle had no entry.
+        bool Erase(uint32_t handle);
+        size_t Size() const { return count_; }
+        bool AnyDims() const { return dims_ != 0; }
+        const PoolVector<Entry>& Slots() const { return slots_; }
 
-    PoolVector<Entry> slots_; // a prime number of them, at most three quarters used
-    size_t count_ = 0;
-    size_t dims_ = 0;
+    private:
+        size_t HomeOf(uint32_t handle) const;
+        size_t SlotOf(uint32_t handle) const;
+        void Grow(size_t slots);
+
+        PoolVector<Entry> slots_; // a prime number of them, at most three quarters used
+        size_t count_ = 0;
+        size_t dims_ = 0;
+    };
+
+    static bool Dims(double value) { return Factor(value) != 1.0; }
+    static bool Same(double a, double b);
+    size_t Places() const { return bits_.size() * 64 + others_.Slots().size(); }
+    bool HasBit(uint32_t handle) const {
+        const uint64_t k = uint64_t{handle} - base_;
+        return handle >= base_ && k < bits_.size() * 64 && (bits_[k / 64] >> (k % 64) & 1) != 0;
+    }
+    // Makes room for the handle's bit if that keeps the bits within reason; false otherwise.
+    bool Cover(uint32_t handle);
+    void DropBit(uint32_t handle);
+    // Makes the value held by most points the common one, once the others outgrow it.
+    void Rebalance();
+
+    double common_ = 0;
+    uint32_t base_ = 0;         // the handle of the first bit, a multiple of 64
+    PoolVector<uint64_t> bits_; // the handles that hold the common value
+    size_t shared_ = 0;         // how many do
+    Table others_;
+    size_t nextBalance_ = kFirstBalance;
+    static constexpr size_t kFirstBalance = 4096;
 };
 
 } // namespace kestrom

@@ -247,7 +247,6 @@ uint32_t WorldBuilder::Build(const WorldImage& im, const std::vector<FoundBitmap
         w.polygonNames[polygonHandle(poly)] = name;
     for (const auto& [ordinal, rgb] : im.pointRgb)
         w.pointRgb[pointHandle(ordinal)] = rgb;
-    w.pointBrightness.Reserve(w.pointBrightness.Size() + im.pointBrightness.size());
     for (const auto& [ordinal, value] : im.pointBrightness)
         w.pointBrightness.Set(pointHandle(ordinal), value);
     for (const auto& [ordinal, uv] : im.pointUv2)

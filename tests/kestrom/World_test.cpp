@@ -2,6 +2,7 @@
 #include "support/CubeWorld.h"
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -487,5 +488,61 @@ TEST(WorldPoints, BrightnessFollowsEverySetClearDeleteAndLoad) {
         for (int32_t q = QOR_polygon_get_first_point(p); q; q = QOR_point_get_next_point(q))
             after.push_back(QOR_point_get_brightness(q));
     EXPECT_EQ(before, after);
+    QOR_engine_close();
+}
+
+// Most points of a loaded world share one brightness, which the engine keeps once: points set
+// apart from it and back, copied, cleared or deleted must read back what they were given, and a
+// save and load of such a world (whose load hands every point the shared value again) too.
+TEST(WorldPoints, SharedBrightnessSurvivesPointsSetApartAndBackAndASaveAndLoad) {
+    QOR_engine_close();
+    const int32_t g = QOR_group_create("shared");
+    std::vector<int32_t> polygons;
+    for (int i = 0; i < 200; ++i) {
+        const int32_t p = QOR_polygon_create();
+        QOR_polygon_set_group(p, g);
+        for (int c = 0; c < 3; ++c) {
+            const double rec[6] = {double(i), double(c), double(c == 2), 0, 0, 100};
+            QOR_polygon_add_point(p, rec);
+        }
+        polygons.push_back(p);
+    }
+    auto readAll = [](int32_t group) {
+        std::vector<double> out;
+        for (int32_t p = QOR_group_get_first_polygon(group); p; p = QOR_group_get_next_polygon(group, p))
+            for (int32_t q = QOR_polygon_get_first_point(p); q; q = QOR_point_get_next_point(q))
+                out.push_back(QOR_point_get_brightness(q));
+        return out;
+    };
+    const int32_t dimmed = QOR_polygon_get_first_point(polygons[10]);
+    const int32_t back = QOR_point_get_next_point(dimmed);
+    const int32_t cleared = QOR_polygon_get_first_point(polygons[20]);
+    ASSERT_EQ(1, QOR_point_set_brightness(dimmed, 40));
+    ASSERT_EQ(1, QOR_point_set_brightness(back, 40));
+    ASSERT_EQ(1, QOR_point_set_brightness(back, 100));
+    ASSERT_EQ(1, QOR_point_set_brightness(cleared, 0));
+    const int32_t copy = QOR_polygon_duplicate(polygons[10]); // its points take the brightness along
+    ASSERT_NE(0, copy);
+    ASSERT_EQ(1, QOR_polygon_delete(polygons[30]));
+    EXPECT_EQ(40, QOR_point_get_brightness(dimmed));
+    EXPECT_EQ(100, QOR_point_get_brightness(back));
+    EXPECT_EQ(0, QOR_point_get_brightness(cleared));
+    EXPECT_EQ(40, QOR_point_get_brightness(QOR_polygon_get_first_point(copy)));
+    EXPECT_EQ(100, QOR_point_get_brightness(QOR_polygon_get_first_point(polygons[31])));
+    const std::vector<double> before = readAll(g);
+    EXPECT_EQ(3 * 200 - 3, std::count(before.begin(), before.end(), 100.0));
+
+    QTemporaryDir dir;
+    const std::string file = dir.filePath("shared.wld").toStdString();
+    ASSERT_EQ(1, QOR_engine_save(file.c_str(), 0, 4611));
+    ASSERT_EQ(1, QOR_engine_load_world(file.c_str(), "", "", 4));
+    const int32_t loaded = QOR_group_get_using_name("shared");
+    EXPECT_EQ(before, readAll(loaded));
+    // The loaded world's points go apart and back the same way.
+    const int32_t first = QOR_polygon_get_first_point(QOR_group_get_first_polygon(loaded));
+    ASSERT_EQ(1, QOR_point_set_brightness(first, 70));
+    EXPECT_EQ(70, QOR_point_get_brightness(first));
+    ASSERT_EQ(1, QOR_point_set_brightness(first, 100));
+    EXPECT_EQ(before, readAll(loaded));
     QOR_engine_close();
 }
