@@ -61,6 +61,9 @@ struct Selection {
 constexpr uint32_t kPartPolygons = 16384; // 11 bytes each
 constexpr uint32_t kPartPoints = 4096;    // 44 bytes each
 constexpr size_t kPartBytes = size_t{kPartPoints} * wf::kPointBytes;
+// Fewer parts are made on the writing thread: waking the others cost a small file more than
+// they gave back.
+constexpr uint32_t kThreadedParts = 16;
 
 uint32_t Lookup(const std::unordered_map<uint32_t, uint32_t>& m, uint32_t handle) {
     const auto it = m.find(handle);
@@ -715,13 +718,13 @@ private:
     }
 
     // Makes `parts` parts of a chunk's records (`encode` fills a part's buffer and answers its
-    // length) and writes them in order. A file of more than one part has its parts made on all
-    // threads, each summed there, into a ring of kept buffers, while this thread writes the ones
-    // before them and joins their checksums.
+    // length) and writes them in order. A chunk of kThreadedParts or more has its parts made on
+    // all threads, each summed there, into a ring of kept buffers, while this thread writes the
+    // ones before them and joins their checksums.
     template <class Encode> void InParts(ByteSink& o, uint32_t parts, Encode&& encode) const {
         static const Crc32Shift shift(kPartBytes);
         PartRing& ring = PartRing::Get();
-        if (parts < 2) {
+        if (parts < kThreadedParts) {
             for (uint32_t part = 0; part < parts; ++part) {
                 const size_t size = encode(part, ring.Slot(0).bytes.get());
                 o.Block(ring.Slot(0).bytes.get(), size, Crc32::Of(ring.Slot(0).bytes.get(), size), shift);
