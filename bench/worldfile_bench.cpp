@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -122,13 +123,19 @@ void BM_SaveAgainstCopy(benchmark::State& state) {
     const std::string path = Folder() + "/side.wld", copy = Folder() + "/side-copy.wld";
     double save = 0, cp = 0, cpSynced = 0;
     std::vector<double> saves, syncedCopies;
+    // Each step starts once the last one's leftovers are done: a save frees the file it replaced
+    // on a thread of its own, which would otherwise be timed inside the copy that follows it.
+    auto settle = [] { std::this_thread::sleep_for(std::chrono::milliseconds(200)); };
     for (auto _ : state) {
+        settle();
         const auto t = std::chrono::steady_clock::now();
         if (QOR_engine_save(path.c_str(), 0, 4611) != 1)
             state.SkipWithError("save failed");
         saves.push_back(Seconds(t));
         save += saves.back();
+        settle();
         cp += CopySeconds(path, copy, false);
+        settle();
         syncedCopies.push_back(CopySeconds(path, copy, true));
         cpSynced += syncedCopies.back();
     }

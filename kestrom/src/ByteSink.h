@@ -22,6 +22,9 @@ namespace kestrom {
 class ByteSink {
 public:
     explicit ByteSink(QIODevice* device = nullptr);
+    ~ByteSink();
+    ByteSink(const ByteSink&) = delete;
+    ByteSink& operator=(const ByteSink&) = delete;
 
     void Bytes(const void* data, size_t size) {
         count_ += size;
@@ -46,6 +49,9 @@ public:
         F64(v.z);
     }
     void Text(const std::string& s);
+    // Bytes made elsewhere, whose own CRC-32 is `crc`, passed on as they are; `shift` joins that
+    // checksum to the run's when the block is shift.Bytes() long.
+    void Block(const uint8_t* data, size_t size, uint32_t crc, const Crc32Shift& shift);
 
     // The checksum covers the bytes written from StartCrc until Crc, which ends the run.
     void StartCrc();
@@ -59,11 +65,19 @@ public:
     // came fresh from the kernel each time, and faulting it in cost a small save more than
     // writing its file. Larger buffers make no fewer disk writes, only fewer system calls.
     static constexpr size_t kBufferBytes = size_t{1} << 16;
+    // A file's written pages are sent to the disk in steps of this many bytes while the rest is
+    // still being written, so that its final sync waits for the last step only.
+    static constexpr uint64_t kWritebackStep = uint64_t{8} << 20;
 
 private:
     static constexpr int kFlushRetries = 4;
+    class Writeback;
+
+    void StartWriteback(int fd);
 
     void Spill(const uint8_t* p, size_t size);
+    bool Put(const uint8_t* p, size_t size);
+    bool PushFile();
     void SumPending();
 
     QIODevice* device_;
@@ -75,6 +89,9 @@ private:
     bool summing_ = false;
     size_t sumFrom_ = 0; // the buffer's bytes from here on are not yet in crc_
     bool ok_ = true;
+    uint64_t flushed_ = 0;   // bytes handed to the file
+    uint64_t writeback_ = 0; // bytes sent on to the disk
+    std::unique_ptr<Writeback> writer_;
 };
 
 } // namespace kestrom

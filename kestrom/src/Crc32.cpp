@@ -173,4 +173,14 @@ uint32_t Crc32::Of(const uint8_t* data, size_t size) {
     return c.Value();
 }
 
+Crc32Shift::Crc32Shift(uint64_t bytes) : bytes_(bytes) {
+    // The step is linear in the first checksum: each column is where one bit of it goes.
+    for (int n = 0; n < 32; ++n)
+        columns_[n] = Crc32::Combine(1u << n, 0, bytes);
+}
+
+uint32_t Crc32Shift::Join(uint32_t first, uint32_t second) const {
+    return Times(columns_, first) ^ second;
+}
+
 } // namespace kestrom

@@ -26,4 +26,18 @@ private:
     uint32_t state_ = 0xFFFFFFFFu;
 };
 
+// Combine for many parts of one length: the step past that many bytes is worked out once, and
+// each join then costs a few dozen operations instead of dozens of matrix squarings.
+class Crc32Shift {
+public:
+    explicit Crc32Shift(uint64_t bytes);
+    uint64_t Bytes() const { return bytes_; }
+    // Crc32::Combine(first, second, Bytes()).
+    uint32_t Join(uint32_t first, uint32_t second) const;
+
+private:
+    uint64_t bytes_;
+    uint32_t columns_[32]; // where each bit of a checksum goes
+};
+
 } // namespace kestrom

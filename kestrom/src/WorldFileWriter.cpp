@@ -7,6 +7,7 @@
 #include "FileNames.h"
 #include "LightMapper.h"
 #include "PatchFile.h"
+#include "ThreadPool.h"
 #include "World.h"
 #include "WorldFileFormat.h"
 #include "WorldImage.h"
@@ -17,10 +18,18 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <thread>
 #include <unordered_map>
+
+#if defined(__unix__)
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace kestrom {
 
@@ -32,14 +41,29 @@ namespace {
 struct Selection {
     std::vector<uint32_t> groups, polygons, materials, bitmaps, animations, cameras, lights, tracks,
         backgrounds;
-    std::vector<uint32_t> patches; // of the saved polygons, store indices
-    std::vector<uint32_t> groupFile, polygonFile, polygonOrdinal, materialFile; // store index -> file index
+    std::vector<uint32_t> patches;                 // of the saved polygons, store indices
+    std::vector<uint32_t> groupFile, materialFile; // store index -> file index
+    // Store index -> file index and first point's ordinal; empty when no saved record needs them.
+    std::vector<uint32_t> polygonFile, polygonOrdinal;
     std::unordered_map<uint32_t, uint32_t> bitmapFile, animationFile, cameraFile, lightFile, trackFile,
         backgroundFile;                          // handle -> file index
     std::vector<const Material*> materialValues; // one per saved material
     std::vector<std::string> bitmapNames;        // one per saved bitmap
     uint64_t points = 0;
+    // Where each part of the points chunk starts (kPartPoints points a part): the polygon's
+    // file index and the point within it.
+    std::vector<std::pair<uint32_t, uint32_t>> pointParts;
 };
+
+// The polygons and points chunks, most of a large file, are made in parts of this many records
+// (the same number of bytes for both, 176 kB): small enough to stay in a core's cache between
+// being made and being written, and many enough to keep every thread busy.
+constexpr uint32_t kPartPolygons = 16384; // 11 bytes each
+constexpr uint32_t kPartPoints = 4096;    // 44 bytes each
+constexpr size_t kPartBytes = size_t{kPartPoints} * wf::kPointBytes;
+// Fewer parts are made on the writing thread: waking the others cost a small file more than
+// they gave back.
+constexpr uint32_t kThreadedParts = 16;
 
 uint32_t Lookup(const std::unordered_map<uint32_t, uint32_t>& m, uint32_t handle) {
     const auto it = m.find(handle);
@@ -56,19 +80,34 @@ void Select(World& w, uint32_t root, int32_t flags, Selection& s) {
     s.groupFile.assign(w.groups.size(), wf::kNoRef);
     for (size_t i = 0; i < s.groups.size(); ++i)
         s.groupFile[s.groups[i]] = static_cast<uint32_t>(i);
-    s.polygonFile.assign(w.polygons.size(), wf::kNoRef);
-    s.polygonOrdinal.assign(w.polygons.size(), wf::kNoRef);
     // At most every polygon: growing the list by doubling would copy and fault it in again.
     s.polygons.reserve(w.polygons.size());
+    uint64_t nextPart = 0;
     for (uint32_t g : s.groups)
         for (uint32_t p = w.groups[g].firstPoly; p != kNone; p = w.polygons[p].next) {
-            s.polygonFile[p] = static_cast<uint32_t>(s.polygons.size());
-            s.polygonOrdinal[p] = static_cast<uint32_t>(s.points);
+            const uint32_t count = w.polygons[p].count;
+            for (; nextPart < s.points + count; nextPart += kPartPoints)
+                s.pointParts.emplace_back(static_cast<uint32_t>(s.polygons.size()),
+                                          static_cast<uint32_t>(nextPart - s.points));
             s.polygons.push_back(p);
-            s.points += w.polygons[p].count;
+            s.points += count;
         }
     // The saved polygons' patches go with them, and their fills with the polygons'.
     s.patches = patchfile::Saved(w, s.polygons);
+    // Tables over the whole store, only for the sparse records that name polygons or points:
+    // most worlds have none, and filling two fresh tables the size of the store was most of
+    // choosing what to save.
+    if (!w.polygonNames.empty() || !s.patches.empty() || !w.pointRgb.empty() ||
+        w.pointBrightness.Size() != 0 || !w.pointUv2.empty()) {
+        s.polygonFile.assign(w.polygons.size(), wf::kNoRef);
+        s.polygonOrdinal.assign(w.polygons.size(), wf::kNoRef);
+        uint32_t ordinal = 0;
+        for (size_t i = 0; i < s.polygons.size(); ++i) {
+            s.polygonFile[s.polygons[i]] = static_cast<uint32_t>(i);
+            s.polygonOrdinal[s.polygons[i]] = ordinal;
+            ordinal += w.polygons[s.polygons[i]].count;
+        }
+    }
     for (const std::vector<uint32_t>* list : {&s.polygons, &s.patches})
         for (uint32_t p : *list) {
             const uint32_t m = w.polygons[p].material;
@@ -291,6 +330,88 @@ private:
     std::optional<QTemporaryDir> stage_;
     std::vector<QString> names_;
     std::vector<Replaced> replaced_;
+};
+
+// The file about to be replaced, held open so that the rename over it only unlinks it. Its last
+// close then frees its blocks and cached pages, tens of milliseconds for a large file that the
+// save would otherwise wait for inside the rename; Release does that on a thread of its own.
+class OldFile {
+public:
+    explicit OldFile(const QString& path) {
+#if defined(__unix__)
+        // Not blocking: the name might be a pipe, which an open for reading would wait on.
+        fd_ = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        struct stat st {};
+        if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+#endif
+    }
+    ~OldFile() {
+#if defined(__unix__)
+        if (fd_ >= 0)
+            ::close(fd_);
+#endif
+    }
+    OldFile(const OldFile&) = delete;
+    OldFile& operator=(const OldFile&) = delete;
+
+    void Release() {
+#if defined(__unix__)
+        if (fd_ >= 0)
+            std::thread([fd = fd_] { ::close(fd); }).detach();
+        fd_ = -1;
+#endif
+    }
+
+private:
+    int fd_ = -1;
+};
+
+// Buffers for the parts of large chunks, kept from save to save: made afresh, a large save's
+// buffers would be new memory every time, whose first touches cost more than filling them.
+class PartRing {
+public:
+    struct Part {
+        std::unique_ptr<uint8_t[]> bytes;
+        size_t size = 0;
+        uint32_t crc = 0;
+        std::atomic<uint32_t> ready{0}; // the number of the part it holds, plus one
+    };
+
+    static PartRing& Get() {
+        static PartRing ring;
+        return ring;
+    }
+
+    // Room for two parts a thread, every slot empty; answers the number of slots.
+    uint32_t Prepare(int32_t threads) {
+        const size_t want = std::clamp<size_t>(2 * static_cast<size_t>(threads), 4, 64);
+        if (want > count_) {
+            auto more = std::make_unique<Part[]>(want);
+            for (size_t i = 0; i < count_; ++i)
+                more[i].bytes = std::move(parts_[i].bytes);
+            parts_ = std::move(more);
+            count_ = want;
+        }
+        for (size_t i = 0; i < count_; ++i) {
+            if (!parts_[i].bytes)
+                parts_[i].bytes = std::make_unique_for_overwrite<uint8_t[]>(kPartBytes);
+            parts_[i].ready.store(0, std::memory_order_relaxed);
+        }
+        return static_cast<uint32_t>(want);
+    }
+
+    Part& Slot(size_t i) {
+        if (count_ == 0)
+            Prepare(1);
+        return parts_[i];
+    }
+
+private:
+    std::unique_ptr<Part[]> parts_;
+    size_t count_ = 0;
 };
 
 class FileWriter {
@@ -548,31 +669,103 @@ private:
 
     void Polygons(ByteSink& o) const {
         o.U32(static_cast<uint32_t>(s_.polygons.size()));
-        for (uint32_t pi : s_.polygons) {
-            const Polygon& p = w_.polygons[pi];
-            o.U32(s_.groupFile[p.group]);
-            o.U32(s_.materialFile[p.material]);
-            o.U16(p.count);
-            o.U8(static_cast<uint8_t>(((p.flags & Polygon::kDisabled) ? wf::kPolyDisabled : 0) |
-                                      ((p.flags & Polygon::kRotated) ? wf::kPolyRotated : 0)));
-        }
+        const uint32_t parts =
+            static_cast<uint32_t>((s_.polygons.size() + kPartPolygons - 1) / kPartPolygons);
+        InParts(o, parts, [&](uint32_t part, uint8_t* out) {
+            const size_t first = size_t{part} * kPartPolygons;
+            const size_t end = std::min(s_.polygons.size(), first + kPartPolygons);
+            for (size_t i = first; i < end; ++i, out += kPolygonRecordBytes)
+                PolygonRecord(w_.polygons[s_.polygons[i]], out);
+            return (end - first) * kPolygonRecordBytes;
+        });
+    }
+
+    void PolygonRecord(const Polygon& p, uint8_t* out) const {
+        const uint32_t group = s_.groupFile[p.group], material = s_.materialFile[p.material];
+        const uint16_t count = p.count;
+        const uint8_t flags = static_cast<uint8_t>(((p.flags & Polygon::kDisabled) ? wf::kPolyDisabled : 0) |
+                                                   ((p.flags & Polygon::kRotated) ? wf::kPolyRotated : 0));
+        std::memcpy(out, &group, 4);
+        std::memcpy(out + 4, &material, 4);
+        std::memcpy(out + 8, &count, 2);
+        out[10] = flags;
     }
 
     void Points(ByteSink& o) const {
         o.U64(s_.points);
-        for (uint32_t pi : s_.polygons) {
-            const Polygon& p = w_.polygons[pi];
-            for (uint32_t i = p.firstPoint, e = p.firstPoint + p.count; i < e; ++i) {
-                const Point& pt = w_.points[i];
-                const Normal3 normal = w_.NormalOf(i);
-                uint8_t record[wf::kPointBytes];
-                static_assert(sizeof pt.xyz + sizeof pt.uv + sizeof normal == sizeof record);
-                std::memcpy(record, pt.xyz, sizeof pt.xyz);
-                std::memcpy(record + sizeof pt.xyz, pt.uv, sizeof pt.uv);
-                std::memcpy(record + sizeof pt.xyz + sizeof pt.uv, normal.data(), sizeof normal);
-                o.Bytes(record, sizeof record);
+        const uint32_t parts = static_cast<uint32_t>(s_.pointParts.size());
+        InParts(o, parts, [&](uint32_t part, uint8_t* out) {
+            const uint64_t total = std::min<uint64_t>(kPartPoints, s_.points - uint64_t{part} * kPartPoints);
+            auto [file, at] = s_.pointParts[part];
+            for (uint64_t left = total; left > 0; ++file, at = 0) {
+                const Polygon& p = w_.polygons[s_.polygons[file]];
+                const uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(left, p.count - at));
+                for (uint32_t i = p.firstPoint + at, e = i + n; i < e; ++i, out += wf::kPointBytes)
+                    PointRecord(i, out);
+                left -= n;
             }
+            return static_cast<size_t>(total) * wf::kPointBytes;
+        });
+    }
+
+    void PointRecord(uint32_t i, uint8_t* out) const {
+        const Point& pt = w_.points[i];
+        const Normal3 normal = w_.NormalOf(i);
+        static_assert(sizeof pt.xyz + sizeof pt.uv + sizeof normal == wf::kPointBytes);
+        std::memcpy(out, pt.xyz, sizeof pt.xyz);
+        std::memcpy(out + sizeof pt.xyz, pt.uv, sizeof pt.uv);
+        std::memcpy(out + sizeof pt.xyz + sizeof pt.uv, normal.data(), sizeof normal);
+    }
+
+    // Makes `parts` parts of a chunk's records (`encode` fills a part's buffer and answers its
+    // length) and writes them in order. A chunk of kThreadedParts or more has its parts made on
+    // all threads, each summed there, into a ring of kept buffers, while this thread writes the
+    // ones before them and joins their checksums.
+    template <class Encode> void InParts(ByteSink& o, uint32_t parts, Encode&& encode) const {
+        static const Crc32Shift shift(kPartBytes);
+        PartRing& ring = PartRing::Get();
+        if (parts < kThreadedParts) {
+            for (uint32_t part = 0; part < parts; ++part) {
+                const size_t size = encode(part, ring.Slot(0).bytes.get());
+                o.Block(ring.Slot(0).bytes.get(), size, Crc32::Of(ring.Slot(0).bytes.get(), size), shift);
+            }
+            return;
         }
+        ThreadPool& pool = EnginePool();
+        const uint32_t ringSize = ring.Prepare(pool.Size());
+        std::atomic<uint32_t> written{0};
+        std::atomic<bool> failed{false};
+        auto make = [&](int32_t task) {
+            const uint32_t part = static_cast<uint32_t>(task);
+            // Its slot is free once the part that held it before is written.
+            for (uint32_t w = written.load(std::memory_order_acquire); w + ringSize <= part;
+                 w = written.load(std::memory_order_acquire))
+                written.wait(w, std::memory_order_acquire);
+            PartRing::Part& slot = ring.Slot(part % ringSize);
+            if (!failed.load(std::memory_order_relaxed)) {
+                slot.size = encode(part, slot.bytes.get());
+                slot.crc = Crc32::Of(slot.bytes.get(), slot.size);
+            }
+            slot.ready.store(part + 1, std::memory_order_release);
+            slot.ready.notify_all();
+        };
+        // The pool's run blocks its caller, so a thread of its own starts it while this one writes.
+        std::thread makers([&] { pool.ParallelFor(static_cast<int32_t>(parts), make); });
+        for (uint32_t part = 0; part < parts; ++part) {
+            PartRing::Part& slot = ring.Slot(part % ringSize);
+            for (uint32_t r = slot.ready.load(std::memory_order_acquire); r != part + 1;
+                 r = slot.ready.load(std::memory_order_acquire))
+                slot.ready.wait(r, std::memory_order_acquire);
+            // After a failed write the rest are neither made nor written; the save fails.
+            if (!failed.load(std::memory_order_relaxed)) {
+                o.Block(slot.bytes.get(), slot.size, slot.crc, shift);
+                if (!o.Ok())
+                    failed.store(true, std::memory_order_relaxed);
+            }
+            written.store(part + 1, std::memory_order_release);
+            written.notify_all();
+        }
+        makers.join();
     }
 
     uint32_t PointOrdinal(uint32_t handle) const {
@@ -589,12 +782,14 @@ private:
     // Saved polygons whose stored values or filtering differ from the defaults, in file order.
     std::vector<std::pair<uint32_t, uint32_t>> PolygonValueList() const {
         std::vector<std::pair<uint32_t, uint32_t>> list; // file index, store index
-        for (uint32_t p : s_.polygons) {
-            const uint32_t h = w_.polygons[p].handle;
-            if (w_.polygonValues.count(h) || w_.MaterialOf(w_.polygons[p]).bilinear)
-                list.emplace_back(s_.polygonFile[p], p);
+        if (w_.polygonValues.empty() && std::none_of(s_.materialValues.begin(), s_.materialValues.end(),
+                                                     [](const Material* m) { return m->bilinear; }))
+            return list;
+        for (size_t i = 0; i < s_.polygons.size(); ++i) {
+            const uint32_t p = s_.polygons[i];
+            if (w_.polygonValues.count(w_.polygons[p].handle) || w_.MaterialOf(w_.polygons[p]).bilinear)
+                list.emplace_back(static_cast<uint32_t>(i), p);
         }
-        std::sort(list.begin(), list.end());
         return list;
     }
 
@@ -842,6 +1037,7 @@ bool WorldFileWriter::Save(const QString& path, int32_t group, int32_t flags, st
             return false;
         }
     }
+    OldFile old(path);
     // The file's own error state as well: a commit can report success on a file whose last
     // write failed.
     if (file.error() != QFileDevice::NoError || !file.commit()) {
@@ -851,6 +1047,7 @@ bool WorldFileWriter::Save(const QString& path, int32_t group, int32_t flags, st
             bitmaps->Restore();
         return false;
     }
+    old.Release();
     if (bitmaps)
         bitmaps->Commit();
     return true;

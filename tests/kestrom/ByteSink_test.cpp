@@ -4,6 +4,9 @@
 #include "Crc32.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QSaveFile>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -70,6 +73,66 @@ TEST(ByteSink, WithoutADeviceItOnlyCounts) {
     measure.Bytes(nullptr, 0);
     EXPECT_EQ(4u + 4u + 4u, measure.Count());
     EXPECT_TRUE(measure.Flush());
+}
+
+// Parts made and summed elsewhere are passed on whole and their checksums joined to the run's,
+// between bytes the sink buffers and sums itself; the last part is shorter than the others.
+TEST(ByteSink, BlocksJoinTheRunsChecksumAndKeepTheirPlace) {
+    constexpr size_t kPart = 3 * kBuf / 2;
+    const kestrom::Crc32Shift shift(kPart);
+    const std::vector<uint8_t> head = Pattern(100, 1), a = Pattern(kPart, 2), b = Pattern(kPart, 3),
+                               c = Pattern(777, 4), tail = Pattern(50, 5);
+    QBuffer device;
+    ASSERT_TRUE(device.open(QIODevice::WriteOnly));
+    kestrom::ByteSink sink(&device), counter;
+    for (kestrom::ByteSink* s : {&sink, &counter}) {
+        s->U32(9); // before the run
+        s->StartCrc();
+        s->Bytes(head.data(), head.size());
+        for (const std::vector<uint8_t>* part : {&a, &b, &c})
+            s->Block(part->data(), part->size(), kestrom::Crc32::Of(part->data(), part->size()), shift);
+        s->Bytes(tail.data(), tail.size());
+    }
+    const uint32_t crc = sink.Crc();
+    ASSERT_TRUE(sink.Flush());
+
+    std::vector<uint8_t> run = head;
+    for (const std::vector<uint8_t>* part : {&a, &b, &c, &tail})
+        run.insert(run.end(), part->begin(), part->end());
+    EXPECT_EQ(kestrom::Crc32::Of(run.data(), run.size()), crc);
+    EXPECT_EQ(4 + run.size(), sink.Count());
+    EXPECT_EQ(sink.Count(), counter.Count());
+    const QByteArray& written = device.data();
+    ASSERT_EQ(static_cast<qsizetype>(4 + run.size()), written.size());
+    EXPECT_EQ(0, std::memcmp(run.data(), written.constData() + 4, run.size()));
+}
+
+// A file of several writeback steps: the pages already written go to the disk from another
+// thread while the sink goes on, and none of that may change what the file holds.
+TEST(ByteSink, AFileOfManyWritebackStepsHoldsEveryByteInOrder) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("long.bin");
+    const size_t size = 2 * kestrom::ByteSink::kWritebackStep + kBuf / 3 + 5;
+    const std::vector<uint8_t> data = Pattern(size, 7);
+    QSaveFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    uint32_t crc = 0;
+    {
+        kestrom::ByteSink sink(&file);
+        sink.StartCrc();
+        for (size_t at = 0, piece = 1; at < size; at += piece, piece = piece * 5 % 150001 + 1)
+            sink.Bytes(data.data() + at, std::min(piece, size - at));
+        crc = sink.Crc();
+        ASSERT_TRUE(sink.Flush());
+        EXPECT_EQ(size, sink.Count());
+    }
+    ASSERT_TRUE(file.commit());
+    EXPECT_EQ(kestrom::Crc32::Of(data.data(), size), crc);
+    QFile back(path);
+    ASSERT_TRUE(back.open(QIODevice::ReadOnly));
+    const QByteArray written = back.readAll();
+    ASSERT_EQ(static_cast<qsizetype>(size), written.size());
+    EXPECT_EQ(0, std::memcmp(data.data(), written.constData(), size));
 }
 
 } // namespace

@@ -458,3 +458,40 @@ TEST(WorldFile, ManyPointsAreCheckedWholeThoughSummedInParts) {
         EXPECT_NE(nullptr, std::strstr(line, "not finite")) << share << ": " << line;
     }
 }
+
+// A large world's polygons and points are made in parts on all threads and written in order
+// through a ring of buffers: the file must not depend on how the threads took the parts. Its
+// parts wrap the ring many times, one polygon has more points than two parts hold, and others
+// have none or few, so parts begin inside polygons and at their edges.
+TEST(WorldFile, ASaveInPartsGivesTheSameBytesOnOneThreadAsOnAll) {
+    QTemporaryDir dir;
+    QOR_engine_close();
+    const int32_t root = QOR_group_create("root");
+    int32_t group = root;
+    for (int i = 0; i < 40000; ++i) {
+        if (i % 7000 == 0) {
+            group = QOR_group_create("part");
+            QOR_group_set_father_group(group, root);
+        }
+        const int32_t p = QOR_polygon_create();
+        QOR_polygon_set_group(p, group);
+        QOR_polygon_set_color_fill(p, i % 256, 7, 9);
+        const int points = i == 12345 ? 9000 : i % 97 == 0 ? 0 : 3 + i % 5;
+        for (int k = 0; k < points; ++k) {
+            const double rec[6] = {i * 0.5, k * 0.25, i % 13 - k, 0.1 * k, 0.01 * (i % 100), 0};
+            QOR_polygon_add_point(p, rec);
+        }
+    }
+    const std::string before = snapshot::World();
+    const int32_t threads = QOR_engine_get_number_of_render_threads();
+    QOR_engine_set_number_of_render_threads(1);
+    ASSERT_EQ(1, QOR_engine_save(dir.filePath("one.wld").toLocal8Bit().constData(), 0, 4611));
+    QOR_engine_set_number_of_render_threads(8);
+    ASSERT_EQ(1, QOR_engine_save(dir.filePath("all.wld").toLocal8Bit().constData(), 0, 4611));
+    QOR_engine_set_number_of_render_threads(threads);
+    const QByteArray one = ReadAll(dir.filePath("one.wld")), all = ReadAll(dir.filePath("all.wld"));
+    EXPECT_GT(one.size(), 3 * 1024 * 1024);
+    EXPECT_TRUE(one == all);
+    ASSERT_EQ(1, QOR_engine_load_world(dir.filePath("all.wld").toLocal8Bit().constData(), "", "", 4));
+    EXPECT_TRUE(before == snapshot::World());
+}
