@@ -31,14 +31,10 @@ struct SimpMeshData {
     SimpIndexLists<kPointListInline> ptEdges;
     SimpArray<SimpPointLook> ptLook;
     // Edges.
-    SimpArray<bool> edValid;
-    SimpArray<bool> edBorder;
     SimpArray<SimpEdgeEnds> edEnds;
     SimpIndexLists<kEdgeListInline> edTris;
     // Filled only by a reduction (see KeepCosts).
-    mutable SimpArray<Vector3D> edTarget;
-    mutable SimpArray<double> edCost;
-    mutable SimpArray<SimpQuadric> edQuadric;
+    mutable SimpArray<SimpEdgeCost> edCosts;
     // Triangles.
     SimpArray<bool> trValid;
     SimpArray<SimpTriLinks> trLinks;
@@ -47,7 +43,7 @@ struct SimpMeshData {
     SimpArray<SimpTriLook> trLook;
 
     int32_t NumPts() const { return static_cast<int32_t>(ptValid.size()) - 1; }
-    int32_t NumEdges() const { return static_cast<int32_t>(edValid.size()) - 1; }
+    int32_t NumEdges() const { return static_cast<int32_t>(edEnds.size()) - 1; }
     int32_t NumTris() const { return static_cast<int32_t>(trValid.size()) - 1; }
     // Each array back to its element 0 alone.
     void Clear();
@@ -209,12 +205,12 @@ private:
     // The queue kept in step with a cost or validity written by the simplifier's own passes.
     void SetCost(int32_t E, double Cost) {
         d_.KeepCosts();
-        d_.edCost[static_cast<size_t>(E)] = Cost;
-        if (fast_ && !queueStale_ && d_.edValid[static_cast<size_t>(E)])
+        d_.edCosts[static_cast<size_t>(E)].Cost = Cost;
+        if (fast_ && !queueStale_ && d_.edEnds[static_cast<size_t>(E)].Valid)
             queue_.Update(E, Cost);
     }
     void Invalidate(int32_t E) {
-        d_.edValid[static_cast<size_t>(E)] = false;
+        d_.edEnds[static_cast<size_t>(E)].Valid = false;
         if (fast_ && !queueStale_)
             queue_.Remove(E);
     }

@@ -138,7 +138,7 @@ void SimpQuadricCost::EvaluateQuadricOfPt(int32_t Pt) {
             q.AddPlane(d.trPlane[static_cast<size_t>(tris[k])]);
 }
 
-void SimpQuadricCost::RebuildQuadric(int32_t Pt, SimpQuadric& Q) const {
+void SimpQuadricCost::RebuildQuadric(int32_t Pt, SimpQuadric& Q, bool Borders) const {
     const SimpMeshData& d = mesh_.Read();
     // Summed in a local, which no write to the mesh can alias.
     SimpQuadric sum;
@@ -147,10 +147,10 @@ void SimpQuadricCost::RebuildQuadric(int32_t Pt, SimpQuadric& Q) const {
         if (d.trValid[static_cast<size_t>(tris[k])])
             sum.AddPlane(d.trPlane[static_cast<size_t>(tris[k])]);
     const int32_t* edges = d.ptEdges.Data(Pt);
-    for (int32_t k = 0, n = d.ptEdges.Count(Pt); k < n; ++k) {
+    for (int32_t k = 0, n = Borders ? d.ptEdges.Count(Pt) : 0; k < n; ++k) {
         const int32_t e = edges[k];
         PlaneEquation plane{};
-        if (d.edValid[static_cast<size_t>(e)] && d.edBorder[static_cast<size_t>(e)] && BorderPlane(e, plane))
+        if (d.edEnds[static_cast<size_t>(e)].Valid && d.edEnds[static_cast<size_t>(e)].Border && BorderPlane(e, plane))
             sum.AddPlane(plane);
     }
     Q = sum;
@@ -165,7 +165,7 @@ void SimpQuadricCost::CostEdge(int32_t E, bool Queued) {
     // Summed in a local, which no write to the mesh can alias, and stored once.
     SimpQuadric sum;
     sum.SetSum(d.ptQuadric[static_cast<size_t>(ends.PtA)], d.ptQuadric[static_cast<size_t>(ends.PtB)]);
-    d.edQuadric[e] = sum;
+    d.edCosts[e].Quadric = sum;
     Vector3D target{};
     double cost = 0;
     if (options_.ProcessGeomOnly ? FreeTarget(sum, target) : TargetOnEdge(sum, a, b, target)) {
@@ -183,11 +183,11 @@ void SimpQuadricCost::CostEdge(int32_t E, bool Queued) {
             }
         }
     }
-    d.edTarget[e] = target;
+    d.edCosts[e].Target = target;
     if (Queued)
         mesh_.SetCost(E, cost);
     else
-        d.edCost[e] = cost;
+        d.edCosts[e].Cost = cost;
 }
 
 void SimpQuadricCost::EvaluateEdge(int32_t E) {
@@ -200,7 +200,7 @@ void SimpQuadricCost::EvaluateCostOfAllEdges() {
     mesh_.SetTracked(false);
     const SimpMeshData& d = mesh_.Read();
     for (int32_t e = 1; e <= d.NumEdges(); ++e)
-        if (d.edValid[static_cast<size_t>(e)])
+        if (d.edEnds[static_cast<size_t>(e)].Valid)
             CostEdge(e, false);
     // The queue is built once from all of them.
     mesh_.QueueAllEdges();
@@ -213,7 +213,7 @@ void SimpQuadricCost::EvaluateQuadricOfEdge(int32_t E) {
     mesh_.SetTracked(false);
     SimpMeshData& d = mesh_.Write();
     const SimpEdgeEnds ends = d.edEnds[static_cast<size_t>(E)];
-    d.edQuadric[static_cast<size_t>(E)].SetSum(d.ptQuadric[static_cast<size_t>(ends.PtA)],
+    d.edCosts[static_cast<size_t>(E)].Quadric.SetSum(d.ptQuadric[static_cast<size_t>(ends.PtA)],
                                                d.ptQuadric[static_cast<size_t>(ends.PtB)]);
 }
 
@@ -221,7 +221,7 @@ void SimpQuadricCost::EvaluateTargetGeomOnly(int32_t E) {
     Check(E);
     mesh_.SetTracked(false);
     SimpMeshData& d = mesh_.Write();
-    if (!FreeTarget(d.edQuadric[static_cast<size_t>(E)], d.edTarget[static_cast<size_t>(E)]))
+    if (!FreeTarget(d.edCosts[static_cast<size_t>(E)].Quadric, d.edCosts[static_cast<size_t>(E)].Target))
         Fallback(E);
 }
 
@@ -230,15 +230,15 @@ void SimpQuadricCost::EvaluateTargetOnEdge(int32_t E) {
     mesh_.SetTracked(false);
     SimpMeshData& d = mesh_.Write();
     const SimpEdgeEnds ends = d.edEnds[static_cast<size_t>(E)];
-    if (!TargetOnEdge(d.edQuadric[static_cast<size_t>(E)], d.ptPos[static_cast<size_t>(ends.PtA)],
-                      d.ptPos[static_cast<size_t>(ends.PtB)], d.edTarget[static_cast<size_t>(E)]))
+    if (!TargetOnEdge(d.edCosts[static_cast<size_t>(E)].Quadric, d.ptPos[static_cast<size_t>(ends.PtA)],
+                      d.ptPos[static_cast<size_t>(ends.PtB)], d.edCosts[static_cast<size_t>(E)].Target))
         Fallback(E);
 }
 
 void SimpQuadricCost::Fallback(int32_t E) {
     SimpMeshData& d = mesh_.Write();
     const SimpEdgeEnds ends = d.edEnds[static_cast<size_t>(E)];
-    Vector3D& target = d.edTarget[static_cast<size_t>(E)];
+    Vector3D& target = d.edCosts[static_cast<size_t>(E)].Target;
     target = d.ptPos[static_cast<size_t>(ends.PtA)];
     const double costA = EvaluateCostOfEdge(E);
     if (costA == 0)
@@ -256,7 +256,7 @@ double SimpQuadricCost::EvaluateCostOfEdge(int32_t E) const {
     const SimpEdgeEnds ends = d.edEnds[static_cast<size_t>(E)];
     SimpQuadric sum;
     sum.SetSum(d.ptQuadric[static_cast<size_t>(ends.PtA)], d.ptQuadric[static_cast<size_t>(ends.PtB)]);
-    return QuadraticForm(sum, d.edTarget[static_cast<size_t>(E)]);
+    return QuadraticForm(sum, d.edCosts[static_cast<size_t>(E)].Target);
 }
 
 int32_t SimpQuadricCost::CountValidTrisOfEdge(int32_t E) const {
@@ -274,9 +274,9 @@ void SimpQuadricCost::EvaluateBorderEdges() {
     mesh_.SetTracked(false);
     SimpMeshData& d = mesh_.Write();
     for (int32_t e = 1; e <= d.NumEdges(); ++e) {
-        if (!d.edValid[static_cast<size_t>(e)])
+        if (!d.edEnds[static_cast<size_t>(e)].Valid)
             continue;
-        d.edBorder[static_cast<size_t>(e)] = false;
+        d.edEnds[static_cast<size_t>(e)].Border = false;
         bool constrained = false;
         if (CountValidTrisOfEdge(e) == 1)
             constrained = true;
@@ -289,7 +289,7 @@ void SimpQuadricCost::EvaluateBorderEdges() {
         else if (options_.ProtectColorBndr && IsColorBoundary(e))
             constrained = true;
         if (constrained) {
-            d.edBorder[static_cast<size_t>(e)] = true;
+            d.edEnds[static_cast<size_t>(e)].Border = true;
             AddBorderQuadric(e);
         }
     }
@@ -419,5 +419,5 @@ void SimpQuadricCost::AddBorderQuadricToPt(int32_t Pt, int32_t E) {
 double SimpQuadricCost::GetEdgCost(int32_t E) const {
     if (E < 0 || E > mesh_.NumEdges())
         return -1;
-    return mesh_.Read().edCost[static_cast<size_t>(E)];
+    return mesh_.Read().edCosts[static_cast<size_t>(E)].Cost;
 }

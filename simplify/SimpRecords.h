@@ -56,6 +56,16 @@ struct SimpQuadric {
     }
 };
 
+// What a reduction works out for an edge, in one record (two cache lines) rather than one array
+// per field, since it is written and read all together: the quadric it was costed with, the
+// target, the cost, and the fast form's stamp (the versions its end points had then).
+struct alignas(64) SimpEdgeCost {
+    SimpQuadric Quadric;
+    Vector3D Target{};
+    double Cost = 0;
+    uint32_t StampA = 0, StampB = 0;
+};
+
 // The mesh keeps each field of its records in an array of its own (see SimpMesh); a record is
 // seen through a view of references to its fields, writable or read-only (Const).
 template <bool Const, typename T> using SimpField = std::conditional_t<Const, const T&, T&>;
@@ -65,9 +75,13 @@ struct SimpPointLook {
     double Brightness = 0;
     Vector3D Normal{};
 };
+// An edge's ends with its two flags: what nearly every walk over edges reads first, in one
+// place (see SimpEdgeView).
 struct SimpEdgeEnds {
     int32_t PtA = 0;
     int32_t PtB = 0;
+    bool Valid = false;
+    bool Border = false;
 };
 struct SimpTriLinks {
     int32_t Pt1 = 0, Pt2 = 0, Pt3 = 0;
