@@ -270,8 +270,11 @@ void SimpContraction::UpdateNeighbourhoodFast(int32_t S, bool SMoved) {
         }
     }
 
-    // Their quadrics, rebuilt where an input changed; a new version where the bits did.
+    // Their quadrics, rebuilt where an input changed; a new version where the bits did. A rebuild
+    // reads no quadric, so the new ones are stored once all are made: if one fails, the edge
+    // quadrics left due are still summed from the quadrics they were due from.
     try {
+        rebuilt_.clear();
         for (const int32_t p : around_) {
             const bool locked = lock && selection_.IsPtSelected(p);
             if (!(points_[static_cast<size_t>(p)].flags & kDirty) && !locked)
@@ -280,11 +283,14 @@ void SimpContraction::UpdateNeighbourhoodFast(int32_t S, bool SMoved) {
             cost_.RebuildQuadric(p, q, anyBorder_);
             if (locked)
                 SimpPointSelection::AddLock(q, d.ptPos[static_cast<size_t>(p)]);
+            if (!SameBits(q.q, d.ptQuadric[static_cast<size_t>(p)].q))
+                rebuilt_.push_back({p, q});
+        }
+        for (const int32_t p : around_)
             points_[static_cast<size_t>(p)].flags &= static_cast<uint8_t>(~kDirty);
-            if (!SameBits(q.q, d.ptQuadric[static_cast<size_t>(p)].q)) {
-                d.ptQuadric[static_cast<size_t>(p)] = q;
-                Bump(p);
-            }
+        for (const Rebuilt& r : rebuilt_) {
+            d.ptQuadric[static_cast<size_t>(r.point)] = r.quadric;
+            Bump(r.point);
         }
     } catch (...) {
         // A constraint plane failed: the literal sequence fails at the same place and leaves
@@ -302,6 +308,9 @@ void SimpContraction::UpdateNeighbourhoodFast(int32_t S, bool SMoved) {
         for (const int32_t p : selection_.SelectedPts()) {
             if (ptMarks_[static_cast<size_t>(p)] == round_)
                 continue;
+            // Its edges keep their costs, and their quadrics as they were.
+            for (int32_t k = 0; k < d.ptEdges.Count(p); ++k)
+                d.SettleQuadric(static_cast<size_t>(d.ptEdges.Data(p)[k]));
             SimpPointSelection::AddLock(d.ptQuadric[static_cast<size_t>(p)], d.ptPos[static_cast<size_t>(p)]);
             Bump(p);
             for (int32_t k = 0; k < d.ptEdges.Count(p); ++k) {
@@ -464,10 +473,15 @@ void SimpContraction::AddTriToEdge(int32_t E, int32_t Tri) {
 }
 
 void SimpContraction::RedirectEdgesOfPt(int32_t S, int32_t R) {
+    // Before the ends change: a quadric the fast form left due is the sum at the old ends.
+    if (!contracting_)
+        mesh_.SetTracked(false);
     SimpMeshData& d = mesh_.Write();
     const bool track = contracting_ && mesh_.IsFast();
     for (int32_t i = 0; i < d.ptEdges.Count(R); ++i) {
         const int32_t e = d.ptEdges.Data(R)[i];
+        // A quadric left due is the sum at the ends the edge was costed with.
+        d.SettleQuadric(static_cast<size_t>(e));
         SimpEdgeEnds& ends = d.edEnds[static_cast<size_t>(e)];
         if (ends.PtA == R)
             ends.PtA = S;
@@ -480,8 +494,6 @@ void SimpContraction::RedirectEdgesOfPt(int32_t S, int32_t R) {
         }
     }
     mesh_.EdgeEndsChanged();
-    if (!contracting_)
-        mesh_.SetTracked(false);
 }
 
 void SimpContraction::RedirectTrisOfPt(int32_t S, int32_t R) {

@@ -112,6 +112,11 @@ private:
     SimpOptions trackedOptions_;
     uint64_t trackedSelection_ = 0;
     std::vector<int32_t> around_;
+    struct Rebuilt {
+        int32_t point;
+        SimpQuadric quadric;
+    };
+    std::vector<Rebuilt> rebuilt_;
     // Inside ContractEdge; a step called on its own from outside counts as a change the fast
     // form did not follow.
     bool contracting_ = false;

@@ -10,6 +10,8 @@ void SimpMeshData::Clear() {
     edEnds.clear();
     edTris.Clear();
     edCosts.clear();
+    edQuadric.clear();
+    quadricsDue = 0;
     trValid.clear();
     trLinks.clear();
     trPlane.clear();
@@ -24,6 +26,8 @@ void SimpMeshData::Clear() {
 void SimpMeshData::DropCosts() {
     ptQuadric.clear();
     edCosts.clear();
+    edQuadric.clear();
+    quadricsDue = 0;
     costsKept = false;
 }
 
@@ -31,6 +35,7 @@ void SimpMeshData::MakeCosts() const {
     // Emptied whenever they are dropped, so every element is made zero here.
     ptQuadric.resize(ptValid.size());
     edCosts.resize(edEnds.size());
+    edQuadric.resize(edEnds.size());
     costsKept = true;
 }
 
@@ -67,8 +72,10 @@ int32_t SimpMeshData::NewEdge() {
     const int32_t i = static_cast<int32_t>(edEnds.size());
     edEnds.push_back({});
     edTris.AddList();
-    if (costsKept)
+    if (costsKept) {
         edCosts.push_back({});
+        edQuadric.push_back({});
+    }
     return i;
 }
 
@@ -80,6 +87,18 @@ int32_t SimpMeshData::NewTriangle() {
     trTex.push_back({});
     trLook.push_back({});
     return i;
+}
+
+void SimpMeshData::SumQuadric(size_t E) const {
+    const SimpEdgeEnds& ends = edEnds[E];
+    edQuadric[E].SetSum(ptQuadric[static_cast<size_t>(ends.PtA)], ptQuadric[static_cast<size_t>(ends.PtB)]);
+    edCosts[E].QuadricDue = false;
+    --quadricsDue;
+}
+
+void SimpMeshData::SumQuadrics() const {
+    for (size_t e = 1; e < edCosts.size() && quadricsDue > 0; ++e)
+        SettleQuadric(e);
 }
 
 SimpPoint SimpMesh::Pt(int32_t i) {
@@ -105,15 +124,16 @@ SimpEdge SimpMesh::Edge(int32_t i) {
     d_.KeepCosts();
     const size_t k = static_cast<size_t>(i);
     return {d_.edEnds[k].Valid,  d_.edEnds[k].PtA, d_.edEnds[k].PtB, {d_.edTris, i},
-            d_.edCosts[k].Target, d_.edCosts[k].Cost,     d_.edCosts[k].Quadric,  d_.edEnds[k].Border};
+            d_.edCosts[k].Target, d_.edCosts[k].Cost,     d_.edQuadric[k],  d_.edEnds[k].Border};
 }
 
 SimpConstEdge SimpMesh::Edge(int32_t i) const {
     Check(i, NumEdges());
     d_.KeepCosts();
     const size_t k = static_cast<size_t>(i);
+    d_.SettleQuadric(k);
     return {d_.edEnds[k].Valid,  d_.edEnds[k].PtA, d_.edEnds[k].PtB, {d_.edTris, i},
-            d_.edCosts[k].Target, d_.edCosts[k].Cost,     d_.edCosts[k].Quadric,  d_.edEnds[k].Border};
+            d_.edCosts[k].Target, d_.edCosts[k].Cost,     d_.edQuadric[k],  d_.edEnds[k].Border};
 }
 
 SimpTriangle SimpMesh::Tri(int32_t i) {

@@ -35,6 +35,9 @@ struct SimpMeshData {
     SimpIndexLists<kEdgeListInline> edTris;
     // Filled only by a reduction (see KeepCosts).
     mutable SimpArray<SimpEdgeCost> edCosts;
+    // Quadric(PtA) + Quadric(PtB) when the edge was last costed; where the cost record says it
+    // is due, the sum is made when first needed (SettleQuadric).
+    mutable SimpArray<SimpQuadric> edQuadric;
     // Triangles.
     SimpArray<bool> trValid;
     SimpArray<SimpTriLinks> trLinks;
@@ -57,6 +60,23 @@ struct SimpMeshData {
     }
     // Back to all zero (made again when next reached).
     void DropCosts();
+    // An edge's quadric left due by the fast form is summed from its ends' quadrics, which must
+    // not have changed since it was costed: before they change, before the edge is dropped or
+    // renamed, and before anything reads it.
+    void LeaveQuadricDue(size_t E) const {
+        SimpEdgeCost& c = edCosts[E];
+        quadricsDue += c.QuadricDue ? 0 : 1;
+        c.QuadricDue = true;
+    }
+    void SettleQuadric(size_t E) const {
+        if (edCosts[E].QuadricDue) [[unlikely]]
+            SumQuadric(E);
+    }
+    // Every due quadric.
+    void SettleQuadrics() const {
+        if (quadricsDue > 0) [[unlikely]]
+            SumQuadrics();
+    }
     // A new element, every field zero; its index.
     int32_t NewPoint();
     int32_t NewEdge();
@@ -64,7 +84,10 @@ struct SimpMeshData {
 
 private:
     void MakeCosts() const;
+    void SumQuadric(size_t E) const;
+    void SumQuadrics() const;
     mutable bool costsKept = false;
+    mutable size_t quadricsDue = 0;
 };
 
 // The simplifier's mesh: points, edges and triangles with their links, built one triangle at a
@@ -175,6 +198,10 @@ public:
     // made from outside its own passes (writable views, new triangles, a restore, a new start).
     bool Tracked() const { return tracked_; }
     void SetTracked(bool tracked) {
+        // What the fast form left due is summed while the quadrics are still those it was due
+        // from.
+        if (!tracked)
+            d_.SettleQuadrics();
         tracked_ = tracked;
         freshlyCosted_ = freshlyCosted_ && tracked;
     }
@@ -210,6 +237,7 @@ private:
             queue_.Update(E, Cost);
     }
     void Invalidate(int32_t E) {
+        d_.SettleQuadric(static_cast<size_t>(E));
         d_.edEnds[static_cast<size_t>(E)].Valid = false;
         if (fast_ && !queueStale_)
             queue_.Remove(E);

@@ -165,7 +165,12 @@ void SimpQuadricCost::CostEdge(int32_t E, bool Queued) {
     // Summed in a local, which no write to the mesh can alias, and stored once.
     SimpQuadric sum;
     sum.SetSum(d.ptQuadric[static_cast<size_t>(ends.PtA)], d.ptQuadric[static_cast<size_t>(ends.PtB)]);
-    d.edCosts[e].Quadric = sum;
+    // The fast form, while it follows the contractions, leaves the sum to be made when needed:
+    // nothing of its own reads it.
+    if (mesh_.Tracked())
+        d.LeaveQuadricDue(e);
+    else
+        d.edQuadric[e] = sum;
     Vector3D target{};
     double cost = 0;
     if (options_.ProcessGeomOnly ? FreeTarget(sum, target) : TargetOnEdge(sum, a, b, target)) {
@@ -213,7 +218,7 @@ void SimpQuadricCost::EvaluateQuadricOfEdge(int32_t E) {
     mesh_.SetTracked(false);
     SimpMeshData& d = mesh_.Write();
     const SimpEdgeEnds ends = d.edEnds[static_cast<size_t>(E)];
-    d.edCosts[static_cast<size_t>(E)].Quadric.SetSum(d.ptQuadric[static_cast<size_t>(ends.PtA)],
+    d.edQuadric[static_cast<size_t>(E)].SetSum(d.ptQuadric[static_cast<size_t>(ends.PtA)],
                                                d.ptQuadric[static_cast<size_t>(ends.PtB)]);
 }
 
@@ -221,7 +226,7 @@ void SimpQuadricCost::EvaluateTargetGeomOnly(int32_t E) {
     Check(E);
     mesh_.SetTracked(false);
     SimpMeshData& d = mesh_.Write();
-    if (!FreeTarget(d.edCosts[static_cast<size_t>(E)].Quadric, d.edCosts[static_cast<size_t>(E)].Target))
+    if (!FreeTarget(d.edQuadric[static_cast<size_t>(E)], d.edCosts[static_cast<size_t>(E)].Target))
         Fallback(E);
 }
 
@@ -230,7 +235,7 @@ void SimpQuadricCost::EvaluateTargetOnEdge(int32_t E) {
     mesh_.SetTracked(false);
     SimpMeshData& d = mesh_.Write();
     const SimpEdgeEnds ends = d.edEnds[static_cast<size_t>(E)];
-    if (!TargetOnEdge(d.edCosts[static_cast<size_t>(E)].Quadric, d.ptPos[static_cast<size_t>(ends.PtA)],
+    if (!TargetOnEdge(d.edQuadric[static_cast<size_t>(E)], d.ptPos[static_cast<size_t>(ends.PtA)],
                       d.ptPos[static_cast<size_t>(ends.PtB)], d.edCosts[static_cast<size_t>(E)].Target))
         Fallback(E);
 }
