@@ -81,7 +81,7 @@ int32_t SimpContraction::ContractEdge(int32_t E) {
     // A selected end point survives; only R is looked at, so with both selected PtA goes.
     if (selection_.IsPtSelected(R))
         std::swap(S, R);
-    const Vector3D target = d.edCosts[static_cast<size_t>(E)].Target;
+    const Vector3D target = d.edTarget[static_cast<size_t>(E)];
     if (!options_.ProcessGeomOnly)
         EvaluateTexCoordsOfAffectedTris(E, target, S, R);
     mesh_.Invalidate(E);
@@ -572,7 +572,8 @@ void SimpContraction::MergeTrisOfPts(int32_t S, int32_t R) {
 
 void SimpContraction::MergeEdgesOfPts(int32_t S, int32_t R) {
     SimpMeshData& d = mesh_.Write();
-    MergeList(d.ptEdges, S, R, edgeMarks_, [&d](int32_t e) { return d.edEnds[static_cast<size_t>(e)].Valid; });
+    MergeList(d.ptEdges, S, R, edgeMarks_,
+              [&d](int32_t e) { return d.edEnds[static_cast<size_t>(e)].Valid; });
     mesh_.EdgeEndsChanged();
     if (!contracting_)
         mesh_.SetTracked(false);

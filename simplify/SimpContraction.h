@@ -20,12 +20,12 @@ class SimpQuadricCost;
 // The fast form makes the same changes but skips the work whose result it knows already. It
 // keeps, per point, a version that changes whenever the point's quadric or position does (and
 // whether its quadric may need rebuilding); per edge, the versions of its ends when it was last
-// costed (in the edge's cost record, SimpEdgeCost); per triangle, whether its plane was computed from its corners as they are. A plane
-// whose corners did not move, a quadric none of whose inputs changed (the planes of its valid
-// triangles, its border edges and their planes) and an edge whose ends' versions are those it
-// was costed with would come out bit for bit as they are, so they are left alone. On a flat
-// patch, where costs tie at 0 and the survivor gathers hundreds of edges, this leaves most of
-// the neighbourhood untouched.
+// costed (beside its cost, SimpEdgeCost); per triangle, whether its plane was computed from
+// its corners as they are. A plane whose corners did not move, a quadric none of whose inputs
+// changed (the planes of its valid triangles, its border edges and their planes) and an edge
+// whose ends' versions are those it was costed with would come out bit for bit as they are, so
+// they are left alone. On a flat patch, where costs tie at 0 and the survivor gathers hundreds
+// of edges, this leaves most of the neighbourhood untouched.
 class SimpContraction {
 public:
     // Caption tells the progress label one of the driver's texts by its entry (3: improper

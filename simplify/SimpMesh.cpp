@@ -10,7 +10,9 @@ void SimpMeshData::Clear() {
     edEnds.clear();
     edTris.Clear();
     edCosts.clear();
+    edTarget.clear();
     edQuadric.clear();
+    edQuadricDue.clear();
     quadricsDue = 0;
     trValid.clear();
     trLinks.clear();
@@ -26,7 +28,9 @@ void SimpMeshData::Clear() {
 void SimpMeshData::DropCosts() {
     ptQuadric.clear();
     edCosts.clear();
+    edTarget.clear();
     edQuadric.clear();
+    edQuadricDue.clear();
     quadricsDue = 0;
     costsKept = false;
 }
@@ -35,7 +39,9 @@ void SimpMeshData::MakeCosts() const {
     // Emptied whenever they are dropped, so every element is made zero here.
     ptQuadric.resize(ptValid.size());
     edCosts.resize(edEnds.size());
+    edTarget.resize(edEnds.size());
     edQuadric.resize(edEnds.size());
+    edQuadricDue.resize(edEnds.size());
     costsKept = true;
 }
 
@@ -74,7 +80,9 @@ int32_t SimpMeshData::NewEdge() {
     edTris.AddList();
     if (costsKept) {
         edCosts.push_back({});
+        edTarget.push_back({});
         edQuadric.push_back({});
+        edQuadricDue.push_back(false);
     }
     return i;
 }
@@ -92,7 +100,7 @@ int32_t SimpMeshData::NewTriangle() {
 void SimpMeshData::SumQuadric(size_t E) const {
     const SimpEdgeEnds& ends = edEnds[E];
     edQuadric[E].SetSum(ptQuadric[static_cast<size_t>(ends.PtA)], ptQuadric[static_cast<size_t>(ends.PtB)]);
-    edCosts[E].QuadricDue = false;
+    edQuadricDue[E] = false;
     --quadricsDue;
 }
 
@@ -123,8 +131,8 @@ SimpEdge SimpMesh::Edge(int32_t i) {
     Touched();
     d_.KeepCosts();
     const size_t k = static_cast<size_t>(i);
-    return {d_.edEnds[k].Valid,  d_.edEnds[k].PtA, d_.edEnds[k].PtB, {d_.edTris, i},
-            d_.edCosts[k].Target, d_.edCosts[k].Cost,     d_.edQuadric[k],  d_.edEnds[k].Border};
+    return {d_.edEnds[k].Valid, d_.edEnds[k].PtA,   d_.edEnds[k].PtB, {d_.edTris, i},
+            d_.edTarget[k],     d_.edCosts[k].Cost, d_.edQuadric[k],  d_.edEnds[k].Border};
 }
 
 SimpConstEdge SimpMesh::Edge(int32_t i) const {
@@ -132,8 +140,8 @@ SimpConstEdge SimpMesh::Edge(int32_t i) const {
     d_.KeepCosts();
     const size_t k = static_cast<size_t>(i);
     d_.SettleQuadric(k);
-    return {d_.edEnds[k].Valid,  d_.edEnds[k].PtA, d_.edEnds[k].PtB, {d_.edTris, i},
-            d_.edCosts[k].Target, d_.edCosts[k].Cost,     d_.edQuadric[k],  d_.edEnds[k].Border};
+    return {d_.edEnds[k].Valid, d_.edEnds[k].PtA,   d_.edEnds[k].PtB, {d_.edTris, i},
+            d_.edTarget[k],     d_.edCosts[k].Cost, d_.edQuadric[k],  d_.edEnds[k].Border};
 }
 
 SimpTriangle SimpMesh::Tri(int32_t i) {

@@ -35,9 +35,11 @@ struct SimpMeshData {
     SimpIndexLists<kEdgeListInline> edTris;
     // Filled only by a reduction (see KeepCosts).
     mutable SimpArray<SimpEdgeCost> edCosts;
-    // Quadric(PtA) + Quadric(PtB) when the edge was last costed; where the cost record says it
-    // is due, the sum is made when first needed (SettleQuadric).
+    mutable SimpArray<Vector3D> edTarget;
+    // Quadric(PtA) + Quadric(PtB) when the edge was last costed; where edQuadricDue says so, the
+    // sum is made when first needed (SettleQuadric) from the end points' quadrics as they are.
     mutable SimpArray<SimpQuadric> edQuadric;
+    mutable SimpArray<bool> edQuadricDue;
     // Triangles.
     SimpArray<bool> trValid;
     SimpArray<SimpTriLinks> trLinks;
@@ -64,12 +66,11 @@ struct SimpMeshData {
     // not have changed since it was costed: before they change, before the edge is dropped or
     // renamed, and before anything reads it.
     void LeaveQuadricDue(size_t E) const {
-        SimpEdgeCost& c = edCosts[E];
-        quadricsDue += c.QuadricDue ? 0 : 1;
-        c.QuadricDue = true;
+        quadricsDue += edQuadricDue[E] ? 0 : 1;
+        edQuadricDue[E] = true;
     }
     void SettleQuadric(size_t E) const {
-        if (edCosts[E].QuadricDue) [[unlikely]]
+        if (edQuadricDue[E]) [[unlikely]]
             SumQuadric(E);
     }
     // Every due quadric.

@@ -56,17 +56,14 @@ struct SimpQuadric {
     }
 };
 
-// What a reduction works out for an edge, in one record (one cache line) rather than one array
-// per field, since it is written and read all together: the cost, the fast form's stamp (the
-// versions its end points had when it was costed) and the target. The quadric it was costed
-// with is kept apart (SimpMeshData::edQuadric): only the rules' single steps and the records
-// read it, and the fast form leaves it to be summed when something does (QuadricDue).
-struct alignas(64) SimpEdgeCost {
+// An edge's cost with the fast form's stamp (the versions its end points had when it was
+// costed), together since both are read for every edge around a contraction: four edges to a
+// cache line. The target and the quadric it was costed with are kept apart (SimpMeshData):
+// they are written then, but read only for a candidate, by the rules' single steps and by the
+// records.
+struct alignas(16) SimpEdgeCost {
     double Cost = 0;
     uint32_t StampA = 0, StampB = 0;
-    Vector3D Target{};
-    // The quadric is Quadric(PtA) + Quadric(PtB) as they are now, not yet stored.
-    bool QuadricDue = false;
 };
 
 // The mesh keeps each field of its records in an array of its own (see SimpMesh); a record is

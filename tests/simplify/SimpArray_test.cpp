@@ -1,8 +1,7 @@
 #include "simplify/SimpArray.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
+#include <gtest/gtest.h>
 
 // The array takes its storage from the heap, from small pages or from large pages by size, and
 // counts on fresh pages being zero: growing through every kind must keep what was written,
@@ -18,7 +17,8 @@ TEST(SimpArray, KeepsAndZeroesElementsAcrossEveryKindOfBlock) {
     for (const size_t size : {size_t(1000), size_t(30000), size_t(60000), size_t(200000)}) {
         grown.resize(size);
         for (size_t i = written; i < size; ++i)
-            ASSERT_TRUE(grown[i].a == 0 && grown[i].b == 0 && grown[i].c == 0) << "element " << i << " of " << size;
+            ASSERT_TRUE(grown[i].a == 0 && grown[i].b == 0 && grown[i].c == 0)
+                << "element " << i << " of " << size;
         for (size_t i = 0; i < written; ++i)
             ASSERT_EQ(i, grown[i].a) << "element " << i << " of " << size;
         for (size_t i = written; i < size; ++i)
