@@ -34,9 +34,9 @@ size_t MappedLength(size_t bytes) {
 // A block of its own pages, taken in at once rather than one fault at a time. From 1 MB on it
 // starts on a 2 MB boundary, is rounded up to whole 2 MB pages and advised onto them: a small
 // page costs a fault the first time the program writes it even when the kernel took it in
-// beforehand (on a virtual machine that keeps its own copy of the page tables, about 2 µs a
-// page, 80 ms for the 38 MB of a 100,000-triangle build), where a large one costs one for
-// 2 MB. Rounding up leaves at most half of such a block unused.
+// beforehand (measured on a virtual machine: 84 to 125 ms for 38 MB, what a 100,000-triangle
+// build writes), where a large one costs one fault for 2 MB. Rounding up leaves at most half
+// of such a block unused.
 void* SimpBlock::Allocate(size_t bytes) {
     if (bytes < kMappedFrom)
         return ::operator new (bytes == 0 ? 1 : bytes, std::align_val_t{64});
