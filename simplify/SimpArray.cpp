@@ -16,23 +16,32 @@ constexpr size_t kHugePage = size_t(2) << 20;
 // Below this a block comes from the ordinary heap.
 constexpr size_t kMappedFrom = size_t(64) << 10;
 
+// Blocks from this size on take whole large pages.
+constexpr size_t kLargeFrom = size_t(1) << 20;
+
 size_t RoundUp(size_t bytes, size_t unit) {
     return (bytes + unit - 1) / unit * unit;
+}
+
+size_t MappedLength(size_t bytes) {
+    return RoundUp(bytes, bytes < kLargeFrom ? kPage : kHugePage);
 }
 
 } // namespace
 
 #ifdef __linux__
 
-// A block of its own pages, taken in at once rather than one fault at a time; from 2 MB on it
-// starts on a 2 MB boundary and is advised onto 2 MB pages. Its length is rounded up to 4 KB
-// only: the part past its last whole 2 MB gets small pages, so that no block takes in (and the
-// kernel clears) up to 2 MB it never uses.
+// A block of its own pages, taken in at once rather than one fault at a time. From 1 MB on it
+// starts on a 2 MB boundary, is rounded up to whole 2 MB pages and advised onto them: a small
+// page costs a fault the first time the program writes it even when the kernel took it in
+// beforehand (measured on a virtual machine: 84 to 125 ms for 38 MB, what a 100,000-triangle
+// build writes), where a large one costs one fault for 2 MB. Rounding up leaves at most half
+// of such a block unused.
 void* SimpBlock::Allocate(size_t bytes) {
     if (bytes < kMappedFrom)
         return ::operator new (bytes == 0 ? 1 : bytes, std::align_val_t{64});
-    const size_t length = RoundUp(bytes, kPage);
-    if (bytes < kHugePage) {
+    const size_t length = MappedLength(bytes);
+    if (length < kHugePage) {
         void* block =
             mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
         if (block == MAP_FAILED)
@@ -61,7 +70,7 @@ void SimpBlock::Release(void* block, size_t bytes) noexcept {
     if (bytes < kMappedFrom)
         ::operator delete (block, std::align_val_t{64});
     else
-        munmap(block, RoundUp(bytes, kPage));
+        munmap(block, MappedLength(bytes));
 }
 
 bool SimpBlock::ComesZeroed(size_t bytes) {

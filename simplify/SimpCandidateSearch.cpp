@@ -49,8 +49,8 @@ int32_t SimpCandidateSearch::ScanCheapestEdge(int32_t PrevEdge, const std::vecto
     const double lower = CandCost;
     int32_t found = -1;
     for (int32_t i = 1; i <= d.NumEdges(); ++i) {
-        const double cost = d.edCost[static_cast<size_t>(i)];
-        if (d.edValid[static_cast<size_t>(i)] && !IsEdgeRejected(i, Rejected) && cost < best &&
+        const double cost = d.edCosts[static_cast<size_t>(i)].Cost;
+        if (d.edEnds[static_cast<size_t>(i)].Valid && !IsEdgeRejected(i, Rejected) && cost < best &&
             cost >= lower && i != PrevEdge) {
             best = cost;
             found = i;
@@ -82,7 +82,7 @@ int32_t SimpCandidateSearch::FindCandidateEdgeFast(int32_t PrevEdge) {
     // (SimpMesh::Park). Searches then skip exactly the edges the literal form tries and rejects.
     SimpEdgeQueue& queue = mesh_.Queue();
     const SimpMeshData& d = mesh_.Read();
-    const SimpArray<double>& costs = d.edCost;
+    const SimpArray<SimpEdgeCost>& costs = d.edCosts;
     const bool park = mesh_.Tracked() && PrevEdge <= 0;
     if (!park)
         mesh_.UnparkAll();
@@ -95,14 +95,14 @@ int32_t SimpCandidateSearch::FindCandidateEdgeFast(int32_t PrevEdge) {
     int32_t result = -1;
     const auto putBack = [&] {
         if (firstScan && prevSetAside)
-            queue.Update(PrevEdge, costs[static_cast<size_t>(PrevEdge)]);
+            queue.Update(PrevEdge, costs[static_cast<size_t>(PrevEdge)].Cost);
         for (const int32_t e : setAside_)
-            queue.Update(e, costs[static_cast<size_t>(e)]);
+            queue.Update(e, costs[static_cast<size_t>(e)].Cost);
         for (const int32_t e : rejected_) {
             if (park)
                 mesh_.Park(e);
             else
-                queue.Update(e, costs[static_cast<size_t>(e)]);
+                queue.Update(e, costs[static_cast<size_t>(e)].Cost);
         }
         setAside_.clear();
         rejected_.clear();
@@ -127,7 +127,7 @@ int32_t SimpCandidateSearch::FindCandidateEdgeFast(int32_t PrevEdge) {
             if (firstScan) {
                 firstScan = false;
                 if (prevSetAside)
-                    queue.Update(PrevEdge, costs[static_cast<size_t>(PrevEdge)]);
+                    queue.Update(PrevEdge, costs[static_cast<size_t>(PrevEdge)].Cost);
             }
             if (PassesFast(c)) {
                 result = c;
@@ -145,7 +145,7 @@ int32_t SimpCandidateSearch::FindCandidateEdgeFast(int32_t PrevEdge) {
         // The literal search ends on the last edge it tried, the dearest of all it could try:
         // parked ones included.
         for (int32_t e = 1; e <= d.NumEdges(); ++e) {
-            const double cost = costs[static_cast<size_t>(e)];
+            const double cost = costs[static_cast<size_t>(e)].Cost;
             if (mesh_.IsParked(e) && cost >= floor && cost < kCostCeiling && cost > CandCost)
                 CandCost = cost;
         }
@@ -281,11 +281,11 @@ bool SimpCandidateSearch::CheckLinkCondition(int32_t E) const {
         return true;
     for (int32_t i = 0; i < d.ptEdges.Count(ends.PtA); ++i) {
         const int32_t ea = d.ptEdges.Data(ends.PtA)[i];
-        if (!d.edValid[static_cast<size_t>(ea)] || ea == E)
+        if (!d.edEnds[static_cast<size_t>(ea)].Valid || ea == E)
             continue;
         for (int32_t j = 0; j < d.ptEdges.Count(ends.PtB); ++j) {
             const int32_t eb = d.ptEdges.Data(ends.PtB)[j];
-            if (!d.edValid[static_cast<size_t>(eb)] || eb == E)
+            if (!d.edEnds[static_cast<size_t>(eb)].Valid || eb == E)
                 continue;
             if (EdgesShareThirdPt(ea, eb, E) && CountOuterTris(ea, eb, E) > 2)
                 return false;
@@ -353,7 +353,7 @@ bool SimpCandidateSearch::CheckLinkConditionFast(int32_t E) const {
     const int32_t* aEdges = d.ptEdges.Data(ends.PtA);
     for (int32_t k = 0, n = d.ptEdges.Count(ends.PtA); k < n; ++k) {
         const int32_t ea = aEdges[k];
-        if (!d.edValid[static_cast<size_t>(ea)] || ea == E)
+        if (!d.edEnds[static_cast<size_t>(ea)].Valid || ea == E)
             continue;
         const int32_t x = FarEnd(ea, E);
         if (x == 0)
@@ -369,7 +369,7 @@ bool SimpCandidateSearch::CheckLinkConditionFast(int32_t E) const {
     const int32_t* bEdges = d.ptEdges.Data(ends.PtB);
     for (int32_t k = 0, n = d.ptEdges.Count(ends.PtB); k < n; ++k) {
         const int32_t eb = bEdges[k];
-        if (!d.edValid[static_cast<size_t>(eb)] || eb == E)
+        if (!d.edEnds[static_cast<size_t>(eb)].Valid || eb == E)
             continue;
         const SimpEdgeEnds b = d.edEnds[static_cast<size_t>(eb)];
         for (const int32_t y : {b.PtA, b.PtB}) {

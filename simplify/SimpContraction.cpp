@@ -54,7 +54,7 @@ bool UnitPlane(const SimpMeshData& d, int32_t Tri, PlaneEquation& Unit) {
 
 int32_t SimpContraction::ContractEdge(int32_t E) {
     mesh_.CheckEdge(E);
-    if (!mesh_.Read().edValid[static_cast<size_t>(E)])
+    if (!mesh_.Read().edEnds[static_cast<size_t>(E)].Valid)
         return 0;
     const bool fast = mesh_.IsFast();
     if (fast)
@@ -69,7 +69,7 @@ int32_t SimpContraction::ContractEdge(int32_t E) {
             mesh_.UnparkAt(end);
             for (int32_t k = 0; k < d.ptEdges.Count(end); ++k) {
                 const int32_t e = d.ptEdges.Data(end)[k];
-                if (d.edValid[static_cast<size_t>(e)]) {
+                if (d.edEnds[static_cast<size_t>(e)].Valid) {
                     mesh_.UnparkAt(d.edEnds[static_cast<size_t>(e)].PtA);
                     mesh_.UnparkAt(d.edEnds[static_cast<size_t>(e)].PtB);
                 }
@@ -125,7 +125,7 @@ void SimpContraction::RebuildAffected() {
     for (const int32_t p : affectedPts_) {
         for (int32_t i = 0; i < d.ptEdges.Count(p); ++i) {
             const int32_t e = d.ptEdges.Data(p)[i];
-            if (d.edValid[static_cast<size_t>(e)] && d.edBorder[static_cast<size_t>(e)])
+            if (d.edEnds[static_cast<size_t>(e)].Valid && d.edEnds[static_cast<size_t>(e)].Border)
                 cost_.AddBorderQuadricToPt(p, e);
         }
     }
@@ -143,36 +143,42 @@ void SimpContraction::Track() {
     const SimpMeshData& d = mesh_.Read();
     const size_t pts = static_cast<size_t>(d.NumPts()) + 1;
     const size_t edges = static_cast<size_t>(d.NumEdges()) + 1;
-    version_.resize(pts);
-    flags_.resize(pts);
-    stamps_.resize(edges);
+    points_.resize(pts);
     planes_.resize(static_cast<size_t>(d.NumTris()) + 1);
     planes_.zero();
     for (size_t p = 0; p < pts; ++p)
-        version_[p] = static_cast<uint32_t>(p);
+        points_[p].version = static_cast<uint32_t>(p);
     nextVersion_ = static_cast<uint32_t>(pts);
     // Right after EvaluateCostOfAllEdges (with these options) every edge was costed from its
     // ends as they are, and a point's quadric need not be rebuilt where a rebuild would give
     // the same bits (a selected point under the lock always is).
     const bool costed = mesh_.FreshlyCosted() && cost_.costedWith_ == options_;
+    // A border mark passes only from one edge to another while the contractions are followed:
+    // with none now, none appears, and rebuilding a quadric need not look at the edges.
+    anyBorder_ = false;
+    for (size_t e = 0; e < edges && !anyBorder_; ++e)
+        anyBorder_ = d.edEnds[e].Border;
     const bool lock = options_.LockSelVertices;
     for (size_t p = 0; p < pts; ++p) {
-        flags_[p] = kDirty | kStale;
+        points_[p].flags = kDirty | kStale;
         if (!costed || p == 0 || !d.ptValid[p] || (lock && selection_.IsPtSelected(static_cast<int32_t>(p))))
             continue;
         try {
             SimpQuadric q;
-            cost_.RebuildQuadric(static_cast<int32_t>(p), q);
-            flags_[p] = SameBits(q.q, d.ptQuadric[p].q) ? 0 : kDirty;
+            cost_.RebuildQuadric(static_cast<int32_t>(p), q, anyBorder_);
+            points_[p].flags = SameBits(q.q, d.ptQuadric[p].q) ? 0 : kDirty;
         } catch (...) {
             // A rebuild that fails now fails again when the point is affected.
         }
     }
+    // The stamps are this class's bookkeeping kept beside the costs, not part of the mesh:
+    // written through the read-only view, which counts no change.
     for (size_t e = 0; e < edges; ++e) {
         const SimpEdgeEnds ends = d.edEnds[e];
-        stamps_[e] = costed && d.edValid[e] ? Stamp{version_[static_cast<size_t>(ends.PtA)],
-                                                    version_[static_cast<size_t>(ends.PtB)]}
-                                            : Stamp{0, 0};
+        SimpEdgeCost& c = d.edCosts[e];
+        const bool known = costed && d.edEnds[e].Valid;
+        c.StampA = known ? points_[static_cast<size_t>(ends.PtA)].version : 0;
+        c.StampB = known ? points_[static_cast<size_t>(ends.PtB)].version : 0;
     }
     trackedOptions_ = options_;
     trackedSelection_ = selection;
@@ -181,7 +187,7 @@ void SimpContraction::Track() {
 }
 
 void SimpContraction::MarkDirty(int32_t Pt) {
-    flags_[static_cast<size_t>(Pt)] |= kDirty;
+    points_[static_cast<size_t>(Pt)].flags |= kDirty;
 }
 
 void SimpContraction::MarkCornersDirty(int32_t Tri) {
@@ -192,8 +198,8 @@ void SimpContraction::MarkCornersDirty(int32_t Tri) {
 }
 
 void SimpContraction::Bump(int32_t Pt) {
-    version_[static_cast<size_t>(Pt)] = nextVersion_++;
-    flags_[static_cast<size_t>(Pt)] |= kStale;
+    points_[static_cast<size_t>(Pt)].version = nextVersion_++;
+    points_[static_cast<size_t>(Pt)].flags |= kStale;
 }
 
 void SimpContraction::UpdateNeighbourhoodFast(int32_t S, bool SMoved) {
@@ -241,7 +247,7 @@ void SimpContraction::UpdateNeighbourhoodFast(int32_t S, bool SMoved) {
         }
         // Its corners moved or changed: so may have the constraint planes of its border sides.
         for (const int32_t side : {l.Edg1, l.Edg2, l.Edg3}) {
-            if (d.edValid[static_cast<size_t>(side)] && d.edBorder[static_cast<size_t>(side)]) {
+            if (d.edEnds[static_cast<size_t>(side)].Valid && d.edEnds[static_cast<size_t>(side)].Border) {
                 MarkCornersDirty(t);
                 break;
             }
@@ -253,7 +259,7 @@ void SimpContraction::UpdateNeighbourhoodFast(int32_t S, bool SMoved) {
     around_.clear();
     for (int32_t k = 0; k < d.ptEdges.Count(S); ++k) {
         const int32_t e = d.ptEdges.Data(S)[k];
-        if (!d.edValid[static_cast<size_t>(e)])
+        if (!d.edEnds[static_cast<size_t>(e)].Valid)
             continue;
         for (const int32_t end :
              {d.edEnds[static_cast<size_t>(e)].PtA, d.edEnds[static_cast<size_t>(e)].PtB}) {
@@ -264,21 +270,27 @@ void SimpContraction::UpdateNeighbourhoodFast(int32_t S, bool SMoved) {
         }
     }
 
-    // Their quadrics, rebuilt where an input changed; a new version where the bits did.
+    // Their quadrics, rebuilt where an input changed; a new version where the bits did. A rebuild
+    // reads no quadric, so the new ones are stored once all are made: if one fails, the edge
+    // quadrics left due are still summed from the quadrics they were due from.
     try {
+        rebuilt_.clear();
         for (const int32_t p : around_) {
             const bool locked = lock && selection_.IsPtSelected(p);
-            if (!(flags_[static_cast<size_t>(p)] & kDirty) && !locked)
+            if (!(points_[static_cast<size_t>(p)].flags & kDirty) && !locked)
                 continue;
             SimpQuadric q;
-            cost_.RebuildQuadric(p, q);
+            cost_.RebuildQuadric(p, q, anyBorder_);
             if (locked)
                 SimpPointSelection::AddLock(q, d.ptPos[static_cast<size_t>(p)]);
-            flags_[static_cast<size_t>(p)] &= static_cast<uint8_t>(~kDirty);
-            if (!SameBits(q.q, d.ptQuadric[static_cast<size_t>(p)].q)) {
-                d.ptQuadric[static_cast<size_t>(p)] = q;
-                Bump(p);
-            }
+            if (!SameBits(q.q, d.ptQuadric[static_cast<size_t>(p)].q))
+                rebuilt_.push_back({p, q});
+        }
+        for (const int32_t p : around_)
+            points_[static_cast<size_t>(p)].flags &= static_cast<uint8_t>(~kDirty);
+        for (const Rebuilt& r : rebuilt_) {
+            d.ptQuadric[static_cast<size_t>(r.point)] = r.quadric;
+            Bump(r.point);
         }
     } catch (...) {
         // A constraint plane failed: the literal sequence fails at the same place and leaves
@@ -296,37 +308,42 @@ void SimpContraction::UpdateNeighbourhoodFast(int32_t S, bool SMoved) {
         for (const int32_t p : selection_.SelectedPts()) {
             if (ptMarks_[static_cast<size_t>(p)] == round_)
                 continue;
+            // Its edges keep their costs, and their quadrics as they were.
+            for (int32_t k = 0; k < d.ptEdges.Count(p); ++k)
+                d.SettleQuadric(static_cast<size_t>(d.ptEdges.Data(p)[k]));
             SimpPointSelection::AddLock(d.ptQuadric[static_cast<size_t>(p)], d.ptPos[static_cast<size_t>(p)]);
             Bump(p);
             for (int32_t k = 0; k < d.ptEdges.Count(p); ++k) {
                 const int32_t e = d.ptEdges.Data(p)[k];
-                if (!d.edValid[static_cast<size_t>(e)])
+                if (!d.edEnds[static_cast<size_t>(e)].Valid)
                     continue;
-                flags_[static_cast<size_t>(d.edEnds[static_cast<size_t>(e)].PtA)] |= kStale;
-                flags_[static_cast<size_t>(d.edEnds[static_cast<size_t>(e)].PtB)] |= kStale;
+                points_[static_cast<size_t>(d.edEnds[static_cast<size_t>(e)].PtA)].flags |= kStale;
+                points_[static_cast<size_t>(d.edEnds[static_cast<size_t>(e)].PtB)].flags |= kStale;
             }
         }
     }
 
     // The affected edges whose ends are no longer those they were costed with.
     for (const int32_t p : around_) {
-        if (p != S && !(flags_[static_cast<size_t>(p)] & kStale))
+        if (p != S && !(points_[static_cast<size_t>(p)].flags & kStale))
             continue;
-        flags_[static_cast<size_t>(p)] &= static_cast<uint8_t>(~kStale);
+        points_[static_cast<size_t>(p)].flags &= static_cast<uint8_t>(~kStale);
         for (int32_t k = 0; k < d.ptEdges.Count(p); ++k) {
             const int32_t e = d.ptEdges.Data(p)[k];
-            if (!d.edValid[static_cast<size_t>(e)])
+            if (!d.edEnds[static_cast<size_t>(e)].Valid)
                 continue;
             const SimpEdgeEnds ends = d.edEnds[static_cast<size_t>(e)];
-            const Stamp now{version_[static_cast<size_t>(ends.PtA)], version_[static_cast<size_t>(ends.PtB)]};
-            Stamp& stamp = stamps_[static_cast<size_t>(e)];
-            if (stamp.a == now.a && stamp.b == now.b)
+            const uint32_t nowA = points_[static_cast<size_t>(ends.PtA)].version;
+            const uint32_t nowB = points_[static_cast<size_t>(ends.PtB)].version;
+            SimpEdgeCost& c = d.edCosts[static_cast<size_t>(e)];
+            if (c.StampA == nowA && c.StampB == nowB)
                 continue;
-            const double before = d.edCost[static_cast<size_t>(e)];
+            const double before = c.Cost;
             cost_.CostEdge(e, false);
-            if (!SameBits(before, d.edCost[static_cast<size_t>(e)]))
-                mesh_.SetCost(e, d.edCost[static_cast<size_t>(e)]);
-            stamp = now;
+            if (!SameBits(before, c.Cost))
+                mesh_.SetCost(e, c.Cost);
+            c.StampA = nowA;
+            c.StampB = nowB;
         }
     }
 }
@@ -399,8 +416,8 @@ void SimpContraction::RemoveTri(int32_t Tri, int32_t E) {
     const int32_t dropped = sides[1];
     MoveTrisOfEdge(kept, dropped);
     ReplaceEdgeOfTri(dropped, kept);
-    if (d.edBorder[static_cast<size_t>(dropped)])
-        d.edBorder[static_cast<size_t>(kept)] = true;
+    if (d.edEnds[static_cast<size_t>(dropped)].Border)
+        d.edEnds[static_cast<size_t>(kept)].Border = true;
     mesh_.Invalidate(dropped);
 }
 
@@ -456,24 +473,27 @@ void SimpContraction::AddTriToEdge(int32_t E, int32_t Tri) {
 }
 
 void SimpContraction::RedirectEdgesOfPt(int32_t S, int32_t R) {
+    // Before the ends change: a quadric the fast form left due is the sum at the old ends.
+    if (!contracting_)
+        mesh_.SetTracked(false);
     SimpMeshData& d = mesh_.Write();
     const bool track = contracting_ && mesh_.IsFast();
     for (int32_t i = 0; i < d.ptEdges.Count(R); ++i) {
         const int32_t e = d.ptEdges.Data(R)[i];
+        // A quadric left due is the sum at the ends the edge was costed with.
+        d.SettleQuadric(static_cast<size_t>(e));
         SimpEdgeEnds& ends = d.edEnds[static_cast<size_t>(e)];
         if (ends.PtA == R)
             ends.PtA = S;
         else if (ends.PtB == R)
             ends.PtB = S;
         // A border edge's constraint plane runs through its ends.
-        if (track && d.edValid[static_cast<size_t>(e)] && d.edBorder[static_cast<size_t>(e)]) {
+        if (track && d.edEnds[static_cast<size_t>(e)].Valid && d.edEnds[static_cast<size_t>(e)].Border) {
             MarkDirty(ends.PtA);
             MarkDirty(ends.PtB);
         }
     }
     mesh_.EdgeEndsChanged();
-    if (!contracting_)
-        mesh_.SetTracked(false);
 }
 
 void SimpContraction::RedirectTrisOfPt(int32_t S, int32_t R) {
@@ -515,9 +535,10 @@ void SimpContraction::NextRound() {
     }
 }
 
+template <typename IsValid>
 void SimpContraction::MergeList(SimpIndexLists<kPointListInline>& Lists, int32_t S, int32_t R,
-                                SimpArray<uint32_t>& Marks, const SimpArray<bool>& Valid) {
-    const auto valid = [&](int32_t index) { return Valid[static_cast<size_t>(index)]; };
+                                SimpArray<uint32_t>& Marks, IsValid Valid) {
+    const auto valid = [&](int32_t index) { return Valid(index); };
     if (!mesh_.IsFast()) {
         for (int32_t i = 0; i < Lists.Count(R); ++i) {
             const int32_t index = Lists.Data(R)[i];
@@ -544,14 +565,15 @@ void SimpContraction::MergeList(SimpIndexLists<kPointListInline>& Lists, int32_t
 
 void SimpContraction::MergeTrisOfPts(int32_t S, int32_t R) {
     SimpMeshData& d = mesh_.Write();
-    MergeList(d.ptTris, S, R, triMarks_, d.trValid);
+    MergeList(d.ptTris, S, R, triMarks_, [&d](int32_t t) { return d.trValid[static_cast<size_t>(t)]; });
     if (!contracting_)
         mesh_.SetTracked(false);
 }
 
 void SimpContraction::MergeEdgesOfPts(int32_t S, int32_t R) {
     SimpMeshData& d = mesh_.Write();
-    MergeList(d.ptEdges, S, R, edgeMarks_, d.edValid);
+    MergeList(d.ptEdges, S, R, edgeMarks_,
+              [&d](int32_t e) { return d.edEnds[static_cast<size_t>(e)].Valid; });
     mesh_.EdgeEndsChanged();
     if (!contracting_)
         mesh_.SetTracked(false);
@@ -577,7 +599,7 @@ void SimpContraction::FindAffectedPtsAndEdges(int32_t S) {
     NextRound();
     for (int32_t i = 0; i < d.ptEdges.Count(S); ++i) {
         const int32_t e = d.ptEdges.Data(S)[i];
-        if (!d.edValid[static_cast<size_t>(e)])
+        if (!d.edEnds[static_cast<size_t>(e)].Valid)
             continue;
         AddAffected(affectedPts_, ptMarks_, d.edEnds[static_cast<size_t>(e)].PtA);
         AddAffected(affectedPts_, ptMarks_, d.edEnds[static_cast<size_t>(e)].PtB);
@@ -585,7 +607,7 @@ void SimpContraction::FindAffectedPtsAndEdges(int32_t S) {
     for (const int32_t p : affectedPts_) {
         for (int32_t i = 0; i < d.ptEdges.Count(p); ++i) {
             const int32_t e = d.ptEdges.Data(p)[i];
-            if (d.edValid[static_cast<size_t>(e)])
+            if (d.edEnds[static_cast<size_t>(e)].Valid)
                 AddAffected(affectedEdges_, edgeMarks_, e);
         }
     }

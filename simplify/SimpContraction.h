@@ -20,12 +20,12 @@ class SimpQuadricCost;
 // The fast form makes the same changes but skips the work whose result it knows already. It
 // keeps, per point, a version that changes whenever the point's quadric or position does (and
 // whether its quadric may need rebuilding); per edge, the versions of its ends when it was last
-// costed; per triangle, whether its plane was computed from its corners as they are. A plane
-// whose corners did not move, a quadric none of whose inputs changed (the planes of its valid
-// triangles, its border edges and their planes) and an edge whose ends' versions are those it
-// was costed with would come out bit for bit as they are, so they are left alone. On a flat
-// patch, where costs tie at 0 and the survivor gathers hundreds of edges, this leaves most of
-// the neighbourhood untouched.
+// costed (beside its cost, SimpEdgeCost); per triangle, whether its plane was computed from
+// its corners as they are. A plane whose corners did not move, a quadric none of whose inputs
+// changed (the planes of its valid triangles, its border edges and their planes) and an edge
+// whose ends' versions are those it was costed with would come out bit for bit as they are, so
+// they are left alone. On a flat patch, where costs tie at 0 and the survivor gathers hundreds
+// of edges, this leaves most of the neighbourhood untouched.
 class SimpContraction {
 public:
     // Caption tells the progress label one of the driver's texts by its entry (3: improper
@@ -72,8 +72,10 @@ private:
     void NextRound();
     void AddAffected(std::vector<int32_t>& List, SimpArray<uint32_t>& Marks, int32_t Index) const;
     // Appends to S's list the valid entries of R's list that S's list does not hold yet.
+    // Valid(index) tells whether an entry still counts.
+    template <typename IsValid>
     void MergeList(SimpIndexLists<kPointListInline>& Lists, int32_t S, int32_t R, SimpArray<uint32_t>& Marks,
-                   const SimpArray<bool>& Valid);
+                   IsValid Valid);
 
     SimpMesh& mesh_;
     const SimpOptions& options_;
@@ -95,19 +97,26 @@ private:
     // The fast form's knowledge of the mesh (see the class note).
     enum PointFlag : uint8_t { kDirty = 1, kStale = 2 };
     enum PlaneState : uint8_t { kPlaneUnknown = 0, kPlaneExact = 1, kPlaneDegenerate = 2 };
-    struct Stamp {
-        uint32_t a, b;
+    // Per point, together since they are read together: the version, and the flags (kDirty: the
+    // quadric may differ from a rebuild; kStale: an edge at the point may have been costed with
+    // other versions of its ends than they have now).
+    struct PointState {
+        uint32_t version;
+        uint8_t flags;
     };
-    SimpArray<uint32_t> version_;
-    // kDirty: the quadric may differ from a rebuild; kStale: an edge at the point may have been
-    // costed with other versions of its ends than they have now.
-    SimpArray<uint8_t> flags_;
-    SimpArray<Stamp> stamps_;
+    SimpArray<PointState> points_;
+    // Some edge is marked as a border (see Track).
+    bool anyBorder_ = true;
     SimpArray<uint8_t> planes_;
     uint32_t nextVersion_ = 1;
     SimpOptions trackedOptions_;
     uint64_t trackedSelection_ = 0;
     std::vector<int32_t> around_;
+    struct Rebuilt {
+        int32_t point;
+        SimpQuadric quadric;
+    };
+    std::vector<Rebuilt> rebuilt_;
     // Inside ContractEdge; a step called on its own from outside counts as a change the fast
     // form did not follow.
     bool contracting_ = false;

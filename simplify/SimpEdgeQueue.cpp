@@ -13,14 +13,14 @@ void SimpEdgeQueue::Clear(int32_t edgeCount) {
     key_.resize(place_.size());
 }
 
-void SimpEdgeQueue::Rebuild(const SimpArray<bool>& valid, const SimpArray<double>& costs) {
-    Clear(static_cast<int32_t>(valid.size()) - 1);
-    heap_.reserve(valid.size() + kSkew);
-    for (size_t e = 1; e < valid.size(); ++e) {
-        if (!valid[e] || std::isnan(costs[e]))
+void SimpEdgeQueue::Rebuild(const SimpArray<SimpEdgeEnds>& edges, const SimpArray<SimpEdgeCost>& costs) {
+    Clear(static_cast<int32_t>(edges.size()) - 1);
+    heap_.reserve(edges.size() + kSkew);
+    for (size_t e = 1; e < edges.size(); ++e) {
+        if (!edges[e].Valid || std::isnan(costs[e].Cost))
             continue;
-        heap_.push_back({costs[e], static_cast<int32_t>(e)});
-        key_[e] = costs[e];
+        heap_.push_back({costs[e].Cost, static_cast<int32_t>(e)});
+        key_[e] = costs[e].Cost;
         place_[e] = static_cast<int32_t>(count_++);
     }
     for (size_t at = count_ / 4 + 1; at-- > 0;)
@@ -67,10 +67,10 @@ void SimpEdgeQueue::Update(int32_t edge, double cost) {
     }
 }
 
-void SimpEdgeQueue::Settle(const SimpArray<double>& costs) {
+void SimpEdgeQueue::Settle(const SimpArray<SimpEdgeCost>& costs) {
     while (count_ > 0) {
         Entry& top = At(0);
-        const double cost = costs[static_cast<size_t>(top.edge)];
+        const double cost = costs[static_cast<size_t>(top.edge)].Cost;
         if (!(cost > top.cost)) {
             if (std::isnan(cost)) {
                 Remove(top.edge);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "simplify/SimpArray.h"
+#include "simplify/SimpRecords.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -21,7 +22,7 @@ public:
     void Clear(int32_t edgeCount);
     // Holds exactly the edges 1 to the count that are valid, with their costs, built in linear
     // time.
-    void Rebuild(const SimpArray<bool>& valid, const SimpArray<double>& costs);
+    void Rebuild(const SimpArray<SimpEdgeEnds>& edges, const SimpArray<SimpEdgeCost>& costs);
 
     // The edge's cost is now cost: puts the edge in at it or moves it; a
     // NaN cost takes it out.
@@ -33,30 +34,30 @@ public:
     }
 
     // The top, for the edges' costs by index (those of the mesh).
-    bool Empty(const SimpArray<double>& costs) {
+    bool Empty(const SimpArray<SimpEdgeCost>& costs) {
         Settle(costs);
         return count_ == 0;
     }
     int32_t Size() const { return static_cast<int32_t>(count_); }
-    int32_t TopEdge(const SimpArray<double>& costs) {
+    int32_t TopEdge(const SimpArray<SimpEdgeCost>& costs) {
         Settle(costs);
         return At(0).edge;
     }
-    double TopCost(const SimpArray<double>& costs) {
+    double TopCost(const SimpArray<SimpEdgeCost>& costs) {
         Settle(costs);
-        return costs[static_cast<size_t>(At(0).edge)];
+        return costs[static_cast<size_t>(At(0).edge)].Cost;
     }
     // The top edge and its cost; false when the queue is empty.
-    bool Top(const SimpArray<double>& costs, int32_t& edge, double& cost) {
+    bool Top(const SimpArray<SimpEdgeCost>& costs, int32_t& edge, double& cost) {
         Settle(costs);
         if (count_ == 0)
             return false;
         edge = At(0).edge;
-        cost = costs[static_cast<size_t>(edge)];
+        cost = costs[static_cast<size_t>(edge)].Cost;
         return true;
     }
     // Takes the top edge out.
-    void Pop(const SimpArray<double>& costs) { Remove(TopEdge(costs)); }
+    void Pop(const SimpArray<SimpEdgeCost>& costs) { Remove(TopEdge(costs)); }
 
 private:
     struct Entry {
@@ -77,7 +78,7 @@ private:
     }
     void Push(const Entry& entry);
     // Moves down the top entries whose costs rose until the top one holds its edge's cost.
-    void Settle(const SimpArray<double>& costs);
+    void Settle(const SimpArray<SimpEdgeCost>& costs);
     void EnsureIndex(int32_t edge) {
         if (static_cast<size_t>(edge) >= place_.size()) [[unlikely]]
             Grow(edge);

@@ -7,13 +7,13 @@ void SimpMeshData::Clear() {
     ptTris.Clear();
     ptEdges.Clear();
     ptLook.clear();
-    edValid.clear();
-    edBorder.clear();
     edEnds.clear();
     edTris.Clear();
+    edCosts.clear();
     edTarget.clear();
-    edCost.clear();
     edQuadric.clear();
+    edQuadricDue.clear();
+    quadricsDue = 0;
     trValid.clear();
     trLinks.clear();
     trPlane.clear();
@@ -27,18 +27,21 @@ void SimpMeshData::Clear() {
 
 void SimpMeshData::DropCosts() {
     ptQuadric.clear();
+    edCosts.clear();
     edTarget.clear();
-    edCost.clear();
     edQuadric.clear();
+    edQuadricDue.clear();
+    quadricsDue = 0;
     costsKept = false;
 }
 
 void SimpMeshData::MakeCosts() const {
     // Emptied whenever they are dropped, so every element is made zero here.
     ptQuadric.resize(ptValid.size());
-    edTarget.resize(edValid.size());
-    edCost.resize(edValid.size());
-    edQuadric.resize(edValid.size());
+    edCosts.resize(edEnds.size());
+    edTarget.resize(edEnds.size());
+    edQuadric.resize(edEnds.size());
+    edQuadricDue.resize(edEnds.size());
     costsKept = true;
 }
 
@@ -50,8 +53,6 @@ void SimpMeshData::Reserve(int32_t Pts, int32_t Edges, int32_t Tris) {
     ptTris.Reserve(static_cast<int32_t>(p));
     ptEdges.Reserve(static_cast<int32_t>(p));
     ptLook.reserve(p);
-    edValid.reserve(e);
-    edBorder.reserve(e);
     edEnds.reserve(e);
     edTris.Reserve(static_cast<int32_t>(e));
     trValid.reserve(t);
@@ -74,15 +75,14 @@ int32_t SimpMeshData::NewPoint() {
 }
 
 int32_t SimpMeshData::NewEdge() {
-    const int32_t i = static_cast<int32_t>(edValid.size());
-    edValid.push_back(false);
-    edBorder.push_back(false);
+    const int32_t i = static_cast<int32_t>(edEnds.size());
     edEnds.push_back({});
     edTris.AddList();
     if (costsKept) {
+        edCosts.push_back({});
         edTarget.push_back({});
-        edCost.push_back(0);
         edQuadric.push_back({});
+        edQuadricDue.push_back(false);
     }
     return i;
 }
@@ -95,6 +95,18 @@ int32_t SimpMeshData::NewTriangle() {
     trTex.push_back({});
     trLook.push_back({});
     return i;
+}
+
+void SimpMeshData::SumQuadric(size_t E) const {
+    const SimpEdgeEnds& ends = edEnds[E];
+    edQuadric[E].SetSum(ptQuadric[static_cast<size_t>(ends.PtA)], ptQuadric[static_cast<size_t>(ends.PtB)]);
+    edQuadricDue[E] = false;
+    --quadricsDue;
+}
+
+void SimpMeshData::SumQuadrics() const {
+    for (size_t e = 1; e < edCosts.size() && quadricsDue > 0; ++e)
+        SettleQuadric(e);
 }
 
 SimpPoint SimpMesh::Pt(int32_t i) {
@@ -119,16 +131,17 @@ SimpEdge SimpMesh::Edge(int32_t i) {
     Touched();
     d_.KeepCosts();
     const size_t k = static_cast<size_t>(i);
-    return {d_.edValid[k],  d_.edEnds[k].PtA, d_.edEnds[k].PtB, {d_.edTris, i},
-            d_.edTarget[k], d_.edCost[k],     d_.edQuadric[k],  d_.edBorder[k]};
+    return {d_.edEnds[k].Valid, d_.edEnds[k].PtA,   d_.edEnds[k].PtB, {d_.edTris, i},
+            d_.edTarget[k],     d_.edCosts[k].Cost, d_.edQuadric[k],  d_.edEnds[k].Border};
 }
 
 SimpConstEdge SimpMesh::Edge(int32_t i) const {
     Check(i, NumEdges());
     d_.KeepCosts();
     const size_t k = static_cast<size_t>(i);
-    return {d_.edValid[k],  d_.edEnds[k].PtA, d_.edEnds[k].PtB, {d_.edTris, i},
-            d_.edTarget[k], d_.edCost[k],     d_.edQuadric[k],  d_.edBorder[k]};
+    d_.SettleQuadric(k);
+    return {d_.edEnds[k].Valid, d_.edEnds[k].PtA,   d_.edEnds[k].PtB, {d_.edTris, i},
+            d_.edTarget[k],     d_.edCosts[k].Cost, d_.edQuadric[k],  d_.edEnds[k].Border};
 }
 
 SimpTriangle SimpMesh::Tri(int32_t i) {
@@ -358,8 +371,7 @@ int32_t SimpMesh::AddEdge(int32_t PtA, int32_t PtB, int32_t Tri) {
             return e;
     } else {
         e = d_.NewEdge();
-        d_.edValid[static_cast<size_t>(e)] = true;
-        d_.edEnds[static_cast<size_t>(e)] = {PtA, PtB};
+        d_.edEnds[static_cast<size_t>(e)] = {PtA, PtB, true, false};
         d_.edTris.Append(e, Tri);
         if (fast_) {
             if (edgeLookupBuilt_)
@@ -531,8 +543,12 @@ void SimpMesh::RestoreGeomFromCopy() {
         };
         const size_t pts = copy_.ptPos.size(), edges = copy_.edEnds.size(), tris = copy_.trLinks.size();
         valid(d_.ptValid, pts);
-        valid(d_.edValid, edges);
-        zero(d_.edBorder, edges);
+        // The copy's edge records keep the flags they had when it was taken: all valid, no
+        // border, but for element 0.
+        for (size_t e = 1; e < edges; ++e) {
+            d_.edEnds[e].Valid = true;
+            d_.edEnds[e].Border = false;
+        }
         valid(d_.trValid, tris);
         d_.DropCosts();
     }
@@ -615,7 +631,7 @@ void SimpMesh::QueueAllEdges() {
     if (!fast_)
         return;
     d_.KeepCosts();
-    queue_.Rebuild(d_.edValid, d_.edCost);
+    queue_.Rebuild(d_.edEnds, d_.edCosts);
     queueStale_ = false;
     parked_.clear();
     parkedAt_.clear();
@@ -623,8 +639,8 @@ void SimpMesh::QueueAllEdges() {
 }
 
 void SimpMesh::Park(int32_t E) {
-    if (parked_.size() < d_.edValid.size())
-        parked_.resize(d_.edValid.size());
+    if (parked_.size() < d_.edEnds.size())
+        parked_.resize(d_.edEnds.size());
     if (parkedAt_.size() < d_.ptValid.size())
         parkedAt_.resize(d_.ptValid.size());
     if (parked_[static_cast<size_t>(E)])
@@ -650,8 +666,8 @@ void SimpMesh::UnparkAt(int32_t Pt) {
         const SimpEdgeEnds ends = d_.edEnds[static_cast<size_t>(e)];
         --parkedAt_[static_cast<size_t>(ends.PtA)];
         --parkedAt_[static_cast<size_t>(ends.PtB)];
-        if (!queueStale_ && d_.edValid[static_cast<size_t>(e)])
-            queue_.Update(e, d_.edCost[static_cast<size_t>(e)]);
+        if (!queueStale_ && d_.edEnds[static_cast<size_t>(e)].Valid)
+            queue_.Update(e, d_.edCosts[static_cast<size_t>(e)].Cost);
     }
 }
 
@@ -659,8 +675,8 @@ void SimpMesh::UnparkAll() {
     if (numParked_ == 0)
         return;
     for (int32_t e = 1; e <= NumEdges(); ++e)
-        if (parked_[static_cast<size_t>(e)] && !queueStale_ && d_.edValid[static_cast<size_t>(e)])
-            queue_.Update(e, d_.edCost[static_cast<size_t>(e)]);
+        if (parked_[static_cast<size_t>(e)] && !queueStale_ && d_.edEnds[static_cast<size_t>(e)].Valid)
+            queue_.Update(e, d_.edCosts[static_cast<size_t>(e)].Cost);
     parked_.zero();
     parkedAt_.zero();
     numParked_ = 0;

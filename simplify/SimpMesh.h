@@ -31,14 +31,15 @@ struct SimpMeshData {
     SimpIndexLists<kPointListInline> ptEdges;
     SimpArray<SimpPointLook> ptLook;
     // Edges.
-    SimpArray<bool> edValid;
-    SimpArray<bool> edBorder;
     SimpArray<SimpEdgeEnds> edEnds;
     SimpIndexLists<kEdgeListInline> edTris;
     // Filled only by a reduction (see KeepCosts).
+    mutable SimpArray<SimpEdgeCost> edCosts;
     mutable SimpArray<Vector3D> edTarget;
-    mutable SimpArray<double> edCost;
+    // Quadric(PtA) + Quadric(PtB) when the edge was last costed; where edQuadricDue says so, the
+    // sum is made when first needed (SettleQuadric) from the end points' quadrics as they are.
     mutable SimpArray<SimpQuadric> edQuadric;
+    mutable SimpArray<bool> edQuadricDue;
     // Triangles.
     SimpArray<bool> trValid;
     SimpArray<SimpTriLinks> trLinks;
@@ -47,7 +48,7 @@ struct SimpMeshData {
     SimpArray<SimpTriLook> trLook;
 
     int32_t NumPts() const { return static_cast<int32_t>(ptValid.size()) - 1; }
-    int32_t NumEdges() const { return static_cast<int32_t>(edValid.size()) - 1; }
+    int32_t NumEdges() const { return static_cast<int32_t>(edEnds.size()) - 1; }
     int32_t NumTris() const { return static_cast<int32_t>(trValid.size()) - 1; }
     // Each array back to its element 0 alone.
     void Clear();
@@ -61,6 +62,22 @@ struct SimpMeshData {
     }
     // Back to all zero (made again when next reached).
     void DropCosts();
+    // An edge's quadric left due by the fast form is summed from its ends' quadrics, which must
+    // not have changed since it was costed: before they change, before the edge is dropped or
+    // renamed, and before anything reads it.
+    void LeaveQuadricDue(size_t E) const {
+        quadricsDue += edQuadricDue[E] ? 0 : 1;
+        edQuadricDue[E] = true;
+    }
+    void SettleQuadric(size_t E) const {
+        if (edQuadricDue[E]) [[unlikely]]
+            SumQuadric(E);
+    }
+    // Every due quadric.
+    void SettleQuadrics() const {
+        if (quadricsDue > 0) [[unlikely]]
+            SumQuadrics();
+    }
     // A new element, every field zero; its index.
     int32_t NewPoint();
     int32_t NewEdge();
@@ -68,7 +85,10 @@ struct SimpMeshData {
 
 private:
     void MakeCosts() const;
+    void SumQuadric(size_t E) const;
+    void SumQuadrics() const;
     mutable bool costsKept = false;
+    mutable size_t quadricsDue = 0;
 };
 
 // The simplifier's mesh: points, edges and triangles with their links, built one triangle at a
@@ -179,6 +199,10 @@ public:
     // made from outside its own passes (writable views, new triangles, a restore, a new start).
     bool Tracked() const { return tracked_; }
     void SetTracked(bool tracked) {
+        // What the fast form left due is summed while the quadrics are still those it was due
+        // from.
+        if (!tracked)
+            d_.SettleQuadrics();
         tracked_ = tracked;
         freshlyCosted_ = freshlyCosted_ && tracked;
     }
@@ -209,12 +233,13 @@ private:
     // The queue kept in step with a cost or validity written by the simplifier's own passes.
     void SetCost(int32_t E, double Cost) {
         d_.KeepCosts();
-        d_.edCost[static_cast<size_t>(E)] = Cost;
-        if (fast_ && !queueStale_ && d_.edValid[static_cast<size_t>(E)])
+        d_.edCosts[static_cast<size_t>(E)].Cost = Cost;
+        if (fast_ && !queueStale_ && d_.edEnds[static_cast<size_t>(E)].Valid)
             queue_.Update(E, Cost);
     }
     void Invalidate(int32_t E) {
-        d_.edValid[static_cast<size_t>(E)] = false;
+        d_.SettleQuadric(static_cast<size_t>(E));
+        d_.edEnds[static_cast<size_t>(E)].Valid = false;
         if (fast_ && !queueStale_)
             queue_.Remove(E);
     }

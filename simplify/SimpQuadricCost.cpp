@@ -6,14 +6,16 @@
 
 namespace {
 
-bool Finite(double v) {
-    return std::isfinite(v);
+// Whether every value is finite, in one test rather than one each: v * 0 is zero for a finite v
+// and NaN otherwise, and a sum of zeros is zero.
+template <typename... V> [[gnu::always_inline]] inline bool AllFinite(V... v) {
+    return ((v * 0) + ...) == 0;
 }
 
 // The free target, the minimum of the quadric Q, by elimination without pivoting; false when
 // a divisor is zero or a step overflows or is undefined, which sends the placement to the
-// fallback. Once a step is not finite, every later step built on it is not either, so testing
-// before each division and at the end catches them all.
+// fallback. Every step is made and all are tested at the end: a division by zero or a step
+// that is not finite gives no error on its way, and the answer is false all the same.
 [[gnu::always_inline]] inline bool FreeTarget(const SimpQuadric& Q, Vector3D& Target) {
     const auto& q = Q.q;
     const double q11 = q[0], q12 = q[1], q13 = q[2], q14 = q[3];
@@ -30,19 +32,12 @@ bool Finite(double v) {
     const double r3 = q34 - b * q14;
     const double num = m32 * r2 - m22 * r3;
     const double den = m22 * m33 - m32 * m23;
-    if (!Finite(a) || !Finite(b) || !Finite(m22) || !Finite(m23) || !Finite(r2) || !Finite(m33) ||
-        !Finite(r3) || !Finite(num) || !Finite(den) || den == 0 || m22 == 0)
-        return false;
     const double z = num / den;
     const double yNum = -m23 * z - r2;
-    if (!Finite(z) || !Finite(yNum))
-        return false;
     const double y = yNum / m22;
     const double xNum = -q12 * y - q13 * z - q14;
-    if (!Finite(y) || !Finite(xNum))
-        return false;
     const double x = xNum / q11;
-    if (!Finite(x))
+    if (den == 0 || m22 == 0 || !AllFinite(a, b, m22, m23, r2, m33, r3, num, den, z, yNum, y, xNum, x))
         return false;
     Target = {x, y, z};
     return true;
@@ -60,17 +55,15 @@ bool Finite(double v) {
                      q[4] * ay * ey + q[5] * (ay * ez + az * ey) + q[6] * ey + q[7] * az * ez + q[8] * ez;
     const double D = q[0] * ex * ex + 2 * q[1] * ex * ey + 2 * q[2] * ex * ez + q[4] * ey * ey +
                      2 * q[5] * ey * ez + q[7] * ez * ez;
-    if (!Finite(ex) || !Finite(ey) || !Finite(ez) || !Finite(N) || !Finite(D) || D == 0)
-        return false;
     double t = -N / D;
-    if (!Finite(t))
+    if (D == 0 || !AllFinite(ex, ey, ez, N, D, t))
         return false;
     if (t < 0)
         t = 0;
     else if (t > 1)
         t = 1;
     const Vector3D target{ax + t * ex, ay + t * ey, az + t * ez};
-    if (!Finite(target[0]) || !Finite(target[1]) || !Finite(target[2]))
+    if (!AllFinite(target[0], target[1], target[2]))
         return false;
     Target = target;
     return true;
@@ -138,7 +131,7 @@ void SimpQuadricCost::EvaluateQuadricOfPt(int32_t Pt) {
             q.AddPlane(d.trPlane[static_cast<size_t>(tris[k])]);
 }
 
-void SimpQuadricCost::RebuildQuadric(int32_t Pt, SimpQuadric& Q) const {
+void SimpQuadricCost::RebuildQuadric(int32_t Pt, SimpQuadric& Q, bool Borders) const {
     const SimpMeshData& d = mesh_.Read();
     // Summed in a local, which no write to the mesh can alias.
     SimpQuadric sum;
@@ -147,10 +140,11 @@ void SimpQuadricCost::RebuildQuadric(int32_t Pt, SimpQuadric& Q) const {
         if (d.trValid[static_cast<size_t>(tris[k])])
             sum.AddPlane(d.trPlane[static_cast<size_t>(tris[k])]);
     const int32_t* edges = d.ptEdges.Data(Pt);
-    for (int32_t k = 0, n = d.ptEdges.Count(Pt); k < n; ++k) {
+    for (int32_t k = 0, n = Borders ? d.ptEdges.Count(Pt) : 0; k < n; ++k) {
         const int32_t e = edges[k];
         PlaneEquation plane{};
-        if (d.edValid[static_cast<size_t>(e)] && d.edBorder[static_cast<size_t>(e)] && BorderPlane(e, plane))
+        if (d.edEnds[static_cast<size_t>(e)].Valid && d.edEnds[static_cast<size_t>(e)].Border &&
+            BorderPlane(e, plane))
             sum.AddPlane(plane);
     }
     Q = sum;
@@ -165,7 +159,12 @@ void SimpQuadricCost::CostEdge(int32_t E, bool Queued) {
     // Summed in a local, which no write to the mesh can alias, and stored once.
     SimpQuadric sum;
     sum.SetSum(d.ptQuadric[static_cast<size_t>(ends.PtA)], d.ptQuadric[static_cast<size_t>(ends.PtB)]);
-    d.edQuadric[e] = sum;
+    // The fast form, while it follows the contractions, leaves the sum to be made when needed:
+    // nothing of its own reads it.
+    if (mesh_.Tracked())
+        d.LeaveQuadricDue(e);
+    else
+        d.edQuadric[e] = sum;
     Vector3D target{};
     double cost = 0;
     if (options_.ProcessGeomOnly ? FreeTarget(sum, target) : TargetOnEdge(sum, a, b, target)) {
@@ -187,7 +186,7 @@ void SimpQuadricCost::CostEdge(int32_t E, bool Queued) {
     if (Queued)
         mesh_.SetCost(E, cost);
     else
-        d.edCost[e] = cost;
+        d.edCosts[e].Cost = cost;
 }
 
 void SimpQuadricCost::EvaluateEdge(int32_t E) {
@@ -200,7 +199,7 @@ void SimpQuadricCost::EvaluateCostOfAllEdges() {
     mesh_.SetTracked(false);
     const SimpMeshData& d = mesh_.Read();
     for (int32_t e = 1; e <= d.NumEdges(); ++e)
-        if (d.edValid[static_cast<size_t>(e)])
+        if (d.edEnds[static_cast<size_t>(e)].Valid)
             CostEdge(e, false);
     // The queue is built once from all of them.
     mesh_.QueueAllEdges();
@@ -274,9 +273,9 @@ void SimpQuadricCost::EvaluateBorderEdges() {
     mesh_.SetTracked(false);
     SimpMeshData& d = mesh_.Write();
     for (int32_t e = 1; e <= d.NumEdges(); ++e) {
-        if (!d.edValid[static_cast<size_t>(e)])
+        if (!d.edEnds[static_cast<size_t>(e)].Valid)
             continue;
-        d.edBorder[static_cast<size_t>(e)] = false;
+        d.edEnds[static_cast<size_t>(e)].Border = false;
         bool constrained = false;
         if (CountValidTrisOfEdge(e) == 1)
             constrained = true;
@@ -289,7 +288,7 @@ void SimpQuadricCost::EvaluateBorderEdges() {
         else if (options_.ProtectColorBndr && IsColorBoundary(e))
             constrained = true;
         if (constrained) {
-            d.edBorder[static_cast<size_t>(e)] = true;
+            d.edEnds[static_cast<size_t>(e)].Border = true;
             AddBorderQuadric(e);
         }
     }
@@ -419,5 +418,5 @@ void SimpQuadricCost::AddBorderQuadricToPt(int32_t Pt, int32_t E) {
 double SimpQuadricCost::GetEdgCost(int32_t E) const {
     if (E < 0 || E > mesh_.NumEdges())
         return -1;
-    return mesh_.Read().edCost[static_cast<size_t>(E)];
+    return mesh_.Read().edCosts[static_cast<size_t>(E)].Cost;
 }

@@ -46,8 +46,9 @@ private:
     // The per-edge sequence on the arrays, the cost stored through the queue (or directly).
     void CostEdge(int32_t E, bool Queued);
     // A point's quadric as a contraction rebuilds it: the face quadrics of its valid
-    // triangles, then the border quadrics of its valid border edges, in list order.
-    void RebuildQuadric(int32_t Pt, SimpQuadric& Q) const;
+    // triangles, then the border quadrics of its valid border edges, in list order. Borders
+    // false: the caller knows that no edge is marked as a border, and the edges are not read.
+    void RebuildQuadric(int32_t Pt, SimpQuadric& Q, bool Borders = true) const;
     // The constraint plane of a border edge with its coefficients doubled: through the edge,
     // perpendicular to its first valid triangle. False when there is none to add.
     bool BorderPlane(int32_t E, PlaneEquation& Plane) const;

@@ -56,6 +56,16 @@ struct SimpQuadric {
     }
 };
 
+// An edge's cost with the fast form's stamp (the versions its end points had when it was
+// costed), together since both are read for every edge around a contraction: four edges to a
+// cache line. The target and the quadric it was costed with are kept apart (SimpMeshData):
+// they are written then, but read only for a candidate, by the rules' single steps and by the
+// records.
+struct alignas(16) SimpEdgeCost {
+    double Cost = 0;
+    uint32_t StampA = 0, StampB = 0;
+};
+
 // The mesh keeps each field of its records in an array of its own (see SimpMesh); a record is
 // seen through a view of references to its fields, writable or read-only (Const).
 template <bool Const, typename T> using SimpField = std::conditional_t<Const, const T&, T&>;
@@ -65,9 +75,13 @@ struct SimpPointLook {
     double Brightness = 0;
     Vector3D Normal{};
 };
+// An edge's ends with its two flags: what nearly every walk over edges reads first, in one
+// place (see SimpEdgeView).
 struct SimpEdgeEnds {
     int32_t PtA = 0;
     int32_t PtB = 0;
+    bool Valid = false;
+    bool Border = false;
 };
 struct SimpTriLinks {
     int32_t Pt1 = 0, Pt2 = 0, Pt3 = 0;

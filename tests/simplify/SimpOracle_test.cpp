@@ -171,9 +171,11 @@ std::optional<int32_t> Step(SurfSimpli& s, int32_t target, const SimpOptions& op
     return std::nullopt;
 }
 
-// Runs both forms side by side down to `floor` triangles, comparing after every contraction;
-// from `switchAt` triangles down the reduction goes on with `later` options without starting
-// afresh. Gives the number of steps taken and the error that ended them, if any.
+// Runs both forms side by side down to `floor` triangles, comparing after every contraction (or
+// after every `stride` triangles removed, so that what the fast form leaves to be done when
+// something looks is left over many contractions); from `switchAt` triangles down the reduction
+// goes on with `later` options without starting afresh. Gives the number of steps taken and the
+// error that ended them, if any.
 struct Outcome {
     int steps = 0;
     std::optional<int32_t> error;
@@ -181,7 +183,7 @@ struct Outcome {
 
 void ExpectSameReductions(const Builder& mesh, const SimpOptions& options, int32_t floor,
                           const std::string& name, Outcome& outcome, int32_t switchAt = 0,
-                          const SimpOptions& later = {}) {
+                          const SimpOptions& later = {}, int32_t stride = 1) {
     SurfSimpli literal(SimpSearch::Literal), fast(SimpSearch::Fast);
     Fill(literal, mesh);
     Fill(fast, mesh);
@@ -200,7 +202,7 @@ void ExpectSameReductions(const Builder& mesh, const SimpOptions& options, int32
         if (::testing::Test::HasFatalFailure() || a || literal.CandEdge() < 1 ||
             literal.CurTriCount() <= floor)
             break;
-        target = literal.CurTriCount() - 1;
+        target = literal.CurTriCount() - stride;
         ++outcome.steps;
     }
 }
@@ -258,6 +260,32 @@ TEST(SimpOracle, TheFastFormMakesTheLiteralFormsContractionsOnRandomMeshes) {
             EXPECT_GT(outcome.steps, 0) << name;
             EXPECT_FALSE(outcome.error) << name;
         }
+    }
+}
+
+TEST(SimpOracle, BothFormsAgreeWhenTheRecordsAreLookedAtOnlyNowAndThen) {
+    // Many contractions between looks: whatever the fast form leaves to be made when first read
+    // must come out as the literal form made it on the way.
+    struct Case {
+        const char* name;
+        Builder mesh;
+        SimpOptions options;
+        int32_t stride;
+    };
+    std::mt19937 rng(11);
+    const Case cases[] = {
+        {"closed sphere", FromSoup(NoisySphere(4, 0.05, rng)), {}, 9},
+        {"closed sphere, geometry only", FromSoup(NoisySphere(4, 0.05, rng)), {.ProcessGeomOnly = true}, 25},
+        {"open noisy sheet", FromGrid(NoisyGrid(12, 0.3, rng, {})), {}, 14},
+        {"coloured cube", FromSoup(PatchedCube(5, 2)), {.ProtectColorBndr = true}, 8},
+    };
+    for (const Case& c : cases) {
+        Outcome outcome;
+        ExpectSameReductions(c.mesh, c.options, 8, c.name, outcome, 0, {}, c.stride);
+        if (HasFatalFailure())
+            return;
+        EXPECT_GT(outcome.steps, 5) << c.name;
+        EXPECT_FALSE(outcome.error) << c.name;
     }
 }
 

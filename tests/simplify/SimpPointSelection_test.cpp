@@ -155,12 +155,16 @@ TEST_F(SimpPointSelectionTest, TheFastFormMakesTheLiteralContractionsAroundLocke
         double (*height)(double, double);
         bool reselect;
         int unlockAt = 1000;
+        // Contractions per look at the records.
+        int32_t stride = 1;
     } const cases[] = {
         {"bumpy grid", Ripple, false},
         {"flat grid", nullptr, false},
         {"bumpy grid, selection changed part way", Ripple, true},
         {"flat grid, selection changed part way", nullptr, true},
         {"flat grid, lock given up part way", nullptr, false, 20},
+        {"bumpy grid, records looked at after every ten triangles", Ripple, false, 1000, 10},
+        {"bumpy grid, selection changed, looked at after every ten", Ripple, true, 1000, 10},
     };
     for (const Case& c : cases) {
         const int32_t grid = GridGroup(6, c.height);
@@ -191,7 +195,7 @@ TEST_F(SimpPointSelectionTest, TheFastFormMakesTheLiteralContractionsAroundLocke
             ExpectSameMesh(literal.Mesh(), fast.Mesh(), where, true);
             if (literal.CandEdge() == -1)
                 break;
-            target = literal.CurTriCount() - 1;
+            target = literal.CurTriCount() - c.stride;
         }
         EXPECT_LT(literal.CurTriCount(), 30) << c.name;
     }

@@ -168,6 +168,39 @@ TEST(SimpQuadricCost, TheFallbackStaysAtAWithoutCostAndKeepsBOnATie) {
     }
 }
 
+TEST(SimpQuadricCost, TheFreeTargetFallsBackWhereItsEliminationFails) {
+    // Q(1,1) is not zero, but a later divisor is, or a step overflows: the end points are tried.
+    const auto planes = [](std::initializer_list<PlaneEquation> list) {
+        SimpQuadric q;
+        for (const PlaneEquation& p : list)
+            q.AddPlane(p);
+        return q;
+    };
+    SimpQuadric tiny;
+    tiny.q = {1e-300, 0, 0, 1e10, 1, 0, 0, 1, 0, 0};
+    struct Case {
+        const char* name;
+        SimpQuadric quadric;
+        Vector3D target;
+    } const cases[] = {
+        // The planes x = 0.75 and y = 0 leave z free: the last divisor is zero; B costs less.
+        {"singular in z", planes({{1, 0, 0, -0.75}, {0, 1, 0, 0}}), {1, 0, 0}},
+        // The plane x = 0.75 alone: the second divisor is zero.
+        {"singular in y", planes({{1, 0, 0, -0.75}}), {1, 0, 0}},
+        // x = -1e10 / 1e-300 overflows; A costs nothing.
+        {"overflowing x", tiny, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SurfSimpli s;
+        AddFace(s, {0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+        const int32_t e = EdgeAt(s.Mesh(), {0, 0, 0}, {1, 0, 0});
+        s.Mesh().Pt(1).Quadric = c.quadric;
+        s.Cost().EvaluateQuadricOfEdge(e);
+        s.Cost().EvaluateTargetGeomOnly(e);
+        EXPECT_EQ(c.target, s.Mesh().Edge(e).Target) << c.name;
+    }
+}
+
 TEST(SimpQuadricCost, GetEdgCostAnswersMinusOneOutsideTheTable) {
     SurfSimpli s;
     AddGrid(s, {});
