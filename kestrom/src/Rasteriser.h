@@ -110,9 +110,10 @@ public:
     // `pixels` is the picture's first row (RGB32), rows `stride` words apart, taken once on the
     // calling thread: QImage's own row access detaches and counts on every call, which is a
     // shared write when bands run at once. `depth` has `width` values per row.
-    // Without fog (`fogged` false) the fog attribute is not interpolated.
+    // Without fog (`fogged` false) the fog attribute is not interpolated. `drawnBefore`: the
+    // rows already hold what another Rasteriser drew (else they start empty, depth -FLT_MAX).
     Rasteriser(uint32_t* pixels, int32_t width, size_t stride, float* depth, int32_t y0, int32_t y1,
-               uint32_t fogRgb, bool fogged);
+               uint32_t fogRgb, bool fogged, bool drawnBefore = false);
 
     void Draw(const RasterTriangle& t, const RasterShade& shade);
     // Whether no triangle of the run can draw in this band: none reaches its rows, or each pixel

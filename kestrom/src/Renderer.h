@@ -132,7 +132,27 @@ private:
         int32_t block = 1, samples = 1;
         bool overPrevious = false; // drawn over the DC's picture: no background
         FrameEffects effects;      // shadows, layers, the background's bottom, the mark
+        // A big view's opaque triangles are drawn as they are made, in runs of slices that
+        // reuse the same lists, when it is queued: its screen triangles are never all kept at
+        // once. Its glass is kept apart for the finish.
+        bool opaqueDrawn = false;
+        PoolVector<RasterTriangle> keptGlass;
     };
+    // Where a queued picture's bands draw.
+    struct Target {
+        uint32_t* pixels;
+        size_t stride;
+        float* depth;
+    };
+    static Target TargetOf(Frame& frame);
+    // Finish's first stage: the shades of the queued materials, and the outlines' colours.
+    void FindShades(const World& world);
+    // Draws the opaque triangles of the slices [from, to) of a filled frame into band b's rows;
+    // `fresh` first clears the band's depth (else it holds the runs drawn before).
+    void DrawOpaque(const Frame& frame, const Target& target, int32_t b, bool fresh, size_t from,
+                    size_t to) const;
+    // Queue's last stage for a big view: its slices built and drawn run by run.
+    void BuildAndDrawInRuns(World& world, Frame& frame, size_t chunks);
 
     // A position of a group as one view sees it, shared by the points there: they have the same
     // automatic normal, so the same light (unless that normal is zero and each point takes its
@@ -212,6 +232,10 @@ private:
     static bool NeedsPictures(const Material& m);
     uint32_t InternShade(const RasterShade& shade);
     void PrepareBands(Frame& frame, int32_t height, int32_t bands) const;
+    // Empties the slices' bins and the frame's counts of them.
+    static void ClearBins(Frame& frame);
+    // Empties a slice's bins, for a run of slices made afresh in its lists.
+    static void ClearSlice(Slice& slice);
     void BuildSlice(World& world, Frame& frame, Slice& slice, size_t from, size_t to);
     // Adds a slice of the patches over the view's drawn polygons (RendererPatches.cpp).
     void QueuePatches(World& world, Frame& frame);
