@@ -83,9 +83,10 @@ constexpr size_t kDrawAhead = 4;
 constexpr size_t kReachRun = 32;
 // How many screen triangles ahead a slice asks for the lines it is about to write.
 constexpr size_t kWriteAhead = 8;
-// A big view's slices (polygons each) and how many a thread a run of them has: two runs' screen
-// triangles are kept at a time, some 16 MB on 8 threads.
-constexpr size_t kRunSlice = 4096;
+// A big view's slices (polygons each) and how many a thread a run of them has: three runs' screen
+// triangles are kept at a time, some 48 MB on 8 threads. A slice's list stays under a megabyte,
+// where PoolVector would map it by huge pages and the first triangle would fault in all of it.
+constexpr size_t kRunSlice = 8000;
 constexpr size_t kRunSlicesAThread = 2;
 // Whether the processor (and the system) has AVX2's four lanes of doubles. Asked of the
 // processor once the library is loaded, before any other static constructor may have asked.
@@ -408,6 +409,7 @@ void Renderer::LookUpBrightness(const World& world, Brightness& entry, uint32_t 
 
 void Renderer::PrepareBands(Frame& frame, int32_t height, int32_t bands) const {
     frame.bands = bands;
+    frame.tiles.resize(static_cast<size_t>(bands));
     frame.bandOfRow.resize(static_cast<size_t>(height));
     for (int32_t b = 0; b < bands; ++b)
         for (int32_t y = height * b / bands, e = height * (b + 1) / bands; y < e; ++y)
@@ -558,12 +560,15 @@ void Renderer::ShareChunk(const World& world, const ViewTransform& view, size_t 
         const Lighting::EyeBoundPairs eyeBound(lighting_);
         for (; e + 1 < chunk.end; e += 2) {
             const AutoNormals::SharedPosition* p[2] = {&positions[e], &positions[e + 1]};
-            if (stale)
+            if (stale) {
+                Vec3 found[2];
                 lighting_.EyeFreePair(world, chunk.group, p[0]->pos, p[1]->pos,
                                       {p[0]->normal[0], p[0]->normal[1], p[0]->normal[2]},
                                       {p[1]->normal[0], p[1]->normal[1], p[1]->normal[2]},
-                                      glintsOf + glints * e, glintsOf + glints * (e + 1), eyeFree[e],
-                                      eyeFree[e + 1]);
+                                      glintsOf + glints * e, glintsOf + glints * (e + 1), found[0], found[1]);
+                eyeFree[e] = Vec3f(found[0]);
+                eyeFree[e + 1] = Vec3f(found[1]);
+            }
             double d[2], x[2], y[2], weight[2];
             place.Place(p[0]->pos, p[1]->pos, d, x, y, weight);
             Vec3 bound[2];
@@ -573,7 +578,7 @@ void Renderer::ShareChunk(const World& world, const ViewTransform& view, size_t 
             FogSharePair(fogDensity, d, fog);
             for (uint32_t l = 0; l < 2; ++l)
                 StoreShared(out[e + l], fog[l], d[l], nearD, x[l], y[l], weight[l], p[l]->normal,
-                            eyeFree[e + l], bound[l]);
+                            eyeFree[e + l].ToVec3(), bound[l]);
         }
     }
     for (; e < chunk.end; ++e) {
@@ -592,9 +597,9 @@ void Renderer::ShareChunk(const World& world, const ViewTransform& view, size_t 
         const Vec3 n{p.normal[0], p.normal[1], p.normal[2]};
         Lighting::Glint* glint = glints ? glintsOf + glints * e : nullptr;
         if (stale)
-            eyeFree[e] = glint ? lighting_.EyeFree(world, chunk.group, p.pos, n, glint)
-                               : lighting_.EyeFree(world, chunk.group, p.pos, n);
-        Vec3 light = eyeFree[e];
+            eyeFree[e] = Vec3f(glint ? lighting_.EyeFree(world, chunk.group, p.pos, n, glint)
+                                     : lighting_.EyeFree(world, chunk.group, p.pos, n));
+        Vec3 light = eyeFree[e].ToVec3();
         if (seesEye)
             light = light + (glint ? lighting_.EyeBound(p.pos, glint)
                                    : lighting_.EyeBound(world, chunk.group, p.pos, n));
@@ -622,7 +627,10 @@ __attribute__((target("avx2"))) uint32_t Renderer::ShareQuads(const World& world
                                      {p[1]->normal[0], p[1]->normal[1], p[1]->normal[2]},
                                      {p[2]->normal[0], p[2]->normal[1], p[2]->normal[2]},
                                      {p[3]->normal[0], p[3]->normal[1], p[3]->normal[2]}};
-            lighting_.EyeFreeQuad(world, chunk.group, at, normals, g, eyeFree + e);
+            Vec3 found[4];
+            lighting_.EyeFreeQuad(world, chunk.group, at, normals, g, found);
+            for (uint32_t l = 0; l < 4; ++l)
+                eyeFree[e + l] = Vec3f(found[l]);
         }
         double d[4], x[4], y[4], weight[4];
         place.Place(at, d, x, y, weight);
@@ -631,8 +639,8 @@ __attribute__((target("avx2"))) uint32_t Renderer::ShareQuads(const World& world
         float fog[4];
         FogShareQuad(fogDensity, d, fog);
         for (uint32_t l = 0; l < 4; ++l)
-            StoreShared(out[e + l], fog[l], d[l], nearD, x[l], y[l], weight[l], p[l]->normal, eyeFree[e + l],
-                        bound[l]);
+            StoreShared(out[e + l], fog[l], d[l], nearD, x[l], y[l], weight[l], p[l]->normal,
+                        eyeFree[e + l].ToVec3(), bound[l]);
     }
     return e;
 }
@@ -1196,7 +1204,7 @@ bool Renderer::Queue(Surface& surface, const Camera& camera) {
     }
     if (n == 0)
         sliceFrom_.push_back(0);
-    const size_t want = inRuns ? 2 * runSlices : sliceFrom_.size() - 1;
+    const size_t want = inRuns ? 3 * runSlices : sliceFrom_.size() - 1;
     if (frame.slices.size() < want)
         frame.slices.resize(want);
     frame.used = want;
@@ -1387,14 +1395,14 @@ Renderer::Target Renderer::TargetOf(Frame& frame) {
             static_cast<size_t>(picture.bytesPerLine()) / sizeof(uint32_t), frame.surface->Depth()};
 }
 
-void Renderer::DrawOpaque(const Frame& frame, const Target& target, int32_t b, bool fresh, size_t from,
+void Renderer::DrawOpaque(Frame& frame, const Target& target, int32_t b, bool fresh, size_t from,
                           size_t to) const {
     const int32_t bands = frame.bands;
     const int32_t width = frame.view->Width(), height = frame.view->Height();
     const int32_t y0 = height * b / bands, y1 = height * (b + 1) / bands;
     if (fresh) {
-        std::fill(target.depth + static_cast<size_t>(y0) * width, target.depth + static_cast<size_t>(y1) * width,
-                  -FLT_MAX);
+        std::fill(target.depth + static_cast<size_t>(y0) * width,
+                  target.depth + static_cast<size_t>(y1) * width, -FLT_MAX);
         // Every pixel of the band is written, most by small triangles here and there: ask for
         // the rows in one sweep rather than miss on each.
         for (int32_t y = y0; y < y1; ++y)
@@ -1402,7 +1410,7 @@ void Renderer::DrawOpaque(const Frame& frame, const Target& target, int32_t b, b
                 __builtin_prefetch(target.pixels + static_cast<size_t>(y) * target.stride + x, 1);
     }
     Rasteriser raster(target.pixels, width, target.stride, target.depth, y0, y1, frame.fogRgb, frame.fogged,
-                      !fresh);
+                      &frame.tiles[static_cast<size_t>(b)], !fresh);
     for (size_t s = from; s < (frame.fill ? to : 0); ++s) {
         const Slice& slice = frame.slices[s];
         const std::vector<uint32_t>& bin = slice.bins[static_cast<size_t>(b)];
@@ -1434,46 +1442,66 @@ void Renderer::BuildAndDrawInRuns(World& world, Frame& frame, size_t chunks) {
     FindShades(world);
     materialsQueued_ = true;
     const Target target = TargetOf(frame);
-    // Two sets of slices take turns: one run's triangles are made while the last run's are
+    // Three sets of slices take turns: runs of triangles are made while those made before are
     // drawn. One run of the threads does it all, its tasks handed out in order: the shared
-    // positions, then each run's slices and then its bands. A task waits only for tasks handed
-    // out before it: a slice for the positions and for the bands that last drew from its set,
-    // a band for its run's slices and for the same band of the run before, so every band draws
-    // the runs in the list's order.
-    const size_t slices = sliceFrom_.size() - 1, perRun = frame.used / 2;
+    // positions, the first two runs' slices, then each run's bands followed by the slices of the
+    // run two on. A task waits only for tasks handed out before it: a slice for the positions
+    // and for the bands that last drew from its set, a band for its run's slices and for the
+    // same band of the run before, so every band draws the runs in the list's order.
+    constexpr size_t kSets = 3;
+    const size_t slices = sliceFrom_.size() - 1, perRun = frame.used / kSets;
     const size_t runs = (slices + perRun - 1) / perRun;
     const auto bands = static_cast<size_t>(frame.bands);
     auto inRun = [&](size_t r) { return std::min(perRun, slices - r * perRun); };
-    const auto building = std::make_unique<std::atomic<int32_t>[]>(runs); // slices left a run
-    const auto drawing = std::make_unique<std::atomic<int32_t>[]>(runs);  // bands left a run
+    const auto building = std::make_unique<std::atomic<int32_t>[]>(runs);     // slices left a run
+    const auto drawing = std::make_unique<std::atomic<int32_t>[]>(runs);      // bands left a run
     const auto band = std::make_unique<std::atomic<int32_t>[]>(runs * bands); // 1 until drawn
-    size_t tasks = chunks;
+    // Each task: its run, and its slice in the run or, past the run's slices, its band.
+    struct Task {
+        uint32_t run, index;
+    };
+    std::vector<Task> order;
+    auto addSlices = [&](size_t r) {
+        for (size_t i = 0; r < runs && i < inRun(r); ++i)
+            order.push_back({static_cast<uint32_t>(r), static_cast<uint32_t>(i)});
+    };
+    for (size_t r = 0; r + 1 < kSets; ++r)
+        addSlices(r);
     for (size_t r = 0; r < runs; ++r) {
         building[r].store(static_cast<int32_t>(inRun(r)), std::memory_order_relaxed);
         drawing[r].store(static_cast<int32_t>(bands), std::memory_order_relaxed);
-        for (size_t b = 0; b < bands; ++b)
+        for (size_t b = 0; b < bands; ++b) {
             band[r * bands + b].store(1, std::memory_order_relaxed);
-        tasks += inRun(r) + bands;
+            order.push_back({static_cast<uint32_t>(r), static_cast<uint32_t>(inRun(r) + b)});
+        }
+        addSlices(r + kSets - 1);
     }
     auto done = [](std::atomic<int32_t>& count) {
         if (count.fetch_sub(1, std::memory_order_acq_rel) == 1)
             count.notify_all();
     };
+    // A task waits asleep rather than watching: on a loaded machine what it waits for is mostly
+    // a thread that the system has set aside, which watching would keep from its core.
+    auto await = [](const std::atomic<int32_t>& count) {
+        for (int32_t left = count.load(std::memory_order_acquire); left != 0;
+             left = count.load(std::memory_order_acquire))
+            count.wait(left, std::memory_order_acquire);
+    };
     std::vector<PoolVector<RasterTriangle>> glassOf(slices);
     std::atomic<int32_t> chunksLeft{static_cast<int32_t>(chunks)};
-    EnginePool().ParallelFor(static_cast<int32_t>(tasks), [&](int32_t task) {
+    EnginePool().ParallelFor(static_cast<int32_t>(chunks + order.size()), [&](int32_t task) {
         const auto t = static_cast<size_t>(task);
         if (t < chunks) {
             ShareChunk(world, *frame.view, t, frame.fill);
             done(chunksLeft);
             return;
         }
-        const size_t r = (t - chunks) / (perRun + bands), i = (t - chunks) % (perRun + bands);
-        const size_t set = (r % 2) * perRun, count = inRun(r);
+        const size_t r = order[t - chunks].run, i = order[t - chunks].index;
+        const size_t set = (r % kSets) * perRun, count = inRun(r);
         if (i < count) {
             ThreadPool::AwaitZero(chunksLeft);
-            if (r >= 2)
-                ThreadPool::AwaitZero(drawing[r - 2]);
+            if (r >= kSets)
+                await(drawing[r - kSets]);
             Slice& slice = frame.slices[set + i];
             ClearSlice(slice);
             const size_t k = r * perRun + i;
@@ -1484,9 +1512,9 @@ void Renderer::BuildAndDrawInRuns(World& world, Frame& frame, size_t chunks) {
             return;
         }
         const size_t b = i - count;
-        ThreadPool::AwaitZero(building[r]);
+        await(building[r]);
         if (r > 0)
-            ThreadPool::AwaitZero(band[(r - 1) * bands + b]);
+            await(band[(r - 1) * bands + b]);
         DrawOpaque(frame, target, static_cast<int32_t>(b), r == 0, set, set + count);
         done(band[r * bands + b]);
         done(drawing[r]);
@@ -1539,14 +1567,14 @@ int32_t Renderer::Finish() {
         const int32_t task = bandOrder_[static_cast<size_t>(taken)];
         const auto f = static_cast<size_t>(std::upper_bound(firstTask.begin(), firstTask.end(), task) -
                                            firstTask.begin() - 1);
-        const Frame& frame = *frames_[f];
+        Frame& frame = *frames_[f];
         const Target& target = targets[f];
         const int32_t b = task - firstTask[f], bands = frame.bands;
         const int32_t width = frame.view->Width(), height = frame.view->Height();
         const int32_t y0 = height * b / bands, y1 = height * (b + 1) / bands;
         DrawOpaque(frame, target, b, !frame.opaqueDrawn, 0, frame.used);
         Rasteriser raster(target.pixels, width, target.stride, target.depth, y0, y1, frame.fogRgb,
-                          frame.fogged, true);
+                          frame.fogged, &frame.tiles[static_cast<size_t>(b)], true);
         // The background goes only where no opaque polygon was drawn, before the glass that
         // blends over it.
         if (!frame.overPrevious)

@@ -113,6 +113,7 @@ private:
         size_t used = 0; // slices filled for this picture
         std::vector<int32_t> bandOfRow;
         int32_t bands = 0;
+        std::vector<RasterTiles> tiles; // each band's coarse depth, kept from one run to the next
         // Per band, the triangles every slice binned to it, added as each slice ends: the finish
         // weighs the bands without reading every slice's bins.
         std::unique_ptr<std::atomic<uint32_t>[]> binned;
@@ -149,8 +150,7 @@ private:
     void FindShades(const World& world);
     // Draws the opaque triangles of the slices [from, to) of a filled frame into band b's rows;
     // `fresh` first clears the band's depth (else it holds the runs drawn before).
-    void DrawOpaque(const Frame& frame, const Target& target, int32_t b, bool fresh, size_t from,
-                    size_t to) const;
+    void DrawOpaque(Frame& frame, const Target& target, int32_t b, bool fresh, size_t from, size_t to) const;
     // Queue's last stage for a big view: its slices built and drawn run by run.
     void BuildAndDrawInRuns(World& world, Frame& frame, size_t chunks);
 
@@ -363,7 +363,7 @@ private:
         const IdChunk& chunk;
         const ScratchVector<AutoNormals::SharedPosition>& positions;
         SharedVertex* out;
-        Vec3* eyeFree;
+        Vec3f* eyeFree;
         Lighting::Glint* glints;
         bool stale;
     };
@@ -382,8 +382,9 @@ private:
     int32_t idsGroup_ = 0, idsThreads_ = 0;
     ScratchVector<SharedVertex> shared_; // the view being queued, by position number
     // The light of each position that no eye changes, per group, kept from view to view and
-    // frame to frame while the group's positions and the lights stay as they were.
-    std::vector<ScratchVector<Vec3>> eyeFree_;
+    // frame to frame while the group's positions and the lights stay as they were. In floats,
+    // as the screen triangles take it: a fresh frame reads it back as a kept one does.
+    std::vector<ScratchVector<Vec3f>> eyeFree_;
     std::vector<uint64_t> eyeFreeFor_; // per group: the positions' version it was found for
     std::vector<uint8_t> eyeFreeStale_;
     // Per group, the glints of each position (`Lighting::Glints` a position) kept with the

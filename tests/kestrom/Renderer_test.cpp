@@ -2041,11 +2041,12 @@ TEST_F(RendererPixels, ManySmallTrianglesDrawTheSameWhateverRoomTheirListsHad) {
 
 // A view of many polygons is drawn as it is made, run by run of its slices, each run's opaque
 // triangles into the picture before the next run is made, and its glass kept for the finish.
-// On one thread these 40,000 polygons are drawn so (in runs of 2 slices of 4,096 polygons), on
-// four they are kept whole: both give the same picture, also for the frame that follows and
-// for the big view queued beside a small one. The layers hide each other in turn, a square
-// listed last lies in the first layer's plane and reaches over every run, and a glass square,
-// fog and a shining lamp over shared positions are drawn over them.
+// On one thread these 66,000 polygons are drawn so (in five runs of 2 slices of 8,000 polygons,
+// the lists of three runs taking turns), on eight they are kept whole: both give the same
+// picture, also for the frame that follows and for the big view queued beside a small one. The
+// layers hide each other in turn, a square listed last lies in the first layer's plane and
+// reaches over every run, and a glass square, fog and a shining lamp over shared positions are
+// drawn over them.
 TEST_F(RendererPixels, BigViewDrawnInRunsMatchesTheViewKeptWhole) {
     constexpr int64_t kBig = 0x5151;
     ASSERT_EQ(1, OpenWindow(kBig, 320, 240));
@@ -2054,7 +2055,7 @@ TEST_F(RendererPixels, BigViewDrawnInRunsMatchesTheViewKeptWhole) {
     QOR_engine_set_atmospheric_effect(30, 40, 50);
     QOR_engine_set_atmospheric_effect_intensity(0.02);
     const int32_t g = QOR_group_create("layers");
-    constexpr int kAcross = 100, kDown = 66; // cells of two triangles a layer
+    constexpr int kAcross = 100, kDown = 110; // cells of two triangles a layer
     auto depth = [](int layer, double y, double z) {
         return layer == 0 ? 10.0 : 10 + 1.5 * layer + 2.5 * std::sin(0.3 * y * layer + 0.2 * z);
     };
@@ -2066,7 +2067,7 @@ TEST_F(RendererPixels, BigViewDrawnInRunsMatchesTheViewKeptWhole) {
                     QOR_polygon_set_group(p, g);
                     const int corners[2][3][2] = {{{1, 1}, {0, 1}, {0, 0}}, {{1, 1}, {0, 0}, {1, 0}}};
                     for (const auto& c : corners[t]) {
-                        const double y = 10 - (i + c[0]) * 0.2, z = -7.5 + (j + c[1]) * 0.23;
+                        const double y = 10 - (i + c[0]) * 0.2, z = -7.5 + (j + c[1]) * 0.15;
                         const double rec[6] = {depth(layer, y, z), y, z, 0, 0, 100};
                         QOR_polygon_add_point(p, rec);
                     }
@@ -2078,7 +2079,7 @@ TEST_F(RendererPixels, BigViewDrawnInRunsMatchesTheViewKeptWhole) {
         QOR_engine_set_number_of_render_threads(threads);
         return DcPixels(QOR_engine_render_on_dc(window, camera));
     };
-    const std::vector<uint32_t> whole = render(kBig, 4), small = render(kWindow, 4);
+    const std::vector<uint32_t> whole = render(kBig, 8), small = render(kWindow, 8);
     ASSERT_EQ(320u * 240u, whole.size());
     EXPECT_GT(std::set<uint32_t>(whole.begin(), whole.end()).size(), 100u);
     EXPECT_EQ(whole, render(kBig, 1));
