@@ -12,6 +12,16 @@ namespace kestrom {
 
 class World;
 
+// A direction or a light kept in floats: what a renderer keeps for every position of a big world,
+// at half the bytes of a Vec3.
+struct Vec3f {
+    float x, y, z;
+    Vec3f() = default;
+    explicit Vec3f(const Vec3& v)
+        : x(static_cast<float>(v.x)), y(static_cast<float>(v.y)), z(static_cast<float>(v.z)) {}
+    Vec3 ToVec3() const { return {x, y, z}; }
+};
+
 // The world's lights, prepared once per frame, and the light they cast on a vertex.
 //
 // Type bits: 1 directional (shines along its direction, no decay), 2 decay linearly and 4 decay
@@ -58,10 +68,14 @@ public:
     // What a point's specular highlight from one light owes nothing to the eye: the light's
     // direction mirrored about the normal, and the decay (0 when that light adds none there).
     // A renderer that shows a point from several eyes finds these once with its eye-free light
-    // and sums the highlights per eye from them, as EyeBound would to the last bit.
+    // and sums the highlights per eye from them. Kept in floats (a renderer keeps them for every
+    // position of the world): every way of summing them reads the same values, so the pairs and
+    // quads below sum as EyeBound does to the last bit.
     struct Glint {
-        Vec3 mirror;
-        double decay;
+        Vec3f mirror;
+        float decay;
+        Glint() = default;
+        Glint(const Vec3& m, double d) : mirror(m), decay(static_cast<float>(d)) {}
     };
     // The lights with a specular part, one glint each per point.
     size_t Glints() const { return shiners_.size(); }
@@ -77,7 +91,7 @@ public:
         for (size_t i = 0, count = shines_.size(); i < count; ++i) {
             if (!(glints[i].decay > 0))
                 continue;
-            const double rv = Dot(glints[i].mirror, toEye);
+            const double rv = Dot(glints[i].mirror.ToVec3(), toEye);
             if (!(rv > 0))
                 continue;
             const double k =

@@ -203,20 +203,22 @@ uint32_t BlendPixel(uint8_t code, uint32_t src, uint32_t dst) {
 }
 
 Rasteriser::Rasteriser(uint32_t* pixels, int32_t width, size_t stride, float* depth, int32_t y0, int32_t y1,
-                       uint32_t fogRgb, bool fogged)
+                       uint32_t fogRgb, bool fogged, RasterTiles* tiles, bool resume)
     : pixels_(pixels), stride_(stride), depth_(depth), width_(width), y0_(y0),
       y1_(y1), fog_{static_cast<float>(Channel(fogRgb, 16)), static_cast<float>(Channel(fogRgb, 8)),
                     static_cast<float>(Channel(fogRgb, 0)), fogged ? 1.0f : 0.0f} {
     // The band's rows start empty (depth -FLT_MAX): every tile's bound is that, and up to date.
-    thread_local std::vector<float> far;
-    thread_local std::vector<uint8_t> stale;
+    thread_local RasterTiles own;
+    RasterTiles& kept = tiles ? *tiles : own;
     tilesX_ = (width + (1 << kTileShift) - 1) >> kTileShift;
-    const size_t tiles = static_cast<size_t>(tilesX_) *
+    const size_t count = static_cast<size_t>(tilesX_) *
                          static_cast<size_t>((std::max(y1 - y0, 0) + (1 << kTileShift) - 1) >> kTileShift);
-    far.assign(tiles, -FLT_MAX);
-    stale.assign(tiles, 0);
-    tileFar_ = far.data();
-    tileStale_ = stale.data();
+    if (!resume || kept.far.size() != count) {
+        kept.far.assign(count, -FLT_MAX);
+        kept.stale.assign(count, 0);
+    }
+    tileFar_ = kept.far.data();
+    tileStale_ = kept.stale.data();
 }
 
 bool Rasteriser::Hidden(float nearest, int32_t ya, int32_t yb, int32_t x0, int32_t x1) {

@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace kestrom {
 
@@ -93,6 +94,12 @@ struct RasterReach {
     }
 };
 
+// A band's coarse depth, kept between Rasterisers that draw its rows in turn.
+struct RasterTiles {
+    std::vector<float> far;
+    std::vector<uint8_t> stale;
+};
+
 // Draws screen triangles into the rows [y0, y1) of a picture with a depth buffer. Each render
 // band has its own Rasteriser, so bands can be drawn at the same time.
 //
@@ -110,9 +117,12 @@ public:
     // `pixels` is the picture's first row (RGB32), rows `stride` words apart, taken once on the
     // calling thread: QImage's own row access detaches and counts on every call, which is a
     // shared write when bands run at once. `depth` has `width` values per row.
-    // Without fog (`fogged` false) the fog attribute is not interpolated.
+    // Without fog (`fogged` false) the fog attribute is not interpolated. The band's coarse
+    // depth is the thread's own, the rows starting empty (depth -FLT_MAX); or `tiles`, kept by
+    // the caller for rows drawn in several goes: started afresh unless `resume`, when the rows
+    // hold what the last Rasteriser with these tiles drew, and nothing else since.
     Rasteriser(uint32_t* pixels, int32_t width, size_t stride, float* depth, int32_t y0, int32_t y1,
-               uint32_t fogRgb, bool fogged);
+               uint32_t fogRgb, bool fogged, RasterTiles* tiles = nullptr, bool resume = false);
 
     void Draw(const RasterTriangle& t, const RasterShade& shade);
     // Whether no triangle of the run can draw in this band: none reaches its rows, or each pixel

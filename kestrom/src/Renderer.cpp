@@ -83,6 +83,11 @@ constexpr size_t kDrawAhead = 4;
 constexpr size_t kReachRun = 32;
 // How many screen triangles ahead a slice asks for the lines it is about to write.
 constexpr size_t kWriteAhead = 8;
+// A big view's slices (polygons each) and how many a thread a run of them has: three runs' screen
+// triangles are kept at a time, some 48 MB on 8 threads. A slice's list stays under a megabyte,
+// where PoolVector would map it by huge pages and the first triangle would fault in all of it.
+constexpr size_t kRunSlice = 8000;
+constexpr size_t kRunSlicesAThread = 2;
 // Whether the processor (and the system) has AVX2's four lanes of doubles. Asked of the
 // processor once the library is loaded, before any other static constructor may have asked.
 const bool kWideLanes = [] {
@@ -404,6 +409,7 @@ void Renderer::LookUpBrightness(const World& world, Brightness& entry, uint32_t 
 
 void Renderer::PrepareBands(Frame& frame, int32_t height, int32_t bands) const {
     frame.bands = bands;
+    frame.tiles.resize(static_cast<size_t>(bands));
     frame.bandOfRow.resize(static_cast<size_t>(height));
     for (int32_t b = 0; b < bands; ++b)
         for (int32_t y = height * b / bands, e = height * (b + 1) / bands; y < e; ++y)
@@ -412,16 +418,25 @@ void Renderer::PrepareBands(Frame& frame, int32_t height, int32_t bands) const {
         frame.binned = std::make_unique<std::atomic<uint32_t>[]>(static_cast<size_t>(bands));
         frame.binnedRoom = bands;
     }
-    for (int32_t b = 0; b < bands; ++b)
-        frame.binned[static_cast<size_t>(b)].store(0, std::memory_order_relaxed);
+    ClearBins(frame);
+}
+
+void Renderer::ClearBins(Frame& frame) {
+    const auto bands = static_cast<size_t>(frame.bands);
+    for (size_t b = 0; b < bands; ++b)
+        frame.binned[b].store(0, std::memory_order_relaxed);
     for (Slice& s : frame.slices) {
-        s.bins.resize(static_cast<size_t>(bands));
-        for (std::vector<uint32_t>& bin : s.bins)
-            bin.clear();
-        s.reach.resize(static_cast<size_t>(bands));
-        for (std::vector<RasterReach>& reach : s.reach)
-            reach.clear();
+        s.bins.resize(bands);
+        s.reach.resize(bands);
+        ClearSlice(s);
     }
+}
+
+void Renderer::ClearSlice(Slice& slice) {
+    for (std::vector<uint32_t>& bin : slice.bins)
+        bin.clear();
+    for (std::vector<RasterReach>& reach : slice.reach)
+        reach.clear();
 }
 
 size_t Renderer::PrepareShared(World& world, bool lightWanted) {
@@ -545,12 +560,15 @@ void Renderer::ShareChunk(const World& world, const ViewTransform& view, size_t 
         const Lighting::EyeBoundPairs eyeBound(lighting_);
         for (; e + 1 < chunk.end; e += 2) {
             const AutoNormals::SharedPosition* p[2] = {&positions[e], &positions[e + 1]};
-            if (stale)
+            if (stale) {
+                Vec3 found[2];
                 lighting_.EyeFreePair(world, chunk.group, p[0]->pos, p[1]->pos,
                                       {p[0]->normal[0], p[0]->normal[1], p[0]->normal[2]},
                                       {p[1]->normal[0], p[1]->normal[1], p[1]->normal[2]},
-                                      glintsOf + glints * e, glintsOf + glints * (e + 1), eyeFree[e],
-                                      eyeFree[e + 1]);
+                                      glintsOf + glints * e, glintsOf + glints * (e + 1), found[0], found[1]);
+                eyeFree[e] = Vec3f(found[0]);
+                eyeFree[e + 1] = Vec3f(found[1]);
+            }
             double d[2], x[2], y[2], weight[2];
             place.Place(p[0]->pos, p[1]->pos, d, x, y, weight);
             Vec3 bound[2];
@@ -560,7 +578,7 @@ void Renderer::ShareChunk(const World& world, const ViewTransform& view, size_t 
             FogSharePair(fogDensity, d, fog);
             for (uint32_t l = 0; l < 2; ++l)
                 StoreShared(out[e + l], fog[l], d[l], nearD, x[l], y[l], weight[l], p[l]->normal,
-                            eyeFree[e + l], bound[l]);
+                            eyeFree[e + l].ToVec3(), bound[l]);
         }
     }
     for (; e < chunk.end; ++e) {
@@ -579,9 +597,9 @@ void Renderer::ShareChunk(const World& world, const ViewTransform& view, size_t 
         const Vec3 n{p.normal[0], p.normal[1], p.normal[2]};
         Lighting::Glint* glint = glints ? glintsOf + glints * e : nullptr;
         if (stale)
-            eyeFree[e] = glint ? lighting_.EyeFree(world, chunk.group, p.pos, n, glint)
-                               : lighting_.EyeFree(world, chunk.group, p.pos, n);
-        Vec3 light = eyeFree[e];
+            eyeFree[e] = Vec3f(glint ? lighting_.EyeFree(world, chunk.group, p.pos, n, glint)
+                                     : lighting_.EyeFree(world, chunk.group, p.pos, n));
+        Vec3 light = eyeFree[e].ToVec3();
         if (seesEye)
             light = light + (glint ? lighting_.EyeBound(p.pos, glint)
                                    : lighting_.EyeBound(world, chunk.group, p.pos, n));
@@ -609,7 +627,10 @@ __attribute__((target("avx2"))) uint32_t Renderer::ShareQuads(const World& world
                                      {p[1]->normal[0], p[1]->normal[1], p[1]->normal[2]},
                                      {p[2]->normal[0], p[2]->normal[1], p[2]->normal[2]},
                                      {p[3]->normal[0], p[3]->normal[1], p[3]->normal[2]}};
-            lighting_.EyeFreeQuad(world, chunk.group, at, normals, g, eyeFree + e);
+            Vec3 found[4];
+            lighting_.EyeFreeQuad(world, chunk.group, at, normals, g, found);
+            for (uint32_t l = 0; l < 4; ++l)
+                eyeFree[e + l] = Vec3f(found[l]);
         }
         double d[4], x[4], y[4], weight[4];
         place.Place(at, d, x, y, weight);
@@ -618,8 +639,8 @@ __attribute__((target("avx2"))) uint32_t Renderer::ShareQuads(const World& world
         float fog[4];
         FogShareQuad(fogDensity, d, fog);
         for (uint32_t l = 0; l < 4; ++l)
-            StoreShared(out[e + l], fog[l], d[l], nearD, x[l], y[l], weight[l], p[l]->normal, eyeFree[e + l],
-                        bound[l]);
+            StoreShared(out[e + l], fog[l], d[l], nearD, x[l], y[l], weight[l], p[l]->normal,
+                        eyeFree[e + l].ToVec3(), bound[l]);
     }
     return e;
 }
@@ -1160,18 +1181,30 @@ bool Renderer::Queue(Surface& surface, const Camera& camera) {
     // thread that the machine's other work holds up, even out.
     const int32_t threads = EnginePool().Size();
     const int32_t height = target->Height();
-    // The last slices get smaller (NextPiece), so the threads end the run close together.
     const size_t n = drawable_.size();
-    const size_t even = std::max<size_t>(1, std::min<size_t>(threads * 8, n / 256 + 1));
-    const size_t full = (n + even - 1) / even;
+    // A big view is drawn as it is made, in runs of slices of the same size, which reuse the
+    // same lists (BuildAndDrawInRuns). Outlines are drawn over the glass from every opaque
+    // triangle, so a view with them keeps them all.
+    const size_t runSlices = static_cast<size_t>(threads) * kRunSlicesAThread;
+    const bool inRuns = frame.fill && !frame.outlines && n >= 2 * runSlices * kRunSlice;
+    frame.opaqueDrawn = false;
+    frame.keptGlass.clear();
     sliceFrom_.assign(1, 0);
-    for (size_t at = 0; at < n;) {
-        at += std::min(n - at, NextPiece(n - at, full, threads));
-        sliceFrom_.push_back(at);
+    if (inRuns) {
+        for (size_t at = 0; at < n;)
+            sliceFrom_.push_back(at += std::min(n - at, kRunSlice));
+    } else {
+        // The last slices get smaller (NextPiece), so the threads end the run close together.
+        const size_t even = std::max<size_t>(1, std::min<size_t>(threads * 8, n / 256 + 1));
+        const size_t full = (n + even - 1) / even;
+        for (size_t at = 0; at < n;) {
+            at += std::min(n - at, NextPiece(n - at, full, threads));
+            sliceFrom_.push_back(at);
+        }
     }
     if (n == 0)
         sliceFrom_.push_back(0);
-    const size_t want = sliceFrom_.size() - 1;
+    const size_t want = inRuns ? 3 * runSlices : sliceFrom_.size() - 1;
     if (frame.slices.size() < want)
         frame.slices.resize(want);
     frame.used = want;
@@ -1182,22 +1215,28 @@ bool Renderer::Queue(Surface& surface, const Camera& camera) {
     // triangles from them. Tasks are handed out in order, so by the time a slice is taken every
     // chunk of positions has been: a slice waits only for the chunks still being lit, without a
     // second run's hand-off.
-    std::atomic<int32_t> chunksLeft{static_cast<int32_t>(chunks)};
-    EnginePool().ParallelFor(static_cast<int32_t>(chunks + want), [&](int32_t task) {
-        const auto t = static_cast<size_t>(task);
-        if (t < chunks) {
-            ShareChunk(world, *frame.view, t, frame.fill);
-            if (chunksLeft.fetch_sub(1, std::memory_order_acq_rel) == 1)
-                chunksLeft.notify_all();
-            return;
-        }
-        ThreadPool::AwaitZero(chunksLeft);
-        const size_t s = t - chunks;
-        BuildSlice(world, frame, frame.slices[s], sliceFrom_[s], sliceFrom_[s + 1]);
-    });
+    if (inRuns) {
+        BuildAndDrawInRuns(world, frame, chunks);
+    } else {
+        std::atomic<int32_t> chunksLeft{static_cast<int32_t>(chunks)};
+        EnginePool().ParallelFor(static_cast<int32_t>(chunks + want), [&](int32_t task) {
+            const auto t = static_cast<size_t>(task);
+            if (t < chunks) {
+                ShareChunk(world, *frame.view, t, frame.fill);
+                if (chunksLeft.fetch_sub(1, std::memory_order_acq_rel) == 1)
+                    chunksLeft.notify_all();
+                return;
+            }
+            ThreadPool::AwaitZero(chunksLeft);
+            const size_t s = t - chunks;
+            BuildSlice(world, frame, frame.slices[s], sliceFrom_[s], sliceFrom_[s + 1]);
+        });
+    }
     if (PatchStore::Get().Any())
         QueuePatches(world, frame);
     frame.glass.clear();
+    for (const RasterTriangle& t : frame.keptGlass)
+        frame.glass.push_back(&t);
     for (size_t s = 0; s < frame.used; ++s)
         for (const RasterTriangle& t : frame.slices[s].glass)
             frame.glass.push_back(&t);
@@ -1209,10 +1248,7 @@ bool Renderer::Queue(Surface& surface, const Camera& camera) {
     return true;
 }
 
-int32_t Renderer::Finish() {
-    if (queued_ == 0)
-        return 0;
-    const World& world = World::Get();
+void Renderer::FindShades(const World& world) {
     // Shades are found when drawing: animations show the frame of the moment, and a bitmap
     // unloaded since the queueing shows the colour instead.
     seconds_ = Now();
@@ -1351,13 +1387,152 @@ int32_t Renderer::Finish() {
                     if (directionBase_[m] + d < directionOutlineRgb_.size())
                         directionOutlineRgb_[directionBase_[m] + d] = outlineRgb_[m];
     }
+}
+
+Renderer::Target Renderer::TargetOf(Frame& frame) {
+    QImage& picture = frame.surface->Picture();
+    return {reinterpret_cast<uint32_t*>(picture.bits()), // detaches here, once
+            static_cast<size_t>(picture.bytesPerLine()) / sizeof(uint32_t), frame.surface->Depth()};
+}
+
+void Renderer::DrawOpaque(Frame& frame, const Target& target, int32_t b, bool fresh, size_t from,
+                          size_t to) const {
+    const int32_t bands = frame.bands;
+    const int32_t width = frame.view->Width(), height = frame.view->Height();
+    const int32_t y0 = height * b / bands, y1 = height * (b + 1) / bands;
+    if (fresh) {
+        std::fill(target.depth + static_cast<size_t>(y0) * width,
+                  target.depth + static_cast<size_t>(y1) * width, -FLT_MAX);
+        // Every pixel of the band is written, most by small triangles here and there: ask for
+        // the rows in one sweep rather than miss on each.
+        for (int32_t y = y0; y < y1; ++y)
+            for (int32_t x = 0; x < width; x += 16)
+                __builtin_prefetch(target.pixels + static_cast<size_t>(y) * target.stride + x, 1);
+    }
+    Rasteriser raster(target.pixels, width, target.stride, target.depth, y0, y1, frame.fogRgb, frame.fogged,
+                      &frame.tiles[static_cast<size_t>(b)], !fresh);
+    for (size_t s = from; s < (frame.fill ? to : 0); ++s) {
+        const Slice& slice = frame.slices[s];
+        const std::vector<uint32_t>& bin = slice.bins[static_cast<size_t>(b)];
+        const std::vector<RasterReach>& reach = slice.reach[static_cast<size_t>(b)];
+        // A band's triangles lie here and there in the slice's list, which outgrows the
+        // caches: each is asked for a few triangles ahead, so its misses overlap the fills.
+        // Neighbours in the world's list are mostly neighbours in space (a piece of one
+        // object): a run of them behind a nearer surface is passed over whole, unread.
+        const size_t count = bin.size();
+        for (size_t j = 0; j < count; ++j) {
+            if (j % kReachRun == 0 && raster.Hidden(reach[j / kReachRun])) {
+                j += kReachRun - 1;
+                continue;
+            }
+            if (j + kDrawAhead < count) {
+                const auto* ahead = reinterpret_cast<const char*>(&slice.solid[bin[j + kDrawAhead]]);
+                __builtin_prefetch(ahead);
+                __builtin_prefetch(ahead + 64);
+            }
+            const RasterTriangle& t = slice.solid[bin[j]];
+            raster.Draw(t, ShadeOfKey(t.shade));
+        }
+    }
+}
+
+void Renderer::BuildAndDrawInRuns(World& world, Frame& frame, size_t chunks) {
+    // The runs draw with the shades found now, as the finish finds them; the materials stay
+    // queued for the finish, which finds again only those that may have changed since.
+    FindShades(world);
+    materialsQueued_ = true;
+    const Target target = TargetOf(frame);
+    // Three sets of slices take turns: runs of triangles are made while those made before are
+    // drawn. One run of the threads does it all, its tasks handed out in order: the shared
+    // positions, the first two runs' slices, then each run's bands followed by the slices of the
+    // run two on. A task waits only for tasks handed out before it: a slice for the positions
+    // and for the bands that last drew from its set, a band for its run's slices and for the
+    // same band of the run before, so every band draws the runs in the list's order.
+    constexpr size_t kSets = 3;
+    const size_t slices = sliceFrom_.size() - 1, perRun = frame.used / kSets;
+    const size_t runs = (slices + perRun - 1) / perRun;
+    const auto bands = static_cast<size_t>(frame.bands);
+    auto inRun = [&](size_t r) { return std::min(perRun, slices - r * perRun); };
+    const auto building = std::make_unique<std::atomic<int32_t>[]>(runs);     // slices left a run
+    const auto drawing = std::make_unique<std::atomic<int32_t>[]>(runs);      // bands left a run
+    const auto band = std::make_unique<std::atomic<int32_t>[]>(runs * bands); // 1 until drawn
+    // Each task: its run, and its slice in the run or, past the run's slices, its band.
+    struct Task {
+        uint32_t run, index;
+    };
+    std::vector<Task> order;
+    auto addSlices = [&](size_t r) {
+        for (size_t i = 0; r < runs && i < inRun(r); ++i)
+            order.push_back({static_cast<uint32_t>(r), static_cast<uint32_t>(i)});
+    };
+    for (size_t r = 0; r + 1 < kSets; ++r)
+        addSlices(r);
+    for (size_t r = 0; r < runs; ++r) {
+        building[r].store(static_cast<int32_t>(inRun(r)), std::memory_order_relaxed);
+        drawing[r].store(static_cast<int32_t>(bands), std::memory_order_relaxed);
+        for (size_t b = 0; b < bands; ++b) {
+            band[r * bands + b].store(1, std::memory_order_relaxed);
+            order.push_back({static_cast<uint32_t>(r), static_cast<uint32_t>(inRun(r) + b)});
+        }
+        addSlices(r + kSets - 1);
+    }
+    auto done = [](std::atomic<int32_t>& count) {
+        if (count.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            count.notify_all();
+    };
+    // A task waits asleep rather than watching: on a loaded machine what it waits for is mostly
+    // a thread that the system has set aside, which watching would keep from its core.
+    auto await = [](const std::atomic<int32_t>& count) {
+        for (int32_t left = count.load(std::memory_order_acquire); left != 0;
+             left = count.load(std::memory_order_acquire))
+            count.wait(left, std::memory_order_acquire);
+    };
+    std::vector<PoolVector<RasterTriangle>> glassOf(slices);
+    std::atomic<int32_t> chunksLeft{static_cast<int32_t>(chunks)};
+    EnginePool().ParallelFor(static_cast<int32_t>(chunks + order.size()), [&](int32_t task) {
+        const auto t = static_cast<size_t>(task);
+        if (t < chunks) {
+            ShareChunk(world, *frame.view, t, frame.fill);
+            done(chunksLeft);
+            return;
+        }
+        const size_t r = order[t - chunks].run, i = order[t - chunks].index;
+        const size_t set = (r % kSets) * perRun, count = inRun(r);
+        if (i < count) {
+            ThreadPool::AwaitZero(chunksLeft);
+            if (r >= kSets)
+                await(drawing[r - kSets]);
+            Slice& slice = frame.slices[set + i];
+            ClearSlice(slice);
+            const size_t k = r * perRun + i;
+            BuildSlice(world, frame, slice, sliceFrom_[k], sliceFrom_[k + 1]);
+            if (!slice.glass.empty())
+                glassOf[k].assign(slice.glass.begin(), slice.glass.end());
+            done(building[r]);
+            return;
+        }
+        const size_t b = i - count;
+        await(building[r]);
+        if (r > 0)
+            await(band[(r - 1) * bands + b]);
+        DrawOpaque(frame, target, static_cast<int32_t>(b), r == 0, set, set + count);
+        done(band[r * bands + b]);
+        done(drawing[r]);
+    });
+    for (const PoolVector<RasterTriangle>& glass : glassOf)
+        frame.keptGlass.insert(frame.keptGlass.end(), glass.begin(), glass.end());
+    ClearBins(frame);
+    frame.used = 0;
+    frame.opaqueDrawn = true;
+}
+
+int32_t Renderer::Finish() {
+    if (queued_ == 0)
+        return 0;
+    const World& world = World::Get();
+    FindShades(world);
 
     // Raster: the bands of rows of every queued picture, more bands than threads for balance.
-    struct Target {
-        uint32_t* pixels;
-        size_t stride;
-        float* depth;
-    };
     std::vector<Target> targets(queued_);
     std::vector<int32_t> firstTask(queued_ + 1, 0);
     for (size_t f = 0; f < queued_; ++f) {
@@ -1366,9 +1541,7 @@ int32_t Renderer::Finish() {
         if (frame.background != 0)
             TextureSource::Bitmap(frame.background, frame.sky);
         frame.effects.ResolvePictures();
-        QImage& picture = frame.surface->Picture();
-        targets[f] = {reinterpret_cast<uint32_t*>(picture.bits()), // detaches here, once
-                      static_cast<size_t>(picture.bytesPerLine()) / sizeof(uint32_t), frame.surface->Depth()};
+        targets[f] = TargetOf(frame);
         firstTask[f + 1] = firstTask[f] + frame.bands;
     }
     // The bands are handed out dearest first (triangles binned to them, then pixels), so the
@@ -1394,43 +1567,14 @@ int32_t Renderer::Finish() {
         const int32_t task = bandOrder_[static_cast<size_t>(taken)];
         const auto f = static_cast<size_t>(std::upper_bound(firstTask.begin(), firstTask.end(), task) -
                                            firstTask.begin() - 1);
-        const Frame& frame = *frames_[f];
+        Frame& frame = *frames_[f];
         const Target& target = targets[f];
         const int32_t b = task - firstTask[f], bands = frame.bands;
         const int32_t width = frame.view->Width(), height = frame.view->Height();
         const int32_t y0 = height * b / bands, y1 = height * (b + 1) / bands;
-        std::fill(target.depth + static_cast<size_t>(y0) * width,
-                  target.depth + static_cast<size_t>(y1) * width, -FLT_MAX);
-        // Every pixel of the band is written, most by small triangles here and there: ask for
-        // the rows in one sweep rather than miss on each.
-        for (int32_t y = y0; y < y1; ++y)
-            for (int32_t x = 0; x < width; x += 16)
-                __builtin_prefetch(target.pixels + static_cast<size_t>(y) * target.stride + x, 1);
+        DrawOpaque(frame, target, b, !frame.opaqueDrawn, 0, frame.used);
         Rasteriser raster(target.pixels, width, target.stride, target.depth, y0, y1, frame.fogRgb,
-                          frame.fogged);
-        for (size_t s = 0; s < (frame.fill ? frame.used : 0); ++s) {
-            const Slice& slice = frame.slices[s];
-            const std::vector<uint32_t>& bin = slice.bins[static_cast<size_t>(b)];
-            const std::vector<RasterReach>& reach = slice.reach[static_cast<size_t>(b)];
-            // A band's triangles lie here and there in the slice's list, which outgrows the
-            // caches: each is asked for a few triangles ahead, so its misses overlap the fills.
-            // Neighbours in the world's list are mostly neighbours in space (a piece of one
-            // object): a run of them behind a nearer surface is passed over whole, unread.
-            const size_t count = bin.size();
-            for (size_t j = 0; j < count; ++j) {
-                if (j % kReachRun == 0 && raster.Hidden(reach[j / kReachRun])) {
-                    j += kReachRun - 1;
-                    continue;
-                }
-                if (j + kDrawAhead < count) {
-                    const auto* ahead = reinterpret_cast<const char*>(&slice.solid[bin[j + kDrawAhead]]);
-                    __builtin_prefetch(ahead);
-                    __builtin_prefetch(ahead + 64);
-                }
-                const RasterTriangle& t = slice.solid[bin[j]];
-                raster.Draw(t, ShadeOfKey(t.shade));
-            }
-        }
+                          frame.fogged, &frame.tiles[static_cast<size_t>(b)], true);
         // The background goes only where no opaque polygon was drawn, before the glass that
         // blends over it.
         if (!frame.overPrevious)

@@ -113,6 +113,7 @@ private:
         size_t used = 0; // slices filled for this picture
         std::vector<int32_t> bandOfRow;
         int32_t bands = 0;
+        std::vector<RasterTiles> tiles; // each band's coarse depth, kept from one run to the next
         // Per band, the triangles every slice binned to it, added as each slice ends: the finish
         // weighs the bands without reading every slice's bins.
         std::unique_ptr<std::atomic<uint32_t>[]> binned;
@@ -132,7 +133,26 @@ private:
         int32_t block = 1, samples = 1;
         bool overPrevious = false; // drawn over the DC's picture: no background
         FrameEffects effects;      // shadows, layers, the background's bottom, the mark
+        // A big view's opaque triangles are drawn as they are made, in runs of slices that
+        // reuse the same lists, when it is queued: its screen triangles are never all kept at
+        // once. Its glass is kept apart for the finish.
+        bool opaqueDrawn = false;
+        PoolVector<RasterTriangle> keptGlass;
     };
+    // Where a queued picture's bands draw.
+    struct Target {
+        uint32_t* pixels;
+        size_t stride;
+        float* depth;
+    };
+    static Target TargetOf(Frame& frame);
+    // Finish's first stage: the shades of the queued materials, and the outlines' colours.
+    void FindShades(const World& world);
+    // Draws the opaque triangles of the slices [from, to) of a filled frame into band b's rows;
+    // `fresh` first clears the band's depth (else it holds the runs drawn before).
+    void DrawOpaque(Frame& frame, const Target& target, int32_t b, bool fresh, size_t from, size_t to) const;
+    // Queue's last stage for a big view: its slices built and drawn run by run.
+    void BuildAndDrawInRuns(World& world, Frame& frame, size_t chunks);
 
     // A position of a group as one view sees it, shared by the points there: they have the same
     // automatic normal, so the same light (unless that normal is zero and each point takes its
@@ -212,6 +232,10 @@ private:
     static bool NeedsPictures(const Material& m);
     uint32_t InternShade(const RasterShade& shade);
     void PrepareBands(Frame& frame, int32_t height, int32_t bands) const;
+    // Empties the slices' bins and the frame's counts of them.
+    static void ClearBins(Frame& frame);
+    // Empties a slice's bins, for a run of slices made afresh in its lists.
+    static void ClearSlice(Slice& slice);
     void BuildSlice(World& world, Frame& frame, Slice& slice, size_t from, size_t to);
     // Adds a slice of the patches over the view's drawn polygons (RendererPatches.cpp).
     void QueuePatches(World& world, Frame& frame);
@@ -339,7 +363,7 @@ private:
         const IdChunk& chunk;
         const ScratchVector<AutoNormals::SharedPosition>& positions;
         SharedVertex* out;
-        Vec3* eyeFree;
+        Vec3f* eyeFree;
         Lighting::Glint* glints;
         bool stale;
     };
@@ -358,8 +382,9 @@ private:
     int32_t idsGroup_ = 0, idsThreads_ = 0;
     ScratchVector<SharedVertex> shared_; // the view being queued, by position number
     // The light of each position that no eye changes, per group, kept from view to view and
-    // frame to frame while the group's positions and the lights stay as they were.
-    std::vector<ScratchVector<Vec3>> eyeFree_;
+    // frame to frame while the group's positions and the lights stay as they were. In floats,
+    // as the screen triangles take it: a fresh frame reads it back as a kept one does.
+    std::vector<ScratchVector<Vec3f>> eyeFree_;
     std::vector<uint64_t> eyeFreeFor_; // per group: the positions' version it was found for
     std::vector<uint8_t> eyeFreeStale_;
     // Per group, the glints of each position (`Lighting::Glints` a position) kept with the

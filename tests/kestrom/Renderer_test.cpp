@@ -2038,3 +2038,55 @@ TEST_F(RendererPixels, ManySmallTrianglesDrawTheSameWhateverRoomTheirListsHad) {
     EXPECT_EQ(first, DcPixels(queued));
     EXPECT_EQ(static_cast<size_t>(kWide / 2 * (kTall / 2)), DcPixels(small).size());
 }
+
+// A view of many polygons is drawn as it is made, run by run of its slices, each run's opaque
+// triangles into the picture before the next run is made, and its glass kept for the finish.
+// On one thread these 66,000 polygons are drawn so (in five runs of 2 slices of 8,000 polygons,
+// the lists of three runs taking turns), on eight they are kept whole: both give the same
+// picture, also for the frame that follows and for the big view queued beside a small one. The
+// layers hide each other in turn, a square listed last lies in the first layer's plane and
+// reaches over every run, and a glass square, fog and a shining lamp over shared positions are
+// drawn over them.
+TEST_F(RendererPixels, BigViewDrawnInRunsMatchesTheViewKeptWhole) {
+    constexpr int64_t kBig = 0x5151;
+    ASSERT_EQ(1, OpenWindow(kBig, 320, 240));
+    QOR_light_calcualte_vertices_normals_automatically(1002);
+    QOR_light_set_ambient(Lamp(0, 1, 2, 2 | 8 | 16 | 32, 40, 0.5, 8), 0.2);
+    QOR_engine_set_atmospheric_effect(30, 40, 50);
+    QOR_engine_set_atmospheric_effect_intensity(0.02);
+    const int32_t g = QOR_group_create("layers");
+    constexpr int kAcross = 100, kDown = 110; // cells of two triangles a layer
+    auto depth = [](int layer, double y, double z) {
+        return layer == 0 ? 10.0 : 10 + 1.5 * layer + 2.5 * std::sin(0.3 * y * layer + 0.2 * z);
+    };
+    for (int layer = 0; layer < 3; ++layer)
+        for (int i = 0; i < kAcross; ++i)
+            for (int j = 0; j < kDown; ++j)
+                for (int t = 0; t < 2; ++t) {
+                    const int32_t p = QOR_polygon_create();
+                    QOR_polygon_set_group(p, g);
+                    const int corners[2][3][2] = {{{1, 1}, {0, 1}, {0, 0}}, {{1, 1}, {0, 0}, {1, 0}}};
+                    for (const auto& c : corners[t]) {
+                        const double y = 10 - (i + c[0]) * 0.2, z = -7.5 + (j + c[1]) * 0.15;
+                        const double rec[6] = {depth(layer, y, z), y, z, 0, 0, 100};
+                        QOR_polygon_add_point(p, rec);
+                    }
+                    QOR_polygon_set_color_fill(p, 40 + 70 * layer, 250 - 2 * i, 60 + 3 * j);
+                }
+    Square(g, 10, 1, 0.5, 6, 250, 250, 0);
+    QOR_polygon_set_translucent(Square(g, 6, -1, -0.5, 2, 250, 20, 20), 82);
+    auto render = [&](int64_t window, int32_t threads) {
+        QOR_engine_set_number_of_render_threads(threads);
+        return DcPixels(QOR_engine_render_on_dc(window, camera));
+    };
+    const std::vector<uint32_t> whole = render(kBig, 8), small = render(kWindow, 8);
+    ASSERT_EQ(320u * 240u, whole.size());
+    EXPECT_GT(std::set<uint32_t>(whole.begin(), whole.end()).size(), 100u);
+    EXPECT_EQ(whole, render(kBig, 1));
+    EXPECT_EQ(whole, render(kBig, 1)) << "the next frame, from what the first kept";
+    const int32_t first = QOR_engine_queue_render_on_dc(kWindow, camera);
+    const int32_t big = QOR_engine_queue_render_on_dc(kBig, camera);
+    EXPECT_EQ(2, QOR_engine_finish_renders());
+    EXPECT_EQ(small, DcPixels(first));
+    EXPECT_EQ(whole, DcPixels(big));
+}
