@@ -544,6 +544,8 @@ int32_t LightMapper::Create(World& world, const std::vector<uint32_t>& polygons,
                 return;
         }
     };
+    // Whether any map went the ordered way, and so may have left a picture in its job.
+    bool ordered = false;
     // Polygons are planned in runs of 64: a task a polygon would have every thread take from one
     // shared counter every few tenths of a microsecond.
     constexpr size_t kPlanRun = 64;
@@ -593,6 +595,7 @@ int32_t LightMapper::Create(World& world, const std::vector<uint32_t>& polygons,
         next.store(0, std::memory_order_relaxed);
         if (!pending.load())
             continue;
+        ordered = true;
         // Lit and applied a run of texels at a time, which bounds the memory of the results.
         for (size_t from = 0; from < count;) {
             std::vector<Job*> small, large;
@@ -627,7 +630,8 @@ int32_t LightMapper::Create(World& world, const std::vector<uint32_t>& polygons,
     }
     // A map not applied must not stay held here: a held picture would look shared to the next
     // bake, which then could not refill it in place.
-    for (size_t k = 0; k < slots; ++k)
+    // Maps refilled in place hold none (and their jobs are in other threads' caches).
+    for (size_t k = 0; k < slots && ordered; ++k)
         jobs[k].pixels.reset();
     LogWindow::Get().Finish();
     return made;
