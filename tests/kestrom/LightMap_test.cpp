@@ -328,7 +328,8 @@ TEST_F(LightMap, BakingAGroupAgainOnManyThreadsMatchesPolygonBakes) {
     for (int i = 0; i < 20; ++i)
         for (int j = 0; j < 15; ++j) {
             const double x = i * 0.5, y = -5 + j * 0.5;
-            tile.push_back(Polygon(tiles, {{x, y + 0.5, 0}, {x + 0.5, y + 0.5, 0}, {x + 0.5, y, 0}, {x, y, 0}}));
+            tile.push_back(
+                Polygon(tiles, {{x, y + 0.5, 0}, {x + 0.5, y + 0.5, 0}, {x + 0.5, y, 0}, {x, y, 0}}));
         }
     const int32_t saved = QOR_engine_get_number_of_render_threads();
     QOR_engine_set_number_of_render_threads(4);
