@@ -87,12 +87,18 @@ bool BitmapStore::Replace(uint32_t handle, std::shared_ptr<const BitmapPixels> p
 }
 
 bool BitmapStore::Refilled(uint32_t handle) {
+    if (!RefilledUncounted(handle))
+        return false;
+    ++changes_;
+    return true;
+}
+
+bool BitmapStore::RefilledUncounted(uint32_t handle) {
     const uint32_t i = World::Get().Handles().Find(handle, Kind::Bitmap);
     if (i == kNone || i >= bitmaps_.size() || !bitmaps_[i].alive || !bitmaps_[i].pixels)
         return false;
     bitmaps_[i].columns.clear();
     bitmaps_[i].lightPalette.reset();
-    ++changes_;
     return true;
 }
 

@@ -61,6 +61,10 @@ public:
     // Tells the store that a live bitmap's pixels, which only it holds, were rewritten where they
     // are (a light map baked again): what was made from them is dropped, as Replace does.
     bool Refilled(uint32_t handle);
+    // Refilled without counting the change, so that many threads may tell of distinct bitmaps at
+    // once while nothing adds or drops bitmaps; the caller counts them after with CountChanges.
+    bool RefilledUncounted(uint32_t handle);
+    void CountChanges(uint64_t count) { changes_ += count; }
     uint32_t First() const;
     uint32_t Next(uint32_t handle) const;
     const std::vector<Bitmap>& All() const { return bitmaps_; }

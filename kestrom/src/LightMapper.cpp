@@ -91,12 +91,15 @@ struct Job {
     Vec3 tint{1, 1, 1}; // a colour fill baked into a map that replaces it
     double keep = 1;
     Lighting::Take take;
-    bool everyLightCasts = true; // else only the lights with their own ray tracing on
+    bool everyLightCasts = true;          // else only the lights with their own ray tracing on
     std::shared_ptr<BitmapPixels> pixels; // a new picture
     // The polygon's own map's picture, which nothing else holds, refilled where it is. Reached
     // without a second owner: counting one in and out on the threads that plan, bake and apply
     // moved the picture's first cache line between them three times a map.
     BitmapPixels* refill = nullptr;
+    // Refilled in place with the material kept and no second coordinates to drop: applying it
+    // changes only what is this polygon's own, so it may be applied in any order, on any thread.
+    bool inPlace = false;
 };
 
 // Texture coordinates spanning the polygon along two axes of its plane, the first along its
@@ -249,6 +252,14 @@ bool Plan(const World& world, uint32_t polygon, const LightMapper::Settings& s, 
     if (job.reuse != 0)
         if (const Bitmap* b = store.Find(job.reuse); b && b->pixels && b->pixels.use_count() == 1)
             job.refill = const_cast<BitmapPixels*>(b->pixels.get());
+    if (job.refill) {
+        Material kept = job.after;
+        (job.mapIsFill ? kept.fill : kept.secondBitmap) = job.reuse;
+        bool secondUv = false;
+        for (uint32_t k = 0; k < p.count && !world.pointUv2.empty() && !secondUv; ++k)
+            secondUv = world.pointUv2.count(world.points[p.firstPoint + k].handle) != 0;
+        job.inPlace = kept == now && !secondUv;
+    }
     return true;
 }
 
@@ -388,6 +399,24 @@ void BakeSmall(const World& world, const Lighting& lighting, bool rayTracing, Jo
     Bake(world, lighting, rayTracing, job, false, buffers);
 }
 
+// Texture coordinates are no geometry: the picking tree and the boxes stay valid.
+void SetPlanarUv(World& world, const Job& job) {
+    const Polygon& p = world.polygons[job.polygon];
+    for (uint32_t k = 0; k < p.count && !job.planarUv.empty(); ++k) {
+        world.points[p.firstPoint + k].uv[0] = job.planarUv[2 * k];
+        world.points[p.firstPoint + k].uv[1] = job.planarUv[2 * k + 1];
+    }
+}
+
+// Applies an in-place job on the thread that baked it, while the store is neither added to nor
+// dropped from; the store's change count is moved by the caller, once for all of them.
+bool ApplyInPlace(World& world, const Job& job) {
+    if (!BitmapStore::Get().RefilledUncounted(job.reuse))
+        return false;
+    SetPlanarUv(world, job);
+    return true;
+}
+
 // Puts a lit map into the store and onto its polygon.
 bool Apply(World& world, Job& job, BitmapUses& uses) {
     BitmapStore& store = BitmapStore::Get();
@@ -405,11 +434,7 @@ bool Apply(World& world, Job& job, BitmapUses& uses) {
         if (map == 0)
             return false;
     }
-    // Texture coordinates are no geometry: the picking tree and the boxes stay valid.
-    for (uint32_t k = 0; k < p.count && !job.planarUv.empty(); ++k) {
-        world.points[p.firstPoint + k].uv[0] = job.planarUv[2 * k];
-        world.points[p.firstPoint + k].uv[1] = job.planarUv[2 * k + 1];
-    }
+    SetPlanarUv(world, job);
     // The map is drawn at the bitmap coordinates: second ones of their own would now be stale.
     for (uint32_t k = 0; k < p.count && !world.pointUv2.empty(); ++k)
         world.pointUv2.erase(world.points[p.firstPoint + k].handle);
@@ -490,6 +515,9 @@ int32_t LightMapper::Create(World& world, const std::vector<uint32_t>& polygons,
     const size_t slots = std::min(kBatchPolygons, polygons.size());
     if (jobs.size() < slots)
         jobs.resize(slots);
+    // What became of each slot's polygon: no map, a map still to be applied in order, or a map
+    // already applied in place.
+    enum : uint8_t { kNoMap, kPending, kApplied };
     std::vector<uint8_t> planned(slots);
     const auto baked = std::make_unique<std::atomic<uint8_t>[]>(slots);
     // The maps are applied in the order of the polygons, so the bitmaps are made in that order,
@@ -504,10 +532,11 @@ int32_t LightMapper::Create(World& world, const std::vector<uint32_t>& polygons,
             if (applying.test_and_set())
                 return; // the thread that applies looks again once done
             size_t k = next.load(std::memory_order_relaxed);
-            for (; k < to && (!planned[k] || baked[k].load()); ++k) {
-                if (planned[k])
+            for (; k < to && (planned[k] != kPending || baked[k].load()); ++k) {
+                if (planned[k] == kPending)
                     made += Apply(world, jobs[k], uses) ? 1 : 0;
-                LogWindow::Get().Advance(1);
+                if (planned[k] != kApplied)
+                    LogWindow::Get().Advance(1);
             }
             next.store(k, std::memory_order_relaxed);
             applying.clear();
@@ -515,29 +544,64 @@ int32_t LightMapper::Create(World& world, const std::vector<uint32_t>& polygons,
                 return;
         }
     };
+    // Whether any map went the ordered way, and so may have left a picture in its job.
+    bool ordered = false;
+    // Polygons are planned in runs of 64: a task a polygon would have every thread take from one
+    // shared counter every few tenths of a microsecond.
+    constexpr size_t kPlanRun = 64;
     for (size_t first = 0; first < polygons.size(); first += kBatchPolygons) {
         const size_t count = std::min(kBatchPolygons, polygons.size() - first);
-        // Planning reads the world only; each task plans a run of polygons, as a task a polygon
-        // would have every thread take from one shared counter every few tenths of a microsecond.
-        constexpr size_t kPlanRun = 64;
+        // A run whose maps all refill their polygons' own, small and keeping their materials (a
+        // bake done again) is lit and applied by the thread that planned it, at once: applying
+        // such a map changes only the polygon's own map and texture coordinates, which nothing
+        // else planned or lit reads, so its place in the order does not matter, and nothing
+        // waits for a later step. The other runs' maps are lit and applied below, in order,
+        // once every run is planned (applying them changes what planning reads).
+        std::atomic<int32_t> refilled{0};
+        std::atomic<bool> pending{false};
         share((count + kPlanRun - 1) / kPlanRun, 2, [&](int32_t t) {
-            const size_t end = std::min(count, (static_cast<size_t>(t) + 1) * kPlanRun);
-            for (size_t k = static_cast<size_t>(t) * kPlanRun; k < end; ++k) {
+            const size_t begin = static_cast<size_t>(t) * kPlanRun, end = std::min(count, begin + kPlanRun);
+            bool inPlace = true;
+            for (size_t k = begin; k < end; ++k) {
                 std::vector<float> uv = std::move(jobs[k].planarUv);
                 jobs[k] = Job{};
                 jobs[k].planarUv = std::move(uv);
                 jobs[k].planarUv.clear();
                 baked[k].store(0, std::memory_order_relaxed);
-                planned[k] = Plan(world, polygons[first + k], settings, uses, jobs[k]);
+                const bool mapped = Plan(world, polygons[first + k], settings, uses, jobs[k]);
+                planned[k] = mapped ? kPending : kNoMap;
+                const size_t texels =
+                    static_cast<size_t>(jobs[k].width) * static_cast<size_t>(jobs[k].height);
+                inPlace = inPlace && (!mapped || (jobs[k].inPlace && texels < kRowsApart));
             }
+            if (!inPlace) {
+                pending.store(true, std::memory_order_relaxed);
+                return;
+            }
+            int32_t done = 0;
+            for (size_t k = begin; k < end; ++k) {
+                if (planned[k] == kPending) {
+                    BakeSmall(world, lighting, rayTracing, jobs[k]);
+                    done += ApplyInPlace(world, jobs[k]) ? 1 : 0;
+                }
+                planned[k] = kApplied;
+            }
+            refilled.fetch_add(done, std::memory_order_relaxed);
+            LogWindow::Get().Advance(static_cast<int32_t>(end - begin));
         });
+        made += refilled.load();
+        // One change to the store for each map refilled, as applying them one by one counts.
+        BitmapStore::Get().CountChanges(static_cast<uint64_t>(refilled.load()));
         next.store(0, std::memory_order_relaxed);
+        if (!pending.load())
+            continue;
+        ordered = true;
         // Lit and applied a run of texels at a time, which bounds the memory of the results.
         for (size_t from = 0; from < count;) {
             std::vector<Job*> small, large;
             size_t to = from, texels = 0;
             for (; to < count && texels < kBatchTexels; ++to) {
-                if (!planned[to])
+                if (planned[to] != kPending)
                     continue;
                 const size_t size =
                     static_cast<size_t>(jobs[to].width) * static_cast<size_t>(jobs[to].height);
@@ -566,7 +630,8 @@ int32_t LightMapper::Create(World& world, const std::vector<uint32_t>& polygons,
     }
     // A map not applied must not stay held here: a held picture would look shared to the next
     // bake, which then could not refill it in place.
-    for (size_t k = 0; k < slots; ++k)
+    // Maps refilled in place hold none (and their jobs are in other threads' caches).
+    for (size_t k = 0; k < slots && ordered; ++k)
         jobs[k].pixels.reset();
     LogWindow::Get().Finish();
     return made;

@@ -317,6 +317,64 @@ TEST_F(LightMap, BakingAgainRefillsThePolygonsOwnMap) {
     EXPECT_EQ(2, BitmapCount());
 }
 
+// A group baked again on several threads: the runs of polygons whose maps are all their own are
+// refilled where they are, and the maps that must change the polygon (taken off, shared, under
+// second coordinates) go in the polygons' order among them. Every map comes out as a bake of
+// the polygon alone makes it, the refilled ones under their handles, the new ones made in the
+// order of the polygons, and every polygon's coordinates span its map again.
+TEST_F(LightMap, BakingAGroupAgainOnManyThreadsMatchesPolygonBakes) {
+    const int32_t tiles = QOR_group_create("tiles");
+    std::vector<int32_t> tile;
+    for (int i = 0; i < 20; ++i)
+        for (int j = 0; j < 15; ++j) {
+            const double x = i * 0.5, y = -5 + j * 0.5;
+            tile.push_back(
+                Polygon(tiles, {{x, y + 0.5, 0}, {x + 0.5, y + 0.5, 0}, {x + 0.5, y, 0}, {x, y, 0}}));
+        }
+    const int32_t saved = QOR_engine_get_number_of_render_threads();
+    QOR_engine_set_number_of_render_threads(4);
+    ASSERT_EQ(300, QOR_group_create_lightmap(tiles, 256, 1, 0.1, 0, 2));
+    std::vector<int32_t> before;
+    for (int32_t p : tile)
+        before.push_back(QOR_polygon_get_second_bitmap(p));
+    const std::vector<uint32_t> firstLight = Colours(before[0]);
+    const std::vector<double> spanning = BitmapCoordinates(tile[0]);
+
+    QOR_light_set_diffuse(lamp, 0.6);
+    for (int k = 70; k < 74; ++k)
+        QOR_polygon_set_second_bitmap(tile[k], 0);
+    QOR_polygon_set_second_bitmap(tile[201], before[200]);
+    const double elsewhere[2] = {0.9, 0.9};
+    for (int k : {10, 100})
+        QOR_point_set_bitmap_xy(QOR_polygon_get_first_point(tile[k]), tile[k], elsewhere);
+    QOR_point_set_second_bitmap_xy(QOR_polygon_get_first_point(tile[250]), tile[250], elsewhere);
+    ASSERT_EQ(300, QOR_group_create_lightmap(tiles, 256, 1, 0.1, 0, 2));
+
+    const std::set<int> remade = {70, 71, 72, 73, 200, 201};
+    int32_t last = 0;
+    std::vector<std::vector<uint32_t>> light;
+    for (int k = 0; k < 300; ++k) {
+        const int32_t map = QOR_polygon_get_second_bitmap(tile[k]);
+        if (remade.count(k)) {
+            EXPECT_GT(map, last) << k;
+            last = map;
+        } else {
+            EXPECT_EQ(before[k], map) << k;
+        }
+        EXPECT_EQ(spanning, BitmapCoordinates(tile[k])) << k;
+        light.push_back(Colours(map));
+    }
+    EXPECT_EQ(BitmapCoordinates(tile[250]), BitmapCoordinates(tile[250], true));
+    EXPECT_NE(firstLight, light[0]);
+    for (int k = 0; k < 300; ++k) {
+        const int32_t map = QOR_polygon_get_second_bitmap(tile[k]);
+        ASSERT_EQ(1, QOR_polygon_create_lightmap(tile[k], 256, 1, 0.1, 0, 2));
+        EXPECT_EQ(map, QOR_polygon_get_second_bitmap(tile[k])) << k;
+        EXPECT_EQ(light[k], Colours(map)) << k;
+    }
+    QOR_engine_set_number_of_render_threads(saved);
+}
+
 // The world file keeps the maps, where they are, and the coordinates they are drawn at; maps
 // taken off (Remove Light Maps) are not saved, and those read back are refilled in place.
 TEST_F(LightMap, SaveAndReloadKeepTheMapsAndTheirCoordinates) {
