@@ -118,7 +118,8 @@ bool GroupShown(const World& world, uint32_t group) {
 } // namespace
 
 void FrameEffects::Prepare(World& world, const ViewTransform& view, bool overlays, bool background) {
-    const Effects& fx = Effects::Get();
+    Effects& fx = Effects::Get(); // a dynamic shadow keeps its cast
+
     floor_.on = false;
     shadows_.clear();
     layers_.clear();
@@ -160,7 +161,7 @@ void FrameEffects::Prepare(World& world, const ViewTransform& view, bool overlay
 
     // Shadows: the casters' triangles, clipped at the near plane and placed on the screen as
     // they are cast.
-    for (const ShadowCaster& c : fx.shadows) {
+    for (ShadowCaster& c : fx.shadows) {
         const Vec3 n = Load3(c.plane);
         const Vec3 nc = view.ToCamera(view.Eye() + n) - view.ToCamera(view.Eye());
         const double dc = Dot(n, view.Eye()) + c.plane[3];
@@ -223,32 +224,60 @@ void FrameEffects::Prepare(World& world, const ViewTransform& view, bool overlay
             }
         };
         // Pieces of the polygons (or of a static shadow's triangles), several a thread when the
-        // shadow is big; each is cast, placed and entered in its blocks on its own.
+        // shadow is big; each is cast, placed and entered in its blocks on its own. A dynamic
+        // shadow keeps its cast in world space while nothing it is cast from changes, so a
+        // picture then only places it.
         ShadowCast cast;
-        size_t items = 0;
+        bool fresh = false;
+        size_t items = 0, pieceCount = 1;
         if (c.dynamic) {
-            if (!cast.Begin(world, c, casting_))
+            ShadowSource source;
+            if (!cast.Aim(world, c, source)) {
+                c.kept.clear();
                 continue;
-            items = casting_.size();
+            }
+            if (c.kept.empty() || !(c.keptFrom == source)) {
+                fresh = true;
+                cast.List(world, casting_);
+                items = casting_.size();
+                pieceCount = std::clamp<size_t>(items / kShadowPiece, 1,
+                                                static_cast<size_t>(EnginePool().Size()) * 2);
+                c.kept.assign(pieceCount, {});
+                c.keptFrom = source;
+            } else {
+                pieceCount = c.kept.size();
+            }
         } else {
             items = c.cast.size() / 3;
+            pieceCount =
+                std::clamp<size_t>(items / kShadowPiece, 1, static_cast<size_t>(EnginePool().Size()) * 2);
         }
-        const size_t pieceCount =
-            std::clamp<size_t>(items / kShadowPiece, 1, static_cast<size_t>(EnginePool().Size()) * 2);
         draw.pieces.resize(pieceCount);
         auto makePiece = [&](int32_t k) {
             ShadowPiece& piece = draw.pieces[static_cast<size_t>(k)];
             const size_t from = items * static_cast<size_t>(k) / pieceCount,
                          to = items * (static_cast<size_t>(k) + 1) / pieceCount;
-            piece.corners.clear();
-            piece.corners.reserve(6 * (to - from));
-            for (size_t i = from; i < to; ++i) {
-                if (c.dynamic)
-                    cast.Cast(world, casting_[i],
-                              [&](const Vec3& a, const Vec3& b, const Vec3& d) { place(piece, a, b, d); });
-                else
-                    place(piece, c.cast[3 * i], c.cast[3 * i + 1], c.cast[3 * i + 2]);
+            const std::vector<Vec3>* corners = &c.cast;
+            size_t first = 3 * from, end = 3 * to;
+            if (c.dynamic) {
+                std::vector<Vec3>& kept = c.kept[static_cast<size_t>(k)];
+                if (fresh) {
+                    kept.clear();
+                    for (size_t i = from; i < to; ++i)
+                        cast.Cast(world, casting_[i], [&](const Vec3& a, const Vec3& b, const Vec3& d) {
+                            kept.push_back(a);
+                            kept.push_back(b);
+                            kept.push_back(d);
+                        });
+                }
+                corners = &kept;
+                first = 0;
+                end = kept.size();
             }
+            piece.corners.clear();
+            piece.corners.reserve(2 * (end - first));
+            for (size_t i = first; i < end; i += 3)
+                place(piece, (*corners)[i], (*corners)[i + 1], (*corners)[i + 2]);
             BinShadow(piece, view.Height());
         };
         if (pieceCount > 1)

@@ -276,6 +276,76 @@ TEST_F(EngineShadows, DynamicShadowDarkensTheGroundOnceAndFollowsTheGroup) {
     EXPECT_EQ(0, QOR_engine_delete_dynamic_shadows());
 }
 
+// A dynamic shadow is kept from picture to picture while nothing it is cast from changes: each
+// way of changing the caster's points, its membership, what is shown or the light, made after a
+// picture with the shadow, takes the shadow off the pixel in the next picture (which then shows
+// what the same world shows without the shadow).
+TEST_F(EngineShadows, EveryEditAfterAPictureReachesTheNextPicturesShadow) {
+    struct Case {
+        const char* what;
+        void (*edit)(int32_t caster, int32_t polygon, int32_t light);
+    };
+    const Case cases[] = {
+        {"a point set aside",
+         [](int32_t, int32_t polygon, int32_t) {
+             for (int32_t pt = QOR_polygon_get_first_point(polygon); pt != 0; pt = QOR_point_get_next_point(pt)) {
+                 double xyz[3];
+                 ASSERT_EQ(1, QOR_point_get_xyz(pt, xyz));
+                 xyz[1] += 10;
+                 ASSERT_EQ(1, QOR_point_set_xyz(pt, xyz));
+             }
+         }},
+        {"the polygon moved",
+         [](int32_t, int32_t polygon, int32_t) {
+             const double step[3] = {0, 10, 0};
+             ASSERT_EQ(1, QOR_polygon_move(polygon, step));
+         }},
+        {"the polygon disabled", [](int32_t, int32_t polygon, int32_t) { QOR_polygon_disable(polygon); }},
+        {"the polygon deleted", [](int32_t, int32_t polygon, int32_t) { ASSERT_EQ(1, QOR_polygon_delete(polygon)); }},
+        {"the polygon given to another group",
+         [](int32_t, int32_t polygon, int32_t) {
+             ASSERT_EQ(1, QOR_polygon_set_group(polygon, QOR_group_create("other")));
+         }},
+        {"the group's father disabled",
+         [](int32_t caster, int32_t, int32_t) {
+             const int32_t father = QOR_group_create("father");
+             ASSERT_EQ(1, QOR_group_set_father_group(caster, father));
+             QOR_group_disable(father, 1);
+         }},
+        {"the light turned",
+         [](int32_t, int32_t, int32_t light) {
+             const double direction[3] = {0, 1, -1};
+             ASSERT_EQ(1, QOR_light_set_direction(light, direction));
+         }},
+        {"the light made a point light above",
+         [](int32_t, int32_t, int32_t light) {
+             ASSERT_EQ(1, QOR_light_set_type_of_light(light, 0));
+             const double at[3] = {10, 10, 1};
+             ASSERT_EQ(1, QOR_light_set_location(light, at));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        const int32_t polygon = QOR_group_get_first_polygon(caster);
+        ASSERT_NE(0, polygon);
+        ASSERT_EQ(1, QOR_engine_create_dynamic_shadow(caster, light, plane, 50));
+        Render();
+        const uint32_t first = Pixel(kShadowX, kY);
+        ExpectNear(ScaledRgb(shadowed, 0.5), first);
+        Render();
+        EXPECT_EQ(first, Pixel(kShadowX, kY)) << "kept while nothing changes";
+        c.edit(caster, polygon, light);
+        Render();
+        const uint32_t after = Pixel(kShadowX, kY);
+        // The same world without the shadow (the light may light the ground otherwise now).
+        ASSERT_EQ(1, QOR_engine_delete_dynamic_shadows());
+        Render();
+        EXPECT_EQ(Pixel(kShadowX, kY), after);
+        TearDown();
+    }
+}
+
 // A caster of 4,104 strips, cast in pieces on the threads and entered in blocks of rows: its
 // shadow, thrown five units aside, darkens every ground pixel within it (no seam between pieces,
 // bands or blocks of rows) and none beyond, whatever the number of threads.
