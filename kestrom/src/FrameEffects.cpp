@@ -83,6 +83,61 @@ void HalveRow(uint32_t* row, const uint32_t* colours, size_t count) {
     }
 }
 
+// A shadow's pixels of one row from xa to xb: those of the mask (which is cleared on the way)
+// whose depth lies on the shadow's plane, the plane's depth key at column x being
+// rowKey + keyB * (x + 0.5), darkened to keep / 256. Four pixels at a time where the processor
+// can, with the same sums as pixel by pixel, so the same pixels darken.
+void DarkenRow(uint8_t* mask, uint32_t* out, const float* z, int32_t xa, int32_t xb, double rowKey, double keyB,
+               uint32_t keep) {
+    int32_t x = xa;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128(), alpha = _mm_set1_epi32(static_cast<int32_t>(0xFF000000u)),
+                  keep16 = _mm_set1_epi16(static_cast<int16_t>(keep));
+    const __m128 empty = _mm_set1_ps(-FLT_MAX);
+    const __m128d rk = _mm_set1_pd(rowKey), kb = _mm_set1_pd(keyB), rel = _mm_set1_pd(1e-3),
+                  abs = _mm_set1_pd(1e-9), magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFF));
+    for (; x + 4 <= xb; x += 4) {
+        uint32_t marks;
+        std::memcpy(&marks, mask + x, sizeof marks);
+        if (marks == 0)
+            continue;
+        std::memset(mask + x, 0, sizeof marks);
+        const __m128i marked = _mm_cmpgt_epi32(
+            _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int32_t>(marks)), zero), zero),
+            zero);
+        const __m128 depth = _mm_loadu_ps(z + x);
+        const __m128d centre = _mm_set_pd(x + 1.5, x + 0.5), centre2 = _mm_set_pd(x + 3.5, x + 2.5);
+        const __m128d key = _mm_add_pd(rk, _mm_mul_pd(kb, centre)), key2 = _mm_add_pd(rk, _mm_mul_pd(kb, centre2));
+        const __m128d off = _mm_and_pd(_mm_sub_pd(_mm_cvtps_pd(depth), key), magnitude),
+                      off2 = _mm_and_pd(_mm_sub_pd(_mm_cvtps_pd(_mm_movehl_ps(depth, depth)), key2), magnitude);
+        const __m128d on = _mm_cmple_pd(off, _mm_add_pd(_mm_mul_pd(rel, _mm_and_pd(key, magnitude)), abs)),
+                      on2 = _mm_cmple_pd(off2, _mm_add_pd(_mm_mul_pd(rel, _mm_and_pd(key2, magnitude)), abs));
+        const __m128i onPlane =
+            _mm_castps_si128(_mm_shuffle_ps(_mm_castpd_ps(on), _mm_castpd_ps(on2), _MM_SHUFFLE(2, 0, 2, 0)));
+        const __m128i shade = _mm_andnot_si128(_mm_castps_si128(_mm_cmpeq_ps(depth, empty)),
+                                               _mm_and_si128(marked, onPlane));
+        if (_mm_movemask_epi8(shade) == 0)
+            continue;
+        const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + x));
+        const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(px, zero), keep16), 8);
+        const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(px, zero), keep16), 8);
+        const __m128i dark = _mm_or_si128(_mm_packus_epi16(lo, hi), alpha);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
+                         _mm_or_si128(_mm_and_si128(shade, dark), _mm_andnot_si128(shade, px)));
+    }
+#endif
+    for (; x < xb; ++x) {
+        if (!mask[x])
+            continue;
+        mask[x] = 0;
+        if (z[x] == -FLT_MAX)
+            continue;
+        const double key = rowKey + keyB * (x + 0.5);
+        if (std::fabs(z[x] - key) <= 1e-3 * std::fabs(key) + 1e-9)
+            out[x] = Darkened(out[x], keep);
+    }
+}
+
 // A shadow of at least twice this many polygons (or static triangles) is cast in pieces on the
 // threads.
 constexpr size_t kShadowPiece = 1024;
@@ -510,16 +565,7 @@ void FrameEffects::DrawShadows(uint32_t* pixels, size_t stride, const float* dep
             const int32_t xa = spanLo[static_cast<size_t>(y - y0)], xb = spanHi[static_cast<size_t>(y - y0)];
             spanLo[static_cast<size_t>(y - y0)] = width;
             spanHi[static_cast<size_t>(y - y0)] = 0;
-            for (int32_t x = xa; x < xb; ++x) {
-                if (!row[x])
-                    continue;
-                row[x] = 0;
-                if (z[x] == -FLT_MAX)
-                    continue;
-                const double key = rowKey + s.keyB * (x + 0.5);
-                if (std::fabs(z[x] - key) <= 1e-3 * std::fabs(key) + 1e-9)
-                    out[x] = Darkened(out[x], keep);
-            }
+            DarkenRow(row, out, z, xa, xb, rowKey, s.keyB, keep);
         }
     }
 }
