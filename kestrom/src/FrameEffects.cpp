@@ -17,6 +17,7 @@
 
 #ifdef __SSE2__
 #include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace kestrom {
@@ -39,10 +40,50 @@ uint32_t Darkened(uint32_t rgb, uint32_t keep) {
     return 0xFF000000u | rb | g;
 }
 
+#ifdef __SSE2__
+// Whether the processor has AVX2, asked once the library is loaded.
+const bool kAvx2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}();
+
+// CoverRow's and HalveRow's eight pixels at a time; both leave the last count % 8 pixels.
+__attribute__((target("avx2"))) size_t CoverRowWide(uint32_t* row, const uint32_t* colours, size_t count) {
+    size_t i = 0;
+    const __m256i zero = _mm256_setzero_si256();
+    for (; i + 8 <= count; i += 8) {
+        const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(colours + i));
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + i),
+                            _mm256_blendv_epi8(c, d, _mm256_cmpeq_epi32(c, zero)));
+    }
+    return i;
+}
+
+__attribute__((target("avx2"))) size_t HalveRowWide(uint32_t* row, const uint32_t* colours, size_t count) {
+    size_t i = 0;
+    const __m256i zero = _mm256_setzero_si256(), high = _mm256_set1_epi32(0x00FEFEFE),
+                  alpha = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
+    for (; i + 8 <= count; i += 8) {
+        const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(colours + i));
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + i));
+        // (a >> 1) + (b >> 1) + (a & b & 1) a channel is (a & b) + ((a ^ b) >> 1).
+        const __m256i half = _mm256_or_si256(
+            alpha, _mm256_add_epi32(_mm256_and_si256(c, d),
+                                    _mm256_srli_epi32(_mm256_and_si256(_mm256_xor_si256(c, d), high), 1)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + i),
+                            _mm256_blendv_epi8(half, d, _mm256_cmpeq_epi32(c, zero)));
+    }
+    return i;
+}
+#endif
+
 // A layer's opaque colours (alpha set; 0 where transparent) over a row of pixels.
 void CoverRow(uint32_t* row, const uint32_t* colours, size_t count) {
     size_t i = 0;
 #ifdef __SSE2__
+    if (kAvx2)
+        i = CoverRowWide(row, colours, count);
     const __m128i zero = _mm_setzero_si128();
     for (; i + 4 <= count; i += 4) {
         const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(colours + i));
@@ -61,6 +102,8 @@ void CoverRow(uint32_t* row, const uint32_t* colours, size_t count) {
 void HalveRow(uint32_t* row, const uint32_t* colours, size_t count) {
     size_t i = 0;
 #ifdef __SSE2__
+    if (kAvx2)
+        i = HalveRowWide(row, colours, count);
     const __m128i zero = _mm_setzero_si128(), high = _mm_set1_epi32(static_cast<int32_t>(0x00FEFEFE)),
                   low = _mm_set1_epi32(0x00010101), alpha = _mm_set1_epi32(static_cast<int32_t>(0xFF000000u));
     for (; i + 4 <= count; i += 4) {
@@ -575,7 +618,7 @@ void FrameEffects::AfterGlass(uint32_t* pixels, size_t stride, int32_t width, in
     // (a texel row serves several pixel rows), opaque colours with their alpha set and the
     // transparent index as 0, so each row blends in a loop without branches.
     thread_local std::vector<int32_t> columnsOf;
-    thread_local std::vector<uint32_t> coloursOf;
+    thread_local std::vector<uint32_t> coloursOf, runsOf;
     for (const LayerDraw& l : layers_) {
         if (!l.image.indices)
             continue;
@@ -590,9 +633,19 @@ void FrameEffects::AfterGlass(uint32_t* pixels, size_t stride, int32_t width, in
         coloursOf.resize(span);
         int32_t* const columns = columnsOf.data();
         uint32_t* const colours = coloursOf.data();
-        for (int32_t x = xa; x < xb; ++x)
-            columns[static_cast<size_t>(x - xa)] =
-                std::clamp(static_cast<int32_t>((x + 0.5 - l.left) * sx), 0, l.image.width - 1);
+        // A stretched layer's pixel columns come in runs that show one texel: where the runs are
+        // long, a texel row's colours are filled run by run.
+        runsOf.clear();
+        for (int32_t x = xa; x < xb; ++x) {
+            const size_t i = static_cast<size_t>(x - xa);
+            columns[i] = std::clamp(static_cast<int32_t>((x + 0.5 - l.left) * sx), 0, l.image.width - 1);
+            if (i == 0 || columns[i] != columns[i - 1])
+                runsOf.push_back(static_cast<uint32_t>(i));
+        }
+        const bool byRuns = runsOf.size() * 4 <= span;
+        runsOf.push_back(static_cast<uint32_t>(span));
+        const uint32_t* const runs = runsOf.data();
+        const size_t runCount = runsOf.size() - 1;
         const int32_t clear = l.image.transparentIndex;
         const uint32_t* const palette = l.image.palette;
         int32_t rowOfColours = -1;
@@ -603,9 +656,17 @@ void FrameEffects::AfterGlass(uint32_t* pixels, size_t stride, int32_t width, in
                 rowOfColours = ty;
                 const uint8_t* texels =
                     l.image.indices + static_cast<size_t>(ty) * static_cast<size_t>(l.image.stride);
-                for (size_t i = 0; i < span; ++i) {
-                    const uint8_t index = texels[columns[i]];
-                    colours[i] = index == clear ? 0u : 0xFF000000u | palette[index];
+                if (byRuns) {
+                    for (size_t r = 0; r < runCount; ++r) {
+                        const uint8_t index = texels[columns[runs[r]]];
+                        std::fill(colours + runs[r], colours + runs[r + 1],
+                                  index == clear ? 0u : 0xFF000000u | palette[index]);
+                    }
+                } else {
+                    for (size_t i = 0; i < span; ++i) {
+                        const uint8_t index = texels[columns[i]];
+                        colours[i] = index == clear ? 0u : 0xFF000000u | palette[index];
+                    }
                 }
             }
             uint32_t* row = pixels + static_cast<size_t>(y) * stride + xa;
