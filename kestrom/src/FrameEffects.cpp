@@ -181,6 +181,28 @@ void DarkenRow(uint8_t* mask, uint32_t* out, const float* z, int32_t xa, int32_t
     }
 }
 
+#ifdef __SSE2__
+// ToCamera's depth and ToScreen's position of `count` corners (a multiple of 4 or the rest of a
+// run), four at a time with the same sums in the same order as one by one.
+__attribute__((target("avx2"))) void PlaceWide(const ViewTransform& view, const Vec3* corners, size_t count,
+                                               double* d, double* sx, double* sy) {
+    const ViewTransform::QuadPlacer placer(view);
+    double w[4];
+    size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const Vec3* const p[4] = {corners + i, corners + i + 1, corners + i + 2, corners + i + 3};
+        placer.Place(p, d + i, sx + i, sy + i, w);
+    }
+    for (; i < count; ++i) {
+        const Vec3 c = view.ToCamera(corners[i]);
+        d[i] = c.x;
+        // Behind the eye the position is not used.
+        if (c.x > 0)
+            view.ToScreen(c, sx[i], sy[i]);
+    }
+}
+#endif
+
 // A shadow of at least twice this many polygons (or static triangles) is cast in pieces on the
 // threads.
 constexpr size_t kShadowPiece = 1024;
@@ -204,6 +226,16 @@ void CentreRows(double top, double bottom, int32_t y0, int32_t y1, int32_t& ya, 
     const double a = std::ceil(top - 0.5), b = std::ceil(bottom - 0.5);
     ya = static_cast<int32_t>(std::clamp(a, static_cast<double>(y0), static_cast<double>(y1)));
     yb = static_cast<int32_t>(std::clamp(b, static_cast<double>(ya), static_cast<double>(y1)));
+}
+
+// std::ceil(v) clamped to [0, hi], by truncation where the value is known to be in range.
+inline int32_t CeilWithin(double v, int32_t hi) {
+    if (!(v > 0))
+        return 0;
+    if (v >= hi)
+        return hi;
+    const auto t = static_cast<int32_t>(v);
+    return t + (static_cast<double>(t) < v ? 1 : 0);
 }
 
 bool GroupShown(const World& world, uint32_t group) {
@@ -374,8 +406,42 @@ void FrameEffects::Prepare(World& world, const ViewTransform& view, bool overlay
             }
             piece.corners.clear();
             piece.corners.reserve(2 * (end - first));
-            for (size_t i = first; i < end; i += 3)
-                place(piece, (*corners)[i], (*corners)[i + 1], (*corners)[i + 2]);
+#ifdef __SSE2__
+            if (kAvx2 && view.Perspective()) {
+                // Runs of corners placed four at a time; a triangle wholly in front takes its
+                // corners from there, the rest are clipped as one by one.
+                constexpr size_t kRun = 384; // corners: a multiple of 3 and of 4
+                alignas(32) double d[kRun], sx[kRun], sy[kRun];
+                for (size_t at = first; at < end; at += kRun) {
+                    const size_t n = std::min(kRun, end - at);
+                    PlaceWide(view, corners->data() + at, n, d, sx, sy);
+                    const size_t was = piece.corners.size();
+                    piece.corners.resize(was + 2 * n);
+                    float* out = piece.corners.data() + was;
+                    for (size_t i = 0; i < n; i += 3) {
+                        if (d[i] >= nearD && d[i + 1] >= nearD && d[i + 2] >= nearD) {
+                            for (size_t j = i; j < i + 3; ++j) {
+                                *out++ = static_cast<float>(sx[j]);
+                                *out++ = static_cast<float>(sy[j]);
+                            }
+                        } else {
+                            // The clipped pieces go behind what is written so far.
+                            const size_t written = static_cast<size_t>(out - piece.corners.data());
+                            piece.corners.resize(written);
+                            place(piece, (*corners)[at + i], (*corners)[at + i + 1], (*corners)[at + i + 2]);
+                            const size_t now = piece.corners.size();
+                            piece.corners.resize(now + 2 * (n - i - 3));
+                            out = piece.corners.data() + now;
+                        }
+                    }
+                    piece.corners.resize(static_cast<size_t>(out - piece.corners.data()));
+                }
+            } else
+#endif
+            {
+                for (size_t i = first; i < end; i += 3)
+                    place(piece, (*corners)[i], (*corners)[i + 1], (*corners)[i + 2]);
+            }
             BinShadow(piece, view.Height());
         };
         if (pieceCount > 1)
@@ -503,8 +569,9 @@ void FrameEffects::BinShadow(ShadowPiece& piece, int32_t height) {
     for (size_t t = 0; t < triangles; ++t) {
         const float* v = &c[6 * t];
         const float minY = std::min({v[1], v[3], v[5]}), maxY = std::max({v[1], v[3], v[5]});
-        int32_t ya, yb;
-        CentreRows(minY, NextUp(maxY), 0, height, ya, yb);
+        // CentreRows(minY, NextUp(maxY), 0, height) without the library's ceil.
+        const int32_t ya = CeilWithin(minY - 0.5, height);
+        const int32_t yb = std::max(ya, CeilWithin(static_cast<double>(NextUp(maxY)) - 0.5, height));
         rows[2 * t] = ya;
         rows[2 * t + 1] = yb;
         if (ya >= yb)
