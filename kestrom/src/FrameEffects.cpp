@@ -591,6 +591,133 @@ void FrameEffects::BinShadow(ShadowPiece& piece, int32_t height) {
     piece.blockStart.pop_back();
 }
 
+void FrameEffects::MarkPiece(const ShadowPiece& piece, int32_t width, int32_t y0, int32_t y1, uint8_t* mask,
+                             int32_t* spanLo, int32_t* spanHi, int32_t& touchedA, int32_t& touchedB) {
+    const std::vector<float>& c = piece.corners;
+    const int32_t blocks = static_cast<int32_t>(piece.blockStart.size()) - 1;
+    for (int32_t k = y0 / kShadowRows; k < blocks && k * kShadowRows < y1; ++k) {
+        const int32_t blockA = std::max(y0, k * kShadowRows),
+                      blockB = std::min(y1, (k + 1) * kShadowRows);
+        for (uint32_t e = piece.blockStart[static_cast<size_t>(k)];
+             e < piece.blockStart[static_cast<size_t>(k) + 1]; ++e) {
+            const size_t t = piece.entries[e];
+            const float* v = &c[6 * t];
+            const int32_t ya = std::max(blockA, piece.rows[2 * t]),
+                          yb = std::min(blockB, piece.rows[2 * t + 1]);
+            const double px[3] = {v[0], v[2], v[4]}, py[3] = {v[1], v[3], v[5]};
+            for (int32_t y = ya; y < yb; ++y) {
+                const double yc = y + 0.5;
+                double lo = INFINITY, hi = -INFINITY;
+                for (int e3 = 0; e3 < 3; ++e3) {
+                    const int next = e3 == 2 ? 0 : e3 + 1;
+                    const double ax = px[e3], ay = py[e3];
+                    const double bx = px[next], by = py[next];
+                    if ((ay <= yc && by >= yc) || (by <= yc && ay >= yc)) {
+                        const double x =
+                            ay == by ? std::min(ax, bx) : ax + (bx - ax) * (yc - ay) / (by - ay);
+                        const double x2 = ay == by ? std::max(ax, bx) : x;
+                        lo = std::min(lo, x);
+                        hi = std::max(hi, x2);
+                    }
+                }
+                if (!(lo <= hi))
+                    continue;
+                // The columns whose centres lie in [lo, hi]: from ceil(lo - 0.5) up to
+                // floor(hi - 0.5), within the picture (by truncation where the value is
+                // known to be in range, which std::ceil and std::floor take long over).
+                const double from = lo - 0.5, last = hi - 0.5;
+                if (!(last >= 0) || !(from < width))
+                    continue;
+                int32_t fa = 0;
+                if (from > 0) {
+                    fa = static_cast<int32_t>(from);
+                    fa += static_cast<double>(fa) < from ? 1 : 0;
+                }
+                const int32_t fb = last >= width ? width : static_cast<int32_t>(last) + 1;
+                if (fa >= fb)
+                    continue;
+                uint8_t* row = mask + static_cast<size_t>(y - y0) * static_cast<size_t>(width);
+                std::fill(row + fa, row + fb, uint8_t{1});
+                int32_t& reachLo = spanLo[static_cast<size_t>(y - y0)];
+                int32_t& reachHi = spanHi[static_cast<size_t>(y - y0)];
+                reachLo = std::min(reachLo, fa);
+                reachHi = std::max(reachHi, fb);
+                touchedA = std::min(touchedA, y);
+                touchedB = std::max(touchedB, y + 1);
+            }
+        }
+    }
+}
+
+#ifdef __SSE2__
+__attribute__((target("avx2"))) void FrameEffects::MarkPieceWide(const ShadowPiece& piece, int32_t width, int32_t y0,
+                                                                int32_t y1, uint8_t* mask, int32_t* spanLo,
+                                                                int32_t* spanHi, int32_t& touchedA,
+                                                                int32_t& touchedB) {
+    // MarkPiece with a triangle's three sides in the lanes of one register (the fourth repeats
+    // the first): each lane makes MarkPiece's sums in its order, and a row's reach is the least
+    // and the greatest crossing of the sides it meets.
+    const float* const c = piece.corners.data();
+    const int32_t blocks = static_cast<int32_t>(piece.blockStart.size()) - 1;
+    const __m256d none = _mm256_set1_pd(INFINITY), noneHigh = _mm256_set1_pd(-INFINITY);
+    for (int32_t k = y0 / kShadowRows; k < blocks && k * kShadowRows < y1; ++k) {
+        const int32_t blockA = std::max(y0, k * kShadowRows), blockB = std::min(y1, (k + 1) * kShadowRows);
+        for (uint32_t e = piece.blockStart[static_cast<size_t>(k)]; e < piece.blockStart[static_cast<size_t>(k) + 1];
+             ++e) {
+            const size_t t = piece.entries[e];
+            const float* v = c + 6 * t;
+            const int32_t ya = std::max(blockA, piece.rows[2 * t]), yb = std::min(blockB, piece.rows[2 * t + 1]);
+            // Side s runs from corner s to corner s + 1.
+            const __m256d ax = _mm256_set_pd(v[0], v[4], v[2], v[0]), ay = _mm256_set_pd(v[1], v[5], v[3], v[1]);
+            const __m256d bx = _mm256_set_pd(v[2], v[0], v[4], v[2]), by = _mm256_set_pd(v[3], v[1], v[5], v[3]);
+            const __m256d dx = _mm256_sub_pd(bx, ax), dy = _mm256_sub_pd(by, ay);
+            // A level side reaches from its left end to its right (std::min and std::max's picks).
+            const __m256d level = _mm256_cmp_pd(ay, by, _CMP_EQ_OQ);
+            const __m256d levelLo = _mm256_min_pd(bx, ax), levelHi = _mm256_max_pd(bx, ax);
+            for (int32_t y = ya; y < yb; ++y) {
+                const __m256d yc = _mm256_set1_pd(y + 0.5);
+                const __m256d meets =
+                    _mm256_or_pd(_mm256_and_pd(_mm256_cmp_pd(ay, yc, _CMP_LE_OQ), _mm256_cmp_pd(by, yc, _CMP_GE_OQ)),
+                                 _mm256_and_pd(_mm256_cmp_pd(by, yc, _CMP_LE_OQ), _mm256_cmp_pd(ay, yc, _CMP_GE_OQ)));
+                const __m256d x = _mm256_add_pd(ax, _mm256_div_pd(_mm256_mul_pd(dx, _mm256_sub_pd(yc, ay)), dy));
+                const __m256d xLo = _mm256_blendv_pd(x, levelLo, level), xHi = _mm256_blendv_pd(x, levelHi, level);
+                // A crossing that is not a number counts for nothing, as with std::min and std::max.
+                const __m256d los = _mm256_blendv_pd(
+                    none, xLo, _mm256_and_pd(meets, _mm256_cmp_pd(xLo, xLo, _CMP_ORD_Q)));
+                const __m256d his = _mm256_blendv_pd(
+                    noneHigh, xHi, _mm256_and_pd(meets, _mm256_cmp_pd(xHi, xHi, _CMP_ORD_Q)));
+                __m128d lo2 = _mm_min_pd(_mm256_castpd256_pd128(los), _mm256_extractf128_pd(los, 1));
+                __m128d hi2 = _mm_max_pd(_mm256_castpd256_pd128(his), _mm256_extractf128_pd(his, 1));
+                lo2 = _mm_min_sd(lo2, _mm_unpackhi_pd(lo2, lo2));
+                hi2 = _mm_max_sd(hi2, _mm_unpackhi_pd(hi2, hi2));
+                const double lo = _mm_cvtsd_f64(lo2), hi = _mm_cvtsd_f64(hi2);
+                if (!(lo <= hi))
+                    continue;
+                const double from = lo - 0.5, last = hi - 0.5;
+                if (!(last >= 0) || !(from < width))
+                    continue;
+                int32_t fa = 0;
+                if (from > 0) {
+                    fa = static_cast<int32_t>(from);
+                    fa += static_cast<double>(fa) < from ? 1 : 0;
+                }
+                const int32_t fb = last >= width ? width : static_cast<int32_t>(last) + 1;
+                if (fa >= fb)
+                    continue;
+                uint8_t* row = mask + static_cast<size_t>(y - y0) * static_cast<size_t>(width);
+                std::memset(row + fa, 1, static_cast<size_t>(fb - fa));
+                int32_t& reachLo = spanLo[static_cast<size_t>(y - y0)];
+                int32_t& reachHi = spanHi[static_cast<size_t>(y - y0)];
+                reachLo = std::min(reachLo, fa);
+                reachHi = std::max(reachHi, fb);
+                touchedA = std::min(touchedA, y);
+                touchedB = std::max(touchedB, y + 1);
+            }
+        }
+    }
+}
+#endif
+
 void FrameEffects::DrawShadows(uint32_t* pixels, size_t stride, const float* depth, int32_t width, int32_t y0,
                                int32_t y1) const {
     // Per band a mask of the pixels the caster's triangles cover, and per row the columns
@@ -611,60 +738,13 @@ void FrameEffects::DrawShadows(uint32_t* pixels, size_t stride, const float* dep
         const auto keep = static_cast<uint32_t>(s.keep * 256 / 100);
         int32_t touchedA = y1, touchedB = y0;
         for (const ShadowPiece& piece : s.pieces) {
-            const std::vector<float>& c = piece.corners;
-            const int32_t blocks = static_cast<int32_t>(piece.blockStart.size()) - 1;
-            for (int32_t k = y0 / kShadowRows; k < blocks && k * kShadowRows < y1; ++k) {
-                const int32_t blockA = std::max(y0, k * kShadowRows),
-                              blockB = std::min(y1, (k + 1) * kShadowRows);
-                for (uint32_t e = piece.blockStart[static_cast<size_t>(k)];
-                     e < piece.blockStart[static_cast<size_t>(k) + 1]; ++e) {
-                    const size_t t = piece.entries[e];
-                    const float* v = &c[6 * t];
-                    const int32_t ya = std::max(blockA, piece.rows[2 * t]),
-                                  yb = std::min(blockB, piece.rows[2 * t + 1]);
-                    const double px[3] = {v[0], v[2], v[4]}, py[3] = {v[1], v[3], v[5]};
-                    for (int32_t y = ya; y < yb; ++y) {
-                        const double yc = y + 0.5;
-                        double lo = INFINITY, hi = -INFINITY;
-                        for (int e3 = 0; e3 < 3; ++e3) {
-                            const int next = e3 == 2 ? 0 : e3 + 1;
-                            const double ax = px[e3], ay = py[e3];
-                            const double bx = px[next], by = py[next];
-                            if ((ay <= yc && by >= yc) || (by <= yc && ay >= yc)) {
-                                const double x =
-                                    ay == by ? std::min(ax, bx) : ax + (bx - ax) * (yc - ay) / (by - ay);
-                                const double x2 = ay == by ? std::max(ax, bx) : x;
-                                lo = std::min(lo, x);
-                                hi = std::max(hi, x2);
-                            }
-                        }
-                        if (!(lo <= hi))
-                            continue;
-                        // The columns whose centres lie in [lo, hi]: from ceil(lo - 0.5) up to
-                        // floor(hi - 0.5), within the picture (by truncation where the value is
-                        // known to be in range, which std::ceil and std::floor take long over).
-                        const double from = lo - 0.5, last = hi - 0.5;
-                        if (!(last >= 0) || !(from < width))
-                            continue;
-                        int32_t fa = 0;
-                        if (from > 0) {
-                            fa = static_cast<int32_t>(from);
-                            fa += static_cast<double>(fa) < from ? 1 : 0;
-                        }
-                        const int32_t fb = last >= width ? width : static_cast<int32_t>(last) + 1;
-                        if (fa >= fb)
-                            continue;
-                        uint8_t* row = mask + static_cast<size_t>(y - y0) * static_cast<size_t>(width);
-                        std::fill(row + fa, row + fb, uint8_t{1});
-                        int32_t& reachLo = spanLo[static_cast<size_t>(y - y0)];
-                        int32_t& reachHi = spanHi[static_cast<size_t>(y - y0)];
-                        reachLo = std::min(reachLo, fa);
-                        reachHi = std::max(reachHi, fb);
-                        touchedA = std::min(touchedA, y);
-                        touchedB = std::max(touchedB, y + 1);
-                    }
-                }
+#ifdef __SSE2__
+            if (kAvx2) {
+                MarkPieceWide(piece, width, y0, y1, mask, spanLo, spanHi, touchedA, touchedB);
+                continue;
             }
+#endif
+            MarkPiece(piece, width, y0, y1, mask, spanLo, spanHi, touchedA, touchedB);
         }
         // A shadowed pixel is one whose visible surface lies on the plane.
         for (int32_t y = touchedA; y < touchedB; ++y) {
