@@ -203,6 +203,26 @@ __attribute__((target("avx2"))) void PlaceWide(const ViewTransform& view, const 
 }
 #endif
 
+// Sets n (at least 1) bytes of a shadow's mask to 1, the short runs of small triangles without a
+// call.
+inline void MarkRun(uint8_t* p, size_t n) {
+    if (n > 16) {
+        std::memset(p, 1, n);
+    } else if (n >= 8) {
+        const uint64_t ones = 0x0101010101010101u;
+        std::memcpy(p, &ones, sizeof ones);
+        std::memcpy(p + n - sizeof ones, &ones, sizeof ones);
+    } else if (n >= 4) {
+        const uint32_t ones = 0x01010101u;
+        std::memcpy(p, &ones, sizeof ones);
+        std::memcpy(p + n - sizeof ones, &ones, sizeof ones);
+    } else {
+        p[0] = 1;
+        p[n / 2] = 1;
+        p[n - 1] = 1;
+    }
+}
+
 // A shadow of at least twice this many polygons (or static triangles) is cast in pieces on the
 // threads.
 constexpr size_t kShadowPiece = 1024;
@@ -592,7 +612,7 @@ void FrameEffects::BinShadow(ShadowPiece& piece, int32_t height) {
 }
 
 void FrameEffects::MarkPiece(const ShadowPiece& piece, int32_t width, int32_t y0, int32_t y1, uint8_t* mask,
-                             int32_t* spanLo, int32_t* spanHi, int32_t& touchedA, int32_t& touchedB) {
+                             int32_t* spanLo, int32_t* spanHi) {
     const std::vector<float>& c = piece.corners;
     const int32_t blocks = static_cast<int32_t>(piece.blockStart.size()) - 1;
     for (int32_t k = y0 / kShadowRows; k < blocks && k * kShadowRows < y1; ++k) {
@@ -642,8 +662,6 @@ void FrameEffects::MarkPiece(const ShadowPiece& piece, int32_t width, int32_t y0
                 int32_t& reachHi = spanHi[static_cast<size_t>(y - y0)];
                 reachLo = std::min(reachLo, fa);
                 reachHi = std::max(reachHi, fb);
-                touchedA = std::min(touchedA, y);
-                touchedB = std::max(touchedB, y + 1);
             }
         }
     }
@@ -652,8 +670,7 @@ void FrameEffects::MarkPiece(const ShadowPiece& piece, int32_t width, int32_t y0
 #ifdef __SSE2__
 __attribute__((target("avx2"))) void FrameEffects::MarkPieceWide(const ShadowPiece& piece, int32_t width, int32_t y0,
                                                                 int32_t y1, uint8_t* mask, int32_t* spanLo,
-                                                                int32_t* spanHi, int32_t& touchedA,
-                                                                int32_t& touchedB) {
+                                                                int32_t* spanHi) {
     // MarkPiece with a triangle's three sides in the lanes of one register (the fourth repeats
     // the first): each lane makes MarkPiece's sums in its order, and a row's reach is the least
     // and the greatest crossing of the sides it meets.
@@ -704,14 +721,11 @@ __attribute__((target("avx2"))) void FrameEffects::MarkPieceWide(const ShadowPie
                 const int32_t fb = last >= width ? width : static_cast<int32_t>(last) + 1;
                 if (fa >= fb)
                     continue;
-                uint8_t* row = mask + static_cast<size_t>(y - y0) * static_cast<size_t>(width);
-                std::memset(row + fa, 1, static_cast<size_t>(fb - fa));
-                int32_t& reachLo = spanLo[static_cast<size_t>(y - y0)];
-                int32_t& reachHi = spanHi[static_cast<size_t>(y - y0)];
-                reachLo = std::min(reachLo, fa);
-                reachHi = std::max(reachHi, fb);
-                touchedA = std::min(touchedA, y);
-                touchedB = std::max(touchedB, y + 1);
+                MarkRun(mask + static_cast<size_t>(y - y0) * static_cast<size_t>(width) + fa,
+                        static_cast<size_t>(fb - fa));
+                const auto r = static_cast<size_t>(y - y0);
+                spanLo[r] = std::min(spanLo[r], fa);
+                spanHi[r] = std::max(spanHi[r], fb);
             }
         }
     }
@@ -736,18 +750,19 @@ void FrameEffects::DrawShadows(uint32_t* pixels, size_t stride, const float* dep
     int32_t* const spanHi = spanHiOf.data();
     for (const ShadowDraw& s : shadows_) {
         const auto keep = static_cast<uint32_t>(s.keep * 256 / 100);
-        int32_t touchedA = y1, touchedB = y0;
         for (const ShadowPiece& piece : s.pieces) {
 #ifdef __SSE2__
             if (kAvx2) {
-                MarkPieceWide(piece, width, y0, y1, mask, spanLo, spanHi, touchedA, touchedB);
+                MarkPieceWide(piece, width, y0, y1, mask, spanLo, spanHi);
                 continue;
             }
 #endif
-            MarkPiece(piece, width, y0, y1, mask, spanLo, spanHi, touchedA, touchedB);
+            MarkPiece(piece, width, y0, y1, mask, spanLo, spanHi);
         }
         // A shadowed pixel is one whose visible surface lies on the plane.
-        for (int32_t y = touchedA; y < touchedB; ++y) {
+        for (int32_t y = y0; y < y1; ++y) {
+            if (spanLo[static_cast<size_t>(y - y0)] >= spanHi[static_cast<size_t>(y - y0)])
+                continue; // untouched
             uint8_t* row = mask + static_cast<size_t>(y - y0) * static_cast<size_t>(width);
             uint32_t* out = pixels + static_cast<size_t>(y) * stride;
             const float* z = depth + static_cast<size_t>(y) * static_cast<size_t>(width);
