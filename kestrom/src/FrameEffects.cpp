@@ -130,10 +130,63 @@ void HalveRow(uint32_t* row, const uint32_t* colours, size_t count) {
 // whose depth lies on the shadow's plane, the plane's depth key at column x being
 // rowKey + keyB * (x + 0.5), darkened to keep / 256. Four pixels at a time where the processor
 // can, with the same sums as pixel by pixel, so the same pixels darken.
+#ifdef __SSE2__
+// DarkenRow's eight pixels at a time; returns where it stopped.
+__attribute__((target("avx2"))) int32_t DarkenRowWide(uint8_t* mask, uint32_t* out, const float* z, int32_t xa,
+                                                      int32_t xb, double rowKey, double keyB, uint32_t keep) {
+    int32_t x = xa;
+    const __m256i zero = _mm256_setzero_si256(), alpha = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u)),
+                  keep16 = _mm256_set1_epi16(static_cast<int16_t>(keep));
+    const __m256 empty = _mm256_set1_ps(-FLT_MAX);
+    const __m256d rk = _mm256_set1_pd(rowKey), kb = _mm256_set1_pd(keyB), rel = _mm256_set1_pd(1e-3),
+                  abs = _mm256_set1_pd(1e-9),
+                  magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFF)),
+                  steps = _mm256_set_pd(3.5, 2.5, 1.5, 0.5);
+    for (; x + 8 <= xb; x += 8) {
+        uint64_t marks;
+        std::memcpy(&marks, mask + x, sizeof marks);
+        if (marks == 0)
+            continue;
+        std::memset(mask + x, 0, sizeof marks);
+        const __m256i marked =
+            _mm256_cmpgt_epi32(_mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<int64_t>(marks))), zero);
+        const __m256 depth = _mm256_loadu_ps(z + x);
+        // x + 0.5 and so on are exact, as in the pixel by pixel sums.
+        const __m256d centre = _mm256_add_pd(_mm256_set1_pd(x), steps),
+                      centre2 = _mm256_add_pd(_mm256_set1_pd(x + 4), steps);
+        const __m256d key = _mm256_add_pd(rk, _mm256_mul_pd(kb, centre)),
+                      key2 = _mm256_add_pd(rk, _mm256_mul_pd(kb, centre2));
+        const __m256d off = _mm256_and_pd(_mm256_sub_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(depth)), key), magnitude);
+        const __m256d off2 =
+            _mm256_and_pd(_mm256_sub_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(depth, 1)), key2), magnitude);
+        const __m256d on =
+            _mm256_cmp_pd(off, _mm256_add_pd(_mm256_mul_pd(rel, _mm256_and_pd(key, magnitude)), abs), _CMP_LE_OQ);
+        const __m256d on2 =
+            _mm256_cmp_pd(off2, _mm256_add_pd(_mm256_mul_pd(rel, _mm256_and_pd(key2, magnitude)), abs), _CMP_LE_OQ);
+        // The two halves' answers as eight lanes of 32 bits, in order.
+        const __m256i onPlane = _mm256_permutevar8x32_epi32(
+            _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castpd_ps(on), _mm256_castpd_ps(on2), _MM_SHUFFLE(2, 0, 2, 0))),
+            _mm256_set_epi32(7, 6, 3, 2, 5, 4, 1, 0));
+        const __m256i shade = _mm256_andnot_si256(_mm256_castps_si256(_mm256_cmp_ps(depth, empty, _CMP_EQ_OQ)),
+                                                  _mm256_and_si256(marked, onPlane));
+        if (_mm256_testz_si256(shade, shade))
+            continue;
+        const __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out + x));
+        const __m256i lo = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(px, zero), keep16), 8);
+        const __m256i hi = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(px, zero), keep16), 8);
+        const __m256i dark = _mm256_or_si256(_mm256_packus_epi16(lo, hi), alpha);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm256_blendv_epi8(px, dark, shade));
+    }
+    return x;
+}
+#endif
+
 void DarkenRow(uint8_t* mask, uint32_t* out, const float* z, int32_t xa, int32_t xb, double rowKey, double keyB,
                uint32_t keep) {
     int32_t x = xa;
 #ifdef __SSE2__
+    if (kAvx2)
+        x = DarkenRowWide(mask, out, z, xa, xb, rowKey, keyB, keep);
     const __m128i zero = _mm_setzero_si128(), alpha = _mm_set1_epi32(static_cast<int32_t>(0xFF000000u)),
                   keep16 = _mm_set1_epi16(static_cast<int16_t>(keep));
     const __m128 empty = _mm_set1_ps(-FLT_MAX);

@@ -390,6 +390,61 @@ TEST_F(EngineShadows, BigCastersShadowDarkensItsWholeFootprintOnAnyNumberOfThrea
     }
 }
 
+// Thin posts, each one column wide and at uneven spacing, stand above the ground in front of a
+// shadow: the shadow darkens the ground between them and never a post (the pixels of a row are
+// tested for lying on the plane several at a time).
+TEST_F(EngineShadows, ShadowDarkensTheGroundBetweenThinPostsAndNoPost) {
+    const int32_t big = QOR_group_create("big");
+    FloorSquare(big, 3, 12, 0, 4, -1.5, 255, 255, 255);
+    const double aside[3] = {0, -1, -0.1};
+    QOR_light_set_direction(light, aside);
+    const int32_t posts = QOR_group_create("posts");
+    constexpr double kDepth = 3.2;
+    for (const int32_t column : {38, 40, 41, 44, 47, 48, 52, 53, 55, 59, 62}) {
+        // Facing the camera, a third of a pixel either side of the column's centre, rows 34 to 42.
+        const double y = -(column + 0.5 - 32) * kDepth / 32, half = 0.3 * kDepth / 32;
+        const int32_t p = QOR_polygon_create();
+        QOR_polygon_set_group(p, posts);
+        const double corners[4][2] = {{half, -1.0}, {-half, -1.0}, {-half, -1.9}, {half, -1.9}};
+        for (const auto& c : corners) {
+            const double rec[6] = {kDepth, y + c[0], c[1], 0, 0, 0};
+            QOR_polygon_add_point(p, rec);
+        }
+        QOR_polygon_set_color_fill(p, 0, 0, 255);
+    }
+    const auto picture = [&] {
+        Render();
+        std::vector<uint32_t> out;
+        for (int32_t y = 0; y < kHeight; ++y)
+            for (int32_t x = 0; x < kWidth; ++x)
+                out.push_back(Pixel(x, y));
+        return out;
+    };
+    QOR_group_disable(posts, 1);
+    const std::vector<uint32_t> ground = picture();
+    QOR_group_disable(posts, 0);
+    const std::vector<uint32_t> bare = picture();
+    ASSERT_EQ(1, QOR_engine_create_dynamic_shadow(big, light, plane, 50));
+    const std::vector<uint32_t> shaded = picture();
+    int32_t postPixels = 0, darkened = 0;
+    for (int32_t row = 30; row < kHeight; ++row) {
+        const double d = 64 / (row + 0.5 - 24);
+        for (int32_t x = 0; x < kWidth; ++x) {
+            const auto i = static_cast<size_t>(row * kWidth + x);
+            const double y = (32 - (x + 0.5)) * d / 32;
+            if (bare[i] != ground[i]) {
+                EXPECT_EQ(bare[i], shaded[i]) << "post at " << x << ", " << row;
+                ++postPixels;
+            } else if (d > 3.5 && d < 11.5 && y > -4.5 && y < -1.5) {
+                ExpectNear(ScaledRgb(bare[i], 0.5), shaded[i]);
+                ++darkened;
+            }
+        }
+    }
+    EXPECT_GT(postPixels, 50);
+    EXPECT_GT(darkened, 100);
+}
+
 TEST_F(EngineShadows, StaticShadowStaysWhereItFell) {
     ASSERT_EQ(1, QOR_engine_create_shadow(caster, light, plane, 100));
     const double away[3] = {0, 10, 0};
