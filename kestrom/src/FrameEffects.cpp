@@ -280,20 +280,6 @@ inline void MarkRun(uint8_t* p, size_t n) {
 // threads.
 constexpr size_t kShadowPiece = 1024;
 
-// std::nextafter(v, FLT_MAX) without the library call: the float just above v (FLT_MAX for
-// infinity, FLT_MAX itself and NaN unchanged).
-inline float NextUp(float v) {
-    if (!(v < FLT_MAX))
-        return v > FLT_MAX ? FLT_MAX : v;
-    if (v == 0)
-        return std::numeric_limits<float>::denorm_min();
-    uint32_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    bits = v > 0 ? bits + 1 : bits - 1;
-    std::memcpy(&v, &bits, sizeof v);
-    return v;
-}
-
 // The rows [ya, yb) within [y0, y1) whose centres lie in [top, bottom).
 void CentreRows(double top, double bottom, int32_t y0, int32_t y1, int32_t& ya, int32_t& yb) {
     const double a = std::ceil(top - 0.5), b = std::ceil(bottom - 0.5);
@@ -309,6 +295,15 @@ inline int32_t CeilWithin(double v, int32_t hi) {
         return hi;
     const auto t = static_cast<int32_t>(v);
     return t + (static_cast<double>(t) < v ? 1 : 0);
+}
+
+// std::floor(v) + 1 clamped to [0, hi], likewise.
+inline int32_t FloorAfterWithin(double v, int32_t hi) {
+    if (!(v >= 0))
+        return 0;
+    if (v >= hi)
+        return hi;
+    return static_cast<int32_t>(v) + 1;
 }
 
 bool GroupShown(const World& world, uint32_t group) {
@@ -639,28 +634,33 @@ void FrameEffects::BinShadow(ShadowPiece& piece, int32_t height) {
     piece.blockStart.assign(static_cast<size_t>(blocks) + 2, 0);
     piece.rows.resize(2 * triangles);
     int32_t* const rows = piece.rows.data();
+    uint32_t* const count = piece.blockStart.data() + 2; // block k's count, then its sum
     for (size_t t = 0; t < triangles; ++t) {
         const float* v = &c[6 * t];
-        const float minY = std::min({v[1], v[3], v[5]}), maxY = std::max({v[1], v[3], v[5]});
-        // CentreRows(minY, NextUp(maxY), 0, height) without the library's ceil.
+        const float minY = std::min(std::min(v[1], v[3]), v[5]), maxY = std::max(std::max(v[1], v[3]), v[5]);
+        // CentreRows(minY, NextUp(maxY), 0, height) without the library's ceil: the rows whose
+        // centres lie in [minY, maxY] (ceil(NextUp(m) - 0.5) is floor(m - 0.5) + 1).
         const int32_t ya = CeilWithin(minY - 0.5, height);
-        const int32_t yb = std::max(ya, CeilWithin(static_cast<double>(NextUp(maxY)) - 0.5, height));
+        const int32_t yb = std::max(ya, FloorAfterWithin(maxY - 0.5, height));
         rows[2 * t] = ya;
         rows[2 * t + 1] = yb;
         if (ya >= yb)
             continue;
-        for (int32_t k = ya / kShadowRows, last = (yb - 1) / kShadowRows; k <= last; ++k)
-            ++piece.blockStart[static_cast<size_t>(k) + 2];
+        // Rows are not negative: blocks by shifting.
+        static_assert(kShadowRows == 8);
+        for (int32_t k = ya >> 3, last = (yb - 1) >> 3; k <= last; ++k)
+            ++count[k];
     }
     for (size_t k = 2; k < piece.blockStart.size(); ++k)
         piece.blockStart[k] += piece.blockStart[k - 1];
     piece.entries.resize(piece.blockStart.back());
     // blockStart[k + 1] is block k's next free place as the entries are written, then its end.
+    uint32_t* const entries = piece.entries.data();
+    uint32_t* const next = piece.blockStart.data() + 1;
     for (size_t t = 0; t < triangles; ++t)
         if (rows[2 * t] < rows[2 * t + 1])
-            for (int32_t k = rows[2 * t] / kShadowRows, last = (rows[2 * t + 1] - 1) / kShadowRows; k <= last;
-                 ++k)
-                piece.entries[piece.blockStart[static_cast<size_t>(k) + 1]++] = static_cast<uint32_t>(t);
+            for (int32_t k = rows[2 * t] >> 3, last = (rows[2 * t + 1] - 1) >> 3; k <= last; ++k)
+                entries[next[k]++] = static_cast<uint32_t>(t);
     piece.blockStart.pop_back();
 }
 
