@@ -730,6 +730,8 @@ __attribute__((target("avx2"))) void FrameEffects::MarkPieceWide(const ShadowPie
     const float* const c = piece.corners.data();
     const int32_t blocks = static_cast<int32_t>(piece.blockStart.size()) - 1;
     const __m256d none = _mm256_set1_pd(INFINITY), noneHigh = _mm256_set1_pd(-INFINITY);
+    const __m128d half = _mm_set1_pd(0.5), flipHigh = _mm_set_pd(-0.0, 0.0), afterLast = _mm_set_pd(1.0, 0.0),
+                  across = _mm_set1_pd(width);
     for (int32_t k = y0 / kShadowRows; k < blocks && k * kShadowRows < y1; ++k) {
         const int32_t blockA = std::max(y0, k * kShadowRows), blockB = std::min(y1, (k + 1) * kShadowRows);
         for (uint32_t e = piece.blockStart[static_cast<size_t>(k)]; e < piece.blockStart[static_cast<size_t>(k) + 1];
@@ -760,18 +762,18 @@ __attribute__((target("avx2"))) void FrameEffects::MarkPieceWide(const ShadowPie
                 __m128d hi2 = _mm_max_pd(_mm256_castpd256_pd128(his), _mm256_extractf128_pd(his, 1));
                 lo2 = _mm_min_sd(lo2, _mm_unpackhi_pd(lo2, lo2));
                 hi2 = _mm_max_sd(hi2, _mm_unpackhi_pd(hi2, hi2));
-                const double lo = _mm_cvtsd_f64(lo2), hi = _mm_cvtsd_f64(hi2);
-                if (!(lo <= hi))
-                    continue;
-                const double from = lo - 0.5, last = hi - 0.5;
-                if (!(last >= 0) || !(from < width))
-                    continue;
-                int32_t fa = 0;
-                if (from > 0) {
-                    fa = static_cast<int32_t>(from);
-                    fa += static_cast<double>(fa) < from ? 1 : 0;
-                }
-                const int32_t fb = last >= width ? width : static_cast<int32_t>(last) + 1;
+                // The columns whose centres lie in [lo, hi], within the picture: from
+                // ceil(lo - 0.5) to floor(hi - 0.5) (as -ceil(0.5 - hi)), both at once; none
+                // when no side was met (lo infinite above, hi below).
+                const __m128d ends = _mm_xor_pd(_mm_sub_pd(_mm_unpacklo_pd(lo2, hi2), half), flipHigh);
+                const __m128d columns = _mm_min_pd(
+                    _mm_max_pd(_mm_add_pd(_mm_xor_pd(_mm_round_pd(ends, _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC),
+                                                     flipHigh),
+                                          afterLast),
+                               _mm_setzero_pd()),
+                    across);
+                const __m128i ends32 = _mm_cvttpd_epi32(columns);
+                const int32_t fa = _mm_cvtsi128_si32(ends32), fb = _mm_extract_epi32(ends32, 1);
                 if (fa >= fb)
                     continue;
                 MarkRun(mask + static_cast<size_t>(y - y0) * static_cast<size_t>(width) + fa,
