@@ -279,6 +279,8 @@ inline void MarkRun(uint8_t* p, size_t n) {
 // A shadow of at least twice this many polygons (or static triangles) is cast in pieces on the
 // threads.
 constexpr size_t kShadowPiece = 1024;
+// A dynamic shadow of at most this many polygons keeps its cast from picture to picture.
+constexpr size_t kKeptPolygons = size_t{1} << 18;
 
 // The rows [ya, yb) within [y0, y1) whose centres lie in [top, bottom).
 void CentreRows(double top, double bottom, int32_t y0, int32_t y1, int32_t& ya, int32_t& yb) {
@@ -451,64 +453,76 @@ void FrameEffects::Prepare(World& world, const ViewTransform& view, bool overlay
                 std::clamp<size_t>(items / kShadowPiece, 1, static_cast<size_t>(EnginePool().Size()) * 2);
         }
         draw.pieces.resize(pieceCount);
+        // A very big caster's cast is not kept (it would hold 72 bytes a triangle): it is cast
+        // again for each picture, a run of polygons at a time.
+        const bool keepCast = fresh && items <= kKeptPolygons;
         auto makePiece = [&](int32_t k) {
             ShadowPiece& piece = draw.pieces[static_cast<size_t>(k)];
             const size_t from = items * static_cast<size_t>(k) / pieceCount,
                          to = items * (static_cast<size_t>(k) + 1) / pieceCount;
-            const std::vector<Vec3>* corners = &c.cast;
-            size_t first = 3 * from, end = 3 * to;
-            if (c.dynamic) {
-                std::vector<Vec3>& kept = c.kept[static_cast<size_t>(k)];
-                if (fresh) {
-                    kept.clear();
-                    for (size_t i = from; i < to; ++i)
-                        cast.Cast(world, casting_[i], [&](const Vec3& a, const Vec3& b, const Vec3& d) {
-                            kept.push_back(a);
-                            kept.push_back(b);
-                            kept.push_back(d);
-                        });
-                }
-                corners = &kept;
-                first = 0;
-                end = kept.size();
-            }
             piece.corners.clear();
-            piece.corners.reserve(2 * (end - first));
+            // Places a run of triangles (three corners each) on the screen.
+            auto placeRun = [&](const Vec3* corners, size_t count) {
 #ifdef __SSE2__
-            if (kAvx2 && view.Perspective()) {
-                // Runs of corners placed four at a time; a triangle wholly in front takes its
-                // corners from there, the rest are clipped as one by one.
-                constexpr size_t kRun = 384; // corners: a multiple of 3 and of 4
-                alignas(32) double d[kRun], sx[kRun], sy[kRun];
-                for (size_t at = first; at < end; at += kRun) {
-                    const size_t n = std::min(kRun, end - at);
-                    PlaceWide(view, corners->data() + at, n, d, sx, sy);
-                    const size_t was = piece.corners.size();
-                    piece.corners.resize(was + 2 * n);
-                    float* out = piece.corners.data() + was;
-                    for (size_t i = 0; i < n; i += 3) {
-                        if (d[i] >= nearD && d[i + 1] >= nearD && d[i + 2] >= nearD) {
-                            for (size_t j = i; j < i + 3; ++j) {
-                                *out++ = static_cast<float>(sx[j]);
-                                *out++ = static_cast<float>(sy[j]);
+                if (kAvx2 && view.Perspective()) {
+                    // Corners placed four at a time; a triangle wholly in front takes its corners
+                    // from there, the rest are clipped as one by one.
+                    constexpr size_t kRun = 384; // corners: a multiple of 3 and of 4
+                    alignas(32) double d[kRun], sx[kRun], sy[kRun];
+                    for (size_t at = 0; at < count; at += kRun) {
+                        const size_t n = std::min(kRun, count - at);
+                        PlaceWide(view, corners + at, n, d, sx, sy);
+                        const size_t was = piece.corners.size();
+                        piece.corners.resize(was + 2 * n);
+                        float* out = piece.corners.data() + was;
+                        for (size_t i = 0; i < n; i += 3) {
+                            if (d[i] >= nearD && d[i + 1] >= nearD && d[i + 2] >= nearD) {
+                                for (size_t j = i; j < i + 3; ++j) {
+                                    *out++ = static_cast<float>(sx[j]);
+                                    *out++ = static_cast<float>(sy[j]);
+                                }
+                            } else {
+                                // The clipped pieces go behind what is written so far.
+                                const size_t written = static_cast<size_t>(out - piece.corners.data());
+                                piece.corners.resize(written);
+                                place(piece, corners[at + i], corners[at + i + 1], corners[at + i + 2]);
+                                const size_t now = piece.corners.size();
+                                piece.corners.resize(now + 2 * (n - i - 3));
+                                out = piece.corners.data() + now;
                             }
-                        } else {
-                            // The clipped pieces go behind what is written so far.
-                            const size_t written = static_cast<size_t>(out - piece.corners.data());
-                            piece.corners.resize(written);
-                            place(piece, (*corners)[at + i], (*corners)[at + i + 1], (*corners)[at + i + 2]);
-                            const size_t now = piece.corners.size();
-                            piece.corners.resize(now + 2 * (n - i - 3));
-                            out = piece.corners.data() + now;
                         }
+                        piece.corners.resize(static_cast<size_t>(out - piece.corners.data()));
                     }
-                    piece.corners.resize(static_cast<size_t>(out - piece.corners.data()));
+                    return;
                 }
-            } else
 #endif
-            {
-                for (size_t i = first; i < end; i += 3)
-                    place(piece, (*corners)[i], (*corners)[i + 1], (*corners)[i + 2]);
+                for (size_t i = 0; i < count; i += 3)
+                    place(piece, corners[i], corners[i + 1], corners[i + 2]);
+            };
+            if (!c.dynamic) {
+                piece.corners.reserve(6 * (to - from));
+                placeRun(c.cast.data() + 3 * from, 3 * (to - from));
+            } else if (!fresh) {
+                const std::vector<Vec3>& kept = c.kept[static_cast<size_t>(k)];
+                piece.corners.reserve(2 * kept.size());
+                placeRun(kept.data(), kept.size());
+            } else {
+                std::vector<Vec3> scratch;
+                std::vector<Vec3>& out = keepCast ? c.kept[static_cast<size_t>(k)] : scratch;
+                out.clear();
+                constexpr size_t kCastRun = 256; // polygons
+                for (size_t i = from; i < to; i += kCastRun) {
+                    const size_t mark = keepCast ? out.size() : 0;
+                    if (!keepCast)
+                        out.clear();
+                    for (size_t j = i; j < std::min(to, i + kCastRun); ++j)
+                        cast.Cast(world, casting_[j], [&](const Vec3& a, const Vec3& b, const Vec3& d) {
+                            out.push_back(a);
+                            out.push_back(b);
+                            out.push_back(d);
+                        });
+                    placeRun(out.data() + mark, out.size() - mark);
+                }
             }
             BinShadow(piece, view.Height());
         };
@@ -516,6 +530,8 @@ void FrameEffects::Prepare(World& world, const ViewTransform& view, bool overlay
             EnginePool().ParallelFor(static_cast<int32_t>(pieceCount), makePiece);
         else
             makePiece(0);
+        if (fresh && !keepCast)
+            c.kept.clear();
         if (std::any_of(draw.pieces.begin(), draw.pieces.end(),
                         [](const ShadowPiece& piece) { return !piece.entries.empty(); }))
             shadows_.push_back(std::move(draw));
