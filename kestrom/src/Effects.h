@@ -2,6 +2,7 @@
 
 #include "Vec3.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -41,6 +42,7 @@ struct ShadowCaster {
     // what it was cast from; `kept` is empty when it must be cast again.
     std::vector<std::vector<Vec3>> kept;
     ShadowSource keptFrom;
+    size_t keptPolygons = 0;
 };
 
 // The engine-wide state of the pictures' extras and of the collision tests, set through the

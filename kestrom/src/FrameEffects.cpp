@@ -132,8 +132,9 @@ void HalveRow(uint32_t* row, const uint32_t* colours, size_t count) {
 // can, with the same sums as pixel by pixel, so the same pixels darken.
 #ifdef __SSE2__
 // DarkenRow's eight pixels at a time; returns where it stopped.
-__attribute__((target("avx2"))) int32_t DarkenRowWide(uint8_t* mask, uint32_t* out, const float* z, int32_t xa,
-                                                      int32_t xb, double rowKey, double keyB, uint32_t keep) {
+__attribute__((target("avx2"))) int32_t DarkenRowWide(uint8_t* mask, uint32_t* out, const float* z,
+                                                      int32_t xa, int32_t xb, double rowKey, double keyB,
+                                                      uint32_t keep) {
     int32_t x = xa;
     const __m256i zero = _mm256_setzero_si256(), alpha = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u)),
                   keep16 = _mm256_set1_epi16(static_cast<int16_t>(keep));
@@ -156,19 +157,21 @@ __attribute__((target("avx2"))) int32_t DarkenRowWide(uint8_t* mask, uint32_t* o
                       centre2 = _mm256_add_pd(_mm256_set1_pd(x + 4), steps);
         const __m256d key = _mm256_add_pd(rk, _mm256_mul_pd(kb, centre)),
                       key2 = _mm256_add_pd(rk, _mm256_mul_pd(kb, centre2));
-        const __m256d off = _mm256_and_pd(_mm256_sub_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(depth)), key), magnitude);
+        const __m256d off =
+            _mm256_and_pd(_mm256_sub_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(depth)), key), magnitude);
         const __m256d off2 =
             _mm256_and_pd(_mm256_sub_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(depth, 1)), key2), magnitude);
-        const __m256d on =
-            _mm256_cmp_pd(off, _mm256_add_pd(_mm256_mul_pd(rel, _mm256_and_pd(key, magnitude)), abs), _CMP_LE_OQ);
-        const __m256d on2 =
-            _mm256_cmp_pd(off2, _mm256_add_pd(_mm256_mul_pd(rel, _mm256_and_pd(key2, magnitude)), abs), _CMP_LE_OQ);
+        const __m256d on = _mm256_cmp_pd(
+            off, _mm256_add_pd(_mm256_mul_pd(rel, _mm256_and_pd(key, magnitude)), abs), _CMP_LE_OQ);
+        const __m256d on2 = _mm256_cmp_pd(
+            off2, _mm256_add_pd(_mm256_mul_pd(rel, _mm256_and_pd(key2, magnitude)), abs), _CMP_LE_OQ);
         // The two halves' answers as eight lanes of 32 bits, in order.
         const __m256i onPlane = _mm256_permutevar8x32_epi32(
-            _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castpd_ps(on), _mm256_castpd_ps(on2), _MM_SHUFFLE(2, 0, 2, 0))),
+            _mm256_castps_si256(
+                _mm256_shuffle_ps(_mm256_castpd_ps(on), _mm256_castpd_ps(on2), _MM_SHUFFLE(2, 0, 2, 0))),
             _mm256_set_epi32(7, 6, 3, 2, 5, 4, 1, 0));
-        const __m256i shade = _mm256_andnot_si256(_mm256_castps_si256(_mm256_cmp_ps(depth, empty, _CMP_EQ_OQ)),
-                                                  _mm256_and_si256(marked, onPlane));
+        const __m256i shade = _mm256_andnot_si256(
+            _mm256_castps_si256(_mm256_cmp_ps(depth, empty, _CMP_EQ_OQ)), _mm256_and_si256(marked, onPlane));
         if (_mm256_testz_si256(shade, shade))
             continue;
         const __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out + x));
@@ -181,8 +184,8 @@ __attribute__((target("avx2"))) int32_t DarkenRowWide(uint8_t* mask, uint32_t* o
 }
 #endif
 
-void DarkenRow(uint8_t* mask, uint32_t* out, const float* z, int32_t xa, int32_t xb, double rowKey, double keyB,
-               uint32_t keep) {
+void DarkenRow(uint8_t* mask, uint32_t* out, const float* z, int32_t xa, int32_t xb, double rowKey,
+               double keyB, uint32_t keep) {
     int32_t x = xa;
 #ifdef __SSE2__
     if (kAvx2)
@@ -203,15 +206,17 @@ void DarkenRow(uint8_t* mask, uint32_t* out, const float* z, int32_t xa, int32_t
             zero);
         const __m128 depth = _mm_loadu_ps(z + x);
         const __m128d centre = _mm_set_pd(x + 1.5, x + 0.5), centre2 = _mm_set_pd(x + 3.5, x + 2.5);
-        const __m128d key = _mm_add_pd(rk, _mm_mul_pd(kb, centre)), key2 = _mm_add_pd(rk, _mm_mul_pd(kb, centre2));
+        const __m128d key = _mm_add_pd(rk, _mm_mul_pd(kb, centre)),
+                      key2 = _mm_add_pd(rk, _mm_mul_pd(kb, centre2));
         const __m128d off = _mm_and_pd(_mm_sub_pd(_mm_cvtps_pd(depth), key), magnitude),
-                      off2 = _mm_and_pd(_mm_sub_pd(_mm_cvtps_pd(_mm_movehl_ps(depth, depth)), key2), magnitude);
+                      off2 =
+                          _mm_and_pd(_mm_sub_pd(_mm_cvtps_pd(_mm_movehl_ps(depth, depth)), key2), magnitude);
         const __m128d on = _mm_cmple_pd(off, _mm_add_pd(_mm_mul_pd(rel, _mm_and_pd(key, magnitude)), abs)),
                       on2 = _mm_cmple_pd(off2, _mm_add_pd(_mm_mul_pd(rel, _mm_and_pd(key2, magnitude)), abs));
         const __m128i onPlane =
             _mm_castps_si128(_mm_shuffle_ps(_mm_castpd_ps(on), _mm_castpd_ps(on2), _MM_SHUFFLE(2, 0, 2, 0)));
-        const __m128i shade = _mm_andnot_si128(_mm_castps_si128(_mm_cmpeq_ps(depth, empty)),
-                                               _mm_and_si128(marked, onPlane));
+        const __m128i shade =
+            _mm_andnot_si128(_mm_castps_si128(_mm_cmpeq_ps(depth, empty)), _mm_and_si128(marked, onPlane));
         if (_mm_movemask_epi8(shade) == 0)
             continue;
         const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + x));
@@ -436,14 +441,19 @@ void FrameEffects::Prepare(World& world, const ViewTransform& view, bool overlay
                 c.kept.clear();
                 continue;
             }
-            if (c.kept.empty() || !(c.keptFrom == source)) {
+            // Cast again when the source changed, or when the threads changed since, so that
+            // the pieces suit them again.
+            const size_t pieces = std::clamp<size_t>(c.keptPolygons / kShadowPiece, 1,
+                                                     static_cast<size_t>(EnginePool().Size()) * 2);
+            if (c.kept.empty() || !(c.keptFrom == source) || c.kept.size() != pieces) {
                 fresh = true;
                 cast.List(world, casting_);
                 items = casting_.size();
-                pieceCount = std::clamp<size_t>(items / kShadowPiece, 1,
-                                                static_cast<size_t>(EnginePool().Size()) * 2);
+                pieceCount =
+                    std::clamp<size_t>(items / kShadowPiece, 1, static_cast<size_t>(EnginePool().Size()) * 2);
                 c.kept.assign(pieceCount, {});
                 c.keptFrom = source;
+                c.keptPolygons = items;
             } else {
                 pieceCount = c.kept.size();
             }
@@ -685,8 +695,7 @@ void FrameEffects::MarkPiece(const ShadowPiece& piece, int32_t width, int32_t y0
     const std::vector<float>& c = piece.corners;
     const int32_t blocks = static_cast<int32_t>(piece.blockStart.size()) - 1;
     for (int32_t k = y0 / kShadowRows; k < blocks && k * kShadowRows < y1; ++k) {
-        const int32_t blockA = std::max(y0, k * kShadowRows),
-                      blockB = std::min(y1, (k + 1) * kShadowRows);
+        const int32_t blockA = std::max(y0, k * kShadowRows), blockB = std::min(y1, (k + 1) * kShadowRows);
         for (uint32_t e = piece.blockStart[static_cast<size_t>(k)];
              e < piece.blockStart[static_cast<size_t>(k) + 1]; ++e) {
             const size_t t = piece.entries[e];
@@ -702,8 +711,7 @@ void FrameEffects::MarkPiece(const ShadowPiece& piece, int32_t width, int32_t y0
                     const double ax = px[e3], ay = py[e3];
                     const double bx = px[next], by = py[next];
                     if ((ay <= yc && by >= yc) || (by <= yc && ay >= yc)) {
-                        const double x =
-                            ay == by ? std::min(ax, bx) : ax + (bx - ax) * (yc - ay) / (by - ay);
+                        const double x = ay == by ? std::min(ax, bx) : ax + (bx - ax) * (yc - ay) / (by - ay);
                         const double x2 = ay == by ? std::max(ax, bx) : x;
                         lo = std::min(lo, x);
                         hi = std::max(hi, x2);
@@ -737,9 +745,9 @@ void FrameEffects::MarkPiece(const ShadowPiece& piece, int32_t width, int32_t y0
 }
 
 #ifdef __SSE2__
-__attribute__((target("avx2"))) void FrameEffects::MarkPieceWide(const ShadowPiece& piece, int32_t width, int32_t y0,
-                                                                int32_t y1, uint8_t* mask, int32_t* spanLo,
-                                                                int32_t* spanHi) {
+__attribute__((target("avx2"))) void FrameEffects::MarkPieceWide(const ShadowPiece& piece, int32_t width,
+                                                                 int32_t y0, int32_t y1, uint8_t* mask,
+                                                                 int32_t* spanLo, int32_t* spanHi) {
     // MarkPiece with a triangle's three sides in the lanes of one register (the fourth repeats
     // the first): each lane makes MarkPiece's sums in its order, and a row's reach is the least
     // and the greatest crossing of the sides it meets.
@@ -750,28 +758,33 @@ __attribute__((target("avx2"))) void FrameEffects::MarkPieceWide(const ShadowPie
                   across = _mm_set1_pd(width);
     for (int32_t k = y0 / kShadowRows; k < blocks && k * kShadowRows < y1; ++k) {
         const int32_t blockA = std::max(y0, k * kShadowRows), blockB = std::min(y1, (k + 1) * kShadowRows);
-        for (uint32_t e = piece.blockStart[static_cast<size_t>(k)]; e < piece.blockStart[static_cast<size_t>(k) + 1];
-             ++e) {
+        for (uint32_t e = piece.blockStart[static_cast<size_t>(k)];
+             e < piece.blockStart[static_cast<size_t>(k) + 1]; ++e) {
             const size_t t = piece.entries[e];
             const float* v = c + 6 * t;
-            const int32_t ya = std::max(blockA, piece.rows[2 * t]), yb = std::min(blockB, piece.rows[2 * t + 1]);
+            const int32_t ya = std::max(blockA, piece.rows[2 * t]),
+                          yb = std::min(blockB, piece.rows[2 * t + 1]);
             // Side s runs from corner s to corner s + 1.
-            const __m256d ax = _mm256_set_pd(v[0], v[4], v[2], v[0]), ay = _mm256_set_pd(v[1], v[5], v[3], v[1]);
-            const __m256d bx = _mm256_set_pd(v[2], v[0], v[4], v[2]), by = _mm256_set_pd(v[3], v[1], v[5], v[3]);
+            const __m256d ax = _mm256_set_pd(v[0], v[4], v[2], v[0]),
+                          ay = _mm256_set_pd(v[1], v[5], v[3], v[1]);
+            const __m256d bx = _mm256_set_pd(v[2], v[0], v[4], v[2]),
+                          by = _mm256_set_pd(v[3], v[1], v[5], v[3]);
             const __m256d dx = _mm256_sub_pd(bx, ax), dy = _mm256_sub_pd(by, ay);
             // A level side reaches from its left end to its right (std::min and std::max's picks).
             const __m256d level = _mm256_cmp_pd(ay, by, _CMP_EQ_OQ);
             const __m256d levelLo = _mm256_min_pd(bx, ax), levelHi = _mm256_max_pd(bx, ax);
             for (int32_t y = ya; y < yb; ++y) {
                 const __m256d yc = _mm256_set1_pd(y + 0.5);
-                const __m256d meets =
-                    _mm256_or_pd(_mm256_and_pd(_mm256_cmp_pd(ay, yc, _CMP_LE_OQ), _mm256_cmp_pd(by, yc, _CMP_GE_OQ)),
-                                 _mm256_and_pd(_mm256_cmp_pd(by, yc, _CMP_LE_OQ), _mm256_cmp_pd(ay, yc, _CMP_GE_OQ)));
-                const __m256d x = _mm256_add_pd(ax, _mm256_div_pd(_mm256_mul_pd(dx, _mm256_sub_pd(yc, ay)), dy));
-                const __m256d xLo = _mm256_blendv_pd(x, levelLo, level), xHi = _mm256_blendv_pd(x, levelHi, level);
+                const __m256d meets = _mm256_or_pd(
+                    _mm256_and_pd(_mm256_cmp_pd(ay, yc, _CMP_LE_OQ), _mm256_cmp_pd(by, yc, _CMP_GE_OQ)),
+                    _mm256_and_pd(_mm256_cmp_pd(by, yc, _CMP_LE_OQ), _mm256_cmp_pd(ay, yc, _CMP_GE_OQ)));
+                const __m256d x =
+                    _mm256_add_pd(ax, _mm256_div_pd(_mm256_mul_pd(dx, _mm256_sub_pd(yc, ay)), dy));
+                const __m256d xLo = _mm256_blendv_pd(x, levelLo, level),
+                              xHi = _mm256_blendv_pd(x, levelHi, level);
                 // A crossing that is not a number counts for nothing, as with std::min and std::max.
-                const __m256d los = _mm256_blendv_pd(
-                    none, xLo, _mm256_and_pd(meets, _mm256_cmp_pd(xLo, xLo, _CMP_ORD_Q)));
+                const __m256d los =
+                    _mm256_blendv_pd(none, xLo, _mm256_and_pd(meets, _mm256_cmp_pd(xLo, xLo, _CMP_ORD_Q)));
                 const __m256d his = _mm256_blendv_pd(
                     noneHigh, xHi, _mm256_and_pd(meets, _mm256_cmp_pd(xHi, xHi, _CMP_ORD_Q)));
                 __m128d lo2 = _mm_min_pd(_mm256_castpd256_pd128(los), _mm256_extractf128_pd(los, 1));
@@ -783,10 +796,11 @@ __attribute__((target("avx2"))) void FrameEffects::MarkPieceWide(const ShadowPie
                 // when no side was met (lo infinite above, hi below).
                 const __m128d ends = _mm_xor_pd(_mm_sub_pd(_mm_unpacklo_pd(lo2, hi2), half), flipHigh);
                 const __m128d columns = _mm_min_pd(
-                    _mm_max_pd(_mm_add_pd(_mm_xor_pd(_mm_round_pd(ends, _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC),
-                                                     flipHigh),
-                                          afterLast),
-                               _mm_setzero_pd()),
+                    _mm_max_pd(
+                        _mm_add_pd(_mm_xor_pd(_mm_round_pd(ends, _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC),
+                                              flipHigh),
+                                   afterLast),
+                        _mm_setzero_pd()),
                     across);
                 const __m128i ends32 = _mm_cvttpd_epi32(columns);
                 const int32_t fa = _mm_cvtsi128_si32(ends32), fb = _mm_extract_epi32(ends32, 1);

@@ -288,7 +288,8 @@ TEST_F(EngineShadows, EveryEditAfterAPictureReachesTheNextPicturesShadow) {
     const Case cases[] = {
         {"a point set aside",
          [](int32_t, int32_t polygon, int32_t) {
-             for (int32_t pt = QOR_polygon_get_first_point(polygon); pt != 0; pt = QOR_point_get_next_point(pt)) {
+             for (int32_t pt = QOR_polygon_get_first_point(polygon); pt != 0;
+                  pt = QOR_point_get_next_point(pt)) {
                  double xyz[3];
                  ASSERT_EQ(1, QOR_point_get_xyz(pt, xyz));
                  xyz[1] += 10;
@@ -301,7 +302,8 @@ TEST_F(EngineShadows, EveryEditAfterAPictureReachesTheNextPicturesShadow) {
              ASSERT_EQ(1, QOR_polygon_move(polygon, step));
          }},
         {"the polygon disabled", [](int32_t, int32_t polygon, int32_t) { QOR_polygon_disable(polygon); }},
-        {"the polygon deleted", [](int32_t, int32_t polygon, int32_t) { ASSERT_EQ(1, QOR_polygon_delete(polygon)); }},
+        {"the polygon deleted",
+         [](int32_t, int32_t polygon, int32_t) { ASSERT_EQ(1, QOR_polygon_delete(polygon)); }},
         {"the polygon given to another group",
          [](int32_t, int32_t polygon, int32_t) {
              ASSERT_EQ(1, QOR_polygon_set_group(polygon, QOR_group_create("other")));
