@@ -519,8 +519,10 @@ void FrameEffects::Prepare(World& world, const ViewTransform& view, bool overlay
             } else {
                 std::vector<Vec3> scratch;
                 std::vector<Vec3>& out = keepCast ? c.kept[static_cast<size_t>(k)] : scratch;
-                out.clear();
                 constexpr size_t kCastRun = 256; // polygons
+                // A triangle a polygon at least.
+                out.reserve(3 * (keepCast ? to - from : std::min(to - from, kCastRun)));
+                piece.corners.reserve(2 * out.capacity());
                 for (size_t i = from; i < to; i += kCastRun) {
                     const size_t mark = keepCast ? out.size() : 0;
                     if (!keepCast)
