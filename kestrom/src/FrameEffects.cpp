@@ -324,7 +324,6 @@ bool GroupShown(const World& world, uint32_t group) {
 
 void FrameEffects::Prepare(World& world, const ViewTransform& view, bool overlays, bool background) {
     Effects& fx = Effects::Get(); // a dynamic shadow keeps its cast
-
     floor_.on = false;
     shadows_.clear();
     layers_.clear();
@@ -364,8 +363,8 @@ void FrameEffects::Prepare(World& world, const ViewTransform& view, bool overlay
                 floor_.dy = d1 - d;
             }
 
-    // Shadows: the casters' triangles, clipped at the near plane and placed on the screen as
-    // they are cast.
+    // Shadows: the casters' triangles, cast or kept from the last picture, clipped at the near
+    // plane and placed on the screen.
     for (ShadowCaster& c : fx.shadows) {
         const Vec3 n = Load3(c.plane);
         const Vec3 nc = view.ToCamera(view.Eye() + n) - view.ToCamera(view.Eye());

@@ -82,8 +82,8 @@ private:
     // `height` rows high, leaving out those that reach none.
     static void BinShadow(ShadowPiece& piece, int32_t height);
     // Marks in a band's mask (rows y0 to y1) the pixels the piece's triangles cover, widening
-    // each row's reach. The wide form makes the same sums four sides at once
-    // on processors with AVX2.
+    // each row's reach. The wide form, for processors with AVX2, makes the same sums for a
+    // triangle's three sides at once.
     static void MarkPiece(const ShadowPiece& piece, int32_t width, int32_t y0, int32_t y1, uint8_t* mask,
                           int32_t* spanLo, int32_t* spanHi);
     __attribute__((target("avx2"))) static void MarkPieceWide(const ShadowPiece& piece, int32_t width,
