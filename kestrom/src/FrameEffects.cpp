@@ -284,8 +284,9 @@ inline void MarkRun(uint8_t* p, size_t n) {
 // A shadow of at least twice this many polygons (or static triangles) is cast in pieces on the
 // threads.
 constexpr size_t kShadowPiece = 1024;
-// A dynamic shadow of at most this many polygons keeps its cast from picture to picture.
-constexpr size_t kKeptPolygons = size_t{1} << 18;
+// A dynamic shadow of at most this many polygons, and triangles, keeps its cast from picture to
+// picture (72 bytes a triangle).
+constexpr size_t kKeptPolygons = size_t{1} << 18, kKeptTriangles = size_t{1} << 19;
 
 // The rows [ya, yb) within [y0, y1) whose centres lie in [top, bottom).
 void CentreRows(double top, double bottom, int32_t y0, int32_t y1, int32_t& ya, int32_t& yb) {
@@ -541,6 +542,14 @@ void FrameEffects::Prepare(World& world, const ViewTransform& view, bool overlay
             EnginePool().ParallelFor(static_cast<int32_t>(pieceCount), makePiece);
         else
             makePiece(0);
+        if (fresh && keepCast) {
+            // Polygons of many corners can still make too many triangles to keep.
+            size_t corners = 0;
+            for (const std::vector<Vec3>& kept : c.kept)
+                corners += kept.size();
+            if (corners > 3 * kKeptTriangles)
+                c.kept.clear();
+        }
         if (fresh && !keepCast)
             c.kept.clear();
         if (std::any_of(draw.pieces.begin(), draw.pieces.end(),
