@@ -288,6 +288,15 @@ constexpr size_t kShadowPiece = 1024;
 // picture (72 bytes a triangle).
 constexpr size_t kKeptPolygons = size_t{1} << 18, kKeptTriangles = size_t{1} << 19;
 
+// How many pieces a shadow of `items` polygons (or static triangles) is cast and placed in: at
+// most two a thread, and a whole number a thread once there are more than the threads, so that no
+// thread is left with one piece more than the others while they wait.
+size_t PiecesFor(size_t items) {
+    const auto threads = static_cast<size_t>(EnginePool().Size());
+    const size_t pieces = std::clamp<size_t>(items / kShadowPiece, 1, threads * 2);
+    return pieces > threads ? pieces / threads * threads : pieces;
+}
+
 // The rows [ya, yb) within [y0, y1) whose centres lie in [top, bottom).
 void CentreRows(double top, double bottom, int32_t y0, int32_t y1, int32_t& ya, int32_t& yb) {
     const double a = std::ceil(top - 0.5), b = std::ceil(bottom - 0.5);
@@ -443,14 +452,12 @@ void FrameEffects::Prepare(World& world, const ViewTransform& view, bool overlay
             }
             // Cast again when the source changed, or when the threads changed since, so that
             // the pieces suit them again.
-            const size_t pieces = std::clamp<size_t>(c.keptPolygons / kShadowPiece, 1,
-                                                     static_cast<size_t>(EnginePool().Size()) * 2);
+            const size_t pieces = PiecesFor(c.keptPolygons);
             if (c.kept.empty() || !(c.keptFrom == source) || c.kept.size() != pieces) {
                 fresh = true;
                 cast.List(world, casting_);
                 items = casting_.size();
-                pieceCount =
-                    std::clamp<size_t>(items / kShadowPiece, 1, static_cast<size_t>(EnginePool().Size()) * 2);
+                pieceCount = PiecesFor(items);
                 c.kept.assign(pieceCount, {});
                 c.keptFrom = source;
                 c.keptPolygons = items;
@@ -459,8 +466,7 @@ void FrameEffects::Prepare(World& world, const ViewTransform& view, bool overlay
             }
         } else {
             items = c.cast.size() / 3;
-            pieceCount =
-                std::clamp<size_t>(items / kShadowPiece, 1, static_cast<size_t>(EnginePool().Size()) * 2);
+            pieceCount = PiecesFor(items);
         }
         draw.pieces.resize(pieceCount);
         // A very big caster's cast is not kept (it would hold 72 bytes a triangle): it is cast
