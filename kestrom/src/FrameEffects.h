@@ -81,6 +81,14 @@ private:
     // Enters each of the piece's triangles in the blocks of rows that it reaches in a picture
     // `height` rows high, leaving out those that reach none.
     static void BinShadow(ShadowPiece& piece, int32_t height);
+    // Marks in a band's mask (rows y0 to y1) the pixels the piece's triangles cover, widening
+    // each row's reach. The wide form, for processors with AVX2, makes the same sums for a
+    // triangle's three sides at once.
+    static void MarkPiece(const ShadowPiece& piece, int32_t width, int32_t y0, int32_t y1, uint8_t* mask,
+                          int32_t* spanLo, int32_t* spanHi);
+    __attribute__((target("avx2"))) static void MarkPieceWide(const ShadowPiece& piece, int32_t width,
+                                                              int32_t y0, int32_t y1, uint8_t* mask,
+                                                              int32_t* spanLo, int32_t* spanHi);
 
     bool active_ = false;
     Floor floor_;

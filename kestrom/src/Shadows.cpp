@@ -14,11 +14,10 @@ bool Shown(const World& world, uint32_t group) {
 
 } // namespace
 
-bool ShadowCast::Begin(World& world, const ShadowCaster& caster, std::vector<uint32_t>& polygons) {
-    polygons.clear();
-    const uint32_t root = world.GroupIndex(static_cast<int32_t>(caster.group));
+bool ShadowCast::Aim(World& world, const ShadowCaster& caster, ShadowSource& source) {
+    root_ = world.GroupIndex(static_cast<int32_t>(caster.group));
     const Light* found = world.FindEntity(world.lights, Kind::Light, static_cast<int32_t>(caster.light));
-    if (root == kNone || root == 0 || !found || !Shown(world, root))
+    if (root_ == kNone || root_ == 0 || !found || !Shown(world, root_))
         return false;
     const Light& light = found->activated ? *found->activated : *found;
     directional_ = (light.type & 1) != 0;
@@ -29,9 +28,22 @@ bool ShadowCast::Begin(World& world, const ShadowCaster& caster, std::vector<uin
     location_ = light.location;
     if (directional_ && nDir_ == 0)
         return false; // light running along the plane
+    // Every write of a point's position, of membership and of the shown flags counts in one of
+    // the world's three edit counts.
+    source.edits = world.editVersion;
+    source.shows = world.ShowVersion();
+    source.pool = world.PoolVersion();
+    source.lightType = light.type & 1;
+    source.location = light.location;
+    source.direction = light.direction;
+    return true;
+}
+
+void ShadowCast::List(const World& world, std::vector<uint32_t>& polygons) const {
+    polygons.clear();
     uint32_t lastGroup = kNone;
     bool groupShown = false;
-    for (uint32_t pi = world.FirstPolygonFrom(root, root); pi != kNone; pi = world.StepPolygon(pi, root)) {
+    for (uint32_t pi = world.FirstPolygonFrom(root_, root_); pi != kNone; pi = world.StepPolygon(pi, root_)) {
         const Polygon& p = world.polygons[pi];
         if (p.group != lastGroup) {
             lastGroup = p.group;
@@ -40,6 +52,14 @@ bool ShadowCast::Begin(World& world, const ShadowCaster& caster, std::vector<uin
         if (groupShown && !(p.flags & Polygon::kDisabled) && p.count >= 3)
             polygons.push_back(pi);
     }
+}
+
+bool ShadowCast::Begin(World& world, const ShadowCaster& caster, std::vector<uint32_t>& polygons) {
+    polygons.clear();
+    ShadowSource source;
+    if (!Aim(world, caster, source))
+        return false;
+    List(world, polygons);
     return true;
 }
 

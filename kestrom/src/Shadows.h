@@ -22,6 +22,11 @@ class ShadowCast {
 public:
     // False when the group or the light is gone or hidden.
     bool Begin(World& world, const ShadowCaster& caster, std::vector<uint32_t>& polygons);
+    // Begin's first half: takes the light and the plane and tells what the cast is made from,
+    // without listing the polygons; false as Begin.
+    bool Aim(World& world, const ShadowCaster& caster, ShadowSource& source);
+    // Begin's second half, after Aim.
+    void List(const World& world, std::vector<uint32_t>& polygons) const;
     template <class Take> void Cast(const World& world, uint32_t polygon, Take&& take) const;
 
 private:
@@ -48,6 +53,7 @@ private:
 
     Vec3 n_, dir_, location_;
     double d_ = 0, nDir_ = 0;
+    uint32_t root_ = 0;
     bool directional_ = false;
 };
 

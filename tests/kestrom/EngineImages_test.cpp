@@ -276,6 +276,78 @@ TEST_F(EngineShadows, DynamicShadowDarkensTheGroundOnceAndFollowsTheGroup) {
     EXPECT_EQ(0, QOR_engine_delete_dynamic_shadows());
 }
 
+// A dynamic shadow is kept from picture to picture while nothing it is cast from changes: each
+// way of changing the caster's points, its membership, what is shown or the light, made after a
+// picture with the shadow, takes the shadow off the pixel in the next picture (which then shows
+// what the same world shows without the shadow).
+TEST_F(EngineShadows, EveryEditAfterAPictureReachesTheNextPicturesShadow) {
+    struct Case {
+        const char* what;
+        void (*edit)(int32_t caster, int32_t polygon, int32_t light);
+    };
+    const Case cases[] = {
+        {"a point set aside",
+         [](int32_t, int32_t polygon, int32_t) {
+             for (int32_t pt = QOR_polygon_get_first_point(polygon); pt != 0;
+                  pt = QOR_point_get_next_point(pt)) {
+                 double xyz[3];
+                 ASSERT_EQ(1, QOR_point_get_xyz(pt, xyz));
+                 xyz[1] += 10;
+                 ASSERT_EQ(1, QOR_point_set_xyz(pt, xyz));
+             }
+         }},
+        {"the polygon moved",
+         [](int32_t, int32_t polygon, int32_t) {
+             const double step[3] = {0, 10, 0};
+             ASSERT_EQ(1, QOR_polygon_move(polygon, step));
+         }},
+        {"the polygon disabled", [](int32_t, int32_t polygon, int32_t) { QOR_polygon_disable(polygon); }},
+        {"the polygon deleted",
+         [](int32_t, int32_t polygon, int32_t) { ASSERT_EQ(1, QOR_polygon_delete(polygon)); }},
+        {"the polygon given to another group",
+         [](int32_t, int32_t polygon, int32_t) {
+             ASSERT_EQ(1, QOR_polygon_set_group(polygon, QOR_group_create("other")));
+         }},
+        {"the group's father disabled",
+         [](int32_t caster, int32_t, int32_t) {
+             const int32_t father = QOR_group_create("father");
+             ASSERT_EQ(1, QOR_group_set_father_group(caster, father));
+             QOR_group_disable(father, 1);
+         }},
+        {"the light turned",
+         [](int32_t, int32_t, int32_t light) {
+             const double direction[3] = {0, 1, -1};
+             ASSERT_EQ(1, QOR_light_set_direction(light, direction));
+         }},
+        {"the light made a point light above",
+         [](int32_t, int32_t, int32_t light) {
+             ASSERT_EQ(1, QOR_light_set_type_of_light(light, 0));
+             const double at[3] = {10, 10, 1};
+             ASSERT_EQ(1, QOR_light_set_location(light, at));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        const int32_t polygon = QOR_group_get_first_polygon(caster);
+        ASSERT_NE(0, polygon);
+        ASSERT_EQ(1, QOR_engine_create_dynamic_shadow(caster, light, plane, 50));
+        Render();
+        const uint32_t first = Pixel(kShadowX, kY);
+        ExpectNear(ScaledRgb(shadowed, 0.5), first);
+        Render();
+        EXPECT_EQ(first, Pixel(kShadowX, kY)) << "kept while nothing changes";
+        c.edit(caster, polygon, light);
+        Render();
+        const uint32_t after = Pixel(kShadowX, kY);
+        // The same world without the shadow (the light may light the ground otherwise now).
+        ASSERT_EQ(1, QOR_engine_delete_dynamic_shadows());
+        Render();
+        EXPECT_EQ(Pixel(kShadowX, kY), after);
+        TearDown();
+    }
+}
+
 // A caster of 4,104 strips, cast in pieces on the threads and entered in blocks of rows: its
 // shadow, thrown five units aside, darkens every ground pixel within it (no seam between pieces,
 // bands or blocks of rows) and none beyond, whatever the number of threads.
@@ -318,6 +390,61 @@ TEST_F(EngineShadows, BigCastersShadowDarkensItsWholeFootprintOnAnyNumberOfThrea
         }
         EXPECT_GT(darkened, 100);
     }
+}
+
+// Thin posts, each one column wide and at uneven spacing, stand above the ground in front of a
+// shadow: the shadow darkens the ground between them and never a post (the pixels of a row are
+// tested for lying on the plane several at a time).
+TEST_F(EngineShadows, ShadowDarkensTheGroundBetweenThinPostsAndNoPost) {
+    const int32_t big = QOR_group_create("big");
+    FloorSquare(big, 3, 12, 0, 4, -1.5, 255, 255, 255);
+    const double aside[3] = {0, -1, -0.1};
+    QOR_light_set_direction(light, aside);
+    const int32_t posts = QOR_group_create("posts");
+    constexpr double kDepth = 3.2;
+    for (const int32_t column : {38, 40, 41, 44, 47, 48, 52, 53, 55, 59, 62}) {
+        // Facing the camera, a third of a pixel either side of the column's centre, rows 34 to 42.
+        const double y = -(column + 0.5 - 32) * kDepth / 32, half = 0.3 * kDepth / 32;
+        const int32_t p = QOR_polygon_create();
+        QOR_polygon_set_group(p, posts);
+        const double corners[4][2] = {{half, -1.0}, {-half, -1.0}, {-half, -1.9}, {half, -1.9}};
+        for (const auto& c : corners) {
+            const double rec[6] = {kDepth, y + c[0], c[1], 0, 0, 0};
+            QOR_polygon_add_point(p, rec);
+        }
+        QOR_polygon_set_color_fill(p, 0, 0, 255);
+    }
+    const auto picture = [&] {
+        Render();
+        std::vector<uint32_t> out;
+        for (int32_t y = 0; y < kHeight; ++y)
+            for (int32_t x = 0; x < kWidth; ++x)
+                out.push_back(Pixel(x, y));
+        return out;
+    };
+    QOR_group_disable(posts, 1);
+    const std::vector<uint32_t> ground = picture();
+    QOR_group_disable(posts, 0);
+    const std::vector<uint32_t> bare = picture();
+    ASSERT_EQ(1, QOR_engine_create_dynamic_shadow(big, light, plane, 50));
+    const std::vector<uint32_t> shaded = picture();
+    int32_t postPixels = 0, darkened = 0;
+    for (int32_t row = 30; row < kHeight; ++row) {
+        const double d = 64 / (row + 0.5 - 24);
+        for (int32_t x = 0; x < kWidth; ++x) {
+            const auto i = static_cast<size_t>(row * kWidth + x);
+            const double y = (32 - (x + 0.5)) * d / 32;
+            if (bare[i] != ground[i]) {
+                EXPECT_EQ(bare[i], shaded[i]) << "post at " << x << ", " << row;
+                ++postPixels;
+            } else if (d > 3.5 && d < 11.5 && y > -4.5 && y < -1.5) {
+                ExpectNear(ScaledRgb(bare[i], 0.5), shaded[i]);
+                ++darkened;
+            }
+        }
+    }
+    EXPECT_GT(postPixels, 50);
+    EXPECT_GT(darkened, 100);
 }
 
 TEST_F(EngineShadows, StaticShadowStaysWhereItFell) {
