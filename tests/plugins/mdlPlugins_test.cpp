@@ -150,7 +150,8 @@ TEST_P(PluginVersions, AcceptedOrRefusedWithTheMessage) {
 INSTANTIATE_TEST_SUITE_P(Table, PluginVersions,
                          ::testing::Values(VersionCase{"Version0", true}, VersionCase{"Version12", true},
                                            VersionCase{"Versionm2", true}, VersionCase{"Version2", false},
-                                           VersionCase{"Version20", false}, VersionCase{"Version13", false}));
+                                           VersionCase{"Version20", false}, VersionCase{"Version13", false}),
+                         [](const ::testing::TestParamInfo<VersionCase>& info) { return std::string(info.param.lib); });
 
 TEST(PluginVersionRule, SecondCharacterTwoOrZero) {
     for (const int32_t v : {0, 12, 120, 1250, 22, -2})
