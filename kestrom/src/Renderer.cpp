@@ -84,10 +84,11 @@ constexpr size_t kReachRun = 32;
 // How many screen triangles ahead a slice asks for the lines it is about to write.
 constexpr size_t kWriteAhead = 8;
 // A big view's slices (polygons each) and how many a thread a run of them has: three runs' screen
-// triangles are kept at a time, some 48 MB on 8 threads. A slice's list stays under a megabyte,
-// where PoolVector would map it by huge pages and the first triangle would fault in all of it.
-constexpr size_t kRunSlice = 8000;
-constexpr size_t kRunSlicesAThread = 2;
+// triangles are kept at a time, some 48 MB on 8 threads. A slice's list just fills one huge page
+// (16,000 triangles of 128 bytes): a first frame faults it in at once, where small pages cost a
+// fault every 4 KB.
+constexpr size_t kRunSlice = 16000;
+constexpr size_t kRunSlicesAThread = 1;
 // Whether the processor (and the system) has AVX2's four lanes of doubles. Asked of the
 // processor once the library is loaded, before any other static constructor may have asked.
 const bool kWideLanes = [] {
