@@ -339,6 +339,8 @@ void FrameEffects::Prepare(World& world, const ViewTransform& view, bool overlay
     layers_.clear();
     mark_.clear();
     active_ = false;
+    pendingCount_ = 0;
+    shadowTasks_ = 0;
     const bool anyOverlay = overlays && (!fx.layers.empty() || fx.marked != 0);
     const bool maybeFloor = background && world.usedBackground != 0;
     if (fx.shadows.empty() && !anyOverlay && !maybeFloor)
@@ -374,7 +376,9 @@ void FrameEffects::Prepare(World& world, const ViewTransform& view, bool overlay
             }
 
     // Shadows: the casters' triangles, cast or kept from the last picture, clipped at the near
-    // plane and placed on the screen.
+    // plane and placed on the screen. Here each is only aimed; the pieces are cast and placed by
+    // ShadowTask in the renderer's own run of the threads.
+    pending_.resize(std::max(pending_.size(), fx.shadows.size()));
     for (ShadowCaster& c : fx.shadows) {
         const Vec3 n = Load3(c.plane);
         const Vec3 nc = view.ToCamera(view.Eye() + n) - view.ToCamera(view.Eye());
@@ -395,58 +399,18 @@ void FrameEffects::Prepare(World& world, const ViewTransform& view, bool overlay
             draw.keyB = -nc.y / (f * nc.x);
             draw.keyC = -nc.z / (f * nc.x);
         }
-        const double nearD = view.Near();
-        auto place = [&](ShadowPiece& piece, const Vec3& wa, const Vec3& wb, const Vec3& wc) {
-            const Vec3 in[3] = {view.ToCamera(wa), view.ToCamera(wb), view.ToCamera(wc)};
-            if (in[0].x >= nearD && in[1].x >= nearD && in[2].x >= nearD) {
-                // Wholly in front, as nearly every triangle is.
-                float tri[6];
-                for (int i = 0; i < 3; ++i) {
-                    double sx, sy;
-                    view.ToScreen(in[i], sx, sy);
-                    tri[2 * i] = static_cast<float>(sx);
-                    tri[2 * i + 1] = static_cast<float>(sy);
-                }
-                piece.corners.resize(piece.corners.size() + 6);
-                std::copy(tri, tri + 6, piece.corners.end() - 6);
-                return;
-            }
-            // Sutherland-Hodgman against the near plane: at most four corners.
-            Vec3 poly[4];
-            int count = 0;
-            for (int i = 0; i < 3; ++i) {
-                const Vec3& a = in[i];
-                const Vec3& b = in[(i + 1) % 3];
-                const bool aIn = a.x >= nearD, bIn = b.x >= nearD;
-                if (aIn)
-                    poly[count++] = a;
-                if (aIn != bIn)
-                    poly[count++] = a + (b - a) * ((nearD - a.x) / (b.x - a.x));
-            }
-            if (count < 3)
-                return;
-            float xy[8];
-            for (int i = 0; i < count; ++i) {
-                double sx, sy;
-                view.ToScreen(poly[i], sx, sy);
-                xy[2 * i] = static_cast<float>(sx);
-                xy[2 * i + 1] = static_cast<float>(sy);
-            }
-            for (int i = 1; i + 1 < count; ++i) {
-                const float tri[6] = {xy[0], xy[1], xy[2 * i], xy[2 * i + 1], xy[2 * i + 2], xy[2 * i + 3]};
-                piece.corners.insert(piece.corners.end(), tri, tri + 6);
-            }
-        };
         // Pieces of the polygons (or of a static shadow's triangles), several a thread when the
         // shadow is big; each is cast, placed and entered in its blocks on its own. A dynamic
         // shadow keeps its cast in world space while nothing it is cast from changes, so a
         // picture then only places it.
-        ShadowCast cast;
-        bool fresh = false;
-        size_t items = 0, pieceCount = 1;
+        PendingShadow& p = pending_[pendingCount_];
+        p.caster = &c;
+        p.fresh = false;
+        p.items = 0;
+        size_t pieceCount = 1;
         if (c.dynamic) {
             ShadowSource source;
-            if (!cast.Aim(world, c, source)) {
+            if (!p.cast.Aim(world, c, source)) {
                 c.kept.clear();
                 continue;
             }
@@ -454,101 +418,54 @@ void FrameEffects::Prepare(World& world, const ViewTransform& view, bool overlay
             // the pieces suit them again.
             const size_t pieces = PiecesFor(c.keptPolygons);
             if (c.kept.empty() || !(c.keptFrom == source) || c.kept.size() != pieces) {
-                fresh = true;
-                cast.List(world, casting_);
-                items = casting_.size();
-                pieceCount = PiecesFor(items);
+                p.fresh = true;
+                p.cast.List(world, p.polygons);
+                p.items = p.polygons.size();
+                pieceCount = PiecesFor(p.items);
                 c.kept.assign(pieceCount, {});
                 c.keptFrom = source;
-                c.keptPolygons = items;
+                c.keptPolygons = p.items;
             } else {
                 pieceCount = c.kept.size();
             }
         } else {
-            items = c.cast.size() / 3;
-            pieceCount = PiecesFor(items);
+            p.items = c.cast.size() / 3;
+            pieceCount = PiecesFor(p.items);
         }
         draw.pieces.resize(pieceCount);
         // A very big caster's cast is not kept (it would hold 72 bytes a triangle): it is cast
         // again for each picture, a run of polygons at a time.
-        const bool keepCast = fresh && items <= kKeptPolygons;
-        auto makePiece = [&](int32_t k) {
-            ShadowPiece& piece = draw.pieces[static_cast<size_t>(k)];
-            const size_t from = items * static_cast<size_t>(k) / pieceCount,
-                         to = items * (static_cast<size_t>(k) + 1) / pieceCount;
-            piece.corners.clear();
-            // Places a run of triangles (three corners each) on the screen.
-            auto placeRun = [&](const Vec3* corners, size_t count) {
-#ifdef __SSE2__
-                if (kAvx2 && view.Perspective()) {
-                    // Corners placed four at a time; a triangle wholly in front takes its corners
-                    // from there, the rest are clipped as one by one.
-                    constexpr size_t kRun = 384; // corners: a multiple of 3 and of 4
-                    alignas(32) double d[kRun], sx[kRun], sy[kRun];
-                    for (size_t at = 0; at < count; at += kRun) {
-                        const size_t n = std::min(kRun, count - at);
-                        PlaceWide(view, corners + at, n, d, sx, sy);
-                        const size_t was = piece.corners.size();
-                        piece.corners.resize(was + 2 * n);
-                        float* out = piece.corners.data() + was;
-                        for (size_t i = 0; i < n; i += 3) {
-                            if (d[i] >= nearD && d[i + 1] >= nearD && d[i + 2] >= nearD) {
-                                for (size_t j = i; j < i + 3; ++j) {
-                                    *out++ = static_cast<float>(sx[j]);
-                                    *out++ = static_cast<float>(sy[j]);
-                                }
-                            } else {
-                                // The clipped pieces go behind what is written so far.
-                                const size_t written = static_cast<size_t>(out - piece.corners.data());
-                                piece.corners.resize(written);
-                                place(piece, corners[at + i], corners[at + i + 1], corners[at + i + 2]);
-                                const size_t now = piece.corners.size();
-                                piece.corners.resize(now + 2 * (n - i - 3));
-                                out = piece.corners.data() + now;
-                            }
-                        }
-                        piece.corners.resize(static_cast<size_t>(out - piece.corners.data()));
-                    }
-                    return;
-                }
-#endif
-                for (size_t i = 0; i < count; i += 3)
-                    place(piece, corners[i], corners[i + 1], corners[i + 2]);
-            };
-            if (!c.dynamic) {
-                piece.corners.reserve(6 * (to - from));
-                placeRun(c.cast.data() + 3 * from, 3 * (to - from));
-            } else if (!fresh) {
-                const std::vector<Vec3>& kept = c.kept[static_cast<size_t>(k)];
-                piece.corners.reserve(2 * kept.size());
-                placeRun(kept.data(), kept.size());
-            } else {
-                std::vector<Vec3> scratch;
-                std::vector<Vec3>& out = keepCast ? c.kept[static_cast<size_t>(k)] : scratch;
-                constexpr size_t kCastRun = 256; // polygons
-                // A triangle a polygon at least.
-                out.reserve(3 * (keepCast ? to - from : std::min(to - from, kCastRun)));
-                piece.corners.reserve(2 * out.capacity());
-                for (size_t i = from; i < to; i += kCastRun) {
-                    const size_t mark = keepCast ? out.size() : 0;
-                    if (!keepCast)
-                        out.clear();
-                    for (size_t j = i; j < std::min(to, i + kCastRun); ++j)
-                        cast.Cast(world, casting_[j], [&](const Vec3& a, const Vec3& b, const Vec3& d) {
-                            out.push_back(a);
-                            out.push_back(b);
-                            out.push_back(d);
-                        });
-                    placeRun(out.data() + mark, out.size() - mark);
-                }
-            }
-            BinShadow(piece, view.Height());
-        };
-        if (pieceCount > 1)
-            EnginePool().ParallelFor(static_cast<int32_t>(pieceCount), makePiece);
-        else
-            makePiece(0);
-        if (fresh && keepCast) {
+        p.keepCast = p.fresh && p.items <= kKeptPolygons;
+        p.draw = shadows_.size();
+        p.firstTask = shadowTasks_;
+        shadowTasks_ += static_cast<int32_t>(pieceCount);
+        shadows_.push_back(std::move(draw));
+        ++pendingCount_;
+    }
+
+    if (anyOverlay)
+        PrepareOverlays(world, view, screen);
+    active_ = floor_.on || !shadows_.empty() || !layers_.empty() || !mark_.empty();
+}
+
+void FrameEffects::ShadowTask(int32_t task, const World& world, const ViewTransform& view) {
+    // The shadow whose pieces hold this task: the last that starts at or before it.
+    size_t s = 0;
+    while (s + 1 < pendingCount_ && pending_[s + 1].firstTask <= task)
+        ++s;
+    const PendingShadow& p = pending_[s];
+    MakePiece(p, shadows_[p.draw], task - p.firstTask, world, view);
+}
+
+void FrameEffects::CastShadows(const World& world, const ViewTransform& view) {
+    EnginePool().ParallelFor(shadowTasks_, [&](int32_t k) { ShadowTask(k, world, view); });
+}
+
+void FrameEffects::EndShadows() {
+    for (size_t i = 0; i < pendingCount_; ++i) {
+        PendingShadow& p = pending_[i];
+        ShadowCaster& c = *p.caster;
+        if (p.fresh && p.keepCast) {
             // Polygons of many corners can still make too many triangles to keep.
             size_t corners = 0;
             for (const std::vector<Vec3>& kept : c.kept)
@@ -556,16 +473,144 @@ void FrameEffects::Prepare(World& world, const ViewTransform& view, bool overlay
             if (corners > 3 * kKeptTriangles)
                 c.kept.clear();
         }
-        if (fresh && !keepCast)
+        if (p.fresh && !p.keepCast)
             c.kept.clear();
-        if (std::any_of(draw.pieces.begin(), draw.pieces.end(),
-                        [](const ShadowPiece& piece) { return !piece.entries.empty(); }))
-            shadows_.push_back(std::move(draw));
+        p.caster = nullptr;
     }
-
-    if (anyOverlay)
-        PrepareOverlays(world, view, screen);
+    // A shadow none of whose triangles reach a row of the picture draws nothing.
+    shadows_.erase(std::remove_if(shadows_.begin(), shadows_.end(),
+                                  [](const ShadowDraw& draw) {
+                                      return std::none_of(
+                                          draw.pieces.begin(), draw.pieces.end(),
+                                          [](const ShadowPiece& piece) { return !piece.entries.empty(); });
+                                  }),
+                   shadows_.end());
+    pendingCount_ = 0;
+    shadowTasks_ = 0;
     active_ = floor_.on || !shadows_.empty() || !layers_.empty() || !mark_.empty();
+}
+
+void FrameEffects::PlaceTriangle(const ViewTransform& view, ShadowPiece& piece, const Vec3& wa,
+                                 const Vec3& wb, const Vec3& wc) {
+    const double nearD = view.Near();
+    const Vec3 in[3] = {view.ToCamera(wa), view.ToCamera(wb), view.ToCamera(wc)};
+    if (in[0].x >= nearD && in[1].x >= nearD && in[2].x >= nearD) {
+        // Wholly in front, as nearly every triangle is.
+        float tri[6];
+        for (int i = 0; i < 3; ++i) {
+            double sx, sy;
+            view.ToScreen(in[i], sx, sy);
+            tri[2 * i] = static_cast<float>(sx);
+            tri[2 * i + 1] = static_cast<float>(sy);
+        }
+        piece.corners.resize(piece.corners.size() + 6);
+        std::copy(tri, tri + 6, piece.corners.end() - 6);
+        return;
+    }
+    // Sutherland-Hodgman against the near plane: at most four corners.
+    Vec3 poly[4];
+    int count = 0;
+    for (int i = 0; i < 3; ++i) {
+        const Vec3& a = in[i];
+        const Vec3& b = in[(i + 1) % 3];
+        const bool aIn = a.x >= nearD, bIn = b.x >= nearD;
+        if (aIn)
+            poly[count++] = a;
+        if (aIn != bIn)
+            poly[count++] = a + (b - a) * ((nearD - a.x) / (b.x - a.x));
+    }
+    if (count < 3)
+        return;
+    float xy[8];
+    for (int i = 0; i < count; ++i) {
+        double sx, sy;
+        view.ToScreen(poly[i], sx, sy);
+        xy[2 * i] = static_cast<float>(sx);
+        xy[2 * i + 1] = static_cast<float>(sy);
+    }
+    for (int i = 1; i + 1 < count; ++i) {
+        const float tri[6] = {xy[0], xy[1], xy[2 * i], xy[2 * i + 1], xy[2 * i + 2], xy[2 * i + 3]};
+        piece.corners.insert(piece.corners.end(), tri, tri + 6);
+    }
+}
+
+void FrameEffects::MakePiece(const PendingShadow& p, ShadowDraw& draw, int32_t k, const World& world,
+                             const ViewTransform& view) {
+    ShadowCaster& c = *p.caster;
+    const double nearD = view.Near();
+    const size_t items = p.items, pieceCount = draw.pieces.size();
+    const bool fresh = p.fresh, keepCast = p.keepCast;
+    const ShadowCast& cast = p.cast;
+    ShadowPiece& piece = draw.pieces[static_cast<size_t>(k)];
+    const size_t from = items * static_cast<size_t>(k) / pieceCount,
+                 to = items * (static_cast<size_t>(k) + 1) / pieceCount;
+    piece.corners.clear();
+    // Places a run of triangles (three corners each) on the screen.
+    auto placeRun = [&](const Vec3* corners, size_t count) {
+#ifdef __SSE2__
+        if (kAvx2 && view.Perspective()) {
+            // Corners placed four at a time; a triangle wholly in front takes its corners
+            // from there, the rest are clipped as one by one.
+            constexpr size_t kRun = 384; // corners: a multiple of 3 and of 4
+            alignas(32) double d[kRun], sx[kRun], sy[kRun];
+            for (size_t at = 0; at < count; at += kRun) {
+                const size_t n = std::min(kRun, count - at);
+                PlaceWide(view, corners + at, n, d, sx, sy);
+                const size_t was = piece.corners.size();
+                piece.corners.resize(was + 2 * n);
+                float* out = piece.corners.data() + was;
+                for (size_t i = 0; i < n; i += 3) {
+                    if (d[i] >= nearD && d[i + 1] >= nearD && d[i + 2] >= nearD) {
+                        for (size_t j = i; j < i + 3; ++j) {
+                            *out++ = static_cast<float>(sx[j]);
+                            *out++ = static_cast<float>(sy[j]);
+                        }
+                    } else {
+                        // The clipped pieces go behind what is written so far.
+                        const size_t written = static_cast<size_t>(out - piece.corners.data());
+                        piece.corners.resize(written);
+                        PlaceTriangle(view, piece, corners[at + i], corners[at + i + 1], corners[at + i + 2]);
+                        const size_t now = piece.corners.size();
+                        piece.corners.resize(now + 2 * (n - i - 3));
+                        out = piece.corners.data() + now;
+                    }
+                }
+                piece.corners.resize(static_cast<size_t>(out - piece.corners.data()));
+            }
+            return;
+        }
+#endif
+        for (size_t i = 0; i < count; i += 3)
+            PlaceTriangle(view, piece, corners[i], corners[i + 1], corners[i + 2]);
+    };
+    if (!c.dynamic) {
+        piece.corners.reserve(6 * (to - from));
+        placeRun(c.cast.data() + 3 * from, 3 * (to - from));
+    } else if (!fresh) {
+        const std::vector<Vec3>& kept = c.kept[static_cast<size_t>(k)];
+        piece.corners.reserve(2 * kept.size());
+        placeRun(kept.data(), kept.size());
+    } else {
+        std::vector<Vec3> scratch;
+        std::vector<Vec3>& out = keepCast ? c.kept[static_cast<size_t>(k)] : scratch;
+        constexpr size_t kCastRun = 256; // polygons
+        // A triangle a polygon at least.
+        out.reserve(3 * (keepCast ? to - from : std::min(to - from, kCastRun)));
+        piece.corners.reserve(2 * out.capacity());
+        for (size_t i = from; i < to; i += kCastRun) {
+            const size_t mark = keepCast ? out.size() : 0;
+            if (!keepCast)
+                out.clear();
+            for (size_t j = i; j < std::min(to, i + kCastRun); ++j)
+                cast.Cast(world, p.polygons[j], [&](const Vec3& a, const Vec3& b, const Vec3& d) {
+                    out.push_back(a);
+                    out.push_back(b);
+                    out.push_back(d);
+                });
+            placeRun(out.data() + mark, out.size() - mark);
+        }
+    }
+    BinShadow(piece, view.Height());
 }
 
 void FrameEffects::PrepareOverlays(World& world, const ViewTransform& view, const Screen&) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Shadows.h"
 #include "TextureSource.h"
 #include "Vec3.h"
 
@@ -10,7 +11,6 @@
 namespace kestrom {
 
 class ViewTransform;
-class World;
 
 // What a picture shows beside the world's polygons: the background's bottom, shadows, layers and
 // the polygon mark. Prepared when the picture is queued (the world is read then), drawn band by
@@ -19,7 +19,16 @@ class FrameEffects {
 public:
     // `overlays`: the layers and the mark, which a stereoscopic eye leaves to the joined picture;
     // `background`: the picture's background is drawn (not a render over the previous picture).
+    // The shadows are only aimed here: their pieces are cast and placed by ShadowTasks tasks,
+    // which the renderer runs in its own run of the threads (no hand-off of their own), or
+    // CastShadows runs; EndShadows follows on the calling thread. `view` must stay until then.
     void Prepare(World& world, const ViewTransform& view, bool overlays, bool background);
+    int32_t ShadowTasks() const { return shadowTasks_; }
+    // Task `task` of ShadowTasks, on any thread; reads the world and writes only its piece.
+    void ShadowTask(int32_t task, const World& world, const ViewTransform& view);
+    // Every task in a run of the threads of its own.
+    void CastShadows(const World& world, const ViewTransform& view);
+    void EndShadows();
     // Looks up the pictures (layers' and bottom's bitmaps) when the frame is drawn: a bitmap
     // unloaded since the queueing is passed over.
     void ResolvePictures();
@@ -73,6 +82,24 @@ private:
         PaletteImage image;
     };
 
+    // A caster aimed by Prepare, whose pieces the tasks from firstTask on make for shadows_[draw].
+    struct PendingShadow {
+        ShadowCaster* caster = nullptr;
+        ShadowCast cast;
+        std::vector<uint32_t> polygons; // those that cast, when cast afresh
+        size_t items = 0;               // polygons, or a static shadow's triangles
+        size_t draw = 0;
+        int32_t firstTask = 0;
+        bool fresh = false;    // cast afresh (else placed from the kept cast)
+        bool keepCast = false; // the fresh cast is kept for the next picture
+    };
+
+    // Piece k of a shadow: cast (or taken from the kept cast), placed and entered in its blocks.
+    void MakePiece(const PendingShadow& p, ShadowDraw& draw, int32_t k, const World& world,
+                   const ViewTransform& view);
+    // A triangle's shadow in world space placed on the screen, clipped at the near plane.
+    static void PlaceTriangle(const ViewTransform& view, ShadowPiece& piece, const Vec3& wa, const Vec3& wb,
+                              const Vec3& wc);
     void DrawFloor(uint32_t* pixels, size_t stride, const float* depth, int32_t width, int32_t y0,
                    int32_t y1) const;
     void DrawShadows(uint32_t* pixels, size_t stride, const float* depth, int32_t width, int32_t y0,
@@ -94,8 +121,11 @@ private:
     Floor floor_;
     std::vector<ShadowDraw> shadows_;
     std::vector<LayerDraw> layers_;
-    std::vector<float> mark_;       // x0, y0, x1, y1 a segment
-    std::vector<uint32_t> casting_; // scratch: the polygons that cast a shadow
+    std::vector<float> mark_; // x0, y0, x1, y1 a segment
+    // The casters being prepared (kept with their lists' room from picture to picture).
+    std::vector<PendingShadow> pending_;
+    size_t pendingCount_ = 0;
+    int32_t shadowTasks_ = 0;
 };
 
 } // namespace kestrom

@@ -1128,11 +1128,13 @@ bool Renderer::Queue(Surface& surface, const Camera& camera) {
             if (b.alive && b.handle == world.usedBackground)
                 frame.background = b.bitmap;
     frame.overPrevious = Effects::Get().renderOnTop;
-    frame.effects.Prepare(world, *frame.view, !Effects::Get().eyePass, !frame.overPrevious);
 
     // Patches follow their fathers before anything of the world is read.
     if (PatchStore::Get().Any())
         PatchStore::Get().Follow(world);
+    // After the patches have moved, so that a shadow is cast from the world as drawn; its pieces
+    // are cast and placed in the run of the threads that builds the screen triangles below.
+    frame.effects.Prepare(world, *frame.view, !Effects::Get().eyePass, !frame.overPrevious);
     Gather(world);
     if (shadeWanted_.size() < world.MaterialCount())
         shadeWanted_.resize(world.MaterialCount(), 0);
@@ -1215,12 +1217,15 @@ bool Renderer::Queue(Surface& surface, const Camera& camera) {
     // One run of the threads places and lights the shared positions, then builds the screen
     // triangles from them. Tasks are handed out in order, so by the time a slice is taken every
     // chunk of positions has been: a slice waits only for the chunks still being lit, without a
-    // second run's hand-off.
+    // second run's hand-off. The shadows' pieces come between the two in the same run: they wait
+    // for nothing, so a thread takes one while the last chunks are lit.
     if (inRuns) {
+        frame.effects.CastShadows(world, *frame.view);
         BuildAndDrawInRuns(world, frame, chunks);
     } else {
+        const auto shadowTasks = static_cast<size_t>(frame.effects.ShadowTasks());
         std::atomic<int32_t> chunksLeft{static_cast<int32_t>(chunks)};
-        EnginePool().ParallelFor(static_cast<int32_t>(chunks + want), [&](int32_t task) {
+        EnginePool().ParallelFor(static_cast<int32_t>(chunks + shadowTasks + want), [&](int32_t task) {
             const auto t = static_cast<size_t>(task);
             if (t < chunks) {
                 ShareChunk(world, *frame.view, t, frame.fill);
@@ -1228,11 +1233,16 @@ bool Renderer::Queue(Surface& surface, const Camera& camera) {
                     chunksLeft.notify_all();
                 return;
             }
+            if (t < chunks + shadowTasks) {
+                frame.effects.ShadowTask(static_cast<int32_t>(t - chunks), world, *frame.view);
+                return;
+            }
             ThreadPool::AwaitZero(chunksLeft);
-            const size_t s = t - chunks;
+            const size_t s = t - chunks - shadowTasks;
             BuildSlice(world, frame, frame.slices[s], sliceFrom_[s], sliceFrom_[s + 1]);
         });
     }
+    frame.effects.EndShadows();
     if (PatchStore::Get().Any())
         QueuePatches(world, frame);
     frame.glass.clear();
