@@ -59,10 +59,7 @@ QString Fake(const char* name) {
 class Form1Test : public ::testing::Test {
 protected:
     void SetUp() override {
-        TestEnvironment::ResetSettings();
-        SaveSetting(QStringLiteral("Prefrences"), QStringLiteral("Show Tips at Startup"),
-                    QStringLiteral("0"));
-        SetAppLCID(409);
+        TestEnvironment::ResetForMainWindow();
         SetEndProgramAction([this](int) { ++ends; });
         SetErrorWindowRunner([this] { ++reports; });
     }

@@ -21,10 +21,7 @@ namespace {
 class ToolbarCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        TestEnvironment::ResetSettings();
-        SaveSetting(QStringLiteral("Prefrences"), QStringLiteral("Show Tips at Startup"),
-                    QStringLiteral("0"));
-        SetAppLCID(409);
+        TestEnvironment::ResetForMainWindow();
         SetErrorWindowRunner([this] { ++reports; });
         formCreateTrack::CustomMode = false;
         frmTransformParameters::SetModalRunner([this](frmTransformParameters& dialog) {

@@ -86,10 +86,7 @@ TEST(ButtonLayoutText, RestoresTheOrderAndKeepsButtonsTheTextDoesNotName) {
 class ToolbarLayoutTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        TestEnvironment::ResetSettings();
-        SaveSetting(QStringLiteral("Prefrences"), QStringLiteral("Show Tips at Startup"),
-                    QStringLiteral("0"));
-        SetAppLCID(409);
+        TestEnvironment::ResetForMainWindow();
         SetErrorWindowRunner([this] { ++reports; });
     }
     void TearDown() override {

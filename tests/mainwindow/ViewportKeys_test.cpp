@@ -24,10 +24,7 @@ namespace {
 class ViewportKeysTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        TestEnvironment::ResetSettings();
-        SaveSetting(QStringLiteral("Prefrences"), QStringLiteral("Show Tips at Startup"),
-                    QStringLiteral("0"));
-        SetAppLCID(409);
+        TestEnvironment::ResetForMainWindow();
         SetErrorWindowRunner([this] { ++reports; });
         AsyncKeyState::Instance().Clear();
         formCreateTrack::CustomMode = false;

@@ -35,10 +35,7 @@ namespace {
 class SamplePlugin : public ::testing::Test {
 protected:
     void SetUp() override {
-        TestEnvironment::ResetSettings();
-        SaveSetting(QStringLiteral("Prefrences"), QStringLiteral("Show Tips at Startup"),
-                    QStringLiteral("0"));
-        SetAppLCID(409);
+        TestEnvironment::ResetForMainWindow();
         SetErrorWindowRunner([this] { ++reports; });
         QDir(TestEnvironment::ProgramFolder()).mkpath(QStringLiteral("plugins"));
         installed_ =

@@ -1,6 +1,8 @@
 #include "support/TestEnvironment.h"
 
+#include "app/LocaleResources.h"
 #include "app/MsgBox.h"
+#include "app/SettingsStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,6 +21,12 @@ QString TestEnvironment::ProgramFolder() { return QDir(Root().path()).filePath(Q
 QString TestEnvironment::SettingsFile() { return QDir(Root().path()).filePath(QStringLiteral("settings.ini")); }
 
 void TestEnvironment::ResetSettings() { QFile::remove(SettingsFile()); }
+
+void TestEnvironment::ResetForMainWindow() {
+    ResetSettings();
+    SaveSetting(QStringLiteral("Prefrences"), QStringLiteral("Show Tips at Startup"), QStringLiteral("0"));
+    SetAppLCID(409);
+}
 
 struct ScopedMsgBoxAnswers::State {
     std::vector<int> answers;

@@ -17,6 +17,9 @@ public:
     static QString SettingsFile();
     // Clears the settings file.
     static void ResetSettings();
+    // Clears the settings, turns the start-up tips off and sets US English, as a test of the
+    // main window starts: the tips window would otherwise open over it.
+    static void ResetForMainWindow();
 };
 
 // Answers every message box with the given results in turn (the last one repeats) and keeps

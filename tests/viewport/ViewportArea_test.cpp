@@ -26,10 +26,7 @@ namespace {
 class ViewportAreaTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        TestEnvironment::ResetSettings();
-        SaveSetting(QStringLiteral("Prefrences"), QStringLiteral("Show Tips at Startup"),
-                    QStringLiteral("0"));
-        SetAppLCID(409);
+        TestEnvironment::ResetForMainWindow();
         form = std::make_unique<Form1>();
         form->SetCommandLine(QString());
         form->resize(1100, 800);

@@ -33,10 +33,7 @@ namespace {
 class ViewportDrop : public ::testing::Test {
 protected:
     void SetUp() override {
-        TestEnvironment::ResetSettings();
-        SaveSetting(QStringLiteral("Prefrences"), QStringLiteral("Show Tips at Startup"),
-                    QStringLiteral("0"));
-        SetAppLCID(409);
+        TestEnvironment::ResetForMainWindow();
         SetErrorWindowRunner([this] { ++reports; });
         QDir(ModelGallery::GalleryFolder()).removeRecursively();
         form = std::make_unique<Form1>();

@@ -30,10 +30,7 @@
 class ViewportWorldFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        TestEnvironment::ResetSettings();
-        SaveSetting(QStringLiteral("Prefrences"), QStringLiteral("Show Tips at Startup"),
-                    QStringLiteral("0"));
-        SetAppLCID(409);
+        TestEnvironment::ResetForMainWindow();
         SetErrorWindowRunner([this] { ++reports; });
         AsyncKeyState::Instance().Clear();
         ScreenCursor::Replace({[this] { return cursor; }, [this](const QPoint& p) { cursor = p; },

@@ -25,10 +25,7 @@
 class RecorderMainWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        TestEnvironment::ResetSettings();
-        SaveSetting(QStringLiteral("Prefrences"), QStringLiteral("Show Tips at Startup"),
-                    QStringLiteral("0"));
-        SetAppLCID(409);
+        TestEnvironment::ResetForMainWindow();
         SetErrorWindowRunner([this] { ++reports; });
         savedLog_ = std::move(gErrLog);
         gErrLog = std::make_unique<ErrLog>();
