@@ -6,10 +6,10 @@
 #include "app/LocaleResources.h"
 #include "app/MsgBox.h"
 #include "app/SettingsStore.h"
-#include "kestrom/WorldFileCrc.h"
 #include "mainwindow/Form1.h"
 #include "plgfrk/PlgFrk.h"
 #include "plgfrk/PlgFrkMainWindow.h"
+#include "support/Animation3DFile.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -75,64 +75,6 @@ constexpr int kAnimationMembers =
 #undef ORV_HAS
 static_assert(kAnimationMembers<Form1> == 11);
 static_assert(kAnimationMembers<IZULtoPlgFrk> == 0);
-
-// What a saved file holds, read as its format document (kestrom/docs/animation3d-format.md) says.
-struct AnimationFile {
-    std::string name;
-    uint32_t triangles = 0, frames = 0;
-    std::vector<std::string> frameNames;
-    std::vector<double> values; // per frame, triangle, corner: x, y, z, u, v
-};
-
-std::optional<AnimationFile> ReadAnimationFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray all = file.readAll();
-    const std::string bytes(all.constData(), static_cast<size_t>(all.size()));
-    size_t at = 0;
-    bool ok = true;
-    auto take = [&](void* out, size_t n) {
-        ok = ok && at + n <= bytes.size();
-        if (ok)
-            std::memcpy(out, bytes.data() + at, n);
-        at += ok ? n : 0;
-    };
-    auto u32 = [&] {
-        uint32_t v = 0;
-        take(&v, 4);
-        return v;
-    };
-    auto text = [&] {
-        const uint32_t n = u32();
-        std::string s(ok && at + n <= bytes.size() ? n : 0, '\0');
-        take(s.data(), s.size());
-        return s;
-    };
-    char magic[8] = {};
-    uint16_t version[2] = {};
-    take(magic, 8);
-    take(version, 4);
-    if (!ok || std::memcmp(magic, "KEST3DA\x1A", 8) != 0 || version[0] != 1)
-        return std::nullopt;
-    AnimationFile f;
-    f.name = text();
-    f.triangles = u32();
-    f.frames = u32();
-    for (uint32_t fr = 0; ok && fr < f.frames; ++fr) {
-        f.frameNames.push_back(text());
-        for (uint32_t k = 0; ok && k < f.triangles * 3 * 5; ++k) {
-            double v = 0;
-            take(&v, 8);
-            f.values.push_back(v);
-        }
-    }
-    const size_t body = at;
-    const uint32_t crc = u32();
-    if (!ok || at != bytes.size() || crc != WorldFileCrc(bytes.substr(0, body)))
-        return std::nullopt;
-    return f;
-}
 
 // The tests call the operations on the main window that the plug-in found behind its host.
 class Animation3DOperations : public RecorderMainWindow {
@@ -287,6 +229,7 @@ TEST_F(Animation3DOperations, APlugInBuildsAnAnimationSavesItAndTheFileHoldsWhat
 
     const std::optional<AnimationFile> saved = ReadAnimationFile(file);
     ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->major, 1);
     EXPECT_EQ(saved->name, "Walker");
     EXPECT_EQ(saved->triangles, 2u);
     EXPECT_EQ(saved->frames, 3u);
