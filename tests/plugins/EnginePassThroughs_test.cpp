@@ -1,6 +1,7 @@
 // The host's engine pass-throughs of slots 49 to 171 as a plug-in in the real main window calls
 // them: arrays checked before the engine is called, the name read into the plug-in's own text,
 // the group walks that include hidden groups, and worlds saved and added in the engine alone.
+#include "ExpectRefused.h"
 #include "RecorderMainWindow.h"
 #include "TestPluginState.h"
 #include "app/ErrLog.h"
@@ -48,12 +49,6 @@ protected:
         return walked;
     }
 };
-
-void ExpectRefused(const PlgFrkStatus& status, const char* method) {
-    EXPECT_EQ(status.Number, 9);
-    EXPECT_EQ(status.Description, QStringLiteral("Subscript out of range"));
-    EXPECT_EQ(status.Source, QLatin1String(method));
-}
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // them: values that the engine keeps come back through the host, arrays that the engine reads or
 // writes several values of are refused when they hold fewer, texts come back in the engine's
 // text-result form, and handles that the engine does not know give its failure result.
+#include "ExpectRefused.h"
 #include "engine/Qor.h"
 #include "plgfrk/PlgFrk.h"
 #include "plugins/PassThroughHost.h"
@@ -36,12 +37,6 @@ protected:
     IZULtoPlgFrk& host = host_;
     int32_t camera = 0;
 };
-
-void ExpectRefused(const PlgFrkStatus& status, const char* method) {
-    EXPECT_EQ(status.Number, 9) << method;
-    EXPECT_EQ(status.Description, QStringLiteral("Subscript out of range"));
-    EXPECT_EQ(status.Source, QLatin1String(method));
-}
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // The host's engine pass-throughs as a plug-in calls them: arrays by their element 0 and checked,
 // references as the plug-in's own variables, texts as copies, and nothing of the editor's own
 // touched.
+#include "ExpectRefused.h"
 #include "engine/KestromLibrary.h"
 #include "engine/Qor.h"
 #include "plgfrk/PlgFrk.h"
@@ -31,12 +32,6 @@ protected:
         return p;
     }
 };
-
-void ExpectRefused(const PlgFrkStatus& status, const char* method) {
-    EXPECT_EQ(status.Number, 9);
-    EXPECT_EQ(status.Description, QStringLiteral("Subscript out of range"));
-    EXPECT_EQ(status.Source, QLatin1String(method));
-}
 
 } // namespace
 
