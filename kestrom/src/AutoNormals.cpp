@@ -349,7 +349,9 @@ void AutoNormals::BigGroup(const World& world, const Vec3* fronts, uint32_t grou
         }
     const PartGrid grid(lo, hi);
     // Per slice and part: the runs, and their points.
-    std::vector<uint32_t> counts(static_cast<size_t>(slices) * kParts * 2, 0);
+    // Each slice clears its own row on its thread: the rows are a megabyte of fresh memory in a
+    // big group, which cleared here would be faulted in on the calling thread alone.
+    std::vector<uint32_t, HeapScratchAllocator<uint32_t>> counts(static_cast<size_t>(slices) * kParts * 2);
     std::vector<uint32_t> slicedRuns(static_cast<size_t>(slices));
     // The points of the polygon some way ahead are asked for early: the pass reads every point of
     // the group once, and left to itself it waited on memory for about half its time.
@@ -358,6 +360,7 @@ void AutoNormals::BigGroup(const World& world, const Vec3* fronts, uint32_t grou
     found.resize(static_cast<size_t>(slices));
     pool.ParallelFor(slices, [&](int32_t s) {
         uint32_t* c = counts.data() + static_cast<size_t>(s) * kParts * 2;
+        std::fill(c, c + kParts * 2, 0u);
         const size_t fb = faces * s / slices, fe = faces * (s + 1) / slices;
         Scratch<FoundRun>& out = found[static_cast<size_t>(s)];
         out.clear();

@@ -59,12 +59,15 @@ const Vec3* PolygonFronts::Found(World& world) {
 const Vec3* PolygonFronts::Get(World& world) {
     const GeometryEdits& edits = world.EditsFor(EditSlot::Fronts);
     const size_t count = world.polygons.size();
+    const size_t had = fronts_.size();
     Room(world);
     redo_.clear();
     if (AllStale(world)) {
         FindEvery(world, fronts_.data(), {});
         return Found(world);
     }
+    if (count > had)
+        std::fill(fronts_.begin() + static_cast<std::ptrdiff_t>(had), fronts_.end(), Vec3{});
     // With nothing edited there is nothing to list, and the marks (4 bytes a polygon, fresh
     // memory the first time) are not even sized.
     if (edits.groups.empty() && edits.polygons.empty())

@@ -37,7 +37,9 @@ public:
     static void FindEvery(const World& world, Vec3* fronts, const std::vector<uint8_t>& skip);
 
 private:
-    PoolVector<Vec3> fronts_;
+    // Sized without clearing: whoever asks for room writes every front (all of them at a start,
+    // on the threads); Get clears only the slots a pool grown by edits adds.
+    ScratchVector<Vec3> fronts_;
     std::vector<uint32_t> redo_;  // the polygons an edit touched
     PoolVector<uint32_t> listed_; // per polygon, the last pass that listed it in `redo_`
     uint32_t pass_ = 0;

@@ -37,8 +37,10 @@ public:
     template <class F> void ForEach(const World& world, uint32_t firstPoly, F&& f) const;
 
 private:
-    PoolVector<uint32_t> end_;    // the last slot of the run that starts at each slot
-    PoolVector<uint32_t> points_; // the points from each slot to the end of its run
+    // Every slot is written on the threads before it is read: sized without clearing, which
+    // would fault their pages in on the calling thread.
+    ScratchVector<uint32_t> end_;    // the last slot of the run that starts at each slot
+    ScratchVector<uint32_t> points_; // the points from each slot to the end of its run
 };
 
 template <class F> void PolygonRuns::Build(const World& world, F&& also) {

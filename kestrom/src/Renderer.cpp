@@ -231,11 +231,89 @@ bool Renderer::ShadeEqual::operator()(const RasterShade& a, const RasterShade& b
            a.bilinear == b.bilinear && SameImage(a.texture, b.texture) && SameImage(a.lightMap, b.lightMap);
 }
 
+uint64_t Renderer::PlainKey(const RasterShade& shade) {
+    const RasterShade plain;
+    if (!SameImage(shade.texture, plain.texture) || !SameImage(shade.lightMap, plain.lightMap) ||
+        shade.transparentIndex != plain.transparentIndex || shade.bilinear != plain.bilinear)
+        return 0;
+    return uint64_t{1} << 40 | uint64_t{shade.rgb} << 8 | shade.blend;
+}
+
+RasterShade Renderer::PlainShade(uint64_t key) {
+    RasterShade s;
+    s.rgb = static_cast<uint32_t>(key >> 8);
+    s.blend = static_cast<uint8_t>(key);
+    s.Lay();
+    return s;
+}
+
+size_t Renderer::PlainHash(uint64_t key) {
+    RasterShade s; // what the hash reads of PlainShade(key)
+    s.rgb = static_cast<uint32_t>(key >> 8);
+    s.blend = static_cast<uint8_t>(key);
+    return ShadeHash{}(s);
+}
+
+void Renderer::SizeShadeIndex(size_t count) {
+    if (2 * count <= shadeSlots_.size())
+        return;
+    size_t size = std::max<size_t>(1024, shadeSlots_.size());
+    while (size < 2 * count)
+        size *= 2;
+    // A big table is cleared on the threads: fresh memory, faulted in there.
+    shadeSlots_.clear();
+    shadeSlots_.resize(size);
+    constexpr size_t kPiece = 16384;
+    EnginePool().ParallelFor(static_cast<int32_t>((size + kPiece - 1) / kPiece), [&](int32_t k) {
+        const size_t begin = static_cast<size_t>(k) * kPiece;
+        std::fill(shadeSlots_.begin() + static_cast<std::ptrdiff_t>(begin),
+                  shadeSlots_.begin() + static_cast<std::ptrdiff_t>(std::min(size, begin + kPiece)), kNone);
+    });
+    const size_t mask = size - 1;
+    // Placed again from the shades' keys, or for those not plain from the shades themselves
+    // (a plain one may not be written yet).
+    for (uint32_t e = 0; e < shades_.size(); ++e) {
+        const uint64_t key = shadeKey_[e];
+        size_t i = (key != 0 ? PlainHash(key) : ShadeHash{}(shades_[e])) & mask;
+        while (shadeSlots_[i] != kNone)
+            i = (i + 1) & mask;
+        shadeSlots_[i] = e;
+    }
+}
+
+uint32_t Renderer::InternKey(uint64_t key, const RasterShade* shade, size_t hash) {
+    SizeShadeIndex(shades_.size() + 1);
+    const size_t mask = shadeSlots_.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        const uint32_t e = shadeSlots_[i];
+        if (e == kNone) {
+            const auto added = static_cast<uint32_t>(shades_.size());
+            shadeSlots_[i] = added;
+            shadeKey_.push_back(key);
+            if (shade != nullptr)
+                shades_.push_back(*shade);
+            else
+                shades_.resize(shades_.size() + 1); // unset: written on the threads
+            return added;
+        }
+        // A plain shade and one that is not are never equal: only two shades not plain are
+        // compared whole (and those are always written).
+        if (shadeKey_[e] == key && (key != 0 || ShadeEqual{}(shades_[e], *shade)))
+            return e;
+    }
+}
+
 uint32_t Renderer::InternShade(const RasterShade& shade) {
-    const auto [at, added] = shadeIndex_.try_emplace(shade, static_cast<uint32_t>(shades_.size()));
-    if (added)
-        shades_.push_back(shade);
-    return at->second;
+    return InternKey(PlainKey(shade), &shade, ShadeHash{}(shade));
+}
+
+Renderer::AnimatedShade* Renderer::AnimatedShadeOf(uint32_t material) {
+    if (material >= directionBase_.size() || directionBase_[material] == kNone)
+        return nullptr;
+    const size_t at = directionBase_[material] / TextureSource::kAnimationDirections;
+    if (animatedShades_.size() <= at)
+        animatedShades_.resize(at + 1);
+    return &animatedShades_[at];
 }
 
 void Renderer::Gather(World& world) {
@@ -251,6 +329,9 @@ void Renderer::Gather(World& world) {
         drawable_.clear();
     drawnGroups_.clear();
     usedMaterials_.clear();
+    // Room for every material at once: a world of many colours uses them all, and growing the
+    // list by doubling copied it again and again.
+    usedMaterials_.reserve(world.MaterialCount());
     materialUsed_.assign(world.MaterialCount(), 0);
     uint32_t start = 0;
     if (groupToRender != 0) {
@@ -289,22 +370,46 @@ void Renderer::Gather(World& world) {
     }
     if (inPieces)
         GatherInPieces(world);
+    // Only the used materials' entries are read (by their polygons), so the table is sized
+    // without clearing; a world of many materials writes them on the threads. An animated
+    // material's keys are given here, in the list's order, so they do not depend on the threads.
     surfaces_.resize(world.MaterialCount());
-    for (const uint32_t m : usedMaterials_) {
+    auto surface = [&](uint32_t m) {
         const Material& material = world.MaterialOf(m);
-        uint32_t directions = kNone;
-        if (Animated(material)) {
-            if (directionBase_.size() <= m)
-                directionBase_.resize(m + 1, kNone);
-            if (directionBase_[m] == kNone) {
-                directionBase_[m] = directionKeys_;
-                directionKeys_ += TextureSource::kAnimationDirections;
-            }
-            directions = directionBase_[m];
-        }
         surfaces_[m] = {1.0 - std::clamp(material.lightDiminution, 0.0, 100.0) / 100.0,
-                        KnownGlass(material.translucent), material.hasLight != 0, directions};
+                        KnownGlass(material.translucent), material.hasLight != 0, kNone};
+        return Animated(material);
+    };
+    auto giveDirections = [&](uint32_t m) {
+        if (directionBase_.size() <= m)
+            directionBase_.resize(m + 1, kNone);
+        if (directionBase_[m] == kNone) {
+            directionBase_[m] = directionKeys_;
+            directionKeys_ += TextureSource::kAnimationDirections;
+        }
+        surfaces_[m].directions = directionBase_[m];
+    };
+    const size_t used = usedMaterials_.size();
+    if (used < kShadesOnThreads) {
+        for (const uint32_t m : usedMaterials_)
+            if (surface(m))
+                giveDirections(m);
+        return;
     }
+    const size_t pieces = (used + kShadesOnThreads - 1) / kShadesOnThreads;
+    std::vector<uint8_t> animatedIn(pieces, 0);
+    EnginePool().ParallelFor(static_cast<int32_t>(pieces), [&](int32_t k) {
+        const size_t begin = static_cast<size_t>(k) * kShadesOnThreads;
+        bool any = false;
+        for (size_t i = begin; i < std::min(used, begin + kShadesOnThreads); ++i)
+            any = surface(usedMaterials_[i]) || any;
+        animatedIn[static_cast<size_t>(k)] = any ? 1 : 0;
+    });
+    for (size_t k = 0; k < pieces; ++k)
+        for (size_t i = k * kShadesOnThreads;
+             animatedIn[k] != 0 && i < std::min(used, (k + 1) * kShadesOnThreads); ++i)
+            if (Animated(world.MaterialOf(usedMaterials_[i])))
+                giveDirections(usedMaterials_[i]);
 }
 
 void Renderer::GatherInPieces(const World& world) {
@@ -1152,12 +1257,16 @@ bool Renderer::Queue(Surface& surface, const Camera& camera) {
         materialsQueued_ = true;
         materialsGathered_ = gatheredVersion_;
         materialsGroup_ = gatheredGroup_;
-        if (!listKept_ || listsQueued_ > 1)
+        if (!listKept_ || listsQueued_ > 1) {
+            // Grown once for a list of many materials, not by doubling.
+            if (queuedMaterials_.empty())
+                queuedMaterials_.reserve(usedMaterials_.size());
             for (const uint32_t m : usedMaterials_)
                 if (!shadeWanted_[m]) {
                     shadeWanted_[m] = 1;
                     queuedMaterials_.push_back(m);
                 }
+        }
     }
     lighting_.Prepare(world, camera.location);
     sharing_ = lighting_.Active() && settings().normalsMode == 1002;
@@ -1267,9 +1376,10 @@ void Renderer::FindShades(const World& world) {
     // material whose shade is unchanged (most, from one frame to the next) keeps its entry.
     if (shades_.size() > 2 * world.MaterialCount() + 1024) {
         shades_.clear();
-        shadeIndex_.clear();
+        shadeKey_.clear();
+        shadeSlots_.assign(shadeSlots_.size(), kNone);
         shadeFixedFor_.assign(shadeFixedFor_.size(), 0);
-        shadeFrames_.assign(shadeFrames_.size(), AnimatedShade{});
+        animatedShades_.assign(animatedShades_.size(), AnimatedShade{});
         listKept_ = false;
     }
     pictures_.Clear();
@@ -1306,10 +1416,10 @@ void Renderer::FindShades(const World& world) {
     auto find = [&](uint32_t m) {
         // An animated material's shade holds while its animation shows the same frame: only the
         // frame is looked up, not the material.
-        AnimatedShade& animated = shadeFrames_[m];
-        if (animated.fixedFor == fixedFor && shadeOf_[m] < shades_.size() &&
-            frameOf(animated.animation) == animated.frame &&
-            directionFrames(animated.animation) == animated.directionFrames)
+        AnimatedShade* const animated = AnimatedShadeOf(m);
+        if (animated != nullptr && animated->fixedFor == fixedFor && shadeOf_[m] < shades_.size() &&
+            frameOf(animated->animation) == animated->frame &&
+            directionFrames(animated->animation) == animated->directionFrames)
             return;
         // A world closed since the queueing has lost its materials: white then.
         const bool known = m < world.MaterialCount();
@@ -1320,9 +1430,10 @@ void Renderer::FindShades(const World& world) {
         const Material* material = known ? &world.MaterialOf(m) : nullptr;
         const bool animates = material != nullptr && Animated(*material);
         shadeFixedFor_[m] = known && !animates ? fixedFor : 0;
-        animated = {};
-        if (animates)
-            animated = {fixedFor, material->fill, frameOf(material->fill), directionFrames(material->fill)};
+        if (animated != nullptr)
+            *animated = animates ? AnimatedShade{fixedFor, material->fill, frameOf(material->fill),
+                                                 directionFrames(material->fill)}
+                                 : AnimatedShade{};
         FindDirectionShades(world, m, known);
     };
     if (listKept_ && listsQueued_ == 1 && keptFor_ == fixedFor) {
@@ -1337,38 +1448,73 @@ void Renderer::FindShades(const World& world) {
         if (shadeOf_.size() < top) {
             shadeOf_.resize(top, ~0u);
             shadeFixedFor_.resize(top, 0);
-            shadeFrames_.resize(top);
         }
         // A world of many colours (after a load, every one of them) has its plain shades found
-        // on the threads, each only to tell whether its material's entry still holds it: they
-        // look up no pictures. The rest are found here, as the pictures' cache is this thread's.
+        // on the threads: they look up no pictures. The threads tell whether a material's entry
+        // still holds its shade, else give the shade's key; this thread then numbers the new
+        // shades in the list's order (as finding them here one by one would), and the threads
+        // write them. The rest are found here, as the pictures' cache is this thread's.
         const size_t n = queuedMaterials_.size();
-        shadeSame_.assign(n, 0);
-        if (n >= kShadesOnThreads)
+        const bool onThreads = n >= kShadesOnThreads;
+        const auto firstNew = static_cast<uint32_t>(shades_.size());
+        if (onThreads) {
+            // Room for every queued material's shade and every view direction's at most, in one
+            // block: a world of many colours adds about as many shades as materials.
+            const size_t most = shades_.size() + n + directionKeys_;
+            shades_.reserve(HugePagesFor<RasterShade>(most));
+            shadeKey_.reserve(most);
+            SizeShadeIndex(most);
+            shadeSame_.resize(n);
+            plainKeys_.resize(n);
             EnginePool().ParallelFor(
                 static_cast<int32_t>((n + kShadesOnThreads - 1) / kShadesOnThreads), [&](int32_t k) {
                     const size_t begin = static_cast<size_t>(k) * kShadesOnThreads;
                     for (size_t i = begin; i < std::min(n, begin + kShadesOnThreads); ++i) {
                         const uint32_t m = queuedMaterials_[i];
-                        if (shadeFixedFor_[m] == fixedFor || m >= world.MaterialCount() ||
-                            NeedsPictures(world.MaterialOf(m)))
+                        shadeSame_[i] = kFindHere;
+                        if (shadeFixedFor_[m] == fixedFor) {
+                            shadeSame_[i] = kKept;
                             continue;
+                        }
+                        // Those that animate or did (with view directions) are found here.
+                        if (m >= world.MaterialCount() || NeedsPictures(world.MaterialOf(m)) ||
+                            (m < directionBase_.size() && directionBase_[m] != kNone))
+                            continue;
+                        const RasterShade shade = ResolveShade(world, m, pictures_);
                         const uint32_t was = shadeOf_[m];
-                        shadeSame_[i] = was < shades_.size() &&
-                                        ShadeEqual{}(shades_[was], ResolveShade(world, m, pictures_));
+                        if (was < shades_.size() && ShadeEqual{}(shades_[was], shade))
+                            shadeSame_[i] = kSame;
+                        else if ((plainKeys_[i] = PlainKey(shade)) != 0)
+                            shadeSame_[i] = kNewPlain;
                     }
                 });
+        }
         for (size_t i = 0; i < n; ++i) {
             const uint32_t m = queuedMaterials_[i];
-            if (shadeFixedFor_[m] == fixedFor)
+            const ShadeFound found = onThreads ? shadeSame_[i] : kFindHere;
+            if (found == kKept || shadeFixedFor_[m] == fixedFor)
                 continue;
-            if (shadeSame_[i] != 0)
+            if (found == kNewPlain) {
+                shadeOf_[m] = InternKey(plainKeys_[i], nullptr, PlainHash(plainKeys_[i]));
+                shadeFixedFor_[m] = fixedFor;
+            } else if (found == kSame) {
                 shadeFixedFor_[m] = fixedFor; // a plain colour, never animated
-            else
+            } else {
                 find(m);
+            }
             if (shadeFixedFor_[m] != fixedFor)
                 unkeptQueued_.push_back(m);
         }
+        // The new plain shades, left unset above.
+        const size_t added = shades_.size() - firstNew;
+        if (onThreads && added > 0)
+            EnginePool().ParallelFor(
+                static_cast<int32_t>((added + kShadesOnThreads - 1) / kShadesOnThreads), [&](int32_t k) {
+                    const size_t begin = firstNew + static_cast<size_t>(k) * kShadesOnThreads;
+                    for (size_t e = begin; e < std::min(shades_.size(), begin + kShadesOnThreads); ++e)
+                        if (shadeKey_[e] != 0)
+                            shades_[e] = PlainShade(shadeKey_[e]);
+                });
         // Kept only while it is one drawable list's: a frame of two lists has both in it.
         listKept_ = listsQueued_ == 1;
         keptFor_ = fixedFor;

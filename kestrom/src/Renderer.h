@@ -18,7 +18,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 namespace kestrom {
@@ -231,6 +230,17 @@ private:
     // Whether finding a material's shade looks up pictures (a bitmap, an animation, a light map).
     static bool NeedsPictures(const Material& m);
     uint32_t InternShade(const RasterShade& shade);
+    // The index of the shade `key` names (PlainKey's, or 0 for a shade not plain, then given by
+    // `shade`), added when new. A plain shade added without `shade` is left unset in `shades_`
+    // for FindShades to write on the threads; it is never read before.
+    uint32_t InternKey(uint64_t key, const RasterShade* shade, size_t hash);
+    // Room in the index for `count` shades without growing.
+    void SizeShadeIndex(size_t count);
+    // A plain colour's shade (no pictures) is known by its colour and blend alone: its key, 0
+    // for any other shade; and the shade a key names.
+    static uint64_t PlainKey(const RasterShade& shade);
+    static RasterShade PlainShade(uint64_t key);
+    static size_t PlainHash(uint64_t key);
     void PrepareBands(Frame& frame, int32_t height, int32_t bands) const;
     // Empties the slices' bins and the frame's counts of them.
     static void ClearBins(Frame& frame);
@@ -265,7 +275,7 @@ private:
         // An animated material's first view-direction key (below), kNone for any other.
         uint32_t directions;
     };
-    std::vector<SurfaceOf> surfaces_;
+    std::vector<SurfaceOf, HeapScratchAllocator<SurfaceOf>> surfaces_; // only the used materials' set
     std::vector<uint32_t> stack_;
     // The polygons' fronts, shared by every view and kept from frame to frame.
     PolygonFronts fronts_;
@@ -276,7 +286,7 @@ private:
     PolygonRuns gatherRuns_;
     bool runsMarked_ = false; // marked by this frame's gathering: the normals use them too
     std::vector<std::vector<uint32_t>> pieceMaterials_;
-    PoolVector<uint32_t> siftMaterial_;
+    ScratchVector<uint32_t> siftMaterial_; // written on the threads before it is read
     // Shades, found when the pictures are drawn, each once however many materials share it
     // (a textured material's colour is not drawn): a big world's triangles then read a few
     // shades that stay in the cache, not one of their own each. `shadeOf_` is the shade of each
@@ -287,15 +297,24 @@ private:
     struct ShadeEqual {
         bool operator()(const RasterShade& a, const RasterShade& b) const;
     };
-    std::vector<RasterShade> shades_;
+    // From whole pages and sized once for a finish of many new shades, not grown by doubling; a
+    // big world's plain shades are written on the threads.
+    ScratchVector<RasterShade> shades_;
+    // Per shade, its PlainKey (0 when not plain): the index compares plain shades by it alone.
+    std::vector<uint64_t> shadeKey_;
+    // The shades' index: open addressing over a power-of-two table of shade numbers (kNone
+    // where empty), at most half full. A node per shade, as a node-based map makes, was most of
+    // the first frame's serial work in a world of many colours.
+    std::vector<uint32_t, HeapScratchAllocator<uint32_t>> shadeSlots_;
     std::vector<uint32_t> shadeOf_;
     // A material without an animation keeps its shade while the world shows the same and the
     // bitmaps are unchanged (a material's number keeps its value until the world is cleared,
     // which changes what is shown): `shadesFor_` counts the changes of either, `shadeFixedFor_`
     // holds that count for each shade so kept, else 0.
     std::vector<uint64_t> shadeFixedFor_;
-    // An animated material's shade, found under the count `fixedFor` (else 0) when its
-    // animation showed the frame bitmap `frame`: it holds while both stay.
+    // An animated material's shade (by its first view-direction key's turn, `directionBase_`
+    // over kAnimationDirections: only animated materials have one), found under the count `fixedFor` (else 0)
+    // when its animation showed the frame bitmap `frame`: it holds while both stay.
     struct AnimatedShade {
         uint64_t fixedFor = 0;
         uint32_t animation = 0, frame = 0;
@@ -310,7 +329,8 @@ private:
     std::vector<uint32_t> directionBase_;
     uint32_t directionKeys_ = 0;
     std::vector<uint32_t> directionShadeOf_;
-    std::vector<AnimatedShade> shadeFrames_;
+    std::vector<AnimatedShade> animatedShades_;
+    AnimatedShade* AnimatedShadeOf(uint32_t material);
     uint64_t shadesFor_ = 1, shadesShow_ = 0, shadesBitmaps_ = 0;
     // The colour-fill and wire-frame modes draw plain shades: a change of mode finds them again.
     bool plainShades_ = false;
@@ -321,7 +341,6 @@ private:
     }
     // When the first view of the run of pictures being queued was queued, in seconds.
     double runStart_ = 0;
-    std::unordered_map<RasterShade, uint32_t, ShadeHash, ShadeEqual> shadeIndex_;
     std::vector<uint8_t> shadeWanted_;
     std::vector<uint32_t> queuedMaterials_;
     // The drawable list whose materials are in `queuedMaterials_` already.
@@ -336,8 +355,11 @@ private:
     bool listKept_ = false;
     uint64_t keptFor_ = 0;
     std::vector<uint32_t> unkeptQueued_;
-    // Per queued material, whether its plain shade was found on the threads to be its entry's.
-    std::vector<uint8_t> shadeSame_;
+    // Per queued material, what the threads found of its plain shade: kept, the entry's still,
+    // or new (its key in `plainKeys_`); else it is found on this thread.
+    enum ShadeFound : uint8_t { kFindHere, kKept, kSame, kNewPlain };
+    std::vector<ShadeFound, HeapScratchAllocator<ShadeFound>> shadeSame_;
+    std::vector<uint64_t, HeapScratchAllocator<uint64_t>> plainKeys_;
     static constexpr size_t kShadesOnThreads = 2048;
     Pictures pictures_;
     std::vector<std::unique_ptr<Frame>> frames_;

@@ -1441,6 +1441,91 @@ TEST_F(RendererPixels, ManyColoursFollowAWorldBuiltAnew) {
     draw(false);
 }
 
+// A world of thousands of materials has its plain shades numbered on this thread and written on
+// the threads; the rest are found here in between. Colours shared by several materials (which
+// differ in what a plain colour does not show), textured fills, fills whose bitmap was unloaded
+// (showing their colour, as a plain one) and glass, drawn whole on a first frame, on the next,
+// and after a third of the squares changed colour, each show what their groups show drawn alone
+// (a few hundred materials, found one by one) with every shade found afresh.
+TEST_F(RendererPixels, ThousandsOfMaterialsDrawAsTheirGroupsAlone) {
+    constexpr int64_t kWide = kWindow + 1;
+    constexpr int kAcross = 64, kDown = 40, kGroups = 4, kColours = 1200;
+    QTemporaryDir dir;
+    ASSERT_TRUE(SaveOnePixel(dir.filePath("one.bmp"), qRgb(1, 2, 3)));
+    ASSERT_TRUE(SaveOnePixel(dir.filePath("two.bmp"), qRgb(4, 5, 6)));
+    std::vector<int32_t> groups;
+    auto build = [&](bool changed) {
+        SetUp();
+        ASSERT_EQ(1, OpenWindow(kWide, 320, 240));
+        const int32_t one = QOR_bitmap_load(dir.filePath("one").toLocal8Bit().constData(), -1);
+        const int32_t two = QOR_bitmap_load(dir.filePath("two").toLocal8Bit().constData(), -1);
+        ASSERT_NE(0, one);
+        ASSERT_NE(0, two);
+        groups.clear();
+        for (int k = 0; k < kGroups; ++k)
+            groups.push_back(QOR_group_create(("g" + std::to_string(k)).c_str()));
+        for (int i = 0; i < kAcross * kDown; ++i) {
+            const int c = i % kColours + (changed && i % 3 == 0 ? 17 : 0);
+            const int32_t p = Square(groups[static_cast<size_t>(i / kAcross * kGroups / kDown)], 10,
+                                     -4.8 + 0.15 * (i % kAcross), -3 + 0.15 * (i / kAcross), 0.06, c % 256,
+                                     40 + c / 256 * 40, 90);
+            // The same colour in another material.
+            QOR_polygon_set_bilinear_filtering(p, i / kColours % 2);
+            if (i % 7 == 3)
+                QOR_polygon_set_bitmap_fill(p, one);
+            else if (i % 13 == 5)
+                QOR_polygon_set_bitmap_fill(p, two);
+            if (i % 11 == 4)
+                QOR_polygon_set_translucent(p, 50);
+        }
+        ASSERT_EQ(1, QOR_bitmap_unload(two));
+    };
+    // A small world first: the renderer then drops the shades it kept, and finds each again.
+    auto forgetShades = [&] {
+        SetUp();
+        Square(QOR_group_create("small"), 10, 0, 0, 1, 1, 1, 1);
+        Render();
+    };
+    auto whole = [&] {
+        QOR_engine_set_group_to_render(0);
+        return DcPixels(QOR_engine_render_on_dc(kWide, camera));
+    };
+    // Each group drawn alone, laid together: a group's squares lie apart from the others'.
+    auto alone = [&] {
+        std::vector<uint32_t> laid, background;
+        for (const int32_t g : groups) {
+            QOR_engine_set_group_to_render(g);
+            const std::vector<uint32_t> picture = DcPixels(QOR_engine_render_on_dc(kWide, camera));
+            if (laid.empty()) {
+                QOR_engine_set_group_to_render(-1); // no such group: the background alone
+                background = DcPixels(QOR_engine_render_on_dc(kWide, camera));
+                laid = background;
+            }
+            EXPECT_EQ(picture.size(), background.size());
+            for (size_t i = 0; i < std::min(picture.size(), laid.size()); ++i)
+                if (picture[i] != background[i])
+                    laid[i] = picture[i];
+        }
+        QOR_engine_set_group_to_render(0);
+        return laid;
+    };
+    std::vector<uint32_t> expected[2];
+    for (const bool changed : {false, true}) {
+        forgetShades();
+        build(changed);
+        expected[changed] = alone();
+    }
+    forgetShades();
+    build(false);
+    const std::vector<uint32_t> first = whole();
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(expected[0], first) << "first frame";
+    EXPECT_EQ(expected[0], whole()) << "next frame";
+    build(true); // most shades still those of the world before
+    EXPECT_EQ(expected[1], whole()) << "changed";
+    EXPECT_NE(expected[0], expected[1]);
+}
+
 // After a load or a move of most of the world, the polygons' fronts are found as a big group's
 // points are read for its sharing, and every other polygon's before the small groups are summed.
 // A world of one big group and two small ones, drawn so, and moved as a whole, is lit as when its
