@@ -1258,14 +1258,18 @@ bool Renderer::Queue(Surface& surface, const Camera& camera) {
         materialsGathered_ = gatheredVersion_;
         materialsGroup_ = gatheredGroup_;
         if (!listKept_ || listsQueued_ > 1) {
-            // Grown once for a list of many materials, not by doubling.
-            if (queuedMaterials_.empty())
-                queuedMaterials_.reserve(usedMaterials_.size());
-            for (const uint32_t m : usedMaterials_)
-                if (!shadeWanted_[m]) {
+            // The first list is taken whole (its materials are listed once), not grown by doubling.
+            if (queuedMaterials_.empty()) {
+                queuedMaterials_.assign(usedMaterials_.begin(), usedMaterials_.end());
+                for (const uint32_t m : usedMaterials_)
                     shadeWanted_[m] = 1;
-                    queuedMaterials_.push_back(m);
-                }
+            } else {
+                for (const uint32_t m : usedMaterials_)
+                    if (!shadeWanted_[m]) {
+                        shadeWanted_[m] = 1;
+                        queuedMaterials_.push_back(m);
+                    }
+            }
         }
     }
     lighting_.Prepare(world, camera.location);
