@@ -312,9 +312,10 @@ private:
     // which changes what is shown): `shadesFor_` counts the changes of either, `shadeFixedFor_`
     // holds that count for each shade so kept, else 0.
     std::vector<uint64_t> shadeFixedFor_;
-    // An animated material's shade (by its first view-direction key's turn, `directionBase_`
-    // over kAnimationDirections: only animated materials have one), found under the count `fixedFor` (else 0)
-    // when its animation showed the frame bitmap `frame`: it holds while both stay.
+    // An animated material's shade, found under the count `fixedFor` (else 0) when its
+    // animation showed the frame bitmap `frame`: it holds while both stay. Kept only for the
+    // materials that have view-direction keys (by `directionBase_` over kAnimationDirections),
+    // not a record for every material.
     struct AnimatedShade {
         uint64_t fixedFor = 0;
         uint32_t animation = 0, frame = 0;
