@@ -23,9 +23,9 @@ namespace {
 // before the first frame asks for its own, and a block nobody took by then is not waited for.
 constexpr auto kKeptFor = std::chrono::milliseconds(500);
 // And at most this much: a load of a million triangles frees about 100 MB of reading buffers
-// (the chunks read from the file, the polygon list, the points' brightness) which its first frame needs three
-// times over; a bound set as a share of what is mapped would refuse them just then, as the load's
-// scratch is big against what it keeps.
+// (chunks read from the file, the polygon list, the points' brightness) which its first frame
+// needs three times over; a bound set as a share of what is mapped would refuse them just then,
+// as the load's scratch is big against what it keeps.
 constexpr size_t kKeptBound = size_t{128} << 20;
 
 size_t PageBytes() {
