@@ -12,14 +12,19 @@ namespace kestrom {
 // The size of a huge page, which big blocks are aligned to and ask for.
 inline constexpr size_t kHugePage = size_t{2} << 20;
 
-// Whole pages straight from the system, and back to it on release. Used only by PageAllocator.
+// Whole pages from the system, and back to it on release. A released block is kept mapped for
+// half a second (128 MB at most) and handed out again to a block asked for meanwhile that fits
+// in it: its pages are in place already. Used only by PageAllocator.
 void* MapPages(size_t bytes);
 void UnmapPages(void* p, size_t bytes);
+// The bytes of released blocks kept for reuse just now.
+size_t KeptPageBytes();
 
 // An allocator for the world's big pools. Blocks of a megabyte or more are mapped from the
-// system and unmapped when freed, so the buffers a growing pool leaves behind go back to the
-// system at once; through the C heap they would stay resident as holes (about an eighth of the
-// store for a million triangles). Smaller blocks come from the heap as usual.
+// system and go back to it when freed (after a short wait for a taker, see UnmapPages), so the
+// buffers a growing pool leaves behind do not stay resident; through the C heap they would stay
+// as holes (about an eighth of the store for a million triangles). Smaller blocks come from the
+// heap as usual.
 template <class T> class PageAllocator {
 public:
     using value_type = T;

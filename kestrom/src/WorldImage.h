@@ -108,8 +108,10 @@ struct WorldImage {
     std::vector<ImageMaterial> materials;
     std::vector<Track> tracks;
     std::vector<ImageGroup> groups; // fathers before their sub-groups
-    // Sized unset: the reader writes every record (a million of them in a big world).
-    std::vector<ImagePolygon, HeapScratchAllocator<ImagePolygon>> polygons;
+    // Sized unset: the reader writes every record (a million of them in a big world). This and
+    // the big per-point lists below are whole pages, freed after the build just as the first
+    // frame asks for its own: it takes them over with their pages in place (see UnmapPages).
+    ScratchVector<ImagePolygon> polygons;
     std::vector<ImagePoint> points; // polygon by polygon
     // Or, from a world file, its point records where they lie in the file, checked by the reader
     // and decoded by the builder straight into the store (WorldFileReader::DecodePoint): the
@@ -122,9 +124,9 @@ struct WorldImage {
 
     size_t PointCount() const { return points.size() + pointCount; }
     std::vector<std::pair<uint32_t, std::string>> polygonNames;
-    std::vector<std::pair<uint32_t, std::array<uint8_t, 3>>> pointRgb; // by point ordinal
-    std::vector<std::pair<uint32_t, double>> pointBrightness;
-    std::vector<std::pair<uint32_t, std::array<float, 2>>> pointUv2;
+    PoolVector<std::pair<uint32_t, std::array<uint8_t, 3>>> pointRgb; // by point ordinal
+    PoolVector<std::pair<uint32_t, double>> pointBrightness;
+    PoolVector<std::pair<uint32_t, std::array<float, 2>>> pointUv2;
     std::vector<ImageCamera> cameras;
     std::vector<ImageLight> lights;
     std::vector<ImageBackground> backgrounds;
