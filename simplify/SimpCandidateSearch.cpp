@@ -163,6 +163,7 @@ bool SimpCandidateSearch::PassesFast(int32_t E) {
     // where the literal ones do), then the link test.
     const SimpMeshData& d = mesh_.Read();
     const SimpEdgeEnds ends = d.edEnds[static_cast<size_t>(E)];
+    d.SettleTarget(static_cast<size_t>(E));
     const Vector3D& target = d.edTarget[static_cast<size_t>(E)];
     const int32_t* own = d.edTris.Data(E);
     const int32_t ownCount = d.edTris.Count(E);
@@ -233,6 +234,7 @@ void SimpCandidateSearch::MovedCorners(int32_t Tri, int32_t E, Vector3D& Q1, Vec
                                        Vector3D& Q3) const {
     const SimpMeshData& d = mesh_.Read();
     const SimpEdgeEnds ends = d.edEnds[static_cast<size_t>(E)];
+    d.SettleTarget(static_cast<size_t>(E));
     const Vector3D& target = d.edTarget[static_cast<size_t>(E)];
     const SimpTriLinks& t = d.trLinks[static_cast<size_t>(Tri)];
     const auto corner = [&](int32_t pt, Vector3D& q) {

@@ -81,6 +81,7 @@ int32_t SimpContraction::ContractEdge(int32_t E) {
     // A selected end point survives; only R is looked at, so with both selected PtA goes.
     if (selection_.IsPtSelected(R))
         std::swap(S, R);
+    d.SettleTarget(static_cast<size_t>(E));
     const Vector3D target = d.edTarget[static_cast<size_t>(E)];
     if (!options_.ProcessGeomOnly)
         EvaluateTexCoordsOfAffectedTris(E, target, S, R);

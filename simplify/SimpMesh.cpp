@@ -1,5 +1,7 @@
 #include "simplify/SimpMesh.h"
 
+#include "simplify/SimpTargets.h"
+
 void SimpMeshData::Clear() {
     ptValid.clear();
     ptPos.clear();
@@ -12,8 +14,8 @@ void SimpMeshData::Clear() {
     edCosts.clear();
     edTarget.clear();
     edQuadric.clear();
-    edQuadricDue.clear();
-    quadricsDue = 0;
+    edDue.clear();
+    numDue = 0;
     trValid.clear();
     trLinks.clear();
     trPlane.clear();
@@ -30,8 +32,8 @@ void SimpMeshData::DropCosts() {
     edCosts.clear();
     edTarget.clear();
     edQuadric.clear();
-    edQuadricDue.clear();
-    quadricsDue = 0;
+    edDue.clear();
+    numDue = 0;
     costsKept = false;
 }
 
@@ -41,7 +43,7 @@ void SimpMeshData::MakeCosts() const {
     edCosts.resize(edEnds.size());
     edTarget.resize(edEnds.size());
     edQuadric.resize(edEnds.size());
-    edQuadricDue.resize(edEnds.size());
+    edDue.resize(edEnds.size());
     costsKept = true;
 }
 
@@ -82,7 +84,7 @@ int32_t SimpMeshData::NewEdge() {
         edCosts.push_back({});
         edTarget.push_back({});
         edQuadric.push_back({});
-        edQuadricDue.push_back(false);
+        edDue.push_back(0);
     }
     return i;
 }
@@ -100,13 +102,27 @@ int32_t SimpMeshData::NewTriangle() {
 void SimpMeshData::SumQuadric(size_t E) const {
     const SimpEdgeEnds& ends = edEnds[E];
     edQuadric[E].SetSum(ptQuadric[static_cast<size_t>(ends.PtA)], ptQuadric[static_cast<size_t>(ends.PtB)]);
-    edQuadricDue[E] = false;
-    --quadricsDue;
+    edDue[E] &= static_cast<uint8_t>(~kQuadricDue);
+    numDue -= edDue[E] ? 0 : 1;
 }
 
-void SimpMeshData::SumQuadrics() const {
-    for (size_t e = 1; e < edCosts.size() && quadricsDue > 0; ++e)
-        SettleQuadric(e);
+void SimpMeshData::MakeTarget(size_t E) const {
+    SimpQuadric sum;
+    if (edDue[E] & kQuadricDue) {
+        const SimpEdgeEnds& ends = edEnds[E];
+        sum.SetSum(ptQuadric[static_cast<size_t>(ends.PtA)], ptQuadric[static_cast<size_t>(ends.PtB)]);
+    } else {
+        sum = edQuadric[E];
+    }
+    // The same bits as when the edge was costed, where this succeeded.
+    simptarget::FreeTarget(sum, edTarget[E]);
+    edDue[E] &= static_cast<uint8_t>(~kTargetDue);
+    numDue -= edDue[E] ? 0 : 1;
+}
+
+void SimpMeshData::SettleEvery() const {
+    for (size_t e = 1; e < edCosts.size() && numDue > 0; ++e)
+        Settle(e);
 }
 
 SimpPoint SimpMesh::Pt(int32_t i) {
@@ -139,7 +155,7 @@ SimpConstEdge SimpMesh::Edge(int32_t i) const {
     Check(i, NumEdges());
     d_.KeepCosts();
     const size_t k = static_cast<size_t>(i);
-    d_.SettleQuadric(k);
+    d_.Settle(k);
     return {d_.edEnds[k].Valid, d_.edEnds[k].PtA,   d_.edEnds[k].PtB, {d_.edTris, i},
             d_.edTarget[k],     d_.edCosts[k].Cost, d_.edQuadric[k],  d_.edEnds[k].Border};
 }

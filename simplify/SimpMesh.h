@@ -35,11 +35,16 @@ struct SimpMeshData {
     SimpIndexLists<kEdgeListInline> edTris;
     // Filled only by a reduction (see KeepCosts).
     mutable SimpArray<SimpEdgeCost> edCosts;
+    // Where edDue says so, the target is made when first read (SettleTarget): the free target
+    // of the edge's quadric, which the costing found and will find again from the same bits.
     mutable SimpArray<Vector3D> edTarget;
-    // Quadric(PtA) + Quadric(PtB) when the edge was last costed; where edQuadricDue says so, the
-    // sum is made when first needed (SettleQuadric) from the end points' quadrics as they are.
+    // Quadric(PtA) + Quadric(PtB) when the edge was last costed; where edDue says so, the sum is
+    // made when first needed (SettleQuadric) from the end points' quadrics as they are.
     mutable SimpArray<SimpQuadric> edQuadric;
-    mutable SimpArray<bool> edQuadricDue;
+    // What of the edge's quadric and target is left due (kQuadricDue, kTargetDue).
+    mutable SimpArray<uint8_t> edDue;
+    static constexpr uint8_t kQuadricDue = 1;
+    static constexpr uint8_t kTargetDue = 2;
     // Triangles.
     SimpArray<bool> trValid;
     SimpArray<SimpTriLinks> trLinks;
@@ -64,19 +69,29 @@ struct SimpMeshData {
     void DropCosts();
     // An edge's quadric left due by the fast form is summed from its ends' quadrics, which must
     // not have changed since it was costed: before they change, before the edge is dropped or
-    // renamed, and before anything reads it.
-    void LeaveQuadricDue(size_t E) const {
-        quadricsDue += edQuadricDue[E] ? 0 : 1;
-        edQuadricDue[E] = true;
+    // renamed, and before anything reads it. Its free target, when left due too (TargetDue), is made from
+    // that sum, or from the summed quadric once that was stored: before anything reads it, and before the
+    // stored quadric is written from outside.
+    void LeaveDue(size_t E, bool TargetDue) const {
+        numDue += edDue[E] ? 0 : 1;
+        edDue[E] = TargetDue ? kQuadricDue | kTargetDue : kQuadricDue;
     }
     void SettleQuadric(size_t E) const {
-        if (edQuadricDue[E]) [[unlikely]]
+        if (edDue[E] & kQuadricDue) [[unlikely]]
             SumQuadric(E);
     }
-    // Every due quadric.
-    void SettleQuadrics() const {
-        if (quadricsDue > 0) [[unlikely]]
-            SumQuadrics();
+    void SettleTarget(size_t E) const {
+        if (edDue[E] & kTargetDue) [[unlikely]]
+            MakeTarget(E);
+    }
+    void Settle(size_t E) const {
+        SettleTarget(E);
+        SettleQuadric(E);
+    }
+    // Everything due.
+    void SettleAll() const {
+        if (numDue > 0) [[unlikely]]
+            SettleEvery();
     }
     // A new element, every field zero; its index.
     int32_t NewPoint();
@@ -86,9 +101,11 @@ struct SimpMeshData {
 private:
     void MakeCosts() const;
     void SumQuadric(size_t E) const;
-    void SumQuadrics() const;
+    void MakeTarget(size_t E) const;
+    void SettleEvery() const;
     mutable bool costsKept = false;
-    mutable size_t quadricsDue = 0;
+    // Edges with anything due.
+    mutable size_t numDue = 0;
 };
 
 // The simplifier's mesh: points, edges and triangles with their links, built one triangle at a
@@ -202,7 +219,7 @@ public:
         // What the fast form left due is summed while the quadrics are still those it was due
         // from.
         if (!tracked)
-            d_.SettleQuadrics();
+            d_.SettleAll();
         tracked_ = tracked;
         freshlyCosted_ = freshlyCosted_ && tracked;
     }
