@@ -101,6 +101,16 @@ int32_t SimpContraction::ContractEdge(int32_t E) {
     MergeTrisOfPts(S, R);
     MergeEdgesOfPts(S, R);
     RedirectTrisOfPt(S, R);
+    // Whatever way the contraction ends, an edge renamed from R that was not costed again has
+    // its quadric summed before R's next use.
+    struct SettleRenamed {
+        const SimpMeshData& d;
+        int32_t R;
+        ~SettleRenamed() {
+            for (int32_t k = 0, n = d.ptEdges.Count(R); k < n; ++k)
+                d.SettleRenamed(static_cast<size_t>(d.ptEdges.Data(R)[k]));
+        }
+    } settle{d, R};
     RedirectEdgesOfPt(S, R);
     d.ptValid[static_cast<size_t>(R)] = false;
     if (fast)
@@ -481,9 +491,15 @@ void SimpContraction::RedirectEdgesOfPt(int32_t S, int32_t R) {
     const bool track = contracting_ && mesh_.IsFast();
     for (int32_t i = 0; i < d.ptEdges.Count(R); ++i) {
         const int32_t e = d.ptEdges.Data(R)[i];
-        // A quadric left due is the sum at the ends the edge was costed with.
-        d.SettleQuadric(static_cast<size_t>(e));
         SimpEdgeEnds& ends = d.edEnds[static_cast<size_t>(e)];
+        // A quadric left due is the sum at the ends the edge was costed with: inside the
+        // contraction, still made from R's quadric (the contraction settles what it did not cost
+        // again before it ends), otherwise made now.
+        if (track && S != R && (d.edDue[static_cast<size_t>(e)] & SimpMeshData::kQuadricDue) &&
+            (ends.PtA == R || ends.PtB == R))
+            d.LeaveRenamed(static_cast<size_t>(e), ends.PtA == R, R);
+        else
+            d.SettleQuadric(static_cast<size_t>(e));
         if (ends.PtA == R)
             ends.PtA = S;
         else if (ends.PtB == R)

@@ -99,21 +99,26 @@ int32_t SimpMeshData::NewTriangle() {
     return i;
 }
 
-void SimpMeshData::SumQuadric(size_t E) const {
+void SimpMeshData::DueSum(size_t E, SimpQuadric& Sum) const {
     const SimpEdgeEnds& ends = edEnds[E];
-    edQuadric[E].SetSum(ptQuadric[static_cast<size_t>(ends.PtA)], ptQuadric[static_cast<size_t>(ends.PtB)]);
-    edDue[E] &= static_cast<uint8_t>(~kQuadricDue);
+    const uint8_t due = edDue[E];
+    const int32_t a = due & kRenamedA ? renamedFrom : ends.PtA;
+    const int32_t b = due & kRenamedB ? renamedFrom : ends.PtB;
+    Sum.SetSum(ptQuadric[static_cast<size_t>(a)], ptQuadric[static_cast<size_t>(b)]);
+}
+
+void SimpMeshData::SumQuadric(size_t E) const {
+    DueSum(E, edQuadric[E]);
+    edDue[E] &= static_cast<uint8_t>(~(kQuadricDue | kRenamedA | kRenamedB));
     numDue -= edDue[E] ? 0 : 1;
 }
 
 void SimpMeshData::MakeTarget(size_t E) const {
     SimpQuadric sum;
-    if (edDue[E] & kQuadricDue) {
-        const SimpEdgeEnds& ends = edEnds[E];
-        sum.SetSum(ptQuadric[static_cast<size_t>(ends.PtA)], ptQuadric[static_cast<size_t>(ends.PtB)]);
-    } else {
+    if (edDue[E] & kQuadricDue)
+        DueSum(E, sum);
+    else
         sum = edQuadric[E];
-    }
     // The same bits as when the edge was costed, where this succeeded.
     simptarget::FreeTarget(sum, edTarget[E]);
     edDue[E] &= static_cast<uint8_t>(~kTargetDue);

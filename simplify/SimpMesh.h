@@ -41,10 +41,13 @@ struct SimpMeshData {
     // Quadric(PtA) + Quadric(PtB) when the edge was last costed; where edDue says so, the sum is
     // made when first needed (SettleQuadric) from the end points' quadrics as they are.
     mutable SimpArray<SimpQuadric> edQuadric;
-    // What of the edge's quadric and target is left due (kQuadricDue, kTargetDue).
+    // What of the edge's quadric and target is left due (kQuadricDue, kTargetDue), and which end
+    // of a due quadric is to be read at the point it was renamed from (kRenamedA, kRenamedB).
     mutable SimpArray<uint8_t> edDue;
     static constexpr uint8_t kQuadricDue = 1;
     static constexpr uint8_t kTargetDue = 2;
+    static constexpr uint8_t kRenamedA = 4;
+    static constexpr uint8_t kRenamedB = 8;
     // Triangles.
     SimpArray<bool> trValid;
     SimpArray<SimpTriLinks> trLinks;
@@ -76,6 +79,18 @@ struct SimpMeshData {
         numDue += edDue[E] ? 0 : 1;
         edDue[E] = TargetDue ? kQuadricDue | kTargetDue : kQuadricDue;
     }
+    // An end of an edge whose quadric is due is about to be renamed from From, whose quadric
+    // stays as it is until every edge renamed from it is costed again or settled (SettleRenamed):
+    // the sum is still made from From's quadric. A contraction renames the edges of the point
+    // it removes and costs them all again, so their sums are mostly never made.
+    void LeaveRenamed(size_t E, bool EndA, int32_t From) const {
+        edDue[E] |= EndA ? kRenamedA : kRenamedB;
+        renamedFrom = From;
+    }
+    void SettleRenamed(size_t E) const {
+        if (edDue[E] & (kRenamedA | kRenamedB)) [[unlikely]]
+            SumQuadric(E);
+    }
     void SettleQuadric(size_t E) const {
         if (edDue[E] & kQuadricDue) [[unlikely]]
             SumQuadric(E);
@@ -100,12 +115,16 @@ struct SimpMeshData {
 
 private:
     void MakeCosts() const;
+    // The sum a due quadric stands for.
+    void DueSum(size_t E, SimpQuadric& Sum) const;
     void SumQuadric(size_t E) const;
     void MakeTarget(size_t E) const;
     void SettleEvery() const;
     mutable bool costsKept = false;
     // Edges with anything due.
     mutable size_t numDue = 0;
+    // The point the edges marked kRenamedA or kRenamedB were renamed from.
+    mutable int32_t renamedFrom = 0;
 };
 
 // The simplifier's mesh: points, edges and triangles with their links, built one triangle at a

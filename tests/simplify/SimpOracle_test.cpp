@@ -141,6 +141,48 @@ RandomMesh SpacedSheet(int n, double spacing) {
     return m;
 }
 
+// An open sheet of n by n squares of side 1e-10 (n from 5 to 7) with heights up to 3e-11, each
+// square cut along a random diagonal, and one inner point moved 1e160 away along the sheet.
+// The planes of its triangles stay finite, but a border edge's constraint plane through a
+// triangle that reaches it cannot be made (a squared length overflows): the contraction that
+// brings it there fails part way through, after the edges of the point it removes were renamed.
+RandomMesh SheetWithFarPoint(std::mt19937& rng) {
+    const int n = 5 + static_cast<int>(rng() % 3);
+    const double h = 1e-10, far = 1e160;
+    const int fi = 2 + static_cast<int>(rng() % static_cast<unsigned>(n - 3));
+    const int fj = 2 + static_cast<int>(rng() % static_cast<unsigned>(n - 3));
+    const int way = static_cast<int>(rng() % 4);
+    std::vector<double> heights(static_cast<size_t>((n + 1) * (n + 1)));
+    for (double& z : heights)
+        z = h * 0.3 * (static_cast<double>(rng() % 2001) / 1000 - 1);
+    const auto at = [&](int i, int j) {
+        if (i == fi && j == fj)
+            return Vector3D{way == 0   ? far
+                            : way == 1 ? -far
+                                       : i * h,
+                            way == 2   ? far
+                            : way == 3 ? -far
+                                       : j * h,
+                            0};
+        return Vector3D{i * h, j * h, heights[static_cast<size_t>(j * (n + 1) + i)]};
+    };
+    RandomMesh m;
+    for (int j = 0; j < n; ++j) {
+        for (int i = 0; i < n; ++i) {
+            if (rng() % 2) {
+                m.tris.push_back({at(i, j), at(i + 1, j), at(i + 1, j + 1)});
+                m.tris.push_back({at(i, j), at(i + 1, j + 1), at(i, j + 1)});
+            } else {
+                m.tris.push_back({at(i, j), at(i + 1, j), at(i, j + 1)});
+                m.tris.push_back({at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)});
+            }
+            m.faces.push_back({});
+            m.faces.push_back({});
+        }
+    }
+    return m;
+}
+
 // Builds the same mesh into each simplifier it is given.
 using Builder = std::function<void(SurfSimpli&)>;
 
@@ -334,5 +376,21 @@ TEST(SimpOracle, BothFormsFollowOptionsChangedWhileAReductionContinues) {
         if (HasFatalFailure())
             return;
         EXPECT_GT(outcome.steps, 30) << c.name;
+    }
+}
+
+TEST(SimpOracle, BothFormsFailAlikeWhereAConstraintPlaneFailsPartWay) {
+    // Looked at only now and then, so that the failing contraction meets edges whose quadrics
+    // the fast form left due, and renames some of them before it fails. On these sheets the
+    // failure comes in a contraction's constraint planes (on most others, in a candidate's
+    // tests first).
+    for (const unsigned seed : {7u, 14u}) {
+        std::mt19937 rng(seed);
+        const std::string name = "sheet with a far point, seed " + std::to_string(seed);
+        Outcome outcome;
+        ExpectSameReductions(FromSoup(SheetWithFarPoint(rng)), {}, 4, name, outcome, 0, {}, 15);
+        if (HasFatalFailure())
+            return;
+        EXPECT_EQ(std::optional<int32_t>(errOverflow), outcome.error) << name;
     }
 }
