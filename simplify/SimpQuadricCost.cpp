@@ -109,10 +109,20 @@ void SimpQuadricCost::EvaluateEdge(int32_t E) {
 
 void SimpQuadricCost::EvaluateCostOfAllEdges() {
     mesh_.SetTracked(false);
-    const SimpMeshData& d = mesh_.Read();
-    for (int32_t e = 1; e <= d.NumEdges(); ++e)
-        if (d.edEnds[static_cast<size_t>(e)].Valid)
-            CostEdge(e, false);
+    SimpMeshData& d = mesh_.Write();
+    costedAnyBorder_ = d.edEnds[0].Border;
+    for (int32_t e = 1; e <= d.NumEdges(); ++e) {
+        const SimpEdgeEnds ends = d.edEnds[static_cast<size_t>(e)];
+        costedAnyBorder_ = costedAnyBorder_ || ends.Border;
+        if (!ends.Valid)
+            continue;
+        CostEdge(e, false);
+        // The fast contraction's stamp (SimpContraction::Track): the versions its ends start
+        // from, their indices.
+        SimpEdgeCost& c = d.edCosts[static_cast<size_t>(e)];
+        c.StampA = static_cast<uint32_t>(ends.PtA);
+        c.StampB = static_cast<uint32_t>(ends.PtB);
+    }
     // The queue is built once from all of them.
     mesh_.QueueAllEdges();
     mesh_.SetFreshlyCosted(true);

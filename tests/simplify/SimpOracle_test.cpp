@@ -216,7 +216,8 @@ std::optional<int32_t> Step(SurfSimpli& s, int32_t target, const SimpOptions& op
 // Runs both forms side by side down to `floor` triangles, comparing after every contraction (or
 // after every `stride` triangles removed, so that what the fast form leaves to be done when
 // something looks is left over many contractions); from `switchAt` triangles down the reduction
-// goes on with `later` options without starting afresh. Gives the number of steps taken and the
+// goes on with `later` options without starting afresh, and from `switchBackAt` down with the
+// first ones again. Gives the number of steps taken and the
 // error that ended them, if any.
 struct Outcome {
     int steps = 0;
@@ -225,13 +226,13 @@ struct Outcome {
 
 void ExpectSameReductions(const Builder& mesh, const SimpOptions& options, int32_t floor,
                           const std::string& name, Outcome& outcome, int32_t switchAt = 0,
-                          const SimpOptions& later = {}, int32_t stride = 1) {
+                          const SimpOptions& later = {}, int32_t stride = 1, int32_t switchBackAt = 0) {
     SurfSimpli literal(SimpSearch::Literal), fast(SimpSearch::Fast);
     Fill(literal, mesh);
     Fill(fast, mesh);
     int32_t target = literal.Mesh().NumTris();
     for (;;) {
-        const SimpOptions& now = target < switchAt ? later : options;
+        const SimpOptions& now = target < switchAt && target >= switchBackAt ? later : options;
         const auto a = Step(literal, target, now);
         const auto b = Step(fast, target, now);
         const std::string where = name + ", step " + std::to_string(outcome.steps);
@@ -346,6 +347,8 @@ TEST(SimpOracle, BothFormsFollowOptionsChangedWhileAReductionContinues) {
         std::function<Builder(std::mt19937&)> mesh;
         SimpOptions first, then;
         int32_t switchAt = 60;
+        // Back to the first options from this many triangles down (0: never).
+        int32_t switchBackAt = 0;
     } const cases[] = {
         {"sphere, then geometry only",
          [](auto& r) { return FromSoup(NoisySphere(3, 0.05, r)); },
@@ -367,12 +370,20 @@ TEST(SimpOracle, BothFormsFollowOptionsChangedWhileAReductionContinues) {
          [](auto& r) { return FromGrid(NoisyGrid(8, 0.2, r, {.seamColumn = 3, .seamShift = 0.5})); },
          {},
          {.ProtectTexSeams = true}},
+        // Edges costed under the other options keep those costs until a contraction reaches
+        // them, after the switch back as well.
+        {"plain cube, geometry only for a while",
+         [](auto&) { return FromSoup(PatchedCube(5, 99)); },
+         {},
+         {.ProcessGeomOnly = true},
+         250,
+         200},
     };
     for (const Case& c : cases) {
         std::mt19937 rng(7);
         const Builder mesh = c.mesh(rng);
         Outcome outcome;
-        ExpectSameReductions(mesh, c.first, 4, c.name, outcome, c.switchAt, c.then);
+        ExpectSameReductions(mesh, c.first, 4, c.name, outcome, c.switchAt, c.then, 1, c.switchBackAt);
         if (HasFatalFailure())
             return;
         EXPECT_GT(outcome.steps, 30) << c.name;
