@@ -1,6 +1,7 @@
 #include "simplify/SimpQuadricCost.h"
 
 #include "math/mdlMatrixFunctions.h"
+#include "simplify/SimpFlagScope.h"
 #include "simplify/SimpTargets.h"
 
 #include <cmath>
@@ -84,10 +85,11 @@ void SimpQuadricCost::CostEdge(int32_t E, bool Queued) {
             }
         }
     }
-    // The fast form, while it follows the contractions, leaves the sum to be made when needed
-    // (nothing of its own reads it), and a free target to be made again from it when read: a
-    // candidate's is, the others are mostly costed again first.
-    if (mesh_.Tracked()) {
+    // The fast form, while it follows the contractions and when it costs every edge before
+    // them, leaves the sum to be made when needed (nothing of its own reads it), and a free
+    // target to be made again from it when read: a candidate's is, the others are mostly costed
+    // again first.
+    if (mesh_.Tracked() || costingAll_) {
         d.LeaveDue(e, free);
         if (!free)
             d.edTarget[e] = target;
@@ -110,6 +112,8 @@ void SimpQuadricCost::EvaluateEdge(int32_t E) {
 void SimpQuadricCost::EvaluateCostOfAllEdges() {
     mesh_.SetTracked(false);
     SimpMeshData& d = mesh_.Write();
+    // Left due until read or changed: every step from outside settles them first.
+    SimpFlagScope all(costingAll_, mesh_.IsFast());
     costedAnyBorder_ = d.edEnds[0].Border;
     for (int32_t e = 1; e <= d.NumEdges(); ++e) {
         const SimpEdgeEnds ends = d.edEnds[static_cast<size_t>(e)];

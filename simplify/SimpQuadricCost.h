@@ -61,4 +61,6 @@ private:
     // border then.
     SimpOptions costedWith_;
     bool costedAnyBorder_ = true;
+    // Inside EvaluateCostOfAllEdges of the fast form.
+    bool costingAll_ = false;
 };
