@@ -478,9 +478,7 @@ void SimpMesh::Reset() {
     edgeLookupBuilt_ = false;
     queue_.Clear(0);
     queueStale_ = false;
-    parked_.clear();
-    parkedAt_.clear();
-    numParked_ = 0;
+    ForgetParked();
     pristine_ = false;
     asBuilt_ = true;
     canonical_ = true;
@@ -577,9 +575,7 @@ void SimpMesh::RestoreGeomFromCopy() {
     edgeLookupBuilt_ = false;
     queue_.Clear(NumEdges());
     queueStale_ = fast_;
-    parked_.clear();
-    parkedAt_.clear();
-    numParked_ = 0;
+    ForgetParked();
     pristine_ = true;
     asBuilt_ = true;
     SetTracked(false);
@@ -654,31 +650,42 @@ void SimpMesh::QueueAllEdges() {
     d_.KeepCosts();
     queue_.Rebuild(d_.edEnds, d_.edCosts);
     queueStale_ = false;
+    ForgetParked();
+}
+
+void SimpMesh::ForgetParked() {
     parked_.clear();
     parkedAt_.clear();
+    parkedAny_.clear();
     numParked_ = 0;
 }
 
 void SimpMesh::Park(int32_t E) {
     if (parked_.size() < d_.edEnds.size())
         parked_.resize(d_.edEnds.size());
-    if (parkedAt_.size() < d_.ptValid.size())
+    if (parkedAt_.size() < d_.ptValid.size()) {
         parkedAt_.resize(d_.ptValid.size());
+        parkedAny_.resize(d_.ptValid.size() / 64 + 1);
+    }
     if (parked_[static_cast<size_t>(E)])
         return;
     parked_[static_cast<size_t>(E)] = true;
     ++numParked_;
     const SimpEdgeEnds ends = d_.edEnds[static_cast<size_t>(E)];
-    ++parkedAt_[static_cast<size_t>(ends.PtA)];
-    ++parkedAt_[static_cast<size_t>(ends.PtB)];
+    for (const int32_t end : {ends.PtA, ends.PtB}) {
+        const size_t p = static_cast<size_t>(end);
+        ++parkedAt_[p];
+        parkedAny_[p / 64] |= uint64_t(1) << (p % 64);
+    }
     queue_.Remove(E);
 }
 
 void SimpMesh::UnparkAt(int32_t Pt) {
-    if (numParked_ == 0 || parkedAt_[static_cast<size_t>(Pt)] == 0)
+    const size_t p = static_cast<size_t>(Pt);
+    if (numParked_ == 0 || !(parkedAny_[p / 64] >> (p % 64) & 1))
         return;
     // A parked edge is valid, and listed at both its ends as they were when it was parked.
-    for (int32_t k = 0; k < d_.ptEdges.Count(Pt) && parkedAt_[static_cast<size_t>(Pt)] > 0; ++k) {
+    for (int32_t k = 0; k < d_.ptEdges.Count(Pt) && parkedAt_[p] > 0; ++k) {
         const int32_t e = d_.ptEdges.Data(Pt)[k];
         if (!parked_[static_cast<size_t>(e)])
             continue;
@@ -690,6 +697,9 @@ void SimpMesh::UnparkAt(int32_t Pt) {
         if (!queueStale_ && d_.edEnds[static_cast<size_t>(e)].Valid)
             queue_.Update(e, d_.edCosts[static_cast<size_t>(e)].Cost);
     }
+    // The other ends keep their bits until they are looked at themselves.
+    if (parkedAt_[p] == 0)
+        parkedAny_[p / 64] &= ~(uint64_t(1) << (p % 64));
 }
 
 void SimpMesh::UnparkAll() {
@@ -700,5 +710,6 @@ void SimpMesh::UnparkAll() {
             queue_.Update(e, d_.edCosts[static_cast<size_t>(e)].Cost);
     parked_.zero();
     parkedAt_.zero();
+    parkedAny_.zero();
     numParked_ = 0;
 }

@@ -284,6 +284,7 @@ private:
     // are tested on changes: the contraction puts back the parked edges around the points it
     // changes (UnparkAt) before it changes them.
     void Park(int32_t E);
+    void ForgetParked();
     void UnparkAt(int32_t Pt);
     void UnparkAll();
     int32_t NumParked() const { return numParked_; }
@@ -331,9 +332,11 @@ private:
     bool edgeLookupBuilt_ = false;
     SimpEdgeQueue queue_;
     bool queueStale_ = false;
-    // Per edge whether it is parked, per point how many of its edges are.
+    // Per edge whether it is parked, per point how many of its edges are, and a bit per point
+    // that is set while it has any (looked at first: a few kilobytes that stay in the cache).
     SimpArray<bool> parked_;
     SimpArray<int32_t> parkedAt_;
+    SimpArray<uint64_t> parkedAny_;
     int32_t numParked_ = 0;
     // The mesh is known to equal its backup copy, so restoring it has nothing to do.
     bool pristine_ = false;
