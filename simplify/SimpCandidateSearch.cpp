@@ -10,6 +10,8 @@ namespace {
 
 // Costs at or above this are never chosen.
 constexpr double kCostCeiling = 1e32;
+// The link test looks through the edges at PtA up to this many, and files more by far end.
+constexpr int32_t kFewEdges = 16;
 
 // Whether angleBetVectors(V1, V2) is above 90 degrees. Where the sign of the dot product
 // settles it beyond doubt (the cosine at least 1e-6 from zero, lengths well inside the range
@@ -163,6 +165,7 @@ bool SimpCandidateSearch::PassesFast(int32_t E) {
     // where the literal ones do), then the link test.
     const SimpMeshData& d = mesh_.Read();
     const SimpEdgeEnds ends = d.edEnds[static_cast<size_t>(E)];
+    d.SettleTarget(static_cast<size_t>(E));
     const Vector3D& target = d.edTarget[static_cast<size_t>(E)];
     const int32_t* own = d.edTris.Data(E);
     const int32_t ownCount = d.edTris.Count(E);
@@ -233,6 +236,7 @@ void SimpCandidateSearch::MovedCorners(int32_t Tri, int32_t E, Vector3D& Q1, Vec
                                        Vector3D& Q3) const {
     const SimpMeshData& d = mesh_.Read();
     const SimpEdgeEnds ends = d.edEnds[static_cast<size_t>(E)];
+    d.SettleTarget(static_cast<size_t>(E));
     const Vector3D& target = d.edTarget[static_cast<size_t>(E)];
     const SimpTriLinks& t = d.trLinks[static_cast<size_t>(Tri)];
     const auto corner = [&](int32_t pt, Vector3D& q) {
@@ -338,6 +342,33 @@ bool SimpCandidateSearch::CheckLinkConditionFast(int32_t E) const {
     if (d.edTris.Count(E) != 2)
         return true;
     const SimpEdgeEnds ends = d.edEnds[static_cast<size_t>(E)];
+    if (d.ptEdges.Count(ends.PtA) <= kFewEdges) {
+        // The edges at PtA with their far ends, looked through for each edge at PtB: no per-point
+        // array to fetch from memory. Every pair is tested, so the order makes no difference.
+        farEntries_.clear();
+        const int32_t* aEdges = d.ptEdges.Data(ends.PtA);
+        for (int32_t k = 0, n = d.ptEdges.Count(ends.PtA); k < n; ++k) {
+            const int32_t ea = aEdges[k];
+            if (!d.edEnds[static_cast<size_t>(ea)].Valid || ea == E)
+                continue;
+            const int32_t x = FarEnd(ea, E);
+            if (x != 0)
+                farEntries_.push_back({ea, -1, x});
+        }
+        if (farEntries_.empty())
+            return true;
+        const int32_t* bEdges = d.ptEdges.Data(ends.PtB);
+        for (int32_t k = 0, n = d.ptEdges.Count(ends.PtB); k < n; ++k) {
+            const int32_t eb = bEdges[k];
+            if (!d.edEnds[static_cast<size_t>(eb)].Valid || eb == E)
+                continue;
+            const SimpEdgeEnds b = d.edEnds[static_cast<size_t>(eb)];
+            for (const FarEntry& a : farEntries_)
+                if ((a.far == b.PtA || a.far == b.PtB) && CountOuterTris(a.edge, eb, E) > 2)
+                    return false;
+        }
+        return true;
+    }
     // The edges at PtA filed by their far end; an edge at PtB shares a third point with exactly
     // those filed under one of its own ends.
     if (farRound_.size() < static_cast<size_t>(d.NumPts()) + 1) {
@@ -360,7 +391,7 @@ bool SimpCandidateSearch::CheckLinkConditionFast(int32_t E) const {
             continue;
         const size_t at = static_cast<size_t>(x);
         const int32_t next = farRound_[at] == round_ ? farFirst_[at] : -1;
-        farEntries_.push_back({ea, next});
+        farEntries_.push_back({ea, next, x});
         farFirst_[at] = static_cast<int32_t>(farEntries_.size()) - 1;
         farRound_[at] = round_;
     }

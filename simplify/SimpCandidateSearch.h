@@ -67,10 +67,12 @@ private:
     };
     std::vector<Moved> remaining_;
     // The fast link test's edges at PtA by far end: per point the round it was last filed in
-    // and its first entry; entries chain the edges with the same far end.
+    // and its first entry; entries chain the edges with the same far end (next). With few
+    // edges they are looked through by far end instead.
     struct FarEntry {
         int32_t edge;
         int32_t next;
+        int32_t far;
     };
     mutable std::vector<uint32_t> farRound_;
     mutable std::vector<int32_t> farFirst_;

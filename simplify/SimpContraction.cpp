@@ -10,6 +10,9 @@
 
 namespace {
 
+// Lists up to this long (together) are merged by looking through them, longer ones by marks.
+constexpr int32_t kShortList = 32;
+
 // Caption entries of the driver's texts.
 constexpr int32_t kMsgImproperTexCoords = 3;
 constexpr int32_t kMsgInvalidTri = 4;
@@ -81,6 +84,7 @@ int32_t SimpContraction::ContractEdge(int32_t E) {
     // A selected end point survives; only R is looked at, so with both selected PtA goes.
     if (selection_.IsPtSelected(R))
         std::swap(S, R);
+    d.SettleTarget(static_cast<size_t>(E));
     const Vector3D target = d.edTarget[static_cast<size_t>(E)];
     if (!options_.ProcessGeomOnly)
         EvaluateTexCoordsOfAffectedTris(E, target, S, R);
@@ -100,6 +104,16 @@ int32_t SimpContraction::ContractEdge(int32_t E) {
     MergeTrisOfPts(S, R);
     MergeEdgesOfPts(S, R);
     RedirectTrisOfPt(S, R);
+    // Whatever way the contraction ends, an edge renamed from R that was not costed again has
+    // its quadric summed before R's next use.
+    struct SettleRenamed {
+        const SimpMeshData& d;
+        int32_t R;
+        ~SettleRenamed() {
+            for (int32_t k = 0, n = d.ptEdges.Count(R); k < n; ++k)
+                d.SettleRenamed(static_cast<size_t>(d.ptEdges.Data(R)[k]));
+        }
+    } settle{d, R};
     RedirectEdgesOfPt(S, R);
     d.ptValid[static_cast<size_t>(R)] = false;
     if (fast)
@@ -150,35 +164,32 @@ void SimpContraction::Track() {
         points_[p].version = static_cast<uint32_t>(p);
     nextVersion_ = static_cast<uint32_t>(pts);
     // Right after EvaluateCostOfAllEdges (with these options) every edge was costed from its
-    // ends as they are, and a point's quadric need not be rebuilt where a rebuild would give
-    // the same bits (a selected point under the lock always is).
+    // ends as they are, and stamped with their indices, the versions they start from here. Only
+    // then: the first contraction changes the mesh.
     const bool costed = mesh_.FreshlyCosted() && cost_.costedWith_ == options_;
+    mesh_.SetFreshlyCosted(false);
     // A border mark passes only from one edge to another while the contractions are followed:
     // with none now, none appears, and rebuilding a quadric need not look at the edges.
-    anyBorder_ = false;
-    for (size_t e = 0; e < edges && !anyBorder_; ++e)
+    anyBorder_ = costed ? cost_.costedAnyBorder_ : false;
+    for (size_t e = 0; e < edges && !anyBorder_ && !costed; ++e)
         anyBorder_ = d.edEnds[e].Border;
+    // Every quadric is to be rebuilt when a contraction first reaches it, and stays as it is
+    // where the rebuild gives the same bits. An edge costed with its ends' quadrics as they are
+    // (the fresh costing) is then not costed again; any other is.
     const bool lock = options_.LockSelVertices;
     for (size_t p = 0; p < pts; ++p) {
-        points_[p].flags = kDirty | kStale;
-        if (!costed || p == 0 || !d.ptValid[p] || (lock && selection_.IsPtSelected(static_cast<int32_t>(p))))
-            continue;
-        try {
-            SimpQuadric q;
-            cost_.RebuildQuadric(static_cast<int32_t>(p), q, anyBorder_);
-            points_[p].flags = SameBits(q.q, d.ptQuadric[p].q) ? 0 : kDirty;
-        } catch (...) {
-            // A rebuild that fails now fails again when the point is affected.
-        }
+        const bool known =
+            costed && p != 0 && d.ptValid[p] && !(lock && selection_.IsPtSelected(static_cast<int32_t>(p)));
+        points_[p].flags = known ? kDirty : kDirty | kStale;
     }
-    // The stamps are this class's bookkeeping kept beside the costs, not part of the mesh:
-    // written through the read-only view, which counts no change.
-    for (size_t e = 0; e < edges; ++e) {
-        const SimpEdgeEnds ends = d.edEnds[e];
-        SimpEdgeCost& c = d.edCosts[e];
-        const bool known = costed && d.edEnds[e].Valid;
-        c.StampA = known ? points_[static_cast<size_t>(ends.PtA)].version : 0;
-        c.StampB = known ? points_[static_cast<size_t>(ends.PtB)].version : 0;
+    if (!costed) {
+        // The stamps are this class's bookkeeping kept beside the costs, not part of the mesh:
+        // written through the read-only view, which counts no change.
+        for (size_t e = 0; e < edges; ++e) {
+            SimpEdgeCost& c = d.edCosts[e];
+            c.StampA = 0;
+            c.StampB = 0;
+        }
     }
     trackedOptions_ = options_;
     trackedSelection_ = selection;
@@ -254,8 +265,11 @@ void SimpContraction::UpdateNeighbourhoodFast(int32_t S, bool SMoved) {
         }
     }
 
-    // The affected points: S and the far ends of its valid edges.
-    NextRound();
+    // The affected points: S and the far ends of its valid edges. Few are looked through, many
+    // (a flat patch gathers hundreds of edges at one point) found by marks.
+    aroundMarked_ = d.ptEdges.Count(S) > kShortList / 2;
+    if (aroundMarked_)
+        NextRound();
     around_.clear();
     for (int32_t k = 0; k < d.ptEdges.Count(S); ++k) {
         const int32_t e = d.ptEdges.Data(S)[k];
@@ -263,10 +277,14 @@ void SimpContraction::UpdateNeighbourhoodFast(int32_t S, bool SMoved) {
             continue;
         for (const int32_t end :
              {d.edEnds[static_cast<size_t>(e)].PtA, d.edEnds[static_cast<size_t>(e)].PtB}) {
-            if (ptMarks_[static_cast<size_t>(end)] != round_) {
+            if (aroundMarked_) {
+                if (ptMarks_[static_cast<size_t>(end)] == round_)
+                    continue;
                 ptMarks_[static_cast<size_t>(end)] = round_;
-                around_.push_back(end);
+            } else if (std::find(around_.begin(), around_.end(), end) != around_.end()) {
+                continue;
             }
+            around_.push_back(end);
         }
     }
 
@@ -306,7 +324,8 @@ void SimpContraction::UpdateNeighbourhoodFast(int32_t S, bool SMoved) {
     // which no longer match its quadric.
     if (lock) {
         for (const int32_t p : selection_.SelectedPts()) {
-            if (ptMarks_[static_cast<size_t>(p)] == round_)
+            if (aroundMarked_ ? ptMarks_[static_cast<size_t>(p)] == round_
+                              : std::find(around_.begin(), around_.end(), p) != around_.end())
                 continue;
             // Its edges keep their costs, and their quadrics as they were.
             for (int32_t k = 0; k < d.ptEdges.Count(p); ++k)
@@ -480,9 +499,15 @@ void SimpContraction::RedirectEdgesOfPt(int32_t S, int32_t R) {
     const bool track = contracting_ && mesh_.IsFast();
     for (int32_t i = 0; i < d.ptEdges.Count(R); ++i) {
         const int32_t e = d.ptEdges.Data(R)[i];
-        // A quadric left due is the sum at the ends the edge was costed with.
-        d.SettleQuadric(static_cast<size_t>(e));
         SimpEdgeEnds& ends = d.edEnds[static_cast<size_t>(e)];
+        // A quadric left due is the sum at the ends the edge was costed with: inside the
+        // contraction, still made from R's quadric (the contraction settles what it did not cost
+        // again before it ends), otherwise made now.
+        if (track && S != R && (d.edDue[static_cast<size_t>(e)] & SimpMeshData::kQuadricDue) &&
+            (ends.PtA == R || ends.PtB == R))
+            d.LeaveRenamed(static_cast<size_t>(e), ends.PtA == R, R);
+        else
+            d.SettleQuadric(static_cast<size_t>(e));
         if (ends.PtA == R)
             ends.PtA = S;
         else if (ends.PtB == R)
@@ -550,8 +575,17 @@ void SimpContraction::MergeList(SimpIndexLists<kPointListInline>& Lists, int32_t
     // The fast form also drops the entries that are no longer valid, so a point that survives
     // many contractions keeps short lists. Every reader skips such entries; they only ever
     // served to rename the ends of edges already gone.
-    NextRound();
     Lists.KeepIf(S, valid);
+    if (Lists.Count(S) + Lists.Count(R) <= kShortList) {
+        // Looked through: no per-index marks to fetch from memory.
+        for (int32_t i = 0; i < Lists.Count(R); ++i) {
+            const int32_t index = Lists.Data(R)[i];
+            if (valid(index) && !Lists.Contains(S, index))
+                Lists.Append(S, index);
+        }
+        return;
+    }
+    NextRound();
     for (int32_t i = 0; i < Lists.Count(S); ++i)
         Marks[static_cast<size_t>(Lists.Data(S)[i])] = round_;
     for (int32_t i = 0; i < Lists.Count(R); ++i) {

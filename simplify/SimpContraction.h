@@ -112,6 +112,8 @@ private:
     SimpOptions trackedOptions_;
     uint64_t trackedSelection_ = 0;
     std::vector<int32_t> around_;
+    // around_ was gathered by ptMarks_ (in this round), not looked through.
+    bool aroundMarked_ = false;
     struct Rebuilt {
         int32_t point;
         SimpQuadric quadric;

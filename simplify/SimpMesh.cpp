@@ -1,5 +1,7 @@
 #include "simplify/SimpMesh.h"
 
+#include "simplify/SimpTargets.h"
+
 void SimpMeshData::Clear() {
     ptValid.clear();
     ptPos.clear();
@@ -12,8 +14,8 @@ void SimpMeshData::Clear() {
     edCosts.clear();
     edTarget.clear();
     edQuadric.clear();
-    edQuadricDue.clear();
-    quadricsDue = 0;
+    edDue.clear();
+    numDue = 0;
     trValid.clear();
     trLinks.clear();
     trPlane.clear();
@@ -30,8 +32,8 @@ void SimpMeshData::DropCosts() {
     edCosts.clear();
     edTarget.clear();
     edQuadric.clear();
-    edQuadricDue.clear();
-    quadricsDue = 0;
+    edDue.clear();
+    numDue = 0;
     costsKept = false;
 }
 
@@ -41,7 +43,7 @@ void SimpMeshData::MakeCosts() const {
     edCosts.resize(edEnds.size());
     edTarget.resize(edEnds.size());
     edQuadric.resize(edEnds.size());
-    edQuadricDue.resize(edEnds.size());
+    edDue.resize(edEnds.size());
     costsKept = true;
 }
 
@@ -82,7 +84,7 @@ int32_t SimpMeshData::NewEdge() {
         edCosts.push_back({});
         edTarget.push_back({});
         edQuadric.push_back({});
-        edQuadricDue.push_back(false);
+        edDue.push_back(0);
     }
     return i;
 }
@@ -97,16 +99,35 @@ int32_t SimpMeshData::NewTriangle() {
     return i;
 }
 
-void SimpMeshData::SumQuadric(size_t E) const {
+void SimpMeshData::DueSum(size_t E, SimpQuadric& Sum) const {
     const SimpEdgeEnds& ends = edEnds[E];
-    edQuadric[E].SetSum(ptQuadric[static_cast<size_t>(ends.PtA)], ptQuadric[static_cast<size_t>(ends.PtB)]);
-    edQuadricDue[E] = false;
-    --quadricsDue;
+    const uint8_t due = edDue[E];
+    const int32_t a = due & kRenamedA ? renamedFrom : ends.PtA;
+    const int32_t b = due & kRenamedB ? renamedFrom : ends.PtB;
+    Sum.SetSum(ptQuadric[static_cast<size_t>(a)], ptQuadric[static_cast<size_t>(b)]);
 }
 
-void SimpMeshData::SumQuadrics() const {
-    for (size_t e = 1; e < edCosts.size() && quadricsDue > 0; ++e)
-        SettleQuadric(e);
+void SimpMeshData::SumQuadric(size_t E) const {
+    DueSum(E, edQuadric[E]);
+    edDue[E] &= static_cast<uint8_t>(~(kQuadricDue | kRenamedA | kRenamedB));
+    numDue -= edDue[E] ? 0 : 1;
+}
+
+void SimpMeshData::MakeTarget(size_t E) const {
+    SimpQuadric sum;
+    if (edDue[E] & kQuadricDue)
+        DueSum(E, sum);
+    else
+        sum = edQuadric[E];
+    // The same bits as when the edge was costed, where this succeeded.
+    simptarget::FreeTarget(sum, edTarget[E]);
+    edDue[E] &= static_cast<uint8_t>(~kTargetDue);
+    numDue -= edDue[E] ? 0 : 1;
+}
+
+void SimpMeshData::SettleEvery() const {
+    for (size_t e = 1; e < edCosts.size() && numDue > 0; ++e)
+        Settle(e);
 }
 
 SimpPoint SimpMesh::Pt(int32_t i) {
@@ -139,7 +160,7 @@ SimpConstEdge SimpMesh::Edge(int32_t i) const {
     Check(i, NumEdges());
     d_.KeepCosts();
     const size_t k = static_cast<size_t>(i);
-    d_.SettleQuadric(k);
+    d_.Settle(k);
     return {d_.edEnds[k].Valid, d_.edEnds[k].PtA,   d_.edEnds[k].PtB, {d_.edTris, i},
             d_.edTarget[k],     d_.edCosts[k].Cost, d_.edQuadric[k],  d_.edEnds[k].Border};
 }
@@ -457,9 +478,7 @@ void SimpMesh::Reset() {
     edgeLookupBuilt_ = false;
     queue_.Clear(0);
     queueStale_ = false;
-    parked_.clear();
-    parkedAt_.clear();
-    numParked_ = 0;
+    ForgetParked();
     pristine_ = false;
     asBuilt_ = true;
     canonical_ = true;
@@ -556,9 +575,7 @@ void SimpMesh::RestoreGeomFromCopy() {
     edgeLookupBuilt_ = false;
     queue_.Clear(NumEdges());
     queueStale_ = fast_;
-    parked_.clear();
-    parkedAt_.clear();
-    numParked_ = 0;
+    ForgetParked();
     pristine_ = true;
     asBuilt_ = true;
     SetTracked(false);
@@ -633,31 +650,42 @@ void SimpMesh::QueueAllEdges() {
     d_.KeepCosts();
     queue_.Rebuild(d_.edEnds, d_.edCosts);
     queueStale_ = false;
+    ForgetParked();
+}
+
+void SimpMesh::ForgetParked() {
     parked_.clear();
     parkedAt_.clear();
+    parkedAny_.clear();
     numParked_ = 0;
 }
 
 void SimpMesh::Park(int32_t E) {
     if (parked_.size() < d_.edEnds.size())
         parked_.resize(d_.edEnds.size());
-    if (parkedAt_.size() < d_.ptValid.size())
+    if (parkedAt_.size() < d_.ptValid.size()) {
         parkedAt_.resize(d_.ptValid.size());
+        parkedAny_.resize(d_.ptValid.size() / 64 + 1);
+    }
     if (parked_[static_cast<size_t>(E)])
         return;
     parked_[static_cast<size_t>(E)] = true;
     ++numParked_;
     const SimpEdgeEnds ends = d_.edEnds[static_cast<size_t>(E)];
-    ++parkedAt_[static_cast<size_t>(ends.PtA)];
-    ++parkedAt_[static_cast<size_t>(ends.PtB)];
+    for (const int32_t end : {ends.PtA, ends.PtB}) {
+        const size_t p = static_cast<size_t>(end);
+        ++parkedAt_[p];
+        parkedAny_[p / 64] |= uint64_t(1) << (p % 64);
+    }
     queue_.Remove(E);
 }
 
 void SimpMesh::UnparkAt(int32_t Pt) {
-    if (numParked_ == 0 || parkedAt_[static_cast<size_t>(Pt)] == 0)
+    const size_t p = static_cast<size_t>(Pt);
+    if (numParked_ == 0 || !(parkedAny_[p / 64] >> (p % 64) & 1))
         return;
     // A parked edge is valid, and listed at both its ends as they were when it was parked.
-    for (int32_t k = 0; k < d_.ptEdges.Count(Pt) && parkedAt_[static_cast<size_t>(Pt)] > 0; ++k) {
+    for (int32_t k = 0; k < d_.ptEdges.Count(Pt) && parkedAt_[p] > 0; ++k) {
         const int32_t e = d_.ptEdges.Data(Pt)[k];
         if (!parked_[static_cast<size_t>(e)])
             continue;
@@ -669,6 +697,9 @@ void SimpMesh::UnparkAt(int32_t Pt) {
         if (!queueStale_ && d_.edEnds[static_cast<size_t>(e)].Valid)
             queue_.Update(e, d_.edCosts[static_cast<size_t>(e)].Cost);
     }
+    // The other ends keep their bits until they are looked at themselves.
+    if (parkedAt_[p] == 0)
+        parkedAny_[p / 64] &= ~(uint64_t(1) << (p % 64));
 }
 
 void SimpMesh::UnparkAll() {
@@ -679,5 +710,6 @@ void SimpMesh::UnparkAll() {
             queue_.Update(e, d_.edCosts[static_cast<size_t>(e)].Cost);
     parked_.zero();
     parkedAt_.zero();
+    parkedAny_.zero();
     numParked_ = 0;
 }

@@ -35,11 +35,19 @@ struct SimpMeshData {
     SimpIndexLists<kEdgeListInline> edTris;
     // Filled only by a reduction (see KeepCosts).
     mutable SimpArray<SimpEdgeCost> edCosts;
+    // Where edDue says so, the target is made when first read (SettleTarget): the free target
+    // of the edge's quadric, which the costing found and will find again from the same bits.
     mutable SimpArray<Vector3D> edTarget;
-    // Quadric(PtA) + Quadric(PtB) when the edge was last costed; where edQuadricDue says so, the
-    // sum is made when first needed (SettleQuadric) from the end points' quadrics as they are.
+    // Quadric(PtA) + Quadric(PtB) when the edge was last costed; where edDue says so, the sum is
+    // made when first needed (SettleQuadric) from the end points' quadrics as they are.
     mutable SimpArray<SimpQuadric> edQuadric;
-    mutable SimpArray<bool> edQuadricDue;
+    // What of the edge's quadric and target is left due (kQuadricDue, kTargetDue), and which end
+    // of a due quadric is to be read at the point it was renamed from (kRenamedA, kRenamedB).
+    mutable SimpArray<uint8_t> edDue;
+    static constexpr uint8_t kQuadricDue = 1;
+    static constexpr uint8_t kTargetDue = 2;
+    static constexpr uint8_t kRenamedA = 4;
+    static constexpr uint8_t kRenamedB = 8;
     // Triangles.
     SimpArray<bool> trValid;
     SimpArray<SimpTriLinks> trLinks;
@@ -64,19 +72,41 @@ struct SimpMeshData {
     void DropCosts();
     // An edge's quadric left due by the fast form is summed from its ends' quadrics, which must
     // not have changed since it was costed: before they change, before the edge is dropped or
-    // renamed, and before anything reads it.
-    void LeaveQuadricDue(size_t E) const {
-        quadricsDue += edQuadricDue[E] ? 0 : 1;
-        edQuadricDue[E] = true;
+    // renamed, and before anything reads it. Its free target, when left due too (TargetDue), is made from
+    // that sum, or from the summed quadric once that was stored: before anything reads it, and before the
+    // stored quadric is written from outside.
+    void LeaveDue(size_t E, bool TargetDue) const {
+        numDue += edDue[E] ? 0 : 1;
+        edDue[E] = TargetDue ? kQuadricDue | kTargetDue : kQuadricDue;
     }
-    void SettleQuadric(size_t E) const {
-        if (edQuadricDue[E]) [[unlikely]]
+    // An end of an edge whose quadric is due is about to be renamed from From, whose quadric
+    // stays as it is until every edge renamed from it is costed again or settled (SettleRenamed):
+    // the sum is still made from From's quadric. A contraction renames the edges of the point
+    // it removes and costs them all again, so their sums are mostly never made.
+    void LeaveRenamed(size_t E, bool EndA, int32_t From) const {
+        edDue[E] |= EndA ? kRenamedA : kRenamedB;
+        renamedFrom = From;
+    }
+    void SettleRenamed(size_t E) const {
+        if (edDue[E] & (kRenamedA | kRenamedB)) [[unlikely]]
             SumQuadric(E);
     }
-    // Every due quadric.
-    void SettleQuadrics() const {
-        if (quadricsDue > 0) [[unlikely]]
-            SumQuadrics();
+    void SettleQuadric(size_t E) const {
+        if (edDue[E] & kQuadricDue) [[unlikely]]
+            SumQuadric(E);
+    }
+    void SettleTarget(size_t E) const {
+        if (edDue[E] & kTargetDue) [[unlikely]]
+            MakeTarget(E);
+    }
+    void Settle(size_t E) const {
+        SettleTarget(E);
+        SettleQuadric(E);
+    }
+    // Everything due.
+    void SettleAll() const {
+        if (numDue > 0) [[unlikely]]
+            SettleEvery();
     }
     // A new element, every field zero; its index.
     int32_t NewPoint();
@@ -85,10 +115,16 @@ struct SimpMeshData {
 
 private:
     void MakeCosts() const;
+    // The sum a due quadric stands for.
+    void DueSum(size_t E, SimpQuadric& Sum) const;
     void SumQuadric(size_t E) const;
-    void SumQuadrics() const;
+    void MakeTarget(size_t E) const;
+    void SettleEvery() const;
     mutable bool costsKept = false;
-    mutable size_t quadricsDue = 0;
+    // Edges with anything due.
+    mutable size_t numDue = 0;
+    // The point the edges marked kRenamedA or kRenamedB were renamed from.
+    mutable int32_t renamedFrom = 0;
 };
 
 // The simplifier's mesh: points, edges and triangles with their links, built one triangle at a
@@ -202,7 +238,7 @@ public:
         // What the fast form left due is summed while the quadrics are still those it was due
         // from.
         if (!tracked)
-            d_.SettleQuadrics();
+            d_.SettleAll();
         tracked_ = tracked;
         freshlyCosted_ = freshlyCosted_ && tracked;
     }
@@ -248,6 +284,7 @@ private:
     // are tested on changes: the contraction puts back the parked edges around the points it
     // changes (UnparkAt) before it changes them.
     void Park(int32_t E);
+    void ForgetParked();
     void UnparkAt(int32_t Pt);
     void UnparkAll();
     int32_t NumParked() const { return numParked_; }
@@ -295,9 +332,11 @@ private:
     bool edgeLookupBuilt_ = false;
     SimpEdgeQueue queue_;
     bool queueStale_ = false;
-    // Per edge whether it is parked, per point how many of its edges are.
+    // Per edge whether it is parked, per point how many of its edges are, and a bit per point
+    // that is set while it has any (looked at first: a few kilobytes that stay in the cache).
     SimpArray<bool> parked_;
     SimpArray<int32_t> parkedAt_;
+    SimpArray<uint64_t> parkedAny_;
     int32_t numParked_ = 0;
     // The mesh is known to equal its backup copy, so restoring it has nothing to do.
     bool pristine_ = false;

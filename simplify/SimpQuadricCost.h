@@ -57,6 +57,10 @@ private:
 
     SimpMesh& mesh_;
     const SimpOptions& options_;
-    // The options of the last EvaluateCostOfAllEdges.
+    // The options of the last EvaluateCostOfAllEdges, and whether any edge was marked as a
+    // border then.
     SimpOptions costedWith_;
+    bool costedAnyBorder_ = true;
+    // Inside EvaluateCostOfAllEdges of the fast form.
+    bool costingAll_ = false;
 };

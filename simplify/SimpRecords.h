@@ -59,8 +59,8 @@ struct SimpQuadric {
 // An edge's cost with the fast form's stamp (the versions its end points had when it was
 // costed), together since both are read for every edge around a contraction: four edges to a
 // cache line. The target and the quadric it was costed with are kept apart (SimpMeshData):
-// they are written then, but read only for a candidate, by the rules' single steps and by the
-// records.
+// they are read only for a candidate, by the rules' single steps and by the records, and the
+// fast form makes them only then.
 struct alignas(16) SimpEdgeCost {
     double Cost = 0;
     uint32_t StampA = 0, StampB = 0;

@@ -141,6 +141,48 @@ RandomMesh SpacedSheet(int n, double spacing) {
     return m;
 }
 
+// An open sheet of n by n squares of side 1e-10 (n from 5 to 7) with heights up to 3e-11, each
+// square cut along a random diagonal, and one inner point moved 1e160 away along the sheet.
+// The planes of its triangles stay finite, but a border edge's constraint plane through a
+// triangle that reaches it cannot be made (a squared length overflows): the contraction that
+// brings it there fails part way through, after the edges of the point it removes were renamed.
+RandomMesh SheetWithFarPoint(std::mt19937& rng) {
+    const int n = 5 + static_cast<int>(rng() % 3);
+    const double h = 1e-10, far = 1e160;
+    const int fi = 2 + static_cast<int>(rng() % static_cast<unsigned>(n - 3));
+    const int fj = 2 + static_cast<int>(rng() % static_cast<unsigned>(n - 3));
+    const int way = static_cast<int>(rng() % 4);
+    std::vector<double> heights(static_cast<size_t>((n + 1) * (n + 1)));
+    for (double& z : heights)
+        z = h * 0.3 * (static_cast<double>(rng() % 2001) / 1000 - 1);
+    const auto at = [&](int i, int j) {
+        if (i == fi && j == fj)
+            return Vector3D{way == 0   ? far
+                            : way == 1 ? -far
+                                       : i * h,
+                            way == 2   ? far
+                            : way == 3 ? -far
+                                       : j * h,
+                            0};
+        return Vector3D{i * h, j * h, heights[static_cast<size_t>(j * (n + 1) + i)]};
+    };
+    RandomMesh m;
+    for (int j = 0; j < n; ++j) {
+        for (int i = 0; i < n; ++i) {
+            if (rng() % 2) {
+                m.tris.push_back({at(i, j), at(i + 1, j), at(i + 1, j + 1)});
+                m.tris.push_back({at(i, j), at(i + 1, j + 1), at(i, j + 1)});
+            } else {
+                m.tris.push_back({at(i, j), at(i + 1, j), at(i, j + 1)});
+                m.tris.push_back({at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)});
+            }
+            m.faces.push_back({});
+            m.faces.push_back({});
+        }
+    }
+    return m;
+}
+
 // Builds the same mesh into each simplifier it is given.
 using Builder = std::function<void(SurfSimpli&)>;
 
@@ -174,7 +216,8 @@ std::optional<int32_t> Step(SurfSimpli& s, int32_t target, const SimpOptions& op
 // Runs both forms side by side down to `floor` triangles, comparing after every contraction (or
 // after every `stride` triangles removed, so that what the fast form leaves to be done when
 // something looks is left over many contractions); from `switchAt` triangles down the reduction
-// goes on with `later` options without starting afresh. Gives the number of steps taken and the
+// goes on with `later` options without starting afresh, and from `switchBackAt` down with the
+// first ones again. Gives the number of steps taken and the
 // error that ended them, if any.
 struct Outcome {
     int steps = 0;
@@ -183,13 +226,13 @@ struct Outcome {
 
 void ExpectSameReductions(const Builder& mesh, const SimpOptions& options, int32_t floor,
                           const std::string& name, Outcome& outcome, int32_t switchAt = 0,
-                          const SimpOptions& later = {}, int32_t stride = 1) {
+                          const SimpOptions& later = {}, int32_t stride = 1, int32_t switchBackAt = 0) {
     SurfSimpli literal(SimpSearch::Literal), fast(SimpSearch::Fast);
     Fill(literal, mesh);
     Fill(fast, mesh);
     int32_t target = literal.Mesh().NumTris();
     for (;;) {
-        const SimpOptions& now = target < switchAt ? later : options;
+        const SimpOptions& now = target < switchAt && target >= switchBackAt ? later : options;
         const auto a = Step(literal, target, now);
         const auto b = Step(fast, target, now);
         const std::string where = name + ", step " + std::to_string(outcome.steps);
@@ -304,6 +347,8 @@ TEST(SimpOracle, BothFormsFollowOptionsChangedWhileAReductionContinues) {
         std::function<Builder(std::mt19937&)> mesh;
         SimpOptions first, then;
         int32_t switchAt = 60;
+        // Back to the first options from this many triangles down (0: never).
+        int32_t switchBackAt = 0;
     } const cases[] = {
         {"sphere, then geometry only",
          [](auto& r) { return FromSoup(NoisySphere(3, 0.05, r)); },
@@ -325,14 +370,38 @@ TEST(SimpOracle, BothFormsFollowOptionsChangedWhileAReductionContinues) {
          [](auto& r) { return FromGrid(NoisyGrid(8, 0.2, r, {.seamColumn = 3, .seamShift = 0.5})); },
          {},
          {.ProtectTexSeams = true}},
+        // Edges costed under the other options keep those costs until a contraction reaches
+        // them, after the switch back as well.
+        {"plain cube, geometry only for a while",
+         [](auto&) { return FromSoup(PatchedCube(5, 99)); },
+         {},
+         {.ProcessGeomOnly = true},
+         250,
+         200},
     };
     for (const Case& c : cases) {
         std::mt19937 rng(7);
         const Builder mesh = c.mesh(rng);
         Outcome outcome;
-        ExpectSameReductions(mesh, c.first, 4, c.name, outcome, c.switchAt, c.then);
+        ExpectSameReductions(mesh, c.first, 4, c.name, outcome, c.switchAt, c.then, 1, c.switchBackAt);
         if (HasFatalFailure())
             return;
         EXPECT_GT(outcome.steps, 30) << c.name;
+    }
+}
+
+TEST(SimpOracle, BothFormsFailAlikeWhereAConstraintPlaneFailsPartWay) {
+    // Looked at only now and then, so that the failing contraction meets edges whose quadrics
+    // the fast form left due, and renames some of them before it fails. On these sheets the
+    // failure comes in a contraction's constraint planes (on most others, in a candidate's
+    // tests first).
+    for (const unsigned seed : {7u, 14u}) {
+        std::mt19937 rng(seed);
+        const std::string name = "sheet with a far point, seed " + std::to_string(seed);
+        Outcome outcome;
+        ExpectSameReductions(FromSoup(SheetWithFarPoint(rng)), {}, 4, name, outcome, 0, {}, 15);
+        if (HasFatalFailure())
+            return;
+        EXPECT_EQ(std::optional<int32_t>(errOverflow), outcome.error) << name;
     }
 }

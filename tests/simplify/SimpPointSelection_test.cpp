@@ -157,6 +157,7 @@ TEST_F(SimpPointSelectionTest, TheFastFormMakesTheLiteralContractionsAroundLocke
         int unlockAt = 1000;
         // Contractions per look at the records.
         int32_t stride = 1;
+        bool geomOnly = false;
     } const cases[] = {
         {"bumpy grid", Ripple, false},
         {"flat grid", nullptr, false},
@@ -165,6 +166,10 @@ TEST_F(SimpPointSelectionTest, TheFastFormMakesTheLiteralContractionsAroundLocke
         {"flat grid, lock given up part way", nullptr, false, 20},
         {"bumpy grid, records looked at after every ten triangles", Ripple, false, 1000, 10},
         {"bumpy grid, selection changed, looked at after every ten", Ripple, true, 1000, 10},
+        // Free targets, which the fast form makes only when read, from quadrics the lock is
+        // about to change.
+        {"bumpy grid, geometry only", Ripple, false, 1000, 1, true},
+        {"bumpy grid, geometry only, looked at after every ten", Ripple, true, 1000, 10, true},
     };
     for (const Case& c : cases) {
         const int32_t grid = GridGroup(6, c.height);
@@ -179,7 +184,7 @@ TEST_F(SimpPointSelectionTest, TheFastFormMakesTheLiteralContractionsAroundLocke
         ASSERT_GT(literal.Selection().NumSelectedPts(), 4) << c.name;
         int32_t target = literal.Mesh().NumTris();
         for (int step = 0; step < 200 && target > 4; ++step) {
-            const SimpOptions options{.LockSelVertices = step < c.unlockAt};
+            const SimpOptions options{.ProcessGeomOnly = c.geomOnly, .LockSelVertices = step < c.unlockAt};
             if (c.reselect && (step == 12 || step == 24)) {
                 // More points at one step, some of them given up again later.
                 (step == 12 ? host.ctrl : host.shift) = true;
