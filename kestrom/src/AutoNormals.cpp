@@ -2,6 +2,7 @@
 
 #include "PolygonFronts.h"
 #include "ThreadPool.h"
+#include "ThreadSlots.h"
 #include "World.h"
 
 #include <algorithm>
@@ -53,22 +54,56 @@ uint32_t SlotOf(const PositionKey& k, int shift) {
 }
 
 // Running sums by position: open addressing over a power-of-two table, every array sized for the
-// most positions there can be, so an insertion is a few stores.
+// most positions there can be, so an insertion is a few stores. Its arrays are its own (grown as
+// needed) or, for a big group's parts, a share of one block sized once for the largest part.
 class SumTable {
 public:
-    void Reset(size_t expected) {
+    // Arrays for `room` entries, and the bytes they take from a block (each array starting on a
+    // cache line, so two shares never share one).
+    struct Room {
+        uint32_t* slots;
+        PositionKey* keys;
+        Vec3* sums;
+        uint32_t* first;
+    };
+    static size_t SlotsFor(size_t expected) {
         int bits = 4;
         while ((size_t{1} << bits) < 2 * expected)
             ++bits;
-        slots_.assign(size_t{1} << bits, 0);
-        shift_ = 64 - bits;
-        mask_ = (size_t{1} << bits) - 1;
-        if (keys_.size() < expected) {
-            keys_.resize(expected);
-            sums.resize(expected);
-            first.resize(expected);
+        return size_t{1} << bits;
+    }
+    static size_t Line(size_t bytes) { return (bytes + 63) & ~size_t{63}; }
+    static size_t BytesFor(size_t room) {
+        return Line(SlotsFor(room) * sizeof(uint32_t)) + Line(room * sizeof(PositionKey)) +
+               Line(room * sizeof(Vec3)) + Line(room * sizeof(uint32_t));
+    }
+    static Room RoomIn(unsigned char* at, size_t room) {
+        Room r{};
+        r.slots = reinterpret_cast<uint32_t*>(at);
+        at += Line(SlotsFor(room) * sizeof(uint32_t));
+        r.keys = reinterpret_cast<PositionKey*>(at);
+        at += Line(room * sizeof(PositionKey));
+        r.sums = reinterpret_cast<Vec3*>(at);
+        at += Line(room * sizeof(Vec3));
+        r.first = reinterpret_cast<uint32_t*>(at);
+        return r;
+    }
+
+    // With arrays of its own.
+    void Reset(size_t expected) {
+        slotsOwn_.assign(SlotsFor(expected), 0);
+        if (keysOwn_.size() < expected) {
+            keysOwn_.resize(expected);
+            sumsOwn_.resize(expected);
+            firstOwn_.resize(expected);
         }
-        count = 0;
+        Use({slotsOwn_.data(), keysOwn_.data(), sumsOwn_.data(), firstOwn_.data()}, expected);
+    }
+    // In `room`, which has room for `expected` entries: only its slots are cleared, an entry's
+    // values being written when it is made.
+    void Reset(const Room& room, size_t expected) {
+        std::fill(room.slots, room.slots + SlotsFor(expected), 0u);
+        Use(room, expected);
     }
     // The entry of the position, made on first sight by `source` (which the caller keeps in
     // `first` to find the position again).
@@ -86,15 +121,30 @@ public:
                 return s - 1;
         }
     }
-    std::vector<Vec3> sums;
-    std::vector<uint32_t> first;
+    Vec3* sums = nullptr;
+    uint32_t* first = nullptr;
     uint32_t count = 0;
 
 private:
-    std::vector<uint32_t> slots_; // entry + 1, 0 for empty
-    std::vector<PositionKey> keys_;
+    void Use(const Room& room, size_t expected) {
+        const size_t slots = SlotsFor(expected);
+        slots_ = room.slots;
+        keys_ = room.keys;
+        sums = room.sums;
+        first = room.first;
+        shift_ = 64 - std::countr_zero(slots);
+        mask_ = slots - 1;
+        count = 0;
+    }
+
+    uint32_t* slots_ = nullptr; // entry + 1, 0 for empty
+    PositionKey* keys_ = nullptr;
     int shift_ = 60;
     size_t mask_ = 0;
+    std::vector<uint32_t> slotsOwn_;
+    std::vector<PositionKey> keysOwn_;
+    std::vector<Vec3> sumsOwn_;
+    std::vector<uint32_t> firstOwn_;
 };
 
 // Each thread's working memory for a group or a part. Out of line: a thread's own variable is
@@ -220,13 +270,32 @@ struct AutoNormals::BigScratch {
     // Per polygon of the group, in its order: its index, where its points start in the pool, and
     // where among the group's points (one more entry, the group's point count, ends the last).
     Scratch<uint32_t> polygonOf, poolFirst, firstPoint;
-    // Each slice's runs: as many as the slice finds, a few for each part its points cross, not
-    // room for a run per point (which, touched here and there, faulted in whole huge pages).
+    // Each slice's runs that did not fit in its room in `tables` (below).
     std::vector<Scratch<FoundRun>> found;
     Scratch<Run> byPart;     // the same, part after part
     Scratch<Record> records; // or, for short runs, the points part after part
     Scratch<Front> where;    // and each record's position, packed beside it
+    // First the runs and points counted per slice and part, and each slice's runs (room for one
+    // every four polygons, which a surface's slice seldom fills: a run per point, touched here and
+    // there, would fault in whole huge pages); then, once those are sorted out, each working
+    // thread's share for a part's sums: its table, and each point's entry, sized for the biggest
+    // part (in the thread's own heap memory it was faulted in 4 kB at a time).
+    Scratch<unsigned char> tables;
 };
+
+namespace {
+
+// Sizes `v` for `n` values, its block (when a new one is needed) rounded up to whole huge pages:
+// a block of a few megabytes would otherwise end in small pages, each faulted in on its own.
+template <class T> void SizeInHugePages(ScratchVector<T>& v, size_t n) {
+    if (v.capacity() < n) {
+        ScratchVector<T>().swap(v);
+        v.reserve(HugePagesFor<T>(n));
+    }
+    v.resize(n);
+}
+
+} // namespace
 
 AutoNormals::AutoNormals() : scratch_(std::make_unique<BigScratch>()) {}
 AutoNormals::~AutoNormals() = default;
@@ -288,9 +357,9 @@ void AutoNormals::BigGroup(const World& world, const Vec3* fronts, uint32_t grou
                           faces += last - first + 1;
                           count += points;
                       });
-        polygonOf.resize(faces);
-        poolFirst.resize(faces);
-        firstPoint.resize(faces + size_t{1});
+        SizeInHugePages(polygonOf, faces);
+        SizeInHugePages(poolFirst, faces);
+        SizeInHugePages(firstPoint, faces + size_t{1});
         firstPoint[faces] = static_cast<uint32_t>(count);
         pool.ParallelFor(static_cast<int32_t>(list.size()), [&](int32_t k) {
             const Run& run = list[static_cast<size_t>(k)];
@@ -349,27 +418,39 @@ void AutoNormals::BigGroup(const World& world, const Vec3* fronts, uint32_t grou
         }
     const PartGrid grid(lo, hi);
     // Per slice and part: the runs, and their points.
-    // Each slice clears its own row on its thread: the rows are a megabyte of fresh memory in a
-    // big group, which cleared here would be faulted in on the calling thread alone.
-    std::vector<uint32_t, HeapScratchAllocator<uint32_t>> counts(static_cast<size_t>(slices) * kParts * 2);
-    std::vector<uint32_t> slicedRuns(static_cast<size_t>(slices));
+    // Each slice clears its own row on its thread: the rows are a megabyte in a big group, kept
+    // from one sum to the next in whole pages.
+    Scratch<unsigned char>& tables = scratch_->tables;
+    const size_t countBytes = static_cast<size_t>(slices) * kParts * 2 * sizeof(uint32_t);
+    auto roomStart = [&](size_t face, int32_t s) { return face / 4 + static_cast<size_t>(s); };
+    SizeInHugePages(tables, countBytes + roomStart(faces, slices) * sizeof(FoundRun));
+    uint32_t* const counts = reinterpret_cast<uint32_t*>(tables.data());
+    FoundRun* const rooms = reinterpret_cast<FoundRun*>(tables.data() + countBytes);
+    // Each slice's runs, and those of them in its room.
+    std::vector<uint32_t> slicedRuns(static_cast<size_t>(slices)), inRoom(static_cast<size_t>(slices));
     // The points of the polygon some way ahead are asked for early: the pass reads every point of
     // the group once, and left to itself it waited on memory for about half its time.
     constexpr size_t kFacesAhead = 32;
     std::vector<Scratch<FoundRun>>& found = scratch_->found;
     found.resize(static_cast<size_t>(slices));
     pool.ParallelFor(slices, [&](int32_t s) {
-        uint32_t* c = counts.data() + static_cast<size_t>(s) * kParts * 2;
+        uint32_t* c = counts + static_cast<size_t>(s) * kParts * 2;
         std::fill(c, c + kParts * 2, 0u);
         const size_t fb = faces * s / slices, fe = faces * (s + 1) / slices;
         Scratch<FoundRun>& out = found[static_cast<size_t>(s)];
         out.clear();
+        FoundRun* const room = rooms + roomStart(fb, s);
+        const size_t roomFor = roomStart(fe, s + 1) - roomStart(fb, s);
+        size_t inHere = 0;
         Run run{};
         uint32_t part = kNoPart;
         auto close = [&] {
             if (part == kNoPart)
                 return;
-            out.push_back({run, part});
+            if (inHere < roomFor)
+                room[inHere++] = {run, part};
+            else
+                out.push_back({run, part});
             c[2 * part] += 1;
             c[2 * part + 1] += run.length;
         };
@@ -400,14 +481,15 @@ void AutoNormals::BigGroup(const World& world, const Vec3* fronts, uint32_t grou
             }
         }
         close();
-        slicedRuns[static_cast<size_t>(s)] = static_cast<uint32_t>(out.size());
+        inRoom[static_cast<size_t>(s)] = static_cast<uint32_t>(inHere);
+        slicedRuns[static_cast<size_t>(s)] = static_cast<uint32_t>(inHere + out.size());
     });
     // Each slice's first run in each part, slice after slice within a part, and each part's first
     // point among the parts' points. Row by row: a walk down the columns of the counts (a row per
     // slice) missed the cache at every step.
     std::vector<uint32_t> partStart(kParts + 1, 0), pointStart(kParts + 1, 0);
     for (int32_t s = 0; s < slices; ++s) {
-        const uint32_t* c = counts.data() + static_cast<size_t>(s) * kParts * 2;
+        const uint32_t* c = counts + static_cast<size_t>(s) * kParts * 2;
         for (uint32_t part = 0; part < kParts; ++part) {
             partStart[part + 1] += c[2 * part];
             pointStart[part + 1] += c[2 * part + 1];
@@ -422,7 +504,7 @@ void AutoNormals::BigGroup(const World& world, const Vec3* fronts, uint32_t grou
     auto sliceStarts = [&](uint32_t column, const std::vector<uint32_t>& starts) {
         std::vector<uint32_t> next(starts.begin(), starts.end() - 1);
         for (int32_t s = 0; s < slices; ++s) {
-            uint32_t* c = counts.data() + static_cast<size_t>(s) * kParts * 2 + column;
+            uint32_t* c = counts + static_cast<size_t>(s) * kParts * 2 + column;
             for (uint32_t part = 0; part < kParts; ++part) {
                 const uint32_t k = c[2 * part];
                 c[2 * part] = next[part];
@@ -437,29 +519,34 @@ void AutoNormals::BigGroup(const World& world, const Vec3* fronts, uint32_t grou
     const uint32_t* const faceFirst = poolFirst.data();
     const uint32_t* const facePoint = firstPoint.data();
     const bool longRuns = size_t{partStart[kParts]} * kShortRuns <= pointStart[kParts];
+    // A slice's runs in order: those in its room, then those that did not fit.
+    auto eachFound = [&](int32_t s, auto&& f) {
+        const FoundRun* const room = rooms + roomStart(faces * s / slices, s);
+        for (uint32_t r = 0, n = inRoom[static_cast<size_t>(s)]; r < n; ++r)
+            f(room[r]);
+        for (const FoundRun& r : found[static_cast<size_t>(s)])
+            f(r);
+    };
     if (longRuns) {
-        byPart.resize(partStart[kParts]);
+        SizeInHugePages(byPart, partStart[kParts]);
         pool.ParallelFor(slices, [&](int32_t s) {
-            uint32_t* c = counts.data() + static_cast<size_t>(s) * kParts * 2;
-            const FoundRun* from = found[static_cast<size_t>(s)].data();
-            for (uint32_t r = 0, n = slicedRuns[static_cast<size_t>(s)]; r < n; ++r)
-                byPart[c[2 * from[r].part]++] = from[r].run;
+            uint32_t* c = counts + static_cast<size_t>(s) * kParts * 2;
+            eachFound(s, [&](const FoundRun& f) { byPart[c[2 * f.part]++] = f.run; });
         });
     } else {
         sliceStarts(1, pointStart);
-        records.resize(pointStart[kParts]);
-        where.resize(pointStart[kParts]);
+        SizeInHugePages(records, pointStart[kParts]);
+        SizeInHugePages(where, pointStart[kParts]);
         pool.ParallelFor(slices, [&](int32_t s) {
-            uint32_t* c = counts.data() + static_cast<size_t>(s) * kParts * 2;
-            const FoundRun* from = found[static_cast<size_t>(s)].data();
-            for (uint32_t r = 0, n = slicedRuns[static_cast<size_t>(s)]; r < n; ++r) {
-                uint32_t& next = c[2 * from[r].part + 1];
-                ForEachPoint(from[r].run, faceFirst, facePoint, [&](uint32_t i, uint32_t face) {
+            uint32_t* c = counts + static_cast<size_t>(s) * kParts * 2;
+            eachFound(s, [&](const FoundRun& f) {
+                uint32_t& next = c[2 * f.part + 1];
+                ForEachPoint(f.run, faceFirst, facePoint, [&](uint32_t i, uint32_t face) {
                     const double* xyz = world.points[i].xyz;
                     records[next] = {i, polygonOf[face]};
                     where[next++] = {xyz[0], xyz[1], xyz[2]};
                 });
-            }
+            });
         });
     }
     // Each part finds its positions and sums their polygons' fronts in one pass over its runs
@@ -474,9 +561,7 @@ void AutoNormals::BigGroup(const World& world, const Vec3* fronts, uint32_t grou
     // 120 bytes a triangle of fresh memory for a new group, which the first frame faulted in.)
     const uint32_t sum = pointStart[kParts];
     ScratchVector<SharedPosition>& positions = positions_[group];
-    if (positions.capacity() < sum)
-        ScratchVector<SharedPosition>().swap(positions);
-    positions.resize(sum);
+    SizeInHugePages(positions, sum);
     SharedPosition* const out = positions.data();
     std::atomic<uint32_t> taken{0};
     // Within a run the points lie one after the other: the one a few places on is asked for as a
@@ -537,17 +622,24 @@ void AutoNormals::BigGroup(const World& world, const Vec3* fronts, uint32_t grou
             ForEachPoint(byPart[r], faceFirst, facePoint, [&](uint32_t i, uint32_t) { f(i); });
         }
     };
+    // Each working thread sums in its share of one block sized here for the biggest part.
+    uint32_t biggest = 0;
+    for (uint32_t part = 0; part < kParts; ++part)
+        biggest = std::max(biggest, pointStart[part + 1] - pointStart[part]);
+    ThreadSlots shares(static_cast<size_t>(pool.Size()));
+    const size_t share = SumTable::BytesFor(biggest) + SumTable::Line(size_t{biggest} * sizeof(uint32_t));
+    SizeInHugePages(tables, share * shares.Size()); // the counts are read no more
     pool.ParallelFor(static_cast<int32_t>(kParts), [&](int32_t p) {
         const auto part = static_cast<size_t>(p);
-        ThreadScratch& own = ThisThreads();
-        SumTable& table = own.table;
-        std::vector<uint32_t>& local = own.entryOf;
         const uint32_t b = pointStart[part], e = pointStart[part + 1];
         if (b == e)
             return;
-        table.Reset(e - b);
-        local.resize(e - b);
-        uint32_t* to = local.data();
+        const ThreadSlots::Held held(shares);
+        unsigned char* const mine = tables.data() + held.Slot() * share;
+        SumTable table;
+        table.Reset(SumTable::RoomIn(mine, biggest), e - b);
+        uint32_t* const local = reinterpret_cast<uint32_t*>(mine + SumTable::BytesFor(biggest));
+        uint32_t* to = local;
         // The table keeps each position's first point as where it was read: the pool index, or
         // the record's.
         uint32_t r = b;
@@ -565,7 +657,7 @@ void AutoNormals::BigGroup(const World& world, const Vec3* fronts, uint32_t grou
         const uint32_t base = taken.fetch_add(n, std::memory_order_relaxed);
         for (uint32_t k = 0; k < n; ++k)
             out[base + k] = {Load3(position(table.first[k])), ToFloats(Normalized(table.sums[k]))};
-        const uint32_t* from = local.data();
+        const uint32_t* from = local;
         eachPlace(part, [&](uint32_t i) { entry_[i] = base + *from++; });
     });
     positions.resize(taken.load(std::memory_order_relaxed));

@@ -8,6 +8,7 @@
 #include "PictureEffects.h"
 #include "Surface.h"
 #include "SurfaceRegistry.h"
+#include "ThreadSlots.h"
 #include "ViewTransform.h"
 #include "World.h"
 
@@ -24,6 +25,8 @@ namespace {
 
 // A world of at least this many polygons is gathered on the threads.
 constexpr size_t kGatherPieces = 65536;
+// Marks of the materials seen by the gathering threads, from this many bytes on, take whole pages.
+constexpr size_t kWholeSeen = size_t{256} << 10;
 
 // A camera-space point in front of the near plane as the rasteriser takes it: screen position,
 // depth key (larger is nearer) and the weight of perspective-correct interpolation.
@@ -455,10 +458,23 @@ void Renderer::GatherInPieces(const World& world) {
     static std::atomic<uint64_t> stamps{0};
     const uint64_t stamp = stamps.fetch_add(pieces);
     const size_t materials = world.MaterialCount();
+    ThreadSlots shares(static_cast<size_t>(EnginePool().Size()));
+    if (seen_.size() < shares.Size() * materials) {
+        if (seen_.capacity() < shares.Size() * materials) {
+            PoolVector<uint64_t> grown;
+            // Rows of many materials take a whole huge page at once, below the size from which
+            // blocks are mapped too: cleared here, page by page, they cost more than the pass.
+            const size_t n = shares.Size() * materials;
+            grown.reserve(n * sizeof(uint64_t) >= kWholeSeen
+                              ? HugePagesFor<uint64_t>(std::max(n, kHugePage / sizeof(uint64_t)))
+                              : n);
+            seen_.swap(grown);
+        }
+        seen_.resize(shares.Size() * materials, 0);
+    }
     EnginePool().ParallelFor(static_cast<int32_t>(pieces), [&](int32_t k) {
-        thread_local std::vector<uint64_t> seen;
-        if (seen.size() < materials)
-            seen.resize(materials, 0);
+        const ThreadSlots::Held held(shares);
+        uint64_t* const seen = seen_.data() + held.Slot() * materials;
         const uint64_t mine = stamp + static_cast<uint64_t>(k) + 1;
         // Written through a local end: the pieces' vectors lie side by side, and pushing onto
         // them from every thread would share their cache lines.
