@@ -336,38 +336,46 @@ int32_t SimpCandidateSearch::CountOuterTris(int32_t EdgeA, int32_t EdgeB, int32_
     return n;
 }
 
+namespace {
+
+// Calls `step` with every live edge at `pt` other than E, in list order, while it returns true;
+// false when a step stopped the walk.
+template <class Step> inline bool EachOtherEdge(const SimpMeshData& d, int32_t pt, int32_t E, Step&& step) {
+    const int32_t* edges = d.ptEdges.Data(pt);
+    for (int32_t k = 0, n = d.ptEdges.Count(pt); k < n; ++k) {
+        const int32_t e = edges[k];
+        if (d.edEnds[static_cast<size_t>(e)].Valid && e != E && !step(e))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool SimpCandidateSearch::CheckLinkConditionFast(int32_t E) const {
     const SimpMeshData& d = mesh_.Read();
     // Every count is 0 unless the edge lies between exactly two triangles.
     if (d.edTris.Count(E) != 2)
         return true;
     const SimpEdgeEnds ends = d.edEnds[static_cast<size_t>(E)];
+    farEntries_.clear();
     if (d.ptEdges.Count(ends.PtA) <= kFewEdges) {
         // The edges at PtA with their far ends, looked through for each edge at PtB: no per-point
         // array to fetch from memory. Every pair is tested, so the order makes no difference.
-        farEntries_.clear();
-        const int32_t* aEdges = d.ptEdges.Data(ends.PtA);
-        for (int32_t k = 0, n = d.ptEdges.Count(ends.PtA); k < n; ++k) {
-            const int32_t ea = aEdges[k];
-            if (!d.edEnds[static_cast<size_t>(ea)].Valid || ea == E)
-                continue;
-            const int32_t x = FarEnd(ea, E);
-            if (x != 0)
+        EachOtherEdge(d, ends.PtA, E, [&](int32_t ea) {
+            if (const int32_t x = FarEnd(ea, E); x != 0)
                 farEntries_.push_back({ea, -1, x});
-        }
+            return true;
+        });
         if (farEntries_.empty())
             return true;
-        const int32_t* bEdges = d.ptEdges.Data(ends.PtB);
-        for (int32_t k = 0, n = d.ptEdges.Count(ends.PtB); k < n; ++k) {
-            const int32_t eb = bEdges[k];
-            if (!d.edEnds[static_cast<size_t>(eb)].Valid || eb == E)
-                continue;
+        return EachOtherEdge(d, ends.PtB, E, [&](int32_t eb) {
             const SimpEdgeEnds b = d.edEnds[static_cast<size_t>(eb)];
             for (const FarEntry& a : farEntries_)
                 if ((a.far == b.PtA || a.far == b.PtB) && CountOuterTris(a.edge, eb, E) > 2)
                     return false;
-        }
-        return true;
+            return true;
+        });
     }
     // The edges at PtA filed by their far end; an edge at PtB shares a third point with exactly
     // those filed under one of its own ends.
@@ -380,28 +388,20 @@ bool SimpCandidateSearch::CheckLinkConditionFast(int32_t E) const {
         std::fill(farRound_.begin(), farRound_.end(), 0);
         round_ = 1;
     }
-    farEntries_.clear();
-    const int32_t* aEdges = d.ptEdges.Data(ends.PtA);
-    for (int32_t k = 0, n = d.ptEdges.Count(ends.PtA); k < n; ++k) {
-        const int32_t ea = aEdges[k];
-        if (!d.edEnds[static_cast<size_t>(ea)].Valid || ea == E)
-            continue;
+    EachOtherEdge(d, ends.PtA, E, [&](int32_t ea) {
         const int32_t x = FarEnd(ea, E);
         if (x == 0)
-            continue;
+            return true;
         const size_t at = static_cast<size_t>(x);
         const int32_t next = farRound_[at] == round_ ? farFirst_[at] : -1;
         farEntries_.push_back({ea, next, x});
         farFirst_[at] = static_cast<int32_t>(farEntries_.size()) - 1;
         farRound_[at] = round_;
-    }
+        return true;
+    });
     if (farEntries_.empty())
         return true;
-    const int32_t* bEdges = d.ptEdges.Data(ends.PtB);
-    for (int32_t k = 0, n = d.ptEdges.Count(ends.PtB); k < n; ++k) {
-        const int32_t eb = bEdges[k];
-        if (!d.edEnds[static_cast<size_t>(eb)].Valid || eb == E)
-            continue;
+    return EachOtherEdge(d, ends.PtB, E, [&](int32_t eb) {
         const SimpEdgeEnds b = d.edEnds[static_cast<size_t>(eb)];
         for (const int32_t y : {b.PtA, b.PtB}) {
             const size_t at = static_cast<size_t>(y);
@@ -412,6 +412,6 @@ bool SimpCandidateSearch::CheckLinkConditionFast(int32_t E) const {
                 if (CountOuterTris(farEntries_[static_cast<size_t>(entry)].edge, eb, E) > 2)
                     return false;
         }
-    }
-    return true;
+        return true;
+    });
 }
