@@ -213,6 +213,11 @@ void SimpContraction::Bump(int32_t Pt) {
     points_[static_cast<size_t>(Pt)].flags |= kStale;
 }
 
+bool SimpContraction::IsAround(int32_t P) const {
+    return aroundMarked_ ? ptMarks_[static_cast<size_t>(P)] == round_
+                         : std::find(around_.begin(), around_.end(), P) != around_.end();
+}
+
 void SimpContraction::UpdateNeighbourhoodFast(int32_t S, bool SMoved) {
     SimpMeshData& d = mesh_.Write();
     const bool lock = options_.LockSelVertices;
@@ -277,13 +282,10 @@ void SimpContraction::UpdateNeighbourhoodFast(int32_t S, bool SMoved) {
             continue;
         for (const int32_t end :
              {d.edEnds[static_cast<size_t>(e)].PtA, d.edEnds[static_cast<size_t>(e)].PtB}) {
-            if (aroundMarked_) {
-                if (ptMarks_[static_cast<size_t>(end)] == round_)
-                    continue;
-                ptMarks_[static_cast<size_t>(end)] = round_;
-            } else if (std::find(around_.begin(), around_.end(), end) != around_.end()) {
+            if (IsAround(end))
                 continue;
-            }
+            if (aroundMarked_)
+                ptMarks_[static_cast<size_t>(end)] = round_;
             around_.push_back(end);
         }
     }
@@ -324,8 +326,7 @@ void SimpContraction::UpdateNeighbourhoodFast(int32_t S, bool SMoved) {
     // which no longer match its quadric.
     if (lock) {
         for (const int32_t p : selection_.SelectedPts()) {
-            if (aroundMarked_ ? ptMarks_[static_cast<size_t>(p)] == round_
-                              : std::find(around_.begin(), around_.end(), p) != around_.end())
+            if (IsAround(p))
                 continue;
             // Its edges keep their costs, and their quadrics as they were.
             for (int32_t k = 0; k < d.ptEdges.Count(p); ++k)

@@ -114,6 +114,8 @@ private:
     std::vector<int32_t> around_;
     // around_ was gathered by ptMarks_ (in this round), not looked through.
     bool aroundMarked_ = false;
+    // Whether P is in around_: by its mark, or looked through.
+    bool IsAround(int32_t P) const;
     struct Rebuilt {
         int32_t point;
         SimpQuadric quadric;

@@ -200,7 +200,7 @@ RasterShade Renderer::ResolveShade(const World& world, uint32_t material, Pictur
 }
 
 void Renderer::FindDirectionShades(const World& world, uint32_t material, bool known) {
-    if (material >= directionBase_.size() || directionBase_[material] == kNone)
+    if (!HasDirections(material))
         return;
     if (directionShadeOf_.size() < directionKeys_)
         directionShadeOf_.resize(directionKeys_, ~0u);
@@ -311,7 +311,7 @@ uint32_t Renderer::InternShade(const RasterShade& shade) {
 }
 
 Renderer::AnimatedShade* Renderer::AnimatedShadeOf(uint32_t material) {
-    if (material >= directionBase_.size() || directionBase_[material] == kNone)
+    if (!HasDirections(material))
         return nullptr;
     const size_t at = directionBase_[material] / TextureSource::kAnimationDirections;
     if (animatedShades_.size() <= at)
@@ -1274,18 +1274,14 @@ bool Renderer::Queue(Surface& surface, const Camera& camera) {
         materialsGathered_ = gatheredVersion_;
         materialsGroup_ = gatheredGroup_;
         if (!listKept_ || listsQueued_ > 1) {
-            // The first list is taken whole (its materials are listed once), not grown by doubling.
-            if (queuedMaterials_.empty()) {
-                queuedMaterials_.assign(usedMaterials_.begin(), usedMaterials_.end());
-                for (const uint32_t m : usedMaterials_)
+            // Room for the whole list at once, not grown by doubling (a world of many colours
+            // lists every material).
+            queuedMaterials_.reserve(queuedMaterials_.size() + usedMaterials_.size());
+            for (const uint32_t m : usedMaterials_)
+                if (!shadeWanted_[m]) {
                     shadeWanted_[m] = 1;
-            } else {
-                for (const uint32_t m : usedMaterials_)
-                    if (!shadeWanted_[m]) {
-                        shadeWanted_[m] = 1;
-                        queuedMaterials_.push_back(m);
-                    }
-            }
+                    queuedMaterials_.push_back(m);
+                }
         }
     }
     lighting_.Prepare(world, camera.location);
@@ -1498,7 +1494,7 @@ void Renderer::FindShades(const World& world) {
                         }
                         // Those that animate or did (with view directions) are found here.
                         if (m >= world.MaterialCount() || NeedsPictures(world.MaterialOf(m)) ||
-                            (m < directionBase_.size() && directionBase_[m] != kNone))
+                            HasDirections(m))
                             continue;
                         const RasterShade shade = ResolveShade(world, m, pictures_);
                         const uint32_t was = shadeOf_[m];
@@ -1559,7 +1555,7 @@ void Renderer::FindShades(const World& world) {
         // A 2D animation's view directions outline in their material's colour.
         directionOutlineRgb_.assign(directionKeys_, 0xFFFFFFFFu);
         for (const uint32_t m : queuedMaterials_)
-            if (m < directionBase_.size() && directionBase_[m] != kNone && m < outlineRgb_.size())
+            if (HasDirections(m) && m < outlineRgb_.size())
                 for (uint32_t d = 0; d < TextureSource::kAnimationDirections; ++d)
                     if (directionBase_[m] + d < directionOutlineRgb_.size())
                         directionOutlineRgb_[directionBase_[m] + d] = outlineRgb_[m];

@@ -332,6 +332,9 @@ private:
     // direction less 1, whose shade `directionShadeOf_` holds.
     static constexpr uint32_t kDirectionKey = 0x80000000u;
     std::vector<uint32_t> directionBase_;
+    bool HasDirections(uint32_t material) const {
+        return material < directionBase_.size() && directionBase_[material] != kNone;
+    }
     uint32_t directionKeys_ = 0;
     std::vector<uint32_t> directionShadeOf_;
     std::vector<AnimatedShade> animatedShades_;
