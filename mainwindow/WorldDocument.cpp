@@ -111,7 +111,6 @@ void PopulateTextures() {
 }
 
 void PopulateWorld(Form1& form) {
-    QOR_engine_set_atmospheric_effect_intensity(0.0);
     if (QAction* card = Card3DButton(form); card && card->isChecked())
         Toggle3DCard();
     trwCamTrackBK_Populate();
@@ -260,6 +259,8 @@ void NewWorld(Form1& form, bool SkipTemplates) {
             UndoRedoStack->SetSaveMarker();
         CurrentWorldFile = kUntitledWorld;
         form.setWindowTitle(gAppTitle + QStringLiteral(" - ") + CurrentWorldFile);
+        // A new world starts without fog; an opened one keeps the fog it was saved with.
+        QOR_engine_set_atmospheric_effect_intensity(0.0);
         PopulateWorld(form);
         WorldSize = 1000;
         form.SetWorldLoaded(true);

@@ -1,4 +1,6 @@
 #include "WorldDocumentFixture.h"
+#include "panels/frmLightMapParameterInput.h"
+#include "panels/trwLight.h"
 #include "scene/SelectionState.h"
 #include "scene/WorldSize.h"
 #include "viewport/ViewportArea.h"
@@ -15,6 +17,7 @@
 #include <QToolBar>
 #include <QUrl>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -71,6 +74,64 @@ TEST_F(WorldDocument, OpenHangsLooseGroupsUnderTheRootAndMeasuresTheWorld) {
     // A world whose root group holds no polygons counts as large.
     ASSERT_TRUE(LoadWorld(*form, empty));
     EXPECT_DOUBLE_EQ(10000.0, WorldSize);
+}
+
+// A lit room with fog and light maps, saved and opened again, shows the picture it showed before
+// it was saved, and a new world starts without fog.
+TEST_F(WorldDocument, AWorldSavedWithFogAndLightMapsReopensLookingTheSame) {
+    const auto square = [](const char* name, const std::array<std::array<double, 3>, 4>& corners, int grey) {
+        const int32_t group = QOR_group_create(name);
+        QOR_group_set_father_group(group, RootGroup);
+        const int32_t polygon = QOR_polygon_create();
+        QOR_polygon_set_group(polygon, group);
+        for (const auto& c : corners) {
+            const double rec[6] = {c[0], c[1], c[2], 0, 0, 100};
+            QOR_polygon_add_point(polygon, rec);
+        }
+        QOR_polygon_set_color_fill(polygon, grey, grey, grey);
+        return polygon;
+    };
+    const int32_t floor =
+        square("floor", {{{-100, -100, 0}, {-100, 100, 0}, {100, 100, 0}, {100, -100, 0}}}, 200);
+    square("wall", {{{-100, 100, 0}, {-100, 100, 80}, {100, 100, 80}, {100, 100, 0}}}, 160);
+    const double at[3] = {20, 40, 60};
+    const int32_t lamp = QOR_light_create("lamp", at);
+    QOR_light_set_type_of_light(lamp, 2 | 16);
+    QOR_light_set_distance_reach(lamp, 400);
+    QOR_light_set_save_flag(lamp, 1);
+    trwLight_Populate();
+    QOR_engine_set_atmospheric_effect(60, 70, 90);
+    QOR_engine_set_atmospheric_effect_intensity(0.004);
+    {
+        frmLightMapParameterInput maps(form.get());
+        maps.show();
+        maps.cmdCompute_Click();
+    }
+    ASSERT_NE(0, QOR_polygon_get_second_bitmap(floor));
+    // The views as an open places them.
+    WorldSize = GetWorldSize();
+    form->mnuResetViews_Click();
+    const auto perspective = [] {
+        UpdateCameras();
+        return CurrentViewportArea()->View(2)->PresentedPicture();
+    };
+    const QImage before = perspective();
+    ASSERT_FALSE(before.isNull());
+    QOR_engine_set_atmospheric_effect_intensity(0);
+    ASSERT_NE(before, perspective()) << "the fog shows";
+    QOR_engine_set_atmospheric_effect_intensity(0.004);
+
+    const QString world = Path(QStringLiteral("room.wld"));
+    AnswerDialogs({world});
+    form->MenuItem(QStringLiteral("mnuSave"))->trigger();
+    ASSERT_FALSE(Unsaved());
+    form->MenuItem(QStringLiteral("mnuCloseFile"))->trigger();
+    ASSERT_TRUE(LoadWorld(*form, world));
+    EXPECT_DOUBLE_EQ(0.004, QOR_engine_get_atmospheric_effect_intensity());
+    EXPECT_TRUE(before == perspective()) << "the reopened world looks different";
+
+    NewWorld(*form, true);
+    EXPECT_EQ(0.0, QOR_engine_get_atmospheric_effect_intensity());
 }
 
 TEST_F(WorldDocument, FailedOpenKeepsTheOpenWorldAndStaysOutOfTheRecentFiles) {
