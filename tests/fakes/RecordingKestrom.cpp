@@ -129,6 +129,9 @@ EXPORT int32_t QOR_group_create(const char*) {
 EXPORT int32_t QOR_engine_set_atmospheric_effect_intensity(double) {
     return 1;
 }
+EXPORT double QOR_engine_get_atmospheric_effect_intensity(void) {
+    return 0;
+}
 // The new world's scene trees find it empty.
 EXPORT int32_t QOR_group_get_first_group(void) {
     return 0;
