@@ -134,6 +134,35 @@ TEST_F(WorldDocument, AWorldSavedWithFogAndLightMapsReopensLookingTheSame) {
     EXPECT_EQ(0.0, QOR_engine_get_atmospheric_effect_intensity());
 }
 
+// A DirectX mesh without a material opens in the engine's default fill, white, which every view
+// shows on its black background.
+TEST_F(WorldDocument, AMeshWithoutAMaterialOpensInTheDefaultFillAndShows) {
+    const QString mesh = Path(QStringLiteral("bare.x"));
+    Write(mesh, QByteArrayLiteral(
+                    "xof 0303txt 0032\n"
+                    "Frame Bare { Mesh Block { 8;\n"
+                    "-50;-50;-50;, -50;50;-50;, 50;50;-50;, 50;-50;-50;,\n"
+                    "-50;-50;50;, -50;50;50;, 50;50;50;, 50;-50;50;;\n"
+                    "6; 4;0,1,2,3;, 4;7,6,5,4;, 4;4,5,1,0;, 4;3,2,6,7;, 4;1,5,6,2;, 4;4,0,3,7;; } }\n"));
+    ASSERT_TRUE(LoadWorld(*form, mesh));
+    const int32_t block = Group("Block");
+    ASSERT_NE(0, block);
+    for (int32_t p = QOR_group_get_first_polygon(block); p != 0; p = QOR_group_get_next_polygon(block, p)) {
+        int32_t r = 0, g = 0, b = 0;
+        QOR_polygon_get_color(p, &r, &g, &b);
+        EXPECT_EQ(0xFFFFFF, (r << 16) | (g << 8) | b);
+    }
+    UpdateCameras();
+    for (int i = 0; i < 4; ++i) {
+        const QImage shown = CurrentViewportArea()->View(i)->PresentedPicture();
+        int64_t white = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                white += (shown.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF;
+        EXPECT_GT(white, int64_t{shown.width()} * shown.height() / 20) << "view " << i;
+    }
+}
+
 TEST_F(WorldDocument, FailedOpenKeepsTheOpenWorldAndStaysOutOfTheRecentFiles) {
     AddTexturedGroup("crate", MakePicture(QStringLiteral("wood"), Qt::red), 0);
     const QString good = Path(QStringLiteral("good.wld"));
