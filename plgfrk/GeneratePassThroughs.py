@@ -48,14 +48,16 @@ ENGINE_RESULTS = {"int": {"int32_t"}, "short": {"int16_t"}, "byte": {"uint8_t"},
                   "double": {"double"}, "nothing": {"void", "int32_t"}, "text": {"int32_t"}}
 ELEMENT_TYPE = {"int array": "int32_t", "double array": "double", "byte array": "uint8_t"}
 
-# Templates of the forwarding rule: arrays checked and their element 0 taken, texts copied to
-# 8 bits, all before the one engine call; the result stored; text copies dropped.
+# Templates of the forwarding rule: the place of the result checked, arrays checked and their
+# element 0 taken, texts copied to 8 bits, all before the one engine call; the result stored;
+# text copies dropped.
 BODY = """PlgFrkStatus PassThroughHost::{method}({params}) {{
     return PassThrough(QStringLiteral("{method}"), [&] {{
 {prepare}        {call};
 {finish}    }});
 }}
 """
+RESULT_ARG = "        auto& out = PassThroughResult(result);\n"
 MISSING_BODY = """PlgFrkStatus PassThroughHost::{method}({unnamed}) {{
     return PlgFrkStatus::NotAvailable(QStringLiteral("{method}"));
 }}
@@ -276,6 +278,8 @@ def host_methods(rows):
 
 def body(row):
     prepare, finish, args = "", "", []
+    if row.result != "nothing":
+        prepare += RESULT_ARG
     for i, p in enumerate(row.params):
         if p.kind in ELEMENT_TYPE:
             count = str(p.count if p.count else stated_count(p.name))
@@ -296,12 +300,12 @@ def body(row):
         else:
             args.append(p.name)
     if row.result == "text":
-        call = "*result = PassThroughTextResult([&](char* buffer, int32_t size) { return %s(%s); })" % (
+        call = "out = PassThroughTextResult([&](char* buffer, int32_t size) { return %s(%s); })" % (
             row.function, ", ".join(args + ["buffer", "size"]))
     elif row.result == "nothing":
         call = "%s(%s)" % (row.function, ", ".join(args))
     else:
-        call = "*result = %s(%s)" % (row.function, ", ".join(args))
+        call = "out = %s(%s)" % (row.function, ", ".join(args))
     return BODY.format(method=row.method, params=param_list(row), prepare=prepare, call=call, finish=finish)
 
 

@@ -64,7 +64,13 @@ class Generator(unittest.TestCase):
         api = API + "QOR_FN(int32_t, QOR_group_get_name, (int32_t group, char* buffer, int32_t size), (group, buffer, size))\n"
         p = self.run_with(api=api)
         self.assertEqual(p.returncode, 0, p.stderr)
-        self.assertIn("QOR_group_get_name(GroupHandle, buffer, size)", self.read("out/plugins/PassThroughHost.cpp"))
+        body = self.read("out/plugins/PassThroughHost.cpp")
+        self.assertIn("QOR_group_get_name(GroupHandle, buffer, size)", body)
+        # A method with a result checks the place of its result first, one without has none.
+        get_name = body[body.index("IZULtoPlgFrk_QorGroupGetName("):]
+        self.assertLess(get_name.index("PassThroughResult(result)"), get_name.index("QOR_group_get_name("))
+        move = body[body.index("IZULtoPlgFrk_QorGroupMove("):body.index("IZULtoPlgFrk_QorGroupGetName(")]
+        self.assertNotIn("PassThroughResult", move)
         self.assertEqual(self.read("decl.inc"), decl)
 
     def test_an_array_whose_name_states_no_count_takes_its_count_from_the_row(self):
@@ -118,8 +124,8 @@ class Generator(unittest.TestCase):
         self.assertIn("PLGFRK_SERVICE(QorEngineRenderOnMemcdc, (int64_t window, int32_t CameraHandle, int32_t* result)) // 144", decl)
         body = self.read("out/plugins/PassThroughHost.cpp")
         # The walks go to the scene model, not to the engine, even with no engine function.
-        self.assertIn("*result = GetFirstSubGroup(FatherGroup);", body)
-        self.assertIn("*result = GetNextSubGroup(FatherGroup, CurrentGroup);", body)
+        self.assertIn("out = GetFirstSubGroup(FatherGroup);", body)
+        self.assertIn("out = GetNextSubGroup(FatherGroup, CurrentGroup);", body)
         self.assertIn('#include "scene/EntityHelpers.h"', body)
         self.assertIn("PASS_THROUGH_SCENE(62, GetFirstSubGroup)", self.read("out/tests/PassThroughTable.inc"))
         wrong = {
