@@ -324,9 +324,13 @@ TEST_F(Animation3DOperations, AMissingResultPlaceFailsWithFiveAndTheEngineIsNotC
                          Q_ARG(QString*, nullptr));
          }},
         {"IZULtoPlgFrk_Qor3DAnimationGetNumberOfTriangles",
-         [&] { return Call("IZULtoPlgFrk_Qor3DAnimationGetNumberOfTriangles", Q_ARG(int, a), Q_ARG(int*, none)); }},
+         [&] {
+             return Call("IZULtoPlgFrk_Qor3DAnimationGetNumberOfTriangles", Q_ARG(int, a), Q_ARG(int*, none));
+         }},
         {"IZULtoPlgFrk_Qor3DAnimationGetNumberOfFrames",
-         [&] { return Call("IZULtoPlgFrk_Qor3DAnimationGetNumberOfFrames", Q_ARG(int, a), Q_ARG(int*, none)); }},
+         [&] {
+             return Call("IZULtoPlgFrk_Qor3DAnimationGetNumberOfFrames", Q_ARG(int, a), Q_ARG(int*, none));
+         }},
         {"IZULtoPlgFrk_Qor3DAnimationGetTrianglePoint", [&] { return GetPoint(a, 0, 0, 0, array, none); }},
         {"IZULtoPlgFrk_Qor3DAnimationGetTriangleXyz", [&] { return GetXyz(a, 0, 0, 0, array, none); }},
         {"IZULtoPlgFrk_Qor3DAnimationSetTriangleXyz", [&] { return SetXyz(a, 0, 0, array, none); }},
@@ -337,7 +341,9 @@ TEST_F(Animation3DOperations, AMissingResultPlaceFailsWithFiveAndTheEngineIsNotC
                          Q_ARG(int*, none));
          }},
         {"IZULtoPlgFrk_Qor3DAnimationFinishedEditing",
-         [&] { return Call("IZULtoPlgFrk_Qor3DAnimationFinishedEditing", Q_ARG(int, a), Q_ARG(int*, none)); }},
+         [&] {
+             return Call("IZULtoPlgFrk_Qor3DAnimationFinishedEditing", Q_ARG(int, a), Q_ARG(int*, none));
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
