@@ -299,9 +299,10 @@ public:
     PLGFRK_SERVICE(GetAppDecimalAccuracy, (int32_t * /*decimals*/))
 
     // 49 to 618: the engine pass-throughs, made from PassThroughSlots.txt; each one's engine
-    // function and its documentation: plgfrk/PassThroughReference.md. Each calls one engine
-    // function with the plug-in's arguments in order and hands back its result. Slots 49 to 87
-    // keep the older names (IZULtoPlgFrk_QOR...).
+    // function and its documentation: plgfrk/PassThroughReference.md (installed as
+    // share/doc/OrvanePlgFrk/PassThroughReference.md). Each calls one engine function with the
+    // plug-in's arguments in order and hands back its result. Slots 49 to 87 keep the older
+    // names (IZULtoPlgFrk_QOR...).
     //   - Result: through the last parameter; a null one fails with error 5 (above).
     //   - Arrays: the engine reads and writes the plug-in's elements from index 0 on. An array
     //     without exactly one dimension, without index 0, without storage or holding fewer
