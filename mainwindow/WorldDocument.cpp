@@ -24,6 +24,7 @@
 #include "scene/LightGrp.h"
 #include "scene/MultipleSelection.h"
 #include "scene/PolygonHelpers.h"
+#include "scene/SceneHub.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
 #include "scene/TrackSelection.h"
@@ -313,6 +314,9 @@ void UnloadWorld(Form1& form) {
             CameraMarkers->RemoveAll();
         if (LightMarkers)
             LightMarkers->RemoveAll();
+        // Nothing of this world limits what the engine draws in the next one.
+        QOR_engine_set_group_to_render(0);
+        GetSceneHub().WorldChanged.Emit();
     } catch (...) {
         ReRaiseError(kForm, QStringLiteral("UnloadWorld"));
     }
