@@ -96,8 +96,11 @@ void formTemplate::cmdOk_Click() {
             LoadWorld(owner_, QDir(TemplatesFolder()).filePath(text + QStringLiteral(".wld")))) {
             CurrentWorldFile = kUntitledWorld;
             owner_.setWindowTitle(gAppTitle + QStringLiteral(" - ") + CurrentWorldFile);
+            ZoomExtentAll();
         }
-        ZoomExtentAll();
+        // "New" keeps the empty world in the views as Reset Views left them: it has nothing to
+        // frame, and framing nothing brings the views down to the world's size, a few units
+        // across in the flat views.
         accept();
     });
 }

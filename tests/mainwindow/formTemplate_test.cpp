@@ -1,6 +1,7 @@
 #include "WorldDocumentFixture.h"
 #include "app/ProgramFolder.h"
 #include "mainwindow/formTemplate.h"
+#include "viewport/camera.h"
 
 #include <QApplication>
 #include <QDirIterator>
@@ -10,6 +11,7 @@
 #include <QTimer>
 #include <functional>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -165,6 +167,28 @@ INSTANTIATE_TEST_SUITE_P(
                       CloseCase{"CancelOnTemplate", "Crate", [](formTemplate& d) { d.cmdCancel()->click(); },
                                 false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Templates, NewLeavesTheViewsAsResetViewsPutsThem) {
+    // Each view's distance, eye distance and eye position.
+    const auto views = [] {
+        std::vector<double> state;
+        for (const auto& cam : ViewportCameras) {
+            state.push_back(cam->dblViewingDistance);
+            state.push_back(QOR_camera_get_distance_from_eye(cam->lngSceneCamera));
+            for (const double c : cam->EyePosition())
+                state.push_back(c);
+        }
+        return state;
+    };
+    NewWorldThroughMenu([](formTemplate& dialog) {
+        dialog.List1()->setCurrentRow(0);
+        dialog.cmdOk()->click();
+    });
+    ASSERT_TRUE(form->WorldLoaded());
+    const std::vector<double> shown = views();
+    form->mnuResetViews_Click();
+    EXPECT_EQ(views(), shown);
+}
 
 TEST_F(Templates, SavingAWorldMadeFromATemplateAsksWhereAndLeavesTheTemplateAlone) {
     MakeCrateTemplate();
