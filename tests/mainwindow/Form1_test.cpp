@@ -612,6 +612,7 @@ TEST_F(Form1Menus, HelpOpensTheHelpFileBesideTheProgram) {
         return true;
     });
     const QString path = QDir(TestEnvironment::ProgramFolder()).filePath(gStr[14]);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
     {
         QFile help(path);
         ASSERT_TRUE(help.open(QIODevice::WriteOnly));
