@@ -239,7 +239,7 @@ constexpr std::array kStrings = std::to_array<StringResource>({
     {329, "Polygon"},
     {330, "Incorrect KESTORM DLL version encountered. Terminating..."},
     {332, "Save changes?"},
-    {333, "ORVANE Help.chm"},
+    {333, "Help/en/index.html"},
     {334, "This file already exist. Do you wish to replace it?"},
     {335, "Perspective"},
     {336, "Camera"},

@@ -424,9 +424,13 @@ void formAnimation::cmdRemove_Click() {
         dragNode_ = nullptr;
     if (dropNode_ == node)
         dropNode_ = nullptr;
-    const QSignalBlocker quiet(trwAnim);
-    delete node;
+    {
+        const QSignalBlocker quiet(trwAnim);
+        delete node;
+    }
     currNode_ = nullptr;
+    // The tree moved its selection on; edits go to that node now, so it is the one shown.
+    ShowNode(trwAnim->currentItem());
 }
 
 void formAnimation::SetHighlight(QTreeWidgetItem* node, bool on) const {
@@ -515,7 +519,11 @@ void formAnimation::trwAnim_NodeClick(QTreeWidgetItem* node) {
         const QSignalBlocker quiet(trwAnim);
         trwAnim->setCurrentItem(node);
     }
-    if (IsRoot(node)) {
+    ShowNode(node);
+}
+
+void formAnimation::ShowNode(QTreeWidgetItem* node) {
+    if (!node || IsRoot(node)) {
         Image1->clear();
         lblDim->clear();
         TrnsFrmEnable(false);

@@ -112,6 +112,9 @@ private:
     QTreeWidgetItem* FindKey(const QString& key) const;
     void SetHighlight(QTreeWidgetItem* node, bool on) const;
     void MoveHighlight(QTreeWidgetItem* node);
+    // The preview and the property groups show the node: a frame's picture, time and transparent
+    // colour; nothing, disabled, for a direction or no node.
+    void ShowNode(QTreeWidgetItem* node);
     void TrnsFrmEnable(bool on);
     void TimeFrmEnable(bool on);
     void ShowColour(int32_t colour);

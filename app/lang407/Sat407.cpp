@@ -249,7 +249,7 @@ constexpr auto kTexts = std::to_array<Entry>({
     {329, "Polygon"},
     {330, "Falsche Version der Kestrom-Bibliothek gefunden. Das Programm wird beendet..."},
     {332, "Änderungen speichern?"},
-    {333, "ORVANE Help.chm"},
+    {333, "Help/de/index.html"},
     {334, "Diese Datei ist bereits vorhanden. Möchten Sie sie ersetzen?"},
     {335, "Perspektive"},
     {336, "Kamera"},

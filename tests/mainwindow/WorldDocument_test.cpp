@@ -11,6 +11,8 @@
 #include "viewport/picWindow.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QLabel>
 #include <QMimeData>
 #include <QTabWidget>
 #include <QTest>
@@ -160,6 +162,37 @@ TEST_F(WorldDocument, AMeshWithoutAMaterialOpensInTheDefaultFillAndShows) {
             for (int x = 0; x < shown.width(); ++x)
                 white += (shown.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF;
         EXPECT_GT(white, int64_t{shown.width()} * shown.height() / 20) << "view " << i;
+    }
+}
+
+TEST_F(WorldDocument, TheDividerStaysWhereTheUserLeftItWhileTheViewsStartAgain) {
+    AddTexturedGroup("crate", MakePicture(QStringLiteral("wood"), Qt::red), 0);
+    const QString file = Path(QStringLiteral("crate.wld"));
+    ASSERT_EQ(1, QOR_engine_save(QFile::encodeName(file).constData(), 0, WorldSaveFlags));
+    UndoRedoStack->SetSaveMarker();
+    const auto views = [] {
+        std::vector<QRect> shown;
+        for (int i = 0; i < 4; ++i)
+            shown.push_back(CurrentViewportArea()->View(i)->geometry());
+        return shown;
+    };
+    // Where the divider is after the start, and where the user drags it.
+    for (const bool dragged : {false, true}) {
+        SCOPED_TRACE(dragged);
+        if (dragged)
+            imgSplitterHV_ResetPos(0.3f, 0.6f);
+        QApplication::processEvents();
+        const std::vector<QRect> before = views();
+        form->MenuItem(QStringLiteral("mnuCloseFile"))->trigger();
+        NewWorld(*form, true);
+        QApplication::processEvents();
+        EXPECT_EQ(before, views());
+        form->MenuItem(QStringLiteral("mnuCloseFile"))->trigger();
+        ASSERT_TRUE(LoadWorld(*form, file));
+        QApplication::processEvents();
+        EXPECT_EQ(before, views());
+        // The views themselves start again.
+        EXPECT_EQ(gStr[16], CurrentViewportArea()->lblPicView(2)->text());
     }
 }
 

@@ -35,8 +35,8 @@ protected:
         if (dlg && dlg->isVisible())
             dlg->close();
         dlg.reset();
-        // What the Reduce command restores after the dialog.
-        QOR_engine_set_group_to_render(RootGroup);
+        // What the Reduce command restores after the dialog: the whole world drawn.
+        QOR_engine_set_group_to_render(0);
         QOR_engine_use_3D_accelerator_card(0);
         EntityTest::TearDown();
     }
