@@ -5,6 +5,8 @@
 #include <QDirIterator>
 #include <QLockFile>
 #include <QProcess>
+#include <cmath>
+#include <set>
 
 namespace {
 
@@ -566,3 +568,60 @@ TEST_F(WorldSaveTest, ViewerModeSavesACopyAndStartsTheViewerWithItsPath) {
 }
 
 } // namespace
+
+// A mesh from another program with a photograph as its texture: opened, saved as a world and
+// opened again, its texture still shows the photograph's colours, not a handful of them.
+TEST_F(WorldSaveTest, AMeshWithAPhotoTextureKeepsItsColoursThroughSaveAndReopen) {
+    // Sky over a field, with the grain of a camera: thousands of colours, most of them one blue.
+    QImage photo(160, 120, QImage::Format_RGB32);
+    uint32_t grain = 1;
+    auto noise = [&grain](int spread) {
+        grain = grain * 1664525u + 1013904223u;
+        return static_cast<int>((grain >> 16) % static_cast<uint32_t>(2 * spread + 1)) - spread;
+    };
+    for (int y = 0; y < photo.height(); ++y)
+        for (int x = 0; x < photo.width(); ++x)
+            photo.setPixel(x, y,
+                           y < 70 ? qRgb(120 + y / 3 + noise(2), 170 + y / 4 + noise(2), 230 + noise(2))
+                                  : qRgb(70 + x / 2 + noise(8), 110 + (y - 70) + noise(8), 40 + noise(8)));
+    const QString picture = Path(QStringLiteral("field.jpg"));
+    ASSERT_TRUE(photo.save(picture, "JPEG", 95));
+    const QImage source = QImage(picture).convertToFormat(QImage::Format_RGB32);
+    Write(Path(QStringLiteral("board.x")),
+          "xof 0302txt 0032\n"
+          "Mesh Board {\n"
+          " 4;\n 0.0; 0.0; 0.0;, 0.0; 3.0; 0.0;, 4.0; 3.0; 0.0;, 4.0; 0.0; 0.0;;\n"
+          " 2;\n 3; 0, 1, 2;,\n 3; 0, 2, 3;;\n"
+          " MeshTextureCoords { 4; 0.0; 1.0;, 0.0; 0.0;, 1.0; 0.0;, 1.0; 1.0;; }\n"
+          " MeshMaterialList { 1; 2; 0, 0;;\n"
+          "  Material { 1.0; 1.0; 1.0; 1.0;; 0.0; 0.0; 0.0; 0.0;; 0.0; 0.0; 0.0;; TextureFilename { "
+          "\"field.jpg\"; } }\n"
+          " }\n"
+          "}\n");
+    ASSERT_TRUE(LoadWorld(*form, Path(QStringLiteral("board.x"))));
+    const QString world = Path(QStringLiteral("saved/board.wld"));
+    QDir().mkpath(Path(QStringLiteral("saved")));
+    AnswerDialogs({world});
+    mnuSaveAs_Click(*form);
+    ASSERT_EQ(world, CurrentWorldFile);
+    ASSERT_TRUE(LoadWorld(*form, world));
+
+    const int32_t bitmap = QOR_polygon_get_bitmap_handle(QOR_group_get_first_polygon(Group("Board")));
+    ASSERT_EQ(source.width(), QOR_bitmap_get_width(bitmap));
+    ASSERT_EQ(source.height(), QOR_bitmap_get_height(bitmap));
+    const uint8_t* columns = QOR_bitmap_get_memory(bitmap);
+    ASSERT_NE(nullptr, columns);
+    std::set<uint8_t> used;
+    double error = 0;
+    for (int x = 0; x < source.width(); ++x)
+        for (int y = 0; y < source.height(); ++y) {
+            const uint8_t index = columns[static_cast<size_t>(x) * source.height() + y];
+            used.insert(index);
+            uint8_t r = 0, g = 0, b = 0;
+            ASSERT_EQ(1, QOR_bitmap_index_to_rgb(bitmap, index, &r, &g, &b));
+            const QRgb want = source.pixel(x, y);
+            error += std::hypot(r - qRed(want), g - qGreen(want), b - qBlue(want));
+        }
+    EXPECT_GT(used.size(), 150u);
+    EXPECT_LT(error / (source.width() * source.height()), 6.0);
+}
