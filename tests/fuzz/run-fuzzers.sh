@@ -14,7 +14,7 @@ mkdir -p "$out"
 src="$root/kestrom/src"
 qt=$(pkg-config --cflags --libs Qt6Gui)
 common=(-std=c++20 -g -O1 -fPIC -I"$src" -I"$root/kestrom/include")
-sanitize=(-fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined)
+sanitize=(-fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all)
 
 build_target() { # name, sources...
     local name=$1
