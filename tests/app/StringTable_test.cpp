@@ -25,7 +25,10 @@ TEST(StringTable, HoldsIds100To642ExceptTheKnownGaps) {
         }
     }
     EXPECT_EQ(found, 527);
-    EXPECT_EQ(BuiltInStringTable().size(), 527u);
+    // And the messages of refused pictures and failed saves, 700 to 706 and 710 to 721.
+    EXPECT_EQ(BuiltInStringTable().size(), 527u + 7u + 12u);
+    for (int32_t id = 700; id <= 721; ++id)
+        EXPECT_EQ(id < 707 || id > 709, FindBuiltInString(id).has_value()) << id;
     EXPECT_THAT(missing,
                 ElementsAre(331, 411, 412, 413, 414, 485, 486, 487, 488, 489, 490, 491, 492, 610, 611, 612));
 }

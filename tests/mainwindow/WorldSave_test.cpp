@@ -5,8 +5,13 @@
 #include <QDirIterator>
 #include <QLockFile>
 #include <QProcess>
+#include <QThread>
 #include <cmath>
+#include <csignal>
+#include <map>
 #include <set>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -624,4 +629,129 @@ TEST_F(WorldSaveTest, AMeshWithAPhotoTextureKeepsItsColoursThroughSaveAndReopen)
         }
     EXPECT_GT(used.size(), 150u);
     EXPECT_LT(error / (source.width() * source.height()), 6.0);
+}
+
+namespace {
+
+using Files = std::map<QString, QByteArray>; // every file and folder under a folder
+
+Files FilesIn(const QString& folder) {
+    Files out;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString name = QDir(folder).relativeFilePath(path);
+        QFile f(path);
+        out[name] = it.fileInfo().isDir()         ? QByteArray("<folder>")
+                    : f.open(QIODevice::ReadOnly) ? f.readAll()
+                                                  : "?";
+    }
+    return out;
+}
+
+void PutFiles(const QString& folder, const Files& files) {
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    for (const auto& [name, bytes] : files) {
+        if (bytes == "<folder>") {
+            QDir().mkpath(QDir(folder).filePath(name));
+            continue;
+        }
+        QFile f(QDir(folder).filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+}
+
+int gStage = 0, gKillAtStage = 0;
+
+} // namespace
+
+// A save killed at any point, in a process of its own, leaves a folder that opens as the old world
+// or as the new one, whole, with the user's own files there.
+TEST_F(WorldSaveTest, ASaveKilledAnywhereOpensAsTheOldWorldOrTheNewOneWhole) {
+    const int32_t crate = AddTexturedGroup("crate", MakePicture(QStringLiteral("wood"), Qt::red), 0);
+    AddTexturedGroup("roof", MakePicture(QStringLiteral("slate"), Qt::blue), 30);
+    const QString folder = Path(QStringLiteral("level"));
+    const QString world = QDir(folder).filePath(QStringLiteral("level.wld"));
+    QDir().mkpath(folder);
+    AnswerDialogs({world});
+    mnuSaveAs_Click(*form);
+    ASSERT_EQ(world, CurrentWorldFile);
+    Write(QDir(folder).filePath(QStringLiteral("bitmaps/notes.txt")), "mine");
+    const Files before = FilesIn(folder);
+
+    // The new world: the wood recoloured, the crate moved, a shed with a new picture; saved whole
+    // elsewhere to be opened before each killed save.
+    const int32_t wood = QOR_polygon_get_bitmap_handle(QOR_group_get_first_polygon(crate));
+    ASSERT_EQ(1, QOR_bitmap_set_palette_color(wood, 0, 10, 200, 10));
+    const double step[3] = {0, 5, 0};
+    QOR_group_move(crate, step, 0);
+    AddTexturedGroup("shed", MakePicture(QStringLiteral("grass"), Qt::green), 60);
+    const QString reference = Path(QStringLiteral("reference/level.wld"));
+    QDir().mkpath(Path(QStringLiteral("reference")));
+    AnswerDialogs({reference});
+    mnuSaveAs_Click(*form);
+    ASSERT_EQ(reference, CurrentWorldFile);
+    const auto openNewAsLevel = [&] {
+        ASSERT_TRUE(LoadWorld(*form, reference));
+        CurrentWorldFile = world;
+        Edit();
+    };
+
+    // The whole save, to know the new folder and the save's stages.
+    openNewAsLevel();
+    SetSaveStageHook([](SaveStage, const QString&) { ++gStage; });
+    gStage = 0;
+    mnuSave_Click(*form);
+    SetSaveStageHook(nullptr);
+    ASSERT_FALSE(Unsaved());
+    const int stages = gStage;
+    const Files after = FilesIn(folder);
+    ASSERT_NE(before, after);
+    ASSERT_GE(stages, 7); // engine save, moving, journal, three bitmaps and the world, done
+
+    int oldWorlds = 0, newWorlds = 0;
+    for (int killAt = 1; killAt <= stages; ++killAt) {
+        SCOPED_TRACE("killed at stage " + std::to_string(killAt));
+        PutFiles(folder, before);
+        openNewAsLevel();
+        const pid_t child = fork();
+        if (child == 0) {
+            gStage = 0;
+            gKillAtStage = killAt;
+            SetSaveStageHook([](SaveStage, const QString&) {
+                if (++gStage == gKillAtStage)
+                    raise(SIGKILL);
+            });
+            mnuSave_Click(*form);
+            _exit(0);
+        }
+        int status = 0;
+        int waited = 0;
+        while (waitpid(child, &status, WNOHANG) != child && ++waited < 3000)
+            QThread::msleep(10);
+        if (waited >= 3000) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            FAIL() << "the save did not reach its stage";
+        }
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+        ASSERT_TRUE(LoadWorld(*form, world));
+        const Files opened = FilesIn(folder);
+        if (opened == before) {
+            ++oldWorlds;
+            EXPECT_EQ(0, Group("shed"));
+        } else {
+            ++newWorlds;
+            EXPECT_EQ(after, opened);
+            EXPECT_NE(0, Group("shed"));
+        }
+        EXPECT_EQ(4, TextureWidth(Group("crate")));
+    }
+    // Until its journal is gone the save is taken back; after that it stands.
+    EXPECT_EQ(stages - 1, oldWorlds);
+    EXPECT_EQ(1, newWorlds);
 }
