@@ -7,7 +7,6 @@
 #include "SurfaceRegistry.h"
 #include "kestrom/kestrom.h"
 
-#include <QFileInfo>
 #include <QImage>
 
 using namespace kestrom;
@@ -50,16 +49,9 @@ int32_t QOR_bitmap_load(const char* name, int32_t transparent_index) {
         return Loaded(h);
     const QString file = BitmapFiles::FindFile(reference);
     if (file.isEmpty()) {
-        // A file of that very name that is not looked for as a picture (another extension, or
-        // a folder) is there all the same: say what it is.
-        const QFileInfo named(reference);
-        if (named.isDir())
-            return Refuse(PictureFault::NotAPicture,
-                          reference.toStdString() + ": a folder, not a picture file");
-        if (named.exists())
-            return Refuse(PictureFault::NotAPicture,
-                          reference.toStdString() + ": not a BMP or JPEG picture (.bmp, .jpg, .jpeg)");
-        return Refuse(PictureFault::NoFile, "no picture file for " + reference.toStdString());
+        PictureFault fault = PictureFault::NoFile;
+        const std::string why = BitmapFiles::WhyNotFound(reference, fault);
+        return Refuse(fault, why);
     }
     const std::string engineName = BitmapFiles::EngineName(file);
     if (const uint32_t h = B().FindByName(engineName, index))

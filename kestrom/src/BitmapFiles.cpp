@@ -251,6 +251,16 @@ QString BitmapFiles::FindFile(const QString& reference) {
     return {};
 }
 
+std::string BitmapFiles::WhyNotFound(const QString& reference, PictureFault& fault) {
+    const QFileInfo named(reference);
+    fault = named.exists() ? PictureFault::NotAPicture : PictureFault::NoFile;
+    if (named.isDir())
+        return reference.toStdString() + ": a folder, not a picture file";
+    if (named.exists())
+        return reference.toStdString() + ": not a BMP or JPEG picture (.bmp, .jpg, .jpeg)";
+    return "no picture file for " + reference.toStdString();
+}
+
 std::string BitmapFiles::EngineName(const QString& reference) {
     QString name = reference;
     if (HasPictureExtension(reference))

@@ -37,6 +37,9 @@ public:
     // reference with ".bmp", then ".jpg", then ".jpeg" (the extension matched without regard to
     // case). Empty when none exists.
     static QString FindFile(const QString& reference);
+    // Why FindFile found nothing for the reference: no file of that name (NoFile), or one that is
+    // not looked for as a picture, another kind of file or a folder (NotAPicture).
+    static std::string WhyNotFound(const QString& reference, PictureFault& fault);
     // The engine name of a picture file: its path without the extension.
     static std::string EngineName(const QString& reference);
     // Writes an 8-bit BMP (BmpEncoder::Palette) through a temporary file in the target folder.

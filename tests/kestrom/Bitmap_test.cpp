@@ -399,6 +399,19 @@ TEST_F(BitmapFiles, ARefusedPictureSaysWhy) {
         QOR_engine_get_last_log_line(line, sizeof line);
         EXPECT_NE(nullptr, std::strstr(line, c.logged)) << line;
     }
+    // The other readers of picture files log the same reasons.
+    const int32_t loaded = Load("whole.jpg");
+    for (const auto& [name, logged] : {std::pair{"red.png", "not a BMP or JPEG"}, std::pair{"folder.bmp", "a folder"},
+                                       std::pair{"cut.jpg", "Premature end of JPEG file"}}) {
+        SCOPED_TRACE(name);
+        char line[512] = {};
+        EXPECT_EQ(0, QOR_utilities_load_bitmap_from_file(Path(name).toLocal8Bit().constData()));
+        QOR_engine_get_last_log_line(line, sizeof line);
+        EXPECT_NE(nullptr, std::strstr(line, logged)) << line;
+        EXPECT_EQ(0, QOR_bitmap_reread(loaded, Path(name).toLocal8Bit().constData()));
+        QOR_engine_get_last_log_line(line, sizeof line);
+        EXPECT_NE(nullptr, std::strstr(line, logged)) << line;
+    }
 }
 
 // The engine writes a picture as the same bytes in a program of its own, without an application
