@@ -131,7 +131,7 @@ bool SaveJournal::Open(std::string& error) {
             QDir().rmdir(folder_);
         return false;
     }
-    // Nothing of the folder is needed once the save is over; the lock goes with it.
+    // Clear removes the folder, its lock last, so that no sweep takes it while it empties.
     stage_->setAutoRemove(false);
     QDir(stage_->path()).mkdir(kOldFolder);
     done_ = false;

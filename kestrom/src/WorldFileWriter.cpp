@@ -929,6 +929,9 @@ bool WorldFileWriter::Save(const QString& path, int32_t group, int32_t flags, st
     // The bitmaps folder comes first: it makes a missing world folder, as callers rely on.
     if ((flags & wf::kSaveBitmapFiles) && !s.bitmaps.empty())
         return SaveWithBitmaps(path, s, flags, error);
+    // A save of the folder that was killed is taken back first, here too: it must never be
+    // taken back later, over this one.
+    SaveJournal::Recover(target.absoluteDir().filePath(QStringLiteral("bitmaps")));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         error = "cannot write " + path.toStdString() + ": " + file.errorString().toStdString();

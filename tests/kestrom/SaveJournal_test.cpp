@@ -217,3 +217,23 @@ TEST_F(KilledSave, ASaveStillRunningIsNotTakenBack) {
     ASSERT_EQ(1, QOR_engine_load_world(World().constData(), "", "", 4));
     EXPECT_EQ(running, Take(Path("level")));
 }
+
+// A save that writes no bitmaps takes a killed save back first as well: the bitmaps the killed
+// save put in place go, and nothing is left to be taken back later over this save.
+TEST_F(KilledSave, ASaveWithoutBitmapsTakesBackAKilledOneFirst) {
+    ASSERT_TRUE(SaveInChild(6));
+    ASSERT_TRUE(QFileInfo::exists(Path("level/bitmaps/grass.bmp")));
+    BuildOld();
+    ASSERT_EQ(1, QOR_engine_save(World().constData(), 0, 4611 & ~2));
+    const Snapshot saved = Take(Path("level"));
+    for (const auto& [name, bytes] : saved)
+        EXPECT_FALSE(name.startsWith(QStringLiteral("bitmaps/.kestrom-save-"))) << name.toStdString();
+    Snapshot oldBitmaps, savedBitmaps;
+    for (const auto& [name, bytes] : before)
+        if (name.startsWith(QStringLiteral("bitmaps/")))
+            oldBitmaps[name] = bytes;
+    for (const auto& [name, bytes] : saved)
+        if (name.startsWith(QStringLiteral("bitmaps/")))
+            savedBitmaps[name] = bytes;
+    EXPECT_EQ(oldBitmaps, savedBitmaps) << Listing(saved);
+}
