@@ -2,7 +2,12 @@
 // large area of one colour, skin, sky) must keep most of the palette's room and stay close to the
 // original, not collapse into a handful of colours.
 #include "ColourQuantiser.h"
+#include "kestrom/kestrom.h"
 
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -10,6 +15,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 using kestrom::ColourQuantiser;
@@ -142,3 +148,125 @@ INSTANTIATE_TEST_SUITE_P(Photos, ColourQuantiserPictures,
                                            QuantiseCase{"GradientWithFlatPatch", GradientWithFlatPatch, 200,
                                                         5.0}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Every way a true-colour picture comes into the engine goes through the quantiser: loading a
+// 24-bit BMP or a JPEG, cutting a picture into 8-bit pieces, and merging a texture with its light
+// map. A photograph with one dominant colour keeps its colours through each of them.
+namespace {
+
+QImage SkyOverLandImage() {
+    const Picture p = SkyOverLand();
+    QImage image(p.width, p.height, QImage::Format_RGB32);
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+            image.setPixel(x, y, 0xFF000000u | p.pixels[static_cast<size_t>(y) * p.width + x]);
+    return image;
+}
+
+// What a bitmap of the engine holds, as a picture.
+QImage FromBitmap(int32_t bitmap) {
+    const int w = QOR_bitmap_get_width(bitmap), h = QOR_bitmap_get_height(bitmap);
+    const uint8_t* columns = QOR_bitmap_get_memory(bitmap);
+    if (w <= 0 || h <= 0 || !columns)
+        return {};
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int x = 0; x < w; ++x)
+        for (int y = 0; y < h; ++y) {
+            uint8_t r = 0, g = 0, b = 0;
+            QOR_bitmap_index_to_rgb(bitmap, columns[static_cast<size_t>(x) * h + y], &r, &g, &b);
+            image.setPixel(x, y, qRgb(r, g, b));
+        }
+    return image;
+}
+
+QByteArray Name(const QString& path) {
+    return QFile::encodeName(path);
+}
+
+struct CallerCase {
+    const char* name;
+    // Takes the picture saved in folder as "sky.bmp" and "sky.jpg" through the engine; returns
+    // the source it must match and what the engine kept.
+    std::pair<QImage, QImage> (*run)(const QDir& folder);
+};
+
+void PrintTo(const CallerCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ColourQuantiserCallers : public ::testing::TestWithParam<CallerCase> {
+protected:
+    void SetUp() override { QOR_engine_close(); }
+    void TearDown() override { QOR_engine_close(); }
+};
+
+} // namespace
+
+TEST_P(ColourQuantiserCallers, APhotoKeepsItsColours) {
+    QTemporaryDir dir;
+    const QDir folder(dir.path());
+    const QImage sky = SkyOverLandImage();
+    ASSERT_TRUE(sky.save(folder.filePath(QStringLiteral("sky.bmp")), "BMP"));
+    ASSERT_TRUE(sky.save(folder.filePath(QStringLiteral("sky.jpg")), "JPEG", 95));
+    const auto [source, kept] = GetParam().run(folder);
+    ASSERT_FALSE(kept.isNull());
+    ASSERT_EQ(source.size(), kept.size());
+    std::set<QRgb> colours;
+    double error = 0;
+    for (int y = 0; y < kept.height(); ++y)
+        for (int x = 0; x < kept.width(); ++x) {
+            const QRgb a = source.pixel(x, y), b = kept.pixel(x, y);
+            colours.insert(b);
+            error += std::hypot(qRed(a) - qRed(b), qGreen(a) - qGreen(b), qBlue(a) - qBlue(b));
+        }
+    EXPECT_GT(colours.size(), 200u);
+    EXPECT_LT(error / (kept.width() * kept.height()), 4.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, ColourQuantiserCallers,
+    ::testing::Values(
+        CallerCase{
+            "LoadBmp",
+            [](const QDir& folder) {
+                const QString file = folder.filePath(QStringLiteral("sky.bmp"));
+                return std::pair{QImage(file), FromBitmap(QOR_bitmap_load(Name(file).constData(), -1))};
+            }},
+        CallerCase{"LoadJpeg",
+                   [](const QDir& folder) {
+                       const QString file = folder.filePath(QStringLiteral("sky.jpg"));
+                       return std::pair{QImage(file).convertToFormat(QImage::Format_RGB32),
+                                        FromBitmap(QOR_bitmap_load(Name(file).constData(), -1))};
+                   }},
+        CallerCase{
+            "CutIntoEightBitPieces",
+            [](const QDir& folder) {
+                const QString file = folder.filePath(QStringLiteral("sky.bmp"));
+                const QString piece = folder.filePath(QStringLiteral("piece.bmp"));
+                if (QOR_utilities_cut_image(Name(file).constData(), 1, 1, Name(piece).constData(), 1) != 1)
+                    return std::pair{QImage(file), QImage()};
+                const QImage cut(folder.filePath(QStringLiteral("piece_0_0.bmp")));
+                return std::pair{QImage(file),
+                                 cut.depth() == 8 ? cut.convertToFormat(QImage::Format_RGB32) : QImage()};
+            }},
+        CallerCase{"MergeWithAWhiteLightMap",
+                   [](const QDir& folder) {
+                       const QString file = folder.filePath(QStringLiteral("sky.bmp"));
+                       QImage white(4, 4, QImage::Format_RGB32);
+                       white.fill(Qt::white);
+                       const QString light = folder.filePath(QStringLiteral("white.bmp"));
+                       if (!white.save(light, "BMP"))
+                           return std::pair{QImage(file), QImage()};
+                       const int32_t polygon = QOR_polygon_create();
+                       QOR_polygon_set_group(polygon, QOR_group_create("wall"));
+                       const double corners[4][6] = {
+                           {0, 0, 0, 0, 0, 0}, {0, 1, 0, 0, 1, 0}, {1, 1, 0, 1, 1, 0}, {1, 0, 0, 1, 0, 0}};
+                       for (const auto& corner : corners)
+                           QOR_polygon_add_point(polygon, corner);
+                       QOR_polygon_set_bitmap_fill(polygon, QOR_bitmap_load(Name(file).constData(), -1));
+                       QOR_polygon_set_second_bitmap(polygon, QOR_bitmap_load(Name(light).constData(), -1));
+                       QOR_polygon_merge_bitmaps(polygon, 1, 0, 1, 1, 255);
+                       // The texture as the engine loaded it is what the merge starts from.
+                       return std::pair{QImage(file), FromBitmap(QOR_polygon_get_bitmap_handle(polygon))};
+                   }}),
+    [](const auto& info) { return std::string(info.param.name); });
