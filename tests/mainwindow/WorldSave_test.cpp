@@ -1,8 +1,10 @@
 #include "WorldDocumentFixture.h"
+#include "engine/KestromLibrary.h"
 #include "mainwindow/WorldSave.h"
 #include "scene/WorldSize.h"
 
 #include <QDirIterator>
+#include <QLibrary>
 #include <QLockFile>
 #include <QProcess>
 #include <QThread>
@@ -666,6 +668,13 @@ void PutFiles(const QString& folder, const Files& files) {
 
 int gStage = 0, gKillAtStage = 0;
 
+// The engine's own hook at each step of its save, from the engine library the editor loaded.
+using EngineStepHook = void (*)(void (*)(int step));
+EngineStepHook EngineSaveStepHook() {
+    QLibrary engine(KestromLibrary::LibraryPath());
+    return reinterpret_cast<EngineStepHook>(engine.resolve("_ZN7kestrom11SaveJournal11SetStepHookEPFviE"));
+}
+
 } // namespace
 
 // A save killed at any point, in a process of its own, leaves a folder that opens as the old world
@@ -754,4 +763,45 @@ TEST_F(WorldSaveTest, ASaveKilledAnywhereOpensAsTheOldWorldOrTheNewOneWhole) {
     // Until its journal is gone the save is taken back; after that it stands.
     EXPECT_EQ(stages - 1, oldWorlds);
     EXPECT_EQ(1, newWorlds);
+
+    // Killed inside the engine's own save into the editor's temporary folder: the folder opens as
+    // the old world, with nothing left of either save's temporary folders.
+    const EngineStepHook engineHook = EngineSaveStepHook();
+    ASSERT_NE(nullptr, engineHook);
+    openNewAsLevel();
+    gStage = 0;
+    engineHook([](int) { ++gStage; });
+    mnuSave_Click(*form);
+    engineHook(nullptr);
+    const int engineSteps = gStage;
+    ASSERT_GE(engineSteps, 5); // made, written, journal, the files in place, committed
+    for (int killAt = 1; killAt <= engineSteps; ++killAt) {
+        SCOPED_TRACE("killed at the engine's step " + std::to_string(killAt));
+        PutFiles(folder, before);
+        openNewAsLevel();
+        const pid_t child = fork();
+        if (child == 0) {
+            gStage = 0;
+            gKillAtStage = killAt;
+            engineHook([](int step) {
+                if (step == gKillAtStage)
+                    raise(SIGKILL);
+            });
+            mnuSave_Click(*form);
+            _exit(0);
+        }
+        int status = 0;
+        int waited = 0;
+        while (waitpid(child, &status, WNOHANG) != child && ++waited < 3000)
+            QThread::msleep(10);
+        if (waited >= 3000) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            FAIL() << "the save did not reach its step";
+        }
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        ASSERT_TRUE(LoadWorld(*form, world));
+        EXPECT_EQ(before, FilesIn(folder));
+        EXPECT_EQ(0, Group("shed"));
+    }
 }
