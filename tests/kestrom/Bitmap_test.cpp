@@ -349,6 +349,57 @@ TEST_F(BitmapFiles, WrittenBitmapsAreEightBitsAtOneResolutionWhateverTheirColour
     }
 }
 
+// Older saves wrote pictures of up to 16 colours as 4-bit BMPs: such a file is still read, with
+// its own palette and pixels.
+TEST_F(BitmapFiles, AFourBitBmpOfAnOlderSaveIsRead) {
+    const int width = 5, height = 2, stride = 4; // 5 pixels of 4 bits, padded to 4 bytes
+    const uint8_t pixels[height][width] = {{0, 1, 2, 3, 15}, {7, 8, 9, 14, 4}};
+    QByteArray b;
+    auto u16 = [&](uint16_t v) { b.append(reinterpret_cast<const char*>(&v), 2); };
+    auto u32 = [&](uint32_t v) { b.append(reinterpret_cast<const char*>(&v), 4); };
+    const uint32_t offset = 14 + 40 + 16 * 4;
+    b.append("BM");
+    u32(offset + stride * height);
+    u32(0);
+    u32(offset);
+    u32(40);
+    u32(width);
+    u32(height);
+    u16(1);
+    u16(4);
+    u32(0);
+    u32(stride * height);
+    u32(3780);
+    u32(3780);
+    u32(16);
+    u32(0);
+    for (int i = 0; i < 16; ++i)
+        u32(qRgb(i * 16, 255 - i * 16, i * 5) & 0xFFFFFFu); // blue, green, red, 0 in the file
+    for (int y = height - 1; y >= 0; --y) {                 // bottom-up
+        QByteArray line(stride, '\0');
+        for (int x = 0; x < width; ++x)
+            line[x / 2] = static_cast<char>(line[x / 2] | (x % 2 ? pixels[y][x] : pixels[y][x] << 4));
+        b += line;
+    }
+    QFile file(Path("old16.bmp"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(b);
+    file.close();
+
+    const int32_t bitmap = Load("old16.bmp");
+    ASSERT_NE(0, bitmap);
+    ASSERT_EQ(width, QOR_bitmap_get_width(bitmap));
+    ASSERT_EQ(height, QOR_bitmap_get_height(bitmap));
+    const uint8_t* px = QOR_bitmap_get_memory(bitmap);
+    for (int x = 0; x < width; ++x)
+        for (int y = 0; y < height; ++y) {
+            uint8_t r = 0, g = 0, bl = 0;
+            ASSERT_EQ(1, QOR_bitmap_index_to_rgb(bitmap, px[x * height + y], &r, &g, &bl));
+            const int i = pixels[y][x];
+            EXPECT_EQ(qRgb(i * 16, 255 - i * 16, i * 5), qRgb(r, g, bl)) << x << "," << y;
+        }
+}
+
 // Why a picture was refused is logged and told apart, for a file that is there as well as for
 // one that is not.
 TEST_F(BitmapFiles, ARefusedPictureSaysWhy) {
@@ -401,8 +452,9 @@ TEST_F(BitmapFiles, ARefusedPictureSaysWhy) {
     }
     // The other readers of picture files log the same reasons.
     const int32_t loaded = Load("whole.jpg");
-    for (const auto& [name, logged] : {std::pair{"red.png", "not a BMP or JPEG"}, std::pair{"folder.bmp", "a folder"},
-                                       std::pair{"cut.jpg", "Premature end of JPEG file"}}) {
+    for (const auto& [name, logged] :
+         {std::pair{"red.png", "not a BMP or JPEG"}, std::pair{"folder.bmp", "a folder"},
+          std::pair{"cut.jpg", "Premature end of JPEG file"}}) {
         SCOPED_TRACE(name);
         char line[512] = {};
         EXPECT_EQ(0, QOR_utilities_load_bitmap_from_file(Path(name).toLocal8Bit().constData()));
