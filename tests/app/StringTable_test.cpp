@@ -25,8 +25,14 @@ TEST(StringTable, HoldsIds100To642ExceptTheKnownGaps) {
         }
     }
     EXPECT_EQ(found, 527);
-    // And the messages of refused pictures and failed saves, 700 to 706 and 710 to 721.
-    EXPECT_EQ(BuiltInStringTable().size(), 527u + 7u + 12u);
+    // Beyond them only the editor's own texts, from id 700 on.
+    std::size_t own = 0;
+    for (const StringResource& r : BuiltInStringTable()) {
+        EXPECT_TRUE(r.id <= 642 || r.id >= 700) << r.id;
+        own += r.id >= 700;
+    }
+    EXPECT_EQ(BuiltInStringTable().size(), 527u + own);
+    // Among them the messages of refused pictures and failed saves, 700 to 706 and 710 to 721.
     for (int32_t id = 700; id <= 721; ++id)
         EXPECT_EQ(id < 707 || id > 709, FindBuiltInString(id).has_value()) << id;
     EXPECT_THAT(missing,
