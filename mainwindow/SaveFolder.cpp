@@ -1,15 +1,22 @@
 #include "mainwindow/SaveFolder.h"
 
+#include "app/FileReplacement.h"
+#include "app/LocaleResources.h"
+#include "app/SystemReason.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QTemporaryDir>
+#include <cerrno>
 
 namespace {
 
 const QString kPrefix = QStringLiteral(".orvane-save-");
 const QString kLockName = QStringLiteral(".lock");
+const QString kKeepName = QStringLiteral("replaced");
+constexpr int kTakenByAnother = 721;
 // A sweep of another editor may take a folder in the moment between its making and its locking;
 // a fresh name is then tried.
 constexpr int kAttempts = 4;
@@ -27,7 +34,8 @@ SaveFolder::SaveFolder(const QString& folder) {
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         auto dir = std::make_unique<QTemporaryDir>(QDir(folder).filePath(kPrefix + QStringLiteral("XXXXXX")));
         if (!dir->isValid()) {
-            error_ = dir->errorString();
+            const int why = WriteProbe(folder);
+            error_ = why != 0 ? SystemReason(why) : dir->errorString();
             return;
         }
         auto lock = LockOf(dir->path());
@@ -37,7 +45,14 @@ SaveFolder::SaveFolder(const QString& folder) {
             error_.clear();
             return;
         }
-        error_ = QStringLiteral("its lock could not be taken");
+        if (lock->error() != QLockFile::LockFailedError) {
+            // The lock file could not be written; the folder itself says why (a full disk takes
+            // a new folder's entry but not a file's bytes).
+            const int why = WriteProbe(dir->path());
+            error_ = SystemReason(why != 0 ? why : EIO);
+            return;
+        }
+        error_ = GetLocaleString(kTakenByAnother);
     }
 }
 
@@ -55,6 +70,10 @@ QString SaveFolder::ErrorString() const {
     return error_;
 }
 
+QString SaveFolder::KeepFolder() const {
+    return dir_ ? QDir(dir_->path()).filePath(kKeepName) : QString();
+}
+
 bool SaveFolder::IsSaveFolderName(const QString& name) {
     return name.startsWith(kPrefix);
 }
@@ -69,6 +88,8 @@ void SaveFolder::RemoveAbandoned(const QString& folder) {
         const auto lock = LockOf(path);
         if (!lock->tryLock(0))
             continue;
+        // Killed while it put its files in place: the old ones go back first.
+        FileReplacement::RollBack(QDir(path).filePath(kKeepName));
         const QFileInfoList entries =
             QDir(path).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         for (const QFileInfo& entry : entries) {

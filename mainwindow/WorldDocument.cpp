@@ -208,6 +208,9 @@ bool LoadWorld(Form1& form, const QString& path) {
         const QString file = AbsoluteWorldPath(path);
         {
             const BusyCursor busy(form);
+            // What killed saves left beside the world is taken back first, so the world opens as
+            // it was before such a save, whole, never with part of the save's files.
+            SaveFolder::RemoveAbandoned(QFileInfo(file).absolutePath());
             // The engine reads and checks the whole file before it replaces its world, so a file
             // it refuses leaves the open world as it was; the document is dropped only after.
             const int32_t result = QOR_engine_load_world(
@@ -243,8 +246,6 @@ bool LoadWorld(Form1& form, const QString& path) {
             form.mnu_Update();
             form.tabWorkspace()->setEnabled(true);
             SetAddWorldEnabled(form, true);
-            // What killed saves left beside the world goes now, as it would at the next save.
-            SaveFolder::RemoveAbandoned(QFileInfo(file).absolutePath());
         }
         WorldChangedPostProcessing(form);
         return true;

@@ -2,12 +2,12 @@
 
 #include "app/ErrorHandling.h"
 #include "app/FileDialog.h"
-#include "app/FileFunctions.h"
 #include "app/FileReplacement.h"
 #include "app/LocaleResources.h"
 #include "app/MsgBox.h"
 #include "app/ProgramFolder.h"
 #include "app/ProgramStarter.h"
+#include "app/SystemReason.h"
 #include "engine/Qor.h"
 #include "mainwindow/BusyCursor.h"
 #include "mainwindow/Form1.h"
@@ -20,6 +20,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -42,27 +44,37 @@ QString Native(const QString& path) {
     return QDir::toNativeSeparators(path);
 }
 
+// Texts of the save's messages.
+constexpr int kNotSaved = 710, kNotAFile = 711, kNoFolder = 712, kNoTemporaryFolder = 713, kNotWritten = 714,
+              kNoBitmapsFolder = 715, kBitmapsNotMoved = 716, kWorldNotMoved = 717;
+
+// The system's reason for a failed move, in the interface language where it can be.
+QString ReasonOf(const FileReplacement& replaced) {
+    return replaced.ErrorNumber() != 0 ? SystemReason(replaced.ErrorNumber()) : replaced.ErrorString();
+}
+
 // The writing half of a save. Everything goes into a fresh folder beside the target first; the
 // bitmaps and then the world file move into place only once the engine wrote them all, each by
-// one rename, and every file they replace is kept aside until the world file is in place, so a
-// save that fails part-way puts back every old file.
+// one rename. A journal of those moves is written before the first, and every file they replace
+// is kept aside until the world file is in place: a save that fails part-way puts back every old
+// file, and one killed part-way is taken back by the next open or save of the folder
+// (SaveFolder::RemoveAbandoned).
 bool WriteWorld(const QString& file, int32_t group, int32_t flags, QString& error) {
     const QFileInfo target(AbsoluteWorldPath(file));
     const QString folder = target.absolutePath();
     const QString name = target.fileName();
     if (name.isEmpty() || target.isDir()) {
-        error = QStringLiteral("The name does not name a file: %1").arg(Native(target.filePath()));
+        error = GetLocaleString(kNotAFile).arg(Native(target.filePath()));
         return false;
     }
     if (!QFileInfo(folder).isDir()) {
-        error = QStringLiteral("The folder does not exist: %1").arg(Native(folder));
+        error = GetLocaleString(kNoFolder).arg(Native(folder));
         return false;
     }
     SaveFolder::RemoveAbandoned(folder);
     const SaveFolder temp(folder);
     if (!temp.IsValid()) {
-        error = QStringLiteral("No temporary folder could be made in %1: %2")
-                    .arg(Native(folder), temp.ErrorString());
+        error = GetLocaleString(kNoTemporaryFolder).arg(Native(folder), temp.ErrorString());
         return false;
     }
     const HiddenGroupsForSave hidden(RootGroup);
@@ -72,7 +84,7 @@ bool WriteWorld(const QString& file, int32_t group, int32_t flags, QString& erro
         !QFileInfo(written).isFile()) {
         error = EngineLogReason();
         if (error.isEmpty())
-            error = QStringLiteral("The engine did not write the world.");
+            error = GetLocaleString(kNotWritten);
         return false;
     }
     AtStage(SaveStage::BeforeMovingIntoPlace, temp.Path());
@@ -85,23 +97,30 @@ bool WriteWorld(const QString& file, int32_t group, int32_t flags, QString& erro
             QDir().rmdir(bitmaps);
         return false;
     };
-    FileReplacement replaced(QDir(temp.Path()).filePath(QStringLiteral("replaced")));
-    const QString writtenBitmaps = QDir(temp.Path()).filePath(kBitmaps);
-    if (!QDir(writtenBitmaps).entryList(QDir::Files | QDir::Hidden).isEmpty()) {
-        if (!QFileInfo(bitmaps).isDir())
-            return fail(
-                QStringLiteral("The folder for the bitmaps could not be made: %1").arg(Native(bitmaps)));
-        if (MoveFolderFiles(writtenBitmaps, bitmaps, &replaced)) {
+    std::vector<std::pair<QString, QString>> moves;
+    const QFileInfoList writtenBitmaps =
+        QDir(QDir(temp.Path()).filePath(kBitmaps)).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo& bitmap : writtenBitmaps)
+        moves.emplace_back(bitmap.filePath(), QDir(bitmaps).filePath(bitmap.fileName()));
+    if (!moves.empty() && !QFileInfo(bitmaps).isDir())
+        return fail(GetLocaleString(kNoBitmapsFolder).arg(Native(bitmaps)));
+    moves.emplace_back(written, target.absoluteFilePath());
+    FileReplacement replaced(temp.KeepFolder());
+    if (!replaced.Prepare(moves))
+        return fail(GetLocaleString(kBitmapsNotMoved).arg(Native(bitmaps), ReasonOf(replaced)));
+    AtStage(SaveStage::JournalWritten, temp.Path());
+    for (const auto& [from, to] : moves) {
+        if (!replaced.Move(from, to)) {
+            const QString reason = ReasonOf(replaced);
             replaced.Restore();
-            return fail(QStringLiteral("The bitmaps could not be moved into %1").arg(Native(bitmaps)));
+            return fail(to == target.absoluteFilePath()
+                            ? GetLocaleString(kWorldNotMoved).arg(Native(to), reason)
+                            : GetLocaleString(kBitmapsNotMoved).arg(Native(bitmaps), reason));
         }
-    }
-    if (!replaced.Move(written, target.absoluteFilePath())) {
-        replaced.Restore();
-        return fail(QStringLiteral("The world file could not be put in place: %1")
-                        .arg(Native(target.absoluteFilePath())));
+        AtStage(SaveStage::FileMoved, temp.Path());
     }
     replaced.Commit();
+    AtStage(SaveStage::Committed, temp.Path());
     return true;
 }
 
@@ -122,8 +141,7 @@ bool QorEngineSave(Form1& form, const QString& File, int32_t Group, int32_t Flag
         form.SetStatusPanelText(6, QString());
     }
     if (!written) {
-        MsgBox(QStringLiteral("The world could not be saved as %1.\n%2")
-                   .arg(Native(AbsoluteWorldPath(File)), error),
+        MsgBox(GetLocaleString(kNotSaved).arg(Native(AbsoluteWorldPath(File))) + QLatin1Char('\n') + error,
                vbOKOnly | vbCritical);
         SetCaption(form);
         return false;

@@ -19,10 +19,11 @@ enum class SaveMarking { MarkSaved, KeepUnsaved };
 
 // Writes Group and everything under it to File with its bitmaps in "bitmaps" beside it. The
 // engine writes into a fresh temporary folder beside the target (temporary folders that killed
-// saves left there are removed first); the bitmaps and then the world file are moved into place
-// only when everything was written. Hidden groups are saved enabled and hidden again afterwards.
-// Any failure is reported to the user, leaves the unsaved mark and returns false; every file the
-// save would have replaced is then the old one.
+// saves left there are taken back and removed first); the bitmaps and then the world file are
+// moved into place only when everything was written, through a journal, so that a save killed
+// part-way leaves the old world whole. Hidden groups are saved enabled and hidden again
+// afterwards. Any failure is reported to the user in the interface language, leaves the unsaved
+// mark and returns false; every file the save would have replaced is then the old one.
 bool QorEngineSave(Form1& form, const QString& File, int32_t Group, int32_t Flags,
                    SaveMarking marking = SaveMarking::MarkSaved);
 
@@ -44,6 +45,8 @@ void mnuHold_Click(Form1& form);
 void mnuFetch_Click(Form1& form);
 void mnuViewerMode_Click(Form1& form);
 
-// Tests step into a save at these points to make it fail part-way.
-enum class SaveStage { BeforeEngineSave, BeforeMovingIntoPlace };
+// Tests step into a save at these points to make it fail part-way, or to end it there as a kill
+// would: before the engine writes, before the files move into place, once the journal of the
+// moves is written, after each file is in place (the world file last), and once the save stands.
+enum class SaveStage { BeforeEngineSave, BeforeMovingIntoPlace, JournalWritten, FileMoved, Committed };
 void SetSaveStageHook(std::function<void(SaveStage stage, const QString& tempFolder)> hook);

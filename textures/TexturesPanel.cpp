@@ -12,6 +12,7 @@
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
 #include "textures/BitmapFileDialog.h"
+#include "textures/PictureRefusal.h"
 #include "textures/TextureNodeKeys.h"
 #include "textures/formAnimation.h"
 #include "undo/ActionApplyTextureToGrp.h"
@@ -51,6 +52,7 @@ constexpr int kStrMap = 36;
 constexpr int kStrAnimation = 37;
 constexpr int kStrNoGroup = 38;
 constexpr int kStrNoPolygon = 39;
+constexpr int kStrPictureNotLoaded = 700;
 
 TexturesPanel* gPanel = nullptr;
 
@@ -431,7 +433,8 @@ void TexturesPanel::AddTexture(const QString& file) {
     if (h == 0) {
         h = QOR_bitmap_load(name.constData(), -1);
         if (h == 0) {
-            MsgBox(QStringLiteral("The picture cannot be loaded:\n") + QDir::toNativeSeparators(file),
+            MsgBox(GetLocaleString(kStrPictureNotLoaded) + QLatin1Char('\n') +
+                       QDir::toNativeSeparators(file) + QLatin1Char('\n') + PictureRefusal(),
                    vbOKOnly | vbInformation);
             return;
         }

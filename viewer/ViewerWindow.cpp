@@ -18,6 +18,9 @@ namespace {
 constexpr double kTurnPerPixel = 0.25;
 constexpr double kStepShare = 0.02;
 constexpr int32_t kLoadMode = 4;
+constexpr double kZoomDegrees = 60, kRadiansPerDegree = 3.14159265358979323846 / 180;
+// The world's sphere takes this share of the view's narrower half-angle at most.
+constexpr double kMargin = 1.08;
 
 QString LastEngineLine() {
     char line[512] = {};
@@ -60,19 +63,27 @@ void ViewerWindow::OpenWorld(const QString& worldFile) {
         for (int k = 0; k < 3; ++k)
             centre_[static_cast<size_t>(k)] = (box[k] + box[k + 3]) / 2;
         size_ = std::max({box[3] - box[0], box[4] - box[1], box[5] - box[2], 1e-3});
+        const double dx = box[3] - box[0], dy = box[4] - box[1], dz = box[5] - box[2];
+        radius_ = std::max(std::sqrt(dx * dx + dy * dy + dz * dz) / 2, 1e-3);
     }
     camera_ = QOR_camera_create("viewer");
     QOR_camera_set_save_flag(camera_, 0);
-    QOR_camera_set_zoom(camera_, 60);
+    QOR_camera_set_zoom(camera_, kZoomDegrees);
     ResetView();
 }
 
 void ViewerWindow::ResetView() {
     if (!camera_)
         return;
-    // From a corner above the world, far enough to see all of it.
-    const double d = size_ * 1.1;
-    QOR_camera_set_location(camera_, centre_[0] - d, centre_[1] - d, centre_[2] + d * 0.6);
+    // From a corner above the world, far enough that the sphere around its box fits the view
+    // both across (the camera's zoom) and down (narrower in a wide window), with a margin.
+    const double across = kZoomDegrees * kRadiansPerDegree / 2;
+    const double down = std::atan(std::tan(across) * std::max(height(), 1) / std::max(width(), 1));
+    const double d = radius_ * kMargin / std::sin(std::min(across, down));
+    const double away[3] = {-1, -1, 0.6}; // from the centre towards the eye
+    const double length = std::sqrt(away[0] * away[0] + away[1] * away[1] + away[2] * away[2]);
+    QOR_camera_set_location(camera_, centre_[0] + away[0] / length * d, centre_[1] + away[1] / length * d,
+                            centre_[2] + away[2] / length * d);
     QOR_camera_point_at(camera_, centre_[0], centre_[1], centre_[2]);
     QOR_camera_set_distance_from_eye(camera_, std::max(size_ * 1e-3, 1e-3));
     update();
@@ -81,6 +92,7 @@ void ViewerWindow::ResetView() {
 void ViewerWindow::Walk(double forward, double left, double up) {
     if (!camera_)
         return;
+    moved_ = true;
     const double step = size_ * kStepShare;
     QOR_camera_move(camera_, 1, forward * step, left * step, 0);
     QOR_camera_move(camera_, 0, 0, 0, up * step);
@@ -90,6 +102,7 @@ void ViewerWindow::Walk(double forward, double left, double up) {
 void ViewerWindow::Turn(double yawDegrees, double pitchDegrees) {
     if (!camera_)
         return;
+    moved_ = true;
     // Yaw about the world's vertical keeps the horizon level; pitch about the camera's left axis.
     QOR_camera_rotate_z(camera_, yawDegrees, 0);
     QOR_camera_rotate_y(camera_, pitchDegrees, 1);
@@ -98,6 +111,10 @@ void ViewerWindow::Turn(double yawDegrees, double pitchDegrees) {
 
 void ViewerWindow::resizeEvent(QResizeEvent*) {
     QOR_engine_set_window_size(window_, width(), height());
+    // The opening view frames the world in the window as it is shown; once the user has moved,
+    // a new size keeps their view.
+    if (!moved_)
+        ResetView();
 }
 
 void ViewerWindow::paintEvent(QPaintEvent*) {
@@ -170,6 +187,7 @@ void ViewerWindow::keyPressEvent(QKeyEvent* event) {
         Walk(0, 0, -speed);
         break;
     case Qt::Key_Home:
+        moved_ = false;
         ResetView();
         break;
     case Qt::Key_Escape:

@@ -37,8 +37,12 @@ private:
     int32_t camera_ = 0;
     bool opened_ = false;
     QString problem_;
-    // The world's box: the first view looks at its centre, steps follow its size.
+    // The world's box: the first view looks at its centre and frames the sphere around it (of
+    // that radius), steps follow its size.
     std::array<double, 3> centre_ = {0, 0, 0};
     double size_ = 100;
+    double radius_ = 87;
+    // Whether the user has moved the view since it was framed.
+    bool moved_ = false;
     QPoint lastMouse_;
 };

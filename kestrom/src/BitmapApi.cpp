@@ -1,6 +1,6 @@
 // The "bitmap" and "utilities" families over the bitmap store.
-#include "BitmapFiles.h"
 #include "ApiHandles.h"
+#include "BitmapFiles.h"
 #include "BitmapStore.h"
 #include "EngineLog.h"
 #include "FileNames.h"
@@ -23,34 +23,52 @@ bool ValidIndex(int32_t i) {
     return i >= -1 && i <= 255;
 }
 
+PictureFault lastLoadFailure = PictureFault::None;
+
+int32_t Refuse(PictureFault fault, const std::string& why) {
+    lastLoadFailure = fault;
+    EngineLog::Get().Add("bitmap load: " + why);
+    return 0;
+}
+
+int32_t Loaded(uint32_t handle) {
+    lastLoadFailure = PictureFault::None;
+    return static_cast<int32_t>(handle);
+}
+
 } // namespace
 
 extern "C" {
 
 int32_t QOR_bitmap_load(const char* name, int32_t transparent_index) {
     const QString reference = FileNames::FromEngine(name);
-    if (reference.isEmpty() || !ValidIndex(transparent_index)) {
-        EngineLog::Get().Add("bitmap load: no name or a transparent index outside -1..255");
-        return 0;
-    }
+    if (reference.isEmpty() || !ValidIndex(transparent_index))
+        return Refuse(PictureFault::BadArgument, "no name or a transparent index outside -1..255");
     const auto index = static_cast<int16_t>(transparent_index);
     if (const uint32_t h = B().FindByName(BitmapFiles::EngineName(reference), index))
-        return static_cast<int32_t>(h);
+        return Loaded(h);
     const QString file = BitmapFiles::FindFile(reference);
     if (file.isEmpty()) {
-        EngineLog::Get().Add("bitmap load: no picture file for " + reference.toStdString());
-        return 0;
+        PictureFault fault = PictureFault::NoFile;
+        const std::string why = BitmapFiles::WhyNotFound(reference, fault);
+        return Refuse(fault, why);
     }
     const std::string engineName = BitmapFiles::EngineName(file);
     if (const uint32_t h = B().FindByName(engineName, index))
-        return static_cast<int32_t>(h);
+        return Loaded(h);
     std::string error;
-    auto pixels = BitmapFiles::ReadFile(file, error);
-    if (!pixels) {
-        EngineLog::Get().Add("bitmap load: " + file.toStdString() + ": " + error);
-        return 0;
-    }
-    return static_cast<int32_t>(B().Add(engineName, index, std::move(pixels)));
+    PictureFault fault = PictureFault::None;
+    auto pixels = BitmapFiles::ReadFile(file, error, &fault);
+    if (!pixels)
+        return Refuse(fault, file.toStdString() + ": " + error);
+    const uint32_t h = B().Add(engineName, index, std::move(pixels));
+    if (h == 0)
+        return Refuse(PictureFault::Unreadable, file.toStdString() + ": the engine holds no more handles");
+    return Loaded(h);
+}
+
+int32_t QOR_bitmap_get_load_failure(void) {
+    return static_cast<int32_t>(lastLoadFailure);
 }
 
 int32_t QOR_bitmap_get_handle(const char* name, int32_t transparent_index) {

@@ -1,15 +1,16 @@
 #include "BitmapFiles.h"
 
+#include "BmpEncoder.h"
 #include "BmpLayout.h"
 #include "ByteSink.h"
 #include "ColourQuantiser.h"
 #include "FileNames.h"
+#include "JpegCodec.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QImageWriter>
 #include <QSaveFile>
 #include <algorithm>
 
@@ -17,20 +18,25 @@ namespace kestrom {
 
 namespace {
 
-std::shared_ptr<BitmapPixels> FromImage(const QImage& decoded, std::string& error) {
-    if (decoded.isNull()) {
-        error = "the picture could not be decoded";
-        return nullptr;
-    }
+std::shared_ptr<BitmapPixels> Quantised(const uint32_t* rgb, int32_t width, int32_t height) {
     auto out = std::make_shared<BitmapPixels>();
-    out->width = decoded.width();
-    out->height = decoded.height();
-    const size_t w = static_cast<size_t>(out->width), h = static_cast<size_t>(out->height);
-    out->indices.resize(w * h);
+    out->width = width;
+    out->height = height;
+    ColourQuantiser::Quantise(rgb, static_cast<size_t>(width) * static_cast<size_t>(height), *out);
+    return out;
+}
+
+// A decoded BMP: palette pictures keep their palette and indices, true-colour ones are quantised.
+std::shared_ptr<BitmapPixels> FromImage(const QImage& decoded) {
     QImage img = decoded;
     if (img.format() == QImage::Format_Mono || img.format() == QImage::Format_MonoLSB)
         img = img.convertToFormat(QImage::Format_Indexed8);
+    const size_t w = static_cast<size_t>(img.width()), h = static_cast<size_t>(img.height());
     if (img.format() == QImage::Format_Indexed8 && img.colorCount() > 0 && img.colorCount() <= 256) {
+        auto out = std::make_shared<BitmapPixels>();
+        out->width = img.width();
+        out->height = img.height();
+        out->indices.resize(w * h);
         const QList<QRgb> table = img.colorTable();
         out->paletteSize = static_cast<uint16_t>(table.size());
         for (qsizetype i = 0; i < table.size(); ++i)
@@ -44,8 +50,16 @@ std::shared_ptr<BitmapPixels> FromImage(const QImage& decoded, std::string& erro
     for (size_t y = 0; y < h; ++y)
         std::copy_n(reinterpret_cast<const uint32_t*>(img.constScanLine(static_cast<int>(y))), w,
                     rgb.data() + y * w);
-    ColourQuantiser::Quantise(rgb.data(), rgb.size(), *out);
-    return out;
+    return Quantised(rgb.data(), img.width(), img.height());
+}
+
+std::shared_ptr<BitmapPixels> FromRgb(const Rgb24& picture) {
+    const size_t n = static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height);
+    std::vector<uint32_t> words(n);
+    for (size_t i = 0; i < n; ++i)
+        words[i] = (uint32_t{picture.rgb[3 * i]} << 16) | (uint32_t{picture.rgb[3 * i + 1]} << 8) |
+                   picture.rgb[3 * i + 2];
+    return Quantised(words.data(), picture.width, picture.height);
 }
 
 bool SizeInRange(int64_t width, int64_t height) {
@@ -53,71 +67,121 @@ bool SizeInRange(int64_t width, int64_t height) {
            width * height <= BitmapFiles::kMaxPixels;
 }
 
-std::shared_ptr<BitmapPixels> Read(QIODevice& device, std::string& error) {
+// What a picture file holds, decoded: a JPEG as true colour, a BMP as the reader gives it (or, for
+// run-length files, as palette pixels already).
+struct Decoded {
+    Rgb24 jpeg;
+    QImage bmp;
+    std::shared_ptr<BitmapPixels> rle;
+};
+
+bool Fail(std::string& error, PictureFault& fault, PictureFault kind, std::string why) {
+    error = std::move(why);
+    fault = kind;
+    return false;
+}
+
+bool Read(QIODevice& device, Decoded& out, std::string& error, PictureFault& fault) {
+    fault = PictureFault::None;
     const QByteArray head = device.peek(64); // before the decoder moves on
     QImageReader reader(&device);
     reader.setDecideFormatFromContent(true);
     const QByteArray format = reader.format();
-    if (format != "bmp" && format != "jpeg") {
-        error = "not a BMP or JPEG picture";
-        return nullptr;
+    if (format != "bmp" && format != "jpeg")
+        return Fail(error, fault, PictureFault::NotAPicture, "not a BMP or JPEG picture");
+    if (format == "jpeg") {
+        // One decoder for every path that reads a JPEG, so each refuses the same files for the
+        // same reason.
+        if (!device.seek(0))
+            return Fail(error, fault, PictureFault::Unreadable, "the picture could not be read");
+        const QByteArray all = device.readAll();
+        return JpegCodec::Decode(reinterpret_cast<const uint8_t*>(all.constData()),
+                                 static_cast<size_t>(all.size()), out.jpeg, error, &fault);
     }
-    QSize size = reader.size();
-    if (format == "bmp") {
-        // The headers, not the decoder, say how big the picture is (the decoder reports a
-        // top-down picture's height as negative) and whether the file holds all of it.
-        BmpLayout layout;
-        if (!BmpLayout::Read(reinterpret_cast<const uint8_t*>(head.constData()),
-                             static_cast<size_t>(head.size()), layout, error))
-            return nullptr;
-        if (!SizeInRange(layout.width, layout.height)) {
-            error = "picture size out of range";
-            return nullptr;
+    // The headers, not the decoder, say how big the picture is (the decoder reports a top-down
+    // picture's height as negative) and whether the file holds all of it.
+    BmpLayout layout;
+    if (!BmpLayout::Read(reinterpret_cast<const uint8_t*>(head.constData()), static_cast<size_t>(head.size()),
+                         layout, error)) {
+        fault = PictureFault::Broken;
+        return false;
+    }
+    if (!SizeInRange(layout.width, layout.height))
+        return Fail(error, fault, PictureFault::TooLarge, "picture size out of range");
+    if (layout.IsRle()) {
+        if (!device.seek(0))
+            return Fail(error, fault, PictureFault::Unreadable, "the picture could not be read");
+        const QByteArray all = device.readAll();
+        out.rle = layout.DecodeRle(reinterpret_cast<const uint8_t*>(all.constData()),
+                                   static_cast<size_t>(all.size()), error);
+        if (!out.rle)
+            fault = PictureFault::Broken;
+        return out.rle != nullptr;
+    }
+    if (!layout.HoldsRows(static_cast<size_t>(device.size())))
+        return Fail(error, fault, PictureFault::Broken, "the picture data is cut short");
+    out.bmp = reader.read();
+    if (out.bmp.isNull())
+        return Fail(error, fault, PictureFault::Broken,
+                    "the picture could not be decoded: " + reader.errorString().toStdString());
+    return true;
+}
+
+std::shared_ptr<BitmapPixels> ToPixels(Decoded& d) {
+    if (d.rle)
+        return std::move(d.rle);
+    if (!d.bmp.isNull())
+        return FromImage(d.bmp);
+    return FromRgb(d.jpeg);
+}
+
+bool ToRgb(Decoded& d, Rgb24& picture) {
+    if (!d.jpeg.rgb.empty()) {
+        picture = std::move(d.jpeg);
+        return true;
+    }
+    if (d.rle) {
+        const BitmapPixels& px = *d.rle;
+        picture.width = px.width;
+        picture.height = px.height;
+        picture.rgb.resize(px.indices.size() * 3);
+        for (size_t i = 0; i < px.indices.size(); ++i) {
+            const uint32_t c = px.palette[px.indices[i]];
+            picture.rgb[3 * i] = static_cast<uint8_t>(c >> 16);
+            picture.rgb[3 * i + 1] = static_cast<uint8_t>(c >> 8);
+            picture.rgb[3 * i + 2] = static_cast<uint8_t>(c);
         }
-        if (layout.IsRle()) {
-            if (!device.seek(0)) {
-                error = "the picture could not be read";
-                return nullptr;
-            }
-            const QByteArray all = device.readAll();
-            return layout.DecodeRle(reinterpret_cast<const uint8_t*>(all.constData()),
-                                    static_cast<size_t>(all.size()), error);
-        }
-        if (!layout.HoldsRows(static_cast<size_t>(device.size()))) {
-            error = "the picture data is cut short";
-            return nullptr;
-        }
-        size = QSize(layout.width, layout.height);
+        return true;
     }
-    if (!size.isValid() || !SizeInRange(size.width(), size.height())) {
-        error = "picture size out of range";
-        return nullptr;
-    }
-    const QImage img = reader.read();
-    if (img.isNull()) {
-        error = "the picture could not be decoded: " + reader.errorString().toStdString();
-        return nullptr;
-    }
-    return FromImage(img, error);
+    const QImage img = d.bmp.convertToFormat(QImage::Format_RGB888);
+    picture.width = img.width();
+    picture.height = img.height();
+    const size_t row = static_cast<size_t>(picture.width) * 3;
+    picture.rgb.resize(row * static_cast<size_t>(picture.height));
+    for (int y = 0; y < picture.height; ++y)
+        std::copy_n(img.constScanLine(y), row, picture.rgb.data() + static_cast<size_t>(y) * row);
+    return true;
+}
+
+bool ReadDecoded(const QString& path, Decoded& out, std::string& error, PictureFault& fault) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Fail(error, fault, PictureFault::Unreadable,
+                    "cannot open " + path.toStdString() + ": " + file.errorString().toStdString());
+    return Read(file, out, error, fault);
+}
+
+bool DecodeMemory(const uint8_t* data, size_t size, Decoded& out, std::string& error, PictureFault& fault) {
+    QByteArray bytes =
+        QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return Read(buffer, out, error, fault);
 }
 
 bool HasPictureExtension(const QString& path) {
     const QString s = QFileInfo(path).suffix().toLower();
     return s == QLatin1String("bmp") || s == QLatin1String("jpg") || s == QLatin1String("jpeg");
-}
-
-// The picture's file in memory, so that writing it to disk is one checked step.
-bool Encode(const QImage& picture, const char* format, QByteArray& bytes, std::string& error) {
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    if (std::string(format) == "jpeg")
-        writer.setQuality(90);
-    if (!writer.write(picture)) {
-        error = "the picture could not be encoded: " + writer.errorString().toStdString();
-        return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -142,21 +206,34 @@ bool BitmapFiles::WriteWhole(const QByteArray& bytes, const QString& path, std::
     return true;
 }
 
-std::shared_ptr<BitmapPixels> BitmapFiles::Decode(const uint8_t* data, size_t size, std::string& error) {
-    QByteArray bytes =
-        QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    return Read(buffer, error);
+std::shared_ptr<BitmapPixels> BitmapFiles::Decode(const uint8_t* data, size_t size, std::string& error,
+                                                  PictureFault* fault) {
+    Decoded decoded;
+    PictureFault why = PictureFault::None;
+    const bool ok = DecodeMemory(data, size, decoded, error, why);
+    if (fault)
+        *fault = why;
+    return ok ? ToPixels(decoded) : nullptr;
 }
 
-std::shared_ptr<BitmapPixels> BitmapFiles::ReadFile(const QString& path, std::string& error) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = "cannot open " + path.toStdString();
-        return nullptr;
-    }
-    return Read(file, error);
+std::shared_ptr<BitmapPixels> BitmapFiles::ReadFile(const QString& path, std::string& error,
+                                                    PictureFault* fault) {
+    Decoded decoded;
+    PictureFault why = PictureFault::None;
+    const bool ok = ReadDecoded(path, decoded, error, why);
+    if (fault)
+        *fault = why;
+    return ok ? ToPixels(decoded) : nullptr;
+}
+
+bool BitmapFiles::DecodeRgb(const uint8_t* data, size_t size, Rgb24& picture, std::string& error,
+                            PictureFault* fault) {
+    Decoded decoded;
+    PictureFault why = PictureFault::None;
+    const bool ok = DecodeMemory(data, size, decoded, error, why) && ToRgb(decoded, picture);
+    if (fault)
+        *fault = why;
+    return ok;
 }
 
 QString BitmapFiles::FindFile(const QString& reference) {
@@ -174,6 +251,16 @@ QString BitmapFiles::FindFile(const QString& reference) {
     return {};
 }
 
+std::string BitmapFiles::WhyNotFound(const QString& reference, PictureFault& fault) {
+    const QFileInfo named(reference);
+    fault = named.exists() ? PictureFault::NotAPicture : PictureFault::NoFile;
+    if (named.isDir())
+        return reference.toStdString() + ": a folder, not a picture file";
+    if (named.exists())
+        return reference.toStdString() + ": not a BMP or JPEG picture (.bmp, .jpg, .jpeg)";
+    return "no picture file for " + reference.toStdString();
+}
+
 std::string BitmapFiles::EngineName(const QString& reference) {
     QString name = reference;
     if (HasPictureExtension(reference))
@@ -182,42 +269,34 @@ std::string BitmapFiles::EngineName(const QString& reference) {
 }
 
 bool BitmapFiles::WriteBmp(const BitmapPixels& px, const QString& path, std::string& error) {
-    QImage img(px.width, px.height, QImage::Format_Indexed8);
-    if (img.isNull()) {
-        error = "out of memory for " + path.toStdString();
-        return false;
-    }
-    QList<QRgb> table;
-    for (int i = 0; i < std::max<int>(px.paletteSize, 1); ++i)
-        table.push_back(0xFF000000u | px.palette[static_cast<size_t>(i)]);
-    img.setColorTable(table);
-    // The writer copies whole rows, the padding to four bytes included: zero it, so that a file
-    // holds only its picture and the same picture always gives the same bytes.
-    const size_t w = static_cast<size_t>(px.width);
-    for (int y = 0; y < px.height; ++y) {
-        uchar* row = img.scanLine(y);
-        std::copy_n(px.indices.data() + static_cast<size_t>(y) * w, w, row);
-        std::fill(row + w, row + img.bytesPerLine(), uchar{0});
-    }
-    QByteArray bytes;
-    if (!Encode(img, "bmp", bytes, error))
-        return false;
-    return WriteWhole(bytes, path, error);
+    return WriteWhole(BmpEncoder::Palette(px), path, error);
 }
 
 bool BitmapFiles::WriteRgb24(const QImage& picture, const QString& path, std::string& error) {
     const QString ext = QFileInfo(path).suffix().toLower();
-    const char* format = ext == QLatin1String("bmp")                                   ? "bmp"
-                         : ext == QLatin1String("jpg") || ext == QLatin1String("jpeg") ? "jpeg"
-                                                                                       : nullptr;
-    if (!format) {
+    const bool bmp = ext == QLatin1String("bmp");
+    if (!bmp && ext != QLatin1String("jpg") && ext != QLatin1String("jpeg")) {
         error = "the file name must end in .bmp, .jpg or .jpeg: " + path.toStdString();
         return false;
     }
-    QByteArray bytes;
-    if (!Encode(picture.convertToFormat(QImage::Format_RGB888), format, bytes, error))
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
+    if (bmp)
+        return WriteWhole(BmpEncoder::TrueColour(rgb.constBits(), rgb.width(), rgb.height(),
+                                                 static_cast<size_t>(rgb.bytesPerLine())),
+                          path, error);
+    Rgb24 pixels;
+    pixels.width = rgb.width();
+    pixels.height = rgb.height();
+    const size_t row = static_cast<size_t>(pixels.width) * 3;
+    pixels.rgb.resize(row * static_cast<size_t>(pixels.height));
+    for (int y = 0; y < pixels.height; ++y)
+        std::copy_n(rgb.constScanLine(y), row, pixels.rgb.data() + static_cast<size_t>(y) * row);
+    std::vector<uint8_t> jpeg;
+    if (!JpegCodec::Encode(pixels, kJpegQuality, jpeg, error))
         return false;
-    return WriteWhole(bytes, path, error);
+    return WriteWhole(
+        QByteArray(reinterpret_cast<const char*>(jpeg.data()), static_cast<qsizetype>(jpeg.size())), path,
+        error);
 }
 
 } // namespace kestrom

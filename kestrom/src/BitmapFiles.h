@@ -1,6 +1,8 @@
 #pragma once
 
 #include "BitmapStore.h"
+#include "JpegCodec.h"
+#include "PictureFault.h"
 
 #include <QImage>
 #include <QString>
@@ -17,18 +19,30 @@ public:
     static constexpr int32_t kMaxSide = 16384;
     static constexpr int64_t kMaxPixels = 64ll * 1024 * 1024;
 
+    // JPEG pictures written by the engine.
+    static constexpr int kJpegQuality = 90;
+
     // Decodes a BMP or JPEG picture held in memory. Palette pictures keep their palette and
-    // indices exactly; true-colour pictures are quantised. Null (and `error` set) for anything
-    // else, a broken picture or one larger than the limits above.
-    static std::shared_ptr<BitmapPixels> Decode(const uint8_t* data, size_t size, std::string& error);
-    static std::shared_ptr<BitmapPixels> ReadFile(const QString& path, std::string& error);
+    // indices exactly; true-colour pictures are quantised. Null (and `error` set, and `fault`
+    // when given) for anything else, a picture that cannot be decoded whole or one larger than
+    // the limits above.
+    static std::shared_ptr<BitmapPixels> Decode(const uint8_t* data, size_t size, std::string& error,
+                                                PictureFault* fault = nullptr);
+    static std::shared_ptr<BitmapPixels> ReadFile(const QString& path, std::string& error,
+                                                  PictureFault* fault = nullptr);
+    // The same pictures as true colour, unquantised.
+    static bool DecodeRgb(const uint8_t* data, size_t size, Rgb24& picture, std::string& error,
+                          PictureFault* fault = nullptr);
     // The picture file for a bitmap reference: the path itself when it names a file, else the
     // reference with ".bmp", then ".jpg", then ".jpeg" (the extension matched without regard to
     // case). Empty when none exists.
     static QString FindFile(const QString& reference);
+    // Why FindFile found nothing for the reference: no file of that name (NoFile), or one that is
+    // not looked for as a picture, another kind of file or a folder (NotAPicture).
+    static std::string WhyNotFound(const QString& reference, PictureFault& fault);
     // The engine name of a picture file: its path without the extension.
     static std::string EngineName(const QString& reference);
-    // Writes an 8-bit BMP through a temporary file in the target folder.
+    // Writes an 8-bit BMP (BmpEncoder::Palette) through a temporary file in the target folder.
     static bool WriteBmp(const BitmapPixels& pixels, const QString& path, std::string& error);
     // Writes a 24-bit picture as JPEG (".jpg", ".jpeg") or BMP (".bmp"), chosen by the extension
     // without regard to case, through a temporary file in the target folder.

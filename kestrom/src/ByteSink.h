@@ -27,6 +27,10 @@ public:
     ByteSink& operator=(const ByteSink&) = delete;
 
     void Bytes(const void* data, size_t size) {
+        // An empty run may come from an empty container, whose data is null: memcpy may not
+        // be given a null pointer even for no bytes.
+        if (size == 0)
+            return;
         count_ += size;
         // Strictly less: a counting sink has no buffer and always takes the slow way.
         if (size < capacity_ - used_) {

@@ -59,6 +59,8 @@ void Shrink(Box& box, const Histogram& h) {
 }
 
 // Splits `box` at the median of its pixels along its widest axis; false when it is one cell.
+// Both parts keep pixels: the box is shrunk to its pixels, so its first and last slices hold
+// some, and the cut lies before the last slice even when that slice holds most of them.
 bool Split(Box& box, Box& other, const Histogram& h) {
     int axis = 0;
     for (int k = 1; k < 3; ++k)
@@ -75,7 +77,7 @@ bool Split(Box& box, Box& other, const Histogram& h) {
             }
     uint64_t below = 0;
     int cut = box.lo[axis];
-    for (; cut < box.hi[axis]; ++cut) {
+    for (; cut < box.hi[axis] - 1; ++cut) {
         below += slice[cut];
         if (below * 2 >= box.pixels)
             break;

@@ -8,6 +8,8 @@
 #include <cstdlib>
 // jpeglib.h needs FILE and size_t declared before it.
 #include <jpeglib.h>
+// The warning codes, some of them there only as jpeglib.h's configuration says.
+#include <jerror.h>
 
 namespace kestrom {
 
@@ -29,10 +31,44 @@ void ErrorExit(j_common_ptr info) {
 
 void NoWarnings(j_common_ptr, int) {}
 
+// Warnings that mean data is missing or corrupt: the library goes on and fills what it could not
+// decode with grey, so a picture that gave one of them is not whole.
+bool NotWhole(int code) {
+    switch (code) {
+    case JWRN_JPEG_EOF:
+    case JWRN_HIT_MARKER:
+    case JWRN_HUFF_BAD_CODE:
+    case JWRN_ARITH_BAD_CODE:
+    case JWRN_MUST_RESYNC:
+    case JWRN_BOGUS_PROGRESSION:
+    case JWRN_NOT_SEQUENTIAL:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void RefuseBrokenData(j_common_ptr info, int level) {
+    if (level < 0 && NotWhole(info->err->msg_code))
+        ErrorExit(info);
+}
+
+// A CMYK picture's pixels as red, green and blue. Files with Adobe's marker store the inks
+// inverted (255 for no ink).
+void CmykToRgb(const uint8_t* cmyk, uint8_t* rgb, JDIMENSION width, bool inverted) {
+    for (JDIMENSION x = 0; x < width; ++x, cmyk += 4, rgb += 3) {
+        const int keyLeft = inverted ? cmyk[3] : 255 - cmyk[3];
+        for (int c = 0; c < 3; ++c) {
+            const int left = inverted ? cmyk[c] : 255 - cmyk[c];
+            rgb[c] = static_cast<uint8_t>((left * keyLeft + 127) / 255);
+        }
+    }
+}
+
 // The decoding steps, apart from any object with a destructor, so that a jump out of the library
 // skips nothing that needed cleaning up.
 bool DecodeInto(jpeg_decompress_struct& info, ErrorJump& jump, const uint8_t* data, size_t size,
-                Rgb24& picture) {
+                Rgb24& picture, std::vector<uint8_t>& cmykRow, bool& tooLarge) {
     if (setjmp(jump.back))
         return false;
     jpeg_create_decompress(&info);
@@ -42,16 +78,28 @@ bool DecodeInto(jpeg_decompress_struct& info, ErrorJump& jump, const uint8_t* da
     if (w < 1 || h < 1 || w > BitmapFiles::kMaxSide || h > BitmapFiles::kMaxSide ||
         w * h > BitmapFiles::kMaxPixels) {
         std::snprintf(jump.message, sizeof jump.message, "picture size out of range");
+        tooLarge = true;
         return false;
     }
-    info.out_color_space = JCS_RGB;
+    const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+    info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
     jpeg_start_decompress(&info);
     picture.width = static_cast<int32_t>(info.output_width);
     picture.height = static_cast<int32_t>(info.output_height);
-    picture.rgb.resize(static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height) * 3);
+    const size_t rowBytes = static_cast<size_t>(picture.width) * 3;
+    // Room for the whole picture is only reserved: rows take memory as they are decoded, so a
+    // file that breaks off early costs no more than its data.
+    picture.rgb.reserve(rowBytes * static_cast<size_t>(picture.height));
+    if (cmyk)
+        cmykRow.resize(static_cast<size_t>(picture.width) * 4);
     while (info.output_scanline < info.output_height) {
-        JSAMPROW row = picture.rgb.data() + static_cast<size_t>(info.output_scanline) * picture.width * 3;
-        jpeg_read_scanlines(&info, &row, 1);
+        const size_t at = static_cast<size_t>(info.output_scanline) * rowBytes;
+        picture.rgb.resize(at + rowBytes);
+        JSAMPROW row = cmyk ? cmykRow.data() : picture.rgb.data() + at;
+        if (jpeg_read_scanlines(&info, &row, 1) != 1)
+            ErrorExit(reinterpret_cast<j_common_ptr>(&info));
+        if (cmyk)
+            CmykToRgb(cmykRow.data(), picture.rgb.data() + at, info.output_width, info.saw_Adobe_marker);
     }
     jpeg_finish_decompress(&info);
     return true;
@@ -81,20 +129,31 @@ bool EncodeInto(jpeg_compress_struct& info, ErrorJump& jump, const Rgb24& pictur
 
 } // namespace
 
-bool JpegCodec::Decode(const uint8_t* data, size_t size, Rgb24& picture, std::string& error) {
+bool JpegCodec::Decode(const uint8_t* data, size_t size, Rgb24& picture, std::string& error,
+                       PictureFault* fault) {
+    if (fault)
+        *fault = PictureFault::None;
     if (!data || size < 4) {
         error = "not a JPEG picture";
+        if (fault)
+            *fault = PictureFault::NotAPicture;
         return false;
     }
     jpeg_decompress_struct info{};
     ErrorJump jump{};
     info.err = jpeg_std_error(&jump.mgr);
     jump.mgr.error_exit = ErrorExit;
-    jump.mgr.emit_message = NoWarnings;
-    const bool ok = DecodeInto(info, jump, data, size, picture);
+    jump.mgr.emit_message = RefuseBrokenData;
+    std::vector<uint8_t> cmykRow;
+    bool tooLarge = false;
+    picture = Rgb24{};
+    const bool ok = DecodeInto(info, jump, data, size, picture, cmykRow, tooLarge);
     jpeg_destroy_decompress(&info);
     if (!ok) {
-        error = std::string("the JPEG picture could not be decoded: ") + jump.message;
+        error = tooLarge ? std::string(jump.message)
+                         : std::string("the JPEG picture could not be decoded: ") + jump.message;
+        if (fault)
+            *fault = tooLarge ? PictureFault::TooLarge : PictureFault::Broken;
         picture = Rgb24{};
     }
     return ok;

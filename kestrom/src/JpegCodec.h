@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PictureFault.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -17,7 +19,13 @@ struct Rgb24 {
 // (BitmapFiles::kMaxSide, kMaxPixels) are refused before any pixel is decoded.
 class JpegCodec {
 public:
-    static bool Decode(const uint8_t* data, size_t size, Rgb24& picture, std::string& error);
+    // Colour, grey and CMYK pictures, baseline or progressive. A picture that cannot be decoded
+    // whole (cut short, or with corrupt data that the library would fill in with grey) is
+    // refused with the library's reason, as soon as that is found: the work and memory follow
+    // the data there is, not the size the header claims. `fault`, when given, says which kind of
+    // refusal it was.
+    static bool Decode(const uint8_t* data, size_t size, Rgb24& picture, std::string& error,
+                       PictureFault* fault = nullptr);
     // Baseline JPEG of quality 1..100.
     static bool Encode(const Rgb24& picture, int quality, std::vector<uint8_t>& bytes, std::string& error);
 };

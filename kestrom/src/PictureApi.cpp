@@ -24,7 +24,8 @@ int32_t QOR_bitmap_reread(int32_t bitmap, const char* file) {
         reference = QString::fromStdString(b->name);
     const QString found = BitmapFiles::FindFile(reference);
     if (found.isEmpty()) {
-        EngineLog::Get().Add("bitmap reread: no picture file for " + reference.toStdString());
+        PictureFault fault = PictureFault::NoFile;
+        EngineLog::Get().Add("bitmap reread: " + BitmapFiles::WhyNotFound(reference, fault));
         return 0;
     }
     std::string error;
@@ -42,7 +43,8 @@ int32_t QOR_utilities_load_bitmap_from_file(const char* file) {
     const QString reference = FileNames::FromEngine(file);
     const QString found = reference.isEmpty() ? QString() : BitmapFiles::FindFile(reference);
     if (found.isEmpty()) {
-        EngineLog::Get().Add("load bitmap from file: no picture file for " + reference.toStdString());
+        PictureFault fault = PictureFault::NoFile;
+        EngineLog::Get().Add("load bitmap from file: " + BitmapFiles::WhyNotFound(reference, fault));
         return 0;
     }
     std::string error;

@@ -1,43 +1,14 @@
 #include "PictureTools.h"
 
 #include "BitmapFiles.h"
-#include "ByteSink.h"
+#include "BmpEncoder.h"
 #include "ColourQuantiser.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
-#include <QImage>
-#include <QImageWriter>
-#include <QSaveFile>
 #include <algorithm>
 
 namespace kestrom {
-
-namespace {
-
-constexpr int kJpegQuality = 90;
-
-bool EncodeBmp24(const Rgb24& picture, QByteArray& bytes, std::string& error) {
-    QImage image(picture.width, picture.height, QImage::Format_RGB888);
-    if (image.isNull()) {
-        error = "out of memory for the picture";
-        return false;
-    }
-    const size_t row = static_cast<size_t>(picture.width) * 3;
-    for (int y = 0; y < picture.height; ++y)
-        std::copy_n(picture.rgb.data() + static_cast<size_t>(y) * row, row, image.scanLine(y));
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "bmp");
-    if (!writer.write(image)) {
-        error = "the picture could not be encoded: " + writer.errorString().toStdString();
-        return false;
-    }
-    return true;
-}
-
-} // namespace
 
 PictureTools::Format PictureTools::FormatOf(const QString& path) {
     const QString ext = QFileInfo(path).suffix().toLower();
@@ -60,15 +31,8 @@ bool PictureTools::ReadRgb(const QString& path, Rgb24& picture, std::string& err
         return false;
     }
     const QByteArray bytes = file.readAll();
-    const auto* data = reinterpret_cast<const uint8_t*>(bytes.constData());
-    const auto size = static_cast<size_t>(bytes.size());
-    if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF)
-        return JpegCodec::Decode(data, size, picture, error);
-    const auto pixels = BitmapFiles::Decode(data, size, error);
-    if (!pixels)
-        return false;
-    picture = ToRgb(*pixels);
-    return true;
+    return BitmapFiles::DecodeRgb(reinterpret_cast<const uint8_t*>(bytes.constData()),
+                                  static_cast<size_t>(bytes.size()), picture, error);
 }
 
 Rgb24 PictureTools::ToRgb(const BitmapPixels& pixels) {
@@ -140,32 +104,13 @@ bool PictureTools::Encode(const Rgb24& picture, Format format, bool eightBit, QB
                           std::string& error) {
     switch (format) {
     case Format::Bmp:
-        if (eightBit) {
-            const auto pixels = ToPalette(picture);
-            QImage image(pixels->width, pixels->height, QImage::Format_Indexed8);
-            QList<QRgb> table;
-            for (int i = 0; i < std::max<int>(pixels->paletteSize, 1); ++i)
-                table.push_back(0xFF000000u | pixels->palette[static_cast<size_t>(i)]);
-            image.setColorTable(table);
-            const size_t w = static_cast<size_t>(pixels->width);
-            for (int y = 0; y < pixels->height; ++y) {
-                uchar* row = image.scanLine(y);
-                std::copy_n(pixels->indices.data() + static_cast<size_t>(y) * w, w, row);
-                std::fill(row + w, row + image.bytesPerLine(), uchar{0});
-            }
-            QBuffer buffer(&bytes);
-            buffer.open(QIODevice::WriteOnly);
-            QImageWriter writer(&buffer, "bmp");
-            if (!writer.write(image)) {
-                error = "the picture could not be encoded: " + writer.errorString().toStdString();
-                return false;
-            }
-            return true;
-        }
-        return EncodeBmp24(picture, bytes, error);
+        bytes = eightBit ? BmpEncoder::Palette(*ToPalette(picture))
+                         : BmpEncoder::TrueColour(picture.rgb.data(), picture.width, picture.height,
+                                                  static_cast<size_t>(picture.width) * 3);
+        return true;
     case Format::Jpeg: {
         std::vector<uint8_t> jpeg;
-        if (!JpegCodec::Encode(picture, kJpegQuality, jpeg, error))
+        if (!JpegCodec::Encode(picture, BitmapFiles::kJpegQuality, jpeg, error))
             return false;
         bytes = QByteArray(reinterpret_cast<const char*>(jpeg.data()), static_cast<qsizetype>(jpeg.size()));
         return true;

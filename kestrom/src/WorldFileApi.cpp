@@ -4,6 +4,7 @@
 #include "FileNames.h"
 #include "LogWindow.h"
 #include "NameBuffer.h"
+#include "SaveJournal.h"
 #include "World.h"
 #include "WorldBuilder.h"
 #include "WorldFileReader.h"
@@ -101,6 +102,10 @@ bool ReadWorld(const char* file, const char* worldFolder, const char* bitmapsFol
     const QString folder = FileNames::FromEngine(worldFolder);
     if (!folder.isEmpty() && QFileInfo(path).isRelative())
         path = QDir(folder).filePath(path);
+    // A save of this world that was killed part-way is rolled back first, so the world opens as
+    // it was before that save, whole.
+    if (!path.isEmpty())
+        SaveJournal::Recover(QFileInfo(path).absoluteDir().filePath(QStringLiteral("bitmaps")));
     QFile& f = bytes.file;
     f.setFileName(path);
     if (path.isEmpty() || !QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly)) {

@@ -7,6 +7,7 @@
 #include "FileNames.h"
 #include "LightMapper.h"
 #include "PatchFile.h"
+#include "SaveJournal.h"
 #include "ThreadPool.h"
 #include "World.h"
 #include "WorldFileFormat.h"
@@ -16,11 +17,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <filesystem>
 #include <optional>
 #include <thread>
 #include <unordered_map>
@@ -218,119 +217,6 @@ void NameBitmapFiles(Selection& s) {
         s.bitmapNames.push_back(file);
     }
 }
-
-// Files written into a hidden folder beside their targets and then renamed over them, each
-// target's old file kept (a hard link, or a copy) until Commit, so that Restore can put every old
-// file back and take away the files that had none. Dropped without Commit, it restores.
-class StagedFiles {
-public:
-    explicit StagedFiles(QString folder) : folder_(std::move(folder)) {}
-    ~StagedFiles() {
-        if (!done_)
-            Restore();
-        if (stage_)
-            stage_->remove();
-    }
-    StagedFiles(const StagedFiles&) = delete;
-    StagedFiles& operator=(const StagedFiles&) = delete;
-
-    bool Open(std::string& error) {
-        const QFileInfo info(folder_);
-        if (info.exists() && !info.isDir()) {
-            error = "a file named bitmaps is in the way in " + info.absolutePath().toStdString();
-            return false;
-        }
-        createdFolder_ = !info.exists();
-        if (!QDir().mkpath(folder_)) {
-            error = "cannot create " + folder_.toStdString();
-            return false;
-        }
-        stage_.emplace(QDir(folder_).filePath(QStringLiteral(".kestrom-save-XXXXXX")));
-        if (!stage_->isValid()) {
-            error = "cannot create a temporary folder in " + folder_.toStdString() + ": " +
-                    stage_->errorString().toStdString();
-            stage_.reset();
-            return false;
-        }
-        QDir(stage_->path()).mkdir(QStringLiteral("old"));
-        return true;
-    }
-
-    // Where the new file of that name is written before it replaces the target.
-    QString StagePath(const std::string& name) {
-        names_.push_back(QString::fromStdString(name));
-        return QDir(stage_->path()).filePath(names_.back());
-    }
-
-    bool Replace(std::string& error) {
-        for (const QString& name : names_) {
-            const QString target = QDir(folder_).filePath(name);
-            const QString kept = QDir(stage_->path()).filePath(QStringLiteral("old/") + name);
-            const bool hadOld = QFileInfo::exists(target);
-            if (hadOld && !KeepCopy(target, kept)) {
-                error = "cannot keep the old " + target.toStdString() + " aside";
-                Restore();
-                return false;
-            }
-            // rename(2) replaces the target in one step: there is no moment without a file.
-            std::error_code ec;
-            std::filesystem::rename(QFile::encodeName(QDir(stage_->path()).filePath(name)).toStdString(),
-                                    QFile::encodeName(target).toStdString(), ec);
-            if (ec) {
-                error = "cannot write " + target.toStdString() + ": " + ec.message();
-                Restore();
-                return false;
-            }
-            replaced_.push_back({target, hadOld ? kept : QString()});
-        }
-        return true;
-    }
-
-    void Restore() {
-        for (auto it = replaced_.rbegin(); it != replaced_.rend(); ++it) {
-            std::error_code ec;
-            if (it->kept.isEmpty())
-                std::filesystem::remove(QFile::encodeName(it->target).toStdString(), ec);
-            else
-                std::filesystem::rename(QFile::encodeName(it->kept).toStdString(),
-                                        QFile::encodeName(it->target).toStdString(), ec);
-        }
-        replaced_.clear();
-        done_ = true;
-        if (createdFolder_) {
-            if (stage_) {
-                stage_->remove();
-                stage_.reset();
-            }
-            QDir().rmdir(folder_);
-        }
-    }
-
-    void Commit() {
-        replaced_.clear();
-        done_ = true;
-    }
-
-private:
-    static bool KeepCopy(const QString& from, const QString& to) {
-        std::error_code ec;
-        std::filesystem::create_hard_link(QFile::encodeName(from).toStdString(),
-                                          QFile::encodeName(to).toStdString(), ec);
-        return !ec || QFile::copy(from, to);
-    }
-
-    struct Replaced {
-        QString target;
-        QString kept; // empty: the target had no old file
-    };
-
-    QString folder_;
-    bool createdFolder_ = false;
-    bool done_ = false;
-    std::optional<QTemporaryDir> stage_;
-    std::vector<QString> names_;
-    std::vector<Replaced> replaced_;
-};
 
 // The file about to be replaced, held open so that the rename over it only unlinks it. Its last
 // close then frees its blocks and cached pages, tens of milliseconds for a large file that the
@@ -991,6 +877,45 @@ private:
     int32_t flags_;
 };
 
+// The world file and its bitmaps, replaced as one through a journal (see SaveJournal).
+bool SaveWithBitmaps(const QString& path, const Selection& s, int32_t flags, std::string& error) {
+    const QFileInfo target(path);
+    // A world file that is a link is written where the link leads, as a single file's save does.
+    QString world = target.absoluteFilePath();
+    for (int depth = 0; depth < 16 && QFileInfo(world).isSymLink(); ++depth)
+        world = QFileInfo(world).symLinkTarget();
+    SaveJournal journal(target.absoluteDir().filePath(QStringLiteral("bitmaps")), world);
+    if (!journal.Open(error))
+        return false;
+    QFile file(journal.WorldStagePath());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        error = "cannot write " + path.toStdString() + ": " + file.errorString().toStdString();
+        return false;
+    }
+    FileWriter writer(World::Get(), s, flags);
+    const bool written = writer.Write(file) && file.error() == QFileDevice::NoError;
+    file.close();
+    if (!written || file.error() != QFileDevice::NoError) {
+        error = "cannot write " + path.toStdString() + ": " + file.errorString().toStdString();
+        return false;
+    }
+    std::vector<std::string> done;
+    for (size_t i = 0; i < s.bitmaps.size(); ++i) {
+        if (std::find(done.begin(), done.end(), s.bitmapNames[i]) != done.end())
+            continue;
+        const Bitmap& b = *BitmapStore::Get().Find(s.bitmaps[i]);
+        if (!BitmapFiles::WriteBmp(*b.pixels, journal.StagePath(s.bitmapNames[i]), error))
+            return false;
+        done.push_back(s.bitmapNames[i]);
+    }
+    OldFile old(path);
+    if (!journal.Replace(error))
+        return false;
+    journal.Commit();
+    old.Release();
+    return true;
+}
+
 } // namespace
 
 bool WorldFileWriter::Save(const QString& path, int32_t group, int32_t flags, std::string& error) {
@@ -1014,12 +939,11 @@ bool WorldFileWriter::Save(const QString& path, int32_t group, int32_t flags, st
 
     // Everything is written aside first; the old files are replaced only once all of it is.
     // The bitmaps folder comes first: it makes a missing world folder, as callers rely on.
-    std::optional<StagedFiles> bitmaps;
-    if ((flags & wf::kSaveBitmapFiles) && !s.bitmaps.empty()) {
-        bitmaps.emplace(target.absoluteDir().filePath(QStringLiteral("bitmaps")));
-        if (!bitmaps->Open(error))
-            return false;
-    }
+    if ((flags & wf::kSaveBitmapFiles) && !s.bitmaps.empty())
+        return SaveWithBitmaps(path, s, flags, error);
+    // A save of the folder that was killed is taken back first, here too: it must never be
+    // taken back later, over this one.
+    SaveJournal::Recover(target.absoluteDir().filePath(QStringLiteral("bitmaps")));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         error = "cannot write " + path.toStdString() + ": " + file.errorString().toStdString();
@@ -1031,37 +955,15 @@ bool WorldFileWriter::Save(const QString& path, int32_t group, int32_t flags, st
         file.cancelWriting();
         return false;
     }
-
-    if (bitmaps) {
-        std::vector<std::string> done;
-        for (size_t i = 0; i < s.bitmaps.size(); ++i) {
-            if (std::find(done.begin(), done.end(), s.bitmapNames[i]) != done.end())
-                continue;
-            const Bitmap& b = *BitmapStore::Get().Find(s.bitmaps[i]);
-            if (!BitmapFiles::WriteBmp(*b.pixels, bitmaps->StagePath(s.bitmapNames[i]), error)) {
-                file.cancelWriting();
-                return false;
-            }
-            done.push_back(s.bitmapNames[i]);
-        }
-        if (!bitmaps->Replace(error)) {
-            file.cancelWriting();
-            return false;
-        }
-    }
     OldFile old(path);
     // The file's own error state as well: a commit can report success on a file whose last
     // write failed.
     if (file.error() != QFileDevice::NoError || !file.commit()) {
         error = "cannot write " + path.toStdString() + ": " + file.errorString().toStdString();
         file.cancelWriting();
-        if (bitmaps)
-            bitmaps->Restore();
         return false;
     }
     old.Release();
-    if (bitmaps)
-        bitmaps->Commit();
     return true;
 }
 

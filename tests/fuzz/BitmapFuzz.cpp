@@ -1,4 +1,5 @@
-// libFuzzer target: BMP and JPEG decoding into palette pixels (Qt's readers and the quantiser).
+// libFuzzer target: BMP and JPEG decoding into palette pixels (Qt's BMP reader, the engine's JPEG
+// decoder and the quantiser).
 #include "BitmapFiles.h"
 
 #include <QGuiApplication>

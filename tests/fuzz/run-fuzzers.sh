@@ -14,7 +14,7 @@ mkdir -p "$out"
 src="$root/kestrom/src"
 qt=$(pkg-config --cflags --libs Qt6Gui)
 common=(-std=c++20 -g -O1 -fPIC -I"$src" -I"$root/kestrom/include")
-sanitize=(-fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined)
+sanitize=(-fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all)
 
 build_target() { # name, sources...
     local name=$1
@@ -24,7 +24,7 @@ build_target() { # name, sources...
     newest=$(ls -t "$@" "$src"/*.h "$0" | head -1)
     if [ ! -x "$bin" ] || [ "$newest" -nt "$bin" ]; then
         # shellcheck disable=SC2086
-        clang++ "${common[@]}" "${sanitize[@]}" "$@" $qt -lz -o "$bin"
+        clang++ "${common[@]}" "${sanitize[@]}" "$@" $qt -lz -ljpeg -o "$bin"
     fi
 }
 
@@ -35,7 +35,8 @@ build_target xfile_fuzz "$root/tests/fuzz/XFileFuzz.cpp" "$src/XFileReader.cpp" 
     "$src/XBinaryTokens.cpp" "$src/XSceneBuilder.cpp" "$src/MsZip.cpp" "$src/HugePages.cpp" "$src/FileNames.cpp" \
     "$src/PageAllocator.cpp" "$src/FreeBlocks.cpp"
 build_target bitmap_fuzz "$root/tests/fuzz/BitmapFuzz.cpp" "$src/BitmapFiles.cpp" "$src/BmpLayout.cpp" \
-    "$src/ColourQuantiser.cpp" "$src/FileNames.cpp" "$src/ByteSink.cpp" "$src/Crc32.cpp"
+    "$src/BmpEncoder.cpp" "$src/JpegCodec.cpp" "$src/ColourQuantiser.cpp" "$src/FileNames.cpp" "$src/ByteSink.cpp" \
+    "$src/Crc32.cpp"
 
 # The seeds come from the engine as built, so they always match the current format.
 seeds="$out/seeds"

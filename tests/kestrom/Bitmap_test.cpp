@@ -2,13 +2,19 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 #include <vector>
+// jpeglib.h needs FILE and size_t declared before it.
+#include <jpeglib.h>
 
 namespace {
 
@@ -274,5 +280,293 @@ TEST_F(BitmapFiles, ABmpCutShortIsRefusedRatherThanFilledWithWhateverMemoryHeld)
         char line[512] = {};
         QOR_engine_get_last_log_line(line, sizeof line);
         EXPECT_NE(nullptr, std::strstr(line, "cut short")) << cut << ": " << line;
+    }
+}
+
+namespace {
+
+uint32_t U32At(const QByteArray& b, int at) {
+    uint32_t v = 0;
+    for (int k = 3; k >= 0; --k)
+        v = v << 8 | static_cast<uint8_t>(b[at + k]);
+    return v;
+}
+
+} // namespace
+
+// Every bitmap file the engine writes is an 8-bit BMP (pictures of 16 colours or fewer too, as the
+// file format says) at one fixed resolution, and reads back as it was.
+TEST_F(BitmapFiles, WrittenBitmapsAreEightBitsAtOneResolutionWhateverTheirColours) {
+    for (const int colours : {1, 2, 6, 16, 17, 256}) {
+        SCOPED_TRACE(colours);
+        QOR_engine_close();
+        QImage picture(7, 3, QImage::Format_Indexed8);
+        QList<QRgb> table;
+        for (int i = 0; i < colours; ++i)
+            table.push_back(qRgb(i, 255 - i, (i * 7) % 256));
+        picture.setColorTable(table);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 7; ++x)
+                picture.setPixel(x, y, static_cast<uint>((x + 7 * y) % colours));
+        const QString name = QStringLiteral("pic%1").arg(colours);
+        ASSERT_TRUE(picture.save(Path((name + ".bmp").toLatin1().constData()), "BMP"));
+        const int32_t b = Load((name + ".bmp").toLatin1().constData());
+        ASSERT_NE(0, b);
+        const int32_t g = QOR_group_create("g");
+        const int32_t p = QOR_polygon_create();
+        QOR_polygon_set_group(p, g);
+        for (const double x : {0.0, 1.0, 2.0}) {
+            const double rec[6] = {x, x * x, 0, 0, 0, 0};
+            QOR_polygon_add_point(p, rec);
+        }
+        QOR_polygon_set_bitmap_fill(p, b);
+        const QString world = Path(("w" + std::to_string(colours) + "/level.wld").c_str());
+        ASSERT_EQ(1, QOR_engine_save(world.toLocal8Bit().constData(), 0, 4611));
+        const QString file =
+            QDir(QFileInfo(world).path()).filePath(QStringLiteral("bitmaps/") + name + ".bmp");
+        QFile saved(file);
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        const QByteArray bytes = saved.readAll();
+        ASSERT_GE(bytes.size(), 54);
+        EXPECT_EQ(8, static_cast<uint8_t>(bytes[28]));               // bits a pixel
+        EXPECT_EQ(0u, U32At(bytes, 30));                             // no compression
+        EXPECT_EQ(3780u, U32At(bytes, 38));                          // pixels a metre across
+        EXPECT_EQ(3780u, U32At(bytes, 42));                          // and down
+        EXPECT_EQ(static_cast<uint32_t>(colours), U32At(bytes, 46)); // palette entries
+
+        ASSERT_EQ(1, QOR_engine_load_world(world.toLocal8Bit().constData(), "", "", 4));
+        const int32_t back = QOR_bitmap_get_first_bitmap();
+        ASSERT_EQ(7, QOR_bitmap_get_width(back));
+        ASSERT_EQ(3, QOR_bitmap_get_height(back));
+        EXPECT_EQ(colours, QOR_bitmap_get_palette_size(back));
+        const uint8_t* px = QOR_bitmap_get_memory(back);
+        for (int x = 0; x < 7; ++x)
+            for (int y = 0; y < 3; ++y) {
+                uint8_t r, gr, bl;
+                ASSERT_EQ(1, QOR_bitmap_index_to_rgb(back, px[x * 3 + y], &r, &gr, &bl));
+                EXPECT_EQ(table[(x + 7 * y) % colours], qRgb(r, gr, bl)) << x << "," << y;
+            }
+    }
+}
+
+// Older saves wrote pictures of up to 16 colours as 4-bit BMPs: such a file is still read, with
+// its own palette and pixels.
+TEST_F(BitmapFiles, AFourBitBmpOfAnOlderSaveIsRead) {
+    const int width = 5, height = 2, stride = 4; // 5 pixels of 4 bits, padded to 4 bytes
+    const uint8_t pixels[height][width] = {{0, 1, 2, 3, 15}, {7, 8, 9, 14, 4}};
+    QByteArray b;
+    auto u16 = [&](uint16_t v) { b.append(reinterpret_cast<const char*>(&v), 2); };
+    auto u32 = [&](uint32_t v) { b.append(reinterpret_cast<const char*>(&v), 4); };
+    const uint32_t offset = 14 + 40 + 16 * 4;
+    b.append("BM");
+    u32(offset + stride * height);
+    u32(0);
+    u32(offset);
+    u32(40);
+    u32(width);
+    u32(height);
+    u16(1);
+    u16(4);
+    u32(0);
+    u32(stride * height);
+    u32(3780);
+    u32(3780);
+    u32(16);
+    u32(0);
+    for (int i = 0; i < 16; ++i)
+        u32(qRgb(i * 16, 255 - i * 16, i * 5) & 0xFFFFFFu); // blue, green, red, 0 in the file
+    for (int y = height - 1; y >= 0; --y) {                 // bottom-up
+        QByteArray line(stride, '\0');
+        for (int x = 0; x < width; ++x)
+            line[x / 2] = static_cast<char>(line[x / 2] | (x % 2 ? pixels[y][x] : pixels[y][x] << 4));
+        b += line;
+    }
+    QFile file(Path("old16.bmp"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(b);
+    file.close();
+
+    const int32_t bitmap = Load("old16.bmp");
+    ASSERT_NE(0, bitmap);
+    ASSERT_EQ(width, QOR_bitmap_get_width(bitmap));
+    ASSERT_EQ(height, QOR_bitmap_get_height(bitmap));
+    const uint8_t* px = QOR_bitmap_get_memory(bitmap);
+    for (int x = 0; x < width; ++x)
+        for (int y = 0; y < height; ++y) {
+            uint8_t r = 0, g = 0, bl = 0;
+            ASSERT_EQ(1, QOR_bitmap_index_to_rgb(bitmap, px[x * height + y], &r, &g, &bl));
+            const int i = pixels[y][x];
+            EXPECT_EQ(qRgb(i * 16, 255 - i * 16, i * 5), qRgb(r, g, bl)) << x << "," << y;
+        }
+}
+
+// Why a picture was refused is logged and told apart, for a file that is there as well as for
+// one that is not.
+TEST_F(BitmapFiles, ARefusedPictureSaysWhy) {
+    QImage png(4, 4, QImage::Format_RGB32);
+    png.fill(Qt::red);
+    ASSERT_TRUE(png.save(Path("red.png"), "PNG"));
+    ASSERT_TRUE(png.save(Path("png.bmp"), "PNG")); // a PNG under a BMP's name
+    ASSERT_TRUE(QDir().mkpath(Path("folder.bmp")));
+    QImage jpeg(64, 64, QImage::Format_RGB32);
+    jpeg.fill(Qt::blue);
+    ASSERT_TRUE(jpeg.save(Path("whole.jpg"), "JPEG"));
+    QFile whole(Path("whole.jpg"));
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray jpegBytes = whole.readAll();
+    QFile cut(Path("cut.jpg"));
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(jpegBytes.left(jpegBytes.size() - 40));
+    cut.close();
+    HandBmp huge;
+    QByteArray hugeBytes = huge.Bytes();
+    hugeBytes[18] = '\x00'; // 20,000 pixels wide
+    hugeBytes[19] = '\x4E';
+    hugeBytes[20] = '\x00';
+    QFile big(Path("huge.bmp"));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    big.write(hugeBytes);
+    big.close();
+
+    const struct {
+        const char* name;
+        int32_t index;
+        int32_t failure;
+        const char* logged;
+    } cases[] = {
+        {"missing.bmp", -1, 1, "no picture file"},  {"red.png", -1, 2, "not a BMP or JPEG"},
+        {"png.bmp", -1, 2, "not a BMP or JPEG"},    {"folder.bmp", -1, 2, "a folder"},
+        {"huge.bmp", -1, 4, "size out of range"},   {"cut.jpg", -1, 5, "Premature end of JPEG file"},
+        {"whole.jpg", 300, 6, "transparent index"}, {"whole.jpg", -1, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int32_t b = Load(c.name, c.index);
+        EXPECT_EQ(c.failure, QOR_bitmap_get_load_failure());
+        EXPECT_EQ(c.failure == 0, b != 0);
+        if (c.failure == 0)
+            continue;
+        char line[512] = {};
+        QOR_engine_get_last_log_line(line, sizeof line);
+        EXPECT_NE(nullptr, std::strstr(line, c.logged)) << line;
+    }
+    // The other readers of picture files log the same reasons.
+    const int32_t loaded = Load("whole.jpg");
+    for (const auto& [name, logged] :
+         {std::pair{"red.png", "not a BMP or JPEG"}, std::pair{"folder.bmp", "a folder"},
+          std::pair{"cut.jpg", "Premature end of JPEG file"}}) {
+        SCOPED_TRACE(name);
+        char line[512] = {};
+        EXPECT_EQ(0, QOR_utilities_load_bitmap_from_file(Path(name).toLocal8Bit().constData()));
+        QOR_engine_get_last_log_line(line, sizeof line);
+        EXPECT_NE(nullptr, std::strstr(line, logged)) << line;
+        EXPECT_EQ(0, QOR_bitmap_reread(loaded, Path(name).toLocal8Bit().constData()));
+        QOR_engine_get_last_log_line(line, sizeof line);
+        EXPECT_NE(nullptr, std::strstr(line, logged)) << line;
+    }
+}
+
+// The engine writes a picture as the same bytes in a program of its own, without an application
+// object or a screen, as under an application with its screen: nothing in the files depends on
+// the screen's resolution.
+TEST_F(BitmapFiles, APictureIsWrittenAsTheSameBytesByTheEngineAloneAndUnderAnApplication) {
+    const int32_t b = Load("grad.bmp");
+    ASSERT_NE(0, b);
+    ASSERT_EQ(1, QOR_bitmap_save(b, Path("here8.bmp").toLocal8Bit().constData()));
+    ASSERT_EQ(1, QOR_utilities_save_bitmap24(b, Path("here24.bmp").toLocal8Bit().constData()));
+    ASSERT_EQ(1, QOR_utilities_save_bitmap24(b, Path("here.jpg").toLocal8Bit().constData()));
+    QProcess alone;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    environment.remove(QStringLiteral("DISPLAY"));
+    alone.setProcessEnvironment(environment);
+    alone.start(QStringLiteral(ORVANE_ENGINE_ALONE),
+                {Path("grad.bmp"), Path("alone8.bmp"), Path("alone24.bmp"), Path("alone.jpg")});
+    ASSERT_TRUE(alone.waitForFinished(30000));
+    ASSERT_EQ(0, alone.exitCode()) << alone.readAllStandardError().toStdString();
+    for (const auto& [here, there] :
+         {std::pair{"here8.bmp", "alone8.bmp"}, std::pair{"here24.bmp", "alone24.bmp"},
+          std::pair{"here.jpg", "alone.jpg"}}) {
+        QFile a(Path(here)), b2(Path(there));
+        ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(b2.open(QIODevice::ReadOnly));
+        EXPECT_EQ(a.readAll(), b2.readAll()) << here;
+    }
+}
+
+namespace {
+
+// A 16 x 16 JPEG of one colour as a CMYK picture with Adobe's marker (inks stored inverted), the
+// way print programs write them: what Qt's writer cannot make.
+QByteArray CmykJpeg(uint8_t c, uint8_t m, uint8_t y, uint8_t k) {
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &out, &size);
+    info.image_width = 16;
+    info.image_height = 16;
+    info.input_components = 4;
+    info.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&info);
+    jpeg_set_colorspace(&info, JCS_YCCK);
+    jpeg_set_quality(&info, 95, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<uint8_t> row(16 * 4);
+    for (size_t x = 0; x < 16; ++x) {
+        row[4 * x] = static_cast<uint8_t>(255 - c);
+        row[4 * x + 1] = static_cast<uint8_t>(255 - m);
+        row[4 * x + 2] = static_cast<uint8_t>(255 - y);
+        row[4 * x + 3] = static_cast<uint8_t>(255 - k);
+    }
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW r = row.data();
+        jpeg_write_scanlines(&info, &r, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    QByteArray bytes(reinterpret_cast<const char*>(out), static_cast<qsizetype>(size));
+    std::free(out);
+    return bytes;
+}
+
+} // namespace
+
+// Colour, grey and CMYK JPEGs load with their colours.
+TEST_F(BitmapFiles, JpegsOfEveryColourKindLoadWithTheirColours) {
+    QImage colour(16, 16, QImage::Format_RGB32);
+    colour.fill(qRgb(200, 40, 90));
+    ASSERT_TRUE(colour.save(Path("colour.jpg"), "JPEG", 95));
+    QImage grey(16, 16, QImage::Format_Grayscale8);
+    grey.fill(qRgb(120, 120, 120));
+    ASSERT_TRUE(grey.save(Path("grey.jpg"), "JPEG", 95));
+    QFile cmyk(Path("cmyk.jpg"));
+    ASSERT_TRUE(cmyk.open(QIODevice::WriteOnly));
+    cmyk.write(CmykJpeg(0, 255, 255, 0)); // full magenta and yellow: red
+    cmyk.close();
+    QFile dark(Path("dark.jpg"));
+    ASSERT_TRUE(dark.open(QIODevice::WriteOnly));
+    dark.write(CmykJpeg(0, 0, 0, 128)); // half black: grey
+    dark.close();
+
+    const struct {
+        const char* name;
+        QRgb colour;
+    } cases[] = {{"colour.jpg", qRgb(200, 40, 90)},
+                 {"grey.jpg", qRgb(120, 120, 120)},
+                 {"cmyk.jpg", qRgb(255, 0, 0)},
+                 {"dark.jpg", qRgb(127, 127, 127)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int32_t b = Load(c.name);
+        ASSERT_NE(0, b);
+        ASSERT_EQ(16, QOR_bitmap_get_width(b));
+        uint8_t r, g, bl;
+        ASSERT_EQ(1, QOR_bitmap_index_to_rgb(b, QOR_bitmap_get_memory(b)[8 * 16 + 8], &r, &g, &bl));
+        EXPECT_NEAR(qRed(c.colour), r, 4);
+        EXPECT_NEAR(qGreen(c.colour), g, 4);
+        EXPECT_NEAR(qBlue(c.colour), bl, 4);
     }
 }

@@ -40,6 +40,7 @@ TEST_P(ByteSinkRuns, TheChecksumCoversTheRunAloneAndEveryByteReachesTheDevice) {
     kestrom::ByteSink sink(&device);
     sink.Bytes(head.data(), head.size());
     sink.StartCrc();
+    sink.Bytes(nullptr, 0); // an empty container's run: no bytes, no pointer
     // The run in uneven pieces, as records and texts arrive.
     for (size_t at = 0, piece = 1; at < run.size(); at += piece, piece = piece * 3 % 7919 + 1)
         sink.Bytes(run.data() + at, std::min(piece, run.size() - at));

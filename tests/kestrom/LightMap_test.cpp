@@ -66,6 +66,34 @@ TEST_F(LightMap, FloorIsBrighterNearTheLight) {
     EXPECT_GT(middle, far + 20);
 }
 
+// A bright lamp fills most of the floor with full light, which a map holds at most, and a blue
+// one tints a far corner: the fall-off and the tint are kept in the map's palette, not averaged
+// away.
+TEST_F(LightMap, AMapMostlyAtFullLightKeepsItsFallOff) {
+    QOR_light_set_diffuse(lamp, 4);
+    const double corner[3] = {10, 5, 2};
+    const int32_t blue = QOR_light_create("blue", corner);
+    const uint8_t rgb[3] = {40, 80, 255};
+    QOR_light_set_color(blue, rgb);
+    QOR_light_set_type_of_light(blue, 2 | 16);
+    QOR_light_set_diffuse(blue, 1);
+    QOR_light_set_ambient(blue, 0);
+    QOR_light_set_distance_reach(blue, 6);
+    ASSERT_EQ(1, QOR_polygon_create_lightmap(floor, 256, 1, 0.05, 0, 2));
+    const int32_t map = QOR_polygon_get_second_bitmap(floor);
+    const std::vector<uint32_t> texels = Colours(map);
+    ASSERT_FALSE(texels.empty());
+    const auto full = std::count_if(texels.begin(), texels.end(), [](uint32_t c) {
+        return (c >> 16) >= 248 && ((c >> 8) & 0xFF) >= 248 && (c & 0xFF) >= 248;
+    });
+    EXPECT_GT(full * 2, static_cast<std::ptrdiff_t>(texels.size()));
+    EXPECT_GT(std::set<uint32_t>(texels.begin(), texels.end()).size(), 100u);
+    EXPECT_GE(Texel(floor, 2, 0), 250);
+    EXPECT_LT(Texel(floor, 9.9, 4.9), 200);
+    EXPECT_TRUE(std::any_of(texels.begin(), texels.end(),
+                            [](uint32_t c) { return (c & 0xFF) > (c >> 16) + 60; })); // the blue lamp's tint
+}
+
 // Each side is the extent over the sampling rate, within the minimum and maximum sizes, whatever
 // the minimum asks: never an empty or inverted map.
 TEST_F(LightMap, MapSizesFollowExtentsAndLimits) {

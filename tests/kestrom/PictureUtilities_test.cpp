@@ -139,6 +139,59 @@ TEST_F(PictureFiles, FailuresLeaveTheTargetsAsTheyWere) {
     EXPECT_FALSE(QFileInfo::exists(Path("part_0_1.bmp")));
 }
 
+// A JPEG that cannot be decoded whole (cut short; the library would fill the rest with grey) is
+// refused by every path that reads pictures, each logging the same reason, and nothing is
+// written.
+TEST_F(PictureFiles, AJpegThatCannotBeDecodedWholeIsRefusedByEveryPathForTheSameReason) {
+    QImage photo(96, 64, QImage::Format_RGB32);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 96; ++x)
+            photo.setPixel(x, y, qRgb(x * 2, y * 3, (x * y) % 256));
+    ASSERT_TRUE(photo.save(Path("whole.jpg"), "JPEG", 90));
+    const QByteArray whole = Contents(Path("whole.jpg"));
+    // The same picture's header claiming 8192 x 8192 pixels, over a few hundred bytes of data.
+    QByteArray claims = whole;
+    const qsizetype frame = claims.indexOf(QByteArray("\xFF\xC0", 2));
+    ASSERT_GT(frame, 0);
+    claims[frame + 5] = '\x20';
+    claims[frame + 6] = '\x00';
+    claims[frame + 7] = '\x20';
+    claims[frame + 8] = '\x00';
+    ASSERT_TRUE(Write(Path("claims.jpg"), claims.left(frame + 600)));
+    ASSERT_TRUE(Write(Path("half.jpg"), whole.left(whole.size() / 2)));
+
+    for (const char* name : {"claims.jpg", "half.jpg"}) {
+        SCOPED_TRACE(name);
+        const QString file = Path(QString::fromLatin1(name));
+        const QString stem = file.chopped(4);
+        std::vector<std::string> reasons;
+        const auto reason = [&] {
+            const std::string line = Last();
+            const size_t at = line.find("the JPEG picture");
+            reasons.push_back(at == std::string::npos ? line : line.substr(at));
+        };
+        EXPECT_EQ(0, QOR_utilities_jpg2bmp(Name(file).constData()));
+        reason();
+        EXPECT_FALSE(QFileInfo::exists(stem + QStringLiteral(".bmp")));
+        EXPECT_EQ(0, QOR_bitmap_load(Name(file).constData(), -1));
+        EXPECT_EQ(5, QOR_bitmap_get_load_failure());
+        reason();
+        EXPECT_EQ(0, QOR_utilities_resample_bitmap(Name(file).constData(),
+                                                   Name(Path("small.bmp")).constData(), 4, 4));
+        reason();
+        EXPECT_EQ(
+            0, QOR_utilities_cut_image(Name(file).constData(), 2, 2, Name(Path("piece.bmp")).constData(), 0));
+        reason();
+        for (const std::string& r : reasons)
+            EXPECT_EQ("the JPEG picture could not be decoded: Premature end of JPEG file", r);
+        EXPECT_FALSE(QFileInfo::exists(Path("small.bmp")));
+        EXPECT_FALSE(QFileInfo::exists(Path("piece_0_0.bmp")));
+    }
+    // The whole picture still converts.
+    EXPECT_EQ(1, QOR_utilities_jpg2bmp(Name(Path("whole.jpg")).constData()));
+    EXPECT_EQ(QSize(96, 64), QImage(Path("whole.bmp")).size());
+}
+
 TEST_F(PictureFiles, AReadOnlyDiskKeepsItsFilesThroughEveryWriter) {
     SmallDisk disk(1 << 20);
     if (!disk.Mounted())

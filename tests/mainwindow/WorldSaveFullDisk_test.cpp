@@ -2,8 +2,11 @@
 // kilobytes of the last bitmap and reports nothing, so only a save that checks every write sees
 // it. Runs on a small file system of its own.
 #include "WorldDocumentFixture.h"
+#include "app/LanguageComponent.h"
 #include "mainwindow/WorldSave.h"
 #include "support/SmallDisk.h"
+
+#include <sys/mount.h>
 
 namespace {
 
@@ -74,5 +77,86 @@ INSTANTIATE_TEST_SUITE_P(KilobytesShort, WorldSaveFullDisk, ::testing::Values(0,
                          [](const ::testing::TestParamInfo<int>& i) {
                              return std::to_string(i.param) + "KB";
                          });
+
+// A save that the disk refuses says why, in the interface language: a disk full before the save
+// could even lock its temporary folder, and a bitmaps folder on a read-only disk.
+struct RefusedSave {
+    const char* name;
+    // Readies the disk (and a folder of the test's own) for the save; returns the world to save.
+    QString (*ready)(SmallDisk& disk, const QString& own);
+    const char* english;
+    const char* german;
+    const char* system;
+};
+
+class WorldSaveRefused : public WorldDocumentTest, public ::testing::WithParamInterface<RefusedSave> {
+protected:
+    void TearDown() override {
+        SetAppLCID(409);
+        QDir(LanguageComponent::Folder()).removeRecursively();
+        GetAllSupportedLanguages();
+        WorldDocumentTest::TearDown();
+    }
+};
+
+TEST_P(WorldSaveRefused, SaysWhyInTheInterfaceLanguage) {
+    SmallDisk disk(1 << 20);
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.Reason();
+    QDir().mkpath(Path(QStringLiteral("art")));
+    AddTexturedGroup("stone", MakeNoise(Path(QStringLiteral("art")), QStringLiteral("stone"), 64, 1), 0);
+    QDir(LanguageComponent::Folder()).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(LanguageComponent::Folder()));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ORVANE_GERMAN_COMPONENT), LanguageComponent::AbsolutePath(407)));
+    GetAllSupportedLanguages();
+    CurrentWorldFile = GetParam().ready(disk, Path(QStringLiteral("own")));
+    ASSERT_FALSE(CurrentWorldFile.isEmpty());
+    const auto before = disk.Contents();
+    for (const int32_t language : {409, 407}) {
+        SCOPED_TRACE(language);
+        SetAppLCID(language);
+        Edit();
+        ScopedMsgBoxAnswers answers;
+        mnuSave_Click(*form);
+        ASSERT_EQ(1u, answers.Requests().size());
+        const QString prompt = answers.Requests()[0].prompt;
+        EXPECT_TRUE(
+            prompt.contains(QString::fromUtf8(language == 407 ? GetParam().german : GetParam().english)))
+            << prompt.toStdString();
+        EXPECT_TRUE(prompt.contains(QString::fromLatin1(GetParam().system))) << prompt.toStdString();
+        EXPECT_TRUE(Unsaved());
+        EXPECT_EQ(before, disk.Contents());
+    }
+    const QByteArray path = QFile::encodeName(disk.Path());
+    mount(nullptr, path.constData(), nullptr, MS_REMOUNT, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Disks, WorldSaveRefused,
+    ::testing::Values(
+        RefusedSave{"FullBeforeTheLock",
+                    [](SmallDisk& disk, const QString&) {
+                        const QString world = QDir(disk.Path()).filePath(QStringLiteral("level.wld"));
+                        return disk.LeaveFree(0) ? world : QString();
+                    },
+                    "the disk is full", "der Datenträger ist voll", "No space left on device"},
+        RefusedSave{"ReadOnlyBitmaps",
+                    [](SmallDisk& disk, const QString& world) {
+                        // The world on the test's own disk, its bitmaps folder on the small one.
+                        QDir().mkpath(world);
+                        if (!QFile::link(disk.Path(), QDir(world).filePath(QStringLiteral("bitmaps"))))
+                            return QString();
+                        QFile old(QDir(disk.Path()).filePath(QStringLiteral("stone.bmp")));
+                        if (!old.open(QIODevice::WriteOnly) || old.write("old") != 3)
+                            return QString();
+                        old.close();
+                        const QByteArray path = QFile::encodeName(disk.Path());
+                        if (mount(nullptr, path.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+                            return QString();
+                        return QDir(world).filePath(QStringLiteral("level.wld"));
+                    },
+                    "the disk is read-only", "der Datenträger ist schreibgeschützt",
+                    "Read-only file system"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

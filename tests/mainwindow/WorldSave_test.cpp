@@ -1,10 +1,19 @@
 #include "WorldDocumentFixture.h"
+#include "engine/KestromLibrary.h"
 #include "mainwindow/WorldSave.h"
 #include "scene/WorldSize.h"
 
 #include <QDirIterator>
+#include <QLibrary>
 #include <QLockFile>
 #include <QProcess>
+#include <QThread>
+#include <cmath>
+#include <csignal>
+#include <map>
+#include <set>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -566,3 +575,233 @@ TEST_F(WorldSaveTest, ViewerModeSavesACopyAndStartsTheViewerWithItsPath) {
 }
 
 } // namespace
+
+// A mesh from another program with a photograph as its texture: opened, saved as a world and
+// opened again, its texture still shows the photograph's colours, not a handful of them.
+TEST_F(WorldSaveTest, AMeshWithAPhotoTextureKeepsItsColoursThroughSaveAndReopen) {
+    // Sky over a field, with the grain of a camera: thousands of colours, most of them one blue.
+    QImage photo(160, 120, QImage::Format_RGB32);
+    uint32_t grain = 1;
+    auto noise = [&grain](int spread) {
+        grain = grain * 1664525u + 1013904223u;
+        return static_cast<int>((grain >> 16) % static_cast<uint32_t>(2 * spread + 1)) - spread;
+    };
+    for (int y = 0; y < photo.height(); ++y)
+        for (int x = 0; x < photo.width(); ++x)
+            photo.setPixel(x, y,
+                           y < 70 ? qRgb(120 + y / 3 + noise(2), 170 + y / 4 + noise(2), 230 + noise(2))
+                                  : qRgb(70 + x / 2 + noise(8), 110 + (y - 70) + noise(8), 40 + noise(8)));
+    const QString picture = Path(QStringLiteral("field.jpg"));
+    ASSERT_TRUE(photo.save(picture, "JPEG", 95));
+    const QImage source = QImage(picture).convertToFormat(QImage::Format_RGB32);
+    Write(Path(QStringLiteral("board.x")),
+          "xof 0302txt 0032\n"
+          "Mesh Board {\n"
+          " 4;\n 0.0; 0.0; 0.0;, 0.0; 3.0; 0.0;, 4.0; 3.0; 0.0;, 4.0; 0.0; 0.0;;\n"
+          " 2;\n 3; 0, 1, 2;,\n 3; 0, 2, 3;;\n"
+          " MeshTextureCoords { 4; 0.0; 1.0;, 0.0; 0.0;, 1.0; 0.0;, 1.0; 1.0;; }\n"
+          " MeshMaterialList { 1; 2; 0, 0;;\n"
+          "  Material { 1.0; 1.0; 1.0; 1.0;; 0.0; 0.0; 0.0; 0.0;; 0.0; 0.0; 0.0;; TextureFilename { "
+          "\"field.jpg\"; } }\n"
+          " }\n"
+          "}\n");
+    ASSERT_TRUE(LoadWorld(*form, Path(QStringLiteral("board.x"))));
+    const QString world = Path(QStringLiteral("saved/board.wld"));
+    QDir().mkpath(Path(QStringLiteral("saved")));
+    AnswerDialogs({world});
+    mnuSaveAs_Click(*form);
+    ASSERT_EQ(world, CurrentWorldFile);
+    ASSERT_TRUE(LoadWorld(*form, world));
+
+    const int32_t bitmap = QOR_polygon_get_bitmap_handle(QOR_group_get_first_polygon(Group("Board")));
+    ASSERT_EQ(source.width(), QOR_bitmap_get_width(bitmap));
+    ASSERT_EQ(source.height(), QOR_bitmap_get_height(bitmap));
+    const uint8_t* columns = QOR_bitmap_get_memory(bitmap);
+    ASSERT_NE(nullptr, columns);
+    std::set<uint8_t> used;
+    double error = 0;
+    for (int x = 0; x < source.width(); ++x)
+        for (int y = 0; y < source.height(); ++y) {
+            const uint8_t index = columns[static_cast<size_t>(x) * source.height() + y];
+            used.insert(index);
+            uint8_t r = 0, g = 0, b = 0;
+            ASSERT_EQ(1, QOR_bitmap_index_to_rgb(bitmap, index, &r, &g, &b));
+            const QRgb want = source.pixel(x, y);
+            error += std::hypot(r - qRed(want), g - qGreen(want), b - qBlue(want));
+        }
+    EXPECT_GT(used.size(), 150u);
+    EXPECT_LT(error / (source.width() * source.height()), 6.0);
+}
+
+namespace {
+
+using Files = std::map<QString, QByteArray>; // every file and folder under a folder
+
+Files FilesIn(const QString& folder) {
+    Files out;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString name = QDir(folder).relativeFilePath(path);
+        QFile f(path);
+        out[name] = it.fileInfo().isDir()         ? QByteArray("<folder>")
+                    : f.open(QIODevice::ReadOnly) ? f.readAll()
+                                                  : "?";
+    }
+    return out;
+}
+
+void PutFiles(const QString& folder, const Files& files) {
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    for (const auto& [name, bytes] : files) {
+        if (bytes == "<folder>") {
+            QDir().mkpath(QDir(folder).filePath(name));
+            continue;
+        }
+        QFile f(QDir(folder).filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+}
+
+int gStage = 0, gKillAtStage = 0;
+
+// The engine's own hook at each step of its save, from the engine library the editor loaded.
+using EngineStepHook = void (*)(void (*)(int step));
+EngineStepHook EngineSaveStepHook() {
+    QLibrary engine(KestromLibrary::LibraryPath());
+    return reinterpret_cast<EngineStepHook>(engine.resolve("_ZN7kestrom11SaveJournal11SetStepHookEPFviE"));
+}
+
+} // namespace
+
+// A save killed at any point, in a process of its own, leaves a folder that opens as the old world
+// or as the new one, whole, with the user's own files there.
+TEST_F(WorldSaveTest, ASaveKilledAnywhereOpensAsTheOldWorldOrTheNewOneWhole) {
+    const int32_t crate = AddTexturedGroup("crate", MakePicture(QStringLiteral("wood"), Qt::red), 0);
+    AddTexturedGroup("roof", MakePicture(QStringLiteral("slate"), Qt::blue), 30);
+    const QString folder = Path(QStringLiteral("level"));
+    const QString world = QDir(folder).filePath(QStringLiteral("level.wld"));
+    QDir().mkpath(folder);
+    AnswerDialogs({world});
+    mnuSaveAs_Click(*form);
+    ASSERT_EQ(world, CurrentWorldFile);
+    Write(QDir(folder).filePath(QStringLiteral("bitmaps/notes.txt")), "mine");
+    const Files before = FilesIn(folder);
+
+    // The new world: the wood recoloured, the crate moved, a shed with a new picture; saved whole
+    // elsewhere to be opened before each killed save.
+    const int32_t wood = QOR_polygon_get_bitmap_handle(QOR_group_get_first_polygon(crate));
+    ASSERT_EQ(1, QOR_bitmap_set_palette_color(wood, 0, 10, 200, 10));
+    const double step[3] = {0, 5, 0};
+    QOR_group_move(crate, step, 0);
+    AddTexturedGroup("shed", MakePicture(QStringLiteral("grass"), Qt::green), 60);
+    const QString reference = Path(QStringLiteral("reference/level.wld"));
+    QDir().mkpath(Path(QStringLiteral("reference")));
+    AnswerDialogs({reference});
+    mnuSaveAs_Click(*form);
+    ASSERT_EQ(reference, CurrentWorldFile);
+    const auto openNewAsLevel = [&] {
+        ASSERT_TRUE(LoadWorld(*form, reference));
+        CurrentWorldFile = world;
+        Edit();
+    };
+
+    // The whole save, to know the new folder and the save's stages.
+    openNewAsLevel();
+    SetSaveStageHook([](SaveStage, const QString&) { ++gStage; });
+    gStage = 0;
+    mnuSave_Click(*form);
+    SetSaveStageHook(nullptr);
+    ASSERT_FALSE(Unsaved());
+    const int stages = gStage;
+    const Files after = FilesIn(folder);
+    ASSERT_NE(before, after);
+    ASSERT_GE(stages, 7); // engine save, moving, journal, three bitmaps and the world, done
+
+    int oldWorlds = 0, newWorlds = 0;
+    for (int killAt = 1; killAt <= stages; ++killAt) {
+        SCOPED_TRACE("killed at stage " + std::to_string(killAt));
+        PutFiles(folder, before);
+        openNewAsLevel();
+        const pid_t child = fork();
+        if (child == 0) {
+            gStage = 0;
+            gKillAtStage = killAt;
+            SetSaveStageHook([](SaveStage, const QString&) {
+                if (++gStage == gKillAtStage)
+                    raise(SIGKILL);
+            });
+            mnuSave_Click(*form);
+            _exit(0);
+        }
+        int status = 0;
+        int waited = 0;
+        while (waitpid(child, &status, WNOHANG) != child && ++waited < 3000)
+            QThread::msleep(10);
+        if (waited >= 3000) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            FAIL() << "the save did not reach its stage";
+        }
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+        ASSERT_TRUE(LoadWorld(*form, world));
+        const Files opened = FilesIn(folder);
+        if (opened == before) {
+            ++oldWorlds;
+            EXPECT_EQ(0, Group("shed"));
+        } else {
+            ++newWorlds;
+            EXPECT_EQ(after, opened);
+            EXPECT_NE(0, Group("shed"));
+        }
+        EXPECT_EQ(4, TextureWidth(Group("crate")));
+    }
+    // Until its journal is gone the save is taken back; after that it stands.
+    EXPECT_EQ(stages - 1, oldWorlds);
+    EXPECT_EQ(1, newWorlds);
+
+    // Killed inside the engine's own save into the editor's temporary folder: the folder opens as
+    // the old world, with nothing left of either save's temporary folders.
+    const EngineStepHook engineHook = EngineSaveStepHook();
+    ASSERT_NE(nullptr, engineHook);
+    openNewAsLevel();
+    gStage = 0;
+    engineHook([](int) { ++gStage; });
+    mnuSave_Click(*form);
+    engineHook(nullptr);
+    const int engineSteps = gStage;
+    ASSERT_GE(engineSteps, 5); // made, written, journal, the files in place, committed
+    for (int killAt = 1; killAt <= engineSteps; ++killAt) {
+        SCOPED_TRACE("killed at the engine's step " + std::to_string(killAt));
+        PutFiles(folder, before);
+        openNewAsLevel();
+        const pid_t child = fork();
+        if (child == 0) {
+            gStage = 0;
+            gKillAtStage = killAt;
+            engineHook([](int step) {
+                if (step == gKillAtStage)
+                    raise(SIGKILL);
+            });
+            mnuSave_Click(*form);
+            _exit(0);
+        }
+        int status = 0;
+        int waited = 0;
+        while (waitpid(child, &status, WNOHANG) != child && ++waited < 3000)
+            QThread::msleep(10);
+        if (waited >= 3000) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            FAIL() << "the save did not reach its step";
+        }
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        ASSERT_TRUE(LoadWorld(*form, world));
+        EXPECT_EQ(before, FilesIn(folder));
+        EXPECT_EQ(0, Group("shed"));
+    }
+}

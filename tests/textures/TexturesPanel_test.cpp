@@ -1,3 +1,4 @@
+#include "app/LanguageComponent.h"
 #include "app/LocaleResources.h"
 #include "mainwindow/WorldSave.h"
 #include "scene/MultipleSelection.h"
@@ -291,6 +292,59 @@ TEST_F(TexturesTest, AWrongSelectionIsToldAndChangesNothing) {
         EXPECT_EQ(before, Newest());
         EXPECT_EQ(0, QOR_polygon_get_bitmap_handle(Polygons(group)[0]));
     }
+}
+
+// New on a picture the engine refuses says which file and why, in the interface language.
+TEST_F(TexturesTest, NewOnARefusedPictureSaysWhyInTheInterfaceLanguage) {
+    Fill();
+    ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("art"))));
+    const QString junk = Path(QStringLiteral("art/junk.bmp"));
+    Write(junk, "not a picture");
+    QImage big(16, 16, QImage::Format_RGB32);
+    big.fill(Qt::green);
+    const QString half = Path(QStringLiteral("art/half.jpg"));
+    ASSERT_TRUE(big.save(half, "JPEG"));
+    QFile whole(half);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    whole.close();
+    Write(half, bytes.left(bytes.size() / 2));
+    const QString missing = Path(QStringLiteral("art/missing.bmp"));
+
+    const struct {
+        QString file;
+        const char* english;
+        const char* german;
+    } cases[] = {
+        {junk, "The file is not a BMP or JPEG picture.", "Die Datei ist kein BMP- oder JPEG-Bild."},
+        {half, "The picture is cut short or damaged, so it cannot be read whole.",
+         "Das Bild ist unvollständig oder beschädigt und kann nicht ganz gelesen werden."},
+        {missing, "There is no such file.", "Diese Datei gibt es nicht."},
+    };
+    QDir(LanguageComponent::Folder()).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(LanguageComponent::Folder()));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ORVANE_GERMAN_COMPONENT), LanguageComponent::AbsolutePath(407)));
+    GetAllSupportedLanguages();
+    for (const int32_t language : {409, 407}) {
+        SetAppLCID(language);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.file.toStdString() + " in " + std::to_string(language));
+            messages.clear();
+            Panel().AddTexture(c.file);
+            ASSERT_EQ(1u, messages.size());
+            const QString shown = QString::fromStdString(messages[0]);
+            EXPECT_TRUE(shown.contains(QDir::toNativeSeparators(c.file)));
+            EXPECT_TRUE(shown.contains(QString::fromUtf8(language == 407 ? c.german : c.english)))
+                << messages[0];
+            EXPECT_TRUE(shown.startsWith(language == 407
+                                             ? QStringLiteral("Das Bild kann nicht geladen werden:")
+                                             : QStringLiteral("The picture cannot be loaded:")));
+        }
+    }
+    SetAppLCID(409);
+    QDir(LanguageComponent::Folder()).removeRecursively();
+    GetAllSupportedLanguages();
+    EXPECT_EQ("MAP[] ANIMATION[]", Dump());
 }
 
 TEST_F(TexturesTest, NewLoadsAFileOnceNamesOneItCannotLoadAndListsAFrame) {

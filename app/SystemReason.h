@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+// The system's reason for a failed file operation, for messages in the interface language: the
+// common causes (a full disk, a read-only disk, access denied) in the interface language, with
+// the system's own words after them; any other cause in the system's words alone.
+QString SystemReason(int error);
+
+// Whether a small file can be written (and its bytes handed to the disk) in folder: 0 when it
+// can, else the system's error number. For finding out why something else could not write
+// there, where it did not say.
+int WriteProbe(const QString& folder);

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+
+namespace kestrom {
+
+// Why a picture file was refused, as QOR_bitmap_get_load_failure reports it.
+enum class PictureFault : int32_t {
+    None = 0,
+    NoFile = 1,      // nothing of that name (or with .bmp, .jpg, .jpeg added) is there
+    NotAPicture = 2, // a file, but not a BMP or JPEG picture
+    Unreadable = 3,  // the system refused to read the file
+    TooLarge = 4,    // beyond the size limits
+    Broken = 5,      // cut short or corrupt: it cannot be decoded whole
+    BadArgument = 6, // no name, or a transparent index outside -1..255
+};
+
+} // namespace kestrom

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "kestrom/kestrom.h"
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QLockFile;
+class QTemporaryDir;
+
+namespace kestrom {
+
+// A world save that replaces its bitmaps and its world file as one: all of them or none, even
+// when the process dies part-way.
+//
+// The new bitmaps are written into a locked folder of the bitmaps folder (".kestrom-save-" and a
+// unique tail), the new world file beside its target under that folder's name with ".world"
+// added. Before the first old file is replaced, a journal in the folder lists every move (new
+// file, target, where the old file is kept aside, and the new file's size and time). Each old
+// file is kept aside (a hard link, or a copy) and the new one renamed over it, the world file
+// last; removing the journal then commits the save. A folder whose lock nobody holds is what a
+// killed save left: Recover rolls back what its journal lists, putting every old file back and
+// taking away new files that replaced none (only while they are still the files the save put
+// there), then removes the folder. Every save of that folder and every load of a world from it
+// recovers first, so a world always opens as it was before the save or as the save made it.
+class SaveJournal {
+public:
+    // bitmapsFolder: the world's "bitmaps" folder; world: the world file's target path.
+    SaveJournal(QString bitmapsFolder, QString world);
+    // Rolls back if not committed.
+    ~SaveJournal();
+    SaveJournal(const SaveJournal&) = delete;
+    SaveJournal& operator=(const SaveJournal&) = delete;
+
+    // Recovers what killed saves left in the bitmaps folder, then makes (and locks) this save's
+    // folder, making the bitmaps folder when missing.
+    bool Open(std::string& error);
+    // Where the new bitmap of that file name is written.
+    QString StagePath(const std::string& name);
+    // Where the new world file is written.
+    QString WorldStagePath() const;
+    // Writes the journal, then puts every new file in place. False (and every old file back) when
+    // one could not be.
+    bool Replace(std::string& error);
+    // The save is done: the journal goes, then the old files kept aside.
+    void Commit();
+    // Puts back every old file this save replaced and removes its folder.
+    void Restore();
+
+    // Rolls back and removes the folders of saves that were killed, in a bitmaps folder.
+    static void Recover(const QString& bitmapsFolder);
+    // The world file that a save folder of the bitmaps folder writes beside its target.
+    static QString WorldStagePathOf(const QString& stageFolder);
+
+    // Tests step in at each point where a kill would leave a different state: `step` counts the
+    // points of one save from 1 (its folder is made, the files are written, the journal is
+    // written, each file is in place, the journal is gone).
+    using StepHook = void (*)(int step);
+    KESTROM_API static void SetStepHook(StepHook hook);
+
+private:
+    struct Move {
+        QString from, to, kept;
+        qint64 size = 0, modified = 0;
+    };
+
+    void Step();
+    void Clear();
+    bool WriteJournal(std::string& error) const;
+    static void RollBack(const std::vector<Move>& moves);
+    static bool ReadJournal(const QString& stage, std::vector<Move>& moves);
+
+    QString folder_, world_;
+    bool createdFolder_ = false;
+    bool done_ = true;
+    int step_ = 0;
+    std::unique_ptr<QTemporaryDir> stage_;
+    std::unique_ptr<QLockFile> lock_;
+    std::vector<QString> names_;
+    std::vector<Move> moves_;
+};
+
+} // namespace kestrom

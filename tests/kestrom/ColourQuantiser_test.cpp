@@ -1,0 +1,272 @@
+// True-colour pictures into 256 colours: pictures like those a user brings (photographs with a
+// large area of one colour, skin, sky) must keep most of the palette's room and stay close to the
+// original, not collapse into a handful of colours.
+#include "ColourQuantiser.h"
+#include "kestrom/kestrom.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <ostream>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+using kestrom::ColourQuantiser;
+
+namespace {
+
+uint32_t Rgb(int r, int g, int b) {
+    auto c = [](int v) { return static_cast<uint32_t>(std::clamp(v, 0, 255)); };
+    return (c(r) << 16) | (c(g) << 8) | c(b);
+}
+
+// A small fixed generator, so that every run sees the same pictures.
+struct Noise {
+    uint32_t state;
+    int Next(int spread) {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<int>((state >> 16) % static_cast<uint32_t>(2 * spread + 1)) - spread;
+    }
+};
+
+struct Picture {
+    int width = 256, height = 256;
+    std::vector<uint32_t> pixels;
+};
+
+// Most of the picture one sky colour with a little sensor noise, under a noisy land gradient.
+Picture SkyOverLand() {
+    Picture p;
+    Noise n{7};
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+            p.pixels.push_back(y < 170
+                                   ? Rgb(150 + n.Next(2), 190 + n.Next(2), 235 + n.Next(2))
+                                   : Rgb(60 + x / 3 + n.Next(6), 90 + (y - 170) + n.Next(6), 30 + n.Next(6)));
+    return p;
+}
+
+// Three quarters of the pixels in the brightest slice of red, the rest spread over every colour.
+Picture OneDominantSlice() {
+    Picture p;
+    Noise n{11};
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+            p.pixels.push_back(y < 192 ? Rgb(250 + n.Next(2), x, y)
+                                       : Rgb(128 + n.Next(127), 128 + n.Next(127), 128 + n.Next(127)));
+    return p;
+}
+
+// A face lit from one side: skin tones over a narrow band of hue, shaded smoothly, with grain.
+Picture SkinTones() {
+    Picture p;
+    Noise n{23};
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            const double dx = (x - 128) / 110.0, dy = (y - 120) / 130.0;
+            const double inside = dx * dx + dy * dy;
+            if (inside > 1) {
+                p.pixels.push_back(Rgb(40 + n.Next(3), 35 + n.Next(3), 45 + n.Next(3))); // dark backdrop
+                continue;
+            }
+            const double light = 0.55 + 0.45 * (1 - inside) * (0.6 + 0.4 * x / 255.0);
+            p.pixels.push_back(Rgb(static_cast<int>(235 * light) + n.Next(4),
+                                   static_cast<int>(180 * light) + n.Next(4),
+                                   static_cast<int>(150 * light) + n.Next(4)));
+        }
+    return p;
+}
+
+// An even gradient with a large flat area of one colour in its middle.
+Picture GradientWithFlatPatch() {
+    Picture p;
+    Noise n{5};
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            const bool patch = x > 40 && x < 216 && y > 40 && y < 216;
+            p.pixels.push_back(patch ? Rgb(200, 60, 40)
+                                     : Rgb(x + n.Next(3), y + n.Next(3), 255 - (x + y) / 2));
+        }
+    return p;
+}
+
+struct QuantiseCase {
+    const char* name;
+    Picture (*make)();
+    size_t minColours;   // palette entries the picture's pixels use
+    double maxMeanError; // per pixel, the distance between original and kept colour
+};
+
+void PrintTo(const QuantiseCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ColourQuantiserPictures : public ::testing::TestWithParam<QuantiseCase> {};
+
+} // namespace
+
+TEST_P(ColourQuantiserPictures, KeepMostColoursAndStayCloseToTheOriginal) {
+    const Picture picture = GetParam().make();
+    ASSERT_GT(std::set<uint32_t>(picture.pixels.begin(), picture.pixels.end()).size(), 256u);
+    std::vector<uint32_t> palette;
+    std::vector<uint8_t> indices;
+    ColourQuantiser::Quantise(picture.pixels.data(), picture.pixels.size(), palette, indices);
+
+    ASSERT_EQ(picture.pixels.size(), indices.size());
+    ASSERT_LE(palette.size(), 256u);
+    std::set<uint8_t> used;
+    double total = 0;
+    for (size_t i = 0; i < indices.size(); ++i) {
+        ASSERT_LT(indices[i], palette.size());
+        used.insert(indices[i]);
+        const uint32_t a = picture.pixels[i], b = palette[indices[i]];
+        double d2 = 0;
+        for (int shift = 0; shift <= 16; shift += 8) {
+            const double d =
+                static_cast<double>((a >> shift) & 0xFF) - static_cast<double>((b >> shift) & 0xFF);
+            d2 += d * d;
+        }
+        total += std::sqrt(d2);
+    }
+    EXPECT_GE(used.size(), GetParam().minColours);
+    EXPECT_LE(total / static_cast<double>(indices.size()), GetParam().maxMeanError);
+}
+
+INSTANTIATE_TEST_SUITE_P(Photos, ColourQuantiserPictures,
+                         // Skin fills few cells of the quantiser's 5-bit histogram, which bounds
+                         // its colours; its error is what tells.
+                         ::testing::Values(QuantiseCase{"SkyOverLand", SkyOverLand, 200, 4.0},
+                                           QuantiseCase{"OneDominantSlice", OneDominantSlice, 200, 14.0},
+                                           QuantiseCase{"SkinTones", SkinTones, 100, 4.0},
+                                           QuantiseCase{"GradientWithFlatPatch", GradientWithFlatPatch, 200,
+                                                        5.0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Every way a true-colour picture comes into the engine goes through the quantiser: loading a
+// 24-bit BMP or a JPEG, cutting a picture into 8-bit pieces, and merging a texture with its light
+// map. A photograph with one dominant colour keeps its colours through each of them.
+namespace {
+
+QImage SkyOverLandImage() {
+    const Picture p = SkyOverLand();
+    QImage image(p.width, p.height, QImage::Format_RGB32);
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+            image.setPixel(x, y, 0xFF000000u | p.pixels[static_cast<size_t>(y) * p.width + x]);
+    return image;
+}
+
+// What a bitmap of the engine holds, as a picture.
+QImage FromBitmap(int32_t bitmap) {
+    const int w = QOR_bitmap_get_width(bitmap), h = QOR_bitmap_get_height(bitmap);
+    const uint8_t* columns = QOR_bitmap_get_memory(bitmap);
+    if (w <= 0 || h <= 0 || !columns)
+        return {};
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int x = 0; x < w; ++x)
+        for (int y = 0; y < h; ++y) {
+            uint8_t r = 0, g = 0, b = 0;
+            QOR_bitmap_index_to_rgb(bitmap, columns[static_cast<size_t>(x) * h + y], &r, &g, &b);
+            image.setPixel(x, y, qRgb(r, g, b));
+        }
+    return image;
+}
+
+QByteArray Name(const QString& path) {
+    return QFile::encodeName(path);
+}
+
+struct CallerCase {
+    const char* name;
+    // Takes the picture saved in folder as "sky.bmp" and "sky.jpg" through the engine; returns
+    // the source it must match and what the engine kept.
+    std::pair<QImage, QImage> (*run)(const QDir& folder);
+};
+
+void PrintTo(const CallerCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ColourQuantiserCallers : public ::testing::TestWithParam<CallerCase> {
+protected:
+    void SetUp() override { QOR_engine_close(); }
+    void TearDown() override { QOR_engine_close(); }
+};
+
+} // namespace
+
+TEST_P(ColourQuantiserCallers, APhotoKeepsItsColours) {
+    QTemporaryDir dir;
+    const QDir folder(dir.path());
+    const QImage sky = SkyOverLandImage();
+    ASSERT_TRUE(sky.save(folder.filePath(QStringLiteral("sky.bmp")), "BMP"));
+    ASSERT_TRUE(sky.save(folder.filePath(QStringLiteral("sky.jpg")), "JPEG", 95));
+    const auto [source, kept] = GetParam().run(folder);
+    ASSERT_FALSE(kept.isNull());
+    ASSERT_EQ(source.size(), kept.size());
+    std::set<QRgb> colours;
+    double error = 0;
+    for (int y = 0; y < kept.height(); ++y)
+        for (int x = 0; x < kept.width(); ++x) {
+            const QRgb a = source.pixel(x, y), b = kept.pixel(x, y);
+            colours.insert(b);
+            error += std::hypot(qRed(a) - qRed(b), qGreen(a) - qGreen(b), qBlue(a) - qBlue(b));
+        }
+    EXPECT_GT(colours.size(), 200u);
+    EXPECT_LT(error / (kept.width() * kept.height()), 4.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, ColourQuantiserCallers,
+    ::testing::Values(
+        CallerCase{
+            "LoadBmp",
+            [](const QDir& folder) {
+                const QString file = folder.filePath(QStringLiteral("sky.bmp"));
+                return std::pair{QImage(file), FromBitmap(QOR_bitmap_load(Name(file).constData(), -1))};
+            }},
+        CallerCase{"LoadJpeg",
+                   [](const QDir& folder) {
+                       const QString file = folder.filePath(QStringLiteral("sky.jpg"));
+                       return std::pair{QImage(file).convertToFormat(QImage::Format_RGB32),
+                                        FromBitmap(QOR_bitmap_load(Name(file).constData(), -1))};
+                   }},
+        CallerCase{
+            "CutIntoEightBitPieces",
+            [](const QDir& folder) {
+                const QString file = folder.filePath(QStringLiteral("sky.bmp"));
+                const QString piece = folder.filePath(QStringLiteral("piece.bmp"));
+                if (QOR_utilities_cut_image(Name(file).constData(), 1, 1, Name(piece).constData(), 1) != 1)
+                    return std::pair{QImage(file), QImage()};
+                const QImage cut(folder.filePath(QStringLiteral("piece_0_0.bmp")));
+                return std::pair{QImage(file),
+                                 cut.depth() == 8 ? cut.convertToFormat(QImage::Format_RGB32) : QImage()};
+            }},
+        CallerCase{"MergeWithAWhiteLightMap",
+                   [](const QDir& folder) {
+                       const QString file = folder.filePath(QStringLiteral("sky.bmp"));
+                       QImage white(4, 4, QImage::Format_RGB32);
+                       white.fill(Qt::white);
+                       const QString light = folder.filePath(QStringLiteral("white.bmp"));
+                       if (!white.save(light, "BMP"))
+                           return std::pair{QImage(file), QImage()};
+                       const int32_t polygon = QOR_polygon_create();
+                       QOR_polygon_set_group(polygon, QOR_group_create("wall"));
+                       const double corners[4][6] = {
+                           {0, 0, 0, 0, 0, 0}, {0, 1, 0, 0, 1, 0}, {1, 1, 0, 1, 1, 0}, {1, 0, 0, 1, 0, 0}};
+                       for (const auto& corner : corners)
+                           QOR_polygon_add_point(polygon, corner);
+                       QOR_polygon_set_bitmap_fill(polygon, QOR_bitmap_load(Name(file).constData(), -1));
+                       QOR_polygon_set_second_bitmap(polygon, QOR_bitmap_load(Name(light).constData(), -1));
+                       QOR_polygon_merge_bitmaps(polygon, 1, 0, 1, 1, 255);
+                       // The texture as the engine loaded it is what the merge starts from.
+                       return std::pair{QImage(file), FromBitmap(QOR_polygon_get_bitmap_handle(polygon))};
+                   }}),
+    [](const auto& info) { return std::string(info.param.name); });

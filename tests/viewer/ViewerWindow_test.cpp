@@ -1,0 +1,89 @@
+// The viewer's opening view frames the whole world, whatever its size and the window's shape.
+#include "kestrom/kestrom.h"
+#include "viewer/ViewerWindow.h"
+
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <ostream>
+#include <string>
+
+namespace {
+
+// A cube of side s at corner (x, y, z), each face its own colour, facing out.
+void Cube(double x, double y, double z, double s) {
+    const int32_t group = QOR_group_create("cube");
+    const double x1 = x + s, y1 = y + s, z1 = z + s;
+    const double faces[6][4][3] = {{{x, y, z1}, {x, y1, z1}, {x1, y1, z1}, {x1, y, z1}},
+                                   {{x, y, z}, {x1, y, z}, {x1, y1, z}, {x, y1, z}},
+                                   {{x, y, z}, {x, y, z1}, {x1, y, z1}, {x1, y, z}},
+                                   {{x1, y1, z}, {x1, y1, z1}, {x, y1, z1}, {x, y1, z}},
+                                   {{x, y1, z}, {x, y1, z1}, {x, y, z1}, {x, y, z}},
+                                   {{x1, y, z}, {x1, y, z1}, {x1, y1, z1}, {x1, y1, z}}};
+    for (int f = 0; f < 6; ++f) {
+        const int32_t p = QOR_polygon_create();
+        QOR_polygon_set_group(p, group);
+        for (const auto& corner : faces[f]) {
+            const double rec[6] = {corner[0], corner[1], corner[2], 0, 0, 0};
+            QOR_polygon_add_point(p, rec);
+        }
+        QOR_polygon_set_color_fill(p, 60 + 30 * f, 200 - 25 * f, 90 + 20 * f);
+    }
+}
+
+struct Shape {
+    const char* name;
+    double side;
+    int width, height;
+};
+
+void PrintTo(const Shape& shape, std::ostream* out) {
+    *out << shape.name;
+}
+
+class ViewerFirstView : public ::testing::TestWithParam<Shape> {};
+
+} // namespace
+
+TEST_P(ViewerFirstView, ShowsTheWholeWorldInsideTheWindow) {
+    QTemporaryDir dir;
+    QOR_engine_close();
+    Cube(3, -2, 0.5, GetParam().side);
+    const QString world = dir.filePath(QStringLiteral("cube.wld"));
+    ASSERT_EQ(1, QOR_engine_save(world.toLocal8Bit().constData(), 0, 4611));
+
+    ViewerWindow window(world);
+    ASSERT_TRUE(window.WorldOpened());
+    window.resize(GetParam().width, GetParam().height);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QImage picture = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(GetParam().width, picture.width());
+    ASSERT_EQ(GetParam().height, picture.height());
+    int left = picture.width(), right = -1, top = picture.height(), bottom = -1;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if ((picture.pixel(x, y) & 0xFFFFFF) != 0) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    ASSERT_GE(right, 0) << "nothing of the world is shown";
+    // Clear of every edge, and not a speck either.
+    EXPECT_GT(left, 0);
+    EXPECT_GT(top, 0);
+    EXPECT_LT(right, picture.width() - 1);
+    EXPECT_LT(bottom, picture.height() - 1);
+    EXPECT_GT(bottom - top, picture.height() / 4);
+    QOR_engine_close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, ViewerFirstView,
+                         ::testing::Values(Shape{"SmallCubeWide", 1, 1024, 720},
+                                           Shape{"SmallCubeTall", 1, 480, 800},
+                                           Shape{"TinyCubeVeryWide", 0.01, 1200, 300},
+                                           Shape{"LargeCube", 500, 1024, 720}),
+                         [](const auto& info) { return std::string(info.param.name); });

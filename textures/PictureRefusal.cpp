@@ -1,0 +1,30 @@
+#include "textures/PictureRefusal.h"
+
+#include "app/LocaleResources.h"
+#include "engine/Qor.h"
+
+#include <array>
+
+namespace {
+
+// Texts by the engine's failure number (QOR_bitmap_get_load_failure): none, no file, not a
+// picture, unreadable, too large, broken, refused.
+constexpr std::array<int, 7> kReasons = {706, 701, 702, 703, 704, 705, 706};
+constexpr int32_t kUnreadable = 3;
+
+} // namespace
+
+QString PictureRefusal() {
+    const int32_t failure = QOR_bitmap_get_load_failure();
+    const bool known = failure >= 0 && failure < static_cast<int32_t>(kReasons.size());
+    QString text = GetLocaleString(kReasons[known ? static_cast<size_t>(failure) : 0]);
+    if (failure == kUnreadable) {
+        // The engine's log line ends in the system's own reason.
+        char line[512] = {};
+        if (QOR_engine_get_last_log_line(line, static_cast<int32_t>(sizeof line)) == 1) {
+            const QString logged = QString::fromLocal8Bit(line);
+            text += QLatin1Char(' ') + logged.mid(logged.lastIndexOf(QStringLiteral(": ")) + 2);
+        }
+    }
+    return text;
+}
