@@ -245,6 +245,8 @@ public:
     // Create (Form1CreateMenu.cpp).
     void mnuCreate_Update();
     void mnuStdGroup_Click(int16_t index);
+    // Builds one primitive of kind (its fixed name, or its text in the interface language) with
+    // the New Object frame's values; an unknown kind builds nothing.
     void CreateNewObject(const QString& kind);
     void mnuCamera_Click();
     void mnuOmnidirectional_Click();

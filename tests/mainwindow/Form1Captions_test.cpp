@@ -4,8 +4,11 @@
 #include "app/LanguageComponent.h"
 #include "app/LocaleResources.h"
 #include "app/frmPrefrences.h"
+#include "panels/NewObjectPanel.h"
 #include "panels/trwCamTrackBK.h"
 #include "panels/trwLight.h"
+#include "scene/EntityType.h"
+#include "scene/SelectionState.h"
 #include "viewport/picWindow.h"
 
 #include <QAbstractButton>
@@ -248,4 +251,20 @@ TEST_F(Form1Captions, SceneTreeFoldersTakeTheLanguageAtOnceAndKeepTheirNodes) {
     expectFolders(true);
     ChooseLanguage(409);
     expectFolders(false);
+}
+
+TEST_F(Form1Captions, StandardGroupsBuildTheirOwnKindInEveryLanguage) {
+    const char* const kinds[] = {"Plane", "Box", "Sphere", "Cylinder", "Cone", "Torus"};
+    for (const int32_t language : {409, 407}) {
+        ChooseLanguage(language);
+        for (int i = 0; i < 6; ++i) {
+            SCOPED_TRACE(std::to_string(language) + " " + kinds[i]);
+            // The frame shows another kind first: the item must not build that one.
+            ASSERT_TRUE(cmbNewObjType_SetKind(gStr[i == 5 ? 84 : 35]));
+            form->MenuItem(QStringLiteral("mnuStdGroup_") + QString::number(i))->trigger();
+            ASSERT_EQ(EntityGroup, SelectedEntityType);
+            EXPECT_TRUE(QString::fromStdString(Name(SelectedEntity)).startsWith(QLatin1String(kinds[i])))
+                << Name(SelectedEntity);
+        }
+    }
 }
