@@ -542,6 +542,10 @@ constexpr std::array kStrings = std::to_array<StringResource>({
     {640, "Some settings will take effect only after restarting the application."},
     {641, "Nothing was deleted: hidden objects are not selected. Click one in its scene tree to select it."},
     {642, "Nothing was deleted: nothing is selected."},
+    // Texts of the editor's own, beyond the table above (ids from 700).
+    {700, "New"},
+    {701, "Empty Room"},
+    {702, "Ground Plane"},
 });
 
 constexpr bool IdsAscend() {

@@ -554,6 +554,10 @@ constexpr auto kTexts = std::to_array<Entry>({
     {640, "Einige Einstellungen werden erst nach einem Neustart des Programms wirksam."},
     {641, "Nichts wurde gelöscht: ausgeblendete Objekte sind nicht ausgewählt. Klicken Sie eines in seinem Szenenbaum an, um es auszuwählen."},
     {642, "Nichts wurde gelöscht: nichts ist ausgewählt."},
+    // Texts of the editor's own, beyond the table above (ids from 700).
+    {700, "Neu"},
+    {701, "Leerer Raum"},
+    {702, "Bodenebene"},
 });
 
 static_assert(std::is_sorted(kTexts.begin(), kTexts.end(),
