@@ -220,9 +220,10 @@ void TexturesPanel::trwTextures_Populate(const QString& bitmapsFolder) {
     QTreeWidgetItem* animations =
         AddNode(nullptr, kAnimationFolder, gStr[kStrAnimation], QStringLiteral("Folder"));
     for (int32_t h = QOR_bitmap_get_first_bitmap(); h != 0; h = QOR_bitmap_get_next(h)) {
-        // Light maps are named after their polygon with "LIGHTMAP_" inside: they stay off the
-        // list, while a picture whose own name starts with it is listed.
-        if (TextureNameComponent(GetEntityName(h)).indexOf(QStringLiteral("LIGHTMAP_")) <= 0)
+        // Light maps are named after their polygon with "LIGHTMAP_" inside: a bitmap whose
+        // engine name holds it after its first character stays off the list, while a name that
+        // starts with it is listed. The engine name is the whole one, folder included.
+        if (GetEntityName(h).indexOf(QStringLiteral("LIGHTMAP_")) <= 0)
             AddNode(maps, kMapPrefix + QString::number(h), BitmapText(h), QStringLiteral("Texture"));
     }
     for (int32_t a = QOR_animation_get_first_animation(); a != 0; a = QOR_animation_get_next(a)) {
