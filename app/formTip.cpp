@@ -8,12 +8,14 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 
 const char* const formTip::kTipFileName = "TIPOFDAY.TXT";
@@ -73,8 +75,28 @@ formTip* formTip::ShowModeless(QWidget* owner) {
         tip->deleteLater();
         return nullptr;
     }
-    tip->show();
+    // Shown before its owner has a window of its own, the tip would belong to no window: the
+    // window manager then stacks the owner, shown next, over it, and the tip stays hidden and
+    // unpainted until the user finds it. So it waits for its owner to be shown.
+    QWidget* main = owner ? owner->window() : nullptr;
+    if (main && !main->isVisible())
+        main->installEventFilter(tip);
+    else
+        tip->show();
     return tip;
+}
+
+bool formTip::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Show && watched == parentWidget()->window()) {
+        watched->removeEventFilter(this);
+        // After the owner's own showing is done, so the tip lands above it.
+        QTimer::singleShot(0, this, [this] {
+            show();
+            raise();
+            activateWindow();
+        });
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void formTip::ShowModal(QWidget* owner) {

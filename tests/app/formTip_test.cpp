@@ -108,6 +108,7 @@ TEST_F(formTipTest, StoredZeroKeepsTheWindowFromShowing) {
 TEST_F(formTipTest, CheckBoxWritesThePreferenceAtOnceAndTheWindowStays) {
     WriteTips("a\n");
     QWidget owner;
+    owner.show();
     QPointer<formTip> w = formTip::ShowModeless(&owner);
     ASSERT_NE(nullptr, w.data());
     auto* box = w->findChild<QCheckBox*>(QStringLiteral("chkLoadTipsAtStartup"));
@@ -141,4 +142,19 @@ TEST_F(formTipTest, TheTipFileBesideTheProgramGivesTipsAboutTheEditor) {
             << tip.toStdString();
     }
     EXPECT_TRUE(w.Tips().contains(Shown(w)));
+}
+
+TEST_F(formTipTest, AtStartItWaitsForItsOwnerAndShowsAboveIt) {
+    WriteTips("a\n");
+    // The main window's load shows the tip before the main window itself is shown.
+    QWidget owner;
+    QPointer<formTip> w = formTip::ShowModeless(&owner);
+    ASSERT_NE(nullptr, w.data());
+    EXPECT_FALSE(w->isVisible());
+    owner.show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->isVisible(); }, 2000));
+    // It belongs to its owner's window, so the window manager keeps it above the owner.
+    ASSERT_NE(nullptr, w->windowHandle());
+    EXPECT_EQ(owner.windowHandle(), w->windowHandle()->transientParent());
+    w->close();
 }
