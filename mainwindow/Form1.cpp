@@ -424,6 +424,10 @@ void Form1::SetMousePtrToHourGlass(bool restore) {
 // ---------------------------------------------------------------------------------------------
 // Keys and tool bar buttons
 
+bool Form1::IsViewportShortcut(int16_t keyCode, int16_t shift) const {
+    return KeyboardShortcuts::Claims(keyCode, (shift & 2) != 0, (shift & 1) != 0, (shift & 4) != 0);
+}
+
 void Form1::Form_KeyDown(int16_t& keyCode, int16_t& shift) {
     ReportFailuresOf(kForm, "Form_KeyDown", [&] { keys_->KeyDown(keyCode, shift); });
 }

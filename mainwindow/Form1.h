@@ -278,6 +278,7 @@ public:
     // event's modifier mask. Neither is changed.
     void Form_KeyDown(int16_t& keyCode, int16_t& shift) override;
     void Form_KeyUp(int16_t& keyCode, int16_t& shift) override;
+    bool IsViewportShortcut(int16_t keyCode, int16_t shift) const override;
     ViewportKeys& Keys() const { return *keys_; }
 
     // The main tool bars: a button clicked, and a mouse released over tool bar index at (x, y)

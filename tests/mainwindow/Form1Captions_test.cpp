@@ -13,6 +13,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -23,6 +24,8 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeWidgetItem>
 #include <algorithm>
@@ -265,6 +268,44 @@ TEST_F(Form1Captions, StandardGroupsBuildTheirOwnKindInEveryLanguage) {
             ASSERT_EQ(EntityGroup, SelectedEntityType);
             EXPECT_TRUE(QString::fromStdString(Name(SelectedEntity)).startsWith(QLatin1String(kinds[i])))
                 << Name(SelectedEntity);
+        }
+    }
+}
+
+TEST_F(Form1Captions, AltShortcutsActInAViewportWhereAMenuHasTheSameAccessKey) {
+    ChooseLanguage(407);
+    // German menus take Alt+D ("&Datei") and Alt+A ("&Ansicht") as access keys.
+    ASSERT_EQ(QStringLiteral("&Datei"), form->Menu(QStringLiteral("mnuFile"))->title());
+    const int32_t group = AddTexturedGroup("kiste", MakePicture(QStringLiteral("holz"), Qt::red), 0);
+    // Access keys act only in the active window.
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    struct Case {
+        Qt::Key key;
+        const char* dialog;
+    };
+    for (const Case& c : {Case{Qt::Key_D, "formDuplicate"}, Case{Qt::Key_A, "formAtmsEffect"},
+                          Case{Qt::Key_S, "formSelectionWindow"}}) {
+        SCOPED_TRACE(c.dialog);
+        QTest::mouseClick(form->picWindow(0), Qt::LeftButton);
+        ASSERT_TRUE(form->ViewportHasFocus);
+        // The click selected nothing; Duplicate wants a group.
+        SelectedEntityType = EntityGroup;
+        SelectedEntity = group;
+        form->ThingsToDoOnSelectedEntityChange();
+        QString opened;
+        QTimer::singleShot(0, form.get(), [&] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                opened = QString::fromLatin1(modal->metaObject()->className());
+                modal->close();
+            }
+        });
+        QTest::keyClick(form->picWindow(0), c.key, Qt::AltModifier);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(QLatin1String(c.dialog), opened);
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            ADD_FAILURE() << "a menu opened";
+            popup->close();
         }
     }
 }
