@@ -546,6 +546,32 @@ constexpr std::array kStrings = std::to_array<StringResource>({
     {700, "New"},
     {701, "Empty Room"},
     {702, "Ground Plane"},
+    {703, "That the %1 cannot be found ! "},
+    {704, "Only Cylinders with a max of 100 sides are supported."},
+    {705, "Only Cones with a max of 100 sides are supported."},
+    {706, "Bitmaps"},
+    {707, "JPEG Images"},
+    {708, "&Full Screen Mode"},
+    {709, "Track"},
+    {710, "Directional"},
+    {711, "MODELS"},
+    {712, "Abort"},
+    {713, "This will remove textures from polygons using this bitmap. Also, any backgrounds using "
+          "this bitmap will be deleted, and 2D animations lose the frames that show it. Do you "
+          "wish to continue?"},
+    {714, "The cut would make %1 polygons, more than the %2 that can be selected at once. Select fewer "
+          "polygons to cut."},
+    {715, "The world could not be saved as %1.\n%2"},
+    {716, "The viewer could not be started:\n%1"},
+    {717, "Lightmap creation has not completed. Do you wish to abort?"},
+    {718, "The selected points all lie on one spot seen along the mapping normal: there is nothing to "
+          "spread over the texture."},
+    {719, "We need to have atleast 2 points. No track has been created."},
+    {720, "Should the track be cyclic?"},
+    {721, "At most %1 texture points can be selected: the rest were left out."},
+    {722, "This bitmap is a frame of the animation already:\n"},
+    {723, "Please give the animation a name."},
+    {724, "Another animation is named \"%1\" already."},
 });
 
 constexpr bool IdsAscend() {

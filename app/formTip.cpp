@@ -1,6 +1,8 @@
 #include "app/formTip.h"
 
 #include "app/Captions.h"
+#include "app/LanguageComponent.h"
+#include "app/LocaleResources.h"
 #include "app/Preferences.h"
 #include "app/ProgramFolder.h"
 #include "app/SettingsStore.h"
@@ -19,6 +21,13 @@
 #include <QVBoxLayout>
 
 const char* const formTip::kTipFileName = "TIPOFDAY.TXT";
+
+namespace {
+
+// "That the %1 cannot be found ! ", with the tip file's name for %1.
+constexpr int32_t kStrTipFileMissing = 703;
+
+} // namespace
 
 formTip::formTip(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("formTip"));
@@ -113,9 +122,21 @@ void formTip::Form_Load() {
         return;
     }
     chkLoadTipsAtStartup_->setChecked(true);
-    if (!LoadTips(QDir(ProgramFolder()).filePath(QLatin1String(kTipFileName))))
-        lblTipText_->setText(QStringLiteral("That the ") + QLatin1String(kTipFileName) +
-                             QStringLiteral(" cannot be found ! ") + QStringLiteral("\r\n\r\n"));
+    if (!LoadTips(TipFilePath()))
+        lblTipText_->setText(GetLocaleString(kStrTipFileMissing).arg(QLatin1String(kTipFileName)) +
+                             QStringLiteral("\r\n\r\n"));
+}
+
+QString formTip::TipFilePath() {
+    // A language other than the built-in one brings its own tips beside its component; without
+    // them the program folder's tips are shown.
+    if (APP_LCID != 0 && APP_LCID != 409) {
+        const QString own =
+            QDir(LanguageComponent::Folder()).filePath(QStringLiteral("TIPOFDAY%1.TXT").arg(APP_LCID));
+        if (QFileInfo(own).isFile())
+            return own;
+    }
+    return QDir(ProgramFolder()).filePath(QLatin1String(kTipFileName));
 }
 
 bool formTip::LoadTips(const QString& path) {

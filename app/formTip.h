@@ -33,6 +33,9 @@ public:
     void chkLoadTipsAtStartup_Click();
 
     static const char* const kTipFileName;
+    // The tip file of the interface language: "Locale Resources/TIPOFDAY<id>.TXT" for a language
+    // that brings one, else the program folder's "TIPOFDAY.TXT".
+    static QString TipFilePath();
 
 protected:
     // Waits for the owner's showing (ShowModeless).

@@ -27,6 +27,7 @@ const QString kForm = QStringLiteral("Form1");
 const QString kSaveWorldFilter =
     QStringLiteral("*.wld|*.wld|*.plomex|*.plomex|*.qor|*.qor|*.kestrom|*.kestrom");
 const QString kBitmaps = QStringLiteral("bitmaps");
+constexpr int32_t kStrViewerNotStarted = 716;
 
 std::function<void(SaveStage, const QString&)>& StageHook() {
     static std::function<void(SaveStage, const QString&)> hook;
@@ -122,8 +123,8 @@ bool QorEngineSave(Form1& form, const QString& File, int32_t Group, int32_t Flag
         form.SetStatusPanelText(6, QString());
     }
     if (!written) {
-        MsgBox(QStringLiteral("The world could not be saved as %1.\n%2")
-                   .arg(Native(AbsoluteWorldPath(File)), error),
+        constexpr int32_t kStrNotSaved = 715;
+        MsgBox(GetLocaleString(kStrNotSaved).arg(Native(AbsoluteWorldPath(File)), error),
                vbOKOnly | vbCritical);
         SetCaption(form);
         return false;
@@ -239,7 +240,7 @@ void mnuViewerMode_Click(Form1& form) {
         if (!QorEngineSave(form, ViewerWorldFile(), RootGroup, WorldSaveFlags, SaveMarking::KeepUnsaved))
             return;
         if (!StartProgram(ViewerProgram(), {ViewerWorldFile()}))
-            MsgBox(QStringLiteral("The viewer could not be started:\n%1").arg(Native(ViewerProgram())),
+            MsgBox(GetLocaleString(kStrViewerNotStarted).arg(Native(ViewerProgram())),
                    vbOKOnly | vbInformation);
     });
 }

@@ -50,6 +50,8 @@
 namespace {
 
 const QString kForm = QStringLiteral("Form1");
+// The track frame's entry for editing the whole track; its other entry is "Point".
+constexpr int32_t kStrTrack = 709;
 
 constexpr int kGroupsTab = 0;
 constexpr int kEditGroupTab = 1;
@@ -511,9 +513,9 @@ void ResetControls() {
 void cmbTrackPoint_InitialSetup() {
     WithPanel("cmbTrackPoint_InitialSetup", [](WorkspacePanel& panel) {
         panel.cmbTrackPoint->clear();
-        panel.cmbTrackPoint->addItem(QStringLiteral("Track"));
+        panel.cmbTrackPoint->addItem(GetLocaleString(kStrTrack));
         panel.cmbTrackPoint->addItem(gStr[6]);
-        panel.ChooseEntry(*panel.cmbTrackPoint, QStringLiteral("Track"));
+        panel.ChooseEntry(*panel.cmbTrackPoint, GetLocaleString(kStrTrack));
     });
 }
 

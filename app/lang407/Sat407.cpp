@@ -558,6 +558,32 @@ constexpr auto kTexts = std::to_array<Entry>({
     {700, "Neu"},
     {701, "Leerer Raum"},
     {702, "Bodenebene"},
+    {703, "Die Datei %1 wurde nicht gefunden! "},
+    {704, "Es werden nur Zylinder mit höchstens 100 Seiten unterstützt."},
+    {705, "Es werden nur Kegel mit höchstens 100 Seiten unterstützt."},
+    {706, "Bitmaps"},
+    {707, "JPEG-Bilder"},
+    {708, "&Vollbildmodus"},
+    {709, "Bahn"},
+    {710, "Gerichtet"},
+    {711, "MODELLE"},
+    {712, "Abbrechen"},
+    {713, "Damit werden die Texturen von den Polygonen entfernt, die diese Bitmap verwenden. Außerdem "
+          "werden alle Hintergründe gelöscht, die diese Bitmap verwenden, und 2D-Animationen verlieren "
+          "die Bilder, die sie zeigen. Möchten Sie fortfahren?"},
+    {714, "Der Schnitt würde %1 Polygone ergeben, mehr als die %2, die auf einmal ausgewählt werden "
+          "können. Wählen Sie weniger Polygone zum Schneiden aus."},
+    {715, "Die Welt konnte nicht als %1 gespeichert werden.\n%2"},
+    {716, "Der Betrachter konnte nicht gestartet werden:\n%1"},
+    {717, "Die Erstellung der Lichtkarten ist nicht abgeschlossen. Möchten Sie abbrechen?"},
+    {718, "Die ausgewählten Punkte liegen entlang der Abbildungsnormalen gesehen alle auf einem Fleck: "
+          "es gibt nichts, was über die Textur verteilt werden könnte."},
+    {719, "Es werden mindestens 2 Punkte benötigt. Es wurde keine Bahn erstellt."},
+    {720, "Soll die Bahn geschlossen sein?"},
+    {721, "Es können höchstens %1 Texturpunkte ausgewählt werden: die übrigen wurden weggelassen."},
+    {722, "Diese Bitmap ist bereits ein Bild der Animation:\n"},
+    {723, "Bitte geben Sie der Animation einen Namen."},
+    {724, "Eine andere Animation heißt bereits \"%1\"."},
 });
 
 static_assert(std::is_sorted(kTexts.begin(), kTexts.end(),

@@ -5,10 +5,13 @@
 #include "app/LocaleResources.h"
 #include "app/frmPrefrences.h"
 #include "panels/NewObjectPanel.h"
+#include "panels/WorkspacePanel.h"
 #include "panels/trwCamTrackBK.h"
 #include "panels/trwLight.h"
 #include "scene/EntityType.h"
 #include "scene/SelectionState.h"
+#include "scene/WorkspaceEditMode.h"
+#include "transform/EditTarget.h"
 #include "viewport/picWindow.h"
 
 #include <QAbstractButton>
@@ -307,5 +310,22 @@ TEST_F(Form1Captions, AltShortcutsActInAViewportWhereAMenuHasTheSameAccessKey) {
             ADD_FAILURE() << "a menu opened";
             popup->close();
         }
+    }
+}
+
+TEST_F(Form1Captions, TheTrackFramesModesFollowTheLanguageAndKeepWorking) {
+    WorkspacePanel& panel = *CurrentWorkspacePanel();
+    QComboBox& modes = *panel.cmbTrackPoint;
+    for (const int32_t language : {407, 409}) {
+        ChooseLanguage(language);
+        SCOPED_TRACE(language);
+        ASSERT_EQ(2, modes.count());
+        EXPECT_EQ(language == 407 ? QStringLiteral("Bahn") : QStringLiteral("Track"), modes.itemText(0));
+        EXPECT_EQ(gStr[6], modes.itemText(1));
+        // Each entry still chooses its mode.
+        panel.ChooseEntry(modes, modes.itemText(1));
+        EXPECT_TRUE(TrackModeShowsPoint(GetWorkspaceEditMode()));
+        panel.ChooseEntry(modes, modes.itemText(0));
+        EXPECT_TRUE(TrackModeShowsTrack(GetWorkspaceEditMode()));
     }
 }

@@ -106,6 +106,14 @@ TEST(SurfSimDialogRules, StepsAndTheAchievedReduction) {
     EXPECT_EQ(0, formSurfaceSimplification::AchievedReduction(0, 0));
 }
 
+TEST(SurfSimDialogRules, ThePreviewsWordIsPaddedButNeverCut) {
+    EXPECT_EQ(QStringLiteral("Original  "),
+              formSurfaceSimplification::PreviewCaption(QStringLiteral("Original")));
+    // German's word for the simplified model is longer than ten characters.
+    EXPECT_EQ(QStringLiteral("Vereinfacht"),
+              formSurfaceSimplification::PreviewCaption(QStringLiteral("Vereinfacht")));
+}
+
 TEST_F(SurfSimDialogTest, OpeningShowsTheTriangleCopyAndReducesItWhole) {
     const int32_t group = Grid(3, RootGroup);
     formSurfaceSimplification& d = Open(group);
