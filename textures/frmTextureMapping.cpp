@@ -262,8 +262,18 @@ void frmTextureMapping::cmbTextures_Populate() {
                 cmbTextures_->addItem(TrimAtNull(QString::fromLocal8Bit(name.data())), b);
             }
         }
+        int32_t shown = cmbTextures_->count() > 0 ? cmbTextures_->itemData(0).toInt() : 0;
+        // The first selected polygon's bitmap is the one the user means to map: it is shown,
+        // chosen in the list and measured, so the view and the list agree.
+        const int32_t polygonBitmap = NumOfSelPols > 0 ? QOR_polygon_get_bitmap_handle(SelPolsArray[1]) : 0;
+        if (polygonBitmap != 0) {
+            shown = polygonBitmap;
+            const int entry = cmbTextures_->findData(polygonBitmap);
+            if (entry >= 0)
+                cmbTextures_->setCurrentIndex(entry);
+        }
         cmbTextures_->setToolTip(cmbTextures_->currentText());
-        LoadImage(cmbTextures_->count() > 0 ? cmbTextures_->itemData(0).toInt() : 0);
+        LoadImage(shown);
         ViewResized();
     });
 }
