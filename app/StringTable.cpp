@@ -572,6 +572,7 @@ constexpr std::array kStrings = std::to_array<StringResource>({
     {722, "This bitmap is a frame of the animation already:\n"},
     {723, "Please give the animation a name."},
     {724, "Another animation is named \"%1\" already."},
+    {725, "Tick Transparency to choose the transparent colour from the texture."},
 });
 
 constexpr bool IdsAscend() {

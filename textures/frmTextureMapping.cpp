@@ -40,8 +40,8 @@
 namespace {
 
 const QString kForm = QStringLiteral("frmTextureMapping");
-// "Mirror", the name the bottom tool bar's Mirror button shows.
-constexpr int32_t kStrMirror = 114;
+// "Mirror", the name the bottom tool bar's Mirror button shows, and its tip naming the keys.
+constexpr int32_t kStrMirror = 114, kStrMirrorKeys = 549;
 // The message when a band selects more points than the lists hold.
 constexpr int32_t kStrTooManyTexPoints = 721;
 constexpr int32_t kChngTextureCoords = 24;
@@ -759,8 +759,12 @@ std::shared_ptr<ActionUndoRedo> frmTextureMapping::OpenCoordsEntry() const {
 // across v while "Y" or "2" is; without those keys it does nothing.
 void frmTextureMapping::Mirror() {
     const TexAxisKeys keys = AxisKeys();
-    if (!keys.xHeld && !keys.yHeld)
+    if (!keys.xHeld && !keys.yHeld) {
+        // Clicked without its keys the button would do nothing: it says which keys it needs, as
+        // its tool tip does.
+        MsgBox(GetLocaleString(kStrMirrorKeys), vbOKOnly | vbInformation);
         return;
+    }
     const std::shared_ptr<ActionUndoRedo> entry = OpenCoordsEntry();
     std::vector<TexCoord> coords;
     const PointList& list = ListInForce();

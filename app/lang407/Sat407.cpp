@@ -584,6 +584,7 @@ constexpr auto kTexts = std::to_array<Entry>({
     {722, "Diese Bitmap ist bereits ein Bild der Animation:\n"},
     {723, "Bitte geben Sie der Animation einen Namen."},
     {724, "Eine andere Animation heißt bereits \"%1\"."},
+    {725, "Setzen Sie das Häkchen bei Transparenz, um die transparente Farbe aus der Textur zu wählen."},
 });
 
 static_assert(std::is_sorted(kTexts.begin(), kTexts.end(),
