@@ -573,6 +573,9 @@ constexpr std::array kStrings = std::to_array<StringResource>({
     {723, "Please give the animation a name."},
     {724, "Another animation is named \"%1\" already."},
     {725, "Tick Transparency to choose the transparent colour from the texture."},
+    {726, "Arrange Buttons"},
+    {727, "Move &Up"},
+    {728, "Move &Down"},
 });
 
 constexpr bool IdsAscend() {

@@ -22,6 +22,7 @@
 #include "mainwindow/ToolbarCommands.h"
 #include "mainwindow/ToolbarMouseUpRelay.h"
 #include "mainwindow/ViewportKeys.h"
+#include "mainwindow/frmToolbarButtons.h"
 #include "modelling/CreateBox.h"
 #include "modelling/CreateCone.h"
 #include "modelling/CreateCylinder.h"
@@ -249,6 +250,7 @@ void Form1::BuildToolbars() {
         connect(bar, &QToolBar::actionTriggered, this,
                 [this, i](QAction* a) { Toolbar1_ButtonClick(static_cast<int16_t>(i), a); });
         toolbarMouseUp_->Watch(bar);
+        frmToolbarButtons::OpenOnDoubleClick(*this, i);
     }
 }
 

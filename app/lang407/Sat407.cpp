@@ -585,6 +585,9 @@ constexpr auto kTexts = std::to_array<Entry>({
     {723, "Bitte geben Sie der Animation einen Namen."},
     {724, "Eine andere Animation heißt bereits \"%1\"."},
     {725, "Setzen Sie das Häkchen bei Transparenz, um die transparente Farbe aus der Textur zu wählen."},
+    {726, "Schaltflächen anordnen"},
+    {727, "Nach &oben"},
+    {728, "Nach &unten"},
 });
 
 static_assert(std::is_sorted(kTexts.begin(), kTexts.end(),
