@@ -110,10 +110,17 @@ void formTemplate::FillTemplateList(const QString& folder) {
 void formTemplate::cmdOk_Click() {
     ReportFailuresOf(kForm, "cmdOk_Click", [&] {
         const QString file = FileOf(list1_->currentItem());
-        // A failed load is reported by LoadWorld itself and leaves the empty world.
-        if (!file.isEmpty())
-            LoadWorld(owner_, QDir(TemplatesFolder()).filePath(file));
-        ZoomExtentAll();
+        // A failed load is reported by LoadWorld itself and leaves the empty world. A world made
+        // from a template has no file of its own yet, as a new one: Save asks where it goes, and
+        // the template in the program folder is never written.
+        if (!file.isEmpty() && LoadWorld(owner_, QDir(TemplatesFolder()).filePath(file))) {
+            CurrentWorldFile = kUntitledWorld;
+            owner_.setWindowTitle(gAppTitle + QStringLiteral(" - ") + CurrentWorldFile);
+            ZoomExtentAll();
+        }
+        // "New" keeps the empty world in the views as Reset Views left them: it has nothing to
+        // frame, and framing nothing brings the views down to the world's size, a few units
+        // across in the flat views.
         accept();
     });
 }
