@@ -229,6 +229,18 @@ CaptionTable BuildForm1() {
     const int32_t bandIds[] = {631, 117, 632, 115, 633, 395, 634, 635};
     for (int i = 0; i < 8; ++i)
         e.push_back(Cap(El("mnuToolbarBands", i), bandIds[i]));
+
+    // Texts beyond the designed captions, in the language too: the full-screen item, the light
+    // types (ambient, diffuse, specular, directional), the track frame's two modes and the
+    // polygon filters, each list renamed in place so its choice stays.
+    e.push_back(Cap("mnuFullScreenMode", 708));
+    const int32_t lightTypeIds[] = {138, 137, 136, 710};
+    for (int i = 0; i < 4; ++i)
+        e.push_back(Item("lstLightType", i, lightTypeIds[i]));
+    e.push_back(Item("cmbTrackPoint", 0, 709));
+    e.push_back(Item("cmbTrackPoint", 1, 319 + 6));
+    for (int i = 0; i < 9; ++i)
+        e.push_back(Item("cmbPolFilter", i, 319 + 43 + i));
     return t;
 }
 
@@ -346,7 +358,7 @@ const CaptionTable& CaptionTable_formAnimation() {
                                 {Title(426), Cap("Label1", 427), Tip("Image1", 428), Cap("cmdInsert", 429),
                                  Cap("cmdApplyFrmTimeAll", 430), Cap("cmdApplyTransClrToAll", 430),
                                  Cap("chkTransparent", 431), Tip("txtFrmTime", 432), Cap("Label2", 433),
-                                 Cap("cmdOk", 424), Cap("cmdCancel", 425)}};
+                                 Cap("cmdOk", 424), Cap("cmdCancel", 425), Cap("cmdRemove", 434)}};
     return t;
 }
 
@@ -393,7 +405,8 @@ const CaptionTable& CaptionTable_formCamChaseParams() {
                                  Cap("Label18", 455),
                                  Cap("cmdApply", 456),
                                  Cap("cmdOk", 424),
-                                 Cap("cmdCancel", 425)}};
+                                 Cap("cmdCancel", 425),
+                                 Cap("Label7", 449)}};
     return t;
 }
 
@@ -486,7 +499,8 @@ const CaptionTable& CaptionTable_frmLightMapParameterInput() {
     static const CaptionTable t{"frmLightMapParameterInput",
                                 {Title(522), Cap("Label8", 523), Cap("Label6", 524), Cap("Frame1", 525),
                                  Cap("chkRaytracing", 526), Cap("Label3", 527), Cap("Label2", 528),
-                                 Cap("lblMaxSize", 529), Cap("cmdCompute", 530), Tip("cmdCompute", 531)}};
+                                 Cap("lblMaxSize", 529), Cap("cmdCompute", 530), Tip("cmdCompute", 531),
+                                 Cap("cmdAbort", 712)}};
     return t;
 }
 

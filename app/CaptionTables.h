@@ -16,7 +16,7 @@ enum class CaptionTarget {
     Text,              // a text box's contents
     ComboList,         // a combo box emptied and filled with message-table entries, none chosen
     TabCaption,        // the caption of tab `item` of a tabbed panel
-    ListItem,          // the text of entry `item` of a list box (counted from 0)
+    ListItem,          // the text of entry `item` of a list box or a combo box (counted from 0)
     ToolButtonCaption, // the text of tool-bar button `item` (counted from 1)
     ToolButtonToolTip, // the tool tip of tool-bar button `item` (counted from 1)
     ToolButtonKeyTip,  // the tool tip of the tool-bar button whose object name is `key`

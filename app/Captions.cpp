@@ -6,19 +6,25 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QDialog>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QSpacerItem>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QToolBar>
+#include <QVBoxLayout>
 #include <QWidget>
+#include <algorithm>
 
 QString gAppHelpFile;
 
@@ -130,7 +136,15 @@ void ApplyEntry(QWidget* form, const CaptionEntry& e) {
         return;
     }
     case CaptionTarget::ListItem: {
-        auto* list = As<QListWidget>(FindControl(form, e.control));
+        QObject* o = FindControl(form, e.control);
+        // A combo box's entries are renamed in place, so its choice stays.
+        if (auto* combo = qobject_cast<QComboBox*>(o)) {
+            if (e.item < 0 || e.item >= combo->count())
+                RaiseMissing(combo->objectName() + QStringLiteral(" entry ") + QString::number(e.item));
+            combo->setItemText(e.item, GetLocaleString(e.id));
+            return;
+        }
+        auto* list = As<QListWidget>(o);
         QListWidgetItem* entry = list->item(e.item);
         if (!entry)
             RaiseMissing(list->objectName() + QStringLiteral(" entry ") + QString::number(e.item));
@@ -207,6 +221,40 @@ void ApplyCaptionTable(QWidget* form, const CaptionTable& table) {
             // nothing is reported.
         }
     }
+    // A dialog's title in a longer language must not be cut in its title bar.
+    if (form->isWindow() && qobject_cast<QDialog*>(form))
+        KeepTitleWhole(*form);
+}
+
+void KeepTitleWhole(QWidget& window) {
+    // The title bar's font is the window manager's; a bold form of the interface font comes close.
+    // Beside the title it holds the window's icon and its three buttons.
+    constexpr int kTitleBarExtras = 112;
+    if (window.windowTitle().isEmpty())
+        return;
+    QFont font = QApplication::font();
+    font.setBold(true);
+    const int needed = std::min(QFontMetrics(font).horizontalAdvance(window.windowTitle()) + kTitleBarExtras,
+                                QWIDGETSIZE_MAX);
+    // A window that takes the size its column of controls asks for: the column is made at least
+    // that wide, by one empty item of that width kept at its end.
+    auto* column = qobject_cast<QVBoxLayout*>(window.layout());
+    if (column && column->sizeConstraint() == QLayout::SetFixedSize) {
+        const QMargins margins = column->contentsMargins();
+        const int width = needed - margins.left() - margins.right();
+        const QVariant at = window.property("titleWidthItem");
+        QLayoutItem* item = at.isValid() ? column->itemAt(at.toInt()) : nullptr;
+        if (QSpacerItem* spacer = item ? item->spacerItem() : nullptr) {
+            spacer->changeSize(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+            column->invalidate();
+        } else {
+            column->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed));
+            window.setProperty("titleWidthItem", column->count() - 1);
+        }
+        return;
+    }
+    if (window.minimumWidth() < needed)
+        window.setMinimumWidth(needed);
 }
 
 void SetCaptions_Form1(QWidget* form) {

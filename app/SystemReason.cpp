@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kDiskFull = 718, kReadOnly = 719, kDenied = 720;
+constexpr int kDiskFull = 818, kReadOnly = 819, kDenied = 820;
 
 } // namespace
 

@@ -75,7 +75,9 @@ void formError::AskTerminate() {
     if (asked_)
         return;
     asked_ = true;
-    const int answer = MsgBox(gStr[111] + QLatin1Char('\n') + gStr[112], vbYesNo | vbCritical, QStringLiteral("Error"));
+    // Titled as the error window is ("Error"), in the interface language.
+    const int answer =
+        MsgBox(gStr[111] + QLatin1Char('\n') + gStr[112], vbYesNo | vbCritical, GetLocaleString(470));
     if (answer != vbYes)
         return;
     gTerminatingOnError = true;

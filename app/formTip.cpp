@@ -1,6 +1,8 @@
 #include "app/formTip.h"
 
 #include "app/Captions.h"
+#include "app/LanguageComponent.h"
+#include "app/LocaleResources.h"
 #include "app/Preferences.h"
 #include "app/ProgramFolder.h"
 #include "app/SettingsStore.h"
@@ -8,15 +10,24 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 
 const char* const formTip::kTipFileName = "TIPOFDAY.TXT";
+
+namespace {
+
+// "That the %1 cannot be found ! ", with the tip file's name for %1.
+constexpr int32_t kStrTipFileMissing = 703;
+
+} // namespace
 
 formTip::formTip(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("formTip"));
@@ -73,8 +84,28 @@ formTip* formTip::ShowModeless(QWidget* owner) {
         tip->deleteLater();
         return nullptr;
     }
-    tip->show();
+    // Shown before its owner has a window of its own, the tip would belong to no window: the
+    // window manager then stacks the owner, shown next, over it, and the tip stays hidden and
+    // unpainted until the user finds it. So it waits for its owner to be shown.
+    QWidget* main = owner ? owner->window() : nullptr;
+    if (main && !main->isVisible())
+        main->installEventFilter(tip);
+    else
+        tip->show();
     return tip;
+}
+
+bool formTip::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Show && watched == parentWidget()->window()) {
+        watched->removeEventFilter(this);
+        // After the owner's own showing is done, so the tip lands above it.
+        QTimer::singleShot(0, this, [this] {
+            show();
+            raise();
+            activateWindow();
+        });
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void formTip::ShowModal(QWidget* owner) {
@@ -91,9 +122,21 @@ void formTip::Form_Load() {
         return;
     }
     chkLoadTipsAtStartup_->setChecked(true);
-    if (!LoadTips(QDir(ProgramFolder()).filePath(QLatin1String(kTipFileName))))
-        lblTipText_->setText(QStringLiteral("That the ") + QLatin1String(kTipFileName) +
-                             QStringLiteral(" cannot be found ! ") + QStringLiteral("\r\n\r\n"));
+    if (!LoadTips(TipFilePath()))
+        lblTipText_->setText(GetLocaleString(kStrTipFileMissing).arg(QLatin1String(kTipFileName)) +
+                             QStringLiteral("\r\n\r\n"));
+}
+
+QString formTip::TipFilePath() {
+    // A language other than the built-in one brings its own tips beside its component; without
+    // them the program folder's tips are shown.
+    if (APP_LCID != 0 && APP_LCID != 409) {
+        const QString own =
+            QDir(LanguageComponent::Folder()).filePath(QStringLiteral("TIPOFDAY%1.TXT").arg(APP_LCID));
+        if (QFileInfo(own).isFile())
+            return own;
+    }
+    return QDir(ProgramFolder()).filePath(QLatin1String(kTipFileName));
 }
 
 bool formTip::LoadTips(const QString& path) {

@@ -21,8 +21,9 @@ public:
     // 1-based index of the current tip.
     int32_t CurrentTip() const { return currentTip_; }
 
-    // Shows a new tip window beside the owner (not modal); it deletes itself when closed.
-    // Returns null when the preference keeps it from showing.
+    // Shows a new tip window beside the owner (not modal); it deletes itself when closed. An
+    // owner not shown yet is waited for: the tip shows above it once it is shown. Returns null
+    // when the preference keeps it from showing.
     static formTip* ShowModeless(QWidget* owner);
     // Shows a new tip window modally.
     static void ShowModal(QWidget* owner);
@@ -32,6 +33,13 @@ public:
     void chkLoadTipsAtStartup_Click();
 
     static const char* const kTipFileName;
+    // The tip file of the interface language: "Locale Resources/TIPOFDAY<id>.TXT" for a language
+    // that brings one, else the program folder's "TIPOFDAY.TXT".
+    static QString TipFilePath();
+
+protected:
+    // Waits for the owner's showing (ShowModeless).
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Form_Load();

@@ -2,6 +2,7 @@
 
 #include "app/AppWideValues.h"
 #include "app/ErrorHandling.h"
+#include "app/LocaleResources.h"
 #include "app/MsgBox.h"
 #include "engine/Qor.h"
 #include "entities/TrackCreation.h"
@@ -16,6 +17,8 @@
 namespace {
 
 const QString kForm = QStringLiteral("Form1");
+// The messages of a custom track's end: too few points, and the question of a closed track.
+constexpr int32_t kStrTooFewPoints = 719, kStrCyclic = 720;
 constexpr int16_t kLeft = 1;
 constexpr int16_t kRight = 2;
 
@@ -72,15 +75,13 @@ void CreateCustomTrack(int16_t button, float x, float y) {
         TrackHost& host = RequireTrackHost();
         if (button == kRight) {
             if (gCustomTrkPts.size() < 2) {
-                MsgBox(QStringLiteral("We need to have atleast 2 points. No track has been created."),
-                       vbInformation);
+                MsgBox(GetLocaleString(kStrTooFewPoints), vbInformation);
                 ResetCustomTrk();
                 host.UpdateCameras();
                 return;
             }
             const int32_t cyclic =
-                MsgBox(QStringLiteral("Should the track be cyclic?"), vbInformation | vbYesNo) == vbYes ? 1
-                                                                                                        : 0;
+                MsgBox(GetLocaleString(kStrCyclic), vbInformation | vbYesNo) == vbYes ? 1 : 0;
             std::vector<double> points;
             points.reserve(gCustomTrkPts.size() * 3);
             for (const Vector3D& p : gCustomTrkPts)

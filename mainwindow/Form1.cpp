@@ -18,9 +18,11 @@
 #include "mainwindow/Form1PluginHost.h"
 #include "mainwindow/ModelGallery.h"
 #include "mainwindow/MostRecentUsedFiles.h"
+#include "mainwindow/SpinnerUndoKey.h"
 #include "mainwindow/ToolbarCommands.h"
 #include "mainwindow/ToolbarMouseUpRelay.h"
 #include "mainwindow/ViewportKeys.h"
+#include "mainwindow/frmToolbarButtons.h"
 #include "modelling/CreateBox.h"
 #include "modelling/CreateCone.h"
 #include "modelling/CreateCylinder.h"
@@ -100,6 +102,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent) {
     BuildWindow();
     ConnectMenus();
     keys_ = std::make_unique<ViewportKeys>(*this, AsyncKeyState::Instance());
+    new SpinnerUndoKey(*this);
     viewportEvents_ = new ViewportEvents(*this);
     new ViewportDrop(*this);
     // Form_Initialize: the window opens where the user left it.
@@ -247,6 +250,7 @@ void Form1::BuildToolbars() {
         connect(bar, &QToolBar::actionTriggered, this,
                 [this, i](QAction* a) { Toolbar1_ButtonClick(static_cast<int16_t>(i), a); });
         toolbarMouseUp_->Watch(bar);
+        frmToolbarButtons::OpenOnDoubleClick(*this, i);
     }
 }
 
@@ -423,6 +427,10 @@ void Form1::SetMousePtrToHourGlass(bool restore) {
 
 // ---------------------------------------------------------------------------------------------
 // Keys and tool bar buttons
+
+bool Form1::IsViewportShortcut(int16_t keyCode, int16_t shift) const {
+    return KeyboardShortcuts::Claims(keyCode, (shift & 2) != 0, (shift & 1) != 0, (shift & 4) != 0);
+}
 
 void Form1::Form_KeyDown(int16_t& keyCode, int16_t& shift) {
     ReportFailuresOf(kForm, "Form_KeyDown", [&] { keys_->KeyDown(keyCode, shift); });

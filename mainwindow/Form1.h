@@ -245,6 +245,8 @@ public:
     // Create (Form1CreateMenu.cpp).
     void mnuCreate_Update();
     void mnuStdGroup_Click(int16_t index);
+    // Builds one primitive of kind (its fixed name, or its text in the interface language) with
+    // the New Object frame's values; an unknown kind builds nothing.
     void CreateNewObject(const QString& kind);
     void mnuCamera_Click();
     void mnuOmnidirectional_Click();
@@ -276,6 +278,7 @@ public:
     // event's modifier mask. Neither is changed.
     void Form_KeyDown(int16_t& keyCode, int16_t& shift) override;
     void Form_KeyUp(int16_t& keyCode, int16_t& shift) override;
+    bool IsViewportShortcut(int16_t keyCode, int16_t shift) const override;
     ViewportKeys& Keys() const { return *keys_; }
 
     // The main tool bars: a button clicked, and a mouse released over tool bar index at (x, y)

@@ -6,6 +6,7 @@
 #include "entities/TrackLaying.h"
 #include "entities/formCreateTrack.h"
 #include "mainwindow/Form1.h"
+#include "panels/NewObjectModel.h"
 #include "panels/NewObjectPanel.h"
 #include "panels/WorkspacePanel.h"
 #include "viewport/ViewportServices.h"
@@ -14,6 +15,7 @@
 #include <QCoreApplication>
 #include <QMenu>
 #include <QTabWidget>
+#include <optional>
 
 void Form1::ConnectCreateMenu() {
     for (int i = 0; i < 6; ++i)
@@ -42,10 +44,14 @@ void Form1::mnuStdGroup_Click(int16_t index) {
 }
 
 void Form1::CreateNewObject(const QString& kind) {
+    // The kind is found by its fixed name, so the menu builds the same kind in every language; a
+    // name of no kind builds nothing, not whatever the panel happens to show.
+    const std::optional<NewObjectModel::Kind> found = NewObjectModel::KindOfName(kind);
     tabWorkspace_->setCurrentIndex(1);
     tabWorkspace_Click(0);
     cmbObj_SetText(gStr[3]);
-    cmbNewObjType_SetKind(kind);
+    if (!found || !cmbNewObjType_SetKind(*found))
+        return;
     QCoreApplication::processEvents();
     cmdCreate_Click();
 }

@@ -3,6 +3,7 @@
 #include "app/LocaleResources.h"
 #include "app/Preferences.h"
 #include "mainwindow/Form1.h"
+#include "mainwindow/ModelGallery.h"
 #include "mainwindow/ToolbarLayout.h"
 #include "panels/NewObjectPanel.h"
 #include "panels/trwCamTrackBK.h"
@@ -42,6 +43,8 @@ void Form1::LanguageChanged() {
     // The scene trees' folders are named in the language too; their nodes stay as they are.
     trwCamTrackBK_RenameFolders();
     trwLight_RenameFolders();
+    if (gallery_)
+        gallery_->LanguageChanged();
     // The buttons' new texts have new widths: the bands take them.
     SetToolbarBandWidth();
     coolBar1_->layout()->invalidate();

@@ -2,6 +2,7 @@
 
 #include "app/AsyncKeyState.h"
 
+#include <algorithm>
 #include <cmath>
 #include <span>
 
@@ -68,25 +69,36 @@ ShortcutCommand FirstMatch(AsyncKeyState& keys, std::span<const ShortcutRow> tab
     return ShortcutCommand::None;
 }
 
+// The table the modifiers choose, Ctrl first; none for Ctrl alone, which belongs to the menus'
+// accelerators.
+std::span<const ShortcutRow> TableFor(bool ctrl, bool shift, bool alt) {
+    if (ctrl) {
+        if (shift)
+            return kCtrlShift;
+        if (alt)
+            return kCtrlAlt;
+        return {};
+    }
+    if (shift)
+        return kShift;
+    if (alt)
+        return kAlt;
+    return kPlain;
+}
+
 } // namespace
 
 ShortcutCommand KeyboardShortcuts::Choose(AsyncKeyState& keys) {
     const bool ctrl = keys.Held(vkControl);
     const bool shift = keys.Held(vkShift);
     const bool alt = keys.Held(vkMenu);
-    if (ctrl) {
-        if (shift)
-            return FirstMatch(keys, kCtrlShift);
-        if (alt)
-            return FirstMatch(keys, kCtrlAlt);
-        // Ctrl alone belongs to the menus' accelerators.
-        return ShortcutCommand::None;
-    }
-    if (shift)
-        return FirstMatch(keys, kShift);
-    if (alt)
-        return FirstMatch(keys, kAlt);
-    return FirstMatch(keys, kPlain);
+    return FirstMatch(keys, TableFor(ctrl, shift, alt));
+}
+
+bool KeyboardShortcuts::Claims(int32_t virtualKey, bool ctrl, bool shift, bool alt) {
+    const std::span<const ShortcutRow> table = TableFor(ctrl, shift, alt);
+    return std::any_of(table.begin(), table.end(),
+                       [virtualKey](const ShortcutRow& row) { return row.virtualKey == virtualKey; });
 }
 
 double KeyboardShortcuts::FasterNavigationSpeed(double speed) {

@@ -45,6 +45,9 @@ public:
     // table applies or no row matches. Each row tried queries its key, so it clears that key's
     // newly-pressed mark, as the platform's own key state does.
     static ShortcutCommand Choose(AsyncKeyState& keys);
+    // Whether the table these modifiers choose has a row for virtualKey: a key the viewport
+    // acts on, which no menu may take from it. Queries no key state.
+    static bool Claims(int32_t virtualKey, bool ctrl, bool shift, bool alt);
 
     // Navigation speed after the keypad's + or -. It stays finite and above zero: at either end
     // of its range the key leaves it as it is.

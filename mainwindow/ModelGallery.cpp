@@ -43,6 +43,8 @@ namespace {
 
 const QString kForm = QStringLiteral("Form1");
 const QString kBitmaps = QStringLiteral("bitmaps");
+// The root's text, "MODELS".
+constexpr int32_t kStrModels = 711;
 const QString kFolderImage = QStringLiteral("Folder");
 const QString kFolderOpenImage = QStringLiteral("FolderOpen");
 const QString kModelImage = QStringLiteral("Gallery");
@@ -208,9 +210,14 @@ QTreeWidgetItem* ModelGallery::NodeOf(const QString& key) const {
     return nullptr;
 }
 
+void ModelGallery::LanguageChanged() {
+    if (QTreeWidgetItem* root = trwModel_->topLevelItem(0))
+        root->setText(0, GetLocaleString(kStrModels));
+}
+
 void ModelGallery::PopulateModelGallery() {
     trwModel_->clear();
-    AddNode(nullptr, GalleryFolder(), QStringLiteral("MODELS"), NodeKind::Root);
+    AddNode(nullptr, GalleryFolder(), GetLocaleString(kStrModels), NodeKind::Root);
     AddGalleryFolders(GalleryFolder());
 }
 

@@ -41,6 +41,8 @@ public:
     // Sizes the preview box and fills the tree; called by the main window's load.
     void trwModel_InitialSetup();
     void PopulateModelGallery();
+    // Names the root in the interface language now in force; its folders and models stay.
+    void LanguageChanged();
     void AddGalleryFolders(const QString& folder);
     void AddGalleryModels(const QString& folder);
     void ShowGalleryPreview(const QTreeWidgetItem* node);

@@ -150,13 +150,15 @@ int32_t RestorePluginBand(Form1& form, const QString& pluginName, bool visible) 
     return k != 0 && PlaceAgain(form, k, visible) ? k : 0;
 }
 
-void AppendPluginBandsNotIn(Form1& form, const QSet<int32_t>& placed) {
+QStringList AppendPluginBandsNotIn(Form1& form, const QSet<int32_t>& placed) {
+    QStringList appended;
     for (int32_t k = 1; k <= PluginCount(); ++k) {
         if (placed.contains(k) || !IsToolbarPlugin(PluginTable(k)))
             continue;
         int32_t f = 0;
         CallPlugin(QStringLiteral("ToolbarFrameIndex"), [&] { return PluginTable(k).ToolbarFrameIndex(&f); });
-        if (f >= 1)
-            PlaceAgain(form, k, true);
+        if (f >= 1 && PlaceAgain(form, k, true))
+            appended.append(NameOf(PluginTable(k)));
     }
+    return appended;
 }

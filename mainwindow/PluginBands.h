@@ -4,6 +4,7 @@
 
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 class Form1;
@@ -31,5 +32,6 @@ void ResetPluginBands(Form1& form);
 // A stored plug-in band: the plug-in of that name placed again, shown or hidden. The index of the
 // plug-in placed, 0 when none is loaded under that name or it has no tool bar.
 int32_t RestorePluginBand(Form1& form, const QString& pluginName, bool visible);
-// Tool bar plug-ins with a tool bar that the stored layout did not place, appended shown.
-void AppendPluginBandsNotIn(Form1& form, const QSet<int32_t>& placed);
+// Tool bar plug-ins with a tool bar that the stored layout did not place, appended shown; the
+// names of the plug-ins whose bands were appended, in band order.
+QStringList AppendPluginBandsNotIn(Form1& form, const QSet<int32_t>& placed);

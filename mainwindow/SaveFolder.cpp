@@ -16,7 +16,7 @@ namespace {
 const QString kPrefix = QStringLiteral(".orvane-save-");
 const QString kLockName = QStringLiteral(".lock");
 const QString kKeepName = QStringLiteral("replaced");
-constexpr int kTakenByAnother = 721;
+constexpr int kTakenByAnother = 821;
 // A sweep of another editor may take a folder in the moment between its making and its locking;
 // a fresh name is then tried.
 constexpr int kAttempts = 4;

@@ -140,6 +140,16 @@ void ApplyButtonLayoutText(QToolBar& bar, const QString& text) {
     bar.addActions(wanted);
 }
 
+void SaveButtonLayout(Form1& form, int i, const QStringList& keys) {
+    QToolBar* bar = form.Toolbar1(i);
+    if (!bar)
+        return;
+    ApplyButtonLayoutText(*bar, keys.join(kButtonSeparator));
+    // The whole layout as the user's: button orders alone would give way to the factory's at the
+    // next start while no bands are stored.
+    SaveToolbars(form);
+}
+
 void SaveOriginalStateOfAllFormTlbrs(Form1& form) {
     for (int i = 0; i < NumOfToolbars; ++i)
         if (const QToolBar* bar = form.Toolbar1(i))
@@ -221,7 +231,12 @@ void RestoreToolbars(Form1& form) {
         else if (const int32_t k = RestorePluginBand(form, band.plugin, band.visible))
             pluginsPlaced.insert(k);
     }
-    AppendPluginBandsNotIn(form, pluginsPlaced);
+    // A plug-in found since the layout was stored has its band stored at once, after the stored
+    // texts (a stored band of a plug-in not loaded this time keeps its text).
+    for (const QString& plugin : AppendPluginBandsNotIn(form, pluginsPlaced)) {
+        Store(kInterface, kBandKey + QString::number(n), BandText{true, -1, plugin}.Format());
+        Store(kInterface, kBandKey + QString::number(++n), QString());
+    }
 }
 
 void ResetToolbar(Form1& form) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <optional>
 
@@ -42,3 +43,6 @@ int32_t GetToolbarBandIndex(const Form1& form, const QToolBar* bar);
 // keep their place after the named ones, and names the tool bar lacks are passed over.
 QString ButtonLayoutText(const QToolBar& bar);
 void ApplyButtonLayoutText(QToolBar& bar, const QString& text);
+// Puts the buttons of tool bar i in the order of keys (the buttons' names) and saves the layout
+// as the user's (SaveToolbars), so the order comes back at the next start.
+void SaveButtonLayout(Form1& form, int i, const QStringList& keys);

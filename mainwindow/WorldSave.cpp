@@ -29,6 +29,7 @@ const QString kForm = QStringLiteral("Form1");
 const QString kSaveWorldFilter =
     QStringLiteral("*.wld|*.wld|*.plomex|*.plomex|*.qor|*.qor|*.kestrom|*.kestrom");
 const QString kBitmaps = QStringLiteral("bitmaps");
+constexpr int32_t kStrViewerNotStarted = 716;
 
 std::function<void(SaveStage, const QString&)>& StageHook() {
     static std::function<void(SaveStage, const QString&)> hook;
@@ -45,8 +46,8 @@ QString Native(const QString& path) {
 }
 
 // Texts of the save's messages.
-constexpr int kNotSaved = 710, kNotAFile = 711, kNoFolder = 712, kNoTemporaryFolder = 713, kNotWritten = 714,
-              kNoBitmapsFolder = 715, kBitmapsNotMoved = 716, kWorldNotMoved = 717;
+constexpr int kNotSaved = 810, kNotAFile = 811, kNoFolder = 812, kNoTemporaryFolder = 813, kNotWritten = 814,
+              kNoBitmapsFolder = 815, kBitmapsNotMoved = 816, kWorldNotMoved = 817;
 
 // The system's reason for a failed move, in the interface language where it can be.
 QString ReasonOf(const FileReplacement& replaced) {
@@ -257,7 +258,7 @@ void mnuViewerMode_Click(Form1& form) {
         if (!QorEngineSave(form, ViewerWorldFile(), RootGroup, WorldSaveFlags, SaveMarking::KeepUnsaved))
             return;
         if (!StartProgram(ViewerProgram(), {ViewerWorldFile()}))
-            MsgBox(QStringLiteral("The viewer could not be started:\n%1").arg(Native(ViewerProgram())),
+            MsgBox(GetLocaleString(kStrViewerNotStarted).arg(Native(ViewerProgram())),
                    vbOKOnly | vbInformation);
     });
 }

@@ -19,7 +19,26 @@
 namespace {
 
 const QString kForm = QStringLiteral("formTemplate");
-const QString kNewEntry = QStringLiteral("New");
+// The entry that keeps the empty world, and the names the shipped templates are listed by.
+constexpr int32_t kStrNewEntry = 700;
+struct ShippedName {
+    const char* file; // the file's name without its extension
+    int32_t id;
+};
+constexpr ShippedName kShippedNames[] = {{"Empty Room", 701}, {"Ground Plane", 702}};
+
+// The text an entry shows: a shipped template in the interface language, any other by its name.
+QString ListText(const QString& name) {
+    for (const ShippedName& shipped : kShippedNames)
+        if (name == QLatin1String(shipped.file))
+            return GetLocaleString(shipped.id);
+    return name;
+}
+
+// The file an entry stands for; none for the entry that keeps the empty world.
+QString FileOf(const QListWidgetItem* item) {
+    return item ? item->data(Qt::UserRole).toString() : QString();
+}
 
 } // namespace
 
@@ -73,27 +92,28 @@ void formTemplate::Form_Load() {
 
 void formTemplate::FillTemplateList(const QString& folder) {
     list1_->clear();
-    list1_->addItem(kNewEntry);
-    // Only the folder's own visible files, by name as the user reads them.
+    list1_->addItem(GetLocaleString(kStrNewEntry));
+    // Only the folder's own visible files, by name as the user reads them. Each entry keeps its
+    // file's name as stored, so a name in any case opens.
     const QStringList names =
         QDir(folder).entryList(QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
     for (const QString& name : names) {
         const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-        if (dot >= 0 && name.mid(dot + 1).toLower() == QStringLiteral("wld") && name.size() >= 4)
-            list1_->addItem(name.left(name.size() - 4));
+        if (dot >= 0 && name.mid(dot + 1).toLower() == QStringLiteral("wld") && name.size() >= 4) {
+            auto* item = new QListWidgetItem(ListText(name.left(name.size() - 4)), list1_);
+            item->setData(Qt::UserRole, name);
+        }
     }
     list1_->setCurrentRow(0);
 }
 
 void formTemplate::cmdOk_Click() {
     ReportFailuresOf(kForm, "cmdOk_Click", [&] {
-        const QListWidgetItem* item = list1_->currentItem();
-        const QString text = item ? item->text() : kNewEntry;
+        const QString file = FileOf(list1_->currentItem());
         // A failed load is reported by LoadWorld itself and leaves the empty world. A world made
         // from a template has no file of its own yet, as a new one: Save asks where it goes, and
         // the template in the program folder is never written.
-        if (text != kNewEntry &&
-            LoadWorld(owner_, QDir(TemplatesFolder()).filePath(text + QStringLiteral(".wld")))) {
+        if (!file.isEmpty() && LoadWorld(owner_, QDir(TemplatesFolder()).filePath(file))) {
             CurrentWorldFile = kUntitledWorld;
             owner_.setWindowTitle(gAppTitle + QStringLiteral(" - ") + CurrentWorldFile);
             ZoomExtentAll();

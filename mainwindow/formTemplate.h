@@ -34,8 +34,8 @@ protected:
 
 private:
     void Form_Load();
-    // Lists "New" and then the folder's world files by name; never fails, and always ends with
-    // "New" selected.
+    // Lists "New" and then the folder's world files by name (the shipped templates by their
+    // names in the interface language); never fails, and always ends with "New" selected.
     void FillTemplateList(const QString& folder);
 
     Form1& owner_;

@@ -188,3 +188,13 @@ void CopyLinearArray(std::span<double> Dest, std::span<const double> Src) {
     if (!fits)
         MathWarning(QStringLiteral("CopyLinearArray: Array bounds dont match\nDetails: Subscript out of range"));
 }
+
+double RoundStep(double extent, double divisions) {
+    const double raw = extent / divisions;
+    if (!std::isfinite(raw) || raw <= 0)
+        return 1.0;
+    const double power = std::pow(10.0, std::floor(std::log10(raw)));
+    const double mantissa = raw / power;
+    const double round = mantissa < 1.5 ? 1 : mantissa < 3.5 ? 2 : mantissa < 7.5 ? 5 : 10;
+    return round * power;
+}

@@ -249,3 +249,10 @@ bool IsSameVector(const Vector3D& A, const Vector3D& B);
 // Dest(i) = Src(i) for every index of Dest. When Src is too short, or Dest has no elements, the
 // copy stops where it is, a warning goes to the error log and the call returns normally.
 void CopyLinearArray(std::span<double> Dest, std::span<const double> Src);
+
+// ---- Steps ------------------------------------------------------------------------------------
+
+// A step for controls whose arrows move something of size extent: extent / divisions, rounded
+// to 1, 2 or 5 times a power of ten (so steps read as round numbers); 1 for an extent that is
+// not a positive finite number.
+double RoundStep(double extent, double divisions);

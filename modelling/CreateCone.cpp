@@ -6,7 +6,7 @@
 
 int32_t CreateCone::Create(const double& Radius, const double& Height, const int32_t& CapSegs,
                            const int32_t& Sides, const int32_t& HeightSegs) {
-    if (RefuseTooManySides(Sides))
+    if (RefuseTooManySides(Sides, RoundPrimitive::Cone))
         return 0;
     radius_ = Radius;
     height_ = Height;

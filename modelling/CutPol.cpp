@@ -1,6 +1,7 @@
 #include "modelling/CutPol.h"
 
 #include "app/ErrorHandling.h"
+#include "app/LocaleResources.h"
 #include "app/MsgBox.h"
 #include "engine/Qor.h"
 #include "math/MathChecks.h"
@@ -238,12 +239,8 @@ void CutSelectedPols() {
         const std::vector<int32_t> toCut = PolygonsToCut(count);
         const int64_t pieces = 2 * static_cast<int64_t>(toCut.size());
         if (pieces > MaxSelPols) {
-            MsgBox(QStringLiteral(
-                       "The cut would make %1 polygons, more than the %2 that can be selected at once. "
-                       "Select fewer polygons to cut.")
-                       .arg(pieces)
-                       .arg(MaxSelPols),
-                   vbExclamation);
+            constexpr int32_t kStrCutTooLarge = 714;
+            MsgBox(GetLocaleString(kStrCutTooLarge).arg(pieces).arg(MaxSelPols), vbExclamation);
             return;
         }
         s.deleted.assign(toCut.size() + 1, 0);

@@ -1,6 +1,7 @@
 #include "modelling/PrimitiveFrame.h"
 
 #include "app/Globals.h"
+#include "app/LocaleResources.h"
 #include "app/MsgBox.h"
 #include "app/SharedRandom.h"
 #include "engine/Qor.h"
@@ -126,10 +127,11 @@ int32_t PrimitiveBuild::Finish() {
     return group_;
 }
 
-bool RefuseTooManySides(int32_t sides) {
+bool RefuseTooManySides(int32_t sides, RoundPrimitive kind) {
     if (sides <= kMaxPrimitiveSides)
         return false;
-    MsgBox(QStringLiteral("Only Cylinders with a max of 100 sides are supported."), vbInformation);
+    constexpr int32_t kStrCylinderSides = 704, kStrConeSides = 705;
+    MsgBox(GetLocaleString(kind == RoundPrimitive::Cone ? kStrConeSides : kStrCylinderSides), vbInformation);
     return true;
 }
 

@@ -83,8 +83,10 @@ private:
 // The most sides a cylinder or a cone may have.
 constexpr int32_t kMaxPrimitiveSides = 100;
 
-// The refusal of more than 100 sides that the cylinder and the cone share; true when refused.
-bool RefuseTooManySides(int32_t sides);
+// The refusal of more than 100 sides that the cylinder and the cone share, its message naming
+// the kind refused; true when refused.
+enum class RoundPrimitive { Cylinder, Cone };
+bool RefuseTooManySides(int32_t sides, RoundPrimitive kind);
 
 // One end disc of a cylinder or a cone in the plane z: Sides points from (Radius, 0, z), the angle
 // decreasing when up (normal +z) and increasing otherwise (normal -z), the bitmap the disc's x-y

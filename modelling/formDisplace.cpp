@@ -7,6 +7,7 @@
 #include "app/MsgBox.h"
 #include "app/UpDownCounter.h"
 #include "engine/Qor.h"
+#include "math/Maths.h"
 #include "modelling/ModellingDialogHost.h"
 #include "scene/BoundingBox.h"
 #include "scene/EngineBitmaps.h"
@@ -28,12 +29,20 @@
 #include <QRadioButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 const QString kObject = QStringLiteral("formDisplace");
-constexpr double kFirstStrengthStep = 0.000001;
+// The arrows' first step is a thousandth of the group's largest side, in round numbers, and
+// grows by half with every step after it: a fixed millionth would show nothing for dozens of
+// steps on a group of hundreds of units.
+double FirstStrengthStep(int32_t group) {
+    Vector3D size{};
+    GetGroupBBoxSize(group, size);
+    return RoundStep(std::max({size[0], size[1], size[2]}), 1000);
+}
 // Groups from this many polygons up show the busy cursor while they are displaced.
 constexpr int32_t kBusyPolygons = 2000;
 
@@ -127,9 +136,10 @@ void formDisplace::Form_Load() {
         return;
     displaceBitmap_ = 0;
     updwnStrength_->SetTag(QStringLiteral("0"));
-    strengthStep_ = kFirstStrengthStep;
     displacedGrp_ = 0;
     sourceGrp_ = SelectedEntity;
+    firstStrengthStep_ = FirstStrengthStep(sourceGrp_);
+    strengthStep_ = firstStrengthStep_;
     sourceFatherGrp_ = QOR_group_get_father_group(sourceGrp_);
     RequireUndoHost().FakeDeleteGroup(sourceGrp_);
     loaded_ = true;
@@ -193,7 +203,7 @@ void formDisplace::updwnStrength_Change() {
 }
 
 void formDisplace::updwnStrength_MouseUp() {
-    strengthStep_ = kFirstStrengthStep;
+    strengthStep_ = firstStrengthStep_;
 }
 
 void formDisplace::opnDir_Click() {

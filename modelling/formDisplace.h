@@ -60,7 +60,10 @@ private:
     UpDownCounter* updwnStrength_;
 
     int32_t displaceBitmap_ = 0;
-    double strengthStep_ = 0.000001;
+    // What one arrow step adds to the strength: the group's first step at load and after every
+    // release of the arrows, half as much again after every step.
+    double firstStrengthStep_ = 1;
+    double strengthStep_ = 1;
     int32_t sourceGrp_ = 0;
     int32_t displacedGrp_ = 0;
     int32_t sourceFatherGrp_ = 0;

@@ -174,9 +174,13 @@ LightPanel::LightPanel(QWidget& page) : QObject(&page) {
     lstLightType->setSelectionMode(QAbstractItemView::MultiSelection);
     for (const char* row : {"Ambient", "Diffuse", "Specular", "Directional"})
         lstLightType->addItem(QString::fromLatin1(row));
+    // All four rows whole in any language: the list spans the frame below the two options, as
+    // tall as its rows, and never scrolls.
+    lstLightType->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lstLightType->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lstLightType->setFixedHeight(lstLightType->sizeHintForRow(0) * 4 + 2 * lstLightType->frameWidth() + 2);
     lstLightType->setEnabled(false);
-    type->addWidget(lstLightType, 0, 1, 3, 1);
+    type->addWidget(lstLightType, 2, 0, 1, 2);
     auto* decayFrame = Named<QGroupBox>(typeFrame, QStringLiteral("Frame_12"), QStringLiteral("Decay"));
     auto* decay = new QVBoxLayout(decayFrame);
     opnDecalLinearly =

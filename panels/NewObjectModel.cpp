@@ -65,6 +65,16 @@ std::optional<NewObjectModel::Kind> NewObjectModel::KindOfText(const QString& te
     return std::nullopt;
 }
 
+std::optional<NewObjectModel::Kind> NewObjectModel::KindOfName(const QString& name) {
+    static const std::array<QLatin1String, KindCount> kNames = {
+        QLatin1String("Plane"), QLatin1String("Box"),      QLatin1String("Sphere"),
+        QLatin1String("Cone"),  QLatin1String("Cylinder"), QLatin1String("Torus")};
+    for (int k = 0; k < KindCount; ++k)
+        if (name.compare(kNames[static_cast<size_t>(k)], Qt::CaseInsensitive) == 0)
+            return static_cast<Kind>(k);
+    return KindOfText(name);
+}
+
 void NewObjectModel::Choose(Kind kind) {
     kind_ = kind;
     const KindTable& t = Table(kind);

@@ -29,6 +29,10 @@ public:
     static const KindTable& Table(Kind kind);
     // The kind whose message-table text equals text (no regard to case), if any.
     static std::optional<Kind> KindOfText(const QString& text);
+    // The kind a command names: its fixed name ("Plane", "Box", "Sphere", "Cone", "Cylinder",
+    // "Torus"), the same in every interface language, or else its text in the interface language;
+    // no regard to case.
+    static std::optional<Kind> KindOfName(const QString& name);
 
     // Chooses a kind and resets all six values to its starting values.
     void Choose(Kind kind);

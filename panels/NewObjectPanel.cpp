@@ -260,11 +260,16 @@ bool cmbNewObjType_SetKind(const QString& kind) {
     if (!gPanel)
         return false;
     const std::optional<NewObjectModel::Kind> found = NewObjectModel::KindOfText(kind);
-    if (!found)
+    return found && cmbNewObjType_SetKind(*found);
+}
+
+bool cmbNewObjType_SetKind(NewObjectModel::Kind kind) {
+    if (!gPanel)
         return false;
+    // The combo box holds the kinds in their order, whatever their texts.
     QComboBox& combo = *gPanel->cmbNewObjType;
-    const int index = combo.findText(gStr[static_cast<size_t>(NewObjectModel::Table(*found).text)]);
-    if (index < 0)
+    const int index = static_cast<int>(kind);
+    if (index < 0 || index >= combo.count())
         return false;
     combo.setCurrentIndex(index);
     gPanel->cmbNewObjType_Click();

@@ -82,5 +82,8 @@ void cmdCreate_Click();
 // The entry whose text names kind, without regard to case, becomes the current one (configuring
 // the panel); false, and no change, when none does or there is no panel.
 bool cmbNewObjType_SetKind(const QString& kind);
+// The entry of kind becomes the current one, whatever its text in the interface language; false
+// when there is no panel.
+bool cmbNewObjType_SetKind(NewObjectModel::Kind kind);
 // The combo box's current text; empty when there is no panel.
 QString cmbNewObjType_Text();

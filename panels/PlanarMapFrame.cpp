@@ -1,6 +1,7 @@
 #include "panels/PlanarMapFrame.h"
 
 #include "app/ErrorHandling.h"
+#include "app/LocaleResources.h"
 #include "app/MsgBox.h"
 #include "app/NamedWidget.h"
 #include "modelling/PlanarMapping.h"
@@ -19,9 +20,8 @@ const QString kForm = QStringLiteral("Form1");
 void cmdPlanarMap_Click(const QButtonGroup& opnNormal) {
     const int option = opnNormal.checkedId();
     if (PlanarMapSelPols(option < 0 ? PlanarMapX : option) == PlanarMapResult::SingleSpot) {
-        MsgBox(QStringLiteral("The selected points all lie on one spot seen along the mapping normal: "
-                              "there is nothing to spread over the texture."),
-               vbOKOnly | vbInformation);
+        constexpr int32_t kStrSingleSpot = 718;
+        MsgBox(GetLocaleString(kStrSingleSpot), vbOKOnly | vbInformation);
         return;
     }
     ::UpdateCameras();

@@ -8,6 +8,7 @@
 #include "app/UpDownCounter.h"
 #include "engine/Qor.h"
 #include "entities/DetachPols.h"
+#include "math/Maths.h"
 #include "modelling/mdlExtrude.h"
 #include "modelling/mdlSmoothLight.h"
 #include "panels/DoubleSpinner.h"
@@ -45,9 +46,11 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidgetItem>
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace {
 
@@ -550,12 +553,22 @@ void EndExtBvl(WorkspacePanel& panel, int16_t index) {
     UpdateCameras();
 }
 
+// One arrow step of the extrude spinner: a fiftieth of the group's largest side, in round
+// numbers, and never below what the spinner shows; a fixed unit would take hundreds of steps on a
+// large group and jump past a small one.
+double ExtrudeStep(const DoubleSpinner& spinner) {
+    Vector3D size{};
+    GetGroupBBoxSize(SelectedEntity, size);
+    const double largest = std::max({size[0], size[1], size[2]});
+    return std::max(RoundStep(largest, 50), std::pow(10.0, -spinner.decimals()));
+}
+
 bool BeginExtBvl(WorkspacePanel& panel, int16_t index) {
     gGesture = {};
     if (SayWhenNoPolygon())
         return false;
     if (index == 0) {
-        panel.spnExtBvl[0]->setSingleStep(1.0);
+        panel.spnExtBvl[0]->setSingleStep(ExtrudeStep(*panel.spnExtBvl[0]));
         ComputeSelPolsAvgCenter();
         gGesture.initialLoc = SelPolsAvgCenter;
         if (!ExtrudeSelPols())
@@ -706,6 +719,10 @@ void BuildCutToolBar(WorkspacePanel& panel) {
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     QAction* cut = bar->addAction(QStringLiteral(" Cut    "));
     cut->setCheckable(true);
+    // A text-only tool button in a tool bar is drawn flat, like a label: this one is drawn as
+    // the button it is, raised while off and sunken while on.
+    if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(cut)))
+        button->setAutoRaise(false);
     QObject::connect(cut, &QAction::triggered, &panel, [] { tlbrCut_ButtonClick(); });
     if (auto* column = qobject_cast<QBoxLayout*>(panel.frmEditGeomPol->layout()))
         column->insertWidget(std::max(0, column->indexOf(panel.cmdDeletePol)), bar);

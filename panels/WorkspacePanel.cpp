@@ -1,6 +1,7 @@
 #include "panels/WorkspacePanel.h"
 
 #include "app/ColorDialog.h"
+#include "app/DisabledReason.h"
 #include "app/ErrorHandling.h"
 #include "app/LocaleResources.h"
 #include "app/NamedWidget.h"
@@ -46,11 +47,16 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
 
 const QString kForm = QStringLiteral("Form1");
+// The track frame's entry for editing the whole track; its other entry is "Point".
+constexpr int32_t kStrTrack = 709;
+// Why the transparent colour cannot be chosen yet.
+constexpr int32_t kStrTickTransparency = 725;
 
 constexpr int kGroupsTab = 0;
 constexpr int kEditGroupTab = 1;
@@ -223,6 +229,8 @@ void WorkspacePanel::BuildEditGroupTab(QWidget& page) {
     cmdPoltextureTransparentClr->setToolTip(QStringLiteral("Choose color from texture"));
     cmdPoltextureTransparentClr->setAutoFillBackground(true);
     cmdPoltextureTransparentClr->setEnabled(false);
+    // The button shows a colour and no text, so being off does not show: its tip says why.
+    new DisabledReason(*cmdPoltextureTransparentClr, [] { return GetLocaleString(kStrTickTransparency); });
     pols->addWidget(txtSelPolName);
     auto* flipRow = new QHBoxLayout;
     flipRow->addWidget(cmdFlipPol);
@@ -337,6 +345,9 @@ void WorkspacePanel::BuildCameraTab(QWidget& page) {
     tlbrBtnInsert->setToolButtonStyle(Qt::ToolButtonTextOnly);
     QAction* insert = tlbrBtnInsert->addAction(QStringLiteral(" Insert "));
     insert->setCheckable(true);
+    // Drawn as a button, not flat like a label.
+    if (auto* button = qobject_cast<QToolButton*>(tlbrBtnInsert->widgetForAction(insert)))
+        button->setAutoRaise(false);
     cmdTrkPtDelete = Named<QPushButton>(frmTrackPoint, "cmdTrkPtDelete");
     cmdTrkPtDelete->setText(QStringLiteral("Delete"));
     points->addWidget(tlbrBtnInsert);
@@ -517,9 +528,9 @@ void ResetControls() {
 void cmbTrackPoint_InitialSetup() {
     WithPanel("cmbTrackPoint_InitialSetup", [](WorkspacePanel& panel) {
         panel.cmbTrackPoint->clear();
-        panel.cmbTrackPoint->addItem(QStringLiteral("Track"));
+        panel.cmbTrackPoint->addItem(GetLocaleString(kStrTrack));
         panel.cmbTrackPoint->addItem(gStr[6]);
-        panel.ChooseEntry(*panel.cmbTrackPoint, QStringLiteral("Track"));
+        panel.ChooseEntry(*panel.cmbTrackPoint, GetLocaleString(kStrTrack));
     });
 }
 

@@ -15,7 +15,9 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -59,7 +61,14 @@ formAtmsEffect::formAtmsEffect(QWidget* owner) : QDialog(owner) {
     grid->addWidget(label1, 0, 0);
     grid->addWidget(cmdColor_, 0, 1);
     grid->addWidget(label3, 1, 0);
-    grid->addWidget(updwnIntensity_, 1, 1, Qt::AlignLeft);
+    // The arrows alone show no value: the intensity stands beside them.
+    lblIntensity_ = new QLabel(frame);
+    lblIntensity_->setObjectName(QStringLiteral("lblIntensity"));
+    auto* intensityRow = new QHBoxLayout;
+    intensityRow->addWidget(updwnIntensity_);
+    intensityRow->addWidget(lblIntensity_);
+    intensityRow->addStretch();
+    grid->addLayout(intensityRow, 1, 1);
 
     connect(cmdColor_, &QPushButton::clicked, this, [this] { cmdColor_Click(); });
     connect(updwnIntensity_, &UpDownCounter::Change, this, [this] { updwnIntensity_Change(); });
@@ -91,6 +100,7 @@ void formAtmsEffect::Form_Load() {
         return;
     const ActionChngFog::Colour colour = EngineFogColour();
     ShowButtonColour(ColorValue(colour[0], colour[1], colour[2]));
+    ShowIntensity();
     entry_ = NewUndoEntry(kFogEntry);
     entry_->ChngFog->SetOldFogValues(colour, QOR_engine_get_atmospheric_effect_intensity());
 }
@@ -118,8 +128,13 @@ void formAtmsEffect::updwnIntensity_Change() {
         if (i < 0.0)
             i = 0.0;
         QOR_engine_set_atmospheric_effect_intensity(i);
+        ShowIntensity();
         UpdateCameras();
     });
+}
+
+void formAtmsEffect::ShowIntensity() {
+    lblIntensity_->setText(QLocale().toString(QOR_engine_get_atmospheric_effect_intensity(), 'f', 4));
 }
 
 void formAtmsEffect::updwnIntensity_MouseUp() {

@@ -5,6 +5,7 @@
 #include <memory>
 
 class ActionUndoRedo;
+class QLabel;
 class QPushButton;
 class UpDownCounter;
 
@@ -39,9 +40,12 @@ private:
     void Form_Load();
     void Form_Unload();
     void ShowButtonColour(int32_t colour);
+    // The engine's intensity, beside the arrows.
+    void ShowIntensity();
 
     QPushButton* cmdColor_;
     UpDownCounter* updwnIntensity_;
+    QLabel* lblIntensity_ = nullptr;
     std::shared_ptr<ActionUndoRedo> entry_;
     bool unloaded_ = false;
 };

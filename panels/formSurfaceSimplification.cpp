@@ -492,13 +492,16 @@ void formSurfaceSimplification::Render() {
             text.setBackgroundMode(Qt::OpaqueMode);
             text.setBackground(Qt::white);
             text.setPen(Qt::black);
-            const QString word =
-                (shownGrp_ == Grp ? gStr[127] : gStr[128]).leftJustified(10, QLatin1Char(' '), true);
+            const QString word = PreviewCaption(shownGrp_ == Grp ? gStr[127] : gStr[128]);
             text.drawText(QRect(10, 10, w - 10, h - 10), Qt::AlignLeft | Qt::AlignTop, word);
         }
         QOR_engine_copy_image_from_dc_to_screen();
         picBox->update();
     });
+}
+
+QString formSurfaceSimplification::PreviewCaption(const QString& word) {
+    return word.leftJustified(10, QLatin1Char(' '));
 }
 
 void formSurfaceSimplification::cmdSimplify_Click() {

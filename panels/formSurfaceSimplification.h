@@ -70,6 +70,9 @@ public:
     static double AchievedReduction(int32_t Original, int32_t Simplified);
     // The stored percentage after a step of Direction (+1 or -1) with the modifiers held.
     static QString SteppedPercentage(const QString& Stored, int32_t Direction, bool Shift, bool Alt);
+    // The word the preview writes over the model ("Original" or "Simplified" in the language):
+    // padded to ten characters so a shorter word covers a longer one drawn before, never cut.
+    static QString PreviewCaption(const QString& word);
     // The stepper's stored percentage.
     QString StoredPercentage() const;
     bool SimplifyBusy() const;

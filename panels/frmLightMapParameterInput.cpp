@@ -39,6 +39,8 @@ namespace {
 
 const QString kObject = QStringLiteral("frmLightMapParameterInput");
 constexpr int32_t kSpinMaximum = std::numeric_limits<int32_t>::max();
+// The question when Abort is pressed during the computation.
+constexpr int32_t kStrAbortLightMaps = 717;
 
 frmLightMapParameterInput::LightMapCreator& Creator() {
     static frmLightMapParameterInput::LightMapCreator creator;
@@ -319,8 +321,7 @@ void frmLightMapParameterInput::ComputeLightMaps() {
         MarkWorldChanged();
         while (polygon != 0) {
             if (abortRequested_) {
-                if (MsgBox(QStringLiteral("Lightmap creation has not completed. Do you wish to abort?"),
-                           vbYesNo | vbInformation) == vbYes) {
+                if (MsgBox(GetLocaleString(kStrAbortLightMaps), vbYesNo | vbInformation) == vbYes) {
                     computing_ = false;
                     done(QDialog::Rejected);
                     return;

@@ -3,6 +3,7 @@
 #include "app/AsyncKeyState.h"
 #include "app/ErrorHandling.h"
 #include "engine/Qor.h"
+#include "entities/DeleteCommand.h"
 #include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
 #include "scene/GroupNames.h"
@@ -169,6 +170,13 @@ void trwGroupView::MouseUp(int16_t button, const QPoint& globalPos) {
     // another kind has no node in this tree.
     if (SelectedEntityType == EntityGroup && IsGrpHidden(SelectedEntity))
         SelectedEntityType = EntityNone;
+}
+
+void trwGroupView::KeyDown(int32_t keyCode) {
+    if (keyCode != vkDelete || !WorldIsLoaded() || SelectedEntityType != EntityGroup)
+        return;
+    if (KeyOf(SelectedNode()) == TreeNodeKey(EntityGroup, SelectedEntity))
+        mnuGroupMenuDelete_Click();
 }
 
 void trwGroupView::KeyUp(int32_t keyCode) {

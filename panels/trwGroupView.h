@@ -40,6 +40,8 @@ public:
     void AfterLabelEdit(QTreeWidgetItem* node, bool& cancel, QString& newString) override;
     void NodeClick(QTreeWidgetItem* node) override;
     void MouseUp(int16_t button, const QPoint& globalPos) override;
+    // Delete on the selected group's node deletes that group, as the tree's menu item does.
+    void KeyDown(int32_t keyCode) override;
     void KeyUp(int32_t keyCode) override;
 
 private:

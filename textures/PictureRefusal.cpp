@@ -9,7 +9,7 @@ namespace {
 
 // Texts by the engine's failure number (QOR_bitmap_get_load_failure): none, no file, not a
 // picture, unreadable, too large, broken, refused.
-constexpr std::array<int, 7> kReasons = {706, 701, 702, 703, 704, 705, 706};
+constexpr std::array<int, 7> kReasons = {806, 801, 802, 803, 804, 805, 806};
 constexpr int32_t kUnreadable = 3;
 
 } // namespace

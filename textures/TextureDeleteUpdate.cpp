@@ -29,10 +29,8 @@ constexpr int32_t kFallbackRed = 100, kFallbackGreen = 100, kFallbackBlue = 255;
 
 // 2D animations keep a frame's bitmap as a frame only while it is loaded, so the warning names
 // them beside the polygons and backgrounds.
-const QString kDeleteBitmapWarning =
-    QStringLiteral("This will remove textures from polygons using this bitmap. Also, any backgrounds using "
-                   "this bitmap will be deleted, and 2D animations lose the frames that show it. Do you "
-                   "wish to continue?");
+// What deleting a bitmap takes with it, asked before.
+constexpr int32_t kStrDeleteBitmapWarning = 713;
 
 } // namespace
 
@@ -70,7 +68,7 @@ void TexturesPanel::mnuTextureDelete_Click() {
         return;
     const QString folder = KeyOf(node->parent());
     if (folder == kMapFolder) {
-        if (MsgBox(kDeleteBitmapWarning, vbYesNoCancel | vbInformation) != vbYes)
+        if (MsgBox(GetLocaleString(kStrDeleteBitmapWarning), vbYesNoCancel | vbInformation) != vbYes)
             return;
         // The picture goes with every transparent colour it is held with.
         for (const int32_t bitmap : BitmapsOfFile(HandleOf(node))) {

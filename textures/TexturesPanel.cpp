@@ -52,7 +52,7 @@ constexpr int kStrMap = 36;
 constexpr int kStrAnimation = 37;
 constexpr int kStrNoGroup = 38;
 constexpr int kStrNoPolygon = 39;
-constexpr int kStrPictureNotLoaded = 700;
+constexpr int kStrPictureNotLoaded = 800;
 
 TexturesPanel* gPanel = nullptr;
 
@@ -260,9 +260,10 @@ void TexturesPanel::trwTextures_Populate(const QString& bitmapsFolder) {
         if (frameBitmaps.count(h) != 0)
             continue;
         const QString name = GetEntityName(h);
-        // Light maps are named after their polygon with "LIGHTMAP_" inside: they stay off the
-        // list, while a picture whose own name starts with it is listed.
-        if (TextureNameComponent(name).indexOf(QStringLiteral("LIGHTMAP_")) > 0)
+        // Light maps are named after their polygon with "LIGHTMAP_" inside: a bitmap whose
+        // engine name holds it after its first character stays off the list, while a name that
+        // starts with it is listed. The engine name is the whole one, folder included.
+        if (name.indexOf(QStringLiteral("LIGHTMAP_")) > 0)
             continue;
         const auto slot = slotOfName.constFind(name);
         if (slot == slotOfName.cend()) {

@@ -40,6 +40,8 @@ namespace {
 
 const QString kObject = QStringLiteral("formAnimation");
 const QString kMapPrefix = QStringLiteral("Map");
+// The refusals of a frame shown twice, a missing name and a name taken.
+constexpr int32_t kStrFrameAlready = 722, kStrNameMissing = 723, kStrNameTaken = 724;
 const char* const kRootKeys[formAnimation::kDirections] = {"FRONT", "FRONT SIDED", "SIDE", "BACK SIDED",
                                                            "BACK"};
 constexpr int kStrFirstDirection = 95;
@@ -393,9 +395,7 @@ bool formAnimation::InsertMap(const QString& path) {
     }
     const QString key = kMapPrefix + QString::number(h);
     if (FindKey(key)) {
-        MsgBox(QStringLiteral("This bitmap is a frame of the animation already:\n") +
-                   QFileInfo(path).fileName(),
-               vbOKOnly | vbInformation);
+        MsgBox(GetLocaleString(kStrFrameAlready) + QFileInfo(path).fileName(), vbOKOnly | vbInformation);
         return false;
     }
     const QSignalBlocker quiet(trwAnim);
@@ -630,14 +630,13 @@ bool formAnimation::eventFilter(QObject* watched, QEvent* event) {
 bool formAnimation::cmdOk_Click() {
     const QString name = txtAnimName->text();
     if (name.trimmed().isEmpty()) {
-        MsgBox(QStringLiteral("Please give the animation a name."), vbOKOnly | vbInformation);
+        MsgBox(GetLocaleString(kStrNameMissing), vbOKOnly | vbInformation);
         return false;
     }
     const QByteArray engineName = name.toLocal8Bit();
     const int32_t sameName = QOR_animation_get_handle(engineName.constData());
     if (sameName != 0 && !(CurrMode == 1 && sameName == Anim)) {
-        MsgBox(QStringLiteral("Another animation is named \"%1\" already.").arg(name),
-               vbOKOnly | vbInformation);
+        MsgBox(GetLocaleString(kStrNameTaken).arg(name), vbOKOnly | vbInformation);
         return false;
     }
     // Every record is read and every bitmap loaded before the engine's animation is touched, so

@@ -27,6 +27,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
+#include <algorithm>
 
 namespace {
 
@@ -93,6 +94,12 @@ void formTrnsClrPcrWindow::ShowColour(int32_t colour) {
 
 void formTrnsClrPcrWindow::Form_Load() {
     SetCaptions_formTrnsClrPcr(this);
+    // The check box's caption in a longer language is shown whole: the box, and the window with
+    // it, grow to the caption's width.
+    Check1->resize(std::max(Check1->width(), Check1->sizeHint().width()), Check1->height());
+    const int wide = Check1->x() + Check1->width() + Frame1->x();
+    if (wide > width())
+        setFixedSize(wide, height());
     if (!WorldIsLoaded())
         return;
     if (form_.CurrMode == 1) {

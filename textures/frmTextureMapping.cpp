@@ -4,6 +4,7 @@
 #include "app/Captions.h"
 #include "app/ErrorHandling.h"
 #include "app/Globals.h"
+#include "app/LocaleResources.h"
 #include "app/MsgBox.h"
 #include "engine/Qor.h"
 #include "math/AppError.h"
@@ -39,6 +40,10 @@
 namespace {
 
 const QString kForm = QStringLiteral("frmTextureMapping");
+// "Mirror", the name the bottom tool bar's Mirror button shows, and its tip naming the keys.
+constexpr int32_t kStrMirror = 114, kStrMirrorKeys = 549;
+// The message when a band selects more points than the lists hold.
+constexpr int32_t kStrTooManyTexPoints = 721;
 constexpr int32_t kChngTextureCoords = 24;
 constexpr int32_t kSelectCoords = 26;
 // The list codes of a selection record: the points of the selected polygons, and the general list.
@@ -140,12 +145,14 @@ void frmTextureMapping::BuildWindow(QWidget* owner) {
     onOff->setObjectName(QStringLiteral("Texture On/Off"));
     onOff->setCheckable(true);
     onOff->setChecked(true);
-    tbrTextureMapping_->addSeparator();
-    cmbTextures_ = new QComboBox(tbrTextureMapping_);
+    column->addWidget(tbrTextureMapping_);
+    // The texture list on a row of its own, as wide as the window: in the tool bar it would go
+    // into the bar's overflow when the window is narrow.
+    cmbTextures_ = new QComboBox(window);
     cmbTextures_->setObjectName(QStringLiteral("cmbTextures"));
     cmbTextures_->setMinimumContentsLength(16);
-    tbrTextureMapping_->addWidget(cmbTextures_);
-    column->addWidget(tbrTextureMapping_);
+    cmbTextures_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    column->addWidget(cmbTextures_);
 
     picMain_ = new QWidget(window);
     picMain_->setObjectName(QStringLiteral("PicMain"));
@@ -193,6 +200,13 @@ void frmTextureMapping::BuildWindow(QWidget* owner) {
 void frmTextureMapping::Form_Load(QWidget* owner) {
     BuildWindow(owner);
     SetCaptions_frmTextureMapping(window_);
+    // A button without a picture shows its text: the tool tip the captions gave it, or for
+    // Mirror, whose tip explains the keys, its name.
+    for (QToolBar* bar : {tbrTextureMapping_, tbrBottom_})
+        for (QAction* a : bar->actions())
+            if (!a->isSeparator())
+                a->setText(a->objectName() == QLatin1String("Mirror") ? GetLocaleString(kStrMirror)
+                                                                      : a->toolTip());
     toolMode_ = 0;
     SetToolMode(0);
     ResetSelections();
@@ -248,8 +262,18 @@ void frmTextureMapping::cmbTextures_Populate() {
                 cmbTextures_->addItem(TrimAtNull(QString::fromLocal8Bit(name.data())), b);
             }
         }
+        int32_t shown = cmbTextures_->count() > 0 ? cmbTextures_->itemData(0).toInt() : 0;
+        // The first selected polygon's bitmap is the one the user means to map: it is shown,
+        // chosen in the list and measured, so the view and the list agree.
+        const int32_t polygonBitmap = NumOfSelPols > 0 ? QOR_polygon_get_bitmap_handle(SelPolsArray[1]) : 0;
+        if (polygonBitmap != 0) {
+            shown = polygonBitmap;
+            const int entry = cmbTextures_->findData(polygonBitmap);
+            if (entry >= 0)
+                cmbTextures_->setCurrentIndex(entry);
+        }
         cmbTextures_->setToolTip(cmbTextures_->currentText());
-        LoadImage(cmbTextures_->count() > 0 ? cmbTextures_->itemData(0).toInt() : 0);
+        LoadImage(shown);
         ViewResized();
     });
 }
@@ -646,9 +670,7 @@ void frmTextureMapping::SelectPts() {
     recordList(false);
     PushUndoEntry(entry);
     if (!whole)
-        MsgBox(QStringLiteral("At most %1 texture points can be selected: the rest were left out.")
-                   .arg(kMaxTexSelPts),
-               vbOKOnly | vbInformation);
+        MsgBox(GetLocaleString(kStrTooManyTexPoints).arg(kMaxTexSelPts), vbOKOnly | vbInformation);
 }
 
 // In Move, Rotate and Scale: a drag step while a drag is armed and the left button held;
@@ -737,8 +759,12 @@ std::shared_ptr<ActionUndoRedo> frmTextureMapping::OpenCoordsEntry() const {
 // across v while "Y" or "2" is; without those keys it does nothing.
 void frmTextureMapping::Mirror() {
     const TexAxisKeys keys = AxisKeys();
-    if (!keys.xHeld && !keys.yHeld)
+    if (!keys.xHeld && !keys.yHeld) {
+        // Clicked without its keys the button would do nothing: it says which keys it needs, as
+        // its tool tip does.
+        MsgBox(GetLocaleString(kStrMirrorKeys), vbOKOnly | vbInformation);
         return;
+    }
     const std::shared_ptr<ActionUndoRedo> entry = OpenCoordsEntry();
     std::vector<TexCoord> coords;
     const PointList& list = ListInForce();

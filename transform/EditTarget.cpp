@@ -12,6 +12,8 @@ constexpr int kEditGeometry = 4;
 constexpr int kEditTexture = 5;
 constexpr int kPoint = 6;
 constexpr int kPolygon = 10;
+// The track mode's other entry, "Track".
+constexpr int32_t kStrTrack = 709;
 
 } // namespace
 
@@ -20,7 +22,7 @@ bool TrackModeShowsPoint(const WorkspaceEditMode& mode) {
 }
 
 bool TrackModeShowsTrack(const WorkspaceEditMode& mode) {
-    return mode.cmbTrackPoint == QStringLiteral("Track");
+    return mode.cmbTrackPoint == GetLocaleString(kStrTrack);
 }
 
 EditTarget EditTargetOf(const WorkspaceEditMode& mode, int32_t selectedEntityType) {

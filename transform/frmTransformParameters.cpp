@@ -184,7 +184,8 @@ void frmTransformParameters::Form_Load() {
             cmdRotate(axis)->setText(NumberText(rotateStep));
         }
         cmdScale_->setText(NumberText(scaleStep));
-        cmdScale_->setToolTip(QStringLiteral("Press Back Space to invert."));
+        // As the axes' buttons say, in the interface language.
+        cmdScale_->setToolTip(gStr[kInvertTip]);
         editsEnabled_ = false;
         for (QGroupBox* frame : frames_)
             frame->setVisible(false);

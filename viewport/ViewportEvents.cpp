@@ -168,6 +168,15 @@ bool ViewportEvents::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::FocusOut:
         picWindow_LostFocus(index);
         break;
+    case QEvent::ShortcutOverride: {
+        // In some languages a menu's access key is a viewport shortcut's letter (Alt+D opens
+        // "Datei"): the viewport's shortcut wins while a viewport holds the focus.
+        auto* key = static_cast<QKeyEvent*>(event);
+        const auto code = static_cast<int16_t>(AsyncKeyState::VirtualKeyOf(*key));
+        if (code != 0 && host_.IsViewportShortcut(code, Rules::ShiftMask(key->modifiers())))
+            key->accept();
+        break;
+    }
     case QEvent::KeyPress: {
         const auto* key = static_cast<QKeyEvent*>(event);
         int16_t code = static_cast<int16_t>(AsyncKeyState::VirtualKeyOf(*key));

@@ -32,6 +32,9 @@ public:
     // Keys in a viewport: keyCode a virtual-key code, shift the event's modifier mask.
     virtual void Form_KeyDown(int16_t& keyCode, int16_t& shift) = 0;
     virtual void Form_KeyUp(int16_t& keyCode, int16_t& shift) = 0;
+    // Whether a key going down with these modifiers is one of the viewport shortcuts: such a
+    // key reaches the viewport even where a menu's access key or an accelerator would take it.
+    virtual bool IsViewportShortcut(int16_t keyCode, int16_t shift) const { return false; }
     // How many scene cameras the camera tree lists.
     virtual int32_t SceneCameraCount() const = 0;
 

@@ -129,7 +129,8 @@ TEST_F(CaptionsTest, EveryTableNamesOnlyTextsTheStringTableHas) {
             }
             for (const int32_t id : ids) {
                 EXPECT_GE(id, 100);
-                EXPECT_LE(id, 642);
+                // The table's ids, then the editor's own texts from 700 on.
+                EXPECT_TRUE(id <= 642 || id >= 700) << id;
                 EXPECT_FALSE(GetLocaleString(id).isEmpty()) << id;
             }
             for (const int32_t k : messages)

@@ -1,17 +1,19 @@
 #include "app/ErrLog.h"
 #include "app/ErrorHandling.h"
+#include "app/LanguageComponent.h"
 #include "app/LocaleResources.h"
 #include "app/MsgBox.h"
 #include "app/ShellService.h"
 #include "app/formError.h"
 #include "support/TestEnvironment.h"
 
+#include <QDir>
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrlQuery>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -91,4 +93,21 @@ TEST_F(formErrorTest, YesToTerminateUnloadsTheMainWindowAndEnds) {
     EXPECT_EQ(1, unloads);
     EXPECT_EQ(1, ends);
     EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(formErrorTest, TheTerminateQuestionIsTitledInTheInterfaceLanguage) {
+    QDir(LanguageComponent::Folder()).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(LanguageComponent::Folder()));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ORVANE_GERMAN_COMPONENT), LanguageComponent::AbsolutePath(407)));
+    SetAppLCID(407);
+    {
+        ScopedMsgBoxAnswers answers({vbNo});
+        formError w;
+        w.show();
+        QTest::mouseClick(Button(w, "cmdQuit"), Qt::LeftButton);
+        ASSERT_EQ(1u, answers.Requests().size());
+        EXPECT_EQ(QStringLiteral("Fehler"), answers.Requests()[0].title);
+    }
+    SetAppLCID(409);
+    QDir(LanguageComponent::Folder()).removeRecursively();
 }

@@ -1,3 +1,4 @@
+#include "app/LanguageComponent.h"
 #include "app/LocaleResources.h"
 #include "app/Preferences.h"
 #include "app/ProgramFolder.h"
@@ -108,6 +109,7 @@ TEST_F(formTipTest, StoredZeroKeepsTheWindowFromShowing) {
 TEST_F(formTipTest, CheckBoxWritesThePreferenceAtOnceAndTheWindowStays) {
     WriteTips("a\n");
     QWidget owner;
+    owner.show();
     QPointer<formTip> w = formTip::ShowModeless(&owner);
     ASSERT_NE(nullptr, w.data());
     auto* box = w->findChild<QCheckBox*>(QStringLiteral("chkLoadTipsAtStartup"));
@@ -141,4 +143,58 @@ TEST_F(formTipTest, TheTipFileBesideTheProgramGivesTipsAboutTheEditor) {
             << tip.toStdString();
     }
     EXPECT_TRUE(w.Tips().contains(Shown(w)));
+}
+
+TEST_F(formTipTest, AtStartItWaitsForItsOwnerAndShowsAboveIt) {
+    WriteTips("a\n");
+    // The main window's load shows the tip before the main window itself is shown.
+    QWidget owner;
+    QPointer<formTip> w = formTip::ShowModeless(&owner);
+    ASSERT_NE(nullptr, w.data());
+    EXPECT_FALSE(w->isVisible());
+    owner.show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->isVisible(); }, 2000));
+    // It belongs to its owner's window, so the window manager keeps it above the owner.
+    ASSERT_NE(nullptr, w->windowHandle());
+    EXPECT_EQ(owner.windowHandle(), w->windowHandle()->transientParent());
+    w->close();
+}
+
+TEST_F(formTipTest, TipsComeInTheInterfaceLanguageWhereItBringsThem) {
+    QDir(LanguageComponent::Folder()).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(LanguageComponent::Folder()));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ORVANE_GERMAN_COMPONENT), LanguageComponent::AbsolutePath(407)));
+    const QString german = QDir(LanguageComponent::Folder()).filePath(QStringLiteral("TIPOFDAY407.TXT"));
+    SetAppLCID(407);
+    // Neither file: the message in the interface language.
+    const QString missing = formTip().findChild<QLabel*>(QStringLiteral("lblTipText"))->text();
+    EXPECT_TRUE(missing.startsWith(QStringLiteral("Die Datei TIPOFDAY.TXT"))) << missing.toStdString();
+    // Only the program folder's tips: they are shown.
+    WriteTips("english\n");
+    EXPECT_EQ(QStringList{QStringLiteral("english")}, formTip().Tips());
+    // The language's own tips win.
+    {
+        QFile f(german);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("deutsch\n");
+    }
+    EXPECT_EQ(QStringList{QStringLiteral("deutsch")}, formTip().Tips());
+    SetAppLCID(409);
+    EXPECT_EQ(QStringList{QStringLiteral("english")}, formTip().Tips());
+    QDir(LanguageComponent::Folder()).removeRecursively();
+}
+
+TEST(ShippedTips, TheGermanTipsGiveEveryEnglishTipLineForLine) {
+    const auto lines = [](const QString& file) {
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
+        return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    };
+    const QStringList english = lines(QDir(ExecutableFolder()).filePath(QStringLiteral("TIPOFDAY.TXT")));
+    const QStringList german =
+        lines(QDir(ExecutableFolder()).filePath(QStringLiteral("Locale Resources/TIPOFDAY407.TXT")));
+    ASSERT_FALSE(english.isEmpty());
+    ASSERT_EQ(english.size(), german.size());
+    for (qsizetype i = 0; i < english.size(); ++i)
+        EXPECT_NE(english[i], german[i]) << i;
 }

@@ -90,7 +90,7 @@ TEST_F(CreateEntitiesTest, BackgroundUsesTheChosenBitmapAndCancelChangesNothing)
     EXPECT_EQ(1, QOR_background_get_save_flag(background));
     EXPECT_TRUE(Cams().HasNode(Key("Background", background)));
     EXPECT_EQ(20, Newest()->ActionType);
-    EXPECT_EQ(QStringLiteral("All Supported Files|*.bmp;*.jpg|Bitmaps|*.bmp|JPEG Images|*.jpg"),
+    EXPECT_EQ(QStringLiteral("All Supported files|*.bmp;*.jpg|Bitmaps|*.bmp|JPEG Images|*.jpg"),
               dialogs.back().filter);
 }
 

@@ -4,12 +4,19 @@
 #include "app/LanguageComponent.h"
 #include "app/LocaleResources.h"
 #include "app/frmPrefrences.h"
+#include "panels/NewObjectPanel.h"
+#include "panels/WorkspacePanel.h"
 #include "panels/trwCamTrackBK.h"
 #include "panels/trwLight.h"
+#include "scene/EntityType.h"
+#include "scene/SelectionState.h"
+#include "scene/WorkspaceEditMode.h"
+#include "transform/EditTarget.h"
 #include "viewport/picWindow.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -20,6 +27,8 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeWidgetItem>
 #include <algorithm>
@@ -248,4 +257,75 @@ TEST_F(Form1Captions, SceneTreeFoldersTakeTheLanguageAtOnceAndKeepTheirNodes) {
     expectFolders(true);
     ChooseLanguage(409);
     expectFolders(false);
+}
+
+TEST_F(Form1Captions, StandardGroupsBuildTheirOwnKindInEveryLanguage) {
+    const char* const kinds[] = {"Plane", "Box", "Sphere", "Cylinder", "Cone", "Torus"};
+    for (const int32_t language : {409, 407}) {
+        ChooseLanguage(language);
+        for (int i = 0; i < 6; ++i) {
+            SCOPED_TRACE(std::to_string(language) + " " + kinds[i]);
+            // The frame shows another kind first: the item must not build that one.
+            ASSERT_TRUE(cmbNewObjType_SetKind(gStr[i == 5 ? 84 : 35]));
+            form->MenuItem(QStringLiteral("mnuStdGroup_") + QString::number(i))->trigger();
+            ASSERT_EQ(EntityGroup, SelectedEntityType);
+            EXPECT_TRUE(QString::fromStdString(Name(SelectedEntity)).startsWith(QLatin1String(kinds[i])))
+                << Name(SelectedEntity);
+        }
+    }
+}
+
+TEST_F(Form1Captions, AltShortcutsActInAViewportWhereAMenuHasTheSameAccessKey) {
+    ChooseLanguage(407);
+    // German menus take Alt+D ("&Datei") and Alt+A ("&Ansicht") as access keys.
+    ASSERT_EQ(QStringLiteral("&Datei"), form->Menu(QStringLiteral("mnuFile"))->title());
+    const int32_t group = AddTexturedGroup("kiste", MakePicture(QStringLiteral("holz"), Qt::red), 0);
+    // Access keys act only in the active window.
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    struct Case {
+        Qt::Key key;
+        const char* dialog;
+    };
+    for (const Case& c : {Case{Qt::Key_D, "formDuplicate"}, Case{Qt::Key_A, "formAtmsEffect"},
+                          Case{Qt::Key_S, "formSelectionWindow"}}) {
+        SCOPED_TRACE(c.dialog);
+        QTest::mouseClick(form->picWindow(0), Qt::LeftButton);
+        ASSERT_TRUE(form->ViewportHasFocus);
+        // The click selected nothing; Duplicate wants a group.
+        SelectedEntityType = EntityGroup;
+        SelectedEntity = group;
+        form->ThingsToDoOnSelectedEntityChange();
+        QString opened;
+        QTimer::singleShot(0, form.get(), [&] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                opened = QString::fromLatin1(modal->metaObject()->className());
+                modal->close();
+            }
+        });
+        QTest::keyClick(form->picWindow(0), c.key, Qt::AltModifier);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(QLatin1String(c.dialog), opened);
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            ADD_FAILURE() << "a menu opened";
+            popup->close();
+        }
+    }
+}
+
+TEST_F(Form1Captions, TheTrackFramesModesFollowTheLanguageAndKeepWorking) {
+    WorkspacePanel& panel = *CurrentWorkspacePanel();
+    QComboBox& modes = *panel.cmbTrackPoint;
+    for (const int32_t language : {407, 409}) {
+        ChooseLanguage(language);
+        SCOPED_TRACE(language);
+        ASSERT_EQ(2, modes.count());
+        EXPECT_EQ(language == 407 ? QStringLiteral("Bahn") : QStringLiteral("Track"), modes.itemText(0));
+        EXPECT_EQ(gStr[6], modes.itemText(1));
+        // Each entry still chooses its mode.
+        panel.ChooseEntry(modes, modes.itemText(1));
+        EXPECT_TRUE(TrackModeShowsPoint(GetWorkspaceEditMode()));
+        panel.ChooseEntry(modes, modes.itemText(0));
+        EXPECT_TRUE(TrackModeShowsTrack(GetWorkspaceEditMode()));
+    }
 }

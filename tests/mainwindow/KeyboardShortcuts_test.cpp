@@ -78,6 +78,27 @@ INSTANTIATE_TEST_SUITE_P(
         Chord{"ShiftAlone", {}, {Shift}, C::None}),
     [](const ::testing::TestParamInfo<Chord>& info) { return info.param.name; });
 
+// The keys a viewport keeps from the menus: those of the table the modifiers choose, never a
+// Ctrl accelerator's.
+TEST(KeyboardShortcuts, ClaimsTheKeysOfTheTableItsModifiersChoose) {
+    struct Case {
+        int32_t key;
+        bool ctrl, shift, alt;
+        bool claimed;
+    };
+    const Case cases[] = {
+        {'D', false, false, true, true},       {'A', false, false, true, true},
+        {'K', false, false, true, false},      {'Z', true, false, false, false},
+        {'N', true, false, false, false},      {'Z', true, true, false, true},
+        {'F', true, false, true, true},        {'C', false, true, false, true},
+        {'C', false, true, true, true},        {'A', false, true, true, false},
+        {vkDelete, false, false, false, true}, {'D', false, false, false, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.claimed, KeyboardShortcuts::Claims(c.key, c.ctrl, c.shift, c.alt))
+            << char(c.key) << " ctrl " << c.ctrl << " shift " << c.shift << " alt " << c.alt;
+}
+
 TEST(KeyboardShortcuts, KeyOfARowNeverTriedKeepsItsMarkForTheNextKey) {
     AsyncKeyState keys;
     keys.Press(vkDelete);

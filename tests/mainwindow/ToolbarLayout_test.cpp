@@ -5,10 +5,16 @@
 #include "mainwindow/CoolBar.h"
 #include "mainwindow/Form1.h"
 #include "mainwindow/ToolbarLayout.h"
+#include "mainwindow/frmToolbarButtons.h"
 #include "support/TestEnvironment.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <gtest/gtest.h>
 #include <memory>
@@ -170,6 +176,45 @@ TEST_F(ToolbarLayoutTest, SavedOrderAndVisibilityComeBackAfterARestart) {
         EXPECT_EQ(i != 4, BandShown(i)) << i;
         EXPECT_EQ(i != 4, BandEntry(i)->isChecked()) << i;
     }
+    EXPECT_TRUE(answers.Requests().empty());
+}
+
+TEST_F(ToolbarLayoutTest, ADoubleClickBesideTheButtonsArrangesThemAndTheOrderIsKeptAcrossStarts) {
+    ScopedMsgBoxAnswers answers({vbOK});
+    OpenWindow();
+    QToolBar* bar = form1->Toolbar1(0);
+    const QString user = QStringLiteral("DefaultToolbar1");
+    // In the window: "New" down once, then "Save" up to the top; a second window is cancelled.
+    QTimer::singleShot(0, [] {
+        auto* window = qobject_cast<frmToolbarButtons*>(QApplication::activeModalWidget());
+        ASSERT_NE(nullptr, window);
+        ASSERT_EQ(3, window->List()->count());
+        EXPECT_FALSE(window->cmdUp()->isEnabled()) << "the first row cannot go up";
+        window->cmdDown()->click();
+        window->List()->setCurrentRow(2);
+        EXPECT_FALSE(window->cmdDown()->isEnabled()) << "the last row cannot go down";
+        window->cmdUp()->click();
+        window->cmdUp()->click();
+        window->cmdOk()->click();
+    });
+    QTest::mouseDClick(bar, Qt::LeftButton, {}, QPoint(2, bar->height() / 2));
+    EXPECT_EQ(QStringLiteral("Save|Open|New"), ButtonLayoutText(*bar));
+    EXPECT_EQ(QStringLiteral("Save|Open|New"), GetSetting(user, QStringLiteral("Toolbar10")));
+    QTimer::singleShot(0, [] {
+        auto* window = qobject_cast<frmToolbarButtons*>(QApplication::activeModalWidget());
+        ASSERT_NE(nullptr, window);
+        window->cmdDown()->click();
+        window->reject();
+    });
+    QTest::mouseDClick(bar, Qt::LeftButton, {}, QPoint(2, bar->height() / 2));
+    EXPECT_EQ(QStringLiteral("Save|Open|New"), ButtonLayoutText(*bar));
+
+    CloseWindow();
+    OpenWindow();
+    EXPECT_EQ(QStringLiteral("Save|Open|New"), ButtonLayoutText(*form1->Toolbar1(0)));
+    // The factory order stays as designed, for the reset.
+    EXPECT_EQ(QStringLiteral("New|Open|Save"),
+              GetSetting(QStringLiteral("OriginalToolbar1"), QStringLiteral("Toolbar10")));
     EXPECT_TRUE(answers.Requests().empty());
 }
 

@@ -168,6 +168,31 @@ INSTANTIATE_TEST_SUITE_P(
                                 false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Every listed template opens as the file it was listed from, whatever the case of its name.
+class TemplateFileName : public Templates, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(TemplateFileName, OpensTheFileAsStored) {
+    MakeCrateTemplate();
+    const QString file = QString::fromLatin1(GetParam());
+    ASSERT_TRUE(QFile::rename(TemplateFile(QStringLiteral("Crate.wld")), TemplateFile(file)));
+    ScopedMsgBoxAnswers answers;
+    NewWorldThroughMenu([](formTemplate& dialog) {
+        ASSERT_EQ(2, dialog.List1()->count());
+        dialog.List1()->setCurrentRow(1);
+        dialog.cmdOk()->click();
+    });
+    EXPECT_TRUE(answers.Requests().empty());
+    EXPECT_NE(0, Group("crate"));
+    // Opened from that file, and like every world made from a template it has no file of its own.
+    EXPECT_EQ(kUntitledWorld, CurrentWorldFile);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, TemplateFileName, ::testing::Values("B.WLD", "Mixed.Wld", "New.wld"),
+                         [](const auto& info) {
+                             QString name = QString::fromLatin1(info.param);
+                             return name.replace(QLatin1Char('.'), QLatin1Char('_')).toStdString();
+                         });
+
 TEST_F(Templates, NewLeavesTheViewsAsResetViewsPutsThem) {
     // Each view's distance, eye distance and eye position.
     const auto views = [] {

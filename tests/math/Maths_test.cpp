@@ -519,3 +519,26 @@ TEST_F(Maths, CopyLinearArrayStopsAndWarnsWhenSourceIsShort) {
 }
 
 } // namespace
+
+TEST_F(Maths, RoundStepIsTheShareRoundedToOneTwoOrFiveTimesAPowerOfTen) {
+    struct Case {
+        double extent, divisions, step;
+    };
+    const Case cases[] = {
+        {200, 50, 5},
+        {2, 50, 0.05},
+        {100, 50, 2},
+        {1000, 50, 20},
+        {0.15, 50, 0.002},
+        {400, 1000, 0.5},
+        {70, 10, 5},
+        {80, 10, 10},
+        {0, 50, 1},
+        {-3, 50, 1},
+        {std::numeric_limits<double>::infinity(), 50, 1},
+        {std::numeric_limits<double>::quiet_NaN(), 50, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(c.step, RoundStep(c.extent, c.divisions), c.step * 1e-12)
+            << c.extent << " / " << c.divisions;
+}

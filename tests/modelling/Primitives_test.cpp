@@ -254,6 +254,9 @@ TEST_F(PrimitiveFrame, MoreThanAHundredSidesIsRefusedBeforeAnythingIsMade) {
     ASSERT_EQ(2u, answers.Requests().size());
     EXPECT_EQ(QStringLiteral("Only Cylinders with a max of 100 sides are supported."),
               answers.Requests()[0].prompt);
+    // The cone's refusal names cones.
+    EXPECT_EQ(QStringLiteral("Only Cones with a max of 100 sides are supported."),
+              answers.Requests()[1].prompt);
     EXPECT_EQ(0, QOR_group_get_using_name("Cylinder01"));
     EXPECT_EQ(0, QOR_group_get_using_name("Cone01"));
     EXPECT_EQ(before, SelectedEntity);

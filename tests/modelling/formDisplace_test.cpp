@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QToolButton>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <map>
@@ -78,6 +79,37 @@ TEST_F(DisplaceDialog, BrightnessTimesStrengthMovesEachCornerByItsEdgePixel) {
             const bool onBothMaxima = p[0] == 1 && p[1] == 1;
             EXPECT_DOUBLE_EQ(onBothMaxima ? c.far : 0.0, p[2]) << p[0] << "," << p[1];
         }
+        dialog->close();
+        dialog.reset();
+        Undo();
+    }
+}
+
+TEST_F(DisplaceDialog, TheStrengthArrowsStepInASizeThatFitsTheGroup) {
+    struct Case {
+        double side;
+        const char* first;  // the strength after one step up
+        const char* second; // after a second click, which starts from the first step again
+    };
+    for (const Case& c : {Case{1, "0.001", "0.002"}, Case{400, "0.5", "1"}}) {
+        SCOPED_TRACE(c.side);
+        const int32_t group =
+            NewQuad("Sheet", RootGroup, {{{0, 0, 0}, {0, c.side, 0}, {c.side, c.side, 0}, {c.side, 0, 0}}});
+        Refill();
+        SelectGroup(group);
+        WriteBitmap(2, 2, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}, "white");
+        Open();
+        ChooseBitmap();
+        auto* arrows = dialog->findChild<UpDownCounter*>(QStringLiteral("updwnStrength"));
+        ASSERT_NE(nullptr, arrows);
+        const auto click = [arrows] {
+            QTest::mouseClick(arrows->UpButton(), Qt::LeftButton);
+            QCoreApplication::processEvents();
+        };
+        click();
+        EXPECT_EQ(QLatin1String(c.first), Strength()->text());
+        click();
+        EXPECT_EQ(QLatin1String(c.second), Strength()->text());
         dialog->close();
         dialog.reset();
         Undo();

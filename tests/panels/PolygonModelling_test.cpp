@@ -76,6 +76,20 @@ TEST_F(PolygonModellingTest, ADragEndsAtItsLastValueAsOneEntryAndTheSpinnerRests
     EXPECT_EQ(before, UndoRedoStack->Retrive());
 }
 
+TEST_F(PolygonModellingTest, TheExtrudeArrowsStepInASizeThatFitsTheGroup) {
+    // The cube's group is 2 units across: a fiftieth of it, 0.04, reads as 0.05.
+    SelectSquare();
+    Press(0);
+    EXPECT_DOUBLE_EQ(0.05, Spinner(0).singleStep());
+    Release(0);
+    // Grown to 200 units across, the group steps 5 at a time.
+    AddPolygon({{0, 0, 0}, {200, 0, 0}, {200, 1, 0}, {0, 1, 0}});
+    Select({quad});
+    Press(0);
+    EXPECT_DOUBLE_EQ(5.0, Spinner(0).singleStep());
+    Release(0);
+}
+
 TEST_F(PolygonModellingTest, BackToZeroWithinADragReturnsToTheLiftedPlace) {
     SelectSquare();
     Drag(0, {5, 0});

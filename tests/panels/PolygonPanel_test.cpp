@@ -23,12 +23,16 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <QToolTip>
 #include <array>
 #include <string>
 #include <vector>
@@ -498,6 +502,38 @@ TEST_F(PolygonPanelTest, TheNameBoxFollowsARenameOfThePolygonItShowsMadeElsewher
     const QString other = Panel().txtSelPolName->text();
     form->mnuRedo_Click();
     EXPECT_EQ(other, Panel().txtSelPolName->text());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PolygonPanelTest, TheCutAndInsertToolsAreDrawnAsButtonsNotAsLabels) {
+    for (const char* name : {"tlbrCut", "tlbrBtnInsert"}) {
+        SCOPED_TRACE(name);
+        const auto* bar = form->findChild<QToolBar*>(QLatin1String(name));
+        ASSERT_NE(nullptr, bar);
+        const auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(bar->actions().constFirst()));
+        ASSERT_NE(nullptr, button);
+        EXPECT_FALSE(button->autoRaise());
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PolygonPanelTest, TheTransparentColourButtonWhileOffSaysThatTransparencyTurnsItOn) {
+    QOR_polygon_set_bitmap_fill(pols[1], LoadBitmap(-1));
+    SelectPols({pols[1]});
+    QPushButton& colour = *Panel().cmdPoltextureTransparentClr;
+    ASSERT_FALSE(colour.isEnabled());
+    QToolTip::hideText();
+    QHelpEvent ask(QEvent::ToolTip, QPoint(2, 2), colour.mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(&colour, &ask);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(GetLocaleString(725), QToolTip::text());
+    QToolTip::hideText();
 }
 
 } // namespace

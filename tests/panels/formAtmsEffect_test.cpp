@@ -8,6 +8,7 @@
 #include "undo/ActionUndoRedo.h"
 #include "undo/ActionUndoRedo_Stack.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -90,6 +91,18 @@ TEST_F(FogDialog, EachArrowClickMovesTheIntensityOneStepNeverBelowZero) {
         EXPECT_EQ(0, Intensity()->Value());
         Close();
     }
+}
+
+TEST_F(FogDialog, TheIntensityStandsBesideTheArrowsAndFollowsThem) {
+    QOR_engine_set_atmospheric_effect_intensity(0.0012);
+    Open();
+    const auto* shown = dialog->findChild<QLabel*>(QStringLiteral("lblIntensity"));
+    ASSERT_NE(nullptr, shown);
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_EQ(QLocale().toString(0.0012, 'f', 4), shown->text());
+    Click(Intensity()->UpButton());
+    EXPECT_EQ(QLocale().toString(0.0018, 'f', 4), shown->text());
+    Close();
 }
 
 TEST_F(FogDialog, AHeldArrowAcceleratesUntilTheMouseIsReleased) {

@@ -106,6 +106,14 @@ TEST(SurfSimDialogRules, StepsAndTheAchievedReduction) {
     EXPECT_EQ(0, formSurfaceSimplification::AchievedReduction(0, 0));
 }
 
+TEST(SurfSimDialogRules, ThePreviewsWordIsPaddedButNeverCut) {
+    EXPECT_EQ(QStringLiteral("Original  "),
+              formSurfaceSimplification::PreviewCaption(QStringLiteral("Original")));
+    // German's word for the simplified model is longer than ten characters.
+    EXPECT_EQ(QStringLiteral("Vereinfacht"),
+              formSurfaceSimplification::PreviewCaption(QStringLiteral("Vereinfacht")));
+}
+
 // The preview frames the group's box: a scan 0.15 units across, far from the origin, or a model
 // a thousand times bigger, covers a good part of the picture, not a pixel.
 TEST_F(SurfSimDialogTest, ThePreviewFramesTheGroupWhateverItsSize) {

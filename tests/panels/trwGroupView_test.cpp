@@ -257,3 +257,28 @@ TEST_F(GroupTree, TheRightButtonOpensTheGroupMenuForTheGroupUnderThePointer) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GroupTree, DeleteOnTheSelectedGroupsNodeDeletesItUndoably) {
+    Click(Groups(), Key("Group", b));
+    ASSERT_EQ(b, SelectedEntity);
+    QTest::keyClick(&Groups(), Qt::Key_Delete);
+    EXPECT_FALSE(Groups().HasNode(Key("Group", b)));
+    EXPECT_EQ(0, QOR_group_get_father_group(b));
+    EXPECT_EQ(EntityNone, SelectedEntityType);
+    form->mnuUndo_Click();
+    EXPECT_TRUE(Groups().HasNode(Key("Group", b)));
+    EXPECT_EQ(RootGroup, QOR_group_get_father_group(b));
+
+    // Without a selected group, or on a polygon's node, the key deletes nothing.
+    Groups().AddNode(Key("Group", a), Key("Pol", pol), QStringLiteral("lid"), QStringLiteral("Pol"));
+    Groups().setCurrentItem(Groups().Node(Key("Pol", pol)));
+    QTest::keyClick(&Groups(), Qt::Key_Delete);
+    for (const int32_t group : {a, b}) {
+        EXPECT_TRUE(Groups().HasNode(Key("Group", group))) << group;
+        EXPECT_NE(0, QOR_group_get_father_group(group)) << group;
+    }
+}
+
+} // namespace

@@ -93,6 +93,27 @@ TEST_F(SamplePlugin, ItsBandAndMenuEntryComeAndTheEntryHidesTheBand) {
     EXPECT_TRUE(band->isVisibleTo(form.get()));
 }
 
+TEST_F(SamplePlugin, ABandFoundAfterTheLayoutWasStoredIsStoredAtOnceAfterTheStoredBands) {
+    // A layout stored before the plug-in came: the eight tool bars, then a plug-in not loaded now.
+    form->close();
+    form.reset();
+    const QString interface = QStringLiteral("Interface");
+    const auto key = [](int n) { return QStringLiteral("Coolbar1 Band") + QString::number(n); };
+    for (int i = 0; i < 8; ++i)
+        SaveSetting(interface, key(i + 1), QStringLiteral("100\n") + QString::number(i) + QLatin1Char('\n'));
+    SaveSetting(interface, key(9), QStringLiteral("0\n-1\nGone Tools"));
+    form = std::make_unique<Form1>();
+    form->SetCommandLine(QString());
+    form->Show();
+    auto* band = form->findChild<QToolBar*>(QStringLiteral("tlbrPlug_1"));
+    ASSERT_NE(band, nullptr);
+    EXPECT_TRUE(band->isVisibleTo(form.get()));
+    // Stored at once, without a save from the preferences, and the absent plug-in's text kept.
+    EXPECT_EQ(QStringLiteral("0\n-1\nGone Tools"), GetSetting(interface, key(9)));
+    EXPECT_EQ(QStringLiteral("100\n-1\nToolbar Mark"), GetSetting(interface, key(10)));
+    EXPECT_TRUE(GetSetting(interface, key(11), QStringLiteral("missing")).isEmpty());
+}
+
 TEST_F(SamplePlugin, TheMarkShowsAtTheClickedPixel) {
     auto* mark = form->findChild<QToolBar*>(QStringLiteral("ToolbarMark"));
     ASSERT_NE(mark, nullptr);

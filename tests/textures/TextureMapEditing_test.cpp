@@ -2,6 +2,7 @@
 // selecting with the band, dragging, mirroring and framing, and undoing and redoing each change
 // from the editor and from the main window, open or closed.
 #include "app/AsyncKeyState.h"
+#include "app/LocaleResources.h"
 #include "app/MsgBox.h"
 #include "scene/SelectionArrays.h"
 #include "tests/textures/TextureMappingFixture.h"
@@ -402,7 +403,13 @@ TEST_F(TextureMapEditingTest, MirrorFlipsTheSelectionByTheKeysHeld) {
     SelectFaces({0});
     QAction* mirror = Editor().Button(QStringLiteral("Mirror"));
     Pushed();
-    mirror->trigger();
+    {
+        // No key: nothing changes, and the user is told which keys the button needs.
+        ScopedMsgBoxAnswers answers;
+        mirror->trigger();
+        ASSERT_EQ(1u, answers.Requests().size());
+        EXPECT_EQ(GetLocaleString(549), answers.Requests()[0].prompt);
+    }
     EXPECT_FALSE(Pushed()) << "no key: nothing";
     ExpectUV(at[0], UV(points[0]));
 

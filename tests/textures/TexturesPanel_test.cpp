@@ -22,12 +22,28 @@ TEST_F(TexturesTest, FillListsPicturesByFileNameLeavingLightMapsAndFramesOut) {
     Fill();
     EXPECT_EQ("MAP[] ANIMATION[]", Dump());
 
-    // The engine names each picture by its full path: the rule reads the last component.
-    Bitmap(QStringLiteral("LIGHTMAP_0"));
-    Bitmap(QStringLiteral("floor_LIGHTMAP_0"));
-    Bitmap(QStringLiteral("lightmap_x"));
+    // Pictures read by their bare names, so the engine's names are those names: one that holds
+    // "LIGHTMAP_" after its first character is a light map.
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("art"))));
+    ASSERT_TRUE(QDir::setCurrent(Path(QStringLiteral("art"))));
+    for (const char* name : {"LIGHTMAP_0", "floor_LIGHTMAP_0", "lightmap_x"}) {
+        QImage picture(4, 4, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        const QString file = QString::fromLatin1(name) + QStringLiteral(".bmp");
+        EXPECT_TRUE(picture.save(file, "BMP"));
+        EXPECT_NE(0, QOR_bitmap_load(QFile::encodeName(file).constData(), -1)) << name;
+    }
+    ASSERT_TRUE(QDir::setCurrent(before));
     Fill();
     EXPECT_EQ("MAP[LIGHTMAP_0, lightmap_x] ANIMATION[]", Dump());
+
+    // Read from a folder, the engine's name is the path: the rule reads that whole name, so a
+    // picture whose own name starts with "LIGHTMAP_" is left out there too.
+    Bitmap(QStringLiteral("LIGHTMAP_1"));
+    Bitmap(QStringLiteral("wall"));
+    Fill();
+    EXPECT_EQ("MAP[LIGHTMAP_0, lightmap_x, wall] ANIMATION[]", Dump());
 }
 
 TEST_F(TexturesTest, FramesLeaveTheMapFolderEvenWhenTwoAnimationsShareOne) {

@@ -146,6 +146,23 @@ TEST_F(TextureMappingTest, TheListFollowsTheSelectedGroup) {
     EXPECT_EQ(kBlue, At(0.5, 0.5));
 }
 
+TEST_F(TextureMappingTest, ItOpensOnTheFirstSelectedPolygonsBitmapAtThatBitmapsSize) {
+    // The group uses two bitmaps; the one listed first is not the selected polygon's.
+    const int32_t moved = world->faces[5];
+    const int32_t blue = LoadBitmap("blue", 32, 16, {qRgb(0, 0, 255)});
+    QOR_polygon_set_bitmap_fill(moved, blue);
+    NumOfSelPols = 0;
+    SelPolsArray.Append(NumOfSelPols, moved);
+    OpenEditor();
+    ASSERT_EQ(2, Editor().Textures()->count());
+    EXPECT_EQ(blue, Editor().ShownBitmap());
+    // The list names the bitmap shown, and the mapping uses its size.
+    EXPECT_EQ(QStringLiteral("blue"), QFileInfo(Editor().Textures()->currentText()).baseName());
+    EXPECT_EQ(32, Editor().Mapping().TexWidth());
+    EXPECT_EQ(kBlue, At(0.5, 0.5));
+    NumOfSelPols = 0;
+}
+
 TEST_F(TextureMappingTest, ToolsFromTheBarsAndTheKeys) {
     OpenEditor();
     EXPECT_EQ(0, Editor().ToolMode());
