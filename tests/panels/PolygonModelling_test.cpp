@@ -8,6 +8,7 @@
 #include "panels/DoubleSpinner.h"
 #include "panels/PolygonPanel.h"
 #include "panels/WorkspacePanel.h"
+#include "support/GroupLayout.h"
 #include "tests/modelling/ModellingFixture.h"
 #include "undo/ActionBevel.h"
 #include "undo/ActionDetachPols.h"
@@ -188,6 +189,31 @@ TEST_F(PolygonModellingTest, DetachWithAnExistingNameMakesANewGroupUndoably) {
     form->mnuRedo_Click();
     EXPECT_EQ(group, QOR_polygon_get_group(world->faces[1]));
     EXPECT_EQ(group, SelectedEntity);
+}
+
+// Polygons detached from the edited group and from its sub-group of the same name, picked out of
+// their order: Undo puts each back into its own group at its own place, the sub-group where it
+// stood; Redo detaches them again.
+TEST_F(PolygonModellingTest, DetachUndonePutsEachPolygonBackInItsOwnGroupAtItsPlace) {
+    SetInputBoxResponder([](const InputBoxRequest&) { return QStringLiteral("apart"); });
+    const int32_t sub = QOR_group_create("cube");
+    QOR_group_set_father_group(sub, world->cube);
+    for (const int32_t f : {world->faces[1], world->faces[3], world->faces[4]})
+        QOR_polygon_set_group(f, sub);
+    const std::string start = GroupLayout(RootGroup);
+    Select({world->faces[4], world->faces[0], world->faces[3], world->faces[2]});
+    Panel().cmdDetachPols->click();
+    ASSERT_EQ(42, Newest()->ActionType);
+    const std::string detached = GroupLayout(RootGroup);
+    ASSERT_NE(start, detached);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        form->mnuUndo_Click();
+        EXPECT_EQ(start, GroupLayout(RootGroup));
+        EXPECT_EQ(world->cube, SelectedEntity);
+        form->mnuRedo_Click();
+        EXPECT_EQ(detached, GroupLayout(RootGroup));
+    }
 }
 
 TEST_F(PolygonModellingTest, ACancelledDetachChangesNothing) {
