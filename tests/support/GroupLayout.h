@@ -15,8 +15,8 @@ inline std::string GroupLayout(int32_t root) {
          g = QOR_group_get_next_included_group(root, g)) {
         double x = 0, y = 0, z = 0;
         QOR_group_get_location(g, &x, &y, &z);
-        text += "group " + std::to_string(g) + " in " + std::to_string(QOR_group_get_father_group(g)) + " at " +
-                std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(z) + ":";
+        text += "group " + std::to_string(g) + " in " + std::to_string(QOR_group_get_father_group(g)) +
+                " at " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(z) + ":";
         for (int32_t p = QOR_group_get_first_polygon(g); p != 0; p = QOR_group_get_next_polygon(g, p))
             if (QOR_polygon_get_group(p) == g)
                 text += " " + std::to_string(p);
