@@ -29,8 +29,8 @@
 #include "transform/TransformHost.h"
 #include "undo/ActionUndoRedo_Stack.h"
 
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <map>
 #include <memory>
 #include <string>
@@ -82,7 +82,8 @@ inline std::map<int32_t, Vector3D> AllNormals() {
 // in four is a unit normal, one in four has none).
 inline void GiveLongNormals(int32_t group) {
     int n = 0;
-    for (int32_t pol = QOR_group_get_first_polygon(group); pol != 0; pol = QOR_group_get_next_polygon(group, pol))
+    for (int32_t pol = QOR_group_get_first_polygon(group); pol != 0;
+         pol = QOR_group_get_next_polygon(group, pol))
         for (int32_t p : PolygonPoints(pol)) {
             const double lengths[4] = {3, 1, 0.25, 0};
             const double length = lengths[n++ % 4];
@@ -98,7 +99,8 @@ inline void ExpectSameNormals(const std::map<int32_t, Vector3D>& expected,
     ASSERT_EQ(expected.size(), actual.size());
     for (const auto& [handle, normal] : expected) {
         SCOPED_TRACE(handle);
-        if (std::abs(std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]) - 1) > 1e-5)
+        if (std::abs(std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]) - 1) >
+            1e-5)
             EXPECT_EQ(normal, actual.at(handle));
         else
             ExpectNearVector(normal, actual.at(handle), 1e-6);
