@@ -1,5 +1,7 @@
 #pragma once
 
+#include "undo/LoadedTextures.h"
+
 #include <QDialog>
 #include <QString>
 #include <array>
@@ -58,6 +60,8 @@ private:
     UpDownCounter* updwnStrength_;
 
     int32_t displaceBitmap_ = 0;
+    // The pictures this dialog brought into the world, which the undo entry takes out again.
+    LoadedTextures loadedHere_;
     double strengthStep_ = 0.000001;
     int32_t sourceGrp_ = 0;
     int32_t displacedGrp_ = 0;

@@ -9,6 +9,7 @@
 #include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
 #include "scene/MultipleSelection.h"
+#include "scene/SceneHub.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
 #include "textures/BitmapFileDialog.h"
@@ -97,6 +98,11 @@ TexturesPanel::TexturesPanel(QTabWidget& tabs, std::function<QIcon(const QString
     setObjectName(QStringLiteral("TexturesPanel"));
     Build(*tabs.widget(kTab));
     gPanel = this;
+    texturesChanged_ = GetSceneHub().TexturesChanged.Connect([this] {
+        tmrAnimPreview->stop();
+        lblTextureDim->clear();
+        trwTextures_Populate(bitmapsFolder_);
+    });
 }
 
 TexturesPanel::~TexturesPanel() {
@@ -221,11 +227,15 @@ void TexturesPanel::trwTextures_Populate(const QString& bitmapsFolder) {
         AddNode(nullptr, kAnimationFolder, gStr[kStrAnimation], QStringLiteral("Folder"));
     for (int32_t h = QOR_bitmap_get_first_bitmap(); h != 0; h = QOR_bitmap_get_next(h)) {
         // Light maps are named after their polygon with "LIGHTMAP_" inside: they stay off the
-        // list, while a picture whose own name starts with it is listed.
-        if (TextureNameComponent(GetEntityName(h)).indexOf(QStringLiteral("LIGHTMAP_")) <= 0)
+        // list, while a picture whose own name starts with it is listed. A bitmap out of the
+        // world (an undone load) is not the world's.
+        if (TextureNameComponent(GetEntityName(h)).indexOf(QStringLiteral("LIGHTMAP_")) <= 0 &&
+            QOR_bitmap_get_save_flag(h) == 1)
             AddNode(maps, kMapPrefix + QString::number(h), BitmapText(h), QStringLiteral("Texture"));
     }
     for (int32_t a = QOR_animation_get_first_animation(); a != 0; a = QOR_animation_get_next(a)) {
+        if (QOR_animation_get_save_flag(a) != 1)
+            continue;
         AddNode(animations, kAnimationPrefix + QString::number(a), GetEntityName(a),
                 QStringLiteral("Texture"));
         // An animation's frames are listed with it, not as pictures of their own; a frame met

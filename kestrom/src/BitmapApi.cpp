@@ -34,8 +34,13 @@ int32_t QOR_bitmap_load(const char* name, int32_t transparent_index) {
         return 0;
     }
     const auto index = static_cast<int16_t>(transparent_index);
-    if (const uint32_t h = B().FindByName(BitmapFiles::EngineName(reference), index))
+    // A bitmap loaded already comes back into the world if it was out of it.
+    const auto loaded = [](uint32_t h) {
+        B().SetSaveFlag(h, true);
         return static_cast<int32_t>(h);
+    };
+    if (const uint32_t h = B().FindByName(BitmapFiles::EngineName(reference), index))
+        return loaded(h);
     const QString file = BitmapFiles::FindFile(reference);
     if (file.isEmpty()) {
         EngineLog::Get().Add("bitmap load: no picture file for " + reference.toStdString());
@@ -43,7 +48,7 @@ int32_t QOR_bitmap_load(const char* name, int32_t transparent_index) {
     }
     const std::string engineName = BitmapFiles::EngineName(file);
     if (const uint32_t h = B().FindByName(engineName, index))
-        return static_cast<int32_t>(h);
+        return loaded(h);
     std::string error;
     auto pixels = BitmapFiles::ReadFile(file, error);
     if (!pixels) {
@@ -123,6 +128,15 @@ int32_t QOR_bitmap_get_transparent_index(int32_t bitmap) {
 
 int32_t QOR_bitmap_unload(int32_t bitmap) {
     return B().Unload(static_cast<uint32_t>(bitmap)) ? 1 : 0;
+}
+
+int32_t QOR_bitmap_set_save_flag(int32_t bitmap, int32_t flag) {
+    return B().SetSaveFlag(static_cast<uint32_t>(bitmap), flag != 0) ? 1 : 0;
+}
+
+int32_t QOR_bitmap_get_save_flag(int32_t bitmap) {
+    const Bitmap* b = Bmp(bitmap);
+    return b && b->saveFlag ? 1 : 0;
 }
 
 int32_t QOR_utilities_save_bitmap24(int32_t picture, const char* file) {

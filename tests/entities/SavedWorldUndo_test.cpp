@@ -1,4 +1,3 @@
-#include "app/ErrorHandling.h"
 #include "entities/DeleteCommand.h"
 #include "mainwindow/WorldSave.h"
 #include "scene/CameraGrp.h"
@@ -6,53 +5,17 @@
 #include "scene/LightGrp.h"
 #include "selection/formSelectionWindow.h"
 #include "tests/entities/EntityFixture.h"
+#include "textures/TexturesPanel.h"
 #include "undo/ActionCreate.h"
 
-#include <QDirIterator>
 #include <QListWidget>
-#include <map>
+#include <QTreeWidget>
 
 namespace {
 
-// What a save writes: the world file and every file of its bitmaps folder, by name.
-struct SavedWorld {
-    QByteArray world;
-    std::map<QString, QByteArray> bitmaps;
-    bool operator==(const SavedWorld&) const = default;
-};
-
-void PrintTo(const SavedWorld& saved, std::ostream* os) {
-    *os << saved.world.size() << " bytes, bitmaps:";
-    for (const auto& [name, bytes] : saved.bitmaps)
-        *os << " " << name.toStdString();
-}
-
-// The real main window; the world is saved into a fresh folder at every look, as the user's
-// Save would write it.
+// The real main window, its world saved as the user's Save would write it.
 class SavedWorldUndoTest : public EntityTest {
 protected:
-    void SetUp() override {
-        EntityTest::SetUp();
-        SetErrorWindowRunner([this] { ++errorWindows; });
-    }
-    void TearDown() override {
-        SetErrorWindowRunner(nullptr);
-        EntityTest::TearDown();
-    }
-
-    SavedWorld Saved() {
-        const QString folder = Path(QStringLiteral("save%1").arg(++saves));
-        EXPECT_TRUE(QDir().mkpath(folder));
-        const QString file = QDir(folder).filePath(QStringLiteral("world.wld"));
-        EXPECT_TRUE(QorEngineSave(*form, file, RootGroup, WorldSaveFlags, SaveMarking::KeepUnsaved));
-        SavedWorld saved{Contents(file), {}};
-        for (QDirIterator it(QDir(folder).filePath(QStringLiteral("bitmaps")), QDir::Files); it.hasNext();) {
-            const QString path = it.next();
-            saved.bitmaps[QFileInfo(path).fileName()] = Contents(path);
-        }
-        return saved;
-    }
-
     // A background of the picture, left unused.
     int32_t PicturedBackground(const char* name, const QColor& colour) const {
         const QString picture = MakePicture(QString::fromLatin1(name), colour);
@@ -82,9 +45,6 @@ protected:
         }
         window.cmdOk_Click();
     }
-
-    int saves = 0;
-    int errorWindows = 0;
 };
 
 // Group > Attach hangs a top-level group that is not the last one below the selected group;
@@ -118,7 +78,7 @@ TEST_F(SavedWorldUndoTest, AttachUndoneAndRedoneGivesBackEachWorld) {
         EXPECT_EQ(attachedTree, Dump(Groups()));
         EXPECT_EQ(target, SelectedEntity);
     }
-    EXPECT_EQ(0, errorWindows);
+    EXPECT_EQ(0, reports);
 }
 
 // Remove From Group takes a sub-group that is not its father's last; Undo puts it back in its
@@ -141,7 +101,7 @@ TEST_F(SavedWorldUndoTest, RemoveFromGroupUndoneGivesBackTheOrderOfTheFathersGro
     EXPECT_EQ(startTree, Dump(Groups()));
     Redo();
     EXPECT_EQ(out, Saved());
-    EXPECT_EQ(0, errorWindows);
+    EXPECT_EQ(0, reports);
 }
 
 // Two backgrounds made one after the other over a pictured one in use, then each undone and
@@ -174,6 +134,27 @@ TEST_F(SavedWorldUndoTest, CreatedBackgroundsUndoneLeaveTheWorldAndTheBackground
     Redo();
     EXPECT_EQ(withDusk, Saved());
     EXPECT_EQ(dusk, QOR_background_get_used());
+}
+
+// Two backgrounds made one after the other of one picture share its bitmap: undoing both gives
+// back the world without the picture, redoing both the world with it.
+TEST_F(SavedWorldUndoTest, TwoBackgroundsOfOnePictureUndoneLeaveTheWorldWithoutIt) {
+    const SavedWorld start = Saved();
+    const QString picture = MakePicture(QStringLiteral("dawn"), Qt::yellow);
+    CreateBackground(picture);
+    const SavedWorld one = Saved();
+    CreateBackground(picture);
+    const SavedWorld two = Saved();
+    ASSERT_EQ(1u, two.bitmaps.size());
+    Undo();
+    EXPECT_EQ(one, Saved());
+    Undo();
+    EXPECT_EQ(start, Saved());
+    Redo();
+    EXPECT_EQ(one, Saved());
+    Redo();
+    EXPECT_EQ(two, Saved());
+    EXPECT_NE(0, QOR_bitmap_get_width(QOR_background_get_bitmap(SelectedEntity)));
 }
 
 // A background made of a picture the world holds already shares its bitmap: undoing it leaves
@@ -271,6 +252,57 @@ TEST_F(SavedWorldUndoTest, AddWorldUndoneTakesOutEverythingTheFileBrought) {
     Edit();
     for (const EntityRef& e : brought)
         EXPECT_EQ(e.kind == EntityCamera || e.kind == EntityTrack, Name(e.handle).empty()) << e.kind;
+}
+
+// File > Add World of a file whose groups show pictures, one through a 2D animation: Undo gives
+// back the world without the file's pictures and animation, as a save writes it and the textures
+// panel lists it; Redo the world with them.
+TEST_F(SavedWorldUndoTest, AddWorldUndoneTakesOutTheFilesBitmapsAndAnimations) {
+    const int32_t part = AddTexturedGroup("part", MakePicture(QStringLiteral("brick"), Qt::red), 0);
+    const int32_t flame =
+        QOR_bitmap_load(QFile::encodeName(MakePicture(QStringLiteral("flame"), Qt::yellow)).constData(), -1);
+    const int32_t flicker = QOR_animation_create("flicker");
+    QOR_animation_add_bitmap(flicker, 1, flame, 0);
+    QOR_polygon_set_animation(NewSquare(part, 5), flicker);
+    const QString file = Path(QStringLiteral("part.wld"));
+    ASSERT_EQ(1, QOR_engine_save(QFile::encodeName(file).constData(), RootGroup, WorldSaveFlags));
+    NewWorld(*form, true);
+    AddTexturedGroup("own", MakePicture(QStringLiteral("stone"), Qt::gray), 20);
+    trwGroupView_Populate();
+    const auto listed = [] {
+        std::vector<std::string> names;
+        const QTreeWidget& tree = *TexturesPanel::Instance()->trwTextures;
+        for (int i = 0; i < tree.topLevelItemCount(); ++i)
+            for (int k = 0; k < tree.topLevelItem(i)->childCount(); ++k)
+                names.push_back(tree.topLevelItem(i)->child(k)->text(0).toStdString());
+        return names;
+    };
+    TexturesPanel::Instance()->trwTextures_Populate(Path(QStringLiteral("bitmaps")));
+    const SavedWorld start = Saved();
+    const std::vector<std::string> startListed = listed();
+
+    AnswerDialogs({file});
+    form->MenuItem(QStringLiteral("mnuAddWorld"))->trigger();
+    ASSERT_NE(0, AddedWorldGrp);
+    const SavedWorld added = Saved();
+    const std::vector<std::string> addedListed = listed();
+    ASSERT_EQ(3u, added.bitmaps.size());
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        Undo();
+        EXPECT_EQ(start, Saved());
+        EXPECT_EQ(startListed, listed());
+        Redo();
+        EXPECT_EQ(added, Saved());
+        EXPECT_EQ(addedListed, listed());
+    }
+    // Undone and cut off by a new edit: the file's pictures leave the engine.
+    const int32_t brick = QOR_polygon_get_bitmap_handle(QOR_group_get_first_polygon(AddedWorldGrp));
+    ASSERT_NE(0, brick);
+    Undo();
+    Edit();
+    EXPECT_EQ(0, QOR_bitmap_is_bitmap(brick, nullptr));
+    EXPECT_EQ(start, Saved());
 }
 
 } // namespace
