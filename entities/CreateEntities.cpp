@@ -82,7 +82,7 @@ void CreateNewBackground() {
     if (file.isEmpty())
         return;
     const int32_t formerInUse = QOR_background_get_used();
-    const bool loadedBefore = QOR_bitmap_get_handle(file.toLocal8Bit().constData(), -1) != 0;
+    const bool inWorld = BitmapInWorld(QOR_bitmap_get_handle(file.toLocal8Bit().constData(), -1));
     const int32_t bitmap = QOR_bitmap_load(file.toLocal8Bit().constData(), -1);
     const int32_t background = QOR_background_create(name.toLocal8Bit().constData(), bitmap);
     QOR_background_set_save_flag(background, 1);
@@ -96,6 +96,6 @@ void CreateNewBackground() {
     SelectNewEntity(EntityBackground, background);
     host.UpdateCameras();
     auto entry = NewCreateEntry();
-    entry->Create->SetBackgroundBefore(formerInUse, loadedBefore ? QString() : file);
+    entry->Create->SetBackgroundBefore(formerInUse, !inWorld && bitmap != 0);
     PushUndoEntry(entry);
 }

@@ -430,6 +430,7 @@ void mnuAddWorld_Click(Form1& form) {
         if (path.isEmpty())
             return;
         const EntityCensus before;
+        const LoadedTextures::Census texturesBefore = LoadedTextures::InWorldNow();
         AddWorld(form, path, location);
         if (AddedWorldGrp == 0) {
             MsgBox(gStr[8], vbOKOnly | vbInformation);
@@ -442,6 +443,10 @@ void mnuAddWorld_Click(Form1& form) {
         entry->Create->SetCreatedEntity(EntityGroup, AddedWorldGrp);
         // The file's cameras, lights, tracks and backgrounds go and come back with its group.
         entry->Create->SetCreatedWith(before.AddedSince());
+        // So do its bitmaps and 2D animations.
+        LoadedTextures brought;
+        brought.AddBroughtSince(texturesBefore);
+        entry->Create->SetLoadedTextures(std::move(brought));
         PushUndoEntry(std::move(entry));
         if (SelBoundingBox)
             SelBoundingBox->Initialize(AddedWorldGrp);

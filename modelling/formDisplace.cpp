@@ -17,6 +17,7 @@
 #include "scene/SelectionState.h"
 #include "scene/WeldedPoints.h"
 #include "undo/GroupReplacement.h"
+#include "undo/LoadedTextures.h"
 #include "undo/UndoHost.h"
 
 #include <QEvent>
@@ -159,7 +160,10 @@ void formDisplace::cmdBitmap_Click() {
         const QString path = RequireModellingDialogHost().GetOpenedBitmapFile();
         if (path.isEmpty())
             return;
+        const bool inWorld = BitmapInWorld(QOR_bitmap_get_handle(path.toLocal8Bit().constData(), -1));
         displaceBitmap_ = QOR_bitmap_load(path.toLocal8Bit().constData(), -1);
+        if (displaceBitmap_ != 0 && !inWorld)
+            loadedHere_.AddBitmap(displaceBitmap_);
         if (displaceBitmap_ == 0) {
             MsgBox(gStr[109], vbOKOnly | vbInformation, gStr[88]);
             cmdBitmap_->setText(gStr[30]);
@@ -288,7 +292,7 @@ void formDisplace::Form_Unload(int) {
     if (!loaded_)
         return;
     if (displacedGrp_ != 0) {
-        CommitGroupReplacement(sourceGrp_, sourceFatherGrp_, displacedGrp_);
+        CommitGroupReplacement(sourceGrp_, sourceFatherGrp_, displacedGrp_, loadedHere_);
         RequireModellingDialogHost().UpdateCameras();
     } else {
         RequireUndoHost().UnDeleteGroup(sourceGrp_, sourceFatherGrp_);

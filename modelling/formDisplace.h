@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ToolDialog.h"
+#include "undo/LoadedTextures.h"
 
 #include <QString>
 #include <array>
@@ -64,6 +65,8 @@ private:
     // release of the arrows, half as much again after every step.
     double firstStrengthStep_ = 1;
     double strengthStep_ = 1;
+    // The pictures this dialog brought into the world, which the undo entry takes out again.
+    LoadedTextures loadedHere_;
     int32_t sourceGrp_ = 0;
     int32_t displacedGrp_ = 0;
     int32_t sourceFatherGrp_ = 0;

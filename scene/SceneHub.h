@@ -17,6 +17,9 @@ struct SceneHub {
     Notifier<int32_t> EntityRenamed;
     // A polygon (its engine handle) left its group and the drawn world: its tree node goes.
     Notifier<int32_t> PolygonFakeDeleted;
+    // Bitmaps or 2D animations came into the world or went out of it (an undone or redone load):
+    // the textures panel lists them again.
+    Notifier<> TexturesChanged;
 };
 
 // The one hub of the program.

@@ -9,6 +9,7 @@
 #include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
 #include "scene/MultipleSelection.h"
+#include "scene/SceneHub.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
 #include "textures/BitmapFileDialog.h"
@@ -102,6 +103,11 @@ TexturesPanel::TexturesPanel(QTabWidget& tabs, std::function<QIcon(const QString
     setObjectName(QStringLiteral("TexturesPanel"));
     Build(*tabs.widget(kTab));
     gPanel = this;
+    texturesChanged_ = GetSceneHub().TexturesChanged.Connect([this] {
+        tmrAnimPreview->stop();
+        lblTextureDim->clear();
+        trwTextures_Populate(bitmapsFolder_);
+    });
 }
 
 TexturesPanel::~TexturesPanel() {
@@ -242,9 +248,12 @@ void TexturesPanel::trwTextures_Populate(const QString& bitmapsFolder) {
     QTreeWidgetItem* maps = AddNode(nullptr, kMapFolder, gStr[kStrMap], QStringLiteral("Folder"));
     QTreeWidgetItem* animations =
         AddNode(nullptr, kAnimationFolder, gStr[kStrAnimation], QStringLiteral("Folder"));
-    // An animation's frames are listed with it, not as pictures of their own.
+    // An animation's frames are listed with it, not as pictures of their own. Bitmaps and
+    // animations out of the world (an undone load) are not the world's.
     std::unordered_set<int32_t> frameBitmaps;
     for (int32_t a = QOR_animation_get_first_animation(); a != 0; a = QOR_animation_get_next(a)) {
+        if (QOR_animation_get_save_flag(a) != 1)
+            continue;
         const int32_t frames = QOR_animation_get_number_of_frames(a);
         for (int view = 1; view <= kViews; ++view)
             for (int32_t frame = 0; frame < frames; ++frame)
@@ -257,7 +266,7 @@ void TexturesPanel::trwTextures_Populate(const QString& bitmapsFolder) {
     std::vector<int32_t> listed;
     QHash<QString, size_t> slotOfName;
     for (int32_t h = QOR_bitmap_get_first_bitmap(); h != 0; h = QOR_bitmap_get_next(h)) {
-        if (frameBitmaps.count(h) != 0)
+        if (frameBitmaps.count(h) != 0 || QOR_bitmap_get_save_flag(h) != 1)
             continue;
         const QString name = GetEntityName(h);
         // Light maps are named after their polygon with "LIGHTMAP_" inside: a bitmap whose
@@ -276,8 +285,9 @@ void TexturesPanel::trwTextures_Populate(const QString& bitmapsFolder) {
     for (const int32_t h : listed)
         AddNode(maps, kMapPrefix + QString::number(h), BitmapText(h), QStringLiteral("Texture"));
     for (int32_t a = QOR_animation_get_first_animation(); a != 0; a = QOR_animation_get_next(a))
-        AddNode(animations, kAnimationPrefix + QString::number(a), GetEntityName(a),
-                QStringLiteral("Texture"));
+        if (QOR_animation_get_save_flag(a) == 1)
+            AddNode(animations, kAnimationPrefix + QString::number(a), GetEntityName(a),
+                    QStringLiteral("Texture"));
     imgTexture->clear();
 }
 

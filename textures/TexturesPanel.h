@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/Notifier.h"
+
 #include <QIcon>
 #include <QObject>
 #include <QPoint>
@@ -128,4 +130,7 @@ private:
     QTabWidget& tabs_;
     std::function<QIcon(const QString&)> images_;
     QString bitmapsFolder_;
+    // Lists the textures again when an undo or redo takes some out of the world or brings them
+    // back.
+    Connection texturesChanged_;
 };

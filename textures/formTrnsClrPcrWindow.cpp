@@ -16,6 +16,7 @@
 #include "undo/ActionChngPolTrnsIndx.h"
 #include "undo/ActionUndoRedo.h"
 #include "undo/ActionUndoRedo_Stack.h"
+#include "undo/LoadedTextures.h"
 #include "undo/UndoHost.h"
 #include "viewport/ViewportAccess.h"
 #include "viewport/ViewportServices.h"
@@ -233,11 +234,14 @@ void formTrnsClrPcrWindow::SetTransColor() {
             index = QOR_bitmap_rgb_color_to_index(mapHandle_, static_cast<uint8_t>(r),
                                                   static_cast<uint8_t>(g), static_cast<uint8_t>(b));
         }
+        const bool inWorld = BitmapInWorld(QOR_bitmap_get_handle(mapName_.constData(), index));
         const int32_t shown = QOR_bitmap_load(mapName_.constData(), index);
         if (shown == 0)
             return;
         const auto entry = NewUndoEntry(kTransIndexEntry);
         ActionChngPolTrnsIndx& record = *entry->ChngPolTransIndx;
+        if (!inWorld)
+            record.SetLoadedBitmap(shown);
         record.SetSel_PolandFatherGrp(polygon, SelectedEntity);
         record.SetPrevTrnsIndx(former);
         const bool all = Check1->isChecked();

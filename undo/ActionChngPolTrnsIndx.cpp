@@ -21,9 +21,11 @@ void ActionChngPolTrnsIndx::SetAffectAllPolsWithSameMapNameFlag(bool flag) {
 
 void ActionChngPolTrnsIndx::Undo() {
     Apply(prev_);
+    loaded_.TakeOut();
 }
 
 void ActionChngPolTrnsIndx::Redo() {
+    loaded_.BringBack();
     Apply(new_);
 }
 

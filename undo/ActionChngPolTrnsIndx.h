@@ -1,5 +1,6 @@
 #pragma once
 
+#include "undo/LoadedTextures.h"
 #include "undo/UndoRecord.h"
 
 #include <cstdint>
@@ -10,17 +11,21 @@
 // lives in the bitmap as a palette index, so Undo and Redo load the bitmap of the polygon's
 // bitmap name with the former or the new index and give it to the recorded polygons, then show
 // the index's colour on the polygon panel. A bitmap deleted since leaves nothing to load: the
-// record then changes nothing.
+// record then changes nothing. The copy of the bitmap with the new index, when the pick loaded
+// it, leaves the world on Undo and comes back on Redo.
 class ActionChngPolTrnsIndx : public UndoRecord {
 public:
     void Undo() override;
     void Redo() override;
+    void Release() override { loaded_.Release(); }
 
     void SetSel_PolandFatherGrp(int32_t polygon, int32_t fatherGroup);
     // True collects, once, the father group's polygons whose bitmap handle is the polygon's.
     void SetAffectAllPolsWithSameMapNameFlag(bool flag);
     void SetPrevTrnsIndx(int32_t index) { prev_ = index; }
     void SetNewTrnsIndx(int32_t index) { new_ = index; }
+    // The bitmap with the new index, which the pick loaded into the world.
+    void SetLoadedBitmap(int32_t bitmap) { loaded_.AddBitmap(bitmap); }
 
     int32_t Polygon() const { return polygon_; }
     bool AllPolygons() const { return all_; }
@@ -37,4 +42,5 @@ private:
     int32_t prev_ = -1;
     int32_t new_ = -1;
     int32_t father_ = 0;
+    LoadedTextures loaded_;
 };

@@ -21,10 +21,14 @@ void ActionCreate::SetCreatedWith(std::vector<EntityRef> entities) {
     with_ = std::move(entities);
 }
 
-void ActionCreate::SetBackgroundBefore(int32_t formerInUse, const QString& loadedBitmapFile) {
+void ActionCreate::SetBackgroundBefore(int32_t formerInUse, bool loadedBitmap) {
     formerBackground_ = formerInUse;
-    bitmapFile_ = loadedBitmapFile;
-    bitmap_ = bitmapFile_.isEmpty() ? 0 : QOR_background_get_bitmap(entity_.Handle());
+    if (loadedBitmap)
+        loaded_.AddBitmap(QOR_background_get_bitmap(entity_.Handle()));
+}
+
+void ActionCreate::SetLoadedTextures(LoadedTextures loaded) {
+    loaded_ = std::move(loaded);
 }
 
 void ActionCreate::Undo() {
@@ -35,20 +39,18 @@ void ActionCreate::Undo() {
         SelectedEntityType = EntityNone;
     if (createdInUse)
         QOR_background_use(formerBackground_);
-    if (entity_.Kind() == EntityBackground)
-        UnloadOwnBitmap();
     if (!with_.empty()) {
         EntityLifeCycle& lifeCycle = RequireEntityLifeCycle();
         for (auto e = with_.rbegin(); e != with_.rend(); ++e)
             lifeCycle.FakeDelete(e->kind, e->handle);
     }
+    loaded_.TakeOut();
     select_->Undo();
     UndoneFlag = true;
 }
 
 void ActionCreate::Redo() {
-    if (entity_.Kind() == EntityBackground)
-        ReloadOwnBitmap();
+    loaded_.BringBack();
     // A created group comes back under the root group unless it was made below another.
     entity_.UnDelete(RootGroup);
     if (!with_.empty()) {
@@ -73,25 +75,5 @@ void ActionCreate::Release() {
         for (const EntityRef& e : with_)
             lifeCycle.DeletePermanently(e.kind, e.handle);
     }
-}
-
-void ActionCreate::UnloadOwnBitmap() {
-    if (bitmap_ == 0 || bitmapUnloaded_)
-        return;
-    for (int32_t b = QOR_background_get_first_background(); b != 0; b = QOR_background_get_next(b))
-        if (b != entity_.Handle() && QOR_background_get_bitmap(b) == bitmap_)
-            return;
-    bitmapShown_ = QOR_background_get_bitmap(entity_.Handle()) == bitmap_;
-    QOR_bitmap_unload(bitmap_);
-    bitmapUnloaded_ = true;
-}
-
-void ActionCreate::ReloadOwnBitmap() {
-    if (!bitmapUnloaded_)
-        return;
-    // A file gone since leaves the background without a picture, as a missing one does on load.
-    bitmap_ = QOR_bitmap_load(bitmapFile_.toLocal8Bit().constData(), -1);
-    if (bitmapShown_)
-        QOR_background_set_bitmap(entity_.Handle(), bitmap_);
-    bitmapUnloaded_ = false;
+    loaded_.Release();
 }

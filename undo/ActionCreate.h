@@ -2,9 +2,9 @@
 
 #include "scene/EntityCensus.h"
 #include "undo/EntityRecordMembers.h"
+#include "undo/LoadedTextures.h"
 #include "undo/UndoRecord.h"
 
-#include <QString>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -34,10 +34,13 @@ public:
     // it, and the background in use stays as it is.
     void SetCreatedWith(std::vector<EntityRef> entities);
     // A created background: the background in use before it (0 for none), which Undo puts back
-    // in use when the created one is in use then, and the file of the bitmap the creation loaded
-    // for it ("" when the bitmap was loaded already). Undo unloads that bitmap unless another
-    // background shows it, so that the world no longer holds it; Redo loads it again.
-    void SetBackgroundBefore(int32_t formerInUse, const QString& loadedBitmapFile);
+    // in use when the created one is in use then, and whether the creation loaded its bitmap into
+    // the world. Undo takes that bitmap out of the world unless a background in the world shows
+    // it, so that the world no longer holds it; Redo brings it back.
+    void SetBackgroundBefore(int32_t formerInUse, bool loadedBitmap);
+    // The bitmaps and 2D animations that came into the world with the created entity (a world
+    // file's), which leave the world with it and come back with it.
+    void SetLoadedTextures(LoadedTextures loaded);
 
     int32_t Kind() const { return entity_.Kind(); }
     int32_t Handle() const { return entity_.Handle(); }
@@ -48,15 +51,9 @@ public:
     bool UndoneFlag = false;
 
 private:
-    void UnloadOwnBitmap();
-    void ReloadOwnBitmap();
-
     EntityRecordMembers entity_;
     std::vector<EntityRef> with_;
     std::unique_ptr<ActionSelect> select_;
     int32_t formerBackground_ = 0;
-    QString bitmapFile_;
-    int32_t bitmap_ = 0;
-    bool bitmapUnloaded_ = false;
-    bool bitmapShown_ = false;
+    LoadedTextures loaded_;
 };

@@ -21,6 +21,7 @@ void ActionReplaceGrp::SetGrpReplacedWith(int32_t group) {
 
 void ActionReplaceGrp::Undo() {
     Swap(replacing_, replaced_);
+    loaded_.TakeOut();
     // The selection arrays still hold the replaced group's polygons and points.
     NumOfSelPols = numOfSelPols_;
     NumOfSelPts = numOfSelPts_;
@@ -28,6 +29,7 @@ void ActionReplaceGrp::Undo() {
 }
 
 void ActionReplaceGrp::Redo() {
+    loaded_.BringBack();
     Swap(replaced_, replacing_);
     NumOfSelPols = 0;
     NumOfSelPts = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "undo/LoadedTextures.h"
 #include "undo/UndoRecord.h"
 
 #include <cstdint>
@@ -8,16 +9,20 @@
 // displace, bend). Undo takes the replacing group out of the world and brings the replaced one
 // back under the recorded father, selected with the polygon and point counts it had; Redo does
 // the reverse with no polygons or points selected. Both groups stay in the engine: the record
-// deletes nothing when it is released.
+// deletes nothing when it is released. A picture the command loaded to make the group (the
+// displacement picture) leaves the world on Undo and comes back on Redo.
 class ActionReplaceGrp : public UndoRecord {
 public:
     void Undo() override;
     void Redo() override;
+    void Release() override { loaded_.Release(); }
 
     // The replaced group, its father, and the selection counts NumOfSelPols, NumOfSelPts and
     // NumOfSelPtsPols of now.
     void SetGrpThatWasReplaced(int32_t group, int32_t father);
     void SetGrpReplacedWith(int32_t group);
+    // The bitmaps the command loaded into the world.
+    void SetLoadedTextures(LoadedTextures loaded) { loaded_ = std::move(loaded); }
 
     int32_t Replaced() const { return replaced_; }
     int32_t Replacing() const { return replacing_; }
@@ -33,4 +38,5 @@ private:
     int32_t numOfSelPols_ = 0;
     int32_t numOfSelPts_ = 0;
     int32_t numOfSelPtsPols_ = 0;
+    LoadedTextures loaded_;
 };

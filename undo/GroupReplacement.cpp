@@ -31,10 +31,12 @@ void AddGroupNodeBelowFather(int32_t group, const QString& name, int32_t father)
     tree.PopulateGroupsBelow(group, name);
 }
 
-void CommitGroupReplacement(int32_t replaced, int32_t father, int32_t replacing) {
+void CommitGroupReplacement(int32_t replaced, int32_t father, int32_t replacing,
+                            const LoadedTextures& loaded) {
     auto entry = NewUndoEntry(kReplaceGrp);
     entry->ReplaceGrp->SetGrpThatWasReplaced(replaced, father);
     entry->ReplaceGrp->SetGrpReplacedWith(replacing);
+    entry->ReplaceGrp->SetLoadedTextures(loaded);
     PushUndoEntry(std::move(entry));
 
     UndoHost& host = RequireUndoHost();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "undo/LoadedTextures.h"
+
 #include <QString>
 #include <cstdint>
 
@@ -14,5 +16,6 @@ void AddGroupNodeBelowFather(int32_t group, const QString& name, int32_t father)
 // father, with the selection counts of now; replaced is taken out of the world when it is not out
 // already; replacing becomes the selected group with no points or polygons selected, the status
 // bar is told and the welded points are built for it. The replacing group's node must be in the
-// group tree already.
-void CommitGroupReplacement(int32_t replaced, int32_t father, int32_t replacing);
+// group tree already. loaded: what the command loaded into the world to make replacing.
+void CommitGroupReplacement(int32_t replaced, int32_t father, int32_t replacing,
+                            const LoadedTextures& loaded = {});

@@ -31,8 +31,10 @@ int32_t Refuse(PictureFault fault, const std::string& why) {
     return 0;
 }
 
+// A bitmap loaded already comes back into the world if an undo had taken it out.
 int32_t Loaded(uint32_t handle) {
     lastLoadFailure = PictureFault::None;
+    B().SetSaveFlag(handle, true);
     return static_cast<int32_t>(handle);
 }
 
@@ -141,6 +143,15 @@ int32_t QOR_bitmap_get_transparent_index(int32_t bitmap) {
 
 int32_t QOR_bitmap_unload(int32_t bitmap) {
     return B().Unload(static_cast<uint32_t>(bitmap)) ? 1 : 0;
+}
+
+int32_t QOR_bitmap_set_save_flag(int32_t bitmap, int32_t flag) {
+    return B().SetSaveFlag(static_cast<uint32_t>(bitmap), flag != 0) ? 1 : 0;
+}
+
+int32_t QOR_bitmap_get_save_flag(int32_t bitmap) {
+    const Bitmap* b = Bmp(bitmap);
+    return b && b->saveFlag ? 1 : 0;
 }
 
 int32_t QOR_utilities_save_bitmap24(int32_t picture, const char* file) {

@@ -75,6 +75,14 @@ bool BitmapStore::Unload(uint32_t handle) {
     return true;
 }
 
+bool BitmapStore::SetSaveFlag(uint32_t handle, bool flag) {
+    const uint32_t i = World::Get().Handles().Find(handle, Kind::Bitmap);
+    if (i == kNone || i >= bitmaps_.size() || !bitmaps_[i].alive)
+        return false;
+    bitmaps_[i].saveFlag = flag;
+    return true;
+}
+
 bool BitmapStore::Replace(uint32_t handle, std::shared_ptr<const BitmapPixels> pixels) {
     const uint32_t i = World::Get().Handles().Find(handle, Kind::Bitmap);
     if (i == kNone || i >= bitmaps_.size() || !bitmaps_[i].alive || !pixels)

@@ -31,6 +31,9 @@ struct Bitmap {
     bool alive = false;
     std::string name;
     int16_t transparentIndex = -1; // -1: no transparent colour
+    // False: out of the world (an undone load kept for a redo); a world save leaves it out
+    // unless something it saves shows it.
+    bool saveFlag = true;
     std::shared_ptr<const BitmapPixels> pixels;
     // Column-major copy (byte of column c, row r at c x height + r), made on the first
     // QOR_bitmap_get_memory and kept while the bitmap lives so the address stays valid.
@@ -55,6 +58,8 @@ public:
     // Drops the bitmap; polygons lose it as fill (they show their colour) and as second bitmap,
     // backgrounds show none, and 2D animations lose the frames that showed it.
     bool Unload(uint32_t handle);
+    // Sets a live bitmap's save flag; false for any other handle.
+    bool SetSaveFlag(uint32_t handle, bool flag);
     // Gives a live bitmap new pixels under the same handle (a recomputed light map), so nothing
     // that shows it has to be told.
     bool Replace(uint32_t handle, std::shared_ptr<const BitmapPixels> pixels);

@@ -87,7 +87,10 @@ uint32_t WorldBuilder::Build(const WorldImage& im, const std::vector<FoundBitmap
         uint32_t b = 0;
         if (i < found.size() && found[i].pixels) {
             b = BitmapStore::Get().FindByName(found[i].engineName, im.bitmaps[i].transparentIndex);
-            if (!b)
+            // A bitmap out of the world that the file names comes back into it.
+            if (b)
+                BitmapStore::Get().SetSaveFlag(b, true);
+            else
                 b = BitmapStore::Get().Add(found[i].engineName, im.bitmaps[i].transparentIndex,
                                            found[i].pixels);
         }

@@ -148,18 +148,25 @@ void Select(World& w, uint32_t root, int32_t flags, Selection& s) {
         pick(w.backgrounds, s.backgrounds, s.backgroundFile);
     }
     // Bitmaps: a world keeps every loaded bitmap but the light maps no saved polygon shows (those
-    // taken off or made again); a model only those its parts show.
+    // taken off or made again) and the bitmaps out of the world that nothing saved shows; a model
+    // only those its parts show.
     std::vector<bool> needed(BitmapStore::Get().All().size(), !usedOnly);
+    bool someOut = false;
     if (!usedOnly)
         for (size_t i = 0; i < needed.size(); ++i) {
             const Bitmap& b = BitmapStore::Get().All()[i];
-            if (b.alive && LightMapper::IsMapName(b.name))
+            if (b.alive && LightMapper::IsMapName(b.name)) {
                 needed[i] = isUsedFill(1, b.handle);
+            } else if (b.alive && !b.saveFlag) {
+                needed[i] = false;
+                someOut = true;
+            }
         }
-    if (usedOnly) {
+    if (usedOnly || someOut) {
+        // A world save marks only bitmaps out of the world that something saved shows.
         auto need = [&](uint32_t handle) {
             const uint32_t i = w.Handles().Find(handle, Kind::Bitmap);
-            if (i != kNone && i < needed.size())
+            if (i != kNone && i < needed.size() && (usedOnly || !BitmapStore::Get().All()[i].saveFlag))
                 needed[i] = true;
         };
         for (const Material* m : s.materialValues) {

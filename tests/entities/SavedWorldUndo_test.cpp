@@ -3,44 +3,19 @@
 #include "scene/CameraGrp.h"
 #include "scene/EntityType.h"
 #include "scene/LightGrp.h"
+#include "selection/formSelectionWindow.h"
 #include "tests/entities/EntityFixture.h"
+#include "textures/TexturesPanel.h"
 #include "undo/ActionCreate.h"
 
-#include <QDirIterator>
-#include <map>
+#include <QListWidget>
+#include <QTreeWidget>
 
 namespace {
 
-// What a save writes: the world file and every file of its bitmaps folder, by name.
-struct SavedWorld {
-    QByteArray world;
-    std::map<QString, QByteArray> bitmaps;
-    bool operator==(const SavedWorld&) const = default;
-};
-
-void PrintTo(const SavedWorld& saved, std::ostream* os) {
-    *os << saved.world.size() << " bytes, bitmaps:";
-    for (const auto& [name, bytes] : saved.bitmaps)
-        *os << " " << name.toStdString();
-}
-
-// The real main window; the world is saved into a fresh folder at every look, as the user's
-// Save would write it.
+// The real main window, its world saved as the user's Save would write it.
 class SavedWorldUndoTest : public EntityTest {
 protected:
-    SavedWorld Saved() {
-        const QString folder = Path(QStringLiteral("save%1").arg(++saves));
-        EXPECT_TRUE(QDir().mkpath(folder));
-        const QString file = QDir(folder).filePath(QStringLiteral("world.wld"));
-        EXPECT_TRUE(QorEngineSave(*form, file, RootGroup, WorldSaveFlags, SaveMarking::KeepUnsaved));
-        SavedWorld saved{Contents(file), {}};
-        for (QDirIterator it(QDir(folder).filePath(QStringLiteral("bitmaps")), QDir::Files); it.hasNext();) {
-            const QString path = it.next();
-            saved.bitmaps[QFileInfo(path).fileName()] = Contents(path);
-        }
-        return saved;
-    }
-
     // A background of the picture, left unused.
     int32_t PicturedBackground(const char* name, const QColor& colour) const {
         const QString picture = MakePicture(QString::fromLatin1(name), colour);
@@ -59,8 +34,75 @@ protected:
         return SelectedEntity;
     }
 
-    int saves = 0;
+    // Group > Attach in the selection window: the chosen groups go below the selected group.
+    static void Attach(const std::vector<int32_t>& groups) {
+        formSelectionWindow::SetSelectionType(-1, 0, 0, -1, 2, 0);
+        formSelectionWindow window;
+        for (const int32_t g : groups) {
+            QListWidgetItem* item = window.ItemOf(EntityGroup, g);
+            ASSERT_TRUE(item);
+            item->setSelected(true);
+        }
+        window.cmdOk_Click();
+    }
 };
+
+// Group > Attach hangs a top-level group that is not the last one below the selected group;
+// Undo gives back the world with that group in its former place, Redo the attached world,
+// each with its group tree.
+TEST_F(SavedWorldUndoTest, AttachUndoneAndRedoneGivesBackEachWorld) {
+    const int32_t moved = NewGroup("X", RootGroup);
+    NewSquare(moved, 0);
+    const int32_t target = NewGroup("T", RootGroup);
+    NewSquare(NewGroup("I", target), 3);
+    NewSquare(NewGroup("Y", RootGroup), 6);
+    Refill();
+    SelectGroup(target);
+    const SavedWorld start = Saved();
+    const std::string startTree = Dump(Groups());
+
+    Attach({moved});
+    ASSERT_EQ(target, Father(moved));
+    const SavedWorld attached = Saved();
+    const std::string attachedTree = Dump(Groups());
+    ASSERT_NE(start, attached);
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        Undo();
+        EXPECT_EQ(start, Saved());
+        EXPECT_EQ(startTree, Dump(Groups()));
+        EXPECT_EQ(target, SelectedEntity);
+        Redo();
+        EXPECT_EQ(attached, Saved());
+        EXPECT_EQ(attachedTree, Dump(Groups()));
+        EXPECT_EQ(target, SelectedEntity);
+    }
+    EXPECT_EQ(0, reports);
+}
+
+// Remove From Group takes a sub-group that is not its father's last; Undo puts it back in its
+// place among its father's groups.
+TEST_F(SavedWorldUndoTest, RemoveFromGroupUndoneGivesBackTheOrderOfTheFathersGroups) {
+    const int32_t father = NewGroup("F", RootGroup);
+    const int32_t removed = NewGroup("A", father);
+    NewSquare(removed, 0);
+    NewSquare(NewGroup("B", father), 3);
+    Refill();
+    SelectGroup(removed);
+    const SavedWorld start = Saved();
+    const std::string startTree = Dump(Groups());
+
+    Choose("mnuGroupMenuRemoveFrmGrp");
+    ASSERT_EQ(RootGroup, Father(removed));
+    const SavedWorld out = Saved();
+    Undo();
+    EXPECT_EQ(start, Saved());
+    EXPECT_EQ(startTree, Dump(Groups()));
+    Redo();
+    EXPECT_EQ(out, Saved());
+    EXPECT_EQ(0, reports);
+}
 
 // Two backgrounds made one after the other over a pictured one in use, then each undone and
 // redone: every step gives back the saved world it had, and the background in use with it.
@@ -92,6 +134,27 @@ TEST_F(SavedWorldUndoTest, CreatedBackgroundsUndoneLeaveTheWorldAndTheBackground
     Redo();
     EXPECT_EQ(withDusk, Saved());
     EXPECT_EQ(dusk, QOR_background_get_used());
+}
+
+// Two backgrounds made one after the other of one picture share its bitmap: undoing both gives
+// back the world without the picture, redoing both the world with it.
+TEST_F(SavedWorldUndoTest, TwoBackgroundsOfOnePictureUndoneLeaveTheWorldWithoutIt) {
+    const SavedWorld start = Saved();
+    const QString picture = MakePicture(QStringLiteral("dawn"), Qt::yellow);
+    CreateBackground(picture);
+    const SavedWorld one = Saved();
+    CreateBackground(picture);
+    const SavedWorld two = Saved();
+    ASSERT_EQ(1u, two.bitmaps.size());
+    Undo();
+    EXPECT_EQ(one, Saved());
+    Undo();
+    EXPECT_EQ(start, Saved());
+    Redo();
+    EXPECT_EQ(one, Saved());
+    Redo();
+    EXPECT_EQ(two, Saved());
+    EXPECT_NE(0, QOR_bitmap_get_width(QOR_background_get_bitmap(SelectedEntity)));
 }
 
 // A background made of a picture the world holds already shares its bitmap: undoing it leaves
@@ -189,6 +252,57 @@ TEST_F(SavedWorldUndoTest, AddWorldUndoneTakesOutEverythingTheFileBrought) {
     Edit();
     for (const EntityRef& e : brought)
         EXPECT_EQ(e.kind == EntityCamera || e.kind == EntityTrack, Name(e.handle).empty()) << e.kind;
+}
+
+// File > Add World of a file whose groups show pictures, one through a 2D animation: Undo gives
+// back the world without the file's pictures and animation, as a save writes it and the textures
+// panel lists it; Redo the world with them.
+TEST_F(SavedWorldUndoTest, AddWorldUndoneTakesOutTheFilesBitmapsAndAnimations) {
+    const int32_t part = AddTexturedGroup("part", MakePicture(QStringLiteral("brick"), Qt::red), 0);
+    const int32_t flame =
+        QOR_bitmap_load(QFile::encodeName(MakePicture(QStringLiteral("flame"), Qt::yellow)).constData(), -1);
+    const int32_t flicker = QOR_animation_create("flicker");
+    QOR_animation_add_bitmap(flicker, 1, flame, 0);
+    QOR_polygon_set_animation(NewSquare(part, 5), flicker);
+    const QString file = Path(QStringLiteral("part.wld"));
+    ASSERT_EQ(1, QOR_engine_save(QFile::encodeName(file).constData(), RootGroup, WorldSaveFlags));
+    NewWorld(*form, true);
+    AddTexturedGroup("own", MakePicture(QStringLiteral("stone"), Qt::gray), 20);
+    trwGroupView_Populate();
+    const auto listed = [] {
+        std::vector<std::string> names;
+        const QTreeWidget& tree = *TexturesPanel::Instance()->trwTextures;
+        for (int i = 0; i < tree.topLevelItemCount(); ++i)
+            for (int k = 0; k < tree.topLevelItem(i)->childCount(); ++k)
+                names.push_back(tree.topLevelItem(i)->child(k)->text(0).toStdString());
+        return names;
+    };
+    TexturesPanel::Instance()->trwTextures_Populate(Path(QStringLiteral("bitmaps")));
+    const SavedWorld start = Saved();
+    const std::vector<std::string> startListed = listed();
+
+    AnswerDialogs({file});
+    form->MenuItem(QStringLiteral("mnuAddWorld"))->trigger();
+    ASSERT_NE(0, AddedWorldGrp);
+    const SavedWorld added = Saved();
+    const std::vector<std::string> addedListed = listed();
+    ASSERT_EQ(3u, added.bitmaps.size());
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        Undo();
+        EXPECT_EQ(start, Saved());
+        EXPECT_EQ(startListed, listed());
+        Redo();
+        EXPECT_EQ(added, Saved());
+        EXPECT_EQ(addedListed, listed());
+    }
+    // Undone and cut off by a new edit: the file's pictures leave the engine.
+    const int32_t brick = QOR_polygon_get_bitmap_handle(QOR_group_get_first_polygon(AddedWorldGrp));
+    ASSERT_NE(0, brick);
+    Undo();
+    Edit();
+    EXPECT_EQ(0, QOR_bitmap_is_bitmap(brick, nullptr));
+    EXPECT_EQ(start, Saved());
 }
 
 } // namespace

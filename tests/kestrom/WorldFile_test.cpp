@@ -294,6 +294,40 @@ TEST_F(FullWorld, AModelHoldsOnlyItsGroupTreeAndWhatItUses) {
     EXPECT_NE(0, QOR_camera_get_using_name("overview"));
 }
 
+// Bitmaps out of the world (save flag 0): a world save leaves out the one nothing saved shows and
+// keeps those its polygons, background and animation show; a load brings one back under its
+// handle.
+TEST_F(FullWorld, ABitmapOutOfTheWorldIsSavedOnlyWhenSomethingSavedShowsIt) {
+    const int32_t unused = QOR_bitmap_load((art + "/wall").toLocal8Bit().constData(), 3);
+    ASSERT_EQ(1, QOR_bitmap_get_save_flag(unused));
+    for (const int32_t b : {unused, wall, wallSeeThrough})
+        ASSERT_EQ(1, QOR_bitmap_set_save_flag(b, 0));
+    EXPECT_EQ(0, QOR_bitmap_get_save_flag(wall));
+    EXPECT_EQ(0, QOR_bitmap_get_save_flag(unused + 100000));
+    EXPECT_EQ(unused, QOR_bitmap_load((art + "/wall").toLocal8Bit().constData(), 3));
+    EXPECT_EQ(1, QOR_bitmap_get_save_flag(unused));
+    QOR_bitmap_set_save_flag(unused, 0);
+    // A world file added that names a bitmap out of the world brings it back.
+    const QString piece = Save("piece.wld", house, 4611);
+    QOR_bitmap_set_save_flag(wall, 0);
+    const double at[3] = {100, 200, 300};
+    // Its pictures are looked for where the loaded ones came from first.
+    ASSERT_NE(0, QOR_engine_add_world(piece.toLocal8Bit().constData(), "", art.toLocal8Bit().constData(), at))
+        << LastLog();
+    EXPECT_EQ(1, QOR_bitmap_get_save_flag(wall));
+    EXPECT_EQ(0, QOR_bitmap_get_save_flag(unused));
+    QOR_bitmap_set_save_flag(wall, 0);
+    const std::string before = snapshot::World();
+    ASSERT_EQ(1, Load(Save("w.wld", root, 4611))) << LastLog();
+    std::vector<int32_t> indices;
+    for (int32_t b = QOR_bitmap_get_first_bitmap(); b; b = QOR_bitmap_get_next(b)) {
+        indices.push_back(QOR_bitmap_get_transparent_index(b));
+        EXPECT_EQ(1, QOR_bitmap_get_save_flag(b));
+    }
+    EXPECT_EQ((std::vector<int32_t>{-1, 2}), indices);
+    EXPECT_NE(before, snapshot::World());
+}
+
 TEST_F(FullWorld, AddWorldHangsTheFileUnderOneNewGroupAtThePosition) {
     const QString path = Save("piece.wld", house, 4611);
     const int32_t groupsBefore = [] {

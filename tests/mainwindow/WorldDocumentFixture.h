@@ -10,21 +10,38 @@
 #include "mainwindow/Form1.h"
 #include "mainwindow/MostRecentUsedFiles.h"
 #include "mainwindow/WorldDocument.h"
+#include "mainwindow/WorldSave.h"
+#include "scene/RootGroup.h"
 #include "support/TestEnvironment.h"
 #include "undo/ActionUndoRedo.h"
 #include "undo/ActionUndoRedo_Stack.h"
 
 #include <QColor>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <deque>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
+
+// What a save writes: the world file and every file of its bitmaps folder, by name.
+struct SavedWorld {
+    QByteArray world;
+    std::map<QString, QByteArray> bitmaps;
+    bool operator==(const SavedWorld&) const = default;
+};
+
+inline void PrintTo(const SavedWorld& saved, std::ostream* os) {
+    *os << saved.world.size() << " bytes, bitmaps:";
+    for (const auto& [name, bytes] : saved.bitmaps)
+        *os << " " << name.toStdString();
+}
 
 // The real main window on a new world, with its file dialogs and message boxes answered by the
 // test. Worlds are built through the engine the way the editor's commands would.
@@ -126,9 +143,24 @@ protected:
         return gAppTitle + QString::fromLatin1(separator) + file;
     }
 
+    // The world as the user's Save would write it, saved into a fresh folder at every look.
+    SavedWorld Saved() {
+        const QString folder = Path(QStringLiteral("save%1").arg(++saves));
+        EXPECT_TRUE(QDir().mkpath(folder));
+        const QString file = QDir(folder).filePath(QStringLiteral("world.wld"));
+        EXPECT_TRUE(QorEngineSave(*form, file, RootGroup, WorldSaveFlags, SaveMarking::KeepUnsaved));
+        SavedWorld saved{Contents(file), {}};
+        for (QDirIterator it(QDir(folder).filePath(QStringLiteral("bitmaps")), QDir::Files); it.hasNext();) {
+            const QString path = it.next();
+            saved.bitmaps[QFileInfo(path).fileName()] = Contents(path);
+        }
+        return saved;
+    }
+
     QTemporaryDir dir;
     std::unique_ptr<Form1> form;
     std::deque<QString> paths;
     std::vector<FileDialogRequest> dialogs;
     int reports = 0;
+    int saves = 0;
 };

@@ -202,6 +202,27 @@ TEST_F(DisplaceDialog, ClosingReplacesTheSourceInOneUndoableStep) {
     EXPECT_EQ(copy, SelectedEntity);
 }
 
+// The displacement picture came into the world with the displacement: Undo gives back the world
+// without it, as a save writes it, and Redo the displaced world with it.
+TEST_F(DisplaceDialog, UndoTakesThePictureTheDisplacementLoadedOutOfTheWorld) {
+    WriteBitmap(2, 2, {{0, 0}, {1, 1}}, "bumps");
+    const SavedWorld start = Saved();
+    Open();
+    ChooseBitmap();
+    TypeStrength(QStringLiteral("3"));
+    dialog->close();
+    ASSERT_EQ(22, Newest()->ActionType);
+    const SavedWorld displaced = Saved();
+    ASSERT_EQ(1u, displaced.bitmaps.size());
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        Undo();
+        EXPECT_EQ(start, Saved());
+        Redo();
+        EXPECT_EQ(displaced, Saved());
+    }
+}
+
 TEST_F(DisplaceDialog, AnUnreadableBitmapIsRefusedAndKeepsTheCopy) {
     WriteBitmap(2, 2, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}, "white");
     Open();

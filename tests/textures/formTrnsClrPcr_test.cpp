@@ -183,6 +183,32 @@ TEST_F(Picker, OkSetsThePickedColourOnThePolygonAsOneEntryThatUndoesAndRedoes) {
     EXPECT_EQ(0, reports);
 }
 
+// The pick loaded a copy of the picture with the transparent index: Undo gives back the world
+// without it, as a save writes it and the textures panel lists it, and Redo the world with it.
+TEST_F(Picker, AnUndonePickLeavesNoCopyOfTheBitmapInTheWorld) {
+    Fill();
+    const SavedWorld start = Saved();
+    const std::string listed = Dump();
+    Open();
+    Mouse(QEvent::MouseButtonPress, 300, 50, Qt::LeftButton);
+    window->cmdOk_Click();
+    ASSERT_EQ(1, QOR_polygon_get_transparent_index(pols[0]));
+    const SavedWorld picked = Saved();
+    Fill();
+    const std::string pickedListed = Dump();
+    ASSERT_NE(start, picked);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        form->mnuUndo_Click();
+        EXPECT_EQ(start, Saved());
+        EXPECT_EQ(listed, Dump());
+        form->mnuRedo_Click();
+        EXPECT_EQ(picked, Saved());
+        EXPECT_EQ(pickedListed, Dump());
+    }
+    EXPECT_EQ(0, reports);
+}
+
 TEST_F(Picker, Check1GivesTheColourToTheGroupsPolygonsWithTheSameHandleOnly) {
     const int32_t other = Load(0); // the same picture under another handle
     QOR_polygon_set_bitmap_fill(pols[2], other);
