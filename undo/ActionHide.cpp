@@ -34,6 +34,25 @@ void ActionHide::SetEntityHidden(int32_t kind, int32_t handle, const MultipleSel
     hiddenKind_ = kind;
     hiddenHandle_ = handle;
     CopyRecordedSet(hiddenSet_, kind, set);
+    // What is hidden already is no part of the edit: the Undo must leave it hidden.
+    const bool hiddenAlready = (kind == EntityGroup && IsGrpHidden(handle)) ||
+                               (kind == EntityCamera && IsCamHidden(handle)) ||
+                               (kind == EntityLight && IsLightHidden(handle));
+    if (hiddenAlready)
+        hiddenKind_ = EntityNone;
+    if (kind == EntityMultiple) {
+        MultipleSelection members;
+        CopyMultipleSelection(members, hiddenSet_);
+        for (int32_t i = 1; i <= members.NumOfGrps(); ++i)
+            if (IsGrpHidden(members.GetGrp(i)))
+                hiddenSet_.RemoveGrp(members.GetGrp(i));
+        for (int32_t i = 1; i <= members.NumOfCams(); ++i)
+            if (IsCamHidden(members.GetCam(i)))
+                hiddenSet_.RemoveCam(members.GetCam(i));
+        for (int32_t i = 1; i <= members.NumOfLights(); ++i)
+            if (IsLightHidden(members.GetLight(i)))
+                hiddenSet_.RemoveLight(members.GetLight(i));
+    }
 }
 
 void ActionHide::SetEntitySelBeforeHide(int32_t kind, int32_t handle, const MultipleSelection* set) {
