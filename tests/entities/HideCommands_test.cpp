@@ -177,18 +177,21 @@ TEST_F(HideTest, HideSelectedOfWhatWasHiddenAlreadyLeavesItHiddenAfterUndo) {
         const char* before;
         const char* after;
     } cases[] = {
-        {"group", [&] { HideUnhideGroup(b, true); }, [&] { Select(EntityGroup, b); }, "A B* C D E c1 c2 l1 l2",
-         "A B* C D E c1 c2 l1 l2"},
+        {"group", [&] { HideUnhideGroup(b, true); }, [&] { Select(EntityGroup, b); },
+         "A B* C D E c1 c2 l1 l2", "A B* C D E c1 c2 l1 l2"},
         {"camera", [&] { HideUnhideCamera(c2, true); }, [&] { Select(EntityCamera, c2); },
          "A B C D E c1 c2* l1 l2", "A B C D E c1 c2* l1 l2"},
-        {"light", [&] { HideUnhideLight(l1, true); }, [&] { Select(EntityLight, l1); }, "A B C D E c1 c2 l1* l2",
-         "A B C D E c1 c2 l1* l2"},
+        {"light", [&] { HideUnhideLight(l1, true); }, [&] { Select(EntityLight, l1); },
+         "A B C D E c1 c2 l1* l2", "A B C D E c1 c2 l1* l2"},
         {"set",
          [&] {
              HideUnhideGroup(c, true);
              HideUnhideLight(l2, true);
          },
-         [&] { SelectSet({e, c}, {c1}, {l2}, {}); }, "A B C* D E c1 c2 l1 l2*", "A B C* D E* c1* c2 l1 l2*"},
+         [&] {
+             SelectSet({e, c}, {c1}, {l2}, {});
+         },
+         "A B C* D E c1 c2 l1 l2*", "A B C* D E* c1* c2 l1 l2*"},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
