@@ -10,12 +10,6 @@
 
 #include <algorithm>
 
-namespace {
-
-const QString kGroupImage = QStringLiteral("Group");
-
-} // namespace
-
 void ActionChangeFatherGrp::SetParentGrps(int32_t oldFather, int32_t newFather, int32_t selectFirstChild) {
     oldFather_ = oldFather;
     newFather_ = newFather;
@@ -37,12 +31,15 @@ void ActionChangeFatherGrp::Redo() {
 
 void ActionChangeFatherGrp::MoveChildrenUnder(int32_t father) const {
     SceneTreeNodes& tree = RequireSceneTreeNodes();
+    // Nodes taken out and put back keep their pictures: the picture is the group's hidden mark.
     for (const int32_t child : children_) {
         QOR_group_set_father_group(child, father);
-        tree.RemoveNode(TreeNodeKey(EntityGroup, child));
+        const QString key = TreeNodeKey(EntityGroup, child);
+        const QString image = tree.NodeImage(key);
+        tree.RemoveNode(key);
         if (father == RootGroup) {
             const QString name = GetEntityName(child);
-            tree.AddNode(QString(), TreeNodeKey(EntityGroup, child), name, kGroupImage);
+            tree.AddNode(QString(), key, name, image);
             tree.PopulateGroupsBelow(child, name);
         }
     }
@@ -50,10 +47,11 @@ void ActionChangeFatherGrp::MoveChildrenUnder(int32_t father) const {
         // The father's node is rebuilt in its place, with the children below it.
         const QString key = TreeNodeKey(EntityGroup, father);
         const QString text = tree.NodeText(key);
+        const QString image = tree.NodeImage(key);
         tree.RemoveNode(key);
         const int32_t grandFather = QOR_group_get_father_group(father);
         tree.AddNode(grandFather == RootGroup ? QString() : TreeNodeKey(EntityGroup, grandFather), key, text,
-                     kGroupImage);
+                     image);
         tree.PopulateGroupsBelow(father, text);
     }
     SelectedEntity = (selectFirstChild_ == 0 || children_.empty()) ? newFather_ : children_.front();

@@ -1,5 +1,7 @@
 // The replace and detach records, which later commands push, on fixtures built here.
 #include "entities/EntityDelete.h"
+#include "entities/Grouping.h"
+#include "scene/HiddenEntities.h"
 #include "scene/SelectionArrays.h"
 #include "tests/entities/EntityFixture.h"
 #include "undo/ActionChangeFatherGrp.h"
@@ -110,6 +112,25 @@ TEST_F(HierarchyRecordsTest, AttachUndoPutsTheGroupsBackAtTheTopAndKeepsTheTarge
     EXPECT_EQ(target, Father(x));
     EXPECT_EQ("T[X, Y]", Dump(Groups()));
     EXPECT_EQ(target, SelectedEntity);
+}
+
+TEST_F(HierarchyRecordsTest, MovingAGroupKeepsTheHiddenMarksOfTheGroupAndOfItsFather) {
+    const int32_t a = NewGroup("A", RootGroup);
+    const int32_t b = NewGroup("B", a);
+    NewGroup("C", b);
+    Refill();
+    HideUnhideGroup(a, true);
+    HideUnhideGroup(b, true);
+    SelectGroup(b);
+    mnuGroupMenuRemoveFrmGrp_Click();
+    EXPECT_EQ("A*, B*[C]", Dump(Groups()));
+    Undo();
+    EXPECT_EQ("A*[B*[C]]", Dump(Groups()));
+    EXPECT_TRUE(IsGrpHidden(a));
+    EXPECT_EQ(1, QOR_group_is_disable(a));
+    Redo();
+    EXPECT_EQ("A*, B*[C]", Dump(Groups()));
+    EXPECT_EQ(1, QOR_group_is_disable(b));
 }
 
 } // namespace
