@@ -249,6 +249,38 @@ TEST_F(HideTest, HideUnselectedKeepsTheSelectionAndItsLineVisibleAndUndoShowsOnl
     }
 }
 
+TEST_F(HideTest, WhatHideUnselectedShowsOfAHiddenSelectionIsHiddenAgainByUndoAndShownByRedo) {
+    const struct {
+        const char* name;
+        std::function<void()> select;
+        const char* after;
+    } cases[] = {
+        {"group three levels deep", [&] { Select(EntityGroup, c); }, "A B C D E* c1* c2* l1* l2*"},
+        {"camera", [&] { Select(EntityCamera, c2); }, "A* B* C* D* E* c1* c2 l1* l2*"},
+        {"light", [&] { Select(EntityLight, l1); }, "A* B* C* D* E* c1* c2* l1 l2*"},
+        {"set", [&] { SelectSet({b}, {c2}, {l1}, {}); }, "A* B C D E* c1* c2 l1 l2*"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        for (const int32_t g : {a, b, c, d})
+            HideUnhideGroup(g, true);
+        HideUnhideCamera(c2, true);
+        HideUnhideLight(l1, true);
+        const std::string before = "A* B* C* D* E c1 c2* l1* l2";
+        ASSERT_EQ(before, States());
+        UndoRedoStack->Reset();
+        k.select();
+        HideUnselected();
+        EXPECT_EQ(k.after, States());
+        Undo();
+        EXPECT_EQ(before, States());
+        Redo();
+        EXPECT_EQ(k.after, States());
+        Undo();
+        UnhideAll();
+    }
+}
+
 TEST_F(HideTest, HideUnselectedOfASetShowsItsMembersAndSubtreesAndUndoShowsTheFathersAgain) {
     SelectSet({c, e}, {c2}, {}, {});
     HideUnselected();
