@@ -19,7 +19,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -42,6 +44,59 @@ WorkspacePanel& Workspace() {
 QPoint AnyPixel(S& s, int view) {
     const picWindow& w = s.View(view);
     return {s.Draw(std::max(1, w.width())), s.Draw(std::max(1, w.height()))};
+}
+
+// What a command needs selected, reached through commands of their own (each checked like any
+// other): false when it could not be had.
+bool EnsureGroup(S& s) {
+    if (SelectedEntityType == EntityGroup)
+        return true;
+    std::vector<QTreeWidgetItem*> groups;
+    for (QTreeWidgetItem* node : S::Nodes(*trwGroupView::Instance()))
+        if (KeyedTree::KeyOf(node).startsWith(QLatin1String("Group")))
+            groups.push_back(node);
+    if (groups.empty())
+        return false;
+    QTreeWidgetItem* node = s.Pick(groups);
+    s.Do("click on a group's node", Recording::Selection,
+         [&] { s.ClickNode(*trwGroupView::Instance(), node); });
+    return !s.Failed() && SelectedEntityType == EntityGroup;
+}
+
+// The Edit Group tab in Edit Geometry with the sub-mode (gStr[6] Point, gStr[10] Polygon), or in
+// Edit Texture for an empty sub-mode.
+bool EnsureEditMode(S& s, const QString& subMode) {
+    WorkspacePanel& panel = Workspace();
+    const bool texture = subMode.isEmpty();
+    const bool there = s.Form().tabWorkspace()->currentIndex() == kEditGroupTab &&
+                       panel.cmbObj->currentText() == (texture ? gStr[5] : gStr[4]) &&
+                       (texture || panel.cmbObjEditGeom->currentText() == subMode);
+    if (!there)
+        s.Do("an edit mode", Recording::Undoable, [&] {
+            s.ShowTab(kEditGroupTab);
+            panel.ChooseEntry(*panel.cmbObj, texture ? gStr[5] : gStr[4]);
+            if (!texture)
+                panel.ChooseEntry(*panel.cmbObjEditGeom, subMode);
+        });
+    return !s.Failed() && panel.cmbObj->currentText() == (texture ? gStr[5] : gStr[4]);
+}
+
+// A selection of polygons (or points) of the group: a rectangle in a view, else Select All.
+bool EnsureSubSelection(S& s, bool points) {
+    const auto selected = [&] { return points ? NumOfSelPts > 0 : NumOfSelPols > 0; };
+    if (selected())
+        return true;
+    const int view = s.Draw(4);
+    const QPoint a = AnyPixel(s, view), b = AnyPixel(s, view);
+    s.Choose(QStringLiteral("Select"));
+    s.Do("a selection rectangle", Recording::Selection, [&] { s.DragInView(view, a, b); });
+    if (!selected())
+        s.Do("Select All", Recording::Selection, [&] { s.Choose(QStringLiteral("mnuSelectAll")); });
+    return !s.Failed() && selected();
+}
+
+bool EnsurePolygons(S& s) {
+    return EnsureGroup(s) && EnsureEditMode(s, gStr[10]) && EnsureSubSelection(s, false);
 }
 
 // -------------------------------------------------------------------------------------------
@@ -214,6 +269,122 @@ void NumericTransform(S& s) {
         how);
 }
 
+// -------------------------------------------------------------------------------------------
+// The polygon and point panels
+
+void PolygonPanel(S& s) {
+    if (!EnsurePolygons(s))
+        return;
+    WorkspacePanel& panel = Workspace();
+    switch (s.Draw(6)) {
+    case 0:
+        s.Do("Flip", Recording::Undoable, [&] { QTest::mouseClick(panel.cmdFlipPol, Qt::LeftButton); });
+        break;
+    case 1:
+        s.Do("Rotated", Recording::Undoable, [&] { QTest::mouseClick(panel.chkPolRotated, Qt::LeftButton); });
+        break;
+    case 2: {
+        const double value = std::round(s.DrawBetween(0, 100));
+        s.Do("light diminution", Recording::Undoable, [&] {
+            QAbstractSpinBox& spinner = *panel.spnLightDimu;
+            spinner.setFocus();
+            spinner.selectAll();
+            QTest::keyClicks(&spinner, QString::number(value));
+            QTest::keyClick(&spinner, Qt::Key_Return);
+        });
+        break;
+    }
+    case 3: {
+        const int entry = s.Draw(std::max(1, panel.cmbPolFilter->count()));
+        s.Do("filter", Recording::Undoable, [&] {
+            panel.cmbPolFilter->setCurrentIndex(entry);
+            emit panel.cmbPolFilter->activated(entry);
+        });
+        break;
+    }
+    case 4: {
+        const QString name = QStringLiteral("face") + QString::number(s.Draw(50));
+        s.Do("polygon name", Recording::NotUndoable, [&] {
+            QLineEdit& box = *panel.txtSelPolName;
+            box.setFocus();
+            box.selectAll();
+            QTest::keyClicks(&box, name);
+            QTest::keyClick(&box, Qt::Key_Return);
+        });
+        break;
+    }
+    default:
+        s.Do("Delete polygons", Recording::Undoable,
+             [&] { QTest::mouseClick(panel.cmdDeletePol, Qt::LeftButton); });
+        break;
+    }
+}
+
+void PointPanel(S& s) {
+    if (!EnsureGroup(s) || !EnsureEditMode(s, gStr[6]) || !EnsureSubSelection(s, true))
+        return;
+    WorkspacePanel& panel = Workspace();
+    if (s.Chance(0.6)) {
+        const QString threshold = QString::number(std::round(s.DrawBetween(0.1, 3) * 10) / 10);
+        s.Do("Weld", Recording::Undoable, [&] {
+            panel.txtWeldTh->setText(threshold);
+            QTest::mouseClick(panel.cmdWeld, Qt::LeftButton);
+        });
+    } else {
+        s.Do("Delete points", Recording::Undoable,
+             [&] { QTest::mouseClick(panel.cmdEditPtDelete, Qt::LeftButton); });
+    }
+}
+
+// One gesture on the extrude (0) or bevel (1) spinner: a press, values, a release.
+void SpinnerGesture(S& s, int which) {
+    if (!EnsurePolygons(s))
+        return;
+    DoubleSpinner& spinner = *Workspace().spnExtBvl[which];
+    std::vector<double> values;
+    for (int i = 0, n = 1 + s.Draw(3); i < n; ++i)
+        values.push_back(which == 0 ? std::round(s.DrawBetween(-3, 3) * 10) / 10
+                                    : std::round(s.DrawBetween(0.3, 1.8) * 10) / 10);
+    s.Do(which == 0 ? "Extrude" : "Bevel", Recording::Undoable, [&] {
+        QTest::mousePress(&spinner, Qt::LeftButton, {}, QPoint(3, 3));
+        for (const double v : values)
+            spinner.SetValue(v);
+        QTest::mouseRelease(&spinner, Qt::LeftButton, {}, QPoint(3, 3));
+    });
+}
+
+void Extrude(S& s) {
+    SpinnerGesture(s, 0);
+}
+
+void Bevel(S& s) {
+    SpinnerGesture(s, 1);
+}
+
+void Detach(S& s) {
+    if (!EnsurePolygons(s))
+        return;
+    s.nextInput = QStringLiteral("part") + QString::number(s.Draw(20));
+    s.Do("Detach", Recording::Undoable,
+         [&] { QTest::mouseClick(Workspace().cmdDetachPols, Qt::LeftButton); });
+}
+
+// Smooth and Clear All cannot be undone.
+void Smoothing(S& s) {
+    if (!EnsurePolygons(s))
+        return;
+    WorkspacePanel& panel = Workspace();
+    if (s.Chance(0.6)) {
+        const QString angle = QString::number(10 + s.Draw(80));
+        s.Do("Smooth", Recording::NotUndoable, [&] {
+            panel.lblSmoothAng->setText(angle);
+            panel.cmdSmoothLight->click();
+        });
+    } else {
+        s.Do("Clear All", Recording::NotUndoable, [&] { panel.cmdSmoothClearAll->click(); });
+    }
+}
+
 } // namespace
 
 const std::vector<RoundTripKind>& RoundTripKinds() {
@@ -230,6 +401,12 @@ const std::vector<RoundTripKind>& RoundTripKinds() {
         {"create entity", CreateEntity},
         {"primitive", Primitive},
         {"numeric transform", NumericTransform},
+        {"polygon panel", PolygonPanel},
+        {"point panel", PointPanel},
+        {"extrude", Extrude},
+        {"bevel", Bevel},
+        {"detach", Detach},
+        {"smoothing", Smoothing},
     };
     return kinds;
 }

@@ -148,21 +148,21 @@ QString WritePicture(const QString& folder, const QString& name, int w, int h,
 
 using Xyz = std::array<double, 3>;
 
+// A quad through the corners, in the engine's order reversed (so a box's faces look out), each
+// point with its face's normal.
 int32_t AddQuad(int32_t group, const std::array<Xyz, 4>& corners, int32_t bitmap, const QColor& colour) {
     const int32_t polygon = QOR_polygon_create();
     QOR_polygon_set_group(polygon, group);
     const double uv[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
-    // Each point carries its face's unit normal.
-    const Xyz a = corners[0], b = corners[1], c = corners[2];
-    const Xyz u{b[0] - a[0], b[1] - a[1], b[2] - a[2]}, v{c[0] - b[0], c[1] - b[1], c[2] - b[2]};
-    double normal[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
-    const double length = std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
-    for (double& n : normal)
-        n /= length;
-    for (int i = 0; i < 4; ++i) {
+    std::vector<int32_t> points;
+    for (int i = 3; i >= 0; --i) {
         const double record[6] = {corners[i][0], corners[i][1], corners[i][2], uv[i][0], uv[i][1], 0};
-        QOR_point_set_normal(QOR_polygon_add_point(polygon, record), normal);
+        points.push_back(QOR_polygon_add_point(polygon, record));
     }
+    double plane[4] = {};
+    QOR_polygon_get_plane(polygon, plane);
+    for (const int32_t p : points)
+        QOR_point_set_normal(p, plane);
     QOR_polygon_set_color_fill(polygon, colour.red(), colour.green(), colour.blue());
     if (bitmap != 0)
         QOR_polygon_set_bitmap_fill(polygon, bitmap);
@@ -493,8 +493,8 @@ void RoundTripSession::CloseRoundTrip() {
         for (int k = 0; k < levels_[i].entries; ++k)
             if (!Replay(false, "Redo all"))
                 return;
-        if (!Compare("Redo all: the state after " + std::to_string(i) + " commands", levels_[i].state,
-                     Capture(), SelectionPart::None, closing_))
+        if (levels_[i].known && !Compare("Redo all: the state after " + std::to_string(i) + " commands",
+                                         levels_[i].state, Capture(), SelectionPart::None, closing_))
             return;
     }
 }
