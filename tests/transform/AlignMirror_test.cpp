@@ -358,6 +358,18 @@ TEST_F(MirrorTest, ACopyIsMadeAndDeletedWithTheBoxAndKeepsItsHandleAcrossUndoAnd
                         "undelete " + std::to_string(second) + " below " + std::to_string(RootGroup)));
 }
 
+TEST_F(MirrorTest, ACopyOfAHiddenGroupComesOutShown) {
+    QOR_group_disable(world->cube, 1);
+    formMirror& d = OpenMirror();
+    d.chkCopy()->click();
+    const int32_t copy = d.MirroredGrp();
+    ASSERT_NE(world->cube, copy);
+    EXPECT_EQ(0, QOR_group_is_disable(copy));
+    d.cmdOk_Click();
+    EXPECT_EQ(0, QOR_group_is_disable(copy));
+    EXPECT_EQ(1, QOR_group_is_disable(world->cube));
+}
+
 TEST_F(MirrorTest, CancelEscAndTheCloseBoxTakeTheMirrorAndTheCopyBack) {
     const std::map<int32_t, Vector3D> before = AllPoints();
     for (int way = 0; way < 3; ++way) {
