@@ -1,8 +1,8 @@
 #include "app/UpDownCounter.h"
 #include "modelling/formDuplicate.h"
-#include "tests/modelling/ModellingDialogFixture.h"
 #include "scene/HiddenEntities.h"
 #include "scene/SceneTreeNodes.h"
+#include "tests/modelling/ModellingDialogFixture.h"
 #include "undo/ActionCreate.h"
 #include "viewport/ViewportCommands.h"
 

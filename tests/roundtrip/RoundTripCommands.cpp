@@ -1,7 +1,11 @@
 // The round trip's step kinds: each reaches its commands the way the user does, through the main
 // window's menus, tool bars, panels, trees, viewports and dialogs, choosing what it works on from
 // the world it meets.
+#include "app/ColorDialog.h"
+#include "app/Globals.h"
 #include "app/LocaleResources.h"
+#include "app/UpDownCounter.h"
+#include "engine/Qor.h"
 #include "mainwindow/Form1.h"
 #include "panels/DoubleSpinner.h"
 #include "panels/KeyedTree.h"
@@ -11,9 +15,13 @@
 #include "panels/trwGroupView.h"
 #include "panels/trwLight.h"
 #include "scene/EntityType.h"
+#include "scene/RootGroup.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
 #include "tests/roundtrip/RoundTripSession.h"
+#include "selection/ObjectSelection.h"
+#include "selection/formSelectionWindow.h"
+#include "transform/formAlign.h"
 #include "transform/frmTransformParameters.h"
 #include "viewport/picWindow.h"
 
@@ -21,11 +29,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QLabel>
+#include <QListWidget>
+#include <QRadioButton>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QTest>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -44,6 +56,16 @@ WorkspacePanel& Workspace() {
 QPoint AnyPixel(S& s, int view) {
     const picWindow& w = s.View(view);
     return {s.Draw(std::max(1, w.width())), s.Draw(std::max(1, w.height()))};
+}
+
+// The groups right below the root group.
+std::vector<int32_t> UndoRoundTripTopGroups() {
+    std::vector<int32_t> groups;
+    for (int32_t g = QOR_group_get_first_included_group(RootGroup); g != 0;
+         g = QOR_group_get_next_included_group(RootGroup, g))
+        if (QOR_group_get_father_group(g) == RootGroup)
+            groups.push_back(g);
+    return groups;
 }
 
 // What a command needs selected, reached through commands of their own (each checked like any
@@ -385,6 +407,319 @@ void Smoothing(S& s) {
     }
 }
 
+// -------------------------------------------------------------------------------------------
+// Dialogs of the tool bars and menus
+
+template <class W> W* Child(QWidget& window, const QString& name) {
+    return window.findChild<W*>(name);
+}
+
+void Click(QAbstractButton* button) {
+    if (button && button->isEnabled())
+        QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+}
+
+// Presses an up-down's arrow count times (up for a positive count).
+void Step(UpDownCounter* counter, int count) {
+    if (!counter)
+        return;
+    for (int i = 0; i < std::abs(count); ++i)
+        QTest::mouseClick(count > 0 ? counter->UpButton() : counter->DownButton(), Qt::LeftButton);
+}
+
+void TypeInto(QLineEdit* box, const QString& text) {
+    if (!box)
+        return;
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, text);
+    QTest::keyClick(box, Qt::Key_Return);
+}
+
+void Fog(S& s) {
+    const bool colour = s.Chance(0.6);
+    s.nextColour = ColorValue(s.Draw(256), s.Draw(256), s.Draw(256));
+    const int steps = s.Draw(6) - 2;
+    s.Do("fog", Recording::Undoable, [&] {
+        s.WithModal([&] { s.Choose(QStringLiteral("Atmosphere")); },
+                    [&](QWidget& dialog) {
+                        if (colour)
+                            Click(Child<QPushButton>(dialog, QStringLiteral("cmdColor")));
+                        Step(Child<UpDownCounter>(dialog, QStringLiteral("updwnIntensity")), steps);
+                        QTest::keyClick(&dialog, Qt::Key_Escape);
+                    });
+    });
+}
+
+void Duplicate(S& s) {
+    if (!EnsureGroup(s))
+        return;
+    const int copies = s.Draw(3);
+    std::array<QString, 3> offsets;
+    for (QString& o : offsets)
+        o = QString::number(s.Draw(9) - 4);
+    s.Do("Duplicate", Recording::Undoable, [&] {
+        s.WithModal([&] { s.Choose(QStringLiteral("Duplicate")); },
+                    [&](QWidget& dialog) {
+                        Step(Child<UpDownCounter>(dialog, QStringLiteral("updwnCopies")), copies);
+                        for (int i = 0; i < 3; ++i)
+                            TypeInto(Child<QLineEdit>(dialog, Indexed("txtOffset", i)), offsets[static_cast<size_t>(i)]);
+                        Click(Child<QPushButton>(dialog, QStringLiteral("cmdOk")));
+                    });
+    });
+}
+
+void Mirror(S& s) {
+    if (!EnsureGroup(s))
+        return;
+    const int axis = s.Draw(7);
+    const bool copy = s.Chance(0.4);
+    // TODO(undofix: Undo of Mirror, Bevel and Scale Object turns a stored normal whose length is
+    // not 1 into a unit normal): compare normals by direction until that mend is merged.
+    DumpComparison how;
+    how.normalDirectionsOnly = true;
+    s.Do("Mirror", Recording::Undoable, [&] {
+        s.WithModal([&] { s.Choose(QStringLiteral("Mirror")); },
+                    [&](QWidget& dialog) {
+                        Click(Child<QRadioButton>(dialog, Indexed("opnAxis", axis)));
+                        if (copy)
+                            Click(Child<QCheckBox>(dialog, QStringLiteral("chkCopy")));
+                        Click(Child<QPushButton>(dialog, QStringLiteral("cmdOk")));
+                    });
+    }, how);
+}
+
+// The align dialog for a target picked in a viewport, as the Align tool's pick opens it.
+void Align(S& s) {
+    if (SelectedEntityType == EntityNone || SelectedEntityType == EntityTrack || SelectedEntityType == EntityBackground)
+        return;
+    std::vector<std::pair<int32_t, int32_t>> targets;
+    for (const int32_t g : UndoRoundTripTopGroups())
+        targets.emplace_back(EntityGroup, g);
+    for (int32_t c = QOR_camera_get_first_camera(); c != 0; c = QOR_camera_get_next_camera(c))
+        if (QOR_camera_get_save_flag(c) == 1)
+            targets.emplace_back(EntityCamera, c);
+    for (int32_t l = QOR_light_get_first_light(); l != 0; l = QOR_light_get_next_light(l))
+        if (QOR_light_get_save_flag(l) == 1)
+            targets.emplace_back(EntityLight, l);
+    if (targets.empty())
+        return;
+    const auto [kind, target] = s.Pick(targets);
+    std::array<bool, 3> axes{};
+    for (bool& a : axes)
+        a = s.Chance(0.6);
+    const int current = s.Draw(4), other = s.Draw(4);
+    s.Do("Align", Recording::Undoable, [&] {
+        s.WithModal([&] { formAlign::ShowModal(&s.Form(), kind, target); },
+                    [&](QWidget& window) {
+                        auto* dialog = qobject_cast<formAlign*>(&window);
+                        if (!dialog)
+                            return QTest::keyClick(&window, Qt::Key_Escape);
+                        for (int k = 0; k < 3; ++k)
+                            if (dialog->chkCoordinate(k)->isChecked() != axes[static_cast<size_t>(k)])
+                                Click(dialog->chkCoordinate(k));
+                        Click(dialog->opnCurrObj(current));
+                        Click(dialog->opnTargetObj(other));
+                        Click(Child<QPushButton>(window, QStringLiteral("cmdOk")));
+                    });
+    });
+}
+
+// The group a replacement took out is undeleted by the Undo.
+void Bend(S& s) {
+    if (!EnsureGroup(s))
+        return;
+    const int axis = s.Draw(3);
+    const double angle = std::round(s.DrawBetween(-180, 180));
+    const double direction = std::round(s.DrawBetween(0, 360));
+    s.Do("Bend", Recording::Undoable, [&] {
+        s.WithModal([&] { s.Choose(QStringLiteral("Bend")); },
+                    [&](QWidget& dialog) {
+                        Click(Child<QRadioButton>(dialog, Indexed("opnAlongAxis", axis)));
+                        for (const auto& [name, value] : {std::pair{"spnAng", angle}, std::pair{"spnDir", direction}})
+                            if (auto* spinner = Child<QDoubleSpinBox>(dialog, QLatin1String(name))) {
+                                spinner->setFocus();
+                                spinner->selectAll();
+                                QTest::keyClicks(spinner, QString::number(value));
+                                QTest::keyClick(spinner, Qt::Key_Return);
+                            }
+                        Click(Child<QPushButton>(dialog, QStringLiteral("cmdOk")));
+                    });
+        },
+         Undeleting());
+}
+
+void Displace(S& s) {
+    if (!EnsureGroup(s))
+        return;
+    const int axis = s.Draw(3);
+    const QString strength = QString::number(std::round(s.DrawBetween(-3, 3) * 10) / 10);
+    s.nextFile = s.pictures[static_cast<size_t>(s.Draw(static_cast<int>(s.pictures.size())))];
+    // TODO(undofix: Undo leaves behind a bitmap the command loaded): the displacement picture may
+    // stay loaded after the Undo until that mend is merged.
+    DumpComparison how = Undeleting();
+    how.loadedBitmapsMayStay = true;
+    s.Do("Displace", Recording::Undoable, [&] {
+        s.WithModal([&] { s.Choose(QStringLiteral("Displace")); },
+                    [&](QWidget& dialog) {
+                        Click(Child<QPushButton>(dialog, QStringLiteral("cmdBitmap")));
+                        TypeInto(Child<QLineEdit>(dialog, QStringLiteral("txtStrength")), strength);
+                        // The axis last, so no text box holds the focus when the window closes.
+                        Click(Child<QRadioButton>(dialog, Indexed("opnDir", axis)));
+                        QTest::keyClick(&dialog, Qt::Key_Escape);
+                    });
+    }, how);
+}
+
+// Light maps cannot be undone.
+void LightMaps(S& s) {
+    s.Do("Light Maps", Recording::NotUndoable, [&] {
+        s.WithModal([&] { s.Choose(QStringLiteral("mnuLightMaps")); },
+                    [&](QWidget& dialog) {
+                        TypeInto(Child<QLineEdit>(dialog, QStringLiteral("txtMaxSize")), QStringLiteral("16"));
+                        TypeInto(Child<QLineEdit>(dialog, QStringLiteral("txtMinSize")), QStringLiteral("4"));
+                        Click(Child<QPushButton>(dialog, QStringLiteral("cmdCompute")));
+                        if (dialog.isVisible())
+                            QTest::keyClick(&dialog, Qt::Key_Escape);
+                    });
+    });
+}
+
+// The selection window's choice of several objects.
+void SelectionWindow(S& s) {
+    std::vector<bool> chosen(64);
+    for (size_t i = 0; i < chosen.size(); ++i)
+        chosen[i] = s.Chance(0.4);
+    // Opening the window makes a sub-group's top-level group the selection without recording
+    // it: that group is selected first, as a command of its own.
+    if (SelectedEntityType == EntityGroup && QOR_group_get_father_group(SelectedEntity) != RootGroup) {
+        const int32_t top = GetTopMostFatherGrpExcludingRootGrp(SelectedEntity);
+        if (QTreeWidgetItem* node = trwGroupView::Instance()->FindNode(QStringLiteral("Group") + QString::number(top)))
+            s.Do("click on a group's node", Recording::Selection, [&] { s.ClickNode(*trwGroupView::Instance(), node); });
+    }
+    s.Do("the selection window", Recording::Selection, [&] {
+        s.WithModal([&] { s.Choose(QStringLiteral("Selection List")); },
+                    [&](QWidget& window) {
+                        auto* dialog = qobject_cast<formSelectionWindow*>(&window);
+                        if (!dialog)
+                            return QTest::keyClick(&window, Qt::Key_Escape);
+                        QListWidget& list = *dialog->CurrList();
+                        for (int i = 0; i < list.count(); ++i)
+                            list.item(i)->setSelected(chosen[static_cast<size_t>(i) % chosen.size()]);
+                        dialog->cmdOk_Click();
+                    });
+    });
+}
+
+// Group > Attach: the selection window's groups attached to the selected group.
+void Attach(S& s) {
+    if (!EnsureGroup(s))
+        return;
+    std::vector<bool> chosen(64);
+    for (size_t i = 0; i < chosen.size(); ++i)
+        chosen[i] = s.Chance(0.3);
+    s.Do("Group > Attach", Recording::Undoable, [&] {
+        s.WithModal([&] { s.Choose(QStringLiteral("mnuAttach")); },
+                    [&](QWidget& window) {
+                        auto* dialog = qobject_cast<formSelectionWindow*>(&window);
+                        if (!dialog)
+                            return QTest::keyClick(&window, Qt::Key_Escape);
+                        QListWidget& list = *dialog->CurrList();
+                        for (int i = 0; i < list.count(); ++i)
+                            list.item(i)->setSelected(chosen[static_cast<size_t>(i) % chosen.size()]);
+                        dialog->cmdOk_Click();
+                    });
+    });
+}
+
+// The group properties dialog marks the world changed; it cannot be undone.
+void GroupProperties(S& s) {
+    if (!EnsureGroup(s))
+        return;
+    const int what = s.Draw(3);
+    const QString dimension = QString::number(1 + s.Draw(8));
+    s.nextColour = ColorValue(s.Draw(256), s.Draw(256), s.Draw(256));
+    s.Do("group properties", Recording::NotUndoable, [&] {
+        s.WithModal([&] { s.Choose(QStringLiteral("mnuProperties")); },
+                    [&](QWidget& dialog) {
+                        if (what == 0)
+                            Click(Child<QPushButton>(dialog, QStringLiteral("cmdColor")));
+                        else if (what == 1)
+                            Click(Child<QCheckBox>(dialog, QStringLiteral("chkGrpDyn")));
+                        else
+                            TypeInto(Child<QLineEdit>(dialog, QStringLiteral("txtGrpDim_0")), dimension);
+                        Click(Child<QPushButton>(dialog, QStringLiteral("cmdOk")));
+                    });
+    });
+}
+
+// -------------------------------------------------------------------------------------------
+// The scene trees' own commands
+
+void CircularTrack(S& s) {
+    s.Do("Create > Track > Circular", Recording::Undoable, [&] { s.Choose(QStringLiteral("mnuCircular")); });
+}
+
+// New on a folder of the camera tree, or on the light tree.
+void TreeNew(S& s) {
+    const int which = s.Draw(4);
+    if (which == 3) {
+        s.Do("New light (light tree)", Recording::Undoable, [&] { s.Choose(QStringLiteral("mnuLightMenuNew")); });
+        return;
+    }
+    const char* folders[] = {"CAMERA", "TRACK", "BACKGROUND"};
+    KeyedTree& tree = *trwCamTrackBK::Instance();
+    QTreeWidgetItem* folder = tree.FindNode(QLatin1String(folders[which]));
+    if (!folder)
+        return;
+    s.Do("click on a folder", Recording::Selection, [&] { s.ClickNode(tree, folder); });
+    s.nextFile = s.pictures[static_cast<size_t>(s.Draw(static_cast<int>(s.pictures.size())))];
+    // TODO(undofix: Undo leaves behind a bitmap the command loaded): a background's picture may
+    // stay loaded after the Undo until that mend is merged.
+    DumpComparison how;
+    how.loadedBitmapsMayStay = true;
+    s.Do(std::string("New ") + folders[which], Recording::Undoable,
+         [&] { s.Choose(QStringLiteral("mnuCamTrkBkMenuNew")); }, how);
+}
+
+// F2 on a node, a new label typed.
+void Rename(S& s) {
+    KeyedTree* trees[] = {trwGroupView::Instance(), trwCamTrackBK::Instance(), trwLight::Instance()};
+    KeyedTree& tree = *trees[s.Draw(3)];
+    std::vector<QTreeWidgetItem*> nodes;
+    for (QTreeWidgetItem* node : S::Nodes(tree))
+        if (node->parent() || &tree == trwGroupView::Instance())
+            nodes.push_back(node);
+    if (nodes.empty())
+        return;
+    QTreeWidgetItem* node = s.Pick(nodes);
+    const QString name = QStringLiteral("n") + QString::number(s.Draw(30));
+    s.Do("rename", Recording::Undoable, [&] {
+        s.ClickNode(tree, node);
+        tree.setCurrentItem(node);
+        QTest::keyClick(&tree, Qt::Key_F2);
+        if (auto* editor = tree.viewport()->findChild<QLineEdit*>()) {
+            editor->setText(name);
+            QTest::keyClick(editor, Qt::Key_Return);
+        }
+        QApplication::processEvents();
+    });
+}
+
+// Save Current of the camera tree copies the focused view into the camera; it records nothing.
+void SaveCurrentView(S& s) {
+    std::vector<QTreeWidgetItem*> cameras;
+    KeyedTree& tree = *trwCamTrackBK::Instance();
+    for (QTreeWidgetItem* node : S::Nodes(tree))
+        if (KeyedTree::KeyOf(node).startsWith(QLatin1String("Camera")))
+            cameras.push_back(node);
+    if (cameras.empty())
+        return;
+    QTreeWidgetItem* node = s.Pick(cameras);
+    s.Do("click on a camera", Recording::Selection, [&] { s.ClickNode(tree, node); });
+    s.Do("Save Current", Recording::NotUndoable, [&] { s.Choose(QStringLiteral("mnuCamTrkBkMenuSaveCurrent")); });
+}
+
 } // namespace
 
 const std::vector<RoundTripKind>& RoundTripKinds() {
@@ -407,6 +742,20 @@ const std::vector<RoundTripKind>& RoundTripKinds() {
         {"bevel", Bevel},
         {"detach", Detach},
         {"smoothing", Smoothing},
+        {"fog", Fog},
+        {"duplicate", Duplicate},
+        {"mirror", Mirror},
+        {"align", Align},
+        {"bend", Bend},
+        {"displace", Displace},
+        {"light maps", LightMaps},
+        {"selection window", SelectionWindow},
+        {"attach", Attach},
+        {"group properties", GroupProperties},
+        {"circular track", CircularTrack},
+        {"tree new", TreeNew},
+        {"rename", Rename},
+        {"save current view", SaveCurrentView},
     };
     return kinds;
 }

@@ -18,5 +18,7 @@ inline std::set<std::string> KindsHeldBack() {
         // TODO(undofix): Undo of Detach puts the polygons back into the wrong group in nested
         // groups, and in another order.
         "detach",
+        // TODO(undofix): Attach through the selection window records no undo entry.
+        "attach",
     };
 }

@@ -15,10 +15,14 @@
 #include "panels/trwCamTrackBK.h"
 #include "panels/trwGroupView.h"
 #include "panels/trwLight.h"
+#include "scene/CameraGrp.h"
 #include "scene/EntityType.h"
+#include "scene/HiddenEntities.h"
+#include "scene/LightGrp.h"
 #include "scene/MultipleSelection.h"
 #include "scene/RootGroup.h"
 #include "scene/SelectionArrays.h"
+#include "scene/SceneTreeNodes.h"
 #include "scene/SelectionState.h"
 #include "scene/TrackSelection.h"
 #include "support/TestEnvironment.h"
@@ -131,6 +135,29 @@ std::string SelectionText() {
         out << "]";
     }
     return out.str();
+}
+
+// Where the scene trees' hidden marks and the engine disagree: a hidden group is disabled, a
+// hidden camera's or light's marker group too, and nothing else is. Empty when they agree.
+std::string HiddenMarksDisagree() {
+    std::string out;
+    for (int32_t g = QOR_group_get_first_included_group(RootGroup); g != 0;
+         g = QOR_group_get_next_included_group(RootGroup, g)) {
+        if (g == RootGroup || !GetSceneTreeNodes() || !GetSceneTreeNodes()->HasNode(TreeNodeKey(EntityGroup, g)))
+            continue;
+        if (IsGrpHidden(g) != (QOR_group_is_disable(g) == 1))
+            out += "group " + GroupPath(g) + (IsGrpHidden(g) ? " is marked hidden but drawn\n"
+                                                              : " is marked shown but not drawn\n");
+    }
+    for (int32_t c = QOR_camera_get_first_camera(); c != 0; c = QOR_camera_get_next_camera(c))
+        if (QOR_camera_get_save_flag(c) == 1 && CameraMarkers &&
+            IsCamHidden(c) != (QOR_group_is_disable(CameraMarkers->GetCamGrp(c)) == 1))
+            out += "camera " + EntityText(EntityCamera, c) + " disagrees with its marker\n";
+    for (int32_t l = QOR_light_get_first_light(); l != 0; l = QOR_light_get_next_light(l))
+        if (QOR_light_get_save_flag(l) == 1 && LightMarkers &&
+            IsLightHidden(l) != (QOR_group_is_disable(LightMarkers->GetLightGrp(l)) == 1))
+            out += "light " + EntityText(EntityLight, l) + " disagrees with its marker\n";
+    return out;
 }
 
 // A picture of w x h in a few colours, so the engine's palette keeps them apart.
@@ -347,6 +374,8 @@ bool RoundTripSession::Fail(const std::string& what, const std::string& detail) 
 
 bool RoundTripSession::Compare(const std::string& what, const RoundTripState& expected,
                                const RoundTripState& actual, SelectionPart selection, DumpComparison how) {
+    if (const std::string marks = HiddenMarksDisagree(); !marks.empty())
+        return Fail(what + ": the hidden marks and the engine disagree", marks);
     if (!SameDump(expected.world, actual.world, how))
         return Fail(what, DumpDifference(expected.world, actual.world, how));
     // An entity selection's record restores the entity alone: the dispatcher has emptied the
@@ -386,6 +415,8 @@ bool RoundTripSession::Do(const std::string& name, Recording recording, const st
         return false;
     if (reports_ != reportsBefore)
         return Fail(name, "reported an error: " + lastReport_);
+    if (const std::string marks = HiddenMarksDisagree(); !marks.empty())
+        return Fail(name + ": the hidden marks and the engine disagree", marks);
     const RoundTripState after = Capture();
     const bool changed = !SameDump(before.world, after.world);
 

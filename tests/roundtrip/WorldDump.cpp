@@ -485,9 +485,26 @@ bool SameLine(const DumpLine& a, const DumpLine& b, DumpComparison how) {
     return true;
 }
 
+// The second dump without the bitmaps the first does not hold, when they may stay.
+WorldDump Comparable(const WorldDump& expected, const WorldDump& actual, DumpComparison how) {
+    if (!how.loadedBitmapsMayStay)
+        return actual;
+    // The same picture may be loaded twice (from two folders): lines are counted, not just known.
+    std::map<std::string, int> known;
+    for (const DumpLine& l : expected.lines)
+        if (l.text.rfind("bitmap ", 0) == 0)
+            ++known[l.text];
+    WorldDump kept;
+    for (const DumpLine& l : actual.lines)
+        if (l.text.rfind("bitmap ", 0) != 0 || known[l.text]-- > 0)
+            kept.lines.push_back(l);
+    return kept;
+}
+
 } // namespace
 
-bool SameDump(const WorldDump& expected, const WorldDump& actual, DumpComparison how) {
+bool SameDump(const WorldDump& expected, const WorldDump& given, DumpComparison how) {
+    const WorldDump actual = Comparable(expected, given, how);
     if (expected.lines.size() != actual.lines.size())
         return false;
     for (size_t i = 0; i < expected.lines.size(); ++i)
@@ -496,8 +513,9 @@ bool SameDump(const WorldDump& expected, const WorldDump& actual, DumpComparison
     return true;
 }
 
-std::string DumpDifference(const WorldDump& expected, const WorldDump& actual, DumpComparison how,
+std::string DumpDifference(const WorldDump& expected, const WorldDump& given, DumpComparison how,
                            int maxLines) {
+    const WorldDump actual = Comparable(expected, given, how);
     // The longest common subsequence of lines, then the edits around it.
     const std::vector<DumpLine>& a = expected.lines;
     const std::vector<DumpLine>& b = actual.lines;

@@ -47,10 +47,13 @@ struct DumpComparison {
     // (never the other way): an undeleted entity always comes back shown, its hidden mark having
     // lived on the tree node the delete removed.
     bool hiddenMayShow = false;
+    // The second dump may hold loaded bitmaps the first does not.
+    bool loadedBitmapsMayStay = false;
 
     DumpComparison& operator|=(const DumpComparison& other) {
         normalDirectionsOnly = normalDirectionsOnly || other.normalDirectionsOnly;
         hiddenMayShow = hiddenMayShow || other.hiddenMayShow;
+        loadedBitmapsMayStay = loadedBitmapsMayStay || other.loadedBitmapsMayStay;
         return *this;
     }
 };
@@ -60,4 +63,4 @@ bool SameDump(const WorldDump& expected, const WorldDump& actual, DumpComparison
 // A readable difference: the lines only in expected ("-") and only in actual ("+"), with a
 // little context; at most maxLines lines.
 std::string DumpDifference(const WorldDump& expected, const WorldDump& actual, DumpComparison how = {},
-                           int maxLines = 60);
+                           int maxLines = 200);
