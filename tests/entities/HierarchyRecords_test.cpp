@@ -3,10 +3,13 @@
 #include "entities/Grouping.h"
 #include "scene/HiddenEntities.h"
 #include "scene/SelectionArrays.h"
+#include "scene/WeldedPoints.h"
+#include "selection/SelectionCentres.h"
 #include "tests/entities/EntityFixture.h"
 #include "undo/ActionChangeFatherGrp.h"
 #include "undo/ActionDetachPols.h"
 #include "undo/ActionReplaceGrp.h"
+#include "undo/GroupReplacement.h"
 
 namespace {
 
@@ -52,6 +55,32 @@ TEST_F(HierarchyRecordsTest, ReplaceSwapsTheGroupsAndTheSubObjectCounts) {
     EXPECT_EQ("A[R2]", Dump(Groups()));
     UndoRedoStack->Reset();
     EXPECT_EQ(0, QOR_group_is_disable(replacing)) << "the record deletes nothing";
+}
+
+// The moves of the polygon selection take the welded positions of its polygons: they follow the
+// polygon selection through a replacement, its Undo and its Redo.
+TEST_F(HierarchyRecordsTest, ReplacingKeepsTheSelectedPolygonsWeldedPositionsInStep) {
+    const int32_t replaced = NewGroup("R", RootGroup);
+    const int32_t chosen = NewSquare(replaced, 0);
+    NewSquare(replaced, 5);
+    const int32_t replacing = NewGroup("R2", RootGroup);
+    NewSquare(replacing, 0);
+    Refill();
+    SelectGroup(replaced);
+    BuildGroupWeldedPoints(replaced);
+    SelPolsArray[1] = chosen;
+    NumOfSelPols = 1;
+    UpdateSelPolsRelatedPtsArray();
+    ASSERT_EQ(4, NumOfSelPolsRelatedPts);
+    CommitGroupReplacement(replaced, RootGroup, replacing);
+    EXPECT_EQ(0, NumOfSelPols);
+    EXPECT_EQ(0, NumOfSelPolsRelatedPts);
+    Undo();
+    EXPECT_EQ(1, NumOfSelPols);
+    EXPECT_EQ(4, NumOfSelPolsRelatedPts);
+    Redo();
+    EXPECT_EQ(0, NumOfSelPolsRelatedPts);
+    ReleaseWeldedPts();
 }
 
 TEST_F(HierarchyRecordsTest, DetachMovesThePolygonsBetweenTheSameTwoGroups) {
