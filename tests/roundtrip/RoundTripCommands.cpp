@@ -18,9 +18,9 @@
 #include "scene/RootGroup.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
-#include "tests/roundtrip/RoundTripSession.h"
 #include "selection/ObjectSelection.h"
 #include "selection/formSelectionWindow.h"
+#include "tests/roundtrip/RoundTripSession.h"
 #include "transform/formAlign.h"
 #include "transform/frmTransformParameters.h"
 #include "viewport/picWindow.h"
@@ -31,15 +31,15 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
-#include <QListWidget>
-#include <QRadioButton>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QToolButton>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 
 namespace {
@@ -463,7 +463,8 @@ void Duplicate(S& s) {
                     [&](QWidget& dialog) {
                         Step(Child<UpDownCounter>(dialog, QStringLiteral("updwnCopies")), copies);
                         for (int i = 0; i < 3; ++i)
-                            TypeInto(Child<QLineEdit>(dialog, Indexed("txtOffset", i)), offsets[static_cast<size_t>(i)]);
+                            TypeInto(Child<QLineEdit>(dialog, Indexed("txtOffset", i)),
+                                     offsets[static_cast<size_t>(i)]);
                         Click(Child<QPushButton>(dialog, QStringLiteral("cmdOk")));
                     });
     });
@@ -478,20 +479,24 @@ void Mirror(S& s) {
     // not 1 into a unit normal): compare normals by direction until that mend is merged.
     DumpComparison how;
     how.normalDirectionsOnly = true;
-    s.Do("Mirror", Recording::Undoable, [&] {
-        s.WithModal([&] { s.Choose(QStringLiteral("Mirror")); },
-                    [&](QWidget& dialog) {
-                        Click(Child<QRadioButton>(dialog, Indexed("opnAxis", axis)));
-                        if (copy)
-                            Click(Child<QCheckBox>(dialog, QStringLiteral("chkCopy")));
-                        Click(Child<QPushButton>(dialog, QStringLiteral("cmdOk")));
-                    });
-    }, how);
+    s.Do(
+        "Mirror", Recording::Undoable,
+        [&] {
+            s.WithModal([&] { s.Choose(QStringLiteral("Mirror")); },
+                        [&](QWidget& dialog) {
+                            Click(Child<QRadioButton>(dialog, Indexed("opnAxis", axis)));
+                            if (copy)
+                                Click(Child<QCheckBox>(dialog, QStringLiteral("chkCopy")));
+                            Click(Child<QPushButton>(dialog, QStringLiteral("cmdOk")));
+                        });
+        },
+        how);
 }
 
 // The align dialog for a target picked in a viewport, as the Align tool's pick opens it.
 void Align(S& s) {
-    if (SelectedEntityType == EntityNone || SelectedEntityType == EntityTrack || SelectedEntityType == EntityBackground)
+    if (SelectedEntityType == EntityNone || SelectedEntityType == EntityTrack ||
+        SelectedEntityType == EntityBackground)
         return;
     std::vector<std::pair<int32_t, int32_t>> targets;
     for (const int32_t g : UndoRoundTripTopGroups())
@@ -532,21 +537,24 @@ void Bend(S& s) {
     const int axis = s.Draw(3);
     const double angle = std::round(s.DrawBetween(-180, 180));
     const double direction = std::round(s.DrawBetween(0, 360));
-    s.Do("Bend", Recording::Undoable, [&] {
-        s.WithModal([&] { s.Choose(QStringLiteral("Bend")); },
-                    [&](QWidget& dialog) {
-                        Click(Child<QRadioButton>(dialog, Indexed("opnAlongAxis", axis)));
-                        for (const auto& [name, value] : {std::pair{"spnAng", angle}, std::pair{"spnDir", direction}})
-                            if (auto* spinner = Child<QDoubleSpinBox>(dialog, QLatin1String(name))) {
-                                spinner->setFocus();
-                                spinner->selectAll();
-                                QTest::keyClicks(spinner, QString::number(value));
-                                QTest::keyClick(spinner, Qt::Key_Return);
-                            }
-                        Click(Child<QPushButton>(dialog, QStringLiteral("cmdOk")));
-                    });
+    s.Do(
+        "Bend", Recording::Undoable,
+        [&] {
+            s.WithModal([&] { s.Choose(QStringLiteral("Bend")); },
+                        [&](QWidget& dialog) {
+                            Click(Child<QRadioButton>(dialog, Indexed("opnAlongAxis", axis)));
+                            for (const auto& [name, value] :
+                                 {std::pair{"spnAng", angle}, std::pair{"spnDir", direction}})
+                                if (auto* spinner = Child<QDoubleSpinBox>(dialog, QLatin1String(name))) {
+                                    spinner->setFocus();
+                                    spinner->selectAll();
+                                    QTest::keyClicks(spinner, QString::number(value));
+                                    QTest::keyClick(spinner, Qt::Key_Return);
+                                }
+                            Click(Child<QPushButton>(dialog, QStringLiteral("cmdOk")));
+                        });
         },
-         Undeleting());
+        Undeleting());
 }
 
 void Displace(S& s) {
@@ -559,16 +567,19 @@ void Displace(S& s) {
     // stay loaded after the Undo until that mend is merged.
     DumpComparison how = Undeleting();
     how.loadedBitmapsMayStay = true;
-    s.Do("Displace", Recording::Undoable, [&] {
-        s.WithModal([&] { s.Choose(QStringLiteral("Displace")); },
-                    [&](QWidget& dialog) {
-                        Click(Child<QPushButton>(dialog, QStringLiteral("cmdBitmap")));
-                        TypeInto(Child<QLineEdit>(dialog, QStringLiteral("txtStrength")), strength);
-                        // The axis last, so no text box holds the focus when the window closes.
-                        Click(Child<QRadioButton>(dialog, Indexed("opnDir", axis)));
-                        QTest::keyClick(&dialog, Qt::Key_Escape);
-                    });
-    }, how);
+    s.Do(
+        "Displace", Recording::Undoable,
+        [&] {
+            s.WithModal([&] { s.Choose(QStringLiteral("Displace")); },
+                        [&](QWidget& dialog) {
+                            Click(Child<QPushButton>(dialog, QStringLiteral("cmdBitmap")));
+                            TypeInto(Child<QLineEdit>(dialog, QStringLiteral("txtStrength")), strength);
+                            // The axis last, so no text box holds the focus when the window closes.
+                            Click(Child<QRadioButton>(dialog, Indexed("opnDir", axis)));
+                            QTest::keyClick(&dialog, Qt::Key_Escape);
+                        });
+        },
+        how);
 }
 
 // Light maps cannot be undone.
@@ -576,7 +587,8 @@ void LightMaps(S& s) {
     s.Do("Light Maps", Recording::NotUndoable, [&] {
         s.WithModal([&] { s.Choose(QStringLiteral("mnuLightMaps")); },
                     [&](QWidget& dialog) {
-                        TypeInto(Child<QLineEdit>(dialog, QStringLiteral("txtMaxSize")), QStringLiteral("16"));
+                        TypeInto(Child<QLineEdit>(dialog, QStringLiteral("txtMaxSize")),
+                                 QStringLiteral("16"));
                         TypeInto(Child<QLineEdit>(dialog, QStringLiteral("txtMinSize")), QStringLiteral("4"));
                         Click(Child<QPushButton>(dialog, QStringLiteral("cmdCompute")));
                         if (dialog.isVisible())
@@ -594,8 +606,10 @@ void SelectionWindow(S& s) {
     // it: that group is selected first, as a command of its own.
     if (SelectedEntityType == EntityGroup && QOR_group_get_father_group(SelectedEntity) != RootGroup) {
         const int32_t top = GetTopMostFatherGrpExcludingRootGrp(SelectedEntity);
-        if (QTreeWidgetItem* node = trwGroupView::Instance()->FindNode(QStringLiteral("Group") + QString::number(top)))
-            s.Do("click on a group's node", Recording::Selection, [&] { s.ClickNode(*trwGroupView::Instance(), node); });
+        if (QTreeWidgetItem* node =
+                trwGroupView::Instance()->FindNode(QStringLiteral("Group") + QString::number(top)))
+            s.Do("click on a group's node", Recording::Selection,
+                 [&] { s.ClickNode(*trwGroupView::Instance(), node); });
     }
     s.Do("the selection window", Recording::Selection, [&] {
         s.WithModal([&] { s.Choose(QStringLiteral("Selection List")); },
@@ -664,7 +678,8 @@ void CircularTrack(S& s) {
 void TreeNew(S& s) {
     const int which = s.Draw(4);
     if (which == 3) {
-        s.Do("New light (light tree)", Recording::Undoable, [&] { s.Choose(QStringLiteral("mnuLightMenuNew")); });
+        s.Do("New light (light tree)", Recording::Undoable,
+             [&] { s.ChooseFromPopup(QStringLiteral("mnuLightMenu"), QStringLiteral("mnuLightMenuNew")); });
         return;
     }
     const char* folders[] = {"CAMERA", "TRACK", "BACKGROUND"};
@@ -678,8 +693,25 @@ void TreeNew(S& s) {
     // stay loaded after the Undo until that mend is merged.
     DumpComparison how;
     how.loadedBitmapsMayStay = true;
-    s.Do(std::string("New ") + folders[which], Recording::Undoable,
-         [&] { s.Choose(QStringLiteral("mnuCamTrkBkMenuNew")); }, how);
+    // A track's New asks circular or custom: a circular one of some points.
+    const int points = s.Draw(4);
+    s.Do(
+        std::string("New ") + folders[which], Recording::Undoable,
+        [&] {
+            s.WithModal(
+                [&] {
+                    if (!s.ChooseFromPopup(QStringLiteral("mnuCamTrkBkMenu"),
+                                           QStringLiteral("mnuCamTrkBkMenuNew")))
+                        s.Note("New is out of reach; the tree's node is " +
+                               trwCamTrackBK_SelectedKey().toStdString());
+                },
+                [&](QWidget& dialog) {
+                    Click(Child<QPushButton>(dialog, QStringLiteral("cmdCircular")));
+                    Step(Child<UpDownCounter>(dialog, QStringLiteral("updwnNumOfPts")), points);
+                    Click(Child<QPushButton>(dialog, QStringLiteral("cmdOk")));
+                });
+        },
+        how);
 }
 
 // F2 on a node, a new label typed.
@@ -717,7 +749,11 @@ void SaveCurrentView(S& s) {
         return;
     QTreeWidgetItem* node = s.Pick(cameras);
     s.Do("click on a camera", Recording::Selection, [&] { s.ClickNode(tree, node); });
-    s.Do("Save Current", Recording::NotUndoable, [&] { s.Choose(QStringLiteral("mnuCamTrkBkMenuSaveCurrent")); });
+    // The view the camera took is moved first, or there is nothing new to keep.
+    s.Do("Zoom Extents", Recording::Undoable, [&] { s.Choose(QStringLiteral("Zoom Extents")); });
+    s.Do("Save Current", Recording::NotUndoable, [&] {
+        s.ChooseFromPopup(QStringLiteral("mnuCamTrkBkMenu"), QStringLiteral("mnuCamTrkBkMenuSaveCurrent"));
+    });
 }
 
 } // namespace

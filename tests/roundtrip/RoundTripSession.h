@@ -54,6 +54,8 @@ public:
     // Undo of every entry the stack holds, then Redo of them all, comparing the states recorded.
     void CloseRoundTrip();
     bool Failed() const { return failed_; }
+    // A line for the run's log.
+    void Note(const std::string& line) { result_.log.push_back("    " + line); }
 
     // Runs body as one command of the user and checks its undo entries (see UndoRoundTrip.h).
     // False once the session has failed.
@@ -73,6 +75,8 @@ public:
     // A menu or tool bar item of the main window by name, triggered as a click does, only while
     // the user could reach it (visible and enabled); false when not.
     bool Choose(const QString& name);
+    // An item of a pop-up menu, after the menu made its items fit as it does when it opens.
+    bool ChooseFromPopup(const QString& menu, const QString& name);
     // Opens a modal window by open, then drive works on it while it runs; drive must end it.
     // Returns whether a modal window came up.
     bool WithModal(const std::function<void()>& open, const std::function<void(QWidget&)>& drive);

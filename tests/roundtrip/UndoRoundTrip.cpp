@@ -21,8 +21,8 @@
 #include "scene/LightGrp.h"
 #include "scene/MultipleSelection.h"
 #include "scene/RootGroup.h"
-#include "scene/SelectionArrays.h"
 #include "scene/SceneTreeNodes.h"
+#include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
 #include "scene/TrackSelection.h"
 #include "support/TestEnvironment.h"
@@ -143,11 +143,12 @@ std::string HiddenMarksDisagree() {
     std::string out;
     for (int32_t g = QOR_group_get_first_included_group(RootGroup); g != 0;
          g = QOR_group_get_next_included_group(RootGroup, g)) {
-        if (g == RootGroup || !GetSceneTreeNodes() || !GetSceneTreeNodes()->HasNode(TreeNodeKey(EntityGroup, g)))
+        if (g == RootGroup || !GetSceneTreeNodes() ||
+            !GetSceneTreeNodes()->HasNode(TreeNodeKey(EntityGroup, g)))
             continue;
         if (IsGrpHidden(g) != (QOR_group_is_disable(g) == 1))
-            out += "group " + GroupPath(g) + (IsGrpHidden(g) ? " is marked hidden but drawn\n"
-                                                              : " is marked shown but not drawn\n");
+            out += "group " + GroupPath(g) +
+                   (IsGrpHidden(g) ? " is marked hidden but drawn\n" : " is marked shown but not drawn\n");
     }
     for (int32_t c = QOR_camera_get_first_camera(); c != 0; c = QOR_camera_get_next_camera(c))
         if (QOR_camera_get_save_flag(c) == 1 && CameraMarkers &&
@@ -500,34 +501,44 @@ void RoundTripSession::CloseRoundTrip() {
     if (failed_)
         return;
     stepName_ = "closing undo and redo";
-    for (size_t i = levels_.size() - 1; i > 0; --i) {
+    // The states recorded since the last edit that cannot be undone are known: Undo back to the
+    // first of them and Redo forward again, comparing each.
+    size_t first = levels_.size() - 1;
+    while (first > 0 && levels_[first - 1].known)
+        --first;
+    for (size_t i = levels_.size() - 1; i > first; --i) {
         for (int k = 0; k < levels_[i].entries; ++k)
             if (!Replay(true, "Undo all"))
                 return;
-        if (levels_[i - 1].known &&
-            !Compare("Undo all: the state after " + std::to_string(i - 1) + " commands", levels_[i - 1].state,
+        if (!Compare("Undo all: the state after " + std::to_string(i - 1) + " commands", levels_[i - 1].state,
                      Capture(), SelectionPart::None, closing_))
             return;
     }
-    for (int k = 0; k < untracked_; ++k)
-        if (!Replay(true, "Undo all (before an edit that cannot be undone)"))
-            return;
-    if (form_->MenuItem(QStringLiteral("mnuUndo"))->isEnabled() && UndoRedoStack->Retrive())
-        return void(Fail("Undo all", "the stack still holds an entry to undo"));
-    for (int k = 0; k < untracked_; ++k)
-        if (!Replay(false, "Redo all (before an edit that cannot be undone)"))
-            return;
-    if (levels_.front().known && !Compare("Redo all: the first state recorded", levels_.front().state,
-                                          Capture(), SelectionPart::None, closing_))
-        return;
-    for (size_t i = 1; i < levels_.size(); ++i) {
+    for (size_t i = first + 1; i < levels_.size(); ++i) {
         for (int k = 0; k < levels_[i].entries; ++k)
             if (!Replay(false, "Redo all"))
                 return;
-        if (levels_[i].known && !Compare("Redo all: the state after " + std::to_string(i) + " commands",
-                                         levels_[i].state, Capture(), SelectionPart::None, closing_))
+        if (!Compare("Redo all: the state after " + std::to_string(i) + " commands", levels_[i].state,
+                     Capture(), SelectionPart::None, closing_))
             return;
     }
+    // Below such an edit the records meet a world it changed under them (an earlier record may
+    // put back what the edit changed since): every entry still undoes and redoes without a
+    // failure, and nothing is left to undo.
+    int entries = untracked_;
+    for (const Level& level : levels_)
+        entries += level.entries;
+    for (int k = 0; k < entries; ++k)
+        if (!Replay(true, "Undo all"))
+            return;
+    if (UndoRedoStack->Retrive())
+        return void(Fail("Undo all", "the stack still holds an entry to undo"));
+    for (int k = 0; k < entries; ++k)
+        if (!Replay(false, "Redo all"))
+            return;
+    if (first == 0 &&
+        !Compare("Redo all: the end", levels_.back().state, Capture(), SelectionPart::None, closing_))
+        return;
 }
 
 void RoundTripSession::RunStep(const RoundTripStep& step, size_t index) {
@@ -551,6 +562,19 @@ bool RoundTripSession::Choose(const QString& name) {
     for (QObject* up = item->parent(); up; up = up->parent())
         if (auto* menu = qobject_cast<QMenu*>(up); menu && !menu->menuAction()->isEnabled())
             return false;
+    item->trigger();
+    return true;
+}
+
+bool RoundTripSession::ChooseFromPopup(const QString& menu, const QString& name) {
+    QMenu* popup = form_->Menu(menu);
+    QAction* item = form_->findChild<QAction*>(name);
+    if (!popup || !item)
+        return false;
+    // A pop-up is off the menu bar: its own entry there says nothing about its items.
+    emit popup->aboutToShow();
+    if (!item->isVisible() || !item->isEnabled())
+        return false;
     item->trigger();
     return true;
 }

@@ -28,11 +28,13 @@
 // - a command that records nothing must leave the world as it was, unless it is one of the
 //   commands that cannot be undone (light maps, smoothing, 2D animations, texture update and
 //   delete, the property panels' edits that mark the world changed). Such a command changes the
-//   world under the entries below it: from then on only the states recorded after it are
-//   compared when everything is undone, and redoing everything must still end where the sequence
-//   ended;
-// - at the end: Undo back through every entry the stack still holds (its limit drops the oldest),
-//   comparing each state recorded on the way, then Redo forward to the end;
+//   world under the entries below it;
+// - at the end: Undo back to the state after the last command that cannot be undone (or to the
+//   start), comparing every state recorded on the way, and Redo forward again, comparing; then
+//   Undo of every entry the stack still holds (its limit drops the oldest) and Redo of them all,
+//   without a failure, back to where the sequence ended when nothing stood in the way. Below an
+//   edit that cannot be undone no state is known: an older record may put back what that edit
+//   changed since (a camera's place, say), as it must;
 // - and never an error report, and never an Undo or Redo item disabled while the stack holds
 //   something to undo or redo.
 struct RoundTripStep {
