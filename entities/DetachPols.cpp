@@ -44,8 +44,7 @@ void DetachSelPols() {
         ValidateGroupPolygons(oldGroup);
         ValidateGroupPolygons(group);
     } catch (...) {
-        for (const int32_t polygon : entry->DetachPols->Polygons())
-            QOR_polygon_set_group(polygon, oldGroup);
+        entry->DetachPols->ReturnPolygons();
         if (SceneTreeNodes* tree = GetSceneTreeNodes(); tree && tree->HasNode(key))
             tree->RemoveNode(key);
         DeleteGroupPermanently(group);

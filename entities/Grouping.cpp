@@ -199,6 +199,7 @@ void mnuGroupMenuRemoveFrmGrp_Click() {
         return;
     const int32_t group = SelectedEntity;
     const int32_t oldFather = QOR_group_get_father_group(group);
+    std::vector<int32_t> oldOrder = ChildGroups(oldFather);
     QOR_group_set_father_group(group, RootGroup);
     SceneTreeNodes& tree = RequireSceneTreeNodes();
     const QString key = GroupKey(group);
@@ -213,5 +214,6 @@ void mnuGroupMenuRemoveFrmGrp_Click() {
     entry->ChngFatherGrp->SetParentGrps(oldFather, RootGroup, 1);
     const int32_t children[] = {group};
     entry->ChngFatherGrp->SetChildGrps(children, 1);
+    entry->ChngFatherGrp->SetOldFatherOrder(std::move(oldOrder));
     PushUndoEntry(entry);
 }

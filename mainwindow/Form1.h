@@ -103,8 +103,6 @@ public:
     void UpdateSelPolsRelatedPtsArray() override;
     void ComputeSelPolsAvgCenter() override;
     void ComputeSelTrackPtsAvgCenter() override;
-    void ResetBevelFactor() override;
-    void BevelSelPols(double factor) override;
     void SetCamWorkspaceFrame_Params() override;
     void RefreshViewsOfSelCamera() override;
     void frmLight_SetParameters(int32_t light) override;

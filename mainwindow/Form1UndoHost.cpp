@@ -6,7 +6,6 @@
 #include "entities/TrackPointSelection.h"
 #include "mainwindow/Form1.h"
 #include "mainwindow/WorldSave.h"
-#include "modelling/mdlExtrude.h"
 #include "panels/GroupPanel.h"
 #include "panels/LightPanel.h"
 #include "panels/PolygonPanel.h"
@@ -54,14 +53,6 @@ void Form1::ComputeSelPolsAvgCenter() {
 
 void Form1::ComputeSelTrackPtsAvgCenter() {
     ::ComputeSelTrackPtsAvgCenter();
-}
-
-void Form1::ResetBevelFactor() {
-    ::ResetBevelFactor();
-}
-
-void Form1::BevelSelPols(double factor) {
-    ::BevelSelPols(factor);
 }
 
 void Form1::SetCamWorkspaceFrame_Params() {

@@ -57,6 +57,8 @@ struct CutState {
     size_t crossing2 = 0;
     // The group-tree node texts of the replaced polygons and the pieces that have nodes.
     std::map<int32_t, QString> nodeTexts;
+    // Where each replaced polygon stood, in the slots of deleted.
+    std::vector<PolygonPlace> places;
 };
 
 CutState& State() {
@@ -224,6 +226,7 @@ void CutPolEnd(float& x, float& y) {
         refresh.UpdateEditGeomTabBasedOnPolsSelected();
         auto entry = NewUndoEntry(kCutActionCode);
         entry->CutPols->SetDeletedPolsArray(s.deleted, s.numDeleted);
+        entry->CutPols->SetDeletedPolsPlaces(s.places);
         entry->CutPols->SetAddedPolsArray(s.added, s.numAdded, SelectedEntity);
         for (const auto& [polygon, text] : s.nodeTexts)
             entry->CutPols->SetTreeNodeText(polygon, text);
@@ -269,6 +272,7 @@ void CutSelectedPols() {
                     if (nodes->HasNode(key))
                         s.nodeTexts[polygon] = nodes->NodeText(key);
                 }
+            s.places = PolygonPlaces(s.deleted, s.numDeleted);
             fakeDeleted = true;
             FakeDeletePols(s.deleted, s.numDeleted);
             for (int32_t j = 1; j <= s.numDeleted; ++j)
@@ -282,7 +286,7 @@ void CutSelectedPols() {
         } catch (...) {
             // Back to the polygons and the selection the cut found; the failure goes on.
             if (fakeDeleted)
-                UnDeletePols(s.deleted, s.numDeleted, SelectedEntity);
+                UnDeletePolsInPlace(s.deleted, s.numDeleted, s.places);
             DropPieces(s);
             for (int32_t i = 1; i <= count; ++i)
                 SelPolsArray[static_cast<size_t>(i)] = selected[static_cast<size_t>(i)];

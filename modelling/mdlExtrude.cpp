@@ -301,6 +301,23 @@ void ResetBevelFactor() {
     gBevelFactor = 1.0;
 }
 
+std::vector<int32_t> BevelledPoints() {
+    std::vector<int32_t> points;
+    for (int32_t i = 1; i <= NumOfSelPolsRelatedPts; ++i) {
+        WeldedPoints& entry = WeldedPts(SelPolsRelatedPtsArray[static_cast<size_t>(i)]);
+        for (int32_t j = 1; j <= entry.NumOfPts(); ++j)
+            points.push_back(entry.Point(j));
+    }
+    for (int32_t i = 1; i <= gNumSidePols; ++i) {
+        const int32_t polygon = gSidePols[static_cast<size_t>(i)];
+        if (QOR_polygon_get_group(polygon) != SelectedEntity)
+            continue;
+        for (int32_t pt = QOR_polygon_get_first_point(polygon); pt != 0; pt = QOR_point_get_next_point(pt))
+            points.push_back(pt);
+    }
+    return points;
+}
+
 std::span<const int32_t> ExtrudedSidePols() {
     return gSidePols;
 }

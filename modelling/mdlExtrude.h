@@ -41,6 +41,9 @@ inline constexpr double kMinBevelFactor = 0.01;
 void BevelSelPols(double factor);
 // Starts a bevel gesture: the factor already applied is 1.
 void ResetBevelFactor();
+// The points BevelSelPols may change: those of the selected polygons' welded entries, and those
+// of the last extrusion's side polygons still in the edited group, whose normals it sets.
+std::vector<int32_t> BevelledPoints();
 
 // The side polygons of the last extrusion that built any, slots 1 to count (slot 0 unused).
 std::span<const int32_t> ExtrudedSidePols();

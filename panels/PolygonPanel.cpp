@@ -455,6 +455,8 @@ struct ExtBvlGesture {
     // An extrusion that built side polygons; a release records only such an extrusion.
     bool built = false;
     Vector3D initialLoc{};
+    // A bevel's entry, holding what the points were before the gesture.
+    std::shared_ptr<ActionUndoRedo> bevel;
 };
 ExtBvlGesture gGesture;
 
@@ -504,10 +506,13 @@ void EndExtBvl(WorkspacePanel& panel, int16_t index) {
         RestExtBvl(panel, 0);
     } else {
         const double amount = std::max(panel.spnExtBvl[1]->Value(), kMinBevelFactor);
-        if (amount != kBevelRest) {
-            auto entry = NewUndoEntry(18);
-            entry->Bevel->SetBevelAmount(amount);
-            PushUndoEntry(std::move(entry));
+        if (gesture.bevel) {
+            ActionBevel& record = *gesture.bevel->Bevel;
+            record.SetBevelAmount(amount);
+            record.SetPointsAfter();
+            // Back at the rest value the points may still have changed (side normals, rounding).
+            if (amount != kBevelRest || record.Changed())
+                PushUndoEntry(gesture.bevel);
         }
         RestExtBvl(panel, 1);
         ResetBevelFactor();
@@ -529,6 +534,8 @@ bool BeginExtBvl(WorkspacePanel& panel, int16_t index) {
         UpdateSelPolsRelatedPtsArray();
     } else {
         ResetBevelFactor();
+        gGesture.bevel = NewUndoEntry(18);
+        gGesture.bevel->Bevel->SetPointsBefore(SelectedEntity, BevelledPoints());
         panel.spnExtBvl[1]->setSingleStep(0.01);
     }
     gGesture.open = true;

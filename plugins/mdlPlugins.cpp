@@ -11,6 +11,8 @@
 #include "plugins/PluginWindowHost.h"
 #include "plugins/mdlPluginsLanguage.h"
 #include "scene/RootGroup.h"
+#include "undo/ActionUndoRedo_Stack.h"
+#include "undo/UndoHost.h"
 #include "undo/WorldChanged.h"
 
 #include <QDir>
@@ -304,7 +306,26 @@ void PluginImport(int32_t index) {
     // would see: mark it, or closing would drop the import silently. A failing import may have
     // changed it halfway, so the mark comes first.
     MarkWorldChanged();
-    CallPlugin(QStringLiteral("Import"), [&] { return plugin.Import(&ignored); });
+    // An import the plug-in recorded as an action of its own is undone as that one step. One it
+    // did not record cannot be undone, and the entries below it no longer fit the world: the
+    // stack is emptied, as loading a world empties it, so Undo never takes back an earlier step.
+    const std::shared_ptr<ActionUndoRedo> newest = UndoRedoStack ? UndoRedoStack->Retrive() : nullptr;
+    const auto forgetUnrecorded = [&newest] {
+        if (!UndoRedoStack || UndoRedoStack->Retrive() != newest)
+            return;
+        UndoRedoStack->Reset();
+        if (UndoHost* host = GetUndoHost()) {
+            host->SetUndoEnabled(false);
+            host->SetRedoEnabled(false);
+        }
+    };
+    try {
+        CallPlugin(QStringLiteral("Import"), [&] { return plugin.Import(&ignored); });
+    } catch (...) {
+        forgetUnrecorded();
+        throw;
+    }
+    forgetUnrecorded();
 }
 
 void PluginExport(int32_t index) {

@@ -12,6 +12,7 @@
 #include "selection/SelectionCentres.h"
 #include "selection/SelectionDispatcher.h"
 #include "selection/SelectionHost.h"
+#include "undo/ActionChangeFatherGrp.h"
 #include "undo/ActionUndoRedo.h"
 #include "undo/ActionUndoRedo_Stack.h"
 #include "undo/SelectionUndo.h"
@@ -355,9 +356,13 @@ void formSelectionWindow::AttachSelectionToGrp() {
         return;
     const int32_t father = SelectedEntity;
     SceneTreeNodes& nodes = RequireSceneTreeNodes();
+    // Only top-level groups are listed, so the root group is every chosen group's former father.
+    std::vector<int32_t> formerOrder = ChildGroups(RootGroup);
+    std::vector<int32_t> attached;
     for (const int32_t child : Chosen(EntityGroup)) {
         nodes.RemoveNode(TreeNodeKey(EntityGroup, child));
         QOR_group_set_father_group(child, father);
+        attached.push_back(child);
     }
     const QString key = TreeNodeKey(EntityGroup, father);
     const QString text = nodes.NodeText(key);
@@ -366,7 +371,11 @@ void formSelectionWindow::AttachSelectionToGrp() {
     nodes.PopulateGroupsBelow(father, text);
     SelObjects->InitializeBndBoxes();
     ThingsToDoOnSelectedEntityChange();
-    PushUndoEntry(NewUndoEntry(14));
+    auto entry = NewUndoEntry(14);
+    entry->ChngFatherGrp->SetParentGrps(RootGroup, father, 0);
+    entry->ChngFatherGrp->SetChildGrps(attached, static_cast<int32_t>(attached.size()));
+    entry->ChngFatherGrp->SetOldFatherOrder(std::move(formerOrder));
+    PushUndoEntry(std::move(entry));
 }
 
 void ShowSelectionWindow() {

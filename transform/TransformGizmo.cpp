@@ -420,6 +420,7 @@ void TransformGizmo::RecordDragStart() {
             entry = NewUndoEntry(4);
             entry->ScaleObj->SetScaledEntity(SelectedEntityType, SelectedEntity);
             entry->ScaleObj->SetIniDim(ScaledObjectSize());
+            entry->ScaleObj->SetNormalsBefore(StoredNormalsOf(SelectedEntityType, SelectedEntity));
         }
     }
     if (!entry)

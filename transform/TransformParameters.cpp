@@ -106,8 +106,11 @@ void TransformParameters::SetupScale() {
     SubObjScaleChng = TrkPtsScaleChng = {1, 1, 1};
     TraceFailuresOf(kForm, "SetupScaleTransInitialValues", [&] {
         const EditTarget target = CurrentTarget();
-        if (target != EditTarget::Points && target != EditTarget::Polygons)
+        normalsBefore_ = {};
+        if (target != EditTarget::Points && target != EditTarget::Polygons) {
             IniDim = ScaledObjectSize();
+            normalsBefore_ = StoredNormalsOf(SelectedEntityType, SelectedEntity);
+        }
     });
 }
 
@@ -282,6 +285,7 @@ void TransformParameters::PushCloseEntry(int32_t toolMode) {
             entry->ScaleObj->SetFnlDim(FnlDim);
             // The signed factors, which alone take back a negative one.
             entry->ScaleObj->SetScaleChng(SubObjScaleChng);
+            entry->ScaleObj->SetNormalsBefore(normalsBefore_);
         }
         break;
     }

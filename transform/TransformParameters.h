@@ -2,6 +2,7 @@
 
 #include "math/Maths.h"
 #include "undo/RotationLog.h"
+#include "undo/StoredNormals.h"
 
 #include <array>
 #include <cstdint>
@@ -53,4 +54,7 @@ public:
 
 private:
     void PushCloseEntry(int32_t toolMode);
+
+    // The scaled groups' normals at the opening, for the scaling's undo entry.
+    StoredNormals normalsBefore_;
 };

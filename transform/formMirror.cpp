@@ -112,6 +112,7 @@ void formMirror::Form_Load() {
         if (!RequireTransformHost().WorldLoaded())
             return;
         mirroredGrp_ = SelectedEntity;
+        original_.Read(SelectedEntity);
         Mirror();
     });
 }
@@ -134,6 +135,8 @@ void formMirror::RestoreToOriginal() {
         if (mirrorScale_[0] * mirrorScale_[1] * mirrorScale_[2] == 0)
             return;
         MirrorGroup(mirroredGrp_, mirrorScale_);
+        if (mirroredGrp_ == SelectedEntity)
+            original_.Restore();
     });
 }
 
@@ -174,6 +177,7 @@ void formMirror::cmdOk_Click() {
     ReportFailuresOf(kForm, "cmdOk_Click", [&] {
         const auto entry = NewUndoEntry(43);
         entry->Mirror->SetParameters(SelectedEntity, mirroredGrp_, mirrorScale_);
+        entry->Mirror->SetNormalsBefore(original_);
         if (UndoRedoStack)
             UndoRedoStack->Push(entry);
         if (chkCopy_->isChecked()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "math/Maths.h"
+#include "undo/StoredNormals.h"
 
 #include <QDialog>
 #include <array>
@@ -48,6 +49,8 @@ private:
     std::array<QRadioButton*, 7> opnAxis_{};
     QCheckBox* chkCopy_ = nullptr;
     int32_t mirroredGrp_ = 0;
+    // The selected group's normals of other lengths than 1, before the first preview.
+    StoredNormals original_;
     // The factors last applied; (0, 0, 0) until the first Mirror.
     Vector3D mirrorScale_{0, 0, 0};
     bool done_ = false;

@@ -1,29 +1,28 @@
 #include "undo/ActionBevel.h"
 
 #include "scene/PolygonHelpers.h"
-#include "scene/SelectionState.h"
 #include "undo/UndoHost.h"
 
-#include <algorithm>
-
-namespace {
-
-// The bevel spinner's smallest step, the smallest factor a bevel applies.
-constexpr double kSmallestAmount = 0.01;
-
-void Rebevel(double factor) {
-    UndoHost& host = RequireUndoHost();
-    host.ResetBevelFactor();
-    host.BevelSelPols(factor);
-    ValidateGroupPolygons(SelectedEntity);
+void ActionBevel::SetPointsBefore(int32_t group, std::span<const int32_t> points) {
+    group_ = group;
+    before_.Read(points);
+    after_ = before_;
 }
 
-} // namespace
+void ActionBevel::SetPointsAfter() {
+    after_.ReadAgain();
+}
 
 void ActionBevel::Undo() {
-    Rebevel(1.0 / std::max(amount_, kSmallestAmount));
+    Apply(before_);
 }
 
 void ActionBevel::Redo() {
-    Rebevel(std::max(amount_, kSmallestAmount));
+    Apply(after_);
+}
+
+void ActionBevel::Apply(const PointStates& states) const {
+    states.Write();
+    ValidateGroupPolygons(group_);
+    RequireUndoHost().ComputeSelPolsAvgCenter();
 }

@@ -14,6 +14,10 @@
 //
 // Every child, and a father other than the root group, must have a node in the group tree: a
 // missing node raises the tree's failure, and the children moved before stay moved.
+//
+// A group that changes father goes last among its new father's groups, and the world file keeps
+// that order. So that Undo gives back the same world, the creator hands over the old father's
+// groups in their order before the edit; Undo puts the children back in their places among them.
 class ActionChangeFatherGrp : public UndoRecord {
 public:
     void Undo() override;
@@ -22,16 +26,24 @@ public:
     void SetParentGrps(int32_t oldFather, int32_t newFather, int32_t selectFirstChild);
     // Children 0 to count - 1 of the span.
     void SetChildGrps(std::span<const int32_t> children, int32_t count);
+    // The old father's groups in their order before the edit (ChildGroups, read before the
+    // children move).
+    void SetOldFatherOrder(std::vector<int32_t> order) { oldOrder_ = std::move(order); }
 
     int32_t OldFather() const { return oldFather_; }
     int32_t NewFather() const { return newFather_; }
     const std::vector<int32_t>& Children() const { return children_; }
 
 private:
-    void MoveChildrenUnder(int32_t father) const;
+    // Moves the children under father, then, with an order, puts father's groups back in it.
+    void MoveChildrenUnder(int32_t father, const std::vector<int32_t>& order) const;
 
     int32_t oldFather_ = 0;
     int32_t newFather_ = 0;
     std::vector<int32_t> children_;
     int32_t selectFirstChild_ = 0;
+    std::vector<int32_t> oldOrder_;
 };
+
+// The groups whose father is father, in their order among its groups.
+std::vector<int32_t> ChildGroups(int32_t father);

@@ -1,5 +1,6 @@
 #include "undo/ActionCutPol.h"
 
+#include "engine/Qor.h"
 #include "scene/BoundingBox.h"
 #include "scene/EntityType.h"
 #include "scene/PolygonDelete.h"
@@ -26,7 +27,10 @@ void ActionCutPol::Undo() {
     addedPols_.RetrieveAddedPols(added, numAdded);
     for (int32_t j = 1; j <= numAdded; ++j)
         RemovePolFromWeldedPoints(added[static_cast<size_t>(j)]);
-    UnDeletePols(removed_.Slots(), removed_.Count(), group_);
+    if (places_.size() > static_cast<size_t>(removed_.Count()))
+        UnDeletePolsInPlace(removed_.Slots(), removed_.Count(), places_);
+    else
+        UnDeletePols(removed_.Slots(), removed_.Count(), group_);
     PutBackNodes(removed_.Slots(), removed_.Count());
     for (int32_t j = 1; j <= removed_.Count(); ++j)
         AddPolToWeldedPoints(removed_.Slots()[static_cast<size_t>(j)]);
@@ -53,14 +57,15 @@ void ActionCutPol::Release() {
 
 void ActionCutPol::PutBackNodes(std::span<const int32_t> list, int32_t count) {
     SceneTreeNodes* nodes = GetSceneTreeNodes();
-    const QString groupKey = TreeNodeKey(EntityGroup, group_);
-    if (!nodes || !nodes->HasNode(groupKey))
+    if (!nodes)
         return;
     for (int32_t j = 1; j <= count; ++j) {
         const int32_t polygon = list[static_cast<size_t>(j)];
         const auto text = nodeTexts_.find(polygon);
         const QString key = TreeNodeKey(EntityPolygon, polygon);
-        if (text != nodeTexts_.end() && !nodes->HasNode(key))
+        // Below the node of the group that holds the polygon now.
+        const QString groupKey = TreeNodeKey(EntityGroup, QOR_polygon_get_group(polygon));
+        if (text != nodeTexts_.end() && !nodes->HasNode(key) && nodes->HasNode(groupKey))
             nodes->AddNode(groupKey, key, text->second, QStringLiteral("Pol"));
     }
 }

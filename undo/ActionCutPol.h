@@ -1,5 +1,6 @@
 #pragma once
 
+#include "scene/PolygonDelete.h"
 #include "undo/ActionAddPols.h"
 #include "undo/SelectionList.h"
 #include "undo/UndoRecord.h"
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <span>
+#include <vector>
 
 // The record of cutting selected polygons along a line (action code 28). The cut replaced some
 // polygons of a group by pieces: the pieces live in the nested ActionAddPols, which takes them
@@ -23,6 +25,10 @@ public:
 
     // Entries 1 to count of pols (slot 0 unused): the polygons the cut replaced.
     void SetDeletedPolsArray(std::span<const int32_t> pols, int32_t count);
+    // Where each of them stood before the cut (PolygonPlaces, in the same slots): Undo puts each
+    // back in its own group, at its place in that group's order. Without them they go back into
+    // the group the cut worked on.
+    void SetDeletedPolsPlaces(std::vector<PolygonPlace> places) { places_ = std::move(places); }
     // Entries 1 to count of pols: the pieces the cut made, in group grp.
     void SetAddedPolsArray(std::span<const int32_t> pols, int32_t count, int32_t grp);
     // The group-tree node text of a recorded polygon that had a node when the cut took it out or
@@ -39,6 +45,7 @@ private:
     void PutBackNodes(std::span<const int32_t> list, int32_t count);
 
     SelectionList removed_;
+    std::vector<PolygonPlace> places_;
     int32_t group_ = 0;
     ActionAddPols addedPols_;
     std::map<int32_t, QString> nodeTexts_;

@@ -13,6 +13,17 @@ void ActionDetachPols::SetDetachedPolsToCurrSel() {
     polygons_.reserve(static_cast<size_t>(std::max(NumOfSelPols, 0)));
     for (int32_t i = 1; i <= NumOfSelPols; ++i)
         polygons_.push_back(SelPolsArray[i]);
+    places_ = PolygonPlaces(Slots(), static_cast<int32_t>(polygons_.size()));
+}
+
+std::vector<int32_t> ActionDetachPols::Slots() const {
+    std::vector<int32_t> list{0};
+    list.insert(list.end(), polygons_.begin(), polygons_.end());
+    return list;
+}
+
+void ActionDetachPols::ReturnPolygons() const {
+    MovePolsToPlaces(Slots(), static_cast<int32_t>(polygons_.size()), places_);
 }
 
 void ActionDetachPols::SetNewGrp(int32_t group) {
@@ -24,8 +35,7 @@ void ActionDetachPols::SetOldGrp(int32_t group) {
 }
 
 void ActionDetachPols::Undo() {
-    for (const int32_t polygon : polygons_)
-        QOR_polygon_set_group(polygon, oldGrp_);
+    ReturnPolygons();
     HierarchyHost& host = RequireHierarchyHost();
     host.FakeDeleteGroup(newGrp_);
     ValidateGroupPolygons(oldGrp_);

@@ -1,29 +1,40 @@
 #pragma once
 
+#include "scene/PolygonDelete.h"
 #include "undo/UndoRecord.h"
 
 #include <cstdint>
 #include <vector>
 
 // The record of selected polygons moved out of their group into a new group (action code 42).
-// Undo puts the polygons back and takes the new group out of the world; Redo moves them into the
-// same new group again and brings it back under the root group. Each selects the group that
-// holds the polygons then (the selection's kind is left as it is) and runs the selection
-// dispatcher. The new group stays in the engine: the record deletes nothing when released.
+// Undo puts each polygon back where it stood (its own group, which may be a sub-group of the old
+// one, at its place in that group's order) and takes the new group out of the world; Redo moves
+// them into the same new group again and brings it back under the root group. Each selects the
+// group that holds the polygons then (the selection's kind is left as it is) and runs the
+// selection dispatcher. The new group stays in the engine: the record deletes nothing when
+// released.
 class ActionDetachPols : public UndoRecord {
 public:
     void Undo() override;
     void Redo() override;
 
-    // The selected polygons, SelPolsArray 1 to NumOfSelPols.
+    // The selected polygons, SelPolsArray 1 to NumOfSelPols, with their places: call it before
+    // they move.
     void SetDetachedPolsToCurrSel();
+    // Each polygon back to its place, as Undo does, without anything else.
+    void ReturnPolygons() const;
     void SetNewGrp(int32_t group);
     void SetOldGrp(int32_t group);
 
     const std::vector<int32_t>& Polygons() const { return polygons_; }
 
 private:
+    // The polygons from slot 1, slot 0 unused.
+    std::vector<int32_t> Slots() const;
+
     std::vector<int32_t> polygons_;
+    // Slot i + 1 holds the place of polygon i.
+    std::vector<PolygonPlace> places_;
     int32_t oldGrp_ = 0;
     int32_t newGrp_ = 0;
 };

@@ -7,6 +7,8 @@
 #include "undo/UndoHost.h"
 
 void MirrorGroup(int32_t group, const Vector3D& factors) {
+    if (factors == Vector3D{1, 1, 1})
+        return;
     QOR_group_scale(group, 1, factors[0], factors[1], factors[2]);
     if (factors[0] * factors[1] * factors[2] == -1)
         FlipGroupPolygons(group);
@@ -25,6 +27,7 @@ void ActionMirror::MirrorInPlace() {
 void ActionMirror::Undo() {
     if (mirroredGroup_ == group_) {
         MirrorInPlace();
+        normals_.Restore();
         return;
     }
     RequireUndoHost().FakeDeleteGroup(mirroredGroup_);

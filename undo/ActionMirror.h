@@ -1,6 +1,7 @@
 #pragma once
 
 #include "math/Maths.h"
+#include "undo/StoredNormals.h"
 #include "undo/UndoRecord.h"
 
 #include <cstdint>
@@ -16,6 +17,9 @@ public:
     void Redo() override;
 
     void SetParameters(int32_t group, int32_t mirroredGroup, const Vector3D& factors);
+    // The group's normals before it was first mirrored, which Undo of a mirror in place writes
+    // back.
+    void SetNormalsBefore(StoredNormals normals) { normals_ = std::move(normals); }
 
     int32_t Group() const { return group_; }
     int32_t MirroredGroup() const { return mirroredGroup_; }
@@ -27,8 +31,10 @@ private:
     int32_t group_ = 0;
     int32_t mirroredGroup_ = 0;
     Vector3D factors_{1, 1, 1};
+    StoredNormals normals_;
 };
 
 // Scales group by factors and, when they turn it inside out (their product is -1), flips its
-// polygons so they face outward again. Applying it twice gives the group back.
+// polygons so they face outward again. Applying it twice gives the group back, its normals of
+// other lengths than 1 aside (StoredNormals). Factors of 1 change nothing.
 void MirrorGroup(int32_t group, const Vector3D& factors);

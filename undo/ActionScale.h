@@ -2,20 +2,25 @@
 
 #include "math/Maths.h"
 #include "undo/EntityTransformRecord.h"
+#include "undo/StoredNormals.h"
 #include "undo/TransformReplay.h"
 
 // The record of a scaling of a group, track or multiple selection (action code 4): the sizes
 // before and after and, where the creator knows them, the signed factors it applied. Sizes from
 // boxes are never negative, so only the applied factors take back a scaling by a negative
 // factor; without them the factors are the ratios of the sizes. A track keeps the track centre
-// it was scaled about.
+// it was scaled about. Undo also writes back the groups' stored normals that a scaling gives unit
+// length.
 class ActionScale : public EntityTransformRecord {
 public:
     ActionScale() : EntityTransformRecord(4) {}
 
     // Scales by the inverse of ScaleFactors, or by ScaleFactors (an axis of factor 0 stays as
     // it is both ways).
-    void Undo() override { ScaleBy(InverseFactors(ScaleFactors())); }
+    void Undo() override {
+        ScaleBy(InverseFactors(ScaleFactors()));
+        normals_.Restore();
+    }
     void Redo() override { ScaleBy(RedoFactors(ScaleFactors())); }
 
     void SetIniDim(const Vector3D& dimensions) { iniDim_ = dimensions; }
@@ -24,6 +29,9 @@ public:
     void SetScaledEntity(int32_t kind, int32_t handle);
     // The per-axis product of the factors applied.
     void SetScaleChng(const Vector3D& factors);
+    // The normals of the scaled groups before the scaling (StoredNormalsOf), which Undo writes
+    // back.
+    void SetNormalsBefore(StoredNormals normals) { normals_ = std::move(normals); }
 
     const Vector3D& IniDim() const { return iniDim_; }
     const Vector3D& FnlDim() const { return fnlDim_; }
@@ -40,4 +48,5 @@ private:
     Vector3D scaleChng_{1, 1, 1};
     bool scaleChngSet_ = false;
     Vector3D centre_{};
+    StoredNormals normals_;
 };

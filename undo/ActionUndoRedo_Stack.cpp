@@ -136,11 +136,13 @@ std::shared_ptr<ActionUndoRedo> ActionUndoRedo_Stack::Retrive() const {
 }
 
 std::shared_ptr<ActionUndoRedo> ActionUndoRedo_Stack::GetRedoObj() {
-    --StackPos;
-    if (StackPos < 1) {
+    // With nothing to redo the position stays where it is: it still names the newest undoable
+    // entry, for Retrive and the saved-state marker.
+    if (StackPos <= 1) {
         SetRedoEnabled(false);
         return nullptr;
     }
+    --StackPos;
     std::shared_ptr<ActionUndoRedo> entry = UndoEntries.at(static_cast<size_t>(StackPos));
     if (StackPos < 2)
         SetRedoEnabled(false);

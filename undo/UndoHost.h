@@ -28,10 +28,6 @@ public:
     virtual void ComputeSelTrackPtsAvgCenter() = 0;
     // The status bar's polygon counts of the world and of the selection.
     virtual void UpdateStatusBar() {}
-    // The bevel tool, which the bevel record replays: a new gesture's factor of 1, and the
-    // selected polygons scaled about their centre to a total factor.
-    virtual void ResetBevelFactor() {}
-    virtual void BevelSelPols(double /*factor*/) {}
 
     // What follows a moved or turned camera, light or track: the camera panel's values, the
     // viewports looking through the selected camera, the light panel's values for light, and

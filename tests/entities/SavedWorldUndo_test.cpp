@@ -1,12 +1,15 @@
+#include "app/ErrorHandling.h"
 #include "entities/DeleteCommand.h"
 #include "mainwindow/WorldSave.h"
 #include "scene/CameraGrp.h"
 #include "scene/EntityType.h"
 #include "scene/LightGrp.h"
+#include "selection/formSelectionWindow.h"
 #include "tests/entities/EntityFixture.h"
 #include "undo/ActionCreate.h"
 
 #include <QDirIterator>
+#include <QListWidget>
 #include <map>
 
 namespace {
@@ -28,6 +31,15 @@ void PrintTo(const SavedWorld& saved, std::ostream* os) {
 // Save would write it.
 class SavedWorldUndoTest : public EntityTest {
 protected:
+    void SetUp() override {
+        EntityTest::SetUp();
+        SetErrorWindowRunner([this] { ++errorWindows; });
+    }
+    void TearDown() override {
+        SetErrorWindowRunner(nullptr);
+        EntityTest::TearDown();
+    }
+
     SavedWorld Saved() {
         const QString folder = Path(QStringLiteral("save%1").arg(++saves));
         EXPECT_TRUE(QDir().mkpath(folder));
@@ -59,8 +71,78 @@ protected:
         return SelectedEntity;
     }
 
+    // Group > Attach in the selection window: the chosen groups go below the selected group.
+    static void Attach(const std::vector<int32_t>& groups) {
+        formSelectionWindow::SetSelectionType(-1, 0, 0, -1, 2, 0);
+        formSelectionWindow window;
+        for (const int32_t g : groups) {
+            QListWidgetItem* item = window.ItemOf(EntityGroup, g);
+            ASSERT_TRUE(item);
+            item->setSelected(true);
+        }
+        window.cmdOk_Click();
+    }
+
     int saves = 0;
+    int errorWindows = 0;
 };
+
+// Group > Attach hangs a top-level group that is not the last one below the selected group;
+// Undo gives back the world with that group in its former place, Redo the attached world,
+// each with its group tree.
+TEST_F(SavedWorldUndoTest, AttachUndoneAndRedoneGivesBackEachWorld) {
+    const int32_t moved = NewGroup("X", RootGroup);
+    NewSquare(moved, 0);
+    const int32_t target = NewGroup("T", RootGroup);
+    NewSquare(NewGroup("I", target), 3);
+    NewSquare(NewGroup("Y", RootGroup), 6);
+    Refill();
+    SelectGroup(target);
+    const SavedWorld start = Saved();
+    const std::string startTree = Dump(Groups());
+
+    Attach({moved});
+    ASSERT_EQ(target, Father(moved));
+    const SavedWorld attached = Saved();
+    const std::string attachedTree = Dump(Groups());
+    ASSERT_NE(start, attached);
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        Undo();
+        EXPECT_EQ(start, Saved());
+        EXPECT_EQ(startTree, Dump(Groups()));
+        EXPECT_EQ(target, SelectedEntity);
+        Redo();
+        EXPECT_EQ(attached, Saved());
+        EXPECT_EQ(attachedTree, Dump(Groups()));
+        EXPECT_EQ(target, SelectedEntity);
+    }
+    EXPECT_EQ(0, errorWindows);
+}
+
+// Remove From Group takes a sub-group that is not its father's last; Undo puts it back in its
+// place among its father's groups.
+TEST_F(SavedWorldUndoTest, RemoveFromGroupUndoneGivesBackTheOrderOfTheFathersGroups) {
+    const int32_t father = NewGroup("F", RootGroup);
+    const int32_t removed = NewGroup("A", father);
+    NewSquare(removed, 0);
+    NewSquare(NewGroup("B", father), 3);
+    Refill();
+    SelectGroup(removed);
+    const SavedWorld start = Saved();
+    const std::string startTree = Dump(Groups());
+
+    Choose("mnuGroupMenuRemoveFrmGrp");
+    ASSERT_EQ(RootGroup, Father(removed));
+    const SavedWorld out = Saved();
+    Undo();
+    EXPECT_EQ(start, Saved());
+    EXPECT_EQ(startTree, Dump(Groups()));
+    Redo();
+    EXPECT_EQ(out, Saved());
+    EXPECT_EQ(0, errorWindows);
+}
 
 // Two backgrounds made one after the other over a pictured one in use, then each undone and
 // redone: every step gives back the saved world it had, and the background in use with it.

@@ -10,6 +10,7 @@
 #include "scene/EntityType.h"
 #include "scene/SceneTreeNodes.h"
 #include "scene/SelectionArrays.h"
+#include "support/GroupLayout.h"
 #include "tests/viewport/ViewportWorldFixture.h"
 #include "undo/ActionCutPol.h"
 #include "undo/ActionUndoRedo.h"
@@ -373,6 +374,34 @@ TEST_F(CutPolTest, UndoPutsTheOriginalsBackRedoThePiecesAndANewEditDropsThePiece
         EXPECT_EQ(0, QOR_polygon_is_polygon(p, nullptr)) << p;
     for (const int32_t p : {a, b})
         EXPECT_TRUE(InGroup(p)) << p;
+}
+
+// Squares of the edited group and of its sub-group of the same name, selected out of their order
+// and cut by one line: Undo puts each square back into its own group at its own place, the
+// sub-group where it stood; Redo cuts them again.
+TEST_F(CutPolTest, UndoPutsEachCutPolygonBackInItsOwnGroupAtItsPlace) {
+    UseFlatProjection();
+    const int32_t sub = QOR_group_create(GetEntityName(world->cube).toLatin1().constData());
+    QOR_group_set_father_group(sub, world->cube);
+    std::vector<int32_t> squares;
+    for (int i = 0; i < 5; ++i)
+        squares.push_back(Square(3.0 * i, 0));
+    for (const int i : {1, 2, 4})
+        QOR_polygon_set_group(squares[static_cast<size_t>(i)], sub);
+    const std::string start = GroupLayout(RootGroup);
+    Select({squares[2], squares[0], squares[4], squares[1]});
+    // A horizontal line at y = 1 over all five squares; the middle one is not selected.
+    Cut({90, 80}, {400, 80});
+    ASSERT_EQ(8, NumOfSelPols);
+    const std::string cut = GroupLayout(RootGroup);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        form->mnuUndo_Click();
+        EXPECT_EQ(start, GroupLayout(RootGroup));
+        form->mnuRedo_Click();
+        EXPECT_EQ(cut, GroupLayout(RootGroup));
+    }
+    EXPECT_EQ(0, reports);
 }
 
 TEST_F(CutPolTest, AFailurePartWayLeavesThePolygonsAndTheSelectionAsTheyWere) {

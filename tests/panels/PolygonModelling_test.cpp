@@ -8,6 +8,8 @@
 #include "panels/DoubleSpinner.h"
 #include "panels/PolygonPanel.h"
 #include "panels/WorkspacePanel.h"
+#include "selection/WeldSelectedPoints.h"
+#include "support/GroupLayout.h"
 #include "tests/modelling/ModellingFixture.h"
 #include "undo/ActionBevel.h"
 #include "undo/ActionDetachPols.h"
@@ -121,6 +123,68 @@ TEST_F(PolygonModellingTest, BevelHalfThenWholeEndsWhereItStartedAndUndoRedoRepl
     ExpectNear({-0.5, -0.5, 0}, Points(quad)[0]);
 }
 
+// Every point of the edited group, its position and stored normal.
+std::vector<std::array<double, 6>> PointStatesOf(int32_t group) {
+    std::vector<std::array<double, 6>> out;
+    for (int32_t p = QOR_group_get_first_polygon(group); p != 0; p = QOR_group_get_next_polygon(group, p))
+        for (int32_t pt = QOR_polygon_get_first_point(p); pt != 0; pt = QOR_point_get_next_point(pt)) {
+            std::array<double, 6> s{};
+            QOR_point_get_xyz(pt, s.data());
+            QOR_point_get_normal(pt, s.data() + 3);
+            out.push_back(s);
+        }
+    return out;
+}
+
+// A bevel of an extruded square whose normals are three units long, then something else before
+// Undo: another selection, none, or a weld of the square's points. Undoing back to the start
+// gives every point its position and stored normal exactly, and redoing gives back the bevel.
+TEST_F(PolygonModellingTest, BevelUndoneGivesBackWhatItChangedWhateverCameBetween) {
+    struct Case {
+        const char* what;
+        std::function<void()> between;
+        int entries; // pushed by it
+    };
+    const Case cases[] = {
+        {"another selection", [this] { Select({world->faces[0]}); }, 0},
+        {"no selection", [this] { Select({}); }, 0},
+        {"a weld",
+         [this] {
+             std::vector<int32_t> pts;
+             for (int32_t pt = QOR_polygon_get_first_point(quad); pt != 0; pt = QOR_point_get_next_point(pt))
+                 pts.push_back(pt);
+             SelPtsArray.EnsureSlots(pts.size() + 1);
+             for (size_t i = 0; i < pts.size(); ++i)
+                 SelPtsArray[i + 1] = pts[i];
+             NumOfSelPts = static_cast<int32_t>(pts.size());
+             cmdWeld_Click(QStringLiteral("100"));
+             NumOfSelPts = 0;
+         },
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SelectSquare();
+        for (int32_t pt = QOR_polygon_get_first_point(quad); pt != 0; pt = QOR_point_get_next_point(pt)) {
+            const double longNormal[3] = {0, 0, 3};
+            QOR_point_set_normal(pt, longNormal);
+        }
+        Drag(0, {1});
+        const auto start = PointStatesOf(world->cube);
+        Drag(1, {0.5});
+        ASSERT_EQ(18, Newest()->ActionType);
+        c.between();
+        const auto end = PointStatesOf(world->cube);
+        for (int i = 0; i <= c.entries; ++i)
+            form->mnuUndo_Click();
+        EXPECT_EQ(start, PointStatesOf(world->cube));
+        for (int i = 0; i <= c.entries; ++i)
+            form->mnuRedo_Click();
+        EXPECT_EQ(end, PointStatesOf(world->cube));
+    }
+    EXPECT_EQ(0, reports);
+}
+
 TEST_F(PolygonModellingTest, NothingSelectedSaysSoAndChangesNothing) {
     ScopedMsgBoxAnswers answers({vbOK});
     NumOfSelPols = 0;
@@ -188,6 +252,31 @@ TEST_F(PolygonModellingTest, DetachWithAnExistingNameMakesANewGroupUndoably) {
     form->mnuRedo_Click();
     EXPECT_EQ(group, QOR_polygon_get_group(world->faces[1]));
     EXPECT_EQ(group, SelectedEntity);
+}
+
+// Polygons detached from the edited group and from its sub-group of the same name, picked out of
+// their order: Undo puts each back into its own group at its own place, the sub-group where it
+// stood; Redo detaches them again.
+TEST_F(PolygonModellingTest, DetachUndonePutsEachPolygonBackInItsOwnGroupAtItsPlace) {
+    SetInputBoxResponder([](const InputBoxRequest&) { return QStringLiteral("apart"); });
+    const int32_t sub = QOR_group_create("cube");
+    QOR_group_set_father_group(sub, world->cube);
+    for (const int32_t f : {world->faces[1], world->faces[3], world->faces[4]})
+        QOR_polygon_set_group(f, sub);
+    const std::string start = GroupLayout(RootGroup);
+    Select({world->faces[4], world->faces[0], world->faces[3], world->faces[2]});
+    Panel().cmdDetachPols->click();
+    ASSERT_EQ(42, Newest()->ActionType);
+    const std::string detached = GroupLayout(RootGroup);
+    ASSERT_NE(start, detached);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        form->mnuUndo_Click();
+        EXPECT_EQ(start, GroupLayout(RootGroup));
+        EXPECT_EQ(world->cube, SelectedEntity);
+        form->mnuRedo_Click();
+        EXPECT_EQ(detached, GroupLayout(RootGroup));
+    }
 }
 
 TEST_F(PolygonModellingTest, ACancelledDetachChangesNothing) {

@@ -313,6 +313,44 @@ TEST_F(PluginHostTest, ClearingTheStackDeletesFakeDeletedEntitiesForGoodAndLeave
     EXPECT_TRUE(UndoRedoStack->SaveRequired());
 }
 
+// A camera made before an import; the import adds a group through the engine and records its
+// action, records nothing, or fails half-way. Undo takes back the import's own action or
+// nothing, never the camera.
+TEST_F(PluginHostTest, UndoAfterAnImportNeverTakesBackTheStepBeforeIt) {
+    struct Case {
+        const char* what;
+        bool records;
+        bool fails;
+    };
+    const Case cases[] = {{"recorded", true, false}, {"not recorded", false, false}, {"failed", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UndoRedoStack->Reset();
+        CreateNewCam();
+        const int32_t camera = SelectedEntity;
+        form->mnuUndo_Click();
+        form->mnuRedo_Click();
+        state->calls.clear();
+        state->onImport = [this, c] {
+            QOR_group_set_father_group(QOR_group_create("Imported"), RootGroup);
+            if (c.records)
+                host->IZULtoPlgFrk_AddPluginAction(state->index);
+            return c.fails ? PlgFrkStatus::Failure(1001, QStringLiteral("Import refused"),
+                                                   QStringLiteral("Recorder.Import"))
+                           : PlgFrkStatus::Ok();
+        };
+        if (c.fails)
+            EXPECT_THROW(PluginImport(state->index), AppError);
+        else
+            PluginImport(state->index);
+        form->mnuUndo_Click();
+        EXPECT_EQ(c.records ? 1 : 0, Count("Undo"));
+        EXPECT_EQ(1, QOR_camera_get_save_flag(camera));
+        EXPECT_EQ(c.records, UndoRedoStack->HoldsEntries());
+        EXPECT_TRUE(UndoRedoStack->SaveRequired());
+    }
+}
+
 TEST_F(PluginHostTest, TwoPluginActionsUndoneTwiceAndRedoneOnce) {
     host->IZULtoPlgFrk_AddPluginAction(state->index);
     host->IZULtoPlgFrk_AddPluginAction(state->index);

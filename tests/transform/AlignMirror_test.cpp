@@ -324,6 +324,43 @@ TEST_F(MirrorTest, OkInPlaceRecordsAndUndoAndRedoMirrorAgain) {
     }
 }
 
+// Mirroring in place gives the normals unit length; Undo of the mirror, and Cancel after
+// previews of other axes, give back every stored normal exactly. OK without an axis changes
+// none.
+TEST_F(MirrorTest, UndoAndCancelGiveBackEveryStoredNormalExactly) {
+    GiveLongNormals(world->cube);
+    const std::map<int32_t, Vector3D> before = AllNormals();
+    {
+        formMirror& d = OpenMirror();
+        d.opnAxis(0)->click();
+        d.opnAxis(5)->click();
+        ASSERT_NE(before, AllNormals());
+        d.cmdCancel_Click();
+        ExpectSameNormals(before, AllNormals());
+    }
+    {
+        formMirror& d = OpenMirror();
+        d.cmdOk_Click();
+        ExpectSameNormals(before, AllNormals());
+        Newest()->Undo();
+        ExpectSameNormals(before, AllNormals());
+    }
+    for (const int option : {0, 5}) {
+        SCOPED_TRACE(option);
+        formMirror& d = OpenMirror();
+        d.opnAxis(3)->click();
+        d.opnAxis(option)->click();
+        d.cmdOk_Click();
+        const auto entry = Newest();
+        ASSERT_EQ(43, entry->ActionType);
+        entry->Undo();
+        ExpectSameNormals(before, AllNormals());
+        entry->Redo();
+        entry->Undo();
+        ExpectSameNormals(before, AllNormals());
+    }
+}
+
 TEST_F(MirrorTest, ACopyIsMadeAndDeletedWithTheBoxAndKeepsItsHandleAcrossUndoAndRedo) {
     const std::map<int32_t, Vector3D> before = AllPoints();
     formMirror& d = OpenMirror();

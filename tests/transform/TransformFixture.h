@@ -29,6 +29,7 @@
 #include "transform/TransformHost.h"
 #include "undo/ActionUndoRedo_Stack.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -66,6 +67,44 @@ inline std::map<int32_t, Vector3D> AllPoints() {
         for (int32_t p : PolygonPoints(pol))
             out[p] = PointXyz(p);
     return out;
+}
+
+// Every stored normal of every polygon of the world, by point handle.
+inline std::map<int32_t, Vector3D> AllNormals() {
+    std::map<int32_t, Vector3D> out;
+    for (int32_t pol = QOR_group_get_first_polygon(0); pol != 0; pol = QOR_group_get_next_polygon(0, pol))
+        for (int32_t p : PolygonPoints(pol))
+            QOR_point_get_normal(p, out[p].data());
+    return out;
+}
+
+// Gives the group's points normals as the primitives store them: of other lengths than 1 (one
+// in four is a unit normal, one in four has none).
+inline void GiveLongNormals(int32_t group) {
+    int n = 0;
+    for (int32_t pol = QOR_group_get_first_polygon(group); pol != 0;
+         pol = QOR_group_get_next_polygon(group, pol))
+        for (int32_t p : PolygonPoints(pol)) {
+            const double lengths[4] = {3, 1, 0.25, 0};
+            const double length = lengths[n++ % 4];
+            const Vector3D normal{0.6 * length, 0, 0.8 * length};
+            QOR_point_set_normal(p, normal.data());
+        }
+}
+
+// A normal of another length than 1 comes back exactly; a unit normal within the engine's single
+// precision.
+inline void ExpectSameNormals(const std::map<int32_t, Vector3D>& expected,
+                              const std::map<int32_t, Vector3D>& actual) {
+    ASSERT_EQ(expected.size(), actual.size());
+    for (const auto& [handle, normal] : expected) {
+        SCOPED_TRACE(handle);
+        if (std::abs(std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]) - 1) >
+            1e-5)
+            EXPECT_EQ(normal, actual.at(handle));
+        else
+            ExpectNearVector(normal, actual.at(handle), 1e-6);
+    }
 }
 
 inline void ExpectSamePoints(const std::map<int32_t, Vector3D>& expected,

@@ -163,6 +163,37 @@ TEST_F(TransformUndoTest, EveryGizmoDragIsUndoneAndRedoneExactly) {
     }
 }
 
+// A scaling through the gizmo of a group and of a set, undone: every stored normal comes back as
+// it was, whatever its length, though the scaling gave it unit length.
+TEST_F(TransformUndoTest, AScalingUndoneGivesBackEveryStoredNormalExactly) {
+    struct Case {
+        const char* name;
+        std::function<void()> select;
+    };
+    const Case cases[] = {
+        {"group", [this] { Select(EntityGroup, world->cube); }},
+        {"set", [this] { SelectSet(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        GiveLongNormals(world->cube);
+        c.select();
+        ToolMode = 3;
+        const std::map<int32_t, Vector3D> before = AllNormals();
+        DragHandle(0, 7, 0, 3);
+        const auto entry = Newest();
+        ASSERT_EQ(4, entry->ActionType);
+        ASSERT_NE(before, AllNormals());
+        entry->Undo();
+        ExpectSameNormals(before, AllNormals());
+        entry->Redo();
+        entry->Undo();
+        ExpectSameNormals(before, AllNormals());
+    }
+}
+
 // Every point of the track, from index 0.
 std::vector<Vector3D> TrackPoints(int32_t track) {
     std::vector<Vector3D> points;

@@ -350,6 +350,24 @@ TEST_F(TransformDialogTest, ANegativeScaleIsRecordedSignedAndUndone) {
     ExpectSamePoints(before, AllPoints());
 }
 
+// Two scalings in one opening of the dialog, undone as one: every stored normal comes back as it
+// was, whatever its length.
+TEST_F(TransformDialogTest, AScalingUndoneGivesBackEveryStoredNormalExactly) {
+    GiveLongNormals(world->cube);
+    const std::map<int32_t, Vector3D> before = AllNormals();
+    frmTransformParameters& d = Open(3);
+    d.txtWScale(0)->setText(QStringLiteral("3"));
+    QTest::keyClick(d.txtWScale(0), Qt::Key_Return);
+    d.txtWScale(2)->setText(QStringLiteral("0.5"));
+    QTest::keyClick(d.txtWScale(2), Qt::Key_Return);
+    Close();
+    const auto entry = Newest();
+    ASSERT_EQ(4, entry->ActionType);
+    ASSERT_NE(before, AllNormals());
+    entry->Undo();
+    ExpectSameNormals(before, AllNormals());
+}
+
 TEST_F(TransformDialogTest, AMultipleSelectionIsMeasuredOnItsFirstGroupNotOnTheStaleSelectedEntity) {
     const int32_t cam = MakeCamera({0, -5, 0}, {0, 1, 0});
     SelObjects->AddCamHandles(cam);

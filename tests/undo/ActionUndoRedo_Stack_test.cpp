@@ -242,11 +242,29 @@ TEST_F(StackTest, RetriveGivesTheNewestUndoableEntryWithoutMoving) {
     EXPECT_EQ("a", NameOf(stack->Retrive()));
     stack->Pop();
     EXPECT_EQ(nullptr, stack->Retrive());
-    // A redo with nothing to redo leaves the position at 0, which holds no entry.
     stack->GetRedoObj();
     stack->GetRedoObj();
+    EXPECT_EQ("b", NameOf(stack->Retrive()));
+}
+
+// A redo with nothing to redo moves nothing: the newest entry is still the one to retrieve and
+// to undo, however many such redos came before.
+TEST_F(StackTest, ARedoWithNothingToRedoKeepsTheNewestEntryInPlace) {
     stack->GetRedoObj();
     EXPECT_EQ(nullptr, stack->Retrive());
+    stack->Push(RecordingEntry("a", log));
+    stack->Push(RecordingEntry("b", log));
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(nullptr, stack->GetRedoObj());
+        EXPECT_EQ("b", NameOf(stack->Retrive()));
+    }
+    EXPECT_EQ("b", NameOf(stack->Pop()));
+    EXPECT_EQ("b", NameOf(stack->GetRedoObj()));
+    EXPECT_EQ(nullptr, stack->GetRedoObj());
+    EXPECT_EQ("b", NameOf(stack->Retrive()));
+    EXPECT_EQ("b", NameOf(stack->Pop()));
+    EXPECT_EQ("a", NameOf(stack->Pop()));
 }
 
 TEST_F(StackTest, AFailingReleaseStillCompletesThePushAndReleasesTheOthers) {
