@@ -1,5 +1,6 @@
 #include "panels/WorkspaceTrees.h"
 
+#include "engine/Qor.h"
 #include "math/AppError.h"
 #include "panels/KeyedTree.h"
 #include "panels/trwCamTrackBK.h"
@@ -40,9 +41,23 @@ WorkspaceTrees::WorkspaceTrees(QObject* parent) : QObject(parent) {
     setObjectName(QStringLiteral("WorkspaceTrees"));
     SetSceneTreeNodes(this);
     polygonGone_ = GetSceneHub().PolygonFakeDeleted.Connect([this](int32_t polygon) {
+        goneNodeTexts_.erase(polygon);
         const QString key = TreeNodeKey(EntityPolygon, polygon);
-        if (groups_ && HasNode(key))
+        if (groups_ && HasNode(key)) {
+            goneNodeTexts_.emplace(polygon, NodeText(key));
             RemoveNode(key);
+        }
+    });
+    polygonBack_ = GetSceneHub().PolygonUnDeleted.Connect([this](int32_t polygon) {
+        const auto gone = goneNodeTexts_.find(polygon);
+        if (gone == goneNodeTexts_.end())
+            return;
+        const QString text = gone->second;
+        goneNodeTexts_.erase(gone);
+        const QString key = TreeNodeKey(EntityPolygon, polygon);
+        const QString groupKey = TreeNodeKey(EntityGroup, QOR_polygon_get_group(polygon));
+        if (groups_ && !HasNode(key) && HasNode(groupKey))
+            AddNode(groupKey, key, text, QStringLiteral("Pol"));
     });
 }
 

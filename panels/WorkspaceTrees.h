@@ -5,6 +5,8 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QString>
+#include <unordered_map>
 
 class KeyedTree;
 class QTabWidget;
@@ -61,6 +63,9 @@ private:
     QPointer<trwGroupView> groups_;
     QPointer<trwCamTrackBK> cameras_;
     QPointer<trwLight> lights_;
-    // A fake-deleted polygon's node leaves the group tree.
+    // A fake-deleted polygon's node leaves the group tree, its text kept until the polygon comes
+    // back, when the node comes back below its group's node.
     Connection polygonGone_;
+    Connection polygonBack_;
+    std::unordered_map<int32_t, QString> goneNodeTexts_;
 };

@@ -17,6 +17,8 @@ struct SceneHub {
     Notifier<int32_t> EntityRenamed;
     // A polygon (its engine handle) left its group and the drawn world: its tree node goes.
     Notifier<int32_t> PolygonFakeDeleted;
+    // A fake-deleted polygon is back in its group: the tree node it had comes back.
+    Notifier<int32_t> PolygonUnDeleted;
 };
 
 // The one hub of the program.

@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -400,6 +401,33 @@ TEST_F(CutPolTest, UndoPutsEachCutPolygonBackInItsOwnGroupAtItsPlace) {
         EXPECT_EQ(start, GroupLayout(RootGroup));
         form->mnuRedo_Click();
         EXPECT_EQ(cut, GroupLayout(RootGroup));
+    }
+    EXPECT_EQ(0, reports);
+}
+
+// The pieces' nodes go with the pieces when another command deletes them, come back with its
+// Undo and go again with its Redo.
+TEST_F(CutPolTest, PiecesDeletedAfterTheCutGetTheirNodesBackWithTheUndo) {
+    UseFlatProjection();
+    Select({Square(0, 0)});
+    Cut({90, 80}, {200, 80});
+    const std::vector<int32_t> pieces = Selection();
+    ASSERT_EQ(2u, pieces.size());
+    CutButton()->trigger();
+    Panel().cmdDeletePol->click();
+    ASSERT_TRUE(TakenOut(pieces[0]));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        for (const int32_t p : pieces)
+            EXPECT_FALSE(RequireSceneTreeNodes().HasNode(PolKey(p))) << p;
+        form->mnuUndo_Click();
+        for (const int32_t p : pieces) {
+            EXPECT_TRUE(InGroup(p)) << p;
+            ASSERT_TRUE(RequireSceneTreeNodes().HasNode(PolKey(p))) << p;
+            EXPECT_EQ(GroupKey(), RequireSceneTreeNodes().ParentKey(PolKey(p))) << p;
+            EXPECT_EQ(QStringLiteral("Cut_Poly"), RequireSceneTreeNodes().NodeText(PolKey(p))) << p;
+        }
+        form->mnuRedo_Click();
     }
     EXPECT_EQ(0, reports);
 }
