@@ -1,6 +1,7 @@
 // The round trip's step kinds: each reaches its commands the way the user does, through the main
 // window's menus, tool bars, panels, trees, viewports and dialogs, choosing what it works on from
 // the world it meets.
+#include "app/AsyncKeyState.h"
 #include "app/ColorDialog.h"
 #include "app/Globals.h"
 #include "app/LocaleResources.h"
@@ -11,9 +12,11 @@
 #include "panels/KeyedTree.h"
 #include "panels/NewObjectPanel.h"
 #include "panels/WorkspacePanel.h"
+#include "panels/formSurfaceSimplification.h"
 #include "panels/trwCamTrackBK.h"
 #include "panels/trwGroupView.h"
 #include "panels/trwLight.h"
+#include "scene/EngineProjection.h"
 #include "scene/EntityType.h"
 #include "scene/RootGroup.h"
 #include "scene/SelectionArrays.h"
@@ -21,8 +24,13 @@
 #include "selection/ObjectSelection.h"
 #include "selection/formSelectionWindow.h"
 #include "tests/roundtrip/RoundTripSession.h"
+#include "textures/TexturesPanel.h"
+#include "textures/formAnimation.h"
+#include "textures/formTrnsClrPcrWindow.h"
+#include "textures/frmTextureMapping.h"
 #include "transform/formAlign.h"
 #include "transform/frmTransformParameters.h"
+#include "viewport/camera.h"
 #include "viewport/picWindow.h"
 
 #include <QAction>
@@ -30,9 +38,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -41,6 +51,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <cmath>
 
 namespace {
 
@@ -256,10 +267,7 @@ void NumericTransform(S& s) {
                                          : std::round(s.DrawBetween(0.5, 2) * 100) / 100;
         values.emplace_back(axis, value);
     }
-    // TODO(undofix: Undo of Mirror, Bevel and Scale Object turns a stored normal whose length is
-    // not 1 into a unit normal): compare normals by direction until that mend is merged.
     DumpComparison how;
-    how.normalDirectionsOnly = type == 2;
     s.Do(
         std::string("numeric ") + buttons[type], Recording::Undoable,
         [&] {
@@ -475,10 +483,7 @@ void Mirror(S& s) {
         return;
     const int axis = s.Draw(7);
     const bool copy = s.Chance(0.4);
-    // TODO(undofix: Undo of Mirror, Bevel and Scale Object turns a stored normal whose length is
-    // not 1 into a unit normal): compare normals by direction until that mend is merged.
     DumpComparison how;
-    how.normalDirectionsOnly = true;
     s.Do(
         "Mirror", Recording::Undoable,
         [&] {
@@ -563,8 +568,8 @@ void Displace(S& s) {
     const int axis = s.Draw(3);
     const QString strength = QString::number(std::round(s.DrawBetween(-3, 3) * 10) / 10);
     s.nextFile = s.pictures[static_cast<size_t>(s.Draw(static_cast<int>(s.pictures.size())))];
-    // TODO(undofix: Undo leaves behind a bitmap the command loaded): the displacement picture may
-    // stay loaded after the Undo until that mend is merged.
+    // TODO: Undo leaves behind a bitmap the command loaded; until that is mended the displacement
+    // picture may stay loaded after the Undo.
     DumpComparison how = Undeleting();
     how.loadedBitmapsMayStay = true;
     s.Do(
@@ -689,8 +694,8 @@ void TreeNew(S& s) {
         return;
     s.Do("click on a folder", Recording::Selection, [&] { s.ClickNode(tree, folder); });
     s.nextFile = s.pictures[static_cast<size_t>(s.Draw(static_cast<int>(s.pictures.size())))];
-    // TODO(undofix: Undo leaves behind a bitmap the command loaded): a background's picture may
-    // stay loaded after the Undo until that mend is merged.
+    // TODO: Undo leaves behind a bitmap the command loaded; until that is mended a background's
+    // picture may stay loaded after the Undo.
     DumpComparison how;
     how.loadedBitmapsMayStay = true;
     // A track's New asks circular or custom: a circular one of some points.
@@ -756,6 +761,355 @@ void SaveCurrentView(S& s) {
     });
 }
 
+// -------------------------------------------------------------------------------------------
+// Textures
+
+TexturesPanel& Textures() {
+    return *TexturesPanel::Instance();
+}
+
+// The textures tab shown and a node of the folder ("MAP" or "ANIMATION", or either when empty)
+// clicked; false when the folder has no node.
+bool ClickTexture(S& s, const QString& folder = QString()) {
+    s.ShowTab(TexturesPanel::kTab);
+    std::vector<QTreeWidgetItem*> nodes;
+    QTreeWidget& tree = *Textures().trwTextures;
+    for (int i = 0; i < tree.topLevelItemCount(); ++i) {
+        QTreeWidgetItem* top = tree.topLevelItem(i);
+        if (!folder.isEmpty() && top->data(0, Qt::UserRole).toString() != folder && top->text(0) != folder &&
+            !top->text(0).startsWith(folder, Qt::CaseInsensitive))
+            continue;
+        for (int k = 0; k < top->childCount(); ++k)
+            nodes.push_back(top->child(k));
+    }
+    if (nodes.empty())
+        return false;
+    QTreeWidgetItem* node = s.Pick(nodes);
+    tree.scrollToItem(node);
+    QApplication::processEvents();
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, Qt::NoModifier, tree.visualItemRect(node).center());
+    QApplication::processEvents();
+    return tree.currentItem() == node;
+}
+
+void ApplyTexture(S& s) {
+    const int index = s.Draw(2);
+    if (index == 0 ? !EnsureGroup(s) : !EnsurePolygons(s))
+        return;
+    s.Do(index == 0 ? "apply a texture to the group" : "apply a texture to the polygons", Recording::Undoable,
+         [&] {
+             if (ClickTexture(s))
+                 QTest::mouseClick(Textures().cmdTextureApplyToSel[index], Qt::LeftButton);
+         });
+}
+
+void PlanarMap(S& s) {
+    if (!EnsureGroup(s) || !EnsureEditMode(s, QString()) || !EnsureSubSelection(s, false))
+        return;
+    const int option = s.Draw(4);
+    QWidget& frame = *Workspace().frmEditTexture;
+    s.Do("Planar Map", Recording::Undoable, [&] {
+        Click(Child<QRadioButton>(frame, QStringLiteral("opnNormal_%1").arg(option)));
+        Click(Child<QPushButton>(frame, QStringLiteral("cmdPlanarMap")));
+    });
+}
+
+// The texture-map editor: a band selection of texture points, or a drag of the selected ones
+// with Move, Rotate or Scale, or Mirror.
+void TextureMapEditor(S& s) {
+    if (!EnsureGroup(s) || !EnsureEditMode(s, QString()))
+        return;
+    frmTextureMapping& editor = frmTextureMapping::Instance();
+    if (!editor.Loaded) {
+        s.Do("open the texture-map editor", Recording::Undoable, [&] {
+            Click(Child<QPushButton>(*Workspace().frmEditTexture, QStringLiteral("cmdEditTexture")));
+        });
+        if (!editor.Loaded || !editor.Window())
+            return;
+        editor.Window()->resize(500, 500);
+        (void)QTest::qWaitForWindowExposed(editor.Window());
+        QApplication::processEvents();
+    }
+    QWidget& view = *editor.View();
+    const auto anywhere = [&] {
+        return QPoint(s.Draw(std::max(1, view.width())), s.Draw(std::max(1, view.height())));
+    };
+    const auto drag = [&](QPoint from, QPoint to) {
+        QMouseEvent hover(QEvent::MouseMove, QPointF(from), view.mapToGlobal(QPointF(from)), Qt::NoButton,
+                          Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&view, &hover);
+        QTest::mousePress(&view, Qt::LeftButton, Qt::NoModifier, from);
+        for (int k = 1; k <= 3; ++k) {
+            const QPoint at = from + (to - from) * k / 3;
+            QMouseEvent move(QEvent::MouseMove, QPointF(at), view.mapToGlobal(QPointF(at)), Qt::NoButton,
+                             Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(&view, &move);
+        }
+        QTest::mouseRelease(&view, Qt::LeftButton, Qt::NoModifier, to);
+        QApplication::processEvents();
+    };
+    if (editor.SelPts().count == 0 || s.Chance(0.3)) {
+        // Now and then the whole view, so there is something to transform.
+        const bool whole = s.Chance(0.4);
+        const QPoint a = whole ? QPoint(1, 1) : anywhere();
+        const QPoint b = whole ? QPoint(view.width() - 2, view.height() - 2) : anywhere();
+        s.Do("texture points band", Recording::Selection, [&] {
+            editor.Button(QStringLiteral("Select"))->trigger();
+            drag(a, b);
+        });
+    }
+    if (editor.SelPts().count == 0 || s.Failed())
+        return;
+    const int what = 1 + s.Draw(4);
+    if (what == 4) {
+        // Mirror flips along the axes whose keys are held: X (or 1) and Y (or 2).
+        const int axes = 1 + s.Draw(3);
+        s.Do("texture points Mirror", Recording::Undoable, [&] {
+            AsyncKeyState& keys = AsyncKeyState::Instance();
+            if (axes & 1)
+                keys.Press('X');
+            if (axes & 2)
+                keys.Press('Y');
+            editor.Button(QStringLiteral("Mirror"))->trigger();
+            keys.Clear();
+        });
+    } else {
+        const char* tools[] = {"", "Move", "Rotate", "Scale"};
+        // From a selected point, so the press takes the selection.
+        const TexPointList& selected = editor.SelPts();
+        const int32_t point = selected.points[static_cast<size_t>(1 + s.Draw(selected.count))];
+        const QPoint step(s.Draw(61) - 30, s.Draw(61) - 30);
+        s.Do(std::string("texture points ") + tools[what], Recording::Undoable, [&] {
+            editor.Button(QLatin1String(tools[what]))->trigger();
+            double uv[2] = {};
+            QOR_point_get_bitmap_xy(point, uv);
+            const QPoint from(static_cast<int>(editor.Mapping().ToViewX(uv[0])),
+                              static_cast<int>(editor.Mapping().ToViewY(uv[1])));
+            drag(from, from + step);
+        });
+    }
+}
+
+// The transparent colour of one polygon's bitmap, picked from the bitmap's picture.
+void TransparentColour(S& s) {
+    if (!EnsureGroup(s) || !EnsureEditMode(s, gStr[10]))
+        return;
+    // One polygon: a click where a polygon of the group shows (another may stand in front).
+    std::vector<int32_t> polygons;
+    for (int32_t p = QOR_group_get_first_polygon(SelectedEntity); p != 0;
+         p = QOR_group_get_next_polygon(SelectedEntity, p))
+        if (QOR_polygon_get_bitmap_handle(p) != 0)
+            polygons.push_back(p);
+    for (int attempt = 0; attempt < 4 && !polygons.empty() && NumOfSelPols != 1 && !s.Failed(); ++attempt) {
+        const int view = s.Draw(4);
+        double centre[3] = {};
+        QOR_polygon_get_center(s.Pick(polygons), centre);
+        QOR_camera_set_current(ViewportCameras[static_cast<size_t>(view)]->lngSceneCamera,
+                               s.View(view).WindowHandle());
+        ScreenPoint at{};
+        if (EngineProjection::PointTo2D({centre[0], centre[1], centre[2]}, at) != 0)
+            continue;
+        const QPoint pixel(at[0], at[1]);
+        s.Choose(QStringLiteral("Select"));
+        s.Do("a click on a polygon", Recording::Selection, [&] { s.DragInView(view, pixel, pixel); });
+    }
+    if (NumOfSelPols != 1 || QOR_polygon_get_bitmap_handle(SelPolsArray[1]) == 0)
+        return;
+    WorkspacePanel& panel = Workspace();
+    const double x = s.DrawBetween(0, 1), y = s.DrawBetween(0, 1);
+    const bool all = s.Chance(0.5);
+    // TODO: Undo leaves behind a bitmap the command loaded; until that is mended the copy of the
+    // bitmap with the transparent index may stay loaded after the Undo.
+    DumpComparison how;
+    how.loadedBitmapsMayStay = true;
+    s.Do(
+        "transparent colour", Recording::Undoable,
+        [&] {
+            if (!panel.chkEditPolTrans->isChecked())
+                Click(panel.chkEditPolTrans);
+            s.WithModal([&] { Click(panel.cmdPoltextureTransparentClr); },
+                        [&](QWidget& window) {
+                            auto* picker = qobject_cast<formTrnsClrPcrWindow*>(&window);
+                            if (!picker)
+                                return QTest::keyClick(&window, Qt::Key_Escape);
+                            // The picture is drawn when the window first paints.
+                            (void)QTest::qWaitForWindowExposed(&window);
+                            QApplication::processEvents();
+                            QWidget& picture = *picker->Picture1;
+                            QTest::mouseClick(&picture, Qt::LeftButton, Qt::NoModifier,
+                                              QPoint(static_cast<int>(x * picture.width()),
+                                                     static_cast<int>(y * picture.height())));
+                            if (all)
+                                Click(picker->Check1);
+                            Click(picker->cmdOK);
+                        });
+        },
+        how);
+}
+
+// New, Update and Delete of the textures panel's pop-up menu: none of them can be undone.
+void TextureFiles(S& s) {
+    const int what = s.Draw(3);
+    if (what == 0) {
+        s.nextFile = s.Pick(s.pictures);
+        s.Do("texture New", Recording::NotUndoable, [&] {
+            s.ShowTab(TexturesPanel::kTab);
+            QTreeWidget& tree = *Textures().trwTextures;
+            if (tree.topLevelItemCount() == 0)
+                return;
+            QTreeWidgetItem* maps = tree.topLevelItem(0);
+            QTest::mouseClick(tree.viewport(), Qt::LeftButton, Qt::NoModifier,
+                              tree.visualItemRect(maps).center());
+            s.ChooseFromPopup(QStringLiteral("mnuTexture"), QStringLiteral("mnuTextureNew"));
+        });
+        return;
+    }
+    if (!ClickTexture(s))
+        return;
+    const QString key = Textures().SelectedKey();
+    if (what == 1) {
+        // The picture is changed on disk first, as a painter would.
+        const int32_t bitmap = key.startsWith(QLatin1String("Map")) ? key.mid(3).toInt() : 0;
+        if (bitmap != 0) {
+            char name[512] = {};
+            QOR_bitmap_get_name(bitmap, name, static_cast<int32_t>(sizeof name));
+            const QString file = QString::fromLocal8Bit(name) + QStringLiteral(".bmp");
+            QImage picture(file);
+            if (!picture.isNull()) {
+                picture = picture.convertToFormat(QImage::Format_RGB32);
+                picture.setPixelColor(s.Draw(picture.width()), s.Draw(picture.height()),
+                                      QColor(s.Draw(256), 0, 0));
+                picture.save(file, "BMP");
+            }
+        }
+        s.Do("texture Update", Recording::NotUndoable,
+             [&] { s.ChooseFromPopup(QStringLiteral("mnuTexture"), QStringLiteral("mnuTextureUpdate")); });
+    } else {
+        s.Do("texture Delete", Recording::NotUndoable,
+             [&] { s.ChooseFromPopup(QStringLiteral("mnuTexture"), QStringLiteral("mnuTextureDelete")); });
+    }
+}
+
+// The 2D animation editor, new or on an animation: frames inserted or removed, then OK. Nothing
+// there can be undone.
+void AnimationEdit(S& s) {
+    const bool edit = s.Chance(0.6) && ClickTexture(s, QStringLiteral("ANIMATION")) &&
+                      Textures().SelectedKey().startsWith(QLatin1String("Animation"));
+    const int direction = 1 + s.Draw(formAnimation::kDirections);
+    const bool remove = s.Chance(0.3);
+    s.nextFile = s.Pick(s.pictures);
+    s.Do(edit ? "animation Edit" : "animation New", Recording::NotUndoable, [&] {
+        s.WithModal(
+            [&] {
+                if (edit) {
+                    s.ChooseFromPopup(QStringLiteral("mnuTexture"), QStringLiteral("mnuTextureEdit"));
+                    return;
+                }
+                s.ShowTab(TexturesPanel::kTab);
+                QTreeWidget& tree = *Textures().trwTextures;
+                for (int i = 0; i < tree.topLevelItemCount(); ++i)
+                    if (tree.topLevelItem(i)->text(0).contains(QLatin1String("NIM"), Qt::CaseInsensitive)) {
+                        QTest::mouseClick(tree.viewport(), Qt::LeftButton, Qt::NoModifier,
+                                          tree.visualItemRect(tree.topLevelItem(i)).center());
+                        s.ChooseFromPopup(QStringLiteral("mnuTexture"), QStringLiteral("mnuTextureNew"));
+                    }
+            },
+            [&](QWidget& window) {
+                auto* dialog = qobject_cast<formAnimation*>(&window);
+                if (!dialog)
+                    return QTest::keyClick(&window, Qt::Key_Escape);
+                QTreeWidgetItem* root = dialog->Root(direction);
+                dialog->trwAnim_NodeClick(root && root->childCount() > 0 && remove ? root->child(0) : root);
+                if (remove && root && root->childCount() > 0)
+                    dialog->cmdRemove_Click();
+                else
+                    dialog->cmdInsert_Click();
+                if (!dialog->cmdOk_Click())
+                    dialog->cmdCancel_Click();
+            });
+    });
+}
+
+// -------------------------------------------------------------------------------------------
+// Cut, the reduction's replacement and a plug-in's action
+
+// The Cut button pressed in polygon editing, a line dragged in a view across a selected
+// polygon, the button released again.
+void Cut(S& s) {
+    if (!EnsurePolygons(s))
+        return;
+    QToolBar* bar = s.Form().findChild<QToolBar*>(QStringLiteral("tlbrCut"));
+    if (!bar || bar->actions().isEmpty())
+        return;
+    QAction* button = bar->actions().first();
+    const int view = s.Draw(4);
+    double centre[3] = {};
+    QOR_polygon_get_center(SelPolsArray[static_cast<size_t>(1 + s.Draw(NumOfSelPols))], centre);
+    QOR_camera_set_current(ViewportCameras[static_cast<size_t>(view)]->lngSceneCamera,
+                           s.View(view).WindowHandle());
+    ScreenPoint at{};
+    if (EngineProjection::PointTo2D({centre[0], centre[1], centre[2]}, at) != 0)
+        return;
+    // A line through the centre, long enough to cross the polygon's edges, at some angle.
+    const double angle = s.DrawBetween(0, 3.14159265);
+    const double half = 20 + s.Draw(200);
+    const QPoint middle(at[0], at[1]);
+    const QPoint arm(static_cast<int>(half * std::cos(angle)), static_cast<int>(half * std::sin(angle)));
+    s.Do("Cut", Recording::Undoable, [&] {
+        if (!button->isChecked())
+            button->trigger();
+        s.DragInView(view, middle - arm, middle + arm);
+        if (button->isChecked())
+            button->trigger();
+    });
+}
+
+// Reduce Polys: the simplification dialog's opening reduction, a Simplify at some percentage
+// now and then, and the dialog closed, which replaces the group by its reduced copy.
+void Reduce(S& s) {
+    if (!EnsureGroup(s) || !EnsureEditMode(s, s.Chance(0.5) ? gStr[6] : gStr[10]))
+        return;
+    const bool simplify = s.Chance(0.5);
+    const QString percentage = QString::number(10 + s.Draw(80));
+    s.Do(
+        "Reduce Polys", Recording::Undoable,
+        [&] {
+            s.WithModal([&] { Click(Workspace().cmdReducePols); },
+                        [&](QWidget& window) {
+                            auto* dialog = qobject_cast<formSurfaceSimplification*>(&window);
+                            if (!dialog)
+                                return QTest::keyClick(&window, Qt::Key_Escape);
+                            for (int wait = 0; wait < 2000 && dialog->SimplifyBusy(); ++wait)
+                                QApplication::processEvents();
+                            if (simplify && dialog->SimpGrp != 0) {
+                                dialog->lblReduction->setText(percentage);
+                                dialog->cmdSimplify->click();
+                                for (int wait = 0; wait < 2000 && dialog->SimplifyBusy(); ++wait)
+                                    QApplication::processEvents();
+                            }
+                            dialog->close();
+                        });
+        },
+        Undeleting());
+}
+
+// The sample tool bar plug-in's Delete on the selected group, camera, light or track.
+void PluginAction(S& s) {
+    auto* bar = s.Form().findChild<QToolBar*>(QStringLiteral("ToolbarMark"));
+    QAction* remove = nullptr;
+    for (QAction* a : bar ? bar->actions() : QList<QAction*>())
+        if (a->text() == QLatin1String("Delete"))
+            remove = a;
+    if (!remove) {
+        s.Note("the sample plug-in's Delete is out of reach");
+        return;
+    }
+    if (SelectedEntityType == 0 || s.Chance(0.5))
+        TreeClick(s);
+    s.Do(
+        "the plug-in's Delete", Recording::Undoable, [&] { remove->trigger(); }, Undeleting());
+}
+
 } // namespace
 
 const std::vector<RoundTripKind>& RoundTripKinds() {
@@ -792,6 +1146,15 @@ const std::vector<RoundTripKind>& RoundTripKinds() {
         {"tree new", TreeNew},
         {"rename", Rename},
         {"save current view", SaveCurrentView},
+        {"apply texture", ApplyTexture},
+        {"planar map", PlanarMap},
+        {"texture-map editor", TextureMapEditor},
+        {"transparent colour", TransparentColour},
+        {"texture files", TextureFiles},
+        {"animation", AnimationEdit},
+        {"cut", Cut},
+        {"reduce", Reduce},
+        {"plug-in action", PluginAction},
     };
     return kinds;
 }

@@ -12,13 +12,5 @@ inline constexpr int kRoundTripLength = 40;
 // The kinds left out of the suite's sequences while a known fault of theirs is being mended
 // elsewhere; the long run takes them in with --all.
 inline std::set<std::string> KindsHeldBack() {
-    return {
-        // TODO(undofix): Undo of Bevel acts on the current selection, not on what the bevel changed.
-        "bevel",
-        // TODO(undofix): Undo of Detach puts the polygons back into the wrong group in nested
-        // groups, and in another order.
-        "detach",
-        // TODO(undofix): Attach through the selection window records no undo entry.
-        "attach",
-    };
+    return {};
 }

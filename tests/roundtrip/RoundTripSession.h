@@ -7,6 +7,7 @@
 
 #include <QPoint>
 #include <QString>
+#include <QTemporaryDir>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -31,8 +32,10 @@ enum class Recording {
     NotUndoable,
 };
 
-// Which part of the selection a comparison takes.
-enum class SelectionPart { None, Entity, All };
+// Which part of the selection a comparison takes: nothing, the selected entity, the entity and
+// its polygons, points and track points, or one of the texture-map editor's two lists of texture
+// points (the list of the selected polygons' points, the general list).
+enum class SelectionPart { None, Entity, SubObjects, TexturePointsOfPolygons, TexturePoints };
 
 struct RoundTripState {
     WorldDump world;
@@ -127,6 +130,7 @@ private:
     std::string stepName_;
     size_t stepIndex_ = 0;
     QPoint cursor_;
+    QTemporaryDir sessionFolder_;
 };
 
 // The step kinds: a name and the commands it runs.

@@ -27,6 +27,8 @@
 #include "scene/TrackSelection.h"
 #include "support/TestEnvironment.h"
 #include "tests/roundtrip/RoundTripSession.h"
+#include "textures/frmTextureMapping.h"
+#include "undo/ActionSelectCoords.h"
 #include "undo/ActionUndoRedo.h"
 #include "undo/ActionUndoRedo_Stack.h"
 #include "viewport/ScreenCursor.h"
@@ -36,6 +38,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QMenu>
@@ -127,6 +130,14 @@ std::string SelectionText() {
         for (int32_t i = 1; i <= NumOfSelPts; ++i)
             out << (i > 1 ? " " : "") << name(points, SelPtsArray[static_cast<size_t>(i)]);
         out << "]";
+        // The texture-map editor's two lists of selected texture points.
+        const frmTextureMapping& editor = frmTextureMapping::Instance();
+        for (const TexPointList* list : {&editor.SelPtsPartOfSelPols(), &editor.SelPts()}) {
+            out << " | texture points [";
+            for (int32_t i = 1; i <= list->count; ++i)
+                out << (i > 1 ? " " : "") << name(points, list->points[static_cast<size_t>(i)]);
+            out << "]";
+        }
     }
     if (SelectedEntityType == EntityTrack) {
         out << " track points [";
@@ -215,6 +226,19 @@ int32_t SubGroup(const char* name, int32_t father) {
 }
 
 } // namespace
+
+// Copies every file below from into to, keeping the folders.
+static bool CopyFolder(const QString& from, const QString& to) {
+    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString target = QDir(to).filePath(QDir(from).relativeFilePath(file));
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        if (!QFile::copy(file, target))
+            return false;
+    }
+    return true;
+}
 
 QString BuildRoundTripWorld(const QString& folder, std::vector<QString>& pictures) {
     const QString art = QDir(folder).filePath(QStringLiteral("art"));
@@ -325,19 +349,32 @@ bool RoundTripSession::Open() {
     ScreenCursor::Replace({[this] { return cursor_; }, [this](const QPoint& p) { cursor_ = p; },
                            [] { return QRect(0, 0, 4000, 3000); }});
 
+    // The sample tool bar plug-in, whose Delete is a plug-in's own undoable action.
+    const QDir program(TestEnvironment::ProgramFolder());
+    program.mkpath(QStringLiteral("plugins"));
+    const QString plugin = program.filePath(QStringLiteral("plugins/ToolbarMark.so"));
+    if (!QFileInfo::exists(plugin) && !QFile::copy(QStringLiteral(ORVANE_SAMPLE_PLUGIN), plugin))
+        return Fail("opening", "the sample plug-in could not be installed");
+
     form_ = std::make_unique<Form1>();
     form_->SetCommandLine(QString());
     form_->resize(1200, 860);
     form_->Show();
     if (!form_->WorldLoaded() || !QTest::qWaitForWindowExposed(form_.get()))
         return Fail("opening", "the main window did not come up with a world");
-    // The world is built once a process, on the first new world, and opened by every session.
+    // The world is built once a process, on the first new world; every session opens a copy of
+    // its folder of its own, whose pictures its commands may change.
     static std::vector<QString> worldPictures;
-    folder = worldFolder.path();
-    const QString file = QDir(folder).filePath(QStringLiteral("roundtrip.wld"));
-    if (!QFileInfo::exists(file) && BuildRoundTripWorld(folder, worldPictures).isEmpty())
+    const QString master = QDir(worldFolder.path()).filePath(QStringLiteral("roundtrip.wld"));
+    if (!QFileInfo::exists(master) && BuildRoundTripWorld(worldFolder.path(), worldPictures).isEmpty())
         return Fail("opening", "the round trip's world could not be saved");
-    pictures = worldPictures;
+    folder = sessionFolder_.path();
+    if (!CopyFolder(worldFolder.path(), folder))
+        return Fail("opening", "the round trip's world could not be copied");
+    pictures.clear();
+    for (const QString& picture : worldPictures)
+        pictures.push_back(QDir(folder).filePath(QDir(worldFolder.path()).relativeFilePath(picture)));
+    const QString file = QDir(folder).filePath(QStringLiteral("roundtrip.wld"));
     if (!LoadWorld(*form_, file))
         return Fail("opening", "the round trip's world did not open");
     QApplication::processEvents();
@@ -380,9 +417,31 @@ bool RoundTripSession::Compare(const std::string& what, const RoundTripState& ex
     if (!SameDump(expected.world, actual.world, how))
         return Fail(what, DumpDifference(expected.world, actual.world, how));
     // An entity selection's record restores the entity alone: the dispatcher has emptied the
-    // sub-object selection before the record was filled.
+    // sub-object selection before the record was filled. A polygon or point selection's record
+    // empties the texture-map editor's lists, and a texture point selection's record restores
+    // one of its two lists.
     const auto part = [&](const std::string& text) {
-        return selection == SelectionPart::Entity ? text.substr(0, text.find(" |")) : text;
+        std::vector<std::string> sections;
+        for (size_t at = 0;;) {
+            const size_t bar = text.find(" | ", at);
+            sections.push_back(text.substr(at, bar == std::string::npos ? std::string::npos : bar - at));
+            if (bar == std::string::npos)
+                break;
+            at = bar + 3;
+        }
+        sections.resize(4);
+        switch (selection) {
+        case SelectionPart::Entity:
+            return sections[0];
+        case SelectionPart::SubObjects:
+            return sections[0] + " | " + sections[1];
+        case SelectionPart::TexturePointsOfPolygons:
+            return sections[2];
+        case SelectionPart::TexturePoints:
+            return sections[3];
+        default:
+            return std::string();
+        }
     };
     if (selection != SelectionPart::None && part(expected.selection) != part(actual.selection))
         return Fail(what, "selection\n- " + expected.selection + "\n+ " + actual.selection);
@@ -448,7 +507,9 @@ bool RoundTripSession::Do(const std::string& name, Recording recording, const st
         return true;
     }
 
-    const int32_t code = UndoRedoStack->Retrive()->ActionType;
+    const std::shared_ptr<ActionUndoRedo> newest = UndoRedoStack->Retrive();
+    const int32_t code = newest->ActionType;
+    const int32_t coordsList = code == 26 ? newest->SelectCoords->NewSelPts().listSelector : -1;
     // Undo back to the entry that was the newest before, counting the command's entries.
     int entries = 0;
     while (UndoRedoStack->Retrive() != newestBefore) {
@@ -457,11 +518,13 @@ bool RoundTripSession::Do(const std::string& name, Recording recording, const st
         if (!Replay(true, "Undo of " + name))
             return false;
     }
-    // The entry's code tells which selection it records: code 1 the entity, the others (polygons,
-    // points, track points) the whole selection.
+    // The entry's code tells which selection it records.
     SelectionPart selection = SelectionPart::None;
     if (recording == Recording::Selection)
-        selection = code == 1 ? SelectionPart::Entity : SelectionPart::All;
+        selection = code == 1         ? SelectionPart::Entity
+                    : coordsList == 0 ? SelectionPart::TexturePointsOfPolygons
+                    : coordsList == 1 ? SelectionPart::TexturePoints
+                                      : SelectionPart::SubObjects;
     if (!Compare("Undo of " + name + " did not restore the state before it", before, Capture(), selection,
                  how))
         return false;

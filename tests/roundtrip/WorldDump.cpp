@@ -386,7 +386,7 @@ std::vector<DumpLine> TreeNode(const QTreeWidgetItem* node, const std::string& i
 }
 
 void Tree(std::vector<DumpLine>& out, const char* title, const KeyedTree* tree) {
-    out.push_back({std::string("tree ") + title, {}});
+    out.push_back({std::string("tree ") + title, {}, {}});
     if (!tree)
         return;
     std::vector<std::vector<DumpLine>> nodes;
