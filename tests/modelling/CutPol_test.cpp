@@ -432,6 +432,27 @@ TEST_F(CutPolTest, PiecesDeletedAfterTheCutGetTheirNodesBackWithTheUndo) {
     EXPECT_EQ(0, reports);
 }
 
+// A record that moves groups (attach, detach from a group, a group's replacement) rebuilds their
+// nodes: the pieces' nodes come back below the rebuilt node of their group.
+TEST_F(CutPolTest, PiecesKeepTheirNodesWhenTheirGroupsNodeIsRebuilt) {
+    UseFlatProjection();
+    Select({Square(0, 0)});
+    Cut({90, 80}, {200, 80});
+    const std::vector<int32_t> pieces = Selection();
+    ASSERT_EQ(2u, pieces.size());
+    SceneTreeNodes& nodes = RequireSceneTreeNodes();
+    nodes.RemoveNode(GroupKey());
+    EXPECT_FALSE(nodes.HasNode(PolKey(pieces[0])));
+    nodes.AddNode(QString(), GroupKey(), QStringLiteral("cube"), QStringLiteral("Group"));
+    nodes.PopulateGroupsBelow(world->cube, QStringLiteral("cube"));
+    for (const int32_t p : pieces) {
+        ASSERT_TRUE(nodes.HasNode(PolKey(p))) << p;
+        EXPECT_EQ(GroupKey(), nodes.ParentKey(PolKey(p))) << p;
+        EXPECT_EQ(QStringLiteral("Cut_Poly"), nodes.NodeText(PolKey(p))) << p;
+    }
+    EXPECT_EQ(0, reports);
+}
+
 TEST_F(CutPolTest, AFailurePartWayLeavesThePolygonsAndTheSelectionAsTheyWere) {
     UseFlatProjection();
     const int32_t a = Square(0, 0);
