@@ -50,6 +50,14 @@ WorkspaceTrees::WorkspaceTrees(QObject* parent) : QObject(parent) {
         }
     });
     polygonBack_ = GetSceneHub().PolygonUnDeleted.Connect([this](int32_t) { PutBackPolygonNodes(); });
+    polygonRegrouped_ = GetSceneHub().PolygonRegrouped.Connect([this](int32_t polygon) {
+        const QString key = TreeNodeKey(EntityPolygon, polygon);
+        if (!groups_ || !HasNode(key))
+            return;
+        goneNodeTexts_[polygon] = NodeText(key);
+        RemoveNode(key);
+        PutBackPolygonNodes();
+    });
 }
 
 WorkspaceTrees::~WorkspaceTrees() {

@@ -68,8 +68,10 @@ private:
     QPointer<trwLight> lights_;
     // A fake-deleted polygon's node leaves the group tree, its text kept until the polygon comes
     // back, when the node comes back below its group's node; so do the polygon nodes below a
-    // group's node taken out, when the group's node comes back.
+    // group's node taken out, when the group's node comes back; a polygon moved to another group
+    // takes its node there.
     Connection polygonGone_;
     Connection polygonBack_;
+    Connection polygonRegrouped_;
     std::unordered_map<int32_t, QString> goneNodeTexts_;
 };

@@ -19,6 +19,8 @@ struct SceneHub {
     Notifier<int32_t> PolygonFakeDeleted;
     // A fake-deleted polygon is back in its group: the tree node it had comes back.
     Notifier<int32_t> PolygonUnDeleted;
+    // A polygon moved to another group: the tree node it has follows it.
+    Notifier<int32_t> PolygonRegrouped;
 };
 
 // The one hub of the program.

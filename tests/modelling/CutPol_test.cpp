@@ -1,5 +1,6 @@
 // The polygon-cut tool as a user works it: the Cut button pressed in polygon editing and a line
 // dragged across a viewport of the real main window.
+#include "app/InputBox.h"
 #include "app/MsgBox.h"
 #include "math/AppError.h"
 #include "modelling/CutPol.h"
@@ -449,6 +450,39 @@ TEST_F(CutPolTest, PiecesKeepTheirNodesWhenTheirGroupsNodeIsRebuilt) {
         ASSERT_TRUE(nodes.HasNode(PolKey(p))) << p;
         EXPECT_EQ(GroupKey(), nodes.ParentKey(PolKey(p))) << p;
         EXPECT_EQ(QStringLiteral("Cut_Poly"), nodes.NodeText(PolKey(p))) << p;
+    }
+    EXPECT_EQ(0, reports);
+}
+
+// Detached pieces take their nodes to the new group's node; its Undo brings them back below
+// their group's node, its Redo takes them again.
+TEST_F(CutPolTest, DetachedPiecesTakeTheirNodesAlong) {
+    UseFlatProjection();
+    Select({Square(0, 0)});
+    Cut({90, 80}, {200, 80});
+    const std::vector<int32_t> pieces = Selection();
+    ASSERT_EQ(2u, pieces.size());
+    CutButton()->trigger();
+    SetInputBoxResponder([](const InputBoxRequest&) { return QStringLiteral("part"); });
+    Panel().cmdDetachPols->click();
+    SetInputBoxResponder(nullptr);
+    const int32_t part = SelectedEntity;
+    ASSERT_NE(world->cube, part);
+    SceneTreeNodes& nodes = RequireSceneTreeNodes();
+    const auto expectBelow = [&](int32_t group) {
+        for (const int32_t p : pieces) {
+            ASSERT_EQ(group, QOR_polygon_get_group(p));
+            ASSERT_TRUE(nodes.HasNode(PolKey(p))) << p;
+            EXPECT_EQ(TreeNodeKey(EntityGroup, group), nodes.ParentKey(PolKey(p))) << p;
+        }
+    };
+    expectBelow(part);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        form->mnuUndo_Click();
+        expectBelow(world->cube);
+        form->mnuRedo_Click();
+        expectBelow(part);
     }
     EXPECT_EQ(0, reports);
 }
