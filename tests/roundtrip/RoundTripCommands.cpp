@@ -1071,6 +1071,17 @@ void Reduce(S& s) {
         return;
     const bool simplify = s.Chance(0.5);
     const QString percentage = QString::number(10 + s.Draw(80));
+    // The simplification works on triangles: the group's polygons are made triangles first
+    // when they are not.
+    bool triangles = true;
+    for (int32_t p = QOR_group_get_first_polygon(SelectedEntity); p != 0 && triangles;
+         p = QOR_group_get_next_polygon(SelectedEntity, p))
+        triangles = QOR_polygon_get_num_of_points(p) == 3;
+    if (!triangles)
+        s.Do(
+            "Triangulate", Recording::Undoable, [&] { Click(Workspace().cmdTriangulate); }, Undeleting());
+    if (s.Failed())
+        return;
     s.Do(
         "Reduce Polys", Recording::Undoable,
         [&] {
@@ -1079,13 +1090,15 @@ void Reduce(S& s) {
                             auto* dialog = qobject_cast<formSurfaceSimplification*>(&window);
                             if (!dialog)
                                 return QTest::keyClick(&window, Qt::Key_Escape);
-                            for (int wait = 0; wait < 2000 && dialog->SimplifyBusy(); ++wait)
-                                QApplication::processEvents();
+                            // The opening reduction starts once the window shows.
+                            for (int wait = 0; wait < 100 && (dialog->SimpGrp == 0 || dialog->SimplifyBusy());
+                                 ++wait)
+                                QTest::qWait(2);
                             if (simplify && dialog->SimpGrp != 0) {
                                 dialog->lblReduction->setText(percentage);
                                 dialog->cmdSimplify->click();
-                                for (int wait = 0; wait < 2000 && dialog->SimplifyBusy(); ++wait)
-                                    QApplication::processEvents();
+                                for (int wait = 0; wait < 100 && dialog->SimplifyBusy(); ++wait)
+                                    QTest::qWait(2);
                             }
                             dialog->close();
                         });
