@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
+#include <QVersionNumber>
 #include <memory>
 #include <vector>
 
@@ -51,7 +52,25 @@ QString NameForMessage(IPlgFrktoZUL& plugin) {
     return status.Succeeded() ? name : QString();
 }
 
-// Opens one plug-in file: its layout version first, then its factory. Empty when the file is no
+// Whether the Qt a plug-in library was compiled against fits the Qt the editor runs with: the same
+// major version, no newer than the editor's (Qt keeps older builds of a major version working,
+// not newer ones). A library that tells no version, built before plug-ins told it, is taken.
+bool QtBuildFits(QLibrary& library, QString& reason) {
+    const auto told = reinterpret_cast<PlgFrkQtVersionFn>(library.resolve(kPlgFrkQtVersionSymbol));
+    if (!told)
+        return true;
+    const int32_t built = told();
+    const QVersionNumber plugin(built >> 16 & 0xFF, built >> 8 & 0xFF, built & 0xFF);
+    const QVersionNumber editor = QVersionNumber::fromString(QString::fromLatin1(qVersion()));
+    if (plugin.majorVersion() == editor.majorVersion() && plugin <= editor)
+        return true;
+    reason = QStringLiteral("The plug-in was built against Qt %1; this editor runs with Qt %2.")
+                 .arg(plugin.toString(), editor.toString());
+    return false;
+}
+
+// Opens one plug-in file: its layout version first, then the Qt it was built against, then its
+// factory. Empty when the file is no
 // plug-in of this editor, with the reason.
 std::unique_ptr<IPlgFrktoZUL> CreatePlugin(const QString& path, QString& reason) {
     // The library stays mapped after a successful load: the plug-in's widgets and queued events
@@ -77,6 +96,10 @@ std::unique_ptr<IPlgFrktoZUL> CreatePlugin(const QString& path, QString& reason)
                 QStringLiteral("The plug-in was built for interface layout %1; this editor has layout %2.")
                     .arg(version)
                     .arg(kPlgFrkLayoutVersion);
+            library.unload();
+            return nullptr;
+        }
+        if (!QtBuildFits(library, reason)) {
             library.unload();
             return nullptr;
         }
