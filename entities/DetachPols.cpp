@@ -10,6 +10,7 @@
 #include "scene/EntityType.h"
 #include "scene/PolygonHelpers.h"
 #include "scene/RootGroup.h"
+#include "scene/SceneHub.h"
 #include "scene/SceneTreeNodes.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
@@ -41,6 +42,8 @@ void DetachSelPols() {
         for (const int32_t polygon : entry->DetachPols->Polygons())
             QOR_polygon_set_group(polygon, group);
         RequireSceneTreeNodes().AddNode(QString(), key, GetEntityName(group), QStringLiteral("Group"));
+        for (const int32_t polygon : entry->DetachPols->Polygons())
+            GetSceneHub().PolygonRegrouped.Emit(polygon);
         ValidateGroupPolygons(oldGroup);
         ValidateGroupPolygons(group);
     } catch (...) {

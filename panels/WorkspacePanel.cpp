@@ -28,6 +28,7 @@
 #include "scene/WeldedPoints.h"
 #include "scene/WorkspaceEditMode.h"
 #include "selection/PointSelection.h"
+#include "selection/SelectionCentres.h"
 #include "selection/SubObjectDelete.h"
 #include "selection/WeldSelectedPoints.h"
 #include "undo/WorldChanged.h"
@@ -495,6 +496,10 @@ void WorkspacePanel::cmbObjEditGeom_Change() {
         HideAllEditGeomFrames();
         frmEditGeomPol->show();
         BuildGroupWeldedPoints(SelectedEntity);
+        // The selected polygons' entries and centre, from the table just built: a weld or a move
+        // of points since they were selected changed both.
+        UpdateSelPolsRelatedPtsArray();
+        ComputeSelPolsAvgCenter();
     } else {
         HideEditGeomSubModeFrames();
     }

@@ -1,10 +1,12 @@
 #include "panels/WorkspaceTrees.h"
 
+#include "engine/Qor.h"
 #include "math/AppError.h"
 #include "panels/KeyedTree.h"
 #include "panels/trwCamTrackBK.h"
 #include "panels/trwGroupView.h"
 #include "panels/trwLight.h"
+#include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
 #include "scene/SceneHub.h"
 
@@ -40,9 +42,21 @@ WorkspaceTrees::WorkspaceTrees(QObject* parent) : QObject(parent) {
     setObjectName(QStringLiteral("WorkspaceTrees"));
     SetSceneTreeNodes(this);
     polygonGone_ = GetSceneHub().PolygonFakeDeleted.Connect([this](int32_t polygon) {
+        goneNodeTexts_.erase(polygon);
         const QString key = TreeNodeKey(EntityPolygon, polygon);
-        if (groups_ && HasNode(key))
+        if (groups_ && HasNode(key)) {
+            goneNodeTexts_.emplace(polygon, NodeText(key));
             RemoveNode(key);
+        }
+    });
+    polygonBack_ = GetSceneHub().PolygonUnDeleted.Connect([this](int32_t) { PutBackPolygonNodes(); });
+    polygonRegrouped_ = GetSceneHub().PolygonRegrouped.Connect([this](int32_t polygon) {
+        const QString key = TreeNodeKey(EntityPolygon, polygon);
+        if (!groups_ || !HasNode(key))
+            return;
+        goneNodeTexts_[polygon] = NodeText(key);
+        RemoveNode(key);
+        PutBackPolygonNodes();
     });
 }
 
@@ -155,16 +169,56 @@ void WorkspaceTrees::SetNodeImage(const QString& key, const QString& image) {
 void WorkspaceTrees::AddNode(const QString& parentKey, const QString& key, const QString& text,
                              const QString& image) {
     TreeOf(key).AddNode(parentKey, key, text, image);
+    if (TreeNodeKind(key) == EntityGroup)
+        PutBackPolygonNodes();
 }
 
 void WorkspaceTrees::RemoveNode(const QString& key) {
-    TreeOf(key).RemoveNode(key);
+    KeyedTree& tree = TreeOf(key);
+    // The polygon nodes below a group's node go with it; their texts are kept for its next node.
+    if (TreeNodeKind(key) == EntityGroup && tree.HasNode(key)) {
+        std::vector<const QTreeWidgetItem*> open{tree.Node(key)};
+        while (!open.empty()) {
+            const QTreeWidgetItem* node = open.back();
+            open.pop_back();
+            for (int i = 0; i < node->childCount(); ++i)
+                open.push_back(node->child(i));
+            const QString child = KeyedTree::KeyOf(node);
+            if (TreeNodeKind(child) == EntityPolygon)
+                goneNodeTexts_[TreeNodeHandle(child)] = node->text(0);
+        }
+    }
+    tree.RemoveNode(key);
+}
+
+void WorkspaceTrees::PutBackPolygonNodes() {
+    if (!groups_)
+        return;
+    for (auto it = goneNodeTexts_.begin(); it != goneNodeTexts_.end();) {
+        const int32_t polygon = it->first;
+        // Only a polygon still in a shown group, and still of the name its node showed (its
+        // handle may have gone to another polygon since).
+        const bool alive = QOR_polygon_is_polygon(polygon, nullptr) != 0;
+        const int32_t group =
+            alive && QOR_polygon_is_disabled(polygon) == 0 ? QOR_polygon_get_group(polygon) : 0;
+        const QString key = TreeNodeKey(EntityPolygon, polygon);
+        const QString groupKey = TreeNodeKey(EntityGroup, group);
+        if (!alive || (group != 0 && GetEntityName(polygon) != it->second)) {
+            it = goneNodeTexts_.erase(it);
+        } else if (group != 0 && HasNode(groupKey) && !HasNode(key)) {
+            groups_->AddNode(groupKey, key, it->second, QStringLiteral("Pol"));
+            it = goneNodeTexts_.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void WorkspaceTrees::PopulateGroupsBelow(int32_t father, const QString& fatherName) {
     if (!groups_)
         throw AppError(errTreeKeyNotFound, QStringLiteral("Element not found"));
     groups_->PopulateRecursive(father, fatherName);
+    PutBackPolygonNodes();
 }
 
 std::vector<QString> WorkspaceTrees::ChildKeys(const QString& parentKey) const {

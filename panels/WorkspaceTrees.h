@@ -5,6 +5,8 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QString>
+#include <unordered_map>
 
 class KeyedTree;
 class QTabWidget;
@@ -57,10 +59,19 @@ private:
     explicit WorkspaceTrees(QObject* parent);
     // The tree of key; an unknown key raises "Element not found".
     KeyedTree& TreeOf(const QString& key) const;
+    // The nodes of polygons that lost theirs with their group's node or their fake delete, put
+    // back below their group's node where it shows again.
+    void PutBackPolygonNodes();
 
     QPointer<trwGroupView> groups_;
     QPointer<trwCamTrackBK> cameras_;
     QPointer<trwLight> lights_;
-    // A fake-deleted polygon's node leaves the group tree.
+    // A fake-deleted polygon's node leaves the group tree, its text kept until the polygon comes
+    // back, when the node comes back below its group's node; so do the polygon nodes below a
+    // group's node taken out, when the group's node comes back; a polygon moved to another group
+    // takes its node there.
     Connection polygonGone_;
+    Connection polygonBack_;
+    Connection polygonRegrouped_;
+    std::unordered_map<int32_t, QString> goneNodeTexts_;
 };

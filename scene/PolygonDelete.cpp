@@ -40,6 +40,7 @@ void UnDeletePols(std::span<const int32_t> polygons, int32_t count, int32_t grou
             QOR_polygon_set_group(p, group);
             QOR_polygon_is_valid(p);
             QOR_polygon_enable(p);
+            GetSceneHub().PolygonUnDeleted.Emit(p);
         }
     });
 }
@@ -101,14 +102,16 @@ void UnDeletePolsInPlace(std::span<const int32_t> polygons, int32_t count,
         PlaceInOrder(polygons, count, places, [](int32_t p) {
             QOR_polygon_is_valid(p);
             QOR_polygon_enable(p);
+            GetSceneHub().PolygonUnDeleted.Emit(p);
         });
     });
 }
 
 void MovePolsToPlaces(std::span<const int32_t> polygons, int32_t count,
                       std::span<const PolygonPlace> places) {
-    TraceFailuresOf(kForm, "MovePolsToPlaces",
-                    [&] { PlaceInOrder(polygons, count, places, [](int32_t) {}); });
+    TraceFailuresOf(kForm, "MovePolsToPlaces", [&] {
+        PlaceInOrder(polygons, count, places, [](int32_t p) { GetSceneHub().PolygonRegrouped.Emit(p); });
+    });
 }
 
 void DeletePolsPermanently(std::span<const int32_t> polygons, int32_t count) {

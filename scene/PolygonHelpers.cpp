@@ -7,6 +7,7 @@
 #include "scene/SelectionArrays.h"
 #include "scene/WeldedPoints.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -77,12 +78,32 @@ void FlipPolygon(int32_t polygon) {
 }
 
 void FlipPolygons(std::span<const int32_t> polygons, int32_t count) {
+    // A flip hands each point the values of the point opposite it, so the positions stay and only
+    // the handles move: each handle goes over to the welded entry of its opposite. Entries are
+    // never emptied nor renumbered, since the selection keeps their numbers. A polygon whose
+    // points are not all in the table is welded afresh.
+    std::vector<int32_t> afresh;
     for (int32_t i = 1; i <= count; ++i) {
-        RemovePolFromWeldedPoints(polygons[static_cast<size_t>(i)]);
-        FlipPolygon(polygons[static_cast<size_t>(i)]);
+        const int32_t polygon = polygons[static_cast<size_t>(i)];
+        std::vector<int32_t> handles, entries;
+        for (int32_t pt = QOR_polygon_get_first_point(polygon); pt != 0; pt = QOR_point_get_next_point(pt)) {
+            handles.push_back(pt);
+            entries.push_back(FindWeldedPointsEntry(pt));
+        }
+        if (std::find(entries.begin(), entries.end(), 0) != entries.end()) {
+            RemovePolFromWeldedPoints(polygon);
+            FlipPolygon(polygon);
+            afresh.push_back(polygon);
+            continue;
+        }
+        FlipPolygon(polygon);
+        for (size_t k = 0; k < handles.size(); ++k)
+            WeldedPts(entries[k]).RemovePt(handles[k]);
+        for (size_t k = 0; k < handles.size(); ++k)
+            WeldedPts(entries[handles.size() - 1 - k]).AddPt(handles[k], 0);
     }
-    for (int32_t i = 1; i <= count; ++i)
-        AddPolToWeldedPoints(polygons[static_cast<size_t>(i)]);
+    for (const int32_t polygon : afresh)
+        AddPolToWeldedPoints(polygon);
 }
 
 void FlipGroupPolygons(int32_t group) {

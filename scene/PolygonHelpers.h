@@ -13,9 +13,10 @@
 // their order. Flipping twice restores every value exactly.
 void FlipPolygon(int32_t polygon);
 
-// Flips polygons 1 to count of the list, keeping the welded-points table right: all of them leave
-// the table before any comes back, so that no flipped polygon is welded to a position another
-// one has not left yet.
+// Flips polygons 1 to count of the list, keeping the welded-points table right: every entry keeps
+// its number and its position, each flipped point moving to the entry where it now stands.
+// Polygons not all in the table leave it before any of them comes back, so that none is welded
+// to a position another one has not left yet.
 void FlipPolygons(std::span<const int32_t> polygons, int32_t count);
 
 // Flips every polygon of the group but keeps each position's normal as it was, for a group

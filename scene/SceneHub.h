@@ -20,6 +20,10 @@ struct SceneHub {
     // Bitmaps or 2D animations came into the world or went out of it (an undone or redone load):
     // the textures panel lists them again.
     Notifier<> TexturesChanged;
+    // A fake-deleted polygon is back in its group: the tree node it had comes back.
+    Notifier<int32_t> PolygonUnDeleted;
+    // A polygon moved to another group: the tree node it has follows it.
+    Notifier<int32_t> PolygonRegrouped;
 };
 
 // The one hub of the program.

@@ -17,10 +17,11 @@
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
 #include "scene/WeldedPoints.h"
+#include "selection/SelectionCentres.h"
 #include "selection/SelectionHost.h"
 #include "undo/ActionUndoRedo.h"
-#include "undo/ActionWeldSelPts.h"
 #include "undo/ActionUndoRedo_Stack.h"
+#include "undo/ActionWeldSelPts.h"
 
 #include <array>
 #include <cmath>
@@ -204,6 +205,8 @@ void cmdWeld_Click(const QString& thresholdText) {
         if (!WeldSelectedPoints(threshold))
             return;
         ValidateGroupPolygons(SelectedEntity);
+        // The moves and scales of the selection start from its centre.
+        ComputeSelPtsAvgCenter();
         entry->WeldSelPts->SetNewLocs(SelPtsArray, NumOfSelPts);
         PushUndoEntry(std::move(entry));
         RequireSelectionHost().UpdateCameras();

@@ -366,8 +366,10 @@ void formSelectionWindow::AttachSelectionToGrp() {
     }
     const QString key = TreeNodeKey(EntityGroup, father);
     const QString text = nodes.NodeText(key);
+    // The node's picture is the group's hidden mark.
+    const QString image = nodes.NodeImage(key);
     nodes.RemoveNode(key);
-    nodes.AddNode(QString(), key, text, QStringLiteral("Group"));
+    nodes.AddNode(QString(), key, text, image);
     nodes.PopulateGroupsBelow(father, text);
     SelObjects->InitializeBndBoxes();
     ThingsToDoOnSelectedEntityChange();

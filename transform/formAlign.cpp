@@ -228,6 +228,9 @@ void formAlign::Place(bool aligned) {
         QOR_group_set_location(SelectedEntity, placed(SelectedEntity, origLoc_).data());
         if (SelBoundingBox)
             SelBoundingBox->Initialize(SelectedEntity);
+        // The selected polygons and points moved with their group.
+        RequireUndoHost().ComputeSelPolsAvgCenter();
+        RequireUndoHost().ComputeSelPtsAvgCenter();
         break;
     case EntityCamera:
         if (CameraMarkers)

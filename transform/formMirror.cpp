@@ -143,6 +143,8 @@ void formMirror::RestoreToOriginal() {
 void formMirror::MakeCopy() {
     mirroredGrp_ = QOR_group_duplicate_tree(SelectedEntity);
     QOR_group_set_father_group(mirroredGrp_, RootGroup);
+    // A copy of a hidden group comes out shown, as the node it gets says.
+    QOR_group_disable(mirroredGrp_, 0);
     const QString name = GetEntityName(SelectedEntity);
     QOR_group_set_name(mirroredGrp_, (name + QStringLiteral("_Mirror")).toLocal8Bit().constData());
 }

@@ -61,6 +61,9 @@ void ActionAlign::PlaceAt(const Vector3D& location, const std::vector<Vector3D>&
     case EntityGroup:
         QOR_group_set_location(handle_, location.data());
         InitializeSelGroupBox(handle_);
+        // The selected polygons and points moved with their group.
+        RequireUndoHost().ComputeSelPolsAvgCenter();
+        RequireUndoHost().ComputeSelPtsAvgCenter();
         break;
     case EntityCamera:
         if (CameraMarkers)

@@ -12,8 +12,6 @@
 
 namespace {
 
-const QString kGroupImage = QStringLiteral("Group");
-
 // Puts father's groups back in order: from the first place where they differ, each group of
 // order still under father goes last again, in turn. The groups moved, in their new order.
 std::vector<int32_t> RestoreOrder(int32_t father, const std::vector<int32_t>& order) {
@@ -68,12 +66,15 @@ void ActionChangeFatherGrp::Redo() {
 
 void ActionChangeFatherGrp::MoveChildrenUnder(int32_t father, const std::vector<int32_t>& order) const {
     SceneTreeNodes& tree = RequireSceneTreeNodes();
+    // Nodes taken out and put back keep their pictures: the picture is the group's hidden mark.
     for (const int32_t child : children_) {
         QOR_group_set_father_group(child, father);
-        tree.RemoveNode(TreeNodeKey(EntityGroup, child));
+        const QString key = TreeNodeKey(EntityGroup, child);
+        const QString image = tree.NodeImage(key);
+        tree.RemoveNode(key);
         if (father == RootGroup) {
             const QString name = GetEntityName(child);
-            tree.AddNode(QString(), TreeNodeKey(EntityGroup, child), name, kGroupImage);
+            tree.AddNode(QString(), key, name, image);
             tree.PopulateGroupsBelow(child, name);
         }
     }
@@ -96,10 +97,11 @@ void ActionChangeFatherGrp::MoveChildrenUnder(int32_t father, const std::vector<
         // The father's node is rebuilt in its place, with the children below it.
         const QString key = TreeNodeKey(EntityGroup, father);
         const QString text = tree.NodeText(key);
+        const QString image = tree.NodeImage(key);
         tree.RemoveNode(key);
         const int32_t grandFather = QOR_group_get_father_group(father);
         tree.AddNode(grandFather == RootGroup ? QString() : TreeNodeKey(EntityGroup, grandFather), key, text,
-                     kGroupImage);
+                     image);
         tree.PopulateGroupsBelow(father, text);
     }
     SelectedEntity = (selectFirstChild_ == 0 || children_.empty()) ? newFather_ : children_.front();

@@ -3,6 +3,7 @@
 #include "engine/Qor.h"
 #include "scene/PolygonHelpers.h"
 #include "scene/RootGroup.h"
+#include "scene/SceneHub.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
 #include "undo/HierarchyHost.h"
@@ -49,6 +50,8 @@ void ActionDetachPols::Redo() {
         QOR_polygon_set_group(polygon, newGrp_);
     HierarchyHost& host = RequireHierarchyHost();
     host.UnDeleteGroup(newGrp_, RootGroup);
+    for (const int32_t polygon : polygons_)
+        GetSceneHub().PolygonRegrouped.Emit(polygon);
     ValidateGroupPolygons(oldGrp_);
     ValidateGroupPolygons(newGrp_);
     SelectedEntity = newGrp_;

@@ -34,6 +34,25 @@ void ActionHide::SetEntityHidden(int32_t kind, int32_t handle, const MultipleSel
     hiddenKind_ = kind;
     hiddenHandle_ = handle;
     CopyRecordedSet(hiddenSet_, kind, set);
+    // What is hidden already is no part of the edit: the Undo must leave it hidden.
+    const bool hiddenAlready = (kind == EntityGroup && IsGrpHidden(handle)) ||
+                               (kind == EntityCamera && IsCamHidden(handle)) ||
+                               (kind == EntityLight && IsLightHidden(handle));
+    if (hiddenAlready)
+        hiddenKind_ = EntityNone;
+    if (kind == EntityMultiple) {
+        MultipleSelection members;
+        CopyMultipleSelection(members, hiddenSet_);
+        for (int32_t i = 1; i <= members.NumOfGrps(); ++i)
+            if (IsGrpHidden(members.GetGrp(i)))
+                hiddenSet_.RemoveGrp(members.GetGrp(i));
+        for (int32_t i = 1; i <= members.NumOfCams(); ++i)
+            if (IsCamHidden(members.GetCam(i)))
+                hiddenSet_.RemoveCam(members.GetCam(i));
+        for (int32_t i = 1; i <= members.NumOfLights(); ++i)
+            if (IsLightHidden(members.GetLight(i)))
+                hiddenSet_.RemoveLight(members.GetLight(i));
+    }
 }
 
 void ActionHide::SetEntitySelBeforeHide(int32_t kind, int32_t handle, const MultipleSelection* set) {
@@ -72,15 +91,44 @@ void ActionHide::HidingUnselected() {
     // What the command shows again after hiding everything stays out of the set. A selected
     // group brings back its fathers and its subtree; the groups of a multiple selection only
     // their subtrees, so their fathers are hidden and belong in the set.
+    // What of the selection is hidden now, the command shows.
+    shownSet_.Reset();
+    const auto showsGroup = [&](int32_t g) {
+        if (IsGrpHidden(g))
+            shownSet_.AddGrpHandles(g);
+    };
     if (kindBefore_ == EntityGroup) {
+        showsGroup(handleBefore_);
         for (int32_t f = QOR_group_get_father_group(handleBefore_); f != 0 && f != RootGroup;
-             f = QOR_group_get_father_group(f))
+             f = QOR_group_get_father_group(f)) {
             hiddenSet_.RemoveGrp(f);
+            showsGroup(f);
+        }
         RemoveSubGrpsFromHiddenSet(handleBefore_);
+        AddHiddenSubGrpsToShownSet(handleBefore_);
     } else if (kindBefore_ == EntityMultiple) {
-        for (int32_t i = 1, n = setBefore_.NumOfGrps(); i <= n; ++i)
+        for (int32_t i = 1, n = setBefore_.NumOfCams(); i <= n; ++i)
+            if (IsCamHidden(setBefore_.GetCam(i)))
+                shownSet_.AddCamHandles(setBefore_.GetCam(i));
+        for (int32_t i = 1, n = setBefore_.NumOfGrps(); i <= n; ++i) {
+            showsGroup(setBefore_.GetGrp(i));
             RemoveSubGrpsFromHiddenSet(setBefore_.GetGrp(i));
+            AddHiddenSubGrpsToShownSet(setBefore_.GetGrp(i));
+        }
+        for (int32_t i = 1, n = setBefore_.NumOfLights(); i <= n; ++i)
+            if (IsLightHidden(setBefore_.GetLight(i)))
+                shownSet_.AddLightHandles(setBefore_.GetLight(i));
+    } else if (kindBefore_ == EntityCamera && IsCamHidden(handleBefore_)) {
+        shownSet_.AddCamHandles(handleBefore_);
+    } else if (kindBefore_ == EntityLight && IsLightHidden(handleBefore_)) {
+        shownSet_.AddLightHandles(handleBefore_);
     }
+}
+
+void ActionHide::AddHiddenSubGrpsToShownSet(int32_t group) {
+    for (int32_t g = GetFirstSubGroup(group); g != 0; g = GetNextSubGroup(group, g))
+        if (IsGrpHidden(g))
+            shownSet_.AddGrpHandles(g);
 }
 
 // The sub-group walk reaches every depth, so one pass takes out the whole subtree.
@@ -95,11 +143,19 @@ void ActionHide::Undo() {
     HideUnhideRecordedEntity(hiddenKind_, hiddenHandle_, false);
     if (hiddenKind_ == EntityMultiple)
         SelObjects->InitializeBndBoxes();
+    if (shownSet_.TotalEntities() > 0) {
+        CopyMultipleSelection(*SelObjects, shownSet_);
+        HideUnhideMultiple(true);
+    }
     RestoreSelection(kindBefore_, handleBefore_, setBefore_);
 }
 
 void ActionHide::Redo() {
     CopyMultipleSelection(*SelObjects, hiddenSet_);
     HideUnhideRecordedEntity(hiddenKind_, hiddenHandle_, true);
+    if (shownSet_.TotalEntities() > 0) {
+        CopyMultipleSelection(*SelObjects, shownSet_);
+        HideUnhideMultiple(false);
+    }
     RestoreSelection(kindAfter_, handleAfter_, setAfter_);
 }

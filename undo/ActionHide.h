@@ -6,8 +6,9 @@
 #include <cstdint>
 
 // The record of hiding (action code 29): what was hidden, one group (kind 1), camera (2) or light
-// (4) or a set (6), and the selection before and after the edit. Undo shows what was hidden and
-// puts back the selection before; Redo hides it again and puts back the selection after. Neither
+// (4) or a set (6), what it showed besides (Hide Unselected keeps the selection shown), and the
+// selection before and after the edit. Undo shows what was hidden, hides what was shown and puts
+// back the selection before; Redo does the edit again and puts back the selection after. Neither
 // runs the selection dispatcher; the hiding goes through the hidden-mark operations, which change
 // the scene trees' pictures and the engine together. A kind that cannot be hidden (a track, a
 // background) shows and hides nothing, and the selections are still put back.
@@ -31,8 +32,9 @@ public:
     // Kind 6 and the set of what Hide Unselected is about to hide: every camera and light saved
     // with the world and every group with a father, each visible now and not selected; for a
     // selected group its fathers below the root group and its whole subtree are kept out, for the
-    // groups of a multiple selection their subtrees (their fathers are hidden). Call after
-    // SetEntitySelBeforeHide.
+    // groups of a multiple selection their subtrees (their fathers are hidden). What of those kept
+    // out is hidden now, the command shows: that is recorded too, for Undo to hide it again and
+    // Redo to show it. Call after SetEntitySelBeforeHide.
     void HidingUnselected();
 
     int32_t HiddenKind() const { return hiddenKind_; }
@@ -41,10 +43,14 @@ public:
 
 private:
     void RemoveSubGrpsFromHiddenSet(int32_t group);
+    // The groups of group's subtree that are hidden now go into the shown set.
+    void AddHiddenSubGrpsToShownSet(int32_t group);
 
     int32_t hiddenKind_ = 0;
     int32_t hiddenHandle_ = 0;
     MultipleSelection hiddenSet_;
+    // What the edit showed (Hide Unselected's selection that was hidden); empty for the others.
+    MultipleSelection shownSet_;
     int32_t kindBefore_ = 0;
     int32_t handleBefore_ = 0;
     MultipleSelection setBefore_;

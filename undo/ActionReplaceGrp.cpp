@@ -6,6 +6,7 @@
 #include "scene/SelectionState.h"
 #include "scene/WeldedPoints.h"
 #include "undo/HierarchyHost.h"
+#include "undo/UndoHost.h"
 
 void ActionReplaceGrp::SetGrpThatWasReplaced(int32_t group, int32_t father) {
     replaced_ = group;
@@ -26,6 +27,8 @@ void ActionReplaceGrp::Undo() {
     NumOfSelPols = numOfSelPols_;
     NumOfSelPts = numOfSelPts_;
     NumOfSelPtsPols = numOfSelPtsPols_;
+    // The welded positions of the selected polygons, which the moves of the selection take.
+    RequireUndoHost().UpdateSelPolsRelatedPtsArray();
 }
 
 void ActionReplaceGrp::Redo() {
@@ -34,6 +37,7 @@ void ActionReplaceGrp::Redo() {
     NumOfSelPols = 0;
     NumOfSelPts = 0;
     NumOfSelPtsPols = 0;
+    RequireUndoHost().UpdateSelPolsRelatedPtsArray();
 }
 
 void ActionReplaceGrp::Swap(int32_t out, int32_t in) const {

@@ -4,6 +4,7 @@
 #include "math/AppError.h"
 #include "scene/PolygonHelpers.h"
 #include "scene/SelectionState.h"
+#include "undo/UndoHost.h"
 
 namespace {
 
@@ -38,4 +39,6 @@ void ActionWeldSelPts::PlaceAt(const std::vector<Vector3D>& locations) const {
     for (std::size_t i = 0; i < points_.size() && i < locations.size(); ++i)
         QOR_point_set_xyz(points_[i], locations[i].data());
     ValidateGroupPolygons(SelectedEntity);
+    // The moves and scales of the selection start from its centre.
+    RequireUndoHost().ComputeSelPtsAvgCenter();
 }

@@ -10,7 +10,8 @@
 // The record of a weld of the selected points (action code 44): every selected point with its
 // location before and after the weld. Undo puts each point back at its old location (points the
 // weld did not move included), Redo at its new one; then the selected group's polygons are
-// checked again. Neither touches the welded-points table or the selection.
+// checked again and the selected points' centre computed again. Neither touches the welded-points
+// table or the selection itself.
 class ActionWeldSelPts : public UndoRecord {
 public:
     void Undo() override { PlaceAt(oldLocs_); }

@@ -50,4 +50,6 @@ void CommitGroupReplacement(int32_t replaced, int32_t father, int32_t replacing,
     NumOfSelPts = 0;
     NumOfSelPols = 0;
     BuildGroupWeldedPoints(replacing);
+    // The welded positions of the selected polygons, which the moves of the selection take.
+    host.UpdateSelPolsRelatedPtsArray();
 }

@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <utility>
@@ -168,6 +169,46 @@ TEST_F(HideTest, HideSelectedOfASetHidesItsGroupsCamerasAndLightsAndUndoSelectsT
     EXPECT_EQ(EntityNone, SelectedEntityType);
 }
 
+TEST_F(HideTest, HideSelectedOfWhatWasHiddenAlreadyLeavesItHiddenAfterUndo) {
+    const struct {
+        const char* name;
+        std::function<void()> hideFirst;
+        std::function<void()> select;
+        const char* before;
+        const char* after;
+    } cases[] = {
+        {"group", [&] { HideUnhideGroup(b, true); }, [&] { Select(EntityGroup, b); },
+         "A B* C D E c1 c2 l1 l2", "A B* C D E c1 c2 l1 l2"},
+        {"camera", [&] { HideUnhideCamera(c2, true); }, [&] { Select(EntityCamera, c2); },
+         "A B C D E c1 c2* l1 l2", "A B C D E c1 c2* l1 l2"},
+        {"light", [&] { HideUnhideLight(l1, true); }, [&] { Select(EntityLight, l1); },
+         "A B C D E c1 c2 l1* l2", "A B C D E c1 c2 l1* l2"},
+        {"set",
+         [&] {
+             HideUnhideGroup(c, true);
+             HideUnhideLight(l2, true);
+         },
+         [&] {
+             SelectSet({e, c}, {c1}, {l2}, {});
+         },
+         "A B C* D E c1 c2 l1 l2*", "A B C* D E* c1* c2 l1 l2*"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        k.hideFirst();
+        UndoRedoStack->Reset();
+        k.select();
+        HideSelected();
+        EXPECT_EQ(k.after, States());
+        Undo();
+        EXPECT_EQ(k.before, States());
+        Redo();
+        EXPECT_EQ(k.after, States());
+        Undo();
+        UnhideAll();
+    }
+}
+
 TEST_F(HideTest, HideUnselectedKeepsTheSelectionAndItsLineVisibleAndUndoShowsOnlyWhatItHid) {
     const struct {
         const char* name;
@@ -205,6 +246,38 @@ TEST_F(HideTest, HideUnselectedKeepsTheSelectionAndItsLineVisibleAndUndoShowsOnl
         EXPECT_EQ(k.after, States());
         EXPECT_EQ(k.kind, SelectedEntityType);
         Undo();
+    }
+}
+
+TEST_F(HideTest, WhatHideUnselectedShowsOfAHiddenSelectionIsHiddenAgainByUndoAndShownByRedo) {
+    const struct {
+        const char* name;
+        std::function<void()> select;
+        const char* after;
+    } cases[] = {
+        {"group three levels deep", [&] { Select(EntityGroup, c); }, "A B C D E* c1* c2* l1* l2*"},
+        {"camera", [&] { Select(EntityCamera, c2); }, "A* B* C* D* E* c1* c2 l1* l2*"},
+        {"light", [&] { Select(EntityLight, l1); }, "A* B* C* D* E* c1* c2* l1 l2*"},
+        {"set", [&] { SelectSet({b}, {c2}, {l1}, {}); }, "A* B C D E* c1* c2 l1 l2*"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        for (const int32_t g : {a, b, c, d})
+            HideUnhideGroup(g, true);
+        HideUnhideCamera(c2, true);
+        HideUnhideLight(l1, true);
+        const std::string before = "A* B* C* D* E c1 c2* l1* l2";
+        ASSERT_EQ(before, States());
+        UndoRedoStack->Reset();
+        k.select();
+        HideUnselected();
+        EXPECT_EQ(k.after, States());
+        Undo();
+        EXPECT_EQ(before, States());
+        Redo();
+        EXPECT_EQ(k.after, States());
+        Undo();
+        UnhideAll();
     }
 }
 

@@ -1,10 +1,15 @@
 // The replace and detach records, which later commands push, on fixtures built here.
 #include "entities/EntityDelete.h"
+#include "entities/Grouping.h"
+#include "scene/HiddenEntities.h"
 #include "scene/SelectionArrays.h"
+#include "scene/WeldedPoints.h"
+#include "selection/SelectionCentres.h"
 #include "tests/entities/EntityFixture.h"
 #include "undo/ActionChangeFatherGrp.h"
 #include "undo/ActionDetachPols.h"
 #include "undo/ActionReplaceGrp.h"
+#include "undo/GroupReplacement.h"
 
 namespace {
 
@@ -50,6 +55,32 @@ TEST_F(HierarchyRecordsTest, ReplaceSwapsTheGroupsAndTheSubObjectCounts) {
     EXPECT_EQ("A[R2]", Dump(Groups()));
     UndoRedoStack->Reset();
     EXPECT_EQ(0, QOR_group_is_disable(replacing)) << "the record deletes nothing";
+}
+
+// The moves of the polygon selection take the welded positions of its polygons: they follow the
+// polygon selection through a replacement, its Undo and its Redo.
+TEST_F(HierarchyRecordsTest, ReplacingKeepsTheSelectedPolygonsWeldedPositionsInStep) {
+    const int32_t replaced = NewGroup("R", RootGroup);
+    const int32_t chosen = NewSquare(replaced, 0);
+    NewSquare(replaced, 5);
+    const int32_t replacing = NewGroup("R2", RootGroup);
+    NewSquare(replacing, 0);
+    Refill();
+    SelectGroup(replaced);
+    BuildGroupWeldedPoints(replaced);
+    SelPolsArray[1] = chosen;
+    NumOfSelPols = 1;
+    UpdateSelPolsRelatedPtsArray();
+    ASSERT_EQ(4, NumOfSelPolsRelatedPts);
+    CommitGroupReplacement(replaced, RootGroup, replacing);
+    EXPECT_EQ(0, NumOfSelPols);
+    EXPECT_EQ(0, NumOfSelPolsRelatedPts);
+    Undo();
+    EXPECT_EQ(1, NumOfSelPols);
+    EXPECT_EQ(4, NumOfSelPolsRelatedPts);
+    Redo();
+    EXPECT_EQ(0, NumOfSelPolsRelatedPts);
+    ReleaseWeldedPts();
 }
 
 TEST_F(HierarchyRecordsTest, DetachMovesThePolygonsBetweenTheSameTwoGroups) {
@@ -110,6 +141,25 @@ TEST_F(HierarchyRecordsTest, AttachUndoPutsTheGroupsBackAtTheTopAndKeepsTheTarge
     EXPECT_EQ(target, Father(x));
     EXPECT_EQ("T[X, Y]", Dump(Groups()));
     EXPECT_EQ(target, SelectedEntity);
+}
+
+TEST_F(HierarchyRecordsTest, MovingAGroupKeepsTheHiddenMarksOfTheGroupAndOfItsFather) {
+    const int32_t a = NewGroup("A", RootGroup);
+    const int32_t b = NewGroup("B", a);
+    NewGroup("C", b);
+    Refill();
+    HideUnhideGroup(a, true);
+    HideUnhideGroup(b, true);
+    SelectGroup(b);
+    mnuGroupMenuRemoveFrmGrp_Click();
+    EXPECT_EQ("A*, B*[C]", Dump(Groups()));
+    Undo();
+    EXPECT_EQ("A*[B*[C]]", Dump(Groups()));
+    EXPECT_TRUE(IsGrpHidden(a));
+    EXPECT_EQ(1, QOR_group_is_disable(a));
+    Redo();
+    EXPECT_EQ("A*, B*[C]", Dump(Groups()));
+    EXPECT_EQ(1, QOR_group_is_disable(b));
 }
 
 } // namespace

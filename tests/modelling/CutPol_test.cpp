@@ -1,5 +1,6 @@
 // The polygon-cut tool as a user works it: the Cut button pressed in polygon editing and a line
 // dragged across a viewport of the real main window.
+#include "app/InputBox.h"
 #include "app/MsgBox.h"
 #include "math/AppError.h"
 #include "modelling/CutPol.h"
@@ -22,6 +23,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -400,6 +402,87 @@ TEST_F(CutPolTest, UndoPutsEachCutPolygonBackInItsOwnGroupAtItsPlace) {
         EXPECT_EQ(start, GroupLayout(RootGroup));
         form->mnuRedo_Click();
         EXPECT_EQ(cut, GroupLayout(RootGroup));
+    }
+    EXPECT_EQ(0, reports);
+}
+
+// The pieces' nodes go with the pieces when another command deletes them, come back with its
+// Undo and go again with its Redo.
+TEST_F(CutPolTest, PiecesDeletedAfterTheCutGetTheirNodesBackWithTheUndo) {
+    UseFlatProjection();
+    Select({Square(0, 0)});
+    Cut({90, 80}, {200, 80});
+    const std::vector<int32_t> pieces = Selection();
+    ASSERT_EQ(2u, pieces.size());
+    CutButton()->trigger();
+    Panel().cmdDeletePol->click();
+    ASSERT_TRUE(TakenOut(pieces[0]));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        for (const int32_t p : pieces)
+            EXPECT_FALSE(RequireSceneTreeNodes().HasNode(PolKey(p))) << p;
+        form->mnuUndo_Click();
+        for (const int32_t p : pieces) {
+            EXPECT_TRUE(InGroup(p)) << p;
+            ASSERT_TRUE(RequireSceneTreeNodes().HasNode(PolKey(p))) << p;
+            EXPECT_EQ(GroupKey(), RequireSceneTreeNodes().ParentKey(PolKey(p))) << p;
+            EXPECT_EQ(QStringLiteral("Cut_Poly"), RequireSceneTreeNodes().NodeText(PolKey(p))) << p;
+        }
+        form->mnuRedo_Click();
+    }
+    EXPECT_EQ(0, reports);
+}
+
+// A record that moves groups (attach, detach from a group, a group's replacement) rebuilds their
+// nodes: the pieces' nodes come back below the rebuilt node of their group.
+TEST_F(CutPolTest, PiecesKeepTheirNodesWhenTheirGroupsNodeIsRebuilt) {
+    UseFlatProjection();
+    Select({Square(0, 0)});
+    Cut({90, 80}, {200, 80});
+    const std::vector<int32_t> pieces = Selection();
+    ASSERT_EQ(2u, pieces.size());
+    SceneTreeNodes& nodes = RequireSceneTreeNodes();
+    nodes.RemoveNode(GroupKey());
+    EXPECT_FALSE(nodes.HasNode(PolKey(pieces[0])));
+    nodes.AddNode(QString(), GroupKey(), QStringLiteral("cube"), QStringLiteral("Group"));
+    nodes.PopulateGroupsBelow(world->cube, QStringLiteral("cube"));
+    for (const int32_t p : pieces) {
+        ASSERT_TRUE(nodes.HasNode(PolKey(p))) << p;
+        EXPECT_EQ(GroupKey(), nodes.ParentKey(PolKey(p))) << p;
+        EXPECT_EQ(QStringLiteral("Cut_Poly"), nodes.NodeText(PolKey(p))) << p;
+    }
+    EXPECT_EQ(0, reports);
+}
+
+// Detached pieces take their nodes to the new group's node; its Undo brings them back below
+// their group's node, its Redo takes them again.
+TEST_F(CutPolTest, DetachedPiecesTakeTheirNodesAlong) {
+    UseFlatProjection();
+    Select({Square(0, 0)});
+    Cut({90, 80}, {200, 80});
+    const std::vector<int32_t> pieces = Selection();
+    ASSERT_EQ(2u, pieces.size());
+    CutButton()->trigger();
+    SetInputBoxResponder([](const InputBoxRequest&) { return QStringLiteral("part"); });
+    Panel().cmdDetachPols->click();
+    SetInputBoxResponder(nullptr);
+    const int32_t part = SelectedEntity;
+    ASSERT_NE(world->cube, part);
+    SceneTreeNodes& nodes = RequireSceneTreeNodes();
+    const auto expectBelow = [&](int32_t group) {
+        for (const int32_t p : pieces) {
+            ASSERT_EQ(group, QOR_polygon_get_group(p));
+            ASSERT_TRUE(nodes.HasNode(PolKey(p))) << p;
+            EXPECT_EQ(TreeNodeKey(EntityGroup, group), nodes.ParentKey(PolKey(p))) << p;
+        }
+    };
+    expectBelow(part);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        form->mnuUndo_Click();
+        expectBelow(world->cube);
+        form->mnuRedo_Click();
+        expectBelow(part);
     }
     EXPECT_EQ(0, reports);
 }

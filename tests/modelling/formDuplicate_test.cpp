@@ -1,7 +1,8 @@
 #include "app/UpDownCounter.h"
 #include "modelling/formDuplicate.h"
-#include "tests/modelling/ModellingDialogFixture.h"
+#include "scene/HiddenEntities.h"
 #include "scene/SceneTreeNodes.h"
+#include "tests/modelling/ModellingDialogFixture.h"
 #include "undo/ActionCreate.h"
 #include "viewport/ViewportCommands.h"
 
@@ -128,6 +129,24 @@ TEST_F(DuplicateDialog, ASubGroupIsCopiedToTheTopLevel) {
     EXPECT_EQ(RootGroup, Father(copy));
     EXPECT_EQ("", RequireSceneTreeNodes().ParentKey(Key("Group", copy)).toStdString());
     EXPECT_EQ(parent, Father(child));
+}
+
+TEST_F(DuplicateDialog, CopiesOfAHiddenGroupComeOutShownAsTheirNodesSay) {
+    const int32_t box = NewSquareGroup("Box", RootGroup);
+    Refill();
+    HideUnhideGroup(box, true);
+    SelectGroup(box);
+    Open();
+    SetCopies(2);
+    Ok();
+    ASSERT_EQ(2, SelObjects->NumOfGrps());
+    for (int32_t k = 1; k <= 2; ++k) {
+        const int32_t copy = SelObjects->GetGrp(k);
+        EXPECT_EQ(0, QOR_group_is_disable(copy));
+        EXPECT_FALSE(IsGrpHidden(copy));
+    }
+    EXPECT_TRUE(IsGrpHidden(box));
+    EXPECT_EQ(1, QOR_group_is_disable(box));
 }
 
 TEST_F(DuplicateDialog, OffsetBoxesKeepTheirLastValidNumber) {

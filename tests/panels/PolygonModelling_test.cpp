@@ -199,6 +199,42 @@ TEST_F(PolygonModellingTest, BevelUndoneGivesBackWhatItChangedWhateverCameBetwee
     EXPECT_EQ(0, reports);
 }
 
+// Polygons stay selected through point editing; back in polygon editing their welded sets are
+// those of the table built then, whatever a weld changed meanwhile, and a bevel works on them.
+TEST_F(PolygonModellingTest, BackInPolygonEditingTheSelectedPolygonsSetsFollowAWeldDoneBetween) {
+    WorkspacePanel& panel = Panel();
+    panel.ChooseEntry(*panel.cmbObj, gStr[4]);
+    panel.ChooseEntry(*panel.cmbObjEditGeom, gStr[10]);
+    SelectSquare();
+    const int32_t face = world->faces[0];
+    Select({quad, face});
+    panel.ChooseEntry(*panel.cmbObjEditGeom, gStr[6]);
+    std::vector<int32_t> pts;
+    for (int32_t pt = QOR_polygon_get_first_point(quad); pt != 0; pt = QOR_point_get_next_point(pt))
+        pts.push_back(pt);
+    SelPtsArray.EnsureSlots(pts.size() + 1);
+    for (size_t i = 0; i < pts.size(); ++i)
+        SelPtsArray[i + 1] = pts[i];
+    NumOfSelPts = static_cast<int32_t>(pts.size());
+    cmdWeld_Click(QStringLiteral("100"));
+    NumOfSelPts = 0;
+    panel.ChooseEntry(*panel.cmbObjEditGeom, gStr[10]);
+    const auto sets = [] {
+        std::vector<int32_t> out;
+        for (int32_t i = 1; i <= NumOfSelPolsRelatedPts; ++i)
+            out.push_back(SelPolsRelatedPtsArray[static_cast<size_t>(i)]);
+        return out;
+    };
+    const std::vector<int32_t> shown = sets();
+    const Vector3D centre = SelPolsAvgCenter;
+    UpdateSelPolsRelatedPtsArray();
+    ComputeSelPolsAvgCenter();
+    EXPECT_EQ(sets(), shown);
+    ExpectNear(SelPolsAvgCenter, centre);
+    Drag(1, {0.5});
+    EXPECT_EQ(0, reports);
+}
+
 TEST_F(PolygonModellingTest, NothingSelectedSaysSoAndChangesNothing) {
     ScopedMsgBoxAnswers answers({vbOK});
     NumOfSelPols = 0;

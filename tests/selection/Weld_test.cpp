@@ -4,8 +4,10 @@
 #include "app/LocaleResources.h"
 #include "app/MsgBox.h"
 #include "scene/WeldedPoints.h"
+#include "selection/SelectionCentres.h"
 #include "selection/WeldSelectedPoints.h"
 #include "tests/selection/SelectionTestWorld.h"
+#include "tests/undo/UndoFixture.h"
 #include "undo/ActionUndoRedo.h"
 #include "undo/ActionWeldSelPts.h"
 
@@ -14,10 +16,16 @@
 
 namespace {
 
+// The records' host computes the selection's centres for real.
+struct CentresHost : RecordingHost {
+    void ComputeSelPtsAvgCenter() override { ::ComputeSelPtsAvgCenter(); }
+};
+
 class WeldTest : public SelectionTestWorld {
 protected:
     void SetUp() override {
         SelectionTestWorld::SetUp();
+        SetUndoHost(&undoHost);
         SetAppLCID(409);
         group = QOR_group_create("edited");
         QOR_group_set_father_group(group, RootGroup);
@@ -30,6 +38,7 @@ protected:
         SetErrorWindowRunner([this] { ++errorWindows; });
     }
     void TearDown() override {
+        SetUndoHost(nullptr);
         SetMsgBoxResponder(nullptr);
         SetErrorWindowRunner(nullptr);
         ReleaseWeldedPts();
@@ -62,6 +71,7 @@ protected:
     int32_t group = 0;
     std::vector<std::string> messages;
     int errorWindows = 0;
+    CentresHost undoHost;
 };
 
 struct WeldCase {
@@ -115,6 +125,24 @@ TEST_P(WeldCases, PointsMoveAsTheirCellsSay) {
     EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), "progress on"),
               std::count(host.calls.begin(), host.calls.end(), "progress off"));
     EXPECT_EQ(errorWindows, 0);
+}
+
+// The numeric move and the gizmo start from the selection's centre: it follows the weld, its Undo
+// and its Redo.
+TEST_F(WeldTest, TheSelectionsCentreFollowsTheWeldAndItsUndoAndRedo) {
+    // Three points at 0 and one at 0.2 meet at 0.1: the centre moves from 0.05 to 0.1.
+    for (const double x : {0.0, 0.0, 0.0, 0.2})
+        Selected(x);
+    ComputeSelPtsAvgCenter();
+    EXPECT_DOUBLE_EQ(0.05, SelPtsAvgCenter[0]);
+    cmdWeld_Click(QStringLiteral("1"));
+    EXPECT_DOUBLE_EQ(0.1, SelPtsAvgCenter[0]);
+    const auto entry = UndoRedoStack->Retrive();
+    ASSERT_NE(nullptr, entry);
+    entry->Undo();
+    EXPECT_DOUBLE_EQ(0.05, SelPtsAvgCenter[0]);
+    entry->Redo();
+    EXPECT_DOUBLE_EQ(0.1, SelPtsAvgCenter[0]);
 }
 
 INSTANTIATE_TEST_SUITE_P(

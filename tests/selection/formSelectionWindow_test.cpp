@@ -149,6 +149,20 @@ TEST_F(SelectionWindowTest, AttachMovesTheChosenGroupsBelowTheSelectedOneAndNeve
     EXPECT_EQ(Newest()->ActionType, 14);
 }
 
+// A hidden group receiving others stays hidden, its node too.
+TEST_F(SelectionWindowTest, AttachKeepsTheReceivingGroupsHiddenMark) {
+    QOR_group_disable(a, 1);
+    trees.SetNodeImage(Key(a), QStringLiteral("Group Invisible"));
+    SelectedEntityType = EntityGroup;
+    SelectedEntity = a;
+    const auto w = Open(2);
+    Choose(*w, EntityGroup, twin);
+    w->cmdOk_Click();
+    ASSERT_EQ(QOR_group_get_father_group(twin), a);
+    EXPECT_EQ(trees.NodeImage(Key(a)).toStdString(), "Group Invisible");
+    EXPECT_EQ(1, QOR_group_is_disable(a));
+}
+
 TEST_F(SelectionWindowTest, AttachWithoutASelectedGroupDoesNothing) {
     SelectedEntityType = EntityCamera;
     SelectedEntity = cam;

@@ -159,6 +159,31 @@ TEST_F(AlignTest, OkRecordsTheAlignmentAndUndoAndRedoRoundTripASet) {
     ExpectNearVector({10, 0, 1}, LightLocationOf(light));
 }
 
+// In polygon or point editing the group moves as a whole: the centres of its selected polygons
+// and points follow the alignment, its Undo and its Redo, so a move after them starts there.
+TEST_F(AlignTest, TheSelectedPolygonsAndPointsCentresFollowTheGroup) {
+    SelectPolygons({world->faces[0]});
+    const Vector3D polygons = SelPolsAvgCenter;
+    SelectPointsOf(world->faces[1]);
+    const Vector3D points = SelPtsAvgCenter;
+    formAlign& d = Open(EntityGroup, target);
+    Choose(d, Center, Center, {0});
+    d.cmdOk_Click();
+    const auto shifted = [](Vector3D v, double dx) {
+        v[0] += dx;
+        return v;
+    };
+    ExpectNearVector(shifted(polygons, 10), SelPolsAvgCenter);
+    ExpectNearVector(shifted(points, 10), SelPtsAvgCenter);
+    const auto entry = Newest();
+    entry->Undo();
+    ExpectNearVector(polygons, SelPolsAvgCenter);
+    ExpectNearVector(points, SelPtsAvgCenter);
+    entry->Redo();
+    ExpectNearVector(shifted(polygons, 10), SelPolsAvgCenter);
+    ExpectNearVector(shifted(points, 10), SelPtsAvgCenter);
+}
+
 TEST_F(AlignTest, OkWithNothingCheckedStillRecordsAndACameraTargetUsesItsMarkerBox) {
     const int32_t cam = MakeCamera({0, 30, 0}, {0, 1, 0});
     BoxExtents marker{};
@@ -393,6 +418,18 @@ TEST_F(MirrorTest, ACopyIsMadeAndDeletedWithTheBoxAndKeepsItsHandleAcrossUndoAnd
     EXPECT_NE(undo.calls.end(),
               std::find(undo.calls.begin(), undo.calls.end(),
                         "undelete " + std::to_string(second) + " below " + std::to_string(RootGroup)));
+}
+
+TEST_F(MirrorTest, ACopyOfAHiddenGroupComesOutShown) {
+    QOR_group_disable(world->cube, 1);
+    formMirror& d = OpenMirror();
+    d.chkCopy()->click();
+    const int32_t copy = d.MirroredGrp();
+    ASSERT_NE(world->cube, copy);
+    EXPECT_EQ(0, QOR_group_is_disable(copy));
+    d.cmdOk_Click();
+    EXPECT_EQ(0, QOR_group_is_disable(copy));
+    EXPECT_EQ(1, QOR_group_is_disable(world->cube));
 }
 
 TEST_F(MirrorTest, CancelEscAndTheCloseBoxTakeTheMirrorAndTheCopyBack) {
