@@ -1819,7 +1819,24 @@ int32_t Renderer::Finish() {
         settings().pictureQuality = QualityAfterFrame(settings().pictureQuality, ms, look);
     const auto drawn = static_cast<int32_t>(queued_);
     queued_ = 0;
+    GiveBackFrameLists();
     return drawn;
+}
+
+void Renderer::GiveBackFrameLists() {
+    // The screen triangles and the view's shared positions are made afresh for every picture.
+    // Freed, their blocks are kept a moment for the next picture, which takes them back with their
+    // pages in place (a steady frame costs no more), and go back to the system once pictures stop
+    // coming: an idle editor does not hold some 110 bytes a triangle of a big world for nothing.
+    // Only blocks mapped from the system: a small world's lists stay in the heap as they are.
+    for (const std::unique_ptr<Frame>& frame : frames_) {
+        for (Slice& slice : frame->slices) {
+            GiveBackMapped(slice.solid);
+            GiveBackMapped(slice.glass);
+        }
+        GiveBackMapped(frame->keptGlass);
+    }
+    GiveBackMapped(shared_);
 }
 
 } // namespace kestrom

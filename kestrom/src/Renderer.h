@@ -174,6 +174,8 @@ private:
         double factor = 1;
     };
 
+    // Frees the lists made for each picture, once the queued pictures are drawn.
+    void GiveBackFrameLists();
     void Gather(World& world);
     void GatherInPieces(const World& world);
     // Readies the view's shared positions (their numbers, which eye-free light is stale) and
