@@ -187,7 +187,8 @@ void BM_FirstLoadInFreshProcess(benchmark::State& state) {
         const std::string command = "'" FIRST_LOAD_PROBE "' '" + path + "'";
         double read = 0, load = 0, cpu = 0, added = 0, faulted = 0;
         FILE* probe = popen(command.c_str(), "r");
-        const int got = probe ? std::fscanf(probe, "%lf %lf %lf %lf %lf", &read, &load, &cpu, &added, &faulted) : 0;
+        const int got =
+            probe ? std::fscanf(probe, "%lf %lf %lf %lf %lf", &read, &load, &cpu, &added, &faulted) : 0;
         if (probe == nullptr || pclose(probe) != 0 || got != 5 || read <= 0) {
             state.SkipWithError("the probe failed");
             break;
