@@ -239,7 +239,7 @@ constexpr std::array kStrings = std::to_array<StringResource>({
     {329, "Polygon"},
     {330, "Incorrect KESTORM DLL version encountered. Terminating..."},
     {332, "Save changes?"},
-    {333, "ORVANE Help.chm"},
+    {333, "Help/en/index.html"},
     {334, "This file already exist. Do you wish to replace it?"},
     {335, "Perspective"},
     {336, "Camera"},
@@ -542,6 +542,13 @@ constexpr std::array kStrings = std::to_array<StringResource>({
     {640, "Some settings will take effect only after restarting the application."},
     {641, "Nothing was deleted: hidden objects are not selected. Click one in its scene tree to select it."},
     {642, "Nothing was deleted: nothing is selected."},
+    {900, "Light maps were not made for %1 of the %2 polygons:"},
+    {901, "%1 with fewer than three points or no area"},
+    {902, "%1 whose texture repeats over them (texture coordinates beyond 0 to 1); a light map would repeat "
+          "with it"},
+    {903, "%1 whose texture coordinates do not lay the texture evenly over them"},
+    {904, "%1 with a 2D animation, which cannot make way for the light map (choose Light Map Number 2)"},
+    {905, "and %1 more"},
 });
 
 constexpr bool IdsAscend() {

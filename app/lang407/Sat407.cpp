@@ -249,7 +249,7 @@ constexpr auto kTexts = std::to_array<Entry>({
     {329, "Polygon"},
     {330, "Falsche Version der Kestrom-Bibliothek gefunden. Das Programm wird beendet..."},
     {332, "Änderungen speichern?"},
-    {333, "ORVANE Help.chm"},
+    {333, "Help/de/index.html"},
     {334, "Diese Datei ist bereits vorhanden. Möchten Sie sie ersetzen?"},
     {335, "Perspektive"},
     {336, "Kamera"},
@@ -552,8 +552,17 @@ constexpr auto kTexts = std::to_array<Entry>({
     {638, "Warnung"},
     {639, "Meldung"},
     {640, "Einige Einstellungen werden erst nach einem Neustart des Programms wirksam."},
-    {641, "Nichts wurde gelöscht: ausgeblendete Objekte sind nicht ausgewählt. Klicken Sie eines in seinem Szenenbaum an, um es auszuwählen."},
+    {641, "Nichts wurde gelöscht: ausgeblendete Objekte sind nicht ausgewählt. Klicken Sie eines in seinem "
+          "Szenenbaum an, um es auszuwählen."},
     {642, "Nichts wurde gelöscht: nichts ist ausgewählt."},
+    {900, "Für %1 der %2 Polygone wurden keine Lichtkarten berechnet:"},
+    {901, "%1 mit weniger als drei Punkten oder ohne Fläche"},
+    {902, "%1, über denen sich die Textur wiederholt (Texturkoordinaten außerhalb von 0 bis 1); eine "
+          "Lichtkarte würde sich mit ihr wiederholen"},
+    {903, "%1, über die ihre Texturkoordinaten die Textur nicht gleichmäßig legen"},
+    {904,
+     "%1 mit einer 2D-Animation, die der Lichtkarte nicht weichen kann (Nummer der Lichtkarte 2 wählen)"},
+    {905, "und %1 weitere"},
 });
 
 static_assert(std::is_sorted(kTexts.begin(), kTexts.end(),

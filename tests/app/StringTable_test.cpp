@@ -25,7 +25,13 @@ TEST(StringTable, HoldsIds100To642ExceptTheKnownGaps) {
         }
     }
     EXPECT_EQ(found, 527);
-    EXPECT_EQ(BuiltInStringTable().size(), 527u);
+    // Beyond them only the editor's own texts, from id 700 on.
+    std::size_t own = 0;
+    for (const StringResource& r : BuiltInStringTable()) {
+        EXPECT_TRUE(r.id <= 642 || r.id >= 700) << r.id;
+        own += r.id >= 700;
+    }
+    EXPECT_EQ(BuiltInStringTable().size(), 527u + own);
     EXPECT_THAT(missing,
                 ElementsAre(331, 411, 412, 413, 414, 485, 486, 487, 488, 489, 490, 491, 492, 610, 611, 612));
 }
