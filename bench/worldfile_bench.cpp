@@ -171,6 +171,49 @@ void BM_LoadAgainstRead(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadAgainstRead)->Arg(10000)->Arg(kPolygons)->Unit(benchmark::kMillisecond)->Iterations(6);
 
+// The first load in an editor that was just started and opened a big world: each turn starts
+// `first_load_probe`, a fresh process that reads the file whole (the reference, in that process)
+// and then loads it, so none of the store's memory is in place yet. "ratio" is the median of
+// the turns' load over read (goal: 3 at a million polygons); "load_ms" and "read_ms" their
+// medians; "cpu_ms" the load's process time (all threads); "loaded_bytes_per_polygon" the
+// resident memory the world added, and "load_faults" the load's page faults.
+void BM_FirstLoadInFreshProcess(benchmark::State& state) {
+    BuildWorld(static_cast<int>(state.range(0)));
+    const std::string path = Folder() + "/fresh.wld";
+    QOR_engine_save(path.c_str(), 0, 4611);
+    QOR_engine_close();
+    std::vector<double> reads, loads, ratios, cpus, bytes, faults;
+    for (auto _ : state) {
+        const std::string command = "'" FIRST_LOAD_PROBE "' '" + path + "'";
+        double read = 0, load = 0, cpu = 0, added = 0, faulted = 0;
+        FILE* probe = popen(command.c_str(), "r");
+        const int got =
+            probe ? std::fscanf(probe, "%lf %lf %lf %lf %lf", &read, &load, &cpu, &added, &faulted) : 0;
+        if (probe == nullptr || pclose(probe) != 0 || got != 5 || read <= 0) {
+            state.SkipWithError("the probe failed");
+            break;
+        }
+        state.SetIterationTime(load / 1e3);
+        reads.push_back(read / 1e3);
+        loads.push_back(load / 1e3);
+        ratios.push_back(load / read / 1e3);
+        cpus.push_back(cpu / 1e3);
+        bytes.push_back(added / static_cast<double>(state.range(0)) / 1e3);
+        faults.push_back(faulted / 1e3);
+    }
+    state.counters["read_ms"] = MedianMs(reads);
+    state.counters["load_ms"] = MedianMs(loads);
+    state.counters["ratio"] = MedianMs(ratios);
+    state.counters["cpu_ms"] = MedianMs(cpus);
+    state.counters["loaded_bytes_per_polygon"] = MedianMs(bytes);
+    state.counters["load_faults"] = MedianMs(faults);
+}
+BENCHMARK(BM_FirstLoadInFreshProcess)
+    ->Arg(kPolygons)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseManualTime();
+
 // Linear scaling: loading a tenth of the world should take about a tenth of the time.
 void BM_LoadWorldOfSize(benchmark::State& state) {
     QOR_engine_close();

@@ -263,9 +263,10 @@ struct PartGrid {
 
 } // namespace
 
-// The working memory of a big group's sums, kept from one to the next: a million-polygon surface
-// needs some 15 MB of it (12 of them the polygon lists), and given back after each sum it cost the
-// first frame after a move of the whole world a third more processor time, faulting it in again.
+// The working memory of a big group's sums: a million-polygon surface needs some 15 MB of it (12
+// of them the polygon lists). Unmapped at once after each sum it cost the first frame after a move
+// of the whole world a third more processor time, faulting it in again; it is freed into the
+// blocks kept a moment for reuse instead (GiveBack).
 struct AutoNormals::BigScratch {
     // Per polygon of the group, in its order: its index, where its points start in the pool, and
     // where among the group's points (one more entry, the group's point count, ends the last).
@@ -281,6 +282,22 @@ struct AutoNormals::BigScratch {
     // thread's share for a part's sums: its table, and each point's entry, sized for the biggest
     // part (in the thread's own heap memory it was faulted in 4 kB at a time).
     Scratch<unsigned char> tables;
+
+    // Frees the big blocks once the sums are done. They are kept a moment for the next big sum
+    // (a drag of the whole world sums again every frame and takes them back with their pages in
+    // place), and go back to the system when none follows: some 20 bytes a triangle are not held
+    // for an edit that may never come.
+    void GiveBack() {
+        GiveBackMapped(polygonOf);
+        GiveBackMapped(poolFirst);
+        GiveBackMapped(firstPoint);
+        for (Scratch<FoundRun>& f : found)
+            GiveBackMapped(f);
+        GiveBackMapped(byPart);
+        GiveBackMapped(records);
+        GiveBackMapped(where);
+        GiveBackMapped(tables);
+    }
 };
 
 namespace {
@@ -749,6 +766,8 @@ void AutoNormals::Find(World& world, const Vec3* fronts, const PolygonRuns* fres
         BigGroup(world, fronts, g, useRuns ? &runs : nullptr, toFind);
         theirs += scratch_->polygonOf.size();
     }
+    if (!big.empty())
+        scratch_->GiveBack();
     // The fronts the big groups did not find, before the small groups sum theirs; none when the
     // big groups hold every polygon of the pool, as after loading a world of one.
     if (toFind != nullptr && theirs < world.polygons.size()) {

@@ -103,6 +103,14 @@ template <class T> struct HeapScratchAllocator : LeavesPlainValuesUnset<std::all
     template <class U> HeapScratchAllocator(const HeapScratchAllocator<U>&) noexcept {}
 };
 
+// Frees a vector's block when it was mapped from the system (it is then kept a moment for the
+// next block of its size, see UnmapPages); a smaller one is kept as it is.
+template <class V> void GiveBackMapped(V& v) {
+    using T = typename V::value_type;
+    if (v.capacity() * sizeof(T) >= PageAllocator<T>::kMapped)
+        V().swap(v);
+}
+
 // Room for at least `n` values, rounded up to whole huge pages once it is a mapped block: the
 // block's last page is then a huge one too, not a run of small ones faulted in one by one.
 template <class T> size_t HugePagesFor(size_t n) {

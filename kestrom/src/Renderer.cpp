@@ -454,29 +454,25 @@ void Renderer::GatherInPieces(const World& world) {
     }
     drawable_.resize(at[pieces]);
     pieceMaterials_.resize(std::max(pieceMaterials_.size(), pieces));
-    // A piece marks the materials it has seen with a stamp of its own (among every renderer's),
-    // so no thread's marks need clearing.
-    static std::atomic<uint64_t> stamps{0};
-    const uint64_t stamp = stamps.fetch_add(pieces);
+    // A piece marks the materials it has seen and clears its marks again when it ends, so a
+    // thread's row is all clear between pieces.
     const size_t materials = world.MaterialCount();
     ThreadSlots shares(static_cast<size_t>(EnginePool().Size()));
     if (seen_.size() < shares.Size() * materials) {
         if (seen_.capacity() < shares.Size() * materials) {
-            PoolVector<uint64_t> grown;
+            PoolVector<uint8_t> grown;
             // Rows of many materials take a whole huge page at once, below the size from which
             // blocks are mapped too: cleared here, page by page, they cost more than the pass.
             const size_t n = shares.Size() * materials;
-            grown.reserve(n * sizeof(uint64_t) >= kWholeSeen
-                              ? HugePagesFor<uint64_t>(std::max(n, kHugePage / sizeof(uint64_t)))
-                              : n);
+            grown.reserve(n >= kWholeSeen ? HugePagesFor<uint8_t>(std::max(n, kHugePage)) : n);
             seen_.swap(grown);
         }
         seen_.resize(shares.Size() * materials, 0);
     }
     EnginePool().ParallelFor(static_cast<int32_t>(pieces), [&](int32_t k) {
         const ThreadSlots::Held held(shares);
-        uint64_t* const seen = seen_.data() + held.Slot() * materials;
-        const uint64_t mine = stamp + static_cast<uint64_t>(k) + 1;
+        uint8_t* const seen = seen_.data() + held.Slot() * materials;
+        constexpr uint8_t mine = 1;
         // Written through a local end: the pieces' vectors lie side by side, and pushing onto
         // them from every thread would share their cache lines.
         const size_t r0 = pieceStart[static_cast<size_t>(k)], r1 = pieceStart[static_cast<size_t>(k) + 1];
@@ -496,6 +492,8 @@ void Renderer::GatherInPieces(const World& world) {
                 *end++ = p;
             }
         written[static_cast<size_t>(k)] = static_cast<size_t>(end - begin);
+        for (const uint32_t m : used)
+            seen[m] = 0;
         pieceMaterials_[static_cast<size_t>(k)] = std::move(used);
     });
     // Pieces with polygons not drawn left gaps: each later piece moves down (to where it ends
@@ -1821,7 +1819,24 @@ int32_t Renderer::Finish() {
         settings().pictureQuality = QualityAfterFrame(settings().pictureQuality, ms, look);
     const auto drawn = static_cast<int32_t>(queued_);
     queued_ = 0;
+    GiveBackFrameLists();
     return drawn;
+}
+
+void Renderer::GiveBackFrameLists() {
+    // The screen triangles and the view's shared positions are made afresh for every picture.
+    // Freed, their blocks are kept a moment for the next picture, which takes them back with their
+    // pages in place (a steady frame costs no more), and go back to the system once pictures stop
+    // coming: an idle editor does not hold some 110 bytes a triangle of a big world for nothing.
+    // Only blocks mapped from the system: a small world's lists stay in the heap as they are.
+    for (const std::unique_ptr<Frame>& frame : frames_) {
+        for (Slice& slice : frame->slices) {
+            GiveBackMapped(slice.solid);
+            GiveBackMapped(slice.glass);
+        }
+        GiveBackMapped(frame->keptGlass);
+    }
+    GiveBackMapped(shared_);
 }
 
 } // namespace kestrom

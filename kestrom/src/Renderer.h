@@ -174,6 +174,8 @@ private:
         double factor = 1;
     };
 
+    // Frees the lists made for each picture, once the queued pictures are drawn.
+    void GiveBackFrameLists();
     void Gather(World& world);
     void GatherInPieces(const World& world);
     // Readies the view's shared positions (their numbers, which eye-free light is stale) and
@@ -289,8 +291,9 @@ private:
     std::vector<std::vector<uint32_t>> pieceMaterials_;
     // Each working thread's marks of the materials its piece has seen, a row per thread in one
     // block of whole pages kept with the renderer (a thread's own list of them was faulted in
-    // 4 kB at a time on the first frame). Only ever holds stamps given out, or 0.
-    PoolVector<uint64_t> seen_;
+    // 4 kB at a time on the first frame). A byte a material, each piece clearing its own marks
+    // as it ends: a world of many materials keeps an eighth of the stamps it once held.
+    PoolVector<uint8_t> seen_;
     ScratchVector<uint32_t> siftMaterial_; // written on the threads before it is read
     // Shades, found when the pictures are drawn, each once however many materials share it
     // (a textured material's colour is not drawn): a big world's triangles then read a few

@@ -1,0 +1,81 @@
+// The first load of a world file into a fresh engine, as in an editor that was just started and
+// opened a big world: none of the store's memory is in place yet. Reads the file whole first (as
+// `cat` would, through a 1 MB buffer) for the reference in the same process, then loads it.
+// Prints, in milliseconds, the read's wall time, the load's wall time and the process time the
+// load took; then the resident bytes the world added and the page faults of the load.
+//   first_load_probe WORLD.wld
+#include "kestrom/kestrom.h"
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+double ProcessMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+double WallMs() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+double ResidentBytes() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
+}
+
+double Faults() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_minflt + u.ru_majflt);
+}
+
+// The file read whole through one buffer; false when it cannot be.
+bool ReadWhole(const char* path) {
+    const int fd = ::open(path, O_RDONLY);
+    if (fd < 0)
+        return false;
+    std::vector<char> block(size_t{1} << 20);
+    ssize_t got = 0;
+    while ((got = ::read(fd, block.data(), block.size())) > 0) {
+    }
+    ::close(fd);
+    return got == 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s WORLD.wld\n", argv[0]);
+        return 2;
+    }
+    const double r0 = WallMs();
+    if (!ReadWhole(argv[1])) {
+        std::fprintf(stderr, "could not read %s\n", argv[1]);
+        return 1;
+    }
+    const double read = WallMs() - r0;
+    const double empty = ResidentBytes(), faults0 = Faults(), cpu0 = ProcessMs(), t0 = WallMs();
+    if (QOR_engine_load_world(argv[1], "", "", 4) != 1) {
+        std::fprintf(stderr, "could not load %s\n", argv[1]);
+        return 1;
+    }
+    const double t1 = WallMs(), cpu1 = ProcessMs(), faults1 = Faults();
+    std::printf("%.3f %.3f %.3f %.0f %.0f\n", read, t1 - t0, cpu1 - cpu0, ResidentBytes() - empty,
+                faults1 - faults0);
+    return 0;
+}
