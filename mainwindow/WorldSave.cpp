@@ -24,6 +24,7 @@
 namespace {
 
 const QString kForm = QStringLiteral("Form1");
+constexpr int32_t kPickANewFile = 660;
 const QString kSaveWorldFilter =
     QStringLiteral("*.wld|*.wld|*.plomex|*.plomex|*.qor|*.qor|*.kestrom|*.kestrom");
 const QString kBitmaps = QStringLiteral("bitmaps");
@@ -201,6 +202,25 @@ void mnuSaveAs_Click(Form1& form) {
         form.setWindowTitle(gAppTitle + QStringLiteral(" - ") + CurrentWorldFile);
         if (MostRecentUsedFiles* recent = form.RecentFilesList())
             recent->AddMRUItem(CurrentWorldFile);
+    });
+}
+
+void SaveWorldToNewFile(Form1& form) {
+    ReportFailuresOf(kForm, "SaveWorldToNewFile", [&] {
+        if (!form.WorldLoaded())
+            return;
+        for (;;) {
+            QString path = GetSaveAsFile(form);
+            if (path.isEmpty())
+                return;
+            path = AbsoluteWorldPath(path);
+            if (QFileInfo::exists(path)) {
+                MsgBox(GetLocaleString(kPickANewFile), vbOKOnly | vbInformation);
+                continue;
+            }
+            QorEngineSave(form, path, RootGroup, WorldSaveFlags, SaveMarking::KeepUnsaved);
+            return;
+        }
     });
 }
 

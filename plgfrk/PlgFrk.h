@@ -25,7 +25,9 @@
 
 #include <QString>
 #include <cstdint>
+#include <exception>
 #include <memory>
+#include <string>
 
 class QWidget;
 class IPlgFrktoZUL;
@@ -144,13 +146,21 @@ public:
 // operation that the editor does not provide yet answers PlgFrkStatus::NotAvailable (number 445,
 // "Not available"), so its place is kept and a plug-in can tell. Slots 26 to 33 and 619 to 626
 // report their own errors through a result of -1 (0 when done) and always succeed.
+//
+// Arguments the services of slots 4 to 48 cannot act on are refused before anything changes: an
+// index outside 1 to the count, or a viewport outside 0 to 3, with error 9 ("Subscript out of
+// range"); any other argument that names nothing or means nothing (a null result pointer, a
+// handle or kind that names no entity in the world, error number 0, a progress value outside 0
+// to the maximum or outside progress mode) with error 5 ("Invalid procedure call or argument").
+// Slots 26 to 33 and 619 to 626 answer -1 for them instead.
 class IZULtoPlgFrk {
 public:
 #define PLGFRK_SERVICE(name, params)                                                                         \
     virtual PlgFrkStatus IZULtoPlgFrk_##name params {                                                        \
         return PlgFrkStatus::NotAvailable(QStringLiteral("IZULtoPlgFrk_" #name));                            \
     }
-    // 4 to 9: viewport and selection.
+    // 4 to 9: viewport and selection. SetSelectedEntity takes nothing (0, 0), several (6) or an
+    // entity in the world; SetPrevSelectedEntity also one that has left it.
     PLGFRK_SERVICE(GetCurrentViewPortHwnd, (int64_t * window))
     PLGFRK_SERVICE(GetCurrentCamera, (int32_t * camera))
     PLGFRK_SERVICE(GetSelectedEntity, (int32_t & kind, int32_t& handle))
@@ -172,7 +182,8 @@ public:
     PLGFRK_SERVICE(SelObjectsAddGrp, (int32_t handle))
     PLGFRK_SERVICE(SelObjectsAddLight, (int32_t handle))
     PLGFRK_SERVICE(SelObjectsAddTrack, (int32_t handle))
-    // 24, 25: the selection's follow-up, and an undoable action of the plug-in.
+    // 24, 25: the selection's follow-up, and an undoable action of the plug-in: the entry is the
+    // calling plug-in's whatever index is passed. A failed Undo or Redo leaves the entry in place.
     PLGFRK_SERVICE(SelectedEntityChangedPostProcessing, ())
     PLGFRK_SERVICE(AddPluginAction, (int32_t pluginIndex))
     // 26 to 33: scene-tree nodes (result: -1 on an error, else 0).
@@ -184,12 +195,13 @@ public:
     PLGFRK_SERVICE(RemoveCamera, (int32_t handle, int32_t* errorFlag))
     PLGFRK_SERVICE(RemoveLight, (int32_t handle, int32_t* errorFlag))
     PLGFRK_SERVICE(RemoveTrack, (int32_t handle, int32_t* errorFlag))
-    // 34 to 36: hiding (result always 0).
+    // 34 to 36: hiding (result always 0); a handle not in the world fails with error 5.
     PLGFRK_SERVICE(HideUnhideGroup, (int32_t handle, bool hide, int32_t* result))
     PLGFRK_SERVICE(HideUnhideCamera, (int32_t handle, bool hide, int32_t* result))
     PLGFRK_SERVICE(HideUnhideLight, (int32_t handle, bool hide, int32_t* result))
     // 37 to 48: busy state, undo reset, status bar and progress, repaint, log, error report,
-    // language, decimals.
+    // language, decimals. Busy state and progress mode that a plug-in leaves on when the editor's
+    // call into it returns are turned off by the editor (and logged).
     PLGFRK_SERVICE(Busy, (bool value))
     PLGFRK_SERVICE(ClearUndoRedoObject, ())
     PLGFRK_SERVICE(SetStatusString, (QString & text))
@@ -230,7 +242,12 @@ protected:
 };
 
 // What a plug-in library exports: its layout version and a factory for its plug-in class. The
-// factory answers null when the class cannot be made (its constructor threw).
+// factory answers null when the class cannot be made (its constructor threw); PlgFrkCreateFailure
+// then gives the exception's text, which the editor shows with the file's name.
+inline std::string& PlgFrkCreateFailureText() {
+    static std::string text;
+    return text;
+}
 #define PLGFRK_EXPORT_PLUGIN(PluginClass)                                                                    \
     extern "C" __attribute__((visibility("default"))) int32_t PlgFrkLayoutVersion() {                        \
         return kPlgFrkLayoutVersion;                                                                         \
@@ -238,7 +255,13 @@ protected:
     extern "C" __attribute__((visibility("default"))) IPlgFrktoZUL* PlgFrkCreatePlugin() {                   \
         try {                                                                                                \
             return std::make_unique<PluginClass>().release();                                                \
+        } catch (const std::exception& e) {                                                                  \
+            PlgFrkCreateFailureText() = e.what();                                                            \
         } catch (...) {                                                                                      \
-            return nullptr;                                                                                  \
+            PlgFrkCreateFailureText() = "unknown exception";                                                 \
         }                                                                                                    \
+        return nullptr;                                                                                      \
+    }                                                                                                        \
+    extern "C" __attribute__((visibility("default"))) const char* PlgFrkCreateFailure() {                    \
+        return PlgFrkCreateFailureText().c_str();                                                            \
     }

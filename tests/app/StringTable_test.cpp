@@ -8,24 +8,24 @@
 
 using ::testing::ElementsAre;
 
-TEST(StringTable, HoldsIds100To642ExceptTheKnownGaps) {
+TEST(StringTable, HoldsIds100To660ExceptTheKnownGaps) {
     const clsResources resources;
     std::vector<int32_t> missing;
     int found = 0;
-    for (int32_t id = 90; id <= 650; ++id) {
+    for (int32_t id = 90; id <= 670; ++id) {
         try {
             EXPECT_FALSE(resources.GetResourceString(id).isEmpty()) << id;
             EXPECT_GE(id, 100);
-            EXPECT_LE(id, 642);
+            EXPECT_LE(id, 660);
             ++found;
         } catch (const AppError& e) {
             EXPECT_EQ(e.Number(), errResourceNotFound);
-            if (id >= 100 && id <= 642)
+            if (id >= 100 && id <= 660)
                 missing.push_back(id);
         }
     }
-    EXPECT_EQ(found, 527);
-    EXPECT_EQ(BuiltInStringTable().size(), 527u);
+    EXPECT_EQ(found, 545);
+    EXPECT_EQ(BuiltInStringTable().size(), 545u);
     EXPECT_THAT(missing,
                 ElementsAre(331, 411, 412, 413, 414, 485, 486, 487, 488, 489, 490, 491, 492, 610, 611, 612));
 }
