@@ -392,6 +392,32 @@ TEST_F(CarelessPlugin, AFailedUndoOrRedoLeavesTheStackAsItWas) {
     EXPECT_EQ(3u, CarelessMessages().size());
 }
 
+// An import or export the user chose that fails is shown naming the plug-in, with its own
+// description, each time; the editor goes on.
+TEST_F(CarelessPlugin, AFailingImportOrExportIsShownByThePluginsName) {
+    state->fileFormat = true;
+    Start({{"Import", Misdeed::Fail}, {"Export", Misdeed::Throw}});
+    const auto entry = [&](const char* menu) {
+        const QList<QAction*> items = form->Menu(QLatin1String(menu))->actions();
+        for (qsizetype i = 0; i < items.size(); ++i)
+            if (items[i]->text() == QStringLiteral("Careless"))
+                return static_cast<int16_t>(i);
+        ADD_FAILURE() << "no entry in " << menu;
+        return int16_t{0};
+    };
+    form->mnuImport_Click(entry("mnuImportFile"));
+    form->mnuImport_Click(entry("mnuImportFile"));
+    form->mnuExport_Click(entry("mnuExportFile"));
+    const QString imported =
+        QStringLiteral("The plug-in 'Careless' (Careless.so) failed in Import.\nError 1001: Import refused");
+    EXPECT_EQ(
+        (std::vector<QString>{imported, imported,
+                              QStringLiteral("The plug-in 'Careless' (Careless.so) failed in Export.\nError "
+                                             "440: Export exploded")}),
+        CarelessMessages());
+    ExpectAWorkingEditor();
+}
+
 // The host records the plug-in that calls it: another plug-in's index, or none, still gives an
 // entry whose Undo calls the caller.
 TEST_F(CarelessPlugin, APluginActionIsAlwaysTheCallersWhateverIndexItPasses) {

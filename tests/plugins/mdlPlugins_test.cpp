@@ -144,6 +144,7 @@ TEST_P(PluginVersions, AcceptedOrRefusedWithTheMessage) {
                   QStringLiteral("Plugin '") + QLatin1String(GetParam().lib) +
                       QStringLiteral("' is not compatible with Orvane version 2"));
         EXPECT_EQ(boxes.Requests()[0].style, vbOKOnly | vbInformation);
+        EXPECT_TRUE(Log().contains(boxes.Requests()[0].prompt));
     }
 }
 

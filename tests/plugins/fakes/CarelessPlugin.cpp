@@ -1,6 +1,6 @@
 // A plug-in that does everything wrong that it is told to (CarelessPluginState.h): it fails or
 // throws in any operation, leaves the busy state or progress mode on, and throws out of its tool
-// bar button's slot. It is a tool bar plug-in named "Careless".
+// bar button's slot. It is a tool bar plug-in named "Careless", or a file-format one.
 #include "CarelessPluginState.h"
 #include "plgfrk/PlgFrk.h"
 
@@ -69,7 +69,8 @@ public:
         return Act("SetHost");
     }
     PlgFrkStatus PluginType(int32_t* kind) override {
-        return Answer("PluginType", kind, int32_t{PluginKindToolbar});
+        return Answer("PluginType", kind,
+                      State().fileFormat ? int32_t{PluginKindFileFormat} : int32_t{PluginKindToolbar});
     }
     PlgFrkStatus Undo() override { return Act("Undo"); }
     PlgFrkStatus Redo() override { return Act("Redo"); }
@@ -100,8 +101,12 @@ public:
     }
     PlgFrkStatus UserLCIDChanged(int32_t) override { return Act("UserLCIDChanged"); }
     PlgFrkStatus KeyPress(int16_t, int16_t) override { return Act("KeyPress"); }
-    PlgFrkStatus SupportsImport(bool* supports) override { return Answer("SupportsImport", supports, false); }
-    PlgFrkStatus SupportsExport(bool* supports) override { return Answer("SupportsExport", supports, false); }
+    PlgFrkStatus SupportsImport(bool* supports) override {
+        return Answer("SupportsImport", supports, State().fileFormat);
+    }
+    PlgFrkStatus SupportsExport(bool* supports) override {
+        return Answer("SupportsExport", supports, State().fileFormat);
+    }
     PlgFrkStatus Import(int32_t*) override { return Act("Import"); }
     PlgFrkStatus Export(int32_t*) override { return Act("Export"); }
     PlgFrkStatus ToolbarFrame(QWidget** frame) override {

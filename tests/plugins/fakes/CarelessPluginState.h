@@ -23,6 +23,8 @@ enum class Misdeed {
 // export CarelessPluginStateOf, also before the editor loads it.
 struct CarelessPluginState {
     std::map<std::string, Misdeed> misdeeds;
+    // A file-format plug-in offering import and export, instead of a tool bar plug-in.
+    bool fileFormat = false;
     std::vector<std::string> calls;
     // What the editor gave it.
     IZULtoPlgFrk* host = nullptr;
