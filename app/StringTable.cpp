@@ -560,6 +560,7 @@ constexpr std::array kStrings = std::to_array<StringResource>({
     {658, "It came from the plug-in %1."},
     {659, "The plug-in could not be created."},
     {660, "Pick a new file: the rescued world replaces no file that exists."},
+    {661, "The plug-in was built against Qt %1; this editor runs with Qt %2."},
 });
 
 constexpr bool IdsAscend() {

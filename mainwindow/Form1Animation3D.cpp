@@ -20,20 +20,24 @@ constexpr int32_t kUv = 2;
 PlgFrkStatus Form1::IZULtoPlgFrk_Qor3DAnimationCreateForEditing(const QString& Name, int NumberOfTriangles,
                                                                 int NumberOfFrames, int* result) {
     return PassThrough(QStringLiteral("IZULtoPlgFrk_Qor3DAnimationCreateForEditing"), [&] {
+        auto& out = PassThroughResult(result);
         QByteArray name = PassThroughText(Name);
-        *result = QOR_3D_animation_create_for_editing(name.data(), NumberOfTriangles, NumberOfFrames);
+        out = QOR_3D_animation_create_for_editing(name.data(), NumberOfTriangles, NumberOfFrames);
     });
 }
 
 PlgFrkStatus Form1::IZULtoPlgFrk_Qor3DAnimationFinishedEditing(int Anim3dHandle, int* result) {
-    return PassThrough(QStringLiteral("IZULtoPlgFrk_Qor3DAnimationFinishedEditing"),
-                       [&] { *result = QOR_3D_animation_finished_editing(Anim3dHandle); });
+    return PassThrough(QStringLiteral("IZULtoPlgFrk_Qor3DAnimationFinishedEditing"), [&] {
+        auto& out = PassThroughResult(result);
+        out = QOR_3D_animation_finished_editing(Anim3dHandle);
+    });
 }
 
 PlgFrkStatus Form1::IZULtoPlgFrk_Qor3DAnimationGetFrameName(int Anim3dHandle, int FrameNumber,
                                                             QString* result) {
     return PassThrough(QStringLiteral("IZULtoPlgFrk_Qor3DAnimationGetFrameName"), [&] {
-        *result = PassThroughTextResult([&](char* buffer, int32_t size) {
+        auto& out = PassThroughResult(result);
+        out = PassThroughTextResult([&](char* buffer, int32_t size) {
             return QOR_3D_animation_get_frame_name(Anim3dHandle, FrameNumber, buffer, size);
         });
     });
@@ -48,22 +52,27 @@ PlgFrkStatus Form1::IZULtoPlgFrk_Qor3DAnimationSetFrameName(int Anim3dHandle, in
 }
 
 PlgFrkStatus Form1::IZULtoPlgFrk_Qor3DAnimationGetNumberOfTriangles(int Anim3dHandle, int* result) {
-    return PassThrough(QStringLiteral("IZULtoPlgFrk_Qor3DAnimationGetNumberOfTriangles"),
-                       [&] { *result = QOR_3D_animation_get_number_of_triangles(Anim3dHandle); });
+    return PassThrough(QStringLiteral("IZULtoPlgFrk_Qor3DAnimationGetNumberOfTriangles"), [&] {
+        auto& out = PassThroughResult(result);
+        out = QOR_3D_animation_get_number_of_triangles(Anim3dHandle);
+    });
 }
 
 PlgFrkStatus Form1::IZULtoPlgFrk_Qor3DAnimationGetNumberOfFrames(int Anim3dHandle, int* result) {
-    return PassThrough(QStringLiteral("IZULtoPlgFrk_Qor3DAnimationGetNumberOfFrames"),
-                       [&] { *result = QOR_3D_animation_get_number_of_frames(Anim3dHandle); });
+    return PassThrough(QStringLiteral("IZULtoPlgFrk_Qor3DAnimationGetNumberOfFrames"), [&] {
+        auto& out = PassThroughResult(result);
+        out = QOR_3D_animation_get_number_of_frames(Anim3dHandle);
+    });
 }
 
 PlgFrkStatus Form1::IZULtoPlgFrk_Qor3DAnimationGetTrianglePoint(int Anim3dHandle, int TriangleNumber,
                                                                 int TrianglePoint, int FrameNumber,
                                                                 const PlgFrkDoubleArray& xyzuv, int* result) {
     return PassThrough(QStringLiteral("IZULtoPlgFrk_Qor3DAnimationGetTrianglePoint"), [&] {
+        auto& out = PassThroughResult(result);
         double* values = PassThroughElement0(xyzuv, kXyzUv);
-        *result = QOR_3D_animation_get_triangle_point(Anim3dHandle, TriangleNumber, TrianglePoint,
-                                                      FrameNumber, values, kXyzUv);
+        out = QOR_3D_animation_get_triangle_point(Anim3dHandle, TriangleNumber, TrianglePoint, FrameNumber,
+                                                  values, kXyzUv);
     });
 }
 
@@ -71,9 +80,10 @@ PlgFrkStatus Form1::IZULtoPlgFrk_Qor3DAnimationGetTriangleXyz(int Anim3dHandle, 
                                                               int TrianglePoint, int FrameNumber,
                                                               const PlgFrkDoubleArray& xyz, int* result) {
     return PassThrough(QStringLiteral("IZULtoPlgFrk_Qor3DAnimationGetTriangleXyz"), [&] {
+        auto& out = PassThroughResult(result);
         double* values = PassThroughElement0(xyz, kXyz);
-        *result = QOR_3D_animation_get_triangle_xyz(Anim3dHandle, TriangleNumber, TrianglePoint, FrameNumber,
-                                                    values, kXyz);
+        out = QOR_3D_animation_get_triangle_xyz(Anim3dHandle, TriangleNumber, TrianglePoint, FrameNumber,
+                                                values, kXyz);
     });
 }
 
@@ -81,6 +91,7 @@ PlgFrkStatus Form1::IZULtoPlgFrk_Qor3DAnimationSetTriangleXyz(int Anim3dHandle, 
                                                               int TrianglePoint, const PlgFrkDoubleArray& xyz,
                                                               int* result) {
     return PassThrough(QStringLiteral("IZULtoPlgFrk_Qor3DAnimationSetTriangleXyz"), [&] {
+        auto& out = PassThroughResult(result);
         const double* values = PassThroughElement0(xyz, kXyz);
         *result =
             QOR_3D_animation_set_triangle_xyz(Anim3dHandle, TriangleNumber, TrianglePoint, values, kXyz);
@@ -91,16 +102,18 @@ PlgFrkStatus Form1::IZULtoPlgFrk_Qor3DAnimationSetTriangleBmpUv(int Anim3dHandle
                                                                 int TrianglePoint, int FrameNumber,
                                                                 const PlgFrkDoubleArray& BmpUv, int* result) {
     return PassThrough(QStringLiteral("IZULtoPlgFrk_Qor3DAnimationSetTriangleBmpUv"), [&] {
+        auto& out = PassThroughResult(result);
         const double* values = PassThroughElement0(BmpUv, kUv);
-        *result = QOR_3D_animation_set_triangle_bmp_uv(Anim3dHandle, TriangleNumber, TrianglePoint,
-                                                       FrameNumber, values, kUv);
+        out = QOR_3D_animation_set_triangle_bmp_uv(Anim3dHandle, TriangleNumber, TrianglePoint, FrameNumber,
+                                                   values, kUv);
     });
 }
 
 PlgFrkStatus Form1::IZULtoPlgFrk_Qor3DAnimationSave(int Anim3dHandle, const QString& Anim3dFileName,
                                                     int* result) {
     return PassThrough(QStringLiteral("IZULtoPlgFrk_Qor3DAnimationSave"), [&] {
+        auto& out = PassThroughResult(result);
         QByteArray file = PassThroughText(Anim3dFileName);
-        *result = QOR_3D_animation_save(Anim3dHandle, file.data());
+        out = QOR_3D_animation_save(Anim3dHandle, file.data());
     });
 }

@@ -2,11 +2,14 @@
 """Makes the engine pass-throughs of the host interface from the slot table.
 
 usage: GeneratePassThroughs.py --slots PassThroughSlots.txt --api DIR/all.inc
-                               --declarations FILE [--write] [--out DIR]
+                               --declarations FILE [--reference FILE] [--write] [--out DIR]
 
 Joins the rows of the slot table with the engine's function table (the QOR_FN rows reachable
 from all.inc) and
   - checks, or with --write rewrites, the declarations of IZULtoPlgFrk (--declarations);
+  - checks, or with --write rewrites, the per-call reference of the pass-throughs (--reference),
+    made from the documentation comments of the engine's tables: every engine function must
+    have one directly above its row;
   - writes into --out: plugins/PassThroughHostMethods.inc (the host's overrides),
     plugins/PassThroughHost.cpp (their bodies) and tests/PassThroughTable.inc (the rows, for the
     table tests).
@@ -48,14 +51,16 @@ ENGINE_RESULTS = {"int": {"int32_t"}, "short": {"int16_t"}, "byte": {"uint8_t"},
                   "double": {"double"}, "nothing": {"void", "int32_t"}, "text": {"int32_t"}}
 ELEMENT_TYPE = {"int array": "int32_t", "double array": "double", "byte array": "uint8_t"}
 
-# Templates of the forwarding rule: arrays checked and their element 0 taken, texts copied to
-# 8 bits, all before the one engine call; the result stored; text copies dropped.
+# Templates of the forwarding rule: the place of the result checked, arrays checked and their
+# element 0 taken, texts copied to 8 bits, all before the one engine call; the result stored;
+# text copies dropped.
 BODY = """PlgFrkStatus PassThroughHost::{method}({params}) {{
     return PassThrough(QStringLiteral("{method}"), [&] {{
 {prepare}        {call};
 {finish}    }});
 }}
 """
+RESULT_ARG = "        auto& out = PassThroughResult(result);\n"
 MISSING_BODY = """PlgFrkStatus PassThroughHost::{method}({unnamed}) {{
     return PlgFrkStatus::NotAvailable(QStringLiteral("{method}"));
 }}
@@ -240,14 +245,15 @@ def check_engine(row, engine):
                     % (row.line, row.function, result, row.result, " or ".join(sorted(allowed))))
 
 
-def param_list(row, named=True):
+def param_list(row, named=True, form="%s %s"):
+    """The parameters; form joins a type and a name ("%s /*%s*/" keeps the name as a comment)."""
     out = []
     for p in row.params:
         t = p.wide if p.wide else PARAM_TYPE[p.kind]
-        out.append("%s %s" % (t, p.name) if named else t)
+        out.append(form % (t, p.name) if named else t)
     if row.result != "nothing":
         t = row.result_wide if row.result_wide else RESULT_TYPE[row.result]
-        out.append("%s* result" % t if named else "%s*" % t)
+        out.append(form % (t + "*", "result") if named else "%s*" % t)
     return ", ".join(out)
 
 
@@ -256,12 +262,14 @@ def declarations(rows):
            "// Made from PassThroughSlots.txt by GeneratePassThroughs.py (the build checks that they agree):",
            "// edit the slot table and run it with --write. Included inside IZULtoPlgFrk (PlgFrk.h) only;",
            "// a method's result comes through its last parameter. Reserved entries keep their slots.",
+           "// The parameters' names stand in comments: the default bodies use none of them.",
            "// clang-format off"]
     for r in rows:
         if r.reserved:
             out.append("PLGFRK_RESERVED_SLOT(%d)" % r.slot)
         else:
-            out.append("PLGFRK_SERVICE(%s, (%s)) // %d" % (r.method[len("IZULtoPlgFrk_"):], param_list(r), r.slot))
+            out.append("PLGFRK_SERVICE(%s, (%s)) // %d"
+                       % (r.method[len("IZULtoPlgFrk_"):], param_list(r, form="%s /*%s*/"), r.slot))
     out.append("// clang-format on")
     return "\n".join(out) + "\n"
 
@@ -276,6 +284,8 @@ def host_methods(rows):
 
 def body(row):
     prepare, finish, args = "", "", []
+    if row.result != "nothing":
+        prepare += RESULT_ARG
     for i, p in enumerate(row.params):
         if p.kind in ELEMENT_TYPE:
             count = str(p.count if p.count else stated_count(p.name))
@@ -296,12 +306,12 @@ def body(row):
         else:
             args.append(p.name)
     if row.result == "text":
-        call = "*result = PassThroughTextResult([&](char* buffer, int32_t size) { return %s(%s); })" % (
+        call = "out = PassThroughTextResult([&](char* buffer, int32_t size) { return %s(%s); })" % (
             row.function, ", ".join(args + ["buffer", "size"]))
     elif row.result == "nothing":
         call = "%s(%s)" % (row.function, ", ".join(args))
     else:
-        call = "*result = %s(%s)" % (row.function, ", ".join(args))
+        call = "out = %s(%s)" % (row.function, ", ".join(args))
     return BODY.format(method=row.method, params=param_list(row), prepare=prepare, call=call, finish=finish)
 
 
@@ -342,6 +352,194 @@ def table(rows, engine):
     return "\n".join(out) + "\n"
 
 
+class Doc:
+    """An engine function's documentation: its own comment, its table's note and its section's."""
+    def __init__(self, table, comment, note, section):
+        self.table, self.comment, self.note, self.section = table, comment, note, section
+
+
+def comment_text(block):
+    """The text of one /* ... */ block, its leading stars taken off, lines kept."""
+    lines = block[2:-2].split("\n")
+    out = []
+    for line in lines:
+        line = re.sub(r"^\s*\* ?", "", line) if out else line.strip()
+        out.append(line.rstrip())
+    while out and not out[-1].strip():
+        out.pop()
+    return "\n".join(out).strip("\n")
+
+
+def read_docs(path, seen=None):
+    """The documentation of the QOR_FN rows reachable from path: name -> Doc. A row's comment is
+    the run of comment blocks directly above it; a table's note is its first comment, a section's
+    the last block before the row that opens with "----"."""
+    seen = set() if seen is None else seen
+    docs = {}
+    if path in seen:
+        return docs
+    seen.add(path)
+    with open(path, encoding="utf-8") as f:
+        source = f.read()
+    root = os.path.dirname(os.path.dirname(os.path.dirname(path)))
+    table = os.path.basename(path)
+    note = None
+    section = None
+    pending = []  # comment blocks since the last row, with nothing but space between them
+    pos = 0
+    token = re.compile(r"/\*.*?\*/|#include\s+\"(kestrom/api/[^\"]+)\"|QOR_FN\(\s*[^,]+?\s*,\s*(\w+)", re.S)
+    for m in token.finditer(source):
+        between = source[pos:m.start()]
+        pos = m.end()
+        if m.group(0).startswith("/*"):
+            text = comment_text(m.group(0))
+            if note is None and not docs and not pending and between.strip() == "":
+                # The table's note; a row right below it takes it as its own comment too.
+                note = text.split("\n\n")[0]
+                pending = [text]
+                continue
+            if between.count("\n") > 1 or between.strip():
+                pending = []
+            pending.append(text)
+            if text.startswith("----"):
+                section = text
+        elif m.group(1):
+            docs.update(read_docs(os.path.join(root, m.group(1)), seen))
+            pending = []
+        else:
+            own = pending if between.count("\n") <= 1 and not between.strip() else []
+            docs[m.group(2)] = Doc(table, "\n".join(own), note, section)
+            pending = []
+    return docs
+
+
+def anchor(text):
+    return re.sub(r"[^a-z0-9]+", "-", text.lower()).strip("-")
+
+
+def paragraph(text):
+    """A comment as Markdown: running text as one paragraph, a laid-out one (indented lines,
+    blank lines) as it stands."""
+    lines = text.split("\n")
+    if any(l.startswith("  ") or not l.strip() for l in lines[1:]):
+        return "\n".join("    " + l if l else "" for l in lines)
+    return " ".join(l.strip() for l in lines)
+
+
+def section_parts(text):
+    """A section comment's title and body: "---- Title ----" then the body, or "---- Title." and
+    the rest."""
+    m = (re.match(r"-{2,}\s*([^-\s][^\n]*?)\s*-{2,}\s*(.*)", text, re.S)
+         or re.match(r"-{2,}\s*([^\n]*?\.)\s*(.*)", text, re.S))
+    if not m:
+        return text.strip("- "), ""
+    return m.group(1).rstrip("."), m.group(2).strip()
+
+
+def section_note(doc):
+    """The section note that a row's entry links to: a section with a body of its own that is not
+    the row's own comment."""
+    if not doc.section or doc.section == doc.comment or doc.section in doc.comment.split("\n\n"):
+        return None
+    title, body = section_parts(doc.section)
+    return (title, body) if body else None
+
+
+SCENE_WALK_DOCS = {
+    62: "The first group inside FatherGroup, at any depth, in the engine's group order, hidden "
+        "(disabled) groups included; 0 when there is none. Walks the editor's scene model, not one "
+        "engine function.",
+    63: "The group after CurrentGroup in the walk of slot 62; 0 at the end.",
+}
+
+
+def reference(rows, engine, docs):
+    missing = sorted(n for n, d in docs.items() if not d.comment)
+    if missing:
+        raise Fault("these engine functions have no comment directly above their row: %s" % ", ".join(missing))
+    # The notes the slots' functions link to, in the tables' order.
+    used = {docs[r.function].table for r in rows if r.function in docs}
+    used |= {(docs[r.function].table, section_note(docs[r.function])) for r in rows if r.function in docs}
+    notes = []
+    for d in docs.values():
+        for key, title, body in ((d.table, d.table, d.note),
+                                 ((d.table, section_note(d)), None, None)):
+            if key in used and key not in [k for k, _, _ in notes]:
+                if title is None:
+                    if key[1] is None:
+                        continue
+                    title, body = "%s: %s" % (d.table, key[1][0]), key[1][1]
+                elif not d.note or d.note in d.comment:
+                    continue
+                notes.append((key, title, body))
+    out = ["# Engine pass-throughs: one entry per slot", "",
+           "Made by `plgfrk/GeneratePassThroughs.py --write` from `plgfrk/PassThroughSlots.txt` and the",
+           "documentation comments of the engine's function tables (`kestrom/include/kestrom/api/`): edit",
+           "those, not this file. How every pass-through hands over results, arrays and texts, and what a",
+           "failure returns: `plgfrk/PlgFrk.h`, above the pass-throughs. The engine's conventions (handles,",
+           "points, planes, failure values): `kestrom/README.md`.", "",
+           "Each entry gives the method as a plug-in calls it on its host (`IZULtoPlgFrk`), the engine",
+           "function it calls, that function's documentation and the notes of its table and section. A",
+           "method's result is the engine function's result.", "", "## Notes", ""]
+    for _, title, body in notes:
+        out += ['### <a id="%s"></a>%s' % (anchor("note " + title), title), "", paragraph(body), ""]
+    out += ["## Slots", ""]
+    for r in rows:
+        if r.reserved:
+            continue
+        out += ['### <a id="slot-%d"></a>%d `%s`' % (r.slot, r.slot, r.method), "",
+                "    PlgFrkStatus %s(%s)" % (r.method, param_list(r)), ""]
+        if r.slot in SCENE_WALKS:
+            out += [SCENE_WALK_DOCS[r.slot], ""]
+            continue
+        if r.function not in engine:
+            out += ['The engine has no `%s` yet: the method answers 445, "Not available".' % r.function, ""]
+            continue
+        result, params = engine[r.function]
+        out += ["Calls `%s %s(%s)`." % (result, r.function, ", ".join("%s %s" % p for p in params) or "void"), ""]
+        d = docs[r.function]
+        comment = d.comment
+        if d.section and comment.startswith(d.section):
+            # A section's comment that opens the row's own: its title goes, its body stays.
+            title, body = section_parts(d.section)
+            comment = (title + ". " + body + comment[len(d.section):]).strip()
+        out += [paragraph(comment), ""]
+        links = ["[%s](#%s)" % (d.table, anchor("note " + d.table))] if d.note and d.note not in d.comment else []
+        if section_note(d):
+            title = "%s: %s" % (d.table, section_note(d)[0])
+            links.append("[%s](#%s)" % (title, anchor("note " + title)))
+        arrays = []
+        for p in r.params:
+            if p.kind in ELEMENT_TYPE:
+                if p.per:
+                    arrays.append("`%s`: %d per `%s` (at least one)" % (p.name, p.per[0], p.per[1]))
+                else:
+                    arrays.append("`%s`: %d from index 0" % (p.name, p.count or stated_count(p.name)))
+            elif p.kind == "text out":
+                arrays.append("`%s`: filled by the engine, at most `%s` bytes of UTF-8 with its zero"
+                              % (p.name, r.params[r.params.index(p) + 1].name))
+        if r.result == "text":
+            arrays.append("the text result comes back whole through `result` (the host sizes the buffer)")
+        if arrays:
+            out += ["Elements: " + "; ".join(arrays) + ".", ""]
+        if links:
+            out += ["Notes: " + ", ".join(links) + ".", ""]
+    return "\n".join(out).rstrip("\n") + "\n"
+
+
+def check_or_write(path, text, write, what):
+    if write:
+        write_if_changed(path, text)
+        return
+    old = None
+    if os.path.exists(path):
+        with open(path, encoding="utf-8") as f:
+            old = f.read()
+    if old != text:
+        raise Fault("%s does not match %s: run %s --write with the same arguments"
+                    % (path, what, os.path.basename(sys.argv[0])))
+
+
 def write_if_changed(path, text):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     if os.path.exists(path):
@@ -357,6 +555,7 @@ def main(argv):
     a.add_argument("--slots", required=True)
     a.add_argument("--api", required=True)
     a.add_argument("--declarations", required=True)
+    a.add_argument("--reference")
     a.add_argument("--write", action="store_true")
     a.add_argument("--out")
     args = a.parse_args(argv)
@@ -366,17 +565,10 @@ def main(argv):
         for r in rows:
             if not r.reserved and r.function in engine:
                 check_engine(r, engine[r.function])
-        text = declarations(rows)
-        if args.write:
-            write_if_changed(args.declarations, text)
-        else:
-            old = None
-            if os.path.exists(args.declarations):
-                with open(args.declarations, encoding="utf-8") as f:
-                    old = f.read()
-            if old != text:
-                raise Fault("%s does not match %s: run %s --write with the same arguments"
-                            % (args.declarations, args.slots, os.path.basename(sys.argv[0])))
+        check_or_write(args.declarations, declarations(rows), args.write, args.slots)
+        if args.reference:
+            check_or_write(args.reference, reference(rows, engine, read_docs(args.api)), args.write,
+                           "the slot table and the engine's tables")
         if args.out:
             write_if_changed(os.path.join(args.out, "plugins", "PassThroughHostMethods.inc"), host_methods(rows))
             write_if_changed(os.path.join(args.out, "plugins", "PassThroughHost.cpp"), host_source(rows, engine))

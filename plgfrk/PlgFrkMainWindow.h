@@ -20,7 +20,8 @@ class QObject;
 // invokeMethod answers false when the window has no operation of that name and those argument
 // types; otherwise the operation's status tells success or failure, as on the host interface:
 // integers cross as int, texts as QString, a text result through QString*, the engine's result
-// through its address last, and double arrays as PlgFrkDoubleArray.
+// through its address last (a null one fails with error 5), and double arrays as
+// PlgFrkDoubleArray (one without the values its name states fails with error 9).
 
 // What the main window's host adds to IZULtoPlgFrk: the way to the main window itself.
 class PlgFrkMainWindowSide {

@@ -15,6 +15,14 @@
 // has no error handler: a refused array or a text that cannot be copied ends the call with a
 // failure status to the plug-in, and nothing is traced, logged or shown.
 
+// The place where a pass-through writes its result, checked before anything else: a plug-in that
+// passes none gets error 5, as from the host's own services, and the engine is not called.
+template <class T> T& PassThroughResult(T* place) {
+    if (!place)
+        throw AppError(errInvalidArgument, QStringLiteral("Invalid procedure call or argument"));
+    return *place;
+}
+
 // Raised by PassThroughElement0 for an array the engine must not be given.
 struct PassThroughArrayRefused {};
 
@@ -54,8 +62,8 @@ QString PassThroughTextBack(const QByteArray& copy);
 // larger one, so that long names come back whole.
 QString PassThroughTextResult(const std::function<int32_t(char*, int32_t)>& engine);
 
-// Runs one pass-through: the body's failures become the call's status (error 9 "Subscript out of
-// range" for a refused array, error 7 "Out of memory" for a text copy, an engine-layer error
+// Runs one pass-through: the body's failures become the call's status (error 5 for a missing
+// result place, error 9 "Subscript out of range" for a refused array, error 7 "Out of memory" for a text copy, an engine-layer error
 // with its own number), with the method as source.
 template <class Body> PlgFrkStatus PassThrough(const QString& method, Body&& body) noexcept {
     try {

@@ -363,8 +363,8 @@ PlgFrkStatus PluginHost::IZULtoPlgFrk_HideUnhideLight(int32_t handle, bool hide,
     });
 }
 
-PlgFrkStatus PluginHost::IZULtoPlgFrk_Busy(bool value) {
-    return Serve("Busy", [&] { window_.SetMousePtrToHourGlass(value); });
+PlgFrkStatus PluginHost::IZULtoPlgFrk_Busy(bool idle) {
+    return Serve("Busy", [&] { window_.SetMousePtrToHourGlass(idle); });
 }
 
 PlgFrkStatus PluginHost::IZULtoPlgFrk_ClearUndoRedoObject() {

@@ -83,8 +83,8 @@ public:
     PlgFrkStatus IZULtoPlgFrk_HideUnhideGroup(int32_t handle, bool hide, int32_t* result) override;
     PlgFrkStatus IZULtoPlgFrk_HideUnhideCamera(int32_t handle, bool hide, int32_t* result) override;
     PlgFrkStatus IZULtoPlgFrk_HideUnhideLight(int32_t handle, bool hide, int32_t* result) override;
-    // 37: false turns the busy state on, true off.
-    PlgFrkStatus IZULtoPlgFrk_Busy(bool value) override;
+    // 37: false turns the busy state on, true off (idle afterwards).
+    PlgFrkStatus IZULtoPlgFrk_Busy(bool idle) override;
     // 38: empties the undo stack (records holding deleted entities delete them for good); the
     // world counts as changed, since its changes can no longer be taken back.
     PlgFrkStatus IZULtoPlgFrk_ClearUndoRedoObject() override;

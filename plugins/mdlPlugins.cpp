@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QLibrary>
 #include <QSet>
+#include <QVersionNumber>
 #include <memory>
 #include <vector>
 
@@ -35,6 +36,7 @@ constexpr int32_t kErrorLine = 653;
 constexpr int32_t kNoMoreCalls = 654;
 constexpr int32_t kUnloaded = 655;
 constexpr int32_t kNotCreated = 659;
+constexpr int32_t kOtherQt = 661;
 
 // What an older plug-in library may lack: the text of its factory's last failure.
 const char* const kCreateFailureSymbol = "PlgFrkCreateFailure";
@@ -90,8 +92,24 @@ void Refuse(const QString& file, const QString& reason) {
     MsgBox(message, vbOKOnly | vbInformation);
 }
 
-// Opens one plug-in file: its layout version first, then its factory. Empty when the file is no
-// plug-in of this editor, with the reason.
+// Whether the Qt a plug-in library was compiled against fits the Qt the editor runs with: the same
+// major version, no newer than the editor's (Qt keeps older builds of a major version working,
+// not newer ones). A library that tells no version, built before plug-ins told it, is taken.
+bool QtBuildFits(QLibrary& library, QString& reason) {
+    const auto told = reinterpret_cast<PlgFrkQtVersionFn>(library.resolve(kPlgFrkQtVersionSymbol));
+    if (!told)
+        return true;
+    const int32_t built = told();
+    const QVersionNumber plugin(built >> 16 & 0xFF, built >> 8 & 0xFF, built & 0xFF);
+    const QVersionNumber editor = QVersionNumber::fromString(QString::fromLatin1(qVersion()));
+    if (plugin.majorVersion() == editor.majorVersion() && plugin <= editor)
+        return true;
+    reason = GetLocaleString(kOtherQt).arg(plugin.toString(), editor.toString());
+    return false;
+}
+
+// Opens one plug-in file: its layout version first, then the Qt it was built against, then its
+// factory. Empty when the file is no plug-in of this editor, with the reason.
 std::unique_ptr<IPlgFrktoZUL> CreatePlugin(const QString& path, QString& reason) {
     // The library stays mapped after a successful load: the plug-in's widgets and queued events
     // may outlive the plug-in object until the program ends.
@@ -113,6 +131,10 @@ std::unique_ptr<IPlgFrktoZUL> CreatePlugin(const QString& path, QString& reason)
         const int32_t version = layout();
         if (version != kPlgFrkLayoutVersion) {
             reason = GetLocaleString(kOtherLayout).arg(version).arg(kPlgFrkLayoutVersion);
+            library.unload();
+            return nullptr;
+        }
+        if (!QtBuildFits(library, reason)) {
             library.unload();
             return nullptr;
         }

@@ -572,6 +572,7 @@ constexpr auto kTexts = std::to_array<Entry>({
     {658, "Er kam vom Plug-in %1."},
     {659, "Das Plug-in konnte nicht erzeugt werden."},
     {660, "Wählen Sie eine neue Datei: Die gerettete Welt ersetzt keine vorhandene Datei."},
+    {661, "Das Plug-in wurde mit Qt %1 gebaut; dieser Editor läuft mit Qt %2."},
 });
 
 static_assert(std::is_sorted(kTexts.begin(), kTexts.end(),

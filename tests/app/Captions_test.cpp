@@ -129,7 +129,7 @@ TEST_F(CaptionsTest, EveryTableNamesOnlyTextsTheStringTableHas) {
             }
             for (const int32_t id : ids) {
                 EXPECT_GE(id, 100);
-                EXPECT_LE(id, 660);
+                EXPECT_LE(id, 661);
                 EXPECT_FALSE(GetLocaleString(id).isEmpty()) << id;
             }
             for (const int32_t k : messages)

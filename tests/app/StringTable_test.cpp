@@ -8,7 +8,7 @@
 
 using ::testing::ElementsAre;
 
-TEST(StringTable, HoldsIds100To660ExceptTheKnownGaps) {
+TEST(StringTable, HoldsIds100To661ExceptTheKnownGaps) {
     const clsResources resources;
     std::vector<int32_t> missing;
     int found = 0;
@@ -16,16 +16,16 @@ TEST(StringTable, HoldsIds100To660ExceptTheKnownGaps) {
         try {
             EXPECT_FALSE(resources.GetResourceString(id).isEmpty()) << id;
             EXPECT_GE(id, 100);
-            EXPECT_LE(id, 660);
+            EXPECT_LE(id, 661);
             ++found;
         } catch (const AppError& e) {
             EXPECT_EQ(e.Number(), errResourceNotFound);
-            if (id >= 100 && id <= 660)
+            if (id >= 100 && id <= 661)
                 missing.push_back(id);
         }
     }
-    EXPECT_EQ(found, 545);
-    EXPECT_EQ(BuiltInStringTable().size(), 545u);
+    EXPECT_EQ(found, 546);
+    EXPECT_EQ(BuiltInStringTable().size(), 546u);
     EXPECT_THAT(missing,
                 ElementsAre(331, 411, 412, 413, 414, 485, 486, 487, 488, 489, 490, 491, 492, 610, 611, 612));
 }

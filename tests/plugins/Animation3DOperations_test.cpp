@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <array>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -295,6 +296,71 @@ TEST_F(Animation3DOperations, ArraysThatCannotHoldTheirValuesFailWithNineAndTheE
     EXPECT_EQ(done, 1);
     ASSERT_TRUE(GetXyz(a, 0, 0, 0, PlgFrkDoubleArray::Of(xyz), &done).Succeeded());
     EXPECT_EQ(xyz, (std::array<double, 3>{4, 5, 6}));
+}
+
+// A plug-in that passes no place for the engine's result gets error 5, as from the host's own
+// services, and the engine is not called: nothing is made, changed or saved.
+TEST_F(Animation3DOperations, AMissingResultPlaceFailsWithFiveAndTheEngineIsNotCalled) {
+    const int a = Create(QStringLiteral("Kept"), 1, 1);
+    ASSERT_GT(a, 0);
+    std::array<double, 5> values{1, 2, 3, 4, 5};
+    const PlgFrkDoubleArray array = PlgFrkDoubleArray::Of(values);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("kept.k3da"));
+    int* const none = nullptr;
+    struct Case {
+        const char* name;
+        std::function<PlgFrkStatus()> call;
+    };
+    const std::vector<Case> cases = {
+        {"IZULtoPlgFrk_Qor3DAnimationCreateForEditing",
+         [&] {
+             return Call("IZULtoPlgFrk_Qor3DAnimationCreateForEditing", Q_ARG(QString, QStringLiteral("New")),
+                         Q_ARG(int, 1), Q_ARG(int, 1), Q_ARG(int*, none));
+         }},
+        {"IZULtoPlgFrk_Qor3DAnimationGetFrameName",
+         [&] {
+             return Call("IZULtoPlgFrk_Qor3DAnimationGetFrameName", Q_ARG(int, a), Q_ARG(int, 0),
+                         Q_ARG(QString*, nullptr));
+         }},
+        {"IZULtoPlgFrk_Qor3DAnimationGetNumberOfTriangles",
+         [&] {
+             return Call("IZULtoPlgFrk_Qor3DAnimationGetNumberOfTriangles", Q_ARG(int, a), Q_ARG(int*, none));
+         }},
+        {"IZULtoPlgFrk_Qor3DAnimationGetNumberOfFrames",
+         [&] {
+             return Call("IZULtoPlgFrk_Qor3DAnimationGetNumberOfFrames", Q_ARG(int, a), Q_ARG(int*, none));
+         }},
+        {"IZULtoPlgFrk_Qor3DAnimationGetTrianglePoint", [&] { return GetPoint(a, 0, 0, 0, array, none); }},
+        {"IZULtoPlgFrk_Qor3DAnimationGetTriangleXyz", [&] { return GetXyz(a, 0, 0, 0, array, none); }},
+        {"IZULtoPlgFrk_Qor3DAnimationSetTriangleXyz", [&] { return SetXyz(a, 0, 0, array, none); }},
+        {"IZULtoPlgFrk_Qor3DAnimationSetTriangleBmpUv", [&] { return SetUv(a, 0, 0, 0, array, none); }},
+        {"IZULtoPlgFrk_Qor3DAnimationSave",
+         [&] {
+             return Call("IZULtoPlgFrk_Qor3DAnimationSave", Q_ARG(int, a), Q_ARG(QString, file),
+                         Q_ARG(int*, none));
+         }},
+        {"IZULtoPlgFrk_Qor3DAnimationFinishedEditing",
+         [&] {
+             return Call("IZULtoPlgFrk_Qor3DAnimationFinishedEditing", Q_ARG(int, a), Q_ARG(int*, none));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PlgFrkStatus status = c.call();
+        EXPECT_EQ(status.Number, 5);
+        EXPECT_EQ(status.Description, QStringLiteral("Invalid procedure call or argument"));
+        EXPECT_EQ(status.Source, QLatin1String(c.name));
+    }
+    // The animation is still being edited, its corner where it was, and nothing was saved.
+    std::array<double, 3> xyz{7, 7, 7};
+    int done = 0;
+    ASSERT_TRUE(GetXyz(a, 0, 0, 0, PlgFrkDoubleArray::Of(xyz), &done).Succeeded());
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(xyz, (std::array<double, 3>{0, 0, 0}));
+    EXPECT_FALSE(QFile::exists(file));
+    // No animation was made: the next one gets the next handle.
+    EXPECT_EQ(Create(QStringLiteral("Next"), 1, 1), a + 1);
 }
 
 // The host tests nothing: the engine's answers for a handle it does not know come back as they

@@ -17,14 +17,19 @@ ROWS = {
     270: "270 | QOR_group_get_bounding_box | IZULtoPlgFrk_QorGroupGetBoundingBox | nothing | GroupHandle: int, BoxArray2x3Ofdouble: double array",
 }
 API = """/* Family "group". */
+
+/* Moves the group by step. */
 QOR_FN(int32_t, QOR_group_move, (int32_t group, const double* step, int32_t space), (group, step, space))
+/* ---- Measures.
+ * A box is min x, y, z then max x, y, z. */
+/* The box of the group. */
 QOR_FN(int32_t, QOR_group_get_bounding_box, (int32_t group,
                                              double* box), (group, box))
 """
 
 
 class Generator(unittest.TestCase):
-    def run_with(self, rows=None, api=API, write=True, again=False):
+    def run_with(self, rows=None, api=API, write=True, again=False, reference=False):
         rows = {**ROWS, **(rows or {})}
         d = self.dir if again else tempfile.mkdtemp()
         slots = os.path.join(d, "slots.txt")
@@ -40,7 +45,7 @@ class Generator(unittest.TestCase):
         decl = os.path.join(d, "decl.inc")
         args = [sys.executable, GENERATOR, "--slots", slots, "--api",
                 os.path.join(d, "include", "kestrom", "api", "all.inc"), "--declarations", decl,
-                "--out", os.path.join(d, "out")]
+                "--out", os.path.join(d, "out")] + (["--reference", os.path.join(d, "ref.md")] if reference else [])
         p = subprocess.run(args + (["--write"] if write else []), capture_output=True, text=True)
         self.dir = d
         return p
@@ -59,12 +64,18 @@ class Generator(unittest.TestCase):
         self.assertIn('NotAvailable(QStringLiteral("IZULtoPlgFrk_QorGroupGetName"))', body)
         decl = self.read("decl.inc")
         self.assertIn("PLGFRK_RESERVED_SLOT(49)", decl)
-        self.assertIn("PLGFRK_SERVICE(QorGroupGetName, (int32_t GroupHandle, QString* result)) // 269", decl)
+        self.assertIn("PLGFRK_SERVICE(QorGroupGetName, (int32_t /*GroupHandle*/, QString* /*result*/)) // 269", decl)
         # Adding the function lights the row up, with the declarations unchanged.
         api = API + "QOR_FN(int32_t, QOR_group_get_name, (int32_t group, char* buffer, int32_t size), (group, buffer, size))\n"
         p = self.run_with(api=api)
         self.assertEqual(p.returncode, 0, p.stderr)
-        self.assertIn("QOR_group_get_name(GroupHandle, buffer, size)", self.read("out/plugins/PassThroughHost.cpp"))
+        body = self.read("out/plugins/PassThroughHost.cpp")
+        self.assertIn("QOR_group_get_name(GroupHandle, buffer, size)", body)
+        # A method with a result checks the place of its result first, one without has none.
+        get_name = body[body.index("IZULtoPlgFrk_QorGroupGetName("):]
+        self.assertLess(get_name.index("PassThroughResult(result)"), get_name.index("QOR_group_get_name("))
+        move = body[body.index("IZULtoPlgFrk_QorGroupMove("):body.index("IZULtoPlgFrk_QorGroupGetName(")]
+        self.assertNotIn("PassThroughResult", move)
         self.assertEqual(self.read("decl.inc"), decl)
 
     def test_an_array_whose_name_states_no_count_takes_its_count_from_the_row(self):
@@ -114,12 +125,12 @@ class Generator(unittest.TestCase):
         p = self.run_with(rows=rows)
         self.assertEqual(p.returncode, 0, p.stderr)
         decl = self.read("decl.inc")
-        self.assertIn("PLGFRK_SERVICE(QORgroupgetlocation, (int32_t GroupHandle, double& x, double& y, double& z)) // 51", decl)
-        self.assertIn("PLGFRK_SERVICE(QorEngineRenderOnMemcdc, (int64_t window, int32_t CameraHandle, int32_t* result)) // 144", decl)
+        self.assertIn("PLGFRK_SERVICE(QORgroupgetlocation, (int32_t /*GroupHandle*/, double& /*x*/, double& /*y*/, double& /*z*/)) // 51", decl)
+        self.assertIn("PLGFRK_SERVICE(QorEngineRenderOnMemcdc, (int64_t /*window*/, int32_t /*CameraHandle*/, int32_t* /*result*/)) // 144", decl)
         body = self.read("out/plugins/PassThroughHost.cpp")
         # The walks go to the scene model, not to the engine, even with no engine function.
-        self.assertIn("*result = GetFirstSubGroup(FatherGroup);", body)
-        self.assertIn("*result = GetNextSubGroup(FatherGroup, CurrentGroup);", body)
+        self.assertIn("out = GetFirstSubGroup(FatherGroup);", body)
+        self.assertIn("out = GetNextSubGroup(FatherGroup, CurrentGroup);", body)
         self.assertIn('#include "scene/EntityHelpers.h"', body)
         self.assertIn("PASS_THROUGH_SCENE(62, GetFirstSubGroup)", self.read("out/tests/PassThroughTable.inc"))
         wrong = {
@@ -153,6 +164,47 @@ class Generator(unittest.TestCase):
         p = self.run_with(rows={268: "268 | reserved"}, write=False, again=True)
         self.assertEqual(p.returncode, 1)
         self.assertIn("--write", p.stderr)
+
+
+
+
+class Reference(unittest.TestCase):
+    """The per-call reference: each slot with its method, its engine function and that function's
+    comment, the notes of its table and section once each; a function without a comment, or a
+    reference that no longer matches the tables, stops the generator."""
+
+    def setUp(self):
+        self.g = Generator()
+
+    def test_each_slot_has_its_method_function_comment_and_notes(self):
+        p = self.g.run_with(reference=True)
+        self.assertEqual(p.returncode, 0, p.stderr)
+        ref = self.g.read("ref.md")
+        move = ref[ref.index("268 `IZULtoPlgFrk_QorGroupMove`"):ref.index("269 `")]
+        self.assertIn("PlgFrkStatus IZULtoPlgFrk_QorGroupMove(int32_t GroupHandle, const PlgFrkDoubleArray& StepArray3Ofdouble, int32_t spaceflag)", move)
+        self.assertIn("Calls `int32_t QOR_group_move(int32_t group, const double* step, int32_t space)`.", move)
+        self.assertIn("Moves the group by step.", move)
+        self.assertIn("`StepArray3Ofdouble`: 3 from index 0", move)
+        box = ref[ref.index("270 `IZULtoPlgFrk_QorGroupGetBoundingBox`"):]
+        self.assertIn("The box of the group.", box)
+        self.assertIn("[group.inc: Measures](#note-group-inc-measures)", box)
+        self.assertEqual(ref.count('id="note-group-inc-measures"'), 1)
+        self.assertIn("A box is min x, y, z then max x, y, z.", ref)
+        self.assertIn('id="note-group-inc"', ref)
+        # A missing function's slot says so; a reserved slot has no entry.
+        self.assertIn('The engine has no `QOR_group_get_name` yet: the method answers 445, "Not available".', ref)
+        self.assertNotIn("49 `", ref)
+
+    def test_a_function_without_a_comment_or_a_stale_reference_stops_it(self):
+        bare = API.replace("/* Moves the group by step. */\n", "")
+        p = self.g.run_with(api=bare, reference=True)
+        self.assertEqual(p.returncode, 1)
+        self.assertIn("QOR_group_move", p.stderr)
+        self.assertEqual(self.g.run_with(reference=True).returncode, 0)
+        changed = API.replace("Moves the group by step.", "Moves the group by its step.")
+        p = self.g.run_with(api=changed, write=False, again=True, reference=True)
+        self.assertEqual(p.returncode, 1)
+        self.assertIn("ref.md does not match", p.stderr)
 
 
 if __name__ == "__main__":

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -32,6 +33,47 @@ public:
 };
 // A host without any service of its own.
 class BareHost final : public PassThroughHost {};
+
+// A host whose one pass-through, named by `refused`, fails: what the sample does goes through the
+// host, so the failure reaches the sample.
+class RefusingHost final : public PassThroughHost {
+public:
+    explicit RefusingHost(std::string refused) : refused_(std::move(refused)) {}
+    PlgFrkStatus IZULtoPlgFrk_QORgroupcreate(const QString& name, int32_t* result) override {
+        return Pass("QORgroupcreate",
+                    [&] { return PassThroughHost::IZULtoPlgFrk_QORgroupcreate(name, result); });
+    }
+    PlgFrkStatus IZULtoPlgFrk_QORpolygoncreate(int32_t* result) override {
+        return Pass("QORpolygoncreate",
+                    [&] { return PassThroughHost::IZULtoPlgFrk_QORpolygoncreate(result); });
+    }
+    PlgFrkStatus IZULtoPlgFrk_QORpolygonaddpoint(int32_t polygon, const PlgFrkDoubleArray& record,
+                                                 int32_t* result) override {
+        return Pass("QORpolygonaddpoint", [&] {
+            return PassThroughHost::IZULtoPlgFrk_QORpolygonaddpoint(polygon, record, result);
+        });
+    }
+    PlgFrkStatus IZULtoPlgFrk_QORpolygongetfirstpoint(int32_t polygon, int32_t* result) override {
+        return Pass("QORpolygongetfirstpoint",
+                    [&] { return PassThroughHost::IZULtoPlgFrk_QORpolygongetfirstpoint(polygon, result); });
+    }
+    PlgFrkStatus IZULtoPlgFrk_QORpointgetnextpoint(int32_t point, int32_t* result) override {
+        return Pass("QORpointgetnextpoint",
+                    [&] { return PassThroughHost::IZULtoPlgFrk_QORpointgetnextpoint(point, result); });
+    }
+    PlgFrkStatus IZULtoPlgFrk_QorGroupGetName(int32_t group, QString* result) override {
+        return Pass("QorGroupGetName",
+                    [&] { return PassThroughHost::IZULtoPlgFrk_QorGroupGetName(group, result); });
+    }
+
+private:
+    template <class Call> PlgFrkStatus Pass(const char* name, Call&& call) {
+        if (refused_ == name)
+            return PlgFrkStatus::Failure(1234, QStringLiteral("refused"), QLatin1String(name));
+        return call();
+    }
+    std::string refused_;
+};
 
 QString Read(const QString& path) {
     QFile f(path);
@@ -100,4 +142,65 @@ TEST_F(GroupTextTest, ABadFileIsRefusedWithItsLineAndMakesNothing) {
         EXPECT_EQ(group, 0);
         EXPECT_EQ(QOR_group_get_using_name("Bad"), 0);
     }
+}
+
+// The sample makes and reads the world only through the host's pass-throughs: a host that refuses
+// one of them fails the import or export with that failure, and an import then makes no group.
+TEST_F(GroupTextTest, EveryEngineCallGoesThroughTheHost) {
+    BareHost bare;
+    ASSERT_TRUE(ExportGroupText(bare, world.cube, File("cube.grouptext")).Succeeded());
+    struct Case {
+        const char* refused;
+        bool import;
+    };
+    const Case cases[] = {
+        {"QORgroupcreate", true},           {"QORpolygoncreate", true},      {"QORpolygonaddpoint", true},
+        {"QORpolygongetfirstpoint", false}, {"QORpointgetnextpoint", false}, {"QorGroupGetName", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refused);
+        RefusingHost host(c.refused);
+        int32_t group = -1;
+        const PlgFrkStatus status = c.import
+                                        ? ImportGroupText(host, File("cube.grouptext"), world.parent, &group)
+                                        : ExportGroupText(host, world.cube, File("out.grouptext"));
+        EXPECT_EQ(status.Number, 1234);
+        EXPECT_EQ(status.Source, QLatin1String(c.refused));
+        if (c.import) {
+            EXPECT_EQ(group, 0);
+        }
+    }
+}
+
+// The format's own example, as FORMAT.md gives it, imports a triangle whose points show their full
+// light.
+TEST_F(GroupTextTest, TheFormatsExampleImportsAtFullLight) {
+    QFile doc(QStringLiteral(ORVANE_SOURCE_DIR "/samples/plugins/GroupText/FORMAT.md"));
+    ASSERT_TRUE(doc.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QString text = QString::fromUtf8(doc.readAll());
+    const qsizetype start =
+        text.indexOf(QStringLiteral("    grouptext 1"), text.indexOf(QStringLiteral("Example")));
+    ASSERT_GE(start, 0);
+    QString example;
+    for (const QString& line : text.mid(start).split(QLatin1Char('\n'))) {
+        if (!line.startsWith(QStringLiteral("    ")))
+            break;
+        example += line.mid(4) + QLatin1Char('\n');
+    }
+    QFile f(File("example.grouptext"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Text));
+    f.write(example.toUtf8());
+    f.close();
+    BareHost host;
+    int32_t group = 0;
+    ASSERT_TRUE(ImportGroupText(host, File("example.grouptext"), world.parent, &group).Succeeded());
+    const int32_t polygon = QOR_group_get_first_polygon(group);
+    ASSERT_NE(polygon, 0);
+    int count = 0;
+    for (int32_t point = QOR_polygon_get_first_point(polygon); point;
+         point = QOR_point_get_next_point(point)) {
+        EXPECT_EQ(QOR_point_get_brightness(point), 100.0);
+        ++count;
+    }
+    EXPECT_EQ(count, 3);
 }

@@ -4,6 +4,7 @@
 #include "plgfrk/PlgFrk.h"
 #include "plugins/PassThroughHost.h"
 #include "scene/EntityHelpers.h"
+#include "support/CubeWorld.h"
 
 #include <QStringList>
 #include <cstring>
@@ -731,4 +732,27 @@ TEST(PassThroughTable, AMethodWithoutItsEngineFunctionAnswersNotAvailable) {
     // Reserved slots keep answering the same.
     for (int slot = 49; slot <= 618; ++slot)
         EXPECT_FALSE(RowAt(slot).function.empty()) << "slot " << slot;
+}
+
+// A plug-in that passes no place for the result gets error 5 from every pass-through that has a
+// result, as from the host's own services, and the engine is not called: no handle is given out.
+TEST(PassThroughTable, AMissingResultPlaceIsRefusedBeforeTheEngineIsCalled) {
+    const CubeWorld world;
+    Host host;
+    const int32_t handleBefore = QOR_polygon_create();
+    int checked = 0;
+    for (const Row& r : Rows()) {
+        if (!r.present || r.result == "nothing")
+            continue;
+        ++checked;
+        // Every argument value-initialised: the result's place is null, and arrays have no
+        // dimensions, which the place's check comes before.
+        const PlgFrkStatus status = r.callWithNothing(host);
+        EXPECT_EQ(status.Number, 5) << r.method;
+        EXPECT_EQ(status.Description, QStringLiteral("Invalid procedure call or argument")) << r.method;
+        EXPECT_EQ(status.Source.toStdString(), r.method);
+    }
+    EXPECT_GT(checked, 300);
+    // Handles are given out in order: the next one follows the last without a gap.
+    EXPECT_EQ(QOR_polygon_create(), handleBefore + 1);
 }

@@ -152,7 +152,9 @@ INSTANTIATE_TEST_SUITE_P(Table, PluginVersions,
                          ::testing::Values(VersionCase{"Version0", true}, VersionCase{"Version12", true},
                                            VersionCase{"Versionm2", true}, VersionCase{"Version2", false},
                                            VersionCase{"Version20", false}, VersionCase{"Version13", false}),
-                         [](const ::testing::TestParamInfo<VersionCase>& info) { return std::string(info.param.lib); });
+                         [](const ::testing::TestParamInfo<VersionCase>& info) {
+                             return std::string(info.param.lib);
+                         });
 
 TEST(PluginVersionRule, SecondCharacterTwoOrZero) {
     for (const int32_t v : {0, 12, 120, 1250, 22, -2})
@@ -228,6 +230,115 @@ TEST_F(PluginsTest, AFileCutShortIsRefusedBeforeTheSystemLoadsIt) {
     // The log writes each line of it.
     EXPECT_TRUE(Log().contains(
         QString(boxes.Requests()[0].prompt).replace(QLatin1Char('\n'), QStringLiteral("\r\n"))));
+}
+
+// What a library says of its build is checked before its factory runs: another interface layout,
+// another Qt major version or a newer Qt 6 than the editor's is refused with the message and the
+// reason in the log. A library that tells no Qt version (built before plug-ins told it) gets as
+// far as its factory.
+TEST_F(PluginsTest, ALibraryBuiltForAnotherLayoutOrQtIsRefusedBeforeItsFactory) {
+    struct Case {
+        const char* lib;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"OtherLayout", QStringLiteral("The plug-in was built for interface layout 2; this editor has layout 1.")},
+        {"Qt5Build", QStringLiteral("The plug-in was built against Qt 5.15.2; this editor runs with Qt ") +
+                         QString::fromLatin1(qVersion()) + QLatin1Char('.')},
+        {"NewerQtBuild", QStringLiteral("The plug-in was built against Qt 6.254.0; this editor runs with Qt ") +
+                             QString::fromLatin1(qVersion()) + QLatin1Char('.')},
+        {"NoQtStamp", QStringLiteral("The plug-in could not be created.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lib);
+        const QString path = Install(c.lib, QLatin1String(c.lib) + QStringLiteral(".so"));
+        const size_t boxesBefore = boxes.Requests().size();
+        const qsizetype logBefore = Log().size();
+        LoadPlugins();
+        EXPECT_EQ(PluginCount(), 0);
+        ASSERT_EQ(boxes.Requests().size(), boxesBefore + 1);
+        // The message and the log give the reason.
+        EXPECT_EQ(boxes.Requests().back().prompt,
+                  QStringLiteral("Failed Loading Plugin: ") + path + QLatin1Char('\n') + c.reason);
+        const QString log = Log().mid(logBefore);
+        EXPECT_TRUE(log.contains(c.reason)) << log.toStdString();
+        // Only the library that tells no Qt version gets as far as its factory.
+        EXPECT_EQ(log.contains(QStringLiteral("could not be created")), QLatin1String(c.lib) == "NoQtStamp");
+        UnloadPlugins();
+        QFile::remove(path);
+    }
+}
+
+// Plug-ins that write only their name and kind start up on the base class's answers: accepted,
+// without menu entries or band, and every later call of the editor succeeds.
+TEST_F(PluginsTest, PlugInsOfTheBaseClassesDefaultsStartUpAndAnswerEveryCall) {
+    Install("Defaults0", QStringLiteral("a.so"));
+    Install("Defaults2", QStringLiteral("b.so"));
+    LoadAndInit();
+    ASSERT_EQ(PluginCount(), 2);
+    EXPECT_TRUE(boxes.Requests().empty());
+    EXPECT_TRUE(window.imports.empty());
+    EXPECT_TRUE(window.exports.empty());
+    EXPECT_TRUE(window.toolbars.empty());
+    EXPECT_TRUE(window.bandEntries.empty());
+    EXPECT_EQ(GetPluginIndexByName(QStringLiteral("Defaults")), 1);
+
+    InformPluginsOfWorldChange();
+    InformPluginsOfSelectedEntityChange();
+    InformPluginsOfChangeInRootGrpHandle();
+    int16_t key = 65, shift = 0, view = 0, button = 1;
+    float x = 3, y = 4;
+    InformPluginsOfKeyPress(key, shift);
+    EXPECT_FALSE(Plugin_MouseUp(view, button, shift, x, y));
+    EXPECT_FALSE(Plugin_MouseMove(view, button, shift, x, y));
+    Plugin_Paint(view, 0);
+    for (int32_t k = 1; k <= 2; ++k) {
+        PluginUndo(k);
+        PluginRedo(k);
+    }
+    // What the editor tells a tool bar plug-in comes back when it asks.
+    IPlgFrktoZUL& toolbar = PluginTable(2);
+    ASSERT_TRUE(toolbar.ToolbarBandIndex(9).Succeeded());
+    ASSERT_TRUE(toolbar.ToolbarFrameIndex(3).Succeeded());
+    int32_t band = 0, frame = 0;
+    ASSERT_TRUE(toolbar.ToolbarBandIndex(&band).Succeeded());
+    ASSERT_TRUE(toolbar.ToolbarFrameIndex(&frame).Succeeded());
+    EXPECT_EQ(band, 9);
+    EXPECT_EQ(frame, 3);
+    EXPECT_EQ(reports, 0);
+}
+
+// The README's example plug-in does what the README says: File > Export > Hello puts the world's
+// polygon count into the status bar.
+TEST_F(PluginsTest, TheReadmesExampleExportsTheCountToTheStatusBar) {
+    class CountingHost final : public IZULtoPlgFrk {
+    public:
+        QString status;
+        int32_t askedGroup = -1;
+        PlgFrkStatus IZULtoPlgFrk_QorGroupGetNumberOfPolygons(int32_t group, int32_t* result) override {
+            askedGroup = group;
+            *result = 42;
+            return PlgFrkStatus::Ok();
+        }
+        PlgFrkStatus IZULtoPlgFrk_SetStatusString(QString& text) override {
+            status = text;
+            return PlgFrkStatus::Ok();
+        }
+    } host;
+    const QString to = QDir(dir_.path()).filePath(QStringLiteral("plugins/Hello.so"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ORVANE_HELLO_PLUGIN), to));
+    RootGroup = 7;
+    LoadPlugins();
+    // The host lives here, not in the table: the factory hands it out without ownership.
+    InitPlugins([&](int32_t) { return std::shared_ptr<IZULtoPlgFrk>(&host, [](IZULtoPlgFrk*) {}); }, window);
+    RootGroup = 0;
+    ASSERT_EQ(PluginCount(), 1);
+    EXPECT_EQ(window.exports, (std::vector<std::pair<QString, int32_t>>{{QStringLiteral("Hello"), 1}}));
+    EXPECT_TRUE(window.imports.empty());
+    PluginExport(1);
+    EXPECT_EQ(host.askedGroup, 7);
+    EXPECT_EQ(host.status, QStringLiteral("Hello: the world has 42 polygons."));
+    EXPECT_EQ(reports, 0);
 }
 
 TEST_F(PluginsTest, NoPluginsFolderMeansNoPluginsAndNoMessage) {

@@ -1,7 +1,5 @@
 #include "GroupTextFormat.h"
 
-#include "kestrom/kestrom.h"
-
 #include <QFile>
 #include <QSaveFile>
 #include <QStringList>
@@ -30,10 +28,6 @@ struct PolygonRecord {
 
 PlgFrkStatus Failure(const QString& text) {
     return PlgFrkStatus::Failure(5, text, kSource);
-}
-
-bool NotAvailable(const PlgFrkStatus& s) {
-    return s.Number == PlgFrkStatus::kNotAvailable;
 }
 
 // The status bar's progress, when the host has it: a host that answers anything but success is
@@ -72,37 +66,19 @@ PlgFrkStatus ReadPoint(IZULtoPlgFrk& host, int32_t point, PointRecord& record) {
     return host.IZULtoPlgFrk_QorPointGetBrightness(point, &record[5]);
 }
 
-QString GroupName(IZULtoPlgFrk& host, int32_t group) {
-    QString name;
-    if (host.IZULtoPlgFrk_QorGroupGetName(group, &name).Succeeded())
-        return name;
-    // Hosts without the group name pass-through: the engine's own entity name.
-    std::array<char, 256> buffer{};
-    QOR_entity_get_name(group, buffer.data(), static_cast<int32_t>(buffer.size()));
-    return QString::fromLocal8Bit(buffer.data());
-}
-
+// A new polygon of group with the points in their order.
 PlgFrkStatus AddPolygon(IZULtoPlgFrk& host, int32_t group, std::vector<PointRecord>& points) {
-    // Polygons are made by the engine itself until the host passes its creation through.
-    const int32_t polygon = QOR_polygon_create();
-    if (!polygon || !QOR_polygon_set_group(polygon, group))
+    int32_t polygon = 0;
+    GT_TRY(host.IZULtoPlgFrk_QORpolygoncreate(&polygon));
+    if (!polygon)
         return Failure(QStringLiteral("The engine made no polygon"));
-    // Points go in through the host's addition at the head, from the last point back.
-    int32_t handle = 0;
-    const PlgFrkStatus head =
-        points.empty() ? PlgFrkStatus::Ok()
-                       : host.IZULtoPlgFrk_QorPolygonAddPointToHead(
-                             polygon, PlgFrkDoubleArray::OneDimension(points.back().data(), 6), &handle);
-    if (NotAvailable(head)) {
-        // Without that pass-through, the engine's own addition at the end.
-        for (const PointRecord& p : points)
-            QOR_polygon_add_point(polygon, p.data());
-        return PlgFrkStatus::Ok();
+    GT_TRY(host.IZULtoPlgFrk_QORpolygonsetgroup(polygon, group));
+    for (PointRecord& p : points) {
+        int32_t point = 0;
+        GT_TRY(host.IZULtoPlgFrk_QORpolygonaddpoint(polygon, PlgFrkDoubleArray::Of(p), &point));
+        if (!point)
+            return Failure(QStringLiteral("The engine took no point"));
     }
-    GT_TRY(head);
-    for (auto p = points.rbegin() + 1; p < points.rend(); ++p)
-        GT_TRY(host.IZULtoPlgFrk_QorPolygonAddPointToHead(
-            polygon, PlgFrkDoubleArray::OneDimension(p->data(), 6), &handle));
     return PlgFrkStatus::Ok();
 }
 
@@ -114,8 +90,10 @@ PlgFrkStatus ExportGroupText(IZULtoPlgFrk& host, int32_t group, const QString& p
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
         return Failure(QStringLiteral("Cannot write ") + path);
+    QString name;
+    GT_TRY(host.IZULtoPlgFrk_QorGroupGetName(group, &name));
     QTextStream out(&file);
-    out << kHeader << '\n' << "group " << GroupName(host, group) << '\n';
+    out << kHeader << '\n' << "group " << name << '\n';
 
     Progress progress(host, count);
     int32_t done = 0;
@@ -128,15 +106,16 @@ PlgFrkStatus ExportGroupText(IZULtoPlgFrk& host, int32_t group, const QString& p
             int32_t n = 0;
             GT_TRY(host.IZULtoPlgFrk_QorPolygonGetNumOfPoints(polygon, &n));
             out << "polygon " << n << '\n';
-            // The points' walk is the engine's own until the host passes it through.
-            for (int32_t point = QOR_polygon_get_first_point(polygon); point;
-                 point = QOR_point_get_next_point(point)) {
+            int32_t point = 0;
+            GT_TRY(host.IZULtoPlgFrk_QORpolygongetfirstpoint(polygon, &point));
+            while (point) {
                 PointRecord r{};
                 GT_TRY(ReadPoint(host, point, r));
                 QStringList values;
                 for (double v : r)
                     values << Number(v);
                 out << values.join(QLatin1Char(' ')) << '\n';
+                GT_TRY(host.IZULtoPlgFrk_QORpointgetnextpoint(point, &point));
             }
             progress.Set(++done);
         }
@@ -197,11 +176,12 @@ PlgFrkStatus ImportGroupText(IZULtoPlgFrk& host, const QString& path, int32_t ro
         polygons.push_back(std::move(polygon));
     }
 
-    // The group is made by the engine itself until the host passes its creation through.
-    const int32_t made = QOR_group_create(name.toLocal8Bit().constData());
+    int32_t made = 0;
+    GT_TRY(host.IZULtoPlgFrk_QORgroupcreate(name, &made));
     if (!made)
         return Failure(QStringLiteral("The engine made no group"));
-    QOR_group_set_father_group(made, rootGroup);
+    int32_t placed = 0;
+    GT_TRY(host.IZULtoPlgFrk_QORgroupsetfathergroup(made, rootGroup, &placed));
     Progress progress(host, static_cast<int32_t>(polygons.size()));
     int32_t done = 0;
     for (PolygonRecord& p : polygons) {

@@ -1,5 +1,7 @@
 #include "ToolbarMark.h"
 
+// The engine library itself, for the pixels of a view being painted: no pass-through hands over
+// the engine's memory.
 #include "kestrom/kestrom.h"
 #include "plgfrk/PlgFrkGuard.h"
 
@@ -63,28 +65,18 @@ PlgFrkStatus TrackPoint(IZULtoPlgFrk& host, int32_t track, int32_t index, Point3
     return status;
 }
 
-// Puts camera at `at`, looking towards `ahead`, through the host's camera pass-throughs
-// IZULtoPlgFrk_QorCameraSetLocation (slot 193) and IZULtoPlgFrk_QorCameraPointAt (slot 191).
-// A host built without those slots answers "Not available", as the host does for every slot it
-// does not provide.
-template <class Host>
-PlgFrkStatus PlaceCamera(Host& host, int32_t camera, const Point3& at, const Point3& ahead) {
-    if constexpr (requires(Host & h) {
-                      h.IZULtoPlgFrk_QorCameraSetLocation(int32_t{}, 0.0, 0.0, 0.0);
-                      h.IZULtoPlgFrk_QorCameraPointAt(int32_t{}, 0.0, 0.0, 0.0);
-                  }) {
-        const PlgFrkStatus placed = host.IZULtoPlgFrk_QorCameraSetLocation(camera, at[0], at[1], at[2]);
-        if (placed.Failed() || at == ahead)
-            return placed;
-        return host.IZULtoPlgFrk_QorCameraPointAt(camera, ahead[0], ahead[1], ahead[2]);
-    } else {
-        return PlgFrkStatus::NotAvailable(QStringLiteral("IZULtoPlgFrk_QorCameraSetLocation"));
-    }
+// Puts camera at `at`, looking towards `ahead`, through the host's camera pass-throughs.
+PlgFrkStatus PlaceCamera(IZULtoPlgFrk& host, int32_t camera, const Point3& at, const Point3& ahead) {
+    const PlgFrkStatus placed = host.IZULtoPlgFrk_QorCameraSetLocation(camera, at[0], at[1], at[2]);
+    if (placed.Failed() || at == ahead)
+        return placed;
+    return host.IZULtoPlgFrk_QorCameraPointAt(camera, ahead[0], ahead[1], ahead[2]);
 }
 
 } // namespace
 
-ToolbarMark::ToolbarMark() : toolbar_(new QToolBar) {
+ToolbarMark::ToolbarMark()
+    : PlgFrkPlugin(QStringLiteral("Toolbar Mark"), PluginKindToolbar), toolbar_(new QToolBar) {
     toolbar_->setObjectName(QStringLiteral("ToolbarMark"));
     markButton_ = toolbar_->addAction(QStringLiteral("Mark"));
     markButton_->setCheckable(true);
@@ -124,13 +116,13 @@ ToolbarMark::~ToolbarMark() {
 }
 
 void ToolbarMark::Repaint(int16_t index) {
-    if (host_)
-        host_->IZULtoPlgFrk_UpdateCamerasSingle(index);
+    if (Host())
+        Host()->IZULtoPlgFrk_UpdateCamerasSingle(index);
 }
 
 void ToolbarMark::ReportFailure(const PlgFrkStatus& status) {
-    if (status.Failed() && host_)
-        host_->IZULtoPlgFrk_ReportError(status.Number, status.Description, status.Source);
+    if (status.Failed() && Host())
+        Host()->IZULtoPlgFrk_ReportError(status.Number, status.Description, status.Source);
 }
 
 int32_t ToolbarMark::FakeDelete(const DeleteAction& action) {
@@ -138,16 +130,16 @@ int32_t ToolbarMark::FakeDelete(const DeleteAction& action) {
     PlgFrkStatus status;
     switch (action.kind) {
     case kGroup:
-        status = host_->IZULtoPlgFrk_FakeDeleteGroup(action.handle, &flag);
+        status = Host()->IZULtoPlgFrk_FakeDeleteGroup(action.handle, &flag);
         break;
     case kCamera:
-        status = host_->IZULtoPlgFrk_FakeDeleteCamera(action.handle, &flag);
+        status = Host()->IZULtoPlgFrk_FakeDeleteCamera(action.handle, &flag);
         break;
     case kLight:
-        status = host_->IZULtoPlgFrk_FakeDeleteLight(action.handle, &flag);
+        status = Host()->IZULtoPlgFrk_FakeDeleteLight(action.handle, &flag);
         break;
     case kTrack:
-        status = host_->IZULtoPlgFrk_FakeDeleteTrack(action.handle, &flag);
+        status = Host()->IZULtoPlgFrk_FakeDeleteTrack(action.handle, &flag);
         break;
     default:
         break;
@@ -160,16 +152,16 @@ int32_t ToolbarMark::UnDelete(const DeleteAction& action) {
     PlgFrkStatus status;
     switch (action.kind) {
     case kGroup:
-        status = host_->IZULtoPlgFrk_UnDeleteGroup(action.handle, action.father, &flag);
+        status = Host()->IZULtoPlgFrk_UnDeleteGroup(action.handle, action.father, &flag);
         break;
     case kCamera:
-        status = host_->IZULtoPlgFrk_UnDeleteCamera(action.handle, &flag);
+        status = Host()->IZULtoPlgFrk_UnDeleteCamera(action.handle, &flag);
         break;
     case kLight:
-        status = host_->IZULtoPlgFrk_UnDeleteLight(action.handle, &flag);
+        status = Host()->IZULtoPlgFrk_UnDeleteLight(action.handle, &flag);
         break;
     case kTrack:
-        status = host_->IZULtoPlgFrk_UnDeleteTrack(action.handle, &flag);
+        status = Host()->IZULtoPlgFrk_UnDeleteTrack(action.handle, &flag);
         break;
     default:
         break;
@@ -181,57 +173,60 @@ void ToolbarMark::SelectNothing() {
     // The editor catches up only when the selection differs from the previous one: the current
     // selection becomes the previous one first.
     int32_t kind = 0, handle = 0;
-    host_->IZULtoPlgFrk_GetSelectedEntity(kind, handle);
-    host_->IZULtoPlgFrk_SetPrevSelectedEntity(kind, handle);
-    host_->IZULtoPlgFrk_SetSelectedEntity(0, 0);
-    host_->IZULtoPlgFrk_SelectedEntityChangedPostProcessing();
+    Host()->IZULtoPlgFrk_GetSelectedEntity(kind, handle);
+    Host()->IZULtoPlgFrk_SetPrevSelectedEntity(kind, handle);
+    Host()->IZULtoPlgFrk_SetSelectedEntity(0, 0);
+    Host()->IZULtoPlgFrk_SelectedEntityChangedPostProcessing();
 }
 
 void ToolbarMark::RefreshEditor() {
     // With the previous selection equal to the current one, the dispatcher only refreshes.
     int32_t kind = 0, handle = 0;
-    host_->IZULtoPlgFrk_GetSelectedEntity(kind, handle);
-    host_->IZULtoPlgFrk_SetPrevSelectedEntity(kind, handle);
-    host_->IZULtoPlgFrk_SelectedEntityChangedPostProcessing();
+    Host()->IZULtoPlgFrk_GetSelectedEntity(kind, handle);
+    Host()->IZULtoPlgFrk_SetPrevSelectedEntity(kind, handle);
+    Host()->IZULtoPlgFrk_SelectedEntityChangedPostProcessing();
 }
 
 PlgFrkStatus ToolbarMark::DeleteSelected() {
-    if (!host_)
+    if (!Host())
         return PlgFrkStatus::Ok();
     PlgFrkStatus failure;
     DeleteAction action;
-    if (Fails(host_->IZULtoPlgFrk_GetSelectedEntity(action.kind, action.handle), failure))
+    if (Fails(Host()->IZULtoPlgFrk_GetSelectedEntity(action.kind, action.handle), failure))
         return failure;
     QString text;
     if (action.kind < kGroup || action.kind > kLight) {
         text = QStringLiteral("Toolbar Mark: select a group, camera, light or track to delete.");
-        return host_->IZULtoPlgFrk_SetStatusString(text);
+        return Host()->IZULtoPlgFrk_SetStatusString(text);
     }
-    if (action.kind == kGroup)
-        action.father = QOR_group_get_father_group(action.handle);
+    if (action.kind == kGroup &&
+        Fails(Host()->IZULtoPlgFrk_QORgroupgetfathergroup(action.handle, &action.father), failure))
+        return failure;
     // Deselected before it goes, while its tree node still exists.
     SelectNothing();
     if (FakeDelete(action) != 0) {
         text = QStringLiteral("Toolbar Mark: the selection cannot be deleted.");
-        return host_->IZULtoPlgFrk_SetStatusString(text);
+        return Host()->IZULtoPlgFrk_SetStatusString(text);
     }
     done_.push_back(action);
     undone_.clear();
-    if (Fails(host_->IZULtoPlgFrk_AddPluginAction(index_), failure))
+    if (Fails(Host()->IZULtoPlgFrk_AddPluginAction(Index()), failure))
         return failure;
     RefreshEditor();
-    return host_->IZULtoPlgFrk_UpdateCameras();
+    return Host()->IZULtoPlgFrk_UpdateCameras();
 }
 
 PlgFrkStatus ToolbarMark::Undo() {
     // The editor repaints after an undo or redo.
     if (done_.empty())
         return PlgFrkStatus::Ok();
+    // A failed undo leaves the editor's stack as it was: the action stays here too, to be undone
+    // when asked again.
     const DeleteAction action = done_.back();
-    done_.pop_back();
     if (UnDelete(action) != 0)
         return PlgFrkStatus::Failure(5, QStringLiteral("The deleted entity cannot be brought back."),
                                      QStringLiteral("ToolbarMark.Undo"));
+    done_.pop_back();
     undone_.push_back(action);
     RefreshEditor();
     return PlgFrkStatus::Ok();
@@ -241,54 +236,54 @@ PlgFrkStatus ToolbarMark::Redo() {
     if (undone_.empty())
         return PlgFrkStatus::Ok();
     const DeleteAction action = undone_.back();
-    undone_.pop_back();
     int32_t kind = 0, handle = 0;
-    host_->IZULtoPlgFrk_GetSelectedEntity(kind, handle);
+    Host()->IZULtoPlgFrk_GetSelectedEntity(kind, handle);
     if (kind == action.kind && handle == action.handle)
         SelectNothing();
     if (FakeDelete(action) != 0)
         return PlgFrkStatus::Failure(5, QStringLiteral("The entity cannot be deleted again."),
                                      QStringLiteral("ToolbarMark.Redo"));
+    undone_.pop_back();
     done_.push_back(action);
     RefreshEditor();
     return PlgFrkStatus::Ok();
 }
 
 PlgFrkStatus ToolbarMark::RunLongJob() {
-    if (!host_)
+    if (!Host())
         return PlgFrkStatus::Ok();
     {
-        const BusyWithProgress busy(*host_, kJobSteps);
+        const BusyWithProgress busy(*Host(), kJobSteps);
         for (int32_t step = 1; step <= kJobSteps; ++step) {
             // A real plug-in does a piece of its work here.
             QThread::msleep(kStepMilliseconds);
             QString text = QStringLiteral("Toolbar Mark: step %1 of %2").arg(step).arg(kJobSteps);
-            host_->IZULtoPlgFrk_SetStatusString(text);
-            host_->IZULtoPlgFrk_SetStatusProgressCurrent(step);
+            Host()->IZULtoPlgFrk_SetStatusString(text);
+            Host()->IZULtoPlgFrk_SetStatusProgressCurrent(step);
             // Shows the text and the bar; clicks wait until the job is done.
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         }
     }
     QString text = QStringLiteral("Toolbar Mark: the long job is done.");
-    return host_->IZULtoPlgFrk_SetStatusString(text);
+    return Host()->IZULtoPlgFrk_SetStatusString(text);
 }
 
 PlgFrkStatus ToolbarMark::StepAlongTrack() {
-    if (!host_)
+    if (!Host())
         return PlgFrkStatus::Ok();
     PlgFrkStatus failure;
     int32_t kind = 0, track = 0;
-    if (Fails(host_->IZULtoPlgFrk_GetSelectedEntity(kind, track), failure))
+    if (Fails(Host()->IZULtoPlgFrk_GetSelectedEntity(kind, track), failure))
         return failure;
-    if (kind != kTrack && Fails(host_->IZULtoPlgFrk_QorTrackGetFirstTrack(&track), failure))
+    if (kind != kTrack && Fails(Host()->IZULtoPlgFrk_QorTrackGetFirstTrack(&track), failure))
         return failure;
     int32_t count = 0;
-    if (track != 0 && Fails(host_->IZULtoPlgFrk_QorTrackGetNumberOfPoints(track, &count), failure))
+    if (track != 0 && Fails(Host()->IZULtoPlgFrk_QorTrackGetNumberOfPoints(track, &count), failure))
         return failure;
     QString text;
     if (track == 0 || count < 1) {
         text = QStringLiteral("Toolbar Mark: the world has no track with points to follow.");
-        return host_->IZULtoPlgFrk_SetStatusString(text);
+        return Host()->IZULtoPlgFrk_SetStatusString(text);
     }
     // Another track, or one that has lost points since, starts again at its first point.
     if (track != track_ || trackStep_ >= count) {
@@ -296,24 +291,24 @@ PlgFrkStatus ToolbarMark::StepAlongTrack() {
         trackStep_ = 0;
     }
     int32_t camera = 0;
-    if (Fails(host_->IZULtoPlgFrk_GetCurrentCamera(&camera), failure))
+    if (Fails(Host()->IZULtoPlgFrk_GetCurrentCamera(&camera), failure))
         return failure;
     const int32_t step = trackStep_;
     Point3 at{}, ahead{};
-    if (Fails(TrackPoint(*host_, track, step, at), failure))
+    if (Fails(TrackPoint(*Host(), track, step, at), failure))
         return failure;
     // The camera looks at the next point; from the last one, at the first one of a cyclic track,
     // else on along the last stretch.
     int32_t cyclic = 0;
-    if (Fails(host_->IZULtoPlgFrk_QorTrackIsCyclic(track, &cyclic), failure))
+    if (Fails(Host()->IZULtoPlgFrk_QorTrackIsCyclic(track, &cyclic), failure))
         return failure;
     if (count > 1) {
         if (step + 1 < count || cyclic == 1) {
-            if (Fails(TrackPoint(*host_, track, (step + 1) % count, ahead), failure))
+            if (Fails(TrackPoint(*Host(), track, (step + 1) % count, ahead), failure))
                 return failure;
         } else {
             Point3 before{};
-            if (Fails(TrackPoint(*host_, track, step - 1, before), failure))
+            if (Fails(TrackPoint(*Host(), track, step - 1, before), failure))
                 return failure;
             for (size_t k = 0; k < 3; ++k)
                 ahead[k] = 2 * at[k] - before[k];
@@ -321,14 +316,14 @@ PlgFrkStatus ToolbarMark::StepAlongTrack() {
     } else {
         ahead = at;
     }
-    if (Fails(PlaceCamera(*host_, camera, at, ahead), failure))
+    if (Fails(PlaceCamera(*Host(), camera, at, ahead), failure))
         return failure;
     trackStep_ = (step + 1) % count;
     text = QStringLiteral("Toolbar Mark: the camera is at point %1 of %2 of the track.")
                .arg(step + 1)
                .arg(count);
-    host_->IZULtoPlgFrk_SetStatusString(text);
-    return host_->IZULtoPlgFrk_UpdateCameras();
+    Host()->IZULtoPlgFrk_SetStatusString(text);
+    return Host()->IZULtoPlgFrk_UpdateCameras();
 }
 
 PlgFrkStatus ToolbarMark::WorldChanged() {
@@ -338,16 +333,6 @@ PlgFrkStatus ToolbarMark::WorldChanged() {
     // A new world comes with an empty undo stack.
     done_.clear();
     undone_.clear();
-    return PlgFrkStatus::Ok();
-}
-
-PlgFrkStatus ToolbarMark::SetHost(IZULtoPlgFrk* host) {
-    host_ = host;
-    return PlgFrkStatus::Ok();
-}
-
-PlgFrkStatus ToolbarMark::PluginType(int32_t* kind) {
-    *kind = PluginKindToolbar;
     return PlgFrkStatus::Ok();
 }
 
@@ -363,11 +348,6 @@ PlgFrkStatus ToolbarMark::ViewPortMouseUp(int16_t& index, int16_t& button, int16
     if (previous >= 0 && previous != index)
         Repaint(previous);
     Repaint(index);
-    return PlgFrkStatus::Ok();
-}
-
-PlgFrkStatus ToolbarMark::ViewPortMouseMove(int16_t&, int16_t&, int16_t&, float&, float&, bool* handled) {
-    *handled = false;
     return PlgFrkStatus::Ok();
 }
 
@@ -388,11 +368,6 @@ PlgFrkStatus ToolbarMark::ViewPortPaint(int16_t index, int32_t dc) {
     return PlgFrkStatus::Ok();
 }
 
-PlgFrkStatus ToolbarMark::PluginName(QString* name) {
-    *name = QStringLiteral("Toolbar Mark");
-    return PlgFrkStatus::Ok();
-}
-
 PlgFrkStatus ToolbarMark::ToolbarMenuCaption(QString* caption) {
     *caption = QStringLiteral("&Mark");
     return PlgFrkStatus::Ok();
@@ -403,48 +378,8 @@ PlgFrkStatus ToolbarMark::WantsViewPortEvents(bool* wants) {
     return PlgFrkStatus::Ok();
 }
 
-PlgFrkStatus ToolbarMark::PluginVersion(int32_t* version) {
-    *version = 12;
-    return PlgFrkStatus::Ok();
-}
-
-PlgFrkStatus ToolbarMark::PluginIndex(int32_t index) {
-    index_ = index;
-    return PlgFrkStatus::Ok();
-}
-
-PlgFrkStatus ToolbarMark::SupportsImport(bool* supports) {
-    *supports = false;
-    return PlgFrkStatus::Ok();
-}
-
-PlgFrkStatus ToolbarMark::SupportsExport(bool* supports) {
-    *supports = false;
-    return PlgFrkStatus::Ok();
-}
-
 PlgFrkStatus ToolbarMark::ToolbarFrame(QWidget** frame) {
     *frame = toolbar_.data();
-    return PlgFrkStatus::Ok();
-}
-
-PlgFrkStatus ToolbarMark::ToolbarBandIndex(int32_t* index) {
-    *index = bandIndex_;
-    return PlgFrkStatus::Ok();
-}
-
-PlgFrkStatus ToolbarMark::ToolbarBandIndex(int32_t index) {
-    bandIndex_ = index;
-    return PlgFrkStatus::Ok();
-}
-
-PlgFrkStatus ToolbarMark::ToolbarFrameIndex(int32_t* index) {
-    *index = frameIndex_;
-    return PlgFrkStatus::Ok();
-}
-
-PlgFrkStatus ToolbarMark::ToolbarFrameIndex(int32_t index) {
-    frameIndex_ = index;
     return PlgFrkStatus::Ok();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plgfrk/PlgFrk.h"
+#include "plgfrk/PlgFrkPlugin.h"
 
 #include <QPointer>
 #include <QToolBar>
@@ -19,42 +19,23 @@ class QAction;
 // - "Track": each press moves the focused view's camera to the next point of a track (the
 //   selected track, else the world's first), looking ahead along it, through the host's engine
 //   pass-throughs.
-class ToolbarMark final : public IPlgFrktoZUL {
+class ToolbarMark final : public PlgFrkPlugin {
 public:
     ToolbarMark();
     ~ToolbarMark() override;
     ToolbarMark(const ToolbarMark&) = delete;
     ToolbarMark& operator=(const ToolbarMark&) = delete;
 
+    // The operations it uses; the base class answers the others.
     PlgFrkStatus WorldChanged() override;
-    PlgFrkStatus SetHost(IZULtoPlgFrk* host) override;
-    PlgFrkStatus PluginType(int32_t* kind) override;
     PlgFrkStatus Undo() override;
     PlgFrkStatus Redo() override;
-    PlgFrkStatus SelectedEntityChanged() override { return PlgFrkStatus::Ok(); }
     PlgFrkStatus ViewPortMouseUp(int16_t& index, int16_t& button, int16_t& shift, float& x, float& y,
                                  bool* handled) override;
-    PlgFrkStatus ViewPortMouseMove(int16_t&, int16_t&, int16_t&, float&, float&, bool* handled) override;
     PlgFrkStatus ViewPortPaint(int16_t index, int32_t dc) override;
-    PlgFrkStatus PluginName(QString* name) override;
     PlgFrkStatus ToolbarMenuCaption(QString* caption) override;
     PlgFrkStatus WantsViewPortEvents(bool* wants) override;
-    PlgFrkStatus RootGroupHandle(int32_t) override { return PlgFrkStatus::Ok(); }
-    PlgFrkStatus PluginVersion(int32_t* version) override;
-    PlgFrkStatus PluginIndex(int32_t index) override;
-    PlgFrkStatus UserLCIDChanged(int32_t) override { return PlgFrkStatus::Ok(); }
-    PlgFrkStatus KeyPress(int16_t, int16_t) override { return PlgFrkStatus::Ok(); }
-    PlgFrkStatus SupportsImport(bool* supports) override;
-    PlgFrkStatus SupportsExport(bool* supports) override;
-    PlgFrkStatus Import(int32_t*) override { return PlgFrkStatus::Ok(); }
-    PlgFrkStatus Export(int32_t*) override { return PlgFrkStatus::Ok(); }
     PlgFrkStatus ToolbarFrame(QWidget** frame) override;
-    PlgFrkStatus ResetToolbarFrame() override { return PlgFrkStatus::Ok(); }
-    PlgFrkStatus ToolbarFlag29(int32_t) override { return PlgFrkStatus::Ok(); }
-    PlgFrkStatus ToolbarBandIndex(int32_t* index) override;
-    PlgFrkStatus ToolbarBandIndex(int32_t index) override;
-    PlgFrkStatus ToolbarFrameIndex(int32_t* index) override;
-    PlgFrkStatus ToolbarFrameIndex(int32_t index) override;
 
 private:
     // One delete of this plug-in: what Undo needs to bring the entity back.
@@ -82,7 +63,6 @@ private:
     // repaint.
     void Repaint(int16_t index);
 
-    IZULtoPlgFrk* host_ = nullptr;
     // The tool bar is the plug-in's: the editor only places it. It goes with the plug-in, unless
     // the window that held it went first.
     QPointer<QToolBar> toolbar_;
@@ -90,9 +70,6 @@ private:
     QAction* deleteButton_ = nullptr;
     QAction* longJobButton_ = nullptr;
     QAction* trackButton_ = nullptr;
-    int32_t index_ = 0;
-    int32_t bandIndex_ = 0;
-    int32_t frameIndex_ = 0;
     // The mark: the view it belongs to (-1 for none) and its pixel.
     int16_t markView_ = -1;
     int markX_ = 0;
