@@ -7,9 +7,9 @@
 
 namespace {
 
-constexpr int32_t kReachedTheEditor = 656;
-constexpr int32_t kOfferRescueSave = 657;
-constexpr int32_t kCameFromPlugin = 658;
+constexpr int32_t kReachedTheEditor = 773;
+constexpr int32_t kOfferRescueSave = 774;
+constexpr int32_t kCameFromPlugin = 775;
 
 std::function<void()> g_rescueSave;
 std::function<QString(const QObject*)> g_originNamer;

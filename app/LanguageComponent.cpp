@@ -5,8 +5,10 @@
 #include "math/AppError.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <array>
+#include <dlfcn.h>
 #include <vector>
 
 namespace {
@@ -15,9 +17,9 @@ constexpr int32_t errDllLoad = 48;
 // No interface text comes near this; a larger claim is a broken component, not a text.
 constexpr int32_t kMaxTextBytes = 1 << 20;
 
-// The locale name the loaded library declares; empty when it declares none.
-QString DeclaredLocaleName(QLibrary& library) {
-    const auto getName = reinterpret_cast<SatGetLocaleNameFn>(library.resolve(SAT_GET_LOCALE_NAME_NAME));
+// The locale name a loaded library declares through its entry point; empty when it has none or
+// declares none.
+QString DeclaredLocaleName(SatGetLocaleNameFn getName) {
     if (!getName)
         return QString();
     // A locale name is a few letters; anything longer is not one.
@@ -45,7 +47,8 @@ LanguageComponent::LanguageComponent(int32_t languageId) {
         throw AppError(errEntryPointNotFound,
                        QStringLiteral("Entry point " SAT_GET_RESOURCE_STRING_NAME " not found in ") + path);
     }
-    localeName_ = DeclaredLocaleName(library_);
+    localeName_ =
+        DeclaredLocaleName(reinterpret_cast<SatGetLocaleNameFn>(library_.resolve(SAT_GET_LOCALE_NAME_NAME)));
 }
 
 LanguageComponent::~LanguageComponent() {
@@ -91,10 +94,14 @@ QString LanguageComponent::Folder() {
 QString LanguageComponent::LocaleNameOf(const QString& path) {
     if (!QFileInfo(path).isFile())
         return QString();
-    QLibrary library(path);
-    if (!library.load())
+    // The system's loader counts the opens of one file: closing this one leaves a component bound
+    // to the file loaded, and nothing stays loaded that would stand in for a file put at that path
+    // later. (Unloading a QLibrary here would unload the bound component's library too.)
+    void* handle = dlopen(QFile::encodeName(path).constData(), RTLD_LAZY | RTLD_LOCAL);
+    if (!handle)
         return QString();
-    const QString name = DeclaredLocaleName(library);
-    // Left loaded: unloading here could take the library from under a source bound to it.
+    const QString name =
+        DeclaredLocaleName(reinterpret_cast<SatGetLocaleNameFn>(dlsym(handle, SAT_GET_LOCALE_NAME_NAME)));
+    dlclose(handle);
     return name;
 }

@@ -13,7 +13,7 @@ struct StringResource {
     std::string_view text; // UTF-8
 };
 
-// Every entry, in ascending order of id. Ids 100 to 661 with gaps.
+// Every entry, in ascending order of id: ids 100 to 642 with gaps, then the editor's own from 700.
 std::span<const StringResource> BuiltInStringTable();
 
 // The text of one id, or nothing when the table has no such id.

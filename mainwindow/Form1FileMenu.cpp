@@ -30,6 +30,9 @@ void Form1::ConnectFileMenu() {
 void Form1::mnuFile_Update() {
     for (const char* n : {"mnuCloseFile", "mnuSave", "mnuSaveAs"})
         MenuItem(QString::fromLatin1(n))->setEnabled(worldLoaded_);
+    // A plug-in format reads into the open world or writes from it: there must be one.
+    for (const char* n : {"mnuImportFile", "mnuExportFile"})
+        Menu(QString::fromLatin1(n))->menuAction()->setEnabled(worldLoaded_);
 }
 
 void Form1::mnuCloseFile_Click() {
@@ -54,6 +57,8 @@ void Form1::mnuExit_Click() {
 
 void Form1::mnuImport_Click(int16_t index) {
     ReportFailuresOf(kForm, "mnuImport_Click", [&] {
+        if (!worldLoaded_)
+            return;
         const QList<QAction*> items = Menu(QStringLiteral("mnuImportFile"))->actions();
         const int32_t k = items.value(index) ? items.value(index)->data().toString().toInt() : 0;
         // The plug-in's failure is reported by its name; what it imported before still counts.
@@ -65,6 +70,8 @@ void Form1::mnuImport_Click(int16_t index) {
 
 void Form1::mnuExport_Click(int16_t index) {
     ReportFailuresOf(kForm, "mnuExport_Click", [&] {
+        if (!worldLoaded_)
+            return;
         const QList<QAction*> items = Menu(QStringLiteral("mnuExportFile"))->actions();
         const int32_t k = items.value(index) ? items.value(index)->data().toString().toInt() : 0;
         GuardPluginStep(

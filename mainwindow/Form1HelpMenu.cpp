@@ -26,11 +26,16 @@ void Form1::mnuHelpSubMnu_Click(int16_t index) {
     switch (index) {
     case 0:
     case 1: {
-        // The help file lies beside the program; the desktop's handler opens it. A missing file
-        // or a failed opening shows nothing.
+        // The help lies in the program folder, a page per topic, in the interface language: the
+        // language names its reference's first page, and the tutorial is the page beside it. The
+        // desktop's browser opens it; a missing page or a failed opening shows nothing.
         const QString name = gAppHelpFile.isEmpty() ? gStr[14] : gAppHelpFile;
-        const QString path = QDir(ProgramFolder()).filePath(name);
-        if (!name.isEmpty() && QFileInfo(path).isFile())
+        if (name.isEmpty())
+            return;
+        QString path = QDir(ProgramFolder()).filePath(name);
+        if (index == 1)
+            path = QFileInfo(path).dir().filePath(QStringLiteral("tutorial.html"));
+        if (QFileInfo(path).isFile())
             ShellOpen(QUrl::fromLocalFile(path));
         return;
     }

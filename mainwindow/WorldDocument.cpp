@@ -24,6 +24,7 @@
 #include "scene/LightGrp.h"
 #include "scene/MultipleSelection.h"
 #include "scene/PolygonHelpers.h"
+#include "scene/SceneHub.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
 #include "scene/TrackSelection.h"
@@ -35,6 +36,7 @@
 #include "viewport/PointMarkers.h"
 #include "viewport/ViewportCommands.h"
 #include "viewport/ViewportDrop.h"
+#include "viewport/ViewportServices.h"
 #include "viewport/camera.h"
 
 #include <QAction>
@@ -110,8 +112,17 @@ void PopulateTextures() {
                                            : BitmapsFolderOf(CurrentWorldFile, QStringLiteral("bitmaps")));
 }
 
+// The views of a world just put in place start from the standard cameras again; the viewport
+// layout (the divider, a maximised view) stays where the user left it: only View > Reset Views
+// puts it back.
+void ResetViewsOfWorld(const Form1& form) {
+    if (!form.WorldLoaded())
+        return;
+    ResetCameras();
+    UpdateCameras();
+}
+
 void PopulateWorld(Form1& form) {
-    QOR_engine_set_atmospheric_effect_intensity(0.0);
     if (QAction* card = Card3DButton(form); card && card->isChecked())
         Toggle3DCard();
     trwCamTrackBK_Populate();
@@ -228,7 +239,7 @@ bool LoadWorld(Form1& form, const QString& path) {
             PopulateWorld(form);
             form.SetWorldLoaded(true);
             form.UpdateStatusBar();
-            form.mnuResetViews_Click();
+            ResetViewsOfWorld(form);
             form.mnu_Update();
             form.tabWorkspace()->setEnabled(true);
             SetAddWorldEnabled(form, true);
@@ -260,11 +271,13 @@ void NewWorld(Form1& form, bool SkipTemplates) {
             UndoRedoStack->SetSaveMarker();
         CurrentWorldFile = kUntitledWorld;
         form.setWindowTitle(gAppTitle + QStringLiteral(" - ") + CurrentWorldFile);
+        // A new world starts without fog; an opened one keeps the fog it was saved with.
+        QOR_engine_set_atmospheric_effect_intensity(0.0);
         PopulateWorld(form);
         WorldSize = 1000;
         form.SetWorldLoaded(true);
         form.UpdateStatusBar();
-        form.mnuResetViews_Click();
+        ResetViewsOfWorld(form);
         if (!SkipTemplates)
             formTemplate::ShowModal(form);
         form.mnu_Update();
@@ -313,6 +326,9 @@ void UnloadWorld(Form1& form) {
             CameraMarkers->RemoveAll();
         if (LightMarkers)
             LightMarkers->RemoveAll();
+        // Nothing of this world limits what the engine draws in the next one.
+        QOR_engine_set_group_to_render(0);
+        GetSceneHub().WorldChanged.Emit();
     } catch (...) {
         ReRaiseError(kForm, QStringLiteral("UnloadWorld"));
     }

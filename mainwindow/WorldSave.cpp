@@ -24,7 +24,7 @@
 namespace {
 
 const QString kForm = QStringLiteral("Form1");
-constexpr int32_t kPickANewFile = 660;
+constexpr int32_t kPickANewFile = 777;
 const QString kSaveWorldFilter =
     QStringLiteral("*.wld|*.wld|*.plomex|*.plomex|*.qor|*.qor|*.kestrom|*.kestrom");
 const QString kBitmaps = QStringLiteral("bitmaps");

@@ -2,6 +2,7 @@
 
 #include "app/Captions.h"
 #include "app/ErrorHandling.h"
+#include "app/LocaleResources.h"
 #include "app/ProgramFolder.h"
 #include "mainwindow/Form1.h"
 #include "mainwindow/WorldDocument.h"
@@ -88,10 +89,18 @@ void formTemplate::cmdOk_Click() {
     ReportFailuresOf(kForm, "cmdOk_Click", [&] {
         const QListWidgetItem* item = list1_->currentItem();
         const QString text = item ? item->text() : kNewEntry;
-        // A failed load is reported by LoadWorld itself and leaves the empty world.
-        if (text != kNewEntry)
-            LoadWorld(owner_, QDir(TemplatesFolder()).filePath(text + QStringLiteral(".wld")));
-        ZoomExtentAll();
+        // A failed load is reported by LoadWorld itself and leaves the empty world. A world made
+        // from a template has no file of its own yet, as a new one: Save asks where it goes, and
+        // the template in the program folder is never written.
+        if (text != kNewEntry &&
+            LoadWorld(owner_, QDir(TemplatesFolder()).filePath(text + QStringLiteral(".wld")))) {
+            CurrentWorldFile = kUntitledWorld;
+            owner_.setWindowTitle(gAppTitle + QStringLiteral(" - ") + CurrentWorldFile);
+            ZoomExtentAll();
+        }
+        // "New" keeps the empty world in the views as Reset Views left them: it has nothing to
+        // frame, and framing nothing brings the views down to the world's size, a few units
+        // across in the flat views.
         accept();
     });
 }

@@ -23,7 +23,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -47,7 +46,7 @@ QDoubleSpinBox* NewSpinner(QWidget* parent, const char* name, double minimum, do
 
 } // namespace
 
-formBend::formBend(QWidget* owner) : QDialog(owner) {
+formBend::formBend(QWidget* owner) : ToolDialog(owner) {
     setObjectName(kObject);
     setModal(true);
     auto* layout = new QVBoxLayout(this);
@@ -141,8 +140,7 @@ void formBend::spn_Changed() {
         return;
     // Gathered: the changes that arrive before the bend runs are served by that one bend.
     bendQueued_ = true;
-    QTimer::singleShot(0, this,
-                       [this] { ReportFailuresOf(kObject, "spn_Changed", [this] { BendIfQueued(); }); });
+    Later([this] { ReportFailuresOf(kObject, "spn_Changed", [this] { BendIfQueued(); }); });
 }
 
 void formBend::spn_MouseUp() {
@@ -163,8 +161,7 @@ void formBend::BendIfQueued() {
 bool formBend::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonRelease && (watched == spnAng_ || watched == spnDir_)) {
         // After the spinner has seen the release and taken its last step.
-        QMetaObject::invokeMethod(
-            this, [this] { spn_MouseUp(); }, Qt::QueuedConnection);
+        Later([this] { spn_MouseUp(); });
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -172,7 +169,7 @@ bool formBend::eventFilter(QObject* watched, QEvent* event) {
 void formBend::Bend() {
     TraceFailuresOf(kObject, "Bend", [this] {
         bendQueued_ = false;
-        if (!loaded_ || unloaded_)
+        if (!loaded_ || Unloaded())
             return;
         const ModellingBusyCursor busy(QOR_group_get_number_of_polygons(sourceGrp_) >= kBusyPolygons);
         QOR_group_delete_members(bentGrp_);
@@ -230,6 +227,7 @@ void formBend::Bend() {
 void formBend::cmdOk_Click() {
     ReportFailuresOf(kObject, "cmdOk_Click", [this] {
         // A spinner's typed value not yet taken, or a gathered change, is bent before committing.
+        TakeTypedValue();
         if (bendQueued_)
             Bend();
         if (!loaded_)
@@ -240,10 +238,10 @@ void formBend::cmdOk_Click() {
     });
 }
 
-void formBend::Form_Unload() {
-    if (unloaded_ || !loaded_)
+// Cancel, Esc and the close box end here as well as OK.
+void formBend::Form_Unload(int) {
+    if (!loaded_)
         return;
-    unloaded_ = true;
     if (ok_) {
         CommitGroupReplacement(sourceGrp_, sourceFatherGrp_, bentGrp_);
         RequireModellingDialogHost().UpdateCameras();
@@ -255,10 +253,4 @@ void formBend::Form_Unload() {
     if (SelBoundingBox)
         SelBoundingBox->Initialize(sourceGrp_);
     RequireModellingDialogHost().UpdateCameras();
-}
-
-// Cancel, Esc and the close box end here as well as OK.
-void formBend::done(int result) {
-    ReportFailuresOf(kObject, "Form_Unload", [this] { Form_Unload(); });
-    QDialog::done(result);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "app/ToolDialog.h"
+
 #include <array>
 #include <cstdint>
 
@@ -19,7 +20,7 @@ class QRadioButton;
 // The spinners bend on release of the mouse, on Enter or on leaving them; with Interactive
 // checked every change of value bends. Changes that come faster than bends are gathered, and
 // the next bend uses the latest values.
-class formBend : public QDialog {
+class formBend : public ToolDialog {
     Q_OBJECT
 public:
     explicit formBend(QWidget* owner = nullptr);
@@ -39,14 +40,12 @@ public:
     int32_t SourceGrp() const { return sourceGrp_; }
     int32_t BentGrp() const { return bentGrp_; }
 
-    void done(int result) override;
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void Form_Unload(int result) override;
 
 private:
     void Form_Load();
-    void Form_Unload();
     // Runs a gathered bend now, if one waits.
     void BendIfQueued();
 
@@ -62,6 +61,5 @@ private:
     int32_t sourceFatherGrp_ = 0;
     bool ok_ = false;
     bool loaded_ = false;
-    bool unloaded_ = false;
     bool bendQueued_ = false;
 };

@@ -62,7 +62,7 @@ int32_t PixelAt(double fraction, int32_t count) {
 
 } // namespace
 
-formDisplace::formDisplace(QWidget* owner) : QDialog(owner) {
+formDisplace::formDisplace(QWidget* owner) : ToolDialog(owner) {
     setObjectName(kObject);
     setModal(true);
     auto* layout = new QVBoxLayout(this);
@@ -204,8 +204,7 @@ bool formDisplace::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonRelease &&
         (watched == updwnStrength_->UpButton() || watched == updwnStrength_->DownButton())) {
         // After the button has seen the release (and made its last click), the step starts over.
-        QMetaObject::invokeMethod(
-            this, [this] { updwnStrength_MouseUp(); }, Qt::QueuedConnection);
+        Later([this] { updwnStrength_MouseUp(); });
     } else if (event->type() == QEvent::FocusOut && watched == txtStrength_) {
         txtStrength_LostFocus();
     }
@@ -215,7 +214,7 @@ bool formDisplace::eventFilter(QObject* watched, QEvent* event) {
 void formDisplace::Displace() {
     TraceFailuresOf(kObject, "Displace", [this] {
         const double strength = Strength();
-        if (strength == 0 || displaceBitmap_ == 0 || !loaded_)
+        if (strength == 0 || displaceBitmap_ == 0 || !loaded_ || Unloaded())
             return;
         const ModellingBusyCursor busy(QOR_group_get_number_of_polygons(sourceGrp_) >= kBusyPolygons);
         if (displacedGrp_ != 0) {
@@ -274,20 +273,14 @@ void formDisplace::Displace() {
     });
 }
 
-void formDisplace::Form_Unload() {
-    if (unloaded_ || !loaded_)
+// Esc and the close box both end here.
+void formDisplace::Form_Unload(int) {
+    if (!loaded_)
         return;
-    unloaded_ = true;
     if (displacedGrp_ != 0) {
         CommitGroupReplacement(sourceGrp_, sourceFatherGrp_, displacedGrp_);
         RequireModellingDialogHost().UpdateCameras();
     } else {
         RequireUndoHost().UnDeleteGroup(sourceGrp_, sourceFatherGrp_);
     }
-}
-
-// Esc and the close box both end here.
-void formDisplace::done(int result) {
-    ReportFailuresOf(kObject, "Form_Unload", [this] { Form_Unload(); });
-    QDialog::done(result);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "app/ToolDialog.h"
+
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -19,8 +20,9 @@ class UpDownCounter;
 //
 // The strength is kept as text in the up-down's tag. Enter or leaving the box applies a numeric
 // text; another text puts back the last accepted one. The up-down steps by 0.000001, growing by
-// half at every repeat while an arrow is held.
-class formDisplace : public QDialog {
+// half at every repeat while an arrow is held. Closing (the close box or Esc) takes a strength
+// still typed in the box, then commits.
+class formDisplace : public ToolDialog {
     Q_OBJECT
 public:
     explicit formDisplace(QWidget* owner = nullptr);
@@ -41,14 +43,14 @@ public:
     int32_t SourceGrp() const { return sourceGrp_; }
     int32_t DisplacedGrp() const { return displacedGrp_; }
 
-    void done(int result) override;
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void Form_Unload(int result) override;
+    // Closing commits, so a strength still typed in the box is taken first.
+    bool TakesTypedValueOnClose() const override { return true; }
 
 private:
     void Form_Load();
-    void Form_Unload();
     double Strength() const;
     void SetStrengthControlsEnabled(bool enabled);
 
@@ -63,5 +65,4 @@ private:
     int32_t displacedGrp_ = 0;
     int32_t sourceFatherGrp_ = 0;
     bool loaded_ = false;
-    bool unloaded_ = false;
 };

@@ -36,7 +36,7 @@ const char* const kRemembered = "LastValidOffset";
 
 } // namespace
 
-formDuplicate::formDuplicate(QWidget* owner) : QDialog(owner) {
+formDuplicate::formDuplicate(QWidget* owner) : ToolDialog(owner) {
     setObjectName(kObject);
     setModal(true);
     auto* layout = new QVBoxLayout(this);

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "app/ToolDialog.h"
+
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -18,7 +19,7 @@ class UpDownCounter;
 // An offset box never keeps a non-numeric text: it puts back the last valid text of its axis at
 // once. The up-downs beside the boxes are step signals adding +1 or -1 to the box's number.
 // Cancel and Esc change nothing.
-class formDuplicate : public QDialog {
+class formDuplicate : public ToolDialog {
     Q_OBJECT
 public:
     explicit formDuplicate(QWidget* owner = nullptr);
@@ -34,6 +35,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // OK has made the copies by then; Cancel and Esc leave nothing to undo.
+    void Form_Unload(int) override {}
 
 private:
     void MakeCopies();

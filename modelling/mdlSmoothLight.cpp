@@ -43,6 +43,13 @@ bool IsZero(const Vector3D& v) {
     return v[0] == 0 && v[1] == 0 && v[2] == 0;
 }
 
+// The engine finds the vertex normals itself (the editor asks it to): polygons whose normals these
+// commands set are lit at them instead, now and in the saved world.
+void KeepOwnNormals(std::span<const int32_t> polygons, int32_t count) {
+    for (int32_t i = 1; i <= count; ++i)
+        QOR_polygon_set_own_normals(polygons[static_cast<size_t>(i)], 1);
+}
+
 } // namespace
 
 void BuildSelPolsWeldedPoints(std::span<const int32_t> polygons, int32_t count,
@@ -106,6 +113,7 @@ void SmoothLightSelPols(std::span<const int32_t> polygons, int32_t count, double
             QOR_point_set_normal(set.Point(k), mean.data());
         }
     }
+    KeepOwnNormals(polygons, count);
 }
 
 void ClearSmoothLightSelPols(std::span<const int32_t> polygons, int32_t count) {
@@ -116,4 +124,5 @@ void ClearSmoothLightSelPols(std::span<const int32_t> polygons, int32_t count) {
         for (int32_t pt = QOR_polygon_get_first_point(polygon); pt != 0; pt = QOR_point_get_next_point(pt))
             QOR_point_set_normal(pt, normal.data());
     }
+    KeepOwnNormals(polygons, count);
 }

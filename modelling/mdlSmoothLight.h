@@ -6,9 +6,10 @@
 #include <span>
 #include <vector>
 
-// Smooth and flat point normals of given polygons (slots 1 to count). Nothing is recorded for
-// undo, and the welded-points table of the edited group is left as it is: the sets here are the
-// operation's own.
+// Smooth and flat point normals of given polygons (slots 1 to count). The polygons are lit at
+// these normals from then on, also while the engine finds vertex normals automatically. Nothing
+// is recorded for undo, and the welded-points table of the edited group is left as it is: the
+// sets here are the operation's own.
 
 // Gives every point the plain mean of the plane normals of the given polygons that meet at its
 // exact position and face within angle (degrees) of its own polygon, its own included. A point

@@ -11,6 +11,7 @@
 #include "undo/WorldChanged.h"
 
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QTabWidget>
 
 namespace {
@@ -62,6 +63,17 @@ void txtSelectedGrpName_KeyPress(int32_t keyAscii) {
 
 void txtSelectedGrpName_LostFocus() {
     Handle("txtSelectedGrpName_LostFocus", [](QLineEdit& box, WorkspacePanel&) { ShowEngineName(box); });
+}
+
+void txtSelectedGrpName_FollowRename(int32_t handle) {
+    Handle("txtSelectedGrpName_FollowRename", [handle](QLineEdit& box, WorkspacePanel&) {
+        if (SelectedEntityType != EntityGroup || SelectedEntity != handle)
+            return;
+        // Not a change of the user's: the box takes the name as a fill does, with no mark.
+        const QSignalBlocker block(box);
+        ShowEngineName(box);
+        PropertyTextBox::SetEdited(box, false);
+    });
 }
 
 void ConnectGroupNameBox(WorkspacePanel& panel) {

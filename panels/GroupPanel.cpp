@@ -9,7 +9,6 @@
 #include "panels/formCamChaseParams.h"
 #include "panels/formSurfaceSimplification.h"
 #include "scene/EntityType.h"
-#include "scene/RootGroup.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
 #include "undo/ActionApplyTextureToGrp.h"
@@ -63,6 +62,14 @@ void SetGrpClrColor(int32_t colour) {
     panel->cmdGrpClr->setProperty(kBackColor, colour);
 }
 
+void ClearGrpClrColor() {
+    WorkspacePanel* panel = CurrentWorkspacePanel();
+    if (!panel)
+        return;
+    panel->cmdGrpClr->setStyleSheet(QString());
+    panel->cmdGrpClr->setProperty(kBackColor, QVariant());
+}
+
 int32_t GrpClrColor() {
     const WorkspacePanel* panel = CurrentWorkspacePanel();
     return panel ? panel->cmdGrpClr->property(kBackColor).toInt() : 0;
@@ -108,9 +115,10 @@ void cmdReducePols_Click() {
             dialog.Grp = SelectedEntity;
             dialog.ShowModal();
         }
-        // The dialog's preview changes what the engine renders and how.
+        // The dialog's preview changes what the engine renders and how: the views draw all the
+        // engine's groups again, the markers of cameras and lights outside the world's root too.
         QOR_engine_use_3D_accelerator_card(Card3DButtonPressed() ? 1 : 0);
-        QOR_engine_set_group_to_render(RootGroup);
+        QOR_engine_set_group_to_render(0);
         const int32_t copy = SimplificationResult;
         if (copy == 0) {
             // The views draw the whole world again, from their own cameras.

@@ -25,6 +25,8 @@ void cmdEditGeomChase_Click();
 // is set.
 void SetGrpClrColor(int32_t colour);
 int32_t GrpClrColor();
+// The group colour button as a new window shows it: no colour.
+void ClearGrpClrColor();
 
 // Adds the Triangulate, Reduce Polys and Edit Chase buttons to the Edit Geometry frame's layout
 // and wires them and the colour button to the handlers above.

@@ -58,6 +58,8 @@ const QString kDisableChange = QStringLiteral("Dissable Change");
 // Codes in the filter list's order; their names are gStr(43) to gStr(51).
 constexpr std::array<int32_t, 9> kFilterCodes{0, 49, 67, 82, 68, 50, 66, 34, 81};
 constexpr int kFirstFilterName = 43;
+// The smoothing threshold angle a new panel starts with, in degrees.
+const QString kStartSmoothAngle = QStringLiteral("45");
 
 bool IgnoreTransClick = false;
 
@@ -225,6 +227,27 @@ void UpdateEditGeomTabBasedOnPolsSelected() {
     });
 }
 
+void ResetPolygonPanel() {
+    WithPanel("ResetPolygonPanel", [](WorkspacePanel& panel) {
+        {
+            const QSignalBlocker block(panel.txtSelPolName);
+            panel.txtSelPolName->setEnabled(false);
+            panel.txtSelPolName->setText(gStr[30]);
+        }
+        QFont font = panel.txtSelPolName->font();
+        font.setItalic(false);
+        panel.txtSelPolName->setFont(font);
+        chkEditPolTrans_SetGuarded(-1);
+        ClearGrpClrColor();
+        chkPolRotated_SetGuarded(false);
+        spnLightDimu_SetValue(0);
+        Guarded(*panel.cmbPolFilter, kDisableChange,
+                [&] { panel.cmbPolFilter->setCurrentText(gStr[kFirstFilterName]); });
+        panel.updwnSmoothLight->SetTag(kStartSmoothAngle);
+        panel.lblSmoothAng->setText(kStartSmoothAngle);
+    });
+}
+
 void txtSelPolName_Change() {
     Handle("txtSelPolName_Change", [](WorkspacePanel& panel) {
         if (NumOfSelPols != 1)
@@ -241,6 +264,18 @@ void txtSelPolName_LostFocus() {
             return;
         const QSignalBlocker block(panel.txtSelPolName);
         panel.txtSelPolName->setText(GetEntityName(SelPol(1)));
+    });
+}
+
+void txtSelPolName_FollowRename(int32_t handle) {
+    Handle("txtSelPolName_FollowRename", [handle](WorkspacePanel& panel) {
+        if (NumOfSelPols != 1 || SelPol(1) != handle)
+            return;
+        const QSignalBlocker block(panel.txtSelPolName);
+        panel.txtSelPolName->setText(GetEntityName(handle));
+        QFont font = panel.txtSelPolName->font();
+        font.setItalic(false);
+        panel.txtSelPolName->setFont(font);
     });
 }
 

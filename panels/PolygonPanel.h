@@ -23,11 +23,18 @@ int32_t PolFilterCode(const QString& name);
 void cmbPolFilter_InitialSetup();
 void cmbPolFilter_SetAccordingToSelPol();
 void UpdateEditGeomTabBasedOnPolsSelected();
+// The panel as a new window shows it, for a world that has none of the last one's polygons: no
+// name, no transparency, no group colour, not rotated, no light diminution, the first filter and
+// the start smoothing angle; no edit is recorded.
+void ResetPolygonPanel();
 
 // The handlers of the panel's controls.
 void txtSelPolName_Change();
 void txtSelPolName_KeyPress(int32_t keyAscii);
 void txtSelPolName_LostFocus();
+// An entity (handle) was renamed elsewhere (the group tree, Undo, Redo): while the box shows that
+// polygon it shows the new name.
+void txtSelPolName_FollowRename(int32_t handle);
 void cmdFlipPol_Click();
 void chkPolRotated_Click();
 void spnLightDimu_MouseUp();

@@ -22,6 +22,7 @@
 #include "panels/frmLightMapParameterInput.h"
 #include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
+#include "scene/SceneHub.h"
 #include "scene/SelectionState.h"
 #include "scene/WeldedPoints.h"
 #include "scene/WorkspaceEditMode.h"
@@ -92,6 +93,11 @@ WorkspacePanel::WorkspacePanel(QTabWidget& tabs) : QObject(&tabs), tabs_(tabs) {
         ReportFailuresOf(kForm, "tabWorkspace_Click", [this] { tabWorkspace_Click(0); });
     });
     gPanel = this;
+    entityRenamed_ = GetSceneHub().EntityRenamed.Connect([](int32_t handle) {
+        txtSelectedGrpName_FollowRename(handle);
+        txtSelPolName_FollowRename(handle);
+    });
+    worldChanged_ = GetSceneHub().WorldChanged.Connect([] { ResetPolygonPanel(); });
     SetWorkspaceEditModeSource([this] {
         WorkspaceEditMode m;
         m.WorkspaceTab = tabs_.currentIndex();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/Notifier.h"
+
 #include <QObject>
 #include <QString>
 #include <cstdint>
@@ -120,6 +122,10 @@ private:
     QTabWidget& tabs_;
     // Owned by its frame.
     NewObjectPanel* newObject_ = nullptr;
+    // The name boxes follow renames made elsewhere; a world that leaves takes its polygons'
+    // values off the polygon panel.
+    Connection entityRenamed_;
+    Connection worldChanged_;
 };
 
 // The panel of the main window; null while there is none.

@@ -29,6 +29,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTimer>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
@@ -40,6 +41,10 @@ namespace {
 
 const QString kForm = QStringLiteral("formSurfaceSimplification");
 constexpr int kPreviewSize = 400;
+// The preview camera's field of view, and the orbit radius a drag's steps are measured against
+// (the radius for a group without extent).
+constexpr double kPreviewZoom = 50;
+constexpr double kPreviewRadius = 500;
 
 // Key codes acted on when the key is released.
 constexpr int32_t kKeypadPlus = 107;
@@ -373,10 +378,22 @@ void formSurfaceSimplification::Load() {
     QOR_group_set_father_group(Grp, previewGrp_);
     shownGrp_ = Grp;
     lblOriginal->setText(QString::number(QOR_group_get_number_of_polygons(Grp)));
-    st.PreviewCam.Initialize(500, 45, 25);
+    // The preview frames the group's box, whatever its size: a scan a fraction of a unit across
+    // is seen as well as a building. A right drag moves in steps of the framed size, and the
+    // near plane lies close enough for the eye to come near a small model.
+    double box[6] = {};
+    QOR_group_get_bounding_box(Grp, box);
+    const double framed = CameraSurfSim::FramingRadius(box, kPreviewZoom, picBox->width(), picBox->height());
+    const double radius = framed > 0 ? framed : kPreviewRadius;
+    st.PreviewCam.Initialize(radius, 45, 25);
+    st.PreviewCam.DragScale = radius / kPreviewRadius;
     st.PreviewCam.lngSceneCamera = QOR_camera_create("camSurfSim");
-    QOR_camera_set_zoom(st.PreviewCam.lngSceneCamera, 50);
-    st.PreviewCam.PointAtGrp(Grp);
+    QOR_camera_set_zoom(st.PreviewCam.lngSceneCamera, kPreviewZoom);
+    QOR_camera_set_distance_from_eye(st.PreviewCam.lngSceneCamera, std::min(1.0, radius / 100));
+    if (framed > 0)
+        st.PreviewCam.PointAtLoc({(box[0] + box[3]) / 2, (box[1] + box[4]) / 2, (box[2] + box[5]) / 2});
+    else
+        st.PreviewCam.PointAtGrp(Grp);
     st.PreviewCam.Update();
 }
 

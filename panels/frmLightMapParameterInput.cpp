@@ -9,6 +9,7 @@
 #include "engine/Qor.h"
 #include "math/MathChecks.h"
 #include "scene/CameraGrp.h"
+#include "scene/EntityHelpers.h"
 #include "scene/LightGrp.h"
 #include "scene/RootGroup.h"
 #include "undo/WorldChanged.h"
@@ -26,8 +27,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStringList>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -280,6 +283,7 @@ void frmLightMapParameterInput::cmdCompute_Click() {
         }
         // The views show the new maps.
         UpdateCameras();
+        TellLeftOut();
         if (!unloaded_)
             done(QDialog::Accepted);
     });
@@ -306,6 +310,8 @@ void frmLightMapParameterInput::ComputeLightMaps() {
         progressBar1_->setValue(0);
         lblPolsProcessed_->setText(QStringLiteral("0"));
         int32_t polygon = QOR_group_get_first_polygon(RootGroup);
+        leftOut_.clear();
+        totalPolygons_ = total;
         computing_ = true;
         abortRequested_ = false;
         int32_t processed = 0;
@@ -322,7 +328,9 @@ void frmLightMapParameterInput::ComputeLightMaps() {
                 abortRequested_ = false;
             }
             QCoreApplication::processEvents();
-            CreateLightMap(polygon, maxMapSize_, minMapSize_, samplingRate_, rayTracing_, lightMapNumber_);
+            if (CreateLightMap(polygon, maxMapSize_, minMapSize_, samplingRate_, rayTracing_,
+                               lightMapNumber_) == 0)
+                leftOut_.push_back(polygon);
             polygon = QOR_group_get_next_polygon(RootGroup, polygon);
             ++processed;
             lblPolsProcessed_->setText(QString::number(processed));
@@ -330,6 +338,53 @@ void frmLightMapParameterInput::ComputeLightMaps() {
         }
         computing_ = false;
     });
+}
+
+void frmLightMapParameterInput::TellLeftOut() {
+    // The polygons left out, by the engine's reason, under their own names or their groups'
+    // (with how many share a name), in the order of the world's walk.
+    constexpr int32_t kReasons = 4, kFirstReasonText = 901;
+    constexpr qsizetype kNamesShown = 8;
+    std::vector<std::vector<std::pair<QString, int32_t>>> named(kReasons + 1);
+    int32_t total = 0;
+    for (const int32_t polygon : leftOut_) {
+        const int32_t reason = QOR_polygon_get_lightmap_obstacle(polygon, lightMapNumber_);
+        if (reason < 1 || reason > kReasons)
+            continue; // made by now, or gone
+        ++total;
+        QString name = GetEntityName(polygon);
+        if (name.isEmpty())
+            name = GetEntityName(QOR_polygon_get_group(polygon));
+        auto& list = named[static_cast<size_t>(reason)];
+        const auto same =
+            std::find_if(list.begin(), list.end(), [&](const auto& e) { return e.first == name; });
+        if (same != list.end())
+            ++same->second;
+        else
+            list.emplace_back(name, 1);
+    }
+    if (total == 0)
+        return;
+    QString text = GetLocaleString(900).arg(total).arg(totalPolygons_);
+    for (int32_t reason = 1; reason <= kReasons; ++reason) {
+        const auto& list = named[static_cast<size_t>(reason)];
+        int32_t count = 0, more = 0;
+        QStringList shown;
+        for (const auto& [name, n] : list) {
+            count += n;
+            if (shown.size() < kNamesShown)
+                shown.push_back(n > 1 ? QStringLiteral("%1 (%2)").arg(name).arg(n) : name);
+            else
+                more += n;
+        }
+        if (count == 0)
+            continue;
+        if (more > 0)
+            shown.push_back(GetLocaleString(905).arg(more));
+        text += QStringLiteral("\n\n") + GetLocaleString(kFirstReasonText + reason - 1).arg(count) +
+                QStringLiteral(":\n") + shown.join(QStringLiteral(", "));
+    }
+    MsgBox(text, vbOKOnly | vbInformation);
 }
 
 void frmLightMapParameterInput::RequestAbort() {

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class QCheckBox;
 class QGroupBox;
@@ -61,6 +62,8 @@ private:
     void txt_Change(const SizeEntry& entry);
     void RequestAbort();
     void ShowEditing();
+    // Tells which polygons the computation left without a light map, and why.
+    void TellLeftOut();
 
     QGroupBox* frmParam_;
     SizeEntry txtMaxSize_;
@@ -83,6 +86,10 @@ private:
     double samplingRate_ = 0;
     int32_t rayTracing_ = 0;
     int32_t lightMapNumber_ = 0;
+
+    // The polygons the engine gave no map, in the order of the world's walk, of so many.
+    std::vector<int32_t> leftOut_;
+    int32_t totalPolygons_ = 0;
 
     bool computing_ = false;
     bool abortRequested_ = false;

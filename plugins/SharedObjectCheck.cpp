@@ -12,10 +12,10 @@
 namespace {
 
 // Message table entries of the reasons.
-constexpr int32_t kNotASharedObject = 643;
-constexpr int32_t kCutShort = 644;
-constexpr int32_t kDamagedHeaders = 645;
-constexpr int32_t kUnreadable = 646;
+constexpr int32_t kNotASharedObject = 760;
+constexpr int32_t kCutShort = 761;
+constexpr int32_t kDamagedHeaders = 762;
+constexpr int32_t kUnreadable = 763;
 
 using Ehdr = ElfW(Ehdr);
 using Phdr = ElfW(Phdr);

@@ -26,17 +26,17 @@ namespace {
 const QString kModule = QStringLiteral("mdlPlugins");
 
 // Message table entries of the loader's reasons and of the failure reports.
-constexpr int32_t kSystemCouldNotLoad = 647;
-constexpr int32_t kExportsNoPlugin = 648;
-constexpr int32_t kOtherLayout = 649;
-constexpr int32_t kNotCreatedBecause = 650;
-constexpr int32_t kNoVersion = 651;
-constexpr int32_t kPluginFailedIn = 652;
-constexpr int32_t kErrorLine = 653;
-constexpr int32_t kNoMoreCalls = 654;
-constexpr int32_t kUnloaded = 655;
-constexpr int32_t kNotCreated = 659;
-constexpr int32_t kOtherQt = 661;
+constexpr int32_t kSystemCouldNotLoad = 764;
+constexpr int32_t kExportsNoPlugin = 765;
+constexpr int32_t kOtherLayout = 766;
+constexpr int32_t kNotCreatedBecause = 767;
+constexpr int32_t kNoVersion = 768;
+constexpr int32_t kPluginFailedIn = 769;
+constexpr int32_t kErrorLine = 770;
+constexpr int32_t kNoMoreCalls = 771;
+constexpr int32_t kUnloaded = 772;
+constexpr int32_t kNotCreated = 776;
+constexpr int32_t kOtherQt = 778;
 
 // What an older plug-in library may lack: the text of its factory's last failure.
 const char* const kCreateFailureSymbol = "PlgFrkCreateFailure";

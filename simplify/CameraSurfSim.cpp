@@ -5,6 +5,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -37,6 +38,17 @@ CameraSurfSim::CameraSurfSim() : cursor_(PlatformCursor()) {}
 
 void CameraSurfSim::SetCursor(Cursor C) {
     cursor_ = C.Pos ? std::move(C) : PlatformCursor();
+}
+
+double CameraSurfSim::FramingRadius(const double* Box, double Zoom, double Width, double Height) {
+    const double dx = Box[3] - Box[0], dy = Box[4] - Box[1], dz = Box[5] - Box[2];
+    const double sphere = 0.5 * std::sqrt(dx * dx + dy * dy + dz * dz);
+    if (!(sphere > 0) || !std::isfinite(sphere) || !(Width > 0) || !(Height > 0) || !(Zoom > 0))
+        return 0;
+    constexpr double kDegree = 3.14159265358979 / 180;
+    const double across = std::tan(Zoom * 0.5 * kDegree);
+    const double tighter = std::atan(across * std::min(1.0, Height / Width));
+    return sphere / std::sin(tighter);
 }
 
 void CameraSurfSim::Initialize(const double& Radius, const double& AzimuthAngle,
@@ -115,7 +127,7 @@ void CameraSurfSim::MouseMove(int16_t& Button, int16_t&, float& X, float& Y) {
         azimuth_ -= dx * 0.01;
         elevation_ += dy * 0.01;
     } else if (Button == 2) {
-        dblViewingDistance += dy * 1000 / (zoom * 10) * CamSensitivity;
+        dblViewingDistance += dy * 1000 / (zoom * 10) * CamSensitivity * DragScale;
         if (dblViewingDistance < MinViewingDistance)
             dblViewingDistance = MinViewingDistance;
     }

@@ -27,11 +27,19 @@ public:
 
     // Factor on the radius change of a right drag.
     float CamSensitivity = 1.0F;
+    // A second factor on it, for the size of what is looked at: the owner scales it with the
+    // radius it framed a model at, so a drag crosses a small model as it crosses a big one.
+    double DragScale = 1.0;
     // Turn about the camera's own x axis, applied last by Update; MouseMove clamps it to ±1.57.
     double RollAngle = 0;
     int32_t lngSceneCamera = 0;
     // The orbit radius.
     double dblViewingDistance = 0;
+
+    // The orbit radius at which the sphere around a box (minimum x, y, z, then maximum x, y, z)
+    // just fills a picture of width x height pixels seen with the zoom (the horizontal field of
+    // view, degrees) along its tighter side; 0 for a box without extent or a picture without area.
+    static double FramingRadius(const double* Box, double Zoom, double Width, double Height);
 
     // Radius and angles (radians) as they stand; nothing goes to the engine.
     void Initialize(const double& Radius, const double& AzimuthAngle, const double& ElevationAngle);

@@ -72,9 +72,11 @@ void TexturesPanel::mnuTextureDelete_Click() {
     if (folder == kMapFolder) {
         if (MsgBox(kDeleteBitmapWarning, vbYesNoCancel | vbInformation) != vbYes)
             return;
-        const int32_t bitmap = HandleOf(node);
-        DeleteBKGusingMap(bitmap);
-        QOR_bitmap_unload(bitmap);
+        // The picture goes with every transparent colour it is held with.
+        for (const int32_t bitmap : BitmapsOfFile(HandleOf(node))) {
+            DeleteBKGusingMap(bitmap);
+            QOR_bitmap_unload(bitmap);
+        }
     } else if (folder == kAnimationFolder) {
         const int32_t animation = HandleOf(node);
         RemoveAnimFrmAllPolsUsingIt(animation);
@@ -113,10 +115,12 @@ void TexturesPanel::mnuTextureUpdate_Click() {
     }
     // Read in place: the polygons, backgrounds and frames that show the bitmap, the node's key
     // and the undo records keep its handle.
-    if (QOR_bitmap_reread(bitmap, QFile::encodeName(file).constData()) != 1) {
-        MsgBox(gStr[kStrUnsupportedBitmap], vbOKOnly | vbInformation);
-        return;
-    }
+    // The picture is read again with every transparent colour it is held with.
+    for (const int32_t same : BitmapsOfFile(bitmap))
+        if (QOR_bitmap_reread(same, QFile::encodeName(file).constData()) != 1) {
+            MsgBox(gStr[kStrUnsupportedBitmap], vbOKOnly | vbInformation);
+            return;
+        }
     ShowBitmap(bitmap);
     MarkWorldChanged();
     ::UpdateCameras();

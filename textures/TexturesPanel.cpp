@@ -25,6 +25,7 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -33,6 +34,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <cmath>
+#include <unordered_set>
+#include <vector>
 
 using namespace TextureNodeKeys;
 
@@ -212,6 +215,24 @@ QString TexturesPanel::BitmapText(int32_t bitmap) const {
     return file.isEmpty() ? TextureNameComponent(name) : QFileInfo(file).completeBaseName();
 }
 
+std::vector<int32_t> TexturesPanel::BitmapsOfFile(int32_t bitmap) {
+    const QString name = GetEntityName(bitmap);
+    std::vector<int32_t> same{bitmap};
+    for (int32_t h = QOR_bitmap_get_first_bitmap(); h != 0; h = QOR_bitmap_get_next(h))
+        if (h != bitmap && GetEntityName(h) == name)
+            same.push_back(h);
+    return same;
+}
+
+bool TexturesPanel::StandsBetterForItsFile(int32_t bitmap, int32_t than) {
+    // The one more polygons show; of equals, the one without a transparent colour.
+    const int32_t uses = QOR_bitmap_get_number_of_polygons_using_bitmap(bitmap);
+    const int32_t otherUses = QOR_bitmap_get_number_of_polygons_using_bitmap(than);
+    if (uses != otherUses)
+        return uses > otherUses;
+    return QOR_bitmap_get_transparent_index(bitmap) == -1 && QOR_bitmap_get_transparent_index(than) != -1;
+}
+
 void TexturesPanel::trwTextures_Populate(const QString& bitmapsFolder) {
     bitmapsFolder_ = bitmapsFolder;
     const QSignalBlocker quiet(trwTextures);
@@ -219,23 +240,41 @@ void TexturesPanel::trwTextures_Populate(const QString& bitmapsFolder) {
     QTreeWidgetItem* maps = AddNode(nullptr, kMapFolder, gStr[kStrMap], QStringLiteral("Folder"));
     QTreeWidgetItem* animations =
         AddNode(nullptr, kAnimationFolder, gStr[kStrAnimation], QStringLiteral("Folder"));
-    for (int32_t h = QOR_bitmap_get_first_bitmap(); h != 0; h = QOR_bitmap_get_next(h)) {
-        // Light maps are named after their polygon with "LIGHTMAP_" inside: they stay off the
-        // list, while a picture whose own name starts with it is listed.
-        if (TextureNameComponent(GetEntityName(h)).indexOf(QStringLiteral("LIGHTMAP_")) <= 0)
-            AddNode(maps, kMapPrefix + QString::number(h), BitmapText(h), QStringLiteral("Texture"));
-    }
+    // An animation's frames are listed with it, not as pictures of their own.
+    std::unordered_set<int32_t> frameBitmaps;
     for (int32_t a = QOR_animation_get_first_animation(); a != 0; a = QOR_animation_get_next(a)) {
-        AddNode(animations, kAnimationPrefix + QString::number(a), GetEntityName(a),
-                QStringLiteral("Texture"));
-        // An animation's frames are listed with it, not as pictures of their own; a frame met
-        // before (or left out already) has no node to take away.
         const int32_t frames = QOR_animation_get_number_of_frames(a);
         for (int view = 1; view <= kViews; ++view)
             for (int32_t frame = 0; frame < frames; ++frame)
                 if (const int32_t b = QOR_animation_get_bitmap(a, view, frame); b != 0)
-                    RemoveNode(kMapPrefix + QString::number(b));
+                    frameBitmaps.insert(b);
     }
+    // A picture file is one texture, however many transparent colours the engine holds it with
+    // (a bitmap's name is its file's path): it is listed once, as the bitmap that stands best
+    // for it. Update and Delete act on all of them.
+    std::vector<int32_t> listed;
+    QHash<QString, size_t> slotOfName;
+    for (int32_t h = QOR_bitmap_get_first_bitmap(); h != 0; h = QOR_bitmap_get_next(h)) {
+        if (frameBitmaps.count(h) != 0)
+            continue;
+        const QString name = GetEntityName(h);
+        // Light maps are named after their polygon with "LIGHTMAP_" inside: they stay off the
+        // list, while a picture whose own name starts with it is listed.
+        if (TextureNameComponent(name).indexOf(QStringLiteral("LIGHTMAP_")) > 0)
+            continue;
+        const auto slot = slotOfName.constFind(name);
+        if (slot == slotOfName.cend()) {
+            slotOfName.insert(name, listed.size());
+            listed.push_back(h);
+        } else if (StandsBetterForItsFile(h, listed[slot.value()])) {
+            listed[slot.value()] = h;
+        }
+    }
+    for (const int32_t h : listed)
+        AddNode(maps, kMapPrefix + QString::number(h), BitmapText(h), QStringLiteral("Texture"));
+    for (int32_t a = QOR_animation_get_first_animation(); a != 0; a = QOR_animation_get_next(a))
+        AddNode(animations, kAnimationPrefix + QString::number(a), GetEntityName(a),
+                QStringLiteral("Texture"));
     imgTexture->clear();
 }
 

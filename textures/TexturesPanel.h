@@ -6,6 +6,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class QFrame;
 class QLabel;
@@ -111,6 +112,11 @@ private:
                              const QString& image);
     QTreeWidgetItem* FindNode(const QString& key) const;
     void RemoveNode(const QString& key);
+    // The bitmap and every other the engine holds of the same picture file (with other
+    // transparent colours), the bitmap first.
+    static std::vector<int32_t> BitmapsOfFile(int32_t bitmap);
+    // Whether bitmap stands better than `than` for their picture file in the list.
+    static bool StandsBetterForItsFile(int32_t bitmap, int32_t than);
     void SetImage(QTreeWidgetItem* node, const QString& image) const;
     void PreviewAnimation(int32_t animation);
     void ShowBitmap(int32_t bitmap);

@@ -121,7 +121,7 @@ private:
 
 } // namespace
 
-formAnimation::formAnimation(QWidget* owner) : QDialog(owner) {
+formAnimation::formAnimation(QWidget* owner) : ToolDialog(owner) {
     setObjectName(kObject);
     setModal(true);
     Build();
@@ -138,7 +138,7 @@ void formAnimation::ShowModal(QWidget* owner, int32_t mode, int32_t anim) {
         ModalRunner()(dialog);
     else
         dialog.exec();
-    if (!dialog.unloaded_)
+    if (!dialog.Unloaded())
         dialog.done(QDialog::Rejected);
 }
 
@@ -424,9 +424,13 @@ void formAnimation::cmdRemove_Click() {
         dragNode_ = nullptr;
     if (dropNode_ == node)
         dropNode_ = nullptr;
-    const QSignalBlocker quiet(trwAnim);
-    delete node;
+    {
+        const QSignalBlocker quiet(trwAnim);
+        delete node;
+    }
     currNode_ = nullptr;
+    // The tree moved its selection on; edits go to that node now, so it is the one shown.
+    ShowNode(trwAnim->currentItem());
 }
 
 void formAnimation::SetHighlight(QTreeWidgetItem* node, bool on) const {
@@ -515,7 +519,11 @@ void formAnimation::trwAnim_NodeClick(QTreeWidgetItem* node) {
         const QSignalBlocker quiet(trwAnim);
         trwAnim->setCurrentItem(node);
     }
-    if (IsRoot(node)) {
+    ShowNode(node);
+}
+
+void formAnimation::ShowNode(QTreeWidgetItem* node) {
+    if (!node || IsRoot(node)) {
         Image1->clear();
         lblDim->clear();
         TrnsFrmEnable(false);
@@ -700,11 +708,7 @@ void formAnimation::UnloadUnusedBitmapsOfThisOpening() {
 
 // OK, Cancel, Esc and the close box all end here. A world is saved with every loaded bitmap,
 // so the bitmaps loaded only to be looked at or tried here go again.
-void formAnimation::done(int result) {
-    if (!unloaded_) {
-        unloaded_ = true;
-        ReportFailuresOf(kObject, "Form_Unload", [this] { UnloadUnusedBitmapsOfThisOpening(); });
-        currNode_ = dragNode_ = dropNode_ = nullptr;
-    }
-    QDialog::done(result);
+void formAnimation::Form_Unload(int) {
+    currNode_ = dragNode_ = dropNode_ = nullptr;
+    UnloadUnusedBitmapsOfThisOpening();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "app/ToolDialog.h"
+
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -22,7 +23,7 @@ class UpDownCounter;
 // and its bitmap's handle, its record (FrameTag) the bitmap reference, time and transparent
 // colour. Nothing reaches the engine before OK, apart from loading the bitmaps that are
 // inserted or shown; Cancel and closing unload the ones this opening loaded.
-class formAnimation : public QDialog {
+class formAnimation : public ToolDialog {
     Q_OBJECT
 public:
     static constexpr int kDirections = 5;
@@ -99,10 +100,9 @@ public:
     QPushButton* cmdOk = nullptr;
     QPushButton* cmdCancel = nullptr;
 
-    void done(int result) override;
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void Form_Unload(int result) override;
 
 private:
     void Build();
@@ -112,6 +112,9 @@ private:
     QTreeWidgetItem* FindKey(const QString& key) const;
     void SetHighlight(QTreeWidgetItem* node, bool on) const;
     void MoveHighlight(QTreeWidgetItem* node);
+    // The preview and the property groups show the node: a frame's picture, time and transparent
+    // colour; nothing, disabled, for a direction or no node.
+    void ShowNode(QTreeWidgetItem* node);
     void TrnsFrmEnable(bool on);
     void TimeFrmEnable(bool on);
     void ShowColour(int32_t colour);
@@ -128,5 +131,4 @@ private:
     int32_t buttonColour_ = 0;
     std::set<int32_t> bitmapsBefore_;
     bool built_ = false;
-    bool unloaded_ = false;
 };

@@ -51,6 +51,11 @@ void CopyCameraToViewport(int32_t sceneCamera, int16_t index) {
     UpdateCamerasSingle(index);
 }
 
+void ForgetViewedCamera(int32_t index) {
+    if (ViewportArea* area = CurrentViewportArea())
+        area->lblPicView(index)->setToolTip(QString());
+}
+
 void RefreshViewsOfSelCamera() {
     const QString name = GetEntityName(SelectedEntity);
     for (int16_t v = 0; v < 4; ++v)

@@ -12,3 +12,6 @@ void CopyCameraToViewport(int32_t sceneCamera, int16_t index);
 void RefreshViewsOfSelCamera();
 // The other viewports are repainted, to show the camera's marker where it is now.
 void RefreshViewsNotOfSelCamera();
+// Viewport index no longer looks through a scene camera: the user moved its view by hand, and
+// later moves of that camera must leave it where the user put it.
+void ForgetViewedCamera(int32_t index);

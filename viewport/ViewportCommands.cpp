@@ -151,6 +151,9 @@ void ZoomExtentSingle(int32_t& index) {
         QOR_camera_set_current(cam.lngSceneCamera, view->WindowHandle());
         AimForZoomExtents(cam);
         cam.dblViewingDistance = WorldSize;
+        // The eye's distance goes with the view's, also where nothing is fitted below: a flat
+        // view whose eye stayed at a farther view's distance cuts the grid off along a diagonal.
+        cam.ReSetCamDistFrmEye();
         cam.SetLookAtOffset(0, 0);
         cam.Update();
         const auto w = static_cast<float>(view->width());

@@ -28,6 +28,7 @@
 #include "viewport/SelectionBand.h"
 #include "viewport/ViewportAccess.h"
 #include "viewport/ViewportArea.h"
+#include "viewport/ViewportCameraHelpers.h"
 #include "viewport/ViewportCursors.h"
 #include "viewport/ViewportEditState.h"
 #include "viewport/ViewportGizmo.h"
@@ -335,6 +336,7 @@ void ViewportEvents::picWindow_MouseMove_PanRevolveZoomCammoveCamroll(int16_t& i
         float screenY = y;
         cam->MouseMove(button, shift, screenX, screenY);
         cam->Update();
+        ForgetViewedCamera(index);
         UpdateCamerasSingle(index);
         if (ToolMode == 7 || ToolMode == 8)
             return;
@@ -473,6 +475,7 @@ void ViewportEvents::ScrollCheck() {
             MouseWheel::StepRadius(cam->dblViewingDistance, d, WorldSize, NavigationSpeed, shift, zoom);
         cam->Update();
         cam->ReSetCamDistFrmEye();
+        ForgetViewedCamera(f);
         picWindow_Paint(static_cast<int16_t>(f));
     } catch (...) {
         // A failed step is skipped; the idle loop must go on.

@@ -90,6 +90,31 @@ picWindow* PaintableView(int16_t index) {
     return view && view->EnsureEngineSurface() ? view : nullptr;
 }
 
+// A flat view is an orbit camera of a degree's field of view a hundred world sizes away, which
+// looks nearly parallel. Fog, thickening with the distance from the eye, would cover everything
+// there in its colour: such views are drawn without it, while the perspective and camera views
+// show it. The engine reads the fog as it takes a render in, so it is back before the next one.
+class FoglessFlatView {
+public:
+    explicit FoglessFlatView(int32_t sceneCamera)
+        : intensity_(QOR_engine_get_atmospheric_effect_intensity()),
+          active_(intensity_ > 0 && QOR_camera_get_zoom(sceneCamera) <= kFlatZoom) {
+        if (active_)
+            QOR_engine_set_atmospheric_effect_intensity(0);
+    }
+    ~FoglessFlatView() {
+        if (active_)
+            QOR_engine_set_atmospheric_effect_intensity(intensity_);
+    }
+    FoglessFlatView(const FoglessFlatView&) = delete;
+    FoglessFlatView& operator=(const FoglessFlatView&) = delete;
+
+private:
+    static constexpr double kFlatZoom = 1;
+    double intensity_;
+    bool active_;
+};
+
 // The viewport's camera current and the markers sized for it.
 void PrepareForView(int16_t index, const picWindow& view) {
     QOR_camera_set_current(SceneCameraOf(index), view.WindowHandle());
@@ -147,7 +172,11 @@ void picWindow_Paint(int16_t index) {
     if (!view)
         return;
     PrepareForView(index, *view);
-    const int32_t dc = QOR_engine_render_on_dc(view->WindowHandle(), SceneCameraOf(index));
+    int32_t dc = 0;
+    {
+        const FoglessFlatView fogless(SceneCameraOf(index));
+        dc = QOR_engine_render_on_dc(view->WindowHandle(), SceneCameraOf(index));
+    }
     DrawOverlays(index, dc);
     QOR_engine_copy_image_from_dc_to_screen();
     ShowPicture(*view);
@@ -196,6 +225,7 @@ void UpdateCamerasOf(uint32_t mask) {
                 if (!view)
                     continue;
                 PrepareForView(index, *view);
+                const FoglessFlatView fogless(SceneCameraOf(i));
                 queued.push_back(
                     {i, view, QOR_engine_queue_render_on_dc(view->WindowHandle(), SceneCameraOf(i))});
             }

@@ -138,9 +138,11 @@ bool PlanarFrame(const World& world, const Polygon& p, const Vec3& n, Frame& f, 
     return true;
 }
 
-// The affine map from the polygon's own texture coordinates to its plane; false when they leave
+using Obstacle = LightMapper::Obstacle;
+
+// The affine map from the polygon's own texture coordinates to its plane; refused when they leave
 // 0..1 (the map would repeat over the polygon) or do not map it affinely.
-bool FittedFrame(const World& world, const Polygon& p, Frame& f) {
+Obstacle FittedFrame(const World& world, const Polygon& p, Frame& f) {
     auto uvOf = [&](uint32_t k) {
         const Point& pt = world.points[p.firstPoint + k];
         return std::pair<double, double>{pt.uv[0], pt.uv[1]};
@@ -149,7 +151,7 @@ bool FittedFrame(const World& world, const Polygon& p, Frame& f) {
     for (uint32_t k = 0; k < p.count; ++k) {
         const auto [u, v] = uvOf(k);
         if (u < -kSlack || u > 1 + kSlack || v < -kSlack || v > 1 + kSlack)
-            return false;
+            return Obstacle::RepeatingTexture;
     }
     // Two corners that span the widest triangle in texture space with the first give a stable solve.
     const auto [u0, v0] = uvOf(0);
@@ -173,7 +175,7 @@ bool FittedFrame(const World& world, const Polygon& p, Frame& f) {
         }
     }
     if (!(area > 1e-9))
-        return false;
+        return Obstacle::UnevenTexture;
     const auto [uk, vk] = uvOf(k);
     const double du1 = uj - u0, dv1 = vj - v0, du2 = uk - u0, dv2 = vk - v0;
     const double det = du1 * dv2 - du2 * dv1;
@@ -186,22 +188,22 @@ bool FittedFrame(const World& world, const Polygon& p, Frame& f) {
     for (uint32_t i = 0; i < p.count; ++i) {
         const auto [u, v] = uvOf(i);
         if (Length(f.At(u, v) - world.PointPos(p.firstPoint + i)) > tolerance)
-            return false;
+            return Obstacle::UnevenTexture;
     }
-    return Length(Cross(f.across, f.down)) > 0;
+    return Length(Cross(f.across, f.down)) > 0 ? Obstacle::None : Obstacle::UnevenTexture;
 }
 
-// Decides what the bake of one polygon makes, or false when the polygon cannot take a map.
-bool Plan(const World& world, uint32_t polygon, const LightMapper::Settings& s, const BitmapUses& uses,
-          Job& job) {
+// Decides what the bake of one polygon makes, or why the polygon cannot take a map.
+Obstacle Plan(const World& world, uint32_t polygon, const LightMapper::Settings& s, const BitmapUses& uses,
+              Job& job) {
     const Polygon& p = world.polygons[polygon];
     if (!(p.flags & Polygon::kAlive) || p.count < 3)
-        return false;
+        return Obstacle::NoArea;
     job.polygon = polygon;
     job.group = p.group;
     job.normal = Normalized(world.NewellNormal(p) * -1.0); // towards the front
     if (Length(job.normal) == 0)
-        return false;
+        return Obstacle::NoArea;
     const BitmapStore& store = BitmapStore::Get();
     const Material& now = world.MaterialOf(p);
     // The polygon as it was before it had maps of its own: a map in the fill's place stands
@@ -227,10 +229,13 @@ bool Plan(const World& world, uint32_t polygon, const LightMapper::Settings& s, 
     const bool animated = base.fillType == 0 && base.fill != 0;
     // An animation cannot stand in the second place.
     if (animated && s.bitmapNumber == 1)
-        return false;
-    if ((bitmapFill || animated) ? !FittedFrame(world, p, job.frame)
-                                 : !PlanarFrame(world, p, job.normal, job.frame, job.planarUv))
-        return false;
+        return Obstacle::AnimationAsFill;
+    if (bitmapFill || animated) {
+        if (const Obstacle fitted = FittedFrame(world, p, job.frame); fitted != Obstacle::None)
+            return fitted;
+    } else if (!PlanarFrame(world, p, job.normal, job.frame, job.planarUv)) {
+        return Obstacle::NoArea;
+    }
     job.width = LightMapper::Side(Length(job.frame.across), s);
     job.height = LightMapper::Side(Length(job.frame.down), s);
     job.keep = 1.0 - std::clamp(now.lightDiminution, 0.0, 100.0) / 100.0;
@@ -260,7 +265,7 @@ bool Plan(const World& world, uint32_t polygon, const LightMapper::Settings& s, 
             secondUv = world.pointUv2.count(world.points[p.firstPoint + k].handle) != 0;
         job.inPlace = kept == now && !secondUv;
     }
-    return true;
+    return Obstacle::None;
 }
 
 // Shadow rays through the picking tree, leaving the polygon they start on.
@@ -466,6 +471,14 @@ bool LightMapper::MakeSettings(int32_t maxSize, int32_t minSize, double sampling
     return true;
 }
 
+LightMapper::Obstacle LightMapper::ObstacleOf(const World& world, uint32_t polygon,
+                                              const Settings& settings) {
+    BitmapUses& uses = BitmapUses::Get();
+    uses.Refresh(world);
+    Job job;
+    return Plan(world, polygon, settings, uses, job);
+}
+
 int32_t LightMapper::Side(double extent, const Settings& s) {
     const int32_t most = std::clamp(s.maxSize, 1, kLargestSide);
     const int32_t least = std::clamp(s.minSize, 1, most);
@@ -568,7 +581,8 @@ int32_t LightMapper::Create(World& world, const std::vector<uint32_t>& polygons,
                 jobs[k].planarUv = std::move(uv);
                 jobs[k].planarUv.clear();
                 baked[k].store(0, std::memory_order_relaxed);
-                const bool mapped = Plan(world, polygons[first + k], settings, uses, jobs[k]);
+                const bool mapped =
+                    Plan(world, polygons[first + k], settings, uses, jobs[k]) == Obstacle::None;
                 planned[k] = mapped ? kPending : kNoMap;
                 const size_t texels =
                     static_cast<size_t>(jobs[k].width) * static_cast<size_t>(jobs[k].height);

@@ -37,6 +37,15 @@ public:
         int32_t bitmapNumber = 2;
     };
 
+    // Why a polygon takes no map, the first reason found.
+    enum class Obstacle : int32_t {
+        None = 0,
+        NoArea = 1,           // fewer than three points, no area, or not alive
+        RepeatingTexture = 2, // fill coordinates leave 0..1: the map would repeat with the fill
+        UnevenTexture = 3,    // fill coordinates that do not map the polygon affinely
+        AnimationAsFill = 4,  // an animation fill cannot stand in the second place
+    };
+
     // Largest map side made, whatever the max size asks: a larger map would cost memory and time
     // out of all proportion to a texel on screen.
     static constexpr int32_t kLargestSide = 4096;
@@ -48,6 +57,9 @@ public:
     // carry a map, is left as it was. A map the polygon alone shows is filled again in place.
     // Returns how many polygons got their map.
     static int32_t Create(World& world, const std::vector<uint32_t>& polygons, const Settings& settings);
+
+    // What keeps a polygon (store index) from taking a map with these settings, as Create finds it.
+    static Obstacle ObstacleOf(const World& world, uint32_t polygon, const Settings& settings);
 
     // Settings from the engine call's arguments; false for a max size below 1, a sampling rate
     // that is negative or not finite, or a bitmap number other than 1 and 2.

@@ -233,6 +233,14 @@ int32_t QOR_polygon_create_lightmap(int32_t polygon, int32_t max_size, int32_t m
         return 0;
     return LightMapper::Create(W(), {p}, s);
 }
+int32_t QOR_polygon_get_lightmap_obstacle(int32_t polygon, int32_t light_map_number) {
+    const uint32_t p = W().PolygonIndex(polygon);
+    LightMapper::Settings s;
+    if (p == kNone ||
+        !LightMapper::MakeSettings(s.maxSize, s.minSize, s.samplingRate, 1, light_map_number, s))
+        return -1;
+    return static_cast<int32_t>(LightMapper::ObstacleOf(W(), p, s));
+}
 void QOR_polygon_switch_between_primary_and_secondary_bitmaps(int32_t polygon) {
     const uint32_t p = W().PolygonIndex(polygon);
     if (p != kNone)

@@ -1,5 +1,5 @@
 // The polygon family's stored values: collision, release save, animation frame, bilinear
-// filtering and a plug-in's own data.
+// filtering, lighting at the points' own normals and a plug-in's own data.
 #include "AnimationStore.h"
 #include "PolygonAccess.h"
 #include "kestrom/kestrom.h"
@@ -112,6 +112,20 @@ int32_t QOR_polygon_set_bilinear_filtering(int32_t polygon, int32_t mode) {
     m.bilinear = static_cast<uint8_t>(mode);
     W().SetMaterial(*p, m);
     return 1;
+}
+
+int32_t QOR_polygon_set_own_normals(int32_t polygon, int32_t mode) {
+    Polygon* p = W().FindPolygon(polygon);
+    if (!p || (mode != 0 && mode != 1))
+        return 0;
+    Material m = W().MaterialOf(*p);
+    m.ownNormals = static_cast<uint8_t>(mode);
+    W().SetMaterial(*p, m);
+    return 1;
+}
+int32_t QOR_polygon_get_own_normals(int32_t polygon) {
+    const Polygon* p = W().FindPolygon(polygon);
+    return p ? W().MaterialOf(*p).ownNormals : -1;
 }
 
 } // extern "C"

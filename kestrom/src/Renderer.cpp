@@ -380,7 +380,8 @@ void Renderer::Gather(World& world) {
     auto surface = [&](uint32_t m) {
         const Material& material = world.MaterialOf(m);
         surfaces_[m] = {1.0 - std::clamp(material.lightDiminution, 0.0, 100.0) / 100.0,
-                        KnownGlass(material.translucent), material.hasLight != 0, kNone};
+                        KnownGlass(material.translucent), material.hasLight != 0, kNone,
+                        material.ownNormals != 0};
         return Animated(material);
     };
     auto giveDirections = [&](uint32_t m) {
@@ -870,7 +871,7 @@ void Renderer::BuildSlice(World& world, Frame& frame, Slice& slice, size_t from,
                 unitFront = Normalized(front);
             return *unitFront;
         };
-        const auto [keep, glass, hasLight, directions] = surfaces_[pol.material];
+        const auto [keep, glass, hasLight, directions, ownNormals] = surfaces_[pol.material];
         polygonShade = pol.material;
         if (directions != kNone) {
             // The view direction by the angle between the front and the line to the eye (in a
@@ -899,7 +900,7 @@ void Renderer::BuildSlice(World& world, Frame& frame, Slice& slice, size_t from,
         // A triangle whose points all sit at shared positions in front of the near plane: the
         // view has already placed, fogged and lit them. A polygon with a light of its own shows
         // that instead of the lights' (below).
-        if (sharing && pol.count == 3 && !hasLight) {
+        if (sharing && pol.count == 3 && !hasLight && !ownNormals) {
             // The three positions are asked for before any is tested, so their misses overlap.
             const uint32_t entry[3] = {autoNormals_.EntryOf(pol.firstPoint),
                                        autoNormals_.EntryOf(pol.firstPoint + 1),
@@ -962,7 +963,7 @@ void Renderer::BuildSlice(World& world, Frame& frame, Slice& slice, size_t from,
             cv.a[kAttrV] = pt.uv[1];
             cv.c = view.ToCamera(pos);
             inFront = inFront && cv.c.x >= nearD;
-            const uint32_t entry = sharing ? autoNormals_.EntryOf(i) : kNone;
+            const uint32_t entry = sharing && !ownNormals ? autoNormals_.EntryOf(i) : kNone;
             if (entry != kNone) {
                 // Lit and fogged once for every point at this position.
                 const SharedVertex& v = shared_[idBase + entry];
@@ -977,9 +978,10 @@ void Renderer::BuildSlice(World& world, Frame& frame, Slice& slice, size_t from,
             Vec3 light{bright, bright, bright};
             if (lit) {
                 // With automatic normals a lit point here is at no shared position (a NaN, or
-                // outside every group): it takes its polygon's front.
+                // outside every group): it takes its polygon's front, unless the polygon keeps
+                // its points' own normals.
                 Vec3 n = faceNormal();
-                if (const Normal3 sn = autoNormals ? Normal3{} : world.NormalOf(i);
+                if (const Normal3 sn = autoNormals && !ownNormals ? Normal3{} : world.NormalOf(i);
                     sn[0] != 0 || sn[1] != 0 || sn[2] != 0)
                     n = Normalized({sn[0], sn[1], sn[2]});
                 light = lighting_.At(world, pol.group, pos, n) * (keep * bright);

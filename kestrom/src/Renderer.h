@@ -274,6 +274,7 @@ private:
         bool hasLight;
         // An animated material's first view-direction key (below), kNone for any other.
         uint32_t directions;
+        bool ownNormals; // lit at its points' own normals, never at shared positions
     };
     std::vector<SurfaceOf, HeapScratchAllocator<SurfaceOf>> surfaces_; // only the used materials' set
     std::vector<uint32_t> stack_;

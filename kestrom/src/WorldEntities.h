@@ -42,6 +42,8 @@ struct Material {
     uint8_t light[3] = {0, 0, 0};
     // Bitmaps drawn with bilinear filtering instead of the nearest texel.
     uint8_t bilinear = 0;
+    // Lit at its points' own normals also while the vertex normals are found automatically.
+    uint8_t ownNormals = 0;
     // The specular and emissive colours a DirectX material gave the surface (hasColours 1), kept
     // and saved with it; the renderer draws neither.
     uint8_t hasColours = 0;

@@ -177,6 +177,20 @@ public:
         return r.Ok();
     }
 
+    bool OwnNormals(ByteReader& r) {
+        const uint32_t n = r.Count(1);
+        if (r.Ok() && n != im_.materials.size())
+            return Fail("own normals do not match the materials");
+        for (ImageMaterial& m : im_.materials) {
+            m.material.ownNormals = r.U8();
+            if (!r.Ok())
+                break;
+            if (m.material.ownNormals > 1)
+                return Fail("bad own normals flag");
+        }
+        return r.Ok();
+    }
+
     bool Tracks(ByteReader& r) {
         const uint32_t n = r.Count(9);
         im_.tracks.resize(n);
@@ -696,6 +710,7 @@ bool ParseChunks(const std::map<uint32_t, Span>& chunks, ChunkParser& parser, Wo
         {"GVAL", &ChunkParser::GroupValues},     {"CAMS", &ChunkParser::Cameras},
         {"LITS", &ChunkParser::Lights},          {"BKGS", &ChunkParser::Backgrounds},
         {"ENVI", &ChunkParser::Environment},     {"MCOL", &ChunkParser::SurfaceColours},
+        {"MNRM", &ChunkParser::OwnNormals},
     };
     for (const auto& [name, step] : order) {
         char tag[5] = {};

@@ -439,6 +439,7 @@ public:
                   Chunk(out, "MATL", [&](ByteSink& o) { Materials(o); }) &&
                   (!SurfaceLightWanted() || Chunk(out, "MLIT", [&](ByteSink& o) { SurfaceLight(o); })) &&
                   (!SurfaceColoursWanted() || Chunk(out, "MCOL", [&](ByteSink& o) { SurfaceColours(o); })) &&
+                  (!OwnNormalsWanted() || Chunk(out, "MNRM", [&](ByteSink& o) { OwnNormals(o); })) &&
                   Chunk(out, "GRPS", [&](ByteSink& o) { Groups(o); }) &&
                   Chunk(out, "POLY", polygonBytes, [&](ByteSink& o) { Polygons(o); }) &&
                   Chunk(out, "PNTS", pointBytes, [&](ByteSink& o) { Points(o); }) &&
@@ -639,6 +640,17 @@ private:
             for (uint8_t c : m->emissiveRgb)
                 o.U8(c);
         }
+    }
+
+    bool OwnNormalsWanted() const {
+        return std::any_of(s_.materialValues.begin(), s_.materialValues.end(),
+                           [](const Material* m) { return m->ownNormals != 0; });
+    }
+
+    void OwnNormals(ByteSink& o) const {
+        o.U32(static_cast<uint32_t>(s_.materialValues.size()));
+        for (const Material* m : s_.materialValues)
+            o.U8(m->ownNormals);
     }
 
     void Groups(ByteSink& o) const {

@@ -129,7 +129,7 @@ TEST_F(CaptionsTest, EveryTableNamesOnlyTextsTheStringTableHas) {
             }
             for (const int32_t id : ids) {
                 EXPECT_GE(id, 100);
-                EXPECT_LE(id, 661);
+                EXPECT_LE(id, 642);
                 EXPECT_FALSE(GetLocaleString(id).isEmpty()) << id;
             }
             for (const int32_t k : messages)
@@ -164,7 +164,7 @@ TEST_F(CaptionsTest, MainWindowTextsLandWhereTheyBelong) {
     EXPECT_EQ(3, combo->count());
     EXPECT_EQ(-1, combo->currentIndex());
     EXPECT_EQ(6, form.findChild<QComboBox*>(QStringLiteral("cmbNewObjType"))->count());
-    EXPECT_EQ(QStringLiteral("ORVANE Help.chm"), gAppHelpFile);
+    EXPECT_EQ(QStringLiteral("Help/en/index.html"), gAppHelpFile);
     auto* label15 = form.findChild<QLabel*>(QStringLiteral("label23_15"));
     EXPECT_EQ(GetLocaleString(161), label15->text());
     EXPECT_EQ(GetLocaleString(158), label15->toolTip());
@@ -220,7 +220,7 @@ TEST_F(CaptionsTest, MainWindowPassesOverMissingControlsAndCaptionsTheRest) {
     EXPECT_EQ(QStringLiteral("Save"), bars[0]->actions()[2]->toolTip());
     EXPECT_EQ(QStringLiteral("Selection List"), bars[1]->actions()[0]->toolTip());
     EXPECT_EQ(QStringLiteral("Zoom Camera"), bars[2]->actions()[6]->toolTip());
-    EXPECT_EQ(QStringLiteral("ORVANE Help.chm"), gAppHelpFile);
+    EXPECT_EQ(QStringLiteral("Help/en/index.html"), gAppHelpFile);
     EXPECT_EQ(QStringLiteral("Bend"), bar4->actions()[3]->toolTip());
     EXPECT_EQ(QStringLiteral("Left"), view->text());
     EXPECT_EQ(QStringLiteral("Filter Glass"), lastLabel->text());

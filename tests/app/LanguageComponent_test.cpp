@@ -53,3 +53,20 @@ TEST_F(GermanComponent, SaysWhichLocaleItIs) {
     EXPECT_EQ(QStringLiteral("de-DE"), LanguageComponent::LocaleNameOf(LanguageComponent::AbsolutePath(407)));
     EXPECT_EQ(QString(), LanguageComponent::LocaleNameOf(LanguageComponent::AbsolutePath(408)));
 }
+
+TEST_F(GermanComponent, AskingAFilesLocaleLeavesNothingLoadedThatAReplacementWouldNotReplace) {
+    const QString path = LanguageComponent::AbsolutePath(407);
+    {
+        // A component bound to the file stays usable after the question.
+        const LanguageComponent bound(407);
+        ASSERT_EQ(QStringLiteral("de-DE"), LanguageComponent::LocaleNameOf(path));
+        EXPECT_EQ(QStringLiteral("&Datei"), bound.GetResourceString(218));
+    }
+    ASSERT_EQ(QStringLiteral("de-DE"), LanguageComponent::LocaleNameOf(path));
+    // Another component put in its place is the one bound next.
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ORVANE_TEST_SAT407), path));
+    const LanguageComponent replaced(407);
+    EXPECT_EQ(QStringLiteral("Orvane 2.0 c (Deutsch)"), replaced.GetResourceString(602));
+    EXPECT_EQ(QString(), replaced.LocaleName());
+}

@@ -8,24 +8,30 @@
 
 using ::testing::ElementsAre;
 
-TEST(StringTable, HoldsIds100To661ExceptTheKnownGaps) {
+TEST(StringTable, HoldsIds100To642ExceptTheKnownGaps) {
     const clsResources resources;
     std::vector<int32_t> missing;
     int found = 0;
-    for (int32_t id = 90; id <= 670; ++id) {
+    for (int32_t id = 90; id <= 650; ++id) {
         try {
             EXPECT_FALSE(resources.GetResourceString(id).isEmpty()) << id;
             EXPECT_GE(id, 100);
-            EXPECT_LE(id, 661);
+            EXPECT_LE(id, 642);
             ++found;
         } catch (const AppError& e) {
             EXPECT_EQ(e.Number(), errResourceNotFound);
-            if (id >= 100 && id <= 661)
+            if (id >= 100 && id <= 642)
                 missing.push_back(id);
         }
     }
-    EXPECT_EQ(found, 546);
-    EXPECT_EQ(BuiltInStringTable().size(), 546u);
+    EXPECT_EQ(found, 527);
+    // Beyond them only the editor's own texts, from id 700 on.
+    std::size_t own = 0;
+    for (const StringResource& r : BuiltInStringTable()) {
+        EXPECT_TRUE(r.id <= 642 || r.id >= 700) << r.id;
+        own += r.id >= 700;
+    }
+    EXPECT_EQ(BuiltInStringTable().size(), 527u + own);
     EXPECT_THAT(missing,
                 ElementsAre(331, 411, 412, 413, 414, 485, 486, 487, 488, 489, 490, 491, 492, 610, 611, 612));
 }

@@ -46,9 +46,10 @@ EXPORT int32_t QOR_engine_close(void) {
     return 1;
 }
 
-// The new world's viewport cameras, their reset and the first paint are answered without being
-// recorded: the order tests look at the window's own load and unload, and an unknown camera or
-// window renders nothing.
+// The new world's viewport cameras, their reset, the first paint and the closed world's drawing
+// limit lifted are answered without being recorded: the order tests look at the window's own load
+// and unload, and an unknown camera or window renders nothing.
+EXPORT void QOR_engine_set_group_to_render(int32_t) {}
 EXPORT int32_t QOR_camera_create(const char*) {
     static int32_t next = 100;
     return ++next;
@@ -128,6 +129,9 @@ EXPORT int32_t QOR_group_create(const char*) {
 }
 EXPORT int32_t QOR_engine_set_atmospheric_effect_intensity(double) {
     return 1;
+}
+EXPORT double QOR_engine_get_atmospheric_effect_intensity(void) {
+    return 0;
 }
 // The new world's scene trees find it empty.
 EXPORT int32_t QOR_group_get_first_group(void) {

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
@@ -128,6 +129,64 @@ TEST_F(LightMap, BadArgumentsAndDegeneratePolygonsGetNoMap) {
     Polygon(shapes, {{0, 1, 0}, {1, 1, 0}, {1, 0, 0}});
     EXPECT_EQ(1, QOR_group_create_lightmap(shapes, 256, 1, 0.5, 1, 2));
     EXPECT_EQ(1, BitmapCount());
+}
+
+// Whatever keeps a polygon from taking a map is named, and a polygon takes one exactly when
+// nothing is: a tiled texture (coordinates beyond 0..1) among the rest.
+TEST_F(LightMap, TheObstacleNamesWhyAPolygonGetsNoMap) {
+    QTemporaryDir dir;
+    QImage picture(4, 4, QImage::Format_Indexed8);
+    picture.setColorTable({0xFF808080, 0xFFC0C0C0});
+    picture.fill(1);
+    const QString file = dir.filePath("tiles.bmp");
+    ASSERT_TRUE(picture.save(file, "BMP"));
+    const int32_t tiles = QOR_bitmap_load(file.toLocal8Bit().constData(), -1);
+    ASSERT_NE(0, tiles);
+    const int32_t flicker = QOR_animation_create("flicker");
+    QOR_animation_add_bitmap(flicker, 1, tiles, 0);
+    // A square at height 1 with the texture coordinates given at its corners.
+    const auto textured = [&](const std::array<std::array<double, 2>, 4>& uv, bool animated) {
+        const int32_t p = QOR_polygon_create();
+        QOR_polygon_set_group(p, group);
+        const Corner corners[4] = {{0, 4, 1}, {4, 4, 1}, {4, 0, 1}, {0, 0, 1}};
+        for (int k = 0; k < 4; ++k) {
+            const double rec[6] = {corners[k][0], corners[k][1], corners[k][2], uv[k][0], uv[k][1], 100};
+            QOR_polygon_add_point(p, rec);
+        }
+        if (animated)
+            QOR_polygon_set_animation(p, flicker);
+        else
+            QOR_polygon_set_bitmap_fill(p, tiles);
+        return p;
+    };
+    const std::array<std::array<double, 2>, 4> once = {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}};
+    const std::array<std::array<double, 2>, 4> fourTimes = {{{0, 0}, {4, 0}, {4, 4}, {0, 4}}};
+    const std::array<std::array<double, 2>, 4> twisted = {{{0, 0}, {1, 0}, {0, 1}, {1, 1}}};
+    struct Case {
+        const char* name;
+        int32_t polygon;
+        int32_t number; // light map number
+        int32_t obstacle;
+    };
+    const Case cases[] = {
+        {"a colour fill", floor, 2, 0},
+        {"a texture laid once", textured(once, false), 2, 0},
+        {"a texture laid once, the map as the fill", textured(once, false), 1, 0},
+        {"a tiled texture", textured(fourTimes, false), 2, 2},
+        {"a tiled texture, the map as the fill", textured(fourTimes, false), 1, 2},
+        {"a texture twisted over the polygon", textured(twisted, false), 2, 3},
+        {"an animation", textured(once, true), 2, 0},
+        {"an animation cannot make way for the map", textured(once, true), 1, 4},
+        {"three points in a line", Polygon(group, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}), 2, 1},
+        {"not a polygon", group, 2, -1},
+        {"no such light map number", floor, 3, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.obstacle, QOR_polygon_get_lightmap_obstacle(c.polygon, c.number));
+        if (c.obstacle >= 0)
+            EXPECT_EQ(c.obstacle == 0 ? 1 : 0, QOR_polygon_create_lightmap(c.polygon, 16, 1, 1, 0, c.number));
+    }
 }
 
 // The light at a floor point (x, 0) from a lamp 3 above the origin: the cosine at the floor is

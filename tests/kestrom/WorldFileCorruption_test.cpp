@@ -245,6 +245,15 @@ const Case kCases[] = {
          return p.File();
      },
      "surface light"},
+    {"OwnNormalsFlagOutOfRange",
+     [] {
+         Parts p;
+         Bytes b;
+         b.Put<uint32_t>(1).Put<uint8_t>(2);
+         p.extra = Chunk("MNRM", b.s);
+         return p.File();
+     },
+     "own normals"},
     {"SecondCoordinatesOfAMissingPoint",
      [] {
          Parts p;

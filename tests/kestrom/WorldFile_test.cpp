@@ -116,6 +116,7 @@ protected:
         QOR_point_set_brightness(first, 0.5);
         const double normal[3] = {0, -1, 0};
         QOR_point_set_normal(first, normal);
+        QOR_polygon_set_own_normals(plain, 1);
         const int32_t textured = Quad(house, 2, 0);
         QOR_polygon_set_bitmap_fill(textured, wallSeeThrough);
         QOR_polygon_set_second_bitmap(textured, wall);

@@ -85,7 +85,8 @@ inline std::string World() {
               << QOR_polygon_get_translucent(p) << QOR_polygon_is_rotated(p)
               << QOR_polygon_get_light_diminution(p) << QOR_polygon_get_brightness(p)
               << QOR_polygon_get_specular_shining(p) << QOR_polygon_get_orientation(p)
-              << QOR_polygon_is_disabled(p) << QOR_polygon_get_transparent_index(p);
+              << QOR_polygon_is_disabled(p) << QOR_polygon_get_transparent_index(p)
+              << QOR_polygon_get_own_normals(p);
             for (int32_t q = QOR_polygon_get_first_point(p); q; q = QOR_point_get_next_point(q)) {
                 uint8_t rgb[3] = {};
                 const int32_t hasRgb = QOR_point_get_rgb(q, rgb);

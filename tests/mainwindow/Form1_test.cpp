@@ -552,7 +552,7 @@ protected:
     static inline const char* const kWorldItems[] = {
         "mnuCloseFile",      "mnuSave",       "mnuSaveAs",       "mnuSelectAll",      "mnuSelectInvert",
         "mnuHold",           "mnuFetch",      "mnuHideSelected", "mnuHideUnSelected", "mnuUnhideAll",
-        "mnuRedrawAllViews", "mnuViewerMode", "mnuCreate"};
+        "mnuRedrawAllViews", "mnuViewerMode", "mnuCreate",       "mnuImportFile",     "mnuExportFile"};
     static inline const char* const kAlwaysItems[] = {
         "mnuNew", "mnuOpenFile", "mnuExit", "mnuDelete", "mnuPreference", "mnuResetViews", "mnuHelpSubMnu_0"};
     std::unique_ptr<Form1> form1;
@@ -612,6 +612,7 @@ TEST_F(Form1Menus, HelpOpensTheHelpFileBesideTheProgram) {
         return true;
     });
     const QString path = QDir(TestEnvironment::ProgramFolder()).filePath(gStr[14]);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
     {
         QFile help(path);
         ASSERT_TRUE(help.open(QIODevice::WriteOnly));

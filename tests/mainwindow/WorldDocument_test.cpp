@@ -1,4 +1,6 @@
 #include "WorldDocumentFixture.h"
+#include "panels/frmLightMapParameterInput.h"
+#include "panels/trwLight.h"
 #include "scene/SelectionState.h"
 #include "scene/WorldSize.h"
 #include "viewport/ViewportArea.h"
@@ -9,12 +11,15 @@
 #include "viewport/picWindow.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QLabel>
 #include <QMimeData>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
 #include <QUrl>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -71,6 +76,124 @@ TEST_F(WorldDocument, OpenHangsLooseGroupsUnderTheRootAndMeasuresTheWorld) {
     // A world whose root group holds no polygons counts as large.
     ASSERT_TRUE(LoadWorld(*form, empty));
     EXPECT_DOUBLE_EQ(10000.0, WorldSize);
+}
+
+// A lit room with fog and light maps, saved and opened again, shows the picture it showed before
+// it was saved, and a new world starts without fog.
+TEST_F(WorldDocument, AWorldSavedWithFogAndLightMapsReopensLookingTheSame) {
+    const auto square = [](const char* name, const std::array<std::array<double, 3>, 4>& corners, int grey) {
+        const int32_t group = QOR_group_create(name);
+        QOR_group_set_father_group(group, RootGroup);
+        const int32_t polygon = QOR_polygon_create();
+        QOR_polygon_set_group(polygon, group);
+        for (const auto& c : corners) {
+            const double rec[6] = {c[0], c[1], c[2], 0, 0, 100};
+            QOR_polygon_add_point(polygon, rec);
+        }
+        QOR_polygon_set_color_fill(polygon, grey, grey, grey);
+        return polygon;
+    };
+    const int32_t floor =
+        square("floor", {{{-100, -100, 0}, {-100, 100, 0}, {100, 100, 0}, {100, -100, 0}}}, 200);
+    square("wall", {{{-100, 100, 0}, {-100, 100, 80}, {100, 100, 80}, {100, 100, 0}}}, 160);
+    const double at[3] = {20, 40, 60};
+    const int32_t lamp = QOR_light_create("lamp", at);
+    QOR_light_set_type_of_light(lamp, 2 | 16);
+    QOR_light_set_distance_reach(lamp, 400);
+    QOR_light_set_save_flag(lamp, 1);
+    trwLight_Populate();
+    QOR_engine_set_atmospheric_effect(60, 70, 90);
+    QOR_engine_set_atmospheric_effect_intensity(0.004);
+    {
+        frmLightMapParameterInput maps(form.get());
+        maps.show();
+        maps.cmdCompute_Click();
+    }
+    ASSERT_NE(0, QOR_polygon_get_second_bitmap(floor));
+    // The views as an open places them.
+    WorldSize = GetWorldSize();
+    form->mnuResetViews_Click();
+    const auto perspective = [] {
+        UpdateCameras();
+        return CurrentViewportArea()->View(2)->PresentedPicture();
+    };
+    const QImage before = perspective();
+    ASSERT_FALSE(before.isNull());
+    QOR_engine_set_atmospheric_effect_intensity(0);
+    ASSERT_NE(before, perspective()) << "the fog shows";
+    QOR_engine_set_atmospheric_effect_intensity(0.004);
+
+    const QString world = Path(QStringLiteral("room.wld"));
+    AnswerDialogs({world});
+    form->MenuItem(QStringLiteral("mnuSave"))->trigger();
+    ASSERT_FALSE(Unsaved());
+    form->MenuItem(QStringLiteral("mnuCloseFile"))->trigger();
+    ASSERT_TRUE(LoadWorld(*form, world));
+    EXPECT_DOUBLE_EQ(0.004, QOR_engine_get_atmospheric_effect_intensity());
+    EXPECT_TRUE(before == perspective()) << "the reopened world looks different";
+
+    NewWorld(*form, true);
+    EXPECT_EQ(0.0, QOR_engine_get_atmospheric_effect_intensity());
+}
+
+// A DirectX mesh without a material opens in the engine's default fill, white, which every view
+// shows on its black background.
+TEST_F(WorldDocument, AMeshWithoutAMaterialOpensInTheDefaultFillAndShows) {
+    const QString mesh = Path(QStringLiteral("bare.x"));
+    Write(mesh, QByteArrayLiteral(
+                    "xof 0303txt 0032\n"
+                    "Frame Bare { Mesh Block { 8;\n"
+                    "-50;-50;-50;, -50;50;-50;, 50;50;-50;, 50;-50;-50;,\n"
+                    "-50;-50;50;, -50;50;50;, 50;50;50;, 50;-50;50;;\n"
+                    "6; 4;0,1,2,3;, 4;7,6,5,4;, 4;4,5,1,0;, 4;3,2,6,7;, 4;1,5,6,2;, 4;4,0,3,7;; } }\n"));
+    ASSERT_TRUE(LoadWorld(*form, mesh));
+    const int32_t block = Group("Block");
+    ASSERT_NE(0, block);
+    for (int32_t p = QOR_group_get_first_polygon(block); p != 0; p = QOR_group_get_next_polygon(block, p)) {
+        int32_t r = 0, g = 0, b = 0;
+        QOR_polygon_get_color(p, &r, &g, &b);
+        EXPECT_EQ(0xFFFFFF, (r << 16) | (g << 8) | b);
+    }
+    UpdateCameras();
+    for (int i = 0; i < 4; ++i) {
+        const QImage shown = CurrentViewportArea()->View(i)->PresentedPicture();
+        int64_t white = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                white += (shown.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF;
+        EXPECT_GT(white, int64_t{shown.width()} * shown.height() / 20) << "view " << i;
+    }
+}
+
+TEST_F(WorldDocument, TheDividerStaysWhereTheUserLeftItWhileTheViewsStartAgain) {
+    AddTexturedGroup("crate", MakePicture(QStringLiteral("wood"), Qt::red), 0);
+    const QString file = Path(QStringLiteral("crate.wld"));
+    ASSERT_EQ(1, QOR_engine_save(QFile::encodeName(file).constData(), 0, WorldSaveFlags));
+    UndoRedoStack->SetSaveMarker();
+    const auto views = [] {
+        std::vector<QRect> shown;
+        for (int i = 0; i < 4; ++i)
+            shown.push_back(CurrentViewportArea()->View(i)->geometry());
+        return shown;
+    };
+    // Where the divider is after the start, and where the user drags it.
+    for (const bool dragged : {false, true}) {
+        SCOPED_TRACE(dragged);
+        if (dragged)
+            imgSplitterHV_ResetPos(0.3f, 0.6f);
+        QApplication::processEvents();
+        const std::vector<QRect> before = views();
+        form->MenuItem(QStringLiteral("mnuCloseFile"))->trigger();
+        NewWorld(*form, true);
+        QApplication::processEvents();
+        EXPECT_EQ(before, views());
+        form->MenuItem(QStringLiteral("mnuCloseFile"))->trigger();
+        ASSERT_TRUE(LoadWorld(*form, file));
+        QApplication::processEvents();
+        EXPECT_EQ(before, views());
+        // The views themselves start again.
+        EXPECT_EQ(gStr[16], CurrentViewportArea()->lblPicView(2)->text());
+    }
 }
 
 TEST_F(WorldDocument, FailedOpenKeepsTheOpenWorldAndStaysOutOfTheRecentFiles) {

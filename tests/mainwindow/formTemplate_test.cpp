@@ -1,13 +1,17 @@
 #include "WorldDocumentFixture.h"
 #include "app/ProgramFolder.h"
 #include "mainwindow/formTemplate.h"
+#include "viewport/camera.h"
 
 #include <QApplication>
+#include <QDirIterator>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <map>
+#include <vector>
 
 namespace {
 
@@ -129,12 +133,11 @@ TEST_P(TemplateChoice, OpensTheChosenTemplateAsTheDocumentOrKeepsTheEmptyWorld) 
 
     EXPECT_TRUE(form->WorldLoaded());
     if (GetParam().opensTemplate) {
-        // Opened as the file itself: the document is the template, and it is no recent file.
+        // The template's world, as a new world without a file of its own; it is no recent file.
         EXPECT_NE(0, Group("crate"));
-        EXPECT_EQ(TemplateFile(QStringLiteral("Crate.wld")), CurrentWorldFile);
-        EXPECT_EQ(Title(" [", TemplateFile(QStringLiteral("Crate.wld")) + QStringLiteral("]")),
-                  form->windowTitle());
-        EXPECT_FALSE(InRecentFiles(CurrentWorldFile));
+        EXPECT_EQ(kUntitledWorld, CurrentWorldFile);
+        EXPECT_EQ(Title(" - ", kUntitledWorld), form->windowTitle());
+        EXPECT_FALSE(InRecentFiles(TemplateFile(QStringLiteral("Crate.wld"))));
     } else {
         EXPECT_EQ(0, Group("crate"));
         EXPECT_EQ(kUntitledWorld, CurrentWorldFile);
@@ -164,6 +167,63 @@ INSTANTIATE_TEST_SUITE_P(
                       CloseCase{"CancelOnTemplate", "Crate", [](formTemplate& d) { d.cmdCancel()->click(); },
                                 false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Templates, NewLeavesTheViewsAsResetViewsPutsThem) {
+    // Each view's distance, eye distance and eye position.
+    const auto views = [] {
+        std::vector<double> state;
+        for (const auto& cam : ViewportCameras) {
+            state.push_back(cam->dblViewingDistance);
+            state.push_back(QOR_camera_get_distance_from_eye(cam->lngSceneCamera));
+            for (const double c : cam->EyePosition())
+                state.push_back(c);
+        }
+        return state;
+    };
+    NewWorldThroughMenu([](formTemplate& dialog) {
+        dialog.List1()->setCurrentRow(0);
+        dialog.cmdOk()->click();
+    });
+    ASSERT_TRUE(form->WorldLoaded());
+    const std::vector<double> shown = views();
+    form->mnuResetViews_Click();
+    EXPECT_EQ(views(), shown);
+}
+
+TEST_F(Templates, SavingAWorldMadeFromATemplateAsksWhereAndLeavesTheTemplateAlone) {
+    MakeCrateTemplate();
+    // Every file of the Templates folder with its bytes.
+    const auto templates = [] {
+        std::map<QString, QByteArray> files;
+        QDirIterator it(formTemplate::TemplatesFolder(), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            files[file] = Contents(file);
+        }
+        return files;
+    };
+    const auto before = templates();
+    NewWorldThroughMenu([](formTemplate& dialog) {
+        dialog.List1()->setCurrentRow(1);
+        dialog.cmdOk()->click();
+    });
+    ASSERT_NE(0, Group("crate"));
+    Edit();
+    // Save asks for a file; a cancelled dialog saves nothing.
+    dialogs.clear();
+    AnswerDialogs({QString()});
+    form->MenuItem(QStringLiteral("mnuSave"))->trigger();
+    ASSERT_EQ(1u, dialogs.size());
+    EXPECT_EQ(FileDialogRequest::Kind::Save, dialogs[0].kind);
+    EXPECT_TRUE(before == templates());
+    // The world goes where the user says.
+    AnswerDialogs({Path(QStringLiteral("crates.wld"))});
+    form->MenuItem(QStringLiteral("mnuSave"))->trigger();
+    EXPECT_EQ(Path(QStringLiteral("crates.wld")), CurrentWorldFile);
+    EXPECT_TRUE(QFileInfo(Path(QStringLiteral("crates.wld"))).isFile());
+    EXPECT_TRUE(before == templates());
+    EXPECT_FALSE(Unsaved());
+}
 
 TEST_F(Templates, TemplateThatFailsToLoadIsReportedAndLeavesTheEmptyWorld) {
     QDir().mkpath(formTemplate::TemplatesFolder());

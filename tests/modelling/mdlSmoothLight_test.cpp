@@ -1,6 +1,8 @@
 #include "modelling/mdlSmoothLight.h"
 #include "tests/modelling/ModellingFixture.h"
 
+#include <set>
+
 namespace {
 
 class SmoothLightTest : public ModellingFixture {
@@ -95,6 +97,71 @@ TEST_F(SmoothLightTest, APointWhosePolygonHasNoNormalKeepsItsOwn) {
     const std::array<int32_t, 3> list{0, flat, quad};
     SmoothLightSelPols(list, 2, 180);
     ExpectNear({0, 1, 0}, Normal(pt));
+}
+
+// The editor finds vertex normals automatically; the normals these commands give show all the
+// same. The +x face of the cube, filling a view straight on, under a sun at a slant: flat normals
+// light it evenly, normals averaged with the neighbouring faces in a gradient.
+TEST_F(SmoothLightTest, TheNormalsTheCommandsGiveShowUnderTheAutomaticNormals) {
+    // As the main window sets it (the cube world was made after it, on a fresh engine).
+    QOR_light_calcualte_vertices_normals_automatically(1002);
+    const int32_t sun = QOR_light_create("sun", std::array<double, 3>{0, 0, 0}.data());
+    QOR_light_set_type_of_light(sun, 1 | 8 | 16);
+    QOR_light_set_direction(sun, std::array<double, 3>{-1, 0.4, -0.6}.data());
+    QOR_light_set_ambient(sun, 0.2);
+    constexpr int64_t kWindow = 0x5EED;
+    constexpr int32_t kSide = 24;
+    ASSERT_EQ(1, QOR_engine_set_window_size(kWindow, kSide, kSide));
+    const int32_t probe = QOR_camera_create("probe");
+    QOR_camera_set_location(probe, 10, 0, 0);
+    QOR_camera_set_direction(probe, -1, 0, 0);
+    QOR_camera_set_zoom(probe, 8);
+    QOR_camera_set_distance_from_eye(probe, 0.5);
+    // How many shades the face shows.
+    const auto shades = [&] {
+        QOR_camera_set_current(probe, kWindow);
+        const int32_t dc = QOR_engine_render_on_dc(kWindow, probe);
+        uint8_t* bits = nullptr;
+        int32_t w = 0, h = 0, stride = 0;
+        EXPECT_EQ(1, QOR_engine_get_dc_image(dc, &bits, &w, &h, &stride));
+        std::set<uint32_t> seen;
+        for (int32_t y = 0; y < h && bits; ++y)
+            for (int32_t x = 0; x < w; ++x)
+                seen.insert(reinterpret_cast<const uint32_t*>(bits + static_cast<size_t>(y) * stride)[x] &
+                            0xFFFFFF);
+        return seen.size();
+    };
+    ASSERT_GT(shades(), 1u) << "the automatic normals bend the light across the face";
+    const std::array<int32_t, 7> all{0,
+                                     world->faces[0],
+                                     world->faces[1],
+                                     world->faces[2],
+                                     world->faces[3],
+                                     world->faces[4],
+                                     world->faces[5]};
+    struct Case {
+        const char* name;
+        double angle; // < 0: Clear All
+        bool even;
+    };
+    const Case cases[] = {
+        {"Clear All", -1, true},
+        {"Smooth at 45 degrees keeps the cube's edges", 45, true},
+        {"Smooth at 90 degrees rounds them", 90, false},
+        {"Clear All again", -1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.angle < 0)
+            ClearSmoothLightSelPols(all, 6);
+        else
+            SmoothLightSelPols(all, 6, c.angle);
+        if (c.even)
+            EXPECT_EQ(1u, shades());
+        else
+            EXPECT_GT(shades(), 1u);
+    }
+    QOR_engine_release_window(kWindow);
 }
 
 } // namespace

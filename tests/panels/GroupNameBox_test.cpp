@@ -5,6 +5,7 @@
 #include "tests/panels/PanelFixture.h"
 
 #include <QComboBox>
+#include <functional>
 
 namespace {
 
@@ -82,6 +83,37 @@ TEST_F(GroupNameBoxTest, AnEmptyNameKeepsTheOldOneAndLeavingDropsWhatWasTyped) {
     EXPECT_EQ(QStringLiteral("table"), Box()->text());
     EXPECT_EQ("table", Name(table));
     EXPECT_FALSE(Unsaved());
+}
+
+TEST_F(GroupNameBoxTest, TheBoxFollowsRenamesMadeElsewhereSoEnterKeepsTheNewName) {
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        const char* name; // the table's name afterwards
+    };
+    const Step steps[] = {
+        {"F2 in the tree", [&] { Rename(Groups(), Key("Group", table), QStringLiteral("desk")); }, "desk"},
+        {"Undo", [&] { form->mnuUndo_Click(); }, "table"},
+        {"Redo", [&] { form->mnuRedo_Click(); }, "desk"},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        EXPECT_EQ(step.name, Name(table)) << step.what;
+        EXPECT_EQ(QString::fromLatin1(step.name), Box()->text()) << step.what;
+        EXPECT_FALSE(Italic(Box())) << step.what;
+        // Enter in the box applies what it shows: the name stays.
+        ShowBox();
+        FocusOn(Box());
+        QTest::keyClick(Box(), Qt::Key_Return);
+        EXPECT_EQ(step.name, Name(table)) << step.what;
+        EXPECT_EQ(step.name, Node(table)) << step.what;
+    }
+    // The rename of a group that is not the one shown leaves the box alone.
+    Click(Groups(), Key("Group", chair));
+    ASSERT_EQ(QStringLiteral("chair"), Box()->text());
+    Rename(Groups(), Key("Group", table), QStringLiteral("bench"));
+    EXPECT_EQ("bench", Name(table));
+    EXPECT_EQ(QStringLiteral("chair"), Box()->text());
 }
 
 } // namespace

@@ -6,11 +6,14 @@
 #include "panels/CameraPanel.h"
 #include "panels/GroupPanel.h"
 #include "panels/WorkspacePanel.h"
-#include "scene/SelectionArrays.h"
 #include "panels/formSurfaceSimplification.h"
+#include "scene/SelectionArrays.h"
 #include "tests/entities/EntityFixture.h"
 #include "tests/scene/EngineReads.h"
 #include "undo/ActionApplyTextureToGrp.h"
+#include "viewport/ViewportAccess.h"
+#include "viewport/ViewportServices.h"
+#include "viewport/picWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -171,6 +174,44 @@ TEST_F(GroupPanelTest, ReduceWithoutAResultChangesNothing) {
     EXPECT_EQ("Box", Dump(Groups()));
     EXPECT_EQ(before, Newest());
     EXPECT_EQ(0, SimplificationResult);
+}
+
+TEST_F(GroupPanelTest, AfterReduceTheViewsDrawTheMarkersAndTheNextWorldAsBefore) {
+    // A world with a group and a camera, whose marker lies outside the world's root group.
+    const int32_t box = NewGroup("Box", RootGroup);
+    const int32_t square = QOR_polygon_create();
+    QOR_polygon_set_group(square, box);
+    const double corners[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+    for (const auto& c : corners) {
+        const double rec[6] = {c[0] * 200 - 100, c[1] * 200 - 100, 0, c[0], c[1], 0};
+        QOR_polygon_add_point(square, rec);
+    }
+    const int32_t eye = NewCamera("eye");
+    const double at[3] = {0, -150, 60};
+    QOR_camera_set_location1(eye, at);
+    const QString file = Path(QStringLiteral("box.wld"));
+    ASSERT_EQ(1, QOR_engine_save(QFile::encodeName(file).constData(), 0, WorldSaveFlags));
+    const auto pictures = [] {
+        ::UpdateCameras();
+        std::vector<QImage> shown;
+        for (int i = 0; i < 4; ++i)
+            shown.push_back(View(i)->PresentedPicture());
+        return shown;
+    };
+    ASSERT_TRUE(LoadWorld(*form, file));
+    const std::vector<QImage> opened = pictures();
+
+    SelectGroup(QOR_group_get_using_name("Box"));
+    Panel().cmdReducePols->click();
+    ASSERT_EQ(1u, asked.size());
+    SetPrevSelEntityToCurrSelEntity();
+    SelectedEntityType = 0;
+    ThingsToDoOnSelectedEntityChange();
+    EXPECT_TRUE(opened == pictures()) << "the markers are drawn as before";
+
+    UndoRedoStack->SetSaveMarker();
+    ASSERT_TRUE(LoadWorld(*form, file));
+    EXPECT_TRUE(opened == pictures()) << "the next world is drawn whole";
 }
 
 TEST_F(GroupPanelTest, OtherSelectionsLeaveTheButtonsAndTheDynamicBoxIdle) {

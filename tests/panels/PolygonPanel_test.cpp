@@ -1,9 +1,13 @@
 // The polygon panel on the real main window over the fixture's cube, in polygon editing.
 #include "app/LocaleResources.h"
 #include "app/MsgBox.h"
+#include "app/UpDownCounter.h"
+#include "mainwindow/WorldDocument.h"
 #include "panels/DoubleSpinner.h"
+#include "panels/GroupPanel.h"
 #include "panels/PolygonPanel.h"
 #include "panels/WorkspacePanel.h"
+#include "scene/SceneTreeNodes.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
 #include "selection/SubObjectDelete.h"
@@ -11,6 +15,7 @@
 #include "textures/formTrnsClrPcr.h"
 #include "textures/formTrnsClrPcrWindow.h"
 #include "undo/ActionChngPolTranslucency.h"
+#include "undo/ActionRenameEntity.h"
 #include "undo/ActionUndoRedo.h"
 #include "undo/ActionUndoRedo_Stack.h"
 
@@ -107,6 +112,38 @@ TEST_F(PolygonPanelTest, TheRefreshShowsOnePolygonCountsSeveralAndNamesNoneWitho
     EXPECT_EQ(gStr[30], Panel().txtSelPolName->text());
     EXPECT_FALSE(Panel().txtSelPolName->isEnabled());
     EXPECT_EQ(before, Entries());
+}
+
+TEST_F(PolygonPanelTest, ANewWorldShowsNoneOfTheLastWorldsPolygonValues) {
+    const QColor face = Back(*Panel().cmdPoltextureTransparentClr);
+    const int32_t p = pols[0];
+    QOR_polygon_set_rotated(p, 1);
+    QOR_polygon_set_light_diminution(p, 40.0);
+    QOR_polygon_set_translucent(p, 49);
+    QOR_polygon_set_bitmap_fill(p, LoadBitmap(1));
+    SelectPols({p});
+    SetGrpClrColor(0x00FF00);
+    Panel().updwnSmoothLight->SetValue(10);
+    updwnSmoothLight_Change();
+    ASSERT_TRUE(Panel().chkEditPolTrans->isChecked());
+    ASSERT_NE(QStringLiteral("45"), Panel().lblSmoothAng->text());
+    SelectPols({});
+
+    UndoRedoStack->SetSaveMarker();
+    form->mnuCloseFile_Click();
+    NewWorld(*form, true);
+    EXPECT_FALSE(Panel().chkEditPolTrans->isChecked());
+    EXPECT_FALSE(Panel().cmdPoltextureTransparentClr->isEnabled());
+    EXPECT_EQ(face, Back(*Panel().cmdPoltextureTransparentClr));
+    EXPECT_EQ(0, GrpClrColor());
+    EXPECT_FALSE(Panel().chkPolRotated->isChecked());
+    EXPECT_EQ(0, Panel().spnLightDimu->value());
+    EXPECT_EQ(gStr[43], Panel().cmbPolFilter->currentText());
+    EXPECT_EQ(QStringLiteral("45"), Panel().lblSmoothAng->text());
+    EXPECT_EQ(gStr[30], Panel().txtSelPolName->text());
+    // Nothing was recorded or changed in the new world.
+    EXPECT_EQ(nullptr, Entries());
+    EXPECT_FALSE(UndoRedoStack->SaveRequired());
 }
 
 TEST_F(PolygonPanelTest, TheRefreshTicksTransparencyOnlyForABitmapWithATransparentColour) {
@@ -431,6 +468,36 @@ TEST_F(PolygonPanelTest, EnterRenamesThePolygonAndLeavingShowsTheEngineName) {
     EXPECT_STREQ("roof", name.data());
     // Not undoable, but the world now differs from its file.
     EXPECT_TRUE(UndoRedoStack->SaveRequired());
+}
+
+TEST_F(PolygonPanelTest, TheNameBoxFollowsARenameOfThePolygonItShowsMadeElsewhere) {
+    const int32_t p = pols[0];
+    QOR_polygon_set_name(p, "front");
+    // The polygon's node in the group tree, as the cut tool adds it.
+    const QString groupKey = QStringLiteral("Group") + QString::number(world->cube);
+    if (!RequireSceneTreeNodes().HasNode(groupKey))
+        RequireSceneTreeNodes().AddNode(QString(), groupKey, QStringLiteral("cube"), QStringLiteral("Group"));
+    RequireSceneTreeNodes().AddNode(groupKey, QStringLiteral("Pol") + QString::number(p),
+                                    QStringLiteral("front"), QStringLiteral("Pol"));
+    auto entry = NewUndoEntry(27);
+    entry->RenameEntity->SetPrevName(QStringLiteral("front"));
+    entry->RenameEntity->SetEntityRenamed(7, p);
+    entry->RenameEntity->SetNewName(QStringLiteral("roof"));
+    PushUndoEntry(std::move(entry));
+    QOR_polygon_set_name(p, "roof");
+    SelectPols({p});
+    ASSERT_EQ(QStringLiteral("roof"), Panel().txtSelPolName->text());
+    form->mnuUndo_Click();
+    EXPECT_EQ(QStringLiteral("front"), Panel().txtSelPolName->text());
+    QTest::keyClick(Panel().txtSelPolName, Qt::Key_Return);
+    std::array<char, 256> name{};
+    QOR_entity_get_name(p, name.data(), 255);
+    EXPECT_STREQ("front", name.data());
+    // Another polygon shown: its box keeps its name.
+    SelectPols({pols[1]});
+    const QString other = Panel().txtSelPolName->text();
+    form->mnuRedo_Click();
+    EXPECT_EQ(other, Panel().txtSelPolName->text());
 }
 
 } // namespace

@@ -35,8 +35,8 @@ protected:
         if (dlg && dlg->isVisible())
             dlg->close();
         dlg.reset();
-        // What the Reduce command restores after the dialog.
-        QOR_engine_set_group_to_render(RootGroup);
+        // What the Reduce command restores after the dialog: the whole world drawn.
+        QOR_engine_set_group_to_render(0);
         QOR_engine_use_3D_accelerator_card(0);
         EntityTest::TearDown();
     }
@@ -104,6 +104,48 @@ TEST(SurfSimDialogRules, StepsAndTheAchievedReduction) {
             << c.from << " " << c.direction;
     EXPECT_EQ(37.5, formSurfaceSimplification::AchievedReduction(1000, 625));
     EXPECT_EQ(0, formSurfaceSimplification::AchievedReduction(0, 0));
+}
+
+// The preview frames the group's box: a scan 0.15 units across, far from the origin, or a model
+// a thousand times bigger, covers a good part of the picture, not a pixel.
+TEST_F(SurfSimDialogTest, ThePreviewFramesTheGroupWhateverItsSize) {
+    // Corners seen from outside run clockwise.
+    static const int quads[6][4][3] = {
+        {{-1, -1, 1}, {-1, 1, 1}, {1, 1, 1}, {1, -1, 1}},
+        {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1}},
+        {{1, -1, -1}, {1, -1, 1}, {1, 1, 1}, {1, 1, -1}},
+        {{-1, -1, -1}, {-1, 1, -1}, {-1, 1, 1}, {-1, -1, 1}},
+        {{-1, 1, -1}, {1, 1, -1}, {1, 1, 1}, {-1, 1, 1}},
+        {{-1, -1, -1}, {-1, -1, 1}, {1, -1, 1}, {1, -1, -1}},
+    };
+    for (const double half : {0.075, 75.0}) {
+        SCOPED_TRACE(half);
+        const int32_t group = NewGroup("Scan", RootGroup);
+        for (const auto& quad : quads) {
+            const int32_t p = QOR_polygon_create();
+            QOR_polygon_set_group(p, group);
+            for (const auto& c : quad) {
+                const double rec[6] = {700 + c[0] * half, -300 + c[1] * half, 40 + c[2] * half, 0, 0, 100};
+                QOR_polygon_add_point(p, rec);
+            }
+            QOR_polygon_set_color_fill(p, 250, 250, 250);
+            QOR_engine_add_polygon(p);
+        }
+        formSurfaceSimplification& d = Open(group);
+        d.Render();
+        const uint8_t* bits = nullptr;
+        int32_t w = 0, h = 0, stride = 0;
+        ASSERT_EQ(1, QOR_engine_get_window_image(d.picBox->WindowHandle(), &bits, &w, &h, &stride));
+        const uint32_t background = reinterpret_cast<const uint32_t*>(bits)[0];
+        int64_t covered = 0;
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x)
+                covered += reinterpret_cast<const uint32_t*>(bits + static_cast<size_t>(y) * stride)[x] !=
+                           background;
+        EXPECT_GT(covered, int64_t{w} * h / 10);
+        dlg->close();
+        dlg.reset();
+    }
 }
 
 TEST_F(SurfSimDialogTest, OpeningShowsTheTriangleCopyAndReducesItWhole) {

@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <array>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -264,6 +265,43 @@ TEST_F(LightMapDialog, MapsBecomeSecondBitmapsAndMarkTheWorldChangedWithoutAnUnd
     EXPECT_EQ(3, QOR_bitmap_get_width(QOR_polygon_get_second_bitmap(floor)));
     EXPECT_TRUE(Unsaved());
     EXPECT_EQ(newest, UndoRedoStack->Retrive());
+}
+
+// The polygons the engine can give no map are named, by reason, once the maps are made.
+TEST_F(LightMapDialog, PolygonsLeftWithoutAMapAreNamedWithTheReason) {
+    const int32_t wood =
+        QOR_bitmap_load(QFile::encodeName(MakePicture(QStringLiteral("wood"), Qt::red)).constData(), -1);
+    ASSERT_NE(0, wood);
+    // A textured square with the texture coordinates given at its corners.
+    const auto textured = [&](const char* group, double x, const std::array<std::array<double, 2>, 4>& uv) {
+        const int32_t p = AddSquare(group, x, 0, 0, 10);
+        int k = 0;
+        for (int32_t pt = QOR_polygon_get_first_point(p); pt != 0; pt = QOR_point_get_next_point(pt))
+            QOR_point_set_bitmap_xy(pt, p, uv[static_cast<size_t>(k++)].data());
+        QOR_polygon_set_bitmap_fill(p, wood);
+        return p;
+    };
+    const int32_t floor = AddSquare("floor", 0, 20, 0, 10);
+    const std::array<std::array<double, 2>, 4> tiled = {{{0, 0}, {0, 4}, {4, 4}, {4, 0}}};
+    const int32_t tiles = textured("tiles", 20, tiled);
+    QOR_polygon_set_name(tiles, "tiles_Face000");
+    textured("tiles", 40, tiled);
+    textured("odd", 60, {{{0, 0}, {0, 1}, {1, 0}, {1, 1}}});
+    const int32_t once = textured("once", 80, {{{0, 0}, {0, 1}, {1, 1}, {1, 0}}});
+    const double at[3] = {5, 5, 20};
+    QOR_light_create("sun", at);
+    const ScopedMsgBoxAnswers answers;
+    Open();
+    Compute();
+    EXPECT_NE(0, QOR_polygon_get_second_bitmap(floor));
+    EXPECT_NE(0, QOR_polygon_get_second_bitmap(once));
+    ASSERT_EQ(1u, answers.Requests().size());
+    EXPECT_EQ("Light maps were not made for 3 of the 5 polygons:\n\n"
+              "2 whose texture repeats over them (texture coordinates beyond 0 to 1); a light map would "
+              "repeat with it:\ntiles_Face000, tiles\n\n"
+              "1 whose texture coordinates do not lay the texture evenly over them:\nodd",
+              answers.Requests()[0].prompt.toStdString());
+    EXPECT_FALSE(dialog->isVisible());
 }
 
 TEST_F(LightMapDialog, AWorldWithoutPolygonsClosesWithoutComputing) {

@@ -3,6 +3,7 @@
 #include "engine/Qor.h"
 #include "simplify/CameraSurfSim.h"
 
+#include <array>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <vector>
@@ -44,22 +45,26 @@ TEST_F(CameraSurfSimTest, DragsTurnAndZoomTheOrbit) {
         const char* drag;
         int16_t button;
         float sensitivity;
+        double scale; // DragScale
         int x, y;
         double azimuth, elevation, radius;
     };
     const Case cases[] = {
-        {"left, 100 pixels right", 1, 1, 600, 400, 2, 1, 500},
-        {"left, 100 pixels down", 1, 1, 500, 500, 3, 2, 500},
-        {"right, 10 pixels down", 2, 1, 500, 410, 3, 1, 520},
-        {"right, sensitivity 2", 2, 2, 500, 410, 3, 1, 540},
-        {"right, 10 pixels up", 2, 1, 500, 390, 3, 1, 480},
-        {"middle", 4, 1, 600, 500, 3, 1, 500},
-        {"left and right", 3, 1, 600, 500, 3, 1, 500},
+        {"left, 100 pixels right", 1, 1, 1, 600, 400, 2, 1, 500},
+        {"left, 100 pixels down", 1, 1, 1, 500, 500, 3, 2, 500},
+        {"right, 10 pixels down", 2, 1, 1, 500, 410, 3, 1, 520},
+        {"right, sensitivity 2", 2, 2, 1, 500, 410, 3, 1, 540},
+        {"right, 10 pixels up", 2, 1, 1, 500, 390, 3, 1, 480},
+        {"right, scaled for a small model", 2, 2, 0.001, 500, 410, 3, 1, 500.04},
+        {"left, scaled for a small model", 1, 1, 0.001, 600, 400, 2, 1, 500},
+        {"middle", 4, 1, 1, 600, 500, 3, 1, 500},
+        {"left and right", 3, 1, 1, 600, 500, 3, 1, 500},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.drag);
         cam.Initialize(500, 3, 1);
         cam.CamSensitivity = c.sensitivity;
+        cam.DragScale = c.scale;
         cursor = QPoint(500, 400);
         Drag(c.button, c.x, c.y);
         EXPECT_NEAR(c.azimuth, cam.Azimuth(), 1e-12);
@@ -68,6 +73,39 @@ TEST_F(CameraSurfSimTest, DragsTurnAndZoomTheOrbit) {
         // The next step measures from here.
         EXPECT_EQ(c.x, cam.LastMouseX());
         EXPECT_EQ(c.y, cam.LastMouseY());
+    }
+}
+
+// The sphere around the box touches the picture's tighter sides: its radius over the distance is
+// the sine of the half angle there.
+TEST(CameraSurfSimFraming, TheSphereAroundTheBoxFillsThePictureAlongItsTighterSide) {
+    constexpr double kDegree = 3.14159265358979 / 180;
+    struct Case {
+        const char* name;
+        std::array<double, 6> box;
+        double zoom, width, height;
+        double halfAngle; // degrees, 0: nothing to frame
+    };
+    const double wide = std::atan(std::tan(45 * kDegree) * 0.5) / kDegree;
+    const Case cases[] = {
+        {"a cube in a square picture", {-1, -1, -1, 1, 1, 1}, 90, 400, 400, 45},
+        {"a wide picture frames by its height", {-1, -1, -1, 1, 1, 1}, 90, 400, 200, wide},
+        {"a tall picture frames by its width", {-1, -1, -1, 1, 1, 1}, 90, 200, 400, 45},
+        {"a scan 0.15 across, far from the origin", {1000, 2000, 5, 1000.15, 2000.1, 5.05}, 50, 400, 400, 25},
+        {"a building", {-4000, -3000, 0, 4000, 3000, 900}, 50, 400, 400, 25},
+        {"a point", {3, 3, 3, 3, 3, 3}, 50, 400, 400, 0},
+        {"no picture", {-1, -1, -1, 1, 1, 1}, 50, 0, 400, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double radius = CameraSurfSim::FramingRadius(c.box.data(), c.zoom, c.width, c.height);
+        if (c.halfAngle == 0) {
+            EXPECT_EQ(0, radius);
+            continue;
+        }
+        const double d[3] = {c.box[3] - c.box[0], c.box[4] - c.box[1], c.box[5] - c.box[2]};
+        const double sphere = 0.5 * std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        EXPECT_NEAR(std::sin(c.halfAngle * kDegree), sphere / radius, 1e-12);
     }
 }
 

@@ -201,6 +201,33 @@ TEST_F(TextureDeleteUpdate, UndoOfAnEntryThatNamesADeletedBitmapPassesOverIt) {
     EXPECT_EQ(0, QOR_polygon_get_bitmap_handle(pols[0]));
 }
 
+TEST_F(TextureDeleteUpdate, UpdateAndDeleteActOnThePictureWithEveryTransparentColourItIsHeldWith) {
+    // One polygon shows the picture as it is, the other with a transparent colour; the list
+    // shows the picture once.
+    const int32_t plain = Bitmap(QStringLiteral("wall"));
+    const int32_t keyed = QOR_bitmap_load(QFile::encodeName(Path(QStringLiteral("art/wall"))).constData(), 0);
+    ASSERT_NE(plain, keyed);
+    const std::vector<int32_t> pols = Polygons(SquaresGroup("box", 2));
+    QOR_polygon_set_bitmap_fill(pols[0], plain);
+    QOR_polygon_set_bitmap_fill(pols[1], keyed);
+    Fill();
+    ASSERT_EQ("MAP[wall] ANIMATION[]", Dump());
+    Panel().ClickNode(Key("Map", plain));
+
+    Rewrite(QStringLiteral("wall"), 16, 8, QColor(0, 0, 255));
+    Menu("mnuTextureUpdate");
+    EXPECT_EQ(16, QOR_bitmap_get_width(plain));
+    EXPECT_EQ(16, QOR_bitmap_get_width(keyed));
+    EXPECT_EQ(0, QOR_bitmap_get_transparent_index(keyed));
+
+    Panel().ClickNode(Key("Map", plain));
+    Panel().mnuTextureDelete_Click();
+    EXPECT_EQ(0, QOR_polygon_get_bitmap_handle(pols[0]));
+    EXPECT_EQ(0, QOR_polygon_get_bitmap_handle(pols[1]));
+    EXPECT_EQ(0, QOR_bitmap_is_bitmap(keyed, "test"));
+    EXPECT_EQ(0, reports);
+}
+
 TEST_F(TextureDeleteUpdate, UpdateReadsTheChangedFileUnderTheSameHandleAndIndex) {
     Bitmap(QStringLiteral("wall"));
     const int32_t wall = QOR_bitmap_load(QFile::encodeName(Path(QStringLiteral("art/wall"))).constData(), 0);

@@ -3,6 +3,7 @@
 #include "scene/MultipleSelection.h"
 #include "scene/RootGroup.h"
 #include "tests/textures/TexturesFixture.h"
+#include "textures/TextureNodeKeys.h"
 #include "textures/formAnimation.h"
 
 #include <QLabel>
@@ -52,6 +53,38 @@ TEST_F(TexturesTest, AWorldReadBackFromItsFileListsItsPicturesByName) {
     UndoRedoStack->SetSaveMarker();
     ASSERT_TRUE(LoadWorld(*form, file));
     EXPECT_EQ("MAP[Brick] ANIMATION[]", Dump());
+    EXPECT_EQ(0, reports);
+}
+
+TEST_F(TexturesTest, APictureAlsoHeldWithATransparentColourIsListedOnceBeforeAndAfterReopening) {
+    // Half the wall shows the picture with a transparent colour, as the colour picker leaves it.
+    const QString picture = MakePicture(QStringLiteral("Brick"), Qt::red);
+    const int32_t wall = AddTexturedGroup("wall", picture, 0);
+    const int32_t plain = QOR_polygon_get_bitmap_handle(QOR_group_get_first_polygon(wall));
+    const int32_t polygon = QOR_polygon_create();
+    QOR_polygon_set_group(polygon, wall);
+    const double corners[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+    for (const auto& c : corners) {
+        const double rec[6] = {20 + c[0] * 10, c[1] * 10, 0, c[0], c[1], 0};
+        QOR_polygon_add_point(polygon, rec);
+    }
+    const int32_t transparent = QOR_bitmap_load(QFile::encodeName(picture).constData(), 0);
+    ASSERT_NE(0, transparent);
+    ASSERT_NE(plain, transparent);
+    QOR_polygon_set_bitmap_fill(polygon, transparent);
+    Fill();
+    EXPECT_EQ("MAP[Brick] ANIMATION[]", Dump());
+    EXPECT_EQ(plain, TextureNodeKeys::HandleOf(Panel().trwTextures->topLevelItem(0)->child(0)));
+
+    const QString file = Path(QStringLiteral("room.wld"));
+    ASSERT_EQ(1, QOR_engine_save(QFile::encodeName(file).constData(), 0, WorldSaveFlags));
+    UndoRedoStack->SetSaveMarker();
+    ASSERT_TRUE(LoadWorld(*form, file));
+    EXPECT_EQ("MAP[Brick] ANIMATION[]", Dump());
+    // The node stands for the picture as it is, without a transparent colour.
+    const int32_t listed = TextureNodeKeys::HandleOf(Panel().trwTextures->topLevelItem(0)->child(0));
+    ASSERT_NE(0, listed);
+    EXPECT_EQ(-1, QOR_bitmap_get_transparent_index(listed));
     EXPECT_EQ(0, reports);
 }
 

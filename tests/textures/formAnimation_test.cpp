@@ -8,6 +8,7 @@
 #include "undo/ActionUndoRedo_Stack.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -232,6 +233,33 @@ TEST_F(AnimationEditorTest, RemoveTakesAFrameAndLeavesRootsAlone) {
     // The removed node was the drag source: a drop now moves nothing.
     e.trwAnim_DragDrop(e.Root(2));
     EXPECT_EQ("FRONT[a.bmp, c.bmp] FRONT SIDED[] SIDE[] BACK SIDED[] BACK[]", Frames());
+}
+
+TEST_F(AnimationEditorTest, AfterARemoveTheFieldsShowTheFrameThatTakesTheEditsNotTheRemovedOne) {
+    formAnimation& e = Open(0);
+    AnswerDialogs({Files({"a", "b", "c"})});
+    e.cmdInsert_Click();
+    for (int k = 0; k < 3; ++k) {
+        QTreeWidgetItem* node = FrameNode(1, k);
+        node->setData(0, Qt::UserRole + 1,
+                      FrameTag::SetFrmTime(QString::number(10 * (k + 1)), formAnimation::TagOf(node)));
+    }
+    Click(FrameNode(1, 1));
+    ASSERT_EQ(QStringLiteral("20"), e.txtFrmTime->text());
+    e.cmdRemove_Click();
+    // The tree moves on to the next frame: its time is shown, and a typed time goes to it alone.
+    ASSERT_EQ(FrameNode(1, 1), e.trwAnim->currentItem());
+    EXPECT_EQ(QStringLiteral("30"), e.txtFrmTime->text());
+    e.txtFrmTime->setText(QStringLiteral("55"));
+    EXPECT_EQ(55, FrameTag::ExtractTime(formAnimation::TagOf(FrameNode(1, 1))));
+    EXPECT_EQ(10, FrameTag::ExtractTime(formAnimation::TagOf(FrameNode(1, 0))));
+    // With the direction's last frame gone there is no frame to show or edit.
+    while (e.Root(1)->childCount() > 0) {
+        Click(FrameNode(1, 0));
+        e.cmdRemove_Click();
+    }
+    EXPECT_FALSE(e.txtFrmTime->isEnabled());
+    EXPECT_TRUE(e.lblDim->text().isEmpty());
 }
 
 TEST_F(AnimationEditorTest, DragAndDropMovesFramesWithinAndAcrossDirections) {

@@ -163,6 +163,31 @@ TEST_F(ViewportCommandsTest, ZoomExtentsOfASetWithoutABoxAimsAtItFromTheWorldsSi
     }
 }
 
+TEST_F(ViewportCommandsTest, AViewAimedFromTheWorldsSizeHasItsEyeAtThatDistance) {
+    // Views far out, then a set with no box to fit: each is aimed from the world's size.
+    for (int i = 0; i < 4; ++i) {
+        Cam(i).dblViewingDistance = WorldSize * 100;
+        Cam(i).Update();
+        Cam(i).ReSetCamDistFrmEye();
+    }
+    const double points[9] = {0, 0, 0, 4, 0, 0, 4, 4, 0};
+    SelObjects->Reset();
+    SelObjects->AddTrackHandles(QOR_track_create("path", 0, points, 3));
+    SelObjsAvgCenter = {2, 2, 0};
+    SelectedEntityType = 6;
+    SelectedEntity = 0;
+    ZoomExtentAll();
+    SelObjects->Reset();
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_EQ(WorldSize, Distance(i)) << i;
+        // As in every fitted view, the eye is half the view's distance over the zoom ahead, not
+        // where the farther view had it (a flat view would cut its grid off along a diagonal).
+        const double zoom = QOR_camera_get_zoom(Cam(i).lngSceneCamera);
+        EXPECT_DOUBLE_EQ(WorldSize * 0.5 / zoom, QOR_camera_get_distance_from_eye(Cam(i).lngSceneCamera))
+            << i;
+    }
+}
+
 TEST_F(ViewportCommandsTest, CentringAimsAtTheGroupAndKeepsTheDistance) {
     QOR_group_move(world->cube, Vector3D{12, 3, -2}.data(), 0);
     SelectedEntityType = 1;

@@ -2,6 +2,7 @@
 #include "app/LocaleResources.h"
 #include "transform/TransformGizmo.h"
 #include "viewport/MouseWheel.h"
+#include "viewport/ViewportCameraHelpers.h"
 #include "viewport/ViewportCursors.h"
 #include "viewport/ViewportEvents.h"
 
@@ -11,6 +12,7 @@
 #include <QToolBar>
 #include <QWheelEvent>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -129,6 +131,66 @@ TEST_F(ViewportEventsTest, MiddleDragNavigatesInEveryModeButOnlySomeModesKeepRev
     }
     // A top view that was turned is a user view now.
     EXPECT_EQ(gStr[18], Caption(0)->text());
+}
+
+TEST_F(ViewportEventsTest, NavigatingAViewThatLooksThroughASceneCameraLetsTheCameraGo) {
+    const int32_t eye = QOR_camera_create("eye");
+    const double at[3] = {0, -500, 100};
+    QOR_camera_set_location1(eye, at);
+    QOR_camera_set_direction(eye, 0, 1, 0);
+    // Moves the scene camera while it is the selection, as its panel or the gizmo would; returns
+    // whether viewport 0 went with it.
+    const auto viewFollowsMove = [&] {
+        const Vector3D before = Cam(0).EyePosition();
+        const double to[3] = {50, -400, 120};
+        QOR_camera_set_location1(eye, to);
+        SelectedEntityType = 2;
+        SelectedEntity = eye;
+        RefreshViewsOfSelCamera();
+        SelectedEntityType = 0;
+        SelectedEntity = 0;
+        QOR_camera_set_location1(eye, at);
+        return Cam(0).EyePosition() != before;
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> navigate;
+        bool follows;
+    };
+    const Case cases[] = {
+        {"no navigation", [] {}, true},
+        {"pan",
+         [&] {
+             ToolMode = 4;
+             Drag(0, QPoint(100, 100), QPoint(10, 5), 3);
+         },
+         false},
+        {"move camera",
+         [&] {
+             ToolMode = 7;
+             Drag(0, QPoint(100, 100), QPoint(0, 10), 3);
+         },
+         false},
+        {"roll camera",
+         [&] {
+             ToolMode = 8;
+             Drag(0, QPoint(100, 100), QPoint(10, 0), 3);
+         },
+         false},
+        {"wheel",
+         [&] {
+             Wheel(0, 120);
+             form->ScrollCheck();
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        form->LookThroughCamera(0, eye, QStringLiteral("eye"));
+        c.navigate();
+        Cam(0).StopAutoRevolve();
+        ToolMode = 0;
+        EXPECT_EQ(c.follows, viewFollowsMove()) << c.what;
+    }
 }
 
 TEST_F(ViewportEventsTest, ZoomCameraDragWidensTheViewByTheMotion) {
