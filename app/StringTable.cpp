@@ -543,7 +543,8 @@ constexpr std::array kStrings = std::to_array<StringResource>({
     {641, "Nothing was deleted: hidden objects are not selected. Click one in its scene tree to select it."},
     {642, "Nothing was deleted: nothing is selected."},
     {760, "The file is not a shared library for this system."},
-    {761, "The file is incomplete: it is %1 bytes long, but its contents reach to byte %2. It may not have been copied whole."},
+    {761, "The file is incomplete: it is %1 bytes long, but its contents reach to byte %2. It may not have "
+          "been copied whole."},
     {762, "The file's headers are damaged."},
     {763, "The file could not be read: %1"},
     {764, "The system could not load the file: %1"},

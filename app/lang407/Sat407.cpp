@@ -556,7 +556,8 @@ constexpr auto kTexts = std::to_array<Entry>({
           "Szenenbaum an, um es auszuwählen."},
     {642, "Nichts wurde gelöscht: nichts ist ausgewählt."},
     {760, "Die Datei ist keine gemeinsam genutzte Bibliothek für dieses System."},
-    {761, "Die Datei ist unvollständig: Sie ist %1 Byte lang, ihr Inhalt reicht aber bis Byte %2. Sie wurde vielleicht nicht ganz kopiert."},
+    {761, "Die Datei ist unvollständig: Sie ist %1 Byte lang, ihr Inhalt reicht aber bis Byte %2. Sie wurde "
+          "vielleicht nicht ganz kopiert."},
     {762, "Die Kopfdaten der Datei sind beschädigt."},
     {763, "Die Datei konnte nicht gelesen werden: %1"},
     {764, "Das System konnte die Datei nicht laden: %1"},
@@ -569,7 +570,8 @@ constexpr auto kTexts = std::to_array<Entry>({
     {771, "Es erhält in dieser Sitzung keine solchen Aufrufe mehr."},
     {772, "Das Plug-in wurde für diese Sitzung entladen."},
     {773, "Ein unerwarteter Fehler hat den Editor erreicht: %1 (Fehler %2)."},
-    {774, "Der Editor arbeitet weiter, doch die Welt ist vielleicht nur halb geändert. Jetzt in einer neuen Datei speichern?"},
+    {774, "Der Editor arbeitet weiter, doch die Welt ist vielleicht nur halb geändert. Jetzt in einer neuen "
+          "Datei speichern?"},
     {775, "Er kam vom Plug-in %1."},
     {776, "Das Plug-in konnte nicht erzeugt werden."},
     {777, "Wählen Sie eine neue Datei: Die gerettete Welt ersetzt keine vorhandene Datei."},

@@ -184,7 +184,11 @@ TEST_P(CarelessStart, TheEditorStartsWholeAndNamesThePluginOnce) {
     Start(GetParam().misdeeds);
     ExpectAWorkingEditor();
     const std::vector<QString> messages = CarelessMessages();
-    ASSERT_EQ(1u, messages.size()) << (messages.empty() ? std::string() : messages[1].toStdString());
+    QString all;
+    for (const QString& m : messages)
+        all += m + QStringLiteral("\n--\n");
+    ASSERT_EQ(1u, messages.size()) << all.toStdString();
+    EXPECT_TRUE(messages[0].startsWith(QLatin1String(GetParam().message))) << all.toStdString();
     EXPECT_EQ(GetParam().band, ShownBandOf(QStringLiteral("Careless")) != nullptr);
     // A new world goes through the same notices: a world again, and no second message.
     NewWorld(*form, true);

@@ -242,11 +242,13 @@ TEST_F(PluginsTest, ALibraryBuiltForAnotherLayoutOrQtIsRefusedBeforeItsFactory) 
         QString reason;
     };
     const Case cases[] = {
-        {"OtherLayout", QStringLiteral("The plug-in was built for interface layout 2; this editor has layout 1.")},
+        {"OtherLayout",
+         QStringLiteral("The plug-in was built for interface layout 2; this editor has layout 1.")},
         {"Qt5Build", QStringLiteral("The plug-in was built against Qt 5.15.2; this editor runs with Qt ") +
                          QString::fromLatin1(qVersion()) + QLatin1Char('.')},
-        {"NewerQtBuild", QStringLiteral("The plug-in was built against Qt 6.254.0; this editor runs with Qt ") +
-                             QString::fromLatin1(qVersion()) + QLatin1Char('.')},
+        {"NewerQtBuild",
+         QStringLiteral("The plug-in was built against Qt 6.254.0; this editor runs with Qt ") +
+             QString::fromLatin1(qVersion()) + QLatin1Char('.')},
         {"NoQtStamp", QStringLiteral("The plug-in could not be created.")},
     };
     for (const Case& c : cases) {
