@@ -2,6 +2,7 @@
 
 #include "app/ErrLog.h"
 #include "app/Globals.h"
+#include "app/MsgBox.h"
 #include "app/formError.h"
 
 #include <QCoreApplication>
@@ -87,6 +88,7 @@ void ReportUnexpectedError(int32_t number, const QString& description, const QSt
     LogEventQuietly(message, ErrLog::vbLogEventTypeError);
     try {
         gLastErrorMessage = message;
+        StepAsideForMessages();
         if (g_errorWindowRunner)
             g_errorWindowRunner();
         else

@@ -34,11 +34,12 @@ extern std::unique_ptr<LocaleStringSource> gResources;
 // Makes newId the interface language: binds its source, refills gStr and gAppTitle and tells
 // the plug-ins (LanguageChanged). Does nothing when newId is already in force. An id that is not
 // a language id (0 or negative) means 409; an id whose component cannot be bound falls back to
-// 409 after an information message. A failing plug-in notice is raised to the caller.
+// 409 after an information message. A failing listener is raised to the caller.
 void SetAppLCID(int32_t newId);
 
 // Emitted by SetAppLCID once the new language's texts are in place. The plug-in system listens
-// while plug-ins are loaded; a listener's failure reaches SetAppLCID's caller.
+// while plug-ins are loaded (a plug-in's failure is its own, reported by name); a listener's failure
+// reaches SetAppLCID's caller.
 Notifier<>& LanguageChanged();
 
 // Binds the source of APP_LCID, refills the message table and gives Qt's own texts the

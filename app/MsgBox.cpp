@@ -2,11 +2,14 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
+#include <QWidget>
 
 namespace {
 
 std::function<int(const MsgBoxRequest&)> g_responder;
 QString g_defaultTitle = QStringLiteral("Orvane");
+QPointer<QWidget> g_inTheWay;
 
 QMessageBox::Icon IconOf(int style) {
     switch (style & 0x70) {
@@ -70,6 +73,7 @@ int ResultOf(int button) {
 
 int MsgBox(const QString& prompt, int style, const QString& title) {
     const MsgBoxRequest request{prompt, style, title.isEmpty() ? g_defaultTitle : title};
+    StepAsideForMessages();
     if (g_responder)
         return g_responder(request);
     const ButtonSet set = ButtonsOf(style);
@@ -82,3 +86,10 @@ int MsgBox(const QString& prompt, int style, const QString& title) {
 void SetMsgBoxResponder(std::function<int(const MsgBoxRequest&)> responder) { g_responder = std::move(responder); }
 
 void SetMsgBoxDefaultTitle(const QString& title) { g_defaultTitle = title; }
+
+void SetWindowInTheWayOfMessages(QWidget* window) { g_inTheWay = window; }
+
+void StepAsideForMessages() {
+    if (g_inTheWay && g_inTheWay->isVisible())
+        g_inTheWay->hide();
+}

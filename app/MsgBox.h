@@ -4,6 +4,8 @@
 
 #include <functional>
 
+class QWidget;
+
 // Message boxes in the editor's styles. All of them go through one service so that tests can
 // answer them without a modal window.
 enum VbMsgBoxStyle : int {
@@ -44,3 +46,9 @@ void SetMsgBoxResponder(std::function<int(const MsgBoxRequest&)> responder);
 
 // The text shown on boxes without a title of their own.
 void SetMsgBoxDefaultTitle(const QString& title);
+
+// A window that would cover the boxes while it is up (the stay-on-top splash screen); null when
+// there is none. Before any box or error window shows, it steps aside: it is hidden, so that
+// every message is seen.
+void SetWindowInTheWayOfMessages(QWidget* window);
+void StepAsideForMessages();

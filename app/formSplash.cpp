@@ -2,6 +2,7 @@
 
 #include "app/Captions.h"
 #include "app/MainWindowHost.h"
+#include "app/MsgBox.h"
 #include "app/ShellService.h"
 
 #include <QCoreApplication>
@@ -59,8 +60,12 @@ void formSplash::Form_Load() {
 void formSplash::Run() {
     if (const QScreen* s = screen())
         move(s->availableGeometry().center() - rect().center());
+    // The main window's start-up may show messages (about plug-ins, the engine) while the splash
+    // is up and on top of everything: it steps aside for them.
+    SetWindowInTheWayOfMessages(this);
     show();
     Form_Activate();
+    SetWindowInTheWayOfMessages(nullptr);
 }
 
 void formSplash::Form_Activate() {

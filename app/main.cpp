@@ -1,10 +1,9 @@
+#include "app/EditorApplication.h"
 #include "app/mdlSubMain.h"
 #include "mainwindow/Form1.h"
 
-#include <QApplication>
-
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
+    EditorApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvane 2.0"));
     // The main window is not a child of the start routine: it lives until the routine ends.
     Form1 form1;

@@ -21,13 +21,13 @@
 #include <memory>
 #include <optional>
 
+class ActionUndoRedo;
 class CreateBox;
 class CreateCone;
 class CreateCylinder;
 class CreatePlane;
 class CreateSphere;
 class CreateTorus;
-class Form1PluginHost;
 class ModelGallery;
 class MostRecentUsedFiles;
 class QAction;
@@ -179,6 +179,7 @@ public:
     // (with SetMousePtrToHourGlass, IsBusy, SetStatusPanelText, the progress mode and the repaints)
     int64_t FocusedViewportWindow() const override;
     bool InProgressMode() const override;
+    int32_t StatusProgressMax() const override;
 
     void SetWorldLoaded(bool loaded) { worldLoaded_ = loaded; }
     bool IsLoaded() const { return loaded_; }
@@ -370,6 +371,8 @@ private:
     // The Undo or Redo command: the entry's record under the busy cursor, then the repaint and
     // the caption.
     void ReplayUndoEntry(bool undo, const char* handler);
+    // A plug-in's entry: the stack moves over it only when the plug-in's Undo or Redo succeeded.
+    void ReplayPluginAction(bool undo, const std::shared_ptr<ActionUndoRedo>& entry);
     // Runs command when item is chosen; its failures are reported under the handler's name.
     void OnMenuCommand(QAction* item, const char* handler, std::function<void()> command);
     void Form_Load();
@@ -420,7 +423,6 @@ private:
     std::array<std::unique_ptr<TransformGizmo>, 4> ViewportGizmos;
     std::unique_ptr<ViewportKeys> keys_;
     // The host interface the plug-ins receive, and the holders made for their tool bars so far.
-    std::unique_ptr<Form1PluginHost> pluginHost_;
     int32_t pluginToolbars_ = 0;
     // The viewports' event layer, owned through Qt's parent ownership.
     ViewportEvents* viewportEvents_ = nullptr;

@@ -5,7 +5,9 @@
 #include "mainwindow/BusyCursor.h"
 #include "mainwindow/Form1.h"
 #include "mainwindow/WorldSave.h"
+#include "plugins/mdlPlugins.h"
 #include "selection/SelectAllInvert.h"
+#include "undo/ActionPlugin.h"
 #include "undo/ActionUndoRedo.h"
 #include "undo/ActionUndoRedo_Stack.h"
 #include "viewport/ViewportServices.h"
@@ -42,6 +44,12 @@ void Form1::ReplayUndoEntry(bool undo, const char* handler) {
     try {
         if (!UndoRedoStack)
             return;
+        if (const std::shared_ptr<ActionUndoRedo> next =
+                undo ? UndoRedoStack->Retrive() : UndoRedoStack->PeekRedo();
+            next && next->ActionType == kPluginActionCode) {
+            ReplayPluginAction(undo, next);
+            return;
+        }
         // With nothing to replay the stack has already disabled the item; nothing else changes.
         const std::shared_ptr<ActionUndoRedo> entry =
             undo ? UndoRedoStack->Pop() : UndoRedoStack->GetRedoObj();
@@ -70,6 +78,36 @@ void Form1::ReplayUndoEntry(bool undo, const char* handler) {
         }
         TraceAndReportError(kForm, QString::fromLatin1(handler));
     }
+}
+
+void Form1::ReplayPluginAction(bool undo, const std::shared_ptr<ActionUndoRedo>& entry) {
+    const int32_t k = entry->PluginAction ? entry->PluginAction->PluginIndex() : 0;
+    bool done = false;
+    {
+        const BusyCursor busy(*this);
+        done = GuardPluginStep(
+            k, undo ? QStringLiteral("Undo") : QStringLiteral("Redo"),
+            [&] {
+                if (undo)
+                    entry->Undo();
+                else
+                    entry->Redo();
+            },
+            false);
+    }
+    // A plug-in whose Undo or Redo failed has not taken its action back or done it again: the
+    // entry stays where it is, to be tried again.
+    if (!done)
+        return;
+    // The plug-in may have changed the stack during the call; the stack moves over this entry only.
+    if ((undo ? UndoRedoStack->Retrive() : UndoRedoStack->PeekRedo()) == entry) {
+        if (undo)
+            UndoRedoStack->Pop();
+        else
+            UndoRedoStack->GetRedoObj();
+    }
+    ::UpdateCameras();
+    SetCaption(*this);
 }
 
 void Form1::mnuDelete_Click() {

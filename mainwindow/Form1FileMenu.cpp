@@ -60,7 +60,10 @@ void Form1::mnuImport_Click(int16_t index) {
         if (!worldLoaded_)
             return;
         const QList<QAction*> items = Menu(QStringLiteral("mnuImportFile"))->actions();
-        PluginImport(items.value(index) ? items.value(index)->data().toString().toInt() : 0);
+        const int32_t k = items.value(index) ? items.value(index)->data().toString().toInt() : 0;
+        // The plug-in's failure is reported by its name; what it imported before still counts.
+        GuardPluginStep(
+            k, QStringLiteral("Import"), [&] { PluginImport(k); }, false);
         UpdateStatusBar();
     });
 }
@@ -70,6 +73,8 @@ void Form1::mnuExport_Click(int16_t index) {
         if (!worldLoaded_)
             return;
         const QList<QAction*> items = Menu(QStringLiteral("mnuExportFile"))->actions();
-        PluginExport(items.value(index) ? items.value(index)->data().toString().toInt() : 0);
+        const int32_t k = items.value(index) ? items.value(index)->data().toString().toInt() : 0;
+        GuardPluginStep(
+            k, QStringLiteral("Export"), [&] { PluginExport(k); }, false);
     });
 }

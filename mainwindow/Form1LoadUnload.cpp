@@ -2,6 +2,7 @@
 // showing, the engine's version check, the first activation, and the question before closing and
 // the release, in the order the undo records and the engine rely on.
 #include "app/AppWideValues.h"
+#include "app/EditorApplication.h"
 #include "app/ErrorHandling.h"
 #include "app/LocaleResources.h"
 #include "app/MsgBox.h"
@@ -13,8 +14,10 @@
 #include "mainwindow/Form1PluginHost.h"
 #include "mainwindow/ModelGallery.h"
 #include "mainwindow/MostRecentUsedFiles.h"
+#include "mainwindow/PluginBands.h"
 #include "mainwindow/ToolbarLayout.h"
 #include "mainwindow/WorldDocument.h"
+#include "mainwindow/WorldSave.h"
 #include "modelling/CreateBox.h"
 #include "modelling/CreateCone.h"
 #include "modelling/CreateCylinder.h"
@@ -162,6 +165,10 @@ void Form1::Show() {
             int16_t cancel = 0;
             MDIForm_Unload(cancel);
         });
+        // A failure that reaches the event loop is reported there, naming the plug-in whose
+        // widget it came from, with the offer to save the world to a new file.
+        SetRescueSave([this] { SaveWorldToNewFile(*this); });
+        SetEventOriginNamer(&PluginOfObject);
         Form_Load();
         if (terminate_)
             return;
@@ -253,8 +260,11 @@ void Form1::Form_Load() {
             formTip::ShowModeless(this);
         SetControlsTabOrder();
         QCoreApplication::processEvents();
-        pluginHost_ = std::make_unique<Form1PluginHost>(*this);
-        LoadAndInitPlugins(*pluginHost_, *this);
+        LoadAndInitPlugins(
+            [this](int32_t k) -> std::shared_ptr<IZULtoPlgFrk> {
+                return std::make_shared<Form1PluginHost>(*this, k);
+            },
+            *this);
         const QString path = ParseCommand(commandLine_);
         if (!path.isEmpty())
             LoadWorld(*this, path);
@@ -303,18 +313,22 @@ void Form1::MDIForm_Activate() {
     if (activated_)
         return;
     activated_ = true;
-    try {
+    // Each step on its own: a tool bar layout that fails part-way still leaves the Select tool
+    // and the expert mode set.
+    ReportFailuresOf(kForm, "MDIForm_Activate", [&] {
         SaveOriginalStateOfAllFormTlbrs(*this);
         ::RestoreToolbars(*this);
+    });
+    ReportFailuresOf(kForm, "MDIForm_Activate", [&] {
         if (QToolBar* bar = Toolbar1(2))
             if (auto* select = bar->findChild<QAction*>(QStringLiteral("Select")))
                 select->setChecked(true);
+    });
+    ReportFailuresOf(kForm, "MDIForm_Activate", [&] {
         ExpertModeStartup = ReadExpertModeStartup();
         MenuItem(QStringLiteral("mnuExpertMode"))->setChecked(!ExpertModeStartup);
         mnuExpertMode_Click();
-    } catch (...) {
-        TraceAndReportError(kForm, QStringLiteral("MDIForm_Activate"));
-    }
+    });
 }
 
 bool Form1::event(QEvent* e) {
@@ -340,6 +354,8 @@ void Form1::MDIForm_Unload(int16_t& cancel) {
     if (unloaded_)
         return;
     unloaded_ = true;
+    SetRescueSave(nullptr);
+    SetEventOriginNamer(nullptr);
     try {
         SaveLastUsedPos();
         UnloadPlugins();

@@ -22,7 +22,8 @@ void AddFormatEntry(QMenu& menu, const char* arrayName, const QString& caption, 
 
 } // namespace
 
-Form1PluginHost::Form1PluginHost(Form1& form) : PluginHost(form), form_(form) {}
+Form1PluginHost::Form1PluginHost(Form1& form, int32_t pluginIndex)
+    : PluginHost(form, pluginIndex), form_(form) {}
 
 QObject* Form1PluginHost::MainWindowObject() const {
     return &form_;
@@ -51,4 +52,8 @@ int64_t Form1::FocusedViewportWindow() const {
 
 bool Form1::InProgressMode() const {
     return !progressBar1_->isHidden();
+}
+
+int32_t Form1::StatusProgressMax() const {
+    return progressBar1_->maximum();
 }

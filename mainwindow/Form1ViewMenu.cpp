@@ -188,8 +188,15 @@ void Form1::mnuToolbarBands_Click(int16_t index) {
     if (index < NumOfToolbars) {
         band = GetToolbarBandIndex(*this, Toolbar1(index));
     } else {
-        IPlgFrktoZUL& plugin = PluginTable(entry->data().toString().toInt());
-        CallPlugin(QStringLiteral("ToolbarBandIndex"), [&] { return plugin.ToolbarBandIndex(&band); });
+        // A plug-in that cannot tell is reported by name; its band stays as it is.
+        const int32_t k = entry->data().toString().toInt();
+        GuardPluginStep(
+            k, QStringLiteral("ToolbarBandIndex"),
+            [&] {
+                CallPlugin(QStringLiteral("ToolbarBandIndex"),
+                           [&] { return PluginTable(k).ToolbarBandIndex(&band); });
+            },
+            false);
     }
     if (band == 0) {
         if (gErrLog)

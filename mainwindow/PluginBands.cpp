@@ -13,6 +13,7 @@
 #include <QFrame>
 #include <QMenu>
 #include <QToolBar>
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -28,22 +29,58 @@ QWidget* FreshToolbarFrame(IPlgFrktoZUL& plugin) {
     return frame;
 }
 
-bool IsToolbarPlugin(IPlgFrktoZUL& plugin) {
+// Plug-in k is loaded and a tool bar plug-in; a plug-in that cannot tell is reported and is none.
+bool IsToolbarPlugin(int32_t k) {
     int32_t kind = -1;
-    CallPlugin(QStringLiteral("PluginType"), [&] { return plugin.PluginType(&kind); });
-    return kind == PluginKindToolbar;
+    return PluginLoaded(k) &&
+           GuardPluginStep(k, QStringLiteral("PluginType"),
+                           [&] {
+                               CallPlugin(QStringLiteral("PluginType"),
+                                          [&] { return PluginTable(k).PluginType(&kind); });
+                           }) &&
+           kind == PluginKindToolbar;
 }
 
-QString NameOf(IPlgFrktoZUL& plugin) {
+// The plug-in's name for its holder's tag; "" (and reported) when it cannot tell.
+QString NameOf(int32_t k) {
     QString name;
-    CallPlugin(QStringLiteral("PluginName"), [&] { return plugin.PluginName(&name); });
+    GuardPluginStep(k, QStringLiteral("PluginName"), [&] {
+        CallPlugin(QStringLiteral("PluginName"), [&] { return PluginTable(k).PluginName(&name); });
+    });
     return name;
 }
 
-void TellPlace(IPlgFrktoZUL& plugin, int32_t f, int32_t band) {
-    CallPlugin(QStringLiteral("ToolbarFrameIndex"), [&] { return plugin.ToolbarFrameIndex(f); });
-    CallPlugin(QStringLiteral("ToolbarFlag29"), [&] { return plugin.ToolbarFlag29(0); });
-    CallPlugin(QStringLiteral("ToolbarBandIndex"), [&] { return plugin.ToolbarBandIndex(band); });
+// Each call on its own: one that fails is reported, and the plug-in is told the rest.
+void TellPlace(int32_t k, int32_t f, int32_t band) {
+    IPlgFrktoZUL& plugin = PluginTable(k);
+    GuardPluginStep(k, QStringLiteral("ToolbarFrameIndex"), [&] {
+        CallPlugin(QStringLiteral("ToolbarFrameIndex"), [&] { return plugin.ToolbarFrameIndex(f); });
+    });
+    GuardPluginStep(k, QStringLiteral("ToolbarFlag29"), [&] {
+        CallPlugin(QStringLiteral("ToolbarFlag29"), [&] { return plugin.ToolbarFlag29(0); });
+    });
+    GuardPluginStep(k, QStringLiteral("ToolbarBandIndex"), [&] {
+        CallPlugin(QStringLiteral("ToolbarBandIndex"), [&] { return plugin.ToolbarBandIndex(band); });
+    });
+}
+
+// The holder that frame sits in (its f), or 0 when it sits in none.
+int32_t HolderOf(const QWidget& frame) {
+    const QWidget* holder = frame.parentWidget();
+    const QString prefix = QLatin1String(kHolderName) + QLatin1Char('_');
+    if (!holder || !holder->objectName().startsWith(prefix))
+        return 0;
+    return holder->objectName().mid(prefix.size()).toInt();
+}
+
+// The highest holder number made so far.
+int32_t LastHolder(const Form1& form) {
+    int32_t last = 0;
+    const QString prefix = QLatin1String(kHolderName) + QLatin1Char('_');
+    for (const QFrame* holder : form.CoolBar1()->findChildren<QFrame*>())
+        if (holder->objectName().startsWith(prefix))
+            last = std::max(last, static_cast<int32_t>(holder->objectName().mid(prefix.size()).toInt()));
+    return last;
 }
 
 void ShowBand(Form1& form, int32_t f, int32_t band, bool visible) {
@@ -108,39 +145,67 @@ QString PluginNameOfBand(const QToolBar* band) {
     return holder ? holder->property("Tag").toString() : QString();
 }
 
+QString PluginOfObject(const QObject* object) {
+    for (const QObject* o = object; o; o = o->parent()) {
+        if (!o->objectName().startsWith(QLatin1String(kHolderName)))
+            continue;
+        const QString name = o->property("Tag").toString();
+        if (name.isEmpty())
+            return QString();
+        const int32_t k = GetPluginIndexByName(name);
+        return k != 0 ? PluginLabel(k) : QLatin1Char('\'') + name + QLatin1Char('\'');
+    }
+    return QString();
+}
+
 void ResetPluginBands(Form1& form) {
-    int32_t f = 0;
+    int32_t last = LastHolder(form);
     for (int32_t k = 1; k <= PluginCount(); ++k) {
-        IPlgFrktoZUL& plugin = PluginTable(k);
-        if (!IsToolbarPlugin(plugin))
+        if (!IsToolbarPlugin(k))
             continue;
-        QWidget* frame = FreshToolbarFrame(plugin);
-        if (!frame)
+        // A plug-in that fails here is reported and left without its band; the others get theirs.
+        QWidget* frame = nullptr;
+        if (!GuardPluginStep(k, QStringLiteral("ToolbarFrame"),
+                             [&] { frame = FreshToolbarFrame(PluginTable(k)); }) ||
+            !frame)
             continue;
-        ++f;
-        const int32_t band = PlacePluginToolbar(form, *frame, f, NameOf(plugin));
-        TellPlace(plugin, f, band);
+        // A tool bar keeps the holder it sits in, so that one left out never shares its holder
+        // with the next; a new one gets a holder of its own.
+        int32_t f = HolderOf(*frame);
+        if (f == 0)
+            f = ++last;
+        const QString name = NameOf(k);
+        int32_t band = 0;
+        if (!GuardPluginStep(k, QStringLiteral("PlacePluginToolbar"),
+                             [&] { band = PlacePluginToolbar(form, *frame, f, name); }))
+            continue;
+        TellPlace(k, f, band);
         ShowBand(form, f, band, true);
     }
 }
 
 namespace {
 
-// Plug-in k's tool bar into its own holder again, in a new band at the end.
+// Plug-in k's tool bar into its own holder again, in a new band at the end. False, reported, when
+// the plug-in fails on the way.
 bool PlaceAgain(Form1& form, int32_t k, bool visible) {
-    IPlgFrktoZUL& plugin = PluginTable(k);
-    QWidget* frame = FreshToolbarFrame(plugin);
-    if (!frame)
-        return false;
-    int32_t f = 0;
-    CallPlugin(QStringLiteral("ToolbarFrameIndex"), [&] { return plugin.ToolbarFrameIndex(&f); });
-    if (f < 1)
-        return false;
-    const int32_t band = PlacePluginToolbar(form, *frame, f, NameOf(plugin));
-    // The band's index changes with the stored order; the menu finds the band through it.
-    TellPlace(plugin, f, band);
-    ShowBand(form, f, band, visible);
-    return true;
+    bool placed = false;
+    GuardPluginStep(k, QStringLiteral("PlacePluginToolbar"), [&] {
+        IPlgFrktoZUL& plugin = PluginTable(k);
+        QWidget* frame = FreshToolbarFrame(plugin);
+        if (!frame)
+            return;
+        int32_t f = 0;
+        CallPlugin(QStringLiteral("ToolbarFrameIndex"), [&] { return plugin.ToolbarFrameIndex(&f); });
+        if (f < 1)
+            return;
+        const int32_t band = PlacePluginToolbar(form, *frame, f, NameOf(k));
+        placed = true;
+        // The band's index changes with the stored order; the menu finds the band through it.
+        TellPlace(k, f, band);
+        ShowBand(form, f, band, visible);
+    });
+    return placed;
 }
 
 } // namespace
@@ -153,11 +218,15 @@ int32_t RestorePluginBand(Form1& form, const QString& pluginName, bool visible) 
 QStringList AppendPluginBandsNotIn(Form1& form, const QSet<int32_t>& placed) {
     QStringList appended;
     for (int32_t k = 1; k <= PluginCount(); ++k) {
-        if (placed.contains(k) || !IsToolbarPlugin(PluginTable(k)))
+        if (placed.contains(k) || !IsToolbarPlugin(k))
             continue;
         int32_t f = 0;
-        CallPlugin(QStringLiteral("ToolbarFrameIndex"), [&] { return PluginTable(k).ToolbarFrameIndex(&f); });
-        if (f >= 1 && PlaceAgain(form, k, true))
+        if (GuardPluginStep(k, QStringLiteral("ToolbarFrameIndex"),
+                            [&] {
+                                CallPlugin(QStringLiteral("ToolbarFrameIndex"),
+                                           [&] { return PluginTable(k).ToolbarFrameIndex(&f); });
+                            }) &&
+            f >= 1 && PlaceAgain(form, k, true))
             appended.append(NameOf(PluginTable(k)));
     }
     return appended;

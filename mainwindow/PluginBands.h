@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class Form1;
+class QObject;
 class QToolBar;
 class QWidget;
 
@@ -23,6 +24,9 @@ int32_t PlacePluginToolbar(Form1& form, QWidget& frame, int32_t f, const QString
 void AddPluginBandsEntry(Form1& form, int32_t f, const QString& caption, int32_t plugin);
 // The plug-in's name that a band holds, or "" when the band is none of a plug-in's.
 QString PluginNameOfBand(const QToolBar* band);
+// The plug-in whose tool bar holds object, as the user knows it ('name' (file)); "" when object
+// is none of a plug-in's tool bars.
+QString PluginOfObject(const QObject* object);
 // The menu entry of plug-in band f, or null.
 class QAction* PluginBandsEntry(const Form1& form, int32_t f);
 

@@ -26,6 +26,7 @@
 namespace {
 
 const QString kForm = QStringLiteral("Form1");
+constexpr int32_t kPickANewFile = 777;
 const QString kSaveWorldFilter =
     QStringLiteral("*.wld|*.wld|*.plomex|*.plomex|*.qor|*.qor|*.kestrom|*.kestrom");
 const QString kBitmaps = QStringLiteral("bitmaps");
@@ -220,6 +221,25 @@ void mnuSaveAs_Click(Form1& form) {
         form.setWindowTitle(gAppTitle + QStringLiteral(" - ") + CurrentWorldFile);
         if (MostRecentUsedFiles* recent = form.RecentFilesList())
             recent->AddMRUItem(CurrentWorldFile);
+    });
+}
+
+void SaveWorldToNewFile(Form1& form) {
+    ReportFailuresOf(kForm, "SaveWorldToNewFile", [&] {
+        if (!form.WorldLoaded())
+            return;
+        for (;;) {
+            QString path = GetSaveAsFile(form);
+            if (path.isEmpty())
+                return;
+            path = AbsoluteWorldPath(path);
+            if (QFileInfo::exists(path)) {
+                MsgBox(GetLocaleString(kPickANewFile), vbOKOnly | vbInformation);
+                continue;
+            }
+            QorEngineSave(form, path, RootGroup, WorldSaveFlags, SaveMarking::KeepUnsaved);
+            return;
+        }
     });
 }
 

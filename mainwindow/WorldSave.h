@@ -44,6 +44,10 @@ void mnuSaveAs_Click(Form1& form);
 void mnuHold_Click(Form1& form);
 void mnuFetch_Click(Form1& form);
 void mnuViewerMode_Click(Form1& form);
+// After a failure the editor could not place: the world as it is now, saved to a file the user
+// picks that does not exist yet; the open world's file and its unsaved mark stay as they were.
+// Reports its own failures.
+void SaveWorldToNewFile(Form1& form);
 
 // Tests step into a save at these points to make it fail part-way, or to end it there as a kill
 // would: before the engine writes, before the files move into place, once the journal of the

@@ -15,8 +15,10 @@
 //   - a C++17 (or later) compiler of the Itanium C++ ABI, GCC or Clang, for 64-bit Linux;
 //   - Qt 6, the editor's major version, no newer than the Qt 6 the editor runs with.
 // This header stops a build that breaks the first two; at load the editor refuses, with "Failed
-// Loading Plugin: <file>" and the reason in its error log, a library of another interface layout,
-// one built against another Qt major version and one built against a newer Qt 6 than its own.
+// Loading Plugin: <file>" and the reason (also in its error log), a file that is no whole shared
+// object of this machine (one cut short by an interrupted copy, say), a library of another
+// interface layout, one built against another Qt major version and one built against a newer Qt 6
+// than its own.
 //
 // Both interfaces are tables of virtual operations in a fixed order: the order of the
 // declarations below is the layout, which kPlgFrkLayoutVersion stands for. Every operation
@@ -35,7 +37,9 @@
 #include <QString>
 #include <QtGlobal>
 #include <cstdint>
+#include <exception>
 #include <memory>
+#include <string>
 
 #if !defined(__GNUC__) || !defined(__cplusplus) || __cplusplus < 201703L
 #error "A plug-in is built as C++17 or later with GCC or Clang: the editor's C++ binary interface."
@@ -209,6 +213,13 @@ public:
 // description and the service's name as source; slots 26 to 33 and 619 to 626 instead answer -1
 // in their result (0 when done) and always succeed.
 //
+// Arguments. A service of slots 4 to 48 refuses an argument it cannot act on before it changes
+// anything: an index outside 1 to the count, or a viewport outside 0 to 3, with error 9
+// ("Subscript out of range"); any other argument that names or means nothing (a handle or kind
+// that names no entity in the world, error number 0, a progress maximum below 0 or a value
+// outside 0 to the maximum, a progress maximum or value outside progress mode) with error 5.
+// Slots 26 to 33 and 619 to 626 answer -1 for them instead.
+//
 // Changes of the world. A pass-through changes the engine's world and nothing else: it records no
 // undo step, does not count as a change to save and repaints nothing. AddPluginAction records one
 // step of the plug-in's on the editor's undo stack, which counts as one change of the world
@@ -226,7 +237,9 @@ public:
     PLGFRK_SERVICE(GetCurrentViewPortHwnd, (int64_t * /*window*/))
     PLGFRK_SERVICE(GetCurrentCamera, (int32_t * /*camera*/))
     // 6 to 9: the selection and the previous selection: kind 0 none, 1 group, 2 camera, 3 track,
-    // 4 light, 5 background, 6 several; and the handle. The setters change the state only;
+    // 4 light, 5 background, 6 several; and the handle. SetSelectedEntity takes nothing (0, 0),
+    // several (6, any handle), the root group or an entity in the world (with its tree node);
+    // SetPrevSelectedEntity also one that has left the world. The setters change the state only;
     // SelectedEntityChangedPostProcessing brings the editor in line, and only when the selection
     // differs from the previous one: store the current one as the previous one before you change
     // it.
@@ -252,8 +265,9 @@ public:
     // 24: the trees, panels, menus, status bar and every plug-in's SelectedEntityChanged brought
     // in line with the selection, when it differs from the previous one.
     PLGFRK_SERVICE(SelectedEntityChangedPostProcessing, ())
-    // 25: records one undoable action of the calling plug-in (pass the PluginIndex it was given):
-    // Edit > Undo then calls its Undo, Redo its Redo. Counts as one change of the world.
+    // 25: records one undoable action of the calling plug-in (pass the PluginIndex it was given;
+    // the editor records the plug-in that calls, whatever index is passed): Edit > Undo then calls
+    // its Undo, Redo its Redo. Counts as one change of the world.
     PLGFRK_SERVICE(AddPluginAction, (int32_t /*pluginIndex*/))
     // 26 to 33: scene-tree nodes for entities made or removed through the engine; they change the
     // trees only (result: -1 on an error, else 0). AddGroup with father 0 puts the group below
@@ -267,7 +281,8 @@ public:
     PLGFRK_SERVICE(RemoveCamera, (int32_t /*handle*/, int32_t* /*errorFlag*/))
     PLGFRK_SERVICE(RemoveLight, (int32_t /*handle*/, int32_t* /*errorFlag*/))
     PLGFRK_SERVICE(RemoveTrack, (int32_t /*handle*/, int32_t* /*errorFlag*/))
-    // 34 to 36: hide true hides, false shows again.
+    // 34 to 36: hide true hides, false shows again, an entity in the world; the result is always
+    // 0, and a handle of none (or of one out of the world) fails with error 5.
     PLGFRK_SERVICE(HideUnhideGroup, (int32_t /*handle*/, bool /*hide*/, int32_t* /*result*/))
     PLGFRK_SERVICE(HideUnhideCamera, (int32_t /*handle*/, bool /*hide*/, int32_t* /*result*/))
     PLGFRK_SERVICE(HideUnhideLight, (int32_t /*handle*/, bool /*hide*/, int32_t* /*result*/))
@@ -280,7 +295,8 @@ public:
     // 38: empties the undo stack; the world counts as changed.
     PLGFRK_SERVICE(ClearUndoRedoObject, ())
     // 39 to 42: the status bar's text panel, and its progress bar: progress mode true shows the
-    // bar at 0, false removes it; the maximum and the current value move it.
+    // bar at 0, false removes it; the maximum (0 or more) and the current value (0 to the maximum)
+    // move it, in progress mode only.
     PLGFRK_SERVICE(SetStatusString, (QString & /*text*/))
     PLGFRK_SERVICE(SetStatusBarToProgressMode, (bool /*on*/))
     PLGFRK_SERVICE(SetStatusProgressMax, (int32_t /*max*/))
@@ -289,7 +305,8 @@ public:
     PLGFRK_SERVICE(UpdateCamerasSingle, (int32_t /*index*/))
     PLGFRK_SERVICE(UpdateCameras, ())
     // 45, 46: the error log (event type 1 error, 2 warning, 4 information, any other without a
-    // header line), and the editor's error window (and log) for an error of the plug-in's.
+    // header line), and the report of an error of the plug-in's (number not 0): the log, and a
+    // message naming the plug-in with the number and description.
     PLGFRK_SERVICE(LogMessage, (const QString& /*message*/, int32_t& /*eventType*/))
     PLGFRK_SERVICE(ReportError,
                    (int32_t /*number*/, const QString& /*description*/, const QString& /*source*/))
@@ -347,7 +364,12 @@ protected:
 
 // What a plug-in library exports: its layout version, the Qt version it was compiled against and
 // a factory for its plug-in class. The factory answers null when the class cannot be made (its
-// constructor threw).
+// constructor threw); PlgFrkCreateFailure then gives the exception's text, which the editor shows
+// with the file's name.
+inline std::string& PlgFrkCreateFailureText() {
+    static std::string text;
+    return text;
+}
 #define PLGFRK_EXPORT_PLUGIN(PluginClass)                                                                    \
     extern "C" __attribute__((visibility("default"))) int32_t PlgFrkLayoutVersion() {                        \
         return kPlgFrkLayoutVersion;                                                                         \
@@ -358,7 +380,13 @@ protected:
     extern "C" __attribute__((visibility("default"))) IPlgFrktoZUL* PlgFrkCreatePlugin() {                   \
         try {                                                                                                \
             return std::make_unique<PluginClass>().release();                                                \
+        } catch (const std::exception& e) {                                                                  \
+            PlgFrkCreateFailureText() = e.what();                                                            \
         } catch (...) {                                                                                      \
-            return nullptr;                                                                                  \
+            PlgFrkCreateFailureText() = "unknown exception";                                                 \
         }                                                                                                    \
+        return nullptr;                                                                                      \
+    }                                                                                                        \
+    extern "C" __attribute__((visibility("default"))) const char* PlgFrkCreateFailure() {                    \
+        return PlgFrkCreateFailureText().c_str();                                                            \
     }

@@ -21,7 +21,7 @@ PluginCallStates CurrentPluginCallStates() {
     return {gWatched->IsBusy(), gWatched->InProgressMode()};
 }
 
-void EndStatesLeftByFailedCall(const PluginCallStates& before, const QString& operation) noexcept {
+void EndStatesLeftByCall(const PluginCallStates& before, const QString& operation, bool failed) noexcept {
     if (!gWatched)
         return;
     try {
@@ -35,15 +35,15 @@ void EndStatesLeftByFailedCall(const PluginCallStates& before, const QString& op
             ended.append(QStringLiteral("busy state"));
         }
         if (!ended.isEmpty())
-            LogEventQuietly(
-                QStringLiteral("The plug-in's %1 failed and left %2 on; the editor turned it off.")
-                    .arg(operation, ended.join(QStringLiteral(" and "))),
-                ErrLog::vbLogEventTypeWarning);
+            LogEventQuietly(QStringLiteral("The plug-in's %1 %2 and left %3 on; the editor turned it off.")
+                                .arg(operation,
+                                     failed ? QStringLiteral("failed") : QStringLiteral("returned"),
+                                     ended.join(QStringLiteral(" and "))),
+                            ErrLog::vbLogEventTypeWarning);
     } catch (...) {
-        LogEventQuietly(
-            QStringLiteral("The plug-in's %1 failed; its busy state or progress mode could not be "
-                           "turned off.")
-                .arg(operation),
-            ErrLog::vbLogEventTypeWarning);
+        LogEventQuietly(QStringLiteral("After the plug-in's %1 its busy state or progress mode could not be "
+                                       "turned off.")
+                            .arg(operation),
+                        ErrLog::vbLogEventTypeWarning);
     }
 }

@@ -16,20 +16,31 @@ struct PluginCallStates {
 // are unloaded; null watches nothing.
 void WatchPluginCallStates(PluginWindowHost* window);
 PluginCallStates CurrentPluginCallStates();
-// After a failed call: a plug-in that fails never turns off what it turned on, so each state that
-// is on now and was off before the call is turned off, and that is logged as a warning. Never
-// raises.
-void EndStatesLeftByFailedCall(const PluginCallStates& before, const QString& operation) noexcept;
+// After a call into a plug-in: the busy state and progress mode belong to the call that turned
+// them on, so each state that is on now and was off before the call is turned off, and that is
+// logged as a warning. Never raises.
+void EndStatesLeftByCall(const PluginCallStates& before, const QString& operation, bool failed) noexcept;
 
-// Calls one operation of a plug-in through the framework's edge: a failure status, or an
-// exception the plug-in let out, is raised as an AppError with the status's number, description
-// and source, after the states the failed call left on are ended.
+// A plug-in's operation that failed: its failure status, or the exception it let out, with the
+// operation's name. Callers that know the plug-in report it by name (mdlPlugins.h).
+class PluginCallFailed : public AppError {
+public:
+    PluginCallFailed(const QString& operation, int32_t number, QString description, QString source)
+        : AppError(number, std::move(description), std::move(source)), operation_(operation) {}
+    const QString& Operation() const { return operation_; }
+
+private:
+    QString operation_;
+};
+
+// Calls one operation of a plug-in through the framework's edge. The states the call left on are
+// ended; a failure status, or an exception the plug-in let out, is raised as a PluginCallFailed
+// with the status's number, description and source.
 template <class Body> void CallPlugin(const QString& operation, Body&& body) {
     const PluginCallStates before = CurrentPluginCallStates();
     const PlgFrkStatus status = PlgFrkGuarded(operation, std::forward<Body>(body));
-    if (status.Failed()) {
-        EndStatesLeftByFailedCall(before, operation);
-        throw AppError(status.Number, status.Description,
-                       status.Source.isEmpty() ? kDefaultErrSource : status.Source);
-    }
+    EndStatesLeftByCall(before, operation, status.Failed());
+    if (status.Failed())
+        throw PluginCallFailed(operation, status.Number, status.Description,
+                               status.Source.isEmpty() ? kDefaultErrSource : status.Source);
 }

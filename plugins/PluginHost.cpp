@@ -7,6 +7,7 @@
 #include "engine/Qor.h"
 #include "entities/EntityDelete.h"
 #include "plugins/PluginWindowHost.h"
+#include "plugins/mdlPlugins.h"
 #include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
 #include "scene/HiddenEntities.h"
@@ -27,7 +28,6 @@
 namespace {
 
 const QString kObject = QStringLiteral("PluginHost");
-constexpr int32_t kPluginActionCode = 46;
 
 [[noreturn]] void RaiseInvalidArgument() {
     throw AppError(errInvalidArgument, QStringLiteral("Invalid procedure call or argument"));
@@ -81,22 +81,71 @@ bool IsEngineEntity(int32_t handle) {
     return QOR_entity_get_name(handle, name.data(), static_cast<int32_t>(name.size())) == 1;
 }
 
-// A handle that names no entity of kind is an invalid argument.
-void RequireEntity(int32_t kind, int32_t handle) {
-    bool known = false;
+// The engine knows handle as an entity of kind (group, camera, light, or any other).
+bool IsEntityOfKind(int32_t kind, int32_t handle) {
     switch (kind) {
     case EntityGroup:
-        known = QOR_group_is_group(handle, "IZULtoPlgFrk") == 1;
-        break;
+        return QOR_group_is_group(handle, "IZULtoPlgFrk") == 1;
     case EntityCamera:
-        known = QOR_camera_is_camera(handle, "IZULtoPlgFrk") == 1;
-        break;
+        return QOR_camera_is_camera(handle, "IZULtoPlgFrk") == 1;
+    case EntityLight:
+        return QOR_light_is_light(handle, "IZULtoPlgFrk") == 1;
     default:
-        known = handle != 0 && IsEngineEntity(handle);
-        break;
+        return handle != 0 && IsEngineEntity(handle);
     }
-    if (!known)
+}
+
+// A handle that names no entity of kind is an invalid argument.
+void RequireEntity(int32_t kind, int32_t handle) {
+    if (!IsEntityOfKind(kind, handle))
         RaiseInvalidArgument();
+}
+
+// An entity of kind that is in the world: the engine knows it and its tree node exists.
+void RequireInWorld(int32_t kind, int32_t handle) {
+    RequireEntity(kind, handle);
+    if (!RequireSceneTreeNodes().HasNode(TreeNodeKey(kind, handle)))
+        RaiseInvalidArgument();
+}
+
+// A selection the editor can work on: nothing (handle 0), the multiple selection (whose handle
+// means nothing), the root group, or an entity of kind in the world, which has its tree node.
+void RequireSelectable(int32_t kind, int32_t handle) {
+    switch (kind) {
+    case EntityNone:
+        if (handle != 0)
+            RaiseInvalidArgument();
+        return;
+    case EntityMultiple:
+        return;
+    case EntityGroup:
+    case EntityCamera:
+    case EntityTrack:
+    case EntityLight:
+    case EntityBackground:
+        if (kind == EntityGroup && handle == RootGroup)
+            return;
+        RequireInWorld(kind, handle);
+        return;
+    default:
+        RaiseInvalidArgument();
+    }
+}
+
+// A previous selection names an entity the engine knows, or nothing; it may have left the world.
+void RequireKnown(int32_t kind, int32_t handle) {
+    if (kind == EntityNone || kind == EntityMultiple)
+        return RequireSelectable(kind, handle);
+    if (kind < EntityGroup || kind > EntityBackground)
+        RaiseInvalidArgument();
+    RequireEntity(kind, handle);
+}
+
+// Members of the multiple selection are numbered from 1 to the count.
+int32_t Member(int32_t i, int32_t count, int32_t (MultipleSelection::*get)(int32_t) const) {
+    if (i < 1 || i > count)
+        throw AppError(errSubscriptOutOfRange, QStringLiteral("Subscript out of range"));
+    return (RequireSelObjects().*get)(i);
 }
 
 // The key of the entity's node, which must exist (present true) or must not (false); checked
@@ -142,9 +191,11 @@ PlgFrkStatus PluginHost::IZULtoPlgFrk_GetSelectedEntity(int32_t& kind, int32_t& 
 }
 
 PlgFrkStatus PluginHost::IZULtoPlgFrk_SetSelectedEntity(int32_t kind, int32_t handle) {
-    SelectedEntityType = kind;
-    SelectedEntity = handle;
-    return PlgFrkStatus::Ok();
+    return Serve("SetSelectedEntity", [&] {
+        RequireSelectable(kind, handle);
+        SelectedEntityType = kind;
+        SelectedEntity = handle;
+    });
 }
 
 PlgFrkStatus PluginHost::IZULtoPlgFrk_GetPrevSelectedEntity(int32_t& kind, int32_t& handle) {
@@ -154,9 +205,11 @@ PlgFrkStatus PluginHost::IZULtoPlgFrk_GetPrevSelectedEntity(int32_t& kind, int32
 }
 
 PlgFrkStatus PluginHost::IZULtoPlgFrk_SetPrevSelectedEntity(int32_t kind, int32_t handle) {
-    PrevSelectedEntityType = kind;
-    PrevSelectedEntity = handle;
-    return PlgFrkStatus::Ok();
+    return Serve("SetPrevSelectedEntity", [&] {
+        RequireKnown(kind, handle);
+        PrevSelectedEntityType = kind;
+        PrevSelectedEntity = handle;
+    });
 }
 
 PlgFrkStatus PluginHost::IZULtoPlgFrk_SelObjectsGetTotalEntities(int32_t* count) {
@@ -180,19 +233,27 @@ PlgFrkStatus PluginHost::IZULtoPlgFrk_SelObjectsGetNumOfTracks(int32_t* count) {
 }
 
 PlgFrkStatus PluginHost::IZULtoPlgFrk_SelObjectsGetCam(int32_t i, int32_t* handle) {
-    return Serve("SelObjectsGetCam", [&] { Out(handle) = RequireSelObjects().GetCam(i); });
+    return Serve("SelObjectsGetCam", [&] {
+        Out(handle) = Member(i, RequireSelObjects().NumOfCams(), &MultipleSelection::GetCam);
+    });
 }
 
 PlgFrkStatus PluginHost::IZULtoPlgFrk_SelObjectsGetGrp(int32_t i, int32_t* handle) {
-    return Serve("SelObjectsGetGrp", [&] { Out(handle) = RequireSelObjects().GetGrp(i); });
+    return Serve("SelObjectsGetGrp", [&] {
+        Out(handle) = Member(i, RequireSelObjects().NumOfGrps(), &MultipleSelection::GetGrp);
+    });
 }
 
 PlgFrkStatus PluginHost::IZULtoPlgFrk_SelObjectsGetLight(int32_t i, int32_t* handle) {
-    return Serve("SelObjectsGetLight", [&] { Out(handle) = RequireSelObjects().GetLight(i); });
+    return Serve("SelObjectsGetLight", [&] {
+        Out(handle) = Member(i, RequireSelObjects().NumOfLights(), &MultipleSelection::GetLight);
+    });
 }
 
 PlgFrkStatus PluginHost::IZULtoPlgFrk_SelObjectsGetTrack(int32_t i, int32_t* handle) {
-    return Serve("SelObjectsGetTrack", [&] { Out(handle) = RequireSelObjects().GetTrack(i); });
+    return Serve("SelObjectsGetTrack", [&] {
+        Out(handle) = Member(i, RequireSelObjects().NumOfTracks(), &MultipleSelection::GetTrack);
+    });
 }
 
 PlgFrkStatus PluginHost::IZULtoPlgFrk_SelObjectsReset() {
@@ -219,10 +280,14 @@ PlgFrkStatus PluginHost::IZULtoPlgFrk_SelectedEntityChangedPostProcessing() {
     return Serve("SelectedEntityChangedPostProcessing", [] { ThingsToDoOnSelectedEntityChange(); });
 }
 
-PlgFrkStatus PluginHost::IZULtoPlgFrk_AddPluginAction(int32_t pluginIndex) {
+PlgFrkStatus PluginHost::IZULtoPlgFrk_AddPluginAction(int32_t /*pluginIndex*/) {
     return Serve("AddPluginAction", [&] {
+        // The entry is the calling plug-in's, whatever index it passes: Undo must call the
+        // plug-in that made the change.
+        if (!PluginLoaded(pluginIndex_))
+            throw AppError(errSubscriptOutOfRange, QStringLiteral("Subscript out of range"));
         auto entry = NewUndoEntry(kPluginActionCode);
-        entry->PluginAction->SetPluginIndex(pluginIndex);
+        entry->PluginAction->SetPluginIndex(pluginIndex_);
         PushUndoEntry(std::move(entry));
     });
 }
@@ -277,6 +342,7 @@ PlgFrkStatus PluginHost::IZULtoPlgFrk_RemoveTrack(int32_t handle, int32_t* error
 PlgFrkStatus PluginHost::IZULtoPlgFrk_HideUnhideGroup(int32_t handle, bool hide, int32_t* result) {
     return Serve("HideUnhideGroup", [&] {
         Out(result) = 0;
+        RequireInWorld(EntityGroup, handle);
         HideUnhideGroup(handle, hide);
     });
 }
@@ -284,6 +350,7 @@ PlgFrkStatus PluginHost::IZULtoPlgFrk_HideUnhideGroup(int32_t handle, bool hide,
 PlgFrkStatus PluginHost::IZULtoPlgFrk_HideUnhideCamera(int32_t handle, bool hide, int32_t* result) {
     return Serve("HideUnhideCamera", [&] {
         Out(result) = 0;
+        RequireInWorld(EntityCamera, handle);
         HideUnhideCamera(handle, hide);
     });
 }
@@ -291,6 +358,7 @@ PlgFrkStatus PluginHost::IZULtoPlgFrk_HideUnhideCamera(int32_t handle, bool hide
 PlgFrkStatus PluginHost::IZULtoPlgFrk_HideUnhideLight(int32_t handle, bool hide, int32_t* result) {
     return Serve("HideUnhideLight", [&] {
         Out(result) = 0;
+        RequireInWorld(EntityLight, handle);
         HideUnhideLight(handle, hide);
     });
 }
@@ -317,11 +385,19 @@ PlgFrkStatus PluginHost::IZULtoPlgFrk_SetStatusBarToProgressMode(bool on) {
 }
 
 PlgFrkStatus PluginHost::IZULtoPlgFrk_SetStatusProgressMax(int32_t max) {
-    return Serve("SetStatusProgressMax", [&] { window_.SetStatusProgressMax(max); });
+    return Serve("SetStatusProgressMax", [&] {
+        if (!window_.InProgressMode() || max < 0)
+            RaiseInvalidArgument();
+        window_.SetStatusProgressMax(max);
+    });
 }
 
 PlgFrkStatus PluginHost::IZULtoPlgFrk_SetStatusProgressCurrent(int32_t value) {
-    return Serve("SetStatusProgressCurrent", [&] { window_.SetStatusProgressCurrent(value); });
+    return Serve("SetStatusProgressCurrent", [&] {
+        if (!window_.InProgressMode() || value < 0 || value > window_.StatusProgressMax())
+            RaiseInvalidArgument();
+        window_.SetStatusProgressCurrent(value);
+    });
 }
 
 PlgFrkStatus PluginHost::IZULtoPlgFrk_UpdateCamerasSingle(int32_t index) {
@@ -346,8 +422,12 @@ PlgFrkStatus PluginHost::IZULtoPlgFrk_LogMessage(const QString& message, int32_t
 
 PlgFrkStatus PluginHost::IZULtoPlgFrk_ReportError(int32_t number, const QString& description,
                                                   const QString& source) {
-    ReportUnexpectedError(number, description, source);
-    return PlgFrkStatus::Ok();
+    return Serve("ReportError", [&] {
+        // Number 0 is no error.
+        if (number == 0)
+            RaiseInvalidArgument();
+        ReportPluginError(pluginIndex_, number, description, source);
+    });
 }
 
 PlgFrkStatus PluginHost::IZULtoPlgFrk_GetAppLCID(int32_t* lcid) {

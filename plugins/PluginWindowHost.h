@@ -42,6 +42,7 @@ public:
     virtual void SetStatusBarToProgressMode(bool on) = 0;
     virtual bool InProgressMode() const = 0;
     virtual void SetStatusProgressMax(int32_t max) = 0;
+    virtual int32_t StatusProgressMax() const = 0;
     virtual void SetStatusProgressCurrent(int32_t value) = 0;
     // Repaints every viewport, or viewport index (0 to 3).
     virtual void UpdateCameras() = 0;

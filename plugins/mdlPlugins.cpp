@@ -5,10 +5,10 @@
 #include "app/LocaleResources.h"
 #include "app/MsgBox.h"
 #include "app/ProgramFolder.h"
-#include "math/AppError.h"
 #include "plgfrk/PlgFrk.h"
 #include "plugins/PluginCall.h"
 #include "plugins/PluginWindowHost.h"
+#include "plugins/SharedObjectCheck.h"
 #include "plugins/mdlPluginsLanguage.h"
 #include "scene/RootGroup.h"
 #include "undo/ActionUndoRedo_Stack.h"
@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
+#include <QSet>
 #include <QVersionNumber>
 #include <memory>
 #include <vector>
@@ -26,11 +27,35 @@ namespace {
 
 const QString kModule = QStringLiteral("mdlPlugins");
 
+// Message table entries of the loader's reasons and of the failure reports.
+constexpr int32_t kSystemCouldNotLoad = 764;
+constexpr int32_t kExportsNoPlugin = 765;
+constexpr int32_t kOtherLayout = 766;
+constexpr int32_t kNotCreatedBecause = 767;
+constexpr int32_t kNoVersion = 768;
+constexpr int32_t kPluginFailedIn = 769;
+constexpr int32_t kErrorLine = 770;
+constexpr int32_t kNoMoreCalls = 771;
+constexpr int32_t kUnloaded = 772;
+constexpr int32_t kNotCreated = 776;
+constexpr int32_t kOtherQt = 778;
+
+// What an older plug-in library may lack: the text of its factory's last failure.
+const char* const kCreateFailureSymbol = "PlgFrkCreateFailure";
+using PlgFrkCreateFailureFn = const char* (*)();
+
+// The viewport events are stopped together: they come at event rate.
+const QString kViewportEvents = QStringLiteral("viewport events");
+
 struct LoadedPlugin {
     QString file;
+    // Declared before the plug-in, so that it outlives it.
+    std::shared_ptr<IZULtoPlgFrk> host;
     std::unique_ptr<IPlgFrktoZUL> plugin;
-    // Set once the plug-in has failed in a viewport event: it gets no more of them.
-    bool viewportEventsStopped = false;
+    // The notices and events the plug-in failed in: it gets no more of them.
+    QSet<QString> stopped;
+    // The operations whose failure the user has been shown.
+    QSet<QString> shown;
 };
 
 std::vector<LoadedPlugin> gTable;
@@ -52,6 +77,23 @@ QString NameForMessage(IPlgFrktoZUL& plugin) {
     return status.Succeeded() ? name : QString();
 }
 
+QString Label(const QString& name, const QString& file) {
+    const QString fileName = QFileInfo(file).fileName();
+    return name.isEmpty() ? QLatin1Char('\'') + fileName + QLatin1Char('\'')
+                          : QLatin1Char('\'') + name + QStringLiteral("' (") + fileName + QLatin1Char(')');
+}
+
+QString ErrorLine(const AppError& error) {
+    return GetLocaleString(kErrorLine).arg(QString::number(error.Number()), error.Description());
+}
+
+// A file the loader refuses: logged and shown with its path and the reason.
+void Refuse(const QString& file, const QString& reason) {
+    const QString message = gStr[157] + QStringLiteral(": ") + file + QLatin1Char('\n') + reason;
+    LogEventQuietly(message, ErrLog::vbLogEventTypeError);
+    MsgBox(message, vbOKOnly | vbInformation);
+}
+
 // Whether the Qt a plug-in library was compiled against fits the Qt the editor runs with: the same
 // major version, no newer than the editor's (Qt keeps older builds of a major version working,
 // not newer ones). A library that tells no version, built before plug-ins told it, is taken.
@@ -64,27 +106,25 @@ bool QtBuildFits(QLibrary& library, QString& reason) {
     const QVersionNumber editor = QVersionNumber::fromString(QString::fromLatin1(qVersion()));
     if (plugin.majorVersion() == editor.majorVersion() && plugin <= editor)
         return true;
-    reason = QStringLiteral("The plug-in was built against Qt %1; this editor runs with Qt %2.")
-                 .arg(plugin.toString(), editor.toString());
+    reason = GetLocaleString(kOtherQt).arg(plugin.toString(), editor.toString());
     return false;
 }
 
 // Opens one plug-in file: its layout version first, then the Qt it was built against, then its
-// factory. Empty when the file is no
-// plug-in of this editor, with the reason.
+// factory. Empty when the file is no plug-in of this editor, with the reason.
 std::unique_ptr<IPlgFrktoZUL> CreatePlugin(const QString& path, QString& reason) {
     // The library stays mapped after a successful load: the plug-in's widgets and queued events
     // may outlive the plug-in object until the program ends.
     QLibrary library(path);
     if (!library.load()) {
-        reason = library.errorString();
+        reason = GetLocaleString(kSystemCouldNotLoad).arg(library.errorString());
         return nullptr;
     }
     const auto layout = reinterpret_cast<PlgFrkLayoutVersionFn>(library.resolve(kPlgFrkLayoutVersionSymbol));
     const auto create = reinterpret_cast<PlgFrkCreatePluginFn>(library.resolve(kPlgFrkCreatePluginSymbol));
     if (!layout || !create) {
         reason =
-            QStringLiteral("The file exports no plug-in (%1 and %2 are required).")
+            GetLocaleString(kExportsNoPlugin)
                 .arg(QLatin1String(kPlgFrkLayoutVersionSymbol), QLatin1String(kPlgFrkCreatePluginSymbol));
         library.unload();
         return nullptr;
@@ -92,10 +132,7 @@ std::unique_ptr<IPlgFrktoZUL> CreatePlugin(const QString& path, QString& reason)
     try {
         const int32_t version = layout();
         if (version != kPlgFrkLayoutVersion) {
-            reason =
-                QStringLiteral("The plug-in was built for interface layout %1; this editor has layout %2.")
-                    .arg(version)
-                    .arg(kPlgFrkLayoutVersion);
+            reason = GetLocaleString(kOtherLayout).arg(version).arg(kPlgFrkLayoutVersion);
             library.unload();
             return nullptr;
         }
@@ -104,74 +141,137 @@ std::unique_ptr<IPlgFrktoZUL> CreatePlugin(const QString& path, QString& reason)
             return nullptr;
         }
         std::unique_ptr<IPlgFrktoZUL> plugin(create());
-        if (!plugin)
-            reason = QStringLiteral("The plug-in's factory made no plug-in.");
+        if (!plugin) {
+            // The factory keeps what stopped the plug-in's constructor, when it was built to.
+            const auto failure =
+                reinterpret_cast<PlgFrkCreateFailureFn>(library.resolve(kCreateFailureSymbol));
+            const char* text = failure ? failure() : nullptr;
+            reason = text && *text ? GetLocaleString(kNotCreatedBecause).arg(QString::fromUtf8(text))
+                                   : GetLocaleString(kNotCreated);
+        }
         return plugin;
     } catch (const std::exception& e) {
-        reason = QStringLiteral("The plug-in's factory failed: ") + QString::fromLocal8Bit(e.what());
+        reason = GetLocaleString(kNotCreatedBecause).arg(QString::fromLocal8Bit(e.what()));
     } catch (...) {
-        reason = QStringLiteral("The plug-in's factory failed.");
+        reason = GetLocaleString(kNotCreated);
     }
     return nullptr;
 }
 
-// One step of a plug-in's start-up: a failure is logged and shown, and the start-up goes on.
-template <class Body> void StartUpStep(IPlgFrktoZUL& plugin, Body&& body) {
+// Logs a failure of plug-in k and shows message (unless once and the operation was shown).
+void Report(int32_t k, const QString& operation, const AppError& error, bool once,
+            const QString& message) noexcept {
     try {
-        body();
+        LoadedPlugin& entry = gTable.at(static_cast<size_t>(k - 1));
+        LogEventQuietly(QStringLiteral("Plug-in %1 (%2) failed in %3\r\n Error %4: %5\r\n %6")
+                            .arg(PluginLabel(k), entry.file, operation, QString::number(error.Number()),
+                                 error.Description(), error.Source()),
+                        ErrLog::vbLogEventTypeError);
+        if (once && entry.shown.contains(operation))
+            return;
+        entry.shown.insert(operation);
+        MsgBox(message, vbOKOnly | vbExclamation);
     } catch (...) {
-        const AppError e = CurrentError();
-        LogEventQuietly(e.Description(), ErrLog::vbLogEventTypeError);
-        MsgBox(gStr[158] + QStringLiteral(": ") + NameForMessage(plugin), vbOKOnly | vbInformation);
     }
 }
 
-void SetUpToolbarPlugin(IPlgFrktoZUL& plugin, int32_t k, PluginWindowHost& window) {
+QString FailureMessage(int32_t k, const QString& operation, const AppError& error) {
+    return GetLocaleString(kPluginFailedIn).arg(PluginLabel(k), operation) + QLatin1Char('\n') +
+           ErrorLine(error);
+}
+
+// One step of a plug-in's start-up: a failure is logged and shown with message 158, and the
+// start-up goes on. False after a failure.
+bool StartUpStep(int32_t k, const QString& operation, const std::function<void()>& body) {
+    try {
+        body();
+        return true;
+    } catch (...) {
+        const AppError e = CurrentError();
+        Report(k, operation, e, true,
+               gStr[158] + QStringLiteral(": ") + PluginLabel(k) + QLatin1Char('\n') + ErrorLine(e));
+        return false;
+    }
+}
+
+// Calls operation on plug-in k as one start-up step.
+template <class Call> bool StartUpCall(int32_t k, const QString& operation, Call&& call) {
+    return StartUpStep(k, operation, [&] { CallPlugin(operation, [&] { return call(*Entry(k).plugin); }); });
+}
+
+void SetUpToolbarPlugin(int32_t k, PluginWindowHost& window) {
     QWidget* frame = nullptr;
-    CallPlugin(QStringLiteral("ToolbarFrame"), [&] { return plugin.ToolbarFrame(&frame); });
+    StartUpCall(k, QStringLiteral("ToolbarFrame"), [&](IPlgFrktoZUL& p) { return p.ToolbarFrame(&frame); });
     if (!frame)
         return;
+    // Each step on its own: the band comes even when the plug-in cannot tell its name, and the
+    // plug-in is told its holder and band even when one of those calls fails.
     QString name;
-    CallPlugin(QStringLiteral("PluginName"), [&] { return plugin.PluginName(&name); });
-    const PluginToolbarPlace place = window.PlacePluginToolbar(*frame, name);
-    CallPlugin(QStringLiteral("ToolbarFrameIndex"),
-               [&] { return plugin.ToolbarFrameIndex(place.frameIndex); });
-    CallPlugin(QStringLiteral("ToolbarFlag29"), [&] { return plugin.ToolbarFlag29(0); });
-    CallPlugin(QStringLiteral("ToolbarBandIndex"), [&] { return plugin.ToolbarBandIndex(place.bandIndex); });
+    StartUpCall(k, QStringLiteral("PluginName"), [&](IPlgFrktoZUL& p) { return p.PluginName(&name); });
+    PluginToolbarPlace place;
+    if (!StartUpStep(k, QStringLiteral("PlacePluginToolbar"),
+                     [&] { place = window.PlacePluginToolbar(*frame, name); }))
+        return;
+    StartUpCall(k, QStringLiteral("ToolbarFrameIndex"),
+                [&](IPlgFrktoZUL& p) { return p.ToolbarFrameIndex(place.frameIndex); });
+    StartUpCall(k, QStringLiteral("ToolbarFlag29"), [&](IPlgFrktoZUL& p) { return p.ToolbarFlag29(0); });
+    StartUpCall(k, QStringLiteral("ToolbarBandIndex"),
+                [&](IPlgFrktoZUL& p) { return p.ToolbarBandIndex(place.bandIndex); });
     QString caption;
-    CallPlugin(QStringLiteral("ToolbarMenuCaption"), [&] { return plugin.ToolbarMenuCaption(&caption); });
-    window.AddToolbarBandsEntry(place.frameIndex, caption, k);
+    // Without its caption the band still gets its entry, named after the plug-in, so that the
+    // user can hide and show it.
+    if (!StartUpCall(k, QStringLiteral("ToolbarMenuCaption"),
+                     [&](IPlgFrktoZUL& p) { return p.ToolbarMenuCaption(&caption); }))
+        caption = name.isEmpty() ? GetFileTitle(Entry(k).file) : name;
+    StartUpStep(k, QStringLiteral("AddToolbarBandsEntry"),
+                [&] { window.AddToolbarBandsEntry(place.frameIndex, caption, k); });
 }
 
-void SetUpFileFormatPlugin(IPlgFrktoZUL& plugin, int32_t k, PluginWindowHost& window) {
-    StartUpStep(plugin, [&] {
-        bool supports = false;
-        CallPlugin(QStringLiteral("SupportsImport"), [&] { return plugin.SupportsImport(&supports); });
-        if (!supports)
+void SetUpFileFormatPlugin(int32_t k, PluginWindowHost& window) {
+    const auto entryFor = [&](const char* supportsOperation, auto supports, auto add) {
+        bool offered = false;
+        if (!StartUpCall(k, QLatin1String(supportsOperation),
+                         [&](IPlgFrktoZUL& p) { return (p.*supports)(&offered); }) ||
+            !offered)
             return;
         QString name;
-        CallPlugin(QStringLiteral("PluginName"), [&] { return plugin.PluginName(&name); });
-        window.AddImportEntry(name, k);
-    });
-    StartUpStep(plugin, [&] {
-        bool supports = false;
-        CallPlugin(QStringLiteral("SupportsExport"), [&] { return plugin.SupportsExport(&supports); });
-        if (!supports)
-            return;
-        QString name;
-        CallPlugin(QStringLiteral("PluginName"), [&] { return plugin.PluginName(&name); });
-        window.AddExportEntry(name, k);
-    });
+        if (StartUpCall(k, QStringLiteral("PluginName"),
+                        [&](IPlgFrktoZUL& p) { return p.PluginName(&name); }))
+            StartUpStep(k, QStringLiteral("AddMenuEntry"), [&] { add(name); });
+    };
+    entryFor("SupportsImport", &IPlgFrktoZUL::SupportsImport,
+             [&](const QString& name) { window.AddImportEntry(name, k); });
+    entryFor("SupportsExport", &IPlgFrktoZUL::SupportsExport,
+             [&](const QString& name) { window.AddExportEntry(name, k); });
 }
 
-// Walks the table for a notice: the first failure stops the walk, traced with procedure.
-template <class Body> void Notify(const char* procedure, Body&& body) {
-    TraceFailuresOf(kModule, procedure, [&] {
-        // Plug-ins already released hear nothing more.
-        for (int32_t k = 1; k <= gCount; ++k)
-            if (IPlgFrktoZUL* plugin = gTable[static_cast<size_t>(k - 1)].plugin.get())
-                body(*plugin);
-    });
+// A plug-in stopped from event after failing in it: reported once, naming it, traced with this
+// module's procedure.
+void StopAfterFailure(int32_t k, const QString& event, const QString& operation, const char* procedure) {
+    const AppError e = CurrentError();
+    const AppError traced(e.Number(), e.Description(),
+                          BuildErrorSource(e.Source(), kModule, QString::fromLatin1(procedure)));
+    gTable[static_cast<size_t>(k - 1)].stopped.insert(event);
+    Report(k, operation, traced, true,
+           FailureMessage(k, operation, traced) + QLatin1Char('\n') + GetLocaleString(kNoMoreCalls));
+}
+
+// Walks the table for a notice. A plug-in that fails in it is reported and told no more of it; the
+// others are told all the same, and nothing reaches the caller.
+template <class Body> void Notify(const QString& operation, const char* procedure, Body&& body) {
+    // Plug-ins already released hear nothing more. The table is read afresh at each step: a
+    // report's message box lets other events run.
+    for (int32_t k = 1; k <= gCount; ++k) {
+        LoadedPlugin& entry = gTable[static_cast<size_t>(k - 1)];
+        if (!entry.plugin || entry.stopped.contains(operation))
+            continue;
+        IPlgFrktoZUL& plugin = *entry.plugin;
+        try {
+            CallPlugin(operation, [&] { return body(plugin); });
+        } catch (...) {
+            StopAfterFailure(k, operation, operation, procedure);
+        }
+    }
 }
 
 // Walks the plug-ins that want viewport events now. A failing plug-in is reported once, with its
@@ -179,23 +279,17 @@ template <class Body> void Notify(const char* procedure, Body&& body) {
 template <class Body> void ViewportEvent(const char* procedure, Body&& body) {
     for (int32_t k = 1; k <= gCount; ++k) {
         LoadedPlugin& entry = gTable[static_cast<size_t>(k - 1)];
-        if (!entry.plugin || entry.viewportEventsStopped)
+        if (!entry.plugin || entry.stopped.contains(kViewportEvents))
             continue;
         IPlgFrktoZUL& plugin = *entry.plugin;
+        QString operation = QStringLiteral("WantsViewPortEvents");
         try {
             bool wants = false;
-            CallPlugin(QStringLiteral("WantsViewPortEvents"),
-                       [&] { return plugin.WantsViewPortEvents(&wants); });
+            CallPlugin(operation, [&] { return plugin.WantsViewPortEvents(&wants); });
             if (wants)
-                body(plugin);
+                body(plugin, operation);
         } catch (...) {
-            entry.viewportEventsStopped = true;
-            const AppError e = CurrentError();
-            const QString description = e.Description() + QStringLiteral("\nPlug-in '") +
-                                        NameForMessage(plugin) + QStringLiteral("' (") + entry.file +
-                                        QStringLiteral(") gets no more viewport events in this session.");
-            ReportUnexpectedError(e.Number(), description,
-                                  BuildErrorSource(e.Source(), kModule, QString::fromLatin1(procedure)));
+            StopAfterFailure(k, kViewportEvents, operation, procedure);
         }
     }
 }
@@ -203,13 +297,14 @@ template <class Body> void ViewportEvent(const char* procedure, Body&& body) {
 bool ViewportMouse(const char* procedure, bool mouseUp, int16_t& viewport, int16_t& button, int16_t& shift,
                    float& x, float& y) {
     bool handled = false;
-    ViewportEvent(procedure, [&](IPlgFrktoZUL& plugin) {
+    ViewportEvent(procedure, [&](IPlgFrktoZUL& plugin, QString& operation) {
         bool answer = false;
+        operation = mouseUp ? QStringLiteral("ViewPortMouseUp") : QStringLiteral("ViewPortMouseMove");
         if (mouseUp)
-            CallPlugin(QStringLiteral("ViewPortMouseUp"),
+            CallPlugin(operation,
                        [&] { return plugin.ViewPortMouseUp(viewport, button, shift, x, y, &answer); });
         else
-            CallPlugin(QStringLiteral("ViewPortMouseMove"),
+            CallPlugin(operation,
                        [&] { return plugin.ViewPortMouseMove(viewport, button, shift, x, y, &answer); });
         handled = handled || answer;
     });
@@ -226,8 +321,60 @@ IPlgFrktoZUL& PluginTable(int32_t index) {
     return *Entry(index).plugin;
 }
 
+bool PluginLoaded(int32_t index) {
+    return index >= 1 && index <= gCount && gTable[static_cast<size_t>(index - 1)].plugin;
+}
+
 QString PluginFile(int32_t index) {
-    return Entry(index).file;
+    if (index < 1 || index > gCount)
+        throw AppError(errSubscriptOutOfRange, QStringLiteral("Subscript out of range"));
+    return gTable[static_cast<size_t>(index - 1)].file;
+}
+
+QString PluginLabel(int32_t index) {
+    if (index < 1 || index > gCount)
+        return QString();
+    const LoadedPlugin& entry = gTable[static_cast<size_t>(index - 1)];
+    return Label(entry.plugin ? NameForMessage(*entry.plugin) : QString(), entry.file);
+}
+
+void ReportPluginFailure(int32_t index, const QString& operation, const AppError& error, bool once) noexcept {
+    if (index < 1 || index > gCount) {
+        ReportUnexpectedError(error.Number(), error.Description(), error.Source());
+        return;
+    }
+    try {
+        Report(index, operation, error, once, FailureMessage(index, operation, error));
+    } catch (...) {
+    }
+}
+
+void ReportPluginError(int32_t index, int32_t number, const QString& description,
+                       const QString& source) noexcept {
+    try {
+        const QString file =
+            index >= 1 && index <= gCount ? gTable[static_cast<size_t>(index - 1)].file : QString();
+        LogEventQuietly(
+            QStringLiteral("Unexpected error found %1\r\n %2\r\n %3\r\n Reported by the plug-in %4 (%5)")
+                .arg(QString::number(number), description, source, PluginLabel(index), file),
+            ErrLog::vbLogEventTypeError);
+        const AppError error(number, description, source);
+        MsgBox(FailureMessage(index, source.isEmpty() ? QStringLiteral("ReportError") : source, error),
+               vbOKOnly | vbExclamation);
+    } catch (...) {
+    }
+}
+
+bool GuardPluginStep(int32_t index, const QString& operation, const std::function<void()>& body, bool once) {
+    try {
+        body();
+        return true;
+    } catch (const PluginCallFailed& e) {
+        ReportPluginFailure(index, e.Operation(), e, once);
+    } catch (...) {
+        ReportPluginFailure(index, operation, CurrentError(), once);
+    }
+    return false;
 }
 
 QStringList FindPluginFiles(const QString& folder) {
@@ -254,9 +401,9 @@ bool PluginVersionAccepted(int32_t version) {
     return version == 0 || (text.size() >= 2 && text[1] == QLatin1Char('2'));
 }
 
-void LoadAndInitPlugins(IZULtoPlgFrk& host, PluginWindowHost& window) {
+void LoadAndInitPlugins(const PluginHostFactory& hosts, PluginWindowHost& window) {
     LoadPlugins();
-    InitPlugins(host, window);
+    InitPlugins(hosts, window);
     gLanguageNotice = LanguageChanged().Connect(InformPluginsOfChangeInUserLCID);
 }
 
@@ -264,54 +411,67 @@ void LoadPlugins() {
     gTable.clear();
     gCount = 0;
     for (const QString& file : FindPluginFiles(QDir(ProgramFolder()).filePath(QStringLiteral("plugins")))) {
-        QString reason;
+        // The system loader trusts what it maps: a file cut short would kill the editor.
+        QString reason = SharedObjectFileProblem(file);
+        if (!reason.isEmpty()) {
+            Refuse(file, reason);
+            continue;
+        }
         std::unique_ptr<IPlgFrktoZUL> plugin = CreatePlugin(file, reason);
         if (!plugin) {
-            LogEventQuietly(gStr[157] + QStringLiteral(": ") + file + QStringLiteral("\n") + reason,
-                            ErrLog::vbLogEventTypeError);
-            MsgBox(gStr[157] + QStringLiteral(": ") + file, vbOKOnly | vbInformation);
+            Refuse(file, reason);
             continue;
         }
         int32_t version = 0;
         const PlgFrkStatus read =
             PlgFrkGuarded(QStringLiteral("PluginVersion"), [&] { return plugin->PluginVersion(&version); });
         if (read.Failed()) {
-            // A plug-in that cannot tell its version is left out; the log says why.
-            LogEventQuietly(file + QStringLiteral(": PluginVersion failed: ") + read.Description,
-                            ErrLog::vbLogEventTypeError);
+            Refuse(file, GetLocaleString(kNoVersion).arg(read.Description));
             continue;
         }
         if (!PluginVersionAccepted(version)) {
-            MsgBox(gStr[155] + QStringLiteral(" '") + NameForMessage(*plugin) + QStringLiteral("' ") +
-                       gStr[156] + QStringLiteral(" 2"),
-                   vbOKOnly | vbInformation);
+            const QString message = gStr[155] + QStringLiteral(" '") + NameForMessage(*plugin) +
+                                    QStringLiteral("' ") + gStr[156] + QStringLiteral(" 2");
+            LogEventQuietly(message + QLatin1Char('\n') + file + QStringLiteral(": PluginVersion ") +
+                                QString::number(version),
+                            ErrLog::vbLogEventTypeError);
+            MsgBox(message, vbOKOnly | vbInformation);
             continue;
         }
-        gTable.push_back(LoadedPlugin{file, std::move(plugin), false});
+        gTable.push_back(LoadedPlugin{file, nullptr, std::move(plugin), {}, {}});
     }
     gCount = static_cast<int32_t>(gTable.size());
 }
 
-void InitPlugins(IZULtoPlgFrk& host, PluginWindowHost& window) {
+void InitPlugins(const PluginHostFactory& hosts, PluginWindowHost& window) {
     WatchPluginCallStates(&window);
     for (int32_t k = 1; k <= gCount; ++k) {
-        IPlgFrktoZUL& plugin = *Entry(k).plugin;
-        StartUpStep(plugin,
-                    [&] { CallPlugin(QStringLiteral("SetHost"), [&] { return plugin.SetHost(&host); }); });
-        StartUpStep(plugin, [&] {
-            CallPlugin(QStringLiteral("RootGroupHandle"), [&] { return plugin.RootGroupHandle(RootGroup); });
-        });
-        StartUpStep(plugin, [&] {
-            CallPlugin(QStringLiteral("PluginIndex"), [&] { return plugin.PluginIndex(k); });
-        });
+        LoadedPlugin& entry = gTable[static_cast<size_t>(k - 1)];
+        if (!entry.plugin)
+            continue;
+        try {
+            entry.host = hosts(k);
+            CallPlugin(QStringLiteral("SetHost"), [&] { return entry.plugin->SetHost(entry.host.get()); });
+        } catch (...) {
+            // Without the host the plug-in can reach nothing of the editor: it goes, with
+            // whatever it made, and the user is told so in the one message.
+            const AppError e = CurrentError();
+            const QString label = PluginLabel(k);
+            entry.plugin.reset();
+            Report(k, QStringLiteral("SetHost"), e, true,
+                   gStr[158] + QStringLiteral(": ") + label + QLatin1Char('\n') + ErrorLine(e) +
+                       QLatin1Char('\n') + GetLocaleString(kUnloaded));
+            continue;
+        }
+        StartUpCall(k, QStringLiteral("RootGroupHandle"),
+                    [&](IPlgFrktoZUL& p) { return p.RootGroupHandle(RootGroup); });
+        StartUpCall(k, QStringLiteral("PluginIndex"), [&](IPlgFrktoZUL& p) { return p.PluginIndex(k); });
         int32_t kind = -1;
-        StartUpStep(plugin, [&] {
-            CallPlugin(QStringLiteral("PluginType"), [&] { return plugin.PluginType(&kind); });
-        });
+        StartUpCall(k, QStringLiteral("PluginType"), [&](IPlgFrktoZUL& p) { return p.PluginType(&kind); });
         if (kind == PluginKindToolbar)
-            StartUpStep(plugin, [&] { SetUpToolbarPlugin(plugin, k, window); });
+            SetUpToolbarPlugin(k, window);
         else if (kind == PluginKindFileFormat)
-            SetUpFileFormatPlugin(plugin, k, window);
+            SetUpFileFormatPlugin(k, window);
     }
 }
 
@@ -320,6 +480,8 @@ void UnloadPlugins() {
     WatchPluginCallStates(nullptr);
     for (LoadedPlugin& entry : gTable)
         entry.plugin.reset();
+    for (LoadedPlugin& entry : gTable)
+        entry.host.reset();
 }
 
 void PluginImport(int32_t index) {
@@ -368,33 +530,28 @@ void PluginRedo(int32_t index) {
 }
 
 void InformPluginsOfKeyPress(int16_t& keyCode, int16_t& shift) {
-    Notify("InformPluginsOfKeyPress", [&](IPlgFrktoZUL& plugin) {
-        CallPlugin(QStringLiteral("KeyPress"), [&] { return plugin.KeyPress(keyCode, shift); });
-    });
+    Notify(QStringLiteral("KeyPress"), "InformPluginsOfKeyPress",
+           [&](IPlgFrktoZUL& plugin) { return plugin.KeyPress(keyCode, shift); });
 }
 
 void InformPluginsOfWorldChange() {
-    Notify("InformPluginsOfWorldChange", [](IPlgFrktoZUL& plugin) {
-        CallPlugin(QStringLiteral("WorldChanged"), [&] { return plugin.WorldChanged(); });
-    });
+    Notify(QStringLiteral("WorldChanged"), "InformPluginsOfWorldChange",
+           [](IPlgFrktoZUL& plugin) { return plugin.WorldChanged(); });
 }
 
 void InformPluginsOfSelectedEntityChange() {
-    Notify("InformPluginsOfSelectedEntityChange", [](IPlgFrktoZUL& plugin) {
-        CallPlugin(QStringLiteral("SelectedEntityChanged"), [&] { return plugin.SelectedEntityChanged(); });
-    });
+    Notify(QStringLiteral("SelectedEntityChanged"), "InformPluginsOfSelectedEntityChange",
+           [](IPlgFrktoZUL& plugin) { return plugin.SelectedEntityChanged(); });
 }
 
 void InformPluginsOfChangeInRootGrpHandle() {
-    Notify("InformPluginsOfChangeInRootGrpHandle", [](IPlgFrktoZUL& plugin) {
-        CallPlugin(QStringLiteral("RootGroupHandle"), [&] { return plugin.RootGroupHandle(RootGroup); });
-    });
+    Notify(QStringLiteral("RootGroupHandle"), "InformPluginsOfChangeInRootGrpHandle",
+           [](IPlgFrktoZUL& plugin) { return plugin.RootGroupHandle(RootGroup); });
 }
 
 void InformPluginsOfChangeInUserLCID() {
-    Notify("InformPluginsOfChangeInUserLCID", [](IPlgFrktoZUL& plugin) {
-        CallPlugin(QStringLiteral("UserLCIDChanged"), [&] { return plugin.UserLCIDChanged(APP_LCID); });
-    });
+    Notify(QStringLiteral("UserLCIDChanged"), "InformPluginsOfChangeInUserLCID",
+           [](IPlgFrktoZUL& plugin) { return plugin.UserLCIDChanged(APP_LCID); });
 }
 
 bool Plugin_MouseMove(int16_t& viewport, int16_t& button, int16_t& shift, float& x, float& y) {
@@ -406,17 +563,21 @@ bool Plugin_MouseUp(int16_t& viewport, int16_t& button, int16_t& shift, float& x
 }
 
 void Plugin_Paint(int16_t viewport, int32_t dc) {
-    ViewportEvent("Plugin_Paint", [&](IPlgFrktoZUL& plugin) {
-        CallPlugin(QStringLiteral("ViewPortPaint"), [&] { return plugin.ViewPortPaint(viewport, dc); });
+    ViewportEvent("Plugin_Paint", [&](IPlgFrktoZUL& plugin, QString& operation) {
+        operation = QStringLiteral("ViewPortPaint");
+        CallPlugin(operation, [&] { return plugin.ViewPortPaint(viewport, dc); });
     });
 }
 
 int32_t GetPluginIndexByName(const QString& name) {
     for (int32_t k = 1; k <= gCount; ++k) {
+        if (!PluginLoaded(k))
+            continue;
         QString own;
-        IPlgFrktoZUL& plugin = PluginTable(k);
-        CallPlugin(QStringLiteral("PluginName"), [&] { return plugin.PluginName(&own); });
-        if (own == name)
+        const bool told = GuardPluginStep(k, QStringLiteral("PluginName"), [&] {
+            CallPlugin(QStringLiteral("PluginName"), [&] { return PluginTable(k).PluginName(&own); });
+        });
+        if (told && own == name)
             return k;
     }
     return 0;

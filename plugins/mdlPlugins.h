@@ -1,8 +1,12 @@
 #pragma once
 
+#include "math/AppError.h"
+
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
+#include <memory>
 
 class IPlgFrktoZUL;
 class IZULtoPlgFrk;
@@ -12,29 +16,41 @@ class PluginWindowHost;
 // framework's factory with the editor's layout version (plgfrk/PlgFrk.h), loaded once at the
 // main window's load and released at its unload. A plug-in's index in the table (from 1) is its
 // identity for the whole run.
+//
+// A plug-in's failure never stops what the editor is doing: it is written to the error log and
+// shown to the user, naming the plug-in, and the editor goes on with its own work and the other
+// plug-ins.
 
 // The table: PluginCount entries, 1 to PluginCount. PluginTable raises error 9 for an index
-// outside them, or for an entry that UnloadPlugins has emptied.
+// outside them, or for an entry that was unloaded (UnloadPlugins, or a plug-in whose SetHost
+// failed); PluginLoaded tells whether PluginTable(index) may be called.
 int32_t PluginCount();
 IPlgFrktoZUL& PluginTable(int32_t index);
+bool PluginLoaded(int32_t index);
 // The file plug-in index was loaded from.
 QString PluginFile(int32_t index);
 
-// Loads the plug-ins, then starts each up with host and the main window's side of the set-up.
-void LoadAndInitPlugins(IZULtoPlgFrk& host, PluginWindowHost& window);
-// Finds, loads and version-checks the plug-ins of ProgramFolder()/plugins into the table. A
-// file that cannot be loaded, lacks the factory or was built for another layout gives message
-// 157 with its full path, and the loader's reason goes to the error log; a plug-in of another
-// version gives messages 155 and 156. Either is skipped.
+// Makes the host that plug-in index receives through SetHost. Each plug-in has its own, so that
+// the host knows which plug-in calls it; it lives until the plug-ins are unloaded.
+using PluginHostFactory = std::function<std::shared_ptr<IZULtoPlgFrk>(int32_t index)>;
+
+// Loads the plug-ins, then starts each up with its host and the main window's side of the set-up.
+void LoadAndInitPlugins(const PluginHostFactory& hosts, PluginWindowHost& window);
+// Finds, checks and version-checks the plug-ins of ProgramFolder()/plugins into the table. A file
+// that is no whole shared object, cannot be loaded, lacks the factory, was built for another
+// layout, whose plug-in cannot be created or cannot tell its version gives message 157 with its
+// full path and the reason, also in the error log; a plug-in of another version gives messages
+// 155 and 156, also in the log. Either is skipped.
 void LoadPlugins();
 // For each plug-in in table order: SetHost, RootGroupHandle, PluginIndex, PluginType and the
 // set-up of its kind (menu entries of a file-format plug-in, band and View > Toolbar Bands entry
-// of a tool bar plug-in). A failing step is logged and shown with message 158, and the start-up
-// goes on with the next step. From here until UnloadPlugins, a failed call of a plug-in ends the
-// busy state and progress mode of window that it left on (PluginCall.h).
-void InitPlugins(IZULtoPlgFrk& host, PluginWindowHost& window);
-// Releases every plug-in, 1 to PluginCount in order; the count stays. A failure goes to the
-// caller.
+// of a tool bar plug-in), step by step. A failing step is logged and shown with message 158,
+// naming the plug-in, and the start-up goes on with the next step; a plug-in whose SetHost fails
+// is unloaded instead, as it cannot reach the editor. From here until UnloadPlugins, every call of
+// a plug-in ends the busy state and progress mode of window that it left on (PluginCall.h).
+void InitPlugins(const PluginHostFactory& hosts, PluginWindowHost& window);
+// Releases every plug-in, 1 to PluginCount in order, then their hosts; the count stays. A failure
+// goes to the caller.
 void UnloadPlugins();
 
 // The "*.so" files of folder, hidden ones included, by absolute path in name order; none when
@@ -47,16 +63,34 @@ QString GetFileTitle(const QString& path);
 // "2": 12, 120, 22 and -2 pass; 2, 20 and 13 do not.
 bool PluginVersionAccepted(int32_t version);
 
+// How the plug-in is named to the user: 'name' (file), or 'file' when it cannot tell its name.
+QString PluginLabel(int32_t index);
+// Reports that plug-in index failed in operation: the error log gets the plug-in's name and file,
+// the operation and the error's number, description and trace; the user gets a message naming
+// the plug-in with the error's number and description. With once, a failure of an operation that
+// was shown for this plug-in before is logged only. Never raises.
+void ReportPluginFailure(int32_t index, const QString& operation, const AppError& error, bool once) noexcept;
+// A plug-in's own report of an error it met (the host's ReportError): logged as an unexpected
+// error with the plug-in's name and file, and shown naming the plug-in. Never raises.
+void ReportPluginError(int32_t index, int32_t number, const QString& description,
+                       const QString& source) noexcept;
+// Runs body, one step of the editor's own work with plug-in index: a failure of it is reported,
+// naming the operation of the plug-in that failed (operation when the failure was none of the
+// plug-in's), and the answer is false; the caller goes on. With once, as ReportPluginFailure.
+bool GuardPluginStep(int32_t index, const QString& operation, const std::function<void()>& body,
+                     bool once = true);
+
 // A plug-in's import or export, by its index; error 9 for an index outside the table. After an
-// import the world counts as changed.
+// import the world counts as changed. A failure of the plug-in is raised as a PluginCallFailed.
 void PluginImport(int32_t index);
 void PluginExport(int32_t index);
-// Undoes or redoes the last action of the plug-in at index.
+// Undoes or redoes the last action of the plug-in at index; as PluginImport.
 void PluginUndo(int32_t index);
 void PluginRedo(int32_t index);
 
-// The notices. Each walks the table in order; the first failure stops the walk and is raised to
-// the caller with this module's and the procedure's trace.
+// The notices. Each walks the table in order. A plug-in that fails in a notice is reported once,
+// naming it, and gets no more of that notice in this session; the others are told, and the
+// caller goes on: nothing is raised.
 void InformPluginsOfKeyPress(int16_t& keyCode, int16_t& shift);
 void InformPluginsOfWorldChange();
 void InformPluginsOfSelectedEntityChange();
@@ -73,5 +107,5 @@ bool Plugin_MouseUp(int16_t& viewport, int16_t& button, int16_t& shift, float& x
 void Plugin_Paint(int16_t viewport, int32_t dc);
 
 // The lowest index whose PluginName equals name exactly (case counts), 0 when none does. A
-// failure goes to the caller.
+// plug-in that cannot tell its name is reported once and passed over.
 int32_t GetPluginIndexByName(const QString& name);

@@ -135,6 +135,13 @@ std::shared_ptr<ActionUndoRedo> ActionUndoRedo_Stack::Retrive() const {
     return UndoEntries[static_cast<size_t>(StackPos)];
 }
 
+std::shared_ptr<ActionUndoRedo> ActionUndoRedo_Stack::PeekRedo() const {
+    const int32_t pos = StackPos - 1;
+    if (pos < 1 || pos > NumOfEntries())
+        return nullptr;
+    return UndoEntries[static_cast<size_t>(pos)];
+}
+
 std::shared_ptr<ActionUndoRedo> ActionUndoRedo_Stack::GetRedoObj() {
     // With nothing to redo the position stays where it is: it still names the newest undoable
     // entry, for Retrive and the saved-state marker.

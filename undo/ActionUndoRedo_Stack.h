@@ -39,6 +39,8 @@ public:
     bool HoldsEntries() const { return NumOfEntries() > 0; }
     // The entry to redo, or null when the redo branch is empty; counts one change.
     std::shared_ptr<ActionUndoRedo> GetRedoObj();
+    // The entry GetRedoObj would give, without moving, or null.
+    std::shared_ptr<ActionUndoRedo> PeekRedo() const;
     // Drops and releases every entry, newest first. The menu items and the counts stay as they
     // are: a world with unsaved changes still has them. A failing release is raised after all
     // entries were released.

@@ -1,4 +1,5 @@
 #include "app/ErrLog.h"
+#include "app/ErrorHandling.h"
 #include "app/LocaleResources.h"
 #include "app/MainWindowHost.h"
 #include "app/MsgBox.h"
@@ -19,7 +20,9 @@
 #include <QFile>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -39,13 +42,19 @@ public:
         logFileAtShow = gErrLog ? gErrLog->LogFile() : QString();
         languageAtShow = APP_LCID;
         languagesListed = !SupportedLCIDs.empty();
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == QLatin1String("formSplash") && w->isVisible())
-                splashVisibleAtShow = true;
+        splashVisibleAtShow = SplashVisible();
+        if (onShow)
+            onShow();
         QTimer::singleShot(30, [this] { terminate = true; });
     }
     bool WorldLoaded() const override { return worldLoaded; }
     bool Terminate() const override { return terminate; }
+    static bool SplashVisible() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("formSplash") && w->isVisible())
+                return true;
+        return false;
+    }
     void ScrollCheck() override { ++scrollChecks; }
 
     QElapsedTimer clock;
@@ -60,6 +69,8 @@ public:
     bool terminate = false;
     int scrollChecks = 0;
     int showsAfterUnload = 0;
+    // What the window's load does beyond recording.
+    std::function<void()> onShow;
 };
 
 StartupTimings FastTimings() {
@@ -146,6 +157,29 @@ TEST_F(StartRoutine, SplashHandsOverToTheMainWindowAfterItsTimer) {
             EXPECT_FALSE(w->isVisible());
         }
     }
+}
+
+// The splash stays on top of everything: a message the main window's load shows while it is up
+// (a plug-in refused, the engine's version) would wait unseen behind it. It steps aside.
+TEST_F(StartRoutine, MessagesOfTheMainWindowsLoadAreNotHiddenBehindTheSplash) {
+    SetSplash("1");
+    RecordingMainWindow form1;
+    form1.clock.start();
+    std::vector<bool> splashAtMessage;
+    SetMsgBoxResponder([&](const MsgBoxRequest&) {
+        splashAtMessage.push_back(RecordingMainWindow::SplashVisible());
+        return static_cast<int>(vbOK);
+    });
+    SetErrorWindowRunner([&] { splashAtMessage.push_back(RecordingMainWindow::SplashVisible()); });
+    form1.onShow = [] {
+        MsgBox(QStringLiteral("Failed Loading Plugin"), vbOKOnly | vbInformation);
+        ReportUnexpectedError(1001, QStringLiteral("refused"), QStringLiteral("Test"));
+    };
+    Main(form1, FastTimings());
+    SetMsgBoxResponder(nullptr);
+    SetErrorWindowRunner(nullptr);
+    EXPECT_TRUE(form1.splashVisibleAtShow);
+    EXPECT_EQ((std::vector<bool>{false, false}), splashAtMessage);
 }
 
 TEST_F(StartRoutine, IdleLoopSetsPictureQualityOnlyWhileAWorldIsLoaded) {

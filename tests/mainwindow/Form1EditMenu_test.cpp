@@ -95,16 +95,14 @@ TEST_F(UndoCommands, UndoWithNothingToUndoChangesNothing) {
 }
 
 TEST_F(UndoCommands, AFailingRecordIsReportedAndTheWorldCountsAsChanged) {
-    auto entry = NewUndoEntry(46);
-    entry->PluginAction->SetPluginIndex(1);
-    PushUndoEntry(entry);
+    // A replacement's record that holds no groups: replacing them fails, in Undo as in Redo.
+    PushUndoEntry(NewUndoEntry(22));
     UndoRedoStack->Pop();
     UndoRedoStack->GetRedoObj();
     UndoRedoStack->SetSaveMarker();
     SetCaption(*form);
     ASSERT_FALSE(Marked());
 
-    // No plug-in is loaded, so calling plug-in 1 back fails, in Undo as in Redo.
     form->mnuUndo_Click();
     EXPECT_EQ(1, reports);
     EXPECT_FALSE(form->IsBusy());
@@ -114,6 +112,24 @@ TEST_F(UndoCommands, AFailingRecordIsReportedAndTheWorldCountsAsChanged) {
     EXPECT_EQ(2, reports);
     EXPECT_FALSE(form->IsBusy());
     EXPECT_TRUE(Unsaved());
+    reports = 0;
+}
+
+// A plug-in's entry is the plug-in's to take back: while calling it back fails (here no plug-in
+// is loaded), the entry stays where it is and the world is as it was.
+TEST_F(UndoCommands, APluginEntryThatCannotBeCalledBackStaysWhereItIs) {
+    auto entry = NewUndoEntry(46);
+    entry->PluginAction->SetPluginIndex(1);
+    PushUndoEntry(entry);
+    UndoRedoStack->SetSaveMarker();
+    SetCaption(*form);
+    form->mnuUndo_Click();
+    EXPECT_EQ(1, reports);
+    EXPECT_TRUE(Enabled("mnuUndo"));
+    EXPECT_FALSE(Enabled("mnuRedo"));
+    EXPECT_FALSE(Unsaved());
+    EXPECT_FALSE(Marked());
+    EXPECT_FALSE(form->IsBusy());
     reports = 0;
 }
 

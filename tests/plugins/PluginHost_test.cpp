@@ -33,6 +33,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -148,6 +149,138 @@ TEST_F(PluginHostTest, PostProcessingDoesNothingForAnUnchangedSelectionAndCatche
     EXPECT_EQ(g, SelObjects->GetGrp(1));
 }
 
+// A selection the editor cannot work on is refused with error 5 and the selection stays: the
+// editor's own commands (Group > Delete, Properties) would fail on it later.
+TEST_F(PluginHostTest, TheSelectionTakesOnlyWhatNamesSomethingInTheWorld) {
+    const int32_t g = AddedGroup("Kept");
+    const int32_t gone = AddedGroup("Gone");
+    int32_t flag = 1;
+    host->IZULtoPlgFrk_FakeDeleteGroup(gone, &flag);
+    ASSERT_EQ(0, flag);
+    const int32_t camera = QOR_camera_create("NoNode");
+    CreateNewCam();
+    const int32_t placedCamera = SelectedEntity;
+    struct Case {
+        const char* what;
+        int32_t kind, handle;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"nothing", 0, 0, true},
+        {"a group", 1, g, true},
+        {"the root group", 1, RootGroup, true},
+        {"a camera", 2, placedCamera, true},
+        {"several", 6, 0, true},
+        {"an unknown handle", 1, 987654, false},
+        {"a camera as a group", 1, placedCamera, false},
+        {"a group out of the world", 1, gone, false},
+        {"a camera without its node", 2, camera, false},
+        {"a light that is none", 4, g, false},
+        {"a polygon", 7, g, false},
+        {"no kind", 99, g, false},
+        {"nothing with a handle", 0, g, false},
+    };
+    for (const Case& c : cases) {
+        host->IZULtoPlgFrk_SetSelectedEntity(0, 0);
+        host->IZULtoPlgFrk_SetPrevSelectedEntity(0, 0);
+        const PlgFrkStatus status = host->IZULtoPlgFrk_SetSelectedEntity(c.kind, c.handle);
+        int32_t kind = -1, handle = -1;
+        host->IZULtoPlgFrk_GetSelectedEntity(kind, handle);
+        if (c.taken) {
+            EXPECT_TRUE(status.Succeeded()) << c.what;
+            EXPECT_EQ(c.kind, kind) << c.what;
+            EXPECT_EQ(c.handle, handle) << c.what;
+        } else {
+            EXPECT_EQ(5, status.Number) << c.what;
+            EXPECT_EQ(QStringLiteral("Invalid procedure call or argument"), status.Description) << c.what;
+            EXPECT_EQ(0, kind) << c.what;
+            EXPECT_EQ(0, handle) << c.what;
+        }
+    }
+    // A previous selection may name what has left the world, but not what never was.
+    EXPECT_TRUE(host->IZULtoPlgFrk_SetPrevSelectedEntity(1, gone).Succeeded());
+    EXPECT_EQ(5, host->IZULtoPlgFrk_SetPrevSelectedEntity(1, 987654).Number);
+    EXPECT_EQ(5, host->IZULtoPlgFrk_SetPrevSelectedEntity(7, g).Number);
+}
+
+// Hiding names an entity in the world; anything else fails with error 5 and hides nothing.
+TEST_F(PluginHostTest, HidingSomethingNotInTheWorldFailsAndChangesNothing) {
+    const int32_t noNode = NewGroup("NoNode");
+    CreateNewCam();
+    const int32_t camera = SelectedEntity;
+    struct Case {
+        const char* what;
+        std::function<PlgFrkStatus(int32_t*)> call;
+    };
+    const Case cases[] = {
+        {"unknown group", [&](int32_t* r) { return host->IZULtoPlgFrk_HideUnhideGroup(987654, true, r); }},
+        {"group without a node",
+         [&](int32_t* r) { return host->IZULtoPlgFrk_HideUnhideGroup(noNode, true, r); }},
+        {"camera as a group",
+         [&](int32_t* r) { return host->IZULtoPlgFrk_HideUnhideGroup(camera, true, r); }},
+        {"unknown camera", [&](int32_t* r) { return host->IZULtoPlgFrk_HideUnhideCamera(987654, true, r); }},
+        {"group as a light",
+         [&](int32_t* r) { return host->IZULtoPlgFrk_HideUnhideLight(noNode, false, r); }},
+    };
+    for (const Case& c : cases) {
+        int32_t result = 7;
+        EXPECT_EQ(5, c.call(&result).Number) << c.what;
+        EXPECT_EQ(0, result) << c.what;
+    }
+    EXPECT_EQ(0, QOR_group_is_disable(noNode));
+    EXPECT_FALSE(IsGrpHidden(noNode));
+    int32_t result = 7;
+    EXPECT_TRUE(host->IZULtoPlgFrk_HideUnhideCamera(camera, true, &result).Succeeded());
+    EXPECT_EQ(0, result);
+}
+
+// One rule for arguments out of range: an index outside 1 to the count (or a viewport outside 0
+// to 3) fails with error 9, any other argument that means nothing with error 5, and nothing
+// happens.
+TEST_F(PluginHostTest, ArgumentsOutOfRangeFailWithNineOrFiveAndDoNothing) {
+    const int32_t g = AddedGroup("Member");
+    host->IZULtoPlgFrk_SelObjectsReset();
+    host->IZULtoPlgFrk_SelObjectsAddGrp(g);
+    int32_t out = 0;
+    struct Case {
+        const char* what;
+        std::function<PlgFrkStatus()> call;
+        int32_t number;
+    };
+    const Case outsideProgress[] = {
+        {"group 0", [&] { return host->IZULtoPlgFrk_SelObjectsGetGrp(0, &out); }, 9},
+        {"group after the last", [&] { return host->IZULtoPlgFrk_SelObjectsGetGrp(2, &out); }, 9},
+        {"camera -1", [&] { return host->IZULtoPlgFrk_SelObjectsGetCam(-1, &out); }, 9},
+        {"light 1 of none", [&] { return host->IZULtoPlgFrk_SelObjectsGetLight(1, &out); }, 9},
+        {"track 1000", [&] { return host->IZULtoPlgFrk_SelObjectsGetTrack(1000, &out); }, 9},
+        {"viewport 4", [&] { return host->IZULtoPlgFrk_UpdateCamerasSingle(4); }, 9},
+        {"viewport -1", [&] { return host->IZULtoPlgFrk_UpdateCamerasSingle(-1); }, 9},
+        {"no place for the result", [&] { return host->IZULtoPlgFrk_SelObjectsGetGrp(1, nullptr); }, 5},
+        {"error number 0", [&] { return host->IZULtoPlgFrk_ReportError(0, QString(), QString()); }, 5},
+        {"maximum outside progress mode", [&] { return host->IZULtoPlgFrk_SetStatusProgressMax(10); }, 5},
+        {"value outside progress mode", [&] { return host->IZULtoPlgFrk_SetStatusProgressCurrent(1); }, 5},
+    };
+    for (const Case& c : outsideProgress)
+        EXPECT_EQ(c.number, c.call().Number) << c.what;
+    EXPECT_FALSE(Log().contains(QStringLiteral("Unexpected error found 0")));
+    EXPECT_TRUE(boxes.Requests().empty());
+
+    QProgressBar* bar = form->ProgressBar1();
+    ASSERT_TRUE(host->IZULtoPlgFrk_SetStatusBarToProgressMode(true).Succeeded());
+    ASSERT_TRUE(host->IZULtoPlgFrk_SetStatusProgressMax(10).Succeeded());
+    ASSERT_TRUE(host->IZULtoPlgFrk_SetStatusProgressCurrent(10).Succeeded());
+    const Case inProgress[] = {
+        {"maximum below 0", [&] { return host->IZULtoPlgFrk_SetStatusProgressMax(-1); }, 5},
+        {"value below 0", [&] { return host->IZULtoPlgFrk_SetStatusProgressCurrent(-1); }, 5},
+        {"value above the maximum", [&] { return host->IZULtoPlgFrk_SetStatusProgressCurrent(11); }, 5},
+    };
+    for (const Case& c : inProgress)
+        EXPECT_EQ(c.number, c.call().Number) << c.what;
+    EXPECT_EQ(10, bar->maximum());
+    EXPECT_EQ(10, bar->value());
+    host->IZULtoPlgFrk_SetStatusBarToProgressMode(false);
+}
+
 TEST_F(PluginHostTest, HidingAndFakeDeletingAGroupAndBringingItBack) {
     const int32_t g = AddedGroup("Hidden");
     int32_t result = 1;
@@ -252,9 +385,15 @@ TEST_F(PluginHostTest, LogMessagesByEventTypeAndTheErrorReport) {
     EXPECT_EQ(QString(), lines[second - 1]);
     EXPECT_EQ(QStringLiteral("Information:"), lines[lines.indexOf(QStringLiteral("first entry")) - 1]);
 
-    host->IZULtoPlgFrk_ReportError(1234, QStringLiteral("Mesh refused"), QStringLiteral("MyPlugin.Weld"));
-    EXPECT_EQ(1, reports);
-    reports = 0;
+    // The plug-in's own report: logged, and shown naming the plug-in with its number and text.
+    const size_t before = boxes.Requests().size();
+    ASSERT_TRUE(
+        host->IZULtoPlgFrk_ReportError(1234, QStringLiteral("Mesh refused"), QStringLiteral("MyPlugin.Weld"))
+            .Succeeded());
+    ASSERT_EQ(before + 1, boxes.Requests().size());
+    EXPECT_EQ(QStringLiteral(
+                  "The plug-in 'Recorder' (Recorder.so) failed in MyPlugin.Weld.\nError 1234: Mesh refused"),
+              boxes.Requests().back().prompt);
     EXPECT_TRUE(Log().contains(QStringLiteral("Unexpected error found 1234"))) << Log().toStdString();
     EXPECT_TRUE(Log().contains(QStringLiteral("Mesh refused")));
 }

@@ -52,6 +52,7 @@ public:
     void SetStatusBarToProgressMode(bool on) override { progress = on; }
     bool InProgressMode() const override { return progress; }
     void SetStatusProgressMax(int32_t) override {}
+    int32_t StatusProgressMax() const override { return 100; }
     void SetStatusProgressCurrent(int32_t) override {}
     void UpdateCameras() override {}
     void UpdateCamerasSingle(int32_t) override {}
@@ -100,7 +101,7 @@ protected:
     }
     void LoadAndInit() {
         LoadPlugins();
-        InitPlugins(host_, window);
+        InitPlugins([](int32_t) { return std::make_shared<EmptyHost>(); }, window);
     }
     QString Log() const {
         QFile f(gErrLog->LogFile());
@@ -115,7 +116,6 @@ protected:
     }
 
     QTemporaryDir dir_;
-    EmptyHost host_;
     RecordingWindow window;
     ScopedMsgBoxAnswers boxes;
     int reports = 0;
@@ -144,6 +144,7 @@ TEST_P(PluginVersions, AcceptedOrRefusedWithTheMessage) {
                   QStringLiteral("Plugin '") + QLatin1String(GetParam().lib) +
                       QStringLiteral("' is not compatible with Orvane version 2"));
         EXPECT_EQ(boxes.Requests()[0].style, vbOKOnly | vbInformation);
+        EXPECT_TRUE(Log().contains(boxes.Requests()[0].prompt));
     }
 }
 
@@ -178,10 +179,13 @@ TEST_F(PluginsTest, BadFilesAreSkippedWithTheirPathAndTheRestAreNumberedInOrder)
     EXPECT_EQ(PluginFile(1), first);
     EXPECT_EQ(PluginFile(2), third);
     ASSERT_EQ(boxes.Requests().size(), 1u);
-    EXPECT_EQ(boxes.Requests()[0].prompt, QStringLiteral("Failed Loading Plugin: ") + bad);
-    // The log has the path and the loader's own reason.
-    EXPECT_TRUE(Log().contains(bad));
-    EXPECT_TRUE(Log().contains(QStringLiteral("2.so")));
+    // The message and the log have the path and the reason.
+    EXPECT_EQ(boxes.Requests()[0].prompt,
+              QStringLiteral("Failed Loading Plugin: ") + bad +
+                  QStringLiteral("\nThe file is not a shared library for this system."));
+    // The log writes each line of it.
+    EXPECT_TRUE(Log().contains(
+        QString(boxes.Requests()[0].prompt).replace(QLatin1Char('\n'), QStringLiteral("\r\n"))));
     EXPECT_EQ(State(first).calls, (Calls{"SetHost", "RootGroupHandle 7", "PluginIndex 1", "PluginType"}));
     EXPECT_EQ(State(third).calls, (Calls{"SetHost", "RootGroupHandle 7", "PluginIndex 2", "PluginType"}));
 }
@@ -194,8 +198,38 @@ TEST_F(PluginsTest, ALibraryWithoutTheFactoryIsRefusedAndHiddenFilesAreFound) {
     ASSERT_EQ(PluginCount(), 1);
     EXPECT_EQ(PluginFile(1), hidden);
     ASSERT_EQ(boxes.Requests().size(), 1u);
-    EXPECT_EQ(boxes.Requests()[0].prompt, QStringLiteral("Failed Loading Plugin: ") + none);
+    EXPECT_EQ(
+        boxes.Requests()[0].prompt,
+        QStringLiteral("Failed Loading Plugin: ") + none +
+            QStringLiteral("\nThe file exports no plug-in (PlgFrkLayoutVersion and PlgFrkCreatePlugin are "
+                           "required)."));
     EXPECT_TRUE(Log().contains(QStringLiteral("PlgFrkCreatePlugin")));
+}
+
+// A plug-in file cut short by an interrupted copy: the system loader would map segments past its
+// end and kill the editor at every start. It is refused with its path and the reason, and the
+// plug-ins after it load.
+TEST_F(PluginsTest, AFileCutShortIsRefusedBeforeTheSystemLoadsIt) {
+    const QString cut = QDir(dir_.path()).filePath(QStringLiteral("plugins/1.so"));
+    {
+        QFile from(QStringLiteral(ORVANE_TEST_PLUGIN_DIR "/Recorder.so"));
+        ASSERT_TRUE(from.open(QIODevice::ReadOnly));
+        QFile to(cut);
+        ASSERT_TRUE(to.open(QIODevice::WriteOnly));
+        to.write(from.read(3000));
+    }
+    const QString good = Install("Recorder", QStringLiteral("2.so"));
+    LoadAndInit();
+    ASSERT_EQ(PluginCount(), 1);
+    EXPECT_EQ(PluginFile(1), good);
+    ASSERT_EQ(boxes.Requests().size(), 1u);
+    EXPECT_TRUE(boxes.Requests()[0].prompt.startsWith(
+        QStringLiteral("Failed Loading Plugin: ") + cut +
+        QStringLiteral("\nThe file is incomplete: it is 3000 bytes long, but its contents reach to byte ")))
+        << boxes.Requests()[0].prompt.toStdString();
+    // The log writes each line of it.
+    EXPECT_TRUE(Log().contains(
+        QString(boxes.Requests()[0].prompt).replace(QLatin1Char('\n'), QStringLiteral("\r\n"))));
 }
 
 // What a library says of its build is checked before its factory runs: another interface layout,
@@ -208,12 +242,14 @@ TEST_F(PluginsTest, ALibraryBuiltForAnotherLayoutOrQtIsRefusedBeforeItsFactory) 
         QString reason;
     };
     const Case cases[] = {
-        {"OtherLayout", QStringLiteral("built for interface layout 2; this editor has layout 1")},
-        {"Qt5Build", QStringLiteral("built against Qt 5.15.2; this editor runs with Qt ") +
-                         QString::fromLatin1(qVersion())},
-        {"NewerQtBuild", QStringLiteral("built against Qt 6.254.0; this editor runs with Qt ") +
-                             QString::fromLatin1(qVersion())},
-        {"NoQtStamp", QStringLiteral("The plug-in's factory made no plug-in.")},
+        {"OtherLayout",
+         QStringLiteral("The plug-in was built for interface layout 2; this editor has layout 1.")},
+        {"Qt5Build", QStringLiteral("The plug-in was built against Qt 5.15.2; this editor runs with Qt ") +
+                         QString::fromLatin1(qVersion()) + QLatin1Char('.')},
+        {"NewerQtBuild",
+         QStringLiteral("The plug-in was built against Qt 6.254.0; this editor runs with Qt ") +
+             QString::fromLatin1(qVersion()) + QLatin1Char('.')},
+        {"NoQtStamp", QStringLiteral("The plug-in could not be created.")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lib);
@@ -223,10 +259,13 @@ TEST_F(PluginsTest, ALibraryBuiltForAnotherLayoutOrQtIsRefusedBeforeItsFactory) 
         LoadPlugins();
         EXPECT_EQ(PluginCount(), 0);
         ASSERT_EQ(boxes.Requests().size(), boxesBefore + 1);
-        EXPECT_EQ(boxes.Requests().back().prompt, QStringLiteral("Failed Loading Plugin: ") + path);
+        // The message and the log give the reason.
+        EXPECT_EQ(boxes.Requests().back().prompt,
+                  QStringLiteral("Failed Loading Plugin: ") + path + QLatin1Char('\n') + c.reason);
         const QString log = Log().mid(logBefore);
         EXPECT_TRUE(log.contains(c.reason)) << log.toStdString();
-        EXPECT_EQ(log.contains(QStringLiteral("factory")), c.reason.contains(QStringLiteral("factory")));
+        // Only the library that tells no Qt version gets as far as its factory.
+        EXPECT_EQ(log.contains(QStringLiteral("could not be created")), QLatin1String(c.lib) == "NoQtStamp");
         UnloadPlugins();
         QFile::remove(path);
     }
@@ -292,7 +331,8 @@ TEST_F(PluginsTest, TheReadmesExampleExportsTheCountToTheStatusBar) {
     ASSERT_TRUE(QFile::copy(QStringLiteral(ORVANE_HELLO_PLUGIN), to));
     RootGroup = 7;
     LoadPlugins();
-    InitPlugins(host, window);
+    // The host lives here, not in the table: the factory hands it out without ownership.
+    InitPlugins([&](int32_t) { return std::shared_ptr<IZULtoPlgFrk>(&host, [](IZULtoPlgFrk*) {}); }, window);
     RootGroup = 0;
     ASSERT_EQ(PluginCount(), 1);
     EXPECT_EQ(window.exports, (std::vector<std::pair<QString, int32_t>>{{QStringLiteral("Hello"), 1}}));
@@ -377,23 +417,30 @@ TEST_F(PluginsTest, OneTrueAnswerHandlesTheMouseUpAndEachSeesTheOneBefore) {
     EXPECT_FALSE(Plugin_MouseUp(i, b, s, x, y));
 }
 
-TEST_F(PluginsTest, AFailureStopsTheWalkWithItsTrace) {
+// A failing notice is the plug-in's failure, not the editor's: it is reported once, naming the
+// plug-in, with its trace in the log; the plug-ins after it are told all the same, and the failing
+// one gets no more of that notice.
+TEST_F(PluginsTest, AFailingNoticeIsReportedOnceByNameAndTheWalkGoesOn) {
     const QString first = Install("Recorder", QStringLiteral("1.so"));
-    Install("FailWorld", QStringLiteral("2.so"));
+    const QString failing = Install("FailWorld", QStringLiteral("2.so"));
     const QString third = Install("Recorder", QStringLiteral("3.so"));
     LoadAndInit();
-    try {
-        InformPluginsOfWorldChange();
-        FAIL() << "no failure";
-    } catch (const AppError& e) {
-        EXPECT_EQ(e.Number(), 1234);
-        EXPECT_EQ(e.Description(), QStringLiteral("World refused"));
-        EXPECT_TRUE(e.Source().startsWith(QStringLiteral("TestPlugin")));
-        EXPECT_TRUE(e.Source().contains(QStringLiteral("mdlPlugins.InformPluginsOfWorldChange")))
-            << e.Source().toStdString();
-    }
-    EXPECT_EQ(Matching(State(first).calls, "World"), Calls{"WorldChanged"});
-    EXPECT_TRUE(Matching(State(third).calls, "World").empty());
+    ASSERT_NO_THROW(InformPluginsOfWorldChange());
+    ASSERT_NO_THROW(InformPluginsOfWorldChange());
+    EXPECT_EQ(Matching(State(first).calls, "World"), (Calls{"WorldChanged", "WorldChanged"}));
+    EXPECT_EQ(Matching(State(failing).calls, "World"), Calls{"WorldChanged"});
+    EXPECT_EQ(Matching(State(third).calls, "World"), (Calls{"WorldChanged", "WorldChanged"}));
+    ASSERT_EQ(boxes.Requests().size(), 1u);
+    EXPECT_EQ(boxes.Requests()[0].prompt,
+              QStringLiteral("The plug-in 'FailWorld' (2.so) failed in WorldChanged.\nError 1234: World "
+                             "refused\nIt gets no more of these calls in this session."));
+    EXPECT_EQ(reports, 0);
+    const QString log = Log();
+    EXPECT_TRUE(log.contains(failing));
+    EXPECT_TRUE(log.contains(QStringLiteral("mdlPlugins.InformPluginsOfWorldChange"))) << log.toStdString();
+    // Other notices still reach it.
+    InformPluginsOfSelectedEntityChange();
+    EXPECT_EQ(Matching(State(failing).calls, "Selected"), Calls{"SelectedEntityChanged"});
 }
 
 TEST_F(PluginsTest, LookupByNameIsExactAndTakesTheLowestIndex) {
@@ -418,7 +465,13 @@ TEST_F(PluginsTest, AThrowInMouseMoveIsReportedOnceAndTheOthersGoOn) {
     float x = 3, y = 4;
     EXPECT_FALSE(Plugin_MouseMove(i, b, s, x, y));
     EXPECT_FALSE(Plugin_MouseMove(i, b, s, x, y));
-    EXPECT_EQ(reports, 1);
+    // Reported once, by name, with the plug-in's own description.
+    ASSERT_EQ(boxes.Requests().size(), 1u);
+    EXPECT_EQ(
+        boxes.Requests()[0].prompt,
+        QStringLiteral("The plug-in 'Thrower' (1.so) failed in ViewPortMouseMove.\nError 440: mouse-move "
+                       "exploded\nIt gets no more of these calls in this session."));
+    EXPECT_EQ(reports, 0);
     EXPECT_EQ(Matching(State(thrower).calls, "Mouse").size(), 1u);
     EXPECT_EQ(Matching(State(other).calls, "Mouse").size(), 2u);
     const QString log = Log();
@@ -426,7 +479,7 @@ TEST_F(PluginsTest, AThrowInMouseMoveIsReportedOnceAndTheOthersGoOn) {
     EXPECT_TRUE(log.contains(QStringLiteral("Thrower")));
     EXPECT_TRUE(log.contains(thrower));
     EXPECT_TRUE(log.contains(QStringLiteral("Plugin_MouseMove")));
-    // Its notices still come, and a failing notice is raised as before.
+    // Its notices still come.
     InformPluginsOfSelectedEntityChange();
     EXPECT_EQ(Matching(State(thrower).calls, "Selected").size(), 1u);
 }

@@ -1,17 +1,17 @@
 // Test entry: Qt's offscreen platform, a private program folder and settings file, then the
 // tests.
+#include "app/EditorApplication.h"
 #include "app/MathReportSinks.h"
 #include "support/TestEnvironment.h"
 
-#include <QApplication>
 #include <QDir>
-
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
-    QApplication app(argc, argv);
+    // As the editor's: a failure that reaches the event loop is reported and the tests go on.
+    EditorApplication app(argc, argv);
     // As the start routine does: the maths report into the log and the message boxes.
     ConnectMathReports();
     QDir().mkpath(TestEnvironment::ProgramFolder());

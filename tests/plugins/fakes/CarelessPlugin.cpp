@@ -1,0 +1,144 @@
+// A plug-in that does everything wrong that it is told to (CarelessPluginState.h): it fails or
+// throws in any operation, leaves the busy state or progress mode on, and throws out of its tool
+// bar button's slot. It is a tool bar plug-in named "Careless", or a file-format one.
+#include "CarelessPluginState.h"
+#include "plgfrk/PlgFrk.h"
+
+#include <QPointer>
+#include <QToolBar>
+#include <stdexcept>
+
+namespace {
+
+CarelessPluginState& State() {
+    static CarelessPluginState state;
+    return state;
+}
+
+Misdeed MisdeedOf(const std::string& operation) {
+    const auto it = State().misdeeds.find(operation);
+    return it == State().misdeeds.end() ? Misdeed::None : it->second;
+}
+
+// Records the call and does what is asked of operation.
+PlgFrkStatus Act(const std::string& operation) {
+    State().calls.push_back(operation);
+    switch (MisdeedOf(operation)) {
+    case Misdeed::Fail:
+        return PlgFrkStatus::Failure(1001, QString::fromStdString(operation + " refused"),
+                                     QStringLiteral("Careless.") + QString::fromStdString(operation));
+    case Misdeed::Throw:
+        throw std::runtime_error(operation + " exploded");
+    case Misdeed::LeaveBusy:
+        if (State().host)
+            State().host->IZULtoPlgFrk_Busy(false);
+        break;
+    case Misdeed::LeaveProgress:
+        if (State().host)
+            State().host->IZULtoPlgFrk_SetStatusBarToProgressMode(true);
+        break;
+    case Misdeed::None:
+        break;
+    }
+    return PlgFrkStatus::Ok();
+}
+
+// Does what is asked of operation, and answers value through place when it succeeded.
+template <class T> PlgFrkStatus Answer(const std::string& operation, T* place, T value) {
+    const PlgFrkStatus status = Act(operation);
+    if (status.Succeeded())
+        *place = value;
+    return status;
+}
+
+class CarelessPlugin final : public IPlgFrktoZUL {
+public:
+    CarelessPlugin() {
+        if (MisdeedOf("Constructor") == Misdeed::Throw)
+            throw std::runtime_error("no licence file found");
+        toolbar_ = new QToolBar;
+        QAction* button = toolbar_->addAction(QStringLiteral("Careless"));
+        button->setObjectName(QStringLiteral("CarelessButton"));
+        QObject::connect(button, &QAction::triggered, [] { Act("Button"); });
+    }
+    ~CarelessPlugin() override { delete toolbar_.data(); }
+
+    PlgFrkStatus WorldChanged() override { return Act("WorldChanged"); }
+    PlgFrkStatus SetHost(IZULtoPlgFrk* host) override {
+        State().host = host;
+        return Act("SetHost");
+    }
+    PlgFrkStatus PluginType(int32_t* kind) override {
+        return Answer("PluginType", kind,
+                      State().fileFormat ? int32_t{PluginKindFileFormat} : int32_t{PluginKindToolbar});
+    }
+    PlgFrkStatus Undo() override { return Act("Undo"); }
+    PlgFrkStatus Redo() override { return Act("Redo"); }
+    PlgFrkStatus SelectedEntityChanged() override { return Act("SelectedEntityChanged"); }
+    PlgFrkStatus ViewPortMouseUp(int16_t&, int16_t&, int16_t&, float&, float&, bool* handled) override {
+        return Answer("ViewPortMouseUp", handled, false);
+    }
+    PlgFrkStatus ViewPortMouseMove(int16_t&, int16_t&, int16_t&, float&, float&, bool* handled) override {
+        return Answer("ViewPortMouseMove", handled, false);
+    }
+    PlgFrkStatus ViewPortPaint(int16_t, int32_t) override { return Act("ViewPortPaint"); }
+    PlgFrkStatus PluginName(QString* name) override {
+        return Answer("PluginName", name, QStringLiteral("Careless"));
+    }
+    PlgFrkStatus ToolbarMenuCaption(QString* caption) override {
+        return Answer("ToolbarMenuCaption", caption, QStringLiteral("Careless bar"));
+    }
+    PlgFrkStatus WantsViewPortEvents(bool* wants) override {
+        return Answer("WantsViewPortEvents", wants, true);
+    }
+    PlgFrkStatus RootGroupHandle(int32_t) override { return Act("RootGroupHandle"); }
+    PlgFrkStatus PluginVersion(int32_t* version) override {
+        return Answer("PluginVersion", version, int32_t{12});
+    }
+    PlgFrkStatus PluginIndex(int32_t index) override {
+        State().index = index;
+        return Act("PluginIndex");
+    }
+    PlgFrkStatus UserLCIDChanged(int32_t) override { return Act("UserLCIDChanged"); }
+    PlgFrkStatus KeyPress(int16_t, int16_t) override { return Act("KeyPress"); }
+    PlgFrkStatus SupportsImport(bool* supports) override {
+        return Answer("SupportsImport", supports, State().fileFormat);
+    }
+    PlgFrkStatus SupportsExport(bool* supports) override {
+        return Answer("SupportsExport", supports, State().fileFormat);
+    }
+    PlgFrkStatus Import(int32_t*) override { return Act("Import"); }
+    PlgFrkStatus Export(int32_t*) override { return Act("Export"); }
+    PlgFrkStatus ToolbarFrame(QWidget** frame) override {
+        return Answer("ToolbarFrame", frame, static_cast<QWidget*>(toolbar_.data()));
+    }
+    PlgFrkStatus ResetToolbarFrame() override { return Act("ResetToolbarFrame"); }
+    PlgFrkStatus ToolbarFlag29(int32_t) override { return Act("ToolbarFlag29"); }
+    PlgFrkStatus ToolbarBandIndex(int32_t* index) override {
+        return Answer("ToolbarBandIndex?", index, band_);
+    }
+    PlgFrkStatus ToolbarBandIndex(int32_t index) override {
+        band_ = index;
+        return Act("ToolbarBandIndex");
+    }
+    PlgFrkStatus ToolbarFrameIndex(int32_t* index) override {
+        return Answer("ToolbarFrameIndex?", index, frame_);
+    }
+    PlgFrkStatus ToolbarFrameIndex(int32_t index) override {
+        frame_ = index;
+        return Act("ToolbarFrameIndex");
+    }
+
+private:
+    QPointer<QToolBar> toolbar_;
+    int32_t band_ = 0;
+    int32_t frame_ = 0;
+};
+
+} // namespace
+
+PLGFRK_EXPORT_PLUGIN(CarelessPlugin)
+
+extern "C" __attribute__((visibility("default"))) CarelessPluginState* CarelessPluginStateOf() {
+    return &State();
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+class IZULtoPlgFrk;
+
+// What the careless plug-in does wrong, by operation: "Constructor", "PluginVersion", "SetHost",
+// any operation of the plug-in interface by its name, and "Button" (its tool bar button's slot).
+enum class Misdeed {
+    None,
+    // Answers a failure status: number 1001, description "<operation> refused".
+    Fail,
+    // Lets a std::runtime_error "<operation> exploded" out.
+    Throw,
+    // Turns the busy state on, or progress mode, and returns success.
+    LeaveBusy,
+    LeaveProgress,
+};
+
+// The careless plug-in's switches and what it saw; the test reaches them through the library's
+// export CarelessPluginStateOf, also before the editor loads it.
+struct CarelessPluginState {
+    std::map<std::string, Misdeed> misdeeds;
+    // A file-format plug-in offering import and export, instead of a tool bar plug-in.
+    bool fileFormat = false;
+    std::vector<std::string> calls;
+    // What the editor gave it.
+    IZULtoPlgFrk* host = nullptr;
+    int32_t index = 0;
+
+    int Count(const std::string& call) const {
+        int n = 0;
+        for (const std::string& c : calls)
+            n += c == call ? 1 : 0;
+        return n;
+    }
+};
+using CarelessPluginStateFn = CarelessPluginState* (*)();
