@@ -227,7 +227,7 @@ QStringList AppendPluginBandsNotIn(Form1& form, const QSet<int32_t>& placed) {
                                            [&] { return PluginTable(k).ToolbarFrameIndex(&f); });
                             }) &&
             f >= 1 && PlaceAgain(form, k, true))
-            appended.append(NameOf(PluginTable(k)));
+            appended.append(NameOf(k));
     }
     return appended;
 }
