@@ -6,47 +6,18 @@
 // pixel); then the resident bytes the world added after loading, after both frames and after two
 // more seconds of picks, the number of triangles, and the page faults of the first frame.
 //   first_frame_probe WORLD.wld CAMERA
+#include "ProcessProbe.h"
 #include "kestrom/kestrom.h"
 
 #include <chrono>
 #include <cstdio>
-#include <ctime>
-#include <sys/resource.h>
 #include <thread>
-#include <unistd.h>
+
+using namespace probe;
 
 namespace {
 
-double ProcessMs() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
-double WallMs() {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-// The process's resident bytes, from /proc/self/statm.
-double ResidentBytes() {
-    long pages = 0, resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(f);
-    }
-    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
-}
-
 // A pick's wall time; says so when nothing was hit and `hits` was asked for.
-// Page faults of the process so far (first touches of memory).
-double Faults() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return static_cast<double>(u.ru_minflt + u.ru_majflt);
-}
-
 double Pick(int32_t x, int32_t y, bool hits = true) {
     double hit[3];
     int32_t entity = 0, polygon = 0;

@@ -4,44 +4,17 @@
 // Prints, in milliseconds, the read's wall time, the load's wall time and the process time the
 // load took; then the resident bytes the world added and the page faults of the load.
 //   first_load_probe WORLD.wld
+#include "ProcessProbe.h"
 #include "kestrom/kestrom.h"
 
-#include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
+using namespace probe;
+
 namespace {
-
-double ProcessMs() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
-double WallMs() {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-double ResidentBytes() {
-    long pages = 0, resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(f);
-    }
-    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
-}
-
-double Faults() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return static_cast<double>(u.ru_minflt + u.ru_majflt);
-}
 
 // The file read whole through one buffer; false when it cannot be.
 bool ReadWhole(const char* path) {

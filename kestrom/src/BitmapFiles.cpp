@@ -6,6 +6,7 @@
 #include "ColourQuantiser.h"
 #include "FileNames.h"
 #include "JpegCodec.h"
+#include "PictureTools.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -140,26 +141,7 @@ bool ToRgb(Decoded& d, Rgb24& picture) {
         picture = std::move(d.jpeg);
         return true;
     }
-    if (d.rle) {
-        const BitmapPixels& px = *d.rle;
-        picture.width = px.width;
-        picture.height = px.height;
-        picture.rgb.resize(px.indices.size() * 3);
-        for (size_t i = 0; i < px.indices.size(); ++i) {
-            const uint32_t c = px.palette[px.indices[i]];
-            picture.rgb[3 * i] = static_cast<uint8_t>(c >> 16);
-            picture.rgb[3 * i + 1] = static_cast<uint8_t>(c >> 8);
-            picture.rgb[3 * i + 2] = static_cast<uint8_t>(c);
-        }
-        return true;
-    }
-    const QImage img = d.bmp.convertToFormat(QImage::Format_RGB888);
-    picture.width = img.width();
-    picture.height = img.height();
-    const size_t row = static_cast<size_t>(picture.width) * 3;
-    picture.rgb.resize(row * static_cast<size_t>(picture.height));
-    for (int y = 0; y < picture.height; ++y)
-        std::copy_n(img.constScanLine(y), row, picture.rgb.data() + static_cast<size_t>(y) * row);
+    picture = d.rle ? PictureTools::ToRgb(*d.rle) : PictureTools::FromImage(d.bmp);
     return true;
 }
 
@@ -284,13 +266,7 @@ bool BitmapFiles::WriteRgb24(const QImage& picture, const QString& path, std::st
         return WriteWhole(BmpEncoder::TrueColour(rgb.constBits(), rgb.width(), rgb.height(),
                                                  static_cast<size_t>(rgb.bytesPerLine())),
                           path, error);
-    Rgb24 pixels;
-    pixels.width = rgb.width();
-    pixels.height = rgb.height();
-    const size_t row = static_cast<size_t>(pixels.width) * 3;
-    pixels.rgb.resize(row * static_cast<size_t>(pixels.height));
-    for (int y = 0; y < pixels.height; ++y)
-        std::copy_n(rgb.constScanLine(y), row, pixels.rgb.data() + static_cast<size_t>(y) * row);
+    const Rgb24 pixels = PictureTools::FromImage(rgb);
     std::vector<uint8_t> jpeg;
     if (!JpegCodec::Encode(pixels, kJpegQuality, jpeg, error))
         return false;

@@ -49,6 +49,18 @@ Rgb24 PictureTools::ToRgb(const BitmapPixels& pixels) {
     return out;
 }
 
+Rgb24 PictureTools::FromImage(const QImage& image) {
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    Rgb24 out;
+    out.width = rgb.width();
+    out.height = rgb.height();
+    const size_t row = static_cast<size_t>(out.width) * 3;
+    out.rgb.resize(row * static_cast<size_t>(out.height));
+    for (int y = 0; y < out.height; ++y)
+        std::copy_n(rgb.constScanLine(y), row, out.rgb.data() + static_cast<size_t>(y) * row);
+    return out;
+}
+
 std::shared_ptr<BitmapPixels> PictureTools::ToPalette(const Rgb24& picture) {
     auto out = std::make_shared<BitmapPixels>();
     const size_t n = static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height);

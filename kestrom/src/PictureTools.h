@@ -3,6 +3,7 @@
 #include "BitmapStore.h"
 #include "JpegCodec.h"
 
+#include <QImage>
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -23,6 +24,7 @@ public:
     // A BMP or JPEG file as true colour; JPEG through libjpeg-turbo.
     static bool ReadRgb(const QString& path, Rgb24& picture, std::string& error);
     static Rgb24 ToRgb(const BitmapPixels& pixels);
+    static Rgb24 FromImage(const QImage& image);
     // Quantised to 8 bits (a picture of 256 colours or fewer keeps them exactly).
     static std::shared_ptr<BitmapPixels> ToPalette(const Rgb24& picture);
 

@@ -42,18 +42,6 @@ QImage ToImage(const Rgb24& picture) {
     return image;
 }
 
-Rgb24 FromImage(const QImage& image) {
-    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
-    Rgb24 out;
-    out.width = rgb.width();
-    out.height = rgb.height();
-    const size_t row = static_cast<size_t>(out.width) * 3;
-    out.rgb.resize(row * static_cast<size_t>(out.height));
-    for (int y = 0; y < out.height; ++y)
-        std::copy_n(rgb.constScanLine(y), row, out.rgb.data() + static_cast<size_t>(y) * row);
-    return out;
-}
-
 // The picture file beside `source` with the other extension, in the same letter case as the
 // source's extension.
 QString Beside(const QString& source, const char* extension) {
@@ -161,7 +149,7 @@ int32_t QOR_utilities_save_bitmap(int32_t picture, const char* file) {
     if (const Bitmap* b = BitmapStore::Get().Find(static_cast<uint32_t>(picture)))
         written = PictureTools::WritePalette(*b->pixels, path, error);
     else if (Surface* dc = SurfaceRegistry::Get().ByDc(picture))
-        written = PictureTools::WriteRgb(FromImage(dc->Picture()), path, error);
+        written = PictureTools::WriteRgb(PictureTools::FromImage(dc->Picture()), path, error);
     else
         error = std::to_string(picture) + " is neither a DC nor a bitmap";
     if (!written)
@@ -261,7 +249,7 @@ int32_t QOR_utilities_save_screenshot(int64_t window, const char* file) {
     }
     const QImage& shown = surface->Screen().isNull() ? surface->Picture() : surface->Screen();
     std::string error;
-    if (!PictureTools::WriteRgb(FromImage(shown), FileNames::FromEngine(file), error)) {
+    if (!PictureTools::WriteRgb(PictureTools::FromImage(shown), FileNames::FromEngine(file), error)) {
         Log("save screenshot", error);
         return 0;
     }
