@@ -568,10 +568,6 @@ void Displace(S& s) {
     const int axis = s.Draw(3);
     const QString strength = QString::number(std::round(s.DrawBetween(-3, 3) * 10) / 10);
     s.nextFile = s.pictures[static_cast<size_t>(s.Draw(static_cast<int>(s.pictures.size())))];
-    // TODO: Undo leaves behind a bitmap the command loaded; until that is mended the displacement
-    // picture may stay loaded after the Undo.
-    DumpComparison how = Undeleting();
-    how.loadedBitmapsMayStay = true;
     s.Do(
         "Displace", Recording::Undoable,
         [&] {
@@ -584,7 +580,7 @@ void Displace(S& s) {
                             QTest::keyClick(&dialog, Qt::Key_Escape);
                         });
         },
-        how);
+        Undeleting());
 }
 
 // Light maps cannot be undone.
@@ -694,10 +690,6 @@ void TreeNew(S& s) {
         return;
     s.Do("click on a folder", Recording::Selection, [&] { s.ClickNode(tree, folder); });
     s.nextFile = s.pictures[static_cast<size_t>(s.Draw(static_cast<int>(s.pictures.size())))];
-    // TODO: Undo leaves behind a bitmap the command loaded; until that is mended a background's
-    // picture may stay loaded after the Undo.
-    DumpComparison how;
-    how.loadedBitmapsMayStay = true;
     // A track's New asks circular or custom: a circular one of some points.
     const int points = s.Draw(4);
     s.Do(
@@ -715,8 +707,7 @@ void TreeNew(S& s) {
                     Step(Child<UpDownCounter>(dialog, QStringLiteral("updwnNumOfPts")), points);
                     Click(Child<QPushButton>(dialog, QStringLiteral("cmdOk")));
                 });
-        },
-        how);
+        });
 }
 
 // F2 on a node, a new label typed.
@@ -918,10 +909,6 @@ void TransparentColour(S& s) {
     WorkspacePanel& panel = Workspace();
     const double x = s.DrawBetween(0, 1), y = s.DrawBetween(0, 1);
     const bool all = s.Chance(0.5);
-    // TODO: Undo leaves behind a bitmap the command loaded; until that is mended the copy of the
-    // bitmap with the transparent index may stay loaded after the Undo.
-    DumpComparison how;
-    how.loadedBitmapsMayStay = true;
     s.Do(
         "transparent colour", Recording::Undoable,
         [&] {
@@ -943,8 +930,7 @@ void TransparentColour(S& s) {
                                 Click(picker->Check1);
                             Click(picker->cmdOK);
                         });
-        },
-        how);
+        });
 }
 
 // New, Update and Delete of the textures panel's pop-up menu: none of them can be undone.

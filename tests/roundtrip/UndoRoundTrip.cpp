@@ -499,9 +499,6 @@ bool RoundTripSession::Do(const std::string& name, Recording recording, const st
             }
             return true;
         }
-        // TODO: a command that loaded a bitmap and then recorded nothing (a Displace that changed
-        // nothing) leaves the bitmap loaded, as its Undo does; until that is mended the
-        // comparison lets it stay where the command's comparison does.
         if (changed && !SameDump(before.world, after.world, how))
             return Fail(name, "changed the world without recording an undo entry\n" +
                                   DumpDifference(before.world, after.world));

@@ -11,7 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
-#include <map>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -117,9 +117,19 @@ uint64_t PictureHash(int32_t bitmap) {
     return hash;
 }
 
-void Bitmaps(std::vector<DumpLine>& out) {
+// The bitmaps in the world (their save flag 1), and those out of it that a polygon of the world
+// still shows: what a save writes. One taken out of the world stays loaded under its handle.
+void Bitmaps(std::vector<DumpLine>& out, int32_t rootGroup) {
+    std::set<int32_t> shown;
+    for (int32_t p = QOR_group_get_first_polygon(rootGroup); p != 0;
+         p = QOR_group_get_next_polygon(rootGroup, p)) {
+        shown.insert(QOR_polygon_get_bitmap_handle(p));
+        shown.insert(QOR_polygon_get_second_bitmap(p));
+    }
     std::vector<DumpLine> lines;
     for (int32_t b = QOR_bitmap_get_first_bitmap(); b != 0; b = QOR_bitmap_get_next(b)) {
+        if (QOR_bitmap_get_save_flag(b) != 1 && !shown.contains(b))
+            continue;
         LineWriter line;
         line << "bitmap " << BitmapName(b) << " " << std::to_string(QOR_bitmap_get_width(b)) << "x"
              << std::to_string(QOR_bitmap_get_height(b)) << " picture " << std::to_string(PictureHash(b));
@@ -421,7 +431,7 @@ std::string DumpLine::Render() const {
 
 WorldDump WorldDump::Read(int32_t rootGroup) {
     WorldDump dump;
-    Bitmaps(dump.lines);
+    Bitmaps(dump.lines, rootGroup);
     Animations(dump.lines);
     Groups(dump.lines, rootGroup);
     Cameras(dump.lines);
@@ -485,26 +495,9 @@ bool SameLine(const DumpLine& a, const DumpLine& b, DumpComparison how) {
     return true;
 }
 
-// The second dump without the bitmaps the first does not hold, when they may stay.
-WorldDump Comparable(const WorldDump& expected, const WorldDump& actual, DumpComparison how) {
-    if (!how.loadedBitmapsMayStay)
-        return actual;
-    // The same picture may be loaded twice (from two folders): lines are counted, not just known.
-    std::map<std::string, int> known;
-    for (const DumpLine& l : expected.lines)
-        if (l.text.rfind("bitmap ", 0) == 0)
-            ++known[l.text];
-    WorldDump kept;
-    for (const DumpLine& l : actual.lines)
-        if (l.text.rfind("bitmap ", 0) != 0 || known[l.text]-- > 0)
-            kept.lines.push_back(l);
-    return kept;
-}
-
 } // namespace
 
-bool SameDump(const WorldDump& expected, const WorldDump& given, DumpComparison how) {
-    const WorldDump actual = Comparable(expected, given, how);
+bool SameDump(const WorldDump& expected, const WorldDump& actual, DumpComparison how) {
     if (expected.lines.size() != actual.lines.size())
         return false;
     for (size_t i = 0; i < expected.lines.size(); ++i)
@@ -513,9 +506,8 @@ bool SameDump(const WorldDump& expected, const WorldDump& given, DumpComparison 
     return true;
 }
 
-std::string DumpDifference(const WorldDump& expected, const WorldDump& given, DumpComparison how,
+std::string DumpDifference(const WorldDump& expected, const WorldDump& actual, DumpComparison how,
                            int maxLines) {
-    const WorldDump actual = Comparable(expected, given, how);
     // The longest common subsequence of lines, then the edits around it.
     const std::vector<DumpLine>& a = expected.lines;
     const std::vector<DumpLine>& b = actual.lines;

@@ -47,13 +47,10 @@ struct DumpComparison {
     // (never the other way): an undeleted entity always comes back shown, its hidden mark having
     // lived on the tree node the delete removed.
     bool hiddenMayShow = false;
-    // The second dump may hold loaded bitmaps the first does not.
-    bool loadedBitmapsMayStay = false;
 
     DumpComparison& operator|=(const DumpComparison& other) {
         normalDirectionsOnly = normalDirectionsOnly || other.normalDirectionsOnly;
         hiddenMayShow = hiddenMayShow || other.hiddenMayShow;
-        loadedBitmapsMayStay = loadedBitmapsMayStay || other.loadedBitmapsMayStay;
         return *this;
     }
 };
