@@ -46,6 +46,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
@@ -422,9 +424,22 @@ template <class W> W* Child(QWidget& window, const QString& name) {
     return window.findChild<W*>(name);
 }
 
+// A click on the button; a check box or radio button takes it on its indicator, since a wide
+// one takes no click beyond its caption.
 void Click(QAbstractButton* button) {
-    if (button && button->isEnabled())
-        QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+    if (!button || !button->isEnabled())
+        return;
+    QPoint at = button->rect().center();
+    const bool check = qobject_cast<QCheckBox*>(button) != nullptr;
+    if (check || qobject_cast<QRadioButton*>(button)) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        at = button->style()
+                 ->subElementRect(check ? QStyle::SE_CheckBoxIndicator : QStyle::SE_RadioButtonIndicator,
+                                  &option, button)
+                 .center();
+    }
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, at);
 }
 
 // Presses an up-down's arrow count times (up for a positive count).
@@ -692,22 +707,20 @@ void TreeNew(S& s) {
     s.nextFile = s.pictures[static_cast<size_t>(s.Draw(static_cast<int>(s.pictures.size())))];
     // A track's New asks circular or custom: a circular one of some points.
     const int points = s.Draw(4);
-    s.Do(
-        std::string("New ") + folders[which], Recording::Undoable,
-        [&] {
-            s.WithModal(
-                [&] {
-                    if (!s.ChooseFromPopup(QStringLiteral("mnuCamTrkBkMenu"),
-                                           QStringLiteral("mnuCamTrkBkMenuNew")))
-                        s.Note("New is out of reach; the tree's node is " +
-                               trwCamTrackBK_SelectedKey().toStdString());
-                },
-                [&](QWidget& dialog) {
-                    Click(Child<QPushButton>(dialog, QStringLiteral("cmdCircular")));
-                    Step(Child<UpDownCounter>(dialog, QStringLiteral("updwnNumOfPts")), points);
-                    Click(Child<QPushButton>(dialog, QStringLiteral("cmdOk")));
-                });
-        });
+    s.Do(std::string("New ") + folders[which], Recording::Undoable, [&] {
+        s.WithModal(
+            [&] {
+                if (!s.ChooseFromPopup(QStringLiteral("mnuCamTrkBkMenu"),
+                                       QStringLiteral("mnuCamTrkBkMenuNew")))
+                    s.Note("New is out of reach; the tree's node is " +
+                           trwCamTrackBK_SelectedKey().toStdString());
+            },
+            [&](QWidget& dialog) {
+                Click(Child<QPushButton>(dialog, QStringLiteral("cmdCircular")));
+                Step(Child<UpDownCounter>(dialog, QStringLiteral("updwnNumOfPts")), points);
+                Click(Child<QPushButton>(dialog, QStringLiteral("cmdOk")));
+            });
+    });
 }
 
 // F2 on a node, a new label typed.
@@ -909,28 +922,26 @@ void TransparentColour(S& s) {
     WorkspacePanel& panel = Workspace();
     const double x = s.DrawBetween(0, 1), y = s.DrawBetween(0, 1);
     const bool all = s.Chance(0.5);
-    s.Do(
-        "transparent colour", Recording::Undoable,
-        [&] {
-            if (!panel.chkEditPolTrans->isChecked())
-                Click(panel.chkEditPolTrans);
-            s.WithModal([&] { Click(panel.cmdPoltextureTransparentClr); },
-                        [&](QWidget& window) {
-                            auto* picker = qobject_cast<formTrnsClrPcrWindow*>(&window);
-                            if (!picker)
-                                return QTest::keyClick(&window, Qt::Key_Escape);
-                            // The picture is drawn when the window first paints.
-                            (void)QTest::qWaitForWindowExposed(&window);
-                            QApplication::processEvents();
-                            QWidget& picture = *picker->Picture1;
-                            QTest::mouseClick(&picture, Qt::LeftButton, Qt::NoModifier,
-                                              QPoint(static_cast<int>(x * picture.width()),
-                                                     static_cast<int>(y * picture.height())));
-                            if (all)
-                                Click(picker->Check1);
-                            Click(picker->cmdOK);
-                        });
-        });
+    s.Do("transparent colour", Recording::Undoable, [&] {
+        if (!panel.chkEditPolTrans->isChecked())
+            Click(panel.chkEditPolTrans);
+        s.WithModal([&] { Click(panel.cmdPoltextureTransparentClr); },
+                    [&](QWidget& window) {
+                        auto* picker = qobject_cast<formTrnsClrPcrWindow*>(&window);
+                        if (!picker)
+                            return QTest::keyClick(&window, Qt::Key_Escape);
+                        // The picture is drawn when the window first paints.
+                        (void)QTest::qWaitForWindowExposed(&window);
+                        QApplication::processEvents();
+                        QWidget& picture = *picker->Picture1;
+                        QTest::mouseClick(&picture, Qt::LeftButton, Qt::NoModifier,
+                                          QPoint(static_cast<int>(x * picture.width()),
+                                                 static_cast<int>(y * picture.height())));
+                        if (all)
+                            Click(picker->Check1);
+                        Click(picker->cmdOK);
+                    });
+    });
 }
 
 // New, Update and Delete of the textures panel's pop-up menu: none of them can be undone.
