@@ -23,6 +23,7 @@
 #include "scene/SelectionState.h"
 #include "selection/ObjectSelection.h"
 #include "selection/formSelectionWindow.h"
+#include "simplify/SurfSimpli.h"
 #include "tests/roundtrip/RoundTripSession.h"
 #include "textures/TexturesPanel.h"
 #include "textures/formAnimation.h"
@@ -38,6 +39,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -50,6 +52,7 @@
 #include <QStyleOptionButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -1079,26 +1082,46 @@ void Reduce(S& s) {
             "Triangulate", Recording::Undoable, [&] { Click(Workspace().cmdTriangulate); }, Undeleting());
     if (s.Failed())
         return;
+    // The user looks in now and then, never waiting inside the dialog: its opening reduction
+    // lets events through, and a driver that waited there would close the dialog before it.
     s.Do(
         "Reduce Polys", Recording::Undoable,
         [&] {
-            s.WithModal([&] { Click(Workspace().cmdReducePols); },
-                        [&](QWidget& window) {
-                            auto* dialog = qobject_cast<formSurfaceSimplification*>(&window);
-                            if (!dialog)
-                                return QTest::keyClick(&window, Qt::Key_Escape);
-                            // The opening reduction starts once the window shows.
-                            for (int wait = 0; wait < 100 && (dialog->SimpGrp == 0 || dialog->SimplifyBusy());
-                                 ++wait)
-                                QTest::qWait(2);
-                            if (simplify && dialog->SimpGrp != 0) {
-                                dialog->lblReduction->setText(percentage);
-                                dialog->cmdSimplify->click();
-                                for (int wait = 0; wait < 100 && dialog->SimplifyBusy(); ++wait)
-                                    QTest::qWait(2);
-                            }
-                            dialog->close();
-                        });
+            QTimer user;
+            QElapsedTimer since;
+            bool simplified = !simplify;
+            QObject::connect(&user, &QTimer::timeout, [&] {
+                QWidget* window = QApplication::activeModalWidget();
+                if (!window)
+                    return;
+                auto* dialog = qobject_cast<formSurfaceSimplification*>(window);
+                if (!dialog) {
+                    user.stop();
+                    return QTest::keyClick(window, Qt::Key_Escape);
+                }
+                if (!since.isValid())
+                    since.start();
+                // A group that gives no result ("Can't simplify further!") is closed on once its
+                // opening reduction has ended; the first look may come before that reduction starts.
+                const bool waiting = dialog->SimpGrp == 0 || dialog->SimplifyBusy();
+                const bool reducing = formSurfaceSimplification::Simplifier().IsReducing();
+                const bool noResult = dialog->SimpGrp == 0 && !reducing && since.elapsed() >= 200;
+                if (waiting && !noResult && since.elapsed() < 5000)
+                    return;
+                if (!simplified && !waiting) {
+                    simplified = true;
+                    dialog->lblReduction->setText(percentage);
+                    dialog->cmdSimplify->click();
+                    return;
+                }
+                user.stop();
+                dialog->close();
+            });
+            user.start(0);
+            Click(Workspace().cmdReducePols);
+            user.stop();
+            if (SimplificationResult == 0)
+                s.Note("the simplification handed over no result");
         },
         Undeleting());
 }
