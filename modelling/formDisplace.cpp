@@ -296,5 +296,8 @@ void formDisplace::Form_Unload(int) {
         RequireModellingDialogHost().UpdateCameras();
     } else {
         RequireUndoHost().UnDeleteGroup(sourceGrp_, sourceFatherGrp_);
+        // Nothing is recorded, so nothing could take the chosen picture out again later.
+        loadedHere_.TakeOut();
+        loadedHere_.Release();
     }
 }

@@ -169,6 +169,18 @@ TEST_F(DisplaceDialog, ClosingBeforeAnyDisplacementBringsTheSourceBack) {
     }
 }
 
+// A picture chosen and no displacement made (strength 0): closing records nothing, so it leaves
+// the world as it was, without the picture.
+TEST_F(DisplaceDialog, ClosingWithoutADisplacementLeavesNoPictureInTheWorld) {
+    WriteBitmap(2, 2, {{0, 0}}, "unused");
+    const SavedWorld start = Saved();
+    Open();
+    ChooseBitmap();
+    ASSERT_EQ(0, dialog->DisplacedGrp());
+    QTest::keyClick(dialog.get(), Qt::Key_Escape);
+    EXPECT_EQ(start, Saved());
+}
+
 TEST_F(DisplaceDialog, ANonNumericFirstStrengthLeavesItAtZero) {
     WriteBitmap(2, 2, {{0, 0}, {1, 1}}, "diag");
     Open();
