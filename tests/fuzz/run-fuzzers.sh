@@ -34,7 +34,7 @@ build_target world_fuzz "$root/tests/fuzz/WorldFileFuzz.cpp" "${reader[@]}"
 build_target xfile_fuzz "$root/tests/fuzz/XFileFuzz.cpp" "$src/XFileReader.cpp" "$src/XTextTokens.cpp" \
     "$src/XBinaryTokens.cpp" "$src/XSceneBuilder.cpp" "$src/MsZip.cpp" "$src/HugePages.cpp" "$src/FileNames.cpp" \
     "$src/PageAllocator.cpp" "$src/FreeBlocks.cpp"
-build_target bitmap_fuzz "$root/tests/fuzz/BitmapFuzz.cpp" "$src/BitmapFiles.cpp" "$src/BmpLayout.cpp" \
+build_target bitmap_fuzz "$root/tests/fuzz/BitmapFuzz.cpp" "$src/BitmapFiles.cpp" "$src/PictureTools.cpp" "$src/BmpLayout.cpp" \
     "$src/BmpEncoder.cpp" "$src/JpegCodec.cpp" "$src/ColourQuantiser.cpp" "$src/FileNames.cpp" "$src/ByteSink.cpp" \
     "$src/Crc32.cpp"
 
