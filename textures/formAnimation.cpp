@@ -13,6 +13,7 @@
 #include "textures/FrameTag.h"
 #include "textures/TexturesPanel.h"
 #include "textures/formTrnsClrPcr.h"
+#include "undo/LoadedTextures.h"
 #include "undo/WorldChanged.h"
 
 #include <QApplication>
@@ -66,10 +67,13 @@ int32_t LoadBitmap(const QString& reference, int32_t transparentIndex) {
     return QOR_bitmap_load(QFile::encodeName(reference).constData(), transparentIndex);
 }
 
-std::set<int32_t> LoadedBitmaps() {
+// The loaded bitmaps the world holds; one an Undo took out stays loaded for the Redo but is not
+// the world's.
+std::set<int32_t> BitmapsInWorld() {
     std::set<int32_t> all;
     for (int32_t b = QOR_bitmap_get_first_bitmap(); b != 0; b = QOR_bitmap_get_next(b))
-        all.insert(b);
+        if (BitmapInWorld(b))
+            all.insert(b);
     return all;
 }
 
@@ -308,7 +312,11 @@ QString formAnimation::GetNewAnimName() {
 
 void formAnimation::Form_Load() {
     SetCaptions_formAnimation(this);
-    bitmapsBefore_ = LoadedBitmaps();
+    bitmapsBefore_ = BitmapsInWorld();
+    loadedOutOfWorld_.clear();
+    for (int32_t b = QOR_bitmap_get_first_bitmap(); b != 0; b = QOR_bitmap_get_next(b))
+        if (!BitmapInWorld(b))
+            loadedOutOfWorld_.insert(b);
     trwAnim->clear();
     currNode_ = dragNode_ = dropNode_ = nullptr;
     for (int d = 0; d < kDirections; ++d) {
@@ -693,16 +701,29 @@ void formAnimation::cmdCancel_Click() {
 void formAnimation::UnloadUnusedBitmapsOfThisOpening() {
     std::set<int32_t> used;
     for (int32_t a = QOR_animation_get_first_animation(); a != 0; a = QOR_animation_get_next(a)) {
+        if (QOR_animation_get_save_flag(a) != 1)
+            continue;
         const int32_t n = QOR_animation_get_number_of_frames(a);
         for (int d = 1; d <= kDirections; ++d)
             for (int32_t j = 0; j < n; ++j)
                 used.insert(QOR_animation_get_bitmap(a, d, j));
     }
     for (int32_t g = QOR_background_get_first_background(); g != 0; g = QOR_background_get_next(g))
-        used.insert(QOR_background_get_bitmap(g));
-    for (const int32_t b : LoadedBitmaps())
-        if (!bitmapsBefore_.contains(b) && !used.contains(b))
-            QOR_bitmap_unload(b);
+        if (QOR_background_get_save_flag(g) == 1)
+            used.insert(QOR_background_get_bitmap(g));
+    std::vector<int32_t> unload;
+    for (int32_t b = QOR_bitmap_get_first_bitmap(); b != 0; b = QOR_bitmap_get_next(b)) {
+        if (!BitmapInWorld(b) || bitmapsBefore_.contains(b) || used.contains(b))
+            continue;
+        // Loading a picture an Undo had taken out brought it back into the world; it goes out
+        // again, still loaded for the Redo that holds it. One this opening loaded goes.
+        if (loadedOutOfWorld_.contains(b))
+            QOR_bitmap_set_save_flag(b, 0);
+        else
+            unload.push_back(b);
+    }
+    for (const int32_t b : unload)
+        QOR_bitmap_unload(b);
 }
 
 // OK, Cancel, Esc and the close box all end here. A world is saved with every loaded bitmap,

@@ -121,7 +121,9 @@ private:
     void SetSelectedTag(const QString& tag);
     QString SelectedTag() const;
     void ForEachFrame(const std::function<void(QTreeWidgetItem&)>& visit) const;
-    // Unloads the bitmaps loaded since the window opened that no animation or background uses.
+    // Leaves the world the bitmaps it held when the window opened and those an animation or a
+    // background of the world uses now: the others this opening loaded are unloaded, and those
+    // an Undo had taken out go out again.
     void UnloadUnusedBitmapsOfThisOpening();
     QString BitmapsFolder() const;
 
@@ -129,6 +131,8 @@ private:
     QTreeWidgetItem* dragNode_ = nullptr;
     QTreeWidgetItem* dropNode_ = nullptr;
     int32_t buttonColour_ = 0;
+    // The bitmaps in the world at the opening, and those loaded but out of it (an undone load).
     std::set<int32_t> bitmapsBefore_;
+    std::set<int32_t> loadedOutOfWorld_;
     bool built_ = false;
 };

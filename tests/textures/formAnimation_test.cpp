@@ -6,6 +6,7 @@
 #include "textures/formTrnsClrPcr.h"
 #include "textures/formTrnsClrPcrWindow.h"
 #include "undo/ActionUndoRedo_Stack.h"
+#include "undo/LoadedTextures.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -501,6 +502,50 @@ TEST_F(AnimationEditorTest, CancelLeavesTheAnimationAndTheBitmapsAsTheyWere) {
         EXPECT_EQ(before, LoadedBitmaps());
     }
     EXPECT_EQ("MAP[] ANIMATION[walk]", Dump());
+}
+
+// A picture an Undo took out of the world is still loaded under its handle, for the Redo; to the
+// editor it is a picture like any other that the world does not hold.
+TEST_F(AnimationEditorTest, APictureAnUndoTookOutStaysOutOnCancelAndComesInWithOk) {
+    const QString file = MakePicture(QStringLiteral("undone"), Qt::gray);
+    const int32_t undone = Load(file);
+    LoadedTextures undoneLoad;
+    undoneLoad.AddBitmap(undone);
+    undoneLoad.TakeOut();
+    ASSERT_EQ(0, QOR_bitmap_get_save_flag(undone));
+    Fill();
+    const LoadedTextures::Census before = LoadedTextures::InWorldNow();
+    Panel().ClickNode(QStringLiteral("ANIMATION"));
+    for (const bool byCloseBox : {false, true}) {
+        formAnimation::SetModalRunner([&](formAnimation& e) {
+            AnswerDialogs({file});
+            e.cmdInsert_Click();
+            e.trwAnim_NodeClick(e.Root(1)->child(0));
+            if (byCloseBox)
+                e.close();
+            else
+                e.cmdCancel_Click();
+        });
+        Panel().mnuTextureNew_Click();
+        EXPECT_EQ(before.bitmaps, LoadedTextures::InWorldNow().bitmaps) << byCloseBox;
+        EXPECT_EQ(0, QOR_bitmap_get_save_flag(undone)) << byCloseBox;
+        // Still there for the Redo.
+        EXPECT_EQ(1, QOR_bitmap_is_bitmap(undone, nullptr)) << byCloseBox;
+    }
+    EXPECT_EQ("MAP[] ANIMATION[]", Dump());
+    // Made a frame by OK, it is the world's again.
+    formAnimation::SetModalRunner([&](formAnimation& e) {
+        AnswerDialogs({file});
+        e.cmdInsert_Click();
+        e.cmdOk_Click();
+    });
+    Panel().ClickNode(QStringLiteral("ANIMATION"));
+    Panel().mnuTextureNew_Click();
+    const int32_t anim = QOR_animation_get_handle("Animation01");
+    ASSERT_NE(0, anim);
+    EXPECT_EQ((std::vector<std::vector<int32_t>>{{undone}, {}, {}, {}, {}}), EngineFrames(anim));
+    EXPECT_EQ(1, QOR_bitmap_get_save_flag(undone));
+    EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(AnimationEditorTest, OkRefusesAnEmptyOrTakenNameAndABadRecordBeforeTouchingTheEngine) {
