@@ -55,7 +55,9 @@ TEST_P(ByteSinkRuns, TheChecksumCoversTheRunAloneAndEveryByteReachesTheDevice) {
     all.insert(all.end(), tail.begin(), tail.end());
     const QByteArray& written = device.data();
     ASSERT_EQ(static_cast<qsizetype>(all.size()), written.size());
-    EXPECT_EQ(0, std::memcmp(all.data(), written.constData(), all.size()));
+    // Compared byte by byte: memcmp may not be given the null data of an empty run.
+    EXPECT_TRUE(std::equal(all.begin(), all.end(), written.begin(),
+                           [](uint8_t a, char b) { return a == static_cast<uint8_t>(b); }));
 }
 
 constexpr size_t kBuf = kestrom::ByteSink::kBufferBytes;
