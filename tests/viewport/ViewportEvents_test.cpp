@@ -104,8 +104,10 @@ TEST_F(ViewportEventsTest, RevolveDragTurnsTheOrbitAndAReleaseInMotionKeepsItTur
     cursor += QPoint(5, 0);
     Release(2, QPoint(130, 80));
     EXPECT_TRUE(Cam(2).AutoRevolving());
-    QTest::qWait(60);
-    EXPECT_LT(Cam(2).Azimuth(), Wrapped(azimuth - 0.3) - 0.05);
+    // Turned on by its timer: waited for, not for a fixed time, since a slow or busy machine
+    // may take its time over the first turns.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Cam(2).Azimuth() < Wrapped(azimuth - 0.3) - 0.05; }, 10000))
+        << Cam(2).Azimuth();
     // The next press on that viewport ends it.
     Press(2, QPoint(130, 80));
     EXPECT_FALSE(Cam(2).AutoRevolving());
