@@ -27,7 +27,7 @@ void SelectNewEntity(int32_t kind, int32_t handle) {
 }
 
 std::shared_ptr<ActionUndoRedo> NewCreateEntry() {
-    auto entry = NewUndoEntry(20);
+    auto entry = NewUndoEntry(ActionCode::Create);
     entry->Create->SetCreatedEntity(SelectedEntityType, SelectedEntity);
     return entry;
 }

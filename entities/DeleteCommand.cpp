@@ -31,7 +31,7 @@ void SelectForDelete(int32_t kind, int32_t handle) {
     SetPrevSelEntityToCurrSelEntity();
     SelectedEntityType = kind;
     SelectedEntity = handle;
-    auto entry = NewUndoEntry(1);
+    auto entry = NewUndoEntry(ActionCode::SelectObj);
     entry->SelectObj->SetNewSelToCurrSel();
     entry->SelectObj->SetOldSelToPrevSel();
     PushUndoEntry(std::move(entry));

@@ -26,7 +26,7 @@ void DetachSelPols() {
         return;
     }
     EntityHost& host = RequireEntityHost();
-    auto entry = NewUndoEntry(42);
+    auto entry = NewUndoEntry(ActionCode::DetachPols);
     entry->DetachPols->SetDetachedPolsToCurrSel();
     const int32_t oldGroup = SelectedEntity;
     entry->DetachPols->SetOldGrp(oldGroup);

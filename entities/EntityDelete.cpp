@@ -23,7 +23,7 @@ constexpr int32_t kBackgroundFrame = 1;
 constexpr int32_t kTrackFrame = 2;
 
 void PushDelete(int32_t kind, int32_t handle) {
-    auto entry = NewUndoEntry(5);
+    auto entry = NewUndoEntry(ActionCode::Delete);
     entry->Delete->SetDeletedEntity(kind, handle);
     PushUndoEntry(std::move(entry));
 }

@@ -159,7 +159,7 @@ void UnGroupAll() {
 
 void mnuGroup_Click() {
     DropNestedSelectedGroups();
-    auto entry = NewUndoEntry(15);
+    auto entry = NewUndoEntry(ActionCode::GroupGrps);
     entry->GroupGrps->SetChildGrpsToCurrGrpSelection();
     QString name = TrimBlanks(
         InputBox(RequireEntityHost().MainWindow(), gStr[41] + QLatin1Char(' '), QString(), QString()));
@@ -172,7 +172,7 @@ void mnuGroup_Click() {
 }
 
 void mnuGroupMenuUngroup_Click() {
-    auto entry = NewUndoEntry(16);
+    auto entry = NewUndoEntry(ActionCode::Ungroup);
     entry->Ungroup->SetOldFatherName(GetEntityName(SelectedEntity));
     if (SelectedEntityType != EntityGroup)
         return;
@@ -210,7 +210,7 @@ void mnuGroupMenuRemoveFrmGrp_Click() {
     tree.PopulateGroupsBelow(group, text);
     tree.SelectNode(key);
     RequireEntityHost().treeViewHighlightCurrentSelectedAndDeHighlightPrevSelected();
-    auto entry = NewUndoEntry(14);
+    auto entry = NewUndoEntry(ActionCode::ChngFatherGrp);
     entry->ChngFatherGrp->SetParentGrps(oldFather, RootGroup, 1);
     const int32_t children[] = {group};
     entry->ChngFatherGrp->SetChildGrps(children, 1);

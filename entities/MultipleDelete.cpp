@@ -50,7 +50,7 @@ void SelectNothing() {
 void DeleteMultiple() {
     TraceFailuresOf(kForm, "DeleteMultiple", [] {
         DropDescendantGroups();
-        auto entry = NewUndoEntry(5);
+        auto entry = NewUndoEntry(ActionCode::Delete);
         entry->Delete->SetDeletedEntity(SelectedEntityType, SelectedEntity);
         PushUndoEntry(std::move(entry));
         FakeDeleteMultiple();

@@ -39,7 +39,7 @@ void AddCreatedTrack(int32_t cyclic, std::span<const double> points,
     TrackHost& host = RequireTrackHost();
     host.UpdateCameras();
     host.ThingsToDoOnSelectedEntityChange();
-    auto entry = NewUndoEntry(20);
+    auto entry = NewUndoEntry(ActionCode::Create);
     entry->Create->SetCreatedEntity(SelectedEntityType, SelectedEntity);
     PushUndoEntry(std::move(entry));
 }

@@ -46,7 +46,7 @@ void Form1::ReplayUndoEntry(bool undo, const char* handler) {
             return;
         if (const std::shared_ptr<ActionUndoRedo> next =
                 undo ? UndoRedoStack->Retrive() : UndoRedoStack->PeekRedo();
-            next && next->ActionType == kPluginActionCode) {
+            next && next->ActionType == ActionCode::PluginAction) {
             ReplayPluginAction(undo, next);
             return;
         }

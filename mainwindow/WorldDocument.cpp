@@ -439,7 +439,7 @@ void mnuAddWorld_Click(Form1& form) {
         SetPrevSelEntityToCurrSelEntity();
         SelectedEntityType = EntityGroup;
         SelectedEntity = AddedWorldGrp;
-        auto entry = NewUndoEntry(20);
+        auto entry = NewUndoEntry(ActionCode::Create);
         entry->Create->SetCreatedEntity(EntityGroup, AddedWorldGrp);
         // The file's cameras, lights, tracks and backgrounds go and come back with its group.
         entry->Create->SetCreatedWith(before.AddedSince());

@@ -30,7 +30,6 @@ namespace {
 
 const QString kModule = QStringLiteral("mdlCutPols");
 const QString kPieceName = QStringLiteral("Cut_Poly");
-constexpr int32_t kCutActionCode = 28;
 constexpr double kBrightness = 100;
 
 // One point of the polygon being examined, or a crossing inserted after the point it follows.
@@ -225,7 +224,7 @@ void CutPolEnd(float& x, float& y) {
         host.SetFocusedViewportCursor(QStringLiteral("Pointer"));
         refresh.UpdateStatusBar();
         refresh.UpdateEditGeomTabBasedOnPolsSelected();
-        auto entry = NewUndoEntry(kCutActionCode);
+        auto entry = NewUndoEntry(ActionCode::CutPols);
         entry->CutPols->SetDeletedPolsArray(s.deleted, s.numDeleted);
         entry->CutPols->SetDeletedPolsPlaces(s.places);
         entry->CutPols->SetAddedPolsArray(s.added, s.numAdded, SelectedEntity);

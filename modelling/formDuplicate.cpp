@@ -31,7 +31,6 @@
 namespace {
 
 const QString kObject = QStringLiteral("formDuplicate");
-constexpr int32_t kCreateEntry = 20;
 const char* const kRemembered = "LastValidOffset";
 
 } // namespace
@@ -206,7 +205,7 @@ void formDuplicate::MakeCopies() {
     host.ThingsToDoOnSelectedEntityChange();
     RequireModellingDialogHost().UpdateCameras();
 
-    auto entry = NewUndoEntry(kCreateEntry);
+    auto entry = NewUndoEntry(ActionCode::Create);
     entry->Create->SetCreatedEntity(SelectedEntityType, SelectedEntity);
     PushUndoEntry(std::move(entry));
 }

@@ -28,7 +28,6 @@
 namespace {
 
 const QString kForm = QStringLiteral("Form1");
-constexpr int32_t kApplyTexture = 23;
 constexpr int32_t kColourFill = 2;
 const char* const kBackColor = "BackColor";
 
@@ -77,7 +76,7 @@ int32_t GrpClrColor() {
 
 void cmdGrpClr_Click() {
     ReportFailuresOf(kForm, "cmdGrpClr_Click", [] {
-        auto entry = NewUndoEntry(kApplyTexture);
+        auto entry = NewUndoEntry(ActionCode::ApplyTexture);
         entry->ApplyTexture->SetNewFillType(kColourFill);
         const int32_t chosen = GetSelectedColor(MainWindow(), GrpClrColor());
         if (chosen == -1 || SelectedEntityType != EntityGroup)

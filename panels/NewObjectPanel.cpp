@@ -229,7 +229,7 @@ void NewObjectPanel::cmdCreate_Click() {
     }
     // A refused cylinder or cone made nothing, and so records nothing.
     if (group != 0) {
-        auto entry = NewUndoEntry(20);
+        auto entry = NewUndoEntry(ActionCode::Create);
         entry->Create->SetCreatedEntity(SelectedEntityType, SelectedEntity);
         PushUndoEntry(entry);
     }

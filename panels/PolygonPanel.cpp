@@ -309,7 +309,7 @@ void cmdFlipPol_Click() {
     Handle("cmdFlipPol_Click", [](WorkspacePanel&) {
         if (NumOfSelPols == 0)
             return;
-        auto entry = NewUndoEntry(36);
+        auto entry = NewUndoEntry(ActionCode::FlipPols);
         entry->FlipPols->SetPolsFlipped(SelPolsArray, NumOfSelPols);
         PushUndoEntry(std::move(entry));
         FlipPolygons(SelPolsArray, NumOfSelPols);
@@ -322,7 +322,7 @@ void chkPolRotated_Click() {
         if (Tag(*panel.chkPolRotated) == kDisableClick)
             return;
         const bool checked = panel.chkPolRotated->isChecked();
-        auto entry = NewUndoEntry(32);
+        auto entry = NewUndoEntry(ActionCode::ChngPolRotatedProp);
         entry->ChngPolRotatedProp->SetPrevRotatedFlag(!checked);
         entry->ChngPolRotatedProp->SetSelToCurrSel();
         PushUndoEntry(std::move(entry));
@@ -351,7 +351,7 @@ void ApplyLightDimu(const char* procedure) {
     Handle(procedure, [](WorkspacePanel& panel) {
         if (Tag(*panel.spnLightDimu) == kDisableChange || NumOfSelPols == 0)
             return;
-        auto entry = NewUndoEntry(33);
+        auto entry = NewUndoEntry(ActionCode::ChngPolLightDimu);
         entry->ChngPolLightDimu->SetSelToCurrSel();
         const double before = QOR_polygon_get_light_diminution(SelPol(1));
         entry->ChngPolLightDimu->SetPrevLightDimu(before);
@@ -373,7 +373,7 @@ void cmbPolFilter_Change() {
         if (Tag(*panel.cmbPolFilter) == kDisableChange || NumOfSelPols == 0)
             return;
         const int32_t code = PolFilterCode(panel.cmbPolFilter->currentText());
-        auto entry = NewUndoEntry(34);
+        auto entry = NewUndoEntry(ActionCode::ChngPolTranslucency);
         entry->ChngPolTranslucency->SetSelToCurrSel();
         entry->ChngPolTranslucency->SetPrevTranslucency(QOR_polygon_get_translucent(SelPol(1)));
         entry->ChngPolTranslucency->SetnewTranslucency(code);
@@ -534,7 +534,7 @@ void EndExtBvl(WorkspacePanel& panel, int16_t index) {
     gGesture = {};
     if (index == 0) {
         if (gesture.built) {
-            auto entry = NewUndoEntry(17);
+            auto entry = NewUndoEntry(ActionCode::Extrude);
             entry->Extrude->SetMovedPolsArray(SelPolsArray, NumOfSelPols);
             entry->Extrude->SetAddedPolsArray(ExtrudedSidePols(), NumExtrudedSidePols(), SelectedEntity);
             entry->Extrude->SetInitialLoc(gesture.initialLoc);
@@ -582,7 +582,7 @@ bool BeginExtBvl(WorkspacePanel& panel, int16_t index) {
         UpdateSelPolsRelatedPtsArray();
     } else {
         ResetBevelFactor();
-        gGesture.bevel = NewUndoEntry(18);
+        gGesture.bevel = NewUndoEntry(ActionCode::Bevel);
         gGesture.bevel->Bevel->SetPointsBefore(SelectedEntity, BevelledPoints());
         panel.spnExtBvl[1]->setSingleStep(0.01);
     }

@@ -286,7 +286,7 @@ PlgFrkStatus PluginHost::IZULtoPlgFrk_AddPluginAction(int32_t /*pluginIndex*/) {
         // plug-in that made the change.
         if (!PluginLoaded(pluginIndex_))
             throw AppError(errSubscriptOutOfRange, QStringLiteral("Subscript out of range"));
-        auto entry = NewUndoEntry(kPluginActionCode);
+        auto entry = NewUndoEntry(ActionCode::PluginAction);
         entry->PluginAction->SetPluginIndex(pluginIndex_);
         PushUndoEntry(std::move(entry));
     });

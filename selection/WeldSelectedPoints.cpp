@@ -196,7 +196,7 @@ void cmdWeld_Click(const QString& thresholdText) {
             MsgBox(gStr[kNoPointsSelected], vbInformation);
             return;
         }
-        std::shared_ptr<ActionUndoRedo> entry = NewUndoEntry(44);
+        std::shared_ptr<ActionUndoRedo> entry = NewUndoEntry(ActionCode::WeldSelPts);
         entry->WeldSelPts->SetSelPtsAndOldLocs(SelPtsArray, NumOfSelPts);
         const std::optional<double> value = NumericValue(thresholdText);
         if (!value)

@@ -373,7 +373,7 @@ void formSelectionWindow::AttachSelectionToGrp() {
     nodes.PopulateGroupsBelow(father, text);
     SelObjects->InitializeBndBoxes();
     ThingsToDoOnSelectedEntityChange();
-    auto entry = NewUndoEntry(14);
+    auto entry = NewUndoEntry(ActionCode::ChngFatherGrp);
     entry->ChngFatherGrp->SetParentGrps(RootGroup, father, 0);
     entry->ChngFatherGrp->SetChildGrps(attached, static_cast<int32_t>(attached.size()));
     entry->ChngFatherGrp->SetOldFatherOrder(std::move(formerOrder));

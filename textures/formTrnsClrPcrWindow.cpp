@@ -33,7 +33,6 @@
 namespace {
 
 const QString kObject = QStringLiteral("formTrnsClrPcr");
-constexpr int32_t kTransIndexEntry = 35;
 constexpr int kStrNoBitmap = 54;
 constexpr int kStrPolygon = 10;
 constexpr int32_t kRed = 255;
@@ -238,7 +237,7 @@ void formTrnsClrPcrWindow::SetTransColor() {
         const int32_t shown = QOR_bitmap_load(mapName_.constData(), index);
         if (shown == 0)
             return;
-        const auto entry = NewUndoEntry(kTransIndexEntry);
+        const auto entry = NewUndoEntry(ActionCode::ChngPolTransIndx);
         ActionChngPolTrnsIndx& record = *entry->ChngPolTransIndx;
         if (!inWorld)
             record.SetLoadedBitmap(shown);

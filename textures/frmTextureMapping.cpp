@@ -44,8 +44,6 @@ const QString kForm = QStringLiteral("frmTextureMapping");
 constexpr int32_t kStrMirror = 114, kStrMirrorKeys = 549;
 // The message when a band selects more points than the lists hold.
 constexpr int32_t kStrTooManyTexPoints = 721;
-constexpr int32_t kChngTextureCoords = 24;
-constexpr int32_t kSelectCoords = 26;
 // The list codes of a selection record: the points of the selected polygons, and the general list.
 constexpr int32_t kListOfSelPols = 0;
 constexpr int32_t kGeneralList = 1;
@@ -642,7 +640,7 @@ void frmTextureMapping::MultipleSelection(Qt::MouseButtons buttons, QPointF at) 
 // Ends a band: the points inside replace, join or leave the selection, the list of the selected
 // polygons' points follows, and one entry records the list in force before and after.
 void frmTextureMapping::SelectPts() {
-    const std::shared_ptr<ActionUndoRedo> entry = NewUndoEntry(kSelectCoords);
+    const std::shared_ptr<ActionUndoRedo> entry = NewUndoEntry(ActionCode::SelectCoords);
     ActionSelectCoords& record = *entry->SelectCoords;
     const auto recordList = [&](bool before) {
         const bool selectedOnly = Pressed(QStringLiteral("Selected Only"));
@@ -745,7 +743,7 @@ template <class Transform> void frmTextureMapping::TransformSelected(Transform&&
 // The entry of a change of the selected points' coordinates, holding them as they are now. Under
 // "Selected Only" it holds every point of the selected polygons.
 std::shared_ptr<ActionUndoRedo> frmTextureMapping::OpenCoordsEntry() const {
-    std::shared_ptr<ActionUndoRedo> entry = NewUndoEntry(kChngTextureCoords);
+    std::shared_ptr<ActionUndoRedo> entry = NewUndoEntry(ActionCode::ChngTextureCoords);
     ActionChngTextureCoords& record = *entry->ChngTextureCoords;
     if (Pressed(QStringLiteral("Selected Only")))
         record.SetPtsChangedToCurrSel();

@@ -397,27 +397,27 @@ void TransformGizmo::RecordDragStart() {
     std::shared_ptr<ActionUndoRedo> entry;
     if (ToolMode == MoveTool) {
         if (target == EditTarget::Points) {
-            entry = NewUndoEntry(6);
+            entry = NewUndoEntry(ActionCode::MoveGrpPoints);
             entry->MoveGrpPoints->SetMovedPtsToCurrSelPts();
             entry->MoveGrpPoints->SetFrmLoc(SelPtsAvgCenter);
         } else if (target == EditTarget::Polygons) {
-            entry = NewUndoEntry(10);
+            entry = NewUndoEntry(ActionCode::MoveGrpPols);
             entry->MoveGrpPols->SetMovedWeldedPtsToCurrWeldedPts();
             entry->MoveGrpPols->SetFrmLoc(SelPolsAvgCenter);
         } else if (target == EditTarget::TrackPoints) {
-            entry = NewUndoEntry(39);
+            entry = NewUndoEntry(ActionCode::MoveTrkPts);
             entry->MoveTrkPts->SetMovedTrkPtsToCurrSelTrkPts();
             entry->MoveTrkPts->SetFrmLoc(SelTrackPtsAvgCenter);
         } else if (IsEntityKind(SelectedEntityType)) {
             Vector3D location{};
             GetEntityLocation(SelectedEntity, SelectedEntityType, location);
-            entry = NewUndoEntry(2);
+            entry = NewUndoEntry(ActionCode::Move);
             entry->Move->SetMovedEntity(SelectedEntityType, SelectedEntity);
             entry->Move->SetFrmLoc(location);
         }
     } else if (ToolMode == ScaleTool) {
         if (!IsSubObjectTarget(target) && IsScalableKind(SelectedEntityType)) {
-            entry = NewUndoEntry(4);
+            entry = NewUndoEntry(ActionCode::ScaleObj);
             entry->ScaleObj->SetScaledEntity(SelectedEntityType, SelectedEntity);
             entry->ScaleObj->SetIniDim(ScaledObjectSize());
             entry->ScaleObj->SetNormalsBefore(StoredNormalsOf(SelectedEntityType, SelectedEntity));
@@ -437,25 +437,25 @@ void TransformGizmo::CompleteDragRecord() {
         return;
     UndoHost& undo = RequireUndoHost();
     switch (entry->ActionType) {
-    case 6:
+    case ActionCode::MoveGrpPoints:
         undo.ComputeSelPtsAvgCenter();
         entry->MoveGrpPoints->SetToLoc(SelPtsAvgCenter);
         break;
-    case 10:
+    case ActionCode::MoveGrpPols:
         undo.ComputeSelPolsAvgCenter();
         entry->MoveGrpPols->SetToLoc(SelPolsAvgCenter);
         break;
-    case 39:
+    case ActionCode::MoveTrkPts:
         undo.ComputeSelTrackPtsAvgCenter();
         entry->MoveTrkPts->SetToLoc(SelTrackPtsAvgCenter);
         break;
-    case 2: {
+    case ActionCode::Move: {
         Vector3D location{};
         GetEntityLocation(SelectedEntity, SelectedEntityType, location);
         entry->Move->SetToLoc(location);
         break;
     }
-    case 4:
+    case ActionCode::ScaleObj:
         entry->ScaleObj->SetFnlDim(ScaledObjectSize());
         entry->ScaleObj->SetScaleChng(objScaleChng_);
         break;
@@ -481,7 +481,7 @@ void TransformGizmo::MouseUp(int16_t button, float, float) {
     // keeps the pivot the drag turned the track about.
     std::shared_ptr<ActionUndoRedo> rotateEntry;
     if (records && ToolMode == RotateTool && !IsSubObjectTarget(target) && IsEntityKind(SelectedEntityType)) {
-        rotateEntry = NewUndoEntry(3);
+        rotateEntry = NewUndoEntry(ActionCode::Rotate);
         rotateEntry->Rotate->SetRotatedEntity(SelectedEntityType, SelectedEntity);
         rotateEntry->Rotate->AddRotation(angleRotated_, TransformationPossible);
     }
@@ -515,17 +515,17 @@ void TransformGizmo::PushRotateOrSubObjectScale(std::shared_ptr<ActionUndoRedo> 
     std::shared_ptr<ActionUndoRedo> entry;
     if (ToolMode == RotateTool) {
         if (target == EditTarget::Points) {
-            entry = NewUndoEntry(7);
+            entry = NewUndoEntry(ActionCode::RotateGrpPoints);
             entry->RotateGrpPoints->SetRotatedPtsParentGrp(SelectedEntity);
             entry->RotateGrpPoints->SetRotatedPtsToCurrSelPts();
             entry->RotateGrpPoints->AddRotation(angleRotated_, TransformationPossible);
         } else if (target == EditTarget::Polygons) {
-            entry = NewUndoEntry(11);
+            entry = NewUndoEntry(ActionCode::RotateGrpPols);
             entry->RotateGrpPols->SetRotatedPolsParentGrp(SelectedEntity);
             entry->RotateGrpPols->SetRotatedWeldedPtsToCurrWeldedPts();
             entry->RotateGrpPols->AddRotation(angleRotated_, TransformationPossible);
         } else if (target == EditTarget::TrackPoints) {
-            entry = NewUndoEntry(40);
+            entry = NewUndoEntry(ActionCode::RotateTrkPts);
             entry->RotateTrkPts->SetRotatedTrkPtsToCurrSelTrkPts();
             entry->RotateTrkPts->AddRotation(angleRotated_, TransformationPossible);
         } else {
@@ -538,17 +538,17 @@ void TransformGizmo::PushRotateOrSubObjectScale(std::shared_ptr<ActionUndoRedo> 
         return;
     }
     if (target == EditTarget::Points && subObjScaleChng_ != none) {
-        entry = NewUndoEntry(8);
+        entry = NewUndoEntry(ActionCode::ScaleGrpPoints);
         entry->ScaleGrpPoints->SetScaledPtsToCurrSelPts();
         entry->ScaleGrpPoints->SetScaleChng(subObjScaleChng_);
         subObjScaleChng_ = none;
     } else if (target == EditTarget::Polygons && subObjScaleChng_ != none) {
-        entry = NewUndoEntry(12);
+        entry = NewUndoEntry(ActionCode::ScaleGrpPols);
         entry->ScaleGrpPols->SetScaledWeldedPtsToCurrWeldedPts();
         entry->ScaleGrpPols->SetScaleChng(subObjScaleChng_);
         subObjScaleChng_ = none;
     } else if (target == EditTarget::TrackPoints && trkPtsScaleChng_ != none) {
-        entry = NewUndoEntry(41);
+        entry = NewUndoEntry(ActionCode::ScaleTrkPts);
         entry->ScaleTrkPts->SetScaledTrkPtsToCurrSelPts();
         entry->ScaleTrkPts->SetScaleChng(trkPtsScaleChng_);
         trkPtsScaleChng_ = none;

@@ -215,24 +215,24 @@ void TransformParameters::PushCloseEntry(int32_t toolMode) {
     switch (target) {
     case EditTarget::Points:
         if (toolMode == 1 && !IsSameVector(FnlLoc, IniLoc)) {
-            entry = NewUndoEntry(6);
+            entry = NewUndoEntry(ActionCode::MoveGrpPoints);
             entry->MoveGrpPoints->SetMovedPtsToCurrSelPts();
             entry->MoveGrpPoints->SetFrmLoc(IniLoc);
             entry->MoveGrpPoints->SetToLoc(FnlLoc);
         } else if (toolMode == 2 && Rotations.NumOfRotations() > 0) {
-            entry = NewUndoEntry(7);
+            entry = NewUndoEntry(ActionCode::RotateGrpPoints);
             entry->RotateGrpPoints->SetRotatedPtsParentGrp(SelectedEntity);
             entry->RotateGrpPoints->SetRotatedPtsToCurrSelPts();
             Rotations.ReplayRedo([&](double a, int32_t x) { entry->RotateGrpPoints->AddRotation(a, x); });
         } else if (toolMode == 3 && !unscaled) {
-            entry = NewUndoEntry(8);
+            entry = NewUndoEntry(ActionCode::ScaleGrpPoints);
             entry->ScaleGrpPoints->SetScaledPtsToCurrSelPts();
             entry->ScaleGrpPoints->SetScaleChng(SubObjScaleChng);
         }
         break;
     case EditTarget::Polygons:
         if (toolMode == 1) {
-            entry = NewUndoEntry(10);
+            entry = NewUndoEntry(ActionCode::MoveGrpPols);
             entry->MoveGrpPols->SetMovedWeldedPtsToCurrWeldedPts();
             entry->MoveGrpPols->SetFrmLoc(IniLoc);
             RequireUndoHost().ComputeSelPolsAvgCenter();
@@ -240,28 +240,28 @@ void TransformParameters::PushCloseEntry(int32_t toolMode) {
                 return;
             entry->MoveGrpPols->SetToLoc(SelPolsAvgCenter);
         } else if (toolMode == 2 && Rotations.NumOfRotations() > 0) {
-            entry = NewUndoEntry(11);
+            entry = NewUndoEntry(ActionCode::RotateGrpPols);
             entry->RotateGrpPols->SetRotatedPolsParentGrp(SelectedEntity);
             entry->RotateGrpPols->SetRotatedWeldedPtsToCurrWeldedPts();
             Rotations.ReplayRedo([&](double a, int32_t x) { entry->RotateGrpPols->AddRotation(a, x); });
         } else if (toolMode == 3 && !unscaled) {
-            entry = NewUndoEntry(12);
+            entry = NewUndoEntry(ActionCode::ScaleGrpPols);
             entry->ScaleGrpPols->SetScaledWeldedPtsToCurrWeldedPts();
             entry->ScaleGrpPols->SetScaleChng(SubObjScaleChng);
         }
         break;
     case EditTarget::TrackPoints:
         if (toolMode == 1 && !IsSameVector(FnlLoc, IniLoc)) {
-            entry = NewUndoEntry(39);
+            entry = NewUndoEntry(ActionCode::MoveTrkPts);
             entry->MoveTrkPts->SetMovedTrkPtsToCurrSelTrkPts();
             entry->MoveTrkPts->SetFrmLoc(IniLoc);
             entry->MoveTrkPts->SetToLoc(FnlLoc);
         } else if (toolMode == 2 && Rotations.NumOfRotations() > 0) {
-            entry = NewUndoEntry(40);
+            entry = NewUndoEntry(ActionCode::RotateTrkPts);
             entry->RotateTrkPts->SetRotatedTrkPtsToCurrSelTrkPts();
             Rotations.ReplayRedo([&](double a, int32_t x) { entry->RotateTrkPts->AddRotation(a, x); });
         } else if (toolMode == 3 && TrkPtsScaleChng != Vector3D{1, 1, 1}) {
-            entry = NewUndoEntry(41);
+            entry = NewUndoEntry(ActionCode::ScaleTrkPts);
             entry->ScaleTrkPts->SetScaledTrkPtsToCurrSelPts();
             entry->ScaleTrkPts->SetScaleChng(TrkPtsScaleChng);
         }
@@ -270,16 +270,16 @@ void TransformParameters::PushCloseEntry(int32_t toolMode) {
         if (!IsEntityKind(SelectedEntityType))
             return;
         if (toolMode == 1 && !IsSameVector(FnlLoc, IniLoc)) {
-            entry = NewUndoEntry(2);
+            entry = NewUndoEntry(ActionCode::Move);
             entry->Move->SetMovedEntity(SelectedEntityType, SelectedEntity);
             entry->Move->SetFrmLoc(IniLoc);
             entry->Move->SetToLoc(FnlLoc);
         } else if (toolMode == 2 && Rotations.NumOfRotations() > 0) {
-            entry = NewUndoEntry(3);
+            entry = NewUndoEntry(ActionCode::Rotate);
             entry->Rotate->SetRotatedEntity(SelectedEntityType, SelectedEntity);
             Rotations.ReplayRedo([&](double a, int32_t x) { entry->Rotate->AddRotation(a, x); });
         } else if (toolMode == 3 && !unscaled) {
-            entry = NewUndoEntry(4);
+            entry = NewUndoEntry(ActionCode::ScaleObj);
             entry->ScaleObj->SetScaledEntity(SelectedEntityType, SelectedEntity);
             entry->ScaleObj->SetIniDim(IniDim);
             entry->ScaleObj->SetFnlDim(FnlDim);

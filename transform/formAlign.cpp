@@ -284,7 +284,7 @@ void formAlign::cmdOk_Click() {
         return;
     done_ = true;
     ReportFailuresOf(kForm, "cmdOk_Click", [&] {
-        const auto entry = NewUndoEntry(37);
+        const auto entry = NewUndoEntry(ActionCode::Align);
         entry->Align->SetAlignedEntity(SelectedEntityType, SelectedEntity, origLoc_, SelObjects.get(),
                                        origGrpLocs_, origCamLocs_, origLightLocs_);
         if (UndoRedoStack)

@@ -175,7 +175,7 @@ void formMirror::cmdOk_Click() {
         return;
     done_ = true;
     ReportFailuresOf(kForm, "cmdOk_Click", [&] {
-        const auto entry = NewUndoEntry(43);
+        const auto entry = NewUndoEntry(ActionCode::Mirror);
         entry->Mirror->SetParameters(SelectedEntity, mirroredGrp_, mirrorScale_);
         entry->Mirror->SetNormalsBefore(original_);
         if (UndoRedoStack)

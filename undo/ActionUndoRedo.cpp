@@ -49,133 +49,133 @@ namespace {
 // Calls f with the member that entry's ActionType selects; nothing for a code without one.
 template <class Entry, class F> void ForRecordMember(Entry& entry, F&& f) {
     switch (entry.ActionType) {
-    case 1:
+    case ActionCode::SelectObj:
         f(entry.SelectObj);
         return;
-    case 2:
+    case ActionCode::Move:
         f(entry.Move);
         return;
-    case 3:
+    case ActionCode::Rotate:
         f(entry.Rotate);
         return;
-    case 4:
+    case ActionCode::ScaleObj:
         f(entry.ScaleObj);
         return;
-    case 5:
+    case ActionCode::Delete:
         f(entry.Delete);
         return;
-    case 6:
+    case ActionCode::MoveGrpPoints:
         f(entry.MoveGrpPoints);
         return;
-    case 7:
+    case ActionCode::RotateGrpPoints:
         f(entry.RotateGrpPoints);
         return;
-    case 8:
+    case ActionCode::ScaleGrpPoints:
         f(entry.ScaleGrpPoints);
         return;
-    case 10:
+    case ActionCode::MoveGrpPols:
         f(entry.MoveGrpPols);
         return;
-    case 11:
+    case ActionCode::RotateGrpPols:
         f(entry.RotateGrpPols);
         return;
-    case 12:
+    case ActionCode::ScaleGrpPols:
         f(entry.ScaleGrpPols);
         return;
-    case 13:
+    case ActionCode::DeleteGrpPols:
         f(entry.DeleteGrpPols);
         return;
-    case 14:
+    case ActionCode::ChngFatherGrp:
         f(entry.ChngFatherGrp);
         return;
-    case 15:
+    case ActionCode::GroupGrps:
         f(entry.GroupGrps);
         return;
-    case 16:
+    case ActionCode::Ungroup:
         f(entry.Ungroup);
         return;
-    case 17:
+    case ActionCode::Extrude:
         f(entry.Extrude);
         return;
-    case 18:
+    case ActionCode::Bevel:
         f(entry.Bevel);
         return;
-    case 19:
+    case ActionCode::SelectPols:
         f(entry.SelectPols);
         return;
-    case 20:
+    case ActionCode::Create:
         f(entry.Create);
         return;
-    case 21:
+    case ActionCode::SelectPts:
         f(entry.SelectPts);
         return;
-    case 22:
+    case ActionCode::ReplaceGrp:
         f(entry.ReplaceGrp);
         return;
-    case 23:
+    case ActionCode::ApplyTexture:
         f(entry.ApplyTexture);
         return;
-    case 24:
+    case ActionCode::ChngTextureCoords:
         f(entry.ChngTextureCoords);
         return;
-    case 26:
+    case ActionCode::SelectCoords:
         f(entry.SelectCoords);
         return;
-    case 27:
+    case ActionCode::RenameEntity:
         f(entry.RenameEntity);
         return;
-    case 28:
+    case ActionCode::CutPols:
         f(entry.CutPols);
         return;
-    case 29:
+    case ActionCode::HideSel:
         f(entry.HideSel);
         return;
-    case 30:
+    case ActionCode::UnHideSel:
         f(entry.UnHideSel);
         return;
-    case 31:
+    case ActionCode::ChngFog:
         f(entry.ChngFog);
         return;
-    case 32:
+    case ActionCode::ChngPolRotatedProp:
         f(entry.ChngPolRotatedProp);
         return;
-    case 33:
+    case ActionCode::ChngPolLightDimu:
         f(entry.ChngPolLightDimu);
         return;
-    case 34:
+    case ActionCode::ChngPolTranslucency:
         f(entry.ChngPolTranslucency);
         return;
-    case 35:
+    case ActionCode::ChngPolTransIndx:
         f(entry.ChngPolTransIndx);
         return;
-    case 36:
+    case ActionCode::FlipPols:
         f(entry.FlipPols);
         return;
-    case 37:
+    case ActionCode::Align:
         f(entry.Align);
         return;
-    case 38:
+    case ActionCode::SelectTrkPts:
         f(entry.SelectTrkPts);
         return;
-    case 39:
+    case ActionCode::MoveTrkPts:
         f(entry.MoveTrkPts);
         return;
-    case 40:
+    case ActionCode::RotateTrkPts:
         f(entry.RotateTrkPts);
         return;
-    case 41:
+    case ActionCode::ScaleTrkPts:
         f(entry.ScaleTrkPts);
         return;
-    case 42:
+    case ActionCode::DetachPols:
         f(entry.DetachPols);
         return;
-    case 43:
+    case ActionCode::Mirror:
         f(entry.Mirror);
         return;
-    case 44:
+    case ActionCode::WeldSelPts:
         f(entry.WeldSelPts);
         return;
-    case 46:
+    case ActionCode::PluginAction:
         f(entry.PluginAction);
         return;
     default:
@@ -227,7 +227,7 @@ void ActionUndoRedo::Release() {
         record->Release();
 }
 
-std::shared_ptr<ActionUndoRedo> NewUndoEntry(int32_t actionType) {
+std::shared_ptr<ActionUndoRedo> NewUndoEntry(ActionCode actionType) {
     auto entry = std::make_shared<ActionUndoRedo>();
     entry->ActionType = actionType;
     entry->SetActionObjects();

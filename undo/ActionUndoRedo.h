@@ -1,6 +1,8 @@
 #pragma once
 
 
+#include "undo/ActionCode.h"
+
 #include <cstdint>
 #include <memory>
 
@@ -63,7 +65,7 @@ public:
     ActionUndoRedo& operator=(const ActionUndoRedo&) = delete;
 
     // Set before SetActionObjects and not changed afterwards.
-    int32_t ActionType = 0;
+    ActionCode ActionType{};
 
     std::unique_ptr<ActionSelect> SelectObj;
     std::unique_ptr<ActionMove> Move;
@@ -126,4 +128,4 @@ public:
 };
 
 // A new entry of actionType with its record created.
-std::shared_ptr<ActionUndoRedo> NewUndoEntry(int32_t actionType);
+std::shared_ptr<ActionUndoRedo> NewUndoEntry(ActionCode actionType);

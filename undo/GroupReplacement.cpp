@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int32_t kReplaceGrp = 22;
 
 // Out of the world: no father and disabled, as a fake delete leaves a group.
 bool IsOut(int32_t group) {
@@ -33,7 +32,7 @@ void AddGroupNodeBelowFather(int32_t group, const QString& name, int32_t father)
 
 void CommitGroupReplacement(int32_t replaced, int32_t father, int32_t replacing,
                             const LoadedTextures& loaded) {
-    auto entry = NewUndoEntry(kReplaceGrp);
+    auto entry = NewUndoEntry(ActionCode::ReplaceGrp);
     entry->ReplaceGrp->SetGrpThatWasReplaced(replaced, father);
     entry->ReplaceGrp->SetGrpReplacedWith(replacing);
     entry->ReplaceGrp->SetLoadedTextures(loaded);

@@ -10,26 +10,26 @@
 #include "undo/ActionUndoRedo_Stack.h"
 
 void PushSelectionChange() {
-    auto entry = NewUndoEntry(1);
+    auto entry = NewUndoEntry(ActionCode::SelectObj);
     entry->SelectObj->SetNewSelToCurrSel();
     entry->SelectObj->SetOldSelToPrevSel();
     PushUndoEntry(std::move(entry));
 }
 
 std::shared_ptr<ActionUndoRedo> BeginPolsSelectionChange() {
-    auto entry = NewUndoEntry(19);
+    auto entry = NewUndoEntry(ActionCode::SelectPols);
     entry->SelectPols->SetOldSelPols(SelPolsArray, NumOfSelPols);
     return entry;
 }
 
 std::shared_ptr<ActionUndoRedo> BeginPtsSelectionChange() {
-    auto entry = NewUndoEntry(21);
+    auto entry = NewUndoEntry(ActionCode::SelectPts);
     entry->SelectPts->SetOldSelPts(SelPtsArray, NumOfSelPts);
     return entry;
 }
 
 std::shared_ptr<ActionUndoRedo> BeginTrkPtsSelectionChange() {
-    auto entry = NewUndoEntry(38);
+    auto entry = NewUndoEntry(ActionCode::SelectTrkPts);
     entry->SelectTrkPts->SetOldSelTrkPts(SelTrackPtsArray, NumOfSelTrackPts);
     return entry;
 }

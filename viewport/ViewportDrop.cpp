@@ -141,7 +141,7 @@ void ViewportDrop::DropGalleryModel(int16_t index, float x, float y) {
             SetPrevSelEntityToCurrSelEntity();
             SelectedEntityType = EntityGroup;
             SelectedEntity = added;
-            auto entry = NewUndoEntry(20);
+            auto entry = NewUndoEntry(ActionCode::Create);
             entry->Create->SetCreatedEntity(EntityGroup, added);
             entry->Create->SetCreatedWith(before.AddedSince());
             PushUndoEntry(std::move(entry));

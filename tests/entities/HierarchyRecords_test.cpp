@@ -31,7 +31,7 @@ TEST_F(HierarchyRecordsTest, ReplaceSwapsTheGroupsAndTheSubObjectCounts) {
     NumOfSelPols = 3;
     NumOfSelPts = 2;
     NumOfSelPtsPols = 1;
-    auto entry = NewUndoEntry(22);
+    auto entry = NewUndoEntry(ActionCode::ReplaceGrp);
     entry->ReplaceGrp->SetGrpThatWasReplaced(replaced, a);
     entry->ReplaceGrp->SetGrpReplacedWith(replacing);
     FakeDeleteGroup(replaced);
@@ -91,7 +91,7 @@ TEST_F(HierarchyRecordsTest, DetachMovesThePolygonsBetweenTheSameTwoGroups) {
     SelectGroup(old);
     SelPolsArray[1] = moved;
     NumOfSelPols = 1;
-    auto entry = NewUndoEntry(42);
+    auto entry = NewUndoEntry(ActionCode::DetachPols);
     entry->DetachPols->SetDetachedPolsToCurrSel();
     entry->DetachPols->SetOldGrp(old);
     const int32_t made = NewGroup("N", RootGroup);
@@ -125,7 +125,7 @@ TEST_F(HierarchyRecordsTest, AttachUndoPutsTheGroupsBackAtTheTopAndKeepsTheTarge
     QOR_group_set_father_group(x, target);
     QOR_group_set_father_group(y, target);
     Refill();
-    auto entry = NewUndoEntry(14);
+    auto entry = NewUndoEntry(ActionCode::ChngFatherGrp);
     entry->ChngFatherGrp->SetParentGrps(RootGroup, target, 0);
     const int32_t children[] = {x, y};
     entry->ChngFatherGrp->SetChildGrps(children, 2);

@@ -224,7 +224,7 @@ TEST_F(SavedWorldUndoTest, AddWorldUndoneTakesOutEverythingTheFileBrought) {
     form->MenuItem(QStringLiteral("mnuAddWorld"))->trigger();
     ASSERT_NE(0, AddedWorldGrp);
     const auto entry = Newest();
-    ASSERT_EQ(20, entry->ActionType);
+    ASSERT_EQ(ActionCode::Create, entry->ActionType);
     EXPECT_EQ(4u, entry->Create->CreatedWith().size());
     const SavedWorld added = Saved();
     const std::string addedCams = Dump(Cams()), addedLights = Dump(Lights());

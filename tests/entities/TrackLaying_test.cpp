@@ -27,7 +27,7 @@ protected:
         EXPECT_EQ(QStringLiteral("Track"), nodes.images.value(key));
         const auto entry = UndoRedoStack->Retrive();
         ASSERT_TRUE(entry && entry->Create);
-        EXPECT_EQ(20, entry->ActionType);
+        EXPECT_EQ(ActionCode::Create, entry->ActionType);
         EXPECT_EQ(EntityTrack, entry->Create->Kind());
         EXPECT_EQ(track, entry->Create->Handle());
     }

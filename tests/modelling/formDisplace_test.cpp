@@ -198,7 +198,7 @@ TEST_F(DisplaceDialog, ClosingReplacesTheSourceInOneUndoableStep) {
     const int32_t copy = dialog->DisplacedGrp();
     dialog->close();
     ASSERT_NE(nullptr, Newest());
-    ASSERT_EQ(22, Newest()->ActionType);
+    ASSERT_EQ(ActionCode::ReplaceGrp, Newest()->ActionType);
     EXPECT_EQ(source, Newest()->ReplaceGrp->Replaced());
     EXPECT_EQ(copy, Newest()->ReplaceGrp->Replacing());
     EXPECT_TRUE(Out(source));
@@ -223,7 +223,7 @@ TEST_F(DisplaceDialog, UndoTakesThePictureTheDisplacementLoadedOutOfTheWorld) {
     ChooseBitmap();
     TypeStrength(QStringLiteral("3"));
     dialog->close();
-    ASSERT_EQ(22, Newest()->ActionType);
+    ASSERT_EQ(ActionCode::ReplaceGrp, Newest()->ActionType);
     const SavedWorld displaced = Saved();
     ASSERT_EQ(1u, displaced.bitmaps.size());
     for (int round = 0; round < 2; ++round) {

@@ -328,7 +328,7 @@ TEST_F(LightDimuTypingTest, ATypedValueAppliesOnEnterOrOnLeavingAsOneUndoEntry) 
         EXPECT_EQ(90.0, QOR_polygon_get_light_diminution(pols[0])) << how;
         EXPECT_EQ(90.0, QOR_polygon_get_light_diminution(pols[1])) << how;
         ASSERT_NE(before, Entries()) << how;
-        EXPECT_EQ(33, Entries()->ActionType) << how;
+        EXPECT_EQ(ActionCode::ChngPolLightDimu, Entries()->ActionType) << how;
         // Taking it again, or leaving after Enter, records nothing more.
         FocusOn(Panel().spnLightDimu);
         FocusOn(Panel().cmdFlipPol);
@@ -483,7 +483,7 @@ TEST_F(PolygonPanelTest, TheNameBoxFollowsARenameOfThePolygonItShowsMadeElsewher
         RequireSceneTreeNodes().AddNode(QString(), groupKey, QStringLiteral("cube"), QStringLiteral("Group"));
     RequireSceneTreeNodes().AddNode(groupKey, QStringLiteral("Pol") + QString::number(p),
                                     QStringLiteral("front"), QStringLiteral("Pol"));
-    auto entry = NewUndoEntry(27);
+    auto entry = NewUndoEntry(ActionCode::RenameEntity);
     entry->RenameEntity->SetPrevName(QStringLiteral("front"));
     entry->RenameEntity->SetEntityRenamed(7, p);
     entry->RenameEntity->SetNewName(QStringLiteral("roof"));

@@ -152,7 +152,7 @@ TEST_F(GroupTree, ConfirmedLabelsRenameGroupsToFreeNamesAndPolygonsAsTyped) {
             continue;
         }
         ASSERT_NE(newest, Newest());
-        ASSERT_EQ(27, Newest()->ActionType);
+        ASSERT_EQ(ActionCode::RenameEntity, Newest()->ActionType);
         const ActionRenameEntity& r = *Newest()->RenameEntity;
         EXPECT_EQ(t.kind, r.Kind());
         EXPECT_EQ(t.handle, r.Handle());
@@ -169,7 +169,7 @@ TEST_F(GroupTree, AHandleOf2To31OrMoreIsFoundFromItsSignedKey) {
     Groups().AddNode(QString(), key, QStringLiteral("far"), QStringLiteral("Group"));
     Rename(Groups(), key, QStringLiteral("near "));
     EXPECT_EQ("near", Groups().Node(key)->text(0).toStdString());
-    ASSERT_EQ(27, Newest()->ActionType);
+    ASSERT_EQ(ActionCode::RenameEntity, Newest()->ActionType);
     EXPECT_EQ(handle, Newest()->RenameEntity->Handle());
 }
 
@@ -178,7 +178,7 @@ TEST_F(GroupTree, AClickSelectsTheGroupOfTheNodesKeyEvenWhenOthersBearItsName) {
     Click(Groups(), Key("Group", twin2));
     EXPECT_EQ(EntityGroup, SelectedEntityType);
     EXPECT_EQ(twin2, SelectedEntity);
-    ASSERT_EQ(1, Newest()->ActionType);
+    ASSERT_EQ(ActionCode::SelectObj, Newest()->ActionType);
     EXPECT_EQ(twin2, Newest()->SelectObj->NewHandle());
     EXPECT_EQ(EntityNone, Newest()->SelectObj->OldKind());
 

@@ -110,7 +110,7 @@ TEST_P(WeldCases, PointsMoveAsTheirCellsSay) {
     EXPECT_EQ(Entries(), merges ? 1 : 0);
     if (merges) {
         const auto entry = UndoRedoStack->Retrive();
-        ASSERT_EQ(entry->ActionType, 44);
+        ASSERT_EQ(entry->ActionType, ActionCode::WeldSelPts);
         // The entry's record takes the weld back and does it again.
         entry->WeldSelPts->Undo();
         for (std::size_t i = 0; i < points.size(); ++i)

@@ -161,7 +161,7 @@ TEST_F(TextureMapEditingTest, BandsReplaceAddAndRemoveEachWithOneEntry) {
     EXPECT_EQ(FacePoints({0}), Handles(Editor().SelPts()));
     EXPECT_EQ(std::vector<int32_t>(4, world->faces[0]), Owners(Editor().SelPts()));
     EXPECT_TRUE(Pushed());
-    ASSERT_EQ(26, Newest().ActionType);
+    ASSERT_EQ(ActionCode::SelectCoords, Newest().ActionType);
     EXPECT_EQ(1, Newest().SelectCoords->NewSelPts().listSelector);
     EXPECT_EQ(4, Newest().SelectCoords->NewSelPts().points.Count());
     EXPECT_EQ(0, Newest().SelectCoords->OldSelPts().points.Count());
@@ -267,7 +267,7 @@ TEST_F(TextureMapEditingTest, MoveDragsTheSelectionOnTheFreeAxesInOneEntry) {
         ExpectUV({before[i].u + 20 / w, before[i].v - 10 / h}, UV(points[i]));
     ExpectUV(otherBefore, UV(other));
     ASSERT_TRUE(Pushed());
-    ASSERT_EQ(24, Newest().ActionType);
+    ASSERT_EQ(ActionCode::ChngTextureCoords, Newest().ActionType);
     EXPECT_EQ(4u, Newest().ChngTextureCoords->Points().size());
 
     // "X" held: only u; "2" held: only v.
@@ -334,7 +334,7 @@ TEST_F(TextureMapEditingTest, RotateAndScaleTurnAndGrowAboutThePress) {
             const TexCoord d = c.expected({was[i].u - pivot.u, was[i].v - pivot.v});
             ExpectUV({pivot.u + d.u, pivot.v + d.v}, UV(points[i]));
         }
-        EXPECT_EQ(24, Newest().ActionType);
+        EXPECT_EQ(ActionCode::ChngTextureCoords, Newest().ActionType);
     }
 }
 
@@ -348,7 +348,7 @@ TEST_F(TextureMapEditingTest, APressAwayFromThePointsDrawsABandInTheDragTools) {
     Band(FaceTopLeft(3), FaceBottomRight(4));
     EXPECT_EQ(FacePoints({3, 4}), Handles(Editor().SelPts()));
     EXPECT_TRUE(Pushed());
-    EXPECT_EQ(26, Newest().ActionType);
+    EXPECT_EQ(ActionCode::SelectCoords, Newest().ActionType);
 }
 
 TEST_F(TextureMapEditingTest, AReleaseWhosePressOpenedNothingPushesNothing) {
@@ -389,7 +389,7 @@ TEST_F(TextureMapEditingTest, ChangingTheToolDisarmsADrag) {
     Band(FaceTopLeft(0), FaceBottomRight(1));
     EXPECT_EQ(FacePoints({0, 1}), Handles(Editor().SelPts()));
     EXPECT_TRUE(Pushed());
-    EXPECT_EQ(26, Newest().ActionType);
+    EXPECT_EQ(ActionCode::SelectCoords, Newest().ActionType);
 }
 
 TEST_F(TextureMapEditingTest, MirrorFlipsTheSelectionByTheKeysHeld) {
@@ -420,7 +420,7 @@ TEST_F(TextureMapEditingTest, MirrorFlipsTheSelectionByTheKeysHeld) {
     for (size_t i = 0; i < 4; ++i)
         ExpectUV({flipped[i], at[i].v}, UV(points[i]));
     ASSERT_TRUE(Pushed());
-    EXPECT_EQ(24, Newest().ActionType);
+    EXPECT_EQ(ActionCode::ChngTextureCoords, Newest().ActionType);
 
     Hold(kKey1);
     Hold(kKeyY);

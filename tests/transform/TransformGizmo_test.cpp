@@ -319,7 +319,7 @@ TEST_F(GizmoTest, SensitivityFiftyTurnsSixDegreesAndScalesByOnePercentPerTenPixe
     expected[2] = corner[1] * std::sin(a) + corner[2] * std::cos(a);
     ExpectNearVector(expected, PointXyz(PolygonPoints(top)[0]), 1e-9);
     const auto rotated = Newest();
-    ASSERT_EQ(3, rotated->ActionType);
+    ASSERT_EQ(ActionCode::Rotate, rotated->ActionType);
     EXPECT_NEAR(6, rotated->Rotate->Log().Step(1).Angle, 1e-9);
     EXPECT_EQ(0, rotated->Rotate->Log().Step(1).Axis);
 
@@ -345,7 +345,7 @@ TEST_F(GizmoTest, SensitivityFiftyTurnsSixDegreesAndScalesByOnePercentPerTenPixe
         EXPECT_NEAR(before[0] * c.factor, after[0], 1e-9);
         EXPECT_NEAR(before[2], after[2], 1e-9);
         const auto scaled = Newest();
-        ASSERT_EQ(4, scaled->ActionType);
+        ASSERT_EQ(ActionCode::ScaleObj, scaled->ActionType);
         EXPECT_NEAR(c.factor, scaled->ScaleObj->ScaleFactors()[0], 1e-12);
     }
 }
@@ -508,7 +508,7 @@ TEST_F(GizmoTest, AWholeTrackMovesAndItsCentreFollows) {
     ExpectNearVector({4 + step, 0, 0}, TrackPointOf(track, 1));
     ExpectNearVector({2 + step, 1, 0.5}, TrackCenter);
     const auto moved = Newest();
-    ASSERT_EQ(2, moved->ActionType);
+    ASSERT_EQ(ActionCode::Move, moved->ActionType);
     ExpectNearVector({2 + step, 1, 0.5}, moved->Move->ToLoc());
 }
 
@@ -545,7 +545,7 @@ TEST_F(GizmoTest, ShiftScalesAllThreeAxesAndTheSubObjectTotalGrowsAlike) {
     EXPECT_NEAR(1.01, gizmo.SubObjScaleChng()[2], 1e-12);
     Release(Plus(o, -8, -6));
     const auto scaled = Newest();
-    ASSERT_EQ(8, scaled->ActionType);
+    ASSERT_EQ(ActionCode::ScaleGrpPoints, scaled->ActionType);
     ExpectNearVector({1.01, 1.01, 1.01}, scaled->ScaleGrpPoints->ScaleChng(), 1e-12);
     ExpectNearVector({1, 1, 1}, gizmo.SubObjScaleChng());
 }
@@ -597,7 +597,7 @@ TEST_F(GizmoTest, EachModeAndToolPushesItsRecordAClickWithoutADragIncluded) {
         AsyncKeyState::Instance().Release(vkLButton);
         gizmo.MouseUp(1, 10, 10);
         const auto entry = Newest();
-        EXPECT_EQ(c.code, entry ? entry->ActionType : 0);
+        EXPECT_EQ(c.code, entry ? static_cast<int32_t>(entry->ActionType) : 0);
         if (c.code == 2) {
             EXPECT_EQ(entry->Move->FrmLoc(), entry->Move->ToLoc());
         }
@@ -630,7 +630,7 @@ TEST_F(GizmoTest, AMoveIsRecordedAtMouseDownAndCompletedAtMouseUp) {
     PixelPoint2D at = Mid(gizmo.Origin2D(), gizmo.Tip2D(0));
     Press(at);
     const auto entry = Newest();
-    ASSERT_EQ(2, entry->ActionType);
+    ASSERT_EQ(ActionCode::Move, entry->ActionType);
     EXPECT_EQ(EntityGroup, entry->Move->Kind());
     ExpectNearVector({0, 0, 0}, entry->Move->FrmLoc());
     DragTo(Plus(at, 1, 0));
@@ -645,7 +645,7 @@ TEST_F(GizmoTest, TheMouseUpCompletesOnlyTheEntryItsOwnMouseDownPushed) {
     Draw();
     PixelPoint2D at = Mid(gizmo.Origin2D(), gizmo.Tip2D(0));
     // An entry of an earlier edit is the newest once the drag's own entry was undone.
-    auto earlier = NewUndoEntry(2);
+    auto earlier = NewUndoEntry(ActionCode::Move);
     earlier->Move->SetToLoc({7, 7, 7});
     PushUndoEntry(earlier);
     Press(at);
@@ -668,7 +668,7 @@ TEST_F(GizmoTest, AWholeTrackRotationKeepsThePivotItTurnedAbout) {
     ToolMode = 2;
     DragHandle(2, 0, -30, 2);
     const auto entry = Newest();
-    ASSERT_EQ(3, entry->ActionType);
+    ASSERT_EQ(ActionCode::Rotate, entry->ActionType);
     ExpectNearVector(pivot, entry->Rotate->Centre());
     // The mouse-up brought the track centre up to date.
     Vector3D now{};

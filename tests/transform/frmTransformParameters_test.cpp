@@ -148,7 +148,7 @@ TEST_F(TransformDialogTest, TypedAbsoluteAndOffsetValuesMoveTheGroupAndTabbingTh
     ExpectNearVector({4.5, 8, 3.004}, GroupLocationOf(world->cube));
     Close();
     const auto entry = Newest();
-    ASSERT_EQ(2, entry->ActionType);
+    ASSERT_EQ(ActionCode::Move, entry->ActionType);
     ExpectNearVector({1, 2, 3.004}, entry->Move->FrmLoc());
     ExpectNearVector({4.5, 8, 3.004}, entry->Move->ToLoc());
 }
@@ -170,7 +170,7 @@ TEST_F(TransformDialogTest, AMultipleSelectionMovesItsMembersButNotItsTrack) {
     ExpectNearVector({10, -2.5, 0}, SelObjsAvgCenter);
     Close();
     const auto entry = Newest();
-    ASSERT_EQ(2, entry->ActionType);
+    ASSERT_EQ(ActionCode::Move, entry->ActionType);
     EXPECT_EQ(1, entry->Move->Members().NumOfGrps());
     EXPECT_EQ(0, entry->Move->Members().NumOfTracks());
 }
@@ -209,7 +209,7 @@ TEST_F(TransformDialogTest, RotationsApplyXThenYThenZAndLogEachNonZeroAngle) {
     Type(d.txtWRotate(2), QStringLiteral("5"));
     Close();
     const auto entry = Newest();
-    ASSERT_EQ(7, entry->ActionType);
+    ASSERT_EQ(ActionCode::RotateGrpPoints, entry->ActionType);
     const RotationLog& log = entry->RotateGrpPoints->Log();
     const std::vector<std::pair<double, int32_t>> expected = {{90, 0}, {90, 1}, {-90, 2}, {90, 1},
                                                               {90, 0}, {10, 0}, {5, 2}};
@@ -250,7 +250,7 @@ TEST_F(TransformDialogTest, ScaleFactorsZeroSpinnersAndTheStep) {
     EXPECT_EQ(QStringLiteral("1"), d.txtWScale(2)->text());
     Close();
     const auto entry = Newest();
-    ASSERT_EQ(8, entry->ActionType);
+    ASSERT_EQ(ActionCode::ScaleGrpPoints, entry->ActionType);
 }
 
 // ---- Closing ------------------------------------------------------------------------------
@@ -317,7 +317,7 @@ TEST_F(TransformDialogTest, ClosingPushesOneEntryForWhatChangedOrNone) {
         c.use(Open(c.tool));
         Close();
         const auto entry = Newest();
-        EXPECT_EQ(c.code, entry ? entry->ActionType : 0);
+        EXPECT_EQ(c.code, entry ? static_cast<int32_t>(entry->ActionType) : 0);
         if (c.code == 3) {
             const RotationLog& log = entry->Rotate->Log();
             ASSERT_EQ(2, log.NumOfRotations());
@@ -344,7 +344,7 @@ TEST_F(TransformDialogTest, ANegativeScaleIsRecordedSignedAndUndone) {
     QTest::keyClick(d.txtWScale(0), Qt::Key_Return);
     Close();
     const auto entry = Newest();
-    ASSERT_EQ(4, entry->ActionType);
+    ASSERT_EQ(ActionCode::ScaleObj, entry->ActionType);
     EXPECT_EQ((Vector3D{-1, 1, 1}), entry->ScaleObj->ScaleFactors());
     entry->Undo();
     ExpectSamePoints(before, AllPoints());
@@ -362,7 +362,7 @@ TEST_F(TransformDialogTest, AScalingUndoneGivesBackEveryStoredNormalExactly) {
     QTest::keyClick(d.txtWScale(2), Qt::Key_Return);
     Close();
     const auto entry = Newest();
-    ASSERT_EQ(4, entry->ActionType);
+    ASSERT_EQ(ActionCode::ScaleObj, entry->ActionType);
     ASSERT_NE(before, AllNormals());
     entry->Undo();
     ExpectSameNormals(before, AllNormals());
@@ -380,7 +380,7 @@ TEST_F(TransformDialogTest, AMultipleSelectionIsMeasuredOnItsFirstGroupNotOnTheS
     d.cmdScale()->click();
     Close();
     const auto entry = Newest();
-    ASSERT_EQ(4, entry->ActionType);
+    ASSERT_EQ(ActionCode::ScaleObj, entry->ActionType);
     ExpectNearVector({2, 2, 2}, entry->ScaleObj->IniDim());
     ExpectNearVector({4, 4, 4}, entry->ScaleObj->FnlDim());
 }
@@ -405,7 +405,7 @@ TEST_F(TransformDialogTest, AFailedApplyIsReportedAndTheDialogKeepsAnsweringWith
     QTest::keyClick(d.txtWRotate(2), Qt::Key_Return);
     EXPECT_EQ(2, state.Rotations.NumOfRotations());
     Close();
-    ASSERT_EQ(3, Newest()->ActionType);
+    ASSERT_EQ(ActionCode::Rotate, Newest()->ActionType);
     EXPECT_EQ(2, Newest()->Rotate->Log().NumOfRotations());
     SetErrorWindowRunner(nullptr);
 }

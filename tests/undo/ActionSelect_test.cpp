@@ -309,7 +309,7 @@ TEST_F(SelectionRecordTest, TextureCoordinateSelectionGoesBackToTheListItCameFro
     for (const Case& c : cases) {
         SCOPED_TRACE(c.oldList);
         host.textureEditorLoaded = c.open;
-        auto entry = NewUndoEntry(26);
+        auto entry = NewUndoEntry(ActionCode::SelectCoords);
         entry->SelectCoords->SetOldSelPts(oldPts, oldOwners, 2, c.oldList);
         entry->SelectCoords->SetNewSelPts(newPts, newOwners, 1, c.newList);
         entry->Undo();

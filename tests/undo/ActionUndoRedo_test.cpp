@@ -37,13 +37,13 @@ TEST(ActionUndoRedoTest, EachCodeMakesTheRecordOfItsCodeOnly) {
     for (int32_t code = -1; code <= 48; ++code) {
         SCOPED_TRACE(code);
         ActionUndoRedo entry;
-        entry.ActionType = code;
+        entry.ActionType = static_cast<ActionCode>(code);
         entry.SetActionObjects();
         const bool hasRecord = kCodesWithRecord.count(code) != 0;
         EXPECT_EQ(hasRecord, entry.Record() != nullptr);
         EXPECT_EQ(!hasRecord || kReplayingCodes.count(code) != 0, entry.Replays());
         // Another code reaches no record in the same entry.
-        entry.ActionType = code == 1 ? 2 : 1;
+        entry.ActionType = code == 1 ? ActionCode::Move : ActionCode::SelectObj;
         EXPECT_EQ(nullptr, entry.Record());
     }
 }
@@ -65,13 +65,13 @@ TEST(ActionUndoRedoTest, MembersHoldTheirRecordClasses) {
         {27, [](const ActionUndoRedo& e) { return e.RenameEntity != nullptr; }},
         {38, [](const ActionUndoRedo& e) { return e.SelectTrkPts != nullptr; }},
         {46, [](const ActionUndoRedo& e) { return e.PluginAction != nullptr; }},
-        {2, [](const ActionUndoRedo& e) { return e.Move != nullptr && e.Move->ActionType() == 2; }},
-        {4, [](const ActionUndoRedo& e) { return e.ScaleObj != nullptr && e.ScaleObj->ActionType() == 4; }},
+        {2, [](const ActionUndoRedo& e) { return e.Move != nullptr && e.Move->ActionType() == ActionCode::Move; }},
+        {4, [](const ActionUndoRedo& e) { return e.ScaleObj != nullptr && e.ScaleObj->ActionType() == ActionCode::ScaleObj; }},
         {44, [](const ActionUndoRedo& e) { return e.WeldSelPts != nullptr; }},
     };
     for (const Case& c : cases) {
-        const auto entry = NewUndoEntry(c.code);
-        EXPECT_EQ(c.code, entry->ActionType);
+        const auto entry = NewUndoEntry(static_cast<ActionCode>(c.code));
+        EXPECT_EQ(c.code, static_cast<int32_t>(entry->ActionType));
         EXPECT_TRUE(c.holds(*entry)) << c.code;
     }
 }
@@ -101,7 +101,7 @@ TEST(ActionUndoRedoTest, MakingTheRecordAgainReleasesTheOneHeld) {
 
 TEST(ActionUndoRedoTest, PlugInRecordCallsItsPlugInBack) {
     RecordingHost host;
-    const auto entry = NewUndoEntry(46);
+    const auto entry = NewUndoEntry(ActionCode::PluginAction);
     entry->PluginAction->SetPluginIndex(3);
     entry->Undo();
     entry->Redo();
@@ -109,7 +109,7 @@ TEST(ActionUndoRedoTest, PlugInRecordCallsItsPlugInBack) {
 }
 
 TEST(ActionUndoRedoTest, ARecordWithoutItsMainWindowRaises) {
-    const auto entry = NewUndoEntry(46);
+    const auto entry = NewUndoEntry(ActionCode::PluginAction);
     EXPECT_THROW(entry->Undo(), AppError);
 }
 

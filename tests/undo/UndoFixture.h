@@ -100,7 +100,7 @@ private:
 inline std::shared_ptr<ActionUndoRedo> RecordingEntry(const std::string& name, std::vector<std::string>& log,
                                                       bool failRelease = false) {
     auto entry = std::make_shared<ActionUndoRedo>();
-    entry->ActionType = 46;
+    entry->ActionType = ActionCode::PluginAction;
     auto record = std::make_unique<RecordingRecord>(name, log);
     record->failRelease = failRelease;
     entry->PluginAction = std::move(record);
