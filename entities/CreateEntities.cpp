@@ -28,7 +28,7 @@ void SelectNewEntity(int32_t kind, int32_t handle) {
 
 std::shared_ptr<ActionUndoRedo> NewCreateEntry() {
     auto entry = NewUndoEntry(ActionCode::Create);
-    entry->Create->SetCreatedEntity(SelectedEntityType, SelectedEntity);
+    entry->Record<ActionCreate>()->SetCreatedEntity(SelectedEntityType, SelectedEntity);
     return entry;
 }
 
@@ -96,6 +96,6 @@ void CreateNewBackground() {
     SelectNewEntity(EntityBackground, background);
     host.UpdateCameras();
     auto entry = NewCreateEntry();
-    entry->Create->SetBackgroundBefore(formerInUse, !inWorld && bitmap != 0);
+    entry->Record<ActionCreate>()->SetBackgroundBefore(formerInUse, !inWorld && bitmap != 0);
     PushUndoEntry(entry);
 }

@@ -32,8 +32,8 @@ void SelectForDelete(int32_t kind, int32_t handle) {
     SelectedEntityType = kind;
     SelectedEntity = handle;
     auto entry = NewUndoEntry(ActionCode::SelectObj);
-    entry->SelectObj->SetNewSelToCurrSel();
-    entry->SelectObj->SetOldSelToPrevSel();
+    entry->Record<ActionSelect>()->SetNewSelToCurrSel();
+    entry->Record<ActionSelect>()->SetOldSelToPrevSel();
     PushUndoEntry(std::move(entry));
 }
 

@@ -24,7 +24,7 @@ constexpr int32_t kTrackFrame = 2;
 
 void PushDelete(int32_t kind, int32_t handle) {
     auto entry = NewUndoEntry(ActionCode::Delete);
-    entry->Delete->SetDeletedEntity(kind, handle);
+    entry->Record<ActionDelete>()->SetDeletedEntity(kind, handle);
     PushUndoEntry(std::move(entry));
 }
 

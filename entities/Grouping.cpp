@@ -160,25 +160,25 @@ void UnGroupAll() {
 void mnuGroup_Click() {
     DropNestedSelectedGroups();
     auto entry = NewUndoEntry(ActionCode::GroupGrps);
-    entry->GroupGrps->SetChildGrpsToCurrGrpSelection();
+    entry->Record<ActionGroupTogather>()->SetChildGrpsToCurrGrpSelection();
     QString name = TrimBlanks(
         InputBox(RequireEntityHost().MainWindow(), gStr[41] + QLatin1Char(' '), QString(), QString()));
     if (name.isEmpty())
         return;
     const int32_t group = GroupSelectedUnderNewGrp(name);
-    entry->GroupGrps->SetNewFatherName(GetEntityName(SelectedEntity));
-    entry->GroupGrps->SetNewFatherGrp(group);
+    entry->Record<ActionGroupTogather>()->SetNewFatherName(GetEntityName(SelectedEntity));
+    entry->Record<ActionGroupTogather>()->SetNewFatherGrp(group);
     PushUndoEntry(entry);
 }
 
 void mnuGroupMenuUngroup_Click() {
     auto entry = NewUndoEntry(ActionCode::Ungroup);
-    entry->Ungroup->SetOldFatherName(GetEntityName(SelectedEntity));
+    entry->Record<ActionUnGroup>()->SetOldFatherName(GetEntityName(SelectedEntity));
     if (SelectedEntityType != EntityGroup)
         return;
-    entry->Ungroup->SetOldFatherGrp(SelectedEntity, QOR_group_get_father_group(SelectedEntity));
+    entry->Record<ActionUnGroup>()->SetOldFatherGrp(SelectedEntity, QOR_group_get_father_group(SelectedEntity));
     SelectedGrpUngroup();
-    entry->Ungroup->SetChildGrpsToCurrGrpSelection();
+    entry->Record<ActionUnGroup>()->SetChildGrpsToCurrGrpSelection();
     PushUndoEntry(entry);
 }
 
@@ -211,9 +211,9 @@ void mnuGroupMenuRemoveFrmGrp_Click() {
     tree.SelectNode(key);
     RequireEntityHost().treeViewHighlightCurrentSelectedAndDeHighlightPrevSelected();
     auto entry = NewUndoEntry(ActionCode::ChngFatherGrp);
-    entry->ChngFatherGrp->SetParentGrps(oldFather, RootGroup, 1);
+    entry->Record<ActionChangeFatherGrp>()->SetParentGrps(oldFather, RootGroup, 1);
     const int32_t children[] = {group};
-    entry->ChngFatherGrp->SetChildGrps(children, 1);
-    entry->ChngFatherGrp->SetOldFatherOrder(std::move(oldOrder));
+    entry->Record<ActionChangeFatherGrp>()->SetChildGrps(children, 1);
+    entry->Record<ActionChangeFatherGrp>()->SetOldFatherOrder(std::move(oldOrder));
     PushUndoEntry(entry);
 }

@@ -22,13 +22,13 @@ const MultipleSelection* SelSet() {
 // One entry of code 29 (30), its record filled by fill, pushed before anything changes.
 template <class Fill> void PushHideEntry(Fill&& fill) {
     auto entry = NewUndoEntry(ActionCode::HideSel);
-    fill(*entry->HideSel);
+    fill(*entry->Record<ActionHide>());
     PushUndoEntry(std::move(entry));
 }
 
 template <class Fill> void PushUnhideEntry(Fill&& fill) {
     auto entry = NewUndoEntry(ActionCode::UnHideSel);
-    fill(*entry->UnHideSel);
+    fill(*entry->Record<ActionUnhide>());
     PushUndoEntry(std::move(entry));
 }
 

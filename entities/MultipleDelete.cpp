@@ -51,7 +51,7 @@ void DeleteMultiple() {
     TraceFailuresOf(kForm, "DeleteMultiple", [] {
         DropDescendantGroups();
         auto entry = NewUndoEntry(ActionCode::Delete);
-        entry->Delete->SetDeletedEntity(SelectedEntityType, SelectedEntity);
+        entry->Record<ActionDelete>()->SetDeletedEntity(SelectedEntityType, SelectedEntity);
         PushUndoEntry(std::move(entry));
         FakeDeleteMultiple();
     });

@@ -40,7 +40,7 @@ void AddCreatedTrack(int32_t cyclic, std::span<const double> points,
     host.UpdateCameras();
     host.ThingsToDoOnSelectedEntityChange();
     auto entry = NewUndoEntry(ActionCode::Create);
-    entry->Create->SetCreatedEntity(SelectedEntityType, SelectedEntity);
+    entry->Record<ActionCreate>()->SetCreatedEntity(SelectedEntityType, SelectedEntity);
     PushUndoEntry(std::move(entry));
 }
 

@@ -440,13 +440,13 @@ void mnuAddWorld_Click(Form1& form) {
         SelectedEntityType = EntityGroup;
         SelectedEntity = AddedWorldGrp;
         auto entry = NewUndoEntry(ActionCode::Create);
-        entry->Create->SetCreatedEntity(EntityGroup, AddedWorldGrp);
+        entry->Record<ActionCreate>()->SetCreatedEntity(EntityGroup, AddedWorldGrp);
         // The file's cameras, lights, tracks and backgrounds go and come back with its group.
-        entry->Create->SetCreatedWith(before.AddedSince());
+        entry->Record<ActionCreate>()->SetCreatedWith(before.AddedSince());
         // So do its bitmaps and 2D animations.
         LoadedTextures brought;
         brought.AddBroughtSince(texturesBefore);
-        entry->Create->SetLoadedTextures(std::move(brought));
+        entry->Record<ActionCreate>()->SetLoadedTextures(std::move(brought));
         PushUndoEntry(std::move(entry));
         if (SelBoundingBox)
             SelBoundingBox->Initialize(AddedWorldGrp);

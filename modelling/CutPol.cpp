@@ -225,11 +225,11 @@ void CutPolEnd(float& x, float& y) {
         refresh.UpdateStatusBar();
         refresh.UpdateEditGeomTabBasedOnPolsSelected();
         auto entry = NewUndoEntry(ActionCode::CutPols);
-        entry->CutPols->SetDeletedPolsArray(s.deleted, s.numDeleted);
-        entry->CutPols->SetDeletedPolsPlaces(s.places);
-        entry->CutPols->SetAddedPolsArray(s.added, s.numAdded, SelectedEntity);
+        entry->Record<ActionCutPol>()->SetDeletedPolsArray(s.deleted, s.numDeleted);
+        entry->Record<ActionCutPol>()->SetDeletedPolsPlaces(s.places);
+        entry->Record<ActionCutPol>()->SetAddedPolsArray(s.added, s.numAdded, SelectedEntity);
         for (const auto& [polygon, text] : s.nodeTexts)
-            entry->CutPols->SetTreeNodeText(polygon, text);
+            entry->Record<ActionCutPol>()->SetTreeNodeText(polygon, text);
         PushUndoEntry(std::move(entry));
     });
 }

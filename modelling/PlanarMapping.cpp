@@ -85,7 +85,7 @@ std::array<double, 2> PlanarRawCoords(const Vector3D& position, const PlanarMapP
 
 PlanarMapResult PlanarMapSelPols(int32_t normalOption) {
     const auto entry = NewUndoEntry(ActionCode::ChngTextureCoords);
-    ActionChngTextureCoords& record = *entry->ChngTextureCoords;
+    ActionChngTextureCoords& record = *entry->Record<ActionChngTextureCoords>();
     record.SetPtsChangedToCurrSel();
     record.ExtractIniCoordsLoc();
 

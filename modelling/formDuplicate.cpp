@@ -206,6 +206,6 @@ void formDuplicate::MakeCopies() {
     RequireModellingDialogHost().UpdateCameras();
 
     auto entry = NewUndoEntry(ActionCode::Create);
-    entry->Create->SetCreatedEntity(SelectedEntityType, SelectedEntity);
+    entry->Record<ActionCreate>()->SetCreatedEntity(SelectedEntityType, SelectedEntity);
     PushUndoEntry(std::move(entry));
 }

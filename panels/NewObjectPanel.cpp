@@ -230,7 +230,7 @@ void NewObjectPanel::cmdCreate_Click() {
     // A refused cylinder or cone made nothing, and so records nothing.
     if (group != 0) {
         auto entry = NewUndoEntry(ActionCode::Create);
-        entry->Create->SetCreatedEntity(SelectedEntityType, SelectedEntity);
+        entry->Record<ActionCreate>()->SetCreatedEntity(SelectedEntityType, SelectedEntity);
         PushUndoEntry(entry);
     }
     if (ViewportArea* area = CurrentViewportArea())

@@ -310,7 +310,7 @@ void cmdFlipPol_Click() {
         if (NumOfSelPols == 0)
             return;
         auto entry = NewUndoEntry(ActionCode::FlipPols);
-        entry->FlipPols->SetPolsFlipped(SelPolsArray, NumOfSelPols);
+        entry->Record<ActionPolsFlip>()->SetPolsFlipped(SelPolsArray, NumOfSelPols);
         PushUndoEntry(std::move(entry));
         FlipPolygons(SelPolsArray, NumOfSelPols);
         UpdateCameras();
@@ -323,8 +323,8 @@ void chkPolRotated_Click() {
             return;
         const bool checked = panel.chkPolRotated->isChecked();
         auto entry = NewUndoEntry(ActionCode::ChngPolRotatedProp);
-        entry->ChngPolRotatedProp->SetPrevRotatedFlag(!checked);
-        entry->ChngPolRotatedProp->SetSelToCurrSel();
+        entry->Record<ActionChngPolRotatedProp>()->SetPrevRotatedFlag(!checked);
+        entry->Record<ActionChngPolRotatedProp>()->SetSelToCurrSel();
         PushUndoEntry(std::move(entry));
         for (int32_t i = 1; i <= NumOfSelPols; ++i)
             QOR_polygon_set_rotated(SelPol(i), checked ? 1 : 0);
@@ -352,16 +352,16 @@ void ApplyLightDimu(const char* procedure) {
         if (Tag(*panel.spnLightDimu) == kDisableChange || NumOfSelPols == 0)
             return;
         auto entry = NewUndoEntry(ActionCode::ChngPolLightDimu);
-        entry->ChngPolLightDimu->SetSelToCurrSel();
+        entry->Record<ActionChngPolLightDimu>()->SetSelToCurrSel();
         const double before = QOR_polygon_get_light_diminution(SelPol(1));
-        entry->ChngPolLightDimu->SetPrevLightDimu(before);
+        entry->Record<ActionChngPolLightDimu>()->SetPrevLightDimu(before);
         const double v = LightDimuSpinnerValue(*panel.spnLightDimu);
         if (v == before)
             return;
         for (int32_t i = 1; i <= NumOfSelPols; ++i)
             QOR_polygon_set_light_diminution(SelPol(i), v);
         UpdateCameras();
-        entry->ChngPolLightDimu->SetnewLightDimu(v);
+        entry->Record<ActionChngPolLightDimu>()->SetnewLightDimu(v);
         PushUndoEntry(std::move(entry));
     });
 }
@@ -374,9 +374,9 @@ void cmbPolFilter_Change() {
             return;
         const int32_t code = PolFilterCode(panel.cmbPolFilter->currentText());
         auto entry = NewUndoEntry(ActionCode::ChngPolTranslucency);
-        entry->ChngPolTranslucency->SetSelToCurrSel();
-        entry->ChngPolTranslucency->SetPrevTranslucency(QOR_polygon_get_translucent(SelPol(1)));
-        entry->ChngPolTranslucency->SetnewTranslucency(code);
+        entry->Record<ActionChngPolTranslucency>()->SetSelToCurrSel();
+        entry->Record<ActionChngPolTranslucency>()->SetPrevTranslucency(QOR_polygon_get_translucent(SelPol(1)));
+        entry->Record<ActionChngPolTranslucency>()->SetnewTranslucency(code);
         PushUndoEntry(std::move(entry));
         for (int32_t i = 1; i <= NumOfSelPols; ++i)
             QOR_polygon_set_translucent(SelPol(i), static_cast<uint8_t>(code));
@@ -535,17 +535,17 @@ void EndExtBvl(WorkspacePanel& panel, int16_t index) {
     if (index == 0) {
         if (gesture.built) {
             auto entry = NewUndoEntry(ActionCode::Extrude);
-            entry->Extrude->SetMovedPolsArray(SelPolsArray, NumOfSelPols);
-            entry->Extrude->SetAddedPolsArray(ExtrudedSidePols(), NumExtrudedSidePols(), SelectedEntity);
-            entry->Extrude->SetInitialLoc(gesture.initialLoc);
-            entry->Extrude->SetFinalLoc(SelPolsAvgCenter);
+            entry->Record<ActionExtrude>()->SetMovedPolsArray(SelPolsArray, NumOfSelPols);
+            entry->Record<ActionExtrude>()->SetAddedPolsArray(ExtrudedSidePols(), NumExtrudedSidePols(), SelectedEntity);
+            entry->Record<ActionExtrude>()->SetInitialLoc(gesture.initialLoc);
+            entry->Record<ActionExtrude>()->SetFinalLoc(SelPolsAvgCenter);
             PushUndoEntry(std::move(entry));
         }
         RestExtBvl(panel, 0);
     } else {
         const double amount = std::max(panel.spnExtBvl[1]->Value(), kMinBevelFactor);
         if (gesture.bevel) {
-            ActionBevel& record = *gesture.bevel->Bevel;
+            ActionBevel& record = *gesture.bevel->Record<ActionBevel>();
             record.SetBevelAmount(amount);
             record.SetPointsAfter();
             // Back at the rest value the points may still have changed (side normals, rounding).
@@ -583,7 +583,7 @@ bool BeginExtBvl(WorkspacePanel& panel, int16_t index) {
     } else {
         ResetBevelFactor();
         gGesture.bevel = NewUndoEntry(ActionCode::Bevel);
-        gGesture.bevel->Bevel->SetPointsBefore(SelectedEntity, BevelledPoints());
+        gGesture.bevel->Record<ActionBevel>()->SetPointsBefore(SelectedEntity, BevelledPoints());
         panel.spnExtBvl[1]->setSingleStep(0.01);
     }
     gGesture.open = true;

@@ -101,7 +101,7 @@ void formAtmsEffect::Form_Load() {
     ShowButtonColour(ColorValue(colour[0], colour[1], colour[2]));
     ShowIntensity();
     entry_ = NewUndoEntry(ActionCode::ChngFog);
-    entry_->ChngFog->SetOldFogValues(colour, QOR_engine_get_atmospheric_effect_intensity());
+    entry_->Record<ActionChngFog>()->SetOldFogValues(colour, QOR_engine_get_atmospheric_effect_intensity());
 }
 
 void formAtmsEffect::cmdColor_Click() {
@@ -156,7 +156,7 @@ void formAtmsEffect::Form_Unload() {
     unloaded_ = true;
     if (!entry_)
         return;
-    entry_->ChngFog->SetNewFogValues(EngineFogColour(), QOR_engine_get_atmospheric_effect_intensity());
+    entry_->Record<ActionChngFog>()->SetNewFogValues(EngineFogColour(), QOR_engine_get_atmospheric_effect_intensity());
     PushUndoEntry(std::move(entry_));
 }
 

@@ -287,7 +287,7 @@ PlgFrkStatus PluginHost::IZULtoPlgFrk_AddPluginAction(int32_t /*pluginIndex*/) {
         if (!PluginLoaded(pluginIndex_))
             throw AppError(errSubscriptOutOfRange, QStringLiteral("Subscript out of range"));
         auto entry = NewUndoEntry(ActionCode::PluginAction);
-        entry->PluginAction->SetPluginIndex(pluginIndex_);
+        entry->Record<ActionPlugin>()->SetPluginIndex(pluginIndex_);
         PushUndoEntry(std::move(entry));
     });
 }

@@ -374,9 +374,9 @@ void formSelectionWindow::AttachSelectionToGrp() {
     SelObjects->InitializeBndBoxes();
     ThingsToDoOnSelectedEntityChange();
     auto entry = NewUndoEntry(ActionCode::ChngFatherGrp);
-    entry->ChngFatherGrp->SetParentGrps(RootGroup, father, 0);
-    entry->ChngFatherGrp->SetChildGrps(attached, static_cast<int32_t>(attached.size()));
-    entry->ChngFatherGrp->SetOldFatherOrder(std::move(formerOrder));
+    entry->Record<ActionChangeFatherGrp>()->SetParentGrps(RootGroup, father, 0);
+    entry->Record<ActionChangeFatherGrp>()->SetChildGrps(attached, static_cast<int32_t>(attached.size()));
+    entry->Record<ActionChangeFatherGrp>()->SetOldFatherOrder(std::move(formerOrder));
     PushUndoEntry(std::move(entry));
 }
 

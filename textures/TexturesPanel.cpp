@@ -460,7 +460,7 @@ void TexturesPanel::AddTexture(const QString& file) {
 
 void TexturesPanel::cmdTextureApplyToSel_Click(int index) {
     const auto entry = NewUndoEntry(ActionCode::ApplyTexture);
-    ActionApplyTextureToGrp& record = *entry->ApplyTexture;
+    ActionApplyTextureToGrp& record = *entry->Record<ActionApplyTextureToGrp>();
     const bool isGroup = index == 0;
     record.SetSelToCurrSel(isGroup);
     const QTreeWidgetItem* node = trwTextures->currentItem();

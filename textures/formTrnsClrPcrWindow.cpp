@@ -238,7 +238,7 @@ void formTrnsClrPcrWindow::SetTransColor() {
         if (shown == 0)
             return;
         const auto entry = NewUndoEntry(ActionCode::ChngPolTransIndx);
-        ActionChngPolTrnsIndx& record = *entry->ChngPolTransIndx;
+        ActionChngPolTrnsIndx& record = *entry->Record<ActionChngPolTrnsIndx>();
         if (!inWorld)
             record.SetLoadedBitmap(shown);
         record.SetSel_PolandFatherGrp(polygon, SelectedEntity);

@@ -556,7 +556,7 @@ void frmTextureMapping::MouseUp(const QMouseEvent& e) {
         bandShown_ = false;
         // The drag this press opened ends here; a release whose press opened nothing pushes nothing.
         if (const std::shared_ptr<ActionUndoRedo> entry = std::exchange(texMapUndoEntry_, nullptr)) {
-            entry->ChngTextureCoords->ExtractFnlCoordsLoc();
+            entry->Record<ActionChngTextureCoords>()->ExtractFnlCoordsLoc();
             PushUndoEntry(entry);
             if (banding && picMain_)
                 picMain_->update();
@@ -641,7 +641,7 @@ void frmTextureMapping::MultipleSelection(Qt::MouseButtons buttons, QPointF at) 
 // polygons' points follows, and one entry records the list in force before and after.
 void frmTextureMapping::SelectPts() {
     const std::shared_ptr<ActionUndoRedo> entry = NewUndoEntry(ActionCode::SelectCoords);
-    ActionSelectCoords& record = *entry->SelectCoords;
+    ActionSelectCoords& record = *entry->Record<ActionSelectCoords>();
     const auto recordList = [&](bool before) {
         const bool selectedOnly = Pressed(QStringLiteral("Selected Only"));
         const PointList& list = selectedOnly ? selPtsPartOfSelPols_ : selPts_;
@@ -744,7 +744,7 @@ template <class Transform> void frmTextureMapping::TransformSelected(Transform&&
 // "Selected Only" it holds every point of the selected polygons.
 std::shared_ptr<ActionUndoRedo> frmTextureMapping::OpenCoordsEntry() const {
     std::shared_ptr<ActionUndoRedo> entry = NewUndoEntry(ActionCode::ChngTextureCoords);
-    ActionChngTextureCoords& record = *entry->ChngTextureCoords;
+    ActionChngTextureCoords& record = *entry->Record<ActionChngTextureCoords>();
     if (Pressed(QStringLiteral("Selected Only")))
         record.SetPtsChangedToCurrSel();
     else
@@ -772,7 +772,7 @@ void frmTextureMapping::Mirror() {
     TransformSelected([&](TexCoord c) { return MirrorTexCoord(c, centre, keys.xHeld, keys.yHeld); });
     PicMain_Paint();
     UpdateCameras();
-    entry->ChngTextureCoords->ExtractFnlCoordsLoc();
+    entry->Record<ActionChngTextureCoords>()->ExtractFnlCoordsLoc();
     PushUndoEntry(entry);
 }
 

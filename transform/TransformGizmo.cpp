@@ -398,29 +398,29 @@ void TransformGizmo::RecordDragStart() {
     if (ToolMode == MoveTool) {
         if (target == EditTarget::Points) {
             entry = NewUndoEntry(ActionCode::MoveGrpPoints);
-            entry->MoveGrpPoints->SetMovedPtsToCurrSelPts();
-            entry->MoveGrpPoints->SetFrmLoc(SelPtsAvgCenter);
+            entry->Record<ActionMoveGrpPoints>()->SetMovedPtsToCurrSelPts();
+            entry->Record<ActionMoveGrpPoints>()->SetFrmLoc(SelPtsAvgCenter);
         } else if (target == EditTarget::Polygons) {
             entry = NewUndoEntry(ActionCode::MoveGrpPols);
-            entry->MoveGrpPols->SetMovedWeldedPtsToCurrWeldedPts();
-            entry->MoveGrpPols->SetFrmLoc(SelPolsAvgCenter);
+            entry->Record<ActionMoveGrpPols>()->SetMovedWeldedPtsToCurrWeldedPts();
+            entry->Record<ActionMoveGrpPols>()->SetFrmLoc(SelPolsAvgCenter);
         } else if (target == EditTarget::TrackPoints) {
             entry = NewUndoEntry(ActionCode::MoveTrkPts);
-            entry->MoveTrkPts->SetMovedTrkPtsToCurrSelTrkPts();
-            entry->MoveTrkPts->SetFrmLoc(SelTrackPtsAvgCenter);
+            entry->Record<ActionMoveTrkPts>()->SetMovedTrkPtsToCurrSelTrkPts();
+            entry->Record<ActionMoveTrkPts>()->SetFrmLoc(SelTrackPtsAvgCenter);
         } else if (IsEntityKind(SelectedEntityType)) {
             Vector3D location{};
             GetEntityLocation(SelectedEntity, SelectedEntityType, location);
             entry = NewUndoEntry(ActionCode::Move);
-            entry->Move->SetMovedEntity(SelectedEntityType, SelectedEntity);
-            entry->Move->SetFrmLoc(location);
+            entry->Record<ActionMove>()->SetMovedEntity(SelectedEntityType, SelectedEntity);
+            entry->Record<ActionMove>()->SetFrmLoc(location);
         }
     } else if (ToolMode == ScaleTool) {
         if (!IsSubObjectTarget(target) && IsScalableKind(SelectedEntityType)) {
             entry = NewUndoEntry(ActionCode::ScaleObj);
-            entry->ScaleObj->SetScaledEntity(SelectedEntityType, SelectedEntity);
-            entry->ScaleObj->SetIniDim(ScaledObjectSize());
-            entry->ScaleObj->SetNormalsBefore(StoredNormalsOf(SelectedEntityType, SelectedEntity));
+            entry->Record<ActionScale>()->SetScaledEntity(SelectedEntityType, SelectedEntity);
+            entry->Record<ActionScale>()->SetIniDim(ScaledObjectSize());
+            entry->Record<ActionScale>()->SetNormalsBefore(StoredNormalsOf(SelectedEntityType, SelectedEntity));
         }
     }
     if (!entry)
@@ -439,25 +439,25 @@ void TransformGizmo::CompleteDragRecord() {
     switch (entry->ActionType) {
     case ActionCode::MoveGrpPoints:
         undo.ComputeSelPtsAvgCenter();
-        entry->MoveGrpPoints->SetToLoc(SelPtsAvgCenter);
+        entry->Record<ActionMoveGrpPoints>()->SetToLoc(SelPtsAvgCenter);
         break;
     case ActionCode::MoveGrpPols:
         undo.ComputeSelPolsAvgCenter();
-        entry->MoveGrpPols->SetToLoc(SelPolsAvgCenter);
+        entry->Record<ActionMoveGrpPols>()->SetToLoc(SelPolsAvgCenter);
         break;
     case ActionCode::MoveTrkPts:
         undo.ComputeSelTrackPtsAvgCenter();
-        entry->MoveTrkPts->SetToLoc(SelTrackPtsAvgCenter);
+        entry->Record<ActionMoveTrkPts>()->SetToLoc(SelTrackPtsAvgCenter);
         break;
     case ActionCode::Move: {
         Vector3D location{};
         GetEntityLocation(SelectedEntity, SelectedEntityType, location);
-        entry->Move->SetToLoc(location);
+        entry->Record<ActionMove>()->SetToLoc(location);
         break;
     }
     case ActionCode::ScaleObj:
-        entry->ScaleObj->SetFnlDim(ScaledObjectSize());
-        entry->ScaleObj->SetScaleChng(objScaleChng_);
+        entry->Record<ActionScale>()->SetFnlDim(ScaledObjectSize());
+        entry->Record<ActionScale>()->SetScaleChng(objScaleChng_);
         break;
     default:
         break;
@@ -482,8 +482,8 @@ void TransformGizmo::MouseUp(int16_t button, float, float) {
     std::shared_ptr<ActionUndoRedo> rotateEntry;
     if (records && ToolMode == RotateTool && !IsSubObjectTarget(target) && IsEntityKind(SelectedEntityType)) {
         rotateEntry = NewUndoEntry(ActionCode::Rotate);
-        rotateEntry->Rotate->SetRotatedEntity(SelectedEntityType, SelectedEntity);
-        rotateEntry->Rotate->AddRotation(angleRotated_, TransformationPossible);
+        rotateEntry->Record<ActionRotate>()->SetRotatedEntity(SelectedEntityType, SelectedEntity);
+        rotateEntry->Record<ActionRotate>()->AddRotation(angleRotated_, TransformationPossible);
     }
 
     if (!HeldKey(vkControl) && IsTransformTool(ToolMode))
@@ -516,18 +516,18 @@ void TransformGizmo::PushRotateOrSubObjectScale(std::shared_ptr<ActionUndoRedo> 
     if (ToolMode == RotateTool) {
         if (target == EditTarget::Points) {
             entry = NewUndoEntry(ActionCode::RotateGrpPoints);
-            entry->RotateGrpPoints->SetRotatedPtsParentGrp(SelectedEntity);
-            entry->RotateGrpPoints->SetRotatedPtsToCurrSelPts();
-            entry->RotateGrpPoints->AddRotation(angleRotated_, TransformationPossible);
+            entry->Record<ActionRotateGrpPoints>()->SetRotatedPtsParentGrp(SelectedEntity);
+            entry->Record<ActionRotateGrpPoints>()->SetRotatedPtsToCurrSelPts();
+            entry->Record<ActionRotateGrpPoints>()->AddRotation(angleRotated_, TransformationPossible);
         } else if (target == EditTarget::Polygons) {
             entry = NewUndoEntry(ActionCode::RotateGrpPols);
-            entry->RotateGrpPols->SetRotatedPolsParentGrp(SelectedEntity);
-            entry->RotateGrpPols->SetRotatedWeldedPtsToCurrWeldedPts();
-            entry->RotateGrpPols->AddRotation(angleRotated_, TransformationPossible);
+            entry->Record<ActionRotateGrpPols>()->SetRotatedPolsParentGrp(SelectedEntity);
+            entry->Record<ActionRotateGrpPols>()->SetRotatedWeldedPtsToCurrWeldedPts();
+            entry->Record<ActionRotateGrpPols>()->AddRotation(angleRotated_, TransformationPossible);
         } else if (target == EditTarget::TrackPoints) {
             entry = NewUndoEntry(ActionCode::RotateTrkPts);
-            entry->RotateTrkPts->SetRotatedTrkPtsToCurrSelTrkPts();
-            entry->RotateTrkPts->AddRotation(angleRotated_, TransformationPossible);
+            entry->Record<ActionRotateTrkPts>()->SetRotatedTrkPtsToCurrSelTrkPts();
+            entry->Record<ActionRotateTrkPts>()->AddRotation(angleRotated_, TransformationPossible);
         } else {
             entry = std::move(rotateEntry);
         }
@@ -539,18 +539,18 @@ void TransformGizmo::PushRotateOrSubObjectScale(std::shared_ptr<ActionUndoRedo> 
     }
     if (target == EditTarget::Points && subObjScaleChng_ != none) {
         entry = NewUndoEntry(ActionCode::ScaleGrpPoints);
-        entry->ScaleGrpPoints->SetScaledPtsToCurrSelPts();
-        entry->ScaleGrpPoints->SetScaleChng(subObjScaleChng_);
+        entry->Record<ActionScaleGrpPoints>()->SetScaledPtsToCurrSelPts();
+        entry->Record<ActionScaleGrpPoints>()->SetScaleChng(subObjScaleChng_);
         subObjScaleChng_ = none;
     } else if (target == EditTarget::Polygons && subObjScaleChng_ != none) {
         entry = NewUndoEntry(ActionCode::ScaleGrpPols);
-        entry->ScaleGrpPols->SetScaledWeldedPtsToCurrWeldedPts();
-        entry->ScaleGrpPols->SetScaleChng(subObjScaleChng_);
+        entry->Record<ActionScaleGrpPols>()->SetScaledWeldedPtsToCurrWeldedPts();
+        entry->Record<ActionScaleGrpPols>()->SetScaleChng(subObjScaleChng_);
         subObjScaleChng_ = none;
     } else if (target == EditTarget::TrackPoints && trkPtsScaleChng_ != none) {
         entry = NewUndoEntry(ActionCode::ScaleTrkPts);
-        entry->ScaleTrkPts->SetScaledTrkPtsToCurrSelPts();
-        entry->ScaleTrkPts->SetScaleChng(trkPtsScaleChng_);
+        entry->Record<ActionScaleTrkPts>()->SetScaledTrkPtsToCurrSelPts();
+        entry->Record<ActionScaleTrkPts>()->SetScaleChng(trkPtsScaleChng_);
         trkPtsScaleChng_ = none;
     }
     if (entry)

@@ -285,7 +285,7 @@ void formAlign::cmdOk_Click() {
     done_ = true;
     ReportFailuresOf(kForm, "cmdOk_Click", [&] {
         const auto entry = NewUndoEntry(ActionCode::Align);
-        entry->Align->SetAlignedEntity(SelectedEntityType, SelectedEntity, origLoc_, SelObjects.get(),
+        entry->Record<ActionAlign>()->SetAlignedEntity(SelectedEntityType, SelectedEntity, origLoc_, SelObjects.get(),
                                        origGrpLocs_, origCamLocs_, origLightLocs_);
         if (UndoRedoStack)
             UndoRedoStack->Push(entry);

@@ -176,8 +176,8 @@ void formMirror::cmdOk_Click() {
     done_ = true;
     ReportFailuresOf(kForm, "cmdOk_Click", [&] {
         const auto entry = NewUndoEntry(ActionCode::Mirror);
-        entry->Mirror->SetParameters(SelectedEntity, mirroredGrp_, mirrorScale_);
-        entry->Mirror->SetNormalsBefore(original_);
+        entry->Record<ActionMirror>()->SetParameters(SelectedEntity, mirroredGrp_, mirrorScale_);
+        entry->Record<ActionMirror>()->SetNormalsBefore(original_);
         if (UndoRedoStack)
             UndoRedoStack->Push(entry);
         if (chkCopy_->isChecked()) {

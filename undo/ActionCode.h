@@ -3,9 +3,9 @@
 #include <cstdint>
 
 // The action code of an undo entry: which kind of edit the entry records, and so which record
-// class it holds. Each enumerator carries the name of the entry member that held that record.
-// The values are the codes themselves and never change; 9, 25 and 45 are unused, and an entry
-// with one of them, or with any value outside 1 to 46, holds no record.
+// class it holds (beside each enumerator; ActionUndoRedo makes the record). The values are the
+// codes themselves and never change; 9, 25 and 45 are unused, and an entry with one of them, or
+// with any value outside 1 to 46, holds no record.
 enum class ActionCode : int32_t {
     SelectObj = 1,            // ActionSelect
     Move = 2,                 // ActionMove

@@ -44,192 +44,144 @@
 #include "undo/ActionUnhide.h"
 #include "undo/ActionWeldSelPts.h"
 
+#include <utility>
+
 namespace {
 
-// Calls f with the member that entry's ActionType selects; nothing for a code without one.
-template <class Entry, class F> void ForRecordMember(Entry& entry, F&& f) {
-    switch (entry.ActionType) {
+// The one place that says which record class each action code holds.
+std::unique_ptr<UndoRecord> MakeRecord(ActionCode actionType) {
+    switch (actionType) {
     case ActionCode::SelectObj:
-        f(entry.SelectObj);
-        return;
+        return std::make_unique<ActionSelect>();
     case ActionCode::Move:
-        f(entry.Move);
-        return;
+        return std::make_unique<ActionMove>();
     case ActionCode::Rotate:
-        f(entry.Rotate);
-        return;
+        return std::make_unique<ActionRotate>();
     case ActionCode::ScaleObj:
-        f(entry.ScaleObj);
-        return;
+        return std::make_unique<ActionScale>();
     case ActionCode::Delete:
-        f(entry.Delete);
-        return;
+        return std::make_unique<ActionDelete>();
     case ActionCode::MoveGrpPoints:
-        f(entry.MoveGrpPoints);
-        return;
+        return std::make_unique<ActionMoveGrpPoints>();
     case ActionCode::RotateGrpPoints:
-        f(entry.RotateGrpPoints);
-        return;
+        return std::make_unique<ActionRotateGrpPoints>();
     case ActionCode::ScaleGrpPoints:
-        f(entry.ScaleGrpPoints);
-        return;
+        return std::make_unique<ActionScaleGrpPoints>();
     case ActionCode::MoveGrpPols:
-        f(entry.MoveGrpPols);
-        return;
+        return std::make_unique<ActionMoveGrpPols>();
     case ActionCode::RotateGrpPols:
-        f(entry.RotateGrpPols);
-        return;
+        return std::make_unique<ActionRotateGrpPols>();
     case ActionCode::ScaleGrpPols:
-        f(entry.ScaleGrpPols);
-        return;
+        return std::make_unique<ActionScaleGrpPols>();
     case ActionCode::DeleteGrpPols:
-        f(entry.DeleteGrpPols);
-        return;
+        return std::make_unique<ActionDeleteGrpPols>();
     case ActionCode::ChngFatherGrp:
-        f(entry.ChngFatherGrp);
-        return;
+        return std::make_unique<ActionChangeFatherGrp>();
     case ActionCode::GroupGrps:
-        f(entry.GroupGrps);
-        return;
+        return std::make_unique<ActionGroupTogather>();
     case ActionCode::Ungroup:
-        f(entry.Ungroup);
-        return;
+        return std::make_unique<ActionUnGroup>();
     case ActionCode::Extrude:
-        f(entry.Extrude);
-        return;
+        return std::make_unique<ActionExtrude>();
     case ActionCode::Bevel:
-        f(entry.Bevel);
-        return;
+        return std::make_unique<ActionBevel>();
     case ActionCode::SelectPols:
-        f(entry.SelectPols);
-        return;
+        return std::make_unique<ActionSelectPols>();
     case ActionCode::Create:
-        f(entry.Create);
-        return;
+        return std::make_unique<ActionCreate>();
     case ActionCode::SelectPts:
-        f(entry.SelectPts);
-        return;
+        return std::make_unique<ActionSelectPts>();
     case ActionCode::ReplaceGrp:
-        f(entry.ReplaceGrp);
-        return;
+        return std::make_unique<ActionReplaceGrp>();
     case ActionCode::ApplyTexture:
-        f(entry.ApplyTexture);
-        return;
+        return std::make_unique<ActionApplyTextureToGrp>();
     case ActionCode::ChngTextureCoords:
-        f(entry.ChngTextureCoords);
-        return;
+        return std::make_unique<ActionChngTextureCoords>();
     case ActionCode::SelectCoords:
-        f(entry.SelectCoords);
-        return;
+        return std::make_unique<ActionSelectCoords>();
     case ActionCode::RenameEntity:
-        f(entry.RenameEntity);
-        return;
+        return std::make_unique<ActionRenameEntity>();
     case ActionCode::CutPols:
-        f(entry.CutPols);
-        return;
+        return std::make_unique<ActionCutPol>();
     case ActionCode::HideSel:
-        f(entry.HideSel);
-        return;
+        return std::make_unique<ActionHide>();
     case ActionCode::UnHideSel:
-        f(entry.UnHideSel);
-        return;
+        return std::make_unique<ActionUnhide>();
     case ActionCode::ChngFog:
-        f(entry.ChngFog);
-        return;
+        return std::make_unique<ActionChngFog>();
     case ActionCode::ChngPolRotatedProp:
-        f(entry.ChngPolRotatedProp);
-        return;
+        return std::make_unique<ActionChngPolRotatedProp>();
     case ActionCode::ChngPolLightDimu:
-        f(entry.ChngPolLightDimu);
-        return;
+        return std::make_unique<ActionChngPolLightDimu>();
     case ActionCode::ChngPolTranslucency:
-        f(entry.ChngPolTranslucency);
-        return;
+        return std::make_unique<ActionChngPolTranslucency>();
     case ActionCode::ChngPolTransIndx:
-        f(entry.ChngPolTransIndx);
-        return;
+        return std::make_unique<ActionChngPolTrnsIndx>();
     case ActionCode::FlipPols:
-        f(entry.FlipPols);
-        return;
+        return std::make_unique<ActionPolsFlip>();
     case ActionCode::Align:
-        f(entry.Align);
-        return;
+        return std::make_unique<ActionAlign>();
     case ActionCode::SelectTrkPts:
-        f(entry.SelectTrkPts);
-        return;
+        return std::make_unique<ActionSelectTrkPts>();
     case ActionCode::MoveTrkPts:
-        f(entry.MoveTrkPts);
-        return;
+        return std::make_unique<ActionMoveTrkPts>();
     case ActionCode::RotateTrkPts:
-        f(entry.RotateTrkPts);
-        return;
+        return std::make_unique<ActionRotateTrkPts>();
     case ActionCode::ScaleTrkPts:
-        f(entry.ScaleTrkPts);
-        return;
+        return std::make_unique<ActionScaleTrkPts>();
     case ActionCode::DetachPols:
-        f(entry.DetachPols);
-        return;
+        return std::make_unique<ActionDetachPols>();
     case ActionCode::Mirror:
-        f(entry.Mirror);
-        return;
+        return std::make_unique<ActionMirror>();
     case ActionCode::WeldSelPts:
-        f(entry.WeldSelPts);
-        return;
+        return std::make_unique<ActionWeldSelPts>();
     case ActionCode::PluginAction:
-        f(entry.PluginAction);
-        return;
-    default:
-        return;
+        return std::make_unique<ActionPlugin>();
     }
+    return nullptr;
 }
 
 } // namespace
 
-ActionUndoRedo::ActionUndoRedo() = default;
+ActionUndoRedo::ActionUndoRedo(ActionCode actionType) : ActionType(actionType) {}
+
+ActionUndoRedo::ActionUndoRedo(ActionCode actionType, std::unique_ptr<UndoRecord> record)
+    : ActionType(actionType), record_(std::move(record)) {}
+
 ActionUndoRedo::~ActionUndoRedo() = default;
 
 void ActionUndoRedo::SetActionObjects() {
-    ForRecordMember(*this, [](auto& member) {
-        using Record = typename std::remove_reference_t<decltype(member)>::element_type;
-        std::unique_ptr<UndoRecord> replaced = std::move(member);
-        member = std::make_unique<Record>();
-        if (replaced)
-            replaced->Release();
-    });
-}
-
-UndoRecord* ActionUndoRedo::Record() const {
-    UndoRecord* record = nullptr;
-    ForRecordMember(*this, [&](const auto& member) { record = member.get(); });
-    return record;
+    std::unique_ptr<UndoRecord> made = MakeRecord(ActionType);
+    if (!made)
+        return;
+    std::unique_ptr<UndoRecord> replaced = std::exchange(record_, std::move(made));
+    if (replaced)
+        replaced->Release();
 }
 
 void ActionUndoRedo::Undo() {
-    if (UndoRecord* record = Record())
-        record->Undo();
+    if (record_)
+        record_->Undo();
 }
 
 void ActionUndoRedo::Redo() {
-    if (UndoRecord* record = Record())
-        record->Redo();
+    if (record_)
+        record_->Redo();
 }
 
 bool ActionUndoRedo::Replays() const {
-    const UndoRecord* record = Record();
-    return !record || record->Replays();
+    return !record_ || record_->Replays();
 }
 
 void ActionUndoRedo::Release() {
-    // The member is emptied first, so a failing release leaves no record behind.
-    std::unique_ptr<UndoRecord> record;
-    ForRecordMember(*this, [&](auto& member) { record = std::move(member); });
+    // The entry is emptied first, so a failing release leaves no record behind.
+    std::unique_ptr<UndoRecord> record = std::move(record_);
     if (record)
         record->Release();
 }
 
 std::shared_ptr<ActionUndoRedo> NewUndoEntry(ActionCode actionType) {
-    auto entry = std::make_shared<ActionUndoRedo>();
-    entry->ActionType = actionType;
+    auto entry = std::make_shared<ActionUndoRedo>(actionType);
     entry->SetActionObjects();
     return entry;
 }

@@ -33,9 +33,9 @@ void AddGroupNodeBelowFather(int32_t group, const QString& name, int32_t father)
 void CommitGroupReplacement(int32_t replaced, int32_t father, int32_t replacing,
                             const LoadedTextures& loaded) {
     auto entry = NewUndoEntry(ActionCode::ReplaceGrp);
-    entry->ReplaceGrp->SetGrpThatWasReplaced(replaced, father);
-    entry->ReplaceGrp->SetGrpReplacedWith(replacing);
-    entry->ReplaceGrp->SetLoadedTextures(loaded);
+    entry->Record<ActionReplaceGrp>()->SetGrpThatWasReplaced(replaced, father);
+    entry->Record<ActionReplaceGrp>()->SetGrpReplacedWith(replacing);
+    entry->Record<ActionReplaceGrp>()->SetLoadedTextures(loaded);
     PushUndoEntry(std::move(entry));
 
     UndoHost& host = RequireUndoHost();

@@ -11,35 +11,36 @@
 
 void PushSelectionChange() {
     auto entry = NewUndoEntry(ActionCode::SelectObj);
-    entry->SelectObj->SetNewSelToCurrSel();
-    entry->SelectObj->SetOldSelToPrevSel();
+    ActionSelect& record = *entry->Record<ActionSelect>();
+    record.SetNewSelToCurrSel();
+    record.SetOldSelToPrevSel();
     PushUndoEntry(std::move(entry));
 }
 
 std::shared_ptr<ActionUndoRedo> BeginPolsSelectionChange() {
     auto entry = NewUndoEntry(ActionCode::SelectPols);
-    entry->SelectPols->SetOldSelPols(SelPolsArray, NumOfSelPols);
+    entry->Record<ActionSelectPols>()->SetOldSelPols(SelPolsArray, NumOfSelPols);
     return entry;
 }
 
 std::shared_ptr<ActionUndoRedo> BeginPtsSelectionChange() {
     auto entry = NewUndoEntry(ActionCode::SelectPts);
-    entry->SelectPts->SetOldSelPts(SelPtsArray, NumOfSelPts);
+    entry->Record<ActionSelectPts>()->SetOldSelPts(SelPtsArray, NumOfSelPts);
     return entry;
 }
 
 std::shared_ptr<ActionUndoRedo> BeginTrkPtsSelectionChange() {
     auto entry = NewUndoEntry(ActionCode::SelectTrkPts);
-    entry->SelectTrkPts->SetOldSelTrkPts(SelTrackPtsArray, NumOfSelTrackPts);
+    entry->Record<ActionSelectTrkPts>()->SetOldSelTrkPts(SelTrackPtsArray, NumOfSelTrackPts);
     return entry;
 }
 
 void EndSelectionChange(std::shared_ptr<ActionUndoRedo> entry) {
-    if (entry->SelectPols)
-        entry->SelectPols->SetNewSelPols(SelPolsArray, NumOfSelPols);
-    if (entry->SelectPts)
-        entry->SelectPts->SetNewSelPts(SelPtsArray, NumOfSelPts);
-    if (entry->SelectTrkPts)
-        entry->SelectTrkPts->SetNewSelTrkPts(SelTrackPtsArray, NumOfSelTrackPts);
+    if (auto* pols = entry->Record<ActionSelectPols>())
+        pols->SetNewSelPols(SelPolsArray, NumOfSelPols);
+    if (auto* pts = entry->Record<ActionSelectPts>())
+        pts->SetNewSelPts(SelPtsArray, NumOfSelPts);
+    if (auto* trkPts = entry->Record<ActionSelectTrkPts>())
+        trkPts->SetNewSelTrkPts(SelTrackPtsArray, NumOfSelTrackPts);
     PushUndoEntry(std::move(entry));
 }

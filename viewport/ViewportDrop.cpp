@@ -142,8 +142,8 @@ void ViewportDrop::DropGalleryModel(int16_t index, float x, float y) {
             SelectedEntityType = EntityGroup;
             SelectedEntity = added;
             auto entry = NewUndoEntry(ActionCode::Create);
-            entry->Create->SetCreatedEntity(EntityGroup, added);
-            entry->Create->SetCreatedWith(before.AddedSince());
+            entry->Record<ActionCreate>()->SetCreatedEntity(EntityGroup, added);
+            entry->Record<ActionCreate>()->SetCreatedWith(before.AddedSince());
             PushUndoEntry(std::move(entry));
             if (SelBoundingBox)
                 SelBoundingBox->Initialize(added);

@@ -49,8 +49,8 @@ TEST_F(CreateEntitiesTest, LightsFromTheCreateMenuGetTheirTypeMarkerNodeAndEntry
     EXPECT_EQ(4, SelectedEntityType);
     EXPECT_EQ(Key("Light", directional), Lights().SelectedKey());
     ASSERT_EQ(ActionCode::Create, Newest()->ActionType);
-    EXPECT_EQ(4, Newest()->Create->Kind());
-    EXPECT_EQ(directional, Newest()->Create->Handle());
+    EXPECT_EQ(4, Newest()->Record<ActionCreate>()->Kind());
+    EXPECT_EQ(directional, Newest()->Record<ActionCreate>()->Handle());
     EXPECT_EQ(4, PrevSelectedEntityType);
     EXPECT_EQ(omni, PrevSelectedEntity);
 }

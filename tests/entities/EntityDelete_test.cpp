@@ -394,7 +394,7 @@ TEST_F(DeleteTest, AnUndoneCreationIsDeletedForGoodByTheNextEdit) {
     SelectedEntityType = EntityCamera;
     SelectedEntity = made;
     auto entry = NewUndoEntry(ActionCode::Create);
-    entry->Create->SetCreatedEntity(EntityCamera, made);
+    entry->Record<ActionCreate>()->SetCreatedEntity(EntityCamera, made);
     PushUndoEntry(entry);
 
     Undo();

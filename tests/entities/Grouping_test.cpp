@@ -37,7 +37,7 @@ TEST_F(GroupingTest, GroupUndoRedoKeepOneGroupUnderTheNameItGot) {
     EXPECT_EQ(1, SelectedEntityType);
     EXPECT_EQ("Box, Box01[A[B[C]], D]", Dump(Groups()));
     ASSERT_EQ(ActionCode::GroupGrps, Newest()->ActionType);
-    EXPECT_EQ(QStringLiteral("Box01"), Newest()->GroupGrps->NewFatherName());
+    EXPECT_EQ(QStringLiteral("Box01"), Newest()->Record<ActionGroupTogather>()->NewFatherName());
 
     Undo();
     EXPECT_EQ(RootGroup, Father(a));
@@ -78,7 +78,7 @@ TEST_F(GroupingTest, GroupingAGroupWithItsDescendantMovesOnlyTheUpperOne) {
     EXPECT_EQ(made, Father(a));
     EXPECT_EQ(b, Father(c));
     EXPECT_EQ("N[A[B[C]], D]", Dump(Groups()));
-    EXPECT_EQ((std::vector<int32_t>{a, d}), Newest()->GroupGrps->Children());
+    EXPECT_EQ((std::vector<int32_t>{a, d}), Newest()->Record<ActionGroupTogather>()->Children());
     Undo();
     EXPECT_EQ(b, Father(c));
     EXPECT_EQ("A[B[C]], D", Dump(Groups()));

@@ -32,8 +32,8 @@ TEST_F(HierarchyRecordsTest, ReplaceSwapsTheGroupsAndTheSubObjectCounts) {
     NumOfSelPts = 2;
     NumOfSelPtsPols = 1;
     auto entry = NewUndoEntry(ActionCode::ReplaceGrp);
-    entry->ReplaceGrp->SetGrpThatWasReplaced(replaced, a);
-    entry->ReplaceGrp->SetGrpReplacedWith(replacing);
+    entry->Record<ActionReplaceGrp>()->SetGrpThatWasReplaced(replaced, a);
+    entry->Record<ActionReplaceGrp>()->SetGrpReplacedWith(replacing);
     FakeDeleteGroup(replaced);
     UndoRedoStack->Push(entry);
 
@@ -92,13 +92,13 @@ TEST_F(HierarchyRecordsTest, DetachMovesThePolygonsBetweenTheSameTwoGroups) {
     SelPolsArray[1] = moved;
     NumOfSelPols = 1;
     auto entry = NewUndoEntry(ActionCode::DetachPols);
-    entry->DetachPols->SetDetachedPolsToCurrSel();
-    entry->DetachPols->SetOldGrp(old);
+    entry->Record<ActionDetachPols>()->SetDetachedPolsToCurrSel();
+    entry->Record<ActionDetachPols>()->SetOldGrp(old);
     const int32_t made = NewGroup("N", RootGroup);
     QOR_polygon_set_group(moved, made);
     Groups().AddNode(QString(), Key("Group", made), QStringLiteral("N"), QStringLiteral("Group"));
     SelectGroup(made);
-    entry->DetachPols->SetNewGrp(made);
+    entry->Record<ActionDetachPols>()->SetNewGrp(made);
     UndoRedoStack->Push(entry);
 
     Undo();
@@ -126,9 +126,9 @@ TEST_F(HierarchyRecordsTest, AttachUndoPutsTheGroupsBackAtTheTopAndKeepsTheTarge
     QOR_group_set_father_group(y, target);
     Refill();
     auto entry = NewUndoEntry(ActionCode::ChngFatherGrp);
-    entry->ChngFatherGrp->SetParentGrps(RootGroup, target, 0);
+    entry->Record<ActionChangeFatherGrp>()->SetParentGrps(RootGroup, target, 0);
     const int32_t children[] = {x, y};
-    entry->ChngFatherGrp->SetChildGrps(children, 2);
+    entry->Record<ActionChangeFatherGrp>()->SetChildGrps(children, 2);
     UndoRedoStack->Push(entry);
 
     Undo();

@@ -119,7 +119,7 @@ TEST_F(UndoCommands, AFailingRecordIsReportedAndTheWorldCountsAsChanged) {
 // is loaded), the entry stays where it is and the world is as it was.
 TEST_F(UndoCommands, APluginEntryThatCannotBeCalledBackStaysWhereItIs) {
     auto entry = NewUndoEntry(ActionCode::PluginAction);
-    entry->PluginAction->SetPluginIndex(1);
+    entry->Record<ActionPlugin>()->SetPluginIndex(1);
     PushUndoEntry(entry);
     UndoRedoStack->SetSaveMarker();
     SetCaption(*form);

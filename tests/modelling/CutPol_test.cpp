@@ -248,7 +248,7 @@ TEST_F(CutPolTest, OnlySelectedPolygonsTheLineCrossesAreCutAndOnlyThePiecesStayS
     EXPECT_EQ(4u, CornersOf(unselected).size());
     const std::vector<int32_t> pieces = Selection();
     ASSERT_EQ(2u, pieces.size());
-    EXPECT_EQ(world->cube, Newest()->CutPols->Group());
+    EXPECT_EQ(world->cube, Newest()->Record<ActionCutPol>()->Group());
     for (const int32_t p : pieces)
         EXPECT_TRUE(p != missed && p != unselected && InGroup(p));
     // The polygon panel and the status bar follow the new selection.

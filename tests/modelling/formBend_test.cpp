@@ -206,8 +206,8 @@ TEST_F(BendDialog, OkReplacesTheSourceInOneUndoableStep) {
     Ok();
     const int32_t bent = dialog->BentGrp();
     ASSERT_EQ(ActionCode::ReplaceGrp, Newest()->ActionType);
-    EXPECT_EQ(bar, Newest()->ReplaceGrp->Replaced());
-    EXPECT_EQ(bent, Newest()->ReplaceGrp->Replacing());
+    EXPECT_EQ(bar, Newest()->Record<ActionReplaceGrp>()->Replaced());
+    EXPECT_EQ(bent, Newest()->Record<ActionReplaceGrp>()->Replacing());
     EXPECT_TRUE(In(bent, RootGroup));
     EXPECT_EQ(bent, SelectedEntity);
     EXPECT_EQ(Name(bar), RequireSceneTreeNodes().NodeText(Key("Group", bent)).toStdString());

@@ -199,8 +199,8 @@ TEST_F(DisplaceDialog, ClosingReplacesTheSourceInOneUndoableStep) {
     dialog->close();
     ASSERT_NE(nullptr, Newest());
     ASSERT_EQ(ActionCode::ReplaceGrp, Newest()->ActionType);
-    EXPECT_EQ(source, Newest()->ReplaceGrp->Replaced());
-    EXPECT_EQ(copy, Newest()->ReplaceGrp->Replacing());
+    EXPECT_EQ(source, Newest()->Record<ActionReplaceGrp>()->Replaced());
+    EXPECT_EQ(copy, Newest()->Record<ActionReplaceGrp>()->Replacing());
     EXPECT_TRUE(Out(source));
     EXPECT_TRUE(In(copy, RootGroup));
     EXPECT_EQ(copy, SelectedEntity);

@@ -117,7 +117,7 @@ TEST_F(PolygonModellingTest, ExtrusionUndoRedoAndAReleasedUndoneEntryDeletesItsS
     Drag(1, {1.5});
     for (const int32_t s : sides)
         EXPECT_EQ(0, QOR_polygon_is_polygon(s, nullptr));
-    EXPECT_EQ(1.5, Newest()->Bevel->BevelAmount());
+    EXPECT_EQ(1.5, Newest()->Record<ActionBevel>()->BevelAmount());
 }
 
 TEST_F(PolygonModellingTest, BevelHalfThenWholeEndsWhereItStartedAndUndoRedoReplay) {

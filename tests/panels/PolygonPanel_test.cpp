@@ -275,8 +275,8 @@ TEST_F(PolygonPanelTest, TheSpinnerReleasedUnchangedRecordsNothingButTheSameFilt
     EXPECT_EQ(12.3456789, QOR_polygon_get_light_diminution(pols[0]));
     cmbPolFilter_Click();
     ASSERT_NE(before, Entries());
-    EXPECT_EQ(82, Entries()->ChngPolTranslucency->PrevTranslucency());
-    EXPECT_EQ(82, Entries()->ChngPolTranslucency->NewTranslucency());
+    EXPECT_EQ(82, Entries()->Record<ActionChngPolTranslucency>()->PrevTranslucency());
+    EXPECT_EQ(82, Entries()->Record<ActionChngPolTranslucency>()->NewTranslucency());
 }
 
 // The light-diminution spinner of the polygon panel shown in Edit Geometry / Polygon, with the
@@ -484,9 +484,9 @@ TEST_F(PolygonPanelTest, TheNameBoxFollowsARenameOfThePolygonItShowsMadeElsewher
     RequireSceneTreeNodes().AddNode(groupKey, QStringLiteral("Pol") + QString::number(p),
                                     QStringLiteral("front"), QStringLiteral("Pol"));
     auto entry = NewUndoEntry(ActionCode::RenameEntity);
-    entry->RenameEntity->SetPrevName(QStringLiteral("front"));
-    entry->RenameEntity->SetEntityRenamed(7, p);
-    entry->RenameEntity->SetNewName(QStringLiteral("roof"));
+    entry->Record<ActionRenameEntity>()->SetPrevName(QStringLiteral("front"));
+    entry->Record<ActionRenameEntity>()->SetEntityRenamed(7, p);
+    entry->Record<ActionRenameEntity>()->SetNewName(QStringLiteral("roof"));
     PushUndoEntry(std::move(entry));
     QOR_polygon_set_name(p, "roof");
     SelectPols({p});

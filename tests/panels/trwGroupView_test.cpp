@@ -153,7 +153,7 @@ TEST_F(GroupTree, ConfirmedLabelsRenameGroupsToFreeNamesAndPolygonsAsTyped) {
         }
         ASSERT_NE(newest, Newest());
         ASSERT_EQ(ActionCode::RenameEntity, Newest()->ActionType);
-        const ActionRenameEntity& r = *Newest()->RenameEntity;
+        const ActionRenameEntity& r = *Newest()->Record<ActionRenameEntity>();
         EXPECT_EQ(t.kind, r.Kind());
         EXPECT_EQ(t.handle, r.Handle());
         EXPECT_EQ(before, r.PrevName().toStdString());
@@ -170,7 +170,7 @@ TEST_F(GroupTree, AHandleOf2To31OrMoreIsFoundFromItsSignedKey) {
     Rename(Groups(), key, QStringLiteral("near "));
     EXPECT_EQ("near", Groups().Node(key)->text(0).toStdString());
     ASSERT_EQ(ActionCode::RenameEntity, Newest()->ActionType);
-    EXPECT_EQ(handle, Newest()->RenameEntity->Handle());
+    EXPECT_EQ(handle, Newest()->Record<ActionRenameEntity>()->Handle());
 }
 
 TEST_F(GroupTree, AClickSelectsTheGroupOfTheNodesKeyEvenWhenOthersBearItsName) {
@@ -179,12 +179,12 @@ TEST_F(GroupTree, AClickSelectsTheGroupOfTheNodesKeyEvenWhenOthersBearItsName) {
     EXPECT_EQ(EntityGroup, SelectedEntityType);
     EXPECT_EQ(twin2, SelectedEntity);
     ASSERT_EQ(ActionCode::SelectObj, Newest()->ActionType);
-    EXPECT_EQ(twin2, Newest()->SelectObj->NewHandle());
-    EXPECT_EQ(EntityNone, Newest()->SelectObj->OldKind());
+    EXPECT_EQ(twin2, Newest()->Record<ActionSelect>()->NewHandle());
+    EXPECT_EQ(EntityNone, Newest()->Record<ActionSelect>()->OldKind());
 
     Click(Groups(), Key("Group", twin1));
     EXPECT_EQ(twin1, SelectedEntity);
-    EXPECT_EQ(twin2, Newest()->SelectObj->OldHandle());
+    EXPECT_EQ(twin2, Newest()->Record<ActionSelect>()->OldHandle());
 
     // The selected group's node again: no entry, and the previous selection is the current one.
     const auto newest = Newest();

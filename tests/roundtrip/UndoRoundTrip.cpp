@@ -511,7 +511,7 @@ bool RoundTripSession::Do(const std::string& name, Recording recording, const st
 
     const std::shared_ptr<ActionUndoRedo> newest = UndoRedoStack->Retrive();
     const ActionCode code = newest->ActionType;
-    const int32_t coordsList = code == ActionCode::SelectCoords ? newest->SelectCoords->NewSelPts().listSelector : -1;
+    const int32_t coordsList = code == ActionCode::SelectCoords ? newest->Record<ActionSelectCoords>()->NewSelPts().listSelector : -1;
     // Undo back to the entry that was the newest before, counting the command's entries.
     int entries = 0;
     while (UndoRedoStack->Retrive() != newestBefore) {

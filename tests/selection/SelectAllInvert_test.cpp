@@ -190,7 +190,7 @@ TEST_F(SelectAllInvertTest, InvertTwiceGivesTheFirstPointsInTheGroupsOrderEachRe
     EXPECT_EQ(Listed(SelPtsArray, NumOfSelPts), (std::vector{points[1], points[5]}));
 
     // The entry takes the invert back: its old points are the six of the first invert.
-    const ActionSelectPts& record = *Newest()->SelectPts;
+    const ActionSelectPts& record = *Newest()->Record<ActionSelectPts>();
     EXPECT_EQ(record.OldSelPts().Count(), 6);
     EXPECT_EQ(record.NewSelPts().Count(), 2);
     UndoRedoStack->Pop();

@@ -338,7 +338,7 @@ TEST_F(MirrorTest, OkInPlaceRecordsAndUndoAndRedoMirrorAgain) {
         d.cmdOk_Click();
         const auto entry = Newest();
         ASSERT_EQ(ActionCode::Mirror, entry->ActionType);
-        EXPECT_EQ(world->cube, entry->Mirror->MirroredGroup());
+        EXPECT_EQ(world->cube, entry->Record<ActionMirror>()->MirroredGroup());
         entry->Undo();
         ExpectSamePoints(before, AllPoints());
         ExpectFacesOutward(world->cube);

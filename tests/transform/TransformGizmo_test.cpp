@@ -320,8 +320,8 @@ TEST_F(GizmoTest, SensitivityFiftyTurnsSixDegreesAndScalesByOnePercentPerTenPixe
     ExpectNearVector(expected, PointXyz(PolygonPoints(top)[0]), 1e-9);
     const auto rotated = Newest();
     ASSERT_EQ(ActionCode::Rotate, rotated->ActionType);
-    EXPECT_NEAR(6, rotated->Rotate->Log().Step(1).Angle, 1e-9);
-    EXPECT_EQ(0, rotated->Rotate->Log().Step(1).Axis);
+    EXPECT_NEAR(6, rotated->Record<ActionRotate>()->Log().Step(1).Angle, 1e-9);
+    EXPECT_EQ(0, rotated->Record<ActionRotate>()->Log().Step(1).Axis);
 
     struct Case {
         const char* name;
@@ -346,7 +346,7 @@ TEST_F(GizmoTest, SensitivityFiftyTurnsSixDegreesAndScalesByOnePercentPerTenPixe
         EXPECT_NEAR(before[2], after[2], 1e-9);
         const auto scaled = Newest();
         ASSERT_EQ(ActionCode::ScaleObj, scaled->ActionType);
-        EXPECT_NEAR(c.factor, scaled->ScaleObj->ScaleFactors()[0], 1e-12);
+        EXPECT_NEAR(c.factor, scaled->Record<ActionScale>()->ScaleFactors()[0], 1e-12);
     }
 }
 
@@ -509,7 +509,7 @@ TEST_F(GizmoTest, AWholeTrackMovesAndItsCentreFollows) {
     ExpectNearVector({2 + step, 1, 0.5}, TrackCenter);
     const auto moved = Newest();
     ASSERT_EQ(ActionCode::Move, moved->ActionType);
-    ExpectNearVector({2 + step, 1, 0.5}, moved->Move->ToLoc());
+    ExpectNearVector({2 + step, 1, 0.5}, moved->Record<ActionMove>()->ToLoc());
 }
 
 TEST_F(GizmoTest, ScalingACameraChangesNothingButTheStatusFigure) {
@@ -546,7 +546,7 @@ TEST_F(GizmoTest, ShiftScalesAllThreeAxesAndTheSubObjectTotalGrowsAlike) {
     Release(Plus(o, -8, -6));
     const auto scaled = Newest();
     ASSERT_EQ(ActionCode::ScaleGrpPoints, scaled->ActionType);
-    ExpectNearVector({1.01, 1.01, 1.01}, scaled->ScaleGrpPoints->ScaleChng(), 1e-12);
+    ExpectNearVector({1.01, 1.01, 1.01}, scaled->Record<ActionScaleGrpPoints>()->ScaleChng(), 1e-12);
     ExpectNearVector({1, 1, 1}, gizmo.SubObjScaleChng());
 }
 
@@ -599,15 +599,15 @@ TEST_F(GizmoTest, EachModeAndToolPushesItsRecordAClickWithoutADragIncluded) {
         const auto entry = Newest();
         EXPECT_EQ(c.code, entry ? static_cast<int32_t>(entry->ActionType) : 0);
         if (c.code == 2) {
-            EXPECT_EQ(entry->Move->FrmLoc(), entry->Move->ToLoc());
+            EXPECT_EQ(entry->Record<ActionMove>()->FrmLoc(), entry->Record<ActionMove>()->ToLoc());
         }
         if (c.code == 3) {
-            ASSERT_EQ(1, entry->Rotate->Log().NumOfRotations());
-            EXPECT_EQ(0, entry->Rotate->Log().Step(1).Angle);
-            EXPECT_EQ(2, entry->Rotate->Log().Step(1).Axis);
+            ASSERT_EQ(1, entry->Record<ActionRotate>()->Log().NumOfRotations());
+            EXPECT_EQ(0, entry->Record<ActionRotate>()->Log().Step(1).Angle);
+            EXPECT_EQ(2, entry->Record<ActionRotate>()->Log().Step(1).Axis);
         }
         if (c.code == 4 && SelectedEntityType == EntityMultiple) {
-            EXPECT_EQ((Vector3D{0, 0, 0}), entry->ScaleObj->IniDim());
+            EXPECT_EQ((Vector3D{0, 0, 0}), entry->Record<ActionScale>()->IniDim());
         }
     }
 }
@@ -631,14 +631,14 @@ TEST_F(GizmoTest, AMoveIsRecordedAtMouseDownAndCompletedAtMouseUp) {
     Press(at);
     const auto entry = Newest();
     ASSERT_EQ(ActionCode::Move, entry->ActionType);
-    EXPECT_EQ(EntityGroup, entry->Move->Kind());
-    ExpectNearVector({0, 0, 0}, entry->Move->FrmLoc());
+    EXPECT_EQ(EntityGroup, entry->Record<ActionMove>()->Kind());
+    ExpectNearVector({0, 0, 0}, entry->Record<ActionMove>()->FrmLoc());
     DragTo(Plus(at, 1, 0));
     DragTo(Plus(at, 11, 0));
     Release(Plus(at, 11, 0));
     EXPECT_EQ(entry, Newest());
-    ExpectNearVector(GroupLocationOf(world->cube), entry->Move->ToLoc());
-    EXPECT_GT(entry->Move->ToLoc()[0], 0);
+    ExpectNearVector(GroupLocationOf(world->cube), entry->Record<ActionMove>()->ToLoc());
+    EXPECT_GT(entry->Record<ActionMove>()->ToLoc()[0], 0);
 }
 
 TEST_F(GizmoTest, TheMouseUpCompletesOnlyTheEntryItsOwnMouseDownPushed) {
@@ -646,7 +646,7 @@ TEST_F(GizmoTest, TheMouseUpCompletesOnlyTheEntryItsOwnMouseDownPushed) {
     PixelPoint2D at = Mid(gizmo.Origin2D(), gizmo.Tip2D(0));
     // An entry of an earlier edit is the newest once the drag's own entry was undone.
     auto earlier = NewUndoEntry(ActionCode::Move);
-    earlier->Move->SetToLoc({7, 7, 7});
+    earlier->Record<ActionMove>()->SetToLoc({7, 7, 7});
     PushUndoEntry(earlier);
     Press(at);
     const auto own = Newest();
@@ -655,8 +655,8 @@ TEST_F(GizmoTest, TheMouseUpCompletesOnlyTheEntryItsOwnMouseDownPushed) {
     DragTo(Plus(at, 11, 0));
     UndoRedoStack->Pop();
     Release(Plus(at, 11, 0));
-    EXPECT_EQ((Vector3D{7, 7, 7}), earlier->Move->ToLoc());
-    EXPECT_EQ((Vector3D{0, 0, 0}), own->Move->ToLoc());
+    EXPECT_EQ((Vector3D{7, 7, 7}), earlier->Record<ActionMove>()->ToLoc());
+    EXPECT_EQ((Vector3D{0, 0, 0}), own->Record<ActionMove>()->ToLoc());
 }
 
 TEST_F(GizmoTest, AWholeTrackRotationKeepsThePivotItTurnedAbout) {
@@ -669,7 +669,7 @@ TEST_F(GizmoTest, AWholeTrackRotationKeepsThePivotItTurnedAbout) {
     DragHandle(2, 0, -30, 2);
     const auto entry = Newest();
     ASSERT_EQ(ActionCode::Rotate, entry->ActionType);
-    ExpectNearVector(pivot, entry->Rotate->Centre());
+    ExpectNearVector(pivot, entry->Record<ActionRotate>()->Centre());
     // The mouse-up brought the track centre up to date.
     Vector3D now{};
     GetTrackCenter(track, now);

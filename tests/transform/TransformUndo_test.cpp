@@ -410,8 +410,8 @@ TEST_F(TransformUndoTest, UndoingASetMovePutsItsCentreBackAndMovesMembersFromWhe
     DragHandle(0, 10, 0, 2);
     const auto entry = Newest();
     ASSERT_EQ(ActionCode::Move, entry->ActionType);
-    const Vector3D to = entry->Move->ToLoc();
-    const Vector3D from = entry->Move->FrmLoc();
+    const Vector3D to = entry->Record<ActionMove>()->ToLoc();
+    const Vector3D from = entry->Record<ActionMove>()->FrmLoc();
     // Moved by other means since.
     const double nudge[3] = {0, 0, 3};
     QOR_group_move(world->cube, nudge, 0);

@@ -149,8 +149,8 @@ TEST_F(TransformDialogTest, TypedAbsoluteAndOffsetValuesMoveTheGroupAndTabbingTh
     Close();
     const auto entry = Newest();
     ASSERT_EQ(ActionCode::Move, entry->ActionType);
-    ExpectNearVector({1, 2, 3.004}, entry->Move->FrmLoc());
-    ExpectNearVector({4.5, 8, 3.004}, entry->Move->ToLoc());
+    ExpectNearVector({1, 2, 3.004}, entry->Record<ActionMove>()->FrmLoc());
+    ExpectNearVector({4.5, 8, 3.004}, entry->Record<ActionMove>()->ToLoc());
 }
 
 TEST_F(TransformDialogTest, AMultipleSelectionMovesItsMembersButNotItsTrack) {
@@ -171,8 +171,8 @@ TEST_F(TransformDialogTest, AMultipleSelectionMovesItsMembersButNotItsTrack) {
     Close();
     const auto entry = Newest();
     ASSERT_EQ(ActionCode::Move, entry->ActionType);
-    EXPECT_EQ(1, entry->Move->Members().NumOfGrps());
-    EXPECT_EQ(0, entry->Move->Members().NumOfTracks());
+    EXPECT_EQ(1, entry->Record<ActionMove>()->Members().NumOfGrps());
+    EXPECT_EQ(0, entry->Record<ActionMove>()->Members().NumOfTracks());
 }
 
 // ---- Rotate page --------------------------------------------------------------------------
@@ -210,7 +210,7 @@ TEST_F(TransformDialogTest, RotationsApplyXThenYThenZAndLogEachNonZeroAngle) {
     Close();
     const auto entry = Newest();
     ASSERT_EQ(ActionCode::RotateGrpPoints, entry->ActionType);
-    const RotationLog& log = entry->RotateGrpPoints->Log();
+    const RotationLog& log = entry->Record<ActionRotateGrpPoints>()->Log();
     const std::vector<std::pair<double, int32_t>> expected = {{90, 0}, {90, 1}, {-90, 2}, {90, 1},
                                                               {90, 0}, {10, 0}, {5, 2}};
     ASSERT_EQ(static_cast<int32_t>(expected.size()), log.NumOfRotations());
@@ -319,17 +319,17 @@ TEST_F(TransformDialogTest, ClosingPushesOneEntryForWhatChangedOrNone) {
         const auto entry = Newest();
         EXPECT_EQ(c.code, entry ? static_cast<int32_t>(entry->ActionType) : 0);
         if (c.code == 3) {
-            const RotationLog& log = entry->Rotate->Log();
+            const RotationLog& log = entry->Record<ActionRotate>()->Log();
             ASSERT_EQ(2, log.NumOfRotations());
             EXPECT_EQ(45, log.Step(2).Angle);
             EXPECT_EQ(0, log.Step(2).Axis);
         }
         if (c.code == 10) {
-            ExpectNearVector({0, 0, 101}, entry->MoveGrpPols->ToLoc());
+            ExpectNearVector({0, 0, 101}, entry->Record<ActionMoveGrpPols>()->ToLoc());
         }
         if (c.code == 4) {
-            ExpectNearVector({2, 2, 2}, entry->ScaleObj->IniDim());
-            ExpectNearVector({4, 4, 4}, entry->ScaleObj->FnlDim());
+            ExpectNearVector({2, 2, 2}, entry->Record<ActionScale>()->IniDim());
+            ExpectNearVector({4, 4, 4}, entry->Record<ActionScale>()->FnlDim());
         }
         // Whatever was recorded undoes the whole use of the dialog.
         if (entry)
@@ -345,7 +345,7 @@ TEST_F(TransformDialogTest, ANegativeScaleIsRecordedSignedAndUndone) {
     Close();
     const auto entry = Newest();
     ASSERT_EQ(ActionCode::ScaleObj, entry->ActionType);
-    EXPECT_EQ((Vector3D{-1, 1, 1}), entry->ScaleObj->ScaleFactors());
+    EXPECT_EQ((Vector3D{-1, 1, 1}), entry->Record<ActionScale>()->ScaleFactors());
     entry->Undo();
     ExpectSamePoints(before, AllPoints());
 }
@@ -381,8 +381,8 @@ TEST_F(TransformDialogTest, AMultipleSelectionIsMeasuredOnItsFirstGroupNotOnTheS
     Close();
     const auto entry = Newest();
     ASSERT_EQ(ActionCode::ScaleObj, entry->ActionType);
-    ExpectNearVector({2, 2, 2}, entry->ScaleObj->IniDim());
-    ExpectNearVector({4, 4, 4}, entry->ScaleObj->FnlDim());
+    ExpectNearVector({2, 2, 2}, entry->Record<ActionScale>()->IniDim());
+    ExpectNearVector({4, 4, 4}, entry->Record<ActionScale>()->FnlDim());
 }
 
 TEST_F(TransformDialogTest, AFailedApplyIsReportedAndTheDialogKeepsAnsweringWithItsTurnsLogged) {
@@ -406,7 +406,7 @@ TEST_F(TransformDialogTest, AFailedApplyIsReportedAndTheDialogKeepsAnsweringWith
     EXPECT_EQ(2, state.Rotations.NumOfRotations());
     Close();
     ASSERT_EQ(ActionCode::Rotate, Newest()->ActionType);
-    EXPECT_EQ(2, Newest()->Rotate->Log().NumOfRotations());
+    EXPECT_EQ(2, Newest()->Record<ActionRotate>()->Log().NumOfRotations());
     SetErrorWindowRunner(nullptr);
 }
 
