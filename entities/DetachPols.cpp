@@ -55,7 +55,7 @@ void DetachSelPols() {
     }
     SelectedEntity = group;
     host.ThingsToDoOnSelectedEntityChange();
-    host.UpdateStatusBar();
+    GetSceneHub().PolygonCountsChanged.Emit();
     host.UpdateCameras();
     entry->Record<ActionDetachPols>()->SetNewGrp(group);
     PushUndoEntry(std::move(entry));

@@ -9,6 +9,7 @@
 #include "engine/Qor.h"
 #include "scene/PolygonDelete.h"
 #include "scene/PolygonHelpers.h"
+#include "scene/SceneHub.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
 #include "scene/WeldedPoints.h"
@@ -110,7 +111,7 @@ int32_t SelPol(int32_t i) {
 }
 
 void ShowPolygonCounts() {
-    RequireUndoHost().UpdateStatusBar();
+    GetSceneHub().PolygonCountsChanged.Emit();
 }
 
 // Moves every point of the selected polygons by offset, point by point.

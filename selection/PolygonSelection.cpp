@@ -8,11 +8,11 @@
 #include "app/ErrorHandling.h"
 #include "engine/Qor.h"
 #include "scene/EntityType.h"
+#include "scene/SceneHub.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
 #include "scene/WorkspaceEditMode.h"
 #include "selection/SelectionCentres.h"
-#include "selection/SelectionHost.h"
 #include "selection/SelectionScan.h"
 #include "undo/ActionUndoRedo.h"
 #include "undo/SelectionUndo.h"
@@ -89,9 +89,7 @@ void SelectMultiplePols(const SelectionCorners& corners) {
             RemoveFromPolSelection(corners, mode.IgnoreBackFacedForPolSel);
         else
             FreshPolSelection(corners, mode.IgnoreBackFacedForPolSel);
-        // The polygon panel follows when there is a main window.
-        if (SelectionHost* host = GetSelectionHost())
-            host->UpdateEditGeomTabBasedOnPolsSelected();
+        GetSceneHub().SelectedPolygonsChanged.Emit();
         UpdateSelPolsRelatedPtsArray();
         ComputeSelPolsAvgCenter();
         EndSelectionChange(std::move(entry));

@@ -2,6 +2,7 @@
 
 #include "app/ErrorHandling.h"
 #include "scene/PolygonDelete.h"
+#include "scene/SceneHub.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
 #include "scene/WeldedPoints.h"
@@ -32,10 +33,9 @@ void cmdDeletePol_Click() {
         NumOfSelPts = 0;
         NumOfSelPtsPols = 0;
         NumOfSelPolsRelatedPts = 0;
-        SelectionHost& host = RequireSelectionHost();
-        host.UpdateEditGeomTabBasedOnPolsSelected();
-        host.UpdateStatusBar();
-        host.UpdateCameras();
+        GetSceneHub().SelectedPolygonsChanged.Emit();
+        GetSceneHub().PolygonCountsChanged.Emit();
+        RequireSelectionHost().UpdateCameras();
         BuildGroupWeldedPoints(SelectedEntity);
     });
 }

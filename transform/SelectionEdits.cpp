@@ -6,6 +6,7 @@
 #include "scene/EntityType.h"
 #include "scene/LightGrp.h"
 #include "scene/MultipleSelection.h"
+#include "scene/SceneHub.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
 #include "scene/SelectionTransforms.h"
@@ -15,11 +16,6 @@
 #include "scene/WorkspaceEditMode.h"
 #include "transform/EditTarget.h"
 #include "undo/UndoHost.h"
-
-namespace {
-constexpr int32_t kCamTrackBkgTab = 2;
-constexpr int32_t kLightTab = 5;
-} // namespace
 
 void MoveSelectionBy(const Vector3D& offset, const WorkspaceEditMode& mode) {
     UndoHost& undo = RequireUndoHost();
@@ -56,9 +52,7 @@ void MoveSelectionBy(const Vector3D& offset, const WorkspaceEditMode& mode) {
         case EntityCamera:
             if (CameraMarkers)
                 CameraMarkers->Move(SelectedEntity, offset);
-            if (mode.WorkspaceTab == kCamTrackBkgTab)
-                undo.SetCamWorkspaceFrame_Params();
-            undo.RefreshViewsOfSelCamera();
+            GetSceneHub().CameraChanged.Emit(SelectedEntity);
             break;
         case EntityLight:
             if (LightMarkers)
@@ -104,15 +98,12 @@ void TurnSelection(int32_t axis, double angle, const WorkspaceEditMode& mode) {
         case EntityCamera:
             if (CameraMarkers)
                 CameraMarkers->Rotate(SelectedEntity, angle, axis, false, 0, 0, 0);
-            if (mode.WorkspaceTab == kCamTrackBkgTab)
-                undo.SetCamWorkspaceFrame_Params();
-            undo.RefreshViewsOfSelCamera();
+            GetSceneHub().CameraChanged.Emit(SelectedEntity);
             break;
         case EntityLight:
             if (LightMarkers)
                 LightMarkers->Rotate(SelectedEntity, angle, axis, false, 0, 0, 0);
-            if (mode.WorkspaceTab == kLightTab)
-                undo.frmLight_SetParameters(SelectedEntity);
+            GetSceneHub().LightChanged.Emit(SelectedEntity);
             break;
         case EntityTrack:
             RotateTrack(SelectedEntity, angle, axis);

@@ -4,6 +4,7 @@
 #include "scene/BoundingBox.h"
 #include "scene/EntityType.h"
 #include "scene/PolygonDelete.h"
+#include "scene/SceneHub.h"
 #include "scene/SceneTreeNodes.h"
 #include "scene/SelectionArrays.h"
 #include "scene/WeldedPoints.h"
@@ -78,8 +79,8 @@ void ActionCutPol::SelectAndRefresh(std::span<const int32_t> list, int32_t count
     UndoHost& host = RequireUndoHost();
     host.UpdateSelPolsRelatedPtsArray();
     host.ComputeSelPolsAvgCenter();
-    host.UpdateStatusBar();
+    GetSceneHub().PolygonCountsChanged.Emit();
     if (SelBoundingBox)
         SelBoundingBox->Initialize(group_);
-    host.UpdateEditGeomTabBasedOnPolsSelected();
+    GetSceneHub().SelectedPolygonsChanged.Emit();
 }

@@ -4,17 +4,13 @@
 #include "scene/CameraGrp.h"
 #include "scene/EntityType.h"
 #include "scene/LightGrp.h"
+#include "scene/SceneHub.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
 #include "scene/SelectionTransforms.h"
 #include "scene/TrackHelpers.h"
 #include "undo/TransformReplay.h"
 #include "undo/UndoHost.h"
-
-namespace {
-constexpr int32_t kCamTrackBkgTab = 2;
-constexpr int32_t kLightTab = 5;
-} // namespace
 
 void ActionMove::MoveTo(const Vector3D& loc, const Vector3D& other) {
     switch (kind_) {
@@ -25,10 +21,7 @@ void ActionMove::MoveTo(const Vector3D& loc, const Vector3D& other) {
     case EntityCamera: {
         if (CameraMarkers)
             CameraMarkers->SetLocation(entity_, loc);
-        UndoHost& host = RequireUndoHost();
-        if (host.WorkspaceTab() == kCamTrackBkgTab)
-            host.SetCamWorkspaceFrame_Params();
-        host.RefreshViewsOfSelCamera();
+        GetSceneHub().CameraChanged.Emit(entity_);
         break;
     }
     case EntityTrack:
@@ -38,8 +31,7 @@ void ActionMove::MoveTo(const Vector3D& loc, const Vector3D& other) {
     case EntityLight:
         if (LightMarkers)
             LightMarkers->SetLocation(entity_, loc);
-        if (RequireUndoHost().WorkspaceTab() == kLightTab)
-            RequireUndoHost().frmLight_SetParameters(entity_);
+        GetSceneHub().LightChanged.Emit(entity_);
         break;
     case EntityMultiple: {
         Vector3D offset{};

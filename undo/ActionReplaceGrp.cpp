@@ -2,6 +2,7 @@
 
 #include "scene/BoundingBox.h"
 #include "scene/EntityType.h"
+#include "scene/SceneHub.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
 #include "scene/WeldedPoints.h"
@@ -48,6 +49,6 @@ void ActionReplaceGrp::Swap(int32_t out, int32_t in) const {
     SelectedEntity = in;
     if (SelBoundingBox)
         SelBoundingBox->Initialize(in);
-    host.UpdateStatusBar();
+    GetSceneHub().PolygonCountsChanged.Emit();
     BuildGroupWeldedPoints(in);
 }

@@ -1,5 +1,6 @@
 #include "undo/ActionSelectPols.h"
 
+#include "scene/SceneHub.h"
 #include "scene/SelectionArrays.h"
 #include "undo/UndoHost.h"
 
@@ -22,5 +23,5 @@ void ActionSelectPols::Restore(const SelectionList& pols) {
         host.TextureEditorResetSelections();
         host.TextureEditorSetupWithNewZoom();
     }
-    host.UpdateEditGeomTabBasedOnPolsSelected();
+    GetSceneHub().SelectedPolygonsChanged.Emit();
 }

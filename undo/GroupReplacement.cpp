@@ -3,6 +3,7 @@
 #include "engine/Qor.h"
 #include "scene/EntityType.h"
 #include "scene/RootGroup.h"
+#include "scene/SceneHub.h"
 #include "scene/SceneTreeNodes.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
@@ -44,7 +45,7 @@ void CommitGroupReplacement(int32_t replaced, int32_t father, int32_t replacing,
     SelectedEntityType = EntityGroup;
     SelectedEntity = replacing;
     PrevSelectedEntityType = EntityNone;
-    host.UpdateStatusBar();
+    GetSceneHub().PolygonCountsChanged.Emit();
     NumOfSelPtsPols = 0;
     NumOfSelPts = 0;
     NumOfSelPols = 0;
