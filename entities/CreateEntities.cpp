@@ -27,8 +27,8 @@ void SelectNewEntity(int32_t kind, int32_t handle) {
 }
 
 std::shared_ptr<ActionUndoRedo> NewCreateEntry() {
-    auto entry = NewUndoEntry(20);
-    entry->Create->SetCreatedEntity(SelectedEntityType, SelectedEntity);
+    auto entry = NewUndoEntry(ActionCode::Create);
+    entry->Record<ActionCreate>()->SetCreatedEntity(SelectedEntityType, SelectedEntity);
     return entry;
 }
 
@@ -96,6 +96,6 @@ void CreateNewBackground() {
     SelectNewEntity(EntityBackground, background);
     host.UpdateCameras();
     auto entry = NewCreateEntry();
-    entry->Create->SetBackgroundBefore(formerInUse, !inWorld && bitmap != 0);
+    entry->Record<ActionCreate>()->SetBackgroundBefore(formerInUse, !inWorld && bitmap != 0);
     PushUndoEntry(entry);
 }

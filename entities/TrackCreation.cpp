@@ -39,8 +39,8 @@ void AddCreatedTrack(int32_t cyclic, std::span<const double> points,
     TrackHost& host = RequireTrackHost();
     host.UpdateCameras();
     host.ThingsToDoOnSelectedEntityChange();
-    auto entry = NewUndoEntry(20);
-    entry->Create->SetCreatedEntity(SelectedEntityType, SelectedEntity);
+    auto entry = NewUndoEntry(ActionCode::Create);
+    entry->Record<ActionCreate>()->SetCreatedEntity(SelectedEntityType, SelectedEntity);
     PushUndoEntry(std::move(entry));
 }
 
