@@ -1,12 +1,13 @@
 #include "undo/ActionAddPols.h"
 
+#include "scene/Document.h"
 #include "scene/PolygonDelete.h"
 #include "scene/SelectionState.h"
 #include "undo/UndoHost.h"
 
 void ActionAddPols::SetAddedPols(std::span<const int32_t> list, int32_t count) {
     pols_.Record(list, count);
-    group_ = SelectedEntity;
+    group_ = Doc().SelectedEntity;
 }
 
 void ActionAddPols::RetrieveAddedPols(std::vector<int32_t>& list, int32_t& count) const {

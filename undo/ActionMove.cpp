@@ -2,6 +2,7 @@
 
 #include "engine/Qor.h"
 #include "scene/CameraGrp.h"
+#include "scene/Document.h"
 #include "scene/EntityType.h"
 #include "scene/LightGrp.h"
 #include "scene/SelectionArrays.h"
@@ -23,8 +24,8 @@ void ActionMove::MoveTo(const Vector3D& loc, const Vector3D& other) {
         InitializeSelGroupBox(entity_);
         break;
     case EntityCamera: {
-        if (CameraMarkers)
-            CameraMarkers->SetLocation(entity_, loc);
+        if (Doc().CameraMarkers)
+            Doc().CameraMarkers->SetLocation(entity_, loc);
         UndoHost& host = RequireUndoHost();
         if (host.WorkspaceTab() == kCamTrackBkgTab)
             host.SetCamWorkspaceFrame_Params();
@@ -36,8 +37,8 @@ void ActionMove::MoveTo(const Vector3D& loc, const Vector3D& other) {
         RequireUndoHost().UpdateTrackCenter();
         break;
     case EntityLight:
-        if (LightMarkers)
-            LightMarkers->SetLocation(entity_, loc);
+        if (Doc().LightMarkers)
+            Doc().LightMarkers->SetLocation(entity_, loc);
         if (RequireUndoHost().WorkspaceTab() == kLightTab)
             RequireUndoHost().frmLight_SetParameters(entity_);
         break;
@@ -45,9 +46,9 @@ void ActionMove::MoveTo(const Vector3D& loc, const Vector3D& other) {
         Vector3D offset{};
         VectorFromTo(other, loc, offset);
         MoveMembers(members_, offset);
-        if (SelObjects)
-            SelObjects->InitializeBndBoxes();
-        SelObjsAvgCenter = loc;
+        if (Doc().SelObjects)
+            Doc().SelObjects->InitializeBndBoxes();
+        Doc().SelObjsAvgCenter = loc;
         break;
     }
     default:
