@@ -193,6 +193,47 @@ BenchMesh ScannedBlob(int n) {
     return mesh;
 }
 
+// The same triangles in the order of their centres along a Morton curve (a Z-order of a 2^10
+// grid over the bounding box): neighbours on the surface come out near each other, as in a mesh
+// renumbered for locality. With `shuffle` they come out in a random order instead.
+BenchMesh Reordered(BenchMesh mesh, bool shuffle) {
+    if (shuffle) {
+        std::mt19937 rng(11);
+        std::shuffle(mesh.begin(), mesh.end(), rng);
+        return mesh;
+    }
+    Vector3D lo{INFINITY, INFINITY, INFINITY}, hi{-INFINITY, -INFINITY, -INFINITY};
+    for (const BenchTri& t : mesh)
+        for (const Vector3D& p : t.p)
+            for (int d = 0; d < 3; ++d) {
+                lo[d] = std::min(lo[d], p[d]);
+                hi[d] = std::max(hi[d], p[d]);
+            }
+    const auto spread = [](uint64_t x) {
+        x &= 0x3ff;
+        x = (x | (x << 16)) & 0x30000ff;
+        x = (x | (x << 8)) & 0x300f00f;
+        x = (x | (x << 4)) & 0x30c30c3;
+        return (x | (x << 2)) & 0x9249249;
+    };
+    std::vector<std::pair<uint64_t, size_t>> keys(mesh.size());
+    for (size_t k = 0; k < mesh.size(); ++k) {
+        uint64_t key = 0;
+        for (int d = 0; d < 3; ++d) {
+            const double c = (mesh[k].p[0][d] + mesh[k].p[1][d] + mesh[k].p[2][d]) / 3;
+            const double f = hi[d] > lo[d] ? (c - lo[d]) / (hi[d] - lo[d]) : 0;
+            key |= spread(static_cast<uint64_t>(std::clamp(f, 0.0, 1.0) * 1023)) << d;
+        }
+        keys[k] = {key, k};
+    }
+    std::sort(keys.begin(), keys.end());
+    BenchMesh out;
+    out.reserve(mesh.size());
+    for (const auto& [key, k] : keys)
+        out.push_back(mesh[k]);
+    return out;
+}
+
 PlaneEquation UnitPlane(const std::array<Vector3D, 3>& p) {
     const Vector3D a{p[2][0] - p[0][0], p[2][1] - p[0][1], p[2][2] - p[0][2]};
     const Vector3D b{p[1][0] - p[0][0], p[1][1] - p[0][1], p[1][2] - p[0][2]};
@@ -526,6 +567,81 @@ void RunMeshopt(benchmark::State& state, const Subject& subject, int percent) {
 }
 #endif
 
+#ifdef ORVANE_HAVE_MESHOPTIMIZER
+// Scan-sized meshes side by side with meshoptimizer, as a user meets them: ours (build and
+// reduction, geometry only) and meshopt_simplify on the same mesh taken in turns in one process,
+// so both see the same load. The first turn of a process is the cold one (its memory touched for
+// the first time); `ratio` is the median of the turns' ratios, `cold_ratio` the first turn's.
+void RunScanPair(benchmark::State& state, const Subject& subject, int percent) {
+    const BenchMesh& mesh = **subject.mesh;
+    const std::vector<InputTri> inputs = Inputs(mesh);
+    std::vector<float> vertices;
+    std::vector<unsigned int> indices;
+    std::vector<Vector3D> exact;
+    std::map<std::array<double, 3>, unsigned int> index;
+    for (const BenchTri& t : mesh)
+        for (const Vector3D& p : t.p) {
+            auto [it, fresh] = index.try_emplace({p[0], p[1], p[2]}, static_cast<unsigned int>(exact.size()));
+            if (fresh) {
+                exact.push_back(p);
+                vertices.insert(vertices.end(), {float(p[0]), float(p[1]), float(p[2])});
+            }
+            indices.push_back(it->second);
+        }
+    const size_t target = mesh.size() * static_cast<size_t>(percent) / 100;
+    std::vector<double> ours, theirs, ratios;
+    std::vector<std::array<Vector3D, 3>> reduced, reducedMeshopt;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        auto s = std::make_unique<SurfSimpli>(SimpSearch::Fast);
+        s->Mesh().Reserve(static_cast<int32_t>(inputs.size()));
+        for (const InputTri& t : inputs)
+            s->AddTriangle(t.c1, t.c2, t.c3, t.plane, 0, 0, t.color);
+        s->TakeMeshAsRead();
+        s->FreshSimplification = true;
+        s->ReduceMesh(static_cast<int32_t>(target), subject.options);
+        ours.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        reduced.clear();
+        TriCorner c1{}, c2{}, c3{};
+        int32_t bitmap = 0;
+        double brightness = 0;
+        TriColor color{};
+        for (int32_t r = s->GetFirstTriangle(c1, c2, c3, bitmap, brightness, color); r != -1;
+             r = s->GetNextTriangle(c1, c2, c3, bitmap, brightness, color))
+            reduced.push_back({Vector3D{c1[0], c1[1], c1[2]}, Vector3D{c2[0], c2[1], c2[2]},
+                               Vector3D{c3[0], c3[1], c3[2]}});
+        s.reset();
+        std::vector<unsigned int> out(indices.size());
+        t0 = std::chrono::steady_clock::now();
+        const size_t count = meshopt_simplify(out.data(), indices.data(), indices.size(), vertices.data(),
+                                              exact.size(), 3 * sizeof(float), target * 3, 1e30f, 0, nullptr);
+        theirs.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        ratios.push_back(ours.back() / theirs.back());
+        reducedMeshopt.clear();
+        for (size_t k = 0; k + 2 < count; k += 3)
+            reducedMeshopt.push_back({exact[out[k]], exact[out[k + 1]], exact[out[k + 2]]});
+        state.SetIterationTime((ours.back() + theirs.back()) / 1e3);
+    }
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+    };
+    const SurfaceError e = MeasureError(Positions(mesh), reduced);
+    const SurfaceError m = MeasureError(Positions(mesh), reducedMeshopt);
+    state.counters["tris_in"] = static_cast<double>(mesh.size());
+    state.counters["ms"] = median(ours);
+    state.counters["meshopt_ms"] = median(theirs);
+    state.counters["ratio"] = median(ratios);
+    state.counters["cold_ratio"] = ratios.empty() ? 0 : ratios.front();
+    state.counters["err_max"] = e.max;
+    state.counters["err_mean"] = e.mean;
+    state.counters["meshopt_err_max"] = m.max;
+    state.counters["meshopt_err_mean"] = m.mean;
+}
+#endif
+
 // Each run is repeated and the quickest one reported beside the mean: on a busy machine a single
 // run of the same work varies by a factor of two, mostly in taking in fresh memory.
 void Repeat(benchmark::internal::Benchmark* b) {
@@ -562,11 +678,32 @@ void RegisterAll() {
         {"scanned_70k_geom", lazy([] { return ScannedBlob(76); }), geomOnly},
         {"scanned_100k_geom", lazy([] { return ScannedBlob(91); }), geomOnly},
         {"scanned_100k", lazy([] { return ScannedBlob(91); }), {}},
+        // The same blob with its triangles in a spatial order and in a random one.
+        {"scanned_100k_geom_morton", lazy([] { return Reordered(ScannedBlob(91), false); }), geomOnly},
+        {"scanned_100k_geom_shuffled", lazy([] { return Reordered(ScannedBlob(91), true); }), geomOnly},
     };
     const std::vector<Subject> literalSubjects = {{"sphere_2k", s2k, {}},
                                                   {"sphere_10k", s10k, {}},
                                                   {"sphere_40k", s40k, {}},
                                                   {"sphere_10k_geom", s10k, geomOnly}};
+#ifdef ORVANE_HAVE_MESHOPTIMIZER
+    // The sizes of three widely used real scans (a bunny of 69,451 triangles, a bust of 99,938,
+    // an ogre of 124,008), as scanned-like blobs of 12·n² triangles: the scans themselves are not
+    // fetched here.
+    const std::vector<Subject> scans = {
+        {"bunny_size_69k", lazy([] { return ScannedBlob(76); }), geomOnly},
+        {"nefertiti_size_99k", lazy([] { return ScannedBlob(91); }), geomOnly},
+        {"ogre_size_125k", lazy([] { return ScannedBlob(102); }), geomOnly},
+    };
+    for (const int percent : {50, 10})
+        for (const Subject& subject : scans)
+            benchmark::RegisterBenchmark(
+                ("Scan/" + subject.name + "/" + std::to_string(percent) + "%").c_str(),
+                [subject, percent](benchmark::State& st) { RunScanPair(st, subject, percent); })
+                ->Iterations(7)
+                ->Unit(benchmark::kMillisecond)
+                ->UseManualTime();
+#endif
     for (const Subject& subject : fastSubjects)
         if (subject.name.ends_with("100k_geom"))
             benchmark::RegisterBenchmark(("Build/" + subject.name).c_str(),
