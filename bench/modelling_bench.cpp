@@ -27,18 +27,12 @@ const bool kDocumentSet = [] {
 // The refreshes the tools ask for, without a main window.
 class BenchHost : public UndoHost {
 public:
-    void SetUndoEnabled(bool) override {}
-    void SetRedoEnabled(bool) override {}
-    void UpdateCaption() override {}
     void ThingsToDoOnSelectedEntityChange() override {}
     void ComputeSelObjsAvgCenter() override {}
     void ComputeSelPtsAvgCenter() override {}
     void UpdateSelPolsRelatedPtsArray() override { ::UpdateSelPolsRelatedPtsArray(); }
     void ComputeSelPolsAvgCenter() override { ::ComputeSelPolsAvgCenter(); }
     void ComputeSelTrackPtsAvgCenter() override {}
-    void SetCamWorkspaceFrame_Params() override {}
-    void RefreshViewsOfSelCamera() override {}
-    void frmLight_SetParameters(int32_t) override {}
     void UpdateTrackCenter() override {}
     void FakeDeleteGroup(int32_t) override {}
     void UnDeleteGroup(int32_t, int32_t) override {}
@@ -46,7 +40,6 @@ public:
     int32_t EditModeCount() const override { return 3; }
     void SetEditMode(const QString&) override {}
     void SetLightFrameVisible(bool) override {}
-    void UpdateEditGeomTabBasedOnPolsSelected() override {}
     bool TextureEditorLoaded() const override { return false; }
     void TextureEditorResetSelections() override {}
     void TextureEditorSetupWithNewZoom() override {}

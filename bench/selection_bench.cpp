@@ -178,10 +178,7 @@ public:
     void SetStatusBarToProgressMode(bool) override {}
     void SetStatusProgressMax(int32_t) override {}
     void SetStatusProgressCurrent(int32_t) override {}
-    void UpdateEditGeomTabBasedOnPolsSelected() override {}
-    void InformPluginsOfSelectedEntityChange() override {}
     void mnuGroup_ShowOnlyRelavant() override {}
-    void UpdateStatusBar() override {}
 };
 
 void BM_WeldSelectedPoints(benchmark::State& state) {

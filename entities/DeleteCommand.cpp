@@ -10,6 +10,7 @@
 #include "scene/EntityType.h"
 #include "scene/HiddenEntities.h"
 #include "scene/MultipleSelection.h"
+#include "scene/SceneHub.h"
 #include "scene/SceneTreeNodes.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
@@ -125,7 +126,7 @@ void mnuGroupMenuDelete_Click() {
         host.ThingsToDoOnSelectedEntityChange();
         host.tabWorkspace_ResetGroupsTabToNewObj();
         // The status bar's first panel shows the world's polygon count without the group.
-        host.UpdateStatusBar();
+        GetSceneHub().PolygonCountsChanged.Emit();
         host.UpdateCameras();
     });
 }

@@ -55,7 +55,7 @@ void DetachSelPols() {
     }
     Doc().SelectedEntity = group;
     host.ThingsToDoOnSelectedEntityChange();
-    host.UpdateStatusBar();
+    GetSceneHub().PolygonCountsChanged.Emit();
     host.UpdateCameras();
     entry->DetachPols->SetNewGrp(group);
     PushUndoEntry(std::move(entry));

@@ -106,6 +106,7 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent), document_(std::make_unique<
     commandLine_ = QCoreApplication::arguments().mid(1).join(QLatin1Char(' '));
     BuildWindow();
     ConnectMenus();
+    ListenToSceneHub();
     keys_ = std::make_unique<ViewportKeys>(*this, AsyncKeyState::Instance());
     new SpinnerUndoKey(*this);
     viewportEvents_ = new ViewportEvents(*this);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/MainWindowHost.h"
+#include "app/Notifier.h"
 #include "app/PreferencesHost.h"
 #include "entities/TrackHost.h"
 #include "mainwindow/CoolBar.h"
@@ -20,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class ActionUndoRedo;
 class CreateBox;
@@ -95,29 +97,17 @@ public:
     void ResetToolbar() override;
 
     // UndoHost (Form1UndoHost.cpp)
-    void SetUndoEnabled(bool enabled) override;
-    void SetRedoEnabled(bool enabled) override;
-    void UpdateCaption() override;
     void ThingsToDoOnSelectedEntityChange() override;
     void ComputeSelObjsAvgCenter() override;
     void ComputeSelPtsAvgCenter() override;
     void UpdateSelPolsRelatedPtsArray() override;
     void ComputeSelPolsAvgCenter() override;
     void ComputeSelTrackPtsAvgCenter() override;
-    void SetCamWorkspaceFrame_Params() override;
-    void RefreshViewsOfSelCamera() override;
-    void frmLight_SetParameters(int32_t light) override;
     void UpdateTrackCenter() override;
     int32_t WorkspaceTab() const override;
     int32_t EditModeCount() const override;
     void SetEditMode(const QString& text) override;
     void SetLightFrameVisible(bool visible) override;
-    void UpdateEditGeomTabBasedOnPolsSelected() override;
-    void ShowPolRotatedFlag(bool rotated) override;
-    void ShowPolLightDimu(double value) override;
-    void ShowSelPolFilter() override;
-    void ShowPolTransColor(int32_t colour) override;
-    void SetGrpClrColor(int32_t colour) override;
     bool TextureEditorLoaded() const override;
     void TextureEditorResetSelections() override;
     void TextureEditorSetupWithNewZoom() override;
@@ -126,7 +116,7 @@ public:
     void PluginUndo(int32_t index) override;
     void PluginRedo(int32_t index) override;
 
-    // SelectionHost (Form1SelectionHost.cpp; with UpdateCameras and UpdateStatusBar)
+    // SelectionHost (Form1SelectionHost.cpp; with UpdateCameras)
     void UpdateCamerasSingle(int32_t index) override;
     void HighlightTreeNode(SceneTree tree, const QString& key) override;
     void DeHighlightTreeNode(SceneTree tree, const QString& key) override;
@@ -134,8 +124,6 @@ public:
     void LeaveEntityPanel(int32_t previousKind, int32_t newKind) override;
     bool EnterEntityPanel(int32_t kind, int32_t handle) override;
     void AimFocusedViewportAtGroup(int32_t group) override;
-    // (UpdateEditGeomTabBasedOnPolsSelected serves both hosts.)
-    void InformPluginsOfSelectedEntityChange() override;
     void mnuGroup_ShowOnlyRelavant() override;
     bool IsHidden(int32_t kind, int32_t handle) const override;
     void LookThroughCamera(int32_t index, int32_t camera, const QString& name) override;
@@ -150,7 +138,7 @@ public:
     void SelectToolMode(int toolMode) override;
     Vector3D SnapOnFocusedGrid(int32_t x, int32_t y) override;
 
-    // HierarchyHost (Form1EntityHost.cpp; with UpdateStatusBar)
+    // HierarchyHost (Form1EntityHost.cpp)
     void GroupSelectedUnderGrp(int32_t group, const QString& name) override;
     void SelectedGrpUngroup() override;
     void FakeDeleteGroup(int32_t group) override;
@@ -291,9 +279,11 @@ public:
     void Toolbar1_ButtonClick(int16_t index, QAction* button);
     void Toolbar1_MouseUp(int16_t index, int16_t button, int16_t shift, float x, float y);
 
+    // Shows the world and its unsaved mark in the caption.
+    void UpdateCaption();
     // Status bar and busy state. False makes the window busy, true normal again; the busy
     // state is a flag, so the first restoring call ends it.
-    void UpdateStatusBar() override;
+    void UpdateStatusBar();
     void SetMousePtrToHourGlass(bool restore) override;
     bool IsBusy() const override { return busy_; }
     // A notice in the message panel (6) that the next UpdateStatusBar takes away again, unless
@@ -374,6 +364,9 @@ private:
     void ConnectCreateMenu();
     void ConnectHelpMenu();
     void ConnectPopupMenus();
+    // The menu items, caption and status bar that follow the scene hub's notices
+    // (Form1HubListeners.cpp).
+    void ListenToSceneHub();
     // The Undo or Redo command: the entry's record under the busy cursor, then the repaint and
     // the caption.
     void ReplayUndoEntry(bool undo, const char* handler);
@@ -439,6 +432,8 @@ private:
     int32_t pluginToolbars_ = 0;
     // The viewports' event layer, owned through Qt's parent ownership.
     ViewportEvents* viewportEvents_ = nullptr;
+    // The window's hold on the scene hub's notices, let go before its widgets.
+    std::vector<Connection> hubListeners_;
 
     // Widgets, owned by the window through Qt's parent ownership.
     CoolBar* coolBar1_ = nullptr;

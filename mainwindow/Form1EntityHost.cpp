@@ -24,7 +24,6 @@ class Form1EntityHost : public EntityHost {
 public:
     void ThingsToDoOnSelectedEntityChange() override { ::ThingsToDoOnSelectedEntityChange(); }
     void UpdateCameras() override { ::UpdateCameras(); }
-    void UpdateStatusBar() override { RequireSelectionHost().UpdateStatusBar(); }
     void ShowStatusNotice(const QString& text) override {
         if (auto* form = qobject_cast<Form1*>(window))
             form->ShowStatusNotice(text);

@@ -2,13 +2,12 @@
 // the plug-ins, the Group menu and the focused viewport's camera, which the selection commands
 // may not reach themselves.
 #include "entities/EntityCommands.h"
-#include "scene/HiddenEntities.h"
 #include "mainwindow/Form1.h"
 #include "panels/LightPanel.h"
 #include "panels/SceneTrees.h"
 #include "panels/WorkspacePanel.h"
-#include "plugins/mdlPlugins.h"
 #include "scene/EntityType.h"
+#include "scene/HiddenEntities.h"
 #include "viewport/ViewportArea.h"
 #include "viewport/ViewportCameraHelpers.h"
 #include "viewport/ViewportServices.h"
@@ -52,10 +51,6 @@ void Form1::AimFocusedViewportAtGroup(int32_t group) {
     cam->PointAtGrp(group);
     cam->Update();
     ::UpdateCamerasSingle(f);
-}
-
-void Form1::InformPluginsOfSelectedEntityChange() {
-    ::InformPluginsOfSelectedEntityChange();
 }
 
 namespace {

@@ -1,35 +1,17 @@
-// The main window's side of the undo records' host interface: the Undo and Redo items, the
-// caption, and the selection, workspace panel, texture-map editor and plug-ins that the records
-// may not reach themselves.
+// The main window's side of the undo records' host interface: the selection, workspace panel,
+// texture-map editor and plug-ins that the records may not reach themselves.
 #include "entities/EntityCommands.h"
 #include "entities/TrackOverlays.h"
 #include "entities/TrackPointSelection.h"
 #include "mainwindow/Form1.h"
-#include "mainwindow/WorldSave.h"
-#include "panels/GroupPanel.h"
 #include "panels/LightPanel.h"
-#include "panels/PolygonPanel.h"
 #include "panels/WorkspacePanel.h"
 #include "plugins/mdlPlugins.h"
 #include "selection/SelectionCentres.h"
 #include "selection/SelectionDispatcher.h"
 #include "textures/frmTextureMapping.h"
-#include "viewport/ViewportCameraHelpers.h"
 
-#include <QAction>
 #include <QTabWidget>
-
-void Form1::SetUndoEnabled(bool enabled) {
-    MenuItem(QStringLiteral("mnuUndo"))->setEnabled(enabled);
-}
-
-void Form1::SetRedoEnabled(bool enabled) {
-    MenuItem(QStringLiteral("mnuRedo"))->setEnabled(enabled);
-}
-
-void Form1::UpdateCaption() {
-    SetCaption(*this);
-}
 
 void Form1::ThingsToDoOnSelectedEntityChange() {
     ::ThingsToDoOnSelectedEntityChange();
@@ -55,18 +37,6 @@ void Form1::ComputeSelTrackPtsAvgCenter() {
     ::ComputeSelTrackPtsAvgCenter();
 }
 
-void Form1::SetCamWorkspaceFrame_Params() {
-    ::SetCamWorkspaceFrame_Params();
-}
-
-void Form1::RefreshViewsOfSelCamera() {
-    ::RefreshViewsOfSelCamera();
-}
-
-void Form1::frmLight_SetParameters(int32_t light) {
-    ::frmLight_SetParameters(light);
-}
-
 void Form1::UpdateTrackCenter() {
     ::UpdateTrackCenter();
 }
@@ -86,30 +56,6 @@ void Form1::SetEditMode(const QString& text) {
 void Form1::SetLightFrameVisible(bool visible) {
     frmLight_SetVisible(visible);
     LightScrollBarVisibility(visible);
-}
-
-void Form1::UpdateEditGeomTabBasedOnPolsSelected() {
-    ::UpdateEditGeomTabBasedOnPolsSelected();
-}
-
-void Form1::ShowPolRotatedFlag(bool rotated) {
-    chkPolRotated_SetGuarded(rotated);
-}
-
-void Form1::ShowPolLightDimu(double value) {
-    spnLightDimu_SetValue(value);
-}
-
-void Form1::ShowSelPolFilter() {
-    cmbPolFilter_SetGuarded();
-}
-
-void Form1::ShowPolTransColor(int32_t colour) {
-    chkEditPolTrans_SetGuarded(colour);
-}
-
-void Form1::SetGrpClrColor(int32_t colour) {
-    ::SetGrpClrColor(colour);
 }
 
 bool Form1::TextureEditorLoaded() const {

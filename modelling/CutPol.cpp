@@ -12,6 +12,7 @@
 #include "scene/EntityType.h"
 #include "scene/PolygonDelete.h"
 #include "scene/PolygonHelpers.h"
+#include "scene/SceneHub.h"
 #include "scene/SceneTreeNodes.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
@@ -224,8 +225,8 @@ void CutPolEnd(float& x, float& y) {
         refresh.ComputeSelPolsAvgCenter();
         host.RepaintFocusedViewport();
         host.SetFocusedViewportCursor(QStringLiteral("Pointer"));
-        refresh.UpdateStatusBar();
-        refresh.UpdateEditGeomTabBasedOnPolsSelected();
+        GetSceneHub().PolygonCountsChanged.Emit();
+        GetSceneHub().SelectedPolygonsChanged.Emit();
         auto entry = NewUndoEntry(kCutActionCode);
         entry->CutPols->SetDeletedPolsArray(s.deleted, s.numDeleted);
         entry->CutPols->SetDeletedPolsPlaces(s.places);

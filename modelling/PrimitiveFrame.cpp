@@ -7,6 +7,7 @@
 #include "engine/Qor.h"
 #include "scene/EntityType.h"
 #include "scene/Document.h"
+#include "scene/SceneHub.h"
 #include "scene/SceneTreeNodes.h"
 #include "scene/SelectionState.h"
 #include "undo/UndoHost.h"
@@ -121,9 +122,8 @@ int32_t PrimitiveBuild::Finish() {
     SetPrevSelEntityToCurrSelEntity();
     Doc().SelectedEntityType = EntityGroup;
     Doc().SelectedEntity = group_;
-    UndoHost& host = RequireUndoHost();
-    host.ThingsToDoOnSelectedEntityChange();
-    host.UpdateStatusBar();
+    RequireUndoHost().ThingsToDoOnSelectedEntityChange();
+    GetSceneHub().PolygonCountsChanged.Emit();
     return group_;
 }
 

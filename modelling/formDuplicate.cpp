@@ -11,6 +11,7 @@
 #include "scene/GroupNames.h"
 #include "scene/MultipleSelection.h"
 #include "scene/Document.h"
+#include "scene/SceneHub.h"
 #include "scene/SelectionState.h"
 #include "undo/ActionCreate.h"
 #include "undo/ActionUndoRedo.h"
@@ -201,9 +202,8 @@ void formDuplicate::MakeCopies() {
     } else {
         Doc().SelectedEntityType = EntityMultiple;
     }
-    UndoHost& host = RequireUndoHost();
-    host.UpdateStatusBar();
-    host.ThingsToDoOnSelectedEntityChange();
+    GetSceneHub().PolygonCountsChanged.Emit();
+    RequireUndoHost().ThingsToDoOnSelectedEntityChange();
     RequireModellingDialogHost().UpdateCameras();
 
     auto entry = NewUndoEntry(kCreateEntry);

@@ -10,6 +10,7 @@
 #include "scene/Document.h"
 #include "scene/PolygonDelete.h"
 #include "scene/PolygonHelpers.h"
+#include "scene/SceneHub.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
 #include "scene/WeldedPoints.h"
@@ -111,7 +112,7 @@ int32_t SelPol(int32_t i) {
 }
 
 void ShowPolygonCounts() {
-    RequireUndoHost().UpdateStatusBar();
+    GetSceneHub().PolygonCountsChanged.Emit();
 }
 
 // Moves every point of the selected polygons by offset, point by point.

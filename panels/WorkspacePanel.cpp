@@ -106,6 +106,7 @@ WorkspacePanel::WorkspacePanel(QTabWidget& tabs) : QObject(&tabs), tabs_(tabs) {
         txtSelPolName_FollowRename(handle);
     });
     worldChanged_ = GetSceneHub().WorldChanged.Connect([] { ResetPolygonPanel(); });
+    ListenForFrameRefreshes();
     SetWorkspaceEditModeSource([this] {
         WorkspaceEditMode m;
         m.WorkspaceTab = tabs_.currentIndex();
@@ -116,6 +117,28 @@ WorkspacePanel::WorkspacePanel(QTabWidget& tabs) : QObject(&tabs), tabs_(tabs) {
         m.IgnoreBackFacedForPolSel = chkIgnoreBackFacedForPolSel->isChecked();
         return m;
     });
+}
+
+void WorkspacePanel::ListenForFrameRefreshes() {
+    SceneHub& hub = GetSceneHub();
+    std::vector<Connection>& c = frameRefreshes_;
+    // The camera and light frames show the selected entity's values while their tab is up.
+    c.push_back(hub.CameraChanged.Connect([this](int32_t) {
+        if (tabs_.currentIndex() == kCameraTab)
+            SetCamWorkspaceFrame_Params();
+    }));
+    c.push_back(hub.LightChanged.Connect([this](int32_t light) {
+        if (tabs_.currentIndex() == kLightTab)
+            frmLight_SetParameters(light);
+    }));
+    c.push_back(hub.SelectedPolygonsChanged.Connect([] { UpdateEditGeomTabBasedOnPolsSelected(); }));
+    // Values put back by an undo or redo are shown as the program's own: no edit is recorded.
+    c.push_back(hub.PolygonsRotatedChanged.Connect([](bool rotated) { chkPolRotated_SetGuarded(rotated); }));
+    c.push_back(hub.PolygonsLightDimuChanged.Connect([](double value) { spnLightDimu_SetValue(value); }));
+    c.push_back(hub.PolygonsFilterChanged.Connect([] { cmbPolFilter_SetGuarded(); }));
+    c.push_back(
+        hub.PolygonsTransColourChanged.Connect([](int32_t colour) { chkEditPolTrans_SetGuarded(colour); }));
+    c.push_back(hub.GroupColourChanged.Connect([](int32_t colour) { SetGrpClrColor(colour); }));
 }
 
 WorkspacePanel::~WorkspacePanel() {

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 class BackgroundPanel;
 class CameraPanel;
@@ -117,6 +118,7 @@ private:
     void BuildEditGroupTab(QWidget& page);
     void BuildCameraTab(QWidget& page);
     void BuildLightTab(QWidget& page);
+    void ListenForFrameRefreshes();
     void BuildPolygonModellingControls(QVBoxLayout& pols);
 
     QTabWidget& tabs_;
@@ -126,6 +128,9 @@ private:
     // values off the polygon panel.
     Connection entityRenamed_;
     Connection worldChanged_;
+    // The camera, light, polygon and group frames follow what the commands and the undo records
+    // changed.
+    std::vector<Connection> frameRefreshes_;
 };
 
 // The panel of the main window; null while there is none.

@@ -11,8 +11,8 @@
 #include "plugins/SharedObjectCheck.h"
 #include "plugins/mdlPluginsLanguage.h"
 #include "scene/Document.h"
+#include "scene/SceneHub.h"
 #include "undo/ActionUndoRedo_Stack.h"
-#include "undo/UndoHost.h"
 #include "undo/WorldChanged.h"
 
 #include <QDir>
@@ -499,10 +499,8 @@ void PluginImport(int32_t index) {
         if (!UndoRedoStack() || UndoRedoStack()->Retrive() != newest)
             return;
         UndoRedoStack()->Reset();
-        if (UndoHost* host = GetUndoHost()) {
-            host->SetUndoEnabled(false);
-            host->SetRedoEnabled(false);
-        }
+        GetSceneHub().UndoAvailable.Emit(false);
+        GetSceneHub().RedoAvailable.Emit(false);
     };
     try {
         CallPlugin(QStringLiteral("Import"), [&] { return plugin.Import(&ignored); });

@@ -8,6 +8,10 @@
 // without knowing who listens; the scene trees, property panels, menus and plug-ins each connect
 // their listeners in their own folder and hold the Connections for as long as they listen.
 struct SceneHub {
+    // The selection names another entity than before: the selection dispatcher emits this after
+    // the trees and panels followed it (the plug-ins listen), and then, as for any selection
+    // change, PolygonCountsChanged for the status bar.
+    Notifier<> SelectedEntityChanged;
     // The selection dispatcher has run: it emits this last, after the panels, trees, plug-ins,
     // Group menu and status bar followed the selection.
     Notifier<> SelectionChanged;
@@ -24,6 +28,31 @@ struct SceneHub {
     Notifier<int32_t> PolygonUnDeleted;
     // A polygon moved to another group: the tree node it has follows it.
     Notifier<int32_t> PolygonRegrouped;
+
+    // The undo stack: whether there is now an entry to undo, or one to redo. Each is told as the
+    // stack moves; an emptied stack tells nothing, its owner does.
+    Notifier<bool> UndoAvailable;
+    Notifier<bool> RedoAvailable;
+    // The world may have come to differ from its saved state, or be back at it.
+    Notifier<> WorldModifiedChanged;
+
+    // A camera or a light (its engine handle) moved or turned: the panel showing it and the
+    // viewports looking through the selected camera follow.
+    Notifier<int32_t> CameraChanged;
+    Notifier<int32_t> LightChanged;
+    // The number of polygons in the world or in the selection may have changed.
+    Notifier<> PolygonCountsChanged;
+    // Other polygons are selected, or the selected ones changed shape or place.
+    Notifier<> SelectedPolygonsChanged;
+    // What an undo or redo gave the selected polygons back: the rotated flag, the light
+    // diminution, the filter (as the first selected polygon has it) and the transparent colour
+    // (-1 none; else red in the lowest byte, then green and blue).
+    Notifier<bool> PolygonsRotatedChanged;
+    Notifier<double> PolygonsLightDimuChanged;
+    Notifier<> PolygonsFilterChanged;
+    Notifier<int32_t> PolygonsTransColourChanged;
+    // The selected groups' fill colour was put back (red in the lowest byte, green, blue).
+    Notifier<int32_t> GroupColourChanged;
 };
 
 // The one hub of the program.

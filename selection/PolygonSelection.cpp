@@ -9,11 +9,11 @@
 #include "engine/Qor.h"
 #include "scene/Document.h"
 #include "scene/EntityType.h"
+#include "scene/SceneHub.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
 #include "scene/WorkspaceEditMode.h"
 #include "selection/SelectionCentres.h"
-#include "selection/SelectionHost.h"
 #include "selection/SelectionScan.h"
 #include "undo/ActionUndoRedo.h"
 #include "undo/SelectionUndo.h"
@@ -90,9 +90,7 @@ void SelectMultiplePols(const SelectionCorners& corners) {
             RemoveFromPolSelection(corners, mode.IgnoreBackFacedForPolSel);
         else
             FreshPolSelection(corners, mode.IgnoreBackFacedForPolSel);
-        // The polygon panel follows when there is a main window.
-        if (SelectionHost* host = GetSelectionHost())
-            host->UpdateEditGeomTabBasedOnPolsSelected();
+        GetSceneHub().SelectedPolygonsChanged.Emit();
         UpdateSelPolsRelatedPtsArray();
         ComputeSelPolsAvgCenter();
         EndSelectionChange(std::move(entry));

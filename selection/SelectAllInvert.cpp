@@ -8,6 +8,7 @@
 #include "scene/Document.h"
 #include "scene/EntityType.h"
 #include "scene/MultipleSelection.h"
+#include "scene/SceneHub.h"
 #include "scene/SceneTreeNodes.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
@@ -110,7 +111,7 @@ void EndObjectSelection() {
 void AfterPolygonSelection() {
     UpdateSelPolsRelatedPtsArray();
     ComputeSelPolsAvgCenter();
-    RequireSelectionHost().UpdateEditGeomTabBasedOnPolsSelected();
+    GetSceneHub().SelectedPolygonsChanged.Emit();
 }
 
 // Replaces list (entries 1 to count) by the eligible handles that it did not hold, in order.

@@ -116,10 +116,10 @@ void ThingsToDoOnSelectedEntityChange() {
                 host.EnterEntityPanel(Doc().SelectedEntityType, h);
                 break;
             }
-            host.InformPluginsOfSelectedEntityChange();
+            GetSceneHub().SelectedEntityChanged.Emit();
         }
         host.mnuGroup_ShowOnlyRelavant();
-        host.UpdateStatusBar();
+        GetSceneHub().PolygonCountsChanged.Emit();
         GetSceneHub().SelectionChanged.Emit();
     });
 }

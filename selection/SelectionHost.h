@@ -10,9 +10,10 @@ class QWidget;
 enum class SceneTree { GroupView, CamTrackBK, Light };
 
 // What the selection commands need of the layers above them: repaints, the scene trees, the
-// workspace panel's entity panels, the Group menu, the status bar, the plug-ins and the focused
+// workspace panel's entity panels, the Group menu, the status bar's progress bar and the focused
 // viewport's camera. The main window implements it, so the selection never includes those
-// layers.
+// layers. The plug-ins, the polygon panel and the status bar's counts follow the selection
+// through the scene hub (scene/SceneHub).
 class SelectionHost {
 public:
     virtual ~SelectionHost() = default;
@@ -52,15 +53,8 @@ public:
     virtual void SetStatusProgressMax(int32_t max) = 0;
     virtual void SetStatusProgressCurrent(int32_t value) = 0;
 
-    // Refills the Edit Geometry tab's polygon controls from the selected polygons.
-    virtual void UpdateEditGeomTabBasedOnPolsSelected() = 0;
-
-    // Tells every loaded plug-in that the selection changed.
-    virtual void InformPluginsOfSelectedEntityChange() = 0;
     // The Group menu's items for the selection.
     virtual void mnuGroup_ShowOnlyRelavant() = 0;
-    // The status bar's polygon counts.
-    virtual void UpdateStatusBar() = 0;
 };
 
 // The host the selection reports to; null while no main window is loaded.

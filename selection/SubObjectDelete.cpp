@@ -3,6 +3,7 @@
 #include "app/ErrorHandling.h"
 #include "scene/Document.h"
 #include "scene/PolygonDelete.h"
+#include "scene/SceneHub.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
 #include "scene/WeldedPoints.h"
@@ -33,10 +34,9 @@ void cmdDeletePol_Click() {
         Doc().NumOfSelPts = 0;
         Doc().NumOfSelPtsPols = 0;
         Doc().NumOfSelPolsRelatedPts = 0;
-        SelectionHost& host = RequireSelectionHost();
-        host.UpdateEditGeomTabBasedOnPolsSelected();
-        host.UpdateStatusBar();
-        host.UpdateCameras();
+        GetSceneHub().SelectedPolygonsChanged.Emit();
+        GetSceneHub().PolygonCountsChanged.Emit();
+        RequireSelectionHost().UpdateCameras();
         BuildGroupWeldedPoints(Doc().SelectedEntity);
     });
 }

@@ -9,6 +9,7 @@
 #include "scene/BitmapHelpers.h"
 #include "scene/Document.h"
 #include "scene/EntityType.h"
+#include "scene/SceneHub.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
 #include "scene/WorkspaceEditMode.h"
@@ -18,7 +19,6 @@
 #include "undo/ActionUndoRedo.h"
 #include "undo/ActionUndoRedo_Stack.h"
 #include "undo/LoadedTextures.h"
-#include "undo/UndoHost.h"
 #include "viewport/ViewportAccess.h"
 #include "viewport/ViewportServices.h"
 
@@ -262,7 +262,7 @@ void formTrnsClrPcrWindow::SetTransColor() {
             give(polygon);
         }
         const int32_t now = QOR_bitmap_get_transparent_index(QOR_polygon_get_bitmap_handle(polygon));
-        RequireUndoHost().ShowPolTransColor(now == -1 ? -1 : PaletteIndexToRgb(now, shown));
+        GetSceneHub().PolygonsTransColourChanged.Emit(now == -1 ? -1 : PaletteIndexToRgb(now, shown));
         ::UpdateCameras();
         // Nothing changed (OK without a pick, or the colour it had): nothing to undo.
         if (!changed)

@@ -6,6 +6,7 @@
 #include "scene/EntityType.h"
 #include "scene/LightGrp.h"
 #include "scene/MultipleSelection.h"
+#include "scene/SceneHub.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
 #include "scene/SelectionTransforms.h"
@@ -15,11 +16,6 @@
 #include "scene/WorkspaceEditMode.h"
 #include "transform/EditTarget.h"
 #include "undo/UndoHost.h"
-
-namespace {
-constexpr int32_t kCamTrackBkgTab = 2;
-constexpr int32_t kLightTab = 5;
-} // namespace
 
 void MoveSelectionBy(const Vector3D& offset, const WorkspaceEditMode& mode) {
     UndoHost& undo = RequireUndoHost();
@@ -56,9 +52,7 @@ void MoveSelectionBy(const Vector3D& offset, const WorkspaceEditMode& mode) {
         case EntityCamera:
             if (Doc().CameraMarkers)
                 Doc().CameraMarkers->Move(Doc().SelectedEntity, offset);
-            if (mode.WorkspaceTab == kCamTrackBkgTab)
-                undo.SetCamWorkspaceFrame_Params();
-            undo.RefreshViewsOfSelCamera();
+            GetSceneHub().CameraChanged.Emit(Doc().SelectedEntity);
             break;
         case EntityLight:
             if (Doc().LightMarkers)
@@ -104,15 +98,12 @@ void TurnSelection(int32_t axis, double angle, const WorkspaceEditMode& mode) {
         case EntityCamera:
             if (Doc().CameraMarkers)
                 Doc().CameraMarkers->Rotate(Doc().SelectedEntity, angle, axis, false, 0, 0, 0);
-            if (mode.WorkspaceTab == kCamTrackBkgTab)
-                undo.SetCamWorkspaceFrame_Params();
-            undo.RefreshViewsOfSelCamera();
+            GetSceneHub().CameraChanged.Emit(Doc().SelectedEntity);
             break;
         case EntityLight:
             if (Doc().LightMarkers)
                 Doc().LightMarkers->Rotate(Doc().SelectedEntity, angle, axis, false, 0, 0, 0);
-            if (mode.WorkspaceTab == kLightTab)
-                undo.frmLight_SetParameters(Doc().SelectedEntity);
+            GetSceneHub().LightChanged.Emit(Doc().SelectedEntity);
             break;
         case EntityTrack:
             RotateTrack(Doc().SelectedEntity, angle, axis);

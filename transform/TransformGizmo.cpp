@@ -16,6 +16,7 @@
 #include "scene/OverlayPens.h"
 #include "scene/PolygonHelpers.h"
 #include "scene/ScaleSelected.h"
+#include "scene/SceneHub.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
 #include "scene/SelectionTransforms.h"
@@ -54,7 +55,6 @@ constexpr int32_t kNoAxis = 4;
 constexpr int32_t kAllAxes = 3;
 constexpr int16_t kLeft = 1;
 constexpr int32_t kCamTrackBkgTab = 2;
-constexpr int32_t kLightTab = 5;
 constexpr double kPi = 3.14159265358979;
 constexpr double kHoverTolerance = 0.2;
 // Pixels from a screen edge at which a Rotate or Scale drag wraps the cursor round.
@@ -494,9 +494,8 @@ void TransformGizmo::MouseUp(int16_t button, float, float) {
         undo.UpdateTrackCenter();
         host.UpdateCameras();
     }
-    if (Doc().SelectedEntityType == EntityLight && (ToolMode == MoveTool || ToolMode == RotateTool) &&
-        mode.WorkspaceTab == kLightTab)
-        undo.frmLight_SetParameters(Doc().SelectedEntity);
+    if (Doc().SelectedEntityType == EntityLight && (ToolMode == MoveTool || ToolMode == RotateTool))
+        GetSceneHub().LightChanged.Emit(Doc().SelectedEntity);
 
     if (!records) {
         dragEntry_.reset();

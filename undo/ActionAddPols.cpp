@@ -2,6 +2,7 @@
 
 #include "scene/Document.h"
 #include "scene/PolygonDelete.h"
+#include "scene/SceneHub.h"
 #include "scene/SelectionState.h"
 #include "undo/UndoHost.h"
 
@@ -17,13 +18,13 @@ void ActionAddPols::RetrieveAddedPols(std::vector<int32_t>& list, int32_t& count
 
 void ActionAddPols::Undo() {
     FakeDeletePols(pols_.Slots(), pols_.Count());
-    RequireUndoHost().UpdateStatusBar();
+    GetSceneHub().PolygonCountsChanged.Emit();
     UndoneFlag = true;
 }
 
 void ActionAddPols::Redo() {
     UnDeletePols(pols_.Slots(), pols_.Count(), group_);
-    RequireUndoHost().UpdateStatusBar();
+    GetSceneHub().PolygonCountsChanged.Emit();
     UndoneFlag = false;
 }
 

@@ -4,9 +4,9 @@
 #include "scene/Document.h"
 #include "scene/EntityType.h"
 #include "scene/MultipleSelection.h"
+#include "scene/SceneHub.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
-#include "undo/UndoHost.h"
 
 namespace {
 
@@ -19,8 +19,7 @@ int32_t ColourValue(const std::array<uint8_t, 3>& c) {
 }
 
 void ShowGroupColour(const std::array<uint8_t, 3>& c) {
-    if (UndoHost* host = GetUndoHost())
-        host->SetGrpClrColor(ColourValue(c));
+    GetSceneHub().GroupColourChanged.Emit(ColourValue(c));
 }
 
 } // namespace

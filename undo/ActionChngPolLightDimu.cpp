@@ -1,7 +1,7 @@
 #include "undo/ActionChngPolLightDimu.h"
 
 #include "engine/Qor.h"
-#include "undo/UndoHost.h"
+#include "scene/SceneHub.h"
 
 double polvalue::ReadLightDimu(int32_t polygon) {
     return QOR_polygon_get_light_diminution(polygon);
@@ -13,10 +13,10 @@ void polvalue::WriteLightDimu(int32_t polygon, double value) {
 
 void ActionChngPolLightDimu::Undo() {
     ApplyFormer();
-    RequireUndoHost().ShowPolLightDimu(prev_);
+    GetSceneHub().PolygonsLightDimuChanged.Emit(prev_);
 }
 
 void ActionChngPolLightDimu::Redo() {
     ApplyToAll(new_);
-    RequireUndoHost().ShowPolLightDimu(new_);
+    GetSceneHub().PolygonsLightDimuChanged.Emit(new_);
 }

@@ -1,7 +1,7 @@
 #include "undo/ActionChngPolRotatedProp.h"
 
 #include "engine/Qor.h"
-#include "undo/UndoHost.h"
+#include "scene/SceneHub.h"
 
 bool polvalue::ReadRotated(int32_t polygon) {
     return QOR_polygon_is_rotated(polygon) == 1;
@@ -14,12 +14,12 @@ void polvalue::WriteRotated(int32_t polygon, bool rotated) {
 
 void ActionChngPolRotatedProp::Undo() {
     ApplyFormer();
-    RequireUndoHost().ShowPolRotatedFlag(prev_);
+    GetSceneHub().PolygonsRotatedChanged.Emit(prev_);
 }
 
 void ActionChngPolRotatedProp::Redo() {
     ApplyToAll(!prev_);
     // With no polygons the box stays as it is.
     if (Count() > 0)
-        RequireUndoHost().ShowPolRotatedFlag(!prev_);
+        GetSceneHub().PolygonsRotatedChanged.Emit(!prev_);
 }

@@ -1,7 +1,7 @@
 #include "undo/ActionChngPolTranslucency.h"
 
 #include "engine/Qor.h"
-#include "undo/UndoHost.h"
+#include "scene/SceneHub.h"
 
 int32_t polvalue::ReadTranslucency(int32_t polygon) {
     return QOR_polygon_get_translucent(polygon);
@@ -13,10 +13,10 @@ void polvalue::WriteTranslucency(int32_t polygon, int32_t code) {
 
 void ActionChngPolTranslucency::Undo() {
     ApplyFormer();
-    RequireUndoHost().ShowSelPolFilter();
+    GetSceneHub().PolygonsFilterChanged.Emit();
 }
 
 void ActionChngPolTranslucency::Redo() {
     ApplyToAll(new_);
-    RequireUndoHost().ShowSelPolFilter();
+    GetSceneHub().PolygonsFilterChanged.Emit();
 }

@@ -2,7 +2,7 @@
 
 #include "engine/Qor.h"
 #include "scene/BitmapHelpers.h"
-#include "undo/UndoHost.h"
+#include "scene/SceneHub.h"
 
 void ActionChngPolTrnsIndx::SetSel_PolandFatherGrp(int32_t polygon, int32_t fatherGroup) {
     polygon_ = polygon;
@@ -43,5 +43,5 @@ void ActionChngPolTrnsIndx::Apply(int32_t index) const {
     } else {
         QOR_polygon_set_bitmap_fill(polygon_, shown);
     }
-    RequireUndoHost().ShowPolTransColor(index == -1 ? -1 : PaletteIndexToRgb(index, shown));
+    GetSceneHub().PolygonsTransColourChanged.Emit(index == -1 ? -1 : PaletteIndexToRgb(index, shown));
 }

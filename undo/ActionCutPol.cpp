@@ -5,6 +5,7 @@
 #include "scene/Document.h"
 #include "scene/EntityType.h"
 #include "scene/PolygonDelete.h"
+#include "scene/SceneHub.h"
 #include "scene/SceneTreeNodes.h"
 #include "scene/SelectionArrays.h"
 #include "scene/WeldedPoints.h"
@@ -79,8 +80,8 @@ void ActionCutPol::SelectAndRefresh(std::span<const int32_t> list, int32_t count
     UndoHost& host = RequireUndoHost();
     host.UpdateSelPolsRelatedPtsArray();
     host.ComputeSelPolsAvgCenter();
-    host.UpdateStatusBar();
+    GetSceneHub().PolygonCountsChanged.Emit();
     if (Doc().SelBoundingBox)
         Doc().SelBoundingBox->Initialize(group_);
-    host.UpdateEditGeomTabBasedOnPolsSelected();
+    GetSceneHub().SelectedPolygonsChanged.Emit();
 }

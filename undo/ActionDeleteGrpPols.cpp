@@ -1,6 +1,7 @@
 #include "undo/ActionDeleteGrpPols.h"
 
 #include "scene/Document.h"
+#include "scene/SceneHub.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
 #include "scene/WeldedPoints.h"
@@ -9,14 +10,14 @@
 
 void RefreshAfterPolygonChange(int32_t group) {
     UndoHost& host = RequireUndoHost();
-    host.UpdateStatusBar();
+    GetSceneHub().PolygonCountsChanged.Emit();
     const WorkspaceEditMode mode = GetWorkspaceEditMode();
     if (mode.PolygonMode()) {
         BuildGroupWeldedPoints(group);
         host.UpdateSelPolsRelatedPtsArray();
         host.ComputeSelPolsAvgCenter();
         // The polygon panel shows the selection as the record left it, not the one before.
-        host.UpdateEditGeomTabBasedOnPolsSelected();
+        GetSceneHub().SelectedPolygonsChanged.Emit();
     } else if (mode.PointMode()) {
         host.ComputeSelPtsAvgCenter();
     }

@@ -42,7 +42,7 @@ void ActionDetachPols::Undo() {
     ValidateGroupPolygons(oldGrp_);
     Doc().SelectedEntity = oldGrp_;
     RequireUndoHost().ThingsToDoOnSelectedEntityChange();
-    host.UpdateStatusBar();
+    GetSceneHub().PolygonCountsChanged.Emit();
 }
 
 void ActionDetachPols::Redo() {
@@ -56,5 +56,5 @@ void ActionDetachPols::Redo() {
     ValidateGroupPolygons(newGrp_);
     Doc().SelectedEntity = newGrp_;
     RequireUndoHost().ThingsToDoOnSelectedEntityChange();
-    host.UpdateStatusBar();
+    GetSceneHub().PolygonCountsChanged.Emit();
 }

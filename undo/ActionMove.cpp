@@ -5,17 +5,13 @@
 #include "scene/Document.h"
 #include "scene/EntityType.h"
 #include "scene/LightGrp.h"
+#include "scene/SceneHub.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
 #include "scene/SelectionTransforms.h"
 #include "scene/TrackHelpers.h"
 #include "undo/TransformReplay.h"
 #include "undo/UndoHost.h"
-
-namespace {
-constexpr int32_t kCamTrackBkgTab = 2;
-constexpr int32_t kLightTab = 5;
-} // namespace
 
 void ActionMove::MoveTo(const Vector3D& loc, const Vector3D& other) {
     switch (kind_) {
@@ -26,10 +22,7 @@ void ActionMove::MoveTo(const Vector3D& loc, const Vector3D& other) {
     case EntityCamera: {
         if (Doc().CameraMarkers)
             Doc().CameraMarkers->SetLocation(entity_, loc);
-        UndoHost& host = RequireUndoHost();
-        if (host.WorkspaceTab() == kCamTrackBkgTab)
-            host.SetCamWorkspaceFrame_Params();
-        host.RefreshViewsOfSelCamera();
+        GetSceneHub().CameraChanged.Emit(entity_);
         break;
     }
     case EntityTrack:
@@ -39,8 +32,7 @@ void ActionMove::MoveTo(const Vector3D& loc, const Vector3D& other) {
     case EntityLight:
         if (Doc().LightMarkers)
             Doc().LightMarkers->SetLocation(entity_, loc);
-        if (RequireUndoHost().WorkspaceTab() == kLightTab)
-            RequireUndoHost().frmLight_SetParameters(entity_);
+        GetSceneHub().LightChanged.Emit(entity_);
         break;
     case EntityMultiple: {
         Vector3D offset{};

@@ -3,6 +3,7 @@
 #include "scene/BoundingBox.h"
 #include "scene/Document.h"
 #include "scene/EntityType.h"
+#include "scene/SceneHub.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
 #include "scene/WeldedPoints.h"
@@ -49,6 +50,6 @@ void ActionReplaceGrp::Swap(int32_t out, int32_t in) const {
     Doc().SelectedEntity = in;
     if (Doc().SelBoundingBox)
         Doc().SelBoundingBox->Initialize(in);
-    host.UpdateStatusBar();
+    GetSceneHub().PolygonCountsChanged.Emit();
     BuildGroupWeldedPoints(in);
 }

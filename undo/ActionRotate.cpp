@@ -5,6 +5,7 @@
 #include "scene/EntityType.h"
 #include "scene/LightGrp.h"
 #include "scene/MultipleSelection.h"
+#include "scene/SceneHub.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
 #include "scene/SelectionTransforms.h"
@@ -38,7 +39,7 @@ void ActionRotate::Turn(double angle, int32_t axis) {
     case EntityCamera:
         if (Doc().CameraMarkers)
             Doc().CameraMarkers->Rotate(entity_, angle, axis, false, 0, 0, 0);
-        RequireUndoHost().RefreshViewsOfSelCamera();
+        GetSceneHub().CameraChanged.Emit(entity_);
         break;
     case EntityTrack: {
         // About the centre it turned about: a turn moves the track's box, and with it the

@@ -1,6 +1,7 @@
 #include "undo/ActionSelectPols.h"
 
 #include "scene/Document.h"
+#include "scene/SceneHub.h"
 #include "scene/SelectionArrays.h"
 #include "undo/UndoHost.h"
 
@@ -23,5 +24,5 @@ void ActionSelectPols::Restore(const SelectionList& pols) {
         host.TextureEditorResetSelections();
         host.TextureEditorSetupWithNewZoom();
     }
-    host.UpdateEditGeomTabBasedOnPolsSelected();
+    GetSceneHub().SelectedPolygonsChanged.Emit();
 }

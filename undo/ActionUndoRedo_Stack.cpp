@@ -4,8 +4,8 @@
 #include "app/ErrorHandling.h"
 #include "app/Preferences.h"
 #include "scene/Document.h"
+#include "scene/SceneHub.h"
 #include "undo/ActionUndoRedo.h"
-#include "undo/UndoHost.h"
 
 #include <exception>
 
@@ -33,18 +33,15 @@ void ReleaseEntries(const Entries& entries, std::exception_ptr& firstFailure) {
 }
 
 void SetUndoEnabled(bool enabled) {
-    if (UndoHost* host = GetUndoHost())
-        host->SetUndoEnabled(enabled);
+    GetSceneHub().UndoAvailable.Emit(enabled);
 }
 
 void SetRedoEnabled(bool enabled) {
-    if (UndoHost* host = GetUndoHost())
-        host->SetRedoEnabled(enabled);
+    GetSceneHub().RedoAvailable.Emit(enabled);
 }
 
 void UpdateCaption() {
-    if (UndoHost* host = GetUndoHost())
-        host->UpdateCaption();
+    GetSceneHub().WorldModifiedChanged.Emit();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "engine/Qor.h"
 #include "scene/EntityType.h"
 #include "scene/Document.h"
+#include "scene/SceneHub.h"
 #include "scene/SceneTreeNodes.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
@@ -45,7 +46,7 @@ void CommitGroupReplacement(int32_t replaced, int32_t father, int32_t replacing,
     Doc().SelectedEntityType = EntityGroup;
     Doc().SelectedEntity = replacing;
     Doc().PrevSelectedEntityType = EntityNone;
-    host.UpdateStatusBar();
+    GetSceneHub().PolygonCountsChanged.Emit();
     Doc().NumOfSelPtsPols = 0;
     Doc().NumOfSelPts = 0;
     Doc().NumOfSelPols = 0;

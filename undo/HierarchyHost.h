@@ -5,7 +5,7 @@
 
 // What the group hierarchy records need of the entity commands above them: grouping the groups
 // of SelObjects under a group, ungrouping the selected group, taking a group out of the world and
-// back, deleting it for good, and the status bar. The main window implements it, so the records
+// back and deleting it for good. The main window implements it, so the records
 // never include those layers.
 class HierarchyHost {
 public:
@@ -21,7 +21,6 @@ public:
     virtual void FakeDeleteGroup(int32_t group) = 0;
     virtual void UnDeleteGroup(int32_t group, int32_t father) = 0;
     virtual void DeleteGroupPermanently(int32_t group) = 0;
-    virtual void UpdateStatusBar() = 0;
 };
 
 // The host the hierarchy records report to; null while no main window is loaded.

@@ -4,20 +4,14 @@
 #include <cstdint>
 #include <span>
 
-// What the undo stack and its records need of the layers above them: the Edit menu's Undo and
-// Redo items, the caption, the selection's dispatcher and centres, the workspace panel, the
-// texture-map editor and the plug-ins. The main window implements it, so the records never
-// include those layers. The transform tools, which change what the records change, use the same
-// refreshes.
+// What the undo records need of the layers above them: the selection's dispatcher and centres,
+// the workspace panel's tab and edit mode, the texture-map editor and the plug-ins. The main
+// window implements it, so the records never include those layers. What the records change
+// they tell through the scene hub (scene/SceneHub), which the menus, caption, panels and status
+// bar listen to.
 class UndoHost {
 public:
     virtual ~UndoHost() = default;
-
-    // The Edit menu's Undo and Redo items, which only the stack enables and disables.
-    virtual void SetUndoEnabled(bool enabled) = 0;
-    virtual void SetRedoEnabled(bool enabled) = 0;
-    // Shows the world and its unsaved mark in the caption.
-    virtual void UpdateCaption() = 0;
 
     // The selection-change dispatcher, and the centres and sets kept beside the selection.
     virtual void ThingsToDoOnSelectedEntityChange() = 0;
@@ -26,15 +20,9 @@ public:
     virtual void UpdateSelPolsRelatedPtsArray() = 0;
     virtual void ComputeSelPolsAvgCenter() = 0;
     virtual void ComputeSelTrackPtsAvgCenter() = 0;
-    // The status bar's polygon counts of the world and of the selection.
-    virtual void UpdateStatusBar() {}
 
-    // What follows a moved or turned camera, light or track: the camera panel's values, the
-    // viewports looking through the selected camera, the light panel's values for light, and
-    // TrackCenter of a selected track. The transform tools ask for them too.
-    virtual void SetCamWorkspaceFrame_Params() = 0;
-    virtual void RefreshViewsOfSelCamera() = 0;
-    virtual void frmLight_SetParameters(int32_t light) = 0;
+    // TrackCenter of a selected track, worked out afresh after the track moved. The transform
+    // tools ask for it too.
     virtual void UpdateTrackCenter() = 0;
 
     // Takes a group out of the world (no father, disabled, its tree node removed) and brings it
@@ -43,26 +31,11 @@ public:
     virtual void UnDeleteGroup(int32_t group, int32_t father) = 0;
 
     // The workspace panel: its current tab, the number of entries and the text of the edit-mode
-    // combo box, the light frame with its image scroll bar, and the Edit Geometry tab's polygon
-    // fields.
+    // combo box, and the light frame with its image scroll bar.
     virtual int32_t WorkspaceTab() const = 0;
     virtual int32_t EditModeCount() const = 0;
     virtual void SetEditMode(const QString& text) = 0;
     virtual void SetLightFrameVisible(bool visible) = 0;
-    virtual void UpdateEditGeomTabBasedOnPolsSelected() = 0;
-    // The polygon panel's rotated box, light-diminution spinner and filter box (the first
-    // selected polygon's filter), set as the program's own refresh, which records no edit.
-    virtual void ShowPolRotatedFlag(bool /*rotated*/) {}
-    virtual void ShowPolLightDimu(double /*value*/) {}
-    virtual void ShowSelPolFilter() {}
-    // The polygon panel's transparency: colour -1 (none) leaves the "Transparent" box unticked and
-    // the colour button face-coloured and disabled; any other colour (red in the lowest byte)
-    // ticks the box and shows the colour on the enabled button. Set as the program's own
-    // refresh: the box's click handling, with its messages, does not run.
-    virtual void ShowPolTransColor(int32_t /*colour*/) {}
-    // The group colour button's colour (red in the lowest byte, green, blue), as a fill record
-    // puts a colour back.
-    virtual void SetGrpClrColor(int32_t /*colour*/) {}
 
     // The texture-map editor: open or not, emptying its point selections, redrawing its view,
     // and replacing one of its two lists of selected texture points (0 those of the selected
@@ -78,8 +51,8 @@ public:
     virtual void PluginRedo(int32_t index) = 0;
 };
 
-// The host the stack and the records report to; null while no main window is loaded. The stack
-// then changes no menu and no caption; a record raises an error.
+// The host the records report to; null while no main window is loaded. A record then raises an
+// error.
 void SetUndoHost(UndoHost* host);
 UndoHost* GetUndoHost();
 // The host; an internal error when there is none.

@@ -2,6 +2,8 @@
 
 #include "app/ErrorHandling.h"
 #include "app/Globals.h"
+#include "scene/SceneHub.h"
+#include "viewport/ViewportCameraHelpers.h"
 #include "viewport/ViewportServices.h"
 #include "viewport/picWindow.h"
 
@@ -83,6 +85,7 @@ ViewportArea* CurrentViewportArea() {
 ViewportArea::ViewportArea(QWidget* parent) : QWidget(parent), layout_(600, 450) {
     setObjectName(QStringLiteral("frmPicWins"));
     focusFrame_ = new FocusFrame(this, &focusColour_);
+    cameraChanged_ = GetSceneHub().CameraChanged.Connect([](int32_t) { RefreshViewsOfSelCamera(); });
     for (int k = 0; k < 4; ++k)
         views_[static_cast<size_t>(k)] = new picWindow(k, this);
 

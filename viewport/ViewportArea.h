@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Notifier.h"
 #include "viewport/SplitterLayout.h"
 
 #include <QColor>
@@ -53,6 +54,8 @@ private:
     QWidget* focusFrame_ = nullptr;
     QColor focusColour_{255, 255, 0};
     bool laidOutOnce_ = false;
+    // The views looking through the selected camera follow it when it moves or turns.
+    Connection cameraChanged_;
 };
 
 // The viewport area of the main window; null while there is none.

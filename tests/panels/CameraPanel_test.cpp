@@ -7,8 +7,10 @@
 #include "panels/trwCamTrackBK.h"
 #include "scene/CameraGrp.h"
 #include "scene/Document.h"
+#include "scene/EntityType.h"
 #include "tests/panels/PanelFixture.h"
 #include "tests/scene/EngineReads.h"
+#include "undo/ActionRotate.h"
 #include "viewport/ViewportAccess.h"
 #include "viewport/ViewportServices.h"
 #include "viewport/camera.h"
@@ -122,6 +124,23 @@ TEST_F(CameraPanelTest, ADirectionChangeShowsTheDirectionTheEngineKeptAndTurnsTh
     EXPECT_NEAR(kept[2], CameraDirectionOf(ViewCamera(1))[2], 0.05);
     EXPECT_TRUE(Unsaved());
     EXPECT_FALSE(CamFrameUpdating);
+}
+
+// An undone or redone turn, like a move, shows the direction the camera has now, and the view
+// through it follows.
+TEST_F(CameraPanelTest, AnUndoneTurnShowsTheDirectionTheCameraHasNow) {
+    Panel().tabWorkspace().setCurrentIndex(2);
+    const Vector3D before = CameraDirectionOf(cam);
+    ActionRotate turn;
+    turn.SetRotatedEntity(EntityCamera, cam);
+    turn.AddRotation(90, 2);
+    turn.Undo();
+    const Vector3D now = CameraDirectionOf(cam);
+    ASSERT_GT(std::abs(now[0] - before[0]) + std::abs(now[1] - before[1]), 0.5);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(now[i], Cam().spnCamDir[i]->Value()) << i;
+        EXPECT_NEAR(now[i], CameraDirectionOf(ViewCamera(1))[i], 0.05) << i;
+    }
 }
 
 TEST_F(CameraPanelTest, TheLensSpinnersKeepTheirBoundsAndRepaintOnlyTheViewsThroughTheCamera) {

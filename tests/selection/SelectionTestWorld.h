@@ -8,6 +8,7 @@
 #include "app/AppWideValues.h"
 #include "app/AsyncKeyState.h"
 #include "app/LocaleResources.h"
+#include "app/Notifier.h"
 #include "engine/Qor.h"
 #include "math/AppError.h"
 #include "scene/BoundingBox.h"
@@ -16,6 +17,7 @@
 #include "scene/LightGrp.h"
 #include "scene/MultipleSelection.h"
 #include "scene/Document.h"
+#include "scene/SceneHub.h"
 #include "scene/SceneTreeNodes.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionCorners.h"
@@ -42,7 +44,13 @@ inline std::vector<int32_t> Listed(const SelectionArray& list, int32_t count) {
 
 class RecordingSelectionHost : public SelectionHost {
 public:
-    RecordingSelectionHost() { SetSelectionHost(this); }
+    RecordingSelectionHost() {
+        SetSelectionHost(this);
+        SceneHub& hub = GetSceneHub();
+        Listen(hub.SelectedPolygonsChanged, [this] { calls.push_back("polygon panel"); });
+        Listen(hub.SelectedEntityChanged, [this] { calls.push_back("plug-ins"); });
+        Listen(hub.PolygonCountsChanged, [this] { calls.push_back("status bar"); });
+    }
     ~RecordingSelectionHost() override { SetSelectionHost(nullptr); }
 
     void UpdateCameras() override { calls.push_back("repaint all"); }
@@ -64,10 +72,7 @@ public:
     void AimFocusedViewportAtGroup(int32_t group) override {
         calls.push_back("aim " + std::to_string(group));
     }
-    void UpdateEditGeomTabBasedOnPolsSelected() override { calls.push_back("polygon panel"); }
-    void InformPluginsOfSelectedEntityChange() override { calls.push_back("plug-ins"); }
     void mnuGroup_ShowOnlyRelavant() override { calls.push_back("group menu"); }
-    void UpdateStatusBar() override { calls.push_back("status bar"); }
     bool IsHidden(int32_t kind, int32_t handle) const override { return hidden.contains({kind, handle}); }
     void LookThroughCamera(int32_t index, int32_t camera, const QString& name) override {
         calls.push_back("look through " + std::to_string(camera) + " " + name.toStdString() + " in " +
@@ -92,6 +97,17 @@ public:
     std::set<std::pair<int32_t, int32_t>> hidden; // (kind, handle)
     int32_t progressMax = 0;
     int32_t progressValue = 0;
+
+private:
+    // A notice is written down only while this is the host, as a main window listens only while
+    // it is loaded.
+    template <class... Args, class Fn> void Listen(Notifier<Args...>& notifier, Fn fn) {
+        listening_.push_back(notifier.Connect([this, fn](Args... args) {
+            if (GetSelectionHost() == this)
+                fn(args...);
+        }));
+    }
+    std::vector<Connection> listening_;
 };
 
 // The scene trees as keyed nodes without widgets: folders and entity nodes with their texts and

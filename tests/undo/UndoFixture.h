@@ -1,7 +1,9 @@
 #pragma once
 
-// A host that writes down what the stack and the records ask of the main window, and a record
-// that writes down its own Undo, Redo and release.
+// A host that writes down what the stack and the records ask of the main window or tell the
+// scene hub while it is the host, and a record that writes down its own Undo, Redo and release.
+#include "app/Notifier.h"
+#include "scene/SceneHub.h"
 #include "undo/ActionPlugin.h"
 #include "undo/ActionUndoRedo.h"
 #include "undo/ActionUndoRedo_Stack.h"
@@ -14,15 +16,23 @@
 
 class RecordingHost : public UndoHost {
 public:
-    RecordingHost() { SetUndoHost(this); }
+    RecordingHost() {
+        SetUndoHost(this);
+        SceneHub& hub = GetSceneHub();
+        Listen(hub.UndoAvailable, [this](bool enabled) { undoEnabled = enabled; });
+        Listen(hub.RedoAvailable, [this](bool enabled) { redoEnabled = enabled; });
+        // The caption shows the mark of the stack it reads.
+        Listen(hub.WorldModifiedChanged,
+               [this] { captions.push_back(captionStack && captionStack->SaveRequired() ? "*" : ""); });
+        Listen(hub.CameraChanged, [this](int32_t) { calls.push_back("camera views"); });
+        Listen(hub.LightChanged,
+               [this](int32_t light) { calls.push_back("light panel " + std::to_string(light)); });
+        Listen(hub.SelectedPolygonsChanged, [this] { calls.push_back("edit geometry tab"); });
+        Listen(hub.PolygonsTransColourChanged,
+               [this](int32_t colour) { calls.push_back("trans colour " + std::to_string(colour)); });
+    }
     ~RecordingHost() override { SetUndoHost(nullptr); }
 
-    void SetUndoEnabled(bool enabled) override { undoEnabled = enabled; }
-    void SetRedoEnabled(bool enabled) override { redoEnabled = enabled; }
-    // The caption shows the mark of the stack it reads.
-    void UpdateCaption() override {
-        captions.push_back(captionStack && captionStack->SaveRequired() ? "*" : "");
-    }
     void ThingsToDoOnSelectedEntityChange() override {
         calls.push_back("dispatcher");
         if (dispatcher)
@@ -33,11 +43,6 @@ public:
     void UpdateSelPolsRelatedPtsArray() override { calls.push_back("pols welded sets"); }
     void ComputeSelPolsAvgCenter() override { calls.push_back("pols centre"); }
     void ComputeSelTrackPtsAvgCenter() override { calls.push_back("track pts centre"); }
-    void SetCamWorkspaceFrame_Params() override { calls.push_back("camera panel"); }
-    void RefreshViewsOfSelCamera() override { calls.push_back("camera views"); }
-    void frmLight_SetParameters(int32_t light) override {
-        calls.push_back("light panel " + std::to_string(light));
-    }
     void UpdateTrackCenter() override { calls.push_back("track centre"); }
     void FakeDeleteGroup(int32_t group) override { calls.push_back("fake delete " + std::to_string(group)); }
     void UnDeleteGroup(int32_t group, int32_t father) override {
@@ -49,7 +54,6 @@ public:
     void SetLightFrameVisible(bool visible) override {
         calls.push_back(visible ? "light frame shown" : "light frame hidden");
     }
-    void UpdateEditGeomTabBasedOnPolsSelected() override { calls.push_back("edit geometry tab"); }
     bool TextureEditorLoaded() const override { return textureEditorLoaded; }
     void TextureEditorResetSelections() override { calls.push_back("texture editor reset"); }
     void TextureEditorSetupWithNewZoom() override { calls.push_back("texture editor redraw"); }
@@ -61,7 +65,6 @@ public:
                     std::to_string(ownerPols[static_cast<size_t>(i)]);
         calls.push_back(text);
     }
-    void ShowPolTransColor(int32_t colour) override { calls.push_back("trans colour " + std::to_string(colour)); }
     void PluginUndo(int32_t index) override { calls.push_back("plug-in undo " + std::to_string(index)); }
     void PluginRedo(int32_t index) override { calls.push_back("plug-in redo " + std::to_string(index)); }
 
@@ -74,6 +77,17 @@ public:
     int32_t workspaceTab = 1;
     int32_t editModeCount = 3;
     bool textureEditorLoaded = false;
+
+private:
+    // A notice is written down only while this is the host, as a main window listens only while
+    // it is loaded.
+    template <class... Args, class Fn> void Listen(Notifier<Args...>& notifier, Fn fn) {
+        listening_.push_back(notifier.Connect([this, fn](Args... args) {
+            if (GetUndoHost() == this)
+                fn(args...);
+        }));
+    }
+    std::vector<Connection> listening_;
 };
 
 // A record named by the test that writes "undo <name>", "redo <name>" and "release <name>" into

@@ -1,0 +1,24 @@
+// The main window's own listeners on the scene hub: the Edit menu's Undo and Redo items, the
+// caption, the status bar and the plug-ins follow what the commands and the undo stack report.
+#include "mainwindow/Form1.h"
+#include "mainwindow/WorldSave.h"
+#include "plugins/mdlPlugins.h"
+#include "scene/SceneHub.h"
+
+#include <QAction>
+
+void Form1::ListenToSceneHub() {
+    SceneHub& hub = GetSceneHub();
+    hubListeners_.push_back(hub.UndoAvailable.Connect(
+        [this](bool available) { MenuItem(QStringLiteral("mnuUndo"))->setEnabled(available); }));
+    hubListeners_.push_back(hub.RedoAvailable.Connect(
+        [this](bool available) { MenuItem(QStringLiteral("mnuRedo"))->setEnabled(available); }));
+    hubListeners_.push_back(hub.WorldModifiedChanged.Connect([this] { UpdateCaption(); }));
+    hubListeners_.push_back(hub.PolygonCountsChanged.Connect([this] { UpdateStatusBar(); }));
+    // The plug-ins hear of another selected entity.
+    hubListeners_.push_back(hub.SelectedEntityChanged.Connect([] { InformPluginsOfSelectedEntityChange(); }));
+}
+
+void Form1::UpdateCaption() {
+    SetCaption(*this);
+}
