@@ -13,6 +13,7 @@
 #include "engine/Qor.h"
 #include "mainwindow/Form1.h"
 #include "mainwindow/WorldDocument.h"
+#include "scene/Document.h"
 #include "scene/SelectionState.h"
 #include "selection/ObjectSelection.h"
 #include "selection/SelectionDispatcher.h"
@@ -85,8 +86,8 @@ void Select(int32_t group) {
     Editor& e = Open();
     QTest::mouseClick(ViewOf(kTop), Qt::RightButton, Qt::NoModifier, QPoint(3, 3));
     SetPrevSelEntityToCurrSelEntity();
-    SelectedEntityType = 1;
-    SelectedEntity = group;
+    Doc().SelectedEntityType = 1;
+    Doc().SelectedEntity = group;
     ThingsToDoOnSelectedEntityChange();
     SetToolMode(1);
     UpdateCameras();
@@ -235,8 +236,8 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     if (gEditor) {
         // The drags changed the world; closing must not ask to save it.
-        if (UndoRedoStack)
-            UndoRedoStack->SetSaveMarker();
+        if (UndoRedoStack())
+            UndoRedoStack()->SetSaveMarker();
         gEditor->form->close();
         delete gEditor;
     }

@@ -4,6 +4,7 @@
 #include "engine/Qor.h"
 #include "modelling/mdlExtrude.h"
 #include "modelling/mdlSmoothLight.h"
+#include "scene/Document.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
 #include "scene/WeldedPoints.h"
@@ -15,6 +16,13 @@
 #include <vector>
 
 namespace {
+
+// The benchmarks work on one world document for the whole run, as a main window would.
+const bool kDocumentSet = [] {
+    static Document document;
+    SetCurrentDocument(&document);
+    return true;
+}();
 
 // The refreshes the tools ask for, without a main window.
 class BenchHost : public UndoHost {
@@ -45,8 +53,8 @@ public:
 std::vector<int32_t> BuildGrid(int side) {
     QOR_engine_close();
     const int32_t group = QOR_group_create("grid");
-    SelectedEntityType = 1;
-    SelectedEntity = group;
+    Doc().SelectedEntityType = 1;
+    Doc().SelectedEntity = group;
     std::vector<int32_t> pols{0};
     for (int y = 0; y < side; ++y)
         for (int x = 0; x < side; ++x) {
@@ -61,10 +69,10 @@ std::vector<int32_t> BuildGrid(int side) {
             QOR_engine_add_polygon(pol);
             pols.push_back(pol);
         }
-    SelPolsArray.EnsureSlots(pols.size());
+    Doc().SelPolsArray.EnsureSlots(pols.size());
     for (size_t i = 1; i < pols.size(); ++i)
-        SelPolsArray[i] = pols[i];
-    NumOfSelPols = static_cast<int32_t>(pols.size() - 1);
+        Doc().SelPolsArray[i] = pols[i];
+    Doc().NumOfSelPols = static_cast<int32_t>(pols.size() - 1);
     return pols;
 }
 
@@ -75,7 +83,7 @@ void BM_ExtrudeSelPols(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         BuildGrid(side);
-        BuildGroupWeldedPoints(SelectedEntity);
+        BuildGroupWeldedPoints(Doc().SelectedEntity);
         ComputeSelPolsAvgCenter();
         state.ResumeTiming();
         ExtrudeSelPols();
@@ -84,7 +92,7 @@ void BM_ExtrudeSelPols(benchmark::State& state) {
         benchmark::DoNotOptimize(NumExtrudedSidePols());
     }
     state.SetItemsProcessed(state.iterations() * side * side);
-    NumOfSelPols = 0;
+    Doc().NumOfSelPols = 0;
     ReleaseWeldedPts();
     QOR_engine_close();
     SetUndoHost(nullptr);
@@ -96,7 +104,7 @@ void BM_SmoothLightSelPols(benchmark::State& state) {
     for (auto _ : state)
         SmoothLightSelPols(pols, static_cast<int32_t>(pols.size() - 1), 45);
     state.SetItemsProcessed(state.iterations() * side * side);
-    NumOfSelPols = 0;
+    Doc().NumOfSelPols = 0;
     QOR_engine_close();
 }
 

@@ -9,7 +9,7 @@
 #include "app/MsgBox.h"
 #include "engine/Qor.h"
 #include "scene/MultipleSelection.h"
-#include "scene/RootGroup.h"
+#include "scene/Document.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
 #include "scene/WorkspaceEditMode.h"
@@ -25,22 +25,29 @@
 
 namespace {
 
+// The benchmarks work on one world document for the whole run, as a main window would.
+const bool kDocumentSet = [] {
+    static Document document;
+    SetCurrentDocument(&document);
+    return true;
+}();
+
 constexpr int32_t kGroups = 1000;
 constexpr int32_t kTrianglesPerGroup = 1000;
 
 void BuildWorld() {
     static int32_t root = 0;
-    if (root != 0 && root == RootGroup && QOR_group_get_first_group() == root)
+    if (root != 0 && root == Doc().RootGroup && QOR_group_get_first_group() == root)
         return;
     QOR_engine_close();
-    RootGroup = root = QOR_group_create("the_world");
+    Doc().RootGroup = root = QOR_group_create("the_world");
     // A sheet at x = 30 facing the camera at the origin, one square band of cells per group.
     const int32_t side = static_cast<int32_t>(std::sqrt(kGroups * kTrianglesPerGroup / 2.0));
     const double span = 50, cell = span / side;
     int32_t cellIndex = 0;
     for (int32_t g = 0; g < kGroups; ++g) {
         const int32_t group = QOR_group_create(("g" + std::to_string(g)).c_str());
-        QOR_group_set_father_group(group, RootGroup);
+        QOR_group_set_father_group(group, Doc().RootGroup);
         for (int32_t t = 0; t < kTrianglesPerGroup; t += 2, ++cellIndex) {
             const double y = -span / 2 + (cellIndex % side) * cell;
             const double z = -span / 2 + (cellIndex / side) * cell;
@@ -61,8 +68,8 @@ void BuildWorld() {
     QOR_camera_set_zoom(camera, 90);
     QOR_engine_set_window_size(9, 1920, 1080);
     QOR_camera_set_current(camera, 9);
-    SelObjects = std::make_unique<MultipleSelection>();
-    PrevSelObjects = std::make_unique<MultipleSelection>();
+    Doc().SelObjects = std::make_unique<MultipleSelection>();
+    Doc().PrevSelObjects = std::make_unique<MultipleSelection>();
     // The pick's tree is built once, as after the world's load.
     double hit[3];
     int32_t entity = 0, polygon = 0;
@@ -74,9 +81,9 @@ void BM_RectangleSelection(benchmark::State& state) {
     const SelectionCorners corners{900, 500, 1020, 580};
     for (auto _ : state) {
         SelectMultipleObjects(corners);
-        benchmark::DoNotOptimize(SelObjects->TotalEntities());
+        benchmark::DoNotOptimize(Doc().SelObjects->TotalEntities());
     }
-    state.counters["selected"] = SelObjects->TotalEntities();
+    state.counters["selected"] = Doc().SelObjects->TotalEntities();
     state.SetItemsProcessed(state.iterations() * kGroups * kTrianglesPerGroup * 3);
 }
 BENCHMARK(BM_RectangleSelection)->Unit(benchmark::kMillisecond);
@@ -86,7 +93,7 @@ void BM_ClickPick(benchmark::State& state) {
     const SelectionCorners click{960, 540, 960, 540};
     for (auto _ : state) {
         SelectMultipleObjects(click);
-        benchmark::DoNotOptimize(SelectedEntity);
+        benchmark::DoNotOptimize(Doc().SelectedEntity);
     }
 }
 BENCHMARK(BM_ClickPick)->Unit(benchmark::kMicrosecond);
@@ -94,9 +101,9 @@ BENCHMARK(BM_ClickPick)->Unit(benchmark::kMicrosecond);
 // One group of side x side quads facing the camera, each with its own four points.
 int32_t BuildQuads(int32_t side) {
     QOR_engine_close();
-    RootGroup = QOR_group_create("the_world");
+    Doc().RootGroup = QOR_group_create("the_world");
     const int32_t group = QOR_group_create("quads");
-    QOR_group_set_father_group(group, RootGroup);
+    QOR_group_set_father_group(group, Doc().RootGroup);
     const double cell = 30.0 / side;
     for (int32_t i = 0; i < side; ++i)
         for (int32_t j = 0; j < side; ++j) {
@@ -115,8 +122,8 @@ int32_t BuildQuads(int32_t side) {
     QOR_engine_set_window_size(9, 1920, 1080);
     QOR_camera_set_current(camera, 9);
     SetAppLCID(409);
-    SelectedEntityType = 1;
-    SelectedEntity = group;
+    Doc().SelectedEntityType = 1;
+    Doc().SelectedEntity = group;
     return group;
 }
 
@@ -138,7 +145,7 @@ void BM_PointRectangleCtrl(benchmark::State& state) {
     for (auto _ : state)
         SelectMultiplePoints(kWholeView);
     AsyncKeyState::Instance().Clear();
-    state.counters["points"] = NumOfSelPts;
+    state.counters["points"] = Doc().NumOfSelPts;
 }
 BENCHMARK(BM_PointRectangleCtrl)->Unit(benchmark::kMillisecond);
 
@@ -150,7 +157,7 @@ void BM_PolygonRectangleCtrl(benchmark::State& state) {
     for (auto _ : state)
         SelectMultiplePols(kWholeView);
     AsyncKeyState::Instance().Clear();
-    state.counters["polygons"] = NumOfSelPols;
+    state.counters["polygons"] = Doc().NumOfSelPols;
 }
 BENCHMARK(BM_PolygonRectangleCtrl)->Unit(benchmark::kMillisecond);
 
@@ -185,10 +192,10 @@ void BM_WeldSelectedPoints(benchmark::State& state) {
         double xyz[3];
     };
     std::vector<Original> originals;
-    NumOfSelPts = 0;
+    Doc().NumOfSelPts = 0;
     for (int32_t p = QOR_group_get_first_polygon(group); p != 0; p = QOR_group_get_next_polygon(group, p))
         for (int32_t q = QOR_polygon_get_first_point(p); q != 0; q = QOR_point_get_next_point(q)) {
-            SelPtsArray.Append(NumOfSelPts, q);
+            Doc().SelPtsArray.Append(Doc().NumOfSelPts, q);
             // The quads' shared corners, a little apart, become distinct positions of one cell.
             Original o{q, {}};
             QOR_point_get_xyz(q, o.xyz);
@@ -205,9 +212,9 @@ void BM_WeldSelectedPoints(benchmark::State& state) {
             QOR_point_set_xyz(o.point, o.xyz);
         state.ResumeTiming();
     }
-    state.counters["points"] = NumOfSelPts;
+    state.counters["points"] = Doc().NumOfSelPts;
     state.counters["merged"] = merged ? 1 : 0;
-    state.SetItemsProcessed(state.iterations() * NumOfSelPts);
+    state.SetItemsProcessed(state.iterations() * Doc().NumOfSelPts);
     SetMsgBoxResponder(nullptr);
     SetSelectionHost(nullptr);
 }

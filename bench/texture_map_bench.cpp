@@ -1,6 +1,7 @@
 // Redraws of the texture-map editor's view: a 1024 by 1024 texture under the outlines of a group
 // of 10,000 quads, fitted, zoomed in so that the image overflows the view, and panned half out.
 #include "engine/Qor.h"
+#include "scene/Document.h"
 #include "scene/SelectionState.h"
 #include "textures/frmTextureMapping.h"
 
@@ -14,6 +15,13 @@
 #include <memory>
 
 namespace {
+
+// The benchmarks work on one world document for the whole run, as a main window would.
+const bool kDocumentSet = [] {
+    static Document document;
+    SetCurrentDocument(&document);
+    return true;
+}();
 
 std::unique_ptr<QTemporaryDir> gDir;
 bool gReady = false;
@@ -50,8 +58,8 @@ void BuildWorld() {
         for (int32_t pt = QOR_polygon_get_first_point(p); pt != 0 && k < 4; pt = QOR_point_get_next_point(pt))
             QOR_point_set_bitmap_xy(pt, p, corners[k++]);
     }
-    SelectedEntityType = 1;
-    SelectedEntity = group;
+    Doc().SelectedEntityType = 1;
+    Doc().SelectedEntity = group;
     frmTextureMapping::Instance().Open(nullptr);
     frmTextureMapping::Instance().Window()->resize(900, 800);
     QApplication::processEvents();

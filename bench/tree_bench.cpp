@@ -3,7 +3,7 @@
 // the number of groups; a look-up by key takes the same time in any tree.
 #include "engine/Qor.h"
 #include "panels/trwGroupView.h"
-#include "scene/RootGroup.h"
+#include "scene/Document.h"
 
 #include <QApplication>
 #include <QDir>
@@ -14,6 +14,13 @@
 #include <string>
 
 namespace {
+
+// The benchmarks work on one world document for the whole run, as a main window would.
+const bool kDocumentSet = [] {
+    static Document document;
+    SetCurrentDocument(&document);
+    return true;
+}();
 
 // A world of `count` groups below the root: each new group's father is one of the groups made
 // before it (or the root), chosen at random with a fixed seed, so the hierarchy is both wide and
@@ -35,7 +42,7 @@ void LoadWorldOfGroups(int count) {
     const QByteArray file = QFile::encodeName(dir.filePath(QStringLiteral("groups.wld")));
     QOR_engine_save(file.constData(), 0, 4611);
     QOR_engine_load_world(file.constData(), "", QFile::encodeName(dir.path()).constData(), 4);
-    RootGroup = QOR_group_get_using_name("the_world");
+    Doc().RootGroup = QOR_group_get_using_name("the_world");
 }
 
 void BM_GroupTreeFillAfterLoad(benchmark::State& state) {
@@ -62,7 +69,7 @@ void BM_GroupNodeByKey(benchmark::State& state) {
     tree.Populate();
     std::vector<QString> keys;
     for (int32_t g = QOR_group_get_first_group(); g != 0; g = QOR_group_get_next(g))
-        if (g != RootGroup)
+        if (g != Doc().RootGroup)
             keys.push_back(QStringLiteral("Group") + QString::number(g));
     size_t i = 0;
     for (auto _ : state) {

@@ -1,11 +1,19 @@
 // Welding the points of a large mesh: a grid of quads, each with its own four points, so that
 // every inner corner is shared by four polygons, as a loaded world holds them.
 #include "engine/Qor.h"
+#include "scene/Document.h"
 #include "scene/WeldedPoints.h"
 
 #include <benchmark/benchmark.h>
 
 namespace {
+
+// The benchmarks work on one world document for the whole run, as a main window would.
+const bool kDocumentSet = [] {
+    static Document document;
+    SetCurrentDocument(&document);
+    return true;
+}();
 
 int32_t BuildGrid(int side) {
     QOR_engine_close();

@@ -4,9 +4,9 @@
 #include "entities/EntityHost.h"
 #include "entities/NewEntityNames.h"
 #include "scene/CameraGrp.h"
+#include "scene/Document.h"
 #include "scene/EntityType.h"
 #include "scene/LightGrp.h"
-#include "scene/RootGroup.h"
 #include "scene/SceneTreeNodes.h"
 #include "scene/SelectionState.h"
 #include "undo/ActionCreate.h"
@@ -21,14 +21,14 @@ constexpr int32_t kDirectionalLightType = 59;
 // The new entity becomes the selection and its tree node the tree's selected node.
 void SelectNewEntity(int32_t kind, int32_t handle) {
     SetPrevSelEntityToCurrSelEntity();
-    SelectedEntityType = kind;
-    SelectedEntity = handle;
+    Doc().SelectedEntityType = kind;
+    Doc().SelectedEntity = handle;
     RequireSceneTreeNodes().SelectNode(TreeNodeKey(kind, handle));
 }
 
 std::shared_ptr<ActionUndoRedo> NewCreateEntry() {
     auto entry = NewUndoEntry(ActionCode::Create);
-    entry->Record<ActionCreate>()->SetCreatedEntity(SelectedEntityType, SelectedEntity);
+    entry->Record<ActionCreate>()->SetCreatedEntity(Doc().SelectedEntityType, Doc().SelectedEntity);
     return entry;
 }
 
@@ -46,15 +46,15 @@ void CreateLight(int32_t& kind) {
     // The type is set before the marker is built, which reads it.
     if (kind == 1)
         QOR_light_set_type_of_light(light, kDirectionalLightType);
-    if (LightMarkers)
-        LightMarkers->Add(light, kind);
-    QOR_light_set_entity_to_light(light, RootGroup);
+    if (Doc().LightMarkers)
+        Doc().LightMarkers->Add(light, kind);
+    QOR_light_set_entity_to_light(light, Doc().RootGroup);
     RequireSceneTreeNodes().AddNode(QStringLiteral("LIGHT"), TreeNodeKey(EntityLight, light), name,
                                     QStringLiteral("Light"));
     Vector3D direction{};
     QOR_light_get_direction(light, direction.data());
-    if (LightMarkers)
-        LightMarkers->SetDirection(light, direction);
+    if (Doc().LightMarkers)
+        Doc().LightMarkers->SetDirection(light, direction);
     SelectNewEntity(EntityLight, light);
     EntityHost& host = RequireEntityHost();
     host.ThingsToDoOnSelectedEntityChange();
@@ -68,8 +68,8 @@ void CreateNewCam() {
     QOR_camera_set_save_flag(camera, 1);
     RequireSceneTreeNodes().AddNode(QStringLiteral("CAMERA"), TreeNodeKey(EntityCamera, camera), name,
                                     QStringLiteral("Cam"));
-    if (CameraMarkers)
-        CameraMarkers->Add(camera);
+    if (Doc().CameraMarkers)
+        Doc().CameraMarkers->Add(camera);
     SelectNewEntity(EntityCamera, camera);
     RequireEntityHost().UpdateCameras();
     PushCreateEntry();

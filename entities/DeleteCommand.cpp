@@ -6,6 +6,7 @@
 #include "entities/EntityHost.h"
 #include "entities/MultipleDelete.h"
 #include "math/AppError.h"
+#include "scene/Document.h"
 #include "scene/EntityType.h"
 #include "scene/HiddenEntities.h"
 #include "scene/MultipleSelection.h"
@@ -27,11 +28,11 @@ constexpr int32_t kEditGroupTab = 1;
 // Makes the entity the selection before it is deleted, with an undo entry of code 1 unless it
 // already is: undoing the delete and then that entry gives the earlier selection back.
 void SelectForDelete(int32_t kind, int32_t handle) {
-    if (SelectedEntityType == kind && SelectedEntity == handle)
+    if (Doc().SelectedEntityType == kind && Doc().SelectedEntity == handle)
         return;
     SetPrevSelEntityToCurrSelEntity();
-    SelectedEntityType = kind;
-    SelectedEntity = handle;
+    Doc().SelectedEntityType = kind;
+    Doc().SelectedEntity = handle;
     auto entry = NewUndoEntry(ActionCode::SelectObj);
     entry->Record<ActionSelect>()->SetNewSelToCurrSel();
     entry->Record<ActionSelect>()->SetOldSelToPrevSel();
@@ -41,17 +42,17 @@ void SelectForDelete(int32_t kind, int32_t handle) {
 // Whether the selection before the current one has been hidden since: hiding ends with nothing
 // selected, the hidden selection kept as the previous one.
 bool PreviousSelectionHidden() {
-    switch (PrevSelectedEntityType) {
+    switch (Doc().PrevSelectedEntityType) {
     case EntityGroup:
-        return IsGrpHidden(PrevSelectedEntity);
+        return IsGrpHidden(Doc().PrevSelectedEntity);
     case EntityCamera:
-        return IsCamHidden(PrevSelectedEntity);
+        return IsCamHidden(Doc().PrevSelectedEntity);
     case EntityLight:
-        return IsLightHidden(PrevSelectedEntity);
+        return IsLightHidden(Doc().PrevSelectedEntity);
     case EntityMultiple: {
-        if (!PrevSelObjects)
+        if (!Doc().PrevSelObjects)
             return false;
-        const MultipleSelection& set = *PrevSelObjects;
+        const MultipleSelection& set = *Doc().PrevSelObjects;
         for (int32_t i = 1; i <= set.NumOfGrps(); ++i)
             if (IsGrpHidden(set.GetGrp(i)))
                 return true;
@@ -78,7 +79,7 @@ QString NothingDeletedNotice() {
 void DeleteSelected() {
     TraceFailuresOf(kForm, "DeleteSelected", [] {
         EntityHost& host = RequireEntityHost();
-        switch (SelectedEntityType) {
+        switch (Doc().SelectedEntityType) {
         case EntityGroup: {
             const WorkspaceEditMode mode = GetWorkspaceEditMode();
             if (mode.WorkspaceTab == kEditGroupTab && mode.cmbObj == gStr[4]) {
@@ -95,7 +96,7 @@ void DeleteSelected() {
         case EntityTrack:
         case EntityBackground:
             // The tree's node of the selection, as the dispatcher marks it, names what goes.
-            host.SelectTreeNode(TreeNodeKey(SelectedEntityType, SelectedEntity));
+            host.SelectTreeNode(TreeNodeKey(Doc().SelectedEntityType, Doc().SelectedEntity));
             mnuCamTrkBkMenuDelete_Click();
             break;
         case EntityLight:
@@ -113,14 +114,14 @@ void DeleteSelected() {
 
 void mnuGroupMenuDelete_Click() {
     ReportFailuresOf(kForm, "mnuGroupMenuDelete_Click", [] {
-        if (SelectedEntityType != EntityGroup)
+        if (Doc().SelectedEntityType != EntityGroup)
             return;
-        NumOfSelPtsPols = 0;
-        NumOfSelPts = 0;
-        NumOfSelPols = 0;
-        DeleteGroup(SelectedEntity);
-        SelectedEntityType = EntityNone;
-        PrevSelectedEntityType = EntityNone;
+        Doc().NumOfSelPtsPols = 0;
+        Doc().NumOfSelPts = 0;
+        Doc().NumOfSelPols = 0;
+        DeleteGroup(Doc().SelectedEntity);
+        Doc().SelectedEntityType = EntityNone;
+        Doc().PrevSelectedEntityType = EntityNone;
         EntityHost& host = RequireEntityHost();
         host.ThingsToDoOnSelectedEntityChange();
         host.tabWorkspace_ResetGroupsTabToNewObj();
@@ -132,11 +133,11 @@ void mnuGroupMenuDelete_Click() {
 
 void mnuLightMenuDelete_Click() {
     ReportFailuresOf(kForm, "mnuLightMenuDelete_Click", [] {
-        if (SelectedEntityType != EntityLight)
+        if (Doc().SelectedEntityType != EntityLight)
             return;
-        DeleteLight(SelectedEntity);
-        SelectedEntityType = EntityNone;
-        PrevSelectedEntityType = EntityNone;
+        DeleteLight(Doc().SelectedEntity);
+        Doc().SelectedEntityType = EntityNone;
+        Doc().PrevSelectedEntityType = EntityNone;
         EntityHost& host = RequireEntityHost();
         host.SelectTreeNode(QStringLiteral("LIGHT"));
         host.LightTreeNodeClick(QStringLiteral("LIGHT"));
@@ -169,8 +170,8 @@ void mnuCamTrkBkMenuDelete_Click() {
             host.CamTreeNodeClick(parent);
             host.SetTreeNodeImage(parent, QStringLiteral("Folder"));
         }
-        PrevSelectedEntityType = EntityNone;
-        SelectedEntityType = EntityNone;
+        Doc().PrevSelectedEntityType = EntityNone;
+        Doc().SelectedEntityType = EntityNone;
         host.ThingsToDoOnSelectedEntityChange();
         host.UpdateCameras();
     });

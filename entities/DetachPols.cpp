@@ -6,10 +6,10 @@
 #include "engine/Qor.h"
 #include "entities/EntityDelete.h"
 #include "entities/EntityHost.h"
+#include "scene/Document.h"
 #include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
 #include "scene/PolygonHelpers.h"
-#include "scene/RootGroup.h"
 #include "scene/SceneHub.h"
 #include "scene/SceneTreeNodes.h"
 #include "scene/SelectionArrays.h"
@@ -19,16 +19,16 @@
 #include "undo/ActionUndoRedo_Stack.h"
 
 void DetachSelPols() {
-    if (SelectedEntityType != EntityGroup)
+    if (Doc().SelectedEntityType != EntityGroup)
         return;
-    if (NumOfSelPols == 0) {
+    if (Doc().NumOfSelPols == 0) {
         MsgBox(gStr[39], vbInformation | vbOKOnly);
         return;
     }
     EntityHost& host = RequireEntityHost();
     auto entry = NewUndoEntry(ActionCode::DetachPols);
     entry->Record<ActionDetachPols>()->SetDetachedPolsToCurrSel();
-    const int32_t oldGroup = SelectedEntity;
+    const int32_t oldGroup = Doc().SelectedEntity;
     entry->Record<ActionDetachPols>()->SetOldGrp(oldGroup);
     const QString name = InputBox(host.MainWindow(), gStr[58], gStr[57]);
     if (name.isEmpty())
@@ -37,8 +37,8 @@ void DetachSelPols() {
     const int32_t group = QOR_group_create(name.toLocal8Bit().constData());
     const QString key = TreeNodeKey(EntityGroup, group);
     try {
-        QOR_group_set_father_group(group, RootGroup);
-        QOR_group_set_rotate_reference_point(group, SelPolsAvgCenter.data());
+        QOR_group_set_father_group(group, Doc().RootGroup);
+        QOR_group_set_rotate_reference_point(group, Doc().SelPolsAvgCenter.data());
         for (const int32_t polygon : entry->Record<ActionDetachPols>()->Polygons())
             QOR_polygon_set_group(polygon, group);
         RequireSceneTreeNodes().AddNode(QString(), key, GetEntityName(group), QStringLiteral("Group"));
@@ -53,7 +53,7 @@ void DetachSelPols() {
         DeleteGroupPermanently(group);
         throw;
     }
-    SelectedEntity = group;
+    Doc().SelectedEntity = group;
     host.ThingsToDoOnSelectedEntityChange();
     GetSceneHub().PolygonCountsChanged.Emit();
     host.UpdateCameras();

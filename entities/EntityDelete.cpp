@@ -7,7 +7,7 @@
 #include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
 #include "scene/LightGrp.h"
-#include "scene/RootGroup.h"
+#include "scene/Document.h"
 #include "scene/SceneTreeNodes.h"
 #include "scene/SelectionState.h"
 #include "undo/ActionDelete.h"
@@ -40,8 +40,8 @@ void RemoveNode(int32_t kind, int32_t handle) {
 // After a track or background left the world: nothing selected, the tab's frames hidden (with
 // folderKey's node selected in the tree when given), the panels told and the viewports repainted.
 void ShowNoCamTabEntity(const QString& folderKey) {
-    SelectedEntityType = EntityNone;
-    PrevSelectedEntityType = EntityNone;
+    Doc().SelectedEntityType = EntityNone;
+    Doc().PrevSelectedEntityType = EntityNone;
     EntityHost& host = RequireEntityHost();
     if (!folderKey.isEmpty())
         host.SelectTreeNode(folderKey);
@@ -112,7 +112,7 @@ void UnDeleteGroup(int32_t group, int32_t father) {
     TraceFailuresOf(kForm, "UnDeleteGroup", [&] {
         QOR_group_set_father_group(group, father);
         QOR_group_disable(group, 0);
-        const QString parentKey = father == RootGroup ? QString() : TreeNodeKey(EntityGroup, father);
+        const QString parentKey = father == Doc().RootGroup ? QString() : TreeNodeKey(EntityGroup, father);
         AddNode(parentKey, EntityGroup, group, "Group");
         RequireSceneTreeNodes().PopulateGroupsBelow(group, GetEntityName(group));
     });
@@ -124,8 +124,8 @@ void DeleteGroupPermanently(int32_t group) {
 
 void FakeDeleteCamera(int32_t camera) {
     TraceFailuresOf(kForm, "FakeDeleteCamera", [&] {
-        if (CameraMarkers)
-            CameraMarkers->HideUnhide(camera, 1);
+        if (Doc().CameraMarkers)
+            Doc().CameraMarkers->HideUnhide(camera, 1);
         QOR_camera_set_save_flag(camera, 0);
         RemoveNode(EntityCamera, camera);
     });
@@ -133,8 +133,8 @@ void FakeDeleteCamera(int32_t camera) {
 
 void UnDeleteCamera(int32_t camera) {
     TraceFailuresOf(kForm, "UnDeleteCamera", [&] {
-        if (CameraMarkers)
-            CameraMarkers->HideUnhide(camera, 0);
+        if (Doc().CameraMarkers)
+            Doc().CameraMarkers->HideUnhide(camera, 0);
         QOR_camera_set_save_flag(camera, 1);
         AddNode(QStringLiteral("CAMERA"), EntityCamera, camera, "Cam");
     });
@@ -142,16 +142,16 @@ void UnDeleteCamera(int32_t camera) {
 
 void DeleteCameraPermanently(int32_t camera) {
     TraceFailuresOf(kForm, "DeleteCameraPermanently", [&] {
-        if (CameraMarkers)
-            CameraMarkers->Remove(camera);
+        if (Doc().CameraMarkers)
+            Doc().CameraMarkers->Remove(camera);
         QOR_camera_delete(camera);
     });
 }
 
 void FakeDeleteLight(int32_t light) {
     TraceFailuresOf(kForm, "FakeDeleteLight", [&] {
-        if (LightMarkers)
-            LightMarkers->HideUnhide(light, 1);
+        if (Doc().LightMarkers)
+            Doc().LightMarkers->HideUnhide(light, 1);
         QOR_light_set_save_flag(light, 0);
         QOR_light_disable(light, 1);
         RemoveNode(EntityLight, light);
@@ -160,8 +160,8 @@ void FakeDeleteLight(int32_t light) {
 
 void UnDeleteLight(int32_t light) {
     TraceFailuresOf(kForm, "UnDeleteLight", [&] {
-        if (LightMarkers)
-            LightMarkers->HideUnhide(light, 0);
+        if (Doc().LightMarkers)
+            Doc().LightMarkers->HideUnhide(light, 0);
         QOR_light_set_save_flag(light, 1);
         QOR_light_disable(light, 0);
         AddNode(QStringLiteral("LIGHT"), EntityLight, light, "Light");

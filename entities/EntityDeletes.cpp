@@ -2,6 +2,7 @@
 
 #include "entities/EntityDelete.h"
 #include "entities/MultipleDelete.h"
+#include "scene/Document.h"
 #include "scene/EntityType.h"
 #include "scene/SelectionState.h"
 #include "undo/EntityLifeCycle.h"
@@ -18,7 +19,7 @@ public:
         case EntityCamera:
             FakeDeleteCamera(handle);
             // The camera is gone from the selection at once.
-            SelectedEntityType = EntityNone;
+            Doc().SelectedEntityType = EntityNone;
             break;
         case EntityTrack:
             FakeDeleteTrack(handle);

@@ -6,11 +6,11 @@
 #include "engine/Qor.h"
 #include "entities/EntityDelete.h"
 #include "entities/EntityHost.h"
+#include "scene/Document.h"
 #include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
 #include "scene/GroupNames.h"
 #include "scene/MultipleSelection.h"
-#include "scene/RootGroup.h"
 #include "scene/SceneTreeNodes.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
@@ -46,8 +46,8 @@ std::vector<int32_t> SubGroupNodes(const SceneTreeNodes& tree, const QString& ke
 
 std::vector<int32_t> SelectedGroups() {
     std::vector<int32_t> groups;
-    for (int32_t k = 1; k <= SelObjects->NumOfGrps(); ++k)
-        groups.push_back(SelObjects->GetGrp(k));
+    for (int32_t k = 1; k <= Doc().SelObjects->NumOfGrps(); ++k)
+        groups.push_back(Doc().SelObjects->GetGrp(k));
     return groups;
 }
 
@@ -61,7 +61,7 @@ void DropNestedSelectedGroups() {
         int32_t father = QOR_group_get_father_group(g);
         for (size_t steps = 0; father != 0 && steps <= members.size() + 4096; ++steps) {
             if (members.count(father) != 0) {
-                SelObjects->RemoveGrp(g);
+                Doc().SelObjects->RemoveGrp(g);
                 break;
             }
             father = QOR_group_get_father_group(father);
@@ -74,17 +74,17 @@ int32_t GroupSelectedUnderNewGrp(QString& name) {
         return 0;
     name = GetNewGrpNameFrmGivenStr(name);
     const int32_t group = QOR_group_create(name.toLocal8Bit().constData());
-    QOR_group_set_father_group(group, RootGroup);
-    QOR_group_set_rotate_reference_point(group, SelObjsAvgCenter.data());
+    QOR_group_set_father_group(group, Doc().RootGroup);
+    QOR_group_set_rotate_reference_point(group, Doc().SelObjsAvgCenter.data());
     RequireSceneTreeNodes().AddNode(QString(), GroupKey(group), name, kGroupImage);
     GroupSelectedUnderGrp(group, name);
     return group;
 }
 
 void GroupSelectedUnderGrp(int32_t group, const QString& name) {
-    NumOfSelPtsPols = 0;
-    NumOfSelPts = 0;
-    NumOfSelPols = 0;
+    Doc().NumOfSelPtsPols = 0;
+    Doc().NumOfSelPts = 0;
+    Doc().NumOfSelPols = 0;
     // A member below another member moves with it; removing its node after its ancestor's
     // would find none.
     DropNestedSelectedGroups();
@@ -95,10 +95,10 @@ void GroupSelectedUnderGrp(int32_t group, const QString& name) {
             tree.RemoveNode(GroupKey(g));
     }
     tree.PopulateGroupsBelow(group, name);
-    SelectedEntityType = EntityGroup;
-    SelectedEntity = group;
-    SelObjects->Reset();
-    SelObjects->AddGrpHandles(group);
+    Doc().SelectedEntityType = EntityGroup;
+    Doc().SelectedEntity = group;
+    Doc().SelObjects->Reset();
+    Doc().SelObjects->AddGrpHandles(group);
     EntityHost& host = RequireEntityHost();
     host.ThingsToDoOnSelectedEntityChange();
     host.UpdateCameras();
@@ -117,10 +117,10 @@ void MoveSubGroupsToFather(int32_t group) {
 }
 
 void SelectedGrpUngroup() {
-    const int32_t group = SelectedEntity;
+    const int32_t group = Doc().SelectedEntity;
     const QString key = GroupKey(group);
     SceneTreeNodes& tree = RequireSceneTreeNodes();
-    SelObjects->Reset();
+    Doc().SelObjects->Reset();
     const QString parentKey = tree.HasNode(key) ? tree.ParentKey(key) : QString();
     for (const int32_t sub : SubGroupNodes(tree, key)) {
         const QString subKey = GroupKey(sub);
@@ -129,13 +129,13 @@ void SelectedGrpUngroup() {
         tree.RemoveNode(subKey);
         tree.AddNode(parentKey, subKey, text, image);
         tree.PopulateGroupsBelow(sub, text);
-        SelObjects->AddGrpHandles(sub);
+        Doc().SelObjects->AddGrpHandles(sub);
     }
     MoveSubGroupsToFather(group);
     FakeDeleteGroup(group);
-    SelectedEntityType = EntityMultiple;
+    Doc().SelectedEntityType = EntityMultiple;
     // The dispatcher always takes this for a change of selection.
-    PrevSelectedEntityType = 0;
+    Doc().PrevSelectedEntityType = 0;
     EntityHost& host = RequireEntityHost();
     host.ThingsToDoOnSelectedEntityChange();
     tree.ClearSelectedNode(key);
@@ -144,14 +144,14 @@ void SelectedGrpUngroup() {
 }
 
 void UnGroupAll() {
-    const int32_t group = SelectedEntity;
+    const int32_t group = Doc().SelectedEntity;
     const std::vector<int32_t> subGroups = SubGroupNodes(RequireSceneTreeNodes(), GroupKey(group));
     SelectedGrpUngroup();
     DeleteGroupPermanently(group);
     for (const int32_t sub : subGroups) {
         if (QOR_group_get_first_included_group(sub) != 0) {
-            SelectedEntityType = EntityGroup;
-            SelectedEntity = sub;
+            Doc().SelectedEntityType = EntityGroup;
+            Doc().SelectedEntity = sub;
             UnGroupAll();
         }
     }
@@ -166,17 +166,17 @@ void mnuGroup_Click() {
     if (name.isEmpty())
         return;
     const int32_t group = GroupSelectedUnderNewGrp(name);
-    entry->Record<ActionGroupTogather>()->SetNewFatherName(GetEntityName(SelectedEntity));
+    entry->Record<ActionGroupTogather>()->SetNewFatherName(GetEntityName(Doc().SelectedEntity));
     entry->Record<ActionGroupTogather>()->SetNewFatherGrp(group);
     PushUndoEntry(entry);
 }
 
 void mnuGroupMenuUngroup_Click() {
     auto entry = NewUndoEntry(ActionCode::Ungroup);
-    entry->Record<ActionUnGroup>()->SetOldFatherName(GetEntityName(SelectedEntity));
-    if (SelectedEntityType != EntityGroup)
+    entry->Record<ActionUnGroup>()->SetOldFatherName(GetEntityName(Doc().SelectedEntity));
+    if (Doc().SelectedEntityType != EntityGroup)
         return;
-    entry->Record<ActionUnGroup>()->SetOldFatherGrp(SelectedEntity, QOR_group_get_father_group(SelectedEntity));
+    entry->Record<ActionUnGroup>()->SetOldFatherGrp(Doc().SelectedEntity, QOR_group_get_father_group(Doc().SelectedEntity));
     SelectedGrpUngroup();
     entry->Record<ActionUnGroup>()->SetChildGrpsToCurrGrpSelection();
     PushUndoEntry(entry);
@@ -185,22 +185,22 @@ void mnuGroupMenuUngroup_Click() {
 void mnuUngroupAll_Click() {
     if (MsgBox(gStr[42], vbYesNoCancel | vbInformation) != vbYes)
         return;
-    if (UndoRedoStack)
-        UndoRedoStack->Reset();
+    if (UndoRedoStack())
+        UndoRedoStack()->Reset();
     UnGroupAll();
     // Nothing on the stack counts the change any more.
     MarkWorldChanged();
-    PrevSelectedEntityType = 0;
-    SelectedEntityType = 0;
+    Doc().PrevSelectedEntityType = 0;
+    Doc().SelectedEntityType = 0;
 }
 
 void mnuGroupMenuRemoveFrmGrp_Click() {
-    if (SelectedEntityType != EntityGroup)
+    if (Doc().SelectedEntityType != EntityGroup)
         return;
-    const int32_t group = SelectedEntity;
+    const int32_t group = Doc().SelectedEntity;
     const int32_t oldFather = QOR_group_get_father_group(group);
     std::vector<int32_t> oldOrder = ChildGroups(oldFather);
-    QOR_group_set_father_group(group, RootGroup);
+    QOR_group_set_father_group(group, Doc().RootGroup);
     SceneTreeNodes& tree = RequireSceneTreeNodes();
     const QString key = GroupKey(group);
     const QString text = tree.NodeText(key);
@@ -211,7 +211,7 @@ void mnuGroupMenuRemoveFrmGrp_Click() {
     tree.SelectNode(key);
     RequireEntityHost().treeViewHighlightCurrentSelectedAndDeHighlightPrevSelected();
     auto entry = NewUndoEntry(ActionCode::ChngFatherGrp);
-    entry->Record<ActionChangeFatherGrp>()->SetParentGrps(oldFather, RootGroup, 1);
+    entry->Record<ActionChangeFatherGrp>()->SetParentGrps(oldFather, Doc().RootGroup, 1);
     const int32_t children[] = {group};
     entry->Record<ActionChangeFatherGrp>()->SetChildGrps(children, 1);
     entry->Record<ActionChangeFatherGrp>()->SetOldFatherOrder(std::move(oldOrder));

@@ -1,6 +1,7 @@
 #include "entities/HideCommands.h"
 
 #include "scene/BoundingBox.h"
+#include "scene/Document.h"
 #include "scene/EntityType.h"
 #include "scene/HiddenEntities.h"
 #include "scene/MultipleSelection.h"
@@ -16,7 +17,7 @@ namespace {
 
 // The current selection's members, for the recorders (which copy them for kind 6 only).
 const MultipleSelection* SelSet() {
-    return SelObjects.get();
+    return Doc().SelObjects.get();
 }
 
 // One entry of code 29 (30), its record filled by fill, pushed before anything changes.
@@ -36,7 +37,7 @@ template <class Fill> void PushUnhideEntry(Fill&& fill) {
 void PushHideOne(int32_t kind, int32_t handle) {
     PushHideEntry([&](ActionHide& record) {
         record.SetEntityHidden(kind, handle, nullptr);
-        record.SetEntitySelBeforeHide(SelectedEntityType, SelectedEntity, SelSet());
+        record.SetEntitySelBeforeHide(Doc().SelectedEntityType, Doc().SelectedEntity, SelSet());
     });
 }
 
@@ -48,41 +49,41 @@ void PushUnhideOne(int32_t kind, int32_t handle) {
 
 void ThingsToDoAfterHiding() {
     SetPrevSelEntityToCurrSelEntity();
-    SelectedEntityType = EntityNone;
+    Doc().SelectedEntityType = EntityNone;
 }
 
 void HideSelected() {
     PushHideEntry([](ActionHide& record) {
-        record.SetEntityHidden(SelectedEntityType, SelectedEntity, SelSet());
-        record.SetEntitySelBeforeHide(SelectedEntityType, SelectedEntity, SelSet());
+        record.SetEntityHidden(Doc().SelectedEntityType, Doc().SelectedEntity, SelSet());
+        record.SetEntitySelBeforeHide(Doc().SelectedEntityType, Doc().SelectedEntity, SelSet());
     });
-    HideUnhideRecordedEntity(SelectedEntityType, SelectedEntity, true);
+    HideUnhideRecordedEntity(Doc().SelectedEntityType, Doc().SelectedEntity, true);
     ThingsToDoAfterHiding();
 }
 
 void HideUnselected() {
     PushHideEntry([](ActionHide& record) {
-        record.SetEntitySelBeforeHide(SelectedEntityType, SelectedEntity, SelSet());
-        record.SetEntitySelAfterHide(SelectedEntityType, SelectedEntity, SelSet());
+        record.SetEntitySelBeforeHide(Doc().SelectedEntityType, Doc().SelectedEntity, SelSet());
+        record.SetEntitySelAfterHide(Doc().SelectedEntityType, Doc().SelectedEntity, SelSet());
         record.HidingUnselected();
     });
     HideUnhideAllGroups(true);
     HideUnhideAllCamera(true);
     HideUnhideAllLight(true);
-    switch (SelectedEntityType) {
+    switch (Doc().SelectedEntityType) {
     case EntityGroup:
-        HideUnhideGroup(SelectedEntity, false);
-        UnhideGroupParents(SelectedEntity);
-        UnhideGroupChilds(SelectedEntity);
+        HideUnhideGroup(Doc().SelectedEntity, false);
+        UnhideGroupParents(Doc().SelectedEntity);
+        UnhideGroupChilds(Doc().SelectedEntity);
         break;
     case EntityCamera:
-        HideUnhideCamera(SelectedEntity, false);
+        HideUnhideCamera(Doc().SelectedEntity, false);
         break;
     case EntityLight:
-        HideUnhideLight(SelectedEntity, false);
+        HideUnhideLight(Doc().SelectedEntity, false);
         break;
     case EntityMultiple: {
-        const MultipleSelection& set = *SelObjects;
+        const MultipleSelection& set = *Doc().SelObjects;
         for (int32_t i = 1, n = set.NumOfCams(); i <= n; ++i)
             HideUnhideCamera(set.GetCam(i), false);
         for (int32_t i = 1, n = set.NumOfGrps(); i <= n; ++i) {
@@ -104,7 +105,7 @@ void UnhideAll() {
     HideUnhideAllGroups(false);
     HideUnhideAllLight(false);
     SetPrevSelEntityToCurrSelEntity();
-    SelectedEntityType = EntityNone;
+    Doc().SelectedEntityType = EntityNone;
 }
 
 void HideGroup(int32_t group) {
@@ -116,8 +117,8 @@ void HideGroup(int32_t group) {
 void UnhideGroup(int32_t group) {
     PushUnhideOne(EntityGroup, group);
     HideUnhideGroup(group, false);
-    if (SelectedEntityType == EntityGroup && SelBoundingBox)
-        SelBoundingBox->Initialize(SelectedEntity);
+    if (Doc().SelectedEntityType == EntityGroup && Doc().SelBoundingBox)
+        Doc().SelBoundingBox->Initialize(Doc().SelectedEntity);
 }
 
 void HideCamera(int32_t camera) {

@@ -4,6 +4,7 @@
 #include "engine/Qor.h"
 #include "entities/EntityDelete.h"
 #include "entities/EntityHost.h"
+#include "scene/Document.h"
 #include "scene/EntityType.h"
 #include "scene/MultipleSelection.h"
 #include "scene/SelectionState.h"
@@ -21,25 +22,25 @@ const QString kForm = QStringLiteral("Form1");
 // ancestor takes it along, and its own delete would then fail with the world half changed.
 void DropDescendantGroups() {
     std::vector<int32_t> below;
-    const int32_t n = SelObjects->NumOfGrps();
+    const int32_t n = Doc().SelObjects->NumOfGrps();
     for (int32_t i = 1; i <= n; ++i)
         for (int32_t j = 1; j <= n; ++j) {
-            const int32_t group = SelObjects->GetGrp(i);
-            const int32_t other = SelObjects->GetGrp(j);
+            const int32_t group = Doc().SelObjects->GetGrp(i);
+            const int32_t other = Doc().SelObjects->GetGrp(j);
             if (i != j && QOR_group_is_groupA_included_in_groupB(group, other) == 1) {
                 below.push_back(group);
                 break;
             }
         }
     for (const int32_t group : below)
-        SelObjects->RemoveGrp(group);
+        Doc().SelObjects->RemoveGrp(group);
 }
 
 // The selection becomes none, the former one saved as the previous selection.
 void SelectNothing() {
     SetPrevSelEntityToCurrSelEntity();
-    SelectedEntityType = EntityNone;
-    SelObjects->Reset();
+    Doc().SelectedEntityType = EntityNone;
+    Doc().SelObjects->Reset();
     EntityHost& host = RequireEntityHost();
     host.ThingsToDoOnSelectedEntityChange();
     host.UpdateCameras();
@@ -51,7 +52,7 @@ void DeleteMultiple() {
     TraceFailuresOf(kForm, "DeleteMultiple", [] {
         DropDescendantGroups();
         auto entry = NewUndoEntry(ActionCode::Delete);
-        entry->Record<ActionDelete>()->SetDeletedEntity(SelectedEntityType, SelectedEntity);
+        entry->Record<ActionDelete>()->SetDeletedEntity(Doc().SelectedEntityType, Doc().SelectedEntity);
         PushUndoEntry(std::move(entry));
         FakeDeleteMultiple();
     });
@@ -59,12 +60,12 @@ void DeleteMultiple() {
 
 void FakeDeleteMultiple() {
     TraceFailuresOf(kForm, "FakeDeleteMultiple", [] {
-        for (int32_t i = 1; i <= SelObjects->NumOfGrps(); ++i)
-            FakeDeleteGroup(SelObjects->GetGrp(i));
-        for (int32_t i = 1; i <= SelObjects->NumOfCams(); ++i)
-            FakeDeleteCamera(SelObjects->GetCam(i));
-        for (int32_t i = 1; i <= SelObjects->NumOfLights(); ++i)
-            FakeDeleteLight(SelObjects->GetLight(i));
+        for (int32_t i = 1; i <= Doc().SelObjects->NumOfGrps(); ++i)
+            FakeDeleteGroup(Doc().SelObjects->GetGrp(i));
+        for (int32_t i = 1; i <= Doc().SelObjects->NumOfCams(); ++i)
+            FakeDeleteCamera(Doc().SelObjects->GetCam(i));
+        for (int32_t i = 1; i <= Doc().SelObjects->NumOfLights(); ++i)
+            FakeDeleteLight(Doc().SelObjects->GetLight(i));
         SelectNothing();
     });
 }

@@ -2,6 +2,7 @@
 
 #include "engine/Qor.h"
 #include "entities/EntityHost.h"
+#include "scene/Document.h"
 #include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
 #include "scene/GroupNames.h"
@@ -26,20 +27,20 @@ QString NameCopy(int32_t copy, const QString& name) {
 } // namespace
 
 bool SelectedGroupCanBeReplaced() {
-    if (SelectedEntityType != EntityGroup)
+    if (Doc().SelectedEntityType != EntityGroup)
         return false;
     const SceneTreeNodes* tree = GetSceneTreeNodes();
-    return tree && tree->HasNode(GroupKey(SelectedEntity));
+    return tree && tree->HasNode(GroupKey(Doc().SelectedEntity));
 }
 
 void TriangulateSelectedGroup() {
     if (!SelectedGroupCanBeReplaced())
         return;
-    const int32_t copy = QOR_group_create_copy_made_of_triangles(SelectedEntity);
+    const int32_t copy = QOR_group_create_copy_made_of_triangles(Doc().SelectedEntity);
     if (copy == 0)
         return;
     SceneTreeNodes& tree = RequireSceneTreeNodes();
-    const QString oldKey = GroupKey(SelectedEntity);
+    const QString oldKey = GroupKey(Doc().SelectedEntity);
     const QString name = NameCopy(copy, tree.NodeText(oldKey));
     tree.AddNode(tree.ParentKey(oldKey), GroupKey(copy), name, kGroupImage);
     ReplaceSelectedGroup(copy, name);
@@ -48,12 +49,12 @@ void TriangulateSelectedGroup() {
 
 void ReplaceSelectedGroupByReducedCopy(int32_t copy) {
     // The old group still bears its name, so the copy of Box is Box01 or the next free one.
-    const QString name = NameCopy(copy, GetNewGrpNameFrmGivenStr(GetEntityName(SelectedEntity)));
+    const QString name = NameCopy(copy, GetNewGrpNameFrmGivenStr(GetEntityName(Doc().SelectedEntity)));
     AddGroupNodeBelowFather(copy, name, QOR_group_get_father_group(copy));
-    CommitGroupReplacement(SelectedEntity, QOR_group_get_father_group(SelectedEntity), copy);
+    CommitGroupReplacement(Doc().SelectedEntity, QOR_group_get_father_group(Doc().SelectedEntity), copy);
 }
 
 void ReplaceSelectedGroup(int32_t copy, const QString& name) {
     RequireSceneTreeNodes().PopulateGroupsBelow(copy, name);
-    CommitGroupReplacement(SelectedEntity, QOR_group_get_father_group(SelectedEntity), copy);
+    CommitGroupReplacement(Doc().SelectedEntity, QOR_group_get_father_group(Doc().SelectedEntity), copy);
 }

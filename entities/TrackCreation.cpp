@@ -4,10 +4,10 @@
 #include "engine/Qor.h"
 #include "entities/TrackHost.h"
 #include "entities/TrackOverlays.h"
+#include "scene/Document.h"
 #include "scene/EntityType.h"
 #include "scene/SceneTreeNodes.h"
 #include "scene/SelectionState.h"
-#include "scene/WorldSize.h"
 #include "undo/ActionCreate.h"
 #include "undo/ActionUndoRedo.h"
 #include "undo/ActionUndoRedo_Stack.h"
@@ -30,8 +30,8 @@ void AddCreatedTrack(int32_t cyclic, std::span<const double> points,
     RequireSceneTreeNodes().AddNode(QStringLiteral("TRACK"), TreeNodeKey(EntityTrack, track), name,
                                     QStringLiteral("Track"));
     SetPrevSelEntityToCurrSelEntity();
-    SelectedEntityType = EntityTrack;
-    SelectedEntity = track;
+    Doc().SelectedEntityType = EntityTrack;
+    Doc().SelectedEntity = track;
     // The gizmo turns and scales a track about its centre, so a circular track gets it too.
     UpdateTrackCenter();
     if (afterSelecting)
@@ -40,12 +40,12 @@ void AddCreatedTrack(int32_t cyclic, std::span<const double> points,
     host.UpdateCameras();
     host.ThingsToDoOnSelectedEntityChange();
     auto entry = NewUndoEntry(ActionCode::Create);
-    entry->Record<ActionCreate>()->SetCreatedEntity(SelectedEntityType, SelectedEntity);
+    entry->Record<ActionCreate>()->SetCreatedEntity(Doc().SelectedEntityType, Doc().SelectedEntity);
     PushUndoEntry(std::move(entry));
 }
 
 std::vector<double> CircularTrackPoints(int32_t count) {
-    const double r = WorldSize / 10;
+    const double r = Doc().WorldSize / 10;
     std::vector<double> points;
     points.reserve(static_cast<std::size_t>(count) * 3);
     for (int32_t k = 0; k < count; ++k) {

@@ -10,7 +10,7 @@
 #include "scene/OverlayPens.h"
 #include "scene/SelectionState.h"
 #include "scene/TrackHelpers.h"
-#include "scene/TrackSelection.h"
+#include "scene/Document.h"
 #include "scene/WorkspaceEditMode.h"
 
 namespace {
@@ -50,9 +50,9 @@ Vector3D TrackPointAt(int32_t track, int32_t index) {
 void DrawTrack(int16_t) {
     TraceFailuresOf(kForm, "DrawTrack", [] {
         DeviceContext* dc = OverlayDC;
-        if (!dc || SelectedEntityType != EntityTrack)
+        if (!dc || Doc().SelectedEntityType != EntityTrack)
             return;
-        const int32_t track = SelectedEntity;
+        const int32_t track = Doc().SelectedEntity;
         const QPen white = TrackOverlayPen(TrackPen::White);
         const QPen kept = dc->SelectPen(white);
         const int32_t n = QOR_track_get_number_of_points(track);
@@ -81,15 +81,15 @@ void DrawSelectedTrackPts(int16_t) {
     TraceFailuresOf(kForm, "DrawSelectedTrackPts", [] {
         DeviceContext* dc = OverlayDC;
         const WorkspaceEditMode mode = GetWorkspaceEditMode();
-        if (!dc || mode.WorkspaceTab != kCamTrackBkgTab || SelectedEntityType != EntityTrack ||
+        if (!dc || mode.WorkspaceTab != kCamTrackBkgTab || Doc().SelectedEntityType != EntityTrack ||
             mode.cmbTrackPoint != gStr[6])
             return;
-        const int32_t track = SelectedEntity;
+        const int32_t track = Doc().SelectedEntity;
         const int32_t n = QOR_track_get_number_of_points(track);
         const QPen kept = dc->SelectPen(TrackOverlayPen(TrackPen::Red));
-        for (int32_t k = 1; k <= NumOfSelTrackPts && static_cast<std::size_t>(k) < SelTrackPtsArray.size();
+        for (int32_t k = 1; k <= Doc().NumOfSelTrackPts && static_cast<std::size_t>(k) < Doc().SelTrackPtsArray.size();
              ++k) {
-            const int32_t index = SelTrackPtsArray[static_cast<std::size_t>(k)];
+            const int32_t index = Doc().SelTrackPtsArray[static_cast<std::size_t>(k)];
             if (index < 0 || index >= n)
                 continue;
             int32_t code = 0;
@@ -103,7 +103,7 @@ void DrawSelectedTrackPts(int16_t) {
 
 void UpdateTrackCenter() {
     TraceFailuresOf(kForm, "UpdateTrackCenter", [] {
-        if (SelectedEntityType == EntityTrack)
-            GetTrackCenter(SelectedEntity, TrackCenter);
+        if (Doc().SelectedEntityType == EntityTrack)
+            GetTrackCenter(Doc().SelectedEntity, Doc().TrackCenter);
     });
 }

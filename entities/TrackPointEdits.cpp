@@ -9,16 +9,16 @@
 #include "scene/EngineProjection.h"
 #include "scene/EntityType.h"
 #include "scene/SelectionState.h"
-#include "scene/TrackSelection.h"
+#include "scene/Document.h"
 #include "undo/ActionUndoRedo_Stack.h"
 #include "undo/WorldChanged.h"
 
 #include <algorithm>
 #include <cmath>
 
-bool InsertTrkPtValid = false;
-int32_t InsertAfterTrkPt = 0;
-Vector3D InsertTrkPtLoc{};
+TrackPointInsert& TrackInsert() {
+    return Doc().Part<TrackPointInsert>();
+}
 
 namespace {
 
@@ -69,10 +69,10 @@ void tlbrBtnInsert_ButtonClick(bool pressed) {
 
 void MonitorInsertTrackPoint(int16_t, float x, float y) {
     TraceFailuresOf(kForm, "MonitorInsertTrackPoint", [&] {
-        if (SelectedEntityType != EntityTrack)
+        if (Doc().SelectedEntityType != EntityTrack)
             return;
         const ScreenPoint m{static_cast<int32_t>(std::lround(x)), static_cast<int32_t>(std::lround(y))};
-        const int32_t track = SelectedEntity;
+        const int32_t track = Doc().SelectedEntity;
         const int32_t n = QOR_track_get_number_of_points(track);
         const bool cyclic = n > 0 && QOR_track_is_cyclic(track) == 1;
         for (int32_t i = 0; i < n; ++i) {
@@ -82,32 +82,32 @@ void MonitorInsertTrackPoint(int16_t, float x, float y) {
             const Vector3D B = TrackPointAt(track, i + 1 < n ? i + 1 : 0);
             Vector3D place{};
             if (HitEdge(A, B, m, place)) {
-                InsertTrkPtLoc = place;
-                InsertAfterTrkPt = i;
-                InsertTrkPtValid = true;
+                TrackInsert().InsertTrkPtLoc = place;
+                TrackInsert().InsertAfterTrkPt = i;
+                TrackInsert().InsertTrkPtValid = true;
                 RequireTrackHost().SetViewportCursor(QStringLiteral("Cross hair"));
                 return;
             }
         }
         RequireTrackHost().SetViewportCursor(QStringLiteral("Pointer"));
-        InsertTrkPtValid = false;
+        TrackInsert().InsertTrkPtValid = false;
     });
 }
 
 void InsertTrackPt() {
     TraceFailuresOf(kForm, "InsertTrackPt", [] {
-        if (!InsertTrkPtValid || SelectedEntityType != EntityTrack)
+        if (!TrackInsert().InsertTrkPtValid || Doc().SelectedEntityType != EntityTrack)
             return;
-        const int32_t track = SelectedEntity;
+        const int32_t track = Doc().SelectedEntity;
         const int32_t n = QOR_track_get_number_of_points(track);
-        const int32_t e = InsertAfterTrkPt;
+        const int32_t e = TrackInsert().InsertAfterTrkPt;
         if (e < 0 || e >= n)
             return;
         // Entries still to be redone name points by index too, so they go as well.
-        if (UndoRedoStack && UndoRedoStack->HoldsEntries()) {
+        if (UndoRedoStack() && UndoRedoStack()->HoldsEntries()) {
             if (!ConfirmNotUndoable())
                 return;
-            UndoRedoStack->Reset();
+            UndoRedoStack()->Reset();
         }
         QOR_track_set_number_of_points(track, n + 1);
         std::vector<double> buffer;
@@ -116,37 +116,37 @@ void InsertTrackPt() {
             const Vector3D p = TrackPointAt(track, k);
             buffer.insert(buffer.end(), p.begin(), p.end());
             if (k == e)
-                buffer.insert(buffer.end(), InsertTrkPtLoc.begin(), InsertTrkPtLoc.end());
+                buffer.insert(buffer.end(), TrackInsert().InsertTrkPtLoc.begin(), TrackInsert().InsertTrkPtLoc.end());
         }
         QOR_track_set_points_buffer(track, buffer.data(), n + 1);
-        NumOfSelTrackPts = 0;
+        Doc().NumOfSelTrackPts = 0;
         MarkWorldChanged();
     });
 }
 
 void cmdTrkPtDelete_Click() {
     ReportFailuresOf(kForm, "cmdTrkPtDelete_Click", [] {
-        if (NumOfSelTrackPts == 0)
+        if (Doc().NumOfSelTrackPts == 0)
             return;
         if (!ConfirmNotUndoable())
             return;
-        if (UndoRedoStack)
-            UndoRedoStack->Reset();
+        if (UndoRedoStack())
+            UndoRedoStack()->Reset();
         const std::vector<int32_t> indexes = GetTrkPtSelIndxesInDescendingOrder();
         // Marked before the first point goes, so a failure part-way still leaves the world
         // marked as changed.
         MarkWorldChanged();
-        for (int32_t k = 1; k <= NumOfSelTrackPts; ++k)
-            DeleteTrackPt(SelectedEntity, indexes[static_cast<std::size_t>(k)]);
-        NumOfSelTrackPts = 0;
+        for (int32_t k = 1; k <= Doc().NumOfSelTrackPts; ++k)
+            DeleteTrackPt(Doc().SelectedEntity, indexes[static_cast<std::size_t>(k)]);
+        Doc().NumOfSelTrackPts = 0;
         RequireTrackHost().UpdateCameras();
     });
 }
 
 std::vector<int32_t> GetTrkPtSelIndxesInDescendingOrder() {
-    const auto count = static_cast<std::size_t>(NumOfSelTrackPts);
+    const auto count = static_cast<std::size_t>(Doc().NumOfSelTrackPts);
     std::vector<int32_t> indexes(count + 1, 0);
-    std::copy_n(SelTrackPtsArray.begin() + 1, count, indexes.begin() + 1);
+    std::copy_n(Doc().SelTrackPtsArray.begin() + 1, count, indexes.begin() + 1);
     std::sort(indexes.begin() + 1, indexes.end(), std::greater<>());
     return indexes;
 }

@@ -16,10 +16,13 @@
 // the "Cross hair" cursor there and keeps the place on the edge for the click; elsewhere the
 // cursor is "Pointer". Edges whose ends coincide, in the world or on the screen, are never hit.
 
-// The hover's result, read by the insertion.
-extern bool InsertTrkPtValid;
-extern int32_t InsertAfterTrkPt;
-extern Vector3D InsertTrkPtLoc;
+// The hover's result, read by the insertion; kept with the open world's document.
+struct TrackPointInsert {
+    bool InsertTrkPtValid = false;
+    int32_t InsertAfterTrkPt = 0;
+    Vector3D InsertTrkPtLoc{};
+};
+TrackPointInsert& TrackInsert();
 
 // The insert tool's button went down (pressed) or up; going down selects the Select tool.
 void tlbrBtnInsert_ButtonClick(bool pressed);

@@ -6,7 +6,7 @@
 #include "entities/TrackOverlays.h"
 #include "scene/EntityType.h"
 #include "scene/SelectionState.h"
-#include "scene/TrackSelection.h"
+#include "scene/Document.h"
 #include "undo/ActionUndoRedo.h"
 #include "undo/SelectionUndo.h"
 
@@ -17,14 +17,14 @@ const QString kForm = QStringLiteral("Form1");
 int32_t gTrackOfSelPts = 0;
 
 int32_t SelectedTrack() {
-    return SelectedEntityType == EntityTrack ? SelectedEntity : 0;
+    return Doc().SelectedEntityType == EntityTrack ? Doc().SelectedEntity : 0;
 }
 
 // Calls found(i) for every point i of the selected track that projects inside the rectangle,
 // bounds included, in index order.
 template <class Found>
 void ScanTrackPoints(int32_t left, int32_t top, int32_t right, int32_t bottom, Found&& found) {
-    const int32_t track = SelectedEntity;
+    const int32_t track = Doc().SelectedEntity;
     const int32_t n = QOR_track_get_number_of_points(track);
     for (int32_t i = 0; i < n; ++i) {
         int32_t code = 0;
@@ -35,14 +35,14 @@ void ScanTrackPoints(int32_t left, int32_t top, int32_t right, int32_t bottom, F
 }
 
 void ResizeToCount() {
-    SelTrackPtsArray.resize(static_cast<std::size_t>(NumOfSelTrackPts) + 1);
+    Doc().SelTrackPtsArray.resize(static_cast<std::size_t>(Doc().NumOfSelTrackPts) + 1);
 }
 
 } // namespace
 
 void SelectMultipleTrackPts(const SelectionCorners& corners) {
     TraceFailuresOf(kForm, "SelectMultipleTrackPts", [&] {
-        if (SelectedEntityType != EntityTrack)
+        if (Doc().SelectedEntityType != EntityTrack)
             return;
         FollowSelectedTrack();
         auto entry = BeginTrkPtsSelectionChange();
@@ -61,7 +61,7 @@ void SelectMultipleTrackPts(const SelectionCorners& corners) {
 
 void FreshTrackPtSelection(int32_t left, int32_t top, int32_t right, int32_t bottom) {
     TraceFailuresOf(kForm, "FreshTrackPtSelection", [&] {
-        NumOfSelTrackPts = 0;
+        Doc().NumOfSelTrackPts = 0;
         AddToTrackPtSelection(left, top, right, bottom);
     });
 }
@@ -71,9 +71,9 @@ void AddToTrackPtSelection(int32_t left, int32_t top, int32_t right, int32_t bot
         ScanTrackPoints(left, top, right, bottom, [](int32_t i) {
             if (PtAlreadyPartOfSelTrackPtsArray(i))
                 return;
-            ++NumOfSelTrackPts;
+            ++Doc().NumOfSelTrackPts;
             ResizeToCount();
-            SelTrackPtsArray[static_cast<std::size_t>(NumOfSelTrackPts)] = i;
+            Doc().SelTrackPtsArray[static_cast<std::size_t>(Doc().NumOfSelTrackPts)] = i;
         });
     });
 }
@@ -84,19 +84,19 @@ void RemoveFromTrackPtSelection(int32_t left, int32_t top, int32_t right, int32_
 }
 
 bool PtAlreadyPartOfSelTrackPtsArray(int32_t index) {
-    for (int32_t k = 1; k <= NumOfSelTrackPts; ++k)
-        if (SelTrackPtsArray[static_cast<std::size_t>(k)] == index)
+    for (int32_t k = 1; k <= Doc().NumOfSelTrackPts; ++k)
+        if (Doc().SelTrackPtsArray[static_cast<std::size_t>(k)] == index)
             return true;
     return false;
 }
 
 void RemoveFromSelTrackPtsArray(int32_t index) {
-    for (int32_t k = 1; k <= NumOfSelTrackPts; ++k) {
-        if (SelTrackPtsArray[static_cast<std::size_t>(k)] != index)
+    for (int32_t k = 1; k <= Doc().NumOfSelTrackPts; ++k) {
+        if (Doc().SelTrackPtsArray[static_cast<std::size_t>(k)] != index)
             continue;
-        --NumOfSelTrackPts;
-        for (int32_t m = k; m <= NumOfSelTrackPts; ++m)
-            SelTrackPtsArray[static_cast<std::size_t>(m)] = SelTrackPtsArray[static_cast<std::size_t>(m) + 1];
+        --Doc().NumOfSelTrackPts;
+        for (int32_t m = k; m <= Doc().NumOfSelTrackPts; ++m)
+            Doc().SelTrackPtsArray[static_cast<std::size_t>(m)] = Doc().SelTrackPtsArray[static_cast<std::size_t>(m) + 1];
         ResizeToCount();
         return;
     }
@@ -104,20 +104,20 @@ void RemoveFromSelTrackPtsArray(int32_t index) {
 
 void ComputeSelTrackPtsAvgCenter() {
     TraceFailuresOf(kForm, "ComputeSelTrackPtsAvgCenter", [] {
-        if (SelectedEntityType != EntityTrack || NumOfSelTrackPts == 0)
+        if (Doc().SelectedEntityType != EntityTrack || Doc().NumOfSelTrackPts == 0)
             return;
         Vector3D sum{};
-        for (int32_t k = 1; k <= NumOfSelTrackPts; ++k) {
-            AddToVector(sum, TrackPointAt(SelectedEntity, SelTrackPtsArray.at(static_cast<std::size_t>(k))));
+        for (int32_t k = 1; k <= Doc().NumOfSelTrackPts; ++k) {
+            AddToVector(sum, TrackPointAt(Doc().SelectedEntity, Doc().SelTrackPtsArray.at(static_cast<std::size_t>(k))));
         }
-        ScaleVector(sum, 1.0 / NumOfSelTrackPts);
-        SelTrackPtsAvgCenter = sum;
+        ScaleVector(sum, 1.0 / Doc().NumOfSelTrackPts);
+        Doc().SelTrackPtsAvgCenter = sum;
     });
 }
 
 void FollowSelectedTrack() {
     const int32_t track = SelectedTrack();
     if (track != gTrackOfSelPts)
-        NumOfSelTrackPts = 0;
+        Doc().NumOfSelTrackPts = 0;
     gTrackOfSelPts = track;
 }

@@ -32,11 +32,15 @@
 #include "panels/WorkspacePanel.h"
 #include "panels/WorkspaceTrees.h"
 #include "panels/imgLstWorkSpace.h"
+#include "scene/BoundingBox.h"
+#include "scene/CameraGrp.h"
+#include "scene/Document.h"
+#include "scene/LightGrp.h"
 #include "scene/MultipleSelection.h"
-#include "scene/RootGroup.h"
 #include "scene/SelectionState.h"
 #include "textures/TexturesPanel.h"
 #include "transform/TransformGizmo.h"
+#include "undo/ActionUndoRedo_Stack.h"
 #include "viewport/ViewportArea.h"
 #include "viewport/ViewportDrop.h"
 #include "viewport/ViewportEvents.h"
@@ -87,7 +91,8 @@ constexpr WorkspaceTabCaption kWorkspaceTabs[] = {{"Groups", 5, "groups"},   {"E
 
 } // namespace
 
-Form1::Form1(QWidget* parent) : QMainWindow(parent) {
+Form1::Form1(QWidget* parent) : QMainWindow(parent), document_(std::make_unique<Document>()) {
+    documentBefore_ = SetCurrentDocument(document_.get());
     setObjectName(kForm);
     SetViewportHost(this);
     SetUndoHost(this);
@@ -135,6 +140,30 @@ Form1::~Form1() {
         SetHierarchyHost(nullptr);
     if (GetTransformHost() == this)
         SetTransformHost(nullptr);
+    // The window's widgets go before its document: they may still look at the world as they go.
+    const auto kids = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    qDeleteAll(kids);
+    if (CurrentDocument() == document_.get())
+        SetCurrentDocument(documentBefore_);
+}
+
+void Form1::RenewDocument() {
+    const bool made = Doc().SelObjects != nullptr;
+    // The old document is still the current one while it goes: what it holds may look at it.
+    document_ = std::make_unique<Document>();
+    SetCurrentDocument(document_.get());
+    if (made)
+        MakeDocumentObjects();
+}
+
+void Form1::MakeDocumentObjects() {
+    Document& doc = *document_;
+    doc.PrevSelObjects = std::make_unique<MultipleSelection>();
+    UndoRedoStack() = std::make_unique<ActionUndoRedo_Stack>();
+    doc.LightMarkers = std::make_unique<LightGrp>();
+    doc.CameraMarkers = std::make_unique<CameraGrp>();
+    doc.SelObjects = std::make_unique<MultipleSelection>();
+    doc.SelBoundingBox = std::make_unique<BoundingBox>();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -379,15 +408,15 @@ void Form1::UpdateStatusBar() {
     if (!statusNotice_.isEmpty() && StatusPanel(6)->text() == statusNotice_)
         StatusPanel(6)->clear();
     statusNotice_.clear();
-    StatusPanel(1)->setText(QString::number(QOR_group_get_number_of_polygons(RootGroup)));
+    StatusPanel(1)->setText(QString::number(QOR_group_get_number_of_polygons(Doc().RootGroup)));
     QLabel* selected = StatusPanel(2);
-    if (SelectedEntityType == 1) {
-        selected->setText(QString::number(QOR_group_get_number_of_polygons(SelectedEntity)));
-    } else if (SelectedEntityType == 6) {
+    if (Doc().SelectedEntityType == 1) {
+        selected->setText(QString::number(QOR_group_get_number_of_polygons(Doc().SelectedEntity)));
+    } else if (Doc().SelectedEntityType == 6) {
         // Only the groups of a multiple selection carry polygons.
         int64_t total = 0;
-        for (int32_t i = 1; i <= SelObjects->NumOfGrps(); ++i)
-            total += QOR_group_get_number_of_polygons(SelObjects->GetGrp(i));
+        for (int32_t i = 1; i <= Doc().SelObjects->NumOfGrps(); ++i)
+            total += QOR_group_get_number_of_polygons(Doc().SelObjects->GetGrp(i));
         selected->setText(QString::number(total));
     } else {
         selected->clear();

@@ -30,6 +30,7 @@ class CreateCylinder;
 class CreatePlane;
 class CreateSphere;
 class CreateTorus;
+class Document;
 class ModelGallery;
 class MostRecentUsedFiles;
 class QAction;
@@ -170,6 +171,11 @@ public:
     int32_t StatusProgressMax() const override;
 
     void SetWorldLoaded(bool loaded) { worldLoaded_ = loaded; }
+    // The document of the open world; the window always holds one, empty while no world is open.
+    Document& WorldDocumentOf() { return *document_; }
+    // The closed world's document goes, with its selection, markers and undo stack; a new empty one
+    // takes its place.
+    void RenewDocument();
     bool IsLoaded() const { return loaded_; }
     // The File menu's recent files; null before the load and after the unload.
     MostRecentUsedFiles* RecentFilesList() const { return RecentFiles.get(); }
@@ -404,6 +410,13 @@ private:
     bool MiscBandWasShown = false;
     bool MoveCameraWasShown = false;
     bool RollCameraWasShown = false;
+
+    // The open world's document, current while the window lives; the one current before it comes
+    // back when the window goes.
+    std::unique_ptr<Document> document_;
+    Document* documentBefore_ = nullptr;
+    // Makes the document's selection sets, box, markers and undo stack, as the load first did.
+    void MakeDocumentObjects();
 
     // Objects of the window's own, created by the load and released by the unload.
     std::unique_ptr<MostRecentUsedFiles> RecentFiles;

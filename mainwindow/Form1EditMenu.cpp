@@ -42,17 +42,17 @@ void Form1::mnuRedo_Click() {
 
 void Form1::ReplayUndoEntry(bool undo, const char* handler) {
     try {
-        if (!UndoRedoStack)
+        if (!UndoRedoStack())
             return;
         if (const std::shared_ptr<ActionUndoRedo> next =
-                undo ? UndoRedoStack->Retrive() : UndoRedoStack->PeekRedo();
+                undo ? UndoRedoStack()->Retrive() : UndoRedoStack()->PeekRedo();
             next && next->ActionType == ActionCode::PluginAction) {
             ReplayPluginAction(undo, next);
             return;
         }
         // With nothing to replay the stack has already disabled the item; nothing else changes.
         const std::shared_ptr<ActionUndoRedo> entry =
-            undo ? UndoRedoStack->Pop() : UndoRedoStack->GetRedoObj();
+            undo ? UndoRedoStack()->Pop() : UndoRedoStack()->GetRedoObj();
         if (!entry)
             return;
         {
@@ -64,7 +64,7 @@ void Form1::ReplayUndoEntry(bool undo, const char* handler) {
             // A record whose edit is not recorded yet changed nothing: the world no longer
             // matches the stack's count.
             if (!entry->Replays())
-                UndoRedoStack->MarkSavedStateUnreachable();
+                UndoRedoStack()->MarkSavedStateUnreachable();
             ::UpdateCameras();
         }
         SetCaption(*this);
@@ -72,8 +72,8 @@ void Form1::ReplayUndoEntry(bool undo, const char* handler) {
         // The stack has moved, but the record may have stopped part-way: the world matches
         // neither side of the entry, so it counts as changed. The busy cursor is back already.
         try {
-            if (UndoRedoStack)
-                UndoRedoStack->MarkSavedStateUnreachable();
+            if (UndoRedoStack())
+                UndoRedoStack()->MarkSavedStateUnreachable();
         } catch (...) {
         }
         TraceAndReportError(kForm, QString::fromLatin1(handler));
@@ -101,11 +101,11 @@ void Form1::ReplayPluginAction(bool undo, const std::shared_ptr<ActionUndoRedo>&
     if (!done)
         return;
     // The plug-in may have changed the stack during the call; the stack moves over this entry only.
-    if ((undo ? UndoRedoStack->Retrive() : UndoRedoStack->PeekRedo()) == entry) {
+    if ((undo ? UndoRedoStack()->Retrive() : UndoRedoStack()->PeekRedo()) == entry) {
         if (undo)
-            UndoRedoStack->Pop();
+            UndoRedoStack()->Pop();
         else
-            UndoRedoStack->GetRedoObj();
+            UndoRedoStack()->GetRedoObj();
     }
     ::UpdateCameras();
     SetCaption(*this);

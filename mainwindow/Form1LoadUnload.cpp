@@ -31,6 +31,7 @@
 #include "plugins/mdlPlugins.h"
 #include "scene/BoundingBox.h"
 #include "scene/CameraGrp.h"
+#include "scene/Document.h"
 #include "scene/LightGrp.h"
 #include "scene/MultipleSelection.h"
 #include "scene/OverlayPens.h"
@@ -198,8 +199,7 @@ void Form1::Form_Load() {
             return;
         NavigationSpeed = 1.0;
         gallery_->trwModel_InitialSetup();
-        PrevSelObjects = std::make_unique<MultipleSelection>();
-        UndoRedoStack = std::make_unique<ActionUndoRedo_Stack>();
+        MakeDocumentObjects();
         CreateOverlayPens();
         RecentFiles = CreateRecentFiles(*this);
         cmbTrackPoint_InitialSetup();
@@ -220,9 +220,6 @@ void Form1::Form_Load() {
         for (const char* name : {"mnuModelGallery", "mnuTexture", "mnuWinView", "mnuGroupMenu",
                                  "mnuLightMenu", "mnuCamTrkBkMenu"})
             Menu(QString::fromLatin1(name))->menuAction()->setVisible(false);
-        LightMarkers = std::make_unique<LightGrp>();
-        CameraMarkers = std::make_unique<CameraGrp>();
-        SelObjects = std::make_unique<MultipleSelection>();
         torus_ = std::make_unique<CreateTorus>();
         cone_ = std::make_unique<CreateCone>();
         sphere_ = std::make_unique<CreateSphere>();
@@ -244,7 +241,6 @@ void Form1::Form_Load() {
         ShowBoundingBox = true;
         cmbObj_Change();
         cmbObjEditGeom_Change();
-        SelBoundingBox = std::make_unique<BoundingBox>();
         for (auto& cam : ViewportCameras)
             cam = std::make_unique<camera>();
         for (auto& grid : ViewportGrids)
@@ -372,12 +368,12 @@ void Form1::MDIForm_Unload(int16_t& cancel) {
     } catch (...) {
         TraceAndReportError(kForm, QStringLiteral("MDIForm_Unload"));
     }
-    PrevSelObjects.reset();
-    UndoRedoStack.reset();
+    Doc().PrevSelObjects.reset();
+    UndoRedoStack().reset();
     RecentFiles.reset();
-    LightMarkers.reset();
-    CameraMarkers.reset();
-    SelObjects.reset();
+    Doc().LightMarkers.reset();
+    Doc().CameraMarkers.reset();
+    Doc().SelObjects.reset();
     torus_.reset();
     cone_.reset();
     sphere_.reset();
@@ -391,7 +387,7 @@ void Form1::MDIForm_Unload(int16_t& cancel) {
         ViewportCameras[k].reset();
         ViewportGrids[k].reset();
     }
-    SelBoundingBox.reset();
+    Doc().SelBoundingBox.reset();
     OverlayLine.reset();
     OverlayWireframe.reset();
     DeleteOverlayPens();

@@ -16,7 +16,7 @@
 #include "scene/CameraGrp.h"
 #include "scene/EntityType.h"
 #include "scene/HiddenEntities.h"
-#include "scene/RootGroup.h"
+#include "scene/Document.h"
 #include "scene/SceneTreeNodes.h"
 #include "scene/SelectionState.h"
 #include "selection/SelectionDispatcher.h"
@@ -36,8 +36,8 @@ namespace {
 // menu opened from a viewport), the node of the selection when it is of the tree's kind.
 QString MenuKey(const KeyedTree* tree, int32_t kind) {
     QString key = tree ? tree->SelectedKey() : QString();
-    if (key.isEmpty() && SelectedEntityType == kind)
-        key = TreeNodeKey(kind, SelectedEntity);
+    if (key.isEmpty() && Doc().SelectedEntityType == kind)
+        key = TreeNodeKey(kind, Doc().SelectedEntity);
     return key;
 }
 
@@ -57,8 +57,8 @@ int32_t CamMenuCamera() {
 // The group menu's group: the selected group; while something else is selected (the menu opened
 // over the group tree), the group of that tree's selected node; 0 when there is none.
 int32_t GroupMenuGroup() {
-    if (SelectedEntityType == EntityGroup)
-        return SelectedEntity;
+    if (Doc().SelectedEntityType == EntityGroup)
+        return Doc().SelectedEntity;
     const trwGroupView* tree = trwGroupView::Instance();
     return tree ? EntityOfKey(tree->SelectedKey(), EntityGroup) : 0;
 }
@@ -161,7 +161,7 @@ void Form1::mnuGroupMenu_HideObsoleteItems() {
     show("mnuGroupMenuUnhide", hidden);
     show("mnuGroupMenuHide", !hidden);
     show("mnuGroupMenuUngroup", QOR_group_get_first_included_group(group) != 0);
-    show("mnuGroupMenuRemoveFrmGrp", QOR_group_get_father_group(group) != RootGroup);
+    show("mnuGroupMenuRemoveFrmGrp", QOR_group_get_father_group(group) != Doc().RootGroup);
 }
 
 void Form1::mnuLightMenu_HideObsoleteItems() {
@@ -228,12 +228,12 @@ void Form1::mnuCamTrkBkMenuSaveCurrent_Click() {
     QOR_camera_set_zoom(sceneCamera, QOR_camera_get_zoom(view));
     QOR_camera_set_distance_from_eye(sceneCamera, QOR_camera_get_distance_from_eye(view));
     // The marker follows its camera.
-    if (CameraMarkers) {
-        CameraMarkers->SetDirection(sceneCamera, direction);
-        CameraMarkers->SetLocation(sceneCamera, location);
+    if (Doc().CameraMarkers) {
+        Doc().CameraMarkers->SetDirection(sceneCamera, direction);
+        Doc().CameraMarkers->SetLocation(sceneCamera, location);
     }
-    SelectedEntityType = 2;
-    SelectedEntity = sceneCamera;
+    Doc().SelectedEntityType = 2;
+    Doc().SelectedEntity = sceneCamera;
     if (tabWorkspace_->currentIndex() == 2)
         SetCamWorkspaceFrame_Params();
     ::UpdateCameras();

@@ -52,7 +52,7 @@ void Form1::LanguageChanged() {
 
 // The limit in force is the one the stack read when it was created.
 int32_t Form1::UndoStackSize() const {
-    return UndoRedoStack ? UndoRedoStack->GetStackSize() : ReadMaxUndoRedo();
+    return UndoRedoStack() ? UndoRedoStack()->GetStackSize() : ReadMaxUndoRedo();
 }
 
 int32_t Form1::GridLineDensity() const {

@@ -57,8 +57,8 @@ void Form1::ReleaseAlignButton() {
 
 void Form1::PickEntityAt(int32_t x, int32_t y, int32_t& kind, int32_t& handle) {
     SetClickedEntity(x, y);
-    kind = PickedEntityType;
-    handle = PickedEntity;
+    kind = LastPick().PickedEntityType;
+    handle = LastPick().PickedEntity;
 }
 
 // A new top-level group's node with the nodes of its sub groups; an unnamed group has none, its

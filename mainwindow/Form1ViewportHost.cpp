@@ -7,6 +7,7 @@
 #include "mainwindow/WorldSave.h"
 #include "panels/trwCamTrackBK.h"
 #include "plugins/mdlPlugins.h"
+#include "scene/Document.h"
 
 #include <QLabel>
 
@@ -43,12 +44,12 @@ void Form1::OpenDroppedWorld(const QString& file) {
     if (!LoadWorld(*this, file))
         return;
     if (MostRecentUsedFiles* recent = RecentFilesList())
-        recent->AddMRUItem(CurrentWorldFile);
+        recent->AddMRUItem(Doc().CurrentWorldFile);
 }
 
 int32_t Form1::AddDroppedModel(const QString& file, const Vector3D& location) {
     AddWorld(*this, file, location);
-    return AddedWorldGrp;
+    return Doc().AddedWorldGrp;
 }
 
 void Form1::Plugin_Paint(int16_t viewport, int32_t dc) {

@@ -27,8 +27,7 @@
 #include "scene/SceneHub.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
-#include "scene/TrackSelection.h"
-#include "scene/WorldSize.h"
+#include "scene/Document.h"
 #include "textures/frmTextureMapping.h"
 #include "undo/ActionCreate.h"
 #include "undo/ActionUndoRedo.h"
@@ -47,9 +46,6 @@
 #include <QMenu>
 #include <QTabWidget>
 #include <QToolBar>
-
-QString CurrentWorldFile;
-int32_t AddedWorldGrp = 0;
 
 namespace {
 
@@ -96,7 +92,7 @@ void RootGroupHandleChanged() {
 }
 
 void WorldChangedPostProcessing(Form1& form) {
-    PrevSelectedEntityType = 0;
+    Doc().PrevSelectedEntityType = 0;
     SetCurrSelEntityToPrevSelEntity();
     InformPluginsOfWorldChange();
     form.SetStatusPanelText(6, QString());
@@ -107,9 +103,9 @@ void WorldChangedPostProcessing(Form1& form) {
 // of them.
 void PopulateTextures() {
     if (TexturesPanel* textures = TexturesPanel::Instance())
-        textures->trwTextures_Populate(CurrentWorldFile == kUntitledWorld
+        textures->trwTextures_Populate(Doc().CurrentWorldFile == kUntitledWorld
                                            ? QString()
-                                           : BitmapsFolderOf(CurrentWorldFile, QStringLiteral("bitmaps")));
+                                           : BitmapsFolderOf(Doc().CurrentWorldFile, QStringLiteral("bitmaps")));
 }
 
 // The views of a world just put in place start from the standard cameras again; the viewport
@@ -141,20 +137,20 @@ QString AbsoluteWorldPath(const QString& path) {
 }
 
 bool CurrentWorldHasWorldFile() {
-    if (CurrentWorldFile == kUntitledWorld)
+    if (Doc().CurrentWorldFile == kUntitledWorld)
         return false;
-    const QFileInfo file(CurrentWorldFile);
+    const QFileInfo file(Doc().CurrentWorldFile);
     if (!ViewportDrop::IsWorldExtension(file.suffix().toLower()))
         return false;
     // The engine reads a mesh under any name, so a mesh named like a world is told by its header.
-    QFile f(CurrentWorldFile);
+    QFile f(Doc().CurrentWorldFile);
     return !f.open(QIODevice::ReadOnly) || f.read(4) != QByteArrayLiteral("xof ");
 }
 
 QString ProposedWorldFile() {
-    if (CurrentWorldFile == kUntitledWorld || CurrentWorldHasWorldFile())
-        return CurrentWorldFile;
-    const QFileInfo file(CurrentWorldFile);
+    if (Doc().CurrentWorldFile == kUntitledWorld || CurrentWorldHasWorldFile())
+        return Doc().CurrentWorldFile;
+    const QFileInfo file(Doc().CurrentWorldFile);
     return QDir(file.absolutePath()).filePath(file.completeBaseName() + QStringLiteral(".wld"));
 }
 
@@ -167,13 +163,13 @@ QString EngineLogReason() {
 
 bool AskToSaveChanges(Form1& form) {
     // After the error window's terminate answer the program ends without questions.
-    if (gTerminatingOnError || !form.WorldLoaded() || !UndoRedoStack || !UndoRedoStack->SaveRequired())
+    if (gTerminatingOnError || !form.WorldLoaded() || !UndoRedoStack() || !UndoRedoStack()->SaveRequired())
         return true;
     switch (MsgBox(gStr[13], vbYesNoCancel | vbInformation)) {
     case vbYes:
         mnuSave_Click(form);
         // A save that did not happen (a cancelled Save As, a failure) keeps the world.
-        return !UndoRedoStack->SaveRequired();
+        return !UndoRedoStack()->SaveRequired();
     case vbNo:
         return true;
     default:
@@ -198,7 +194,7 @@ void LoadWorldWithOpenDialog(Form1& form) {
     // open world again after a cancel, which may be an unsaved "Untitled.wld".
     if (LoadWorld(form, path))
         if (MostRecentUsedFiles* recent = form.RecentFilesList())
-            recent->AddMRUItem(CurrentWorldFile);
+            recent->AddMRUItem(Doc().CurrentWorldFile);
 }
 
 bool LoadWorld(Form1& form, const QString& path) {
@@ -230,14 +226,14 @@ bool LoadWorld(Form1& form, const QString& path) {
             UnloadWorld(form);
             ResetControls();
             QCoreApplication::processEvents();
-            if (UndoRedoStack)
-                UndoRedoStack->SetSaveMarker();
-            RootGroup = GetRootGroup();
+            if (UndoRedoStack())
+                UndoRedoStack()->SetSaveMarker();
+            Doc().RootGroup = GetRootGroup();
             RootGroupHandleChanged();
-            SetGroupPolOrientation(RootGroup);
+            SetGroupPolOrientation(Doc().RootGroup);
             SetAllSaveFlags();
-            WorldSize = GetWorldSize();
-            CurrentWorldFile = file;
+            Doc().WorldSize = GetWorldSize();
+            Doc().CurrentWorldFile = file;
             form.setWindowTitle(gAppTitle + QStringLiteral(" [") + file + QStringLiteral("]"));
             PopulateWorld(form);
             form.SetWorldLoaded(true);
@@ -266,16 +262,16 @@ void NewWorld(Form1& form, bool SkipTemplates) {
         Release3DCardButton(form);
         UnloadWorld(form);
         ResetControls();
-        RootGroup = QOR_group_create(EngineText(kRootGroupName).constData());
+        Doc().RootGroup = QOR_group_create(EngineText(kRootGroupName).constData());
         RootGroupHandleChanged();
-        if (UndoRedoStack)
-            UndoRedoStack->SetSaveMarker();
-        CurrentWorldFile = kUntitledWorld;
-        form.setWindowTitle(gAppTitle + QStringLiteral(" - ") + CurrentWorldFile);
+        if (UndoRedoStack())
+            UndoRedoStack()->SetSaveMarker();
+        Doc().CurrentWorldFile = kUntitledWorld;
+        form.setWindowTitle(gAppTitle + QStringLiteral(" - ") + Doc().CurrentWorldFile);
         // A new world starts without fog; an opened one keeps the fog it was saved with.
         QOR_engine_set_atmospheric_effect_intensity(0.0);
         PopulateWorld(form);
-        WorldSize = 1000;
+        Doc().WorldSize = 1000;
         form.SetWorldLoaded(true);
         form.UpdateStatusBar();
         ResetViewsOfWorld(form);
@@ -296,18 +292,18 @@ void UnloadWorld(Form1& form) {
         return;
     try {
         form.SetWorldLoaded(false);
-        NumOfSelTrackPts = 0;
+        Doc().NumOfSelTrackPts = 0;
         // Released records may delete what they hold from the engine for good.
-        if (UndoRedoStack)
-            UndoRedoStack->Reset();
+        if (UndoRedoStack())
+            UndoRedoStack()->Reset();
         form.tabWorkspace()->setEnabled(false);
         // The texture editor works on the world's groups: it closes with the world.
         if (frmTextureMapping::Instance().Loaded)
             frmTextureMapping::Instance().Unload();
-        PrevSelectedEntity = 0;
-        PrevSelectedEntityType = 0;
-        SelectedEntityType = 0;
-        SelectedEntity = 0;
+        Doc().PrevSelectedEntity = 0;
+        Doc().PrevSelectedEntityType = 0;
+        Doc().SelectedEntityType = 0;
+        Doc().SelectedEntity = 0;
         form.setWindowTitle(gAppTitle);
         trwGroupView_Reset();
         trwCamTrackBK_Reset();
@@ -317,18 +313,20 @@ void UnloadWorld(Form1& form) {
             textures->StopPreview();
         form.SetStatusPanelText(1, QString());
         form.SetStatusPanelText(2, QString());
-        NumOfSelPts = 0;
-        NumOfSelPolsRelatedPts = 0;
-        NumOfSelPols = 0;
-        if (SelObjects)
-            SelObjects->Reset();
+        Doc().NumOfSelPts = 0;
+        Doc().NumOfSelPolsRelatedPts = 0;
+        Doc().NumOfSelPols = 0;
+        if (Doc().SelObjects)
+            Doc().SelObjects->Reset();
         SetAddWorldEnabled(form, false);
-        if (CameraMarkers)
-            CameraMarkers->RemoveAll();
-        if (LightMarkers)
-            LightMarkers->RemoveAll();
+        if (Doc().CameraMarkers)
+            Doc().CameraMarkers->RemoveAll();
+        if (Doc().LightMarkers)
+            Doc().LightMarkers->RemoveAll();
         // Nothing of this world limits what the engine draws in the next one.
         QOR_engine_set_group_to_render(0);
+        // Whatever the closed world left in its document goes with it.
+        form.RenewDocument();
         GetSceneHub().WorldChanged.Emit();
     } catch (...) {
         ReRaiseError(kForm, QStringLiteral("UnloadWorld"));
@@ -360,10 +358,10 @@ void SetAllSaveFlags() {
 }
 
 double GetWorldSize() {
-    if (QOR_group_get_number_of_polygons(RootGroup) == 0)
+    if (QOR_group_get_number_of_polygons(Doc().RootGroup) == 0)
         return 10000;
     double box[6] = {};
-    QOR_group_get_bounding_box(RootGroup, box);
+    QOR_group_get_bounding_box(Doc().RootGroup, box);
     double size = box[3] - box[0];
     if (box[4] - box[1] > size)
         size = box[4] - box[1];
@@ -373,37 +371,37 @@ double GetWorldSize() {
 }
 
 void AddWorld(Form1& form, const QString& path, const Vector3D& location) {
-    AddedWorldGrp = 0;
+    Doc().AddedWorldGrp = 0;
     if (path.isEmpty())
         return;
     try {
         const BusyCursor busy(form);
         const QString file = AbsoluteWorldPath(path);
-        if (file == CurrentWorldFile) {
+        if (file == Doc().CurrentWorldFile) {
             MsgBox(gStr[9], vbOKOnly | vbInformation);
             return;
         }
         // Tracks and backgrounds that are out of the world now are deleted ones an undo record may
         // still bring back or delete for good: the fill must not put them back.
         const std::vector<int32_t> outOfWorld = trwCamTrackBK::TracksAndBackgroundsOutOfWorld();
-        AddedWorldGrp = QOR_engine_add_world(
+        Doc().AddedWorldGrp = QOR_engine_add_world(
             EngineText(file).constData(), "",
             EngineText(BitmapsFolderOf(file, QStringLiteral("Bitmaps"))).constData(), location.data());
-        if (AddedWorldGrp == 0)
+        if (Doc().AddedWorldGrp == 0)
             return;
-        QOR_group_set_location(AddedWorldGrp, location.data());
-        SetGroupPolOrientation(AddedWorldGrp);
-        QOR_group_set_father_group(AddedWorldGrp, RootGroup);
-        if (CameraMarkers)
-            CameraMarkers->RemoveAll();
-        if (LightMarkers)
-            LightMarkers->RemoveAll();
+        QOR_group_set_location(Doc().AddedWorldGrp, location.data());
+        SetGroupPolOrientation(Doc().AddedWorldGrp);
+        QOR_group_set_father_group(Doc().AddedWorldGrp, Doc().RootGroup);
+        if (Doc().CameraMarkers)
+            Doc().CameraMarkers->RemoveAll();
+        if (Doc().LightMarkers)
+            Doc().LightMarkers->RemoveAll();
         form.UpdateStatusBar();
         trwCamTrackBK_Populate(outOfWorld);
         trwGroupView_Populate();
         trwLight_Populate();
         PopulateTextures();
-        WorldSize = GetWorldSize();
+        Doc().WorldSize = GetWorldSize();
         form.mnu_Update();
     } catch (...) {
         ReRaiseError(kForm, QStringLiteral("AddWorld"));
@@ -432,15 +430,15 @@ void mnuAddWorld_Click(Form1& form) {
         const EntityCensus before;
         const LoadedTextures::Census texturesBefore = LoadedTextures::InWorldNow();
         AddWorld(form, path, location);
-        if (AddedWorldGrp == 0) {
+        if (Doc().AddedWorldGrp == 0) {
             MsgBox(gStr[8], vbOKOnly | vbInformation);
             return;
         }
         SetPrevSelEntityToCurrSelEntity();
-        SelectedEntityType = EntityGroup;
-        SelectedEntity = AddedWorldGrp;
+        Doc().SelectedEntityType = EntityGroup;
+        Doc().SelectedEntity = Doc().AddedWorldGrp;
         auto entry = NewUndoEntry(ActionCode::Create);
-        entry->Record<ActionCreate>()->SetCreatedEntity(EntityGroup, AddedWorldGrp);
+        entry->Record<ActionCreate>()->SetCreatedEntity(EntityGroup, Doc().AddedWorldGrp);
         // The file's cameras, lights, tracks and backgrounds go and come back with its group.
         entry->Record<ActionCreate>()->SetCreatedWith(before.AddedSince());
         // So do its bitmaps and 2D animations.
@@ -448,8 +446,8 @@ void mnuAddWorld_Click(Form1& form) {
         brought.AddBroughtSince(texturesBefore);
         entry->Record<ActionCreate>()->SetLoadedTextures(std::move(brought));
         PushUndoEntry(std::move(entry));
-        if (SelBoundingBox)
-            SelBoundingBox->Initialize(AddedWorldGrp);
+        if (Doc().SelBoundingBox)
+            Doc().SelBoundingBox->Initialize(Doc().AddedWorldGrp);
     });
 }
 

@@ -2,7 +2,7 @@
 
 #include "mainwindow/WorldSave.h"
 #include "math/Maths.h"
-#include "scene/RootGroup.h"
+#include "scene/Document.h"
 
 #include <QString>
 #include <cstdint>
@@ -15,10 +15,6 @@ class MostRecentUsedFiles;
 // size, the saved state of the undo stack and the viewport cameras. Paths are made absolute
 // before use, so a bare file name finds its bitmaps beside it.
 
-// The current world's absolute path, or exactly "Untitled.wld" for a world made new or fetched.
-extern QString CurrentWorldFile;
-// The group that holds the world added by the last AddWorld, 0 when it added nothing.
-extern int32_t AddedWorldGrp;
 
 inline const QString kUntitledWorld = QStringLiteral("Untitled.wld");
 inline const QString kRootGroupName = QStringLiteral("the_world");

@@ -15,6 +15,7 @@
 #include "mainwindow/MostRecentUsedFiles.h"
 #include "mainwindow/SaveFolder.h"
 #include "mainwindow/WorldDocument.h"
+#include "scene/Document.h"
 #include "undo/ActionUndoRedo_Stack.h"
 
 #include <QDir>
@@ -79,7 +80,7 @@ bool WriteWorld(const QString& file, int32_t group, int32_t flags, QString& erro
         error = GetLocaleString(kNoTemporaryFolder).arg(Native(folder), temp.ErrorString());
         return false;
     }
-    const HiddenGroupsForSave hidden(RootGroup);
+    const HiddenGroupsForSave hidden(Doc().RootGroup);
     AtStage(SaveStage::BeforeEngineSave, temp.Path());
     const QString written = QDir(temp.Path()).filePath(name);
     if (QOR_engine_save(QFile::encodeName(written).constData(), group, flags) != 1 ||
@@ -148,15 +149,15 @@ bool QorEngineSave(Form1& form, const QString& File, int32_t Group, int32_t Flag
         SetCaption(form);
         return false;
     }
-    if (marking == SaveMarking::MarkSaved && UndoRedoStack)
-        UndoRedoStack->SetSaveMarker();
+    if (marking == SaveMarking::MarkSaved && UndoRedoStack())
+        UndoRedoStack()->SetSaveMarker();
     SetCaption(form);
     return true;
 }
 
 void SetCaption(Form1& form) {
-    const bool unsaved = UndoRedoStack && UndoRedoStack->SaveRequired();
-    form.setWindowTitle(gAppTitle + QStringLiteral(" [") + CurrentWorldFile +
+    const bool unsaved = UndoRedoStack() && UndoRedoStack()->SaveRequired();
+    form.setWindowTitle(gAppTitle + QStringLiteral(" [") + Doc().CurrentWorldFile +
                         (unsaved ? QStringLiteral("*]") : QStringLiteral("]")));
 }
 
@@ -193,7 +194,7 @@ void mnuSave_Click(Form1& form) {
             mnuSaveAs_Click(form);
             return;
         }
-        QorEngineSave(form, CurrentWorldFile, RootGroup, WorldSaveFlags);
+        QorEngineSave(form, Doc().CurrentWorldFile, Doc().RootGroup, WorldSaveFlags);
     });
 }
 
@@ -215,12 +216,12 @@ void mnuSaveAs_Click(Form1& form) {
                 return;
         }
         // A failed save was reported; the document keeps its old name.
-        if (!QorEngineSave(form, path, RootGroup, WorldSaveFlags))
+        if (!QorEngineSave(form, path, Doc().RootGroup, WorldSaveFlags))
             return;
-        CurrentWorldFile = path;
-        form.setWindowTitle(gAppTitle + QStringLiteral(" - ") + CurrentWorldFile);
+        Doc().CurrentWorldFile = path;
+        form.setWindowTitle(gAppTitle + QStringLiteral(" - ") + Doc().CurrentWorldFile);
         if (MostRecentUsedFiles* recent = form.RecentFilesList())
-            recent->AddMRUItem(CurrentWorldFile);
+            recent->AddMRUItem(Doc().CurrentWorldFile);
     });
 }
 
@@ -237,7 +238,7 @@ void SaveWorldToNewFile(Form1& form) {
                 MsgBox(GetLocaleString(kPickANewFile), vbOKOnly | vbInformation);
                 continue;
             }
-            QorEngineSave(form, path, RootGroup, WorldSaveFlags, SaveMarking::KeepUnsaved);
+            QorEngineSave(form, path, Doc().RootGroup, WorldSaveFlags, SaveMarking::KeepUnsaved);
             return;
         }
     });
@@ -246,7 +247,7 @@ void SaveWorldToNewFile(Form1& form) {
 void mnuHold_Click(Form1& form) {
     ReportFailuresOf(kForm, "mnuHold_Click", [&] {
         if (form.WorldLoaded())
-            QorEngineSave(form, HoldFile(), RootGroup, WorldSaveFlags, SaveMarking::KeepUnsaved);
+            QorEngineSave(form, HoldFile(), Doc().RootGroup, WorldSaveFlags, SaveMarking::KeepUnsaved);
     });
 }
 
@@ -263,10 +264,10 @@ void mnuFetch_Click(Form1& form) {
         // FetchHeldWorld: a held world that does not load leaves the document as it was.
         if (!LoadWorld(form, HoldFile()))
             return;
-        CurrentWorldFile = kUntitledWorld;
-        if (UndoRedoStack)
-            UndoRedoStack->SetSaveMarker();
-        form.setWindowTitle(gAppTitle + QStringLiteral(" - ") + CurrentWorldFile);
+        Doc().CurrentWorldFile = kUntitledWorld;
+        if (UndoRedoStack())
+            UndoRedoStack()->SetSaveMarker();
+        form.setWindowTitle(gAppTitle + QStringLiteral(" - ") + Doc().CurrentWorldFile);
     });
 }
 
@@ -275,7 +276,7 @@ void mnuViewerMode_Click(Form1& form) {
         if (!form.WorldLoaded())
             return;
         QDir().mkpath(QFileInfo(ViewerWorldFile()).absolutePath());
-        if (!QorEngineSave(form, ViewerWorldFile(), RootGroup, WorldSaveFlags, SaveMarking::KeepUnsaved))
+        if (!QorEngineSave(form, ViewerWorldFile(), Doc().RootGroup, WorldSaveFlags, SaveMarking::KeepUnsaved))
             return;
         if (!StartProgram(ViewerProgram(), {ViewerWorldFile()}))
             MsgBox(GetLocaleString(kStrViewerNotStarted).arg(Native(ViewerProgram())),

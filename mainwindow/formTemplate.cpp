@@ -6,6 +6,7 @@
 #include "app/ProgramFolder.h"
 #include "mainwindow/Form1.h"
 #include "mainwindow/WorldDocument.h"
+#include "scene/Document.h"
 #include "viewport/ViewportCommands.h"
 
 #include <QDir>
@@ -114,8 +115,8 @@ void formTemplate::cmdOk_Click() {
         // from a template has no file of its own yet, as a new one: Save asks where it goes, and
         // the template in the program folder is never written.
         if (!file.isEmpty() && LoadWorld(owner_, QDir(TemplatesFolder()).filePath(file))) {
-            CurrentWorldFile = kUntitledWorld;
-            owner_.setWindowTitle(gAppTitle + QStringLiteral(" - ") + CurrentWorldFile);
+            Doc().CurrentWorldFile = kUntitledWorld;
+            owner_.setWindowTitle(gAppTitle + QStringLiteral(" - ") + Doc().CurrentWorldFile);
             ZoomExtentAll();
         }
         // "New" keeps the empty world in the views as Reset Views left them: it has nothing to

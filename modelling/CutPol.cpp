@@ -7,6 +7,7 @@
 #include "math/MathChecks.h"
 #include "math/Maths.h"
 #include "modelling/ModellingHost.h"
+#include "scene/Document.h"
 #include "scene/EngineProjection.h"
 #include "scene/EntityType.h"
 #include "scene/PolygonDelete.h"
@@ -62,9 +63,9 @@ struct CutState {
     std::vector<PolygonPlace> places;
 };
 
+// An unfinished cut belongs to its world: it goes with the document.
 CutState& State() {
-    static CutState state;
-    return state;
+    return Doc().Part<CutState>();
 }
 
 // The tools never run without a main window; the undo host gives the selection's refreshes.
@@ -122,7 +123,7 @@ void MakePiece(CutState& s, int32_t source, const std::vector<std::pair<size_t, 
 
     const int32_t piece = QOR_polygon_create();
     s.added[static_cast<size_t>(++s.numAdded)] = piece;
-    QOR_polygon_set_group(piece, SelectedEntity);
+    QOR_polygon_set_group(piece, Doc().SelectedEntity);
     for (const auto& [from, to] : ranges)
         for (size_t k = from; k <= to; ++k) {
             const CutRecord& r = s.records[k];
@@ -140,7 +141,7 @@ void MakePiece(CutState& s, int32_t source, const std::vector<std::pair<size_t, 
     QOR_engine_add_polygon(piece);
     QOR_polygon_set_name(piece, kPieceName.toLatin1().constData());
     SceneTreeNodes& nodes = RequireSceneTreeNodes();
-    const QString groupKey = TreeNodeKey(EntityGroup, SelectedEntity);
+    const QString groupKey = TreeNodeKey(EntityGroup, Doc().SelectedEntity);
     if (nodes.HasNode(groupKey)) {
         nodes.AddNode(groupKey, TreeNodeKey(EntityPolygon, piece), kPieceName, QStringLiteral("Pol"));
         s.nodeTexts[piece] = kPieceName;
@@ -165,7 +166,7 @@ std::vector<int32_t> PolygonsToCut(int32_t count) {
     CutState& s = State();
     std::vector<int32_t> cut;
     for (int32_t i = 1; i <= count; ++i) {
-        const int32_t polygon = SelPolsArray[static_cast<size_t>(i)];
+        const int32_t polygon = Doc().SelPolsArray[static_cast<size_t>(i)];
         if (IntersectPolWithCutLine(polygon) == 2 && PiecesHaveArea(s))
             cut.push_back(polygon);
     }
@@ -228,7 +229,7 @@ void CutPolEnd(float& x, float& y) {
         auto entry = NewUndoEntry(ActionCode::CutPols);
         entry->Record<ActionCutPol>()->SetDeletedPolsArray(s.deleted, s.numDeleted);
         entry->Record<ActionCutPol>()->SetDeletedPolsPlaces(s.places);
-        entry->Record<ActionCutPol>()->SetAddedPolsArray(s.added, s.numAdded, SelectedEntity);
+        entry->Record<ActionCutPol>()->SetAddedPolsArray(s.added, s.numAdded, Doc().SelectedEntity);
         for (const auto& [polygon, text] : s.nodeTexts)
             entry->Record<ActionCutPol>()->SetTreeNodeText(polygon, text);
         PushUndoEntry(std::move(entry));
@@ -238,7 +239,7 @@ void CutPolEnd(float& x, float& y) {
 void CutSelectedPols() {
     TraceFailuresOf(kModule, "CutSelectedPols", [&] {
         CutState& s = State();
-        const int32_t count = NumOfSelPols;
+        const int32_t count = Doc().NumOfSelPols;
         const std::vector<int32_t> toCut = PolygonsToCut(count);
         const int64_t pieces = 2 * static_cast<int64_t>(toCut.size());
         if (pieces > MaxSelPols) {
@@ -250,7 +251,7 @@ void CutSelectedPols() {
         s.added.assign(static_cast<size_t>(pieces) + 1, 0);
         std::vector<int32_t> selected(static_cast<size_t>(count) + 1, 0);
         for (int32_t i = 1; i <= count; ++i)
-            selected[static_cast<size_t>(i)] = SelPolsArray[static_cast<size_t>(i)];
+            selected[static_cast<size_t>(i)] = Doc().SelPolsArray[static_cast<size_t>(i)];
         bool fakeDeleted = false;
         try {
             for (const int32_t polygon : toCut) {
@@ -259,7 +260,7 @@ void CutSelectedPols() {
                 SplitPolAlongCutLine(polygon);
                 s.deleted[static_cast<size_t>(++s.numDeleted)] = polygon;
             }
-            ValidateGroupPolygons(SelectedEntity);
+            ValidateGroupPolygons(Doc().SelectedEntity);
             if (s.numAdded == 0)
                 return;
             if (const SceneTreeNodes* nodes = GetSceneTreeNodes())
@@ -274,22 +275,22 @@ void CutSelectedPols() {
             FakeDeletePols(s.deleted, s.numDeleted);
             for (int32_t j = 1; j <= s.numDeleted; ++j)
                 RemovePolFromWeldedPoints(s.deleted[static_cast<size_t>(j)]);
-            SelPolsArray.EnsureSlots(static_cast<size_t>(s.numAdded) + 1);
+            Doc().SelPolsArray.EnsureSlots(static_cast<size_t>(s.numAdded) + 1);
             for (int32_t j = 1; j <= s.numAdded; ++j) {
                 AddPolToWeldedPoints(s.added[static_cast<size_t>(j)]);
-                SelPolsArray[static_cast<size_t>(j)] = s.added[static_cast<size_t>(j)];
+                Doc().SelPolsArray[static_cast<size_t>(j)] = s.added[static_cast<size_t>(j)];
             }
-            NumOfSelPols = s.numAdded;
+            Doc().NumOfSelPols = s.numAdded;
         } catch (...) {
             // Back to the polygons and the selection the cut found; the failure goes on.
             if (fakeDeleted)
                 UnDeletePolsInPlace(s.deleted, s.numDeleted, s.places);
             DropPieces(s);
             for (int32_t i = 1; i <= count; ++i)
-                SelPolsArray[static_cast<size_t>(i)] = selected[static_cast<size_t>(i)];
-            NumOfSelPols = count;
+                Doc().SelPolsArray[static_cast<size_t>(i)] = selected[static_cast<size_t>(i)];
+            Doc().NumOfSelPols = count;
             if (fakeDeleted)
-                BuildGroupWeldedPoints(SelectedEntity);
+                BuildGroupWeldedPoints(Doc().SelectedEntity);
             throw;
         }
         RequireModellingHost().RepaintAllViewports();

@@ -6,7 +6,7 @@
 #include "app/SharedRandom.h"
 #include "engine/Qor.h"
 #include "scene/EntityType.h"
-#include "scene/RootGroup.h"
+#include "scene/Document.h"
 #include "scene/SceneHub.h"
 #include "scene/SceneTreeNodes.h"
 #include "scene/SelectionState.h"
@@ -53,7 +53,7 @@ void SetPrimitiveProgress(std::function<void(int64_t built, int64_t total)> prog
 PrimitiveBuild::PrimitiveBuild(const QString& shapeWord, int64_t expectedPolygons)
     : name_(GetUniqueName(shapeWord)), expected_(expectedPolygons) {
     group_ = QOR_group_create(name_.toLocal8Bit().constData());
-    QOR_group_set_father_group(group_, RootGroup);
+    QOR_group_set_father_group(group_, Doc().RootGroup);
     nextReport_ = expected_ >= kProgressFrom ? 0 : expected_ + 1;
 }
 
@@ -120,8 +120,8 @@ int32_t PrimitiveBuild::Finish() {
     nodes.PopulateGroupsBelow(group_, name_);
 
     SetPrevSelEntityToCurrSelEntity();
-    SelectedEntityType = EntityGroup;
-    SelectedEntity = group_;
+    Doc().SelectedEntityType = EntityGroup;
+    Doc().SelectedEntity = group_;
     RequireUndoHost().ThingsToDoOnSelectedEntityChange();
     GetSceneHub().PolygonCountsChanged.Emit();
     return group_;

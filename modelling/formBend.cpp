@@ -6,6 +6,7 @@
 #include "engine/Qor.h"
 #include "modelling/ModellingDialogHost.h"
 #include "scene/BoundingBox.h"
+#include "scene/Document.h"
 #include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
 #include "scene/PolygonHelpers.h"
@@ -124,12 +125,12 @@ void formBend::ShowModal(QWidget* owner) {
 
 void formBend::Form_Load() {
     SetCaptions_formBend(this);
-    if (SelectedEntityType != EntityGroup || SelectedEntity == 0)
+    if (Doc().SelectedEntityType != EntityGroup || Doc().SelectedEntity == 0)
         return;
-    sourceGrp_ = SelectedEntity;
+    sourceGrp_ = Doc().SelectedEntity;
     sourceFatherGrp_ = QOR_group_get_father_group(sourceGrp_);
     bentGrp_ = QOR_group_duplicate_tree(sourceGrp_);
-    SelectedEntity = bentGrp_;
+    Doc().SelectedEntity = bentGrp_;
     QOR_group_set_father_group(bentGrp_, sourceFatherGrp_);
     RequireUndoHost().FakeDeleteGroup(sourceGrp_);
     loaded_ = true;
@@ -176,7 +177,7 @@ void formBend::Bend() {
         QOR_group_disable(sourceGrp_, 0);
         bentGrp_ = QOR_group_duplicate_tree(sourceGrp_);
         QOR_group_set_father_group(bentGrp_, sourceFatherGrp_);
-        SelectedEntity = bentGrp_;
+        Doc().SelectedEntity = bentGrp_;
         QOR_group_disable(sourceGrp_, 1);
 
         const double a = spnAng_->value() * kPi / 180.0;
@@ -218,8 +219,8 @@ void formBend::Bend() {
             }
         }
         ValidateGroupPolygons(bentGrp_);
-        if (SelBoundingBox)
-            SelBoundingBox->Initialize(bentGrp_);
+        if (Doc().SelBoundingBox)
+            Doc().SelBoundingBox->Initialize(bentGrp_);
         RequireModellingDialogHost().UpdateCameras();
     });
 }
@@ -248,9 +249,9 @@ void formBend::Form_Unload(int) {
         return;
     }
     RequireUndoHost().UnDeleteGroup(sourceGrp_, sourceFatherGrp_);
-    SelectedEntity = sourceGrp_;
+    Doc().SelectedEntity = sourceGrp_;
     QOR_group_delete_members(bentGrp_);
-    if (SelBoundingBox)
-        SelBoundingBox->Initialize(sourceGrp_);
+    if (Doc().SelBoundingBox)
+        Doc().SelBoundingBox->Initialize(sourceGrp_);
     RequireModellingDialogHost().UpdateCameras();
 }

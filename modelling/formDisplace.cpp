@@ -10,6 +10,7 @@
 #include "math/Maths.h"
 #include "modelling/ModellingDialogHost.h"
 #include "scene/BoundingBox.h"
+#include "scene/Document.h"
 #include "scene/EngineBitmaps.h"
 #include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
@@ -133,12 +134,12 @@ void formDisplace::ShowModal(QWidget* owner) {
 
 void formDisplace::Form_Load() {
     SetCaptions_formDisplace(this);
-    if (SelectedEntityType != EntityGroup || SelectedEntity == 0)
+    if (Doc().SelectedEntityType != EntityGroup || Doc().SelectedEntity == 0)
         return;
     displaceBitmap_ = 0;
     updwnStrength_->SetTag(QStringLiteral("0"));
     displacedGrp_ = 0;
-    sourceGrp_ = SelectedEntity;
+    sourceGrp_ = Doc().SelectedEntity;
     firstStrengthStep_ = FirstStrengthStep(sourceGrp_);
     strengthStep_ = firstStrengthStep_;
     sourceFatherGrp_ = QOR_group_get_father_group(sourceGrp_);
@@ -280,9 +281,9 @@ void formDisplace::Displace() {
 
         QOR_group_set_father_group(copy, sourceFatherGrp_);
         AddGroupNodeBelowFather(copy, GetEntityName(copy), sourceFatherGrp_);
-        SelectedEntity = copy;
-        if (SelBoundingBox)
-            SelBoundingBox->Initialize(copy);
+        Doc().SelectedEntity = copy;
+        if (Doc().SelBoundingBox)
+            Doc().SelBoundingBox->Initialize(copy);
         RequireModellingDialogHost().UpdateCameras();
     });
 }

@@ -6,11 +6,11 @@
 #include "app/UpDownCounter.h"
 #include "engine/Qor.h"
 #include "modelling/ModellingDialogHost.h"
+#include "scene/Document.h"
 #include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
 #include "scene/GroupNames.h"
 #include "scene/MultipleSelection.h"
-#include "scene/RootGroup.h"
 #include "scene/SceneHub.h"
 #include "scene/SelectionState.h"
 #include "undo/ActionCreate.h"
@@ -159,7 +159,7 @@ void formDuplicate::cmdOk_Click() {
 
 int32_t formDuplicate::DuplicateGroup(int32_t group, int32_t k) {
     const int32_t copy = QOR_group_duplicate_tree(group);
-    QOR_group_set_father_group(copy, RootGroup);
+    QOR_group_set_father_group(copy, Doc().RootGroup);
     // A copy of a hidden group comes out shown, as its new node says.
     QOR_group_disable(copy, 0);
     double offset[3];
@@ -170,42 +170,42 @@ int32_t formDuplicate::DuplicateGroup(int32_t group, int32_t k) {
     const QString sourceName = GetEntityName(group);
     if (!sourceName.isEmpty())
         QOR_group_set_name(copy, GetNewGrpNameFrmGivenStr(sourceName).toLocal8Bit().constData());
-    AddGroupNodeBelowFather(copy, GetEntityName(copy), RootGroup);
-    SelObjects->AddGrpHandles(copy);
+    AddGroupNodeBelowFather(copy, GetEntityName(copy), Doc().RootGroup);
+    Doc().SelObjects->AddGrpHandles(copy);
     return copy;
 }
 
 void formDuplicate::MakeCopies() {
     std::vector<int32_t> sources;
-    if (SelectedEntityType == EntityGroup) {
-        sources.push_back(SelectedEntity);
-    } else if (SelectedEntityType == EntityMultiple) {
-        for (int32_t g = 1; g <= SelObjects->NumOfGrps(); ++g)
-            sources.push_back(SelObjects->GetGrp(g));
+    if (Doc().SelectedEntityType == EntityGroup) {
+        sources.push_back(Doc().SelectedEntity);
+    } else if (Doc().SelectedEntityType == EntityMultiple) {
+        for (int32_t g = 1; g <= Doc().SelObjects->NumOfGrps(); ++g)
+            sources.push_back(Doc().SelObjects->GetGrp(g));
     }
     // Nothing to copy leaves the selection and the undo stack as they are.
     if (sources.empty())
         return;
 
     SetPrevSelEntityToCurrSelEntity();
-    SelObjects->Reset();
+    Doc().SelObjects->Reset();
     const int32_t n = updwnCopies_->Value();
     int32_t lastCopy = 0;
     for (int32_t k = 1; k <= n; ++k)
         for (const int32_t group : sources)
             lastCopy = DuplicateGroup(group, k);
 
-    if (SelObjects->TotalEntities() == 1 && SelObjects->NumOfGrps() == 1) {
-        SelectedEntityType = EntityGroup;
-        SelectedEntity = lastCopy;
+    if (Doc().SelObjects->TotalEntities() == 1 && Doc().SelObjects->NumOfGrps() == 1) {
+        Doc().SelectedEntityType = EntityGroup;
+        Doc().SelectedEntity = lastCopy;
     } else {
-        SelectedEntityType = EntityMultiple;
+        Doc().SelectedEntityType = EntityMultiple;
     }
     GetSceneHub().PolygonCountsChanged.Emit();
     RequireUndoHost().ThingsToDoOnSelectedEntityChange();
     RequireModellingDialogHost().UpdateCameras();
 
     auto entry = NewUndoEntry(ActionCode::Create);
-    entry->Record<ActionCreate>()->SetCreatedEntity(SelectedEntityType, SelectedEntity);
+    entry->Record<ActionCreate>()->SetCreatedEntity(Doc().SelectedEntityType, Doc().SelectedEntity);
     PushUndoEntry(std::move(entry));
 }

@@ -7,6 +7,7 @@
 #include "app/LocaleResources.h"
 #include "app/MsgBox.h"
 #include "engine/Qor.h"
+#include "scene/Document.h"
 #include "scene/PolygonDelete.h"
 #include "scene/PolygonHelpers.h"
 #include "scene/SceneHub.h"
@@ -107,7 +108,7 @@ private:
 };
 
 int32_t SelPol(int32_t i) {
-    return SelPolsArray[static_cast<size_t>(i)];
+    return Doc().SelPolsArray[static_cast<size_t>(i)];
 }
 
 void ShowPolygonCounts() {
@@ -116,7 +117,7 @@ void ShowPolygonCounts() {
 
 // Moves every point of the selected polygons by offset, point by point.
 void MoveSelPolPoints(const Vector3D& offset) {
-    for (int32_t i = 1; i <= NumOfSelPols; ++i)
+    for (int32_t i = 1; i <= Doc().NumOfSelPols; ++i)
         for (int32_t pt = QOR_polygon_get_first_point(SelPol(i)); pt != 0;
              pt = QOR_point_get_next_point(pt)) {
             Vector3D p = Xyz(pt);
@@ -132,7 +133,7 @@ void BuildSidePolygon(const OutlineEdge& edge, int32_t bitmap, const std::array<
                       std::vector<int32_t>& built) {
     const int32_t polygon = QOR_polygon_create();
     built.push_back(polygon);
-    QOR_polygon_set_group(polygon, SelectedEntity);
+    QOR_polygon_set_group(polygon, Doc().SelectedEntity);
     const Vector3D a = Xyz(edge.Pt1);
     const Vector3D b = Xyz(edge.Pt2);
     Vector3D c = b, d = a;
@@ -143,8 +144,8 @@ void BuildSidePolygon(const OutlineEdge& edge, int32_t bitmap, const std::array<
     PlaneEquation plane{};
     PlaneFromPoints(a, b, c, plane);
     Vector3D normal{plane[0], plane[1], plane[2]};
-    const Vector3D outward{a[0] - SelPolsAvgCenter[0], a[1] - SelPolsAvgCenter[1],
-                           a[2] - SelPolsAvgCenter[2]};
+    const Vector3D outward{a[0] - Doc().SelPolsAvgCenter[0], a[1] - Doc().SelPolsAvgCenter[1],
+                           a[2] - Doc().SelPolsAvgCenter[2]};
     if (angleBetVectors(normal, outward) > 90)
         for (double& v : normal)
             v = -v;
@@ -194,10 +195,10 @@ std::vector<OutlineEdge> CollectOutlineEdges(std::span<const int32_t> polygons, 
 }
 
 bool ExtrudeSelPols() {
-    if (NumOfSelPols == 0)
+    if (Doc().NumOfSelPols == 0)
         return false;
     gAppliedOffset = {0, 0, 0};
-    const std::vector<OutlineEdge> outline = CollectOutlineEdges(SelPolsArray, NumOfSelPols);
+    const std::vector<OutlineEdge> outline = CollectOutlineEdges(Doc().SelPolsArray, Doc().NumOfSelPols);
     const int32_t bitmap = QOR_polygon_get_bitmap_handle(SelPol(1));
     std::array<int32_t, 3> colour{};
     QOR_polygon_get_color(SelPol(1), &colour[0], &colour[1], &colour[2]);
@@ -222,13 +223,13 @@ bool ExtrudeSelPols() {
         lifted = true;
         MoveSelPolPoints(gSeedOffset);
         ShowPolygonCounts();
-        std::vector<int32_t> selected(SelPolsArray.size());
-        for (int32_t i = 1; i <= NumOfSelPols; ++i)
+        std::vector<int32_t> selected(Doc().SelPolsArray.size());
+        for (int32_t i = 1; i <= Doc().NumOfSelPols; ++i)
             selected[static_cast<size_t>(i)] = SelPol(i);
         RemovePolsFromWeldedPoints(
-            std::span<const int32_t>(selected).subspan(1, static_cast<size_t>(NumOfSelPols)));
+            std::span<const int32_t>(selected).subspan(1, static_cast<size_t>(Doc().NumOfSelPols)));
         AddPolsToWeldedPoints(
-            std::span<const int32_t>(selected).subspan(1, static_cast<size_t>(NumOfSelPols)));
+            std::span<const int32_t>(selected).subspan(1, static_cast<size_t>(Doc().NumOfSelPols)));
         AddPolsToWeldedPoints(std::span<const int32_t>(built).subspan(1));
     } catch (...) {
         if (lifted) {
@@ -239,7 +240,7 @@ bool ExtrudeSelPols() {
             FakeDeletePols(built, static_cast<int32_t>(built.size() - 1));
             DeletePolsPermanently(built, static_cast<int32_t>(built.size() - 1));
         }
-        BuildGroupWeldedPoints(SelectedEntity);
+        BuildGroupWeldedPoints(Doc().SelectedEntity);
         gExtrudeNormal = {0, 0, 0};
         throw;
     }
@@ -249,14 +250,14 @@ bool ExtrudeSelPols() {
 }
 
 void MoveExtrudedPts(double distance) {
-    if (NumOfSelPols == 0 ||
+    if (Doc().NumOfSelPols == 0 ||
         std::abs(gExtrudeNormal[0]) + std::abs(gExtrudeNormal[1]) + std::abs(gExtrudeNormal[2]) == 0)
         return;
     Vector3D step{};
     for (size_t k = 0; k < 3; ++k)
         step[k] = gExtrudeNormal[k] * distance - gAppliedOffset[k];
-    for (int32_t i = 1; i <= NumOfSelPolsRelatedPts; ++i) {
-        WeldedPoints& entry = WeldedPts(SelPolsRelatedPtsArray[static_cast<size_t>(i)]);
+    for (int32_t i = 1; i <= Doc().NumOfSelPolsRelatedPts; ++i) {
+        WeldedPoints& entry = WeldedPts(Doc().SelPolsRelatedPtsArray[static_cast<size_t>(i)]);
         Vector3D p = Xyz(entry.Point(1));
         for (size_t k = 0; k < 3; ++k)
             p[k] += step[k];
@@ -265,20 +266,20 @@ void MoveExtrudedPts(double distance) {
     }
     for (size_t k = 0; k < 3; ++k)
         gAppliedOffset[k] += step[k];
-    ValidateGroupPolygons(SelectedEntity);
+    ValidateGroupPolygons(Doc().SelectedEntity);
 }
 
 void BevelSelPols(double factor) {
-    if (NumOfSelPols == 0)
+    if (Doc().NumOfSelPols == 0)
         return;
     if (!(gBevelFactor >= kMinBevelFactor))
         gBevelFactor = 1.0;
     factor = std::max(factor, kMinBevelFactor);
     const double ratio = factor / gBevelFactor;
     RequireUndoHost().ComputeSelPolsAvgCenter();
-    const Vector3D c = SelPolsAvgCenter;
-    for (int32_t i = 1; i <= NumOfSelPolsRelatedPts; ++i) {
-        WeldedPoints& entry = WeldedPts(SelPolsRelatedPtsArray[static_cast<size_t>(i)]);
+    const Vector3D c = Doc().SelPolsAvgCenter;
+    for (int32_t i = 1; i <= Doc().NumOfSelPolsRelatedPts; ++i) {
+        WeldedPoints& entry = WeldedPts(Doc().SelPolsRelatedPtsArray[static_cast<size_t>(i)]);
         Vector3D p = Xyz(entry.Point(1));
         for (size_t k = 0; k < 3; ++k)
             p[k] = c[k] + (p[k] - c[k]) * ratio;
@@ -288,7 +289,7 @@ void BevelSelPols(double factor) {
     for (int32_t i = 1; i <= gNumSidePols; ++i) {
         const int32_t polygon = gSidePols[static_cast<size_t>(i)];
         // Side polygons taken out by an undo, or deleted since, are left alone.
-        if (QOR_polygon_get_group(polygon) != SelectedEntity)
+        if (QOR_polygon_get_group(polygon) != Doc().SelectedEntity)
             continue;
         PlaneEquation plane{};
         QOR_polygon_get_plane(polygon, plane.data());
@@ -304,14 +305,14 @@ void ResetBevelFactor() {
 
 std::vector<int32_t> BevelledPoints() {
     std::vector<int32_t> points;
-    for (int32_t i = 1; i <= NumOfSelPolsRelatedPts; ++i) {
-        WeldedPoints& entry = WeldedPts(SelPolsRelatedPtsArray[static_cast<size_t>(i)]);
+    for (int32_t i = 1; i <= Doc().NumOfSelPolsRelatedPts; ++i) {
+        WeldedPoints& entry = WeldedPts(Doc().SelPolsRelatedPtsArray[static_cast<size_t>(i)]);
         for (int32_t j = 1; j <= entry.NumOfPts(); ++j)
             points.push_back(entry.Point(j));
     }
     for (int32_t i = 1; i <= gNumSidePols; ++i) {
         const int32_t polygon = gSidePols[static_cast<size_t>(i)];
-        if (QOR_polygon_get_group(polygon) != SelectedEntity)
+        if (QOR_polygon_get_group(polygon) != Doc().SelectedEntity)
             continue;
         for (int32_t pt = QOR_polygon_get_first_point(polygon); pt != 0; pt = QOR_point_get_next_point(pt))
             points.push_back(pt);

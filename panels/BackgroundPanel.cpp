@@ -7,6 +7,7 @@
 #include "entities/EntityHost.h"
 #include "panels/PropertyTextBox.h"
 #include "panels/WorkspacePanel.h"
+#include "scene/Document.h"
 #include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
 #include "scene/SceneTreeNodes.h"
@@ -129,12 +130,12 @@ QLineEdit* BackgroundPanel::NumberBox(Field field) const {
 
 void BackgroundPanel::Fill() {
     TraceFailuresOf(kForm, "SetBackGndFrame", [this] {
-        if (SelectedEntityType != EntityBackground)
+        if (Doc().SelectedEntityType != EntityBackground)
             return;
-        txtBkgName->setText(GetEntityName(SelectedEntity));
+        txtBkgName->setText(GetEntityName(Doc().SelectedEntity));
         for (int f = 0; f < FieldCount; ++f)
-            NumberBox(static_cast<Field>(f))->setText(NumberText(kFields[f].read(SelectedEntity)));
-        const QString bitmap = GetEntityName(QOR_background_get_bitmap(SelectedEntity));
+            NumberBox(static_cast<Field>(f))->setText(NumberText(kFields[f].read(Doc().SelectedEntity)));
+        const QString bitmap = GetEntityName(QOR_background_get_bitmap(Doc().SelectedEntity));
         txtBkgMap->setText(bitmap);
         txtBkgMap->setToolTip(bitmap);
     });
@@ -149,7 +150,7 @@ void BackgroundPanel::txtBkgNumber_KeyPress(Field field, int32_t keyAscii) {
     if (keyAscii != 13)
         return;
     if (const std::optional<double> value = NumberValue(NumberBox(field)->text())) {
-        kFields[field].write(SelectedEntity, *value);
+        kFields[field].write(Doc().SelectedEntity, *value);
         // No undo entry, but the world differs from its file.
         MarkWorldChanged();
     }
@@ -159,7 +160,7 @@ void BackgroundPanel::txtBkgNumber_KeyPress(Field field, int32_t keyAscii) {
 
 void BackgroundPanel::txtBkgNumber_LostFocus(Field field) {
     QLineEdit& box = *NumberBox(field);
-    box.setText(NumberText(kFields[field].read(SelectedEntity)));
+    box.setText(NumberText(kFields[field].read(Doc().SelectedEntity)));
     PropertyTextBox::SetEdited(box, false);
 }
 
@@ -167,19 +168,19 @@ void BackgroundPanel::txtBkgName_KeyPress(int32_t keyAscii) {
     if (keyAscii != 13)
         return;
     // The renamed node goes to the end of the folder.
-    const QString key = TreeNodeKey(EntityBackground, SelectedEntity);
+    const QString key = TreeNodeKey(EntityBackground, Doc().SelectedEntity);
     const QString text = txtBkgName->text();
     SceneTreeNodes& trees = RequireSceneTreeNodes();
     trees.RemoveNode(key);
     trees.AddNode(QStringLiteral("BACKGROUND"), key, text, QStringLiteral("Background"));
-    QOR_background_set_name(SelectedEntity, text.toLocal8Bit().constData());
+    QOR_background_set_name(Doc().SelectedEntity, text.toLocal8Bit().constData());
     MarkWorldChanged();
     txtBkgName_LostFocus();
     UpdateCameras();
 }
 
 void BackgroundPanel::txtBkgName_LostFocus() {
-    txtBkgName->setText(GetEntityName(SelectedEntity));
+    txtBkgName->setText(GetEntityName(Doc().SelectedEntity));
     PropertyTextBox::SetEdited(*txtBkgName, false);
 }
 
@@ -193,7 +194,7 @@ void BackgroundPanel::cmbBkgMap_Click() {
     txtBkgMap->setText(path);
     txtBkgMap->setToolTip(path);
     const int32_t bitmap = QOR_bitmap_load(txtBkgMap->text().toLocal8Bit().constData(), -1);
-    QOR_background_set_bitmap(SelectedEntity, bitmap);
+    QOR_background_set_bitmap(Doc().SelectedEntity, bitmap);
     MarkWorldChanged();
     UpdateCameras();
 }

@@ -4,6 +4,7 @@
 #include "engine/Qor.h"
 #include "panels/PropertyTextBox.h"
 #include "panels/WorkspacePanel.h"
+#include "scene/Document.h"
 #include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
 #include "scene/SceneTreeNodes.h"
@@ -26,7 +27,7 @@ template <class Fn> void Handle(const char* procedure, Fn&& body) {
 }
 
 void ShowEngineName(QLineEdit& box) {
-    box.setText(GetEntityName(SelectedEntity));
+    box.setText(GetEntityName(Doc().SelectedEntity));
 }
 
 } // namespace
@@ -47,8 +48,8 @@ void txtSelectedGrpName_KeyPress(int32_t keyAscii) {
                 ShowEngineName(box);
             } else {
                 // The node first: a group without a node keeps its engine name.
-                RequireSceneTreeNodes().SetNodeText(TreeNodeKey(EntityGroup, SelectedEntity), text);
-                QOR_group_set_name(SelectedEntity, text.toLocal8Bit().constData());
+                RequireSceneTreeNodes().SetNodeText(TreeNodeKey(EntityGroup, Doc().SelectedEntity), text);
+                QOR_group_set_name(Doc().SelectedEntity, text.toLocal8Bit().constData());
                 // No undo entry, but the world differs from its file.
                 MarkWorldChanged();
             }
@@ -67,7 +68,7 @@ void txtSelectedGrpName_LostFocus() {
 
 void txtSelectedGrpName_FollowRename(int32_t handle) {
     Handle("txtSelectedGrpName_FollowRename", [handle](QLineEdit& box, WorkspacePanel&) {
-        if (SelectedEntityType != EntityGroup || SelectedEntity != handle)
+        if (Doc().SelectedEntityType != EntityGroup || Doc().SelectedEntity != handle)
             return;
         // Not a change of the user's: the box takes the name as a fill does, with no mark.
         const QSignalBlocker block(box);

@@ -8,6 +8,7 @@
 #include "panels/WorkspacePanel.h"
 #include "panels/formCamChaseParams.h"
 #include "panels/formSurfaceSimplification.h"
+#include "scene/Document.h"
 #include "scene/EntityType.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
@@ -45,7 +46,7 @@ QPushButton* Button(QWidget* parent, const char* name) {
 // The selected polygons get the colour in the "Polygon" sub-mode while there are any.
 bool ColoursSelectedPolygons() {
     WorkspacePanel* panel = CurrentWorkspacePanel();
-    return panel && panel->cmbObjEditGeom->currentText() == gStr[10] && NumOfSelPols != 0;
+    return panel && panel->cmbObjEditGeom->currentText() == gStr[10] && Doc().NumOfSelPols != 0;
 }
 
 } // namespace
@@ -79,7 +80,7 @@ void cmdGrpClr_Click() {
         auto entry = NewUndoEntry(ActionCode::ApplyTexture);
         entry->Record<ActionApplyTextureToGrp>()->SetNewFillType(kColourFill);
         const int32_t chosen = GetSelectedColor(MainWindow(), GrpClrColor());
-        if (chosen == -1 || SelectedEntityType != EntityGroup)
+        if (chosen == -1 || Doc().SelectedEntityType != EntityGroup)
             return;
         int32_t r = 0, g = 0, b = 0;
         SplitColorValue(chosen, r, g, b);
@@ -88,12 +89,12 @@ void cmdGrpClr_Click() {
         if (ColoursSelectedPolygons()) {
             entry->Record<ActionApplyTextureToGrp>()->SetSelToCurrSel(false);
             entry->Record<ActionApplyTextureToGrp>()->SetNewColor(rgb);
-            for (int32_t i = 1; i <= NumOfSelPols; ++i)
-                QOR_polygon_set_color_fill(SelPolsArray[static_cast<size_t>(i)], r, g, b);
+            for (int32_t i = 1; i <= Doc().NumOfSelPols; ++i)
+                QOR_polygon_set_color_fill(Doc().SelPolsArray[static_cast<size_t>(i)], r, g, b);
         } else {
             entry->Record<ActionApplyTextureToGrp>()->SetSelToCurrSel(true);
             entry->Record<ActionApplyTextureToGrp>()->SetNewColor(rgb);
-            QOR_group_set_color(SelectedEntity, rgb.data());
+            QOR_group_set_color(Doc().SelectedEntity, rgb.data());
         }
         SetGrpClrColor(chosen);
         UpdateCameras();
@@ -109,16 +110,16 @@ void cmdReducePols_Click() {
     ReportFailuresOf(kForm, "cmdReducePols_Click", [] {
         if (!SelectedGroupCanBeReplaced())
             return;
-        if (!formSurfaceSimplification::AnswerByResponder(SelectedEntity)) {
+        if (!formSurfaceSimplification::AnswerByResponder(Doc().SelectedEntity)) {
             formSurfaceSimplification dialog(MainWindow());
-            dialog.Grp = SelectedEntity;
+            dialog.Grp = Doc().SelectedEntity;
             dialog.ShowModal();
         }
         // The dialog's preview changes what the engine renders and how: the views draw all the
         // engine's groups again, the markers of cameras and lights outside the world's root too.
         QOR_engine_use_3D_accelerator_card(Card3DButtonPressed() ? 1 : 0);
         QOR_engine_set_group_to_render(0);
-        const int32_t copy = SimplificationResult;
+        const int32_t copy = SimplificationResult();
         if (copy == 0) {
             // The views draw the whole world again, from their own cameras.
             UpdateCameras();

@@ -9,7 +9,7 @@
 #include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
 #include "scene/LightGrp.h"
-#include "scene/RootGroup.h"
+#include "scene/Document.h"
 #include "scene/SelectionState.h"
 #include "undo/WorldChanged.h"
 #include "viewport/ViewportServices.h"
@@ -296,28 +296,28 @@ void LightPanel::ApplyTypeFromControls() {
             type |= kLightTypeRowBits[static_cast<size_t>(row)];
     if (lstLightType->item(3)->isSelected()) {
         type |= LightDirectional;
-        if (LightMarkers)
-            LightMarkers->SwitchToDirectional(SelectedEntity);
-    } else if (LightMarkers) {
-        LightMarkers->SwitchToOmni(SelectedEntity);
+        if (Doc().LightMarkers)
+            Doc().LightMarkers->SwitchToDirectional(Doc().SelectedEntity);
+    } else if (Doc().LightMarkers) {
+        Doc().LightMarkers->SwitchToOmni(Doc().SelectedEntity);
     }
     type |= opnDecalLinearly->isChecked() ? LightDecayLinear : LightDecayAsSquare;
-    QOR_light_set_type_of_light(SelectedEntity, type);
+    QOR_light_set_type_of_light(Doc().SelectedEntity, type);
     UpdateOnLightChange();
 }
 
 void LightPanel::cmbLightTraget_Change() {
     Handle("cmbLightTraget_Change", [this] {
         const QString text = cmbLightTraget->currentText();
-        int32_t target = RootGroup;
+        int32_t target = Doc().RootGroup;
         if (text != gStr[26]) {
             target = QOR_group_get_using_name(text.toLocal8Bit().constData());
             if (target == 0)
-                target = RootGroup;
+                target = Doc().RootGroup;
         }
-        if (SelectedEntityType != EntityLight)
+        if (Doc().SelectedEntityType != EntityLight)
             return;
-        QOR_light_set_entity_to_light(SelectedEntity, target);
+        QOR_light_set_entity_to_light(Doc().SelectedEntity, target);
         cmbLightTraget->setToolTip(text);
         RemoveLightFromAllGroups();
         UpdateOnLightChange();
@@ -360,10 +360,10 @@ void LightPanel::opnDecayAsSquare_Click() {
 void LightPanel::spnLightLoc_Change() {
     Handle("spnLightLoc_Change", [this] {
         const std::array<double, 3> at = ValuesOf(spnLightLoc);
-        if (QOR_light_set_location(SelectedEntity, at.data()) != 1)
+        if (QOR_light_set_location(Doc().SelectedEntity, at.data()) != 1)
             return RefusedByEngine(*spnLightLoc[0]->parentWidget());
-        if (LightMarkers)
-            LightMarkers->SetLocation(SelectedEntity, Vector3D{at[0], at[1], at[2]});
+        if (Doc().LightMarkers)
+            Doc().LightMarkers->SetLocation(Doc().SelectedEntity, Vector3D{at[0], at[1], at[2]});
         UpdateOnLightChange();
     });
 }
@@ -372,16 +372,16 @@ void LightPanel::spnLightDir_Change() {
     Handle("spnLightDir_Change", [this] {
         std::array<double, 3> direction = ValuesOf(spnLightDir);
         // The engine refuses a direction of no length.
-        if (QOR_light_set_direction(SelectedEntity, direction.data()) != 1)
+        if (QOR_light_set_direction(Doc().SelectedEntity, direction.data()) != 1)
             return RefusedByEngine(*spnLightDir[0]->parentWidget());
-        QOR_light_get_direction(SelectedEntity, direction.data());
+        QOR_light_get_direction(Doc().SelectedEntity, direction.data());
         {
             const QScopedValueRollback<bool> updating(LightFrameUpdating, true);
             for (size_t i = 0; i < 3; ++i)
                 Show(spnLightDir[i], direction[i]);
         }
-        if (LightMarkers)
-            LightMarkers->SetDirection(SelectedEntity, Vector3D{direction[0], direction[1], direction[2]});
+        if (Doc().LightMarkers)
+            Doc().LightMarkers->SetDirection(Doc().SelectedEntity, Vector3D{direction[0], direction[1], direction[2]});
         UpdateOnLightChange();
     });
 }
@@ -391,15 +391,15 @@ void LightPanel::spnValue_Change(QDoubleSpinBox* spinner) {
         const double v = ValueOf(spinner);
         int32_t kept = 0;
         if (spinner == spnAmbient)
-            kept = QOR_light_set_ambient(SelectedEntity, v);
+            kept = QOR_light_set_ambient(Doc().SelectedEntity, v);
         else if (spinner == spnDiffuse)
-            kept = QOR_light_set_diffuse(SelectedEntity, v);
+            kept = QOR_light_set_diffuse(Doc().SelectedEntity, v);
         else if (spinner == spnSpecular)
-            kept = QOR_light_set_specular(SelectedEntity, v);
+            kept = QOR_light_set_specular(Doc().SelectedEntity, v);
         else if (spinner == spnShine)
-            kept = QOR_light_set_specular_shining(SelectedEntity, v);
+            kept = QOR_light_set_specular_shining(Doc().SelectedEntity, v);
         else
-            kept = QOR_light_set_distance_reach(SelectedEntity, v);
+            kept = QOR_light_set_distance_reach(Doc().SelectedEntity, v);
         if (kept != 1)
             return RefusedByEngine(CaptionBeside(*spinner));
         UpdateOnLightChange();
@@ -408,7 +408,7 @@ void LightPanel::spnValue_Change(QDoubleSpinBox* spinner) {
 
 void LightPanel::RefusedByEngine(const QWidget& captioned) {
     ReportInvalidParameter(captioned);
-    frmLight_SetParameters(SelectedEntity);
+    frmLight_SetParameters(Doc().SelectedEntity);
 }
 
 void LightPanel::cmdLightColor_Click() {
@@ -417,35 +417,35 @@ void LightPanel::cmdLightColor_Click() {
         if (chosen == -1)
             return;
         ShowLightColor(chosen);
-        if (SelectedEntityType != EntityLight)
+        if (Doc().SelectedEntityType != EntityLight)
             return;
         int32_t r = 0, g = 0, b = 0;
         SplitColorValue(chosen, r, g, b);
         const uint8_t rgb[3] = {static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b)};
-        QOR_light_set_color(SelectedEntity, rgb);
+        QOR_light_set_color(Doc().SelectedEntity, rgb);
         UpdateOnLightChange();
     });
 }
 
 void LightPanel::chkLightOn_Click() {
     Handle("chkLightOn_Click", [this] {
-        QOR_light_disable(SelectedEntity, chkLightOn->isChecked() ? 0 : 1);
+        QOR_light_disable(Doc().SelectedEntity, chkLightOn->isChecked() ? 0 : 1);
         UpdateOnLightChange();
     });
 }
 
 void LightPanel::chkLightRaytracing_Click() {
     Handle("chkLightRaytracing_Click", [this] {
-        QOR_light_set_ray_tracing(SelectedEntity, chkLightRaytracing->isChecked() ? 1 : 0);
+        QOR_light_set_ray_tracing(Doc().SelectedEntity, chkLightRaytracing->isChecked() ? 1 : 0);
         UpdateOnLightChange();
     });
 }
 
 void LightPanel::chkAutoUpdate_Click() {
     Handle("chkAutoUpdate_Click", [this] {
-        if (SelectedEntityType != EntityLight)
+        if (Doc().SelectedEntityType != EntityLight)
             return;
-        QOR_light_activate_before_each_render(SelectedEntity, chkAutoUpdate->isChecked() ? 1 : 0, 0);
+        QOR_light_activate_before_each_render(Doc().SelectedEntity, chkAutoUpdate->isChecked() ? 1 : 0, 0);
         // Not undoable, but saved with the world.
         MarkWorldChanged();
     });
@@ -511,7 +511,7 @@ void cmbLightTraget_Populate(int32_t light) {
         const int32_t target = QOR_light_get_entity_to_light(light);
         QString shown = gStr[26];
         if (target != 0 && QOR_group_is_group(target, nullptr) == 1 &&
-            QOR_group_get_father_group(target) != 0 && target != RootGroup) {
+            QOR_group_get_father_group(target) != 0 && target != Doc().RootGroup) {
             const QString name = GetEntityName(target);
             if (!name.isEmpty())
                 shown = name;
@@ -531,7 +531,7 @@ void lstLightType_UnselectAll() {
 void RemoveLightFromAllGroups() {
     TraceFailuresOf(kForm, "RemoveLightFromAllGroups", [] {
         ForEachWorldGroup([](int32_t g, int32_t father) {
-            if (father == RootGroup)
+            if (father == Doc().RootGroup)
                 QOR_group_remove_light(g);
         });
     });
@@ -539,7 +539,7 @@ void RemoveLightFromAllGroups() {
 
 void UpdateOnLightChange() {
     TraceFailuresOf(kForm, "UpdateOnLightChange", [] {
-        QOR_light_activate(SelectedEntity, 0);
+        QOR_light_activate(Doc().SelectedEntity, 0);
         // No undo entry, but the world differs from its file.
         MarkWorldChanged();
         UpdateCameras();

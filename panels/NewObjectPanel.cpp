@@ -16,6 +16,7 @@
 #include "modelling/ModellingDialogHost.h"
 #include "modelling/PrimitiveFrame.h"
 #include "panels/DoubleSpinner.h"
+#include "scene/Document.h"
 #include "scene/SelectionState.h"
 #include "undo/ActionCreate.h"
 #include "undo/ActionUndoRedo.h"
@@ -230,7 +231,7 @@ void NewObjectPanel::cmdCreate_Click() {
     // A refused cylinder or cone made nothing, and so records nothing.
     if (group != 0) {
         auto entry = NewUndoEntry(ActionCode::Create);
-        entry->Record<ActionCreate>()->SetCreatedEntity(SelectedEntityType, SelectedEntity);
+        entry->Record<ActionCreate>()->SetCreatedEntity(Doc().SelectedEntityType, Doc().SelectedEntity);
         PushUndoEntry(entry);
     }
     if (ViewportArea* area = CurrentViewportArea())

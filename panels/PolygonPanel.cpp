@@ -16,6 +16,7 @@
 #include "panels/WorkspacePanel.h"
 #include "panels/trwGroupView.h"
 #include "scene/BoundingBox.h"
+#include "scene/Document.h"
 #include "scene/EntityHelpers.h"
 #include "scene/PolygonHelpers.h"
 #include "scene/SelectionArrays.h"
@@ -103,14 +104,14 @@ template <class Fn> void Handle(const char* procedure, Fn&& body) {
 }
 
 int32_t SelPol(int32_t i) {
-    return SelPolsArray[static_cast<size_t>(i)];
+    return Doc().SelPolsArray[static_cast<size_t>(i)];
 }
 
 // The message that the polygon selection does not suit the transparent colour; empty when it does.
 QString TransparencyObstacle() {
-    if (NumOfSelPols == 0)
+    if (Doc().NumOfSelPols == 0)
         return gStr[53];
-    if (NumOfSelPols > 1)
+    if (Doc().NumOfSelPols > 1)
         return gStr[56];
     if (QOR_polygon_get_animation(SelPol(1)) != 0)
         return gStr[55];
@@ -168,7 +169,7 @@ void cmbPolFilter_InitialSetup() {
 
 void cmbPolFilter_SetAccordingToSelPol() {
     WithPanel("cmbPolFilter_SetAccordingToSelPol", [](WorkspacePanel& panel) {
-        if (NumOfSelPols == 0)
+        if (Doc().NumOfSelPols == 0)
             return;
         const QString name = PolFilterName(QOR_polygon_get_translucent(SelPol(1)));
         if (!name.isEmpty())
@@ -198,15 +199,15 @@ void spnLightDimu_SetValue(double value) {
 
 void UpdateEditGeomTabBasedOnPolsSelected() {
     WithPanel("UpdateEditGeomTabBasedOnPolsSelected", [](WorkspacePanel& panel) {
-        if (NumOfSelPols == 0) {
+        if (Doc().NumOfSelPols == 0) {
             panel.txtSelPolName->setEnabled(false);
             panel.txtSelPolName->setText(gStr[30]);
             SetButtonFace(*panel.cmdPoltextureTransparentClr);
             return;
         }
-        if (NumOfSelPols > 1) {
+        if (Doc().NumOfSelPols > 1) {
             panel.txtSelPolName->setEnabled(false);
-            panel.txtSelPolName->setText(QString::number(NumOfSelPols) + QLatin1Char(' ') + gStr[71]);
+            panel.txtSelPolName->setText(QString::number(Doc().NumOfSelPols) + QLatin1Char(' ') + gStr[71]);
             return;
         }
         const int32_t p = SelPol(1);
@@ -253,7 +254,7 @@ void ResetPolygonPanel() {
 
 void txtSelPolName_Change() {
     Handle("txtSelPolName_Change", [](WorkspacePanel& panel) {
-        if (NumOfSelPols != 1)
+        if (Doc().NumOfSelPols != 1)
             return;
         QFont font = panel.txtSelPolName->font();
         font.setItalic(true);
@@ -263,7 +264,7 @@ void txtSelPolName_Change() {
 
 void txtSelPolName_LostFocus() {
     Handle("txtSelPolName_LostFocus", [](WorkspacePanel& panel) {
-        if (NumOfSelPols != 1)
+        if (Doc().NumOfSelPols != 1)
             return;
         const QSignalBlocker block(panel.txtSelPolName);
         panel.txtSelPolName->setText(GetEntityName(SelPol(1)));
@@ -272,7 +273,7 @@ void txtSelPolName_LostFocus() {
 
 void txtSelPolName_FollowRename(int32_t handle) {
     Handle("txtSelPolName_FollowRename", [handle](WorkspacePanel& panel) {
-        if (NumOfSelPols != 1 || SelPol(1) != handle)
+        if (Doc().NumOfSelPols != 1 || SelPol(1) != handle)
             return;
         const QSignalBlocker block(panel.txtSelPolName);
         panel.txtSelPolName->setText(GetEntityName(handle));
@@ -284,7 +285,7 @@ void txtSelPolName_FollowRename(int32_t handle) {
 
 void txtSelPolName_KeyPress(int32_t keyAscii) {
     Handle("txtSelPolName_KeyPress", [&](WorkspacePanel& panel) {
-        if (NumOfSelPols != 1 || (keyAscii != 13 && keyAscii != 27))
+        if (Doc().NumOfSelPols != 1 || (keyAscii != 13 && keyAscii != 27))
             return;
         const int32_t p = SelPol(1);
         if (keyAscii == 13) {
@@ -307,12 +308,12 @@ void txtSelPolName_KeyPress(int32_t keyAscii) {
 
 void cmdFlipPol_Click() {
     Handle("cmdFlipPol_Click", [](WorkspacePanel&) {
-        if (NumOfSelPols == 0)
+        if (Doc().NumOfSelPols == 0)
             return;
         auto entry = NewUndoEntry(ActionCode::FlipPols);
-        entry->Record<ActionPolsFlip>()->SetPolsFlipped(SelPolsArray, NumOfSelPols);
+        entry->Record<ActionPolsFlip>()->SetPolsFlipped(Doc().SelPolsArray, Doc().NumOfSelPols);
         PushUndoEntry(std::move(entry));
-        FlipPolygons(SelPolsArray, NumOfSelPols);
+        FlipPolygons(Doc().SelPolsArray, Doc().NumOfSelPols);
         UpdateCameras();
     });
 }
@@ -326,9 +327,9 @@ void chkPolRotated_Click() {
         entry->Record<ActionChngPolRotatedProp>()->SetPrevRotatedFlag(!checked);
         entry->Record<ActionChngPolRotatedProp>()->SetSelToCurrSel();
         PushUndoEntry(std::move(entry));
-        for (int32_t i = 1; i <= NumOfSelPols; ++i)
+        for (int32_t i = 1; i <= Doc().NumOfSelPols; ++i)
             QOR_polygon_set_rotated(SelPol(i), checked ? 1 : 0);
-        ValidateGroupPolygons(SelectedEntity);
+        ValidateGroupPolygons(Doc().SelectedEntity);
         UpdateCameras();
     });
 }
@@ -349,7 +350,7 @@ namespace {
 
 void ApplyLightDimu(const char* procedure) {
     Handle(procedure, [](WorkspacePanel& panel) {
-        if (Tag(*panel.spnLightDimu) == kDisableChange || NumOfSelPols == 0)
+        if (Tag(*panel.spnLightDimu) == kDisableChange || Doc().NumOfSelPols == 0)
             return;
         auto entry = NewUndoEntry(ActionCode::ChngPolLightDimu);
         entry->Record<ActionChngPolLightDimu>()->SetSelToCurrSel();
@@ -358,7 +359,7 @@ void ApplyLightDimu(const char* procedure) {
         const double v = LightDimuSpinnerValue(*panel.spnLightDimu);
         if (v == before)
             return;
-        for (int32_t i = 1; i <= NumOfSelPols; ++i)
+        for (int32_t i = 1; i <= Doc().NumOfSelPols; ++i)
             QOR_polygon_set_light_diminution(SelPol(i), v);
         UpdateCameras();
         entry->Record<ActionChngPolLightDimu>()->SetnewLightDimu(v);
@@ -370,7 +371,7 @@ void ApplyLightDimu(const char* procedure) {
 
 void cmbPolFilter_Change() {
     Handle("cmbPolFilter_Change", [](WorkspacePanel& panel) {
-        if (Tag(*panel.cmbPolFilter) == kDisableChange || NumOfSelPols == 0)
+        if (Tag(*panel.cmbPolFilter) == kDisableChange || Doc().NumOfSelPols == 0)
             return;
         const int32_t code = PolFilterCode(panel.cmbPolFilter->currentText());
         auto entry = NewUndoEntry(ActionCode::ChngPolTranslucency);
@@ -378,7 +379,7 @@ void cmbPolFilter_Change() {
         entry->Record<ActionChngPolTranslucency>()->SetPrevTranslucency(QOR_polygon_get_translucent(SelPol(1)));
         entry->Record<ActionChngPolTranslucency>()->SetnewTranslucency(code);
         PushUndoEntry(std::move(entry));
-        for (int32_t i = 1; i <= NumOfSelPols; ++i)
+        for (int32_t i = 1; i <= Doc().NumOfSelPols; ++i)
             QOR_polygon_set_translucent(SelPol(i), static_cast<uint8_t>(code));
     });
 }
@@ -508,7 +509,7 @@ void RestExtBvl(WorkspacePanel& panel, int16_t index) {
 }
 
 bool SayWhenNoPolygon() {
-    if (NumOfSelPols != 0)
+    if (Doc().NumOfSelPols != 0)
         return false;
     MsgBox(gStr[39], vbInformation | vbOKOnly);
     return true;
@@ -519,8 +520,8 @@ void ApplyExtBvl(WorkspacePanel& panel, int16_t index) {
     if (index == 0) {
         // 0 too: back to the lifted position.
         MoveExtrudedPts(v);
-        if (SelBoundingBox)
-            SelBoundingBox->Initialize(SelectedEntity);
+        if (Doc().SelBoundingBox)
+            Doc().SelBoundingBox->Initialize(Doc().SelectedEntity);
     } else {
         BevelSelPols(v);
         ValidateChangedPolygons();
@@ -535,10 +536,10 @@ void EndExtBvl(WorkspacePanel& panel, int16_t index) {
     if (index == 0) {
         if (gesture.built) {
             auto entry = NewUndoEntry(ActionCode::Extrude);
-            entry->Record<ActionExtrude>()->SetMovedPolsArray(SelPolsArray, NumOfSelPols);
-            entry->Record<ActionExtrude>()->SetAddedPolsArray(ExtrudedSidePols(), NumExtrudedSidePols(), SelectedEntity);
+            entry->Record<ActionExtrude>()->SetMovedPolsArray(Doc().SelPolsArray, Doc().NumOfSelPols);
+            entry->Record<ActionExtrude>()->SetAddedPolsArray(ExtrudedSidePols(), NumExtrudedSidePols(), Doc().SelectedEntity);
             entry->Record<ActionExtrude>()->SetInitialLoc(gesture.initialLoc);
-            entry->Record<ActionExtrude>()->SetFinalLoc(SelPolsAvgCenter);
+            entry->Record<ActionExtrude>()->SetFinalLoc(Doc().SelPolsAvgCenter);
             PushUndoEntry(std::move(entry));
         }
         RestExtBvl(panel, 0);
@@ -563,7 +564,7 @@ void EndExtBvl(WorkspacePanel& panel, int16_t index) {
 // large group and jump past a small one.
 double ExtrudeStep(const DoubleSpinner& spinner) {
     Vector3D size{};
-    GetGroupBBoxSize(SelectedEntity, size);
+    GetGroupBBoxSize(Doc().SelectedEntity, size);
     const double largest = std::max({size[0], size[1], size[2]});
     return std::max(RoundStep(largest, 50), std::pow(10.0, -spinner.decimals()));
 }
@@ -575,7 +576,7 @@ bool BeginExtBvl(WorkspacePanel& panel, int16_t index) {
     if (index == 0) {
         panel.spnExtBvl[0]->setSingleStep(ExtrudeStep(*panel.spnExtBvl[0]));
         ComputeSelPolsAvgCenter();
-        gGesture.initialLoc = SelPolsAvgCenter;
+        gGesture.initialLoc = Doc().SelPolsAvgCenter;
         if (!ExtrudeSelPols())
             return false;
         gGesture.built = true;
@@ -583,7 +584,7 @@ bool BeginExtBvl(WorkspacePanel& panel, int16_t index) {
     } else {
         ResetBevelFactor();
         gGesture.bevel = NewUndoEntry(ActionCode::Bevel);
-        gGesture.bevel->Record<ActionBevel>()->SetPointsBefore(SelectedEntity, BevelledPoints());
+        gGesture.bevel->Record<ActionBevel>()->SetPointsBefore(Doc().SelectedEntity, BevelledPoints());
         panel.spnExtBvl[1]->setSingleStep(0.01);
     }
     gGesture.open = true;
@@ -654,7 +655,7 @@ void cmdSmoothLight_Click() {
     Handle("cmdSmoothLight_Click", [](WorkspacePanel& panel) {
         if (SayWhenNoPolygon())
             return;
-        SmoothLightSelPols(SelPolsArray, NumOfSelPols, panel.lblSmoothAng->text().toDouble());
+        SmoothLightSelPols(Doc().SelPolsArray, Doc().NumOfSelPols, panel.lblSmoothAng->text().toDouble());
         // No undo entry, but the world differs from its file.
         MarkWorldChanged();
         UpdateCameras();
@@ -665,7 +666,7 @@ void cmdSmoothClearAll_Click() {
     Handle("cmdSmoothClearAll_Click", [](WorkspacePanel&) {
         if (SayWhenNoPolygon())
             return;
-        ClearSmoothLightSelPols(SelPolsArray, NumOfSelPols);
+        ClearSmoothLightSelPols(Doc().SelPolsArray, Doc().NumOfSelPols);
         MarkWorldChanged();
         UpdateCameras();
     });

@@ -21,6 +21,7 @@
 #include "panels/SceneTrees.h"
 #include "panels/TextureEditButton.h"
 #include "panels/frmLightMapParameterInput.h"
+#include "scene/Document.h"
 #include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
 #include "scene/SceneHub.h"
@@ -442,15 +443,15 @@ void WorkspacePanel::tabWorkspace_Click(int16_t) {
     switch (tabs_.currentIndex()) {
     case kGroupsTab:
         EnblDsbl_GrpTab(true);
-        if (SelectedEntityType == EntityGroup)
+        if (Doc().SelectedEntityType == EntityGroup)
             SceneTree_ShowAndSelectNode(SceneTree::GroupView,
-                                        QStringLiteral("Group") + QString::number(SelectedEntity));
+                                        QStringLiteral("Group") + QString::number(Doc().SelectedEntity));
         break;
     case kEditGroupTab:
         EnblDsbl_EditGrpTab(true);
         cmbObj->clear();
         cmbObj->addItem(gStr[3]);
-        if (SelectedEntityType == EntityGroup) {
+        if (Doc().SelectedEntityType == EntityGroup) {
             cmbObj->addItem(gStr[4]);
             cmbObj->addItem(gStr[5]);
         }
@@ -458,7 +459,7 @@ void WorkspacePanel::tabWorkspace_Click(int16_t) {
         break;
     case kCameraTab:
         EnblDsbl_CamTab(true);
-        if (SelectedEntityType == EntityCamera) {
+        if (Doc().SelectedEntityType == EntityCamera) {
             // The frame shows the camera as it is now, whatever changed it since it was filled.
             SetCamWorkspaceFrame_Params();
             SetCamWorkspaceFrame(CamWorkspaceFrame::frmCam);
@@ -487,11 +488,11 @@ void WorkspacePanel::cmbObj_Change() {
         HideAllObjFrames();
         frmEditGeom->show();
         if (cmbObjEditGeom->currentText() == gStr[10])
-            BuildGroupWeldedPoints(SelectedEntity);
+            BuildGroupWeldedPoints(Doc().SelectedEntity);
     } else if (text == gStr[5]) {
         HideAllObjFrames();
         frmEditTexture->show();
-        BuildGroupWeldedPoints(SelectedEntity);
+        BuildGroupWeldedPoints(Doc().SelectedEntity);
     } else if (text == gStr[3]) {
         HideAllObjFrames();
         frmNewObj->show();
@@ -518,7 +519,7 @@ void WorkspacePanel::cmbObjEditGeom_Change() {
     } else if (text == gStr[10]) {
         HideAllEditGeomFrames();
         frmEditGeomPol->show();
-        BuildGroupWeldedPoints(SelectedEntity);
+        BuildGroupWeldedPoints(Doc().SelectedEntity);
         // The selected polygons' entries and centre, from the table just built: a weld or a move
         // of points since they were selected changed both.
         UpdateSelPolsRelatedPtsArray();
@@ -594,15 +595,15 @@ void chkGrpDyn_SetValue(int32_t value) {
 }
 
 void chkGrpDyn_Click() {
-    if (SelectedEntityType != EntityGroup)
+    if (Doc().SelectedEntityType != EntityGroup)
         return;
     const bool dynamic = gPanel ? gPanel->chkGrpDyn->isChecked() : gGrpDynValue == 1;
-    if ((QOR_group_is_static(SelectedEntity) == 1) == dynamic)
+    if ((QOR_group_is_static(Doc().SelectedEntity) == 1) == dynamic)
         MarkWorldChanged();
     if (dynamic)
-        QOR_group_set_dynamic(SelectedEntity);
+        QOR_group_set_dynamic(Doc().SelectedEntity);
     else
-        QOR_group_set_static(SelectedEntity);
+        QOR_group_set_static(Doc().SelectedEntity);
 }
 
 void frmTrack_Show() {
@@ -707,11 +708,11 @@ void tabWorkspace_ResetGroupsTabToNewObj() {
 
 void frmEditGeom_SetGrpNameNColor() {
     WithPanel("frmEditGeom_SetGrpNameNColor", [](WorkspacePanel& panel) {
-        if (SelectedEntityType != EntityGroup)
+        if (Doc().SelectedEntityType != EntityGroup)
             return;
         panel.txtSelectedGrpName->setEnabled(true);
-        panel.txtSelectedGrpName->setText(GetEntityName(SelectedEntity));
-        const int32_t first = QOR_group_get_first_polygon(SelectedEntity);
+        panel.txtSelectedGrpName->setText(GetEntityName(Doc().SelectedEntity));
+        const int32_t first = QOR_group_get_first_polygon(Doc().SelectedEntity);
         if (first == 0)
             return;
         int32_t r = 0, g = 0, b = 0;

@@ -9,6 +9,7 @@
 #include "engine/Qor.h"
 #include "panels/SurfSimPreview.h"
 #include "scene/DeviceContext.h"
+#include "scene/Document.h"
 #include "scene/OverlayDC.h"
 #include "scene/Wireframe.h"
 #include "simplify/CameraSurfSim.h"
@@ -35,7 +36,18 @@
 #include <memory>
 #include <utility>
 
-int32_t SimplificationResult = 0;
+namespace {
+
+// Kept with the document, so a copy made in one world is never taken for one of the next.
+struct SimplificationOutcome {
+    int32_t SimplificationResult = 0;
+};
+
+} // namespace
+
+int32_t& SimplificationResult() {
+    return Doc().Part<SimplificationOutcome>().SimplificationResult;
+}
 
 namespace {
 
@@ -339,18 +351,18 @@ void formSurfaceSimplification::BuildControls() {
 bool formSurfaceSimplification::AnswerByResponder(int32_t group) {
     if (!Responder())
         return false;
-    SimplificationResult = 0;
+    SimplificationResult() = 0;
     const int32_t copy = Responder()(group);
     if (copy != 0) {
         QOR_group_disable(copy, 0);
         QOR_group_set_father_group(copy, QOR_group_get_father_group(group));
-        SimplificationResult = copy;
+        SimplificationResult() = copy;
     }
     return true;
 }
 
 void formSurfaceSimplification::ShowModal() {
-    SimplificationResult = 0;
+    SimplificationResult() = 0;
     if (AnswerByResponder(Grp))
         return;
     ReportFailuresOf(kForm, "Form_Load", [this] { Load(); });
@@ -848,7 +860,7 @@ void formSurfaceSimplification::CloseIfAsked() {
 void formSurfaceSimplification::Unload() {
     unloaded_ = true;
     SurfSimState& st = State();
-    SimplificationResult = SimpGrp;
+    SimplificationResult() = SimpGrp;
     if (SimpGrp != 0)
         QOR_group_disable(SimpGrp, 0);
     QOR_camera_delete(st.PreviewCam.lngSceneCamera);

@@ -21,8 +21,9 @@ class SurfSimPreview;
 class SurfSimpli;
 class CameraSurfSim;
 
-// The reduced copy the simplification dialog left when it last closed; 0 when it made none.
-extern int32_t SimplificationResult;
+// The reduced copy the simplification dialog left when it last closed on the open world; 0 when
+// it made none.
+int32_t& SimplificationResult();
 
 // The modal dialog in which the user reduces one group: a triangle copy of the group is shown
 // in a preview rendered by the engine from an orbit camera of its own; the user picks the

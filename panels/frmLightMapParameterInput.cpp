@@ -11,7 +11,7 @@
 #include "scene/CameraGrp.h"
 #include "scene/EntityHelpers.h"
 #include "scene/LightGrp.h"
-#include "scene/RootGroup.h"
+#include "scene/Document.h"
 #include "undo/WorldChanged.h"
 #include "viewport/ViewportServices.h"
 
@@ -71,20 +71,20 @@ public:
     MarkersOff() {
         for (int32_t c = QOR_camera_get_first_camera(); c != 0; c = QOR_camera_get_next_camera(c)) {
             if (QOR_camera_get_save_flag(c) == 1 &&
-                HideIfShown(CameraMarkers ? CameraMarkers->GetCamGrp(c) : 0))
+                HideIfShown(Doc().CameraMarkers ? Doc().CameraMarkers->GetCamGrp(c) : 0))
                 cameras_.push_back(c);
         }
         for (int32_t l = QOR_light_get_first_light(); l != 0; l = QOR_light_get_next_light(l)) {
             if (QOR_light_get_save_flag(l) == 1 &&
-                HideIfShown(LightMarkers ? LightMarkers->GetLightGrp(l) : 0))
+                HideIfShown(Doc().LightMarkers ? Doc().LightMarkers->GetLightGrp(l) : 0))
                 lights_.push_back(l);
         }
     }
     ~MarkersOff() {
         for (const int32_t c : cameras_)
-            Show(CameraMarkers ? CameraMarkers->GetCamGrp(c) : 0);
+            Show(Doc().CameraMarkers ? Doc().CameraMarkers->GetCamGrp(c) : 0);
         for (const int32_t l : lights_)
-            Show(LightMarkers ? LightMarkers->GetLightGrp(l) : 0);
+            Show(Doc().LightMarkers ? Doc().LightMarkers->GetLightGrp(l) : 0);
     }
     MarkersOff(const MarkersOff&) = delete;
     MarkersOff& operator=(const MarkersOff&) = delete;
@@ -304,14 +304,14 @@ void frmLightMapParameterInput::ComputeLightMaps() {
         frmProgress_->show();
         frmParam_->setEnabled(false);
         cmdAbort_->setFocus();
-        const int32_t total = QOR_group_get_number_of_polygons(RootGroup);
+        const int32_t total = QOR_group_get_number_of_polygons(Doc().RootGroup);
         if (total == 0)
             return;
         lblTotalPols_->setText(QString::number(total));
         progressBar1_->setRange(0, total);
         progressBar1_->setValue(0);
         lblPolsProcessed_->setText(QStringLiteral("0"));
-        int32_t polygon = QOR_group_get_first_polygon(RootGroup);
+        int32_t polygon = QOR_group_get_first_polygon(Doc().RootGroup);
         leftOut_.clear();
         totalPolygons_ = total;
         computing_ = true;
@@ -332,7 +332,7 @@ void frmLightMapParameterInput::ComputeLightMaps() {
             if (CreateLightMap(polygon, maxMapSize_, minMapSize_, samplingRate_, rayTracing_,
                                lightMapNumber_) == 0)
                 leftOut_.push_back(polygon);
-            polygon = QOR_group_get_next_polygon(RootGroup, polygon);
+            polygon = QOR_group_get_next_polygon(Doc().RootGroup, polygon);
             ++processed;
             lblPolsProcessed_->setText(QString::number(processed));
             progressBar1_->setValue(processed);

@@ -11,7 +11,7 @@
 #include "scene/SceneTreeNodes.h"
 #include "scene/SelectionState.h"
 #include "scene/TrackHelpers.h"
-#include "scene/TrackSelection.h"
+#include "scene/Document.h"
 #include "selection/SelectionDispatcher.h"
 #include "undo/ActionRenameEntity.h"
 #include "undo/SelectionUndo.h"
@@ -69,11 +69,11 @@ void trwCamTrackBK::Populate(const std::vector<int32_t>& outOfWorld) {
         RemoveAllNodes();
         AddNode(QString(), kCameraFolder, gStr[22], kFolderPicture);
         for (int32_t c = QOR_camera_get_first_camera(); c != 0; c = QOR_camera_get_next_camera(c)) {
-            if (CameraMarkers)
-                CameraMarkers->Add(c);
+            if (Doc().CameraMarkers)
+                Doc().CameraMarkers->Add(c);
             if (QOR_camera_get_save_flag(c) != 1) {
-                if (CameraMarkers)
-                    CameraMarkers->HideUnhide(c, 1);
+                if (Doc().CameraMarkers)
+                    Doc().CameraMarkers->HideUnhide(c, 1);
                 continue;
             }
             AddNode(kCameraFolder, TreeNodeKey(EntityCamera, c), GetEntityName(c), QStringLiteral("Cam"));
@@ -151,7 +151,7 @@ void trwCamTrackBK::NodeClick(QTreeWidgetItem* node) {
         ResetCamWorkSpaceFrame();
         HideWorkSpCamScorllBar();
         SetPrevSelEntityToCurrSelEntity();
-        SelectedEntityType = EntityNone;
+        Doc().SelectedEntityType = EntityNone;
         UpdateCameras();
         ThingsToDoOnSelectedEntityChange();
         return;
@@ -160,11 +160,11 @@ void trwCamTrackBK::NodeClick(QTreeWidgetItem* node) {
     // The node's key names the entity; its text may be a name that others bear too.
     const int32_t handle = TreeNodeHandle(key);
     if (folder == kCameraFolder) {
-        if (SelectedEntityType == EntityCamera && SelectedEntity == handle)
+        if (Doc().SelectedEntityType == EntityCamera && Doc().SelectedEntity == handle)
             return;
         SetPrevSelEntityToCurrSelEntity();
-        SelectedEntityType = EntityCamera;
-        SelectedEntity = handle;
+        Doc().SelectedEntityType = EntityCamera;
+        Doc().SelectedEntity = handle;
         const int16_t focused = static_cast<int16_t>(PicBoxFocused);
         CopyCameraToViewport(handle, focused);
         if (ViewportArea* area = CurrentViewportArea()) {
@@ -175,11 +175,11 @@ void trwCamTrackBK::NodeClick(QTreeWidgetItem* node) {
     } else if (folder == kBackgroundFolder) {
         SetCamWorkspaceFrame(frmBackground);
         HideWorkSpCamScorllBar();
-        if (SelectedEntityType == EntityBackground && SelectedEntity == handle)
+        if (Doc().SelectedEntityType == EntityBackground && Doc().SelectedEntity == handle)
             return;
         SetPrevSelEntityToCurrSelEntity();
-        SelectedEntityType = EntityBackground;
-        SelectedEntity = handle;
+        Doc().SelectedEntityType = EntityBackground;
+        Doc().SelectedEntity = handle;
         {
             const QScopedValueRollback<bool> filling(FillingBackGndFrame, true);
             SetBackGndFrame();
@@ -189,14 +189,14 @@ void trwCamTrackBK::NodeClick(QTreeWidgetItem* node) {
     } else if (folder == kTrackFolder) {
         SetCamWorkspaceFrame(frmTrack);
         HideWorkSpCamScorllBar();
-        if (SelectedEntityType == EntityTrack && SelectedEntity == handle)
+        if (Doc().SelectedEntityType == EntityTrack && Doc().SelectedEntity == handle)
             return;
         SetPrevSelEntityToCurrSelEntity();
-        SelectedEntityType = EntityTrack;
-        SelectedEntity = handle;
+        Doc().SelectedEntityType = EntityTrack;
+        Doc().SelectedEntity = handle;
         // Another track's points are not selected.
-        NumOfSelTrackPts = 0;
-        GetTrackCenter(handle, TrackCenter);
+        Doc().NumOfSelTrackPts = 0;
+        GetTrackCenter(handle, Doc().TrackCenter);
         UpdateCameras();
     } else {
         return;

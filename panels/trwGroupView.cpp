@@ -8,7 +8,7 @@
 #include "scene/EntityType.h"
 #include "scene/GroupNames.h"
 #include "scene/HiddenEntities.h"
-#include "scene/RootGroup.h"
+#include "scene/Document.h"
 #include "scene/SceneTreeNodes.h"
 #include "scene/SelectionState.h"
 #include "selection/SelectionDispatcher.h"
@@ -54,8 +54,8 @@ void trwGroupView::Populate() {
         setEnabled(false);
         const auto enable = qScopeGuard([this] { setEnabled(true); });
         RemoveAllNodes();
-        if (RootGroup != 0)
-            AddSubGroups(RootGroup, QString(), true);
+        if (Doc().RootGroup != 0)
+            AddSubGroups(Doc().RootGroup, QString(), true);
     });
 }
 
@@ -152,9 +152,9 @@ void trwGroupView::NodeClick(QTreeWidgetItem* node) {
     // The node's key names the group; its text may be a name that other groups bear too.
     const int32_t group = TreeNodeHandle(key);
     SetPrevSelEntityToCurrSelEntity();
-    SelectedEntity = group;
-    SelectedEntityType = EntityGroup;
-    if (PrevSelectedEntityType == EntityGroup && PrevSelectedEntity == group)
+    Doc().SelectedEntity = group;
+    Doc().SelectedEntityType = EntityGroup;
+    if (Doc().PrevSelectedEntityType == EntityGroup && Doc().PrevSelectedEntity == group)
         return;
     ThingsToDoOnSelectedEntityChange();
     UpdateCameras();
@@ -168,14 +168,14 @@ void trwGroupView::MouseUp(int16_t button, const QPoint& globalPos) {
     PopUpMenu("mnuGroupMenu", globalPos);
     // A group the menu hid is no longer selected. The test is made only on a selected group:
     // another kind has no node in this tree.
-    if (SelectedEntityType == EntityGroup && IsGrpHidden(SelectedEntity))
-        SelectedEntityType = EntityNone;
+    if (Doc().SelectedEntityType == EntityGroup && IsGrpHidden(Doc().SelectedEntity))
+        Doc().SelectedEntityType = EntityNone;
 }
 
 void trwGroupView::KeyDown(int32_t keyCode) {
-    if (keyCode != vkDelete || !WorldIsLoaded() || SelectedEntityType != EntityGroup)
+    if (keyCode != vkDelete || !WorldIsLoaded() || Doc().SelectedEntityType != EntityGroup)
         return;
-    if (KeyOf(SelectedNode()) == TreeNodeKey(EntityGroup, SelectedEntity))
+    if (KeyOf(SelectedNode()) == TreeNodeKey(EntityGroup, Doc().SelectedEntity))
         mnuGroupMenuDelete_Click();
 }
 

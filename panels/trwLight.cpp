@@ -7,6 +7,7 @@
 #include "engine/Qor.h"
 #include "panels/LightPanel.h"
 #include "panels/WorkspacePanel.h"
+#include "scene/Document.h"
 #include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
 #include "scene/LightGrp.h"
@@ -55,17 +56,17 @@ void trwLight::Reset() {
 
 void trwLight::Populate() {
     try {
-        if (LightMarkers)
-            LightMarkers->RemoveAll();
+        if (Doc().LightMarkers)
+            Doc().LightMarkers->RemoveAll();
         RemoveAllNodes();
         AddNode(QString(), kLightFolder, gStr[25], kFolderPicture);
         for (int32_t l = QOR_light_get_first_light(); l != 0; l = QOR_light_get_next_light(l)) {
             // Every light's marker is built omnidirectional, whatever the light's type.
-            if (LightMarkers)
-                LightMarkers->Add(l, 0);
+            if (Doc().LightMarkers)
+                Doc().LightMarkers->Add(l, 0);
             if (QOR_light_get_save_flag(l) != 1) {
-                if (LightMarkers)
-                    LightMarkers->HideUnhide(l, 1);
+                if (Doc().LightMarkers)
+                    Doc().LightMarkers->HideUnhide(l, 1);
                 continue;
             }
             AddNode(kLightFolder, TreeNodeKey(EntityLight, l), GetEntityName(l), QStringLiteral("Light"));
@@ -110,7 +111,7 @@ void trwLight::NodeClick(QTreeWidgetItem* node) {
         frmLight_SetVisible(false);
         LightScrollBarVisibility(false);
         SetPrevSelEntityToCurrSelEntity();
-        SelectedEntityType = EntityNone;
+        Doc().SelectedEntityType = EntityNone;
         ThingsToDoOnSelectedEntityChange();
         UpdateCameras();
         return;
@@ -119,11 +120,11 @@ void trwLight::NodeClick(QTreeWidgetItem* node) {
         return;
     // The node's key names the light; its text may be a name that other lights bear too.
     const int32_t light = TreeNodeHandle(key);
-    if (SelectedEntityType == EntityLight && SelectedEntity == light)
+    if (Doc().SelectedEntityType == EntityLight && Doc().SelectedEntity == light)
         return;
     SetPrevSelEntityToCurrSelEntity();
-    SelectedEntityType = EntityLight;
-    SelectedEntity = light;
+    Doc().SelectedEntityType = EntityLight;
+    Doc().SelectedEntity = light;
     ThingsToDoOnSelectedEntityChange();
     frmLight_Resize();
     SetLightScrollBar();

@@ -12,7 +12,7 @@
 #include "scene/EntityType.h"
 #include "scene/HiddenEntities.h"
 #include "scene/MultipleSelection.h"
-#include "scene/RootGroup.h"
+#include "scene/Document.h"
 #include "scene/SceneTreeNodes.h"
 #include "scene/SelectionState.h"
 #include "selection/SelectionDispatcher.h"
@@ -70,9 +70,9 @@ PlgFrkStatus ServeWithFlag(const char* service, int32_t* errorFlag, Body&& body)
 }
 
 MultipleSelection& RequireSelObjects() {
-    if (!SelObjects)
+    if (!Doc().SelObjects)
         throw AppError(errInternal, QStringLiteral("There is no multiple selection."));
-    return *SelObjects;
+    return *Doc().SelObjects;
 }
 
 // The engine knows handle (of any kind).
@@ -123,7 +123,7 @@ void RequireSelectable(int32_t kind, int32_t handle) {
     case EntityTrack:
     case EntityLight:
     case EntityBackground:
-        if (kind == EntityGroup && handle == RootGroup)
+        if (kind == EntityGroup && handle == Doc().RootGroup)
             return;
         RequireInWorld(kind, handle);
         return;
@@ -185,30 +185,30 @@ PlgFrkStatus PluginHost::IZULtoPlgFrk_GetCurrentCamera(int32_t* camera) {
 }
 
 PlgFrkStatus PluginHost::IZULtoPlgFrk_GetSelectedEntity(int32_t& kind, int32_t& handle) {
-    kind = SelectedEntityType;
-    handle = SelectedEntity;
+    kind = Doc().SelectedEntityType;
+    handle = Doc().SelectedEntity;
     return PlgFrkStatus::Ok();
 }
 
 PlgFrkStatus PluginHost::IZULtoPlgFrk_SetSelectedEntity(int32_t kind, int32_t handle) {
     return Serve("SetSelectedEntity", [&] {
         RequireSelectable(kind, handle);
-        SelectedEntityType = kind;
-        SelectedEntity = handle;
+        Doc().SelectedEntityType = kind;
+        Doc().SelectedEntity = handle;
     });
 }
 
 PlgFrkStatus PluginHost::IZULtoPlgFrk_GetPrevSelectedEntity(int32_t& kind, int32_t& handle) {
-    kind = PrevSelectedEntityType;
-    handle = PrevSelectedEntity;
+    kind = Doc().PrevSelectedEntityType;
+    handle = Doc().PrevSelectedEntity;
     return PlgFrkStatus::Ok();
 }
 
 PlgFrkStatus PluginHost::IZULtoPlgFrk_SetPrevSelectedEntity(int32_t kind, int32_t handle) {
     return Serve("SetPrevSelectedEntity", [&] {
         RequireKnown(kind, handle);
-        PrevSelectedEntityType = kind;
-        PrevSelectedEntity = handle;
+        Doc().PrevSelectedEntityType = kind;
+        Doc().PrevSelectedEntity = handle;
     });
 }
 
@@ -299,7 +299,7 @@ PlgFrkStatus PluginHost::IZULtoPlgFrk_AddGroup(int32_t handle, int32_t father, i
         const QString name = GetEntityName(handle);
         QString parentKey;
         if (father == 0)
-            QOR_group_set_father_group(handle, RootGroup);
+            QOR_group_set_father_group(handle, Doc().RootGroup);
         else
             parentKey = TreeNodeKey(EntityGroup, father);
         // A parent key without a node fails here, before anything is added.
@@ -371,8 +371,8 @@ PlgFrkStatus PluginHost::IZULtoPlgFrk_ClearUndoRedoObject() {
     return Serve("ClearUndoRedoObject", [] {
         // First, so that the world counts as changed even when a record's release fails.
         MarkWorldChanged();
-        if (UndoRedoStack)
-            UndoRedoStack->Reset();
+        if (UndoRedoStack())
+            UndoRedoStack()->Reset();
     });
 }
 
@@ -483,7 +483,7 @@ PlgFrkStatus PluginHost::IZULtoPlgFrk_UnDeleteGroup(int32_t handle, int32_t fath
     return ServeWithFlag("UnDeleteGroup", errorFlag, [&] {
         RequireEntity(EntityGroup, handle);
         RequireNode(EntityGroup, handle, false);
-        if (father != RootGroup) {
+        if (father != Doc().RootGroup) {
             RequireEntity(EntityGroup, father);
             RequireNode(EntityGroup, father, true);
         }

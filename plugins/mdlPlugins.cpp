@@ -10,7 +10,7 @@
 #include "plugins/PluginWindowHost.h"
 #include "plugins/SharedObjectCheck.h"
 #include "plugins/mdlPluginsLanguage.h"
-#include "scene/RootGroup.h"
+#include "scene/Document.h"
 #include "scene/SceneHub.h"
 #include "undo/ActionUndoRedo_Stack.h"
 #include "undo/WorldChanged.h"
@@ -464,7 +464,7 @@ void InitPlugins(const PluginHostFactory& hosts, PluginWindowHost& window) {
             continue;
         }
         StartUpCall(k, QStringLiteral("RootGroupHandle"),
-                    [&](IPlgFrktoZUL& p) { return p.RootGroupHandle(RootGroup); });
+                    [&](IPlgFrktoZUL& p) { return p.RootGroupHandle(Doc().RootGroup); });
         StartUpCall(k, QStringLiteral("PluginIndex"), [&](IPlgFrktoZUL& p) { return p.PluginIndex(k); });
         int32_t kind = -1;
         StartUpCall(k, QStringLiteral("PluginType"), [&](IPlgFrktoZUL& p) { return p.PluginType(&kind); });
@@ -494,11 +494,11 @@ void PluginImport(int32_t index) {
     // An import the plug-in recorded as an action of its own is undone as that one step. One it
     // did not record cannot be undone, and the entries below it no longer fit the world: the
     // stack is emptied, as loading a world empties it, so Undo never takes back an earlier step.
-    const std::shared_ptr<ActionUndoRedo> newest = UndoRedoStack ? UndoRedoStack->Retrive() : nullptr;
+    const std::shared_ptr<ActionUndoRedo> newest = UndoRedoStack() ? UndoRedoStack()->Retrive() : nullptr;
     const auto forgetUnrecorded = [&newest] {
-        if (!UndoRedoStack || UndoRedoStack->Retrive() != newest)
+        if (!UndoRedoStack() || UndoRedoStack()->Retrive() != newest)
             return;
-        UndoRedoStack->Reset();
+        UndoRedoStack()->Reset();
         GetSceneHub().UndoAvailable.Emit(false);
         GetSceneHub().RedoAvailable.Emit(false);
     };
@@ -544,7 +544,7 @@ void InformPluginsOfSelectedEntityChange() {
 
 void InformPluginsOfChangeInRootGrpHandle() {
     Notify(QStringLiteral("RootGroupHandle"), "InformPluginsOfChangeInRootGrpHandle",
-           [](IPlgFrktoZUL& plugin) { return plugin.RootGroupHandle(RootGroup); });
+           [](IPlgFrktoZUL& plugin) { return plugin.RootGroupHandle(Doc().RootGroup); });
 }
 
 void InformPluginsOfChangeInUserLCID() {

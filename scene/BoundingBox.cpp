@@ -6,7 +6,6 @@
 
 #include <utility>
 
-std::unique_ptr<BoundingBox> SelBoundingBox;
 
 namespace {
 

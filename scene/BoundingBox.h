@@ -27,6 +27,3 @@ private:
     std::array<Vector3D, 8> localCorners_{};
     std::array<Vector3D, 8> worldCorners_{};
 };
-
-// The box of the selected group; the main window creates and releases it.
-extern std::unique_ptr<BoundingBox> SelBoundingBox;

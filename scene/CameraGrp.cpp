@@ -3,7 +3,6 @@
 #include "engine/Qor.h"
 #include "scene/MarkerModels.h"
 
-std::unique_ptr<CameraGrp> CameraMarkers;
 
 void CameraGrp::Add(int32_t camera) {
     const int32_t group = CreateCameraModel();

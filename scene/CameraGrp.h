@@ -49,6 +49,3 @@ private:
     MarkerTable Table;
     double MarkerScale = 0;
 };
-
-// The application's one camera marker table; the main window creates and releases it.
-extern std::unique_ptr<CameraGrp> CameraMarkers;

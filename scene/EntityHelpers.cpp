@@ -6,7 +6,7 @@
 #include "scene/EntityType.h"
 #include "scene/LightGrp.h"
 #include "scene/MultipleSelection.h"
-#include "scene/RootGroup.h"
+#include "scene/Document.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
 #include "scene/TrackHelpers.h"
@@ -71,7 +71,7 @@ void GetEntityLocation(int32_t entity, int32_t kind, Vector3D& location) {
         QOR_light_get_location(entity, location.data());
         break;
     case EntityMultiple:
-        location = SelObjsAvgCenter;
+        location = Doc().SelObjsAvgCenter;
         break;
     default:
         // Backgrounds have no location of their own.
@@ -95,10 +95,10 @@ void GetEntityBBox(int32_t kind, int32_t entity, BoxExtents& box, const Multiple
         // Cameras and lights are measured by their markers; tracks add nothing.
         const int32_t cams = set.NumOfCams();
         for (int32_t i = 1; i <= cams; ++i)
-            MergeGroupBox(box, CameraMarkers ? CameraMarkers->GetCamGrp(set.GetCam(i)) : 0);
+            MergeGroupBox(box, Doc().CameraMarkers ? Doc().CameraMarkers->GetCamGrp(set.GetCam(i)) : 0);
         const int32_t lights = set.NumOfLights();
         for (int32_t i = 1; i <= lights; ++i)
-            MergeGroupBox(box, LightMarkers ? LightMarkers->GetLightGrp(set.GetLight(i)) : 0);
+            MergeGroupBox(box, Doc().LightMarkers ? Doc().LightMarkers->GetLightGrp(set.GetLight(i)) : 0);
         break;
     }
     default:
@@ -109,8 +109,8 @@ void GetEntityBBox(int32_t kind, int32_t entity, BoxExtents& box, const Multiple
 
 void GetWorldBBox(BoxExtents& box) {
     // An empty world has no box to give.
-    if (QOR_group_get_number_of_polygons(RootGroup) != 0)
-        QOR_group_get_bounding_box(RootGroup, box.data());
+    if (QOR_group_get_number_of_polygons(Doc().RootGroup) != 0)
+        QOR_group_get_bounding_box(Doc().RootGroup, box.data());
 }
 
 void GetGroupBBoxSize(int32_t group, Vector3D& size) {
@@ -134,9 +134,9 @@ bool IsGroupAndFathersEnabled(int32_t group) {
 }
 
 bool IsGroupInWorld(int32_t group) {
-    if (RootGroup == 0)
+    if (Doc().RootGroup == 0)
         return QOR_group_get_father_group(group) != 0;
-    return group != RootGroup && QOR_group_is_groupA_included_in_groupB(group, RootGroup) == 1;
+    return group != Doc().RootGroup && QOR_group_is_groupA_included_in_groupB(group, Doc().RootGroup) == 1;
 }
 
 int32_t GetFirstSubGroup(int32_t parent) {
@@ -160,29 +160,29 @@ int32_t GetNextSubGroup(int32_t parent, int32_t current) {
 }
 
 bool IsCameraSelected(int32_t camera) {
-    if (SelectedEntityType == EntityCamera)
-        return camera == SelectedEntity;
-    if (SelectedEntityType == EntityMultiple && SelObjects)
+    if (Doc().SelectedEntityType == EntityCamera)
+        return camera == Doc().SelectedEntity;
+    if (Doc().SelectedEntityType == EntityMultiple && Doc().SelObjects)
         return SetHolds(
-            camera, [] { return SelObjects->NumOfCams(); }, [](int32_t i) { return SelObjects->GetCam(i); });
+            camera, [] { return Doc().SelObjects->NumOfCams(); }, [](int32_t i) { return Doc().SelObjects->GetCam(i); });
     return false;
 }
 
 bool IsLightSelected(int32_t light) {
-    if (SelectedEntityType == EntityLight)
-        return light == SelectedEntity;
-    if (SelectedEntityType == EntityMultiple && SelObjects)
+    if (Doc().SelectedEntityType == EntityLight)
+        return light == Doc().SelectedEntity;
+    if (Doc().SelectedEntityType == EntityMultiple && Doc().SelObjects)
         return SetHolds(
-            light, [] { return SelObjects->NumOfLights(); },
-            [](int32_t i) { return SelObjects->GetLight(i); });
+            light, [] { return Doc().SelObjects->NumOfLights(); },
+            [](int32_t i) { return Doc().SelObjects->GetLight(i); });
     return false;
 }
 
 bool IsGroupSelected(int32_t group) {
-    if (SelectedEntityType == EntityGroup)
-        return group == SelectedEntity;
-    if (SelectedEntityType == EntityMultiple && SelObjects)
+    if (Doc().SelectedEntityType == EntityGroup)
+        return group == Doc().SelectedEntity;
+    if (Doc().SelectedEntityType == EntityMultiple && Doc().SelObjects)
         return SetHolds(
-            group, [] { return SelObjects->NumOfGrps(); }, [](int32_t i) { return SelObjects->GetGrp(i); });
+            group, [] { return Doc().SelObjects->NumOfGrps(); }, [](int32_t i) { return Doc().SelObjects->GetGrp(i); });
     return false;
 }

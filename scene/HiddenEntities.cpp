@@ -7,7 +7,7 @@
 #include "scene/EntityType.h"
 #include "scene/LightGrp.h"
 #include "scene/MultipleSelection.h"
-#include "scene/RootGroup.h"
+#include "scene/Document.h"
 #include "scene/SceneTreeNodes.h"
 
 namespace {
@@ -67,22 +67,22 @@ void HideUnhideGroup(int32_t group, bool hide) {
 void HideUnhideCamera(int32_t camera, bool hide) {
     TraceFailuresOf(kForm, "HideUnhideCamera", [=] {
         SetPicture(EntityCamera, camera, hide ? kCamHidden : kCam);
-        QOR_group_disable(CameraMarkers ? CameraMarkers->GetCamGrp(camera) : 0, DisableFlag(hide));
+        QOR_group_disable(Doc().CameraMarkers ? Doc().CameraMarkers->GetCamGrp(camera) : 0, DisableFlag(hide));
     });
 }
 
 void HideUnhideLight(int32_t light, bool hide) {
     TraceFailuresOf(kForm, "HideUnhideLight", [=] {
         SetPicture(EntityLight, light, hide ? kLightHidden : kLight);
-        QOR_group_disable(LightMarkers ? LightMarkers->GetLightGrp(light) : 0, DisableFlag(hide));
+        QOR_group_disable(Doc().LightMarkers ? Doc().LightMarkers->GetLightGrp(light) : 0, DisableFlag(hide));
     });
 }
 
 void HideUnhideMultiple(bool hide) {
     TraceFailuresOf(kForm, "HideUnhideMultiple", [hide] {
-        if (!SelObjects)
+        if (!Doc().SelObjects)
             return;
-        const MultipleSelection& set = *SelObjects;
+        const MultipleSelection& set = *Doc().SelObjects;
         for (int32_t i = 1, n = set.NumOfGrps(); i <= n; ++i)
             HideUnhideGroup(set.GetGrp(i), hide);
         for (int32_t i = 1, n = set.NumOfCams(); i <= n; ++i)
@@ -94,7 +94,7 @@ void HideUnhideMultiple(bool hide) {
 
 void UnhideGroupParents(int32_t group) {
     TraceFailuresOf(kForm, "UnhideGroupParents", [group] {
-        for (int32_t f = QOR_group_get_father_group(group); f != 0 && f != RootGroup;
+        for (int32_t f = QOR_group_get_father_group(group); f != 0 && f != Doc().RootGroup;
              f = QOR_group_get_father_group(f)) {
             SetPicture(EntityGroup, f, kGroup);
             QOR_group_disable(f, 0);

@@ -4,7 +4,6 @@
 #include "math/AppError.h"
 #include "scene/MarkerModels.h"
 
-std::unique_ptr<LightGrp> LightMarkers;
 
 void LightGrp::Add(int32_t light, int32_t kind) {
     // A kind without a model would leave an entry whose marker is group 0, and every later

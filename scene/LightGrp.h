@@ -54,6 +54,3 @@ private:
     MarkerTable Table;
     double MarkerScale = 0;
 };
-
-// The application's one light marker table; the main window creates and releases it.
-extern std::unique_ptr<LightGrp> LightMarkers;

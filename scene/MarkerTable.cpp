@@ -3,7 +3,7 @@
 #include "engine/Qor.h"
 #include "math/AppError.h"
 #include "math/MathChecks.h"
-#include "scene/WorldSize.h"
+#include "scene/Document.h"
 
 void MarkerTable::Append(int32_t entity, int32_t group) {
     ++count_;
@@ -77,6 +77,6 @@ const MarkerTable::Pair& MarkerTable::Entry(int32_t index) const {
 }
 
 double MarkerTable::ScaleForWorld() {
-    const double scale = WorldSize * 0.1 / 320.4;
+    const double scale = Doc().WorldSize * 0.1 / 320.4;
     return scale == 0 ? 1e-07 : scale;
 }

@@ -6,8 +6,6 @@
 
 #include <algorithm>
 
-std::unique_ptr<MultipleSelection> PrevSelObjects;
-std::unique_ptr<MultipleSelection> SelObjects;
 
 namespace {
 

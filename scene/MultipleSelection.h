@@ -61,7 +61,3 @@ private:
     std::vector<int32_t> tracks_;
     std::vector<std::unique_ptr<BoundingBox>> grpBndBoxes_;
 };
-
-// The current and the previous selection's members; the main window creates and releases them.
-extern std::unique_ptr<MultipleSelection> PrevSelObjects;
-extern std::unique_ptr<MultipleSelection> SelObjects;

@@ -57,16 +57,3 @@ void SelectionArray::RaiseLimit() const {
     throw AppError(errSubscriptOutOfRange,
                    QStringLiteral("Too many %1: at most %2").arg(QString::fromLatin1(what_)).arg(limit_));
 }
-
-SelectionArray SelPolsArray("selected polygons", MaxSelPols);
-int32_t NumOfSelPols = 0;
-Vector3D SelObjsAvgCenter{};
-
-SelectionArray SelPtsArray("selected points", MaxSelPts);
-int32_t NumOfSelPts = 0;
-Vector3D SelPtsAvgCenter{};
-SelectionArray SelPtsPolArray("polygons of the selected points", MaxSelPtsPols);
-int32_t NumOfSelPtsPols = 0;
-SelectionArray SelPolsRelatedPtsArray("welded points of the selected polygons", MaxSelPolsRelatedPts);
-int32_t NumOfSelPolsRelatedPts = 0;
-Vector3D SelPolsAvgCenter{};

@@ -46,25 +46,6 @@ private:
     std::vector<int32_t> slots_;
 };
 
-// The selected polygons of the selected group (entries 1 to NumOfSelPols), and the centre of the
-// multiple selection.
-extern SelectionArray SelPolsArray;
-extern int32_t NumOfSelPols;
-extern Vector3D SelObjsAvgCenter;
-
-// The selected points of the selected group (entries 1 to NumOfSelPts) and their average, with
-// the polygons of the group that use them (entries 1 to NumOfSelPtsPols); the indexes into
-// WeldedPts of the welded positions of the selected polygons (entries 1 to
-// NumOfSelPolsRelatedPts) and the average of those polygons' centres.
-extern SelectionArray SelPtsArray;
-extern int32_t NumOfSelPts;
-extern Vector3D SelPtsAvgCenter;
-extern SelectionArray SelPtsPolArray;
-extern int32_t NumOfSelPtsPols;
-extern SelectionArray SelPolsRelatedPtsArray;
-extern int32_t NumOfSelPolsRelatedPts;
-extern Vector3D SelPolsAvgCenter;
-
 // The most entries each list holds.
 inline constexpr int32_t MaxSelPts = 1048575;
 inline constexpr int32_t MaxSelPols = 349525;

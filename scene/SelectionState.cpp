@@ -1,12 +1,8 @@
 #include "scene/SelectionState.h"
 
+#include "scene/Document.h"
 #include "scene/EntityType.h"
 #include "scene/MultipleSelection.h"
-
-int32_t SelectedEntityType = EntityNone;
-int32_t SelectedEntity = 0;
-int32_t PrevSelectedEntityType = EntityNone;
-int32_t PrevSelectedEntity = 0;
 
 void CopyMultipleSelection(MultipleSelection& destination, const MultipleSelection& source) {
     destination.Reset();
@@ -22,26 +18,26 @@ void CopyMultipleSelection(MultipleSelection& destination, const MultipleSelecti
 }
 
 void CopySelObjectsToPrev() {
-    CopyMultipleSelection(*PrevSelObjects, *SelObjects);
+    CopyMultipleSelection(*Doc().PrevSelObjects, *Doc().SelObjects);
 }
 
 void SetPrevSelEntityToCurrSelEntity() {
-    PrevSelectedEntityType = SelectedEntityType;
-    PrevSelectedEntity = SelectedEntity;
-    if (SelectedEntityType == EntityMultiple)
-        CopyMultipleSelection(*PrevSelObjects, *SelObjects);
+    Doc().PrevSelectedEntityType = Doc().SelectedEntityType;
+    Doc().PrevSelectedEntity = Doc().SelectedEntity;
+    if (Doc().SelectedEntityType == EntityMultiple)
+        CopyMultipleSelection(*Doc().PrevSelObjects, *Doc().SelObjects);
 }
 
 void SetCurrSelEntityToPrevSelEntity() {
-    SelectedEntityType = PrevSelectedEntityType;
-    SelectedEntity = PrevSelectedEntity;
-    if (PrevSelectedEntityType == EntityMultiple)
-        CopyMultipleSelection(*SelObjects, *PrevSelObjects);
+    Doc().SelectedEntityType = Doc().PrevSelectedEntityType;
+    Doc().SelectedEntity = Doc().PrevSelectedEntity;
+    if (Doc().PrevSelectedEntityType == EntityMultiple)
+        CopyMultipleSelection(*Doc().SelObjects, *Doc().PrevSelObjects);
 }
 
 bool MultiSelEqual() {
-    const MultipleSelection& prev = *PrevSelObjects;
-    const MultipleSelection& curr = *SelObjects;
+    const MultipleSelection& prev = *Doc().PrevSelObjects;
+    const MultipleSelection& curr = *Doc().SelObjects;
     if (prev.TotalEntities() != curr.TotalEntities() || prev.NumOfCams() != curr.NumOfCams() ||
         prev.NumOfGrps() != curr.NumOfGrps() || prev.NumOfLights() != curr.NumOfLights() ||
         prev.NumOfTracks() != curr.NumOfTracks())
@@ -62,9 +58,9 @@ bool MultiSelEqual() {
 }
 
 bool IsSelectionUnchanged() {
-    if (SelectedEntityType != PrevSelectedEntityType)
+    if (Doc().SelectedEntityType != Doc().PrevSelectedEntityType)
         return false;
-    if (SelectedEntityType == EntityMultiple)
+    if (Doc().SelectedEntityType == EntityMultiple)
         return MultiSelEqual();
-    return SelectedEntity == PrevSelectedEntity;
+    return Doc().SelectedEntity == Doc().PrevSelectedEntity;
 }

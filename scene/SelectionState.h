@@ -4,14 +4,6 @@
 
 class MultipleSelection;
 
-// The editor's one notion of the selection: kind (an EntityType) and handle of the current and
-// of the previous selection. Kind 0 and handle 0 mean nothing; for kind 6 only SelObjects names
-// the members, and PrevSelObjects is meaningful only while the previous kind is 6.
-extern int32_t SelectedEntityType;
-extern int32_t SelectedEntity;
-extern int32_t PrevSelectedEntityType;
-extern int32_t PrevSelectedEntity;
-
 // Empties destination, then adds the source's cameras, groups, lights and tracks in index order,
 // so the copy holds the same handles in the same order and fresh boxes for its groups. Copying a
 // set onto itself leaves it empty.

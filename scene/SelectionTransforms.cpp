@@ -3,6 +3,7 @@
 #include "engine/Qor.h"
 #include "math/AppError.h"
 #include "scene/CameraGrp.h"
+#include "scene/Document.h"
 #include "scene/LightGrp.h"
 #include "scene/MultipleSelection.h"
 
@@ -107,11 +108,11 @@ void MoveMembers(const MultipleSelection& set, const Vector3D& offset) {
     }
     // Through the marker tables, so that the markers follow.
     for (int32_t i = 1; i <= set.NumOfCams(); ++i)
-        if (CameraMarkers)
-            CameraMarkers->SetLocation(set.GetCam(i), Plus(CameraLocation(set.GetCam(i)), offset));
+        if (Doc().CameraMarkers)
+            Doc().CameraMarkers->SetLocation(set.GetCam(i), Plus(CameraLocation(set.GetCam(i)), offset));
     for (int32_t i = 1; i <= set.NumOfLights(); ++i)
-        if (LightMarkers)
-            LightMarkers->SetLocation(set.GetLight(i), Plus(LightLocation(set.GetLight(i)), offset));
+        if (Doc().LightMarkers)
+            Doc().LightMarkers->SetLocation(set.GetLight(i), Plus(LightLocation(set.GetLight(i)), offset));
 }
 
 void TurnMembers(const MultipleSelection& set, const Vector3D& centre, double angle, int32_t axis) {
@@ -125,11 +126,11 @@ void TurnMembers(const MultipleSelection& set, const Vector3D& centre, double an
         QOR_group_set_rotate_reference_point(group, kept.data());
     }
     for (int32_t i = 1; i <= set.NumOfLights(); ++i)
-        if (LightMarkers)
-            LightMarkers->Rotate(set.GetLight(i), angle, axis, true, centre[0], centre[1], centre[2]);
+        if (Doc().LightMarkers)
+            Doc().LightMarkers->Rotate(set.GetLight(i), angle, axis, true, centre[0], centre[1], centre[2]);
     for (int32_t i = 1; i <= set.NumOfCams(); ++i)
-        if (CameraMarkers)
-            CameraMarkers->Rotate(set.GetCam(i), angle, axis, true, centre[0], centre[1], centre[2]);
+        if (Doc().CameraMarkers)
+            Doc().CameraMarkers->Rotate(set.GetCam(i), angle, axis, true, centre[0], centre[1], centre[2]);
 }
 
 void ScaleMembers(const MultipleSelection& set, const Vector3D& centre, const Vector3D& factors) {
@@ -140,11 +141,11 @@ void ScaleMembers(const MultipleSelection& set, const Vector3D& centre, const Ve
         QOR_group_scale(group, 0, factors[0], factors[1], factors[2]);
     }
     for (int32_t i = 1; i <= set.NumOfCams(); ++i)
-        if (CameraMarkers)
-            CameraMarkers->SetLocation(set.GetCam(i),
+        if (Doc().CameraMarkers)
+            Doc().CameraMarkers->SetLocation(set.GetCam(i),
                                        ScaledAbout(CameraLocation(set.GetCam(i)), centre, factors));
     for (int32_t i = 1; i <= set.NumOfLights(); ++i)
-        if (LightMarkers)
-            LightMarkers->SetLocation(set.GetLight(i),
+        if (Doc().LightMarkers)
+            Doc().LightMarkers->SetLocation(set.GetLight(i),
                                       ScaledAbout(LightLocation(set.GetLight(i)), centre, factors));
 }

@@ -10,6 +10,7 @@
 
 #include "engine/Qor.h"
 #include "math/MathChecks.h"
+#include "scene/Document.h"
 
 #include <algorithm>
 #include <array>
@@ -33,7 +34,14 @@ namespace {
 constexpr int32_t kGrowStep = 4;
 constexpr double kJoinTolerance = 1E-09;
 
-std::vector<WeldedPoints> g_table; // entry k at k - 1
+// The selected group's welded positions, entry k at k - 1; kept with the open world's document.
+struct WeldTable {
+    std::vector<WeldedPoints> entries;
+};
+
+std::vector<WeldedPoints>& Table() {
+    return Doc().Part<WeldTable>().entries;
+}
 
 std::function<void(bool)>& BusyCursorHook() {
     static std::function<void(bool)> hook;
@@ -471,9 +479,9 @@ void WeldOctants(const OctantPoints& points, std::vector<WeldedPoints>& list, st
 }
 
 WeldedPoints& AppendTableEntry() {
-    if (g_table.size() >= static_cast<std::size_t>(MaxWeldedPtsEntries))
+    if (Table().size() >= static_cast<std::size_t>(MaxWeldedPtsEntries))
         RaiseRunTimeError(errSubscriptOutOfRange);
-    return g_table.emplace_back();
+    return Table().emplace_back();
 }
 
 } // namespace
@@ -564,24 +572,24 @@ bool WeldedPoints::RemovePt(int32_t point) {
 // ---- The table ------------------------------------------------------------------------------
 
 int32_t NumOfWeldedPts() {
-    return static_cast<int32_t>(g_table.size());
+    return static_cast<int32_t>(Table().size());
 }
 
 WeldedPoints& WeldedPts(int32_t k) {
     if (k < 1 || k > NumOfWeldedPts())
         RaiseRunTimeError(errSubscriptOutOfRange);
-    return g_table[static_cast<std::size_t>(k - 1)];
+    return Table()[static_cast<std::size_t>(k - 1)];
 }
 
 void ReleaseWeldedPts() {
-    g_table.clear();
-    g_table.shrink_to_fit();
+    Table().clear();
+    Table().shrink_to_fit();
     KeptPoints() = OctantPoints{};
     KeptWelders() = OctantWelders{};
 }
 
 void WeldBucketPoints(std::span<WeldPtRecord> bucket) {
-    WeldBucket(bucket, g_table, static_cast<std::size_t>(MaxWeldedPtsEntries));
+    WeldBucket(bucket, Table(), static_cast<std::size_t>(MaxWeldedPtsEntries));
 }
 
 void WeldBucketPointsInto(std::span<WeldPtRecord> bucket, std::vector<WeldedPoints>& destination) {
@@ -590,7 +598,7 @@ void WeldBucketPointsInto(std::span<WeldPtRecord> bucket, std::vector<WeldedPoin
 
 void BuildGroupWeldedPoints(int32_t group) {
     const WeldBusy busy;
-    g_table.clear();
+    Table().clear();
     Vector3D reference{};
     QOR_group_get_location(group, &reference[0], &reference[1], &reference[2]);
     // The points in one call: reading them one by one costs a look-up by handle each. Most
@@ -608,15 +616,15 @@ void BuildGroupWeldedPoints(int32_t group) {
     }
     points.Split(n, reference);
     // Entries are at most the points.
-    ReserveKept(g_table, std::min(n, static_cast<std::size_t>(MaxWeldedPtsEntries)));
-    WeldOctants(points, g_table, static_cast<std::size_t>(MaxWeldedPtsEntries));
+    ReserveKept(Table(), std::min(n, static_cast<std::size_t>(MaxWeldedPtsEntries)));
+    WeldOctants(points, Table(), static_cast<std::size_t>(MaxWeldedPtsEntries));
 }
 
 void BuildPtsWeldedPoints(std::span<const int32_t> points, std::vector<WeldedPoints>& destination,
                           const Vector3D& centre) {
     const WeldBusy busy;
-    g_table.clear();
-    g_table.shrink_to_fit();
+    Table().clear();
+    Table().shrink_to_fit();
     // The working memory of the group builds serves here too: fresh memory for every weld of a
     // big selection would cost more in page faults than the weld.
     OctantPoints& read = KeptPoints();
@@ -635,7 +643,7 @@ void BuildPtsWeldedPoints(std::span<const int32_t> points, std::vector<WeldedPoi
 
 int32_t FindWeldedPointsEntry(int32_t point) {
     for (int32_t k = 1; k <= NumOfWeldedPts(); ++k) {
-        const WeldedPoints& entry = g_table[static_cast<std::size_t>(k - 1)];
+        const WeldedPoints& entry = Table()[static_cast<std::size_t>(k - 1)];
         for (int32_t i = 1; i <= entry.NumOfPts(); ++i)
             if (entry.Point(i) == point)
                 return k;
@@ -659,7 +667,7 @@ void AddPolToWeldedPoints(int32_t polygon) {
     for (int32_t pt = QOR_polygon_get_first_point(polygon); pt != 0; pt = QOR_point_get_next_point(pt)) {
         const Vector3D p = PointXyz(pt);
         bool joined = false;
-        for (WeldedPoints& entry : g_table) {
+        for (WeldedPoints& entry : Table()) {
             const Vector3D q = PointXyz(entry.Point(1));
             if (std::abs(p[0] - q[0]) < kJoinTolerance && std::abs(p[1] - q[1]) < kJoinTolerance &&
                 std::abs(p[2] - q[2]) < kJoinTolerance) {
@@ -674,25 +682,25 @@ void AddPolToWeldedPoints(int32_t polygon) {
 }
 
 void RemovePolsFromWeldedPoints(std::span<const int32_t> polygons) {
-    if (polygons.empty() || g_table.empty())
+    if (polygons.empty() || Table().empty())
         return;
     std::unordered_map<int32_t, std::size_t> entryOf;
-    for (std::size_t k = 0; k < g_table.size(); ++k)
-        for (int32_t i = 1; i <= g_table[k].NumOfPts(); ++i)
-            entryOf.emplace(g_table[k].Point(i), k);
+    for (std::size_t k = 0; k < Table().size(); ++k)
+        for (int32_t i = 1; i <= Table()[k].NumOfPts(); ++i)
+            entryOf.emplace(Table()[k].Point(i), k);
     bool emptied = false;
     for (const int32_t polygon : polygons)
         for (int32_t pt = QOR_polygon_get_first_point(polygon); pt != 0; pt = QOR_point_get_next_point(pt)) {
             const auto found = entryOf.find(pt);
             if (found == entryOf.end())
                 continue;
-            WeldedPoints& entry = g_table[found->second];
+            WeldedPoints& entry = Table()[found->second];
             entry.RemovePt(pt);
             emptied = emptied || entry.NumOfPts() == 0;
             entryOf.erase(found);
         }
     if (emptied)
-        std::erase_if(g_table, [](const WeldedPoints& entry) { return entry.NumOfPts() == 0; });
+        std::erase_if(Table(), [](const WeldedPoints& entry) { return entry.NumOfPts() == 0; });
 }
 
 void AddPolsToWeldedPoints(std::span<const int32_t> polygons) {
@@ -717,16 +725,16 @@ void AddPolsToWeldedPoints(std::span<const int32_t> polygons) {
     };
     std::unordered_map<Cell, std::vector<std::size_t>, CellHash> cells;
     std::vector<Vector3D> firsts;
-    firsts.reserve(g_table.size());
-    for (std::size_t k = 0; k < g_table.size(); ++k) {
-        firsts.push_back(PointXyz(g_table[k].Point(1)));
+    firsts.reserve(Table().size());
+    for (std::size_t k = 0; k < Table().size(); ++k) {
+        firsts.push_back(PointXyz(Table()[k].Point(1)));
         cells[cellOf(firsts.back())].push_back(k);
     }
     for (const int32_t polygon : polygons)
         for (int32_t pt = QOR_polygon_get_first_point(polygon); pt != 0; pt = QOR_point_get_next_point(pt)) {
             const Vector3D p = PointXyz(pt);
             const Cell c = cellOf(p);
-            std::size_t best = g_table.size();
+            std::size_t best = Table().size();
             for (int64_t dx = -1; dx <= 1; ++dx)
                 for (int64_t dy = -1; dy <= 1; ++dy)
                     for (int64_t dz = -1; dz <= 1; ++dz) {
@@ -741,20 +749,20 @@ void AddPolsToWeldedPoints(std::span<const int32_t> polygons) {
                                 best = k;
                         }
                     }
-            if (best < g_table.size()) {
-                g_table[best].AddPt(pt, 0);
+            if (best < Table().size()) {
+                Table()[best].AddPt(pt, 0);
                 continue;
             }
             AppendTableEntry().AddPt(pt, 0);
             firsts.push_back(p);
-            cells[c].push_back(g_table.size() - 1);
+            cells[c].push_back(Table().size() - 1);
         }
 }
 
 void RemoveWeldedPointsEntry(int32_t k) {
     if (k < 1 || k > NumOfWeldedPts())
         RaiseRunTimeError(errSubscriptOutOfRange);
-    g_table.erase(g_table.begin() + (k - 1));
+    Table().erase(Table().begin() + (k - 1));
 }
 
 void SetWeldBusyCursor(std::function<void(bool restore)> setMousePtrToHourGlass) {

@@ -16,7 +16,7 @@
 #include "scene/EntityType.h"
 #include "scene/LightGrp.h"
 #include "scene/MultipleSelection.h"
-#include "scene/RootGroup.h"
+#include "scene/Document.h"
 #include "scene/SelectionState.h"
 #include "selection/SelectionCentres.h"
 #include "selection/SelectionScan.h"
@@ -24,8 +24,9 @@
 #include <unordered_set>
 #include <vector>
 
-int32_t PickedEntityType = 0;
-int32_t PickedEntity = 0;
+PickedObject& LastPick() {
+    return Doc().Part<PickedObject>();
+}
 
 namespace {
 
@@ -34,11 +35,11 @@ const QString kForm = QStringLiteral("Form1");
 constexpr int kMaxDepth = 1000000;
 
 int32_t CameraOfMarker(int32_t group) {
-    return CameraMarkers ? CameraMarkers->GetCamHandle(group) : 0;
+    return Doc().CameraMarkers ? Doc().CameraMarkers->GetCamHandle(group) : 0;
 }
 
 int32_t LightOfMarker(int32_t group) {
-    return LightMarkers ? LightMarkers->GetLightHandle(group) : 0;
+    return Doc().LightMarkers ? Doc().LightMarkers->GetLightHandle(group) : 0;
 }
 
 // True at the group's first polygon with a vertex inside.
@@ -50,15 +51,15 @@ bool GroupEnclosed(int32_t group, const SelectionCorners& r) {
 }
 
 void AddPicked() {
-    switch (PickedEntityType) {
+    switch (LastPick().PickedEntityType) {
     case EntityGroup:
-        SelObjects->AddGrpHandles(PickedEntity);
+        Doc().SelObjects->AddGrpHandles(LastPick().PickedEntity);
         break;
     case EntityCamera:
-        SelObjects->AddCamHandles(PickedEntity);
+        Doc().SelObjects->AddCamHandles(LastPick().PickedEntity);
         break;
     case EntityLight:
-        SelObjects->AddLightHandles(PickedEntity);
+        Doc().SelObjects->AddLightHandles(LastPick().PickedEntity);
         break;
     default:
         break;
@@ -77,12 +78,12 @@ void AddEnclosedObjects(const SelectionCorners& r) {
             if ((cam == 0 && light == 0) || !IsGroupAndFathersEnabled(g) || !GroupEnclosed(g, r))
                 continue;
             if (cam != 0)
-                SelObjects->AddCamHandles(cam);
+                Doc().SelObjects->AddCamHandles(cam);
             else
-                SelObjects->AddLightHandles(light);
-        } else if (father == RootGroup) {
+                Doc().SelObjects->AddLightHandles(light);
+        } else if (father == Doc().RootGroup) {
             if (IsGroupAndFathersEnabled(g) && GroupEnclosed(g, r))
-                SelObjects->AddGrpHandles(g);
+                Doc().SelObjects->AddGrpHandles(g);
         }
     }
 }
@@ -98,7 +99,7 @@ void AddOrPick(const SelectionCorners& r) {
 
 void FreshObjSelection(const SelectionCorners& r) {
     TraceFailuresOf(kForm, "FreshObjSelection", [&] {
-        SelObjects->Reset();
+        Doc().SelObjects->Reset();
         AddOrPick(r);
         SetSelectionKindFromSelObjects();
     });
@@ -108,11 +109,11 @@ void FreshObjSelection(const SelectionCorners& r) {
 // such group leaves the set before objects are added.
 void RemoveChildGrpSelectedIfAny() {
     TraceFailuresOf(kForm, "RemoveChildGrpSelectedIfAny", [] {
-        const int32_t count = SelObjects->NumOfGrps();
+        const int32_t count = Doc().SelObjects->NumOfGrps();
         for (int32_t i = 1; i <= count; ++i) {
-            const int32_t g = SelObjects->GetGrp(i);
-            if (QOR_group_get_father_group(g) != RootGroup) {
-                SelObjects->RemoveGrp(g);
+            const int32_t g = Doc().SelObjects->GetGrp(i);
+            if (QOR_group_get_father_group(g) != Doc().RootGroup) {
+                Doc().SelObjects->RemoveGrp(g);
                 return;
             }
         }
@@ -121,14 +122,14 @@ void RemoveChildGrpSelectedIfAny() {
 
 void AddToObjSelection(const SelectionCorners& r) {
     TraceFailuresOf(kForm, "AddToObjSelection", [&] {
-        switch (SelectedEntityType) {
+        switch (Doc().SelectedEntityType) {
         case EntityGroup:
         case EntityCamera:
         case EntityLight:
         case EntityMultiple:
             break;
         default:
-            SelObjects->Reset();
+            Doc().SelObjects->Reset();
             break;
         }
         RemoveChildGrpSelectedIfAny();
@@ -161,31 +162,31 @@ void RemoveFromObjSelection(const SelectionCorners& r) {
     TraceFailuresOf(kForm, "RemoveFromObjSelection", [&] {
         if (r.IsClick()) {
             SetClickedEntity(r.UpperX, r.UpperY);
-            switch (PickedEntityType) {
+            switch (LastPick().PickedEntityType) {
             case EntityGroup:
-                if (GetTopMostFatherGrp(PickedEntity) == RootGroup)
-                    SelObjects->RemoveGrp(PickedEntity);
+                if (GetTopMostFatherGrp(LastPick().PickedEntity) == Doc().RootGroup)
+                    Doc().SelObjects->RemoveGrp(LastPick().PickedEntity);
                 break;
             case EntityCamera:
-                SelObjects->RemoveCam(PickedEntity);
+                Doc().SelObjects->RemoveCam(LastPick().PickedEntity);
                 break;
             case EntityLight:
-                SelObjects->RemoveLight(PickedEntity);
+                Doc().SelObjects->RemoveLight(LastPick().PickedEntity);
                 break;
             default:
                 break;
             }
         } else {
             for (const int32_t g : EnclosedGroupsAtAnyDepth(r)) {
-                if (GetTopMostFatherGrp(g) == RootGroup) {
-                    SelObjects->RemoveGrp(g);
+                if (GetTopMostFatherGrp(g) == Doc().RootGroup) {
+                    Doc().SelObjects->RemoveGrp(g);
                 } else if (QOR_group_get_father_group(g) == 0) {
                     if (const int32_t cam = CameraOfMarker(g))
-                        SelObjects->RemoveCam(cam);
+                        Doc().SelObjects->RemoveCam(cam);
                     else if (const int32_t light = LightOfMarker(g))
-                        SelObjects->RemoveLight(light);
+                        Doc().SelObjects->RemoveLight(light);
                 } else {
-                    SelObjects->RemoveGrp(GetTopMostFatherGrp(g));
+                    Doc().SelObjects->RemoveGrp(GetTopMostFatherGrp(g));
                 }
             }
         }
@@ -197,7 +198,7 @@ void RemoveFromObjSelection(const SelectionCorners& r) {
 
 void SelectMultipleObjects(const SelectionCorners& corners) {
     TraceFailuresOf(kForm, "SelectMultipleObjects", [&] {
-        if (ToolMode != 0 || !SelObjects)
+        if (ToolMode != 0 || !Doc().SelObjects)
             return;
         if (GetAsyncKeyState(vkControl) < 0)
             AddToObjSelection(corners);
@@ -215,49 +216,49 @@ void SetClickedEntity(int32_t x, int32_t y) {
         int32_t object = 0;
         int32_t polygon = 0;
         QOR_engine_2D_point_to_3D(x, y, hit.data(), &object, &polygon);
-        PickedEntityType = EntityNone;
+        LastPick().PickedEntityType = EntityNone;
         if (polygon == 0)
             return;
         const int32_t group = QOR_polygon_get_group(polygon);
         if (group == 0)
             return;
         if (QOR_group_get_father_group(group) != 0) {
-            PickedEntityType = EntityGroup;
-            PickedEntity = GetTopMostFatherGrpExcludingRootGrp(group);
+            LastPick().PickedEntityType = EntityGroup;
+            LastPick().PickedEntity = GetTopMostFatherGrpExcludingRootGrp(group);
         } else if (const int32_t cam = CameraOfMarker(group)) {
-            PickedEntityType = EntityCamera;
-            PickedEntity = cam;
+            LastPick().PickedEntityType = EntityCamera;
+            LastPick().PickedEntity = cam;
         } else if (const int32_t light = LightOfMarker(group)) {
-            PickedEntityType = EntityLight;
-            PickedEntity = light;
+            LastPick().PickedEntityType = EntityLight;
+            LastPick().PickedEntity = light;
         }
     });
 }
 
 void SetSelectionKindFromSelObjects() {
-    const MultipleSelection& set = *SelObjects;
+    const MultipleSelection& set = *Doc().SelObjects;
     switch (set.TotalEntities()) {
     case 0:
-        SelectedEntityType = EntityNone;
+        Doc().SelectedEntityType = EntityNone;
         break;
     case 1:
         if (set.NumOfGrps() == 1) {
-            SelectedEntityType = EntityGroup;
-            SelectedEntity = set.GetGrp(1);
+            Doc().SelectedEntityType = EntityGroup;
+            Doc().SelectedEntity = set.GetGrp(1);
         } else if (set.NumOfCams() == 1) {
-            SelectedEntityType = EntityCamera;
-            SelectedEntity = set.GetCam(1);
+            Doc().SelectedEntityType = EntityCamera;
+            Doc().SelectedEntity = set.GetCam(1);
         } else if (set.NumOfLights() == 1) {
-            SelectedEntityType = EntityLight;
-            SelectedEntity = set.GetLight(1);
+            Doc().SelectedEntityType = EntityLight;
+            Doc().SelectedEntity = set.GetLight(1);
         } else {
             // Only a plug-in puts a track into the set; alone it is the selected track.
-            SelectedEntityType = EntityTrack;
-            SelectedEntity = set.GetTrack(1);
+            Doc().SelectedEntityType = EntityTrack;
+            Doc().SelectedEntity = set.GetTrack(1);
         }
         break;
     default:
-        SelectedEntityType = EntityMultiple;
+        Doc().SelectedEntityType = EntityMultiple;
         break;
     }
 }
@@ -280,7 +281,7 @@ int32_t GetTopMostFatherGrpExcludingRootGrp(int32_t group) {
         int32_t current = group;
         int32_t father = QOR_group_get_father_group(current);
         for (int depth = 0; father != 0 && depth < kMaxDepth; ++depth) {
-            if (father == RootGroup) {
+            if (father == Doc().RootGroup) {
                 result = current;
                 return;
             }
@@ -296,7 +297,7 @@ int32_t GetTopMostFatherGrpExcludingRootGrp(int32_t group) {
 
 void ValidateChangedPolygons() {
     TraceFailuresOf(kForm, "ValidateChangedPolygons", [] {
-        const int32_t g = SelectedEntity;
+        const int32_t g = Doc().SelectedEntity;
         for (int32_t p = QOR_group_get_first_polygon(g); p != 0; p = QOR_group_get_next_polygon(g, p))
             QOR_polygon_is_valid(p);
     });

@@ -10,9 +10,12 @@
 // light through the polygons of its marker. Projections go through the engine's current camera.
 
 // What the last pick found under a pixel: 0 nothing, 1 a group, 2 a camera, 4 a light, and its
-// handle. Both keep their values until the next pick.
-extern int32_t PickedEntityType;
-extern int32_t PickedEntity;
+// handle. Both keep their values until the next pick, within the open world's document.
+struct PickedObject {
+    int32_t PickedEntityType = 0;
+    int32_t PickedEntity = 0;
+};
+PickedObject& LastPick();
 
 // The object selection of a finished drag with the Select tool (nothing in another tool mode),
 // then the centre of the selected objects. SelObjects holds exactly the selected objects

@@ -7,6 +7,7 @@
 #include "app/AsyncKeyState.h"
 #include "app/ErrorHandling.h"
 #include "engine/Qor.h"
+#include "scene/Document.h"
 #include "scene/EntityType.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
@@ -27,7 +28,7 @@ const QString kForm = QStringLiteral("Form1");
 // Calls found(point) for every point of the selected group inside the rectangle.
 template <class Found> void ScanPoints(const SelectionCorners& r, bool ignoreBackFaced, Found&& found) {
     const Vector3D eye = CurrentCameraLocation();
-    const int32_t g = SelectedEntity;
+    const int32_t g = Doc().SelectedEntity;
     for (int32_t p = QOR_group_get_first_polygon(g); p != 0; p = QOR_group_get_next_polygon(g, p)) {
         if (ignoreBackFaced && FacesAway(p, eye))
             continue;
@@ -39,17 +40,17 @@ template <class Found> void ScanPoints(const SelectionCorners& r, bool ignoreBac
 
 void FreshSelection(const SelectionCorners& r, bool ignoreBackFaced) {
     TraceFailuresOf(kForm, "FreshSelection", [&] {
-        NumOfSelPts = 0;
-        ScanPoints(r, ignoreBackFaced, [](int32_t q) { SelPtsArray.Append(NumOfSelPts, q); });
+        Doc().NumOfSelPts = 0;
+        ScanPoints(r, ignoreBackFaced, [](int32_t q) { Doc().SelPtsArray.Append(Doc().NumOfSelPts, q); });
     });
 }
 
 void AddToSelection(const SelectionCorners& r, bool ignoreBackFaced) {
     TraceFailuresOf(kForm, "AddToSelection", [&] {
-        std::unordered_set<int32_t> selected = SelPtsArray.EntrySet(NumOfSelPts);
+        std::unordered_set<int32_t> selected = Doc().SelPtsArray.EntrySet(Doc().NumOfSelPts);
         ScanPoints(r, ignoreBackFaced, [&](int32_t q) {
             if (selected.insert(q).second)
-                SelPtsArray.Append(NumOfSelPts, q);
+                Doc().SelPtsArray.Append(Doc().NumOfSelPts, q);
         });
     });
 }
@@ -58,7 +59,7 @@ void RemoveFromSelection(const SelectionCorners& r, bool ignoreBackFaced) {
     TraceFailuresOf(kForm, "RemoveFromSelection", [&] {
         std::unordered_set<int32_t> inside;
         ScanPoints(r, ignoreBackFaced, [&](int32_t q) { inside.insert(q); });
-        NumOfSelPts = SelPtsArray.RemoveEntries(NumOfSelPts, inside);
+        Doc().NumOfSelPts = Doc().SelPtsArray.RemoveEntries(Doc().NumOfSelPts, inside);
     });
 }
 
@@ -67,7 +68,7 @@ void RemoveFromSelection(const SelectionCorners& r, bool ignoreBackFaced) {
 void SelectMultiplePoints(const SelectionCorners& corners) {
     TraceFailuresOf(kForm, "SelectMultiplePoints", [&] {
         const WorkspaceEditMode mode = GetWorkspaceEditMode();
-        if (ToolMode != 0 || !mode.PointMode() || SelectedEntityType != EntityGroup)
+        if (ToolMode != 0 || !mode.PointMode() || Doc().SelectedEntityType != EntityGroup)
             return;
         auto entry = BeginPtsSelectionChange();
         const SelectionCorners r = WidenedForPointPick(corners);
@@ -85,15 +86,15 @@ void SelectMultiplePoints(const SelectionCorners& corners) {
 
 void UpdateSelPtsPolArray() {
     TraceFailuresOf(kForm, "UpdateSelPtsPolArray", [] {
-        NumOfSelPtsPols = 0;
-        if (NumOfSelPts == 0)
+        Doc().NumOfSelPtsPols = 0;
+        if (Doc().NumOfSelPts == 0)
             return;
-        const std::unordered_set<int32_t> selected = SelPtsArray.EntrySet(NumOfSelPts);
-        const int32_t g = SelectedEntity;
+        const std::unordered_set<int32_t> selected = Doc().SelPtsArray.EntrySet(Doc().NumOfSelPts);
+        const int32_t g = Doc().SelectedEntity;
         for (int32_t p = QOR_group_get_first_polygon(g); p != 0; p = QOR_group_get_next_polygon(g, p))
             for (int32_t q = QOR_polygon_get_first_point(p); q != 0; q = QOR_point_get_next_point(q))
                 if (selected.contains(q)) {
-                    SelPtsPolArray.Append(NumOfSelPtsPols, p);
+                    Doc().SelPtsPolArray.Append(Doc().NumOfSelPtsPols, p);
                     break;
                 }
     });
@@ -101,16 +102,16 @@ void UpdateSelPtsPolArray() {
 
 void cmdEditPtDelete_Click() {
     ReportFailuresOf(kForm, "cmdEditPtDelete_Click", [] {
-        if (NumOfSelPts == 0)
+        if (Doc().NumOfSelPts == 0)
             return;
         // The list of polygons may be stale (an undone or inverted selection): it is made afresh
         // from the points selected now.
         UpdateSelPtsPolArray();
-        DeleteGrpPolsUndoably(SelPtsPolArray, NumOfSelPtsPols);
-        NumOfSelPts = 0;
-        NumOfSelPtsPols = 0;
-        NumOfSelPols = 0;
-        NumOfSelPolsRelatedPts = 0;
+        DeleteGrpPolsUndoably(Doc().SelPtsPolArray, Doc().NumOfSelPtsPols);
+        Doc().NumOfSelPts = 0;
+        Doc().NumOfSelPtsPols = 0;
+        Doc().NumOfSelPols = 0;
+        Doc().NumOfSelPolsRelatedPts = 0;
         RequireSelectionHost().UpdateCameras();
     });
 }

@@ -7,6 +7,7 @@
 #include "app/AsyncKeyState.h"
 #include "app/ErrorHandling.h"
 #include "engine/Qor.h"
+#include "scene/Document.h"
 #include "scene/EntityType.h"
 #include "scene/SceneHub.h"
 #include "scene/SelectionArrays.h"
@@ -26,34 +27,34 @@ const QString kForm = QStringLiteral("Form1");
 // Calls found(polygon) for every polygon of the selected group with a vertex in the rectangle.
 template <class Found> void ScanPolygons(const SelectionCorners& r, bool ignoreBackFaced, Found&& found) {
     const Vector3D eye = CurrentCameraLocation();
-    const int32_t g = SelectedEntity;
+    const int32_t g = Doc().SelectedEntity;
     for (int32_t p = QOR_group_get_first_polygon(g); p != 0; p = QOR_group_get_next_polygon(g, p))
         if (!(ignoreBackFaced && FacesAway(p, eye)) && PolygonHasPointInRect(p, r))
             found(p);
 }
 
 int32_t ClickedPolygon(const SelectionCorners& r) {
-    return GetClickedPolOfGrp(SelectedEntity, r.UpperX, r.UpperY);
+    return GetClickedPolOfGrp(Doc().SelectedEntity, r.UpperX, r.UpperY);
 }
 
 void FreshPolSelection(const SelectionCorners& r, bool ignoreBackFaced) {
     TraceFailuresOf(kForm, "FreshPolSelection", [&] {
-        NumOfSelPols = 0;
+        Doc().NumOfSelPols = 0;
         if (r.IsClick()) {
             if (const int32_t p = ClickedPolygon(r))
-                SelPolsArray.Append(NumOfSelPols, p);
+                Doc().SelPolsArray.Append(Doc().NumOfSelPols, p);
             return;
         }
-        ScanPolygons(r, ignoreBackFaced, [](int32_t p) { SelPolsArray.Append(NumOfSelPols, p); });
+        ScanPolygons(r, ignoreBackFaced, [](int32_t p) { Doc().SelPolsArray.Append(Doc().NumOfSelPols, p); });
     });
 }
 
 void AddToPolSelection(const SelectionCorners& r, bool ignoreBackFaced) {
     TraceFailuresOf(kForm, "AddToPolSelection", [&] {
-        std::unordered_set<int32_t> selected = SelPolsArray.EntrySet(NumOfSelPols);
+        std::unordered_set<int32_t> selected = Doc().SelPolsArray.EntrySet(Doc().NumOfSelPols);
         const auto add = [&](int32_t p) {
             if (p != 0 && selected.insert(p).second)
-                SelPolsArray.Append(NumOfSelPols, p);
+                Doc().SelPolsArray.Append(Doc().NumOfSelPols, p);
         };
         if (r.IsClick())
             add(ClickedPolygon(r));
@@ -71,7 +72,7 @@ void RemoveFromPolSelection(const SelectionCorners& r, bool ignoreBackFaced) {
         } else {
             ScanPolygons(r, ignoreBackFaced, [&](int32_t p) { inside.insert(p); });
         }
-        NumOfSelPols = SelPolsArray.RemoveEntries(NumOfSelPols, inside);
+        Doc().NumOfSelPols = Doc().SelPolsArray.RemoveEntries(Doc().NumOfSelPols, inside);
     });
 }
 
@@ -80,7 +81,7 @@ void RemoveFromPolSelection(const SelectionCorners& r, bool ignoreBackFaced) {
 void SelectMultiplePols(const SelectionCorners& corners) {
     TraceFailuresOf(kForm, "SelectMultiplePols", [&] {
         const WorkspaceEditMode mode = GetWorkspaceEditMode();
-        if (ToolMode != 0 || !mode.PolygonOrTextureMode() || SelectedEntityType != EntityGroup)
+        if (ToolMode != 0 || !mode.PolygonOrTextureMode() || Doc().SelectedEntityType != EntityGroup)
             return;
         auto entry = BeginPolsSelectionChange();
         if (GetAsyncKeyState(vkControl) < 0)

@@ -5,6 +5,7 @@
 
 #include "app/ErrorHandling.h"
 #include "engine/Qor.h"
+#include "scene/Document.h"
 #include "scene/EntityType.h"
 #include "scene/MultipleSelection.h"
 #include "scene/SceneHub.h"
@@ -38,7 +39,7 @@ Mode CurrentMode() {
 }
 
 template <class Visit> void ForEachPolygonOfSelectedGroup(Visit&& visit) {
-    const int32_t g = SelectedEntity;
+    const int32_t g = Doc().SelectedEntity;
     for (int32_t p = QOR_group_get_first_polygon(g); p != 0; p = QOR_group_get_next_polygon(g, p))
         visit(p);
 }
@@ -65,34 +66,34 @@ std::vector<int32_t> SavedVisible(int32_t kind, First first, Next next, SaveFlag
 }
 
 void SelectAllObjects() {
-    SelObjects->Reset();
+    Doc().SelObjects->Reset();
     for (const int32_t g : EligibleGroups())
-        SelObjects->AddGrpHandles(g);
+        Doc().SelObjects->AddGrpHandles(g);
     for (const int32_t c : EligibleCameras())
-        SelObjects->AddCamHandles(c);
+        Doc().SelObjects->AddCamHandles(c);
     for (const int32_t l : EligibleLights())
-        SelObjects->AddLightHandles(l);
+        Doc().SelObjects->AddLightHandles(l);
 }
 
 // Takes the previous selection out of the set just filled with every eligible object.
 void RemovePreviousSelection() {
-    switch (PrevSelectedEntityType) {
+    switch (Doc().PrevSelectedEntityType) {
     case EntityGroup:
-        SelObjects->RemoveGrp(PrevSelectedEntity);
+        Doc().SelObjects->RemoveGrp(Doc().PrevSelectedEntity);
         break;
     case EntityCamera:
-        SelObjects->RemoveCam(PrevSelectedEntity);
+        Doc().SelObjects->RemoveCam(Doc().PrevSelectedEntity);
         break;
     case EntityLight:
-        SelObjects->RemoveLight(PrevSelectedEntity);
+        Doc().SelObjects->RemoveLight(Doc().PrevSelectedEntity);
         break;
     case EntityMultiple:
-        for (int32_t i = 1; i <= PrevSelObjects->NumOfGrps(); ++i)
-            SelObjects->RemoveGrp(PrevSelObjects->GetGrp(i));
-        for (int32_t i = 1; i <= PrevSelObjects->NumOfCams(); ++i)
-            SelObjects->RemoveCam(PrevSelObjects->GetCam(i));
-        for (int32_t i = 1; i <= PrevSelObjects->NumOfLights(); ++i)
-            SelObjects->RemoveLight(PrevSelObjects->GetLight(i));
+        for (int32_t i = 1; i <= Doc().PrevSelObjects->NumOfGrps(); ++i)
+            Doc().SelObjects->RemoveGrp(Doc().PrevSelObjects->GetGrp(i));
+        for (int32_t i = 1; i <= Doc().PrevSelObjects->NumOfCams(); ++i)
+            Doc().SelObjects->RemoveCam(Doc().PrevSelObjects->GetCam(i));
+        for (int32_t i = 1; i <= Doc().PrevSelObjects->NumOfLights(); ++i)
+            Doc().SelObjects->RemoveLight(Doc().PrevSelObjects->GetLight(i));
         break;
     default:
         break;
@@ -154,8 +155,8 @@ void mnuSelectAll_Click() {
         switch (CurrentMode()) {
         case Mode::Points: {
             auto entry = BeginPtsSelectionChange();
-            NumOfSelPts = 0;
-            ForEachPointOfSelectedGroup([](int32_t q) { SelPtsArray.Append(NumOfSelPts, q); });
+            Doc().NumOfSelPts = 0;
+            ForEachPointOfSelectedGroup([](int32_t q) { Doc().SelPtsArray.Append(Doc().NumOfSelPts, q); });
             UpdateSelPtsPolArray();
             EndSelectionChange(std::move(entry));
             ComputeSelPtsAvgCenter();
@@ -163,8 +164,8 @@ void mnuSelectAll_Click() {
         }
         case Mode::Polygons: {
             auto entry = BeginPolsSelectionChange();
-            NumOfSelPols = 0;
-            ForEachPolygonOfSelectedGroup([](int32_t p) { SelPolsArray.Append(NumOfSelPols, p); });
+            Doc().NumOfSelPols = 0;
+            ForEachPolygonOfSelectedGroup([](int32_t p) { Doc().SelPolsArray.Append(Doc().NumOfSelPols, p); });
             EndSelectionChange(std::move(entry));
             AfterPolygonSelection();
             break;
@@ -185,7 +186,7 @@ void mnuSelectInvert_Click() {
         switch (CurrentMode()) {
         case Mode::Points: {
             auto entry = BeginPtsSelectionChange();
-            InvertList(SelPtsArray, NumOfSelPts, [](auto&& f) { ForEachPointOfSelectedGroup(f); });
+            InvertList(Doc().SelPtsArray, Doc().NumOfSelPts, [](auto&& f) { ForEachPointOfSelectedGroup(f); });
             UpdateSelPtsPolArray();
             ComputeSelPtsAvgCenter();
             EndSelectionChange(std::move(entry));
@@ -193,7 +194,7 @@ void mnuSelectInvert_Click() {
         }
         case Mode::Polygons: {
             auto entry = BeginPolsSelectionChange();
-            InvertList(SelPolsArray, NumOfSelPols, [](auto&& f) { ForEachPolygonOfSelectedGroup(f); });
+            InvertList(Doc().SelPolsArray, Doc().NumOfSelPols, [](auto&& f) { ForEachPolygonOfSelectedGroup(f); });
             AfterPolygonSelection();
             EndSelectionChange(std::move(entry));
             break;

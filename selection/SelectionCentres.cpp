@@ -2,6 +2,7 @@
 
 #include "app/ErrorHandling.h"
 #include "engine/Qor.h"
+#include "scene/Document.h"
 #include "scene/MultipleSelection.h"
 #include "scene/SelectionArrays.h"
 #include "scene/WeldedPoints.h"
@@ -15,9 +16,9 @@ const QString kForm = QStringLiteral("Form1");
 
 void ComputeSelObjsAvgCenter() {
     TraceFailuresOf(kForm, "ComputeSelObjsAvgCenter", [] {
-        if (!SelObjects)
+        if (!Doc().SelObjects)
             return;
-        const MultipleSelection& set = *SelObjects;
+        const MultipleSelection& set = *Doc().SelObjects;
         const int32_t placed = set.NumOfGrps() + set.NumOfCams() + set.NumOfLights();
         if (placed == 0)
             return;
@@ -40,30 +41,30 @@ void ComputeSelObjsAvgCenter() {
             add();
         }
         for (int k = 0; k < 3; ++k)
-            SelObjsAvgCenter[k] = sum[k] / placed;
+            Doc().SelObjsAvgCenter[k] = sum[k] / placed;
     });
 }
 
 void ComputeSelPtsAvgCenter() {
     TraceFailuresOf(kForm, "ComputeSelPtsAvgCenter", [] {
-        if (NumOfSelPts == 0)
+        if (Doc().NumOfSelPts == 0)
             return;
         Vector3D sum{};
         Vector3D p{};
-        for (int32_t i = 1; i <= NumOfSelPts; ++i) {
-            QOR_point_get_xyz(SelPtsArray[static_cast<std::size_t>(i)], p.data());
+        for (int32_t i = 1; i <= Doc().NumOfSelPts; ++i) {
+            QOR_point_get_xyz(Doc().SelPtsArray[static_cast<std::size_t>(i)], p.data());
             for (int k = 0; k < 3; ++k)
                 sum[k] += p[k];
         }
         for (int k = 0; k < 3; ++k)
-            SelPtsAvgCenter[k] = sum[k] / static_cast<double>(NumOfSelPts);
+            Doc().SelPtsAvgCenter[k] = sum[k] / static_cast<double>(Doc().NumOfSelPts);
     });
 }
 
 void UpdateSelPolsRelatedPtsArray() {
     TraceFailuresOf(kForm, "UpdateSelPolsRelatedPtsArray", [] {
-        NumOfSelPolsRelatedPts = 0;
-        if (NumOfSelPols == 0)
+        Doc().NumOfSelPolsRelatedPts = 0;
+        if (Doc().NumOfSelPols == 0)
             return;
         // Which welded entry holds each point, from one pass over the table.
         std::unordered_map<int32_t, int32_t> entryOf;
@@ -73,13 +74,13 @@ void UpdateSelPolsRelatedPtsArray() {
                 entryOf.emplace(entry.Point(j), k);
         }
         std::unordered_set<int32_t> listed;
-        for (int32_t i = 1; i <= NumOfSelPols; ++i) {
-            const int32_t p = SelPolsArray[static_cast<std::size_t>(i)];
+        for (int32_t i = 1; i <= Doc().NumOfSelPols; ++i) {
+            const int32_t p = Doc().SelPolsArray[static_cast<std::size_t>(i)];
             for (int32_t q = QOR_polygon_get_first_point(p); q != 0; q = QOR_point_get_next_point(q)) {
                 const auto found = entryOf.find(q);
                 // A point without an entry contributes nothing.
                 if (found != entryOf.end() && listed.insert(found->second).second)
-                    SelPolsRelatedPtsArray.Append(NumOfSelPolsRelatedPts, found->second);
+                    Doc().SelPolsRelatedPtsArray.Append(Doc().NumOfSelPolsRelatedPts, found->second);
             }
         }
     });
@@ -87,16 +88,16 @@ void UpdateSelPolsRelatedPtsArray() {
 
 void ComputeSelPolsAvgCenter() {
     TraceFailuresOf(kForm, "ComputeSelPolsAvgCenter", [] {
-        if (NumOfSelPols == 0)
+        if (Doc().NumOfSelPols == 0)
             return;
         Vector3D sum{};
         Vector3D c{};
-        for (int32_t i = 1; i <= NumOfSelPols; ++i) {
-            QOR_polygon_get_center(SelPolsArray[static_cast<std::size_t>(i)], c.data());
+        for (int32_t i = 1; i <= Doc().NumOfSelPols; ++i) {
+            QOR_polygon_get_center(Doc().SelPolsArray[static_cast<std::size_t>(i)], c.data());
             for (int k = 0; k < 3; ++k)
                 sum[k] += c[k];
         }
         for (int k = 0; k < 3; ++k)
-            SelPolsAvgCenter[k] = sum[k] / static_cast<double>(NumOfSelPols);
+            Doc().SelPolsAvgCenter[k] = sum[k] / static_cast<double>(Doc().NumOfSelPols);
     });
 }

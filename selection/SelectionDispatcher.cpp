@@ -5,7 +5,7 @@
 #include "scene/BoundingBox.h"
 #include "scene/EntityType.h"
 #include "scene/MultipleSelection.h"
-#include "scene/RootGroup.h"
+#include "scene/Document.h"
 #include "scene/SceneHub.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
@@ -49,7 +49,7 @@ bool HasNode(int32_t kind) {
 
 void treeViewHighlightNode(int32_t handle, int32_t kind) {
     TraceFailuresOf(kForm, "treeViewHighlightNode", [&] {
-        if (handle == RootGroup)
+        if (handle == Doc().RootGroup)
             return;
         const TreeNode node = NodeOf(handle, kind);
         RequireSelectionHost().HighlightTreeNode(node.tree, node.key);
@@ -58,7 +58,7 @@ void treeViewHighlightNode(int32_t handle, int32_t kind) {
 
 void treeViewDeHighlightNode(int32_t handle, int32_t kind) {
     TraceFailuresOf(kForm, "treeViewDeHighlightNode", [&] {
-        if (handle == RootGroup)
+        if (handle == Doc().RootGroup)
             return;
         const TreeNode node = NodeOf(handle, kind);
         RequireSelectionHost().DeHighlightTreeNode(node.tree, node.key);
@@ -67,10 +67,10 @@ void treeViewDeHighlightNode(int32_t handle, int32_t kind) {
 
 void treeViewHighlightCurrentSelectedAndDeHighlightPrevSelected() {
     TraceFailuresOf(kForm, "treeViewHighlightCurrentSelectedAndDeHighlightPrevSelected", [] {
-        if (HasNode(PrevSelectedEntityType))
-            treeViewDeHighlightNode(PrevSelectedEntity, PrevSelectedEntityType);
-        if (HasNode(SelectedEntityType))
-            treeViewHighlightNode(SelectedEntity, SelectedEntityType);
+        if (HasNode(Doc().PrevSelectedEntityType))
+            treeViewDeHighlightNode(Doc().PrevSelectedEntity, Doc().PrevSelectedEntityType);
+        if (HasNode(Doc().SelectedEntityType))
+            treeViewHighlightNode(Doc().SelectedEntity, Doc().SelectedEntityType);
     });
 }
 
@@ -79,20 +79,20 @@ void ThingsToDoOnSelectedEntityChange() {
         SelectionHost& host = RequireSelectionHost();
         host.ResetLightPanel();
         if (!IsSelectionUnchanged()) {
-            NumOfSelPts = 0;
-            NumOfSelPols = 0;
-            NumOfSelPolsRelatedPts = 0;
+            Doc().NumOfSelPts = 0;
+            Doc().NumOfSelPols = 0;
+            Doc().NumOfSelPolsRelatedPts = 0;
             treeViewHighlightCurrentSelectedAndDeHighlightPrevSelected();
-            host.LeaveEntityPanel(PrevSelectedEntityType, SelectedEntityType);
-            const int32_t h = SelectedEntity;
-            switch (SelectedEntityType) {
+            host.LeaveEntityPanel(Doc().PrevSelectedEntityType, Doc().SelectedEntityType);
+            const int32_t h = Doc().SelectedEntity;
+            switch (Doc().SelectedEntityType) {
             case EntityGroup:
-                if (SelBoundingBox)
-                    SelBoundingBox->Initialize(h);
+                if (Doc().SelBoundingBox)
+                    Doc().SelBoundingBox->Initialize(h);
                 host.EnterEntityPanel(EntityGroup, h);
-                if (SelObjects) {
-                    SelObjects->Reset();
-                    SelObjects->AddGrpHandles(h);
+                if (Doc().SelObjects) {
+                    Doc().SelObjects->Reset();
+                    Doc().SelObjects->AddGrpHandles(h);
                 }
                 if (GetAsyncKeyState(vkControl) < 0 && GetAsyncKeyState(vkShift) < 0)
                     host.AimFocusedViewportAtGroup(h);
@@ -104,8 +104,8 @@ void ThingsToDoOnSelectedEntityChange() {
                 host.UpdateCameras();
                 break;
             case EntityBackground:
-                if (SelObjects)
-                    SelObjects->Reset();
+                if (Doc().SelObjects)
+                    Doc().SelObjects->Reset();
                 host.EnterEntityPanel(EntityBackground, h);
                 break;
             case EntityMultiple:
@@ -113,7 +113,7 @@ void ThingsToDoOnSelectedEntityChange() {
                 ComputeSelObjsAvgCenter();
                 break;
             default:
-                host.EnterEntityPanel(SelectedEntityType, h);
+                host.EnterEntityPanel(Doc().SelectedEntityType, h);
                 break;
             }
             GetSceneHub().SelectedEntityChanged.Emit();

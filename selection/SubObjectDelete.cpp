@@ -1,6 +1,7 @@
 #include "selection/SubObjectDelete.h"
 
 #include "app/ErrorHandling.h"
+#include "scene/Document.h"
 #include "scene/PolygonDelete.h"
 #include "scene/SceneHub.h"
 #include "scene/SelectionArrays.h"
@@ -26,16 +27,16 @@ void DeleteGrpPolsUndoably(std::span<const int32_t> polygons, int32_t count) {
 
 void cmdDeletePol_Click() {
     ReportFailuresOf(kForm, "cmdDeletePol_Click", [] {
-        if (NumOfSelPols == 0)
+        if (Doc().NumOfSelPols == 0)
             return;
-        DeleteGrpPolsUndoably(SelPolsArray, NumOfSelPols);
-        NumOfSelPols = 0;
-        NumOfSelPts = 0;
-        NumOfSelPtsPols = 0;
-        NumOfSelPolsRelatedPts = 0;
+        DeleteGrpPolsUndoably(Doc().SelPolsArray, Doc().NumOfSelPols);
+        Doc().NumOfSelPols = 0;
+        Doc().NumOfSelPts = 0;
+        Doc().NumOfSelPtsPols = 0;
+        Doc().NumOfSelPolsRelatedPts = 0;
         GetSceneHub().SelectedPolygonsChanged.Emit();
         GetSceneHub().PolygonCountsChanged.Emit();
         RequireSelectionHost().UpdateCameras();
-        BuildGroupWeldedPoints(SelectedEntity);
+        BuildGroupWeldedPoints(Doc().SelectedEntity);
     });
 }

@@ -13,6 +13,7 @@
 #include "app/MsgBox.h"
 #include "engine/Qor.h"
 #include "math/AppError.h"
+#include "scene/Document.h"
 #include "scene/PolygonHelpers.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
@@ -111,8 +112,8 @@ bool WeldSelectedPoints(double& threshold) {
     threshold = std::fabs(threshold);
 
     std::vector<WeldedPoints> entries;
-    const std::span<const int32_t> all = SelPtsArray;
-    BuildPtsWeldedPoints(all.subspan(1, static_cast<std::size_t>(NumOfSelPts)), entries, SelPtsAvgCenter);
+    const std::span<const int32_t> all = Doc().SelPtsArray;
+    BuildPtsWeldedPoints(all.subspan(1, static_cast<std::size_t>(Doc().NumOfSelPts)), entries, Doc().SelPtsAvgCenter);
     const auto nW = static_cast<int32_t>(entries.size());
 
     bool merged = false;
@@ -192,22 +193,22 @@ bool WeldSelectedPoints(double& threshold) {
 
 void cmdWeld_Click(const QString& thresholdText) {
     ReportFailuresOf(kForm, "cmdWeld_Click", [&] {
-        if (NumOfSelPts == 0) {
+        if (Doc().NumOfSelPts == 0) {
             MsgBox(gStr[kNoPointsSelected], vbInformation);
             return;
         }
         std::shared_ptr<ActionUndoRedo> entry = NewUndoEntry(ActionCode::WeldSelPts);
-        entry->Record<ActionWeldSelPts>()->SetSelPtsAndOldLocs(SelPtsArray, NumOfSelPts);
+        entry->Record<ActionWeldSelPts>()->SetSelPtsAndOldLocs(Doc().SelPtsArray, Doc().NumOfSelPts);
         const std::optional<double> value = NumericValue(thresholdText);
         if (!value)
             throw AppError(errTypeMismatch, QStringLiteral("Type mismatch"));
         double threshold = *value;
         if (!WeldSelectedPoints(threshold))
             return;
-        ValidateGroupPolygons(SelectedEntity);
+        ValidateGroupPolygons(Doc().SelectedEntity);
         // The moves and scales of the selection start from its centre.
         ComputeSelPtsAvgCenter();
-        entry->Record<ActionWeldSelPts>()->SetNewLocs(SelPtsArray, NumOfSelPts);
+        entry->Record<ActionWeldSelPts>()->SetNewLocs(Doc().SelPtsArray, Doc().NumOfSelPts);
         PushUndoEntry(std::move(entry));
         RequireSelectionHost().UpdateCameras();
     });

@@ -3,9 +3,9 @@
 #include "app/Captions.h"
 #include "app/ErrorHandling.h"
 #include "engine/Qor.h"
+#include "scene/Document.h"
 #include "scene/EntityType.h"
 #include "scene/MultipleSelection.h"
-#include "scene/RootGroup.h"
 #include "scene/SceneTreeNodes.h"
 #include "scene/SelectionState.h"
 #include "selection/ObjectSelection.h"
@@ -191,16 +191,16 @@ QListWidgetItem* formSelectionWindow::ItemOf(int32_t kind, int32_t handle) const
 }
 
 void formSelectionWindow::SetListItemsWRTcurrObjSelection() {
-    if (SelectedEntityType == EntityGroup && SelectedEntity != 0) {
-        const int32_t top = GetTopMostFatherGrpExcludingRootGrp(SelectedEntity);
-        if (top != 0 && top != SelectedEntity) {
+    if (Doc().SelectedEntityType == EntityGroup && Doc().SelectedEntity != 0) {
+        const int32_t top = GetTopMostFatherGrpExcludingRootGrp(Doc().SelectedEntity);
+        if (top != 0 && top != Doc().SelectedEntity) {
             // The selection, its set and its box follow the ancestor.
-            SelectedEntity = top;
-            SelObjects->Reset();
-            SelObjects->AddGrpHandles(top);
+            Doc().SelectedEntity = top;
+            Doc().SelObjects->Reset();
+            Doc().SelObjects->AddGrpHandles(top);
         }
         SceneTreeNodes* nodes = GetSceneTreeNodes();
-        const QString key = TreeNodeKey(EntityGroup, SelectedEntity);
+        const QString key = TreeNodeKey(EntityGroup, Doc().SelectedEntity);
         if (nodes && nodes->HasNode(key))
             nodes->SelectNode(key);
     }
@@ -210,19 +210,19 @@ void formSelectionWindow::SetListItemsWRTcurrObjSelection() {
     };
     switch (currAction_) {
     case 1:
-        switch (SelectedEntityType) {
+        switch (Doc().SelectedEntityType) {
         case EntityGroup:
         case EntityCamera:
         case EntityLight:
-            choose(SelectedEntityType, SelectedEntity);
+            choose(Doc().SelectedEntityType, Doc().SelectedEntity);
             break;
         case EntityMultiple:
-            for (int32_t i = 1; i <= SelObjects->NumOfGrps(); ++i)
-                choose(EntityGroup, SelObjects->GetGrp(i));
-            for (int32_t i = 1; i <= SelObjects->NumOfLights(); ++i)
-                choose(EntityLight, SelObjects->GetLight(i));
-            for (int32_t i = 1; i <= SelObjects->NumOfCams(); ++i)
-                choose(EntityCamera, SelObjects->GetCam(i));
+            for (int32_t i = 1; i <= Doc().SelObjects->NumOfGrps(); ++i)
+                choose(EntityGroup, Doc().SelObjects->GetGrp(i));
+            for (int32_t i = 1; i <= Doc().SelObjects->NumOfLights(); ++i)
+                choose(EntityLight, Doc().SelObjects->GetLight(i));
+            for (int32_t i = 1; i <= Doc().SelObjects->NumOfCams(); ++i)
+                choose(EntityCamera, Doc().SelObjects->GetCam(i));
             break;
         default:
             break;
@@ -230,8 +230,8 @@ void formSelectionWindow::SetListItemsWRTcurrObjSelection() {
         break;
     case 2:
         // Neither the receiving group nor any of its ancestors may become its child.
-        if (SelectedEntityType == EntityGroup)
-            for (int32_t g = SelectedEntity, depth = 0; g != 0 && depth < 10000;
+        if (Doc().SelectedEntityType == EntityGroup)
+            for (int32_t g = Doc().SelectedEntity, depth = 0; g != 0 && depth < 10000;
                  g = QOR_group_get_father_group(g), ++depth)
                 if (QListWidgetItem* item = ItemOf(EntityGroup, g))
                     std::unique_ptr<QListWidgetItem>(currList_->takeItem(currList_->row(item)));
@@ -328,20 +328,20 @@ void formSelectionWindow::SelectMultiple() {
     SetPrevSelEntityToCurrSelEntity();
     SelectionHost& host = RequireSelectionHost();
     if (currList_->selectedItems().isEmpty()) {
-        SelectedEntityType = EntityNone;
+        Doc().SelectedEntityType = EntityNone;
         host.UpdateCameras();
         return;
     }
-    SelObjects->Reset();
+    Doc().SelObjects->Reset();
     if (chkGroups_->isChecked())
         for (const int32_t g : Chosen(EntityGroup))
-            SelObjects->AddGrpHandles(g);
+            Doc().SelObjects->AddGrpHandles(g);
     if (chkLights_->isChecked())
         for (const int32_t l : Chosen(EntityLight))
-            SelObjects->AddLightHandles(l);
+            Doc().SelObjects->AddLightHandles(l);
     if (chkCams_->isChecked())
         for (const int32_t c : Chosen(EntityCamera))
-            SelObjects->AddCamHandles(c);
+            Doc().SelObjects->AddCamHandles(c);
     SetSelectionKindFromSelObjects();
     ComputeSelObjsAvgCenter();
     ThingsToDoOnSelectedEntityChange();
@@ -352,12 +352,12 @@ void formSelectionWindow::SelectMultiple() {
 
 void formSelectionWindow::AttachSelectionToGrp() {
     // Only a group can receive others; its callers offer the command for a selected group.
-    if (SelectedEntityType != EntityGroup || SelectedEntity == 0)
+    if (Doc().SelectedEntityType != EntityGroup || Doc().SelectedEntity == 0)
         return;
-    const int32_t father = SelectedEntity;
+    const int32_t father = Doc().SelectedEntity;
     SceneTreeNodes& nodes = RequireSceneTreeNodes();
     // Only top-level groups are listed, so the root group is every chosen group's former father.
-    std::vector<int32_t> formerOrder = ChildGroups(RootGroup);
+    std::vector<int32_t> formerOrder = ChildGroups(Doc().RootGroup);
     std::vector<int32_t> attached;
     for (const int32_t child : Chosen(EntityGroup)) {
         nodes.RemoveNode(TreeNodeKey(EntityGroup, child));
@@ -371,10 +371,10 @@ void formSelectionWindow::AttachSelectionToGrp() {
     nodes.RemoveNode(key);
     nodes.AddNode(QString(), key, text, image);
     nodes.PopulateGroupsBelow(father, text);
-    SelObjects->InitializeBndBoxes();
+    Doc().SelObjects->InitializeBndBoxes();
     ThingsToDoOnSelectedEntityChange();
     auto entry = NewUndoEntry(ActionCode::ChngFatherGrp);
-    entry->Record<ActionChangeFatherGrp>()->SetParentGrps(RootGroup, father, 0);
+    entry->Record<ActionChangeFatherGrp>()->SetParentGrps(Doc().RootGroup, father, 0);
     entry->Record<ActionChangeFatherGrp>()->SetChildGrps(attached, static_cast<int32_t>(attached.size()));
     entry->Record<ActionChangeFatherGrp>()->SetOldFatherOrder(std::move(formerOrder));
     PushUndoEntry(std::move(entry));

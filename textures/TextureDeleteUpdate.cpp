@@ -3,6 +3,7 @@
 #include "app/MsgBox.h"
 #include "engine/Qor.h"
 #include "scene/BitmapHelpers.h"
+#include "scene/Document.h"
 #include "scene/EntityType.h"
 #include "scene/SceneTreeNodes.h"
 #include "scene/SelectionState.h"
@@ -44,9 +45,9 @@ void TexturesPanel::DeleteBKGusingMap(int32_t bitmap) {
         // undo record: it stays for that record, losing the bitmap with the unload.
         if (QOR_background_get_bitmap(bk) == bitmap && trees && trees->HasNode(key)) {
             trees->RemoveNode(key);
-            if (SelectedEntityType == EntityBackground && SelectedEntity == bk) {
-                SelectedEntityType = 0;
-                SelectedEntity = 0;
+            if (Doc().SelectedEntityType == EntityBackground && Doc().SelectedEntity == bk) {
+                Doc().SelectedEntityType = 0;
+                Doc().SelectedEntity = 0;
                 if (UndoHost* host = GetUndoHost())
                     host->ThingsToDoOnSelectedEntityChange();
             }

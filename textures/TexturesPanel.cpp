@@ -6,6 +6,7 @@
 #include "app/NamedWidget.h"
 #include "engine/Qor.h"
 #include "scene/BitmapHelpers.h"
+#include "scene/Document.h"
 #include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
 #include "scene/MultipleSelection.h"
@@ -467,22 +468,22 @@ void TexturesPanel::cmdTextureApplyToSel_Click(int index) {
     if (!node || !node->parent())
         return;
     if (isGroup) {
-        if (!(SelectedEntityType == EntityGroup ||
-              (SelectedEntityType == EntityMultiple && SelObjects && SelObjects->NumOfGrps() != 0))) {
+        if (!(Doc().SelectedEntityType == EntityGroup ||
+              (Doc().SelectedEntityType == EntityMultiple && Doc().SelObjects && Doc().SelObjects->NumOfGrps() != 0))) {
             MsgBox(gStr[kStrNoGroup], vbOKOnly | vbInformation);
             return;
         }
-    } else if (SelectedEntityType != EntityGroup) {
+    } else if (Doc().SelectedEntityType != EntityGroup) {
         MsgBox(gStr[kStrNoGroup], vbOKOnly | vbInformation);
         return;
-    } else if (NumOfSelPols == 0) {
+    } else if (Doc().NumOfSelPols == 0) {
         MsgBox(gStr[kStrNoPolygon], vbOKOnly | vbInformation);
         return;
     }
 
     std::vector<int32_t> polygons;
-    for (int32_t i = 1; i <= NumOfSelPols && !isGroup; ++i)
-        polygons.push_back(SelPolsArray.at(static_cast<size_t>(i)));
+    for (int32_t i = 1; i <= Doc().NumOfSelPols && !isGroup; ++i)
+        polygons.push_back(Doc().SelPolsArray.at(static_cast<size_t>(i)));
     const int32_t handle = HandleOf(node);
     if (ParentKeyOf(node) == kMapFolder) {
         record.SetNewFillType(kBitmapFill);

@@ -7,6 +7,7 @@
 #include "app/MsgBox.h"
 #include "engine/Qor.h"
 #include "scene/BitmapHelpers.h"
+#include "scene/Document.h"
 #include "scene/EntityType.h"
 #include "scene/SceneHub.h"
 #include "scene/SelectionArrays.h"
@@ -110,9 +111,9 @@ void formTrnsClrPcrWindow::Form_Load() {
         ShowColour(form_.Color);
     } else {
         Check1->show();
-        if (NumOfSelPols < 1)
+        if (Doc().NumOfSelPols < 1)
             return;
-        const int32_t p = SelPolsArray[1];
+        const int32_t p = Doc().SelPolsArray[1];
         const int32_t index = QOR_polygon_get_transparent_index(p);
         mapHandle_ = QOR_polygon_get_bitmap_handle(p);
         if (mapHandle_ == 0) {
@@ -221,10 +222,10 @@ bool formTrnsClrPcrWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void formTrnsClrPcrWindow::SetTransColor() {
     TraceFailuresOf(kObject, "SetTransColor", [this] {
-        if (SelectedEntityType != EntityGroup || GetWorkspaceEditMode().cmbObjEditGeom != gStr[kStrPolygon] ||
-            NumOfSelPols < 1)
+        if (Doc().SelectedEntityType != EntityGroup || GetWorkspaceEditMode().cmbObjEditGeom != gStr[kStrPolygon] ||
+            Doc().NumOfSelPols < 1)
             return;
-        const int32_t polygon = SelPolsArray[1];
+        const int32_t polygon = Doc().SelPolsArray[1];
         const int32_t former = QOR_bitmap_get_transparent_index(QOR_polygon_get_bitmap_handle(polygon));
         int32_t index = former;
         if (picked_) {
@@ -241,7 +242,7 @@ void formTrnsClrPcrWindow::SetTransColor() {
         ActionChngPolTrnsIndx& record = *entry->Record<ActionChngPolTrnsIndx>();
         if (!inWorld)
             record.SetLoadedBitmap(shown);
-        record.SetSel_PolandFatherGrp(polygon, SelectedEntity);
+        record.SetSel_PolandFatherGrp(polygon, Doc().SelectedEntity);
         record.SetPrevTrnsIndx(former);
         const bool all = Check1->isChecked();
         if (all)
@@ -252,8 +253,8 @@ void formTrnsClrPcrWindow::SetTransColor() {
             QOR_polygon_set_bitmap_fill(p, shown);
         };
         if (all) {
-            for (int32_t p = QOR_group_get_first_polygon(SelectedEntity); p != 0;
-                 p = QOR_group_get_next_polygon(SelectedEntity, p))
+            for (int32_t p = QOR_group_get_first_polygon(Doc().SelectedEntity); p != 0;
+                 p = QOR_group_get_next_polygon(Doc().SelectedEntity, p))
                 if (QOR_polygon_get_bitmap_handle(p) == mapHandle_)
                     give(p);
         } else {

@@ -4,6 +4,7 @@
 #include "app/LocaleResources.h"
 #include "app/MsgBox.h"
 #include "math/MathChecks.h"
+#include "scene/Document.h"
 #include "scene/EntityType.h"
 #include "scene/SelectionState.h"
 #include "transform/TransformHost.h"
@@ -25,7 +26,7 @@ void AlignObjects() {
         TransformHost& host = RequireTransformHost();
         if (!host.WorldLoaded() || !host.AlignButtonPressed())
             return;
-        if (SelectedEntityType == EntityNone) {
+        if (Doc().SelectedEntityType == EntityNone) {
             MsgBox(gStr[kSelectSourceFirst], vbInformation | vbOKOnly, QStringLiteral("Align"));
             host.ReleaseAlignButton();
             return;

@@ -11,7 +11,7 @@
 #include "scene/SelectionState.h"
 #include "scene/SelectionTransforms.h"
 #include "scene/TrackHelpers.h"
-#include "scene/TrackSelection.h"
+#include "scene/Document.h"
 #include "scene/WeldedPoints.h"
 #include "scene/WorkspaceEditMode.h"
 #include "transform/EditTarget.h"
@@ -19,47 +19,47 @@
 
 void MoveSelectionBy(const Vector3D& offset, const WorkspaceEditMode& mode) {
     UndoHost& undo = RequireUndoHost();
-    switch (EditTargetOf(mode, SelectedEntityType)) {
+    switch (EditTargetOf(mode, Doc().SelectedEntityType)) {
     case EditTarget::Points:
-        MovePoints(SelPtsArray, NumOfSelPts, offset);
+        MovePoints(Doc().SelPtsArray, Doc().NumOfSelPts, offset);
         undo.ComputeSelPtsAvgCenter();
         break;
     case EditTarget::Polygons:
-        for (int32_t k = 1; k <= NumOfSelPolsRelatedPts; ++k)
+        for (int32_t k = 1; k <= Doc().NumOfSelPolsRelatedPts; ++k)
             ReshapeWeldedSet(SelPolsWeldedSet(k), [&](Vector3D& p) { AddToVector(p, offset); });
         undo.ComputeSelPolsAvgCenter();
         break;
     case EditTarget::TrackPoints:
-        for (int32_t i = 1; i <= NumOfSelTrackPts; ++i) {
-            const int32_t index = SelTrackPtsArray.at(static_cast<std::size_t>(i));
+        for (int32_t i = 1; i <= Doc().NumOfSelTrackPts; ++i) {
+            const int32_t index = Doc().SelTrackPtsArray.at(static_cast<std::size_t>(i));
             Vector3D p{};
-            QOR_track_get_point(SelectedEntity, index, p.data());
+            QOR_track_get_point(Doc().SelectedEntity, index, p.data());
             AddToVector(p, offset);
-            QOR_track_set_point(SelectedEntity, index, p.data());
+            QOR_track_set_point(Doc().SelectedEntity, index, p.data());
         }
         undo.ComputeSelTrackPtsAvgCenter();
         break;
     default:
-        switch (SelectedEntityType) {
+        switch (Doc().SelectedEntityType) {
         case EntityGroup:
-            QOR_group_move(SelectedEntity, offset.data(), 0);
+            QOR_group_move(Doc().SelectedEntity, offset.data(), 0);
             break;
         case EntityMultiple:
             // Tracks of the set stay where they are.
-            if (SelObjects)
-                MoveMembers(*SelObjects, offset);
+            if (Doc().SelObjects)
+                MoveMembers(*Doc().SelObjects, offset);
             break;
         case EntityCamera:
-            if (CameraMarkers)
-                CameraMarkers->Move(SelectedEntity, offset);
-            GetSceneHub().CameraChanged.Emit(SelectedEntity);
+            if (Doc().CameraMarkers)
+                Doc().CameraMarkers->Move(Doc().SelectedEntity, offset);
+            GetSceneHub().CameraChanged.Emit(Doc().SelectedEntity);
             break;
         case EntityLight:
-            if (LightMarkers)
-                LightMarkers->Move(SelectedEntity, offset);
+            if (Doc().LightMarkers)
+                Doc().LightMarkers->Move(Doc().SelectedEntity, offset);
             break;
         case EntityTrack:
-            MoveTrack(SelectedEntity, offset);
+            MoveTrack(Doc().SelectedEntity, offset);
             undo.UpdateTrackCenter();
             break;
         default:
@@ -71,42 +71,42 @@ void MoveSelectionBy(const Vector3D& offset, const WorkspaceEditMode& mode) {
 
 void TurnSelection(int32_t axis, double angle, const WorkspaceEditMode& mode) {
     UndoHost& undo = RequireUndoHost();
-    switch (EditTargetOf(mode, SelectedEntityType)) {
+    switch (EditTargetOf(mode, Doc().SelectedEntityType)) {
     case EditTarget::Points:
         if (axis >= 0 && axis <= 2)
-            TurnPoints(SelPtsArray, NumOfSelPts, SelPtsAvgCenter, axis, angle);
+            TurnPoints(Doc().SelPtsArray, Doc().NumOfSelPts, Doc().SelPtsAvgCenter, axis, angle);
         break;
     case EditTarget::Polygons:
         if (axis >= 0 && axis <= 2)
-            for (int32_t k = 1; k <= NumOfSelPolsRelatedPts; ++k)
+            for (int32_t k = 1; k <= Doc().NumOfSelPolsRelatedPts; ++k)
                 ReshapeWeldedSet(SelPolsWeldedSet(k),
-                                 [&](Vector3D& p) { TurnAboutAxis(p, SelPolsAvgCenter, axis, angle); });
+                                 [&](Vector3D& p) { TurnAboutAxis(p, Doc().SelPolsAvgCenter, axis, angle); });
         break;
     case EditTarget::TrackPoints:
-        RotateTrackPoints(SelectedEntity, axis, angle);
+        RotateTrackPoints(Doc().SelectedEntity, axis, angle);
         break;
     default:
-        switch (SelectedEntityType) {
+        switch (Doc().SelectedEntityType) {
         case EntityGroup:
             // About the group's own rotate reference point, where the gizmo is drawn.
-            QOR_group_rotate(SelectedEntity, angle, 0, axis);
+            QOR_group_rotate(Doc().SelectedEntity, angle, 0, axis);
             break;
         case EntityMultiple:
-            if (SelObjects)
-                TurnMembers(*SelObjects, SelObjsAvgCenter, angle, axis);
+            if (Doc().SelObjects)
+                TurnMembers(*Doc().SelObjects, Doc().SelObjsAvgCenter, angle, axis);
             break;
         case EntityCamera:
-            if (CameraMarkers)
-                CameraMarkers->Rotate(SelectedEntity, angle, axis, false, 0, 0, 0);
-            GetSceneHub().CameraChanged.Emit(SelectedEntity);
+            if (Doc().CameraMarkers)
+                Doc().CameraMarkers->Rotate(Doc().SelectedEntity, angle, axis, false, 0, 0, 0);
+            GetSceneHub().CameraChanged.Emit(Doc().SelectedEntity);
             break;
         case EntityLight:
-            if (LightMarkers)
-                LightMarkers->Rotate(SelectedEntity, angle, axis, false, 0, 0, 0);
-            GetSceneHub().LightChanged.Emit(SelectedEntity);
+            if (Doc().LightMarkers)
+                Doc().LightMarkers->Rotate(Doc().SelectedEntity, angle, axis, false, 0, 0, 0);
+            GetSceneHub().LightChanged.Emit(Doc().SelectedEntity);
             break;
         case EntityTrack:
-            RotateTrack(SelectedEntity, angle, axis);
+            RotateTrack(Doc().SelectedEntity, angle, axis);
             break;
         default:
             break;
@@ -117,16 +117,16 @@ void TurnSelection(int32_t axis, double angle, const WorkspaceEditMode& mode) {
 
 Vector3D ScaledObjectSize() {
     Vector3D size{};
-    switch (SelectedEntityType) {
+    switch (Doc().SelectedEntityType) {
     case EntityGroup:
-        GetGroupBBoxSize(SelectedEntity, size);
+        GetGroupBBoxSize(Doc().SelectedEntity, size);
         break;
     case EntityTrack:
-        GetTrackSize(SelectedEntity, size);
+        GetTrackSize(Doc().SelectedEntity, size);
         break;
     case EntityMultiple:
-        if (SelObjects && SelObjects->NumOfGrps() > 0)
-            QOR_group_get_dimensions(SelObjects->GetGrp(1), size.data());
+        if (Doc().SelObjects && Doc().SelObjects->NumOfGrps() > 0)
+            QOR_group_get_dimensions(Doc().SelObjects->GetGrp(1), size.data());
         break;
     default:
         break;
@@ -140,5 +140,5 @@ void MultiplyInto(Vector3D& total, const Vector3D& factors) {
 }
 
 const WeldedPoints& SelPolsWeldedSet(int32_t k) {
-    return WeldedPts(SelPolsRelatedPtsArray[static_cast<std::size_t>(k)]);
+    return WeldedPts(Doc().SelPolsRelatedPtsArray[static_cast<std::size_t>(k)]);
 }

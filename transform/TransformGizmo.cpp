@@ -8,6 +8,7 @@
 #include "scene/BoundingBox.h"
 #include "scene/CameraGrp.h"
 #include "scene/DeviceContext.h"
+#include "scene/Document.h"
 #include "scene/EngineProjection.h"
 #include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
@@ -21,7 +22,6 @@
 #include "scene/SelectionState.h"
 #include "scene/SelectionTransforms.h"
 #include "scene/TrackHelpers.h"
-#include "scene/TrackSelection.h"
 #include "scene/WeldedPoints.h"
 #include "scene/myLine.h"
 #include "transform/EditTarget.h"
@@ -87,7 +87,7 @@ bool IsSubObjectTarget(EditTarget target) {
 }
 
 EditTarget CurrentTarget() {
-    return EditTargetOf(RequireTransformHost().EditMode(), SelectedEntityType);
+    return EditTargetOf(RequireTransformHost().EditMode(), Doc().SelectedEntityType);
 }
 
 PixelPoint2D Rounded(float x, float y) {
@@ -126,38 +126,38 @@ void TransformGizmo::Draw(int32_t entity, int32_t camera, int64_t window, Device
 
     switch (CurrentTarget()) {
     case EditTarget::Points:
-        origin3D_ = SelPtsAvgCenter;
-        if (NumOfSelPts == 0)
+        origin3D_ = Doc().SelPtsAvgCenter;
+        if (Doc().NumOfSelPts == 0)
             return;
         break;
     case EditTarget::Polygons:
-        origin3D_ = SelPolsAvgCenter;
-        if (NumOfSelPols == 0)
+        origin3D_ = Doc().SelPolsAvgCenter;
+        if (Doc().NumOfSelPols == 0)
             return;
         break;
     case EditTarget::Texture:
         return;
     default: {
         const WorkspaceEditMode mode = RequireTransformHost().EditMode();
-        switch (SelectedEntityType) {
+        switch (Doc().SelectedEntityType) {
         case EntityMultiple:
-            origin3D_ = SelObjsAvgCenter;
+            origin3D_ = Doc().SelObjsAvgCenter;
             break;
         case EntityGroup:
             QOR_group_get_rotate_reference_point(entity, origin3D_.data());
             break;
         // Hidden cameras and lights get no gizmo: the viewports do not draw one for them.
         case EntityCamera:
-            QOR_camera_get_location1(SelectedEntity, origin3D_.data());
+            QOR_camera_get_location1(Doc().SelectedEntity, origin3D_.data());
             break;
         case EntityLight:
-            QOR_light_get_location(SelectedEntity, origin3D_.data());
+            QOR_light_get_location(Doc().SelectedEntity, origin3D_.data());
             break;
         case EntityTrack:
             if (TrackModeShowsTrack(mode))
-                origin3D_ = TrackCenter;
-            else if (TrackModeShowsPoint(mode) && NumOfSelTrackPts != 0)
-                origin3D_ = SelTrackPtsAvgCenter;
+                origin3D_ = Doc().TrackCenter;
+            else if (TrackModeShowsPoint(mode) && Doc().NumOfSelTrackPts != 0)
+                origin3D_ = Doc().SelTrackPtsAvgCenter;
             else
                 return;
             break;
@@ -270,17 +270,17 @@ void TransformGizmo::RefreshViewOrViews() {
 void TransformGizmo::MouseMove(int16_t button, float x, float y) {
     switch (CurrentTarget()) {
     case EditTarget::Points:
-        if (NumOfSelPts == 0)
+        if (Doc().NumOfSelPts == 0)
             return;
         break;
     case EditTarget::Polygons:
-        if (NumOfSelPols == 0)
+        if (Doc().NumOfSelPols == 0)
             return;
         break;
     case EditTarget::Texture:
         return;
     default:
-        if (SelectedEntityType != EntityNone && !IsEntityKind(SelectedEntityType))
+        if (Doc().SelectedEntityType != EntityNone && !IsEntityKind(Doc().SelectedEntityType))
             return;
         break;
     }
@@ -361,10 +361,10 @@ void TransformGizmo::DragStep(int16_t button, float, float) {
         default:
             break;
         }
-        if (SelectedEntityType == EntityGroup && SelBoundingBox)
-            SelBoundingBox->Initialize(SelectedEntity);
-        if (SelectedEntityType == EntityMultiple && SelObjects) {
-            SelObjects->InitializeBndBoxes();
+        if (Doc().SelectedEntityType == EntityGroup && Doc().SelBoundingBox)
+            Doc().SelBoundingBox->Initialize(Doc().SelectedEntity);
+        if (Doc().SelectedEntityType == EntityMultiple && Doc().SelObjects) {
+            Doc().SelObjects->InitializeBndBoxes();
             RequireUndoHost().ComputeSelObjsAvgCenter();
         }
         // The validation walks every polygon of the group: once at mouse-up, not at every step.
@@ -399,28 +399,28 @@ void TransformGizmo::RecordDragStart() {
         if (target == EditTarget::Points) {
             entry = NewUndoEntry(ActionCode::MoveGrpPoints);
             entry->Record<ActionMoveGrpPoints>()->SetMovedPtsToCurrSelPts();
-            entry->Record<ActionMoveGrpPoints>()->SetFrmLoc(SelPtsAvgCenter);
+            entry->Record<ActionMoveGrpPoints>()->SetFrmLoc(Doc().SelPtsAvgCenter);
         } else if (target == EditTarget::Polygons) {
             entry = NewUndoEntry(ActionCode::MoveGrpPols);
             entry->Record<ActionMoveGrpPols>()->SetMovedWeldedPtsToCurrWeldedPts();
-            entry->Record<ActionMoveGrpPols>()->SetFrmLoc(SelPolsAvgCenter);
+            entry->Record<ActionMoveGrpPols>()->SetFrmLoc(Doc().SelPolsAvgCenter);
         } else if (target == EditTarget::TrackPoints) {
             entry = NewUndoEntry(ActionCode::MoveTrkPts);
             entry->Record<ActionMoveTrkPts>()->SetMovedTrkPtsToCurrSelTrkPts();
-            entry->Record<ActionMoveTrkPts>()->SetFrmLoc(SelTrackPtsAvgCenter);
-        } else if (IsEntityKind(SelectedEntityType)) {
+            entry->Record<ActionMoveTrkPts>()->SetFrmLoc(Doc().SelTrackPtsAvgCenter);
+        } else if (IsEntityKind(Doc().SelectedEntityType)) {
             Vector3D location{};
-            GetEntityLocation(SelectedEntity, SelectedEntityType, location);
+            GetEntityLocation(Doc().SelectedEntity, Doc().SelectedEntityType, location);
             entry = NewUndoEntry(ActionCode::Move);
-            entry->Record<ActionMove>()->SetMovedEntity(SelectedEntityType, SelectedEntity);
+            entry->Record<ActionMove>()->SetMovedEntity(Doc().SelectedEntityType, Doc().SelectedEntity);
             entry->Record<ActionMove>()->SetFrmLoc(location);
         }
     } else if (ToolMode == ScaleTool) {
-        if (!IsSubObjectTarget(target) && IsScalableKind(SelectedEntityType)) {
+        if (!IsSubObjectTarget(target) && IsScalableKind(Doc().SelectedEntityType)) {
             entry = NewUndoEntry(ActionCode::ScaleObj);
-            entry->Record<ActionScale>()->SetScaledEntity(SelectedEntityType, SelectedEntity);
+            entry->Record<ActionScale>()->SetScaledEntity(Doc().SelectedEntityType, Doc().SelectedEntity);
             entry->Record<ActionScale>()->SetIniDim(ScaledObjectSize());
-            entry->Record<ActionScale>()->SetNormalsBefore(StoredNormalsOf(SelectedEntityType, SelectedEntity));
+            entry->Record<ActionScale>()->SetNormalsBefore(StoredNormalsOf(Doc().SelectedEntityType, Doc().SelectedEntity));
         }
     }
     if (!entry)
@@ -433,25 +433,25 @@ void TransformGizmo::CompleteDragRecord() {
     // Only the entry this drag pushed, and only while it is the newest undoable one: an Undo
     // during the drag, or a stack that dropped it, leaves nothing to complete.
     const std::shared_ptr<ActionUndoRedo> entry = std::move(dragEntry_);
-    if (!entry || !UndoRedoStack || UndoRedoStack->Retrive() != entry)
+    if (!entry || !UndoRedoStack() || UndoRedoStack()->Retrive() != entry)
         return;
     UndoHost& undo = RequireUndoHost();
     switch (entry->ActionType) {
     case ActionCode::MoveGrpPoints:
         undo.ComputeSelPtsAvgCenter();
-        entry->Record<ActionMoveGrpPoints>()->SetToLoc(SelPtsAvgCenter);
+        entry->Record<ActionMoveGrpPoints>()->SetToLoc(Doc().SelPtsAvgCenter);
         break;
     case ActionCode::MoveGrpPols:
         undo.ComputeSelPolsAvgCenter();
-        entry->Record<ActionMoveGrpPols>()->SetToLoc(SelPolsAvgCenter);
+        entry->Record<ActionMoveGrpPols>()->SetToLoc(Doc().SelPolsAvgCenter);
         break;
     case ActionCode::MoveTrkPts:
         undo.ComputeSelTrackPtsAvgCenter();
-        entry->Record<ActionMoveTrkPts>()->SetToLoc(SelTrackPtsAvgCenter);
+        entry->Record<ActionMoveTrkPts>()->SetToLoc(Doc().SelTrackPtsAvgCenter);
         break;
     case ActionCode::Move: {
         Vector3D location{};
-        GetEntityLocation(SelectedEntity, SelectedEntityType, location);
+        GetEntityLocation(Doc().SelectedEntity, Doc().SelectedEntityType, location);
         entry->Record<ActionMove>()->SetToLoc(location);
         break;
     }
@@ -471,7 +471,7 @@ void TransformGizmo::MouseUp(int16_t button, float, float) {
     dragging_ = false;
     distMoved_ = 0;
     if (std::exchange(pointsMoved_, false))
-        ValidateGroupPolygons(SelectedEntity);
+        ValidateGroupPolygons(Doc().SelectedEntity);
     host.SetStatusPanelText(5, QString());
     scaleFactor_ = 1;
 
@@ -480,9 +480,9 @@ void TransformGizmo::MouseUp(int16_t button, float, float) {
     // A whole entity's rotation is recorded before the track centre below moves on: the record
     // keeps the pivot the drag turned the track about.
     std::shared_ptr<ActionUndoRedo> rotateEntry;
-    if (records && ToolMode == RotateTool && !IsSubObjectTarget(target) && IsEntityKind(SelectedEntityType)) {
+    if (records && ToolMode == RotateTool && !IsSubObjectTarget(target) && IsEntityKind(Doc().SelectedEntityType)) {
         rotateEntry = NewUndoEntry(ActionCode::Rotate);
-        rotateEntry->Record<ActionRotate>()->SetRotatedEntity(SelectedEntityType, SelectedEntity);
+        rotateEntry->Record<ActionRotate>()->SetRotatedEntity(Doc().SelectedEntityType, Doc().SelectedEntity);
         rotateEntry->Record<ActionRotate>()->AddRotation(angleRotated_, TransformationPossible);
     }
 
@@ -490,12 +490,12 @@ void TransformGizmo::MouseUp(int16_t button, float, float) {
         host.UpdateCameras();
     const WorkspaceEditMode mode = host.EditMode();
     if (mode.WorkspaceTab == kCamTrackBkgTab && TrackModeShowsTrack(mode) &&
-        SelectedEntityType == EntityTrack) {
+        Doc().SelectedEntityType == EntityTrack) {
         undo.UpdateTrackCenter();
         host.UpdateCameras();
     }
-    if (SelectedEntityType == EntityLight && (ToolMode == MoveTool || ToolMode == RotateTool))
-        GetSceneHub().LightChanged.Emit(SelectedEntity);
+    if (Doc().SelectedEntityType == EntityLight && (ToolMode == MoveTool || ToolMode == RotateTool))
+        GetSceneHub().LightChanged.Emit(Doc().SelectedEntity);
 
     if (!records) {
         dragEntry_.reset();
@@ -515,12 +515,12 @@ void TransformGizmo::PushRotateOrSubObjectScale(std::shared_ptr<ActionUndoRedo> 
     if (ToolMode == RotateTool) {
         if (target == EditTarget::Points) {
             entry = NewUndoEntry(ActionCode::RotateGrpPoints);
-            entry->Record<ActionRotateGrpPoints>()->SetRotatedPtsParentGrp(SelectedEntity);
+            entry->Record<ActionRotateGrpPoints>()->SetRotatedPtsParentGrp(Doc().SelectedEntity);
             entry->Record<ActionRotateGrpPoints>()->SetRotatedPtsToCurrSelPts();
             entry->Record<ActionRotateGrpPoints>()->AddRotation(angleRotated_, TransformationPossible);
         } else if (target == EditTarget::Polygons) {
             entry = NewUndoEntry(ActionCode::RotateGrpPols);
-            entry->Record<ActionRotateGrpPols>()->SetRotatedPolsParentGrp(SelectedEntity);
+            entry->Record<ActionRotateGrpPols>()->SetRotatedPolsParentGrp(Doc().SelectedEntity);
             entry->Record<ActionRotateGrpPols>()->SetRotatedWeldedPtsToCurrWeldedPts();
             entry->Record<ActionRotateGrpPols>()->AddRotation(angleRotated_, TransformationPossible);
         } else if (target == EditTarget::TrackPoints) {
@@ -579,13 +579,13 @@ void TransformGizmo::Rotate(double& amount) {
 }
 
 void TransformGizmo::RotatePts(int32_t axis, double angle) {
-    TurnPoints(SelPtsArray, NumOfSelPts, SelPtsAvgCenter, axis, angle);
+    TurnPoints(Doc().SelPtsArray, Doc().NumOfSelPts, Doc().SelPtsAvgCenter, axis, angle);
 }
 
 void TransformGizmo::RotatePols(int32_t axis, double angle) {
-    for (int32_t k = 1; k <= NumOfSelPolsRelatedPts; ++k)
+    for (int32_t k = 1; k <= Doc().NumOfSelPolsRelatedPts; ++k)
         ReshapeWeldedSet(SelPolsWeldedSet(k),
-                         [&](Vector3D& p) { TurnAboutAxis(p, SelPolsAvgCenter, axis, angle); });
+                         [&](Vector3D& p) { TurnAboutAxis(p, Doc().SelPolsAvgCenter, axis, angle); });
 }
 
 void TransformGizmo::ChangeScale(double& amount) {
@@ -599,7 +599,7 @@ void TransformGizmo::ChangeScale(double& amount) {
         factors = {1 + amount, 1 + amount, 1 + amount};
     const WorkspaceEditMode mode = RequireTransformHost().EditMode();
     ScaleSelected(factors, mode);
-    switch (EditTargetOf(mode, SelectedEntityType)) {
+    switch (EditTargetOf(mode, Doc().SelectedEntityType)) {
     case EditTarget::Points:
     case EditTarget::Polygons:
         MultiplyInto(subObjScaleChng_, factors);

@@ -4,6 +4,7 @@
 #include "engine/Qor.h"
 #include "scene/BoundingBox.h"
 #include "scene/CameraGrp.h"
+#include "scene/Document.h"
 #include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
 #include "scene/LightGrp.h"
@@ -13,7 +14,6 @@
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
 #include "scene/TrackHelpers.h"
-#include "scene/TrackSelection.h"
 #include "scene/WorkspaceEditMode.h"
 #include "transform/EditTarget.h"
 #include "transform/SelectionEdits.h"
@@ -40,7 +40,7 @@ const QString kForm = QStringLiteral("frmTransformParameters");
 constexpr double kSmallestFactor = 1E-06;
 
 EditTarget CurrentTarget() {
-    return EditTargetOf(RequireTransformHost().EditMode(), SelectedEntityType);
+    return EditTargetOf(RequireTransformHost().EditMode(), Doc().SelectedEntityType);
 }
 
 bool IsEntityKind(int32_t kind) {
@@ -49,8 +49,8 @@ bool IsEntityKind(int32_t kind) {
 }
 
 void InitializeSelectedBox() {
-    if (SelBoundingBox)
-        SelBoundingBox->Initialize(SelectedEntity);
+    if (Doc().SelBoundingBox)
+        Doc().SelBoundingBox->Initialize(Doc().SelectedEntity);
 }
 
 } // namespace
@@ -59,29 +59,29 @@ Vector3D TransformParameters::ReferenceLocation() {
     Vector3D loc{};
     switch (CurrentTarget()) {
     case EditTarget::Points:
-        return SelPtsAvgCenter;
+        return Doc().SelPtsAvgCenter;
     case EditTarget::Polygons:
-        return SelPolsAvgCenter;
+        return Doc().SelPolsAvgCenter;
     case EditTarget::TrackPoints:
-        return SelTrackPtsAvgCenter;
+        return Doc().SelTrackPtsAvgCenter;
     default:
         break;
     }
-    switch (SelectedEntityType) {
+    switch (Doc().SelectedEntityType) {
     case EntityGroup:
-        QOR_group_get_center_of_mass(SelectedEntity, loc.data());
+        QOR_group_get_center_of_mass(Doc().SelectedEntity, loc.data());
         break;
     case EntityCamera:
-        QOR_camera_get_location1(SelectedEntity, loc.data());
+        QOR_camera_get_location1(Doc().SelectedEntity, loc.data());
         break;
     case EntityLight:
-        QOR_light_get_location(SelectedEntity, loc.data());
+        QOR_light_get_location(Doc().SelectedEntity, loc.data());
         break;
     case EntityTrack:
-        GetTrackCenter(SelectedEntity, loc);
+        GetTrackCenter(Doc().SelectedEntity, loc);
         break;
     case EntityMultiple:
-        loc = SelObjsAvgCenter;
+        loc = Doc().SelObjsAvgCenter;
         break;
     default:
         break;
@@ -109,7 +109,7 @@ void TransformParameters::SetupScale() {
         normalsBefore_ = {};
         if (target != EditTarget::Points && target != EditTarget::Polygons) {
             IniDim = ScaledObjectSize();
-            normalsBefore_ = StoredNormalsOf(SelectedEntityType, SelectedEntity);
+            normalsBefore_ = StoredNormalsOf(Doc().SelectedEntityType, Doc().SelectedEntity);
         }
     });
 }
@@ -121,15 +121,15 @@ void TransformParameters::ValidateMove() {
         const EditTarget target = CurrentTarget();
         MoveSelectionBy(offset, RequireTransformHost().EditMode());
         if (target == EditTarget::Points || target == EditTarget::Polygons) {
-            ValidateGroupPolygons(SelectedEntity);
+            ValidateGroupPolygons(Doc().SelectedEntity);
             InitializeSelectedBox();
         } else if (target != EditTarget::TrackPoints) {
-            if (SelectedEntityType == EntityGroup)
+            if (Doc().SelectedEntityType == EntityGroup)
                 InitializeSelectedBox();
-            if (SelectedEntityType == EntityMultiple) {
-                if (SelObjects)
-                    SelObjects->InitializeBndBoxes();
-                SelObjsAvgCenter = AbsLoc;
+            if (Doc().SelectedEntityType == EntityMultiple) {
+                if (Doc().SelObjects)
+                    Doc().SelObjects->InitializeBndBoxes();
+                Doc().SelObjsAvgCenter = AbsLoc;
             }
         }
         FnlLoc = AbsLoc;
@@ -140,7 +140,7 @@ void TransformParameters::ValidateMove() {
 void TransformParameters::ValidateRotate(const std::array<std::optional<double>, 3>& angles) {
     TraceFailuresOf(kForm, "ValidateRotate", [&] {
         const WorkspaceEditMode mode = RequireTransformHost().EditMode();
-        const EditTarget target = EditTargetOf(mode, SelectedEntityType);
+        const EditTarget target = EditTargetOf(mode, Doc().SelectedEntityType);
         const bool subObjects = target == EditTarget::Points || target == EditTarget::Polygons;
         for (int32_t axis = 0; axis < 3; ++axis) {
             const std::optional<double>& angle = angles[static_cast<std::size_t>(axis)];
@@ -149,17 +149,17 @@ void TransformParameters::ValidateRotate(const std::array<std::optional<double>,
             // A zero angle turns nothing; entities still get their (empty) turn.
             if (*angle != 0 || !subObjects)
                 TurnSelection(axis, *angle, mode);
-            if (SelectedEntityType == EntityGroup && !subObjects)
+            if (Doc().SelectedEntityType == EntityGroup && !subObjects)
                 InitializeSelectedBox();
-            if (SelectedEntityType == EntityMultiple && target == EditTarget::Entity && SelObjects)
-                SelObjects->InitializeBndBoxes();
+            if (Doc().SelectedEntityType == EntityMultiple && target == EditTarget::Entity && Doc().SelObjects)
+                Doc().SelObjects->InitializeBndBoxes();
             // Logged as soon as it is made, so a later failure leaves it undoable.
             if (*angle != 0)
                 Rotations.AddRotation(*angle, axis);
         }
         if (subObjects) {
             if (target == EditTarget::Points)
-                ValidateGroupPolygons(SelectedEntity);
+                ValidateGroupPolygons(Doc().SelectedEntity);
             InitializeSelectedBox();
         }
         if (target == EditTarget::TrackPoints)
@@ -179,16 +179,16 @@ bool TransformParameters::ValidateScale(const std::array<std::optional<double>, 
             scale[k] = *factors[static_cast<std::size_t>(k)] == 0 ? kSmallestFactor
                                                                   : *factors[static_cast<std::size_t>(k)];
         const WorkspaceEditMode mode = RequireTransformHost().EditMode();
-        const EditTarget target = EditTargetOf(mode, SelectedEntityType);
+        const EditTarget target = EditTargetOf(mode, Doc().SelectedEntityType);
         ScaleSelected(scale, mode);
         applied = true;
         if (target == EditTarget::Points || target == EditTarget::Polygons) {
             InitializeSelectedBox();
         } else {
-            if (SelectedEntityType == EntityGroup)
+            if (Doc().SelectedEntityType == EntityGroup)
                 InitializeSelectedBox();
-            if (SelectedEntityType == EntityMultiple && SelObjects)
-                SelObjects->InitializeBndBoxes();
+            if (Doc().SelectedEntityType == EntityMultiple && Doc().SelObjects)
+                Doc().SelObjects->InitializeBndBoxes();
             // A multiple selection is measured on its first group, as at the opening.
             FnlDim = ScaledObjectSize();
         }
@@ -221,7 +221,7 @@ void TransformParameters::PushCloseEntry(int32_t toolMode) {
             entry->Record<ActionMoveGrpPoints>()->SetToLoc(FnlLoc);
         } else if (toolMode == 2 && Rotations.NumOfRotations() > 0) {
             entry = NewUndoEntry(ActionCode::RotateGrpPoints);
-            entry->Record<ActionRotateGrpPoints>()->SetRotatedPtsParentGrp(SelectedEntity);
+            entry->Record<ActionRotateGrpPoints>()->SetRotatedPtsParentGrp(Doc().SelectedEntity);
             entry->Record<ActionRotateGrpPoints>()->SetRotatedPtsToCurrSelPts();
             Rotations.ReplayRedo([&](double a, int32_t x) { entry->Record<ActionRotateGrpPoints>()->AddRotation(a, x); });
         } else if (toolMode == 3 && !unscaled) {
@@ -236,12 +236,12 @@ void TransformParameters::PushCloseEntry(int32_t toolMode) {
             entry->Record<ActionMoveGrpPols>()->SetMovedWeldedPtsToCurrWeldedPts();
             entry->Record<ActionMoveGrpPols>()->SetFrmLoc(IniLoc);
             RequireUndoHost().ComputeSelPolsAvgCenter();
-            if (IsSameVector(SelPolsAvgCenter, IniLoc))
+            if (IsSameVector(Doc().SelPolsAvgCenter, IniLoc))
                 return;
-            entry->Record<ActionMoveGrpPols>()->SetToLoc(SelPolsAvgCenter);
+            entry->Record<ActionMoveGrpPols>()->SetToLoc(Doc().SelPolsAvgCenter);
         } else if (toolMode == 2 && Rotations.NumOfRotations() > 0) {
             entry = NewUndoEntry(ActionCode::RotateGrpPols);
-            entry->Record<ActionRotateGrpPols>()->SetRotatedPolsParentGrp(SelectedEntity);
+            entry->Record<ActionRotateGrpPols>()->SetRotatedPolsParentGrp(Doc().SelectedEntity);
             entry->Record<ActionRotateGrpPols>()->SetRotatedWeldedPtsToCurrWeldedPts();
             Rotations.ReplayRedo([&](double a, int32_t x) { entry->Record<ActionRotateGrpPols>()->AddRotation(a, x); });
         } else if (toolMode == 3 && !unscaled) {
@@ -267,20 +267,20 @@ void TransformParameters::PushCloseEntry(int32_t toolMode) {
         }
         break;
     default:
-        if (!IsEntityKind(SelectedEntityType))
+        if (!IsEntityKind(Doc().SelectedEntityType))
             return;
         if (toolMode == 1 && !IsSameVector(FnlLoc, IniLoc)) {
             entry = NewUndoEntry(ActionCode::Move);
-            entry->Record<ActionMove>()->SetMovedEntity(SelectedEntityType, SelectedEntity);
+            entry->Record<ActionMove>()->SetMovedEntity(Doc().SelectedEntityType, Doc().SelectedEntity);
             entry->Record<ActionMove>()->SetFrmLoc(IniLoc);
             entry->Record<ActionMove>()->SetToLoc(FnlLoc);
         } else if (toolMode == 2 && Rotations.NumOfRotations() > 0) {
             entry = NewUndoEntry(ActionCode::Rotate);
-            entry->Record<ActionRotate>()->SetRotatedEntity(SelectedEntityType, SelectedEntity);
+            entry->Record<ActionRotate>()->SetRotatedEntity(Doc().SelectedEntityType, Doc().SelectedEntity);
             Rotations.ReplayRedo([&](double a, int32_t x) { entry->Record<ActionRotate>()->AddRotation(a, x); });
         } else if (toolMode == 3 && !unscaled) {
             entry = NewUndoEntry(ActionCode::ScaleObj);
-            entry->Record<ActionScale>()->SetScaledEntity(SelectedEntityType, SelectedEntity);
+            entry->Record<ActionScale>()->SetScaledEntity(Doc().SelectedEntityType, Doc().SelectedEntity);
             entry->Record<ActionScale>()->SetIniDim(IniDim);
             entry->Record<ActionScale>()->SetFnlDim(FnlDim);
             // The signed factors, which alone take back a negative one.
@@ -289,6 +289,6 @@ void TransformParameters::PushCloseEntry(int32_t toolMode) {
         }
         break;
     }
-    if (entry && UndoRedoStack)
-        UndoRedoStack->Push(entry);
+    if (entry && UndoRedoStack())
+        UndoRedoStack()->Push(entry);
 }

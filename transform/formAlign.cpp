@@ -6,6 +6,7 @@
 #include "engine/Qor.h"
 #include "scene/BoundingBox.h"
 #include "scene/CameraGrp.h"
+#include "scene/Document.h"
 #include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
 #include "scene/LightGrp.h"
@@ -44,11 +45,11 @@ BoxExtents GroupBox(int32_t group) {
 }
 
 int32_t CameraMarker(int32_t camera) {
-    return CameraMarkers ? CameraMarkers->GetCamGrp(camera) : 0;
+    return Doc().CameraMarkers ? Doc().CameraMarkers->GetCamGrp(camera) : 0;
 }
 
 int32_t LightMarker(int32_t light) {
-    return LightMarkers ? LightMarkers->GetLightGrp(light) : 0;
+    return Doc().LightMarkers ? Doc().LightMarkers->GetLightGrp(light) : 0;
 }
 
 int Checked(const std::array<QRadioButton*, 4>& options) {
@@ -146,21 +147,21 @@ void formAlign::SetTargetEntity(int32_t kind, int32_t target) {
 void formAlign::Form_Load() {
     ReportFailuresOf(kForm, "Form_Load", [&] {
         SetCaptions_formAlign(this);
-        switch (SelectedEntityType) {
+        switch (Doc().SelectedEntityType) {
         case EntityGroup:
         case EntityCamera:
         case EntityLight:
-            GetEntityLocation(SelectedEntity, SelectedEntityType, origLoc_);
+            GetEntityLocation(Doc().SelectedEntity, Doc().SelectedEntityType, origLoc_);
             break;
         case EntityMultiple:
-            if (!SelObjects)
+            if (!Doc().SelObjects)
                 break;
-            for (int32_t i = 1; i <= SelObjects->NumOfGrps(); ++i)
-                origGrpLocs_.push_back(GroupLocation(SelObjects->GetGrp(i)));
-            for (int32_t i = 1; i <= SelObjects->NumOfCams(); ++i)
-                origCamLocs_.push_back(GroupLocation(CameraMarker(SelObjects->GetCam(i))));
-            for (int32_t i = 1; i <= SelObjects->NumOfLights(); ++i)
-                origLightLocs_.push_back(GroupLocation(LightMarker(SelObjects->GetLight(i))));
+            for (int32_t i = 1; i <= Doc().SelObjects->NumOfGrps(); ++i)
+                origGrpLocs_.push_back(GroupLocation(Doc().SelObjects->GetGrp(i)));
+            for (int32_t i = 1; i <= Doc().SelObjects->NumOfCams(); ++i)
+                origCamLocs_.push_back(GroupLocation(CameraMarker(Doc().SelObjects->GetCam(i))));
+            for (int32_t i = 1; i <= Doc().SelObjects->NumOfLights(); ++i)
+                origLightLocs_.push_back(GroupLocation(LightMarker(Doc().SelObjects->GetLight(i))));
             break;
         default:
             break;
@@ -223,41 +224,41 @@ void formAlign::Place(bool aligned) {
         }
         return loc;
     };
-    switch (SelectedEntityType) {
+    switch (Doc().SelectedEntityType) {
     case EntityGroup:
-        QOR_group_set_location(SelectedEntity, placed(SelectedEntity, origLoc_).data());
-        if (SelBoundingBox)
-            SelBoundingBox->Initialize(SelectedEntity);
+        QOR_group_set_location(Doc().SelectedEntity, placed(Doc().SelectedEntity, origLoc_).data());
+        if (Doc().SelBoundingBox)
+            Doc().SelBoundingBox->Initialize(Doc().SelectedEntity);
         // The selected polygons and points moved with their group.
         RequireUndoHost().ComputeSelPolsAvgCenter();
         RequireUndoHost().ComputeSelPtsAvgCenter();
         break;
     case EntityCamera:
-        if (CameraMarkers)
-            CameraMarkers->SetLocation(SelectedEntity, placed(CameraMarker(SelectedEntity), origLoc_));
+        if (Doc().CameraMarkers)
+            Doc().CameraMarkers->SetLocation(Doc().SelectedEntity, placed(CameraMarker(Doc().SelectedEntity), origLoc_));
         break;
     case EntityLight:
-        if (LightMarkers)
-            LightMarkers->SetLocation(SelectedEntity, placed(LightMarker(SelectedEntity), origLoc_));
+        if (Doc().LightMarkers)
+            Doc().LightMarkers->SetLocation(Doc().SelectedEntity, placed(LightMarker(Doc().SelectedEntity), origLoc_));
         break;
     case EntityMultiple: {
-        if (!SelObjects)
+        if (!Doc().SelObjects)
             break;
-        const MultipleSelection& set = *SelObjects;
+        const MultipleSelection& set = *Doc().SelObjects;
         for (int32_t i = 1; i <= set.NumOfGrps() && i <= static_cast<int32_t>(origGrpLocs_.size()); ++i) {
             const int32_t group = set.GetGrp(i);
             QOR_group_set_location(group,
                                    placed(group, origGrpLocs_[static_cast<std::size_t>(i - 1)]).data());
         }
-        SelObjects->InitializeBndBoxes();
+        Doc().SelObjects->InitializeBndBoxes();
         for (int32_t i = 1; i <= set.NumOfCams() && i <= static_cast<int32_t>(origCamLocs_.size()); ++i)
-            if (CameraMarkers)
-                CameraMarkers->SetLocation(
+            if (Doc().CameraMarkers)
+                Doc().CameraMarkers->SetLocation(
                     set.GetCam(i),
                     placed(CameraMarker(set.GetCam(i)), origCamLocs_[static_cast<std::size_t>(i - 1)]));
         for (int32_t i = 1; i <= set.NumOfLights() && i <= static_cast<int32_t>(origLightLocs_.size()); ++i)
-            if (LightMarkers)
-                LightMarkers->SetLocation(
+            if (Doc().LightMarkers)
+                Doc().LightMarkers->SetLocation(
                     set.GetLight(i),
                     placed(LightMarker(set.GetLight(i)), origLightLocs_[static_cast<std::size_t>(i - 1)]));
         RequireUndoHost().ComputeSelObjsAvgCenter();
@@ -285,10 +286,10 @@ void formAlign::cmdOk_Click() {
     done_ = true;
     ReportFailuresOf(kForm, "cmdOk_Click", [&] {
         const auto entry = NewUndoEntry(ActionCode::Align);
-        entry->Record<ActionAlign>()->SetAlignedEntity(SelectedEntityType, SelectedEntity, origLoc_, SelObjects.get(),
+        entry->Record<ActionAlign>()->SetAlignedEntity(Doc().SelectedEntityType, Doc().SelectedEntity, origLoc_, Doc().SelObjects.get(),
                                        origGrpLocs_, origCamLocs_, origLightLocs_);
-        if (UndoRedoStack)
-            UndoRedoStack->Push(entry);
+        if (UndoRedoStack())
+            UndoRedoStack()->Push(entry);
     });
     QDialog::accept();
 }

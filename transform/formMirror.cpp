@@ -6,9 +6,9 @@
 #include "app/LocaleResources.h"
 #include "app/MsgBox.h"
 #include "engine/Qor.h"
+#include "scene/Document.h"
 #include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
-#include "scene/RootGroup.h"
 #include "scene/SelectionState.h"
 #include "transform/TransformHost.h"
 #include "undo/ActionMirror.h"
@@ -43,7 +43,7 @@ std::function<void(formMirror&)>& ModalRunner() {
 
 void MirrorObjects() {
     TraceFailuresOf(QStringLiteral("Form1"), "MirrorObjects", [&] {
-        if (SelectedEntityType != EntityGroup) {
+        if (Doc().SelectedEntityType != EntityGroup) {
             MsgBox(gStr[kSelectSingleGroup], vbInformation | vbOKOnly, gStr[kMirrorTitle]);
             return;
         }
@@ -111,8 +111,8 @@ void formMirror::Form_Load() {
         SetCaptions_formMirror(this);
         if (!RequireTransformHost().WorldLoaded())
             return;
-        mirroredGrp_ = SelectedEntity;
-        original_.Read(SelectedEntity);
+        mirroredGrp_ = Doc().SelectedEntity;
+        original_.Read(Doc().SelectedEntity);
         Mirror();
     });
 }
@@ -135,17 +135,17 @@ void formMirror::RestoreToOriginal() {
         if (mirrorScale_[0] * mirrorScale_[1] * mirrorScale_[2] == 0)
             return;
         MirrorGroup(mirroredGrp_, mirrorScale_);
-        if (mirroredGrp_ == SelectedEntity)
+        if (mirroredGrp_ == Doc().SelectedEntity)
             original_.Restore();
     });
 }
 
 void formMirror::MakeCopy() {
-    mirroredGrp_ = QOR_group_duplicate_tree(SelectedEntity);
-    QOR_group_set_father_group(mirroredGrp_, RootGroup);
+    mirroredGrp_ = QOR_group_duplicate_tree(Doc().SelectedEntity);
+    QOR_group_set_father_group(mirroredGrp_, Doc().RootGroup);
     // A copy of a hidden group comes out shown, as the node it gets says.
     QOR_group_disable(mirroredGrp_, 0);
-    const QString name = GetEntityName(SelectedEntity);
+    const QString name = GetEntityName(Doc().SelectedEntity);
     QOR_group_set_name(mirroredGrp_, (name + QStringLiteral("_Mirror")).toLocal8Bit().constData());
 }
 
@@ -160,7 +160,7 @@ void formMirror::chkCopy_Click() {
     ReportFailuresOf(kForm, "chkCopy_Click", [&] {
         if (!chkCopy_->isChecked()) {
             QOR_group_delete_members(mirroredGrp_);
-            mirroredGrp_ = SelectedEntity;
+            mirroredGrp_ = Doc().SelectedEntity;
         } else {
             RestoreToOriginal();
             MakeCopy();
@@ -176,13 +176,13 @@ void formMirror::cmdOk_Click() {
     done_ = true;
     ReportFailuresOf(kForm, "cmdOk_Click", [&] {
         const auto entry = NewUndoEntry(ActionCode::Mirror);
-        entry->Record<ActionMirror>()->SetParameters(SelectedEntity, mirroredGrp_, mirrorScale_);
+        entry->Record<ActionMirror>()->SetParameters(Doc().SelectedEntity, mirroredGrp_, mirrorScale_);
         entry->Record<ActionMirror>()->SetNormalsBefore(original_);
-        if (UndoRedoStack)
-            UndoRedoStack->Push(entry);
+        if (UndoRedoStack())
+            UndoRedoStack()->Push(entry);
         if (chkCopy_->isChecked()) {
             RequireTransformHost().AddTopLevelGroupNodes(mirroredGrp_);
-            SelectedEntity = mirroredGrp_;
+            Doc().SelectedEntity = mirroredGrp_;
             RequireTransformHost().UpdateCameras();
         }
     });

@@ -1,5 +1,6 @@
 #include "undo/ActionAddPols.h"
 
+#include "scene/Document.h"
 #include "scene/PolygonDelete.h"
 #include "scene/SceneHub.h"
 #include "scene/SelectionState.h"
@@ -7,7 +8,7 @@
 
 void ActionAddPols::SetAddedPols(std::span<const int32_t> list, int32_t count) {
     pols_.Record(list, count);
-    group_ = SelectedEntity;
+    group_ = Doc().SelectedEntity;
 }
 
 void ActionAddPols::RetrieveAddedPols(std::vector<int32_t>& list, int32_t& count) const {

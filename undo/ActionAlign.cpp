@@ -3,6 +3,7 @@
 #include "engine/Qor.h"
 #include "math/AppError.h"
 #include "scene/CameraGrp.h"
+#include "scene/Document.h"
 #include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
 #include "scene/LightGrp.h"
@@ -66,25 +67,25 @@ void ActionAlign::PlaceAt(const Vector3D& location, const std::vector<Vector3D>&
         RequireUndoHost().ComputeSelPtsAvgCenter();
         break;
     case EntityCamera:
-        if (CameraMarkers)
-            CameraMarkers->SetLocation(handle_, location);
+        if (Doc().CameraMarkers)
+            Doc().CameraMarkers->SetLocation(handle_, location);
         break;
     case EntityLight:
-        if (LightMarkers)
-            LightMarkers->SetLocation(handle_, location);
+        if (Doc().LightMarkers)
+            Doc().LightMarkers->SetLocation(handle_, location);
         break;
     case EntityMultiple:
         for (int32_t i = 1; i <= members_.NumOfGrps(); ++i)
             QOR_group_set_location(members_.GetGrp(i), At(grps, i).data());
         members_.InitializeBndBoxes();
         for (int32_t i = 1; i <= members_.NumOfCams(); ++i)
-            if (CameraMarkers)
-                CameraMarkers->SetLocation(members_.GetCam(i), At(cams, i));
+            if (Doc().CameraMarkers)
+                Doc().CameraMarkers->SetLocation(members_.GetCam(i), At(cams, i));
         for (int32_t i = 1; i <= members_.NumOfLights(); ++i)
-            if (LightMarkers)
-                LightMarkers->SetLocation(members_.GetLight(i), At(lights, i));
-        if (SelObjects)
-            CopyMultipleSelection(*SelObjects, members_);
+            if (Doc().LightMarkers)
+                Doc().LightMarkers->SetLocation(members_.GetLight(i), At(lights, i));
+        if (Doc().SelObjects)
+            CopyMultipleSelection(*Doc().SelObjects, members_);
         RequireUndoHost().ComputeSelObjsAvgCenter();
         break;
     default:

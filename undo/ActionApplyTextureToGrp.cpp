@@ -1,6 +1,7 @@
 #include "undo/ActionApplyTextureToGrp.h"
 
 #include "engine/Qor.h"
+#include "scene/Document.h"
 #include "scene/EntityType.h"
 #include "scene/MultipleSelection.h"
 #include "scene/SceneHub.h"
@@ -25,12 +26,12 @@ void ShowGroupColour(const std::array<uint8_t, 3>& c) {
 
 std::vector<int32_t> ActionApplyTextureToGrp::SelectedGroups() {
     std::vector<int32_t> groups;
-    if (SelectedEntityType == EntityGroup) {
-        groups.push_back(SelectedEntity);
-    } else if (SelectedEntityType == EntityMultiple && SelObjects) {
+    if (Doc().SelectedEntityType == EntityGroup) {
+        groups.push_back(Doc().SelectedEntity);
+    } else if (Doc().SelectedEntityType == EntityMultiple && Doc().SelObjects) {
         // Only the set's groups: SelectedEntity may then be a camera or a light.
-        for (int32_t i = 1; i <= SelObjects->NumOfGrps(); ++i)
-            groups.push_back(SelObjects->GetGrp(i));
+        for (int32_t i = 1; i <= Doc().SelObjects->NumOfGrps(); ++i)
+            groups.push_back(Doc().SelObjects->GetGrp(i));
     }
     return groups;
 }
@@ -39,14 +40,14 @@ void ActionApplyTextureToGrp::SetSelToCurrSel(bool wholeGroup) {
     wholeGroup_ = wholeGroup;
     targets_.clear();
     if (wholeGroup) {
-        group_ = SelectedEntity;
+        group_ = Doc().SelectedEntity;
         for (const int32_t group : SelectedGroups())
             for (int32_t p = QOR_group_get_first_polygon(group); p != 0;
                  p = QOR_group_get_next_polygon(group, p))
                 Record(p);
     } else {
-        for (int32_t i = 1; i <= NumOfSelPols; ++i)
-            Record(SelPolsArray[static_cast<size_t>(i)]);
+        for (int32_t i = 1; i <= Doc().NumOfSelPols; ++i)
+            Record(Doc().SelPolsArray[static_cast<size_t>(i)]);
     }
 }
 

@@ -4,7 +4,7 @@
 #include "scene/BoundingBox.h"
 #include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
-#include "scene/RootGroup.h"
+#include "scene/Document.h"
 #include "scene/SceneTreeNodes.h"
 #include "scene/SelectionState.h"
 
@@ -72,14 +72,14 @@ void ActionChangeFatherGrp::MoveChildrenUnder(int32_t father, const std::vector<
         const QString key = TreeNodeKey(EntityGroup, child);
         const QString image = tree.NodeImage(key);
         tree.RemoveNode(key);
-        if (father == RootGroup) {
+        if (father == Doc().RootGroup) {
             const QString name = GetEntityName(child);
             tree.AddNode(QString(), key, name, image);
             tree.PopulateGroupsBelow(child, name);
         }
     }
     const std::vector<int32_t> reordered = RestoreOrder(father, order);
-    if (father == RootGroup) {
+    if (father == Doc().RootGroup) {
         // The top-level nodes follow the groups' order, each with its text and picture; a group
         // without a node keeps none.
         for (const int32_t group : reordered) {
@@ -93,19 +93,19 @@ void ActionChangeFatherGrp::MoveChildrenUnder(int32_t father, const std::vector<
             tree.PopulateGroupsBelow(group, text);
         }
     }
-    if (father != RootGroup) {
+    if (father != Doc().RootGroup) {
         // The father's node is rebuilt in its place, with the children below it.
         const QString key = TreeNodeKey(EntityGroup, father);
         const QString text = tree.NodeText(key);
         const QString image = tree.NodeImage(key);
         tree.RemoveNode(key);
         const int32_t grandFather = QOR_group_get_father_group(father);
-        tree.AddNode(grandFather == RootGroup ? QString() : TreeNodeKey(EntityGroup, grandFather), key, text,
+        tree.AddNode(grandFather == Doc().RootGroup ? QString() : TreeNodeKey(EntityGroup, grandFather), key, text,
                      image);
         tree.PopulateGroupsBelow(father, text);
     }
-    SelectedEntity = (selectFirstChild_ == 0 || children_.empty()) ? newFather_ : children_.front();
-    tree.SelectNode(TreeNodeKey(EntityGroup, SelectedEntity));
-    if (SelBoundingBox)
-        SelBoundingBox->Initialize(SelectedEntity);
+    Doc().SelectedEntity = (selectFirstChild_ == 0 || children_.empty()) ? newFather_ : children_.front();
+    tree.SelectNode(TreeNodeKey(EntityGroup, Doc().SelectedEntity));
+    if (Doc().SelBoundingBox)
+        Doc().SelBoundingBox->Initialize(Doc().SelectedEntity);
 }

@@ -2,14 +2,15 @@
 
 #include "engine/Qor.h"
 #include "math/AppError.h"
+#include "scene/Document.h"
 #include "scene/SelectionArrays.h"
 #include "undo/UndoHost.h"
 
 #include <algorithm>
 
 void ActionChngTextureCoords::SetPtsChangedToCurrSel() {
-    for (int32_t k = 1; k <= NumOfSelPols; ++k) {
-        const int32_t polygon = SelPolsArray.at(static_cast<size_t>(k));
+    for (int32_t k = 1; k <= Doc().NumOfSelPols; ++k) {
+        const int32_t polygon = Doc().SelPolsArray.at(static_cast<size_t>(k));
         for (int32_t p = QOR_polygon_get_first_point(polygon); p != 0; p = QOR_point_get_next_point(p))
             points_.push_back({p, polygon});
     }

@@ -2,7 +2,7 @@
 
 #include "engine/Qor.h"
 #include "scene/EntityType.h"
-#include "scene/RootGroup.h"
+#include "scene/Document.h"
 #include "scene/SelectionState.h"
 #include "undo/ActionSelect.h"
 #include "undo/EntityLifeCycle.h"
@@ -36,7 +36,7 @@ void ActionCreate::Undo() {
         entity_.Kind() == EntityBackground && QOR_background_get_used() == entity_.Handle();
     entity_.FakeDelete();
     if (entity_.Kind() == EntityCamera || entity_.Kind() == EntityLight)
-        SelectedEntityType = EntityNone;
+        Doc().SelectedEntityType = EntityNone;
     if (createdInUse)
         QOR_background_use(formerBackground_);
     if (!with_.empty()) {
@@ -52,7 +52,7 @@ void ActionCreate::Undo() {
 void ActionCreate::Redo() {
     loaded_.BringBack();
     // A created group comes back under the root group unless it was made below another.
-    entity_.UnDelete(RootGroup);
+    entity_.UnDelete(Doc().RootGroup);
     if (!with_.empty()) {
         // Bringing a background back makes it the one in use, which adding a world never did.
         const int32_t inUse = QOR_background_get_used();

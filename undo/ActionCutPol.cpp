@@ -2,6 +2,7 @@
 
 #include "engine/Qor.h"
 #include "scene/BoundingBox.h"
+#include "scene/Document.h"
 #include "scene/EntityType.h"
 #include "scene/PolygonDelete.h"
 #include "scene/SceneHub.h"
@@ -72,15 +73,15 @@ void ActionCutPol::PutBackNodes(std::span<const int32_t> list, int32_t count) {
 }
 
 void ActionCutPol::SelectAndRefresh(std::span<const int32_t> list, int32_t count) {
-    SelPolsArray.EnsureSlots(static_cast<size_t>(count) + 1);
+    Doc().SelPolsArray.EnsureSlots(static_cast<size_t>(count) + 1);
     for (int32_t j = 1; j <= count; ++j)
-        SelPolsArray[static_cast<size_t>(j)] = list[static_cast<size_t>(j)];
-    NumOfSelPols = count;
+        Doc().SelPolsArray[static_cast<size_t>(j)] = list[static_cast<size_t>(j)];
+    Doc().NumOfSelPols = count;
     UndoHost& host = RequireUndoHost();
     host.UpdateSelPolsRelatedPtsArray();
     host.ComputeSelPolsAvgCenter();
     GetSceneHub().PolygonCountsChanged.Emit();
-    if (SelBoundingBox)
-        SelBoundingBox->Initialize(group_);
+    if (Doc().SelBoundingBox)
+        Doc().SelBoundingBox->Initialize(group_);
     GetSceneHub().SelectedPolygonsChanged.Emit();
 }

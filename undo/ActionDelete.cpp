@@ -1,6 +1,7 @@
 #include "undo/ActionDelete.h"
 
 #include "engine/Qor.h"
+#include "scene/Document.h"
 #include "scene/EntityType.h"
 #include "scene/SelectionState.h"
 #include "undo/UndoHost.h"
@@ -18,10 +19,10 @@ void ActionDelete::Undo() {
     // comes back instead.
     if (entity_.Kind() == EntityBackground && backgroundInUse_ != entity_.Handle())
         QOR_background_use(backgroundInUse_);
-    SelectedEntityType = entity_.Kind();
-    SelectedEntity = entity_.Handle();
+    Doc().SelectedEntityType = entity_.Kind();
+    Doc().SelectedEntity = entity_.Handle();
     // The dispatcher sees a change whatever the selection was before.
-    PrevSelectedEntityType = EntityNone;
+    Doc().PrevSelectedEntityType = EntityNone;
     host.ThingsToDoOnSelectedEntityChange();
     UndoneFlag = true;
 }
@@ -30,7 +31,7 @@ void ActionDelete::Redo() {
     UndoHost& host = RequireUndoHost();
     entity_.FakeDelete();
     SetPrevSelEntityToCurrSelEntity();
-    SelectedEntityType = EntityNone;
+    Doc().SelectedEntityType = EntityNone;
     host.ThingsToDoOnSelectedEntityChange();
     UndoneFlag = false;
 }

@@ -1,5 +1,6 @@
 #include "undo/ActionDeleteGrpPols.h"
 
+#include "scene/Document.h"
 #include "scene/SceneHub.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
@@ -25,8 +26,8 @@ void RefreshAfterPolygonChange(int32_t group) {
 void ActionDeleteGrpPols::SetDeletedPols(std::span<const int32_t> list, int32_t count) {
     pols_.Record(list, count);
     places_ = PolygonPlaces(pols_.Slots(), pols_.Count());
-    group_ = SelectedEntity;
-    pts_.Record(SelPtsArray, NumOfSelPts);
+    group_ = Doc().SelectedEntity;
+    pts_.Record(Doc().SelPtsArray, Doc().NumOfSelPts);
 }
 
 void ActionDeleteGrpPols::RetrieveDeletedPols(std::vector<int32_t>& list, int32_t& count) const {
@@ -36,20 +37,20 @@ void ActionDeleteGrpPols::RetrieveDeletedPols(std::vector<int32_t>& list, int32_
 
 void ActionDeleteGrpPols::Undo() {
     UnDeletePolsInPlace(pols_.Slots(), pols_.Count(), places_);
-    SelPolsArray.EnsureSlots(static_cast<size_t>(pols_.Count()) + 1);
-    NumOfSelPols = pols_.WriteInto(SelPolsArray);
-    SelPtsArray.EnsureSlots(static_cast<size_t>(pts_.Count()) + 1);
-    NumOfSelPts = pts_.WriteInto(SelPtsArray);
+    Doc().SelPolsArray.EnsureSlots(static_cast<size_t>(pols_.Count()) + 1);
+    Doc().NumOfSelPols = pols_.WriteInto(Doc().SelPolsArray);
+    Doc().SelPtsArray.EnsureSlots(static_cast<size_t>(pts_.Count()) + 1);
+    Doc().NumOfSelPts = pts_.WriteInto(Doc().SelPtsArray);
     RefreshAfterPolygonChange(group_);
     UndoneFlag = true;
 }
 
 void ActionDeleteGrpPols::Redo() {
     FakeDeletePols(pols_.Slots(), pols_.Count());
-    NumOfSelPols = 0;
-    NumOfSelPts = 0;
-    NumOfSelPtsPols = 0;
-    NumOfSelPolsRelatedPts = 0;
+    Doc().NumOfSelPols = 0;
+    Doc().NumOfSelPts = 0;
+    Doc().NumOfSelPtsPols = 0;
+    Doc().NumOfSelPolsRelatedPts = 0;
     RefreshAfterPolygonChange(group_);
     UndoneFlag = false;
 }

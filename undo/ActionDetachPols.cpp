@@ -2,7 +2,7 @@
 
 #include "engine/Qor.h"
 #include "scene/PolygonHelpers.h"
-#include "scene/RootGroup.h"
+#include "scene/Document.h"
 #include "scene/SceneHub.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
@@ -11,9 +11,9 @@
 
 void ActionDetachPols::SetDetachedPolsToCurrSel() {
     polygons_.clear();
-    polygons_.reserve(static_cast<size_t>(std::max(NumOfSelPols, 0)));
-    for (int32_t i = 1; i <= NumOfSelPols; ++i)
-        polygons_.push_back(SelPolsArray[i]);
+    polygons_.reserve(static_cast<size_t>(std::max(Doc().NumOfSelPols, 0)));
+    for (int32_t i = 1; i <= Doc().NumOfSelPols; ++i)
+        polygons_.push_back(Doc().SelPolsArray[i]);
     places_ = PolygonPlaces(Slots(), static_cast<int32_t>(polygons_.size()));
 }
 
@@ -40,7 +40,7 @@ void ActionDetachPols::Undo() {
     HierarchyHost& host = RequireHierarchyHost();
     host.FakeDeleteGroup(newGrp_);
     ValidateGroupPolygons(oldGrp_);
-    SelectedEntity = oldGrp_;
+    Doc().SelectedEntity = oldGrp_;
     RequireUndoHost().ThingsToDoOnSelectedEntityChange();
     GetSceneHub().PolygonCountsChanged.Emit();
 }
@@ -49,12 +49,12 @@ void ActionDetachPols::Redo() {
     for (const int32_t polygon : polygons_)
         QOR_polygon_set_group(polygon, newGrp_);
     HierarchyHost& host = RequireHierarchyHost();
-    host.UnDeleteGroup(newGrp_, RootGroup);
+    host.UnDeleteGroup(newGrp_, Doc().RootGroup);
     for (const int32_t polygon : polygons_)
         GetSceneHub().PolygonRegrouped.Emit(polygon);
     ValidateGroupPolygons(oldGrp_);
     ValidateGroupPolygons(newGrp_);
-    SelectedEntity = newGrp_;
+    Doc().SelectedEntity = newGrp_;
     RequireUndoHost().ThingsToDoOnSelectedEntityChange();
     GetSceneHub().PolygonCountsChanged.Emit();
 }

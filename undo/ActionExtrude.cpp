@@ -2,6 +2,7 @@
 
 #include "engine/Qor.h"
 #include "scene/BoundingBox.h"
+#include "scene/Document.h"
 #include "scene/PolygonHelpers.h"
 #include "scene/WeldedPoints.h"
 #include "undo/UndoHost.h"
@@ -69,8 +70,8 @@ void ActionExtrude::Replay(bool redo) {
     AddPolsToWeldedPoints(moved_);
     host.UpdateSelPolsRelatedPtsArray();
     host.ComputeSelPolsAvgCenter();
-    if (SelBoundingBox)
-        SelBoundingBox->Initialize(group_);
+    if (Doc().SelBoundingBox)
+        Doc().SelBoundingBox->Initialize(group_);
 }
 
 void ActionExtrude::Release() {

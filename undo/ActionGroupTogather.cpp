@@ -1,6 +1,6 @@
 #include "undo/ActionGroupTogather.h"
 
-#include "scene/RootGroup.h"
+#include "scene/Document.h"
 #include "undo/GroupListRecord.h"
 #include "undo/HierarchyHost.h"
 
@@ -22,7 +22,7 @@ void ActionGroupTogather::Undo() {
 }
 
 void ActionGroupTogather::Redo() {
-    RegroupUnder(group_, RootGroup, children_);
+    RegroupUnder(group_, Doc().RootGroup, children_);
     undone_ = false;
 }
 

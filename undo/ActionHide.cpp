@@ -4,7 +4,7 @@
 #include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
 #include "scene/HiddenEntities.h"
-#include "scene/RootGroup.h"
+#include "scene/Document.h"
 #include "scene/SelectionState.h"
 #include "undo/HiddenSets.h"
 #include "undo/UndoHost.h"
@@ -20,10 +20,10 @@ void RecordSelection(int32_t& kind, int32_t& handle, MultipleSelection& members,
 }
 
 void RestoreSelection(int32_t kind, int32_t handle, const MultipleSelection& members) {
-    SelectedEntityType = kind;
-    SelectedEntity = handle;
+    Doc().SelectedEntityType = kind;
+    Doc().SelectedEntity = handle;
     if (kind == EntityMultiple) {
-        CopyMultipleSelection(*SelObjects, members);
+        CopyMultipleSelection(*Doc().SelObjects, members);
         RequireUndoHost().ComputeSelObjsAvgCenter();
     }
 }
@@ -99,7 +99,7 @@ void ActionHide::HidingUnselected() {
     };
     if (kindBefore_ == EntityGroup) {
         showsGroup(handleBefore_);
-        for (int32_t f = QOR_group_get_father_group(handleBefore_); f != 0 && f != RootGroup;
+        for (int32_t f = QOR_group_get_father_group(handleBefore_); f != 0 && f != Doc().RootGroup;
              f = QOR_group_get_father_group(f)) {
             hiddenSet_.RemoveGrp(f);
             showsGroup(f);
@@ -139,22 +139,22 @@ void ActionHide::RemoveSubGrpsFromHiddenSet(int32_t group) {
 
 void ActionHide::Undo() {
     if (hiddenKind_ == EntityMultiple)
-        CopyMultipleSelection(*SelObjects, hiddenSet_);
+        CopyMultipleSelection(*Doc().SelObjects, hiddenSet_);
     HideUnhideRecordedEntity(hiddenKind_, hiddenHandle_, false);
     if (hiddenKind_ == EntityMultiple)
-        SelObjects->InitializeBndBoxes();
+        Doc().SelObjects->InitializeBndBoxes();
     if (shownSet_.TotalEntities() > 0) {
-        CopyMultipleSelection(*SelObjects, shownSet_);
+        CopyMultipleSelection(*Doc().SelObjects, shownSet_);
         HideUnhideMultiple(true);
     }
     RestoreSelection(kindBefore_, handleBefore_, setBefore_);
 }
 
 void ActionHide::Redo() {
-    CopyMultipleSelection(*SelObjects, hiddenSet_);
+    CopyMultipleSelection(*Doc().SelObjects, hiddenSet_);
     HideUnhideRecordedEntity(hiddenKind_, hiddenHandle_, true);
     if (shownSet_.TotalEntities() > 0) {
-        CopyMultipleSelection(*SelObjects, shownSet_);
+        CopyMultipleSelection(*Doc().SelObjects, shownSet_);
         HideUnhideMultiple(false);
     }
     RestoreSelection(kindAfter_, handleAfter_, setAfter_);

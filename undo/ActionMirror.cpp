@@ -2,7 +2,7 @@
 
 #include "engine/Qor.h"
 #include "scene/PolygonHelpers.h"
-#include "scene/RootGroup.h"
+#include "scene/Document.h"
 #include "scene/SelectionState.h"
 #include "undo/UndoHost.h"
 
@@ -31,7 +31,7 @@ void ActionMirror::Undo() {
         return;
     }
     RequireUndoHost().FakeDeleteGroup(mirroredGroup_);
-    SelectedEntity = group_;
+    Doc().SelectedEntity = group_;
 }
 
 void ActionMirror::Redo() {
@@ -39,7 +39,7 @@ void ActionMirror::Redo() {
         MirrorInPlace();
         return;
     }
-    RequireUndoHost().UnDeleteGroup(mirroredGroup_, RootGroup);
-    SelectedEntity = mirroredGroup_;
+    RequireUndoHost().UnDeleteGroup(mirroredGroup_, Doc().RootGroup);
+    Doc().SelectedEntity = mirroredGroup_;
     RequireUndoHost().ThingsToDoOnSelectedEntityChange();
 }

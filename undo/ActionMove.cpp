@@ -2,6 +2,7 @@
 
 #include "engine/Qor.h"
 #include "scene/CameraGrp.h"
+#include "scene/Document.h"
 #include "scene/EntityType.h"
 #include "scene/LightGrp.h"
 #include "scene/SceneHub.h"
@@ -19,8 +20,8 @@ void ActionMove::MoveTo(const Vector3D& loc, const Vector3D& other) {
         InitializeSelGroupBox(entity_);
         break;
     case EntityCamera: {
-        if (CameraMarkers)
-            CameraMarkers->SetLocation(entity_, loc);
+        if (Doc().CameraMarkers)
+            Doc().CameraMarkers->SetLocation(entity_, loc);
         GetSceneHub().CameraChanged.Emit(entity_);
         break;
     }
@@ -29,17 +30,17 @@ void ActionMove::MoveTo(const Vector3D& loc, const Vector3D& other) {
         RequireUndoHost().UpdateTrackCenter();
         break;
     case EntityLight:
-        if (LightMarkers)
-            LightMarkers->SetLocation(entity_, loc);
+        if (Doc().LightMarkers)
+            Doc().LightMarkers->SetLocation(entity_, loc);
         GetSceneHub().LightChanged.Emit(entity_);
         break;
     case EntityMultiple: {
         Vector3D offset{};
         VectorFromTo(other, loc, offset);
         MoveMembers(members_, offset);
-        if (SelObjects)
-            SelObjects->InitializeBndBoxes();
-        SelObjsAvgCenter = loc;
+        if (Doc().SelObjects)
+            Doc().SelObjects->InitializeBndBoxes();
+        Doc().SelObjsAvgCenter = loc;
         break;
     }
     default:

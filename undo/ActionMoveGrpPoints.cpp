@@ -1,5 +1,6 @@
 #include "undo/ActionMoveGrpPoints.h"
 
+#include "scene/Document.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
 #include "scene/SelectionTransforms.h"
@@ -7,8 +8,8 @@
 #include "undo/UndoHost.h"
 
 void ActionMoveGrpPoints::SetMovedPtsToCurrSelPts() {
-    points_.Record(SelPtsArray, NumOfSelPts);
-    group_ = SelectedEntity;
+    points_.Record(Doc().SelPtsArray, Doc().NumOfSelPts);
+    group_ = Doc().SelectedEntity;
 }
 
 void ActionMoveGrpPoints::Undo() {

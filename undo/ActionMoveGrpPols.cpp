@@ -1,5 +1,6 @@
 #include "undo/ActionMoveGrpPols.h"
 
+#include "scene/Document.h"
 #include "scene/SelectionState.h"
 #include "scene/SelectionTransforms.h"
 #include "undo/TransformReplay.h"
@@ -33,5 +34,5 @@ void ActionMoveGrpPols::Redo() {
 void ActionMoveGrpPols::Refresh() {
     // The group selected now: the record keeps none of its own.
     RequireUndoHost().ComputeSelPolsAvgCenter();
-    RefreshEditedGroup(SelectedEntity);
+    RefreshEditedGroup(Doc().SelectedEntity);
 }

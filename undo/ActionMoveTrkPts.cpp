@@ -3,13 +3,13 @@
 #include "engine/Qor.h"
 #include "scene/SelectionState.h"
 #include "scene/SelectionTransforms.h"
-#include "scene/TrackSelection.h"
+#include "scene/Document.h"
 #include "undo/TransformReplay.h"
 #include "undo/UndoHost.h"
 
 void ActionMoveTrkPts::SetMovedTrkPtsToCurrSelTrkPts() {
-    indexes_.Record(SelTrackPtsArray, NumOfSelTrackPts);
-    track_ = SelectedEntity;
+    indexes_.Record(Doc().SelTrackPtsArray, Doc().NumOfSelTrackPts);
+    track_ = Doc().SelectedEntity;
 }
 
 void ActionMoveTrkPts::Undo() {

@@ -1,6 +1,7 @@
 #include "undo/ActionReplaceGrp.h"
 
 #include "scene/BoundingBox.h"
+#include "scene/Document.h"
 #include "scene/EntityType.h"
 #include "scene/SceneHub.h"
 #include "scene/SelectionArrays.h"
@@ -12,9 +13,9 @@
 void ActionReplaceGrp::SetGrpThatWasReplaced(int32_t group, int32_t father) {
     replaced_ = group;
     father_ = father;
-    numOfSelPols_ = NumOfSelPols;
-    numOfSelPts_ = NumOfSelPts;
-    numOfSelPtsPols_ = NumOfSelPtsPols;
+    numOfSelPols_ = Doc().NumOfSelPols;
+    numOfSelPts_ = Doc().NumOfSelPts;
+    numOfSelPtsPols_ = Doc().NumOfSelPtsPols;
 }
 
 void ActionReplaceGrp::SetGrpReplacedWith(int32_t group) {
@@ -25,9 +26,9 @@ void ActionReplaceGrp::Undo() {
     Swap(replacing_, replaced_);
     loaded_.TakeOut();
     // The selection arrays still hold the replaced group's polygons and points.
-    NumOfSelPols = numOfSelPols_;
-    NumOfSelPts = numOfSelPts_;
-    NumOfSelPtsPols = numOfSelPtsPols_;
+    Doc().NumOfSelPols = numOfSelPols_;
+    Doc().NumOfSelPts = numOfSelPts_;
+    Doc().NumOfSelPtsPols = numOfSelPtsPols_;
     // The welded positions of the selected polygons, which the moves of the selection take.
     RequireUndoHost().UpdateSelPolsRelatedPtsArray();
 }
@@ -35,9 +36,9 @@ void ActionReplaceGrp::Undo() {
 void ActionReplaceGrp::Redo() {
     loaded_.BringBack();
     Swap(replaced_, replacing_);
-    NumOfSelPols = 0;
-    NumOfSelPts = 0;
-    NumOfSelPtsPols = 0;
+    Doc().NumOfSelPols = 0;
+    Doc().NumOfSelPts = 0;
+    Doc().NumOfSelPtsPols = 0;
     RequireUndoHost().UpdateSelPolsRelatedPtsArray();
 }
 
@@ -45,10 +46,10 @@ void ActionReplaceGrp::Swap(int32_t out, int32_t in) const {
     HierarchyHost& host = RequireHierarchyHost();
     host.FakeDeleteGroup(out);
     host.UnDeleteGroup(in, father_);
-    SelectedEntityType = EntityGroup;
-    SelectedEntity = in;
-    if (SelBoundingBox)
-        SelBoundingBox->Initialize(in);
+    Doc().SelectedEntityType = EntityGroup;
+    Doc().SelectedEntity = in;
+    if (Doc().SelBoundingBox)
+        Doc().SelBoundingBox->Initialize(in);
     GetSceneHub().PolygonCountsChanged.Emit();
     BuildGroupWeldedPoints(in);
 }

@@ -10,16 +10,16 @@
 #include "scene/SelectionState.h"
 #include "scene/SelectionTransforms.h"
 #include "scene/TrackHelpers.h"
-#include "scene/TrackSelection.h"
+#include "scene/Document.h"
 #include "undo/TransformReplay.h"
 #include "undo/UndoHost.h"
 
 void ActionRotate::SetRotatedEntity(int32_t kind, int32_t handle) {
     RecordEntity(kind, handle);
     if (kind == EntityMultiple)
-        centre_ = SelObjsAvgCenter;
+        centre_ = Doc().SelObjsAvgCenter;
     else if (kind == EntityTrack)
-        centre_ = TrackCenter;
+        centre_ = Doc().TrackCenter;
 }
 
 void ActionRotate::Undo() {
@@ -34,30 +34,30 @@ void ActionRotate::Turn(double angle, int32_t axis) {
     switch (kind_) {
     case EntityGroup:
         QOR_group_rotate(entity_, angle, 0, axis);
-        InitializeSelGroupBox(SelectedEntity);
+        InitializeSelGroupBox(Doc().SelectedEntity);
         break;
     case EntityCamera:
-        if (CameraMarkers)
-            CameraMarkers->Rotate(entity_, angle, axis, false, 0, 0, 0);
+        if (Doc().CameraMarkers)
+            Doc().CameraMarkers->Rotate(entity_, angle, axis, false, 0, 0, 0);
         GetSceneHub().CameraChanged.Emit(entity_);
         break;
     case EntityTrack: {
         // About the centre it turned about: a turn moves the track's box, and with it the
         // centre worked out afresh, so the current centre would not bring it back.
-        const Vector3D current = TrackCenter;
-        TrackCenter = centre_;
+        const Vector3D current = Doc().TrackCenter;
+        Doc().TrackCenter = centre_;
         RotateTrack(entity_, angle, axis);
-        TrackCenter = current;
+        Doc().TrackCenter = current;
         break;
     }
     case EntityLight:
-        if (LightMarkers)
-            LightMarkers->Rotate(entity_, angle, axis, false, 0, 0, 0);
+        if (Doc().LightMarkers)
+            Doc().LightMarkers->Rotate(entity_, angle, axis, false, 0, 0, 0);
         break;
     case EntityMultiple:
         TurnMembers(members_, centre_, angle, axis);
-        if (SelObjects)
-            SelObjects->InitializeBndBoxes();
+        if (Doc().SelObjects)
+            Doc().SelObjects->InitializeBndBoxes();
         break;
     default:
         break;

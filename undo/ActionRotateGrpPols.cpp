@@ -1,5 +1,6 @@
 #include "undo/ActionRotateGrpPols.h"
 
+#include "scene/Document.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
 #include "scene/SelectionTransforms.h"
@@ -8,8 +9,8 @@
 
 void ActionRotateGrpPols::SetRotatedWeldedPtsToCurrWeldedPts() {
     sets_.CopyCurrent();
-    group_ = SelectedEntity;
-    centre_ = SelPolsAvgCenter;
+    group_ = Doc().SelectedEntity;
+    centre_ = Doc().SelPolsAvgCenter;
 }
 
 namespace {

@@ -2,12 +2,12 @@
 
 #include "scene/SelectionState.h"
 #include "scene/TrackHelpers.h"
-#include "scene/TrackSelection.h"
+#include "scene/Document.h"
 
 void ActionRotateTrkPts::SetRotatedTrkPtsToCurrSelTrkPts() {
-    indexes_.Record(SelTrackPtsArray, NumOfSelTrackPts);
-    track_ = SelectedEntity;
-    centre_ = SelTrackPtsAvgCenter;
+    indexes_.Record(Doc().SelTrackPtsArray, Doc().NumOfSelTrackPts);
+    track_ = Doc().SelectedEntity;
+    centre_ = Doc().SelTrackPtsAvgCenter;
 }
 
 void ActionRotateTrkPts::Turn(double angle, int32_t axis) const {

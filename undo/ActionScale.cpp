@@ -6,12 +6,12 @@
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionTransforms.h"
 #include "scene/TrackHelpers.h"
-#include "scene/TrackSelection.h"
+#include "scene/Document.h"
 
 void ActionScale::SetScaledEntity(int32_t kind, int32_t handle) {
     RecordEntity(kind, handle);
     if (kind == EntityTrack)
-        centre_ = TrackCenter;
+        centre_ = Doc().TrackCenter;
 }
 
 void ActionScale::SetScaleChng(const Vector3D& factors) {
@@ -41,9 +41,9 @@ void ActionScale::ScaleBy(const Vector3D& factors) {
         break;
     case EntityMultiple:
         // About the objects' centre as it is now.
-        ScaleMembers(members_, SelObjsAvgCenter, factors);
-        if (SelObjects)
-            SelObjects->InitializeBndBoxes();
+        ScaleMembers(members_, Doc().SelObjsAvgCenter, factors);
+        if (Doc().SelObjects)
+            Doc().SelObjects->InitializeBndBoxes();
         break;
     default:
         break;

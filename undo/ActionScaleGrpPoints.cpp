@@ -1,5 +1,6 @@
 #include "undo/ActionScaleGrpPoints.h"
 
+#include "scene/Document.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
 #include "scene/SelectionTransforms.h"
@@ -7,9 +8,9 @@
 #include "undo/UndoHost.h"
 
 void ActionScaleGrpPoints::SetScaledPtsToCurrSelPts() {
-    points_.Record(SelPtsArray, NumOfSelPts);
-    group_ = SelectedEntity;
-    centre_ = SelPtsAvgCenter;
+    points_.Record(Doc().SelPtsArray, Doc().NumOfSelPts);
+    group_ = Doc().SelectedEntity;
+    centre_ = Doc().SelPtsAvgCenter;
 }
 
 void ActionScaleGrpPoints::Undo() {

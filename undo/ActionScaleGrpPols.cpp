@@ -1,5 +1,6 @@
 #include "undo/ActionScaleGrpPols.h"
 
+#include "scene/Document.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
 #include "scene/SelectionTransforms.h"
@@ -8,8 +9,8 @@
 
 void ActionScaleGrpPols::SetScaledWeldedPtsToCurrWeldedPts() {
     sets_.CopyCurrent();
-    group_ = SelectedEntity;
-    centre_ = SelPolsAvgCenter;
+    group_ = Doc().SelectedEntity;
+    centre_ = Doc().SelPolsAvgCenter;
 }
 
 namespace {

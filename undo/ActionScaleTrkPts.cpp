@@ -3,14 +3,14 @@
 #include "scene/SelectionState.h"
 #include "scene/SelectionTransforms.h"
 #include "scene/TrackHelpers.h"
-#include "scene/TrackSelection.h"
+#include "scene/Document.h"
 #include "undo/TransformReplay.h"
 #include "undo/UndoHost.h"
 
 void ActionScaleTrkPts::SetScaledTrkPtsToCurrSelPts() {
-    indexes_.Record(SelTrackPtsArray, NumOfSelTrackPts);
-    track_ = SelectedEntity;
-    centre_ = SelTrackPtsAvgCenter;
+    indexes_.Record(Doc().SelTrackPtsArray, Doc().NumOfSelTrackPts);
+    track_ = Doc().SelectedEntity;
+    centre_ = Doc().SelTrackPtsAvgCenter;
 }
 
 void ActionScaleTrkPts::Undo() {

@@ -2,6 +2,7 @@
 
 #include "app/LocaleResources.h"
 #include "scene/BoundingBox.h"
+#include "scene/Document.h"
 #include "scene/EntityType.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
@@ -21,35 +22,35 @@ ActionSelect::ActionSelect() = default;
 ActionSelect::~ActionSelect() = default;
 
 void ActionSelect::SetNewSelToCurrSel() {
-    newKind_ = SelectedEntityType;
-    newHandle_ = SelectedEntity;
+    newKind_ = Doc().SelectedEntityType;
+    newHandle_ = Doc().SelectedEntity;
     if (newKind_ == EntityMultiple)
-        CopyMultipleSelection(newMembers_, *SelObjects);
+        CopyMultipleSelection(newMembers_, *Doc().SelObjects);
 }
 
 void ActionSelect::SetOldSelToPrevSel() {
-    oldKind_ = PrevSelectedEntityType;
-    oldHandle_ = PrevSelectedEntity;
+    oldKind_ = Doc().PrevSelectedEntityType;
+    oldHandle_ = Doc().PrevSelectedEntity;
     if (oldKind_ == EntityMultiple)
-        CopyMultipleSelection(oldMembers_, *PrevSelObjects);
+        CopyMultipleSelection(oldMembers_, *Doc().PrevSelObjects);
     pols_.reset();
-    if (NumOfSelPols != 0) {
+    if (Doc().NumOfSelPols != 0) {
         pols_ = std::make_unique<ActionSelectPols>();
-        pols_->SetOldSelPols(SelPolsArray, NumOfSelPols);
+        pols_->SetOldSelPols(Doc().SelPolsArray, Doc().NumOfSelPols);
     }
     pts_.reset();
-    if (NumOfSelPts != 0) {
+    if (Doc().NumOfSelPts != 0) {
         pts_ = std::make_unique<ActionSelectPts>();
-        pts_->SetOldSelPts(SelPtsArray, NumOfSelPts);
+        pts_->SetOldSelPts(Doc().SelPtsArray, Doc().NumOfSelPts);
     }
 }
 
 void ActionSelect::Undo() {
     UndoHost& host = RequireUndoHost();
-    SelectedEntityType = oldKind_;
-    SelectedEntity = oldHandle_;
+    Doc().SelectedEntityType = oldKind_;
+    Doc().SelectedEntity = oldHandle_;
     // The dispatcher sees a change whatever the selection was before.
-    PrevSelectedEntityType = EntityNone;
+    Doc().PrevSelectedEntityType = EntityNone;
     RestoreKind(oldKind_, oldMembers_);
     host.ThingsToDoOnSelectedEntityChange();
     if (oldKind_ == EntityGroup)
@@ -66,8 +67,8 @@ void ActionSelect::Undo() {
 void ActionSelect::Redo() {
     UndoHost& host = RequireUndoHost();
     SetPrevSelEntityToCurrSelEntity();
-    SelectedEntityType = newKind_;
-    SelectedEntity = newHandle_;
+    Doc().SelectedEntityType = newKind_;
+    Doc().SelectedEntity = newHandle_;
     RestoreKind(newKind_, newMembers_);
     host.ThingsToDoOnSelectedEntityChange();
     if (newKind_ == EntityGroup) {
@@ -87,16 +88,16 @@ void ActionSelect::RestoreKind(int32_t kind, const MultipleSelection& members) {
     UndoHost& host = RequireUndoHost();
     switch (kind) {
     case EntityGroup:
-        if (SelBoundingBox)
-            SelBoundingBox->Initialize(SelectedEntity);
-        BuildGroupWeldedPoints(SelectedEntity);
+        if (Doc().SelBoundingBox)
+            Doc().SelBoundingBox->Initialize(Doc().SelectedEntity);
+        BuildGroupWeldedPoints(Doc().SelectedEntity);
         break;
     case EntityLight:
         host.SetLightFrameVisible(true);
         break;
     case EntityMultiple:
-        CopyMultipleSelection(*SelObjects, members);
-        SelObjects->InitializeBndBoxes();
+        CopyMultipleSelection(*Doc().SelObjects, members);
+        Doc().SelObjects->InitializeBndBoxes();
         host.ComputeSelObjsAvgCenter();
         HideLightFrame();
         break;

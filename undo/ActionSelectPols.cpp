@@ -1,5 +1,6 @@
 #include "undo/ActionSelectPols.h"
 
+#include "scene/Document.h"
 #include "scene/SceneHub.h"
 #include "scene/SelectionArrays.h"
 #include "undo/UndoHost.h"
@@ -14,8 +15,8 @@ void ActionSelectPols::SetNewSelPols(std::span<const int32_t> list, int32_t coun
 
 void ActionSelectPols::Restore(const SelectionList& pols) {
     UndoHost& host = RequireUndoHost();
-    SelPolsArray.EnsureSlots(static_cast<std::size_t>(pols.Count()) + 1);
-    NumOfSelPols = pols.WriteInto(SelPolsArray);
+    Doc().SelPolsArray.EnsureSlots(static_cast<std::size_t>(pols.Count()) + 1);
+    Doc().NumOfSelPols = pols.WriteInto(Doc().SelPolsArray);
     host.UpdateSelPolsRelatedPtsArray();
     host.ComputeSelPolsAvgCenter();
     // The editor's texture points belong to the polygons selected before.

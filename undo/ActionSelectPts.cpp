@@ -1,5 +1,6 @@
 #include "undo/ActionSelectPts.h"
 
+#include "scene/Document.h"
 #include "scene/SelectionArrays.h"
 #include "undo/UndoHost.h"
 
@@ -13,7 +14,7 @@ void ActionSelectPts::SetNewSelPts(std::span<const int32_t> list, int32_t count)
 
 void ActionSelectPts::Restore(const SelectionList& pts) {
     UndoHost& host = RequireUndoHost();
-    SelPtsArray.EnsureSlots(static_cast<std::size_t>(pts.Count()) + 1);
-    NumOfSelPts = pts.WriteInto(SelPtsArray);
+    Doc().SelPtsArray.EnsureSlots(static_cast<std::size_t>(pts.Count()) + 1);
+    Doc().NumOfSelPts = pts.WriteInto(Doc().SelPtsArray);
     host.ComputeSelPtsAvgCenter();
 }

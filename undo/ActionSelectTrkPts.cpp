@@ -1,6 +1,6 @@
 #include "undo/ActionSelectTrkPts.h"
 
-#include "scene/TrackSelection.h"
+#include "scene/Document.h"
 #include "undo/UndoHost.h"
 
 void ActionSelectTrkPts::SetOldSelTrkPts(std::span<const int32_t> list, int32_t count) {
@@ -14,7 +14,7 @@ void ActionSelectTrkPts::SetNewSelTrkPts(std::span<const int32_t> list, int32_t 
 void ActionSelectTrkPts::Restore(const SelectionList& pts) {
     UndoHost& host = RequireUndoHost();
     // The track-point list is kept exactly as long as its selection.
-    SelTrackPtsArray.resize(static_cast<size_t>(pts.Count()) + 1);
-    NumOfSelTrackPts = pts.WriteInto(SelTrackPtsArray);
+    Doc().SelTrackPtsArray.resize(static_cast<size_t>(pts.Count()) + 1);
+    Doc().NumOfSelTrackPts = pts.WriteInto(Doc().SelTrackPtsArray);
     host.ComputeSelTrackPtsAvgCenter();
 }

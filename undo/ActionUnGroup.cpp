@@ -1,5 +1,6 @@
 #include "undo/ActionUnGroup.h"
 
+#include "scene/Document.h"
 #include "scene/SelectionState.h"
 #include "undo/GroupListRecord.h"
 #include "undo/HierarchyHost.h"
@@ -10,8 +11,8 @@ void ActionUnGroup::SetChildGrpsToCurrGrpSelection() {
 
 void ActionUnGroup::SetOldFatherName(const QString& name) {
     name_ = name;
-    selKind_ = SelectedEntityType;
-    selHandle_ = SelectedEntity;
+    selKind_ = Doc().SelectedEntityType;
+    selHandle_ = Doc().SelectedEntity;
 }
 
 void ActionUnGroup::SetOldFatherGrp(int32_t group, int32_t father) {

@@ -3,12 +3,15 @@
 #include "app/ErrLog.h"
 #include "app/ErrorHandling.h"
 #include "app/Preferences.h"
+#include "scene/Document.h"
 #include "scene/SceneHub.h"
 #include "undo/ActionUndoRedo.h"
 
 #include <exception>
 
-std::unique_ptr<ActionUndoRedo_Stack> UndoRedoStack;
+std::unique_ptr<ActionUndoRedo_Stack>& UndoRedoStack() {
+    return Doc().Part<UndoRedoStackPart>().UndoRedoStack;
+}
 
 namespace {
 
@@ -176,6 +179,6 @@ void ActionUndoRedo_Stack::MarkSavedStateUnreachable() {
 }
 
 void PushUndoEntry(std::shared_ptr<ActionUndoRedo> entry) {
-    if (UndoRedoStack)
-        UndoRedoStack->Push(std::move(entry));
+    if (UndoRedoStack())
+        UndoRedoStack()->Push(std::move(entry));
 }

@@ -68,8 +68,13 @@ private:
     int32_t SaveMarkerPos = 0;
 };
 
-// The program's one stack: created by the main window's load, released by its unload.
-extern std::unique_ptr<ActionUndoRedo_Stack> UndoRedoStack;
+// The open world's undo stack, kept as a part of its document: the main window makes it with the
+// document and it goes with the world.
+struct UndoRedoStackPart {
+    std::unique_ptr<ActionUndoRedo_Stack> UndoRedoStack;
+};
+// The current document's stack; nullptr while the document has none.
+std::unique_ptr<ActionUndoRedo_Stack>& UndoRedoStack();
 
 // Pushes entry on UndoRedoStack; nothing while there is no stack.
 void PushUndoEntry(std::shared_ptr<ActionUndoRedo> entry);

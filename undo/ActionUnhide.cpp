@@ -1,6 +1,7 @@
 #include "undo/ActionUnhide.h"
 
 #include "engine/Qor.h"
+#include "scene/Document.h"
 #include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
 #include "scene/HiddenEntities.h"
@@ -38,18 +39,18 @@ void ActionUnhide::UnHidingAllObjects() {
 }
 
 void ActionUnhide::Undo() {
-    SelectedEntityType = kind_;
-    SelectedEntity = handle_;
-    CopyMultipleSelection(*SelObjects, set_);
+    Doc().SelectedEntityType = kind_;
+    Doc().SelectedEntity = handle_;
+    CopyMultipleSelection(*Doc().SelObjects, set_);
     HideUnhideRecordedEntity(kind_, handle_, true);
     if (kind_ == EntityMultiple)
         RequireUndoHost().ComputeSelObjsAvgCenter();
-    SelectedEntityType = EntityNone;
-    SelectedEntity = 0;
+    Doc().SelectedEntityType = EntityNone;
+    Doc().SelectedEntity = 0;
 }
 
 void ActionUnhide::Redo() {
-    CopyMultipleSelection(*SelObjects, set_);
+    CopyMultipleSelection(*Doc().SelObjects, set_);
     HideUnhideRecordedEntity(kind_, handle_, false);
-    SelectedEntityType = EntityNone;
+    Doc().SelectedEntityType = EntityNone;
 }

@@ -1,5 +1,6 @@
 #include "undo/EntityTransformRecord.h"
 
+#include "scene/Document.h"
 #include "scene/EntityType.h"
 
 void EntityTransformRecord::RecordEntity(int32_t kind, int32_t handle) {
@@ -11,9 +12,9 @@ void EntityTransformRecord::RecordEntity(int32_t kind, int32_t handle) {
 
 void EntityTransformRecord::CopySelObjectsToRecord() {
     members_.Reset();
-    if (!SelObjects)
+    if (!Doc().SelObjects)
         return;
-    const MultipleSelection& set = *SelObjects;
+    const MultipleSelection& set = *Doc().SelObjects;
     for (int32_t i = 1; i <= set.NumOfCams(); ++i)
         members_.AddCamHandles(set.GetCam(i));
     for (int32_t i = 1; i <= set.NumOfGrps(); ++i)

@@ -1,6 +1,7 @@
 #include "undo/GroupListRecord.h"
 
 #include "math/AppError.h"
+#include "scene/Document.h"
 #include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
 #include "scene/MultipleSelection.h"
@@ -9,26 +10,26 @@
 
 std::vector<int32_t> CurrentSelectionGroups() {
     std::vector<int32_t> groups;
-    if (!SelObjects)
+    if (!Doc().SelObjects)
         return groups;
-    groups.reserve(static_cast<size_t>(SelObjects->NumOfGrps()));
-    for (int32_t k = 1; k <= SelObjects->NumOfGrps(); ++k)
-        groups.push_back(SelObjects->GetGrp(k));
+    groups.reserve(static_cast<size_t>(Doc().SelObjects->NumOfGrps()));
+    for (int32_t k = 1; k <= Doc().SelObjects->NumOfGrps(); ++k)
+        groups.push_back(Doc().SelObjects->GetGrp(k));
     return groups;
 }
 
 void SelectGroups(const std::vector<int32_t>& groups) {
-    if (!SelObjects)
+    if (!Doc().SelObjects)
         throw AppError(errInternal, QStringLiteral("There is no selection set."));
-    SelectedEntityType = EntityMultiple;
-    SelObjects->Reset();
+    Doc().SelectedEntityType = EntityMultiple;
+    Doc().SelObjects->Reset();
     for (const int32_t g : groups)
-        SelObjects->AddGrpHandles(g);
+        Doc().SelObjects->AddGrpHandles(g);
 }
 
 void DissolveGroup(int32_t group) {
-    SelectedEntityType = EntityGroup;
-    SelectedEntity = group;
+    Doc().SelectedEntityType = EntityGroup;
+    Doc().SelectedEntity = group;
     RequireHierarchyHost().SelectedGrpUngroup();
 }
 

@@ -2,7 +2,7 @@
 
 #include "engine/Qor.h"
 #include "scene/EntityType.h"
-#include "scene/RootGroup.h"
+#include "scene/Document.h"
 #include "scene/SceneHub.h"
 #include "scene/SceneTreeNodes.h"
 #include "scene/SelectionArrays.h"
@@ -26,7 +26,7 @@ bool IsOut(int32_t group) {
 void AddGroupNodeBelowFather(int32_t group, const QString& name, int32_t father) {
     SceneTreeNodes& tree = RequireSceneTreeNodes();
     const QString parentKey =
-        father == RootGroup || father == 0 ? QString() : TreeNodeKey(EntityGroup, father);
+        father == Doc().RootGroup || father == 0 ? QString() : TreeNodeKey(EntityGroup, father);
     tree.AddNode(parentKey, TreeNodeKey(EntityGroup, group), name, QStringLiteral("Group"));
     tree.PopulateGroupsBelow(group, name);
 }
@@ -42,13 +42,13 @@ void CommitGroupReplacement(int32_t replaced, int32_t father, int32_t replacing,
     UndoHost& host = RequireUndoHost();
     if (!IsOut(replaced))
         host.FakeDeleteGroup(replaced);
-    SelectedEntityType = EntityGroup;
-    SelectedEntity = replacing;
-    PrevSelectedEntityType = EntityNone;
+    Doc().SelectedEntityType = EntityGroup;
+    Doc().SelectedEntity = replacing;
+    Doc().PrevSelectedEntityType = EntityNone;
     GetSceneHub().PolygonCountsChanged.Emit();
-    NumOfSelPtsPols = 0;
-    NumOfSelPts = 0;
-    NumOfSelPols = 0;
+    Doc().NumOfSelPtsPols = 0;
+    Doc().NumOfSelPts = 0;
+    Doc().NumOfSelPols = 0;
     BuildGroupWeldedPoints(replacing);
     // The welded positions of the selected polygons, which the moves of the selection take.
     host.UpdateSelPolsRelatedPtsArray();

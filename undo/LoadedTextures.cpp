@@ -1,7 +1,7 @@
 #include "undo/LoadedTextures.h"
 
 #include "engine/Qor.h"
-#include "scene/RootGroup.h"
+#include "scene/Document.h"
 #include "scene/SceneHub.h"
 
 #include <unordered_set>
@@ -29,9 +29,9 @@ struct Shown {
 
 Shown ShownInWorld() {
     Shown shown;
-    if (RootGroup != 0)
-        for (int32_t p = QOR_group_get_first_polygon(RootGroup); p != 0;
-             p = QOR_group_get_next_polygon(RootGroup, p)) {
+    if (Doc().RootGroup != 0)
+        for (int32_t p = QOR_group_get_first_polygon(Doc().RootGroup); p != 0;
+             p = QOR_group_get_next_polygon(Doc().RootGroup, p)) {
             shown.bitmaps.insert(QOR_polygon_get_bitmap_handle(p));
             shown.bitmaps.insert(QOR_polygon_get_second_bitmap(p));
             shown.animations.insert(QOR_polygon_get_animation(p));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "scene/SelectionArrays.h"
+#include "scene/Document.h"
 #include "undo/SelectionList.h"
 #include "undo/UndoRecord.h"
 
@@ -15,7 +16,7 @@ class PolValueRecord : public UndoRecord {
 public:
     // The selected polygons (SelPolsArray, 1 to NumOfSelPols) and their present values.
     void SetSelToCurrSel() {
-        pols_.Record(SelPolsArray, NumOfSelPols);
+        pols_.Record(Doc().SelPolsArray, Doc().NumOfSelPols);
         former_.clear();
         for (int32_t i = 1; i <= pols_.Count(); ++i)
             former_.push_back(Read(Polygon(i)));

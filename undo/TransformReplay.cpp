@@ -1,6 +1,7 @@
 #include "undo/TransformReplay.h"
 
 #include "scene/BoundingBox.h"
+#include "scene/Document.h"
 #include "scene/PolygonHelpers.h"
 
 Vector3D InverseFactors(const Vector3D& factors) {
@@ -20,8 +21,8 @@ Vector3D RedoFactors(const Vector3D& factors) {
 }
 
 void InitializeSelGroupBox(int32_t group) {
-    if (SelBoundingBox)
-        SelBoundingBox->Initialize(group);
+    if (Doc().SelBoundingBox)
+        Doc().SelBoundingBox->Initialize(group);
 }
 
 void RefreshEditedGroup(int32_t group) {

@@ -3,6 +3,6 @@
 #include "undo/ActionUndoRedo_Stack.h"
 
 void MarkWorldChanged() {
-    if (UndoRedoStack)
-        UndoRedoStack->MarkSavedStateUnreachable();
+    if (UndoRedoStack())
+        UndoRedoStack()->MarkSavedStateUnreachable();
 }

@@ -4,7 +4,7 @@
 #include "math/Maths.h"
 #include "scene/EntityHelpers.h"
 #include "scene/SelectionState.h"
-#include "scene/WorldSize.h"
+#include "scene/Document.h"
 #include "viewport/ViewportArea.h"
 #include "viewport/ViewportServices.h"
 #include "viewport/camera.h"
@@ -33,7 +33,7 @@ void CopyCameraToViewport(int32_t sceneCamera, int16_t index) {
     QOR_camera_set_direction(e, 1.0, 0.0, 0.0);
     Vector3D a{};
     for (int k = 0; k < 3; ++k)
-        a[k] = l[k] + WorldSize * d[k] * 0.5;
+        a[k] = l[k] + Doc().WorldSize * d[k] * 0.5;
     vc.PointAtLoc(a);
     Vector3D v{};
     VectorFromTo(a, l, v);
@@ -41,7 +41,7 @@ void CopyCameraToViewport(int32_t sceneCamera, int16_t index) {
     const double elevation = kPi - Atn2(std::sqrt(v[0] * v[0] + v[1] * v[1]), v[2]);
     QOR_camera_set_zoom(e, std::nearbyint(QOR_camera_get_zoom(sceneCamera)));
     QOR_camera_set_distance_from_eye(e, QOR_camera_get_distance_from_eye(sceneCamera));
-    vc.Initialize(WorldSize * 0.5, azimuth, elevation);
+    vc.Initialize(Doc().WorldSize * 0.5, azimuth, elevation);
     vc.SetLookAtOffset(0.0, 0.0);
     Vector3D x{}, y{}, z{};
     QOR_camera_get_axis_system(sceneCamera, x.data(), y.data(), z.data());
@@ -57,14 +57,14 @@ void ForgetViewedCamera(int32_t index) {
 }
 
 void RefreshViewsOfSelCamera() {
-    const QString name = GetEntityName(SelectedEntity);
+    const QString name = GetEntityName(Doc().SelectedEntity);
     for (int16_t v = 0; v < 4; ++v)
         if (!name.isEmpty() && ViewedCameraName(v) == name)
-            CopyCameraToViewport(SelectedEntity, v);
+            CopyCameraToViewport(Doc().SelectedEntity, v);
 }
 
 void RefreshViewsNotOfSelCamera() {
-    const QString name = GetEntityName(SelectedEntity);
+    const QString name = GetEntityName(Doc().SelectedEntity);
     for (int16_t v = 0; v < 4; ++v)
         if (name.isEmpty() || ViewedCameraName(v) != name)
             UpdateCamerasSingle(v);

@@ -10,15 +10,13 @@
 #include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
 #include "scene/MultipleSelection.h"
-#include "scene/RootGroup.h"
+#include "scene/Document.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
 #include "scene/SelectionTransforms.h"
 #include "scene/TrackHelpers.h"
-#include "scene/TrackSelection.h"
 #include "scene/WeldedPoints.h"
 #include "scene/WorkspaceEditMode.h"
-#include "scene/WorldSize.h"
 #include "viewport/Grid.h"
 #include "viewport/ViewportAccess.h"
 #include "viewport/ViewportArea.h"
@@ -74,48 +72,48 @@ BoxExtents EmptyBox() {
 
 void SelectedEntityBox(BoxExtents& box) {
     static const MultipleSelection kNone;
-    GetEntityBBox(SelectedEntityType, SelectedEntity, box, SelObjects ? *SelObjects : kNone);
+    GetEntityBBox(Doc().SelectedEntityType, Doc().SelectedEntity, box, Doc().SelObjects ? *Doc().SelObjects : kNone);
 }
 
 // Zoom extents aims at the selection's location.
 void AimForZoomExtents(camera& cam) {
     const WorkspaceEditMode mode = GetWorkspaceEditMode();
     if (ViewportEditState::PointEditing(mode)) {
-        if (NumOfSelPts > 0)
-            cam.PointAtLoc(SelPtsAvgCenter);
+        if (Doc().NumOfSelPts > 0)
+            cam.PointAtLoc(Doc().SelPtsAvgCenter);
         else
-            cam.PointAtGrpLoc(SelectedEntity);
+            cam.PointAtGrpLoc(Doc().SelectedEntity);
         return;
     }
     if (ViewportEditState::PolygonEditing(mode)) {
-        if (NumOfSelPols > 0)
-            cam.PointAtLoc(SelPolsAvgCenter);
+        if (Doc().NumOfSelPols > 0)
+            cam.PointAtLoc(Doc().SelPolsAvgCenter);
         else
-            cam.PointAtGrpLoc(SelectedEntity);
+            cam.PointAtGrpLoc(Doc().SelectedEntity);
         return;
     }
-    switch (SelectedEntityType) {
+    switch (Doc().SelectedEntityType) {
     case EntityGroup:
-        cam.PointAtGrpLoc(SelectedEntity);
+        cam.PointAtGrpLoc(Doc().SelectedEntity);
         return;
     case EntityMultiple:
-        cam.PointAtLoc(SelObjsAvgCenter);
+        cam.PointAtLoc(Doc().SelObjsAvgCenter);
         return;
     case EntityCamera:
-        cam.PointAtLoc(CameraLocation(SelectedEntity));
+        cam.PointAtLoc(CameraLocation(Doc().SelectedEntity));
         return;
     case EntityLight:
-        cam.PointAtLoc(LightLocation(SelectedEntity));
+        cam.PointAtLoc(LightLocation(Doc().SelectedEntity));
         return;
     case EntityTrack: {
         Vector3D centre{};
-        GetTrackCenter(SelectedEntity, centre);
+        GetTrackCenter(Doc().SelectedEntity, centre);
         cam.PointAtLoc(centre);
         return;
     }
     default:
         // The root group's location, the centre of the world's own box (GetWorldBBox).
-        cam.PointAtGrpLoc(RootGroup);
+        cam.PointAtGrpLoc(Doc().RootGroup);
         return;
     }
 }
@@ -139,7 +137,7 @@ void ZoomExtentSingle(int32_t& index) {
         CheckIndex(index);
         if (!WorldIsLoaded())
             return;
-        if (SelectedEntityType == EntityGroup && QOR_group_get_number_of_polygons(SelectedEntity) == 0)
+        if (Doc().SelectedEntityType == EntityGroup && QOR_group_get_number_of_polygons(Doc().SelectedEntity) == 0)
             return;
         ViewportArea* area = CurrentViewportArea();
         if (!area)
@@ -150,7 +148,7 @@ void ZoomExtentSingle(int32_t& index) {
         picWindow* view = area->View(index);
         QOR_camera_set_current(cam.lngSceneCamera, view->WindowHandle());
         AimForZoomExtents(cam);
-        cam.dblViewingDistance = WorldSize;
+        cam.dblViewingDistance = Doc().WorldSize;
         // The eye's distance goes with the view's, also where nothing is fitted below: a flat
         // view whose eye stayed at a farther view's distance cuts the grid off along a diagonal.
         cam.ReSetCamDistFrmEye();
@@ -198,20 +196,20 @@ void GetSelObjsBoundingBx(BoxExtents& box) {
             return;
         }
         const WorkspaceEditMode mode = GetWorkspaceEditMode();
-        if (ViewportEditState::PointEditing(mode) && NumOfSelPts > 0) {
+        if (ViewportEditState::PointEditing(mode) && Doc().NumOfSelPts > 0) {
             box = EmptyBox();
-            for (int32_t i = 1; i <= NumOfSelPts; ++i) {
+            for (int32_t i = 1; i <= Doc().NumOfSelPts; ++i) {
                 Vector3D p{};
-                QOR_point_get_xyz(SelPtsArray[static_cast<size_t>(i)], p.data());
+                QOR_point_get_xyz(Doc().SelPtsArray[static_cast<size_t>(i)], p.data());
                 Widen(box, p);
             }
             return;
         }
-        if (ViewportEditState::PolygonEditing(mode) && NumOfSelPols > 0) {
+        if (ViewportEditState::PolygonEditing(mode) && Doc().NumOfSelPols > 0) {
             box = EmptyBox();
-            for (int32_t i = 1; i <= NumOfSelPolsRelatedPts; ++i) {
+            for (int32_t i = 1; i <= Doc().NumOfSelPolsRelatedPts; ++i) {
                 Vector3D p{};
-                QOR_point_get_xyz(WeldedPts(SelPolsRelatedPtsArray[static_cast<size_t>(i)]).Point(1),
+                QOR_point_get_xyz(WeldedPts(Doc().SelPolsRelatedPtsArray[static_cast<size_t>(i)]).Point(1),
                                   p.data());
                 Widen(box, p);
             }
@@ -241,29 +239,29 @@ void CenterObjInView() {
             return;
         camera& cam = ExistingCameraOf(PicBoxFocused);
         const WorkspaceEditMode mode = GetWorkspaceEditMode();
-        switch (SelectedEntityType) {
+        switch (Doc().SelectedEntityType) {
         case 0:
             cam.PointAtGrp(0);
             break;
         case EntityGroup:
-            if (ViewportEditState::PointEditing(mode) && NumOfSelPts > 0)
-                cam.PointAtLoc(SelPtsAvgCenter);
-            else if (ViewportEditState::PolygonEditing(mode) && NumOfSelPols > 0)
-                cam.PointAtLoc(SelPolsAvgCenter);
+            if (ViewportEditState::PointEditing(mode) && Doc().NumOfSelPts > 0)
+                cam.PointAtLoc(Doc().SelPtsAvgCenter);
+            else if (ViewportEditState::PolygonEditing(mode) && Doc().NumOfSelPols > 0)
+                cam.PointAtLoc(Doc().SelPolsAvgCenter);
             else
-                cam.PointAtGrp(SelectedEntity);
+                cam.PointAtGrp(Doc().SelectedEntity);
             break;
         case EntityCamera:
-            cam.PointAtLoc(CameraLocation(SelectedEntity));
+            cam.PointAtLoc(CameraLocation(Doc().SelectedEntity));
             break;
         case EntityLight:
-            cam.PointAtLoc(LightLocation(SelectedEntity));
+            cam.PointAtLoc(LightLocation(Doc().SelectedEntity));
             break;
         case EntityTrack:
-            cam.PointAtLoc(TrackCenter);
+            cam.PointAtLoc(Doc().TrackCenter);
             break;
         case EntityMultiple:
-            cam.PointAtLoc(SelObjsAvgCenter);
+            cam.PointAtLoc(Doc().SelObjsAvgCenter);
             break;
         case EntityBackground:
         default:
@@ -305,7 +303,7 @@ void DuplicatGrp() {
     TraceFailuresOf(kForm, "DuplicatGrp", [] {
         if (!WorldIsLoaded())
             return;
-        if (SelectedEntityType != EntityGroup && SelectedEntityType != EntityMultiple) {
+        if (Doc().SelectedEntityType != EntityGroup && Doc().SelectedEntityType != EntityMultiple) {
             MsgBox(gStr[38], vbOKOnly | vbInformation, gStr[86]);
             return;
         }

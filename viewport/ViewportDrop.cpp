@@ -5,6 +5,7 @@
 #include "engine/Qor.h"
 #include "entities/EntityCommands.h"
 #include "scene/BoundingBox.h"
+#include "scene/Document.h"
 #include "scene/EntityCensus.h"
 #include "scene/EntityType.h"
 #include "scene/SelectionState.h"
@@ -139,14 +140,14 @@ void ViewportDrop::DropGalleryModel(int16_t index, float x, float y) {
             const double lift[3] = {0, 0, size[2] / 2};
             QOR_group_move(added, lift, 0);
             SetPrevSelEntityToCurrSelEntity();
-            SelectedEntityType = EntityGroup;
-            SelectedEntity = added;
+            Doc().SelectedEntityType = EntityGroup;
+            Doc().SelectedEntity = added;
             auto entry = NewUndoEntry(ActionCode::Create);
             entry->Record<ActionCreate>()->SetCreatedEntity(EntityGroup, added);
             entry->Record<ActionCreate>()->SetCreatedWith(before.AddedSince());
             PushUndoEntry(std::move(entry));
-            if (SelBoundingBox)
-                SelBoundingBox->Initialize(added);
+            if (Doc().SelBoundingBox)
+                Doc().SelBoundingBox->Initialize(added);
         }
         UpdateCameras();
     }

@@ -1,6 +1,7 @@
 #include "viewport/ViewportEditState.h"
 
 #include "app/LocaleResources.h"
+#include "scene/Document.h"
 #include "scene/EntityType.h"
 #include "scene/SelectionState.h"
 #include "scene/WorkspaceEditMode.h"
@@ -51,5 +52,5 @@ ViewportEditState ViewportEditState::From(const WorkspaceEditMode& m, bool cutPr
 ViewportEditState ViewportEditState::Current(const QWidget& window) {
     return From(GetWorkspaceEditMode(), FirstButtonPressed(window, "tlbrCut"),
                 ButtonPressed(window, "Toolbar1_2", "Align"), FirstButtonPressed(window, "tlbrBtnInsert"),
-                SelectedEntityType);
+                Doc().SelectedEntityType);
 }

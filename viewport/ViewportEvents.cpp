@@ -13,10 +13,9 @@
 #include "modelling/CutPol.h"
 #include "scene/EntityHelpers.h"
 #include "scene/HiddenEntities.h"
-#include "scene/RootGroup.h"
+#include "scene/Document.h"
 #include "scene/SelectionCorners.h"
 #include "scene/SelectionState.h"
-#include "scene/WorldSize.h"
 #include "selection/ObjectSelection.h"
 #include "selection/PointSelection.h"
 #include "selection/PolygonSelection.h"
@@ -85,14 +84,14 @@ void ShowHoverName(int16_t button, float x, float y) {
     if (polygon == 0)
         return;
     const int32_t group = QOR_polygon_get_group(polygon);
-    if (group != 0 && GetTopMostFatherGrp(group) == RootGroup)
+    if (group != 0 && GetTopMostFatherGrp(group) == Doc().RootGroup)
         SetViewportStatusText(5, GetEntityName(group));
 }
 
 // The menu of the selected kind; as it opens, the main window shows only the items that apply.
 void PopUpMenuOfSelection(const ViewportHost& host) {
     QMenu* menu = nullptr;
-    switch (SelectedEntityType) {
+    switch (Doc().SelectedEntityType) {
     case 1:
         menu = host.Menu(QStringLiteral("mnuGroupMenu"));
         break;
@@ -322,7 +321,7 @@ void ViewportEvents::picWindow_MouseMove_MoveRotateScale(int16_t& index, int16_t
                                                          float& y) {
     TraceFailuresOf(kForm, "picWindow_MouseMove_MoveRotateScale", [&] {
         // A hidden group is neither dragged nor hovered.
-        if (SelectedEntityType == 1 && IsGrpHidden(SelectedEntity))
+        if (Doc().SelectedEntityType == 1 && IsGrpHidden(Doc().SelectedEntity))
             return;
         if (TransformGizmo* gizmo = GizmoOf(index))
             gizmo->MouseMove(button, x, y);
@@ -358,7 +357,7 @@ void ViewportEvents::picWindow_MouseMove_PanRevolveZoomCammoveCamroll(int16_t& i
 
 void ViewportEvents::UpdateTransformGizmo(int16_t button, float x, float y) {
     TraceFailuresOf(kForm, "UpdateTransformGizmo", [&] {
-        switch (SelectedEntityType) {
+        switch (Doc().SelectedEntityType) {
         case 1:
         case 2:
         case 3:
@@ -374,7 +373,7 @@ void ViewportEvents::UpdateTransformGizmo(int16_t button, float x, float y) {
         if (!gizmo || !cam)
             return;
         // A viewport waiting for its redraw gets the handles with it; they are only measured now.
-        DrawTransformGizmo(*gizmo, SelectedEntity, cam->lngSceneCamera, static_cast<int16_t>(f),
+        DrawTransformGizmo(*gizmo, Doc().SelectedEntity, cam->lngSceneCamera, static_cast<int16_t>(f),
                            !ViewportRedrawPending(f));
         if (ToolMode < 1 || ToolMode > 3)
             return;
@@ -451,8 +450,8 @@ void ViewportEvents::picWindow_MouseUp(int16_t index, int16_t button, int16_t sh
         }
         if (button != Rules::kLeft && button != Rules::kRight)
             return;
-        PrevSelectedEntity = SelectedEntity;
-        PrevSelectedEntityType = SelectedEntityType;
+        Doc().PrevSelectedEntity = Doc().SelectedEntity;
+        Doc().PrevSelectedEntityType = Doc().SelectedEntityType;
         CopySelObjectsToPrev();
         SelectMultipleObjects(corners);
         FinishSelectionChange();
@@ -481,7 +480,7 @@ void ViewportEvents::ScrollCheck() {
             return;
         const bool shift = GetAsyncKeyState(vkShift) < 0;
         cam->dblViewingDistance =
-            MouseWheel::StepRadius(cam->dblViewingDistance, d, WorldSize, NavigationSpeed, shift, zoom);
+            MouseWheel::StepRadius(cam->dblViewingDistance, d, Doc().WorldSize, NavigationSpeed, shift, zoom);
         cam->Update();
         cam->ReSetCamDistFrmEye();
         ForgetViewedCamera(f);

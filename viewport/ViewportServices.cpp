@@ -9,6 +9,7 @@
 #include "scene/BoundingBox.h"
 #include "scene/CameraGrp.h"
 #include "scene/DeviceContext.h"
+#include "scene/Document.h"
 #include "scene/HiddenEntities.h"
 #include "scene/LightGrp.h"
 #include "scene/MultipleSelection.h"
@@ -289,26 +290,26 @@ void FlushViewportRedraws() {
 
 void ScaleSceneCameras() {
     TraceFailuresOf(kForm, "ScaleSceneCameras", [] {
-        if (!CameraMarkers)
+        if (!Doc().CameraMarkers)
             return;
-        for (int32_t k = 1; k <= CameraMarkers->TotalCamGrps(); ++k) {
-            if (QOR_camera_get_current() == CameraMarkers->GetCam_UsingIndex(k))
+        for (int32_t k = 1; k <= Doc().CameraMarkers->TotalCamGrps(); ++k) {
+            if (QOR_camera_get_current() == Doc().CameraMarkers->GetCam_UsingIndex(k))
                 continue;
-            const int32_t g = CameraMarkers->GetCamGrp_UsingIndex(k);
+            const int32_t g = Doc().CameraMarkers->GetCamGrp_UsingIndex(k);
             if (QOR_group_is_disable(g) == 0)
-                ScaleSceneCam(CameraMarkers->GetCam_UsingIndex(k), g);
+                ScaleSceneCam(Doc().CameraMarkers->GetCam_UsingIndex(k), g);
         }
     });
 }
 
 void ScaleSceneLights() {
     TraceFailuresOf(kForm, "ScaleSceneLights", [] {
-        if (!LightMarkers)
+        if (!Doc().LightMarkers)
             return;
-        for (int32_t k = 1; k <= LightMarkers->TotalLightGrps(); ++k) {
-            const int32_t g = LightMarkers->GetLightGrp_UsingIndex(k);
+        for (int32_t k = 1; k <= Doc().LightMarkers->TotalLightGrps(); ++k) {
+            const int32_t g = Doc().LightMarkers->GetLightGrp_UsingIndex(k);
             if (QOR_group_is_disable(g) == 0)
-                ScaleSceneLight(LightMarkers->GetLight_UsingIndex(k), g);
+                ScaleSceneLight(Doc().LightMarkers->GetLight_UsingIndex(k), g);
         }
     });
 }
@@ -363,18 +364,18 @@ void DrawBDBoxOrWire(int16_t index) {
         if (!dc)
             return;
         const QPen kept = dc->SelectPen(OverlayPens.empty() ? QPen(Qt::white, 1) : OverlayPens[0]);
-        if (SelectedEntityType == 1 && !IsGrpHidden(SelectedEntity)) {
+        if (Doc().SelectedEntityType == 1 && !IsGrpHidden(Doc().SelectedEntity)) {
             if (ShowBoundingBox) {
-                if (SelBoundingBox)
-                    SelBoundingBox->Draw(index);
+                if (Doc().SelBoundingBox)
+                    Doc().SelBoundingBox->Draw(index);
             } else if (ShowWireframe && OverlayWireframe) {
-                OverlayWireframe->Draw(SelectedEntity, index);
+                OverlayWireframe->Draw(Doc().SelectedEntity, index);
             }
-        } else if (SelectedEntityType == 6 && SelObjects) {
+        } else if (Doc().SelectedEntityType == 6 && Doc().SelObjects) {
             if (ShowBoundingBox)
-                SelObjects->DrawGrpBndBoxes(index);
+                Doc().SelObjects->DrawGrpBndBoxes(index);
             else if (ShowWireframe)
-                SelObjects->DrawGrpsWires(index);
+                Doc().SelObjects->DrawGrpsWires(index);
         }
         dc->SelectPen(kept);
     });
@@ -383,12 +384,12 @@ void DrawBDBoxOrWire(int16_t index) {
 void DrawGizmo(int16_t index) {
     TraceFailuresOf(kForm, "DrawGizmo", [index] {
         // Hidden cameras and lights are left out by the drawing itself.
-        if (SelectedEntityType == 1 && IsGrpHidden(SelectedEntity))
+        if (Doc().SelectedEntityType == 1 && IsGrpHidden(Doc().SelectedEntity))
             return;
         const ViewportHost* host = GetViewportHost();
         TransformGizmo* gizmo = host ? host->ViewportGizmo(index) : nullptr;
         if (gizmo)
-            DrawTransformGizmo(*gizmo, SelectedEntity, SceneCameraOf(index), index, false);
+            DrawTransformGizmo(*gizmo, Doc().SelectedEntity, SceneCameraOf(index), index, false);
     });
 }
 

@@ -3,7 +3,7 @@
 #include "app/ErrorHandling.h"
 #include "app/LocaleResources.h"
 #include "engine/Qor.h"
-#include "scene/WorldSize.h"
+#include "scene/Document.h"
 #include "selection/formSelectionWindow.h"
 #include "viewport/Grid.h"
 #include "viewport/StandardViews.h"
@@ -47,9 +47,9 @@ const char* const kMenuEntries[] = {"mnuWinViewTop",        "mnuWinViewsBottom",
 void ApplyStandardView(int32_t index, int32_t choice) {
     const StandardView& view = StandardViews().at(static_cast<size_t>(choice));
     camera& cam = *ViewportCameras.at(static_cast<size_t>(index));
-    cam.Initialize(view.radiusFactor * WorldSize, view.azimuth, view.elevation);
+    cam.Initialize(view.radiusFactor * Doc().WorldSize, view.azimuth, view.elevation);
     QOR_camera_set_zoom(cam.lngSceneCamera, view.zoom);
-    QOR_camera_set_distance_from_eye(cam.lngSceneCamera, view.eyeDistanceFactor * WorldSize);
+    QOR_camera_set_distance_from_eye(cam.lngSceneCamera, view.eyeDistanceFactor * Doc().WorldSize);
     if (QLabel* label = Caption(index))
         label->setText(view.Caption());
 }
@@ -58,7 +58,7 @@ void ResetCameras() {
     try {
         const std::pair<int, int32_t> layout[] = {
             {0, kViewTop}, {3, kViewRight}, {2, kViewPerspective}, {1, kViewFront}};
-        const double w = WorldSize;
+        const double w = Doc().WorldSize;
         for (const auto& [index, choice] : layout) {
             const StandardView& view = StandardViews()[static_cast<size_t>(choice)];
             ViewportCameras.at(static_cast<size_t>(index))

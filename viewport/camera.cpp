@@ -4,9 +4,8 @@
 #include "app/AsyncKeyState.h"
 #include "app/ErrorHandling.h"
 #include "engine/Qor.h"
-#include "scene/RootGroup.h"
+#include "scene/Document.h"
 #include "scene/SelectionState.h"
-#include "scene/WorldSize.h"
 #include "viewport/ScreenCursor.h"
 #include "viewport/ViewportServices.h"
 
@@ -211,7 +210,7 @@ void camera::MoveCameraStep(double dY, double zoom) {
     // Without a zoom the step has no scale; the radius stays.
     if (zoom <= 0)
         return;
-    dblViewingDistance += dY * NavigationSpeed * WorldSize / (zoom * 10);
+    dblViewingDistance += dY * NavigationSpeed * Doc().WorldSize / (zoom * 10);
     if (dblViewingDistance < kMinRadius)
         dblViewingDistance = kMinRadius;
     ReSetCamDistFrmEye();
@@ -227,7 +226,7 @@ void camera::Pan(float x, float y) {
     const double dY = y - dblLastCursorY;
     if (!KeyDown(vkShift)) {
         Vector3D pivot{};
-        QOR_group_get_rotate_reference_point(SelectedEntityType == 1 ? SelectedEntity : RootGroup,
+        QOR_group_get_rotate_reference_point(Doc().SelectedEntityType == 1 ? Doc().SelectedEntity : Doc().RootGroup,
                                              pivot.data());
         Vector3D eye{};
         QOR_camera_get_location1(lngSceneCamera, eye.data());

@@ -1,4 +1,5 @@
 #include "entities/EntityCommands.h"
+#include "scene/Document.h"
 #include "tests/entities/EntityFixture.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@ protected:
         const int32_t second = AddTexturedGroup("other", picture, x + 20);
         QOR_polygon_set_group(QOR_group_get_first_polygon(second), group);
         Refill();
-        UndoRedoStack->SetSaveMarker();
+        UndoRedoStack()->SetSaveMarker();
         return group;
     }
     static int32_t LightMapCount(int32_t group) {
@@ -33,18 +34,18 @@ TEST_F(RemoveLightMapsTest, TakesEveryLightMapOffAndCountsAsAnUnsavedChangeWitho
         QOR_polygon_set_second_bitmap(p, map);
     ASSERT_EQ(2, LightMapCount(group));
     SelectGroup(group);
-    UndoRedoStack->SetSaveMarker();
-    const auto top = UndoRedoStack->Retrive();
+    UndoRedoStack()->SetSaveMarker();
+    const auto top = UndoRedoStack()->Retrive();
     mnuGroupMenuRemoveLightMaps_Click();
     EXPECT_EQ(0, LightMapCount(group));
     EXPECT_TRUE(Unsaved());
-    EXPECT_EQ(top, UndoRedoStack->Retrive());
+    EXPECT_EQ(top, UndoRedoStack()->Retrive());
 }
 
 TEST_F(RemoveLightMapsTest, AGroupWithoutLightMapsStaysAsItWasAndSaved) {
     const int32_t group = TwoSquares("plain", 0);
     SelectGroup(group);
-    UndoRedoStack->SetSaveMarker();
+    UndoRedoStack()->SetSaveMarker();
     mnuGroupMenuRemoveLightMaps_Click();
     EXPECT_EQ(0, LightMapCount(group));
     EXPECT_FALSE(Unsaved());
@@ -52,13 +53,13 @@ TEST_F(RemoveLightMapsTest, AGroupWithoutLightMapsStaysAsItWasAndSaved) {
 
 TEST_F(RemoveLightMapsTest, RemoveLightMarksTheWorldChangedOnlyForAGroup) {
     const int32_t group = TwoSquares("g", 0);
-    SelectedEntityType = 2;
-    SelectedEntity = group;
+    Doc().SelectedEntityType = 2;
+    Doc().SelectedEntity = group;
     mnuGroupMenuRemoveLight_Click();
     mnuGroupMenuRemoveLightMaps_Click();
     EXPECT_FALSE(Unsaved());
     SelectGroup(group);
-    UndoRedoStack->SetSaveMarker();
+    UndoRedoStack()->SetSaveMarker();
     mnuGroupMenuRemoveLight_Click();
     EXPECT_TRUE(Unsaved());
 }

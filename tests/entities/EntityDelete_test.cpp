@@ -3,6 +3,7 @@
 #include "mainwindow/WorldSave.h"
 #include "panels/WorkspacePanel.h"
 #include "scene/CameraGrp.h"
+#include "scene/Document.h"
 #include "scene/EntityType.h"
 #include "scene/LightGrp.h"
 #include "scene/MultipleSelection.h"
@@ -28,11 +29,11 @@ class DeleteTest : public SceneTreeTest {
 protected:
     void SetUp() override {
         SceneTreeTest::SetUp();
-        box = NewGroup("box", RootGroup);
+        box = NewGroup("box", Doc().RootGroup);
         AddSquare(box, 0);
         lid = NewGroup("lid", box);
         AddSquare(lid, 20);
-        crate = NewGroup("crate", RootGroup);
+        crate = NewGroup("crate", Doc().RootGroup);
         AddSquare(crate, 40);
         front1 = NewCamera("front");
         front2 = NewCamera("front");
@@ -42,7 +43,7 @@ protected:
         QOR_background_use(sky);
         lamp = NewLight("lamp");
         trwGroupView_Populate();
-        CameraMarkers->RemoveAll();
+        Doc().CameraMarkers->RemoveAll();
         trwCamTrackBK_Populate();
         trwLight_Populate();
     }
@@ -59,8 +60,8 @@ protected:
     // Makes the entity the selection through the dispatcher, as a click would.
     static void Select(int32_t kind, int32_t handle) {
         SetPrevSelEntityToCurrSelEntity();
-        SelectedEntityType = kind;
-        SelectedEntity = handle;
+        Doc().SelectedEntityType = kind;
+        Doc().SelectedEntity = handle;
         ThingsToDoOnSelectedEntityChange();
     }
     static bool HasNode(int32_t kind, int32_t handle) {
@@ -107,21 +108,21 @@ const KindCase kKinds[] = {
      [](int32_t g) { return QOR_group_is_disable(g) == -1; }, "Group Invisible"},
     {"Camera", EntityCamera, &DeleteTest::front2,
      [](int32_t c) {
-         return QOR_camera_get_save_flag(c) == 1 && QOR_group_is_disable(CameraMarkers->GetCamGrp(c)) == 0;
+         return QOR_camera_get_save_flag(c) == 1 && QOR_group_is_disable(Doc().CameraMarkers->GetCamGrp(c)) == 0;
      },
      [](int32_t c) {
-         return QOR_camera_get_save_flag(c) == 0 && QOR_group_is_disable(CameraMarkers->GetCamGrp(c)) == 1;
+         return QOR_camera_get_save_flag(c) == 0 && QOR_group_is_disable(Doc().CameraMarkers->GetCamGrp(c)) == 1;
      },
-     [](int32_t c) { return CameraMarkers->GetCamGrp(c) == 0 && !Known(c); }, "Cam Invisible"},
+     [](int32_t c) { return Doc().CameraMarkers->GetCamGrp(c) == 0 && !Known(c); }, "Cam Invisible"},
     {"Track", EntityTrack, &DeleteTest::loop, [](int32_t t) { return QOR_track_get_save_flag(t) == 1; },
      [](int32_t t) { return QOR_track_get_save_flag(t) == 0 && Known(t); },
      [](int32_t t) { return !Known(t); }, nullptr},
     {"Light", EntityLight, &DeleteTest::lamp,
      [](int32_t l) {
-         return QOR_light_get_save_flag(l) == 1 && QOR_group_is_disable(LightMarkers->GetLightGrp(l)) == 0;
+         return QOR_light_get_save_flag(l) == 1 && QOR_group_is_disable(Doc().LightMarkers->GetLightGrp(l)) == 0;
      },
      [](int32_t l) {
-         return QOR_light_get_save_flag(l) == 0 && QOR_group_is_disable(LightMarkers->GetLightGrp(l)) == 1;
+         return QOR_light_get_save_flag(l) == 0 && QOR_group_is_disable(Doc().LightMarkers->GetLightGrp(l)) == 1;
      },
      // A light stays in the engine, out of the saved world.
      [](int32_t l) { return QOR_light_get_save_flag(l) == 0 && Known(l); }, "Light Invisible"},
@@ -146,14 +147,14 @@ TEST_P(DeleteByKind, DeleteUndoRedoAndReleaseWhileDeleted) {
         if (c.kind == EntityGroup)
             QOR_group_disable(h, 1);
         else if (c.kind == EntityCamera)
-            CameraMarkers->HideUnhide(h, 1);
+            Doc().CameraMarkers->HideUnhide(h, 1);
         else
-            LightMarkers->HideUnhide(h, 1);
+            Doc().LightMarkers->HideUnhide(h, 1);
     }
     Select(c.kind, h);
     Cams().setCurrentItem(Cams().FindNode(TreeNodeKey(c.kind, h)));
     DeleteSelected();
-    EXPECT_EQ(EntityNone, SelectedEntityType);
+    EXPECT_EQ(EntityNone, Doc().SelectedEntityType);
     EXPECT_FALSE(HasNode(c.kind, h));
     EXPECT_TRUE(c.out(h));
 
@@ -161,8 +162,8 @@ TEST_P(DeleteByKind, DeleteUndoRedoAndReleaseWhileDeleted) {
     ASSERT_TRUE(HasNode(c.kind, h));
     EXPECT_TRUE(c.live(h));
     EXPECT_FALSE(Image(c.kind, h).endsWith(QLatin1String("Invisible")));
-    EXPECT_EQ(c.kind, SelectedEntityType);
-    EXPECT_EQ(h, SelectedEntity);
+    EXPECT_EQ(c.kind, Doc().SelectedEntityType);
+    EXPECT_EQ(h, Doc().SelectedEntity);
     if (c.kind == EntityGroup) {
         EXPECT_EQ("box[lid], crate", Dump(Groups()));
     }
@@ -170,9 +171,9 @@ TEST_P(DeleteByKind, DeleteUndoRedoAndReleaseWhileDeleted) {
     Redo();
     EXPECT_FALSE(HasNode(c.kind, h));
     EXPECT_TRUE(c.out(h));
-    EXPECT_EQ(EntityNone, SelectedEntityType);
+    EXPECT_EQ(EntityNone, Doc().SelectedEntityType);
 
-    UndoRedoStack->Reset();
+    UndoRedoStack()->Reset();
     EXPECT_TRUE(c.released(h));
 }
 
@@ -187,48 +188,48 @@ TEST_F(DeleteTest, EditModeChoosesPointsPolygonsOrTheWholeGroup) {
     form->tabWorkspace()->setCurrentIndex(1);
     cmbObj_SetText(gStr[4]);
     panel.ChooseEntry(*panel.cmbObjEditGeom, gStr[10]);
-    SelPolsArray[1] = extra;
-    NumOfSelPols = 1;
+    Doc().SelPolsArray[1] = extra;
+    Doc().NumOfSelPols = 1;
     DeleteSelected();
     EXPECT_EQ(1, QOR_group_get_number_of_polygons(crate));
-    EXPECT_EQ(EntityGroup, SelectedEntityType);
-    EXPECT_EQ(0, NumOfSelPols);
+    EXPECT_EQ(EntityGroup, Doc().SelectedEntityType);
+    EXPECT_EQ(0, Doc().NumOfSelPols);
     Undo();
     EXPECT_EQ(2, QOR_group_get_number_of_polygons(crate));
-    ASSERT_EQ(1, NumOfSelPols);
-    EXPECT_EQ(extra, SelPolsArray[1]);
+    ASSERT_EQ(1, Doc().NumOfSelPols);
+    EXPECT_EQ(extra, Doc().SelPolsArray[1]);
 
     // Point mode: the polygons that use the selected point go, and the point comes back with
     // them on undo.
     panel.ChooseEntry(*panel.cmbObjEditGeom, gStr[6]);
     const int32_t point = QOR_polygon_get_first_point(first);
-    SelPtsArray[1] = point;
-    NumOfSelPts = 1;
+    Doc().SelPtsArray[1] = point;
+    Doc().NumOfSelPts = 1;
     DeleteSelected();
     EXPECT_EQ(1, QOR_group_get_number_of_polygons(crate));
     Undo();
     EXPECT_EQ(2, QOR_group_get_number_of_polygons(crate));
-    ASSERT_EQ(1, NumOfSelPts);
-    EXPECT_EQ(point, SelPtsArray[1]);
+    ASSERT_EQ(1, Doc().NumOfSelPts);
+    EXPECT_EQ(point, Doc().SelPtsArray[1]);
     // Releasing the delete while undone keeps the polygons.
     Redo();
     Undo();
-    UndoRedoStack->Reset();
+    UndoRedoStack()->Reset();
     EXPECT_EQ(2, QOR_group_get_number_of_polygons(crate));
 
     // Any other mode deletes the group itself.
     cmbObj_SetText(gStr[3]);
     DeleteSelected();
     EXPECT_FALSE(HasNode(EntityGroup, crate));
-    EXPECT_EQ(EntityNone, SelectedEntityType);
+    EXPECT_EQ(EntityNone, Doc().SelectedEntityType);
     EXPECT_EQ(1, cmbObj_ListCount());
 }
 
 // Every polygon of the world in walk order, as its group's name and its first corner's x.
 std::string Layout() {
     std::string text;
-    for (int32_t p = QOR_group_get_first_polygon(RootGroup); p != 0;
-         p = QOR_group_get_next_polygon(RootGroup, p)) {
+    for (int32_t p = QOR_group_get_first_polygon(Doc().RootGroup); p != 0;
+         p = QOR_group_get_next_polygon(Doc().RootGroup, p)) {
         char name[64] = {};
         QOR_entity_get_name(QOR_polygon_get_group(p), name, static_cast<int32_t>(sizeof name));
         double at[3] = {};
@@ -259,8 +260,8 @@ TEST_F(DeleteTest, DeletedPolygonsOfSubGroupsComeBackToTheirOwnGroupsAndPlaces) 
     for (const int mode : {10, 6}) {
         SCOPED_TRACE(gStr[mode].toStdString());
         panel.ChooseEntry(*panel.cmbObjEditGeom, gStr[mode]);
-        int32_t& count = mode == 10 ? NumOfSelPols : NumOfSelPts;
-        auto& selected = mode == 10 ? SelPolsArray : SelPtsArray;
+        int32_t& count = mode == 10 ? Doc().NumOfSelPols : Doc().NumOfSelPts;
+        auto& selected = mode == 10 ? Doc().SelPolsArray : Doc().SelPtsArray;
         selected.EnsureSlots(chosen.size() + 1);
         for (size_t i = 0; i < chosen.size(); ++i)
             selected[i + 1] = mode == 10 ? chosen[i] : QOR_polygon_get_first_point(chosen[i]);
@@ -282,45 +283,45 @@ TEST_F(DeleteTest, PolygonsDeletedAreGoneForGoodOnceTheEntryIsReleased) {
     form->tabWorkspace()->setCurrentIndex(1);
     cmbObj_SetText(gStr[4]);
     CurrentWorkspacePanel()->ChooseEntry(*CurrentWorkspacePanel()->cmbObjEditGeom, gStr[10]);
-    SelPolsArray[1] = extra;
-    NumOfSelPols = 1;
+    Doc().SelPolsArray[1] = extra;
+    Doc().NumOfSelPols = 1;
     CurrentWorkspacePanel()->cmdDeletePol->click();
     EXPECT_EQ(1, QOR_group_get_number_of_polygons(crate));
-    UndoRedoStack->Reset();
+    UndoRedoStack()->Reset();
     EXPECT_EQ(-1, QOR_polygon_is_disabled(extra));
 }
 
 TEST_F(DeleteTest, MultipleSelectionComesBackWithEachGroupUnderItsFather) {
     Select(EntityNone, 0);
-    SelObjects->Reset();
-    SelObjects->AddGrpHandles(lid);
-    SelObjects->AddGrpHandles(crate);
-    SelObjects->AddCamHandles(front1);
-    SelObjects->AddLightHandles(lamp);
-    SelObjects->AddTrackHandles(loop);
+    Doc().SelObjects->Reset();
+    Doc().SelObjects->AddGrpHandles(lid);
+    Doc().SelObjects->AddGrpHandles(crate);
+    Doc().SelObjects->AddCamHandles(front1);
+    Doc().SelObjects->AddLightHandles(lamp);
+    Doc().SelObjects->AddTrackHandles(loop);
     Select(EntityMultiple, 0);
     DeleteSelected();
     EXPECT_EQ("box", Dump(Groups()));
     EXPECT_EQ("CAMERA[front], TRACK[loop], BACKGROUND[sky, night]", Dump(Cams()));
     EXPECT_EQ("LIGHT", Dump(Lights()));
-    EXPECT_EQ(EntityNone, SelectedEntityType);
-    EXPECT_EQ(0, SelObjects->TotalEntities());
+    EXPECT_EQ(EntityNone, Doc().SelectedEntityType);
+    EXPECT_EQ(0, Doc().SelObjects->TotalEntities());
 
     // Another selection in between: the replay acts on the recorded members.
     Select(EntityGroup, box);
     Undo();
     EXPECT_EQ("box[lid], crate", Dump(Groups()));
     EXPECT_EQ("LIGHT[lamp]", Dump(Lights()));
-    EXPECT_EQ(EntityMultiple, SelectedEntityType);
-    EXPECT_EQ(2, SelObjects->NumOfGrps());
-    EXPECT_EQ(1, SelObjects->NumOfCams());
-    EXPECT_EQ(1, SelObjects->NumOfLights());
+    EXPECT_EQ(EntityMultiple, Doc().SelectedEntityType);
+    EXPECT_EQ(2, Doc().SelObjects->NumOfGrps());
+    EXPECT_EQ(1, Doc().SelObjects->NumOfCams());
+    EXPECT_EQ(1, Doc().SelObjects->NumOfLights());
     Select(EntityGroup, box);
     Redo();
     EXPECT_EQ("box", Dump(Groups()));
     EXPECT_TRUE(HasNode(EntityGroup, box));
 
-    UndoRedoStack->Reset();
+    UndoRedoStack()->Reset();
     EXPECT_EQ(-1, QOR_group_is_disable(lid));
     EXPECT_EQ(-1, QOR_group_is_disable(crate));
     EXPECT_TRUE(Name(front1).empty());
@@ -329,9 +330,9 @@ TEST_F(DeleteTest, MultipleSelectionComesBackWithEachGroupUnderItsFather) {
 }
 
 TEST_F(DeleteTest, GroupAndItsChildDeletedTogetherGoAsTheAncestor) {
-    SelObjects->Reset();
-    SelObjects->AddGrpHandles(lid);
-    SelObjects->AddGrpHandles(box);
+    Doc().SelObjects->Reset();
+    Doc().SelObjects->AddGrpHandles(lid);
+    Doc().SelObjects->AddGrpHandles(box);
     Select(EntityMultiple, 0);
     DeleteSelected();
     EXPECT_EQ(0, reports);
@@ -339,7 +340,7 @@ TEST_F(DeleteTest, GroupAndItsChildDeletedTogetherGoAsTheAncestor) {
     EXPECT_EQ(box, QOR_group_get_father_group(lid));
     Undo();
     EXPECT_EQ("crate, box[lid]", Dump(Groups()));
-    EXPECT_EQ(1, SelObjects->NumOfGrps());
+    EXPECT_EQ(1, Doc().SelObjects->NumOfGrps());
 }
 
 TEST_F(DeleteTest, CameraTreeDeletesTheNodesOwnCameraAndRecordsTheSelectionFirst) {
@@ -353,11 +354,11 @@ TEST_F(DeleteTest, CameraTreeDeletesTheNodesOwnCameraAndRecordsTheSelectionFirst
 
     Undo();
     EXPECT_EQ(1, QOR_camera_get_save_flag(front2));
-    EXPECT_EQ(EntityCamera, SelectedEntityType);
-    EXPECT_EQ(front2, SelectedEntity);
+    EXPECT_EQ(EntityCamera, Doc().SelectedEntityType);
+    EXPECT_EQ(front2, Doc().SelectedEntity);
     Undo();
-    EXPECT_EQ(EntityGroup, SelectedEntityType);
-    EXPECT_EQ(crate, SelectedEntity);
+    EXPECT_EQ(EntityGroup, Doc().SelectedEntityType);
+    EXPECT_EQ(crate, Doc().SelectedEntity);
 }
 
 TEST_F(DeleteTest, UndoingABackgroundsDeleteGivesBackTheOneInUseBefore) {
@@ -380,19 +381,19 @@ TEST_F(DeleteTest, LightDeletedFromItsTreeSelectsTheFolderAndPushesNoSelection) 
     EXPECT_EQ(QStringLiteral("LIGHT"), Lights().SelectedKey());
     ASSERT_NE(before, Newest());
     EXPECT_EQ(ActionCode::Delete, Newest()->ActionType);
-    UndoRedoStack->Pop();
+    UndoRedoStack()->Pop();
     EXPECT_EQ(before, Newest());
 }
 
 TEST_F(DeleteTest, AnUndoneCreationIsDeletedForGoodByTheNextEdit) {
     const int32_t made = NewCamera("made");
-    CameraMarkers->Add(made);
+    Doc().CameraMarkers->Add(made);
     GetSceneTreeNodes()->AddNode(QStringLiteral("CAMERA"), TreeNodeKey(EntityCamera, made),
                                  QStringLiteral("made"), QStringLiteral("Cam"));
     Select(EntityGroup, crate);
     SetPrevSelEntityToCurrSelEntity();
-    SelectedEntityType = EntityCamera;
-    SelectedEntity = made;
+    Doc().SelectedEntityType = EntityCamera;
+    Doc().SelectedEntity = made;
     auto entry = NewUndoEntry(ActionCode::Create);
     entry->Record<ActionCreate>()->SetCreatedEntity(EntityCamera, made);
     PushUndoEntry(entry);
@@ -400,16 +401,16 @@ TEST_F(DeleteTest, AnUndoneCreationIsDeletedForGoodByTheNextEdit) {
     Undo();
     EXPECT_EQ(0, QOR_camera_get_save_flag(made));
     EXPECT_FALSE(HasNode(EntityCamera, made));
-    EXPECT_EQ(EntityGroup, SelectedEntityType);
-    EXPECT_EQ(crate, SelectedEntity);
+    EXPECT_EQ(EntityGroup, Doc().SelectedEntityType);
+    EXPECT_EQ(crate, Doc().SelectedEntity);
     Redo();
     EXPECT_TRUE(HasNode(EntityCamera, made));
-    EXPECT_EQ(EntityCamera, SelectedEntityType);
-    EXPECT_EQ(made, SelectedEntity);
+    EXPECT_EQ(EntityCamera, Doc().SelectedEntityType);
+    EXPECT_EQ(made, Doc().SelectedEntity);
     Undo();
     Edit();
     EXPECT_TRUE(Name(made).empty());
-    EXPECT_EQ(0, CameraMarkers->GetCamGrp(made));
+    EXPECT_EQ(0, Doc().CameraMarkers->GetCamGrp(made));
 }
 
 TEST_F(DeleteTest, TheDeleteKeyAndTheEditMenuDeleteTheSelection) {

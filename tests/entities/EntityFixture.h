@@ -4,6 +4,7 @@
 // answered by the test, and selections made the way the viewports make them.
 #include "app/InputBox.h"
 #include "app/MsgBox.h"
+#include "scene/Document.h"
 #include "scene/MultipleSelection.h"
 #include "scene/SelectionState.h"
 #include "selection/SelectionCentres.h"
@@ -37,25 +38,25 @@ protected:
 
     static void SelectGroup(int32_t group) {
         SetPrevSelEntityToCurrSelEntity();
-        SelectedEntityType = 1;
-        SelectedEntity = group;
-        SelObjects->Reset();
-        SelObjects->AddGrpHandles(group);
+        Doc().SelectedEntityType = 1;
+        Doc().SelectedEntity = group;
+        Doc().SelObjects->Reset();
+        Doc().SelObjects->AddGrpHandles(group);
         ThingsToDoOnSelectedEntityChange();
     }
     static void SelectGroups(const std::vector<int32_t>& groups) {
         SetPrevSelEntityToCurrSelEntity();
-        SelectedEntityType = 6;
-        SelObjects->Reset();
+        Doc().SelectedEntityType = 6;
+        Doc().SelObjects->Reset();
         for (const int32_t g : groups)
-            SelObjects->AddGrpHandles(g);
+            Doc().SelObjects->AddGrpHandles(g);
         ComputeSelObjsAvgCenter();
         ThingsToDoOnSelectedEntityChange();
     }
     static std::vector<int32_t> SelectedGroups() {
         std::vector<int32_t> groups;
-        for (int32_t k = 1; k <= SelObjects->NumOfGrps(); ++k)
-            groups.push_back(SelObjects->GetGrp(k));
+        for (int32_t k = 1; k <= Doc().SelObjects->NumOfGrps(); ++k)
+            groups.push_back(Doc().SelObjects->GetGrp(k));
         return groups;
     }
 

@@ -1,4 +1,5 @@
 #include "tests/entities/EntityFixture.h"
+#include "scene/Document.h"
 
 #include <QMenu>
 
@@ -19,10 +20,10 @@ protected:
 };
 
 TEST_F(GroupMenuTest, TheSelectionDecidesTheItemsShown) {
-    const int32_t a = NewGroup("A", RootGroup);
+    const int32_t a = NewGroup("A", Doc().RootGroup);
     const int32_t b = NewGroup("B", a);
     const int32_t c = NewGroup("C", b);
-    const int32_t d = NewGroup("D", RootGroup);
+    const int32_t d = NewGroup("D", Doc().RootGroup);
     const int32_t cam = NewCamera("Cam");
     Refill();
     EXPECT_EQ("disabled:", State().substr(0, 9)) << "a new world disables the menu";
@@ -36,8 +37,8 @@ TEST_F(GroupMenuTest, TheSelectionDecidesTheItemsShown) {
         {"a camera",
          [&] {
              SetPrevSelEntityToCurrSelEntity();
-             SelectedEntityType = 2;
-             SelectedEntity = cam;
+             Doc().SelectedEntityType = 2;
+             Doc().SelectedEntity = cam;
              ThingsToDoOnSelectedEntityChange();
          },
          "disabled: mnuGrpDelete"},

@@ -1,4 +1,5 @@
 #include "scene/EntityHelpers.h"
+#include "scene/Document.h"
 #include "scene/GroupNames.h"
 #include "tests/entities/EntityFixture.h"
 #include "undo/ActionGroupTogather.h"
@@ -11,46 +12,46 @@ protected:
     // root, A, B, C: A a top group holding B, which holds C; D a second top group.
     void SetUp() override {
         EntityTest::SetUp();
-        a = NewGroup("A", RootGroup);
+        a = NewGroup("A", Doc().RootGroup);
         b = NewGroup("B", a);
         c = NewGroup("C", b);
-        d = NewGroup("D", RootGroup);
+        d = NewGroup("D", Doc().RootGroup);
         Refill();
     }
     int32_t a = 0, b = 0, c = 0, d = 0;
 };
 
 TEST_F(GroupingTest, GroupUndoRedoKeepOneGroupUnderTheNameItGot) {
-    const int32_t box = NewGroup("Box", RootGroup);
+    const int32_t box = NewGroup("Box", Doc().RootGroup);
     Refill();
     SelectGroups({a, d});
     groupName = QStringLiteral("  Box ");
     Choose("mnuGroup");
     ASSERT_EQ(std::vector<std::string>{"New Group Name =  "}, prompts);
-    const int32_t made = SelectedEntity;
+    const int32_t made = Doc().SelectedEntity;
     EXPECT_NE(box, made);
     EXPECT_EQ("Box01", Name(made));
-    EXPECT_EQ(RootGroup, Father(made));
+    EXPECT_EQ(Doc().RootGroup, Father(made));
     EXPECT_EQ(made, Father(a));
     EXPECT_EQ(made, Father(d));
     EXPECT_EQ(b, Father(c));
-    EXPECT_EQ(1, SelectedEntityType);
+    EXPECT_EQ(1, Doc().SelectedEntityType);
     EXPECT_EQ("Box, Box01[A[B[C]], D]", Dump(Groups()));
     ASSERT_EQ(ActionCode::GroupGrps, Newest()->ActionType);
     EXPECT_EQ(QStringLiteral("Box01"), Newest()->Record<ActionGroupTogather>()->NewFatherName());
 
     Undo();
-    EXPECT_EQ(RootGroup, Father(a));
-    EXPECT_EQ(RootGroup, Father(d));
+    EXPECT_EQ(Doc().RootGroup, Father(a));
+    EXPECT_EQ(Doc().RootGroup, Father(d));
     EXPECT_EQ(0, Father(made)) << "the group is out of the world, not deleted";
     EXPECT_EQ(1, QOR_group_is_disable(made));
     EXPECT_FALSE(HasGroupNode(made));
-    EXPECT_EQ(6, SelectedEntityType);
+    EXPECT_EQ(6, Doc().SelectedEntityType);
     EXPECT_EQ((std::vector<int32_t>{a, d}), SelectedGroups());
 
     Redo();
-    EXPECT_EQ(made, SelectedEntity) << "Redo brings back the same group";
-    EXPECT_EQ(RootGroup, Father(made));
+    EXPECT_EQ(made, Doc().SelectedEntity) << "Redo brings back the same group";
+    EXPECT_EQ(Doc().RootGroup, Father(made));
     EXPECT_EQ(0, QOR_group_is_disable(made));
     EXPECT_EQ(made, Father(a));
     EXPECT_EQ(made, Father(d));
@@ -64,8 +65,8 @@ TEST_F(GroupingTest, BlankNameOrCancelChangesNothing) {
         groupName = typed;
         Choose("mnuGroup");
         EXPECT_EQ(before, Newest());
-        EXPECT_EQ(RootGroup, Father(a));
-        EXPECT_EQ(6, SelectedEntityType);
+        EXPECT_EQ(Doc().RootGroup, Father(a));
+        EXPECT_EQ(6, Doc().SelectedEntityType);
         EXPECT_EQ("A[B[C]], D", Dump(Groups()));
     }
 }
@@ -74,7 +75,7 @@ TEST_F(GroupingTest, GroupingAGroupWithItsDescendantMovesOnlyTheUpperOne) {
     SelectGroups({a, c, d});
     groupName = QStringLiteral("N");
     Choose("mnuGroup");
-    const int32_t made = SelectedEntity;
+    const int32_t made = Doc().SelectedEntity;
     EXPECT_EQ(made, Father(a));
     EXPECT_EQ(b, Father(c));
     EXPECT_EQ("N[A[B[C]], D]", Dump(Groups()));
@@ -93,7 +94,7 @@ TEST_F(GroupingTest, UngroupUndoRedoBringBackTheSameGroupUnderItsFather) {
     EXPECT_EQ(a, Father(e));
     EXPECT_EQ(0, Father(b));
     EXPECT_EQ(1, QOR_group_is_disable(b));
-    EXPECT_EQ(6, SelectedEntityType);
+    EXPECT_EQ(6, Doc().SelectedEntityType);
     EXPECT_EQ((std::vector<int32_t>{c, e}), SelectedGroups());
     EXPECT_EQ("A[C, E], D", Dump(Groups()));
     ASSERT_EQ(ActionCode::Ungroup, Newest()->ActionType);
@@ -103,8 +104,8 @@ TEST_F(GroupingTest, UngroupUndoRedoBringBackTheSameGroupUnderItsFather) {
     EXPECT_EQ(b, Father(c));
     EXPECT_EQ(b, Father(e));
     EXPECT_EQ(0, QOR_group_is_disable(b));
-    EXPECT_EQ(1, SelectedEntityType);
-    EXPECT_EQ(b, SelectedEntity);
+    EXPECT_EQ(1, Doc().SelectedEntityType);
+    EXPECT_EQ(b, Doc().SelectedEntity);
     EXPECT_EQ("A[B[C, E]], D", Dump(Groups()));
 
     Redo();
@@ -115,9 +116,9 @@ TEST_F(GroupingTest, UngroupUndoRedoBringBackTheSameGroupUnderItsFather) {
 
 TEST_F(GroupingTest, GroupsOfTheSameNameAreNeverMistakenForEachOther) {
     // Two groups named Hull, each holding one group.
-    const int32_t hull1 = NewGroup("Hull", RootGroup);
+    const int32_t hull1 = NewGroup("Hull", Doc().RootGroup);
     const int32_t p = NewGroup("P", hull1);
-    const int32_t hull2 = NewGroup("Hull", RootGroup);
+    const int32_t hull2 = NewGroup("Hull", Doc().RootGroup);
     const int32_t q = NewGroup("Q", hull2);
     Refill();
     SelectGroup(hull2);
@@ -127,18 +128,18 @@ TEST_F(GroupingTest, GroupsOfTheSameNameAreNeverMistakenForEachOther) {
     Undo();
     EXPECT_EQ(hull1, Father(p));
     EXPECT_EQ(hull2, Father(q));
-    EXPECT_EQ(RootGroup, Father(hull1));
-    EXPECT_EQ(RootGroup, Father(hull2));
+    EXPECT_EQ(Doc().RootGroup, Father(hull1));
+    EXPECT_EQ(Doc().RootGroup, Father(hull2));
 
     SelectGroups({a, d});
     groupName = QStringLiteral("Hull");
     Choose("mnuGroup");
-    const int32_t made = SelectedEntity;
+    const int32_t made = Doc().SelectedEntity;
     EXPECT_EQ("Hull01", Name(made));
     Undo();
     EXPECT_EQ(hull1, Father(p));
     EXPECT_EQ(hull2, Father(q));
-    EXPECT_EQ(RootGroup, Father(a));
+    EXPECT_EQ(Doc().RootGroup, Father(a));
     Redo();
     EXPECT_EQ(made, Father(a));
     EXPECT_EQ(hull2, Father(q));
@@ -151,13 +152,13 @@ TEST_F(GroupingTest, ReleasedRecordsDeleteTheGroupsTheyHoldOutOfTheWorld) {
     SelectGroups({a, d});
     groupName = QStringLiteral("G");
     Choose("mnuGroup");
-    const int32_t made = SelectedEntity;
+    const int32_t made = Doc().SelectedEntity;
     Undo();
-    UndoRedoStack->Reset();
+    UndoRedoStack()->Reset();
     EXPECT_EQ(0, QOR_group_get_using_name("G")) << "the undone grouping's group is deleted";
     EXPECT_EQ(0, QOR_group_get_using_name("B")) << "the ungrouped group is deleted";
     EXPECT_NE(0, made);
-    EXPECT_EQ(RootGroup, Father(a));
+    EXPECT_EQ(Doc().RootGroup, Father(a));
 }
 
 TEST_F(GroupingTest, UngroupAllLeavesTheLeavesUnderTheFatherAndClearsTheStack) {
@@ -176,7 +177,7 @@ TEST_F(GroupingTest, UngroupAllLeavesTheLeavesUnderTheFatherAndClearsTheStack) {
     EXPECT_NE(nullptr, Newest());
 
     answer = vbYes;
-    UndoRedoStack->SetSaveMarker();
+    UndoRedoStack()->SetSaveMarker();
     Choose("mnuUngroupAll");
     ASSERT_EQ(2u, messages.size());
     EXPECT_EQ("This action cannot be undone. All previous undo's will be cleared!. Do you wish to continue?",
@@ -186,7 +187,7 @@ TEST_F(GroupingTest, UngroupAllLeavesTheLeavesUnderTheFatherAndClearsTheStack) {
     EXPECT_EQ(0, QOR_group_get_using_name("G"));
     EXPECT_EQ(0, QOR_group_get_using_name("C2"));
     EXPECT_EQ(nullptr, Newest());
-    EXPECT_EQ(0, SelectedEntityType);
+    EXPECT_EQ(0, Doc().SelectedEntityType);
     EXPECT_TRUE(form->windowTitle().endsWith(QLatin1String("*]"))) << form->windowTitle().toStdString();
     EXPECT_EQ("A[B[C], F, D2, E2], D", Dump(Groups()));
 }
@@ -194,27 +195,27 @@ TEST_F(GroupingTest, UngroupAllLeavesTheLeavesUnderTheFatherAndClearsTheStack) {
 TEST_F(GroupingTest, DetachMakesATopGroupAndUndoPutsItBackBelowItsFather) {
     SelectGroup(c);
     Choose("mnuDetach");
-    EXPECT_EQ(RootGroup, Father(c));
+    EXPECT_EQ(Doc().RootGroup, Father(c));
     EXPECT_EQ("A[B], D, C", Dump(Groups()));
-    EXPECT_EQ(c, SelectedEntity);
+    EXPECT_EQ(c, Doc().SelectedEntity);
     ASSERT_EQ(ActionCode::ChngFatherGrp, Newest()->ActionType);
     Undo();
     EXPECT_EQ(b, Father(c));
     EXPECT_EQ("A[B[C]], D", Dump(Groups()));
-    EXPECT_EQ(c, SelectedEntity);
+    EXPECT_EQ(c, Doc().SelectedEntity);
     EXPECT_EQ(Key("Group", c), Groups().SelectedKey());
     Redo();
-    EXPECT_EQ(RootGroup, Father(c));
+    EXPECT_EQ(Doc().RootGroup, Father(c));
     EXPECT_EQ("A[B], D, C", Dump(Groups()));
-    EXPECT_EQ(c, SelectedEntity);
+    EXPECT_EQ(c, Doc().SelectedEntity);
 }
 
 TEST_F(GroupingTest, NewGroupNamesCountFromTheGivenText) {
     EXPECT_EQ(QStringLiteral("Hull"), GetNewGrpNameFrmGivenStr(QStringLiteral("Hull")));
-    NewGroup("Hull", RootGroup);
+    NewGroup("Hull", Doc().RootGroup);
     EXPECT_EQ(QStringLiteral("Hull01"), GetNewGrpNameFrmGivenStr(QStringLiteral("Hull")));
     for (int n = 1; n <= 99; ++n)
-        NewGroup(QStringLiteral("Hull%1").arg(n, 2, 10, QLatin1Char('0')).toLatin1().constData(), RootGroup);
+        NewGroup(QStringLiteral("Hull%1").arg(n, 2, 10, QLatin1Char('0')).toLatin1().constData(), Doc().RootGroup);
     EXPECT_EQ(QStringLiteral("Hull100"), GetNewGrpNameFrmGivenStr(QStringLiteral("Hull")));
 }
 

@@ -4,6 +4,7 @@
 #include "panels/trwGroupView.h"
 #include "panels/trwLight.h"
 #include "scene/CameraGrp.h"
+#include "scene/Document.h"
 #include "scene/EntityType.h"
 #include "scene/HiddenEntities.h"
 #include "scene/LightGrp.h"
@@ -29,11 +30,11 @@ class HideTest : public SceneTreeTest {
 protected:
     void SetUp() override {
         SceneTreeTest::SetUp();
-        a = NewGroup("A", RootGroup);
+        a = NewGroup("A", Doc().RootGroup);
         b = NewGroup("B", a);
         c = NewGroup("C", b);
         d = NewGroup("D", c);
-        e = NewGroup("E", RootGroup);
+        e = NewGroup("E", Doc().RootGroup);
         c1 = NewCamera("c1");
         c2 = NewCamera("c2");
         l1 = NewLight("l1");
@@ -43,8 +44,8 @@ protected:
         trwGroupView_Populate();
         trwCamTrackBK_Populate();
         trwLight_Populate();
-        UndoRedoStack->Reset();
-        SelObjects->Reset();
+        UndoRedoStack()->Reset();
+        Doc().SelObjects->Reset();
     }
 
     // Every entity's hidden mark ("*" when hidden), after checking that the engine agrees: a
@@ -59,28 +60,28 @@ protected:
         for (const Named& n : {Named{"A", a}, Named{"B", b}, Named{"C", c}, Named{"D", d}, Named{"E", e}})
             add(n.first, IsGrpHidden(n.second), n.second);
         for (const Named& n : {Named{"c1", c1}, Named{"c2", c2}})
-            add(n.first, IsCamHidden(n.second), CameraMarkers->GetCamGrp(n.second));
+            add(n.first, IsCamHidden(n.second), Doc().CameraMarkers->GetCamGrp(n.second));
         for (const Named& n : {Named{"l1", l1}, Named{"l2", l2}})
-            add(n.first, IsLightHidden(n.second), LightMarkers->GetLightGrp(n.second));
+            add(n.first, IsLightHidden(n.second), Doc().LightMarkers->GetLightGrp(n.second));
         return text;
     }
 
     static void Select(int32_t kind, int32_t handle) {
-        SelectedEntityType = kind;
-        SelectedEntity = handle;
+        Doc().SelectedEntityType = kind;
+        Doc().SelectedEntity = handle;
     }
     // A multiple selection of the groups, cameras, lights and tracks given.
     static void SelectSet(std::initializer_list<int32_t> groups, std::initializer_list<int32_t> cams,
                           std::initializer_list<int32_t> lights, std::initializer_list<int32_t> tracks) {
-        SelObjects->Reset();
+        Doc().SelObjects->Reset();
         for (int32_t g : groups)
-            SelObjects->AddGrpHandles(g);
+            Doc().SelObjects->AddGrpHandles(g);
         for (int32_t cam : cams)
-            SelObjects->AddCamHandles(cam);
+            Doc().SelObjects->AddCamHandles(cam);
         for (int32_t l : lights)
-            SelObjects->AddLightHandles(l);
+            Doc().SelObjects->AddLightHandles(l);
         for (int32_t t : tracks)
-            SelObjects->AddTrackHandles(t);
+            Doc().SelObjects->AddTrackHandles(t);
         Select(EntityMultiple, 0);
     }
 
@@ -88,10 +89,10 @@ protected:
     // run).
     static int32_t Entries() {
         int32_t n = 0;
-        while (UndoRedoStack->Pop())
+        while (UndoRedoStack()->Pop())
             ++n;
         for (int32_t i = 0; i < n; ++i)
-            UndoRedoStack->GetRedoObj();
+            UndoRedoStack()->GetRedoObj();
         return n;
     }
     static ActionCode NewestCode() { return Newest() ? Newest()->ActionType : ActionCode{}; }
@@ -131,24 +132,24 @@ TEST_F(HideTest, HideSelectedHidesByKindPushesOneEntryAndLeavesNothingSelected) 
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
-        UndoRedoStack->Reset();
+        UndoRedoStack()->Reset();
         const int32_t handle = k.handle;
         Select(k.kind, handle);
         HideSelected();
         EXPECT_EQ(1, Entries());
         EXPECT_EQ(ActionCode::HideSel, NewestCode());
         EXPECT_EQ(k.after, States());
-        EXPECT_EQ(EntityNone, SelectedEntityType);
-        EXPECT_EQ(handle, SelectedEntity);
-        EXPECT_EQ(k.kind, PrevSelectedEntityType);
+        EXPECT_EQ(EntityNone, Doc().SelectedEntityType);
+        EXPECT_EQ(handle, Doc().SelectedEntity);
+        EXPECT_EQ(k.kind, Doc().PrevSelectedEntityType);
 
         Undo();
         EXPECT_EQ(kAllVisible, States());
-        EXPECT_EQ(k.kind, SelectedEntityType);
-        EXPECT_EQ(handle, SelectedEntity);
+        EXPECT_EQ(k.kind, Doc().SelectedEntityType);
+        EXPECT_EQ(handle, Doc().SelectedEntity);
         Redo();
         EXPECT_EQ(k.after, States());
-        EXPECT_EQ(EntityNone, SelectedEntityType);
+        EXPECT_EQ(EntityNone, Doc().SelectedEntityType);
         Undo();
     }
 }
@@ -157,16 +158,16 @@ TEST_F(HideTest, HideSelectedOfASetHidesItsGroupsCamerasAndLightsAndUndoSelectsT
     SelectSet({e, c}, {c1}, {l2}, {track});
     HideSelected();
     EXPECT_EQ("A B C* D E* c1* c2 l1 l2*", States());
-    EXPECT_EQ(EntityNone, SelectedEntityType);
+    EXPECT_EQ(EntityNone, Doc().SelectedEntityType);
 
     Undo();
     EXPECT_EQ(kAllVisible, States());
-    EXPECT_EQ(EntityMultiple, SelectedEntityType);
-    EXPECT_EQ(2, SelObjects->NumOfGrps());
-    EXPECT_EQ(1, SelObjects->NumOfTracks());
+    EXPECT_EQ(EntityMultiple, Doc().SelectedEntityType);
+    EXPECT_EQ(2, Doc().SelObjects->NumOfGrps());
+    EXPECT_EQ(1, Doc().SelObjects->NumOfTracks());
     Redo();
     EXPECT_EQ("A B C* D E* c1* c2 l1 l2*", States());
-    EXPECT_EQ(EntityNone, SelectedEntityType);
+    EXPECT_EQ(EntityNone, Doc().SelectedEntityType);
 }
 
 TEST_F(HideTest, HideSelectedOfWhatWasHiddenAlreadyLeavesItHiddenAfterUndo) {
@@ -196,7 +197,7 @@ TEST_F(HideTest, HideSelectedOfWhatWasHiddenAlreadyLeavesItHiddenAfterUndo) {
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
         k.hideFirst();
-        UndoRedoStack->Reset();
+        UndoRedoStack()->Reset();
         k.select();
         HideSelected();
         EXPECT_EQ(k.after, States());
@@ -229,22 +230,22 @@ TEST_F(HideTest, HideUnselectedKeepsTheSelectionAndItsLineVisibleAndUndoShowsOnl
     const std::string before = "A B C D E c1 c2 l1* l2";
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
-        UndoRedoStack->Reset();
+        UndoRedoStack()->Reset();
         const int32_t handle = k.handle;
         Select(k.kind, handle);
         HideUnselected();
         EXPECT_EQ(1, Entries());
         EXPECT_EQ(ActionCode::HideSel, NewestCode());
         EXPECT_EQ(k.after, States());
-        EXPECT_EQ(k.kind, SelectedEntityType);
-        EXPECT_EQ(handle, SelectedEntity);
+        EXPECT_EQ(k.kind, Doc().SelectedEntityType);
+        EXPECT_EQ(handle, Doc().SelectedEntity);
 
         Undo();
         EXPECT_EQ(before, States());
-        EXPECT_EQ(k.kind, SelectedEntityType);
+        EXPECT_EQ(k.kind, Doc().SelectedEntityType);
         Redo();
         EXPECT_EQ(k.after, States());
-        EXPECT_EQ(k.kind, SelectedEntityType);
+        EXPECT_EQ(k.kind, Doc().SelectedEntityType);
         Undo();
     }
 }
@@ -268,7 +269,7 @@ TEST_F(HideTest, WhatHideUnselectedShowsOfAHiddenSelectionIsHiddenAgainByUndoAnd
         HideUnhideLight(l1, true);
         const std::string before = "A* B* C* D* E c1 c2* l1* l2";
         ASSERT_EQ(before, States());
-        UndoRedoStack->Reset();
+        UndoRedoStack()->Reset();
         k.select();
         HideUnselected();
         EXPECT_EQ(k.after, States());
@@ -286,7 +287,7 @@ TEST_F(HideTest, HideUnselectedOfASetShowsItsMembersAndSubtreesAndUndoShowsTheFa
     HideUnselected();
     // The set's groups come back with their subtrees, not their fathers.
     EXPECT_EQ("A* B* C D E c1* c2 l1* l2*", States());
-    EXPECT_EQ(EntityMultiple, SelectedEntityType);
+    EXPECT_EQ(EntityMultiple, Doc().SelectedEntityType);
     Undo();
     EXPECT_EQ(kAllVisible, States());
     Redo();
@@ -309,16 +310,16 @@ TEST_F(HideTest, UnhideAllShowsEveryDepthAndItsUndoHidesEveryOneItShowed) {
     EXPECT_EQ(1, Entries());
     EXPECT_EQ(ActionCode::UnHideSel, NewestCode());
     EXPECT_EQ(kAllVisible, States());
-    EXPECT_EQ(EntityNone, SelectedEntityType);
-    EXPECT_EQ(EntityGroup, PrevSelectedEntityType);
+    EXPECT_EQ(EntityNone, Doc().SelectedEntityType);
+    EXPECT_EQ(EntityGroup, Doc().PrevSelectedEntityType);
     EXPECT_EQ(0, QOR_camera_get_save_flag(deleted));
 
     Undo();
     EXPECT_EQ(before, States());
-    EXPECT_EQ(EntityNone, SelectedEntityType);
+    EXPECT_EQ(EntityNone, Doc().SelectedEntityType);
     Redo();
     EXPECT_EQ(kAllVisible, States());
-    EXPECT_EQ(EntityNone, SelectedEntityType);
+    EXPECT_EQ(EntityNone, Doc().SelectedEntityType);
 }
 
 TEST_F(HideTest, HideUnselectedAndUnhideAllLeaveTheGroupsOfADeletedGroupAlone) {
@@ -371,8 +372,8 @@ TEST_F(HideTest, HideAllAndShowAllOfAKindKeepTheSelectionAndUndoOnlyWhatTheyChan
 
     HideAllLights();
     EXPECT_EQ("A B C D E c1* c2 l1* l2*", States());
-    EXPECT_EQ(EntityLight, SelectedEntityType);
-    EXPECT_EQ(l1, SelectedEntity);
+    EXPECT_EQ(EntityLight, Doc().SelectedEntityType);
+    EXPECT_EQ(l1, Doc().SelectedEntity);
     Undo();
     EXPECT_EQ("A B C D E c1* c2 l1 l2*", States());
     Redo();
@@ -417,7 +418,7 @@ TEST_F(HideTest, PopUpHideAndUnhideActOnTheNodeAndNextMenusFollowTheMark) {
     Select(EntityGroup, d);
     Item("mnuGroupMenuHide")->trigger();
     EXPECT_EQ("A B C D* E c1* c2 l1 l2*", States());
-    EXPECT_EQ(EntityNone, SelectedEntityType);
+    EXPECT_EQ(EntityNone, Doc().SelectedEntityType);
     Select(EntityGroup, d);
     Item("mnuGroupMenuUnhide")->trigger();
     EXPECT_EQ("A B C D E c1* c2 l1 l2*", States());
@@ -518,8 +519,8 @@ TEST_F(HideTest, ViewMenuItemsHideAndShowAndEachPushesOneEntry) {
     Undo();
     Undo();
     EXPECT_EQ(kAllVisible, States());
-    EXPECT_EQ(EntityGroup, SelectedEntityType);
-    EXPECT_EQ(c, SelectedEntity);
+    EXPECT_EQ(EntityGroup, Doc().SelectedEntityType);
+    EXPECT_EQ(c, Doc().SelectedEntity);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The replace and detach records, which later commands push, on fixtures built here.
 #include "entities/EntityDelete.h"
 #include "entities/Grouping.h"
+#include "scene/Document.h"
 #include "scene/HiddenEntities.h"
 #include "scene/SelectionArrays.h"
 #include "scene/WeldedPoints.h"
@@ -16,109 +17,109 @@ namespace {
 class HierarchyRecordsTest : public EntityTest {
 protected:
     void TearDown() override {
-        NumOfSelPols = NumOfSelPts = NumOfSelPtsPols = 0;
+        Doc().NumOfSelPols = Doc().NumOfSelPts = Doc().NumOfSelPtsPols = 0;
         EntityTest::TearDown();
     }
 };
 
 TEST_F(HierarchyRecordsTest, ReplaceSwapsTheGroupsAndTheSubObjectCounts) {
-    const int32_t a = NewGroup("A", RootGroup);
+    const int32_t a = NewGroup("A", Doc().RootGroup);
     const int32_t replaced = NewGroup("R", a);
     NewSquare(replaced, 0);
     const int32_t replacing = NewGroup("R2", a);
     NewSquare(replacing, 0);
     Refill();
-    NumOfSelPols = 3;
-    NumOfSelPts = 2;
-    NumOfSelPtsPols = 1;
+    Doc().NumOfSelPols = 3;
+    Doc().NumOfSelPts = 2;
+    Doc().NumOfSelPtsPols = 1;
     auto entry = NewUndoEntry(ActionCode::ReplaceGrp);
     entry->Record<ActionReplaceGrp>()->SetGrpThatWasReplaced(replaced, a);
     entry->Record<ActionReplaceGrp>()->SetGrpReplacedWith(replacing);
     FakeDeleteGroup(replaced);
-    UndoRedoStack->Push(entry);
+    UndoRedoStack()->Push(entry);
 
     Undo();
     EXPECT_TRUE(In(replaced, a));
     EXPECT_TRUE(Out(replacing));
-    EXPECT_EQ(1, SelectedEntityType);
-    EXPECT_EQ(replaced, SelectedEntity);
-    EXPECT_EQ(3, NumOfSelPols);
-    EXPECT_EQ(2, NumOfSelPts);
-    EXPECT_EQ(1, NumOfSelPtsPols);
+    EXPECT_EQ(1, Doc().SelectedEntityType);
+    EXPECT_EQ(replaced, Doc().SelectedEntity);
+    EXPECT_EQ(3, Doc().NumOfSelPols);
+    EXPECT_EQ(2, Doc().NumOfSelPts);
+    EXPECT_EQ(1, Doc().NumOfSelPtsPols);
     EXPECT_EQ("A[R]", Dump(Groups()));
 
     Redo();
     EXPECT_TRUE(In(replacing, a));
     EXPECT_TRUE(Out(replaced));
-    EXPECT_EQ(replacing, SelectedEntity);
-    EXPECT_EQ(0, NumOfSelPols + NumOfSelPts + NumOfSelPtsPols);
+    EXPECT_EQ(replacing, Doc().SelectedEntity);
+    EXPECT_EQ(0, Doc().NumOfSelPols + Doc().NumOfSelPts + Doc().NumOfSelPtsPols);
     EXPECT_EQ("A[R2]", Dump(Groups()));
-    UndoRedoStack->Reset();
+    UndoRedoStack()->Reset();
     EXPECT_EQ(0, QOR_group_is_disable(replacing)) << "the record deletes nothing";
 }
 
 // The moves of the polygon selection take the welded positions of its polygons: they follow the
 // polygon selection through a replacement, its Undo and its Redo.
 TEST_F(HierarchyRecordsTest, ReplacingKeepsTheSelectedPolygonsWeldedPositionsInStep) {
-    const int32_t replaced = NewGroup("R", RootGroup);
+    const int32_t replaced = NewGroup("R", Doc().RootGroup);
     const int32_t chosen = NewSquare(replaced, 0);
     NewSquare(replaced, 5);
-    const int32_t replacing = NewGroup("R2", RootGroup);
+    const int32_t replacing = NewGroup("R2", Doc().RootGroup);
     NewSquare(replacing, 0);
     Refill();
     SelectGroup(replaced);
     BuildGroupWeldedPoints(replaced);
-    SelPolsArray[1] = chosen;
-    NumOfSelPols = 1;
+    Doc().SelPolsArray[1] = chosen;
+    Doc().NumOfSelPols = 1;
     UpdateSelPolsRelatedPtsArray();
-    ASSERT_EQ(4, NumOfSelPolsRelatedPts);
-    CommitGroupReplacement(replaced, RootGroup, replacing);
-    EXPECT_EQ(0, NumOfSelPols);
-    EXPECT_EQ(0, NumOfSelPolsRelatedPts);
+    ASSERT_EQ(4, Doc().NumOfSelPolsRelatedPts);
+    CommitGroupReplacement(replaced, Doc().RootGroup, replacing);
+    EXPECT_EQ(0, Doc().NumOfSelPols);
+    EXPECT_EQ(0, Doc().NumOfSelPolsRelatedPts);
     Undo();
-    EXPECT_EQ(1, NumOfSelPols);
-    EXPECT_EQ(4, NumOfSelPolsRelatedPts);
+    EXPECT_EQ(1, Doc().NumOfSelPols);
+    EXPECT_EQ(4, Doc().NumOfSelPolsRelatedPts);
     Redo();
-    EXPECT_EQ(0, NumOfSelPolsRelatedPts);
+    EXPECT_EQ(0, Doc().NumOfSelPolsRelatedPts);
     ReleaseWeldedPts();
 }
 
 TEST_F(HierarchyRecordsTest, DetachMovesThePolygonsBetweenTheSameTwoGroups) {
-    const int32_t old = NewGroup("O", RootGroup);
+    const int32_t old = NewGroup("O", Doc().RootGroup);
     const int32_t kept = NewSquare(old, 0);
     const int32_t moved = NewSquare(old, 5);
     Refill();
     SelectGroup(old);
-    SelPolsArray[1] = moved;
-    NumOfSelPols = 1;
+    Doc().SelPolsArray[1] = moved;
+    Doc().NumOfSelPols = 1;
     auto entry = NewUndoEntry(ActionCode::DetachPols);
     entry->Record<ActionDetachPols>()->SetDetachedPolsToCurrSel();
     entry->Record<ActionDetachPols>()->SetOldGrp(old);
-    const int32_t made = NewGroup("N", RootGroup);
+    const int32_t made = NewGroup("N", Doc().RootGroup);
     QOR_polygon_set_group(moved, made);
     Groups().AddNode(QString(), Key("Group", made), QStringLiteral("N"), QStringLiteral("Group"));
     SelectGroup(made);
     entry->Record<ActionDetachPols>()->SetNewGrp(made);
-    UndoRedoStack->Push(entry);
+    UndoRedoStack()->Push(entry);
 
     Undo();
     EXPECT_EQ(old, QOR_polygon_get_group(moved));
     EXPECT_EQ(old, QOR_polygon_get_group(kept));
     EXPECT_TRUE(Out(made));
-    EXPECT_EQ(old, SelectedEntity);
+    EXPECT_EQ(old, Doc().SelectedEntity);
 
     Redo();
     EXPECT_EQ(made, QOR_polygon_get_group(moved));
     EXPECT_EQ(old, QOR_polygon_get_group(kept));
-    EXPECT_TRUE(In(made, RootGroup));
-    EXPECT_EQ(made, SelectedEntity);
+    EXPECT_TRUE(In(made, Doc().RootGroup));
+    EXPECT_EQ(made, Doc().SelectedEntity);
     EXPECT_EQ("O, N", Dump(Groups()));
 }
 
 TEST_F(HierarchyRecordsTest, AttachUndoPutsTheGroupsBackAtTheTopAndKeepsTheTargetSelected) {
-    const int32_t target = NewGroup("T", RootGroup);
-    const int32_t x = NewGroup("X", RootGroup);
-    const int32_t y = NewGroup("Y", RootGroup);
+    const int32_t target = NewGroup("T", Doc().RootGroup);
+    const int32_t x = NewGroup("X", Doc().RootGroup);
+    const int32_t y = NewGroup("Y", Doc().RootGroup);
     Refill();
     SelectGroup(target);
     // What the selection window's attach leaves behind.
@@ -126,25 +127,25 @@ TEST_F(HierarchyRecordsTest, AttachUndoPutsTheGroupsBackAtTheTopAndKeepsTheTarge
     QOR_group_set_father_group(y, target);
     Refill();
     auto entry = NewUndoEntry(ActionCode::ChngFatherGrp);
-    entry->Record<ActionChangeFatherGrp>()->SetParentGrps(RootGroup, target, 0);
+    entry->Record<ActionChangeFatherGrp>()->SetParentGrps(Doc().RootGroup, target, 0);
     const int32_t children[] = {x, y};
     entry->Record<ActionChangeFatherGrp>()->SetChildGrps(children, 2);
-    UndoRedoStack->Push(entry);
+    UndoRedoStack()->Push(entry);
 
     Undo();
-    EXPECT_EQ(RootGroup, Father(x));
-    EXPECT_EQ(RootGroup, Father(y));
+    EXPECT_EQ(Doc().RootGroup, Father(x));
+    EXPECT_EQ(Doc().RootGroup, Father(y));
     EXPECT_EQ("T, X, Y", Dump(Groups()));
-    EXPECT_EQ(target, SelectedEntity);
+    EXPECT_EQ(target, Doc().SelectedEntity);
     EXPECT_EQ(Key("Group", target), Groups().SelectedKey());
     Redo();
     EXPECT_EQ(target, Father(x));
     EXPECT_EQ("T[X, Y]", Dump(Groups()));
-    EXPECT_EQ(target, SelectedEntity);
+    EXPECT_EQ(target, Doc().SelectedEntity);
 }
 
 TEST_F(HierarchyRecordsTest, MovingAGroupKeepsTheHiddenMarksOfTheGroupAndOfItsFather) {
-    const int32_t a = NewGroup("A", RootGroup);
+    const int32_t a = NewGroup("A", Doc().RootGroup);
     const int32_t b = NewGroup("B", a);
     NewGroup("C", b);
     Refill();

@@ -1,6 +1,7 @@
 #include "entities/DeleteCommand.h"
 #include "mainwindow/WorldSave.h"
 #include "scene/CameraGrp.h"
+#include "scene/Document.h"
 #include "scene/EntityType.h"
 #include "scene/LightGrp.h"
 #include "selection/formSelectionWindow.h"
@@ -30,8 +31,8 @@ protected:
         AnswerDialogs({picture});
         Cams().setCurrentItem(Cams().Node(QStringLiteral("BACKGROUND")));
         form->mnuCamTrkBkMenuNew_Click();
-        EXPECT_EQ(EntityBackground, SelectedEntityType);
-        return SelectedEntity;
+        EXPECT_EQ(EntityBackground, Doc().SelectedEntityType);
+        return Doc().SelectedEntity;
     }
 
     // Group > Attach in the selection window: the chosen groups go below the selected group.
@@ -51,11 +52,11 @@ protected:
 // Undo gives back the world with that group in its former place, Redo the attached world,
 // each with its group tree.
 TEST_F(SavedWorldUndoTest, AttachUndoneAndRedoneGivesBackEachWorld) {
-    const int32_t moved = NewGroup("X", RootGroup);
+    const int32_t moved = NewGroup("X", Doc().RootGroup);
     NewSquare(moved, 0);
-    const int32_t target = NewGroup("T", RootGroup);
+    const int32_t target = NewGroup("T", Doc().RootGroup);
     NewSquare(NewGroup("I", target), 3);
-    NewSquare(NewGroup("Y", RootGroup), 6);
+    NewSquare(NewGroup("Y", Doc().RootGroup), 6);
     Refill();
     SelectGroup(target);
     const SavedWorld start = Saved();
@@ -72,11 +73,11 @@ TEST_F(SavedWorldUndoTest, AttachUndoneAndRedoneGivesBackEachWorld) {
         Undo();
         EXPECT_EQ(start, Saved());
         EXPECT_EQ(startTree, Dump(Groups()));
-        EXPECT_EQ(target, SelectedEntity);
+        EXPECT_EQ(target, Doc().SelectedEntity);
         Redo();
         EXPECT_EQ(attached, Saved());
         EXPECT_EQ(attachedTree, Dump(Groups()));
-        EXPECT_EQ(target, SelectedEntity);
+        EXPECT_EQ(target, Doc().SelectedEntity);
     }
     EXPECT_EQ(0, reports);
 }
@@ -84,7 +85,7 @@ TEST_F(SavedWorldUndoTest, AttachUndoneAndRedoneGivesBackEachWorld) {
 // Remove From Group takes a sub-group that is not its father's last; Undo puts it back in its
 // place among its father's groups.
 TEST_F(SavedWorldUndoTest, RemoveFromGroupUndoneGivesBackTheOrderOfTheFathersGroups) {
-    const int32_t father = NewGroup("F", RootGroup);
+    const int32_t father = NewGroup("F", Doc().RootGroup);
     const int32_t removed = NewGroup("A", father);
     NewSquare(removed, 0);
     NewSquare(NewGroup("B", father), 3);
@@ -94,7 +95,7 @@ TEST_F(SavedWorldUndoTest, RemoveFromGroupUndoneGivesBackTheOrderOfTheFathersGro
     const std::string startTree = Dump(Groups());
 
     Choose("mnuGroupMenuRemoveFrmGrp");
-    ASSERT_EQ(RootGroup, Father(removed));
+    ASSERT_EQ(Doc().RootGroup, Father(removed));
     const SavedWorld out = Saved();
     Undo();
     EXPECT_EQ(start, Saved());
@@ -154,7 +155,7 @@ TEST_F(SavedWorldUndoTest, TwoBackgroundsOfOnePictureUndoneLeaveTheWorldWithoutI
     EXPECT_EQ(one, Saved());
     Redo();
     EXPECT_EQ(two, Saved());
-    EXPECT_NE(0, QOR_bitmap_get_width(QOR_background_get_bitmap(SelectedEntity)));
+    EXPECT_NE(0, QOR_bitmap_get_width(QOR_background_get_bitmap(Doc().SelectedEntity)));
 }
 
 // A background made of a picture the world holds already shares its bitmap: undoing it leaves
@@ -166,7 +167,7 @@ TEST_F(SavedWorldUndoTest, UndoingABackgroundOfAPictureInUseKeepsThatPicture) {
     const int32_t shared = QOR_background_get_bitmap(sky);
 
     CreateBackground(Path(QStringLiteral("art/sky.bmp")));
-    EXPECT_EQ(shared, QOR_background_get_bitmap(SelectedEntity));
+    EXPECT_EQ(shared, QOR_background_get_bitmap(Doc().SelectedEntity));
     Undo();
     EXPECT_EQ(start, Saved());
     EXPECT_EQ(shared, QOR_background_get_bitmap(sky));
@@ -199,22 +200,22 @@ TEST_F(SavedWorldUndoTest, DeletingABackgroundNotInUseKeepsTheOneInUse) {
 // one of them out of the saved world and the trees, Redo brings them all back.
 TEST_F(SavedWorldUndoTest, AddWorldUndoneTakesOutEverythingTheFileBrought) {
     // The file to add, made from a world of its own.
-    const int32_t part = NewGroup("part", RootGroup);
+    const int32_t part = NewGroup("part", Doc().RootGroup);
     NewSquare(part, 0);
     NewCamera("partCam");
     NewLight("partLamp");
     NewTrack("partTrack");
     NewBackground("partSky");
     const QString file = Path(QStringLiteral("part.wld"));
-    ASSERT_EQ(1, QOR_engine_save(QFile::encodeName(file).constData(), RootGroup, WorldSaveFlags));
+    ASSERT_EQ(1, QOR_engine_save(QFile::encodeName(file).constData(), Doc().RootGroup, WorldSaveFlags));
     NewWorld(*form, true);
 
-    const int32_t own = NewGroup("own", RootGroup);
+    const int32_t own = NewGroup("own", Doc().RootGroup);
     NewSquare(own, 5);
     const int32_t sky = NewBackground("sky");
     QOR_background_use(sky);
     trwGroupView_Populate();
-    CameraMarkers->RemoveAll();
+    Doc().CameraMarkers->RemoveAll();
     trwCamTrackBK_Populate();
     trwLight_Populate();
     const std::string groups = Dump(Groups()), cams = Dump(Cams()), lights = Dump(Lights());
@@ -222,7 +223,7 @@ TEST_F(SavedWorldUndoTest, AddWorldUndoneTakesOutEverythingTheFileBrought) {
 
     AnswerDialogs({file});
     form->MenuItem(QStringLiteral("mnuAddWorld"))->trigger();
-    ASSERT_NE(0, AddedWorldGrp);
+    ASSERT_NE(0, Doc().AddedWorldGrp);
     const auto entry = Newest();
     ASSERT_EQ(ActionCode::Create, entry->ActionType);
     EXPECT_EQ(4u, entry->Record<ActionCreate>()->CreatedWith().size());
@@ -243,8 +244,8 @@ TEST_F(SavedWorldUndoTest, AddWorldUndoneTakesOutEverythingTheFileBrought) {
     EXPECT_EQ(addedCams, Dump(Cams()));
     EXPECT_EQ(addedLights, Dump(Lights()));
     EXPECT_EQ(sky, QOR_background_get_used());
-    EXPECT_EQ(EntityGroup, SelectedEntityType);
-    EXPECT_EQ(AddedWorldGrp, SelectedEntity);
+    EXPECT_EQ(EntityGroup, Doc().SelectedEntityType);
+    EXPECT_EQ(Doc().AddedWorldGrp, Doc().SelectedEntity);
 
     // Undone again and cut off by a new edit: the file's camera and track go for good.
     const std::vector<EntityRef> brought = entry->Record<ActionCreate>()->CreatedWith();
@@ -265,7 +266,7 @@ TEST_F(SavedWorldUndoTest, AddWorldUndoneTakesOutTheFilesBitmapsAndAnimations) {
     QOR_animation_add_bitmap(flicker, 1, flame, 0);
     QOR_polygon_set_animation(NewSquare(part, 5), flicker);
     const QString file = Path(QStringLiteral("part.wld"));
-    ASSERT_EQ(1, QOR_engine_save(QFile::encodeName(file).constData(), RootGroup, WorldSaveFlags));
+    ASSERT_EQ(1, QOR_engine_save(QFile::encodeName(file).constData(), Doc().RootGroup, WorldSaveFlags));
     NewWorld(*form, true);
     AddTexturedGroup("own", MakePicture(QStringLiteral("stone"), Qt::gray), 20);
     trwGroupView_Populate();
@@ -283,7 +284,7 @@ TEST_F(SavedWorldUndoTest, AddWorldUndoneTakesOutTheFilesBitmapsAndAnimations) {
 
     AnswerDialogs({file});
     form->MenuItem(QStringLiteral("mnuAddWorld"))->trigger();
-    ASSERT_NE(0, AddedWorldGrp);
+    ASSERT_NE(0, Doc().AddedWorldGrp);
     const SavedWorld added = Saved();
     const std::vector<std::string> addedListed = listed();
     ASSERT_EQ(3u, added.bitmaps.size());
@@ -297,7 +298,7 @@ TEST_F(SavedWorldUndoTest, AddWorldUndoneTakesOutTheFilesBitmapsAndAnimations) {
         EXPECT_EQ(addedListed, listed());
     }
     // Undone and cut off by a new edit: the file's pictures leave the engine.
-    const int32_t brick = QOR_polygon_get_bitmap_handle(QOR_group_get_first_polygon(AddedWorldGrp));
+    const int32_t brick = QOR_polygon_get_bitmap_handle(QOR_group_get_first_polygon(Doc().AddedWorldGrp));
     ASSERT_NE(0, brick);
     Undo();
     Edit();

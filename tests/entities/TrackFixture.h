@@ -19,9 +19,8 @@
 #include "scene/SceneHub.h"
 #include "scene/SceneTreeNodes.h"
 #include "scene/SelectionState.h"
-#include "scene/TrackSelection.h"
+#include "scene/Document.h"
 #include "scene/WorkspaceEditMode.h"
-#include "scene/WorldSize.h"
 #include "tests/scene/OverlayRecorder.h"
 #include "tests/scene/RecordedTreeNodes.h"
 #include "tests/undo/UndoFixture.h"
@@ -63,19 +62,19 @@ protected:
         SetAppLCID(409);
         AsyncKeyState::Instance().Clear();
         CreateOverlayPens();
-        UndoRedoStack = std::make_unique<ActionUndoRedo_Stack>();
+        UndoRedoStack() = std::make_unique<ActionUndoRedo_Stack>();
         SetUndoHost(&undoHost);
         SetSceneTreeNodes(&nodes);
         SetTrackHost(&host);
-        SelectedEntityType = 0;
-        SelectedEntity = 0;
-        PrevSelectedEntityType = 0;
-        PrevSelectedEntity = 0;
-        NumOfSelTrackPts = 0;
-        SelTrackPtsArray.assign(1, 0);
+        Doc().SelectedEntityType = 0;
+        Doc().SelectedEntity = 0;
+        Doc().PrevSelectedEntityType = 0;
+        Doc().PrevSelectedEntity = 0;
+        Doc().NumOfSelTrackPts = 0;
+        Doc().SelTrackPtsArray.assign(1, 0);
         ToolMode = 0;
         formCreateTrack::CustomMode = false;
-        WorldSize = 100;
+        Doc().WorldSize = 100;
         UseTrackMode(true);
         // Points above the plane z = 0 are out of the picture.
         EngineProjection::Replace(
@@ -100,13 +99,13 @@ protected:
         SetTrackHost(nullptr);
         SetSceneTreeNodes(nullptr);
         SetUndoHost(nullptr);
-        UndoRedoStack.reset();
+        UndoRedoStack().reset();
         DeleteOverlayPens();
         AsyncKeyState::Instance().Clear();
         formCreateTrack::CustomMode = false;
-        SelectedEntityType = 0;
-        SelectedEntity = 0;
-        NumOfSelTrackPts = 0;
+        Doc().SelectedEntityType = 0;
+        Doc().SelectedEntity = 0;
+        Doc().NumOfSelTrackPts = 0;
         QOR_engine_close();
     }
 
@@ -122,8 +121,8 @@ protected:
     int32_t SelectTrack(const std::vector<double>& xyz, bool cyclic) {
         const int32_t track =
             QOR_track_create("t", cyclic ? 1 : 0, xyz.data(), static_cast<int32_t>(xyz.size() / 3));
-        SelectedEntityType = EntityTrack;
-        SelectedEntity = track;
+        Doc().SelectedEntityType = EntityTrack;
+        Doc().SelectedEntity = track;
         // As the selection dispatcher tells every selection change.
         GetSceneHub().SelectionChanged.Emit();
         return track;
@@ -137,7 +136,7 @@ protected:
     }
 
     static std::vector<int32_t> SelectedIndexes() {
-        return {SelTrackPtsArray.begin() + 1, SelTrackPtsArray.begin() + 1 + NumOfSelTrackPts};
+        return {Doc().SelTrackPtsArray.begin() + 1, Doc().SelTrackPtsArray.begin() + 1 + Doc().NumOfSelTrackPts};
     }
 
     OverlayRecorder recorder;

@@ -1,6 +1,7 @@
 // The selected track drawn over a picture through the fixture's top-down projection (world (x, y)
 // on pixel (100 + 10x, 100 - 10y)), and the track's centre.
 #include "entities/TrackOverlays.h"
+#include "scene/Document.h"
 #include "tests/entities/TrackFixture.h"
 
 namespace {
@@ -43,7 +44,7 @@ TEST_F(TrackOverlaysTest, OnePointIsOneBoxAndNoPointDrawsNothing) {
 
     OverlayRecorder empty;
     const int32_t none = QOR_track_create("none", 1, nullptr, 0);
-    SelectedEntity = none;
+    Doc().SelectedEntity = none;
     DrawTrack(0);
     EXPECT_EQ(0, empty.LitCount());
 }
@@ -56,7 +57,7 @@ TEST_F(TrackOverlaysTest, CoincidentPointsDrawTheirBoxesAtOnePlace) {
 
 TEST_F(TrackOverlaysTest, NothingWithoutASelectedTrack) {
     QOR_track_create("t", 1, std::vector<double>{0, 0, 0, 4, 0, 0}.data(), 2);
-    SelectedEntityType = EntityGroup;
+    Doc().SelectedEntityType = EntityGroup;
     DrawTrack(0);
     DrawSelectedTrackPts(0);
     EXPECT_EQ(0, recorder.LitCount());
@@ -75,8 +76,8 @@ TEST_F(TrackOverlaysTest, SelectedPointsAreRedOnlyInPointModeOnTheTrackTab) {
             return p[2] > 0 ? 2 : 0;
         });
         SelectTrack({0, 0, 0, 4, 0, 0, 4, 4, 1}, false);
-        SelTrackPtsArray = {0, 1, 2};
-        NumOfSelTrackPts = 2;
+        Doc().SelTrackPtsArray = {0, 1, 2};
+        Doc().NumOfSelTrackPts = 2;
         UseTrackMode(c.pointMode, c.tab);
         DrawTrack(0);
         DrawSelectedTrackPts(0);
@@ -84,7 +85,7 @@ TEST_F(TrackOverlaysTest, SelectedPointsAreRedOnlyInPointModeOnTheTrackTab) {
         EXPECT_EQ(c.red ? kRed : kBlue, img.pixel(138, 100)) << c.pointMode << " " << c.tab;
         // Point 2 does not project usably: it keeps its blue box.
         EXPECT_EQ(kBlue, img.pixel(138, 60));
-        EXPECT_EQ(2, NumOfSelTrackPts);
+        EXPECT_EQ(2, Doc().NumOfSelTrackPts);
     }
 }
 
@@ -99,14 +100,14 @@ TEST_F(TrackOverlaysTest, CentreIsTheMidpointOfTheExtentAndKeptWithoutATrack) {
         {{}, {0, 0, 0}},
     };
     for (const Case& c : cases) {
-        TrackCenter = {9, 9, 9};
+        Doc().TrackCenter = {9, 9, 9};
         SelectTrack(c.xyz, true);
         UpdateTrackCenter();
-        EXPECT_EQ(c.centre, TrackCenter);
+        EXPECT_EQ(c.centre, Doc().TrackCenter);
     }
-    SelectedEntityType = EntityCamera;
+    Doc().SelectedEntityType = EntityCamera;
     UpdateTrackCenter();
-    EXPECT_EQ((Vector3D{0, 0, 0}), TrackCenter);
+    EXPECT_EQ((Vector3D{0, 0, 0}), Doc().TrackCenter);
 }
 
 } // namespace

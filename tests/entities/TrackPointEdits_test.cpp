@@ -1,6 +1,7 @@
 // Inserting points on the edge under the mouse and deleting the selected points, through the
 // fixture's top-down projection (world (x, y) on pixel (100 + 10x, 100 - 10y)).
 #include "entities/TrackPointEdits.h"
+#include "scene/Document.h"
 #include "tests/entities/TrackFixture.h"
 #include "undo/ActionUndoRedo.h"
 
@@ -42,10 +43,10 @@ TEST_F(TrackPointEditsTest, HoverFindsTheFirstEdgeWithinTheMarginOfItsEnds) {
     for (const Case& c : cases) {
         Corner(c.cyclic);
         Hover(c.x, c.y);
-        EXPECT_EQ(c.hit, InsertTrkPtValid) << c.x << "," << c.y;
+        EXPECT_EQ(c.hit, TrackInsert().InsertTrkPtValid) << c.x << "," << c.y;
         EXPECT_EQ(c.hit ? "Cross hair" : "Pointer", host.cursor) << c.x << "," << c.y;
         if (c.hit) {
-            EXPECT_EQ(c.after, InsertAfterTrkPt) << c.x << "," << c.y;
+            EXPECT_EQ(c.after, TrackInsert().InsertAfterTrkPt) << c.x << "," << c.y;
         }
     }
 }
@@ -54,39 +55,39 @@ TEST_F(TrackPointEditsTest, EdgesThatDoNotProjectAreSkipped) {
     Corner(false);
     edgeAnswer = 1;
     Hover(120, 100);
-    EXPECT_FALSE(InsertTrkPtValid);
+    EXPECT_FALSE(TrackInsert().InsertTrkPtValid);
     edgeAnswer = -1;
     Hover(120, 100);
-    EXPECT_FALSE(InsertTrkPtValid);
+    EXPECT_FALSE(TrackInsert().InsertTrkPtValid);
 }
 
 TEST_F(TrackPointEditsTest, CoincidentPointsGiveNoEdgeAndNoError) {
     SelectTrack({0, 0, 0, 0, 0, 0, 4, 0, 0}, false);
     Hover(100, 100);
-    EXPECT_TRUE(InsertTrkPtValid);
-    EXPECT_EQ(1, InsertAfterTrkPt);
-    EXPECT_EQ((Vector3D{0, 0, 0}), InsertTrkPtLoc);
+    EXPECT_TRUE(TrackInsert().InsertTrkPtValid);
+    EXPECT_EQ(1, TrackInsert().InsertAfterTrkPt);
+    EXPECT_EQ((Vector3D{0, 0, 0}), TrackInsert().InsertTrkPtLoc);
     // A circular track of an empty world: every point at the origin.
     SelectTrack(std::vector<double>(24, 0.0), true);
     Hover(100, 100);
-    EXPECT_FALSE(InsertTrkPtValid);
+    EXPECT_FALSE(TrackInsert().InsertTrkPtValid);
     EXPECT_EQ("Pointer", host.cursor);
 }
 
 TEST_F(TrackPointEditsTest, InsertingOnPointKGivesTheNewPointIndexK) {
     const int32_t track = Corner(false);
-    NumOfSelTrackPts = 1;
-    SelTrackPtsArray = {0, 2};
+    Doc().NumOfSelTrackPts = 1;
+    Doc().SelTrackPtsArray = {0, 2};
     Hover(140, 100);
     InsertTrackPt();
     EXPECT_EQ((std::vector<Vector3D>{{0, 0, 0}, {4, 0, 0}, {4, 0, 0}, {4, 4, 0}}), PointsOf(track));
-    EXPECT_EQ(0, NumOfSelTrackPts);
+    EXPECT_EQ(0, Doc().NumOfSelTrackPts);
     // A second click without moving inserts again at the same place and index.
     InsertTrackPt();
     EXPECT_EQ(5u, PointsOf(track).size());
     EXPECT_EQ((Vector3D{4, 0, 0}), PointsOf(track)[1]);
     EXPECT_TRUE(questions.empty());
-    EXPECT_TRUE(UndoRedoStack->SaveRequired());
+    EXPECT_TRUE(UndoRedoStack()->SaveRequired());
 }
 
 TEST_F(TrackPointEditsTest, InsertingOnTheClosingEdgeAddsTheLastPoint) {
@@ -108,11 +109,11 @@ TEST_F(TrackPointEditsTest, InsertingAsksWhenTheStackHoldsEntriesToUndoOrRedo) {
     };
     for (const Case c : {Case{false, vbNo, false}, Case{false, vbCancel, false}, Case{false, vbYes, true},
                          Case{true, vbYes, true}}) {
-        UndoRedoStack = std::make_unique<ActionUndoRedo_Stack>();
+        UndoRedoStack() = std::make_unique<ActionUndoRedo_Stack>();
         const int32_t track = Corner(false);
         PushEntry();
         if (c.undone)
-            UndoRedoStack->Pop();
+            UndoRedoStack()->Pop();
         questions.clear();
         answer = c.answer;
         Hover(120, 100);
@@ -120,27 +121,27 @@ TEST_F(TrackPointEditsTest, InsertingAsksWhenTheStackHoldsEntriesToUndoOrRedo) {
         EXPECT_EQ(1u, questions.size());
         EXPECT_EQ(gStr[42].toStdString(), LastQuestion());
         EXPECT_EQ(c.inserted ? 4u : 3u, PointsOf(track).size());
-        EXPECT_EQ(!c.inserted, UndoRedoStack->HoldsEntries());
+        EXPECT_EQ(!c.inserted, UndoRedoStack()->HoldsEntries());
     }
 }
 
 TEST_F(TrackPointEditsTest, DeletingRemovesTheSelectedPointsAfterTheQuestion) {
     const int32_t track = SelectTrack({0, 0, 0, 1, 0, 0, 2, 0, 0, 3, 0, 0}, false);
-    SelTrackPtsArray = {0, 0, 2};
-    NumOfSelTrackPts = 2;
+    Doc().SelTrackPtsArray = {0, 0, 2};
+    Doc().NumOfSelTrackPts = 2;
     answer = vbNo;
     cmdTrkPtDelete_Click();
     EXPECT_EQ(4u, PointsOf(track).size());
-    EXPECT_EQ(2, NumOfSelTrackPts);
+    EXPECT_EQ(2, Doc().NumOfSelTrackPts);
 
     PushEntry();
-    UndoRedoStack->SetSaveMarker();
+    UndoRedoStack()->SetSaveMarker();
     answer = vbYes;
     cmdTrkPtDelete_Click();
     EXPECT_EQ((std::vector<Vector3D>{{1, 0, 0}, {3, 0, 0}}), PointsOf(track));
-    EXPECT_EQ(0, NumOfSelTrackPts);
-    EXPECT_FALSE(UndoRedoStack->HoldsEntries());
-    EXPECT_TRUE(UndoRedoStack->SaveRequired());
+    EXPECT_EQ(0, Doc().NumOfSelTrackPts);
+    EXPECT_FALSE(UndoRedoStack()->HoldsEntries());
+    EXPECT_TRUE(UndoRedoStack()->SaveRequired());
     EXPECT_EQ("repaint", host.calls.back());
     EXPECT_EQ(2u, questions.size());
 }
@@ -149,18 +150,18 @@ TEST_F(TrackPointEditsTest, DeletingEveryPointLeavesAnEmptyTrackAndNothingSelect
     const int32_t track = Corner(true);
     cmdTrkPtDelete_Click();
     EXPECT_TRUE(questions.empty());
-    SelTrackPtsArray = {0, 1, 0, 2};
-    NumOfSelTrackPts = 3;
+    Doc().SelTrackPtsArray = {0, 1, 0, 2};
+    Doc().NumOfSelTrackPts = 3;
     cmdTrkPtDelete_Click();
     EXPECT_EQ(0, QOR_track_get_number_of_points(track));
     EXPECT_EQ(1u, questions.size());
 }
 
 TEST_F(TrackPointEditsTest, IndexesComeHighestFirstAndTheSelectionStays) {
-    SelTrackPtsArray = {0, 3, 7, 1, 5};
-    NumOfSelTrackPts = 4;
+    Doc().SelTrackPtsArray = {0, 3, 7, 1, 5};
+    Doc().NumOfSelTrackPts = 4;
     EXPECT_EQ((std::vector<int32_t>{0, 7, 5, 3, 1}), GetTrkPtSelIndxesInDescendingOrder());
-    EXPECT_EQ((std::vector<int32_t>{0, 3, 7, 1, 5}), SelTrackPtsArray);
+    EXPECT_EQ((std::vector<int32_t>{0, 3, 7, 1, 5}), Doc().SelTrackPtsArray);
 }
 
 TEST_F(TrackPointEditsTest, DeletingAnIndexOutsideTheTrackChangesNothing) {

@@ -2,6 +2,7 @@
 // point i of the test track lies at world (2i, 0), pixel (100 + 20i, 100); point 4 lies above the
 // plane and does not project usably.
 #include "entities/TrackPointSelection.h"
+#include "scene/Document.h"
 #include "tests/entities/TrackFixture.h"
 #include "undo/ActionSelectTrkPts.h"
 #include "undo/ActionUndoRedo.h"
@@ -63,26 +64,26 @@ TEST_F(TrackPointSelectionTest, ModifiersReplaceAddAndRemoveKeepingTheOrderOfAdd
     for (const Step& s : steps) {
         Select(s.r, s.ctrl, s.shift);
         EXPECT_EQ(s.after, SelectedIndexes());
-        EXPECT_LE(static_cast<std::size_t>(NumOfSelTrackPts) + 1, SelTrackPtsArray.size());
+        EXPECT_LE(static_cast<std::size_t>(Doc().NumOfSelTrackPts) + 1, Doc().SelTrackPtsArray.size());
         ++pushed;
-        ASSERT_TRUE(UndoRedoStack->Retrive());
-        EXPECT_EQ(ActionCode::SelectTrkPts, UndoRedoStack->Retrive()->ActionType);
+        ASSERT_TRUE(UndoRedoStack()->Retrive());
+        EXPECT_EQ(ActionCode::SelectTrkPts, UndoRedoStack()->Retrive()->ActionType);
     }
     EXPECT_EQ(9, pushed);
 }
 
 TEST_F(TrackPointSelectionTest, ShiftCannotRemoveAPointThatDoesNotProject) {
-    SelTrackPtsArray = {0, 4, 1};
-    NumOfSelTrackPts = 2;
+    Doc().SelTrackPtsArray = {0, 4, 1};
+    Doc().NumOfSelTrackPts = 2;
     Select(Over(0, 4), false, true);
     EXPECT_EQ((std::vector<int32_t>{4}), SelectedIndexes());
 }
 
 TEST_F(TrackPointSelectionTest, AverageCentreFollowsTheSelectionAndIsKeptWithoutOne) {
     Select(Over(1, 3));
-    EXPECT_EQ((Vector3D{4, 0, 0}), SelTrackPtsAvgCenter);
+    EXPECT_EQ((Vector3D{4, 0, 0}), Doc().SelTrackPtsAvgCenter);
     Select(Click(180, 50));
-    EXPECT_EQ((Vector3D{4, 0, 0}), SelTrackPtsAvgCenter);
+    EXPECT_EQ((Vector3D{4, 0, 0}), Doc().SelTrackPtsAvgCenter);
 }
 
 TEST_F(TrackPointSelectionTest, UndoAndRedoRestoreTheSelectionsWithTheirOrder) {
@@ -90,22 +91,22 @@ TEST_F(TrackPointSelectionTest, UndoAndRedoRestoreTheSelectionsWithTheirOrder) {
     Select(Over(0, 1), true);
     const std::vector<int32_t> newer = SelectedIndexes();
     ASSERT_EQ((std::vector<int32_t>{3, 0, 1}), newer);
-    std::shared_ptr<ActionUndoRedo> entry = UndoRedoStack->Pop();
+    std::shared_ptr<ActionUndoRedo> entry = UndoRedoStack()->Pop();
     entry->Undo();
     EXPECT_EQ((std::vector<int32_t>{3}), SelectedIndexes());
-    UndoRedoStack->GetRedoObj()->Redo();
+    UndoRedoStack()->GetRedoObj()->Redo();
     EXPECT_EQ(newer, SelectedIndexes());
 }
 
 TEST_F(TrackPointSelectionTest, AnotherTrackSelectedEmptiesTheSelection) {
     Select(Over(0, 1));
-    ASSERT_EQ(2, NumOfSelTrackPts);
+    ASSERT_EQ(2, Doc().NumOfSelTrackPts);
     // The same track selected again keeps the points.
     GetSceneHub().SelectionChanged.Emit();
-    EXPECT_EQ(2, NumOfSelTrackPts);
-    SelectedEntity = QOR_track_create("other", 0, std::vector<double>{0, 0, 0}.data(), 1);
+    EXPECT_EQ(2, Doc().NumOfSelTrackPts);
+    Doc().SelectedEntity = QOR_track_create("other", 0, std::vector<double>{0, 0, 0}.data(), 1);
     GetSceneHub().SelectionChanged.Emit();
-    EXPECT_EQ(0, NumOfSelTrackPts);
+    EXPECT_EQ(0, Doc().NumOfSelTrackPts);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "panels/WorkspacePanel.h"
 #include "panels/trwCamTrackBK.h"
 #include "panels/trwLight.h"
+#include "scene/Document.h"
 #include "scene/EntityType.h"
 #include "scene/SelectionState.h"
 #include "scene/WorkspaceEditMode.h"
@@ -268,9 +269,9 @@ TEST_F(Form1Captions, StandardGroupsBuildTheirOwnKindInEveryLanguage) {
             // The frame shows another kind first: the item must not build that one.
             ASSERT_TRUE(cmbNewObjType_SetKind(gStr[i == 5 ? 84 : 35]));
             form->MenuItem(QStringLiteral("mnuStdGroup_") + QString::number(i))->trigger();
-            ASSERT_EQ(EntityGroup, SelectedEntityType);
-            EXPECT_TRUE(QString::fromStdString(Name(SelectedEntity)).startsWith(QLatin1String(kinds[i])))
-                << Name(SelectedEntity);
+            ASSERT_EQ(EntityGroup, Doc().SelectedEntityType);
+            EXPECT_TRUE(QString::fromStdString(Name(Doc().SelectedEntity)).startsWith(QLatin1String(kinds[i])))
+                << Name(Doc().SelectedEntity);
         }
     }
 }
@@ -293,8 +294,8 @@ TEST_F(Form1Captions, AltShortcutsActInAViewportWhereAMenuHasTheSameAccessKey) {
         QTest::mouseClick(form->picWindow(0), Qt::LeftButton);
         ASSERT_TRUE(form->ViewportHasFocus);
         // The click selected nothing; Duplicate wants a group.
-        SelectedEntityType = EntityGroup;
-        SelectedEntity = group;
+        Doc().SelectedEntityType = EntityGroup;
+        Doc().SelectedEntity = group;
         form->ThingsToDoOnSelectedEntityChange();
         QString opened;
         QTimer::singleShot(0, form.get(), [&] {

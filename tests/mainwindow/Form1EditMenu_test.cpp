@@ -1,5 +1,6 @@
 #include "WorldDocumentFixture.h"
 #include "app/ErrLog.h"
+#include "scene/Document.h"
 #include "scene/EntityType.h"
 #include "scene/SelectionState.h"
 #include "undo/ActionPlugin.h"
@@ -19,19 +20,19 @@ protected:
         WorldDocumentTest::SetUp();
         for (int i = 0; i < 3; ++i) {
             groups[i] = QOR_group_create(("g" + std::to_string(i)).c_str());
-            QOR_group_set_father_group(groups[i], RootGroup);
+            QOR_group_set_father_group(groups[i], Doc().RootGroup);
         }
     }
     void TearDown() override {
-        SelectedEntityType = EntityNone;
-        SelectedEntity = 0;
+        Doc().SelectedEntityType = EntityNone;
+        Doc().SelectedEntity = 0;
         WorldDocumentTest::TearDown();
     }
 
     static void Select(int32_t kind, int32_t handle) {
         SetPrevSelEntityToCurrSelEntity();
-        SelectedEntityType = kind;
-        SelectedEntity = handle;
+        Doc().SelectedEntityType = kind;
+        Doc().SelectedEntity = handle;
         PushSelectionChange();
     }
 
@@ -72,8 +73,8 @@ TEST_F(UndoCommands, CtrlZAndCtrlAStepBackAndForthThroughSelections) {
     for (const Step& s : steps) {
         SCOPED_TRACE(++n);
         Press(s.key);
-        EXPECT_EQ(s.kind, SelectedEntityType);
-        EXPECT_EQ(s.group < 0 ? 0 : groups[s.group], SelectedEntity);
+        EXPECT_EQ(s.kind, Doc().SelectedEntityType);
+        EXPECT_EQ(s.group < 0 ? 0 : groups[s.group], Doc().SelectedEntity);
         EXPECT_EQ(s.marked, Marked());
         EXPECT_EQ(s.marked, Unsaved());
         EXPECT_FALSE(form->IsBusy());
@@ -97,9 +98,9 @@ TEST_F(UndoCommands, UndoWithNothingToUndoChangesNothing) {
 TEST_F(UndoCommands, AFailingRecordIsReportedAndTheWorldCountsAsChanged) {
     // A replacement's record that holds no groups: replacing them fails, in Undo as in Redo.
     PushUndoEntry(NewUndoEntry(ActionCode::ReplaceGrp));
-    UndoRedoStack->Pop();
-    UndoRedoStack->GetRedoObj();
-    UndoRedoStack->SetSaveMarker();
+    UndoRedoStack()->Pop();
+    UndoRedoStack()->GetRedoObj();
+    UndoRedoStack()->SetSaveMarker();
     SetCaption(*form);
     ASSERT_FALSE(Marked());
 
@@ -121,7 +122,7 @@ TEST_F(UndoCommands, APluginEntryThatCannotBeCalledBackStaysWhereItIs) {
     auto entry = NewUndoEntry(ActionCode::PluginAction);
     entry->Record<ActionPlugin>()->SetPluginIndex(1);
     PushUndoEntry(entry);
-    UndoRedoStack->SetSaveMarker();
+    UndoRedoStack()->SetSaveMarker();
     SetCaption(*form);
     form->mnuUndo_Click();
     EXPECT_EQ(1, reports);

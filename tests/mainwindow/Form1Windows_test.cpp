@@ -19,7 +19,7 @@
 #include "panels/formGrpProperties.h"
 #include "panels/frmLightMapParameterInput.h"
 #include "scene/EntityType.h"
-#include "scene/RootGroup.h"
+#include "scene/Document.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
 #include "selection/SelectionDispatcher.h"
@@ -256,9 +256,9 @@ protected:
         SetMsgBoxResponder(nullptr);
         formTrnsClrPcr::SetResponder(nullptr);
         frmTextureMapping::Instance().Unload();
-        SelectedEntityType = 0;
-        SelectedEntity = 0;
-        NumOfSelPols = 0;
+        Doc().SelectedEntityType = 0;
+        Doc().SelectedEntity = 0;
+        Doc().NumOfSelPols = 0;
         WorldDocumentTest::TearDown();
         SetAppLCID(409);
         QDir(LanguageComponent::Folder()).removeRecursively();
@@ -279,7 +279,7 @@ protected:
     // A world of one textured group with its polygons, a camera, a light and a track, read from
     // its file as the user opens one; the group and its polygons selected.
     void MakeWorld() {
-        UndoRedoStack->SetSaveMarker();
+        UndoRedoStack()->SetSaveMarker();
         NewWorld(*form, true);
         group = AddTexturedGroup("kiste", MakePicture(QStringLiteral("holz"), Qt::red), 0);
         AddTexturedGroup("brett", MakePicture(QStringLiteral("stein"), Qt::blue), 20);
@@ -290,7 +290,7 @@ protected:
         const double points[6] = {0, 0, 0, 100, 0, 0};
         QOR_track_set_save_flag(QOR_track_create("weg1", 0, points, 2), 1);
         const QString file = Path(QStringLiteral("welt.wld"));
-        ASSERT_TRUE(QorEngineSave(*form, file, RootGroup, WorldSaveFlags));
+        ASSERT_TRUE(QorEngineSave(*form, file, Doc().RootGroup, WorldSaveFlags));
         ASSERT_TRUE(LoadWorld(*form, file));
         group = Group("kiste");
         ASSERT_NE(0, group);
@@ -298,17 +298,17 @@ protected:
     }
     void SelectGroup() const {
         ChangeSelection([this] {
-            SelectedEntityType = EntityGroup;
-            SelectedEntity = group;
+            Doc().SelectedEntityType = EntityGroup;
+            Doc().SelectedEntity = group;
         });
-        NumOfSelPols = 0;
+        Doc().NumOfSelPols = 0;
         for (int32_t p = QOR_group_get_first_polygon(group); p != 0; p = QOR_group_get_next_polygon(group, p))
-            SelPolsArray.Append(NumOfSelPols, p);
+            Doc().SelPolsArray.Append(Doc().NumOfSelPols, p);
     }
     void Select(int32_t kind, int32_t handle) const {
         ChangeSelection([&] {
-            SelectedEntityType = kind;
-            SelectedEntity = handle;
+            Doc().SelectedEntityType = kind;
+            Doc().SelectedEntity = handle;
         });
     }
 

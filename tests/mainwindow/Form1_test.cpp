@@ -15,6 +15,7 @@
 #include "mainwindow/WorldDocument.h"
 #include "panels/trwCamTrackBK.h"
 #include "scene/CameraGrp.h"
+#include "scene/Document.h"
 #include "scene/OverlayPens.h"
 #include "scene/SelectionState.h"
 #include "support/TestEnvironment.h"
@@ -92,7 +93,7 @@ TEST_F(Form1Load, SetsUpTheEngineAndOpensAnEmptyWorld) {
     EXPECT_EQ(0, QOR_engine_get_coordinates_auto_correct_mode());
     EXPECT_EQ(1002, QOR_light_get_vertices_normals_mode());
     EXPECT_TRUE(form1.WorldLoaded());
-    EXPECT_EQ(QStringLiteral("Untitled.wld"), CurrentWorldFile);
+    EXPECT_EQ(QStringLiteral("Untitled.wld"), Doc().CurrentWorldFile);
     EXPECT_EQ(0, reports);
 
     form1.close();
@@ -182,7 +183,7 @@ protected:
         m.call = call;
         Form1* f = current->form;
         m.captioned = f && f->windowTitle().startsWith(gAppTitle) && !gAppTitle.isEmpty();
-        m.undoStack = UndoRedoStack != nullptr;
+        m.undoStack = UndoRedoStack() != nullptr;
         m.pens = OverlayPens.size();
         m.cameras = ViewportCameras[0] != nullptr;
         m.gridHidden = ViewportGrids[3] && ViewportGrids[3]->GridOff;
@@ -261,7 +262,7 @@ TEST_F(Form1Order, UnloadSavesPlacementUnloadsWorldThenClosesEngineThenReleases)
     EXPECT_TRUE(asked.cameras);
     EXPECT_EQ(12u, asked.pens);
 
-    EXPECT_EQ(nullptr, UndoRedoStack);
+    EXPECT_EQ(nullptr, UndoRedoStack());
     EXPECT_EQ(nullptr, ViewportCameras[0]);
     EXPECT_EQ(nullptr, ViewportGrids[0]);
     EXPECT_TRUE(OverlayPens.empty());
@@ -324,7 +325,7 @@ TEST_F(Form1Load, CommandLinePathIsOpenedAndQuotesOnlyMakeANewWorld) {
         Form1 form1;
         form1.SetCommandLine(QStringLiteral(" \"") + world + QStringLiteral("\" "));
         form1.Show();
-        EXPECT_EQ(world, CurrentWorldFile);
+        EXPECT_EQ(world, Doc().CurrentWorldFile);
         EXPECT_TRUE(form1.WorldLoaded());
         form1.close();
     }
@@ -332,7 +333,7 @@ TEST_F(Form1Load, CommandLinePathIsOpenedAndQuotesOnlyMakeANewWorld) {
         Form1 form1;
         form1.SetCommandLine(QStringLiteral("\""));
         form1.Show();
-        EXPECT_EQ(QStringLiteral("Untitled.wld"), CurrentWorldFile);
+        EXPECT_EQ(QStringLiteral("Untitled.wld"), Doc().CurrentWorldFile);
         EXPECT_TRUE(form1.WorldLoaded());
         form1.close();
     }
@@ -653,15 +654,15 @@ TEST_F(Form1Menus, StandardGroupsChooseTheirKindInTheNewObjectFrame) {
     // Each item built its kind, and the world is changed.
     for (const char* name : {"Plane01", "Box01", "Sphere01", "Cylinder01", "Cone01", "Torus01", "Sphere02"})
         EXPECT_NE(0, QOR_group_get_using_name(name)) << name;
-    EXPECT_TRUE(UndoRedoStack->SaveRequired());
-    UndoRedoStack->SetSaveMarker();
+    EXPECT_TRUE(UndoRedoStack()->SaveRequired());
+    UndoRedoStack()->SetSaveMarker();
 }
 
 TEST_F(Form1Menus, SaveCurrentCopiesTheFocusedViewIntoTheSelectedCamera) {
     const Vector3D at{1, 2, 3};
     const int32_t scene = QOR_camera_create("scene");
     QOR_camera_set_location1(scene, at.data());
-    CameraMarkers->Add(scene);
+    Doc().CameraMarkers->Add(scene);
     const int32_t view = ViewportCameras[static_cast<size_t>(PicBoxFocused)]->lngSceneCamera;
     const auto read = [](int32_t cam) {
         Vector3D l{}, d{};
@@ -685,16 +686,16 @@ TEST_F(Form1Menus, SaveCurrentCopiesTheFocusedViewIntoTheSelectedCamera) {
     saveCurrent->trigger();
     tree.setCurrentItem(nullptr);
     EXPECT_EQ(read(view), read(scene));
-    EXPECT_EQ(2, SelectedEntityType);
-    EXPECT_EQ(scene, SelectedEntity);
+    EXPECT_EQ(2, Doc().SelectedEntityType);
+    EXPECT_EQ(scene, Doc().SelectedEntity);
     // The marker went with its camera.
     Vector3D marker{};
-    QOR_group_get_location(CameraMarkers->GetCamGrp(scene), &marker[0], &marker[1], &marker[2]);
+    QOR_group_get_location(Doc().CameraMarkers->GetCamGrp(scene), &marker[0], &marker[1], &marker[2]);
     for (size_t k = 0; k < 3; ++k)
         EXPECT_NEAR(std::get<0>(read(view))[k], marker[k], 1e-6) << k;
     EXPECT_EQ(0, reports);
-    SelectedEntityType = 0;
-    SelectedEntity = 0;
+    Doc().SelectedEntityType = 0;
+    Doc().SelectedEntity = 0;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -714,7 +715,7 @@ protected:
         form1 = std::make_unique<Form1>();
         form1->SetCommandLine(QString());
         form1->Show();
-        UndoRedoStack->Push(std::make_shared<ActionUndoRedo>(ActionCode{}));
+        UndoRedoStack()->Push(std::make_shared<ActionUndoRedo>(ActionCode{}));
         // The new world saves through Save As: its dialog chooses a file, or is cancelled.
         SetFileDialogResponder([this](const FileDialogRequest&) {
             ++saves;
@@ -723,8 +724,8 @@ protected:
     }
     void TearDown() override {
         SetFileDialogResponder(nullptr);
-        if (UndoRedoStack)
-            UndoRedoStack->SetSaveMarker();
+        if (UndoRedoStack())
+            UndoRedoStack()->SetSaveMarker();
         form1->close();
         form1.reset();
         Form1Test::TearDown();
@@ -783,7 +784,7 @@ TEST_F(Form1Test, NothingIsAskedWithoutChangesOrWithoutAWorld) {
     {
         Form1 form1;
         form1.Show();
-        UndoRedoStack->Push(std::make_shared<ActionUndoRedo>(ActionCode{}));
+        UndoRedoStack()->Push(std::make_shared<ActionUndoRedo>(ActionCode{}));
         form1.SetWorldLoaded(false);
         form1.close();
         EXPECT_TRUE(form1.Terminate());
@@ -822,14 +823,14 @@ TEST_F(Form1Busy, PolygonCountsFollowTheSelectionKind) {
         const char* panel2;
     };
     for (const Case c : {Case{0, ""}, Case{2, ""}, Case{5, ""}, Case{1, "0"}, Case{6, "0"}}) {
-        SelectedEntityType = c.kind;
-        SelectedEntity = 0;
+        Doc().SelectedEntityType = c.kind;
+        Doc().SelectedEntity = 0;
         form1->StatusPanel(2)->setText(QStringLiteral("stale"));
         form1->UpdateStatusBar();
         EXPECT_EQ(QStringLiteral("0"), form1->StatusPanel(1)->text()) << c.kind;
         EXPECT_EQ(QString::fromLatin1(c.panel2), form1->StatusPanel(2)->text()) << c.kind;
     }
-    SelectedEntityType = 0;
+    Doc().SelectedEntityType = 0;
 }
 
 TEST_F(Form1Busy, BusyTwiceThenOneRestoreIsNormalAgain) {

@@ -1,6 +1,7 @@
 #include "WorldDocumentFixture.h"
 #include "app/InputBox.h"
 #include "mainwindow/ModelGallery.h"
+#include "scene/Document.h"
 #include "scene/SelectionState.h"
 
 #include <QAction>
@@ -40,8 +41,8 @@ protected:
     }
     void TearDown() override {
         SetInputBoxResponder(nullptr);
-        SelectedEntityType = 0;
-        SelectedEntity = 0;
+        Doc().SelectedEntityType = 0;
+        Doc().SelectedEntity = 0;
         WorldDocumentTest::TearDown();
         QDir(ModelGallery::GalleryFolder()).removeRecursively();
     }
@@ -78,8 +79,8 @@ protected:
     void Trigger(const char* item) const { form->MenuItem(QString::fromLatin1(item))->trigger(); }
 
     void SelectGroup(int32_t group) {
-        SelectedEntityType = 1;
-        SelectedEntity = group;
+        Doc().SelectedEntityType = 1;
+        Doc().SelectedEntity = group;
     }
 
     static double Coordinate(int32_t group, int axis) {

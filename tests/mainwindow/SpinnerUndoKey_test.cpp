@@ -21,21 +21,21 @@ TEST_F(SpinnerUndoKeyTest, CtrlZInASpinnerUndoesTheWorldOnceItsTypingIsTaken) {
     DoubleSpinner& width = *CurrentNewObjectPanel()->spnBoxDim[0];
     width.setFocus();
     const QString shown = width.text();
-    const auto newest = UndoRedoStack->Retrive();
+    const auto newest = UndoRedoStack()->Retrive();
     ASSERT_NE(nullptr, newest);
     // Typing not yet taken: the key takes the typing back, the world stays.
     width.selectAll();
     QTest::keyClicks(&width, QStringLiteral("37"));
     ASSERT_NE(shown, width.text());
     QTest::keyClick(&width, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(newest, UndoRedoStack->Retrive());
+    EXPECT_EQ(newest, UndoRedoStack()->Retrive());
     // Taken with Enter: the key is Edit > Undo, which takes back the newest step.
     width.selectAll();
     QTest::keyClicks(&width, QStringLiteral("4"));
     QTest::keyClick(&width, Qt::Key_Return);
-    const auto beforeUndo = UndoRedoStack->Retrive();
+    const auto beforeUndo = UndoRedoStack()->Retrive();
     QTest::keyClick(&width, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_NE(beforeUndo, UndoRedoStack->Retrive());
+    EXPECT_NE(beforeUndo, UndoRedoStack()->Retrive());
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "entities/formCreateTrack.h"
 #include "mainwindow/Form1.h"
 #include "mainwindow/ToolbarCommands.h"
+#include "scene/Document.h"
 #include "scene/SelectionState.h"
 #include "support/TestEnvironment.h"
 #include "transform/frmTransformParameters.h"
@@ -36,7 +37,7 @@ protected:
     void TearDown() override {
         form1->close();
         form1.reset();
-        SelectedEntityType = 0;
+        Doc().SelectedEntityType = 0;
         SetErrorWindowRunner(nullptr);
         frmTransformParameters::SetModalRunner(nullptr);
         AsyncKeyState::Instance().Clear();
@@ -77,7 +78,7 @@ TEST_F(ToolbarCommandsTest, ModeButtonsAreExclusiveAndSetTheToolMode) {
 TEST_F(ToolbarCommandsTest, AlignIsPressedByTheGroupButLeavesTheToolMode) {
     Click(2, QStringLiteral("Move"));
     // With something selected: without a source the tool explains and lets the button go.
-    SelectedEntityType = 1;
+    Doc().SelectedEntityType = 1;
     Click(2, QStringLiteral("Align"));
     EXPECT_EQ(1, ToolMode);
     EXPECT_TRUE(Button(2, QStringLiteral("Align"))->isChecked());
@@ -139,7 +140,7 @@ class TransformDialogTest : public ToolbarCommandsTest,
 TEST_P(TransformDialogTest, OpensOnlyOverTheActiveToolForASelectionItTakes) {
     const RightClickCase& c = GetParam();
     Click(2, QString::fromLatin1(c.activeTool));
-    SelectedEntityType = c.selection;
+    Doc().SelectedEntityType = c.selection;
     for (int32_t key : c.held)
         AsyncKeyState::Instance().Press(key);
     Click(2, QString::fromLatin1(c.clicked), c.mouse);
@@ -173,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ToolbarCommandsTest, ReleaseOnTheButtonsEdgeOpensNothing) {
     Click(2, QStringLiteral("Move"));
-    SelectedEntityType = 1;
+    Doc().SelectedEntityType = 1;
     const QRect r = ButtonWidget(2, QStringLiteral("Move"))->geometry();
     const float midY = static_cast<float>(r.top() + r.height() / 2);
     form1->Toolbar1_MouseUp(2, 2, 0, static_cast<float>(r.left()), midY);

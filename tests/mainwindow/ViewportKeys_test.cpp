@@ -7,6 +7,7 @@
 #include "entities/formCreateTrack.h"
 #include "mainwindow/Form1.h"
 #include "mainwindow/ViewportKeys.h"
+#include "scene/Document.h"
 #include "scene/SelectionState.h"
 #include "support/TestEnvironment.h"
 #include "viewport/Grid.h"
@@ -109,9 +110,9 @@ TEST_F(ViewportKeysTest, AltLPressesAlignAndKeepsTheToolMode) {
     ASSERT_EQ(1, ToolMode);
     QTest::mouseClick(View(0), Qt::LeftButton);
     // With something selected: without a source the tool explains and lets the button go.
-    SelectedEntityType = 1;
+    Doc().SelectedEntityType = 1;
     Type(Qt::Key_L, Qt::AltModifier);
-    SelectedEntityType = 0;
+    Doc().SelectedEntityType = 0;
     EXPECT_TRUE(Button(2, "Align")->isChecked());
     EXPECT_FALSE(Button(2, "Move")->isChecked());
     EXPECT_EQ(1, ToolMode);

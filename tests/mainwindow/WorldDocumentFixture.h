@@ -11,7 +11,7 @@
 #include "mainwindow/MostRecentUsedFiles.h"
 #include "mainwindow/WorldDocument.h"
 #include "mainwindow/WorldSave.h"
-#include "scene/RootGroup.h"
+#include "scene/Document.h"
 #include "support/TestEnvironment.h"
 #include "undo/ActionUndoRedo.h"
 #include "undo/ActionUndoRedo_Stack.h"
@@ -65,8 +65,8 @@ protected:
         ASSERT_TRUE(form->WorldLoaded());
     }
     void TearDown() override {
-        if (UndoRedoStack)
-            UndoRedoStack->SetSaveMarker();
+        if (UndoRedoStack())
+            UndoRedoStack()->SetSaveMarker();
         form->close();
         form.reset();
         SetFileDialogResponder(nullptr);
@@ -93,7 +93,7 @@ protected:
     // A group of one textured square under the root group, at x.
     int32_t AddTexturedGroup(const char* name, const QString& picture, double x) const {
         const int32_t group = QOR_group_create(name);
-        QOR_group_set_father_group(group, RootGroup);
+        QOR_group_set_father_group(group, Doc().RootGroup);
         const int32_t bitmap = QOR_bitmap_load(QFile::encodeName(picture).constData(), -1);
         EXPECT_NE(0, bitmap);
         const int32_t polygon = QOR_polygon_create();
@@ -109,11 +109,11 @@ protected:
 
     // One change since the last save, as any edit pushes; every push refreshes the caption.
     void Edit() const {
-        UndoRedoStack->Push(std::make_shared<ActionUndoRedo>(ActionCode{}));
+        UndoRedoStack()->Push(std::make_shared<ActionUndoRedo>(ActionCode{}));
         SetCaption(*form);
     }
 
-    static bool Unsaved() { return UndoRedoStack->SaveRequired(); }
+    static bool Unsaved() { return UndoRedoStack()->SaveRequired(); }
 
     static std::string Name(int32_t handle) {
         char buffer[255] = {};
@@ -148,7 +148,7 @@ protected:
         const QString folder = Path(QStringLiteral("save%1").arg(++saves));
         EXPECT_TRUE(QDir().mkpath(folder));
         const QString file = QDir(folder).filePath(QStringLiteral("world.wld"));
-        EXPECT_TRUE(QorEngineSave(*form, file, RootGroup, WorldSaveFlags, SaveMarking::KeepUnsaved));
+        EXPECT_TRUE(QorEngineSave(*form, file, Doc().RootGroup, WorldSaveFlags, SaveMarking::KeepUnsaved));
         SavedWorld saved{Contents(file), {}};
         for (QDirIterator it(QDir(folder).filePath(QStringLiteral("bitmaps")), QDir::Files); it.hasNext();) {
             const QString path = it.next();

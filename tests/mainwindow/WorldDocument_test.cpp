@@ -1,8 +1,17 @@
 #include "WorldDocumentFixture.h"
+#include "panels/formSurfaceSimplification.h"
 #include "panels/frmLightMapParameterInput.h"
 #include "panels/trwLight.h"
+#include "scene/CameraGrp.h"
+#include "scene/Document.h"
+#include "scene/EntityType.h"
+#include "scene/HiddenEntities.h"
+#include "scene/LightGrp.h"
+#include "scene/MultipleSelection.h"
 #include "scene/SelectionState.h"
-#include "scene/WorldSize.h"
+#include "scene/WeldedPoints.h"
+#include "selection/ObjectSelection.h"
+#include "viewport/ViewportAccess.h"
 #include "viewport/ViewportArea.h"
 #include "viewport/ViewportCommands.h"
 #include "viewport/ViewportDrop.h"
@@ -31,11 +40,11 @@ TEST_F(WorldDocument, NewWorldHasItsRootGroupSizeCaptionAndViewportCameras) {
     NewWorld(*form, true);
 
     EXPECT_EQ(0, Group("crate"));
-    EXPECT_EQ(Group("the_world"), RootGroup);
-    EXPECT_NE(0, RootGroup);
-    EXPECT_EQ(QStringLiteral("Untitled.wld"), CurrentWorldFile);
+    EXPECT_EQ(Group("the_world"), Doc().RootGroup);
+    EXPECT_NE(0, Doc().RootGroup);
+    EXPECT_EQ(QStringLiteral("Untitled.wld"), Doc().CurrentWorldFile);
     EXPECT_EQ(Title(" - ", QStringLiteral("Untitled.wld")), form->windowTitle());
-    EXPECT_DOUBLE_EQ(1000.0, WorldSize);
+    EXPECT_DOUBLE_EQ(1000.0, Doc().WorldSize);
     EXPECT_FALSE(Unsaved());
     EXPECT_TRUE(form->tabWorkspace()->isEnabled());
     EXPECT_TRUE(form->MenuItem(QStringLiteral("mnuAddWorld"))->isEnabled());
@@ -65,17 +74,17 @@ TEST_F(WorldDocument, OpenHangsLooseGroupsUnderTheRootAndMeasuresTheWorld) {
     ASSERT_TRUE(LoadWorld(*form, loose));
     const int32_t root = Group("the_world");
     ASSERT_NE(0, root);
-    EXPECT_EQ(root, RootGroup);
+    EXPECT_EQ(root, Doc().RootGroup);
     EXPECT_EQ(root, QOR_group_get_father_group(Group("a")));
     EXPECT_EQ(root, QOR_group_get_father_group(Group("b")));
     EXPECT_EQ(0, QOR_group_get_father_group(root));
-    EXPECT_DOUBLE_EQ(30.0, WorldSize);
+    EXPECT_DOUBLE_EQ(30.0, Doc().WorldSize);
     EXPECT_EQ(Title(" [", loose) + QStringLiteral("]"), form->windowTitle());
-    EXPECT_EQ(0, SelectedEntityType);
+    EXPECT_EQ(0, Doc().SelectedEntityType);
 
     // A world whose root group holds no polygons counts as large.
     ASSERT_TRUE(LoadWorld(*form, empty));
-    EXPECT_DOUBLE_EQ(10000.0, WorldSize);
+    EXPECT_DOUBLE_EQ(10000.0, Doc().WorldSize);
 }
 
 // A lit room with fog and light maps, saved and opened again, shows the picture it showed before
@@ -83,7 +92,7 @@ TEST_F(WorldDocument, OpenHangsLooseGroupsUnderTheRootAndMeasuresTheWorld) {
 TEST_F(WorldDocument, AWorldSavedWithFogAndLightMapsReopensLookingTheSame) {
     const auto square = [](const char* name, const std::array<std::array<double, 3>, 4>& corners, int grey) {
         const int32_t group = QOR_group_create(name);
-        QOR_group_set_father_group(group, RootGroup);
+        QOR_group_set_father_group(group, Doc().RootGroup);
         const int32_t polygon = QOR_polygon_create();
         QOR_polygon_set_group(polygon, group);
         for (const auto& c : corners) {
@@ -111,7 +120,7 @@ TEST_F(WorldDocument, AWorldSavedWithFogAndLightMapsReopensLookingTheSame) {
     }
     ASSERT_NE(0, QOR_polygon_get_second_bitmap(floor));
     // The views as an open places them.
-    WorldSize = GetWorldSize();
+    Doc().WorldSize = GetWorldSize();
     form->mnuResetViews_Click();
     const auto perspective = [] {
         UpdateCameras();
@@ -169,7 +178,7 @@ TEST_F(WorldDocument, TheDividerStaysWhereTheUserLeftItWhileTheViewsStartAgain) 
     AddTexturedGroup("crate", MakePicture(QStringLiteral("wood"), Qt::red), 0);
     const QString file = Path(QStringLiteral("crate.wld"));
     ASSERT_EQ(1, QOR_engine_save(QFile::encodeName(file).constData(), 0, WorldSaveFlags));
-    UndoRedoStack->SetSaveMarker();
+    UndoRedoStack()->SetSaveMarker();
     const auto views = [] {
         std::vector<QRect> shown;
         for (int i = 0; i < 4; ++i)
@@ -217,7 +226,7 @@ TEST_F(WorldDocument, FailedOpenKeepsTheOpenWorldAndStaysOutOfTheRecentFiles) {
     EXPECT_TRUE(form->WorldLoaded());
     EXPECT_NE(0, Group("crate"));
     EXPECT_EQ(4, TextureWidth(Group("crate")));
-    EXPECT_EQ(good, CurrentWorldFile);
+    EXPECT_EQ(good, Doc().CurrentWorldFile);
     EXPECT_TRUE(Unsaved());
     EXPECT_TRUE(form->tabWorkspace()->isEnabled());
     EXPECT_EQ(0, form->RecentFilesList()->TopIndex());
@@ -279,7 +288,7 @@ TEST_P(RefusedOpen, ShowsTheEnginesReasonUnderTheMessage) {
     EXPECT_TRUE(prompt.contains(QString::fromLatin1(GetParam().reason))) << prompt.toStdString();
     EXPECT_TRUE(prompt.contains(QFileInfo(file).fileName())) << prompt.toStdString();
     EXPECT_EQ(vbOKOnly | vbInformation, answers.Requests()[0].style);
-    EXPECT_EQ(good, CurrentWorldFile);
+    EXPECT_EQ(good, Doc().CurrentWorldFile);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -319,15 +328,15 @@ TEST_F(WorldDocument, AddWorldKeepsBothWorldsAndTheirTextures) {
     form->MenuItem(QStringLiteral("mnuAddWorld"))->trigger();
 
     EXPECT_TRUE(answers.Requests().empty());
-    ASSERT_NE(0, AddedWorldGrp);
-    EXPECT_EQ(RootGroup, QOR_group_get_father_group(AddedWorldGrp));
-    EXPECT_EQ(1, QOR_group_is_groupA_included_in_groupB(Group("rock"), AddedWorldGrp));
+    ASSERT_NE(0, Doc().AddedWorldGrp);
+    EXPECT_EQ(Doc().RootGroup, QOR_group_get_father_group(Doc().AddedWorldGrp));
+    EXPECT_EQ(1, QOR_group_is_groupA_included_in_groupB(Group("rock"), Doc().AddedWorldGrp));
     EXPECT_EQ(4, TextureWidth(Group("rock")));
     EXPECT_EQ(4, TextureWidth(Group("crate")));
-    EXPECT_EQ(1, SelectedEntityType);
-    EXPECT_EQ(AddedWorldGrp, SelectedEntity);
+    EXPECT_EQ(1, Doc().SelectedEntityType);
+    EXPECT_EQ(Doc().AddedWorldGrp, Doc().SelectedEntity);
     EXPECT_TRUE(Unsaved());
-    EXPECT_EQ(QStringLiteral("Untitled.wld"), CurrentWorldFile);
+    EXPECT_EQ(QStringLiteral("Untitled.wld"), Doc().CurrentWorldFile);
     EXPECT_TRUE(form->windowTitle().endsWith(QStringLiteral("*]")));
 
     const QString merged = Path(QStringLiteral("c/merged.wld"));
@@ -355,7 +364,7 @@ TEST_F(WorldDocument, ZoomExtentsAfterAddWorldFramesTheSelectionOrTheWorldInEver
     // cameras (hidden) where the views stand now: far outside the world.
     AnswerDialogs({added});
     form->MenuItem(QStringLiteral("mnuAddWorld"))->trigger();
-    ASSERT_NE(0, AddedWorldGrp);
+    ASSERT_NE(0, Doc().AddedWorldGrp);
 
     // The box as viewport i shows it: every corner inside, and the farthest one's distance from
     // the centre over the diagonal.
@@ -380,13 +389,13 @@ TEST_F(WorldDocument, ZoomExtentsAfterAddWorldFramesTheSelectionOrTheWorldInEver
         int32_t entity;
         int32_t boxGroup;
     } cases[] = {
-        {"the added world, as Add World leaves it", 1, AddedWorldGrp, AddedWorldGrp},
-        {"nothing: the whole world", 0, 0, RootGroup},
+        {"the added world, as Add World leaves it", 1, Doc().AddedWorldGrp, Doc().AddedWorldGrp},
+        {"nothing: the whole world", 0, 0, Doc().RootGroup},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
-        SelectedEntityType = k.kind;
-        SelectedEntity = k.entity;
+        Doc().SelectedEntityType = k.kind;
+        Doc().SelectedEntity = k.entity;
         ZoomExtentAll();
         BoxExtents box{};
         QOR_group_get_bounding_box(k.boxGroup, box.data());
@@ -410,7 +419,7 @@ TEST_F(WorldDocument, AddingTheOpenWorldItselfIsRefused) {
     ASSERT_EQ(2u, answers.Requests().size());
     EXPECT_EQ(gStr[9], answers.Requests()[0].prompt);
     EXPECT_EQ(gStr[8], answers.Requests()[1].prompt);
-    EXPECT_EQ(0, AddedWorldGrp);
+    EXPECT_EQ(0, Doc().AddedWorldGrp);
     EXPECT_FALSE(Unsaved());
 }
 
@@ -427,7 +436,7 @@ TEST_F(WorldDocument, RecentFileEntryOpensItsWorldOrLeavesTheListWhenGone) {
     ASSERT_EQ(2, recent.TopIndex());
 
     recent.MenuElement(2)->trigger();
-    EXPECT_EQ(first, CurrentWorldFile);
+    EXPECT_EQ(first, Doc().CurrentWorldFile);
     EXPECT_EQ(first, recent.Path(0));
     EXPECT_EQ(third, recent.Path(1));
 
@@ -440,13 +449,13 @@ TEST_F(WorldDocument, RecentFileEntryOpensItsWorldOrLeavesTheListWhenGone) {
     EXPECT_EQ(QStringLiteral("&2 ") + third, recent.MenuElement(1)->text());
     EXPECT_FALSE(recent.MenuElement(2)->isVisible());
     // The world that was open stays.
-    EXPECT_EQ(first, CurrentWorldFile);
+    EXPECT_EQ(first, Doc().CurrentWorldFile);
 
     // Cancel at "Save changes?" opens nothing.
     Edit();
     ScopedMsgBoxAnswers cancel({vbCancel});
     recent.MenuElement(1)->trigger();
-    EXPECT_EQ(first, CurrentWorldFile);
+    EXPECT_EQ(first, Doc().CurrentWorldFile);
     EXPECT_EQ(third, recent.Path(1));
 }
 
@@ -470,7 +479,7 @@ TEST_P(WorldReplacement, AsksAboutUnsavedChangesAndCancelKeepsTheWorld) {
     const QString current = Path(QStringLiteral("current.wld"));
     AnswerDialogs({current});
     mnuSaveAs_Click(*form);
-    ASSERT_EQ(current, CurrentWorldFile);
+    ASSERT_EQ(current, Doc().CurrentWorldFile);
     dialogs.clear();
     Edit();
 
@@ -482,7 +491,7 @@ TEST_P(WorldReplacement, AsksAboutUnsavedChangesAndCancelKeepsTheWorld) {
     EXPECT_EQ(vbYesNoCancel | vbInformation, answers.Requests()[0].style);
     EXPECT_TRUE(dialogs.empty());
     EXPECT_TRUE(form->WorldLoaded());
-    EXPECT_EQ(current, CurrentWorldFile);
+    EXPECT_EQ(current, Doc().CurrentWorldFile);
     EXPECT_TRUE(Unsaved());
 }
 
@@ -510,5 +519,83 @@ INSTANTIATE_TEST_SUITE_P(
                          [](Form1& f, const QString&) { f.MenuItem(QStringLiteral("mnuExit"))->trigger(); }},
         ReplacingCommand{"CloseBox", [](Form1& f, const QString&) { f.close(); }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WorldDocument, OpeningAnotherWorldLeavesNothingOfTheFirstBehind) {
+    const auto pictures = [] {
+        ::UpdateCameras();
+        std::vector<QImage> shown;
+        for (int i = 0; i < 4; ++i)
+            shown.push_back(View(i)->PresentedPicture());
+        return shown;
+    };
+    // The second world: one group, no camera, no light.
+    AddTexturedGroup("second", MakePicture(QStringLiteral("wood"), Qt::red), 0);
+    const QString second = Path(QStringLiteral("second.wld"));
+    AnswerDialogs({second});
+    mnuSaveAs_Click(*form);
+    ASSERT_TRUE(LoadWorld(*form, second));
+    const std::vector<QImage> secondAlone = pictures();
+
+    // The first world: two groups, a camera and a light, a world added to it.
+    NewWorld(*form, true);
+    AddTexturedGroup("kept", MakePicture(QStringLiteral("stone"), Qt::green), 0);
+    AddTexturedGroup("hidden", MakePicture(QStringLiteral("stone"), Qt::green), 20);
+    const double at[3] = {0, -150, 60};
+    const int32_t eye = QOR_camera_create("eye");
+    QOR_camera_set_location1(eye, at);
+    QOR_light_set_save_flag(QOR_light_create("lamp", at), 1);
+    const QString first = Path(QStringLiteral("first.wld"));
+    AnswerDialogs({first});
+    mnuSaveAs_Click(*form);
+    ASSERT_TRUE(LoadWorld(*form, first));
+    AnswerDialogs({second});
+    form->MenuItem(QStringLiteral("mnuAddWorld"))->trigger();
+    ASSERT_NE(0, Doc().AddedWorldGrp);
+    ASSERT_NE(0, Doc().CameraMarkers->TotalCamGrps());
+    ASSERT_NE(0, Doc().LightMarkers->TotalLightGrps());
+
+    // What a user's work leaves in it: a multiple selection and the one before it, a hidden
+    // group, the last pick, a reduced copy, welded points, an unsaved edit, and the engine drawing
+    // one group only, as the Reduce dialog's preview has it.
+    Document& before = Doc();
+    const int32_t firstKept = QOR_group_get_using_name("kept");
+    before.SelObjects->AddGrpHandles(firstKept);
+    before.SelectedEntityType = EntityMultiple;
+    CopySelObjectsToPrev();
+    before.PrevSelectedEntityType = EntityMultiple;
+    HideUnhideGroup(QOR_group_get_using_name("hidden"), true);
+    ASSERT_TRUE(IsGrpHidden(QOR_group_get_using_name("hidden")));
+    LastPick() = {EntityGroup, firstKept};
+    SimplificationResult() = firstKept;
+    BuildGroupWeldedPoints(firstKept);
+    ASSERT_NE(0, NumOfWeldedPts());
+    before.NumOfSelTrackPts = 1;
+    before.SelTrackPtsArray = {0, 2};
+    Edit();
+    QOR_engine_set_group_to_render(firstKept);
+    UndoRedoStack()->SetSaveMarker();
+
+    ASSERT_TRUE(LoadWorld(*form, second));
+    const Document& after = Doc();
+    EXPECT_EQ(0, after.SelectedEntityType);
+    EXPECT_EQ(0, after.SelectedEntity);
+    EXPECT_EQ(0, after.PrevSelectedEntityType);
+    EXPECT_EQ(0, after.SelObjects->TotalEntities());
+    EXPECT_EQ(0, after.PrevSelObjects->TotalEntities()) << "the previous selection of the first world";
+    EXPECT_EQ(0, after.NumOfSelTrackPts);
+    EXPECT_TRUE(after.SelTrackPtsArray.empty() || after.SelTrackPtsArray.size() == 1);
+    EXPECT_EQ(0, after.CameraMarkers->TotalCamGrps());
+    EXPECT_EQ(0, after.LightMarkers->TotalLightGrps());
+    EXPECT_EQ(0, after.AddedWorldGrp) << "the world added to the first";
+    EXPECT_FALSE(IsGrpHidden(QOR_group_get_using_name("second")));
+    EXPECT_EQ(0, LastPick().PickedEntityType);
+    EXPECT_EQ(0, LastPick().PickedEntity);
+    EXPECT_EQ(0, SimplificationResult()) << "the first world's reduced copy";
+    EXPECT_EQ(0, NumOfWeldedPts()) << "the first world's welded points";
+    EXPECT_FALSE(UndoRedoStack()->HoldsEntries());
+    EXPECT_FALSE(UndoRedoStack()->SaveRequired());
+    EXPECT_EQ(second, after.CurrentWorldFile);
+    EXPECT_TRUE(secondAlone == pictures()) << "the engine draws the whole second world";
+}
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "WorldDocumentFixture.h"
 #include "app/LanguageComponent.h"
 #include "mainwindow/WorldSave.h"
+#include "scene/Document.h"
 #include "support/SmallDisk.h"
 
 #include <sys/mount.h>
@@ -38,7 +39,7 @@ TEST_P(WorldSaveFullDisk, IsReportedWithTheSystemsReasonAndLeavesEveryOldFile) {
     QDir().mkpath(Path(QStringLiteral("art")));
     AddTexturedGroup("stone", MakeNoise(Path(QStringLiteral("art")), QStringLiteral("stone"), 160, 1), 0);
     const QString world = QDir(disk.Path()).filePath(QStringLiteral("level.wld"));
-    CurrentWorldFile = world;
+    Doc().CurrentWorldFile = world;
     Edit();
     {
         ScopedMsgBoxAnswers answers;
@@ -56,7 +57,7 @@ TEST_P(WorldSaveFullDisk, IsReportedWithTheSystemsReasonAndLeavesEveryOldFile) {
     const uint64_t free = disk.Free();
     const QString probe = QDir(disk.Path()).filePath(QStringLiteral("probe"));
     ASSERT_EQ(1, QOR_engine_save(QFile::encodeName(probe + QStringLiteral("/level.wld")).constData(),
-                                 RootGroup, 4611));
+                                 Doc().RootGroup, 4611));
     const uint64_t needed = free - disk.Free();
     ASSERT_TRUE(QDir(probe).removeRecursively());
     ASSERT_TRUE(disk.LeaveFree(needed - static_cast<uint64_t>(GetParam()) * 1024)) << disk.Free();
@@ -109,8 +110,8 @@ TEST_P(WorldSaveRefused, SaysWhyInTheInterfaceLanguage) {
     ASSERT_TRUE(QDir().mkpath(LanguageComponent::Folder()));
     ASSERT_TRUE(QFile::copy(QStringLiteral(ORVANE_GERMAN_COMPONENT), LanguageComponent::AbsolutePath(407)));
     GetAllSupportedLanguages();
-    CurrentWorldFile = GetParam().ready(disk, Path(QStringLiteral("own")));
-    ASSERT_FALSE(CurrentWorldFile.isEmpty());
+    Doc().CurrentWorldFile = GetParam().ready(disk, Path(QStringLiteral("own")));
+    ASSERT_FALSE(Doc().CurrentWorldFile.isEmpty());
     const auto before = disk.Contents();
     for (const int32_t language : {409, 407}) {
         SCOPED_TRACE(language);

@@ -1,7 +1,7 @@
 #include "WorldDocumentFixture.h"
 #include "engine/KestromLibrary.h"
 #include "mainwindow/WorldSave.h"
-#include "scene/WorldSize.h"
+#include "scene/Document.h"
 
 #include <QDirIterator>
 #include <QLibrary>
@@ -46,7 +46,7 @@ TEST_F(WorldSaveTest, SavedWorldReopensWithItsBitmapsAndHiddenGroupsShown) {
     EXPECT_TRUE(QFileInfo(Path(QStringLiteral("out/bitmaps/slate.bmp"))).isFile());
     EXPECT_TRUE(NoTemporaryFolderIn(Path(QStringLiteral("out"))));
     EXPECT_FALSE(Unsaved());
-    EXPECT_EQ(world, CurrentWorldFile);
+    EXPECT_EQ(world, Doc().CurrentWorldFile);
     EXPECT_EQ(Title(" - ", world), form->windowTitle());
     EXPECT_EQ(world, form->RecentFilesList()->Path(0));
     // Hidden in the editor again after the save.
@@ -57,13 +57,13 @@ TEST_F(WorldSaveTest, SavedWorldReopensWithItsBitmapsAndHiddenGroupsShown) {
     Edit();
     EXPECT_EQ(Title(" [", world) + QStringLiteral("*]"), form->windowTitle());
 
-    UndoRedoStack->SetSaveMarker();
+    UndoRedoStack()->SetSaveMarker();
     form->MenuItem(QStringLiteral("mnuCloseFile"))->trigger();
     ASSERT_FALSE(form->WorldLoaded());
     ASSERT_TRUE(LoadWorld(*form, world));
     EXPECT_EQ(Title(" [", world) + QStringLiteral("]"), form->windowTitle());
     const int32_t root = Group("the_world");
-    EXPECT_EQ(root, RootGroup);
+    EXPECT_EQ(root, Doc().RootGroup);
     for (const char* name : {"crate", "hidden"}) {
         const int32_t g = Group(name);
         ASSERT_NE(0, g) << name;
@@ -76,7 +76,7 @@ TEST_F(WorldSaveTest, SavedWorldReopensWithItsBitmapsAndHiddenGroupsShown) {
     for (int32_t c = QOR_camera_get_first_camera(); c; c = QOR_camera_get_next_camera(c))
         ++cameras;
     EXPECT_EQ(4, cameras);
-    EXPECT_DOUBLE_EQ(40.0, WorldSize);
+    EXPECT_DOUBLE_EQ(40.0, Doc().WorldSize);
 }
 
 // A save that fails at any step is reported, keeps the unsaved mark and leaves the old target
@@ -120,7 +120,7 @@ TEST_P(WorldSaveFailure, IsReportedAndKeepsTheOldFileAndTheUnsavedMark) {
     const QString world = GetParam().prepare(folder);
     if (QFileInfo(QFileInfo(world).absolutePath()).isDir())
         Write(world, "old world");
-    CurrentWorldFile = world;
+    Doc().CurrentWorldFile = world;
     Edit();
     SetSaveStageHook(GetParam().hook);
 
@@ -171,7 +171,7 @@ TEST_F(WorldSaveTest, ASaveWhoseWorldFileCannotBePutInPlaceLeavesEveryOldFile) {
     const QString world = QDir(folder).filePath(QStringLiteral("level.wld"));
     Write(world, "old world");
     Write(QDir(folder).filePath(QStringLiteral("bitmaps/wood.bmp")), "old picture");
-    CurrentWorldFile = world;
+    Doc().CurrentWorldFile = world;
     Edit();
     // The world file the engine wrote cannot be moved into place (a folder stands in its way):
     // the bitmaps are in place by then.
@@ -274,7 +274,7 @@ TEST_P(SaveLeftovers, GoWhenTheirFolderIsOpenedOrSaved) {
     const QString world = QDir(folder).filePath(QStringLiteral("level.wld"));
     AnswerDialogs({world});
     mnuSaveAs_Click(*form);
-    ASSERT_EQ(world, CurrentWorldFile);
+    ASSERT_EQ(world, Doc().CurrentWorldFile);
 
     const QString killed = QDir(folder).filePath(QStringLiteral(".orvane-save-Ab12Cd"));
     MakeKilledSaveFolder(killed);
@@ -299,7 +299,7 @@ TEST_P(SaveLeftovers, GoWhenTheirFolderIsOpenedOrSaved) {
     EXPECT_EQ(QByteArray("being written"), Contents(running + QStringLiteral("/level.wld")));
     EXPECT_TRUE(QFileInfo(notes).isDir());
     // The world came from its own file, never from a leftover's.
-    EXPECT_EQ(world, CurrentWorldFile);
+    EXPECT_EQ(world, Doc().CurrentWorldFile);
     EXPECT_EQ(4, TextureWidth(Group("crate")));
 }
 
@@ -334,8 +334,8 @@ protected:
         Write(mesh, kMesh);
         AnswerDialogs({mesh});
         form->MenuItem(QStringLiteral("mnuOpenFile"))->trigger();
-        ASSERT_EQ(mesh, CurrentWorldFile);
-        ASSERT_NE(0, QOR_group_get_number_of_polygons(RootGroup));
+        ASSERT_EQ(mesh, Doc().CurrentWorldFile);
+        ASSERT_NE(0, QOR_group_get_number_of_polygons(Doc().RootGroup));
         dialogs.clear();
         Edit();
     }
@@ -358,7 +358,7 @@ TEST_P(MeshDocumentSave, ProposesAWorldBesideTheMeshAndNeverWritesTheMesh) {
     EXPECT_EQ(GetParam().closes, !form->WorldLoaded());
     if (GetParam().closes)
         return;
-    EXPECT_EQ(world, CurrentWorldFile);
+    EXPECT_EQ(world, Doc().CurrentWorldFile);
     EXPECT_EQ(Title(" - ", world), form->windowTitle());
     EXPECT_FALSE(Unsaved());
 
@@ -371,7 +371,7 @@ TEST_P(MeshDocumentSave, ProposesAWorldBesideTheMeshAndNeverWritesTheMesh) {
     EXPECT_NE(QByteArray("older world"), Contents(world));
     EXPECT_FALSE(Unsaved());
     ASSERT_TRUE(LoadWorld(*form, world));
-    EXPECT_NE(0, QOR_group_get_number_of_polygons(RootGroup));
+    EXPECT_NE(0, QOR_group_get_number_of_polygons(Doc().RootGroup));
 }
 
 TEST_P(MeshDocumentSave, CancelInTheSaveDialogStopsTheCommand) {
@@ -383,7 +383,7 @@ TEST_P(MeshDocumentSave, CancelInTheSaveDialogStopsTheCommand) {
     EXPECT_EQ(world, dialogs[0].fileName);
     EXPECT_TRUE(form->WorldLoaded());
     EXPECT_TRUE(Unsaved());
-    EXPECT_EQ(mesh, CurrentWorldFile);
+    EXPECT_EQ(mesh, Doc().CurrentWorldFile);
     EXPECT_EQ(kMesh, Contents(mesh));
     EXPECT_FALSE(QFileInfo::exists(world));
 }
@@ -463,7 +463,7 @@ TEST_P(SaveAsOverExisting, AsksItsOwnQuestion) {
     EXPECT_EQ(QStringLiteral("Untitled.wld"), dialogs[0].fileName);
     const QString expected =
         GetParam().replaced ? existing : (GetParam().otherSaved ? other : QStringLiteral("Untitled.wld"));
-    EXPECT_EQ(expected, CurrentWorldFile);
+    EXPECT_EQ(expected, Doc().CurrentWorldFile);
     EXPECT_EQ(!GetParam().replaced && !GetParam().otherSaved, Unsaved());
 }
 
@@ -484,7 +484,7 @@ TEST_F(WorldSaveTest, RelativePathSavesBesideTheWorkingFolderNotAtTheRoot) {
     QDir::setCurrent(previous);
 
     EXPECT_TRUE(answers.Requests().empty());
-    EXPECT_EQ(Path(QStringLiteral("work/level.wld")), CurrentWorldFile);
+    EXPECT_EQ(Path(QStringLiteral("work/level.wld")), Doc().CurrentWorldFile);
     EXPECT_TRUE(QFileInfo(Path(QStringLiteral("work/level.wld"))).isFile());
     EXPECT_TRUE(QFileInfo(Path(QStringLiteral("work/bitmaps/wood.bmp"))).isFile());
 }
@@ -498,7 +498,7 @@ TEST_F(WorldSaveTest, HoldKeepsTheUnsavedMarkAndFetchBringsTheHeldWorldBack) {
     }
     AddTexturedGroup("held", MakePicture(QStringLiteral("wood"), Qt::red), 0);
     const QString mine = Path(QStringLiteral("mine.wld"));
-    CurrentWorldFile = mine;
+    Doc().CurrentWorldFile = mine;
     Edit();
 
     form->MenuItem(QStringLiteral("mnuHold"))->trigger();
@@ -508,7 +508,7 @@ TEST_F(WorldSaveTest, HoldKeepsTheUnsavedMarkAndFetchBringsTheHeldWorldBack) {
                     .isFile());
     // The user's own file was not written: it still has unsaved changes.
     EXPECT_TRUE(Unsaved());
-    EXPECT_EQ(mine, CurrentWorldFile);
+    EXPECT_EQ(mine, Doc().CurrentWorldFile);
     EXPECT_EQ(Title(" [", mine) + QStringLiteral("*]"), form->windowTitle());
 
     AddTexturedGroup("later", MakePicture(QStringLiteral("slate"), Qt::blue), 30);
@@ -524,13 +524,13 @@ TEST_F(WorldSaveTest, HoldKeepsTheUnsavedMarkAndFetchBringsTheHeldWorldBack) {
     EXPECT_NE(0, Group("held"));
     EXPECT_EQ(4, TextureWidth(Group("held")));
     EXPECT_EQ(0, Group("later"));
-    EXPECT_EQ(QStringLiteral("Untitled.wld"), CurrentWorldFile);
+    EXPECT_EQ(QStringLiteral("Untitled.wld"), Doc().CurrentWorldFile);
     EXPECT_EQ(Title(" - ", QStringLiteral("Untitled.wld")), form->windowTitle());
     EXPECT_FALSE(Unsaved());
 
     // A held file that does not load leaves the world as it was, and says so.
     Write(HoldFile(), "not a world");
-    CurrentWorldFile = mine;
+    Doc().CurrentWorldFile = mine;
     form->setWindowTitle(QStringLiteral("before"));
     {
         ScopedMsgBoxAnswers answers({vbOK});
@@ -540,7 +540,7 @@ TEST_F(WorldSaveTest, HoldKeepsTheUnsavedMarkAndFetchBringsTheHeldWorldBack) {
     }
     EXPECT_TRUE(form->WorldLoaded());
     EXPECT_NE(0, Group("held"));
-    EXPECT_EQ(mine, CurrentWorldFile);
+    EXPECT_EQ(mine, Doc().CurrentWorldFile);
     EXPECT_EQ(QStringLiteral("before"), form->windowTitle());
 }
 
@@ -610,7 +610,7 @@ TEST_F(WorldSaveTest, AMeshWithAPhotoTextureKeepsItsColoursThroughSaveAndReopen)
     QDir().mkpath(Path(QStringLiteral("saved")));
     AnswerDialogs({world});
     mnuSaveAs_Click(*form);
-    ASSERT_EQ(world, CurrentWorldFile);
+    ASSERT_EQ(world, Doc().CurrentWorldFile);
     ASSERT_TRUE(LoadWorld(*form, world));
 
     const int32_t bitmap = QOR_polygon_get_bitmap_handle(QOR_group_get_first_polygon(Group("Board")));
@@ -687,7 +687,7 @@ TEST_F(WorldSaveTest, ASaveKilledAnywhereOpensAsTheOldWorldOrTheNewOneWhole) {
     QDir().mkpath(folder);
     AnswerDialogs({world});
     mnuSaveAs_Click(*form);
-    ASSERT_EQ(world, CurrentWorldFile);
+    ASSERT_EQ(world, Doc().CurrentWorldFile);
     Write(QDir(folder).filePath(QStringLiteral("bitmaps/notes.txt")), "mine");
     const Files before = FilesIn(folder);
 
@@ -702,10 +702,10 @@ TEST_F(WorldSaveTest, ASaveKilledAnywhereOpensAsTheOldWorldOrTheNewOneWhole) {
     QDir().mkpath(Path(QStringLiteral("reference")));
     AnswerDialogs({reference});
     mnuSaveAs_Click(*form);
-    ASSERT_EQ(reference, CurrentWorldFile);
+    ASSERT_EQ(reference, Doc().CurrentWorldFile);
     const auto openNewAsLevel = [&] {
         ASSERT_TRUE(LoadWorld(*form, reference));
-        CurrentWorldFile = world;
+        Doc().CurrentWorldFile = world;
         Edit();
     };
 

@@ -1,6 +1,7 @@
 #include "WorldDocumentFixture.h"
 #include "app/ProgramFolder.h"
 #include "mainwindow/formTemplate.h"
+#include "scene/Document.h"
 #include "viewport/camera.h"
 
 #include <QApplication>
@@ -43,7 +44,7 @@ protected:
         QDir().mkpath(formTemplate::TemplatesFolder());
         AddTexturedGroup("crate", MakePicture(QStringLiteral("wood"), Qt::red), 0);
         ASSERT_TRUE(
-            QorEngineSave(*form, TemplateFile(QStringLiteral("Crate.wld")), RootGroup, WorldSaveFlags));
+            QorEngineSave(*form, TemplateFile(QStringLiteral("Crate.wld")), Doc().RootGroup, WorldSaveFlags));
         NewWorld(*form, true);
         ASSERT_EQ(0, Group("crate"));
     }
@@ -135,12 +136,12 @@ TEST_P(TemplateChoice, OpensTheChosenTemplateAsTheDocumentOrKeepsTheEmptyWorld) 
     if (GetParam().opensTemplate) {
         // The template's world, as a new world without a file of its own; it is no recent file.
         EXPECT_NE(0, Group("crate"));
-        EXPECT_EQ(kUntitledWorld, CurrentWorldFile);
+        EXPECT_EQ(kUntitledWorld, Doc().CurrentWorldFile);
         EXPECT_EQ(Title(" - ", kUntitledWorld), form->windowTitle());
         EXPECT_FALSE(InRecentFiles(TemplateFile(QStringLiteral("Crate.wld"))));
     } else {
         EXPECT_EQ(0, Group("crate"));
-        EXPECT_EQ(kUntitledWorld, CurrentWorldFile);
+        EXPECT_EQ(kUntitledWorld, Doc().CurrentWorldFile);
     }
 }
 
@@ -184,7 +185,7 @@ TEST_P(TemplateFileName, OpensTheFileAsStored) {
     EXPECT_TRUE(answers.Requests().empty());
     EXPECT_NE(0, Group("crate"));
     // Opened from that file, and like every world made from a template it has no file of its own.
-    EXPECT_EQ(kUntitledWorld, CurrentWorldFile);
+    EXPECT_EQ(kUntitledWorld, Doc().CurrentWorldFile);
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, TemplateFileName, ::testing::Values("B.WLD", "Mixed.Wld", "New.wld"),
@@ -244,7 +245,7 @@ TEST_F(Templates, SavingAWorldMadeFromATemplateAsksWhereAndLeavesTheTemplateAlon
     // The world goes where the user says.
     AnswerDialogs({Path(QStringLiteral("crates.wld"))});
     form->MenuItem(QStringLiteral("mnuSave"))->trigger();
-    EXPECT_EQ(Path(QStringLiteral("crates.wld")), CurrentWorldFile);
+    EXPECT_EQ(Path(QStringLiteral("crates.wld")), Doc().CurrentWorldFile);
     EXPECT_TRUE(QFileInfo(Path(QStringLiteral("crates.wld"))).isFile());
     EXPECT_TRUE(before == templates());
     EXPECT_FALSE(Unsaved());
@@ -263,7 +264,7 @@ TEST_F(Templates, TemplateThatFailsToLoadIsReportedAndLeavesTheEmptyWorld) {
     ASSERT_EQ(1u, answers.Requests().size());
     EXPECT_TRUE(answers.Requests()[0].prompt.startsWith(gStr[2] + QLatin1Char('\n')));
     EXPECT_TRUE(form->WorldLoaded());
-    EXPECT_EQ(kUntitledWorld, CurrentWorldFile);
+    EXPECT_EQ(kUntitledWorld, Doc().CurrentWorldFile);
 }
 
 // The templates shipped beside the program, made by the engine at build time.
@@ -286,7 +287,7 @@ TEST_P(ShippedTemplate, OpensWithItsGeometryALightAndACamera) {
     ASSERT_TRUE(LoadWorld(*form, file));
     const int32_t group = Group(GetParam().group);
     ASSERT_NE(0, group);
-    EXPECT_EQ(RootGroup, QOR_group_get_father_group(group));
+    EXPECT_EQ(Doc().RootGroup, QOR_group_get_father_group(group));
     EXPECT_EQ(GetParam().polygons, QOR_group_get_number_of_polygons(group));
     EXPECT_NE(0, QOR_light_get_using_name("Light01"));
     EXPECT_NE(0, QOR_camera_get_using_name("Camera01"));

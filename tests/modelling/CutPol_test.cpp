@@ -6,6 +6,7 @@
 #include "modelling/CutPol.h"
 #include "panels/PolygonPanel.h"
 #include "panels/WorkspacePanel.h"
+#include "scene/Document.h"
 #include "scene/EngineProjection.h"
 #include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
@@ -46,8 +47,8 @@ class CutPolTest : public ViewportWorldFixture {
 protected:
     void SetUp() override {
         ViewportWorldFixture::SetUp();
-        SelectedEntityType = 1;
-        SelectedEntity = world->cube;
+        Doc().SelectedEntityType = 1;
+        Doc().SelectedEntity = world->cube;
         SceneTreeNodes& nodes = RequireSceneTreeNodes();
         if (!nodes.HasNode(GroupKey()))
             nodes.AddNode(QString(), GroupKey(), QStringLiteral("cube"), QStringLiteral("Group"));
@@ -64,8 +65,8 @@ protected:
     void TearDown() override {
         EngineProjection::Replace({}, {});
         SetMsgBoxResponder(nullptr);
-        if (UndoRedoStack)
-            UndoRedoStack->SetSaveMarker();
+        if (UndoRedoStack())
+            UndoRedoStack()->SetSaveMarker();
         ViewportWorldFixture::TearDown();
     }
 
@@ -117,15 +118,15 @@ protected:
                             {{x0, y0 + 2, 0}, {0, 1}, up}});
     }
     static void Select(const std::vector<int32_t>& pols) {
-        SelPolsArray.EnsureSlots(pols.size() + 1);
+        Doc().SelPolsArray.EnsureSlots(pols.size() + 1);
         for (size_t i = 0; i < pols.size(); ++i)
-            SelPolsArray[i + 1] = pols[i];
-        NumOfSelPols = static_cast<int32_t>(pols.size());
+            Doc().SelPolsArray[i + 1] = pols[i];
+        Doc().NumOfSelPols = static_cast<int32_t>(pols.size());
     }
     static std::vector<int32_t> Selection() {
         std::vector<int32_t> s;
-        for (int32_t i = 1; i <= NumOfSelPols; ++i)
-            s.push_back(SelPolsArray[static_cast<size_t>(i)]);
+        for (int32_t i = 1; i <= Doc().NumOfSelPols; ++i)
+            s.push_back(Doc().SelPolsArray[static_cast<size_t>(i)]);
         return s;
     }
     static std::vector<Corner> CornersOf(int32_t polygon) {
@@ -157,7 +158,7 @@ protected:
     bool Shows(const QString& key) const {
         return View(0)->cursor().pixmap().toImage() == ViewportCursors::Cursor(key).pixmap().toImage();
     }
-    const ActionUndoRedo* Newest() const { return UndoRedoStack->Retrive().get(); }
+    const ActionUndoRedo* Newest() const { return UndoRedoStack()->Retrive().get(); }
     // A polygon taken out of its group by a fake delete.
     static bool TakenOut(int32_t p) {
         return QOR_polygon_get_group(p) == 0 && QOR_polygon_is_disabled(p) == 1;
@@ -362,7 +363,7 @@ TEST_F(CutPolTest, UndoPutsTheOriginalsBackRedoThePiecesAndANewEditDropsThePiece
     // Cutting a piece again and undoing brings the piece back with its node.
     Select({pieces[0]});
     Cut({110, 110}, {110, 50});
-    ASSERT_EQ(2, NumOfSelPols);
+    ASSERT_EQ(2, Doc().NumOfSelPols);
     EXPECT_FALSE(RequireSceneTreeNodes().HasNode(PolKey(pieces[0])));
     form->mnuUndo_Click();
     EXPECT_EQ(QStringLiteral("Cut_Poly"), RequireSceneTreeNodes().NodeText(PolKey(pieces[0])));
@@ -390,18 +391,18 @@ TEST_F(CutPolTest, UndoPutsEachCutPolygonBackInItsOwnGroupAtItsPlace) {
         squares.push_back(Square(3.0 * i, 0));
     for (const int i : {1, 2, 4})
         QOR_polygon_set_group(squares[static_cast<size_t>(i)], sub);
-    const std::string start = GroupLayout(RootGroup);
+    const std::string start = GroupLayout(Doc().RootGroup);
     Select({squares[2], squares[0], squares[4], squares[1]});
     // A horizontal line at y = 1 over all five squares; the middle one is not selected.
     Cut({90, 80}, {400, 80});
-    ASSERT_EQ(8, NumOfSelPols);
-    const std::string cut = GroupLayout(RootGroup);
+    ASSERT_EQ(8, Doc().NumOfSelPols);
+    const std::string cut = GroupLayout(Doc().RootGroup);
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         form->mnuUndo_Click();
-        EXPECT_EQ(start, GroupLayout(RootGroup));
+        EXPECT_EQ(start, GroupLayout(Doc().RootGroup));
         form->mnuRedo_Click();
-        EXPECT_EQ(cut, GroupLayout(RootGroup));
+        EXPECT_EQ(cut, GroupLayout(Doc().RootGroup));
     }
     EXPECT_EQ(0, reports);
 }
@@ -466,7 +467,7 @@ TEST_F(CutPolTest, DetachedPiecesTakeTheirNodesAlong) {
     SetInputBoxResponder([](const InputBoxRequest&) { return QStringLiteral("part"); });
     Panel().cmdDetachPols->click();
     SetInputBoxResponder(nullptr);
-    const int32_t part = SelectedEntity;
+    const int32_t part = Doc().SelectedEntity;
     ASSERT_NE(world->cube, part);
     SceneTreeNodes& nodes = RequireSceneTreeNodes();
     const auto expectBelow = [&](int32_t group) {
@@ -552,7 +553,7 @@ TEST_F(CutPolTest, ADragAcrossACubeFaceInTheTopViewShowsTheLineAndCutsTheFace) {
     EXPECT_GT(red, (to.x() - from.x()) / 2);
     Release(0, to);
     EXPECT_TRUE(TakenOut(face));
-    ASSERT_EQ(2, NumOfSelPols);
+    ASSERT_EQ(2, Doc().NumOfSelPols);
     EXPECT_EQ(ActionCode::CutPols, Newest()->ActionType);
     form->mnuUndo_Click();
     EXPECT_TRUE(InGroup(face));

@@ -1,6 +1,7 @@
 #include "modelling/formBend.h"
 #include "modelling/formDisplace.h"
 #include "modelling/formDuplicate.h"
+#include "scene/Document.h"
 #include "tests/modelling/ModellingDialogFixture.h"
 #include "textures/formAnimation.h"
 
@@ -36,9 +37,9 @@ protected:
         for (int32_t g = QOR_group_get_first_group(); g; g = QOR_group_get_next(g)) {
             bool shown = true;
             int32_t top = g;
-            for (; top != 0 && top != RootGroup; top = QOR_group_get_father_group(top))
+            for (; top != 0 && top != Doc().RootGroup; top = QOR_group_get_father_group(top))
                 shown = shown && QOR_group_is_disable(top) == 0;
-            if (!shown || top != RootGroup)
+            if (!shown || top != Doc().RootGroup)
                 continue;
             text += "\ngroup " + Name(g) + " in " + Name(QOR_group_get_father_group(g));
             for (int32_t p = QOR_group_get_first_polygon(g); p; p = QOR_group_get_next_polygon(g, p)) {
@@ -161,7 +162,7 @@ TEST_F(DialogClosing, NoHandlerRunsAfterTheDialogHasClosedAndUndoAndRedoRoundTri
                      (c.closing == Closing::Ok ? " OK" : " close box"));
         // A plate of its own for each case, beside what the cases before left.
         const double x = 100.0 * GroupCount();
-        SelectGroup(NewQuad("Plate", RootGroup, {{{x, 0, 0}, {x, 4, 0}, {x + 4, 4, 0}, {x + 4, 0, 0}}}));
+        SelectGroup(NewQuad("Plate", Doc().RootGroup, {{{x, 0, 0}, {x, 4, 0}, {x + 4, 4, 0}, {x + 4, 0, 0}}}));
         Refill();
         const auto entry = Newest();
         const std::string before = Shown();

@@ -4,7 +4,7 @@
 // engine, bitmaps written into a temporary folder and chosen through the file dialog service.
 #include "app/FileDialog.h"
 #include "engine/Qor.h"
-#include "scene/RootGroup.h"
+#include "scene/Document.h"
 #include "tests/entities/EntityFixture.h"
 
 #include <QImage>

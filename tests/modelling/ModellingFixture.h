@@ -3,6 +3,7 @@
 // The real main window over the cube world, with the cube as the edited group and helpers to
 // add quads to it and to select polygons, as polygon editing leaves the selection state.
 #include "scene/EntityHelpers.h"
+#include "scene/Document.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
 #include "scene/WeldedPoints.h"
@@ -16,12 +17,12 @@ class ModellingFixture : public ViewportWorldFixture {
 protected:
     void SetUp() override {
         ViewportWorldFixture::SetUp();
-        SelectedEntityType = 1;
-        SelectedEntity = world->cube;
+        Doc().SelectedEntityType = 1;
+        Doc().SelectedEntity = world->cube;
     }
     void TearDown() override {
-        NumOfSelPols = 0;
-        NumOfSelPolsRelatedPts = 0;
+        Doc().NumOfSelPols = 0;
+        Doc().NumOfSelPolsRelatedPts = 0;
         ReleaseWeldedPts();
         ViewportWorldFixture::TearDown();
     }
@@ -38,10 +39,10 @@ protected:
     }
     // Selects the polygons and prepares the welded sets and centre, as picking them does.
     void Select(const std::vector<int32_t>& pols) const {
-        SelPolsArray.EnsureSlots(pols.size() + 1);
+        Doc().SelPolsArray.EnsureSlots(pols.size() + 1);
         for (size_t i = 0; i < pols.size(); ++i)
-            SelPolsArray[i + 1] = pols[i];
-        NumOfSelPols = static_cast<int32_t>(pols.size());
+            Doc().SelPolsArray[i + 1] = pols[i];
+        Doc().NumOfSelPols = static_cast<int32_t>(pols.size());
         BuildGroupWeldedPoints(world->cube);
         UpdateSelPolsRelatedPtsArray();
         ComputeSelPolsAvgCenter();

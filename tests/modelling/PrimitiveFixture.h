@@ -6,7 +6,7 @@
 #include "app/SharedRandom.h"
 #include "engine/Qor.h"
 #include "math/Maths.h"
-#include "scene/RootGroup.h"
+#include "scene/Document.h"
 #include "scene/SelectionState.h"
 #include "tests/scene/RecordedTreeNodes.h"
 #include "tests/undo/UndoFixture.h"
@@ -57,21 +57,21 @@ protected:
     void SetUp() override {
         QOR_engine_close();
         SetAppLCID(409);
-        RootGroup = QOR_group_create("the_world");
-        UndoRedoStack = std::make_unique<ActionUndoRedo_Stack>();
+        Doc().RootGroup = QOR_group_create("the_world");
+        UndoRedoStack() = std::make_unique<ActionUndoRedo_Stack>();
         SetUndoHost(&host);
         SetSceneTreeNodes(&nodes);
-        SelectedEntityType = 0;
-        SelectedEntity = 0;
+        Doc().SelectedEntityType = 0;
+        Doc().SelectedEntity = 0;
         SeedSharedRandom(7);
     }
     void TearDown() override {
-        UndoRedoStack.reset();
+        UndoRedoStack().reset();
         SetSceneTreeNodes(nullptr);
         SetUndoHost(nullptr);
         SetSharedRandomSource(nullptr);
         QOR_engine_close();
-        RootGroup = 0;
+        Doc().RootGroup = 0;
     }
 
     RecordingHost host;

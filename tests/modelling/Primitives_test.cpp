@@ -7,6 +7,7 @@
 #include "modelling/CreateSphere.h"
 #include "modelling/CreateTorus.h"
 #include "modelling/PrimitiveFrame.h"
+#include "scene/Document.h"
 #include "scene/EntityType.h"
 #include "scene/SceneTreeNodes.h"
 #include "tests/modelling/PrimitiveFixture.h"
@@ -172,13 +173,13 @@ using PrimitiveFrame = PrimitiveTest;
 
 TEST_F(PrimitiveFrame, TheNewGroupIsNamedSelectedAndGivenATopLevelNode) {
     const int32_t before = QOR_group_create("earlier");
-    SelectedEntityType = EntityGroup;
-    SelectedEntity = before;
+    Doc().SelectedEntityType = EntityGroup;
+    Doc().SelectedEntity = before;
     CreateBox box;
     const int32_t group = box.Create(100, 100, 100, 1, 1, 1);
 
     EXPECT_EQ("Box01", NameOfEntity(group));
-    EXPECT_EQ(RootGroup, QOR_group_get_father_group(group));
+    EXPECT_EQ(Doc().RootGroup, QOR_group_get_father_group(group));
     const std::vector<int32_t> pols = PolygonsOf(group);
     for (size_t i = 0; i < pols.size(); ++i)
         EXPECT_EQ("Box01_Face00" + std::to_string(i), NameOfEntity(pols[i]));
@@ -186,12 +187,12 @@ TEST_F(PrimitiveFrame, TheNewGroupIsNamedSelectedAndGivenATopLevelNode) {
     EXPECT_EQ(QStringLiteral("Box01"), nodes.NodeText(key));
     EXPECT_EQ(QStringLiteral("Group"), nodes.NodeImage(key));
     EXPECT_EQ(QString(), nodes.ParentKey(key));
-    EXPECT_EQ(EntityGroup, SelectedEntityType);
-    EXPECT_EQ(group, SelectedEntity);
-    EXPECT_EQ(before, PrevSelectedEntity);
+    EXPECT_EQ(EntityGroup, Doc().SelectedEntityType);
+    EXPECT_EQ(group, Doc().SelectedEntity);
+    EXPECT_EQ(before, Doc().PrevSelectedEntity);
     EXPECT_NE(std::find(host.calls.begin(), host.calls.end(), "dispatcher"), host.calls.end());
     // The generator records nothing: the caller pushes the creation.
-    EXPECT_FALSE(UndoRedoStack->HoldsEntries());
+    EXPECT_FALSE(UndoRedoStack()->HoldsEntries());
 }
 
 TEST_F(PrimitiveFrame, NamesTakeTheLowestFreeNumberWhateverBlocksIt) {
@@ -247,8 +248,8 @@ TEST_F(PrimitiveFrame, MoreThanAHundredSidesIsRefusedBeforeAnythingIsMade) {
     CreateCylinder cylinder;
     CreateCone cone;
     const int32_t before = QOR_group_create("kept");
-    SelectedEntityType = EntityGroup;
-    SelectedEntity = before;
+    Doc().SelectedEntityType = EntityGroup;
+    Doc().SelectedEntity = before;
     EXPECT_EQ(0, cylinder.Create(10, 10, 0, 101, 1));
     EXPECT_EQ(0, cone.Create(10, 10, 0, 101, 1));
     ASSERT_EQ(2u, answers.Requests().size());
@@ -259,7 +260,7 @@ TEST_F(PrimitiveFrame, MoreThanAHundredSidesIsRefusedBeforeAnythingIsMade) {
               answers.Requests()[1].prompt);
     EXPECT_EQ(0, QOR_group_get_using_name("Cylinder01"));
     EXPECT_EQ(0, QOR_group_get_using_name("Cone01"));
-    EXPECT_EQ(before, SelectedEntity);
+    EXPECT_EQ(before, Doc().SelectedEntity);
 
     EXPECT_EQ(102u, PolygonsOf(cylinder.Create(10, 10, 0, 100, 1)).size());
     EXPECT_EQ(101u, PolygonsOf(cone.Create(10, 10, 0, 100, 1)).size());

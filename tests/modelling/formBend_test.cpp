@@ -1,5 +1,6 @@
 #include "modelling/BendGrp.h"
 #include "modelling/formBend.h"
+#include "scene/Document.h"
 #include "tests/modelling/ModellingDialogFixture.h"
 #include "scene/SceneTreeNodes.h"
 #include "undo/ActionReplaceGrp.h"
@@ -35,7 +36,7 @@ protected:
             corners[k][across] = side[k];
             corners[k][lift] = 1;
         }
-        const int32_t bar = NewQuad("Bar", RootGroup, corners);
+        const int32_t bar = NewQuad("Bar", Doc().RootGroup, corners);
         const double origin[3] = {0, 0, 0};
         QOR_group_set_rotate_reference_point(bar, origin);
         Refill();
@@ -67,7 +68,7 @@ protected:
 
 TEST_F(BendDialog, AsksForASingleGroup) {
     ScopedMsgBoxAnswers answers;
-    SelectedEntityType = 0;
+    Doc().SelectedEntityType = 0;
     BendGrp();
     ASSERT_EQ(1u, answers.Requests().size());
     EXPECT_EQ("Please select a single group first.", answers.Requests()[0].prompt.toStdString());
@@ -117,7 +118,7 @@ TEST_F(BendDialog, ZeroAngleKeepsAnUnbentDuplicateThatOkStillCommits) {
     Ok();
     const int32_t preview = dialog->BentGrp();
     ASSERT_EQ(ActionCode::ReplaceGrp, Newest()->ActionType);
-    EXPECT_TRUE(In(preview, RootGroup));
+    EXPECT_TRUE(In(preview, Doc().RootGroup));
     EXPECT_TRUE(Out(bar));
 }
 
@@ -143,7 +144,7 @@ TEST_F(BendDialog, FullTurnClosesACircleAndEachBendStartsFromTheSource) {
 }
 
 TEST_F(BendDialog, AGroupFlatAlongTheAxisIsNotBent) {
-    const int32_t plate = NewSquareGroup("Plate", RootGroup);
+    const int32_t plate = NewSquareGroup("Plate", Doc().RootGroup);
     Refill();
     SelectGroup(plate);
     const std::vector<Xyz> before = Points(plate);
@@ -189,8 +190,8 @@ TEST_F(BendDialog, CancelEscAndTheCloseBoxRestoreTheSource) {
         else
             dialog->close();
         EXPECT_FALSE(dialog->isVisible());
-        EXPECT_TRUE(In(bar, RootGroup));
-        EXPECT_EQ(bar, SelectedEntity);
+        EXPECT_TRUE(In(bar, Doc().RootGroup));
+        EXPECT_EQ(bar, Doc().SelectedEntity);
         EXPECT_EQ(0, QOR_group_get_number_of_polygons(preview));
         EXPECT_EQ(0, QOR_group_get_number_of_polygons(dialog->BentGrp()));
         EXPECT_EQ(before, Points(bar));
@@ -208,16 +209,16 @@ TEST_F(BendDialog, OkReplacesTheSourceInOneUndoableStep) {
     ASSERT_EQ(ActionCode::ReplaceGrp, Newest()->ActionType);
     EXPECT_EQ(bar, Newest()->Record<ActionReplaceGrp>()->Replaced());
     EXPECT_EQ(bent, Newest()->Record<ActionReplaceGrp>()->Replacing());
-    EXPECT_TRUE(In(bent, RootGroup));
-    EXPECT_EQ(bent, SelectedEntity);
+    EXPECT_TRUE(In(bent, Doc().RootGroup));
+    EXPECT_EQ(bent, Doc().SelectedEntity);
     EXPECT_EQ(Name(bar), RequireSceneTreeNodes().NodeText(Key("Group", bent)).toStdString());
     Undo();
-    EXPECT_TRUE(In(bar, RootGroup));
+    EXPECT_TRUE(In(bar, Doc().RootGroup));
     EXPECT_TRUE(Out(bent));
-    EXPECT_EQ(bar, SelectedEntity);
+    EXPECT_EQ(bar, Doc().SelectedEntity);
     Redo();
-    EXPECT_TRUE(In(bent, RootGroup));
-    EXPECT_EQ(bent, SelectedEntity);
+    EXPECT_TRUE(In(bent, Doc().RootGroup));
+    EXPECT_EQ(bent, Doc().SelectedEntity);
 }
 
 } // namespace

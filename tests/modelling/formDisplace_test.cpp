@@ -3,6 +3,7 @@
 #include "app/UpDownCounter.h"
 #include "modelling/DisplaceGrp.h"
 #include "modelling/formDisplace.h"
+#include "scene/Document.h"
 #include "tests/modelling/ModellingDialogFixture.h"
 #include "undo/ActionReplaceGrp.h"
 
@@ -21,7 +22,7 @@ class DisplaceDialog : public ModellingTest {
 protected:
     void SetUp() override {
         ModellingTest::SetUp();
-        source = NewSquareGroup("Plate", RootGroup);
+        source = NewSquareGroup("Plate", Doc().RootGroup);
         Refill();
         SelectGroup(source);
     }
@@ -51,7 +52,7 @@ protected:
 
 TEST_F(DisplaceDialog, AsksForASingleGroup) {
     ScopedMsgBoxAnswers answers;
-    SelectedEntityType = 6;
+    Doc().SelectedEntityType = 6;
     DisplaceGrp();
     ASSERT_EQ(1u, answers.Requests().size());
     EXPECT_EQ("Please select a single group first.", answers.Requests()[0].prompt.toStdString());
@@ -73,8 +74,8 @@ TEST_F(DisplaceDialog, BrightnessTimesStrengthMovesEachCornerByItsEdgePixel) {
         TypeStrength(QLatin1String(c.strength));
         const int32_t copy = dialog->DisplacedGrp();
         ASSERT_NE(0, copy);
-        EXPECT_TRUE(In(copy, RootGroup));
-        EXPECT_EQ(copy, SelectedEntity);
+        EXPECT_TRUE(In(copy, Doc().RootGroup));
+        EXPECT_EQ(copy, Doc().SelectedEntity);
         for (const Xyz& p : Points(copy)) {
             const bool onBothMaxima = p[0] == 1 && p[1] == 1;
             EXPECT_DOUBLE_EQ(onBothMaxima ? c.far : 0.0, p[2]) << p[0] << "," << p[1];
@@ -94,7 +95,7 @@ TEST_F(DisplaceDialog, TheStrengthArrowsStepInASizeThatFitsTheGroup) {
     for (const Case& c : {Case{1, "0.001", "0.002"}, Case{400, "0.5", "1"}}) {
         SCOPED_TRACE(c.side);
         const int32_t group =
-            NewQuad("Sheet", RootGroup, {{{0, 0, 0}, {0, c.side, 0}, {c.side, c.side, 0}, {c.side, 0, 0}}});
+            NewQuad("Sheet", Doc().RootGroup, {{{0, 0, 0}, {0, c.side, 0}, {c.side, c.side, 0}, {c.side, 0, 0}}});
         Refill();
         SelectGroup(group);
         WriteBitmap(2, 2, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}, "white");
@@ -162,8 +163,8 @@ TEST_F(DisplaceDialog, ClosingBeforeAnyDisplacementBringsTheSourceBack) {
         }
         EXPECT_EQ(0, dialog->DisplacedGrp());
         QTest::keyClick(dialog.get(), Qt::Key_Escape);
-        EXPECT_TRUE(In(source, RootGroup));
-        EXPECT_EQ(source, SelectedEntity);
+        EXPECT_TRUE(In(source, Doc().RootGroup));
+        EXPECT_EQ(source, Doc().SelectedEntity);
         EXPECT_EQ(before, Newest());
         dialog.reset();
     }
@@ -202,16 +203,16 @@ TEST_F(DisplaceDialog, ClosingReplacesTheSourceInOneUndoableStep) {
     EXPECT_EQ(source, Newest()->Record<ActionReplaceGrp>()->Replaced());
     EXPECT_EQ(copy, Newest()->Record<ActionReplaceGrp>()->Replacing());
     EXPECT_TRUE(Out(source));
-    EXPECT_TRUE(In(copy, RootGroup));
-    EXPECT_EQ(copy, SelectedEntity);
+    EXPECT_TRUE(In(copy, Doc().RootGroup));
+    EXPECT_EQ(copy, Doc().SelectedEntity);
     Undo();
-    EXPECT_TRUE(In(source, RootGroup));
+    EXPECT_TRUE(In(source, Doc().RootGroup));
     EXPECT_TRUE(Out(copy));
-    EXPECT_EQ(source, SelectedEntity);
+    EXPECT_EQ(source, Doc().SelectedEntity);
     Redo();
     EXPECT_TRUE(Out(source));
-    EXPECT_TRUE(In(copy, RootGroup));
-    EXPECT_EQ(copy, SelectedEntity);
+    EXPECT_TRUE(In(copy, Doc().RootGroup));
+    EXPECT_EQ(copy, Doc().SelectedEntity);
 }
 
 // The displacement picture came into the world with the displacement: Undo gives back the world

@@ -1,5 +1,6 @@
 #include "app/UpDownCounter.h"
 #include "modelling/formDuplicate.h"
+#include "scene/Document.h"
 #include "scene/HiddenEntities.h"
 #include "scene/SceneTreeNodes.h"
 #include "tests/modelling/ModellingDialogFixture.h"
@@ -51,7 +52,7 @@ TEST_F(DuplicateDialog, CopiesStandInARowWithNamesOfTheirOwn) {
     };
     const Case cases[] = {{1, {0, 0, 0}, 1}, {3, {10, 0, -5}, 6}};
     for (const Case& c : cases) {
-        const int32_t box = NewSquareGroup("Box", RootGroup);
+        const int32_t box = NewSquareGroup("Box", Doc().RootGroup);
         Refill();
         SelectGroup(box);
         const auto before = Newest();
@@ -65,14 +66,14 @@ TEST_F(DuplicateDialog, CopiesStandInARowWithNamesOfTheirOwn) {
 
         const std::vector<int32_t> copies = SelectedGroups();
         ASSERT_EQ(static_cast<size_t>(c.copies), copies.size()) << c.copies;
-        EXPECT_EQ(c.kind, SelectedEntityType);
+        EXPECT_EQ(c.kind, Doc().SelectedEntityType);
         if (c.kind == 1) {
-            EXPECT_EQ(copies[0], SelectedEntity);
+            EXPECT_EQ(copies[0], Doc().SelectedEntity);
         }
         std::set<std::string> names{Name(box)};
         for (int k = 1; k <= c.copies; ++k) {
             const int32_t copy = copies[static_cast<size_t>(k - 1)];
-            EXPECT_TRUE(In(copy, RootGroup)) << k;
+            EXPECT_TRUE(In(copy, Doc().RootGroup)) << k;
             const Xyz at = Minimum(copy);
             for (int i = 0; i < 3; ++i)
                 EXPECT_NEAR(Minimum(box)[i] + k * c.offset[i], at[i], 1e-9) << k << " axis " << i;
@@ -85,29 +86,29 @@ TEST_F(DuplicateDialog, CopiesStandInARowWithNamesOfTheirOwn) {
         Undo();
         for (const int32_t copy : copies)
             EXPECT_TRUE(Out(copy)) << copy;
-        EXPECT_EQ(box, SelectedEntity);
+        EXPECT_EQ(box, Doc().SelectedEntity);
         Redo();
         for (const int32_t copy : copies)
-            EXPECT_TRUE(In(copy, RootGroup)) << copy;
+            EXPECT_TRUE(In(copy, Doc().RootGroup)) << copy;
         dialog.reset();
     }
 }
 
 TEST_F(DuplicateDialog, ASetOfGroupsIsCopiedPassByPassAndItsCamerasDropped) {
-    const int32_t a = NewSquareGroup("A", RootGroup, 0);
-    const int32_t b = NewSquareGroup("B", RootGroup, 5);
+    const int32_t a = NewSquareGroup("A", Doc().RootGroup, 0);
+    const int32_t b = NewSquareGroup("B", Doc().RootGroup, 5);
     const int32_t camera = NewCamera("Cam");
     Refill();
     SelectGroups({a, b});
-    SelObjects->AddCamHandles(camera);
+    Doc().SelObjects->AddCamHandles(camera);
     Open();
     SetCopies(2);
     Offset(1)->setText(QStringLiteral("3"));
     Ok();
     const std::vector<int32_t> copies = SelectedGroups();
     ASSERT_EQ(4u, copies.size());
-    EXPECT_EQ(0, SelObjects->NumOfCams());
-    EXPECT_EQ(6, SelectedEntityType);
+    EXPECT_EQ(0, Doc().SelObjects->NumOfCams());
+    EXPECT_EQ(6, Doc().SelectedEntityType);
     // A1, B1, A2, B2.
     const std::array<std::pair<int32_t, int>, 4> expected{{{a, 1}, {b, 1}, {a, 2}, {b, 2}}};
     for (size_t i = 0; i < 4; ++i) {
@@ -117,31 +118,31 @@ TEST_F(DuplicateDialog, ASetOfGroupsIsCopiedPassByPassAndItsCamerasDropped) {
 }
 
 TEST_F(DuplicateDialog, ASubGroupIsCopiedToTheTopLevel) {
-    const int32_t parent = NewSquareGroup("Parent", RootGroup);
+    const int32_t parent = NewSquareGroup("Parent", Doc().RootGroup);
     const int32_t child = NewSquareGroup("Child", parent, 2);
     Refill();
     SelectGroup(child);
     Open();
     Ok();
-    ASSERT_EQ(1, SelObjects->NumOfGrps());
-    const int32_t copy = SelectedEntity;
+    ASSERT_EQ(1, Doc().SelObjects->NumOfGrps());
+    const int32_t copy = Doc().SelectedEntity;
     EXPECT_NE(child, copy);
-    EXPECT_EQ(RootGroup, Father(copy));
+    EXPECT_EQ(Doc().RootGroup, Father(copy));
     EXPECT_EQ("", RequireSceneTreeNodes().ParentKey(Key("Group", copy)).toStdString());
     EXPECT_EQ(parent, Father(child));
 }
 
 TEST_F(DuplicateDialog, CopiesOfAHiddenGroupComeOutShownAsTheirNodesSay) {
-    const int32_t box = NewSquareGroup("Box", RootGroup);
+    const int32_t box = NewSquareGroup("Box", Doc().RootGroup);
     Refill();
     HideUnhideGroup(box, true);
     SelectGroup(box);
     Open();
     SetCopies(2);
     Ok();
-    ASSERT_EQ(2, SelObjects->NumOfGrps());
+    ASSERT_EQ(2, Doc().SelObjects->NumOfGrps());
     for (int32_t k = 1; k <= 2; ++k) {
-        const int32_t copy = SelObjects->GetGrp(k);
+        const int32_t copy = Doc().SelObjects->GetGrp(k);
         EXPECT_EQ(0, QOR_group_is_disable(copy));
         EXPECT_FALSE(IsGrpHidden(copy));
     }
@@ -150,7 +151,7 @@ TEST_F(DuplicateDialog, CopiesOfAHiddenGroupComeOutShownAsTheirNodesSay) {
 }
 
 TEST_F(DuplicateDialog, OffsetBoxesKeepTheirLastValidNumber) {
-    const int32_t box = NewSquareGroup("Box", RootGroup);
+    const int32_t box = NewSquareGroup("Box", Doc().RootGroup);
     Refill();
     SelectGroup(box);
     Open();
@@ -202,7 +203,7 @@ TEST_F(DuplicateDialog, CopyCountStaysWithinOneToNinetyNine) {
 }
 
 TEST_F(DuplicateDialog, CancelEscAndNoGroupChangeNothing) {
-    const int32_t box = NewSquareGroup("Box", RootGroup);
+    const int32_t box = NewSquareGroup("Box", Doc().RootGroup);
     const int32_t camera = NewCamera("Cam");
     Refill();
     const int32_t groupsBefore = GroupCount();
@@ -210,11 +211,11 @@ TEST_F(DuplicateDialog, CancelEscAndNoGroupChangeNothing) {
     for (const Way way : {Way::Cancel, Way::Esc, Way::OnlyCamera}) {
         if (way == Way::OnlyCamera) {
             SelectGroups({});
-            SelObjects->AddCamHandles(camera);
+            Doc().SelObjects->AddCamHandles(camera);
         } else {
             SelectGroup(box);
         }
-        const int32_t kind = SelectedEntityType;
+        const int32_t kind = Doc().SelectedEntityType;
         const auto before = Newest();
         Open();
         if (way == Way::Cancel)
@@ -225,10 +226,10 @@ TEST_F(DuplicateDialog, CancelEscAndNoGroupChangeNothing) {
             Ok();
         EXPECT_FALSE(dialog->isVisible());
         EXPECT_EQ(before, Newest());
-        EXPECT_EQ(kind, SelectedEntityType);
+        EXPECT_EQ(kind, Doc().SelectedEntityType);
         EXPECT_EQ(groupsBefore, GroupCount());
     }
-    EXPECT_EQ(1, SelObjects->NumOfCams());
+    EXPECT_EQ(1, Doc().SelObjects->NumOfCams());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // the panel; Enter applies a box, leaving it shows the engine's value, the Bitmap button loads the
 // chosen file.
 #include "panels/BackgroundPanel.h"
+#include "scene/Document.h"
 #include "scene/EntityType.h"
 #include "selection/SelectionDispatcher.h"
 #include "tests/panels/PanelFixture.h"
@@ -23,7 +24,7 @@ protected:
         QOR_background_set_intensity_step(sky, 0.3);
         trwCamTrackBK_Populate();
         Click(Cams(), Key("Background", sky));
-        UndoRedoStack->SetSaveMarker();
+        UndoRedoStack()->SetSaveMarker();
     }
     BackgroundPanel& Bkg() const { return *Panel().backgroundPanel; }
     std::vector<QLineEdit*> Boxes() const {
@@ -102,7 +103,7 @@ TEST_F(BackgroundPanelTest, EnterWritesANumberAndLeavingOrJunkShowsTheEngineValu
         EXPECT_FALSE(Italic(c.box)) << name;
         EXPECT_EQ(4, repaints.Total()) << name;
         EXPECT_TRUE(Unsaved()) << name;
-        UndoRedoStack->SetSaveMarker();
+        UndoRedoStack()->SetSaveMarker();
     }
 }
 
@@ -160,8 +161,8 @@ TEST_F(BackgroundPanelTest, ABackgroundSelectedWithoutTheTreeShowsItsOwnValuesNo
     // As making a background does: selected, then the dispatcher.
     QOR_background_set_distance(other, 777);
     ChangeSelection([&] {
-        SelectedEntityType = EntityBackground;
-        SelectedEntity = other;
+        Doc().SelectedEntityType = EntityBackground;
+        Doc().SelectedEntity = other;
     });
     EXPECT_EQ(QStringLiteral("stars"), Bkg().txtBkgName->text());
     EXPECT_EQ(QStringLiteral("777"), Bkg().txtBkgDist->text());

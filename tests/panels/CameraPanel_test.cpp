@@ -6,6 +6,7 @@
 #include "panels/DoubleSpinner.h"
 #include "panels/trwCamTrackBK.h"
 #include "scene/CameraGrp.h"
+#include "scene/Document.h"
 #include "scene/EntityType.h"
 #include "tests/panels/PanelFixture.h"
 #include "tests/scene/EngineReads.h"
@@ -33,12 +34,12 @@ protected:
         QOR_camera_set_direction(cam, 0.0, 1.0, 0.0);
         QOR_camera_set_zoom(cam, 61.5);
         QOR_camera_set_distance_from_eye(cam, 0.25);
-        CameraMarkers->RemoveAll();
+        Doc().CameraMarkers->RemoveAll();
         trwCamTrackBK_Populate();
         // Viewport 1 looks through the camera, as the tree's click with it focused makes it.
         PicBoxFocused = 1;
         Click(Cams(), Key("Camera", cam));
-        UndoRedoStack->SetSaveMarker();
+        UndoRedoStack()->SetSaveMarker();
         SetMsgBoxResponder([this](const MsgBoxRequest& request) {
             messages.push_back(request.prompt.toStdString());
             return static_cast<int>(vbOK);
@@ -51,7 +52,7 @@ protected:
     CameraPanel& Cam() const { return *Panel().cameraPanel; }
     static Vector3D MarkerLocation(int32_t camera) {
         Vector3D l{};
-        QOR_group_get_location(CameraMarkers->GetCamGrp(camera), &l[0], &l[1], &l[2]);
+        QOR_group_get_location(Doc().CameraMarkers->GetCamGrp(camera), &l[0], &l[1], &l[2]);
         return l;
     }
     static int32_t ViewCamera(int view) { return SceneCameraOf(view); }
@@ -117,7 +118,7 @@ TEST_F(CameraPanelTest, ADirectionChangeShowsTheDirectionTheEngineKeptAndTurnsTh
         EXPECT_EQ(kept[i], Cam().spnCamDir[i]->Value()) << i;
     // The marker's first axis lies on the camera's view direction.
     Vector3D x{}, y{}, z{};
-    QOR_group_calculate_axis_system(CameraMarkers->GetCamGrp(cam), x.data(), y.data(), z.data());
+    QOR_group_calculate_axis_system(Doc().CameraMarkers->GetCamGrp(cam), x.data(), y.data(), z.data());
     for (size_t i = 0; i < 3; ++i)
         EXPECT_NEAR(kept[i], x[i], 1e-6) << i;
     EXPECT_NEAR(kept[2], CameraDirectionOf(ViewCamera(1))[2], 0.05);

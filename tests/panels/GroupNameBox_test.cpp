@@ -2,6 +2,7 @@
 // group in the tree and the engine, Esc and leaving show the engine's name again.
 #include "app/LocaleResources.h"
 #include "panels/GroupNameBox.h"
+#include "scene/Document.h"
 #include "tests/panels/PanelFixture.h"
 
 #include <QComboBox>
@@ -13,8 +14,8 @@ class GroupNameBoxTest : public PanelTest {
 protected:
     void SetUp() override {
         PanelTest::SetUp();
-        table = NewGroup("table", RootGroup);
-        chair = NewGroup("chair", RootGroup);
+        table = NewGroup("table", Doc().RootGroup);
+        chair = NewGroup("chair", Doc().RootGroup);
         trwGroupView_Populate();
         Click(Groups(), Key("Group", table));
     }
@@ -22,7 +23,7 @@ protected:
     void ShowBox() const {
         form->tabWorkspace()->setCurrentIndex(1);
         Panel().ChooseEntry(*Panel().cmbObj, gStr[4]);
-        UndoRedoStack->SetSaveMarker();
+        UndoRedoStack()->SetSaveMarker();
     }
     static QLineEdit* Box() { return Panel().txtSelectedGrpName; }
     static std::string Node(int32_t group) {

@@ -7,6 +7,7 @@
 #include "panels/GroupPanel.h"
 #include "panels/WorkspacePanel.h"
 #include "panels/formSurfaceSimplification.h"
+#include "scene/Document.h"
 #include "scene/SelectionArrays.h"
 #include "tests/entities/EntityFixture.h"
 #include "tests/scene/EngineReads.h"
@@ -42,7 +43,7 @@ protected:
     void TearDown() override {
         formSurfaceSimplification::SetResponder(nullptr);
         SetColorDialogResponder(nullptr);
-        NumOfSelPols = NumOfSelPts = NumOfSelPtsPols = 0;
+        Doc().NumOfSelPols = Doc().NumOfSelPts = Doc().NumOfSelPtsPols = 0;
         EntityTest::TearDown();
     }
     static WorkspacePanel& Panel() { return *CurrentWorkspacePanel(); }
@@ -53,10 +54,10 @@ protected:
         return c;
     }
     static void SelectPols(const std::vector<int32_t>& pols) {
-        SelPolsArray.EnsureSlots(pols.size() + 1);
+        Doc().SelPolsArray.EnsureSlots(pols.size() + 1);
         for (size_t i = 0; i < pols.size(); ++i)
-            SelPolsArray[i + 1] = pols[i];
-        NumOfSelPols = static_cast<int32_t>(pols.size());
+            Doc().SelPolsArray[i + 1] = pols[i];
+        Doc().NumOfSelPols = static_cast<int32_t>(pols.size());
     }
     // The Edit Geometry sub-mode by its text ("Point" or "Polygon").
     static void SubMode(const QString& text) {
@@ -101,8 +102,8 @@ TEST_F(GroupPanelTest, TriangulateAndReduceReplaceTopLevelAndNestedGroupsUndoabl
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.command) + (c.nested ? " nested" : " top"));
-        UndoRedoStack->Reset();
-        Scene s{NewGroup("Car", RootGroup), 0, NewGroup("Solo", RootGroup)};
+        UndoRedoStack()->Reset();
+        Scene s{NewGroup("Car", Doc().RootGroup), 0, NewGroup("Solo", Doc().RootGroup)};
         s.box = NewGroup("Box", s.car);
         for (const int32_t g : {s.box, s.solo}) {
             NewSquare(g, 0);
@@ -110,36 +111,36 @@ TEST_F(GroupPanelTest, TriangulateAndReduceReplaceTopLevelAndNestedGroupsUndoabl
         }
         Refill();
         const int32_t old = c.nested ? s.box : s.solo;
-        const int32_t father = c.nested ? s.car : RootGroup;
+        const int32_t father = c.nested ? s.car : Doc().RootGroup;
         SelectGroup(old);
-        NumOfSelPols = 2;
-        NumOfSelPts = 3;
-        NumOfSelPtsPols = 1;
+        Doc().NumOfSelPols = 2;
+        Doc().NumOfSelPts = 3;
+        Doc().NumOfSelPtsPols = 1;
 
         QPushButton* button =
             std::string(c.command) == "Triangulate" ? Panel().cmdTriangulate : Panel().cmdReducePols;
         button->click();
 
-        const int32_t copy = SelectedEntity;
+        const int32_t copy = Doc().SelectedEntity;
         ASSERT_NE(old, copy);
-        EXPECT_EQ(1, SelectedEntityType);
+        EXPECT_EQ(1, Doc().SelectedEntityType);
         EXPECT_EQ(c.copyName, Name(copy));
         EXPECT_EQ(c.tree, Dump(Groups()));
         EXPECT_TRUE(In(copy, father));
         EXPECT_TRUE(Out(old));
-        EXPECT_EQ(0, NumOfSelPols + NumOfSelPts + NumOfSelPtsPols);
-        EXPECT_EQ(0, PrevSelectedEntityType);
+        EXPECT_EQ(0, Doc().NumOfSelPols + Doc().NumOfSelPts + Doc().NumOfSelPtsPols);
+        EXPECT_EQ(0, Doc().PrevSelectedEntityType);
         ASSERT_NE(nullptr, Newest());
         EXPECT_EQ(ActionCode::ReplaceGrp, Newest()->ActionType);
 
         Undo();
-        EXPECT_EQ(old, SelectedEntity);
+        EXPECT_EQ(old, Doc().SelectedEntity);
         EXPECT_TRUE(In(old, father));
         EXPECT_TRUE(Out(copy));
-        EXPECT_EQ(2, NumOfSelPols);
+        EXPECT_EQ(2, Doc().NumOfSelPols);
         EXPECT_EQ("Car[Box], Solo", Dump(Groups()));
         Redo();
-        EXPECT_EQ(copy, SelectedEntity);
+        EXPECT_EQ(copy, Doc().SelectedEntity);
         EXPECT_TRUE(In(copy, father));
         EXPECT_TRUE(Out(old));
         EXPECT_EQ(c.tree, Dump(Groups()));
@@ -151,34 +152,34 @@ TEST_F(GroupPanelTest, TriangulateAndReduceReplaceTopLevelAndNestedGroupsUndoabl
 }
 
 TEST_F(GroupPanelTest, TriangulatedCopyIsMadeOfTriangles) {
-    const int32_t box = NewGroup("Box", RootGroup);
+    const int32_t box = NewGroup("Box", Doc().RootGroup);
     NewSquare(box, 0);
     Refill();
     SelectGroup(box);
     Panel().cmdTriangulate->click();
-    const std::vector<int32_t> pols = GroupPolygons(SelectedEntity);
+    const std::vector<int32_t> pols = GroupPolygons(Doc().SelectedEntity);
     ASSERT_EQ(2u, pols.size());
     for (const int32_t p : pols)
         EXPECT_EQ(3, QOR_polygon_get_num_of_points(p));
 }
 
 TEST_F(GroupPanelTest, ReduceWithoutAResultChangesNothing) {
-    const int32_t box = NewGroup("Box", RootGroup);
+    const int32_t box = NewGroup("Box", Doc().RootGroup);
     NewSquare(box, 0);
     Refill();
     SelectGroup(box);
     const auto before = Newest();
     Panel().cmdReducePols->click();
     EXPECT_EQ(std::vector<int32_t>{box}, asked);
-    EXPECT_EQ(box, SelectedEntity);
+    EXPECT_EQ(box, Doc().SelectedEntity);
     EXPECT_EQ("Box", Dump(Groups()));
     EXPECT_EQ(before, Newest());
-    EXPECT_EQ(0, SimplificationResult);
+    EXPECT_EQ(0, SimplificationResult());
 }
 
 TEST_F(GroupPanelTest, AfterReduceTheViewsDrawTheMarkersAndTheNextWorldAsBefore) {
     // A world with a group and a camera, whose marker lies outside the world's root group.
-    const int32_t box = NewGroup("Box", RootGroup);
+    const int32_t box = NewGroup("Box", Doc().RootGroup);
     const int32_t square = QOR_polygon_create();
     QOR_polygon_set_group(square, box);
     const double corners[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
@@ -205,18 +206,18 @@ TEST_F(GroupPanelTest, AfterReduceTheViewsDrawTheMarkersAndTheNextWorldAsBefore)
     Panel().cmdReducePols->click();
     ASSERT_EQ(1u, asked.size());
     SetPrevSelEntityToCurrSelEntity();
-    SelectedEntityType = 0;
+    Doc().SelectedEntityType = 0;
     ThingsToDoOnSelectedEntityChange();
     EXPECT_TRUE(opened == pictures()) << "the markers are drawn as before";
 
-    UndoRedoStack->SetSaveMarker();
+    UndoRedoStack()->SetSaveMarker();
     ASSERT_TRUE(LoadWorld(*form, file));
     EXPECT_TRUE(opened == pictures()) << "the next world is drawn whole";
 }
 
 TEST_F(GroupPanelTest, OtherSelectionsLeaveTheButtonsAndTheDynamicBoxIdle) {
-    const int32_t a = NewGroup("A", RootGroup);
-    const int32_t b = NewGroup("B", RootGroup);
+    const int32_t a = NewGroup("A", Doc().RootGroup);
+    const int32_t b = NewGroup("B", Doc().RootGroup);
     NewSquare(a, 0);
     NewSquare(b, 3);
     QOR_group_set_static(a);
@@ -226,12 +227,12 @@ TEST_F(GroupPanelTest, OtherSelectionsLeaveTheButtonsAndTheDynamicBoxIdle) {
     reduce = [](int32_t) { return QOR_group_create("never"); };
     const std::function<void()> selections[] = {
         [] {
-            SelectedEntityType = 0;
-            SelectedEntity = 0;
+            Doc().SelectedEntityType = 0;
+            Doc().SelectedEntity = 0;
         },
         [cam] {
-            SelectedEntityType = 2;
-            SelectedEntity = cam;
+            Doc().SelectedEntityType = 2;
+            Doc().SelectedEntity = cam;
         },
         [&] {
             SelectGroups({a, b});
@@ -252,18 +253,18 @@ TEST_F(GroupPanelTest, OtherSelectionsLeaveTheButtonsAndTheDynamicBoxIdle) {
 }
 
 TEST_F(GroupPanelTest, DynamicBoxFollowsTheSelectedGroupAndSetsItsState) {
-    const int32_t a = NewGroup("A", RootGroup);
+    const int32_t a = NewGroup("A", Doc().RootGroup);
     NewSquare(a, 0);
     QOR_group_set_dynamic(a);
     Refill();
-    UndoRedoStack->SetSaveMarker();
+    UndoRedoStack()->SetSaveMarker();
     SelectGroup(a);
     EXPECT_TRUE(Panel().chkGrpDyn->isChecked());
-    EXPECT_FALSE(UndoRedoStack->SaveRequired()) << "showing the state is no change";
+    EXPECT_FALSE(UndoRedoStack()->SaveRequired()) << "showing the state is no change";
 
     Panel().chkGrpDyn->click();
     EXPECT_EQ(1, QOR_group_is_static(a));
-    EXPECT_TRUE(UndoRedoStack->SaveRequired());
+    EXPECT_TRUE(UndoRedoStack()->SaveRequired());
     Panel().chkGrpDyn->click();
     EXPECT_EQ(0, QOR_group_is_static(a));
 
@@ -277,7 +278,7 @@ TEST_F(GroupPanelTest, DynamicBoxFollowsTheSelectedGroupAndSetsItsState) {
 }
 
 TEST_F(GroupPanelTest, ColourFillsTheGroupOrItsSelectedPolygonsAndUndoGivesEachItsOwnFill) {
-    const int32_t g = NewGroup("G", RootGroup);
+    const int32_t g = NewGroup("G", Doc().RootGroup);
     std::vector<int32_t> pols;
     for (int i = 0; i < 5; ++i)
         pols.push_back(NewSquare(g, 2 * i));
@@ -324,7 +325,7 @@ TEST_F(GroupPanelTest, ColourFillsTheGroupOrItsSelectedPolygonsAndUndoGivesEachI
 }
 
 TEST_F(GroupPanelTest, UndoOfAColourGivesBackAnimationsAndBitmaps) {
-    const int32_t g = NewGroup("G", RootGroup);
+    const int32_t g = NewGroup("G", Doc().RootGroup);
     const int32_t plain = NewSquare(g, 0);
     const int32_t mapped = NewSquare(g, 2);
     const int32_t animated = NewSquare(g, 4);
@@ -364,7 +365,7 @@ TEST_F(GroupPanelTest, UndoOfAColourGivesBackAnimationsAndBitmaps) {
 }
 
 TEST_F(GroupPanelTest, CancelOrNoGroupRecordsNothing) {
-    const int32_t g = NewGroup("G", RootGroup);
+    const int32_t g = NewGroup("G", Doc().RootGroup);
     const int32_t p = NewSquare(g, 0);
     QOR_polygon_set_color_fill(p, 1, 1, 1);
     Refill();
@@ -397,7 +398,7 @@ TEST_F(GroupPanelTest, BothChaseButtonsOpenTheChaseDialog) {
 }
 
 TEST_F(GroupPanelTest, ResetControlsShowsNewObjectOnTheGroupsTab) {
-    const int32_t g = NewGroup("G", RootGroup);
+    const int32_t g = NewGroup("G", Doc().RootGroup);
     Refill();
     SelectGroup(g);
     form->tabWorkspace()->setCurrentIndex(1);

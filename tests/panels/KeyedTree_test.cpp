@@ -1,5 +1,6 @@
 #include "math/AppError.h"
 #include "panels/KeyedTree.h"
+#include "scene/Document.h"
 #include "scene/EntityType.h"
 #include "scene/SceneHub.h"
 #include "scene/SceneTreeNodes.h"
@@ -141,7 +142,7 @@ TEST(KeyedTreeTest, ALabelIsEditedOnlyWhenTheProgramAsksAndEscDropsTheEdit) {
 class TreeRenames : public SceneTreeTest {};
 
 TEST_F(TreeRenames, UndoAndRedoPutEachKindsNameBackInTheNodeAndTheEngine) {
-    const int32_t group = NewGroup("shed", RootGroup);
+    const int32_t group = NewGroup("shed", Doc().RootGroup);
     const int32_t polygon = QOR_polygon_create();
     QOR_polygon_set_group(polygon, group);
     QOR_polygon_set_name(polygon, "floor");

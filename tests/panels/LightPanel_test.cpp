@@ -4,6 +4,7 @@
 #include "app/MsgBox.h"
 #include "panels/LightPanel.h"
 #include "panels/WorkspacePanel.h"
+#include "scene/Document.h"
 #include "scene/LightGrp.h"
 #include "selection/SelectionDispatcher.h"
 #include "tests/viewport/ViewportWorldFixture.h"
@@ -33,23 +34,23 @@ protected:
         light = QOR_light_create("lamp", at);
         QOR_light_set_type_of_light(light, LightTypeDefault);
         QOR_light_set_diffuse(light, 1.0);
-        QOR_light_set_entity_to_light(light, RootGroup);
-        LightMarkers->Add(light, 0);
-        SelectedEntityType = 4;
-        SelectedEntity = light;
+        QOR_light_set_entity_to_light(light, Doc().RootGroup);
+        Doc().LightMarkers->Add(light, 0);
+        Doc().SelectedEntityType = 4;
+        Doc().SelectedEntity = light;
         SetColorDialogResponder([this](int32_t initial) {
             asked.push_back(initial);
             return answer;
         });
-        UndoRedoStack->SetSaveMarker();
+        UndoRedoStack()->SetSaveMarker();
         UpdateCameras();
     }
     void TearDown() override {
         SetColorDialogResponder(nullptr);
-        PrevSelectedEntityType = 0;
-        PrevSelectedEntity = 0;
-        if (UndoRedoStack)
-            UndoRedoStack->SetSaveMarker();
+        Doc().PrevSelectedEntityType = 0;
+        Doc().PrevSelectedEntity = 0;
+        if (UndoRedoStack())
+            UndoRedoStack()->SetSaveMarker();
         ViewportWorldFixture::TearDown();
     }
 
@@ -67,7 +68,7 @@ protected:
     }
     // The omni marker is an octahedron of triangles; the directional one a prism.
     bool MarkerIsOmni() const {
-        return QOR_polygon_get_num_of_points(QOR_group_get_first_polygon(LightMarkers->GetLightGrp(light))) ==
+        return QOR_polygon_get_num_of_points(QOR_group_get_first_polygon(Doc().LightMarkers->GetLightGrp(light))) ==
                3;
     }
     void Fill() const { frmLight_SetParameters(light); }
@@ -78,7 +79,7 @@ protected:
             rows[static_cast<size_t>(r)] = Panel().lstLightType->item(r)->isSelected();
         return rows;
     }
-    bool Changed() const { return UndoRedoStack->SaveRequired(); }
+    bool Changed() const { return UndoRedoStack()->SaveRequired(); }
 
     int32_t light = 0;
     std::vector<int32_t> asked;
@@ -159,7 +160,7 @@ TEST_F(LightPanelTest, TheTargetBoxOffersTheWorldsGroupsAndShowsWholeWorldForAny
     const int32_t loose = QOR_group_create("loose"); // no father: not in the world
     const int32_t unnamed = QOR_group_create("");
     QOR_group_set_father_group(unnamed, world->parent);
-    const int32_t root = RootGroup;
+    const int32_t root = Doc().RootGroup;
     for (const int32_t target : {root, loose, unnamed, 0}) {
         QOR_light_set_entity_to_light(light, target);
         Fill();
@@ -182,7 +183,7 @@ TEST_F(LightPanelTest, TheTargetBoxOffersTheWorldsGroupsAndShowsWholeWorldForAny
     const std::vector<QImage> before = Pictures();
     box.setCurrentIndex(0);
     emit box.activated(0);
-    EXPECT_EQ(RootGroup, QOR_light_get_entity_to_light(light));
+    EXPECT_EQ(Doc().RootGroup, QOR_light_get_entity_to_light(light));
     EXPECT_NE(before, Pictures());
 }
 
@@ -214,10 +215,10 @@ TEST_F(LightPanelTest, TypeControlsWriteTheTypeBitsAndTheMarkerFollowsTheDirecti
 
     // Default on a directional light writes 58, rebuilds the marker as omni and repaints.
     QOR_light_set_type_of_light(light, 59);
-    LightMarkers->SwitchToDirectional(light);
+    Doc().LightMarkers->SwitchToDirectional(light);
     Fill();
     ASSERT_FALSE(MarkerIsOmni());
-    UndoRedoStack->SetSaveMarker();
+    UndoRedoStack()->SetSaveMarker();
     MoveCubeUnseen();
     std::vector<QImage> before = Pictures();
     Panel().opnLightTypeDefault->click();
@@ -247,7 +248,7 @@ TEST_F(LightPanelTest, EachFieldIsWrittenOnceEditedAndShowsInTheViews) {
     Fill();
     LightPanel& p = Panel();
     auto edits = [&](const char* what, auto edit, auto check) {
-        UndoRedoStack->SetSaveMarker();
+        UndoRedoStack()->SetSaveMarker();
         MoveCubeUnseen();
         const std::vector<QImage> before = Pictures();
         edit();
@@ -262,7 +263,7 @@ TEST_F(LightPanelTest, EachFieldIsWrittenOnceEditedAndShowsInTheViews) {
             QOR_light_get_location(light, at);
             EXPECT_EQ(7.5, at[2]);
             double x = 0, y = 0, z = 0;
-            QOR_group_get_location(LightMarkers->GetLightGrp(light), &x, &y, &z);
+            QOR_group_get_location(Doc().LightMarkers->GetLightGrp(light), &x, &y, &z);
             EXPECT_NEAR(7.5, z, 1e-9);
         });
     edits(
@@ -321,10 +322,10 @@ TEST_F(LightPanelTest, EachFieldIsWrittenOnceEditedAndShowsInTheViews) {
 TEST_F(LightPanelTest, ALightMovedWithItsMarkerAfterAnEditShinesFromItsNewPlace) {
     Fill();
     Panel().spnAmbient->setValue(0.1);
-    LightMarkers->HideUnhide(light, 1);
+    Doc().LightMarkers->HideUnhide(light, 1);
     UpdateCameras();
     const std::vector<QImage> before = Pictures();
-    LightMarkers->SetLocation(light, Vector3D{-6, 8, -5});
+    Doc().LightMarkers->SetLocation(light, Vector3D{-6, 8, -5});
     UpdateCameras();
     EXPECT_NE(before, Pictures());
 }
@@ -352,7 +353,7 @@ TEST_F(LightPanelTest, ADirectionTheEngineRefusesIsReportedAndThePanelKeepsShowi
     const double along[3] = {0, 0, -1};
     QOR_light_set_direction(light, along);
     Fill();
-    UndoRedoStack->SetSaveMarker();
+    UndoRedoStack()->SetSaveMarker();
     MoveCubeUnseen();
     const std::vector<QImage> before = Pictures();
     // With z set to 0 the direction has no length.
@@ -385,8 +386,8 @@ TEST_F(LightPanelTest, CancellingTheColourDialogChangesNothingAndWithoutALightOn
     EXPECT_EQ(before, Pictures());
     EXPECT_FALSE(Changed());
 
-    SelectedEntityType = 1;
-    SelectedEntity = world->cube;
+    Doc().SelectedEntityType = 1;
+    Doc().SelectedEntity = world->cube;
     answer = ColorValue(0, 0, 255);
     Panel().cmdLightColor->click();
     EXPECT_EQ(answer, Panel().LightColor());
@@ -436,10 +437,10 @@ TEST_F(LightPanelTest, TheContentScrollsOnlyWhenItDoesNotFitAndThenToItsEndExact
     // One light after another through the selection dispatcher keeps the bar.
     const double at[3] = {0, 0, 9};
     const int32_t other = QOR_light_create("other", at);
-    LightMarkers->Add(other, 0);
-    PrevSelectedEntityType = 4;
-    PrevSelectedEntity = light;
-    SelectedEntity = other;
+    Doc().LightMarkers->Add(other, 0);
+    Doc().PrevSelectedEntityType = 4;
+    Doc().PrevSelectedEntity = light;
+    Doc().SelectedEntity = other;
     ThingsToDoOnSelectedEntityChange();
     settle();
     EXPECT_TRUE(Panel().frmLight->isVisible());

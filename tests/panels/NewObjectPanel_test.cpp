@@ -4,6 +4,7 @@
 #include "modelling/PrimitiveFrame.h"
 #include "panels/DoubleSpinner.h"
 #include "panels/NewObjectPanel.h"
+#include "scene/Document.h"
 #include "tests/entities/EntityFixture.h"
 
 #include <QComboBox>
@@ -85,8 +86,8 @@ TEST_F(NewObjectPanelTest, CreateBuildsTheChosenKindFromThePanelsValuesAndUndoTa
     const int32_t sphere = GroupsNamed("Sphere01");
     ASSERT_NE(0, sphere);
     EXPECT_EQ(8, QOR_group_get_number_of_polygons(sphere));
-    EXPECT_EQ(1, SelectedEntityType);
-    EXPECT_EQ(sphere, SelectedEntity);
+    EXPECT_EQ(1, Doc().SelectedEntityType);
+    EXPECT_EQ(sphere, Doc().SelectedEntity);
     EXPECT_TRUE(Groups().HasNode(Key("Group", sphere)));
     // The sphere's radius came from the third dimension spinner.
     double box[6] = {};
@@ -98,7 +99,7 @@ TEST_F(NewObjectPanelTest, CreateBuildsTheChosenKindFromThePanelsValuesAndUndoTa
     EXPECT_EQ(0, QOR_group_get_father_group(sphere));
     Redo();
     EXPECT_TRUE(Groups().HasNode(Key("Group", sphere)));
-    EXPECT_EQ(sphere, SelectedEntity);
+    EXPECT_EQ(sphere, Doc().SelectedEntity);
 }
 
 TEST_F(NewObjectPanelTest, ARefusedCylinderRecordsNothing) {
@@ -147,7 +148,7 @@ TEST_F(NewObjectPanelTest, TheCreateMenuBuildsEveryKind) {
         form->MenuItem(QStringLiteral("mnuStdGroup_") + QString::number(i))->trigger();
         const int32_t group = GroupsNamed(names[i]);
         ASSERT_NE(0, group) << names[i];
-        EXPECT_EQ(group, SelectedEntity) << names[i];
+        EXPECT_EQ(group, Doc().SelectedEntity) << names[i];
         EXPECT_GT(QOR_group_get_number_of_polygons(group), 0) << names[i];
         EXPECT_TRUE(Groups().HasNode(Key("Group", group))) << names[i];
     }

@@ -4,6 +4,7 @@
 #include "app/LocaleResources.h"
 #include "panels/CameraPanel.h"
 #include "panels/PanelScrollArea.h"
+#include "scene/Document.h"
 #include "tests/panels/PanelFixture.h"
 
 #include <QComboBox>
@@ -86,7 +87,7 @@ TEST_F(PanelLayoutTest, TheBackgroundFrameSitsRightBelowTheTreeAtItsOwnHeight) {
 }
 
 TEST_F(PanelLayoutTest, TheEditGroupFramesFillTheTabAndScrollOnlyWhenTheModesFrameIsTooTall) {
-    const int32_t group = NewGroup("box", RootGroup);
+    const int32_t group = NewGroup("box", Doc().RootGroup);
     trwGroupView_Populate();
     Click(Groups(), Key("Group", group));
     form->tabWorkspace()->setCurrentIndex(1);

@@ -8,6 +8,7 @@
 #include "panels/DoubleSpinner.h"
 #include "panels/PolygonPanel.h"
 #include "panels/WorkspacePanel.h"
+#include "scene/Document.h"
 #include "selection/WeldSelectedPoints.h"
 #include "support/GroupLayout.h"
 #include "tests/modelling/ModellingFixture.h"
@@ -29,8 +30,8 @@ protected:
     void TearDown() override {
         SetInputBoxResponder(nullptr);
         AsyncKeyState::Instance().Clear();
-        if (UndoRedoStack)
-            UndoRedoStack->SetSaveMarker();
+        if (UndoRedoStack())
+            UndoRedoStack()->SetSaveMarker();
         ModellingFixture::TearDown();
     }
     WorkspacePanel& Panel() const { return *CurrentWorkspacePanel(); }
@@ -45,7 +46,7 @@ protected:
             Spinner(i).SetValue(v);
         Release(i);
     }
-    std::shared_ptr<ActionUndoRedo> Newest() const { return UndoRedoStack->Retrive(); }
+    std::shared_ptr<ActionUndoRedo> Newest() const { return UndoRedoStack()->Retrive(); }
     int32_t quad = 0;
     void SelectSquare() {
         quad = AddPolygon({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
@@ -74,8 +75,8 @@ TEST_F(PolygonModellingTest, ADragEndsAtItsLastValueAsOneEntryAndTheSpinnerRests
     EXPECT_EQ(0.0, Spinner(0).Value());
     ASSERT_NE(before, Newest());
     EXPECT_EQ(ActionCode::Extrude, Newest()->ActionType);
-    UndoRedoStack->Pop();
-    EXPECT_EQ(before, UndoRedoStack->Retrive());
+    UndoRedoStack()->Pop();
+    EXPECT_EQ(before, UndoRedoStack()->Retrive());
 }
 
 TEST_F(PolygonModellingTest, TheExtrudeArrowsStepInASizeThatFitsTheGroup) {
@@ -167,12 +168,12 @@ TEST_F(PolygonModellingTest, BevelUndoneGivesBackWhatItChangedWhateverCameBetwee
              std::vector<int32_t> pts;
              for (int32_t pt = QOR_polygon_get_first_point(quad); pt != 0; pt = QOR_point_get_next_point(pt))
                  pts.push_back(pt);
-             SelPtsArray.EnsureSlots(pts.size() + 1);
+             Doc().SelPtsArray.EnsureSlots(pts.size() + 1);
              for (size_t i = 0; i < pts.size(); ++i)
-                 SelPtsArray[i + 1] = pts[i];
-             NumOfSelPts = static_cast<int32_t>(pts.size());
+                 Doc().SelPtsArray[i + 1] = pts[i];
+             Doc().NumOfSelPts = static_cast<int32_t>(pts.size());
              cmdWeld_Click(QStringLiteral("100"));
-             NumOfSelPts = 0;
+             Doc().NumOfSelPts = 0;
          },
          1},
     };
@@ -212,32 +213,32 @@ TEST_F(PolygonModellingTest, BackInPolygonEditingTheSelectedPolygonsSetsFollowAW
     std::vector<int32_t> pts;
     for (int32_t pt = QOR_polygon_get_first_point(quad); pt != 0; pt = QOR_point_get_next_point(pt))
         pts.push_back(pt);
-    SelPtsArray.EnsureSlots(pts.size() + 1);
+    Doc().SelPtsArray.EnsureSlots(pts.size() + 1);
     for (size_t i = 0; i < pts.size(); ++i)
-        SelPtsArray[i + 1] = pts[i];
-    NumOfSelPts = static_cast<int32_t>(pts.size());
+        Doc().SelPtsArray[i + 1] = pts[i];
+    Doc().NumOfSelPts = static_cast<int32_t>(pts.size());
     cmdWeld_Click(QStringLiteral("100"));
-    NumOfSelPts = 0;
+    Doc().NumOfSelPts = 0;
     panel.ChooseEntry(*panel.cmbObjEditGeom, gStr[10]);
     const auto sets = [] {
         std::vector<int32_t> out;
-        for (int32_t i = 1; i <= NumOfSelPolsRelatedPts; ++i)
-            out.push_back(SelPolsRelatedPtsArray[static_cast<size_t>(i)]);
+        for (int32_t i = 1; i <= Doc().NumOfSelPolsRelatedPts; ++i)
+            out.push_back(Doc().SelPolsRelatedPtsArray[static_cast<size_t>(i)]);
         return out;
     };
     const std::vector<int32_t> shown = sets();
-    const Vector3D centre = SelPolsAvgCenter;
+    const Vector3D centre = Doc().SelPolsAvgCenter;
     UpdateSelPolsRelatedPtsArray();
     ComputeSelPolsAvgCenter();
     EXPECT_EQ(sets(), shown);
-    ExpectNear(SelPolsAvgCenter, centre);
+    ExpectNear(Doc().SelPolsAvgCenter, centre);
     Drag(1, {0.5});
     EXPECT_EQ(0, reports);
 }
 
 TEST_F(PolygonModellingTest, NothingSelectedSaysSoAndChangesNothing) {
     ScopedMsgBoxAnswers answers({vbOK});
-    NumOfSelPols = 0;
+    Doc().NumOfSelPols = 0;
     const auto before = Newest();
     const int32_t count = PolygonCount();
     // The presses say so and do not reach the spinners; a key's change says so too.
@@ -289,19 +290,19 @@ TEST_F(PolygonModellingTest, DetachWithAnExistingNameMakesANewGroupUndoably) {
     Select({world->faces[0], world->faces[1]});
     Panel().cmdDetachPols->click();
     EXPECT_EQ(QStringLiteral("New Group Name:"), asked);
-    const int32_t group = SelectedEntity;
+    const int32_t group = Doc().SelectedEntity;
     ASSERT_NE(world->cube, group);
     EXPECT_EQ(QStringLiteral("cube"), GetEntityName(group));
-    EXPECT_EQ(RootGroup, QOR_group_get_father_group(group));
+    EXPECT_EQ(Doc().RootGroup, QOR_group_get_father_group(group));
     EXPECT_EQ(group, QOR_polygon_get_group(world->faces[0]));
     EXPECT_EQ(4, QOR_group_get_number_of_polygons(world->cube));
     ASSERT_EQ(ActionCode::DetachPols, Newest()->ActionType);
     form->mnuUndo_Click();
     EXPECT_EQ(world->cube, QOR_polygon_get_group(world->faces[1]));
-    EXPECT_EQ(world->cube, SelectedEntity);
+    EXPECT_EQ(world->cube, Doc().SelectedEntity);
     form->mnuRedo_Click();
     EXPECT_EQ(group, QOR_polygon_get_group(world->faces[1]));
-    EXPECT_EQ(group, SelectedEntity);
+    EXPECT_EQ(group, Doc().SelectedEntity);
 }
 
 // Polygons detached from the edited group and from its sub-group of the same name, picked out of
@@ -313,19 +314,19 @@ TEST_F(PolygonModellingTest, DetachUndonePutsEachPolygonBackInItsOwnGroupAtItsPl
     QOR_group_set_father_group(sub, world->cube);
     for (const int32_t f : {world->faces[1], world->faces[3], world->faces[4]})
         QOR_polygon_set_group(f, sub);
-    const std::string start = GroupLayout(RootGroup);
+    const std::string start = GroupLayout(Doc().RootGroup);
     Select({world->faces[4], world->faces[0], world->faces[3], world->faces[2]});
     Panel().cmdDetachPols->click();
     ASSERT_EQ(ActionCode::DetachPols, Newest()->ActionType);
-    const std::string detached = GroupLayout(RootGroup);
+    const std::string detached = GroupLayout(Doc().RootGroup);
     ASSERT_NE(start, detached);
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         form->mnuUndo_Click();
-        EXPECT_EQ(start, GroupLayout(RootGroup));
-        EXPECT_EQ(world->cube, SelectedEntity);
+        EXPECT_EQ(start, GroupLayout(Doc().RootGroup));
+        EXPECT_EQ(world->cube, Doc().SelectedEntity);
         form->mnuRedo_Click();
-        EXPECT_EQ(detached, GroupLayout(RootGroup));
+        EXPECT_EQ(detached, GroupLayout(Doc().RootGroup));
     }
 }
 
@@ -366,7 +367,7 @@ TEST_F(PolygonModellingTest, TheThresholdAngleStepsWithShiftAndAltWithinItsRange
 
 TEST_F(PolygonModellingTest, SmoothAndClearAllChangeTheShadingAndMarkTheWorldWithoutAnEntry) {
     Select({world->faces[0], world->faces[2]});
-    UndoRedoStack->SetSaveMarker();
+    UndoRedoStack()->SetSaveMarker();
     const auto before = Newest();
     Panel().lblSmoothAng->setText(QStringLiteral("90"));
     Panel().cmdSmoothLight->click();
@@ -382,13 +383,13 @@ TEST_F(PolygonModellingTest, SmoothAndClearAllChangeTheShadingAndMarkTheWorldWit
     ASSERT_NE(0, shared);
     QOR_point_get_normal(shared, n.data());
     ExpectNear({0.5, 0, 0.5}, n);
-    EXPECT_TRUE(UndoRedoStack->SaveRequired());
+    EXPECT_TRUE(UndoRedoStack()->SaveRequired());
     EXPECT_EQ(before, Newest());
-    UndoRedoStack->SetSaveMarker();
+    UndoRedoStack()->SetSaveMarker();
     Panel().cmdSmoothClearAll->click();
     QOR_point_get_normal(shared, n.data());
     ExpectNear({0, 0, 1}, n);
-    EXPECT_TRUE(UndoRedoStack->SaveRequired());
+    EXPECT_TRUE(UndoRedoStack()->SaveRequired());
 }
 
 } // namespace

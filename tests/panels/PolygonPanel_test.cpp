@@ -7,6 +7,7 @@
 #include "panels/GroupPanel.h"
 #include "panels/PolygonPanel.h"
 #include "panels/WorkspacePanel.h"
+#include "scene/Document.h"
 #include "scene/SceneTreeNodes.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
@@ -46,24 +47,24 @@ protected:
         for (int32_t p = QOR_group_get_first_polygon(world->cube); p != 0;
              p = QOR_group_get_next_polygon(world->cube, p))
             pols.push_back(p);
-        SelectedEntityType = 1;
-        SelectedEntity = world->cube;
+        Doc().SelectedEntityType = 1;
+        Doc().SelectedEntity = world->cube;
         cmbPolFilter_InitialSetup();
     }
     void TearDown() override {
-        if (UndoRedoStack)
-            UndoRedoStack->SetSaveMarker();
+        if (UndoRedoStack())
+            UndoRedoStack()->SetSaveMarker();
         ViewportWorldFixture::TearDown();
     }
     WorkspacePanel& Panel() const { return *CurrentWorkspacePanel(); }
     void SelectPols(std::vector<int32_t> list) {
-        SelPolsArray.EnsureSlots(list.size() + 1);
+        Doc().SelPolsArray.EnsureSlots(list.size() + 1);
         for (size_t i = 0; i < list.size(); ++i)
-            SelPolsArray[i + 1] = list[i];
-        NumOfSelPols = static_cast<int32_t>(list.size());
+            Doc().SelPolsArray[i + 1] = list[i];
+        Doc().NumOfSelPols = static_cast<int32_t>(list.size());
         UpdateEditGeomTabBasedOnPolsSelected();
     }
-    const ActionUndoRedo* Entries() const { return UndoRedoStack->Retrive().get(); }
+    const ActionUndoRedo* Entries() const { return UndoRedoStack()->Retrive().get(); }
     // A two-colour palette bitmap whose second entry, pure green, is the transparent colour when
     // `transparent` is 1, or without transparent colour when it is -1.
     int32_t LoadBitmap(int32_t transparent) {
@@ -133,7 +134,7 @@ TEST_F(PolygonPanelTest, ANewWorldShowsNoneOfTheLastWorldsPolygonValues) {
     ASSERT_NE(QStringLiteral("45"), Panel().lblSmoothAng->text());
     SelectPols({});
 
-    UndoRedoStack->SetSaveMarker();
+    UndoRedoStack()->SetSaveMarker();
     form->mnuCloseFile_Click();
     NewWorld(*form, true);
     EXPECT_FALSE(Panel().chkEditPolTrans->isChecked());
@@ -147,7 +148,7 @@ TEST_F(PolygonPanelTest, ANewWorldShowsNoneOfTheLastWorldsPolygonValues) {
     EXPECT_EQ(gStr[30], Panel().txtSelPolName->text());
     // Nothing was recorded or changed in the new world.
     EXPECT_EQ(nullptr, Entries());
-    EXPECT_FALSE(UndoRedoStack->SaveRequired());
+    EXPECT_FALSE(UndoRedoStack()->SaveRequired());
 }
 
 TEST_F(PolygonPanelTest, TheRefreshTicksTransparencyOnlyForABitmapWithATransparentColour) {
@@ -409,15 +410,15 @@ TEST_F(PolygonPanelTest, DeleteTakesPolygonsOutUndoBringsThemBackSelected) {
     SelectPols({pols[0], pols[1]});
     const int32_t count = QOR_group_get_number_of_polygons(world->cube);
     cmdDeletePol_Click();
-    EXPECT_EQ(0, NumOfSelPols);
+    EXPECT_EQ(0, Doc().NumOfSelPols);
     EXPECT_EQ(gStr[30], Panel().txtSelPolName->text());
     EXPECT_EQ(count - 2, QOR_group_get_number_of_polygons(world->cube));
     EXPECT_EQ(1, QOR_polygon_is_disabled(pols[0]));
     EXPECT_EQ(QString::number(count - 2), form->StatusPanel(2)->text());
-    EXPECT_EQ(QString::number(QOR_group_get_number_of_polygons(RootGroup)), form->StatusPanel(1)->text());
+    EXPECT_EQ(QString::number(QOR_group_get_number_of_polygons(Doc().RootGroup)), form->StatusPanel(1)->text());
     form->mnuUndo_Click();
     EXPECT_EQ(count, QOR_group_get_number_of_polygons(world->cube));
-    EXPECT_EQ(2, NumOfSelPols);
+    EXPECT_EQ(2, Doc().NumOfSelPols);
     // The panel shows the polygons selected again, and none once the delete is redone.
     EXPECT_EQ(QStringLiteral("2 ") + gStr[71], Panel().txtSelPolName->text());
     form->mnuRedo_Click();
@@ -462,8 +463,8 @@ TEST_F(PolygonPanelTest, EnterRenamesThePolygonAndLeavingShowsTheEngineName) {
     EXPECT_TRUE(Panel().txtSelPolName->font().italic());
     txtSelPolName_LostFocus();
     EXPECT_EQ(old, Panel().txtSelPolName->text());
-    UndoRedoStack->SetSaveMarker();
-    ASSERT_FALSE(UndoRedoStack->SaveRequired());
+    UndoRedoStack()->SetSaveMarker();
+    ASSERT_FALSE(UndoRedoStack()->SaveRequired());
     Panel().txtSelPolName->setText(QStringLiteral("roof"));
     QTest::keyClick(Panel().txtSelPolName, Qt::Key_Return);
     EXPECT_FALSE(Panel().txtSelPolName->font().italic());
@@ -471,7 +472,7 @@ TEST_F(PolygonPanelTest, EnterRenamesThePolygonAndLeavingShowsTheEngineName) {
     QOR_entity_get_name(pols[0], name.data(), 255);
     EXPECT_STREQ("roof", name.data());
     // Not undoable, but the world now differs from its file.
-    EXPECT_TRUE(UndoRedoStack->SaveRequired());
+    EXPECT_TRUE(UndoRedoStack()->SaveRequired());
 }
 
 TEST_F(PolygonPanelTest, TheNameBoxFollowsARenameOfThePolygonItShowsMadeElsewhere) {

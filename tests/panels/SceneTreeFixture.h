@@ -7,7 +7,7 @@
 #include "panels/trwCamTrackBK.h"
 #include "panels/trwGroupView.h"
 #include "panels/trwLight.h"
-#include "scene/RootGroup.h"
+#include "scene/Document.h"
 #include "scene/SelectionState.h"
 #include "tests/mainwindow/WorldDocumentFixture.h"
 #include "undo/ActionUndoRedo.h"
@@ -29,10 +29,10 @@ protected:
     static constexpr int kLightsTab = 5;
 
     void TearDown() override {
-        SelectedEntityType = 0;
-        SelectedEntity = 0;
-        PrevSelectedEntityType = 0;
-        PrevSelectedEntity = 0;
+        Doc().SelectedEntityType = 0;
+        Doc().SelectedEntity = 0;
+        Doc().PrevSelectedEntityType = 0;
+        Doc().PrevSelectedEntity = 0;
         WorldDocumentTest::TearDown();
     }
 
@@ -155,7 +155,7 @@ protected:
     }
 
     // The newest undoable entry, null when there is none.
-    static std::shared_ptr<ActionUndoRedo> Newest() { return UndoRedoStack->Retrive(); }
+    static std::shared_ptr<ActionUndoRedo> Newest() { return UndoRedoStack()->Retrive(); }
 
     static std::string Name(int32_t handle) { return WorldDocumentTest::Name(handle); }
 };

@@ -1,6 +1,7 @@
 // The workspace tabs and edit modes on the real main window over the fixture's cube.
 #include "app/Captions.h"
 #include "panels/WorkspacePanel.h"
+#include "scene/Document.h"
 #include "scene/MultipleSelection.h"
 #include "scene/SelectionArrays.h"
 #include "scene/WeldedPoints.h"
@@ -28,15 +29,15 @@ namespace {
 class WorkspacePanelTest : public ViewportWorldFixture {
 protected:
     void TearDown() override {
-        if (UndoRedoStack)
-            UndoRedoStack->SetSaveMarker();
+        if (UndoRedoStack())
+            UndoRedoStack()->SetSaveMarker();
         ViewportWorldFixture::TearDown();
     }
     WorkspacePanel& Panel() const { return *CurrentWorkspacePanel(); }
     void Select(int32_t kind, int32_t handle) {
         ChangeSelection([&] {
-            SelectedEntityType = kind;
-            SelectedEntity = handle;
+            Doc().SelectedEntityType = kind;
+            Doc().SelectedEntity = handle;
         });
     }
     void ShowTab(int tab) {
@@ -128,7 +129,7 @@ TEST_F(WorkspacePanelTest, TheCameraTabShowsTheCameraFrameOnlyForACameraAndTheTr
     Select(2, cam);
     ShowTab(2);
     EXPECT_FALSE(Panel().frmCam->isHidden());
-    SelectedEntityType = 3;
+    Doc().SelectedEntityType = 3;
     ShowTab(2);
     EXPECT_TRUE(Panel().frmCam->isHidden());
     EXPECT_TRUE(Panel().frmTrack->isHidden());
@@ -172,10 +173,10 @@ TEST_F(WorkspacePanelTest, TheDispatcherFillsTheGroupPanelAndNamesMultipleAndNon
     EXPECT_TRUE(Panel().chkGrpDyn->isChecked());
 
     ChangeSelection([&] {
-        SelObjects->Reset();
-        SelObjects->AddGrpHandles(world->cube);
-        SelObjects->AddGrpHandles(other);
-        SelectedEntityType = 6;
+        Doc().SelObjects->Reset();
+        Doc().SelObjects->AddGrpHandles(world->cube);
+        Doc().SelObjects->AddGrpHandles(other);
+        Doc().SelectedEntityType = 6;
     });
     EXPECT_EQ(gStr[29], Panel().txtSelectedGrpName->text());
     EXPECT_FALSE(Panel().txtSelectedGrpName->isEnabled());
@@ -212,7 +213,7 @@ TEST_F(WorkspacePanelTest, WeldFromThePointFrameMergesTheCubesCornersWithProgres
     Panel().ChooseEntry(*Panel().cmbObj, gStr[4]);
     Panel().ChooseEntry(*Panel().cmbObjEditGeom, gStr[6]);
     form->MenuItem(QStringLiteral("mnuSelectAll"))->trigger();
-    ASSERT_EQ(24, NumOfSelPts);
+    ASSERT_EQ(24, Doc().NumOfSelPts);
 
     // Junk never empties the threshold box.
     QLineEdit& box = *Panel().txtWeldTh;
@@ -225,12 +226,12 @@ TEST_F(WorkspacePanelTest, WeldFromThePointFrameMergesTheCubesCornersWithProgres
 
     QTest::mouseClick(Panel().cmdWeld, Qt::LeftButton);
     double first[3], other[3];
-    QOR_point_get_xyz(SelPtsArray[1], first);
-    for (int32_t i = 2; i <= NumOfSelPts; ++i) {
-        QOR_point_get_xyz(SelPtsArray[static_cast<size_t>(i)], other);
+    QOR_point_get_xyz(Doc().SelPtsArray[1], first);
+    for (int32_t i = 2; i <= Doc().NumOfSelPts; ++i) {
+        QOR_point_get_xyz(Doc().SelPtsArray[static_cast<size_t>(i)], other);
         EXPECT_EQ(std::vector(first, first + 3), std::vector(other, other + 3)) << i;
     }
-    EXPECT_EQ(ActionCode::WeldSelPts, UndoRedoStack->Retrive()->ActionType);
+    EXPECT_EQ(ActionCode::WeldSelPts, UndoRedoStack()->Retrive()->ActionType);
     EXPECT_TRUE(form->ProgressBar1()->isHidden());
     EXPECT_EQ(form->StatusBar1(), form->ProgressBar1()->parentWidget());
     EXPECT_EQ(0, reports);

@@ -59,7 +59,7 @@ protected:
         return c;
     }
     static ActionChngFog* TopFog() {
-        const auto entry = UndoRedoStack->Retrive();
+        const auto entry = UndoRedoStack()->Retrive();
         return entry && entry->ActionType == ActionCode::ChngFog ? entry->Record<ActionChngFog>() : nullptr;
     }
 
@@ -141,7 +141,7 @@ TEST_F(FogDialog, AChosenColourReachesTheEngineAsItsThreeBytesAndCancelChangesNo
 TEST_F(FogDialog, EachVisitPushesOneEntryThatUndoAndRedoReplay) {
     QOR_engine_set_atmospheric_effect(5, 6, 7);
     QOR_engine_set_atmospheric_effect_intensity(0.01);
-    UndoRedoStack->SetSaveMarker();
+    UndoRedoStack()->SetSaveMarker();
 
     // A visit without a change: one entry with equal values.
     Open();

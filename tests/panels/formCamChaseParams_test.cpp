@@ -4,6 +4,7 @@
 #include "app/UpDownCounter.h"
 #include "engine/Qor.h"
 #include "panels/formCamChaseParams.h"
+#include "scene/Document.h"
 #include "scene/EntityType.h"
 #include "scene/SelectionState.h"
 #include "tests/mainwindow/WorldDocumentFixture.h"
@@ -50,15 +51,15 @@ public:
     void SetUp() override {
         SetAppLCID(409);
         SetErrorWindowRunner([this] { ++reports; });
-        UndoRedoStack = std::make_unique<ActionUndoRedo_Stack>();
+        UndoRedoStack() = std::make_unique<ActionUndoRedo_Stack>();
         BuildWorld();
     }
     void TearDown() override {
         dialog.reset();
-        UndoRedoStack.reset();
+        UndoRedoStack().reset();
         SetErrorWindowRunner(nullptr);
-        SelectedEntityType = EntityNone;
-        SelectedEntity = 0;
+        Doc().SelectedEntityType = EntityNone;
+        Doc().SelectedEntity = 0;
         QOR_engine_close();
         EXPECT_EQ(expectedReports, reports);
     }
@@ -66,7 +67,7 @@ public:
     void BuildWorld() {
         dialog.reset();
         QOR_engine_close();
-        UndoRedoStack->SetSaveMarker();
+        UndoRedoStack()->SetSaveMarker();
         root = QOR_group_create("the_world");
         cam = Camera("cam", 1);
         camA = Camera("camA", 1);
@@ -106,8 +107,8 @@ public:
     }
 
     formCamChaseParams& Open(int32_t kind, int32_t handle) {
-        SelectedEntityType = kind;
-        SelectedEntity = handle;
+        Doc().SelectedEntityType = kind;
+        Doc().SelectedEntity = handle;
         dialog = std::make_unique<formCamChaseParams>();
         dialog->show();
         return *dialog;
@@ -532,7 +533,7 @@ public:
             c.edit(*this);
         PressApply();
         EXPECT_FALSE(ApplyEnabled());
-        EXPECT_TRUE(UndoRedoStack->SaveRequired());
+        EXPECT_TRUE(UndoRedoStack()->SaveRequired());
         EXPECT_TRUE(dialog->isVisible());
         c.check(*this);
     }
@@ -692,7 +693,7 @@ TEST_F(ChaseApply, ASelectionThatIsNoCameraOrGroupGetsNothingAndIsLogged) {
     ExpectTexts({{"txtForceMag", "0"}, {"txtSpeed", "0"}, {"txtMaxSpeed", "0"}});
     PressApply();
     EXPECT_FALSE(ApplyEnabled());
-    EXPECT_FALSE(UndoRedoStack->SaveRequired());
+    EXPECT_FALSE(UndoRedoStack()->SaveRequired());
     EXPECT_EQ(0, QOR_camera_get_chase_type(cam));
 }
 
@@ -705,9 +706,9 @@ TEST_F(ChaseApply, OkSendsTheShownChaseAgainAndCancelSendsNothing) {
     EXPECT_EQ(5, QOR_camera_get_chase_distance(cam));
     EXPECT_EQ(QDialog::Accepted, dialog->result());
     EXPECT_FALSE(dialog->isVisible());
-    EXPECT_TRUE(UndoRedoStack->SaveRequired());
+    EXPECT_TRUE(UndoRedoStack()->SaveRequired());
 
-    UndoRedoStack->SetSaveMarker();
+    UndoRedoStack()->SetSaveMarker();
     for (const bool escape : {false, true}) {
         Open(EntityCamera, cam);
         Type("txtDistance", "77");
@@ -718,13 +719,13 @@ TEST_F(ChaseApply, OkSendsTheShownChaseAgainAndCancelSendsNothing) {
         EXPECT_EQ(QDialog::Rejected, dialog->result());
         EXPECT_FALSE(dialog->isVisible());
         EXPECT_EQ(5, QOR_camera_get_chase_distance(cam));
-        EXPECT_FALSE(UndoRedoStack->SaveRequired());
+        EXPECT_FALSE(UndoRedoStack()->SaveRequired());
     }
 }
 
 TEST_F(ChaseApply, SetPhysicForceLeavesTheDirectionNormalisedAndAZeroDirectionAlone) {
-    SelectedEntityType = EntityGroup;
-    SelectedEntity = door;
+    Doc().SelectedEntityType = EntityGroup;
+    Doc().SelectedEntity = door;
     formCamChaseParams form;
     Vector3D direction{0, 3, 4};
     form.SetPhysicForce(direction, -10);
@@ -844,10 +845,10 @@ using ChaseInTheEditor = WorldDocumentTest;
 TEST_F(ChaseInTheEditor, ApplyMarksTheWorldUnsavedAndTheChaseComesBackWithTheSavedWorld) {
     const int32_t camera = QOR_camera_create("chaser");
     const int32_t door = QOR_group_create("door");
-    QOR_group_set_father_group(door, RootGroup);
+    QOR_group_set_father_group(door, Doc().RootGroup);
     QOR_group_set_dynamic(door);
-    SelectedEntityType = EntityCamera;
-    SelectedEntity = camera;
+    Doc().SelectedEntityType = EntityCamera;
+    Doc().SelectedEntity = camera;
     const auto open = [this] {
         auto dialog = std::make_unique<formCamChaseParams>(form.get());
         dialog->show();
@@ -878,9 +879,9 @@ TEST_F(ChaseInTheEditor, ApplyMarksTheWorldUnsavedAndTheChaseComesBackWithTheSav
     mnuSaveAs_Click(*form);
     EXPECT_FALSE(Unsaved());
     ASSERT_TRUE(LoadWorld(*form, file));
-    SelectedEntityType = EntityCamera;
-    SelectedEntity = QOR_camera_get_using_name("chaser");
-    ASSERT_NE(0, SelectedEntity);
+    Doc().SelectedEntityType = EntityCamera;
+    Doc().SelectedEntity = QOR_camera_get_using_name("chaser");
+    ASSERT_NE(0, Doc().SelectedEntity);
     dialog = open();
     EXPECT_EQ(QStringLiteral("CHASE_PRECISE"),
               dialog->findChild<QComboBox*>(QStringLiteral("cmbChaseType"))->currentText());
@@ -888,8 +889,8 @@ TEST_F(ChaseInTheEditor, ApplyMarksTheWorldUnsavedAndTheChaseComesBackWithTheSav
               dialog->findChild<QComboBox*>(QStringLiteral("cmbCamChaseCamOrObj"))->currentText());
     EXPECT_EQ(QStringLiteral("12.5"), dialog->findChild<QLineEdit*>(QStringLiteral("txtDistance"))->text());
     dialog.reset();
-    SelectedEntityType = EntityNone;
-    SelectedEntity = 0;
+    Doc().SelectedEntityType = EntityNone;
+    Doc().SelectedEntity = 0;
 }
 
 } // namespace

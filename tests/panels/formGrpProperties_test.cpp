@@ -4,6 +4,7 @@
 #include "app/Preferences.h"
 #include "app/UpDownCounter.h"
 #include "panels/formGrpProperties.h"
+#include "scene/Document.h"
 #include "tests/entities/EntityFixture.h"
 
 #include <QCheckBox>
@@ -23,7 +24,7 @@ protected:
     void SetUp() override {
         EntityTest::SetUp();
         SignificantDecimals = 2;
-        group = NewGroup("Lamp", RootGroup);
+        group = NewGroup("Lamp", Doc().RootGroup);
         for (double x : {0.0, 1.2345678}) {
             const int32_t polygon = QOR_polygon_create();
             QOR_polygon_set_group(polygon, group);
@@ -39,7 +40,7 @@ protected:
         QOR_group_set_static(group);
         Refill();
         SelectGroup(group);
-        UndoRedoStack->SetSaveMarker();
+        UndoRedoStack()->SetSaveMarker();
     }
     void TearDown() override {
         dialog.reset();
@@ -94,7 +95,7 @@ TEST_F(GrpPropertiesTest, ApplyScalesExactlyTheAxesWhoseSizeWasChanged) {
     Open();
     dialog->cmdApply_Click();
     EXPECT_EQ(before, Size()) << "unchanged boxes send no scaling";
-    EXPECT_FALSE(UndoRedoStack->SaveRequired());
+    EXPECT_FALSE(UndoRedoStack()->SaveRequired());
 
     Dim(1)->setText(QStringLiteral("5"));
     EXPECT_TRUE(Apply()->isEnabled());
@@ -104,7 +105,7 @@ TEST_F(GrpPropertiesTest, ApplyScalesExactlyTheAxesWhoseSizeWasChanged) {
     EXPECT_EQ(before[0], after[0]);
     EXPECT_NEAR(5.0, after[1], 1e-9);
     EXPECT_EQ(before[2], after[2]);
-    EXPECT_TRUE(UndoRedoStack->SaveRequired());
+    EXPECT_TRUE(UndoRedoStack()->SaveRequired());
 
     // Applying again, or after a rename, leaves the size alone.
     Box("txtGrpName")->setText(QStringLiteral("Lantern"));
@@ -195,7 +196,7 @@ TEST_F(GrpPropertiesTest, AnEmptyNameKeepsTheOldOneAndDynamicIsSentOnApply) {
     EXPECT_EQ("Lamp", Dump(Groups()));
     EXPECT_FALSE(Apply()->isEnabled());
     EXPECT_EQ(0, QOR_group_is_static(group));
-    EXPECT_TRUE(UndoRedoStack->SaveRequired());
+    EXPECT_TRUE(UndoRedoStack()->SaveRequired());
 }
 
 TEST_F(GrpPropertiesTest, APickedColourReachesTheGroupAtOnceAndStaysAfterCancel) {
@@ -216,7 +217,7 @@ TEST_F(GrpPropertiesTest, APickedColourReachesTheGroupAtOnceAndStaysAfterCancel)
         EXPECT_EQ(30, b);
     }
     EXPECT_FALSE(Apply()->isEnabled());
-    EXPECT_TRUE(UndoRedoStack->SaveRequired());
+    EXPECT_TRUE(UndoRedoStack()->SaveRequired());
     Control<QPushButton>("cmdCancel")->click();
     EXPECT_FALSE(dialog->isVisible());
     int32_t r = 0, g = 0, b = 0;

@@ -8,6 +8,7 @@
 #include "panels/SurfSimPreview.h"
 #include "panels/WorkspacePanel.h"
 #include "panels/formSurfaceSimplification.h"
+#include "scene/Document.h"
 #include "simplify/CameraSurfSim.h"
 #include "simplify/SurfSimpli.h"
 #include "tests/entities/EntityFixture.h"
@@ -128,7 +129,7 @@ TEST_F(SurfSimDialogTest, ThePreviewFramesTheGroupWhateverItsSize) {
     };
     for (const double half : {0.075, 75.0}) {
         SCOPED_TRACE(half);
-        const int32_t group = NewGroup("Scan", RootGroup);
+        const int32_t group = NewGroup("Scan", Doc().RootGroup);
         for (const auto& quad : quads) {
             const int32_t p = QOR_polygon_create();
             QOR_polygon_set_group(p, group);
@@ -157,7 +158,7 @@ TEST_F(SurfSimDialogTest, ThePreviewFramesTheGroupWhateverItsSize) {
 }
 
 TEST_F(SurfSimDialogTest, OpeningShowsTheTriangleCopyAndReducesItWhole) {
-    const int32_t group = Grid(3, RootGroup);
+    const int32_t group = Grid(3, Doc().RootGroup);
     formSurfaceSimplification& d = Open(group);
     EXPECT_EQ("18", d.lblOriginal->text());
     EXPECT_EQ("20", d.lblReduction->text());
@@ -177,7 +178,7 @@ TEST_F(SurfSimDialogTest, OpeningShowsTheTriangleCopyAndReducesItWhole) {
 }
 
 TEST_F(SurfSimDialogTest, TheStepperAndTheKeypadStepThePercentage) {
-    formSurfaceSimplification& d = Open(Grid(4, RootGroup));
+    formSurfaceSimplification& d = Open(Grid(4, Doc().RootGroup));
     AsyncKeyState& keys = AsyncKeyState::Instance();
     struct Case {
         const char* gesture;
@@ -227,7 +228,7 @@ TEST_F(SurfSimDialogTest, TheStepperAndTheKeypadStepThePercentage) {
 }
 
 TEST_F(SurfSimDialogTest, ZeroErrorModeShowsTheAchievedReductionAndKeepsTheStoredPercentage) {
-    formSurfaceSimplification& d = Open(Grid(4, RootGroup));
+    formSurfaceSimplification& d = Open(Grid(4, Doc().RootGroup));
     EXPECT_FALSE(formSurfaceSimplification::Simplifier().UptoZeroErr);
     // Without the seams of the squares' textures, the grid's diagonals go at no cost.
     d.chkProsGeomOnly->click();
@@ -243,12 +244,12 @@ TEST_F(SurfSimDialogTest, ZeroErrorModeShowsTheAchievedReductionAndKeepsTheStore
     EXPECT_EQ("21", d.lblReduction->text());
     // The mode follows the box at the next opening, which starts unchecked.
     d.close();
-    Open(Grid(2, RootGroup));
+    Open(Grid(2, Doc().RootGroup));
     EXPECT_FALSE(formSurfaceSimplification::Simplifier().UptoZeroErr);
 }
 
 TEST_F(SurfSimDialogTest, KeyOneTogglesInMoveCameraModeAndShowsTheOriginalInSelectMode) {
-    formSurfaceSimplification& d = Open(Grid(3, RootGroup));
+    formSurfaceSimplification& d = Open(Grid(3, Doc().RootGroup));
     const int32_t result = d.SimpGrp;
     d.SimpGrp = 0;
     QTest::keyClick(&d, '1');
@@ -276,7 +277,7 @@ TEST_F(SurfSimDialogTest, KeyOneTogglesInMoveCameraModeAndShowsTheOriginalInSele
 }
 
 TEST_F(SurfSimDialogTest, DebugKeysActInLowerCaseOnlyAndRewriteTheCaption) {
-    formSurfaceSimplification& d = Open(Grid(3, RootGroup));
+    formSurfaceSimplification& d = Open(Grid(3, Doc().RootGroup));
     const bool minCost = d.ShowMinCostEdge(), border = d.ShowBorderEdges();
     QTest::keyClick(&d, 'M');
     QTest::keyClick(&d, 'B');
@@ -312,7 +313,7 @@ TEST_F(SurfSimDialogTest, DebugKeysActInLowerCaseOnlyAndRewriteTheCaption) {
 }
 
 TEST_F(SurfSimDialogTest, ProcessOnlyGeometryGreysTheSeamAndColourOptions) {
-    formSurfaceSimplification& d = Open(Grid(2, RootGroup));
+    formSurfaceSimplification& d = Open(Grid(2, Doc().RootGroup));
     d.chkProtectPolClrBndr->click();
     SurfSimpli& simplifier = formSurfaceSimplification::Simplifier();
     simplifier.FreshSimplification = false;
@@ -333,7 +334,7 @@ TEST_F(SurfSimDialogTest, ProcessOnlyGeometryGreysTheSeamAndColourOptions) {
 }
 
 TEST_F(SurfSimDialogTest, AFailedSimplifyKeepsTheResultAndLeavesSimplifyWorking) {
-    formSurfaceSimplification& d = Open(Grid(3, RootGroup));
+    formSurfaceSimplification& d = Open(Grid(3, Doc().RootGroup));
     const int32_t result = d.SimpGrp;
     const int32_t copy = d.Grp;
     d.Grp = copy + 100000; // no such group: building the output fails
@@ -352,14 +353,14 @@ TEST_F(SurfSimDialogTest, AFailedSimplifyKeepsTheResultAndLeavesSimplifyWorking)
 }
 
 TEST_F(SurfSimDialogTest, ClosingHandsOverTheCurrentResultUnderTheOriginalFather) {
-    const int32_t car = NewGroup("Car", RootGroup);
+    const int32_t car = NewGroup("Car", Doc().RootGroup);
     const int32_t group = Grid(3, car);
     formSurfaceSimplification& d = Open(group);
     const int32_t opening = d.SimpGrp;
     const int32_t preview = d.PreviewGrp();
     d.close();
     EXPECT_FALSE(d.isVisible());
-    EXPECT_EQ(opening, SimplificationResult);
+    EXPECT_EQ(opening, SimplificationResult());
     EXPECT_EQ(18, QOR_group_get_number_of_polygons(opening));
     EXPECT_EQ(car, QOR_group_get_father_group(opening));
     EXPECT_EQ(0, QOR_group_is_disable(opening));
@@ -372,7 +373,7 @@ TEST_F(SurfSimDialogTest, ClosingHandsOverTheCurrentResultUnderTheOriginalFather
 }
 
 TEST_F(SurfSimDialogTest, ClosingDuringAReductionStopsItAndHandsOverThePartialResult) {
-    formSurfaceSimplification& d = Open(Grid(40, RootGroup));
+    formSurfaceSimplification& d = Open(Grid(40, Doc().RootGroup));
     const int32_t original = Count(d.lblOriginal);
     d.lblReduction->setText(QStringLiteral("100"));
     bool closedInside = false;
@@ -386,26 +387,26 @@ TEST_F(SurfSimDialogTest, ClosingDuringAReductionStopsItAndHandsOverThePartialRe
     d.cmdSimplify->click();
     ASSERT_TRUE(closedInside);
     EXPECT_FALSE(d.isVisible());
-    ASSERT_NE(0, SimplificationResult);
-    const int32_t kept = QOR_group_get_number_of_polygons(SimplificationResult);
+    ASSERT_NE(0, SimplificationResult());
+    const int32_t kept = QOR_group_get_number_of_polygons(SimplificationResult());
     EXPECT_LT(kept, original);
     EXPECT_GT(kept, 0);
-    EXPECT_EQ(RootGroup, QOR_group_get_father_group(SimplificationResult));
+    EXPECT_EQ(Doc().RootGroup, QOR_group_get_father_group(SimplificationResult()));
 }
 
 TEST_F(SurfSimDialogTest, AGroupWithoutTrianglesShowsNothingReducedAndHandsOverNoResult) {
-    formSurfaceSimplification& d = Open(NewGroup("Empty", RootGroup));
+    formSurfaceSimplification& d = Open(NewGroup("Empty", Doc().RootGroup));
     EXPECT_EQ("0", d.lblOriginal->text());
     d.chkZeroErrSimp->click();
     d.cmdSimplify->click();
     EXPECT_EQ(0, reports);
     EXPECT_EQ("0", d.lblReduction->text());
     d.close();
-    EXPECT_EQ(0, SimplificationResult);
+    EXPECT_EQ(0, SimplificationResult());
 }
 
 TEST_F(SurfSimDialogTest, ReduceOpensTheDialogAndReplacesTheGroupUndoably) {
-    const int32_t group = Grid(4, RootGroup);
+    const int32_t group = Grid(4, Doc().RootGroup);
     Refill();
     SelectGroup(group);
     // The user waits for the opening reduction, simplifies at the opening 20 % and closes.
@@ -428,22 +429,22 @@ TEST_F(SurfSimDialogTest, ReduceOpensTheDialogAndReplacesTheGroupUndoably) {
     ASSERT_NE(nullptr, panel);
     panel->cmdReducePols->click();
     ASSERT_TRUE(simplified);
-    const int32_t result = SelectedEntity;
+    const int32_t result = Doc().SelectedEntity;
     ASSERT_NE(group, result);
     EXPECT_LE(QOR_group_get_number_of_polygons(result), formSurfaceSimplification::TargetTriangles(32, 20));
     EXPECT_GE(QOR_group_get_number_of_polygons(result),
               formSurfaceSimplification::TargetTriangles(32, 20) - 1);
-    EXPECT_TRUE(In(result, RootGroup));
+    EXPECT_TRUE(In(result, Doc().RootGroup));
     EXPECT_TRUE(Out(group));
     // The command gives the engine back the accelerator use of its tool bar.
     EXPECT_EQ(Card3DButtonPressed() ? 1 : 0, QOR_engine_is_3D_accelerator_card_used());
     Undo();
-    EXPECT_EQ(group, SelectedEntity);
-    EXPECT_TRUE(In(group, RootGroup));
+    EXPECT_EQ(group, Doc().SelectedEntity);
+    EXPECT_TRUE(In(group, Doc().RootGroup));
     EXPECT_TRUE(Out(result));
     Redo();
-    EXPECT_EQ(result, SelectedEntity);
-    EXPECT_TRUE(In(result, RootGroup));
+    EXPECT_EQ(result, Doc().SelectedEntity);
+    EXPECT_TRUE(In(result, Doc().RootGroup));
     EXPECT_TRUE(Out(group));
 }
 

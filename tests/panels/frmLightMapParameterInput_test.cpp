@@ -4,7 +4,7 @@
 #include "panels/frmLightMapParameterInput.h"
 #include "scene/CameraGrp.h"
 #include "scene/LightGrp.h"
-#include "scene/RootGroup.h"
+#include "scene/Document.h"
 #include "tests/mainwindow/WorldDocumentFixture.h"
 
 #include <QCheckBox>
@@ -65,7 +65,7 @@ protected:
     // A square of side `size` in the plane z under a new group below the root group.
     static int32_t AddSquare(const char* name, double x, double y, double z, double size) {
         const int32_t group = QOR_group_create(name);
-        QOR_group_set_father_group(group, RootGroup);
+        QOR_group_set_father_group(group, Doc().RootGroup);
         const int32_t polygon = QOR_polygon_create();
         QOR_polygon_set_group(polygon, group);
         const double corners[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
@@ -77,8 +77,8 @@ protected:
     }
     static std::vector<int32_t> WorldPolygons() {
         std::vector<int32_t> all;
-        for (int32_t p = QOR_group_get_first_polygon(RootGroup); p != 0;
-             p = QOR_group_get_next_polygon(RootGroup, p))
+        for (int32_t p = QOR_group_get_first_polygon(Doc().RootGroup); p != 0;
+             p = QOR_group_get_next_polygon(Doc().RootGroup, p))
             all.push_back(p);
         return all;
     }
@@ -229,7 +229,7 @@ TEST_F(LightMapDialog, ASizeBeyondTheIntegerRangeFailsBeforeAnythingChanges) {
     AddSquare("floor", 0, 0, 0, 10);
     const int32_t camera = QOR_camera_create("scene camera");
     QOR_camera_set_save_flag(camera, 1);
-    CameraMarkers->Add(camera);
+    Doc().CameraMarkers->Add(camera);
     Watch();
     Open();
     {
@@ -240,7 +240,7 @@ TEST_F(LightMapDialog, ASizeBeyondTheIntegerRangeFailsBeforeAnythingChanges) {
     EXPECT_EQ(1, reports);
     reports = 0;
     EXPECT_TRUE(calls.empty());
-    EXPECT_TRUE(MarkerShown(CameraMarkers->GetCamGrp(camera)));
+    EXPECT_TRUE(MarkerShown(Doc().CameraMarkers->GetCamGrp(camera)));
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_TRUE(Child<QGroupBox>("frmParam")->isEnabled());
 
@@ -255,8 +255,8 @@ TEST_F(LightMapDialog, MapsBecomeSecondBitmapsAndMarkTheWorldChangedWithoutAnUnd
     const int32_t roof = AddSquare("roof", 3, 3, 5, 4);
     const double at[3] = {5, 5, 20};
     QOR_light_create("sun", at);
-    UndoRedoStack->SetSaveMarker();
-    const auto newest = UndoRedoStack->Retrive();
+    UndoRedoStack()->SetSaveMarker();
+    const auto newest = UndoRedoStack()->Retrive();
     Open();
     Compute();
     EXPECT_NE(0, QOR_polygon_get_second_bitmap(floor));
@@ -264,7 +264,7 @@ TEST_F(LightMapDialog, MapsBecomeSecondBitmapsAndMarkTheWorldChangedWithoutAnUnd
     // Side: the extent over the sampling rate, within the sizes.
     EXPECT_EQ(3, QOR_bitmap_get_width(QOR_polygon_get_second_bitmap(floor)));
     EXPECT_TRUE(Unsaved());
-    EXPECT_EQ(newest, UndoRedoStack->Retrive());
+    EXPECT_EQ(newest, UndoRedoStack()->Retrive());
 }
 
 // The polygons the engine can give no map are named, by reason, once the maps are made.
@@ -308,13 +308,13 @@ TEST_F(LightMapDialog, AWorldWithoutPolygonsClosesWithoutComputing) {
     Watch();
     const int32_t camera = QOR_camera_create("scene camera");
     QOR_camera_set_save_flag(camera, 1);
-    CameraMarkers->Add(camera);
-    UndoRedoStack->SetSaveMarker();
+    Doc().CameraMarkers->Add(camera);
+    UndoRedoStack()->SetSaveMarker();
     Open();
     Compute();
     EXPECT_TRUE(calls.empty());
     EXPECT_FALSE(dialog->isVisible());
-    EXPECT_TRUE(MarkerShown(CameraMarkers->GetCamGrp(camera)));
+    EXPECT_TRUE(MarkerShown(Doc().CameraMarkers->GetCamGrp(camera)));
     EXPECT_FALSE(Unsaved());
 }
 
@@ -327,13 +327,13 @@ TEST_F(LightMapDialog, MarkersAreOffWhileComputingAndHiddenOnesStayHidden) {
     const int32_t light = QOR_light_create("lamp", at);
     for (const int32_t c : {shownCam, hiddenCam}) {
         QOR_camera_set_save_flag(c, 1);
-        CameraMarkers->Add(c);
+        Doc().CameraMarkers->Add(c);
     }
     QOR_light_set_save_flag(light, 1);
-    LightMarkers->Add(light, 0);
-    CameraMarkers->HideUnhide(hiddenCam, 1);
-    const int32_t markers[3] = {CameraMarkers->GetCamGrp(shownCam), CameraMarkers->GetCamGrp(hiddenCam),
-                                LightMarkers->GetLightGrp(light)};
+    Doc().LightMarkers->Add(light, 0);
+    Doc().CameraMarkers->HideUnhide(hiddenCam, 1);
+    const int32_t markers[3] = {Doc().CameraMarkers->GetCamGrp(shownCam), Doc().CameraMarkers->GetCamGrp(hiddenCam),
+                                Doc().LightMarkers->GetLightGrp(light)};
     Watch();
     std::vector<bool> shownWhileRunning;
     const auto check = [&](int) {

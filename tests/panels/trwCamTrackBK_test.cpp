@@ -2,9 +2,9 @@
 #include "mainwindow/WorldDocument.h"
 #include "panels/WorkspacePanel.h"
 #include "scene/CameraGrp.h"
+#include "scene/Document.h"
 #include "scene/EntityType.h"
 #include "scene/SceneTreeNodes.h"
-#include "scene/TrackSelection.h"
 #include "tests/panels/SceneTreeFixture.h"
 #include "undo/ActionSelect.h"
 #include "viewport/ViewportAccess.h"
@@ -33,11 +33,11 @@ protected:
     }
     // As the world documents do: the marker table is emptied before the fill.
     static void Fill(const std::vector<int32_t>& outOfWorld = {}) {
-        CameraMarkers->RemoveAll();
+        Doc().CameraMarkers->RemoveAll();
         trwCamTrackBK_Populate(outOfWorld);
     }
     static bool MarkerHidden(int32_t camera) {
-        return QOR_group_is_disable(CameraMarkers->GetCamGrp(camera)) == 1;
+        return QOR_group_is_disable(Doc().CameraMarkers->GetCamGrp(camera)) == 1;
     }
 
     int32_t front1 = 0, camOff = 0, front2 = 0, loop = 0, trackOff = 0, sky = 0, night = 0;
@@ -53,7 +53,7 @@ TEST_F(CamTree, FillListsSavedCamerasAndEveryTrackAndBackgroundWhichItPutsInTheW
     EXPECT_FALSE(MarkerHidden(front1));
     EXPECT_TRUE(MarkerHidden(camOff));
     EXPECT_TRUE(MarkerHidden(SceneCameraOf(0)));
-    EXPECT_EQ(7, CameraMarkers->TotalCamGrps());
+    EXPECT_EQ(7, Doc().CameraMarkers->TotalCamGrps());
 
     // Tracks and backgrounds named as out of the world stay out, with their save flag.
     QOR_track_set_save_flag(trackOff, 0);
@@ -78,7 +78,7 @@ TEST_F(CamTree, AddWorldListsTheAddedWorldsEntitiesButNotTheDeletedOnesOfTheOpen
     QOR_background_set_save_flag(sky, 0);
 
     AddWorld(*form, file, Vector3D{0, 0, 0});
-    ASSERT_NE(0, AddedWorldGrp);
+    ASSERT_NE(0, Doc().AddedWorldGrp);
     EXPECT_EQ("CAMERA[front, front, front, front], TRACK[loop], BACKGROUND[sky]", Dump(Cams()));
     EXPECT_EQ(0, QOR_track_get_save_flag(loop));
     EXPECT_EQ(0, QOR_background_get_save_flag(sky));
@@ -96,13 +96,13 @@ TEST_F(CamTree, ALeftClickSelectsByKeyAndTheFocusedViewportLooksThroughACamera) 
     Cams().NodeClick(Cams().Node(Key("Camera", front1)));
     Cams().MouseDown(2);
     Cams().NodeClick(Cams().Node(Key("Camera", front1)));
-    EXPECT_EQ(EntityNone, SelectedEntityType);
+    EXPECT_EQ(EntityNone, Doc().SelectedEntityType);
     EXPECT_EQ(nullptr, Newest());
 
     PicBoxFocused = 1;
     Click(Cams(), Key("Camera", front2));
-    EXPECT_EQ(EntityCamera, SelectedEntityType);
-    EXPECT_EQ(front2, SelectedEntity);
+    EXPECT_EQ(EntityCamera, Doc().SelectedEntityType);
+    EXPECT_EQ(front2, Doc().SelectedEntity);
     const QLabel* caption = CurrentViewportArea()->lblPicView(1);
     EXPECT_EQ(gStr[17], caption->text());
     EXPECT_EQ("front", caption->toolTip().toStdString());
@@ -114,15 +114,15 @@ TEST_F(CamTree, ALeftClickSelectsByKeyAndTheFocusedViewportLooksThroughACamera) 
     // A folder selects nothing and records nothing; a later undo goes back past it.
     const auto cameraEntry = Newest();
     Click(Cams(), QStringLiteral("TRACK"));
-    EXPECT_EQ(EntityNone, SelectedEntityType);
+    EXPECT_EQ(EntityNone, Doc().SelectedEntityType);
     EXPECT_EQ(-1, ShownCamWorkspaceFrame());
     EXPECT_EQ(cameraEntry, Newest());
 }
 
 TEST_F(CamTree, ABackgroundOrTrackClickShowsItsFrameAndSelectsItOnce) {
     Click(Cams(), Key("Background", night));
-    EXPECT_EQ(EntityBackground, SelectedEntityType);
-    EXPECT_EQ(night, SelectedEntity);
+    EXPECT_EQ(EntityBackground, Doc().SelectedEntityType);
+    EXPECT_EQ(night, Doc().SelectedEntity);
     EXPECT_EQ(frmBackground, ShownCamWorkspaceFrame());
     const auto background = Newest();
     ASSERT_NE(nullptr, background);
@@ -134,24 +134,24 @@ TEST_F(CamTree, ABackgroundOrTrackClickShowsItsFrameAndSelectsItOnce) {
 
     const int32_t loop2 = NewTrack("loop");
     Fill();
-    SelTrackPtsArray.assign(4, 0);
-    NumOfSelTrackPts = 3;
+    Doc().SelTrackPtsArray.assign(4, 0);
+    Doc().NumOfSelTrackPts = 3;
     Click(Cams(), Key("Track", loop2));
-    EXPECT_EQ(loop2, SelectedEntity);
+    EXPECT_EQ(loop2, Doc().SelectedEntity);
     EXPECT_EQ(frmTrack, ShownCamWorkspaceFrame());
-    EXPECT_EQ(0, NumOfSelTrackPts);
-    EXPECT_EQ((Vector3D{5, 5, 0}), TrackCenter);
+    EXPECT_EQ(0, Doc().NumOfSelTrackPts);
+    EXPECT_EQ((Vector3D{5, 5, 0}), Doc().TrackCenter);
     EXPECT_EQ(night, Newest()->Record<ActionSelect>()->OldHandle());
     // The selected track keeps its selected points; another track empties them.
-    NumOfSelTrackPts = 2;
+    Doc().NumOfSelTrackPts = 2;
     Click(Cams(), Key("Track", loop2));
-    EXPECT_EQ(2, NumOfSelTrackPts);
+    EXPECT_EQ(2, Doc().NumOfSelTrackPts);
     Click(Cams(), Key("Track", loop));
-    EXPECT_EQ(0, NumOfSelTrackPts);
-    EXPECT_EQ(loop, SelectedEntity);
+    EXPECT_EQ(0, Doc().NumOfSelTrackPts);
+    EXPECT_EQ(loop, Doc().SelectedEntity);
 
     form->mnuUndo_Click();
-    EXPECT_EQ(loop2, SelectedEntity);
+    EXPECT_EQ(loop2, Doc().SelectedEntity);
 }
 
 TEST_F(CamTree, FoldersChangePictureAndCollapsingOneActsAsAClickAfterALeftPress) {
@@ -162,11 +162,11 @@ TEST_F(CamTree, FoldersChangePictureAndCollapsingOneActsAsAClickAfterALeftPress)
     Cams().MouseDown(2);
     cameras->setExpanded(false);
     EXPECT_EQ("Folder", KeyedTree::ImageOf(cameras).toStdString());
-    EXPECT_EQ(front1, SelectedEntity);
+    EXPECT_EQ(front1, Doc().SelectedEntity);
     Cams().MouseDown(1);
     cameras->setExpanded(true);
     cameras->setExpanded(false);
-    EXPECT_EQ(EntityNone, SelectedEntityType);
+    EXPECT_EQ(EntityNone, Doc().SelectedEntityType);
 }
 
 TEST_F(CamTree, AFolderLabelKeepsItsKeyWordAndAnEmptyLabelChangesNothing) {
@@ -202,9 +202,9 @@ TEST_F(CamTree, TheRightButtonSelectsTheNodeUnderThePointerAndOffersWhatAppliesT
         EXPECT_EQ("mnuCamTrkBkMenu", RightClick(Cams(), k.pointed, &items));
         EXPECT_EQ(k.items, items);
         EXPECT_EQ(k.pointed, Cams().SelectedKey());
-        EXPECT_EQ(k.kind, SelectedEntityType);
+        EXPECT_EQ(k.kind, Doc().SelectedEntityType);
         if (k.kind != EntityNone)
-            EXPECT_EQ(k.entity, SelectedEntity);
+            EXPECT_EQ(k.entity, Doc().SelectedEntity);
     }
 
     // Away from every node nothing is selected and no menu opens.
@@ -215,7 +215,7 @@ TEST_F(CamTree, TheRightButtonSelectsTheNodeUnderThePointerAndOffersWhatAppliesT
     ASSERT_EQ(nullptr, Cams().itemAt(below)) << Cams().viewport()->height();
     EXPECT_EQ("", RightClickAt(Cams(), below));
     EXPECT_EQ(Key("Track", loop), Cams().SelectedKey());
-    EXPECT_EQ(EntityTrack, SelectedEntityType);
+    EXPECT_EQ(EntityTrack, Doc().SelectedEntityType);
     EXPECT_EQ(0, reports);
 }
 

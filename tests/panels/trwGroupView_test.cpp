@@ -1,4 +1,5 @@
 #include "panels/SceneTrees.h"
+#include "scene/Document.h"
 #include "scene/EntityType.h"
 #include "scene/HiddenEntities.h"
 #include "scene/SceneTreeNodes.h"
@@ -18,17 +19,17 @@ class GroupTree : public SceneTreeTest {
 protected:
     void SetUp() override {
         SceneTreeTest::SetUp();
-        a = NewGroup("A", RootGroup);
-        b = NewGroup("B", RootGroup);
+        a = NewGroup("A", Doc().RootGroup);
+        b = NewGroup("B", Doc().RootGroup);
         c = NewGroup("C", a);
         d = NewGroup("D", c);
         QOR_group_disable(d, 1);
-        u = NewGroup("", RootGroup);
+        u = NewGroup("", Doc().RootGroup);
         f = NewGroup("F", u);
         g = NewGroup("G", f);
         c2 = NewGroup("C2", a);
-        twin1 = NewGroup("Twin", RootGroup);
-        twin2 = NewGroup("Twin", RootGroup);
+        twin1 = NewGroup("Twin", Doc().RootGroup);
+        twin2 = NewGroup("Twin", Doc().RootGroup);
         pol = QOR_polygon_create();
         QOR_polygon_set_group(pol, b);
         QOR_polygon_set_name(pol, "lid");
@@ -82,7 +83,7 @@ TEST_F(GroupTree, PopulateRecursiveAddsTheSubGroupsOfACommandsNewGroup) {
     for (const Case& t : cases) {
         SCOPED_TRACE(t.name);
         trwGroupView_Reset();
-        const int32_t n = NewGroup("N", RootGroup);
+        const int32_t n = NewGroup("N", Doc().RootGroup);
         const int32_t k = NewGroup("K", n);
         QOR_group_disable(NewGroup("L", k), 1);
         NewGroup("M", n);
@@ -119,7 +120,7 @@ TEST_F(GroupTree, PopulateRecursiveAddsTheSubGroupsOfACommandsNewGroup) {
 
 TEST_F(GroupTree, ConfirmedLabelsRenameGroupsToFreeNamesAndPolygonsAsTyped) {
     Groups().AddNode(Key("Group", b), Key("Pol", pol), QStringLiteral("lid"), QStringLiteral("Pol"));
-    const int32_t b01 = NewGroup("B01", RootGroup);
+    const int32_t b01 = NewGroup("B01", Doc().RootGroup);
     struct Case {
         const char* what;
         QString key;
@@ -176,51 +177,51 @@ TEST_F(GroupTree, AHandleOf2To31OrMoreIsFoundFromItsSignedKey) {
 TEST_F(GroupTree, AClickSelectsTheGroupOfTheNodesKeyEvenWhenOthersBearItsName) {
     Groups().AddNode(Key("Group", b), Key("Pol", pol), QStringLiteral("lid"), QStringLiteral("Pol"));
     Click(Groups(), Key("Group", twin2));
-    EXPECT_EQ(EntityGroup, SelectedEntityType);
-    EXPECT_EQ(twin2, SelectedEntity);
+    EXPECT_EQ(EntityGroup, Doc().SelectedEntityType);
+    EXPECT_EQ(twin2, Doc().SelectedEntity);
     ASSERT_EQ(ActionCode::SelectObj, Newest()->ActionType);
     EXPECT_EQ(twin2, Newest()->Record<ActionSelect>()->NewHandle());
     EXPECT_EQ(EntityNone, Newest()->Record<ActionSelect>()->OldKind());
 
     Click(Groups(), Key("Group", twin1));
-    EXPECT_EQ(twin1, SelectedEntity);
+    EXPECT_EQ(twin1, Doc().SelectedEntity);
     EXPECT_EQ(twin2, Newest()->Record<ActionSelect>()->OldHandle());
 
     // The selected group's node again: no entry, and the previous selection is the current one.
     const auto newest = Newest();
     Click(Groups(), Key("Group", twin1));
     EXPECT_EQ(newest, Newest());
-    EXPECT_EQ(EntityGroup, PrevSelectedEntityType);
-    EXPECT_EQ(twin1, PrevSelectedEntity);
+    EXPECT_EQ(EntityGroup, Doc().PrevSelectedEntityType);
+    EXPECT_EQ(twin1, Doc().PrevSelectedEntity);
 
     // A polygon's node selects nothing.
     Click(Groups(), Key("Pol", pol));
-    EXPECT_EQ(twin1, SelectedEntity);
+    EXPECT_EQ(twin1, Doc().SelectedEntity);
     EXPECT_EQ(newest, Newest());
 
     // Undo takes the click back.
     form->mnuUndo_Click();
-    EXPECT_EQ(twin2, SelectedEntity);
+    EXPECT_EQ(twin2, Doc().SelectedEntity);
 
     // With no world, a click does nothing.
     form->SetWorldLoaded(false);
     Click(Groups(), Key("Group", a));
     form->SetWorldLoaded(true);
-    EXPECT_EQ(twin2, SelectedEntity);
+    EXPECT_EQ(twin2, Doc().SelectedEntity);
 }
 
 TEST_F(GroupTree, TheSelectionMarksItsNodeAndUnmarksThePreviousOne) {
     const auto bold = [&](int32_t group) { return Groups().Node(Key("Group", group))->font(0).bold(); };
-    SelectedEntityType = EntityGroup;
-    SelectedEntity = d;
+    Doc().SelectedEntityType = EntityGroup;
+    Doc().SelectedEntity = d;
     ThingsToDoOnSelectedEntityChange();
     EXPECT_TRUE(bold(d));
     EXPECT_EQ(Groups().Node(Key("Group", d)), Groups().currentItem());
     EXPECT_TRUE(Groups().Node(Key("Group", c))->isExpanded());
 
-    PrevSelectedEntityType = EntityGroup;
-    PrevSelectedEntity = d;
-    SelectedEntity = b;
+    Doc().PrevSelectedEntityType = EntityGroup;
+    Doc().PrevSelectedEntity = d;
+    Doc().SelectedEntity = b;
     ThingsToDoOnSelectedEntityChange();
     EXPECT_FALSE(bold(d));
     EXPECT_TRUE(bold(b));
@@ -239,17 +240,17 @@ TEST_F(GroupTree, TheRightButtonOpensTheGroupMenuForTheGroupUnderThePointer) {
     std::string items;
     EXPECT_EQ("mnuGroupMenu", RightClick(Groups(), Key("Group", c), &items));
     EXPECT_EQ(Key("Group", c), Groups().SelectedKey());
-    EXPECT_EQ(EntityGroup, SelectedEntityType);
-    EXPECT_EQ(c, SelectedEntity);
+    EXPECT_EQ(EntityGroup, Doc().SelectedEntityType);
+    EXPECT_EQ(c, Doc().SelectedEntity);
     EXPECT_EQ("Remove From Group, Ungroup, Remove Light, Remove Light Maps, Delete, Hide, Properties", items);
     Click(Groups(), Key("Group", a));
     EXPECT_EQ("mnuGroupMenu", RightClick(Groups(), Key("Group", b), &items));
     EXPECT_EQ(Key("Group", b), Groups().SelectedKey());
-    EXPECT_EQ(b, SelectedEntity);
+    EXPECT_EQ(b, Doc().SelectedEntity);
     EXPECT_EQ("Remove Light, Remove Light Maps, Delete, Hide, Properties", items);
     // A polygon's node selects nothing and has no menu.
     EXPECT_EQ("", RightClick(Groups(), Key("Pol", pol)));
-    EXPECT_EQ(b, SelectedEntity);
+    EXPECT_EQ(b, Doc().SelectedEntity);
     Groups().setCurrentItem(Groups().Node(Key("Group", a)));
     form->SetWorldLoaded(false);
     EXPECT_EQ("", RightClick(Groups(), Key("Group", a)));
@@ -262,14 +263,14 @@ namespace {
 
 TEST_F(GroupTree, DeleteOnTheSelectedGroupsNodeDeletesItUndoably) {
     Click(Groups(), Key("Group", b));
-    ASSERT_EQ(b, SelectedEntity);
+    ASSERT_EQ(b, Doc().SelectedEntity);
     QTest::keyClick(&Groups(), Qt::Key_Delete);
     EXPECT_FALSE(Groups().HasNode(Key("Group", b)));
     EXPECT_EQ(0, QOR_group_get_father_group(b));
-    EXPECT_EQ(EntityNone, SelectedEntityType);
+    EXPECT_EQ(EntityNone, Doc().SelectedEntityType);
     form->mnuUndo_Click();
     EXPECT_TRUE(Groups().HasNode(Key("Group", b)));
-    EXPECT_EQ(RootGroup, QOR_group_get_father_group(b));
+    EXPECT_EQ(Doc().RootGroup, QOR_group_get_father_group(b));
 
     // Without a selected group, or on a polygon's node, the key deletes nothing.
     Groups().AddNode(Key("Group", a), Key("Pol", pol), QStringLiteral("lid"), QStringLiteral("Pol"));

@@ -3,6 +3,7 @@
 #include "engine/KestromLibrary.h"
 #include "panels/LightPanel.h"
 #include "panels/WorkspacePanel.h"
+#include "scene/Document.h"
 #include "scene/EntityType.h"
 #include "scene/LightGrp.h"
 #include "tests/panels/SceneTreeFixture.h"
@@ -30,7 +31,7 @@ protected:
         trwLight_Populate();
     }
     static int32_t MarkerPoints(int32_t light) {
-        return QOR_polygon_get_num_of_points(QOR_group_get_first_polygon(LightMarkers->GetLightGrp(light)));
+        return QOR_polygon_get_num_of_points(QOR_group_get_first_polygon(Doc().LightMarkers->GetLightGrp(light)));
     }
 
     int32_t lamp = 0, gone = 0, sun = 0, twin = 0;
@@ -38,20 +39,20 @@ protected:
 
 TEST_F(LightTree, FillRebuildsEveryMarkerOmnidirectionalAndListsTheSavedLights) {
     // The fill empties the marker table itself.
-    LightMarkers->Add(lamp, 1);
+    Doc().LightMarkers->Add(lamp, 1);
     trwLight_Populate();
     EXPECT_EQ("LIGHT[lamp, sun, lamp]", Dump(Lights()));
-    EXPECT_EQ(4, LightMarkers->TotalLightGrps());
+    EXPECT_EQ(4, Doc().LightMarkers->TotalLightGrps());
     EXPECT_EQ(MarkerPoints(lamp), MarkerPoints(sun));
-    EXPECT_EQ(1, QOR_group_is_disable(LightMarkers->GetLightGrp(gone)));
-    EXPECT_EQ(0, QOR_group_is_disable(LightMarkers->GetLightGrp(sun)));
+    EXPECT_EQ(1, QOR_group_is_disable(Doc().LightMarkers->GetLightGrp(gone)));
+    EXPECT_EQ(0, QOR_group_is_disable(Doc().LightMarkers->GetLightGrp(sun)));
     EXPECT_FALSE(Lights().HasNode(Key("Light", gone)));
 }
 
 TEST_F(LightTree, AClickSelectsTheLightOfTheNodesKeyAndTheFolderSelectsNothing) {
     Click(Lights(), Key("Light", twin));
-    EXPECT_EQ(EntityLight, SelectedEntityType);
-    EXPECT_EQ(twin, SelectedEntity);
+    EXPECT_EQ(EntityLight, Doc().SelectedEntityType);
+    EXPECT_EQ(twin, Doc().SelectedEntity);
     EXPECT_FALSE(LightFrameUpdating);
     const auto entry = Newest();
     ASSERT_NE(nullptr, entry);
@@ -61,17 +62,17 @@ TEST_F(LightTree, AClickSelectsTheLightOfTheNodesKeyAndTheFolderSelectsNothing) 
     EXPECT_EQ(entry, Newest());
 
     Click(Lights(), Key("Light", lamp));
-    EXPECT_EQ(lamp, SelectedEntity);
+    EXPECT_EQ(lamp, Doc().SelectedEntity);
     // The folder: nothing selected, nothing recorded; so is collapsing it.
     Click(Lights(), QStringLiteral("LIGHT"));
-    EXPECT_EQ(EntityNone, SelectedEntityType);
+    EXPECT_EQ(EntityNone, Doc().SelectedEntityType);
     form->mnuUndo_Click();
-    EXPECT_EQ(twin, SelectedEntity);
-    EXPECT_EQ(EntityLight, SelectedEntityType);
+    EXPECT_EQ(twin, Doc().SelectedEntity);
+    EXPECT_EQ(EntityLight, Doc().SelectedEntityType);
     QTreeWidgetItem* folder = Lights().Node(QStringLiteral("LIGHT"));
     EXPECT_EQ("FolderOpen", KeyedTree::ImageOf(folder).toStdString());
     folder->setExpanded(false);
-    EXPECT_EQ(EntityNone, SelectedEntityType);
+    EXPECT_EQ(EntityNone, Doc().SelectedEntityType);
     EXPECT_EQ("Folder", KeyedTree::ImageOf(folder).toStdString());
 }
 
@@ -80,12 +81,12 @@ TEST_F(LightTree, TheRightButtonSelectsTheNodeUnderThePointerBeforeItsMenuOpens)
     std::string items;
     EXPECT_EQ("mnuLightMenu", RightClick(Lights(), QStringLiteral("LIGHT"), &items));
     EXPECT_EQ("New, Hide All, Show All", items);
-    EXPECT_EQ(EntityNone, SelectedEntityType);
+    EXPECT_EQ(EntityNone, Doc().SelectedEntityType);
     EXPECT_EQ("mnuLightMenu", RightClick(Lights(), Key("Light", sun), &items));
     EXPECT_EQ("Delete, Hide", items);
     EXPECT_EQ(Key("Light", sun), Lights().SelectedKey());
-    EXPECT_EQ(EntityLight, SelectedEntityType);
-    EXPECT_EQ(sun, SelectedEntity);
+    EXPECT_EQ(EntityLight, Doc().SelectedEntityType);
+    EXPECT_EQ(sun, Doc().SelectedEntity);
 }
 
 TEST_F(LightTree, TheRightButtonShowsTheLightMenuOnlyWithAWorldAndUnloadingEmptiesTheTree) {

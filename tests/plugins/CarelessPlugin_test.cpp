@@ -11,7 +11,7 @@
 #include "mainwindow/WorldDocument.h"
 #include "plgfrk/PlgFrk.h"
 #include "plugins/mdlPlugins.h"
-#include "scene/RootGroup.h"
+#include "scene/Document.h"
 #include "scene/SceneTreeNodes.h"
 #include "scene/SelectionState.h"
 #include "selection/SelectionDispatcher.h"
@@ -118,8 +118,8 @@ protected:
     // An editor with a world, its workspace, the Select tool and the other plug-in's band.
     void ExpectAWorkingEditor() const {
         EXPECT_TRUE(form->WorldLoaded());
-        EXPECT_NE(0, RootGroup);
-        EXPECT_EQ(1, QOR_group_is_group(RootGroup, nullptr));
+        EXPECT_NE(0, Doc().RootGroup);
+        EXPECT_EQ(1, QOR_group_is_group(Doc().RootGroup, nullptr));
         EXPECT_TRUE(form->tabWorkspace()->isEnabled());
         EXPECT_TRUE(form->MenuItem(QStringLiteral("mnuAddWorld"))->isEnabled());
         QAction* select = form->Toolbar1(2)->findChild<QAction*>(QStringLiteral("Select"));
@@ -330,8 +330,8 @@ TEST_F(CarelessPlugin, AFailingEventIsShownOnceAndTheEditorsFollowUpIsDone) {
     const int32_t b = AddedGroup("Second");
     for (const int32_t g : {a, b}) {
         ChangeSelection([g] {
-            SelectedEntityType = 1;
-            SelectedEntity = g;
+            Doc().SelectedEntityType = 1;
+            Doc().SelectedEntity = g;
         });
         EXPECT_TRUE(form->MenuItem(QStringLiteral("mnuGrpDelete"))->isVisible());
         EXPECT_TRUE(form->MenuItem(QStringLiteral("mnuProperties"))->isVisible());
@@ -365,14 +365,14 @@ TEST_F(CarelessPlugin, AFailedUndoOrRedoLeavesTheStackAsItWas) {
     QAction* undo = form->MenuItem(QStringLiteral("mnuUndo"));
     QAction* redo = form->MenuItem(QStringLiteral("mnuRedo"));
     ASSERT_TRUE(state->host->IZULtoPlgFrk_AddPluginAction(state->index).Succeeded());
-    UndoRedoStack->SetSaveMarker();
+    UndoRedoStack()->SetSaveMarker();
     state->misdeeds["Undo"] = Misdeed::Throw;
     form->mnuUndo_Click();
     form->mnuUndo_Click();
     EXPECT_EQ(2, state->Count("Undo"));
     EXPECT_TRUE(undo->isEnabled());
     EXPECT_FALSE(redo->isEnabled());
-    EXPECT_FALSE(UndoRedoStack->SaveRequired());
+    EXPECT_FALSE(UndoRedoStack()->SaveRequired());
     ASSERT_EQ(2u, CarelessMessages().size());
     EXPECT_EQ(
         QStringLiteral("The plug-in 'Careless' (Careless.so) failed in Undo.\nError 440: Undo exploded"),
@@ -479,7 +479,7 @@ TEST_F(CarelessPlugin, AnExceptionOutOfAPluginsSlotIsSurvivedAndTheWorldCanBeSav
     QAction* button = bar->findChild<QAction*>(QStringLiteral("CarelessButton"));
     ASSERT_NE(nullptr, button);
     const QString rescue = dir.filePath(QStringLiteral("rescue.wld"));
-    const QString world = CurrentWorldFile;
+    const QString world = Doc().CurrentWorldFile;
     SetFileDialogResponder([&](const FileDialogRequest&) { return rescue; });
     Answer({vbYes});
     QTest::mouseClick(bar->widgetForAction(button), Qt::LeftButton);
@@ -492,7 +492,7 @@ TEST_F(CarelessPlugin, AnExceptionOutOfAPluginsSlotIsSurvivedAndTheWorldCanBeSav
                                               "(Careless.so).\n\nThe editor goes on")))
         << messages[0].toStdString();
     EXPECT_TRUE(QFile::exists(rescue));
-    EXPECT_EQ(world, CurrentWorldFile);
+    EXPECT_EQ(world, Doc().CurrentWorldFile);
     Answer({vbNo});
     ExpectAWorkingEditor();
 }

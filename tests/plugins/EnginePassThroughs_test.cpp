@@ -15,9 +15,8 @@
 #include "plgfrk/PlgFrk.h"
 #include "scene/CameraGrp.h"
 #include "scene/LightGrp.h"
-#include "scene/RootGroup.h"
+#include "scene/Document.h"
 #include "scene/SceneTreeNodes.h"
-#include "scene/WorldSize.h"
 #include "support/TestEnvironment.h"
 #include "undo/ActionUndoRedo_Stack.h"
 #include "viewport/picWindow.h"
@@ -236,10 +235,10 @@ TEST_F(EnginePassThroughs, Slots62And63WalkEveryIncludedGroupOnceInEngineOrderHi
         host->IZULtoPlgFrk_QORgroupgetnextincludedgroupIncludingHidden(father, outside, &result).Succeeded());
     EXPECT_EQ(result, 0); // current not inside father
     // The whole world below the root: every group there once, the root never.
-    const std::vector<int32_t> world = WalkIncludingHidden(RootGroup);
+    const std::vector<int32_t> world = WalkIncludingHidden(Doc().RootGroup);
     for (const int32_t each : {father, outside, second, first, grandchild})
         EXPECT_EQ(std::count(world.begin(), world.end(), each), 1);
-    EXPECT_EQ(std::count(world.begin(), world.end(), RootGroup), 0);
+    EXPECT_EQ(std::count(world.begin(), world.end(), Doc().RootGroup), 0);
 }
 
 // Texts by value reach the engine as copies: the plug-in's texts stay as they were.
@@ -269,11 +268,11 @@ TEST_F(EnginePassThroughs, SaveLeavesTheCaptionAndAddWorldLeavesTheTreesMarkersA
                                            std::array<double, 6>{1, 1, 0, 1, 1, 1}})
         QOR_polygon_add_point(polygon, p.data());
     QOR_polygon_set_group(polygon, g);
-    UndoRedoStack->MarkSavedStateUnreachable();
+    UndoRedoStack()->MarkSavedStateUnreachable();
     form->UpdateCaption();
     const QString caption = form->windowTitle();
-    const QString worldFile = CurrentWorldFile;
-    ASSERT_TRUE(UndoRedoStack->SaveRequired());
+    const QString worldFile = Doc().CurrentWorldFile;
+    ASSERT_TRUE(UndoRedoStack()->SaveRequired());
     ASSERT_TRUE(caption.endsWith(QStringLiteral("*]")));
 
     const QString file = dir.filePath(QStringLiteral("saved.kwd"));
@@ -282,14 +281,14 @@ TEST_F(EnginePassThroughs, SaveLeavesTheCaptionAndAddWorldLeavesTheTreesMarkersA
     EXPECT_EQ(saved, 1);
     EXPECT_TRUE(QFileInfo::exists(file));
     EXPECT_EQ(form->windowTitle(), caption);
-    EXPECT_TRUE(UndoRedoStack->SaveRequired());
-    EXPECT_EQ(CurrentWorldFile, worldFile);
+    EXPECT_TRUE(UndoRedoStack()->SaveRequired());
+    EXPECT_EQ(Doc().CurrentWorldFile, worldFile);
 
     const std::vector<QString> topNodes = Nodes().ChildKeys(QString());
     const std::vector<QString> savedNodes = Nodes().ChildKeys(TreeNodeKey(1, g));
-    const double worldSize = WorldSize;
-    const int32_t cameraMarkers = CameraMarkers->TotalCamGrps();
-    const int32_t lightMarkers = LightMarkers->TotalLightGrps();
+    const double worldSize = Doc().WorldSize;
+    const int32_t cameraMarkers = Doc().CameraMarkers->TotalCamGrps();
+    const int32_t lightMarkers = Doc().LightMarkers->TotalLightGrps();
     std::array<double, 3> farAway{5000, 5000, 0};
     int32_t added = 0;
     ASSERT_TRUE(host->IZULtoPlgFrk_QorEngineAddWorld(file, QString(), QString(),
@@ -303,9 +302,9 @@ TEST_F(EnginePassThroughs, SaveLeavesTheCaptionAndAddWorldLeavesTheTreesMarkersA
     EXPECT_FALSE(Nodes().HasNode(TreeNodeKey(1, added)));
     EXPECT_EQ(Nodes().ChildKeys(QString()), topNodes);
     EXPECT_EQ(Nodes().ChildKeys(TreeNodeKey(1, g)), savedNodes);
-    EXPECT_EQ(WorldSize, worldSize);
-    EXPECT_EQ(CameraMarkers->TotalCamGrps(), cameraMarkers);
-    EXPECT_EQ(LightMarkers->TotalLightGrps(), lightMarkers);
+    EXPECT_EQ(Doc().WorldSize, worldSize);
+    EXPECT_EQ(Doc().CameraMarkers->TotalCamGrps(), cameraMarkers);
+    EXPECT_EQ(Doc().LightMarkers->TotalLightGrps(), lightMarkers);
     EXPECT_EQ(form->windowTitle(), caption);
     // A file that cannot be read: the engine's 0, and its reason as the last error.
     ASSERT_TRUE(host->IZULtoPlgFrk_QorEngineAddWorld(dir.filePath(QStringLiteral("missing.kwd")), QString(),

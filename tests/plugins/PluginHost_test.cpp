@@ -14,7 +14,7 @@
 #include "plugins/mdlPlugins.h"
 #include "scene/HiddenEntities.h"
 #include "scene/MultipleSelection.h"
-#include "scene/RootGroup.h"
+#include "scene/Document.h"
 #include "scene/SceneTreeNodes.h"
 #include "scene/SelectionState.h"
 #include "support/TestEnvironment.h"
@@ -56,7 +56,7 @@ TEST_F(PluginHostTest, AddGroupWithFatherZeroHangsTheGroupBelowTheRootWithItsSub
     int32_t flag = 1;
     ASSERT_TRUE(host->IZULtoPlgFrk_AddGroup(outer, 0, &flag).Succeeded());
     EXPECT_EQ(0, flag);
-    EXPECT_EQ(RootGroup, QOR_group_get_father_group(outer));
+    EXPECT_EQ(Doc().RootGroup, QOR_group_get_father_group(outer));
     ASSERT_TRUE(Nodes().HasNode(GroupKey(outer)));
     EXPECT_EQ(QString(), Nodes().ParentKey(GroupKey(outer)));
     EXPECT_EQ(QStringLiteral("Outer"), Nodes().NodeText(GroupKey(outer)));
@@ -67,7 +67,7 @@ TEST_F(PluginHostTest, AddGroupWithFatherZeroHangsTheGroupBelowTheRootWithItsSub
 // Failures of the tree services come back as -1 with success; the trees stay as they were.
 TEST_F(PluginHostTest, TreeServicesAnswerMinusOneForWhatTheyCannotDo) {
     const int32_t orphan = NewGroup("Orphan");
-    QOR_group_set_father_group(orphan, RootGroup);
+    QOR_group_set_father_group(orphan, Doc().RootGroup);
     const int32_t added = AddedGroup("Added");
     const int32_t camera = QOR_camera_create("NoNodeCam");
     struct Case {
@@ -144,9 +144,9 @@ TEST_F(PluginHostTest, PostProcessingDoesNothingForAnUnchangedSelectionAndCatche
     EXPECT_EQ(1, Count("SelectedEntityChanged"));
     host->IZULtoPlgFrk_GetPrevSelectedEntity(kind, handle);
     EXPECT_EQ(0, kind);
-    ASSERT_TRUE(SelObjects);
-    EXPECT_EQ(1, SelObjects->NumOfGrps());
-    EXPECT_EQ(g, SelObjects->GetGrp(1));
+    ASSERT_TRUE(Doc().SelObjects);
+    EXPECT_EQ(1, Doc().SelObjects->NumOfGrps());
+    EXPECT_EQ(g, Doc().SelObjects->GetGrp(1));
 }
 
 // A selection the editor cannot work on is refused with error 5 and the selection stays: the
@@ -159,7 +159,7 @@ TEST_F(PluginHostTest, TheSelectionTakesOnlyWhatNamesSomethingInTheWorld) {
     ASSERT_EQ(0, flag);
     const int32_t camera = QOR_camera_create("NoNode");
     CreateNewCam();
-    const int32_t placedCamera = SelectedEntity;
+    const int32_t placedCamera = Doc().SelectedEntity;
     struct Case {
         const char* what;
         int32_t kind, handle;
@@ -168,7 +168,7 @@ TEST_F(PluginHostTest, TheSelectionTakesOnlyWhatNamesSomethingInTheWorld) {
     const Case cases[] = {
         {"nothing", 0, 0, true},
         {"a group", 1, g, true},
-        {"the root group", 1, RootGroup, true},
+        {"the root group", 1, Doc().RootGroup, true},
         {"a camera", 2, placedCamera, true},
         {"several", 6, 0, true},
         {"an unknown handle", 1, 987654, false},
@@ -207,7 +207,7 @@ TEST_F(PluginHostTest, TheSelectionTakesOnlyWhatNamesSomethingInTheWorld) {
 TEST_F(PluginHostTest, HidingSomethingNotInTheWorldFailsAndChangesNothing) {
     const int32_t noNode = NewGroup("NoNode");
     CreateNewCam();
-    const int32_t camera = SelectedEntity;
+    const int32_t camera = Doc().SelectedEntity;
     struct Case {
         const char* what;
         std::function<PlgFrkStatus(int32_t*)> call;
@@ -303,25 +303,25 @@ TEST_F(PluginHostTest, HidingAndFakeDeletingAGroupAndBringingItBack) {
     EXPECT_EQ(-1, flag);
     EXPECT_EQ(1, QOR_group_is_disable(g));
     EXPECT_EQ(0, QOR_group_get_father_group(g));
-    host->IZULtoPlgFrk_UnDeleteGroup(g, RootGroup, &flag);
+    host->IZULtoPlgFrk_UnDeleteGroup(g, Doc().RootGroup, &flag);
     EXPECT_EQ(0, flag);
     EXPECT_TRUE(Nodes().HasNode(GroupKey(g)));
-    EXPECT_EQ(RootGroup, QOR_group_get_father_group(g));
+    EXPECT_EQ(Doc().RootGroup, QOR_group_get_father_group(g));
     EXPECT_EQ(0, QOR_group_is_disable(g));
-    host->IZULtoPlgFrk_UnDeleteGroup(g, RootGroup, &flag);
+    host->IZULtoPlgFrk_UnDeleteGroup(g, Doc().RootGroup, &flag);
     EXPECT_EQ(-1, flag);
     // The root group has no node: it is never taken out of the world.
-    host->IZULtoPlgFrk_FakeDeleteGroup(RootGroup, &flag);
+    host->IZULtoPlgFrk_FakeDeleteGroup(Doc().RootGroup, &flag);
     EXPECT_EQ(-1, flag);
-    EXPECT_EQ(0, QOR_group_is_disable(RootGroup));
+    EXPECT_EQ(0, QOR_group_is_disable(Doc().RootGroup));
 }
 
 TEST_F(PluginHostTest, FakeDeletingACameraAndALight) {
     CreateNewCam();
-    const int32_t camera = SelectedEntity;
+    const int32_t camera = Doc().SelectedEntity;
     int32_t kind = 0;
     CreateLight(kind);
-    const int32_t light = SelectedEntity;
+    const int32_t light = Doc().SelectedEntity;
     int32_t flag = 1;
     host->IZULtoPlgFrk_FakeDeleteCamera(camera, &flag);
     EXPECT_EQ(0, flag);
@@ -440,16 +440,16 @@ TEST_F(PluginHostTest, AFailedCallEndsTheProgressModeAndBusyStateItLeftOn) {
 
 TEST_F(PluginHostTest, ClearingTheStackDeletesFakeDeletedEntitiesForGoodAndLeavesTheWorldChanged) {
     CreateNewCam();
-    const int32_t camera = SelectedEntity;
+    const int32_t camera = Doc().SelectedEntity;
     DeleteCamera(camera);
     ASSERT_EQ(1, QOR_camera_is_camera(camera, nullptr));
-    UndoRedoStack->SetSaveMarker();
-    ASSERT_FALSE(UndoRedoStack->SaveRequired());
+    UndoRedoStack()->SetSaveMarker();
+    ASSERT_FALSE(UndoRedoStack()->SaveRequired());
     ASSERT_TRUE(host->IZULtoPlgFrk_ClearUndoRedoObject().Succeeded());
     EXPECT_EQ(0, QOR_camera_is_camera(camera, nullptr));
-    EXPECT_FALSE(UndoRedoStack->HoldsEntries());
+    EXPECT_FALSE(UndoRedoStack()->HoldsEntries());
     // The world's changes can no longer be taken back: closing must ask.
-    EXPECT_TRUE(UndoRedoStack->SaveRequired());
+    EXPECT_TRUE(UndoRedoStack()->SaveRequired());
 }
 
 // A camera made before an import; the import adds a group through the engine and records its
@@ -464,14 +464,14 @@ TEST_F(PluginHostTest, UndoAfterAnImportNeverTakesBackTheStepBeforeIt) {
     const Case cases[] = {{"recorded", true, false}, {"not recorded", false, false}, {"failed", false, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        UndoRedoStack->Reset();
+        UndoRedoStack()->Reset();
         CreateNewCam();
-        const int32_t camera = SelectedEntity;
+        const int32_t camera = Doc().SelectedEntity;
         form->mnuUndo_Click();
         form->mnuRedo_Click();
         state->calls.clear();
         state->onImport = [this, c] {
-            QOR_group_set_father_group(QOR_group_create("Imported"), RootGroup);
+            QOR_group_set_father_group(QOR_group_create("Imported"), Doc().RootGroup);
             if (c.records)
                 host->IZULtoPlgFrk_AddPluginAction(state->index);
             return c.fails ? PlgFrkStatus::Failure(1001, QStringLiteral("Import refused"),
@@ -485,15 +485,15 @@ TEST_F(PluginHostTest, UndoAfterAnImportNeverTakesBackTheStepBeforeIt) {
         form->mnuUndo_Click();
         EXPECT_EQ(c.records ? 1 : 0, Count("Undo"));
         EXPECT_EQ(1, QOR_camera_get_save_flag(camera));
-        EXPECT_EQ(c.records, UndoRedoStack->HoldsEntries());
-        EXPECT_TRUE(UndoRedoStack->SaveRequired());
+        EXPECT_EQ(c.records, UndoRedoStack()->HoldsEntries());
+        EXPECT_TRUE(UndoRedoStack()->SaveRequired());
     }
 }
 
 TEST_F(PluginHostTest, TwoPluginActionsUndoneTwiceAndRedoneOnce) {
     host->IZULtoPlgFrk_AddPluginAction(state->index);
     host->IZULtoPlgFrk_AddPluginAction(state->index);
-    EXPECT_TRUE(UndoRedoStack->SaveRequired());
+    EXPECT_TRUE(UndoRedoStack()->SaveRequired());
     form->mnuUndo_Click();
     form->mnuUndo_Click();
     form->mnuRedo_Click();
@@ -503,7 +503,7 @@ TEST_F(PluginHostTest, TwoPluginActionsUndoneTwiceAndRedoneOnce) {
 TEST_F(PluginHostTest, AnEditorChangeAboveAPluginActionIsUndoneFirst) {
     host->IZULtoPlgFrk_AddPluginAction(state->index);
     CreateNewCam();
-    const int32_t camera = SelectedEntity;
+    const int32_t camera = Doc().SelectedEntity;
     state->calls.clear();
     form->mnuUndo_Click();
     EXPECT_EQ(0, Count("Undo"));
@@ -513,7 +513,7 @@ TEST_F(PluginHostTest, AnEditorChangeAboveAPluginActionIsUndoneFirst) {
 }
 
 TEST_F(PluginHostTest, TheOldestPluginEntryDropsWithoutTellingThePlugin) {
-    ASSERT_EQ(20, UndoRedoStack->GetStackSize());
+    ASSERT_EQ(20, UndoRedoStack()->GetStackSize());
     host->IZULtoPlgFrk_AddPluginAction(state->index);
     for (int i = 0; i < 20; ++i)
         PushUndoEntry(NewUndoEntry(ActionCode{9}));

@@ -6,7 +6,7 @@
 #include "entities/CreateEntities.h"
 #include "mainwindow/Form1.h"
 #include "plgfrk/PlgFrk.h"
-#include "scene/RootGroup.h"
+#include "scene/Document.h"
 #include "scene/SceneTreeNodes.h"
 #include "scene/SelectionState.h"
 #include "selection/SelectionDispatcher.h"
@@ -138,12 +138,12 @@ TEST_F(SamplePlugin, TheMarkShowsAtTheClickedPixel) {
 // The sample's delete, taken back and done again by the editor's Edit > Undo and Redo.
 TEST_F(SamplePlugin, ItsDeleteIsUndoneAndRedoneWithEditUndoAndRedo) {
     const int32_t group = QOR_group_create("SampleBox");
-    QOR_group_set_father_group(group, RootGroup);
+    QOR_group_set_father_group(group, Doc().RootGroup);
     const QString groupKey = TreeNodeKey(1, group);
     RequireSceneTreeNodes().AddNode(QString(), groupKey, QStringLiteral("SampleBox"),
                                     QStringLiteral("Group"));
     CreateNewCam();
-    const int32_t camera = SelectedEntity;
+    const int32_t camera = Doc().SelectedEntity;
     const QString cameraKey = TreeNodeKey(2, camera);
 
     QAction* remove = Button(QStringLiteral("Delete"));
@@ -151,10 +151,10 @@ TEST_F(SamplePlugin, ItsDeleteIsUndoneAndRedoneWithEditUndoAndRedo) {
     remove->trigger();
     EXPECT_FALSE(RequireSceneTreeNodes().HasNode(cameraKey));
     EXPECT_EQ(0, QOR_camera_get_save_flag(camera));
-    EXPECT_EQ(0, SelectedEntityType);
+    EXPECT_EQ(0, Doc().SelectedEntityType);
     ChangeSelection([&] {
-        SelectedEntityType = 1;
-        SelectedEntity = group;
+        Doc().SelectedEntityType = 1;
+        Doc().SelectedEntity = group;
     });
     remove->trigger();
     EXPECT_FALSE(RequireSceneTreeNodes().HasNode(groupKey));
@@ -165,7 +165,7 @@ TEST_F(SamplePlugin, ItsDeleteIsUndoneAndRedoneWithEditUndoAndRedo) {
     ASSERT_TRUE(undo->isEnabled());
     undo->trigger();
     EXPECT_TRUE(RequireSceneTreeNodes().HasNode(groupKey));
-    EXPECT_EQ(RootGroup, QOR_group_get_father_group(group));
+    EXPECT_EQ(Doc().RootGroup, QOR_group_get_father_group(group));
     EXPECT_EQ(0, QOR_group_is_disable(group));
     EXPECT_FALSE(RequireSceneTreeNodes().HasNode(cameraKey));
     undo->trigger(); // the selection of the group
@@ -179,7 +179,7 @@ TEST_F(SamplePlugin, ItsDeleteIsUndoneAndRedoneWithEditUndoAndRedo) {
 }
 
 TEST_F(SamplePlugin, ItsDeleteWithNothingSelectedOnlySaysSo) {
-    ChangeSelection([] { SelectedEntityType = 0; });
+    ChangeSelection([] { Doc().SelectedEntityType = 0; });
     form->MenuItem(QStringLiteral("mnuUndo"))->setEnabled(false);
     Button(QStringLiteral("Delete"))->trigger();
     EXPECT_TRUE(form->StatusPanel(6)->text().contains(QStringLiteral("select a group")));
@@ -215,8 +215,8 @@ TEST_F(SamplePlugin, ItsTrackButtonMovesTheViewsCameraAlongTheSelectedTrackPoint
     const int32_t track = QOR_track_create("Path", 0, points.front().data(), 4);
     ASSERT_NE(track, 0);
     ChangeSelection([&] {
-        SelectedEntityType = 3;
-        SelectedEntity = track;
+        Doc().SelectedEntityType = 3;
+        Doc().SelectedEntity = track;
     });
     const int32_t camera = ViewportCameras.at(static_cast<size_t>(PicBoxFocused))->lngSceneCamera;
     QAction* button = Button(QStringLiteral("Track"));
@@ -254,7 +254,7 @@ TEST_F(SamplePlugin, ItsTrackButtonMovesTheViewsCameraAlongTheSelectedTrackPoint
 
     // Along a cyclic track the last point looks at the first.
     const int32_t ring = QOR_track_create("Ring", 1, points.front().data(), 4);
-    ChangeSelection([&] { SelectedEntity = ring; });
+    ChangeSelection([&] { Doc().SelectedEntity = ring; });
     for (int press = 0; press < 4; ++press)
         button->trigger();
     expectCamera(3, minus(points[0], points[3]));
@@ -262,7 +262,7 @@ TEST_F(SamplePlugin, ItsTrackButtonMovesTheViewsCameraAlongTheSelectedTrackPoint
 
 TEST_F(SamplePlugin, ItsTrackButtonWithoutATrackOnlySaysSo) {
     ASSERT_EQ(0, QOR_track_get_first_track());
-    ChangeSelection([] { SelectedEntityType = 0; });
+    ChangeSelection([] { Doc().SelectedEntityType = 0; });
     Button(QStringLiteral("Track"))->trigger();
     EXPECT_TRUE(form->StatusPanel(6)->text().contains(QStringLiteral("no track")));
 }

@@ -7,7 +7,7 @@
 #include "plgfrk/PlgFrkGuard.h"
 #include "plugins/PluginWindowHost.h"
 #include "plugins/mdlPlugins.h"
-#include "scene/RootGroup.h"
+#include "scene/Document.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -172,9 +172,9 @@ TEST_F(PluginsTest, BadFilesAreSkippedWithTheirPathAndTheRestAreNumberedInOrder)
     const QString first = Install("Recorder", QStringLiteral("1.so"));
     const QString bad = InstallText(QStringLiteral("2.so"));
     const QString third = Install("Recorder", QStringLiteral("3.so"));
-    RootGroup = 7;
+    Doc().RootGroup = 7;
     LoadAndInit();
-    RootGroup = 0;
+    Doc().RootGroup = 0;
     ASSERT_EQ(PluginCount(), 2);
     EXPECT_EQ(PluginFile(1), first);
     EXPECT_EQ(PluginFile(2), third);
@@ -329,11 +329,11 @@ TEST_F(PluginsTest, TheReadmesExampleExportsTheCountToTheStatusBar) {
     } host;
     const QString to = QDir(dir_.path()).filePath(QStringLiteral("plugins/Hello.so"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(ORVANE_HELLO_PLUGIN), to));
-    RootGroup = 7;
+    Doc().RootGroup = 7;
     LoadPlugins();
     // The host lives here, not in the table: the factory hands it out without ownership.
     InitPlugins([&](int32_t) { return std::shared_ptr<IZULtoPlgFrk>(&host, [](IZULtoPlgFrk*) {}); }, window);
-    RootGroup = 0;
+    Doc().RootGroup = 0;
     ASSERT_EQ(PluginCount(), 1);
     EXPECT_EQ(window.exports, (std::vector<std::pair<QString, int32_t>>{{QStringLiteral("Hello"), 1}}));
     EXPECT_TRUE(window.imports.empty());

@@ -16,15 +16,14 @@
 #include "panels/trwGroupView.h"
 #include "panels/trwLight.h"
 #include "scene/CameraGrp.h"
+#include "scene/Document.h"
 #include "scene/EntityType.h"
 #include "scene/HiddenEntities.h"
 #include "scene/LightGrp.h"
 #include "scene/MultipleSelection.h"
-#include "scene/RootGroup.h"
 #include "scene/SceneTreeNodes.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
-#include "scene/TrackSelection.h"
 #include "support/TestEnvironment.h"
 #include "tests/roundtrip/RoundTripSession.h"
 #include "textures/frmTextureMapping.h"
@@ -69,7 +68,7 @@ std::string GroupPath(int32_t group) {
     const int32_t father = QOR_group_get_father_group(group);
     const std::string own = GroupName(group);
     if (father == 0)
-        return group == RootGroup ? own : "(out)/" + own;
+        return group == Doc().RootGroup ? own : "(out)/" + own;
     int same = 0;
     for (int32_t g = QOR_group_get_first_included_group(father); g != 0 && g != group;
          g = QOR_group_get_next_included_group(father, g))
@@ -90,29 +89,29 @@ std::string EntityText(int32_t kind, int32_t handle) {
 // polygons, points and track points.
 std::string SelectionText() {
     std::ostringstream out;
-    out << "kind " << SelectedEntityType;
-    if (SelectedEntityType == EntityMultiple && SelObjects) {
+    out << "kind " << Doc().SelectedEntityType;
+    if (Doc().SelectedEntityType == EntityMultiple && Doc().SelObjects) {
         out << " groups [";
-        for (int32_t i = 1; i <= SelObjects->NumOfGrps(); ++i)
-            out << (i > 1 ? ", " : "") << GroupPath(SelObjects->GetGrp(i));
+        for (int32_t i = 1; i <= Doc().SelObjects->NumOfGrps(); ++i)
+            out << (i > 1 ? ", " : "") << GroupPath(Doc().SelObjects->GetGrp(i));
         out << "] cameras [";
-        for (int32_t i = 1; i <= SelObjects->NumOfCams(); ++i)
-            out << (i > 1 ? ", " : "") << EntityText(EntityCamera, SelObjects->GetCam(i));
+        for (int32_t i = 1; i <= Doc().SelObjects->NumOfCams(); ++i)
+            out << (i > 1 ? ", " : "") << EntityText(EntityCamera, Doc().SelObjects->GetCam(i));
         out << "] lights [";
-        for (int32_t i = 1; i <= SelObjects->NumOfLights(); ++i)
-            out << (i > 1 ? ", " : "") << EntityText(EntityLight, SelObjects->GetLight(i));
+        for (int32_t i = 1; i <= Doc().SelObjects->NumOfLights(); ++i)
+            out << (i > 1 ? ", " : "") << EntityText(EntityLight, Doc().SelObjects->GetLight(i));
         out << "]";
-    } else if (SelectedEntityType != 0) {
-        out << " " << EntityText(SelectedEntityType, SelectedEntity);
+    } else if (Doc().SelectedEntityType != 0) {
+        out << " " << EntityText(Doc().SelectedEntityType, Doc().SelectedEntity);
     }
     // The entity's part ends here; the sub-object selection follows.
     out << " |";
-    if (SelectedEntityType == EntityGroup) {
+    if (Doc().SelectedEntityType == EntityGroup) {
         // Polygons and points by their place in the group's walk.
         std::map<int32_t, std::string> polygons, points;
         int p = 0;
-        for (int32_t pol = QOR_group_get_first_polygon(SelectedEntity); pol != 0;
-             pol = QOR_group_get_next_polygon(SelectedEntity, pol), ++p) {
+        for (int32_t pol = QOR_group_get_first_polygon(Doc().SelectedEntity); pol != 0;
+             pol = QOR_group_get_next_polygon(Doc().SelectedEntity, pol), ++p) {
             polygons[pol] = "#" + std::to_string(p);
             int k = 0;
             for (int32_t pt = QOR_polygon_get_first_point(pol); pt != 0;
@@ -124,11 +123,11 @@ std::string SelectionText() {
             return at == names.end() ? "?" + std::to_string(handle) : at->second;
         };
         out << " polygons [";
-        for (int32_t i = 1; i <= NumOfSelPols; ++i)
-            out << (i > 1 ? " " : "") << name(polygons, SelPolsArray[static_cast<size_t>(i)]);
+        for (int32_t i = 1; i <= Doc().NumOfSelPols; ++i)
+            out << (i > 1 ? " " : "") << name(polygons, Doc().SelPolsArray[static_cast<size_t>(i)]);
         out << "] points [";
-        for (int32_t i = 1; i <= NumOfSelPts; ++i)
-            out << (i > 1 ? " " : "") << name(points, SelPtsArray[static_cast<size_t>(i)]);
+        for (int32_t i = 1; i <= Doc().NumOfSelPts; ++i)
+            out << (i > 1 ? " " : "") << name(points, Doc().SelPtsArray[static_cast<size_t>(i)]);
         out << "]";
         // The texture-map editor's two lists of selected texture points.
         const frmTextureMapping& editor = frmTextureMapping::Instance();
@@ -139,10 +138,10 @@ std::string SelectionText() {
             out << "]";
         }
     }
-    if (SelectedEntityType == EntityTrack) {
+    if (Doc().SelectedEntityType == EntityTrack) {
         out << " track points [";
-        for (int32_t i = 1; i <= NumOfSelTrackPts; ++i)
-            out << (i > 1 ? " " : "") << SelTrackPtsArray[static_cast<size_t>(i)];
+        for (int32_t i = 1; i <= Doc().NumOfSelTrackPts; ++i)
+            out << (i > 1 ? " " : "") << Doc().SelTrackPtsArray[static_cast<size_t>(i)];
         out << "]";
     }
     return out.str();
@@ -152,9 +151,9 @@ std::string SelectionText() {
 // hidden camera's or light's marker group too, and nothing else is. Empty when they agree.
 std::string HiddenMarksDisagree() {
     std::string out;
-    for (int32_t g = QOR_group_get_first_included_group(RootGroup); g != 0;
-         g = QOR_group_get_next_included_group(RootGroup, g)) {
-        if (g == RootGroup || !GetSceneTreeNodes() ||
+    for (int32_t g = QOR_group_get_first_included_group(Doc().RootGroup); g != 0;
+         g = QOR_group_get_next_included_group(Doc().RootGroup, g)) {
+        if (g == Doc().RootGroup || !GetSceneTreeNodes() ||
             !GetSceneTreeNodes()->HasNode(TreeNodeKey(EntityGroup, g)))
             continue;
         if (IsGrpHidden(g) != (QOR_group_is_disable(g) == 1))
@@ -162,12 +161,12 @@ std::string HiddenMarksDisagree() {
                    (IsGrpHidden(g) ? " is marked hidden but drawn\n" : " is marked shown but not drawn\n");
     }
     for (int32_t c = QOR_camera_get_first_camera(); c != 0; c = QOR_camera_get_next_camera(c))
-        if (QOR_camera_get_save_flag(c) == 1 && CameraMarkers &&
-            IsCamHidden(c) != (QOR_group_is_disable(CameraMarkers->GetCamGrp(c)) == 1))
+        if (QOR_camera_get_save_flag(c) == 1 && Doc().CameraMarkers &&
+            IsCamHidden(c) != (QOR_group_is_disable(Doc().CameraMarkers->GetCamGrp(c)) == 1))
             out += "camera " + EntityText(EntityCamera, c) + " disagrees with its marker\n";
     for (int32_t l = QOR_light_get_first_light(); l != 0; l = QOR_light_get_next_light(l))
-        if (QOR_light_get_save_flag(l) == 1 && LightMarkers &&
-            IsLightHidden(l) != (QOR_group_is_disable(LightMarkers->GetLightGrp(l)) == 1))
+        if (QOR_light_get_save_flag(l) == 1 && Doc().LightMarkers &&
+            IsLightHidden(l) != (QOR_group_is_disable(Doc().LightMarkers->GetLightGrp(l)) == 1))
             out += "light " + EntityText(EntityLight, l) + " disagrees with its marker\n";
     return out;
 }
@@ -254,7 +253,7 @@ QString BuildRoundTripWorld(const QString& folder, std::vector<QString>& picture
     };
     const int32_t brick = load(0), grass = load(1), sky = load(2);
 
-    const int32_t house = SubGroup("house", RootGroup);
+    const int32_t house = SubGroup("house", Doc().RootGroup);
     const int32_t walls = SubGroup("walls", house);
     AddQuad(walls, {{{0, 0, 0}, {0, 0, 3}, {4, 0, 3}, {4, 0, 0}}}, brick, Qt::red);
     AddQuad(walls, {{{4, 0, 0}, {4, 0, 3}, {4, 4, 3}, {4, 4, 0}}}, brick, Qt::red);
@@ -267,13 +266,13 @@ QString BuildRoundTripWorld(const QString& folder, std::vector<QString>& picture
     const int32_t chimney = SubGroup("walls", roof);
     AddBox(chimney, {3, 3, 4}, {3.5, 3.5, 6}, brick, Qt::gray);
 
-    const int32_t ground = SubGroup("ground", RootGroup);
+    const int32_t ground = SubGroup("ground", Doc().RootGroup);
     for (int i = 0; i < 2; ++i)
         for (int j = 0; j < 2; ++j) {
             const double x = -6 + 6.0 * i, y = -6 + 6.0 * j;
             AddQuad(ground, {{{x, y, 0}, {x + 6, y, 0}, {x + 6, y + 6, 0}, {x, y + 6, 0}}}, grass, Qt::green);
         }
-    const int32_t pillar = SubGroup("pillar", RootGroup);
+    const int32_t pillar = SubGroup("pillar", Doc().RootGroup);
     AddBox(pillar, {-4, 2, 0}, {-3, 3, 4}, 0, Qt::blue);
 
     const double lampAt[3] = {2, 2, 9};
@@ -296,7 +295,7 @@ QString BuildRoundTripWorld(const QString& folder, std::vector<QString>& picture
     QOR_engine_set_atmospheric_effect(200, 210, 220);
 
     const QString file = QDir(folder).filePath(QStringLiteral("roundtrip.wld"));
-    if (QOR_engine_save(QFile::encodeName(file).constData(), RootGroup, WorldSaveFlags) != 1)
+    if (QOR_engine_save(QFile::encodeName(file).constData(), Doc().RootGroup, WorldSaveFlags) != 1)
         return QString();
     return file;
 }
@@ -308,8 +307,8 @@ RoundTripSession::RoundTripSession(RoundTripResult& result) : result_(result) {}
 
 RoundTripSession::~RoundTripSession() {
     if (form_) {
-        if (UndoRedoStack)
-            UndoRedoStack->SetSaveMarker();
+        if (UndoRedoStack())
+            UndoRedoStack()->SetSaveMarker();
         form_->close();
         form_.reset();
     }
@@ -396,7 +395,7 @@ bool RoundTripSession::Chance(double p) {
 }
 
 RoundTripState RoundTripSession::Capture() const {
-    return {WorldDump::Read(RootGroup), SelectionText()};
+    return {WorldDump::Read(Doc().RootGroup), SelectionText()};
 }
 
 bool RoundTripSession::Fail(const std::string& what, const std::string& detail) {
@@ -466,8 +465,8 @@ bool RoundTripSession::Do(const std::string& name, Recording recording, const st
     if (failed_)
         return false;
     const RoundTripState before = Capture();
-    const std::shared_ptr<ActionUndoRedo> newestBefore = UndoRedoStack->Retrive();
-    const bool heldBefore = UndoRedoStack->HoldsEntries();
+    const std::shared_ptr<ActionUndoRedo> newestBefore = UndoRedoStack()->Retrive();
+    const bool heldBefore = UndoRedoStack()->HoldsEntries();
     const int reportsBefore = reports_;
     body();
     QApplication::processEvents();
@@ -480,14 +479,14 @@ bool RoundTripSession::Do(const std::string& name, Recording recording, const st
     const RoundTripState after = Capture();
     const bool changed = !SameDump(before.world, after.world);
 
-    if (heldBefore && !UndoRedoStack->HoldsEntries()) {
+    if (heldBefore && !UndoRedoStack()->HoldsEntries()) {
         // The command emptied the stack (as the track-point edits and Ungroup All do).
         result_.log.push_back("  " + name + ": the undo stack was emptied");
         levels_ = {{after, 0, true}};
         untracked_ = 0;
         return true;
     }
-    if (UndoRedoStack->Retrive() == newestBefore) {
+    if (UndoRedoStack()->Retrive() == newestBefore) {
         if (recording == Recording::NotUndoable) {
             result_.log.push_back("  " + name +
                                   (changed ? ": changed the world, not undoable" : ": no change"));
@@ -509,12 +508,12 @@ bool RoundTripSession::Do(const std::string& name, Recording recording, const st
         return true;
     }
 
-    const std::shared_ptr<ActionUndoRedo> newest = UndoRedoStack->Retrive();
+    const std::shared_ptr<ActionUndoRedo> newest = UndoRedoStack()->Retrive();
     const ActionCode code = newest->ActionType;
     const int32_t coordsList = code == ActionCode::SelectCoords ? newest->Record<ActionSelectCoords>()->NewSelPts().listSelector : -1;
     // Undo back to the entry that was the newest before, counting the command's entries.
     int entries = 0;
-    while (UndoRedoStack->Retrive() != newestBefore) {
+    while (UndoRedoStack()->Retrive() != newestBefore) {
         if (++entries > 8)
             return Fail(name, "recorded more than 8 entries");
         if (!Replay(true, "Undo of " + name))
@@ -545,7 +544,7 @@ bool RoundTripSession::Do(const std::string& name, Recording recording, const st
     int held = untracked_;
     for (size_t i = 1; i < levels_.size(); ++i)
         held += levels_[i].entries;
-    for (int over = held - UndoRedoStack->GetStackSize(); over > 0; --over) {
+    for (int over = held - UndoRedoStack()->GetStackSize(); over > 0; --over) {
         if (untracked_ > 0) {
             --untracked_;
         } else if (levels_.size() > 1) {
@@ -596,7 +595,7 @@ void RoundTripSession::CloseRoundTrip() {
     for (int k = 0; k < entries; ++k)
         if (!Replay(true, "Undo all"))
             return;
-    if (UndoRedoStack->Retrive())
+    if (UndoRedoStack()->Retrive())
         return void(Fail("Undo all", "the stack still holds an entry to undo"));
     for (int k = 0; k < entries; ++k)
         if (!Replay(false, "Redo all"))

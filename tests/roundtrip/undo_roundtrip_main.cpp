@@ -8,6 +8,7 @@
 // kinds the suite holds back while their known faults are mended; --log prints each run's
 // commands; --steps runs the steps given (as a shrunk sequence prints them) and nothing else.
 #include "app/MathReportSinks.h"
+#include "scene/Document.h"
 #include "support/TestEnvironment.h"
 #include "tests/roundtrip/RoundTripSeeds.h"
 #include "tests/roundtrip/UndoRoundTrip.h"
@@ -21,6 +22,9 @@
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // What runs outside the main window works on a world document of its own.
+    Document document;
+    SetCurrentDocument(&document);
     uint32_t seeds = 200, first = 1;
     int length = 60;
     bool all = false, shrink = true, log = false;

@@ -1,6 +1,6 @@
 #include "math/AppError.h"
 #include "scene/CameraGrp.h"
-#include "scene/WorldSize.h"
+#include "scene/Document.h"
 #include "tests/scene/EngineReads.h"
 
 #include <functional>
@@ -29,7 +29,7 @@ class CameraGrpTest : public ::testing::Test {
 protected:
     void SetUp() override {
         QOR_engine_close();
-        WorldSize = 1000;
+        Doc().WorldSize = 1000;
         cam = NewCamera("cam", {10, 0, 0}, {0, 1, 0});
     }
     void TearDown() override { QOR_engine_close(); }
@@ -68,7 +68,7 @@ TEST_F(CameraGrpTest, AddPlacesAFatherlessMarkerOnTheCameraSizedToTheWorld) {
 }
 
 TEST_F(CameraGrpTest, WorldOfSizeZeroStillGivesAMarkerOfSomeSize) {
-    WorldSize = 0;
+    Doc().WorldSize = 0;
     table.Add(cam);
     Vector3D dims{};
     QOR_group_get_dimensions(table.GetCamGrp(cam), dims.data());

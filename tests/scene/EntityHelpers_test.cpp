@@ -5,7 +5,7 @@
 #include "scene/MultipleSelection.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
-#include "scene/WorldSize.h"
+#include "scene/Document.h"
 #include "support/CubeWorld.h"
 #include "tests/scene/EngineReads.h"
 
@@ -21,12 +21,12 @@ namespace {
 class EntityHelpersTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        WorldSize = 1000;
-        CameraMarkers = std::make_unique<CameraGrp>();
-        LightMarkers = std::make_unique<LightGrp>();
-        SelObjects = std::make_unique<MultipleSelection>();
-        SelectedEntityType = EntityNone;
-        SelectedEntity = 0;
+        Doc().WorldSize = 1000;
+        Doc().CameraMarkers = std::make_unique<CameraGrp>();
+        Doc().LightMarkers = std::make_unique<LightGrp>();
+        Doc().SelObjects = std::make_unique<MultipleSelection>();
+        Doc().SelectedEntityType = EntityNone;
+        Doc().SelectedEntity = 0;
         camera = QOR_camera_create("cam");
         const double camAt[3] = {20, 0, 0};
         QOR_camera_set_location1(camera, camAt);
@@ -36,11 +36,11 @@ protected:
         track = QOR_track_create("path", 0, points, 2);
     }
     void TearDown() override {
-        SelectedEntityType = EntityNone;
-        SelectedEntity = 0;
-        SelObjects.reset();
-        CameraMarkers.reset();
-        LightMarkers.reset();
+        Doc().SelectedEntityType = EntityNone;
+        Doc().SelectedEntity = 0;
+        Doc().SelObjects.reset();
+        Doc().CameraMarkers.reset();
+        Doc().LightMarkers.reset();
     }
 
     CubeWorld world{5, -3, 2, 2};
@@ -61,7 +61,7 @@ TEST_F(EntityHelpersTest, NamesComeBackCutAtTheirEnd) {
 }
 
 TEST_F(EntityHelpersTest, LocationByKind) {
-    SelObjsAvgCenter = {7, 7, 7};
+    Doc().SelObjsAvgCenter = {7, 7, 7};
     struct Case {
         int32_t kind;
         int32_t handle;
@@ -88,14 +88,14 @@ TEST_F(EntityHelpersTest, LocationByKind) {
 TEST_F(EntityHelpersTest, BoxOfAGroupATrackAndOtherKinds) {
     const BoxExtents cube{4, -4, 1, 6, -2, 3};
     BoxExtents box{};
-    GetEntityBBox(EntityGroup, world.cube, box, *SelObjects);
+    GetEntityBBox(EntityGroup, world.cube, box, *Doc().SelObjects);
     EXPECT_EQ(cube, box);
-    GetEntityBBox(EntityTrack, track, box, *SelObjects);
+    GetEntityBBox(EntityTrack, track, box, *Doc().SelObjects);
     EXPECT_EQ((BoxExtents{0, 0, 0, 2, 4, 6}), box);
     // A camera or a light is boxed by the whole world, not by its marker.
     for (int32_t kind : {EntityCamera, EntityLight, EntityNone}) {
         box = {};
-        GetEntityBBox(kind, camera, box, *SelObjects);
+        GetEntityBBox(kind, camera, box, *Doc().SelObjects);
         EXPECT_EQ(cube, box) << "kind " << kind;
     }
 }
@@ -103,29 +103,29 @@ TEST_F(EntityHelpersTest, BoxOfAGroupATrackAndOtherKinds) {
 TEST_F(EntityHelpersTest, BoxOfAWorldWithoutPolygonsIsLeftAsGiven) {
     QOR_engine_close();
     BoxExtents box{1, 2, 3, 4, 5, 6};
-    GetEntityBBox(EntityCamera, 0, box, *SelObjects);
+    GetEntityBBox(EntityCamera, 0, box, *Doc().SelObjects);
     EXPECT_EQ((BoxExtents{1, 2, 3, 4, 5, 6}), box);
 }
 
 TEST_F(EntityHelpersTest, BoxOfAMultipleSelectionMergesGroupsAndMarkersButNotTracks) {
     BoxExtents box{};
-    GetEntityBBox(EntityMultiple, 0, box, *SelObjects);
+    GetEntityBBox(EntityMultiple, 0, box, *Doc().SelObjects);
     EXPECT_EQ((BoxExtents{1e31, 1e31, 1e31, -1e31, -1e31, -1e31}), box);
 
-    CameraMarkers->Add(camera);
-    SelObjects->AddCamHandles(camera);
-    SelObjects->AddTrackHandles(track);
+    Doc().CameraMarkers->Add(camera);
+    Doc().SelObjects->AddCamHandles(camera);
+    Doc().SelObjects->AddTrackHandles(track);
     BoxExtents marker{};
-    QOR_group_get_bounding_box(CameraMarkers->GetCamGrp(camera), marker.data());
-    GetEntityBBox(EntityMultiple, 0, box, *SelObjects);
+    QOR_group_get_bounding_box(Doc().CameraMarkers->GetCamGrp(camera), marker.data());
+    GetEntityBBox(EntityMultiple, 0, box, *Doc().SelObjects);
     EXPECT_EQ(marker, box);
 
-    LightMarkers->Add(light, 0);
-    SelObjects->AddLightHandles(light);
-    SelObjects->AddGrpHandles(world.cube);
+    Doc().LightMarkers->Add(light, 0);
+    Doc().SelObjects->AddLightHandles(light);
+    Doc().SelObjects->AddGrpHandles(world.cube);
     BoxExtents lamp{};
-    QOR_group_get_bounding_box(LightMarkers->GetLightGrp(light), lamp.data());
-    GetEntityBBox(EntityMultiple, 0, box, *SelObjects);
+    QOR_group_get_bounding_box(Doc().LightMarkers->GetLightGrp(light), lamp.data());
+    GetEntityBBox(EntityMultiple, 0, box, *Doc().SelObjects);
     const BoxExtents cube{4, -4, 1, 6, -2, 3};
     for (int k = 0; k < 3; ++k) {
         EXPECT_EQ(std::min({cube[k], marker[k], lamp[k]}), box[k]) << "minimum " << k;
@@ -135,9 +135,9 @@ TEST_F(EntityHelpersTest, BoxOfAMultipleSelectionMergesGroupsAndMarkersButNotTra
 
 TEST_F(EntityHelpersTest, MultipleSelectionSkipsAMemberWithoutAMarker) {
     // Group 0 would stand for the whole world.
-    SelObjects->AddCamHandles(camera);
+    Doc().SelObjects->AddCamHandles(camera);
     BoxExtents box{};
-    GetEntityBBox(EntityMultiple, 0, box, *SelObjects);
+    GetEntityBBox(EntityMultiple, 0, box, *Doc().SelObjects);
     EXPECT_EQ((BoxExtents{1e31, 1e31, 1e31, -1e31, -1e31, -1e31}), box);
 }
 
@@ -180,27 +180,27 @@ TEST_F(EntityHelpersTest, SubGroupWalkVisitsEveryGroupInsideInOrder) {
 }
 
 TEST_F(EntityHelpersTest, SelectionTestsLookAtTheKindFirst) {
-    SelectedEntityType = EntityCamera;
-    SelectedEntity = world.cube;
+    Doc().SelectedEntityType = EntityCamera;
+    Doc().SelectedEntity = world.cube;
     EXPECT_FALSE(IsGroupSelected(world.cube));
-    SelectedEntity = camera;
+    Doc().SelectedEntity = camera;
     EXPECT_TRUE(IsCameraSelected(camera));
     EXPECT_FALSE(IsLightSelected(camera));
 
-    SelectedEntityType = EntityMultiple;
-    SelectedEntity = 0;
+    Doc().SelectedEntityType = EntityMultiple;
+    Doc().SelectedEntity = 0;
     const int32_t other = QOR_group_create("other");
-    SelObjects->AddGrpHandles(world.parent);
-    SelObjects->AddGrpHandles(other);
-    SelObjects->AddGrpHandles(world.cube);
-    SelObjects->AddLightHandles(light);
+    Doc().SelObjects->AddGrpHandles(world.parent);
+    Doc().SelObjects->AddGrpHandles(other);
+    Doc().SelObjects->AddGrpHandles(world.cube);
+    Doc().SelObjects->AddLightHandles(light);
     EXPECT_TRUE(IsGroupSelected(world.cube));
     EXPECT_TRUE(IsLightSelected(light));
     EXPECT_FALSE(IsCameraSelected(camera));
     EXPECT_FALSE(IsGroupSelected(QOR_group_create("unselected")));
 
-    SelectedEntityType = EntityTrack;
-    SelectedEntity = world.cube;
+    Doc().SelectedEntityType = EntityTrack;
+    Doc().SelectedEntity = world.cube;
     EXPECT_FALSE(IsGroupSelected(world.cube));
 }
 

@@ -1,6 +1,6 @@
 #include "math/AppError.h"
 #include "scene/LightGrp.h"
-#include "scene/WorldSize.h"
+#include "scene/Document.h"
 #include "tests/scene/EngineReads.h"
 
 #include <functional>
@@ -22,7 +22,7 @@ class LightGrpTest : public ::testing::Test {
 protected:
     void SetUp() override {
         QOR_engine_close();
-        WorldSize = 1000;
+        Doc().WorldSize = 1000;
         light = NewLight("lamp", {0, 0, 10}, {1, 0, 0});
     }
     void TearDown() override { QOR_engine_close(); }
@@ -68,7 +68,7 @@ TEST_F(LightGrpTest, AddBuildsTheModelOfItsKindOnTheLight) {
 }
 
 TEST_F(LightGrpTest, WorldOfSizeZeroGivesTheSameSmallMarkerAsACamera) {
-    WorldSize = 0;
+    Doc().WorldSize = 0;
     table.Add(light, 0);
     EXPECT_NEAR(2 * A * 1e-7, MarkerLength(light), 1e-15);
 }

@@ -1,4 +1,5 @@
 #include "math/AppError.h"
+#include "scene/Document.h"
 #include "scene/PolygonHelpers.h"
 #include "scene/SelectionArrays.h"
 #include "scene/WeldedPoints.h"
@@ -21,7 +22,7 @@ protected:
     void SetUp() override {
         QOR_engine_close();
         group = QOR_group_create("g");
-        NumOfSelPols = 0;
+        Doc().NumOfSelPols = 0;
     }
     void TearDown() override { QOR_engine_close(); }
 
@@ -184,9 +185,9 @@ TEST_F(PolygonHelpersTest, GroupSettersReachEveryPolygonOfSubGroups) {
 TEST_F(PolygonHelpersTest, AverageNormalOfTheSelectedPolygons) {
     const CubeWorld world;
     const auto average = [](std::initializer_list<int32_t> polygons) {
-        NumOfSelPols = 0;
+        Doc().NumOfSelPols = 0;
         for (int32_t p : polygons)
-            SelPolsArray[static_cast<size_t>(++NumOfSelPols)] = p;
+            Doc().SelPolsArray[static_cast<size_t>(++Doc().NumOfSelPols)] = p;
         PlaneEquation result{};
         GetSelPolsAvgNormal(result);
         return result;
@@ -204,7 +205,7 @@ TEST_F(PolygonHelpersTest, AverageNormalOfTheSelectedPolygons) {
 }
 
 TEST_F(PolygonHelpersTest, AverageNormalOfNoSelectionRaisesDivisionByZero) {
-    NumOfSelPols = 0;
+    Doc().NumOfSelPols = 0;
     PlaneEquation result{};
     try {
         GetSelPolsAvgNormal(result);

@@ -5,10 +5,9 @@
 #include "scene/ScaleSelected.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
-#include "scene/TrackSelection.h"
+#include "scene/Document.h"
 #include "scene/WeldedPoints.h"
 #include "scene/WorkspaceEditMode.h"
-#include "scene/WorldSize.h"
 #include "support/CubeWorld.h"
 #include "tests/scene/EngineReads.h"
 #include "tests/scene/SelectionFixture.h"
@@ -48,17 +47,17 @@ class ScaleSelectedTest : public ::testing::Test {
 protected:
     void SetUp() override {
         SetAppLCID(409);
-        SelObjects = std::make_unique<MultipleSelection>();
+        Doc().SelObjects = std::make_unique<MultipleSelection>();
         pointMode = {1, gStr[4], gStr[6], {}};
         polygonMode = {1, gStr[4], gStr[10], {}};
         trackPointMode = {2, {}, {}, gStr[6]};
     }
     void TearDown() override {
-        SelectedEntityType = SelectedEntity = 0;
-        NumOfSelPts = NumOfSelPolsRelatedPts = NumOfSelTrackPts = 0;
-        SelObjects.reset();
-        CameraMarkers.reset();
-        LightMarkers.reset();
+        Doc().SelectedEntityType = Doc().SelectedEntity = 0;
+        Doc().NumOfSelPts = Doc().NumOfSelPolsRelatedPts = Doc().NumOfSelTrackPts = 0;
+        Doc().SelObjects.reset();
+        Doc().CameraMarkers.reset();
+        Doc().LightMarkers.reset();
         ReleaseWeldedPts();
     }
 
@@ -78,12 +77,12 @@ protected:
 TEST_F(ScaleSelectedTest, PointModeScalesTheSelectedPointsAboutTheirAverageEvenWithAGroupSelected) {
     const int32_t a = PointsAt({-1, -1, 1})[0];
     const int32_t b = PointsAt({1, 1, 1})[0];
-    SelPtsArray[1] = a;
-    SelPtsArray[2] = b;
-    NumOfSelPts = 2;
-    SelPtsAvgCenter = {0, 0, 1};
-    SelectedEntityType = EntityGroup;
-    SelectedEntity = world.cube;
+    Doc().SelPtsArray[1] = a;
+    Doc().SelPtsArray[2] = b;
+    Doc().NumOfSelPts = 2;
+    Doc().SelPtsAvgCenter = {0, 0, 1};
+    Doc().SelectedEntityType = EntityGroup;
+    Doc().SelectedEntity = world.cube;
     const auto before = AllPoints(world.cube);
 
     ScaleSelected({2, 1, 1}, pointMode);
@@ -99,9 +98,9 @@ TEST_F(ScaleSelectedTest, PointModeScalesTheSelectedPointsAboutTheirAverageEvenW
 
 TEST_F(ScaleSelectedTest, ASinglePointOnItsOwnAverageStays) {
     const int32_t a = PointsAt({1, 1, 1})[0];
-    SelPtsArray[1] = a;
-    NumOfSelPts = 1;
-    SelPtsAvgCenter = {1, 1, 1};
+    Doc().SelPtsArray[1] = a;
+    Doc().NumOfSelPts = 1;
+    Doc().SelPtsAvgCenter = {1, 1, 1};
     ScaleSelected({3, 3, 3}, pointMode);
     EXPECT_EQ((Vector3D{1, 1, 1}), Xyz(a));
 }
@@ -110,9 +109,9 @@ TEST_F(ScaleSelectedTest, PolygonModeMovesEveryPointOfAWeldedPositionTogether) {
     BuildGroupWeldedPoints(world.cube);
     int32_t n = 0;
     for (int32_t pt = QOR_polygon_get_first_point(world.faces[0]); pt != 0; pt = QOR_point_get_next_point(pt))
-        SelPolsRelatedPtsArray[++n] = FindWeldedPointsEntry(pt);
-    NumOfSelPolsRelatedPts = n;
-    SelPolsAvgCenter = {0, 0, 1};
+        Doc().SelPolsRelatedPtsArray[++n] = FindWeldedPointsEntry(pt);
+    Doc().NumOfSelPolsRelatedPts = n;
+    Doc().SelPolsAvgCenter = {0, 0, 1};
 
     ScaleSelected({2, 2, 1}, polygonMode);
 
@@ -128,35 +127,35 @@ TEST_F(ScaleSelectedTest, PolygonModeMovesEveryPointOfAWeldedPositionTogether) {
 }
 
 TEST_F(ScaleSelectedTest, AGroupScalesAboutItsOwnLocation) {
-    SelectedEntityType = EntityGroup;
-    SelectedEntity = world.cube;
+    Doc().SelectedEntityType = EntityGroup;
+    Doc().SelectedEntity = world.cube;
     ScaleSelected({2, 1, 0.5}, noMode);
     ExpectNear({4, 2, 1}, Dimensions(world.cube));
     ExpectNear({0, 0, 0}, GroupLocationOf(world.cube));
 }
 
 TEST_F(ScaleSelectedTest, AMultipleSelectionScalesAsOneBodyAboutItsCentre) {
-    WorldSize = 1000;
-    CameraMarkers = std::make_unique<CameraGrp>();
-    LightMarkers = std::make_unique<LightGrp>();
+    Doc().WorldSize = 1000;
+    Doc().CameraMarkers = std::make_unique<CameraGrp>();
+    Doc().LightMarkers = std::make_unique<LightGrp>();
     const int32_t left = SquareGroupAt(0);
     const int32_t right = SquareGroupAt(10);
     const int32_t camera = QOR_camera_create("cam");
     const double camAt[3] = {5, 4, 0};
     QOR_camera_set_location1(camera, camAt);
-    CameraMarkers->Add(camera);
+    Doc().CameraMarkers->Add(camera);
     const Vector3D lightAt{5, 0, 3};
     const int32_t light = QOR_light_create("light", lightAt.data());
-    LightMarkers->Add(light, 0);
+    Doc().LightMarkers->Add(light, 0);
     const double trackPts[6] = {0, 0, 0, 1, 1, 1};
     const int32_t track = QOR_track_create("track", 0, trackPts, 2);
     for (const int32_t g : {left, right})
-        SelObjects->AddGrpHandles(g);
-    SelObjects->AddCamHandles(camera);
-    SelObjects->AddLightHandles(light);
-    SelObjects->AddTrackHandles(track);
-    SelectedEntityType = EntityMultiple;
-    SelObjsAvgCenter = {5, 0, 0};
+        Doc().SelObjects->AddGrpHandles(g);
+    Doc().SelObjects->AddCamHandles(camera);
+    Doc().SelObjects->AddLightHandles(light);
+    Doc().SelObjects->AddTrackHandles(track);
+    Doc().SelectedEntityType = EntityMultiple;
+    Doc().SelObjsAvgCenter = {5, 0, 0};
 
     ScaleSelected({2, 2, 2}, noMode);
 
@@ -166,7 +165,7 @@ TEST_F(ScaleSelectedTest, AMultipleSelectionScalesAsOneBodyAboutItsCentre) {
     Vector3D cam{};
     QOR_camera_get_location1(camera, cam.data());
     ExpectNear({5, 8, 0}, cam);
-    ExpectNear(cam, GroupLocationOf(CameraMarkers->GetCamGrp(camera))); // the marker follows
+    ExpectNear(cam, GroupLocationOf(Doc().CameraMarkers->GetCamGrp(camera))); // the marker follows
     Vector3D li{};
     QOR_light_get_location(light, li.data());
     ExpectNear({5, 0, 6}, li);
@@ -181,8 +180,8 @@ TEST_F(ScaleSelectedTest, NothingChangesWithoutAScalableSelection) {
     QOR_camera_set_location1(camera, camAt);
     const auto before = AllPoints(world.cube);
     for (const int32_t kind : {EntityNone, EntityCamera, EntityLight, EntityBackground}) {
-        SelectedEntityType = kind;
-        SelectedEntity = kind == EntityCamera ? camera : world.cube;
+        Doc().SelectedEntityType = kind;
+        Doc().SelectedEntity = kind == EntityCamera ? camera : world.cube;
         ScaleSelected({2, 2, 2}, noMode);
     }
     EXPECT_EQ(before, AllPoints(world.cube));
@@ -194,15 +193,15 @@ TEST_F(ScaleSelectedTest, NothingChangesWithoutAScalableSelection) {
 TEST_F(ScaleSelectedTest, ATrackScalesWholeOrByItsSelectedPoints) {
     const double pts[6] = {0, 0, 0, 2, 0, 0};
     const int32_t track = QOR_track_create("track", 0, pts, 2);
-    SelectedEntityType = EntityTrack;
-    SelectedEntity = track;
-    NumOfSelTrackPts = 0;
+    Doc().SelectedEntityType = EntityTrack;
+    Doc().SelectedEntity = track;
+    Doc().NumOfSelTrackPts = 0;
     ScaleSelected({3, 3, 3}, trackPointMode);
     Vector3D p{};
     QOR_track_get_point(track, 1, p.data());
     EXPECT_EQ((Vector3D{2, 0, 0}), p) << "no points selected: nothing moves";
 
-    TrackCenter = {1, 0, 0};
+    Doc().TrackCenter = {1, 0, 0};
     ScaleSelected({3, 3, 3}, noMode);
     QOR_track_get_point(track, 1, p.data());
     ExpectNear({4, 0, 0}, p);

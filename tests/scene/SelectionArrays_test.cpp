@@ -1,4 +1,5 @@
 #include "math/AppError.h"
+#include "scene/Document.h"
 #include "scene/SelectionArrays.h"
 
 #include <gtest/gtest.h>
@@ -30,10 +31,10 @@ TEST(SelectionArrayTest, GrowsAsEntriesAreWrittenUpToItsLimit) {
 }
 
 TEST(SelectionArrayTest, TheSelectionListsKeepTheirLimits) {
-    EXPECT_EQ(1048575, SelPtsArray.Limit());
-    EXPECT_EQ(349525, SelPolsArray.Limit());
-    EXPECT_EQ(349525, SelPtsPolArray.Limit());
-    EXPECT_EQ(1048575, SelPolsRelatedPtsArray.Limit());
+    EXPECT_EQ(1048575, Doc().SelPtsArray.Limit());
+    EXPECT_EQ(349525, Doc().SelPolsArray.Limit());
+    EXPECT_EQ(349525, Doc().SelPtsPolArray.Limit());
+    EXPECT_EQ(1048575, Doc().SelPolsRelatedPtsArray.Limit());
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "scene/EntityType.h"
+#include "scene/Document.h"
 #include "scene/SelectionState.h"
 #include "tests/scene/SelectionFixture.h"
 
@@ -12,13 +13,13 @@ protected:
         QOR_engine_close();
         a = SquareGroupAt(0);
         b = SquareGroupAt(10);
-        SelObjects = std::make_unique<MultipleSelection>();
-        PrevSelObjects = std::make_unique<MultipleSelection>();
+        Doc().SelObjects = std::make_unique<MultipleSelection>();
+        Doc().PrevSelObjects = std::make_unique<MultipleSelection>();
     }
     void TearDown() override {
-        SelObjects.reset();
-        PrevSelObjects.reset();
-        SelectedEntityType = SelectedEntity = PrevSelectedEntityType = PrevSelectedEntity = 0;
+        Doc().SelObjects.reset();
+        Doc().PrevSelObjects.reset();
+        Doc().SelectedEntityType = Doc().SelectedEntity = Doc().PrevSelectedEntityType = Doc().PrevSelectedEntity = 0;
         QOR_engine_close();
     }
 
@@ -28,16 +29,16 @@ protected:
 
 TEST_F(SelectionStateTest, SetsCompareEqualOnlyWithTheSameMembersInTheSameOrder) {
     EXPECT_TRUE(MultiSelEqual()) << "two empty sets";
-    SelObjects->AddGrpHandles(a);
-    SelObjects->AddGrpHandles(b);
-    PrevSelObjects->AddGrpHandles(b);
-    PrevSelObjects->AddGrpHandles(a);
+    Doc().SelObjects->AddGrpHandles(a);
+    Doc().SelObjects->AddGrpHandles(b);
+    Doc().PrevSelObjects->AddGrpHandles(b);
+    Doc().PrevSelObjects->AddGrpHandles(a);
     EXPECT_FALSE(MultiSelEqual());
-    PrevSelObjects->Reset();
-    PrevSelObjects->AddGrpHandles(a);
-    PrevSelObjects->AddGrpHandles(b);
+    Doc().PrevSelObjects->Reset();
+    Doc().PrevSelObjects->AddGrpHandles(a);
+    Doc().PrevSelObjects->AddGrpHandles(b);
     EXPECT_TRUE(MultiSelEqual());
-    PrevSelObjects->AddTrackHandles(42);
+    Doc().PrevSelObjects->AddTrackHandles(42);
     EXPECT_FALSE(MultiSelEqual());
 }
 
@@ -50,16 +51,16 @@ struct UnchangedCase {
 class IsSelectionUnchangedCases : public ::testing::TestWithParam<UnchangedCase> {
 protected:
     void TearDown() override {
-        SelectedEntityType = SelectedEntity = PrevSelectedEntityType = PrevSelectedEntity = 0;
+        Doc().SelectedEntityType = Doc().SelectedEntity = Doc().PrevSelectedEntityType = Doc().PrevSelectedEntity = 0;
     }
 };
 
 TEST_P(IsSelectionUnchangedCases, ComparesKindThenHandle) {
     const UnchangedCase& c = GetParam();
-    SelectedEntityType = c.kind;
-    SelectedEntity = c.handle;
-    PrevSelectedEntityType = c.prevKind;
-    PrevSelectedEntity = c.prevHandle;
+    Doc().SelectedEntityType = c.kind;
+    Doc().SelectedEntity = c.handle;
+    Doc().PrevSelectedEntityType = c.prevKind;
+    Doc().PrevSelectedEntity = c.prevHandle;
     EXPECT_EQ(c.unchanged, IsSelectionUnchanged());
 }
 
@@ -72,34 +73,34 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SelectionStateTest, TwoMultipleSelectionsCompareByTheirMembers) {
-    SelectedEntityType = PrevSelectedEntityType = EntityMultiple;
-    SelectedEntity = 1; // not read for multiple selections
-    PrevSelectedEntity = 2;
-    SelObjects->AddGrpHandles(a);
-    SelObjects->AddCamHandles(5);
+    Doc().SelectedEntityType = Doc().PrevSelectedEntityType = EntityMultiple;
+    Doc().SelectedEntity = 1; // not read for multiple selections
+    Doc().PrevSelectedEntity = 2;
+    Doc().SelObjects->AddGrpHandles(a);
+    Doc().SelObjects->AddCamHandles(5);
     EXPECT_FALSE(IsSelectionUnchanged());
     CopySelObjectsToPrev();
     EXPECT_TRUE(IsSelectionUnchanged());
 }
 
 TEST_F(SelectionStateTest, CopyKeepsOrderAndGivesTheCopyItsOwnBoxes) {
-    SelObjects->AddGrpHandles(b);
-    SelObjects->AddGrpHandles(a);
-    SelObjects->AddLightHandles(9);
-    SelObjects->AddTrackHandles(10);
-    PrevSelObjects->AddCamHandles(99); // emptied by the copy
+    Doc().SelObjects->AddGrpHandles(b);
+    Doc().SelObjects->AddGrpHandles(a);
+    Doc().SelObjects->AddLightHandles(9);
+    Doc().SelObjects->AddTrackHandles(10);
+    Doc().PrevSelObjects->AddCamHandles(99); // emptied by the copy
     CopySelObjectsToPrev();
     EXPECT_TRUE(MultiSelEqual());
-    EXPECT_EQ(0, PrevSelObjects->NumOfCams());
-    SelObjects->Reset();
-    EXPECT_EQ((std::vector<double>{10, 0}), DrawnBoxCentresX(*PrevSelObjects));
+    EXPECT_EQ(0, Doc().PrevSelObjects->NumOfCams());
+    Doc().SelObjects->Reset();
+    EXPECT_EQ((std::vector<double>{10, 0}), DrawnBoxCentresX(*Doc().PrevSelObjects));
 }
 
 TEST_F(SelectionStateTest, CopyOntoItselfEmptiesTheSet) {
-    SelObjects->AddGrpHandles(a);
-    SelObjects->AddCamHandles(5);
-    CopyMultipleSelection(*SelObjects, *SelObjects);
-    EXPECT_EQ(0, SelObjects->TotalEntities());
+    Doc().SelObjects->AddGrpHandles(a);
+    Doc().SelObjects->AddCamHandles(5);
+    CopyMultipleSelection(*Doc().SelObjects, *Doc().SelObjects);
+    EXPECT_EQ(0, Doc().SelObjects->TotalEntities());
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "selection/ObjectSelection.h"
+#include "scene/Document.h"
 #include "selection/SelectionCentres.h"
 #include "tests/selection/SelectionTestWorld.h"
 
@@ -12,12 +13,12 @@ using ObjectSelectionTest = SelectionTestWorld;
 std::string Members(const std::map<int32_t, std::string>& names) {
     std::string text;
     const auto add = [&](int32_t h) { text += (text.empty() ? "" : " ") + names.at(h); };
-    for (int32_t i = 1; i <= SelObjects->NumOfGrps(); ++i)
-        add(SelObjects->GetGrp(i));
-    for (int32_t i = 1; i <= SelObjects->NumOfCams(); ++i)
-        add(SelObjects->GetCam(i));
-    for (int32_t i = 1; i <= SelObjects->NumOfLights(); ++i)
-        add(SelObjects->GetLight(i));
+    for (int32_t i = 1; i <= Doc().SelObjects->NumOfGrps(); ++i)
+        add(Doc().SelObjects->GetGrp(i));
+    for (int32_t i = 1; i <= Doc().SelObjects->NumOfCams(); ++i)
+        add(Doc().SelObjects->GetCam(i));
+    for (int32_t i = 1; i <= Doc().SelObjects->NumOfLights(); ++i)
+        add(Doc().SelObjects->GetLight(i));
     return text;
 }
 
@@ -38,32 +39,32 @@ TEST_P(ObjectSelectionModes, RectangleAroundBGivesTheKindAndTheSet) {
         {a, "A"}, {b, "B"}, {cam, "cam"}, {light, "light"}, {0, "-"}};
     switch (c.kindBefore) {
     case 1:
-        SelObjects->AddGrpHandles(a);
-        SelectedEntity = a;
+        Doc().SelObjects->AddGrpHandles(a);
+        Doc().SelectedEntity = a;
         break;
     case 2:
-        SelObjects->AddCamHandles(cam);
-        SelectedEntity = cam;
+        Doc().SelObjects->AddCamHandles(cam);
+        Doc().SelectedEntity = cam;
         break;
     case 4:
-        SelObjects->AddLightHandles(light);
-        SelectedEntity = light;
+        Doc().SelObjects->AddLightHandles(light);
+        Doc().SelectedEntity = light;
         break;
     case 6:
-        SelObjects->AddGrpHandles(a);
-        SelObjects->AddCamHandles(cam);
+        Doc().SelObjects->AddGrpHandles(a);
+        Doc().SelObjects->AddCamHandles(cam);
         break;
     default:
         break;
     }
-    SelectedEntityType = c.kindBefore;
+    Doc().SelectedEntityType = c.kindBefore;
     if (c.key != 0)
         AsyncKeyState::Instance().Press(c.key);
     SelectMultipleObjects(WorldRect(3, -2, 7, 2));
-    EXPECT_EQ(c.kindAfter, SelectedEntityType);
+    EXPECT_EQ(c.kindAfter, Doc().SelectedEntityType);
     EXPECT_EQ(c.membersAfter, Members(names));
     if (c.kindAfter == 1 || c.kindAfter == 2 || c.kindAfter == 4) {
-        EXPECT_EQ(c.selectedAfter, names.at(SelectedEntity));
+        EXPECT_EQ(c.selectedAfter, names.at(Doc().SelectedEntity));
     }
 }
 
@@ -86,21 +87,21 @@ INSTANTIATE_TEST_SUITE_P(Keys, ObjectSelectionModes,
                              ModeCase{6, vkShift, 6, "A cam", ""}));
 
 TEST_F(ObjectSelectionTest, CtrlWithShiftAddsAndShiftRemovesTheOnlyMemberOrOneOfTwo) {
-    SelObjects->AddGrpHandles(a);
-    SelectedEntityType = 1;
-    SelectedEntity = a;
+    Doc().SelObjects->AddGrpHandles(a);
+    Doc().SelectedEntityType = 1;
+    Doc().SelectedEntity = a;
     AsyncKeyState::Instance().Press(vkShift);
     AsyncKeyState::Instance().Press(vkControl);
     SelectMultipleObjects(WorldRect(3, -2, 7, 2));
-    EXPECT_EQ(6, SelectedEntityType);
+    EXPECT_EQ(6, Doc().SelectedEntityType);
     AsyncKeyState::Instance().Release(vkControl);
     SelectMultipleObjects(WorldRect(-7, -2, -3, 2));
-    EXPECT_EQ(1, SelectedEntityType);
-    EXPECT_EQ(b, SelectedEntity);
+    EXPECT_EQ(1, Doc().SelectedEntityType);
+    EXPECT_EQ(b, Doc().SelectedEntity);
     SelectMultipleObjects(WorldRect(3, -2, 7, 2));
-    EXPECT_EQ(0, SelectedEntityType);
+    EXPECT_EQ(0, Doc().SelectedEntityType);
     // The handle stays as it was when nothing is left.
-    EXPECT_EQ(b, SelectedEntity);
+    EXPECT_EQ(b, Doc().SelectedEntity);
 }
 
 struct EnclosureCase {
@@ -117,8 +118,8 @@ TEST_P(Enclosure, AVertexInsideTheBoundsSelectsTheGroup) {
     const EnclosureCase& c = GetParam();
     projection.pointAnswer = c.projectionAnswer;
     SelectMultipleObjects(c.corners);
-    EXPECT_EQ(c.bSelected ? 1 : 0, SelectedEntityType);
-    EXPECT_EQ(c.bSelected ? 1 : 0, SelObjects->TotalEntities());
+    EXPECT_EQ(c.bSelected ? 1 : 0, Doc().SelectedEntityType);
+    EXPECT_EQ(c.bSelected ? 1 : 0, Doc().SelObjects->TotalEntities());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -137,21 +138,21 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ObjectSelectionTest, HiddenGroupsCamerasAndLightsAreNeverEnclosed) {
     const SelectionCorners everything{0, 0, 200, 200};
     SelectMultipleObjects(everything);
-    EXPECT_EQ(2, SelObjects->NumOfGrps());
-    EXPECT_EQ(1, SelObjects->NumOfCams());
-    EXPECT_EQ(1, SelObjects->NumOfLights());
+    EXPECT_EQ(2, Doc().SelObjects->NumOfGrps());
+    EXPECT_EQ(1, Doc().SelObjects->NumOfCams());
+    EXPECT_EQ(1, Doc().SelObjects->NumOfLights());
 
     QOR_group_disable(b, 1);
-    CameraMarkers->HideUnhide(cam, 1);
-    LightMarkers->HideUnhide(light, 1);
+    Doc().CameraMarkers->HideUnhide(cam, 1);
+    Doc().LightMarkers->HideUnhide(light, 1);
     SelectMultipleObjects(everything);
-    EXPECT_EQ(1, SelectedEntityType);
-    EXPECT_EQ(a, SelectedEntity);
+    EXPECT_EQ(1, Doc().SelectedEntityType);
+    EXPECT_EQ(a, Doc().SelectedEntity);
     // A group below a disabled father is hidden too.
     QOR_group_disable(b, 0);
-    QOR_group_disable(RootGroup, 1);
+    QOR_group_disable(Doc().RootGroup, 1);
     SelectMultipleObjects(everything);
-    EXPECT_EQ(0, SelObjects->NumOfGrps());
+    EXPECT_EQ(0, Doc().SelObjects->NumOfGrps());
 }
 
 TEST_F(ObjectSelectionTest, RectangleSelectsTopLevelGroupsAndMarkersButNeverNestedOrStrayGroups) {
@@ -160,54 +161,54 @@ TEST_F(ObjectSelectionTest, RectangleSelectsTopLevelGroupsAndMarkersButNeverNest
     QOR_group_set_father_group(inner, b);
     const int32_t stray = SquareGroupAt(-5, "stray");
     SelectMultipleObjects({0, 0, 200, 200});
-    EXPECT_EQ(6, SelectedEntityType);
-    ASSERT_EQ(2, SelObjects->NumOfGrps());
-    EXPECT_EQ(a, SelObjects->GetGrp(1));
-    EXPECT_EQ(b, SelObjects->GetGrp(2));
-    EXPECT_NE(stray, SelObjects->GetGrp(1));
-    EXPECT_EQ(cam, SelObjects->GetCam(1));
-    EXPECT_EQ(light, SelObjects->GetLight(1));
+    EXPECT_EQ(6, Doc().SelectedEntityType);
+    ASSERT_EQ(2, Doc().SelObjects->NumOfGrps());
+    EXPECT_EQ(a, Doc().SelObjects->GetGrp(1));
+    EXPECT_EQ(b, Doc().SelObjects->GetGrp(2));
+    EXPECT_NE(stray, Doc().SelObjects->GetGrp(1));
+    EXPECT_EQ(cam, Doc().SelObjects->GetCam(1));
+    EXPECT_EQ(light, Doc().SelObjects->GetLight(1));
 }
 
 TEST_F(ObjectSelectionTest, ShiftRectangleRemovesANestedMemberItselfAndCtrlDropsItFirst) {
     const int32_t inner = SquareGroupAt(5, "inner");
     QOR_group_set_father_group(inner, b);
     // As a click in the scene tree leaves it: the nested group alone, with A beside it.
-    SelObjects->AddGrpHandles(inner);
-    SelObjects->AddGrpHandles(a);
-    SelectedEntityType = 6;
+    Doc().SelObjects->AddGrpHandles(inner);
+    Doc().SelObjects->AddGrpHandles(a);
+    Doc().SelectedEntityType = 6;
     AsyncKeyState::Instance().Press(vkShift);
     SelectMultipleObjects(WorldRect(3, -2, 7, 2));
-    EXPECT_EQ(1, SelectedEntityType);
-    EXPECT_EQ(a, SelectedEntity);
+    EXPECT_EQ(1, Doc().SelectedEntityType);
+    EXPECT_EQ(a, Doc().SelectedEntity);
 
     AsyncKeyState::Instance().Clear();
-    SelObjects->Reset();
-    SelObjects->AddGrpHandles(inner);
-    SelectedEntityType = 1;
-    SelectedEntity = inner;
+    Doc().SelObjects->Reset();
+    Doc().SelObjects->AddGrpHandles(inner);
+    Doc().SelectedEntityType = 1;
+    Doc().SelectedEntity = inner;
     AsyncKeyState::Instance().Press(vkControl);
     SelectMultipleObjects(WorldRect(-7, -2, -3, 2));
-    EXPECT_EQ(1, SelectedEntityType);
-    EXPECT_EQ(a, SelectedEntity);
+    EXPECT_EQ(1, Doc().SelectedEntityType);
+    EXPECT_EQ(a, Doc().SelectedEntity);
 }
 
 TEST_F(ObjectSelectionTest, CentreIsTheMeanOfGroupPivotsCameraAndLightLocationsAndTracksCountForNothing) {
-    SelObjects->AddGrpHandles(b);
-    SelObjects->AddCamHandles(cam);
+    Doc().SelObjects->AddGrpHandles(b);
+    Doc().SelObjects->AddCamHandles(cam);
     const double path[6] = {0, 0, 0, 1, 1, 1};
-    SelObjects->AddTrackHandles(QOR_track_create("path", 0, path, 2));
+    Doc().SelObjects->AddTrackHandles(QOR_track_create("path", 0, path, 2));
     ComputeSelObjsAvgCenter();
     Vector3D pivot{};
     QOR_group_get_rotate_reference_point(b, pivot.data());
-    EXPECT_DOUBLE_EQ((pivot[0] + 0) / 2, SelObjsAvgCenter[0]);
-    EXPECT_DOUBLE_EQ((pivot[1] + 8) / 2, SelObjsAvgCenter[1]);
+    EXPECT_DOUBLE_EQ((pivot[0] + 0) / 2, Doc().SelObjsAvgCenter[0]);
+    EXPECT_DOUBLE_EQ((pivot[1] + 8) / 2, Doc().SelObjsAvgCenter[1]);
 
     // An empty set keeps the centre it had.
-    const Vector3D before = SelObjsAvgCenter;
-    SelObjects->Reset();
+    const Vector3D before = Doc().SelObjsAvgCenter;
+    Doc().SelObjects->Reset();
     ComputeSelObjsAvgCenter();
-    EXPECT_EQ(before, SelObjsAvgCenter);
+    EXPECT_EQ(before, Doc().SelObjsAvgCenter);
 }
 
 TEST_F(ObjectSelectionTest, TopMostFathers) {
@@ -219,9 +220,9 @@ TEST_F(ObjectSelectionTest, TopMostFathers) {
     const int32_t looseChild = QOR_group_create("looseChild");
     QOR_group_set_father_group(looseChild, loose);
 
-    EXPECT_EQ(RootGroup, GetTopMostFatherGrp(grandchild));
+    EXPECT_EQ(Doc().RootGroup, GetTopMostFatherGrp(grandchild));
     EXPECT_EQ(0, GetTopMostFatherGrp(loose));
-    EXPECT_EQ(0, GetTopMostFatherGrp(RootGroup));
+    EXPECT_EQ(0, GetTopMostFatherGrp(Doc().RootGroup));
     EXPECT_EQ(b, GetTopMostFatherGrpExcludingRootGrp(grandchild));
     EXPECT_EQ(b, GetTopMostFatherGrpExcludingRootGrp(b));
     EXPECT_EQ(loose, GetTopMostFatherGrpExcludingRootGrp(looseChild));
@@ -232,8 +233,8 @@ TEST_F(ObjectSelectionTest, NothingHappensOutsideTheSelectTool) {
     ToolMode = 1;
     SelectMultipleObjects({0, 0, 200, 200});
     ToolMode = 0;
-    EXPECT_EQ(0, SelectedEntityType);
-    EXPECT_EQ(0, SelObjects->TotalEntities());
+    EXPECT_EQ(0, Doc().SelectedEntityType);
+    EXPECT_EQ(0, Doc().SelObjects->TotalEntities());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The point markers of the edited group and the selected-point and polygon overlays, drawn on the
 // test world's picture.
 #include "app/LocaleResources.h"
+#include "scene/Document.h"
 #include "scene/WorkspaceEditMode.h"
 #include "selection/SelectionOverlays.h"
 #include "tests/selection/SelectionTestWorld.h"
@@ -27,8 +28,8 @@ protected:
         SelectionTestWorld::SetUp();
         SetAppLCID(409);
         group = QOR_group_create("edited");
-        SelectedEntityType = 1;
-        SelectedEntity = group;
+        Doc().SelectedEntityType = 1;
+        Doc().SelectedEntity = group;
         const int32_t eye = QOR_camera_create("eye");
         QOR_camera_set_location(eye, 0, 0, 10);
         QOR_engine_set_window_size(77, 200, 200);
@@ -77,22 +78,22 @@ TEST_F(PointMarkersTest, NothingIsDrawnWithoutPolygonsOutsideThePointModeOrWitho
     mode.WorkspaceTab = 0;
     DrawPoints(0);
     mode.WorkspaceTab = 1;
-    SelectedEntityType = 6;
+    Doc().SelectedEntityType = 6;
     DrawPoints(0);
     EXPECT_EQ(0, projection.LitCount());
 }
 
 TEST_F(PointMarkersTest, SelectedPointsAreRedSquaresAndSelectedPolygonsRedOutlines) {
     const int32_t pol = Quad(group, 0, 0);
-    SelPtsArray[1] = QOR_polygon_get_first_point(pol);
-    NumOfSelPts = 1;
+    Doc().SelPtsArray[1] = QOR_polygon_get_first_point(pol);
+    Doc().NumOfSelPts = 1;
     DrawSelectedPts(0);
     EXPECT_EQ(QColor(255, 0, 0), MarkAt(100, 100));
 
     OverlayRecorder outlines;
     mode.cmbObjEditGeom = gStr[10];
-    SelPolsArray[1] = pol;
-    NumOfSelPols = 1;
+    Doc().SelPolsArray[1] = pol;
+    Doc().NumOfSelPols = 1;
     DrawSelectedPols(0);
     // Four edges, the last back to the first point.
     ASSERT_EQ(4u, outlines.edges.size());
@@ -105,8 +106,8 @@ TEST_F(PointMarkersTest, SelectedPointsAreRedSquaresAndSelectedPolygonsRedOutlin
     mode.WorkspaceTab = 3;
     DrawSelectedPols(0);
     EXPECT_EQ(4u, outlines.edges.size());
-    NumOfSelPts = 0;
-    NumOfSelPols = 0;
+    Doc().NumOfSelPts = 0;
+    Doc().NumOfSelPols = 0;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // light, listed by scene trees without widgets) and on the points and polygons of an edited group
 // of two quads.
 #include "app/LocaleResources.h"
+#include "scene/Document.h"
 #include "scene/WorkspaceEditMode.h"
 #include "selection/SelectAllInvert.h"
 #include "tests/selection/SelectionTestWorld.h"
@@ -13,7 +14,7 @@ namespace {
 std::vector<int32_t> Members(int32_t (MultipleSelection::*get)(int32_t) const, int32_t count) {
     std::vector<int32_t> v;
     for (int32_t i = 1; i <= count; ++i)
-        v.push_back(((*SelObjects).*get)(i));
+        v.push_back(((*Doc().SelObjects).*get)(i));
     return v;
 }
 
@@ -44,7 +45,7 @@ protected:
     // The edited group with two quads of four points each, selected, in the point or polygon mode.
     void EditQuads(const QString& sub) {
         edited = QOR_group_create("edited");
-        QOR_group_set_father_group(edited, RootGroup);
+        QOR_group_set_father_group(edited, Doc().RootGroup);
         for (double x : {0.0, 3.0}) {
             const int32_t pol = QOR_polygon_create();
             QOR_polygon_set_group(pol, edited);
@@ -56,18 +57,18 @@ protected:
             for (int32_t q = QOR_polygon_get_first_point(pol); q != 0; q = QOR_point_get_next_point(q))
                 points.push_back(q);
         }
-        SelectedEntityType = EntityGroup;
-        SelectedEntity = edited;
+        Doc().SelectedEntityType = EntityGroup;
+        Doc().SelectedEntity = edited;
         UseMode(1, gStr[4], sub);
     }
     std::vector<int32_t> Groups() const {
-        return Members(&MultipleSelection::GetGrp, SelObjects->NumOfGrps());
+        return Members(&MultipleSelection::GetGrp, Doc().SelObjects->NumOfGrps());
     }
-    std::vector<int32_t> Cams() const { return Members(&MultipleSelection::GetCam, SelObjects->NumOfCams()); }
+    std::vector<int32_t> Cams() const { return Members(&MultipleSelection::GetCam, Doc().SelObjects->NumOfCams()); }
     std::vector<int32_t> Lights() const {
-        return Members(&MultipleSelection::GetLight, SelObjects->NumOfLights());
+        return Members(&MultipleSelection::GetLight, Doc().SelObjects->NumOfLights());
     }
-    std::shared_ptr<ActionUndoRedo> Newest() const { return UndoRedoStack->Retrive(); }
+    std::shared_ptr<ActionUndoRedo> Newest() const { return UndoRedoStack()->Retrive(); }
 
     WorkspaceEditMode mode;
     int32_t track = 0, background = 0, edited = 0;
@@ -80,7 +81,7 @@ TEST_F(SelectAllInvertTest, SelectAllTakesTheTopLevelGroupsSavedCamerasAndLights
     EXPECT_EQ(EligibleLights(), std::vector{light});
 
     mnuSelectAll_Click();
-    EXPECT_EQ(SelectedEntityType, EntityMultiple);
+    EXPECT_EQ(Doc().SelectedEntityType, EntityMultiple);
     EXPECT_EQ(Groups(), (std::vector{a, b}));
     EXPECT_EQ(Cams(), std::vector{cam});
     EXPECT_EQ(Lights(), std::vector{light});
@@ -99,14 +100,14 @@ TEST_F(SelectAllInvertTest, SelectAllTakesTheTopLevelGroupsSavedCamerasAndLights
 TEST_F(SelectAllInvertTest, HiddenEntitiesAreNeverTakenAndOneVisibleGroupIsKindOne) {
     host.hidden = {{EntityGroup, b}, {EntityCamera, cam}, {EntityLight, light}};
     mnuSelectAll_Click();
-    EXPECT_EQ(SelectedEntityType, EntityGroup);
-    EXPECT_EQ(SelectedEntity, a);
-    EXPECT_EQ(SelObjects->TotalEntities(), 1);
+    EXPECT_EQ(Doc().SelectedEntityType, EntityGroup);
+    EXPECT_EQ(Doc().SelectedEntity, a);
+    EXPECT_EQ(Doc().SelObjects->TotalEntities(), 1);
 
-    SelectedEntityType = EntityNone;
+    Doc().SelectedEntityType = EntityNone;
     mnuSelectInvert_Click();
-    EXPECT_EQ(SelectedEntityType, EntityGroup);
-    EXPECT_EQ(SelectedEntity, a);
+    EXPECT_EQ(Doc().SelectedEntityType, EntityGroup);
+    EXPECT_EQ(Doc().SelectedEntity, a);
 }
 
 struct InvertCase {
@@ -126,11 +127,11 @@ class InvertObjects : public SelectAllInvertTest, public ::testing::WithParamInt
 TEST_P(InvertObjects, SelectsTheEligibleObjectsNotSelectedBefore) {
     const InvertCase& c = GetParam();
     const int32_t handles[] = {0, a, cam, child, track, background, 0};
-    SelectedEntityType = c.kind;
-    SelectedEntity = handles[c.which];
+    Doc().SelectedEntityType = c.kind;
+    Doc().SelectedEntity = handles[c.which];
     if (c.kind == EntityMultiple) {
-        SelObjects->AddGrpHandles(a);
-        SelObjects->AddLightHandles(light);
+        Doc().SelObjects->AddGrpHandles(a);
+        Doc().SelObjects->AddLightHandles(light);
     }
     mnuSelectInvert_Click();
 
@@ -161,56 +162,56 @@ INSTANTIATE_TEST_SUITE_P(Invert, InvertObjects,
 TEST_F(SelectAllInvertTest, SelectAllPointsTakesTheGroupsOrderAndRecordsEveryTime) {
     EditQuads(gStr[6]);
     mnuSelectAll_Click();
-    EXPECT_EQ(Listed(SelPtsArray, NumOfSelPts), points);
-    EXPECT_EQ(NumOfSelPtsPols, 2);
+    EXPECT_EQ(Listed(Doc().SelPtsArray, Doc().NumOfSelPts), points);
+    EXPECT_EQ(Doc().NumOfSelPtsPols, 2);
     const auto first = Newest();
     ASSERT_TRUE(first);
     EXPECT_EQ(first->ActionType, ActionCode::SelectPts);
     mnuSelectAll_Click();
     EXPECT_NE(Newest(), first);
     EXPECT_EQ(Newest()->ActionType, ActionCode::SelectPts);
-    EXPECT_EQ(SelectedEntity, edited);
+    EXPECT_EQ(Doc().SelectedEntity, edited);
 
     // A group without polygons: nothing selected, still recorded.
-    SelectedEntity = QOR_group_create("empty");
+    Doc().SelectedEntity = QOR_group_create("empty");
     const auto second = Newest();
     mnuSelectAll_Click();
-    EXPECT_EQ(NumOfSelPts, 0);
+    EXPECT_EQ(Doc().NumOfSelPts, 0);
     EXPECT_NE(Newest(), second);
 }
 
 TEST_F(SelectAllInvertTest, InvertTwiceGivesTheFirstPointsInTheGroupsOrderEachRecordedOnce) {
     EditQuads(gStr[6]);
-    SelPtsArray.Append(NumOfSelPts, points[5]);
-    SelPtsArray.Append(NumOfSelPts, points[1]);
+    Doc().SelPtsArray.Append(Doc().NumOfSelPts, points[5]);
+    Doc().SelPtsArray.Append(Doc().NumOfSelPts, points[1]);
     mnuSelectInvert_Click();
-    EXPECT_EQ(Listed(SelPtsArray, NumOfSelPts),
+    EXPECT_EQ(Listed(Doc().SelPtsArray, Doc().NumOfSelPts),
               (std::vector{points[0], points[2], points[3], points[4], points[6], points[7]}));
     mnuSelectInvert_Click();
-    EXPECT_EQ(Listed(SelPtsArray, NumOfSelPts), (std::vector{points[1], points[5]}));
+    EXPECT_EQ(Listed(Doc().SelPtsArray, Doc().NumOfSelPts), (std::vector{points[1], points[5]}));
 
     // The entry takes the invert back: its old points are the six of the first invert.
     const ActionSelectPts& record = *Newest()->Record<ActionSelectPts>();
     EXPECT_EQ(record.OldSelPts().Count(), 6);
     EXPECT_EQ(record.NewSelPts().Count(), 2);
-    UndoRedoStack->Pop();
+    UndoRedoStack()->Pop();
     EXPECT_EQ(Newest()->ActionType, ActionCode::SelectPts);
-    UndoRedoStack->Pop();
+    UndoRedoStack()->Pop();
     EXPECT_FALSE(Newest());
-    EXPECT_EQ(SelectedEntityType, EntityGroup); // the object selection stays
+    EXPECT_EQ(Doc().SelectedEntityType, EntityGroup); // the object selection stays
 }
 
 TEST_F(SelectAllInvertTest, PolygonsAreSelectedAndInvertedWithTheirPanel) {
     EditQuads(gStr[10]);
     mnuSelectAll_Click();
-    EXPECT_EQ(Listed(SelPolsArray, NumOfSelPols), pols);
+    EXPECT_EQ(Listed(Doc().SelPolsArray, Doc().NumOfSelPols), pols);
     EXPECT_EQ(Newest()->ActionType, ActionCode::SelectPols);
     EXPECT_TRUE(host.Called("polygon panel"));
     mnuSelectInvert_Click();
-    EXPECT_EQ(NumOfSelPols, 0);
-    EXPECT_EQ(NumOfSelPolsRelatedPts, 0);
+    EXPECT_EQ(Doc().NumOfSelPols, 0);
+    EXPECT_EQ(Doc().NumOfSelPolsRelatedPts, 0);
     mnuSelectInvert_Click();
-    EXPECT_EQ(Listed(SelPolsArray, NumOfSelPols), pols);
+    EXPECT_EQ(Listed(Doc().SelPolsArray, Doc().NumOfSelPols), pols);
     EXPECT_EQ(Newest()->ActionType, ActionCode::SelectPols);
 }
 
@@ -218,8 +219,8 @@ TEST_F(SelectAllInvertTest, OnAnotherTabTheCommandsActOnObjectsEvenInThePointMod
     EditQuads(gStr[6]);
     mode.WorkspaceTab = 0;
     mnuSelectAll_Click();
-    EXPECT_EQ(NumOfSelPts, 0);
-    EXPECT_EQ(SelectedEntityType, EntityMultiple);
+    EXPECT_EQ(Doc().NumOfSelPts, 0);
+    EXPECT_EQ(Doc().SelectedEntityType, EntityMultiple);
     EXPECT_EQ(Newest()->ActionType, ActionCode::SelectObj);
 }
 

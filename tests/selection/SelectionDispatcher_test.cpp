@@ -1,4 +1,5 @@
 #include "selection/SelectionDispatcher.h"
+#include "scene/Document.h"
 #include "tests/selection/SelectionTestWorld.h"
 #include "undo/ActionUndoRedo.h"
 
@@ -9,52 +10,52 @@ using Calls = std::vector<std::string>;
 class SelectionDispatcherTest : public SelectionTestWorld {
 protected:
     void Select(int32_t prevKind, int32_t prevHandle, int32_t kind, int32_t handle) {
-        PrevSelectedEntityType = prevKind;
-        PrevSelectedEntity = prevHandle;
-        SelectedEntityType = kind;
-        SelectedEntity = handle;
+        Doc().PrevSelectedEntityType = prevKind;
+        Doc().PrevSelectedEntity = prevHandle;
+        Doc().SelectedEntityType = kind;
+        Doc().SelectedEntity = handle;
         host.calls.clear();
         ThingsToDoOnSelectedEntityChange();
     }
 };
 
 TEST_F(SelectionDispatcherTest, AnUnchangedGroupKeepsPanelsTreesAndSubObjectsButRefreshesMenuAndStatus) {
-    NumOfSelPts = 3;
-    NumOfSelPols = 2;
+    Doc().NumOfSelPts = 3;
+    Doc().NumOfSelPols = 2;
     Select(1, a, 1, a);
     EXPECT_EQ((Calls{"light panel", "group menu", "status bar"}), host.calls);
-    EXPECT_EQ(3, NumOfSelPts);
-    EXPECT_EQ(2, NumOfSelPols);
+    EXPECT_EQ(3, Doc().NumOfSelPts);
+    EXPECT_EQ(2, Doc().NumOfSelPols);
 }
 
 TEST_F(SelectionDispatcherTest, AnotherGroupEmptiesSubObjectsMovesTheHighlightAndHoldsOnlyTheNewGroup) {
-    NumOfSelPts = 3;
-    NumOfSelPols = 2;
-    SelObjects->AddGrpHandles(a);
-    SelObjects->AddGrpHandles(b);
+    Doc().NumOfSelPts = 3;
+    Doc().NumOfSelPols = 2;
+    Doc().SelObjects->AddGrpHandles(a);
+    Doc().SelObjects->AddGrpHandles(b);
     Select(1, a, 1, b);
     const std::string ka = std::to_string(a);
     const std::string kb = std::to_string(b);
     EXPECT_EQ((Calls{"light panel", "dehighlight Group" + ka, "highlight Group" + kb, "leave 1>1", "enter 1",
                      "plug-ins", "group menu", "status bar"}),
               host.calls);
-    EXPECT_EQ(0, NumOfSelPts);
-    EXPECT_EQ(0, NumOfSelPols);
-    ASSERT_EQ(1, SelObjects->TotalEntities());
-    EXPECT_EQ(b, SelObjects->GetGrp(1));
+    EXPECT_EQ(0, Doc().NumOfSelPts);
+    EXPECT_EQ(0, Doc().NumOfSelPols);
+    ASSERT_EQ(1, Doc().SelObjects->TotalEntities());
+    EXPECT_EQ(b, Doc().SelObjects->GetGrp(1));
 }
 
 TEST_F(SelectionDispatcherTest, MultipleSelectionsAreEqualOnlyWithTheSameMembersInTheSameOrder) {
-    PrevSelObjects->AddGrpHandles(a);
-    PrevSelObjects->AddGrpHandles(b);
-    SelObjects->AddGrpHandles(a);
-    SelObjects->AddGrpHandles(b);
+    Doc().PrevSelObjects->AddGrpHandles(a);
+    Doc().PrevSelObjects->AddGrpHandles(b);
+    Doc().SelObjects->AddGrpHandles(a);
+    Doc().SelObjects->AddGrpHandles(b);
     Select(6, 0, 6, 0);
     EXPECT_FALSE(host.Called("plug-ins"));
 
-    SelObjects->Reset();
-    SelObjects->AddGrpHandles(b);
-    SelObjects->AddGrpHandles(a);
+    Doc().SelObjects->Reset();
+    Doc().SelObjects->AddGrpHandles(b);
+    Doc().SelObjects->AddGrpHandles(a);
     Select(6, 0, 6, 0);
     EXPECT_TRUE(host.Called("plug-ins"));
     EXPECT_TRUE(host.Called("enter 6"));
@@ -76,10 +77,10 @@ TEST_F(SelectionDispatcherTest, CameraToCameraStopsOnceTheShowingPanelIsRefreshe
 }
 
 TEST_F(SelectionDispatcherTest, TheRootGroupAndKindsWithoutANodeHighlightNothing) {
-    Select(0, 0, 1, RootGroup);
+    Select(0, 0, 1, Doc().RootGroup);
     for (const std::string& c : host.calls)
         EXPECT_EQ(std::string::npos, c.find("highlight")) << c;
-    Select(1, RootGroup, 6, 0);
+    Select(1, Doc().RootGroup, 6, 0);
     for (const std::string& c : host.calls)
         EXPECT_EQ(std::string::npos, c.find("highlight")) << c;
 }
@@ -94,32 +95,32 @@ TEST_F(SelectionDispatcherTest, CtrlAndShiftTogetherAimTheFocusedViewportAtANewG
 }
 
 TEST_F(SelectionDispatcherTest, BackgroundEmptiesTheSetAndMultipleRecomputesTheCentre) {
-    SelObjects->AddGrpHandles(a);
+    Doc().SelObjects->AddGrpHandles(a);
     Select(1, a, 5, 77);
-    EXPECT_EQ(0, SelObjects->TotalEntities());
+    EXPECT_EQ(0, Doc().SelObjects->TotalEntities());
 
-    SelObjects->AddCamHandles(cam);
-    SelObjects->AddLightHandles(light);
-    SelObjsAvgCenter = {9, 9, 9};
+    Doc().SelObjects->AddCamHandles(cam);
+    Doc().SelObjects->AddLightHandles(light);
+    Doc().SelObjsAvgCenter = {9, 9, 9};
     Select(5, 77, 6, 0);
-    EXPECT_DOUBLE_EQ(0, SelObjsAvgCenter[0]);
-    EXPECT_DOUBLE_EQ(0, SelObjsAvgCenter[1]);
+    EXPECT_DOUBLE_EQ(0, Doc().SelObjsAvgCenter[0]);
+    EXPECT_DOUBLE_EQ(0, Doc().SelObjsAvgCenter[1]);
 }
 
 TEST_F(SelectionDispatcherTest, ChangeSelectionRepaintsAndRecordsOnlyARealChange) {
     ChangeSelection([&] {
-        SelectedEntityType = 1;
-        SelectedEntity = a;
+        Doc().SelectedEntityType = 1;
+        Doc().SelectedEntity = a;
     });
-    const auto first = UndoRedoStack->Retrive();
+    const auto first = UndoRedoStack()->Retrive();
     ASSERT_TRUE(first);
     EXPECT_EQ(ActionCode::SelectObj, first->ActionType);
     EXPECT_TRUE(host.Called("repaint all"));
-    EXPECT_EQ(0, PrevSelectedEntityType);
+    EXPECT_EQ(0, Doc().PrevSelectedEntityType);
 
     host.calls.clear();
     ChangeSelection([&] {});
-    EXPECT_EQ(first, UndoRedoStack->Retrive());
+    EXPECT_EQ(first, UndoRedoStack()->Retrive());
     EXPECT_TRUE(host.Called("repaint all"));
     EXPECT_TRUE(host.Called("status bar"));
 }

@@ -16,13 +16,12 @@
 #include "scene/EntityType.h"
 #include "scene/LightGrp.h"
 #include "scene/MultipleSelection.h"
-#include "scene/RootGroup.h"
+#include "scene/Document.h"
 #include "scene/SceneHub.h"
 #include "scene/SceneTreeNodes.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionCorners.h"
 #include "scene/SelectionState.h"
-#include "scene/WorldSize.h"
 #include "selection/SelectionHost.h"
 #include "tests/scene/OverlayRecorder.h"
 #include "tests/scene/SelectionFixture.h"
@@ -191,47 +190,47 @@ protected:
     void SetUp() override {
         QOR_engine_close();
         AsyncKeyState::Instance().Clear();
-        savedRoot = RootGroup;
-        RootGroup = QOR_group_create("the_world");
+        savedRoot = Doc().RootGroup;
+        Doc().RootGroup = QOR_group_create("the_world");
         a = SquareGroupAt(-5, "A");
         b = SquareGroupAt(5, "B");
-        QOR_group_set_father_group(a, RootGroup);
-        QOR_group_set_father_group(b, RootGroup);
-        WorldSize = 10;
-        CameraMarkers = std::make_unique<CameraGrp>();
-        LightMarkers = std::make_unique<LightGrp>();
+        QOR_group_set_father_group(a, Doc().RootGroup);
+        QOR_group_set_father_group(b, Doc().RootGroup);
+        Doc().WorldSize = 10;
+        Doc().CameraMarkers = std::make_unique<CameraGrp>();
+        Doc().LightMarkers = std::make_unique<LightGrp>();
         cam = QOR_camera_create("cam");
         QOR_camera_set_location(cam, 0, 8, 0);
         QOR_camera_set_save_flag(cam, 1);
-        CameraMarkers->Add(cam);
+        Doc().CameraMarkers->Add(cam);
         const Vector3D lightAt{0, -8, 0};
         light = QOR_light_create("lamp", lightAt.data());
         QOR_light_set_save_flag(light, 1);
-        LightMarkers->Add(light, 1);
-        SelObjects = std::make_unique<MultipleSelection>();
-        PrevSelObjects = std::make_unique<MultipleSelection>();
-        SelBoundingBox = std::make_unique<BoundingBox>();
-        UndoRedoStack = std::make_unique<ActionUndoRedo_Stack>();
-        SelectedEntityType = 0;
-        SelectedEntity = 0;
-        PrevSelectedEntityType = 0;
-        PrevSelectedEntity = 0;
-        NumOfSelPts = 0;
-        NumOfSelPols = 0;
+        Doc().LightMarkers->Add(light, 1);
+        Doc().SelObjects = std::make_unique<MultipleSelection>();
+        Doc().PrevSelObjects = std::make_unique<MultipleSelection>();
+        Doc().SelBoundingBox = std::make_unique<BoundingBox>();
+        UndoRedoStack() = std::make_unique<ActionUndoRedo_Stack>();
+        Doc().SelectedEntityType = 0;
+        Doc().SelectedEntity = 0;
+        Doc().PrevSelectedEntityType = 0;
+        Doc().PrevSelectedEntity = 0;
+        Doc().NumOfSelPts = 0;
+        Doc().NumOfSelPols = 0;
     }
     void TearDown() override {
         AsyncKeyState::Instance().Clear();
-        UndoRedoStack.reset();
-        SelBoundingBox.reset();
-        SelObjects.reset();
-        PrevSelObjects.reset();
-        CameraMarkers.reset();
-        LightMarkers.reset();
-        RootGroup = savedRoot;
-        SelectedEntityType = 0;
-        SelectedEntity = 0;
-        PrevSelectedEntityType = 0;
-        PrevSelectedEntity = 0;
+        UndoRedoStack().reset();
+        Doc().SelBoundingBox.reset();
+        Doc().SelObjects.reset();
+        Doc().PrevSelObjects.reset();
+        Doc().CameraMarkers.reset();
+        Doc().LightMarkers.reset();
+        Doc().RootGroup = savedRoot;
+        Doc().SelectedEntityType = 0;
+        Doc().SelectedEntity = 0;
+        Doc().PrevSelectedEntityType = 0;
+        Doc().PrevSelectedEntity = 0;
         QOR_engine_close();
     }
 

@@ -1,6 +1,7 @@
 // Point and polygon selection on a group of quads in the plane z = 0, through the test world's
 // top-down projection; the engine's current camera decides which faces look at it.
 #include "app/LocaleResources.h"
+#include "scene/Document.h"
 #include "scene/PolygonDelete.h"
 #include "scene/WeldedPoints.h"
 #include "scene/WorkspaceEditMode.h"
@@ -42,12 +43,12 @@ protected:
         SelectionTestWorld::SetUp();
         SetAppLCID(409);
         group = QOR_group_create("edited");
-        QOR_group_set_father_group(group, RootGroup);
+        QOR_group_set_father_group(group, Doc().RootGroup);
         // Quads side by side at x 0..2 and 2..4 (pixels 100..120 and 120..140, y 80..100).
         left = Quad(group, 0, 0);
         right = Quad(group, 2, 0);
-        SelectedEntityType = 1;
-        SelectedEntity = group;
+        Doc().SelectedEntityType = 1;
+        Doc().SelectedEntity = group;
         EyeAt(10);
         UsePointMode();
     }
@@ -74,7 +75,7 @@ protected:
     }
     void UsePointMode(bool ignoreBackFaced = false) { UseMode(gStr[6], ignoreBackFaced); }
     void UsePolygonMode(bool ignoreBackFaced = false) { UseMode(gStr[10], ignoreBackFaced); }
-    std::shared_ptr<ActionUndoRedo> Newest() const { return UndoRedoStack->Retrive(); }
+    std::shared_ptr<ActionUndoRedo> Newest() const { return UndoRedoStack()->Retrive(); }
 
     WorkspaceEditMode mode;
     int32_t group = 0;
@@ -97,7 +98,7 @@ TEST_P(PointClickWidening, AClickIsAFivePixelBoxAndAStraightDragAFivePixelStrip)
     SelectMultiplePoints(c.corners);
     std::set<int> caught;
     const std::vector<int32_t> corners = PointsOf(left);
-    for (const int32_t q : Listed(SelPtsArray, NumOfSelPts))
+    for (const int32_t q : Listed(Doc().SelPtsArray, Doc().NumOfSelPts))
         for (int k = 0; k < 4; ++k)
             if (corners[static_cast<size_t>(k)] == q)
                 caught.insert(k);
@@ -120,37 +121,37 @@ TEST_F(SubObjectSelectionTest, FreshPointsFollowTheGroupsOrderAddsAppendAndRemov
     std::vector<int32_t> all = PointsOf(left);
     for (int32_t q : PointsOf(right))
         all.push_back(q);
-    EXPECT_EQ(all, Listed(SelPtsArray, NumOfSelPts));
-    EXPECT_EQ(2, NumOfSelPtsPols);
+    EXPECT_EQ(all, Listed(Doc().SelPtsArray, Doc().NumOfSelPts));
+    EXPECT_EQ(2, Doc().NumOfSelPtsPols);
 
     // Shift over the shared edge x = 2 removes the two handles of each quad there.
     AsyncKeyState::Instance().Press(vkShift);
     SelectMultiplePoints({118, 75, 122, 105});
     const std::vector<int32_t> l = PointsOf(left), r = PointsOf(right);
-    EXPECT_EQ((std::vector<int32_t>{l[0], l[1], r[2], r[3]}), Listed(SelPtsArray, NumOfSelPts));
+    EXPECT_EQ((std::vector<int32_t>{l[0], l[1], r[2], r[3]}), Listed(Doc().SelPtsArray, Doc().NumOfSelPts));
     // Ctrl adds them back at the end, in the group's order.
     AsyncKeyState::Instance().Clear();
     AsyncKeyState::Instance().Press(vkControl);
     SelectMultiplePoints({118, 75, 122, 105});
     EXPECT_EQ((std::vector<int32_t>{l[0], l[1], r[2], r[3], l[2], l[3], r[0], r[1]}),
-              Listed(SelPtsArray, NumOfSelPts));
+              Listed(Doc().SelPtsArray, Doc().NumOfSelPts));
 }
 
 TEST_F(SubObjectSelectionTest, CtrlAndShiftThatChangeNothingStillRecordAnEntry) {
     SelectMultiplePoints({95, 75, 105, 85});
-    ASSERT_EQ(1, NumOfSelPts);
+    ASSERT_EQ(1, Doc().NumOfSelPts);
     auto before = Newest();
     ASSERT_TRUE(before);
     EXPECT_EQ(ActionCode::SelectPts, before->ActionType);
     AsyncKeyState::Instance().Press(vkControl);
     SelectMultiplePoints({95, 75, 105, 85});
-    EXPECT_EQ(1, NumOfSelPts);
+    EXPECT_EQ(1, Doc().NumOfSelPts);
     EXPECT_NE(before, Newest());
     before = Newest();
     AsyncKeyState::Instance().Clear();
     AsyncKeyState::Instance().Press(vkShift);
     SelectMultiplePoints({135, 95, 145, 105});
-    EXPECT_EQ(1, NumOfSelPts);
+    EXPECT_EQ(1, Doc().NumOfSelPts);
     EXPECT_NE(before, Newest());
     EXPECT_EQ(ActionCode::SelectPts, Newest()->ActionType);
 
@@ -163,19 +164,19 @@ TEST_F(SubObjectSelectionTest, CtrlAndShiftThatChangeNothingStillRecordAnEntry) 
     AsyncKeyState::Instance().Press(vkControl);
     SelectMultiplePols({135, 95, 145, 105});
     EXPECT_NE(before, Newest());
-    EXPECT_EQ(1, NumOfSelPols);
+    EXPECT_EQ(1, Doc().NumOfSelPols);
 }
 
 TEST_F(SubObjectSelectionTest, NothingIsSelectedOrRecordedOutsideItsModeOrWithoutAGroup) {
     const auto before = Newest();
     UsePolygonMode();
     SelectMultiplePoints({95, 75, 145, 105});
-    SelectedEntityType = 6;
+    Doc().SelectedEntityType = 6;
     UsePointMode();
     SelectMultiplePoints({95, 75, 145, 105});
     SelectMultiplePols({95, 75, 145, 105});
     EXPECT_EQ(before, Newest());
-    EXPECT_EQ(0, NumOfSelPts);
+    EXPECT_EQ(0, Doc().NumOfSelPts);
 }
 
 TEST_F(SubObjectSelectionTest, BackFacedPolygonsAreFilteredButASharedPointOfAFrontFaceIsSelected) {
@@ -183,19 +184,19 @@ TEST_F(SubObjectSelectionTest, BackFacedPolygonsAreFilteredButASharedPointOfAFro
     const int32_t back = Quad(group, 0, 0, true);
     UsePointMode(true);
     SelectMultiplePoints({95, 95, 105, 105});
-    EXPECT_EQ((std::vector<int32_t>{PointsOf(left)[0]}), Listed(SelPtsArray, NumOfSelPts));
+    EXPECT_EQ((std::vector<int32_t>{PointsOf(left)[0]}), Listed(Doc().SelPtsArray, Doc().NumOfSelPts));
     UsePointMode(false);
     SelectMultiplePoints({95, 95, 105, 105});
-    EXPECT_EQ(2, NumOfSelPts);
+    EXPECT_EQ(2, Doc().NumOfSelPts);
 
     // From below the flipped quad faces the eye and the others do not.
     EyeAt(-10);
     UsePolygonMode(true);
     SelectMultiplePols({95, 75, 145, 105});
-    EXPECT_EQ((std::vector<int32_t>{back}), Listed(SelPolsArray, NumOfSelPols));
+    EXPECT_EQ((std::vector<int32_t>{back}), Listed(Doc().SelPolsArray, Doc().NumOfSelPols));
     UsePolygonMode(false);
     SelectMultiplePols({95, 75, 145, 105});
-    EXPECT_EQ((std::vector<int32_t>{left, right, back}), Listed(SelPolsArray, NumOfSelPols));
+    EXPECT_EQ((std::vector<int32_t>{left, right, back}), Listed(Doc().SelPolsArray, Doc().NumOfSelPols));
 }
 
 TEST_F(SubObjectSelectionTest, PolygonsSharingAnEdgeGiveEachWeldedEntryOnceAndAnEmptySelectionNone) {
@@ -203,19 +204,19 @@ TEST_F(SubObjectSelectionTest, PolygonsSharingAnEdgeGiveEachWeldedEntryOnceAndAn
     UsePolygonMode();
     // Any vertex inside catches a polygon: the shared edge catches both.
     SelectMultiplePols({118, 75, 122, 105});
-    EXPECT_EQ(2, NumOfSelPols);
-    EXPECT_EQ(6, NumOfSelPolsRelatedPts);
+    EXPECT_EQ(2, Doc().NumOfSelPols);
+    EXPECT_EQ(6, Doc().NumOfSelPolsRelatedPts);
     std::set<int32_t> entries;
-    for (int32_t i = 1; i <= NumOfSelPolsRelatedPts; ++i)
-        entries.insert(SelPolsRelatedPtsArray[static_cast<std::size_t>(i)]);
+    for (int32_t i = 1; i <= Doc().NumOfSelPolsRelatedPts; ++i)
+        entries.insert(Doc().SelPolsRelatedPtsArray[static_cast<std::size_t>(i)]);
     EXPECT_EQ(6u, entries.size());
-    EXPECT_DOUBLE_EQ(2, SelPolsAvgCenter[0]);
+    EXPECT_DOUBLE_EQ(2, Doc().SelPolsAvgCenter[0]);
 
     // A rectangle over nothing empties the polygons and their welded list; the centre stays.
     SelectMultiplePols({0, 0, 10, 10});
-    EXPECT_EQ(0, NumOfSelPols);
-    EXPECT_EQ(0, NumOfSelPolsRelatedPts);
-    EXPECT_DOUBLE_EQ(2, SelPolsAvgCenter[0]);
+    EXPECT_EQ(0, Doc().NumOfSelPols);
+    EXPECT_EQ(0, Doc().NumOfSelPolsRelatedPts);
+    EXPECT_DOUBLE_EQ(2, Doc().SelPolsAvgCenter[0]);
 }
 
 TEST_F(SubObjectSelectionTest, PointDeleteTakesOutExactlyThePolygonsUsingThePointsAndKeepsTheGroup) {
@@ -226,17 +227,17 @@ TEST_F(SubObjectSelectionTest, PointDeleteTakesOutExactlyThePolygonsUsingThePoin
     AsyncKeyState::Instance().Press(vkControl);
     SelectMultiplePoints({95, 95, 105, 105});
     AsyncKeyState::Instance().Clear();
-    ASSERT_EQ(2, NumOfSelPts);
-    NumOfSelPols = 1;
+    ASSERT_EQ(2, Doc().NumOfSelPts);
+    Doc().NumOfSelPols = 1;
     cmdEditPtDelete_Click();
     EXPECT_EQ(ActionCode::DeleteGrpPols, Newest()->ActionType);
     EXPECT_EQ(0, QOR_polygon_get_group(left));
     EXPECT_EQ(0, QOR_polygon_get_group(right));
     EXPECT_EQ(group, QOR_polygon_get_group(far));
     EXPECT_EQ(1, QOR_group_get_number_of_polygons(group));
-    EXPECT_EQ(0, NumOfSelPts);
-    EXPECT_EQ(0, NumOfSelPtsPols);
-    EXPECT_EQ(0, NumOfSelPols);
+    EXPECT_EQ(0, Doc().NumOfSelPts);
+    EXPECT_EQ(0, Doc().NumOfSelPtsPols);
+    EXPECT_EQ(0, Doc().NumOfSelPols);
     EXPECT_TRUE(host.Called("repaint all"));
 
     // Nothing selected: nothing deleted, nothing recorded.
@@ -247,9 +248,9 @@ TEST_F(SubObjectSelectionTest, PointDeleteTakesOutExactlyThePolygonsUsingThePoin
 
 TEST_F(SubObjectSelectionTest, PointDeleteUsesThePointsSelectedNowNotAStaleList) {
     SelectMultiplePoints({95, 95, 105, 105});
-    ASSERT_EQ(1, NumOfSelPtsPols);
+    ASSERT_EQ(1, Doc().NumOfSelPtsPols);
     // As an undo of the selection leaves it: other points, the old list of polygons.
-    SelPtsArray[1] = PointsOf(right)[3];
+    Doc().SelPtsArray[1] = PointsOf(right)[3];
     cmdEditPtDelete_Click();
     EXPECT_EQ(group, QOR_polygon_get_group(left));
     EXPECT_EQ(0, QOR_polygon_get_group(right));
@@ -272,12 +273,12 @@ TEST_F(SubObjectSelectionTest, FakeDeleteAndUndeleteMoveThePolygonsOutOfTheWorld
 TEST_F(SubObjectSelectionTest, ThePointCentreIsTheMeanAndStaysWhileNothingIsSelected) {
     // The left quad's four points and the right quad's two on the shared edge.
     SelectMultiplePoints({95, 75, 125, 105});
-    ASSERT_EQ(6, NumOfSelPts);
-    EXPECT_DOUBLE_EQ(8.0 / 6, SelPtsAvgCenter[0]);
-    EXPECT_DOUBLE_EQ(1, SelPtsAvgCenter[1]);
+    ASSERT_EQ(6, Doc().NumOfSelPts);
+    EXPECT_DOUBLE_EQ(8.0 / 6, Doc().SelPtsAvgCenter[0]);
+    EXPECT_DOUBLE_EQ(1, Doc().SelPtsAvgCenter[1]);
     SelectMultiplePoints({0, 0, 10, 10});
-    EXPECT_EQ(0, NumOfSelPts);
-    EXPECT_DOUBLE_EQ(8.0 / 6, SelPtsAvgCenter[0]);
+    EXPECT_EQ(0, Doc().NumOfSelPts);
+    EXPECT_DOUBLE_EQ(8.0 / 6, Doc().SelPtsAvgCenter[0]);
 }
 
 } // namespace

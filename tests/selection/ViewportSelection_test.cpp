@@ -3,6 +3,7 @@
 #include "panels/WorkspacePanel.h"
 #include "scene/BoundingBox.h"
 #include "scene/CameraGrp.h"
+#include "scene/Document.h"
 #include "scene/LightGrp.h"
 #include "scene/MultipleSelection.h"
 #include "selection/SelectionDispatcher.h"
@@ -20,8 +21,8 @@ class ViewportSelectionTest : public ViewportWorldFixture {
 protected:
     // Selections count as changes; closing must not ask about saving them.
     void TearDown() override {
-        if (UndoRedoStack)
-            UndoRedoStack->SetSaveMarker();
+        if (UndoRedoStack())
+            UndoRedoStack()->SetSaveMarker();
         ViewportWorldFixture::TearDown();
     }
     // Where a world point appears in viewport view.
@@ -48,7 +49,7 @@ protected:
         QOR_engine_get_window_image(View(view)->WindowHandle(), &bits, &w, &h, &stride);
         return QImage(bits, w, h, stride, QImage::Format_RGB32).copy();
     }
-    std::shared_ptr<ActionUndoRedo> Newest() const { return UndoRedoStack->Retrive(); }
+    std::shared_ptr<ActionUndoRedo> Newest() const { return UndoRedoStack()->Retrive(); }
 };
 
 TEST_F(ViewportSelectionTest, TheBandFollowsTheKeysHeldAtEachMoveAndStaysOffTheEnginePicture) {
@@ -91,15 +92,15 @@ TEST_F(ViewportSelectionTest, DraggingWithTheRightButtonDrawsNoBandButSelects) {
     // Close the group's pop-up menu the release opened.
     if (QWidget* popup = QApplication::activePopupWidget())
         popup->close();
-    EXPECT_EQ(1, SelectedEntityType);
-    EXPECT_EQ(world->cube, SelectedEntity);
+    EXPECT_EQ(1, Doc().SelectedEntityType);
+    EXPECT_EQ(world->cube, Doc().SelectedEntity);
 }
 
 TEST_F(ViewportSelectionTest, AClickSelectsTheGroupDrawsItsBoxCountsItsPolygonsAndRecordsTheChange) {
     const QImage before = View(0)->grab().toImage();
     Click(0, PixelOf(0, {0, 0, 1}));
-    EXPECT_EQ(1, SelectedEntityType);
-    EXPECT_EQ(world->cube, SelectedEntity);
+    EXPECT_EQ(1, Doc().SelectedEntityType);
+    EXPECT_EQ(world->cube, Doc().SelectedEntity);
     EXPECT_EQ(QStringLiteral("6"), form->StatusPanel(2)->text());
     ASSERT_TRUE(Newest());
     EXPECT_EQ(ActionCode::SelectObj, Newest()->ActionType);
@@ -117,19 +118,19 @@ TEST_F(ViewportSelectionTest, AClickSelectsTheGroupDrawsItsBoxCountsItsPolygonsA
     const auto entry = Newest();
     AsyncKeyState::Instance().Press(vkControl);
     Click(0, PixelOf(0, {0, 0, 1}));
-    EXPECT_EQ(1, SelectedEntityType);
+    EXPECT_EQ(1, Doc().SelectedEntityType);
     EXPECT_EQ(entry, Newest());
     // Shift on the only member empties the selection, which is a change.
     AsyncKeyState::Instance().Clear();
     AsyncKeyState::Instance().Press(vkShift);
     Click(0, PixelOf(0, {0, 0, 1}));
-    EXPECT_EQ(0, SelectedEntityType);
+    EXPECT_EQ(0, Doc().SelectedEntityType);
     EXPECT_NE(entry, Newest());
     // A click on empty space replaces the selection with nothing; no change, no entry.
     AsyncKeyState::Instance().Clear();
     const auto emptied = Newest();
     Click(0, QPoint(3, View(0)->height() - 3));
-    EXPECT_EQ(0, SelectedEntityType);
+    EXPECT_EQ(0, Doc().SelectedEntityType);
     EXPECT_EQ(emptied, Newest());
 }
 
@@ -140,34 +141,34 @@ TEST_F(ViewportSelectionTest, AClickThreeLevelsDownSelectsTheTopLevelGroup) {
     QOR_group_set_father_group(middle, top);
     QOR_group_set_father_group(world->cube, middle);
     Click(0, PixelOf(0, {0, 0, 1}));
-    EXPECT_EQ(1, SelectedEntityType);
-    EXPECT_EQ(top, SelectedEntity);
+    EXPECT_EQ(1, Doc().SelectedEntityType);
+    EXPECT_EQ(top, Doc().SelectedEntity);
 }
 
 TEST_F(ViewportSelectionTest, APolygonOfAFatherlessGroupThatIsNoMarkerPicksNothing) {
     QOR_group_set_father_group(world->cube, 0);
     Click(0, PixelOf(0, {0, 0, 1}));
-    EXPECT_EQ(0, SelectedEntityType);
+    EXPECT_EQ(0, Doc().SelectedEntityType);
 }
 
 TEST_F(ViewportSelectionTest, AMarkerClickSelectsItsCameraOrLight) {
     QOR_group_disable(world->cube, 1);
     const int32_t cam = QOR_camera_create("scene camera");
     QOR_camera_set_location(cam, 0, 0, 0);
-    CameraMarkers->Add(cam);
+    Doc().CameraMarkers->Add(cam);
     UpdateCameras();
     Click(0, PixelOf(0, {0, 0, 0}));
-    EXPECT_EQ(2, SelectedEntityType);
-    EXPECT_EQ(cam, SelectedEntity);
+    EXPECT_EQ(2, Doc().SelectedEntityType);
+    EXPECT_EQ(cam, Doc().SelectedEntity);
 
-    CameraMarkers->HideUnhide(cam, 1);
+    Doc().CameraMarkers->HideUnhide(cam, 1);
     const Vector3D at{0, 0, 0};
     const int32_t light = QOR_light_create("lamp", at.data());
-    LightMarkers->Add(light, 0);
+    Doc().LightMarkers->Add(light, 0);
     UpdateCameras();
     Click(0, PixelOf(0, {0, 0, 0}));
-    EXPECT_EQ(4, SelectedEntityType);
-    EXPECT_EQ(light, SelectedEntity);
+    EXPECT_EQ(4, Doc().SelectedEntityType);
+    EXPECT_EQ(light, Doc().SelectedEntity);
 }
 
 struct MouseUpCase {
@@ -187,8 +188,8 @@ TEST_P(MouseUpByMode, TheTabTheModesAndTheKindDecideWhatAClickSelects) {
     const MouseUpCase& c = GetParam();
     WorkspacePanel& panel = *CurrentWorkspacePanel();
     ChangeSelection([&] {
-        SelectedEntityType = 1;
-        SelectedEntity = world->cube;
+        Doc().SelectedEntityType = 1;
+        Doc().SelectedEntity = world->cube;
     });
     panel.tabWorkspace().setCurrentIndex(1);
     panel.ChooseEntry(*panel.cmbObj, gStr[static_cast<size_t>(c.mode)]);
@@ -197,7 +198,7 @@ TEST_P(MouseUpByMode, TheTabTheModesAndTheKindDecideWhatAClickSelects) {
     panel.tabWorkspace().setCurrentIndex(c.tab);
     if (c.tab == 1 && panel.cmbObj->currentText() != gStr[static_cast<size_t>(c.mode)])
         panel.ChooseEntry(*panel.cmbObj, gStr[static_cast<size_t>(c.mode)]);
-    SelectedEntityType = c.kind;
+    Doc().SelectedEntityType = c.kind;
     const auto before = Newest();
     Click(0, QPoint(3, View(0)->height() - 3));
     if (c.entry == 0) {

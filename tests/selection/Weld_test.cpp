@@ -3,6 +3,7 @@
 #include "app/ErrorHandling.h"
 #include "app/LocaleResources.h"
 #include "app/MsgBox.h"
+#include "scene/Document.h"
 #include "scene/WeldedPoints.h"
 #include "selection/SelectionCentres.h"
 #include "selection/WeldSelectedPoints.h"
@@ -28,9 +29,9 @@ protected:
         SetUndoHost(&undoHost);
         SetAppLCID(409);
         group = QOR_group_create("edited");
-        QOR_group_set_father_group(group, RootGroup);
-        SelectedEntityType = 1;
-        SelectedEntity = group;
+        QOR_group_set_father_group(group, Doc().RootGroup);
+        Doc().SelectedEntityType = 1;
+        Doc().SelectedEntity = group;
         SetMsgBoxResponder([this](const MsgBoxRequest& r) {
             messages.push_back(r.prompt.toStdString());
             return vbOK;
@@ -47,7 +48,7 @@ protected:
     // A selected point at (x, y, z).
     int32_t Selected(double x, double y = 0, double z = 0) {
         const int32_t q = Point(x, y, z);
-        SelPtsArray.Append(NumOfSelPts, q);
+        Doc().SelPtsArray.Append(Doc().NumOfSelPts, q);
         return q;
     }
     // An unselected point at (x, y, z), first of its triangle.
@@ -65,7 +66,7 @@ protected:
         return p;
     }
     // The weld pushes one entry at most.
-    int32_t Entries() const { return UndoRedoStack->Retrive() ? 1 : 0; }
+    int32_t Entries() const { return UndoRedoStack()->Retrive() ? 1 : 0; }
     bool ProgressShown() const { return host.Called("progress on"); }
 
     int32_t group = 0;
@@ -109,7 +110,7 @@ TEST_P(WeldCases, PointsMoveAsTheirCellsSay) {
         EXPECT_EQ(messages, std::vector<std::string>{c.message});
     EXPECT_EQ(Entries(), merges ? 1 : 0);
     if (merges) {
-        const auto entry = UndoRedoStack->Retrive();
+        const auto entry = UndoRedoStack()->Retrive();
         ASSERT_EQ(entry->ActionType, ActionCode::WeldSelPts);
         // The entry's record takes the weld back and does it again.
         entry->Record<ActionWeldSelPts>()->Undo();
@@ -134,15 +135,15 @@ TEST_F(WeldTest, TheSelectionsCentreFollowsTheWeldAndItsUndoAndRedo) {
     for (const double x : {0.0, 0.0, 0.0, 0.2})
         Selected(x);
     ComputeSelPtsAvgCenter();
-    EXPECT_DOUBLE_EQ(0.05, SelPtsAvgCenter[0]);
+    EXPECT_DOUBLE_EQ(0.05, Doc().SelPtsAvgCenter[0]);
     cmdWeld_Click(QStringLiteral("1"));
-    EXPECT_DOUBLE_EQ(0.1, SelPtsAvgCenter[0]);
-    const auto entry = UndoRedoStack->Retrive();
+    EXPECT_DOUBLE_EQ(0.1, Doc().SelPtsAvgCenter[0]);
+    const auto entry = UndoRedoStack()->Retrive();
     ASSERT_NE(nullptr, entry);
     entry->Undo();
-    EXPECT_DOUBLE_EQ(0.05, SelPtsAvgCenter[0]);
+    EXPECT_DOUBLE_EQ(0.05, Doc().SelPtsAvgCenter[0]);
     entry->Redo();
-    EXPECT_DOUBLE_EQ(0.1, SelPtsAvgCenter[0]);
+    EXPECT_DOUBLE_EQ(0.1, Doc().SelPtsAvgCenter[0]);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -209,7 +210,7 @@ TEST_F(WeldTest, ATextThatIsNoNumberIsAnUnexpectedErrorAndRecordsNothing) {
     cmdWeld_Click(QString());
     EXPECT_EQ(errorWindows, 1);
     EXPECT_EQ(Entries(), 0);
-    EXPECT_DOUBLE_EQ(Xyz(SelPtsArray[1])[0], 0.51);
+    EXPECT_DOUBLE_EQ(Xyz(Doc().SelPtsArray[1])[0], 0.51);
 }
 
 TEST_F(WeldTest, TheThresholdBoxKeepsItsLastNumber) {

@@ -2,6 +2,7 @@
 // trees without widgets: each action with nothing chosen, selecting, attaching and looking
 // through a camera.
 #include "app/LocaleResources.h"
+#include "scene/Document.h"
 #include "selection/formSelectionWindow.h"
 #include "tests/selection/SelectionTestWorld.h"
 #include "undo/ActionUndoRedo.h"
@@ -18,7 +19,7 @@ protected:
         SceneTreesTestWorld::SetUp();
         // A third top-level group named as A.
         twin = QOR_group_create("A");
-        QOR_group_set_father_group(twin, RootGroup);
+        QOR_group_set_father_group(twin, Doc().RootGroup);
         trees.AddNode({}, Key(twin), "A", "Group");
     }
     static QString Key(int32_t group) { return TreeNodeKey(EntityGroup, group); }
@@ -49,7 +50,7 @@ protected:
         ASSERT_TRUE(item);
         item->setSelected(true);
     }
-    std::shared_ptr<ActionUndoRedo> Newest() const { return UndoRedoStack->Retrive(); }
+    std::shared_ptr<ActionUndoRedo> Newest() const { return UndoRedoStack()->Retrive(); }
 
     int32_t twin = 0;
 };
@@ -70,18 +71,18 @@ TEST_F(SelectionWindowTest, OkWithNothingChosen) {
     Open(0)->cmdOk_Click();
     EXPECT_FALSE(host.Called("look through " + std::to_string(cam) + " cam in 0"));
     // Selecting: the kind becomes none, unrecorded.
-    SelectedEntityType = EntityCamera;
-    SelectedEntity = cam;
+    Doc().SelectedEntityType = EntityCamera;
+    Doc().SelectedEntity = cam;
     {
         const auto w = Open(1);
         w->cmdNone_Click();
         w->cmdOk_Click();
     }
-    EXPECT_EQ(SelectedEntityType, EntityNone);
+    EXPECT_EQ(Doc().SelectedEntityType, EntityNone);
     EXPECT_FALSE(Newest());
     // Attaching: the receiving node is made again with its sub groups, and a code-14 entry.
-    SelectedEntityType = EntityGroup;
-    SelectedEntity = a;
+    Doc().SelectedEntityType = EntityGroup;
+    Doc().SelectedEntity = a;
     Open(2)->cmdOk_Click();
     EXPECT_EQ(trees.ChildKeys({}).back(), Key(a));
     EXPECT_EQ(trees.ChildKeys(Key(a)), std::vector{Key(child)});
@@ -95,8 +96,8 @@ TEST_F(SelectionWindowTest, OneChosenCameraIsKindTwoAndTwoGroupsOfOneNameStayApa
         Choose(*w, EntityCamera, cam);
         w->cmdOk_Click();
     }
-    EXPECT_EQ(SelectedEntityType, EntityCamera);
-    EXPECT_EQ(SelectedEntity, cam);
+    EXPECT_EQ(Doc().SelectedEntityType, EntityCamera);
+    EXPECT_EQ(Doc().SelectedEntity, cam);
     ASSERT_TRUE(Newest());
     EXPECT_EQ(Newest()->ActionType, ActionCode::SelectObj);
     EXPECT_TRUE(host.Called("repaint all"));
@@ -109,10 +110,10 @@ TEST_F(SelectionWindowTest, OneChosenCameraIsKindTwoAndTwoGroupsOfOneNameStayApa
         Choose(*w, EntityLight, light);
         w->cmdOk_Click();
     }
-    EXPECT_EQ(SelectedEntityType, EntityMultiple);
-    EXPECT_EQ(SelObjects->NumOfGrps(), 1);
-    EXPECT_EQ(SelObjects->GetGrp(1), twin);
-    EXPECT_EQ(SelObjects->GetLight(1), light);
+    EXPECT_EQ(Doc().SelectedEntityType, EntityMultiple);
+    EXPECT_EQ(Doc().SelObjects->NumOfGrps(), 1);
+    EXPECT_EQ(Doc().SelObjects->GetGrp(1), twin);
+    EXPECT_EQ(Doc().SelObjects->GetLight(1), light);
 
     const auto w = Open(1);
     EXPECT_FALSE(w->ItemOf(EntityGroup, a)->isSelected());
@@ -121,29 +122,29 @@ TEST_F(SelectionWindowTest, OneChosenCameraIsKindTwoAndTwoGroupsOfOneNameStayApa
 }
 
 TEST_F(SelectionWindowTest, ASelectedSubGroupGivesWayToItsTopLevelGroupWithItsSetAndNode) {
-    SelectedEntityType = EntityGroup;
-    SelectedEntity = child;
-    SelObjects->AddGrpHandles(child);
+    Doc().SelectedEntityType = EntityGroup;
+    Doc().SelectedEntity = child;
+    Doc().SelObjects->AddGrpHandles(child);
     const auto w = Open(1);
-    EXPECT_EQ(SelectedEntity, a);
-    EXPECT_EQ(SelObjects->NumOfGrps(), 1);
-    EXPECT_EQ(SelObjects->GetGrp(1), a);
+    EXPECT_EQ(Doc().SelectedEntity, a);
+    EXPECT_EQ(Doc().SelObjects->NumOfGrps(), 1);
+    EXPECT_EQ(Doc().SelObjects->GetGrp(1), a);
     EXPECT_EQ(trees.selected, Key(a));
     EXPECT_TRUE(w->ItemOf(EntityGroup, a)->isSelected());
 }
 
 TEST_F(SelectionWindowTest, AttachMovesTheChosenGroupsBelowTheSelectedOneAndNeverItsAncestors) {
-    SelectedEntityType = EntityGroup;
-    SelectedEntity = child; // opening makes A the receiving group
+    Doc().SelectedEntityType = EntityGroup;
+    Doc().SelectedEntity = child; // opening makes A the receiving group
     const auto w = Open(2);
-    EXPECT_EQ(SelectedEntity, a);
+    EXPECT_EQ(Doc().SelectedEntity, a);
     EXPECT_FALSE(w->ItemOf(EntityGroup, a));
     EXPECT_TRUE(w->ItemOf(EntityGroup, twin));
     EXPECT_EQ(w->CurrList()->selectionMode(), QAbstractItemView::SingleSelection);
     Choose(*w, EntityGroup, twin);
     w->cmdOk_Click();
     EXPECT_EQ(QOR_group_get_father_group(twin), a);
-    EXPECT_EQ(QOR_group_get_father_group(b), RootGroup);
+    EXPECT_EQ(QOR_group_get_father_group(b), Doc().RootGroup);
     EXPECT_EQ(trees.ChildKeys({}), (std::vector{Key(b), Key(a)}));
     EXPECT_EQ(trees.ChildKeys(Key(a)), (std::vector{Key(child), Key(twin)}));
     EXPECT_EQ(Newest()->ActionType, ActionCode::ChngFatherGrp);
@@ -153,8 +154,8 @@ TEST_F(SelectionWindowTest, AttachMovesTheChosenGroupsBelowTheSelectedOneAndNeve
 TEST_F(SelectionWindowTest, AttachKeepsTheReceivingGroupsHiddenMark) {
     QOR_group_disable(a, 1);
     trees.SetNodeImage(Key(a), QStringLiteral("Group Invisible"));
-    SelectedEntityType = EntityGroup;
-    SelectedEntity = a;
+    Doc().SelectedEntityType = EntityGroup;
+    Doc().SelectedEntity = a;
     const auto w = Open(2);
     Choose(*w, EntityGroup, twin);
     w->cmdOk_Click();
@@ -164,12 +165,12 @@ TEST_F(SelectionWindowTest, AttachKeepsTheReceivingGroupsHiddenMark) {
 }
 
 TEST_F(SelectionWindowTest, AttachWithoutASelectedGroupDoesNothing) {
-    SelectedEntityType = EntityCamera;
-    SelectedEntity = cam;
+    Doc().SelectedEntityType = EntityCamera;
+    Doc().SelectedEntity = cam;
     const auto w = Open(2);
     Choose(*w, EntityGroup, b);
     w->cmdOk_Click();
-    EXPECT_EQ(QOR_group_get_father_group(b), RootGroup);
+    EXPECT_EQ(QOR_group_get_father_group(b), Doc().RootGroup);
     EXPECT_FALSE(Newest());
 }
 
@@ -190,8 +191,8 @@ TEST_F(SelectionWindowTest, TheCameraChooserHandsTheChosenCameraToItsViewport) {
 }
 
 TEST_F(SelectionWindowTest, AllNoneAndAKindToggleResetTheChoices) {
-    SelectedEntityType = EntityCamera;
-    SelectedEntity = cam;
+    Doc().SelectedEntityType = EntityCamera;
+    Doc().SelectedEntity = cam;
     const auto w = Open(1);
     w->cmdAll_Click();
     EXPECT_EQ(w->CurrList()->selectedItems().size(), 5);
@@ -203,7 +204,7 @@ TEST_F(SelectionWindowTest, AllNoneAndAKindToggleResetTheChoices) {
     EXPECT_TRUE(w->CurrList()->selectedItems().isEmpty());
     // Esc closes without acting.
     QTest::keyClick(w.get(), Qt::Key_Escape);
-    EXPECT_EQ(SelectedEntityType, EntityCamera);
+    EXPECT_EQ(Doc().SelectedEntityType, EntityCamera);
     EXPECT_FALSE(Newest());
 }
 

@@ -1,7 +1,8 @@
-// Test entry: Qt's offscreen platform, a private program folder and settings file, then the
-// tests.
+// Test entry: Qt's offscreen platform, a private program folder and settings file, a world
+// document, then the tests.
 #include "app/EditorApplication.h"
 #include "app/MathReportSinks.h"
+#include "scene/Document.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -17,5 +18,11 @@ int main(int argc, char** argv) {
     QDir().mkpath(TestEnvironment::ProgramFolder());
     qputenv("ORVANE_PROGRAM_FOLDER", TestEnvironment::ProgramFolder().toLocal8Bit());
     qputenv("ORVANE_SETTINGS_FILE", TestEnvironment::SettingsFile().toLocal8Bit());
-    return RUN_ALL_TESTS();
+    // Tests without a main window work on one world document for the whole run; a main window
+    // puts its own in place while it lives.
+    Document document;
+    SetCurrentDocument(&document);
+    const int result = RUN_ALL_TESTS();
+    SetCurrentDocument(nullptr);
+    return result;
 }

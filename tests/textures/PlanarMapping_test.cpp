@@ -1,5 +1,5 @@
 #include "modelling/PlanarMapping.h"
-#include "scene/RootGroup.h"
+#include "scene/Document.h"
 #include "tests/textures/TexturesFixture.h"
 
 #include <QFrame>
@@ -15,7 +15,7 @@ protected:
     void SetUp() override {
         TexturesTest::SetUp();
         group = QOR_group_create("quad");
-        QOR_group_set_father_group(group, RootGroup);
+        QOR_group_set_father_group(group, Doc().RootGroup);
         quad = QOR_polygon_create();
         QOR_polygon_set_group(quad, group);
         for (const auto& c : {std::array<double, 2>{0, 0}, {0, 1}, {2, 1}, {2, 0}}) {

@@ -51,7 +51,7 @@ protected:
         return {};
     }
     void Menu(const char* item) const { form->MenuItem(QString::fromLatin1(item))->trigger(); }
-    static bool Changed() { return UndoRedoStack->SaveRequired(); }
+    static bool Changed() { return UndoRedoStack()->SaveRequired(); }
 
     // Writes art/<name>.bmp again as a w x h picture of one colour.
     void Rewrite(const QString& name, int w, int h, const QColor& colour) const {

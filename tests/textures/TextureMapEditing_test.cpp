@@ -4,6 +4,7 @@
 #include "app/AsyncKeyState.h"
 #include "app/LocaleResources.h"
 #include "app/MsgBox.h"
+#include "scene/Document.h"
 #include "scene/SelectionArrays.h"
 #include "tests/textures/TextureMappingFixture.h"
 #include "undo/ActionChngTextureCoords.h"
@@ -41,10 +42,10 @@ protected:
                 ++k;
             }
         }
-        NumOfSelPols = 0;
+        Doc().NumOfSelPols = 0;
     }
     void TearDown() override {
-        NumOfSelPols = 0;
+        Doc().NumOfSelPols = 0;
         TextureMappingTest::TearDown();
         SetMsgBoxResponder(nullptr);
     }
@@ -125,12 +126,12 @@ protected:
     static void Let(int32_t key) { AsyncKeyState::Instance().Release(key); }
     // True when an entry was pushed since the previous call: the newest entry is another one.
     bool Pushed() {
-        const ActionUndoRedo* now = UndoRedoStack->Retrive().get();
+        const ActionUndoRedo* now = UndoRedoStack()->Retrive().get();
         return std::exchange(newest_, now) != now;
     }
     const ActionUndoRedo* newest_ = nullptr;
     std::vector<std::string> messages;
-    static const ActionUndoRedo& Newest() { return *UndoRedoStack->Retrive(); }
+    static const ActionUndoRedo& Newest() { return *UndoRedoStack()->Retrive(); }
     QAction* Menu(const char* name) const { return form->MenuItem(QString::fromLatin1(name)); }
     void CloseEditor() {
         Editor().Unload();
@@ -212,8 +213,8 @@ TEST_F(TextureMapEditingTest, BandsReplaceAddAndRemoveEachWithOneEntry) {
 }
 
 TEST_F(TextureMapEditingTest, SelectedOnlyBandsPickAmongTheSelectedPolygons) {
-    SelPolsArray[1] = world->faces[1];
-    NumOfSelPols = 1;
+    Doc().SelPolsArray[1] = world->faces[1];
+    Doc().NumOfSelPols = 1;
     OpenEditor();
     Editor().Button(QStringLiteral("Selected Only"))->trigger();
     Band(FaceTopLeft(0), FaceBottomRight(1));
@@ -239,7 +240,7 @@ TEST_F(TextureMapEditingTest, SelectedOnlyBandsPickAmongTheSelectedPolygons) {
     EXPECT_EQ(FacePoints({0}), Handles(Editor().SelPts()));
 
     // No polygon selected: a plain band empties the general list.
-    NumOfSelPols = 0;
+    Doc().NumOfSelPols = 0;
     Band(FaceTopLeft(0), FaceBottomRight(5));
     EXPECT_EQ(0, Editor().SelPts().count);
     EXPECT_EQ(0, Editor().SelPtsPartOfSelPols().count);
@@ -479,10 +480,10 @@ TEST_F(TextureMapEditingTest, ZoomExtentLeavesEmptyAndFlatSetsAndCapsTinyOnes) {
 
     // A group without polygons: nothing to ask the engine about.
     const int32_t empty = QOR_group_create("empty");
-    SelectedEntity = empty;
+    Doc().SelectedEntity = empty;
     extent->trigger();
     EXPECT_EQ(before, view());
-    SelectedEntity = world->cube;
+    Doc().SelectedEntity = world->cube;
 
     // One point.
     SelectFaces({});

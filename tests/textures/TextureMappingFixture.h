@@ -3,6 +3,7 @@
 // The texture-map editor on the real main window over the fixture's cube, every face mapped onto
 // the whole of a texture of four coloured quarters.
 #include "panels/WorkspacePanel.h"
+#include "scene/Document.h"
 #include "tests/viewport/ViewportWorldFixture.h"
 #include "textures/frmTextureMapping.h"
 
@@ -16,8 +17,8 @@ protected:
     void SetUp() override {
         ViewportWorldFixture::SetUp();
         form->SetWorldLoaded(true);
-        SelectedEntityType = 1;
-        SelectedEntity = world->cube;
+        Doc().SelectedEntityType = 1;
+        Doc().SelectedEntity = world->cube;
         // Four texels, each its own colour: red, green / blue, yellow.
         red = LoadBitmap("quad", 16, 16,
                          {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(255, 255, 0)});

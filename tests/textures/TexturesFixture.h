@@ -3,6 +3,7 @@
 // The real main window on a new world, with its textures panel, pictures written as files and
 // fills read back from the engine.
 #include "engine/Qor.h"
+#include "scene/Document.h"
 #include "scene/EntityType.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
@@ -25,9 +26,9 @@ protected:
     }
     void TearDown() override {
         SetMsgBoxResponder(nullptr);
-        SelectedEntityType = 0;
-        SelectedEntity = 0;
-        NumOfSelPols = 0;
+        Doc().SelectedEntityType = 0;
+        Doc().SelectedEntity = 0;
+        Doc().NumOfSelPols = 0;
         WorldDocumentTest::TearDown();
     }
 
@@ -61,7 +62,7 @@ protected:
     // A group under the root group with a unit square polygon per x offset.
     static int32_t SquaresGroup(const char* name, int count) {
         const int32_t group = QOR_group_create(name);
-        QOR_group_set_father_group(group, RootGroup);
+        QOR_group_set_father_group(group, Doc().RootGroup);
         for (int i = 0; i < count; ++i) {
             const int32_t polygon = QOR_polygon_create();
             QOR_polygon_set_group(polygon, group);
@@ -82,15 +83,15 @@ protected:
     }
 
     static void SelectGroup(int32_t group, std::vector<int32_t> polygons = {}) {
-        SelectedEntityType = EntityGroup;
-        SelectedEntity = group;
-        NumOfSelPols = 0;
+        Doc().SelectedEntityType = EntityGroup;
+        Doc().SelectedEntity = group;
+        Doc().NumOfSelPols = 0;
         for (const int32_t p : polygons)
-            SelPolsArray.Append(NumOfSelPols, p);
+            Doc().SelPolsArray.Append(Doc().NumOfSelPols, p);
     }
 
     // The newest undoable entry, null when none.
-    static const ActionUndoRedo* Newest() { return UndoRedoStack->Retrive().get(); }
+    static const ActionUndoRedo* Newest() { return UndoRedoStack()->Retrive().get(); }
 
     std::vector<std::string> messages;
 };

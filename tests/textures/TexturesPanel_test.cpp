@@ -2,7 +2,7 @@
 #include "app/LocaleResources.h"
 #include "mainwindow/WorldSave.h"
 #include "scene/MultipleSelection.h"
-#include "scene/RootGroup.h"
+#include "scene/Document.h"
 #include "tests/textures/TexturesFixture.h"
 #include "textures/TextureNodeKeys.h"
 #include "textures/formAnimation.h"
@@ -66,8 +66,8 @@ TEST_F(TexturesTest, AWorldReadBackFromItsFileListsItsPicturesByName) {
     AddTexturedGroup("wall", MakePicture(QStringLiteral("Brick"), Qt::red), 0);
     const QString file = Path(QStringLiteral("room.wld"));
     ASSERT_EQ(1, QOR_engine_save(QFile::encodeName(file).constData(), 0, WorldSaveFlags));
-    ASSERT_TRUE(UndoRedoStack);
-    UndoRedoStack->SetSaveMarker();
+    ASSERT_TRUE(UndoRedoStack());
+    UndoRedoStack()->SetSaveMarker();
     ASSERT_TRUE(LoadWorld(*form, file));
     EXPECT_EQ("MAP[Brick] ANIMATION[]", Dump());
     EXPECT_EQ(0, reports);
@@ -95,7 +95,7 @@ TEST_F(TexturesTest, APictureAlsoHeldWithATransparentColourIsListedOnceBeforeAnd
 
     const QString file = Path(QStringLiteral("room.wld"));
     ASSERT_EQ(1, QOR_engine_save(QFile::encodeName(file).constData(), 0, WorldSaveFlags));
-    UndoRedoStack->SetSaveMarker();
+    UndoRedoStack()->SetSaveMarker();
     ASSERT_TRUE(LoadWorld(*form, file));
     EXPECT_EQ("MAP[Brick] ANIMATION[]", Dump());
     // The node stands for the picture as it is, without a transparent colour.
@@ -265,12 +265,12 @@ TEST_F(TexturesTest, ApplyToGroupOnASetFillsItsGroupsNeverTheCameraHeldAsSelecte
     const int32_t camera = QOR_camera_create("eye");
     const int32_t wall = Bitmap(QStringLiteral("wall"));
     Fill();
-    SelObjects->Reset();
-    SelObjects->AddGrpHandles(first);
-    SelObjects->AddGrpHandles(second);
-    SelObjects->AddCamHandles(camera);
-    SelectedEntityType = EntityMultiple;
-    SelectedEntity = camera;
+    Doc().SelObjects->Reset();
+    Doc().SelObjects->AddGrpHandles(first);
+    Doc().SelObjects->AddGrpHandles(second);
+    Doc().SelObjects->AddCamHandles(camera);
+    Doc().SelectedEntityType = EntityMultiple;
+    Doc().SelectedEntity = camera;
     Panel().ClickNode(Key("Map", wall));
     Panel().cmdTextureApplyToSel_Click(0);
     for (const int32_t group : {first, second})
@@ -280,7 +280,7 @@ TEST_F(TexturesTest, ApplyToGroupOnASetFillsItsGroupsNeverTheCameraHeldAsSelecte
     for (const int32_t group : {first, second})
         for (const int32_t p : Polygons(group))
             EXPECT_EQ(0, QOR_polygon_get_bitmap_handle(p));
-    SelObjects->Reset();
+    Doc().SelObjects->Reset();
 }
 
 TEST_F(TexturesTest, AWrongSelectionIsToldAndChangesNothing) {
@@ -299,9 +299,9 @@ TEST_F(TexturesTest, AWrongSelectionIsToldAndChangesNothing) {
         {EntityGroup, group, 1, 39}, {EntityCamera, camera, 1, 38}, {EntityCamera, camera, 0, 38}};
     for (const Case& c : cases) {
         messages.clear();
-        SelectedEntityType = c.kind;
-        SelectedEntity = c.entity;
-        NumOfSelPols = 0;
+        Doc().SelectedEntityType = c.kind;
+        Doc().SelectedEntity = c.entity;
+        Doc().NumOfSelPols = 0;
         Panel().cmdTextureApplyToSel_Click(c.index);
         ASSERT_EQ(1u, messages.size());
         EXPECT_EQ(gStr[c.message].toStdString(), messages[0]);

@@ -396,7 +396,7 @@ TEST_F(AnimationEditorTest, OkAddsEveryFrameAtItsPlaceWithItsTimeAndListsTheAnim
         Click(FrameNode(5, k));
         e.txtFrmTime->setText(QString::number(times[1][k]));
     }
-    UndoRedoStack->SetSaveMarker();
+    UndoRedoStack()->SetSaveMarker();
     const std::set<int32_t> before = LoadedBitmaps();
     ASSERT_TRUE(e.cmdOk_Click());
     const int32_t anim = e.Anim;
@@ -412,7 +412,7 @@ TEST_F(AnimationEditorTest, OkAddsEveryFrameAtItsPlaceWithItsTimeAndListsTheAnim
     // Listed, selected and shown in the panel; the world asks to be saved.
     EXPECT_EQ("MAP[] ANIMATION[Animation01]", Dump());
     EXPECT_EQ(QStringLiteral("Animation") + QString::number(anim), Panel().SelectedKey());
-    EXPECT_TRUE(UndoRedoStack->SaveRequired());
+    EXPECT_TRUE(UndoRedoStack()->SaveRequired());
     EXPECT_EQ(before, LoadedBitmaps());
     EXPECT_TRUE(messages.empty());
 }

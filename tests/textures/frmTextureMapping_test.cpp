@@ -1,6 +1,7 @@
 // The texture-map editor on the real main window over the fixture's cube: opening from the Edit
 // button, the texture list, the drawing, the tools and the keys.
 #include "mainwindow/WorldDocument.h"
+#include "scene/Document.h"
 #include "scene/SceneHub.h"
 #include "scene/SelectionArrays.h"
 #include "tests/textures/TextureMappingFixture.h"
@@ -90,8 +91,8 @@ TEST_F(TextureMappingTest, DrawingFollowsPanAndZoom) {
 TEST_F(TextureMappingTest, WithoutAGroupOnlyTheBackgroundAndTheFrameAreDrawn) {
     const std::array<double, 2> inside{0.3, 0.6};
     QOR_point_set_bitmap_xy(QOR_polygon_get_first_point(world->faces[0]), world->faces[0], inside.data());
-    SelectedEntityType = 0;
-    SelectedEntity = 0;
+    Doc().SelectedEntityType = 0;
+    Doc().SelectedEntity = 0;
     OpenEditor();
     EXPECT_EQ(0, Editor().Textures()->count());
     EXPECT_EQ(256, Editor().Mapping().TexWidth());
@@ -118,15 +119,15 @@ TEST_F(TextureMappingTest, SelectedOnlyDrawsTheSelectedPolygonsAndTheSelectedPoi
     EXPECT_EQ(0xffffffu, At(x, y));
 
     // Selected Only with no selected polygon: no outlines; list 2 is empty.
-    NumOfSelPols = 0;
+    Doc().NumOfSelPols = 0;
     Editor().Button(QStringLiteral("Selected Only"))->trigger();
     EXPECT_NE(0xffffffu, At(x, y));
     EXPECT_NE(kRed, At(x - 2, y - 2));
-    SelPolsArray[1] = face;
-    NumOfSelPols = 1;
+    Doc().SelPolsArray[1] = face;
+    Doc().NumOfSelPols = 1;
     Editor().SetupWithNewZoom();
     EXPECT_EQ(0xffffffu, At(x - 2, y - 2)) << "the hollow square's outline";
-    NumOfSelPols = 0;
+    Doc().NumOfSelPols = 0;
 }
 
 TEST_F(TextureMappingTest, TheListFollowsTheSelectedGroup) {
@@ -138,7 +139,7 @@ TEST_F(TextureMappingTest, TheListFollowsTheSelectedGroup) {
     OpenEditor();
     ASSERT_EQ(1, Editor().Textures()->count());
     EXPECT_EQ(QStringLiteral("quad"), QFileInfo(Editor().Textures()->itemText(0)).baseName());
-    SelectedEntity = other;
+    Doc().SelectedEntity = other;
     GetSceneHub().SelectionChanged.Emit();
     ASSERT_EQ(1, Editor().Textures()->count());
     EXPECT_EQ(blue, Editor().ShownBitmap());
@@ -151,8 +152,8 @@ TEST_F(TextureMappingTest, ItOpensOnTheFirstSelectedPolygonsBitmapAtThatBitmapsS
     const int32_t moved = world->faces[5];
     const int32_t blue = LoadBitmap("blue", 32, 16, {qRgb(0, 0, 255)});
     QOR_polygon_set_bitmap_fill(moved, blue);
-    NumOfSelPols = 0;
-    SelPolsArray.Append(NumOfSelPols, moved);
+    Doc().NumOfSelPols = 0;
+    Doc().SelPolsArray.Append(Doc().NumOfSelPols, moved);
     OpenEditor();
     ASSERT_EQ(2, Editor().Textures()->count());
     EXPECT_EQ(blue, Editor().ShownBitmap());
@@ -160,7 +161,7 @@ TEST_F(TextureMappingTest, ItOpensOnTheFirstSelectedPolygonsBitmapAtThatBitmapsS
     EXPECT_EQ(QStringLiteral("blue"), QFileInfo(Editor().Textures()->currentText()).baseName());
     EXPECT_EQ(32, Editor().Mapping().TexWidth());
     EXPECT_EQ(kBlue, At(0.5, 0.5));
-    NumOfSelPols = 0;
+    Doc().NumOfSelPols = 0;
 }
 
 TEST_F(TextureMappingTest, ToolsFromTheBarsAndTheKeys) {

@@ -1,6 +1,6 @@
 #include "app/MsgBox.h"
 #include "scene/EntityHelpers.h"
-#include "scene/RootGroup.h"
+#include "scene/Document.h"
 #include "tests/transform/TransformFixture.h"
 #include "transform/AlignObjects.h"
 #include "transform/formAlign.h"
@@ -55,7 +55,7 @@ protected:
         for (int axis : axes)
             d.chkCoordinate(axis)->click();
     }
-    std::shared_ptr<ActionUndoRedo> Newest() const { return UndoRedoStack->Retrive(); }
+    std::shared_ptr<ActionUndoRedo> Newest() const { return UndoRedoStack()->Retrive(); }
 
     int32_t target = 0;
     std::vector<QString> messages;
@@ -106,10 +106,10 @@ TEST_F(AlignTest, EachMemberOfASetAlignsOnItsOwnBoxAndCancelRestoresThemExactly)
     QOR_group_scale(big, 0, 3, 3, 3);
     const int32_t cam = MakeCamera({5, 5, 5}, {0, 1, 0});
     const int32_t light = MakeLight({-5, 3, 1});
-    SelObjects->AddGrpHandles(world->cube);
-    SelObjects->AddGrpHandles(big);
-    SelObjects->AddCamHandles(cam);
-    SelObjects->AddLightHandles(light);
+    Doc().SelObjects->AddGrpHandles(world->cube);
+    Doc().SelObjects->AddGrpHandles(big);
+    Doc().SelObjects->AddCamHandles(cam);
+    Doc().SelObjects->AddLightHandles(light);
     Select(EntityMultiple, 0);
     const Vector3D camAt = CameraLocationOf(cam);
     const Vector3D lightAt = LightLocationOf(light);
@@ -119,10 +119,10 @@ TEST_F(AlignTest, EachMemberOfASetAlignsOnItsOwnBoxAndCancelRestoresThemExactly)
     ExpectNearVector({0, -1, 0}, GroupLocationOf(world->cube));
     ExpectNearVector({0, 1, 0}, GroupLocationOf(big));
     BoxExtents marker{};
-    QOR_group_get_bounding_box(CameraMarkers->GetCamGrp(cam), marker.data());
+    QOR_group_get_bounding_box(Doc().CameraMarkers->GetCamGrp(cam), marker.data());
     EXPECT_NEAR(-2, marker[1], 1e-9);
     EXPECT_NEAR(camAt[0], CameraLocationOf(cam)[0], 1e-12);
-    QOR_group_get_bounding_box(LightMarkers->GetLightGrp(light), marker.data());
+    QOR_group_get_bounding_box(Doc().LightMarkers->GetLightGrp(light), marker.data());
     EXPECT_NEAR(-2, marker[1], 1e-9);
     // More previews, then Cancel: every member exactly where it was.
     d.chkCoordinate(0)->click();
@@ -137,8 +137,8 @@ TEST_F(AlignTest, EachMemberOfASetAlignsOnItsOwnBoxAndCancelRestoresThemExactly)
 
 TEST_F(AlignTest, OkRecordsTheAlignmentAndUndoAndRedoRoundTripASet) {
     const int32_t light = MakeLight({-5, 3, 1});
-    SelObjects->AddGrpHandles(world->cube);
-    SelObjects->AddLightHandles(light);
+    Doc().SelObjects->AddGrpHandles(world->cube);
+    Doc().SelObjects->AddLightHandles(light);
     Select(EntityMultiple, 0);
     formAlign& d = Open(EntityGroup, target);
     Choose(d, Center, Center, {0, 1});
@@ -147,13 +147,13 @@ TEST_F(AlignTest, OkRecordsTheAlignmentAndUndoAndRedoRoundTripASet) {
     ASSERT_EQ(ActionCode::Align, entry->ActionType);
     ExpectNearVector({10, 0, 0}, GroupLocationOf(world->cube));
     ExpectNearVector({10, 0, 1}, LightLocationOf(light));
-    SelObjects->Reset();
+    Doc().SelObjects->Reset();
     entry->Undo();
     ExpectNearVector({0, 0, 0}, GroupLocationOf(world->cube));
     ExpectNearVector({-5, 3, 1}, LightLocationOf(light));
     // The set comes back as the selection.
-    EXPECT_EQ(1, SelObjects->NumOfGrps());
-    EXPECT_EQ(1, SelObjects->NumOfLights());
+    EXPECT_EQ(1, Doc().SelObjects->NumOfGrps());
+    EXPECT_EQ(1, Doc().SelObjects->NumOfLights());
     entry->Redo();
     ExpectNearVector({10, 0, 0}, GroupLocationOf(world->cube));
     ExpectNearVector({10, 0, 1}, LightLocationOf(light));
@@ -163,9 +163,9 @@ TEST_F(AlignTest, OkRecordsTheAlignmentAndUndoAndRedoRoundTripASet) {
 // and points follow the alignment, its Undo and its Redo, so a move after them starts there.
 TEST_F(AlignTest, TheSelectedPolygonsAndPointsCentresFollowTheGroup) {
     SelectPolygons({world->faces[0]});
-    const Vector3D polygons = SelPolsAvgCenter;
+    const Vector3D polygons = Doc().SelPolsAvgCenter;
     SelectPointsOf(world->faces[1]);
-    const Vector3D points = SelPtsAvgCenter;
+    const Vector3D points = Doc().SelPtsAvgCenter;
     formAlign& d = Open(EntityGroup, target);
     Choose(d, Center, Center, {0});
     d.cmdOk_Click();
@@ -173,21 +173,21 @@ TEST_F(AlignTest, TheSelectedPolygonsAndPointsCentresFollowTheGroup) {
         v[0] += dx;
         return v;
     };
-    ExpectNearVector(shifted(polygons, 10), SelPolsAvgCenter);
-    ExpectNearVector(shifted(points, 10), SelPtsAvgCenter);
+    ExpectNearVector(shifted(polygons, 10), Doc().SelPolsAvgCenter);
+    ExpectNearVector(shifted(points, 10), Doc().SelPtsAvgCenter);
     const auto entry = Newest();
     entry->Undo();
-    ExpectNearVector(polygons, SelPolsAvgCenter);
-    ExpectNearVector(points, SelPtsAvgCenter);
+    ExpectNearVector(polygons, Doc().SelPolsAvgCenter);
+    ExpectNearVector(points, Doc().SelPtsAvgCenter);
     entry->Redo();
-    ExpectNearVector(shifted(polygons, 10), SelPolsAvgCenter);
-    ExpectNearVector(shifted(points, 10), SelPtsAvgCenter);
+    ExpectNearVector(shifted(polygons, 10), Doc().SelPolsAvgCenter);
+    ExpectNearVector(shifted(points, 10), Doc().SelPtsAvgCenter);
 }
 
 TEST_F(AlignTest, OkWithNothingCheckedStillRecordsAndACameraTargetUsesItsMarkerBox) {
     const int32_t cam = MakeCamera({0, 30, 0}, {0, 1, 0});
     BoxExtents marker{};
-    QOR_group_get_bounding_box(CameraMarkers->GetCamGrp(cam), marker.data());
+    QOR_group_get_bounding_box(Doc().CameraMarkers->GetCamGrp(cam), marker.data());
     formAlign& d = Open(EntityCamera, cam);
     Choose(d, Min, Max, {1});
     EXPECT_NEAR(marker[4] + 1, GroupLocationOf(world->cube)[1], 1e-9);
@@ -261,12 +261,12 @@ protected:
         // Off the origin, so a mirror moves every point.
         const double at[3] = {3, 4, 5};
         QOR_group_set_location(world->cube, at);
-        RootGroup = world->parent;
+        Doc().RootGroup = world->parent;
     }
     void TearDown() override {
         mirror.reset();
         formMirror::SetModalRunner(nullptr);
-        RootGroup = 0;
+        Doc().RootGroup = 0;
         AlignTest::TearDown();
     }
     formMirror& OpenMirror() {
@@ -397,7 +397,7 @@ TEST_F(MirrorTest, ACopyIsMadeAndDeletedWithTheBoxAndKeepsItsHandleAcrossUndoAnd
     for (const auto& [h, p] : before)
         ExpectNearVector(p, PointXyz(h));
     EXPECT_EQ(QStringLiteral("cube_Mirror"), GetEntityName(copy));
-    EXPECT_EQ(RootGroup, QOR_group_get_father_group(copy));
+    EXPECT_EQ(Doc().RootGroup, QOR_group_get_father_group(copy));
     ExpectFacesOutward(copy);
     // Unchecking deletes it and mirrors the group itself.
     d.chkCopy()->click();
@@ -407,17 +407,17 @@ TEST_F(MirrorTest, ACopyIsMadeAndDeletedWithTheBoxAndKeepsItsHandleAcrossUndoAnd
     const int32_t second = d.MirroredGrp();
     d.cmdOk_Click();
     EXPECT_EQ((std::vector<int32_t>{second}), host.treeNodesAdded);
-    EXPECT_EQ(second, SelectedEntity);
+    EXPECT_EQ(second, Doc().SelectedEntity);
     const auto entry = Newest();
     ASSERT_EQ(ActionCode::Mirror, entry->ActionType);
     entry->Undo();
-    EXPECT_EQ(world->cube, SelectedEntity);
+    EXPECT_EQ(world->cube, Doc().SelectedEntity);
     EXPECT_EQ("fake delete " + std::to_string(second), undo.calls.back());
     entry->Redo();
-    EXPECT_EQ(second, SelectedEntity);
+    EXPECT_EQ(second, Doc().SelectedEntity);
     EXPECT_NE(undo.calls.end(),
               std::find(undo.calls.begin(), undo.calls.end(),
-                        "undelete " + std::to_string(second) + " below " + std::to_string(RootGroup)));
+                        "undelete " + std::to_string(second) + " below " + std::to_string(Doc().RootGroup)));
 }
 
 TEST_F(MirrorTest, ACopyOfAHiddenGroupComesOutShown) {

@@ -18,10 +18,9 @@
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
 #include "scene/TrackHelpers.h"
-#include "scene/TrackSelection.h"
+#include "scene/Document.h"
 #include "scene/WeldedPoints.h"
 #include "scene/WorkspaceEditMode.h"
-#include "scene/WorldSize.h"
 #include "support/CubeWorld.h"
 #include "support/TestEnvironment.h"
 #include "tests/scene/EngineReads.h"
@@ -122,16 +121,16 @@ public:
     void ComputeSelPtsAvgCenter() override {
         RecordingHost::ComputeSelPtsAvgCenter();
         Vector3D sum{};
-        for (int32_t i = 1; i <= NumOfSelPts; ++i)
-            AddToVector(sum, PointXyz(SelPtsArray[static_cast<size_t>(i)]));
-        if (NumOfSelPts > 0)
-            SelPtsAvgCenter = {sum[0] / NumOfSelPts, sum[1] / NumOfSelPts, sum[2] / NumOfSelPts};
+        for (int32_t i = 1; i <= Doc().NumOfSelPts; ++i)
+            AddToVector(sum, PointXyz(Doc().SelPtsArray[static_cast<size_t>(i)]));
+        if (Doc().NumOfSelPts > 0)
+            Doc().SelPtsAvgCenter = {sum[0] / Doc().NumOfSelPts, sum[1] / Doc().NumOfSelPts, sum[2] / Doc().NumOfSelPts};
     }
     void ComputeSelPolsAvgCenter() override {
         RecordingHost::ComputeSelPolsAvgCenter();
         Vector3D sum{};
-        for (int32_t i = 1; i <= NumOfSelPols; ++i) {
-            const std::vector<int32_t> pts = PolygonPoints(SelPolsArray[static_cast<size_t>(i)]);
+        for (int32_t i = 1; i <= Doc().NumOfSelPols; ++i) {
+            const std::vector<int32_t> pts = PolygonPoints(Doc().SelPolsArray[static_cast<size_t>(i)]);
             Vector3D c{};
             for (int32_t p : pts)
                 AddToVector(c, PointXyz(p));
@@ -139,40 +138,40 @@ public:
                 v /= static_cast<double>(pts.size());
             AddToVector(sum, c);
         }
-        if (NumOfSelPols > 0)
-            SelPolsAvgCenter = {sum[0] / NumOfSelPols, sum[1] / NumOfSelPols, sum[2] / NumOfSelPols};
+        if (Doc().NumOfSelPols > 0)
+            Doc().SelPolsAvgCenter = {sum[0] / Doc().NumOfSelPols, sum[1] / Doc().NumOfSelPols, sum[2] / Doc().NumOfSelPols};
     }
     void ComputeSelTrackPtsAvgCenter() override {
         RecordingHost::ComputeSelTrackPtsAvgCenter();
         Vector3D sum{};
-        for (int32_t i = 1; i <= NumOfSelTrackPts; ++i)
-            AddToVector(sum, TrackPointOf(SelectedEntity, SelTrackPtsArray[static_cast<size_t>(i)]));
-        if (NumOfSelTrackPts > 0)
-            SelTrackPtsAvgCenter = {sum[0] / NumOfSelTrackPts, sum[1] / NumOfSelTrackPts,
-                                    sum[2] / NumOfSelTrackPts};
+        for (int32_t i = 1; i <= Doc().NumOfSelTrackPts; ++i)
+            AddToVector(sum, TrackPointOf(Doc().SelectedEntity, Doc().SelTrackPtsArray[static_cast<size_t>(i)]));
+        if (Doc().NumOfSelTrackPts > 0)
+            Doc().SelTrackPtsAvgCenter = {sum[0] / Doc().NumOfSelTrackPts, sum[1] / Doc().NumOfSelTrackPts,
+                                    sum[2] / Doc().NumOfSelTrackPts};
     }
     // The mean of the groups', cameras' and lights' locations.
     void ComputeSelObjsAvgCenter() override {
         RecordingHost::ComputeSelObjsAvgCenter();
-        if (!SelObjects)
+        if (!Doc().SelObjects)
             return;
         std::vector<Vector3D> at;
-        for (int32_t i = 1; i <= SelObjects->NumOfGrps(); ++i)
-            at.push_back(GroupLocationOf(SelObjects->GetGrp(i)));
-        for (int32_t i = 1; i <= SelObjects->NumOfCams(); ++i)
-            at.push_back(CameraLocationOf(SelObjects->GetCam(i)));
-        for (int32_t i = 1; i <= SelObjects->NumOfLights(); ++i)
-            at.push_back(LightLocationOf(SelObjects->GetLight(i)));
+        for (int32_t i = 1; i <= Doc().SelObjects->NumOfGrps(); ++i)
+            at.push_back(GroupLocationOf(Doc().SelObjects->GetGrp(i)));
+        for (int32_t i = 1; i <= Doc().SelObjects->NumOfCams(); ++i)
+            at.push_back(CameraLocationOf(Doc().SelObjects->GetCam(i)));
+        for (int32_t i = 1; i <= Doc().SelObjects->NumOfLights(); ++i)
+            at.push_back(LightLocationOf(Doc().SelObjects->GetLight(i)));
         Vector3D sum{};
         for (const Vector3D& p : at)
             AddToVector(sum, p);
         if (!at.empty())
-            SelObjsAvgCenter = {sum[0] / at.size(), sum[1] / at.size(), sum[2] / at.size()};
+            Doc().SelObjsAvgCenter = {sum[0] / at.size(), sum[1] / at.size(), sum[2] / at.size()};
     }
     void UpdateTrackCenter() override {
         RecordingHost::UpdateTrackCenter();
-        if (SelectedEntityType == EntityTrack)
-            GetTrackCenter(SelectedEntity, TrackCenter);
+        if (Doc().SelectedEntityType == EntityTrack)
+            GetTrackCenter(Doc().SelectedEntity, Doc().TrackCenter);
     }
 };
 
@@ -251,33 +250,33 @@ protected:
         TestEnvironment::ResetSettings();
         SetAppLCID(409);
         world = std::make_unique<CubeWorld>();
-        WorldSize = 10;
+        Doc().WorldSize = 10;
         QOR_engine_set_window_size(kWindow, kWidth, kHeight);
         view = QOR_camera_create("view");
         LookFromFront(10);
-        SelObjects = std::make_unique<MultipleSelection>();
-        PrevSelObjects = std::make_unique<MultipleSelection>();
-        SelBoundingBox = std::make_unique<BoundingBox>();
-        CameraMarkers = std::make_unique<CameraGrp>();
-        LightMarkers = std::make_unique<LightGrp>();
-        UndoRedoStack = std::make_unique<ActionUndoRedo_Stack>();
+        Doc().SelObjects = std::make_unique<MultipleSelection>();
+        Doc().PrevSelObjects = std::make_unique<MultipleSelection>();
+        Doc().SelBoundingBox = std::make_unique<BoundingBox>();
+        Doc().CameraMarkers = std::make_unique<CameraGrp>();
+        Doc().LightMarkers = std::make_unique<LightGrp>();
+        UndoRedoStack() = std::make_unique<ActionUndoRedo_Stack>();
         AsyncKeyState::Instance().Clear();
         ToolMode = 1;
         TransformGizmoSensitivity = 50;
         SignificantDecimals = 2;
         Select(EntityGroup, world->cube);
-        NumOfSelPts = NumOfSelPols = NumOfSelPolsRelatedPts = NumOfSelTrackPts = 0;
-        SelTrackPtsArray.clear();
-        SelObjsAvgCenter = SelPtsAvgCenter = SelPolsAvgCenter = SelTrackPtsAvgCenter = TrackCenter = {};
+        Doc().NumOfSelPts = Doc().NumOfSelPols = Doc().NumOfSelPolsRelatedPts = Doc().NumOfSelTrackPts = 0;
+        Doc().SelTrackPtsArray.clear();
+        Doc().SelObjsAvgCenter = Doc().SelPtsAvgCenter = Doc().SelPolsAvgCenter = Doc().SelTrackPtsAvgCenter = Doc().TrackCenter = {};
     }
     void TearDown() override {
         AsyncKeyState::Instance().Clear();
-        UndoRedoStack.reset();
-        CameraMarkers.reset();
-        LightMarkers.reset();
-        SelBoundingBox.reset();
-        SelObjects.reset();
-        PrevSelObjects.reset();
+        UndoRedoStack().reset();
+        Doc().CameraMarkers.reset();
+        Doc().LightMarkers.reset();
+        Doc().SelBoundingBox.reset();
+        Doc().SelObjects.reset();
+        Doc().PrevSelObjects.reset();
         ReleaseWeldedPts();
         Select(EntityNone, 0);
         ToolMode = 0;
@@ -294,17 +293,17 @@ protected:
     }
 
     static void Select(int32_t kind, int32_t handle) {
-        SelectedEntityType = kind;
-        SelectedEntity = handle;
+        Doc().SelectedEntityType = kind;
+        Doc().SelectedEntity = handle;
     }
 
     // Selects the points of polygon in point mode, with their centre.
     void SelectPointsOf(int32_t polygon) {
         host.mode = PointMode();
         const std::vector<int32_t> pts = PolygonPoints(polygon);
-        NumOfSelPts = static_cast<int32_t>(pts.size());
+        Doc().NumOfSelPts = static_cast<int32_t>(pts.size());
         for (size_t i = 0; i < pts.size(); ++i)
-            SelPtsArray[i + 1] = pts[i];
+            Doc().SelPtsArray[i + 1] = pts[i];
         undo.ComputeSelPtsAvgCenter();
     }
 
@@ -313,17 +312,17 @@ protected:
     void SelectPolygons(std::initializer_list<int32_t> polygons) {
         host.mode = PolygonMode();
         BuildGroupWeldedPoints(world->cube);
-        NumOfSelPols = 0;
-        NumOfSelPolsRelatedPts = 0;
+        Doc().NumOfSelPols = 0;
+        Doc().NumOfSelPolsRelatedPts = 0;
         for (int32_t pol : polygons) {
-            SelPolsArray[static_cast<size_t>(++NumOfSelPols)] = pol;
+            Doc().SelPolsArray[static_cast<size_t>(++Doc().NumOfSelPols)] = pol;
             for (int32_t p : PolygonPoints(pol)) {
                 const int32_t entry = FindWeldedPointsEntry(p);
                 bool listed = false;
-                for (int32_t i = 1; i <= NumOfSelPolsRelatedPts; ++i)
-                    listed = listed || SelPolsRelatedPtsArray[static_cast<size_t>(i)] == entry;
+                for (int32_t i = 1; i <= Doc().NumOfSelPolsRelatedPts; ++i)
+                    listed = listed || Doc().SelPolsRelatedPtsArray[static_cast<size_t>(i)] == entry;
                 if (!listed)
-                    SelPolsRelatedPtsArray[static_cast<size_t>(++NumOfSelPolsRelatedPts)] = entry;
+                    Doc().SelPolsRelatedPtsArray[static_cast<size_t>(++Doc().NumOfSelPolsRelatedPts)] = entry;
             }
         }
         undo.ComputeSelPolsAvgCenter();
@@ -339,13 +338,13 @@ protected:
         const int32_t cam = QOR_camera_create("scene cam");
         QOR_camera_set_location1(cam, at.data());
         QOR_camera_set_direction1(cam, looking.data());
-        CameraMarkers->Add(cam);
+        Doc().CameraMarkers->Add(cam);
         return cam;
     }
 
     int32_t MakeLight(const Vector3D& at) {
         const int32_t light = QOR_light_create("lamp", at.data());
-        LightMarkers->Add(light, 0);
+        Doc().LightMarkers->Add(light, 0);
         return light;
     }
 

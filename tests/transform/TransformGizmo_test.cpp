@@ -1,4 +1,5 @@
 #include "scene/DeviceContext.h"
+#include "scene/Document.h"
 #include "scene/EngineProjection.h"
 #include "tests/transform/GizmoFixture.h"
 #include "transform/TransformGizmo.h"
@@ -82,31 +83,31 @@ TEST_F(GizmoTest, PivotFollowsTheEditModeAndTheSelection) {
         {"light", [&] { Select(EntityLight, light); }, true, {-2, 0, 1}},
         {"multiple",
          [&] {
-             Select(EntityMultiple, 0), SelObjsAvgCenter = {1, 0, 1};
+             Select(EntityMultiple, 0), Doc().SelObjsAvgCenter = {1, 0, 1};
          },
          true,
          {1, 0, 1}},
         {"points", [&] { SelectPointsOf(world->faces[0]); }, true, {0, 0, 1}},
-        {"no points", [&] { host.mode = PointMode(), NumOfSelPts = 0; }, false, {}},
+        {"no points", [&] { host.mode = PointMode(), Doc().NumOfSelPts = 0; }, false, {}},
         {"polygons", [&] { SelectPolygons({world->faces[2]}); }, true, {1, 0, 0}},
-        {"no polygons", [&] { host.mode = PolygonMode(), NumOfSelPols = 0; }, false, {}},
+        {"no polygons", [&] { host.mode = PolygonMode(), Doc().NumOfSelPols = 0; }, false, {}},
         {"texture", [&] { host.mode = TextureMode(); }, false, {}},
         {"whole track, any tab",
          [&] {
              Select(EntityTrack, track), host.mode = {0, {}, {}, QStringLiteral("Track")},
-                                         TrackCenter = {2, 1, 0};
+                                         Doc().TrackCenter = {2, 1, 0};
          },
          true,
          {2, 1, 0}},
         {"track points",
          [&] {
-             Select(EntityTrack, track), host.mode = TrackPointMode(), NumOfSelTrackPts = 1;
-             SelTrackPtsAvgCenter = {4, 0, 0};
+             Select(EntityTrack, track), host.mode = TrackPointMode(), Doc().NumOfSelTrackPts = 1;
+             Doc().SelTrackPtsAvgCenter = {4, 0, 0};
          },
          true,
          {4, 0, 0}},
         {"track without points",
-         [&] { Select(EntityTrack, track), host.mode = TrackPointMode(), NumOfSelTrackPts = 0; },
+         [&] { Select(EntityTrack, track), host.mode = TrackPointMode(), Doc().NumOfSelTrackPts = 0; },
          false,
          {}},
         {"background", [&] { Select(EntityBackground, 5); }, false, {}},
@@ -420,7 +421,7 @@ TEST_F(GizmoTest, PointsMoveTurnAndScaleAboutTheirCentre) {
     gizmo.RotatePts(1, 90); // x toward z
     // (-1, -1, 1) lies at (-1, -1, 0) from the centre, which a turn about it leaves in place.
     ExpectNearVector({0, -1, 0}, PointXyz(pts[0]), 1e-9);
-    ExpectNearVector({0, 0, 1}, SelPtsAvgCenter);
+    ExpectNearVector({0, 0, 1}, Doc().SelPtsAvgCenter);
     gizmo.RotatePts(1, -90);
     ExpectNearVector({-1, -1, 1}, PointXyz(pts[0]), 1e-9);
     // A neighbour of another face at the same corner stays: points move one by one.
@@ -429,7 +430,7 @@ TEST_F(GizmoTest, PointsMoveTurnAndScaleAboutTheirCentre) {
     DragHandle(2, 0, -10, 2);
     const double step = gizmo.AxisLength() / 5;
     ExpectNearVector({-1, -1, 1 + step}, PointXyz(pts[0]));
-    ExpectNearVector({0, 0, 1 + step}, SelPtsAvgCenter);
+    ExpectNearVector({0, 0, 1 + step}, Doc().SelPtsAvgCenter);
     EXPECT_EQ(-1, PointXyz(side[3])[0]);
     ExpectNearVector({-1, -1, 1}, PointXyz(side[3]));
 }
@@ -452,19 +453,19 @@ TEST_F(GizmoTest, AMultipleSelectionMovesItsGroupsCamerasAndLightsButNotItsTrack
     const int32_t track = MakeTrack();
     const int32_t cam = MakeCamera({0, -5, 0}, {0, 1, 0});
     const int32_t light = MakeLight({0, 0, 5});
-    SelObjects->AddGrpHandles(world->cube);
-    SelObjects->AddCamHandles(cam);
-    SelObjects->AddLightHandles(light);
-    SelObjects->AddTrackHandles(track);
+    Doc().SelObjects->AddGrpHandles(world->cube);
+    Doc().SelObjects->AddCamHandles(cam);
+    Doc().SelObjects->AddLightHandles(light);
+    Doc().SelObjects->AddTrackHandles(track);
     Select(EntityMultiple, 0);
-    SelObjsAvgCenter = {0, 0, 0};
+    Doc().SelObjsAvgCenter = {0, 0, 0};
     const Vector3D trackPoint = TrackPointOf(track, 1);
     DragHandle(0, 10, 0, 2);
     const double step = gizmo.AxisLength() / 5;
     ExpectNearVector({step, 0, 0}, GroupLocationOf(world->cube));
     ExpectNearVector({step, -5, 0}, CameraLocationOf(cam));
     ExpectNearVector({step, 0, 5}, LightLocationOf(light));
-    ExpectNearVector({step, -5, 0}, GroupLocationOf(CameraMarkers->GetCamGrp(cam)));
+    ExpectNearVector({step, -5, 0}, GroupLocationOf(Doc().CameraMarkers->GetCamGrp(cam)));
     ExpectNearVector(trackPoint, TrackPointOf(track, 1));
     EXPECT_NE(undo.calls.end(), std::find(undo.calls.begin(), undo.calls.end(), "objs centre"));
 }
@@ -483,10 +484,10 @@ TEST_F(GizmoTest, ACameraTurnedAloneKeepsItsPlaceInASetItOrbitsTheCentre) {
     ExpectNearVector({-1, 0, 0}, dir);
     EXPECT_NE(undo.calls.end(), std::find(undo.calls.begin(), undo.calls.end(), "camera views"));
 
-    SelObjects->AddCamHandles(cam);
-    SelObjects->AddGrpHandles(world->cube);
+    Doc().SelObjects->AddCamHandles(cam);
+    Doc().SelObjects->AddGrpHandles(world->cube);
     Select(EntityMultiple, 0);
-    SelObjsAvgCenter = {0, 0, 0};
+    Doc().SelObjsAvgCenter = {0, 0, 0};
     const double ref[3] = {0.25, 0, 0};
     QOR_group_set_rotate_reference_point(world->cube, ref);
     amount = 3;
@@ -502,11 +503,11 @@ TEST_F(GizmoTest, AWholeTrackMovesAndItsCentreFollows) {
     const int32_t track = MakeTrack();
     Select(EntityTrack, track);
     host.mode = WholeTrackMode();
-    GetTrackCenter(track, TrackCenter);
+    GetTrackCenter(track, Doc().TrackCenter);
     DragHandle(0, 10, 0, 2);
     const double step = gizmo.AxisLength() / 5;
     ExpectNearVector({4 + step, 0, 0}, TrackPointOf(track, 1));
-    ExpectNearVector({2 + step, 1, 0.5}, TrackCenter);
+    ExpectNearVector({2 + step, 1, 0.5}, Doc().TrackCenter);
     const auto moved = Newest();
     ASSERT_EQ(ActionCode::Move, moved->ActionType);
     ExpectNearVector({2 + step, 1, 0.5}, moved->Record<ActionMove>()->ToLoc());
@@ -573,13 +574,13 @@ TEST_F(GizmoTest, EachModeAndToolPushesItsRecordAClickWithoutADragIncluded) {
         {"track points move",
          [&] {
              Select(EntityTrack, track), host.mode = TrackPointMode();
-             SelTrackPtsArray = {0, 1, 2}, NumOfSelTrackPts = 2, undo.ComputeSelTrackPtsAvgCenter();
+             Doc().SelTrackPtsArray = {0, 1, 2}, Doc().NumOfSelTrackPts = 2, undo.ComputeSelTrackPtsAvgCenter();
          },
          1, 39},
         {"track points rotate",
          [&] {
-             Select(EntityTrack, track), host.mode = TrackPointMode(), SelTrackPtsArray = {0, 1},
-                                         NumOfSelTrackPts = 1;
+             Select(EntityTrack, track), host.mode = TrackPointMode(), Doc().SelTrackPtsArray = {0, 1},
+                                         Doc().NumOfSelTrackPts = 1;
          },
          2, 40},
         {"track scale", [&] { Select(EntityTrack, track), host.mode = WholeTrackMode(); }, 3, 4},
@@ -588,7 +589,7 @@ TEST_F(GizmoTest, EachModeAndToolPushesItsRecordAClickWithoutADragIncluded) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         host.mode = {};
-        UndoRedoStack = std::make_unique<ActionUndoRedo_Stack>();
+        UndoRedoStack() = std::make_unique<ActionUndoRedo_Stack>();
         c.select();
         ToolMode = c.tool;
         gizmo.TransformationPossible = 2;
@@ -606,7 +607,7 @@ TEST_F(GizmoTest, EachModeAndToolPushesItsRecordAClickWithoutADragIncluded) {
             EXPECT_EQ(0, entry->Record<ActionRotate>()->Log().Step(1).Angle);
             EXPECT_EQ(2, entry->Record<ActionRotate>()->Log().Step(1).Axis);
         }
-        if (c.code == 4 && SelectedEntityType == EntityMultiple) {
+        if (c.code == 4 && Doc().SelectedEntityType == EntityMultiple) {
             EXPECT_EQ((Vector3D{0, 0, 0}), entry->Record<ActionScale>()->IniDim());
         }
     }
@@ -653,7 +654,7 @@ TEST_F(GizmoTest, TheMouseUpCompletesOnlyTheEntryItsOwnMouseDownPushed) {
     ASSERT_NE(earlier, own);
     DragTo(Plus(at, 1, 0));
     DragTo(Plus(at, 11, 0));
-    UndoRedoStack->Pop();
+    UndoRedoStack()->Pop();
     Release(Plus(at, 11, 0));
     EXPECT_EQ((Vector3D{7, 7, 7}), earlier->Record<ActionMove>()->ToLoc());
     EXPECT_EQ((Vector3D{0, 0, 0}), own->Record<ActionMove>()->ToLoc());
@@ -663,8 +664,8 @@ TEST_F(GizmoTest, AWholeTrackRotationKeepsThePivotItTurnedAbout) {
     const int32_t track = MakeTrack();
     Select(EntityTrack, track);
     host.mode = WholeTrackMode();
-    GetTrackCenter(track, TrackCenter);
-    const Vector3D pivot = TrackCenter;
+    GetTrackCenter(track, Doc().TrackCenter);
+    const Vector3D pivot = Doc().TrackCenter;
     ToolMode = 2;
     DragHandle(2, 0, -30, 2);
     const auto entry = Newest();
@@ -673,7 +674,7 @@ TEST_F(GizmoTest, AWholeTrackRotationKeepsThePivotItTurnedAbout) {
     // The mouse-up brought the track centre up to date.
     Vector3D now{};
     GetTrackCenter(track, now);
-    ExpectNearVector(now, TrackCenter);
+    ExpectNearVector(now, Doc().TrackCenter);
 }
 
 TEST_F(GizmoTest, ALightsPanelFollowsAMoveOnTheLightTab) {

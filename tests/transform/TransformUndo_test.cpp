@@ -1,4 +1,5 @@
 #include "math/AppError.h"
+#include "scene/Document.h"
 #include "tests/transform/GizmoFixture.h"
 #include "undo/ActionMove.h"
 #include "undo/ActionMoveGrpPoints.h"
@@ -37,7 +38,7 @@ protected:
         Vector3D dir{};
         QOR_camera_get_direction1(cam, dir.data());
         s.places.push_back(dir);
-        s.places.push_back(GroupLocationOf(CameraMarkers->GetCamGrp(cam)));
+        s.places.push_back(GroupLocationOf(Doc().CameraMarkers->GetCamGrp(cam)));
         s.places.push_back(LightLocationOf(light));
         for (int32_t i = 1; i <= 4; ++i)
             s.places.push_back(TrackPointOf(track, i));
@@ -57,16 +58,16 @@ protected:
         Select(EntityTrack, track);
         host.mode = TrackPointMode();
         indexes.insert(indexes.begin(), 0);
-        SelTrackPtsArray = indexes;
-        NumOfSelTrackPts = static_cast<int32_t>(indexes.size()) - 1;
+        Doc().SelTrackPtsArray = indexes;
+        Doc().NumOfSelTrackPts = static_cast<int32_t>(indexes.size()) - 1;
         undo.ComputeSelTrackPtsAvgCenter();
     }
 
     void SelectSet() {
-        SelObjects->AddGrpHandles(world->cube);
-        SelObjects->AddCamHandles(cam);
-        SelObjects->AddLightHandles(light);
-        SelObjects->AddTrackHandles(track);
+        Doc().SelObjects->AddGrpHandles(world->cube);
+        Doc().SelObjects->AddCamHandles(cam);
+        Doc().SelObjects->AddLightHandles(light);
+        Doc().SelObjects->AddTrackHandles(track);
         Select(EntityMultiple, 0);
         undo.ComputeSelObjsAvgCenter();
     }
@@ -97,19 +98,19 @@ TEST_F(TransformUndoTest, EveryGizmoDragIsUndoneAndRedoneExactly) {
         {"whole track move", 2, 1,
          [this] {
              Select(EntityTrack, track), host.mode = WholeTrackMode();
-             GetTrackCenter(track, TrackCenter);
+             GetTrackCenter(track, Doc().TrackCenter);
          },
          0},
         {"whole track rotate", 3, 2,
          [this] {
              Select(EntityTrack, track), host.mode = WholeTrackMode();
-             GetTrackCenter(track, TrackCenter);
+             GetTrackCenter(track, Doc().TrackCenter);
          },
          2},
         {"whole track scale", 4, 3,
          [this] {
              Select(EntityTrack, track), host.mode = WholeTrackMode();
-             GetTrackCenter(track, TrackCenter);
+             GetTrackCenter(track, Doc().TrackCenter);
          },
          0},
         {"set move, its track stays", 2, 1, [this] { SelectSet(); }, 0},
@@ -247,7 +248,7 @@ TEST_F(TransformUndoTest, ATrackPointRotationTurnsItsOwnPointsWhateverIsSelected
 TEST_F(TransformUndoTest, AWholeTrackScalingIsTakenBackAboutItsOwnCentreAfterOtherTrackEdits) {
     Select(EntityTrack, track);
     host.mode = WholeTrackMode();
-    GetTrackCenter(track, TrackCenter);
+    GetTrackCenter(track, Doc().TrackCenter);
     ToolMode = 3;
     const std::vector<Vector3D> before = TrackPoints(track);
     DragHandle(0, 7, 0, 3);
@@ -265,7 +266,7 @@ TEST_F(TransformUndoTest, AWholeTrackScalingIsTakenBackAboutItsOwnCentreAfterOth
     ASSERT_EQ(ActionCode::MoveTrkPts, move->ActionType);
     const std::vector<Vector3D> moved = TrackPoints(track);
     host.mode = WholeTrackMode();
-    GetTrackCenter(track, TrackCenter);
+    GetTrackCenter(track, Doc().TrackCenter);
 
     move->Undo();
     ExpectSameTrack(scaled, TrackPoints(track));
@@ -293,14 +294,14 @@ TEST_F(TransformUndoTest, AGroupTurnedWithASetReshapedAndScaledIsUndoneExactly) 
         entries.push_back(Newest());
         // The group's own axes are turned now, and one corner pulled out makes it uneven.
         SelectPointsOf(world->faces[0]);
-        NumOfSelPts = 1;
+        Doc().NumOfSelPts = 1;
         undo.ComputeSelPtsAvgCenter();
         ToolMode = 1;
         DragHandle(0, 7, 0, 8);
         entries.push_back(Newest());
         host.mode = WorkspaceEditMode{};
         if (scaleTheSet) {
-            SelObjects->Reset();
+            Doc().SelObjects->Reset();
             SelectSet();
         } else {
             Select(EntityGroup, world->cube);
@@ -417,11 +418,11 @@ TEST_F(TransformUndoTest, UndoingASetMovePutsItsCentreBackAndMovesMembersFromWhe
     QOR_group_move(world->cube, nudge, 0);
     const Vector3D movedSince = GroupLocationOf(world->cube);
     entry->Undo();
-    ExpectNearVector(from, SelObjsAvgCenter);
+    ExpectNearVector(from, Doc().SelObjsAvgCenter);
     ExpectNearVector({movedSince[0] - (to[0] - from[0]), movedSince[1], movedSince[2]},
                      GroupLocationOf(world->cube));
     entry->Redo();
-    ExpectNearVector(to, SelObjsAvgCenter);
+    ExpectNearVector(to, Doc().SelObjsAvgCenter);
 }
 
 // The weld itself joins the selected points at one place; its record only needs each point's
@@ -430,24 +431,24 @@ TEST_F(TransformUndoTest, AWeldIsUndoneEveryPointBackToItsOwnPlaceAlsoThoseItDid
     SelectPointsOf(world->faces[0]);
     const std::map<int32_t, Vector3D> before = AllPoints();
     ActionWeldSelPts record;
-    record.SetSelPtsAndOldLocs(SelPtsArray, NumOfSelPts);
+    record.SetSelPtsAndOldLocs(Doc().SelPtsArray, Doc().NumOfSelPts);
     ASSERT_EQ(4, record.Count());
     // Three corners join the fourth, which stays where it was.
-    const Vector3D joined = PointXyz(SelPtsArray[1]);
-    for (int32_t i = 2; i <= NumOfSelPts; ++i)
-        QOR_point_set_xyz(SelPtsArray[static_cast<size_t>(i)], joined.data());
-    record.SetNewLocs(SelPtsArray, NumOfSelPts);
+    const Vector3D joined = PointXyz(Doc().SelPtsArray[1]);
+    for (int32_t i = 2; i <= Doc().NumOfSelPts; ++i)
+        QOR_point_set_xyz(Doc().SelPtsArray[static_cast<size_t>(i)], joined.data());
+    record.SetNewLocs(Doc().SelPtsArray, Doc().NumOfSelPts);
     const std::map<int32_t, Vector3D> after = AllPoints();
     // Moved since by other means, the unmoved corner included.
     const double away[3] = {7, 7, 7};
-    QOR_point_set_xyz(SelPtsArray[1], away);
+    QOR_point_set_xyz(Doc().SelPtsArray[1], away);
     record.Undo();
     ExpectSamePoints(before, AllPoints());
     record.Redo();
     ExpectSamePoints(after, AllPoints());
     // A count beyond the list is refused.
     ActionWeldSelPts bad;
-    EXPECT_THROW(bad.SetSelPtsAndOldLocs(std::span<const int32_t>(SelPtsArray).first(3), 3), AppError);
+    EXPECT_THROW(bad.SetSelPtsAndOldLocs(std::span<const int32_t>(Doc().SelPtsArray).first(3), 3), AppError);
 }
 
 } // namespace

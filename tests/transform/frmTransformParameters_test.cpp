@@ -1,6 +1,7 @@
 #include "app/AppWideValues.h"
 #include "app/ErrorHandling.h"
 #include "app/Preferences.h"
+#include "scene/Document.h"
 #include "tests/transform/TransformFixture.h"
 #include "transform/CounterSpinner.h"
 #include "transform/TransformNumbers.h"
@@ -58,7 +59,7 @@ protected:
         for (int i = 0; i < clicks; ++i)
             spinner->UpButton()->click();
     }
-    std::shared_ptr<ActionUndoRedo> Newest() const { return UndoRedoStack->Retrive(); }
+    std::shared_ptr<ActionUndoRedo> Newest() const { return UndoRedoStack()->Retrive(); }
 
     TransformParameters state;
     std::unique_ptr<frmTransformParameters> dialog;
@@ -156,18 +157,18 @@ TEST_F(TransformDialogTest, TypedAbsoluteAndOffsetValuesMoveTheGroupAndTabbingTh
 TEST_F(TransformDialogTest, AMultipleSelectionMovesItsMembersButNotItsTrack) {
     const int32_t track = MakeTrack();
     const int32_t cam = MakeCamera({0, -5, 0}, {0, 1, 0});
-    SelObjects->AddGrpHandles(world->cube);
-    SelObjects->AddCamHandles(cam);
-    SelObjects->AddTrackHandles(track);
+    Doc().SelObjects->AddGrpHandles(world->cube);
+    Doc().SelObjects->AddCamHandles(cam);
+    Doc().SelObjects->AddTrackHandles(track);
     Select(EntityMultiple, 0);
-    SelObjsAvgCenter = {0, -2.5, 0};
+    Doc().SelObjsAvgCenter = {0, -2.5, 0};
     const Vector3D trackPoint = TrackPointOf(track, 2);
     frmTransformParameters& d = Open(1);
     Type(d.txtAbsolute(0), QStringLiteral("10"));
     ExpectNearVector({10, 0, 0}, GroupLocationOf(world->cube));
     ExpectNearVector({10, -5, 0}, CameraLocationOf(cam));
     ExpectNearVector(trackPoint, TrackPointOf(track, 2));
-    ExpectNearVector({10, -2.5, 0}, SelObjsAvgCenter);
+    ExpectNearVector({10, -2.5, 0}, Doc().SelObjsAvgCenter);
     Close();
     const auto entry = Newest();
     ASSERT_EQ(ActionCode::Move, entry->ActionType);
@@ -183,9 +184,9 @@ TEST_F(TransformDialogTest, RotationsApplyXThenYThenZAndLogEachNonZeroAngle) {
     const std::vector<int32_t> pts = PolygonPoints(world->faces[0]);
     QOR_point_set_xyz(pts[0], std::array<double, 3>{0, 1, 0}.data());
     QOR_point_set_xyz(pts[1], std::array<double, 3>{0, -1, 0}.data());
-    SelPtsArray[1] = pts[0];
-    SelPtsArray[2] = pts[1];
-    NumOfSelPts = 2;
+    Doc().SelPtsArray[1] = pts[0];
+    Doc().SelPtsArray[2] = pts[1];
+    Doc().NumOfSelPts = 2;
     undo.ComputeSelPtsAvgCenter();
     frmTransformParameters& d = Open(2);
     // X 90 and Y 90 together: X first takes +y to +z, then Y takes +z to -x.
@@ -297,7 +298,7 @@ TEST_F(TransformDialogTest, ClosingPushesOneEntryForWhatChangedOrNone) {
         {"track points move",
          [&] {
              Select(EntityTrack, track), host.mode = TrackPointMode();
-             SelTrackPtsArray = {0, 2}, NumOfSelTrackPts = 1, undo.ComputeSelTrackPtsAvgCenter();
+             Doc().SelTrackPtsArray = {0, 2}, Doc().NumOfSelTrackPts = 1, undo.ComputeSelTrackPtsAvgCenter();
          },
          1, [](auto& d) { d.cmdMove(0)->click(); }, 39},
         {"whole track move", [&] { Select(EntityTrack, track), host.mode = WholeTrackMode(); }, 1,
@@ -305,14 +306,14 @@ TEST_F(TransformDialogTest, ClosingPushesOneEntryForWhatChangedOrNone) {
         {"track points scale",
          [&] {
              Select(EntityTrack, track), host.mode = TrackPointMode();
-             SelTrackPtsArray = {0, 1, 2}, NumOfSelTrackPts = 2, undo.ComputeSelTrackPtsAvgCenter();
+             Doc().SelTrackPtsArray = {0, 1, 2}, Doc().NumOfSelTrackPts = 2, undo.ComputeSelTrackPtsAvgCenter();
          },
          3, [](auto& d) { d.cmdScale()->click(); }, 41},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         host.mode = {};
-        UndoRedoStack = std::make_unique<ActionUndoRedo_Stack>();
+        UndoRedoStack() = std::make_unique<ActionUndoRedo_Stack>();
         c.select();
         c.use(Open(c.tool));
         Close();
@@ -370,12 +371,12 @@ TEST_F(TransformDialogTest, AScalingUndoneGivesBackEveryStoredNormalExactly) {
 
 TEST_F(TransformDialogTest, AMultipleSelectionIsMeasuredOnItsFirstGroupNotOnTheStaleSelectedEntity) {
     const int32_t cam = MakeCamera({0, -5, 0}, {0, 1, 0});
-    SelObjects->AddCamHandles(cam);
-    SelObjects->AddGrpHandles(world->cube);
+    Doc().SelObjects->AddCamHandles(cam);
+    Doc().SelObjects->AddGrpHandles(world->cube);
     // SelectedEntity still names the camera selected before the set.
-    SelectedEntityType = EntityMultiple;
-    SelectedEntity = cam;
-    SelObjsAvgCenter = {0, -2.5, 0};
+    Doc().SelectedEntityType = EntityMultiple;
+    Doc().SelectedEntity = cam;
+    Doc().SelObjsAvgCenter = {0, -2.5, 0};
     frmTransformParameters& d = Open(3);
     d.cmdScale()->click();
     Close();

@@ -2,11 +2,11 @@
 #include "engine/Qor.h"
 #include "math/AppError.h"
 #include "scene/BoundingBox.h"
+#include "scene/Document.h"
 #include "scene/EntityType.h"
 #include "scene/MultipleSelection.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
-#include "scene/TrackSelection.h"
 #include "scene/WeldedPoints.h"
 #include "tests/scene/SelectionFixture.h"
 #include "tests/undo/UndoFixture.h"
@@ -32,29 +32,29 @@ protected:
     void SetUp() override {
         SetAppLCID(409);
         QOR_engine_close();
-        SelObjects = std::make_unique<MultipleSelection>();
-        PrevSelObjects = std::make_unique<MultipleSelection>();
-        SelBoundingBox = std::make_unique<BoundingBox>();
-        UndoRedoStack = std::make_unique<ActionUndoRedo_Stack>();
+        Doc().SelObjects = std::make_unique<MultipleSelection>();
+        Doc().PrevSelObjects = std::make_unique<MultipleSelection>();
+        Doc().SelBoundingBox = std::make_unique<BoundingBox>();
+        UndoRedoStack() = std::make_unique<ActionUndoRedo_Stack>();
         Select(EntityNone, 0);
         Select(EntityNone, 0);
-        NumOfSelPols = 0;
-        NumOfSelPts = 0;
-        SelTrackPtsArray.assign(1, 0);
-        NumOfSelTrackPts = 0;
+        Doc().NumOfSelPols = 0;
+        Doc().NumOfSelPts = 0;
+        Doc().SelTrackPtsArray.assign(1, 0);
+        Doc().NumOfSelTrackPts = 0;
         // As the dispatcher does on a change of the selected entity.
         host.dispatcher = [] {
-            NumOfSelPols = 0;
-            NumOfSelPts = 0;
+            Doc().NumOfSelPols = 0;
+            Doc().NumOfSelPts = 0;
         };
     }
     void TearDown() override {
-        UndoRedoStack.reset();
+        UndoRedoStack().reset();
         Select(EntityNone, 0);
         Select(EntityNone, 0);
-        SelBoundingBox.reset();
-        PrevSelObjects.reset();
-        SelObjects.reset();
+        Doc().SelBoundingBox.reset();
+        Doc().PrevSelObjects.reset();
+        Doc().SelObjects.reset();
         ReleaseWeldedPts();
         QOR_engine_close();
     }
@@ -62,11 +62,11 @@ protected:
     // A command's change of the selected entity: the selection becomes the previous one first.
     static void Select(int32_t kind, int32_t handle) {
         SetPrevSelEntityToCurrSelEntity();
-        SelectedEntityType = kind;
-        SelectedEntity = handle;
+        Doc().SelectedEntityType = kind;
+        Doc().SelectedEntity = handle;
     }
 
-    static std::shared_ptr<ActionUndoRedo> Entry() { return UndoRedoStack->Retrive(); }
+    static std::shared_ptr<ActionUndoRedo> Entry() { return UndoRedoStack()->Retrive(); }
 
     Calls TakeCalls() { return std::exchange(host.calls, {}); }
 
@@ -79,7 +79,7 @@ TEST_F(SelectionRecordTest, GroupThenLightUndoesToTheGroupAndRedoesToTheLight) {
     Select(EntityGroup, group);
     Select(EntityLight, light);
     PushSelectionChange();
-    SelBoundingBox = std::make_unique<BoundingBox>();
+    Doc().SelBoundingBox = std::make_unique<BoundingBox>();
     ReleaseWeldedPts();
     TakeCalls();
 
@@ -94,11 +94,11 @@ TEST_F(SelectionRecordTest, GroupThenLightUndoesToTheGroupAndRedoesToTheLight) {
         host.textureEditorLoaded = c.textureEditorOpen;
         host.editModeCount = c.editModes;
         Entry()->Undo();
-        EXPECT_EQ(EntityGroup, SelectedEntityType);
-        EXPECT_EQ(group, SelectedEntity);
-        EXPECT_EQ(EntityNone, PrevSelectedEntityType);
+        EXPECT_EQ(EntityGroup, Doc().SelectedEntityType);
+        EXPECT_EQ(group, Doc().SelectedEntity);
+        EXPECT_EQ(EntityNone, Doc().PrevSelectedEntityType);
         // The group's box and welded points are rebuilt for it: four corners, four positions.
-        EXPECT_EQ(group, SelBoundingBox->Group());
+        EXPECT_EQ(group, Doc().SelBoundingBox->Group());
         EXPECT_EQ(4, NumOfWeldedPts());
         Calls expected = {"dispatcher"};
         if (c.editMode)
@@ -106,10 +106,10 @@ TEST_F(SelectionRecordTest, GroupThenLightUndoesToTheGroupAndRedoesToTheLight) {
         EXPECT_EQ(expected, TakeCalls());
 
         Entry()->Redo();
-        EXPECT_EQ(EntityLight, SelectedEntityType);
-        EXPECT_EQ(light, SelectedEntity);
-        EXPECT_EQ(EntityGroup, PrevSelectedEntityType);
-        EXPECT_EQ(group, PrevSelectedEntity);
+        EXPECT_EQ(EntityLight, Doc().SelectedEntityType);
+        EXPECT_EQ(light, Doc().SelectedEntity);
+        EXPECT_EQ(EntityGroup, Doc().PrevSelectedEntityType);
+        EXPECT_EQ(group, Doc().PrevSelectedEntity);
         EXPECT_EQ((Calls{"light frame shown", "dispatcher", "edit mode New Object"}), TakeCalls());
     }
 }
@@ -119,67 +119,67 @@ TEST_F(SelectionRecordTest, MultipleSelectionAndCameraComeBackWithTheirMembers) 
     const int32_t b = SquareGroupAt(10, "b");
     const int32_t camera = 444;
     Select(EntityCamera, camera);
-    SelObjects->AddGrpHandles(a);
-    SelObjects->AddGrpHandles(b);
-    SelObjects->AddLightHandles(9);
+    Doc().SelObjects->AddGrpHandles(a);
+    Doc().SelObjects->AddGrpHandles(b);
+    Doc().SelObjects->AddLightHandles(9);
     Select(EntityMultiple, 0);
     PushSelectionChange();
-    SelObjects->Reset();
+    Doc().SelObjects->Reset();
     Select(EntityNone, 0);
     TakeCalls();
 
     Entry()->Undo();
-    EXPECT_EQ(EntityCamera, SelectedEntityType);
-    EXPECT_EQ(camera, SelectedEntity);
+    EXPECT_EQ(EntityCamera, Doc().SelectedEntityType);
+    EXPECT_EQ(camera, Doc().SelectedEntity);
     EXPECT_EQ((Calls{"dispatcher", "edit mode New Object"}), TakeCalls());
 
     Entry()->Redo();
-    EXPECT_EQ(EntityMultiple, SelectedEntityType);
-    ASSERT_EQ(2, SelObjects->NumOfGrps());
-    EXPECT_EQ(a, SelObjects->GetGrp(1));
-    EXPECT_EQ(b, SelObjects->GetGrp(2));
-    EXPECT_EQ(9, SelObjects->GetLight(1));
+    EXPECT_EQ(EntityMultiple, Doc().SelectedEntityType);
+    ASSERT_EQ(2, Doc().SelObjects->NumOfGrps());
+    EXPECT_EQ(a, Doc().SelObjects->GetGrp(1));
+    EXPECT_EQ(b, Doc().SelObjects->GetGrp(2));
+    EXPECT_EQ(9, Doc().SelObjects->GetLight(1));
     EXPECT_EQ((Calls{"objs centre", "light frame hidden", "dispatcher", "edit mode New Object"}),
               TakeCalls());
 
     // Back to the camera and forward again: the members come from the record, not from what
     // SelObjects held meanwhile.
     Entry()->Undo();
-    SelObjects->Reset();
-    SelObjects->AddGrpHandles(b);
+    Doc().SelObjects->Reset();
+    Doc().SelObjects->AddGrpHandles(b);
     Entry()->Redo();
-    ASSERT_EQ(2, SelObjects->NumOfGrps());
-    EXPECT_EQ(a, SelObjects->GetGrp(1));
+    ASSERT_EQ(2, Doc().SelObjects->NumOfGrps());
+    EXPECT_EQ(a, Doc().SelObjects->GetGrp(1));
 }
 
 TEST_F(SelectionRecordTest, NestedPolygonAndPointSelectionsComeBackAfterTheDispatcher) {
     const int32_t group = SquareGroupAt(0, "square");
     Select(EntityGroup, group);
-    SelPolsArray[1] = 101;
-    SelPolsArray[2] = 102;
-    SelPolsArray[3] = 103;
-    NumOfSelPols = 3;
-    SelPtsArray[1] = 201;
-    NumOfSelPts = 1;
+    Doc().SelPolsArray[1] = 101;
+    Doc().SelPolsArray[2] = 102;
+    Doc().SelPolsArray[3] = 103;
+    Doc().NumOfSelPols = 3;
+    Doc().SelPtsArray[1] = 201;
+    Doc().NumOfSelPts = 1;
     Select(EntityNone, 0);
     PushSelectionChange();
     // The dispatcher of the change emptied the sub-object selections.
-    NumOfSelPols = 0;
-    NumOfSelPts = 0;
+    Doc().NumOfSelPols = 0;
+    Doc().NumOfSelPts = 0;
     TakeCalls();
 
     Entry()->Undo();
-    EXPECT_EQ(3, NumOfSelPols);
-    EXPECT_EQ(102, SelPolsArray[2]);
-    EXPECT_EQ(1, NumOfSelPts);
-    EXPECT_EQ(201, SelPtsArray[1]);
+    EXPECT_EQ(3, Doc().NumOfSelPols);
+    EXPECT_EQ(102, Doc().SelPolsArray[2]);
+    EXPECT_EQ(1, Doc().NumOfSelPts);
+    EXPECT_EQ(201, Doc().SelPtsArray[1]);
     EXPECT_EQ((Calls{"dispatcher", "edit mode Edit Geometry", "pols welded sets", "pols centre",
                      "edit geometry tab", "pts centre"}),
               TakeCalls());
 
     Entry()->Redo();
-    EXPECT_EQ(0, NumOfSelPols);
-    EXPECT_EQ(0, NumOfSelPts);
+    EXPECT_EQ(0, Doc().NumOfSelPols);
+    EXPECT_EQ(0, Doc().NumOfSelPts);
     EXPECT_EQ((Calls{"light frame hidden", "dispatcher", "edit mode New Object", "pols welded sets",
                      "pols centre", "edit geometry tab", "pts centre"}),
               TakeCalls());
@@ -192,12 +192,12 @@ TEST_F(SelectionRecordTest, AChangeRecordedWithoutSubSelectionsHasNoNestedRecord
     EXPECT_EQ(nullptr, Entry()->Record<ActionSelect>()->NestedPols());
     EXPECT_EQ(nullptr, Entry()->Record<ActionSelect>()->NestedPts());
     // Recording the old selection again replaces the nested records.
-    SelPolsArray[1] = 7;
-    NumOfSelPols = 1;
+    Doc().SelPolsArray[1] = 7;
+    Doc().NumOfSelPols = 1;
     Entry()->Record<ActionSelect>()->SetOldSelToPrevSel();
     ASSERT_NE(nullptr, Entry()->Record<ActionSelect>()->NestedPols());
     EXPECT_EQ(1, Entry()->Record<ActionSelect>()->NestedPols()->OldSelPols().Count());
-    NumOfSelPols = 0;
+    Doc().NumOfSelPols = 0;
     Entry()->Record<ActionSelect>()->SetOldSelToPrevSel();
     EXPECT_EQ(nullptr, Entry()->Record<ActionSelect>()->NestedPols());
 }
@@ -218,71 +218,71 @@ TEST_F(SelectionRecordTest, RedoOfAGroupOnAnotherTabLeavesTheEditModeAlone) {
 }
 
 TEST_F(SelectionRecordTest, PolygonSelectionRoundTripRefreshesTheOpenTextureEditor) {
-    SelPolsArray[1] = 11;
-    NumOfSelPols = 1;
+    Doc().SelPolsArray[1] = 11;
+    Doc().NumOfSelPols = 1;
     auto entry = BeginPolsSelectionChange();
-    SelPolsArray[1] = 21;
-    SelPolsArray[2] = 22;
-    NumOfSelPols = 2;
+    Doc().SelPolsArray[1] = 21;
+    Doc().SelPolsArray[2] = 22;
+    Doc().NumOfSelPols = 2;
     EndSelectionChange(entry);
     ASSERT_EQ(entry, Entry());
     host.textureEditorLoaded = true;
 
     Entry()->Undo();
-    EXPECT_EQ(1, NumOfSelPols);
-    EXPECT_EQ(11, SelPolsArray[1]);
+    EXPECT_EQ(1, Doc().NumOfSelPols);
+    EXPECT_EQ(11, Doc().SelPolsArray[1]);
     EXPECT_EQ((Calls{"pols welded sets", "pols centre", "texture editor reset", "texture editor redraw",
                      "edit geometry tab"}),
               TakeCalls());
     host.textureEditorLoaded = false;
     Entry()->Redo();
-    EXPECT_EQ(2, NumOfSelPols);
-    EXPECT_EQ(22, SelPolsArray[2]);
+    EXPECT_EQ(2, Doc().NumOfSelPols);
+    EXPECT_EQ(22, Doc().SelPolsArray[2]);
     EXPECT_EQ((Calls{"pols welded sets", "pols centre", "edit geometry tab"}), TakeCalls());
 }
 
 TEST_F(SelectionRecordTest, PointSelectionRoundTrip) {
-    SelPtsArray[1] = 5;
-    SelPtsArray[2] = 6;
-    NumOfSelPts = 2;
+    Doc().SelPtsArray[1] = 5;
+    Doc().SelPtsArray[2] = 6;
+    Doc().NumOfSelPts = 2;
     auto entry = BeginPtsSelectionChange();
-    NumOfSelPts = 0;
+    Doc().NumOfSelPts = 0;
     EndSelectionChange(entry);
     Entry()->Undo();
-    EXPECT_EQ(2, NumOfSelPts);
-    EXPECT_EQ(6, SelPtsArray[2]);
+    EXPECT_EQ(2, Doc().NumOfSelPts);
+    EXPECT_EQ(6, Doc().SelPtsArray[2]);
     Entry()->Redo();
-    EXPECT_EQ(0, NumOfSelPts);
+    EXPECT_EQ(0, Doc().NumOfSelPts);
     EXPECT_EQ((Calls{"pts centre", "pts centre"}), TakeCalls());
 }
 
 TEST_F(SelectionRecordTest, TrackPointsFiveToTwoGrowBackToFive) {
-    SelTrackPtsArray = {0, 1, 2, 3, 4, 5};
-    NumOfSelTrackPts = 5;
+    Doc().SelTrackPtsArray = {0, 1, 2, 3, 4, 5};
+    Doc().NumOfSelTrackPts = 5;
     auto entry = BeginTrkPtsSelectionChange();
-    SelTrackPtsArray = {0, 8, 9};
-    NumOfSelTrackPts = 2;
+    Doc().SelTrackPtsArray = {0, 8, 9};
+    Doc().NumOfSelTrackPts = 2;
     EndSelectionChange(entry);
 
     Entry()->Undo();
-    EXPECT_EQ(5, NumOfSelTrackPts);
-    EXPECT_EQ((std::vector<int32_t>{0, 1, 2, 3, 4, 5}), SelTrackPtsArray);
+    EXPECT_EQ(5, Doc().NumOfSelTrackPts);
+    EXPECT_EQ((std::vector<int32_t>{0, 1, 2, 3, 4, 5}), Doc().SelTrackPtsArray);
     Entry()->Redo();
-    EXPECT_EQ(2, NumOfSelTrackPts);
-    EXPECT_EQ((std::vector<int32_t>{0, 8, 9}), SelTrackPtsArray);
+    EXPECT_EQ(2, Doc().NumOfSelTrackPts);
+    EXPECT_EQ((std::vector<int32_t>{0, 8, 9}), Doc().SelTrackPtsArray);
     EXPECT_EQ((Calls{"track pts centre", "track pts centre"}), TakeCalls());
 }
 
 TEST_F(SelectionRecordTest, AnEmptyTrackPointListIsRecordedAndRestored) {
-    SelTrackPtsArray.clear();
-    NumOfSelTrackPts = 0;
+    Doc().SelTrackPtsArray.clear();
+    Doc().NumOfSelTrackPts = 0;
     auto entry = BeginTrkPtsSelectionChange();
-    SelTrackPtsArray = {0, 4};
-    NumOfSelTrackPts = 1;
+    Doc().SelTrackPtsArray = {0, 4};
+    Doc().NumOfSelTrackPts = 1;
     EndSelectionChange(entry);
     Entry()->Undo();
-    EXPECT_EQ(0, NumOfSelTrackPts);
-    EXPECT_EQ((std::vector<int32_t>{0}), SelTrackPtsArray);
+    EXPECT_EQ(0, Doc().NumOfSelTrackPts);
+    EXPECT_EQ((std::vector<int32_t>{0}), Doc().SelTrackPtsArray);
 }
 
 TEST_F(SelectionRecordTest, TextureCoordinateSelectionGoesBackToTheListItCameFrom) {
@@ -343,19 +343,19 @@ TEST_F(SelectionRecordTest, RecordersRefuseCountsBeyondTheListAndKeepWhatTheyHad
 }
 
 TEST_F(SelectionRecordTest, RestoringWritesOnlyTheRecordedSlots) {
-    SelPtsArray[1] = 1;
-    SelPtsArray[2] = 2;
-    NumOfSelPts = 1;
+    Doc().SelPtsArray[1] = 1;
+    Doc().SelPtsArray[2] = 2;
+    Doc().NumOfSelPts = 1;
     auto entry = BeginPtsSelectionChange();
-    SelPtsArray[1] = 7;
-    SelPtsArray[2] = 8;
-    NumOfSelPts = 2;
+    Doc().SelPtsArray[1] = 7;
+    Doc().SelPtsArray[2] = 8;
+    Doc().NumOfSelPts = 2;
     EndSelectionChange(entry);
     Entry()->Undo();
-    EXPECT_EQ(1, NumOfSelPts);
-    EXPECT_EQ(1, SelPtsArray[1]);
+    EXPECT_EQ(1, Doc().NumOfSelPts);
+    EXPECT_EQ(1, Doc().SelPtsArray[1]);
     // Slot 2 lies beyond the recorded selection and keeps what it held.
-    EXPECT_EQ(8, SelPtsArray[2]);
+    EXPECT_EQ(8, Doc().SelPtsArray[2]);
 }
 
 } // namespace

@@ -7,8 +7,8 @@
 #include "entities/TrackPointEdits.h"
 #include "entities/formCreateTrack.h"
 #include "panels/WorkspacePanel.h"
+#include "scene/Document.h"
 #include "scene/SceneTreeNodes.h"
-#include "scene/TrackSelection.h"
 #include "tests/viewport/ViewportWorldFixture.h"
 #include "undo/ActionUndoRedo.h"
 #include "undo/ActionUndoRedo_Stack.h"
@@ -33,8 +33,8 @@ protected:
         });
     }
     void TearDown() override {
-        if (UndoRedoStack)
-            UndoRedoStack->SetSaveMarker();
+        if (UndoRedoStack())
+            UndoRedoStack()->SetSaveMarker();
         SetMsgBoxResponder(nullptr);
         ViewportWorldFixture::TearDown();
     }
@@ -46,7 +46,7 @@ protected:
     }
     Vector3D Point(int32_t index) const {
         Vector3D p{};
-        QOR_track_get_point(SelectedEntity, index, p.data());
+        QOR_track_get_point(Doc().SelectedEntity, index, p.data());
         return p;
     }
     void Click(int view, QPoint at) {
@@ -62,11 +62,11 @@ protected:
 
 TEST_F(TrackViewportToolsTest, CircularTrackIsShownSelectedEditedAndItsPointsDeleted) {
     form->findChild<QAction*>(QStringLiteral("mnuCircular"))->trigger();
-    ASSERT_EQ(3, SelectedEntityType);
-    const int32_t track = SelectedEntity;
+    ASSERT_EQ(3, Doc().SelectedEntityType);
+    const int32_t track = Doc().SelectedEntity;
     ASSERT_EQ(8, QOR_track_get_number_of_points(track));
     EXPECT_TRUE(RequireSceneTreeNodes().HasNode(TreeNodeKey(3, track)));
-    EXPECT_EQ(ActionCode::Create, UndoRedoStack->Retrive()->ActionType);
+    EXPECT_EQ(ActionCode::Create, UndoRedoStack()->Retrive()->ActionType);
     EXPECT_EQ(2, Panel().tabWorkspace().currentIndex());
     EXPECT_TRUE(Panel().frmTrack->isVisible());
 
@@ -87,9 +87,9 @@ TEST_F(TrackViewportToolsTest, CircularTrackIsShownSelectedEditedAndItsPointsDel
     EXPECT_TRUE(Panel().frmTrackPoint->isVisible());
     const QPoint first = PixelOf(0, Point(0));
     Click(0, first);
-    ASSERT_EQ(1, NumOfSelTrackPts);
-    EXPECT_EQ(0, SelTrackPtsArray[1]);
-    EXPECT_EQ(ActionCode::SelectTrkPts, UndoRedoStack->Retrive()->ActionType);
+    ASSERT_EQ(1, Doc().NumOfSelTrackPts);
+    EXPECT_EQ(0, Doc().SelTrackPtsArray[1]);
+    EXPECT_EQ(ActionCode::SelectTrkPts, UndoRedoStack()->Retrive()->ActionType);
     EXPECT_EQ(QColor(Qt::red), Shown(0, first - QPoint(2, 0)));
 
     // The insert tool: a hover over the middle of edge 0, then a click, after the question.
@@ -100,25 +100,25 @@ TEST_F(TrackViewportToolsTest, CircularTrackIsShownSelectedEditedAndItsPointsDel
     const Vector3D p1 = Point(1);
     const QPoint mid = (PixelOf(0, p0) + PixelOf(0, p1)) / 2;
     MoveTo(0, mid);
-    EXPECT_TRUE(InsertTrkPtValid);
-    EXPECT_EQ(0, InsertAfterTrkPt);
+    EXPECT_TRUE(TrackInsert().InsertTrkPtValid);
+    EXPECT_EQ(0, TrackInsert().InsertAfterTrkPt);
     Click(0, mid);
     ASSERT_EQ(9, QOR_track_get_number_of_points(track));
     EXPECT_EQ(1u, questions.size());
-    EXPECT_FALSE(UndoRedoStack->HoldsEntries());
+    EXPECT_FALSE(UndoRedoStack()->HoldsEntries());
     EXPECT_NEAR((p0[0] + p1[0]) / 2, Point(1)[0], 0.05);
     EXPECT_EQ(p1, Point(2));
-    EXPECT_EQ(0, NumOfSelTrackPts);
+    EXPECT_EQ(0, Doc().NumOfSelTrackPts);
 
     // Back to selecting: the new point, then Delete.
     InsertButton()->trigger();
     Click(0, PixelOf(0, Point(1)));
-    ASSERT_EQ(1, NumOfSelTrackPts);
+    ASSERT_EQ(1, Doc().NumOfSelTrackPts);
     Panel().cmdTrkPtDelete->click();
     EXPECT_EQ(8, QOR_track_get_number_of_points(track));
     EXPECT_EQ(p1, Point(1));
     EXPECT_EQ(2u, questions.size());
-    EXPECT_TRUE(UndoRedoStack->SaveRequired());
+    EXPECT_TRUE(UndoRedoStack()->SaveRequired());
 }
 
 TEST_F(TrackViewportToolsTest, TheDialogsCircularChoiceCreatesTheChosenNumberOfPoints) {
@@ -130,8 +130,8 @@ TEST_F(TrackViewportToolsTest, TheDialogsCircularChoiceCreatesTheChosenNumberOfP
         dialog->cmdOk->click();
     });
     CreateNewTrack();
-    ASSERT_EQ(3, SelectedEntityType);
-    EXPECT_EQ(5, QOR_track_get_number_of_points(SelectedEntity));
+    ASSERT_EQ(3, Doc().SelectedEntityType);
+    EXPECT_EQ(5, QOR_track_get_number_of_points(Doc().SelectedEntity));
     EXPECT_FALSE(formCreateTrack::CustomMode);
 }
 
@@ -154,9 +154,9 @@ TEST_F(TrackViewportToolsTest, CustomTrackIsLaidWithClicksAndEndedWithARightClic
     Release(0, QPoint(80, 90), Qt::RightButton);
     ASSERT_EQ(1u, questions.size());
     EXPECT_EQ(QStringLiteral("Should the track be cyclic?"), questions[0]);
-    ASSERT_EQ(3, SelectedEntityType);
-    EXPECT_EQ(3, QOR_track_get_number_of_points(SelectedEntity));
-    EXPECT_EQ(1, QOR_track_is_cyclic(SelectedEntity));
+    ASSERT_EQ(3, Doc().SelectedEntityType);
+    EXPECT_EQ(3, QOR_track_get_number_of_points(Doc().SelectedEntity));
+    EXPECT_EQ(1, QOR_track_is_cyclic(Doc().SelectedEntity));
     EXPECT_FALSE(formCreateTrack::CustomMode);
 }
 

@@ -3,7 +3,7 @@
 #include "engine/Qor.h"
 #include "mainwindow/Form1.h"
 #include "scene/LightGrp.h"
-#include "scene/WorldSize.h"
+#include "scene/Document.h"
 #include "support/CubeWorld.h"
 #include "support/TestEnvironment.h"
 #include "viewport/Grid.h"
@@ -36,7 +36,7 @@ protected:
         const char* names[] = {"camera0", "camera3", "camera1", "camera2"};
         for (size_t i = 0; i < 4; ++i)
             ViewportCameras[i]->lngSceneCamera = QOR_camera_create(names[i]);
-        WorldSize = 10;
+        Doc().WorldSize = 10;
         ResetCameras();
         UpdateCameras();
     }
@@ -90,7 +90,7 @@ TEST_F(ViewportAreaTest, RepaintingAllViewportsShowsWhatEachShowsPaintedAlone) {
     // A light's marker is sized for each viewport's camera before that viewport renders.
     const double at[3] = {3, 2, 1};
     const int32_t light = QOR_light_create("lamp", at);
-    LightMarkers->Add(light, 1);
+    Doc().LightMarkers->Add(light, 1);
     UpdateCameras();
     QImage together[4];
     for (int i = 0; i < 4; ++i)

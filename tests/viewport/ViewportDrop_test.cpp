@@ -8,6 +8,7 @@
 #include "mainwindow/MostRecentUsedFiles.h"
 #include "mainwindow/WorldDocument.h"
 #include "mainwindow/WorldSave.h"
+#include "scene/Document.h"
 #include "scene/SelectionState.h"
 #include "support/TestEnvironment.h"
 #include "undo/ActionUndoRedo.h"
@@ -44,10 +45,10 @@ protected:
         ASSERT_TRUE(form->WorldLoaded());
     }
     void TearDown() override {
-        if (UndoRedoStack)
-            UndoRedoStack->SetSaveMarker();
-        SelectedEntityType = 0;
-        SelectedEntity = 0;
+        if (UndoRedoStack())
+            UndoRedoStack()->SetSaveMarker();
+        Doc().SelectedEntityType = 0;
+        Doc().SelectedEntity = 0;
         form->close();
         form.reset();
         SetErrorWindowRunner(nullptr);
@@ -62,7 +63,7 @@ protected:
     // A square of 2 * half facing up at height z, in its own group under the root group.
     static int32_t Floor(const char* name, double half, double z = 0) {
         const int32_t group = QOR_group_create(name);
-        QOR_group_set_father_group(group, RootGroup);
+        QOR_group_set_father_group(group, Doc().RootGroup);
         const int32_t polygon = QOR_polygon_create();
         QOR_polygon_set_group(polygon, group);
         const double corners[4][2] = {{-1, -1}, {-1, 1}, {1, 1}, {1, -1}};
@@ -78,12 +79,12 @@ protected:
         NewWorld(*form, true);
         Floor(group, 50);
         const QString path = Path(QString::fromLatin1(file));
-        EXPECT_TRUE(QorEngineSave(*form, path, RootGroup, WorldSaveFlags));
+        EXPECT_TRUE(QorEngineSave(*form, path, Doc().RootGroup, WorldSaveFlags));
         NewWorld(*form, true);
         return path;
     }
 
-    static void Edit() { UndoRedoStack->Push(std::make_shared<ActionUndoRedo>(ActionCode{})); }
+    static void Edit() { UndoRedoStack()->Push(std::make_shared<ActionUndoRedo>(ActionCode{})); }
 
     // Drag enter, a move and, when the viewport takes it, the drop at `at`; returns whether the
     // drag was taken.
@@ -177,12 +178,12 @@ TEST_P(WorldFileDrop, AsksAboutUnsavedChangesThenOpensTheFirstFileAsARecentFile)
     ASSERT_EQ(1u, answers.Requests().size());
     EXPECT_EQ(gStr[13], answers.Requests()[0].prompt);
     if (GetParam().opens) {
-        EXPECT_EQ(level, CurrentWorldFile);
+        EXPECT_EQ(level, Doc().CurrentWorldFile);
         EXPECT_NE(0, QOR_group_get_using_name("crate"));
         EXPECT_EQ(0, QOR_group_get_using_name("barrel"));
         EXPECT_EQ(level, form->RecentFilesList()->Path(0));
     } else {
-        EXPECT_EQ(kUntitledWorld, CurrentWorldFile);
+        EXPECT_EQ(kUntitledWorld, Doc().CurrentWorldFile);
         EXPECT_NE(0, QOR_group_get_using_name("mine"));
         EXPECT_NE(level, form->RecentFilesList()->Path(0));
     }
@@ -202,7 +203,7 @@ TEST_F(ViewportDrop, WorldFileOpensWithoutAQuestionWhenNothingIsUnsavedOrNoWorld
         ASSERT_TRUE(DragAndDrop(0, *Files({level}), QPoint(30, 30)));
         EXPECT_TRUE(answers.Requests().empty()) << loaded;
         EXPECT_TRUE(form->WorldLoaded()) << loaded;
-        EXPECT_EQ(level, CurrentWorldFile) << loaded;
+        EXPECT_EQ(level, Doc().CurrentWorldFile) << loaded;
     }
 }
 
@@ -218,7 +219,7 @@ TEST_F(ViewportDrop, WorldFileThatFailsToLoadIsReportedAndStaysOutOfTheRecentFil
 
     ASSERT_EQ(1u, answers.Requests().size());
     EXPECT_TRUE(answers.Requests()[0].prompt.startsWith(gStr[2] + QLatin1Char('\n')));
-    EXPECT_EQ(kUntitledWorld, CurrentWorldFile);
+    EXPECT_EQ(kUntitledWorld, Doc().CurrentWorldFile);
     EXPECT_NE(bad, form->RecentFilesList()->Path(0));
 }
 
@@ -272,7 +273,7 @@ TEST_F(GalleryDrop, ModelLandsOnThePointUnderThePointerLiftedByHalfItsHeightAndI
     const QPoint at(View(0)->width() / 3, View(0)->height() / 3);
     const std::optional<std::array<double, 3>> hit = Under(at);
     ASSERT_TRUE(hit);
-    ASSERT_FALSE(UndoRedoStack->SaveRequired());
+    ASSERT_FALSE(UndoRedoStack()->SaveRequired());
 
     QMimeData data;
     ASSERT_EQ(2, Gallery().picModelPreview_OLEStartDrag(data));
@@ -281,16 +282,16 @@ TEST_F(GalleryDrop, ModelLandsOnThePointUnderThePointerLiftedByHalfItsHeightAndI
     ASSERT_TRUE(DragAndDrop(0, data, at, &shown, Qt::MoveAction, Qt::MoveAction));
     EXPECT_EQ(Qt::MoveAction, shown);
 
-    ASSERT_NE(0, AddedWorldGrp);
-    EXPECT_EQ(1, SelectedEntityType);
-    EXPECT_EQ(AddedWorldGrp, SelectedEntity);
-    EXPECT_EQ(RootGroup, QOR_group_get_father_group(AddedWorldGrp));
-    const std::array<double, 3> placed = Location(AddedWorldGrp);
+    ASSERT_NE(0, Doc().AddedWorldGrp);
+    EXPECT_EQ(1, Doc().SelectedEntityType);
+    EXPECT_EQ(Doc().AddedWorldGrp, Doc().SelectedEntity);
+    EXPECT_EQ(Doc().RootGroup, QOR_group_get_father_group(Doc().AddedWorldGrp));
+    const std::array<double, 3> placed = Location(Doc().AddedWorldGrp);
     EXPECT_NEAR((*hit)[0], placed[0], 1e-6);
     EXPECT_NEAR((*hit)[1], placed[1], 1e-6);
     EXPECT_NEAR((*hit)[2] + 10, placed[2], 1e-6);
     // The creation went onto the undo stack.
-    EXPECT_TRUE(UndoRedoStack->SaveRequired());
+    EXPECT_TRUE(UndoRedoStack()->SaveRequired());
     EXPECT_TRUE(Gallery().DraggedModelFile.isEmpty());
     EXPECT_TRUE(Gallery().ModelPreviewNeedsPaint);
 }
@@ -301,8 +302,8 @@ TEST_F(GalleryDrop, ModelDroppedOnEmptySpaceLandsAtTheOriginLifted) {
     QMimeData data;
     ASSERT_EQ(2, Gallery().picModelPreview_OLEStartDrag(data));
     ASSERT_TRUE(DragAndDrop(0, data, at, nullptr, Qt::MoveAction, Qt::MoveAction));
-    ASSERT_NE(0, AddedWorldGrp);
-    const std::array<double, 3> placed = Location(AddedWorldGrp);
+    ASSERT_NE(0, Doc().AddedWorldGrp);
+    const std::array<double, 3> placed = Location(Doc().AddedWorldGrp);
     EXPECT_NEAR(0, placed[0], 1e-9);
     EXPECT_NEAR(0, placed[1], 1e-9);
     EXPECT_NEAR(10, placed[2], 1e-9);
@@ -315,18 +316,18 @@ TEST_F(GalleryDrop, PendingModelIsAddedWhateverTheDragCarriesButOnlyAsAModel) {
     QMimeData unused;
     Gallery().picModelPreview_OLEStartDrag(unused);
     ASSERT_TRUE(DragAndDrop(0, *Files({level}), QPoint(20, 20)));
-    EXPECT_EQ(kUntitledWorld, CurrentWorldFile);
+    EXPECT_EQ(kUntitledWorld, Doc().CurrentWorldFile);
     EXPECT_EQ(0, QOR_group_get_using_name("crate"));
-    EXPECT_NE(0, AddedWorldGrp);
+    EXPECT_NE(0, Doc().AddedWorldGrp);
 
     // A pending file that is no gallery model adds nothing and stays pending.
     const QString notModel = Path(QStringLiteral("box.qor"));
     Gallery().DraggedModelFile = notModel;
-    AddedWorldGrp = 0;
+    Doc().AddedWorldGrp = 0;
     ASSERT_TRUE(DragAndDrop(0, *Files({level}), QPoint(20, 20)));
-    EXPECT_EQ(0, AddedWorldGrp);
+    EXPECT_EQ(0, Doc().AddedWorldGrp);
     EXPECT_EQ(notModel, Gallery().DraggedModelFile);
-    EXPECT_EQ(kUntitledWorld, CurrentWorldFile);
+    EXPECT_EQ(kUntitledWorld, Doc().CurrentWorldFile);
     Gallery().DraggedModelFile.clear();
 }
 
@@ -338,7 +339,7 @@ TEST_F(GalleryDrop, UndoingTheDropOfAWorldTakesOutItsCameraAndLightToo) {
     QOR_camera_set_save_flag(QOR_camera_create("roomCam"), 1);
     const double at[3] = {0, 0, 5};
     QOR_light_set_save_flag(QOR_light_create("roomLamp", at), 1);
-    ASSERT_TRUE(QorEngineSave(*form, room, RootGroup, WorldSaveFlags, SaveMarking::KeepUnsaved));
+    ASSERT_TRUE(QorEngineSave(*form, room, Doc().RootGroup, WorldSaveFlags, SaveMarking::KeepUnsaved));
     NewWorld(*form, true);
     Gallery().PopulateModelGallery();
     Gallery().trwModel()->setCurrentItem(Gallery().NodeOf(room));
@@ -346,7 +347,7 @@ TEST_F(GalleryDrop, UndoingTheDropOfAWorldTakesOutItsCameraAndLightToo) {
     QMimeData data;
     ASSERT_EQ(2, Gallery().picModelPreview_OLEStartDrag(data));
     ASSERT_TRUE(DragAndDrop(0, data, QPoint(20, 20), nullptr, Qt::MoveAction, Qt::MoveAction));
-    ASSERT_NE(0, AddedWorldGrp);
+    ASSERT_NE(0, Doc().AddedWorldGrp);
     const int32_t camera = QOR_camera_get_using_name("roomCam");
     const int32_t light = QOR_light_get_using_name("roomLamp");
     ASSERT_NE(0, camera);

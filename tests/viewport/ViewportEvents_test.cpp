@@ -1,5 +1,6 @@
 #include "ViewportWorldFixture.h"
 #include "app/LocaleResources.h"
+#include "scene/Document.h"
 #include "transform/TransformGizmo.h"
 #include "viewport/MouseWheel.h"
 #include "viewport/ViewportCameraHelpers.h"
@@ -146,11 +147,11 @@ TEST_F(ViewportEventsTest, NavigatingAViewThatLooksThroughASceneCameraLetsTheCam
         const Vector3D before = Cam(0).EyePosition();
         const double to[3] = {50, -400, 120};
         QOR_camera_set_location1(eye, to);
-        SelectedEntityType = 2;
-        SelectedEntity = eye;
+        Doc().SelectedEntityType = 2;
+        Doc().SelectedEntity = eye;
         RefreshViewsOfSelCamera();
-        SelectedEntityType = 0;
-        SelectedEntity = 0;
+        Doc().SelectedEntityType = 0;
+        Doc().SelectedEntity = 0;
         QOR_camera_set_location1(eye, at);
         return Cam(0).EyePosition() != before;
     };
@@ -235,7 +236,7 @@ TEST_F(ViewportEventsTest, HoverNamesTheWorldGroupUnderThePointerOnlyWithNoButto
     MoveTo(0, QPoint(3, View(0)->height() - 3));
     EXPECT_EQ(QStringLiteral("cube"), panel->text());
     // A group outside the root group is not named.
-    RootGroup = 0;
+    Doc().RootGroup = 0;
     panel->setText(QStringLiteral("before"));
     MoveTo(0, centre);
     EXPECT_EQ(QStringLiteral("before"), panel->text());
@@ -298,8 +299,8 @@ TEST_F(ViewportEventsTest, ModeButtonsAndKeysPutTheirCursorOnAllFourViewports) {
 
 TEST_F(ViewportEventsTest, OverAGizmoAxisTheFocusedViewportShowsTheModesCursorElseAllShowTheArrow) {
     ClickMode("Rotate");
-    SelectedEntityType = 1;
-    SelectedEntity = world->cube;
+    Doc().SelectedEntityType = 1;
+    Doc().SelectedEntity = world->cube;
     UpdateCameras();
     const TransformGizmo& gizmo = *form->ViewportGizmo(0);
     const QPoint o(gizmo.Origin2D()[0], gizmo.Origin2D()[1]);
@@ -314,8 +315,8 @@ TEST_F(ViewportEventsTest, OverAGizmoAxisTheFocusedViewportShowsTheModesCursorEl
         EXPECT_EQ(Qt::ArrowCursor, View(i)->cursor().shape()) << i;
 
     // Nothing selected: the cursor chosen with the mode stays.
-    SelectedEntityType = 0;
-    SelectedEntity = 0;
+    Doc().SelectedEntityType = 0;
+    Doc().SelectedEntity = 0;
     picWinSetMousePtr(QStringLiteral("Pointer"));
     MoveTo(0, QPoint(54, 50));
     EXPECT_TRUE(SameCursor(ViewportCursors::Cursor(QStringLiteral("Pointer")), View(0)->cursor()));

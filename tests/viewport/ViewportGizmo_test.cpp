@@ -1,6 +1,7 @@
 #include "ViewportWorldFixture.h"
 #include "app/AsyncKeyState.h"
 #include "scene/BoundingBox.h"
+#include "scene/Document.h"
 #include "scene/EntityHelpers.h"
 #include "transform/TransformGizmo.h"
 #include "undo/ActionMove.h"
@@ -39,14 +40,14 @@ protected:
         // Focus the Front view first: a click there selects what lies under it (nothing).
         QTest::mouseClick(View(kFront), Qt::RightButton, Qt::NoModifier, QPoint(3, 3));
         ASSERT_EQ(kFront, PicBoxFocused);
-        SelectedEntityType = 1;
-        SelectedEntity = world->cube;
-        SelBoundingBox->Initialize(world->cube);
+        Doc().SelectedEntityType = 1;
+        Doc().SelectedEntity = world->cube;
+        Doc().SelBoundingBox->Initialize(world->cube);
         UpdateCameras();
     }
     void TearDown() override {
         // The drags changed the world; closing must not ask to save it.
-        UndoRedoStack->SetSaveMarker();
+        UndoRedoStack()->SetSaveMarker();
         ViewportWorldFixture::TearDown();
     }
     const TransformGizmo& Gizmo() const { return *form->ViewportGizmo(kFront); }
@@ -98,7 +99,7 @@ TEST_F(ViewportGizmoTest, DraggingTheYHandleMovesTheCubeAndLeavesOneCompletedMov
     EXPECT_NEAR(20 * Gizmo().AxisLength() / 50, moved[1], 1e-4);
     EXPECT_NEAR(0, moved[0], 1e-12);
     EXPECT_NEAR(0, moved[2], 1e-12);
-    const auto entry = UndoRedoStack->Retrive();
+    const auto entry = UndoRedoStack()->Retrive();
     ASSERT_NE(nullptr, entry);
     ASSERT_EQ(ActionCode::Move, entry->ActionType);
     EXPECT_EQ((Vector3D{0, 0, 0}), entry->Record<ActionMove>()->FrmLoc());
@@ -112,7 +113,7 @@ TEST_F(ViewportGizmoTest, DraggingInRotateAndScaleModeTurnsAndResizesTheCube) {
     ToolMode = 2;
     MoveTo(kFront, HandleMiddle(2));
     Drag(kFront, HandleMiddle(2), QPoint(0, -5), 5);
-    const auto turned = UndoRedoStack->Retrive();
+    const auto turned = UndoRedoStack()->Retrive();
     ASSERT_EQ(ActionCode::Rotate, turned->ActionType);
     EXPECT_NEAR(12, turned->Record<ActionRotate>()->Log().Step(1).Angle, 1e-9); // 20 pixels at 0.6 degree
     EXPECT_EQ(2, turned->Record<ActionRotate>()->Log().Step(1).Axis);
@@ -125,7 +126,7 @@ TEST_F(ViewportGizmoTest, DraggingInRotateAndScaleModeTurnsAndResizesTheCube) {
     Drag(kFront, HandleMiddle(2), QPoint(0, -10), 3);
     Vector3D after{};
     GetGroupBBoxSize(world->cube, after);
-    const auto scaled = UndoRedoStack->Retrive();
+    const auto scaled = UndoRedoStack()->Retrive();
     ASSERT_EQ(ActionCode::ScaleObj, scaled->ActionType);
     // Two steps of 10 pixels, each a factor of 1.01.
     EXPECT_NEAR(1.0201, scaled->Record<ActionScale>()->ScaleFactors()[2], 1e-12);
@@ -141,7 +142,7 @@ TEST_F(ViewportGizmoTest, ABurstOfDragMovesIsDrawnOnceAtTheLastPosition) {
     const QPoint at = HandleMiddle(1);
     MoveTo(kFront, at);
     QCoreApplication::processEvents();
-    const auto before = UndoRedoStack->Retrive();
+    const auto before = UndoRedoStack()->Retrive();
     Press(kFront, at);
     // The first move of a drag only sets where it starts.
     MoveTo(kFront, at + QPoint(3, 0));
@@ -168,12 +169,12 @@ TEST_F(ViewportGizmoTest, ABurstOfDragMovesIsDrawnOnceAtTheLastPosition) {
     EXPECT_NEAR(moved[1], Gizmo().Origin3D()[1], 1e-12);
     Release(kFront, at + QPoint(24, 0));
     EXPECT_FALSE(ViewportRedrawPending(kFront));
-    const auto entry = UndoRedoStack->Retrive();
+    const auto entry = UndoRedoStack()->Retrive();
     ASSERT_EQ(ActionCode::Move, entry->ActionType);
     EXPECT_EQ(moved, entry->Record<ActionMove>()->ToLoc());
     // One entry for the whole drag: the one below it is what was there before.
-    UndoRedoStack->Pop();
-    EXPECT_EQ(before, UndoRedoStack->Retrive());
+    UndoRedoStack()->Pop();
+    EXPECT_EQ(before, UndoRedoStack()->Retrive());
 }
 
 // With Ctrl held every viewport follows the drag, the four drawn together once per burst; a

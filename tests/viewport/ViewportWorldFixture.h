@@ -9,7 +9,7 @@
 #include "mainwindow/Form1.h"
 #include "mainwindow/WorldDocument.h"
 #include "scene/SelectionState.h"
-#include "scene/WorldSize.h"
+#include "scene/Document.h"
 #include "support/CubeWorld.h"
 #include "support/TestEnvironment.h"
 #include "viewport/ScreenCursor.h"
@@ -44,13 +44,13 @@ protected:
         const char* names[] = {"camera0", "camera3", "camera1", "camera2"};
         for (size_t i = 0; i < 4; ++i)
             ViewportCameras[i]->lngSceneCamera = QOR_camera_create(names[i]);
-        savedRoot = RootGroup;
-        RootGroup = world->parent;
-        WorldSize = 10;
+        savedRoot = Doc().RootGroup;
+        Doc().RootGroup = world->parent;
+        Doc().WorldSize = 10;
         NavigationSpeed = 1;
         ToolMode = 0;
-        SelectedEntityType = 0;
-        SelectedEntity = 0;
+        Doc().SelectedEntityType = 0;
+        Doc().SelectedEntity = 0;
         ResetCameras();
         UpdateCameras();
     }
@@ -61,10 +61,10 @@ protected:
         form->close();
         form.reset();
         world.reset();
-        RootGroup = savedRoot;
+        Doc().RootGroup = savedRoot;
         ToolMode = 0;
-        SelectedEntityType = 0;
-        SelectedEntity = 0;
+        Doc().SelectedEntityType = 0;
+        Doc().SelectedEntity = 0;
         ScreenCursor::Replace({});
         AsyncKeyState::Instance().Clear();
         SetErrorWindowRunner(nullptr);

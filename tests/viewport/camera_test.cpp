@@ -1,7 +1,7 @@
 #include "app/AppWideValues.h"
 #include "app/AsyncKeyState.h"
 #include "engine/Qor.h"
-#include "scene/WorldSize.h"
+#include "scene/Document.h"
 #include "support/CubeWorld.h"
 #include "viewport/ScreenCursor.h"
 #include "viewport/camera.h"
@@ -27,7 +27,7 @@ protected:
         AsyncKeyState::Instance().Clear();
         cam.lngSceneCamera = QOR_camera_create("view");
         savedToolMode = ToolMode;
-        savedWorldSize = WorldSize;
+        savedWorldSize = Doc().WorldSize;
         savedSpeed = NavigationSpeed;
         NavigationSpeed = 1;
     }
@@ -36,7 +36,7 @@ protected:
         ScreenCursor::Replace({});
         AsyncKeyState::Instance().Clear();
         ToolMode = savedToolMode;
-        WorldSize = savedWorldSize;
+        Doc().WorldSize = savedWorldSize;
         NavigationSpeed = savedSpeed;
     }
 
@@ -191,10 +191,10 @@ TEST_F(CameraTest, ZoomMoveAndRollStepsKeepTheirLimits) {
 
     QOR_camera_set_zoom(cam.lngSceneCamera, 10);
     ToolMode = 7;
-    WorldSize = 0;
+    Doc().WorldSize = 0;
     DragTo(500, 120);
     EXPECT_DOUBLE_EQ(10, cam.dblViewingDistance);
-    WorldSize = 100;
+    Doc().WorldSize = 100;
     DragTo(500, 220); // 10 + 100 * 1 * 100 / (10 * 10)
     EXPECT_NEAR(110, cam.dblViewingDistance, 1e-9);
     EXPECT_NEAR(110 * 0.5 / 10, QOR_camera_get_distance_from_eye(cam.lngSceneCamera), 1e-9);
@@ -217,7 +217,7 @@ TEST_F(CameraTest, MiddleDragRevolvesDolliesWithAltAndPansWithShiftOrI) {
     DragTo(490, 400, 4);
     EXPECT_NEAR(1.1, cam.Azimuth(), 1e-12);
 
-    WorldSize = 100;
+    Doc().WorldSize = 100;
     QOR_camera_set_zoom(cam.lngSceneCamera, 10);
     AsyncKeyState::Instance().Press(vkMenu);
     DragTo(490, 410, 4);

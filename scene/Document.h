@@ -1,0 +1,129 @@
+#pragma once
+
+#include "math/Maths.h"
+#include "scene/EntityType.h"
+#include "scene/SelectionArrays.h"
+
+#include <QString>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class BoundingBox;
+class CameraGrp;
+class LightGrp;
+class MultipleSelection;
+
+// The open world as the editor holds it: its selection, markers, root group, size and file, and
+// the parts the higher layers keep of it (the undo stack, a tool's unfinished edit). The main
+// window owns the document of its world: closing the world destroys it and opening or making one
+// starts a new one, so nothing of one world reaches the next. Code reaches it through Doc().
+class Document {
+public:
+    Document();
+    ~Document();
+    Document(const Document&) = delete;
+    Document& operator=(const Document&) = delete;
+
+    // The editor's one notion of the selection: kind (an EntityType) and handle of the current and
+    // of the previous selection. Kind 0 and handle 0 mean nothing; for kind 6 only SelObjects names
+    // the members, and PrevSelObjects is meaningful only while the previous kind is 6.
+    int32_t SelectedEntityType = EntityNone;
+    int32_t SelectedEntity = 0;
+    int32_t PrevSelectedEntityType = EntityNone;
+    int32_t PrevSelectedEntity = 0;
+    // The current and the previous selection's members; the main window makes them with the
+    // document.
+    std::unique_ptr<MultipleSelection> PrevSelObjects;
+    std::unique_ptr<MultipleSelection> SelObjects;
+    // The box of the selected group.
+    std::unique_ptr<BoundingBox> SelBoundingBox;
+
+    // The selected polygons of the selected group (entries 1 to NumOfSelPols), and the centre of
+    // the multiple selection.
+    SelectionArray SelPolsArray{"selected polygons", MaxSelPols};
+    int32_t NumOfSelPols = 0;
+    Vector3D SelObjsAvgCenter{};
+    // The selected points of the selected group (entries 1 to NumOfSelPts) and their average, with
+    // the polygons of the group that use them (entries 1 to NumOfSelPtsPols); the indexes into
+    // WeldedPts of the welded positions of the selected polygons (entries 1 to
+    // NumOfSelPolsRelatedPts) and the average of those polygons' centres.
+    SelectionArray SelPtsArray{"selected points", MaxSelPts};
+    int32_t NumOfSelPts = 0;
+    Vector3D SelPtsAvgCenter{};
+    SelectionArray SelPtsPolArray{"polygons of the selected points", MaxSelPtsPols};
+    int32_t NumOfSelPtsPols = 0;
+    SelectionArray SelPolsRelatedPtsArray{"welded points of the selected polygons", MaxSelPolsRelatedPts};
+    int32_t NumOfSelPolsRelatedPts = 0;
+    Vector3D SelPolsAvgCenter{};
+
+    // The track-point selection: the pivot of turning and scaling a whole track, the selected
+    // point indexes of the selected track (entries 1 to NumOfSelTrackPts) and their average.
+    Vector3D TrackCenter{};
+    std::vector<int32_t> SelTrackPtsArray;
+    int32_t NumOfSelTrackPts = 0;
+    Vector3D SelTrackPtsAvgCenter{};
+
+    // The world's camera and light marker tables.
+    std::unique_ptr<CameraGrp> CameraMarkers;
+    std::unique_ptr<LightGrp> LightMarkers;
+
+    // The root group "the_world" of the loaded world: father of every group that has no other.
+    // The world document finds or makes it when a world is opened or made.
+    int32_t RootGroup = 0;
+    // The size of the loaded world: its largest extent, measured when it is opened or a world is
+    // added to it (10000 for a world without polygons, 1000 for a new world). What must look alike
+    // in a small and a large world is scaled by it: new camera and light markers, the standard
+    // views' distances, the first distance of zoom extents, the steps of the mouse wheel and of a
+    // camera drag, and the radius of a new circular track.
+    double WorldSize = 0;
+
+    // The world's absolute path, or exactly "Untitled.wld" for a world made new or fetched.
+    QString CurrentWorldFile;
+    // The group that holds the world added by the last AddWorld, 0 when it added nothing.
+    int32_t AddedWorldGrp = 0;
+
+    // The document's part of type T, made on first use and destroyed with the document, before
+    // its own members. Higher layers keep their state of the world here without the document
+    // knowing their types.
+    template <class T>
+    T& Part() {
+        const std::size_t id = PartId<T>();
+        if (id >= parts_.size())
+            parts_.resize(id + 1);
+        std::unique_ptr<PartBase>& slot = parts_[id];
+        if (!slot) {
+            slot = std::make_unique<Holder<T>>();
+            partOrder_.push_back(id);
+        }
+        return static_cast<Holder<T>&>(*slot).value;
+    }
+
+private:
+    struct PartBase {
+        virtual ~PartBase() = default;
+    };
+    template <class T>
+    struct Holder final : PartBase {
+        T value{};
+    };
+    static std::size_t NextPartId();
+    template <class T>
+    static std::size_t PartId() {
+        static const std::size_t id = NextPartId();
+        return id;
+    }
+
+    std::vector<std::unique_ptr<PartBase>> parts_;
+    // The ids of the parts in the order they were made; they are destroyed in reverse.
+    std::vector<std::size_t> partOrder_;
+};
+
+// The current document; an internal error while there is none.
+Document& Doc();
+// The current document, or nullptr.
+Document* CurrentDocument();
+// Makes document (or nullptr) the current one and returns the one before. Only the document's
+// owner sets it.
+Document* SetCurrentDocument(Document* document);

@@ -1,3 +1,0 @@
-#include "scene/RootGroup.h"
-
-int32_t RootGroup = 0;

@@ -1,3 +1,0 @@
-#include "scene/WorldSize.h"
-
-double WorldSize = 0;
