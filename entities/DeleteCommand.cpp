@@ -126,7 +126,7 @@ void mnuGroupMenuDelete_Click() {
         host.tabWorkspace_ResetGroupsTabToNewObj();
         // The status bar's first panel shows the world's polygon count without the group.
         GetSceneHub().PolygonCountsChanged.Emit();
-        host.UpdateCameras();
+        GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     });
 }
 
@@ -140,7 +140,7 @@ void mnuLightMenuDelete_Click() {
         EntityHost& host = RequireEntityHost();
         host.SelectTreeNode(QStringLiteral("LIGHT"));
         host.LightTreeNodeClick(QStringLiteral("LIGHT"));
-        host.UpdateCameras();
+        GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     });
 }
 
@@ -172,6 +172,6 @@ void mnuCamTrkBkMenuDelete_Click() {
         PrevSelectedEntityType = EntityNone;
         SelectedEntityType = EntityNone;
         host.ThingsToDoOnSelectedEntityChange();
-        host.UpdateCameras();
+        GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     });
 }

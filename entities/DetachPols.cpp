@@ -56,7 +56,7 @@ void DetachSelPols() {
     SelectedEntity = group;
     host.ThingsToDoOnSelectedEntityChange();
     GetSceneHub().PolygonCountsChanged.Emit();
-    host.UpdateCameras();
+    GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     entry->DetachPols->SetNewGrp(group);
     PushUndoEntry(std::move(entry));
 }

@@ -4,6 +4,7 @@
 #include "engine/Qor.h"
 #include "entities/EntityHost.h"
 #include "scene/EntityType.h"
+#include "scene/SceneHub.h"
 #include "scene/SelectionState.h"
 #include "undo/WorldChanged.h"
 
@@ -13,7 +14,7 @@ void mnuGroupMenuRemoveLight_Click() {
         return;
     QOR_group_remove_light(SelectedEntity);
     MarkWorldChanged();
-    RequireEntityHost().UpdateCameras();
+    GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
 }
 
 void mnuGroupMenuRemoveLightMaps_Click() {
@@ -28,5 +29,5 @@ void mnuGroupMenuRemoveLightMaps_Click() {
     // A group without light maps is left as it was, so the world stays saved.
     if (removed)
         MarkWorldChanged();
-    RequireEntityHost().UpdateCameras();
+    GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
 }

@@ -6,6 +6,7 @@
 #include "entities/EntityHost.h"
 #include "scene/EntityType.h"
 #include "scene/MultipleSelection.h"
+#include "scene/SceneHub.h"
 #include "scene/SelectionState.h"
 #include "undo/ActionDelete.h"
 #include "undo/ActionUndoRedo.h"
@@ -42,7 +43,7 @@ void SelectNothing() {
     SelObjects->Reset();
     EntityHost& host = RequireEntityHost();
     host.ThingsToDoOnSelectedEntityChange();
-    host.UpdateCameras();
+    GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "entities/TrackHost.h"
 #include "entities/TrackOverlays.h"
 #include "scene/EntityType.h"
+#include "scene/SceneHub.h"
 #include "scene/SceneTreeNodes.h"
 #include "scene/SelectionState.h"
 #include "scene/WorldSize.h"
@@ -37,7 +38,7 @@ void AddCreatedTrack(int32_t cyclic, std::span<const double> points,
     if (afterSelecting)
         afterSelecting();
     TrackHost& host = RequireTrackHost();
-    host.UpdateCameras();
+    GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     host.ThingsToDoOnSelectedEntityChange();
     auto entry = NewUndoEntry(20);
     entry->Create->SetCreatedEntity(SelectedEntityType, SelectedEntity);

@@ -8,6 +8,7 @@
 #include "entities/TrackOverlays.h"
 #include "scene/EngineProjection.h"
 #include "scene/EntityType.h"
+#include "scene/SceneHub.h"
 #include "scene/SelectionState.h"
 #include "scene/TrackSelection.h"
 #include "undo/ActionUndoRedo_Stack.h"
@@ -139,7 +140,7 @@ void cmdTrkPtDelete_Click() {
         for (int32_t k = 1; k <= NumOfSelTrackPts; ++k)
             DeleteTrackPt(SelectedEntity, indexes[static_cast<std::size_t>(k)]);
         NumOfSelTrackPts = 0;
-        RequireTrackHost().UpdateCameras();
+        GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     });
 }
 

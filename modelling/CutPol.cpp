@@ -293,7 +293,7 @@ void CutSelectedPols() {
                 BuildGroupWeldedPoints(SelectedEntity);
             throw;
         }
-        RequireModellingHost().RepaintAllViewports();
+        GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     });
 }
 

@@ -204,7 +204,7 @@ void formDuplicate::MakeCopies() {
     }
     GetSceneHub().PolygonCountsChanged.Emit();
     RequireUndoHost().ThingsToDoOnSelectedEntityChange();
-    RequireModellingDialogHost().UpdateCameras();
+    GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
 
     auto entry = NewUndoEntry(kCreateEntry);
     entry->Create->SetCreatedEntity(SelectedEntityType, SelectedEntity);

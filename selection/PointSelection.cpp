@@ -8,6 +8,7 @@
 #include "app/ErrorHandling.h"
 #include "engine/Qor.h"
 #include "scene/EntityType.h"
+#include "scene/SceneHub.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
 #include "scene/WorkspaceEditMode.h"
@@ -111,6 +112,6 @@ void cmdEditPtDelete_Click() {
         NumOfSelPtsPols = 0;
         NumOfSelPols = 0;
         NumOfSelPolsRelatedPts = 0;
-        RequireSelectionHost().UpdateCameras();
+        GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     });
 }

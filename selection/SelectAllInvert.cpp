@@ -175,7 +175,7 @@ void mnuSelectAll_Click() {
             EndObjectSelection();
             break;
         }
-        RequireSelectionHost().UpdateCameras();
+        GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     });
 }
 
@@ -204,6 +204,6 @@ void mnuSelectInvert_Click() {
             EndObjectSelection();
             break;
         }
-        RequireSelectionHost().UpdateCameras();
+        GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     });
 }

@@ -35,7 +35,7 @@ void cmdDeletePol_Click() {
         NumOfSelPolsRelatedPts = 0;
         GetSceneHub().SelectedPolygonsChanged.Emit();
         GetSceneHub().PolygonCountsChanged.Emit();
-        RequireSelectionHost().UpdateCameras();
+        GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
         BuildGroupWeldedPoints(SelectedEntity);
     });
 }

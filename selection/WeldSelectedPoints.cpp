@@ -14,6 +14,7 @@
 #include "engine/Qor.h"
 #include "math/AppError.h"
 #include "scene/PolygonHelpers.h"
+#include "scene/SceneHub.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
 #include "scene/WeldedPoints.h"
@@ -209,6 +210,6 @@ void cmdWeld_Click(const QString& thresholdText) {
         ComputeSelPtsAvgCenter();
         entry->WeldSelPts->SetNewLocs(SelPtsArray, NumOfSelPts);
         PushUndoEntry(std::move(entry));
-        RequireSelectionHost().UpdateCameras();
+        GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     });
 }
