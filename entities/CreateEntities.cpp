@@ -28,8 +28,8 @@ void SelectNewEntity(int32_t kind, int32_t handle) {
 }
 
 std::shared_ptr<ActionUndoRedo> NewCreateEntry() {
-    auto entry = NewUndoEntry(20);
-    entry->Create->SetCreatedEntity(SelectedEntityType, SelectedEntity);
+    auto entry = NewUndoEntry(ActionCode::Create);
+    entry->Record<ActionCreate>()->SetCreatedEntity(SelectedEntityType, SelectedEntity);
     return entry;
 }
 
@@ -97,6 +97,6 @@ void CreateNewBackground() {
     SelectNewEntity(EntityBackground, background);
     GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     auto entry = NewCreateEntry();
-    entry->Create->SetBackgroundBefore(formerInUse, !inWorld && bitmap != 0);
+    entry->Record<ActionCreate>()->SetBackgroundBefore(formerInUse, !inWorld && bitmap != 0);
     PushUndoEntry(entry);
 }

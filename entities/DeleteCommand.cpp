@@ -32,9 +32,9 @@ void SelectForDelete(int32_t kind, int32_t handle) {
     SetPrevSelEntityToCurrSelEntity();
     SelectedEntityType = kind;
     SelectedEntity = handle;
-    auto entry = NewUndoEntry(1);
-    entry->SelectObj->SetNewSelToCurrSel();
-    entry->SelectObj->SetOldSelToPrevSel();
+    auto entry = NewUndoEntry(ActionCode::SelectObj);
+    entry->Record<ActionSelect>()->SetNewSelToCurrSel();
+    entry->Record<ActionSelect>()->SetOldSelToPrevSel();
     PushUndoEntry(std::move(entry));
 }
 

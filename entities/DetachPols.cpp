@@ -26,10 +26,10 @@ void DetachSelPols() {
         return;
     }
     EntityHost& host = RequireEntityHost();
-    auto entry = NewUndoEntry(42);
-    entry->DetachPols->SetDetachedPolsToCurrSel();
+    auto entry = NewUndoEntry(ActionCode::DetachPols);
+    entry->Record<ActionDetachPols>()->SetDetachedPolsToCurrSel();
     const int32_t oldGroup = SelectedEntity;
-    entry->DetachPols->SetOldGrp(oldGroup);
+    entry->Record<ActionDetachPols>()->SetOldGrp(oldGroup);
     const QString name = InputBox(host.MainWindow(), gStr[58], gStr[57]);
     if (name.isEmpty())
         return;
@@ -39,15 +39,15 @@ void DetachSelPols() {
     try {
         QOR_group_set_father_group(group, RootGroup);
         QOR_group_set_rotate_reference_point(group, SelPolsAvgCenter.data());
-        for (const int32_t polygon : entry->DetachPols->Polygons())
+        for (const int32_t polygon : entry->Record<ActionDetachPols>()->Polygons())
             QOR_polygon_set_group(polygon, group);
         RequireSceneTreeNodes().AddNode(QString(), key, GetEntityName(group), QStringLiteral("Group"));
-        for (const int32_t polygon : entry->DetachPols->Polygons())
+        for (const int32_t polygon : entry->Record<ActionDetachPols>()->Polygons())
             GetSceneHub().PolygonRegrouped.Emit(polygon);
         ValidateGroupPolygons(oldGroup);
         ValidateGroupPolygons(group);
     } catch (...) {
-        entry->DetachPols->ReturnPolygons();
+        entry->Record<ActionDetachPols>()->ReturnPolygons();
         if (SceneTreeNodes* tree = GetSceneTreeNodes(); tree && tree->HasNode(key))
             tree->RemoveNode(key);
         DeleteGroupPermanently(group);
@@ -57,6 +57,6 @@ void DetachSelPols() {
     host.ThingsToDoOnSelectedEntityChange();
     GetSceneHub().PolygonCountsChanged.Emit();
     GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
-    entry->DetachPols->SetNewGrp(group);
+    entry->Record<ActionDetachPols>()->SetNewGrp(group);
     PushUndoEntry(std::move(entry));
 }

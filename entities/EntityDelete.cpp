@@ -24,8 +24,8 @@ constexpr int32_t kBackgroundFrame = 1;
 constexpr int32_t kTrackFrame = 2;
 
 void PushDelete(int32_t kind, int32_t handle) {
-    auto entry = NewUndoEntry(5);
-    entry->Delete->SetDeletedEntity(kind, handle);
+    auto entry = NewUndoEntry(ActionCode::Delete);
+    entry->Record<ActionDelete>()->SetDeletedEntity(kind, handle);
     PushUndoEntry(std::move(entry));
 }
 

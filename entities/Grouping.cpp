@@ -160,26 +160,26 @@ void UnGroupAll() {
 
 void mnuGroup_Click() {
     DropNestedSelectedGroups();
-    auto entry = NewUndoEntry(15);
-    entry->GroupGrps->SetChildGrpsToCurrGrpSelection();
+    auto entry = NewUndoEntry(ActionCode::GroupGrps);
+    entry->Record<ActionGroupTogather>()->SetChildGrpsToCurrGrpSelection();
     QString name = TrimBlanks(
         InputBox(RequireEntityHost().MainWindow(), gStr[41] + QLatin1Char(' '), QString(), QString()));
     if (name.isEmpty())
         return;
     const int32_t group = GroupSelectedUnderNewGrp(name);
-    entry->GroupGrps->SetNewFatherName(GetEntityName(SelectedEntity));
-    entry->GroupGrps->SetNewFatherGrp(group);
+    entry->Record<ActionGroupTogather>()->SetNewFatherName(GetEntityName(SelectedEntity));
+    entry->Record<ActionGroupTogather>()->SetNewFatherGrp(group);
     PushUndoEntry(entry);
 }
 
 void mnuGroupMenuUngroup_Click() {
-    auto entry = NewUndoEntry(16);
-    entry->Ungroup->SetOldFatherName(GetEntityName(SelectedEntity));
+    auto entry = NewUndoEntry(ActionCode::Ungroup);
+    entry->Record<ActionUnGroup>()->SetOldFatherName(GetEntityName(SelectedEntity));
     if (SelectedEntityType != EntityGroup)
         return;
-    entry->Ungroup->SetOldFatherGrp(SelectedEntity, QOR_group_get_father_group(SelectedEntity));
+    entry->Record<ActionUnGroup>()->SetOldFatherGrp(SelectedEntity, QOR_group_get_father_group(SelectedEntity));
     SelectedGrpUngroup();
-    entry->Ungroup->SetChildGrpsToCurrGrpSelection();
+    entry->Record<ActionUnGroup>()->SetChildGrpsToCurrGrpSelection();
     PushUndoEntry(entry);
 }
 
@@ -211,10 +211,10 @@ void mnuGroupMenuRemoveFrmGrp_Click() {
     tree.PopulateGroupsBelow(group, text);
     tree.SelectNode(key);
     RequireEntityHost().treeViewHighlightCurrentSelectedAndDeHighlightPrevSelected();
-    auto entry = NewUndoEntry(14);
-    entry->ChngFatherGrp->SetParentGrps(oldFather, RootGroup, 1);
+    auto entry = NewUndoEntry(ActionCode::ChngFatherGrp);
+    entry->Record<ActionChangeFatherGrp>()->SetParentGrps(oldFather, RootGroup, 1);
     const int32_t children[] = {group};
-    entry->ChngFatherGrp->SetChildGrps(children, 1);
-    entry->ChngFatherGrp->SetOldFatherOrder(std::move(oldOrder));
+    entry->Record<ActionChangeFatherGrp>()->SetChildGrps(children, 1);
+    entry->Record<ActionChangeFatherGrp>()->SetOldFatherOrder(std::move(oldOrder));
     PushUndoEntry(entry);
 }

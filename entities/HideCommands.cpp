@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int32_t kHideSel = 29;
-constexpr int32_t kUnHideSel = 30;
 
 // The current selection's members, for the recorders (which copy them for kind 6 only).
 const MultipleSelection* SelSet() {
@@ -23,14 +21,14 @@ const MultipleSelection* SelSet() {
 
 // One entry of code 29 (30), its record filled by fill, pushed before anything changes.
 template <class Fill> void PushHideEntry(Fill&& fill) {
-    auto entry = NewUndoEntry(kHideSel);
-    fill(*entry->HideSel);
+    auto entry = NewUndoEntry(ActionCode::HideSel);
+    fill(*entry->Record<ActionHide>());
     PushUndoEntry(std::move(entry));
 }
 
 template <class Fill> void PushUnhideEntry(Fill&& fill) {
-    auto entry = NewUndoEntry(kUnHideSel);
-    fill(*entry->UnHideSel);
+    auto entry = NewUndoEntry(ActionCode::UnHideSel);
+    fill(*entry->Record<ActionUnhide>());
     PushUndoEntry(std::move(entry));
 }
 

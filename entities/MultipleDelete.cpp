@@ -51,8 +51,8 @@ void SelectNothing() {
 void DeleteMultiple() {
     TraceFailuresOf(kForm, "DeleteMultiple", [] {
         DropDescendantGroups();
-        auto entry = NewUndoEntry(5);
-        entry->Delete->SetDeletedEntity(SelectedEntityType, SelectedEntity);
+        auto entry = NewUndoEntry(ActionCode::Delete);
+        entry->Record<ActionDelete>()->SetDeletedEntity(SelectedEntityType, SelectedEntity);
         PushUndoEntry(std::move(entry));
         FakeDeleteMultiple();
     });

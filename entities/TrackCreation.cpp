@@ -40,8 +40,8 @@ void AddCreatedTrack(int32_t cyclic, std::span<const double> points,
     TrackHost& host = RequireTrackHost();
     GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     host.ThingsToDoOnSelectedEntityChange();
-    auto entry = NewUndoEntry(20);
-    entry->Create->SetCreatedEntity(SelectedEntityType, SelectedEntity);
+    auto entry = NewUndoEntry(ActionCode::Create);
+    entry->Record<ActionCreate>()->SetCreatedEntity(SelectedEntityType, SelectedEntity);
     PushUndoEntry(std::move(entry));
 }
 

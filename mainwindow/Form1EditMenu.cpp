@@ -46,7 +46,7 @@ void Form1::ReplayUndoEntry(bool undo, const char* handler) {
             return;
         if (const std::shared_ptr<ActionUndoRedo> next =
                 undo ? UndoRedoStack->Retrive() : UndoRedoStack->PeekRedo();
-            next && next->ActionType == kPluginActionCode) {
+            next && next->ActionType == ActionCode::PluginAction) {
             ReplayPluginAction(undo, next);
             return;
         }
@@ -81,7 +81,8 @@ void Form1::ReplayUndoEntry(bool undo, const char* handler) {
 }
 
 void Form1::ReplayPluginAction(bool undo, const std::shared_ptr<ActionUndoRedo>& entry) {
-    const int32_t k = entry->PluginAction ? entry->PluginAction->PluginIndex() : 0;
+    const ActionPlugin* record = entry->Record<ActionPlugin>();
+    const int32_t k = record ? record->PluginIndex() : 0;
     bool done = false;
     {
         const BusyCursor busy(*this);

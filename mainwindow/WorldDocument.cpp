@@ -439,14 +439,14 @@ void mnuAddWorld_Click(Form1& form) {
         SetPrevSelEntityToCurrSelEntity();
         SelectedEntityType = EntityGroup;
         SelectedEntity = AddedWorldGrp;
-        auto entry = NewUndoEntry(20);
-        entry->Create->SetCreatedEntity(EntityGroup, AddedWorldGrp);
+        auto entry = NewUndoEntry(ActionCode::Create);
+        entry->Record<ActionCreate>()->SetCreatedEntity(EntityGroup, AddedWorldGrp);
         // The file's cameras, lights, tracks and backgrounds go and come back with its group.
-        entry->Create->SetCreatedWith(before.AddedSince());
+        entry->Record<ActionCreate>()->SetCreatedWith(before.AddedSince());
         // So do its bitmaps and 2D animations.
         LoadedTextures brought;
         brought.AddBroughtSince(texturesBefore);
-        entry->Create->SetLoadedTextures(std::move(brought));
+        entry->Record<ActionCreate>()->SetLoadedTextures(std::move(brought));
         PushUndoEntry(std::move(entry));
         if (SelBoundingBox)
             SelBoundingBox->Initialize(AddedWorldGrp);

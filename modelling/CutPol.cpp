@@ -31,7 +31,6 @@ namespace {
 
 const QString kModule = QStringLiteral("mdlCutPols");
 const QString kPieceName = QStringLiteral("Cut_Poly");
-constexpr int32_t kCutActionCode = 28;
 constexpr double kBrightness = 100;
 
 // One point of the polygon being examined, or a crossing inserted after the point it follows.
@@ -226,12 +225,12 @@ void CutPolEnd(float& x, float& y) {
         host.SetFocusedViewportCursor(QStringLiteral("Pointer"));
         GetSceneHub().PolygonCountsChanged.Emit();
         GetSceneHub().SelectedPolygonsChanged.Emit();
-        auto entry = NewUndoEntry(kCutActionCode);
-        entry->CutPols->SetDeletedPolsArray(s.deleted, s.numDeleted);
-        entry->CutPols->SetDeletedPolsPlaces(s.places);
-        entry->CutPols->SetAddedPolsArray(s.added, s.numAdded, SelectedEntity);
+        auto entry = NewUndoEntry(ActionCode::CutPols);
+        entry->Record<ActionCutPol>()->SetDeletedPolsArray(s.deleted, s.numDeleted);
+        entry->Record<ActionCutPol>()->SetDeletedPolsPlaces(s.places);
+        entry->Record<ActionCutPol>()->SetAddedPolsArray(s.added, s.numAdded, SelectedEntity);
         for (const auto& [polygon, text] : s.nodeTexts)
-            entry->CutPols->SetTreeNodeText(polygon, text);
+            entry->Record<ActionCutPol>()->SetTreeNodeText(polygon, text);
         PushUndoEntry(std::move(entry));
     });
 }

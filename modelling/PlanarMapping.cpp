@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int32_t kChngTextureCoords = 24;
 constexpr double kFar = 9E+300;
 
 // Angle in degrees between the normal and an axis, folded into 0 to 90: the normal's sign does
@@ -85,8 +84,8 @@ std::array<double, 2> PlanarRawCoords(const Vector3D& position, const PlanarMapP
 }
 
 PlanarMapResult PlanarMapSelPols(int32_t normalOption) {
-    const auto entry = NewUndoEntry(kChngTextureCoords);
-    ActionChngTextureCoords& record = *entry->ChngTextureCoords;
+    const auto entry = NewUndoEntry(ActionCode::ChngTextureCoords);
+    ActionChngTextureCoords& record = *entry->Record<ActionChngTextureCoords>();
     record.SetPtsChangedToCurrSel();
     record.ExtractIniCoordsLoc();
 

@@ -32,7 +32,6 @@
 namespace {
 
 const QString kObject = QStringLiteral("formDuplicate");
-constexpr int32_t kCreateEntry = 20;
 const char* const kRemembered = "LastValidOffset";
 
 } // namespace
@@ -206,7 +205,7 @@ void formDuplicate::MakeCopies() {
     RequireUndoHost().ThingsToDoOnSelectedEntityChange();
     GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
 
-    auto entry = NewUndoEntry(kCreateEntry);
-    entry->Create->SetCreatedEntity(SelectedEntityType, SelectedEntity);
+    auto entry = NewUndoEntry(ActionCode::Create);
+    entry->Record<ActionCreate>()->SetCreatedEntity(SelectedEntityType, SelectedEntity);
     PushUndoEntry(std::move(entry));
 }

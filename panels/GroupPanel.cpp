@@ -28,7 +28,6 @@
 namespace {
 
 const QString kForm = QStringLiteral("Form1");
-constexpr int32_t kApplyTexture = 23;
 constexpr int32_t kColourFill = 2;
 const char* const kBackColor = "BackColor";
 
@@ -77,8 +76,8 @@ int32_t GrpClrColor() {
 
 void cmdGrpClr_Click() {
     ReportFailuresOf(kForm, "cmdGrpClr_Click", [] {
-        auto entry = NewUndoEntry(kApplyTexture);
-        entry->ApplyTexture->SetNewFillType(kColourFill);
+        auto entry = NewUndoEntry(ActionCode::ApplyTexture);
+        entry->Record<ActionApplyTextureToGrp>()->SetNewFillType(kColourFill);
         const int32_t chosen = GetSelectedColor(MainWindow(), GrpClrColor());
         if (chosen == -1 || SelectedEntityType != EntityGroup)
             return;
@@ -87,13 +86,13 @@ void cmdGrpClr_Click() {
         const std::array<uint8_t, 3> rgb{static_cast<uint8_t>(r), static_cast<uint8_t>(g),
                                          static_cast<uint8_t>(b)};
         if (ColoursSelectedPolygons()) {
-            entry->ApplyTexture->SetSelToCurrSel(false);
-            entry->ApplyTexture->SetNewColor(rgb);
+            entry->Record<ActionApplyTextureToGrp>()->SetSelToCurrSel(false);
+            entry->Record<ActionApplyTextureToGrp>()->SetNewColor(rgb);
             for (int32_t i = 1; i <= NumOfSelPols; ++i)
                 QOR_polygon_set_color_fill(SelPolsArray[static_cast<size_t>(i)], r, g, b);
         } else {
-            entry->ApplyTexture->SetSelToCurrSel(true);
-            entry->ApplyTexture->SetNewColor(rgb);
+            entry->Record<ActionApplyTextureToGrp>()->SetSelToCurrSel(true);
+            entry->Record<ActionApplyTextureToGrp>()->SetNewColor(rgb);
             QOR_group_set_color(SelectedEntity, rgb.data());
         }
         SetGrpClrColor(chosen);

@@ -229,12 +229,12 @@ void KeyedTree::PopUpMenu(const char* name, const QPoint& globalPos) {
 
 void KeyedTree::RenameNodeEntity(QTreeWidgetItem* node, int32_t kind, const QString& name) {
     const int32_t handle = TreeNodeHandle(KeyOf(node));
-    auto entry = NewUndoEntry(27);
+    auto entry = NewUndoEntry(ActionCode::RenameEntity);
     node->setText(0, name);
-    entry->RenameEntity->SetPrevName(GetEntityName(handle));
+    entry->Record<ActionRenameEntity>()->SetPrevName(GetEntityName(handle));
     SetEngineName(kind, handle, name);
-    entry->RenameEntity->SetEntityRenamed(kind, handle);
-    entry->RenameEntity->SetNewName(name);
+    entry->Record<ActionRenameEntity>()->SetEntityRenamed(kind, handle);
+    entry->Record<ActionRenameEntity>()->SetNewName(name);
     PushUndoEntry(std::move(entry));
     GetSceneHub().EntityRenamed.Emit(handle);
 }

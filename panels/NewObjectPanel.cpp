@@ -229,8 +229,8 @@ void NewObjectPanel::cmdCreate_Click() {
     }
     // A refused cylinder or cone made nothing, and so records nothing.
     if (group != 0) {
-        auto entry = NewUndoEntry(20);
-        entry->Create->SetCreatedEntity(SelectedEntityType, SelectedEntity);
+        auto entry = NewUndoEntry(ActionCode::Create);
+        entry->Record<ActionCreate>()->SetCreatedEntity(SelectedEntityType, SelectedEntity);
         PushUndoEntry(entry);
     }
     if (ViewportArea* area = CurrentViewportArea())

@@ -309,8 +309,8 @@ void cmdFlipPol_Click() {
     Handle("cmdFlipPol_Click", [](WorkspacePanel&) {
         if (NumOfSelPols == 0)
             return;
-        auto entry = NewUndoEntry(36);
-        entry->FlipPols->SetPolsFlipped(SelPolsArray, NumOfSelPols);
+        auto entry = NewUndoEntry(ActionCode::FlipPols);
+        entry->Record<ActionPolsFlip>()->SetPolsFlipped(SelPolsArray, NumOfSelPols);
         PushUndoEntry(std::move(entry));
         FlipPolygons(SelPolsArray, NumOfSelPols);
         UpdateCameras();
@@ -322,9 +322,9 @@ void chkPolRotated_Click() {
         if (Tag(*panel.chkPolRotated) == kDisableClick)
             return;
         const bool checked = panel.chkPolRotated->isChecked();
-        auto entry = NewUndoEntry(32);
-        entry->ChngPolRotatedProp->SetPrevRotatedFlag(!checked);
-        entry->ChngPolRotatedProp->SetSelToCurrSel();
+        auto entry = NewUndoEntry(ActionCode::ChngPolRotatedProp);
+        entry->Record<ActionChngPolRotatedProp>()->SetPrevRotatedFlag(!checked);
+        entry->Record<ActionChngPolRotatedProp>()->SetSelToCurrSel();
         PushUndoEntry(std::move(entry));
         for (int32_t i = 1; i <= NumOfSelPols; ++i)
             QOR_polygon_set_rotated(SelPol(i), checked ? 1 : 0);
@@ -351,17 +351,17 @@ void ApplyLightDimu(const char* procedure) {
     Handle(procedure, [](WorkspacePanel& panel) {
         if (Tag(*panel.spnLightDimu) == kDisableChange || NumOfSelPols == 0)
             return;
-        auto entry = NewUndoEntry(33);
-        entry->ChngPolLightDimu->SetSelToCurrSel();
+        auto entry = NewUndoEntry(ActionCode::ChngPolLightDimu);
+        entry->Record<ActionChngPolLightDimu>()->SetSelToCurrSel();
         const double before = QOR_polygon_get_light_diminution(SelPol(1));
-        entry->ChngPolLightDimu->SetPrevLightDimu(before);
+        entry->Record<ActionChngPolLightDimu>()->SetPrevLightDimu(before);
         const double v = LightDimuSpinnerValue(*panel.spnLightDimu);
         if (v == before)
             return;
         for (int32_t i = 1; i <= NumOfSelPols; ++i)
             QOR_polygon_set_light_diminution(SelPol(i), v);
         UpdateCameras();
-        entry->ChngPolLightDimu->SetnewLightDimu(v);
+        entry->Record<ActionChngPolLightDimu>()->SetnewLightDimu(v);
         PushUndoEntry(std::move(entry));
     });
 }
@@ -373,10 +373,10 @@ void cmbPolFilter_Change() {
         if (Tag(*panel.cmbPolFilter) == kDisableChange || NumOfSelPols == 0)
             return;
         const int32_t code = PolFilterCode(panel.cmbPolFilter->currentText());
-        auto entry = NewUndoEntry(34);
-        entry->ChngPolTranslucency->SetSelToCurrSel();
-        entry->ChngPolTranslucency->SetPrevTranslucency(QOR_polygon_get_translucent(SelPol(1)));
-        entry->ChngPolTranslucency->SetnewTranslucency(code);
+        auto entry = NewUndoEntry(ActionCode::ChngPolTranslucency);
+        entry->Record<ActionChngPolTranslucency>()->SetSelToCurrSel();
+        entry->Record<ActionChngPolTranslucency>()->SetPrevTranslucency(QOR_polygon_get_translucent(SelPol(1)));
+        entry->Record<ActionChngPolTranslucency>()->SetnewTranslucency(code);
         PushUndoEntry(std::move(entry));
         for (int32_t i = 1; i <= NumOfSelPols; ++i)
             QOR_polygon_set_translucent(SelPol(i), static_cast<uint8_t>(code));
@@ -534,18 +534,18 @@ void EndExtBvl(WorkspacePanel& panel, int16_t index) {
     gGesture = {};
     if (index == 0) {
         if (gesture.built) {
-            auto entry = NewUndoEntry(17);
-            entry->Extrude->SetMovedPolsArray(SelPolsArray, NumOfSelPols);
-            entry->Extrude->SetAddedPolsArray(ExtrudedSidePols(), NumExtrudedSidePols(), SelectedEntity);
-            entry->Extrude->SetInitialLoc(gesture.initialLoc);
-            entry->Extrude->SetFinalLoc(SelPolsAvgCenter);
+            auto entry = NewUndoEntry(ActionCode::Extrude);
+            entry->Record<ActionExtrude>()->SetMovedPolsArray(SelPolsArray, NumOfSelPols);
+            entry->Record<ActionExtrude>()->SetAddedPolsArray(ExtrudedSidePols(), NumExtrudedSidePols(), SelectedEntity);
+            entry->Record<ActionExtrude>()->SetInitialLoc(gesture.initialLoc);
+            entry->Record<ActionExtrude>()->SetFinalLoc(SelPolsAvgCenter);
             PushUndoEntry(std::move(entry));
         }
         RestExtBvl(panel, 0);
     } else {
         const double amount = std::max(panel.spnExtBvl[1]->Value(), kMinBevelFactor);
         if (gesture.bevel) {
-            ActionBevel& record = *gesture.bevel->Bevel;
+            ActionBevel& record = *gesture.bevel->Record<ActionBevel>();
             record.SetBevelAmount(amount);
             record.SetPointsAfter();
             // Back at the rest value the points may still have changed (side normals, rounding).
@@ -582,8 +582,8 @@ bool BeginExtBvl(WorkspacePanel& panel, int16_t index) {
         UpdateSelPolsRelatedPtsArray();
     } else {
         ResetBevelFactor();
-        gGesture.bevel = NewUndoEntry(18);
-        gGesture.bevel->Bevel->SetPointsBefore(SelectedEntity, BevelledPoints());
+        gGesture.bevel = NewUndoEntry(ActionCode::Bevel);
+        gGesture.bevel->Record<ActionBevel>()->SetPointsBefore(SelectedEntity, BevelledPoints());
         panel.spnExtBvl[1]->setSingleStep(0.01);
     }
     gGesture.open = true;

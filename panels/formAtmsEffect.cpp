@@ -25,7 +25,6 @@
 namespace {
 
 const QString kObject = QStringLiteral("formAtmsEffect");
-constexpr int32_t kFogEntry = 31;
 constexpr double kIntensityStep = 0.0006;
 constexpr double kShiftIntensityStep = 0.0012;
 constexpr int32_t kVkShift = 16;
@@ -101,8 +100,8 @@ void formAtmsEffect::Form_Load() {
     const ActionChngFog::Colour colour = EngineFogColour();
     ShowButtonColour(ColorValue(colour[0], colour[1], colour[2]));
     ShowIntensity();
-    entry_ = NewUndoEntry(kFogEntry);
-    entry_->ChngFog->SetOldFogValues(colour, QOR_engine_get_atmospheric_effect_intensity());
+    entry_ = NewUndoEntry(ActionCode::ChngFog);
+    entry_->Record<ActionChngFog>()->SetOldFogValues(colour, QOR_engine_get_atmospheric_effect_intensity());
 }
 
 void formAtmsEffect::cmdColor_Click() {
@@ -157,7 +156,7 @@ void formAtmsEffect::Form_Unload() {
     unloaded_ = true;
     if (!entry_)
         return;
-    entry_->ChngFog->SetNewFogValues(EngineFogColour(), QOR_engine_get_atmospheric_effect_intensity());
+    entry_->Record<ActionChngFog>()->SetNewFogValues(EngineFogColour(), QOR_engine_get_atmospheric_effect_intensity());
     PushUndoEntry(std::move(entry_));
 }
 

@@ -287,8 +287,8 @@ PlgFrkStatus PluginHost::IZULtoPlgFrk_AddPluginAction(int32_t /*pluginIndex*/) {
         // plug-in that made the change.
         if (!PluginLoaded(pluginIndex_))
             throw AppError(errSubscriptOutOfRange, QStringLiteral("Subscript out of range"));
-        auto entry = NewUndoEntry(kPluginActionCode);
-        entry->PluginAction->SetPluginIndex(pluginIndex_);
+        auto entry = NewUndoEntry(ActionCode::PluginAction);
+        entry->Record<ActionPlugin>()->SetPluginIndex(pluginIndex_);
         PushUndoEntry(std::move(entry));
     });
 }

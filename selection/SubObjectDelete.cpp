@@ -17,8 +17,8 @@ const QString kForm = QStringLiteral("Form1");
 
 void DeleteGrpPolsUndoably(std::span<const int32_t> polygons, int32_t count) {
     TraceFailuresOf(kForm, "DeleteGrpPolsUndoably", [&] {
-        auto entry = NewUndoEntry(13);
-        entry->DeleteGrpPols->SetDeletedPols(polygons, count);
+        auto entry = NewUndoEntry(ActionCode::DeleteGrpPols);
+        entry->Record<ActionDeleteGrpPols>()->SetDeletedPols(polygons, count);
         PushUndoEntry(std::move(entry));
         FakeDeletePols(polygons, count);
     });

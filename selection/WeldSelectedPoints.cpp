@@ -197,8 +197,8 @@ void cmdWeld_Click(const QString& thresholdText) {
             MsgBox(gStr[kNoPointsSelected], vbInformation);
             return;
         }
-        std::shared_ptr<ActionUndoRedo> entry = NewUndoEntry(44);
-        entry->WeldSelPts->SetSelPtsAndOldLocs(SelPtsArray, NumOfSelPts);
+        std::shared_ptr<ActionUndoRedo> entry = NewUndoEntry(ActionCode::WeldSelPts);
+        entry->Record<ActionWeldSelPts>()->SetSelPtsAndOldLocs(SelPtsArray, NumOfSelPts);
         const std::optional<double> value = NumericValue(thresholdText);
         if (!value)
             throw AppError(errTypeMismatch, QStringLiteral("Type mismatch"));
@@ -208,7 +208,7 @@ void cmdWeld_Click(const QString& thresholdText) {
         ValidateGroupPolygons(SelectedEntity);
         // The moves and scales of the selection start from its centre.
         ComputeSelPtsAvgCenter();
-        entry->WeldSelPts->SetNewLocs(SelPtsArray, NumOfSelPts);
+        entry->Record<ActionWeldSelPts>()->SetNewLocs(SelPtsArray, NumOfSelPts);
         PushUndoEntry(std::move(entry));
         GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     });

@@ -373,10 +373,10 @@ void formSelectionWindow::AttachSelectionToGrp() {
     nodes.PopulateGroupsBelow(father, text);
     SelObjects->InitializeBndBoxes();
     ThingsToDoOnSelectedEntityChange();
-    auto entry = NewUndoEntry(14);
-    entry->ChngFatherGrp->SetParentGrps(RootGroup, father, 0);
-    entry->ChngFatherGrp->SetChildGrps(attached, static_cast<int32_t>(attached.size()));
-    entry->ChngFatherGrp->SetOldFatherOrder(std::move(formerOrder));
+    auto entry = NewUndoEntry(ActionCode::ChngFatherGrp);
+    entry->Record<ActionChangeFatherGrp>()->SetParentGrps(RootGroup, father, 0);
+    entry->Record<ActionChangeFatherGrp>()->SetChildGrps(attached, static_cast<int32_t>(attached.size()));
+    entry->Record<ActionChangeFatherGrp>()->SetOldFatherOrder(std::move(formerOrder));
     PushUndoEntry(std::move(entry));
 }
 

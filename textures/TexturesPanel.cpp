@@ -45,7 +45,6 @@ namespace {
 
 const QString kForm = QStringLiteral("Form1");
 constexpr int kKeyRole = Qt::UserRole;
-constexpr int kApplyTexture = 23;
 constexpr int32_t kAnimationFill = 0;
 constexpr int32_t kBitmapFill = 1;
 constexpr int kViews = 5;
@@ -460,8 +459,8 @@ void TexturesPanel::AddTexture(const QString& file) {
 }
 
 void TexturesPanel::cmdTextureApplyToSel_Click(int index) {
-    const auto entry = NewUndoEntry(kApplyTexture);
-    ActionApplyTextureToGrp& record = *entry->ApplyTexture;
+    const auto entry = NewUndoEntry(ActionCode::ApplyTexture);
+    ActionApplyTextureToGrp& record = *entry->Record<ActionApplyTextureToGrp>();
     const bool isGroup = index == 0;
     record.SetSelToCurrSel(isGroup);
     const QTreeWidgetItem* node = trwTextures->currentItem();

@@ -33,7 +33,6 @@
 namespace {
 
 const QString kObject = QStringLiteral("formTrnsClrPcr");
-constexpr int32_t kTransIndexEntry = 35;
 constexpr int kStrNoBitmap = 54;
 constexpr int kStrPolygon = 10;
 constexpr int32_t kRed = 255;
@@ -238,8 +237,8 @@ void formTrnsClrPcrWindow::SetTransColor() {
         const int32_t shown = QOR_bitmap_load(mapName_.constData(), index);
         if (shown == 0)
             return;
-        const auto entry = NewUndoEntry(kTransIndexEntry);
-        ActionChngPolTrnsIndx& record = *entry->ChngPolTransIndx;
+        const auto entry = NewUndoEntry(ActionCode::ChngPolTransIndx);
+        ActionChngPolTrnsIndx& record = *entry->Record<ActionChngPolTrnsIndx>();
         if (!inWorld)
             record.SetLoadedBitmap(shown);
         record.SetSel_PolandFatherGrp(polygon, SelectedEntity);

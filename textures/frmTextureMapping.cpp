@@ -44,8 +44,6 @@ const QString kForm = QStringLiteral("frmTextureMapping");
 constexpr int32_t kStrMirror = 114, kStrMirrorKeys = 549;
 // The message when a band selects more points than the lists hold.
 constexpr int32_t kStrTooManyTexPoints = 721;
-constexpr int32_t kChngTextureCoords = 24;
-constexpr int32_t kSelectCoords = 26;
 // The list codes of a selection record: the points of the selected polygons, and the general list.
 constexpr int32_t kListOfSelPols = 0;
 constexpr int32_t kGeneralList = 1;
@@ -558,7 +556,7 @@ void frmTextureMapping::MouseUp(const QMouseEvent& e) {
         bandShown_ = false;
         // The drag this press opened ends here; a release whose press opened nothing pushes nothing.
         if (const std::shared_ptr<ActionUndoRedo> entry = std::exchange(texMapUndoEntry_, nullptr)) {
-            entry->ChngTextureCoords->ExtractFnlCoordsLoc();
+            entry->Record<ActionChngTextureCoords>()->ExtractFnlCoordsLoc();
             PushUndoEntry(entry);
             if (banding && picMain_)
                 picMain_->update();
@@ -642,8 +640,8 @@ void frmTextureMapping::MultipleSelection(Qt::MouseButtons buttons, QPointF at) 
 // Ends a band: the points inside replace, join or leave the selection, the list of the selected
 // polygons' points follows, and one entry records the list in force before and after.
 void frmTextureMapping::SelectPts() {
-    const std::shared_ptr<ActionUndoRedo> entry = NewUndoEntry(kSelectCoords);
-    ActionSelectCoords& record = *entry->SelectCoords;
+    const std::shared_ptr<ActionUndoRedo> entry = NewUndoEntry(ActionCode::SelectCoords);
+    ActionSelectCoords& record = *entry->Record<ActionSelectCoords>();
     const auto recordList = [&](bool before) {
         const bool selectedOnly = Pressed(QStringLiteral("Selected Only"));
         const PointList& list = selectedOnly ? selPtsPartOfSelPols_ : selPts_;
@@ -745,8 +743,8 @@ template <class Transform> void frmTextureMapping::TransformSelected(Transform&&
 // The entry of a change of the selected points' coordinates, holding them as they are now. Under
 // "Selected Only" it holds every point of the selected polygons.
 std::shared_ptr<ActionUndoRedo> frmTextureMapping::OpenCoordsEntry() const {
-    std::shared_ptr<ActionUndoRedo> entry = NewUndoEntry(kChngTextureCoords);
-    ActionChngTextureCoords& record = *entry->ChngTextureCoords;
+    std::shared_ptr<ActionUndoRedo> entry = NewUndoEntry(ActionCode::ChngTextureCoords);
+    ActionChngTextureCoords& record = *entry->Record<ActionChngTextureCoords>();
     if (Pressed(QStringLiteral("Selected Only")))
         record.SetPtsChangedToCurrSel();
     else
@@ -774,7 +772,7 @@ void frmTextureMapping::Mirror() {
     TransformSelected([&](TexCoord c) { return MirrorTexCoord(c, centre, keys.xHeld, keys.yHeld); });
     PicMain_Paint();
     UpdateCameras();
-    entry->ChngTextureCoords->ExtractFnlCoordsLoc();
+    entry->Record<ActionChngTextureCoords>()->ExtractFnlCoordsLoc();
     PushUndoEntry(entry);
 }
 

@@ -397,30 +397,30 @@ void TransformGizmo::RecordDragStart() {
     std::shared_ptr<ActionUndoRedo> entry;
     if (ToolMode == MoveTool) {
         if (target == EditTarget::Points) {
-            entry = NewUndoEntry(6);
-            entry->MoveGrpPoints->SetMovedPtsToCurrSelPts();
-            entry->MoveGrpPoints->SetFrmLoc(SelPtsAvgCenter);
+            entry = NewUndoEntry(ActionCode::MoveGrpPoints);
+            entry->Record<ActionMoveGrpPoints>()->SetMovedPtsToCurrSelPts();
+            entry->Record<ActionMoveGrpPoints>()->SetFrmLoc(SelPtsAvgCenter);
         } else if (target == EditTarget::Polygons) {
-            entry = NewUndoEntry(10);
-            entry->MoveGrpPols->SetMovedWeldedPtsToCurrWeldedPts();
-            entry->MoveGrpPols->SetFrmLoc(SelPolsAvgCenter);
+            entry = NewUndoEntry(ActionCode::MoveGrpPols);
+            entry->Record<ActionMoveGrpPols>()->SetMovedWeldedPtsToCurrWeldedPts();
+            entry->Record<ActionMoveGrpPols>()->SetFrmLoc(SelPolsAvgCenter);
         } else if (target == EditTarget::TrackPoints) {
-            entry = NewUndoEntry(39);
-            entry->MoveTrkPts->SetMovedTrkPtsToCurrSelTrkPts();
-            entry->MoveTrkPts->SetFrmLoc(SelTrackPtsAvgCenter);
+            entry = NewUndoEntry(ActionCode::MoveTrkPts);
+            entry->Record<ActionMoveTrkPts>()->SetMovedTrkPtsToCurrSelTrkPts();
+            entry->Record<ActionMoveTrkPts>()->SetFrmLoc(SelTrackPtsAvgCenter);
         } else if (IsEntityKind(SelectedEntityType)) {
             Vector3D location{};
             GetEntityLocation(SelectedEntity, SelectedEntityType, location);
-            entry = NewUndoEntry(2);
-            entry->Move->SetMovedEntity(SelectedEntityType, SelectedEntity);
-            entry->Move->SetFrmLoc(location);
+            entry = NewUndoEntry(ActionCode::Move);
+            entry->Record<ActionMove>()->SetMovedEntity(SelectedEntityType, SelectedEntity);
+            entry->Record<ActionMove>()->SetFrmLoc(location);
         }
     } else if (ToolMode == ScaleTool) {
         if (!IsSubObjectTarget(target) && IsScalableKind(SelectedEntityType)) {
-            entry = NewUndoEntry(4);
-            entry->ScaleObj->SetScaledEntity(SelectedEntityType, SelectedEntity);
-            entry->ScaleObj->SetIniDim(ScaledObjectSize());
-            entry->ScaleObj->SetNormalsBefore(StoredNormalsOf(SelectedEntityType, SelectedEntity));
+            entry = NewUndoEntry(ActionCode::ScaleObj);
+            entry->Record<ActionScale>()->SetScaledEntity(SelectedEntityType, SelectedEntity);
+            entry->Record<ActionScale>()->SetIniDim(ScaledObjectSize());
+            entry->Record<ActionScale>()->SetNormalsBefore(StoredNormalsOf(SelectedEntityType, SelectedEntity));
         }
     }
     if (!entry)
@@ -437,27 +437,27 @@ void TransformGizmo::CompleteDragRecord() {
         return;
     UndoHost& undo = RequireUndoHost();
     switch (entry->ActionType) {
-    case 6:
+    case ActionCode::MoveGrpPoints:
         undo.ComputeSelPtsAvgCenter();
-        entry->MoveGrpPoints->SetToLoc(SelPtsAvgCenter);
+        entry->Record<ActionMoveGrpPoints>()->SetToLoc(SelPtsAvgCenter);
         break;
-    case 10:
+    case ActionCode::MoveGrpPols:
         undo.ComputeSelPolsAvgCenter();
-        entry->MoveGrpPols->SetToLoc(SelPolsAvgCenter);
+        entry->Record<ActionMoveGrpPols>()->SetToLoc(SelPolsAvgCenter);
         break;
-    case 39:
+    case ActionCode::MoveTrkPts:
         undo.ComputeSelTrackPtsAvgCenter();
-        entry->MoveTrkPts->SetToLoc(SelTrackPtsAvgCenter);
+        entry->Record<ActionMoveTrkPts>()->SetToLoc(SelTrackPtsAvgCenter);
         break;
-    case 2: {
+    case ActionCode::Move: {
         Vector3D location{};
         GetEntityLocation(SelectedEntity, SelectedEntityType, location);
-        entry->Move->SetToLoc(location);
+        entry->Record<ActionMove>()->SetToLoc(location);
         break;
     }
-    case 4:
-        entry->ScaleObj->SetFnlDim(ScaledObjectSize());
-        entry->ScaleObj->SetScaleChng(objScaleChng_);
+    case ActionCode::ScaleObj:
+        entry->Record<ActionScale>()->SetFnlDim(ScaledObjectSize());
+        entry->Record<ActionScale>()->SetScaleChng(objScaleChng_);
         break;
     default:
         break;
@@ -481,9 +481,9 @@ void TransformGizmo::MouseUp(int16_t button, float, float) {
     // keeps the pivot the drag turned the track about.
     std::shared_ptr<ActionUndoRedo> rotateEntry;
     if (records && ToolMode == RotateTool && !IsSubObjectTarget(target) && IsEntityKind(SelectedEntityType)) {
-        rotateEntry = NewUndoEntry(3);
-        rotateEntry->Rotate->SetRotatedEntity(SelectedEntityType, SelectedEntity);
-        rotateEntry->Rotate->AddRotation(angleRotated_, TransformationPossible);
+        rotateEntry = NewUndoEntry(ActionCode::Rotate);
+        rotateEntry->Record<ActionRotate>()->SetRotatedEntity(SelectedEntityType, SelectedEntity);
+        rotateEntry->Record<ActionRotate>()->AddRotation(angleRotated_, TransformationPossible);
     }
 
     if (!HeldKey(vkControl) && IsTransformTool(ToolMode))
@@ -514,19 +514,19 @@ void TransformGizmo::PushRotateOrSubObjectScale(std::shared_ptr<ActionUndoRedo> 
     std::shared_ptr<ActionUndoRedo> entry;
     if (ToolMode == RotateTool) {
         if (target == EditTarget::Points) {
-            entry = NewUndoEntry(7);
-            entry->RotateGrpPoints->SetRotatedPtsParentGrp(SelectedEntity);
-            entry->RotateGrpPoints->SetRotatedPtsToCurrSelPts();
-            entry->RotateGrpPoints->AddRotation(angleRotated_, TransformationPossible);
+            entry = NewUndoEntry(ActionCode::RotateGrpPoints);
+            entry->Record<ActionRotateGrpPoints>()->SetRotatedPtsParentGrp(SelectedEntity);
+            entry->Record<ActionRotateGrpPoints>()->SetRotatedPtsToCurrSelPts();
+            entry->Record<ActionRotateGrpPoints>()->AddRotation(angleRotated_, TransformationPossible);
         } else if (target == EditTarget::Polygons) {
-            entry = NewUndoEntry(11);
-            entry->RotateGrpPols->SetRotatedPolsParentGrp(SelectedEntity);
-            entry->RotateGrpPols->SetRotatedWeldedPtsToCurrWeldedPts();
-            entry->RotateGrpPols->AddRotation(angleRotated_, TransformationPossible);
+            entry = NewUndoEntry(ActionCode::RotateGrpPols);
+            entry->Record<ActionRotateGrpPols>()->SetRotatedPolsParentGrp(SelectedEntity);
+            entry->Record<ActionRotateGrpPols>()->SetRotatedWeldedPtsToCurrWeldedPts();
+            entry->Record<ActionRotateGrpPols>()->AddRotation(angleRotated_, TransformationPossible);
         } else if (target == EditTarget::TrackPoints) {
-            entry = NewUndoEntry(40);
-            entry->RotateTrkPts->SetRotatedTrkPtsToCurrSelTrkPts();
-            entry->RotateTrkPts->AddRotation(angleRotated_, TransformationPossible);
+            entry = NewUndoEntry(ActionCode::RotateTrkPts);
+            entry->Record<ActionRotateTrkPts>()->SetRotatedTrkPtsToCurrSelTrkPts();
+            entry->Record<ActionRotateTrkPts>()->AddRotation(angleRotated_, TransformationPossible);
         } else {
             entry = std::move(rotateEntry);
         }
@@ -537,19 +537,19 @@ void TransformGizmo::PushRotateOrSubObjectScale(std::shared_ptr<ActionUndoRedo> 
         return;
     }
     if (target == EditTarget::Points && subObjScaleChng_ != none) {
-        entry = NewUndoEntry(8);
-        entry->ScaleGrpPoints->SetScaledPtsToCurrSelPts();
-        entry->ScaleGrpPoints->SetScaleChng(subObjScaleChng_);
+        entry = NewUndoEntry(ActionCode::ScaleGrpPoints);
+        entry->Record<ActionScaleGrpPoints>()->SetScaledPtsToCurrSelPts();
+        entry->Record<ActionScaleGrpPoints>()->SetScaleChng(subObjScaleChng_);
         subObjScaleChng_ = none;
     } else if (target == EditTarget::Polygons && subObjScaleChng_ != none) {
-        entry = NewUndoEntry(12);
-        entry->ScaleGrpPols->SetScaledWeldedPtsToCurrWeldedPts();
-        entry->ScaleGrpPols->SetScaleChng(subObjScaleChng_);
+        entry = NewUndoEntry(ActionCode::ScaleGrpPols);
+        entry->Record<ActionScaleGrpPols>()->SetScaledWeldedPtsToCurrWeldedPts();
+        entry->Record<ActionScaleGrpPols>()->SetScaleChng(subObjScaleChng_);
         subObjScaleChng_ = none;
     } else if (target == EditTarget::TrackPoints && trkPtsScaleChng_ != none) {
-        entry = NewUndoEntry(41);
-        entry->ScaleTrkPts->SetScaledTrkPtsToCurrSelPts();
-        entry->ScaleTrkPts->SetScaleChng(trkPtsScaleChng_);
+        entry = NewUndoEntry(ActionCode::ScaleTrkPts);
+        entry->Record<ActionScaleTrkPts>()->SetScaledTrkPtsToCurrSelPts();
+        entry->Record<ActionScaleTrkPts>()->SetScaleChng(trkPtsScaleChng_);
         trkPtsScaleChng_ = none;
     }
     if (entry)

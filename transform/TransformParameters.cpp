@@ -216,77 +216,77 @@ void TransformParameters::PushCloseEntry(int32_t toolMode) {
     switch (target) {
     case EditTarget::Points:
         if (toolMode == 1 && !IsSameVector(FnlLoc, IniLoc)) {
-            entry = NewUndoEntry(6);
-            entry->MoveGrpPoints->SetMovedPtsToCurrSelPts();
-            entry->MoveGrpPoints->SetFrmLoc(IniLoc);
-            entry->MoveGrpPoints->SetToLoc(FnlLoc);
+            entry = NewUndoEntry(ActionCode::MoveGrpPoints);
+            entry->Record<ActionMoveGrpPoints>()->SetMovedPtsToCurrSelPts();
+            entry->Record<ActionMoveGrpPoints>()->SetFrmLoc(IniLoc);
+            entry->Record<ActionMoveGrpPoints>()->SetToLoc(FnlLoc);
         } else if (toolMode == 2 && Rotations.NumOfRotations() > 0) {
-            entry = NewUndoEntry(7);
-            entry->RotateGrpPoints->SetRotatedPtsParentGrp(SelectedEntity);
-            entry->RotateGrpPoints->SetRotatedPtsToCurrSelPts();
-            Rotations.ReplayRedo([&](double a, int32_t x) { entry->RotateGrpPoints->AddRotation(a, x); });
+            entry = NewUndoEntry(ActionCode::RotateGrpPoints);
+            entry->Record<ActionRotateGrpPoints>()->SetRotatedPtsParentGrp(SelectedEntity);
+            entry->Record<ActionRotateGrpPoints>()->SetRotatedPtsToCurrSelPts();
+            Rotations.ReplayRedo([&](double a, int32_t x) { entry->Record<ActionRotateGrpPoints>()->AddRotation(a, x); });
         } else if (toolMode == 3 && !unscaled) {
-            entry = NewUndoEntry(8);
-            entry->ScaleGrpPoints->SetScaledPtsToCurrSelPts();
-            entry->ScaleGrpPoints->SetScaleChng(SubObjScaleChng);
+            entry = NewUndoEntry(ActionCode::ScaleGrpPoints);
+            entry->Record<ActionScaleGrpPoints>()->SetScaledPtsToCurrSelPts();
+            entry->Record<ActionScaleGrpPoints>()->SetScaleChng(SubObjScaleChng);
         }
         break;
     case EditTarget::Polygons:
         if (toolMode == 1) {
-            entry = NewUndoEntry(10);
-            entry->MoveGrpPols->SetMovedWeldedPtsToCurrWeldedPts();
-            entry->MoveGrpPols->SetFrmLoc(IniLoc);
+            entry = NewUndoEntry(ActionCode::MoveGrpPols);
+            entry->Record<ActionMoveGrpPols>()->SetMovedWeldedPtsToCurrWeldedPts();
+            entry->Record<ActionMoveGrpPols>()->SetFrmLoc(IniLoc);
             RequireUndoHost().ComputeSelPolsAvgCenter();
             if (IsSameVector(SelPolsAvgCenter, IniLoc))
                 return;
-            entry->MoveGrpPols->SetToLoc(SelPolsAvgCenter);
+            entry->Record<ActionMoveGrpPols>()->SetToLoc(SelPolsAvgCenter);
         } else if (toolMode == 2 && Rotations.NumOfRotations() > 0) {
-            entry = NewUndoEntry(11);
-            entry->RotateGrpPols->SetRotatedPolsParentGrp(SelectedEntity);
-            entry->RotateGrpPols->SetRotatedWeldedPtsToCurrWeldedPts();
-            Rotations.ReplayRedo([&](double a, int32_t x) { entry->RotateGrpPols->AddRotation(a, x); });
+            entry = NewUndoEntry(ActionCode::RotateGrpPols);
+            entry->Record<ActionRotateGrpPols>()->SetRotatedPolsParentGrp(SelectedEntity);
+            entry->Record<ActionRotateGrpPols>()->SetRotatedWeldedPtsToCurrWeldedPts();
+            Rotations.ReplayRedo([&](double a, int32_t x) { entry->Record<ActionRotateGrpPols>()->AddRotation(a, x); });
         } else if (toolMode == 3 && !unscaled) {
-            entry = NewUndoEntry(12);
-            entry->ScaleGrpPols->SetScaledWeldedPtsToCurrWeldedPts();
-            entry->ScaleGrpPols->SetScaleChng(SubObjScaleChng);
+            entry = NewUndoEntry(ActionCode::ScaleGrpPols);
+            entry->Record<ActionScaleGrpPols>()->SetScaledWeldedPtsToCurrWeldedPts();
+            entry->Record<ActionScaleGrpPols>()->SetScaleChng(SubObjScaleChng);
         }
         break;
     case EditTarget::TrackPoints:
         if (toolMode == 1 && !IsSameVector(FnlLoc, IniLoc)) {
-            entry = NewUndoEntry(39);
-            entry->MoveTrkPts->SetMovedTrkPtsToCurrSelTrkPts();
-            entry->MoveTrkPts->SetFrmLoc(IniLoc);
-            entry->MoveTrkPts->SetToLoc(FnlLoc);
+            entry = NewUndoEntry(ActionCode::MoveTrkPts);
+            entry->Record<ActionMoveTrkPts>()->SetMovedTrkPtsToCurrSelTrkPts();
+            entry->Record<ActionMoveTrkPts>()->SetFrmLoc(IniLoc);
+            entry->Record<ActionMoveTrkPts>()->SetToLoc(FnlLoc);
         } else if (toolMode == 2 && Rotations.NumOfRotations() > 0) {
-            entry = NewUndoEntry(40);
-            entry->RotateTrkPts->SetRotatedTrkPtsToCurrSelTrkPts();
-            Rotations.ReplayRedo([&](double a, int32_t x) { entry->RotateTrkPts->AddRotation(a, x); });
+            entry = NewUndoEntry(ActionCode::RotateTrkPts);
+            entry->Record<ActionRotateTrkPts>()->SetRotatedTrkPtsToCurrSelTrkPts();
+            Rotations.ReplayRedo([&](double a, int32_t x) { entry->Record<ActionRotateTrkPts>()->AddRotation(a, x); });
         } else if (toolMode == 3 && TrkPtsScaleChng != Vector3D{1, 1, 1}) {
-            entry = NewUndoEntry(41);
-            entry->ScaleTrkPts->SetScaledTrkPtsToCurrSelPts();
-            entry->ScaleTrkPts->SetScaleChng(TrkPtsScaleChng);
+            entry = NewUndoEntry(ActionCode::ScaleTrkPts);
+            entry->Record<ActionScaleTrkPts>()->SetScaledTrkPtsToCurrSelPts();
+            entry->Record<ActionScaleTrkPts>()->SetScaleChng(TrkPtsScaleChng);
         }
         break;
     default:
         if (!IsEntityKind(SelectedEntityType))
             return;
         if (toolMode == 1 && !IsSameVector(FnlLoc, IniLoc)) {
-            entry = NewUndoEntry(2);
-            entry->Move->SetMovedEntity(SelectedEntityType, SelectedEntity);
-            entry->Move->SetFrmLoc(IniLoc);
-            entry->Move->SetToLoc(FnlLoc);
+            entry = NewUndoEntry(ActionCode::Move);
+            entry->Record<ActionMove>()->SetMovedEntity(SelectedEntityType, SelectedEntity);
+            entry->Record<ActionMove>()->SetFrmLoc(IniLoc);
+            entry->Record<ActionMove>()->SetToLoc(FnlLoc);
         } else if (toolMode == 2 && Rotations.NumOfRotations() > 0) {
-            entry = NewUndoEntry(3);
-            entry->Rotate->SetRotatedEntity(SelectedEntityType, SelectedEntity);
-            Rotations.ReplayRedo([&](double a, int32_t x) { entry->Rotate->AddRotation(a, x); });
+            entry = NewUndoEntry(ActionCode::Rotate);
+            entry->Record<ActionRotate>()->SetRotatedEntity(SelectedEntityType, SelectedEntity);
+            Rotations.ReplayRedo([&](double a, int32_t x) { entry->Record<ActionRotate>()->AddRotation(a, x); });
         } else if (toolMode == 3 && !unscaled) {
-            entry = NewUndoEntry(4);
-            entry->ScaleObj->SetScaledEntity(SelectedEntityType, SelectedEntity);
-            entry->ScaleObj->SetIniDim(IniDim);
-            entry->ScaleObj->SetFnlDim(FnlDim);
+            entry = NewUndoEntry(ActionCode::ScaleObj);
+            entry->Record<ActionScale>()->SetScaledEntity(SelectedEntityType, SelectedEntity);
+            entry->Record<ActionScale>()->SetIniDim(IniDim);
+            entry->Record<ActionScale>()->SetFnlDim(FnlDim);
             // The signed factors, which alone take back a negative one.
-            entry->ScaleObj->SetScaleChng(SubObjScaleChng);
-            entry->ScaleObj->SetNormalsBefore(normalsBefore_);
+            entry->Record<ActionScale>()->SetScaleChng(SubObjScaleChng);
+            entry->Record<ActionScale>()->SetNormalsBefore(normalsBefore_);
         }
         break;
     }

@@ -285,8 +285,8 @@ void formAlign::cmdOk_Click() {
         return;
     done_ = true;
     ReportFailuresOf(kForm, "cmdOk_Click", [&] {
-        const auto entry = NewUndoEntry(37);
-        entry->Align->SetAlignedEntity(SelectedEntityType, SelectedEntity, origLoc_, SelObjects.get(),
+        const auto entry = NewUndoEntry(ActionCode::Align);
+        entry->Record<ActionAlign>()->SetAlignedEntity(SelectedEntityType, SelectedEntity, origLoc_, SelObjects.get(),
                                        origGrpLocs_, origCamLocs_, origLightLocs_);
         if (UndoRedoStack)
             UndoRedoStack->Push(entry);

@@ -176,9 +176,9 @@ void formMirror::cmdOk_Click() {
         return;
     done_ = true;
     ReportFailuresOf(kForm, "cmdOk_Click", [&] {
-        const auto entry = NewUndoEntry(43);
-        entry->Mirror->SetParameters(SelectedEntity, mirroredGrp_, mirrorScale_);
-        entry->Mirror->SetNormalsBefore(original_);
+        const auto entry = NewUndoEntry(ActionCode::Mirror);
+        entry->Record<ActionMirror>()->SetParameters(SelectedEntity, mirroredGrp_, mirrorScale_);
+        entry->Record<ActionMirror>()->SetNormalsBefore(original_);
         if (UndoRedoStack)
             UndoRedoStack->Push(entry);
         if (chkCopy_->isChecked()) {

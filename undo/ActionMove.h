@@ -8,7 +8,7 @@
 // a track's centre or a multiple selection's centre.
 class ActionMove : public EntityTransformRecord {
 public:
-    ActionMove() : EntityTransformRecord(2) {}
+    ActionMove() : EntityTransformRecord(ActionCode::Move) {}
 
     // Put the entity at the from-location, or at the to-location; a multiple selection's members
     // move by the difference of the two from wherever they are.

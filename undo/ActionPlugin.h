@@ -4,10 +4,7 @@
 
 #include <cstdint>
 
-// The action code of a plug-in's own action.
-inline constexpr int32_t kPluginActionCode = 46;
-
-// The record of a plug-in's own action (action code 46): Undo and Redo call back the plug-in
+// The record of a plug-in's own action (action code PluginAction, 46): Undo and Redo call back the plug-in
 // whose index in the plug-in table the record holds.
 class ActionPlugin : public UndoRecord {
 public:

@@ -9,7 +9,7 @@
 // track about its track centre, keep that pivot as it was when the entity was recorded.
 class ActionRotate : public EntityTransformRecord {
 public:
-    ActionRotate() : EntityTransformRecord(3) {}
+    ActionRotate() : EntityTransformRecord(ActionCode::Rotate) {}
 
     // The log backwards with negated angles, or forwards as recorded.
     void Undo() override;

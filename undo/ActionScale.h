@@ -13,7 +13,7 @@
 // length.
 class ActionScale : public EntityTransformRecord {
 public:
-    ActionScale() : EntityTransformRecord(4) {}
+    ActionScale() : EntityTransformRecord(ActionCode::ScaleObj) {}
 
     // Scales by the inverse of ScaleFactors, or by ScaleFactors (an axis of factor 0 stays as
     // it is both ways).

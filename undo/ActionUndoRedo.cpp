@@ -44,192 +44,144 @@
 #include "undo/ActionUnhide.h"
 #include "undo/ActionWeldSelPts.h"
 
+#include <utility>
+
 namespace {
 
-// Calls f with the member that entry's ActionType selects; nothing for a code without one.
-template <class Entry, class F> void ForRecordMember(Entry& entry, F&& f) {
-    switch (entry.ActionType) {
-    case 1:
-        f(entry.SelectObj);
-        return;
-    case 2:
-        f(entry.Move);
-        return;
-    case 3:
-        f(entry.Rotate);
-        return;
-    case 4:
-        f(entry.ScaleObj);
-        return;
-    case 5:
-        f(entry.Delete);
-        return;
-    case 6:
-        f(entry.MoveGrpPoints);
-        return;
-    case 7:
-        f(entry.RotateGrpPoints);
-        return;
-    case 8:
-        f(entry.ScaleGrpPoints);
-        return;
-    case 10:
-        f(entry.MoveGrpPols);
-        return;
-    case 11:
-        f(entry.RotateGrpPols);
-        return;
-    case 12:
-        f(entry.ScaleGrpPols);
-        return;
-    case 13:
-        f(entry.DeleteGrpPols);
-        return;
-    case 14:
-        f(entry.ChngFatherGrp);
-        return;
-    case 15:
-        f(entry.GroupGrps);
-        return;
-    case 16:
-        f(entry.Ungroup);
-        return;
-    case 17:
-        f(entry.Extrude);
-        return;
-    case 18:
-        f(entry.Bevel);
-        return;
-    case 19:
-        f(entry.SelectPols);
-        return;
-    case 20:
-        f(entry.Create);
-        return;
-    case 21:
-        f(entry.SelectPts);
-        return;
-    case 22:
-        f(entry.ReplaceGrp);
-        return;
-    case 23:
-        f(entry.ApplyTexture);
-        return;
-    case 24:
-        f(entry.ChngTextureCoords);
-        return;
-    case 26:
-        f(entry.SelectCoords);
-        return;
-    case 27:
-        f(entry.RenameEntity);
-        return;
-    case 28:
-        f(entry.CutPols);
-        return;
-    case 29:
-        f(entry.HideSel);
-        return;
-    case 30:
-        f(entry.UnHideSel);
-        return;
-    case 31:
-        f(entry.ChngFog);
-        return;
-    case 32:
-        f(entry.ChngPolRotatedProp);
-        return;
-    case 33:
-        f(entry.ChngPolLightDimu);
-        return;
-    case 34:
-        f(entry.ChngPolTranslucency);
-        return;
-    case 35:
-        f(entry.ChngPolTransIndx);
-        return;
-    case 36:
-        f(entry.FlipPols);
-        return;
-    case 37:
-        f(entry.Align);
-        return;
-    case 38:
-        f(entry.SelectTrkPts);
-        return;
-    case 39:
-        f(entry.MoveTrkPts);
-        return;
-    case 40:
-        f(entry.RotateTrkPts);
-        return;
-    case 41:
-        f(entry.ScaleTrkPts);
-        return;
-    case 42:
-        f(entry.DetachPols);
-        return;
-    case 43:
-        f(entry.Mirror);
-        return;
-    case 44:
-        f(entry.WeldSelPts);
-        return;
-    case 46:
-        f(entry.PluginAction);
-        return;
-    default:
-        return;
+// The one place that says which record class each action code holds.
+std::unique_ptr<UndoRecord> MakeRecord(ActionCode actionType) {
+    switch (actionType) {
+    case ActionCode::SelectObj:
+        return std::make_unique<ActionSelect>();
+    case ActionCode::Move:
+        return std::make_unique<ActionMove>();
+    case ActionCode::Rotate:
+        return std::make_unique<ActionRotate>();
+    case ActionCode::ScaleObj:
+        return std::make_unique<ActionScale>();
+    case ActionCode::Delete:
+        return std::make_unique<ActionDelete>();
+    case ActionCode::MoveGrpPoints:
+        return std::make_unique<ActionMoveGrpPoints>();
+    case ActionCode::RotateGrpPoints:
+        return std::make_unique<ActionRotateGrpPoints>();
+    case ActionCode::ScaleGrpPoints:
+        return std::make_unique<ActionScaleGrpPoints>();
+    case ActionCode::MoveGrpPols:
+        return std::make_unique<ActionMoveGrpPols>();
+    case ActionCode::RotateGrpPols:
+        return std::make_unique<ActionRotateGrpPols>();
+    case ActionCode::ScaleGrpPols:
+        return std::make_unique<ActionScaleGrpPols>();
+    case ActionCode::DeleteGrpPols:
+        return std::make_unique<ActionDeleteGrpPols>();
+    case ActionCode::ChngFatherGrp:
+        return std::make_unique<ActionChangeFatherGrp>();
+    case ActionCode::GroupGrps:
+        return std::make_unique<ActionGroupTogather>();
+    case ActionCode::Ungroup:
+        return std::make_unique<ActionUnGroup>();
+    case ActionCode::Extrude:
+        return std::make_unique<ActionExtrude>();
+    case ActionCode::Bevel:
+        return std::make_unique<ActionBevel>();
+    case ActionCode::SelectPols:
+        return std::make_unique<ActionSelectPols>();
+    case ActionCode::Create:
+        return std::make_unique<ActionCreate>();
+    case ActionCode::SelectPts:
+        return std::make_unique<ActionSelectPts>();
+    case ActionCode::ReplaceGrp:
+        return std::make_unique<ActionReplaceGrp>();
+    case ActionCode::ApplyTexture:
+        return std::make_unique<ActionApplyTextureToGrp>();
+    case ActionCode::ChngTextureCoords:
+        return std::make_unique<ActionChngTextureCoords>();
+    case ActionCode::SelectCoords:
+        return std::make_unique<ActionSelectCoords>();
+    case ActionCode::RenameEntity:
+        return std::make_unique<ActionRenameEntity>();
+    case ActionCode::CutPols:
+        return std::make_unique<ActionCutPol>();
+    case ActionCode::HideSel:
+        return std::make_unique<ActionHide>();
+    case ActionCode::UnHideSel:
+        return std::make_unique<ActionUnhide>();
+    case ActionCode::ChngFog:
+        return std::make_unique<ActionChngFog>();
+    case ActionCode::ChngPolRotatedProp:
+        return std::make_unique<ActionChngPolRotatedProp>();
+    case ActionCode::ChngPolLightDimu:
+        return std::make_unique<ActionChngPolLightDimu>();
+    case ActionCode::ChngPolTranslucency:
+        return std::make_unique<ActionChngPolTranslucency>();
+    case ActionCode::ChngPolTransIndx:
+        return std::make_unique<ActionChngPolTrnsIndx>();
+    case ActionCode::FlipPols:
+        return std::make_unique<ActionPolsFlip>();
+    case ActionCode::Align:
+        return std::make_unique<ActionAlign>();
+    case ActionCode::SelectTrkPts:
+        return std::make_unique<ActionSelectTrkPts>();
+    case ActionCode::MoveTrkPts:
+        return std::make_unique<ActionMoveTrkPts>();
+    case ActionCode::RotateTrkPts:
+        return std::make_unique<ActionRotateTrkPts>();
+    case ActionCode::ScaleTrkPts:
+        return std::make_unique<ActionScaleTrkPts>();
+    case ActionCode::DetachPols:
+        return std::make_unique<ActionDetachPols>();
+    case ActionCode::Mirror:
+        return std::make_unique<ActionMirror>();
+    case ActionCode::WeldSelPts:
+        return std::make_unique<ActionWeldSelPts>();
+    case ActionCode::PluginAction:
+        return std::make_unique<ActionPlugin>();
     }
+    return nullptr;
 }
 
 } // namespace
 
-ActionUndoRedo::ActionUndoRedo() = default;
+ActionUndoRedo::ActionUndoRedo(ActionCode actionType) : ActionType(actionType) {}
+
+ActionUndoRedo::ActionUndoRedo(ActionCode actionType, std::unique_ptr<UndoRecord> record)
+    : ActionType(actionType), record_(std::move(record)) {}
+
 ActionUndoRedo::~ActionUndoRedo() = default;
 
 void ActionUndoRedo::SetActionObjects() {
-    ForRecordMember(*this, [](auto& member) {
-        using Record = typename std::remove_reference_t<decltype(member)>::element_type;
-        std::unique_ptr<UndoRecord> replaced = std::move(member);
-        member = std::make_unique<Record>();
-        if (replaced)
-            replaced->Release();
-    });
-}
-
-UndoRecord* ActionUndoRedo::Record() const {
-    UndoRecord* record = nullptr;
-    ForRecordMember(*this, [&](const auto& member) { record = member.get(); });
-    return record;
+    std::unique_ptr<UndoRecord> made = MakeRecord(ActionType);
+    if (!made)
+        return;
+    std::unique_ptr<UndoRecord> replaced = std::exchange(record_, std::move(made));
+    if (replaced)
+        replaced->Release();
 }
 
 void ActionUndoRedo::Undo() {
-    if (UndoRecord* record = Record())
-        record->Undo();
+    if (record_)
+        record_->Undo();
 }
 
 void ActionUndoRedo::Redo() {
-    if (UndoRecord* record = Record())
-        record->Redo();
+    if (record_)
+        record_->Redo();
 }
 
 bool ActionUndoRedo::Replays() const {
-    const UndoRecord* record = Record();
-    return !record || record->Replays();
+    return !record_ || record_->Replays();
 }
 
 void ActionUndoRedo::Release() {
-    // The member is emptied first, so a failing release leaves no record behind.
-    std::unique_ptr<UndoRecord> record;
-    ForRecordMember(*this, [&](auto& member) { record = std::move(member); });
+    // The entry is emptied first, so a failing release leaves no record behind.
+    std::unique_ptr<UndoRecord> record = std::move(record_);
     if (record)
         record->Release();
 }
 
-std::shared_ptr<ActionUndoRedo> NewUndoEntry(int32_t actionType) {
-    auto entry = std::make_shared<ActionUndoRedo>();
-    entry->ActionType = actionType;
+std::shared_ptr<ActionUndoRedo> NewUndoEntry(ActionCode actionType) {
+    auto entry = std::make_shared<ActionUndoRedo>(actionType);
     entry->SetActionObjects();
     return entry;
 }

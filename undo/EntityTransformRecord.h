@@ -1,6 +1,7 @@
 #pragma once
 
 #include "scene/MultipleSelection.h"
+#include "undo/ActionCode.h"
 #include "undo/UndoRecord.h"
 
 #include <cstdint>
@@ -11,9 +12,9 @@
 // copied: they are never transformed with it.
 class EntityTransformRecord : public UndoRecord {
 public:
-    explicit EntityTransformRecord(int32_t actionType) : actionType_(actionType) {}
+    explicit EntityTransformRecord(ActionCode actionType) : actionType_(actionType) {}
 
-    int32_t ActionType() const { return actionType_; }
+    ActionCode ActionType() const { return actionType_; }
 
     int32_t Kind() const { return kind_; }
     int32_t Entity() const { return entity_; }
@@ -30,5 +31,5 @@ protected:
 private:
     void CopySelObjectsToRecord();
 
-    int32_t actionType_;
+    ActionCode actionType_;
 };

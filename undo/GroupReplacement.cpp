@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int32_t kReplaceGrp = 22;
 
 // Out of the world: no father and disabled, as a fake delete leaves a group.
 bool IsOut(int32_t group) {
@@ -34,10 +33,10 @@ void AddGroupNodeBelowFather(int32_t group, const QString& name, int32_t father)
 
 void CommitGroupReplacement(int32_t replaced, int32_t father, int32_t replacing,
                             const LoadedTextures& loaded) {
-    auto entry = NewUndoEntry(kReplaceGrp);
-    entry->ReplaceGrp->SetGrpThatWasReplaced(replaced, father);
-    entry->ReplaceGrp->SetGrpReplacedWith(replacing);
-    entry->ReplaceGrp->SetLoadedTextures(loaded);
+    auto entry = NewUndoEntry(ActionCode::ReplaceGrp);
+    entry->Record<ActionReplaceGrp>()->SetGrpThatWasReplaced(replaced, father);
+    entry->Record<ActionReplaceGrp>()->SetGrpReplacedWith(replacing);
+    entry->Record<ActionReplaceGrp>()->SetLoadedTextures(loaded);
     PushUndoEntry(std::move(entry));
 
     UndoHost& host = RequireUndoHost();

@@ -10,36 +10,37 @@
 #include "undo/ActionUndoRedo_Stack.h"
 
 void PushSelectionChange() {
-    auto entry = NewUndoEntry(1);
-    entry->SelectObj->SetNewSelToCurrSel();
-    entry->SelectObj->SetOldSelToPrevSel();
+    auto entry = NewUndoEntry(ActionCode::SelectObj);
+    ActionSelect& record = *entry->Record<ActionSelect>();
+    record.SetNewSelToCurrSel();
+    record.SetOldSelToPrevSel();
     PushUndoEntry(std::move(entry));
 }
 
 std::shared_ptr<ActionUndoRedo> BeginPolsSelectionChange() {
-    auto entry = NewUndoEntry(19);
-    entry->SelectPols->SetOldSelPols(SelPolsArray, NumOfSelPols);
+    auto entry = NewUndoEntry(ActionCode::SelectPols);
+    entry->Record<ActionSelectPols>()->SetOldSelPols(SelPolsArray, NumOfSelPols);
     return entry;
 }
 
 std::shared_ptr<ActionUndoRedo> BeginPtsSelectionChange() {
-    auto entry = NewUndoEntry(21);
-    entry->SelectPts->SetOldSelPts(SelPtsArray, NumOfSelPts);
+    auto entry = NewUndoEntry(ActionCode::SelectPts);
+    entry->Record<ActionSelectPts>()->SetOldSelPts(SelPtsArray, NumOfSelPts);
     return entry;
 }
 
 std::shared_ptr<ActionUndoRedo> BeginTrkPtsSelectionChange() {
-    auto entry = NewUndoEntry(38);
-    entry->SelectTrkPts->SetOldSelTrkPts(SelTrackPtsArray, NumOfSelTrackPts);
+    auto entry = NewUndoEntry(ActionCode::SelectTrkPts);
+    entry->Record<ActionSelectTrkPts>()->SetOldSelTrkPts(SelTrackPtsArray, NumOfSelTrackPts);
     return entry;
 }
 
 void EndSelectionChange(std::shared_ptr<ActionUndoRedo> entry) {
-    if (entry->SelectPols)
-        entry->SelectPols->SetNewSelPols(SelPolsArray, NumOfSelPols);
-    if (entry->SelectPts)
-        entry->SelectPts->SetNewSelPts(SelPtsArray, NumOfSelPts);
-    if (entry->SelectTrkPts)
-        entry->SelectTrkPts->SetNewSelTrkPts(SelTrackPtsArray, NumOfSelTrackPts);
+    if (auto* pols = entry->Record<ActionSelectPols>())
+        pols->SetNewSelPols(SelPolsArray, NumOfSelPols);
+    if (auto* pts = entry->Record<ActionSelectPts>())
+        pts->SetNewSelPts(SelPtsArray, NumOfSelPts);
+    if (auto* trkPts = entry->Record<ActionSelectTrkPts>())
+        trkPts->SetNewSelTrkPts(SelTrackPtsArray, NumOfSelTrackPts);
     PushUndoEntry(std::move(entry));
 }

@@ -141,9 +141,9 @@ void ViewportDrop::DropGalleryModel(int16_t index, float x, float y) {
             SetPrevSelEntityToCurrSelEntity();
             SelectedEntityType = EntityGroup;
             SelectedEntity = added;
-            auto entry = NewUndoEntry(20);
-            entry->Create->SetCreatedEntity(EntityGroup, added);
-            entry->Create->SetCreatedWith(before.AddedSince());
+            auto entry = NewUndoEntry(ActionCode::Create);
+            entry->Record<ActionCreate>()->SetCreatedEntity(EntityGroup, added);
+            entry->Record<ActionCreate>()->SetCreatedWith(before.AddedSince());
             PushUndoEntry(std::move(entry));
             if (SelBoundingBox)
                 SelBoundingBox->Initialize(added);

@@ -48,9 +48,9 @@ TEST_F(CreateEntitiesTest, LightsFromTheCreateMenuGetTheirTypeMarkerNodeAndEntry
     EXPECT_EQ(6, firstFacePoints(directional));
     EXPECT_EQ(4, SelectedEntityType);
     EXPECT_EQ(Key("Light", directional), Lights().SelectedKey());
-    ASSERT_EQ(20, Newest()->ActionType);
-    EXPECT_EQ(4, Newest()->Create->Kind());
-    EXPECT_EQ(directional, Newest()->Create->Handle());
+    ASSERT_EQ(ActionCode::Create, Newest()->ActionType);
+    EXPECT_EQ(4, Newest()->Record<ActionCreate>()->Kind());
+    EXPECT_EQ(directional, Newest()->Record<ActionCreate>()->Handle());
     EXPECT_EQ(4, PrevSelectedEntityType);
     EXPECT_EQ(omni, PrevSelectedEntity);
 }
@@ -64,7 +64,7 @@ TEST_F(CreateEntitiesTest, CameraFromTheCreateMenu) {
     EXPECT_NE(0, CameraMarkers->GetCamGrp(cam));
     EXPECT_TRUE(Cams().HasNode(Key("Camera", cam)));
     EXPECT_EQ(kCamerasTab, form->tabWorkspace()->currentIndex());
-    EXPECT_EQ(20, Newest()->ActionType);
+    EXPECT_EQ(ActionCode::Create, Newest()->ActionType);
 }
 
 TEST_F(CreateEntitiesTest, BackgroundUsesTheChosenBitmapAndCancelChangesNothing) {
@@ -89,7 +89,7 @@ TEST_F(CreateEntitiesTest, BackgroundUsesTheChosenBitmapAndCancelChangesNothing)
     EXPECT_EQ(background, SelectedEntity);
     EXPECT_EQ(1, QOR_background_get_save_flag(background));
     EXPECT_TRUE(Cams().HasNode(Key("Background", background)));
-    EXPECT_EQ(20, Newest()->ActionType);
+    EXPECT_EQ(ActionCode::Create, Newest()->ActionType);
     EXPECT_EQ(QStringLiteral("All Supported files|*.bmp;*.jpg|Bitmaps|*.bmp|JPEG Images|*.jpg"),
               dialogs.back().filter);
 }

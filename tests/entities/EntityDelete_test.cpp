@@ -379,7 +379,7 @@ TEST_F(DeleteTest, LightDeletedFromItsTreeSelectsTheFolderAndPushesNoSelection) 
     mnuLightMenuDelete_Click();
     EXPECT_EQ(QStringLiteral("LIGHT"), Lights().SelectedKey());
     ASSERT_NE(before, Newest());
-    EXPECT_EQ(5, Newest()->ActionType);
+    EXPECT_EQ(ActionCode::Delete, Newest()->ActionType);
     UndoRedoStack->Pop();
     EXPECT_EQ(before, Newest());
 }
@@ -393,8 +393,8 @@ TEST_F(DeleteTest, AnUndoneCreationIsDeletedForGoodByTheNextEdit) {
     SetPrevSelEntityToCurrSelEntity();
     SelectedEntityType = EntityCamera;
     SelectedEntity = made;
-    auto entry = NewUndoEntry(20);
-    entry->Create->SetCreatedEntity(EntityCamera, made);
+    auto entry = NewUndoEntry(ActionCode::Create);
+    entry->Record<ActionCreate>()->SetCreatedEntity(EntityCamera, made);
     PushUndoEntry(entry);
 
     Undo();

@@ -36,8 +36,8 @@ TEST_F(GroupingTest, GroupUndoRedoKeepOneGroupUnderTheNameItGot) {
     EXPECT_EQ(b, Father(c));
     EXPECT_EQ(1, SelectedEntityType);
     EXPECT_EQ("Box, Box01[A[B[C]], D]", Dump(Groups()));
-    ASSERT_EQ(15, Newest()->ActionType);
-    EXPECT_EQ(QStringLiteral("Box01"), Newest()->GroupGrps->NewFatherName());
+    ASSERT_EQ(ActionCode::GroupGrps, Newest()->ActionType);
+    EXPECT_EQ(QStringLiteral("Box01"), Newest()->Record<ActionGroupTogather>()->NewFatherName());
 
     Undo();
     EXPECT_EQ(RootGroup, Father(a));
@@ -78,7 +78,7 @@ TEST_F(GroupingTest, GroupingAGroupWithItsDescendantMovesOnlyTheUpperOne) {
     EXPECT_EQ(made, Father(a));
     EXPECT_EQ(b, Father(c));
     EXPECT_EQ("N[A[B[C]], D]", Dump(Groups()));
-    EXPECT_EQ((std::vector<int32_t>{a, d}), Newest()->GroupGrps->Children());
+    EXPECT_EQ((std::vector<int32_t>{a, d}), Newest()->Record<ActionGroupTogather>()->Children());
     Undo();
     EXPECT_EQ(b, Father(c));
     EXPECT_EQ("A[B[C]], D", Dump(Groups()));
@@ -96,7 +96,7 @@ TEST_F(GroupingTest, UngroupUndoRedoBringBackTheSameGroupUnderItsFather) {
     EXPECT_EQ(6, SelectedEntityType);
     EXPECT_EQ((std::vector<int32_t>{c, e}), SelectedGroups());
     EXPECT_EQ("A[C, E], D", Dump(Groups()));
-    ASSERT_EQ(16, Newest()->ActionType);
+    ASSERT_EQ(ActionCode::Ungroup, Newest()->ActionType);
 
     Undo();
     EXPECT_EQ(a, Father(b)) << "back under its former father, not the root group";
@@ -197,7 +197,7 @@ TEST_F(GroupingTest, DetachMakesATopGroupAndUndoPutsItBackBelowItsFather) {
     EXPECT_EQ(RootGroup, Father(c));
     EXPECT_EQ("A[B], D, C", Dump(Groups()));
     EXPECT_EQ(c, SelectedEntity);
-    ASSERT_EQ(14, Newest()->ActionType);
+    ASSERT_EQ(ActionCode::ChngFatherGrp, Newest()->ActionType);
     Undo();
     EXPECT_EQ(b, Father(c));
     EXPECT_EQ("A[B[C]], D", Dump(Groups()));

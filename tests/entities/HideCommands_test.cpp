@@ -94,7 +94,7 @@ protected:
             UndoRedoStack->GetRedoObj();
         return n;
     }
-    static int32_t NewestCode() { return Newest() ? Newest()->ActionType : 0; }
+    static ActionCode NewestCode() { return Newest() ? Newest()->ActionType : ActionCode{}; }
 
     void Undo() const { form->mnuUndo_Click(); }
     void Redo() const { form->mnuRedo_Click(); }
@@ -136,7 +136,7 @@ TEST_F(HideTest, HideSelectedHidesByKindPushesOneEntryAndLeavesNothingSelected) 
         Select(k.kind, handle);
         HideSelected();
         EXPECT_EQ(1, Entries());
-        EXPECT_EQ(29, NewestCode());
+        EXPECT_EQ(ActionCode::HideSel, NewestCode());
         EXPECT_EQ(k.after, States());
         EXPECT_EQ(EntityNone, SelectedEntityType);
         EXPECT_EQ(handle, SelectedEntity);
@@ -234,7 +234,7 @@ TEST_F(HideTest, HideUnselectedKeepsTheSelectionAndItsLineVisibleAndUndoShowsOnl
         Select(k.kind, handle);
         HideUnselected();
         EXPECT_EQ(1, Entries());
-        EXPECT_EQ(29, NewestCode());
+        EXPECT_EQ(ActionCode::HideSel, NewestCode());
         EXPECT_EQ(k.after, States());
         EXPECT_EQ(k.kind, SelectedEntityType);
         EXPECT_EQ(handle, SelectedEntity);
@@ -307,7 +307,7 @@ TEST_F(HideTest, UnhideAllShowsEveryDepthAndItsUndoHidesEveryOneItShowed) {
 
     UnhideAll();
     EXPECT_EQ(1, Entries());
-    EXPECT_EQ(30, NewestCode());
+    EXPECT_EQ(ActionCode::UnHideSel, NewestCode());
     EXPECT_EQ(kAllVisible, States());
     EXPECT_EQ(EntityNone, SelectedEntityType);
     EXPECT_EQ(EntityGroup, PrevSelectedEntityType);
@@ -387,7 +387,7 @@ TEST_F(HideTest, HideAllAndShowAllOfAKindKeepTheSelectionAndUndoOnlyWhatTheyChan
     EXPECT_EQ("A B C D E c1* c2 l1 l2", States());
     ShowAllCameras();
     EXPECT_EQ("A B C D E c1 c2 l1 l2", States());
-    EXPECT_EQ(30, NewestCode());
+    EXPECT_EQ(ActionCode::UnHideSel, NewestCode());
     Undo();
     EXPECT_EQ("A B C D E c1* c2 l1 l2", States());
     Undo();
@@ -421,7 +421,7 @@ TEST_F(HideTest, PopUpHideAndUnhideActOnTheNodeAndNextMenusFollowTheMark) {
     Select(EntityGroup, d);
     Item("mnuGroupMenuUnhide")->trigger();
     EXPECT_EQ("A B C D E c1* c2 l1 l2*", States());
-    EXPECT_EQ(30, NewestCode());
+    EXPECT_EQ(ActionCode::UnHideSel, NewestCode());
     EXPECT_EQ(0, reports);
 }
 

@@ -31,9 +31,9 @@ TEST_F(HierarchyRecordsTest, ReplaceSwapsTheGroupsAndTheSubObjectCounts) {
     NumOfSelPols = 3;
     NumOfSelPts = 2;
     NumOfSelPtsPols = 1;
-    auto entry = NewUndoEntry(22);
-    entry->ReplaceGrp->SetGrpThatWasReplaced(replaced, a);
-    entry->ReplaceGrp->SetGrpReplacedWith(replacing);
+    auto entry = NewUndoEntry(ActionCode::ReplaceGrp);
+    entry->Record<ActionReplaceGrp>()->SetGrpThatWasReplaced(replaced, a);
+    entry->Record<ActionReplaceGrp>()->SetGrpReplacedWith(replacing);
     FakeDeleteGroup(replaced);
     UndoRedoStack->Push(entry);
 
@@ -91,14 +91,14 @@ TEST_F(HierarchyRecordsTest, DetachMovesThePolygonsBetweenTheSameTwoGroups) {
     SelectGroup(old);
     SelPolsArray[1] = moved;
     NumOfSelPols = 1;
-    auto entry = NewUndoEntry(42);
-    entry->DetachPols->SetDetachedPolsToCurrSel();
-    entry->DetachPols->SetOldGrp(old);
+    auto entry = NewUndoEntry(ActionCode::DetachPols);
+    entry->Record<ActionDetachPols>()->SetDetachedPolsToCurrSel();
+    entry->Record<ActionDetachPols>()->SetOldGrp(old);
     const int32_t made = NewGroup("N", RootGroup);
     QOR_polygon_set_group(moved, made);
     Groups().AddNode(QString(), Key("Group", made), QStringLiteral("N"), QStringLiteral("Group"));
     SelectGroup(made);
-    entry->DetachPols->SetNewGrp(made);
+    entry->Record<ActionDetachPols>()->SetNewGrp(made);
     UndoRedoStack->Push(entry);
 
     Undo();
@@ -125,10 +125,10 @@ TEST_F(HierarchyRecordsTest, AttachUndoPutsTheGroupsBackAtTheTopAndKeepsTheTarge
     QOR_group_set_father_group(x, target);
     QOR_group_set_father_group(y, target);
     Refill();
-    auto entry = NewUndoEntry(14);
-    entry->ChngFatherGrp->SetParentGrps(RootGroup, target, 0);
+    auto entry = NewUndoEntry(ActionCode::ChngFatherGrp);
+    entry->Record<ActionChangeFatherGrp>()->SetParentGrps(RootGroup, target, 0);
     const int32_t children[] = {x, y};
-    entry->ChngFatherGrp->SetChildGrps(children, 2);
+    entry->Record<ActionChangeFatherGrp>()->SetChildGrps(children, 2);
     UndoRedoStack->Push(entry);
 
     Undo();

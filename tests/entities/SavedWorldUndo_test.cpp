@@ -224,8 +224,8 @@ TEST_F(SavedWorldUndoTest, AddWorldUndoneTakesOutEverythingTheFileBrought) {
     form->MenuItem(QStringLiteral("mnuAddWorld"))->trigger();
     ASSERT_NE(0, AddedWorldGrp);
     const auto entry = Newest();
-    ASSERT_EQ(20, entry->ActionType);
-    EXPECT_EQ(4u, entry->Create->CreatedWith().size());
+    ASSERT_EQ(ActionCode::Create, entry->ActionType);
+    EXPECT_EQ(4u, entry->Record<ActionCreate>()->CreatedWith().size());
     const SavedWorld added = Saved();
     const std::string addedCams = Dump(Cams()), addedLights = Dump(Lights());
     EXPECT_NE(cams, addedCams);
@@ -247,7 +247,7 @@ TEST_F(SavedWorldUndoTest, AddWorldUndoneTakesOutEverythingTheFileBrought) {
     EXPECT_EQ(AddedWorldGrp, SelectedEntity);
 
     // Undone again and cut off by a new edit: the file's camera and track go for good.
-    const std::vector<EntityRef> brought = entry->Create->CreatedWith();
+    const std::vector<EntityRef> brought = entry->Record<ActionCreate>()->CreatedWith();
     Undo();
     Edit();
     for (const EntityRef& e : brought)

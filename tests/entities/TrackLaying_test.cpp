@@ -26,10 +26,10 @@ protected:
         EXPECT_EQ(QStringLiteral("TRACK"), nodes.parents.value(key));
         EXPECT_EQ(QStringLiteral("Track"), nodes.images.value(key));
         const auto entry = UndoRedoStack->Retrive();
-        ASSERT_TRUE(entry && entry->Create);
-        EXPECT_EQ(20, entry->ActionType);
-        EXPECT_EQ(EntityTrack, entry->Create->Kind());
-        EXPECT_EQ(track, entry->Create->Handle());
+        ASSERT_TRUE(entry && entry->Record<ActionCreate>());
+        EXPECT_EQ(ActionCode::Create, entry->ActionType);
+        EXPECT_EQ(EntityTrack, entry->Record<ActionCreate>()->Kind());
+        EXPECT_EQ(track, entry->Record<ActionCreate>()->Handle());
     }
     void Click(int16_t button, float x = 10, float y = 20) { CreateCustomTrack(button, x, y); }
 };

@@ -11,7 +11,7 @@ protected:
     // Points 0 (0, 0), 1 (4, 0), 2 (4, 4): pixels (100, 100), (140, 100), (140, 60).
     int32_t Corner(bool cyclic) { return SelectTrack({0, 0, 0, 4, 0, 0, 4, 4, 0}, cyclic); }
     void Hover(float x, float y) { MonitorInsertTrackPoint(0, x, y); }
-    void PushEntry() { PushUndoEntry(NewUndoEntry(9)); }
+    void PushEntry() { PushUndoEntry(NewUndoEntry(ActionCode{9})); }
     const std::string& LastQuestion() const { return questions.back(); }
 };
 

@@ -66,7 +66,7 @@ TEST_F(TrackPointSelectionTest, ModifiersReplaceAddAndRemoveKeepingTheOrderOfAdd
         EXPECT_LE(static_cast<std::size_t>(NumOfSelTrackPts) + 1, SelTrackPtsArray.size());
         ++pushed;
         ASSERT_TRUE(UndoRedoStack->Retrive());
-        EXPECT_EQ(38, UndoRedoStack->Retrive()->ActionType);
+        EXPECT_EQ(ActionCode::SelectTrkPts, UndoRedoStack->Retrive()->ActionType);
     }
     EXPECT_EQ(9, pushed);
 }

@@ -96,7 +96,7 @@ TEST_F(UndoCommands, UndoWithNothingToUndoChangesNothing) {
 
 TEST_F(UndoCommands, AFailingRecordIsReportedAndTheWorldCountsAsChanged) {
     // A replacement's record that holds no groups: replacing them fails, in Undo as in Redo.
-    PushUndoEntry(NewUndoEntry(22));
+    PushUndoEntry(NewUndoEntry(ActionCode::ReplaceGrp));
     UndoRedoStack->Pop();
     UndoRedoStack->GetRedoObj();
     UndoRedoStack->SetSaveMarker();
@@ -118,8 +118,8 @@ TEST_F(UndoCommands, AFailingRecordIsReportedAndTheWorldCountsAsChanged) {
 // A plug-in's entry is the plug-in's to take back: while calling it back fails (here no plug-in
 // is loaded), the entry stays where it is and the world is as it was.
 TEST_F(UndoCommands, APluginEntryThatCannotBeCalledBackStaysWhereItIs) {
-    auto entry = NewUndoEntry(46);
-    entry->PluginAction->SetPluginIndex(1);
+    auto entry = NewUndoEntry(ActionCode::PluginAction);
+    entry->Record<ActionPlugin>()->SetPluginIndex(1);
     PushUndoEntry(entry);
     UndoRedoStack->SetSaveMarker();
     SetCaption(*form);

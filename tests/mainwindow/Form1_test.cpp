@@ -714,7 +714,7 @@ protected:
         form1 = std::make_unique<Form1>();
         form1->SetCommandLine(QString());
         form1->Show();
-        UndoRedoStack->Push(std::make_shared<ActionUndoRedo>());
+        UndoRedoStack->Push(std::make_shared<ActionUndoRedo>(ActionCode{}));
         // The new world saves through Save As: its dialog chooses a file, or is cancelled.
         SetFileDialogResponder([this](const FileDialogRequest&) {
             ++saves;
@@ -783,7 +783,7 @@ TEST_F(Form1Test, NothingIsAskedWithoutChangesOrWithoutAWorld) {
     {
         Form1 form1;
         form1.Show();
-        UndoRedoStack->Push(std::make_shared<ActionUndoRedo>());
+        UndoRedoStack->Push(std::make_shared<ActionUndoRedo>(ActionCode{}));
         form1.SetWorldLoaded(false);
         form1.close();
         EXPECT_TRUE(form1.Terminate());

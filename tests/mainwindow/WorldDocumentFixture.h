@@ -109,7 +109,7 @@ protected:
 
     // One change since the last save, as any edit pushes; every push refreshes the caption.
     void Edit() const {
-        UndoRedoStack->Push(std::make_shared<ActionUndoRedo>());
+        UndoRedoStack->Push(std::make_shared<ActionUndoRedo>(ActionCode{}));
         SetCaption(*form);
     }
 

@@ -217,7 +217,7 @@ TEST_F(CutPolTest, TheLineCutsASquareOnlyWhereItCrossesTwoSeparatePlaces) {
         }
         EXPECT_EQ(c.pieceSizes, sizes);
         ASSERT_NE(before, Newest());
-        EXPECT_EQ(28, Newest()->ActionType);
+        EXPECT_EQ(ActionCode::CutPols, Newest()->ActionType);
         // The pieces cover the square: the line meets its edges at the same points in both.
         double area = 0;
         for (const int32_t p : pieces) {
@@ -248,7 +248,7 @@ TEST_F(CutPolTest, OnlySelectedPolygonsTheLineCrossesAreCutAndOnlyThePiecesStayS
     EXPECT_EQ(4u, CornersOf(unselected).size());
     const std::vector<int32_t> pieces = Selection();
     ASSERT_EQ(2u, pieces.size());
-    EXPECT_EQ(world->cube, Newest()->CutPols->Group());
+    EXPECT_EQ(world->cube, Newest()->Record<ActionCutPol>()->Group());
     for (const int32_t p : pieces)
         EXPECT_TRUE(p != missed && p != unselected && InGroup(p));
     // The polygon panel and the status bar follow the new selection.
@@ -553,7 +553,7 @@ TEST_F(CutPolTest, ADragAcrossACubeFaceInTheTopViewShowsTheLineAndCutsTheFace) {
     Release(0, to);
     EXPECT_TRUE(TakenOut(face));
     ASSERT_EQ(2, NumOfSelPols);
-    EXPECT_EQ(28, Newest()->ActionType);
+    EXPECT_EQ(ActionCode::CutPols, Newest()->ActionType);
     form->mnuUndo_Click();
     EXPECT_TRUE(InGroup(face));
     EXPECT_EQ(std::vector<int32_t>{face}, Selection());

@@ -116,7 +116,7 @@ TEST_F(BendDialog, ZeroAngleKeepsAnUnbentDuplicateThatOkStillCommits) {
     EXPECT_EQ(before, Points(dialog->BentGrp()));
     Ok();
     const int32_t preview = dialog->BentGrp();
-    ASSERT_EQ(22, Newest()->ActionType);
+    ASSERT_EQ(ActionCode::ReplaceGrp, Newest()->ActionType);
     EXPECT_TRUE(In(preview, RootGroup));
     EXPECT_TRUE(Out(bar));
 }
@@ -205,9 +205,9 @@ TEST_F(BendDialog, OkReplacesTheSourceInOneUndoableStep) {
     Type("spnAng", 45);
     Ok();
     const int32_t bent = dialog->BentGrp();
-    ASSERT_EQ(22, Newest()->ActionType);
-    EXPECT_EQ(bar, Newest()->ReplaceGrp->Replaced());
-    EXPECT_EQ(bent, Newest()->ReplaceGrp->Replacing());
+    ASSERT_EQ(ActionCode::ReplaceGrp, Newest()->ActionType);
+    EXPECT_EQ(bar, Newest()->Record<ActionReplaceGrp>()->Replaced());
+    EXPECT_EQ(bent, Newest()->Record<ActionReplaceGrp>()->Replacing());
     EXPECT_TRUE(In(bent, RootGroup));
     EXPECT_EQ(bent, SelectedEntity);
     EXPECT_EQ(Name(bar), RequireSceneTreeNodes().NodeText(Key("Group", bent)).toStdString());

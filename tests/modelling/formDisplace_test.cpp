@@ -198,9 +198,9 @@ TEST_F(DisplaceDialog, ClosingReplacesTheSourceInOneUndoableStep) {
     const int32_t copy = dialog->DisplacedGrp();
     dialog->close();
     ASSERT_NE(nullptr, Newest());
-    ASSERT_EQ(22, Newest()->ActionType);
-    EXPECT_EQ(source, Newest()->ReplaceGrp->Replaced());
-    EXPECT_EQ(copy, Newest()->ReplaceGrp->Replacing());
+    ASSERT_EQ(ActionCode::ReplaceGrp, Newest()->ActionType);
+    EXPECT_EQ(source, Newest()->Record<ActionReplaceGrp>()->Replaced());
+    EXPECT_EQ(copy, Newest()->Record<ActionReplaceGrp>()->Replacing());
     EXPECT_TRUE(Out(source));
     EXPECT_TRUE(In(copy, RootGroup));
     EXPECT_EQ(copy, SelectedEntity);
@@ -223,7 +223,7 @@ TEST_F(DisplaceDialog, UndoTakesThePictureTheDisplacementLoadedOutOfTheWorld) {
     ChooseBitmap();
     TypeStrength(QStringLiteral("3"));
     dialog->close();
-    ASSERT_EQ(22, Newest()->ActionType);
+    ASSERT_EQ(ActionCode::ReplaceGrp, Newest()->ActionType);
     const SavedWorld displaced = Saved();
     ASSERT_EQ(1u, displaced.bitmaps.size());
     for (int round = 0; round < 2; ++round) {

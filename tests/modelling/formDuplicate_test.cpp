@@ -81,7 +81,7 @@ TEST_F(DuplicateDialog, CopiesStandInARowWithNamesOfTheirOwn) {
         }
         // One creation entry that takes every copy back.
         ASSERT_NE(before, Newest());
-        EXPECT_EQ(20, Newest()->ActionType);
+        EXPECT_EQ(ActionCode::Create, Newest()->ActionType);
         Undo();
         for (const int32_t copy : copies)
             EXPECT_TRUE(Out(copy)) << copy;

@@ -130,7 +130,7 @@ TEST_F(GroupPanelTest, TriangulateAndReduceReplaceTopLevelAndNestedGroupsUndoabl
         EXPECT_EQ(0, NumOfSelPols + NumOfSelPts + NumOfSelPtsPols);
         EXPECT_EQ(0, PrevSelectedEntityType);
         ASSERT_NE(nullptr, Newest());
-        EXPECT_EQ(22, Newest()->ActionType);
+        EXPECT_EQ(ActionCode::ReplaceGrp, Newest()->ActionType);
 
         Undo();
         EXPECT_EQ(old, SelectedEntity);
@@ -307,7 +307,7 @@ TEST_F(GroupPanelTest, ColourFillsTheGroupOrItsSelectedPolygonsAndUndoGivesEachI
         const auto before = Newest();
         Panel().cmdGrpClr->click();
         ASSERT_NE(before, Newest());
-        EXPECT_EQ(23, Newest()->ActionType);
+        EXPECT_EQ(ActionCode::ApplyTexture, Newest()->ActionType);
         for (int i = 0; i < 5; ++i)
             EXPECT_EQ(c.coloured[i] ? (Rgb{1, 2, 250}) : former[i], Colour(pols[i])) << i;
         EXPECT_EQ(blue, GrpClrColor());

@@ -61,7 +61,7 @@ TEST_F(PolygonModellingTest, AReleaseWithoutAChangeRecordsSidesOfSeedHeight) {
     Release(0);
     EXPECT_EQ(before + 4, PolygonCount());
     ASSERT_NE(nullptr, Newest());
-    EXPECT_EQ(17, Newest()->ActionType);
+    EXPECT_EQ(ActionCode::Extrude, Newest()->ActionType);
     EXPECT_NEAR(1e-6 * ExtrudeNormal()[2], QuadZ(), 1e-12);
 }
 
@@ -73,7 +73,7 @@ TEST_F(PolygonModellingTest, ADragEndsAtItsLastValueAsOneEntryAndTheSpinnerRests
     EXPECT_NEAR(1e-6 * nz + 20 * nz, QuadZ(), 1e-9);
     EXPECT_EQ(0.0, Spinner(0).Value());
     ASSERT_NE(before, Newest());
-    EXPECT_EQ(17, Newest()->ActionType);
+    EXPECT_EQ(ActionCode::Extrude, Newest()->ActionType);
     UndoRedoStack->Pop();
     EXPECT_EQ(before, UndoRedoStack->Retrive());
 }
@@ -117,7 +117,7 @@ TEST_F(PolygonModellingTest, ExtrusionUndoRedoAndAReleasedUndoneEntryDeletesItsS
     Drag(1, {1.5});
     for (const int32_t s : sides)
         EXPECT_EQ(0, QOR_polygon_is_polygon(s, nullptr));
-    EXPECT_EQ(1.5, Newest()->Bevel->BevelAmount());
+    EXPECT_EQ(1.5, Newest()->Record<ActionBevel>()->BevelAmount());
 }
 
 TEST_F(PolygonModellingTest, BevelHalfThenWholeEndsWhereItStartedAndUndoRedoReplay) {
@@ -129,7 +129,7 @@ TEST_F(PolygonModellingTest, BevelHalfThenWholeEndsWhereItStartedAndUndoRedoRepl
     EXPECT_EQ(1.0, Spinner(1).Value());
 
     Drag(1, {2.0});
-    ASSERT_EQ(18, Newest()->ActionType);
+    ASSERT_EQ(ActionCode::Bevel, Newest()->ActionType);
     ExpectNear({-0.5, -0.5, 0}, Points(quad)[0]);
     form->mnuUndo_Click();
     ExpectNear(start[0], Points(quad)[0]);
@@ -186,7 +186,7 @@ TEST_F(PolygonModellingTest, BevelUndoneGivesBackWhatItChangedWhateverCameBetwee
         Drag(0, {1});
         const auto start = PointStatesOf(world->cube);
         Drag(1, {0.5});
-        ASSERT_EQ(18, Newest()->ActionType);
+        ASSERT_EQ(ActionCode::Bevel, Newest()->ActionType);
         c.between();
         const auto end = PointStatesOf(world->cube);
         for (int i = 0; i <= c.entries; ++i)
@@ -277,7 +277,7 @@ TEST_F(PolygonModellingTest, AChangeWithoutAPressIsAGestureOfItsOwn) {
     EXPECT_NEAR(1e-6 * ExtrudeNormal()[2] + 3 * ExtrudeNormal()[2], QuadZ(), 1e-9);
     EXPECT_EQ(0.0, Spinner(0).Value());
     ASSERT_NE(before, Newest());
-    EXPECT_EQ(17, Newest()->ActionType);
+    EXPECT_EQ(ActionCode::Extrude, Newest()->ActionType);
 }
 
 TEST_F(PolygonModellingTest, DetachWithAnExistingNameMakesANewGroupUndoably) {
@@ -295,7 +295,7 @@ TEST_F(PolygonModellingTest, DetachWithAnExistingNameMakesANewGroupUndoably) {
     EXPECT_EQ(RootGroup, QOR_group_get_father_group(group));
     EXPECT_EQ(group, QOR_polygon_get_group(world->faces[0]));
     EXPECT_EQ(4, QOR_group_get_number_of_polygons(world->cube));
-    ASSERT_EQ(42, Newest()->ActionType);
+    ASSERT_EQ(ActionCode::DetachPols, Newest()->ActionType);
     form->mnuUndo_Click();
     EXPECT_EQ(world->cube, QOR_polygon_get_group(world->faces[1]));
     EXPECT_EQ(world->cube, SelectedEntity);
@@ -316,7 +316,7 @@ TEST_F(PolygonModellingTest, DetachUndonePutsEachPolygonBackInItsOwnGroupAtItsPl
     const std::string start = GroupLayout(RootGroup);
     Select({world->faces[4], world->faces[0], world->faces[3], world->faces[2]});
     Panel().cmdDetachPols->click();
-    ASSERT_EQ(42, Newest()->ActionType);
+    ASSERT_EQ(ActionCode::DetachPols, Newest()->ActionType);
     const std::string detached = GroupLayout(RootGroup);
     ASSERT_NE(start, detached);
     for (int round = 0; round < 2; ++round) {

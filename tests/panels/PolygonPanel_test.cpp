@@ -275,8 +275,8 @@ TEST_F(PolygonPanelTest, TheSpinnerReleasedUnchangedRecordsNothingButTheSameFilt
     EXPECT_EQ(12.3456789, QOR_polygon_get_light_diminution(pols[0]));
     cmbPolFilter_Click();
     ASSERT_NE(before, Entries());
-    EXPECT_EQ(82, Entries()->ChngPolTranslucency->PrevTranslucency());
-    EXPECT_EQ(82, Entries()->ChngPolTranslucency->NewTranslucency());
+    EXPECT_EQ(82, Entries()->Record<ActionChngPolTranslucency>()->PrevTranslucency());
+    EXPECT_EQ(82, Entries()->Record<ActionChngPolTranslucency>()->NewTranslucency());
 }
 
 // The light-diminution spinner of the polygon panel shown in Edit Geometry / Polygon, with the
@@ -328,7 +328,7 @@ TEST_F(LightDimuTypingTest, ATypedValueAppliesOnEnterOrOnLeavingAsOneUndoEntry) 
         EXPECT_EQ(90.0, QOR_polygon_get_light_diminution(pols[0])) << how;
         EXPECT_EQ(90.0, QOR_polygon_get_light_diminution(pols[1])) << how;
         ASSERT_NE(before, Entries()) << how;
-        EXPECT_EQ(33, Entries()->ActionType) << how;
+        EXPECT_EQ(ActionCode::ChngPolLightDimu, Entries()->ActionType) << how;
         // Taking it again, or leaving after Enter, records nothing more.
         FocusOn(Panel().spnLightDimu);
         FocusOn(Panel().cmdFlipPol);
@@ -483,10 +483,10 @@ TEST_F(PolygonPanelTest, TheNameBoxFollowsARenameOfThePolygonItShowsMadeElsewher
         RequireSceneTreeNodes().AddNode(QString(), groupKey, QStringLiteral("cube"), QStringLiteral("Group"));
     RequireSceneTreeNodes().AddNode(groupKey, QStringLiteral("Pol") + QString::number(p),
                                     QStringLiteral("front"), QStringLiteral("Pol"));
-    auto entry = NewUndoEntry(27);
-    entry->RenameEntity->SetPrevName(QStringLiteral("front"));
-    entry->RenameEntity->SetEntityRenamed(7, p);
-    entry->RenameEntity->SetNewName(QStringLiteral("roof"));
+    auto entry = NewUndoEntry(ActionCode::RenameEntity);
+    entry->Record<ActionRenameEntity>()->SetPrevName(QStringLiteral("front"));
+    entry->Record<ActionRenameEntity>()->SetEntityRenamed(7, p);
+    entry->Record<ActionRenameEntity>()->SetNewName(QStringLiteral("roof"));
     PushUndoEntry(std::move(entry));
     QOR_polygon_set_name(p, "roof");
     SelectPols({p});

@@ -230,7 +230,7 @@ TEST_F(WorkspacePanelTest, WeldFromThePointFrameMergesTheCubesCornersWithProgres
         QOR_point_get_xyz(SelPtsArray[static_cast<size_t>(i)], other);
         EXPECT_EQ(std::vector(first, first + 3), std::vector(other, other + 3)) << i;
     }
-    EXPECT_EQ(44, UndoRedoStack->Retrive()->ActionType);
+    EXPECT_EQ(ActionCode::WeldSelPts, UndoRedoStack->Retrive()->ActionType);
     EXPECT_TRUE(form->ProgressBar1()->isHidden());
     EXPECT_EQ(form->StatusBar1(), form->ProgressBar1()->parentWidget());
     EXPECT_EQ(0, reports);

@@ -60,7 +60,7 @@ protected:
     }
     static ActionChngFog* TopFog() {
         const auto entry = UndoRedoStack->Retrive();
-        return entry && entry->ActionType == 31 ? entry->ChngFog.get() : nullptr;
+        return entry && entry->ActionType == ActionCode::ChngFog ? entry->Record<ActionChngFog>() : nullptr;
     }
 
     std::unique_ptr<formAtmsEffect> dialog;

@@ -107,7 +107,7 @@ TEST_F(CamTree, ALeftClickSelectsByKeyAndTheFocusedViewportLooksThroughACamera) 
     EXPECT_EQ(gStr[17], caption->text());
     EXPECT_EQ("front", caption->toolTip().toStdString());
     ASSERT_NE(nullptr, Newest());
-    EXPECT_EQ(front2, Newest()->SelectObj->NewHandle());
+    EXPECT_EQ(front2, Newest()->Record<ActionSelect>()->NewHandle());
     // The other viewports keep their views.
     EXPECT_TRUE(CurrentViewportArea()->lblPicView(2)->toolTip().isEmpty());
 
@@ -141,7 +141,7 @@ TEST_F(CamTree, ABackgroundOrTrackClickShowsItsFrameAndSelectsItOnce) {
     EXPECT_EQ(frmTrack, ShownCamWorkspaceFrame());
     EXPECT_EQ(0, NumOfSelTrackPts);
     EXPECT_EQ((Vector3D{5, 5, 0}), TrackCenter);
-    EXPECT_EQ(night, Newest()->SelectObj->OldHandle());
+    EXPECT_EQ(night, Newest()->Record<ActionSelect>()->OldHandle());
     // The selected track keeps its selected points; another track empties them.
     NumOfSelTrackPts = 2;
     Click(Cams(), Key("Track", loop2));

@@ -152,8 +152,8 @@ TEST_F(GroupTree, ConfirmedLabelsRenameGroupsToFreeNamesAndPolygonsAsTyped) {
             continue;
         }
         ASSERT_NE(newest, Newest());
-        ASSERT_EQ(27, Newest()->ActionType);
-        const ActionRenameEntity& r = *Newest()->RenameEntity;
+        ASSERT_EQ(ActionCode::RenameEntity, Newest()->ActionType);
+        const ActionRenameEntity& r = *Newest()->Record<ActionRenameEntity>();
         EXPECT_EQ(t.kind, r.Kind());
         EXPECT_EQ(t.handle, r.Handle());
         EXPECT_EQ(before, r.PrevName().toStdString());
@@ -169,8 +169,8 @@ TEST_F(GroupTree, AHandleOf2To31OrMoreIsFoundFromItsSignedKey) {
     Groups().AddNode(QString(), key, QStringLiteral("far"), QStringLiteral("Group"));
     Rename(Groups(), key, QStringLiteral("near "));
     EXPECT_EQ("near", Groups().Node(key)->text(0).toStdString());
-    ASSERT_EQ(27, Newest()->ActionType);
-    EXPECT_EQ(handle, Newest()->RenameEntity->Handle());
+    ASSERT_EQ(ActionCode::RenameEntity, Newest()->ActionType);
+    EXPECT_EQ(handle, Newest()->Record<ActionRenameEntity>()->Handle());
 }
 
 TEST_F(GroupTree, AClickSelectsTheGroupOfTheNodesKeyEvenWhenOthersBearItsName) {
@@ -178,13 +178,13 @@ TEST_F(GroupTree, AClickSelectsTheGroupOfTheNodesKeyEvenWhenOthersBearItsName) {
     Click(Groups(), Key("Group", twin2));
     EXPECT_EQ(EntityGroup, SelectedEntityType);
     EXPECT_EQ(twin2, SelectedEntity);
-    ASSERT_EQ(1, Newest()->ActionType);
-    EXPECT_EQ(twin2, Newest()->SelectObj->NewHandle());
-    EXPECT_EQ(EntityNone, Newest()->SelectObj->OldKind());
+    ASSERT_EQ(ActionCode::SelectObj, Newest()->ActionType);
+    EXPECT_EQ(twin2, Newest()->Record<ActionSelect>()->NewHandle());
+    EXPECT_EQ(EntityNone, Newest()->Record<ActionSelect>()->OldKind());
 
     Click(Groups(), Key("Group", twin1));
     EXPECT_EQ(twin1, SelectedEntity);
-    EXPECT_EQ(twin2, Newest()->SelectObj->OldHandle());
+    EXPECT_EQ(twin2, Newest()->Record<ActionSelect>()->OldHandle());
 
     // The selected group's node again: no entry, and the previous selection is the current one.
     const auto newest = Newest();

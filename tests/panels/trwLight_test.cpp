@@ -55,7 +55,7 @@ TEST_F(LightTree, AClickSelectsTheLightOfTheNodesKeyAndTheFolderSelectsNothing) 
     EXPECT_FALSE(LightFrameUpdating);
     const auto entry = Newest();
     ASSERT_NE(nullptr, entry);
-    EXPECT_EQ(twin, entry->SelectObj->NewHandle());
+    EXPECT_EQ(twin, entry->Record<ActionSelect>()->NewHandle());
     // The selected light again changes nothing.
     Click(Lights(), Key("Light", twin));
     EXPECT_EQ(entry, Newest());

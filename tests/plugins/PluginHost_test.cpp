@@ -516,7 +516,7 @@ TEST_F(PluginHostTest, TheOldestPluginEntryDropsWithoutTellingThePlugin) {
     ASSERT_EQ(20, UndoRedoStack->GetStackSize());
     host->IZULtoPlgFrk_AddPluginAction(state->index);
     for (int i = 0; i < 20; ++i)
-        PushUndoEntry(NewUndoEntry(9));
+        PushUndoEntry(NewUndoEntry(ActionCode{9}));
     EXPECT_TRUE(state->calls.empty());
     for (int i = 0; i < 21; ++i)
         form->mnuUndo_Click();

@@ -510,8 +510,8 @@ bool RoundTripSession::Do(const std::string& name, Recording recording, const st
     }
 
     const std::shared_ptr<ActionUndoRedo> newest = UndoRedoStack->Retrive();
-    const int32_t code = newest->ActionType;
-    const int32_t coordsList = code == 26 ? newest->SelectCoords->NewSelPts().listSelector : -1;
+    const ActionCode code = newest->ActionType;
+    const int32_t coordsList = code == ActionCode::SelectCoords ? newest->Record<ActionSelectCoords>()->NewSelPts().listSelector : -1;
     // Undo back to the entry that was the newest before, counting the command's entries.
     int entries = 0;
     while (UndoRedoStack->Retrive() != newestBefore) {
@@ -523,7 +523,7 @@ bool RoundTripSession::Do(const std::string& name, Recording recording, const st
     // The entry's code tells which selection it records.
     SelectionPart selection = SelectionPart::None;
     if (recording == Recording::Selection)
-        selection = code == 1         ? SelectionPart::Entity
+        selection = code == ActionCode::SelectObj ? SelectionPart::Entity
                     : coordsList == 0 ? SelectionPart::TexturePointsOfPolygons
                     : coordsList == 1 ? SelectionPart::TexturePoints
                                       : SelectionPart::SubObjects;

@@ -85,7 +85,7 @@ TEST_F(SelectAllInvertTest, SelectAllTakesTheTopLevelGroupsSavedCamerasAndLights
     EXPECT_EQ(Cams(), std::vector{cam});
     EXPECT_EQ(Lights(), std::vector{light});
     ASSERT_TRUE(Newest());
-    EXPECT_EQ(Newest()->ActionType, 1);
+    EXPECT_EQ(Newest()->ActionType, ActionCode::SelectObj);
     EXPECT_TRUE(host.Called("repaint all"));
 
     // The same set again: the dispatcher runs, nothing is recorded.
@@ -145,7 +145,7 @@ TEST_P(InvertObjects, SelectsTheEligibleObjectsNotSelectedBefore) {
     EXPECT_EQ(Cams(), cams);
     EXPECT_EQ(Lights(), lights);
     ASSERT_TRUE(Newest());
-    EXPECT_EQ(Newest()->ActionType, 1);
+    EXPECT_EQ(Newest()->ActionType, ActionCode::SelectObj);
 }
 
 INSTANTIATE_TEST_SUITE_P(Invert, InvertObjects,
@@ -165,10 +165,10 @@ TEST_F(SelectAllInvertTest, SelectAllPointsTakesTheGroupsOrderAndRecordsEveryTim
     EXPECT_EQ(NumOfSelPtsPols, 2);
     const auto first = Newest();
     ASSERT_TRUE(first);
-    EXPECT_EQ(first->ActionType, 21);
+    EXPECT_EQ(first->ActionType, ActionCode::SelectPts);
     mnuSelectAll_Click();
     EXPECT_NE(Newest(), first);
-    EXPECT_EQ(Newest()->ActionType, 21);
+    EXPECT_EQ(Newest()->ActionType, ActionCode::SelectPts);
     EXPECT_EQ(SelectedEntity, edited);
 
     // A group without polygons: nothing selected, still recorded.
@@ -190,11 +190,11 @@ TEST_F(SelectAllInvertTest, InvertTwiceGivesTheFirstPointsInTheGroupsOrderEachRe
     EXPECT_EQ(Listed(SelPtsArray, NumOfSelPts), (std::vector{points[1], points[5]}));
 
     // The entry takes the invert back: its old points are the six of the first invert.
-    const ActionSelectPts& record = *Newest()->SelectPts;
+    const ActionSelectPts& record = *Newest()->Record<ActionSelectPts>();
     EXPECT_EQ(record.OldSelPts().Count(), 6);
     EXPECT_EQ(record.NewSelPts().Count(), 2);
     UndoRedoStack->Pop();
-    EXPECT_EQ(Newest()->ActionType, 21);
+    EXPECT_EQ(Newest()->ActionType, ActionCode::SelectPts);
     UndoRedoStack->Pop();
     EXPECT_FALSE(Newest());
     EXPECT_EQ(SelectedEntityType, EntityGroup); // the object selection stays
@@ -204,14 +204,14 @@ TEST_F(SelectAllInvertTest, PolygonsAreSelectedAndInvertedWithTheirPanel) {
     EditQuads(gStr[10]);
     mnuSelectAll_Click();
     EXPECT_EQ(Listed(SelPolsArray, NumOfSelPols), pols);
-    EXPECT_EQ(Newest()->ActionType, 19);
+    EXPECT_EQ(Newest()->ActionType, ActionCode::SelectPols);
     EXPECT_TRUE(host.Called("polygon panel"));
     mnuSelectInvert_Click();
     EXPECT_EQ(NumOfSelPols, 0);
     EXPECT_EQ(NumOfSelPolsRelatedPts, 0);
     mnuSelectInvert_Click();
     EXPECT_EQ(Listed(SelPolsArray, NumOfSelPols), pols);
-    EXPECT_EQ(Newest()->ActionType, 19);
+    EXPECT_EQ(Newest()->ActionType, ActionCode::SelectPols);
 }
 
 TEST_F(SelectAllInvertTest, OnAnotherTabTheCommandsActOnObjectsEvenInThePointMode) {
@@ -220,7 +220,7 @@ TEST_F(SelectAllInvertTest, OnAnotherTabTheCommandsActOnObjectsEvenInThePointMod
     mnuSelectAll_Click();
     EXPECT_EQ(NumOfSelPts, 0);
     EXPECT_EQ(SelectedEntityType, EntityMultiple);
-    EXPECT_EQ(Newest()->ActionType, 1);
+    EXPECT_EQ(Newest()->ActionType, ActionCode::SelectObj);
 }
 
 } // namespace

@@ -113,7 +113,7 @@ TEST_F(SelectionDispatcherTest, ChangeSelectionRepaintsAndRecordsOnlyARealChange
     });
     const auto first = UndoRedoStack->Retrive();
     ASSERT_TRUE(first);
-    EXPECT_EQ(1, first->ActionType);
+    EXPECT_EQ(ActionCode::SelectObj, first->ActionType);
     EXPECT_TRUE(host.Called("repaint all"));
     EXPECT_EQ(0, PrevSelectedEntityType);
 

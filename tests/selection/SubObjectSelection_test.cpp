@@ -141,7 +141,7 @@ TEST_F(SubObjectSelectionTest, CtrlAndShiftThatChangeNothingStillRecordAnEntry) 
     ASSERT_EQ(1, NumOfSelPts);
     auto before = Newest();
     ASSERT_TRUE(before);
-    EXPECT_EQ(21, before->ActionType);
+    EXPECT_EQ(ActionCode::SelectPts, before->ActionType);
     AsyncKeyState::Instance().Press(vkControl);
     SelectMultiplePoints({95, 75, 105, 85});
     EXPECT_EQ(1, NumOfSelPts);
@@ -152,12 +152,12 @@ TEST_F(SubObjectSelectionTest, CtrlAndShiftThatChangeNothingStillRecordAnEntry) 
     SelectMultiplePoints({135, 95, 145, 105});
     EXPECT_EQ(1, NumOfSelPts);
     EXPECT_NE(before, Newest());
-    EXPECT_EQ(21, Newest()->ActionType);
+    EXPECT_EQ(ActionCode::SelectPts, Newest()->ActionType);
 
     UsePolygonMode();
     before = Newest();
     SelectMultiplePols({135, 95, 145, 105});
-    EXPECT_EQ(19, Newest()->ActionType);
+    EXPECT_EQ(ActionCode::SelectPols, Newest()->ActionType);
     AsyncKeyState::Instance().Clear();
     before = Newest();
     AsyncKeyState::Instance().Press(vkControl);
@@ -229,7 +229,7 @@ TEST_F(SubObjectSelectionTest, PointDeleteTakesOutExactlyThePolygonsUsingThePoin
     ASSERT_EQ(2, NumOfSelPts);
     NumOfSelPols = 1;
     cmdEditPtDelete_Click();
-    EXPECT_EQ(13, Newest()->ActionType);
+    EXPECT_EQ(ActionCode::DeleteGrpPols, Newest()->ActionType);
     EXPECT_EQ(0, QOR_polygon_get_group(left));
     EXPECT_EQ(0, QOR_polygon_get_group(right));
     EXPECT_EQ(group, QOR_polygon_get_group(far));

@@ -102,7 +102,7 @@ TEST_F(ViewportSelectionTest, AClickSelectsTheGroupDrawsItsBoxCountsItsPolygonsA
     EXPECT_EQ(world->cube, SelectedEntity);
     EXPECT_EQ(QStringLiteral("6"), form->StatusPanel(2)->text());
     ASSERT_TRUE(Newest());
-    EXPECT_EQ(1, Newest()->ActionType);
+    EXPECT_EQ(ActionCode::SelectObj, Newest()->ActionType);
     // The selection's white box now runs around the cube.
     const QImage after = View(0)->grab().toImage();
     const QPoint corner = PixelOf(0, {1, 1, 1});
@@ -204,7 +204,7 @@ TEST_P(MouseUpByMode, TheTabTheModesAndTheKindDecideWhatAClickSelects) {
         EXPECT_EQ(before, Newest());
     } else {
         ASSERT_NE(before, Newest());
-        EXPECT_EQ(c.entry, Newest()->ActionType);
+        EXPECT_EQ(c.entry, static_cast<int32_t>(Newest()->ActionType));
     }
 }
 

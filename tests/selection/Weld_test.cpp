@@ -110,12 +110,12 @@ TEST_P(WeldCases, PointsMoveAsTheirCellsSay) {
     EXPECT_EQ(Entries(), merges ? 1 : 0);
     if (merges) {
         const auto entry = UndoRedoStack->Retrive();
-        ASSERT_EQ(entry->ActionType, 44);
+        ASSERT_EQ(entry->ActionType, ActionCode::WeldSelPts);
         // The entry's record takes the weld back and does it again.
-        entry->WeldSelPts->Undo();
+        entry->Record<ActionWeldSelPts>()->Undo();
         for (std::size_t i = 0; i < points.size(); ++i)
             EXPECT_DOUBLE_EQ(Xyz(points[i])[0], c.xs[i]) << "undone point " << i;
-        entry->WeldSelPts->Redo();
+        entry->Record<ActionWeldSelPts>()->Redo();
         for (std::size_t i = 0; i < points.size(); ++i)
             EXPECT_DOUBLE_EQ(Xyz(points[i])[0], c.expected[i]) << "redone point " << i;
     }

@@ -86,7 +86,7 @@ TEST_F(SelectionWindowTest, OkWithNothingChosen) {
     EXPECT_EQ(trees.ChildKeys({}).back(), Key(a));
     EXPECT_EQ(trees.ChildKeys(Key(a)), std::vector{Key(child)});
     ASSERT_TRUE(Newest());
-    EXPECT_EQ(Newest()->ActionType, 14);
+    EXPECT_EQ(Newest()->ActionType, ActionCode::ChngFatherGrp);
 }
 
 TEST_F(SelectionWindowTest, OneChosenCameraIsKindTwoAndTwoGroupsOfOneNameStayApart) {
@@ -98,7 +98,7 @@ TEST_F(SelectionWindowTest, OneChosenCameraIsKindTwoAndTwoGroupsOfOneNameStayApa
     EXPECT_EQ(SelectedEntityType, EntityCamera);
     EXPECT_EQ(SelectedEntity, cam);
     ASSERT_TRUE(Newest());
-    EXPECT_EQ(Newest()->ActionType, 1);
+    EXPECT_EQ(Newest()->ActionType, ActionCode::SelectObj);
     EXPECT_TRUE(host.Called("repaint all"));
 
     {
@@ -146,7 +146,7 @@ TEST_F(SelectionWindowTest, AttachMovesTheChosenGroupsBelowTheSelectedOneAndNeve
     EXPECT_EQ(QOR_group_get_father_group(b), RootGroup);
     EXPECT_EQ(trees.ChildKeys({}), (std::vector{Key(b), Key(a)}));
     EXPECT_EQ(trees.ChildKeys(Key(a)), (std::vector{Key(child), Key(twin)}));
-    EXPECT_EQ(Newest()->ActionType, 14);
+    EXPECT_EQ(Newest()->ActionType, ActionCode::ChngFatherGrp);
 }
 
 // A hidden group receiving others stays hidden, its node too.

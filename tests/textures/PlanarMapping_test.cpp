@@ -67,7 +67,7 @@ TEST_F(PlanarMapTest, EachNormalMapsTheQuadIntoTheUnitSquareKeepingItsAspect) {
             const ActionUndoRedo* before = Newest();
             ASSERT_EQ(PlanarMapResult::Mapped, PlanarMapSelPols(c.option));
             ASSERT_NE(before, Newest());
-            EXPECT_EQ(24, Newest()->ActionType);
+            EXPECT_EQ(ActionCode::ChngTextureCoords, Newest()->ActionType);
             for (const Mapped& m : Coords()) {
                 EXPECT_NEAR(c.u(m.x, m.y), m.u, 1e-12) << c.option << " at " << m.x << ", " << m.y;
                 EXPECT_NEAR(c.v(m.x, m.y), m.v, 1e-12) << c.option << " at " << m.x << ", " << m.y;

@@ -161,10 +161,10 @@ TEST_F(TextureMapEditingTest, BandsReplaceAddAndRemoveEachWithOneEntry) {
     EXPECT_EQ(FacePoints({0}), Handles(Editor().SelPts()));
     EXPECT_EQ(std::vector<int32_t>(4, world->faces[0]), Owners(Editor().SelPts()));
     EXPECT_TRUE(Pushed());
-    ASSERT_EQ(26, Newest().ActionType);
-    EXPECT_EQ(1, Newest().SelectCoords->NewSelPts().listSelector);
-    EXPECT_EQ(4, Newest().SelectCoords->NewSelPts().points.Count());
-    EXPECT_EQ(0, Newest().SelectCoords->OldSelPts().points.Count());
+    ASSERT_EQ(ActionCode::SelectCoords, Newest().ActionType);
+    EXPECT_EQ(1, Newest().Record<ActionSelectCoords>()->NewSelPts().listSelector);
+    EXPECT_EQ(4, Newest().Record<ActionSelectCoords>()->NewSelPts().points.Count());
+    EXPECT_EQ(0, Newest().Record<ActionSelectCoords>()->OldSelPts().points.Count());
 
     // Drawn from the bottom-right corner, with Ctrl: adds face 1; the band shows green meanwhile.
     Hold(vkControl);
@@ -219,7 +219,7 @@ TEST_F(TextureMapEditingTest, SelectedOnlyBandsPickAmongTheSelectedPolygons) {
     Band(FaceTopLeft(0), FaceBottomRight(1));
     EXPECT_EQ(FacePoints({1}), Handles(Editor().SelPts()));
     EXPECT_EQ(FacePoints({1}), Handles(Editor().SelPtsPartOfSelPols()));
-    EXPECT_EQ(0, Newest().SelectCoords->NewSelPts().listSelector) << "the list of the selected polygons";
+    EXPECT_EQ(0, Newest().Record<ActionSelectCoords>()->NewSelPts().listSelector) << "the list of the selected polygons";
 
     // Ctrl adds points of an unselected polygon to the general list only.
     Hold(vkControl);
@@ -267,8 +267,8 @@ TEST_F(TextureMapEditingTest, MoveDragsTheSelectionOnTheFreeAxesInOneEntry) {
         ExpectUV({before[i].u + 20 / w, before[i].v - 10 / h}, UV(points[i]));
     ExpectUV(otherBefore, UV(other));
     ASSERT_TRUE(Pushed());
-    ASSERT_EQ(24, Newest().ActionType);
-    EXPECT_EQ(4u, Newest().ChngTextureCoords->Points().size());
+    ASSERT_EQ(ActionCode::ChngTextureCoords, Newest().ActionType);
+    EXPECT_EQ(4u, Newest().Record<ActionChngTextureCoords>()->Points().size());
 
     // "X" held: only u; "2" held: only v.
     struct Case {
@@ -291,7 +291,7 @@ TEST_F(TextureMapEditingTest, MoveDragsTheSelectionOnTheFreeAxesInOneEntry) {
     // A click without moving: an entry whose before and after are equal.
     Drag(ViewAt(UV(points[0])), {});
     EXPECT_TRUE(Pushed());
-    EXPECT_NEAR(Newest().ChngTextureCoords->IniCoords()[0].u, Newest().ChngTextureCoords->FnlCoords()[0].u,
+    EXPECT_NEAR(Newest().Record<ActionChngTextureCoords>()->IniCoords()[0].u, Newest().Record<ActionChngTextureCoords>()->FnlCoords()[0].u,
                 0);
 }
 
@@ -334,7 +334,7 @@ TEST_F(TextureMapEditingTest, RotateAndScaleTurnAndGrowAboutThePress) {
             const TexCoord d = c.expected({was[i].u - pivot.u, was[i].v - pivot.v});
             ExpectUV({pivot.u + d.u, pivot.v + d.v}, UV(points[i]));
         }
-        EXPECT_EQ(24, Newest().ActionType);
+        EXPECT_EQ(ActionCode::ChngTextureCoords, Newest().ActionType);
     }
 }
 
@@ -348,7 +348,7 @@ TEST_F(TextureMapEditingTest, APressAwayFromThePointsDrawsABandInTheDragTools) {
     Band(FaceTopLeft(3), FaceBottomRight(4));
     EXPECT_EQ(FacePoints({3, 4}), Handles(Editor().SelPts()));
     EXPECT_TRUE(Pushed());
-    EXPECT_EQ(26, Newest().ActionType);
+    EXPECT_EQ(ActionCode::SelectCoords, Newest().ActionType);
 }
 
 TEST_F(TextureMapEditingTest, AReleaseWhosePressOpenedNothingPushesNothing) {
@@ -371,7 +371,7 @@ TEST_F(TextureMapEditingTest, AReleaseWhosePressOpenedNothingPushesNothing) {
     HeldAt(on + QPoint(40, 0));
     Up(on + QPoint(40, 0));
     EXPECT_TRUE(Pushed());
-    EXPECT_DOUBLE_EQ(start.u, Newest().ChngTextureCoords->IniCoords()[0].u);
+    EXPECT_DOUBLE_EQ(start.u, Newest().Record<ActionChngTextureCoords>()->IniCoords()[0].u);
 }
 
 TEST_F(TextureMapEditingTest, ChangingTheToolDisarmsADrag) {
@@ -389,7 +389,7 @@ TEST_F(TextureMapEditingTest, ChangingTheToolDisarmsADrag) {
     Band(FaceTopLeft(0), FaceBottomRight(1));
     EXPECT_EQ(FacePoints({0, 1}), Handles(Editor().SelPts()));
     EXPECT_TRUE(Pushed());
-    EXPECT_EQ(26, Newest().ActionType);
+    EXPECT_EQ(ActionCode::SelectCoords, Newest().ActionType);
 }
 
 TEST_F(TextureMapEditingTest, MirrorFlipsTheSelectionByTheKeysHeld) {
@@ -420,7 +420,7 @@ TEST_F(TextureMapEditingTest, MirrorFlipsTheSelectionByTheKeysHeld) {
     for (size_t i = 0; i < 4; ++i)
         ExpectUV({flipped[i], at[i].v}, UV(points[i]));
     ASSERT_TRUE(Pushed());
-    EXPECT_EQ(24, Newest().ActionType);
+    EXPECT_EQ(ActionCode::ChngTextureCoords, Newest().ActionType);
 
     Hold(kKey1);
     Hold(kKeyY);

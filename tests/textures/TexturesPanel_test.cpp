@@ -229,7 +229,7 @@ TEST_F(TexturesTest, ApplyToGroupTakesEveryFormerFillBackAsOneEntry) {
     const ActionUndoRedo* before = Newest();
     Panel().cmdTextureApplyToSel[0]->click();
     ASSERT_NE(before, Newest());
-    EXPECT_EQ(23, Newest()->ActionType);
+    EXPECT_EQ(ActionCode::ApplyTexture, Newest()->ActionType);
     for (const int32_t p : pols) {
         EXPECT_EQ(wall, QOR_polygon_get_bitmap_handle(p));
         EXPECT_EQ(0, QOR_polygon_get_animation(p));

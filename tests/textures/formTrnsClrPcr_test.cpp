@@ -159,9 +159,9 @@ TEST_F(Picker, OkSetsThePickedColourOnThePolygonAsOneEntryThatUndoesAndRedoes) {
     EXPECT_EQ(-1, QOR_polygon_get_transparent_index(pols[1]));
     const ActionUndoRedo* entry = Newest();
     ASSERT_NE(nullptr, entry);
-    ASSERT_TRUE(entry->ChngPolTransIndx);
-    EXPECT_EQ(-1, entry->ChngPolTransIndx->PrevTrnsIndx());
-    EXPECT_EQ(1, entry->ChngPolTransIndx->NewTrnsIndx());
+    ASSERT_TRUE(entry->Record<ActionChngPolTrnsIndx>());
+    EXPECT_EQ(-1, entry->Record<ActionChngPolTrnsIndx>()->PrevTrnsIndx());
+    EXPECT_EQ(1, entry->Record<ActionChngPolTrnsIndx>()->NewTrnsIndx());
     EXPECT_TRUE(Ticked());
     EXPECT_EQ(QColor(0, 255, 0), Button());
 

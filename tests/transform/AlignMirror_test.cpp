@@ -144,7 +144,7 @@ TEST_F(AlignTest, OkRecordsTheAlignmentAndUndoAndRedoRoundTripASet) {
     Choose(d, Center, Center, {0, 1});
     d.cmdOk_Click();
     const auto entry = Newest();
-    ASSERT_EQ(37, entry->ActionType);
+    ASSERT_EQ(ActionCode::Align, entry->ActionType);
     ExpectNearVector({10, 0, 0}, GroupLocationOf(world->cube));
     ExpectNearVector({10, 0, 1}, LightLocationOf(light));
     SelObjects->Reset();
@@ -194,7 +194,7 @@ TEST_F(AlignTest, OkWithNothingCheckedStillRecordsAndACameraTargetUsesItsMarkerB
     d.chkCoordinate(1)->click();
     d.cmdOk_Click();
     const auto entry = Newest();
-    ASSERT_EQ(37, entry->ActionType);
+    ASSERT_EQ(ActionCode::Align, entry->ActionType);
     entry->Undo();
     entry->Redo();
     EXPECT_EQ((Vector3D{0, 0, 0}), GroupLocationOf(world->cube));
@@ -337,8 +337,8 @@ TEST_F(MirrorTest, OkInPlaceRecordsAndUndoAndRedoMirrorAgain) {
         const std::map<int32_t, Vector3D> after = AllPoints();
         d.cmdOk_Click();
         const auto entry = Newest();
-        ASSERT_EQ(43, entry->ActionType);
-        EXPECT_EQ(world->cube, entry->Mirror->MirroredGroup());
+        ASSERT_EQ(ActionCode::Mirror, entry->ActionType);
+        EXPECT_EQ(world->cube, entry->Record<ActionMirror>()->MirroredGroup());
         entry->Undo();
         ExpectSamePoints(before, AllPoints());
         ExpectFacesOutward(world->cube);
@@ -377,7 +377,7 @@ TEST_F(MirrorTest, UndoAndCancelGiveBackEveryStoredNormalExactly) {
         d.opnAxis(option)->click();
         d.cmdOk_Click();
         const auto entry = Newest();
-        ASSERT_EQ(43, entry->ActionType);
+        ASSERT_EQ(ActionCode::Mirror, entry->ActionType);
         entry->Undo();
         ExpectSameNormals(before, AllNormals());
         entry->Redo();
@@ -409,7 +409,7 @@ TEST_F(MirrorTest, ACopyIsMadeAndDeletedWithTheBoxAndKeepsItsHandleAcrossUndoAnd
     EXPECT_EQ((std::vector<int32_t>{second}), host.treeNodesAdded);
     EXPECT_EQ(second, SelectedEntity);
     const auto entry = Newest();
-    ASSERT_EQ(43, entry->ActionType);
+    ASSERT_EQ(ActionCode::Mirror, entry->ActionType);
     entry->Undo();
     EXPECT_EQ(world->cube, SelectedEntity);
     EXPECT_EQ("fake delete " + std::to_string(second), undo.calls.back());

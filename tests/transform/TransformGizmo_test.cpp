@@ -319,9 +319,9 @@ TEST_F(GizmoTest, SensitivityFiftyTurnsSixDegreesAndScalesByOnePercentPerTenPixe
     expected[2] = corner[1] * std::sin(a) + corner[2] * std::cos(a);
     ExpectNearVector(expected, PointXyz(PolygonPoints(top)[0]), 1e-9);
     const auto rotated = Newest();
-    ASSERT_EQ(3, rotated->ActionType);
-    EXPECT_NEAR(6, rotated->Rotate->Log().Step(1).Angle, 1e-9);
-    EXPECT_EQ(0, rotated->Rotate->Log().Step(1).Axis);
+    ASSERT_EQ(ActionCode::Rotate, rotated->ActionType);
+    EXPECT_NEAR(6, rotated->Record<ActionRotate>()->Log().Step(1).Angle, 1e-9);
+    EXPECT_EQ(0, rotated->Record<ActionRotate>()->Log().Step(1).Axis);
 
     struct Case {
         const char* name;
@@ -345,8 +345,8 @@ TEST_F(GizmoTest, SensitivityFiftyTurnsSixDegreesAndScalesByOnePercentPerTenPixe
         EXPECT_NEAR(before[0] * c.factor, after[0], 1e-9);
         EXPECT_NEAR(before[2], after[2], 1e-9);
         const auto scaled = Newest();
-        ASSERT_EQ(4, scaled->ActionType);
-        EXPECT_NEAR(c.factor, scaled->ScaleObj->ScaleFactors()[0], 1e-12);
+        ASSERT_EQ(ActionCode::ScaleObj, scaled->ActionType);
+        EXPECT_NEAR(c.factor, scaled->Record<ActionScale>()->ScaleFactors()[0], 1e-12);
     }
 }
 
@@ -508,8 +508,8 @@ TEST_F(GizmoTest, AWholeTrackMovesAndItsCentreFollows) {
     ExpectNearVector({4 + step, 0, 0}, TrackPointOf(track, 1));
     ExpectNearVector({2 + step, 1, 0.5}, TrackCenter);
     const auto moved = Newest();
-    ASSERT_EQ(2, moved->ActionType);
-    ExpectNearVector({2 + step, 1, 0.5}, moved->Move->ToLoc());
+    ASSERT_EQ(ActionCode::Move, moved->ActionType);
+    ExpectNearVector({2 + step, 1, 0.5}, moved->Record<ActionMove>()->ToLoc());
 }
 
 TEST_F(GizmoTest, ScalingACameraChangesNothingButTheStatusFigure) {
@@ -545,8 +545,8 @@ TEST_F(GizmoTest, ShiftScalesAllThreeAxesAndTheSubObjectTotalGrowsAlike) {
     EXPECT_NEAR(1.01, gizmo.SubObjScaleChng()[2], 1e-12);
     Release(Plus(o, -8, -6));
     const auto scaled = Newest();
-    ASSERT_EQ(8, scaled->ActionType);
-    ExpectNearVector({1.01, 1.01, 1.01}, scaled->ScaleGrpPoints->ScaleChng(), 1e-12);
+    ASSERT_EQ(ActionCode::ScaleGrpPoints, scaled->ActionType);
+    ExpectNearVector({1.01, 1.01, 1.01}, scaled->Record<ActionScaleGrpPoints>()->ScaleChng(), 1e-12);
     ExpectNearVector({1, 1, 1}, gizmo.SubObjScaleChng());
 }
 
@@ -597,17 +597,17 @@ TEST_F(GizmoTest, EachModeAndToolPushesItsRecordAClickWithoutADragIncluded) {
         AsyncKeyState::Instance().Release(vkLButton);
         gizmo.MouseUp(1, 10, 10);
         const auto entry = Newest();
-        EXPECT_EQ(c.code, entry ? entry->ActionType : 0);
+        EXPECT_EQ(c.code, entry ? static_cast<int32_t>(entry->ActionType) : 0);
         if (c.code == 2) {
-            EXPECT_EQ(entry->Move->FrmLoc(), entry->Move->ToLoc());
+            EXPECT_EQ(entry->Record<ActionMove>()->FrmLoc(), entry->Record<ActionMove>()->ToLoc());
         }
         if (c.code == 3) {
-            ASSERT_EQ(1, entry->Rotate->Log().NumOfRotations());
-            EXPECT_EQ(0, entry->Rotate->Log().Step(1).Angle);
-            EXPECT_EQ(2, entry->Rotate->Log().Step(1).Axis);
+            ASSERT_EQ(1, entry->Record<ActionRotate>()->Log().NumOfRotations());
+            EXPECT_EQ(0, entry->Record<ActionRotate>()->Log().Step(1).Angle);
+            EXPECT_EQ(2, entry->Record<ActionRotate>()->Log().Step(1).Axis);
         }
         if (c.code == 4 && SelectedEntityType == EntityMultiple) {
-            EXPECT_EQ((Vector3D{0, 0, 0}), entry->ScaleObj->IniDim());
+            EXPECT_EQ((Vector3D{0, 0, 0}), entry->Record<ActionScale>()->IniDim());
         }
     }
 }
@@ -630,23 +630,23 @@ TEST_F(GizmoTest, AMoveIsRecordedAtMouseDownAndCompletedAtMouseUp) {
     PixelPoint2D at = Mid(gizmo.Origin2D(), gizmo.Tip2D(0));
     Press(at);
     const auto entry = Newest();
-    ASSERT_EQ(2, entry->ActionType);
-    EXPECT_EQ(EntityGroup, entry->Move->Kind());
-    ExpectNearVector({0, 0, 0}, entry->Move->FrmLoc());
+    ASSERT_EQ(ActionCode::Move, entry->ActionType);
+    EXPECT_EQ(EntityGroup, entry->Record<ActionMove>()->Kind());
+    ExpectNearVector({0, 0, 0}, entry->Record<ActionMove>()->FrmLoc());
     DragTo(Plus(at, 1, 0));
     DragTo(Plus(at, 11, 0));
     Release(Plus(at, 11, 0));
     EXPECT_EQ(entry, Newest());
-    ExpectNearVector(GroupLocationOf(world->cube), entry->Move->ToLoc());
-    EXPECT_GT(entry->Move->ToLoc()[0], 0);
+    ExpectNearVector(GroupLocationOf(world->cube), entry->Record<ActionMove>()->ToLoc());
+    EXPECT_GT(entry->Record<ActionMove>()->ToLoc()[0], 0);
 }
 
 TEST_F(GizmoTest, TheMouseUpCompletesOnlyTheEntryItsOwnMouseDownPushed) {
     Draw();
     PixelPoint2D at = Mid(gizmo.Origin2D(), gizmo.Tip2D(0));
     // An entry of an earlier edit is the newest once the drag's own entry was undone.
-    auto earlier = NewUndoEntry(2);
-    earlier->Move->SetToLoc({7, 7, 7});
+    auto earlier = NewUndoEntry(ActionCode::Move);
+    earlier->Record<ActionMove>()->SetToLoc({7, 7, 7});
     PushUndoEntry(earlier);
     Press(at);
     const auto own = Newest();
@@ -655,8 +655,8 @@ TEST_F(GizmoTest, TheMouseUpCompletesOnlyTheEntryItsOwnMouseDownPushed) {
     DragTo(Plus(at, 11, 0));
     UndoRedoStack->Pop();
     Release(Plus(at, 11, 0));
-    EXPECT_EQ((Vector3D{7, 7, 7}), earlier->Move->ToLoc());
-    EXPECT_EQ((Vector3D{0, 0, 0}), own->Move->ToLoc());
+    EXPECT_EQ((Vector3D{7, 7, 7}), earlier->Record<ActionMove>()->ToLoc());
+    EXPECT_EQ((Vector3D{0, 0, 0}), own->Record<ActionMove>()->ToLoc());
 }
 
 TEST_F(GizmoTest, AWholeTrackRotationKeepsThePivotItTurnedAbout) {
@@ -668,8 +668,8 @@ TEST_F(GizmoTest, AWholeTrackRotationKeepsThePivotItTurnedAbout) {
     ToolMode = 2;
     DragHandle(2, 0, -30, 2);
     const auto entry = Newest();
-    ASSERT_EQ(3, entry->ActionType);
-    ExpectNearVector(pivot, entry->Rotate->Centre());
+    ASSERT_EQ(ActionCode::Rotate, entry->ActionType);
+    ExpectNearVector(pivot, entry->Record<ActionRotate>()->Centre());
     // The mouse-up brought the track centre up to date.
     Vector3D now{};
     GetTrackCenter(track, now);

@@ -148,7 +148,7 @@ TEST_F(TransformUndoTest, EveryGizmoDragIsUndoneAndRedoneExactly) {
         const WorldState after = Snapshot();
         const auto entry = Newest();
         ASSERT_TRUE(entry);
-        ASSERT_EQ(c.code, entry->ActionType);
+        ASSERT_EQ(c.code, static_cast<int32_t>(entry->ActionType));
         ASSERT_TRUE(entry->Replays());
         // The drag changed something the snapshot sees.
         bool changed = false;
@@ -184,7 +184,7 @@ TEST_F(TransformUndoTest, AScalingUndoneGivesBackEveryStoredNormalExactly) {
         const std::map<int32_t, Vector3D> before = AllNormals();
         DragHandle(0, 7, 0, 3);
         const auto entry = Newest();
-        ASSERT_EQ(4, entry->ActionType);
+        ASSERT_EQ(ActionCode::ScaleObj, entry->ActionType);
         ASSERT_NE(before, AllNormals());
         entry->Undo();
         ExpectSameNormals(before, AllNormals());
@@ -232,7 +232,7 @@ TEST_F(TransformUndoTest, ATrackPointRotationTurnsItsOwnPointsWhateverIsSelected
         const std::vector<Vector3D> after = TrackPoints(track);
         const auto entry = Newest();
         ASSERT_TRUE(entry);
-        ASSERT_EQ(40, entry->ActionType);
+        ASSERT_EQ(ActionCode::RotateTrkPts, entry->ActionType);
         ASSERT_NE(before, after);
         SelectTrackPoints(c.since);
         entry->Undo();
@@ -254,7 +254,7 @@ TEST_F(TransformUndoTest, AWholeTrackScalingIsTakenBackAboutItsOwnCentreAfterOth
     const std::vector<Vector3D> scaled = TrackPoints(track);
     const auto scaling = Newest();
     ASSERT_TRUE(scaling);
-    ASSERT_EQ(4, scaling->ActionType);
+    ASSERT_EQ(ActionCode::ScaleObj, scaling->ActionType);
     ASSERT_NE(before, scaled);
 
     // A corner of the track's box moves out along x: the box's middle moves with it.
@@ -262,7 +262,7 @@ TEST_F(TransformUndoTest, AWholeTrackScalingIsTakenBackAboutItsOwnCentreAfterOth
     ToolMode = 1;
     DragHandle(0, 7, 0, 3);
     const auto move = Newest();
-    ASSERT_EQ(39, move->ActionType);
+    ASSERT_EQ(ActionCode::MoveTrkPts, move->ActionType);
     const std::vector<Vector3D> moved = TrackPoints(track);
     host.mode = WholeTrackMode();
     GetTrackCenter(track, TrackCenter);
@@ -308,9 +308,10 @@ TEST_F(TransformUndoTest, AGroupTurnedWithASetReshapedAndScaledIsUndoneExactly) 
         ToolMode = 3;
         DragHandle(0, 7, 0, 8);
         entries.push_back(Newest());
-        const std::vector<int32_t> codes = {entries[0]->ActionType, entries[1]->ActionType,
-                                            entries[2]->ActionType};
-        ASSERT_EQ((std::vector<int32_t>{3, 6, 4}), codes);
+        const std::vector<ActionCode> codes = {entries[0]->ActionType, entries[1]->ActionType,
+                                               entries[2]->ActionType};
+        ASSERT_EQ((std::vector<ActionCode>{ActionCode::Rotate, ActionCode::MoveGrpPoints, ActionCode::ScaleObj}),
+                  codes);
         const WorldState after = Snapshot();
         for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry)
             (*entry)->Undo();
@@ -408,9 +409,9 @@ TEST_F(TransformUndoTest, UndoingASetMovePutsItsCentreBackAndMovesMembersFromWhe
     SelectSet();
     DragHandle(0, 10, 0, 2);
     const auto entry = Newest();
-    ASSERT_EQ(2, entry->ActionType);
-    const Vector3D to = entry->Move->ToLoc();
-    const Vector3D from = entry->Move->FrmLoc();
+    ASSERT_EQ(ActionCode::Move, entry->ActionType);
+    const Vector3D to = entry->Record<ActionMove>()->ToLoc();
+    const Vector3D from = entry->Record<ActionMove>()->FrmLoc();
     // Moved by other means since.
     const double nudge[3] = {0, 0, 3};
     QOR_group_move(world->cube, nudge, 0);

@@ -148,9 +148,9 @@ TEST_F(TransformDialogTest, TypedAbsoluteAndOffsetValuesMoveTheGroupAndTabbingTh
     ExpectNearVector({4.5, 8, 3.004}, GroupLocationOf(world->cube));
     Close();
     const auto entry = Newest();
-    ASSERT_EQ(2, entry->ActionType);
-    ExpectNearVector({1, 2, 3.004}, entry->Move->FrmLoc());
-    ExpectNearVector({4.5, 8, 3.004}, entry->Move->ToLoc());
+    ASSERT_EQ(ActionCode::Move, entry->ActionType);
+    ExpectNearVector({1, 2, 3.004}, entry->Record<ActionMove>()->FrmLoc());
+    ExpectNearVector({4.5, 8, 3.004}, entry->Record<ActionMove>()->ToLoc());
 }
 
 TEST_F(TransformDialogTest, AMultipleSelectionMovesItsMembersButNotItsTrack) {
@@ -170,9 +170,9 @@ TEST_F(TransformDialogTest, AMultipleSelectionMovesItsMembersButNotItsTrack) {
     ExpectNearVector({10, -2.5, 0}, SelObjsAvgCenter);
     Close();
     const auto entry = Newest();
-    ASSERT_EQ(2, entry->ActionType);
-    EXPECT_EQ(1, entry->Move->Members().NumOfGrps());
-    EXPECT_EQ(0, entry->Move->Members().NumOfTracks());
+    ASSERT_EQ(ActionCode::Move, entry->ActionType);
+    EXPECT_EQ(1, entry->Record<ActionMove>()->Members().NumOfGrps());
+    EXPECT_EQ(0, entry->Record<ActionMove>()->Members().NumOfTracks());
 }
 
 // ---- Rotate page --------------------------------------------------------------------------
@@ -209,8 +209,8 @@ TEST_F(TransformDialogTest, RotationsApplyXThenYThenZAndLogEachNonZeroAngle) {
     Type(d.txtWRotate(2), QStringLiteral("5"));
     Close();
     const auto entry = Newest();
-    ASSERT_EQ(7, entry->ActionType);
-    const RotationLog& log = entry->RotateGrpPoints->Log();
+    ASSERT_EQ(ActionCode::RotateGrpPoints, entry->ActionType);
+    const RotationLog& log = entry->Record<ActionRotateGrpPoints>()->Log();
     const std::vector<std::pair<double, int32_t>> expected = {{90, 0}, {90, 1}, {-90, 2}, {90, 1},
                                                               {90, 0}, {10, 0}, {5, 2}};
     ASSERT_EQ(static_cast<int32_t>(expected.size()), log.NumOfRotations());
@@ -250,7 +250,7 @@ TEST_F(TransformDialogTest, ScaleFactorsZeroSpinnersAndTheStep) {
     EXPECT_EQ(QStringLiteral("1"), d.txtWScale(2)->text());
     Close();
     const auto entry = Newest();
-    ASSERT_EQ(8, entry->ActionType);
+    ASSERT_EQ(ActionCode::ScaleGrpPoints, entry->ActionType);
 }
 
 // ---- Closing ------------------------------------------------------------------------------
@@ -317,19 +317,19 @@ TEST_F(TransformDialogTest, ClosingPushesOneEntryForWhatChangedOrNone) {
         c.use(Open(c.tool));
         Close();
         const auto entry = Newest();
-        EXPECT_EQ(c.code, entry ? entry->ActionType : 0);
+        EXPECT_EQ(c.code, entry ? static_cast<int32_t>(entry->ActionType) : 0);
         if (c.code == 3) {
-            const RotationLog& log = entry->Rotate->Log();
+            const RotationLog& log = entry->Record<ActionRotate>()->Log();
             ASSERT_EQ(2, log.NumOfRotations());
             EXPECT_EQ(45, log.Step(2).Angle);
             EXPECT_EQ(0, log.Step(2).Axis);
         }
         if (c.code == 10) {
-            ExpectNearVector({0, 0, 101}, entry->MoveGrpPols->ToLoc());
+            ExpectNearVector({0, 0, 101}, entry->Record<ActionMoveGrpPols>()->ToLoc());
         }
         if (c.code == 4) {
-            ExpectNearVector({2, 2, 2}, entry->ScaleObj->IniDim());
-            ExpectNearVector({4, 4, 4}, entry->ScaleObj->FnlDim());
+            ExpectNearVector({2, 2, 2}, entry->Record<ActionScale>()->IniDim());
+            ExpectNearVector({4, 4, 4}, entry->Record<ActionScale>()->FnlDim());
         }
         // Whatever was recorded undoes the whole use of the dialog.
         if (entry)
@@ -344,8 +344,8 @@ TEST_F(TransformDialogTest, ANegativeScaleIsRecordedSignedAndUndone) {
     QTest::keyClick(d.txtWScale(0), Qt::Key_Return);
     Close();
     const auto entry = Newest();
-    ASSERT_EQ(4, entry->ActionType);
-    EXPECT_EQ((Vector3D{-1, 1, 1}), entry->ScaleObj->ScaleFactors());
+    ASSERT_EQ(ActionCode::ScaleObj, entry->ActionType);
+    EXPECT_EQ((Vector3D{-1, 1, 1}), entry->Record<ActionScale>()->ScaleFactors());
     entry->Undo();
     ExpectSamePoints(before, AllPoints());
 }
@@ -362,7 +362,7 @@ TEST_F(TransformDialogTest, AScalingUndoneGivesBackEveryStoredNormalExactly) {
     QTest::keyClick(d.txtWScale(2), Qt::Key_Return);
     Close();
     const auto entry = Newest();
-    ASSERT_EQ(4, entry->ActionType);
+    ASSERT_EQ(ActionCode::ScaleObj, entry->ActionType);
     ASSERT_NE(before, AllNormals());
     entry->Undo();
     ExpectSameNormals(before, AllNormals());
@@ -380,9 +380,9 @@ TEST_F(TransformDialogTest, AMultipleSelectionIsMeasuredOnItsFirstGroupNotOnTheS
     d.cmdScale()->click();
     Close();
     const auto entry = Newest();
-    ASSERT_EQ(4, entry->ActionType);
-    ExpectNearVector({2, 2, 2}, entry->ScaleObj->IniDim());
-    ExpectNearVector({4, 4, 4}, entry->ScaleObj->FnlDim());
+    ASSERT_EQ(ActionCode::ScaleObj, entry->ActionType);
+    ExpectNearVector({2, 2, 2}, entry->Record<ActionScale>()->IniDim());
+    ExpectNearVector({4, 4, 4}, entry->Record<ActionScale>()->FnlDim());
 }
 
 TEST_F(TransformDialogTest, AFailedApplyIsReportedAndTheDialogKeepsAnsweringWithItsTurnsLogged) {
@@ -405,8 +405,8 @@ TEST_F(TransformDialogTest, AFailedApplyIsReportedAndTheDialogKeepsAnsweringWith
     QTest::keyClick(d.txtWRotate(2), Qt::Key_Return);
     EXPECT_EQ(2, state.Rotations.NumOfRotations());
     Close();
-    ASSERT_EQ(3, Newest()->ActionType);
-    EXPECT_EQ(2, Newest()->Rotate->Log().NumOfRotations());
+    ASSERT_EQ(ActionCode::Rotate, Newest()->ActionType);
+    EXPECT_EQ(2, Newest()->Record<ActionRotate>()->Log().NumOfRotations());
     SetErrorWindowRunner(nullptr);
 }
 

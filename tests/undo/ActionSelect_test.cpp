@@ -189,17 +189,17 @@ TEST_F(SelectionRecordTest, AChangeRecordedWithoutSubSelectionsHasNoNestedRecord
     Select(EntityCamera, 3);
     Select(EntityLight, 4);
     PushSelectionChange();
-    EXPECT_EQ(nullptr, Entry()->SelectObj->NestedPols());
-    EXPECT_EQ(nullptr, Entry()->SelectObj->NestedPts());
+    EXPECT_EQ(nullptr, Entry()->Record<ActionSelect>()->NestedPols());
+    EXPECT_EQ(nullptr, Entry()->Record<ActionSelect>()->NestedPts());
     // Recording the old selection again replaces the nested records.
     SelPolsArray[1] = 7;
     NumOfSelPols = 1;
-    Entry()->SelectObj->SetOldSelToPrevSel();
-    ASSERT_NE(nullptr, Entry()->SelectObj->NestedPols());
-    EXPECT_EQ(1, Entry()->SelectObj->NestedPols()->OldSelPols().Count());
+    Entry()->Record<ActionSelect>()->SetOldSelToPrevSel();
+    ASSERT_NE(nullptr, Entry()->Record<ActionSelect>()->NestedPols());
+    EXPECT_EQ(1, Entry()->Record<ActionSelect>()->NestedPols()->OldSelPols().Count());
     NumOfSelPols = 0;
-    Entry()->SelectObj->SetOldSelToPrevSel();
-    EXPECT_EQ(nullptr, Entry()->SelectObj->NestedPols());
+    Entry()->Record<ActionSelect>()->SetOldSelToPrevSel();
+    EXPECT_EQ(nullptr, Entry()->Record<ActionSelect>()->NestedPols());
 }
 
 TEST_F(SelectionRecordTest, RedoOfAGroupOnAnotherTabLeavesTheEditModeAlone) {
@@ -309,9 +309,9 @@ TEST_F(SelectionRecordTest, TextureCoordinateSelectionGoesBackToTheListItCameFro
     for (const Case& c : cases) {
         SCOPED_TRACE(c.oldList);
         host.textureEditorLoaded = c.open;
-        auto entry = NewUndoEntry(26);
-        entry->SelectCoords->SetOldSelPts(oldPts, oldOwners, 2, c.oldList);
-        entry->SelectCoords->SetNewSelPts(newPts, newOwners, 1, c.newList);
+        auto entry = NewUndoEntry(ActionCode::SelectCoords);
+        entry->Record<ActionSelectCoords>()->SetOldSelPts(oldPts, oldOwners, 2, c.oldList);
+        entry->Record<ActionSelectCoords>()->SetNewSelPts(newPts, newOwners, 1, c.newList);
         entry->Undo();
         EXPECT_EQ(c.undo, TakeCalls());
         entry->Redo();

@@ -13,6 +13,7 @@
 #include "undo/ActionSelectPols.h"
 #include "undo/ActionSelectPts.h"
 #include "undo/ActionSelectTrkPts.h"
+#include "undo/ActionWeldSelPts.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -36,47 +37,48 @@ const std::set<int32_t> kReplayingCodes = {1,  2,  3,  4,  5,  6,  7,  8,  10, 1
 TEST(ActionUndoRedoTest, EachCodeMakesTheRecordOfItsCodeOnly) {
     for (int32_t code = -1; code <= 48; ++code) {
         SCOPED_TRACE(code);
-        ActionUndoRedo entry;
-        entry.ActionType = code;
+        ActionUndoRedo entry(static_cast<ActionCode>(code));
         entry.SetActionObjects();
         const bool hasRecord = kCodesWithRecord.count(code) != 0;
         EXPECT_EQ(hasRecord, entry.Record() != nullptr);
         EXPECT_EQ(!hasRecord || kReplayingCodes.count(code) != 0, entry.Replays());
-        // Another code reaches no record in the same entry.
-        entry.ActionType = code == 1 ? 2 : 1;
-        EXPECT_EQ(nullptr, entry.Record());
+        // The record of another code is not in the same entry.
+        if (code == 1)
+            EXPECT_EQ(nullptr, entry.Record<ActionMove>());
+        else
+            EXPECT_EQ(nullptr, entry.Record<ActionSelect>());
     }
 }
 
-TEST(ActionUndoRedoTest, MembersHoldTheirRecordClasses) {
+TEST(ActionUndoRedoTest, CodesHoldTheirRecordClasses) {
     struct Case {
         int32_t code;
         std::function<bool(const ActionUndoRedo&)> holds;
     };
     const Case cases[] = {
-        {1, [](const ActionUndoRedo& e) { return e.SelectObj != nullptr; }},
-        {19, [](const ActionUndoRedo& e) { return e.SelectPols != nullptr; }},
-        {5, [](const ActionUndoRedo& e) { return e.Delete != nullptr; }},
-        {13, [](const ActionUndoRedo& e) { return e.DeleteGrpPols != nullptr; }},
-        {20, [](const ActionUndoRedo& e) { return e.Create != nullptr; }},
-        {21, [](const ActionUndoRedo& e) { return e.SelectPts != nullptr; }},
-        {23, [](const ActionUndoRedo& e) { return e.ApplyTexture != nullptr && e.ApplyTexture->Replays(); }},
-        {26, [](const ActionUndoRedo& e) { return e.SelectCoords != nullptr; }},
-        {27, [](const ActionUndoRedo& e) { return e.RenameEntity != nullptr; }},
-        {38, [](const ActionUndoRedo& e) { return e.SelectTrkPts != nullptr; }},
-        {46, [](const ActionUndoRedo& e) { return e.PluginAction != nullptr; }},
-        {2, [](const ActionUndoRedo& e) { return e.Move != nullptr && e.Move->ActionType() == 2; }},
-        {4, [](const ActionUndoRedo& e) { return e.ScaleObj != nullptr && e.ScaleObj->ActionType() == 4; }},
-        {44, [](const ActionUndoRedo& e) { return e.WeldSelPts != nullptr; }},
+        {1, [](const ActionUndoRedo& e) { return e.Record<ActionSelect>() != nullptr; }},
+        {19, [](const ActionUndoRedo& e) { return e.Record<ActionSelectPols>() != nullptr; }},
+        {5, [](const ActionUndoRedo& e) { return e.Record<ActionDelete>() != nullptr; }},
+        {13, [](const ActionUndoRedo& e) { return e.Record<ActionDeleteGrpPols>() != nullptr; }},
+        {20, [](const ActionUndoRedo& e) { return e.Record<ActionCreate>() != nullptr; }},
+        {21, [](const ActionUndoRedo& e) { return e.Record<ActionSelectPts>() != nullptr; }},
+        {23, [](const ActionUndoRedo& e) { return e.Record<ActionApplyTextureToGrp>() != nullptr && e.Record<ActionApplyTextureToGrp>()->Replays(); }},
+        {26, [](const ActionUndoRedo& e) { return e.Record<ActionSelectCoords>() != nullptr; }},
+        {27, [](const ActionUndoRedo& e) { return e.Record<ActionRenameEntity>() != nullptr; }},
+        {38, [](const ActionUndoRedo& e) { return e.Record<ActionSelectTrkPts>() != nullptr; }},
+        {46, [](const ActionUndoRedo& e) { return e.Record<ActionPlugin>() != nullptr; }},
+        {2, [](const ActionUndoRedo& e) { return e.Record<ActionMove>() != nullptr && e.Record<ActionMove>()->ActionType() == ActionCode::Move; }},
+        {4, [](const ActionUndoRedo& e) { return e.Record<ActionScale>() != nullptr && e.Record<ActionScale>()->ActionType() == ActionCode::ScaleObj; }},
+        {44, [](const ActionUndoRedo& e) { return e.Record<ActionWeldSelPts>() != nullptr; }},
     };
     for (const Case& c : cases) {
-        const auto entry = NewUndoEntry(c.code);
-        EXPECT_EQ(c.code, entry->ActionType);
+        const auto entry = NewUndoEntry(static_cast<ActionCode>(c.code));
+        EXPECT_EQ(c.code, static_cast<int32_t>(entry->ActionType));
         EXPECT_TRUE(c.holds(*entry)) << c.code;
     }
 }
 
-TEST(ActionUndoRedoTest, ReleaseEmptiesTheMemberAfterTheRecordsOwnReleaseEvenWhenItFails) {
+TEST(ActionUndoRedoTest, ReleaseEmptiesTheEntryAfterTheRecordsOwnReleaseEvenWhenItFails) {
     std::vector<std::string> log;
     for (const bool fails : {false, true}) {
         log.clear();
@@ -86,7 +88,7 @@ TEST(ActionUndoRedoTest, ReleaseEmptiesTheMemberAfterTheRecordsOwnReleaseEvenWhe
         else
             entry->Release();
         EXPECT_EQ((std::vector<std::string>{"release a"}), log);
-        EXPECT_EQ(nullptr, entry->PluginAction);
+        EXPECT_EQ(nullptr, entry->Record());
     }
 }
 
@@ -95,21 +97,21 @@ TEST(ActionUndoRedoTest, MakingTheRecordAgainReleasesTheOneHeld) {
     const auto entry = RecordingEntry("a", log);
     entry->SetActionObjects();
     EXPECT_EQ((std::vector<std::string>{"release a"}), log);
-    ASSERT_NE(nullptr, entry->PluginAction);
-    EXPECT_EQ(nullptr, dynamic_cast<RecordingRecord*>(entry->PluginAction.get()));
+    ASSERT_NE(nullptr, entry->Record<ActionPlugin>());
+    EXPECT_EQ(nullptr, dynamic_cast<RecordingRecord*>(entry->Record()));
 }
 
 TEST(ActionUndoRedoTest, PlugInRecordCallsItsPlugInBack) {
     RecordingHost host;
-    const auto entry = NewUndoEntry(46);
-    entry->PluginAction->SetPluginIndex(3);
+    const auto entry = NewUndoEntry(ActionCode::PluginAction);
+    entry->Record<ActionPlugin>()->SetPluginIndex(3);
     entry->Undo();
     entry->Redo();
     EXPECT_EQ((std::vector<std::string>{"plug-in undo 3", "plug-in redo 3"}), host.calls);
 }
 
 TEST(ActionUndoRedoTest, ARecordWithoutItsMainWindowRaises) {
-    const auto entry = NewUndoEntry(46);
+    const auto entry = NewUndoEntry(ActionCode::PluginAction);
     EXPECT_THROW(entry->Undo(), AppError);
 }
 

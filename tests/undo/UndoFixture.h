@@ -113,17 +113,14 @@ private:
 // An entry holding a recording record.
 inline std::shared_ptr<ActionUndoRedo> RecordingEntry(const std::string& name, std::vector<std::string>& log,
                                                       bool failRelease = false) {
-    auto entry = std::make_shared<ActionUndoRedo>();
-    entry->ActionType = 46;
     auto record = std::make_unique<RecordingRecord>(name, log);
     record->failRelease = failRelease;
-    entry->PluginAction = std::move(record);
-    return entry;
+    return std::make_shared<ActionUndoRedo>(ActionCode::PluginAction, std::move(record));
 }
 
 // The name of the recording record an entry holds; "" for no entry.
 inline std::string NameOf(const std::shared_ptr<ActionUndoRedo>& entry) {
     if (!entry)
         return "";
-    return static_cast<const RecordingRecord&>(*entry->PluginAction).Name();
+    return static_cast<const RecordingRecord&>(*entry->Record()).Name();
 }

@@ -66,7 +66,7 @@ TEST_F(TrackViewportToolsTest, CircularTrackIsShownSelectedEditedAndItsPointsDel
     const int32_t track = SelectedEntity;
     ASSERT_EQ(8, QOR_track_get_number_of_points(track));
     EXPECT_TRUE(RequireSceneTreeNodes().HasNode(TreeNodeKey(3, track)));
-    EXPECT_EQ(20, UndoRedoStack->Retrive()->ActionType);
+    EXPECT_EQ(ActionCode::Create, UndoRedoStack->Retrive()->ActionType);
     EXPECT_EQ(2, Panel().tabWorkspace().currentIndex());
     EXPECT_TRUE(Panel().frmTrack->isVisible());
 
@@ -89,7 +89,7 @@ TEST_F(TrackViewportToolsTest, CircularTrackIsShownSelectedEditedAndItsPointsDel
     Click(0, first);
     ASSERT_EQ(1, NumOfSelTrackPts);
     EXPECT_EQ(0, SelTrackPtsArray[1]);
-    EXPECT_EQ(38, UndoRedoStack->Retrive()->ActionType);
+    EXPECT_EQ(ActionCode::SelectTrkPts, UndoRedoStack->Retrive()->ActionType);
     EXPECT_EQ(QColor(Qt::red), Shown(0, first - QPoint(2, 0)));
 
     // The insert tool: a hover over the middle of edge 0, then a click, after the question.

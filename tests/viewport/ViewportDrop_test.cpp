@@ -83,7 +83,7 @@ protected:
         return path;
     }
 
-    static void Edit() { UndoRedoStack->Push(std::make_shared<ActionUndoRedo>()); }
+    static void Edit() { UndoRedoStack->Push(std::make_shared<ActionUndoRedo>(ActionCode{})); }
 
     // Drag enter, a move and, when the viewport takes it, the drop at `at`; returns whether the
     // drag was taken.

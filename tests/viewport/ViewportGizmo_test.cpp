@@ -100,9 +100,9 @@ TEST_F(ViewportGizmoTest, DraggingTheYHandleMovesTheCubeAndLeavesOneCompletedMov
     EXPECT_NEAR(0, moved[2], 1e-12);
     const auto entry = UndoRedoStack->Retrive();
     ASSERT_NE(nullptr, entry);
-    ASSERT_EQ(2, entry->ActionType);
-    EXPECT_EQ((Vector3D{0, 0, 0}), entry->Move->FrmLoc());
-    EXPECT_EQ(moved, entry->Move->ToLoc());
+    ASSERT_EQ(ActionCode::Move, entry->ActionType);
+    EXPECT_EQ((Vector3D{0, 0, 0}), entry->Record<ActionMove>()->FrmLoc());
+    EXPECT_EQ(moved, entry->Record<ActionMove>()->ToLoc());
     EXPECT_FALSE(Gizmo().Dragging());
     // The handles followed the cube.
     EXPECT_NEAR(moved[1], Gizmo().Origin3D()[1], 1e-12);
@@ -113,9 +113,9 @@ TEST_F(ViewportGizmoTest, DraggingInRotateAndScaleModeTurnsAndResizesTheCube) {
     MoveTo(kFront, HandleMiddle(2));
     Drag(kFront, HandleMiddle(2), QPoint(0, -5), 5);
     const auto turned = UndoRedoStack->Retrive();
-    ASSERT_EQ(3, turned->ActionType);
-    EXPECT_NEAR(12, turned->Rotate->Log().Step(1).Angle, 1e-9); // 20 pixels at 0.6 degree
-    EXPECT_EQ(2, turned->Rotate->Log().Step(1).Axis);
+    ASSERT_EQ(ActionCode::Rotate, turned->ActionType);
+    EXPECT_NEAR(12, turned->Record<ActionRotate>()->Log().Step(1).Angle, 1e-9); // 20 pixels at 0.6 degree
+    EXPECT_EQ(2, turned->Record<ActionRotate>()->Log().Step(1).Axis);
 
     ToolMode = 3;
     UpdateCameras();
@@ -126,9 +126,9 @@ TEST_F(ViewportGizmoTest, DraggingInRotateAndScaleModeTurnsAndResizesTheCube) {
     Vector3D after{};
     GetGroupBBoxSize(world->cube, after);
     const auto scaled = UndoRedoStack->Retrive();
-    ASSERT_EQ(4, scaled->ActionType);
+    ASSERT_EQ(ActionCode::ScaleObj, scaled->ActionType);
     // Two steps of 10 pixels, each a factor of 1.01.
-    EXPECT_NEAR(1.0201, scaled->ScaleObj->ScaleFactors()[2], 1e-12);
+    EXPECT_NEAR(1.0201, scaled->Record<ActionScale>()->ScaleFactors()[2], 1e-12);
     EXPECT_NEAR(before[2] * 1.0201, after[2], 1e-9);
     EXPECT_NEAR(before[0], after[0], 1e-9);
 }
@@ -169,8 +169,8 @@ TEST_F(ViewportGizmoTest, ABurstOfDragMovesIsDrawnOnceAtTheLastPosition) {
     Release(kFront, at + QPoint(24, 0));
     EXPECT_FALSE(ViewportRedrawPending(kFront));
     const auto entry = UndoRedoStack->Retrive();
-    ASSERT_EQ(2, entry->ActionType);
-    EXPECT_EQ(moved, entry->Move->ToLoc());
+    ASSERT_EQ(ActionCode::Move, entry->ActionType);
+    EXPECT_EQ(moved, entry->Record<ActionMove>()->ToLoc());
     // One entry for the whole drag: the one below it is what was there before.
     UndoRedoStack->Pop();
     EXPECT_EQ(before, UndoRedoStack->Retrive());
