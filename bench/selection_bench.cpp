@@ -164,8 +164,6 @@ BENCHMARK(BM_PolygonRectangleCtrl)->Unit(benchmark::kMillisecond);
 // A main window that shows nothing.
 class QuietHost : public SelectionHost {
 public:
-    void UpdateCameras() override {}
-    void UpdateCamerasSingle(int32_t) override {}
     void HighlightTreeNode(SceneTree, const QString&) override {}
     void DeHighlightTreeNode(SceneTree, const QString&) override {}
     void ResetLightPanel() override {}

@@ -7,6 +7,7 @@
 #include "scene/Document.h"
 #include "scene/EntityType.h"
 #include "scene/LightGrp.h"
+#include "scene/SceneHub.h"
 #include "scene/SceneTreeNodes.h"
 #include "scene/SelectionState.h"
 #include "undo/ActionCreate.h"
@@ -58,7 +59,7 @@ void CreateLight(int32_t& kind) {
     SelectNewEntity(EntityLight, light);
     EntityHost& host = RequireEntityHost();
     host.ThingsToDoOnSelectedEntityChange();
-    host.UpdateCameras();
+    GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     PushCreateEntry();
 }
 
@@ -71,7 +72,7 @@ void CreateNewCam() {
     if (Doc().CameraMarkers)
         Doc().CameraMarkers->Add(camera);
     SelectNewEntity(EntityCamera, camera);
-    RequireEntityHost().UpdateCameras();
+    GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     PushCreateEntry();
 }
 
@@ -94,7 +95,7 @@ void CreateNewBackground() {
     RequireSceneTreeNodes().AddNode(QStringLiteral("BACKGROUND"), TreeNodeKey(EntityBackground, background),
                                     name, QStringLiteral("Background"));
     SelectNewEntity(EntityBackground, background);
-    host.UpdateCameras();
+    GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     auto entry = NewCreateEntry();
     entry->Record<ActionCreate>()->SetBackgroundBefore(formerInUse, !inWorld && bitmap != 0);
     PushUndoEntry(entry);

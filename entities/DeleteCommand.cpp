@@ -127,7 +127,7 @@ void mnuGroupMenuDelete_Click() {
         host.tabWorkspace_ResetGroupsTabToNewObj();
         // The status bar's first panel shows the world's polygon count without the group.
         GetSceneHub().PolygonCountsChanged.Emit();
-        host.UpdateCameras();
+        GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     });
 }
 
@@ -141,7 +141,7 @@ void mnuLightMenuDelete_Click() {
         EntityHost& host = RequireEntityHost();
         host.SelectTreeNode(QStringLiteral("LIGHT"));
         host.LightTreeNodeClick(QStringLiteral("LIGHT"));
-        host.UpdateCameras();
+        GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     });
 }
 
@@ -173,6 +173,6 @@ void mnuCamTrkBkMenuDelete_Click() {
         Doc().PrevSelectedEntityType = EntityNone;
         Doc().SelectedEntityType = EntityNone;
         host.ThingsToDoOnSelectedEntityChange();
-        host.UpdateCameras();
+        GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     });
 }

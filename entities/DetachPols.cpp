@@ -56,7 +56,7 @@ void DetachSelPols() {
     Doc().SelectedEntity = group;
     host.ThingsToDoOnSelectedEntityChange();
     GetSceneHub().PolygonCountsChanged.Emit();
-    host.UpdateCameras();
+    GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     entry->Record<ActionDetachPols>()->SetNewGrp(group);
     PushUndoEntry(std::move(entry));
 }

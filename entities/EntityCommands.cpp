@@ -5,6 +5,7 @@
 #include "entities/EntityHost.h"
 #include "scene/Document.h"
 #include "scene/EntityType.h"
+#include "scene/SceneHub.h"
 #include "scene/SelectionState.h"
 #include "undo/WorldChanged.h"
 
@@ -14,7 +15,7 @@ void mnuGroupMenuRemoveLight_Click() {
         return;
     QOR_group_remove_light(Doc().SelectedEntity);
     MarkWorldChanged();
-    RequireEntityHost().UpdateCameras();
+    GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
 }
 
 void mnuGroupMenuRemoveLightMaps_Click() {
@@ -29,5 +30,5 @@ void mnuGroupMenuRemoveLightMaps_Click() {
     // A group without light maps is left as it was, so the world stays saved.
     if (removed)
         MarkWorldChanged();
-    RequireEntityHost().UpdateCameras();
+    GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
 }

@@ -4,10 +4,11 @@
 #include "engine/Qor.h"
 #include "entities/EntityHost.h"
 #include "scene/CameraGrp.h"
+#include "scene/Document.h"
 #include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
 #include "scene/LightGrp.h"
-#include "scene/Document.h"
+#include "scene/SceneHub.h"
 #include "scene/SceneTreeNodes.h"
 #include "scene/SelectionState.h"
 #include "undo/ActionDelete.h"
@@ -47,7 +48,7 @@ void ShowNoCamTabEntity(const QString& folderKey) {
         host.SelectTreeNode(folderKey);
     host.ResetCamWorkSpaceFrame();
     host.ThingsToDoOnSelectedEntityChange();
-    host.UpdateCameras();
+    GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
 }
 
 // After a track or background came back: its node selected, its frame shown, the panels told and
@@ -57,7 +58,7 @@ void ShowCamTabEntity(int32_t kind, int32_t handle, int32_t frame) {
     host.SelectTreeNode(TreeNodeKey(kind, handle));
     host.SetCamWorkspaceFrame(frame);
     host.ThingsToDoOnSelectedEntityChange();
-    host.UpdateCameras();
+    GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
 }
 
 } // namespace

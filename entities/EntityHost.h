@@ -5,7 +5,7 @@
 
 class QWidget;
 
-// What the entity commands need of the layers above them: the selection dispatcher, repaints,
+// What the entity commands need of the layers above them: the selection dispatcher,
 // the scene trees' selected nodes and node clicks, the workspace panel's frames and edit modes,
 // the status bar's notices, the sub-object deletes of the Edit Geometry tab, the bitmap file
 // dialog and the window that owns prompts. The main window implements it, so the commands never
@@ -15,8 +15,6 @@ public:
     virtual ~EntityHost() = default;
 
     virtual void ThingsToDoOnSelectedEntityChange() = 0;
-    // Repaints every viewport.
-    virtual void UpdateCameras() = 0;
     // A short notice in the status bar's message panel, there until the status bar is next
     // brought up to date (the next selection change, for one).
     virtual void ShowStatusNotice(const QString& text) = 0;

@@ -11,6 +11,7 @@
 #include "scene/EntityType.h"
 #include "scene/GroupNames.h"
 #include "scene/MultipleSelection.h"
+#include "scene/SceneHub.h"
 #include "scene/SceneTreeNodes.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
@@ -101,7 +102,7 @@ void GroupSelectedUnderGrp(int32_t group, const QString& name) {
     Doc().SelObjects->AddGrpHandles(group);
     EntityHost& host = RequireEntityHost();
     host.ThingsToDoOnSelectedEntityChange();
-    host.UpdateCameras();
+    GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
 }
 
 void MoveSubGroupsToFather(int32_t group) {
@@ -140,7 +141,7 @@ void SelectedGrpUngroup() {
     host.ThingsToDoOnSelectedEntityChange();
     tree.ClearSelectedNode(key);
     host.tabWorkspace_ResetGroupsTabToNewObj();
-    host.UpdateCameras();
+    GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
 }
 
 void UnGroupAll() {

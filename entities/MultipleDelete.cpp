@@ -7,6 +7,7 @@
 #include "scene/Document.h"
 #include "scene/EntityType.h"
 #include "scene/MultipleSelection.h"
+#include "scene/SceneHub.h"
 #include "scene/SelectionState.h"
 #include "undo/ActionDelete.h"
 #include "undo/ActionUndoRedo.h"
@@ -43,7 +44,7 @@ void SelectNothing() {
     Doc().SelObjects->Reset();
     EntityHost& host = RequireEntityHost();
     host.ThingsToDoOnSelectedEntityChange();
-    host.UpdateCameras();
+    GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
 #include "scene/GroupNames.h"
+#include "scene/SceneHub.h"
 #include "scene/SceneTreeNodes.h"
 #include "scene/SelectionState.h"
 #include "undo/GroupReplacement.h"
@@ -44,7 +45,7 @@ void TriangulateSelectedGroup() {
     const QString name = NameCopy(copy, tree.NodeText(oldKey));
     tree.AddNode(tree.ParentKey(oldKey), GroupKey(copy), name, kGroupImage);
     ReplaceSelectedGroup(copy, name);
-    RequireEntityHost().UpdateCameras();
+    GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
 }
 
 void ReplaceSelectedGroupByReducedCopy(int32_t copy) {

@@ -6,6 +6,7 @@
 #include "entities/TrackOverlays.h"
 #include "scene/Document.h"
 #include "scene/EntityType.h"
+#include "scene/SceneHub.h"
 #include "scene/SceneTreeNodes.h"
 #include "scene/SelectionState.h"
 #include "undo/ActionCreate.h"
@@ -37,7 +38,7 @@ void AddCreatedTrack(int32_t cyclic, std::span<const double> points,
     if (afterSelecting)
         afterSelecting();
     TrackHost& host = RequireTrackHost();
-    host.UpdateCameras();
+    GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     host.ThingsToDoOnSelectedEntityChange();
     auto entry = NewUndoEntry(ActionCode::Create);
     entry->Record<ActionCreate>()->SetCreatedEntity(Doc().SelectedEntityType, Doc().SelectedEntity);

@@ -7,15 +7,13 @@
 
 class QWidget;
 
-// What the track commands need of the layers above them: repaints, the viewports' cursor, the
+// What the track commands need of the layers above them: the viewports' cursor, the
 // tool mode, the focused viewport's construction grid, the selection dispatcher and the main window as the
 // owner of the track dialog. The main window implements it, so the track commands never include those layers.
 class TrackHost {
 public:
     virtual ~TrackHost() = default;
 
-    // Repaints every viewport.
-    virtual void UpdateCameras() = 0;
     // Gives all four viewports the cursor of that name ("Select", "Cross hair", "Pointer").
     virtual void SetViewportCursor(const QString& name) = 0;
     // Makes the tool mode current and presses its tool bar button.

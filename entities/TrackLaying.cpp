@@ -11,6 +11,7 @@
 #include "entities/formCreateTrack.h"
 #include "scene/DeviceContext.h"
 #include "scene/OverlayDC.h"
+#include "scene/SceneHub.h"
 
 #include <cmath>
 
@@ -77,7 +78,7 @@ void CreateCustomTrack(int16_t button, float x, float y) {
             if (gCustomTrkPts.size() < 2) {
                 MsgBox(GetLocaleString(kStrTooFewPoints), vbInformation);
                 ResetCustomTrk();
-                host.UpdateCameras();
+                GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
                 return;
             }
             const int32_t cyclic =
@@ -96,7 +97,7 @@ void CreateCustomTrack(int16_t button, float x, float y) {
             if (QOR_engine_2D_point_to_3D(px, py, p.data(), &entity, &polygon) == -1)
                 p = host.SnapOnFocusedGrid(px, py);
             gCustomTrkPts.push_back(p);
-            host.UpdateCameras();
+            GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
         }
     });
 }

@@ -6,10 +6,11 @@
 #include "engine/Qor.h"
 #include "entities/TrackHost.h"
 #include "entities/TrackOverlays.h"
+#include "scene/Document.h"
 #include "scene/EngineProjection.h"
 #include "scene/EntityType.h"
+#include "scene/SceneHub.h"
 #include "scene/SelectionState.h"
-#include "scene/Document.h"
 #include "undo/ActionUndoRedo_Stack.h"
 #include "undo/WorldChanged.h"
 
@@ -139,7 +140,7 @@ void cmdTrkPtDelete_Click() {
         for (int32_t k = 1; k <= Doc().NumOfSelTrackPts; ++k)
             DeleteTrackPt(Doc().SelectedEntity, indexes[static_cast<std::size_t>(k)]);
         Doc().NumOfSelTrackPts = 0;
-        RequireTrackHost().UpdateCameras();
+        GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     });
 }
 

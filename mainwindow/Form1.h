@@ -116,8 +116,7 @@ public:
     void PluginUndo(int32_t index) override;
     void PluginRedo(int32_t index) override;
 
-    // SelectionHost (Form1SelectionHost.cpp; with UpdateCameras)
-    void UpdateCamerasSingle(int32_t index) override;
+    // SelectionHost (Form1SelectionHost.cpp)
     void HighlightTreeNode(SceneTree tree, const QString& key) override;
     void DeHighlightTreeNode(SceneTree tree, const QString& key) override;
     void ResetLightPanel() override;
@@ -132,7 +131,7 @@ public:
     void SetStatusProgressMax(int32_t max) override;
     void SetStatusProgressCurrent(int32_t value) override;
 
-    // TrackHost (Form1TrackHost.cpp; with UpdateCameras, ThingsToDoOnSelectedEntityChange and
+    // TrackHost (Form1TrackHost.cpp; with ThingsToDoOnSelectedEntityChange and
     // MainWindow)
     void SetViewportCursor(const QString& name) override;
     void SelectToolMode(int toolMode) override;
@@ -145,8 +144,8 @@ public:
     void UnDeleteGroup(int32_t group, int32_t father) override;
     void DeleteGroupPermanently(int32_t group) override;
 
-    // TransformHost (Form1TransformHost.cpp; with UpdateCameras, UpdateCamerasSingle,
-    // SetStatusPanelText, DialogOwner, SetViewportCursor and the group deletes)
+    // TransformHost (Form1TransformHost.cpp; with SetStatusPanelText, DialogOwner,
+    // SetViewportCursor and the group deletes)
     WorkspaceEditMode EditMode() const override;
     int32_t FocusedViewport() const override;
     // Drag steps' repaints wait for the input already queued: one picture for a burst of moves.

@@ -23,7 +23,6 @@ namespace {
 class Form1EntityHost : public EntityHost {
 public:
     void ThingsToDoOnSelectedEntityChange() override { ::ThingsToDoOnSelectedEntityChange(); }
-    void UpdateCameras() override { ::UpdateCameras(); }
     void ShowStatusNotice(const QString& text) override {
         if (auto* form = qobject_cast<Form1*>(window))
             form->ShowStatusNotice(text);

@@ -4,6 +4,7 @@
 #include "mainwindow/WorldSave.h"
 #include "plugins/mdlPlugins.h"
 #include "scene/SceneHub.h"
+#include "viewport/ViewportServices.h"
 
 #include <QAction>
 
@@ -15,6 +16,12 @@ void Form1::ListenToSceneHub() {
         [this](bool available) { MenuItem(QStringLiteral("mnuRedo"))->setEnabled(available); }));
     hubListeners_.push_back(hub.WorldModifiedChanged.Connect([this] { UpdateCaption(); }));
     hubListeners_.push_back(hub.PolygonCountsChanged.Connect([this] { UpdateStatusBar(); }));
+    hubListeners_.push_back(hub.ViewsNeedRedraw.Connect([](int32_t index) {
+        if (index == kAllViews)
+            ::UpdateCameras();
+        else
+            ::UpdateCamerasSingle(index);
+    }));
     // The plug-ins hear of another selected entity.
     hubListeners_.push_back(hub.SelectedEntityChanged.Connect([] { InformPluginsOfSelectedEntityChange(); }));
 }

@@ -11,7 +11,6 @@ class Form1ModellingDialogHost : public ModellingDialogHost {
 public:
     QWidget* OwnerWindow() override { return form; }
     QString GetOpenedBitmapFile() override { return ::GetOpenedBitmapFile(form, false); }
-    void UpdateCameras() override { ::UpdateCameras(); }
     void SetBusy(bool busy) override {
         if (form)
             form->SetMousePtrToHourGlass(!busy);

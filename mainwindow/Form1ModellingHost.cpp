@@ -21,7 +21,6 @@ public:
     }
 
     void RepaintFocusedViewport() override { UpdateCamerasSingle(PicBoxFocused); }
-    void RepaintAllViewports() override { UpdateCameras(); }
 
     void SetFocusedViewportCursor(const QString& key) override {
         // Looked up first: an unknown key raises and leaves the cursor as it was.

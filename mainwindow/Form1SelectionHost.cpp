@@ -18,10 +18,6 @@
 #include <QLabel>
 #include <QProgressBar>
 
-void Form1::UpdateCamerasSingle(int32_t index) {
-    ::UpdateCamerasSingle(index);
-}
-
 void Form1::HighlightTreeNode(SceneTree tree, const QString& key) {
     SceneTree_HighlightNode(tree, key);
 }

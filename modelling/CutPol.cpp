@@ -293,7 +293,7 @@ void CutSelectedPols() {
                 BuildGroupWeldedPoints(Doc().SelectedEntity);
             throw;
         }
-        RequireModellingHost().RepaintAllViewports();
+        GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     });
 }
 

@@ -5,7 +5,7 @@
 class QWidget;
 
 // What the modelling dialogs need of the layers above them: the window that owns them and their
-// messages, the open-file dialog for bitmaps, the repaint of every viewport and the busy cursor.
+// messages, the open-file dialog for bitmaps and the busy cursor.
 // The main window implements it, so the dialogs never include those layers.
 class ModellingDialogHost {
 public:
@@ -15,8 +15,6 @@ public:
     virtual QWidget* OwnerWindow() = 0;
     // The open-file dialog for one bitmap; "" when cancelled.
     virtual QString GetOpenedBitmapFile() = 0;
-    // Repaints every viewport.
-    virtual void UpdateCameras() = 0;
     // The busy cursor on (true) or the normal one back (false).
     virtual void SetBusy(bool busy) = 0;
 };

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 // What the modelling tools need of the layers above them: the focused viewport (the engine
-// camera it looks through and its window, so a tool can project through that view), repaints,
+// camera it looks through and its window, so a tool can project through that view), its repaint,
 // the focused viewport's cursor and a rubber-band line over it. The main window implements it,
 // so the tools never include those layers. A tool that needs more of the viewports or panels
 // adds it here.
@@ -18,9 +18,8 @@ public:
     virtual int32_t FocusedSceneCamera() const = 0;
     virtual int64_t FocusedWindowHandle() const = 0;
 
-    // Repaints the focused viewport, or all four.
+    // Repaints the focused viewport alone (all four are repainted through the scene hub).
     virtual void RepaintFocusedViewport() = 0;
-    virtual void RepaintAllViewports() = 0;
 
     // The focused viewport shows the viewport cursor of that key ("CutPol1", "Pointer", ...).
     virtual void SetFocusedViewportCursor(const QString& key) = 0;

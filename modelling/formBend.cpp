@@ -10,6 +10,7 @@
 #include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
 #include "scene/PolygonHelpers.h"
+#include "scene/SceneHub.h"
 #include "scene/SelectionState.h"
 #include "undo/GroupReplacement.h"
 #include "undo/UndoHost.h"
@@ -221,7 +222,7 @@ void formBend::Bend() {
         ValidateGroupPolygons(bentGrp_);
         if (Doc().SelBoundingBox)
             Doc().SelBoundingBox->Initialize(bentGrp_);
-        RequireModellingDialogHost().UpdateCameras();
+        GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     });
 }
 
@@ -245,7 +246,7 @@ void formBend::Form_Unload(int) {
         return;
     if (ok_) {
         CommitGroupReplacement(sourceGrp_, sourceFatherGrp_, bentGrp_);
-        RequireModellingDialogHost().UpdateCameras();
+        GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
         return;
     }
     RequireUndoHost().UnDeleteGroup(sourceGrp_, sourceFatherGrp_);
@@ -253,5 +254,5 @@ void formBend::Form_Unload(int) {
     QOR_group_delete_members(bentGrp_);
     if (Doc().SelBoundingBox)
         Doc().SelBoundingBox->Initialize(sourceGrp_);
-    RequireModellingDialogHost().UpdateCameras();
+    GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
 }

@@ -14,6 +14,7 @@
 #include "scene/EngineBitmaps.h"
 #include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
+#include "scene/SceneHub.h"
 #include "scene/SceneTreeNodes.h"
 #include "scene/SelectionState.h"
 #include "scene/WeldedPoints.h"
@@ -284,7 +285,7 @@ void formDisplace::Displace() {
         Doc().SelectedEntity = copy;
         if (Doc().SelBoundingBox)
             Doc().SelBoundingBox->Initialize(copy);
-        RequireModellingDialogHost().UpdateCameras();
+        GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     });
 }
 
@@ -294,7 +295,7 @@ void formDisplace::Form_Unload(int) {
         return;
     if (displacedGrp_ != 0) {
         CommitGroupReplacement(sourceGrp_, sourceFatherGrp_, displacedGrp_, loadedHere_);
-        RequireModellingDialogHost().UpdateCameras();
+        GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     } else {
         RequireUndoHost().UnDeleteGroup(sourceGrp_, sourceFatherGrp_);
         // Nothing is recorded, so nothing could take the chosen picture out again later.

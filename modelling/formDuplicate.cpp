@@ -203,7 +203,7 @@ void formDuplicate::MakeCopies() {
     }
     GetSceneHub().PolygonCountsChanged.Emit();
     RequireUndoHost().ThingsToDoOnSelectedEntityChange();
-    RequireModellingDialogHost().UpdateCameras();
+    GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
 
     auto entry = NewUndoEntry(ActionCode::Create);
     entry->Record<ActionCreate>()->SetCreatedEntity(Doc().SelectedEntityType, Doc().SelectedEntity);

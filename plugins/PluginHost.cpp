@@ -8,11 +8,12 @@
 #include "entities/EntityDelete.h"
 #include "plugins/PluginWindowHost.h"
 #include "plugins/mdlPlugins.h"
+#include "scene/Document.h"
 #include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
 #include "scene/HiddenEntities.h"
 #include "scene/MultipleSelection.h"
-#include "scene/Document.h"
+#include "scene/SceneHub.h"
 #include "scene/SceneTreeNodes.h"
 #include "scene/SelectionState.h"
 #include "selection/SelectionDispatcher.h"
@@ -404,12 +405,12 @@ PlgFrkStatus PluginHost::IZULtoPlgFrk_UpdateCamerasSingle(int32_t index) {
     return Serve("UpdateCamerasSingle", [&] {
         if (index < 0 || index > 3)
             throw AppError(errSubscriptOutOfRange, QStringLiteral("Subscript out of range"));
-        window_.UpdateCamerasSingle(index);
+        GetSceneHub().ViewsNeedRedraw.Emit(index);
     });
 }
 
 PlgFrkStatus PluginHost::IZULtoPlgFrk_UpdateCameras() {
-    return Serve("UpdateCameras", [&] { window_.UpdateCameras(); });
+    return Serve("UpdateCameras", [] { GetSceneHub().ViewsNeedRedraw.Emit(kAllViews); });
 }
 
 PlgFrkStatus PluginHost::IZULtoPlgFrk_LogMessage(const QString& message, int32_t& eventType) {

@@ -44,7 +44,4 @@ public:
     virtual void SetStatusProgressMax(int32_t max) = 0;
     virtual int32_t StatusProgressMax() const = 0;
     virtual void SetStatusProgressCurrent(int32_t value) = 0;
-    // Repaints every viewport, or viewport index (0 to 3).
-    virtual void UpdateCameras() = 0;
-    virtual void UpdateCamerasSingle(int32_t index) = 0;
 };

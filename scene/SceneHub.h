@@ -53,7 +53,15 @@ struct SceneHub {
     Notifier<int32_t> PolygonsTransColourChanged;
     // The selected groups' fill colour was put back (red in the lowest byte, green, blue).
     Notifier<int32_t> GroupColourChanged;
+
+    // What the viewports draw changed: viewport index (0 to 3) or every one (kAllViews) is
+    // painted again. Told at once, where the change happened; a drag's bursts are deferred by
+    // the transform host instead.
+    Notifier<int32_t> ViewsNeedRedraw;
 };
+
+// ViewsNeedRedraw's index for every viewport.
+inline constexpr int32_t kAllViews = -1;
 
 // The one hub of the program.
 SceneHub& GetSceneHub();

@@ -9,6 +9,7 @@
 #include "engine/Qor.h"
 #include "scene/Document.h"
 #include "scene/EntityType.h"
+#include "scene/SceneHub.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
 #include "scene/WorkspaceEditMode.h"
@@ -112,6 +113,6 @@ void cmdEditPtDelete_Click() {
         Doc().NumOfSelPtsPols = 0;
         Doc().NumOfSelPols = 0;
         Doc().NumOfSelPolsRelatedPts = 0;
-        RequireSelectionHost().UpdateCameras();
+        GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     });
 }

@@ -176,7 +176,7 @@ void mnuSelectAll_Click() {
             EndObjectSelection();
             break;
         }
-        RequireSelectionHost().UpdateCameras();
+        GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     });
 }
 
@@ -205,6 +205,6 @@ void mnuSelectInvert_Click() {
             EndObjectSelection();
             break;
         }
-        RequireSelectionHost().UpdateCameras();
+        GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     });
 }

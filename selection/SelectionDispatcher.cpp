@@ -101,7 +101,7 @@ void ThingsToDoOnSelectedEntityChange() {
                 // A camera replacing a camera only refreshes the panel's values.
                 if (!host.EnterEntityPanel(EntityCamera, h))
                     return;
-                host.UpdateCameras();
+                GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
                 break;
             case EntityBackground:
                 if (Doc().SelObjects)
@@ -126,7 +126,7 @@ void ThingsToDoOnSelectedEntityChange() {
 
 void FinishSelectionChange() {
     ThingsToDoOnSelectedEntityChange();
-    RequireSelectionHost().UpdateCameras();
+    GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     if (!IsSelectionUnchanged())
         PushSelectionChange();
 }

@@ -9,18 +9,14 @@ class QWidget;
 // lights.
 enum class SceneTree { GroupView, CamTrackBK, Light };
 
-// What the selection commands need of the layers above them: repaints, the scene trees, the
+// What the selection commands need of the layers above them: the scene trees, the
 // workspace panel's entity panels, the Group menu, the status bar's progress bar and the focused
 // viewport's camera. The main window implements it, so the selection never includes those
-// layers. The plug-ins, the polygon panel and the status bar's counts follow the selection
-// through the scene hub (scene/SceneHub).
+// layers. The plug-ins, the polygon panel, the status bar's counts and the viewports'
+// repaints follow the selection through the scene hub (scene/SceneHub).
 class SelectionHost {
 public:
     virtual ~SelectionHost() = default;
-
-    // Repaints every viewport, or viewport index alone.
-    virtual void UpdateCameras() = 0;
-    virtual void UpdateCamerasSingle(int32_t index) = 0;
 
     // The node with that key becomes the tree's selected node, bold and scrolled into view with
     // its ancestors expanded; or it loses the bold face and is collapsed.

@@ -36,7 +36,7 @@ void cmdDeletePol_Click() {
         Doc().NumOfSelPolsRelatedPts = 0;
         GetSceneHub().SelectedPolygonsChanged.Emit();
         GetSceneHub().PolygonCountsChanged.Emit();
-        RequireSelectionHost().UpdateCameras();
+        GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
         BuildGroupWeldedPoints(Doc().SelectedEntity);
     });
 }

@@ -15,6 +15,7 @@
 #include "math/AppError.h"
 #include "scene/Document.h"
 #include "scene/PolygonHelpers.h"
+#include "scene/SceneHub.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
 #include "scene/WeldedPoints.h"
@@ -210,6 +211,6 @@ void cmdWeld_Click(const QString& thresholdText) {
         ComputeSelPtsAvgCenter();
         entry->Record<ActionWeldSelPts>()->SetNewLocs(Doc().SelPtsArray, Doc().NumOfSelPts);
         PushUndoEntry(std::move(entry));
-        RequireSelectionHost().UpdateCameras();
+        GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     });
 }

@@ -6,6 +6,7 @@
 #include "scene/Document.h"
 #include "scene/EntityType.h"
 #include "scene/MultipleSelection.h"
+#include "scene/SceneHub.h"
 #include "scene/SceneTreeNodes.h"
 #include "scene/SelectionState.h"
 #include "selection/ObjectSelection.h"
@@ -326,10 +327,9 @@ void formSelectionWindow::SetWinViewNewCam() {
 
 void formSelectionWindow::SelectMultiple() {
     SetPrevSelEntityToCurrSelEntity();
-    SelectionHost& host = RequireSelectionHost();
     if (currList_->selectedItems().isEmpty()) {
         Doc().SelectedEntityType = EntityNone;
-        host.UpdateCameras();
+        GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
         return;
     }
     Doc().SelObjects->Reset();
@@ -345,7 +345,7 @@ void formSelectionWindow::SelectMultiple() {
     SetSelectionKindFromSelObjects();
     ComputeSelObjsAvgCenter();
     ThingsToDoOnSelectedEntityChange();
-    host.UpdateCameras();
+    GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     if (!IsSelectionUnchanged())
         PushSelectionChange();
 }

@@ -70,7 +70,6 @@ void MoveSelectionBy(const Vector3D& offset, const WorkspaceEditMode& mode) {
 }
 
 void TurnSelection(int32_t axis, double angle, const WorkspaceEditMode& mode) {
-    UndoHost& undo = RequireUndoHost();
     switch (EditTargetOf(mode, Doc().SelectedEntityType)) {
     case EditTarget::Points:
         if (axis >= 0 && axis <= 2)

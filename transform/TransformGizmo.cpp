@@ -487,12 +487,12 @@ void TransformGizmo::MouseUp(int16_t button, float, float) {
     }
 
     if (!HeldKey(vkControl) && IsTransformTool(ToolMode))
-        host.UpdateCameras();
+        GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     const WorkspaceEditMode mode = host.EditMode();
     if (mode.WorkspaceTab == kCamTrackBkgTab && TrackModeShowsTrack(mode) &&
         Doc().SelectedEntityType == EntityTrack) {
         undo.UpdateTrackCenter();
-        host.UpdateCameras();
+        GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     }
     if (Doc().SelectedEntityType == EntityLight && (ToolMode == MoveTool || ToolMode == RotateTool))
         GetSceneHub().LightChanged.Emit(Doc().SelectedEntity);

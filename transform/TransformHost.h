@@ -1,5 +1,6 @@
 #pragma once
 
+#include "scene/SceneHub.h"
 #include "scene/WorkspaceEditMode.h"
 
 #include <QPoint>
@@ -10,7 +11,7 @@
 class QWidget;
 
 // What the transform tools need of the layers above them: the workspace panel's edit mode, the
-// viewports (focus, repaint, their place on the screen), the screen cursor and the status bar.
+// viewports (focus, a drag's repaint, their place on the screen), the screen cursor and the status bar.
 // The main window implements it. The selection's centres and the panels that follow a moved
 // camera, light or track are asked through the UndoHost, which the undo records share.
 class TransformHost {
@@ -20,18 +21,13 @@ public:
     // The workspace panel's tab and edit-mode combo boxes, as read now.
     virtual WorkspaceEditMode EditMode() const = 0;
 
-    // Viewports: the focused one (0 to 3), repainting all or one, and the screen position of
-    // viewport index's top-left pixel.
+    // Viewports: the focused one (0 to 3) and the screen position of viewport index's top-left
+    // pixel. Other repaints go through the scene hub.
     virtual int32_t FocusedViewport() const = 0;
-    virtual void UpdateCameras() = 0;
-    virtual void UpdateCamerasSingle(int32_t index) = 0;
     // Repaints viewport index (-1: all) after a drag step. A host may defer it and paint once for
-    // a burst of steps; by default it paints at once.
+    // a burst of steps; by default the scene hub is told at once.
     virtual void RequestRedraw(int32_t index) {
-        if (index < 0)
-            UpdateCameras();
-        else
-            UpdateCamerasSingle(index);
+        GetSceneHub().ViewsNeedRedraw.Emit(index < 0 ? kAllViews : index);
     }
     virtual QPoint ViewportScreenOrigin(int32_t index) const = 0;
 

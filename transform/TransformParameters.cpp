@@ -11,6 +11,7 @@
 #include "scene/MultipleSelection.h"
 #include "scene/PolygonHelpers.h"
 #include "scene/ScaleSelected.h"
+#include "scene/SceneHub.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
 #include "scene/TrackHelpers.h"
@@ -133,7 +134,7 @@ void TransformParameters::ValidateMove() {
             }
         }
         FnlLoc = AbsLoc;
-        RequireTransformHost().UpdateCameras();
+        GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     });
 }
 
@@ -164,7 +165,7 @@ void TransformParameters::ValidateRotate(const std::array<std::optional<double>,
         }
         if (target == EditTarget::TrackPoints)
             RequireUndoHost().UpdateTrackCenter();
-        RequireTransformHost().UpdateCameras();
+        GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     });
 }
 
@@ -194,7 +195,7 @@ bool TransformParameters::ValidateScale(const std::array<std::optional<double>, 
         }
         MultiplyInto(SubObjScaleChng, scale);
         MultiplyInto(TrkPtsScaleChng, scale);
-        RequireTransformHost().UpdateCameras();
+        GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     });
     return applied;
 }

@@ -11,6 +11,7 @@
 #include "scene/EntityType.h"
 #include "scene/LightGrp.h"
 #include "scene/MultipleSelection.h"
+#include "scene/SceneHub.h"
 #include "scene/SelectionState.h"
 #include "scene/SelectionTransforms.h"
 #include "transform/TransformHost.h"
@@ -210,7 +211,7 @@ void formAlign::GetAlignedLoc(Vector3D& location) const {
 void formAlign::Align() {
     TraceFailuresOf(kForm, "Align", [&] {
         Place(true);
-        RequireTransformHost().UpdateCameras();
+        GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     });
 }
 
@@ -275,7 +276,7 @@ void formAlign::cmdCancel_Click() {
     done_ = true;
     ReportFailuresOf(kForm, "cmdCancel_Click", [&] {
         Place(false);
-        RequireTransformHost().UpdateCameras();
+        GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     });
     QDialog::reject();
 }

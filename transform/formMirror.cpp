@@ -9,6 +9,7 @@
 #include "scene/Document.h"
 #include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
+#include "scene/SceneHub.h"
 #include "scene/SelectionState.h"
 #include "transform/TransformHost.h"
 #include "undo/ActionMirror.h"
@@ -126,7 +127,7 @@ void formMirror::Mirror() {
                 break;
             }
         MirrorGroup(mirroredGrp_, mirrorScale_);
-        RequireTransformHost().UpdateCameras();
+        GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     });
 }
 
@@ -166,7 +167,7 @@ void formMirror::chkCopy_Click() {
             MakeCopy();
         }
         Mirror();
-        RequireTransformHost().UpdateCameras();
+        GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     });
 }
 
@@ -183,7 +184,7 @@ void formMirror::cmdOk_Click() {
         if (chkCopy_->isChecked()) {
             RequireTransformHost().AddTopLevelGroupNodes(mirroredGrp_);
             Doc().SelectedEntity = mirroredGrp_;
-            RequireTransformHost().UpdateCameras();
+            GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
         }
     });
     mirrorScale_ = {0, 0, 0};
@@ -199,7 +200,7 @@ void formMirror::cmdCancel_Click() {
             QOR_group_delete_members(mirroredGrp_);
         else
             RestoreToOriginal();
-        RequireTransformHost().UpdateCameras();
+        GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     });
     mirrorScale_ = {0, 0, 0};
     QDialog::reject();

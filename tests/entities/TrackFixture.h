@@ -34,7 +34,9 @@
 
 class RecordingTrackHost : public TrackHost {
 public:
-    void UpdateCameras() override { calls.push_back("repaint"); }
+    // Repaints are heard on the scene hub, in their place among the host's calls.
+    Connection repaints =
+        GetSceneHub().ViewsNeedRedraw.Connect([this](int32_t) { calls.push_back("repaint"); });
     void SetViewportCursor(const QString& name) override { cursor = name.toStdString(); }
     void SelectToolMode(int toolMode) override {
         ToolMode = toolMode;

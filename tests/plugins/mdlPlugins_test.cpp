@@ -54,8 +54,6 @@ public:
     void SetStatusProgressMax(int32_t) override {}
     int32_t StatusProgressMax() const override { return 100; }
     void SetStatusProgressCurrent(int32_t) override {}
-    void UpdateCameras() override {}
-    void UpdateCamerasSingle(int32_t) override {}
 };
 
 // A program folder of the test's own with a plugins folder that the test fills from the test

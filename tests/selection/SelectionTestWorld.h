@@ -50,11 +50,12 @@ public:
         Listen(hub.SelectedPolygonsChanged, [this] { calls.push_back("polygon panel"); });
         Listen(hub.SelectedEntityChanged, [this] { calls.push_back("plug-ins"); });
         Listen(hub.PolygonCountsChanged, [this] { calls.push_back("status bar"); });
+        Listen(hub.ViewsNeedRedraw, [this](int32_t index) {
+            calls.push_back(index == kAllViews ? "repaint all" : "repaint " + std::to_string(index));
+        });
     }
     ~RecordingSelectionHost() override { SetSelectionHost(nullptr); }
 
-    void UpdateCameras() override { calls.push_back("repaint all"); }
-    void UpdateCamerasSingle(int32_t index) override { calls.push_back("repaint " + std::to_string(index)); }
     void HighlightTreeNode(SceneTree, const QString& key) override {
         calls.push_back("highlight " + key.toStdString());
     }

@@ -15,6 +15,7 @@
 #include "scene/EntityType.h"
 #include "scene/LightGrp.h"
 #include "scene/MultipleSelection.h"
+#include "scene/SceneHub.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
 #include "scene/TrackHelpers.h"
@@ -179,17 +180,22 @@ public:
 // cursor the test moves, and the edit mode the test chooses.
 class FakeTransformHost : public TransformHost {
 public:
-    FakeTransformHost() { SetTransformHost(this); }
+    FakeTransformHost() {
+        SetTransformHost(this);
+        repaints_ = GetSceneHub().ViewsNeedRedraw.Connect([this](int32_t index) {
+            if (index != kAllViews) {
+                singleRepaints.push_back(index);
+                return;
+            }
+            if (failRepaint)
+                RaiseRunTimeError(errInvalidArgument);
+            ++allRepaints;
+        });
+    }
     ~FakeTransformHost() override { SetTransformHost(nullptr); }
 
     WorkspaceEditMode EditMode() const override { return mode; }
     int32_t FocusedViewport() const override { return 0; }
-    void UpdateCameras() override {
-        if (failRepaint)
-            RaiseRunTimeError(errInvalidArgument);
-        ++allRepaints;
-    }
-    void UpdateCamerasSingle(int32_t index) override { singleRepaints.push_back(index); }
     QPoint ViewportScreenOrigin(int32_t) const override { return origin; }
     QPoint CursorPos() const override { return cursor; }
     void SetCursorPos(const QPoint& p) override { cursor = p; }
@@ -221,6 +227,9 @@ public:
     QString cursorName;
     std::map<std::pair<int32_t, int32_t>, std::pair<int32_t, int32_t>> picks;
     std::vector<int32_t> treeNodesAdded;
+
+private:
+    Connection repaints_;
 };
 
 // The edit modes of the workspace panel.
