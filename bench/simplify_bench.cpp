@@ -535,35 +535,52 @@ void RunBuild(benchmark::State& state, const Subject& subject) {
 }
 
 #ifdef ORVANE_HAVE_MESHOPTIMIZER
-void RunMeshopt(benchmark::State& state, const Subject& subject, int percent) {
-    const BenchMesh& mesh = **subject.mesh;
-    // meshoptimizer takes an indexed mesh: shared positions become one vertex, as ours do.
+// meshoptimizer takes an indexed mesh: shared positions become one vertex, as ours do.
+struct IndexedMesh {
     std::vector<float> vertices;
     std::vector<unsigned int> indices;
     std::vector<Vector3D> exact;
-    std::map<std::array<double, 3>, unsigned int> index;
-    for (const BenchTri& t : mesh) {
-        for (const Vector3D& p : t.p) {
-            auto [it, fresh] = index.try_emplace({p[0], p[1], p[2]}, static_cast<unsigned int>(exact.size()));
-            if (fresh) {
-                exact.push_back(p);
-                vertices.insert(vertices.end(), {float(p[0]), float(p[1]), float(p[2])});
+
+    explicit IndexedMesh(const BenchMesh& mesh) {
+        std::map<std::array<double, 3>, unsigned int> index;
+        for (const BenchTri& t : mesh)
+            for (const Vector3D& p : t.p) {
+                auto [it, fresh] =
+                    index.try_emplace({p[0], p[1], p[2]}, static_cast<unsigned int>(exact.size()));
+                if (fresh) {
+                    exact.push_back(p);
+                    vertices.insert(vertices.end(), {float(p[0]), float(p[1]), float(p[2])});
+                }
+                indices.push_back(it->second);
             }
-            indices.push_back(it->second);
-        }
     }
+
+    // meshopt_simplify to target triangles into out; returns how many indices it kept.
+    size_t Simplify(std::vector<unsigned int>& out, size_t target) const {
+        out.resize(indices.size());
+        return meshopt_simplify(out.data(), indices.data(), indices.size(), vertices.data(), exact.size(),
+                                3 * sizeof(float), target * 3, 1e30f, 0, nullptr);
+    }
+
+    std::vector<std::array<Vector3D, 3>> Triangles(const std::vector<unsigned int>& out, size_t count) const {
+        std::vector<std::array<Vector3D, 3>> triangles;
+        for (size_t k = 0; k + 2 < count; k += 3)
+            triangles.push_back({exact[out[k]], exact[out[k + 1]], exact[out[k + 2]]});
+        return triangles;
+    }
+};
+
+void RunMeshopt(benchmark::State& state, const Subject& subject, int percent) {
+    const BenchMesh& mesh = **subject.mesh;
+    const IndexedMesh indexed(mesh);
     const size_t target = mesh.size() * static_cast<size_t>(percent) / 100;
-    std::vector<unsigned int> out(indices.size());
+    std::vector<unsigned int> out;
     size_t count = 0;
     for (auto _ : state) {
-        count = meshopt_simplify(out.data(), indices.data(), indices.size(), vertices.data(), exact.size(),
-                                 3 * sizeof(float), target * 3, 1e30f, 0, nullptr);
+        count = indexed.Simplify(out, target);
         benchmark::DoNotOptimize(out.data());
     }
-    std::vector<std::array<Vector3D, 3>> reduced;
-    for (size_t k = 0; k + 2 < count; k += 3)
-        reduced.push_back({exact[out[k]], exact[out[k + 1]], exact[out[k + 2]]});
-    ReportError(state, mesh, reduced, static_cast<int32_t>(mesh.size() - count / 3));
+    ReportError(state, mesh, indexed.Triangles(out, count), static_cast<int32_t>(mesh.size() - count / 3));
 }
 #endif
 
@@ -575,19 +592,7 @@ void RunMeshopt(benchmark::State& state, const Subject& subject, int percent) {
 void RunScanPair(benchmark::State& state, const Subject& subject, int percent) {
     const BenchMesh& mesh = **subject.mesh;
     const std::vector<InputTri> inputs = Inputs(mesh);
-    std::vector<float> vertices;
-    std::vector<unsigned int> indices;
-    std::vector<Vector3D> exact;
-    std::map<std::array<double, 3>, unsigned int> index;
-    for (const BenchTri& t : mesh)
-        for (const Vector3D& p : t.p) {
-            auto [it, fresh] = index.try_emplace({p[0], p[1], p[2]}, static_cast<unsigned int>(exact.size()));
-            if (fresh) {
-                exact.push_back(p);
-                vertices.insert(vertices.end(), {float(p[0]), float(p[1]), float(p[2])});
-            }
-            indices.push_back(it->second);
-        }
+    const IndexedMesh indexed(mesh);
     const size_t target = mesh.size() * static_cast<size_t>(percent) / 100;
     std::vector<double> ours, theirs, ratios;
     std::vector<std::array<Vector3D, 3>> reduced, reducedMeshopt;
@@ -612,16 +617,14 @@ void RunScanPair(benchmark::State& state, const Subject& subject, int percent) {
             reduced.push_back({Vector3D{c1[0], c1[1], c1[2]}, Vector3D{c2[0], c2[1], c2[2]},
                                Vector3D{c3[0], c3[1], c3[2]}});
         s.reset();
-        std::vector<unsigned int> out(indices.size());
+        // Sized outside the timed run, so meshoptimizer's time holds no allocation of ours.
+        std::vector<unsigned int> out(indexed.indices.size());
         t0 = std::chrono::steady_clock::now();
-        const size_t count = meshopt_simplify(out.data(), indices.data(), indices.size(), vertices.data(),
-                                              exact.size(), 3 * sizeof(float), target * 3, 1e30f, 0, nullptr);
+        const size_t count = indexed.Simplify(out, target);
         theirs.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
         ratios.push_back(ours.back() / theirs.back());
-        reducedMeshopt.clear();
-        for (size_t k = 0; k + 2 < count; k += 3)
-            reducedMeshopt.push_back({exact[out[k]], exact[out[k + 1]], exact[out[k + 2]]});
+        reducedMeshopt = indexed.Triangles(out, count);
         state.SetIterationTime((ours.back() + theirs.back()) / 1e3);
     }
     const auto median = [](std::vector<double> v) {
