@@ -477,6 +477,20 @@ double ThreadSeconds() {
     return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
+// The triangles a reduction left, corners only.
+std::vector<std::array<Vector3D, 3>> ReducedTriangles(SurfSimpli& s) {
+    std::vector<std::array<Vector3D, 3>> reduced;
+    TriCorner c1{}, c2{}, c3{};
+    int32_t bitmap = 0;
+    double brightness = 0;
+    TriColor color{};
+    for (int32_t r = s.GetFirstTriangle(c1, c2, c3, bitmap, brightness, color); r != -1;
+         r = s.GetNextTriangle(c1, c2, c3, bitmap, brightness, color))
+        reduced.push_back(
+            {Vector3D{c1[0], c1[1], c1[2]}, Vector3D{c2[0], c2[1], c2[2]}, Vector3D{c3[0], c3[1], c3[2]}});
+    return reduced;
+}
+
 void RunSurfSimpli(benchmark::State& state, const Subject& subject, int percent, SimpSearch form) {
     const BenchMesh& mesh = **subject.mesh;
     const std::vector<InputTri> inputs = Inputs(mesh);
@@ -498,15 +512,7 @@ void RunSurfSimpli(benchmark::State& state, const Subject& subject, int percent,
         s->ReduceMesh(target, subject.options);
         removed = static_cast<int32_t>(mesh.size()) - s->CurTriCount();
         state.PauseTiming();
-        reduced.clear();
-        TriCorner c1{}, c2{}, c3{};
-        int32_t bitmap = 0;
-        double brightness = 0;
-        TriColor color{};
-        for (int32_t r = s->GetFirstTriangle(c1, c2, c3, bitmap, brightness, color); r != -1;
-             r = s->GetNextTriangle(c1, c2, c3, bitmap, brightness, color))
-            reduced.push_back({Vector3D{c1[0], c1[1], c1[2]}, Vector3D{c2[0], c2[1], c2[2]},
-                               Vector3D{c3[0], c3[1], c3[2]}});
+        reduced = ReducedTriangles(*s);
         s.reset(); // the release is not part of what the user waits for
         state.ResumeTiming();
     }
@@ -607,15 +613,7 @@ void RunScanPair(benchmark::State& state, const Subject& subject, int percent) {
         s->ReduceMesh(static_cast<int32_t>(target), subject.options);
         ours.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-        reduced.clear();
-        TriCorner c1{}, c2{}, c3{};
-        int32_t bitmap = 0;
-        double brightness = 0;
-        TriColor color{};
-        for (int32_t r = s->GetFirstTriangle(c1, c2, c3, bitmap, brightness, color); r != -1;
-             r = s->GetNextTriangle(c1, c2, c3, bitmap, brightness, color))
-            reduced.push_back({Vector3D{c1[0], c1[1], c1[2]}, Vector3D{c2[0], c2[1], c2[2]},
-                               Vector3D{c3[0], c3[1], c3[2]}});
+        reduced = ReducedTriangles(*s);
         s.reset();
         // Sized outside the timed run, so meshoptimizer's time holds no allocation of ours.
         std::vector<unsigned int> out(indexed.indices.size());
