@@ -93,8 +93,7 @@ PlgFrkStatus Form1::IZULtoPlgFrk_Qor3DAnimationSetTriangleXyz(int Anim3dHandle, 
     return PassThrough(QStringLiteral("IZULtoPlgFrk_Qor3DAnimationSetTriangleXyz"), [&] {
         auto& out = PassThroughResult(result);
         const double* values = PassThroughElement0(xyz, kXyz);
-        *result =
-            QOR_3D_animation_set_triangle_xyz(Anim3dHandle, TriangleNumber, TrianglePoint, values, kXyz);
+        out = QOR_3D_animation_set_triangle_xyz(Anim3dHandle, TriangleNumber, TrianglePoint, values, kXyz);
     });
 }
 
