@@ -496,8 +496,6 @@ void TransformGizmo::MouseUp(int16_t button, float, float) {
         undo.UpdateTrackCenter();
         GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     }
-    if (Doc().SelectedEntityType == EntityLight && (ToolMode == MoveTool || ToolMode == RotateTool))
-        GetSceneHub().LightChanged.Emit(Doc().SelectedEntity);
 
     if (!records) {
         dragEntry_.reset();
