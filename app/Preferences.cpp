@@ -147,3 +147,8 @@ bool ReadExpertModeStartup() {
 int32_t ReadShowTipsAtStartup() {
     return ToLong(GetSetting(kPrefrencesSection, QStringLiteral("Show Tips at Startup"))).value_or(1);
 }
+
+Notifier<>& PreferencesApplied() {
+    static Notifier<> notifier;
+    return notifier;
+}

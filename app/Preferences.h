@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/Notifier.h"
+
 #include <QString>
 #include <cstdint>
 
@@ -23,6 +25,10 @@ inline const QString kPrefrencesSection = QStringLiteral("Prefrences");
 // stored interface language. A stored text that is not a value of the key's kind leaves the
 // key at its factory value and is logged as a warning; the start goes on.
 void LoadPreferences();
+
+// The preferences window applied its values: what the viewports draw may differ (grid density,
+// decimals, steps), so the main window paints them again.
+Notifier<>& PreferencesApplied();
 
 // Readers of the keys that their users read when they are created. Each gives the factory value
 // for a missing key and for a text that is not a value of the key's kind.

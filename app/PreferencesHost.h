@@ -22,8 +22,6 @@ public:
     virtual int32_t GridLineDensity() const = 0;
     // Sets the line density of all four viewport grids.
     virtual void SetGridLineDensity(int32_t density) = 0;
-    // Repaints every viewport.
-    virtual void UpdateCameras() = 0;
     // The tool-bar layout commands; they act at once.
     virtual void SaveToolbars() = 0;
     virtual void RestoreToolbars() = 0;

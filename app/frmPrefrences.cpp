@@ -332,7 +332,7 @@ void frmPrefrences::Apply() {
     write(QStringLiteral("Expert Mode Startup"),
           chkExpertMode_->isChecked() ? QStringLiteral("True") : QStringLiteral("False"));
 
-    host_.UpdateCameras();
+    PreferencesApplied().Emit();
 
     if (!unsaved.isEmpty())
         throw AppError(errPathFileAccess, QStringLiteral("The settings store refused the preferences ") +

@@ -41,10 +41,6 @@ public:
     void SetEditMode(const QString&) override {}
     void SetLightFrameVisible(bool) override {}
     bool TextureEditorLoaded() const override { return false; }
-    void TextureEditorResetSelections() override {}
-    void TextureEditorSetupWithNewZoom() override {}
-    void TextureEditorSetSelPts(int32_t, std::span<const int32_t>, std::span<const int32_t>,
-                                int32_t) override {}
     void PluginUndo(int32_t) override {}
     void PluginRedo(int32_t) override {}
 };

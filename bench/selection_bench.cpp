@@ -8,8 +8,8 @@
 #include "app/LocaleResources.h"
 #include "app/MsgBox.h"
 #include "engine/Qor.h"
-#include "scene/MultipleSelection.h"
 #include "scene/Document.h"
+#include "scene/MultipleSelection.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
 #include "scene/WorkspaceEditMode.h"
@@ -173,9 +173,6 @@ public:
     bool IsHidden(int32_t, int32_t) const override { return false; }
     void LookThroughCamera(int32_t, int32_t, const QString&) override {}
     QWidget* DialogOwner() override { return nullptr; }
-    void SetStatusBarToProgressMode(bool) override {}
-    void SetStatusProgressMax(int32_t) override {}
-    void SetStatusProgressCurrent(int32_t) override {}
     void mnuGroup_ShowOnlyRelavant() override {}
 };
 

@@ -2,6 +2,7 @@
 
 #include "app/ErrorHandling.h"
 #include "app/LocaleResources.h"
+#include "app/StatusLine.h"
 #include "entities/EntityDelete.h"
 #include "entities/EntityHost.h"
 #include "entities/MultipleDelete.h"
@@ -106,7 +107,7 @@ void DeleteSelected() {
             DeleteMultiple();
             break;
         default:
-            host.ShowStatusNotice(NothingDeletedNotice());
+            GetStatusLine().ShowNotice(NothingDeletedNotice());
             break;
         }
     });

@@ -7,7 +7,7 @@ class QWidget;
 
 // What the entity commands need of the layers above them: the selection dispatcher,
 // the scene trees' selected nodes and node clicks, the workspace panel's frames and edit modes,
-// the status bar's notices, the sub-object deletes of the Edit Geometry tab, the bitmap file
+// the sub-object deletes of the Edit Geometry tab, the bitmap file
 // dialog and the window that owns prompts. The main window implements it, so the commands never
 // include those layers.
 class EntityHost {
@@ -15,9 +15,6 @@ public:
     virtual ~EntityHost() = default;
 
     virtual void ThingsToDoOnSelectedEntityChange() = 0;
-    // A short notice in the status bar's message panel, there until the status bar is next
-    // brought up to date (the next selection change, for one).
-    virtual void ShowStatusNotice(const QString& text) = 0;
 
     // The node with that key (an entity's or a folder's) becomes its tree's selected node; an
     // empty key leaves the group tree with none.

@@ -9,6 +9,7 @@
 #include "app/Globals.h"
 #include "app/LocaleResources.h"
 #include "app/SettingsStore.h"
+#include "app/StatusLine.h"
 #include "engine/Qor.h"
 #include "mainwindow/ButtonPictures.h"
 #include "mainwindow/CoolBar.h"
@@ -302,6 +303,31 @@ void Form1::BuildStatusBar() {
     statusBar1_->addPermanentWidget(progressBar1_);
     progressBar1_->hide();
     setStatusBar(statusBar1_);
+    ListenToStatusLine();
+}
+
+void Form1::ListenToStatusLine() {
+    StatusLine& line = GetStatusLine();
+    // A new status bar starts empty, whatever an earlier window left.
+    line.Reset();
+    statusLineListeners_.push_back(line.PanelTextChanged.Connect([this](int number, const QString& text) {
+        if (QLabel* panel = StatusPanel(number))
+            panel->setText(text);
+    }));
+    statusLineListeners_.push_back(line.ProgressModeChanged.Connect([this](bool on) {
+        if (on) {
+            progressBar1_->setValue(0);
+            progressBar1_->show();
+        } else {
+            progressBar1_->hide();
+        }
+        // The bar shows at once, even when a long job follows without a pause.
+        QApplication::processEvents();
+    }));
+    statusLineListeners_.push_back(
+        line.ProgressMaxChanged.Connect([this](int32_t max) { progressBar1_->setMaximum(max); }));
+    statusLineListeners_.push_back(
+        line.ProgressCurrentChanged.Connect([this](int32_t value) { progressBar1_->setValue(value); }));
 }
 
 QToolBar* Form1::Toolbar1(int index) const {
@@ -399,32 +425,25 @@ void Form1::ApplyCaptions() {
 // ---------------------------------------------------------------------------------------------
 // Status bar and busy cursor
 
-void Form1::ShowStatusNotice(const QString& text) {
-    statusNotice_ = text;
-    StatusPanel(6)->setText(text);
-}
-
 void Form1::UpdateStatusBar() {
-    if (!statusNotice_.isEmpty() && StatusPanel(6)->text() == statusNotice_)
-        StatusPanel(6)->clear();
-    statusNotice_.clear();
-    StatusPanel(1)->setText(QString::number(QOR_group_get_number_of_polygons(Doc().RootGroup)));
-    QLabel* selected = StatusPanel(2);
+    StatusLine& line = GetStatusLine();
+    line.ClearNotice();
+    line.SetPanelText(1, QString::number(QOR_group_get_number_of_polygons(Doc().RootGroup)));
     if (Doc().SelectedEntityType == 1) {
-        selected->setText(QString::number(QOR_group_get_number_of_polygons(Doc().SelectedEntity)));
+        line.SetPanelText(2, QString::number(QOR_group_get_number_of_polygons(Doc().SelectedEntity)));
     } else if (Doc().SelectedEntityType == 6) {
         // Only the groups of a multiple selection carry polygons.
         int64_t total = 0;
         for (int32_t i = 1; i <= Doc().SelObjects->NumOfGrps(); ++i)
             total += QOR_group_get_number_of_polygons(Doc().SelObjects->GetGrp(i));
-        selected->setText(QString::number(total));
+        line.SetPanelText(2, QString::number(total));
     } else {
-        selected->clear();
+        line.SetPanelText(2, QString());
     }
 }
 
 void Form1::SetMousePtrToHourGlass(bool restore) {
-    StatusPanel(6)->setText(restore ? QString() : gStr[62]);
+    GetStatusLine().SetPanelText(6, restore ? QString() : gStr[62]);
     if (!restore) {
         if (!busy_)
             savedViewportCursor_ = picWindow_[0]->testAttribute(Qt::WA_SetCursor)

@@ -73,7 +73,6 @@ public:
     void ScrollCheck() override;
 
     // ViewportHost (with WorldLoaded, Terminate, MainWindow, picWindow, Menu and the keys)
-    void SetStatusPanelText(int number, const QString& text) override;
     TransformGizmo* ViewportGizmo(int index) const override;
     int32_t SceneCameraCount() const override;
     QString DraggedGalleryModel() const override;
@@ -91,7 +90,6 @@ public:
     int32_t UndoStackSize() const override;
     int32_t GridLineDensity() const override;
     void SetGridLineDensity(int32_t density) override;
-    void UpdateCameras() override;
     void SaveToolbars() override;
     void RestoreToolbars() override;
     void ResetToolbar() override;
@@ -109,10 +107,6 @@ public:
     void SetEditMode(const QString& text) override;
     void SetLightFrameVisible(bool visible) override;
     bool TextureEditorLoaded() const override;
-    void TextureEditorResetSelections() override;
-    void TextureEditorSetupWithNewZoom() override;
-    void TextureEditorSetSelPts(int32_t listSelector, std::span<const int32_t> points,
-                                std::span<const int32_t> ownerPols, int32_t count) override;
     void PluginUndo(int32_t index) override;
     void PluginRedo(int32_t index) override;
 
@@ -127,9 +121,6 @@ public:
     bool IsHidden(int32_t kind, int32_t handle) const override;
     void LookThroughCamera(int32_t index, int32_t camera, const QString& name) override;
     QWidget* DialogOwner() override { return this; }
-    void SetStatusBarToProgressMode(bool on) override;
-    void SetStatusProgressMax(int32_t max) override;
-    void SetStatusProgressCurrent(int32_t value) override;
 
     // TrackHost (Form1TrackHost.cpp; with ThingsToDoOnSelectedEntityChange and
     // MainWindow)
@@ -144,7 +135,7 @@ public:
     void UnDeleteGroup(int32_t group, int32_t father) override;
     void DeleteGroupPermanently(int32_t group) override;
 
-    // TransformHost (Form1TransformHost.cpp; with SetStatusPanelText, DialogOwner,
+    // TransformHost (Form1TransformHost.cpp; with DialogOwner,
     // SetViewportCursor and the group deletes)
     WorkspaceEditMode EditMode() const override;
     int32_t FocusedViewport() const override;
@@ -164,10 +155,8 @@ public:
     void AddExportEntry(const QString& caption, int32_t plugin) override;
     PluginToolbarPlace PlacePluginToolbar(QWidget& frame, const QString& pluginName) override;
     void AddToolbarBandsEntry(int32_t frameIndex, const QString& caption, int32_t plugin) override;
-    // (with SetMousePtrToHourGlass, IsBusy, SetStatusPanelText, the progress mode and the repaints)
+    // (with SetMousePtrToHourGlass and IsBusy)
     int64_t FocusedViewportWindow() const override;
-    bool InProgressMode() const override;
-    int32_t StatusProgressMax() const override;
 
     void SetWorldLoaded(bool loaded) { worldLoaded_ = loaded; }
     // The document of the open world; the window always holds one, empty while no world is open.
@@ -285,9 +274,6 @@ public:
     void UpdateStatusBar();
     void SetMousePtrToHourGlass(bool restore) override;
     bool IsBusy() const override { return busy_; }
-    // A notice in the message panel (6) that the next UpdateStatusBar takes away again, unless
-    // something else has written the panel since.
-    void ShowStatusNotice(const QString& text);
 
     // Controls, found by their names.
     QAction* MenuItem(const QString& name) const;
@@ -354,6 +340,8 @@ private:
     void BuildMenus();
     void BuildToolbars();
     void BuildStatusBar();
+    // The status bar shows what the program's status line tells.
+    void ListenToStatusLine();
     // Wires the menus' commands: each menu's own, then the world document's.
     void ConnectMenus();
     void ConnectFileMenu();
@@ -397,7 +385,6 @@ private:
     // Busy state.
     bool busy_ = false;
     bool screenBusy_ = false;
-    QString statusNotice_;
     std::optional<QCursor> savedViewportCursor_;
 
     // Display modes.
@@ -433,6 +420,8 @@ private:
     ViewportEvents* viewportEvents_ = nullptr;
     // The window's hold on the scene hub's notices, let go before its widgets.
     std::vector<Connection> hubListeners_;
+    // The status bar's hold on the status line's notices, let go before its widgets.
+    std::vector<Connection> statusLineListeners_;
 
     // Widgets, owned by the window through Qt's parent ownership.
     CoolBar* coolBar1_ = nullptr;

@@ -23,10 +23,6 @@ namespace {
 class Form1EntityHost : public EntityHost {
 public:
     void ThingsToDoOnSelectedEntityChange() override { ::ThingsToDoOnSelectedEntityChange(); }
-    void ShowStatusNotice(const QString& text) override {
-        if (auto* form = qobject_cast<Form1*>(window))
-            form->ShowStatusNotice(text);
-    }
 
     void SelectTreeNode(const QString& key) override {
         if (auto* trees = dynamic_cast<WorkspaceTrees*>(GetSceneTreeNodes()))

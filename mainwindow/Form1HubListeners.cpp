@@ -1,5 +1,6 @@
 // The main window's own listeners on the scene hub: the Edit menu's Undo and Redo items, the
 // caption, the status bar and the plug-ins follow what the commands and the undo stack report.
+#include "app/Preferences.h"
 #include "mainwindow/Form1.h"
 #include "mainwindow/WorldSave.h"
 #include "plugins/mdlPlugins.h"
@@ -22,6 +23,8 @@ void Form1::ListenToSceneHub() {
         else
             ::UpdateCamerasSingle(index);
     }));
+    // New preferences may change what the viewports draw.
+    hubListeners_.push_back(PreferencesApplied().Connect([] { ::UpdateCameras(); }));
     // The plug-ins hear of another selected entity.
     hubListeners_.push_back(hub.SelectedEntityChanged.Connect([] { InformPluginsOfSelectedEntityChange(); }));
 }

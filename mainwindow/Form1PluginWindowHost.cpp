@@ -49,11 +49,3 @@ void Form1::AddToolbarBandsEntry(int32_t frameIndex, const QString& caption, int
 int64_t Form1::FocusedViewportWindow() const {
     return static_cast<const ::picWindow*>(picWindow(PicBoxFocused))->WindowHandle();
 }
-
-bool Form1::InProgressMode() const {
-    return !progressBar1_->isHidden();
-}
-
-int32_t Form1::StatusProgressMax() const {
-    return progressBar1_->maximum();
-}

@@ -65,10 +65,6 @@ void Form1::SetGridLineDensity(int32_t density) {
             grid->LineDensity = density;
 }
 
-void Form1::UpdateCameras() {
-    ::UpdateCameras();
-}
-
 void Form1::SaveToolbars() {
     ::SaveToolbars(*this);
 }

@@ -75,21 +75,3 @@ void Form1::LookThroughCamera(int32_t index, int32_t camera, const QString& name
     CopyCameraToViewport(camera, static_cast<int16_t>(index));
     ViewChoice = kViewChoiceCamera;
 }
-
-void Form1::SetStatusBarToProgressMode(bool on) {
-    if (on) {
-        progressBar1_->setValue(0);
-        progressBar1_->show();
-    } else {
-        progressBar1_->hide();
-    }
-    QApplication::processEvents();
-}
-
-void Form1::SetStatusProgressMax(int32_t max) {
-    progressBar1_->setMaximum(max);
-}
-
-void Form1::SetStatusProgressCurrent(int32_t value) {
-    progressBar1_->setValue(value);
-}

@@ -62,23 +62,6 @@ bool Form1::TextureEditorLoaded() const {
     return frmTextureMapping::Instance().Loaded;
 }
 
-void Form1::TextureEditorResetSelections() {
-    frmTextureMapping::Instance().ResetSelections();
-}
-
-void Form1::TextureEditorSetupWithNewZoom() {
-    frmTextureMapping::Instance().SetupWithNewZoom();
-}
-
-void Form1::TextureEditorSetSelPts(int32_t listSelector, std::span<const int32_t> points,
-                                   std::span<const int32_t> ownerPols, int32_t count) {
-    frmTextureMapping& editor = frmTextureMapping::Instance();
-    if (listSelector == 0)
-        editor.SetSelPtsPartOfSelPols_And_OwnerPols(points, ownerPols, count);
-    else
-        editor.SetSelPts_And_OwnerPols(points, ownerPols, count);
-}
-
 void Form1::PluginUndo(int32_t index) {
     ::PluginUndo(index);
 }

@@ -11,11 +11,6 @@
 
 #include <QLabel>
 
-void Form1::SetStatusPanelText(int number, const QString& text) {
-    if (QLabel* panel = StatusPanel(number))
-        panel->setText(text);
-}
-
 TransformGizmo* Form1::ViewportGizmo(int index) const {
     return index >= 0 && index < 4 ? ViewportGizmos[static_cast<size_t>(index)].get() : nullptr;
 }

@@ -1,10 +1,10 @@
 #include "mainwindow/WorldDocument.h"
-#include "textures/TexturesPanel.h"
 
 #include "app/ErrorHandling.h"
 #include "app/FileDialog.h"
 #include "app/LocaleResources.h"
 #include "app/MsgBox.h"
+#include "app/StatusLine.h"
 #include "engine/Qor.h"
 #include "entities/EntityCommands.h"
 #include "mainwindow/BusyCursor.h"
@@ -19,6 +19,7 @@
 #include "plugins/mdlPlugins.h"
 #include "scene/BoundingBox.h"
 #include "scene/CameraGrp.h"
+#include "scene/Document.h"
 #include "scene/EntityCensus.h"
 #include "scene/EntityType.h"
 #include "scene/LightGrp.h"
@@ -27,7 +28,7 @@
 #include "scene/SceneHub.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
-#include "scene/Document.h"
+#include "textures/TexturesPanel.h"
 #include "textures/frmTextureMapping.h"
 #include "undo/ActionCreate.h"
 #include "undo/ActionUndoRedo.h"
@@ -91,11 +92,11 @@ void RootGroupHandleChanged() {
     InformPluginsOfChangeInRootGrpHandle();
 }
 
-void WorldChangedPostProcessing(Form1& form) {
+void WorldChangedPostProcessing() {
     Doc().PrevSelectedEntityType = 0;
     SetCurrSelEntityToPrevSelEntity();
     InformPluginsOfWorldChange();
-    form.SetStatusPanelText(6, QString());
+    GetStatusLine().SetPanelText(6, QString());
 }
 
 // The scene trees, the markers and the viewport cameras of a world just put in place.
@@ -103,9 +104,10 @@ void WorldChangedPostProcessing(Form1& form) {
 // of them.
 void PopulateTextures() {
     if (TexturesPanel* textures = TexturesPanel::Instance())
-        textures->trwTextures_Populate(Doc().CurrentWorldFile == kUntitledWorld
-                                           ? QString()
-                                           : BitmapsFolderOf(Doc().CurrentWorldFile, QStringLiteral("bitmaps")));
+        textures->trwTextures_Populate(
+            Doc().CurrentWorldFile == kUntitledWorld
+                ? QString()
+                : BitmapsFolderOf(Doc().CurrentWorldFile, QStringLiteral("bitmaps")));
 }
 
 // The views of a world just put in place start from the standard cameras again; the viewport
@@ -243,7 +245,7 @@ bool LoadWorld(Form1& form, const QString& path) {
             form.tabWorkspace()->setEnabled(true);
             SetAddWorldEnabled(form, true);
         }
-        WorldChangedPostProcessing(form);
+        WorldChangedPostProcessing();
         return true;
     } catch (...) {
         ReRaiseError(kForm, QStringLiteral("LoadWorld"));
@@ -281,7 +283,7 @@ void NewWorld(Form1& form, bool SkipTemplates) {
         // A template that failed to load inside the dialog leaves no world: nothing to work on.
         form.tabWorkspace()->setEnabled(form.WorldLoaded());
         SetAddWorldEnabled(form, form.WorldLoaded());
-        WorldChangedPostProcessing(form);
+        WorldChangedPostProcessing();
     } catch (...) {
         ReRaiseError(kForm, QStringLiteral("NewWorld"));
     }
@@ -311,8 +313,8 @@ void UnloadWorld(Form1& form) {
         trwLight_Reset();
         if (TexturesPanel* textures = TexturesPanel::Instance())
             textures->StopPreview();
-        form.SetStatusPanelText(1, QString());
-        form.SetStatusPanelText(2, QString());
+        GetStatusLine().SetPanelText(1, QString());
+        GetStatusLine().SetPanelText(2, QString());
         Doc().NumOfSelPts = 0;
         Doc().NumOfSelPolsRelatedPts = 0;
         Doc().NumOfSelPols = 0;

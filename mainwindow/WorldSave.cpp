@@ -7,6 +7,7 @@
 #include "app/MsgBox.h"
 #include "app/ProgramFolder.h"
 #include "app/ProgramStarter.h"
+#include "app/StatusLine.h"
 #include "app/SystemReason.h"
 #include "engine/Qor.h"
 #include "mainwindow/BusyCursor.h"
@@ -134,14 +135,14 @@ bool QorEngineSave(Form1& form, const QString& File, int32_t Group, int32_t Flag
     bool written = false;
     {
         const BusyCursor busy(form);
-        form.SetStatusPanelText(6, gStr[90]);
+        GetStatusLine().SetPanelText(6, gStr[90]);
         try {
             written = WriteWorld(File, Group, Flags, error);
         } catch (...) {
-            form.SetStatusPanelText(6, QString());
+            GetStatusLine().SetPanelText(6, QString());
             ReRaiseError(kForm, QStringLiteral("QorEngineSave"));
         }
-        form.SetStatusPanelText(6, QString());
+        GetStatusLine().SetPanelText(6, QString());
     }
     if (!written) {
         MsgBox(GetLocaleString(kNotSaved).arg(Native(AbsoluteWorldPath(File))) + QLatin1Char('\n') + error,
@@ -276,7 +277,8 @@ void mnuViewerMode_Click(Form1& form) {
         if (!form.WorldLoaded())
             return;
         QDir().mkpath(QFileInfo(ViewerWorldFile()).absolutePath());
-        if (!QorEngineSave(form, ViewerWorldFile(), Doc().RootGroup, WorldSaveFlags, SaveMarking::KeepUnsaved))
+        if (!QorEngineSave(form, ViewerWorldFile(), Doc().RootGroup, WorldSaveFlags,
+                           SaveMarking::KeepUnsaved))
             return;
         if (!StartProgram(ViewerProgram(), {ViewerWorldFile()}))
             MsgBox(GetLocaleString(kStrViewerNotStarted).arg(Native(ViewerProgram())),

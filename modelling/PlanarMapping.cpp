@@ -4,11 +4,11 @@
 #include "math/AppError.h"
 #include "scene/Document.h"
 #include "scene/PolygonHelpers.h"
+#include "scene/SceneHub.h"
 #include "scene/SelectionArrays.h"
 #include "undo/ActionChngTextureCoords.h"
 #include "undo/ActionUndoRedo.h"
 #include "undo/ActionUndoRedo_Stack.h"
-#include "undo/UndoHost.h"
 
 #include <cmath>
 
@@ -127,10 +127,7 @@ PlanarMapResult PlanarMapSelPols(int32_t normalOption) {
         QOR_point_set_bitmap_xy(point, polygon, uv);
     });
 
-    if (UndoHost* host = GetUndoHost(); host && host->TextureEditorLoaded()) {
-        host->TextureEditorResetSelections();
-        host->TextureEditorSetupWithNewZoom();
-    }
+    GetSceneHub().TexturePointsDeselected.Emit();
     record.ExtractFnlCoordsLoc();
     PushUndoEntry(entry);
     return PlanarMapResult::Mapped;

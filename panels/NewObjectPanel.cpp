@@ -6,6 +6,7 @@
 #include "app/LocaleResources.h"
 #include "app/MsgBox.h"
 #include "app/NamedWidget.h"
+#include "app/StatusLine.h"
 #include "math/AppError.h"
 #include "modelling/CreateBox.h"
 #include "modelling/CreateCone.h"
@@ -54,7 +55,7 @@ public:
     ProgressShown() {
         SetPrimitiveProgress([](int64_t built, int64_t total) {
             const int64_t percent = total > 0 ? built * 100 / total : 100;
-            SetViewportStatusText(6, gStr[62] + QStringLiteral(" %1%").arg(percent));
+            GetStatusLine().SetPanelText(6, gStr[62] + QStringLiteral(" %1%").arg(percent));
             // Only the status bar's repaint: no input reaches the editor while it builds.
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         });

@@ -1,6 +1,7 @@
 #include "plugins/PluginCall.h"
 
 #include "app/ErrLog.h"
+#include "app/StatusLine.h"
 #include "plugins/PluginWindowHost.h"
 
 #include <QStringList>
@@ -18,7 +19,7 @@ void WatchPluginCallStates(PluginWindowHost* window) {
 PluginCallStates CurrentPluginCallStates() {
     if (!gWatched)
         return {};
-    return {gWatched->IsBusy(), gWatched->InProgressMode()};
+    return {gWatched->IsBusy(), GetStatusLine().InProgressMode()};
 }
 
 void EndStatesLeftByCall(const PluginCallStates& before, const QString& operation, bool failed) noexcept {
@@ -26,8 +27,8 @@ void EndStatesLeftByCall(const PluginCallStates& before, const QString& operatio
         return;
     try {
         QStringList ended;
-        if (gWatched->InProgressMode() && !before.progress) {
-            gWatched->SetStatusBarToProgressMode(false);
+        if (GetStatusLine().InProgressMode() && !before.progress) {
+            GetStatusLine().SetProgressMode(false);
             ended.append(QStringLiteral("progress mode"));
         }
         if (gWatched->IsBusy() && !before.busy) {

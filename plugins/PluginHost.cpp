@@ -4,6 +4,7 @@
 #include "app/ErrorHandling.h"
 #include "app/LocaleResources.h"
 #include "app/Preferences.h"
+#include "app/StatusLine.h"
 #include "engine/Qor.h"
 #include "entities/EntityDelete.h"
 #include "plugins/PluginWindowHost.h"
@@ -378,26 +379,28 @@ PlgFrkStatus PluginHost::IZULtoPlgFrk_ClearUndoRedoObject() {
 }
 
 PlgFrkStatus PluginHost::IZULtoPlgFrk_SetStatusString(QString& text) {
-    return Serve("SetStatusString", [&] { window_.SetStatusPanelText(6, text); });
+    return Serve("SetStatusString", [&] { GetStatusLine().SetPanelText(6, text); });
 }
 
 PlgFrkStatus PluginHost::IZULtoPlgFrk_SetStatusBarToProgressMode(bool on) {
-    return Serve("SetStatusBarToProgressMode", [&] { window_.SetStatusBarToProgressMode(on); });
+    return Serve("SetStatusBarToProgressMode", [&] { GetStatusLine().SetProgressMode(on); });
 }
 
 PlgFrkStatus PluginHost::IZULtoPlgFrk_SetStatusProgressMax(int32_t max) {
     return Serve("SetStatusProgressMax", [&] {
-        if (!window_.InProgressMode() || max < 0)
+        StatusLine& line = GetStatusLine();
+        if (!line.InProgressMode() || max < 0)
             RaiseInvalidArgument();
-        window_.SetStatusProgressMax(max);
+        line.SetProgressMax(max);
     });
 }
 
 PlgFrkStatus PluginHost::IZULtoPlgFrk_SetStatusProgressCurrent(int32_t value) {
     return Serve("SetStatusProgressCurrent", [&] {
-        if (!window_.InProgressMode() || value < 0 || value > window_.StatusProgressMax())
+        StatusLine& line = GetStatusLine();
+        if (!line.InProgressMode() || value < 0 || value > line.ProgressMax())
             RaiseInvalidArgument();
-        window_.SetStatusProgressCurrent(value);
+        line.SetProgressCurrent(value);
     });
 }
 

@@ -35,13 +35,4 @@ public:
     // turns it off again.
     virtual void SetMousePtrToHourGlass(bool restore) = 0;
     virtual bool IsBusy() const = 0;
-    // The text of status-bar panel number.
-    virtual void SetStatusPanelText(int number, const QString& text) = 0;
-    // The progress bar in the status bar's last panel: shown (at 0) or hidden, its maximum and
-    // its value.
-    virtual void SetStatusBarToProgressMode(bool on) = 0;
-    virtual bool InProgressMode() const = 0;
-    virtual void SetStatusProgressMax(int32_t max) = 0;
-    virtual int32_t StatusProgressMax() const = 0;
-    virtual void SetStatusProgressCurrent(int32_t value) = 0;
 };

@@ -3,6 +3,7 @@
 #include "app/Notifier.h"
 
 #include <cstdint>
+#include <span>
 
 // The scene's notifications to the layers above it. The code that changes the scene emits here
 // without knowing who listens; the scene trees, property panels, menus and plug-ins each connect
@@ -53,6 +54,17 @@ struct SceneHub {
     Notifier<int32_t> PolygonsTransColourChanged;
     // The selected groups' fill colour was put back (red in the lowest byte, green, blue).
     Notifier<int32_t> GroupColourChanged;
+
+    // The texture-map editor's view. Texture coordinates of the selected polygons changed: the
+    // open editor draws them again.
+    Notifier<> TextureCoordsChanged;
+    // The selected texture points no longer fit, since other polygons are selected or their
+    // coordinates were mapped anew: the open editor lets go of them and draws again.
+    Notifier<> TexturePointsDeselected;
+    // An undo or redo gave one of the editor's two lists of selected texture points back (0 those
+    // of the selected polygons, 1 the general one): points 1 to count and their owner polygons.
+    // The editor keeps the lists while it is closed too, and draws them again while it is open.
+    Notifier<int32_t, std::span<const int32_t>, std::span<const int32_t>, int32_t> TexturePointsSelected;
 
     // What the viewports draw changed: viewport index (0 to 3) or every one (kAllViews) is
     // painted again. Told at once, where the change happened; a drag's bursts are deferred by

@@ -10,10 +10,10 @@ class QWidget;
 enum class SceneTree { GroupView, CamTrackBK, Light };
 
 // What the selection commands need of the layers above them: the scene trees, the
-// workspace panel's entity panels, the Group menu, the status bar's progress bar and the focused
-// viewport's camera. The main window implements it, so the selection never includes those
-// layers. The plug-ins, the polygon panel, the status bar's counts and the viewports'
-// repaints follow the selection through the scene hub (scene/SceneHub).
+// workspace panel's entity panels, the Group menu and the focused viewport's camera. The main
+// window implements it, so the selection never includes those layers. The plug-ins, the polygon
+// panel, the status bar's counts and the viewports' repaints follow the selection through the
+// scene hub (scene/SceneHub); a weld's progress goes to the status line (app/StatusLine).
 class SelectionHost {
 public:
     virtual ~SelectionHost() = default;
@@ -42,12 +42,6 @@ public:
     virtual void LookThroughCamera(int32_t index, int32_t camera, const QString& name) = 0;
     // The owner of the selection's modal dialogs.
     virtual QWidget* DialogOwner() = 0;
-
-    // The status bar's progress bar: shown in the status bar with value 0, or hidden again, each
-    // switch letting queued events run once; its maximum and its value.
-    virtual void SetStatusBarToProgressMode(bool on) = 0;
-    virtual void SetStatusProgressMax(int32_t max) = 0;
-    virtual void SetStatusProgressCurrent(int32_t value) = 0;
 
     // The Group menu's items for the selection.
     virtual void mnuGroup_ShowOnlyRelavant() = 0;

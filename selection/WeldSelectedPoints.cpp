@@ -11,6 +11,7 @@
 #include "app/Globals.h"
 #include "app/LocaleResources.h"
 #include "app/MsgBox.h"
+#include "app/StatusLine.h"
 #include "engine/Qor.h"
 #include "math/AppError.h"
 #include "scene/Document.h"
@@ -76,23 +77,20 @@ std::array<double, 3> PointXyz(int32_t point) {
 // The status bar's progress display for the time of the weld, left on every way out.
 class ProgressMode {
 public:
-    explicit ProgressMode(int32_t max) : host_(RequireSelectionHost()) {
-        host_.SetStatusBarToProgressMode(true);
-        host_.SetStatusProgressMax(max);
+    explicit ProgressMode(int32_t max) {
+        GetStatusLine().SetProgressMode(true);
+        GetStatusLine().SetProgressMax(max);
     }
     ~ProgressMode() {
         try {
-            host_.SetStatusBarToProgressMode(false);
+            GetStatusLine().SetProgressMode(false);
         } catch (...) {
         }
     }
     ProgressMode(const ProgressMode&) = delete;
     ProgressMode& operator=(const ProgressMode&) = delete;
-    void SetMax(int32_t max) { host_.SetStatusProgressMax(max); }
-    void SetCurrent(int32_t value) { host_.SetStatusProgressCurrent(value); }
-
-private:
-    SelectionHost& host_;
+    void SetMax(int32_t max) { GetStatusLine().SetProgressMax(max); }
+    void SetCurrent(int32_t value) { GetStatusLine().SetProgressCurrent(value); }
 };
 
 // One point's position before the weld moved it, to put it back after a failure.
@@ -114,7 +112,8 @@ bool WeldSelectedPoints(double& threshold) {
 
     std::vector<WeldedPoints> entries;
     const std::span<const int32_t> all = Doc().SelPtsArray;
-    BuildPtsWeldedPoints(all.subspan(1, static_cast<std::size_t>(Doc().NumOfSelPts)), entries, Doc().SelPtsAvgCenter);
+    BuildPtsWeldedPoints(all.subspan(1, static_cast<std::size_t>(Doc().NumOfSelPts)), entries,
+                         Doc().SelPtsAvgCenter);
     const auto nW = static_cast<int32_t>(entries.size());
 
     bool merged = false;

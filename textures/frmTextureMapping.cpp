@@ -93,6 +93,18 @@ frmTextureMapping& frmTextureMapping::Instance() {
     return editor;
 }
 
+frmTextureMapping::frmTextureMapping() {
+    pointsWatch_ = GetSceneHub().TexturePointsSelected.Connect(
+        [this](int32_t listSelector, std::span<const int32_t> points, std::span<const int32_t> ownerPols,
+               int32_t count) {
+            if (listSelector == 0)
+                SetSelPtsPartOfSelPols_And_OwnerPols(points, ownerPols, count);
+            else
+                SetSelPts_And_OwnerPols(points, ownerPols, count);
+            SetupWithNewZoom();
+        });
+}
+
 void frmTextureMapping::Open(QWidget* owner) {
     ReportFailuresOf(kForm, "Open", [&] {
         if (window_ && window_->isMinimized()) {
@@ -216,13 +228,20 @@ void frmTextureMapping::Form_Load(QWidget* owner) {
     listGroup_ = -1;
     cmbTextures_Populate();
     SetMousePtr(QStringLiteral("Select"));
-    selectionWatch_ = GetSceneHub().SelectionChanged.Connect([this] { FollowSelection(); });
+    SceneHub& hub = GetSceneHub();
+    selectionWatch_ = hub.SelectionChanged.Connect([this] { FollowSelection(); });
+    viewWatches_.push_back(hub.TextureCoordsChanged.Connect([this] { SetupWithNewZoom(); }));
+    viewWatches_.push_back(hub.TexturePointsDeselected.Connect([this] {
+        ResetSelections();
+        SetupWithNewZoom();
+    }));
     Loaded = true;
 }
 
 void frmTextureMapping::Form_Unload() {
     Loaded = false;
     selectionWatch_ = Connection();
+    viewWatches_.clear();
     picMain_ = nullptr;
     cmbTextures_ = nullptr;
     tbrTextureMapping_ = nullptr;
@@ -264,7 +283,8 @@ void frmTextureMapping::cmbTextures_Populate() {
         int32_t shown = cmbTextures_->count() > 0 ? cmbTextures_->itemData(0).toInt() : 0;
         // The first selected polygon's bitmap is the one the user means to map: it is shown,
         // chosen in the list and measured, so the view and the list agree.
-        const int32_t polygonBitmap = Doc().NumOfSelPols > 0 ? QOR_polygon_get_bitmap_handle(Doc().SelPolsArray[1]) : 0;
+        const int32_t polygonBitmap =
+            Doc().NumOfSelPols > 0 ? QOR_polygon_get_bitmap_handle(Doc().SelPolsArray[1]) : 0;
         if (polygonBitmap != 0) {
             shown = polygonBitmap;
             const int entry = cmbTextures_->findData(polygonBitmap);

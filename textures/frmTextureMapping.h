@@ -27,7 +27,8 @@ class QWidget;
 // group with the texture coordinates of the group's polygons drawn over it. It keeps no handle of
 // its own: the edited group and the "Selected Only" polygons are read from the selection at each
 // use. Its two lists of selected texture points (each point with its owner polygon, entries 1 to
-// the count) live as long as the program, so undo records can fill them while it is closed.
+// the count) live as long as the program, so an undo's points (the scene hub's
+// TexturePointsSelected) fill them while it is closed too.
 class frmTextureMapping : public QObject {
 public:
     static frmTextureMapping& Instance();
@@ -83,7 +84,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    frmTextureMapping() = default;
+    frmTextureMapping();
     static void Replace(PointList& list, std::span<const int32_t> points, std::span<const int32_t> ownerPols,
                         int32_t count);
 
@@ -140,6 +141,10 @@ private:
     QToolBar* tbrTextureMapping_ = nullptr;
     QToolBar* tbrBottom_ = nullptr;
     Connection selectionWatch_;
+    // The lists follow an undo's selected texture points for the program's life; the view
+    // follows the coordinates and the polygon selection while the window is open.
+    Connection pointsWatch_;
+    std::vector<Connection> viewWatches_;
     std::function<void()> undo_;
     std::function<void()> redo_;
 

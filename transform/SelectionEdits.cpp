@@ -2,6 +2,7 @@
 
 #include "engine/Qor.h"
 #include "scene/CameraGrp.h"
+#include "scene/Document.h"
 #include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
 #include "scene/LightGrp.h"
@@ -11,7 +12,6 @@
 #include "scene/SelectionState.h"
 #include "scene/SelectionTransforms.h"
 #include "scene/TrackHelpers.h"
-#include "scene/Document.h"
 #include "scene/WeldedPoints.h"
 #include "scene/WorkspaceEditMode.h"
 #include "transform/EditTarget.h"
@@ -57,6 +57,7 @@ void MoveSelectionBy(const Vector3D& offset, const WorkspaceEditMode& mode) {
         case EntityLight:
             if (Doc().LightMarkers)
                 Doc().LightMarkers->Move(Doc().SelectedEntity, offset);
+            GetSceneHub().LightChanged.Emit(Doc().SelectedEntity);
             break;
         case EntityTrack:
             MoveTrack(Doc().SelectedEntity, offset);

@@ -4,6 +4,7 @@
 #include "app/AsyncKeyState.h"
 #include "app/LocaleResources.h"
 #include "app/Preferences.h"
+#include "app/StatusLine.h"
 #include "engine/Qor.h"
 #include "scene/BoundingBox.h"
 #include "scene/CameraGrp.h"
@@ -255,9 +256,8 @@ void TransformGizmo::UpdateStatusbarTransformParams() {
     default:
         return;
     }
-    RequireTransformHost().SetStatusPanelText(5, gStr[static_cast<std::size_t>(entry)] +
-                                                     QStringLiteral(": ") +
-                                                     NumberText(RoundHalfEven(value, SignificantDecimals)));
+    GetStatusLine().SetPanelText(5, gStr[static_cast<std::size_t>(entry)] + QStringLiteral(": ") +
+                                        NumberText(RoundHalfEven(value, SignificantDecimals)));
 }
 
 void TransformGizmo::RefreshViewOrViews() {
@@ -384,7 +384,7 @@ void TransformGizmo::MouseDown(int16_t button, float, float) {
     if (button != kLeft)
         return;
     distMoved_ = 0;
-    RequireTransformHost().SetStatusPanelText(5, QString());
+    GetStatusLine().SetPanelText(5, QString());
     scaleFactor_ = 1;
     objScaleChng_ = {1, 1, 1};
     if (TransformationPossible == kNoAxis)
@@ -420,7 +420,8 @@ void TransformGizmo::RecordDragStart() {
             entry = NewUndoEntry(ActionCode::ScaleObj);
             entry->Record<ActionScale>()->SetScaledEntity(Doc().SelectedEntityType, Doc().SelectedEntity);
             entry->Record<ActionScale>()->SetIniDim(ScaledObjectSize());
-            entry->Record<ActionScale>()->SetNormalsBefore(StoredNormalsOf(Doc().SelectedEntityType, Doc().SelectedEntity));
+            entry->Record<ActionScale>()->SetNormalsBefore(
+                StoredNormalsOf(Doc().SelectedEntityType, Doc().SelectedEntity));
         }
     }
     if (!entry)
@@ -472,7 +473,7 @@ void TransformGizmo::MouseUp(int16_t button, float, float) {
     distMoved_ = 0;
     if (std::exchange(pointsMoved_, false))
         ValidateGroupPolygons(Doc().SelectedEntity);
-    host.SetStatusPanelText(5, QString());
+    GetStatusLine().SetPanelText(5, QString());
     scaleFactor_ = 1;
 
     const bool records = button == kLeft && IsTransformTool(ToolMode) && TransformationPossible != kNoAxis;
@@ -480,7 +481,8 @@ void TransformGizmo::MouseUp(int16_t button, float, float) {
     // A whole entity's rotation is recorded before the track centre below moves on: the record
     // keeps the pivot the drag turned the track about.
     std::shared_ptr<ActionUndoRedo> rotateEntry;
-    if (records && ToolMode == RotateTool && !IsSubObjectTarget(target) && IsEntityKind(Doc().SelectedEntityType)) {
+    if (records && ToolMode == RotateTool && !IsSubObjectTarget(target) &&
+        IsEntityKind(Doc().SelectedEntityType)) {
         rotateEntry = NewUndoEntry(ActionCode::Rotate);
         rotateEntry->Record<ActionRotate>()->SetRotatedEntity(Doc().SelectedEntityType, Doc().SelectedEntity);
         rotateEntry->Record<ActionRotate>()->AddRotation(angleRotated_, TransformationPossible);
@@ -494,8 +496,6 @@ void TransformGizmo::MouseUp(int16_t button, float, float) {
         undo.UpdateTrackCenter();
         GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     }
-    if (Doc().SelectedEntityType == EntityLight && (ToolMode == MoveTool || ToolMode == RotateTool))
-        GetSceneHub().LightChanged.Emit(Doc().SelectedEntity);
 
     if (!records) {
         dragEntry_.reset();

@@ -11,7 +11,7 @@
 class QWidget;
 
 // What the transform tools need of the layers above them: the workspace panel's edit mode, the
-// viewports (focus, a drag's repaint, their place on the screen), the screen cursor and the status bar.
+// viewports (focus, a drag's repaint, their place on the screen) and the screen cursor.
 // The main window implements it. The selection's centres and the panels that follow a moved
 // camera, light or track are asked through the UndoHost, which the undo records share.
 class TransformHost {
@@ -35,9 +35,6 @@ public:
     virtual QPoint CursorPos() const = 0;
     virtual void SetCursorPos(const QPoint& p) = 0;
     virtual QRect ScreenGeometry() const = 0;
-
-    // Sets the text of status-bar panel number (from 1).
-    virtual void SetStatusPanelText(int number, const QString& text) = 0;
 
     // The align and mirror tools: whether a world is loaded, the main window that owns their
     // dialogs, the tool bar's "Align" button, the cursor of all four viewports, the object

@@ -3,8 +3,8 @@
 #include "engine/Qor.h"
 #include "math/AppError.h"
 #include "scene/Document.h"
+#include "scene/SceneHub.h"
 #include "scene/SelectionArrays.h"
-#include "undo/UndoHost.h"
 
 #include <algorithm>
 
@@ -59,7 +59,5 @@ void ActionChngTextureCoords::Restore(const std::vector<Coords>& from) const {
         const double uv[2] = {from[i].u, from[i].v};
         QOR_point_set_bitmap_xy(points_[i].point, points_[i].ownerPol, uv);
     }
-    UndoHost* host = GetUndoHost();
-    if (host && host->TextureEditorLoaded())
-        host->TextureEditorSetupWithNewZoom();
+    GetSceneHub().TextureCoordsChanged.Emit();
 }

@@ -1,6 +1,6 @@
 #include "undo/ActionSelectCoords.h"
 
-#include "undo/UndoHost.h"
+#include "scene/SceneHub.h"
 
 void ActionSelectCoords::Undo() {
     Restore(old_);
@@ -33,10 +33,9 @@ void ActionSelectCoords::Record(TexturePoints& into, std::span<const int32_t> po
 }
 
 void ActionSelectCoords::Restore(const TexturePoints& selection) {
-    UndoHost& host = RequireUndoHost();
     if (selection.listSelector == 0 || selection.listSelector == 1)
-        host.TextureEditorSetSelPts(selection.listSelector, selection.points.Slots(),
-                                    selection.ownerPols.Slots(), selection.points.Count());
-    if (host.TextureEditorLoaded())
-        host.TextureEditorSetupWithNewZoom();
+        GetSceneHub().TexturePointsSelected.Emit(selection.listSelector, selection.points.Slots(),
+                                                 selection.ownerPols.Slots(), selection.points.Count());
+    else
+        GetSceneHub().TextureCoordsChanged.Emit();
 }

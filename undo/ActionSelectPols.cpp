@@ -20,9 +20,6 @@ void ActionSelectPols::Restore(const SelectionList& pols) {
     host.UpdateSelPolsRelatedPtsArray();
     host.ComputeSelPolsAvgCenter();
     // The editor's texture points belong to the polygons selected before.
-    if (host.TextureEditorLoaded()) {
-        host.TextureEditorResetSelections();
-        host.TextureEditorSetupWithNewZoom();
-    }
+    GetSceneHub().TexturePointsDeselected.Emit();
     GetSceneHub().SelectedPolygonsChanged.Emit();
 }

@@ -37,14 +37,8 @@ public:
     virtual void SetEditMode(const QString& text) = 0;
     virtual void SetLightFrameVisible(bool visible) = 0;
 
-    // The texture-map editor: open or not, emptying its point selections, redrawing its view,
-    // and replacing one of its two lists of selected texture points (0 those of the selected
-    // polygons, 1 the general one) by points 1 to count and their owner polygons.
+    // Whether the texture-map editor is open. What its view shows follows the scene hub.
     virtual bool TextureEditorLoaded() const = 0;
-    virtual void TextureEditorResetSelections() = 0;
-    virtual void TextureEditorSetupWithNewZoom() = 0;
-    virtual void TextureEditorSetSelPts(int32_t listSelector, std::span<const int32_t> points,
-                                        std::span<const int32_t> ownerPols, int32_t count) = 0;
 
     // Undoes or redoes the last action of the plug-in at index in the plug-in table.
     virtual void PluginUndo(int32_t index) = 0;

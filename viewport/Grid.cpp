@@ -2,6 +2,7 @@
 
 #include "app/LocaleResources.h"
 #include "app/Preferences.h"
+#include "app/StatusLine.h"
 #include "engine/Qor.h"
 #include "scene/DeviceContext.h"
 #include "scene/DrawLine.h"
@@ -170,7 +171,7 @@ void Grid::Draw(int16_t index, bool showSnapMarker) {
         dc->SelectPen(kept);
 
     if (index == PicBoxFocused)
-        SetViewportStatusText(3, gStr[168] + QStringLiteral(" = ") + QString::number(s, 'f', 0));
+        GetStatusLine().SetPanelText(3, gStr[168] + QStringLiteral(" = ") + QString::number(s, 'f', 0));
     if (showSnapMarker && snapValid_ && !SnapOff)
         DrawSnapMarker();
 }
@@ -234,7 +235,7 @@ QString Grid::SnapCoordinatesText(const Vector3D& p, int32_t decimals) {
 }
 
 void Grid::ShowSnapCoordinates(const Vector3D& p) const {
-    SetViewportStatusText(4, SnapCoordinatesText(p, SignificantDecimals));
+    GetStatusLine().SetPanelText(4, SnapCoordinatesText(p, SignificantDecimals));
 }
 
 void Grid::DrawSnapMarker() const {

@@ -4,6 +4,7 @@
 #include "app/AsyncKeyState.h"
 #include "app/ErrLog.h"
 #include "app/ErrorHandling.h"
+#include "app/StatusLine.h"
 #include "engine/Qor.h"
 #include "entities/EntityCommands.h"
 #include "entities/TrackLaying.h"
@@ -11,9 +12,10 @@
 #include "entities/TrackPointSelection.h"
 #include "entities/formCreateTrack.h"
 #include "modelling/CutPol.h"
+#include "scene/Document.h"
 #include "scene/EntityHelpers.h"
 #include "scene/HiddenEntities.h"
-#include "scene/Document.h"
+#include "scene/SceneHub.h"
 #include "scene/SelectionCorners.h"
 #include "scene/SelectionState.h"
 #include "selection/ObjectSelection.h"
@@ -22,7 +24,6 @@
 #include "selection/SelectionDispatcher.h"
 #include "transform/AlignObjects.h"
 #include "transform/TransformGizmo.h"
-#include "undo/UndoHost.h"
 #include "viewport/Grid.h"
 #include "viewport/SelectionBand.h"
 #include "viewport/ViewportAccess.h"
@@ -85,7 +86,7 @@ void ShowHoverName(int16_t button, float x, float y) {
         return;
     const int32_t group = QOR_polygon_get_group(polygon);
     if (group != 0 && GetTopMostFatherGrp(group) == Doc().RootGroup)
-        SetViewportStatusText(5, GetEntityName(group));
+        GetStatusLine().SetPanelText(5, GetEntityName(group));
 }
 
 // The menu of the selected kind; as it opens, the main window shows only the items that apply.
@@ -431,10 +432,7 @@ void ViewportEvents::picWindow_MouseUp(int16_t index, int16_t button, int16_t sh
                 SelectMultiplePols(corners);
                 UpdateCameras();
                 // An open texture editor follows the new polygon selection.
-                if (UndoHost* editor = GetUndoHost(); editor && editor->TextureEditorLoaded()) {
-                    editor->TextureEditorResetSelections();
-                    editor->TextureEditorSetupWithNewZoom();
-                }
+                GetSceneHub().TexturePointsDeselected.Emit();
             }
             return;
         }

@@ -25,8 +25,6 @@ public:
     virtual bool WorldLoaded() const = 0;
     // Set by the main window's unload.
     virtual bool Terminate() const = 0;
-    // Sets the text of status-bar panel number (from 1).
-    virtual void SetStatusPanelText(int number, const QString& text) = 0;
     // The transform gizmo of viewport index, null when there is none.
     virtual TransformGizmo* ViewportGizmo(int index) const = 0;
     // Keys in a viewport: keyCode a virtual-key code, shift the event's modifier mask.

@@ -76,11 +76,6 @@ double ViewportWidthTwips(int32_t index) {
     return area->View(index)->width() * kTwipsPerPixel;
 }
 
-void SetViewportStatusText(int number, const QString& text) {
-    if (ViewportHost* host = GetViewportHost())
-        host->SetStatusPanelText(number, text);
-}
-
 namespace {
 
 // The viewport ready to be painted, or none.

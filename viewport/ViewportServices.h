@@ -52,8 +52,6 @@ void imgSplitterHV_ResetPos(float fx, float fy);
 
 // Width of viewport index in twips (15 to the pixel), 0 when there is none.
 double ViewportWidthTwips(int32_t index);
-// Status-bar text through the main window; nothing without one.
-void SetViewportStatusText(int number, const QString& text);
 
 // Gives all four viewports the cursor of that key (ViewportCursors); an unknown key raises an
 // error and changes nothing.

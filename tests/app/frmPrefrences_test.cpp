@@ -38,6 +38,7 @@ namespace {
 class FakeMainWindow : public PreferencesHost {
 public:
     FakeMainWindow() {
+        repaintWatch_ = PreferencesApplied().Connect([this] { ++repaints; });
         window.setObjectName(QStringLiteral("Form1"));
         auto* bar = new QToolBar(&window);
         bar->setObjectName(QStringLiteral("Toolbar1_0"));
@@ -53,7 +54,6 @@ public:
         density = d;
         ++densityCalls;
     }
-    void UpdateCameras() override { ++repaints; }
     void SaveToolbars() override { ++saves; }
     void RestoreToolbars() override { ++restores; }
     void ResetToolbar() override { ++resets; }
@@ -67,6 +67,9 @@ public:
     int restores = 0;
     int resets = 0;
     int languageChanges = 0;
+
+private:
+    Connection repaintWatch_;
 };
 
 class frmPrefrencesTest : public ::testing::Test {

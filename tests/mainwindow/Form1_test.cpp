@@ -5,14 +5,15 @@
 #include "app/Preferences.h"
 #include "app/SettingsStore.h"
 #include "app/ShellService.h"
+#include "app/StatusLine.h"
 #include "engine/KestromLibrary.h"
 #include "engine/Qor.h"
 #include "entities/EntityCommands.h"
-#include "panels/NewObjectPanel.h"
 #include "mainwindow/BusyCursor.h"
 #include "mainwindow/CoolBar.h"
 #include "mainwindow/Form1.h"
 #include "mainwindow/WorldDocument.h"
+#include "panels/NewObjectPanel.h"
 #include "panels/trwCamTrackBK.h"
 #include "scene/CameraGrp.h"
 #include "scene/Document.h"
@@ -34,6 +35,7 @@
 #include <QLabel>
 #include <QLibrary>
 #include <QMenu>
+#include <QProgressBar>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -831,6 +833,25 @@ TEST_F(Form1Busy, PolygonCountsFollowTheSelectionKind) {
         EXPECT_EQ(QString::fromLatin1(c.panel2), form1->StatusPanel(2)->text()) << c.kind;
     }
     Doc().SelectedEntityType = 0;
+}
+
+// The status line outlives a window: the next window's status bar starts empty and out of
+// progress mode, so a plug-in's progress calls are judged by what that window shows.
+TEST_F(Form1Busy, ANewWindowsStatusBarStartsEmptyWhateverTheLastOneShowed) {
+    StatusLine& line = GetStatusLine();
+    line.SetPanelText(5, QStringLiteral("Deg's Rotated: 6"));
+    line.SetProgressMode(true);
+    line.SetProgressMax(8);
+    ASSERT_FALSE(form1->ProgressBar1()->isHidden());
+    form1->close();
+    form1.reset();
+    form1 = std::make_unique<Form1>();
+    form1->Show();
+    EXPECT_EQ(QString(), form1->StatusPanel(5)->text());
+    EXPECT_TRUE(form1->ProgressBar1()->isHidden());
+    EXPECT_FALSE(line.InProgressMode());
+    EXPECT_EQ(form1->ProgressBar1()->maximum(), line.ProgressMax());
+    EXPECT_EQ(QString(), line.PanelText(5));
 }
 
 TEST_F(Form1Busy, BusyTwiceThenOneRestoreIsNormalAgain) {

@@ -1,4 +1,5 @@
 // The light panel on the real main window over the fixture's cube, lit by one light.
+#include "app/AppWideValues.h"
 #include "app/ColorDialog.h"
 #include "app/LocaleResources.h"
 #include "app/MsgBox.h"
@@ -8,17 +9,20 @@
 #include "scene/LightGrp.h"
 #include "selection/SelectionDispatcher.h"
 #include "tests/viewport/ViewportWorldFixture.h"
+#include "transform/frmTransformParameters.h"
 #include "undo/ActionUndoRedo_Stack.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTest>
 #include <array>
 #include <optional>
 #include <string>
@@ -68,8 +72,8 @@ protected:
     }
     // The omni marker is an octahedron of triangles; the directional one a prism.
     bool MarkerIsOmni() const {
-        return QOR_polygon_get_num_of_points(QOR_group_get_first_polygon(Doc().LightMarkers->GetLightGrp(light))) ==
-               3;
+        return QOR_polygon_get_num_of_points(
+                   QOR_group_get_first_polygon(Doc().LightMarkers->GetLightGrp(light))) == 3;
     }
     void Fill() const { frmLight_SetParameters(light); }
     int32_t Type() const { return QOR_light_get_type_of_light(light); }
@@ -328,6 +332,32 @@ TEST_F(LightPanelTest, ALightMovedWithItsMarkerAfterAnEditShinesFromItsNewPlace)
     Doc().LightMarkers->SetLocation(light, Vector3D{-6, 8, -5});
     UpdateCameras();
     EXPECT_NE(before, Pictures());
+}
+
+// The move dialog moves the selected light: the panel, up on the light tab, shows its new place.
+TEST_F(LightPanelTest, ALightMovedWithTheMoveDialogShowsItsNewPlaceInThePanel) {
+    form->tabWorkspace()->setCurrentIndex(5);
+    ThingsToDoOnSelectedEntityChange();
+    LightPanel& p = Panel();
+    ASSERT_EQ(6.0, p.spnLightLoc[0]->value());
+    const int32_t tool = ToolMode;
+    ToolMode = 1;
+    frmTransformParameters::SetModalRunner([](frmTransformParameters& dialog) {
+        dialog.show();
+        QLineEdit* box = dialog.txtAbsolute(0);
+        box->selectAll();
+        QTest::keyClicks(box, QStringLiteral("2"));
+        QTest::keyClick(box, Qt::Key_Return);
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    });
+    frmTransformParameters::ShowModal(form.get(), 0, QString());
+    frmTransformParameters::SetModalRunner(nullptr);
+    double at[3] = {};
+    QOR_light_get_location(light, at);
+    ASSERT_NEAR(2, at[0], 1e-9);
+    EXPECT_NEAR(2, p.spnLightLoc[0]->value(), 0.01);
+    EXPECT_NEAR(-8, p.spnLightLoc[1]->value(), 0.01);
+    ToolMode = tool;
 }
 
 TEST_F(LightPanelTest, SpinnersKeepTheirLowerBounds) {

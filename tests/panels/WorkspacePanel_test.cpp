@@ -1,5 +1,6 @@
 // The workspace tabs and edit modes on the real main window over the fixture's cube.
 #include "app/Captions.h"
+#include "app/StatusLine.h"
 #include "panels/WorkspacePanel.h"
 #include "scene/Document.h"
 #include "scene/MultipleSelection.h"
@@ -238,16 +239,16 @@ TEST_F(WorkspacePanelTest, WeldFromThePointFrameMergesTheCubesCornersWithProgres
 }
 
 TEST_F(WorkspacePanelTest, TheProgressBarShowsInTheStatusBarOnlyInProgressMode) {
-    form->SetStatusBarToProgressMode(true);
+    GetStatusLine().SetProgressMode(true);
     EXPECT_TRUE(form->ProgressBar1()->isVisible());
     EXPECT_EQ(0, form->ProgressBar1()->value());
-    form->SetStatusProgressMax(8);
-    form->SetStatusProgressCurrent(3);
+    GetStatusLine().SetProgressMax(8);
+    GetStatusLine().SetProgressCurrent(3);
     EXPECT_EQ(8, form->ProgressBar1()->maximum());
     EXPECT_EQ(3, form->ProgressBar1()->value());
-    form->SetStatusBarToProgressMode(true); // again: starts over
+    GetStatusLine().SetProgressMode(true); // again: starts over
     EXPECT_EQ(0, form->ProgressBar1()->value());
-    form->SetStatusBarToProgressMode(false);
+    GetStatusLine().SetProgressMode(false);
     EXPECT_TRUE(form->ProgressBar1()->isHidden());
 }
 

@@ -44,16 +44,10 @@ public:
         bandEntries.emplace_back(caption + QStringLiteral(" @") + QString::number(frameIndex), plugin);
     }
     // The services' side: the states only.
-    bool busy = false, progress = false;
+    bool busy = false;
     int64_t FocusedViewportWindow() const override { return 0; }
     void SetMousePtrToHourGlass(bool restore) override { busy = !restore; }
     bool IsBusy() const override { return busy; }
-    void SetStatusPanelText(int, const QString&) override {}
-    void SetStatusBarToProgressMode(bool on) override { progress = on; }
-    bool InProgressMode() const override { return progress; }
-    void SetStatusProgressMax(int32_t) override {}
-    int32_t StatusProgressMax() const override { return 100; }
-    void SetStatusProgressCurrent(int32_t) override {}
 };
 
 // A program folder of the test's own with a plugins folder that the test fills from the test

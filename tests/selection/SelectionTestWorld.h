@@ -9,14 +9,15 @@
 #include "app/AsyncKeyState.h"
 #include "app/LocaleResources.h"
 #include "app/Notifier.h"
+#include "app/StatusLine.h"
 #include "engine/Qor.h"
 #include "math/AppError.h"
 #include "scene/BoundingBox.h"
 #include "scene/CameraGrp.h"
+#include "scene/Document.h"
 #include "scene/EntityType.h"
 #include "scene/LightGrp.h"
 #include "scene/MultipleSelection.h"
-#include "scene/Document.h"
 #include "scene/SceneHub.h"
 #include "scene/SceneTreeNodes.h"
 #include "scene/SelectionArrays.h"
@@ -53,6 +54,11 @@ public:
         Listen(hub.ViewsNeedRedraw, [this](int32_t index) {
             calls.push_back(index == kAllViews ? "repaint all" : "repaint " + std::to_string(index));
         });
+        StatusLine& status = GetStatusLine();
+        Listen(status.ProgressModeChanged,
+               [this](bool on) { calls.push_back(on ? "progress on" : "progress off"); });
+        Listen(status.ProgressMaxChanged, [this](int32_t max) { progressMax = max; });
+        Listen(status.ProgressCurrentChanged, [this](int32_t value) { progressValue = value; });
     }
     ~RecordingSelectionHost() override { SetSelectionHost(nullptr); }
 
@@ -80,11 +86,6 @@ public:
                         std::to_string(index));
     }
     QWidget* DialogOwner() override { return nullptr; }
-    void SetStatusBarToProgressMode(bool on) override {
-        calls.push_back(on ? "progress on" : "progress off");
-    }
-    void SetStatusProgressMax(int32_t max) override { progressMax = max; }
-    void SetStatusProgressCurrent(int32_t value) override { progressValue = value; }
 
     bool Called(const std::string& call) const {
         for (const std::string& c : calls)

@@ -8,10 +8,12 @@
 #include "app/AsyncKeyState.h"
 #include "app/LocaleResources.h"
 #include "app/Preferences.h"
+#include "app/StatusLine.h"
 #include "engine/Qor.h"
 #include "math/AppError.h"
 #include "scene/BoundingBox.h"
 #include "scene/CameraGrp.h"
+#include "scene/Document.h"
 #include "scene/EntityType.h"
 #include "scene/LightGrp.h"
 #include "scene/MultipleSelection.h"
@@ -19,7 +21,6 @@
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
 #include "scene/TrackHelpers.h"
-#include "scene/Document.h"
 #include "scene/WeldedPoints.h"
 #include "scene/WorkspaceEditMode.h"
 #include "support/CubeWorld.h"
@@ -125,7 +126,8 @@ public:
         for (int32_t i = 1; i <= Doc().NumOfSelPts; ++i)
             AddToVector(sum, PointXyz(Doc().SelPtsArray[static_cast<size_t>(i)]));
         if (Doc().NumOfSelPts > 0)
-            Doc().SelPtsAvgCenter = {sum[0] / Doc().NumOfSelPts, sum[1] / Doc().NumOfSelPts, sum[2] / Doc().NumOfSelPts};
+            Doc().SelPtsAvgCenter = {sum[0] / Doc().NumOfSelPts, sum[1] / Doc().NumOfSelPts,
+                                     sum[2] / Doc().NumOfSelPts};
     }
     void ComputeSelPolsAvgCenter() override {
         RecordingHost::ComputeSelPolsAvgCenter();
@@ -140,16 +142,18 @@ public:
             AddToVector(sum, c);
         }
         if (Doc().NumOfSelPols > 0)
-            Doc().SelPolsAvgCenter = {sum[0] / Doc().NumOfSelPols, sum[1] / Doc().NumOfSelPols, sum[2] / Doc().NumOfSelPols};
+            Doc().SelPolsAvgCenter = {sum[0] / Doc().NumOfSelPols, sum[1] / Doc().NumOfSelPols,
+                                      sum[2] / Doc().NumOfSelPols};
     }
     void ComputeSelTrackPtsAvgCenter() override {
         RecordingHost::ComputeSelTrackPtsAvgCenter();
         Vector3D sum{};
         for (int32_t i = 1; i <= Doc().NumOfSelTrackPts; ++i)
-            AddToVector(sum, TrackPointOf(Doc().SelectedEntity, Doc().SelTrackPtsArray[static_cast<size_t>(i)]));
+            AddToVector(sum,
+                        TrackPointOf(Doc().SelectedEntity, Doc().SelTrackPtsArray[static_cast<size_t>(i)]));
         if (Doc().NumOfSelTrackPts > 0)
             Doc().SelTrackPtsAvgCenter = {sum[0] / Doc().NumOfSelTrackPts, sum[1] / Doc().NumOfSelTrackPts,
-                                    sum[2] / Doc().NumOfSelTrackPts};
+                                          sum[2] / Doc().NumOfSelTrackPts};
     }
     // The mean of the groups', cameras' and lights' locations.
     void ComputeSelObjsAvgCenter() override {
@@ -182,6 +186,8 @@ class FakeTransformHost : public TransformHost {
 public:
     FakeTransformHost() {
         SetTransformHost(this);
+        statusTexts_ = GetStatusLine().PanelTextChanged.Connect(
+            [this](int number, const QString& text) { status[number] = text; });
         repaints_ = GetSceneHub().ViewsNeedRedraw.Connect([this](int32_t index) {
             if (index != kAllViews) {
                 singleRepaints.push_back(index);
@@ -200,7 +206,6 @@ public:
     QPoint CursorPos() const override { return cursor; }
     void SetCursorPos(const QPoint& p) override { cursor = p; }
     QRect ScreenGeometry() const override { return screen; }
-    void SetStatusPanelText(int number, const QString& text) override { status[number] = text; }
     bool WorldLoaded() const override { return worldLoaded; }
     QWidget* DialogOwner() override { return nullptr; }
     bool AlignButtonPressed() const override { return alignPressed; }
@@ -220,6 +225,7 @@ public:
     QRect screen{0, 0, 1920, 1080};
     int allRepaints = 0;
     std::vector<int32_t> singleRepaints;
+    // The status bar's panels as the status line told them.
     std::map<int, QString> status;
     bool worldLoaded = true;
     bool failRepaint = false;
@@ -230,6 +236,7 @@ public:
 
 private:
     Connection repaints_;
+    Connection statusTexts_;
 };
 
 // The edit modes of the workspace panel.
@@ -276,7 +283,8 @@ protected:
         Select(EntityGroup, world->cube);
         Doc().NumOfSelPts = Doc().NumOfSelPols = Doc().NumOfSelPolsRelatedPts = Doc().NumOfSelTrackPts = 0;
         Doc().SelTrackPtsArray.clear();
-        Doc().SelObjsAvgCenter = Doc().SelPtsAvgCenter = Doc().SelPolsAvgCenter = Doc().SelTrackPtsAvgCenter = Doc().TrackCenter = {};
+        Doc().SelObjsAvgCenter = Doc().SelPtsAvgCenter = Doc().SelPolsAvgCenter = Doc().SelTrackPtsAvgCenter =
+            Doc().TrackCenter = {};
     }
     void TearDown() override {
         AsyncKeyState::Instance().Clear();

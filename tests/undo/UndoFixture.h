@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,28 @@ public:
         Listen(hub.SelectedPolygonsChanged, [this] { calls.push_back("edit geometry tab"); });
         Listen(hub.PolygonsTransColourChanged,
                [this](int32_t colour) { calls.push_back("trans colour " + std::to_string(colour)); });
+        // The texture-map editor: its lists follow an undo's points always, its view only while
+        // it is open.
+        Listen(hub.TexturePointsSelected, [this](int32_t listSelector, std::span<const int32_t> points,
+                                                 std::span<const int32_t> ownerPols, int32_t count) {
+            std::string text = "texture list " + std::to_string(listSelector) + ":";
+            for (int32_t i = 1; i <= count; ++i)
+                text += " " + std::to_string(points[static_cast<size_t>(i)]) + "/" +
+                        std::to_string(ownerPols[static_cast<size_t>(i)]);
+            calls.push_back(text);
+            if (textureEditorLoaded)
+                calls.push_back("texture editor redraw");
+        });
+        Listen(hub.TextureCoordsChanged, [this] {
+            if (textureEditorLoaded)
+                calls.push_back("texture editor redraw");
+        });
+        Listen(hub.TexturePointsDeselected, [this] {
+            if (textureEditorLoaded) {
+                calls.push_back("texture editor reset");
+                calls.push_back("texture editor redraw");
+            }
+        });
     }
     ~RecordingHost() override { SetUndoHost(nullptr); }
 
@@ -55,16 +78,6 @@ public:
         calls.push_back(visible ? "light frame shown" : "light frame hidden");
     }
     bool TextureEditorLoaded() const override { return textureEditorLoaded; }
-    void TextureEditorResetSelections() override { calls.push_back("texture editor reset"); }
-    void TextureEditorSetupWithNewZoom() override { calls.push_back("texture editor redraw"); }
-    void TextureEditorSetSelPts(int32_t listSelector, std::span<const int32_t> points,
-                                std::span<const int32_t> ownerPols, int32_t count) override {
-        std::string text = "texture list " + std::to_string(listSelector) + ":";
-        for (int32_t i = 1; i <= count; ++i)
-            text += " " + std::to_string(points[static_cast<size_t>(i)]) + "/" +
-                    std::to_string(ownerPols[static_cast<size_t>(i)]);
-        calls.push_back(text);
-    }
     void PluginUndo(int32_t index) override { calls.push_back("plug-in undo " + std::to_string(index)); }
     void PluginRedo(int32_t index) override { calls.push_back("plug-in redo " + std::to_string(index)); }
 

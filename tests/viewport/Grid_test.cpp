@@ -1,4 +1,5 @@
 #include "app/LocaleResources.h"
+#include "app/StatusLine.h"
 #include "engine/Qor.h"
 #include "support/CubeWorld.h"
 #include "tests/scene/OverlayRecorder.h"
@@ -14,9 +15,13 @@ namespace {
 
 class StatusHost : public ViewportHost {
 public:
+    StatusHost() {
+        statusTexts_ = GetStatusLine().PanelTextChanged.Connect(
+            [this](int number, const QString& text) { panels[number] = text; });
+    }
     bool WorldLoaded() const override { return true; }
-    void SetStatusPanelText(int number, const QString& text) override { panels[number] = text; }
     TransformGizmo* ViewportGizmo(int) const override { return nullptr; }
+    // The status bar's panels as the status line told them.
     std::map<int, QString> panels;
 
     // Nothing else of the main window is asked for.
@@ -34,6 +39,9 @@ public:
     void Plugin_Paint(int16_t, int32_t) override {}
     bool Plugin_MouseMove(int16_t&, int16_t&, int16_t&, float&, float&) override { return false; }
     bool Plugin_MouseUp(int16_t&, int16_t&, int16_t&, float&, float&) override { return false; }
+
+private:
+    Connection statusTexts_;
 };
 
 // Viewport 0's camera looks straight down on the origin from a height, with zoom 45, through a
