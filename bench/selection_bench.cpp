@@ -8,8 +8,8 @@
 #include "app/LocaleResources.h"
 #include "app/MsgBox.h"
 #include "engine/Qor.h"
-#include "scene/MultipleSelection.h"
 #include "scene/Document.h"
+#include "scene/MultipleSelection.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
 #include "scene/WorkspaceEditMode.h"
@@ -164,11 +164,7 @@ BENCHMARK(BM_PolygonRectangleCtrl)->Unit(benchmark::kMillisecond);
 // A main window that shows nothing.
 class QuietHost : public SelectionHost {
 public:
-    void HighlightTreeNode(SceneTree, const QString&) override {}
-    void DeHighlightTreeNode(SceneTree, const QString&) override {}
-    void ResetLightPanel() override {}
-    void LeaveEntityPanel(int32_t, int32_t) override {}
-    bool EnterEntityPanel(int32_t, int32_t) override { return true; }
+    bool CameraPanelShowing() const override { return false; }
     void AimFocusedViewportAtGroup(int32_t) override {}
     bool IsHidden(int32_t, int32_t) const override { return false; }
     void LookThroughCamera(int32_t, int32_t, const QString&) override {}
@@ -176,7 +172,6 @@ public:
     void SetStatusBarToProgressMode(bool) override {}
     void SetStatusProgressMax(int32_t) override {}
     void SetStatusProgressCurrent(int32_t) override {}
-    void mnuGroup_ShowOnlyRelavant() override {}
 };
 
 void BM_WeldSelectedPoints(benchmark::State& state) {

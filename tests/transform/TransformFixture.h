@@ -12,6 +12,7 @@
 #include "math/AppError.h"
 #include "scene/BoundingBox.h"
 #include "scene/CameraGrp.h"
+#include "scene/Document.h"
 #include "scene/EntityType.h"
 #include "scene/LightGrp.h"
 #include "scene/MultipleSelection.h"
@@ -19,7 +20,6 @@
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
 #include "scene/TrackHelpers.h"
-#include "scene/Document.h"
 #include "scene/WeldedPoints.h"
 #include "scene/WorkspaceEditMode.h"
 #include "support/CubeWorld.h"
@@ -125,7 +125,8 @@ public:
         for (int32_t i = 1; i <= Doc().NumOfSelPts; ++i)
             AddToVector(sum, PointXyz(Doc().SelPtsArray[static_cast<size_t>(i)]));
         if (Doc().NumOfSelPts > 0)
-            Doc().SelPtsAvgCenter = {sum[0] / Doc().NumOfSelPts, sum[1] / Doc().NumOfSelPts, sum[2] / Doc().NumOfSelPts};
+            Doc().SelPtsAvgCenter = {sum[0] / Doc().NumOfSelPts, sum[1] / Doc().NumOfSelPts,
+                                     sum[2] / Doc().NumOfSelPts};
     }
     void ComputeSelPolsAvgCenter() override {
         RecordingHost::ComputeSelPolsAvgCenter();
@@ -140,16 +141,18 @@ public:
             AddToVector(sum, c);
         }
         if (Doc().NumOfSelPols > 0)
-            Doc().SelPolsAvgCenter = {sum[0] / Doc().NumOfSelPols, sum[1] / Doc().NumOfSelPols, sum[2] / Doc().NumOfSelPols};
+            Doc().SelPolsAvgCenter = {sum[0] / Doc().NumOfSelPols, sum[1] / Doc().NumOfSelPols,
+                                      sum[2] / Doc().NumOfSelPols};
     }
     void ComputeSelTrackPtsAvgCenter() override {
         RecordingHost::ComputeSelTrackPtsAvgCenter();
         Vector3D sum{};
         for (int32_t i = 1; i <= Doc().NumOfSelTrackPts; ++i)
-            AddToVector(sum, TrackPointOf(Doc().SelectedEntity, Doc().SelTrackPtsArray[static_cast<size_t>(i)]));
+            AddToVector(sum,
+                        TrackPointOf(Doc().SelectedEntity, Doc().SelTrackPtsArray[static_cast<size_t>(i)]));
         if (Doc().NumOfSelTrackPts > 0)
             Doc().SelTrackPtsAvgCenter = {sum[0] / Doc().NumOfSelTrackPts, sum[1] / Doc().NumOfSelTrackPts,
-                                    sum[2] / Doc().NumOfSelTrackPts};
+                                          sum[2] / Doc().NumOfSelTrackPts};
     }
     // The mean of the groups', cameras' and lights' locations.
     void ComputeSelObjsAvgCenter() override {
@@ -182,6 +185,10 @@ class FakeTransformHost : public TransformHost {
 public:
     FakeTransformHost() {
         SetTransformHost(this);
+        groupsAdded_ = GetSceneHub().GroupAddedAtTopLevel.Connect([this](int32_t group) {
+            if (GetTransformHost() == this)
+                treeNodesAdded.push_back(group);
+        });
         repaints_ = GetSceneHub().ViewsNeedRedraw.Connect([this](int32_t index) {
             if (index != kAllViews) {
                 singleRepaints.push_back(index);
@@ -212,7 +219,6 @@ public:
         kind = at == picks.end() ? 0 : at->second.first;
         handle = at == picks.end() ? 0 : at->second.second;
     }
-    void AddTopLevelGroupNodes(int32_t group) override { treeNodesAdded.push_back(group); }
 
     WorkspaceEditMode mode;
     QPoint origin{100, 50};
@@ -230,6 +236,8 @@ public:
 
 private:
     Connection repaints_;
+    // The group tree's nodes of a group added at the top level, as the tree hears of them.
+    Connection groupsAdded_;
 };
 
 // The edit modes of the workspace panel.
@@ -276,7 +284,8 @@ protected:
         Select(EntityGroup, world->cube);
         Doc().NumOfSelPts = Doc().NumOfSelPols = Doc().NumOfSelPolsRelatedPts = Doc().NumOfSelTrackPts = 0;
         Doc().SelTrackPtsArray.clear();
-        Doc().SelObjsAvgCenter = Doc().SelPtsAvgCenter = Doc().SelPolsAvgCenter = Doc().SelTrackPtsAvgCenter = Doc().TrackCenter = {};
+        Doc().SelObjsAvgCenter = Doc().SelPtsAvgCenter = Doc().SelPolsAvgCenter = Doc().SelTrackPtsAvgCenter =
+            Doc().TrackCenter = {};
     }
     void TearDown() override {
         AsyncKeyState::Instance().Clear();
