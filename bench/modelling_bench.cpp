@@ -27,7 +27,6 @@ const bool kDocumentSet = [] {
 // The refreshes the tools ask for, without a main window.
 class BenchHost : public UndoHost {
 public:
-    void ThingsToDoOnSelectedEntityChange() override {}
     void ComputeSelObjsAvgCenter() override {}
     void ComputeSelPtsAvgCenter() override {}
     void UpdateSelPolsRelatedPtsArray() override { ::UpdateSelPolsRelatedPtsArray(); }

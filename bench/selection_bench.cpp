@@ -164,16 +164,11 @@ BENCHMARK(BM_PolygonRectangleCtrl)->Unit(benchmark::kMillisecond);
 // A main window that shows nothing.
 class QuietHost : public SelectionHost {
 public:
-    void HighlightTreeNode(SceneTree, const QString&) override {}
-    void DeHighlightTreeNode(SceneTree, const QString&) override {}
-    void ResetLightPanel() override {}
-    void LeaveEntityPanel(int32_t, int32_t) override {}
-    bool EnterEntityPanel(int32_t, int32_t) override { return true; }
+    bool CameraPanelShowing() const override { return false; }
     void AimFocusedViewportAtGroup(int32_t) override {}
     bool IsHidden(int32_t, int32_t) const override { return false; }
     void LookThroughCamera(int32_t, int32_t, const QString&) override {}
     QWidget* DialogOwner() override { return nullptr; }
-    void mnuGroup_ShowOnlyRelavant() override {}
 };
 
 void BM_WeldSelectedPoints(benchmark::State& state) {

@@ -57,8 +57,7 @@ void CreateLight(int32_t& kind) {
     if (Doc().LightMarkers)
         Doc().LightMarkers->SetDirection(light, direction);
     SelectNewEntity(EntityLight, light);
-    EntityHost& host = RequireEntityHost();
-    host.ThingsToDoOnSelectedEntityChange();
+    GetSceneHub().SelectionSet.Emit();
     GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     PushCreateEntry();
 }

@@ -120,12 +120,12 @@ void mnuGroupMenuDelete_Click() {
         Doc().NumOfSelPtsPols = 0;
         Doc().NumOfSelPts = 0;
         Doc().NumOfSelPols = 0;
-        DeleteGroup(Doc().SelectedEntity);
+        const int32_t group = Doc().SelectedEntity;
+        DeleteGroup(group);
         Doc().SelectedEntityType = EntityNone;
         Doc().PrevSelectedEntityType = EntityNone;
-        EntityHost& host = RequireEntityHost();
-        host.ThingsToDoOnSelectedEntityChange();
-        host.tabWorkspace_ResetGroupsTabToNewObj();
+        GetSceneHub().SelectionSet.Emit();
+        GetSceneHub().SelectedGroupLeftWorld.Emit(group);
         // The status bar's first panel shows the world's polygon count without the group.
         GetSceneHub().PolygonCountsChanged.Emit();
         GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
@@ -160,7 +160,7 @@ void mnuCamTrkBkMenuDelete_Click() {
             DeleteCamera(handle);
             host.SelectTreeNode(parent);
             host.CamTreeNodeClick(parent);
-            host.SetTreeNodeImage(parent, QStringLiteral("Folder"));
+            RequireSceneTreeNodes().SetNodeImage(parent, QStringLiteral("Folder"));
         } else if (parent == QLatin1String("TRACK")) {
             SelectForDelete(EntityTrack, handle);
             DeleteTrack(handle);
@@ -169,11 +169,11 @@ void mnuCamTrkBkMenuDelete_Click() {
             DeleteBkg(handle);
             host.SelectTreeNode(parent);
             host.CamTreeNodeClick(parent);
-            host.SetTreeNodeImage(parent, QStringLiteral("Folder"));
+            RequireSceneTreeNodes().SetNodeImage(parent, QStringLiteral("Folder"));
         }
         Doc().PrevSelectedEntityType = EntityNone;
         Doc().SelectedEntityType = EntityNone;
-        host.ThingsToDoOnSelectedEntityChange();
+        GetSceneHub().SelectionSet.Emit();
         GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     });
 }

@@ -54,7 +54,7 @@ void DetachSelPols() {
         throw;
     }
     Doc().SelectedEntity = group;
-    host.ThingsToDoOnSelectedEntityChange();
+    GetSceneHub().SelectionSet.Emit();
     GetSceneHub().PolygonCountsChanged.Emit();
     GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     entry->Record<ActionDetachPols>()->SetNewGrp(group);

@@ -2,7 +2,6 @@
 
 #include "app/ErrorHandling.h"
 #include "engine/Qor.h"
-#include "entities/EntityHost.h"
 #include "scene/CameraGrp.h"
 #include "scene/Document.h"
 #include "scene/EntityHelpers.h"
@@ -19,10 +18,6 @@ namespace {
 
 const QString kForm = QStringLiteral("Form1");
 
-// The camera, track and background tab's frames, as EntityHost::SetCamWorkspaceFrame numbers them.
-constexpr int32_t kBackgroundFrame = 1;
-constexpr int32_t kTrackFrame = 2;
-
 void PushDelete(int32_t kind, int32_t handle) {
     auto entry = NewUndoEntry(ActionCode::Delete);
     entry->Record<ActionDelete>()->SetDeletedEntity(kind, handle);
@@ -38,27 +33,24 @@ void RemoveNode(int32_t kind, int32_t handle) {
     RequireSceneTreeNodes().RemoveNode(TreeNodeKey(kind, handle));
 }
 
-// After a track or background left the world: nothing selected, the tab's frames hidden (with
-// folderKey's node selected in the tree when given), the panels told and the viewports repainted.
-void ShowNoCamTabEntity(const QString& folderKey) {
+// After a track or background left the world: nothing selected, the trees and the tab's frames
+// told, the dispatcher run and the viewports repainted.
+void ShowNoCamTabEntity(int32_t kind, int32_t handle) {
     Doc().SelectedEntityType = EntityNone;
     Doc().PrevSelectedEntityType = EntityNone;
-    EntityHost& host = RequireEntityHost();
-    if (!folderKey.isEmpty())
-        host.SelectTreeNode(folderKey);
-    host.ResetCamWorkSpaceFrame();
-    host.ThingsToDoOnSelectedEntityChange();
-    GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
+    SceneHub& hub = GetSceneHub();
+    hub.EntityLeftWorld.Emit(kind, handle);
+    hub.SelectionSet.Emit();
+    hub.ViewsNeedRedraw.Emit(kAllViews);
 }
 
-// After a track or background came back: its node selected, its frame shown, the panels told and
-// the viewports repainted. The selection itself is the caller's.
-void ShowCamTabEntity(int32_t kind, int32_t handle, int32_t frame) {
-    EntityHost& host = RequireEntityHost();
-    host.SelectTreeNode(TreeNodeKey(kind, handle));
-    host.SetCamWorkspaceFrame(frame);
-    host.ThingsToDoOnSelectedEntityChange();
-    GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
+// After a track or background came back: the trees and the tab's frames told, the dispatcher run
+// and the viewports repainted. The selection itself is the caller's.
+void ShowCamTabEntity(int32_t kind, int32_t handle) {
+    SceneHub& hub = GetSceneHub();
+    hub.EntityBackInWorld.Emit(kind, handle);
+    hub.SelectionSet.Emit();
+    hub.ViewsNeedRedraw.Emit(kAllViews);
 }
 
 } // namespace
@@ -105,7 +97,7 @@ void FakeDeleteGroup(int32_t group) {
         QOR_group_set_father_group(group, 0);
         QOR_group_disable(group, 1);
         RemoveNode(EntityGroup, group);
-        RequireEntityHost().SelectTreeNode(QString());
+        GetSceneHub().EntityLeftWorld.Emit(EntityGroup, group);
     });
 }
 
@@ -176,7 +168,7 @@ void FakeDeleteBkg(int32_t background) {
             QOR_background_use(0);
         QOR_background_set_save_flag(background, 0);
         RemoveNode(EntityBackground, background);
-        ShowNoCamTabEntity(QString());
+        ShowNoCamTabEntity(EntityBackground, background);
     });
 }
 
@@ -185,7 +177,7 @@ void UnDeleteBkg(int32_t background) {
         QOR_background_use(background);
         QOR_background_set_save_flag(background, 1);
         AddNode(QStringLiteral("BACKGROUND"), EntityBackground, background, "Background");
-        ShowCamTabEntity(EntityBackground, background, kBackgroundFrame);
+        ShowCamTabEntity(EntityBackground, background);
     });
 }
 
@@ -193,7 +185,7 @@ void FakeDeleteTrack(int32_t track) {
     TraceFailuresOf(kForm, "FakeDeleteTrack", [&] {
         QOR_track_set_save_flag(track, 0);
         RemoveNode(EntityTrack, track);
-        ShowNoCamTabEntity(QStringLiteral("TRACK"));
+        ShowNoCamTabEntity(EntityTrack, track);
     });
 }
 
@@ -201,7 +193,7 @@ void UnDeleteTrack(int32_t track) {
     TraceFailuresOf(kForm, "UnDeleteTrack", [&] {
         QOR_track_set_save_flag(track, 1);
         AddNode(QStringLiteral("TRACK"), EntityTrack, track, "Track");
-        ShowCamTabEntity(EntityTrack, track, kTrackFrame);
+        ShowCamTabEntity(EntityTrack, track);
     });
 }
 

@@ -14,6 +14,7 @@
 #include "scene/SceneHub.h"
 #include "scene/SceneTreeNodes.h"
 #include "scene/SelectionArrays.h"
+#include "scene/SelectionMarks.h"
 #include "scene/SelectionState.h"
 #include "undo/ActionChangeFatherGrp.h"
 #include "undo/ActionGroupTogather.h"
@@ -100,8 +101,7 @@ void GroupSelectedUnderGrp(int32_t group, const QString& name) {
     Doc().SelectedEntity = group;
     Doc().SelObjects->Reset();
     Doc().SelObjects->AddGrpHandles(group);
-    EntityHost& host = RequireEntityHost();
-    host.ThingsToDoOnSelectedEntityChange();
+    GetSceneHub().SelectionSet.Emit();
     GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
 }
 
@@ -137,10 +137,9 @@ void SelectedGrpUngroup() {
     Doc().SelectedEntityType = EntityMultiple;
     // The dispatcher always takes this for a change of selection.
     Doc().PrevSelectedEntityType = 0;
-    EntityHost& host = RequireEntityHost();
-    host.ThingsToDoOnSelectedEntityChange();
+    GetSceneHub().SelectionSet.Emit();
     tree.ClearSelectedNode(key);
-    host.tabWorkspace_ResetGroupsTabToNewObj();
+    GetSceneHub().SelectedGroupLeftWorld.Emit(group);
     GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
 }
 
@@ -177,7 +176,8 @@ void mnuGroupMenuUngroup_Click() {
     entry->Record<ActionUnGroup>()->SetOldFatherName(GetEntityName(Doc().SelectedEntity));
     if (Doc().SelectedEntityType != EntityGroup)
         return;
-    entry->Record<ActionUnGroup>()->SetOldFatherGrp(Doc().SelectedEntity, QOR_group_get_father_group(Doc().SelectedEntity));
+    entry->Record<ActionUnGroup>()->SetOldFatherGrp(Doc().SelectedEntity,
+                                                    QOR_group_get_father_group(Doc().SelectedEntity));
     SelectedGrpUngroup();
     entry->Record<ActionUnGroup>()->SetChildGrpsToCurrGrpSelection();
     PushUndoEntry(entry);
@@ -210,7 +210,7 @@ void mnuGroupMenuRemoveFrmGrp_Click() {
     tree.AddNode(QString(), key, text, image);
     tree.PopulateGroupsBelow(group, text);
     tree.SelectNode(key);
-    RequireEntityHost().treeViewHighlightCurrentSelectedAndDeHighlightPrevSelected();
+    treeViewHighlightCurrentSelectedAndDeHighlightPrevSelected();
     auto entry = NewUndoEntry(ActionCode::ChngFatherGrp);
     entry->Record<ActionChangeFatherGrp>()->SetParentGrps(oldFather, Doc().RootGroup, 1);
     const int32_t children[] = {group};

@@ -3,7 +3,6 @@
 #include "app/ErrorHandling.h"
 #include "engine/Qor.h"
 #include "entities/EntityDelete.h"
-#include "entities/EntityHost.h"
 #include "scene/Document.h"
 #include "scene/EntityType.h"
 #include "scene/MultipleSelection.h"
@@ -42,8 +41,7 @@ void SelectNothing() {
     SetPrevSelEntityToCurrSelEntity();
     Doc().SelectedEntityType = EntityNone;
     Doc().SelObjects->Reset();
-    EntityHost& host = RequireEntityHost();
-    host.ThingsToDoOnSelectedEntityChange();
+    GetSceneHub().SelectionSet.Emit();
     GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
 }
 

@@ -2,7 +2,6 @@
 
 #include "app/Globals.h"
 #include "engine/Qor.h"
-#include "entities/TrackHost.h"
 #include "entities/TrackOverlays.h"
 #include "scene/Document.h"
 #include "scene/EntityType.h"
@@ -37,9 +36,8 @@ void AddCreatedTrack(int32_t cyclic, std::span<const double> points,
     UpdateTrackCenter();
     if (afterSelecting)
         afterSelecting();
-    TrackHost& host = RequireTrackHost();
     GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
-    host.ThingsToDoOnSelectedEntityChange();
+    GetSceneHub().SelectionSet.Emit();
     auto entry = NewUndoEntry(ActionCode::Create);
     entry->Record<ActionCreate>()->SetCreatedEntity(Doc().SelectedEntityType, Doc().SelectedEntity);
     PushUndoEntry(std::move(entry));

@@ -7,9 +7,9 @@
 
 class QWidget;
 
-// What the track commands need of the layers above them: the viewports' cursor, the
-// tool mode, the focused viewport's construction grid, the selection dispatcher and the main window as the
-// owner of the track dialog. The main window implements it, so the track commands never include those layers.
+// What the track commands need of the layers above them: the viewports' cursor, the tool mode,
+// the focused viewport's construction grid and the main window as the owner of the track dialog.
+// The main window implements it, so the track commands never include those layers.
 class TrackHost {
 public:
     virtual ~TrackHost() = default;
@@ -21,8 +21,6 @@ public:
     // The point of the focused viewport's construction grid under its pixel (x, y), snapped to
     // the grid's spacing.
     virtual Vector3D SnapOnFocusedGrid(int32_t x, int32_t y) = 0;
-    // The selection-change dispatcher.
-    virtual void ThingsToDoOnSelectedEntityChange() = 0;
     // The main window, owner of the track dialog.
     virtual QWidget* MainWindow() = 0;
 };

@@ -95,7 +95,6 @@ public:
     void ResetToolbar() override;
 
     // UndoHost (Form1UndoHost.cpp)
-    void ThingsToDoOnSelectedEntityChange() override;
     void ComputeSelObjsAvgCenter() override;
     void ComputeSelPtsAvgCenter() override;
     void UpdateSelPolsRelatedPtsArray() override;
@@ -111,19 +110,13 @@ public:
     void PluginRedo(int32_t index) override;
 
     // SelectionHost (Form1SelectionHost.cpp)
-    void HighlightTreeNode(SceneTree tree, const QString& key) override;
-    void DeHighlightTreeNode(SceneTree tree, const QString& key) override;
-    void ResetLightPanel() override;
-    void LeaveEntityPanel(int32_t previousKind, int32_t newKind) override;
-    bool EnterEntityPanel(int32_t kind, int32_t handle) override;
+    bool CameraPanelShowing() const override;
     void AimFocusedViewportAtGroup(int32_t group) override;
-    void mnuGroup_ShowOnlyRelavant() override;
     bool IsHidden(int32_t kind, int32_t handle) const override;
     void LookThroughCamera(int32_t index, int32_t camera, const QString& name) override;
     QWidget* DialogOwner() override { return this; }
 
-    // TrackHost (Form1TrackHost.cpp; with ThingsToDoOnSelectedEntityChange and
-    // MainWindow)
+    // TrackHost (Form1TrackHost.cpp; with MainWindow)
     void SetViewportCursor(const QString& name) override;
     void SelectToolMode(int toolMode) override;
     Vector3D SnapOnFocusedGrid(int32_t x, int32_t y) override;
@@ -148,7 +141,6 @@ public:
     bool AlignButtonPressed() const override;
     void ReleaseAlignButton() override;
     void PickEntityAt(int32_t x, int32_t y, int32_t& kind, int32_t& handle) override;
-    void AddTopLevelGroupNodes(int32_t group) override;
 
     // PluginWindowHost (Form1PluginWindowHost.cpp)
     void AddImportEntry(const QString& caption, int32_t plugin) override;
@@ -216,6 +208,8 @@ public:
     // Group (Form1GroupMenu.cpp). Group, Ungroup, Ungroup All and Detach are the entity
     // commands'; Attach opens the selection window on the groups, Properties the group's dialog.
     void mnuGrp_Update();
+    // The Group menu's items for the selection, as the selection dispatcher followed it.
+    void mnuGroup_ShowOnlyRelavant();
     void mnuAttach_Click();
     void mnuGrpDelete_Click();
     void mnuProperties_Click();

@@ -9,6 +9,7 @@
 #include "panels/NewObjectModel.h"
 #include "panels/NewObjectPanel.h"
 #include "panels/WorkspacePanel.h"
+#include "selection/SelectionDispatcher.h"
 #include "viewport/ViewportServices.h"
 
 #include <QAction>

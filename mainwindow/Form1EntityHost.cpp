@@ -5,13 +5,11 @@
 #include "entities/EntityHost.h"
 #include "entities/Grouping.h"
 #include "mainwindow/Form1.h"
-#include "panels/WorkspacePanel.h"
 #include "panels/WorkspaceTrees.h"
 #include "panels/trwCamTrackBK.h"
 #include "panels/trwLight.h"
 #include "scene/SceneTreeNodes.h"
 #include "selection/PointSelection.h"
-#include "selection/SelectionDispatcher.h"
 #include "selection/SelectionHost.h"
 #include "selection/SubObjectDelete.h"
 #include "textures/BitmapFileDialog.h"
@@ -22,7 +20,6 @@ namespace {
 
 class Form1EntityHost : public EntityHost {
 public:
-    void ThingsToDoOnSelectedEntityChange() override { ::ThingsToDoOnSelectedEntityChange(); }
 
     void SelectTreeNode(const QString& key) override {
         if (auto* trees = dynamic_cast<WorkspaceTrees*>(GetSceneTreeNodes()))
@@ -49,22 +46,10 @@ public:
         if (trwLight* tree = trwLight::Instance())
             tree->NodeClick(tree->Node(key));
     }
-    void SetTreeNodeImage(const QString& key, const QString& image) override {
-        RequireSceneTreeNodes().SetNodeImage(key, image);
-    }
-
-    void ResetCamWorkSpaceFrame() override { ::ResetCamWorkSpaceFrame(); }
-    void SetCamWorkspaceFrame(int32_t frame) override {
-        ::SetCamWorkspaceFrame(static_cast<CamWorkspaceFrame>(frame));
-    }
-    void tabWorkspace_ResetGroupsTabToNewObj() override { ::tabWorkspace_ResetGroupsTabToNewObj(); }
 
     void cmdEditPtDelete_Click() override { ::cmdEditPtDelete_Click(); }
     void cmdDeletePol_Click() override { ::cmdDeletePol_Click(); }
 
-    void treeViewHighlightCurrentSelectedAndDeHighlightPrevSelected() override {
-        ::treeViewHighlightCurrentSelectedAndDeHighlightPrevSelected();
-    }
     QString GetOpenedBitmapFile(bool several) override { return ::GetOpenedBitmapFile(window, several); }
     QWidget* MainWindow() override { return window; }
 

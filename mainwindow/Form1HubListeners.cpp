@@ -1,5 +1,6 @@
 // The main window's own listeners on the scene hub: the Edit menu's Undo and Redo items, the
-// caption, the status bar and the plug-ins follow what the commands and the undo stack report.
+// caption, the status bar, the Group menu and the plug-ins follow what the commands and the undo
+// stack report.
 #include "app/Preferences.h"
 #include "mainwindow/Form1.h"
 #include "mainwindow/WorldSave.h"
@@ -25,6 +26,12 @@ void Form1::ListenToSceneHub() {
     }));
     // New preferences may change what the viewports draw.
     hubListeners_.push_back(PreferencesApplied().Connect([] { ::UpdateCameras(); }));
+    // The Group menu offers what fits the selection the dispatcher followed, in the window the
+    // selection reports to.
+    hubListeners_.push_back(hub.SelectionFollowed.Connect([this] {
+        if (GetSelectionHost() == this)
+            mnuGroup_ShowOnlyRelavant();
+    }));
     // The plug-ins hear of another selected entity.
     hubListeners_.push_back(hub.SelectedEntityChanged.Connect([] { InformPluginsOfSelectedEntityChange(); }));
 }

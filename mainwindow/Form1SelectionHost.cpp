@@ -1,10 +1,8 @@
-// The main window's side of the selection's host interface: the scene trees, the entity panels,
-// the plug-ins, the Group menu and the focused viewport's camera, which the selection commands
-// may not reach themselves.
+// The main window's side of the selection's host interface: the camera panel's state, the
+// focused viewport's camera, the hidden marks and the status bar's progress bar, which the
+// selection commands may not reach themselves.
 #include "entities/EntityCommands.h"
 #include "mainwindow/Form1.h"
-#include "panels/LightPanel.h"
-#include "panels/SceneTrees.h"
 #include "panels/WorkspacePanel.h"
 #include "scene/EntityType.h"
 #include "scene/HiddenEntities.h"
@@ -18,24 +16,8 @@
 #include <QLabel>
 #include <QProgressBar>
 
-void Form1::HighlightTreeNode(SceneTree tree, const QString& key) {
-    SceneTree_HighlightNode(tree, key);
-}
-
-void Form1::DeHighlightTreeNode(SceneTree tree, const QString& key) {
-    SceneTree_DeHighlightNode(tree, key);
-}
-
-void Form1::ResetLightPanel() {
-    ::ResetLightPanel();
-}
-
-void Form1::LeaveEntityPanel(int32_t previousKind, int32_t newKind) {
-    ::LeaveEntityPanel(previousKind, newKind);
-}
-
-bool Form1::EnterEntityPanel(int32_t kind, int32_t handle) {
-    return ::EnterEntityPanel(kind, handle);
+bool Form1::CameraPanelShowing() const {
+    return ::CameraPanelShowing();
 }
 
 void Form1::AimFocusedViewportAtGroup(int32_t group) {

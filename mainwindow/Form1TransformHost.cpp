@@ -5,7 +5,6 @@
 #include "panels/WorkspacePanel.h"
 #include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
-#include "scene/SceneTreeNodes.h"
 #include "scene/WorkspaceEditMode.h"
 #include "selection/ObjectSelection.h"
 #include "viewport/ScreenCursor.h"
@@ -59,14 +58,4 @@ void Form1::PickEntityAt(int32_t x, int32_t y, int32_t& kind, int32_t& handle) {
     SetClickedEntity(x, y);
     kind = LastPick().PickedEntityType;
     handle = LastPick().PickedEntity;
-}
-
-// A new top-level group's node with the nodes of its sub groups; an unnamed group has none, its
-// sub groups go to the top level.
-void Form1::AddTopLevelGroupNodes(int32_t group) {
-    SceneTreeNodes& nodes = RequireSceneTreeNodes();
-    const QString name = GetEntityName(group);
-    if (!name.isEmpty())
-        nodes.AddNode(QString(), TreeNodeKey(EntityGroup, group), name, QStringLiteral("Group"));
-    nodes.PopulateGroupsBelow(group, name);
 }

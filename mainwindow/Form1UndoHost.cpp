@@ -13,10 +13,6 @@
 
 #include <QTabWidget>
 
-void Form1::ThingsToDoOnSelectedEntityChange() {
-    ::ThingsToDoOnSelectedEntityChange();
-}
-
 void Form1::ComputeSelObjsAvgCenter() {
     ::ComputeSelObjsAvgCenter();
 }

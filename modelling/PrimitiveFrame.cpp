@@ -5,12 +5,11 @@
 #include "app/MsgBox.h"
 #include "app/SharedRandom.h"
 #include "engine/Qor.h"
-#include "scene/EntityType.h"
 #include "scene/Document.h"
+#include "scene/EntityType.h"
 #include "scene/SceneHub.h"
 #include "scene/SceneTreeNodes.h"
 #include "scene/SelectionState.h"
-#include "undo/UndoHost.h"
 
 #include <algorithm>
 #include <cmath>
@@ -122,7 +121,7 @@ int32_t PrimitiveBuild::Finish() {
     SetPrevSelEntityToCurrSelEntity();
     Doc().SelectedEntityType = EntityGroup;
     Doc().SelectedEntity = group_;
-    RequireUndoHost().ThingsToDoOnSelectedEntityChange();
+    GetSceneHub().SelectionSet.Emit();
     GetSceneHub().PolygonCountsChanged.Emit();
     return group_;
 }

@@ -17,7 +17,6 @@
 #include "undo/ActionUndoRedo.h"
 #include "undo/ActionUndoRedo_Stack.h"
 #include "undo/GroupReplacement.h"
-#include "undo/UndoHost.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -202,7 +201,7 @@ void formDuplicate::MakeCopies() {
         Doc().SelectedEntityType = EntityMultiple;
     }
     GetSceneHub().PolygonCountsChanged.Emit();
-    RequireUndoHost().ThingsToDoOnSelectedEntityChange();
+    GetSceneHub().SelectionSet.Emit();
     GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
 
     auto entry = NewUndoEntry(ActionCode::Create);

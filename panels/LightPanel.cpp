@@ -6,10 +6,11 @@
 #include "app/NamedWidget.h"
 #include "engine/Qor.h"
 #include "panels/InvalidParameter.h"
+#include "scene/Document.h"
 #include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
 #include "scene/LightGrp.h"
-#include "scene/Document.h"
+#include "scene/SceneHub.h"
 #include "scene/SelectionState.h"
 #include "undo/WorldChanged.h"
 #include "viewport/ViewportServices.h"
@@ -134,6 +135,10 @@ template <class Fn> void ForEachWorldGroup(Fn&& fn) {
 
 LightPanel::LightPanel(QWidget& page) : QObject(&page) {
     setObjectName(QStringLiteral("LightPanel"));
+    selectionFollow_ = GetSceneHub().SelectionFollowBegun.Connect([this] {
+        if (gLightPanel == this)
+            ResetLightPanel();
+    });
     frmLight = new QFrame(&page);
     frmLight->setObjectName(QStringLiteral("frmLight"));
     frmLight->setFrameShape(QFrame::StyledPanel);
@@ -381,7 +386,8 @@ void LightPanel::spnLightDir_Change() {
                 Show(spnLightDir[i], direction[i]);
         }
         if (Doc().LightMarkers)
-            Doc().LightMarkers->SetDirection(Doc().SelectedEntity, Vector3D{direction[0], direction[1], direction[2]});
+            Doc().LightMarkers->SetDirection(Doc().SelectedEntity,
+                                             Vector3D{direction[0], direction[1], direction[2]});
         UpdateOnLightChange();
     });
 }

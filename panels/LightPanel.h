@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/Notifier.h"
+
 #include <QObject>
 #include <array>
 #include <cstdint>
@@ -92,6 +94,8 @@ private:
     void RefusedByEngine(const QWidget& captioned);
 
     int32_t lightColor_ = 0xFFFFFF;
+    // Every selection the dispatcher follows puts the frame away first (ResetLightPanel).
+    Connection selectionFollow_;
 };
 
 // The light panel of the main window; null while there is none.
@@ -121,5 +125,6 @@ void SetLightScrollBar();
 // Shows or hides the panel's scroll bar, leaving the content where it is.
 void LightScrollBarVisibility(bool visible);
 void frmLight_SetVisible(bool visible);
-// The selection dispatcher's reset: the scroll bar allowed again, the panel hidden.
+// The reset every selection the dispatcher follows begins with (SelectionFollowBegun): the
+// scroll bar allowed again, the panel hidden.
 void ResetLightPanel();

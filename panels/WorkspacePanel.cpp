@@ -107,6 +107,7 @@ WorkspacePanel::WorkspacePanel(QTabWidget& tabs) : QObject(&tabs), tabs_(tabs) {
     });
     worldChanged_ = GetSceneHub().WorldChanged.Connect([] { ResetPolygonPanel(); });
     ListenForFrameRefreshes();
+    FollowSelection();
     SetWorkspaceEditModeSource([this] {
         WorkspaceEditMode m;
         m.WorkspaceTab = tabs_.currentIndex();
@@ -139,6 +140,37 @@ void WorkspacePanel::ListenForFrameRefreshes() {
     c.push_back(
         hub.PolygonsTransColourChanged.Connect([](int32_t colour) { chkEditPolTrans_SetGuarded(colour); }));
     c.push_back(hub.GroupColourChanged.Connect([](int32_t colour) { SetGrpClrColor(colour); }));
+}
+
+void WorkspacePanel::FollowSelection() {
+    SceneHub& hub = GetSceneHub();
+    // Only the main window's panel follows, as the free procedures act on it alone.
+    selectionFollowers_.push_back(hub.SelectedKindLeft.Connect([this](int32_t previousKind, int32_t newKind) {
+        if (gPanel == this)
+            LeaveEntityPanel(previousKind, newKind);
+    }));
+    selectionFollowers_.push_back(hub.SelectedEntityEntered.Connect([this](int32_t kind, int32_t handle) {
+        if (gPanel == this)
+            EnterEntityPanel(kind, handle);
+    }));
+    // A group gone from the world and the selection leaves the Edit Group tab with nothing to edit.
+    selectionFollowers_.push_back(hub.SelectedGroupLeftWorld.Connect([this](int32_t) {
+        if (gPanel == this)
+            tabWorkspace_ResetGroupsTabToNewObj();
+    }));
+    // The camera tab shows a track or background that comes back, and nothing for one that goes.
+    selectionFollowers_.push_back(hub.EntityLeftWorld.Connect([this](int32_t kind, int32_t) {
+        if (gPanel == this && (kind == EntityTrack || kind == EntityBackground))
+            ResetCamWorkSpaceFrame();
+    }));
+    selectionFollowers_.push_back(hub.EntityBackInWorld.Connect([this](int32_t kind, int32_t) {
+        if (gPanel != this)
+            return;
+        if (kind == EntityTrack)
+            SetCamWorkspaceFrame(CamWorkspaceFrame::frmTrack);
+        else if (kind == EntityBackground)
+            SetCamWorkspaceFrame(CamWorkspaceFrame::frmBackground);
+    }));
 }
 
 WorkspacePanel::~WorkspacePanel() {
@@ -640,8 +672,7 @@ void LeaveEntityPanel(int32_t previousKind, int32_t newKind) {
     });
 }
 
-bool EnterEntityPanel(int32_t kind, int32_t handle) {
-    bool entered = true;
+void EnterEntityPanel(int32_t kind, int32_t handle) {
     WithPanel("EnterEntityPanel", [&](WorkspacePanel& panel) {
         switch (kind) {
         case EntityNone:
@@ -662,10 +693,8 @@ bool EnterEntityPanel(int32_t kind, int32_t handle) {
             break;
         case EntityCamera:
             SetCamWorkspaceFrame_Params();
-            if (!panel.frmCam->isHidden()) {
-                entered = false;
+            if (!panel.frmCam->isHidden())
                 return;
-            }
             SetCamWorkspaceFrame(CamWorkspaceFrame::frmCam);
             SetCamScrollBar();
             break;
@@ -694,7 +723,10 @@ bool EnterEntityPanel(int32_t kind, int32_t handle) {
             break;
         }
     });
-    return entered;
+}
+
+bool CameraPanelShowing() {
+    return gPanel && !gPanel->frmCam->isHidden();
 }
 
 void tabWorkspace_ResetGroupsTabToNewObj() {

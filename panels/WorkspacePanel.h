@@ -119,6 +119,7 @@ private:
     void BuildCameraTab(QWidget& page);
     void BuildLightTab(QWidget& page);
     void ListenForFrameRefreshes();
+    void FollowSelection();
     void BuildPolygonModellingControls(QVBoxLayout& pols);
 
     QTabWidget& tabs_;
@@ -131,6 +132,9 @@ private:
     // The camera, light, polygon and group frames follow what the commands and the undo records
     // changed.
     std::vector<Connection> frameRefreshes_;
+    // The entity panels follow the selection dispatcher, and the Edit Group and camera tabs
+    // entities that leave the world or come back.
+    std::vector<Connection> selectionFollowers_;
 };
 
 // The panel of the main window; null while there is none.
@@ -162,15 +166,18 @@ void chkGrpDyn_Click();
 // Shows the track frame frmTrack of the camera, track and background tab.
 void frmTrack_Show();
 
-// The entity panels as the selection dispatcher swaps them (the light panel's reset is
-// ResetLightPanel in panels/LightPanel.h). Leaving the previous kind's panel: a group's puts the
-// edit-mode combo box back to "New Object" alone, a camera's, track's, light's or background's
-// frame is hidden unless the new kind is the same. Entering the new kind's panel fills it for
-// handle: the group name box ("Multiple" for kind 6, empty and disabled for none), a group's
-// colour, polygon name, edit modes and Dynamic box, the camera, track or light frame. Entering
-// returns false when the camera frame was showing already, after refreshing its values.
+// The entity panels as the selection dispatcher swaps them, told by the scene hub's
+// SelectedKindLeft and SelectedEntityEntered (the light panel's reset is ResetLightPanel in
+// panels/LightPanel.h). Leaving the previous kind's panel: a group's puts the edit-mode combo box
+// back to "New Object" alone, a camera's, track's, light's or background's frame is hidden unless
+// the new kind is the same. Entering the new kind's panel fills it for handle: the group name box
+// ("Multiple" for kind 6, empty and disabled for none), a group's colour, polygon name, edit
+// modes and Dynamic box, the camera, track or light frame. A camera frame showing already only
+// takes the camera's values.
 void LeaveEntityPanel(int32_t previousKind, int32_t newKind);
-bool EnterEntityPanel(int32_t kind, int32_t handle);
+void EnterEntityPanel(int32_t kind, int32_t handle);
+// Whether the camera frame is showing; false while there is no panel.
+bool CameraPanelShowing();
 // The edit-mode combo box with "New Object" alone and chosen, the edit-mode frames hidden.
 void tabWorkspace_ResetGroupsTabToNewObj();
 // The selected group's name in the name box (enabled) and its first polygon's colour on the

@@ -50,6 +50,36 @@ WorkspaceTrees::WorkspaceTrees(QObject* parent) : QObject(parent) {
         }
     });
     polygonBack_ = GetSceneHub().PolygonUnDeleted.Connect([this](int32_t) { PutBackPolygonNodes(); });
+    entityDeselected_ = GetSceneHub().EntityDeselected.Connect([this](int32_t kind, int32_t handle) {
+        const QString key = TreeNodeKey(kind, handle);
+        if (GetSceneTreeNodes() == this && HasNode(key))
+            DeHighlightNode(key);
+    });
+    entitySelected_ = GetSceneHub().EntitySelected.Connect([this](int32_t kind, int32_t handle) {
+        const QString key = TreeNodeKey(kind, handle);
+        if (GetSceneTreeNodes() == this && HasNode(key))
+            HighlightNode(key);
+    });
+    entityLeft_ = GetSceneHub().EntityLeftWorld.Connect([this](int32_t kind, int32_t) {
+        if (GetSceneTreeNodes() != this)
+            return;
+        if (kind == EntityGroup)
+            SetCurrentNode(QString());
+        else if (kind == EntityTrack)
+            SetCurrentNode(QStringLiteral("TRACK"));
+    });
+    entityBack_ = GetSceneHub().EntityBackInWorld.Connect([this](int32_t kind, int32_t handle) {
+        if (GetSceneTreeNodes() == this && (kind == EntityTrack || kind == EntityBackground))
+            SetCurrentNode(TreeNodeKey(kind, handle));
+    });
+    groupAdded_ = GetSceneHub().GroupAddedAtTopLevel.Connect([this](int32_t group) {
+        if (GetSceneTreeNodes() != this)
+            return;
+        const QString name = GetEntityName(group);
+        if (!name.isEmpty())
+            AddNode(QString(), TreeNodeKey(EntityGroup, group), name, QStringLiteral("Group"));
+        PopulateGroupsBelow(group, name);
+    });
     polygonRegrouped_ = GetSceneHub().PolygonRegrouped.Connect([this](int32_t polygon) {
         const QString key = TreeNodeKey(EntityPolygon, polygon);
         if (!groups_ || !HasNode(key))

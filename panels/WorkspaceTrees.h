@@ -73,5 +73,15 @@ private:
     Connection polygonGone_;
     Connection polygonBack_;
     Connection polygonRegrouped_;
+    // The selected entity's node is marked (HighlightNode), the one before unmarked, while this
+    // is the program's set of trees.
+    Connection entityDeselected_;
+    Connection entitySelected_;
+    // A group, track or background that leaves the world leaves no current node behind (a
+    // track's folder becomes current); a track or background that comes back becomes current; a
+    // group added at the top level gets its nodes.
+    Connection entityLeft_;
+    Connection entityBack_;
+    Connection groupAdded_;
     std::unordered_map<int32_t, QString> goneNodeTexts_;
 };

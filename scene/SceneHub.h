@@ -9,6 +9,28 @@
 // without knowing who listens; the scene trees, property panels, menus and plug-ins each connect
 // their listeners in their own folder and hold the Connections for as long as they listen.
 struct SceneHub {
+    // A command set the selected entity, having saved the one before as the previous selection;
+    // it may be the same. The selection dispatcher listens and brings the rest in line, telling
+    // what follows through the notices below, in their order.
+    Notifier<> SelectionSet;
+    // The dispatcher begins to follow a selection, changed or not: the light panel puts its frame
+    // away (a light selected anew brings it back).
+    Notifier<> SelectionFollowBegun;
+    // An entity (kind, handle) stopped being, or became, the selected one; told for the kinds the
+    // trees list (groups, cameras, tracks, lights, backgrounds) but the root group. The trees mark
+    // the selected entity's node. An entity's node made again tells both again.
+    Notifier<int32_t, int32_t> EntityDeselected;
+    Notifier<int32_t, int32_t> EntitySelected;
+    // The selection went from an entity of previousKind to one of newKind: the entity panels
+    // leave the previous kind's view (a frame the new kind shares stays up).
+    Notifier<int32_t, int32_t> SelectedKindLeft;
+    // The selected entity (kind, handle) is the one the entity panels show now; a camera's panel
+    // already up only takes its values.
+    Notifier<int32_t, int32_t> SelectedEntityEntered;
+    // The dispatcher followed the selection through the trees and panels (it stops before this
+    // when one camera follows another on a camera panel already up): the Group menu offers what
+    // fits it. PolygonCountsChanged and SelectionChanged come next.
+    Notifier<> SelectionFollowed;
     // The selection names another entity than before: the selection dispatcher emits this after
     // the trees and panels followed it (the plug-ins listen), and then, as for any selection
     // change, PolygonCountsChanged for the status bar.
@@ -29,6 +51,19 @@ struct SceneHub {
     Notifier<int32_t> PolygonUnDeleted;
     // A polygon moved to another group: the tree node it has follows it.
     Notifier<int32_t> PolygonRegrouped;
+    // A group, track or background (kind, handle) left the world, deleted or its making undone,
+    // and is no longer selected: its tree has no current node for it (a track's folder becomes
+    // the camera tree's current node) and the camera tab's frames are put away.
+    Notifier<int32_t, int32_t> EntityLeftWorld;
+    // A track or background (kind, handle) came back into the world by an undo: its node becomes
+    // the camera tree's current node and its frame shows.
+    Notifier<int32_t, int32_t> EntityBackInWorld;
+    // The selected group left the world (deleted, or ungrouped into its sub groups) and the
+    // dispatcher followed: the Edit Group tab offers "New Object" alone.
+    Notifier<int32_t> SelectedGroupLeftWorld;
+    // A group came into the world at the top level with its sub groups (a mirrored copy): the
+    // group tree lists it, an unnamed one by its sub groups alone.
+    Notifier<int32_t> GroupAddedAtTopLevel;
 
     // The undo stack: whether there is now an entry to undo, or one to redo. Each is told as the
     // stack moves; an emptied stack tells nothing, its owner does.

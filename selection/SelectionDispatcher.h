@@ -4,20 +4,14 @@
 #include <functional>
 
 // The selection-change dispatcher: every change of the selected entity ends here, once the
-// caller has saved the old selection as the previous one and set the new one. It brings the rest
-// of the main window in line (sub-object selections emptied, tree highlight moved, entity panel
-// swapped and filled, plug-ins told) and then, also for an unchanged selection, refreshes the
-// Group menu and the status bar. It repaints nothing for the caller and records nothing for
-// undo, except that a camera panel shown anew repaints all viewports and a group selected with
-// Ctrl and Shift held aims and repaints the focused viewport.
+// caller has saved the old selection as the previous one and set the new one; the layers below
+// reach it through the scene hub's SelectionSet. It brings the rest in line through the hub's
+// notices (light panel put away, sub-object selections emptied, tree marks moved, entity panel
+// swapped and filled, plug-ins told) and then, also for an unchanged selection, the Group menu
+// and the status bar. It repaints nothing for the caller and records nothing for undo, except
+// that a camera panel shown anew repaints all viewports and a group selected with Ctrl and Shift
+// held aims and repaints the focused viewport.
 void ThingsToDoOnSelectedEntityChange();
-
-// The tree node of an entity (kinds 1 to 5; the root group has none) made the selected, bold
-// node of its tree, or unmarked and collapsed.
-void treeViewHighlightNode(int32_t handle, int32_t kind);
-void treeViewDeHighlightNode(int32_t handle, int32_t kind);
-// Moves the mark from the previous selection's node to the current one's.
-void treeViewHighlightCurrentSelectedAndDeHighlightPrevSelected();
 
 // The selection-change protocol, for every command that changes the selected entity: the
 // current selection is saved as the previous one, setNewSelection sets the new one, the

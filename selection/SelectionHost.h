@@ -9,27 +9,19 @@ class QWidget;
 // lights.
 enum class SceneTree { GroupView, CamTrackBK, Light };
 
-// What the selection commands need of the layers above them: the scene trees, the
-// workspace panel's entity panels, the Group menu and the focused viewport's camera. The main
-// window implements it, so the selection never includes those layers. The plug-ins, the polygon
-// panel, the status bar's counts and the viewports' repaints follow the selection through the
-// scene hub (scene/SceneHub); a weld's progress goes to the status line (app/StatusLine).
+// What the selection commands need of a window: whether the camera panel is up, the focused
+// viewport's camera, the hidden marks and the owner of dialogs. The main window implements it, so
+// the selection never includes those layers. The trees, the entity panels, the Group menu, the
+// plug-ins, the polygon panel, the status bar's counts and the viewports' repaints follow the
+// selection through the scene hub (scene/SceneHub); a weld's progress goes to the status line
+// (app/StatusLine).
 class SelectionHost {
 public:
     virtual ~SelectionHost() = default;
 
-    // The node with that key becomes the tree's selected node, bold and scrolled into view with
-    // its ancestors expanded; or it loses the bold face and is collapsed.
-    virtual void HighlightTreeNode(SceneTree tree, const QString& key) = 0;
-    virtual void DeHighlightTreeNode(SceneTree tree, const QString& key) = 0;
-
-    // The entity panels as a selection change swaps them. First the light panel's scroll bar is
-    // shown and its frame hidden; then the panel of the previous kind is left and the panel of the
-    // new kind entered and filled for handle. Entering returns false when the camera panel was
-    // showing already: only its values were refreshed.
-    virtual void ResetLightPanel() = 0;
-    virtual void LeaveEntityPanel(int32_t previousKind, int32_t newKind) = 0;
-    virtual bool EnterEntityPanel(int32_t kind, int32_t handle) = 0;
+    // Whether the camera panel is up: a camera selected after a camera then only refreshes its
+    // values, and the dispatcher stops there.
+    virtual bool CameraPanelShowing() const = 0;
 
     // The focused viewport looks at the group's rotate reference point, with its look-at offsets
     // cleared, and is repainted alone.
@@ -43,11 +35,10 @@ public:
     // The owner of the selection's modal dialogs.
     virtual QWidget* DialogOwner() = 0;
 
-    // The Group menu's items for the selection.
-    virtual void mnuGroup_ShowOnlyRelavant() = 0;
 };
 
-// The host the selection reports to; null while no main window is loaded.
+// The host the selection reports to; null while no main window is loaded. Registering a host
+// also makes the selection dispatcher follow the scene hub's SelectionSet.
 void SetSelectionHost(SelectionHost* host);
 SelectionHost* GetSelectionHost();
 // The host; an internal error when there is none.

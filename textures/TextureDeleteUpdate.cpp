@@ -5,11 +5,11 @@
 #include "scene/BitmapHelpers.h"
 #include "scene/Document.h"
 #include "scene/EntityType.h"
+#include "scene/SceneHub.h"
 #include "scene/SceneTreeNodes.h"
 #include "scene/SelectionState.h"
 #include "textures/TextureNodeKeys.h"
 #include "textures/TexturesPanel.h"
-#include "undo/UndoHost.h"
 #include "undo/WorldChanged.h"
 #include "viewport/ViewportServices.h"
 
@@ -48,8 +48,7 @@ void TexturesPanel::DeleteBKGusingMap(int32_t bitmap) {
             if (Doc().SelectedEntityType == EntityBackground && Doc().SelectedEntity == bk) {
                 Doc().SelectedEntityType = 0;
                 Doc().SelectedEntity = 0;
-                if (UndoHost* host = GetUndoHost())
-                    host->ThingsToDoOnSelectedEntityChange();
+                GetSceneHub().SelectionSet.Emit();
             }
             QOR_background_delete(bk);
         }

@@ -37,16 +37,15 @@ public:
     virtual QRect ScreenGeometry() const = 0;
 
     // The align and mirror tools: whether a world is loaded, the main window that owns their
-    // dialogs, the tool bar's "Align" button, the cursor of all four viewports, the object
+    // dialogs, the tool bar's "Align" button, the cursor of all four viewports and the object
     // picked at a viewport pixel (kind 0 nothing, 1 a top-level group, 2 a camera, 4 a light,
-    // with its handle), and the group tree's nodes of a group newly added at the top level.
+    // with its handle).
     virtual bool WorldLoaded() const = 0;
     virtual QWidget* DialogOwner() = 0;
     virtual bool AlignButtonPressed() const = 0;
     virtual void ReleaseAlignButton() = 0;
     virtual void SetViewportCursor(const QString& name) = 0;
     virtual void PickEntityAt(int32_t x, int32_t y, int32_t& kind, int32_t& handle) = 0;
-    virtual void AddTopLevelGroupNodes(int32_t group) = 0;
 };
 
 // The host the transform tools report to; null while no main window is loaded.

@@ -182,7 +182,7 @@ void formMirror::cmdOk_Click() {
         if (UndoRedoStack())
             UndoRedoStack()->Push(entry);
         if (chkCopy_->isChecked()) {
-            RequireTransformHost().AddTopLevelGroupNodes(mirroredGrp_);
+            GetSceneHub().GroupAddedAtTopLevel.Emit(mirroredGrp_);
             Doc().SelectedEntity = mirroredGrp_;
             GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
         }

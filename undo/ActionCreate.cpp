@@ -1,12 +1,12 @@
 #include "undo/ActionCreate.h"
 
 #include "engine/Qor.h"
-#include "scene/EntityType.h"
 #include "scene/Document.h"
+#include "scene/EntityType.h"
+#include "scene/SceneHub.h"
 #include "scene/SelectionState.h"
 #include "undo/ActionSelect.h"
 #include "undo/EntityLifeCycle.h"
-#include "undo/UndoHost.h"
 
 ActionCreate::ActionCreate() : select_(std::make_unique<ActionSelect>()) {}
 ActionCreate::~ActionCreate() = default;
@@ -62,7 +62,7 @@ void ActionCreate::Redo() {
         QOR_background_use(inUse);
     }
     select_->Redo();
-    RequireUndoHost().ThingsToDoOnSelectedEntityChange();
+    GetSceneHub().SelectionSet.Emit();
     UndoneFlag = false;
 }
 

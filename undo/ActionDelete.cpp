@@ -3,6 +3,7 @@
 #include "engine/Qor.h"
 #include "scene/Document.h"
 #include "scene/EntityType.h"
+#include "scene/SceneHub.h"
 #include "scene/SelectionState.h"
 #include "undo/UndoHost.h"
 
@@ -23,7 +24,7 @@ void ActionDelete::Undo() {
     Doc().SelectedEntity = entity_.Handle();
     // The dispatcher sees a change whatever the selection was before.
     Doc().PrevSelectedEntityType = EntityNone;
-    host.ThingsToDoOnSelectedEntityChange();
+    GetSceneHub().SelectionSet.Emit();
     UndoneFlag = true;
 }
 
@@ -32,7 +33,7 @@ void ActionDelete::Redo() {
     entity_.FakeDelete();
     SetPrevSelEntityToCurrSelEntity();
     Doc().SelectedEntityType = EntityNone;
-    host.ThingsToDoOnSelectedEntityChange();
+    GetSceneHub().SelectionSet.Emit();
     UndoneFlag = false;
 }
 

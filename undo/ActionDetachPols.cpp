@@ -1,13 +1,12 @@
 #include "undo/ActionDetachPols.h"
 
 #include "engine/Qor.h"
-#include "scene/PolygonHelpers.h"
 #include "scene/Document.h"
+#include "scene/PolygonHelpers.h"
 #include "scene/SceneHub.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
 #include "undo/HierarchyHost.h"
-#include "undo/UndoHost.h"
 
 void ActionDetachPols::SetDetachedPolsToCurrSel() {
     polygons_.clear();
@@ -41,7 +40,7 @@ void ActionDetachPols::Undo() {
     host.FakeDeleteGroup(newGrp_);
     ValidateGroupPolygons(oldGrp_);
     Doc().SelectedEntity = oldGrp_;
-    RequireUndoHost().ThingsToDoOnSelectedEntityChange();
+    GetSceneHub().SelectionSet.Emit();
     GetSceneHub().PolygonCountsChanged.Emit();
 }
 
@@ -55,6 +54,6 @@ void ActionDetachPols::Redo() {
     ValidateGroupPolygons(oldGrp_);
     ValidateGroupPolygons(newGrp_);
     Doc().SelectedEntity = newGrp_;
-    RequireUndoHost().ThingsToDoOnSelectedEntityChange();
+    GetSceneHub().SelectionSet.Emit();
     GetSceneHub().PolygonCountsChanged.Emit();
 }

@@ -1,8 +1,9 @@
 #include "undo/ActionMirror.h"
 
 #include "engine/Qor.h"
-#include "scene/PolygonHelpers.h"
 #include "scene/Document.h"
+#include "scene/PolygonHelpers.h"
+#include "scene/SceneHub.h"
 #include "scene/SelectionState.h"
 #include "undo/UndoHost.h"
 
@@ -41,5 +42,5 @@ void ActionMirror::Redo() {
     }
     RequireUndoHost().UnDeleteGroup(mirroredGroup_, Doc().RootGroup);
     Doc().SelectedEntity = mirroredGroup_;
-    RequireUndoHost().ThingsToDoOnSelectedEntityChange();
+    GetSceneHub().SelectionSet.Emit();
 }

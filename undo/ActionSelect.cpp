@@ -4,6 +4,7 @@
 #include "scene/BoundingBox.h"
 #include "scene/Document.h"
 #include "scene/EntityType.h"
+#include "scene/SceneHub.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
 #include "scene/WeldedPoints.h"
@@ -52,7 +53,7 @@ void ActionSelect::Undo() {
     // The dispatcher sees a change whatever the selection was before.
     Doc().PrevSelectedEntityType = EntityNone;
     RestoreKind(oldKind_, oldMembers_);
-    host.ThingsToDoOnSelectedEntityChange();
+    GetSceneHub().SelectionSet.Emit();
     if (oldKind_ == EntityGroup)
         SetGroupEditMode();
     else
@@ -70,7 +71,7 @@ void ActionSelect::Redo() {
     Doc().SelectedEntityType = newKind_;
     Doc().SelectedEntity = newHandle_;
     RestoreKind(newKind_, newMembers_);
-    host.ThingsToDoOnSelectedEntityChange();
+    GetSceneHub().SelectionSet.Emit();
     if (newKind_ == EntityGroup) {
         // Another tab keeps its own edit mode.
         if (host.WorkspaceTab() == kEditGroupTab)

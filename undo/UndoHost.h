@@ -4,17 +4,16 @@
 #include <cstdint>
 #include <span>
 
-// What the undo records need of the layers above them: the selection's dispatcher and centres,
-// the workspace panel's tab and edit mode, the texture-map editor and the plug-ins. The main
-// window implements it, so the records never include those layers. What the records change
-// they tell through the scene hub (scene/SceneHub), which the menus, caption, panels and status
+// What the undo records need of the layers above them: the selection's centres, the workspace
+// panel's tab and edit mode, the texture-map editor and the plug-ins. The main window implements
+// it, so the records never include those layers. What the records change they tell through the
+// scene hub (scene/SceneHub), which the selection dispatcher, menus, caption, panels and status
 // bar listen to.
 class UndoHost {
 public:
     virtual ~UndoHost() = default;
 
-    // The selection-change dispatcher, and the centres and sets kept beside the selection.
-    virtual void ThingsToDoOnSelectedEntityChange() = 0;
+    // The centres and sets kept beside the selection.
     virtual void ComputeSelObjsAvgCenter() = 0;
     virtual void ComputeSelPtsAvgCenter() = 0;
     virtual void UpdateSelPolsRelatedPtsArray() = 0;

@@ -343,6 +343,27 @@ TEST_F(DeleteTest, GroupAndItsChildDeletedTogetherGoAsTheAncestor) {
     EXPECT_EQ(1, Doc().SelObjects->NumOfGrps());
 }
 
+TEST_F(DeleteTest, TreesAndCameraTabLetGoOfWhatLeavesTheWorldAndShowWhatComesBack) {
+    // A deleted group leaves the group tree with no current node, not a neighbour of its node.
+    Select(EntityGroup, crate);
+    DeleteSelected();
+    EXPECT_EQ(nullptr, Groups().currentItem());
+
+    // A deleted track leaves its folder current and the camera tab's frames put away, again when
+    // the delete is redone; undone, it is current with its frame shown.
+    Select(EntityTrack, loop);
+    ASSERT_EQ(frmTrack, ShownCamWorkspaceFrame());
+    DeleteSelected();
+    EXPECT_EQ(Cams().Node(QStringLiteral("TRACK")), Cams().currentItem());
+    EXPECT_EQ(-1, ShownCamWorkspaceFrame());
+    Undo();
+    EXPECT_EQ(Cams().Node(TreeNodeKey(EntityTrack, loop)), Cams().currentItem());
+    EXPECT_EQ(frmTrack, ShownCamWorkspaceFrame());
+    Redo();
+    EXPECT_EQ(Cams().Node(QStringLiteral("TRACK")), Cams().currentItem());
+    EXPECT_EQ(-1, ShownCamWorkspaceFrame());
+}
+
 TEST_F(DeleteTest, CameraTreeDeletesTheNodesOwnCameraAndRecordsTheSelectionFirst) {
     Select(EntityGroup, crate);
     Cams().setCurrentItem(Cams().Node(TreeNodeKey(EntityCamera, front2)));

@@ -14,12 +14,12 @@
 #include "entities/TrackLaying.h"
 #include "entities/formCreateTrack.h"
 #include "math/AppError.h"
+#include "scene/Document.h"
 #include "scene/EntityType.h"
 #include "scene/OverlayPens.h"
 #include "scene/SceneHub.h"
 #include "scene/SceneTreeNodes.h"
 #include "scene/SelectionState.h"
-#include "scene/Document.h"
 #include "scene/WorkspaceEditMode.h"
 #include "tests/scene/OverlayRecorder.h"
 #include "tests/scene/RecordedTreeNodes.h"
@@ -37,6 +37,11 @@ public:
     // Repaints are heard on the scene hub, in their place among the host's calls.
     Connection repaints =
         GetSceneHub().ViewsNeedRedraw.Connect([this](int32_t) { calls.push_back("repaint"); });
+    // So is the selection dispatcher, while this is the host.
+    Connection dispatcher = GetSceneHub().SelectionSet.Connect([this] {
+        if (GetTrackHost() == this)
+            calls.push_back("dispatcher");
+    });
     void SetViewportCursor(const QString& name) override { cursor = name.toStdString(); }
     void SelectToolMode(int toolMode) override {
         ToolMode = toolMode;
@@ -46,7 +51,6 @@ public:
         calls.push_back("snap " + std::to_string(x) + "," + std::to_string(y));
         return gridPoint;
     }
-    void ThingsToDoOnSelectedEntityChange() override { calls.push_back("dispatcher"); }
     QWidget* MainWindow() override { return nullptr; }
 
     std::vector<std::string> calls;
@@ -138,7 +142,8 @@ protected:
     }
 
     static std::vector<int32_t> SelectedIndexes() {
-        return {Doc().SelTrackPtsArray.begin() + 1, Doc().SelTrackPtsArray.begin() + 1 + Doc().NumOfSelTrackPts};
+        return {Doc().SelTrackPtsArray.begin() + 1,
+                Doc().SelTrackPtsArray.begin() + 1 + Doc().NumOfSelTrackPts};
     }
 
     OverlayRecorder recorder;

@@ -12,6 +12,7 @@
 #include "scene/EntityType.h"
 #include "scene/SelectionState.h"
 #include "scene/WorkspaceEditMode.h"
+#include "selection/SelectionDispatcher.h"
 #include "transform/EditTarget.h"
 #include "viewport/picWindow.h"
 
@@ -296,7 +297,7 @@ TEST_F(Form1Captions, AltShortcutsActInAViewportWhereAMenuHasTheSameAccessKey) {
         // The click selected nothing; Duplicate wants a group.
         Doc().SelectedEntityType = EntityGroup;
         Doc().SelectedEntity = group;
-        form->ThingsToDoOnSelectedEntityChange();
+        ThingsToDoOnSelectedEntityChange();
         QString opened;
         QTimer::singleShot(0, form.get(), [&] {
             if (QWidget* modal = QApplication::activeModalWidget()) {

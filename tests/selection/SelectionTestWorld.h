@@ -3,8 +3,8 @@
 // A world for the selection's logic without a window: a root group with two top-level squares
 // (A at x = -5, B at x = 5, each 2 × 2 in the plane z = 0), a camera and a light with their
 // markers, the selection sets and an undo stack, a host that writes down what the dispatcher asks
-// of the main window, and a top-down projection in place of the engine's (world (x, y) on pixel
-// (100 + 10x, 100 − 10y)).
+// of the main window and tells the scene hub, and a top-down projection in place of the engine's (world (x,
+// y) on pixel (100 + 10x, 100 − 10y)).
 #include "app/AppWideValues.h"
 #include "app/AsyncKeyState.h"
 #include "app/LocaleResources.h"
@@ -48,6 +48,19 @@ public:
     RecordingSelectionHost() {
         SetSelectionHost(this);
         SceneHub& hub = GetSceneHub();
+        Listen(hub.SelectionFollowBegun, [this] { calls.push_back("light panel"); });
+        Listen(hub.EntityDeselected, [this](int32_t kind, int32_t handle) {
+            calls.push_back("dehighlight " + TreeNodeKey(kind, handle).toStdString());
+        });
+        Listen(hub.EntitySelected, [this](int32_t kind, int32_t handle) {
+            calls.push_back("highlight " + TreeNodeKey(kind, handle).toStdString());
+        });
+        Listen(hub.SelectedKindLeft, [this](int32_t previousKind, int32_t newKind) {
+            calls.push_back("leave " + std::to_string(previousKind) + ">" + std::to_string(newKind));
+        });
+        Listen(hub.SelectedEntityEntered,
+               [this](int32_t kind, int32_t) { calls.push_back("enter " + std::to_string(kind)); });
+        Listen(hub.SelectionFollowed, [this] { calls.push_back("group menu"); });
         Listen(hub.SelectedPolygonsChanged, [this] { calls.push_back("polygon panel"); });
         Listen(hub.SelectedEntityChanged, [this] { calls.push_back("plug-ins"); });
         Listen(hub.PolygonCountsChanged, [this] { calls.push_back("status bar"); });
@@ -62,24 +75,10 @@ public:
     }
     ~RecordingSelectionHost() override { SetSelectionHost(nullptr); }
 
-    void HighlightTreeNode(SceneTree, const QString& key) override {
-        calls.push_back("highlight " + key.toStdString());
-    }
-    void DeHighlightTreeNode(SceneTree, const QString& key) override {
-        calls.push_back("dehighlight " + key.toStdString());
-    }
-    void ResetLightPanel() override { calls.push_back("light panel"); }
-    void LeaveEntityPanel(int32_t previousKind, int32_t newKind) override {
-        calls.push_back("leave " + std::to_string(previousKind) + ">" + std::to_string(newKind));
-    }
-    bool EnterEntityPanel(int32_t kind, int32_t) override {
-        calls.push_back("enter " + std::to_string(kind));
-        return !(kind == EntityCamera && cameraPanelShowing);
-    }
+    bool CameraPanelShowing() const override { return cameraPanelShowing; }
     void AimFocusedViewportAtGroup(int32_t group) override {
         calls.push_back("aim " + std::to_string(group));
     }
-    void mnuGroup_ShowOnlyRelavant() override { calls.push_back("group menu"); }
     bool IsHidden(int32_t kind, int32_t handle) const override { return hidden.contains({kind, handle}); }
     void LookThroughCamera(int32_t index, int32_t camera, const QString& name) override {
         calls.push_back("look through " + std::to_string(camera) + " " + name.toStdString() + " in " +

@@ -188,6 +188,10 @@ public:
         SetTransformHost(this);
         statusTexts_ = GetStatusLine().PanelTextChanged.Connect(
             [this](int number, const QString& text) { status[number] = text; });
+        groupsAdded_ = GetSceneHub().GroupAddedAtTopLevel.Connect([this](int32_t group) {
+            if (GetTransformHost() == this)
+                treeNodesAdded.push_back(group);
+        });
         repaints_ = GetSceneHub().ViewsNeedRedraw.Connect([this](int32_t index) {
             if (index != kAllViews) {
                 singleRepaints.push_back(index);
@@ -217,7 +221,6 @@ public:
         kind = at == picks.end() ? 0 : at->second.first;
         handle = at == picks.end() ? 0 : at->second.second;
     }
-    void AddTopLevelGroupNodes(int32_t group) override { treeNodesAdded.push_back(group); }
 
     WorkspaceEditMode mode;
     QPoint origin{100, 50};
@@ -237,6 +240,8 @@ public:
 private:
     Connection repaints_;
     Connection statusTexts_;
+    // The group tree's nodes of a group added at the top level, as the tree hears of them.
+    Connection groupsAdded_;
 };
 
 // The edit modes of the workspace panel.

@@ -20,6 +20,12 @@ public:
     RecordingHost() {
         SetUndoHost(this);
         SceneHub& hub = GetSceneHub();
+        // The selection dispatcher, which the records reach through the hub.
+        Listen(hub.SelectionSet, [this] {
+            calls.push_back("dispatcher");
+            if (dispatcher)
+                dispatcher();
+        });
         Listen(hub.UndoAvailable, [this](bool enabled) { undoEnabled = enabled; });
         Listen(hub.RedoAvailable, [this](bool enabled) { redoEnabled = enabled; });
         // The caption shows the mark of the stack it reads.
@@ -56,11 +62,6 @@ public:
     }
     ~RecordingHost() override { SetUndoHost(nullptr); }
 
-    void ThingsToDoOnSelectedEntityChange() override {
-        calls.push_back("dispatcher");
-        if (dispatcher)
-            dispatcher();
-    }
     void ComputeSelObjsAvgCenter() override { calls.push_back("objs centre"); }
     void ComputeSelPtsAvgCenter() override { calls.push_back("pts centre"); }
     void UpdateSelPolsRelatedPtsArray() override { calls.push_back("pols welded sets"); }
