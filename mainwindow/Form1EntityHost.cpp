@@ -29,7 +29,7 @@ public:
     }
 
     void SelectTreeNode(const QString& key) override {
-        if (auto* trees = dynamic_cast<WorkspaceTrees*>(GetSceneTreeNodes()))
+        if (WorkspaceTrees* trees = WorkspaceTrees::Instance())
             trees->SetCurrentNode(key);
     }
     QString CamTreeSelectedKey() const override {

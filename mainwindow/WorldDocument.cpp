@@ -1,5 +1,4 @@
 #include "mainwindow/WorldDocument.h"
-#include "textures/TexturesPanel.h"
 
 #include "app/ErrorHandling.h"
 #include "app/FileDialog.h"
@@ -14,20 +13,20 @@
 #include "mainwindow/formTemplate.h"
 #include "panels/WorkspacePanel.h"
 #include "panels/trwCamTrackBK.h"
-#include "panels/trwGroupView.h"
-#include "panels/trwLight.h"
 #include "plugins/mdlPlugins.h"
 #include "scene/BoundingBox.h"
 #include "scene/CameraGrp.h"
+#include "scene/Document.h"
 #include "scene/EntityCensus.h"
 #include "scene/EntityType.h"
 #include "scene/LightGrp.h"
 #include "scene/MultipleSelection.h"
 #include "scene/PolygonHelpers.h"
 #include "scene/SceneHub.h"
+#include "scene/SceneTreeNodes.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
-#include "scene/Document.h"
+#include "textures/TexturesPanel.h"
 #include "textures/frmTextureMapping.h"
 #include "undo/ActionCreate.h"
 #include "undo/ActionUndoRedo.h"
@@ -103,9 +102,10 @@ void WorldChangedPostProcessing(Form1& form) {
 // of them.
 void PopulateTextures() {
     if (TexturesPanel* textures = TexturesPanel::Instance())
-        textures->trwTextures_Populate(Doc().CurrentWorldFile == kUntitledWorld
-                                           ? QString()
-                                           : BitmapsFolderOf(Doc().CurrentWorldFile, QStringLiteral("bitmaps")));
+        textures->trwTextures_Populate(
+            Doc().CurrentWorldFile == kUntitledWorld
+                ? QString()
+                : BitmapsFolderOf(Doc().CurrentWorldFile, QStringLiteral("bitmaps")));
 }
 
 // The views of a world just put in place start from the standard cameras again; the viewport
@@ -121,9 +121,10 @@ void ResetViewsOfWorld(const Form1& form) {
 void PopulateWorld(Form1& form) {
     if (QAction* card = Card3DButton(form); card && card->isChecked())
         Toggle3DCard();
-    trwCamTrackBK_Populate();
-    trwGroupView_Populate();
-    trwLight_Populate();
+    SceneTreeNodes& nodes = Doc().TreeNodes();
+    nodes.PopulateCameras();
+    nodes.PopulateGroups();
+    nodes.PopulateLights();
     PopulateTextures();
     CreateViewportEngineCameras();
 }
@@ -305,10 +306,6 @@ void UnloadWorld(Form1& form) {
         Doc().SelectedEntityType = 0;
         Doc().SelectedEntity = 0;
         form.setWindowTitle(gAppTitle);
-        trwGroupView_Reset();
-        trwCamTrackBK_Reset();
-        // The closed world's lights leave the light tree too.
-        trwLight_Reset();
         if (TexturesPanel* textures = TexturesPanel::Instance())
             textures->StopPreview();
         form.SetStatusPanelText(1, QString());
@@ -397,9 +394,10 @@ void AddWorld(Form1& form, const QString& path, const Vector3D& location) {
         if (Doc().LightMarkers)
             Doc().LightMarkers->RemoveAll();
         form.UpdateStatusBar();
-        trwCamTrackBK_Populate(outOfWorld);
-        trwGroupView_Populate();
-        trwLight_Populate();
+        SceneTreeNodes& nodes = Doc().TreeNodes();
+        nodes.PopulateCameras(outOfWorld);
+        nodes.PopulateGroups();
+        nodes.PopulateLights();
         PopulateTextures();
         Doc().WorldSize = GetWorldSize();
         form.mnu_Update();

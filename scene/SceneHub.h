@@ -2,7 +2,10 @@
 
 #include "app/Notifier.h"
 
+#include <QString>
 #include <cstdint>
+
+enum class NodeTree : int32_t;
 
 // The scene's notifications to the layers above it. The code that changes the scene emits here
 // without knowing who listens; the scene trees, property panels, menus and plug-ins each connect
@@ -28,6 +31,20 @@ struct SceneHub {
     Notifier<int32_t> PolygonUnDeleted;
     // A polygon moved to another group: the tree node it has follows it.
     Notifier<int32_t> PolygonRegrouped;
+
+    // The world document's scene-tree nodes (scene/SceneTreeNodes) changed, as the workspace
+    // trees mirror them: a node came in with its subtree (TreeNodeAdded), went with its subtree
+    // (TreeNodeRemoved), shows another text or picture (TreeNodeChanged), or a whole tree was
+    // emptied or filled again (TreeRefilled). A new document's trees are empty until its owner
+    // fills them.
+    Notifier<QString> TreeNodeAdded;
+    Notifier<QString> TreeNodeRemoved;
+    Notifier<QString> TreeNodeChanged;
+    Notifier<NodeTree> TreeRefilled;
+    // A command made the node its tree's selected node, to be scrolled into view and focused; or
+    // left the tree that the key names with no selected node.
+    Notifier<QString> TreeNodeSelected;
+    Notifier<QString> TreeSelectionCleared;
 
     // The undo stack: whether there is now an entry to undo, or one to redo. Each is told as the
     // stack moves; an emptied stack tells nothing, its owner does.

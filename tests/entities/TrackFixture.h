@@ -14,12 +14,12 @@
 #include "entities/TrackLaying.h"
 #include "entities/formCreateTrack.h"
 #include "math/AppError.h"
+#include "scene/Document.h"
 #include "scene/EntityType.h"
 #include "scene/OverlayPens.h"
 #include "scene/SceneHub.h"
 #include "scene/SceneTreeNodes.h"
 #include "scene/SelectionState.h"
-#include "scene/Document.h"
 #include "scene/WorkspaceEditMode.h"
 #include "tests/scene/OverlayRecorder.h"
 #include "tests/scene/RecordedTreeNodes.h"
@@ -66,7 +66,7 @@ protected:
         CreateOverlayPens();
         UndoRedoStack() = std::make_unique<ActionUndoRedo_Stack>();
         SetUndoHost(&undoHost);
-        SetSceneTreeNodes(&nodes);
+        nodes.AddNode(QString(), QStringLiteral("TRACK"), QStringLiteral("Tracks"), QStringLiteral("Folder"));
         SetTrackHost(&host);
         Doc().SelectedEntityType = 0;
         Doc().SelectedEntity = 0;
@@ -99,7 +99,6 @@ protected:
         SetMsgBoxResponder(nullptr);
         SetWorkspaceEditModeSource(nullptr);
         SetTrackHost(nullptr);
-        SetSceneTreeNodes(nullptr);
         SetUndoHost(nullptr);
         UndoRedoStack().reset();
         DeleteOverlayPens();
@@ -138,7 +137,8 @@ protected:
     }
 
     static std::vector<int32_t> SelectedIndexes() {
-        return {Doc().SelTrackPtsArray.begin() + 1, Doc().SelTrackPtsArray.begin() + 1 + Doc().NumOfSelTrackPts};
+        return {Doc().SelTrackPtsArray.begin() + 1,
+                Doc().SelTrackPtsArray.begin() + 1 + Doc().NumOfSelTrackPts};
     }
 
     OverlayRecorder recorder;
