@@ -1,9 +1,10 @@
-// Scene trees: filling the group tree after a world with many groups was loaded, and finding
-// nodes by key. The fill reads the engine's group list once, so its time grows in proportion to
+// Scene trees: filling the document's group nodes after a world with many groups was loaded, with
+// the group tree mirroring them, and finding nodes by key. The fill reads the engine's group list once, so its time grows in proportion to
 // the number of groups; a look-up by key takes the same time in any tree.
 #include "engine/Qor.h"
 #include "panels/trwGroupView.h"
 #include "scene/Document.h"
+#include "scene/SceneTreeNodes.h"
 
 #include <QApplication>
 #include <QDir>
@@ -49,7 +50,7 @@ void BM_GroupTreeFillAfterLoad(benchmark::State& state) {
     LoadWorldOfGroups(static_cast<int>(state.range(0)));
     trwGroupView tree;
     for (auto _ : state) {
-        tree.Populate();
+        Doc().TreeNodes().PopulateGroups();
         benchmark::DoNotOptimize(tree.NodeCount());
     }
     state.counters["nodes"] = tree.NodeCount();
@@ -66,7 +67,7 @@ BENCHMARK(BM_GroupTreeFillAfterLoad)
 void BM_GroupNodeByKey(benchmark::State& state) {
     LoadWorldOfGroups(static_cast<int>(state.range(0)));
     trwGroupView tree;
-    tree.Populate();
+    Doc().TreeNodes().PopulateGroups();
     std::vector<QString> keys;
     for (int32_t g = QOR_group_get_first_group(); g != 0; g = QOR_group_get_next(g))
         if (g != Doc().RootGroup)

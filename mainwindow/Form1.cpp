@@ -38,6 +38,7 @@
 #include "scene/Document.h"
 #include "scene/LightGrp.h"
 #include "scene/MultipleSelection.h"
+#include "scene/SceneTreeNodes.h"
 #include "scene/SelectionState.h"
 #include "textures/TexturesPanel.h"
 #include "transform/TransformGizmo.h"
@@ -155,6 +156,11 @@ void Form1::RenewDocument() {
     SetCurrentDocument(document_.get());
     if (made)
         MakeDocumentObjects();
+    // The trees of no world: the camera and light folders alone, shown so at once.
+    SceneTreeNodes& nodes = document_->TreeNodes();
+    nodes.ResetGroups();
+    nodes.ResetCameras();
+    nodes.ResetLights();
 }
 
 void Form1::MakeDocumentObjects() {

@@ -22,7 +22,7 @@ class Form1EntityHost : public EntityHost {
 public:
 
     void SelectTreeNode(const QString& key) override {
-        if (auto* trees = dynamic_cast<WorkspaceTrees*>(GetSceneTreeNodes()))
+        if (WorkspaceTrees* trees = WorkspaceTrees::Instance())
             trees->SetCurrentNode(key);
     }
     QString CamTreeSelectedKey() const override {

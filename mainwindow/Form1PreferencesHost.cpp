@@ -6,8 +6,7 @@
 #include "mainwindow/ModelGallery.h"
 #include "mainwindow/ToolbarLayout.h"
 #include "panels/NewObjectPanel.h"
-#include "panels/trwCamTrackBK.h"
-#include "panels/trwLight.h"
+#include "scene/SceneTreeNodes.h"
 #include "undo/ActionUndoRedo_Stack.h"
 #include "viewport/Grid.h"
 #include "viewport/StandardViews.h"
@@ -41,8 +40,8 @@ void Form1::LanguageChanged() {
                 ->lblPicView()
                 ->setText(ViewCaptionText(viewCaptions_[k]));
     // The scene trees' folders are named in the language too; their nodes stay as they are.
-    trwCamTrackBK_RenameFolders();
-    trwLight_RenameFolders();
+    if (SceneTreeNodes* nodes = GetSceneTreeNodes())
+        nodes->RenameFolders();
     if (gallery_)
         gallery_->LanguageChanged();
     // The buttons' new texts have new widths: the bands take them.

@@ -14,8 +14,6 @@
 #include "mainwindow/formTemplate.h"
 #include "panels/WorkspacePanel.h"
 #include "panels/trwCamTrackBK.h"
-#include "panels/trwGroupView.h"
-#include "panels/trwLight.h"
 #include "plugins/mdlPlugins.h"
 #include "scene/BoundingBox.h"
 #include "scene/CameraGrp.h"
@@ -26,6 +24,7 @@
 #include "scene/MultipleSelection.h"
 #include "scene/PolygonHelpers.h"
 #include "scene/SceneHub.h"
+#include "scene/SceneTreeNodes.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
 #include "textures/TexturesPanel.h"
@@ -123,9 +122,10 @@ void ResetViewsOfWorld(const Form1& form) {
 void PopulateWorld(Form1& form) {
     if (QAction* card = Card3DButton(form); card && card->isChecked())
         Toggle3DCard();
-    trwCamTrackBK_Populate();
-    trwGroupView_Populate();
-    trwLight_Populate();
+    SceneTreeNodes& nodes = Doc().TreeNodes();
+    nodes.PopulateCameras();
+    nodes.PopulateGroups();
+    nodes.PopulateLights();
     PopulateTextures();
     CreateViewportEngineCameras();
 }
@@ -307,10 +307,6 @@ void UnloadWorld(Form1& form) {
         Doc().SelectedEntityType = 0;
         Doc().SelectedEntity = 0;
         form.setWindowTitle(gAppTitle);
-        trwGroupView_Reset();
-        trwCamTrackBK_Reset();
-        // The closed world's lights leave the light tree too.
-        trwLight_Reset();
         if (TexturesPanel* textures = TexturesPanel::Instance())
             textures->StopPreview();
         GetStatusLine().SetPanelText(1, QString());
@@ -399,9 +395,10 @@ void AddWorld(Form1& form, const QString& path, const Vector3D& location) {
         if (Doc().LightMarkers)
             Doc().LightMarkers->RemoveAll();
         form.UpdateStatusBar();
-        trwCamTrackBK_Populate(outOfWorld);
-        trwGroupView_Populate();
-        trwLight_Populate();
+        SceneTreeNodes& nodes = Doc().TreeNodes();
+        nodes.PopulateCameras(outOfWorld);
+        nodes.PopulateGroups();
+        nodes.PopulateLights();
         PopulateTextures();
         Doc().WorldSize = GetWorldSize();
         form.mnu_Update();

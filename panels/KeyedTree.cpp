@@ -4,6 +4,7 @@
 #include "app/ErrorHandling.h"
 #include "math/AppError.h"
 #include "panels/imgLstWorkSpace.h"
+#include "scene/Document.h"
 #include "scene/EntityHelpers.h"
 #include "scene/SceneHub.h"
 #include "scene/SceneTreeNodes.h"
@@ -171,7 +172,7 @@ void KeyedTree::CommitLabelEdit(QTreeWidgetItem* node, const QString& text) {
     }
     // A failed rename keeps whatever text the handler had reached.
     if (!cancel && !failed)
-        node->setText(0, newString);
+        SetNodeText(node, newString);
 }
 
 void KeyedTree::Handle(const char* event, const std::function<void()>& handler) {
@@ -230,11 +231,117 @@ void KeyedTree::PopUpMenu(const char* name, const QPoint& globalPos) {
 void KeyedTree::RenameNodeEntity(QTreeWidgetItem* node, int32_t kind, const QString& name) {
     const int32_t handle = TreeNodeHandle(KeyOf(node));
     auto entry = NewUndoEntry(ActionCode::RenameEntity);
-    node->setText(0, name);
+    SetNodeText(node, name);
     entry->Record<ActionRenameEntity>()->SetPrevName(GetEntityName(handle));
     SetEngineName(kind, handle, name);
     entry->Record<ActionRenameEntity>()->SetEntityRenamed(kind, handle);
     entry->Record<ActionRenameEntity>()->SetNewName(name);
     PushUndoEntry(std::move(entry));
     GetSceneHub().EntityRenamed.Emit(handle);
+}
+
+const SceneTreeNodes* KeyedTree::MirroredNodes(const QString& key) const {
+    NodeTree tree{};
+    if (!mirrors_ || !TreeOfKey(key, tree) || tree != tree_)
+        return nullptr;
+    return GetSceneTreeNodes();
+}
+
+void KeyedTree::MirrorSceneTree(NodeTree tree) {
+    mirrors_ = true;
+    tree_ = tree;
+    SceneHub& hub = GetSceneHub();
+    mirror_.push_back(hub.TreeNodeAdded.Connect([this](const QString& key) {
+        const SceneTreeNodes* nodes = MirroredNodes(key);
+        if (!nodes || !nodes->HasNode(key) || HasNode(key))
+            return;
+        const QString parentKey = nodes->ParentKey(key);
+        QTreeWidgetItem* parent = parentKey.isEmpty() ? nullptr : FindNode(parentKey);
+        if (!parentKey.isEmpty() && !parent)
+            return;
+        QTreeWidgetItem* node = CopyOfSubtree(*nodes, key);
+        if (parent)
+            parent->addChild(node);
+        else
+            addTopLevelItem(node);
+    }));
+    mirror_.push_back(hub.TreeNodeRemoved.Connect([this](const QString& key) {
+        if (MirroredNodes(key) && HasNode(key))
+            RemoveNode(key);
+    }));
+    mirror_.push_back(hub.TreeNodeChanged.Connect([this](const QString& key) {
+        const SceneTreeNodes* nodes = MirroredNodes(key);
+        QTreeWidgetItem* node = FindNode(key);
+        if (!nodes || !node || !nodes->HasNode(key))
+            return;
+        node->setText(0, nodes->NodeText(key));
+        SetImage(node, nodes->NodeImage(key));
+    }));
+    mirror_.push_back(hub.TreeRefilled.Connect([this](NodeTree refilled) {
+        if (refilled == tree_)
+            Refill();
+    }));
+    mirror_.push_back(hub.TreeNodeSelected.Connect([this](const QString& key) {
+        if (MirroredNodes(key) && HasNode(key))
+            ShowAndSelect(key);
+    }));
+    mirror_.push_back(hub.TreeSelectionCleared.Connect([this](const QString& key) {
+        if (MirroredNodes(key)) {
+            setCurrentItem(nullptr);
+            clearSelection();
+        }
+    }));
+    Refill();
+}
+
+QTreeWidgetItem* KeyedTree::CopyOfSubtree(const SceneTreeNodes& nodes, const QString& key) {
+    QTreeWidgetItem* top = NewDetachedNode(key, nodes.NodeText(key), nodes.NodeImage(key));
+    // Each node's children are copied below its copy, level by level.
+    std::vector<std::pair<QString, QTreeWidgetItem*>> open{{key, top}};
+    while (!open.empty()) {
+        const auto [parentKey, parent] = open.back();
+        open.pop_back();
+        QList<QTreeWidgetItem*> children;
+        for (const QString& child : nodes.ChildKeys(parentKey)) {
+            QTreeWidgetItem* node = NewDetachedNode(child, nodes.NodeText(child), nodes.NodeImage(child));
+            children.append(node);
+            open.emplace_back(child, node);
+        }
+        parent->addChildren(children);
+    }
+    return top;
+}
+
+void KeyedTree::Refill() {
+    RemoveAllNodes();
+    const SceneTreeNodes* nodes = GetSceneTreeNodes();
+    if (!nodes)
+        return;
+    QList<QTreeWidgetItem*> top;
+    for (const QString& key : nodes->TopKeys(tree_))
+        top.append(CopyOfSubtree(*nodes, key));
+    addTopLevelItems(top);
+}
+
+void KeyedTree::ShowAndSelect(const QString& key) {
+    QTreeWidgetItem* node = Node(key);
+    scrollToItem(node);
+    setFocus();
+    setCurrentItem(node);
+}
+
+void KeyedTree::SetNodeText(QTreeWidgetItem* node, const QString& text) {
+    const QString key = KeyOf(node);
+    if (MirroredNodes(key) && GetSceneTreeNodes()->HasNode(key))
+        RequireSceneTreeNodes().SetNodeText(key, text);
+    else
+        node->setText(0, text);
+}
+
+void KeyedTree::SetNodeImage(QTreeWidgetItem* node, const QString& image) {
+    const QString key = KeyOf(node);
+    if (MirroredNodes(key) && GetSceneTreeNodes()->HasNode(key))
+        RequireSceneTreeNodes().SetNodeImage(key, image);
+    else
+        SetImage(node, image);
 }

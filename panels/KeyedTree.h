@@ -1,11 +1,17 @@
 #pragma once
 
+#include "app/Notifier.h"
+
 #include <QHash>
 #include <QPoint>
 #include <QString>
 #include <QTreeWidget>
 #include <cstdint>
 #include <functional>
+#include <vector>
+
+class SceneTreeNodes;
+enum class NodeTree : int32_t;
 
 // A tree view whose nodes are found by key, as the scene trees' callers expect: each node has a
 // key unique in its tree, a text and a picture of the workspace image list (imgLstWorkSpace). A
@@ -23,6 +29,10 @@
 // selection shows it. A right-button press away from every node selects nothing and its release
 // is not handed on, so no menu opens for a node the user did not point at. Labels are edited
 // only when the program asks (StartLabelEdit).
+//
+// A scene tree (MirrorSceneTree) shows one of the world document's trees (scene/SceneTreeNodes):
+// it follows the scene hub's tree notices, and its own label edits and folder pictures go to the
+// document's nodes, which it then shows like any other change.
 class KeyedTree : public QTreeWidget {
     Q_OBJECT
 public:
@@ -64,6 +74,14 @@ public:
     QTreeWidgetItem* NodeOfIndex(const QModelIndex& index) const { return itemFromIndex(index); }
 
 protected:
+    // Shows the current document's tree from now on, as it is and as it changes; for the
+    // constructors of the scene trees.
+    void MirrorSceneTree(NodeTree tree);
+    // A node's text or picture as the user changed it: in the document's node when this tree
+    // mirrors one, else in the node itself.
+    void SetNodeText(QTreeWidgetItem* node, const QString& text);
+    void SetNodeImage(QTreeWidgetItem* node, const QString& image);
+
     virtual void AfterLabelEdit(QTreeWidgetItem* node, bool& cancel, QString& newString) {}
     virtual void NodeClick(QTreeWidgetItem* node) {}
     virtual void Collapse(QTreeWidgetItem* node) {}
@@ -102,6 +120,17 @@ protected:
 
 private:
     void Forget(QTreeWidgetItem* node);
+    // The mirrored tree's nodes of the current document, when this tree mirrors one and key
+    // belongs to it; else null.
+    const SceneTreeNodes* MirroredNodes(const QString& key) const;
+    // A detached copy of the document's node of key with its subtree.
+    QTreeWidgetItem* CopyOfSubtree(const SceneTreeNodes& nodes, const QString& key);
+    void Refill();
+    void ShowAndSelect(const QString& key);
+
+    bool mirrors_ = false;
+    NodeTree tree_{};
+    std::vector<Connection> mirror_;
 
     QHash<QString, QTreeWidgetItem*> nodes_;
     // Whether the last right-button press landed on a node.

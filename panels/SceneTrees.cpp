@@ -7,7 +7,7 @@ namespace {
 
 // The workspace's trees when they list key.
 WorkspaceTrees* TreesWith(const QString& key) {
-    auto* trees = dynamic_cast<WorkspaceTrees*>(GetSceneTreeNodes());
+    WorkspaceTrees* trees = WorkspaceTrees::Instance();
     return trees && trees->HasNode(key) ? trees : nullptr;
 }
 

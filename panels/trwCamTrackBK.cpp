@@ -6,12 +6,12 @@
 #include "engine/Qor.h"
 #include "panels/WorkspacePanel.h"
 #include "scene/CameraGrp.h"
+#include "scene/Document.h"
 #include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
 #include "scene/SceneTreeNodes.h"
 #include "scene/SelectionState.h"
 #include "scene/TrackHelpers.h"
-#include "scene/Document.h"
 #include "selection/SelectionDispatcher.h"
 #include "undo/ActionRenameEntity.h"
 #include "undo/SelectionUndo.h"
@@ -21,7 +21,6 @@
 
 #include <QLabel>
 #include <QScopedValueRollback>
-#include <algorithm>
 
 namespace {
 
@@ -35,6 +34,7 @@ trwCamTrackBK* gInstance = nullptr;
 } // namespace
 
 trwCamTrackBK::trwCamTrackBK(QWidget* parent) : KeyedTree(QStringLiteral("trwCamTrackBK"), parent) {
+    MirrorSceneTree(NodeTree::Cameras);
     if (!gInstance)
         gInstance = this;
 }
@@ -52,58 +52,6 @@ bool trwCamTrackBK::IsFolderKey(const QString& key) {
     return key == kCameraFolder || key == kTrackFolder || key == kBackgroundFolder;
 }
 
-void trwCamTrackBK::Reset() {
-    TraceFailuresOf(kForm, "trwCamTrackBK_Reset", [&] {
-        RemoveAllNodes();
-        AddNode(QString(), kCameraFolder, gStr[22], kFolderPicture);
-        AddNode(QString(), kBackgroundFolder, gStr[23], kFolderPicture);
-        AddNode(QString(), kTrackFolder, gStr[24], kFolderPicture);
-    });
-}
-
-void trwCamTrackBK::Populate(const std::vector<int32_t>& outOfWorld) {
-    TraceFailuresOf(kForm, "trwCamTrackBK_Populate", [&] {
-        const auto out = [&](int32_t handle) {
-            return std::find(outOfWorld.begin(), outOfWorld.end(), handle) != outOfWorld.end();
-        };
-        RemoveAllNodes();
-        AddNode(QString(), kCameraFolder, gStr[22], kFolderPicture);
-        for (int32_t c = QOR_camera_get_first_camera(); c != 0; c = QOR_camera_get_next_camera(c)) {
-            if (Doc().CameraMarkers)
-                Doc().CameraMarkers->Add(c);
-            if (QOR_camera_get_save_flag(c) != 1) {
-                if (Doc().CameraMarkers)
-                    Doc().CameraMarkers->HideUnhide(c, 1);
-                continue;
-            }
-            AddNode(kCameraFolder, TreeNodeKey(EntityCamera, c), GetEntityName(c), QStringLiteral("Cam"));
-        }
-        AddNode(QString(), kTrackFolder, gStr[24], kFolderPicture);
-        for (int32_t t = QOR_track_get_first_track(); t != 0; t = QOR_track_get_next(t)) {
-            if (out(t))
-                continue;
-            QOR_track_set_save_flag(t, 1);
-            AddNode(kTrackFolder, TreeNodeKey(EntityTrack, t), GetEntityName(t), QStringLiteral("Track"));
-        }
-        AddNode(QString(), kBackgroundFolder, gStr[23], kFolderPicture);
-        for (int32_t b = QOR_background_get_first_background(); b != 0; b = QOR_background_get_next(b)) {
-            if (out(b))
-                continue;
-            QOR_background_set_save_flag(b, 1);
-            AddNode(kBackgroundFolder, TreeNodeKey(EntityBackground, b), GetEntityName(b),
-                    QStringLiteral("Background"));
-        }
-    });
-}
-
-void trwCamTrackBK::RenameFolders() {
-    const std::pair<QString, std::size_t> folders[] = {
-        {kCameraFolder, 22}, {kBackgroundFolder, 23}, {kTrackFolder, 24}};
-    for (const auto& [key, message] : folders)
-        if (QTreeWidgetItem* folder = FindNode(key))
-            folder->setText(0, gStr[message]);
-}
-
 std::vector<int32_t> trwCamTrackBK::TracksAndBackgroundsOutOfWorld() {
     std::vector<int32_t> out;
     for (int32_t t = QOR_track_get_first_track(); t != 0; t = QOR_track_get_next(t))
@@ -115,11 +63,6 @@ std::vector<int32_t> trwCamTrackBK::TracksAndBackgroundsOutOfWorld() {
     return out;
 }
 
-int32_t trwCamTrackBK::CameraCount() const {
-    const QTreeWidgetItem* folder = FindNode(kCameraFolder);
-    return folder ? folder->childCount() : 0;
-}
-
 void trwCamTrackBK::AfterLabelEdit(QTreeWidgetItem* node, bool& cancel, QString& newString) {
     if (newString.isEmpty()) {
         cancel = true;
@@ -128,7 +71,7 @@ void trwCamTrackBK::AfterLabelEdit(QTreeWidgetItem* node, bool& cancel, QString&
     const QString key = KeyOf(node);
     // A folder keeps its key word, whatever the interface language calls it.
     if (IsFolderKey(key)) {
-        node->setText(0, key);
+        SetNodeText(node, key);
         newString = key;
         return;
     }
@@ -209,12 +152,12 @@ void trwCamTrackBK::NodeClick(QTreeWidgetItem* node) {
 void trwCamTrackBK::Collapse(QTreeWidgetItem* node) {
     NodeClick(node);
     if (IsFolderKey(KeyOf(node)))
-        SetImage(node, kFolderPicture);
+        SetNodeImage(node, kFolderPicture);
 }
 
 void trwCamTrackBK::Expand(QTreeWidgetItem* node) {
     if (IsFolderKey(KeyOf(node)))
-        SetImage(node, QStringLiteral("FolderOpen"));
+        SetNodeImage(node, QStringLiteral("FolderOpen"));
 }
 
 void trwCamTrackBK::MouseDown(int16_t button) {
@@ -240,23 +183,18 @@ void trwCamTrackBK::KeyDown(int32_t keyCode) {
 }
 
 void trwCamTrackBK_Reset() {
-    if (trwCamTrackBK* tree = trwCamTrackBK::Instance())
-        tree->Reset();
+    if (SceneTreeNodes* nodes = GetSceneTreeNodes())
+        nodes->ResetCameras();
 }
 
 void trwCamTrackBK_Populate(const std::vector<int32_t>& outOfWorld) {
-    if (trwCamTrackBK* tree = trwCamTrackBK::Instance())
-        tree->Populate(outOfWorld);
-}
-
-void trwCamTrackBK_RenameFolders() {
-    if (trwCamTrackBK* tree = trwCamTrackBK::Instance())
-        tree->RenameFolders();
+    if (SceneTreeNodes* nodes = GetSceneTreeNodes())
+        nodes->PopulateCameras(outOfWorld);
 }
 
 int32_t trwCamTrackBK_CameraCount() {
-    const trwCamTrackBK* tree = trwCamTrackBK::Instance();
-    return tree ? tree->CameraCount() : 0;
+    const SceneTreeNodes* nodes = GetSceneTreeNodes();
+    return nodes ? nodes->CameraCount() : 0;
 }
 
 QString trwCamTrackBK_SelectedKey() {

@@ -5,11 +5,12 @@
 #include <cstdint>
 #include <vector>
 
-// The tree of the workspace's camera tab: the scene's cameras, tracks and backgrounds below the
+// The tree of the workspace's camera tab, showing the document's camera tree
+// (scene/SceneTreeNodes): the scene's cameras, tracks and backgrounds below the
 // folders "CAMERA", "TRACK" and "BACKGROUND" (keys "Camera", "Track", "Background" and the
 // handle; pictures "Cam", or "Cam Invisible" while the camera is hidden, "Track",
-// "Background"). Filling it builds the camera markers too: a camera that is not saved with the
-// world keeps a hidden marker and gets no node.
+// "Background"). The fill (PopulateCameras) builds the camera markers too: a camera that is not saved with
+// the world keeps a hidden marker and gets no node.
 //
 // A click with the left button, or a right-button press, selects the node's entity: a camera also
 // becomes the view of the focused viewport, a background the world's background, a track shows
@@ -25,23 +26,11 @@ public:
     // The workspace panel's camera tree; null while there is none.
     static trwCamTrackBK* Instance();
 
-    // The three folders alone, in the order "CAMERA", "BACKGROUND", "TRACK".
-    void Reset();
-    // Rebuilds the tree from the engine after a world was opened, made or added, folders in the
-    // order "CAMERA", "TRACK", "BACKGROUND", each followed by its entities in the engine's order.
-    // Every camera gets a marker (the callers empty the marker table first). Tracks and
-    // backgrounds are given save flag 1 and a node, except those listed in outOfWorld, which
-    // stay out of the saved world and the tree.
-    void Populate(const std::vector<int32_t>& outOfWorld = {});
-    // Gives the folders the names of the interface language in force, keeping their nodes.
-    void RenameFolders();
     // The tracks and backgrounds out of the saved world now (save flag 0): deleted ones that an
     // undo record may still bring back or delete for good. Read before a world is added, so that
     // the fill after it leaves them out.
     static std::vector<int32_t> TracksAndBackgroundsOutOfWorld();
 
-    // How many scene cameras the "CAMERA" folder lists.
-    int32_t CameraCount() const;
     // The button of the last mouse-down in this tree (1 left, 2 right, 4 middle), 0 before the
     // first; a click selects only after a left-button press.
     int16_t CamTreeMouseButton = 0;
@@ -59,11 +48,11 @@ public:
     static bool IsFolderKey(const QString& key);
 };
 
-// The camera tree's operations, on the workspace panel's tree; nothing (0, "") while there is
-// none.
+// The camera tree's fills and count (SceneTreeNodes' ResetCameras, PopulateCameras and
+// CameraCount), on the current document's nodes; nothing (0) while there is none. The selected
+// key is the workspace panel's tree's, "" while there is none.
 void trwCamTrackBK_Reset();
 void trwCamTrackBK_Populate(const std::vector<int32_t>& outOfWorld = {});
-void trwCamTrackBK_RenameFolders();
 int32_t trwCamTrackBK_CameraCount();
 // The key of the tree's selected node, "" when none is selected.
 QString trwCamTrackBK_SelectedKey();

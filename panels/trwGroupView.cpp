@@ -4,11 +4,11 @@
 #include "app/ErrorHandling.h"
 #include "engine/Qor.h"
 #include "entities/DeleteCommand.h"
+#include "scene/Document.h"
 #include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
 #include "scene/GroupNames.h"
 #include "scene/HiddenEntities.h"
-#include "scene/Document.h"
 #include "scene/SceneTreeNodes.h"
 #include "scene/SelectionState.h"
 #include "selection/SelectionDispatcher.h"
@@ -16,11 +16,6 @@
 #include "undo/SelectionUndo.h"
 #include "viewport/ViewportAccess.h"
 #include "viewport/ViewportServices.h"
-
-#include <QList>
-#include <QScopeGuard>
-#include <unordered_map>
-#include <vector>
 
 namespace {
 
@@ -32,6 +27,7 @@ trwGroupView* gInstance = nullptr;
 } // namespace
 
 trwGroupView::trwGroupView(QWidget* parent) : KeyedTree(QStringLiteral("trwGroupView"), parent) {
+    MirrorSceneTree(NodeTree::Groups);
     if (!gInstance)
         gInstance = this;
 }
@@ -43,87 +39,6 @@ trwGroupView::~trwGroupView() {
 
 trwGroupView* trwGroupView::Instance() {
     return gInstance;
-}
-
-void trwGroupView::Reset() {
-    TraceFailuresOf(kForm, "trwGroupView_Reset", [&] { RemoveAllNodes(); });
-}
-
-void trwGroupView::Populate() {
-    TraceFailuresOf(kForm, "trwGroupView_Populate", [&] {
-        setEnabled(false);
-        const auto enable = qScopeGuard([this] { setEnabled(true); });
-        RemoveAllNodes();
-        if (Doc().RootGroup != 0)
-            AddSubGroups(Doc().RootGroup, QString(), true);
-    });
-}
-
-void trwGroupView::PopulateRecursive(int32_t father, const QString& fatherName) {
-    TraceFailuresOf(kForm, "trwGroupView_PopulateRecursive",
-                    [&] { AddSubGroups(father, fatherName, false); });
-}
-
-// The engine's group list is read once into lists of sub groups per father, in the engine's
-// order, and the levels below father are walked with a stack of their own (hierarchies may be
-// deep). New nodes hang below nodes that are not in the tree yet, which costs nothing; those that
-// go below father's node or to the top level enter the tree together at the end, also when a
-// failure ends the walk early.
-void trwGroupView::AddSubGroups(int32_t father, const QString& fatherName, bool allTopLevel) {
-    std::unordered_map<int32_t, std::vector<int32_t>> subGroups;
-    for (int32_t g = QOR_group_get_first_group(); g != 0; g = QOR_group_get_next(g))
-        subGroups[QOR_group_get_father_group(g)].push_back(g);
-    const auto subGroupsOf = [&](int32_t group) -> const std::vector<int32_t>* {
-        const auto it = subGroups.find(group);
-        return it == subGroups.end() ? nullptr : &it->second;
-    };
-
-    struct Level {
-        QTreeWidgetItem* node; // null for father's level
-        bool named;
-        const std::vector<int32_t>* groups;
-        size_t next;
-    };
-    std::vector<Level> levels;
-    levels.push_back({nullptr, !allTopLevel && !fatherName.isEmpty(), subGroupsOf(father), 0});
-    QTreeWidgetItem* fatherNode = nullptr;
-    QList<QTreeWidgetItem*> belowFather;
-    QList<QTreeWidgetItem*> topLevel;
-    const auto enterTree = [&] {
-        if (fatherNode && !belowFather.isEmpty())
-            fatherNode->addChildren(belowFather);
-        if (!topLevel.isEmpty())
-            addTopLevelItems(topLevel);
-    };
-
-    try {
-        while (!levels.empty()) {
-            Level& level = levels.back();
-            if (!level.groups || level.next >= level.groups->size()) {
-                levels.pop_back();
-                continue;
-            }
-            const int32_t g = (*level.groups)[level.next++];
-            const bool belowFatherNode = level.named && levels.size() == 1;
-            if (belowFatherNode && !fatherNode)
-                fatherNode = Node(kGroupPrefix + QString::number(father));
-            const QString name = GetEntityName(g);
-            QTreeWidgetItem* node = NewDetachedNode(kGroupPrefix + QString::number(g), name, kGroupPrefix);
-            if (QOR_group_is_disable(g) == 1)
-                SetImage(node, QStringLiteral("Group Invisible"));
-            if (!level.named)
-                topLevel.append(node);
-            else if (belowFatherNode)
-                belowFather.append(node);
-            else
-                level.node->addChild(node);
-            levels.push_back({node, !name.isEmpty(), subGroupsOf(g), 0});
-        }
-    } catch (...) {
-        enterTree();
-        throw;
-    }
-    enterTree();
 }
 
 void trwGroupView::AfterLabelEdit(QTreeWidgetItem* node, bool& cancel, QString& newString) {
@@ -185,16 +100,16 @@ void trwGroupView::KeyUp(int32_t keyCode) {
 }
 
 void trwGroupView_Reset() {
-    if (trwGroupView* tree = trwGroupView::Instance())
-        tree->Reset();
+    if (SceneTreeNodes* nodes = GetSceneTreeNodes())
+        nodes->ResetGroups();
 }
 
 void trwGroupView_Populate() {
-    if (trwGroupView* tree = trwGroupView::Instance())
-        tree->Populate();
+    if (SceneTreeNodes* nodes = GetSceneTreeNodes())
+        nodes->PopulateGroups();
 }
 
 void trwGroupView_PopulateRecursive(int32_t father, const QString& fatherName) {
-    if (trwGroupView* tree = trwGroupView::Instance())
-        tree->PopulateRecursive(father, fatherName);
+    if (SceneTreeNodes* nodes = GetSceneTreeNodes())
+        nodes->PopulateGroupsBelow(father, fatherName);
 }

@@ -1,16 +1,13 @@
 #include "panels/trwLight.h"
 
 #include "app/AsyncKeyState.h"
-#include "app/ErrLog.h"
 #include "app/ErrorHandling.h"
-#include "app/LocaleResources.h"
 #include "engine/Qor.h"
 #include "panels/LightPanel.h"
 #include "panels/WorkspacePanel.h"
 #include "scene/Document.h"
 #include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
-#include "scene/LightGrp.h"
 #include "scene/SceneTreeNodes.h"
 #include "scene/SelectionState.h"
 #include "selection/SelectionDispatcher.h"
@@ -26,14 +23,12 @@ namespace {
 const QString kForm = QStringLiteral("Form1");
 const QString kLightFolder = QStringLiteral("LIGHT");
 const QString kFolderPicture = QStringLiteral("Folder");
-// The failure of an engine library that lacks the light save-flag function.
-const QString kNoLightSaveFlag =
-    QStringLiteral("Can't find DLL entry point QOR_light_get_save_flag in kestrom");
 trwLight* gInstance = nullptr;
 
 } // namespace
 
 trwLight::trwLight(QWidget* parent) : KeyedTree(QStringLiteral("trwLight"), parent) {
+    MirrorSceneTree(NodeTree::Lights);
     if (!gInstance)
         gInstance = this;
 }
@@ -47,46 +42,6 @@ trwLight* trwLight::Instance() {
     return gInstance;
 }
 
-void trwLight::Reset() {
-    TraceFailuresOf(kForm, "trwLight_Reset", [&] {
-        RemoveAllNodes();
-        AddNode(QString(), kLightFolder, gStr[25], kFolderPicture);
-    });
-}
-
-void trwLight::Populate() {
-    try {
-        if (Doc().LightMarkers)
-            Doc().LightMarkers->RemoveAll();
-        RemoveAllNodes();
-        AddNode(QString(), kLightFolder, gStr[25], kFolderPicture);
-        for (int32_t l = QOR_light_get_first_light(); l != 0; l = QOR_light_get_next_light(l)) {
-            // Every light's marker is built omnidirectional, whatever the light's type.
-            if (Doc().LightMarkers)
-                Doc().LightMarkers->Add(l, 0);
-            if (QOR_light_get_save_flag(l) != 1) {
-                if (Doc().LightMarkers)
-                    Doc().LightMarkers->HideUnhide(l, 1);
-                continue;
-            }
-            AddNode(kLightFolder, TreeNodeKey(EntityLight, l), GetEntityName(l), QStringLiteral("Light"));
-        }
-    } catch (...) {
-        if (CurrentError().Description() == kNoLightSaveFlag) {
-            LogEventQuietly(QStringLiteral("Wrong version of KESTROM.dll found.\n"
-                                           "Failed extracting information of light objects."),
-                            ErrLog::vbLogEventTypeWarning);
-            return;
-        }
-        ReRaiseError(kForm, QStringLiteral("trwLight_Populate"));
-    }
-}
-
-void trwLight::RenameFolders() {
-    if (QTreeWidgetItem* folder = FindNode(kLightFolder))
-        folder->setText(0, gStr[25]);
-}
-
 void trwLight::AfterLabelEdit(QTreeWidgetItem* node, bool& cancel, QString& newString) {
     if (newString.isEmpty()) {
         cancel = true;
@@ -95,7 +50,7 @@ void trwLight::AfterLabelEdit(QTreeWidgetItem* node, bool& cancel, QString& newS
     const QString key = KeyOf(node);
     // The folder keeps its key word, whatever the interface language calls it.
     if (key == kLightFolder) {
-        node->setText(0, key);
+        SetNodeText(node, key);
         newString = key;
         return;
     }
@@ -142,12 +97,12 @@ void trwLight::NodeClick(QTreeWidgetItem* node) {
 void trwLight::Collapse(QTreeWidgetItem* node) {
     NodeClick(node);
     if (KeyOf(node) == kLightFolder)
-        SetImage(node, kFolderPicture);
+        SetNodeImage(node, kFolderPicture);
 }
 
 void trwLight::Expand(QTreeWidgetItem* node) {
     if (KeyOf(node) == kLightFolder)
-        SetImage(node, QStringLiteral("FolderOpen"));
+        SetNodeImage(node, QStringLiteral("FolderOpen"));
 }
 
 void trwLight::MouseUp(int16_t button, const QPoint& globalPos) {
@@ -161,17 +116,12 @@ void trwLight::KeyDown(int32_t keyCode) {
         StartLabelEdit();
 }
 
-void trwLight_RenameFolders() {
-    if (trwLight* tree = trwLight::Instance())
-        tree->RenameFolders();
-}
-
 void trwLight_Reset() {
-    if (trwLight* tree = trwLight::Instance())
-        tree->Reset();
+    if (SceneTreeNodes* nodes = GetSceneTreeNodes())
+        nodes->ResetLights();
 }
 
 void trwLight_Populate() {
-    if (trwLight* tree = trwLight::Instance())
-        tree->Populate();
+    if (SceneTreeNodes* nodes = GetSceneTreeNodes())
+        nodes->PopulateLights();
 }

@@ -4,10 +4,11 @@
 
 #include <cstdint>
 
-// The tree of the workspace's light tab: the scene's lights below the folder "LIGHT" (key
+// The tree of the workspace's light tab, showing the document's light tree
+// (scene/SceneTreeNodes): the scene's lights below the folder "LIGHT" (key
 // "Light" and the handle, picture "Light", or "Light Invisible" while the light is hidden).
-// Filling it rebuilds the light markers: a light that is not saved with the world keeps a hidden
-// marker and gets no node.
+// The fill (PopulateLights) rebuilds the light markers: a light that is not saved with the world keeps a
+// hidden marker and gets no node.
 //
 // A click on a light's node selects the light and shows the light panel filled from it; a click
 // on the folder selects nothing and hides the panel. Confirming an edited label renames the
@@ -22,16 +23,6 @@ public:
     // The workspace panel's light tree; null while there is none.
     static trwLight* Instance();
 
-    // The folder alone.
-    void Reset();
-    // Rebuilds the markers and the tree from the engine after a world was opened, made or added:
-    // the marker table is emptied, every light gets an omnidirectional marker, and each light
-    // saved with the world a node, in the engine's order. An engine library without the light
-    // save-flag function ends the fill with a warning in the error log.
-    void Populate();
-    // Gives the folder the name of the interface language in force, keeping its node.
-    void RenameFolders();
-
     // The tree's events (public for the commands and tests that raise them).
     void AfterLabelEdit(QTreeWidgetItem* node, bool& cancel, QString& newString) override;
     void NodeClick(QTreeWidgetItem* node) override;
@@ -41,7 +32,7 @@ public:
     void KeyDown(int32_t keyCode) override;
 };
 
-// The light tree's operations, on the workspace panel's tree; nothing while there is none.
+// The light tree's fills (SceneTreeNodes' ResetLights and PopulateLights), on the current
+// document's nodes; nothing while there is none.
 void trwLight_Reset();
 void trwLight_Populate();
-void trwLight_RenameFolders();

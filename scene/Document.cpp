@@ -5,6 +5,7 @@
 #include "scene/CameraGrp.h"
 #include "scene/LightGrp.h"
 #include "scene/MultipleSelection.h"
+#include "scene/SceneTreeNodes.h"
 
 #include <atomic>
 
@@ -14,7 +15,7 @@ Document* g_current = nullptr;
 
 } // namespace
 
-Document::Document() = default;
+Document::Document() : treeNodes_(std::make_unique<SceneTreeNodes>()) {}
 
 Document::~Document() {
     // What the higher layers keep of the world may still reach the selection and the markers

@@ -14,6 +14,7 @@ class BoundingBox;
 class CameraGrp;
 class LightGrp;
 class MultipleSelection;
+class SceneTreeNodes;
 
 // The open world as the editor holds it: its selection, markers, root group, size and file, and
 // the parts the higher layers keep of it (the undo stack, a tool's unfinished edit). The main
@@ -84,11 +85,13 @@ public:
     // The group that holds the world added by the last AddWorld, 0 when it added nothing.
     int32_t AddedWorldGrp = 0;
 
+    // The nodes of the world's scene trees, which the workspace panel's trees mirror.
+    SceneTreeNodes& TreeNodes() { return *treeNodes_; }
+
     // The document's part of type T, made on first use and destroyed with the document, before
     // its own members. Higher layers keep their state of the world here without the document
     // knowing their types.
-    template <class T>
-    T& Part() {
+    template <class T> T& Part() {
         const std::size_t id = PartId<T>();
         if (id >= parts_.size())
             parts_.resize(id + 1);
@@ -104,17 +107,14 @@ private:
     struct PartBase {
         virtual ~PartBase() = default;
     };
-    template <class T>
-    struct Holder final : PartBase {
-        T value{};
-    };
+    template <class T> struct Holder final : PartBase { T value{}; };
     static std::size_t NextPartId();
-    template <class T>
-    static std::size_t PartId() {
+    template <class T> static std::size_t PartId() {
         static const std::size_t id = NextPartId();
         return id;
     }
 
+    std::unique_ptr<SceneTreeNodes> treeNodes_;
     std::vector<std::unique_ptr<PartBase>> parts_;
     // The ids of the parts in the order they were made; they are destroyed in reverse.
     std::vector<std::size_t> partOrder_;

@@ -2,8 +2,11 @@
 
 #include "app/Notifier.h"
 
+#include <QString>
 #include <cstdint>
 #include <span>
+
+enum class NodeTree : int32_t;
 
 // The scene's notifications to the layers above it. The code that changes the scene emits here
 // without knowing who listens; the scene trees, property panels, menus and plug-ins each connect
@@ -64,6 +67,20 @@ struct SceneHub {
     // A group came into the world at the top level with its sub groups (a mirrored copy): the
     // group tree lists it, an unnamed one by its sub groups alone.
     Notifier<int32_t> GroupAddedAtTopLevel;
+
+    // The world document's scene-tree nodes (scene/SceneTreeNodes) changed, as the workspace
+    // trees mirror them: a node came in with its subtree (TreeNodeAdded), went with its subtree
+    // (TreeNodeRemoved), shows another text or picture (TreeNodeChanged), or a whole tree was
+    // emptied or filled again (TreeRefilled). A new document's trees are empty until its owner
+    // fills them.
+    Notifier<QString> TreeNodeAdded;
+    Notifier<QString> TreeNodeRemoved;
+    Notifier<QString> TreeNodeChanged;
+    Notifier<NodeTree> TreeRefilled;
+    // A command made the node its tree's selected node, to be scrolled into view and focused; or
+    // left the tree that the key names with no selected node.
+    Notifier<QString> TreeNodeSelected;
+    Notifier<QString> TreeSelectionCleared;
 
     // The undo stack: whether there is now an entry to undo, or one to redo. Each is told as the
     // stack moves; an emptied stack tells nothing, its owner does.

@@ -1,13 +1,31 @@
 #include "scene/SceneTreeNodes.h"
 
+#include "app/ErrLog.h"
+#include "app/ErrorHandling.h"
+#include "app/LocaleResources.h"
+#include "engine/Qor.h"
 #include "math/AppError.h"
+#include "scene/CameraGrp.h"
+#include "scene/Document.h"
+#include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
+#include "scene/LightGrp.h"
+#include "scene/SceneHub.h"
 
-#include <array>
+#include <algorithm>
 
 namespace {
 
-SceneTreeNodes* gNodes = nullptr;
+const QString kForm = QStringLiteral("Form1");
+const QString kCameraFolder = QStringLiteral("CAMERA");
+const QString kTrackFolder = QStringLiteral("TRACK");
+const QString kBackgroundFolder = QStringLiteral("BACKGROUND");
+const QString kLightFolder = QStringLiteral("LIGHT");
+const QString kFolderPicture = QStringLiteral("Folder");
+const QString kGroupPicture = QStringLiteral("Group");
+// The failure of an engine library that lacks the light save-flag function.
+const QString kNoLightSaveFlag =
+    QStringLiteral("Can't find DLL entry point QOR_light_get_save_flag in kestrom");
 
 struct KeyPrefix {
     int32_t kind;
@@ -21,11 +39,38 @@ constexpr std::array<KeyPrefix, 6> kPrefixes = {{{EntityGroup, "Group"},
                                                  {EntityBackground, "Background"},
                                                  {EntityLight, "Light"}}};
 
+// The pictures of the workspace image list that a node may show.
+constexpr std::array<const char*, 14> kPictures = {
+    "Folder", "Texture",       "FolderOpen", "Group", "Group Invisible", "Pol",   "Pol Invisible",
+    "Cam",    "Cam Invisible", "Background", "Track", "Gallery",         "Light", "Light Invisible"};
+
 const KeyPrefix* PrefixOf(const QString& key) {
     for (const KeyPrefix& p : kPrefixes)
         if (key.startsWith(QLatin1String(p.prefix)))
             return &p;
     return nullptr;
+}
+
+[[noreturn]] void KeyNotFound() {
+    throw AppError(errTreeKeyNotFound, QStringLiteral("Element not found"));
+}
+
+NodeTree RequireTree(const QString& key) {
+    NodeTree tree{};
+    if (!TreeOfKey(key, tree))
+        KeyNotFound();
+    return tree;
+}
+
+void RequirePicture(const QString& image) {
+    for (const char* picture : kPictures)
+        if (image == QLatin1String(picture))
+            return;
+    KeyNotFound();
+}
+
+std::size_t Index(NodeTree tree) {
+    return static_cast<std::size_t>(tree);
 }
 
 } // namespace
@@ -51,16 +96,408 @@ int32_t TreeNodeHandle(const QString& key) {
     return ok ? handle : 0;
 }
 
-void SetSceneTreeNodes(SceneTreeNodes* nodes) {
-    gNodes = nodes;
+bool TreeOfKey(const QString& key, NodeTree& tree) {
+    switch (TreeNodeKind(key)) {
+    case EntityGroup:
+    case EntityPolygon:
+        tree = NodeTree::Groups;
+        return true;
+    case EntityCamera:
+    case EntityTrack:
+    case EntityBackground:
+        tree = NodeTree::Cameras;
+        return true;
+    case EntityLight:
+        tree = NodeTree::Lights;
+        return true;
+    default:
+        break;
+    }
+    if (key == kCameraFolder || key == kTrackFolder || key == kBackgroundFolder) {
+        tree = NodeTree::Cameras;
+        return true;
+    }
+    if (key == kLightFolder) {
+        tree = NodeTree::Lights;
+        return true;
+    }
+    return false;
+}
+
+SceneTreeNodes::SceneTreeNodes() {
+    SceneHub& hub = GetSceneHub();
+    polygonGone_ = hub.PolygonFakeDeleted.Connect([this](int32_t polygon) {
+        goneNodeTexts_.erase(polygon);
+        const QString key = TreeNodeKey(EntityPolygon, polygon);
+        if (HasNode(key)) {
+            goneNodeTexts_.emplace(polygon, NodeText(key));
+            RemoveNode(key);
+        }
+    });
+    polygonBack_ = hub.PolygonUnDeleted.Connect([this](int32_t) { PutBackPolygonNodes(); });
+    polygonRegrouped_ = hub.PolygonRegrouped.Connect([this](int32_t polygon) {
+        const QString key = TreeNodeKey(EntityPolygon, polygon);
+        if (!HasNode(key))
+            return;
+        goneNodeTexts_[polygon] = NodeText(key);
+        RemoveNode(key);
+        PutBackPolygonNodes();
+    });
+}
+
+SceneTreeNodes::~SceneTreeNodes() = default;
+
+const SceneTreeNodes::Node& SceneTreeNodes::Find(const QString& key) const {
+    RequireTree(key);
+    const auto it = nodes_.constFind(key);
+    if (it == nodes_.cend())
+        KeyNotFound();
+    return *it;
+}
+
+SceneTreeNodes::Node& SceneTreeNodes::Find(const QString& key) {
+    RequireTree(key);
+    const auto it = nodes_.find(key);
+    if (it == nodes_.end())
+        KeyNotFound();
+    return *it;
+}
+
+bool SceneTreeNodes::HasNode(const QString& key) const {
+    NodeTree tree{};
+    return TreeOfKey(key, tree) && nodes_.contains(key);
+}
+
+QString SceneTreeNodes::NodeText(const QString& key) const {
+    return Find(key).text;
+}
+
+void SceneTreeNodes::SetNodeText(const QString& key, const QString& text) {
+    Find(key).text = text;
+    GetSceneHub().TreeNodeChanged.Emit(key);
+}
+
+QString SceneTreeNodes::NodeImage(const QString& key) const {
+    return Find(key).image;
+}
+
+void SceneTreeNodes::SetNodeImage(const QString& key, const QString& image) {
+    Node& node = Find(key);
+    RequirePicture(image);
+    node.image = image;
+    GetSceneHub().TreeNodeChanged.Emit(key);
+}
+
+std::vector<QString>& SceneTreeNodes::SiblingsOf(const QString& key, const QString& parentKey) {
+    if (parentKey.isEmpty())
+        return top_[Index(RequireTree(key))];
+    return Find(parentKey).children;
+}
+
+void SceneTreeNodes::Insert(const QString& parentKey, const QString& key, const QString& text,
+                            const QString& image) {
+    const NodeTree tree = RequireTree(key);
+    if (!parentKey.isEmpty()) {
+        // The parent is looked for in the key's own tree only.
+        NodeTree parentTree{};
+        if (!TreeOfKey(parentKey, parentTree) || parentTree != tree || !nodes_.contains(parentKey))
+            KeyNotFound();
+    }
+    if (nodes_.contains(key))
+        throw AppError(errTreeKeyNotUnique, QStringLiteral("Key is not unique in collection"));
+    RequirePicture(image);
+    SiblingsOf(key, parentKey).push_back(key);
+    nodes_.insert(key, Node{text, image, parentKey, {}});
+}
+
+void SceneTreeNodes::AddNode(const QString& parentKey, const QString& key, const QString& text,
+                             const QString& image) {
+    Insert(parentKey, key, text, image);
+    GetSceneHub().TreeNodeAdded.Emit(key);
+    if (TreeNodeKind(key) == EntityGroup)
+        PutBackPolygonNodes();
+}
+
+void SceneTreeNodes::RemoveNode(const QString& key) {
+    const Node& node = Find(key);
+    // The subtree's keys, the node's first; the polygon nodes below a group's node go with it,
+    // their texts kept for its next node.
+    std::vector<QString> subtree{key};
+    for (std::size_t i = 0; i < subtree.size(); ++i) {
+        const Node& n = i == 0 ? node : nodes_.find(subtree[i]).value();
+        for (const QString& child : n.children)
+            subtree.push_back(child);
+    }
+    if (TreeNodeKind(key) == EntityGroup)
+        for (const QString& k : subtree)
+            if (TreeNodeKind(k) == EntityPolygon)
+                goneNodeTexts_[TreeNodeHandle(k)] = nodes_.value(k).text;
+    std::vector<QString>& siblings = SiblingsOf(key, node.parent);
+    siblings.erase(std::find(siblings.begin(), siblings.end(), key));
+    for (const QString& k : subtree)
+        nodes_.remove(k);
+    GetSceneHub().TreeNodeRemoved.Emit(key);
+}
+
+void SceneTreeNodes::PutBackPolygonNodes() {
+    for (auto it = goneNodeTexts_.begin(); it != goneNodeTexts_.end();) {
+        const int32_t polygon = it->first;
+        // Only a polygon still in a shown group, and still of the name its node showed (its
+        // handle may have gone to another polygon since).
+        const bool alive = QOR_polygon_is_polygon(polygon, nullptr) != 0;
+        const int32_t group =
+            alive && QOR_polygon_is_disabled(polygon) == 0 ? QOR_polygon_get_group(polygon) : 0;
+        const QString key = TreeNodeKey(EntityPolygon, polygon);
+        const QString groupKey = TreeNodeKey(EntityGroup, group);
+        if (!alive || (group != 0 && GetEntityName(polygon) != it->second)) {
+            it = goneNodeTexts_.erase(it);
+        } else if (group != 0 && HasNode(groupKey) && !HasNode(key)) {
+            Insert(groupKey, key, it->second, QStringLiteral("Pol"));
+            it = goneNodeTexts_.erase(it);
+            GetSceneHub().TreeNodeAdded.Emit(key);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void SceneTreeNodes::PopulateGroupsBelow(int32_t father, const QString& fatherName) {
+    TraceFailuresOf(kForm, "trwGroupView_PopulateRecursive",
+                    [&] { AddSubGroups(father, fatherName, false); });
+    PutBackPolygonNodes();
+}
+
+// The engine's group list is read once into lists of sub groups per father, in the engine's
+// order, and the levels below father are walked with a stack of their own (hierarchies may be
+// deep). The nodes that go below father's node or to the top level are told, each with its
+// subtree, at the end, also when a failure ends the walk early.
+void SceneTreeNodes::AddSubGroups(int32_t father, const QString& fatherName, bool allTopLevel) {
+    std::unordered_map<int32_t, std::vector<int32_t>> subGroups;
+    for (int32_t g = QOR_group_get_first_group(); g != 0; g = QOR_group_get_next(g))
+        subGroups[QOR_group_get_father_group(g)].push_back(g);
+    const auto subGroupsOf = [&](int32_t group) -> const std::vector<int32_t>* {
+        const auto it = subGroups.find(group);
+        return it == subGroups.end() ? nullptr : &it->second;
+    };
+
+    struct Level {
+        QString key; // "" for father's level
+        bool named;
+        const std::vector<int32_t>* groups;
+        size_t next;
+    };
+    std::vector<Level> levels;
+    levels.push_back({QString(), !allTopLevel && !fatherName.isEmpty(), subGroupsOf(father), 0});
+    const QString fatherKey = TreeNodeKey(EntityGroup, father);
+    std::vector<QString> made;
+    const auto tell = [&] {
+        if (allTopLevel)
+            return;
+        for (const QString& key : made)
+            GetSceneHub().TreeNodeAdded.Emit(key);
+    };
+
+    try {
+        while (!levels.empty()) {
+            Level& level = levels.back();
+            if (!level.groups || level.next >= level.groups->size()) {
+                levels.pop_back();
+                continue;
+            }
+            const int32_t g = (*level.groups)[level.next++];
+            const bool belowFatherNode = level.named && levels.size() == 1;
+            if (belowFatherNode && !HasNode(fatherKey))
+                KeyNotFound();
+            const QString name = GetEntityName(g);
+            const QString key = TreeNodeKey(EntityGroup, g);
+            const QString parentKey = !level.named ? QString() : belowFatherNode ? fatherKey : level.key;
+            Insert(parentKey, key, name,
+                   QOR_group_is_disable(g) == 1 ? QStringLiteral("Group Invisible") : kGroupPicture);
+            if (levels.size() == 1)
+                made.push_back(key);
+            levels.push_back({key, !name.isEmpty(), subGroupsOf(g), 0});
+        }
+    } catch (...) {
+        tell();
+        throw;
+    }
+    tell();
+}
+
+std::vector<QString> SceneTreeNodes::ChildKeys(const QString& parentKey) const {
+    if (parentKey.isEmpty())
+        return top_[Index(NodeTree::Groups)];
+    return Find(parentKey).children;
+}
+
+QString SceneTreeNodes::ParentKey(const QString& key) const {
+    return Find(key).parent;
+}
+
+void SceneTreeNodes::SelectNode(const QString& key) {
+    Find(key);
+    GetSceneHub().TreeNodeSelected.Emit(key);
+}
+
+void SceneTreeNodes::ClearSelectedNode(const QString& key) {
+    RequireTree(key);
+    GetSceneHub().TreeSelectionCleared.Emit(key);
+}
+
+const std::vector<QString>& SceneTreeNodes::TopKeys(NodeTree tree) const {
+    return top_[Index(tree)];
+}
+
+void SceneTreeNodes::Clear(NodeTree tree) {
+    std::vector<QString> open = top_[Index(tree)];
+    while (!open.empty()) {
+        const QString key = open.back();
+        open.pop_back();
+        const auto it = nodes_.find(key);
+        if (it == nodes_.end())
+            continue;
+        open.insert(open.end(), it->children.begin(), it->children.end());
+        nodes_.erase(it);
+    }
+    top_[Index(tree)].clear();
+}
+
+namespace {
+
+// Runs a fill of tree and tells TreeRefilled for it, also when the fill fails.
+template <class Fill> void Refill(NodeTree tree, Fill&& fill) {
+    try {
+        fill();
+    } catch (...) {
+        GetSceneHub().TreeRefilled.Emit(tree);
+        throw;
+    }
+    GetSceneHub().TreeRefilled.Emit(tree);
+}
+
+} // namespace
+
+void SceneTreeNodes::ResetGroups() {
+    Refill(NodeTree::Groups,
+           [&] { TraceFailuresOf(kForm, "trwGroupView_Reset", [&] { Clear(NodeTree::Groups); }); });
+}
+
+void SceneTreeNodes::PopulateGroups() {
+    Refill(NodeTree::Groups, [&] {
+        TraceFailuresOf(kForm, "trwGroupView_Populate", [&] {
+            Clear(NodeTree::Groups);
+            if (Doc().RootGroup != 0)
+                AddSubGroups(Doc().RootGroup, QString(), true);
+        });
+    });
+}
+
+void SceneTreeNodes::ResetCameras() {
+    Refill(NodeTree::Cameras, [&] {
+        TraceFailuresOf(kForm, "trwCamTrackBK_Reset", [&] {
+            Clear(NodeTree::Cameras);
+            Insert(QString(), kCameraFolder, gStr[22], kFolderPicture);
+            Insert(QString(), kBackgroundFolder, gStr[23], kFolderPicture);
+            Insert(QString(), kTrackFolder, gStr[24], kFolderPicture);
+        });
+    });
+}
+
+void SceneTreeNodes::PopulateCameras(const std::vector<int32_t>& outOfWorld) {
+    Refill(NodeTree::Cameras, [&] {
+        TraceFailuresOf(kForm, "trwCamTrackBK_Populate", [&] {
+            const auto out = [&](int32_t handle) {
+                return std::find(outOfWorld.begin(), outOfWorld.end(), handle) != outOfWorld.end();
+            };
+            Clear(NodeTree::Cameras);
+            Insert(QString(), kCameraFolder, gStr[22], kFolderPicture);
+            for (int32_t c = QOR_camera_get_first_camera(); c != 0; c = QOR_camera_get_next_camera(c)) {
+                if (Doc().CameraMarkers)
+                    Doc().CameraMarkers->Add(c);
+                if (QOR_camera_get_save_flag(c) != 1) {
+                    if (Doc().CameraMarkers)
+                        Doc().CameraMarkers->HideUnhide(c, 1);
+                    continue;
+                }
+                Insert(kCameraFolder, TreeNodeKey(EntityCamera, c), GetEntityName(c), QStringLiteral("Cam"));
+            }
+            Insert(QString(), kTrackFolder, gStr[24], kFolderPicture);
+            for (int32_t t = QOR_track_get_first_track(); t != 0; t = QOR_track_get_next(t)) {
+                if (out(t))
+                    continue;
+                QOR_track_set_save_flag(t, 1);
+                Insert(kTrackFolder, TreeNodeKey(EntityTrack, t), GetEntityName(t), QStringLiteral("Track"));
+            }
+            Insert(QString(), kBackgroundFolder, gStr[23], kFolderPicture);
+            for (int32_t b = QOR_background_get_first_background(); b != 0; b = QOR_background_get_next(b)) {
+                if (out(b))
+                    continue;
+                QOR_background_set_save_flag(b, 1);
+                Insert(kBackgroundFolder, TreeNodeKey(EntityBackground, b), GetEntityName(b),
+                       QStringLiteral("Background"));
+            }
+        });
+    });
+}
+
+void SceneTreeNodes::ResetLights() {
+    Refill(NodeTree::Lights, [&] {
+        TraceFailuresOf(kForm, "trwLight_Reset", [&] {
+            Clear(NodeTree::Lights);
+            Insert(QString(), kLightFolder, gStr[25], kFolderPicture);
+        });
+    });
+}
+
+void SceneTreeNodes::PopulateLights() {
+    Refill(NodeTree::Lights, [&] {
+        try {
+            if (Doc().LightMarkers)
+                Doc().LightMarkers->RemoveAll();
+            Clear(NodeTree::Lights);
+            Insert(QString(), kLightFolder, gStr[25], kFolderPicture);
+            for (int32_t l = QOR_light_get_first_light(); l != 0; l = QOR_light_get_next_light(l)) {
+                // Every light's marker is built omnidirectional, whatever the light's type.
+                if (Doc().LightMarkers)
+                    Doc().LightMarkers->Add(l, 0);
+                if (QOR_light_get_save_flag(l) != 1) {
+                    if (Doc().LightMarkers)
+                        Doc().LightMarkers->HideUnhide(l, 1);
+                    continue;
+                }
+                Insert(kLightFolder, TreeNodeKey(EntityLight, l), GetEntityName(l), QStringLiteral("Light"));
+            }
+        } catch (...) {
+            if (CurrentError().Description() == kNoLightSaveFlag) {
+                LogEventQuietly(QStringLiteral("Wrong version of KESTROM.dll found.\n"
+                                               "Failed extracting information of light objects."),
+                                ErrLog::vbLogEventTypeWarning);
+                return;
+            }
+            ReRaiseError(kForm, QStringLiteral("trwLight_Populate"));
+        }
+    });
+}
+
+void SceneTreeNodes::RenameFolders() {
+    const std::pair<QString, std::size_t> folders[] = {
+        {kCameraFolder, 22}, {kBackgroundFolder, 23}, {kTrackFolder, 24}, {kLightFolder, 25}};
+    for (const auto& [key, message] : folders)
+        if (HasNode(key))
+            SetNodeText(key, gStr[message]);
+}
+
+int32_t SceneTreeNodes::CameraCount() const {
+    return HasNode(kCameraFolder) ? static_cast<int32_t>(Find(kCameraFolder).children.size()) : 0;
 }
 
 SceneTreeNodes* GetSceneTreeNodes() {
-    return gNodes;
+    Document* doc = CurrentDocument();
+    return doc ? &doc->TreeNodes() : nullptr;
 }
 
 SceneTreeNodes& RequireSceneTreeNodes() {
-    if (!gNodes)
-        throw AppError(errInternal, QStringLiteral("There are no scene trees to find a node in."));
-    return *gNodes;
+    if (SceneTreeNodes* nodes = GetSceneTreeNodes())
+        return *nodes;
+    throw AppError(errInternal, QStringLiteral("There are no scene trees to find a node in."));
 }

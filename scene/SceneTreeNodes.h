@@ -1,14 +1,21 @@
 #pragma once
 
+#include "app/Notifier.h"
+
+#include <QHash>
 #include <QString>
+#include <array>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
-// The nodes of the workspace panel's three scene trees, as the commands below the panel reach
-// them. Every entity node is named by its key: the kind's prefix ("Group", "Pol", "Camera",
-// "Track", "Background", "Light") followed by the engine handle as a signed decimal number; the
-// folders of the camera and light trees are "CAMERA", "TRACK", "BACKGROUND" and "LIGHT". The key
-// alone tells which tree holds the node, and each key is unique over the three trees.
+// The nodes of the world's three scene trees (groups, cameras, lights), held by the world
+// document: the commands edit and read them here, and the workspace panel's trees mirror them
+// from the scene hub's notices (TreeNodeAdded, TreeNodeRemoved, TreeNodeChanged, TreeRefilled).
+// Every entity node is named by its key: the kind's prefix ("Group", "Pol", "Camera", "Track",
+// "Background", "Light") followed by the engine handle as a signed decimal number; the folders of
+// the camera and light trees are "CAMERA", "TRACK", "BACKGROUND" and "LIGHT". The key alone tells
+// which tree holds the node, and each key is unique over the three trees.
 //
 // A node is hidden exactly when it shows a hidden picture ("Group Invisible", "Cam Invisible",
 // "Light Invisible"); the hiding commands set and read those pictures here.
@@ -25,42 +32,115 @@ QString TreeNodeKey(int32_t kind, int32_t handle);
 int32_t TreeNodeKind(const QString& key);
 int32_t TreeNodeHandle(const QString& key);
 
-// The three trees' nodes by key. A key that no node has raises errTreeKeyNotFound; adding a key
-// that a node has already raises errTreeKeyNotUnique.
+// The three trees: groups and polygons; cameras, tracks, backgrounds and their folders; lights
+// and their folder.
+enum class NodeTree : int32_t { Groups, Cameras, Lights };
+// The tree a key belongs to; false for a key of none.
+bool TreeOfKey(const QString& key, NodeTree& tree);
+
+// The three trees' nodes by key. A key that no node has raises errTreeKeyNotFound ("Element not
+// found"); adding a key that a node has already raises errTreeKeyNotUnique; a picture that the
+// workspace image list does not have raises errTreeKeyNotFound.
 class SceneTreeNodes {
 public:
-    virtual ~SceneTreeNodes() = default;
+    SceneTreeNodes();
+    ~SceneTreeNodes();
+    SceneTreeNodes(const SceneTreeNodes&) = delete;
+    SceneTreeNodes& operator=(const SceneTreeNodes&) = delete;
 
-    virtual bool HasNode(const QString& key) const = 0;
-    virtual QString NodeText(const QString& key) const = 0;
-    virtual void SetNodeText(const QString& key, const QString& text) = 0;
+    bool HasNode(const QString& key) const;
+    QString NodeText(const QString& key) const;
+    void SetNodeText(const QString& key, const QString& text);
     // The key of the node's picture in the workspace image list.
-    virtual QString NodeImage(const QString& key) const = 0;
-    virtual void SetNodeImage(const QString& key, const QString& image) = 0;
+    QString NodeImage(const QString& key) const;
+    void SetNodeImage(const QString& key, const QString& image);
     // Adds a node as the last child of parentKey's node, or at the top level of the key's tree
     // when parentKey is empty.
-    virtual void AddNode(const QString& parentKey, const QString& key, const QString& text,
-                         const QString& image) = 0;
+    void AddNode(const QString& parentKey, const QString& key, const QString& text, const QString& image);
     // Removes the node with its whole subtree.
-    virtual void RemoveNode(const QString& key) = 0;
-    // The group tree's nodes of every group below father (trwGroupView_PopulateRecursive): for a
-    // command that has just added father's own node, named fatherName, and whose sub groups have
-    // no nodes yet. The sub groups of an unnamed father go to the top level.
-    virtual void PopulateGroupsBelow(int32_t father, const QString& fatherName) = 0;
+    void RemoveNode(const QString& key);
+    // The group tree's nodes of every group below father, for a command that has just added
+    // father's own node, named fatherName, and whose sub groups have no nodes yet: each direct
+    // sub group below father's node, or at the top level when fatherName is empty, then the same
+    // for each of them with its own name; a disabled group's node shows it hidden. Father's node
+    // missing (while fatherName is not empty) or a sub group's node existing already raises, as
+    // failed in "trwGroupView_PopulateRecursive"; the nodes made before stay.
+    void PopulateGroupsBelow(int32_t father, const QString& fatherName);
     // The keys of the node's children in tree order; with an empty parentKey, the keys of the
     // group tree's top-level nodes (the groups directly below the root group).
-    virtual std::vector<QString> ChildKeys(const QString& parentKey) const = 0;
+    std::vector<QString> ChildKeys(const QString& parentKey) const;
     // The key of the node's parent ("" at the top level).
-    virtual QString ParentKey(const QString& key) const = 0;
+    QString ParentKey(const QString& key) const;
     // The node becomes its tree's selected node, scrolled into view and focused, without the
-    // selection's mark. ClearSelectedNode leaves the tree that the key's prefix names with no
-    // selected node (the key itself need not have a node).
-    virtual void SelectNode(const QString& key) = 0;
-    virtual void ClearSelectedNode(const QString& key) = 0;
+    // selection's mark (the hub's TreeNodeSelected). ClearSelectedNode leaves the tree that the
+    // key's prefix names with no selected node (TreeSelectionCleared; the key itself need not
+    // have a node).
+    void SelectNode(const QString& key);
+    void ClearSelectedNode(const QString& key);
+
+    // The keys of a tree's top-level nodes in order.
+    const std::vector<QString>& TopKeys(NodeTree tree) const;
+
+    // Filling from the engine after a world was opened, made or added, and emptying. Each tree
+    // is told as one TreeRefilled.
+    // The group tree: no nodes.
+    void ResetGroups();
+    // The group tree: one node per group below the root group, nested as the engine nests them,
+    // siblings in the engine's order (picture "Group", or "Group Invisible" for a disabled
+    // group). The engine's group list is read once.
+    void PopulateGroups();
+    // The camera tree: the three folders alone, in the order "CAMERA", "BACKGROUND", "TRACK".
+    void ResetCameras();
+    // The camera tree: folders in the order "CAMERA", "TRACK", "BACKGROUND", each followed by its
+    // entities in the engine's order. Every camera gets a marker (the callers empty the marker
+    // table first); a camera not saved with the world keeps a hidden marker and gets no node.
+    // Tracks and backgrounds are given save flag 1 and a node, except those listed in outOfWorld,
+    // which stay out of the saved world and the tree.
+    void PopulateCameras(const std::vector<int32_t>& outOfWorld = {});
+    // The light tree: the folder alone.
+    void ResetLights();
+    // The light tree and markers: the marker table is emptied, every light gets an
+    // omnidirectional marker, and each light saved with the world a node, in the engine's order.
+    // An engine library without the light save-flag function ends the fill with a warning in the
+    // error log.
+    void PopulateLights();
+    // Gives the folders the names of the interface language in force, keeping their nodes.
+    void RenameFolders();
+    // How many scene cameras the "CAMERA" folder lists.
+    int32_t CameraCount() const;
+
+private:
+    struct Node {
+        QString text;
+        QString image;
+        QString parent;
+        std::vector<QString> children;
+    };
+
+    const Node& Find(const QString& key) const;
+    Node& Find(const QString& key);
+    // Adds without telling; the caller tells TreeNodeAdded for the subtree's top.
+    void Insert(const QString& parentKey, const QString& key, const QString& text, const QString& image);
+    std::vector<QString>& SiblingsOf(const QString& key, const QString& parentKey);
+    void Clear(NodeTree tree);
+    void AddSubGroups(int32_t father, const QString& fatherName, bool allTopLevel);
+    // The nodes of polygons that lost theirs with their group's node or their fake delete, put
+    // back below their group's node where it shows again.
+    void PutBackPolygonNodes();
+
+    QHash<QString, Node> nodes_;
+    std::array<std::vector<QString>, 3> top_;
+    // A fake-deleted polygon's node leaves the group tree, its text kept until the polygon comes
+    // back, when the node comes back below its group's node; so do the polygon nodes below a
+    // group's node taken out, when the group's node comes back; a polygon moved to another group
+    // takes its node there.
+    std::unordered_map<int32_t, QString> goneNodeTexts_;
+    Connection polygonGone_;
+    Connection polygonBack_;
+    Connection polygonRegrouped_;
 };
 
-// The trees the workspace panel registers while it lives; null while there are none.
-void SetSceneTreeNodes(SceneTreeNodes* nodes);
+// The current world document's trees; null while there is no document.
 SceneTreeNodes* GetSceneTreeNodes();
-// The trees; an internal error when there are none.
+// The trees; an internal error when there is no document.
 SceneTreeNodes& RequireSceneTreeNodes();

@@ -3,6 +3,7 @@
 #include "entities/Grouping.h"
 #include "scene/Document.h"
 #include "scene/HiddenEntities.h"
+#include "scene/SceneTreeNodes.h"
 #include "scene/SelectionArrays.h"
 #include "scene/WeldedPoints.h"
 #include "selection/SelectionCentres.h"
@@ -97,7 +98,8 @@ TEST_F(HierarchyRecordsTest, DetachMovesThePolygonsBetweenTheSameTwoGroups) {
     entry->Record<ActionDetachPols>()->SetOldGrp(old);
     const int32_t made = NewGroup("N", Doc().RootGroup);
     QOR_polygon_set_group(moved, made);
-    Groups().AddNode(QString(), Key("Group", made), QStringLiteral("N"), QStringLiteral("Group"));
+    RequireSceneTreeNodes().AddNode(QString(), Key("Group", made), QStringLiteral("N"),
+                                    QStringLiteral("Group"));
     SelectGroup(made);
     entry->Record<ActionDetachPols>()->SetNewGrp(made);
     UndoRedoStack()->Push(entry);

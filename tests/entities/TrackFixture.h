@@ -70,7 +70,7 @@ protected:
         CreateOverlayPens();
         UndoRedoStack() = std::make_unique<ActionUndoRedo_Stack>();
         SetUndoHost(&undoHost);
-        SetSceneTreeNodes(&nodes);
+        nodes.AddNode(QString(), QStringLiteral("TRACK"), QStringLiteral("Tracks"), QStringLiteral("Folder"));
         SetTrackHost(&host);
         Doc().SelectedEntityType = 0;
         Doc().SelectedEntity = 0;
@@ -103,7 +103,6 @@ protected:
         SetMsgBoxResponder(nullptr);
         SetWorkspaceEditModeSource(nullptr);
         SetTrackHost(nullptr);
-        SetSceneTreeNodes(nullptr);
         SetUndoHost(nullptr);
         UndoRedoStack().reset();
         DeleteOverlayPens();

@@ -23,9 +23,9 @@ protected:
         EXPECT_EQ(track, QOR_track_get_using_name(name.toLatin1().constData()));
         EXPECT_EQ(1, QOR_track_get_save_flag(track));
         const QString key = TreeNodeKey(EntityTrack, track);
-        EXPECT_EQ(name, nodes.texts.value(key));
-        EXPECT_EQ(QStringLiteral("TRACK"), nodes.parents.value(key));
-        EXPECT_EQ(QStringLiteral("Track"), nodes.images.value(key));
+        EXPECT_EQ(name, nodes.Text(key));
+        EXPECT_EQ(QStringLiteral("TRACK"), nodes.Parent(key));
+        EXPECT_EQ(QStringLiteral("Track"), nodes.Image(key));
         const auto entry = UndoRedoStack()->Retrive();
         ASSERT_TRUE(entry && entry->Record<ActionCreate>());
         EXPECT_EQ(ActionCode::Create, entry->ActionType);
@@ -108,7 +108,7 @@ TEST_F(TrackLayingTest, FewerThanTwoPointsCreateNothingAndEndLaying) {
         EXPECT_FALSE(formCreateTrack::CustomMode);
         EXPECT_TRUE(CustomTrkPoints().empty());
         EXPECT_EQ(0, QOR_track_get_first_track());
-        EXPECT_TRUE(nodes.texts.isEmpty());
+        EXPECT_TRUE(nodes.ChildKeys(QStringLiteral("TRACK")).empty());
         EXPECT_FALSE(UndoRedoStack()->Retrive());
     }
 }

@@ -1,6 +1,9 @@
 #include "WorldDocumentFixture.h"
+#include "panels/KeyedTree.h"
 #include "panels/formSurfaceSimplification.h"
 #include "panels/frmLightMapParameterInput.h"
+#include "panels/trwCamTrackBK.h"
+#include "panels/trwGroupView.h"
 #include "panels/trwLight.h"
 #include "scene/CameraGrp.h"
 #include "scene/Document.h"
@@ -8,6 +11,7 @@
 #include "scene/HiddenEntities.h"
 #include "scene/LightGrp.h"
 #include "scene/MultipleSelection.h"
+#include "scene/SceneTreeNodes.h"
 #include "scene/SelectionState.h"
 #include "scene/WeldedPoints.h"
 #include "selection/ObjectSelection.h"
@@ -596,6 +600,85 @@ TEST_F(WorldDocument, OpeningAnotherWorldLeavesNothingOfTheFirstBehind) {
     EXPECT_FALSE(UndoRedoStack()->SaveRequired());
     EXPECT_EQ(second, after.CurrentWorldFile);
     EXPECT_TRUE(secondAlone == pictures()) << "the engine draws the whole second world";
+}
+
+// A tree as "text[children]" lines, from the document's nodes or from a tree on the screen.
+std::string DumpNodes(const SceneTreeNodes& nodes, const std::vector<QString>& keys) {
+    std::string out;
+    for (const QString& key : keys) {
+        out += (key + QLatin1Char(':') + nodes.NodeText(key) + QLatin1Char('/') + nodes.NodeImage(key))
+                   .toStdString();
+        const std::vector<QString> children = nodes.ChildKeys(key);
+        if (!children.empty())
+            out += "[" + DumpNodes(nodes, children) + "]";
+        out += " ";
+    }
+    return out;
+}
+
+std::string DumpItems(const QTreeWidgetItem* parent) {
+    std::string out;
+    for (int i = 0; i < parent->childCount(); ++i) {
+        const QTreeWidgetItem* node = parent->child(i);
+        out += (KeyedTree::KeyOf(node) + QLatin1Char(':') + node->text(0) + QLatin1Char('/') +
+                KeyedTree::ImageOf(node))
+                   .toStdString();
+        if (node->childCount() > 0)
+            out += "[" + DumpItems(node) + "]";
+        out += " ";
+    }
+    return out;
+}
+
+TEST_F(WorldDocument, TheScreensTreesShowTheDocumentsNodesAndNoneOfAClosedWorld) {
+    const auto shown = [] {
+        return DumpItems(trwGroupView::Instance()->invisibleRootItem()) + "| " +
+               DumpItems(trwCamTrackBK::Instance()->invisibleRootItem()) + "| " +
+               DumpItems(trwLight::Instance()->invisibleRootItem());
+    };
+    const auto held = [] {
+        const SceneTreeNodes& nodes = Doc().TreeNodes();
+        return DumpNodes(nodes, nodes.TopKeys(NodeTree::Groups)) + "| " +
+               DumpNodes(nodes, nodes.TopKeys(NodeTree::Cameras)) + "| " +
+               DumpNodes(nodes, nodes.TopKeys(NodeTree::Lights));
+    };
+    AddTexturedGroup("second", MakePicture(QStringLiteral("wood"), Qt::red), 0);
+    const QString second = Path(QStringLiteral("second.wld"));
+    AnswerDialogs({second});
+    mnuSaveAs_Click(*form);
+
+    NewWorld(*form, true);
+    const int32_t outer = AddTexturedGroup("outer", MakePicture(QStringLiteral("stone"), Qt::green), 0);
+    QOR_group_set_father_group(QOR_group_create("inner"), outer);
+    QOR_camera_set_save_flag(QOR_camera_create("eye"), 1);
+    const double at[3] = {0, 0, 10};
+    QOR_light_set_save_flag(QOR_light_create("lamp", at), 1);
+    const QString first = Path(QStringLiteral("first.wld"));
+    AnswerDialogs({first});
+    mnuSaveAs_Click(*form);
+    ASSERT_TRUE(LoadWorld(*form, first));
+    const std::string opened = held();
+    for (const char* name : {":outer/Group[", ":inner/Group", ":eye/Cam", ":lamp/Light"})
+        EXPECT_NE(std::string::npos, opened.find(name)) << name << " in " << opened;
+    EXPECT_EQ(opened, shown());
+    // A command's change shows at once.
+    HideUnhideGroup(QOR_group_get_using_name("outer"), true);
+    EXPECT_EQ(held(), shown());
+    EXPECT_NE(std::string::npos, shown().find(":outer/Group Invisible["));
+
+    form->MenuItem(QStringLiteral("mnuCloseFile"))->trigger();
+    EXPECT_EQ("| CAMERA:" + gStr[22].toStdString() + "/Folder BACKGROUND:" + gStr[23].toStdString() +
+                  "/Folder TRACK:" + gStr[24].toStdString() + "/Folder | LIGHT:" + gStr[25].toStdString() +
+                  "/Folder ",
+              held());
+    EXPECT_EQ(held(), shown());
+
+    ASSERT_TRUE(LoadWorld(*form, second));
+    const std::string reopened = held();
+    for (const char* name : {"outer", "inner", "eye", "lamp"})
+        EXPECT_EQ(std::string::npos, reopened.find(name)) << name << " in " << reopened;
+    EXPECT_NE(std::string::npos, reopened.find(":second/Group"));
+    EXPECT_EQ(reopened, shown());
 }
 
 } // namespace

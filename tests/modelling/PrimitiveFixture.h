@@ -60,14 +60,12 @@ protected:
         Doc().RootGroup = QOR_group_create("the_world");
         UndoRedoStack() = std::make_unique<ActionUndoRedo_Stack>();
         SetUndoHost(&host);
-        SetSceneTreeNodes(&nodes);
         Doc().SelectedEntityType = 0;
         Doc().SelectedEntity = 0;
         SeedSharedRandom(7);
     }
     void TearDown() override {
         UndoRedoStack().reset();
-        SetSceneTreeNodes(nullptr);
         SetUndoHost(nullptr);
         SetSharedRandomSource(nullptr);
         QOR_engine_close();

@@ -153,8 +153,8 @@ TEST_F(TreeRenames, UndoAndRedoPutEachKindsNameBackInTheNodeAndTheEngine) {
     trwCamTrackBK_Populate();
     trwGroupView_Populate();
     trwLight_Populate();
-    Groups().AddNode(Key("Group", group), Key("Pol", polygon), QStringLiteral("floor"),
-                     QStringLiteral("Pol"));
+    RequireSceneTreeNodes().AddNode(Key("Group", group), Key("Pol", polygon), QStringLiteral("floor"),
+                                    QStringLiteral("Pol"));
 
     std::vector<int32_t> renamed;
     const Connection listening =

@@ -88,7 +88,8 @@ TEST_F(GroupTree, PopulateRecursiveAddsTheSubGroupsOfACommandsNewGroup) {
         QOR_group_disable(NewGroup("L", k), 1);
         NewGroup("M", n);
         if (t.fatherNode)
-            Groups().AddNode(QString(), Key("Group", n), QStringLiteral("N"), QStringLiteral("Group"));
+            RequireSceneTreeNodes().AddNode(QString(), Key("Group", n), QStringLiteral("N"),
+                                            QStringLiteral("Group"));
         int32_t error = 0;
         try {
             trwGroupView_PopulateRecursive(n, QString::fromLatin1(t.givenName));
@@ -102,8 +103,9 @@ TEST_F(GroupTree, PopulateRecursiveAddsTheSubGroupsOfACommandsNewGroup) {
 
     // A sub group that has its node already fails; the nodes made before it stay.
     trwGroupView_Reset();
-    Groups().AddNode(QString(), Key("Group", a), QStringLiteral("A"), QStringLiteral("Group"));
-    Groups().AddNode(QString(), Key("Group", c2), QStringLiteral("C2"), QStringLiteral("Group"));
+    RequireSceneTreeNodes().AddNode(QString(), Key("Group", a), QStringLiteral("A"), QStringLiteral("Group"));
+    RequireSceneTreeNodes().AddNode(QString(), Key("Group", c2), QStringLiteral("C2"),
+                                    QStringLiteral("Group"));
     try {
         trwGroupView_PopulateRecursive(a, QStringLiteral("A"));
         ADD_FAILURE() << "no failure";
@@ -119,7 +121,8 @@ TEST_F(GroupTree, PopulateRecursiveAddsTheSubGroupsOfACommandsNewGroup) {
 }
 
 TEST_F(GroupTree, ConfirmedLabelsRenameGroupsToFreeNamesAndPolygonsAsTyped) {
-    Groups().AddNode(Key("Group", b), Key("Pol", pol), QStringLiteral("lid"), QStringLiteral("Pol"));
+    RequireSceneTreeNodes().AddNode(Key("Group", b), Key("Pol", pol), QStringLiteral("lid"),
+                                    QStringLiteral("Pol"));
     const int32_t b01 = NewGroup("B01", Doc().RootGroup);
     struct Case {
         const char* what;
@@ -167,7 +170,7 @@ TEST_F(GroupTree, AHandleOf2To31OrMoreIsFoundFromItsSignedKey) {
     const int32_t handle = std::numeric_limits<int32_t>::min() + 5;
     const QString key = QStringLiteral("Group-2147483643");
     ASSERT_EQ(key, TreeNodeKey(EntityGroup, handle));
-    Groups().AddNode(QString(), key, QStringLiteral("far"), QStringLiteral("Group"));
+    RequireSceneTreeNodes().AddNode(QString(), key, QStringLiteral("far"), QStringLiteral("Group"));
     Rename(Groups(), key, QStringLiteral("near "));
     EXPECT_EQ("near", Groups().Node(key)->text(0).toStdString());
     ASSERT_EQ(ActionCode::RenameEntity, Newest()->ActionType);
@@ -175,7 +178,8 @@ TEST_F(GroupTree, AHandleOf2To31OrMoreIsFoundFromItsSignedKey) {
 }
 
 TEST_F(GroupTree, AClickSelectsTheGroupOfTheNodesKeyEvenWhenOthersBearItsName) {
-    Groups().AddNode(Key("Group", b), Key("Pol", pol), QStringLiteral("lid"), QStringLiteral("Pol"));
+    RequireSceneTreeNodes().AddNode(Key("Group", b), Key("Pol", pol), QStringLiteral("lid"),
+                                    QStringLiteral("Pol"));
     Click(Groups(), Key("Group", twin2));
     EXPECT_EQ(EntityGroup, Doc().SelectedEntityType);
     EXPECT_EQ(twin2, Doc().SelectedEntity);
@@ -234,7 +238,8 @@ TEST_F(GroupTree, TheSelectionMarksItsNodeAndUnmarksThePreviousOne) {
 }
 
 TEST_F(GroupTree, TheRightButtonOpensTheGroupMenuForTheGroupUnderThePointer) {
-    Groups().AddNode(Key("Group", b), Key("Pol", pol), QStringLiteral("lid"), QStringLiteral("Pol"));
+    RequireSceneTreeNodes().AddNode(Key("Group", b), Key("Pol", pol), QStringLiteral("lid"),
+                                    QStringLiteral("Pol"));
     // The group under the pointer becomes the selection first, with no node selected before
     // and with another group selected.
     std::string items;
@@ -273,7 +278,8 @@ TEST_F(GroupTree, DeleteOnTheSelectedGroupsNodeDeletesItUndoably) {
     EXPECT_EQ(Doc().RootGroup, QOR_group_get_father_group(b));
 
     // Without a selected group, or on a polygon's node, the key deletes nothing.
-    Groups().AddNode(Key("Group", a), Key("Pol", pol), QStringLiteral("lid"), QStringLiteral("Pol"));
+    RequireSceneTreeNodes().AddNode(Key("Group", a), Key("Pol", pol), QStringLiteral("lid"),
+                                    QStringLiteral("Pol"));
     Groups().setCurrentItem(Groups().Node(Key("Pol", pol)));
     QTest::keyClick(&Groups(), Qt::Key_Delete);
     for (const int32_t group : {a, b}) {

@@ -31,7 +31,8 @@ protected:
         trwLight_Populate();
     }
     static int32_t MarkerPoints(int32_t light) {
-        return QOR_polygon_get_num_of_points(QOR_group_get_first_polygon(Doc().LightMarkers->GetLightGrp(light)));
+        return QOR_polygon_get_num_of_points(
+            QOR_group_get_first_polygon(Doc().LightMarkers->GetLightGrp(light)));
     }
 
     int32_t lamp = 0, gone = 0, sun = 0, twin = 0;
@@ -112,7 +113,7 @@ TEST(LightTreeEngine, AnEngineWithoutTheSaveFlagFunctionLeavesAWarningAndTheFold
     KestromLibrary::SetLibraryPath(
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("libkestrom_nolightflag.so")));
     trwLight tree;
-    EXPECT_NO_THROW(tree.Populate());
+    EXPECT_NO_THROW(trwLight_Populate());
     KestromLibrary::SetLibraryPath(QString());
 
     EXPECT_EQ(1, tree.topLevelItemCount());

@@ -1,44 +1,59 @@
 #pragma once
 
-// Scene trees for tests without windows: they keep their nodes' texts, pictures and parents, and
-// the selected node.
-#include "math/AppError.h"
+// The current document's scene-tree nodes for tests without windows: made empty (no folders
+// either) for each test, with the key of the node a command last selected.
+#include "app/Notifier.h"
+#include "scene/SceneHub.h"
 #include "scene/SceneTreeNodes.h"
 
-#include <QHash>
 #include <QString>
 #include <vector>
 
-class RecordedTreeNodes : public SceneTreeNodes {
+class RecordedTreeNodes {
 public:
-    bool HasNode(const QString& key) const override { return texts.contains(key); }
-    QString NodeText(const QString& key) const override { return texts.value(key); }
-    void SetNodeText(const QString& key, const QString& text) override { texts[key] = text; }
-    QString NodeImage(const QString& key) const override { return images.value(key); }
-    void SetNodeImage(const QString& key, const QString& image) override { images[key] = image; }
-    void AddNode(const QString& parentKey, const QString& key, const QString& text,
-                 const QString& image) override {
-        if (texts.contains(key))
-            throw AppError(errTreeKeyNotUnique, QStringLiteral("Key is not unique"));
-        texts.insert(key, text);
-        images.insert(key, image);
-        parents.insert(key, parentKey);
+    RecordedTreeNodes() {
+        SceneTreeNodes& nodes = RequireSceneTreeNodes();
+        nodes.ResetGroups();
+        nodes.ResetCameras();
+        nodes.ResetLights();
+        for (const NodeTree tree : {NodeTree::Cameras, NodeTree::Lights}) {
+            const std::vector<QString> folders = nodes.TopKeys(tree);
+            for (const QString& folder : folders)
+                nodes.RemoveNode(folder);
+        }
+        selecting_ = GetSceneHub().TreeNodeSelected.Connect([this](const QString& key) { selected = key; });
+        clearing_ = GetSceneHub().TreeSelectionCleared.Connect([this](const QString&) { selected.clear(); });
     }
-    void RemoveNode(const QString& key) override { texts.remove(key); }
-    void PopulateGroupsBelow(int32_t, const QString&) override {}
-    std::vector<QString> ChildKeys(const QString& parentKey) const override {
-        std::vector<QString> keys;
-        for (auto it = parents.cbegin(); it != parents.cend(); ++it)
-            if (it.value() == parentKey && texts.contains(it.key()))
-                keys.push_back(it.key());
-        return keys;
+
+    static SceneTreeNodes& Nodes() { return RequireSceneTreeNodes(); }
+    bool HasNode(const QString& key) const { return Nodes().HasNode(key); }
+    QString NodeText(const QString& key) const { return Nodes().NodeText(key); }
+    QString NodeImage(const QString& key) const { return Nodes().NodeImage(key); }
+    void SetNodeImage(const QString& key, const QString& image) { Nodes().SetNodeImage(key, image); }
+    QString ParentKey(const QString& key) const { return Nodes().ParentKey(key); }
+    std::vector<QString> ChildKeys(const QString& key) const { return Nodes().ChildKeys(key); }
+    void AddNode(const QString& parentKey, const QString& key, const QString& text, const QString& image) {
+        Nodes().AddNode(parentKey, key, text, image);
     }
-    void SelectNode(const QString& key) override { selected = key; }
-    QString ParentKey(const QString& key) const override { return parents.value(key); }
-    void ClearSelectedNode(const QString&) override { selected.clear(); }
+    void RemoveNode(const QString& key) { Nodes().RemoveNode(key); }
+    void PopulateGroupsBelow(int32_t father, const QString& fatherName) {
+        Nodes().PopulateGroupsBelow(father, fatherName);
+    }
+    // The node's text, picture and parent's key; "" when there is no such node.
+    QString Text(const QString& key) const { return HasNode(key) ? NodeText(key) : QString(); }
+    QString Image(const QString& key) const { return HasNode(key) ? NodeImage(key) : QString(); }
+    QString Parent(const QString& key) const { return HasNode(key) ? ParentKey(key) : QString(); }
+    // Whether no tree has a node.
+    bool IsEmpty() const {
+        for (const NodeTree tree : {NodeTree::Groups, NodeTree::Cameras, NodeTree::Lights})
+            if (!Nodes().TopKeys(tree).empty())
+                return false;
+        return true;
+    }
 
     QString selected;
-    QHash<QString, QString> texts;
-    QHash<QString, QString> images;
-    QHash<QString, QString> parents;
+
+private:
+    Connection selecting_;
+    Connection clearing_;
 };

@@ -25,6 +25,7 @@
 #include "scene/SelectionState.h"
 #include "selection/SelectionHost.h"
 #include "tests/scene/OverlayRecorder.h"
+#include "tests/scene/RecordedTreeNodes.h"
 #include "tests/scene/SelectionFixture.h"
 #include "undo/ActionUndoRedo_Stack.h"
 
@@ -111,80 +112,8 @@ private:
     std::vector<Connection> listening_;
 };
 
-// The scene trees as keyed nodes without widgets: folders and entity nodes with their texts and
-// children in order of addition; top-level nodes are those added without a parent.
-class FakeSceneTrees : public SceneTreeNodes {
-public:
-    FakeSceneTrees() { SetSceneTreeNodes(this); }
-    ~FakeSceneTrees() override { SetSceneTreeNodes(nullptr); }
-
-    bool HasNode(const QString& key) const override { return nodes_.contains(key); }
-    QString NodeText(const QString& key) const override { return Node(key).text; }
-    void SetNodeText(const QString& key, const QString& text) override { Node(key).text = text; }
-    QString NodeImage(const QString& key) const override { return Node(key).image; }
-    void SetNodeImage(const QString& key, const QString& image) override { Node(key).image = image; }
-    void AddNode(const QString& parentKey, const QString& key, const QString& text,
-                 const QString& image) override {
-        if (nodes_.contains(key))
-            throw AppError(errTreeKeyNotUnique, QStringLiteral("Key is not unique in collection"));
-        if (!parentKey.isEmpty())
-            Node(parentKey).children.push_back(key);
-        else if (TreeNodeKind(key) == 1) // the group tree's; the folders head the other trees
-            topLevel_.push_back(key);
-        nodes_[key] = {text, image, parentKey, {}};
-    }
-    void RemoveNode(const QString& key) override {
-        const Entry entry = Node(key);
-        for (const QString& child : entry.children)
-            RemoveNode(child);
-        std::vector<QString>& siblings = entry.parent.isEmpty() ? topLevel_ : Node(entry.parent).children;
-        std::erase(siblings, key);
-        nodes_.remove(key);
-    }
-    void PopulateGroupsBelow(int32_t father, const QString&) override {
-        populated.push_back(father);
-        for (int32_t g = QOR_group_get_first_group(); g != 0; g = QOR_group_get_next(g))
-            if (QOR_group_get_father_group(g) == father) {
-                AddNode(TreeNodeKey(1, father), TreeNodeKey(1, g), QString::fromLatin1(GroupName(g)),
-                        "Group");
-                PopulateGroupsBelow(g, QString());
-            }
-    }
-    std::vector<QString> ChildKeys(const QString& parentKey) const override {
-        return parentKey.isEmpty() ? topLevel_ : Node(parentKey).children;
-    }
-    void SelectNode(const QString& key) override {
-        Node(key);
-        selected = key;
-    }
-    QString ParentKey(const QString& key) const override { return nodes_.value(key).parent; }
-    void ClearSelectedNode(const QString&) override { selected.clear(); }
-
-    // The engine's name of a group.
-    static std::string GroupName(int32_t group) {
-        char name[256] = {};
-        QOR_entity_get_name(group, name, 255);
-        return name;
-    }
-
-    QString selected;
-    std::vector<int32_t> populated;
-
-private:
-    struct Entry {
-        QString text, image, parent;
-        std::vector<QString> children;
-    };
-    Entry& Node(const QString& key) {
-        if (!nodes_.contains(key))
-            throw AppError(errTreeKeyNotFound, QStringLiteral("Element not found"));
-        return nodes_[key];
-    }
-    const Entry& Node(const QString& key) const { return const_cast<FakeSceneTrees*>(this)->Node(key); }
-
-    QHash<QString, Entry> nodes_;
-    std::vector<QString> topLevel_;
-};
+// The scene trees as the document's nodes, without widgets, empty for each test.
+using FakeSceneTrees = RecordedTreeNodes;
 
 class SelectionTestWorld : public ::testing::Test {
 protected:
@@ -263,9 +192,9 @@ protected:
         trees.AddNode({}, TreeNodeKey(EntityGroup, a), "A", "Group");
         trees.AddNode(TreeNodeKey(EntityGroup, a), TreeNodeKey(EntityGroup, child), "child", "Group");
         trees.AddNode({}, TreeNodeKey(EntityGroup, b), "B", "Group");
-        trees.AddNode({}, "CAMERA", "Cameras", "Camera Folder");
-        trees.AddNode("CAMERA", TreeNodeKey(EntityCamera, cam), "cam", "Camera");
-        trees.AddNode({}, "LIGHT", "Lights", "Light Folder");
+        trees.AddNode({}, "CAMERA", "Cameras", "Folder");
+        trees.AddNode("CAMERA", TreeNodeKey(EntityCamera, cam), "cam", "Cam");
+        trees.AddNode({}, "LIGHT", "Lights", "Folder");
         trees.AddNode("LIGHT", TreeNodeKey(EntityLight, light), "lamp", "Light");
     }
 

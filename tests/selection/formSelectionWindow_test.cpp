@@ -175,7 +175,7 @@ TEST_F(SelectionWindowTest, AttachWithoutASelectedGroupDoesNothing) {
 }
 
 TEST_F(SelectionWindowTest, TheCameraChooserHandsTheChosenCameraToItsViewport) {
-    trees.AddNode("CAMERA", TreeNodeKey(EntityCamera, QOR_camera_create("cam")), "cam", "Camera");
+    trees.AddNode("CAMERA", TreeNodeKey(EntityCamera, QOR_camera_create("cam")), "cam", "Cam");
     formSelectionWindow::MenuIndex = 3;
     const auto w = Open(0);
     ASSERT_EQ(w->CurrList()->count(), 2);

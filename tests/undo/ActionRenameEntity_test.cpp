@@ -3,48 +3,14 @@
 #include "scene/EntityType.h"
 #include "scene/SceneHub.h"
 #include "scene/SceneTreeNodes.h"
+#include "tests/scene/RecordedTreeNodes.h"
 #include "undo/ActionRenameEntity.h"
 
-#include <QHash>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 namespace {
-
-// Tree nodes held in a table, as the workspace panel's trees would hold them.
-class TableNodes : public SceneTreeNodes {
-public:
-    TableNodes() { SetSceneTreeNodes(this); }
-    ~TableNodes() override { SetSceneTreeNodes(nullptr); }
-
-    bool HasNode(const QString& key) const override { return texts.contains(key); }
-    QString NodeText(const QString& key) const override { return Find(key); }
-    void SetNodeText(const QString& key, const QString& text) override {
-        Find(key);
-        texts[key] = text;
-    }
-    QString NodeImage(const QString& key) const override { return Find(key), QString(); }
-    void SetNodeImage(const QString&, const QString&) override {}
-    void AddNode(const QString&, const QString& key, const QString& text, const QString&) override {
-        texts.insert(key, text);
-    }
-    void RemoveNode(const QString& key) override { texts.remove(key); }
-    void PopulateGroupsBelow(int32_t, const QString&) override {}
-    std::vector<QString> ChildKeys(const QString&) const override { return {}; }
-    QString ParentKey(const QString&) const override { return {}; }
-    void SelectNode(const QString&) override {}
-    void ClearSelectedNode(const QString&) override {}
-
-    QHash<QString, QString> texts;
-
-private:
-    QString Find(const QString& key) const {
-        if (!texts.contains(key))
-            throw AppError(errTreeKeyNotFound, QStringLiteral("Element not found"));
-        return texts.value(key);
-    }
-};
 
 std::string EngineName(int32_t handle) {
     char buffer[255] = {};
@@ -56,7 +22,7 @@ class RenameRecordTest : public ::testing::Test {
 protected:
     void SetUp() override { QOR_engine_close(); }
     void TearDown() override { QOR_engine_close(); }
-    TableNodes nodes;
+    RecordedTreeNodes nodes;
 };
 
 TEST_F(RenameRecordTest, UndoAndRedoNameTheNodeAndTheEntityOfEachKindAndTellTheHub) {
@@ -81,7 +47,7 @@ TEST_F(RenameRecordTest, UndoAndRedoNameTheNodeAndTheEntityOfEachKindAndTellTheH
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
         const QString key = TreeNodeKey(c.kind, c.handle);
-        nodes.AddNode(QString(), key, QStringLiteral("new"), QString());
+        nodes.AddNode(QString(), key, QStringLiteral("new"), QStringLiteral("Group"));
         ActionRenameEntity record;
         record.SetPrevName(QStringLiteral("  old "));
         record.SetNewName(QStringLiteral("new  "));
@@ -90,11 +56,11 @@ TEST_F(RenameRecordTest, UndoAndRedoNameTheNodeAndTheEntityOfEachKindAndTellTheH
         EXPECT_EQ("new", record.NewName().toStdString());
         told.clear();
         record.Undo();
-        EXPECT_EQ("old", nodes.texts.value(key).toStdString());
+        EXPECT_EQ("old", nodes.Text(key).toStdString());
         EXPECT_EQ("old", EngineName(c.handle));
         record.Redo();
         record.Redo();
-        EXPECT_EQ("new", nodes.texts.value(key).toStdString());
+        EXPECT_EQ("new", nodes.Text(key).toStdString());
         EXPECT_EQ("new", EngineName(c.handle));
         EXPECT_EQ(std::vector<int32_t>(3, c.handle), told);
     }
@@ -122,7 +88,7 @@ TEST_F(RenameRecordTest, AMultipleSelectionOrNoKindRenamesNothing) {
         EXPECT_NO_THROW(record.Undo());
         EXPECT_NO_THROW(record.Redo());
     }
-    EXPECT_TRUE(nodes.texts.isEmpty());
+    EXPECT_TRUE(nodes.IsEmpty());
 }
 
 } // namespace
