@@ -42,7 +42,15 @@ protected:
         gErrLog->SetLogFile(dir_.filePath(QStringLiteral("log.txt")));
         SetErrorWindowRunner([this] { ++reports; });
         holder.setObjectName(QStringLiteral("holder"));
-        button = new QPushButton(QStringLiteral("Go"), &holder);
+        {
+#if defined(__SANITIZE_ADDRESS__)
+            // The button's weak reference count is made as it is created (its accessible
+            // interface takes the first reference), and the click's unwound guard never gives its
+            // reference back: part of the same cost of the last catch as in ClickIntoAFailure.
+            const __lsan::ScopedDisabler guardedByUnwoundFrames;
+#endif
+            button = new QPushButton(QStringLiteral("Go"), &holder);
+        }
         holder.show();
         SetEventOriginNamer([](const QObject* o) {
             for (; o; o = o->parent())

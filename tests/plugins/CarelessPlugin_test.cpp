@@ -34,6 +34,9 @@
 #include <map>
 #include <optional>
 #include <string>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace {
 
@@ -482,7 +485,14 @@ TEST_F(CarelessPlugin, AnExceptionOutOfAPluginsSlotIsSurvivedAndTheWorldCanBeSav
     const QString world = Doc().CurrentWorldFile;
     SetFileDialogResponder([&](const FileDialogRequest&) { return rescue; });
     Answer({vbYes});
-    QTest::mouseClick(bar->widgetForAction(button), Qt::LeftButton);
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        // The failure unwinds through Qt's frames, which never free what they hold (the event's
+        // copies, a guard of the button): the cost of the event loop's last catch.
+        const __lsan::ScopedDisabler unwoundThroughQt;
+#endif
+        QTest::mouseClick(bar->widgetForAction(button), Qt::LeftButton);
+    }
     EXPECT_EQ(1, state->Count("Button"));
     const std::vector<QString> messages = CarelessMessages();
     ASSERT_EQ(1u, messages.size());

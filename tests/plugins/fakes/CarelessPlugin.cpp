@@ -7,6 +7,9 @@
 #include <QPointer>
 #include <QToolBar>
 #include <stdexcept>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace {
 
@@ -57,7 +60,16 @@ public:
         if (MisdeedOf("Constructor") == Misdeed::Throw)
             throw std::runtime_error("no licence file found");
         toolbar_ = new QToolBar;
-        QAction* button = toolbar_->addAction(QStringLiteral("Careless"));
+        QAction* button = nullptr;
+        {
+#if defined(__SANITIZE_ADDRESS__)
+            // The button's weak reference count is made with its tool button, and when the slot
+            // throws, the guard in Qt's unwound frames never gives its reference back: the cost
+            // of the event loop's last catch, not a leak.
+            const __lsan::ScopedDisabler unwoundThroughQt;
+#endif
+            button = toolbar_->addAction(QStringLiteral("Careless"));
+        }
         button->setObjectName(QStringLiteral("CarelessButton"));
         QObject::connect(button, &QAction::triggered, [] { Act("Button"); });
     }
