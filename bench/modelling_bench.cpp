@@ -38,7 +38,6 @@ public:
     int32_t WorkspaceTab() const override { return 1; }
     int32_t EditModeCount() const override { return 3; }
     void SetEditMode(const QString&) override {}
-    void SetLightFrameVisible(bool) override {}
     bool TextureEditorLoaded() const override { return false; }
     void PluginUndo(int32_t) override {}
     void PluginRedo(int32_t) override {}

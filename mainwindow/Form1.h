@@ -104,7 +104,6 @@ public:
     int32_t WorkspaceTab() const override;
     int32_t EditModeCount() const override;
     void SetEditMode(const QString& text) override;
-    void SetLightFrameVisible(bool visible) override;
     bool TextureEditorLoaded() const override;
     void PluginUndo(int32_t index) override;
     void PluginRedo(int32_t index) override;
@@ -327,6 +326,8 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // The light panel's frame with its image scroll bar.
+    void SetLightFrameVisible(bool visible);
     // The name the window's failures are traced under.
     static const QString kForm;
 

@@ -49,11 +49,6 @@ void Form1::SetEditMode(const QString& text) {
     cmbObj_SetText(text);
 }
 
-void Form1::SetLightFrameVisible(bool visible) {
-    frmLight_SetVisible(visible);
-    LightScrollBarVisibility(visible);
-}
-
 bool Form1::TextureEditorLoaded() const {
     return frmTextureMapping::Instance().Loaded;
 }

@@ -106,6 +106,9 @@ struct SceneHub {
     Notifier<int32_t> PolygonsTransColourChanged;
     // The selected groups' fill colour was put back (red in the lowest byte, green, blue).
     Notifier<int32_t> GroupColourChanged;
+    // An undo or redo gave back a selection that is a light (true) or a set of entities or
+    // nothing (false): the light panel's frame is shown or hidden with it.
+    Notifier<bool> LightSelectionRestored;
 
     // The texture-map editor's view. Texture coordinates of the selected polygons changed: the
     // open editor draws them again.

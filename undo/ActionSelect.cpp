@@ -94,7 +94,7 @@ void ActionSelect::RestoreKind(int32_t kind, const MultipleSelection& members) {
         BuildGroupWeldedPoints(Doc().SelectedEntity);
         break;
     case EntityLight:
-        host.SetLightFrameVisible(true);
+        GetSceneHub().LightSelectionRestored.Emit(true);
         break;
     case EntityMultiple:
         CopyMultipleSelection(*Doc().SelObjects, members);
@@ -111,7 +111,7 @@ void ActionSelect::RestoreKind(int32_t kind, const MultipleSelection& members) {
 }
 
 void ActionSelect::HideLightFrame() {
-    RequireUndoHost().SetLightFrameVisible(false);
+    GetSceneHub().LightSelectionRestored.Emit(false);
 }
 
 // A group's edit modes are offered only while the combo box lists them.

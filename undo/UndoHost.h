@@ -29,12 +29,11 @@ public:
     virtual void FakeDeleteGroup(int32_t group) = 0;
     virtual void UnDeleteGroup(int32_t group, int32_t father) = 0;
 
-    // The workspace panel: its current tab, the number of entries and the text of the edit-mode
-    // combo box, and the light frame with its image scroll bar.
+    // The workspace panel: its current tab, and the number of entries and the text of the
+    // edit-mode combo box. Its light frame follows the scene hub.
     virtual int32_t WorkspaceTab() const = 0;
     virtual int32_t EditModeCount() const = 0;
     virtual void SetEditMode(const QString& text) = 0;
-    virtual void SetLightFrameVisible(bool visible) = 0;
 
     // Whether the texture-map editor is open. What its view shows follows the scene hub.
     virtual bool TextureEditorLoaded() const = 0;

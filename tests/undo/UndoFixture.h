@@ -35,6 +35,8 @@ public:
         Listen(hub.LightChanged,
                [this](int32_t light) { calls.push_back("light panel " + std::to_string(light)); });
         Listen(hub.SelectedPolygonsChanged, [this] { calls.push_back("edit geometry tab"); });
+        Listen(hub.LightSelectionRestored,
+               [this](bool shown) { calls.push_back(shown ? "light frame shown" : "light frame hidden"); });
         Listen(hub.PolygonsTransColourChanged,
                [this](int32_t colour) { calls.push_back("trans colour " + std::to_string(colour)); });
         // The texture-map editor: its lists follow an undo's points always, its view only while
@@ -75,9 +77,6 @@ public:
     int32_t WorkspaceTab() const override { return workspaceTab; }
     int32_t EditModeCount() const override { return editModeCount; }
     void SetEditMode(const QString& text) override { calls.push_back("edit mode " + text.toStdString()); }
-    void SetLightFrameVisible(bool visible) override {
-        calls.push_back(visible ? "light frame shown" : "light frame hidden");
-    }
     bool TextureEditorLoaded() const override { return textureEditorLoaded; }
     void PluginUndo(int32_t index) override { calls.push_back("plug-in undo " + std::to_string(index)); }
     void PluginRedo(int32_t index) override { calls.push_back("plug-in redo " + std::to_string(index)); }
