@@ -44,8 +44,8 @@ WorkspaceTrees::WorkspaceTrees(QObject* parent) : QObject(parent) {
     setObjectName(QStringLiteral("WorkspaceTrees"));
     if (!gInstance)
         gInstance = this;
-    // The selection's marks, the current node of what leaves or comes back, and a group added at
-    // the top level, while this is the program's set of trees.
+    // The selection's marks and the current node of what leaves or comes back, while this is the
+    // program's set of trees.
     entityDeselected_ = GetSceneHub().EntityDeselected.Connect([this](int32_t kind, int32_t handle) {
         const QString key = TreeNodeKey(kind, handle);
         if (gInstance == this && HasNode(key))
@@ -67,15 +67,6 @@ WorkspaceTrees::WorkspaceTrees(QObject* parent) : QObject(parent) {
     entityBack_ = GetSceneHub().EntityBackInWorld.Connect([this](int32_t kind, int32_t handle) {
         if (gInstance == this && (kind == EntityTrack || kind == EntityBackground))
             SetCurrentNode(TreeNodeKey(kind, handle));
-    });
-    groupAdded_ = GetSceneHub().GroupAddedAtTopLevel.Connect([this](int32_t group) {
-        if (gInstance != this)
-            return;
-        SceneTreeNodes& nodes = RequireSceneTreeNodes();
-        const QString name = GetEntityName(group);
-        if (!name.isEmpty())
-            nodes.AddNode(QString(), TreeNodeKey(EntityGroup, group), name, QStringLiteral("Group"));
-        nodes.PopulateGroupsBelow(group, name);
     });
 }
 

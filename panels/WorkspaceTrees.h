@@ -53,11 +53,9 @@ private:
     QPointer<trwLight> lights_;
     // The selected entity's node is marked (HighlightNode), the one before unmarked; a group,
     // track or background that leaves the world leaves no current node behind (a track's folder
-    // becomes current); a track or background that comes back becomes current; a group added at
-    // the top level gets its nodes in the document.
+    // becomes current); a track or background that comes back becomes current.
     Connection entityDeselected_;
     Connection entitySelected_;
     Connection entityLeft_;
     Connection entityBack_;
-    Connection groupAdded_;
 };

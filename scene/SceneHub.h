@@ -64,9 +64,6 @@ struct SceneHub {
     // The selected group left the world (deleted, or ungrouped into its sub groups) and the
     // dispatcher followed: the Edit Group tab offers "New Object" alone.
     Notifier<int32_t> SelectedGroupLeftWorld;
-    // A group came into the world at the top level with its sub groups (a mirrored copy): the
-    // group tree lists it, an unnamed one by its sub groups alone.
-    Notifier<int32_t> GroupAddedAtTopLevel;
 
     // The world document's scene-tree nodes (scene/SceneTreeNodes) changed, as the workspace
     // trees mirror them: a node came in with its subtree (TreeNodeAdded), went with its subtree

@@ -10,6 +10,7 @@
 #include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
 #include "scene/SceneHub.h"
+#include "scene/SceneTreeNodes.h"
 #include "scene/SelectionState.h"
 #include "transform/TransformHost.h"
 #include "undo/ActionMirror.h"
@@ -182,7 +183,14 @@ void formMirror::cmdOk_Click() {
         if (UndoRedoStack())
             UndoRedoStack()->Push(entry);
         if (chkCopy_->isChecked()) {
-            GetSceneHub().GroupAddedAtTopLevel.Emit(mirroredGrp_);
+            // The copy is a group of the top level: the group tree lists it, an unnamed one by
+            // its sub groups alone.
+            SceneTreeNodes& nodes = RequireSceneTreeNodes();
+            const QString name = GetEntityName(mirroredGrp_);
+            if (!name.isEmpty())
+                nodes.AddNode(QString(), TreeNodeKey(EntityGroup, mirroredGrp_), name,
+                              QStringLiteral("Group"));
+            nodes.PopulateGroupsBelow(mirroredGrp_, name);
             Doc().SelectedEntity = mirroredGrp_;
             GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
         }

@@ -1,6 +1,8 @@
 #include "app/MsgBox.h"
-#include "scene/EntityHelpers.h"
 #include "scene/Document.h"
+#include "scene/EntityHelpers.h"
+#include "scene/EntityType.h"
+#include "scene/SceneTreeNodes.h"
 #include "tests/transform/TransformFixture.h"
 #include "transform/AlignObjects.h"
 #include "transform/formAlign.h"
@@ -405,8 +407,11 @@ TEST_F(MirrorTest, ACopyIsMadeAndDeletedWithTheBoxAndKeepsItsHandleAcrossUndoAnd
     EXPECT_TRUE(GetEntityName(copy).isEmpty());
     d.chkCopy()->click();
     const int32_t second = d.MirroredGrp();
+    std::vector<QString> topNodes = Doc().TreeNodes().TopKeys(NodeTree::Groups);
     d.cmdOk_Click();
-    EXPECT_EQ((std::vector<int32_t>{second}), host.treeNodesAdded);
+    // The group tree lists the kept copy, and only it, at the top level.
+    topNodes.push_back(TreeNodeKey(EntityGroup, second));
+    EXPECT_EQ(topNodes, Doc().TreeNodes().TopKeys(NodeTree::Groups));
     EXPECT_EQ(second, Doc().SelectedEntity);
     const auto entry = Newest();
     ASSERT_EQ(ActionCode::Mirror, entry->ActionType);

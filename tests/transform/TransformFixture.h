@@ -188,10 +188,6 @@ public:
         SetTransformHost(this);
         statusTexts_ = GetStatusLine().PanelTextChanged.Connect(
             [this](int number, const QString& text) { status[number] = text; });
-        groupsAdded_ = GetSceneHub().GroupAddedAtTopLevel.Connect([this](int32_t group) {
-            if (GetTransformHost() == this)
-                treeNodesAdded.push_back(group);
-        });
         repaints_ = GetSceneHub().ViewsNeedRedraw.Connect([this](int32_t index) {
             if (index != kAllViews) {
                 singleRepaints.push_back(index);
@@ -235,13 +231,10 @@ public:
     bool alignPressed = false;
     QString cursorName;
     std::map<std::pair<int32_t, int32_t>, std::pair<int32_t, int32_t>> picks;
-    std::vector<int32_t> treeNodesAdded;
 
 private:
     Connection repaints_;
     Connection statusTexts_;
-    // The group tree's nodes of a group added at the top level, as the tree hears of them.
-    Connection groupsAdded_;
 };
 
 // The edit modes of the workspace panel.
