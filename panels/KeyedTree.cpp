@@ -242,13 +242,12 @@ void KeyedTree::RenameNodeEntity(QTreeWidgetItem* node, int32_t kind, const QStr
 
 const SceneTreeNodes* KeyedTree::MirroredNodes(const QString& key) const {
     NodeTree tree{};
-    if (!mirrors_ || !TreeOfKey(key, tree) || tree != tree_)
+    if (mirror_.empty() || !TreeOfKey(key, tree) || tree != tree_)
         return nullptr;
     return GetSceneTreeNodes();
 }
 
 void KeyedTree::MirrorSceneTree(NodeTree tree) {
-    mirrors_ = true;
     tree_ = tree;
     SceneHub& hub = GetSceneHub();
     mirror_.push_back(hub.TreeNodeAdded.Connect([this](const QString& key) {

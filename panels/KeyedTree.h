@@ -72,6 +72,9 @@ public:
     // leaves, unless it cancels or fails.
     void CommitLabelEdit(QTreeWidgetItem* node, const QString& text);
     QTreeWidgetItem* NodeOfIndex(const QModelIndex& index) const { return itemFromIndex(index); }
+    // Scrolls the node of key into view, selects it and gives the tree the focus; an unknown key
+    // raises "Element not found".
+    void ShowAndSelect(const QString& key);
 
 protected:
     // Shows the current document's tree from now on, as it is and as it changes; for the
@@ -126,10 +129,9 @@ private:
     // A detached copy of the document's node of key with its subtree.
     QTreeWidgetItem* CopyOfSubtree(const SceneTreeNodes& nodes, const QString& key);
     void Refill();
-    void ShowAndSelect(const QString& key);
 
-    bool mirrors_ = false;
     NodeTree tree_{};
+    // The hub's tree notices this tree follows; none while it mirrors no document tree.
     std::vector<Connection> mirror_;
 
     QHash<QString, QTreeWidgetItem*> nodes_;

@@ -144,11 +144,7 @@ void WorkspaceTrees::DeHighlightNode(const QString& key) {
 }
 
 void WorkspaceTrees::ShowAndSelectNode(const QString& key) {
-    KeyedTree& tree = TreeOf(key);
-    QTreeWidgetItem* node = tree.Node(key);
-    tree.scrollToItem(node);
-    tree.setFocus();
-    tree.setCurrentItem(node);
+    TreeOf(key).ShowAndSelect(key);
 }
 
 void WorkspaceTrees::SetCurrentNode(const QString& key) {
