@@ -326,8 +326,6 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    // The light panel's frame with its image scroll bar.
-    void SetLightFrameVisible(bool visible);
     // The name the window's failures are traced under.
     static const QString kForm;
 

@@ -4,7 +4,6 @@
 #include "app/Preferences.h"
 #include "mainwindow/Form1.h"
 #include "mainwindow/WorldSave.h"
-#include "panels/LightPanel.h"
 #include "plugins/mdlPlugins.h"
 #include "scene/SceneHub.h"
 #include "viewport/ViewportServices.h"
@@ -33,18 +32,8 @@ void Form1::ListenToSceneHub() {
         if (GetSelectionHost() == this)
             mnuGroup_ShowOnlyRelavant();
     }));
-    // The light panel's frame follows a selection an undo or redo gave back.
-    hubListeners_.push_back(hub.LightSelectionRestored.Connect([this](bool shown) {
-        if (GetUndoHost() == this)
-            SetLightFrameVisible(shown);
-    }));
     // The plug-ins hear of another selected entity.
     hubListeners_.push_back(hub.SelectedEntityChanged.Connect([] { InformPluginsOfSelectedEntityChange(); }));
-}
-
-void Form1::SetLightFrameVisible(bool visible) {
-    frmLight_SetVisible(visible);
-    LightScrollBarVisibility(visible);
 }
 
 void Form1::UpdateCaption() {

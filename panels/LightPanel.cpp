@@ -139,6 +139,12 @@ LightPanel::LightPanel(QWidget& page) : QObject(&page) {
         if (gLightPanel == this)
             ResetLightPanel();
     });
+    selectionRestored_ = GetSceneHub().LightSelectionRestored.Connect([this](bool shown) {
+        if (gLightPanel != this)
+            return;
+        frmLight_SetVisible(shown);
+        LightScrollBarVisibility(shown);
+    });
     frmLight = new QFrame(&page);
     frmLight->setObjectName(QStringLiteral("frmLight"));
     frmLight->setFrameShape(QFrame::StyledPanel);

@@ -94,8 +94,10 @@ private:
     void RefusedByEngine(const QWidget& captioned);
 
     int32_t lightColor_ = 0xFFFFFF;
-    // Every selection the dispatcher follows puts the frame away first (ResetLightPanel).
+    // Every selection the dispatcher follows puts the frame away first (ResetLightPanel); a
+    // selection an undo or redo gave back shows it, with its scroll bar, for a light alone.
     Connection selectionFollow_;
+    Connection selectionRestored_;
 };
 
 // The light panel of the main window; null while there is none.
