@@ -621,6 +621,13 @@ constexpr std::array kStrings = std::to_array<StringResource>({
     {903, "%1 whose texture coordinates do not lay the texture evenly over them"},
     {904, "%1 with a 2D animation, which cannot make way for the light map (choose Light Map Number 2)"},
     {905, "and %1 more"},
+    {910, "Orvane Help"},
+    {911, "< &Back"},
+    {912, "&Forward >"},
+    {913, "&Home"},
+    {914, "Orvane Viewer - "},
+    {915, "No world file was given."},
+    {916, "The world could not be opened:\n"},
 });
 
 constexpr bool IdsAscend() {

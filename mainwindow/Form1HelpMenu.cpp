@@ -1,19 +1,18 @@
-// The Help menu's commands: the help file, the tip of the day and the About window.
+// The Help menu's commands: the help pages, the tip of the day and the About window.
 #include "app/Captions.h"
 #include "app/Globals.h"
 #include "app/LocaleResources.h"
 #include "app/Preferences.h"
 #include "app/ProgramFolder.h"
 #include "app/SettingsStore.h"
-#include "app/ShellService.h"
 #include "app/formAbout.h"
+#include "app/formHelp.h"
 #include "app/formTip.h"
 #include "mainwindow/Form1.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
-#include <QUrl>
 
 void Form1::ConnectHelpMenu() {
     // Indices 2 and 4 are separators.
@@ -28,15 +27,15 @@ void Form1::mnuHelpSubMnu_Click(int16_t index) {
     case 1: {
         // The help lies in the program folder, a page per topic, in the interface language: the
         // language names its reference's first page, and the tutorial is the page beside it. The
-        // desktop's browser opens it; a missing page or a failed opening shows nothing.
+        // editor's own help window shows it, so no browser is needed; a missing page shows nothing.
         const QString name = gAppHelpFile.isEmpty() ? gStr[14] : gAppHelpFile;
         if (name.isEmpty())
             return;
-        QString path = QDir(ProgramFolder()).filePath(name);
-        if (index == 1)
-            path = QFileInfo(path).dir().filePath(QStringLiteral("tutorial.html"));
+        const QString reference = QDir(ProgramFolder()).filePath(name);
+        const QString path =
+            index == 1 ? QFileInfo(reference).dir().filePath(QStringLiteral("tutorial.html")) : reference;
         if (QFileInfo(path).isFile())
-            ShellOpen(QUrl::fromLocalFile(path));
+            formHelp::ShowHelp(this, reference, path);
         return;
     }
     case 3:

@@ -636,6 +636,13 @@ constexpr auto kTexts = std::to_array<Entry>({
     {904,
      "%1 mit einer 2D-Animation, die der Lichtkarte nicht weichen kann (Nummer der Lichtkarte 2 wählen)"},
     {905, "und %1 weitere"},
+    {910, "Orvane-Hilfe"},
+    {911, "< &Zurück"},
+    {912, "&Vorwärts >"},
+    {913, "&Startseite"},
+    {914, "Orvane-Betrachter - "},
+    {915, "Es wurde keine Weltdatei angegeben."},
+    {916, "Die Welt konnte nicht geöffnet werden:\n"},
 });
 
 static_assert(std::is_sorted(kTexts.begin(), kTexts.end(),

@@ -1,14 +1,21 @@
-// Help > Reference and Help > Tutorial open the help shipped beside the program, in the interface
-// language; every link of the help leads to a page and a place that exist.
+// Help > Reference, Help > Tutorial and F1 show the help shipped beside the program in the editor's
+// own help window, in the interface language; every link of the help leads to a page and a place
+// that exist.
 #include "WorldDocumentFixture.h"
 #include "app/LanguageComponent.h"
 #include "app/ProgramFolder.h"
 #include "app/ShellService.h"
+#include "app/formHelp.h"
 
 #include <QAction>
 #include <QDirIterator>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSet>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextBrowser>
 #include <map>
 #include <set>
 #include <vector>
@@ -70,38 +77,145 @@ protected:
     }
     static QString Help() { return QDir(ProgramFolder()).filePath(QStringLiteral("Help")); }
 
+    formHelp* HelpWindow() const {
+        return form->findChild<formHelp*>(QStringLiteral("formHelp"), Qt::FindDirectChildrenOnly);
+    }
+
+    // Clicks the first link of the shown page that leads to href, as the user would.
+    static void ClickLink(QTextBrowser* browser, const QString& href) {
+        for (QTextBlock block = browser->document()->begin(); block.isValid(); block = block.next())
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextFragment fragment = it.fragment();
+                if (fragment.charFormat().anchorHref() != href)
+                    continue;
+                QTextCursor cursor(browser->document());
+                cursor.setPosition(fragment.position() + 1);
+                browser->setTextCursor(cursor);
+                browser->ensureCursorVisible();
+                const QPoint at = browser->cursorRect(cursor).center() - QPoint(3, 0);
+                QTest::mouseClick(browser->viewport(), Qt::LeftButton, {}, at);
+                return;
+            }
+        ADD_FAILURE() << "no link to " << href.toStdString();
+    }
+
     std::vector<QUrl> opened;
 };
 
-TEST_F(HelpMenu, ReferenceAndTutorialOpenTheirPageInTheInterfaceLanguage) {
+TEST_F(HelpMenu, ReferenceTutorialAndF1ShowTheirPageInTheHelpWindowInTheInterfaceLanguage) {
     struct Case {
         int32_t language;
-        const char* item;
+        const char* item; // null: F1 pressed in the main window
         const char* page; // under Help
         const char* lang; // the page's own language
         const char* anchor; // an id the page must hold
+        const char* back;   // the Back button's caption
     };
     const Case cases[] = {
-        {409, "mnuHelpSubMnu_0", "en/index.html", "en", "shortcuts"},
-        {409, "mnuHelpSubMnu_1", "en/tutorial.html", "en", "tutorial"},
-        {407, "mnuHelpSubMnu_0", "de/index.html", "de", "shortcuts"},
-        {407, "mnuHelpSubMnu_1", "de/tutorial.html", "de", "tutorial"},
+        {409, "mnuHelpSubMnu_0", "en/index.html", "en", "shortcuts", "< &Back"},
+        {409, "mnuHelpSubMnu_1", "en/tutorial.html", "en", "tutorial", "< &Back"},
+        {409, nullptr, "en/index.html", "en", "shortcuts", "< &Back"},
+        {407, "mnuHelpSubMnu_0", "de/index.html", "de", "shortcuts", "< &Zurück"},
+        {407, "mnuHelpSubMnu_1", "de/tutorial.html", "de", "tutorial", "< &Zurück"},
+        {407, nullptr, "de/index.html", "de", "shortcuts", "< &Zurück"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.page);
+        SCOPED_TRACE(c.page + std::string(c.item ? c.item : " F1"));
         // The language chosen, as the preferences window applies it.
         SetAppLCID(c.language);
         form->LanguageChanged();
-        opened.clear();
-        form->MenuItem(QString::fromLatin1(c.item))->trigger();
+        if (c.item) {
+            form->MenuItem(QString::fromLatin1(c.item))->trigger();
+        } else {
+            form->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+            QTest::keyClick(form.get(), Qt::Key_F1);
+        }
         const QString page = QDir(Help()).filePath(QString::fromLatin1(c.page));
-        ASSERT_EQ(1u, opened.size());
-        EXPECT_EQ(QUrl::fromLocalFile(page), opened[0]);
+        auto* help = HelpWindow();
+        ASSERT_NE(nullptr, help);
+        EXPECT_TRUE(help->isVisible());
+        EXPECT_EQ(QUrl::fromLocalFile(page), help->CurrentPage());
+        EXPECT_FALSE(help->Browser()->toPlainText().isEmpty());
+        EXPECT_EQ(QString::fromUtf8(c.back),
+                  help->findChild<QPushButton*>(QStringLiteral("cmdBack"))->text());
         ASSERT_TRUE(QFileInfo(page).isFile());
         EXPECT_EQ(QStringList{QString::fromLatin1(c.lang)}, Attributes(page, "lang"));
         EXPECT_TRUE(Attributes(page, "id").contains(QString::fromLatin1(c.anchor)));
     }
+    // One window, shown again for every command; the desktop's browser is never asked.
+    EXPECT_EQ(1, form->findChildren<formHelp*>().size());
+    EXPECT_TRUE(opened.empty());
     EXPECT_EQ(0, reports);
+}
+
+TEST_F(HelpMenu, TheHelpWindowFollowsLinksAndPlacesAndStepsBackForwardAndHome) {
+    form->MenuItem(QStringLiteral("mnuHelpSubMnu_1"))->trigger();
+    formHelp* help = HelpWindow();
+    ASSERT_NE(nullptr, help);
+    QTextBrowser* browser = help->Browser();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(help));
+    const QUrl tutorial = QUrl::fromLocalFile(QDir(Help()).filePath(QStringLiteral("en/tutorial.html")));
+    const QUrl reference = QUrl::fromLocalFile(QDir(Help()).filePath(QStringLiteral("en/index.html")));
+    QUrl navigation = reference;
+    navigation.setFragment(QStringLiteral("navigation"));
+
+    // A click on the tutorial's link to a place of the reference.
+    ClickLink(browser, QStringLiteral("index.html#navigation"));
+    EXPECT_EQ(navigation, help->CurrentPage());
+    // The place is scrolled to: the page does not stand at its top.
+    EXPECT_GT(browser->verticalScrollBar()->value(), 0);
+
+    help->findChild<QPushButton*>(QStringLiteral("cmdBack"))->click();
+    EXPECT_EQ(tutorial, help->CurrentPage());
+    help->findChild<QPushButton*>(QStringLiteral("cmdForward"))->click();
+    EXPECT_EQ(navigation, help->CurrentPage());
+    help->findChild<QPushButton*>(QStringLiteral("cmdHome"))->click();
+    EXPECT_EQ(reference, help->CurrentPage());
+    EXPECT_EQ(0, browser->verticalScrollBar()->value());
+
+    // A link that leaves the help is not followed, here or on the desktop.
+    emit browser->anchorClicked(QUrl(QStringLiteral("https://example.org/")));
+    emit browser->anchorClicked(QUrl::fromLocalFile(QStringLiteral("/etc/hostname")));
+    EXPECT_EQ(reference, help->CurrentPage());
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(0, reports);
+}
+
+// The tutorial names the menus, tools and buttons as the editor shows them in the page's language,
+// so that a caption changed in the language resources shows up here and not as a lost user.
+TEST_F(HelpMenu, TheTutorialQuotesTheEditorsOwnCaptions) {
+    // Each quote: a menu path joined by " > ", or one caption; access-key marks dropped.
+    const std::vector<std::vector<int32_t>> quotes = {
+        {218, 219},      // File > New
+        {253, 254, 256}, // Create > Standard Groups > Box
+        {253, 262, 263}, // Create > Light > Omnidirectional
+        {104},           // the Move tool
+        {119},           // the Zoom Extents All button
+        {144},           // the light panel's location boxes
+        {253, 268},      // Create > Light Maps
+        {526},           // the light-map dialog's Raytracing box
+        {530},           // the light-map dialog's button
+        {218, 223},      // File > Save
+        {234, 244},      // View > Viewer Mode
+        {226, 227},      // Edit > Undo
+    };
+    for (const auto& [language, folder] : {std::pair{409, "en"}, std::pair{407, "de"}}) {
+        SCOPED_TRACE(folder);
+        SetAppLCID(language);
+        const QString page =
+            Text(QDir(Help()).filePath(QString::fromLatin1(folder) + QStringLiteral("/tutorial.html")))
+                .simplified();
+        ASSERT_FALSE(page.isEmpty());
+        for (const std::vector<int32_t>& quote : quotes) {
+            QStringList captions;
+            for (const int32_t id : quote)
+                captions << GetLocaleString(id).remove(QLatin1Char('&')).trimmed();
+            const QString text = captions.join(QStringLiteral(" &gt; "));
+            ASSERT_FALSE(text.isEmpty());
+            EXPECT_TRUE(page.contains(text)) << text.toStdString();
+        }
+    }
 }
 
 TEST(HelpPages, EveryLinkLeadsToAPageAndAPlaceThatExist) {
