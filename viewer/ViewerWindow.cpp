@@ -1,6 +1,7 @@
 #include "viewer/ViewerWindow.h"
 
 #include "kestrom/kestrom.h"
+#include "viewer/ViewerTexts.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,7 +38,7 @@ ViewerWindow::ViewerWindow(const QString& worldFile, QWidget* parent)
     setMinimumSize(320, 240);
     resize(1024, 720);
     OpenWorld(worldFile);
-    setWindowTitle(QStringLiteral("Orvane Viewer - ") + QFileInfo(worldFile).fileName());
+    setWindowTitle(ViewerString(kStrViewerTitle) + QFileInfo(worldFile).fileName());
 }
 
 ViewerWindow::~ViewerWindow() {
@@ -46,7 +47,7 @@ ViewerWindow::~ViewerWindow() {
 
 void ViewerWindow::OpenWorld(const QString& worldFile) {
     if (worldFile.isEmpty()) {
-        problem_ = QStringLiteral("No world file was given.");
+        problem_ = ViewerString(kStrViewerNoWorld);
         return;
     }
     const QFileInfo file(worldFile);
@@ -54,7 +55,7 @@ void ViewerWindow::OpenWorld(const QString& worldFile) {
     const QByteArray bitmaps =
         QFile::encodeName(QDir(file.absolutePath()).filePath(QStringLiteral("bitmaps")));
     if (QOR_engine_load_world(path.constData(), "", bitmaps.constData(), kLoadMode) == -1) {
-        problem_ = QStringLiteral("The world could not be opened:\n") + LastEngineLine();
+        problem_ = ViewerString(kStrViewerWorldNotOpened) + LastEngineLine();
         return;
     }
     opened_ = true;

@@ -1,7 +1,12 @@
-// The viewer's opening view frames the whole world, whatever its size and the window's shape.
+// The viewer's opening view frames the whole world, whatever its size and the window's shape; its
+// title is in the editor's interface language.
+#include "app/SettingsStore.h"
 #include "kestrom/kestrom.h"
+#include "support/TestEnvironment.h"
 #include "viewer/ViewerWindow.h"
 
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
@@ -87,3 +92,39 @@ INSTANTIATE_TEST_SUITE_P(Windows, ViewerFirstView,
                                            Shape{"TinyCubeVeryWide", 0.01, 1200, 300},
                                            Shape{"LargeCube", 500, 1024, 720}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ViewerWindowTitle, FollowsTheEditorsInterfaceLanguage) {
+    struct Case {
+        const char* language; // as the editor's preferences store it; null: never chosen
+        bool component;       // the German component lies in the program folder
+        const char* title;
+    };
+    const Case cases[] = {
+        {nullptr, true, "Orvane Viewer - hall.wld"},
+        {"409", true, "Orvane Viewer - hall.wld"},
+        {"407", true, "Orvane-Betrachter - hall.wld"},
+        // A language whose component is missing falls back to the built-in texts.
+        {"407", false, "Orvane Viewer - hall.wld"},
+    };
+    const QString languages =
+        QDir(TestEnvironment::ProgramFolder()).filePath(QStringLiteral("Locale Resources"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.language ? c.language : "none") + (c.component ? " with" : " without"));
+        TestEnvironment::ResetSettings();
+        if (c.language) {
+            ASSERT_TRUE(SaveSetting(QStringLiteral("Prefrences"), QStringLiteral("APP_LCID"),
+                                    QString::fromLatin1(c.language)));
+        }
+        QDir(languages).removeRecursively();
+        if (c.component) {
+            ASSERT_TRUE(QDir().mkpath(languages));
+            ASSERT_TRUE(QFile::copy(QStringLiteral(ORVANE_GERMAN_COMPONENT),
+                                    QDir(languages).filePath(QStringLiteral("Sat407.so"))));
+        }
+        const ViewerWindow window(
+            QDir(TestEnvironment::ProgramFolder()).filePath(QStringLiteral("hall.wld")));
+        EXPECT_EQ(QString::fromUtf8(c.title), window.windowTitle());
+    }
+    QDir(languages).removeRecursively();
+    TestEnvironment::ResetSettings();
+}
