@@ -86,6 +86,9 @@ TEST_F(GroupNameBoxTest, AnEmptyNameKeepsTheOldOneAndLeavingDropsWhatWasTyped) {
     EXPECT_FALSE(Unsaved());
 }
 
+// The box follows only a rename of the group it shows. Writing every renamed group's name into it,
+// whatever it shows, would make the next Enter (which applies the box's text to the shown group)
+// give the shown group another group's name, and the box would show a name that is not its group's.
 TEST_F(GroupNameBoxTest, TheBoxFollowsRenamesMadeElsewhereSoEnterKeepsTheNewName) {
     struct Step {
         const char* what;

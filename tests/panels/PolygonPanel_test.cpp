@@ -475,6 +475,8 @@ TEST_F(PolygonPanelTest, EnterRenamesThePolygonAndLeavingShowsTheEngineName) {
     EXPECT_TRUE(UndoRedoStack()->SaveRequired());
 }
 
+// The box follows only a rename of the polygon it shows: Enter applies the box's text to the shown
+// polygon, so another polygon's name written into it would pass to the shown one with the next Enter.
 TEST_F(PolygonPanelTest, TheNameBoxFollowsARenameOfThePolygonItShowsMadeElsewhere) {
     const int32_t p = pols[0];
     QOR_polygon_set_name(p, "front");
