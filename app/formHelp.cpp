@@ -6,8 +6,10 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -66,8 +68,19 @@ formHelp::formHelp(QWidget* owner) : QWidget(owner, Qt::Window) {
 
 formHelp* formHelp::ShowHelp(QWidget* owner, const QString& home, const QString& page) {
     formHelp* help = owner ? owner->findChild<formHelp*>(kObjectName, Qt::FindDirectChildrenOnly) : nullptr;
-    if (!help)
+    if (!help) {
         help = new formHelp(owner);
+        // Over the middle of the owner, and whole on its screen.
+        if (owner) {
+            const QRect room = owner->screen()->availableGeometry();
+            help->resize(help->size().boundedTo(room.size() * 9 / 10));
+            QRect frame(QPoint(), help->size());
+            frame.moveCenter(owner->window()->frameGeometry().center());
+            frame.moveTopLeft(QPoint(std::clamp(frame.left(), room.left(), room.right() - frame.width()),
+                                     std::clamp(frame.top(), room.top(), room.bottom() - frame.height())));
+            help->move(frame.topLeft());
+        }
+    }
     help->ShowPage(home, page);
     help->show();
     help->raise();
