@@ -6,6 +6,7 @@
 #include "app/SettingsStore.h"
 #include "app/ShellService.h"
 #include "app/StatusLine.h"
+#include "app/formHelp.h"
 #include "engine/KestromLibrary.h"
 #include "engine/Qor.h"
 #include "entities/EntityCommands.h"
@@ -622,8 +623,11 @@ TEST_F(Form1Menus, HelpOpensTheHelpFileBesideTheProgram) {
     }
     form1->MenuItem(QStringLiteral("mnuHelpSubMnu_0"))->trigger();
     QFile::remove(path);
-    ASSERT_EQ(1u, opened.size());
-    EXPECT_EQ(QUrl::fromLocalFile(path), opened[0]);
+    // The editor's own help window shows it; the desktop is not asked.
+    const auto* help = form1->findChild<formHelp*>(QStringLiteral("formHelp"));
+    ASSERT_NE(nullptr, help);
+    EXPECT_EQ(QUrl::fromLocalFile(path), help->CurrentPage());
+    EXPECT_TRUE(opened.empty());
 }
 
 TEST_F(Form1Menus, MissingHelpFileShowsNothing) {
@@ -637,6 +641,7 @@ TEST_F(Form1Menus, MissingHelpFileShowsNothing) {
         form1->MenuItem(QString::fromLatin1(item))->trigger();
     EXPECT_TRUE(answers.Requests().empty());
     EXPECT_EQ(0, opened);
+    EXPECT_EQ(nullptr, form1->findChild<formHelp*>());
     EXPECT_EQ(0, reports);
 }
 
