@@ -129,8 +129,8 @@ bool WriteWorld(const QString& file, int32_t group, int32_t flags, QString& erro
     AtStage(SaveStage::HandedOver, temp.Path());
     if (QOR_engine_save_journal_replace() != 1) {
         const QString reason = EngineLogReason();
-        error = GetLocaleString(kWorldNotMoved).arg(Native(target.absoluteFilePath()),
-                                                    reason.isEmpty() ? ReasonIn(folder) : reason);
+        error = GetLocaleString(kWorldNotMoved)
+                    .arg(Native(target.absoluteFilePath()), reason.isEmpty() ? ReasonIn(folder) : reason);
         return false;
     }
     journal.open = false;

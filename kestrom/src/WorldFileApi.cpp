@@ -275,7 +275,8 @@ int32_t QOR_engine_save_journal_open(const char* file) {
         Log("save", path, "no file name to save to");
         return 0;
     }
-    auto journal = std::make_unique<SaveJournal>(BitmapsFolderBeside(path), WorldFileWriter::RealTarget(path));
+    auto journal =
+        std::make_unique<SaveJournal>(BitmapsFolderBeside(path), WorldFileWriter::RealTarget(path));
     std::string error;
     if (!journal->Open(error)) {
         Log("save", path, error);

@@ -887,7 +887,8 @@ private:
 // The world file and its bitmaps, replaced as one through a journal (see SaveJournal).
 bool SaveWithBitmaps(const QString& path, const Selection& s, int32_t flags, std::string& error) {
     const QFileInfo target(path);
-    SaveJournal journal(target.absoluteDir().filePath(QStringLiteral("bitmaps")), WorldFileWriter::RealTarget(path));
+    SaveJournal journal(target.absoluteDir().filePath(QStringLiteral("bitmaps")),
+                        WorldFileWriter::RealTarget(path));
     if (!journal.Open(error))
         return false;
     QFile file(journal.WorldStagePath());

@@ -755,7 +755,6 @@ EngineStepHook EngineSaveStepHook() {
     return reinterpret_cast<EngineStepHook>(engine.resolve("_ZN7kestrom11SaveJournal11SetStepHookEPFviE"));
 }
 
-
 // Runs the save in a process of its own, killed where `arm` (called in that process) makes it
 // stop. True when it was killed.
 bool SaveKilled(Form1& form, void (*arm)()) {
@@ -781,7 +780,8 @@ bool SaveKilled(Form1& form, void (*arm)()) {
 // clears away: what a program on the engine alone sees of the world.
 Files WorldFilesIn(const QString& folder) {
     Files out = FilesIn(folder);
-    std::erase_if(out, [](const auto& entry) { return entry.first.startsWith(QStringLiteral(".orvane-save-")); });
+    std::erase_if(out,
+                  [](const auto& entry) { return entry.first.startsWith(QStringLiteral(".orvane-save-")); });
     return out;
 }
 
