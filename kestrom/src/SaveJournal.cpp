@@ -383,7 +383,7 @@ bool SaveJournal::ReadJournal(const QString& stage, std::vector<Move>& moves, st
         path = QDir::cleanPath(dir.filePath(named));
         if (why.empty() && Acceptable(path, folders, why))
             return true;
-        refused = "\"" + named.toStdString() + "\" " + why;
+        refused = QStringLiteral("\"%1\" ").arg(named).toStdString() + why;
         return false;
     };
     const QString worldStage = WorldStagePathOf(stage);
@@ -394,14 +394,16 @@ bool SaveJournal::ReadJournal(const QString& stage, std::vector<Move>& moves, st
             !place(o, "to", {bitmaps, worldFolder}, m.to) || !place(o, "kept", {old, worldFolder}, m.kept))
             return false;
         if (QFileInfo(m.kept).absolutePath() == worldFolder && m.kept != KeptWorldPathOf(stage)) {
-            refused = "\"" + o.value(QStringLiteral("kept")).toString().toStdString() +
-                      "\" is not a file of the save";
+            refused = QStringLiteral("\"%1\" is not a file of the save")
+                          .arg(o.value(QStringLiteral("kept")).toString())
+                          .toStdString();
             return false;
         }
         // In the world's folder the save writes one file of its own: the new world file.
         if (QFileInfo(m.from).absolutePath() == worldFolder && m.from != worldStage) {
-            refused = "\"" + o.value(QStringLiteral("from")).toString().toStdString() +
-                      "\" is not a file of the save";
+            refused = QStringLiteral("\"%1\" is not a file of the save")
+                          .arg(o.value(QStringLiteral("from")).toString())
+                          .toStdString();
             return false;
         }
         m.size = o.value(QStringLiteral("size")).toInteger(-1);
