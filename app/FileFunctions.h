@@ -11,9 +11,7 @@ QString GetFileName(const QString& p);
 // The text before the last separator, or nothing when p has no folder part.
 std::optional<QString> GetFolderName(const QString& p);
 
-class FileReplacement;
-
-// Moves every file (not folders) of src into dst, replacing files of the same name; through
-// `replacement` when given, so that the caller can take every move back. Returns true when at
-// least one move failed; false also when src holds nothing.
-bool MoveFolderFiles(const QString& src, const QString& dst, FileReplacement* replacement = nullptr);
+// Moves every file (not folders) of src into dst, replacing files of the same name, each in one
+// step (across file systems through a copy beside its target). Returns true when at least one
+// move failed; false also when src holds nothing.
+bool MoveFolderFiles(const QString& src, const QString& dst);

@@ -614,6 +614,9 @@ constexpr std::array kStrings = std::to_array<StringResource>({
     {819, "the disk is read-only"},
     {820, "access is denied"},
     {821, "another save took its folder"},
+    {830,
+     "A save that was cut short left its journal in %1. It was not replayed, because it names a file that "
+     "is not a plain file of the world's folder. It is left as it is; the world may hold part of that save."},
     {900, "Light maps were not made for %1 of the %2 polygons:"},
     {901, "%1 with fewer than three points or no area"},
     {902, "%1 whose texture repeats over them (texture coordinates beyond 0 to 1); a light map would repeat "

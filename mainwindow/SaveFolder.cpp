@@ -1,8 +1,8 @@
 #include "mainwindow/SaveFolder.h"
 
-#include "app/FileReplacement.h"
 #include "app/LocaleResources.h"
 #include "app/SystemReason.h"
+#include "engine/Qor.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,8 +15,7 @@ namespace {
 
 const QString kPrefix = QStringLiteral(".orvane-save-");
 const QString kLockName = QStringLiteral(".lock");
-const QString kKeepName = QStringLiteral("replaced");
-constexpr int kTakenByAnother = 821;
+constexpr int kTakenByAnother = 821, kJournalRefused = 830;
 // A sweep of another editor may take a folder in the moment between its making and its locking;
 // a fresh name is then tried.
 constexpr int kAttempts = 4;
@@ -70,10 +69,6 @@ QString SaveFolder::ErrorString() const {
     return error_;
 }
 
-QString SaveFolder::KeepFolder() const {
-    return dir_ ? QDir(dir_->path()).filePath(kKeepName) : QString();
-}
-
 bool SaveFolder::IsSaveFolderName(const QString& name) {
     return name.startsWith(kPrefix);
 }
@@ -88,8 +83,9 @@ void SaveFolder::RemoveAbandoned(const QString& folder) {
         const auto lock = LockOf(path);
         if (!lock->tryLock(0))
             continue;
-        // Killed while it put its files in place: the old ones go back first.
-        FileReplacement::RollBack(QDir(path).filePath(kKeepName));
+        // Old files kept aside by an earlier editor's save, with its journal: never thrown away.
+        if (QFileInfo::exists(QDir(path).filePath(QStringLiteral("replaced/journal"))))
+            continue;
         const QFileInfoList entries =
             QDir(path).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         for (const QFileInfo& entry : entries) {
@@ -103,4 +99,13 @@ void SaveFolder::RemoveAbandoned(const QString& folder) {
         lock->unlock();
         QDir().rmdir(path);
     }
+}
+
+QStringList SaveFolder::TakeBackKilledSaves(const QString& worldFile) {
+    RemoveAbandoned(QFileInfo(worldFile).absolutePath());
+    QStringList refused;
+    char journal[4096] = {};
+    if (QOR_engine_recover_saves(QFile::encodeName(worldFile).constData(), journal, sizeof journal) != 1)
+        refused << GetLocaleString(kJournalRefused).arg(QFile::decodeName(journal));
+    return refused;
 }

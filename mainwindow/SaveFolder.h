@@ -1,18 +1,18 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class QLockFile;
 class QTemporaryDir;
 
 // The temporary folder of one save, beside its target: ".orvane-save-" and a unique tail made by
-// the system. The save holds a lock file inside it for as long as it runs, so a folder whose lock
-// nobody holds is the leftover of a save that was killed; such folders are taken back and removed
-// whenever a world of their folder is opened or saved, and nothing lists them as worlds or model
-// folders. Taking back: the old files that the save kept aside in KeepFolder go back in place as
-// the journal there lists them (FileReplacement::RollBack), so a killed save leaves the old
-// world whole and nothing of the user's is lost.
+// the system, where the engine writes the world before its save journal puts the files in place.
+// The save holds a lock file inside it for as long as it runs, so a folder whose lock nobody holds
+// is the leftover of a save that was killed; such folders are removed whenever a world of their
+// folder is opened or saved, and nothing lists them as worlds or model folders. What a killed save
+// had already put in place is the engine's journal's to take back (TakeBackKilledSaves).
 class SaveFolder {
 public:
     // Makes and locks a fresh folder in folder; see IsValid.
@@ -27,13 +27,16 @@ public:
     bool IsValid() const;
     QString Path() const;
     QString ErrorString() const;
-    // Where the save keeps the files it replaces, with its journal.
-    QString KeepFolder() const;
 
     // Whether a file or folder of this name is a save's temporary folder.
     static bool IsSaveFolderName(const QString& name);
-    // Takes back and removes the temporary folders in folder that no running save owns.
+    // Removes the temporary folders in folder that no running save owns.
     static void RemoveAbandoned(const QString& folder);
+    // Before a world file is opened or saved: takes back the saves of its folder that were killed
+    // part-way and removes their temporary folders. A save journal that names anything but plain
+    // files of the world's folder is not replayed and stays; the result says so for it, in the
+    // interface language.
+    static QStringList TakeBackKilledSaves(const QString& worldFile);
 
 private:
     // Declared before the lock: the lock goes first, then the folder.

@@ -208,7 +208,9 @@ bool LoadWorld(Form1& form, const QString& path) {
             const BusyCursor busy(form);
             // What killed saves left beside the world is taken back first, so the world opens as
             // it was before such a save, whole, never with part of the save's files.
-            SaveFolder::RemoveAbandoned(QFileInfo(file).absolutePath());
+            const QStringList refused = SaveFolder::TakeBackKilledSaves(file);
+            if (!refused.isEmpty())
+                MsgBox(refused.join(QLatin1Char('\n')), vbOKOnly | vbExclamation);
             // The engine reads and checks the whole file before it replaces its world, so a file
             // it refuses leaves the open world as it was; the document is dropped only after.
             const int32_t result = QOR_engine_load_world(

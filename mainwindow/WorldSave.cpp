@@ -2,7 +2,6 @@
 
 #include "app/ErrorHandling.h"
 #include "app/FileDialog.h"
-#include "app/FileReplacement.h"
 #include "app/LocaleResources.h"
 #include "app/MsgBox.h"
 #include "app/ProgramFolder.h"
@@ -52,17 +51,21 @@ QString Native(const QString& path) {
 constexpr int kNotSaved = 810, kNotAFile = 811, kNoFolder = 812, kNoTemporaryFolder = 813, kNotWritten = 814,
               kNoBitmapsFolder = 815, kBitmapsNotMoved = 816, kWorldNotMoved = 817;
 
-// The system's reason for a failed move, in the interface language where it can be.
-QString ReasonOf(const FileReplacement& replaced) {
-    return replaced.ErrorNumber() != 0 ? SystemReason(replaced.ErrorNumber()) : replaced.ErrorString();
+// Why files could not be put in place in folder: the system's reason, in the interface language
+// where it can be, else the engine's.
+QString ReasonIn(const QString& folder) {
+    const int why = WriteProbe(folder);
+    if (why != 0)
+        return SystemReason(why);
+    const QString engine = EngineLogReason();
+    return engine.isEmpty() ? GetLocaleString(kNotWritten) : engine;
 }
 
-// The writing half of a save. Everything goes into a fresh folder beside the target first; the
-// bitmaps and then the world file move into place only once the engine wrote them all, each by
-// one rename. A journal of those moves is written before the first, and every file they replace
-// is kept aside until the world file is in place: a save that fails part-way puts back every old
-// file, and one killed part-way is taken back by the next open or save of the folder
-// (SaveFolder::RemoveAbandoned).
+// The writing half of a save. The engine writes everything into a fresh folder beside the target
+// first; the bitmaps and the world file then go into place through the engine's save journal,
+// the same one its own saves keep: a save that fails part-way puts back every old file, and one
+// killed part-way is taken back by the next program on the engine that opens or saves a world of
+// the folder, so the folder holds the old world or the new one, never a mix.
 bool WriteWorld(const QString& file, int32_t group, int32_t flags, QString& error) {
     const QFileInfo target(AbsoluteWorldPath(file));
     const QString folder = target.absolutePath();
@@ -75,7 +78,9 @@ bool WriteWorld(const QString& file, int32_t group, int32_t flags, QString& erro
         error = GetLocaleString(kNoFolder).arg(Native(folder));
         return false;
     }
-    SaveFolder::RemoveAbandoned(folder);
+    const QStringList refused = SaveFolder::TakeBackKilledSaves(target.absoluteFilePath());
+    if (!refused.isEmpty())
+        MsgBox(refused.join(QLatin1Char('\n')), vbOKOnly | vbExclamation);
     const SaveFolder temp(folder);
     if (!temp.IsValid()) {
         error = GetLocaleString(kNoTemporaryFolder).arg(Native(folder), temp.ErrorString());
@@ -94,36 +99,42 @@ bool WriteWorld(const QString& file, int32_t group, int32_t flags, QString& erro
     AtStage(SaveStage::BeforeMovingIntoPlace, temp.Path());
     // The world's bitmaps folder is made by every save, as the loader looks there.
     const QString bitmaps = QDir(folder).filePath(kBitmaps);
-    const bool madeBitmaps = !QFileInfo::exists(bitmaps) && QDir().mkpath(bitmaps);
-    const auto fail = [&](const QString& reason) {
-        error = reason;
-        if (madeBitmaps)
-            QDir().rmdir(bitmaps);
+    if (QFileInfo::exists(bitmaps) && !QFileInfo(bitmaps).isDir()) {
+        error = GetLocaleString(kNoBitmapsFolder).arg(Native(bitmaps));
         return false;
-    };
-    std::vector<std::pair<QString, QString>> moves;
+    }
+    if (QOR_engine_save_journal_open(QFile::encodeName(target.absoluteFilePath()).constData()) != 1) {
+        error = GetLocaleString(kBitmapsNotMoved).arg(Native(bitmaps), ReasonIn(bitmaps));
+        return false;
+    }
+    // Closed without a commit, the journal puts every old file back.
+    struct OpenJournal {
+        bool open = true;
+        ~OpenJournal() {
+            if (open)
+                QOR_engine_save_journal_close(0);
+        }
+    } journal;
     const QFileInfoList writtenBitmaps =
         QDir(QDir(temp.Path()).filePath(kBitmaps)).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QFileInfo& bitmap : writtenBitmaps)
-        moves.emplace_back(bitmap.filePath(), QDir(bitmaps).filePath(bitmap.fileName()));
-    if (!moves.empty() && !QFileInfo(bitmaps).isDir())
-        return fail(GetLocaleString(kNoBitmapsFolder).arg(Native(bitmaps)));
-    moves.emplace_back(written, target.absoluteFilePath());
-    FileReplacement replaced(temp.KeepFolder());
-    if (!replaced.Prepare(moves))
-        return fail(GetLocaleString(kBitmapsNotMoved).arg(Native(bitmaps), ReasonOf(replaced)));
-    AtStage(SaveStage::JournalWritten, temp.Path());
-    for (const auto& [from, to] : moves) {
-        if (!replaced.Move(from, to)) {
-            const QString reason = ReasonOf(replaced);
-            replaced.Restore();
-            return fail(to == target.absoluteFilePath()
-                            ? GetLocaleString(kWorldNotMoved).arg(Native(to), reason)
-                            : GetLocaleString(kBitmapsNotMoved).arg(Native(bitmaps), reason));
+        if (QOR_engine_save_journal_add(QFile::encodeName(bitmap.filePath()).constData(), 1) != 1) {
+            error = GetLocaleString(kBitmapsNotMoved).arg(Native(bitmaps), ReasonIn(bitmaps));
+            return false;
         }
-        AtStage(SaveStage::FileMoved, temp.Path());
+    if (QOR_engine_save_journal_add(QFile::encodeName(written).constData(), 0) != 1) {
+        error = GetLocaleString(kWorldNotMoved).arg(Native(target.absoluteFilePath()), ReasonIn(folder));
+        return false;
     }
-    replaced.Commit();
+    AtStage(SaveStage::HandedOver, temp.Path());
+    if (QOR_engine_save_journal_replace() != 1) {
+        const QString reason = EngineLogReason();
+        error = GetLocaleString(kWorldNotMoved)
+                    .arg(Native(target.absoluteFilePath()), reason.isEmpty() ? ReasonIn(folder) : reason);
+        return false;
+    }
+    journal.open = false;
+    QOR_engine_save_journal_close(1);
     AtStage(SaveStage::Committed, temp.Path());
     return true;
 }

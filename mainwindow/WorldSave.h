@@ -50,7 +50,8 @@ void mnuViewerMode_Click(Form1& form);
 void SaveWorldToNewFile(Form1& form);
 
 // Tests step into a save at these points to make it fail part-way, or to end it there as a kill
-// would: before the engine writes, before the files move into place, once the journal of the
-// moves is written, after each file is in place (the world file last), and once the save stands.
-enum class SaveStage { BeforeEngineSave, BeforeMovingIntoPlace, JournalWritten, FileMoved, Committed };
+// would: before the engine writes, before the files move into place, once every file is handed
+// over to the engine's save journal, and once the save stands. The journal's own steps are the
+// engine's (its save journal's step hook).
+enum class SaveStage { BeforeEngineSave, BeforeMovingIntoPlace, HandedOver, Committed };
 void SetSaveStageHook(std::function<void(SaveStage stage, const QString& tempFolder)> hook);

@@ -628,6 +628,10 @@ constexpr auto kTexts = std::to_array<Entry>({
     {819, "der Datenträger ist schreibgeschützt"},
     {820, "der Zugriff wird verweigert"},
     {821, "ein anderes Speichern hat seinen Ordner belegt"},
+    {830,
+     "Ein abgebrochenes Speichern hat sein Protokoll in %1 hinterlassen. Es wurde nicht ausgeführt, weil es "
+     "eine Datei nennt, die keine gewöhnliche Datei im Ordner der Welt ist. Es bleibt, wie es ist; die Welt "
+     "kann einen Teil dieses Speicherns enthalten."},
     {900, "Für %1 der %2 Polygone wurden keine Lichtkarten berechnet:"},
     {901, "%1 mit weniger als drei Punkten oder ohne Fläche"},
     {902, "%1, über denen sich die Textur wiederholt (Texturkoordinaten außerhalb von 0 bis 1); eine "

@@ -1,5 +1,7 @@
 #include "SaveJournal.h"
 
+#include "EngineLog.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -10,6 +12,7 @@
 #include <QLockFile>
 #include <QSaveFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -68,6 +71,42 @@ void RemoveStage(const QString& stage) {
     }
 }
 
+// Whether a path a journal names may be acted on: a plain name in one of the folders given, and
+// there either nothing yet, a regular file, or a link to one of those folders. Anything else (a
+// folder, a device, a FIFO, a link leading out) is refused with the reason.
+bool Acceptable(const QString& path, const QStringList& folders, std::string& why) {
+    const QFileInfo info(path);
+    if (!folders.contains(info.absolutePath())) {
+        why = "lies outside the world's folder and its bitmaps folder";
+        return false;
+    }
+    std::error_code ec;
+    const auto status = std::filesystem::symlink_status(Native(path), ec);
+    if (status.type() == std::filesystem::file_type::not_found)
+        return true;
+    if (ec) {
+        why = "cannot be examined: " + ec.message();
+        return false;
+    }
+    if (std::filesystem::is_symlink(status)) {
+        const QString real = info.canonicalFilePath();
+        bool inside = false;
+        for (const QString& folder : folders) {
+            const QString realFolder = QFileInfo(folder).canonicalFilePath();
+            inside = inside || (!real.isEmpty() && !realFolder.isEmpty() &&
+                                QFileInfo(real).absolutePath() == realFolder && QFileInfo(real).isFile());
+        }
+        if (!inside)
+            why = "is a link that leads out of the world's folder";
+        return inside;
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        why = "is not a regular file";
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 SaveJournal::SaveJournal(QString bitmapsFolder, QString world)
@@ -94,6 +133,12 @@ QString SaveJournal::WorldStagePathOf(const QString& stageFolder) {
     // The bitmaps folder lies in the world's folder.
     return QFileInfo(stage.absolutePath()).absolutePath() + QLatin1Char('/') + stage.fileName() +
            QStringLiteral(".world");
+}
+
+QString SaveJournal::KeptWorldPathOf(const QString& stageFolder) {
+    const QFileInfo stage(stageFolder);
+    return QFileInfo(stage.absolutePath()).absolutePath() + QLatin1Char('/') + stage.fileName() +
+           QStringLiteral(".old");
 }
 
 bool SaveJournal::Open(std::string& error) {
@@ -148,6 +193,48 @@ QString SaveJournal::WorldStagePath() const {
     return stage_ ? WorldStagePathOf(stage_->path()) : QString();
 }
 
+bool SaveJournal::Adopt(const QString& file, const std::string& name, std::string& error) {
+    const QString plain = QString::fromStdString(name);
+    if (!stage_ ||
+        (!plain.isEmpty() && (plain.contains(QLatin1Char('/')) || plain.contains(QLatin1Char('\\')) ||
+                              plain == QStringLiteral(".") || plain == QStringLiteral("..")))) {
+        error = "\"" + name + "\" is not a plain file name";
+        return false;
+    }
+    if (!QFileInfo(file).isFile()) {
+        error = "cannot read " + file.toStdString() + ": not a file";
+        return false;
+    }
+    if (!plain.isEmpty() && std::find(names_.begin(), names_.end(), plain) != names_.end()) {
+        error = "\"" + name + "\" was handed over twice";
+        return false;
+    }
+    const QString to = plain.isEmpty() ? WorldStagePath() : QDir(stage_->path()).filePath(plain);
+    std::error_code ec;
+    std::filesystem::rename(Native(file), Native(to), ec);
+    if (ec == std::errc::cross_device_link) {
+        // The new file goes onto the file system of the one it replaces, where a rename puts it
+        // in place in one step; a copy there first.
+        const QString part = to + QStringLiteral(".part");
+        QFile::remove(part);
+        if (!QFile::copy(file, part)) {
+            error = "cannot copy " + file.toStdString() + " to " + to.toStdString();
+            QFile::remove(part);
+            return false;
+        }
+        std::filesystem::rename(Native(part), Native(to), ec);
+        if (!ec)
+            QFile::remove(file);
+    }
+    if (ec) {
+        error = "cannot move " + file.toStdString() + " to " + to.toStdString() + ": " + ec.message();
+        return false;
+    }
+    if (!plain.isEmpty())
+        names_.push_back(plain);
+    return true;
+}
+
 bool SaveJournal::WriteJournal(std::string& error) const {
     const QDir stage(stage_->path());
     QJsonArray list;
@@ -171,14 +258,16 @@ bool SaveJournal::Replace(std::string& error) {
     const QDir stage(stage_->path());
     moves_.clear();
     int n = 0;
-    auto plan = [&](const QString& from, const QString& to) {
+    // Each old file is kept aside on its own file system, where it can be renamed back: a
+    // bitmap's in this save's folder of the bitmaps folder, the world file's beside it.
+    auto plan = [&](const QString& from, const QString& to, const QString& kept) {
         const QFileInfo info(from);
-        moves_.push_back({from, to, stage.filePath(kOldFolder + QLatin1Char('/') + QString::number(++n)),
-                          info.size(), Modified(info)});
+        moves_.push_back({from, to, kept, info.size(), Modified(info)});
     };
     for (const QString& name : names_)
-        plan(stage.filePath(name), QDir(folder_).filePath(name));
-    plan(WorldStagePath(), world_);
+        plan(stage.filePath(name), QDir(folder_).filePath(name),
+             stage.filePath(kOldFolder + QLatin1Char('/') + QString::number(++n)));
+    plan(WorldStagePath(), world_, KeptWorldPathOf(stage_->path()));
     Step();
     if (!WriteJournal(error)) {
         Restore();
@@ -214,8 +303,13 @@ void SaveJournal::Commit() {
 }
 
 void SaveJournal::Restore() {
-    if (stage_)
-        RollBack(moves_);
+    if (stage_ && !RollBack(moves_)) {
+        // An old file that could not be put back stays where it is kept, with the journal, and
+        // the next load or save of the folder tries again.
+        QFile::remove(WorldStagePath());
+        lock_.reset();
+        stage_.reset();
+    }
     moves_.clear();
     done_ = true;
     Clear();
@@ -227,6 +321,7 @@ void SaveJournal::Clear() {
     if (!stage_)
         return;
     QFile::remove(WorldStagePath());
+    QFile::remove(KeptWorldPathOf(stage_->path()));
     RemoveStage(stage_->path());
     if (lock_)
         lock_->unlock();
@@ -235,7 +330,8 @@ void SaveJournal::Clear() {
     stage_.reset();
 }
 
-void SaveJournal::RollBack(const std::vector<Move>& moves) {
+bool SaveJournal::RollBack(const std::vector<Move>& moves) {
+    bool allBack = true;
     for (auto it = moves.rbegin(); it != moves.rend(); ++it) {
         std::error_code ec;
         if (QFileInfo::exists(it->from)) {
@@ -247,32 +343,78 @@ void SaveJournal::RollBack(const std::vector<Move>& moves) {
         const bool ours = target.isFile() && target.size() == it->size && Modified(target) == it->modified;
         if (target.exists() && !ours)
             continue; // replaced by someone else since: theirs stays
-        if (QFileInfo::exists(it->kept))
+        if (QFileInfo::exists(it->kept)) {
             std::filesystem::rename(Native(it->kept), Native(it->to), ec);
-        else if (ours)
+            if (ec) {
+                allBack = false;
+                EngineLog::Get().Add("the old " + QDir::toNativeSeparators(it->to).toStdString() +
+                                     " could not be put back (" + ec.message() + "); it is kept as " +
+                                     QDir::toNativeSeparators(it->kept).toStdString());
+            }
+        } else if (ours) {
             std::filesystem::remove(Native(it->to), ec);
+        }
     }
+    return allBack;
 }
 
-bool SaveJournal::ReadJournal(const QString& stage, std::vector<Move>& moves) {
+bool SaveJournal::ReadJournal(const QString& stage, std::vector<Move>& moves, std::string& refused) {
     QFile file(QDir(stage).filePath(kJournalName));
     if (!file.open(QIODevice::ReadOnly))
         return false;
     const QJsonArray list =
         QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("moves")).toArray();
     const QDir dir(stage);
+    // A journal comes from the folder, which may have come from anyone: it may name nothing but
+    // the save's own files and plain files of the world's folder and its bitmaps folder.
+    const QString bitmaps = QFileInfo(stage).absolutePath();
+    const QString worldFolder = QFileInfo(bitmaps).absolutePath();
+    const QString old = dir.filePath(kOldFolder);
+    std::error_code ec;
+    if (std::filesystem::is_symlink(std::filesystem::symlink_status(Native(old), ec))) {
+        refused = QDir::toNativeSeparators(old).toStdString() + " is a link";
+        return false;
+    }
+    const auto place = [&](const QJsonObject& o, const char* key, const QStringList& folders, QString& path) {
+        const QString named = o.value(QLatin1String(key)).toString();
+        std::string why;
+        if (named.isEmpty() || QDir::isAbsolutePath(named))
+            why = "is not a name relative to the journal";
+        path = QDir::cleanPath(dir.filePath(named));
+        if (why.empty() && Acceptable(path, folders, why))
+            return true;
+        refused = QStringLiteral("\"%1\" ").arg(named).toStdString() + why;
+        return false;
+    };
+    const QString worldStage = WorldStagePathOf(stage);
     for (const QJsonValue& v : list) {
         const QJsonObject o = v.toObject();
-        moves.push_back({QDir::cleanPath(dir.filePath(o.value(QStringLiteral("from")).toString())),
-                         QDir::cleanPath(dir.filePath(o.value(QStringLiteral("to")).toString())),
-                         QDir::cleanPath(dir.filePath(o.value(QStringLiteral("kept")).toString())),
-                         o.value(QStringLiteral("size")).toInteger(-1),
-                         o.value(QStringLiteral("modified")).toInteger(-1)});
+        Move m;
+        if (!place(o, "from", {dir.path(), worldFolder}, m.from) ||
+            !place(o, "to", {bitmaps, worldFolder}, m.to) || !place(o, "kept", {old, worldFolder}, m.kept))
+            return false;
+        if (QFileInfo(m.kept).absolutePath() == worldFolder && m.kept != KeptWorldPathOf(stage)) {
+            refused = QStringLiteral("\"%1\" is not a file of the save")
+                          .arg(o.value(QStringLiteral("kept")).toString())
+                          .toStdString();
+            return false;
+        }
+        // In the world's folder the save writes one file of its own: the new world file.
+        if (QFileInfo(m.from).absolutePath() == worldFolder && m.from != worldStage) {
+            refused = QStringLiteral("\"%1\" is not a file of the save")
+                          .arg(o.value(QStringLiteral("from")).toString())
+                          .toStdString();
+            return false;
+        }
+        m.size = o.value(QStringLiteral("size")).toInteger(-1);
+        m.modified = o.value(QStringLiteral("modified")).toInteger(-1);
+        moves.push_back(std::move(m));
     }
     return true;
 }
 
-void SaveJournal::Recover(const QString& bitmapsFolder) {
+std::vector<QString> SaveJournal::Recover(const QString& bitmapsFolder) {
+    std::vector<QString> refusals;
     const QFileInfoList found =
         QDir(bitmapsFolder)
             .entryInfoList({kPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden | QDir::NoSymLinks);
@@ -285,13 +427,24 @@ void SaveJournal::Recover(const QString& bitmapsFolder) {
         if (!lock->tryLock(0))
             continue;
         std::vector<Move> moves;
-        if (ReadJournal(stage, moves))
-            RollBack(moves);
+        std::string refused;
+        if (ReadJournal(stage, moves, refused)) {
+            if (!RollBack(moves))
+                continue; // what could not be put back stays kept, and its journal with it
+        } else if (!refused.empty()) {
+            // Not replayed, and left as it is for the user to look at.
+            refusals.push_back(QDir::toNativeSeparators(stage));
+            EngineLog::Get().Add("the save journal in " + refusals.back().toStdString() +
+                                 " was not replayed: " + refused);
+            continue;
+        }
         QFile::remove(WorldStagePathOf(stage));
+        QFile::remove(KeptWorldPathOf(stage));
         RemoveStage(stage);
         lock->unlock();
         QDir().rmdir(stage);
     }
+    return refusals;
 }
 
 } // namespace kestrom

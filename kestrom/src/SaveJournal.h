@@ -21,12 +21,13 @@ namespace kestrom {
 // unique tail), the new world file beside its target under that folder's name with ".world"
 // added. Before the first old file is replaced, a journal in the folder lists every move (new
 // file, target, where the old file is kept aside, and the new file's size and time). Each old
-// file is kept aside (a hard link, or a copy) and the new one renamed over it, the world file
-// last; removing the journal then commits the save. A folder whose lock nobody holds is what a
-// killed save left: Recover rolls back what its journal lists, putting every old file back and
-// taking away new files that replaced none (only while they are still the files the save put
-// there), then removes the folder. Every save of that folder and every load of a world from it
-// recovers first, so a world always opens as it was before the save or as the save made it.
+// file is kept aside on its own file system (a hard link, or a copy), so that it can be renamed
+// back, and the new one renamed over it, the world file last; removing the journal then commits
+// the save. A kept file is removed only once it is back in place or the save stands. A folder whose lock
+// nobody holds is what a killed save left: Recover rolls back what its journal lists, putting every old file
+// back and taking away new files that replaced none (only while they are still the files the save put there),
+// then removes the folder. Every save of that folder and every load of a world from it recovers first, so a
+// world always opens as it was before the save or as the save made it.
 class SaveJournal {
 public:
     // bitmapsFolder: the world's "bitmaps" folder; world: the world file's target path.
@@ -43,6 +44,11 @@ public:
     QString StagePath(const std::string& name);
     // Where the new world file is written.
     QString WorldStagePath() const;
+    // Takes over a file written elsewhere as the new bitmap `name`, or with an empty name as the
+    // new world file: it is moved beside the file it replaces (copied there from another file
+    // system) and is gone from where it was. False (with the file left as it was) when it could
+    // not be.
+    bool Adopt(const QString& file, const std::string& name, std::string& error);
     // Writes the journal, then puts every new file in place. False (and every old file back) when
     // one could not be.
     bool Replace(std::string& error);
@@ -51,10 +57,15 @@ public:
     // Puts back every old file this save replaced and removes its folder.
     void Restore();
 
-    // Rolls back and removes the folders of saves that were killed, in a bitmaps folder.
-    static void Recover(const QString& bitmapsFolder);
+    // Rolls back and removes the folders of saves that were killed, in a bitmaps folder. A journal
+    // naming anything but the save's own files and plain files of the world's folder and its
+    // bitmaps folder is not replayed and stays; why is logged, and the folder of each such journal
+    // returned.
+    static std::vector<QString> Recover(const QString& bitmapsFolder);
     // The world file that a save folder of the bitmaps folder writes beside its target.
     static QString WorldStagePathOf(const QString& stageFolder);
+    // Where that save keeps the old world file aside: beside it, on its file system.
+    static QString KeptWorldPathOf(const QString& stageFolder);
 
     // Tests step in at each point where a kill would leave a different state: `step` counts the
     // points of one save from 1 (its folder is made, the files are written, the journal is
@@ -71,8 +82,10 @@ private:
     void Step();
     void Clear();
     bool WriteJournal(std::string& error) const;
-    static void RollBack(const std::vector<Move>& moves);
-    static bool ReadJournal(const QString& stage, std::vector<Move>& moves);
+    // False when an old file could not be put back: it then stays kept, and the log says where.
+    static bool RollBack(const std::vector<Move>& moves);
+    // False when there is no journal, or (with `refused` saying why) one that may not be replayed.
+    static bool ReadJournal(const QString& stage, std::vector<Move>& moves, std::string& refused);
 
     QString folder_, world_;
     bool createdFolder_ = false;

@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <cmath>
 #include <map>
+#include <memory>
 #ifndef _WIN32
 #include <sys/mman.h>
 #include <unistd.h>
@@ -31,6 +32,18 @@ constexpr int32_t kLoadMode = 4;
 
 void Log(const char* what, const QString& path, const std::string& why) {
     EngineLog::Get().Add(std::string(what) + " " + path.toStdString() + ": " + why);
+}
+
+// The folder "bitmaps" beside a world file, which a save writes and its journal lives in.
+QString BitmapsFolderBeside(const QString& path) {
+    return QFileInfo(path).absoluteDir().filePath(QStringLiteral("bitmaps"));
+}
+
+// The save journal the caller fills through QOR_engine_save_journal_*; a new one, or the
+// engine's end, takes back one left open.
+std::unique_ptr<SaveJournal>& OpenSaveJournal() {
+    static std::unique_ptr<SaveJournal> journal;
+    return journal;
 }
 
 // Where a world file's bitmaps may be: the folder the caller names, the "bitmaps" folder beside
@@ -105,7 +118,7 @@ bool ReadWorld(const char* file, const char* worldFolder, const char* bitmapsFol
     // A save of this world that was killed part-way is rolled back first, so the world opens as
     // it was before that save, whole.
     if (!path.isEmpty())
-        SaveJournal::Recover(QFileInfo(path).absoluteDir().filePath(QStringLiteral("bitmaps")));
+        SaveJournal::Recover(BitmapsFolderBeside(path));
     QFile& f = bytes.file;
     f.setFileName(path);
     if (path.isEmpty() || !QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly)) {
@@ -252,6 +265,66 @@ int32_t QOR_engine_save(const char* file, int32_t group, int32_t flags) {
         return 0;
     }
     return 1;
+}
+
+int32_t QOR_engine_save_journal_open(const char* file) {
+    const QString path = FileNames::FromEngine(file);
+    OpenSaveJournal().reset();
+    const QFileInfo target(path);
+    if (path.isEmpty() || target.isDir() || target.fileName().isEmpty()) {
+        Log("save", path, "no file name to save to");
+        return 0;
+    }
+    auto journal =
+        std::make_unique<SaveJournal>(BitmapsFolderBeside(path), WorldFileWriter::RealTarget(path));
+    std::string error;
+    if (!journal->Open(error)) {
+        Log("save", path, error);
+        return 0;
+    }
+    OpenSaveJournal() = std::move(journal);
+    return 1;
+}
+
+int32_t QOR_engine_save_journal_add(const char* file, int32_t kind) {
+    const QString path = FileNames::FromEngine(file);
+    std::string error = "no save journal is open";
+    if (!OpenSaveJournal() || (kind != 0 && kind != 1) ||
+        !OpenSaveJournal()->Adopt(path, kind == 1 ? QFileInfo(path).fileName().toStdString() : std::string(),
+                                  error)) {
+        Log("save", path, kind != 0 && kind != 1 ? "unknown kind of file " + std::to_string(kind) : error);
+        return 0;
+    }
+    return 1;
+}
+
+int32_t QOR_engine_save_journal_replace() {
+    std::string error = "no save journal is open";
+    if (!OpenSaveJournal() || !OpenSaveJournal()->Replace(error)) {
+        Log("save", QString(), error);
+        // Every old file is back; nothing is left to commit.
+        OpenSaveJournal().reset();
+        return 0;
+    }
+    return 1;
+}
+
+int32_t QOR_engine_save_journal_close(int32_t commit) {
+    if (!OpenSaveJournal())
+        return 0;
+    if (commit)
+        OpenSaveJournal()->Commit();
+    OpenSaveJournal().reset();
+    return 1;
+}
+
+int32_t QOR_engine_recover_saves(const char* file, char* buffer, int32_t size) {
+    const QString path = FileNames::FromEngine(file);
+    const std::vector<QString> refused =
+        path.isEmpty() ? std::vector<QString>() : SaveJournal::Recover(BitmapsFolderBeside(path));
+    if (buffer && size > 0)
+        CopyName(refused.empty() ? std::string() : refused.front().toStdString(), buffer, size);
+    return refused.empty() ? 1 : 0;
 }
 
 int32_t QOR_engine_get_last_log_line(char* buffer, int32_t size) {

@@ -887,11 +887,8 @@ private:
 // The world file and its bitmaps, replaced as one through a journal (see SaveJournal).
 bool SaveWithBitmaps(const QString& path, const Selection& s, int32_t flags, std::string& error) {
     const QFileInfo target(path);
-    // A world file that is a link is written where the link leads, as a single file's save does.
-    QString world = target.absoluteFilePath();
-    for (int depth = 0; depth < 16 && QFileInfo(world).isSymLink(); ++depth)
-        world = QFileInfo(world).symLinkTarget();
-    SaveJournal journal(target.absoluteDir().filePath(QStringLiteral("bitmaps")), world);
+    SaveJournal journal(target.absoluteDir().filePath(QStringLiteral("bitmaps")),
+                        WorldFileWriter::RealTarget(path));
     if (!journal.Open(error))
         return false;
     QFile file(journal.WorldStagePath());
@@ -924,6 +921,14 @@ bool SaveWithBitmaps(const QString& path, const Selection& s, int32_t flags, std
 }
 
 } // namespace
+
+QString WorldFileWriter::RealTarget(const QString& path) {
+    // A world file that is a link is written where the link leads, as a single file's save does.
+    QString world = QFileInfo(path).absoluteFilePath();
+    for (int depth = 0; depth < 16 && QFileInfo(world).isSymLink(); ++depth)
+        world = QFileInfo(world).symLinkTarget();
+    return world;
+}
 
 bool WorldFileWriter::Save(const QString& path, int32_t group, int32_t flags, std::string& error) {
     World& w = World::Get();

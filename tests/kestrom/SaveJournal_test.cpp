@@ -3,19 +3,29 @@
 // user put there is lost. The saves run in a child process that is killed at the chosen point.
 #include "SaveJournal.h"
 #include "kestrom/kestrom.h"
+#include "support/SmallDisk.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLockFile>
 #include <QTemporaryDir>
+#include <array>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -26,13 +36,24 @@ using Snapshot = std::map<QString, QByteArray>; // every file and folder under a
 
 Snapshot Take(const QString& folder) {
     Snapshot out;
+    // A bitmaps folder that is a link is looked into; no other link is.
     QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
+    const QFileInfo bitmapsLink(QDir(folder).filePath(QStringLiteral("bitmaps")));
+    if (bitmapsLink.isSymLink())
+        for (const auto& [name, bytes] : Take(bitmapsLink.symLinkTarget()))
+            out[QStringLiteral("bitmaps/") + name] = bytes;
     while (it.hasNext()) {
         const QString path = it.next();
         const QString name = QDir(folder).relativeFilePath(path);
+        if (it.fileInfo().isSymLink() && name == QStringLiteral("bitmaps"))
+            continue;
         if (it.fileInfo().isDir()) {
             out[name + QLatin1Char('/')] = QByteArray();
+            continue;
+        }
+        if (!it.fileInfo().isFile()) { // a FIFO or a device is never read
+            out[name] = QByteArray("special");
             continue;
         }
         QFile f(path);
@@ -42,8 +63,15 @@ Snapshot Take(const QString& folder) {
 }
 
 void Put(const QString& folder, const Snapshot& files) {
+    const QFileInfo bitmapsLink(QDir(folder).filePath(QStringLiteral("bitmaps")));
+    const QString elsewhere = bitmapsLink.isSymLink() ? bitmapsLink.symLinkTarget() : QString();
     QDir(folder).removeRecursively();
     QDir().mkpath(folder);
+    if (!elsewhere.isEmpty()) {
+        QDir(elsewhere).removeRecursively();
+        QDir().mkpath(elsewhere);
+        ASSERT_TRUE(QFile::link(elsewhere, bitmapsLink.filePath()));
+    }
     for (const auto& [name, bytes] : files) {
         if (name.endsWith(QLatin1Char('/'))) {
             QDir().mkpath(QDir(folder).filePath(name));
@@ -90,6 +118,11 @@ protected:
     void SetUp() override {
         QOR_engine_close();
         QDir().mkpath(Path("art/new"));
+        if (!BitmapsElsewhere().isEmpty()) {
+            ASSERT_TRUE(QDir().mkpath(BitmapsElsewhere()));
+            QDir().mkpath(Path("level"));
+            ASSERT_TRUE(QFile::link(BitmapsElsewhere(), Path("level/bitmaps")));
+        }
         Picture(Path("art/wood.bmp"), qRgb(150, 90, 40));
         Picture(Path("art/slate.bmp"), qRgb(60, 60, 90));
         Picture(Path("art/new/wood.bmp"), qRgb(200, 160, 100));
@@ -155,46 +188,72 @@ protected:
         return false;
     }
 
+    // Where the world's bitmaps folder leads, on another file system; "" for a folder of its own.
+    virtual QString BitmapsElsewhere() const { return QString(); }
+
+    // Kills the save at each of its steps in turn and opens the folder after each: it opens as the
+    // old world or the new one, whole.
+    void ExpectOldOrNewWhereverKilled() {
+        // The whole save, to know what the new world looks like and how many steps it takes.
+        kestrom::SaveJournal::SetStepHook([](int step) { gSteps = step; });
+        BuildNew();
+        ASSERT_EQ(1, QOR_engine_save(World().constData(), 0, 4611));
+        const int steps = gSteps;
+        kestrom::SaveJournal::SetStepHook(nullptr);
+        const Snapshot after = Take(Path("level"));
+        ASSERT_NE(before, after);
+        ASSERT_GT(steps, 5); // made, written, journal, the bitmaps and the world in place, committed
+
+        int oldWorlds = 0, newWorlds = 0;
+        for (int killAt = 1; killAt <= steps; ++killAt) {
+            SCOPED_TRACE("killed at step " + std::to_string(killAt));
+            Put(Path("level"), before);
+            ASSERT_TRUE(SaveInChild(killAt));
+            // Opening the folder puts it right first.
+            QOR_engine_close();
+            ASSERT_EQ(1, QOR_engine_load_world(World().constData(), "", "", 4)) << killAt;
+            const Snapshot opened = Take(Path("level"));
+            if (opened == before) {
+                ++oldWorlds;
+                EXPECT_NE(0, QOR_group_get_using_name("yard"));
+                EXPECT_EQ(2, QOR_group_get_number_of_polygons(0));
+            } else {
+                EXPECT_EQ(after, opened) << "neither world:\n" << Listing(opened);
+                ++newWorlds;
+                EXPECT_EQ(3, QOR_group_get_number_of_polygons(0));
+            }
+        }
+        // Until the journal is gone the save is taken back; after that it stands.
+        EXPECT_EQ(steps - 1, oldWorlds);
+        EXPECT_EQ(1, newWorlds);
+    }
+
     QTemporaryDir dir;
     Snapshot before;
+};
+
+class KilledSaveOnTwoFileSystems : public KilledSave {
+protected:
+    void SetUp() override {
+        if (!disk.Mounted())
+            GTEST_SKIP() << disk.Reason();
+        KilledSave::SetUp();
+    }
+    QString BitmapsElsewhere() const override { return QDir(disk.Path()).filePath(QStringLiteral("art")); }
+
+    SmallDisk disk{8 << 20};
 };
 
 } // namespace
 
 TEST_F(KilledSave, OpensAsTheOldWorldOrTheNewOneWholeWhereverTheSaveWasKilled) {
-    // The whole save, to know what the new world looks like and how many steps it takes.
-    int steps = 0;
-    kestrom::SaveJournal::SetStepHook([](int step) { gSteps = step; });
-    BuildNew();
-    ASSERT_EQ(1, QOR_engine_save(World().constData(), 0, 4611));
-    steps = gSteps;
-    kestrom::SaveJournal::SetStepHook(nullptr);
-    const Snapshot after = Take(Path("level"));
-    ASSERT_NE(before, after);
-    ASSERT_GT(steps, 5); // made, written, journal, the bitmaps and the world in place, committed
+    ExpectOldOrNewWhereverKilled();
+}
 
-    int oldWorlds = 0, newWorlds = 0;
-    for (int killAt = 1; killAt <= steps; ++killAt) {
-        SCOPED_TRACE("killed at step " + std::to_string(killAt));
-        Put(Path("level"), before);
-        ASSERT_TRUE(SaveInChild(killAt));
-        // Opening the folder puts it right first.
-        QOR_engine_close();
-        ASSERT_EQ(1, QOR_engine_load_world(World().constData(), "", "", 4)) << killAt;
-        const Snapshot opened = Take(Path("level"));
-        if (opened == before) {
-            ++oldWorlds;
-            EXPECT_NE(0, QOR_group_get_using_name("yard"));
-            EXPECT_EQ(2, QOR_group_get_number_of_polygons(0));
-        } else {
-            EXPECT_EQ(after, opened) << "neither world:\n" << Listing(opened);
-            ++newWorlds;
-            EXPECT_EQ(3, QOR_group_get_number_of_polygons(0));
-        }
-    }
-    // Until the journal is gone the save is taken back; after that it stands.
-    EXPECT_EQ(steps - 1, oldWorlds);
-    EXPECT_EQ(1, newWorlds);
+// With the bitmaps on another disk than the world file, every old file is still kept where it
+// can be put back from.
+TEST_F(KilledSaveOnTwoFileSystems, OpensAsTheOldWorldOrTheNewOneWholeWhereverTheSaveWasKilled) {
+    ExpectOldOrNewWhereverKilled();
 }
 
 TEST_F(KilledSave, TheNextSaveOfTheFolderTakesBackAKilledOneFirst) {
@@ -237,3 +296,138 @@ TEST_F(KilledSave, ASaveWithoutBitmapsTakesBackAKilledOneFirst) {
             savedBitmaps[name] = bytes;
     EXPECT_EQ(oldBitmaps, savedBitmaps) << Listing(saved);
 }
+
+namespace {
+
+// A journal in a world's folder comes with the folder, from whoever made it. One that names
+// anything but plain files of the world's folder and its bitmaps is never replayed: opening the
+// world leaves everything outside the folder as it was, and the journal where it is.
+struct HostileJournal {
+    const char* name;
+    // Makes the folder's killed save at `stage`, with `outside` beside the world's folder; returns
+    // the journal's one move (from, to, kept), or nothing when this system cannot make the case.
+    std::optional<std::array<QString, 3>> (*make)(const QString& stage, const QString& outside);
+};
+
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// The folder's own bytes, kept aside, which a replay would put where the journal says.
+void KeptBytes(const QString& stage) {
+    WriteBytes(QDir(stage).filePath(QStringLiteral("old/1")), "the folder's bytes");
+}
+
+class HostileJournals : public ::testing::TestWithParam<HostileJournal> {};
+
+} // namespace
+
+TEST_P(HostileJournals, AreNotReplayedAndLeaveEverythingOutsideAsItWas) {
+    QTemporaryDir dir;
+    const QString outside = dir.filePath(QStringLiteral("outside"));
+    WriteBytes(QDir(outside).filePath(QStringLiteral("victim.txt")), "the user's own");
+    const QString folder = dir.filePath(QStringLiteral("level"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    // A world to open beside it.
+    QOR_engine_close();
+    QOR_group_create("yard");
+    const QByteArray world = QFile::encodeName(QDir(folder).filePath(QStringLiteral("level.wld")));
+    ASSERT_EQ(1, QOR_engine_save(world.constData(), 0, 4611 & ~2));
+    const QString stage = QDir(folder).filePath(QStringLiteral("bitmaps/.kestrom-save-Ab12Cd"));
+    ASSERT_TRUE(QDir().mkpath(stage));
+    const auto move = GetParam().make(stage, outside);
+    if (!move)
+        GTEST_SKIP() << "this system cannot make the case";
+    QJsonObject entry{{QStringLiteral("from"), (*move)[0]},
+                      {QStringLiteral("to"), (*move)[1]},
+                      {QStringLiteral("kept"), (*move)[2]},
+                      {QStringLiteral("size"), 18},
+                      {QStringLiteral("modified"), 0}};
+    const QByteArray journal =
+        QJsonDocument(QJsonObject{{QStringLiteral("moves"), QJsonArray{entry}}}).toJson();
+    WriteBytes(QDir(stage).filePath(QStringLiteral("journal")), journal);
+    const Snapshot outsideBefore = Take(outside);
+    const Snapshot folderBefore = Take(folder);
+
+    QOR_engine_close();
+    EXPECT_EQ(1, QOR_engine_load_world(world.constData(), "", "", 4));
+    char line[512] = {};
+    QOR_engine_get_last_log_line(line, sizeof line);
+
+    EXPECT_EQ(outsideBefore, Take(outside)) << Listing(Take(outside));
+    EXPECT_EQ(folderBefore, Take(folder)) << Listing(Take(folder));
+    EXPECT_TRUE(QFileInfo(QDir(stage).filePath(QStringLiteral("journal"))).isFile());
+    EXPECT_NE(nullptr, std::strstr(line, "not replayed")) << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HostileJournals,
+    ::testing::Values(
+        HostileJournal{
+            "AbsoluteTarget",
+            [](const QString& stage, const QString& outside) -> std::optional<std::array<QString, 3>> {
+                KeptBytes(stage);
+                return std::array<QString, 3>{QStringLiteral("gone.bmp"),
+                                              QDir(outside).filePath(QStringLiteral("victim.txt")),
+                                              QStringLiteral("old/1")};
+            }},
+        HostileJournal{"TargetUpTheTree",
+                       [](const QString& stage, const QString&) -> std::optional<std::array<QString, 3>> {
+                           KeptBytes(stage);
+                           return std::array<QString, 3>{QStringLiteral("gone.bmp"),
+                                                         QStringLiteral("../../../outside/victim.txt"),
+                                                         QStringLiteral("old/1")};
+                       }},
+        // A replay would move the user's file into the world's folder, taking it from its place.
+        HostileJournal{
+            "KeptFolderIsALinkLeadingOut",
+            [](const QString& stage, const QString& outside) -> std::optional<std::array<QString, 3>> {
+                if (!QFile::link(outside, QDir(stage).filePath(QStringLiteral("old"))))
+                    return std::nullopt;
+                return std::array<QString, 3>{QStringLiteral("gone.bmp"), QStringLiteral("../taken.bmp"),
+                                              QStringLiteral("old/victim.txt")};
+            }},
+        HostileJournal{
+            "TargetIsALinkLeadingOut",
+            [](const QString& stage, const QString& outside) -> std::optional<std::array<QString, 3>> {
+                KeptBytes(stage);
+                if (!QFile::link(QDir(outside).filePath(QStringLiteral("victim.txt")),
+                                 QDir(stage).filePath(QStringLiteral("../wood.bmp"))))
+                    return std::nullopt;
+                return std::array<QString, 3>{QStringLiteral("gone.bmp"), QStringLiteral("../wood.bmp"),
+                                              QStringLiteral("old/1")};
+            }},
+        HostileJournal{"TargetIsAFifo",
+                       [](const QString& stage, const QString&) -> std::optional<std::array<QString, 3>> {
+                           KeptBytes(stage);
+                           const QByteArray fifo =
+                               QFile::encodeName(QDir(stage).filePath(QStringLiteral("../pipe.bmp")));
+                           if (mkfifo(fifo.constData(), 0600) != 0)
+                               return std::nullopt;
+                           return std::array<QString, 3>{QStringLiteral("gone.bmp"),
+                                                         QStringLiteral("../pipe.bmp"),
+                                                         QStringLiteral("old/1")};
+                       }},
+        // Making a device needs the right to; without it the case is skipped.
+        HostileJournal{"TargetIsADevice",
+                       [](const QString& stage, const QString&) -> std::optional<std::array<QString, 3>> {
+                           KeptBytes(stage);
+                           const QByteArray node =
+                               QFile::encodeName(QDir(stage).filePath(QStringLiteral("../null.bmp")));
+                           if (mknod(node.constData(), S_IFCHR | 0600, makedev(1, 3)) != 0)
+                               return std::nullopt;
+                           return std::array<QString, 3>{QStringLiteral("gone.bmp"),
+                                                         QStringLiteral("../null.bmp"),
+                                                         QStringLiteral("old/1")};
+                       }},
+        HostileJournal{"TargetIsAFolder",
+                       [](const QString& stage, const QString&) -> std::optional<std::array<QString, 3>> {
+                           KeptBytes(stage);
+                           QDir().mkpath(QDir(stage).filePath(QStringLiteral("../sub")));
+                           return std::array<QString, 3>{QStringLiteral("gone.bmp"), QStringLiteral("../sub"),
+                                                         QStringLiteral("old/1")};
+                       }}),
+    [](const auto& info) { return std::string(info.param.name); });

@@ -2,6 +2,7 @@
 #include "engine/KestromLibrary.h"
 #include "mainwindow/WorldSave.h"
 #include "scene/Document.h"
+#include "support/SmallDisk.h"
 
 #include <QDirIterator>
 #include <QLibrary>
@@ -204,6 +205,53 @@ TEST_F(WorldSaveTest, ASaveWhoseWorldFileCannotBePutInPlaceLeavesEveryOldFile) {
     EXPECT_TRUE(QFileInfo(QDir(folder).filePath(QStringLiteral("bitmaps/slate.bmp"))).isFile());
 }
 
+// The bitmaps folder a link to another disk: a save that fails part-way still puts back every
+// old bitmap, which were kept on their own disk.
+TEST_F(WorldSaveTest, ASaveThatFailsWithItsBitmapsOnAnotherDiskLeavesEveryOldFile) {
+    SmallDisk disk(4 << 20);
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.Reason();
+    AddTexturedGroup("crate", MakePicture(QStringLiteral("wood"), Qt::red), 0);
+    AddTexturedGroup("roof", MakePicture(QStringLiteral("slate"), Qt::blue), 30);
+    const QString folder = Path(QStringLiteral("target"));
+    QDir().mkpath(folder);
+    ASSERT_TRUE(QFile::link(disk.Path(), QDir(folder).filePath(QStringLiteral("bitmaps"))));
+    const QString world = QDir(folder).filePath(QStringLiteral("level.wld"));
+    Write(world, "old world");
+    Write(QDir(disk.Path()).filePath(QStringLiteral("wood.bmp")), "old wood");
+    Write(QDir(disk.Path()).filePath(QStringLiteral("slate.bmp")), "old slate");
+    const auto before = disk.Contents();
+    Doc().CurrentWorldFile = world;
+    Edit();
+    // The world file the engine wrote cannot be put in place (a folder stands in its way), after
+    // the bitmaps could have been.
+    SetSaveStageHook([](SaveStage stage, const QString& temp) {
+        if (stage != SaveStage::BeforeMovingIntoPlace)
+            return;
+        const QString written = QDir(temp).filePath(QStringLiteral("level.wld"));
+        EXPECT_TRUE(QFile::remove(written));
+        EXPECT_TRUE(QDir().mkpath(written + QStringLiteral("/inside")));
+    });
+    ScopedMsgBoxAnswers answers;
+    mnuSave_Click(*form);
+    SetSaveStageHook(nullptr);
+
+    ASSERT_EQ(1u, answers.Requests().size());
+    EXPECT_TRUE(Unsaved());
+    EXPECT_EQ(QByteArray("old world"), Contents(world));
+    EXPECT_EQ(QByteArray("old wood"), Contents(QDir(disk.Path()).filePath(QStringLiteral("wood.bmp"))));
+    EXPECT_EQ(QByteArray("old slate"), Contents(QDir(disk.Path()).filePath(QStringLiteral("slate.bmp"))));
+    EXPECT_EQ(before, disk.Contents());
+    EXPECT_TRUE(NoTemporaryFolderIn(folder));
+
+    // The next save goes through and replaces them on their disk.
+    mnuSave_Click(*form);
+    EXPECT_FALSE(Unsaved());
+    EXPECT_NE(QByteArray("old wood"), Contents(QDir(disk.Path()).filePath(QStringLiteral("wood.bmp"))));
+    ASSERT_TRUE(LoadWorld(*form, world));
+    EXPECT_EQ(4, TextureWidth(Group("crate")));
+}
+
 TEST_F(WorldSaveTest, ASaveRemovesFoldersOfKilledSavesAndKeepsOnesStillRunning) {
     const QString folder = Path(QStringLiteral("target"));
     const QString killed = QDir(folder).filePath(QStringLiteral(".orvane-save-Ab12Cd"));
@@ -309,6 +357,38 @@ INSTANTIATE_TEST_SUITE_P(
                                    [](Form1& f, const QString& world) { ASSERT_TRUE(LoadWorld(f, world)); }},
                       LeftoverCase{"Save", [](Form1& f, const QString&) { mnuSave_Click(f); }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A killed save's journal comes with the world's folder, from whoever made it: one that names a
+// file outside the folder is not replayed on open or save, stays, and the user is told why.
+TEST_P(SaveLeftovers, WithAJournalNamingAFileOutsideAreLeftAndReported) {
+    AddTexturedGroup("crate", MakePicture(QStringLiteral("wood"), Qt::red), 0);
+    const QString folder = Path(QStringLiteral("target"));
+    QDir().mkpath(folder);
+    const QString world = QDir(folder).filePath(QStringLiteral("level.wld"));
+    AnswerDialogs({world});
+    mnuSaveAs_Click(*form);
+    ASSERT_EQ(world, Doc().CurrentWorldFile);
+    const QString victim = Path(QStringLiteral("outside/victim.txt"));
+    QDir().mkpath(Path(QStringLiteral("outside")));
+    Write(victim, "the user's own");
+    const QString killed = QDir(folder).filePath(QStringLiteral("bitmaps/.kestrom-save-Ab12Cd"));
+    ASSERT_TRUE(QDir().mkpath(killed + QStringLiteral("/old")));
+    Write(killed + QStringLiteral("/old/1"), "the folder's bytes");
+    const QString journal = killed + QStringLiteral("/journal");
+    Write(journal, "{\"moves\": [{\"from\": \"gone.bmp\", \"to\": \"../../../outside/victim.txt\", "
+                   "\"kept\": \"old/1\", \"size\": 18, \"modified\": 0}]}");
+    Edit();
+
+    ScopedMsgBoxAnswers answers;
+    GetParam().run(*form, world);
+
+    ASSERT_EQ(1u, answers.Requests().size());
+    EXPECT_EQ(GetLocaleString(830).arg(QDir::toNativeSeparators(killed)), answers.Requests()[0].prompt);
+    EXPECT_EQ(QByteArray("the user's own"), Contents(victim));
+    EXPECT_EQ(QByteArray("the folder's bytes"), Contents(killed + QStringLiteral("/old/1")));
+    EXPECT_TRUE(QFileInfo(journal).isFile());
+    EXPECT_EQ(world, Doc().CurrentWorldFile);
+}
 
 // A DirectX mesh of one triangle, as a user opens from another program.
 const QByteArray kMesh = "xof 0303txt 0032\n"
@@ -675,10 +755,41 @@ EngineStepHook EngineSaveStepHook() {
     return reinterpret_cast<EngineStepHook>(engine.resolve("_ZN7kestrom11SaveJournal11SetStepHookEPFviE"));
 }
 
+// Runs the save in a process of its own, killed where `arm` (called in that process) makes it
+// stop. True when it was killed.
+bool SaveKilled(Form1& form, void (*arm)()) {
+    const pid_t child = fork();
+    if (child == 0) {
+        arm();
+        mnuSave_Click(form);
+        _exit(0);
+    }
+    int status = 0;
+    int waited = 0;
+    while (waitpid(child, &status, WNOHANG) != child && ++waited < 3000)
+        QThread::msleep(10);
+    if (waited >= 3000) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        return false;
+    }
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+// The files of a folder without the editor's own temporary folders, which only the editor
+// clears away: what a program on the engine alone sees of the world.
+Files WorldFilesIn(const QString& folder) {
+    Files out = FilesIn(folder);
+    std::erase_if(out,
+                  [](const auto& entry) { return entry.first.startsWith(QStringLiteral(".orvane-save-")); });
+    return out;
+}
+
 } // namespace
 
 // A save killed at any point, in a process of its own, leaves a folder that opens as the old world
-// or as the new one, whole, with the user's own files there.
+// or as the new one, whole, with the user's own files there: in the editor, and in any program
+// on the engine alone (the viewer), which knows nothing of the editor's temporary folder.
 TEST_F(WorldSaveTest, ASaveKilledAnywhereOpensAsTheOldWorldOrTheNewOneWhole) {
     const int32_t crate = AddTexturedGroup("crate", MakePicture(QStringLiteral("wood"), Qt::red), 0);
     AddTexturedGroup("roof", MakePicture(QStringLiteral("slate"), Qt::blue), 30);
@@ -709,99 +820,66 @@ TEST_F(WorldSaveTest, ASaveKilledAnywhereOpensAsTheOldWorldOrTheNewOneWhole) {
         Edit();
     };
 
-    // The whole save, to know the new folder and the save's stages.
-    openNewAsLevel();
-    SetSaveStageHook([](SaveStage, const QString&) { ++gStage; });
-    gStage = 0;
-    mnuSave_Click(*form);
-    SetSaveStageHook(nullptr);
-    ASSERT_FALSE(Unsaved());
-    const int stages = gStage;
-    const Files after = FilesIn(folder);
-    ASSERT_NE(before, after);
-    ASSERT_GE(stages, 7); // engine save, moving, journal, three bitmaps and the world, done
-
-    int oldWorlds = 0, newWorlds = 0;
-    for (int killAt = 1; killAt <= stages; ++killAt) {
-        SCOPED_TRACE("killed at stage " + std::to_string(killAt));
-        PutFiles(folder, before);
-        openNewAsLevel();
-        const pid_t child = fork();
-        if (child == 0) {
-            gStage = 0;
-            gKillAtStage = killAt;
-            SetSaveStageHook([](SaveStage, const QString&) {
-                if (++gStage == gKillAtStage)
-                    raise(SIGKILL);
-            });
-            mnuSave_Click(*form);
-            _exit(0);
-        }
-        int status = 0;
-        int waited = 0;
-        while (waitpid(child, &status, WNOHANG) != child && ++waited < 3000)
-            QThread::msleep(10);
-        if (waited >= 3000) {
-            kill(child, SIGKILL);
-            waitpid(child, &status, 0);
-            FAIL() << "the save did not reach its stage";
-        }
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-
-        ASSERT_TRUE(LoadWorld(*form, world));
-        const Files opened = FilesIn(folder);
-        if (opened == before) {
-            ++oldWorlds;
-            EXPECT_EQ(0, Group("shed"));
-        } else {
-            ++newWorlds;
-            EXPECT_EQ(after, opened);
-            EXPECT_NE(0, Group("shed"));
-        }
-        EXPECT_EQ(4, TextureWidth(Group("crate")));
-    }
-    // Until its journal is gone the save is taken back; after that it stands.
-    EXPECT_EQ(stages - 1, oldWorlds);
-    EXPECT_EQ(1, newWorlds);
-
-    // Killed inside the engine's own save into the editor's temporary folder: the folder opens as
-    // the old world, with nothing left of either save's temporary folders.
+    // The whole save, to know the new folder, the save's stages and its journal's steps.
     const EngineStepHook engineHook = EngineSaveStepHook();
     ASSERT_NE(nullptr, engineHook);
     openNewAsLevel();
+    SetSaveStageHook([](SaveStage, const QString&) { ++gStage; });
+    engineHook([](int) { ++gKillAtStage; });
     gStage = 0;
-    engineHook([](int) { ++gStage; });
+    gKillAtStage = 0;
     mnuSave_Click(*form);
+    SetSaveStageHook(nullptr);
     engineHook(nullptr);
-    const int engineSteps = gStage;
-    ASSERT_GE(engineSteps, 5); // made, written, journal, the files in place, committed
-    for (int killAt = 1; killAt <= engineSteps; ++killAt) {
-        SCOPED_TRACE("killed at the engine's step " + std::to_string(killAt));
+    ASSERT_FALSE(Unsaved());
+    const int stages = gStage;
+    const int engineSteps = gKillAtStage;
+    const Files after = FilesIn(folder);
+    ASSERT_NE(before, after);
+    ASSERT_GE(stages, 4);       // engine save, moving, handed over, done
+    ASSERT_GE(engineSteps, 10); // the engine's save into the temporary folder, then the journal's
+
+    // Killed at each of the editor's stages, then at each step of the engine's (its save into the
+    // temporary folder, then the journal that puts the files in place).
+    int oldWorlds = 0, newWorlds = 0;
+    for (int killAt = 1; killAt <= stages + engineSteps; ++killAt) {
+        SCOPED_TRACE("killed at " + std::to_string(killAt));
         PutFiles(folder, before);
         openNewAsLevel();
-        const pid_t child = fork();
-        if (child == 0) {
-            gStage = 0;
-            gKillAtStage = killAt;
-            engineHook([](int step) {
-                if (step == gKillAtStage)
-                    raise(SIGKILL);
-            });
-            mnuSave_Click(*form);
-            _exit(0);
-        }
-        int status = 0;
-        int waited = 0;
-        while (waitpid(child, &status, WNOHANG) != child && ++waited < 3000)
-            QThread::msleep(10);
-        if (waited >= 3000) {
-            kill(child, SIGKILL);
-            waitpid(child, &status, 0);
-            FAIL() << "the save did not reach its step";
-        }
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        const bool inEngine = killAt > stages;
+        gKillAtStage = inEngine ? killAt - stages : killAt;
+        const bool killed = inEngine ? SaveKilled(*form,
+                                                  [] {
+                                                      gStage = 0;
+                                                      EngineSaveStepHook()([](int) {
+                                                          if (++gStage == gKillAtStage)
+                                                              raise(SIGKILL);
+                                                      });
+                                                  })
+                                     : SaveKilled(*form, [] {
+                                           gStage = 0;
+                                           SetSaveStageHook([](SaveStage, const QString&) {
+                                               if (++gStage == gKillAtStage)
+                                                   raise(SIGKILL);
+                                           });
+                                       });
+        ASSERT_TRUE(killed);
+
+        // The engine alone, as the viewer opens the folder.
+        ASSERT_EQ(1, QOR_engine_load_world(QFile::encodeName(world).constData(), "", "", 4));
+        const Files seen = WorldFilesIn(folder);
+        EXPECT_TRUE(seen == before || seen == after) << "neither world";
+        const bool isNew = seen == after;
+        EXPECT_EQ(isNew, QOR_group_get_using_name("shed") != 0);
+
+        // The editor then opens it the same, and clears its own temporary folder away.
         ASSERT_TRUE(LoadWorld(*form, world));
-        EXPECT_EQ(before, FilesIn(folder));
-        EXPECT_EQ(0, Group("shed"));
+        EXPECT_EQ(isNew ? after : before, FilesIn(folder));
+        EXPECT_EQ(isNew, Group("shed") != 0);
+        EXPECT_EQ(4, TextureWidth(Group("crate")));
+        ++(isNew ? newWorlds : oldWorlds);
     }
+    // Until the journal is gone the save is taken back; after that it stands.
+    EXPECT_EQ(stages + engineSteps - 2, oldWorlds);
+    EXPECT_EQ(2, newWorlds); // killed after the journal's last step, and at the editor's last stage
 }
