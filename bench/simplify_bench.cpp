@@ -10,7 +10,8 @@
 // Meshes from files join the generated ones: ORVANE_SIMPLIFY_MESHES holds paths of Wavefront
 // .obj files separated by ':' (positions and faces are read; faces of more than three corners
 // are cut into fans). Each file `name.obj` is then run as `Scan/name/50%` and `Scan/name/10%`
-// side by side with meshoptimizer, and as `Fast/name/…` and `Meshopt/…` alone, geometry only.
+// side by side with meshoptimizer, and as `Fast/name/…` and `Meshopt/…` alone, geometry only;
+// `Count/name/…` builds and reduces it once without sampling the error (for valgrind).
 #include "simplify/SurfSimpli.h"
 
 #include <benchmark/benchmark.h>
@@ -579,6 +580,24 @@ void RunSurfSimpli(benchmark::State& state, const Subject& subject, int percent,
     state.counters["build_cpu_ms"] = buildCpuSeconds * 1000;
 }
 
+// One build and reduction, no error sampled: for counting a run's instructions and cache misses
+// under a simulator, where sampling the error would take many times the run itself.
+void RunCountOnce(benchmark::State& state, const Subject& subject, int percent) {
+    const BenchMesh& mesh = **subject.mesh;
+    const std::vector<InputTri> inputs = Inputs(mesh);
+    const int32_t target = static_cast<int32_t>(mesh.size() * static_cast<size_t>(percent) / 100);
+    for (auto _ : state) {
+        auto s = std::make_unique<SurfSimpli>(SimpSearch::Fast);
+        s->Mesh().Reserve(static_cast<int32_t>(inputs.size()));
+        for (const InputTri& t : inputs)
+            s->AddTriangle(t.c1, t.c2, t.c3, t.plane, 0, 0, t.color);
+        s->TakeMeshAsRead();
+        s->FreshSimplification = true;
+        s->ReduceMesh(target, subject.options);
+        state.counters["tris_out"] = s->CurTriCount();
+    }
+}
+
 // Building the mesh and its copy alone, repeated: the part that meshoptimizer's figure has no
 // share of, timed finely enough to compare with meshoptimizer's whole run.
 void RunBuild(benchmark::State& state, const Subject& subject) {
@@ -773,6 +792,13 @@ void RegisterAll() {
                 ->Unit(benchmark::kMillisecond)
                 ->UseManualTime();
 #endif
+    for (const int percent : {50, 10})
+        for (const Subject& subject : fileSubjects)
+            benchmark::RegisterBenchmark(
+                ("Count/" + subject.name + "/" + std::to_string(percent) + "%").c_str(),
+                [subject, percent](benchmark::State& st) { RunCountOnce(st, subject, percent); })
+                ->Iterations(1)
+                ->Unit(benchmark::kMillisecond);
     for (const Subject& subject : fastSubjects)
         if (subject.name.ends_with("100k_geom"))
             benchmark::RegisterBenchmark(("Build/" + subject.name).c_str(),
