@@ -11,7 +11,8 @@
 // .obj files separated by ':' (positions and faces are read; faces of more than three corners
 // are cut into fans). Each file `name.obj` is then run as `Scan/name/50%` and `Scan/name/10%`
 // side by side with meshoptimizer, and as `Fast/name/…` and `Meshopt/…` alone, geometry only;
-// `Count/name/…` builds and reduces it once without sampling the error (for valgrind).
+// `Count/name/…` builds and reduces it once without sampling the error, `CountMeshopt/name/…`
+// runs meshoptimizer once (for valgrind).
 #include "simplify/SurfSimpli.h"
 
 #include <benchmark/benchmark.h>
@@ -663,6 +664,18 @@ void RunMeshopt(benchmark::State& state, const Subject& subject, int percent) {
     }
     ReportError(state, mesh, indexed.Triangles(out, count), static_cast<int32_t>(mesh.size() - count / 3));
 }
+
+// meshoptimizer's run on the same mesh, once, for the same counting.
+void RunMeshoptCountOnce(benchmark::State& state, const Subject& subject, int percent) {
+    const BenchMesh& mesh = **subject.mesh;
+    const IndexedMesh indexed(mesh);
+    const size_t target = mesh.size() * static_cast<size_t>(percent) / 100;
+    std::vector<unsigned int> out;
+    for (auto _ : state) {
+        const size_t count = indexed.Simplify(out, target);
+        state.counters["tris_out"] = static_cast<double>(count / 3);
+    }
+}
 #endif
 
 #ifdef ORVANE_HAVE_MESHOPTIMIZER
@@ -799,6 +812,15 @@ void RegisterAll() {
                 [subject, percent](benchmark::State& st) { RunCountOnce(st, subject, percent); })
                 ->Iterations(1)
                 ->Unit(benchmark::kMillisecond);
+#ifdef ORVANE_HAVE_MESHOPTIMIZER
+    for (const int percent : {50, 10})
+        for (const Subject& subject : fileSubjects)
+            benchmark::RegisterBenchmark(
+                ("CountMeshopt/" + subject.name + "/" + std::to_string(percent) + "%").c_str(),
+                [subject, percent](benchmark::State& st) { RunMeshoptCountOnce(st, subject, percent); })
+                ->Iterations(1)
+                ->Unit(benchmark::kMillisecond);
+#endif
     for (const Subject& subject : fastSubjects)
         if (subject.name.ends_with("100k_geom"))
             benchmark::RegisterBenchmark(("Build/" + subject.name).c_str(),
