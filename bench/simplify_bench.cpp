@@ -6,6 +6,13 @@
 // Each run reports the triangles removed per second and the geometric error: the distance
 // between the original and the reduced surface, sampled both ways, over the bounding-box
 // diagonal (err_max the largest sampled distance, err_mean the mean).
+//
+// Meshes from files join the generated ones: ORVANE_SIMPLIFY_MESHES holds paths of Wavefront
+// .obj files separated by ':' (positions and faces are read; faces of more than three corners
+// are cut into fans). Each file `name.obj` is then run as `Scan/name/50%` and `Scan/name/10%`
+// side by side with meshoptimizer, and as `Fast/name/…` and `Meshopt/…` alone, geometry only;
+// `Count/name/…` builds and reduces it once without sampling the error, `CountMeshopt/name/…`
+// runs meshoptimizer once (for valgrind).
 #include "simplify/SurfSimpli.h"
 
 #include <benchmark/benchmark.h>
@@ -15,13 +22,19 @@
 #endif
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
 #include <random>
+#include <sstream>
+#include <stdexcept>
 #include <string>
 #include <time.h>
 #include <unordered_map>
@@ -412,6 +425,51 @@ SurfaceError MeasureError(const std::vector<std::array<Vector3D, 3>>& original,
 // ---- The runs -------------------------------------------------------------------------------
 
 // A mesh made on first use, so that a filtered run builds only what it reduces.
+// A Wavefront .obj file's triangles: `v` lines give the positions, `f` lines the faces (a corner
+// is `i`, `i/t`, `i//n` or `i/t/n`, negative counting back from the last position); a face of
+// more corners becomes a fan. Triangles with two corners at one position are left out, as a
+// scanner's tool would: no simplifier keeps them.
+BenchMesh ReadObj(const std::string& path) {
+    std::ifstream in(path);
+    if (!in)
+        throw std::runtime_error("cannot read " + path);
+    std::vector<Vector3D> positions;
+    BenchMesh mesh;
+    std::string line;
+    std::vector<Vector3D> corners;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string kind;
+        words >> kind;
+        if (kind == "v") {
+            Vector3D p{};
+            words >> p[0] >> p[1] >> p[2];
+            positions.push_back(p);
+        } else if (kind == "f") {
+            corners.clear();
+            std::string corner;
+            while (words >> corner) {
+                long index = 0;
+                const auto [end, error] =
+                    std::from_chars(corner.data(), corner.data() + corner.size(), index);
+                if (error != std::errc{})
+                    throw std::runtime_error("bad face corner in " + path + ": " + corner);
+                const long count = static_cast<long>(positions.size());
+                const long at = index < 0 ? count + index : index - 1;
+                if (at < 0 || at >= count)
+                    throw std::runtime_error("face corner out of range in " + path + ": " + corner);
+                corners.push_back(positions[static_cast<size_t>(at)]);
+            }
+            for (size_t k = 2; k < corners.size(); ++k) {
+                const std::array<Vector3D, 3> t{corners[0], corners[k - 1], corners[k]};
+                if (t[0] != t[1] && t[1] != t[2] && t[2] != t[0])
+                    mesh.push_back({t});
+            }
+        }
+    }
+    return mesh;
+}
+
 class LazyMesh {
 public:
     explicit LazyMesh(std::function<BenchMesh()> make) : make_(std::move(make)) {}
@@ -523,6 +581,24 @@ void RunSurfSimpli(benchmark::State& state, const Subject& subject, int percent,
     state.counters["build_cpu_ms"] = buildCpuSeconds * 1000;
 }
 
+// One build and reduction, no error sampled: for counting a run's instructions and cache misses
+// under a simulator, where sampling the error would take many times the run itself.
+void RunCountOnce(benchmark::State& state, const Subject& subject, int percent) {
+    const BenchMesh& mesh = **subject.mesh;
+    const std::vector<InputTri> inputs = Inputs(mesh);
+    const int32_t target = static_cast<int32_t>(mesh.size() * static_cast<size_t>(percent) / 100);
+    for (auto _ : state) {
+        auto s = std::make_unique<SurfSimpli>(SimpSearch::Fast);
+        s->Mesh().Reserve(static_cast<int32_t>(inputs.size()));
+        for (const InputTri& t : inputs)
+            s->AddTriangle(t.c1, t.c2, t.c3, t.plane, 0, 0, t.color);
+        s->TakeMeshAsRead();
+        s->FreshSimplification = true;
+        s->ReduceMesh(target, subject.options);
+        state.counters["tris_out"] = s->CurTriCount();
+    }
+}
+
 // Building the mesh and its copy alone, repeated: the part that meshoptimizer's figure has no
 // share of, timed finely enough to compare with meshoptimizer's whole run.
 void RunBuild(benchmark::State& state, const Subject& subject) {
@@ -587,6 +663,18 @@ void RunMeshopt(benchmark::State& state, const Subject& subject, int percent) {
         benchmark::DoNotOptimize(out.data());
     }
     ReportError(state, mesh, indexed.Triangles(out, count), static_cast<int32_t>(mesh.size() - count / 3));
+}
+
+// meshoptimizer's run on the same mesh, once, for the same counting.
+void RunMeshoptCountOnce(benchmark::State& state, const Subject& subject, int percent) {
+    const BenchMesh& mesh = **subject.mesh;
+    const IndexedMesh indexed(mesh);
+    const size_t target = mesh.size() * static_cast<size_t>(percent) / 100;
+    std::vector<unsigned int> out;
+    for (auto _ : state) {
+        const size_t count = indexed.Simplify(out, target);
+        state.counters["tris_out"] = static_cast<double>(count / 3);
+    }
 }
 #endif
 
@@ -663,7 +751,7 @@ void RegisterAll() {
     const SimpOptions geomOnly{.ProcessGeomOnly = true};
     // 8·n² triangles: 2,450, 9,800, 39,200, 100,352, 1,002,528.
     const auto s2k = sphere(17), s10k = sphere(35), s40k = sphere(70), s100k = sphere(112), s1m = sphere(354);
-    const std::vector<Subject> fastSubjects = {
+    std::vector<Subject> fastSubjects = {
         {"sphere_2k", s2k, {}},
         {"sphere_10k", s10k, {}},
         {"sphere_40k", s40k, {}},
@@ -683,6 +771,16 @@ void RegisterAll() {
         {"scanned_100k_geom_morton", lazy([] { return Reordered(ScannedBlob(91), false); }), geomOnly},
         {"scanned_100k_geom_shuffled", lazy([] { return Reordered(ScannedBlob(91), true); }), geomOnly},
     };
+    // Meshes from files (see the top of this file), read when first run.
+    std::vector<Subject> fileSubjects;
+    if (const char* paths = std::getenv("ORVANE_SIMPLIFY_MESHES")) {
+        std::istringstream list(paths);
+        for (std::string path; std::getline(list, path, ':');)
+            if (!path.empty())
+                fileSubjects.push_back({std::filesystem::path(path).stem().string(),
+                                        lazy([path] { return ReadObj(path); }), geomOnly});
+    }
+    fastSubjects.insert(fastSubjects.end(), fileSubjects.begin(), fileSubjects.end());
     const std::vector<Subject> literalSubjects = {{"sphere_2k", s2k, {}},
                                                   {"sphere_10k", s10k, {}},
                                                   {"sphere_40k", s40k, {}},
@@ -696,14 +794,32 @@ void RegisterAll() {
         {"nefertiti_size_99k", lazy([] { return ScannedBlob(91); }), geomOnly},
         {"ogre_size_125k", lazy([] { return ScannedBlob(102); }), geomOnly},
     };
+    std::vector<Subject> pairs = scans;
+    pairs.insert(pairs.end(), fileSubjects.begin(), fileSubjects.end());
     for (const int percent : {50, 10})
-        for (const Subject& subject : scans)
+        for (const Subject& subject : pairs)
             benchmark::RegisterBenchmark(
                 ("Scan/" + subject.name + "/" + std::to_string(percent) + "%").c_str(),
                 [subject, percent](benchmark::State& st) { RunScanPair(st, subject, percent); })
                 ->Iterations(7)
                 ->Unit(benchmark::kMillisecond)
                 ->UseManualTime();
+#endif
+    for (const int percent : {50, 10})
+        for (const Subject& subject : fileSubjects)
+            benchmark::RegisterBenchmark(
+                ("Count/" + subject.name + "/" + std::to_string(percent) + "%").c_str(),
+                [subject, percent](benchmark::State& st) { RunCountOnce(st, subject, percent); })
+                ->Iterations(1)
+                ->Unit(benchmark::kMillisecond);
+#ifdef ORVANE_HAVE_MESHOPTIMIZER
+    for (const int percent : {50, 10})
+        for (const Subject& subject : fileSubjects)
+            benchmark::RegisterBenchmark(
+                ("CountMeshopt/" + subject.name + "/" + std::to_string(percent) + "%").c_str(),
+                [subject, percent](benchmark::State& st) { RunMeshoptCountOnce(st, subject, percent); })
+                ->Iterations(1)
+                ->Unit(benchmark::kMillisecond);
 #endif
     for (const Subject& subject : fastSubjects)
         if (subject.name.ends_with("100k_geom"))
