@@ -616,6 +616,8 @@ constexpr auto kTexts = std::to_array<Entry>({
     {804, "Das Bild ist zu groß: höchstens 16384 Pixel je Seite und 64 Millionen Pixel insgesamt."},
     {805, "Das Bild ist unvollständig oder beschädigt und kann nicht ganz gelesen werden."},
     {806, "Das Bild wurde abgelehnt."},
+    {807, "Diese Bilder konnten nicht gelesen werden; die Welt wurde ohne sie geöffnet, und ihre Polygone "
+          "zeigen ihre Farbe:"},
     {810, "Die Welt konnte nicht als %1 gespeichert werden."},
     {811, "Der Name bezeichnet keine Datei: %1"},
     {812, "Der Ordner existiert nicht: %1"},
