@@ -602,8 +602,6 @@ constexpr std::array kStrings = std::to_array<StringResource>({
     {804, "The picture is too large: at most 16384 pixels a side and 64 million pixels in all."},
     {805, "The picture is cut short or damaged, so it cannot be read whole."},
     {806, "The picture was refused."},
-    {807, "These pictures could not be read; the world opened without them, and their polygons show their "
-          "colour:"},
     {810, "The world could not be saved as %1."},
     {811, "The name does not name a file: %1"},
     {812, "The folder does not exist: %1"},
@@ -616,6 +614,8 @@ constexpr std::array kStrings = std::to_array<StringResource>({
     {819, "the disk is read-only"},
     {820, "access is denied"},
     {821, "another save took its folder"},
+    {840, "These pictures could not be read; the world opened without them, and their polygons show their "
+          "colour:"},
     {900, "Light maps were not made for %1 of the %2 polygons:"},
     {901, "%1 with fewer than three points or no area"},
     {902, "%1 whose texture repeats over them (texture coordinates beyond 0 to 1); a light map would repeat "

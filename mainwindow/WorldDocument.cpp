@@ -56,7 +56,7 @@ const QString kForm = QStringLiteral("Form1");
 const QString kOpenWorldFilterTail =
     QStringLiteral("|*.wld;*.plomex;*.qor;*.x|*.wld|*.wld|*.plomex|*.plomex|*.qor|*.qor|*.kestrom|*.kestrom");
 constexpr int32_t kLoadMode = 4;
-constexpr int32_t kPicturesNotRead = 807;
+constexpr int32_t kPicturesNotRead = 840;
 constexpr int32_t kAndMore = 905;
 // Pictures named one by one in that message; the rest are counted.
 constexpr int32_t kPicturesListed = 20;

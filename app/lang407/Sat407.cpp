@@ -616,8 +616,6 @@ constexpr auto kTexts = std::to_array<Entry>({
     {804, "Das Bild ist zu groß: höchstens 16384 Pixel je Seite und 64 Millionen Pixel insgesamt."},
     {805, "Das Bild ist unvollständig oder beschädigt und kann nicht ganz gelesen werden."},
     {806, "Das Bild wurde abgelehnt."},
-    {807, "Diese Bilder konnten nicht gelesen werden; die Welt wurde ohne sie geöffnet, und ihre Polygone "
-          "zeigen ihre Farbe:"},
     {810, "Die Welt konnte nicht als %1 gespeichert werden."},
     {811, "Der Name bezeichnet keine Datei: %1"},
     {812, "Der Ordner existiert nicht: %1"},
@@ -630,6 +628,8 @@ constexpr auto kTexts = std::to_array<Entry>({
     {819, "der Datenträger ist schreibgeschützt"},
     {820, "der Zugriff wird verweigert"},
     {821, "ein anderes Speichern hat seinen Ordner belegt"},
+    {840, "Diese Bilder konnten nicht gelesen werden; die Welt wurde ohne sie geöffnet, und ihre Polygone "
+          "zeigen ihre Farbe:"},
     {900, "Für %1 der %2 Polygone wurden keine Lichtkarten berechnet:"},
     {901, "%1 mit weniger als drei Punkten oder ohne Fläche"},
     {902, "%1, über denen sich die Textur wiederholt (Texturkoordinaten außerhalb von 0 bis 1); eine "
