@@ -6,6 +6,7 @@
 #include "app/MsgBox.h"
 #include "app/StatusLine.h"
 #include "engine/Qor.h"
+#include "engine/QorWorldPictures.h"
 #include "entities/EntityCommands.h"
 #include "mainwindow/BusyCursor.h"
 #include "mainwindow/Form1.h"
@@ -27,6 +28,7 @@
 #include "scene/SceneTreeNodes.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
+#include "textures/PictureRefusal.h"
 #include "textures/TexturesPanel.h"
 #include "textures/frmTextureMapping.h"
 #include "undo/ActionCreate.h"
@@ -46,6 +48,7 @@
 #include <QMenu>
 #include <QTabWidget>
 #include <QToolBar>
+#include <algorithm>
 
 namespace {
 
@@ -53,6 +56,10 @@ const QString kForm = QStringLiteral("Form1");
 const QString kOpenWorldFilterTail =
     QStringLiteral("|*.wld;*.plomex;*.qor;*.x|*.wld|*.wld|*.plomex|*.plomex|*.qor|*.qor|*.kestrom|*.kestrom");
 constexpr int32_t kLoadMode = 4;
+constexpr int32_t kPicturesNotRead = 840;
+constexpr int32_t kAndMore = 905;
+// Pictures named one by one in that message; the rest are counted.
+constexpr int32_t kPicturesListed = 20;
 
 QByteArray EngineText(const QString& text) {
     return QFile::encodeName(text);
@@ -61,6 +68,24 @@ QByteArray EngineText(const QString& text) {
 // The folder beside a world file that holds its pictures.
 QString BitmapsFolderOf(const QString& absolutePath, const QString& folderName) {
     return QDir(QFileInfo(absolutePath).absolutePath()).filePath(folderName);
+}
+
+// The pictures the engine could not read for the world it has just opened or added, in one
+// message: the world is there without them, and nothing else would say why a texture is gone.
+void ReportUnreadPictures() {
+    const int32_t count = QOR_engine_get_number_of_unread_bitmaps();
+    if (count <= 0)
+        return;
+    QString text = GetLocaleString(kPicturesNotRead);
+    for (int32_t i = 0; i < std::min(count, kPicturesListed); ++i) {
+        char name[1024] = {};
+        const int32_t failure = QOR_engine_get_unread_bitmap(i, name, static_cast<int32_t>(sizeof name));
+        text +=
+            QLatin1Char('\n') + QString::fromLocal8Bit(name) + QStringLiteral(": ") + PictureRefusal(failure);
+    }
+    if (count > kPicturesListed)
+        text += QLatin1Char('\n') + GetLocaleString(kAndMore).arg(count - kPicturesListed);
+    MsgBox(text, vbOKOnly | vbExclamation);
 }
 
 QAction* Card3DButton(Form1& form) {
@@ -248,6 +273,7 @@ bool LoadWorld(Form1& form, const QString& path) {
             SetAddWorldEnabled(form, true);
         }
         WorldChangedPostProcessing();
+        ReportUnreadPictures();
         return true;
     } catch (...) {
         ReRaiseError(kForm, QStringLiteral("LoadWorld"));
@@ -404,6 +430,7 @@ void AddWorld(Form1& form, const QString& path, const Vector3D& location) {
         PopulateTextures();
         Doc().WorldSize = GetWorldSize();
         form.mnu_Update();
+        ReportUnreadPictures();
     } catch (...) {
         ReRaiseError(kForm, QStringLiteral("AddWorld"));
     }

@@ -14,6 +14,15 @@ constexpr int32_t kUnreadable = 3;
 
 } // namespace
 
+QString PictureRefusal(int32_t failure) {
+    const bool known = failure >= 0 && failure < static_cast<int32_t>(kReasons.size());
+    QString text = GetLocaleString(kReasons[known ? static_cast<size_t>(failure) : 0]);
+    // The unreadable file's text leads into the system's reason; alone it ends the sentence.
+    if (text.endsWith(QLatin1Char(':')))
+        text.back() = QLatin1Char('.');
+    return text;
+}
+
 QString PictureRefusal() {
     const int32_t failure = QOR_bitmap_get_load_failure();
     const bool known = failure >= 0 && failure < static_cast<int32_t>(kReasons.size());

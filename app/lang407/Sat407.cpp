@@ -632,6 +632,8 @@ constexpr auto kTexts = std::to_array<Entry>({
      "Ein abgebrochenes Speichern hat sein Protokoll in %1 hinterlassen. Es wurde nicht ausgeführt, weil es "
      "eine Datei nennt, die keine gewöhnliche Datei im Ordner der Welt ist. Es bleibt, wie es ist; die Welt "
      "kann einen Teil dieses Speicherns enthalten."},
+    {840, "Diese Bilder konnten nicht gelesen werden; die Welt wurde ohne sie geöffnet, und ihre Polygone "
+          "zeigen ihre Farbe:"},
     {900, "Für %1 der %2 Polygone wurden keine Lichtkarten berechnet:"},
     {901, "%1 mit weniger als drei Punkten oder ohne Fläche"},
     {902, "%1, über denen sich die Textur wiederholt (Texturkoordinaten außerhalb von 0 bis 1); eine "

@@ -4,6 +4,7 @@
 #include "BmpLayout.h"
 #include "ByteSink.h"
 #include "ColourQuantiser.h"
+#include "EngineLog.h"
 #include "FileNames.h"
 #include "JpegCodec.h"
 #include "PictureTools.h"
@@ -82,7 +83,8 @@ bool Fail(std::string& error, PictureFault& fault, PictureFault kind, std::strin
     return false;
 }
 
-bool Read(QIODevice& device, Decoded& out, std::string& error, PictureFault& fault) {
+// `source` names the picture in the log: its file, or what the caller says it is.
+bool Read(QIODevice& device, Decoded& out, std::string& error, PictureFault& fault, const QString& source) {
     fault = PictureFault::None;
     const QByteArray head = device.peek(64); // before the decoder moves on
     QImageReader reader(&device);
@@ -96,8 +98,17 @@ bool Read(QIODevice& device, Decoded& out, std::string& error, PictureFault& fau
         if (!device.seek(0))
             return Fail(error, fault, PictureFault::Unreadable, "the picture could not be read");
         const QByteArray all = device.readAll();
-        return JpegCodec::Decode(reinterpret_cast<const uint8_t*>(all.constData()),
-                                 static_cast<size_t>(all.size()), out.jpeg, error, &fault);
+        std::vector<std::string> warnings;
+        const bool ok =
+            JpegCodec::Decode(reinterpret_cast<const uint8_t*>(all.constData()),
+                              static_cast<size_t>(all.size()), out.jpeg, error, &fault, &warnings);
+        // A picture with corrupt data that still decodes whole loads; what the library found
+        // stays in the log.
+        for (const std::string& warning : warnings)
+            EngineLog::Get().Add("picture " +
+                                 (source.isEmpty() ? std::string("in memory") : source.toStdString()) + ": " +
+                                 warning);
+        return ok;
     }
     // The headers, not the decoder, say how big the picture is (the decoder reports a top-down
     // picture's height as negative) and whether the file holds all of it.
@@ -150,15 +161,16 @@ bool ReadDecoded(const QString& path, Decoded& out, std::string& error, PictureF
     if (!file.open(QIODevice::ReadOnly))
         return Fail(error, fault, PictureFault::Unreadable,
                     "cannot open " + path.toStdString() + ": " + file.errorString().toStdString());
-    return Read(file, out, error, fault);
+    return Read(file, out, error, fault, path);
 }
 
-bool DecodeMemory(const uint8_t* data, size_t size, Decoded& out, std::string& error, PictureFault& fault) {
+bool DecodeMemory(const uint8_t* data, size_t size, Decoded& out, std::string& error, PictureFault& fault,
+                  const QString& source) {
     QByteArray bytes =
         QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
-    return Read(buffer, out, error, fault);
+    return Read(buffer, out, error, fault, source);
 }
 
 bool HasPictureExtension(const QString& path) {
@@ -192,7 +204,7 @@ std::shared_ptr<BitmapPixels> BitmapFiles::Decode(const uint8_t* data, size_t si
                                                   PictureFault* fault) {
     Decoded decoded;
     PictureFault why = PictureFault::None;
-    const bool ok = DecodeMemory(data, size, decoded, error, why);
+    const bool ok = DecodeMemory(data, size, decoded, error, why, QString());
     if (fault)
         *fault = why;
     return ok ? ToPixels(decoded) : nullptr;
@@ -209,10 +221,10 @@ std::shared_ptr<BitmapPixels> BitmapFiles::ReadFile(const QString& path, std::st
 }
 
 bool BitmapFiles::DecodeRgb(const uint8_t* data, size_t size, Rgb24& picture, std::string& error,
-                            PictureFault* fault) {
+                            PictureFault* fault, const QString& source) {
     Decoded decoded;
     PictureFault why = PictureFault::None;
-    const bool ok = DecodeMemory(data, size, decoded, error, why) && ToRgb(decoded, picture);
+    const bool ok = DecodeMemory(data, size, decoded, error, why, source) && ToRgb(decoded, picture);
     if (fault)
         *fault = why;
     return ok;

@@ -24,15 +24,16 @@ public:
 
     // Decodes a BMP or JPEG picture held in memory. Palette pictures keep their palette and
     // indices exactly; true-colour pictures are quantised. Null (and `error` set, and `fault`
-    // when given) for anything else, a picture that cannot be decoded whole or one larger than
-    // the limits above.
+    // when given) for anything else, a picture whose file ends before the picture does or one
+    // larger than the limits above.
     static std::shared_ptr<BitmapPixels> Decode(const uint8_t* data, size_t size, std::string& error,
                                                 PictureFault* fault = nullptr);
     static std::shared_ptr<BitmapPixels> ReadFile(const QString& path, std::string& error,
                                                   PictureFault* fault = nullptr);
-    // The same pictures as true colour, unquantised.
+    // The same pictures as true colour, unquantised. `source` names the picture in the log's
+    // lines about corrupt data that was decoded all the same.
     static bool DecodeRgb(const uint8_t* data, size_t size, Rgb24& picture, std::string& error,
-                          PictureFault* fault = nullptr);
+                          PictureFault* fault = nullptr, const QString& source = QString());
     // The picture file for a bitmap reference: the path itself when it names a file, else the
     // reference with ".bmp", then ".jpg", then ".jpeg" (the extension matched without regard to
     // case). Empty when none exists.

@@ -1,8 +1,15 @@
-// Colour quantisation by median cut (P. Heckbert, "Color Image Quantization for Frame Buffer
-// Display", SIGGRAPH 1982). Pixels are counted in a 32x32x32 histogram; the box of colours with the
-// most pixels is split along its widest axis at the median of its population until there are 256
-// boxes; each palette entry is the mean colour of its box's pixels, and every histogram cell maps to
-// its nearest entry. Pictures with at most 256 distinct colours skip all this and keep them exactly.
+// Colour quantisation over the picture's own colours: variance-minimising cuts (X. Wu, "Efficient
+// Statistical Computations for Optimal Color Quantization", Graphics Gems II, 1991) refined by a
+// k-means round (S. Lloyd, 1982). The pixels are gathered by colour (or, with more than 65,536
+// colours, at 128 levels a channel); the box of colours whose squared error is largest is cut
+// where the two parts' error is least until there are 256 boxes; each entry is its box's mean,
+// every colour then goes to its nearest entry, the entries move to their colours' mean, and each
+// colour takes its nearest entry. A histogram of 32 levels a channel would hold a narrow-range
+// picture (skin, sky) in a few dozen cells and keep one colour a cell. A large picture spread
+// over many cells still goes through that histogram by median cut (P. Heckbert, "Color Image
+// Quantization for Frame Buffer Display", SIGGRAPH 1982): its cells leave the palette little
+// room between them, and gathering its colours one by one would cost more than it gains.
+// Pictures with at most 256 distinct colours skip all this and keep them exactly.
 #include "ColourQuantiser.h"
 
 #include "BitmapStore.h"
@@ -10,31 +17,44 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
+#include <memory>
 
 namespace kestrom {
 
 namespace {
 
 constexpr int kBits = 5, kSide = 1 << kBits, kCells = kSide * kSide * kSide;
+// A picture over at least this many cells of the histogram gives its cuts enough room.
+constexpr size_t kManyCells = 512;
+// Pictures up to this size are cut over their own colours whatever their range.
+constexpr size_t kMostPixelsByColour = size_t{1} << 20;
+// The most distinct colours gathered one by one; a picture with more (a narrow range with noise)
+// is gathered at 128 levels a channel, which its few cells keep below this.
+constexpr size_t kMostPoints = 65536;
+// Rounds of moving the entries to the mean of their points.
+constexpr int kRefinements = 1;
 
 int Cell(int r, int g, int b) {
     return (r << (2 * kBits)) | (g << kBits) | b;
 }
 int CellOf(uint32_t px) {
-    return Cell((px >> 19) & 31, (px >> 11) & 31, (px >> 3) & 31);
+    return static_cast<int>(((px >> 9) & 0x7C00) | ((px >> 6) & 0x3E0) | ((px >> 3) & 0x1F));
 }
 
+// Median cut over the histogram: the box of cells with the most pixels is split along its
+// widest axis at the median of its population.
 struct Histogram {
     std::vector<uint32_t> count = std::vector<uint32_t>(kCells);
     std::vector<std::array<uint64_t, 3>> sum = std::vector<std::array<uint64_t, 3>>(kCells);
 };
 
-struct Box {
+struct CellBox {
     int lo[3], hi[3]; // inclusive cell bounds per axis (r, g, b)
     uint64_t pixels = 0;
 };
 
-void Shrink(Box& box, const Histogram& h) {
+void Shrink(CellBox& box, const Histogram& h) {
     int lo[3] = {kSide, kSide, kSide}, hi[3] = {-1, -1, -1};
     uint64_t n = 0;
     for (int r = box.lo[0]; r <= box.hi[0]; ++r)
@@ -61,7 +81,7 @@ void Shrink(Box& box, const Histogram& h) {
 // Splits `box` at the median of its pixels along its widest axis; false when it is one cell.
 // Both parts keep pixels: the box is shrunk to its pixels, so its first and last slices hold
 // some, and the cut lies before the last slice even when that slice holds most of them.
-bool Split(Box& box, Box& other, const Histogram& h) {
+bool SplitCells(CellBox& box, CellBox& other, const Histogram& h) {
     int axis = 0;
     for (int k = 1; k < 3; ++k)
         if (box.hi[k] - box.lo[k] > box.hi[axis] - box.lo[axis])
@@ -88,6 +108,393 @@ bool Split(Box& box, Box& other, const Histogram& h) {
     Shrink(box, h);
     Shrink(other, h);
     return true;
+}
+
+// Pixels of one colour, or of a few near colours: how many, their summed channels and their mean.
+struct Point {
+    uint64_t sum[3] = {0, 0, 0};
+    uint32_t count = 0;
+    int32_t mean[3] = {0, 0, 0};
+
+    void Add(uint32_t px) {
+        ++count;
+        sum[0] += (px >> 16) & 0xFF;
+        sum[1] += (px >> 8) & 0xFF;
+        sum[2] += px & 0xFF;
+    }
+    void Settle() {
+        for (int k = 0; k < 3; ++k)
+            mean[k] = static_cast<int32_t>((sum[k] + count / 2) / count);
+    }
+};
+
+// How many cells of the histogram the pixels fall in, up to `enough`, from a sample of at most
+// about 65,536 pixels spread over the picture: enough to tell a narrow picture from a wide one.
+size_t CountCells(const uint32_t* px, size_t n, size_t enough) {
+    std::array<uint64_t, kCells / 64> seen{};
+    size_t cells = 0;
+    const size_t step = std::max<size_t>(1, n / 65536);
+    for (size_t i = 0; i < n && cells < enough; i += step) {
+        const int c = CellOf(px[i]);
+        uint64_t& word = seen[static_cast<size_t>(c >> 6)];
+        const uint64_t bit = uint64_t{1} << (c & 63);
+        cells += (word & bit) == 0;
+        word |= bit;
+    }
+    return cells;
+}
+
+// Colours under `mask` (all bits, or fewer levels a channel) in an open-addressed table that
+// doubles as it fills: most pictures that come here have a few thousand colours, and memory
+// touched for the first time costs more than the hashing.
+class ColourTable {
+public:
+    static constexpr uint32_t kEmpty = 0xFFFFFFFFu; // colours hold 24 bits, never this
+
+    explicit ColourTable(uint32_t mask) : mask_(mask) { Resize(1024); }
+    uint32_t Mask() const { return mask_; }
+    // The point of a colour already gathered.
+    int32_t Find(uint32_t px) const { return point_[Slot(px & mask_)]; }
+    // The point of the colour, made the next point when it is new.
+    int32_t Add(uint32_t c, int32_t next) {
+        uint32_t slot = Slot(c);
+        if (colour_[slot] == kEmpty) {
+            if (2 * (static_cast<size_t>(next) + 1) > colour_.size()) {
+                Resize(colour_.size() * 2);
+                slot = Slot(c);
+            }
+            colour_[slot] = c;
+            point_[slot] = next;
+        }
+        return point_[slot];
+    }
+
+private:
+    uint32_t Slot(uint32_t c) const {
+        uint32_t slot = (c * 0x9E3779B1u) >> shift_;
+        while (colour_[slot] != kEmpty && colour_[slot] != c)
+            slot = (slot + 1) & static_cast<uint32_t>(colour_.size() - 1);
+        return slot;
+    }
+    void Resize(size_t slots) {
+        std::vector<uint32_t> colours = std::move(colour_);
+        std::vector<int32_t> points = std::move(point_);
+        colour_.assign(slots, kEmpty);
+        point_.assign(slots, -1);
+        shift_ = 32 - std::countr_zero(static_cast<uint32_t>(slots));
+        for (size_t i = 0; i < colours.size(); ++i)
+            if (colours[i] != kEmpty) {
+                const uint32_t slot = Slot(colours[i]);
+                colour_[slot] = colours[i];
+                point_[slot] = points[i];
+            }
+    }
+
+    uint32_t mask_;
+    int shift_ = 0;
+    std::vector<uint32_t> colour_;
+    std::vector<int32_t> point_;
+};
+
+// Gathers the pixels by their colour under the table's mask; false once more than `most` points
+// would be needed.
+bool GatherColours(const uint32_t* px, size_t n, size_t most, ColourTable& table,
+                   std::vector<Point>& points) {
+    points.clear();
+    // Room for every point the picture may need is only reserved: pages are taken as points come.
+    points.reserve(std::min(n, most));
+    uint32_t last = ColourTable::kEmpty;
+    int32_t lastPoint = -1;
+    for (size_t i = 0; i < n; ++i) {
+        const uint32_t c = px[i] & table.Mask();
+        if (c != last) {
+            lastPoint = table.Add(c, static_cast<int32_t>(points.size()));
+            if (static_cast<size_t>(lastPoint) == points.size()) {
+                if (points.size() == most)
+                    return false;
+                points.emplace_back();
+            }
+            last = c;
+        }
+        points[static_cast<size_t>(lastPoint)].Add(px[i]);
+    }
+    return true;
+}
+
+// A run of points (in `order`) that becomes one palette entry, and its squared error.
+struct Box {
+    uint32_t begin = 0, end = 0;
+    double error = 0;
+};
+
+double ErrorOf(const std::vector<Point>& points, const uint32_t* order, uint32_t begin, uint32_t end) {
+    double w = 0, s[3] = {0, 0, 0}, q = 0;
+    for (uint32_t i = begin; i < end; ++i) {
+        const Point& p = points[order[i]];
+        w += static_cast<double>(p.count);
+        for (int k = 0; k < 3; ++k) {
+            const double sk = static_cast<double>(p.sum[k]);
+            s[k] += sk;
+            q += sk * p.mean[k];
+        }
+    }
+    return w > 0 ? q - (s[0] * s[0] + s[1] * s[1] + s[2] * s[2]) / w : 0;
+}
+
+// Cuts the box across the axis along which its pixels spread most, where the two parts' summed
+// squared error is least; false when all its points lie on one level of that axis.
+bool Split(const std::vector<Point>& points, uint32_t* order, Box& box, Box& other) {
+    double w = 0, s[3] = {0, 0, 0}, q[3] = {0, 0, 0};
+    for (uint32_t i = box.begin; i < box.end; ++i) {
+        const Point& p = points[order[i]];
+        w += static_cast<double>(p.count);
+        for (int k = 0; k < 3; ++k) {
+            s[k] += static_cast<double>(p.sum[k]);
+            q[k] += static_cast<double>(p.sum[k]) * p.mean[k];
+        }
+    }
+    int axis = 0;
+    double spread[3];
+    for (int k = 0; k < 3; ++k)
+        spread[k] = q[k] - s[k] * s[k] / w;
+    for (int k = 1; k < 3; ++k)
+        if (spread[k] > spread[axis])
+            axis = k;
+    std::array<double, 256> levelCount{};
+    std::array<std::array<double, 3>, 256> levelSum{};
+    for (uint32_t i = box.begin; i < box.end; ++i) {
+        const Point& p = points[order[i]];
+        const auto v = static_cast<size_t>(p.mean[axis]);
+        levelCount[v] += static_cast<double>(p.count);
+        for (int k = 0; k < 3; ++k)
+            levelSum[v][k] += static_cast<double>(p.sum[k]);
+    }
+    // The error left is the box's sum of squares less |sum|^2 / count of each part: the cut that
+    // keeps the most of the latter leaves the least error.
+    double below = 0, belowSum[3] = {0, 0, 0}, best = -1;
+    int cut = -1;
+    for (int v = 0; v < 255; ++v) {
+        if (levelCount[static_cast<size_t>(v)] == 0)
+            continue;
+        below += levelCount[static_cast<size_t>(v)];
+        for (int k = 0; k < 3; ++k)
+            belowSum[k] += levelSum[static_cast<size_t>(v)][k];
+        const double above = w - below;
+        if (above <= 0)
+            break;
+        double kept = 0;
+        for (int k = 0; k < 3; ++k) {
+            const double rest = s[k] - belowSum[k];
+            kept += belowSum[k] * belowSum[k] / below + rest * rest / above;
+        }
+        if (kept > best) {
+            best = kept;
+            cut = v;
+        }
+    }
+    if (cut < 0)
+        return false;
+    uint32_t* middle = std::partition(order + box.begin, order + box.end,
+                                      [&](uint32_t i) { return points[i].mean[axis] <= cut; });
+    other.begin = static_cast<uint32_t>(middle - order);
+    other.end = box.end;
+    box.end = other.begin;
+    box.error = ErrorOf(points, order, box.begin, box.end);
+    other.error = ErrorOf(points, order, other.begin, other.end);
+    return true;
+}
+
+// The palette sorted along the axis it spreads most over, so that a search for the nearest entry
+// stops once that axis alone lies farther than the best entry found.
+class NearestEntry {
+public:
+    explicit NearestEntry(const std::vector<std::array<int32_t, 3>>& palette) {
+        int lo[3] = {255, 255, 255}, hi[3] = {0, 0, 0};
+        for (const auto& p : palette)
+            for (int k = 0; k < 3; ++k) {
+                lo[k] = std::min(lo[k], p[k]);
+                hi[k] = std::max(hi[k], p[k]);
+            }
+        for (int k = 1; k < 3; ++k)
+            if (hi[k] - lo[k] > hi[axis_] - lo[axis_])
+                axis_ = k;
+        for (size_t i = 0; i < palette.size(); ++i)
+            sorted_.push_back({palette[i][0], palette[i][1], palette[i][2], static_cast<int32_t>(i)});
+        std::sort(sorted_.begin(), sorted_.end(), [this](const auto& a, const auto& b) {
+            return a[static_cast<size_t>(axis_)] < b[static_cast<size_t>(axis_)] ||
+                   (a[static_cast<size_t>(axis_)] == b[static_cast<size_t>(axis_)] && a[3] < b[3]);
+        });
+        placeOf_.resize(palette.size());
+        for (size_t i = 0; i < sorted_.size(); ++i)
+            placeOf_[static_cast<size_t>(sorted_[i][3])] = static_cast<int>(i);
+    }
+
+    // The entry nearest the colour, starting from `guess` (an entry likely near it).
+    int Find(const int32_t* c, int guess) const {
+        const auto distance = [c](const std::array<int32_t, 4>& e) {
+            const int32_t r = e[0] - c[0], g = e[1] - c[1], b = e[2] - c[2];
+            return r * r + g * g + b * b;
+        };
+        const int start = placeOf_[static_cast<size_t>(guess)];
+        const int size = static_cast<int>(sorted_.size());
+        int best = guess;
+        int32_t bestDistance = distance(sorted_[static_cast<size_t>(start)]);
+        for (int i = start + 1; i < size; ++i) {
+            const auto& e = sorted_[static_cast<size_t>(i)];
+            const int32_t along = e[static_cast<size_t>(axis_)] - c[axis_];
+            if (along * along >= bestDistance)
+                break;
+            if (const int32_t d = distance(e); d < bestDistance || (d == bestDistance && e[3] < best)) {
+                bestDistance = d;
+                best = e[3];
+            }
+        }
+        for (int i = start - 1; i >= 0; --i) {
+            const auto& e = sorted_[static_cast<size_t>(i)];
+            const int32_t along = c[axis_] - e[static_cast<size_t>(axis_)];
+            if (along * along >= bestDistance)
+                break;
+            if (const int32_t d = distance(e); d < bestDistance || (d == bestDistance && e[3] < best)) {
+                bestDistance = d;
+                best = e[3];
+            }
+        }
+        return best;
+    }
+
+private:
+    int axis_ = 0;
+    std::vector<std::array<int32_t, 4>> sorted_; // red, green, blue, entry
+    std::vector<int> placeOf_;                   // entry -> place in sorted_
+};
+
+// Entries for the points: boxes cut until there are `maxColours`, then the entries refined.
+void Entries(const std::vector<Point>& points, size_t maxColours,
+             std::vector<std::array<int32_t, 3>>& palette, std::vector<uint8_t>& entryOf) {
+    std::vector<uint32_t> order(points.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = static_cast<uint32_t>(i);
+    std::vector<Box> boxes(1, Box{0, static_cast<uint32_t>(points.size()), 0});
+    boxes[0].error = ErrorOf(points, order.data(), 0, boxes[0].end);
+    while (boxes.size() < maxColours) {
+        size_t worst = 0;
+        for (size_t i = 1; i < boxes.size(); ++i)
+            if (boxes[i].error > boxes[worst].error)
+                worst = i;
+        if (boxes[worst].error <= 0)
+            break;
+        Box other;
+        if (!Split(points, order.data(), boxes[worst], other)) {
+            boxes[worst].error = 0;
+            continue;
+        }
+        boxes.push_back(other);
+    }
+    entryOf.assign(points.size(), 0);
+    palette.clear();
+    std::vector<std::array<double, 4>> total; // summed red, green, blue and pixels of each entry
+    const auto settle = [&] {
+        for (size_t e = 0; e < palette.size(); ++e)
+            if (total[e][3] > 0)
+                for (int k = 0; k < 3; ++k)
+                    palette[e][static_cast<size_t>(k)] =
+                        static_cast<int32_t>(std::lround(total[e][static_cast<size_t>(k)] / total[e][3]));
+    };
+    total.assign(boxes.size(), {0, 0, 0, 0});
+    palette.assign(boxes.size(), {0, 0, 0});
+    for (size_t b = 0; b < boxes.size(); ++b)
+        for (uint32_t i = boxes[b].begin; i < boxes[b].end; ++i) {
+            const Point& p = points[order[i]];
+            entryOf[order[i]] = static_cast<uint8_t>(b);
+            for (int k = 0; k < 3; ++k)
+                total[b][static_cast<size_t>(k)] += static_cast<double>(p.sum[k]);
+            total[b][3] += static_cast<double>(p.count);
+        }
+    settle();
+    for (int round = 0; round <= kRefinements; ++round) {
+        const NearestEntry nearest(palette);
+        total.assign(palette.size(), {0, 0, 0, 0});
+        for (size_t i = 0; i < points.size(); ++i) {
+            const int e = nearest.Find(points[i].mean, entryOf[i]);
+            entryOf[i] = static_cast<uint8_t>(e);
+            for (int k = 0; k < 3; ++k)
+                total[static_cast<size_t>(e)][static_cast<size_t>(k)] +=
+                    static_cast<double>(points[i].sum[k]);
+            total[static_cast<size_t>(e)][3] += static_cast<double>(points[i].count);
+        }
+        // The last round only assigns: each point keeps the entry nearest it.
+        if (round < kRefinements)
+            settle();
+    }
+}
+
+// The picture through the histogram: its pixels go by cell, each cell to the entry nearest its
+// mean colour.
+void CutCells(const uint32_t* px, size_t n, std::vector<uint32_t>& palette, std::vector<uint8_t>& indices,
+              size_t maxColours) {
+    Histogram h;
+    for (size_t i = 0; i < n; ++i) {
+        const int c = CellOf(px[i]);
+        ++h.count[c];
+        h.sum[c][0] += (px[i] >> 16) & 0xFF;
+        h.sum[c][1] += (px[i] >> 8) & 0xFF;
+        h.sum[c][2] += px[i] & 0xFF;
+    }
+    std::vector<CellBox> boxes(1, CellBox{{0, 0, 0}, {kSide - 1, kSide - 1, kSide - 1}, 0});
+    Shrink(boxes[0], h);
+    std::vector<bool> solid(1, false); // boxes that cannot be split further
+    while (boxes.size() < maxColours) {
+        size_t best = boxes.size();
+        for (size_t i = 0; i < boxes.size(); ++i)
+            if (!solid[i] && (best == boxes.size() || boxes[i].pixels > boxes[best].pixels))
+                best = i;
+        if (best == boxes.size())
+            break;
+        CellBox other;
+        if (!SplitCells(boxes[best], other, h)) {
+            solid[best] = true;
+            continue;
+        }
+        boxes.push_back(other);
+        solid.push_back(false);
+    }
+    palette.clear();
+    for (const CellBox& box : boxes) {
+        uint64_t s[3] = {0, 0, 0}, cnt = 0;
+        for (int r = box.lo[0]; r <= box.hi[0]; ++r)
+            for (int g = box.lo[1]; g <= box.hi[1]; ++g)
+                for (int b = box.lo[2]; b <= box.hi[2]; ++b) {
+                    const int c = Cell(r, g, b);
+                    cnt += h.count[c];
+                    for (int k = 0; k < 3; ++k)
+                        s[k] += h.sum[c][k];
+                }
+        if (!cnt)
+            continue;
+        palette.push_back(static_cast<uint32_t>(((s[0] / cnt) << 16) | ((s[1] / cnt) << 8) | (s[2] / cnt)));
+    }
+    // Each populated cell goes to the palette entry nearest its mean colour.
+    std::vector<uint8_t> cellIndex(kCells, 0);
+    for (int c = 0; c < kCells; ++c) {
+        if (!h.count[c])
+            continue;
+        const int64_t m[3] = {static_cast<int64_t>(h.sum[c][0] / h.count[c]),
+                              static_cast<int64_t>(h.sum[c][1] / h.count[c]),
+                              static_cast<int64_t>(h.sum[c][2] / h.count[c])};
+        int64_t bestD = INT64_MAX;
+        for (size_t i = 0; i < palette.size(); ++i) {
+            const int64_t dr = m[0] - ((palette[i] >> 16) & 0xFF), dg = m[1] - ((palette[i] >> 8) & 0xFF),
+                          db = m[2] - (palette[i] & 0xFF);
+            const int64_t d = dr * dr + dg * dg + db * db;
+            if (d < bestD) {
+                bestD = d;
+                cellIndex[c] = static_cast<uint8_t>(i);
+            }
+        }
+    }
+    indices.resize(n);
+    for (size_t i = 0; i < n; ++i)
+        indices[i] = cellIndex[CellOf(px[i])];
 }
 
 bool ExactPalette(const uint32_t* px, size_t n, std::vector<uint32_t>& palette, std::vector<uint8_t>& idx,
@@ -156,69 +563,42 @@ void ColourQuantiser::Quantise(const uint32_t* px, size_t n, std::vector<uint32_
     maxColours = std::clamp<size_t>(maxColours, 1, 256);
     if (ExactPalette(px, n, palette, indices, maxColours))
         return;
-    Histogram h;
-    for (size_t i = 0; i < n; ++i) {
-        const int c = CellOf(px[i]);
-        ++h.count[c];
-        h.sum[c][0] += (px[i] >> 16) & 0xFF;
-        h.sum[c][1] += (px[i] >> 8) & 0xFF;
-        h.sum[c][2] += px[i] & 0xFF;
+    // A large picture spread over many cells of the histogram leaves the palette little room
+    // between its cells; one of narrow range, or a small one, is cut over its own colours.
+    if (n > kMostPixelsByColour && CountCells(px, n, kManyCells) >= kManyCells) {
+        CutCells(px, n, palette, indices, maxColours);
+        return;
     }
-    std::vector<Box> boxes(1, Box{{0, 0, 0}, {kSide - 1, kSide - 1, kSide - 1}, 0});
-    Shrink(boxes[0], h);
-    std::vector<bool> solid(1, false); // boxes that cannot be split further
-    while (boxes.size() < maxColours) {
-        size_t best = boxes.size();
-        for (size_t i = 0; i < boxes.size(); ++i)
-            if (!solid[i] && (best == boxes.size() || boxes[i].pixels > boxes[best].pixels))
-                best = i;
-        if (best == boxes.size())
-            break;
-        Box other;
-        if (!Split(boxes[best], other, h)) {
-            solid[best] = true;
-            continue;
+    // The picture's own colours or, with too many of them, its colours at 128 levels a channel;
+    // failing that, the histogram.
+    std::vector<Point> points;
+    auto table = std::make_unique<ColourTable>(0xFFFFFFu);
+    if (!GatherColours(px, n, kMostPoints, *table, points)) {
+        table = std::make_unique<ColourTable>(0xFEFEFEu);
+        if (!GatherColours(px, n, kMostPoints, *table, points)) {
+            CutCells(px, n, palette, indices, maxColours);
+            return;
         }
-        boxes.push_back(other);
-        solid.push_back(false);
     }
+    for (Point& p : points)
+        p.Settle();
+    std::vector<std::array<int32_t, 3>> entries;
+    std::vector<uint8_t> entryOf;
+    Entries(points, maxColours, entries, entryOf);
     palette.clear();
-    for (const Box& box : boxes) {
-        uint64_t s[3] = {0, 0, 0}, cnt = 0;
-        for (int r = box.lo[0]; r <= box.hi[0]; ++r)
-            for (int g = box.lo[1]; g <= box.hi[1]; ++g)
-                for (int b = box.lo[2]; b <= box.hi[2]; ++b) {
-                    const int c = Cell(r, g, b);
-                    cnt += h.count[c];
-                    for (int k = 0; k < 3; ++k)
-                        s[k] += h.sum[c][k];
-                }
-        if (!cnt)
-            continue;
-        palette.push_back(static_cast<uint32_t>(((s[0] / cnt) << 16) | ((s[1] / cnt) << 8) | (s[2] / cnt)));
-    }
-    // Each populated cell goes to the palette entry nearest its mean colour.
-    std::vector<uint8_t> cellIndex(kCells, 0);
-    for (int c = 0; c < kCells; ++c) {
-        if (!h.count[c])
-            continue;
-        const int64_t m[3] = {static_cast<int64_t>(h.sum[c][0] / h.count[c]),
-                              static_cast<int64_t>(h.sum[c][1] / h.count[c]),
-                              static_cast<int64_t>(h.sum[c][2] / h.count[c])};
-        int64_t bestD = INT64_MAX;
-        for (size_t i = 0; i < palette.size(); ++i) {
-            const int64_t dr = m[0] - ((palette[i] >> 16) & 0xFF), dg = m[1] - ((palette[i] >> 8) & 0xFF),
-                          db = m[2] - (palette[i] & 0xFF);
-            const int64_t d = dr * dr + dg * dg + db * db;
-            if (d < bestD) {
-                bestD = d;
-                cellIndex[c] = static_cast<uint8_t>(i);
-            }
-        }
-    }
+    for (const auto& e : entries)
+        palette.push_back(static_cast<uint32_t>((e[0] << 16) | (e[1] << 8) | e[2]));
     indices.resize(n);
-    for (size_t i = 0; i < n; ++i)
-        indices[i] = cellIndex[CellOf(px[i])];
+    uint32_t last = ColourTable::kEmpty;
+    uint8_t lastEntry = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const uint32_t c = px[i] & 0xFFFFFFu;
+        if (c != last) {
+            last = c;
+            lastEntry = entryOf[static_cast<size_t>(table->Find(c))];
+        }
+        indices[i] = lastEntry;
+    }
 }
 
 } // namespace kestrom

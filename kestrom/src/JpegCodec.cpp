@@ -21,6 +21,7 @@ struct ErrorJump {
     jpeg_error_mgr mgr;
     std::jmp_buf back;
     char message[JMSG_LENGTH_MAX];
+    std::vector<std::string>* warnings = nullptr; // a decode's warnings, when its caller keeps them
 };
 
 void ErrorExit(j_common_ptr info) {
@@ -31,26 +32,24 @@ void ErrorExit(j_common_ptr info) {
 
 void NoWarnings(j_common_ptr, int) {}
 
-// Warnings that mean data is missing or corrupt: the library goes on and fills what it could not
-// decode with grey, so a picture that gave one of them is not whole.
-bool NotWhole(int code) {
-    switch (code) {
-    case JWRN_JPEG_EOF:
-    case JWRN_HIT_MARKER:
-    case JWRN_HUFF_BAD_CODE:
-    case JWRN_ARITH_BAD_CODE:
-    case JWRN_MUST_RESYNC:
-    case JWRN_BOGUS_PROGRESSION:
-    case JWRN_NOT_SEQUENTIAL:
-        return true;
-    default:
-        return false;
-    }
-}
+// What a decode keeps of the library's warnings: a few distinct lines, not one a damaged block.
+constexpr size_t kKeptWarnings = 8;
 
-void RefuseBrokenData(j_common_ptr info, int level) {
-    if (level < 0 && NotWhole(info->err->msg_code))
+// A file that ends before its picture does is refused: the library would fill the rest with
+// grey. Corrupt data inside a picture that still decodes to its whole size is what every viewer
+// shows, so it only leaves its warning behind.
+void RefuseEndOfFile(j_common_ptr info, int level) {
+    if (level >= 0)
+        return;
+    if (info->err->msg_code == JWRN_JPEG_EOF)
         ErrorExit(info);
+    auto* jump = reinterpret_cast<ErrorJump*>(info->err);
+    if (!jump->warnings || jump->warnings->size() >= kKeptWarnings)
+        return;
+    char line[JMSG_LENGTH_MAX];
+    (*info->err->format_message)(info, line);
+    if (std::find(jump->warnings->begin(), jump->warnings->end(), line) == jump->warnings->end())
+        jump->warnings->emplace_back(line);
 }
 
 // A CMYK picture's pixels as red, green and blue. Files with Adobe's marker store the inks
@@ -130,7 +129,7 @@ bool EncodeInto(jpeg_compress_struct& info, ErrorJump& jump, const Rgb24& pictur
 } // namespace
 
 bool JpegCodec::Decode(const uint8_t* data, size_t size, Rgb24& picture, std::string& error,
-                       PictureFault* fault) {
+                       PictureFault* fault, std::vector<std::string>* warnings) {
     if (fault)
         *fault = PictureFault::None;
     if (!data || size < 4) {
@@ -143,7 +142,10 @@ bool JpegCodec::Decode(const uint8_t* data, size_t size, Rgb24& picture, std::st
     ErrorJump jump{};
     info.err = jpeg_std_error(&jump.mgr);
     jump.mgr.error_exit = ErrorExit;
-    jump.mgr.emit_message = RefuseBrokenData;
+    jump.mgr.emit_message = RefuseEndOfFile;
+    if (warnings)
+        warnings->clear();
+    jump.warnings = warnings;
     std::vector<uint8_t> cmykRow;
     bool tooLarge = false;
     picture = Rgb24{};

@@ -32,7 +32,7 @@ bool PictureTools::ReadRgb(const QString& path, Rgb24& picture, std::string& err
     }
     const QByteArray bytes = file.readAll();
     return BitmapFiles::DecodeRgb(reinterpret_cast<const uint8_t*>(bytes.constData()),
-                                  static_cast<size_t>(bytes.size()), picture, error);
+                                  static_cast<size_t>(bytes.size()), picture, error, nullptr, path);
 }
 
 Rgb24 PictureTools::ToRgb(const BitmapPixels& pixels) {

@@ -46,6 +46,21 @@ std::unique_ptr<SaveJournal>& OpenSaveJournal() {
     return journal;
 }
 
+// The pictures the last load or add could not read, each file once, as the world names it: a
+// program tells its user about them all at once, after the world has opened without them.
+struct UnreadBitmap {
+    std::string name;
+    PictureFault fault = PictureFault::None;
+};
+std::vector<UnreadBitmap> unreadBitmaps;
+
+void NoteUnread(const std::string& name, PictureFault fault) {
+    for (const UnreadBitmap& u : unreadBitmaps)
+        if (u.name == name)
+            return;
+    unreadBitmaps.push_back({name, fault});
+}
+
 // Where a world file's bitmaps may be: the folder the caller names, the "bitmaps" folder beside
 // the file (any letter case), and the file's own folder.
 std::vector<QString> BitmapFolders(const QString& path, const char* bitmapsFolder) {
@@ -79,6 +94,7 @@ bool FindBitmaps(const char* what, const QString& path, const char* bitmapsFolde
         if (file.isEmpty()) {
             Log(what, path,
                 "bitmap " + image.bitmaps[i].fileName + " not found; its polygons show their colour");
+            NoteUnread(image.bitmaps[i].fileName, PictureFault::NoFile);
             continue;
         }
         found[i].engineName = BitmapFiles::EngineName(file);
@@ -89,11 +105,14 @@ bool FindBitmaps(const char* what, const QString& path, const char* bitmapsFolde
         auto it = decoded.find(file);
         if (it == decoded.end()) {
             std::string why;
-            it = decoded.emplace(file, BitmapFiles::ReadFile(file, why)).first;
-            if (!it->second)
+            PictureFault fault = PictureFault::None;
+            it = decoded.emplace(file, BitmapFiles::ReadFile(file, why, &fault)).first;
+            if (!it->second) {
                 Log(what, path,
                     "bitmap " + image.bitmaps[i].fileName + " unreadable (" + why +
                         "); its polygons show their colour");
+                NoteUnread(image.bitmaps[i].fileName, fault);
+            }
         }
         found[i].pixels = it->second;
     }
@@ -201,6 +220,7 @@ int32_t QOR_engine_load_world(const char* file, const char* world_folder, const 
         World::Get().Reset();
         return 1;
     }
+    unreadBitmaps.clear();
     QString path;
     FileBytes bytes;
     WorldImage image;
@@ -218,6 +238,8 @@ int32_t QOR_engine_load_world(const char* file, const char* world_folder, const 
         World::Get().Reset();
     }
     LogWindow::Get().Finish();
+    if (!read || !pointsRead)
+        unreadBitmaps.clear();
     return read && pointsRead ? 1 : -1;
 }
 
@@ -228,6 +250,7 @@ int32_t QOR_engine_add_world(const char* file, const char* world_folder, const c
         EngineLog::Get().Add("add world: the position is not a finite point");
         return 0;
     }
+    unreadBitmaps.clear();
     QString path;
     FileBytes bytes;
     WorldImage image;
@@ -236,6 +259,7 @@ int32_t QOR_engine_add_world(const char* file, const char* world_folder, const c
     const bool read = ReadWorld(file, world_folder, bitmaps_folder, true, path, bytes, image, found);
     LogWindow::Get().Advance(1);
     if (!read) {
+        unreadBitmaps.clear();
         LogWindow::Get().Finish();
         return 0;
     }
@@ -247,6 +271,7 @@ int32_t QOR_engine_add_world(const char* file, const char* world_folder, const c
     const uint32_t g = WorldBuilder::Build(image, found, holder, &pointsRead);
     if (!pointsRead) {
         Log("add world", path, "the file changed while it was read");
+        unreadBitmaps.clear();
         w.DeleteGroupTree(g);
         LogWindow::Get().Finish();
         return 0;
@@ -325,6 +350,18 @@ int32_t QOR_engine_recover_saves(const char* file, char* buffer, int32_t size) {
     if (buffer && size > 0)
         CopyName(refused.empty() ? std::string() : refused.front().toStdString(), buffer, size);
     return refused.empty() ? 1 : 0;
+}
+
+int32_t QOR_engine_get_number_of_unread_bitmaps(void) {
+    return static_cast<int32_t>(unreadBitmaps.size());
+}
+
+int32_t QOR_engine_get_unread_bitmap(int32_t index, char* name, int32_t size) {
+    if (index < 0 || static_cast<size_t>(index) >= unreadBitmaps.size() || !name || size <= 0)
+        return 0;
+    const UnreadBitmap& u = unreadBitmaps[static_cast<size_t>(index)];
+    CopyName(u.name, name, size);
+    return static_cast<int32_t>(u.fault);
 }
 
 int32_t QOR_engine_get_last_log_line(char* buffer, int32_t size) {

@@ -149,6 +149,99 @@ INSTANTIATE_TEST_SUITE_P(Photos, ColourQuantiserPictures,
                                                         5.0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Pictures of a narrow range of colours fill few cells of a coarse histogram; they must still use
+// the palette's room and come close to a good 256-colour reduction.
+namespace {
+
+// Skin shaded from light to dark across the picture, without grain.
+Picture SmoothSkinGradient() {
+    Picture p;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            const double t = (x + y) / 510.0, u = y / 255.0;
+            p.pixels.push_back(Rgb(static_cast<int>(245 - 70 * t), static_cast<int>(200 - 75 * t + 10 * u),
+                                   static_cast<int>(170 - 70 * t + 15 * u)));
+        }
+    return p;
+}
+
+// A clear sky darkening upwards, with sensor noise.
+Picture NoisySky() {
+    Picture p;
+    Noise n{41};
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+            p.pixels.push_back(
+                Rgb(70 + y / 4 + x / 16 + n.Next(5), 120 + y / 4 + n.Next(5), 215 + y / 10 + n.Next(5)));
+    return p;
+}
+
+// A gradient from red to blue in the left half, flat grey in the right.
+Picture RedToBlueBesideGrey() {
+    Picture p;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+            p.pixels.push_back(x < 128 ? Rgb(255 - 2 * x - y / 16, 0, 2 * x + y / 16) : Rgb(128, 128, 128));
+    return p;
+}
+
+// Overlapping waves of every hue: colours spread over the whole cube.
+Picture Plasma() {
+    Picture p;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            const double v = std::sin(x / 16.0) + std::sin(y / 8.0) + std::sin((x + y) / 16.0) +
+                             std::sin(std::sqrt(static_cast<double>(x * x + y * y)) / 8.0);
+            p.pixels.push_back(Rgb(static_cast<int>(128 + 127 * std::sin(v * 3.14159)),
+                                   static_cast<int>(128 + 127 * std::sin(v * 3.14159 + 2.094)),
+                                   static_cast<int>(128 + 127 * std::sin(v * 3.14159 + 4.188))));
+        }
+    return p;
+}
+
+struct ReferenceCase {
+    const char* name;
+    Picture (*make)();
+    // The mean distance per pixel between the picture and ImageMagick's own reduction of it
+    // (6.9.11-60 Q16: the picture written as a PPM file, `convert picture.ppm +dither -colors 256
+    // reduced.ppm`, the distance between red, green and blue of each pixel and its reduced one).
+    double referenceError;
+};
+
+void PrintTo(const ReferenceCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ColourQuantiserNarrowRange : public ::testing::TestWithParam<ReferenceCase> {};
+
+} // namespace
+
+TEST_P(ColourQuantiserNarrowRange, ComeWithinAQuarterOfAGoodReductionsError) {
+    const Picture picture = GetParam().make();
+    ASSERT_GT(std::set<uint32_t>(picture.pixels.begin(), picture.pixels.end()).size(), 256u);
+    std::vector<uint32_t> palette;
+    std::vector<uint8_t> indices;
+    ColourQuantiser::Quantise(picture.pixels.data(), picture.pixels.size(), palette, indices);
+    ASSERT_EQ(picture.pixels.size(), indices.size());
+    double total = 0;
+    for (size_t i = 0; i < indices.size(); ++i) {
+        ASSERT_LT(indices[i], palette.size());
+        const uint32_t a = picture.pixels[i], b = palette[indices[i]];
+        total += std::hypot(static_cast<double>((a >> 16) & 0xFF) - static_cast<double>((b >> 16) & 0xFF),
+                            static_cast<double>((a >> 8) & 0xFF) - static_cast<double>((b >> 8) & 0xFF),
+                            static_cast<double>(a & 0xFF) - static_cast<double>(b & 0xFF));
+    }
+    EXPECT_LE(total / static_cast<double>(indices.size()), 1.25 * GetParam().referenceError);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, ColourQuantiserNarrowRange,
+                         ::testing::Values(ReferenceCase{"SkinTonePhoto", SkinTones, 1.8923},
+                                           ReferenceCase{"SmoothSkinGradient", SmoothSkinGradient, 1.2819},
+                                           ReferenceCase{"NoisySky", NoisySky, 2.3515},
+                                           ReferenceCase{"RedToBlueBesideGrey", RedToBlueBesideGrey, 0.7487},
+                                           ReferenceCase{"Plasma", Plasma, 1.7109}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Every way a true-colour picture comes into the engine goes through the quantiser: loading a
 // 24-bit BMP or a JPEG, cutting a picture into 8-bit pieces, and merging a texture with its light
 // map. A photograph with one dominant colour keeps its colours through each of them.
@@ -270,3 +363,30 @@ INSTANTIATE_TEST_SUITE_P(
                        return std::pair{QImage(file), FromBitmap(QOR_polygon_get_bitmap_handle(polygon))};
                    }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A picture of at most 256 colours keeps every one exactly, however close they lie.
+TEST(ColourQuantiser, APictureOfAtMost256ColoursKeepsThemExactly) {
+    const struct {
+        const char* name;
+        std::vector<uint32_t> pixels;
+    } cases[] = {
+        {"one colour", std::vector<uint32_t>(64, Rgb(200, 150, 120))},
+        {"256 neighbouring skin tones",
+         [] {
+             std::vector<uint32_t> p;
+             for (int i = 0; i < 1024; ++i)
+                 p.push_back(Rgb(180 + (i % 256) / 16, 140 + (i % 16), 120));
+             return p;
+         }()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint32_t> palette;
+        std::vector<uint8_t> indices;
+        ColourQuantiser::Quantise(c.pixels.data(), c.pixels.size(), palette, indices);
+        ASSERT_EQ(c.pixels.size(), indices.size());
+        EXPECT_EQ(std::set<uint32_t>(c.pixels.begin(), c.pixels.end()).size(), palette.size());
+        for (size_t i = 0; i < c.pixels.size(); ++i)
+            ASSERT_EQ(c.pixels[i], palette[indices[i]]) << i;
+    }
+}

@@ -11,8 +11,12 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
+// jpeglib.h needs FILE and size_t declared before it.
+#include <jpeglib.h>
 #include <string>
 #include <sys/mount.h>
 #include <vector>
@@ -33,6 +37,82 @@ std::string Last() {
     char line[512] = {};
     QOR_engine_get_last_log_line(line, sizeof line);
     return line;
+}
+
+// The picture as a progressive JPEG of several scans, the way cameras and picture editors write
+// photos for the web: what Qt's writer cannot make.
+QByteArray ProgressiveJpeg(const QImage& picture) {
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &out, &size);
+    info.image_width = static_cast<JDIMENSION>(rgb.width());
+    info.image_height = static_cast<JDIMENSION>(rgb.height());
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 90, TRUE);
+    jpeg_simple_progression(&info);
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        auto row = const_cast<JSAMPROW>(rgb.constScanLine(static_cast<int>(info.next_scanline)));
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    QByteArray bytes(reinterpret_cast<const char*>(out), static_cast<qsizetype>(size));
+    std::free(out);
+    return bytes;
+}
+
+// Where each scan's start marker (0xFF 0xDA) is.
+std::vector<qsizetype> Scans(const QByteArray& jpeg) {
+    std::vector<qsizetype> at;
+    for (qsizetype i = jpeg.indexOf(QByteArray("\xFF\xDA", 2)); i >= 0;
+         i = jpeg.indexOf(QByteArray("\xFF\xDA", 2), i + 2))
+        at.push_back(i);
+    return at;
+}
+
+// The progressive JPEG with the coded data of its longest scan but the first stopping `missing`
+// bytes short of the marker after it, as a writer that lost part of a scan leaves it.
+QByteArray ScanStopsShort(QByteArray jpeg, qsizetype missing) {
+    qsizetype cutAt = -1, longest = 0;
+    const std::vector<qsizetype> scans = Scans(jpeg);
+    for (size_t k = 1; k < scans.size(); ++k) {
+        const qsizetype header =
+            (static_cast<uint8_t>(jpeg[scans[k] + 2]) << 8) | static_cast<uint8_t>(jpeg[scans[k] + 3]);
+        qsizetype end = scans[k] + 2 + header;
+        while (end + 1 < jpeg.size() && !(static_cast<uint8_t>(jpeg[end]) == 0xFF && jpeg[end + 1] != '\0'))
+            ++end;
+        const qsizetype data = end - (scans[k] + 2 + header);
+        if (data > longest) {
+            longest = data;
+            cutAt = end;
+        }
+    }
+    if (longest > 4 * missing)
+        jpeg.remove(cutAt - missing, missing);
+    return jpeg;
+}
+
+// The JPEG with stray bytes before the start marker of its last scan.
+QByteArray StrayBytesBeforeAScan(QByteArray jpeg) {
+    jpeg.insert(Scans(jpeg).back(), QByteArray("\x12\x34\x56", 3));
+    return jpeg;
+}
+
+// 96 x 64 pixels of smooth and busy colours.
+QImage Photo() {
+    QImage photo(96, 64, QImage::Format_RGB32);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 96; ++x)
+            photo.setPixel(x, y, qRgb(x * 2, y * 3, (x * y) % 256));
+    return photo;
 }
 
 // A folder with a 37 x 23 true-colour picture "photo.bmp" of smooth colours.
@@ -143,11 +223,7 @@ TEST_F(PictureFiles, FailuresLeaveTheTargetsAsTheyWere) {
 // refused by every path that reads pictures, each logging the same reason, and nothing is
 // written.
 TEST_F(PictureFiles, AJpegThatCannotBeDecodedWholeIsRefusedByEveryPathForTheSameReason) {
-    QImage photo(96, 64, QImage::Format_RGB32);
-    for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 96; ++x)
-            photo.setPixel(x, y, qRgb(x * 2, y * 3, (x * y) % 256));
-    ASSERT_TRUE(photo.save(Path("whole.jpg"), "JPEG", 90));
+    ASSERT_TRUE(Photo().save(Path("whole.jpg"), "JPEG", 90));
     const QByteArray whole = Contents(Path("whole.jpg"));
     // The same picture's header claiming 8192 x 8192 pixels, over a few hundred bytes of data.
     QByteArray claims = whole;
@@ -159,8 +235,11 @@ TEST_F(PictureFiles, AJpegThatCannotBeDecodedWholeIsRefusedByEveryPathForTheSame
     claims[frame + 8] = '\x00';
     ASSERT_TRUE(Write(Path("claims.jpg"), claims.left(frame + 600)));
     ASSERT_TRUE(Write(Path("half.jpg"), whole.left(whole.size() / 2)));
+    // A progressive picture with corrupt data, cut short after its first scans.
+    const QByteArray damaged = StrayBytesBeforeAScan(ScanStopsShort(ProgressiveJpeg(Photo()), 16));
+    ASSERT_TRUE(Write(Path("halfprogressive.jpg"), damaged.left(damaged.size() / 2)));
 
-    for (const char* name : {"claims.jpg", "half.jpg"}) {
+    for (const char* name : {"claims.jpg", "half.jpg", "halfprogressive.jpg"}) {
         SCOPED_TRACE(name);
         const QString file = Path(QString::fromLatin1(name));
         const QString stem = file.chopped(4);
@@ -190,6 +269,41 @@ TEST_F(PictureFiles, AJpegThatCannotBeDecodedWholeIsRefusedByEveryPathForTheSame
     // The whole picture still converts.
     EXPECT_EQ(1, QOR_utilities_jpg2bmp(Name(Path("whole.jpg")).constData()));
     EXPECT_EQ(QSize(96, 64), QImage(Path("whole.bmp")).size());
+}
+
+// A JPEG with corrupt data that still decodes to its whole size (a scan whose coded data stops
+// short of the next marker, stray bytes before a scan) loads as viewers show it, by every path
+// that reads pictures, and what the library found is in the log.
+TEST_F(PictureFiles, AJpegWithCorruptDataThatDecodesWholeLoadsAndLogsWhatWasWrong) {
+    const QByteArray progressive = ProgressiveJpeg(Photo());
+    const QByteArray shortScan = ScanStopsShort(progressive, 16);
+    ASSERT_LT(shortScan.size(), progressive.size());
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* logged;
+    } cases[] = {
+        {"shortscan.jpg", shortScan, "premature end of data segment"},
+        {"stray.jpg", StrayBytesBeforeAScan(progressive), "extraneous bytes before marker 0xda"},
+        {"both.jpg", StrayBytesBeforeAScan(shortScan), "Corrupt JPEG data"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = Path(QString::fromLatin1(c.name));
+        ASSERT_TRUE(Write(file, c.bytes));
+        const int32_t bitmap = QOR_bitmap_load(Name(file).constData(), -1);
+        ASSERT_NE(0, bitmap);
+        EXPECT_EQ(0, QOR_bitmap_get_load_failure());
+        EXPECT_EQ(96, QOR_bitmap_get_width(bitmap));
+        EXPECT_EQ(64, QOR_bitmap_get_height(bitmap));
+        const std::string line = Last();
+        EXPECT_NE(std::string::npos, line.find(c.name)) << line;
+        EXPECT_NE(std::string::npos, line.find(c.logged)) << line;
+        ASSERT_EQ(1, QOR_utilities_jpg2bmp(Name(file).constData()));
+        EXPECT_EQ(QSize(96, 64), QImage(file.chopped(4) + QStringLiteral(".bmp")).size());
+        EXPECT_EQ(1, QOR_utilities_resample_bitmap(Name(file).constData(),
+                                                   Name(Path("small.bmp")).constData(), 4, 4));
+    }
 }
 
 TEST_F(PictureFiles, AReadOnlyDiskKeepsItsFilesThroughEveryWriter) {

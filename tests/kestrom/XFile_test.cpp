@@ -366,6 +366,54 @@ TEST_F(XFiles, TexturesInAnyPathFormAreLookedForByBaseNameBesideTheFileAndInItsB
               shown);
 }
 
+// The pictures a load or add could not read are listed once each with the reason, for the
+// program to tell its user; a load that reads them all, or that fails, lists none.
+TEST_F(XFiles, PicturesThatCouldNotBeReadAreListedWithTheirReason) {
+    QFile brick(dir.filePath("brick.bmp"));
+    ASSERT_TRUE(brick.open(QIODevice::ReadOnly));
+    const QByteArray whole = brick.readAll();
+    QFile cut(dir.filePath("cut.bmp"));
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(whole.chopped(5));
+    cut.close();
+    std::string text =
+        "xof 0303txt 0032\nMesh Pictures {\n 3; 0.0;0.0;0.0;, 1.0;0.0;0.0;, 0.0;1.0;0.0;;\n 4;";
+    for (int i = 0; i < 4; ++i)
+        text += " 3;0,1,2;,";
+    text += ";\n MeshMaterialList { 4; 4; 0,1,2,3;;\n";
+    for (const char* path : {"missing.bmp", "brick.bmp", "cut.bmp", "missing.bmp"})
+        text += std::string(
+                    "  Material { 0.0;0.0;1.0;1.0;; 0.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;; TextureFilename { \"") +
+                path + "\"; } }\n";
+    text += " }\n}\n";
+    Write(text, "pictures.x");
+    const auto listed = [] {
+        std::vector<std::pair<std::string, int32_t>> out;
+        for (int32_t i = 0; i < QOR_engine_get_number_of_unread_bitmaps(); ++i) {
+            char name[256] = {};
+            const int32_t why = QOR_engine_get_unread_bitmap(i, name, static_cast<int32_t>(sizeof name));
+            out.emplace_back(name, why);
+        }
+        return out;
+    };
+    const std::vector<std::pair<std::string, int32_t>> expected = {{"missing.bmp", 1}, {"cut.bmp", 5}};
+    const QByteArray file = dir.filePath("pictures.x").toLocal8Bit();
+    ASSERT_EQ(1, QOR_engine_load_world(file.constData(), "", "", 4)) << LastLog();
+    EXPECT_EQ(expected, listed());
+    char name[256] = {};
+    EXPECT_EQ(0, QOR_engine_get_unread_bitmap(2, name, static_cast<int32_t>(sizeof name)));
+    EXPECT_EQ(0, QOR_engine_get_unread_bitmap(-1, name, static_cast<int32_t>(sizeof name)));
+    ASSERT_NE(0, QOR_engine_add_world(file.constData(), "", "", nullptr)) << LastLog();
+    EXPECT_EQ(expected, listed());
+    EXPECT_EQ(-1, QOR_engine_load_world(dir.filePath("nothing.x").toLocal8Bit().constData(), "", "", 4));
+    EXPECT_TRUE(listed().empty());
+    ASSERT_TRUE(QFile::remove(dir.filePath("cut.bmp")));
+    ASSERT_TRUE(QFile::copy(dir.filePath("brick.bmp"), dir.filePath("cut.bmp")));
+    ASSERT_TRUE(QFile::copy(dir.filePath("brick.bmp"), dir.filePath("missing.bmp")));
+    ASSERT_EQ(1, QOR_engine_load_world(file.constData(), "", "", 4)) << LastLog();
+    EXPECT_TRUE(listed().empty());
+}
+
 TEST_F(XFiles, CommentsSeparatorsAndNumbersAreReadInEveryFormExportersWrite) {
     ASSERT_EQ(1, Load(R"(xof 0302txt 0064
 // numbers with and without points, exponents, signs; doubled and trailing separators

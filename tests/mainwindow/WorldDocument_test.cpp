@@ -1,4 +1,5 @@
 #include "WorldDocumentFixture.h"
+#include "app/LanguageComponent.h"
 #include "panels/KeyedTree.h"
 #include "panels/formSurfaceSimplification.h"
 #include "panels/frmLightMapParameterInput.h"
@@ -352,6 +353,66 @@ TEST_F(WorldDocument, AddWorldKeepsBothWorldsAndTheirTextures) {
     ASSERT_TRUE(LoadWorld(*form, merged));
     EXPECT_EQ(4, TextureWidth(Group("rock")));
     EXPECT_EQ(4, TextureWidth(Group("crate")));
+}
+
+// A world whose pictures are one missing and one cut short opens, or is added, without them, and
+// one message in the interface language names both, each with its reason.
+TEST_F(WorldDocument, PicturesThatCannotBeReadAreNamedInOneMessageAndTheWorldOpensWithoutThem) {
+    AddTexturedGroup("rock", MakePicture(QStringLiteral("stone"), Qt::green), 0);
+    AddTexturedGroup("crate", MakePicture(QStringLiteral("wood"), Qt::red), 20);
+    const QString world = Path(QStringLiteral("b/rocks.wld"));
+    QDir().mkpath(Path(QStringLiteral("b")));
+    AnswerDialogs({world});
+    mnuSaveAs_Click(*form);
+    ASSERT_TRUE(QFile::remove(Path(QStringLiteral("b/bitmaps/stone.bmp"))));
+    const QByteArray wood = Contents(Path(QStringLiteral("b/bitmaps/wood.bmp")));
+    ASSERT_GT(wood.size(), 8);
+    QFile cut(Path(QStringLiteral("b/bitmaps/wood.bmp")));
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    cut.write(wood.chopped(5));
+    cut.close();
+    QDir(LanguageComponent::Folder()).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(LanguageComponent::Folder()));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ORVANE_GERMAN_COMPONENT), LanguageComponent::AbsolutePath(407)));
+
+    const struct {
+        const char* how;
+        int32_t lcid;
+        bool add;
+        const char* opening;
+    } cases[] = {
+        {"open", 409, false, "These pictures could not be read"},
+        {"add", 409, true, "These pictures could not be read"},
+        {"open in German", 407, false, "Diese Bilder konnten nicht gelesen werden"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        UndoRedoStack()->SetSaveMarker();
+        NewWorld(*form, true);
+        SetAppLCID(c.lcid);
+        ScopedMsgBoxAnswers answers;
+        if (c.add) {
+            AnswerDialogs({world});
+            form->MenuItem(QStringLiteral("mnuAddWorld"))->trigger();
+            EXPECT_NE(0, Doc().AddedWorldGrp);
+        } else {
+            EXPECT_TRUE(LoadWorld(*form, world));
+            EXPECT_EQ(world, Doc().CurrentWorldFile);
+        }
+        EXPECT_NE(0, Group("rock"));
+        EXPECT_NE(0, Group("crate"));
+        EXPECT_EQ(0, TextureWidth(Group("rock")));
+        EXPECT_EQ(0, TextureWidth(Group("crate")));
+        ASSERT_EQ(1u, answers.Requests().size());
+        const QString prompt = answers.Requests()[0].prompt;
+        EXPECT_TRUE(prompt.startsWith(QString::fromUtf8(c.opening))) << prompt.toStdString();
+        EXPECT_TRUE(prompt.contains(QStringLiteral("stone.bmp: ") + GetLocaleString(801)))
+            << prompt.toStdString();
+        EXPECT_TRUE(prompt.contains(QStringLiteral("wood.bmp: ") + GetLocaleString(805)))
+            << prompt.toStdString();
+    }
+    SetAppLCID(409);
+    QDir(LanguageComponent::Folder()).removeRecursively();
 }
 
 TEST_F(WorldDocument, ZoomExtentsAfterAddWorldFramesTheSelectionOrTheWorldInEveryViewport) {
