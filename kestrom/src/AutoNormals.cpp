@@ -165,6 +165,11 @@ Normal3 ToFloats(const Vec3& n) {
 
 template <class T> using Scratch = ScratchVector<T>;
 
+// A position as the scratch keeps it.
+struct Front {
+    double x, y, z;
+};
+
 // What a polygon adds to the sum of each of its points: half its Newell normal, turned about as
 // its kept front is (the same bits as the Newell normal times -0.5).
 Vec3 HalfFront(const Vec3& front) {
@@ -187,12 +192,9 @@ struct Record {
     uint32_t pool;    // where the point lies and its entry goes
     uint32_t polygon; // its polygon's index, for its front
 };
-// A group whose runs are shorter than this on average lists its parts point by point; a part reads
-// each point where it lies, asked for some records ahead. (A copy of the positions beside the
-// records, 24 bytes a point, saved no page clearing: its freed block went on to the frame's lists.)
+// A group whose runs are shorter than this on average lists its parts point by point, each point's
+// position copied beside it: a part then reads one stream, not a miss per run.
 constexpr uint32_t kShortRuns = 16;
-// How many records ahead a part asks for a point and its polygon's front.
-constexpr uint32_t kRecordsAhead = 12;
 
 // A run as its slice finds it.
 struct FoundRun {
@@ -273,6 +275,7 @@ struct AutoNormals::BigScratch {
     std::vector<Scratch<FoundRun>> found;
     Scratch<Run> byPart;     // the same, part after part
     Scratch<Record> records; // or, for short runs, the points part after part
+    Scratch<Front> where;    // and each record's position, packed beside it
     // First the runs and points counted per slice and part, and each slice's runs (room for one
     // every four polygons, which a surface's slice seldom fills: a run per point, touched here and
     // there, would fault in whole huge pages); then, once those are sorted out, each working
@@ -292,6 +295,7 @@ struct AutoNormals::BigScratch {
             GiveBackMapped(f);
         GiveBackMapped(byPart);
         GiveBackMapped(records);
+        GiveBackMapped(where);
         GiveBackMapped(tables);
     }
 };
@@ -528,6 +532,7 @@ void AutoNormals::BigGroup(const World& world, const Vec3* fronts, uint32_t grou
     sliceStarts(0, partStart);
     Scratch<Run>& byPart = scratch_->byPart;
     Scratch<Record>& records = scratch_->records;
+    Scratch<Front>& where = scratch_->where;
     const uint32_t* const faceFirst = poolFirst.data();
     const uint32_t* const facePoint = firstPoint.data();
     const bool longRuns = size_t{partStart[kParts]} * kShortRuns <= pointStart[kParts];
@@ -548,12 +553,15 @@ void AutoNormals::BigGroup(const World& world, const Vec3* fronts, uint32_t grou
     } else {
         sliceStarts(1, pointStart);
         SizeInHugePages(records, pointStart[kParts]);
+        SizeInHugePages(where, pointStart[kParts]);
         pool.ParallelFor(slices, [&](int32_t s) {
             uint32_t* c = counts + static_cast<size_t>(s) * kParts * 2;
             eachFound(s, [&](const FoundRun& f) {
                 uint32_t& next = c[2 * f.part + 1];
                 ForEachPoint(f.run, faceFirst, facePoint, [&](uint32_t i, uint32_t face) {
-                    records[next++] = {i, polygonOf[face]};
+                    const double* xyz = world.points[i].xyz;
+                    records[next] = {i, polygonOf[face]};
+                    where[next++] = {xyz[0], xyz[1], xyz[2]};
                 });
             });
         });
@@ -577,19 +585,12 @@ void AutoNormals::BigGroup(const World& world, const Vec3* fronts, uint32_t grou
     // point is read (asking for the run's start, below, covers only its first few).
     constexpr uint32_t kPointsAhead = 12;
     const size_t pointCount = world.points.size();
-    // A part's points through its runs or its records, each read from the pool: f(pool index,
-    // position, half front) for each, in order.
+    // A part's points through its runs (from the pool) or its records (from their copies): f(pool
+    // index, position, half front) for each, in order.
     auto eachPoint = [&](size_t part, auto&& f) {
         if (!longRuns) {
-            const uint32_t rb = pointStart[part], re = pointStart[part + 1];
-            for (uint32_t r = rb; r < re; ++r) {
-                if (r + kRecordsAhead < re) {
-                    __builtin_prefetch(world.points.data() + records[r + kRecordsAhead].pool);
-                    __builtin_prefetch(fronts + records[r + kRecordsAhead].polygon);
-                }
-                const Record& at = records[r];
-                f(at.pool, world.points[at.pool].xyz, HalfFront(fronts[at.polygon]));
-            }
+            for (uint32_t r = pointStart[part]; r < pointStart[part + 1]; ++r)
+                f(records[r].pool, &where[r].x, HalfFront(fronts[records[r].polygon]));
             return;
         }
         const uint32_t rb = partStart[part], re = partStart[part + 1];
@@ -656,18 +657,23 @@ void AutoNormals::BigGroup(const World& world, const Vec3* fronts, uint32_t grou
         table.Reset(SumTable::RoomIn(mine, biggest), e - b);
         uint32_t* const local = reinterpret_cast<uint32_t*>(mine + SumTable::BytesFor(biggest));
         uint32_t* to = local;
-        // The table keeps each position's first point by its pool index.
+        // The table keeps each position's first point as where it was read: the pool index, or
+        // the record's.
+        uint32_t r = b;
         eachPoint(part, [&](uint32_t i, const double* xyz, const Vec3& front) {
             PositionKey key{};
             KeyOf(xyz, key);
-            const uint32_t at = table.Entry(key, i);
+            const uint32_t at = table.Entry(key, longRuns ? i : r++);
             table.sums[at] = table.sums[at] + front;
             *to++ = at;
         });
+        auto position = [&](uint32_t source) -> const double* {
+            return longRuns ? world.points[source].xyz : &where[source].x;
+        };
         const uint32_t n = table.count;
         const uint32_t base = taken.fetch_add(n, std::memory_order_relaxed);
         for (uint32_t k = 0; k < n; ++k)
-            out[base + k] = {Load3(world.points[table.first[k]].xyz), ToFloats(Normalized(table.sums[k]))};
+            out[base + k] = {Load3(position(table.first[k])), ToFloats(Normalized(table.sums[k]))};
         const uint32_t* from = local;
         eachPlace(part, [&](uint32_t i) { entry_[i] = base + *from++; });
     });
