@@ -158,6 +158,9 @@ void KeyedTree::DeHighlightNode(const QString& key) {
     font.setBold(false);
     node->setFont(0, font);
     node->setExpanded(false);
+    // What is no longer selected shows no selection in its tree either.
+    if (currentItem() == node)
+        setCurrentItem(nullptr);
 }
 
 void KeyedTree::CommitLabelEdit(QTreeWidgetItem* node, const QString& text) {

@@ -64,7 +64,8 @@ public:
     void StartLabelEdit();
 
     // The selection's mark: the node becomes the selected node, bold, with its ancestors
-    // expanded and scrolled into view; or it loses the bold face and is collapsed.
+    // expanded and scrolled into view; or it loses the bold face, is collapsed and is no longer
+    // the selected node.
     void HighlightNode(const QString& key);
     void DeHighlightNode(const QString& key);
 

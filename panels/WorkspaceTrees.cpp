@@ -6,8 +6,10 @@
 #include "panels/trwCamTrackBK.h"
 #include "panels/trwGroupView.h"
 #include "panels/trwLight.h"
+#include "scene/Document.h"
 #include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
+#include "scene/MultipleSelection.h"
 #include "scene/SceneHub.h"
 #include "scene/SceneTreeNodes.h"
 
@@ -63,6 +65,10 @@ WorkspaceTrees::WorkspaceTrees(QObject* parent) : QObject(parent) {
             SetCurrentNode(QString());
         else if (kind == EntityTrack)
             SetCurrentNode(QStringLiteral("TRACK"));
+    });
+    selectionChanged_ = GetSceneHub().SelectionChanged.Connect([this] {
+        if (gInstance == this)
+            MarkSelected();
     });
     entityBack_ = GetSceneHub().EntityBackInWorld.Connect([this](int32_t kind, int32_t handle) {
         if (gInstance == this && (kind == EntityTrack || kind == EntityBackground))
@@ -137,10 +143,56 @@ bool WorkspaceTrees::HasNode(const QString& key) const {
 
 void WorkspaceTrees::HighlightNode(const QString& key) {
     TreeOf(key).HighlightNode(key);
+    marked_.insert(key);
 }
 
 void WorkspaceTrees::DeHighlightNode(const QString& key) {
     TreeOf(key).DeHighlightNode(key);
+    marked_.remove(key);
+}
+
+void WorkspaceTrees::MarkSelected() {
+    const Document* doc = CurrentDocument();
+    if (!doc)
+        return;
+    QSet<QString> selected;
+    const auto add = [&](int32_t kind, int32_t handle) {
+        if (handle != 0 && !(kind == EntityGroup && handle == doc->RootGroup))
+            selected.insert(TreeNodeKey(kind, handle));
+    };
+    switch (doc->SelectedEntityType) {
+    case EntityGroup:
+    case EntityCamera:
+    case EntityTrack:
+    case EntityLight:
+    case EntityBackground:
+        add(doc->SelectedEntityType, doc->SelectedEntity);
+        break;
+    case EntityMultiple:
+        if (const MultipleSelection* set = doc->SelObjects.get()) {
+            for (int32_t i = 1; i <= set->NumOfGrps(); ++i)
+                add(EntityGroup, set->GetGrp(i));
+            for (int32_t i = 1; i <= set->NumOfCams(); ++i)
+                add(EntityCamera, set->GetCam(i));
+            for (int32_t i = 1; i <= set->NumOfLights(); ++i)
+                add(EntityLight, set->GetLight(i));
+            for (int32_t i = 1; i <= set->NumOfTracks(); ++i)
+                add(EntityTrack, set->GetTrack(i));
+        }
+        break;
+    default:
+        break;
+    }
+    const QSet<QString> marked = marked_;
+    for (const QString& key : marked)
+        if (!selected.contains(key)) {
+            if (HasNode(key))
+                DeHighlightNode(key);
+            marked_.remove(key);
+        }
+    for (const QString& key : selected)
+        if (HasNode(key) && !TreeOf(key).Node(key)->font(0).bold())
+            HighlightNode(key);
 }
 
 void WorkspaceTrees::ShowAndSelectNode(const QString& key) {

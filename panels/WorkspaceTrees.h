@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 
 class KeyedTree;
@@ -58,4 +59,11 @@ private:
     Connection entitySelected_;
     Connection entityLeft_;
     Connection entityBack_;
+    // Once the selection is followed, exactly the nodes of what is selected carry the mark: each
+    // member of a multiple selection, and none of what was selected before, whatever the
+    // notices before told.
+    Connection selectionChanged_;
+    void MarkSelected();
+    // The keys marked, some of whose nodes may have gone since.
+    QSet<QString> marked_;
 };

@@ -1,17 +1,44 @@
 #include "scene/Document.h"
 
+#include "engine/Qor.h"
 #include "math/AppError.h"
 #include "scene/BoundingBox.h"
 #include "scene/CameraGrp.h"
+#include "scene/EntityHelpers.h"
 #include "scene/LightGrp.h"
 #include "scene/MultipleSelection.h"
+#include "scene/SceneHub.h"
 #include "scene/SceneTreeNodes.h"
+#include "scene/SelectionState.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
 
 Document* g_current = nullptr;
+
+// Puts father's groups back in order: from the first place where they differ, each group of
+// order still under father goes last again, in turn. The groups moved, in their new order.
+std::vector<int32_t> RestoreOrder(int32_t father, const std::vector<int32_t>& order) {
+    const std::vector<int32_t> current = ChildGroups(father);
+    size_t same = 0;
+    while (same < order.size() && same < current.size() && order[same] == current[same])
+        ++same;
+    std::vector<int32_t> moved;
+    if (same == order.size())
+        return moved;
+    for (size_t i = same; i < order.size(); ++i) {
+        const int32_t group = order[i];
+        if (QOR_group_get_father_group(group) != father)
+            continue;
+        // A group hung under its own father stays where it is: it goes last by a round trip.
+        QOR_group_set_father_group(group, 0);
+        QOR_group_set_father_group(group, father);
+        moved.push_back(group);
+    }
+    return moved;
+}
 
 } // namespace
 
@@ -22,6 +49,57 @@ Document::~Document() {
     // while it goes, so the parts go first, the last made first.
     for (auto it = partOrder_.rbegin(); it != partOrder_.rend(); ++it)
         parts_[*it].reset();
+}
+
+void Document::ReparentGroups(std::span<const int32_t> groups, int32_t father,
+                              const std::vector<int32_t>& order) {
+    std::vector<int32_t> changed(groups.begin(), groups.end());
+    for (const int32_t group : groups)
+        QOR_group_set_father_group(group, father);
+    // A group put back in order after it moved is told once, at its last place.
+    for (const int32_t group : RestoreOrder(father, order)) {
+        changed.erase(std::remove(changed.begin(), changed.end(), group), changed.end());
+        changed.push_back(group);
+    }
+    // With no group moved, a father other than the root group is told alone: its node is made
+    // again with the nodes below it, as for any groups moved below it.
+    if (changed.empty() && father != RootGroup)
+        changed.push_back(father);
+    GetSceneHub().EntitiesMoved.Emit(EntityGroup, changed);
+}
+
+void Document::SetHidden(int32_t kind, std::span<const int32_t> handles, bool hide) {
+    const int32_t flag = hide ? 1 : 0;
+    for (const int32_t handle : handles) {
+        switch (kind) {
+        case EntityGroup:
+            QOR_group_disable(handle, flag);
+            break;
+        case EntityCamera:
+            QOR_group_disable(CameraMarkers ? CameraMarkers->GetCamGrp(handle) : 0, flag);
+            break;
+        case EntityLight:
+            QOR_group_disable(LightMarkers ? LightMarkers->GetLightGrp(handle) : 0, flag);
+            break;
+        default:
+            break;
+        }
+    }
+    GetSceneHub().EntitiesChanged.Emit(kind, handles);
+}
+
+void Document::SetSelection(int32_t kind, int32_t handle, const MultipleSelection* members,
+                            const std::function<void()>& prepare, bool followAlways) {
+    SetPrevSelEntityToCurrSelEntity();
+    SelectedEntityType = kind;
+    SelectedEntity = handle;
+    if (kind == EntityMultiple && members && SelObjects)
+        CopyMultipleSelection(*SelObjects, *members);
+    if (followAlways && IsSelectionUnchanged())
+        PrevSelectedEntityType = EntityNone;
+    if (prepare)
+        prepare();
+    GetSceneHub().SelectionSet.Emit();
 }
 
 std::size_t Document::NextPartId() {

@@ -7,7 +7,9 @@
 #include <QString>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 class BoundingBox;
@@ -87,6 +89,26 @@ public:
 
     // The nodes of the world's scene trees, which the workspace panel's trees mirror.
     SceneTreeNodes& TreeNodes() { return *treeNodes_; }
+
+    // The operations that change the world as the editor shows it. Each changes the engine and
+    // the selection and tells the scene hub itself, so that a command and the undo record that
+    // takes it back tell the same; the scene trees follow the notices.
+    //
+    // Puts groups under father, in their order, each going last among father's groups; with an
+    // order (father's groups as they were before), father's groups are then put back in it. Tells
+    // EntitiesMoved for the groups moved, those put back in order after them; with no group, for a
+    // father other than the root group, whose node is made again.
+    void ReparentGroups(std::span<const int32_t> groups, int32_t father,
+                        const std::vector<int32_t>& order = {});
+    // Hides (hide true) or shows groups, cameras or lights (kind) in the engine: a group is
+    // disabled, a camera's or light's marker group. Tells EntitiesChanged.
+    void SetHidden(int32_t kind, std::span<const int32_t> handles, bool hide);
+    // Makes (kind, handle) the selected entity, the one selected so far becoming the previous
+    // one, and tells SelectionSet. For kind 6 members (when given) become SelObjects' members.
+    // prepare runs after the fields are set and before the notice. With followAlways, a
+    // selection that names what was selected already is followed as a change all the same.
+    void SetSelection(int32_t kind, int32_t handle, const MultipleSelection* members = nullptr,
+                      const std::function<void()>& prepare = {}, bool followAlways = false);
 
     // The document's part of type T, made on first use and destroyed with the document, before
     // its own members. Higher layers keep their state of the world here without the document

@@ -186,3 +186,12 @@ bool IsGroupSelected(int32_t group) {
             group, [] { return Doc().SelObjects->NumOfGrps(); }, [](int32_t i) { return Doc().SelObjects->GetGrp(i); });
     return false;
 }
+
+std::vector<int32_t> ChildGroups(int32_t father) {
+    std::vector<int32_t> children;
+    for (int32_t g = QOR_group_get_first_included_group(father); g != 0;
+         g = QOR_group_get_next_included_group(father, g))
+        if (QOR_group_get_father_group(g) == father)
+            children.push_back(g);
+    return children;
+}

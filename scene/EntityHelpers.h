@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 class MultipleSelection;
 
@@ -54,3 +55,6 @@ int32_t GetNextSubGroup(int32_t parent, int32_t current);
 bool IsCameraSelected(int32_t camera);
 bool IsLightSelected(int32_t light);
 bool IsGroupSelected(int32_t group);
+
+// The groups whose father is father, in their order among its groups.
+std::vector<int32_t> ChildGroups(int32_t father);

@@ -3,79 +3,74 @@
 #include "app/ErrorHandling.h"
 #include "engine/Qor.h"
 #include "scene/CameraGrp.h"
+#include "scene/Document.h"
 #include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
 #include "scene/LightGrp.h"
 #include "scene/MultipleSelection.h"
-#include "scene/Document.h"
-#include "scene/SceneTreeNodes.h"
+#include "scene/SceneHub.h"
+
+#include <vector>
 
 namespace {
 
 const QString kForm = QStringLiteral("Form1");
 
-const QString kGroup = QStringLiteral("Group");
-const QString kGroupHidden = QStringLiteral("Group Invisible");
-const QString kCam = QStringLiteral("Cam");
-const QString kCamHidden = QStringLiteral("Cam Invisible");
-const QString kLight = QStringLiteral("Light");
-const QString kLightHidden = QStringLiteral("Light Invisible");
-
-// A missing node, and no trees at all, read as not hidden.
-bool ShowsPicture(int32_t kind, int32_t handle, const QString& picture) {
-    const SceneTreeNodes* nodes = GetSceneTreeNodes();
-    const QString key = TreeNodeKey(kind, handle);
-    return nodes && nodes->HasNode(key) && nodes->NodeImage(key) == picture;
+bool Disabled(int32_t group) {
+    return group != 0 && QOR_group_is_disable(group) == 1;
 }
 
-void SetPicture(int32_t kind, int32_t handle, const QString& picture) {
-    RequireSceneTreeNodes().SetNodeImage(TreeNodeKey(kind, handle), picture);
+void SetHidden(int32_t kind, const std::vector<int32_t>& handles, bool hide) {
+    if (!handles.empty())
+        Doc().SetHidden(kind, handles, hide);
 }
 
-int32_t DisableFlag(bool hide) {
-    return hide ? 1 : 0;
+void AddSubGroups(int32_t group, std::vector<int32_t>& groups) {
+    // The walk reaches every depth; only the direct children are taken here, and the recursion
+    // reaches the rest, so each descendant comes once, subtree by subtree.
+    for (int32_t c = GetFirstSubGroup(group); c != 0; c = GetNextSubGroup(group, c)) {
+        if (QOR_group_get_father_group(c) != group)
+            continue;
+        groups.push_back(c);
+        AddSubGroups(c, groups);
+    }
 }
 
 } // namespace
 
 bool IsGrpHidden(int32_t group) {
-    return ShowsPicture(EntityGroup, group, kGroupHidden);
+    return CurrentDocument() && IsGroupInWorld(group) && Disabled(group);
 }
 
 bool IsCamHidden(int32_t cam) {
-    return ShowsPicture(EntityCamera, cam, kCamHidden);
+    const Document* doc = CurrentDocument();
+    return doc && doc->CameraMarkers && QOR_camera_get_save_flag(cam) == 1 &&
+           Disabled(doc->CameraMarkers->GetCamGrp(cam));
 }
 
 bool IsLightHidden(int32_t light) {
-    return ShowsPicture(EntityLight, light, kLightHidden);
+    const Document* doc = CurrentDocument();
+    return doc && doc->LightMarkers && QOR_light_get_save_flag(light) == 1 &&
+           Disabled(doc->LightMarkers->GetLightGrp(light));
 }
 
 void GroupHide(int32_t group) {
     TraceFailuresOf(kForm, "GroupHide", [group] {
-        if (SceneTreeNodes* nodes = GetSceneTreeNodes())
-            nodes->SetNodeImage(TreeNodeKey(EntityGroup, group), kGroupHidden);
+        if (CurrentDocument())
+            SetHidden(EntityGroup, {group}, true);
     });
 }
 
 void HideUnhideGroup(int32_t group, bool hide) {
-    TraceFailuresOf(kForm, "HideUnhideGroup", [=] {
-        SetPicture(EntityGroup, group, hide ? kGroupHidden : kGroup);
-        QOR_group_disable(group, DisableFlag(hide));
-    });
+    TraceFailuresOf(kForm, "HideUnhideGroup", [=] { SetHidden(EntityGroup, {group}, hide); });
 }
 
 void HideUnhideCamera(int32_t camera, bool hide) {
-    TraceFailuresOf(kForm, "HideUnhideCamera", [=] {
-        SetPicture(EntityCamera, camera, hide ? kCamHidden : kCam);
-        QOR_group_disable(Doc().CameraMarkers ? Doc().CameraMarkers->GetCamGrp(camera) : 0, DisableFlag(hide));
-    });
+    TraceFailuresOf(kForm, "HideUnhideCamera", [=] { SetHidden(EntityCamera, {camera}, hide); });
 }
 
 void HideUnhideLight(int32_t light, bool hide) {
-    TraceFailuresOf(kForm, "HideUnhideLight", [=] {
-        SetPicture(EntityLight, light, hide ? kLightHidden : kLight);
-        QOR_group_disable(Doc().LightMarkers ? Doc().LightMarkers->GetLightGrp(light) : 0, DisableFlag(hide));
-    });
+    TraceFailuresOf(kForm, "HideUnhideLight", [=] { SetHidden(EntityLight, {light}, hide); });
 }
 
 void HideUnhideMultiple(bool hide) {
@@ -83,59 +78,63 @@ void HideUnhideMultiple(bool hide) {
         if (!Doc().SelObjects)
             return;
         const MultipleSelection& set = *Doc().SelObjects;
+        std::vector<int32_t> groups, cameras, lights;
         for (int32_t i = 1, n = set.NumOfGrps(); i <= n; ++i)
-            HideUnhideGroup(set.GetGrp(i), hide);
+            groups.push_back(set.GetGrp(i));
         for (int32_t i = 1, n = set.NumOfCams(); i <= n; ++i)
-            HideUnhideCamera(set.GetCam(i), hide);
+            cameras.push_back(set.GetCam(i));
         for (int32_t i = 1, n = set.NumOfLights(); i <= n; ++i)
-            HideUnhideLight(set.GetLight(i), hide);
+            lights.push_back(set.GetLight(i));
+        SetHidden(EntityGroup, groups, hide);
+        SetHidden(EntityCamera, cameras, hide);
+        SetHidden(EntityLight, lights, hide);
     });
 }
 
 void UnhideGroupParents(int32_t group) {
     TraceFailuresOf(kForm, "UnhideGroupParents", [group] {
+        std::vector<int32_t> fathers;
         for (int32_t f = QOR_group_get_father_group(group); f != 0 && f != Doc().RootGroup;
-             f = QOR_group_get_father_group(f)) {
-            SetPicture(EntityGroup, f, kGroup);
-            QOR_group_disable(f, 0);
-        }
+             f = QOR_group_get_father_group(f))
+            fathers.push_back(f);
+        SetHidden(EntityGroup, fathers, false);
     });
 }
 
 void UnhideGroupChilds(int32_t group) {
     TraceFailuresOf(kForm, "UnhideGroupChilds", [group] {
-        // The walk reaches every depth; only the direct children are taken here, and the
-        // recursion reaches the rest, so each descendant is shown once, subtree by subtree.
-        for (int32_t c = GetFirstSubGroup(group); c != 0; c = GetNextSubGroup(group, c)) {
-            if (QOR_group_get_father_group(c) != group)
-                continue;
-            SetPicture(EntityGroup, c, kGroup);
-            QOR_group_disable(c, 0);
-            UnhideGroupChilds(c);
-        }
+        std::vector<int32_t> groups;
+        AddSubGroups(group, groups);
+        SetHidden(EntityGroup, groups, false);
     });
 }
 
 void HideUnhideAllGroups(bool hide) {
     TraceFailuresOf(kForm, "HideUnhideAllGroups", [hide] {
+        std::vector<int32_t> groups;
         for (int32_t g = QOR_group_get_first_group(); g != 0; g = QOR_group_get_next(g))
             if (IsGroupInWorld(g))
-                HideUnhideGroup(g, hide);
+                groups.push_back(g);
+        SetHidden(EntityGroup, groups, hide);
     });
 }
 
 void HideUnhideAllCamera(bool hide) {
     TraceFailuresOf(kForm, "HideUnhideAllCamera", [hide] {
+        std::vector<int32_t> cameras;
         for (int32_t c = QOR_camera_get_first_camera(); c != 0; c = QOR_camera_get_next_camera(c))
             if (QOR_camera_get_save_flag(c) == 1)
-                HideUnhideCamera(c, hide);
+                cameras.push_back(c);
+        SetHidden(EntityCamera, cameras, hide);
     });
 }
 
 void HideUnhideAllLight(bool hide) {
     TraceFailuresOf(kForm, "HideUnhideAllLight", [hide] {
+        std::vector<int32_t> lights;
         for (int32_t l = QOR_light_get_first_light(); l != 0; l = QOR_light_get_next_light(l))
             if (QOR_light_get_save_flag(l) == 1)
-                HideUnhideLight(l, hide);
+                lights.push_back(l);
+        SetHidden(EntityLight, lights, hide);
     });
 }

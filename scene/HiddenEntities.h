@@ -2,30 +2,26 @@
 
 #include <cstdint>
 
-// Hiding groups, cameras and lights. The one record of the hidden state is the picture of the
-// entity's scene-tree node ("Group Invisible", "Cam Invisible", "Light Invisible"); beside it a
-// hidden group is disabled in the engine and a hidden camera or light has its marker group
-// disabled (a hidden light still lights the world). Tracks and backgrounds cannot be hidden.
-//
-// Every operation that sets a mark changes the node first and the engine second, so a missing
-// node (an entity without one: the root group, an unnamed group, a deleted camera or light)
-// raises the tree's failure before the engine changes. The operations over several entities stop
-// at the first failure; those handled before keep their new state. A failure is passed on with
-// the procedure's name added to its trace.
+// Hiding groups, cameras and lights. The hidden state lives in the world: a hidden group is
+// disabled in the engine, and a hidden camera or light has its marker group disabled (a hidden
+// light still lights the world). Tracks and backgrounds cannot be hidden. The operations go
+// through the world document (Document::SetHidden), whose notice the scene trees' pictures
+// ("Group Invisible", "Cam Invisible", "Light Invisible") follow. A failure is passed on with the
+// procedure's name added to its trace.
 
-// Whether the entity's node shows the hidden picture. An entity without a node, and any entity
-// while there are no scene trees, is not hidden: the viewports ask while they paint whatever is
-// selected.
+// Whether the entity is hidden in the world: a group of the world below the root group that is
+// disabled, a camera or light saved with the world whose marker group is disabled. Anything else,
+// and any entity while there is no document, is not hidden: the viewports ask while they paint
+// whatever is selected.
 bool IsGrpHidden(int32_t group);
 bool IsCamHidden(int32_t cam);
 bool IsLightHidden(int32_t light);
 
-// Marks the group's node hidden again, without calling the engine (the caller disabled the group
-// already); a group without a node raises the tree's failure. Nothing while there are no scene
-// trees.
+// Hides the group again after a caller enabled it for a while behind the document's back (a
+// save): the engine, then the notice. Nothing while there is no document.
 void GroupHide(int32_t group);
 
-// Hides (hide true) or shows one entity: its node's picture, then the engine.
+// Hides (hide true) or shows one entity.
 void HideUnhideGroup(int32_t group, bool hide);
 void HideUnhideCamera(int32_t camera, bool hide);
 void HideUnhideLight(int32_t light, bool hide);

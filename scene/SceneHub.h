@@ -43,6 +43,13 @@ struct SceneHub {
     Notifier<> SelectionChanged;
     // Another world is in place: opened, made new, fetched or unloaded.
     Notifier<> WorldChanged;
+    // The world document changed where these entities of one kind (EntityType) stand in the
+    // engine: a group's father, or its place among its father's groups, where it went last. Sent
+    // by the document's operations after the engine changed; the scene trees' nodes follow.
+    Notifier<int32_t, std::span<const int32_t>> EntitiesMoved;
+    // The world document changed these entities of one kind in the engine in place: their hidden
+    // mark. The scene trees' nodes show them as the engine has them now.
+    Notifier<int32_t, std::span<const int32_t>> EntitiesChanged;
     // An entity (its engine handle) has a new name.
     Notifier<int32_t> EntityRenamed;
     // A polygon (its engine handle) left its group and the drawn world: its tree node goes.

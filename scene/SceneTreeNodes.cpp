@@ -9,6 +9,7 @@
 #include "scene/Document.h"
 #include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
+#include "scene/HiddenEntities.h"
 #include "scene/LightGrp.h"
 #include "scene/SceneHub.h"
 
@@ -142,6 +143,87 @@ SceneTreeNodes::SceneTreeNodes() {
         goneNodeTexts_[polygon] = NodeText(key);
         RemoveNode(key);
         PutBackPolygonNodes();
+    });
+    entitiesMoved_ = hub.EntitiesMoved.Connect([this](int32_t kind, std::span<const int32_t> handles) {
+        if (kind == EntityGroup)
+            FollowGroups(handles);
+    });
+    entitiesChanged_ = hub.EntitiesChanged.Connect(
+        [this](int32_t kind, std::span<const int32_t> handles) { FollowHiddenMarks(kind, handles); });
+}
+
+void SceneTreeNodes::FollowHiddenMarks(int32_t kind, std::span<const int32_t> handles) {
+    TraceFailuresOf(kForm, "FollowHiddenMarks", [&] {
+        for (const int32_t handle : handles) {
+            const QString key = TreeNodeKey(kind, handle);
+            if (!HasNode(key))
+                continue;
+            QString picture;
+            switch (kind) {
+            case EntityGroup:
+                picture = IsGrpHidden(handle) ? QStringLiteral("Group Invisible") : kGroupPicture;
+                break;
+            case EntityCamera:
+                picture = IsCamHidden(handle) ? QStringLiteral("Cam Invisible") : QStringLiteral("Cam");
+                break;
+            case EntityLight:
+                picture = IsLightHidden(handle) ? QStringLiteral("Light Invisible") : QStringLiteral("Light");
+                break;
+            default:
+                continue;
+            }
+            if (NodeImage(key) != picture)
+                SetNodeImage(key, picture);
+        }
+    });
+}
+
+void SceneTreeNodes::FollowGroups(std::span<const int32_t> groups) {
+    TraceFailuresOf(kForm, "trwGroupView_FollowGroups", [&] {
+        const auto picture = [](int32_t group) {
+            return QOR_group_is_disable(group) == 1 ? QStringLiteral("Group Invisible") : kGroupPicture;
+        };
+        const auto parentKeyOf = [](int32_t father) {
+            return father == Doc().RootGroup ? QString() : TreeNodeKey(EntityGroup, father);
+        };
+        std::vector<int32_t> fathers;
+        for (const int32_t group : groups) {
+            const QString key = TreeNodeKey(EntityGroup, group);
+            if (HasNode(key))
+                RemoveNode(key);
+            const int32_t father = QOR_group_get_father_group(group);
+            if (father != 0 && father != Doc().RootGroup &&
+                std::find(groups.begin(), groups.end(), father) == groups.end() &&
+                std::find(fathers.begin(), fathers.end(), father) == fathers.end())
+                fathers.push_back(father);
+        }
+        // A father other than the root group gets its node again, last among its siblings, with
+        // the nodes below it, the moved groups' among them.
+        for (const int32_t father : fathers) {
+            const QString key = TreeNodeKey(EntityGroup, father);
+            if (!HasNode(key))
+                continue;
+            const QString text = NodeText(key);
+            RemoveNode(key);
+            const QString parentKey = parentKeyOf(QOR_group_get_father_group(father));
+            if (!parentKey.isEmpty() && !HasNode(parentKey))
+                continue;
+            AddNode(parentKey, key, text, picture(father));
+            PopulateGroupsBelow(father, text);
+        }
+        for (const int32_t group : groups) {
+            const QString key = TreeNodeKey(EntityGroup, group);
+            const int32_t father = QOR_group_get_father_group(group);
+            // A group below another changed one may have come back with it already.
+            if (father == 0 || HasNode(key) || !IsGroupInWorld(group))
+                continue;
+            const QString parentKey = parentKeyOf(father);
+            if (!parentKey.isEmpty() && !HasNode(parentKey))
+                continue;
+            const QString name = GetEntityName(group);
+            AddNode(parentKey, key, name, picture(group));
+            PopulateGroupsBelow(group, name);
+        }
     });
 }
 

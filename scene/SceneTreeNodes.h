@@ -6,6 +6,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -17,8 +18,8 @@
 // the camera and light trees are "CAMERA", "TRACK", "BACKGROUND" and "LIGHT". The key alone tells
 // which tree holds the node, and each key is unique over the three trees.
 //
-// A node is hidden exactly when it shows a hidden picture ("Group Invisible", "Cam Invisible",
-// "Light Invisible"); the hiding commands set and read those pictures here.
+// A node shows a hidden picture ("Group Invisible", "Cam Invisible", "Light Invisible") while its
+// entity is hidden in the world (scene/HiddenEntities): the nodes follow the document's notices.
 
 // The failures of a keyed tree, with the numbers callers of the old tree control recognise.
 constexpr int32_t errTreeKeyNotFound = 35601;
@@ -127,6 +128,14 @@ private:
     // The nodes of polygons that lost theirs with their group's node or their fake delete, put
     // back below their group's node where it shows again.
     void PutBackPolygonNodes();
+    // Groups the document moved: each one's node goes last at the top level when its father is
+    // the root group; a father other than the root group gets its node again, last among its
+    // siblings, with the nodes below it. Nodes take their hidden mark from the engine. A group out
+    // of the world, or whose father has no node, keeps none.
+    void FollowGroups(std::span<const int32_t> groups);
+    // Entities the document changed in place: the nodes they have show their hidden mark as the
+    // engine has it.
+    void FollowHiddenMarks(int32_t kind, std::span<const int32_t> handles);
 
     QHash<QString, Node> nodes_;
     std::array<std::vector<QString>, 3> top_;
@@ -138,6 +147,8 @@ private:
     Connection polygonGone_;
     Connection polygonBack_;
     Connection polygonRegrouped_;
+    Connection entitiesMoved_;
+    Connection entitiesChanged_;
 };
 
 // The current world document's trees; null while there is no document.

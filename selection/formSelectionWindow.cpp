@@ -4,6 +4,7 @@
 #include "app/ErrorHandling.h"
 #include "engine/Qor.h"
 #include "scene/Document.h"
+#include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
 #include "scene/MultipleSelection.h"
 #include "scene/SceneHub.h"
@@ -355,24 +356,12 @@ void formSelectionWindow::AttachSelectionToGrp() {
     if (Doc().SelectedEntityType != EntityGroup || Doc().SelectedEntity == 0)
         return;
     const int32_t father = Doc().SelectedEntity;
-    SceneTreeNodes& nodes = RequireSceneTreeNodes();
     // Only top-level groups are listed, so the root group is every chosen group's former father.
     std::vector<int32_t> formerOrder = ChildGroups(Doc().RootGroup);
-    std::vector<int32_t> attached;
-    for (const int32_t child : Chosen(EntityGroup)) {
-        nodes.RemoveNode(TreeNodeKey(EntityGroup, child));
-        QOR_group_set_father_group(child, father);
-        attached.push_back(child);
-    }
-    const QString key = TreeNodeKey(EntityGroup, father);
-    const QString text = nodes.NodeText(key);
-    // The node's picture is the group's hidden mark.
-    const QString image = nodes.NodeImage(key);
-    nodes.RemoveNode(key);
-    nodes.AddNode(QString(), key, text, image);
-    nodes.PopulateGroupsBelow(father, text);
+    const std::vector<int32_t> attached = Chosen(EntityGroup);
+    Doc().ReparentGroups(attached, father);
     Doc().SelObjects->InitializeBndBoxes();
-    ThingsToDoOnSelectedEntityChange();
+    Doc().SetSelection(EntityGroup, father);
     auto entry = NewUndoEntry(ActionCode::ChngFatherGrp);
     entry->Record<ActionChangeFatherGrp>()->SetParentGrps(Doc().RootGroup, father, 0);
     entry->Record<ActionChangeFatherGrp>()->SetChildGrps(attached, static_cast<int32_t>(attached.size()));

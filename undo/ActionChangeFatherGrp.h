@@ -8,16 +8,14 @@
 
 // The record of groups moved under another father group (action code 14): attaching groups to
 // the selected group, and Remove From Group. Undo gives every child the old father again, Redo
-// the new one; each rebuilds the children's nodes in the group tree (below the father's node,
-// which is rebuilt itself, or at the top level for the root group), then selects the new father,
-// or the first child when the select-first-child flag is set, and measures its box again.
-//
-// Every child, and a father other than the root group, must have a node in the group tree: a
-// missing node raises the tree's failure, and the children moved before stay moved.
+// the new one, both through the world document's reparenting, whose notice the group tree
+// follows; then each selects the new father, or the first child when the select-first-child flag
+// is set, and measures its box again.
 //
 // A group that changes father goes last among its new father's groups, and the world file keeps
 // that order. So that Undo gives back the same world, the creator hands over the old father's
-// groups in their order before the edit; Undo puts the children back in their places among them.
+// groups in their order before the edit (ChildGroups, read before the children move); Undo puts
+// the children back in their places among them.
 class ActionChangeFatherGrp : public UndoRecord {
 public:
     void Undo() override;
@@ -44,6 +42,3 @@ private:
     int32_t selectFirstChild_ = 0;
     std::vector<int32_t> oldOrder_;
 };
-
-// The groups whose father is father, in their order among its groups.
-std::vector<int32_t> ChildGroups(int32_t father);

@@ -34,9 +34,11 @@ void ActionCreate::SetLoadedTextures(LoadedTextures loaded) {
 void ActionCreate::Undo() {
     const bool createdInUse =
         entity_.Kind() == EntityBackground && QOR_background_get_used() == entity_.Handle();
+    // The fake delete lets go of a camera's selection at once; the selection given back below
+    // still leaves the entity shown until now, so that its panel goes.
+    const int32_t shownKind = Doc().SelectedEntityType;
     entity_.FakeDelete();
-    if (entity_.Kind() == EntityCamera || entity_.Kind() == EntityLight)
-        Doc().SelectedEntityType = EntityNone;
+    Doc().SelectedEntityType = shownKind;
     if (createdInUse)
         QOR_background_use(formerBackground_);
     if (!with_.empty()) {

@@ -48,12 +48,10 @@ void ActionSelect::SetOldSelToPrevSel() {
 
 void ActionSelect::Undo() {
     UndoHost& host = RequireUndoHost();
-    Doc().SelectedEntityType = oldKind_;
-    Doc().SelectedEntity = oldHandle_;
-    // The dispatcher sees a change whatever the selection was before.
-    Doc().PrevSelectedEntityType = EntityNone;
-    RestoreKind(oldKind_, oldMembers_);
-    GetSceneHub().SelectionSet.Emit();
+    // The selection shown until now is left, so its panel goes; the dispatcher follows the old
+    // one even when it is what is selected now.
+    Doc().SetSelection(
+        oldKind_, oldHandle_, &oldMembers_, [this] { RestoreKind(oldKind_, oldMembers_); }, true);
     if (oldKind_ == EntityGroup)
         SetGroupEditMode();
     else
@@ -67,11 +65,7 @@ void ActionSelect::Undo() {
 
 void ActionSelect::Redo() {
     UndoHost& host = RequireUndoHost();
-    SetPrevSelEntityToCurrSelEntity();
-    Doc().SelectedEntityType = newKind_;
-    Doc().SelectedEntity = newHandle_;
-    RestoreKind(newKind_, newMembers_);
-    GetSceneHub().SelectionSet.Emit();
+    Doc().SetSelection(newKind_, newHandle_, &newMembers_, [this] { RestoreKind(newKind_, newMembers_); });
     if (newKind_ == EntityGroup) {
         // Another tab keeps its own edit mode.
         if (host.WorkspaceTab() == kEditGroupTab)

@@ -2,6 +2,7 @@
 
 #include "app/ErrorHandling.h"
 #include "app/Globals.h"
+#include "app/StatusLine.h"
 #include "scene/SceneHub.h"
 #include "viewport/ViewportCameraHelpers.h"
 #include "viewport/ViewportServices.h"
@@ -86,6 +87,19 @@ ViewportArea::ViewportArea(QWidget* parent) : QWidget(parent), layout_(600, 450)
     setObjectName(QStringLiteral("frmPicWins"));
     focusFrame_ = new FocusFrame(this, &focusColour_);
     cameraChanged_ = GetSceneHub().CameraChanged.Connect([](int32_t) { RefreshViewsOfSelCamera(); });
+    worldChanged_ = GetSceneHub().WorldChanged.Connect([this] {
+        if (gArea != this)
+            return;
+        // The next world's views get their captions as it opens; the language component may be
+        // gone already while the program closes, so none is looked up here.
+        for (picWindow* view : views_)
+            if (QLabel* label = view->lblPicView()) {
+                label->setText(QString());
+                label->setToolTip(QString());
+            }
+        GetStatusLine().SetPanelText(4, QString());
+        GetStatusLine().SetPanelText(5, QString());
+    });
     for (int k = 0; k < 4; ++k)
         views_[static_cast<size_t>(k)] = new picWindow(k, this);
 

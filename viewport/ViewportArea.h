@@ -56,6 +56,9 @@ private:
     bool laidOutOnce_ = false;
     // The views looking through the selected camera follow it when it moves or turns.
     Connection cameraChanged_;
+    // A world gone: the views look through none of its cameras, and the status bar shows no
+    // place or group of it under the cursor.
+    Connection worldChanged_;
 };
 
 // The viewport area of the main window; null while there is none.

@@ -42,6 +42,8 @@ void ScaleSceneLight(int32_t light, int32_t markerGroup);
 
 // The four viewports back to Top, Front, Perspective and Right by the world's size.
 void ResetCameras();
+// The four viewports' captions those of the standard views, looking through no scene camera.
+void ShowStandardViewCaptions();
 // Places the focus frame around the focused viewport.
 void SetWindowFocus();
 // Enlarges the focused viewport over the area, or restores the four-viewport split.

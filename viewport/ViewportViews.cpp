@@ -54,22 +54,33 @@ void ApplyStandardView(int32_t index, int32_t choice) {
         label->setText(view.Caption());
 }
 
+namespace {
+
+// The standard view of each viewport, by index.
+constexpr std::pair<int, int32_t> kStandardLayout[] = {
+    {0, kViewTop}, {3, kViewRight}, {2, kViewPerspective}, {1, kViewFront}};
+
+} // namespace
+
+void ShowStandardViewCaptions() {
+    for (const auto& [index, choice] : kStandardLayout)
+        if (QLabel* label = Caption(index)) {
+            label->setText(StandardViews()[static_cast<size_t>(choice)].Caption());
+            // A reset view no longer looks through a scene camera, so the refresh of camera
+            // views must not take it for one.
+            label->setToolTip(QString());
+        }
+}
+
 void ResetCameras() {
     try {
-        const std::pair<int, int32_t> layout[] = {
-            {0, kViewTop}, {3, kViewRight}, {2, kViewPerspective}, {1, kViewFront}};
         const double w = Doc().WorldSize;
-        for (const auto& [index, choice] : layout) {
+        for (const auto& [index, choice] : kStandardLayout) {
             const StandardView& view = StandardViews()[static_cast<size_t>(choice)];
             ViewportCameras.at(static_cast<size_t>(index))
                 ->Initialize(view.radiusFactor * w, view.azimuth, view.elevation);
-            if (QLabel* label = Caption(index)) {
-                label->setText(view.Caption());
-                // A reset view no longer looks through a scene camera, so the refresh of camera
-                // views must not take it for one.
-                label->setToolTip(QString());
-            }
         }
+        ShowStandardViewCaptions();
         for (int i = 0; i < 4; ++i) {
             camera& cam = *ViewportCameras.at(static_cast<size_t>(i));
             QOR_camera_set_distance_from_eye(cam.lngSceneCamera, w);

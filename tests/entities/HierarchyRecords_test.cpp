@@ -1,4 +1,5 @@
 // The replace and detach records, which later commands push, on fixtures built here.
+#include "app/StatusLine.h"
 #include "entities/EntityDelete.h"
 #include "entities/Grouping.h"
 #include "scene/Document.h"
@@ -7,11 +8,14 @@
 #include "scene/SelectionArrays.h"
 #include "scene/WeldedPoints.h"
 #include "selection/SelectionCentres.h"
+#include "selection/formSelectionWindow.h"
 #include "tests/entities/EntityFixture.h"
 #include "undo/ActionChangeFatherGrp.h"
 #include "undo/ActionDetachPols.h"
 #include "undo/ActionReplaceGrp.h"
 #include "undo/GroupReplacement.h"
+
+#include <QListWidgetItem>
 
 namespace {
 
@@ -163,6 +167,33 @@ TEST_F(HierarchyRecordsTest, MovingAGroupKeepsTheHiddenMarksOfTheGroupAndOfItsFa
     Redo();
     EXPECT_EQ("A*, B*[C]", Dump(Groups()));
     EXPECT_EQ(1, QOR_group_is_disable(b));
+}
+
+// The status bar counts the selected group's polygons as the group holds them after every turn
+// of Group > Attach, its Undo and its Redo.
+TEST_F(HierarchyRecordsTest, AttachItsUndoAndRedoShowTheSelectedGroupsPolygonCount) {
+    const int32_t target = NewGroup("T", Doc().RootGroup);
+    NewSquare(target, 0);
+    const int32_t x = NewGroup("X", Doc().RootGroup);
+    NewSquare(x, 2);
+    NewSquare(x, 4);
+    Refill();
+    SelectGroup(target);
+    ASSERT_EQ(QStringLiteral("1"), GetStatusLine().PanelText(2));
+    formSelectionWindow::SetSelectionType(-1, 0, 0, -1, 2, 0);
+    {
+        formSelectionWindow window;
+        window.ItemOf(EntityGroup, x)->setSelected(true);
+        window.cmdOk_Click();
+    }
+    ASSERT_EQ(target, Father(x));
+    EXPECT_EQ(QStringLiteral("3"), GetStatusLine().PanelText(2));
+    Undo();
+    ASSERT_EQ(Doc().RootGroup, Father(x));
+    EXPECT_EQ(QStringLiteral("1"), GetStatusLine().PanelText(2));
+    Redo();
+    ASSERT_EQ(target, Father(x));
+    EXPECT_EQ(QStringLiteral("3"), GetStatusLine().PanelText(2));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "WorldDocumentFixture.h"
 #include "app/LanguageComponent.h"
+#include "app/StatusLine.h"
 #include "panels/KeyedTree.h"
 #include "panels/formSurfaceSimplification.h"
 #include "panels/frmLightMapParameterInput.h"
@@ -661,6 +662,43 @@ TEST_F(WorldDocument, OpeningAnotherWorldLeavesNothingOfTheFirstBehind) {
     EXPECT_FALSE(UndoRedoStack()->SaveRequired());
     EXPECT_EQ(second, after.CurrentWorldFile);
     EXPECT_TRUE(secondAlone == pictures()) << "the engine draws the whole second world";
+}
+
+// Close takes away what the views and the status bar showed of the world under the cursor: the
+// views look through none of its cameras and no place of it is shown; the world opened next shows
+// what it shows in a freshly started editor.
+TEST_F(WorldDocument, CloseLeavesNoCameraCaptionOrCursorPlaceOfTheClosedWorld) {
+    const int32_t eye = QOR_camera_create("eye");
+    QOR_camera_set_save_flag(eye, 1);
+    const QString world = Path(QStringLiteral("eye.wld"));
+    AnswerDialogs({world});
+    mnuSaveAs_Click(*form);
+    ASSERT_TRUE(LoadWorld(*form, world));
+    ViewportArea& area = *CurrentViewportArea();
+    const auto shown = [&area] {
+        std::string out;
+        for (int i = 0; i < 4; ++i)
+            out += (area.lblPicView(i)->text() + QLatin1Char('/') + area.lblPicView(i)->toolTip() +
+                    QLatin1Char(' '))
+                       .toStdString();
+        return out + "| " + GetStatusLine().PanelText(4).toStdString() + " | " +
+               GetStatusLine().PanelText(5).toStdString();
+    };
+    const std::string fresh = shown();
+    // What looking through the camera in a view and pointing at the world leave.
+    area.lblPicView(0)->setText(gStr[17]);
+    form->LookThroughCamera(0, eye, QStringLiteral("eye"));
+    GetStatusLine().SetPanelText(4, QStringLiteral("[ 1, 2, 3 ]"));
+    GetStatusLine().SetPanelText(5, QStringLiteral("box"));
+    ASSERT_NE(fresh, shown());
+
+    form->MenuItem(QStringLiteral("mnuCloseFile"))->trigger();
+    const std::string closed = shown();
+    for (const std::string& left :
+         {gStr[17].toStdString(), std::string("eye"), std::string("[ 1, 2, 3 ]"), std::string("box")})
+        EXPECT_EQ(std::string::npos, closed.find(left)) << left << " in " << closed;
+    ASSERT_TRUE(LoadWorld(*form, world));
+    EXPECT_EQ(fresh, shown());
 }
 
 // A tree as "text[children]" lines, from the document's nodes or from a tree on the screen.

@@ -113,4 +113,36 @@ TEST_F(CreatedEntityPanelsTest, ANewLightShowsItsOwnValuesAtOnce) {
     }
 }
 
+// Undo of a creation leaves the new entity's panel: nothing of the entity gone is offered for
+// editing, whatever was shown before it.
+TEST_F(CreatedEntityPanelsTest, UndoOfACreationTakesTheNewEntitysPanelDown) {
+    const int32_t other = NewGroup("box", Doc().RootGroup);
+    Refill();
+    struct Case {
+        const char* item;
+        int tab;
+        std::function<QWidget*()> frame;
+    };
+    const Case cases[] = {
+        {"mnuCamera", kCamerasTab, [] { return Panel().frmCam; }},
+        {"mnuOmnidirectional", kLightsTab, [] { return static_cast<QWidget*>(Light().frmLight); }},
+    };
+    for (const Case& c : cases) {
+        for (const bool groupBefore : {false, true}) {
+            SCOPED_TRACE(std::string(c.item) + (groupBefore ? " after a group" : " after nothing"));
+            if (groupBefore)
+                SelectGroup(other);
+            Choose(c.item);
+            form->tabWorkspace()->setCurrentIndex(c.tab);
+            ASSERT_FALSE(c.frame()->isHidden());
+            Undo();
+            EXPECT_TRUE(c.frame()->isHidden());
+            // Redo shows it again.
+            Redo();
+            EXPECT_FALSE(c.frame()->isHidden());
+            Undo();
+        }
+    }
+}
+
 } // namespace

@@ -360,6 +360,38 @@ TEST_F(LightPanelTest, ALightMovedWithTheMoveDialogShowsItsNewPlaceInThePanel) {
     ToolMode = tool;
 }
 
+// Undo and Redo of the move dialog's move put the light back and forth: the panel, up on the
+// light tab, shows each place.
+TEST_F(LightPanelTest, UndoAndRedoOfAMoveDialogsMoveShowTheLightsPlaceInThePanel) {
+    form->tabWorkspace()->setCurrentIndex(5);
+    ThingsToDoOnSelectedEntityChange();
+    LightPanel& p = Panel();
+    const int32_t tool = ToolMode;
+    ToolMode = 1;
+    frmTransformParameters::SetModalRunner([](frmTransformParameters& dialog) {
+        dialog.show();
+        QLineEdit* box = dialog.txtAbsolute(0);
+        box->selectAll();
+        QTest::keyClicks(box, QStringLiteral("2"));
+        QTest::keyClick(box, Qt::Key_Return);
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    });
+    frmTransformParameters::ShowModal(form.get(), 0, QString());
+    frmTransformParameters::SetModalRunner(nullptr);
+    ToolMode = tool;
+    ASSERT_NEAR(2, p.spnLightLoc[0]->value(), 0.01);
+    for (const auto& [undo, x] : {std::pair{true, 6.0}, std::pair{false, 2.0}}) {
+        SCOPED_TRACE(undo ? "undo" : "redo");
+        undo ? form->mnuUndo_Click() : form->mnuRedo_Click();
+        double at[3] = {};
+        QOR_light_get_location(light, at);
+        ASSERT_NEAR(x, at[0], 1e-9);
+        EXPECT_NEAR(x, p.spnLightLoc[0]->value(), 0.01);
+        EXPECT_NEAR(-8, p.spnLightLoc[1]->value(), 0.01);
+        EXPECT_FALSE(p.frmLight->isHidden());
+    }
+}
+
 TEST_F(LightPanelTest, SpinnersKeepTheirLowerBounds) {
     Fill();
     LightPanel& p = Panel();

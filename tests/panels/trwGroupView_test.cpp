@@ -56,15 +56,12 @@ TEST_F(GroupTree, FillNestsGroupsInEngineOrderMarksHiddenOnesAndLiftsChildrenOfU
     trwGroupView_Populate();
     EXPECT_EQ("A[C[D], C2[B]], '', F[G], Twin, Twin", Dump(Groups()));
 
-    // Marking a node hidden again needs its node.
+    // Hiding a group again marks its node; the mark lives in the engine, so a handle without a
+    // node is no failure of the tree.
     GroupHide(d);
     EXPECT_TRUE(IsGrpHidden(d));
-    try {
-        GroupHide(pol);
-        ADD_FAILURE() << "no failure";
-    } catch (const AppError& e) {
-        EXPECT_EQ(errTreeKeyNotFound, e.Number());
-    }
+    EXPECT_EQ("Group Invisible", Groups().ImageOf(Groups().Node(Key("Group", d))).toStdString());
+    EXPECT_NO_THROW(GroupHide(pol));
 }
 
 TEST_F(GroupTree, PopulateRecursiveAddsTheSubGroupsOfACommandsNewGroup) {

@@ -1,9 +1,14 @@
 // The world document: its parts made on first use and gone with it, the parts before its own
 // members, and the one accessor to the current document.
-#include "scene/Document.h"
-
+#include "engine/Qor.h"
 #include "math/AppError.h"
+#include "scene/Document.h"
+#include "scene/EntityHelpers.h"
+#include "scene/EntityType.h"
+#include "scene/HiddenEntities.h"
 #include "scene/MultipleSelection.h"
+#include "scene/SceneHub.h"
+#include "scene/SceneTreeNodes.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -90,6 +95,107 @@ TEST(DocumentTest, ANewDocumentHoldsNothingOfAWorld) {
     EXPECT_TRUE(doc.CurrentWorldFile.isEmpty());
     EXPECT_EQ(nullptr, doc.SelObjects);
     EXPECT_EQ(MaxSelPols, doc.SelPolsArray.Limit());
+}
+
+// A current document over a world of groups A (with A1 below it), B and C below a root group,
+// its group tree filled, and the hub's coarse notices written down as "moved|changed KIND:H,H".
+class DocumentOperationsTest : public CurrentDocumentTest {
+protected:
+    void SetUp() override {
+        CurrentDocumentTest::SetUp();
+        SetCurrentDocument(&doc);
+        doc.RootGroup = QOR_group_create("the_world");
+        a = Group("A", doc.RootGroup);
+        a1 = Group("A1", a);
+        b = Group("B", doc.RootGroup);
+        c = Group("C", doc.RootGroup);
+        doc.TreeNodes().PopulateGroups();
+        const auto note = [this](const char* what) {
+            return [this, what](int32_t kind, std::span<const int32_t> handles) {
+                std::string line = std::string(what) + " " + std::to_string(kind) + ":";
+                for (const int32_t h : handles)
+                    line += Name(h) + ",";
+                told.push_back(line);
+            };
+        };
+        held.push_back(GetSceneHub().EntitiesMoved.Connect(note("moved")));
+        held.push_back(GetSceneHub().EntitiesChanged.Connect(note("changed")));
+    }
+    void TearDown() override {
+        held.clear();
+        for (const int32_t g : {a1, a, b, c, doc.RootGroup})
+            QOR_group_delete_members(g);
+        CurrentDocumentTest::TearDown();
+    }
+    static int32_t Group(const char* name, int32_t father) {
+        const int32_t g = QOR_group_create(name);
+        QOR_group_set_father_group(g, father);
+        return g;
+    }
+    static std::string Name(int32_t group) { return GetEntityName(group).toStdString(); }
+    // The group tree as "name[children]", from the document's nodes; hidden ones marked "*".
+    std::string Tree(const QString& parent = QString()) {
+        std::string out;
+        for (const QString& key : doc.TreeNodes().ChildKeys(parent)) {
+            out += out.empty() ? "" : " ";
+            out += doc.TreeNodes().NodeText(key).toStdString();
+            if (doc.TreeNodes().NodeImage(key) == QStringLiteral("Group Invisible"))
+                out += "*";
+            if (!doc.TreeNodes().ChildKeys(key).empty())
+                out += "[" + Tree(key) + "]";
+        }
+        return out;
+    }
+    static std::string Order(int32_t father) {
+        std::string out;
+        for (const int32_t g : ChildGroups(father))
+            out += Name(g);
+        return out;
+    }
+
+    Document doc;
+    int32_t a = 0, a1 = 0, b = 0, c = 0;
+    std::vector<std::string> told;
+    std::vector<Connection> held;
+};
+
+// Reparenting changes the engine and tells once; the tree follows the notice, and the order
+// handed back puts the father's groups where they were.
+TEST_F(DocumentOperationsTest, ReparentingMovesTheGroupsTellsOnceAndTheTreeFollows) {
+    const std::vector<int32_t> before = ChildGroups(doc.RootGroup);
+    ASSERT_EQ("ABC", Order(doc.RootGroup));
+    const int32_t moved[] = {b};
+    doc.ReparentGroups(moved, a);
+    EXPECT_EQ(a, QOR_group_get_father_group(b));
+    EXPECT_EQ((std::vector<std::string>{"moved 1:B,"}), told);
+    EXPECT_EQ("C A[A1 B]", Tree());
+
+    told.clear();
+    doc.ReparentGroups(moved, doc.RootGroup, before);
+    EXPECT_EQ("ABC", Order(doc.RootGroup));
+    EXPECT_EQ((std::vector<std::string>{"moved 1:B,C,"}), told) << "B, then C put back after it";
+    EXPECT_EQ("A[A1] B C", Tree());
+}
+
+// Hiding changes the engine, which alone tells whether a group is hidden; the tree's picture
+// follows the notice.
+TEST_F(DocumentOperationsTest, HiddenIsReadFromTheWorldAndTheTreesPictureFollows) {
+    const int32_t hidden[] = {a, c};
+    doc.SetHidden(EntityGroup, hidden, true);
+    EXPECT_EQ(1, QOR_group_is_disable(a));
+    EXPECT_TRUE(IsGrpHidden(a));
+    EXPECT_FALSE(IsGrpHidden(b));
+    EXPECT_EQ((std::vector<std::string>{"changed 1:A,C,"}), told);
+    EXPECT_EQ("A*[A1] B C*", Tree());
+    HideUnhideGroup(a, false);
+    EXPECT_FALSE(IsGrpHidden(a));
+    EXPECT_EQ("A[A1] B C*", Tree());
+    // A picture alone hides nothing.
+    doc.TreeNodes().SetNodeImage(TreeNodeKey(EntityGroup, b), QStringLiteral("Group Invisible"));
+    EXPECT_FALSE(IsGrpHidden(b));
+    // A group out of the world is not hidden, whatever the engine holds of it.
+    QOR_group_set_father_group(c, 0);
+    EXPECT_FALSE(IsGrpHidden(c));
 }
 
 } // namespace

@@ -1,11 +1,15 @@
 // Object selection as a user makes it: real mouse drags and clicks on the main window's
 // viewports over the fixture's cube.
+#include "panels/KeyedTree.h"
 #include "panels/WorkspacePanel.h"
+#include "panels/trwGroupView.h"
+#include "panels/trwLight.h"
 #include "scene/BoundingBox.h"
 #include "scene/CameraGrp.h"
 #include "scene/Document.h"
 #include "scene/LightGrp.h"
 #include "scene/MultipleSelection.h"
+#include "scene/SceneTreeNodes.h"
 #include "selection/SelectionDispatcher.h"
 #include "tests/viewport/ViewportWorldFixture.h"
 #include "undo/ActionUndoRedo.h"
@@ -14,6 +18,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QTabWidget>
+#include <QTreeWidgetItem>
 
 namespace {
 
@@ -132,6 +137,67 @@ TEST_F(ViewportSelectionTest, AClickSelectsTheGroupDrawsItsBoxCountsItsPolygonsA
     Click(0, QPoint(3, View(0)->height() - 3));
     EXPECT_EQ(0, Doc().SelectedEntityType);
     EXPECT_EQ(emptied, Newest());
+}
+
+// The scene trees mark exactly what the views select: a click on empty space leaves no mark and
+// no selected node on what was selected, and every group of a multiple selection is marked.
+TEST_F(ViewportSelectionTest, TheTreesMarkExactlyWhatTheViewsSelect) {
+    const int32_t twin = QOR_group_create("twin");
+    QOR_group_set_father_group(twin, world->parent);
+    const int32_t square = QOR_polygon_create();
+    QOR_polygon_set_group(square, twin);
+    for (const auto& c :
+         {std::pair{3.0, 0.0}, std::pair{3.0, 1.0}, std::pair{4.0, 1.0}, std::pair{4.0, 0.0}}) {
+        const double rec[6] = {c.first, c.second, 1, 0, 0, 0};
+        QOR_polygon_add_point(square, rec);
+    }
+    const Vector3D at{0, 0, -20};
+    const int32_t light = QOR_light_create("lamp", at.data());
+    QOR_light_set_save_flag(light, 1);
+    Doc().TreeNodes().PopulateGroups();
+    Doc().TreeNodes().PopulateLights();
+    UpdateCameras();
+    KeyedTree& groups = *trwGroupView::Instance();
+    KeyedTree& lights = *trwLight::Instance();
+    const auto marked = [](const KeyedTree& tree, int32_t kind, int32_t handle) {
+        const QTreeWidgetItem* node = tree.Node(TreeNodeKey(kind, handle));
+        return node->font(0).bold() || tree.currentItem() == node;
+    };
+    const QPoint empty(3, View(0)->height() - 3);
+    const QPoint twinAt = PixelOf(0, {3.5, 0.5, 1});
+    ASSERT_TRUE(View(0)->rect().contains(twinAt));
+
+    Click(0, PixelOf(0, {0, 0, 1}));
+    ASSERT_EQ(world->cube, Doc().SelectedEntity);
+    EXPECT_TRUE(marked(groups, EntityGroup, world->cube));
+    Click(0, empty);
+    ASSERT_EQ(0, Doc().SelectedEntityType);
+    EXPECT_FALSE(marked(groups, EntityGroup, world->cube));
+
+    QOR_group_disable(world->cube, 1);
+    Doc().LightMarkers->SetLocation(light, Vector3D{0, 0, 0});
+    UpdateCameras();
+    Click(0, PixelOf(0, {0, 0, 0}));
+    ASSERT_EQ(EntityLight, Doc().SelectedEntityType);
+    EXPECT_TRUE(marked(lights, EntityLight, light));
+    Click(0, empty);
+    ASSERT_EQ(0, Doc().SelectedEntityType);
+    EXPECT_FALSE(marked(lights, EntityLight, light));
+    Doc().LightMarkers->HideUnhide(light, 1);
+    QOR_group_disable(world->cube, 0);
+    UpdateCameras();
+
+    Click(0, PixelOf(0, {0, 0, 1}));
+    AsyncKeyState::Instance().Press(vkControl);
+    Click(0, twinAt);
+    AsyncKeyState::Instance().Clear();
+    ASSERT_EQ(EntityMultiple, Doc().SelectedEntityType);
+    ASSERT_EQ(2, Doc().SelObjects->NumOfGrps());
+    EXPECT_TRUE(groups.Node(TreeNodeKey(EntityGroup, world->cube))->font(0).bold());
+    EXPECT_TRUE(groups.Node(TreeNodeKey(EntityGroup, twin))->font(0).bold());
+    Click(0, empty);
+    EXPECT_FALSE(marked(groups, EntityGroup, world->cube));
+    EXPECT_FALSE(marked(groups, EntityGroup, twin));
 }
 
 TEST_F(ViewportSelectionTest, AClickThreeLevelsDownSelectsTheTopLevelGroup) {

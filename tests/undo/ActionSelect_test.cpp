@@ -96,7 +96,9 @@ TEST_F(SelectionRecordTest, GroupThenLightUndoesToTheGroupAndRedoesToTheLight) {
         Entry()->Undo();
         EXPECT_EQ(EntityGroup, Doc().SelectedEntityType);
         EXPECT_EQ(group, Doc().SelectedEntity);
-        EXPECT_EQ(EntityNone, Doc().PrevSelectedEntityType);
+        // The light shown until now is the selection left, so that its panel goes.
+        EXPECT_EQ(EntityLight, Doc().PrevSelectedEntityType);
+        EXPECT_EQ(light, Doc().PrevSelectedEntity);
         // The group's box and welded points are rebuilt for it: four corners, four positions.
         EXPECT_EQ(group, Doc().SelBoundingBox->Group());
         EXPECT_EQ(4, NumOfWeldedPts());
