@@ -419,7 +419,7 @@ TEST_F(PluginsTest, PlugInsOfTheBaseClassesDefaultsStartUpAndAnswerEveryCall) {
     EXPECT_TRUE(window.exports.empty());
     EXPECT_TRUE(window.toolbars.empty());
     EXPECT_TRUE(window.bandEntries.empty());
-    EXPECT_EQ(GetPluginIndexByName(QStringLiteral("Defaults")), 1);
+    EXPECT_EQ(GetPluginIndexByName(QStringLiteral("Defaults 0")), 1);
 
     InformPluginsOfWorldChange();
     InformPluginsOfSelectedEntityChange();
