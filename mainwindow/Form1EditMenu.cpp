@@ -6,10 +6,12 @@
 #include "mainwindow/Form1.h"
 #include "mainwindow/WorldSave.h"
 #include "plugins/mdlPlugins.h"
+#include "scene/SceneHub.h"
 #include "selection/SelectAllInvert.h"
 #include "undo/ActionPlugin.h"
 #include "undo/ActionUndoRedo.h"
 #include "undo/ActionUndoRedo_Stack.h"
+#include "undo/UndoReplay.h"
 #include "viewport/ViewportServices.h"
 
 #include <QAction>
@@ -41,6 +43,10 @@ void Form1::mnuRedo_Click() {
 }
 
 void Form1::ReplayUndoEntry(bool undo, const char* handler) {
+    // An Undo or Redo asked for from inside the one being replayed would replay the same entry.
+    if (RefuseWhileReplayingUndo(undo ? QStringLiteral("Undo") : QStringLiteral("Redo")))
+        return;
+    const UndoReplay replaying;
     try {
         if (!UndoRedoStack())
             return;
@@ -107,6 +113,9 @@ void Form1::ReplayPluginAction(bool undo, const std::shared_ptr<ActionUndoRedo>&
         else
             UndoRedoStack()->GetRedoObj();
     }
+    // Edit > Undo and Redo follow the stack as it is now, whatever the plug-in did to it.
+    GetSceneHub().UndoAvailable.Emit(UndoRedoStack()->Retrive() != nullptr);
+    GetSceneHub().RedoAvailable.Emit(UndoRedoStack()->PeekRedo() != nullptr);
     ::UpdateCameras();
     SetCaption(*this);
 }

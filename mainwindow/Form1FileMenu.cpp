@@ -4,6 +4,7 @@
 #include "mainwindow/Form1.h"
 #include "mainwindow/WorldDocument.h"
 #include "plugins/mdlPlugins.h"
+#include "undo/UndoReplay.h"
 
 #include <QAction>
 #include <QMenu>
@@ -36,6 +37,9 @@ void Form1::mnuFile_Update() {
 }
 
 void Form1::mnuCloseFile_Click() {
+    // The world of the entry being undone or redone must stay while it is replayed.
+    if (RefuseWhileReplayingUndo(QStringLiteral("Close")))
+        return;
     ReportFailuresOf(kForm, "mnuCloseFile_Click", [&] {
         if (!AskToSaveChanges(*this))
             return;

@@ -34,6 +34,7 @@
 #include "undo/ActionCreate.h"
 #include "undo/ActionUndoRedo.h"
 #include "undo/ActionUndoRedo_Stack.h"
+#include "undo/UndoReplay.h"
 #include "viewport/PointMarkers.h"
 #include "viewport/ViewportCommands.h"
 #include "viewport/ViewportDrop.h"
@@ -437,10 +438,15 @@ void AddWorld(Form1& form, const QString& path, const Vector3D& location) {
 }
 
 void mnuNew_Click(Form1& form) {
+    // The world of the entry being undone or redone must stay while it is replayed.
+    if (RefuseWhileReplayingUndo(QStringLiteral("New")))
+        return;
     ReportFailuresOf(kForm, "mnuNew_Click", [&] { NewWorld(form, false); });
 }
 
 void mnuOpenFile_Click(Form1& form) {
+    if (RefuseWhileReplayingUndo(QStringLiteral("Open")))
+        return;
     ReportFailuresOf(kForm, "mnuOpenFile_Click", [&] {
         if (AskToSaveChanges(form))
             LoadWorldWithOpenDialog(form);
@@ -480,6 +486,8 @@ void mnuAddWorld_Click(Form1& form) {
 }
 
 void mnuMRU_Click(Form1& form, int16_t index) {
+    if (RefuseWhileReplayingUndo(QStringLiteral("Open")))
+        return;
     ReportFailuresOf(kForm, "mnuMRU_Click", [&] {
         MostRecentUsedFiles* recent = form.RecentFilesList();
         if (!recent || !AskToSaveChanges(form))

@@ -51,11 +51,11 @@ ENGINE_RESULTS = {"int": {"int32_t"}, "short": {"int16_t"}, "byte": {"uint8_t"},
                   "double": {"double"}, "nothing": {"void", "int32_t"}, "text": {"int32_t"}}
 ELEMENT_TYPE = {"int array": "int32_t", "double array": "double", "byte array": "uint8_t"}
 
-# Templates of the forwarding rule: the place of the result checked, arrays checked and their
-# element 0 taken, texts copied to 8 bits, all before the one engine call; the result stored;
+# Templates of the forwarding rule: a call from another thread than the editor's refused (the host
+# knows its plug-in), the place of the result checked, arrays checked and their element 0 taken, texts copied to 8 bits, all before the one engine call; the result stored;
 # text copies dropped.
 BODY = """PlgFrkStatus PassThroughHost::{method}({params}) {{
-    return PassThrough(QStringLiteral("{method}"), [&] {{
+    return PassThrough(CallingPlugin(), QStringLiteral("{method}"), [&] {{
 {prepare}        {call};
 {finish}    }});
 }}

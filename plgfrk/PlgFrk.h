@@ -18,7 +18,12 @@
 // Loading Plugin: <file>" and the reason (also in its error log), a file that is no whole shared
 // object of this machine (one cut short by an interrupted copy, say), a library of another
 // interface layout, one built against another Qt major version and one built against a newer Qt 6
-// than its own.
+// than its own. It loads every symbol of the library at once: one the system cannot find refuses
+// the file with the symbol's name (orvane_add_plugin links with --no-undefined, so that the linker
+// says so first). A library whose loading throws, crashes or hangs (a static constructor) is
+// refused with what happened; one that stopped the editor all the same is passed over at the next
+// starts, until the file changes or the user chooses to try it again. Two plug-ins of one
+// PluginName: the second file is refused.
 //
 // Both interfaces are tables of virtual operations in a fixed order: the order of the
 // declarations below is the layout, which kPlgFrkLayoutVersion stands for. Every operation
@@ -104,7 +109,9 @@ enum PluginKind : int32_t {
 //     undone, or redone) and the failure is reported naming the plug-in;
 //   - in a viewport event: reported once, naming the plug-in and its file; the plug-in gets no
 //     more viewport events in that session;
-//   - in Import or Export: reported naming the plug-in.
+//   - in Import or Export: reported naming the plug-in; after a failed Import the editor's undo
+//     stack and unsaved mark stay as they were, so leave the world as you found it (read the
+//     whole file before you make anything).
 class IPlgFrktoZUL {
 public:
     // 0: a world was loaded or a new world made; the editor's state for it is complete. A notice.
@@ -118,7 +125,10 @@ public:
     // the most recent one not undone yet; Redo: the most recently undone one). The editor drops
     // entries without telling (a new change drops the redo entries, a new world or
     // ClearUndoRedoObject empties its stack, its depth is limited): keep your own list and
-    // answer success to a call it cannot answer. Only a success moves the editor's stack.
+    // answer success to a call it cannot answer. Only a success moves the editor's stack, by
+    // this one entry. While it runs, Edit > Undo and Redo, File > New, Open and Close do nothing
+    // (they are logged as refused), and AddPluginAction and ClearUndoRedoObject fail with
+    // PlgFrkStatus::kReplaying: the stack the entry belongs to must stay in place.
     virtual PlgFrkStatus Undo() = 0;
     virtual PlgFrkStatus Redo() = 0;
     // 5: the editor's selection changed (read it with GetSelectedEntity). A notice.
@@ -200,9 +210,12 @@ public:
 
 // The host interface: implemented by the editor, called by plug-ins, slots 4 to 626. Call it only
 // on the editor's thread: from a call of the editor into the plug-in, or from the plug-in's own
-// widgets' events. Every entry here answers PlgFrkStatus::NotAvailable (number 445, "Not
-// available") unless the host overrides it: the editor's host overrides all of them, a test's
-// stand-in may not.
+// widgets' events. A service or pass-through called from any other thread does nothing and fails
+// with PlgFrkStatus::kOtherThread; the editor logs the call, naming the plug-in. Hand work done
+// on a thread of your own back to the editor's thread (QMetaObject::invokeMethod with a queued
+// connection) before you pass its results on. Every entry here answers
+// PlgFrkStatus::NotAvailable (number 445, "Not available") unless the host overrides it: the
+// editor's host overrides all of them, a test's stand-in may not.
 //
 // Results. A service's or pass-through's result comes through its last parameter, a pointer
 // (T*) to the plug-in's own variable. A null pointer fails the call with error 5, "Invalid
@@ -267,7 +280,8 @@ public:
     PLGFRK_SERVICE(SelectedEntityChangedPostProcessing, ())
     // 25: records one undoable action of the calling plug-in (pass the PluginIndex it was given;
     // the editor records the plug-in that calls, whatever index is passed): Edit > Undo then calls
-    // its Undo, Redo its Redo. Counts as one change of the world.
+    // its Undo, Redo its Redo. Counts as one change of the world. Fails with
+    // PlgFrkStatus::kReplaying inside an Undo or Redo.
     PLGFRK_SERVICE(AddPluginAction, (int32_t /*pluginIndex*/))
     // 26 to 33: scene-tree nodes for entities made or removed through the engine; they change the
     // trees only (result: -1 on an error, else 0). AddGroup with father 0 puts the group below
@@ -292,7 +306,8 @@ public:
     // failures included; what a call of the editor into the plug-in leaves on, the editor ends
     // and logs.
     PLGFRK_SERVICE(Busy, (bool /*idle*/))
-    // 38: empties the undo stack; the world counts as changed.
+    // 38: empties the undo stack; the world counts as changed. Fails with PlgFrkStatus::kReplaying
+    // inside an Undo or Redo.
     PLGFRK_SERVICE(ClearUndoRedoObject, ())
     // 39 to 42: the status bar's text panel, and its progress bar: progress mode true shows the
     // bar at 0, false removes it; the maximum (0 or more) and the current value (0 to the maximum)

@@ -13,6 +13,11 @@ struct PlgFrkStatus {
     static constexpr int32_t kNotAvailable = 445;
     // A plug-in's operation ended by an exception instead of returning a status.
     static constexpr int32_t kException = 440;
+    // A host operation called from another thread than the editor's: refused, nothing done.
+    static constexpr int32_t kOtherThread = 1100;
+    // Undo, Redo, New, Open or Close asked for while the editor replays an Undo or Redo (from
+    // inside a plug-in's own Undo or Redo, say): refused, nothing done.
+    static constexpr int32_t kReplaying = 1101;
 
     int32_t Number = kOk;
     QString Description;

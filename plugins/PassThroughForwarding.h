@@ -3,12 +3,14 @@
 #include "math/AppError.h"
 #include "plgfrk/PlgFrkArray.h"
 #include "plgfrk/PlgFrkStatus.h"
+#include "plugins/PluginThread.h"
 
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <functional>
 #include <new>
+#include <utility>
 
 // The host's side of an engine pass-through: what the generated bodies (PassThroughHost.cpp,
 // made by plgfrk/GeneratePassThroughs.py) use around their one engine call. A pass-through
@@ -79,4 +81,12 @@ template <class Body> PlgFrkStatus PassThrough(const QString& method, Body&& bod
     } catch (...) {
         return PlgFrkStatus::Failure(errInternal, QStringLiteral("Internal error"), method);
     }
+}
+
+// The pass-through of plug-in caller (its index, 0 for none): on another thread than the editor's
+// it is refused (PluginThread.h) before anything of it runs; otherwise as above.
+template <class Body> PlgFrkStatus PassThrough(int32_t caller, const QString& method, Body&& body) noexcept {
+    if (!OnEditorThread())
+        return RefuseCallFromOtherThread(caller, method);
+    return PassThrough(method, std::forward<Body>(body));
 }

@@ -7,6 +7,7 @@
 #include "app/StatusLine.h"
 #include "engine/Qor.h"
 #include "entities/EntityDelete.h"
+#include "plugins/PluginThread.h"
 #include "plugins/PluginWindowHost.h"
 #include "plugins/mdlPlugins.h"
 #include "scene/Document.h"
@@ -21,6 +22,7 @@
 #include "undo/ActionPlugin.h"
 #include "undo/ActionUndoRedo.h"
 #include "undo/ActionUndoRedo_Stack.h"
+#include "undo/UndoReplay.h"
 #include "undo/WorldChanged.h"
 #include "viewport/ViewportServices.h"
 #include "viewport/camera.h"
@@ -44,7 +46,7 @@ template <class T> T& Out(T* place) {
 
 // A service without error handling of its own: a failure becomes the call's failure status,
 // traced with the service's name.
-template <class Body> PlgFrkStatus Serve(const char* service, Body&& body) noexcept {
+template <class Body> PlgFrkStatus ServeOnEditorThread(const char* service, Body&& body) noexcept {
     try {
         body();
         return PlgFrkStatus::Ok();
@@ -54,21 +56,6 @@ template <class Body> PlgFrkStatus Serve(const char* service, Body&& body) noexc
             e.Number(), e.Description(),
             BuildErrorSource(e.Source(), kObject, QStringLiteral("IZULtoPlgFrk_") + QLatin1String(service)));
     }
-}
-
-// A service that swallows its failures: the result is -1 after a failure, 0 when done, and the
-// call succeeds. What the body did before the failure stays.
-template <class Body>
-PlgFrkStatus ServeWithFlag(const char* service, int32_t* errorFlag, Body&& body) noexcept {
-    if (!errorFlag)
-        return Serve(service, [] { RaiseInvalidArgument(); });
-    try {
-        body();
-        *errorFlag = 0;
-    } catch (...) {
-        *errorFlag = -1;
-    }
-    return PlgFrkStatus::Ok();
 }
 
 MultipleSelection& RequireSelObjects() {
@@ -171,7 +158,40 @@ void RemoveEntityNode(int32_t kind, int32_t handle) {
     RequireSceneTreeNodes().RemoveNode(TreeNodeKey(kind, handle));
 }
 
+// The stack may not move or be replaced while one of its entries is undone or redone.
+PlgFrkStatus RefusedWhileReplaying(const char* service) {
+    const QString operation = QStringLiteral("IZULtoPlgFrk_") + QLatin1String(service);
+    RefuseWhileReplayingUndo(operation);
+    return PlgFrkStatus::Failure(PlgFrkStatus::kReplaying,
+                                 QStringLiteral("An Undo or Redo is being carried out"), operation);
+}
+
 } // namespace
+
+template <class Body> PlgFrkStatus PluginHost::Serve(const char* service, Body&& body) const noexcept {
+    if (!OnEditorThread())
+        return RefuseCallFromOtherThread(pluginIndex_,
+                                         QStringLiteral("IZULtoPlgFrk_") + QLatin1String(service));
+    return ServeOnEditorThread(service, std::forward<Body>(body));
+}
+
+// A service that swallows its failures: the result is -1 after a failure, 0 when done, and the
+// call succeeds. What the body did before the failure stays.
+template <class Body>
+PlgFrkStatus PluginHost::ServeWithFlag(const char* service, int32_t* errorFlag, Body&& body) const noexcept {
+    if (!OnEditorThread())
+        return RefuseCallFromOtherThread(pluginIndex_,
+                                         QStringLiteral("IZULtoPlgFrk_") + QLatin1String(service));
+    if (!errorFlag)
+        return ServeOnEditorThread(service, [] { RaiseInvalidArgument(); });
+    try {
+        body();
+        *errorFlag = 0;
+    } catch (...) {
+        *errorFlag = -1;
+    }
+    return PlgFrkStatus::Ok();
+}
 
 PlgFrkStatus PluginHost::IZULtoPlgFrk_GetCurrentViewPortHwnd(int64_t* window) {
     return Serve("GetCurrentViewPortHwnd", [&] { Out(window) = window_.FocusedViewportWindow(); });
@@ -187,9 +207,10 @@ PlgFrkStatus PluginHost::IZULtoPlgFrk_GetCurrentCamera(int32_t* camera) {
 }
 
 PlgFrkStatus PluginHost::IZULtoPlgFrk_GetSelectedEntity(int32_t& kind, int32_t& handle) {
-    kind = Doc().SelectedEntityType;
-    handle = Doc().SelectedEntity;
-    return PlgFrkStatus::Ok();
+    return Serve("GetSelectedEntity", [&] {
+        kind = Doc().SelectedEntityType;
+        handle = Doc().SelectedEntity;
+    });
 }
 
 PlgFrkStatus PluginHost::IZULtoPlgFrk_SetSelectedEntity(int32_t kind, int32_t handle) {
@@ -201,9 +222,10 @@ PlgFrkStatus PluginHost::IZULtoPlgFrk_SetSelectedEntity(int32_t kind, int32_t ha
 }
 
 PlgFrkStatus PluginHost::IZULtoPlgFrk_GetPrevSelectedEntity(int32_t& kind, int32_t& handle) {
-    kind = Doc().PrevSelectedEntityType;
-    handle = Doc().PrevSelectedEntity;
-    return PlgFrkStatus::Ok();
+    return Serve("GetPrevSelectedEntity", [&] {
+        kind = Doc().PrevSelectedEntityType;
+        handle = Doc().PrevSelectedEntity;
+    });
 }
 
 PlgFrkStatus PluginHost::IZULtoPlgFrk_SetPrevSelectedEntity(int32_t kind, int32_t handle) {
@@ -283,6 +305,8 @@ PlgFrkStatus PluginHost::IZULtoPlgFrk_SelectedEntityChangedPostProcessing() {
 }
 
 PlgFrkStatus PluginHost::IZULtoPlgFrk_AddPluginAction(int32_t /*pluginIndex*/) {
+    if (OnEditorThread() && ReplayingUndo())
+        return RefusedWhileReplaying("AddPluginAction");
     return Serve("AddPluginAction", [&] {
         // The entry is the calling plug-in's, whatever index it passes: Undo must call the
         // plug-in that made the change.
@@ -370,6 +394,8 @@ PlgFrkStatus PluginHost::IZULtoPlgFrk_Busy(bool idle) {
 }
 
 PlgFrkStatus PluginHost::IZULtoPlgFrk_ClearUndoRedoObject() {
+    if (OnEditorThread() && ReplayingUndo())
+        return RefusedWhileReplaying("ClearUndoRedoObject");
     return Serve("ClearUndoRedoObject", [] {
         // First, so that the world counts as changed even when a record's release fails.
         MarkWorldChanged();

@@ -12,7 +12,9 @@ class PluginWindowHost;
 // Each plug-in gets a host of its own, which knows the plug-in's index: what the host records for a
 // plug-in (its undo entries, its error reports) is the calling plug-in's.
 //
-// Every service runs inside a call from a plug-in, on the UI thread. A failure inside one reaches
+// Every service runs inside a call from a plug-in, on the UI thread; a call from any other thread
+// is refused with PlgFrkStatus::kOtherThread, and a log line naming the plug-in, before it does
+// anything. A failure inside one reaches
 // the plug-in as the failure status of its call, traced with the service's name; only the
 // scene-tree services (26 to 33) and the deletes and undeletes (619 to 626) swallow their
 // failures and answer -1 in their result (0 when done), always with success.
@@ -26,7 +28,8 @@ class PluginWindowHost;
 // argument". The services with an error flag answer -1 for such an argument instead.
 class PluginHost : public PassThroughHost {
 public:
-    PluginHost(PluginWindowHost& window, int32_t pluginIndex) : window_(window), pluginIndex_(pluginIndex) {}
+    PluginHost(PluginWindowHost& window, int32_t pluginIndex)
+        : PassThroughHost(pluginIndex), window_(window), pluginIndex_(pluginIndex) {}
     ~PluginHost() = default;
     PluginHost(const PluginHost&) = delete;
     PluginHost& operator=(const PluginHost&) = delete;
@@ -124,6 +127,13 @@ protected:
     PluginWindowHost& Window() const { return window_; }
 
 private:
+    // Every service runs its body through one of these: a call from another thread than the
+    // editor's is refused with PlgFrkStatus::kOtherThread before the body runs (PluginThread.h).
+    // Serve turns a failure into the call's status; ServeWithFlag answers -1 in errorFlag instead.
+    template <class Body> PlgFrkStatus Serve(const char* service, Body&& body) const noexcept;
+    template <class Body>
+    PlgFrkStatus ServeWithFlag(const char* service, int32_t* errorFlag, Body&& body) const noexcept;
+
     PluginWindowHost& window_;
     const int32_t pluginIndex_;
 };

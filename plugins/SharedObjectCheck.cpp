@@ -3,6 +3,7 @@
 #include "app/LocaleResources.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cstring>
 #include <elf.h>
 #include <link.h>
@@ -16,6 +17,10 @@ constexpr int32_t kNotASharedObject = 760;
 constexpr int32_t kCutShort = 761;
 constexpr int32_t kDamagedHeaders = 762;
 constexpr int32_t kUnreadable = 763;
+constexpr int32_t k32Bit = 782;
+constexpr int32_t kOtherMachine = 783;
+constexpr int32_t kAProgram = 784;
+constexpr int32_t kAnObjectFile = 785;
 
 using Ehdr = ElfW(Ehdr);
 using Phdr = ElfW(Phdr);
@@ -59,6 +64,56 @@ QString CutShort(uint64_t fileSize, uint64_t reach) {
     return GetLocaleString(kCutShort).arg(fileSize).arg(reach);
 }
 
+// The machines a Linux library is commonly built for, by their ELF number; others by the number.
+QString MachineName(uint16_t machine) {
+    switch (machine) {
+    case EM_386:
+        return QStringLiteral("x86, 32-bit");
+    case EM_X86_64:
+        return QStringLiteral("x86-64");
+    case EM_ARM:
+        return QStringLiteral("ARM, 32-bit");
+    case EM_AARCH64:
+        return QStringLiteral("ARM64");
+    case EM_RISCV:
+        return QStringLiteral("RISC-V");
+    case EM_PPC:
+        return QStringLiteral("PowerPC");
+    case EM_PPC64:
+        return QStringLiteral("PowerPC 64");
+    case EM_S390:
+        return QStringLiteral("IBM S/390");
+    case EM_MIPS:
+        return QStringLiteral("MIPS");
+    case EM_SPARCV9:
+        return QStringLiteral("SPARC V9");
+    case EM_IA_64:
+        return QStringLiteral("IA-64");
+    case EM_LOONGARCH:
+        return QStringLiteral("LoongArch");
+    default:
+        return QStringLiteral("ELF machine %1").arg(machine);
+    }
+}
+
+// What an ELF file that is no library of this machine is, in a sentence.
+QString WhatItIs(const Ehdr& header, const OwnKind& own) {
+    if (header.e_machine != own.machine)
+        return GetLocaleString(kOtherMachine).arg(MachineName(header.e_machine), MachineName(own.machine));
+    if (header.e_type == ET_EXEC)
+        return GetLocaleString(kAProgram);
+    if (header.e_type == ET_REL)
+        return GetLocaleString(kAnObjectFile);
+    return GetLocaleString(kNotASharedObject);
+}
+
+// A table entry of nothing but zero bytes: what the tail of a file that was allocated whole but
+// never written holds.
+template <class T> bool AllZero(const T& entry) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&entry);
+    return std::all_of(bytes, bytes + sizeof(T), [](unsigned char b) { return b == 0; });
+}
+
 } // namespace
 
 QString SharedObjectFileProblem(const QString& path) {
@@ -72,6 +127,10 @@ QString SharedObjectFileProblem(const QString& path) {
         std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0)
         return GetLocaleString(kNotASharedObject);
     static const std::optional<OwnKind> own = ReadOwnKind();
+    // The machine field lies at the same place in either class: read it from the identity's bytes.
+    if (own && header.e_ident[EI_CLASS] != own->elfClass && own->elfClass == ELFCLASS64 &&
+        header.e_ident[EI_CLASS] == ELFCLASS32 && header.e_ident[EI_DATA] == own->data)
+        return GetLocaleString(k32Bit);
     if (own && (header.e_ident[EI_CLASS] != own->elfClass || header.e_ident[EI_DATA] != own->data))
         return GetLocaleString(kNotASharedObject);
     if (size < sizeof header)
@@ -79,7 +138,9 @@ QString SharedObjectFileProblem(const QString& path) {
     if (!file.seek(0) ||
         file.read(reinterpret_cast<char*>(&header), sizeof header) != static_cast<qint64>(sizeof header))
         return GetLocaleString(kUnreadable).arg(file.errorString());
-    if (header.e_type != ET_DYN || (own && header.e_machine != own->machine))
+    if (own && (header.e_type != ET_DYN || header.e_machine != own->machine))
+        return WhatItIs(header, *own);
+    if (header.e_type != ET_DYN)
         return GetLocaleString(kNotASharedObject);
     if (header.e_ehsize != sizeof(Ehdr) || header.e_phentsize != sizeof(Phdr) || header.e_phnum == 0 ||
         header.e_phnum == PN_XNUM || (header.e_shnum != 0 && header.e_shentsize != sizeof(Shdr)))
@@ -93,6 +154,9 @@ QString SharedObjectFileProblem(const QString& path) {
         return GetLocaleString(kUnreadable).arg(file.errorString());
     bool loadable = false;
     for (const Phdr& segment : segments) {
+        // A zero entry is no header the linker wrote: the file's tail was never filled in.
+        if (AllZero(segment))
+            return GetLocaleString(kDamagedHeaders);
         if (segment.p_type == PT_LOAD) {
             loadable = true;
             if (segment.p_filesz > segment.p_memsz)
@@ -110,9 +174,16 @@ QString SharedObjectFileProblem(const QString& path) {
         std::vector<Shdr> sections;
         if (!ReadTable(file, header.e_shoff, header.e_shnum, sections))
             return GetLocaleString(kUnreadable).arg(file.errorString());
-        for (const Shdr& section : sections)
+        if (header.e_shstrndx >= header.e_shnum)
+            return GetLocaleString(kDamagedHeaders);
+        for (size_t i = 0; i < sections.size(); ++i) {
+            const Shdr& section = sections[i];
+            // Entry 0 is zero by rule; any other zero entry means the tail was never written.
+            if (i != 0 && AllZero(section))
+                return GetLocaleString(kDamagedHeaders);
             if (section.sh_type != SHT_NOBITS && !Inside(section.sh_offset, section.sh_size, size, end))
                 return CutShort(size, end);
+        }
     }
     return QString();
 }

@@ -7,6 +7,8 @@
 #include "app/ProgramFolder.h"
 #include "plgfrk/PlgFrk.h"
 #include "plugins/PluginCall.h"
+#include "plugins/PluginLoadNotes.h"
+#include "plugins/PluginLoadProbe.h"
 #include "plugins/PluginWindowHost.h"
 #include "plugins/SharedObjectCheck.h"
 #include "plugins/mdlPluginsLanguage.h"
@@ -20,7 +22,9 @@
 #include <QLibrary>
 #include <QSet>
 #include <QVersionNumber>
+#include <algorithm>
 #include <memory>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -39,6 +43,12 @@ constexpr int32_t kNoMoreCalls = 771;
 constexpr int32_t kUnloaded = 772;
 constexpr int32_t kNotCreated = 776;
 constexpr int32_t kOtherQt = 778;
+constexpr int32_t kAFolder = 779;
+constexpr int32_t kANamedPipe = 780;
+constexpr int32_t kADevice = 781;
+constexpr int32_t kStoppedTheEditor = 789;
+constexpr int32_t kTryAgain = 790;
+constexpr int32_t kNameTaken = 791;
 
 // What an older plug-in library may lack: the text of its factory's last failure.
 const char* const kCreateFailureSymbol = "PlgFrkCreateFailure";
@@ -116,6 +126,9 @@ std::unique_ptr<IPlgFrktoZUL> CreatePlugin(const QString& path, QString& reason)
     // The library stays mapped after a successful load: the plug-in's widgets and queued events
     // may outlive the plug-in object until the program ends.
     QLibrary library(path);
+    // Every symbol now: a function the system cannot find would otherwise end the editor at the
+    // plug-in's first call of it.
+    library.setLoadHints(QLibrary::ResolveAllSymbolsHint);
     if (!library.load()) {
         reason = GetLocaleString(kSystemCouldNotLoad).arg(library.errorString());
         return nullptr;
@@ -157,6 +170,40 @@ std::unique_ptr<IPlgFrktoZUL> CreatePlugin(const QString& path, QString& reason)
     }
     return nullptr;
 }
+
+// A folder, named pipe or device named like a plug-in: reading it would hang or fail. Empty for a
+// regular file (or a link to one).
+QString FileKindProblem(const QFileInfo& info) {
+    if (info.isDir())
+        return GetLocaleString(kAFolder);
+    struct stat st {};
+    // What cannot be asked (a broken link) is left to the reading, which says why it fails.
+    if (info.isFile() || ::stat(QFile::encodeName(info.absoluteFilePath()).constData(), &st) != 0 ||
+        S_ISREG(st.st_mode))
+        return QString();
+    return S_ISFIFO(st.st_mode) ? GetLocaleString(kANamedPipe) : GetLocaleString(kADevice);
+}
+
+// A file that stopped the editor when it was last loaded: the user is told, and may try it again.
+bool TryAgainAfterStop(const QString& file) {
+    const QString message =
+        gStr[157] + QStringLiteral(": ") + file + QLatin1Char('\n') + GetLocaleString(kStoppedTheEditor);
+    LogEventQuietly(message, ErrLog::vbLogEventTypeError);
+    if (MsgBox(message + QLatin1Char('\n') + GetLocaleString(kTryAgain), vbYesNo | vbExclamation) != vbYes)
+        return false;
+    ForgetPluginStop(file);
+    return true;
+}
+
+// Keeps the note of the file being loaded while the system and the plug-in's first calls run;
+// whatever ends the editor in them leaves the note for the next start.
+class LoadingNote {
+public:
+    explicit LoadingNote(const QString& file) { NotePluginLoading(file); }
+    ~LoadingNote() { ClearPluginLoadingNote(); }
+    LoadingNote(const LoadingNote&) = delete;
+    LoadingNote& operator=(const LoadingNote&) = delete;
+};
 
 // Logs a failure of plug-in k and shows message (unless once and the operation was shown).
 void Report(int32_t k, const QString& operation, const AppError& error, bool once,
@@ -382,7 +429,8 @@ QStringList FindPluginFiles(const QString& folder) {
     if (folder.isEmpty() || !dir.exists())
         return {};
     dir.setNameFilters({QStringLiteral("*.so")});
-    dir.setFilter(QDir::Files | QDir::Hidden | QDir::System);
+    // Folders and special files too: they are refused with what they are, not passed over.
+    dir.setFilter(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     dir.setSorting(QDir::Name);
     QStringList files;
     for (const QFileInfo& info : dir.entryInfoList())
@@ -410,13 +458,25 @@ void LoadAndInitPlugins(const PluginHostFactory& hosts, PluginWindowHost& window
 void LoadPlugins() {
     gTable.clear();
     gCount = 0;
+    CollectPluginLoadNote();
     for (const QString& file : FindPluginFiles(QDir(ProgramFolder()).filePath(QStringLiteral("plugins")))) {
+        QString reason = FileKindProblem(QFileInfo(file));
         // The system loader trusts what it maps: a file cut short would kill the editor.
-        QString reason = SharedObjectFileProblem(file);
+        if (reason.isEmpty())
+            reason = SharedObjectFileProblem(file);
         if (!reason.isEmpty()) {
             Refuse(file, reason);
             continue;
         }
+        if (PluginStoppedTheEditor(file) && !TryAgainAfterStop(file))
+            continue;
+        // What the library does while it loads is tried in a copy of the process first.
+        reason = ProbePluginLoad(file);
+        if (!reason.isEmpty()) {
+            Refuse(file, reason);
+            continue;
+        }
+        const LoadingNote note(file);
         std::unique_ptr<IPlgFrktoZUL> plugin = CreatePlugin(file, reason);
         if (!plugin) {
             Refuse(file, reason);
@@ -429,14 +489,26 @@ void LoadPlugins() {
             Refuse(file, GetLocaleString(kNoVersion).arg(read.Description));
             continue;
         }
+        const QString name = NameForMessage(*plugin);
         if (!PluginVersionAccepted(version)) {
-            const QString message = gStr[155] + QStringLiteral(" '") + NameForMessage(*plugin) +
-                                    QStringLiteral("' ") + gStr[156] + QStringLiteral(" 2");
+            const QString message = gStr[155] + QStringLiteral(" '") + name + QStringLiteral("' ") +
+                                    gStr[156] + QStringLiteral(" 2");
             LogEventQuietly(message + QLatin1Char('\n') + file + QStringLiteral(": PluginVersion ") +
                                 QString::number(version),
                             ErrLog::vbLogEventTypeError);
             MsgBox(message, vbOKOnly | vbInformation);
             continue;
+        }
+        // The name is the plug-in's identity (its band's record, the lookup by name): the first
+        // file keeps it.
+        if (!name.isEmpty()) {
+            const auto taken = std::find_if(gTable.begin(), gTable.end(), [&](const LoadedPlugin& entry) {
+                return NameForMessage(*entry.plugin) == name;
+            });
+            if (taken != gTable.end()) {
+                Refuse(file, GetLocaleString(kNameTaken).arg(name, taken->file));
+                continue;
+            }
         }
         gTable.push_back(LoadedPlugin{file, nullptr, std::move(plugin), {}, {}});
     }
@@ -487,28 +559,21 @@ void UnloadPlugins() {
 void PluginImport(int32_t index) {
     IPlgFrktoZUL& plugin = PluginTable(index);
     int32_t ignored = 0;
+    // A failed import leaves the world as it found it (the interface asks that of the plug-in):
+    // the undo stack and the unsaved mark stay as they were, and the failure goes to the caller.
+    const std::shared_ptr<ActionUndoRedo> newest = UndoRedoStack() ? UndoRedoStack()->Retrive() : nullptr;
+    CallPlugin(QStringLiteral("Import"), [&] { return plugin.Import(&ignored); });
     // The import changed the world through the engine, which records nothing the save prompt
-    // would see: mark it, or closing would drop the import silently. A failing import may have
-    // changed it halfway, so the mark comes first.
+    // would see: mark it, or closing would drop the import silently.
     MarkWorldChanged();
     // An import the plug-in recorded as an action of its own is undone as that one step. One it
     // did not record cannot be undone, and the entries below it no longer fit the world: the
     // stack is emptied, as loading a world empties it, so Undo never takes back an earlier step.
-    const std::shared_ptr<ActionUndoRedo> newest = UndoRedoStack() ? UndoRedoStack()->Retrive() : nullptr;
-    const auto forgetUnrecorded = [&newest] {
-        if (!UndoRedoStack() || UndoRedoStack()->Retrive() != newest)
-            return;
+    if (UndoRedoStack() && UndoRedoStack()->Retrive() == newest) {
         UndoRedoStack()->Reset();
         GetSceneHub().UndoAvailable.Emit(false);
         GetSceneHub().RedoAvailable.Emit(false);
-    };
-    try {
-        CallPlugin(QStringLiteral("Import"), [&] { return plugin.Import(&ignored); });
-    } catch (...) {
-        forgetUnrecorded();
-        throw;
     }
-    forgetUnrecorded();
 }
 
 void PluginExport(int32_t index) {

@@ -37,10 +37,15 @@ using PluginHostFactory = std::function<std::shared_ptr<IZULtoPlgFrk>(int32_t in
 // Loads the plug-ins, then starts each up with its host and the main window's side of the set-up.
 void LoadAndInitPlugins(const PluginHostFactory& hosts, PluginWindowHost& window);
 // Finds, checks and version-checks the plug-ins of ProgramFolder()/plugins into the table. A file
-// that is no whole shared object, cannot be loaded, lacks the factory, was built for another
-// layout, whose plug-in cannot be created or cannot tell its version gives message 157 with its
-// full path and the reason, also in the error log; a plug-in of another version gives messages
-// 155 and 156, also in the log. Either is skipped.
+// that is a folder, named pipe or device, is no whole shared object of this machine, cannot be
+// loaded with every symbol resolved, throws, crashes or hangs while the system loads it (tried in
+// a copy of the process first, PluginLoadProbe.h), lacks the factory, was built for another
+// layout, whose plug-in cannot be created or cannot tell its version, or whose plug-in has the name
+// of one loaded before it gives message 157 with its full path and the reason, also in the error
+// log; a plug-in of another version gives messages 155 and 156, also in the log. Either is
+// skipped. A file that stopped the editor while it was loaded at an earlier start is passed over
+// with its path and that reason until it changes or the user, asked, tries it again
+// (PluginLoadNotes.h).
 void LoadPlugins();
 // For each plug-in in table order: SetHost, RootGroupHandle, PluginIndex, PluginType and the
 // set-up of its kind (menu entries of a file-format plug-in, band and View > Toolbar Bands entry
@@ -53,8 +58,8 @@ void InitPlugins(const PluginHostFactory& hosts, PluginWindowHost& window);
 // goes to the caller.
 void UnloadPlugins();
 
-// The "*.so" files of folder, hidden ones included, by absolute path in name order; none when
-// the folder does not exist.
+// The entries named "*.so" of folder, hidden ones, folders and special files included, by absolute
+// path in name order; none when the folder does not exist.
 QStringList FindPluginFiles(const QString& folder);
 // The file's name without its folder and without its last extension: /a/Exporter.new.so gives
 // Exporter.new.
@@ -81,7 +86,9 @@ bool GuardPluginStep(int32_t index, const QString& operation, const std::functio
                      bool once = true);
 
 // A plug-in's import or export, by its index; error 9 for an index outside the table. After an
-// import the world counts as changed. A failure of the plug-in is raised as a PluginCallFailed.
+// import the world counts as changed; after a failed one, whose plug-in left the world as it was,
+// the unsaved mark and the undo stack stay as they were. A failure of the plug-in is raised as a
+// PluginCallFailed.
 void PluginImport(int32_t index);
 void PluginExport(int32_t index);
 // Undoes or redoes the last action of the plug-in at index; as PluginImport.

@@ -12,12 +12,24 @@ endfunction()
 
 file(REMOVE_RECURSE ${WORK})
 run("Installing the SDK" ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${WORK}/sdk --component PluginSDK)
+get_filename_component(_name ${SAMPLE} NAME)
+# The author's part of the README and the samples come with it: an author has no checkout.
+set(_doc share/doc/OrvanePlgFrk)
 foreach(_file include/plgfrk/PlgFrk.h include/plgfrk/PlgFrkPlugin.h include/kestrom/kestrom.h lib/libkestrom.so
-              lib/cmake/OrvanePlgFrk/OrvanePlgFrkConfig.cmake share/doc/OrvanePlgFrk/PassThroughReference.md)
+              lib/cmake/OrvanePlgFrk/OrvanePlgFrkConfig.cmake ${_doc}/PassThroughReference.md
+              ${_doc}/WritingAPlugin.md ${_doc}/samples/Hello/Hello.cpp ${_doc}/samples/GroupText/FORMAT.md
+              ${_doc}/samples/${_name}/CMakeLists.txt)
     if(NOT EXISTS ${WORK}/sdk/${_file})
         message(FATAL_ERROR "The installed SDK lacks ${_file}")
     endif()
 endforeach()
+file(READ ${WORK}/sdk/${_doc}/WritingAPlugin.md _authorsPart)
+if(NOT _authorsPart MATCHES "^## Writing a plug-in" OR NOT _authorsPart MATCHES "PLGFRK_EXPORT_PLUGIN"
+   OR _authorsPart MATCHES "\n## The viewer")
+    message(FATAL_ERROR "The installed WritingAPlugin.md is not the README's part on writing a plug-in")
+endif()
+# The installed copy of the sample is what is built.
+set(SAMPLE ${WORK}/sdk/${_doc}/samples/${_name})
 set(_launcher)
 if(LAUNCHER)
     set(_launcher -DCMAKE_CXX_COMPILER_LAUNCHER=${LAUNCHER})
@@ -26,7 +38,6 @@ run("Configuring the sample" ${CMAKE_COMMAND} -S ${SAMPLE} -B ${WORK}/build -G $
     -DCMAKE_MAKE_PROGRAM=${MAKE_PROGRAM} -DCMAKE_CXX_COMPILER=${CXX} ${_launcher} -DCMAKE_BUILD_TYPE=Release
     -DCMAKE_PREFIX_PATH=${WORK}/sdk "-DCMAKE_CXX_FLAGS=-Wall -Wextra -Werror")
 run("Building the sample" ${CMAKE_COMMAND} --build ${WORK}/build)
-get_filename_component(_name ${SAMPLE} NAME)
 if(NOT EXISTS ${WORK}/build/${_name}.so)
     message(FATAL_ERROR "The sample built no ${_name}.so")
 endif()

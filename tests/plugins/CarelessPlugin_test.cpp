@@ -5,6 +5,7 @@
 #include "app/FileDialog.h"
 #include "app/LocaleResources.h"
 #include "app/MsgBox.h"
+#include "app/StatusLine.h"
 #include "engine/Qor.h"
 #include "mainwindow/CoolBar.h"
 #include "mainwindow/Form1.h"
@@ -16,9 +17,11 @@
 #include "scene/SelectionState.h"
 #include "selection/SelectionDispatcher.h"
 #include "support/TestEnvironment.h"
+#include "undo/ActionUndoRedo.h"
 #include "undo/ActionUndoRedo_Stack.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFrame>
@@ -505,6 +508,106 @@ TEST_F(CarelessPlugin, AnExceptionOutOfAPluginsSlotIsSurvivedAndTheWorldCanBeSav
     EXPECT_EQ(world, Doc().CurrentWorldFile);
     Answer({vbNo});
     ExpectAWorkingEditor();
+}
+
+// A plug-in that calls the host from a thread of its own, while the editor's thread waits for it:
+// every service and pass-through answers the failure, writes nothing back, changes nothing of the
+// editor's, and the log names the plug-in and the call.
+TEST_F(CarelessPlugin, CallsFromAnotherThreadAreRefusedAndTouchNothing) {
+    Start({{"KeyPress", Misdeed::CallFromThread}});
+    ASSERT_TRUE(state->host->IZULtoPlgFrk_AddPluginAction(state->index).Succeeded());
+    const QString status = GetStatusLine().PanelText(6);
+    const std::shared_ptr<ActionUndoRedo> newest = UndoRedoStack()->Retrive();
+    const int32_t polygons = QOR_group_get_number_of_polygons(Doc().RootGroup);
+    int16_t key = 65, shift = 0;
+    InformPluginsOfKeyPress(key, shift);
+    const std::vector<std::pair<std::string, int>> refused = {
+        {"SetStatusString", 1100},    {"GetSelectedEntity", 1100},   {"SelObjectsReset", 1100},
+        {"AddPluginAction", 1100},    {"ClearUndoRedoObject", 1100}, {"UpdateCameras", 1100},
+        {"RemoveGroup flag 7", 1100}, {"QORgroupcreate", 1100},      {"QorGroupGetNumberOfPolygons", 1100}};
+    EXPECT_EQ(refused, state->threadCalls);
+    EXPECT_EQ(status, GetStatusLine().PanelText(6));
+    EXPECT_EQ(newest, UndoRedoStack()->Retrive());
+    EXPECT_EQ(polygons, QOR_group_get_number_of_polygons(Doc().RootGroup));
+    EXPECT_TRUE(CarelessMessages().empty());
+    // The log lines are written by the editor's thread.
+    QCoreApplication::processEvents();
+    const QString log = Log();
+    for (const char* call : {"IZULtoPlgFrk_SetStatusString", "IZULtoPlgFrk_QORgroupcreate",
+                             "IZULtoPlgFrk_QorGroupGetNumberOfPolygons"})
+        EXPECT_TRUE(log.contains(QStringLiteral("The plug-in 'Careless' (Careless.so) called %1 from another "
+                                                "thread than the editor's: the call was refused.")
+                                     .arg(QLatin1String(call))))
+            << call << "\n"
+            << log.toStdString();
+}
+
+// Inside a plug-in's own Undo or Redo, Edit > Undo and Redo, File > New, Open and Close do nothing,
+// and recording or emptying the stack fails: the stack moves by the one entry replayed, and the
+// menu follows it.
+class CarelessReplay : public CarelessPlugin, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(CarelessReplay, WhileItsUndoOrRedoRunsThePluginCannotMoveOrReplaceTheStack) {
+    Start({});
+    QAction* undo = form->MenuItem(QStringLiteral("mnuUndo"));
+    QAction* redo = form->MenuItem(QStringLiteral("mnuRedo"));
+    ASSERT_TRUE(state->host->IZULtoPlgFrk_AddPluginAction(state->index).Succeeded());
+    ASSERT_TRUE(state->host->IZULtoPlgFrk_AddPluginAction(state->index).Succeeded());
+    const int32_t root = Doc().RootGroup;
+    state->menuItems = {GetParam()};
+    state->misdeeds["Undo"] = Misdeed::TriggerMenuItems;
+    state->misdeeds["Redo"] = Misdeed::TriggerMenuItems;
+    SetFileDialogResponder([](const FileDialogRequest&) { return QString(); });
+    form->mnuUndo_Click();
+    EXPECT_EQ(1, state->Count("Undo"));
+    EXPECT_EQ(0, state->Count("Redo"));
+    EXPECT_EQ(root, Doc().RootGroup);
+    EXPECT_TRUE(form->WorldLoaded());
+    // One entry left to undo, one to redo.
+    EXPECT_TRUE(undo->isEnabled());
+    EXPECT_TRUE(redo->isEnabled());
+    form->mnuRedo_Click();
+    EXPECT_EQ(1, state->Count("Redo"));
+    EXPECT_EQ(1, state->Count("Undo"));
+    EXPECT_TRUE(undo->isEnabled());
+    EXPECT_FALSE(redo->isEnabled());
+    EXPECT_EQ(root, Doc().RootGroup);
+    EXPECT_EQ((std::vector<std::pair<std::string, int>>{{"AddPluginAction", 1101},
+                                                        {"ClearUndoRedoObject", 1101},
+                                                        {"AddPluginAction", 1101},
+                                                        {"ClearUndoRedoObject", 1101}}),
+              state->hostCalls);
+    EXPECT_TRUE(Log().contains(QStringLiteral(" was refused: an Undo or Redo is being carried out.")));
+}
+
+INSTANTIATE_TEST_SUITE_P(MenuItems, CarelessReplay,
+                         ::testing::Values("mnuUndo", "mnuRedo", "mnuNew", "mnuOpenFile", "mnuCloseFile"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });
+
+// An import that fails leaves the world as it was: no unsaved mark, the undo stack untouched.
+TEST_F(CarelessPlugin, AFailedImportLeavesTheStackAndTheUnsavedMarkAsTheyWere) {
+    state->fileFormat = true;
+    Start({{"Import", Misdeed::Fail}});
+    ASSERT_TRUE(state->host->IZULtoPlgFrk_AddPluginAction(state->index).Succeeded());
+    UndoRedoStack()->SetSaveMarker();
+    const std::shared_ptr<ActionUndoRedo> newest = UndoRedoStack()->Retrive();
+    const QList<QAction*> items = form->Menu(QStringLiteral("mnuImportFile"))->actions();
+    int16_t entry = 0;
+    for (qsizetype i = 0; i < items.size(); ++i)
+        if (items[i]->text() == QStringLiteral("Careless"))
+            entry = static_cast<int16_t>(i);
+    ASSERT_NE(0, entry);
+    form->mnuImport_Click(entry);
+    EXPECT_EQ(1, state->Count("Import"));
+    EXPECT_FALSE(UndoRedoStack()->SaveRequired());
+    EXPECT_EQ(newest, UndoRedoStack()->Retrive());
+    EXPECT_TRUE(form->MenuItem(QStringLiteral("mnuUndo"))->isEnabled());
+    // A successful one counts as a change.
+    state->misdeeds["Import"] = Misdeed::None;
+    form->mnuImport_Click(entry);
+    EXPECT_TRUE(UndoRedoStack()->SaveRequired());
 }
 
 } // namespace

@@ -453,8 +453,9 @@ TEST_F(PluginHostTest, ClearingTheStackDeletesFakeDeletedEntitiesForGoodAndLeave
 }
 
 // A camera made before an import; the import adds a group through the engine and records its
-// action, records nothing, or fails half-way. Undo takes back the import's own action or
-// nothing, never the camera.
+// action, or records nothing, or fails having changed nothing. Undo takes back the import's own
+// action or nothing, never the camera; after the failed import the stack is as it was, and Undo
+// takes back the camera.
 TEST_F(PluginHostTest, UndoAfterAnImportNeverTakesBackTheStepBeforeIt) {
     struct Case {
         const char* what;
@@ -471,12 +472,13 @@ TEST_F(PluginHostTest, UndoAfterAnImportNeverTakesBackTheStepBeforeIt) {
         form->mnuRedo_Click();
         state->calls.clear();
         state->onImport = [this, c] {
+            if (c.fails)
+                return PlgFrkStatus::Failure(1001, QStringLiteral("Import refused"),
+                                             QStringLiteral("Recorder.Import"));
             QOR_group_set_father_group(QOR_group_create("Imported"), Doc().RootGroup);
             if (c.records)
                 host->IZULtoPlgFrk_AddPluginAction(state->index);
-            return c.fails ? PlgFrkStatus::Failure(1001, QStringLiteral("Import refused"),
-                                                   QStringLiteral("Recorder.Import"))
-                           : PlgFrkStatus::Ok();
+            return PlgFrkStatus::Ok();
         };
         if (c.fails)
             EXPECT_THROW(PluginImport(state->index), AppError);
@@ -484,9 +486,10 @@ TEST_F(PluginHostTest, UndoAfterAnImportNeverTakesBackTheStepBeforeIt) {
             PluginImport(state->index);
         form->mnuUndo_Click();
         EXPECT_EQ(c.records ? 1 : 0, Count("Undo"));
-        EXPECT_EQ(1, QOR_camera_get_save_flag(camera));
-        EXPECT_EQ(c.records, UndoRedoStack()->HoldsEntries());
-        EXPECT_TRUE(UndoRedoStack()->SaveRequired());
+        EXPECT_EQ(c.fails ? 0 : 1, QOR_camera_get_save_flag(camera));
+        EXPECT_EQ(c.records || c.fails, UndoRedoStack()->HoldsEntries());
+        if (!c.fails)
+            EXPECT_TRUE(UndoRedoStack()->SaveRequired());
     }
 }
 

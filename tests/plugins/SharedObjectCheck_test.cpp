@@ -10,6 +10,15 @@
 
 namespace {
 
+// The machine the tests are built for, as the refusal names it.
+#if defined(__x86_64__)
+constexpr const char* kOwnMachine = "x86-64";
+#elif defined(__aarch64__)
+constexpr const char* kOwnMachine = "ARM64";
+#else
+constexpr const char* kOwnMachine = "?";
+#endif
+
 // Copies of a real plug-in, cut short or with a header changed, and what the check says of each.
 class SharedObjectCheck : public ::testing::Test {
 protected:
@@ -69,10 +78,20 @@ TEST_F(SharedObjectCheck, WhatIsNoSharedObjectOfThisMachineOrHasBrokenHeadersIsR
         {"text", [](QByteArray& b) { b = QByteArray("not a library\n"); }, notOne},
         {"empty", [](QByteArray& b) { b.clear(); }, notOne},
         {"magic", [](QByteArray& b) { b[1] = 'X'; }, notOne},
-        {"class", [](QByteArray& b) { b[EI_CLASS] = ELFCLASS32; }, notOne},
+        // What it is instead, when it is an ELF file at all.
+        {"class", [](QByteArray& b) { b[EI_CLASS] = ELFCLASS32; },
+         QStringLiteral("The file is a 32-bit library; this editor loads 64-bit libraries only.")},
         {"byte order", [](QByteArray& b) { b[EI_DATA] = ELFDATA2MSB; }, notOne},
-        {"a program", [&](QByteArray& b) { At<Ehdr>(b, 0).e_type = ET_EXEC; }, notOne},
-        {"machine", [&](QByteArray& b) { At<Ehdr>(b, 0).e_machine = EM_S390; }, notOne},
+        {"a program", [&](QByteArray& b) { At<Ehdr>(b, 0).e_type = ET_EXEC; },
+         QStringLiteral("The file is a program, not a shared library.")},
+        {"an object file", [&](QByteArray& b) { At<Ehdr>(b, 0).e_type = ET_REL; },
+         QStringLiteral("The file is an object file, not a shared library.")},
+        {"machine", [&](QByteArray& b) { At<Ehdr>(b, 0).e_machine = EM_S390; },
+         QStringLiteral("The file is a library built for another machine (IBM S/390); this editor runs on ") +
+             QLatin1String(kOwnMachine) + QLatin1Char('.')},
+        {"ARM64 machine", [&](QByteArray& b) { At<Ehdr>(b, 0).e_machine = EM_AARCH64; },
+         QStringLiteral("The file is a library built for another machine (ARM64); this editor runs on ") +
+             QLatin1String(kOwnMachine) + QLatin1Char('.')},
         {"program header size", [&](QByteArray& b) { At<Ehdr>(b, 0).e_phentsize = 12; }, damaged},
         {"no program headers", [&](QByteArray& b) { At<Ehdr>(b, 0).e_phnum = 0; }, damaged},
         {"segment bigger on disk than in memory",
@@ -85,6 +104,23 @@ TEST_F(SharedObjectCheck, WhatIsNoSharedObjectOfThisMachineOrHasBrokenHeadersIsR
                      return;
                  }
              }
+         },
+         damaged},
+        // Full length, but the tail never written: it passes every size check.
+        {"tail of zeros",
+         [](QByteArray& b) {
+             b.replace(b.size() / 2, b.size() - b.size() / 2, QByteArray(b.size() - b.size() / 2, '\0'));
+         },
+         damaged},
+        {"last tenth zeros",
+         [](QByteArray& b) {
+             b.replace(b.size() - b.size() / 10, b.size() / 10, QByteArray(b.size() / 10, '\0'));
+         },
+         damaged},
+        {"a zero program header",
+         [&](QByteArray& b) {
+             const Ehdr& h = At<Ehdr>(b, 0);
+             At<Phdr>(b, static_cast<qsizetype>(h.e_phoff + (h.e_phnum - 1) * sizeof(Phdr))) = Phdr{};
          },
          damaged},
     };

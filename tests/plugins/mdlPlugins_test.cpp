@@ -12,10 +12,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLibrary>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -164,6 +168,8 @@ TEST_F(PluginsTest, BadFilesAreSkippedWithTheirPathAndTheRestAreNumberedInOrder)
     const QString first = Install("Recorder", QStringLiteral("1.so"));
     const QString bad = InstallText(QStringLiteral("2.so"));
     const QString third = Install("Recorder", QStringLiteral("3.so"));
+    // Each plug-in has a name of its own.
+    State(third).name = "Third";
     Doc().RootGroup = 7;
     LoadAndInit();
     Doc().RootGroup = 0;
@@ -224,6 +230,144 @@ TEST_F(PluginsTest, AFileCutShortIsRefusedBeforeTheSystemLoadsIt) {
         QString(boxes.Requests()[0].prompt).replace(QLatin1Char('\n'), QStringLiteral("\r\n"))));
 }
 
+// Files that would stop or hang the editor while the system loads them, or that are no library
+// at all: each is refused with its path and what it is or did, and the plug-in after it loads.
+TEST_F(PluginsTest, AHostileFileIsRefusedWithWhatItDidAndTheNextOneLoads) {
+    struct Case {
+        const char* what;
+        std::function<void(const QString& path)> make;
+        QString reason; // the start of it
+    };
+    const auto copyOf = [](const char* lib) {
+        return [lib](const QString& path) {
+            ASSERT_TRUE(QFile::copy(QStringLiteral(ORVANE_TEST_PLUGIN_DIR "/") + QLatin1String(lib) +
+                                        QStringLiteral(".so"),
+                                    path));
+        };
+    };
+    const Case cases[] = {
+        {"static constructor throws", copyOf("StaticThrow"),
+         QStringLiteral("The library threw an exception while the system loaded it: the licence server "
+                        "cannot be reached")},
+        {"static constructor crashes", copyOf("StaticCrash"),
+         QStringLiteral("The library stopped the program while the system loaded it (")},
+        {"function nobody defines", copyOf("MissingFunction"),
+         QStringLiteral("The system could not load the file: ")},
+        {"tail of zeros",
+         [](const QString& path) {
+             QFile from(QStringLiteral(ORVANE_TEST_PLUGIN_DIR "/Recorder.so"));
+             ASSERT_TRUE(from.open(QIODevice::ReadOnly));
+             QByteArray bytes = from.readAll();
+             const qsizetype half = bytes.size() / 2;
+             bytes.replace(half, bytes.size() - half, QByteArray(bytes.size() - half, '\0'));
+             QFile to(path);
+             ASSERT_TRUE(to.open(QIODevice::WriteOnly));
+             to.write(bytes);
+         },
+         QStringLiteral("The file's headers are damaged.")},
+        {"named pipe",
+         [](const QString& path) { ASSERT_EQ(0, ::mkfifo(QFile::encodeName(path).constData(), 0600)); },
+         QStringLiteral("The file is a named pipe, not a shared library.")},
+        {"folder", [](const QString& path) { ASSERT_TRUE(QDir().mkpath(path)); },
+         QStringLiteral("The file is a folder, not a shared library.")},
+        {"device", [](const QString& path) { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), path)); },
+         QStringLiteral("The file is a device or socket, not a shared library.")},
+    };
+    const QString good = Install("Recorder", QStringLiteral("b.so"));
+    const QString hostile = QDir(dir_.path()).filePath(QStringLiteral("plugins/a.so"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make(hostile);
+        const size_t before = boxes.Requests().size();
+        LoadPlugins();
+        ASSERT_EQ(PluginCount(), 1);
+        EXPECT_EQ(PluginFile(1), good);
+        ASSERT_EQ(boxes.Requests().size(), before + 1);
+        const QString prefix = QStringLiteral("Failed Loading Plugin: ") + hostile + QLatin1Char('\n');
+        EXPECT_TRUE(boxes.Requests().back().prompt.startsWith(prefix + c.reason))
+            << boxes.Requests().back().prompt.toStdString();
+        UnloadPlugins();
+        if (QFileInfo(hostile).isDir() && !QFileInfo(hostile).isSymLink())
+            QDir(hostile).removeRecursively();
+        else
+            QFile::remove(hostile);
+    }
+    // The missing function is named.
+    EXPECT_TRUE(Log().contains(QStringLiteral("OrvaneTestFunctionNobodyDefines")));
+}
+
+// A library that stops the editor itself while the system loads it (here only in the editor's own
+// process, not in the copy that tries it first): at the next start it is passed over, named as the
+// file that stopped the editor, until the user asks to try it again or the file changes.
+TEST_F(PluginsTest, AFileThatStoppedTheEditorIsPassedOverUntilItChangesOrTheUserTriesIt) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    const QString crasher = Install("StaticCrash", QStringLiteral("a.so"));
+    const QString good = Install("Recorder", QStringLiteral("b.so"));
+    EXPECT_DEATH(
+        {
+            qputenv("ORVANE_TEST_CRASH_ONLY_IN", QByteArray::number(::getpid()));
+            LoadPlugins();
+        },
+        "");
+    const QString stopped = QStringLiteral("Failed Loading Plugin: ") + crasher +
+                            QStringLiteral("\nThe file stopped the editor when it was last loaded, so it is "
+                                           "not loaded. It is tried again when the file changes.");
+    // The next starts: passed over, the others load; the user is asked and says no.
+    for (int start = 0; start < 2; ++start) {
+        LoadPlugins();
+        ASSERT_EQ(PluginCount(), 1);
+        EXPECT_EQ(PluginFile(1), good);
+        ASSERT_EQ(boxes.Requests().size(), static_cast<size_t>(start + 1));
+        EXPECT_EQ(boxes.Requests().back().prompt, stopped + QStringLiteral("\nTry to load it now anyway?"));
+        EXPECT_EQ(boxes.Requests().back().style, vbYesNo | vbExclamation);
+        UnloadPlugins();
+    }
+    EXPECT_TRUE(Log().contains(QString(stopped).replace(QLatin1Char('\n'), QStringLiteral("\r\n"))));
+    // The user tries it again: it is loaded (and here refused by the trial in a copy).
+    {
+        ScopedMsgBoxAnswers yes({vbYes});
+        LoadPlugins();
+        EXPECT_EQ(PluginCount(), 1);
+        ASSERT_EQ(yes.Requests().size(), 2u);
+        EXPECT_TRUE(yes.Requests()[1].prompt.contains(QStringLiteral("stopped the program while the system "
+                                                                     "loaded it")));
+        UnloadPlugins();
+    }
+    // Once tried, it is tried at every start again; a changed file likewise.
+    EXPECT_DEATH(
+        {
+            qputenv("ORVANE_TEST_CRASH_ONLY_IN", QByteArray::number(::getpid()));
+            LoadPlugins();
+        },
+        "");
+    {
+        QFile file(crasher);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write("\0", 1);
+    }
+    ScopedMsgBoxAnswers after;
+    LoadPlugins();
+    ASSERT_EQ(after.Requests().size(), 1u);
+    EXPECT_FALSE(after.Requests()[0].prompt.contains(QStringLiteral("stopped the editor")));
+}
+
+// The name is a plug-in's identity: a second file with a name taken is refused naming both files.
+TEST_F(PluginsTest, ASecondPluginOfTheSameNameIsRefusedNamingBothFiles) {
+    const QString first = Install("Recorder", QStringLiteral("1.so"));
+    const QString second = Install("Recorder", QStringLiteral("2.so"));
+    const QString other = Install("FailWorld", QStringLiteral("3.so"));
+    LoadAndInit();
+    ASSERT_EQ(PluginCount(), 2);
+    EXPECT_EQ(PluginFile(1), first);
+    EXPECT_EQ(PluginFile(2), other);
+    ASSERT_EQ(boxes.Requests().size(), 1u);
+    EXPECT_EQ(boxes.Requests()[0].prompt,
+              QStringLiteral("Failed Loading Plugin: ") + second +
+                  QStringLiteral("\nAnother plug-in is named 'Recorder' already: ") + first +
+                  QLatin1Char('.'));
+    EXPECT_EQ(window.bandEntries.size() + window.imports.size(), 0u);
+}
+
 // What a library says of its build is checked before its factory runs: another interface layout,
 // another Qt major version or a newer Qt 6 than the editor's is refused with the message and the
 // reason in the log. A library that tells no Qt version (built before plug-ins told it) gets as
@@ -275,7 +419,7 @@ TEST_F(PluginsTest, PlugInsOfTheBaseClassesDefaultsStartUpAndAnswerEveryCall) {
     EXPECT_TRUE(window.exports.empty());
     EXPECT_TRUE(window.toolbars.empty());
     EXPECT_TRUE(window.bandEntries.empty());
-    EXPECT_EQ(GetPluginIndexByName(QStringLiteral("Defaults")), 1);
+    EXPECT_EQ(GetPluginIndexByName(QStringLiteral("Defaults 0")), 1);
 
     InformPluginsOfWorldChange();
     InformPluginsOfSelectedEntityChange();
@@ -396,6 +540,7 @@ TEST_F(PluginsTest, OnlyPluginsThatWantViewportEventsNowGetThem) {
 TEST_F(PluginsTest, OneTrueAnswerHandlesTheMouseUpAndEachSeesTheOneBefore) {
     const QString first = Install("Recorder", QStringLiteral("1.so"));
     const QString second = Install("Recorder", QStringLiteral("2.so"));
+    State(second).name = "Second";
     LoadAndInit();
     State(first).mouseUpAnswer = true;
     State(first).addToX = 5;
@@ -416,6 +561,7 @@ TEST_F(PluginsTest, AFailingNoticeIsReportedOnceByNameAndTheWalkGoesOn) {
     const QString first = Install("Recorder", QStringLiteral("1.so"));
     const QString failing = Install("FailWorld", QStringLiteral("2.so"));
     const QString third = Install("Recorder", QStringLiteral("3.so"));
+    State(third).name = "Third";
     LoadAndInit();
     ASSERT_NO_THROW(InformPluginsOfWorldChange());
     ASSERT_NO_THROW(InformPluginsOfWorldChange());

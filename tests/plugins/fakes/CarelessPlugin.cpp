@@ -4,9 +4,12 @@
 #include "CarelessPluginState.h"
 #include "plgfrk/PlgFrk.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QPointer>
 #include <QToolBar>
 #include <stdexcept>
+#include <thread>
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
 #endif
@@ -21,6 +24,47 @@ CarelessPluginState& State() {
 Misdeed MisdeedOf(const std::string& operation) {
     const auto it = State().misdeeds.find(operation);
     return it == State().misdeeds.end() ? Misdeed::None : it->second;
+}
+
+// Host calls made from a thread that is not the editor's, while the editor's thread waits: each
+// one's answer is kept.
+void CallHostFromThread() {
+    IZULtoPlgFrk* host = State().host;
+    auto& out = State().threadCalls;
+    std::thread other([host, &out] {
+        QString text = QStringLiteral("from another thread");
+        int32_t kind = -1, handle = -1, flag = 7, group = 0, count = 0;
+        out.emplace_back("SetStatusString", host->IZULtoPlgFrk_SetStatusString(text).Number);
+        out.emplace_back("GetSelectedEntity", host->IZULtoPlgFrk_GetSelectedEntity(kind, handle).Number);
+        out.emplace_back("SelObjectsReset", host->IZULtoPlgFrk_SelObjectsReset().Number);
+        out.emplace_back("AddPluginAction", host->IZULtoPlgFrk_AddPluginAction(State().index).Number);
+        out.emplace_back("ClearUndoRedoObject", host->IZULtoPlgFrk_ClearUndoRedoObject().Number);
+        out.emplace_back("UpdateCameras", host->IZULtoPlgFrk_UpdateCameras().Number);
+        out.emplace_back("RemoveGroup flag " + std::to_string(flag),
+                         host->IZULtoPlgFrk_RemoveGroup(1, &flag).Number);
+        out.emplace_back("QORgroupcreate",
+                         host->IZULtoPlgFrk_QORgroupcreate(QStringLiteral("threaded"), &group).Number);
+        out.emplace_back("QorGroupGetNumberOfPolygons",
+                         host->IZULtoPlgFrk_QorGroupGetNumberOfPolygons(1, &count).Number);
+        // Nothing was written into the plug-in's variables either.
+        if (kind != -1 || handle != -1 || flag != 7 || group != 0 || count != 0)
+            out.emplace_back("a result was written", 0);
+    });
+    other.join();
+}
+
+// Picks the menu items as the user would, on the editor's windows.
+void TriggerMenuItems() {
+    for (const std::string& name : State().menuItems)
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (QAction* item = window->findChild<QAction*>(QString::fromStdString(name))) {
+                item->trigger();
+                break;
+            }
+    State().hostCalls.emplace_back("AddPluginAction",
+                                   State().host->IZULtoPlgFrk_AddPluginAction(State().index).Number);
+    State().hostCalls.emplace_back("ClearUndoRedoObject",
+                                   State().host->IZULtoPlgFrk_ClearUndoRedoObject().Number);
 }
 
 // Records the call and does what is asked of operation.
@@ -39,6 +83,12 @@ PlgFrkStatus Act(const std::string& operation) {
     case Misdeed::LeaveProgress:
         if (State().host)
             State().host->IZULtoPlgFrk_SetStatusBarToProgressMode(true);
+        break;
+    case Misdeed::CallFromThread:
+        CallHostFromThread();
+        break;
+    case Misdeed::TriggerMenuItems:
+        TriggerMenuItems();
         break;
     case Misdeed::None:
         break;

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 class IZULtoPlgFrk;
@@ -17,6 +18,12 @@ enum class Misdeed {
     // Turns the busy state on, or progress mode, and returns success.
     LeaveBusy,
     LeaveProgress,
+    // Calls host services and pass-throughs from a thread of its own, waits for it and returns
+    // success; what each call answered goes to threadCalls.
+    CallFromThread,
+    // Triggers the main window's menu items named in menuItems, in order, then asks the host to
+    // record an action and to empty the undo stack (answers in hostCalls), and returns success.
+    TriggerMenuItems,
 };
 
 // The careless plug-in's switches and what it saw; the test reaches them through the library's
@@ -26,6 +33,9 @@ struct CarelessPluginState {
     // A file-format plug-in offering import and export, instead of a tool bar plug-in.
     bool fileFormat = false;
     std::vector<std::string> calls;
+    std::vector<std::string> menuItems;
+    // A call's name and the error number it answered, 0 for success.
+    std::vector<std::pair<std::string, int>> threadCalls, hostCalls;
     // What the editor gave it.
     IZULtoPlgFrk* host = nullptr;
     int32_t index = 0;

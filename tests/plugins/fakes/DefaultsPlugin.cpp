@@ -3,7 +3,8 @@
 
 class Defaults final : public PlgFrkPlugin {
 public:
-    Defaults() : PlgFrkPlugin(QStringLiteral("Defaults"), DEFAULTS_KIND) {}
+    // A name of each kind's own: the name is a plug-in's identity.
+    Defaults() : PlgFrkPlugin(QStringLiteral("Defaults %1").arg(DEFAULTS_KIND), DEFAULTS_KIND) {}
 };
 
 PLGFRK_EXPORT_PLUGIN(Defaults)

@@ -1,0 +1,40 @@
+// A library that harms the program that loads it while the system loads it, as its build says:
+// HOSTILE_THROW: a static constructor throws;
+// HOSTILE_CRASH: a static constructor crashes, in every process but the one whose id
+//   ORVANE_TEST_CRASH_ONLY_IN names when that is set (so that a test can let a copy of the process
+//   load it and crash only itself);
+// HOSTILE_MISSING_FUNCTION: it calls a function that no library defines.
+#include <csignal>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+#if defined(HOSTILE_THROW)
+struct Thrower {
+    Thrower() { throw std::runtime_error("the licence server cannot be reached"); }
+} thrower;
+#elif defined(HOSTILE_CRASH)
+struct Crasher {
+    Crasher() {
+        const char* only = std::getenv("ORVANE_TEST_CRASH_ONLY_IN");
+        if (!only || std::to_string(::getpid()) == only)
+            std::raise(SIGSEGV);
+    }
+} crasher;
+#endif
+
+} // namespace
+
+#if defined(HOSTILE_MISSING_FUNCTION)
+extern "C" int OrvaneTestFunctionNobodyDefines();
+extern "C" __attribute__((visibility("default"))) int HostileAnswer() {
+    return OrvaneTestFunctionNobodyDefines();
+}
+#else
+extern "C" __attribute__((visibility("default"))) int HostileAnswer() {
+    return 42;
+}
+#endif
