@@ -36,7 +36,7 @@ build_target xfile_fuzz "$root/tests/fuzz/XFileFuzz.cpp" "$src/XFileReader.cpp" 
     "$src/PageAllocator.cpp" "$src/FreeBlocks.cpp"
 build_target bitmap_fuzz "$root/tests/fuzz/BitmapFuzz.cpp" "$src/BitmapFiles.cpp" "$src/PictureTools.cpp" "$src/BmpLayout.cpp" \
     "$src/BmpEncoder.cpp" "$src/JpegCodec.cpp" "$src/ColourQuantiser.cpp" "$src/FileNames.cpp" "$src/ByteSink.cpp" \
-    "$src/Crc32.cpp"
+    "$src/Crc32.cpp" "$src/EngineLog.cpp"
 
 # The seeds come from the engine as built, so they always match the current format.
 seeds="$out/seeds"
