@@ -164,6 +164,18 @@ INSTANTIATE_TEST_SUITE_P(
                                   }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The world file the engine wrote cannot be moved into place, as a folder stands in its way
+// under its name; the bitmaps are in place by then.
+void BlockTheWorldFileFromItsPlace() {
+    SetSaveStageHook([](SaveStage stage, const QString& temp) {
+        if (stage != SaveStage::BeforeMovingIntoPlace)
+            return;
+        const QString written = QDir(temp).filePath(QStringLiteral("level.wld"));
+        EXPECT_TRUE(QFile::remove(written));
+        EXPECT_TRUE(QDir().mkpath(written + QStringLiteral("/inside")));
+    });
+}
+
 TEST_F(WorldSaveTest, ASaveWhoseWorldFileCannotBePutInPlaceLeavesEveryOldFile) {
     AddTexturedGroup("crate", MakePicture(QStringLiteral("wood"), Qt::red), 0);
     AddTexturedGroup("roof", MakePicture(QStringLiteral("slate"), Qt::blue), 30);
@@ -174,15 +186,7 @@ TEST_F(WorldSaveTest, ASaveWhoseWorldFileCannotBePutInPlaceLeavesEveryOldFile) {
     Write(QDir(folder).filePath(QStringLiteral("bitmaps/wood.bmp")), "old picture");
     Doc().CurrentWorldFile = world;
     Edit();
-    // The world file the engine wrote cannot be moved into place (a folder stands in its way):
-    // the bitmaps are in place by then.
-    SetSaveStageHook([](SaveStage stage, const QString& temp) {
-        if (stage != SaveStage::BeforeMovingIntoPlace)
-            return;
-        const QString written = QDir(temp).filePath(QStringLiteral("level.wld"));
-        EXPECT_TRUE(QFile::remove(written));
-        EXPECT_TRUE(QDir().mkpath(written + QStringLiteral("/inside")));
-    });
+    BlockTheWorldFileFromItsPlace();
     ScopedMsgBoxAnswers answers;
     mnuSave_Click(*form);
     SetSaveStageHook(nullptr);
@@ -223,15 +227,7 @@ TEST_F(WorldSaveTest, ASaveThatFailsWithItsBitmapsOnAnotherDiskLeavesEveryOldFil
     const auto before = disk.Contents();
     Doc().CurrentWorldFile = world;
     Edit();
-    // The world file the engine wrote cannot be put in place (a folder stands in its way), after
-    // the bitmaps could have been.
-    SetSaveStageHook([](SaveStage stage, const QString& temp) {
-        if (stage != SaveStage::BeforeMovingIntoPlace)
-            return;
-        const QString written = QDir(temp).filePath(QStringLiteral("level.wld"));
-        EXPECT_TRUE(QFile::remove(written));
-        EXPECT_TRUE(QDir().mkpath(written + QStringLiteral("/inside")));
-    });
+    BlockTheWorldFileFromItsPlace();
     ScopedMsgBoxAnswers answers;
     mnuSave_Click(*form);
     SetSaveStageHook(nullptr);
