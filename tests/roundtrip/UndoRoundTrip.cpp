@@ -240,13 +240,19 @@ std::string ScreenText(const Form1& form, bool withRedo) {
     std::vector<const char*> items = {"mnuUndo"};
     if (withRedo)
         items.push_back("mnuRedo");
-    for (const char* item : {"mnuGroup", "mnuUngroup", "mnuAttach", "mnuDetach", "mnuUngroupAll",
-                             "mnuGrpDelete", "mnuProperties"})
-        items.push_back(item);
     for (const char* item : items)
-        if (const QAction* action = form.MenuItem(QLatin1String(item));
-            action && action->isEnabled() && action->isVisible())
+        if (const QAction* action = form.MenuItem(QLatin1String(item)); action && action->isEnabled())
             out << " " << item;
+    // The Group menu offers its items only while it is enabled; which it shows then is what the
+    // user meets.
+    if (const QMenu* group = form.Menu(QStringLiteral("mnuGrp")); group && group->menuAction()->isEnabled()) {
+        out << " mnuGrp:";
+        for (const char* item : {"mnuGroup", "mnuUngroup", "mnuAttach", "mnuDetach", "mnuUngroupAll",
+                                 "mnuGrpDelete", "mnuProperties"})
+            if (const QAction* action = form.MenuItem(QLatin1String(item));
+                action && action->isEnabled() && action->isVisible())
+                out << " " << item;
+    }
     return out.str();
 }
 
