@@ -496,7 +496,8 @@ bool RoundTripSession::CompareScreen(const std::string& what, const RoundTripSta
     const std::string& now = withRedo ? actual.screenWithRedo : actual.screen;
     if (shown == now)
         return true;
-    return Fail(what + ": the editor shows another state", "- " + shown + "\n+ " + now);
+    return Fail(what + ": the editor shows another state",
+                "selection " + actual.selection + "\n- " + shown + "\n+ " + now);
 }
 
 bool RoundTripSession::Fail(const std::string& what, const std::string& detail) {
