@@ -187,6 +187,28 @@ TEST_F(AlignTest, TheSelectedPolygonsAndPointsCentresFollowTheGroup) {
     ExpectNearVector(shifted(points, 10), Doc().SelPtsAvgCenter);
 }
 
+// Aligning a selected camera, its Undo and its Redo tell the camera panel and the views through
+// it that the camera moved.
+TEST_F(AlignTest, AligningACameraAndItsUndoAndRedoTellTheCameraMoved) {
+    const int32_t cam = MakeCamera({0, 30, 0}, {0, 1, 0});
+    Doc().SelectedEntityType = EntityCamera;
+    Doc().SelectedEntity = cam;
+    int told = 0;
+    Connection moved = GetSceneHub().CameraChanged.Connect([&](int32_t handle) { told += handle == cam; });
+    formAlign& d = Open(EntityGroup, target);
+    Choose(d, Min, Max, {0});
+    d.cmdOk_Click();
+    EXPECT_GT(told, 0);
+    const auto entry = Newest();
+    ASSERT_EQ(ActionCode::Align, entry->ActionType);
+    told = 0;
+    entry->Undo();
+    EXPECT_GT(told, 0);
+    told = 0;
+    entry->Redo();
+    EXPECT_GT(told, 0);
+}
+
 TEST_F(AlignTest, OkWithNothingCheckedStillRecordsAndACameraTargetUsesItsMarkerBox) {
     const int32_t cam = MakeCamera({0, 30, 0}, {0, 1, 0});
     BoxExtents marker{};
