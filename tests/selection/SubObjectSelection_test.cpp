@@ -2,6 +2,7 @@
 // top-down projection; the engine's current camera decides which faces look at it.
 #include "app/LocaleResources.h"
 #include "scene/Document.h"
+#include "scene/SceneHub.h"
 #include "scene/PolygonDelete.h"
 #include "scene/WeldedPoints.h"
 #include "scene/WorkspaceEditMode.h"
@@ -244,6 +245,16 @@ TEST_F(SubObjectSelectionTest, PointDeleteTakesOutExactlyThePolygonsUsingThePoin
     const auto entry = Newest();
     cmdEditPtDelete_Click();
     EXPECT_EQ(entry, Newest());
+}
+
+// The status bar's counts follow the polygons a point delete takes out.
+TEST_F(SubObjectSelectionTest, PointDeleteTellsThePolygonCounts) {
+    int told = 0;
+    Connection counts = GetSceneHub().PolygonCountsChanged.Connect([&] { ++told; });
+    SelectMultiplePoints({95, 95, 105, 105});
+    told = 0;
+    cmdEditPtDelete_Click();
+    EXPECT_GT(told, 0);
 }
 
 TEST_F(SubObjectSelectionTest, PointDeleteUsesThePointsSelectedNowNotAStaleList) {
