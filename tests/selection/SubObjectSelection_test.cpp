@@ -2,8 +2,8 @@
 // top-down projection; the engine's current camera decides which faces look at it.
 #include "app/LocaleResources.h"
 #include "scene/Document.h"
-#include "scene/SceneHub.h"
 #include "scene/PolygonDelete.h"
+#include "scene/SceneHub.h"
 #include "scene/WeldedPoints.h"
 #include "scene/WorkspaceEditMode.h"
 #include "selection/PointSelection.h"
