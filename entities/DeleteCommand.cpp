@@ -171,9 +171,8 @@ void mnuCamTrkBkMenuDelete_Click() {
             host.CamTreeNodeClick(parent);
             RequireSceneTreeNodes().SetNodeImage(parent, QStringLiteral("Folder"));
         }
-        Doc().PrevSelectedEntityType = EntityNone;
-        Doc().SelectedEntityType = EntityNone;
-        GetSceneHub().SelectionSet.Emit();
+        // Through the document, so the frame of what went comes down with the selection.
+        Doc().SetSelection(EntityNone, Doc().SelectedEntity);
         GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     });
 }

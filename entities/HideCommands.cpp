@@ -48,8 +48,8 @@ void PushUnhideOne(int32_t kind, int32_t handle) {
 } // namespace
 
 void ThingsToDoAfterHiding() {
-    SetPrevSelEntityToCurrSelEntity();
-    Doc().SelectedEntityType = EntityNone;
+    // Through the document, so the trees, status bar and menus let go of what was selected.
+    Doc().SetSelection(EntityNone, Doc().SelectedEntity);
 }
 
 void HideSelected() {
@@ -104,8 +104,7 @@ void UnhideAll() {
     HideUnhideAllCamera(false);
     HideUnhideAllGroups(false);
     HideUnhideAllLight(false);
-    SetPrevSelEntityToCurrSelEntity();
-    Doc().SelectedEntityType = EntityNone;
+    Doc().SetSelection(EntityNone, Doc().SelectedEntity);
 }
 
 void HideGroup(int32_t group) {

@@ -237,10 +237,13 @@ void formAlign::Place(bool aligned) {
     case EntityCamera:
         if (Doc().CameraMarkers)
             Doc().CameraMarkers->SetLocation(Doc().SelectedEntity, placed(CameraMarker(Doc().SelectedEntity), origLoc_));
+        // The camera panel and the views through the camera follow it.
+        GetSceneHub().CameraChanged.Emit(Doc().SelectedEntity);
         break;
     case EntityLight:
         if (Doc().LightMarkers)
             Doc().LightMarkers->SetLocation(Doc().SelectedEntity, placed(LightMarker(Doc().SelectedEntity), origLoc_));
+        GetSceneHub().LightChanged.Emit(Doc().SelectedEntity);
         break;
     case EntityMultiple: {
         if (!Doc().SelObjects)

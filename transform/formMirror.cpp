@@ -191,7 +191,9 @@ void formMirror::cmdOk_Click() {
                 nodes.AddNode(QString(), TreeNodeKey(EntityGroup, mirroredGrp_), name,
                               QStringLiteral("Group"));
             nodes.PopulateGroupsBelow(mirroredGrp_, name);
-            Doc().SelectedEntity = mirroredGrp_;
+            // Selected through the document, so the trees, panels and menus follow the copy.
+            Doc().SetSelection(EntityGroup, mirroredGrp_);
+            GetSceneHub().PolygonCountsChanged.Emit();
             GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
         }
     });

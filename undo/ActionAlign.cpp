@@ -7,6 +7,7 @@
 #include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
 #include "scene/LightGrp.h"
+#include "scene/SceneHub.h"
 #include "scene/SelectionState.h"
 #include "scene/SelectionTransforms.h"
 #include "undo/TransformReplay.h"
@@ -69,10 +70,13 @@ void ActionAlign::PlaceAt(const Vector3D& location, const std::vector<Vector3D>&
     case EntityCamera:
         if (Doc().CameraMarkers)
             Doc().CameraMarkers->SetLocation(handle_, location);
+        // The camera panel and the views through the camera follow it.
+        GetSceneHub().CameraChanged.Emit(handle_);
         break;
     case EntityLight:
         if (Doc().LightMarkers)
             Doc().LightMarkers->SetLocation(handle_, location);
+        GetSceneHub().LightChanged.Emit(handle_);
         break;
     case EntityMultiple:
         for (int32_t i = 1; i <= members_.NumOfGrps(); ++i)

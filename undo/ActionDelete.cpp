@@ -30,10 +30,14 @@ void ActionDelete::Undo() {
 
 void ActionDelete::Redo() {
     UndoHost& host = RequireUndoHost();
+    const int32_t kind = Doc().SelectedEntityType;
+    const int32_t handle = Doc().SelectedEntity;
     entity_.FakeDelete();
-    SetPrevSelEntityToCurrSelEntity();
-    Doc().SelectedEntityType = EntityNone;
-    GetSceneHub().SelectionSet.Emit();
+    // A camera's fake delete lets go of it at once; the dispatcher follows from what was
+    // selected, so the frame of what went comes down.
+    Doc().SelectedEntityType = kind;
+    Doc().SelectedEntity = handle;
+    Doc().SetSelection(EntityNone, handle);
     UndoneFlag = false;
 }
 

@@ -19,13 +19,12 @@ void RecordSelection(int32_t& kind, int32_t& handle, MultipleSelection& members,
         CopyMultipleSelection(members, *set);
 }
 
+// Through the document, so the trees, status bar and menus follow the selection given back.
 void RestoreSelection(int32_t kind, int32_t handle, const MultipleSelection& members) {
-    Doc().SelectedEntityType = kind;
-    Doc().SelectedEntity = handle;
-    if (kind == EntityMultiple) {
-        CopyMultipleSelection(*Doc().SelObjects, members);
-        RequireUndoHost().ComputeSelObjsAvgCenter();
-    }
+    Doc().SetSelection(kind, handle, &members, [kind] {
+        if (kind == EntityMultiple)
+            RequireUndoHost().ComputeSelObjsAvgCenter();
+    });
 }
 
 } // namespace

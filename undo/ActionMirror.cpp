@@ -2,6 +2,7 @@
 
 #include "engine/Qor.h"
 #include "scene/Document.h"
+#include "scene/EntityType.h"
 #include "scene/PolygonHelpers.h"
 #include "scene/SceneHub.h"
 #include "scene/SelectionState.h"
@@ -32,7 +33,7 @@ void ActionMirror::Undo() {
         return;
     }
     RequireUndoHost().FakeDeleteGroup(mirroredGroup_);
-    Doc().SelectedEntity = group_;
+    Doc().SetSelection(EntityGroup, group_);
 }
 
 void ActionMirror::Redo() {
@@ -41,6 +42,5 @@ void ActionMirror::Redo() {
         return;
     }
     RequireUndoHost().UnDeleteGroup(mirroredGroup_, Doc().RootGroup);
-    Doc().SelectedEntity = mirroredGroup_;
-    GetSceneHub().SelectionSet.Emit();
+    Doc().SetSelection(EntityGroup, mirroredGroup_);
 }

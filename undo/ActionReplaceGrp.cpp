@@ -46,10 +46,11 @@ void ActionReplaceGrp::Swap(int32_t out, int32_t in) const {
     HierarchyHost& host = RequireHierarchyHost();
     host.FakeDeleteGroup(out);
     host.UnDeleteGroup(in, father_);
-    Doc().SelectedEntityType = EntityGroup;
-    Doc().SelectedEntity = in;
-    if (Doc().SelBoundingBox)
-        Doc().SelBoundingBox->Initialize(in);
+    // Selected through the document, so the trees, panels and menus follow the group put back.
+    Doc().SetSelection(EntityGroup, in, nullptr, [in] {
+        if (Doc().SelBoundingBox)
+            Doc().SelBoundingBox->Initialize(in);
+    });
     GetSceneHub().PolygonCountsChanged.Emit();
     BuildGroupWeldedPoints(in);
 }

@@ -39,18 +39,23 @@ void ActionUnhide::UnHidingAllObjects() {
 }
 
 void ActionUnhide::Undo() {
+    const int32_t kindBefore = Doc().SelectedEntityType;
+    const int32_t handleBefore = Doc().SelectedEntity;
     Doc().SelectedEntityType = kind_;
     Doc().SelectedEntity = handle_;
     CopyMultipleSelection(*Doc().SelObjects, set_);
     HideUnhideRecordedEntity(kind_, handle_, true);
     if (kind_ == EntityMultiple)
         RequireUndoHost().ComputeSelObjsAvgCenter();
-    Doc().SelectedEntityType = EntityNone;
-    Doc().SelectedEntity = 0;
+    // The recorded entity was selected only to hide it again; the selection shown ends empty,
+    // through the document so the screen follows.
+    Doc().SelectedEntityType = kindBefore;
+    Doc().SelectedEntity = handleBefore;
+    Doc().SetSelection(EntityNone, 0);
 }
 
 void ActionUnhide::Redo() {
     CopyMultipleSelection(*Doc().SelObjects, set_);
     HideUnhideRecordedEntity(kind_, handle_, false);
-    Doc().SelectedEntityType = EntityNone;
+    Doc().SetSelection(EntityNone, Doc().SelectedEntity);
 }

@@ -42,9 +42,9 @@ void CommitGroupReplacement(int32_t replaced, int32_t father, int32_t replacing,
     UndoHost& host = RequireUndoHost();
     if (!IsOut(replaced))
         host.FakeDeleteGroup(replaced);
-    Doc().SelectedEntityType = EntityGroup;
-    Doc().SelectedEntity = replacing;
-    Doc().PrevSelectedEntityType = EntityNone;
+    // Selected through the document, so the trees, panels and menus follow the new group; the
+    // replaced group, out of the world, is no previous selection.
+    Doc().SetSelection(EntityGroup, replacing, nullptr, [] { Doc().PrevSelectedEntityType = EntityNone; });
     GetSceneHub().PolygonCountsChanged.Emit();
     Doc().NumOfSelPtsPols = 0;
     Doc().NumOfSelPts = 0;

@@ -9,6 +9,7 @@
 #include "scene/HiddenEntities.h"
 #include "scene/LightGrp.h"
 #include "scene/MultipleSelection.h"
+#include "scene/SceneTreeNodes.h"
 #include "tests/panels/SceneTreeFixture.h"
 #include "undo/ActionHide.h"
 #include "undo/ActionUnhide.h"
@@ -521,6 +522,23 @@ TEST_F(HideTest, ViewMenuItemsHideAndShowAndEachPushesOneEntry) {
     EXPECT_EQ(kAllVisible, States());
     EXPECT_EQ(EntityGroup, Doc().SelectedEntityType);
     EXPECT_EQ(c, Doc().SelectedEntity);
+}
+
+// Hiding lets go of the selection on the screen too: the tree no longer highlights what was
+// selected; Undo highlights it again, and Redo lets go again.
+TEST_F(HideTest, HidingTheSelectedGroupTakesItsHighlightAndUndoGivesItBack) {
+    Doc().SetSelection(EntityGroup, e);
+    const auto highlighted = [this] {
+        const QTreeWidgetItem* node = Groups().Node(TreeNodeKey(EntityGroup, e));
+        return node && node->font(0).bold();
+    };
+    ASSERT_TRUE(highlighted());
+    HideSelected();
+    EXPECT_FALSE(highlighted());
+    Undo();
+    EXPECT_TRUE(highlighted());
+    form->mnuRedo_Click();
+    EXPECT_FALSE(highlighted());
 }
 
 } // namespace

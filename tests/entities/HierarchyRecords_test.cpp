@@ -63,6 +63,33 @@ TEST_F(HierarchyRecordsTest, ReplaceSwapsTheGroupsAndTheSubObjectCounts) {
     EXPECT_EQ(0, QOR_group_is_disable(replacing)) << "the record deletes nothing";
 }
 
+// The group a replacement's Undo or Redo puts back is the selected one on the screen too: its
+// node is the tree's highlighted one.
+TEST_F(HierarchyRecordsTest, ReplaceHighlightsTheGroupItSelects) {
+    const int32_t replaced = NewGroup("R", Doc().RootGroup);
+    NewSquare(replaced, 0);
+    const int32_t replacing = NewGroup("R2", Doc().RootGroup);
+    NewSquare(replacing, 0);
+    Refill();
+    SelectGroup(replaced);
+    auto entry = NewUndoEntry(ActionCode::ReplaceGrp);
+    entry->Record<ActionReplaceGrp>()->SetGrpThatWasReplaced(replaced, Doc().RootGroup);
+    entry->Record<ActionReplaceGrp>()->SetGrpReplacedWith(replacing);
+    FakeDeleteGroup(replaced);
+    SelectGroup(replacing);
+    UndoRedoStack()->Push(entry);
+    const auto highlighted = [](int32_t group) {
+        const QTreeWidgetItem* node = Groups().Node(TreeNodeKey(EntityGroup, group));
+        return node && node->font(0).bold();
+    };
+
+    Undo();
+    EXPECT_TRUE(highlighted(replaced));
+    Redo();
+    EXPECT_TRUE(highlighted(replacing));
+    UndoRedoStack()->Reset();
+}
+
 // The moves of the polygon selection take the welded positions of its polygons: they follow the
 // polygon selection through a replacement, its Undo and its Redo.
 TEST_F(HierarchyRecordsTest, ReplacingKeepsTheSelectedPolygonsWeldedPositionsInStep) {

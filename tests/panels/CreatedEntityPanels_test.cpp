@@ -34,6 +34,19 @@ protected:
     }
 };
 
+// Edit > Delete of the camera shown takes its panel down with the selection, and so does the
+// Redo of the delete; the Undo brings it back.
+TEST_F(CreatedEntityPanelsTest, DeletingTheCameraShownTakesItsPanelDown) {
+    Choose("mnuCamera");
+    ASSERT_FALSE(Panel().frmCam->isHidden());
+    Choose("mnuDelete");
+    EXPECT_TRUE(Panel().frmCam->isHidden()) << "deleted";
+    form->mnuUndo_Click();
+    EXPECT_FALSE(Panel().frmCam->isHidden()) << "undone";
+    form->mnuRedo_Click();
+    EXPECT_TRUE(Panel().frmCam->isHidden()) << "redone";
+}
+
 TEST_F(CreatedEntityPanelsTest, ANewCameraShowsItsOwnValuesAtOnce) {
     // A camera shown before with other values, so that a panel left as it was shows up.
     const int32_t other = NewCamera("other");

@@ -40,6 +40,11 @@ enum class SelectionPart { None, Entity, SubObjects, TexturePointsOfPolygons, Te
 struct RoundTripState {
     WorldDump world;
     std::string selection;
+    // What the editor shows beside the world: the trees' marks, the status bar's counts, the
+    // entity frames up and their places, the enabled state of Undo and the Group menu; and the
+    // same with Redo's state.
+    std::string screen;
+    std::string screenWithRedo;
 };
 
 class RoundTripSession {
@@ -108,6 +113,9 @@ private:
     bool Replay(bool undo, const std::string& name);
     bool Compare(const std::string& what, const RoundTripState& expected, const RoundTripState& actual,
                  SelectionPart selection, DumpComparison how = {});
+    // While the selected entity is the one it was, the editor shows what it showed then.
+    bool CompareScreen(const std::string& what, const RoundTripState& expected, const RoundTripState& actual,
+                       bool withRedo);
 
     struct Level {
         RoundTripState state;

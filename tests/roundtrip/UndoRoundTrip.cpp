@@ -7,11 +7,16 @@
 #include "app/InputBox.h"
 #include "app/MsgBox.h"
 #include "app/ProgramStarter.h"
+#include "app/StatusLine.h"
 #include "engine/Qor.h"
 #include "mainwindow/Form1.h"
 #include "mainwindow/WorldDocument.h"
 #include "mainwindow/WorldSave.h"
+#include "panels/CameraPanel.h"
+#include "panels/DoubleSpinner.h"
 #include "panels/KeyedTree.h"
+#include "panels/LightPanel.h"
+#include "panels/WorkspacePanel.h"
 #include "panels/trwCamTrackBK.h"
 #include "panels/trwGroupView.h"
 #include "panels/trwLight.h"
@@ -38,8 +43,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -48,6 +55,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -147,6 +155,13 @@ std::string SelectionText() {
     return out.str();
 }
 
+// The picture of the entity's node in the world document's trees, "" without one.
+QString PictureOf(int32_t kind, int32_t handle) {
+    const SceneTreeNodes* nodes = GetSceneTreeNodes();
+    const QString key = TreeNodeKey(kind, handle);
+    return nodes && nodes->HasNode(key) ? nodes->NodeImage(key) : QString();
+}
+
 // Where the scene trees' hidden marks and the engine disagree: a hidden group is disabled, a
 // hidden camera's or light's marker group too, and nothing else is. Empty when they agree.
 std::string HiddenMarksDisagree() {
@@ -156,19 +171,89 @@ std::string HiddenMarksDisagree() {
         if (g == Doc().RootGroup || !GetSceneTreeNodes() ||
             !GetSceneTreeNodes()->HasNode(TreeNodeKey(EntityGroup, g)))
             continue;
-        if (IsGrpHidden(g) != (QOR_group_is_disable(g) == 1))
+        const bool marked = PictureOf(EntityGroup, g) == QStringLiteral("Group Invisible");
+        if (marked != (QOR_group_is_disable(g) == 1) || marked != IsGrpHidden(g))
             out += "group " + GroupPath(g) +
-                   (IsGrpHidden(g) ? " is marked hidden but drawn\n" : " is marked shown but not drawn\n");
+                   (marked ? " is marked hidden but drawn\n" : " is marked shown but not drawn\n");
     }
     for (int32_t c = QOR_camera_get_first_camera(); c != 0; c = QOR_camera_get_next_camera(c))
         if (QOR_camera_get_save_flag(c) == 1 && Doc().CameraMarkers &&
-            IsCamHidden(c) != (QOR_group_is_disable(Doc().CameraMarkers->GetCamGrp(c)) == 1))
+            (PictureOf(EntityCamera, c) == QStringLiteral("Cam Invisible")) !=
+                (QOR_group_is_disable(Doc().CameraMarkers->GetCamGrp(c)) == 1))
             out += "camera " + EntityText(EntityCamera, c) + " disagrees with its marker\n";
     for (int32_t l = QOR_light_get_first_light(); l != 0; l = QOR_light_get_next_light(l))
         if (QOR_light_get_save_flag(l) == 1 && Doc().LightMarkers &&
-            IsLightHidden(l) != (QOR_group_is_disable(Doc().LightMarkers->GetLightGrp(l)) == 1))
+            (PictureOf(EntityLight, l) == QStringLiteral("Light Invisible")) !=
+                (QOR_group_is_disable(Doc().LightMarkers->GetLightGrp(l)) == 1))
             out += "light " + EntityText(EntityLight, l) + " disagrees with its marker\n";
     return out;
+}
+
+// What the editor shows of the world beside the world itself: the scene trees' marked nodes (by
+// their path of texts), the status bar's polygon counts, the entity frames up on the workspace
+// panel with the place the camera or light frame shows, and the enabled state of Undo, of Redo
+// (with withRedo) and of the Group menu's items.
+std::string ScreenText(const Form1& form, bool withRedo) {
+    std::ostringstream out;
+    out << "marked:";
+    for (const KeyedTree* tree : std::initializer_list<const KeyedTree*>{
+             trwGroupView::Instance(), trwCamTrackBK::Instance(), trwLight::Instance()}) {
+        if (!tree)
+            continue;
+        std::vector<std::string> marked;
+        for (QTreeWidgetItemIterator it(const_cast<KeyedTree*>(tree)); *it; ++it) {
+            if (!(*it)->font(0).bold())
+                continue;
+            std::string path;
+            for (const QTreeWidgetItem* n = *it; n; n = n->parent())
+                path = n->text(0).toStdString() + (path.empty() ? "" : "/" + path);
+            marked.push_back(path);
+        }
+        std::sort(marked.begin(), marked.end());
+        for (const std::string& m : marked)
+            out << " " << m;
+        out << " ;";
+    }
+    out << " | polygons " << form.StatusPanel(1)->text().toStdString() << " selected "
+        << form.StatusPanel(2)->text().toStdString();
+    if (const WorkspacePanel* panel = CurrentWorkspacePanel()) {
+        out << " | frames";
+        const auto place = [&out](auto value) {
+            for (int i = 0; i < 3; ++i)
+                out << " " << std::lround(value(i) * 1000);
+        };
+        if (!panel->frmCam->isHidden()) {
+            out << " camera";
+            place([panel](int i) { return panel->cameraPanel->spnCamLoc[static_cast<size_t>(i)]->Value(); });
+        }
+        if (!panel->frmTrack->isHidden())
+            out << " track";
+        if (!panel->frmBackground->isHidden())
+            out << " background";
+        if (!panel->frmLight->isHidden()) {
+            out << " light";
+            if (const LightPanel* light = CurrentLightPanel())
+                place([light](int i) { return light->spnLightLoc[static_cast<size_t>(i)]->value(); });
+        }
+    }
+    out << " | enabled";
+    std::vector<const char*> items = {"mnuUndo"};
+    if (withRedo)
+        items.push_back("mnuRedo");
+    for (const char* item : items)
+        if (const QAction* action = form.MenuItem(QLatin1String(item)); action && action->isEnabled())
+            out << " " << item;
+    // The Group menu offers its items only while it is enabled; which it shows then is what the
+    // user meets.
+    if (const QMenu* group = form.Menu(QStringLiteral("mnuGrp")); group && group->menuAction()->isEnabled()) {
+        out << " mnuGrp:";
+        for (const char* item : {"mnuGroup", "mnuUngroup", "mnuAttach", "mnuDetach", "mnuUngroupAll",
+                                 "mnuGrpDelete", "mnuProperties"})
+            if (const QAction* action = form.MenuItem(QLatin1String(item));
+                action && action->isEnabled() && action->isVisible())
+                out << " " << item;
+    }
+    return out.str();
 }
 
 // A picture of w x h in a few colours, so the engine's palette keeps them apart.
@@ -395,7 +480,24 @@ bool RoundTripSession::Chance(double p) {
 }
 
 RoundTripState RoundTripSession::Capture() const {
-    return {WorldDump::Read(Doc().RootGroup), SelectionText()};
+    return {WorldDump::Read(Doc().RootGroup), SelectionText(), ScreenText(*form_, false),
+            ScreenText(*form_, true)};
+}
+
+bool RoundTripSession::CompareScreen(const std::string& what, const RoundTripState& expected,
+                                     const RoundTripState& actual, bool withRedo) {
+    // Records that give back a selection of their own leave the rest of the screen to it.
+    const auto entity = [](const std::string& selection) {
+        return selection.substr(0, selection.find(" |"));
+    };
+    if (entity(expected.selection) != entity(actual.selection))
+        return true;
+    const std::string& shown = withRedo ? expected.screenWithRedo : expected.screen;
+    const std::string& now = withRedo ? actual.screenWithRedo : actual.screen;
+    if (shown == now)
+        return true;
+    return Fail(what + ": the editor shows another state",
+                "selection " + actual.selection + "\n- " + shown + "\n+ " + now);
 }
 
 bool RoundTripSession::Fail(const std::string& what, const std::string& detail) {
@@ -526,13 +628,17 @@ bool RoundTripSession::Do(const std::string& name, Recording recording, const st
                     : coordsList == 0 ? SelectionPart::TexturePointsOfPolygons
                     : coordsList == 1 ? SelectionPart::TexturePoints
                                       : SelectionPart::SubObjects;
-    if (!Compare("Undo of " + name + " did not restore the state before it", before, Capture(), selection,
-                 how))
+    const RoundTripState undone = Capture();
+    if (!Compare("Undo of " + name + " did not restore the state before it", before, undone, selection,
+                 how) ||
+        !CompareScreen("Undo of " + name, before, undone, false))
         return false;
     for (int i = 0; i < entries; ++i)
         if (!Replay(false, "Redo of " + name))
             return false;
-    if (!Compare("Redo of " + name + " did not restore the state after it", after, Capture(), selection, how))
+    const RoundTripState redone = Capture();
+    if (!Compare("Redo of " + name + " did not restore the state after it", after, redone, selection, how) ||
+        !CompareScreen("Redo of " + name, after, redone, true))
         return false;
     result_.recorded[name] += 1;
     closing_ |= how;

@@ -3,6 +3,7 @@
 #include "app/LocaleResources.h"
 #include "scene/Document.h"
 #include "scene/PolygonDelete.h"
+#include "scene/SceneHub.h"
 #include "scene/WeldedPoints.h"
 #include "scene/WorkspaceEditMode.h"
 #include "selection/PointSelection.h"
@@ -244,6 +245,16 @@ TEST_F(SubObjectSelectionTest, PointDeleteTakesOutExactlyThePolygonsUsingThePoin
     const auto entry = Newest();
     cmdEditPtDelete_Click();
     EXPECT_EQ(entry, Newest());
+}
+
+// The status bar's counts follow the polygons a point delete takes out.
+TEST_F(SubObjectSelectionTest, PointDeleteTellsThePolygonCounts) {
+    int told = 0;
+    Connection counts = GetSceneHub().PolygonCountsChanged.Connect([&] { ++told; });
+    SelectMultiplePoints({95, 95, 105, 105});
+    told = 0;
+    cmdEditPtDelete_Click();
+    EXPECT_GT(told, 0);
 }
 
 TEST_F(SubObjectSelectionTest, PointDeleteUsesThePointsSelectedNowNotAStaleList) {

@@ -2,6 +2,7 @@
 #include "scene/Document.h"
 #include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
+#include "scene/SceneHub.h"
 #include "scene/SceneTreeNodes.h"
 #include "tests/transform/TransformFixture.h"
 #include "transform/AlignObjects.h"
@@ -184,6 +185,28 @@ TEST_F(AlignTest, TheSelectedPolygonsAndPointsCentresFollowTheGroup) {
     entry->Redo();
     ExpectNearVector(shifted(polygons, 10), Doc().SelPolsAvgCenter);
     ExpectNearVector(shifted(points, 10), Doc().SelPtsAvgCenter);
+}
+
+// Aligning a selected camera, its Undo and its Redo tell the camera panel and the views through
+// it that the camera moved.
+TEST_F(AlignTest, AligningACameraAndItsUndoAndRedoTellTheCameraMoved) {
+    const int32_t cam = MakeCamera({0, 30, 0}, {0, 1, 0});
+    Doc().SelectedEntityType = EntityCamera;
+    Doc().SelectedEntity = cam;
+    int told = 0;
+    Connection moved = GetSceneHub().CameraChanged.Connect([&](int32_t handle) { told += handle == cam; });
+    formAlign& d = Open(EntityGroup, target);
+    Choose(d, Min, Max, {0});
+    d.cmdOk_Click();
+    EXPECT_GT(told, 0);
+    const auto entry = Newest();
+    ASSERT_EQ(ActionCode::Align, entry->ActionType);
+    told = 0;
+    entry->Undo();
+    EXPECT_GT(told, 0);
+    told = 0;
+    entry->Redo();
+    EXPECT_GT(told, 0);
 }
 
 TEST_F(AlignTest, OkWithNothingCheckedStillRecordsAndACameraTargetUsesItsMarkerBox) {
@@ -417,12 +440,37 @@ TEST_F(MirrorTest, ACopyIsMadeAndDeletedWithTheBoxAndKeepsItsHandleAcrossUndoAnd
     ASSERT_EQ(ActionCode::Mirror, entry->ActionType);
     entry->Undo();
     EXPECT_EQ(world->cube, Doc().SelectedEntity);
-    EXPECT_EQ("fake delete " + std::to_string(second), undo.calls.back());
+    EXPECT_NE(undo.calls.end(),
+              std::find(undo.calls.begin(), undo.calls.end(), "fake delete " + std::to_string(second)));
     entry->Redo();
     EXPECT_EQ(second, Doc().SelectedEntity);
     EXPECT_NE(undo.calls.end(),
               std::find(undo.calls.begin(), undo.calls.end(),
                         "undelete " + std::to_string(second) + " below " + std::to_string(Doc().RootGroup)));
+}
+
+// Keeping a copy selects it, and Undo the group again, through the document, so the trees, panels
+// and menus follow; the status bar's counts follow the copy.
+TEST_F(MirrorTest, KeepingACopyAndItsUndoAndRedoTellTheSelectionAndTheCounts) {
+    std::vector<std::string> told;
+    Connection selection = GetSceneHub().SelectionSet.Connect(
+        [&] { told.push_back("selection " + std::to_string(Doc().SelectedEntity)); });
+    Connection counts = GetSceneHub().PolygonCountsChanged.Connect([&] { told.push_back("counts"); });
+    Doc().SelectedEntityType = EntityGroup;
+    Doc().SelectedEntity = world->cube;
+    formMirror& d = OpenMirror();
+    d.chkCopy()->click();
+    const int32_t copy = d.MirroredGrp();
+    told.clear();
+    d.cmdOk_Click();
+    EXPECT_NE(told.end(), std::find(told.begin(), told.end(), "selection " + std::to_string(copy)));
+    EXPECT_NE(told.end(), std::find(told.begin(), told.end(), "counts"));
+    told.clear();
+    Newest()->Undo();
+    EXPECT_NE(told.end(), std::find(told.begin(), told.end(), "selection " + std::to_string(world->cube)));
+    told.clear();
+    Newest()->Redo();
+    EXPECT_NE(told.end(), std::find(told.begin(), told.end(), "selection " + std::to_string(copy)));
 }
 
 TEST_F(MirrorTest, ACopyOfAHiddenGroupComesOutShown) {
