@@ -205,6 +205,40 @@ TEST_F(Form1Captions, EveryMenuPopupToolTipAndTabShowsItsTextInEnglishAndGerman)
     EXPECT_EQ(QStringLiteral("&File"), form->Menu(QStringLiteral("mnuFile"))->title());
 }
 
+// An access key chosen twice in one menu only moves between the entries that share it, so the
+// user cannot choose the second by its key. The English texts are the program's own as they
+// always were (the Group menu's "&Attach" and "Ungroup &All" share theirs); our translation
+// gives each entry a key of its own.
+TEST_F(Form1Captions, NoGermanMenuGivesOneAccessKeyToTwoEntries) {
+    const auto accessKey = [](const QString& text) -> QChar {
+        for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+            if (text[i] != QLatin1Char('&'))
+                continue;
+            if (text[i + 1] != QLatin1Char('&'))
+                return text[i + 1].toLower();
+            ++i; // "&&" shows an ampersand
+        }
+        return {};
+    };
+    const auto expectDistinctKeys = [&] {
+        for (QMenu* menu : form->findChildren<QMenu*>()) {
+            QStringList seen;
+            for (QAction* a : menu->actions()) {
+                const QChar key = accessKey(a->text());
+                if (key.isNull())
+                    continue;
+                for (const QString& other : seen)
+                    if (accessKey(other) == key)
+                        ADD_FAILURE() << menu->title().toStdString() << ": \"" << other.toStdString()
+                                      << "\" and \"" << a->text().toStdString() << "\"";
+                seen.append(a->text());
+            }
+        }
+    };
+    ChooseLanguage(407);
+    expectDistinctKeys();
+}
+
 TEST_F(Form1Captions, TitleAndViewportCaptionsFollowTheLanguage) {
     const QString tail = QStringLiteral(" - Untitled.wld");
     EXPECT_EQ(gAppTitle + tail, form->windowTitle());
