@@ -372,7 +372,7 @@ void SimpContraction::UpdateNeighbourhoodFast(int32_t S, bool SMoved) {
             const double before = c.Cost;
             cost_.CostEdge(e, false);
             if (!SameBits(before, c.Cost))
-                mesh_.SetCost(e, c.Cost);
+                mesh_.CostChanged(e, before, c.Cost);
             c.StampA = nowA;
             c.StampB = nowB;
         }
