@@ -189,11 +189,12 @@ void SimpContraction::Track() {
             if (d.edEnds[e].Border)
                 MarkBorder(d.edEnds[e].PtA, d.edEnds[e].PtB);
     if (!costed) {
-        // The stamps are this class's bookkeeping kept beside the ends, not part of the mesh:
+        // The stamps are this class's bookkeeping kept beside the costs, not part of the mesh:
         // written through the read-only view, which counts no change.
         for (size_t e = 0; e < edges; ++e) {
-            d.edEnds[e].StampA = 0;
-            d.edEnds[e].StampB = 0;
+            SimpEdgeCost& c = d.edCosts[e];
+            c.StampA = 0;
+            c.StampB = 0;
         }
     }
     trackedOptions_ = options_;
@@ -362,18 +363,18 @@ void SimpContraction::UpdateNeighbourhoodFast(int32_t S, bool SMoved) {
             const int32_t e = d.ptEdges.Data(p)[k];
             if (!d.edEnds[static_cast<size_t>(e)].Valid)
                 continue;
-            SimpEdgeEnds& ends = d.edEnds[static_cast<size_t>(e)];
+            const SimpEdgeEnds ends = d.edEnds[static_cast<size_t>(e)];
             const uint32_t nowA = points_[static_cast<size_t>(ends.PtA)].version;
             const uint32_t nowB = points_[static_cast<size_t>(ends.PtB)].version;
-            if (ends.StampA == nowA && ends.StampB == nowB)
-                continue;
             SimpEdgeCost& c = d.edCosts[static_cast<size_t>(e)];
+            if (c.StampA == nowA && c.StampB == nowB)
+                continue;
             const double before = c.Cost;
             cost_.CostEdge(e, false);
             if (!SameBits(before, c.Cost))
                 mesh_.CostChanged(e, before, c.Cost);
-            ends.StampA = nowA;
-            ends.StampB = nowB;
+            c.StampA = nowA;
+            c.StampB = nowB;
         }
     }
 }

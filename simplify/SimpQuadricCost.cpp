@@ -123,8 +123,9 @@ void SimpQuadricCost::EvaluateCostOfAllEdges() {
         CostEdge(e, false);
         // The fast contraction's stamp (SimpContraction::Track): the versions its ends start
         // from, their indices.
-        d.edEnds[static_cast<size_t>(e)].StampA = static_cast<uint32_t>(ends.PtA);
-        d.edEnds[static_cast<size_t>(e)].StampB = static_cast<uint32_t>(ends.PtB);
+        SimpEdgeCost& c = d.edCosts[static_cast<size_t>(e)];
+        c.StampA = static_cast<uint32_t>(ends.PtA);
+        c.StampB = static_cast<uint32_t>(ends.PtB);
     }
     // The queue is built once from all of them.
     mesh_.QueueAllEdges();

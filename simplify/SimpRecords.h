@@ -56,11 +56,14 @@ struct SimpQuadric {
     }
 };
 
-// An edge's cost: eight edges to a cache line. The target and the quadric it was costed with are
-// kept apart (SimpMeshData): they are read only for a candidate, by the rules' single steps and
-// by the records, and the fast form makes them only then.
-struct SimpEdgeCost {
+// An edge's cost with the fast form's stamp (the versions its end points had when it was
+// costed), together since both are read for every edge around a contraction: four edges to a
+// cache line. The target and the quadric it was costed with are kept apart (SimpMeshData):
+// they are read only for a candidate, by the rules' single steps and by the records, and the
+// fast form makes them only then.
+struct alignas(16) SimpEdgeCost {
     double Cost = 0;
+    uint32_t StampA = 0, StampB = 0;
 };
 
 // The mesh keeps each field of its records in an array of its own (see SimpMesh); a record is
@@ -73,15 +76,12 @@ struct SimpPointLook {
     Vector3D Normal{};
 };
 // An edge's ends with its two flags: what nearly every walk over edges reads first, in one
-// place (see SimpEdgeView); with the fast form's stamp (the versions its end points had when it
-// was last costed), which the walk around a contraction compares right after reading the ends.
-// The stamp is that form's bookkeeping, not part of the mesh: written through read-only views.
+// place (see SimpEdgeView).
 struct SimpEdgeEnds {
     int32_t PtA = 0;
     int32_t PtB = 0;
     bool Valid = false;
     bool Border = false;
-    mutable uint32_t StampA = 0, StampB = 0;
 };
 struct SimpTriLinks {
     int32_t Pt1 = 0, Pt2 = 0, Pt3 = 0;
