@@ -16,7 +16,6 @@ void SimpMeshData::Clear() {
     edQuadric.clear();
     edDue.clear();
     numDue = 0;
-    logged.clear();
     trValid.clear();
     trLinks.clear();
     trPlane.clear();
@@ -35,7 +34,6 @@ void SimpMeshData::DropCosts() {
     edQuadric.clear();
     edDue.clear();
     numDue = 0;
-    logged.clear();
     costsKept = false;
 }
 
@@ -115,25 +113,7 @@ void SimpMeshData::SumQuadric(size_t E) const {
     numDue -= edDue[E] ? 0 : 1;
 }
 
-void SimpMeshData::LogQuadric(size_t E) const {
-    LoggedSum& entry = logged.emplace_back();
-    entry.edge = E;
-    DueSum(E, entry.sum);
-    edDue[E] = static_cast<uint8_t>((edDue[E] & ~(kQuadricDue | kRenamedA | kRenamedB)) | kLogged);
-}
-
-void SimpMeshData::WriteLogged() const {
-    for (const LoggedSum& entry : logged) {
-        edQuadric[entry.edge] = entry.sum;
-        edDue[entry.edge] &= static_cast<uint8_t>(~kLogged);
-        numDue -= edDue[entry.edge] ? 0 : 1;
-    }
-    logged.clear();
-}
-
 void SimpMeshData::MakeTarget(size_t E) const {
-    if (edDue[E] & kLogged)
-        WriteLogged();
     SimpQuadric sum;
     if (edDue[E] & kQuadricDue)
         DueSum(E, sum);
@@ -146,7 +126,6 @@ void SimpMeshData::MakeTarget(size_t E) const {
 }
 
 void SimpMeshData::SettleEvery() const {
-    WriteLogged();
     for (size_t e = 1; e < edCosts.size() && numDue > 0; ++e)
         Settle(e);
 }

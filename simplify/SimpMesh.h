@@ -48,8 +48,6 @@ struct SimpMeshData {
     static constexpr uint8_t kTargetDue = 2;
     static constexpr uint8_t kRenamedA = 4;
     static constexpr uint8_t kRenamedB = 8;
-    // The quadric is summed and waits in `logged` (see DropDue).
-    static constexpr uint8_t kLogged = 16;
     // Triangles.
     SimpArray<bool> trValid;
     SimpArray<SimpTriLinks> trLinks;
@@ -78,8 +76,6 @@ struct SimpMeshData {
     // that sum, or from the summed quadric once that was stored: before anything reads it, and before the
     // stored quadric is written from outside.
     void LeaveDue(size_t E, bool TargetDue) const {
-        if (edDue[E] & kLogged) [[unlikely]]
-            WriteLogged();
         numDue += edDue[E] ? 0 : 1;
         edDue[E] = TargetDue ? kQuadricDue | kTargetDue : kQuadricDue;
     }
@@ -99,21 +95,11 @@ struct SimpMeshData {
         if (edDue[E] & kQuadricDue) [[unlikely]]
             SumQuadric(E);
     }
-    // An edge the fast form drops: a quadric left due is summed now, while the ends' quadrics are
-    // those it is due from, but into a list written in order instead of at the edge's own place,
-    // a scattered line or two of a large array; nothing of the fast form reads it again, and the
-    // list is written out before anything else reads a quadric or target it holds.
-    void DropDue(size_t E) const {
-        if (edDue[E] & kQuadricDue)
-            LogQuadric(E);
-    }
     void SettleTarget(size_t E) const {
         if (edDue[E] & kTargetDue) [[unlikely]]
             MakeTarget(E);
     }
     void Settle(size_t E) const {
-        if (edDue[E] & kLogged) [[unlikely]]
-            WriteLogged();
         SettleTarget(E);
         SettleQuadric(E);
     }
@@ -132,9 +118,6 @@ private:
     // The sum a due quadric stands for.
     void DueSum(size_t E, SimpQuadric& Sum) const;
     void SumQuadric(size_t E) const;
-    void LogQuadric(size_t E) const;
-    // Every logged sum to its edge's place.
-    void WriteLogged() const;
     void MakeTarget(size_t E) const;
     void SettleEvery() const;
     mutable bool costsKept = false;
@@ -142,12 +125,6 @@ private:
     mutable size_t numDue = 0;
     // The point the edges marked kRenamedA or kRenamedB were renamed from.
     mutable int32_t renamedFrom = 0;
-    struct LoggedSum {
-        size_t edge;
-        SimpQuadric sum;
-    };
-    // The sums of the edges marked kLogged, in the order they were made.
-    mutable std::vector<LoggedSum> logged;
 };
 
 // The simplifier's mesh: points, edges and triangles with their links, built one triangle at a
@@ -305,10 +282,7 @@ private:
         SetCost(E, Cost);
     }
     void Invalidate(int32_t E) {
-        if (tracked_)
-            d_.DropDue(static_cast<size_t>(E));
-        else
-            d_.SettleQuadric(static_cast<size_t>(E));
+        d_.SettleQuadric(static_cast<size_t>(E));
         d_.edEnds[static_cast<size_t>(E)].Valid = false;
         if (fast_ && !queueStale_)
             queue_.Remove(E);
