@@ -182,6 +182,12 @@ void SimpContraction::Track() {
             costed && p != 0 && d.ptValid[p] && !(lock && selection_.IsPtSelected(static_cast<int32_t>(p)));
         points_[p].flags = known ? kDirty : kDirty | kStale;
     }
+    // The ends of the border edges: only their rebuilds read the edges at a point (a scan has
+    // borders at a few holes; the edge records of every other neighbour are then not fetched).
+    if (anyBorder_)
+        for (size_t e = 0; e < edges; ++e)
+            if (d.edEnds[e].Border)
+                MarkBorder(d.edEnds[e].PtA, d.edEnds[e].PtB);
     if (!costed) {
         // The stamps are this class's bookkeeping kept beside the costs, not part of the mesh:
         // written through the read-only view, which counts no change.
@@ -199,6 +205,11 @@ void SimpContraction::Track() {
 
 void SimpContraction::MarkDirty(int32_t Pt) {
     points_[static_cast<size_t>(Pt)].flags |= kDirty;
+}
+
+void SimpContraction::MarkBorder(int32_t PtA, int32_t PtB) {
+    points_[static_cast<size_t>(PtA)].flags |= kBorder;
+    points_[static_cast<size_t>(PtB)].flags |= kBorder;
 }
 
 void SimpContraction::MarkCornersDirty(int32_t Tri) {
@@ -300,7 +311,7 @@ void SimpContraction::UpdateNeighbourhoodFast(int32_t S, bool SMoved) {
             if (!(points_[static_cast<size_t>(p)].flags & kDirty) && !locked)
                 continue;
             SimpQuadric q;
-            cost_.RebuildQuadric(p, q, anyBorder_);
+            cost_.RebuildQuadric(p, q, anyBorder_ && (points_[static_cast<size_t>(p)].flags & kBorder));
             if (locked)
                 SimpPointSelection::AddLock(q, d.ptPos[static_cast<size_t>(p)]);
             if (!SameBits(q.q, d.ptQuadric[static_cast<size_t>(p)].q))
@@ -361,7 +372,7 @@ void SimpContraction::UpdateNeighbourhoodFast(int32_t S, bool SMoved) {
             const double before = c.Cost;
             cost_.CostEdge(e, false);
             if (!SameBits(before, c.Cost))
-                mesh_.SetCost(e, c.Cost);
+                mesh_.CostChanged(e, before, c.Cost);
             c.StampA = nowA;
             c.StampB = nowB;
         }
@@ -436,8 +447,11 @@ void SimpContraction::RemoveTri(int32_t Tri, int32_t E) {
     const int32_t dropped = sides[1];
     MoveTrisOfEdge(kept, dropped);
     ReplaceEdgeOfTri(dropped, kept);
-    if (d.edEnds[static_cast<size_t>(dropped)].Border)
+    if (d.edEnds[static_cast<size_t>(dropped)].Border) {
         d.edEnds[static_cast<size_t>(kept)].Border = true;
+        if (contracting_ && mesh_.IsFast())
+            MarkBorder(d.edEnds[static_cast<size_t>(kept)].PtA, d.edEnds[static_cast<size_t>(kept)].PtB);
+    }
     mesh_.Invalidate(dropped);
 }
 
@@ -498,6 +512,9 @@ void SimpContraction::RedirectEdgesOfPt(int32_t S, int32_t R) {
         mesh_.SetTracked(false);
     SimpMeshData& d = mesh_.Write();
     const bool track = contracting_ && mesh_.IsFast();
+    // R's edges become S's, border marks with them.
+    if (track)
+        points_[static_cast<size_t>(S)].flags |= points_[static_cast<size_t>(R)].flags & kBorder;
     for (int32_t i = 0; i < d.ptEdges.Count(R); ++i) {
         const int32_t e = d.ptEdges.Data(R)[i];
         SimpEdgeEnds& ends = d.edEnds[static_cast<size_t>(e)];

@@ -67,6 +67,8 @@ private:
     void Track();
     void MarkDirty(int32_t Pt);
     void MarkCornersDirty(int32_t Tri);
+    // Both ends of an edge marked as a border.
+    void MarkBorder(int32_t PtA, int32_t PtB);
     // A new version for a point whose quadric or position changed.
     void Bump(int32_t Pt);
     void NextRound();
@@ -95,11 +97,12 @@ private:
     mutable uint32_t round_ = 0;
 
     // The fast form's knowledge of the mesh (see the class note).
-    enum PointFlag : uint8_t { kDirty = 1, kStale = 2 };
+    enum PointFlag : uint8_t { kDirty = 1, kStale = 2, kBorder = 4 };
     enum PlaneState : uint8_t { kPlaneUnknown = 0, kPlaneExact = 1, kPlaneDegenerate = 2 };
     // Per point, together since they are read together: the version, and the flags (kDirty: the
     // quadric may differ from a rebuild; kStale: an edge at the point may have been costed with
-    // other versions of its ends than they have now).
+    // other versions of its ends than they have now; kBorder: an edge at the point may be marked
+    // as a border, so a rebuild must walk its edges).
     struct PointState {
         uint32_t version;
         uint8_t flags;

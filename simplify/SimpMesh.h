@@ -273,6 +273,14 @@ private:
         if (fast_ && !queueStale_ && d_.edEnds[static_cast<size_t>(E)].Valid)
             queue_.Update(E, Cost);
     }
+    // The cost of E, already stored, went from Before to Cost. A held entry's cost is never above
+    // its edge's (a rise is only noted when the entry reaches the top), so a rise needs no visit
+    // to the queue's scattered per-edge records: the heap checks the cost when it matters.
+    void CostChanged(int32_t E, double Before, double Cost) {
+        if (Cost > Before && fast_ && !queueStale_ && queue_.Contains(E))
+            return;
+        SetCost(E, Cost);
+    }
     void Invalidate(int32_t E) {
         d_.SettleQuadric(static_cast<size_t>(E));
         d_.edEnds[static_cast<size_t>(E)].Valid = false;
