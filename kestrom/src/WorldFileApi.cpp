@@ -4,6 +4,7 @@
 #include "FileNames.h"
 #include "LogWindow.h"
 #include "NameBuffer.h"
+#include "PageWarmer.h"
 #include "SaveJournal.h"
 #include "World.h"
 #include "WorldBuilder.h"
@@ -17,8 +18,10 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <memory>
+#include <optional>
 #ifndef _WIN32
 #include <sys/mman.h>
 #include <unistd.h>
@@ -124,7 +127,20 @@ bool FindBitmaps(const char* what, const QString& path, const char* bitmapsFolde
 struct FileBytes {
     QFile file;
     QByteArray copy;
+    std::optional<PageWarmer> warmer; // ended last, once the load has freed its own blocks
 };
+
+// The pages the first frame after loading a world file of `bytes` is about to clear, faulted in
+// while the file is read.
+void WarmPagesForFrame(FileBytes& bytes, size_t fileBytes) {
+    const char* e = std::getenv("ORV_WARM_PERCENT");
+    const char* t = std::getenv("ORV_WARM_THREADS");
+    const size_t percent = e ? static_cast<size_t>(std::atoi(e)) : 130;
+    const int threads = t ? std::atoi(t) : 2;
+    if (fileBytes < (size_t{32} << 20) || percent == 0)
+        return;
+    bytes.warmer.emplace(fileBytes / 100 * percent, threads);
+}
 
 // Reads and checks a world or .x file and finds its bitmaps, changing nothing in the engine.
 bool ReadWorld(const char* file, const char* worldFolder, const char* bitmapsFolder, bool adding,
@@ -146,6 +162,7 @@ bool ReadWorld(const char* file, const char* worldFolder, const char* bitmapsFol
     }
     const qint64 size = f.size();
     const size_t n = static_cast<size_t>(std::max<qint64>(size, 0));
+    WarmPagesForFrame(bytes, n);
     std::string error;
     bool ok;
 #ifndef _WIN32
