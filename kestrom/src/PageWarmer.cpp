@@ -3,8 +3,6 @@
 #include "PageAllocator.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 
 #ifndef _WIN32
 #include <sys/mman.h>
@@ -45,12 +43,14 @@ void PageWarmer::Run() {
             break;
         uint8_t* at = block_ + s * kStep;
 #if defined(MADV_POPULATE_WRITE)
-        if (madvise(at, kStep, MADV_POPULATE_WRITE) == 0)
-            continue;
+        if (madvise(at, kStep, MADV_POPULATE_WRITE) != 0)
 #endif
-        // A system without the call: a write a page faults it in (the pages are fresh, so zero).
-        for (size_t b = 0; b < kStep; b += 4096)
-            reinterpret_cast<volatile uint8_t*>(at)[b] = 0;
+        {
+            // A system without the call: a write a page faults it in (the pages are fresh, so zero).
+            for (size_t b = 0; b < kStep; b += 4096)
+                reinterpret_cast<volatile uint8_t*>(at)[b] = 0;
+        }
+        done_.fetch_add(1);
     }
 #endif
 }
@@ -72,8 +72,7 @@ size_t PageWarmer::Finish() {
 #endif
     if (warm > 0)
         KeepWarmPages(block_, warm);
-    if (std::getenv("ORV_WARM_DEBUG"))
-        std::fprintf(stderr, "warmed %zu of %zu MB\n", warm >> 20, bytes_ >> 20);
+
     return warm;
 }
 

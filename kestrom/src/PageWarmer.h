@@ -26,6 +26,9 @@ public:
     // call does anything.
     size_t Finish();
 
+    // The bytes faulted in so far.
+    size_t Warmed() const { return done_.load() * kStep; }
+
     static constexpr size_t kStep = size_t{2} << 20;
 
 private:
@@ -34,6 +37,7 @@ private:
     uint8_t* block_ = nullptr;
     size_t bytes_ = 0;
     std::atomic<size_t> next_{0}; // the next step to fault in
+    std::atomic<size_t> done_{0}; // the steps faulted in
     std::atomic<bool> stop_{false};
     std::vector<std::thread> threads_;
     bool finished_ = false;

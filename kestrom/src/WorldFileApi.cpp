@@ -18,7 +18,6 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <cmath>
-#include <cstdlib>
 #include <map>
 #include <memory>
 #include <optional>
@@ -130,16 +129,16 @@ struct FileBytes {
     std::optional<PageWarmer> warmer; // ended last, once the load has freed its own blocks
 };
 
-// The pages the first frame after loading a world file of `bytes` is about to clear, faulted in
-// while the file is read.
+// The fresh pages the first frame after loading a big world file asks for, faulted in while the
+// file is read (on threads apart from the engine's, which the load keeps busy): a million
+// triangles' frame clears some 230 MB of fresh lists, 1.3 times their 180 MB file. A small world's
+// few pages are not worth a thread; what the frame does not take goes back after the kept blocks'
+// wait, and the load never waits for more than the 2 MB each thread is on.
 void WarmPagesForFrame(FileBytes& bytes, size_t fileBytes) {
-    const char* e = std::getenv("ORV_WARM_PERCENT");
-    const char* t = std::getenv("ORV_WARM_THREADS");
-    const size_t percent = e ? static_cast<size_t>(std::atoi(e)) : 130;
-    const int threads = t ? std::atoi(t) : 2;
-    if (fileBytes < (size_t{32} << 20) || percent == 0)
-        return;
-    bytes.warmer.emplace(fileBytes / 100 * percent, threads);
+    constexpr size_t kSmallest = size_t{32} << 20;
+    constexpr int kThreads = 2;
+    if (fileBytes >= kSmallest)
+        bytes.warmer.emplace(fileBytes / 10 * 13, kThreads);
 }
 
 // Reads and checks a world or .x file and finds its bitmaps, changing nothing in the engine.
