@@ -4,6 +4,7 @@
 #include "FileNames.h"
 #include "LogWindow.h"
 #include "NameBuffer.h"
+#include "PageAllocator.h"
 #include "PageWarmer.h"
 #include "SaveJournal.h"
 #include "World.h"
@@ -129,16 +130,21 @@ struct FileBytes {
     std::optional<PageWarmer> warmer; // ended last, once the load has freed its own blocks
 };
 
-// The fresh pages the first frame after loading a big world file asks for, faulted in while the
-// file is read (on threads apart from the engine's, which the load keeps busy): a million
-// triangles' frame clears some 230 MB of fresh lists, 1.3 times their 180 MB file. A small world's
-// few pages are not worth a thread; what the frame does not take goes back after the kept blocks'
-// wait, and the load never waits for more than the 2 MB each thread is on.
+// The fresh pages the first frame after loading a big world file into an empty engine asks for,
+// faulted in while the file is read (on threads apart from the engine's, which the load keeps
+// busy): a million triangles' frame clears some 230 MB of fresh lists, 1.3 times their 180 MB
+// file. A world replacing another takes over the lists its frames made, and blocks kept from a
+// moment ago count toward the rest; a few pages are not worth a thread. What the frame does not
+// take goes back after the kept blocks' wait, and the load never waits for more than the 2 MB
+// each thread is on.
 void WarmPagesForFrame(FileBytes& bytes, size_t fileBytes) {
     constexpr size_t kSmallest = size_t{32} << 20;
     constexpr int kThreads = 2;
-    if (fileBytes >= kSmallest)
-        bytes.warmer.emplace(fileBytes / 10 * 13, kThreads);
+    if (!World::Get().points.empty())
+        return;
+    const size_t want = fileBytes / 10 * 13, kept = KeptPageBytes();
+    if (want >= kept + kSmallest)
+        bytes.warmer.emplace(want - kept, kThreads);
 }
 
 // Reads and checks a world or .x file and finds its bitmaps, changing nothing in the engine.
