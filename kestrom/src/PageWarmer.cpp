@@ -72,7 +72,6 @@ size_t PageWarmer::Finish() {
 #endif
     if (warm > 0)
         KeepWarmPages(block_, warm);
-
     return warm;
 }
 
