@@ -6,8 +6,6 @@
 
 #ifndef _WIN32
 #include <sys/mman.h>
-#include <sys/resource.h>
-#include <unistd.h>
 #endif
 
 namespace kestrom {
@@ -38,8 +36,6 @@ PageWarmer::~PageWarmer() {
 
 void PageWarmer::Run() {
 #ifndef _WIN32
-    // Only processors nobody else wants: the work it runs beside, the load, is not slowed for it.
-    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
     const size_t steps = bytes_ / kStep;
     while (!stop_.load(std::memory_order_relaxed)) {
         const size_t s = next_.fetch_add(1);
