@@ -41,12 +41,15 @@ void PageWarmer::Run() {
         const size_t s = next_.fetch_add(1);
         if (s >= steps)
             break;
-        // A write a page faults it in (the pages are fresh, so zero): a fault takes only its own
-        // mapping's lock, where asking the system to fill the range would hold the process's
-        // mappings' lock meanwhile, and the load maps and unmaps its blocks all along.
-        volatile uint8_t* at = block_ + s * kStep;
-        for (size_t b = 0; b < kStep; b += 4096)
-            at[b] = 0;
+        uint8_t* at = block_ + s * kStep;
+#if defined(MADV_POPULATE_WRITE)
+        if (madvise(at, kStep, MADV_POPULATE_WRITE) != 0)
+#endif
+        {
+            // A system without the call: a write a page faults it in (the pages are fresh, so zero).
+            for (size_t b = 0; b < kStep; b += 4096)
+                reinterpret_cast<volatile uint8_t*>(at)[b] = 0;
+        }
         done_.fetch_add(1);
     }
 #endif
