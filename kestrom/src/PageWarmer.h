@@ -11,8 +11,7 @@ namespace kestrom {
 // Faults fresh pages in on threads of its own while the caller goes on with other work, for the
 // blocks the work after it will ask for: a world's load is followed by a first frame that asks for
 // a few hundred megabytes of fresh lists, and their first touches (the system clearing every page)
-// would otherwise be the frame's to wait for. Its threads run at the lowest priority, on the
-// processors the work beside them leaves idle. Ended, it stops at once (each thread finishing the
+// would otherwise be the frame's to wait for. Ended, it stops at once (each thread finishing the
 // 2 MB it is on) and hands what was faulted in to the kept blocks (KeepWarmPages), where the next
 // blocks asked for are cut from it; what was not is given back untouched, and what nobody takes
 // goes back after the kept blocks' wait.
