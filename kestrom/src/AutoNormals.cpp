@@ -678,6 +678,9 @@ void AutoNormals::BigGroup(const World& world, const Vec3* fronts, uint32_t grou
         eachPlace(part, [&](uint32_t i) { entry_[i] = base + *from++; });
     });
     positions.resize(taken.load(std::memory_order_relaxed));
+    // The room never written stays out of memory, also when the block was cut from pages
+    // already in place.
+    GiveBackRoomPastValues(positions);
 }
 
 void AutoNormals::Find(World& world, const Vec3* fronts, const PolygonRuns* fresh) {

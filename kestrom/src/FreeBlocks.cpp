@@ -1,5 +1,6 @@
 #include "FreeBlocks.h"
 
+#include <algorithm>
 #include <iterator>
 #include <limits>
 
@@ -46,6 +47,7 @@ uintptr_t FreeBlocks::Take(size_t bytes, size_t align, Cut cut, std::vector<Rang
         release.push_back({bestAt + bytes, back});
     bytes_ -= best->second.bytes;
     blocks_.erase(best);
+    beyond_ -= std::min(beyond_, bytes);
     // The pieces either side are no neighbours of any other kept block: it was merged with them.
     if (const size_t front = bestAt - begin; front >= smallest_)
         Put(begin, front, freed, release);
@@ -57,7 +59,7 @@ uintptr_t FreeBlocks::Take(size_t bytes, size_t align, Cut cut, std::vector<Rang
 void FreeBlocks::Keep(uintptr_t begin, size_t bytes, Clock::time_point now, std::vector<Range>& release) {
     if (bytes == 0)
         return;
-    if (bytes > bound_) {
+    if (bytes > bound_ + beyond_) {
         release.push_back({begin, bytes});
         return;
     }
@@ -78,10 +80,10 @@ void FreeBlocks::Keep(uintptr_t begin, size_t bytes, Clock::time_point now, std:
         merged->second.bytes += next->second.bytes;
         blocks_.erase(next);
     }
-    if (merged->second.bytes > bound_)
+    if (merged->second.bytes > bound_ + beyond_)
         Drop(merged, release);
     // Over the bound: the blocks freed longest ago go first.
-    while (bytes_ > bound_) {
+    while (bytes_ > bound_ + beyond_) {
         auto oldest = blocks_.begin();
         for (auto it = blocks_.begin(); it != blocks_.end(); ++it)
             if (it->second.freed < oldest->second.freed)
@@ -90,17 +92,26 @@ void FreeBlocks::Keep(uintptr_t begin, size_t bytes, Clock::time_point now, std:
     }
 }
 
+void FreeBlocks::KeepBeyondBound(uintptr_t begin, size_t bytes, Clock::time_point now,
+                                 std::vector<Range>& release) {
+    beyond_ += bytes;
+    Keep(begin, bytes, now, release);
+}
+
 FreeBlocks::Clock::time_point FreeBlocks::Expire(Clock::time_point now, std::vector<Range>& release) {
     Clock::time_point next = Clock::time_point::max();
     for (auto it = blocks_.begin(); it != blocks_.end();) {
         const Clock::time_point due = it->second.freed + keepFor_;
         if (due <= now) {
+            beyond_ -= std::min(beyond_, it->second.bytes);
             Drop(it++, release);
         } else {
             next = std::min(next, due);
             ++it;
         }
     }
+    if (blocks_.empty())
+        beyond_ = 0;
     return next;
 }
 

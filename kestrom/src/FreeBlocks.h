@@ -42,6 +42,10 @@ public:
     // (the block itself when it alone is bigger than the bound).
     void Keep(uintptr_t begin, size_t bytes, Clock::time_point now, std::vector<Range>& release);
 
+    // Keeps a block whose pages were faulted in ahead of the work about to ask for them, beyond
+    // the bound: the bound grows by its bytes until as many have been taken or have expired.
+    void KeepBeyondBound(uintptr_t begin, size_t bytes, Clock::time_point now, std::vector<Range>& release);
+
     // Adds the blocks kept since before `now - keepFor` to `release`; returns when the next one
     // is due, or Clock::time_point::max() when none is kept.
     Clock::time_point Expire(Clock::time_point now, std::vector<Range>& release);
@@ -60,6 +64,7 @@ private:
     std::map<uintptr_t, Block> blocks_; // by start address
     size_t bytes_ = 0;
     size_t bound_;
+    size_t beyond_ = 0; // the bytes kept beyond the bound, not yet taken or expired
     Clock::duration keepFor_;
     size_t smallest_;
 };

@@ -83,6 +83,25 @@ public:
         Unmap(release);
     }
 
+    void KeepWarm(void* p, size_t bytes) noexcept {
+        std::vector<FreeBlocks::Range> release;
+        try {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (closed_) {
+                munmap(p, bytes);
+                return;
+            }
+            StartReaper();
+            const bool wasEmpty = blocks_.Bytes() == 0;
+            blocks_.KeepBeyondBound(reinterpret_cast<uintptr_t>(p), bytes, FreeBlocks::Clock::now(), release);
+            if (wasEmpty)
+                due_.notify_one();
+        } catch (...) {
+            munmap(p, bytes);
+        }
+        Unmap(release);
+    }
+
     size_t Bytes() {
         std::lock_guard<std::mutex> lock(mutex_);
         return blocks_.Bytes();
@@ -161,6 +180,15 @@ void* MapPages(size_t bytes) {
     // A block freed a moment ago has its pages in place already.
     if (void* kept = KeptBlocks::Get().Take(bytes))
         return kept;
+    return MapFreshPages(bytes);
+#endif
+}
+
+void* MapFreshPages(size_t bytes) {
+#ifdef _WIN32
+    return MapPages(bytes);
+#else
+    bytes = WholePages(bytes);
     // Blocks of a huge page or more start on a huge-page boundary and ask for huge pages: filling
     // a big pool then takes one fault per 2 MB instead of one per 4 kB, which in a loaded world of
     // a million polygons is most of the cost of first touching its memory (in a virtual machine a
@@ -194,6 +222,29 @@ void UnmapPages(void* p, size_t bytes) {
 #else
     // Kept a while for the next block asked for; given back when nobody takes it.
     KeptBlocks::Get().Keep(p, WholePages(bytes));
+#endif
+}
+
+void KeepWarmPages(void* p, size_t bytes) {
+#ifdef _WIN32
+    UnmapPages(p, bytes);
+#else
+    KeptBlocks::Get().KeepWarm(p, WholePages(bytes));
+#endif
+}
+
+void GiveBackPagesPast(void* p, size_t used, size_t bytes) {
+#ifdef _WIN32
+    (void)p;
+    (void)used;
+    (void)bytes;
+#else
+    const auto begin = reinterpret_cast<uintptr_t>(p);
+    const size_t unit = bytes >= kHugePage && begin % kHugePage == 0 ? kHugePage : PageBytes();
+    const uintptr_t from = (begin + used + unit - 1) & ~uintptr_t{unit - 1};
+    const uintptr_t end = (begin + bytes) & ~uintptr_t{PageBytes() - 1};
+    if (from < end)
+        madvise(reinterpret_cast<void*>(from), end - from, MADV_DONTNEED);
 #endif
 }
 

@@ -19,6 +19,11 @@ void* MapPages(size_t bytes);
 void UnmapPages(void* p, size_t bytes);
 // The bytes of released blocks kept for reuse just now.
 size_t KeptPageBytes();
+// A block of fresh pages, never a kept one, laid out as MapPages lays out its own.
+void* MapFreshPages(size_t bytes);
+// Hands over a block of whole pages faulted in ahead of the blocks about to be asked for: kept
+// like a released one, beyond the bound, and given back when nobody takes it in time.
+void KeepWarmPages(void* p, size_t bytes);
 
 // An allocator for the world's big pools. Blocks of a megabyte or more are mapped from the
 // system and go back to it when freed (after a short wait for a taker, see UnmapPages), so the
@@ -109,6 +114,18 @@ template <class V> void GiveBackMapped(V& v) {
     using T = typename V::value_type;
     if (v.capacity() * sizeof(T) >= PageAllocator<T>::kMapped)
         V().swap(v);
+}
+
+// Gives back to the system the pages of a mapped block wholly past its first `used` bytes, whole
+// huge pages only when it is made of them; the block stays mapped, a later touch faulting in
+// fresh pages. A block cut from kept or warmed pages has them all in place, written or not.
+void GiveBackPagesPast(void* p, size_t used, size_t bytes);
+
+// The same for a vector's room past its values, when its block is a mapped one.
+template <class V> void GiveBackRoomPastValues(V& v) {
+    using T = typename V::value_type;
+    if (v.capacity() * sizeof(T) >= PageAllocator<T>::kMapped)
+        GiveBackPagesPast(v.data(), v.size() * sizeof(T), v.capacity() * sizeof(T));
 }
 
 // Room for at least `n` values, rounded up to whole huge pages once it is a mapped block: the

@@ -4,6 +4,8 @@
 #include "FileNames.h"
 #include "LogWindow.h"
 #include "NameBuffer.h"
+#include "PageAllocator.h"
+#include "PageWarmer.h"
 #include "SaveJournal.h"
 #include "World.h"
 #include "WorldBuilder.h"
@@ -19,6 +21,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <optional>
 #ifndef _WIN32
 #include <sys/mman.h>
 #include <unistd.h>
@@ -124,7 +127,25 @@ bool FindBitmaps(const char* what, const QString& path, const char* bitmapsFolde
 struct FileBytes {
     QFile file;
     QByteArray copy;
+    std::optional<PageWarmer> warmer; // ended last, once the load has freed its own blocks
 };
+
+// The fresh pages the first frame after loading a big world file into an empty engine asks for,
+// faulted in while the file is read (on threads apart from the engine's, which the load keeps
+// busy): a million triangles' frame clears some 230 MB of fresh lists, 1.3 times their 180 MB
+// file. A world replacing another takes over the lists its frames made, and blocks kept from a
+// moment ago count toward the rest; a few pages are not worth a thread. What the frame does not
+// take goes back after the kept blocks' wait, and the load never waits for more than the 2 MB
+// each thread is on.
+void WarmPagesForFrame(FileBytes& bytes, size_t fileBytes) {
+    constexpr size_t kSmallest = size_t{32} << 20;
+    constexpr int kThreads = 2;
+    if (!World::Get().points.empty())
+        return;
+    const size_t want = fileBytes / 10 * 13, kept = KeptPageBytes();
+    if (want >= kept + kSmallest)
+        bytes.warmer.emplace(want - kept, kThreads);
+}
 
 // Reads and checks a world or .x file and finds its bitmaps, changing nothing in the engine.
 bool ReadWorld(const char* file, const char* worldFolder, const char* bitmapsFolder, bool adding,
@@ -146,6 +167,7 @@ bool ReadWorld(const char* file, const char* worldFolder, const char* bitmapsFol
     }
     const qint64 size = f.size();
     const size_t n = static_cast<size_t>(std::max<qint64>(size, 0));
+    WarmPagesForFrame(bytes, n);
     std::string error;
     bool ok;
 #ifndef _WIN32

@@ -175,6 +175,35 @@ TEST(FreeBlocksKeep, ABlockBiggerThanTheBoundIsNotKept) {
     EXPECT_EQ(blocks.Bytes(), 4 * kMB);
 }
 
+// Pages faulted in ahead for the blocks about to be asked for are kept whole, however big, and
+// the freed blocks kept beside them still within the bound; as they are taken or expire, the
+// bound is the bound again.
+TEST(FreeBlocksKeep, AWarmedBlockIsKeptBeyondTheBoundUntilTakenOrExpired) {
+    FreeBlocks blocks(16 * kMB, 500ms, kMB);
+    std::vector<Range> released;
+    blocks.Keep(kA, 8 * kMB, kT0, released);
+    blocks.KeepBeyondBound(kB, 64 * kMB, kT0 + 10ms, released);
+    EXPECT_TRUE(released.empty());
+    EXPECT_EQ(blocks.Bytes(), 72 * kMB);
+    // A freed block beside them: over the bound by the freed ones alone, the oldest goes back.
+    blocks.Keep(kC, 12 * kMB, kT0 + 20ms, released);
+    EXPECT_EQ(released, (std::vector<Range>{{kA, 8 * kMB}}));
+    EXPECT_EQ(blocks.Bytes(), 76 * kMB);
+    // Taken from: the bound shrinks back by what was taken.
+    released.clear();
+    EXPECT_EQ(blocks.Take(60 * kMB, kHuge, kFront, released), kB);
+    EXPECT_TRUE(released.empty());
+    blocks.Keep(kA, 8 * kMB, kT0 + 30ms, released);
+    EXPECT_EQ(released, (std::vector<Range>{{kB + 60 * kMB, 4 * kMB}}));
+    EXPECT_EQ(blocks.Bytes(), 20 * kMB);
+    // Expired: nothing is kept beyond the bound any more.
+    released.clear();
+    blocks.Expire(kT0 + 1s, released);
+    EXPECT_EQ(blocks.Bytes(), 0u);
+    blocks.Keep(kA, 17 * kMB, kT0 + 2s, released);
+    EXPECT_EQ(blocks.Bytes(), 0u);
+}
+
 TEST(FreeBlocksExpire, BlocksNobodyTookGoBackAfterTheirTime) {
     FreeBlocks blocks(512 * kMB, 500ms, kMB);
     std::vector<Range> released;

@@ -8,6 +8,8 @@
 #include <chrono>
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <thread>
 #include <vector>
 
@@ -111,6 +113,36 @@ TEST(PageAllocatorReuse, KeptBytesStayWithinTheirBoundAndGoBackWhenNobodyTakesTh
     EXPECT_LE(KeptPageBytes(), 128 * kMB);
     WaitTillNothingKept();
     EXPECT_EQ(KeptPageBytes(), 0u);
+}
+
+// A block cut from kept pages has them all in place; what its holder never wrote is given back,
+// in whole huge pages for a block of huge pages, and comes back fresh when written.
+TEST(PageAllocatorReuse, RoomPastAVectorsValuesGoesBackToTheSystem) {
+    if (!Mapped())
+        GTEST_SKIP() << "blocks stay on the checked heap";
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    auto resident = [page](const uint8_t* p, size_t bytes) {
+        std::vector<unsigned char> in((bytes + page - 1) / page);
+        EXPECT_EQ(mincore(const_cast<uint8_t*>(p), bytes, in.data()), 0);
+        size_t n = 0;
+        for (unsigned char c : in)
+            n += c & 1;
+        return n;
+    };
+    {
+        ScratchVector<uint8_t> full(16 * kMB);
+        std::fill(full.begin(), full.end(), uint8_t{1});
+    }
+    ScratchVector<uint8_t> v;
+    v.reserve(16 * kMB);
+    v.resize(3 * kMB);
+    ASSERT_EQ(resident(v.data(), 16 * kMB), 16 * kMB / page); // the kept block, all in place
+    kestrom::GiveBackRoomPastValues(v);
+    EXPECT_EQ(resident(v.data(), 4 * kMB), 4 * kMB / page);
+    EXPECT_EQ(resident(v.data() + 4 * kMB, 12 * kMB), 0u);
+    EXPECT_EQ(v[3 * kMB - 1], 1);
+    v.resize(16 * kMB);
+    EXPECT_EQ(v.back(), 0);
 }
 
 // Threads freeing and taking blocks at once: a block is never handed to two holders.
