@@ -496,6 +496,8 @@ void Renderer::GatherInPieces(const World& world) {
             seen[m] = 0;
         pieceMaterials_[static_cast<size_t>(k)] = std::move(used);
     });
+    // Read only by this sifting: given back at once, so the frame's own lists can take its pages.
+    GiveBackMapped(siftMaterial_);
     // Pieces with polygons not drawn left gaps: each later piece moves down (to where it ends
     // above the one before it, so what it moves is never overwritten first).
     size_t drawn = 0;
@@ -1295,6 +1297,12 @@ bool Renderer::Queue(Surface& surface, const Camera& camera) {
         front_ = fronts_.Get(world);
         if (sharing_)
             autoNormals_.Find(world, front_, runs);
+    }
+    // The gathering's runs serve this frame's normals alone (the next gathering marks them
+    // again): given back, like the sifting's materials, for the frame's own lists to take.
+    if (runsMarked_) {
+        gatherRuns_.GiveBack();
+        runsMarked_ = false;
     }
     const size_t chunks = sharing_ ? PrepareShared(world, frame.fill) : 0;
     if (brightnessVersion_ != world.brightnessVersion) {
