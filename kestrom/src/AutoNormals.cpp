@@ -340,10 +340,14 @@ void AutoNormals::Group(const World& world, const Vec3* fronts, uint32_t group) 
             entryOf.push_back(e);
         }
     }
-    ScratchVector<SharedPosition>& positions = positions_[group];
+    ScratchVector<Vec3>& positions = positions_[group];
+    ScratchVector<Normal3>& normals = normals_[group];
     positions.resize(table.count);
-    for (size_t e = 0; e < positions.size(); ++e)
-        positions[e] = {world.PointPos(table.first[e]), ToFloats(Normalized(table.sums[e]))};
+    normals.resize(table.count);
+    for (size_t e = 0; e < positions.size(); ++e) {
+        positions[e] = world.PointPos(table.first[e]);
+        normals[e] = ToFloats(Normalized(table.sums[e]));
+    }
     size_t j = 0;
     for (uint32_t p = world.groups[group].firstPoly; p != kNone; p = world.polygons[p].next) {
         const Polygon& pol = world.polygons[p];
@@ -577,9 +581,12 @@ void AutoNormals::BigGroup(const World& world, const Vec3* fronts, uint32_t grou
     // cut to those found. (A list sized only as it was parked the parts that did not fit, some
     // 120 bytes a triangle of fresh memory for a new group, which the first frame faulted in.)
     const uint32_t sum = pointStart[kParts];
-    ScratchVector<SharedPosition>& positions = positions_[group];
+    ScratchVector<Vec3>& positions = positions_[group];
+    ScratchVector<Normal3>& normals = normals_[group];
     SizeInHugePages(positions, sum);
-    SharedPosition* const out = positions.data();
+    SizeInHugePages(normals, sum);
+    Vec3* const out = positions.data();
+    Normal3* const outNormal = normals.data();
     std::atomic<uint32_t> taken{0};
     // Within a run the points lie one after the other: the one a few places on is asked for as a
     // point is read (asking for the run's start, below, covers only its first few).
@@ -672,15 +679,19 @@ void AutoNormals::BigGroup(const World& world, const Vec3* fronts, uint32_t grou
         };
         const uint32_t n = table.count;
         const uint32_t base = taken.fetch_add(n, std::memory_order_relaxed);
-        for (uint32_t k = 0; k < n; ++k)
-            out[base + k] = {Load3(position(table.first[k])), ToFloats(Normalized(table.sums[k]))};
+        for (uint32_t k = 0; k < n; ++k) {
+            out[base + k] = Load3(position(table.first[k]));
+            outNormal[base + k] = ToFloats(Normalized(table.sums[k]));
+        }
         const uint32_t* from = local;
         eachPlace(part, [&](uint32_t i) { entry_[i] = base + *from++; });
     });
     positions.resize(taken.load(std::memory_order_relaxed));
+    normals.resize(positions.size());
     // The room never written stays out of memory, also when the block was cut from pages
     // already in place.
     GiveBackRoomPastValues(positions);
+    GiveBackRoomPastValues(normals);
 }
 
 void AutoNormals::Find(World& world, const Vec3* fronts, const PolygonRuns* fresh) {
@@ -715,6 +726,7 @@ void AutoNormals::Find(World& world, const Vec3* fronts, const PolygonRuns* fres
         entry_.resize(world.points.size(), kNone);
     }
     positions_.resize(world.groups.size());
+    normals_.resize(world.groups.size());
     groupVersion_.resize(world.groups.size(), 0);
     ++version_;
     // The groups to sum again: those edited, and those of polygons whose points changed.
@@ -757,9 +769,10 @@ void AutoNormals::Find(World& world, const Vec3* fronts, const PolygonRuns* fres
             for (uint32_t p = world.groups[g].firstPoly; p != kNone; p = world.polygons[p].next)
                 points += world.polygons[p].count;
         groupPoints_[g] = points;
-        if (points == 0)
+        if (points == 0) {
             positions_[g].clear();
-        else if (points >= kBigGroup)
+            normals_[g].clear();
+        } else if (points >= kBigGroup)
             big.push_back(g);
         else
             small.push_back({points, g});

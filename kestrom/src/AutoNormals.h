@@ -43,18 +43,15 @@ public:
     // read once, not twice; every other polygon's before the small groups are summed.
     void FindWithFronts(World& world, Vec3* fronts, const PolygonRuns* fresh = nullptr);
 
-    // A position of a group and the normal of every point there.
-    struct SharedPosition {
-        Vec3 pos;
-        Normal3 normal;
-    };
     // After Find: the point's position among its group's positions (kNone for a NaN position,
     // and for a point of no group: such a point takes its polygon's front), numbered in the order
     // the group's points first reach them (in a big group, cell of space by cell, the cells in the
-    // order the threads finish them, which may differ from run to run), and each group's positions. A point's
-    // normal is its position's: there is no array of them by point.
+    // order the threads finish them, which may differ from run to run), and each group's positions
+    // with the normal of every point at each, by the same numbers. A point's normal is its
+    // position's: there is no array of them by point.
     uint32_t EntryOf(uint32_t poolIndex) const { return entry_[poolIndex]; }
-    const ScratchVector<SharedPosition>& Positions(uint32_t group) const { return positions_[group]; }
+    const ScratchVector<Vec3>& Positions(uint32_t group) const { return positions_[group]; }
+    const ScratchVector<Normal3>& Normals(uint32_t group) const { return normals_[group]; }
     // Changes whenever Find finds anything again; a group's, when Find finds that group again
     // (never 0).
     uint64_t Version() const { return version_; }
@@ -71,7 +68,9 @@ private:
     // it in one go, and faulting it in page by page would cost more than the sums.
     // Both are sized before their values are written on the threads, so they are not cleared.
     ScratchVector<uint32_t> entry_;
-    std::vector<ScratchVector<SharedPosition>> positions_;
+    // Two lists, not one of records: a record of both would be 40 bytes with its padding.
+    std::vector<ScratchVector<Vec3>> positions_;
+    std::vector<ScratchVector<Normal3>> normals_;
     std::vector<uint64_t> groupVersion_;
     // The points each group had when last found: a big one is found through the pool's runs.
     std::vector<uint64_t> groupPoints_;

@@ -16,7 +16,7 @@ namespace kestrom {
 
 namespace {
 
-constexpr uint32_t kLeafSize = 4;
+constexpr uint32_t kLeafSize = 8;
 // A group with at least this many triangles is built and refitted on every thread at once;
 // smaller ones are shared out whole among the threads.
 constexpr size_t kParallelTris = 32768;

@@ -36,6 +36,13 @@ public:
     // first..last of the pool, holding `points` points together.
     template <class F> void ForEach(const World& world, uint32_t firstPoly, F&& f) const;
 
+    // Gives the marks' blocks back to the system (a small pool's stay in the heap); Build marks
+    // the runs again.
+    void GiveBack() {
+        GiveBackMapped(end_);
+        GiveBackMapped(points_);
+    }
+
 private:
     // Every slot is written on the threads before it is read: sized without clearing, which
     // would fault their pages in on the calling thread.

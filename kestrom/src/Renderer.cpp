@@ -496,6 +496,8 @@ void Renderer::GatherInPieces(const World& world) {
             seen[m] = 0;
         pieceMaterials_[static_cast<size_t>(k)] = std::move(used);
     });
+    // Read only by this sifting: given back at once, so the frame's own lists can take its pages.
+    GiveBackMapped(siftMaterial_);
     // Pieces with polygons not drawn left gaps: each later piece moves down (to where it ends
     // above the one before it, so what it moves is never overwritten first).
     size_t drawn = 0;
@@ -649,7 +651,7 @@ void Renderer::PlaceChunk(const ViewTransform& view, size_t k) {
     const ChunkData data = ChunkOf(k);
     for (uint32_t e = data.chunk.begin; e < data.chunk.end; ++e) {
         SharedVertex& v = data.out[e];
-        const Vec3 c = view.ToCamera(data.positions[e].pos);
+        const Vec3 c = view.ToCamera(data.positions[e]);
         v.inFront = c.x >= nearD;
         v.lit = false;
         v.fog = 0;
@@ -669,7 +671,7 @@ void Renderer::ShareChunk(const World& world, const ViewTransform& view, size_t 
     const size_t glints = keptGlints_;
     const double fogDensity = ShownFog(world);
     const double nearD = view.Near();
-    const auto [chunk, positions, out, eyeFree, glintsOf, stale] = ChunkOf(k);
+    const auto [chunk, positions, normals, out, eyeFree, glintsOf, stale] = ChunkOf(k);
     uint32_t e = chunk.begin;
     // The usual case, four or two positions at a time: each lane makes the same sums in the same
     // order as the loop below, so every value is the same to the last bit. A stale eye-free light
@@ -680,50 +682,50 @@ void Renderer::ShareChunk(const World& world, const ViewTransform& view, size_t 
         const ViewTransform::PairPlacer place(view);
         const Lighting::EyeBoundPairs eyeBound(lighting_);
         for (; e + 1 < chunk.end; e += 2) {
-            const AutoNormals::SharedPosition* p[2] = {&positions[e], &positions[e + 1]};
+            const Vec3* p[2] = {&positions[e], &positions[e + 1]};
+            const Normal3* n[2] = {&normals[e], &normals[e + 1]};
             if (stale) {
                 Vec3 found[2];
-                lighting_.EyeFreePair(world, chunk.group, p[0]->pos, p[1]->pos,
-                                      {p[0]->normal[0], p[0]->normal[1], p[0]->normal[2]},
-                                      {p[1]->normal[0], p[1]->normal[1], p[1]->normal[2]},
-                                      glintsOf + glints * e, glintsOf + glints * (e + 1), found[0], found[1]);
+                lighting_.EyeFreePair(world, chunk.group, *p[0], *p[1], {(*n[0])[0], (*n[0])[1], (*n[0])[2]},
+                                      {(*n[1])[0], (*n[1])[1], (*n[1])[2]}, glintsOf + glints * e,
+                                      glintsOf + glints * (e + 1), found[0], found[1]);
                 eyeFree[e] = Vec3f(found[0]);
                 eyeFree[e + 1] = Vec3f(found[1]);
             }
             double d[2], x[2], y[2], weight[2];
-            place.Place(p[0]->pos, p[1]->pos, d, x, y, weight);
+            place.Place(*p[0], *p[1], d, x, y, weight);
             Vec3 bound[2];
-            eyeBound(p[0]->pos, p[1]->pos, glintsOf + glints * e, glintsOf + glints * (e + 1), bound[0],
-                     bound[1]);
+            eyeBound(*p[0], *p[1], glintsOf + glints * e, glintsOf + glints * (e + 1), bound[0], bound[1]);
             float fog[2];
             FogSharePair(fogDensity, d, fog);
             for (uint32_t l = 0; l < 2; ++l)
-                StoreShared(out[e + l], fog[l], d[l], nearD, x[l], y[l], weight[l], p[l]->normal,
+                StoreShared(out[e + l], fog[l], d[l], nearD, x[l], y[l], weight[l], *n[l],
                             eyeFree[e + l].ToVec3(), bound[l]);
         }
     }
     for (; e < chunk.end; ++e) {
-        const AutoNormals::SharedPosition& p = positions[e];
+        const Vec3& pos = positions[e];
+        const Normal3& normal = normals[e];
         SharedVertex& v = out[e];
-        const Vec3 c = view.ToCamera(p.pos);
+        const Vec3 c = view.ToCamera(pos);
         v.fog = FogShare(fogDensity, c.x);
         v.inFront = c.x >= nearD;
         if (v.inFront) {
             float w;
             ToRaster(view, c, v.sx, v.sy, v.z, w);
         }
-        v.lit = p.normal[0] != 0 || p.normal[1] != 0 || p.normal[2] != 0;
+        v.lit = normal[0] != 0 || normal[1] != 0 || normal[2] != 0;
         if (!v.lit)
             continue;
-        const Vec3 n{p.normal[0], p.normal[1], p.normal[2]};
+        const Vec3 n{normal[0], normal[1], normal[2]};
         Lighting::Glint* glint = glints ? glintsOf + glints * e : nullptr;
         if (stale)
-            eyeFree[e] = Vec3f(glint ? lighting_.EyeFree(world, chunk.group, p.pos, n, glint)
-                                     : lighting_.EyeFree(world, chunk.group, p.pos, n));
+            eyeFree[e] = Vec3f(glint ? lighting_.EyeFree(world, chunk.group, pos, n, glint)
+                                     : lighting_.EyeFree(world, chunk.group, pos, n));
         Vec3 light = eyeFree[e].ToVec3();
         if (seesEye)
-            light = light + (glint ? lighting_.EyeBound(p.pos, glint)
-                                   : lighting_.EyeBound(world, chunk.group, p.pos, n));
+            light = light +
+                    (glint ? lighting_.EyeBound(pos, glint) : lighting_.EyeBound(world, chunk.group, pos, n));
         StoreLight(v, light);
     }
 }
@@ -733,23 +735,22 @@ __attribute__((target("avx2"))) uint32_t Renderer::ShareQuads(const World& world
     const double fogDensity = ShownFog(world);
     const double nearD = view.Near();
     const size_t glints = keptGlints_;
-    const auto [chunk, positions, out, eyeFree, glintsOf, stale] = ChunkOf(k);
+    const auto [chunk, positions, normals, out, eyeFree, glintsOf, stale] = ChunkOf(k);
     const ViewTransform::QuadPlacer place(view);
     const Lighting::EyeBoundQuads eyeBound(lighting_);
     for (; e + 3 < chunk.end; e += 4) {
-        const AutoNormals::SharedPosition* p[4] = {&positions[e], &positions[e + 1], &positions[e + 2],
-                                                   &positions[e + 3]};
-        const Vec3* at[4] = {&p[0]->pos, &p[1]->pos, &p[2]->pos, &p[3]->pos};
+        const Vec3* at[4] = {&positions[e], &positions[e + 1], &positions[e + 2], &positions[e + 3]};
+        const Normal3* n[4] = {&normals[e], &normals[e + 1], &normals[e + 2], &normals[e + 3]};
         Lighting::Glint* const g[4] = {glintsOf + glints * e, glintsOf + glints * (e + 1),
                                        glintsOf + glints * (e + 2), glintsOf + glints * (e + 3)};
         // A stale eye-free light is found for all four, lit or not, as ShareChunk finds it.
         if (stale) {
-            const Vec3 normals[4] = {{p[0]->normal[0], p[0]->normal[1], p[0]->normal[2]},
-                                     {p[1]->normal[0], p[1]->normal[1], p[1]->normal[2]},
-                                     {p[2]->normal[0], p[2]->normal[1], p[2]->normal[2]},
-                                     {p[3]->normal[0], p[3]->normal[1], p[3]->normal[2]}};
+            const Vec3 wide[4] = {{(*n[0])[0], (*n[0])[1], (*n[0])[2]},
+                                  {(*n[1])[0], (*n[1])[1], (*n[1])[2]},
+                                  {(*n[2])[0], (*n[2])[1], (*n[2])[2]},
+                                  {(*n[3])[0], (*n[3])[1], (*n[3])[2]}};
             Vec3 found[4];
-            lighting_.EyeFreeQuad(world, chunk.group, at, normals, g, found);
+            lighting_.EyeFreeQuad(world, chunk.group, at, wide, g, found);
             for (uint32_t l = 0; l < 4; ++l)
                 eyeFree[e + l] = Vec3f(found[l]);
         }
@@ -760,7 +761,7 @@ __attribute__((target("avx2"))) uint32_t Renderer::ShareQuads(const World& world
         float fog[4];
         FogShareQuad(fogDensity, d, fog);
         for (uint32_t l = 0; l < 4; ++l)
-            StoreShared(out[e + l], fog[l], d[l], nearD, x[l], y[l], weight[l], p[l]->normal,
+            StoreShared(out[e + l], fog[l], d[l], nearD, x[l], y[l], weight[l], *n[l],
                         eyeFree[e + l].ToVec3(), bound[l]);
     }
     return e;
@@ -1295,6 +1296,12 @@ bool Renderer::Queue(Surface& surface, const Camera& camera) {
         front_ = fronts_.Get(world);
         if (sharing_)
             autoNormals_.Find(world, front_, runs);
+    }
+    // The gathering's runs serve this frame's normals alone (the next gathering marks them
+    // again): given back, like the sifting's materials, for the frame's own lists to take.
+    if (runsMarked_) {
+        gatherRuns_.GiveBack();
+        runsMarked_ = false;
     }
     const size_t chunks = sharing_ ? PrepareShared(world, frame.fill) : 0;
     if (brightnessVersion_ != world.brightnessVersion) {

@@ -395,7 +395,8 @@ private:
     // view's shared vertices, their eye-free light and glints, and whether those are stale.
     struct ChunkData {
         const IdChunk& chunk;
-        const ScratchVector<AutoNormals::SharedPosition>& positions;
+        const ScratchVector<Vec3>& positions;
+        const ScratchVector<Normal3>& normals;
         SharedVertex* out;
         Vec3f* eyeFree;
         Lighting::Glint* glints;
@@ -405,6 +406,7 @@ private:
         const IdChunk& chunk = idChunks_[k];
         return {chunk,
                 autoNormals_.Positions(chunk.group),
+                autoNormals_.Normals(chunk.group),
                 shared_.data() + idBase_[chunk.group],
                 eyeFree_[chunk.group].data(),
                 glints_[chunk.group].data(),

@@ -2175,3 +2175,51 @@ TEST_F(RendererPixels, BigViewDrawnInRunsMatchesTheViewKeptWhole) {
     EXPECT_EQ(small, DcPixels(first));
     EXPECT_EQ(whole, DcPixels(big));
 }
+
+// A world of more than 262,144 polygons has its gathering's lists (each polygon's material, the
+// pool's runs) in whole pages, given back as soon as the frame has read them. A later frame that
+// gathers again, with a group's normals summed again through the runs marked anew, must draw
+// what it drew before the edits that it undid.
+TEST_F(RendererPixels, BigWorldGatheredAgainAfterItsListsWereGivenBackDrawsTheSame) {
+    const int32_t g = QOR_group_create("sheet");
+    constexpr int kRows = 300, kColumns = 450; // 270,000 triangles
+    std::vector<int32_t> made;
+    made.reserve(2 * kRows * kColumns);
+    for (int i = 0; i < kRows; ++i)
+        for (int j = 0; j < kColumns; ++j) {
+            const double y0 = -9 + 0.04 * j, z0 = -6 + 0.04 * i;
+            auto x = [](double y, double z) { return 10 + 0.5 * std::sin(y * 1.3) * std::cos(z * 0.7); };
+            const double corners[2][3][2] = {{{y0 + 0.04, z0 + 0.04}, {y0, z0 + 0.04}, {y0, z0}},
+                                             {{y0 + 0.04, z0}, {y0 + 0.04, z0 + 0.04}, {y0, z0}}};
+            for (const auto& t : corners) {
+                const int32_t p = QOR_polygon_create();
+                QOR_polygon_set_group(p, g);
+                for (const auto& c : t) {
+                    const double rec[6] = {x(c[0], c[1]), c[0], c[1], 0, 0, 100};
+                    QOR_polygon_add_point(p, rec);
+                }
+                QOR_polygon_set_color_fill(p, 200, 180, 160);
+                made.push_back(p);
+            }
+        }
+    Lamp(2, 3, 4, 2 | 16 | 32, 40, 0.5, 5);
+    QOR_light_calcualte_vertices_normals_automatically(1002);
+    const std::vector<uint32_t> before = PictureWithThreads(4);
+    EXPECT_GT(std::set<uint32_t>(before.begin(), before.end()).size(), 20u);
+    // A band of polygons switched off (the world gathered again) and a point of the sheet moved
+    // (its normals summed again through the new runs); then both undone.
+    const size_t band = made.size() / 2, bandEnd = band + 2 * 30 * kColumns;
+    const int32_t moved = QOR_polygon_get_first_point(made[band / 2]);
+    double was[3] = {0, 0, 0};
+    QOR_point_get_xyz(moved, was);
+    const double bumped[3] = {was[0] - 8, was[1], was[2]};
+    for (size_t k = band; k < bandEnd; ++k)
+        QOR_polygon_disable(made[k]);
+    QOR_point_set_xyz(moved, bumped);
+    const std::vector<uint32_t> edited = PictureWithThreads(4);
+    EXPECT_NE(before, edited);
+    for (size_t k = band; k < bandEnd; ++k)
+        QOR_polygon_enable(made[k]);
+    QOR_point_set_xyz(moved, was);
+    EXPECT_EQ(before, PictureWithThreads(4));
+}
