@@ -33,8 +33,6 @@ public:
     void ComputeSelPolsAvgCenter() override { ::ComputeSelPolsAvgCenter(); }
     void ComputeSelTrackPtsAvgCenter() override {}
     void UpdateTrackCenter() override {}
-    void FakeDeleteGroup(int32_t) override {}
-    void UnDeleteGroup(int32_t, int32_t) override {}
     int32_t WorkspaceTab() const override { return 1; }
     int32_t EditModeCount() const override { return 3; }
     void SetEditMode(const QString&) override {}

@@ -43,15 +43,14 @@ void CreateLight(int32_t& kind) {
     const QString name = GetNewLightName();
     const double origin[3] = {0, 0, 0};
     const int32_t light = QOR_light_create(name.toLocal8Bit().constData(), origin);
-    QOR_light_set_save_flag(light, 1);
     // The type is set before the marker is built, which reads it.
     if (kind == 1)
         QOR_light_set_type_of_light(light, kDirectionalLightType);
     if (Doc().LightMarkers)
         Doc().LightMarkers->Add(light, kind);
     QOR_light_set_entity_to_light(light, Doc().RootGroup);
-    RequireSceneTreeNodes().AddNode(QStringLiteral("LIGHT"), TreeNodeKey(EntityLight, light), name,
-                                    QStringLiteral("Light"));
+    const int32_t lights[] = {light};
+    Doc().AddEntities(EntityLight, lights);
     Vector3D direction{};
     QOR_light_get_direction(light, direction.data());
     if (Doc().LightMarkers)
@@ -65,11 +64,10 @@ void CreateLight(int32_t& kind) {
 void CreateNewCam() {
     const QString name = GetNewCamName();
     const int32_t camera = QOR_camera_create(name.toLocal8Bit().constData());
-    QOR_camera_set_save_flag(camera, 1);
-    RequireSceneTreeNodes().AddNode(QStringLiteral("CAMERA"), TreeNodeKey(EntityCamera, camera), name,
-                                    QStringLiteral("Cam"));
     if (Doc().CameraMarkers)
         Doc().CameraMarkers->Add(camera);
+    const int32_t cameras[] = {camera};
+    Doc().AddEntities(EntityCamera, cameras);
     SelectNewEntity(EntityCamera, camera);
     GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     PushCreateEntry();
@@ -85,14 +83,13 @@ void CreateNewBackground() {
     const bool inWorld = BitmapInWorld(QOR_bitmap_get_handle(file.toLocal8Bit().constData(), -1));
     const int32_t bitmap = QOR_bitmap_load(file.toLocal8Bit().constData(), -1);
     const int32_t background = QOR_background_create(name.toLocal8Bit().constData(), bitmap);
-    QOR_background_set_save_flag(background, 1);
     QOR_background_set_bottom(background, -5500.0);
     QOR_background_set_bottom_intensity(background, 0.0);
     QOR_background_set_distance(background, 30000.0);
     QOR_background_set_intensity_step(background, 0.3);
-    QOR_background_use(background);
-    RequireSceneTreeNodes().AddNode(QStringLiteral("BACKGROUND"), TreeNodeKey(EntityBackground, background),
-                                    name, QStringLiteral("Background"));
+    // In the world, it is the background in use.
+    const int32_t backgrounds[] = {background};
+    Doc().AddEntities(EntityBackground, backgrounds);
     SelectNewEntity(EntityBackground, background);
     GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     auto entry = NewCreateEntry();

@@ -11,7 +11,6 @@
 #include "scene/EntityType.h"
 #include "scene/PolygonHelpers.h"
 #include "scene/SceneHub.h"
-#include "scene/SceneTreeNodes.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
 #include "undo/ActionDetachPols.h"
@@ -35,21 +34,20 @@ void DetachSelPols() {
         return;
 
     const int32_t group = QOR_group_create(name.toLocal8Bit().constData());
-    const QString key = TreeNodeKey(EntityGroup, group);
+    const int32_t made[] = {group};
     try {
         QOR_group_set_father_group(group, Doc().RootGroup);
         QOR_group_set_rotate_reference_point(group, Doc().SelPolsAvgCenter.data());
         for (const int32_t polygon : entry->Record<ActionDetachPols>()->Polygons())
             QOR_polygon_set_group(polygon, group);
-        RequireSceneTreeNodes().AddNode(QString(), key, GetEntityName(group), QStringLiteral("Group"));
+        Doc().AddGroups(made, Doc().RootGroup);
         for (const int32_t polygon : entry->Record<ActionDetachPols>()->Polygons())
             GetSceneHub().PolygonRegrouped.Emit(polygon);
         ValidateGroupPolygons(oldGroup);
         ValidateGroupPolygons(group);
     } catch (...) {
         entry->Record<ActionDetachPols>()->ReturnPolygons();
-        if (SceneTreeNodes* tree = GetSceneTreeNodes(); tree && tree->HasNode(key))
-            tree->RemoveNode(key);
+        Doc().RemoveGroups(made);
         DeleteGroupPermanently(group);
         throw;
     }

@@ -20,11 +20,10 @@ void DeleteLight(int32_t light);
 void DeleteBkg(int32_t background);
 void DeleteTrack(int32_t track);
 
-// The fake deletes and undeletes. Those of groups, cameras and lights leave the selection, the
-// panels and the viewports to the caller; those of backgrounds and tracks select nothing (or, on
-// undelete, the entity's tree node), show their frame, run the dispatcher and repaint.
-void FakeDeleteGroup(int32_t group);
-void UnDeleteGroup(int32_t group, int32_t father);
+// The fake deletes and undeletes (a group's are the world document's RemoveGroups and
+// AddGroups). Those of cameras and lights leave the selection, the panels and the viewports to the
+// caller; those of backgrounds and tracks select nothing (or, on undelete, the entity's tree
+// node), show their frame, run the dispatcher and repaint.
 void FakeDeleteCamera(int32_t camera);
 void UnDeleteCamera(int32_t camera);
 void FakeDeleteLight(int32_t light);

@@ -13,9 +13,11 @@ class Deletes : public EntityLifeCycle {
 public:
     void FakeDelete(int32_t kind, int32_t handle) override {
         switch (kind) {
-        case EntityGroup:
-            FakeDeleteGroup(handle);
+        case EntityGroup: {
+            const int32_t groups[] = {handle};
+            Doc().RemoveGroups(groups);
             break;
+        }
         case EntityCamera:
             FakeDeleteCamera(handle);
             // The camera is gone from the selection at once.
@@ -36,9 +38,11 @@ public:
     }
     void UnDelete(int32_t kind, int32_t handle, int32_t father) override {
         switch (kind) {
-        case EntityGroup:
-            UnDeleteGroup(handle, father);
+        case EntityGroup: {
+            const int32_t groups[] = {handle};
+            Doc().AddGroups(groups, father);
             break;
+        }
         case EntityCamera:
             UnDeleteCamera(handle);
             break;

@@ -76,9 +76,9 @@ int32_t GroupSelectedUnderNewGrp(QString& name) {
         return 0;
     name = GetNewGrpNameFrmGivenStr(name);
     const int32_t group = QOR_group_create(name.toLocal8Bit().constData());
-    QOR_group_set_father_group(group, Doc().RootGroup);
     QOR_group_set_rotate_reference_point(group, Doc().SelObjsAvgCenter.data());
-    RequireSceneTreeNodes().AddNode(QString(), GroupKey(group), name, kGroupImage);
+    const int32_t made[] = {group};
+    Doc().AddGroups(made, Doc().RootGroup);
     GroupSelectedUnderGrp(group, name);
     return group;
 }
@@ -133,7 +133,8 @@ void SelectedGrpUngroup() {
         Doc().SelObjects->AddGrpHandles(sub);
     }
     MoveSubGroupsToFather(group);
-    FakeDeleteGroup(group);
+    const int32_t emptied[] = {group};
+    Doc().RemoveGroups(emptied);
     Doc().SelectedEntityType = EntityMultiple;
     // The dispatcher always takes this for a change of selection.
     Doc().PrevSelectedEntityType = 0;

@@ -33,7 +33,7 @@ int32_t GroupSelectedUnderNewGrp(QString& name);
 void GroupSelectedUnderGrp(int32_t group, const QString& name);
 // Dissolves the selected group: the named sub groups' nodes move one level up and those groups
 // become the multiple selection; in the engine every direct sub group goes to the group's father.
-// The emptied group is taken out of the world (FakeDeleteGroup), not deleted: the caller deletes
+// The emptied group is taken out of the world (the document's RemoveGroups), not deleted: the caller deletes
 // it or an undo record keeps it. Runs the dispatcher, resets the Edit Group tab and repaints.
 void SelectedGrpUngroup();
 // The engine part of ungrouping: every direct sub group of group gets group's father.

@@ -59,8 +59,10 @@ void DeleteMultiple() {
 
 void FakeDeleteMultiple() {
     TraceFailuresOf(kForm, "FakeDeleteMultiple", [] {
+        std::vector<int32_t> groups;
         for (int32_t i = 1; i <= Doc().SelObjects->NumOfGrps(); ++i)
-            FakeDeleteGroup(Doc().SelObjects->GetGrp(i));
+            groups.push_back(Doc().SelObjects->GetGrp(i));
+        Doc().RemoveGroups(groups);
         for (int32_t i = 1; i <= Doc().SelObjects->NumOfCams(); ++i)
             FakeDeleteCamera(Doc().SelObjects->GetCam(i));
         for (int32_t i = 1; i <= Doc().SelObjects->NumOfLights(); ++i)
@@ -71,9 +73,11 @@ void FakeDeleteMultiple() {
 
 void UnDeleteMultiple(const MultipleSelection& set, std::span<const int32_t> fathers) {
     TraceFailuresOf(kForm, "UnDeleteMultiple", [&] {
-        for (int32_t i = 1; i <= set.NumOfGrps(); ++i)
-            UnDeleteGroup(set.GetGrp(i),
-                          static_cast<size_t>(i) < fathers.size() ? fathers[static_cast<size_t>(i)] : 0);
+        for (int32_t i = 1; i <= set.NumOfGrps(); ++i) {
+            const int32_t groups[] = {set.GetGrp(i)};
+            Doc().AddGroups(groups,
+                            static_cast<size_t>(i) < fathers.size() ? fathers[static_cast<size_t>(i)] : 0);
+        }
         for (int32_t i = 1; i <= set.NumOfCams(); ++i)
             UnDeleteCamera(set.GetCam(i));
         for (int32_t i = 1; i <= set.NumOfLights(); ++i)

@@ -13,8 +13,6 @@
 
 namespace {
 
-const QString kGroupImage = QStringLiteral("Group");
-
 QString GroupKey(int32_t group) {
     return TreeNodeKey(EntityGroup, group);
 }
@@ -40,22 +38,22 @@ void TriangulateSelectedGroup() {
     const int32_t copy = QOR_group_create_copy_made_of_triangles(Doc().SelectedEntity);
     if (copy == 0)
         return;
-    SceneTreeNodes& tree = RequireSceneTreeNodes();
-    const QString oldKey = GroupKey(Doc().SelectedEntity);
-    const QString name = NameCopy(copy, tree.NodeText(oldKey));
-    tree.AddNode(tree.ParentKey(oldKey), GroupKey(copy), name, kGroupImage);
-    ReplaceSelectedGroup(copy, name);
+    NameCopy(copy, RequireSceneTreeNodes().NodeText(GroupKey(Doc().SelectedEntity)));
+    // The copy comes into the world beside the old group.
+    const int32_t copies[] = {copy};
+    Doc().AddGroups(copies, QOR_group_get_father_group(Doc().SelectedEntity));
+    ReplaceSelectedGroup(copy);
     GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
 }
 
 void ReplaceSelectedGroupByReducedCopy(int32_t copy) {
     // The old group still bears its name, so the copy of Box is Box01 or the next free one.
-    const QString name = NameCopy(copy, GetNewGrpNameFrmGivenStr(GetEntityName(Doc().SelectedEntity)));
-    AddGroupNodeBelowFather(copy, name, QOR_group_get_father_group(copy));
+    NameCopy(copy, GetNewGrpNameFrmGivenStr(GetEntityName(Doc().SelectedEntity)));
+    const int32_t copies[] = {copy};
+    Doc().AddGroups(copies, QOR_group_get_father_group(copy));
     CommitGroupReplacement(Doc().SelectedEntity, QOR_group_get_father_group(Doc().SelectedEntity), copy);
 }
 
-void ReplaceSelectedGroup(int32_t copy, const QString& name) {
-    RequireSceneTreeNodes().PopulateGroupsBelow(copy, name);
+void ReplaceSelectedGroup(int32_t copy) {
     CommitGroupReplacement(Doc().SelectedEntity, QOR_group_get_father_group(Doc().SelectedEntity), copy);
 }

@@ -23,5 +23,5 @@ void TriangulateSelectedGroup();
 // its father's node (at the top level below the root group).
 void ReplaceSelectedGroupByReducedCopy(int32_t copy);
 
-// The steps both replacements end with, once copy bears name and has its node.
-void ReplaceSelectedGroup(int32_t copy, const QString& name);
+// The steps both replacements end with, once copy bears its name and is in the world.
+void ReplaceSelectedGroup(int32_t copy);

@@ -6,7 +6,6 @@
 #include "scene/Document.h"
 #include "scene/EntityType.h"
 #include "scene/SceneHub.h"
-#include "scene/SceneTreeNodes.h"
 #include "scene/SelectionState.h"
 #include "undo/ActionCreate.h"
 #include "undo/ActionUndoRedo.h"
@@ -26,9 +25,8 @@ void AddCreatedTrack(int32_t cyclic, std::span<const double> points,
     const QString name = GetNewTrkName();
     const auto count = static_cast<int32_t>(points.size() / 3);
     const int32_t track = QOR_track_create(name.toLocal8Bit().constData(), cyclic, points.data(), count);
-    QOR_track_set_save_flag(track, 1);
-    RequireSceneTreeNodes().AddNode(QStringLiteral("TRACK"), TreeNodeKey(EntityTrack, track), name,
-                                    QStringLiteral("Track"));
+    const int32_t tracks[] = {track};
+    Doc().AddEntities(EntityTrack, tracks);
     SetPrevSelEntityToCurrSelEntity();
     Doc().SelectedEntityType = EntityTrack;
     Doc().SelectedEntity = track;

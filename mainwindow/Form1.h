@@ -123,8 +123,6 @@ public:
     // HierarchyHost (Form1EntityHost.cpp)
     void GroupSelectedUnderGrp(int32_t group, const QString& name) override;
     void SelectedGrpUngroup() override;
-    void FakeDeleteGroup(int32_t group) override;
-    void UnDeleteGroup(int32_t group, int32_t father) override;
     void DeleteGroupPermanently(int32_t group) override;
 
     // TransformHost (Form1TransformHost.cpp; with DialogOwner,

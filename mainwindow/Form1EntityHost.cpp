@@ -74,21 +74,13 @@ void RemoveForm1EntityHost() {
     }
 }
 
-// The hierarchy records' host: grouping and the group deletes live with the entity commands.
+// The hierarchy records' host: grouping and deleting groups for good live with the entity commands.
 void Form1::GroupSelectedUnderGrp(int32_t group, const QString& name) {
     ::GroupSelectedUnderGrp(group, name);
 }
 
 void Form1::SelectedGrpUngroup() {
     ::SelectedGrpUngroup();
-}
-
-void Form1::FakeDeleteGroup(int32_t group) {
-    ::FakeDeleteGroup(group);
-}
-
-void Form1::UnDeleteGroup(int32_t group, int32_t father) {
-    ::UnDeleteGroup(group, father);
 }
 
 void Form1::DeleteGroupPermanently(int32_t group) {

@@ -8,7 +8,6 @@
 #include "scene/Document.h"
 #include "scene/EntityType.h"
 #include "scene/SceneHub.h"
-#include "scene/SceneTreeNodes.h"
 #include "scene/SelectionState.h"
 
 #include <algorithm>
@@ -112,11 +111,10 @@ int32_t PrimitiveBuild::Finish() {
         byte = ColourByte(NextSharedRandom());
     QOR_group_set_color(group_, colour);
 
-    SceneTreeNodes& nodes = RequireSceneTreeNodes();
-    nodes.AddNode(QString(), TreeNodeKey(EntityGroup, group_), name_, QStringLiteral("Group"));
+    const int32_t made[] = {group_};
+    Doc().AddGroups(made, Doc().RootGroup);
     // From here on the group is the world's, with its node.
     finished_ = true;
-    nodes.PopulateGroupsBelow(group_, name_);
 
     SetPrevSelEntityToCurrSelEntity();
     Doc().SelectedEntityType = EntityGroup;

@@ -13,7 +13,6 @@
 #include "scene/SceneHub.h"
 #include "scene/SelectionState.h"
 #include "undo/GroupReplacement.h"
-#include "undo/UndoHost.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
@@ -133,7 +132,8 @@ void formBend::Form_Load() {
     bentGrp_ = QOR_group_duplicate_tree(sourceGrp_);
     Doc().SelectedEntity = bentGrp_;
     QOR_group_set_father_group(bentGrp_, sourceFatherGrp_);
-    RequireUndoHost().FakeDeleteGroup(sourceGrp_);
+    const int32_t source[] = {sourceGrp_};
+    Doc().RemoveGroups(source);
     loaded_ = true;
 }
 
@@ -234,7 +234,8 @@ void formBend::cmdOk_Click() {
             Bend();
         if (!loaded_)
             return accept();
-        AddGroupNodeBelowFather(bentGrp_, GetEntityName(bentGrp_), sourceFatherGrp_);
+        const int32_t bent[] = {bentGrp_};
+        Doc().AddGroups(bent, sourceFatherGrp_);
         ok_ = true;
         accept();
     });
@@ -249,7 +250,8 @@ void formBend::Form_Unload(int) {
         GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
         return;
     }
-    RequireUndoHost().UnDeleteGroup(sourceGrp_, sourceFatherGrp_);
+    const int32_t source[] = {sourceGrp_};
+    Doc().AddGroups(source, sourceFatherGrp_);
     Doc().SelectedEntity = sourceGrp_;
     QOR_group_delete_members(bentGrp_);
     if (Doc().SelBoundingBox)

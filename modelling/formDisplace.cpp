@@ -15,12 +15,10 @@
 #include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
 #include "scene/SceneHub.h"
-#include "scene/SceneTreeNodes.h"
 #include "scene/SelectionState.h"
 #include "scene/WeldedPoints.h"
 #include "undo/GroupReplacement.h"
 #include "undo/LoadedTextures.h"
-#include "undo/UndoHost.h"
 
 #include <QEvent>
 #include <QFileInfo>
@@ -144,7 +142,8 @@ void formDisplace::Form_Load() {
     firstStrengthStep_ = FirstStrengthStep(sourceGrp_);
     strengthStep_ = firstStrengthStep_;
     sourceFatherGrp_ = QOR_group_get_father_group(sourceGrp_);
-    RequireUndoHost().FakeDeleteGroup(sourceGrp_);
+    const int32_t source[] = {sourceGrp_};
+    Doc().RemoveGroups(source);
     loaded_ = true;
 }
 
@@ -234,11 +233,10 @@ void formDisplace::Displace() {
             return;
         const ModellingBusyCursor busy(QOR_group_get_number_of_polygons(sourceGrp_) >= kBusyPolygons);
         if (displacedGrp_ != 0) {
+            // The earlier copy leaves the world, and its node the tree, before it goes for good.
+            const int32_t earlier[] = {displacedGrp_};
+            Doc().RemoveGroups(earlier);
             QOR_group_delete_members(displacedGrp_);
-            SceneTreeNodes& tree = RequireSceneTreeNodes();
-            const QString key = TreeNodeKey(EntityGroup, displacedGrp_);
-            if (tree.HasNode(key))
-                tree.RemoveNode(key);
             displacedGrp_ = 0;
         }
         QOR_group_disable(sourceGrp_, 0);
@@ -280,8 +278,8 @@ void formDisplace::Displace() {
                 QOR_point_set_xyz(entry.Point(j), p);
         }
 
-        QOR_group_set_father_group(copy, sourceFatherGrp_);
-        AddGroupNodeBelowFather(copy, GetEntityName(copy), sourceFatherGrp_);
+        const int32_t displaced[] = {copy};
+        Doc().AddGroups(displaced, sourceFatherGrp_);
         Doc().SelectedEntity = copy;
         if (Doc().SelBoundingBox)
             Doc().SelBoundingBox->Initialize(copy);
@@ -297,7 +295,8 @@ void formDisplace::Form_Unload(int) {
         CommitGroupReplacement(sourceGrp_, sourceFatherGrp_, displacedGrp_, loadedHere_);
         GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     } else {
-        RequireUndoHost().UnDeleteGroup(sourceGrp_, sourceFatherGrp_);
+        const int32_t source[] = {sourceGrp_};
+        Doc().AddGroups(source, sourceFatherGrp_);
         // Nothing is recorded, so nothing could take the chosen picture out again later.
         loadedHere_.TakeOut();
         loadedHere_.Release();

@@ -158,9 +158,6 @@ void formDuplicate::cmdOk_Click() {
 
 int32_t formDuplicate::DuplicateGroup(int32_t group, int32_t k) {
     const int32_t copy = QOR_group_duplicate_tree(group);
-    QOR_group_set_father_group(copy, Doc().RootGroup);
-    // A copy of a hidden group comes out shown, as its new node says.
-    QOR_group_disable(copy, 0);
     double offset[3];
     for (int i = 0; i < 3; ++i)
         offset[i] = FiniteNumericValue(txtOffset_[i]->text()).value_or(0.0) * k;
@@ -169,7 +166,9 @@ int32_t formDuplicate::DuplicateGroup(int32_t group, int32_t k) {
     const QString sourceName = GetEntityName(group);
     if (!sourceName.isEmpty())
         QOR_group_set_name(copy, GetNewGrpNameFrmGivenStr(sourceName).toLocal8Bit().constData());
-    AddGroupNodeBelowFather(copy, GetEntityName(copy), Doc().RootGroup);
+    // A copy of a hidden group comes into the world shown.
+    const int32_t copies[] = {copy};
+    Doc().AddGroups(copies, Doc().RootGroup);
     Doc().SelObjects->AddGrpHandles(copy);
     return copy;
 }

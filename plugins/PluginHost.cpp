@@ -481,7 +481,8 @@ PlgFrkStatus PluginHost::IZULtoPlgFrk_FakeDeleteGroup(int32_t handle, int32_t* e
         // The root group has no node, so it is never taken out of the world.
         RequireEntity(EntityGroup, handle);
         RequireNode(EntityGroup, handle, true);
-        FakeDeleteGroup(handle);
+        const int32_t groups[] = {handle};
+        Doc().RemoveGroups(groups);
     });
 }
 
@@ -517,7 +518,8 @@ PlgFrkStatus PluginHost::IZULtoPlgFrk_UnDeleteGroup(int32_t handle, int32_t fath
             RequireEntity(EntityGroup, father);
             RequireNode(EntityGroup, father, true);
         }
-        UnDeleteGroup(handle, father);
+        const int32_t groups[] = {handle};
+        Doc().AddGroups(groups, father);
     });
 }
 

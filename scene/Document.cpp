@@ -40,6 +40,12 @@ std::vector<int32_t> RestoreOrder(int32_t father, const std::vector<int32_t>& or
     return moved;
 }
 
+// Handle 0 names no entity: a record or command that holds none fails before anything changes.
+void RequireHandles(std::span<const int32_t> handles) {
+    if (std::find(handles.begin(), handles.end(), 0) != handles.end())
+        throw AppError(errInvalidArgument, QStringLiteral("Invalid procedure call or argument"));
+}
+
 } // namespace
 
 Document::Document() : treeNodes_(std::make_unique<SceneTreeNodes>()) {}
@@ -86,6 +92,88 @@ void Document::SetHidden(int32_t kind, std::span<const int32_t> handles, bool hi
         }
     }
     GetSceneHub().EntitiesChanged.Emit(kind, handles);
+}
+
+void Document::RemoveGroups(std::span<const int32_t> groups) {
+    RequireHandles(groups);
+    for (const int32_t group : groups) {
+        QOR_group_set_father_group(group, 0);
+        QOR_group_disable(group, 1);
+    }
+    SceneHub& hub = GetSceneHub();
+    hub.EntitiesRemoved.Emit(EntityGroup, groups);
+    for (const int32_t group : groups)
+        hub.EntityLeftWorld.Emit(EntityGroup, group);
+}
+
+void Document::AddGroups(std::span<const int32_t> groups, int32_t father) {
+    RequireHandles(groups);
+    const int32_t to = father != 0 ? father : RootGroup;
+    for (const int32_t group : groups) {
+        QOR_group_set_father_group(group, to);
+        QOR_group_disable(group, 0);
+    }
+    GetSceneHub().EntitiesAdded.Emit(EntityGroup, groups);
+}
+
+void Document::RemoveEntities(int32_t kind, std::span<const int32_t> handles) {
+    RequireHandles(handles);
+    for (const int32_t handle : handles) {
+        switch (kind) {
+        case EntityCamera:
+            if (CameraMarkers)
+                CameraMarkers->HideUnhide(handle, 1);
+            QOR_camera_set_save_flag(handle, 0);
+            break;
+        case EntityLight:
+            if (LightMarkers)
+                LightMarkers->HideUnhide(handle, 1);
+            QOR_light_set_save_flag(handle, 0);
+            QOR_light_disable(handle, 1);
+            break;
+        case EntityTrack:
+            QOR_track_set_save_flag(handle, 0);
+            break;
+        case EntityBackground:
+            // Only the background in use takes the world's background with it.
+            if (QOR_background_get_used() == handle)
+                QOR_background_use(0);
+            QOR_background_set_save_flag(handle, 0);
+            break;
+        default:
+            break;
+        }
+    }
+    GetSceneHub().EntitiesRemoved.Emit(kind, handles);
+}
+
+void Document::AddEntities(int32_t kind, std::span<const int32_t> handles) {
+    RequireHandles(handles);
+    for (const int32_t handle : handles) {
+        switch (kind) {
+        case EntityCamera:
+            if (CameraMarkers)
+                CameraMarkers->HideUnhide(handle, 0);
+            QOR_camera_set_save_flag(handle, 1);
+            break;
+        case EntityLight:
+            if (LightMarkers)
+                LightMarkers->HideUnhide(handle, 0);
+            QOR_light_set_save_flag(handle, 1);
+            QOR_light_disable(handle, 0);
+            break;
+        case EntityTrack:
+            QOR_track_set_save_flag(handle, 1);
+            break;
+        case EntityBackground:
+            QOR_background_use(handle);
+            QOR_background_set_save_flag(handle, 1);
+            break;
+        default:
+            break;
+        }
+    }
+    GetSceneHub().EntitiesAdded.Emit(kind, handles);
 }
 
 void Document::SetSelection(int32_t kind, int32_t handle, const MultipleSelection* members,

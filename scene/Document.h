@@ -103,6 +103,24 @@ public:
     // Hides (hide true) or shows groups, cameras or lights (kind) in the engine: a group is
     // disabled, a camera's or light's marker group. Tells EntitiesChanged.
     void SetHidden(int32_t kind, std::span<const int32_t> handles, bool hide);
+    // Takes groups out of the world, as a delete does until its record is released: each loses
+    // its father and is disabled, its sub groups staying below it. Tells EntitiesRemoved, then
+    // EntityLeftWorld for each group. The selection is the caller's.
+    void RemoveGroups(std::span<const int32_t> groups);
+    // Brings groups into the world below father (the root group for 0), each shown and going last
+    // among father's groups: a group taken out comes back, a group just made comes in. Tells
+    // EntitiesAdded. The selection is the caller's.
+    void AddGroups(std::span<const int32_t> groups, int32_t father);
+    // Takes cameras, lights, tracks or backgrounds (kind) out of the world, as a delete does until
+    // its record is released: each loses its save flag, a camera's or light's marker is hidden, a
+    // light is disabled and a background in use stops being used. Tells EntitiesRemoved. The
+    // selection is the caller's.
+    void RemoveEntities(int32_t kind, std::span<const int32_t> handles);
+    // Brings cameras, lights, tracks or backgrounds (kind) into the world: one taken out comes
+    // back, one just made (its marker made already) comes in. Each gets save flag 1, a camera's or
+    // light's marker is shown, a light is enabled and a background becomes the one in use. Tells
+    // EntitiesAdded. The selection is the caller's.
+    void AddEntities(int32_t kind, std::span<const int32_t> handles);
     // Makes (kind, handle) the selected entity, the one selected so far becoming the previous
     // one, and tells SelectionSet. For kind 6 members (when given) become SelObjects' members.
     // prepare runs after the fields are set and before the notice. With followAlways, a

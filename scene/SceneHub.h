@@ -50,6 +50,12 @@ struct SceneHub {
     // The world document changed these entities of one kind in the engine in place: their hidden
     // mark. The scene trees' nodes show them as the engine has them now.
     Notifier<int32_t, std::span<const int32_t>> EntitiesChanged;
+    // The world document took these entities of one kind (EntityType) out of the world (deleted,
+    // or their making undone) or brought them into it (made, or their delete undone). Sent by the
+    // document's operations after the engine changed; the scene trees' nodes follow, made from
+    // the world.
+    Notifier<int32_t, std::span<const int32_t>> EntitiesRemoved;
+    Notifier<int32_t, std::span<const int32_t>> EntitiesAdded;
     // An entity (its engine handle) has a new name.
     Notifier<int32_t> EntityRenamed;
     // A polygon (its engine handle) left its group and the drawn world: its tree node goes.

@@ -150,6 +150,100 @@ SceneTreeNodes::SceneTreeNodes() {
     });
     entitiesChanged_ = hub.EntitiesChanged.Connect(
         [this](int32_t kind, std::span<const int32_t> handles) { FollowHiddenMarks(kind, handles); });
+    // Only the current document's operations tell; another document's trees stay as they are.
+    entitiesRemoved_ = hub.EntitiesRemoved.Connect([this](int32_t kind, std::span<const int32_t> handles) {
+        if (GetSceneTreeNodes() != this)
+            return;
+        if (kind == EntityGroup)
+            FollowRemovedGroups(handles);
+        else
+            FollowRemovedEntities(kind, handles);
+    });
+    entitiesAdded_ = hub.EntitiesAdded.Connect([this](int32_t kind, std::span<const int32_t> handles) {
+        if (GetSceneTreeNodes() != this)
+            return;
+        if (kind == EntityGroup)
+            FollowAddedGroups(handles);
+        else
+            FollowAddedEntities(kind, handles);
+    });
+}
+
+void SceneTreeNodes::FollowRemovedGroups(std::span<const int32_t> groups) {
+    TraceFailuresOf(kForm, "trwGroupView_FollowRemovedGroups", [&] {
+        for (const int32_t group : groups) {
+            const QString key = TreeNodeKey(EntityGroup, group);
+            if (HasNode(key))
+                RemoveNode(key);
+        }
+        const std::vector<QString> top = top_[Index(NodeTree::Groups)];
+        for (const QString& key : top) {
+            if (TreeNodeKind(key) != EntityGroup || !HasNode(key))
+                continue;
+            const int32_t g = TreeNodeHandle(key);
+            for (const int32_t group : groups) {
+                if (g != group && QOR_group_is_groupA_included_in_groupB(g, group) == 1) {
+                    RemoveNode(key);
+                    break;
+                }
+            }
+        }
+    });
+}
+
+void SceneTreeNodes::FollowRemovedEntities(int32_t kind, std::span<const int32_t> handles) {
+    TraceFailuresOf(kForm, "FollowRemovedEntities", [&] {
+        for (const int32_t handle : handles) {
+            const QString key = TreeNodeKey(kind, handle);
+            if (HasNode(key))
+                RemoveNode(key);
+        }
+    });
+}
+
+void SceneTreeNodes::FollowAddedEntities(int32_t kind, std::span<const int32_t> handles) {
+    TraceFailuresOf(kForm, "FollowAddedEntities", [&] {
+        for (const int32_t handle : handles) {
+            const QString key = TreeNodeKey(kind, handle);
+            if (HasNode(key))
+                continue;
+            switch (kind) {
+            case EntityCamera:
+                AddNode(kCameraFolder, key, GetEntityName(handle),
+                        IsCamHidden(handle) ? QStringLiteral("Cam Invisible") : QStringLiteral("Cam"));
+                break;
+            case EntityLight:
+                AddNode(kLightFolder, key, GetEntityName(handle),
+                        IsLightHidden(handle) ? QStringLiteral("Light Invisible") : QStringLiteral("Light"));
+                break;
+            case EntityTrack:
+                AddNode(kTrackFolder, key, GetEntityName(handle), QStringLiteral("Track"));
+                break;
+            case EntityBackground:
+                AddNode(kBackgroundFolder, key, GetEntityName(handle), QStringLiteral("Background"));
+                break;
+            default:
+                break;
+            }
+        }
+    });
+}
+
+void SceneTreeNodes::FollowAddedGroups(std::span<const int32_t> groups) {
+    TraceFailuresOf(kForm, "trwGroupView_FollowAddedGroups", [&] {
+        for (const int32_t group : groups) {
+            const QString key = TreeNodeKey(EntityGroup, group);
+            const int32_t father = QOR_group_get_father_group(group);
+            if (father == 0 || HasNode(key))
+                continue;
+            const QString parentKey =
+                father == Doc().RootGroup ? QString() : TreeNodeKey(EntityGroup, father);
+            const QString name = GetEntityName(group);
+            AddNode(parentKey, key, name,
+                    QOR_group_is_disable(group) == 1 ? QStringLiteral("Group Invisible") : kGroupPicture);
+            PopulateGroupsBelow(group, name);
+        }
+    });
 }
 
 void SceneTreeNodes::FollowHiddenMarks(int32_t kind, std::span<const int32_t> handles) {

@@ -136,6 +136,17 @@ private:
     // Entities the document changed in place: the nodes they have show their hidden mark as the
     // engine has it.
     void FollowHiddenMarks(int32_t kind, std::span<const int32_t> handles);
+    // Groups the document took out of the world lose their nodes, with the nodes below them and
+    // those of their sub groups at the top level (an unnamed group's).
+    void FollowRemovedGroups(std::span<const int32_t> groups);
+    // Groups the document brought into the world get their nodes as a fill from the engine makes
+    // them: last below their father's node (at the top level for the root group), with the nodes
+    // below them. A father other than the root group without a node raises.
+    void FollowAddedGroups(std::span<const int32_t> groups);
+    // Cameras, lights, tracks or backgrounds the document took out of the world lose their nodes;
+    // those it brought in get theirs, last in their folder, their hidden mark read from the world.
+    void FollowRemovedEntities(int32_t kind, std::span<const int32_t> handles);
+    void FollowAddedEntities(int32_t kind, std::span<const int32_t> handles);
 
     QHash<QString, Node> nodes_;
     std::array<std::vector<QString>, 3> top_;
@@ -149,6 +160,8 @@ private:
     Connection polygonRegrouped_;
     Connection entitiesMoved_;
     Connection entitiesChanged_;
+    Connection entitiesRemoved_;
+    Connection entitiesAdded_;
 };
 
 // The current world document's trees; null while there is no document.

@@ -6,7 +6,6 @@
 #include "scene/Document.h"
 #include "scene/EntityType.h"
 #include "scene/SceneHub.h"
-#include "scene/SceneTreeNodes.h"
 #include "scene/SelectionState.h"
 #include "textures/TextureNodeKeys.h"
 #include "textures/TexturesPanel.h"
@@ -36,15 +35,14 @@ constexpr int32_t kStrDeleteBitmapWarning = 713;
 } // namespace
 
 void TexturesPanel::DeleteBKGusingMap(int32_t bitmap) {
-    SceneTreeNodes* trees = GetSceneTreeNodes();
     int32_t bk = QOR_background_get_first_background();
     while (bk != 0) {
         const int32_t next = QOR_background_get_next(bk);
-        const QString key = TreeNodeKey(EntityBackground, bk);
-        // A background without a node is one already deleted by the user and still held by an
+        // A background out of the world is one already deleted by the user and still held by an
         // undo record: it stays for that record, losing the bitmap with the unload.
-        if (QOR_background_get_bitmap(bk) == bitmap && trees && trees->HasNode(key)) {
-            trees->RemoveNode(key);
+        if (QOR_background_get_bitmap(bk) == bitmap && QOR_background_get_save_flag(bk) == 1) {
+            const int32_t gone[] = {bk};
+            Doc().RemoveEntities(EntityBackground, gone);
             if (Doc().SelectedEntityType == EntityBackground && Doc().SelectedEntity == bk) {
                 Doc().SelectedEntityType = 0;
                 Doc().SelectedEntity = 0;

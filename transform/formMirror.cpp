@@ -10,7 +10,6 @@
 #include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
 #include "scene/SceneHub.h"
-#include "scene/SceneTreeNodes.h"
 #include "scene/SelectionState.h"
 #include "transform/TransformHost.h"
 #include "undo/ActionMirror.h"
@@ -183,14 +182,9 @@ void formMirror::cmdOk_Click() {
         if (UndoRedoStack())
             UndoRedoStack()->Push(entry);
         if (chkCopy_->isChecked()) {
-            // The copy is a group of the top level: the group tree lists it, an unnamed one by
-            // its sub groups alone.
-            SceneTreeNodes& nodes = RequireSceneTreeNodes();
-            const QString name = GetEntityName(mirroredGrp_);
-            if (!name.isEmpty())
-                nodes.AddNode(QString(), TreeNodeKey(EntityGroup, mirroredGrp_), name,
-                              QStringLiteral("Group"));
-            nodes.PopulateGroupsBelow(mirroredGrp_, name);
+            // The copy is a group of the top level.
+            const int32_t copy[] = {mirroredGrp_};
+            Doc().AddGroups(copy, Doc().RootGroup);
             // Selected through the document, so the trees, panels and menus follow the copy.
             Doc().SetSelection(EntityGroup, mirroredGrp_);
             GetSceneHub().PolygonCountsChanged.Emit();

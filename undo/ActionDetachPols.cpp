@@ -6,7 +6,6 @@
 #include "scene/SceneHub.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
-#include "undo/HierarchyHost.h"
 
 void ActionDetachPols::SetDetachedPolsToCurrSel() {
     polygons_.clear();
@@ -36,8 +35,8 @@ void ActionDetachPols::SetOldGrp(int32_t group) {
 
 void ActionDetachPols::Undo() {
     ReturnPolygons();
-    HierarchyHost& host = RequireHierarchyHost();
-    host.FakeDeleteGroup(newGrp_);
+    const int32_t detached[] = {newGrp_};
+    Doc().RemoveGroups(detached);
     ValidateGroupPolygons(oldGrp_);
     Doc().SelectedEntity = oldGrp_;
     GetSceneHub().SelectionSet.Emit();
@@ -47,8 +46,8 @@ void ActionDetachPols::Undo() {
 void ActionDetachPols::Redo() {
     for (const int32_t polygon : polygons_)
         QOR_polygon_set_group(polygon, newGrp_);
-    HierarchyHost& host = RequireHierarchyHost();
-    host.UnDeleteGroup(newGrp_, Doc().RootGroup);
+    const int32_t detached[] = {newGrp_};
+    Doc().AddGroups(detached, Doc().RootGroup);
     for (const int32_t polygon : polygons_)
         GetSceneHub().PolygonRegrouped.Emit(polygon);
     ValidateGroupPolygons(oldGrp_);

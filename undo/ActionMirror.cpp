@@ -6,7 +6,6 @@
 #include "scene/PolygonHelpers.h"
 #include "scene/SceneHub.h"
 #include "scene/SelectionState.h"
-#include "undo/UndoHost.h"
 
 void MirrorGroup(int32_t group, const Vector3D& factors) {
     if (factors == Vector3D{1, 1, 1})
@@ -32,7 +31,8 @@ void ActionMirror::Undo() {
         normals_.Restore();
         return;
     }
-    RequireUndoHost().FakeDeleteGroup(mirroredGroup_);
+    const int32_t copy[] = {mirroredGroup_};
+    Doc().RemoveGroups(copy);
     Doc().SetSelection(EntityGroup, group_);
 }
 
@@ -41,6 +41,7 @@ void ActionMirror::Redo() {
         MirrorInPlace();
         return;
     }
-    RequireUndoHost().UnDeleteGroup(mirroredGroup_, Doc().RootGroup);
+    const int32_t copy[] = {mirroredGroup_};
+    Doc().AddGroups(copy, Doc().RootGroup);
     Doc().SetSelection(EntityGroup, mirroredGroup_);
 }

@@ -7,7 +7,6 @@
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
 #include "scene/WeldedPoints.h"
-#include "undo/HierarchyHost.h"
 #include "undo/UndoHost.h"
 
 void ActionReplaceGrp::SetGrpThatWasReplaced(int32_t group, int32_t father) {
@@ -43,9 +42,10 @@ void ActionReplaceGrp::Redo() {
 }
 
 void ActionReplaceGrp::Swap(int32_t out, int32_t in) const {
-    HierarchyHost& host = RequireHierarchyHost();
-    host.FakeDeleteGroup(out);
-    host.UnDeleteGroup(in, father_);
+    const int32_t outGroups[] = {out};
+    const int32_t inGroups[] = {in};
+    Doc().RemoveGroups(outGroups);
+    Doc().AddGroups(inGroups, father_);
     // Selected through the document, so the trees, panels and menus follow the group put back.
     Doc().SetSelection(EntityGroup, in, nullptr, [in] {
         if (Doc().SelBoundingBox)

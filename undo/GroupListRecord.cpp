@@ -34,8 +34,8 @@ void DissolveGroup(int32_t group) {
 }
 
 void RegroupUnder(int32_t group, int32_t father, const std::vector<int32_t>& groups) {
-    HierarchyHost& host = RequireHierarchyHost();
-    host.UnDeleteGroup(group, father);
+    const int32_t regrouped[] = {group};
+    Doc().AddGroups(regrouped, father);
     SelectGroups(groups);
-    host.GroupSelectedUnderGrp(group, GetEntityName(group));
+    RequireHierarchyHost().GroupSelectedUnderGrp(group, GetEntityName(group));
 }

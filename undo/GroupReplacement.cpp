@@ -4,7 +4,6 @@
 #include "scene/EntityType.h"
 #include "scene/Document.h"
 #include "scene/SceneHub.h"
-#include "scene/SceneTreeNodes.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
 #include "scene/WeldedPoints.h"
@@ -23,14 +22,6 @@ bool IsOut(int32_t group) {
 
 } // namespace
 
-void AddGroupNodeBelowFather(int32_t group, const QString& name, int32_t father) {
-    SceneTreeNodes& tree = RequireSceneTreeNodes();
-    const QString parentKey =
-        father == Doc().RootGroup || father == 0 ? QString() : TreeNodeKey(EntityGroup, father);
-    tree.AddNode(parentKey, TreeNodeKey(EntityGroup, group), name, QStringLiteral("Group"));
-    tree.PopulateGroupsBelow(group, name);
-}
-
 void CommitGroupReplacement(int32_t replaced, int32_t father, int32_t replacing,
                             const LoadedTextures& loaded) {
     auto entry = NewUndoEntry(ActionCode::ReplaceGrp);
@@ -39,9 +30,10 @@ void CommitGroupReplacement(int32_t replaced, int32_t father, int32_t replacing,
     entry->Record<ActionReplaceGrp>()->SetLoadedTextures(loaded);
     PushUndoEntry(std::move(entry));
 
-    UndoHost& host = RequireUndoHost();
-    if (!IsOut(replaced))
-        host.FakeDeleteGroup(replaced);
+    if (!IsOut(replaced)) {
+        const int32_t groups[] = {replaced};
+        Doc().RemoveGroups(groups);
+    }
     // Selected through the document, so the trees, panels and menus follow the new group; the
     // replaced group, out of the world, is no previous selection.
     Doc().SetSelection(EntityGroup, replacing, nullptr, [] { Doc().PrevSelectedEntityType = EntityNone; });
@@ -51,5 +43,5 @@ void CommitGroupReplacement(int32_t replaced, int32_t father, int32_t replacing,
     Doc().NumOfSelPols = 0;
     BuildGroupWeldedPoints(replacing);
     // The welded positions of the selected polygons, which the moves of the selection take.
-    host.UpdateSelPolsRelatedPtsArray();
+    RequireUndoHost().UpdateSelPolsRelatedPtsArray();
 }

@@ -8,14 +8,10 @@
 // The end of replacing a group by a group made from it (triangulate, reduce, displace, bend),
 // shared by the commands that do it.
 
-// The node of group, named name, in the group tree below the node of father (at the top level
-// when father is the root group or 0), then the nodes of its sub groups.
-void AddGroupNodeBelowFather(int32_t group, const QString& name, int32_t father);
-
 // One undo entry of code 22 records that replacing took the place of replaced, whose father was
 // father, with the selection counts of now; replaced is taken out of the world when it is not out
 // already; replacing becomes the selected group with no points or polygons selected, the status
-// bar is told and the welded points are built for it. The replacing group's node must be in the
-// group tree already. loaded: what the command loaded into the world to make replacing.
+// bar is told and the welded points are built for it. The replacing group must be in the world
+// already (the document's AddGroups). loaded: what the command loaded into the world to make replacing.
 void CommitGroupReplacement(int32_t replaced, int32_t father, int32_t replacing,
                             const LoadedTextures& loaded = {});

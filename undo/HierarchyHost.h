@@ -4,9 +4,8 @@
 #include <cstdint>
 
 // What the group hierarchy records need of the entity commands above them: grouping the groups
-// of SelObjects under a group, ungrouping the selected group, taking a group out of the world and
-// back and deleting it for good. The main window implements it, so the records
-// never include those layers.
+// of SelObjects under a group, ungrouping the selected group and deleting a group for good. The
+// main window implements it, so the records never include those layers.
 class HierarchyHost {
 public:
     virtual ~HierarchyHost() = default;
@@ -17,9 +16,6 @@ public:
     // Dissolves the selected group: its sub groups go to its father and become the multiple
     // selection; the emptied group is taken out of the world (fake delete), not deleted.
     virtual void SelectedGrpUngroup() = 0;
-    // The group leaves the world and the tree (father 0, disabled) and comes back under father.
-    virtual void FakeDeleteGroup(int32_t group) = 0;
-    virtual void UnDeleteGroup(int32_t group, int32_t father) = 0;
     virtual void DeleteGroupPermanently(int32_t group) = 0;
 };
 

@@ -24,11 +24,6 @@ public:
     // tools ask for it too.
     virtual void UpdateTrackCenter() = 0;
 
-    // Takes a group out of the world (no father, disabled, its tree node removed) and brings it
-    // back below father with its tree nodes; the records of added copies use them.
-    virtual void FakeDeleteGroup(int32_t group) = 0;
-    virtual void UnDeleteGroup(int32_t group, int32_t father) = 0;
-
     // The workspace panel: its current tab, and the number of entries and the text of the
     // edit-mode combo box. Its light frame follows the scene hub.
     virtual int32_t WorkspaceTab() const = 0;

@@ -1,9 +1,16 @@
+#include "entities/EntityDelete.h"
 #include "scene/EntityHelpers.h"
 #include "scene/Document.h"
 #include "scene/GroupNames.h"
 #include "tests/entities/EntityFixture.h"
 #include "undo/ActionGroupTogather.h"
 #include "undo/ActionUnGroup.h"
+
+#include <QTreeWidgetItem>
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -56,6 +63,77 @@ TEST_F(GroupingTest, GroupUndoRedoKeepOneGroupUnderTheNameItGot) {
     EXPECT_EQ(made, Father(a));
     EXPECT_EQ(made, Father(d));
     EXPECT_EQ("Box, Box01[A[B[C]], D]", Dump(Groups()));
+}
+
+// The group tree's nodes as "text[children]", siblings in the order of their texts: the nesting
+// and the pictures, whatever order siblings are listed in.
+std::string Nesting(const QTreeWidgetItem* node) {
+    std::vector<std::string> children;
+    for (int i = 0; i < node->childCount(); ++i)
+        children.push_back(Nesting(node->child(i)));
+    std::sort(children.begin(), children.end());
+    std::string text = node->text(0).toStdString();
+    if (KeyedTree::ImageOf(node).endsWith(QLatin1String(" Invisible")))
+        text += "*";
+    if (!children.empty()) {
+        text += "[";
+        for (const std::string& child : children)
+            text += child + " ";
+        text += "]";
+    }
+    return text;
+}
+
+std::string Nesting(const KeyedTree& tree) {
+    std::string text;
+    std::vector<std::string> top;
+    for (int i = 0; i < tree.topLevelItemCount(); ++i)
+        top.push_back(Nesting(tree.topLevelItem(i)));
+    std::sort(top.begin(), top.end());
+    for (const std::string& node : top)
+        text += node + " ";
+    return text;
+}
+
+// A command that brings a group into the world or takes one out, its Undo and its Redo each
+// leave the group tree nested as a fill from the world nests it. (Siblings a group went back
+// among may be listed in another order than a fill lists them.)
+TEST_F(GroupingTest, GroupingUngroupingAndDeletingTheirUndoAndRedoLeaveTheTreeAsAFillMakesIt) {
+    const auto asFilled = [this](const char* when) {
+        const std::string shown = Nesting(Groups());
+        Refill();
+        EXPECT_EQ(Nesting(Groups()), shown) << when;
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+    };
+    const Step steps[] = {
+        {"group",
+         [this] {
+             SelectGroups({a, d});
+             groupName = QStringLiteral("G");
+             Choose("mnuGroup");
+         }},
+        {"ungroup",
+         [this] {
+             SelectGroup(a);
+             Choose("mnuUngroup");
+         }},
+        {"delete", [this] { DeleteGroup(b); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const std::string before = Nesting(Groups());
+        step.run();
+        asFilled("done");
+        Undo();
+        asFilled("undone");
+        Redo();
+        asFilled("redone");
+        Undo();
+        EXPECT_EQ(before, Nesting(Groups()));
+    }
 }
 
 TEST_F(GroupingTest, BlankNameOrCancelChangesNothing) {

@@ -40,7 +40,8 @@ TEST_F(HierarchyRecordsTest, ReplaceSwapsTheGroupsAndTheSubObjectCounts) {
     auto entry = NewUndoEntry(ActionCode::ReplaceGrp);
     entry->Record<ActionReplaceGrp>()->SetGrpThatWasReplaced(replaced, a);
     entry->Record<ActionReplaceGrp>()->SetGrpReplacedWith(replacing);
-    FakeDeleteGroup(replaced);
+    const int32_t out[] = {replaced};
+    Doc().RemoveGroups(out);
     UndoRedoStack()->Push(entry);
 
     Undo();
@@ -75,7 +76,8 @@ TEST_F(HierarchyRecordsTest, ReplaceHighlightsTheGroupItSelects) {
     auto entry = NewUndoEntry(ActionCode::ReplaceGrp);
     entry->Record<ActionReplaceGrp>()->SetGrpThatWasReplaced(replaced, Doc().RootGroup);
     entry->Record<ActionReplaceGrp>()->SetGrpReplacedWith(replacing);
-    FakeDeleteGroup(replaced);
+    const int32_t out[] = {replaced};
+    Doc().RemoveGroups(out);
     SelectGroup(replacing);
     UndoRedoStack()->Push(entry);
     const auto highlighted = [](int32_t group) {

@@ -10,6 +10,7 @@
 #include "scene/SceneHub.h"
 #include "scene/SceneTreeNodes.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -98,7 +99,8 @@ TEST(DocumentTest, ANewDocumentHoldsNothingOfAWorld) {
 }
 
 // A current document over a world of groups A (with A1 below it), B and C below a root group,
-// its group tree filled, and the hub's coarse notices written down as "moved|changed KIND:H,H".
+// its group tree filled, and the hub's coarse notices written down as
+// "moved|changed|removed|added KIND:H,H" (and "left KIND:H" for a group leaving the world).
 class DocumentOperationsTest : public CurrentDocumentTest {
 protected:
     void SetUp() override {
@@ -120,6 +122,11 @@ protected:
         };
         held.push_back(GetSceneHub().EntitiesMoved.Connect(note("moved")));
         held.push_back(GetSceneHub().EntitiesChanged.Connect(note("changed")));
+        held.push_back(GetSceneHub().EntitiesRemoved.Connect(note("removed")));
+        held.push_back(GetSceneHub().EntitiesAdded.Connect(note("added")));
+        held.push_back(GetSceneHub().EntityLeftWorld.Connect([this](int32_t kind, int32_t handle) {
+            told.push_back("left " + std::to_string(kind) + ":" + Name(handle));
+        }));
     }
     void TearDown() override {
         held.clear();
@@ -196,6 +203,82 @@ TEST_F(DocumentOperationsTest, HiddenIsReadFromTheWorldAndTheTreesPictureFollows
     // A group out of the world is not hidden, whatever the engine holds of it.
     QOR_group_set_father_group(c, 0);
     EXPECT_FALSE(IsGrpHidden(c));
+}
+
+// The group tree as a fill from the world makes it, beside the tree as it stands.
+std::string FreshTree(Document& doc, const std::function<std::string()>& tree) {
+    doc.TreeNodes().PopulateGroups();
+    return tree();
+}
+
+// Taking groups out and bringing them back changes the engine and tells once; the tree follows
+// the notices and ends as a fill from the world would make it.
+TEST_F(DocumentOperationsTest, RemovingAndAddingGroupsTellsOnceAndTheTreeFollowsTheWorld) {
+    const int32_t gone[] = {a, c};
+    doc.RemoveGroups(gone);
+    EXPECT_EQ(0, QOR_group_get_father_group(a));
+    EXPECT_EQ(1, QOR_group_is_disable(c));
+    EXPECT_EQ(a, QOR_group_get_father_group(a1)) << "sub groups stay below the group taken out";
+    EXPECT_EQ((std::vector<std::string>{"removed 1:A,C,", "left 1:A", "left 1:C"}), told);
+    EXPECT_EQ("B", Tree());
+    EXPECT_EQ("B", FreshTree(doc, [this] { return Tree(); }));
+
+    told.clear();
+    const int32_t back[] = {a};
+    doc.AddGroups(back, b);
+    EXPECT_EQ(b, QOR_group_get_father_group(a));
+    EXPECT_EQ(0, QOR_group_is_disable(a));
+    EXPECT_EQ((std::vector<std::string>{"added 1:A,"}), told);
+    const std::string followed = Tree();
+    EXPECT_EQ("B[A[A1]]", followed);
+    EXPECT_EQ(followed, FreshTree(doc, [this] { return Tree(); }));
+
+    // Father 0 means the root group; a group comes back shown, whatever it was before.
+    QOR_group_disable(c, 1);
+    const int32_t shown[] = {c};
+    doc.AddGroups(shown, 0);
+    EXPECT_EQ(doc.RootGroup, QOR_group_get_father_group(c));
+    EXPECT_EQ("B[A[A1]] C", Tree());
+}
+
+// A group without a name has its sub groups' nodes at the top level: they go with it too.
+TEST_F(DocumentOperationsTest, RemovingAnUnnamedGroupTakesItsSubGroupsNodesAtTheTopLevel) {
+    const int32_t unnamed = Group("", doc.RootGroup);
+    const int32_t below = Group("U1", unnamed);
+    doc.TreeNodes().PopulateGroups();
+    ASSERT_TRUE(doc.TreeNodes().HasNode(TreeNodeKey(EntityGroup, below)));
+    const int32_t gone[] = {unnamed};
+    doc.RemoveGroups(gone);
+    EXPECT_FALSE(doc.TreeNodes().HasNode(TreeNodeKey(EntityGroup, below)));
+    EXPECT_EQ("A[A1] B C", Tree());
+    doc.AddGroups(gone, doc.RootGroup);
+    const std::string followed = Tree();
+    EXPECT_EQ(followed, FreshTree(doc, [this] { return Tree(); }));
+    QOR_group_delete_members(below);
+    QOR_group_delete_members(unnamed);
+}
+
+// A track leaves the world and comes back through the document; its node follows, last in its
+// folder as a fill from the world puts it.
+TEST_F(DocumentOperationsTest, ATrackLeavesAndComesBackAndItsNodeFollows) {
+    const double points[6] = {0, 0, 0, 10, 0, 0};
+    const int32_t track = QOR_track_create("T", 0, points, 2);
+    doc.TreeNodes().PopulateCameras();
+    const QString key = TreeNodeKey(EntityTrack, track);
+    ASSERT_TRUE(doc.TreeNodes().HasNode(key));
+    const int32_t handles[] = {track};
+    doc.RemoveEntities(EntityTrack, handles);
+    EXPECT_EQ(0, QOR_track_get_save_flag(track));
+    EXPECT_FALSE(doc.TreeNodes().HasNode(key));
+    doc.AddEntities(EntityTrack, handles);
+    EXPECT_EQ(1, QOR_track_get_save_flag(track));
+    EXPECT_EQ((std::vector<std::string>{"removed 3:T,", "added 3:T,"}), told);
+    const std::vector<QString> followed = doc.TreeNodes().ChildKeys(QStringLiteral("TRACK"));
+    ASSERT_FALSE(followed.empty());
+    EXPECT_EQ(key, followed.back());
+    doc.TreeNodes().PopulateCameras();
+    EXPECT_EQ(followed, doc.TreeNodes().ChildKeys(QStringLiteral("TRACK")));
+    QOR_track_delete(track);
 }
 
 } // namespace

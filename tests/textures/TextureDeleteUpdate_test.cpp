@@ -28,10 +28,12 @@ protected:
         });
     }
 
-    // A background showing the bitmap, with its node in the cameras/tracks/backgrounds tree.
-    static int32_t Background(const char* name, int32_t bitmap, bool withNode = true) {
+    // A background showing the bitmap, in the world (saved with it) with its node in the
+    // cameras/tracks/backgrounds tree, or out of it.
+    static int32_t Background(const char* name, int32_t bitmap, bool inWorld = true) {
         const int32_t bk = QOR_background_create(name, bitmap);
-        if (withNode)
+        QOR_background_set_save_flag(bk, inWorld ? 1 : 0);
+        if (inWorld)
             RequireSceneTreeNodes().AddNode(QStringLiteral("BACKGROUND"), Key("Background", bk),
                                             QString::fromLatin1(name), QStringLiteral("Background"));
         return bk;
@@ -119,6 +121,21 @@ TEST_F(TextureDeleteUpdate, DeletingABitmapDeletesTheBackgroundsThatShowItWithTh
     EXPECT_EQ(QStringLiteral("Texture"),
               Panel().trwTextures->topLevelItem(0)->child(0)->data(0, Qt::UserRole + 1));
     EXPECT_EQ(0, reports);
+}
+
+// Whether a background is in the world is the world's to say, not its node's.
+TEST_F(TextureDeleteUpdate, ABackgroundInTheWorldGoesWithItsBitmapWhateverTheTreeShows) {
+    const int32_t sky = Bitmap(QStringLiteral("sky"));
+    const int32_t day = Background("day", sky);
+    RequireSceneTreeNodes().RemoveNode(Key("Background", day));
+    const int32_t held = Background("held", sky, false);
+    RequireSceneTreeNodes().AddNode(QStringLiteral("BACKGROUND"), Key("Background", held),
+                                    QStringLiteral("held"), QStringLiteral("Background"));
+    Fill();
+    Panel().ClickNode(Key("Map", sky));
+    Panel().mnuTextureDelete_Click();
+    EXPECT_FALSE(BackgroundExists(day));
+    EXPECT_TRUE(BackgroundExists(held)) << "out of the world, it stays for its undo record";
 }
 
 TEST_F(TextureDeleteUpdate, DeletingAnAnimationsFrameTakesTheFrameOutOfTheAnimation) {

@@ -440,13 +440,60 @@ TEST_F(MirrorTest, ACopyIsMadeAndDeletedWithTheBoxAndKeepsItsHandleAcrossUndoAnd
     ASSERT_EQ(ActionCode::Mirror, entry->ActionType);
     entry->Undo();
     EXPECT_EQ(world->cube, Doc().SelectedEntity);
-    EXPECT_NE(undo.calls.end(),
-              std::find(undo.calls.begin(), undo.calls.end(), "fake delete " + std::to_string(second)));
+    // The copy leaves the world and its node the tree; Redo brings both back.
+    EXPECT_EQ(0, QOR_group_get_father_group(second));
+    EXPECT_FALSE(Doc().TreeNodes().HasNode(TreeNodeKey(EntityGroup, second)));
     entry->Redo();
     EXPECT_EQ(second, Doc().SelectedEntity);
-    EXPECT_NE(undo.calls.end(),
-              std::find(undo.calls.begin(), undo.calls.end(),
-                        "undelete " + std::to_string(second) + " below " + std::to_string(Doc().RootGroup)));
+    EXPECT_EQ(Doc().RootGroup, QOR_group_get_father_group(second));
+    EXPECT_EQ(topNodes, Doc().TreeNodes().TopKeys(NodeTree::Groups));
+}
+
+// The group tree's group nodes as "key(picture)[children]", from the document's nodes.
+std::string GroupNodes(const std::vector<QString>& keys) {
+    const SceneTreeNodes& nodes = Doc().TreeNodes();
+    std::string out;
+    for (const QString& key : keys) {
+        if (TreeNodeKind(key) != EntityGroup)
+            continue;
+        out += key.toStdString() + "(" + nodes.NodeImage(key).toStdString() + ")";
+        const std::string below = GroupNodes(nodes.ChildKeys(key));
+        if (!below.empty())
+            out += "[" + below + "]";
+        out += " ";
+    }
+    return out;
+}
+
+// The group tree as it stands is the one a fill from the world makes.
+testing::AssertionResult GroupTreeFollowsTheWorld() {
+    const std::string followed = GroupNodes(Doc().TreeNodes().TopKeys(NodeTree::Groups));
+    Doc().TreeNodes().PopulateGroups();
+    const std::string filled = GroupNodes(Doc().TreeNodes().TopKeys(NodeTree::Groups));
+    if (followed == filled)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "tree " << followed << "\nfill " << filled;
+}
+
+// Undo takes a kept copy out of the world and Redo brings it back: each time the group tree is
+// the one a fill from the world makes.
+TEST_F(MirrorTest, UndoAndRedoOfAKeptCopyLeaveTheGroupTreeAsAFillFromTheWorld) {
+    Doc().TreeNodes().PopulateGroups();
+    formMirror& d = OpenMirror();
+    d.opnAxis(0)->click();
+    d.chkCopy()->click();
+    d.cmdOk_Click();
+    EXPECT_TRUE(GroupTreeFollowsTheWorld());
+    const auto entry = Newest();
+    ASSERT_EQ(ActionCode::Mirror, entry->ActionType);
+    const int32_t copy = d.MirroredGrp();
+    entry->Undo();
+    EXPECT_EQ(0, QOR_group_get_father_group(copy)) << "the copy is out of the world";
+    EXPECT_FALSE(Doc().TreeNodes().HasNode(TreeNodeKey(EntityGroup, copy)));
+    EXPECT_TRUE(GroupTreeFollowsTheWorld()) << "after Undo";
+    entry->Redo();
+    EXPECT_EQ(Doc().RootGroup, QOR_group_get_father_group(copy));
+    EXPECT_TRUE(GroupTreeFollowsTheWorld()) << "after Redo";
 }
 
 // Keeping a copy selects it, and Undo the group again, through the document, so the trees, panels

@@ -70,10 +70,6 @@ public:
     void ComputeSelPolsAvgCenter() override { calls.push_back("pols centre"); }
     void ComputeSelTrackPtsAvgCenter() override { calls.push_back("track pts centre"); }
     void UpdateTrackCenter() override { calls.push_back("track centre"); }
-    void FakeDeleteGroup(int32_t group) override { calls.push_back("fake delete " + std::to_string(group)); }
-    void UnDeleteGroup(int32_t group, int32_t father) override {
-        calls.push_back("undelete " + std::to_string(group) + " below " + std::to_string(father));
-    }
     int32_t WorkspaceTab() const override { return workspaceTab; }
     int32_t EditModeCount() const override { return editModeCount; }
     void SetEditMode(const QString& text) override { calls.push_back("edit mode " + text.toStdString()); }
