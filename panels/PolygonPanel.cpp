@@ -14,7 +14,6 @@
 #include "panels/DoubleSpinner.h"
 #include "panels/GroupPanel.h"
 #include "panels/WorkspacePanel.h"
-#include "panels/trwGroupView.h"
 #include "scene/BoundingBox.h"
 #include "scene/Document.h"
 #include "scene/EntityHelpers.h"
@@ -48,7 +47,6 @@
 #include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTreeWidgetItem>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -289,11 +287,7 @@ void txtSelPolName_KeyPress(int32_t keyAscii) {
             return;
         const int32_t p = SelPol(1);
         if (keyAscii == 13) {
-            const QString text = panel.txtSelPolName->text();
-            if (trwGroupView* tree = trwGroupView::Instance())
-                if (QTreeWidgetItem* node = tree->FindNode(QStringLiteral("Pol") + QString::number(p)))
-                    node->setText(0, text);
-            QOR_polygon_set_name(p, text.toLatin1().constData());
+            Doc().Rename(EntityPolygon, p, panel.txtSelPolName->text());
             // No undo entry, but the world differs from its file.
             MarkWorldChanged();
         } else {

@@ -102,6 +102,36 @@ void Document::SetSelection(int32_t kind, int32_t handle, const MultipleSelectio
     GetSceneHub().SelectionSet.Emit();
 }
 
+void Document::Rename(int32_t kind, int32_t handle, const QString& name) {
+    const QString key = TreeNodeKey(kind, handle);
+    if (key.isEmpty())
+        return;
+    if (kind != EntityPolygon)
+        treeNodes_->NodeText(key);
+    const QByteArray text = name.toLocal8Bit();
+    switch (kind) {
+    case EntityGroup:
+        QOR_group_set_name(handle, text.constData());
+        break;
+    case EntityCamera:
+        QOR_camera_set_name(handle, text.constData());
+        break;
+    case EntityTrack:
+        QOR_track_set_name(handle, text.constData());
+        break;
+    case EntityLight:
+        QOR_light_set_name(handle, text.constData());
+        break;
+    case EntityBackground:
+        QOR_background_set_name(handle, text.constData());
+        break;
+    default:
+        QOR_polygon_set_name(handle, text.constData());
+        break;
+    }
+    GetSceneHub().EntityRenamed.Emit(handle);
+}
+
 std::size_t Document::NextPartId() {
     static std::atomic<std::size_t> next{0};
     return next++;

@@ -150,6 +150,21 @@ SceneTreeNodes::SceneTreeNodes() {
     });
     entitiesChanged_ = hub.EntitiesChanged.Connect(
         [this](int32_t kind, std::span<const int32_t> handles) { FollowHiddenMarks(kind, handles); });
+    entityRenamed_ = hub.EntityRenamed.Connect([this](int32_t handle) { FollowName(handle); });
+}
+
+void SceneTreeNodes::FollowName(int32_t handle) {
+    TraceFailuresOf(kForm, "FollowName", [&] {
+        // The engine's handles name one entity whatever its kind, so one node at most has it.
+        for (const int32_t kind :
+             {EntityGroup, EntityCamera, EntityTrack, EntityLight, EntityBackground, EntityPolygon}) {
+            const QString key = TreeNodeKey(kind, handle);
+            if (HasNode(key)) {
+                SetNodeText(key, GetEntityName(handle));
+                return;
+            }
+        }
+    });
 }
 
 void SceneTreeNodes::FollowHiddenMarks(int32_t kind, std::span<const int32_t> handles) {

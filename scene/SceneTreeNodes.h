@@ -136,6 +136,8 @@ private:
     // Entities the document changed in place: the nodes they have show their hidden mark as the
     // engine has it.
     void FollowHiddenMarks(int32_t kind, std::span<const int32_t> handles);
+    // A renamed entity: its node, where it has one, shows the engine's name.
+    void FollowName(int32_t handle);
 
     QHash<QString, Node> nodes_;
     std::array<std::vector<QString>, 3> top_;
@@ -149,6 +151,7 @@ private:
     Connection polygonRegrouped_;
     Connection entitiesMoved_;
     Connection entitiesChanged_;
+    Connection entityRenamed_;
 };
 
 // The current world document's trees; null while there is no document.

@@ -198,4 +198,58 @@ TEST_F(DocumentOperationsTest, HiddenIsReadFromTheWorldAndTheTreesPictureFollows
     EXPECT_FALSE(IsGrpHidden(c));
 }
 
+// Renaming changes the engine and tells once; a node of the entity shows the engine's name. An
+// entity other than a polygon without its node fails before the engine is touched.
+TEST_F(DocumentOperationsTest, RenamingNamesTheEntityInTheEngineTellsOnceAndItsNodeFollows) {
+    const double at[3] = {0, 0, 0};
+    const double points[6] = {0, 0, 0, 1, 0, 0};
+    const int32_t polygon = QOR_polygon_create();
+    QOR_polygon_set_group(polygon, a);
+    const struct {
+        int32_t kind;
+        int32_t handle;
+        bool withNode;
+    } cases[] = {
+        {EntityGroup, a1, true},
+        {EntityCamera, QOR_camera_create("old"), true},
+        {EntityTrack, QOR_track_create("old", 0, points, 2), true},
+        {EntityLight, QOR_light_create("old", at), true},
+        {EntityBackground, QOR_background_create("old", 0), true},
+        {EntityPolygon, polygon, true},
+        {EntityPolygon, polygon, false},
+    };
+    std::vector<int32_t> renamed;
+    held.push_back(GetSceneHub().EntityRenamed.Connect([&](int32_t h) { renamed.push_back(h); }));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const QString key = TreeNodeKey(c.kind, c.handle);
+        if (c.kind != EntityGroup && c.withNode)
+            doc.TreeNodes().AddNode(QString(), key, QStringLiteral("old"), QStringLiteral("Group"));
+        else if (c.kind == EntityPolygon)
+            doc.TreeNodes().RemoveNode(key);
+        renamed.clear();
+        doc.Rename(c.kind, c.handle, QStringLiteral("Dächer"));
+        EXPECT_EQ(QStringLiteral("Dächer"), GetEntityName(c.handle));
+        if (c.withNode)
+            EXPECT_EQ(QStringLiteral("Dächer"), doc.TreeNodes().NodeText(key));
+        EXPECT_EQ(std::vector<int32_t>{c.handle}, renamed);
+    }
+    EXPECT_EQ("A[Dächer] B C", Tree());
+
+    const int32_t camera = QOR_camera_create("now");
+    try {
+        doc.Rename(EntityCamera, camera, QStringLiteral("then"));
+        ADD_FAILURE() << "no failure";
+    } catch (const AppError& e) {
+        EXPECT_EQ(errTreeKeyNotFound, e.Number());
+    }
+    EXPECT_EQ("now", Name(camera));
+    // A multiple selection or no kind names nothing.
+    renamed.clear();
+    for (const int32_t kind : {EntityNone, EntityMultiple})
+        doc.Rename(kind, a, QStringLiteral("x"));
+    EXPECT_EQ("A", Name(a));
+    EXPECT_TRUE(renamed.empty());
+}
+
 } // namespace
