@@ -347,6 +347,24 @@ TEST_F(LightDimuTypingTest, ATypedValueAppliesOnEnterOrOnLeavingAsOneUndoEntry) 
     }
 }
 
+// After an edit the spinner stands for what the polygons now have: typing the value it showed
+// before gives the polygons that value as typed, not the finer one they had before the edit.
+TEST_F(LightDimuTypingTest, TheValueShownBeforeAnEditTypedAgainIsTakenAsTyped) {
+    QOR_polygon_set_light_diminution(pols[0], 12.3456789);
+    SelectPols({pols[0]});
+    ASSERT_EQ(QStringLiteral("12.35"), Panel().spnLightDimu->text());
+    TypeAndTake(QStringLiteral("50"), Take::Enter);
+    ASSERT_EQ(50.0, QOR_polygon_get_light_diminution(pols[0]));
+    TypeAndTake(QStringLiteral("12.35"), Take::Enter);
+    EXPECT_EQ(12.35, QOR_polygon_get_light_diminution(pols[0]));
+    form->mnuUndo_Click();
+    EXPECT_EQ(50.0, QOR_polygon_get_light_diminution(pols[0]));
+    EXPECT_EQ(QStringLiteral("50.00"), Panel().spnLightDimu->text());
+    form->mnuRedo_Click();
+    EXPECT_EQ(12.35, QOR_polygon_get_light_diminution(pols[0]));
+    EXPECT_EQ(QStringLiteral("12.35"), Panel().spnLightDimu->text());
+}
+
 TEST_F(LightDimuTypingTest, AValueBeyondTheRangeIsRefusedWithAMessageAndChangesNothing) {
     const QString typed[] = {QStringLiteral("150"), QStringLiteral("-5")};
     for (const QString& text : typed)

@@ -252,4 +252,33 @@ TEST_F(DocumentOperationsTest, RenamingNamesTheEntityInTheEngineTellsOnceAndItsN
     EXPECT_TRUE(renamed.empty());
 }
 
+// Setting a polygon property gives each polygon its own value, or one value to all, and tells
+// once, even for no polygon.
+TEST_F(DocumentOperationsTest, APolygonPropertyGoesToEachPolygonOrToAllAndTellsOnce) {
+    const int32_t p = QOR_polygon_create();
+    const int32_t q = QOR_polygon_create();
+    const int32_t both[] = {p, q};
+    std::vector<std::vector<int32_t>> told;
+    held.push_back(GetSceneHub().EntitiesChanged.Connect([&](int32_t kind, std::span<const int32_t> handles) {
+        if (kind == EntityPolygon)
+            told.emplace_back(handles.begin(), handles.end());
+    }));
+    using Property = Document::PolygonProperty;
+    const double each[] = {20, 30};
+    doc.SetPolygonProperty(Property::LightDiminution, both, each);
+    EXPECT_EQ(20.0, QOR_polygon_get_light_diminution(p));
+    EXPECT_EQ(30.0, QOR_polygon_get_light_diminution(q));
+    const double one[] = {1};
+    doc.SetPolygonProperty(Property::Rotated, both, one);
+    EXPECT_EQ(1, QOR_polygon_is_rotated(p));
+    EXPECT_EQ(1, QOR_polygon_is_rotated(q));
+    const double codes[] = {34, 82};
+    doc.SetPolygonProperty(Property::Filter, both, codes);
+    EXPECT_EQ(34, QOR_polygon_get_translucent(p));
+    EXPECT_EQ(82, QOR_polygon_get_translucent(q));
+    doc.SetPolygonProperty(Property::Rotated, {}, one);
+    const std::vector<int32_t> pq{p, q};
+    EXPECT_EQ((std::vector<std::vector<int32_t>>{pq, pq, pq, {}}), told);
+}
+
 } // namespace
