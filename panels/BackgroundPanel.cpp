@@ -167,13 +167,13 @@ void BackgroundPanel::txtBkgNumber_LostFocus(Field field) {
 void BackgroundPanel::txtBkgName_KeyPress(int32_t keyAscii) {
     if (keyAscii != 13)
         return;
+    Doc().Rename(EntityBackground, Doc().SelectedEntity, txtBkgName->text());
     // The renamed node goes to the end of the folder.
     const QString key = TreeNodeKey(EntityBackground, Doc().SelectedEntity);
-    const QString text = txtBkgName->text();
     SceneTreeNodes& trees = RequireSceneTreeNodes();
+    const QString text = trees.NodeText(key);
     trees.RemoveNode(key);
     trees.AddNode(QStringLiteral("BACKGROUND"), key, text, QStringLiteral("Background"));
-    QOR_background_set_name(Doc().SelectedEntity, text.toLocal8Bit().constData());
     MarkWorldChanged();
     txtBkgName_LostFocus();
     UpdateCameras();

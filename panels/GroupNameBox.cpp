@@ -1,13 +1,11 @@
 #include "panels/GroupNameBox.h"
 
 #include "app/ErrorHandling.h"
-#include "engine/Qor.h"
 #include "panels/PropertyTextBox.h"
 #include "panels/WorkspacePanel.h"
 #include "scene/Document.h"
 #include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
-#include "scene/SceneTreeNodes.h"
 #include "scene/SelectionState.h"
 #include "undo/WorldChanged.h"
 
@@ -47,9 +45,8 @@ void txtSelectedGrpName_KeyPress(int32_t keyAscii) {
             if (text.isEmpty()) {
                 ShowEngineName(box);
             } else {
-                // The node first: a group without a node keeps its engine name.
-                RequireSceneTreeNodes().SetNodeText(TreeNodeKey(EntityGroup, Doc().SelectedEntity), text);
-                QOR_group_set_name(Doc().SelectedEntity, text.toLocal8Bit().constData());
+                // A group without a node keeps its engine name.
+                Doc().Rename(EntityGroup, Doc().SelectedEntity, text);
                 // No undo entry, but the world differs from its file.
                 MarkWorldChanged();
             }

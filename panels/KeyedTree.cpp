@@ -234,13 +234,11 @@ void KeyedTree::PopUpMenu(const char* name, const QPoint& globalPos) {
 void KeyedTree::RenameNodeEntity(QTreeWidgetItem* node, int32_t kind, const QString& name) {
     const int32_t handle = TreeNodeHandle(KeyOf(node));
     auto entry = NewUndoEntry(ActionCode::RenameEntity);
-    SetNodeText(node, name);
     entry->Record<ActionRenameEntity>()->SetPrevName(GetEntityName(handle));
-    SetEngineName(kind, handle, name);
+    Doc().Rename(kind, handle, name);
     entry->Record<ActionRenameEntity>()->SetEntityRenamed(kind, handle);
     entry->Record<ActionRenameEntity>()->SetNewName(name);
     PushUndoEntry(std::move(entry));
-    GetSceneHub().EntityRenamed.Emit(handle);
 }
 
 const SceneTreeNodes* KeyedTree::MirroredNodes(const QString& key) const {

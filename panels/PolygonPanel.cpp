@@ -14,7 +14,6 @@
 #include "panels/DoubleSpinner.h"
 #include "panels/GroupPanel.h"
 #include "panels/WorkspacePanel.h"
-#include "panels/trwGroupView.h"
 #include "scene/BoundingBox.h"
 #include "scene/Document.h"
 #include "scene/EntityHelpers.h"
@@ -48,7 +47,6 @@
 #include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTreeWidgetItem>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -105,6 +103,12 @@ template <class Fn> void Handle(const char* procedure, Fn&& body) {
 
 int32_t SelPol(int32_t i) {
     return Doc().SelPolsArray[static_cast<size_t>(i)];
+}
+
+// Entries 1 to NumOfSelPols of SelPolsArray.
+std::span<const int32_t> SelectedPolygons() {
+    const std::span<const int32_t> entries = Doc().SelPolsArray;
+    return entries.subspan(1, static_cast<size_t>(Doc().NumOfSelPols));
 }
 
 // The message that the polygon selection does not suit the transparent colour; empty when it does.
@@ -194,6 +198,22 @@ void spnLightDimu_SetValue(double value) {
         Guarded(*panel.spnLightDimu, kDisableChange, [&] { panel.spnLightDimu->setValue(value); });
         panel.spnLightDimu->setProperty(kExactValue, value);
         panel.spnLightDimu->setProperty(kShownValue, panel.spnLightDimu->value());
+    });
+}
+
+void PolygonProperties_FollowEngine() {
+    WithPanel("PolygonProperties_FollowEngine", [](WorkspacePanel& panel) {
+        if (Doc().NumOfSelPols == 0) {
+            chkPolRotated_SetGuarded(false);
+            spnLightDimu_SetValue(0);
+            Guarded(*panel.cmbPolFilter, kDisableChange,
+                    [&] { panel.cmbPolFilter->setCurrentText(gStr[kFirstFilterName]); });
+            return;
+        }
+        const int32_t p = SelPol(1);
+        chkPolRotated_SetGuarded(QOR_polygon_is_rotated(p) == 1);
+        spnLightDimu_SetValue(QOR_polygon_get_light_diminution(p));
+        cmbPolFilter_SetGuarded();
     });
 }
 
@@ -289,11 +309,7 @@ void txtSelPolName_KeyPress(int32_t keyAscii) {
             return;
         const int32_t p = SelPol(1);
         if (keyAscii == 13) {
-            const QString text = panel.txtSelPolName->text();
-            if (trwGroupView* tree = trwGroupView::Instance())
-                if (QTreeWidgetItem* node = tree->FindNode(QStringLiteral("Pol") + QString::number(p)))
-                    node->setText(0, text);
-            QOR_polygon_set_name(p, text.toLatin1().constData());
+            Doc().Rename(EntityPolygon, p, panel.txtSelPolName->text());
             // No undo entry, but the world differs from its file.
             MarkWorldChanged();
         } else {
@@ -327,8 +343,11 @@ void chkPolRotated_Click() {
         entry->Record<ActionChngPolRotatedProp>()->SetPrevRotatedFlag(!checked);
         entry->Record<ActionChngPolRotatedProp>()->SetSelToCurrSel();
         PushUndoEntry(std::move(entry));
-        for (int32_t i = 1; i <= Doc().NumOfSelPols; ++i)
-            QOR_polygon_set_rotated(SelPol(i), checked ? 1 : 0);
+        // Without polygons the box keeps the tick it was given.
+        if (Doc().NumOfSelPols > 0) {
+            const double rotated[] = {checked ? 1.0 : 0.0};
+            Doc().SetPolygonProperty(Document::PolygonProperty::Rotated, SelectedPolygons(), rotated);
+        }
         ValidateGroupPolygons(Doc().SelectedEntity);
         UpdateCameras();
     });
@@ -359,8 +378,8 @@ void ApplyLightDimu(const char* procedure) {
         const double v = LightDimuSpinnerValue(*panel.spnLightDimu);
         if (v == before)
             return;
-        for (int32_t i = 1; i <= Doc().NumOfSelPols; ++i)
-            QOR_polygon_set_light_diminution(SelPol(i), v);
+        const double values[] = {v};
+        Doc().SetPolygonProperty(Document::PolygonProperty::LightDiminution, SelectedPolygons(), values);
         UpdateCameras();
         entry->Record<ActionChngPolLightDimu>()->SetnewLightDimu(v);
         PushUndoEntry(std::move(entry));
@@ -379,8 +398,8 @@ void cmbPolFilter_Change() {
         entry->Record<ActionChngPolTranslucency>()->SetPrevTranslucency(QOR_polygon_get_translucent(SelPol(1)));
         entry->Record<ActionChngPolTranslucency>()->SetnewTranslucency(code);
         PushUndoEntry(std::move(entry));
-        for (int32_t i = 1; i <= Doc().NumOfSelPols; ++i)
-            QOR_polygon_set_translucent(SelPol(i), static_cast<uint8_t>(code));
+        const double codes[] = {static_cast<double>(code)};
+        Doc().SetPolygonProperty(Document::PolygonProperty::Filter, SelectedPolygons(), codes);
     });
 }
 

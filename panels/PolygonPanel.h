@@ -70,6 +70,9 @@ void cmdSmoothClearAll_Click();
 void chkPolRotated_SetGuarded(bool rotated);
 void spnLightDimu_SetValue(double value);
 void cmbPolFilter_SetGuarded();
+// The rotated box, the spinner and the filter box show what the engine has for the first selected
+// polygon, as the world document changed polygons; with none selected, no polygon's values.
+void PolygonProperties_FollowEngine();
 // The transparency controls showing a colour (-1 none: box unticked, colour button face-coloured
 // and disabled), without the box's click handling.
 void chkEditPolTrans_SetGuarded(int32_t colour);

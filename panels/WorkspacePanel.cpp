@@ -133,10 +133,12 @@ void WorkspacePanel::ListenForFrameRefreshes() {
             frmLight_SetParameters(light);
     }));
     c.push_back(hub.SelectedPolygonsChanged.Connect([] { UpdateEditGeomTabBasedOnPolsSelected(); }));
-    // Values put back by an undo or redo are shown as the program's own: no edit is recorded.
-    c.push_back(hub.PolygonsRotatedChanged.Connect([](bool rotated) { chkPolRotated_SetGuarded(rotated); }));
-    c.push_back(hub.PolygonsLightDimuChanged.Connect([](double value) { spnLightDimu_SetValue(value); }));
-    c.push_back(hub.PolygonsFilterChanged.Connect([] { cmbPolFilter_SetGuarded(); }));
+    // Values the world document gave polygons, or an undo or redo put back, are shown as the
+    // program's own: no edit is recorded.
+    c.push_back(hub.EntitiesChanged.Connect([](int32_t kind, std::span<const int32_t>) {
+        if (kind == EntityPolygon)
+            PolygonProperties_FollowEngine();
+    }));
     c.push_back(
         hub.PolygonsTransColourChanged.Connect([](int32_t colour) { chkEditPolTrans_SetGuarded(colour); }));
     c.push_back(hub.GroupColourChanged.Connect([](int32_t colour) { SetGrpClrColor(colour); }));

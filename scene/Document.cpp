@@ -190,6 +190,58 @@ void Document::SetSelection(int32_t kind, int32_t handle, const MultipleSelectio
     GetSceneHub().SelectionSet.Emit();
 }
 
+void Document::Rename(int32_t kind, int32_t handle, const QString& name) {
+    const QString key = TreeNodeKey(kind, handle);
+    if (key.isEmpty())
+        return;
+    if (kind != EntityPolygon)
+        treeNodes_->NodeText(key);
+    const QByteArray text = name.toLocal8Bit();
+    switch (kind) {
+    case EntityGroup:
+        QOR_group_set_name(handle, text.constData());
+        break;
+    case EntityCamera:
+        QOR_camera_set_name(handle, text.constData());
+        break;
+    case EntityTrack:
+        QOR_track_set_name(handle, text.constData());
+        break;
+    case EntityLight:
+        QOR_light_set_name(handle, text.constData());
+        break;
+    case EntityBackground:
+        QOR_background_set_name(handle, text.constData());
+        break;
+    default:
+        QOR_polygon_set_name(handle, text.constData());
+        break;
+    }
+    GetSceneHub().EntityRenamed.Emit(handle);
+}
+
+void Document::SetPolygonProperty(PolygonProperty property, std::span<const int32_t> polygons,
+                                  std::span<const double> values) {
+    const bool each = values.size() == polygons.size();
+    for (size_t i = 0; i < polygons.size() && !values.empty(); ++i) {
+        const int32_t polygon = polygons[i];
+        const double value = each ? values[i] : values.front();
+        switch (property) {
+        case PolygonProperty::Rotated:
+            QOR_polygon_set_rotated(polygon, value != 0 ? 1 : 0);
+            QOR_polygon_is_valid(polygon);
+            break;
+        case PolygonProperty::LightDiminution:
+            QOR_polygon_set_light_diminution(polygon, value);
+            break;
+        case PolygonProperty::Filter:
+            QOR_polygon_set_translucent(polygon, static_cast<uint8_t>(value));
+            break;
+        }
+    }
+    GetSceneHub().EntitiesChanged.Emit(EntityPolygon, polygons);
+}
+
 std::size_t Document::NextPartId() {
     static std::atomic<std::size_t> next{0};
     return next++;

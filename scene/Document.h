@@ -127,6 +127,20 @@ public:
     // selection that names what was selected already is followed as a change all the same.
     void SetSelection(int32_t kind, int32_t handle, const MultipleSelection* members = nullptr,
                       const std::function<void()>& prepare = {}, bool followAlways = false);
+    // Gives an entity of kind (1 group, 2 camera, 3 track, 4 light, 5 background, 7 polygon) the
+    // name in the engine and tells EntityRenamed; the scene trees' nodes and the name boxes show
+    // the engine's name. Any other kind is renamed nothing. An entity other than a polygon (whose
+    // node shows only where a command listed it) must have its node: one that left its tree raises
+    // the tree's failure before the engine is touched.
+    void Rename(int32_t kind, int32_t handle, const QString& name);
+    // The properties of polygons that the polygon panel edits.
+    enum class PolygonProperty : int32_t { Rotated, LightDiminution, Filter };
+    // Gives polygons a property: values holds one value for all of them or one for each, in their
+    // order (rotated 1 or 0, the light diminution, the filter code). A polygon turned or not is
+    // checked again in the engine. Tells EntitiesChanged for the polygons, none too; the polygon
+    // panel shows what the engine now has for the selection.
+    void SetPolygonProperty(PolygonProperty property, std::span<const int32_t> polygons,
+                            std::span<const double> values);
 
     // The document's part of type T, made on first use and destroyed with the document, before
     // its own members. Higher layers keep their state of the world here without the document

@@ -2,9 +2,9 @@
 
 #include "app/Globals.h"
 #include "engine/Qor.h"
+#include "scene/Document.h"
 #include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
-#include "scene/SceneTreeNodes.h"
 
 namespace {
 
@@ -25,8 +25,6 @@ QString GetNewGrpNameFrmGivenStr(const QString& text) {
 }
 
 QString GrpSetName(int32_t group, const QString& name) {
-    QOR_group_set_name(group, name.toLocal8Bit().constData());
-    const QString result = GetEntityName(group);
-    RequireSceneTreeNodes().SetNodeText(TreeNodeKey(EntityGroup, group), result);
-    return result;
+    Doc().Rename(EntityGroup, group, name);
+    return GetEntityName(group);
 }

@@ -9,5 +9,5 @@ QString GetNewGrpNameFrmGivenStr(const QString& text);
 
 // Renames the group in the engine and its node in the group tree, and returns the name the
 // engine holds afterwards (what the node then shows). The name is not made unique. A group
-// without a node is renamed in the engine, then the tree's failure is raised.
+// without a node raises the tree's failure and keeps its name.
 QString GrpSetName(int32_t group, const QString& name);

@@ -107,12 +107,10 @@ struct SceneHub {
     Notifier<> PolygonCountsChanged;
     // Other polygons are selected, or the selected ones changed shape or place.
     Notifier<> SelectedPolygonsChanged;
-    // What an undo or redo gave the selected polygons back: the rotated flag, the light
-    // diminution, the filter (as the first selected polygon has it) and the transparent colour
-    // (-1 none; else red in the lowest byte, then green and blue).
-    Notifier<bool> PolygonsRotatedChanged;
-    Notifier<double> PolygonsLightDimuChanged;
-    Notifier<> PolygonsFilterChanged;
+    // EntitiesChanged for polygons tells that the document gave them a rotated flag, a light
+    // diminution or a filter: the polygon panel shows what the selection has. What an undo or redo
+    // gave the selected polygons back: the transparent colour (-1 none; else red in the lowest
+    // byte, then green and blue).
     Notifier<int32_t> PolygonsTransColourChanged;
     // The selected groups' fill colour was put back (red in the lowest byte, green, blue).
     Notifier<int32_t> GroupColourChanged;

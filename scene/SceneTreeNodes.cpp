@@ -167,6 +167,7 @@ SceneTreeNodes::SceneTreeNodes() {
         else
             FollowAddedEntities(kind, handles);
     });
+    entityRenamed_ = hub.EntityRenamed.Connect([this](int32_t handle) { FollowName(handle); });
 }
 
 void SceneTreeNodes::FollowRemovedGroups(std::span<const int32_t> groups) {
@@ -242,6 +243,20 @@ void SceneTreeNodes::FollowAddedGroups(std::span<const int32_t> groups) {
             AddNode(parentKey, key, name,
                     QOR_group_is_disable(group) == 1 ? QStringLiteral("Group Invisible") : kGroupPicture);
             PopulateGroupsBelow(group, name);
+        }
+    });
+}
+
+void SceneTreeNodes::FollowName(int32_t handle) {
+    TraceFailuresOf(kForm, "FollowName", [&] {
+        // The engine's handles name one entity whatever its kind, so one node at most has it.
+        for (const int32_t kind :
+             {EntityGroup, EntityCamera, EntityTrack, EntityLight, EntityBackground, EntityPolygon}) {
+            const QString key = TreeNodeKey(kind, handle);
+            if (HasNode(key)) {
+                SetNodeText(key, GetEntityName(handle));
+                return;
+            }
         }
     });
 }

@@ -147,6 +147,8 @@ private:
     // those it brought in get theirs, last in their folder, their hidden mark read from the world.
     void FollowRemovedEntities(int32_t kind, std::span<const int32_t> handles);
     void FollowAddedEntities(int32_t kind, std::span<const int32_t> handles);
+    // A renamed entity: its node, where it has one, shows the engine's name.
+    void FollowName(int32_t handle);
 
     QHash<QString, Node> nodes_;
     std::array<std::vector<QString>, 3> top_;
@@ -162,6 +164,7 @@ private:
     Connection entitiesChanged_;
     Connection entitiesRemoved_;
     Connection entitiesAdded_;
+    Connection entityRenamed_;
 };
 
 // The current world document's trees; null while there is no document.

@@ -6,13 +6,13 @@
 
 namespace polvalue {
 double ReadLightDimu(int32_t polygon);
-void WriteLightDimu(int32_t polygon, double value);
 } // namespace polvalue
 
 // The record of a light-diminution change of the selected polygons (action code 33). Undo gives
-// each polygon its own former value, Redo the new value to all; both set the panel's spinner.
+// each polygon its own former value, Redo the new value to all; the panel's spinner then shows
+// what the selection has.
 class ActionChngPolLightDimu
-    : public PolValueRecord<double, polvalue::ReadLightDimu, polvalue::WriteLightDimu> {
+    : public PolValueRecord<double, polvalue::ReadLightDimu, Document::PolygonProperty::LightDiminution> {
 public:
     void Undo() override;
     void Redo() override;

@@ -6,14 +6,13 @@
 
 namespace polvalue {
 bool ReadRotated(int32_t polygon);
-void WriteRotated(int32_t polygon, bool rotated);
 } // namespace polvalue
 
 // The record of a click on the polygon panel's rotated box (action code 32). The box's state
-// before the click is kept; Undo gives each polygon its own former flag and ticks the box as it
-// was, Redo sets the opposite of that state on all polygons and on the box. An entry without
-// polygons only sets the box.
-class ActionChngPolRotatedProp : public PolValueRecord<bool, polvalue::ReadRotated, polvalue::WriteRotated> {
+// before the click is kept; Undo gives each polygon its own former flag, Redo the opposite of
+// that state to all; the box then shows what the selection has.
+class ActionChngPolRotatedProp
+    : public PolValueRecord<bool, polvalue::ReadRotated, Document::PolygonProperty::Rotated> {
 public:
     void Undo() override;
     void Redo() override;

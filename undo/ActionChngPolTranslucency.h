@@ -6,14 +6,13 @@
 
 namespace polvalue {
 int32_t ReadTranslucency(int32_t polygon);
-void WriteTranslucency(int32_t polygon, int32_t code);
 } // namespace polvalue
 
 // The record of a filter-glass (translucency code) change of the selected polygons (action code
-// 34). Undo gives each polygon its own former code, Redo the new code to all; both show the first
-// selected polygon's filter in the panel without that counting as an edit.
+// 34). Undo gives each polygon its own former code, Redo the new code to all; the panel then
+// shows the first selected polygon's filter without that counting as an edit.
 class ActionChngPolTranslucency
-    : public PolValueRecord<int32_t, polvalue::ReadTranslucency, polvalue::WriteTranslucency> {
+    : public PolValueRecord<int32_t, polvalue::ReadTranslucency, Document::PolygonProperty::Filter> {
 public:
     void Undo() override;
     void Redo() override;

@@ -9,10 +9,10 @@
 // (1 group, 2 camera, 3 track, 4 light, 5 background, 7 polygon), the handle and the names before
 // and after, both without leading and trailing blanks.
 //
-// Undo applies the previous name and Redo the new one, each in the same three steps: the text of
-// the entity's tree node (found by its key), the engine's name, and the scene hub's EntityRenamed,
-// on which the group and polygon name boxes follow. A node that has left its tree raises the
-// tree's failure before the engine is touched. Any other kind undoes and redoes as nothing.
+// Undo applies the previous name and Redo the new one through the world document's Rename, as
+// the command did, so the tree node and the group and polygon name boxes follow alike. A node
+// that has left its tree raises the tree's failure before the engine is touched. Any other kind
+// undoes and redoes as nothing.
 class ActionRenameEntity : public UndoRecord {
 public:
     void Undo() override;
@@ -38,5 +38,3 @@ private:
 
 // The text without the blanks (spaces) before and after it, as renames store names.
 QString TrimBlanks(const QString& text);
-// Renames an entity of kind (as above) in the engine; nothing for another kind.
-void SetEngineName(int32_t kind, int32_t handle, const QString& name);

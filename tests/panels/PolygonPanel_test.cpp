@@ -7,7 +7,9 @@
 #include "panels/GroupPanel.h"
 #include "panels/PolygonPanel.h"
 #include "panels/WorkspacePanel.h"
+#include "panels/trwGroupView.h"
 #include "scene/Document.h"
+#include "scene/EntityHelpers.h"
 #include "scene/SceneTreeNodes.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
@@ -345,6 +347,24 @@ TEST_F(LightDimuTypingTest, ATypedValueAppliesOnEnterOrOnLeavingAsOneUndoEntry) 
     }
 }
 
+// After an edit the spinner stands for what the polygons now have: typing the value it showed
+// before gives the polygons that value as typed, not the finer one they had before the edit.
+TEST_F(LightDimuTypingTest, TheValueShownBeforeAnEditTypedAgainIsTakenAsTyped) {
+    QOR_polygon_set_light_diminution(pols[0], 12.3456789);
+    SelectPols({pols[0]});
+    ASSERT_EQ(QStringLiteral("12.35"), Panel().spnLightDimu->text());
+    TypeAndTake(QStringLiteral("50"), Take::Enter);
+    ASSERT_EQ(50.0, QOR_polygon_get_light_diminution(pols[0]));
+    TypeAndTake(QStringLiteral("12.35"), Take::Enter);
+    EXPECT_EQ(12.35, QOR_polygon_get_light_diminution(pols[0]));
+    form->mnuUndo_Click();
+    EXPECT_EQ(50.0, QOR_polygon_get_light_diminution(pols[0]));
+    EXPECT_EQ(QStringLiteral("50.00"), Panel().spnLightDimu->text());
+    form->mnuRedo_Click();
+    EXPECT_EQ(12.35, QOR_polygon_get_light_diminution(pols[0]));
+    EXPECT_EQ(QStringLiteral("12.35"), Panel().spnLightDimu->text());
+}
+
 TEST_F(LightDimuTypingTest, AValueBeyondTheRangeIsRefusedWithAMessageAndChangesNothing) {
     const QString typed[] = {QStringLiteral("150"), QStringLiteral("-5")};
     for (const QString& text : typed)
@@ -473,6 +493,28 @@ TEST_F(PolygonPanelTest, EnterRenamesThePolygonAndLeavingShowsTheEngineName) {
     EXPECT_STREQ("roof", name.data());
     // Not undoable, but the world now differs from its file.
     EXPECT_TRUE(UndoRedoStack()->SaveRequired());
+}
+
+// Enter names the polygon through the world document: the engine keeps the typed name whole
+// (a German one too) and the polygon's node in the group tree shows it.
+TEST_F(PolygonPanelTest, EnterNamesThePolygonInTheEngineAndItsTreeNodeAlike) {
+    const int32_t p = pols[0];
+    QOR_polygon_set_name(p, "front");
+    const QString groupKey = QStringLiteral("Group") + QString::number(world->cube);
+    if (!RequireSceneTreeNodes().HasNode(groupKey))
+        RequireSceneTreeNodes().AddNode(QString(), groupKey, QStringLiteral("cube"), QStringLiteral("Group"));
+    const QString key = QStringLiteral("Pol") + QString::number(p);
+    RequireSceneTreeNodes().AddNode(groupKey, key, QStringLiteral("front"), QStringLiteral("Pol"));
+    SelectPols({p});
+    for (const QString name : {QStringLiteral("roof"), QStringLiteral("Dächer")}) {
+        Panel().txtSelPolName->setText(name);
+        QTest::keyClick(Panel().txtSelPolName, Qt::Key_Return);
+        EXPECT_EQ(name, GetEntityName(p));
+        EXPECT_EQ(name, RequireSceneTreeNodes().NodeText(key));
+        ASSERT_NE(nullptr, trwGroupView::Instance()->FindNode(key));
+        EXPECT_EQ(name, trwGroupView::Instance()->FindNode(key)->text(0));
+        EXPECT_EQ(name, Panel().txtSelPolName->text());
+    }
 }
 
 // The box follows only a rename of the polygon it shows: Enter applies the box's text to the shown

@@ -279,6 +279,87 @@ TEST_F(DocumentOperationsTest, ATrackLeavesAndComesBackAndItsNodeFollows) {
     doc.TreeNodes().PopulateCameras();
     EXPECT_EQ(followed, doc.TreeNodes().ChildKeys(QStringLiteral("TRACK")));
     QOR_track_delete(track);
+// Renaming changes the engine and tells once; a node of the entity shows the engine's name. An
+// entity other than a polygon without its node fails before the engine is touched.
+TEST_F(DocumentOperationsTest, RenamingNamesTheEntityInTheEngineTellsOnceAndItsNodeFollows) {
+    const double at[3] = {0, 0, 0};
+    const double points[6] = {0, 0, 0, 1, 0, 0};
+    const int32_t polygon = QOR_polygon_create();
+    QOR_polygon_set_group(polygon, a);
+    const struct {
+        int32_t kind;
+        int32_t handle;
+        bool withNode;
+    } cases[] = {
+        {EntityGroup, a1, true},
+        {EntityCamera, QOR_camera_create("old"), true},
+        {EntityTrack, QOR_track_create("old", 0, points, 2), true},
+        {EntityLight, QOR_light_create("old", at), true},
+        {EntityBackground, QOR_background_create("old", 0), true},
+        {EntityPolygon, polygon, true},
+        {EntityPolygon, polygon, false},
+    };
+    std::vector<int32_t> renamed;
+    held.push_back(GetSceneHub().EntityRenamed.Connect([&](int32_t h) { renamed.push_back(h); }));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const QString key = TreeNodeKey(c.kind, c.handle);
+        if (c.kind != EntityGroup && c.withNode)
+            doc.TreeNodes().AddNode(QString(), key, QStringLiteral("old"), QStringLiteral("Group"));
+        else if (c.kind == EntityPolygon)
+            doc.TreeNodes().RemoveNode(key);
+        renamed.clear();
+        doc.Rename(c.kind, c.handle, QStringLiteral("Dächer"));
+        EXPECT_EQ(QStringLiteral("Dächer"), GetEntityName(c.handle));
+        if (c.withNode)
+            EXPECT_EQ(QStringLiteral("Dächer"), doc.TreeNodes().NodeText(key));
+        EXPECT_EQ(std::vector<int32_t>{c.handle}, renamed);
+    }
+    EXPECT_EQ("A[Dächer] B C", Tree());
+
+    const int32_t camera = QOR_camera_create("now");
+    try {
+        doc.Rename(EntityCamera, camera, QStringLiteral("then"));
+        ADD_FAILURE() << "no failure";
+    } catch (const AppError& e) {
+        EXPECT_EQ(errTreeKeyNotFound, e.Number());
+    }
+    EXPECT_EQ("now", Name(camera));
+    // A multiple selection or no kind names nothing.
+    renamed.clear();
+    for (const int32_t kind : {EntityNone, EntityMultiple})
+        doc.Rename(kind, a, QStringLiteral("x"));
+    EXPECT_EQ("A", Name(a));
+    EXPECT_TRUE(renamed.empty());
+}
+
+// Setting a polygon property gives each polygon its own value, or one value to all, and tells
+// once, even for no polygon.
+TEST_F(DocumentOperationsTest, APolygonPropertyGoesToEachPolygonOrToAllAndTellsOnce) {
+    const int32_t p = QOR_polygon_create();
+    const int32_t q = QOR_polygon_create();
+    const int32_t both[] = {p, q};
+    std::vector<std::vector<int32_t>> told;
+    held.push_back(GetSceneHub().EntitiesChanged.Connect([&](int32_t kind, std::span<const int32_t> handles) {
+        if (kind == EntityPolygon)
+            told.emplace_back(handles.begin(), handles.end());
+    }));
+    using Property = Document::PolygonProperty;
+    const double each[] = {20, 30};
+    doc.SetPolygonProperty(Property::LightDiminution, both, each);
+    EXPECT_EQ(20.0, QOR_polygon_get_light_diminution(p));
+    EXPECT_EQ(30.0, QOR_polygon_get_light_diminution(q));
+    const double one[] = {1};
+    doc.SetPolygonProperty(Property::Rotated, both, one);
+    EXPECT_EQ(1, QOR_polygon_is_rotated(p));
+    EXPECT_EQ(1, QOR_polygon_is_rotated(q));
+    const double codes[] = {34, 82};
+    doc.SetPolygonProperty(Property::Filter, both, codes);
+    EXPECT_EQ(34, QOR_polygon_get_translucent(p));
+    EXPECT_EQ(82, QOR_polygon_get_translucent(q));
+    doc.SetPolygonProperty(Property::Rotated, {}, one);
+    const std::vector<int32_t> pq{p, q};
+    EXPECT_EQ((std::vector<std::vector<int32_t>>{pq, pq, pq, {}}), told);
 }
 
 } // namespace
