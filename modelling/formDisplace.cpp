@@ -282,7 +282,7 @@ void formDisplace::Displace() {
 
         QOR_group_set_father_group(copy, sourceFatherGrp_);
         AddGroupNodeBelowFather(copy, GetEntityName(copy), sourceFatherGrp_);
-        Doc().SelectedEntity = copy;
+        Doc().SetSelection(EntityGroup, copy);
         if (Doc().SelBoundingBox)
             Doc().SelBoundingBox->Initialize(copy);
         GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
@@ -298,6 +298,9 @@ void formDisplace::Form_Unload(int) {
         GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     } else {
         RequireUndoHost().UnDeleteGroup(sourceGrp_, sourceFatherGrp_);
+        // The source's node came back new: selected again through the document, so the trees,
+        // panels and status bar show it selected as before the dialog.
+        Doc().SetSelection(EntityGroup, sourceGrp_, nullptr, {}, true);
         // Nothing is recorded, so nothing could take the chosen picture out again later.
         loadedHere_.TakeOut();
         loadedHere_.Release();
