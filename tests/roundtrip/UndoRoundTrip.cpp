@@ -59,6 +59,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <sstream>
 
 namespace {
@@ -189,6 +190,10 @@ std::string HiddenMarksDisagree() {
     return out;
 }
 
+// The workspace panel's camera and light tabs.
+constexpr int kCameraTabIndex = 2;
+constexpr int kLightTabIndex = 5;
+
 // What the editor shows of the world beside the world itself: the scene trees' marked nodes (by
 // their path of texts), the status bar's polygon counts, the entity frames up on the workspace
 // panel with the place the camera or light frame shows, and the enabled state of Undo, of Redo
@@ -222,9 +227,27 @@ std::string ScreenText(const Form1& form, bool withRedo) {
             for (int i = 0; i < 3; ++i)
                 out << " " << std::lround(value(i) * 1000);
         };
+        // The frame of a tab that is not up is not seen: it is filled from the selected camera or
+        // light as its tab comes up, so what the user meets there is the entity's own place.
+        const int tab = form.tabWorkspace()->currentIndex();
+        const auto selectedPlace = [](int32_t kind, int i) -> std::optional<double> {
+            if (Doc().SelectedEntityType != kind)
+                return std::nullopt;
+            std::array<double, 3> at{};
+            if (kind == EntityCamera)
+                QOR_camera_get_location1(Doc().SelectedEntity, at.data());
+            else
+                QOR_light_get_location(Doc().SelectedEntity, at.data());
+            return at[static_cast<size_t>(i)];
+        };
         if (!panel->frmCam->isHidden()) {
             out << " camera";
-            place([panel](int i) { return panel->cameraPanel->spnCamLoc[static_cast<size_t>(i)]->Value(); });
+            place([&](int i) {
+                if (tab != kCameraTabIndex)
+                    if (const std::optional<double> at = selectedPlace(EntityCamera, i))
+                        return *at;
+                return panel->cameraPanel->spnCamLoc[static_cast<size_t>(i)]->Value();
+            });
         }
         if (!panel->frmTrack->isHidden())
             out << " track";
@@ -233,7 +256,12 @@ std::string ScreenText(const Form1& form, bool withRedo) {
         if (!panel->frmLight->isHidden()) {
             out << " light";
             if (const LightPanel* light = CurrentLightPanel())
-                place([light](int i) { return light->spnLightLoc[static_cast<size_t>(i)]->value(); });
+                place([&](int i) {
+                    if (tab != kLightTabIndex)
+                        if (const std::optional<double> at = selectedPlace(EntityLight, i))
+                            return *at;
+                    return light->spnLightLoc[static_cast<size_t>(i)]->value();
+                });
         }
     }
     out << " | enabled";
