@@ -13,7 +13,6 @@
 #include "plugins/SharedObjectCheck.h"
 #include "plugins/mdlPluginsLanguage.h"
 #include "scene/Document.h"
-#include "scene/SceneHub.h"
 #include "undo/ActionUndoRedo_Stack.h"
 #include "undo/WorldChanged.h"
 
@@ -571,8 +570,6 @@ void PluginImport(int32_t index) {
     // stack is emptied, as loading a world empties it, so Undo never takes back an earlier step.
     if (UndoRedoStack() && UndoRedoStack()->Retrive() == newest) {
         UndoRedoStack()->Reset();
-        GetSceneHub().UndoAvailable.Emit(false);
-        GetSceneHub().RedoAvailable.Emit(false);
     }
 }
 
