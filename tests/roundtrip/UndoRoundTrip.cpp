@@ -259,10 +259,13 @@ std::string ScreenText(const Form1& form, bool withRedo) {
             out << " light";
             if (const LightPanel* light = CurrentLightPanel())
                 place([&](int i) {
+                    const QDoubleSpinBox& box = *light->spnLightLoc[static_cast<size_t>(i)];
+                    // The box shows (and gives back) its value to its decimals.
                     if (tab != kLightTabIndex)
                         if (const std::optional<double> at = selectedPlace(EntityLight, i))
-                            return *at;
-                    return light->spnLightLoc[static_cast<size_t>(i)]->value();
+                            return std::round(*at * std::pow(10.0, box.decimals())) /
+                                   std::pow(10.0, box.decimals());
+                    return box.value();
                 });
         }
     }
