@@ -568,9 +568,8 @@ void PluginImport(int32_t index) {
     // An import the plug-in recorded as an action of its own is undone as that one step. One it
     // did not record cannot be undone, and the entries below it no longer fit the world: the
     // stack is emptied, as loading a world empties it, so Undo never takes back an earlier step.
-    if (UndoRedoStack() && UndoRedoStack()->Retrive() == newest) {
+    if (UndoRedoStack() && UndoRedoStack()->Retrive() == newest)
         UndoRedoStack()->Reset();
-    }
 }
 
 void PluginExport(int32_t index) {
