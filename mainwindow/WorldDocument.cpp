@@ -331,10 +331,9 @@ void UnloadWorld(Form1& form) {
         // The texture editor works on the world's groups: it closes with the world.
         if (frmTextureMapping::Instance().Loaded)
             frmTextureMapping::Instance().Unload();
-        Doc().PrevSelectedEntity = 0;
-        Doc().PrevSelectedEntityType = 0;
-        Doc().SelectedEntityType = 0;
-        Doc().SelectedEntity = 0;
+        // Nothing selected, through the document, so the entity frames, trees and Group menu let
+        // go of the closed world's selection as well.
+        Doc().SetSelection(EntityNone, 0);
         form.setWindowTitle(gAppTitle);
         if (TexturesPanel* textures = TexturesPanel::Instance())
             textures->StopPreview();

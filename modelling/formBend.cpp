@@ -252,7 +252,9 @@ void formBend::Form_Unload(int) {
     }
     const int32_t source[] = {sourceGrp_};
     Doc().AddGroups(source, sourceFatherGrp_);
-    Doc().SelectedEntity = sourceGrp_;
+    // The source's node came back new: selected again through the document, so the trees,
+    // panels and status bar show it selected as before the dialog.
+    Doc().SetSelection(EntityGroup, sourceGrp_, nullptr, {}, true);
     QOR_group_delete_members(bentGrp_);
     if (Doc().SelBoundingBox)
         Doc().SelBoundingBox->Initialize(sourceGrp_);

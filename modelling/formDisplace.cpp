@@ -280,7 +280,7 @@ void formDisplace::Displace() {
 
         const int32_t displaced[] = {copy};
         Doc().AddGroups(displaced, sourceFatherGrp_);
-        Doc().SelectedEntity = copy;
+        Doc().SetSelection(EntityGroup, copy);
         if (Doc().SelBoundingBox)
             Doc().SelBoundingBox->Initialize(copy);
         GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
@@ -297,6 +297,9 @@ void formDisplace::Form_Unload(int) {
     } else {
         const int32_t source[] = {sourceGrp_};
         Doc().AddGroups(source, sourceFatherGrp_);
+        // The source's node came back new: selected again through the document, so the trees,
+        // panels and status bar show it selected as before the dialog.
+        Doc().SetSelection(EntityGroup, sourceGrp_, nullptr, {}, true);
         // Nothing is recorded, so nothing could take the chosen picture out again later.
         loadedHere_.TakeOut();
         loadedHere_.Release();

@@ -505,6 +505,10 @@ void WorkspacePanel::tabWorkspace_Click(int16_t) {
         break;
     case kLightTab:
         EnblDsbl_LightTab(true);
+        // The frame follows a light's changes only while its tab is up: it shows the light as it
+        // is now, whatever changed it since it was filled.
+        if (Doc().SelectedEntityType == EntityLight)
+            frmLight_SetParameters(Doc().SelectedEntity);
         break;
     default:
         break;

@@ -163,6 +163,9 @@ void ActionUndoRedo_Stack::Reset() {
     const Entries entries(UndoEntries.begin() + 1, UndoEntries.end());
     UndoEntries.resize(1);
     StackPos = 1;
+    // Nothing is left to undo or redo, whatever a release does.
+    SetUndoEnabled(false);
+    SetRedoEnabled(false);
     ReleaseEntries(entries, failure);
     if (failure)
         std::rethrow_exception(failure);

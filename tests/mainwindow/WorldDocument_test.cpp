@@ -2,6 +2,7 @@
 #include "app/LanguageComponent.h"
 #include "app/StatusLine.h"
 #include "panels/KeyedTree.h"
+#include "panels/WorkspacePanel.h"
 #include "panels/formSurfaceSimplification.h"
 #include "panels/frmLightMapParameterInput.h"
 #include "panels/trwCamTrackBK.h"
@@ -9,6 +10,7 @@
 #include "panels/trwLight.h"
 #include "scene/CameraGrp.h"
 #include "scene/Document.h"
+#include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
 #include "scene/HiddenEntities.h"
 #include "scene/LightGrp.h"
@@ -27,6 +29,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFrame>
 #include <QLabel>
 #include <QMimeData>
 #include <QTabWidget>
@@ -699,6 +702,42 @@ TEST_F(WorldDocument, CloseLeavesNoCameraCaptionOrCursorPlaceOfTheClosedWorld) {
         EXPECT_EQ(std::string::npos, closed.find(left)) << left << " in " << closed;
     ASSERT_TRUE(LoadWorld(*form, world));
     EXPECT_EQ(fresh, shown());
+}
+
+// Close lets go of the selected camera or light on the screen too: its frame goes, as it is not
+// up in an editor that opens a world fresh, and the world opened next does not bring it back.
+TEST_F(WorldDocument, CloseTakesDownTheSelectedCameraOrLightsFrame) {
+    const int32_t eye = QOR_camera_create("eye");
+    QOR_camera_set_save_flag(eye, 1);
+    const double at[3] = {0, 0, 10};
+    QOR_light_set_save_flag(QOR_light_create("lamp", at), 1);
+    const QString world = Path(QStringLiteral("lit.wld"));
+    AnswerDialogs({world});
+    mnuSaveAs_Click(*form);
+    WorkspacePanel& panel = *CurrentWorkspacePanel();
+    struct Case {
+        int32_t kind;
+        const char* name;
+        QFrame* frame;
+    };
+    for (const Case& c :
+         {Case{EntityCamera, "eye", panel.frmCam}, Case{EntityLight, "lamp", panel.frmLight}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(LoadWorld(*form, world));
+        int32_t handle = 0;
+        for (int32_t h = c.kind == EntityCamera ? QOR_camera_get_first_camera() : QOR_light_get_first_light();
+             h != 0 && handle == 0;
+             h = c.kind == EntityCamera ? QOR_camera_get_next_camera(h) : QOR_light_get_next_light(h))
+            if (GetEntityName(h) == QLatin1String(c.name))
+                handle = h;
+        ASSERT_NE(0, handle);
+        Doc().SetSelection(c.kind, handle);
+        ASSERT_FALSE(c.frame->isHidden());
+        form->MenuItem(QStringLiteral("mnuCloseFile"))->trigger();
+        EXPECT_TRUE(c.frame->isHidden());
+        ASSERT_TRUE(LoadWorld(*form, world));
+        EXPECT_TRUE(c.frame->isHidden());
+    }
 }
 
 // A tree as "text[children]" lines, from the document's nodes or from a tree on the screen.

@@ -1,8 +1,9 @@
 #include "modelling/BendGrp.h"
 #include "modelling/formBend.h"
 #include "scene/Document.h"
-#include "tests/modelling/ModellingDialogFixture.h"
+#include "scene/EntityType.h"
 #include "scene/SceneTreeNodes.h"
+#include "tests/modelling/ModellingDialogFixture.h"
 #include "undo/ActionReplaceGrp.h"
 
 #include <QCheckBox>
@@ -10,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTreeWidgetItem>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -198,6 +200,23 @@ TEST_F(BendDialog, CancelEscAndTheCloseBoxRestoreTheSource) {
         EXPECT_EQ(entry, Newest());
         dialog.reset();
     }
+}
+
+// The source's node, taken out while the dialog is open, comes back highlighted as the selected
+// group's.
+TEST_F(BendDialog, CancellingShowsTheSourceSelectedAgain) {
+    const int32_t bar = NewBar(0);
+    const auto highlighted = [bar] {
+        const QTreeWidgetItem* node = Groups().Node(TreeNodeKey(EntityGroup, bar));
+        return node && node->font(0).bold();
+    };
+    ASSERT_TRUE(highlighted());
+    Open();
+    Type("spnAng", 45);
+    QTest::keyClick(dialog.get(), Qt::Key_Escape);
+    EXPECT_TRUE(highlighted());
+    EXPECT_EQ(EntityGroup, Doc().SelectedEntityType);
+    EXPECT_EQ(bar, Doc().SelectedEntity);
 }
 
 TEST_F(BendDialog, OkReplacesTheSourceInOneUndoableStep) {

@@ -4,6 +4,8 @@
 #include "modelling/DisplaceGrp.h"
 #include "modelling/formDisplace.h"
 #include "scene/Document.h"
+#include "scene/EntityType.h"
+#include "scene/SceneTreeNodes.h"
 #include "tests/modelling/ModellingDialogFixture.h"
 #include "undo/ActionReplaceGrp.h"
 
@@ -12,6 +14,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeWidgetItem>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <map>
@@ -166,6 +169,28 @@ TEST_F(DisplaceDialog, ClosingBeforeAnyDisplacementBringsTheSourceBack) {
         EXPECT_TRUE(In(source, Doc().RootGroup));
         EXPECT_EQ(source, Doc().SelectedEntity);
         EXPECT_EQ(before, Newest());
+        dialog.reset();
+    }
+}
+
+// The source's node, taken out while the dialog is open, comes back highlighted as the selected
+// group's.
+TEST_F(DisplaceDialog, ClosingBeforeAnyDisplacementShowsTheSourceSelectedAgain) {
+    enum class Way { NoBitmap, StrengthZero };
+    for (const Way way : {Way::NoBitmap, Way::StrengthZero}) {
+        SCOPED_TRACE(static_cast<int>(way));
+        ASSERT_TRUE(Groups().Node(TreeNodeKey(EntityGroup, source))->font(0).bold());
+        Open();
+        if (way == Way::StrengthZero) {
+            WriteBitmap(2, 2, {{0, 0}}, "zero");
+            ChooseBitmap();
+        }
+        QTest::keyClick(dialog.get(), Qt::Key_Escape);
+        const QTreeWidgetItem* node = Groups().Node(TreeNodeKey(EntityGroup, source));
+        ASSERT_NE(nullptr, node);
+        EXPECT_TRUE(node->font(0).bold());
+        EXPECT_EQ(EntityGroup, Doc().SelectedEntityType);
+        EXPECT_EQ(source, Doc().SelectedEntity);
         dialog.reset();
     }
 }

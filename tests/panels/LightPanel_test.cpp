@@ -24,6 +24,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -390,6 +391,48 @@ TEST_F(LightPanelTest, UndoAndRedoOfAMoveDialogsMoveShowTheLightsPlaceInThePanel
         EXPECT_NEAR(-8, p.spnLightLoc[1]->value(), 0.01);
         EXPECT_FALSE(p.frmLight->isHidden());
     }
+}
+
+// A light moved, or put back by Undo and Redo, while another tab is up: the light tab shows its
+// place as soon as it comes up again.
+TEST_F(LightPanelTest, TheLightTabShowsAPlaceChangedWhileItWasNotUp) {
+    form->tabWorkspace()->setCurrentIndex(5);
+    ThingsToDoOnSelectedEntityChange();
+    LightPanel& p = Panel();
+    ASSERT_EQ(6.0, p.spnLightLoc[0]->value());
+    const int32_t tool = ToolMode;
+    ToolMode = 1;
+    frmTransformParameters::SetModalRunner([](frmTransformParameters& dialog) {
+        dialog.show();
+        QLineEdit* box = dialog.txtAbsolute(0);
+        box->selectAll();
+        QTest::keyClicks(box, QStringLiteral("2"));
+        QTest::keyClick(box, Qt::Key_Return);
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    });
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        double x;
+    };
+    const std::vector<Case> cases = {
+        {"move", [this] { frmTransformParameters::ShowModal(form.get(), 0, QString()); }, 2.0},
+        {"undo", [this] { form->mnuUndo_Click(); }, 6.0},
+        {"redo", [this] { form->mnuRedo_Click(); }, 2.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        form->tabWorkspace()->setCurrentIndex(0);
+        c.change();
+        double at[3] = {};
+        QOR_light_get_location(light, at);
+        ASSERT_NEAR(c.x, at[0], 1e-9);
+        form->tabWorkspace()->setCurrentIndex(5);
+        EXPECT_NEAR(c.x, p.spnLightLoc[0]->value(), 0.01);
+        EXPECT_NEAR(-8, p.spnLightLoc[1]->value(), 0.01);
+    }
+    frmTransformParameters::SetModalRunner(nullptr);
+    ToolMode = tool;
 }
 
 TEST_F(LightPanelTest, SpinnersKeepTheirLowerBounds) {

@@ -61,6 +61,10 @@ public:
     void RunStep(const RoundTripStep& step, size_t index);
     // Undo of every entry the stack holds, then Redo of them all, comparing the states recorded.
     void CloseRoundTrip();
+    // Saves the world under a new name, closes it and opens it again, then compares what the
+    // editor shows (trees and their marks, status bar, frames up, menus, views' captions) with a
+    // freshly made main window that opened the same file.
+    void CloseAndOpen();
     bool Failed() const { return failed_; }
     // A line for the run's log.
     void Note(const std::string& line) { result_.log.push_back("    " + line); }
@@ -108,6 +112,8 @@ public:
     std::vector<QString> pictures;
 
 private:
+    // The main window, over a new world; false (failed) when it did not come up.
+    bool MakeWindow();
     RoundTripState Capture() const;
     bool Fail(const std::string& what, const std::string& detail);
     bool Replay(bool undo, const std::string& name);

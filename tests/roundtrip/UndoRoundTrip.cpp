@@ -41,12 +41,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -59,6 +61,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <sstream>
 
 namespace {
@@ -189,6 +192,10 @@ std::string HiddenMarksDisagree() {
     return out;
 }
 
+// The workspace panel's camera and light tabs.
+constexpr int kCameraTabIndex = 2;
+constexpr int kLightTabIndex = 5;
+
 // What the editor shows of the world beside the world itself: the scene trees' marked nodes (by
 // their path of texts), the status bar's polygon counts, the entity frames up on the workspace
 // panel with the place the camera or light frame shows, and the enabled state of Undo, of Redo
@@ -222,9 +229,27 @@ std::string ScreenText(const Form1& form, bool withRedo) {
             for (int i = 0; i < 3; ++i)
                 out << " " << std::lround(value(i) * 1000);
         };
+        // The frame of a tab that is not up is not seen: it is filled from the selected camera or
+        // light as its tab comes up, so what the user meets there is the entity's own place.
+        const int tab = form.tabWorkspace()->currentIndex();
+        const auto selectedPlace = [](int32_t kind, int i) -> std::optional<double> {
+            if (Doc().SelectedEntityType != kind)
+                return std::nullopt;
+            std::array<double, 3> at{};
+            if (kind == EntityCamera)
+                QOR_camera_get_location1(Doc().SelectedEntity, at.data());
+            else
+                QOR_light_get_location(Doc().SelectedEntity, at.data());
+            return at[static_cast<size_t>(i)];
+        };
         if (!panel->frmCam->isHidden()) {
             out << " camera";
-            place([panel](int i) { return panel->cameraPanel->spnCamLoc[static_cast<size_t>(i)]->Value(); });
+            place([&](int i) {
+                if (tab != kCameraTabIndex)
+                    if (const std::optional<double> at = selectedPlace(EntityCamera, i))
+                        return *at;
+                return panel->cameraPanel->spnCamLoc[static_cast<size_t>(i)]->Value();
+            });
         }
         if (!panel->frmTrack->isHidden())
             out << " track";
@@ -233,7 +258,15 @@ std::string ScreenText(const Form1& form, bool withRedo) {
         if (!panel->frmLight->isHidden()) {
             out << " light";
             if (const LightPanel* light = CurrentLightPanel())
-                place([light](int i) { return light->spnLightLoc[static_cast<size_t>(i)]->value(); });
+                place([&](int i) {
+                    const QDoubleSpinBox& box = *light->spnLightLoc[static_cast<size_t>(i)];
+                    // The box shows (and gives back) its value to its decimals.
+                    if (tab != kLightTabIndex)
+                        if (const std::optional<double> at = selectedPlace(EntityLight, i))
+                            return std::round(*at * std::pow(10.0, box.decimals())) /
+                                   std::pow(10.0, box.decimals());
+                    return box.value();
+                });
         }
     }
     out << " | enabled";
@@ -252,6 +285,36 @@ std::string ScreenText(const Form1& form, bool withRedo) {
             if (const QAction* action = form.MenuItem(QLatin1String(item));
                 action && action->isEnabled() && action->isVisible())
                 out << " " << item;
+    }
+    return out.str();
+}
+
+// What the main window shows of the open world beyond the screen text: the six status bar panels,
+// the views' captions, the window's title, whether the workspace panel is enabled, and the Edit
+// Group tab's mode with its frames and the selected group's name box.
+std::string ShownBesideTheScreen(const Form1& form) {
+    std::ostringstream out;
+    out << "status";
+    for (int n = 1; n <= 6; ++n)
+        if (const QLabel* panel = form.StatusPanel(n))
+            out << " [" << panel->text().toStdString() << "]";
+    out << " | views";
+    for (int i = 0; i < 4; ++i)
+        if (const picWindow* view = CurrentViewportArea()->View(i))
+            out << " [" << (view->lblPicView() ? view->lblPicView()->text().toStdString() : "") << "]";
+    out << " | title " << form.windowTitle().toStdString();
+    out << " | workspace" << (form.tabWorkspace()->isEnabled() ? "" : " disabled");
+    if (const WorkspacePanel* panel = CurrentWorkspacePanel()) {
+        // The Edit Group tab's mode frames up; the name box is seen only with its frame.
+        out << " | modes [" << panel->cmbObj->currentText().toStdString() << "]";
+        for (const auto& [name, frame] :
+             {std::pair{"new object", panel->frmNewObj}, std::pair{"edit geometry", panel->frmEditGeom},
+              std::pair{"edit texture", panel->frmEditTexture}})
+            if (!frame->isHidden())
+                out << " " << name;
+        if (!panel->frmEditGeom->isHidden())
+            out << " | group name [" << panel->txtSelectedGrpName->text().toStdString() << "]"
+                << (panel->txtSelectedGrpName->isEnabled() ? "" : " disabled");
     }
     return out.str();
 }
@@ -440,12 +503,8 @@ bool RoundTripSession::Open() {
     if (!QFileInfo::exists(plugin) && !QFile::copy(QStringLiteral(ORVANE_SAMPLE_PLUGIN), plugin))
         return Fail("opening", "the sample plug-in could not be installed");
 
-    form_ = std::make_unique<Form1>();
-    form_->SetCommandLine(QString());
-    form_->resize(1200, 860);
-    form_->Show();
-    if (!form_->WorldLoaded() || !QTest::qWaitForWindowExposed(form_.get()))
-        return Fail("opening", "the main window did not come up with a world");
+    if (!MakeWindow())
+        return false;
     // The world is built once a process, on the first new world; every session opens a copy of
     // its folder of its own, whose pictures its commands may change.
     static std::vector<QString> worldPictures;
@@ -465,6 +524,72 @@ bool RoundTripSession::Open() {
     levels_ = {{Capture(), 0, true}};
     untracked_ = 0;
     return reports_ == 0 || Fail("opening", "an error was reported: " + lastReport_);
+}
+
+bool RoundTripSession::MakeWindow() {
+    form_ = std::make_unique<Form1>();
+    form_->SetCommandLine(QString());
+    form_->resize(1200, 860);
+    form_->Show();
+    if (!form_->WorldLoaded() || !QTest::qWaitForWindowExposed(form_.get()))
+        return Fail("opening", "the main window did not come up with a world");
+    return true;
+}
+
+void RoundTripSession::CloseAndOpen() {
+    if (failed_)
+        return;
+    stepName_ = "close and open";
+    const QString file = QDir(folder).filePath(QStringLiteral("reopened.wld"));
+    const auto openFile = [&](const std::string& what) {
+        nextFile = file;
+        const int before = reports_;
+        if (!Choose(QStringLiteral("mnuOpenFile")))
+            return Fail(what, "File > Open could not be chosen");
+        QApplication::processEvents();
+        if (reports_ != before)
+            return Fail(what, "reported an error: " + lastReport_);
+        if (!form_->WorldLoaded() || QFileInfo(Doc().CurrentWorldFile) != QFileInfo(file))
+            return Fail(what, "the saved world did not open");
+        return true;
+    };
+    nextFile = file;
+    if (!Choose(QStringLiteral("mnuSaveAs")))
+        return void(Fail("Save As", "File > Save As could not be chosen"));
+    QApplication::processEvents();
+    if (reports_ != 0 || !QFileInfo::exists(file))
+        return void(Fail("Save As", "the world was not saved: " + lastReport_));
+    if (!Choose(QStringLiteral("mnuCloseFile")))
+        return void(Fail("Close", "File > Close could not be chosen"));
+    QApplication::processEvents();
+    if (form_->WorldLoaded())
+        return void(Fail("Close", "the world stayed open"));
+    if (!openFile("Open after Close"))
+        return;
+    const RoundTripState reopened = Capture();
+    const std::string reopenedRest = ShownBesideTheScreen(*form_);
+    result_.log.push_back("  saved, closed and opened again");
+
+    // A freshly started editor, on the settings the session started with, opening the same file.
+    if (UndoRedoStack())
+        UndoRedoStack()->SetSaveMarker();
+    form_->close();
+    form_.reset();
+    TestEnvironment::ResetForMainWindow();
+    if (!MakeWindow() || !openFile("Open in a fresh editor"))
+        return;
+    const RoundTripState fresh = Capture();
+    const std::string freshRest = ShownBesideTheScreen(*form_);
+    if (!SameDump(fresh.world, reopened.world))
+        return void(Fail("the world opened again differs from the world a fresh editor opens",
+                         DumpDifference(fresh.world, reopened.world)));
+    const std::string shown =
+        "selection " + fresh.selection + "\n  " + fresh.screenWithRedo + "\n  " + freshRest;
+    const std::string now =
+        "selection " + reopened.selection + "\n  " + reopened.screenWithRedo + "\n  " + reopenedRest;
+    if (shown != now)
+        Fail("after Close and Open the editor shows another state than a fresh editor with the same world",
+             "- " + shown + "\n+ " + now);
 }
 
 int RoundTripSession::Draw(int below) {
@@ -859,6 +984,8 @@ RoundTripResult UndoRoundTrip::Run(const std::vector<RoundTripStep>& steps) {
         session.RunStep(steps[i], i);
     if (!session.Failed())
         session.CloseRoundTrip();
+    if (!session.Failed())
+        session.CloseAndOpen();
     return result;
 }
 

@@ -224,9 +224,9 @@ TEST_F(StackTest, MenuItemsFollowWhatCanBeUndoneAndRedone) {
     stack->GetRedoObj();
     check({true, true}, "redo with one more to redo");
     stack->Reset();
-    check({true, true}, "reset");
+    check({false, false}, "reset");
     stack->GetRedoObj();
-    check({true, false}, "redo with nothing to redo");
+    check({false, false}, "redo with nothing to redo");
     stack->Push(RecordingEntry("c", log));
     stack->GetRedoObj();
     check({true, false}, "redo after a push");
@@ -295,6 +295,26 @@ TEST_F(StackTest, AFailingReleaseStillEmptiesTheStackOnReset) {
     EXPECT_THROW(stack->Reset(), AppError);
     EXPECT_EQ((std::vector<std::string>{"release c", "release b", "release a"}), log);
     EXPECT_EQ(nullptr, stack->Pop());
+}
+
+// Emptying the stack (closing the world, Ungroup All, an edit of track points) leaves nothing to
+// undo or redo, and the menu says so at once, also when releasing an entry fails.
+TEST_F(StackTest, EmptyingTheStackDisablesUndoAndRedo) {
+    for (const bool failing : {false, true}) {
+        SCOPED_TRACE(failing ? "a release fails" : "every release succeeds");
+        stack->Push(RecordingEntry("a", log));
+        stack->Push(RecordingEntry("b", log, failing));
+        stack->Push(RecordingEntry("c", log));
+        stack->Pop();
+        ASSERT_TRUE(host.undoEnabled);
+        ASSERT_TRUE(host.redoEnabled);
+        if (failing)
+            EXPECT_THROW(stack->Reset(), AppError);
+        else
+            stack->Reset();
+        EXPECT_FALSE(host.undoEnabled);
+        EXPECT_FALSE(host.redoEnabled);
+    }
 }
 
 TEST_F(StackTest, ReleasingTheStackReleasesWhatItStillHoldsNewestFirst) {
