@@ -279,6 +279,8 @@ TEST_F(DocumentOperationsTest, ATrackLeavesAndComesBackAndItsNodeFollows) {
     doc.TreeNodes().PopulateCameras();
     EXPECT_EQ(followed, doc.TreeNodes().ChildKeys(QStringLiteral("TRACK")));
     QOR_track_delete(track);
+}
+
 // Renaming changes the engine and tells once; a node of the entity shows the engine's name. An
 // entity other than a polygon without its node fails before the engine is touched.
 TEST_F(DocumentOperationsTest, RenamingNamesTheEntityInTheEngineTellsOnceAndItsNodeFollows) {
