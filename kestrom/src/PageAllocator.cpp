@@ -64,43 +64,8 @@ public:
         return reinterpret_cast<void*>(p);
     }
 
-    void Keep(void* p, size_t bytes) noexcept {
-        std::vector<FreeBlocks::Range> release;
-        try {
-            std::lock_guard<std::mutex> lock(mutex_);
-            if (closed_) {
-                munmap(p, bytes);
-                return;
-            }
-            StartReaper();
-            const bool wasEmpty = blocks_.Bytes() == 0;
-            blocks_.Keep(reinterpret_cast<uintptr_t>(p), bytes, FreeBlocks::Clock::now(), release);
-            if (wasEmpty)
-                due_.notify_one();
-        } catch (...) {
-            munmap(p, bytes); // not noted (or no reaper to give it back later): given back at once
-        }
-        Unmap(release);
-    }
-
-    void KeepWarm(void* p, size_t bytes) noexcept {
-        std::vector<FreeBlocks::Range> release;
-        try {
-            std::lock_guard<std::mutex> lock(mutex_);
-            if (closed_) {
-                munmap(p, bytes);
-                return;
-            }
-            StartReaper();
-            const bool wasEmpty = blocks_.Bytes() == 0;
-            blocks_.KeepBeyondBound(reinterpret_cast<uintptr_t>(p), bytes, FreeBlocks::Clock::now(), release);
-            if (wasEmpty)
-                due_.notify_one();
-        } catch (...) {
-            munmap(p, bytes);
-        }
-        Unmap(release);
-    }
+    void Keep(void* p, size_t bytes) noexcept { Note(p, bytes, false); }
+    void KeepWarm(void* p, size_t bytes) noexcept { Note(p, bytes, true); }
 
     size_t Bytes() {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -139,6 +104,30 @@ public:
     }
 
 private:
+    // Notes a block given back for the reaper; warm blocks are kept beyond the bound.
+    void Note(void* p, size_t bytes, bool warm) noexcept {
+        std::vector<FreeBlocks::Range> release;
+        try {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (closed_) {
+                munmap(p, bytes);
+                return;
+            }
+            StartReaper();
+            const bool wasEmpty = blocks_.Bytes() == 0;
+            const uintptr_t at = reinterpret_cast<uintptr_t>(p);
+            if (warm)
+                blocks_.KeepBeyondBound(at, bytes, FreeBlocks::Clock::now(), release);
+            else
+                blocks_.Keep(at, bytes, FreeBlocks::Clock::now(), release);
+            if (wasEmpty)
+                due_.notify_one();
+        } catch (...) {
+            munmap(p, bytes); // not noted (or no reaper to give it back later): given back at once
+        }
+        Unmap(release);
+    }
+
     KeptBlocks() = default;
 
     // The reaper's thread runs until the library is unloaded or the process ends: then the

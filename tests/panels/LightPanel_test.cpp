@@ -60,6 +60,18 @@ protected:
     }
 
     static LightPanel& Panel() { return *CurrentLightPanel(); }
+    // The move dialog, when it opens, moves the selection to x = 2 and closes.
+    static void AnswerTheMoveDialogWithX2() {
+        frmTransformParameters::SetModalRunner([](frmTransformParameters& dialog) {
+            dialog.show();
+            QLineEdit* box = dialog.txtAbsolute(0);
+            box->selectAll();
+            QTest::keyClicks(box, QStringLiteral("2"));
+            QTest::keyClick(box, Qt::Key_Return);
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+        });
+    }
+
     std::vector<QImage> Pictures() const {
         std::vector<QImage> pictures;
         for (int i = 0; i < 4; ++i)
@@ -343,14 +355,7 @@ TEST_F(LightPanelTest, ALightMovedWithTheMoveDialogShowsItsNewPlaceInThePanel) {
     ASSERT_EQ(6.0, p.spnLightLoc[0]->value());
     const int32_t tool = ToolMode;
     ToolMode = 1;
-    frmTransformParameters::SetModalRunner([](frmTransformParameters& dialog) {
-        dialog.show();
-        QLineEdit* box = dialog.txtAbsolute(0);
-        box->selectAll();
-        QTest::keyClicks(box, QStringLiteral("2"));
-        QTest::keyClick(box, Qt::Key_Return);
-        QTest::keyClick(&dialog, Qt::Key_Escape);
-    });
+    AnswerTheMoveDialogWithX2();
     frmTransformParameters::ShowModal(form.get(), 0, QString());
     frmTransformParameters::SetModalRunner(nullptr);
     double at[3] = {};
@@ -369,14 +374,7 @@ TEST_F(LightPanelTest, UndoAndRedoOfAMoveDialogsMoveShowTheLightsPlaceInThePanel
     LightPanel& p = Panel();
     const int32_t tool = ToolMode;
     ToolMode = 1;
-    frmTransformParameters::SetModalRunner([](frmTransformParameters& dialog) {
-        dialog.show();
-        QLineEdit* box = dialog.txtAbsolute(0);
-        box->selectAll();
-        QTest::keyClicks(box, QStringLiteral("2"));
-        QTest::keyClick(box, Qt::Key_Return);
-        QTest::keyClick(&dialog, Qt::Key_Escape);
-    });
+    AnswerTheMoveDialogWithX2();
     frmTransformParameters::ShowModal(form.get(), 0, QString());
     frmTransformParameters::SetModalRunner(nullptr);
     ToolMode = tool;
@@ -402,14 +400,7 @@ TEST_F(LightPanelTest, TheLightTabShowsAPlaceChangedWhileItWasNotUp) {
     ASSERT_EQ(6.0, p.spnLightLoc[0]->value());
     const int32_t tool = ToolMode;
     ToolMode = 1;
-    frmTransformParameters::SetModalRunner([](frmTransformParameters& dialog) {
-        dialog.show();
-        QLineEdit* box = dialog.txtAbsolute(0);
-        box->selectAll();
-        QTest::keyClicks(box, QStringLiteral("2"));
-        QTest::keyClick(box, Qt::Key_Return);
-        QTest::keyClick(&dialog, Qt::Key_Escape);
-    });
+    AnswerTheMoveDialogWithX2();
     struct Case {
         const char* what;
         std::function<void()> change;
