@@ -1,8 +1,8 @@
 #include "undo/GroupReplacement.h"
 
 #include "engine/Qor.h"
-#include "scene/EntityType.h"
 #include "scene/Document.h"
+#include "scene/EntityType.h"
 #include "scene/SceneHub.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"

@@ -1,6 +1,6 @@
 #include "entities/EntityDelete.h"
-#include "scene/EntityHelpers.h"
 #include "scene/Document.h"
+#include "scene/EntityHelpers.h"
 #include "scene/GroupNames.h"
 #include "tests/entities/EntityFixture.h"
 #include "undo/ActionGroupTogather.h"

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
-#include <unistd.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
