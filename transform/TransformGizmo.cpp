@@ -365,7 +365,12 @@ void TransformGizmo::DragStep(int16_t button, float, float) {
             Doc().SelBoundingBox->Initialize(Doc().SelectedEntity);
         if (Doc().SelectedEntityType == EntityMultiple && Doc().SelObjects) {
             Doc().SelObjects->InitializeBndBoxes();
-            RequireUndoHost().ComputeSelObjsAvgCenter();
+            // A turn or a scaling keeps its pivot for the drag and after it: the set's centre,
+            // taken from the groups' reference points, which a set's turn leaves in place, and the
+            // turned or scaled cameras' and lights' places, would wander from step to step, and the
+            // drag's one record, undone about one centre, could not take it back exactly.
+            if (ToolMode == MoveTool)
+                RequireUndoHost().ComputeSelObjsAvgCenter();
         }
         // The validation walks every polygon of the group: once at mouse-up, not at every step.
         const EditTarget target = CurrentTarget();

@@ -23,6 +23,7 @@
 #include "scene/TrackHelpers.h"
 #include "scene/WeldedPoints.h"
 #include "scene/WorkspaceEditMode.h"
+#include "selection/SelectionCentres.h"
 #include "support/CubeWorld.h"
 #include "support/TestEnvironment.h"
 #include "tests/scene/EngineReads.h"
@@ -155,23 +156,11 @@ public:
             Doc().SelTrackPtsAvgCenter = {sum[0] / Doc().NumOfSelTrackPts, sum[1] / Doc().NumOfSelTrackPts,
                                           sum[2] / Doc().NumOfSelTrackPts};
     }
-    // The mean of the groups', cameras' and lights' locations.
+    // The editor's own centre of a set: its groups' rotate reference points, its cameras' and
+    // lights' locations.
     void ComputeSelObjsAvgCenter() override {
         RecordingHost::ComputeSelObjsAvgCenter();
-        if (!Doc().SelObjects)
-            return;
-        std::vector<Vector3D> at;
-        for (int32_t i = 1; i <= Doc().SelObjects->NumOfGrps(); ++i)
-            at.push_back(GroupLocationOf(Doc().SelObjects->GetGrp(i)));
-        for (int32_t i = 1; i <= Doc().SelObjects->NumOfCams(); ++i)
-            at.push_back(CameraLocationOf(Doc().SelObjects->GetCam(i)));
-        for (int32_t i = 1; i <= Doc().SelObjects->NumOfLights(); ++i)
-            at.push_back(LightLocationOf(Doc().SelObjects->GetLight(i)));
-        Vector3D sum{};
-        for (const Vector3D& p : at)
-            AddToVector(sum, p);
-        if (!at.empty())
-            Doc().SelObjsAvgCenter = {sum[0] / at.size(), sum[1] / at.size(), sum[2] / at.size()};
+        ::ComputeSelObjsAvgCenter();
     }
     void UpdateTrackCenter() override {
         RecordingHost::UpdateTrackCenter();
