@@ -19,12 +19,17 @@ void RecordSelection(int32_t& kind, int32_t& handle, MultipleSelection& members,
         CopyMultipleSelection(members, *set);
 }
 
-// Through the document, so the trees, status bar and menus follow the selection given back.
+// Through the document, so the trees, status bar and menus follow the selection given back. It
+// is followed as a change even when it names what is selected, so a light's frame, which the
+// following puts away first, comes back with it.
 void RestoreSelection(int32_t kind, int32_t handle, const MultipleSelection& members) {
-    Doc().SetSelection(kind, handle, &members, [kind] {
-        if (kind == EntityMultiple)
-            RequireUndoHost().ComputeSelObjsAvgCenter();
-    });
+    Doc().SetSelection(
+        kind, handle, &members,
+        [kind] {
+            if (kind == EntityMultiple)
+                RequireUndoHost().ComputeSelObjsAvgCenter();
+        },
+        true);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "entities/DeleteCommand.h"
 #include "entities/HideCommands.h"
+#include "panels/LightPanel.h"
 #include "panels/trwCamTrackBK.h"
 #include "panels/trwGroupView.h"
 #include "panels/trwLight.h"
@@ -539,6 +540,24 @@ TEST_F(HideTest, HidingTheSelectedGroupTakesItsHighlightAndUndoGivesItBack) {
     EXPECT_TRUE(highlighted());
     form->mnuRedo_Click();
     EXPECT_FALSE(highlighted());
+}
+
+// Hide Unselected keeps the selected light selected: its frame stays up, and Undo and Redo, which
+// give the same selection back, leave it up too.
+TEST_F(HideTest, HideUnselectedOfASelectedLightAndItsUndoAndRedoKeepTheLightsFrameUp) {
+    form->tabWorkspace()->setCurrentIndex(5);
+    Doc().SetSelection(EntityLight, l1);
+    const LightPanel& panel = *CurrentLightPanel();
+    ASSERT_FALSE(panel.frmLight->isHidden());
+    Item("mnuHideUnSelected")->trigger();
+    ASSERT_EQ("A* B* C* D* E* c1* c2* l1 l2*", States());
+    EXPECT_FALSE(panel.frmLight->isHidden());
+    Undo();
+    ASSERT_EQ("A B C D E c1 c2 l1 l2", States());
+    EXPECT_FALSE(panel.frmLight->isHidden());
+    EXPECT_EQ(l1, Doc().SelectedEntity);
+    Redo();
+    EXPECT_FALSE(panel.frmLight->isHidden());
 }
 
 } // namespace
