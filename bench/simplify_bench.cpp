@@ -743,6 +743,21 @@ void Repeat(benchmark::internal::Benchmark* b) {
         ->UseRealTime();
 }
 
+// Registers prefix/<subject>/<percent>% for each subject, reduced to 50 % and to 10 %, in
+// milliseconds; the caller sets the iterations.
+std::vector<benchmark::internal::Benchmark*>
+RegisterPerPercent(const std::string& prefix, const std::vector<Subject>& subjects,
+                   void (*run)(benchmark::State&, const Subject&, int)) {
+    std::vector<benchmark::internal::Benchmark*> made;
+    for (const int percent : {50, 10})
+        for (const Subject& subject : subjects)
+            made.push_back(benchmark::RegisterBenchmark(
+                               (prefix + "/" + subject.name + "/" + std::to_string(percent) + "%").c_str(),
+                               [run, subject, percent](benchmark::State& st) { run(st, subject, percent); })
+                               ->Unit(benchmark::kMillisecond));
+    return made;
+}
+
 void RegisterAll() {
     const auto lazy = [](std::function<BenchMesh()> make) {
         return std::make_shared<const LazyMesh>(std::move(make));
@@ -796,30 +811,15 @@ void RegisterAll() {
     };
     std::vector<Subject> pairs = scans;
     pairs.insert(pairs.end(), fileSubjects.begin(), fileSubjects.end());
-    for (const int percent : {50, 10})
-        for (const Subject& subject : pairs)
-            benchmark::RegisterBenchmark(
-                ("Scan/" + subject.name + "/" + std::to_string(percent) + "%").c_str(),
-                [subject, percent](benchmark::State& st) { RunScanPair(st, subject, percent); })
-                ->Iterations(7)
-                ->Unit(benchmark::kMillisecond)
-                ->UseManualTime();
+    for (benchmark::internal::Benchmark* b : RegisterPerPercent("Scan", pairs, RunScanPair))
+        b->Iterations(7)->UseManualTime();
 #endif
-    for (const int percent : {50, 10})
-        for (const Subject& subject : fileSubjects)
-            benchmark::RegisterBenchmark(
-                ("Count/" + subject.name + "/" + std::to_string(percent) + "%").c_str(),
-                [subject, percent](benchmark::State& st) { RunCountOnce(st, subject, percent); })
-                ->Iterations(1)
-                ->Unit(benchmark::kMillisecond);
+    for (benchmark::internal::Benchmark* b : RegisterPerPercent("Count", fileSubjects, RunCountOnce))
+        b->Iterations(1);
 #ifdef ORVANE_HAVE_MESHOPTIMIZER
-    for (const int percent : {50, 10})
-        for (const Subject& subject : fileSubjects)
-            benchmark::RegisterBenchmark(
-                ("CountMeshopt/" + subject.name + "/" + std::to_string(percent) + "%").c_str(),
-                [subject, percent](benchmark::State& st) { RunMeshoptCountOnce(st, subject, percent); })
-                ->Iterations(1)
-                ->Unit(benchmark::kMillisecond);
+    for (benchmark::internal::Benchmark* b :
+         RegisterPerPercent("CountMeshopt", fileSubjects, RunMeshoptCountOnce))
+        b->Iterations(1);
 #endif
     for (const Subject& subject : fastSubjects)
         if (subject.name.ends_with("100k_geom"))
