@@ -194,6 +194,8 @@ void Document::Rename(int32_t kind, int32_t handle, const QString& name) {
     const QString key = TreeNodeKey(kind, handle);
     if (key.isEmpty())
         return;
+    // An entity other than a polygon without its node raises the tree's error here, before the
+    // engine is touched (polygons often have no node).
     if (kind != EntityPolygon)
         treeNodes_->NodeText(key);
     const QByteArray text = name.toLocal8Bit();
