@@ -1,6 +1,7 @@
 // The first load of a world file into a fresh engine, as in an editor that was just started and
-// opened a big world: none of the store's memory is in place yet. Reads the file whole first (as
-// `cat` would, through a 1 MB buffer) for the reference in the same process, then loads it.
+// opened a big world, in the editor's normals mode: none of the store's memory is in place yet.
+// Reads the file whole first (as `cat` would, through a 1 MB buffer) for the reference in the
+// same process, then loads it.
 // Prints, in milliseconds, the read's wall time, the load's wall time and the process time the
 // load took; then the resident bytes the world added and the page faults of the load.
 //   first_load_probe WORLD.wld
@@ -42,6 +43,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     const double read = WallMs() - r0;
+    // The editor's setting, as the first frame's probe has it: a lit world's load then finds its
+    // vertex normals for that frame.
+    QOR_light_calcualte_vertices_normals_automatically(1002);
     const double empty = ResidentBytes(), faults0 = Faults(), cpu0 = ProcessMs(), t0 = WallMs();
     if (QOR_engine_load_world(argv[1], "", "", 4) != 1) {
         std::fprintf(stderr, "could not load %s\n", argv[1]);

@@ -43,6 +43,10 @@ public:
     // read once, not twice; every other polygon's before the small groups are summed.
     void FindWithFronts(World& world, Vec3* fronts, const PolygonRuns* fresh = nullptr);
 
+    // Gives back the pool's runs that Find marked itself, when no caller handed it fresh ones: a
+    // sum made once ahead of the frames (after a load) need not keep them for the next big edit.
+    void GiveBackRuns() { runs_.GiveBack(); }
+
     // After Find: the point's position among its group's positions (kNone for a NaN position,
     // and for a point of no group: such a point takes its polygon's front), numbered in the order
     // the group's points first reach them (in a big group, cell of space by cell, the cells in the

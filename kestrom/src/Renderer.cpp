@@ -109,6 +109,13 @@ double ShownFog(const World& world) {
     return settings().render.fogShown && world.fogIntensity > 0 ? world.fogIntensity : 0;
 }
 
+// Whether some light may shine on the next frame (Lighting::Prepare takes it): a light that only
+// seems to, its target group gone, costs the sums made ahead for nothing.
+bool MayLight(const World& world) {
+    return std::any_of(world.lights.begin(), world.lights.end(),
+                       [](const Light& l) { return l.alive && !l.disabled && !l.removed; });
+}
+
 double Now() {
     static const auto start = std::chrono::steady_clock::now();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -1174,6 +1181,20 @@ void Renderer::DrawBackground(const Frame& frame, uint32_t* pixels, int32_t w, s
             x = end;
         }
     }
+}
+
+void Renderer::FindNormalsAhead(World& world) {
+    if (queued_ > 0 || settings().normalsMode != 1002 || !MayLight(world))
+        return;
+    // As the frame would (Queue): every front found on the way through the points when all are
+    // stale, so the sums and the fronts are the frame's own, bit for bit.
+    if (fronts_.AllStale(world)) {
+        autoNormals_.FindWithFronts(world, fronts_.Room(world));
+        fronts_.Found(world);
+    } else {
+        autoNormals_.Find(world, fronts_.Get(world));
+    }
+    autoNormals_.GiveBackRuns();
 }
 
 bool Renderer::Render(Surface& surface, const Camera& camera) {

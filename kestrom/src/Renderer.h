@@ -51,6 +51,11 @@ public:
     bool Queue(Surface& surface, const Camera& camera);
     // Draws every queued picture; returns how many. A surface must not change while queued.
     int32_t Finish();
+    // Finds the polygons' fronts and the vertex normals now, when the next frame would light with
+    // automatic normals: a world just loaded has its first frame find them done, the sums being
+    // the most of what that frame does beyond a steady one. Edits after it are followed as after a
+    // frame. Nothing is done while pictures are queued (they read the kept normals).
+    void FindNormalsAhead(World& world);
 
     // 0 renders the whole world; another group renders only it and what hangs under it.
     int32_t groupToRender = 0;

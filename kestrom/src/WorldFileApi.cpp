@@ -6,6 +6,7 @@
 #include "NameBuffer.h"
 #include "PageAllocator.h"
 #include "PageWarmer.h"
+#include "Renderer.h"
 #include "SaveJournal.h"
 #include "World.h"
 #include "WorldBuilder.h"
@@ -228,20 +229,9 @@ bool ReadWorld(const char* file, const char* worldFolder, const char* bitmapsFol
     }
     return FindBitmaps(what, path, bitmapsFolder, adding, image, found);
 }
-} // namespace
 
-extern "C" {
-
-int32_t QOR_engine_load_world(const char* file, const char* world_folder, const char* bitmaps_folder,
-                              int32_t mode) {
-    if (mode != kLoadMode) {
-        EngineLog::Get().Add("load world: load mode " + std::to_string(mode) + " is not supported");
-        return -1;
-    }
-    if (!file && !world_folder && !bitmaps_folder) {
-        World::Get().Reset();
-        return 1;
-    }
+// Reads the file and builds the world from it: 1, or -1 with an empty world or none changed.
+int32_t LoadWorld(const char* file, const char* world_folder, const char* bitmaps_folder) {
     unreadBitmaps.clear();
     QString path;
     FileBytes bytes;
@@ -263,6 +253,28 @@ int32_t QOR_engine_load_world(const char* file, const char* world_folder, const 
     if (!read || !pointsRead)
         unreadBitmaps.clear();
     return read && pointsRead ? 1 : -1;
+}
+
+} // namespace
+
+extern "C" {
+
+int32_t QOR_engine_load_world(const char* file, const char* world_folder, const char* bitmaps_folder,
+                              int32_t mode) {
+    if (mode != kLoadMode) {
+        EngineLog::Get().Add("load world: load mode " + std::to_string(mode) + " is not supported");
+        return -1;
+    }
+    if (!file && !world_folder && !bitmaps_folder) {
+        World::Get().Reset();
+        return 1;
+    }
+    const int32_t loaded = LoadWorld(file, world_folder, bitmaps_folder);
+    // The first frame's sums made here, once the load's own memory is freed and the pages warmed
+    // for the frame are kept: their lists are cut from those pages.
+    if (loaded == 1)
+        Renderer::Get().FindNormalsAhead(World::Get());
+    return loaded;
 }
 
 int32_t QOR_engine_add_world(const char* file, const char* world_folder, const char* bitmaps_folder,
