@@ -1690,6 +1690,143 @@ TEST_F(RendererPixels, BigGroupFoundAgainIsLitByTheLampsAsTheyAreNow) {
     }
 }
 
+namespace {
+
+// A lit world of a curved sheet of 66,000 points (a big group, its cells sharing their corners)
+// and a small bumpy grid in a group of its own, saved to `path`; its camera is "view".
+void SaveLitSheetWorld(const QByteArray& path) {
+    FreshEngineCamera();
+    const int32_t sun = QOR_light_create("sun", std::array<double, 3>{0, 0, 0}.data());
+    QOR_light_set_type_of_light(sun, 1 | 8 | 16);
+    QOR_light_set_direction(sun, std::array<double, 3>{1, 0.3, -0.4}.data());
+    QOR_light_set_ambient(sun, 0.2);
+    Lamp(3, 1, 1, 2 | 16 | 32, 9, 0.6, 16);
+    const auto at = [](int i, int j) {
+        const double y = -4.4 + 0.08 * i, z = -3.0 + 0.06 * j;
+        return std::array<double, 3>{6 + 0.12 * (y * y + z * z), y, z};
+    };
+    const int32_t sheet = QOR_group_create("sheet");
+    for (int i = 0; i < 110; ++i)
+        for (int j = 0; j < 100; ++j)
+            for (const auto& tri : {std::array<std::array<int, 2>, 3>{{{1, 1}, {0, 1}, {0, 0}}},
+                                    std::array<std::array<int, 2>, 3>{{{1, 1}, {0, 0}, {1, 0}}}}) {
+                const int32_t p = QOR_polygon_create();
+                QOR_polygon_set_group(p, sheet);
+                for (const auto& c : tri) {
+                    const auto pos = at(i + c[0], j + c[1]);
+                    const double rec[6] = {pos[0], pos[1], pos[2], 0, 0, 100};
+                    QOR_polygon_add_point(p, rec);
+                }
+                QOR_polygon_set_color_fill(p, 120 + i % 7 * 10, 160, 200 - j % 5 * 10);
+            }
+    const int32_t grid = QOR_group_create("grid");
+    for (int i = 0; i < 6; ++i)
+        for (int j = 0; j < 4; ++j) {
+            const int32_t p = QOR_polygon_create();
+            QOR_polygon_set_group(p, grid);
+            for (const auto& c : {std::array<int, 2>{1, 1}, {0, 1}, {0, 0}, {1, 0}}) {
+                const int u = i + c[0], v = j + c[1];
+                const double rec[6] = {
+                    5 + 0.3 * std::sin(u * 1.7 + v), -1.0 + 0.4 * u, 0.5 + 0.4 * v, 0, 0, 100};
+                QOR_polygon_add_point(p, rec);
+            }
+            QOR_polygon_set_color_fill(p, 200, 90 + 20 * i, 60 + 30 * j);
+        }
+    ASSERT_EQ(1, QOR_engine_save(path.constData(), 0, 4611));
+}
+
+// The polygon at `skip` places along the group's list.
+int32_t NthPolygon(int32_t group, int skip) {
+    int32_t p = QOR_group_get_first_polygon(group);
+    for (int s = 0; s < skip; ++s)
+        p = QOR_group_get_next_polygon(group, p);
+    return p;
+}
+
+} // namespace
+
+// A lit world loaded in the automatic normals mode has its vertex normals found by the load, ahead
+// of its first frame. The picture, straight away or after edits made before that frame, is the one
+// of the same world loaded in the other mode and switched to automatic normals afterwards, whose
+// frame finds them: the same normals to the bit, and every edit after the load followed.
+TEST_F(RendererPixels, NormalsFoundByTheLoadLightAsThoseTheFrameFinds) {
+    constexpr int64_t kBig = kWindow + 11;
+    ASSERT_EQ(1, OpenWindow(kBig, 200, 150));
+    QTemporaryDir dir;
+    const QByteArray path = dir.filePath("sheet.wld").toLocal8Bit();
+    SaveLitSheetWorld(path);
+    const auto sheet = [] { return QOR_group_get_using_name("sheet"); };
+    const auto grid = [] { return QOR_group_get_using_name("grid"); };
+    struct Edit {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const std::vector<Edit> edits = {
+        {"none", [] {}},
+        {"a point of the sheet moved",
+         [&] {
+             const int32_t q = QOR_polygon_get_first_point(NthPolygon(sheet(), 11057));
+             double v[3];
+             QOR_point_get_xyz(q, v);
+             v[0] -= 0.4;
+             QOR_point_set_xyz(q, v);
+         }},
+        {"the sheet turned", [&] { QOR_group_rotate(sheet(), 4, 0, 2); }},
+        {"a polygon of the sheet deleted and one added",
+         [&] {
+             QOR_polygon_delete(NthPolygon(sheet(), 9001));
+             const int32_t p = QOR_polygon_create();
+             QOR_polygon_set_group(p, sheet());
+             for (const auto& c :
+                  {std::array<double, 3>{5.2, 0.3, 0.2}, {5.8, -0.2, 0.4}, {5.5, 0.1, -0.3}}) {
+                 const double rec[6] = {c[0], c[1], c[2], 0, 0, 100};
+                 QOR_polygon_add_point(p, rec);
+             }
+             QOR_polygon_set_color_fill(p, 250, 40, 40);
+         }},
+        {"the grid moved and a point of it with it",
+         [&] {
+             const double step[3] = {-0.3, 0.2, 0.1};
+             QOR_group_move(grid(), step, 0);
+             const int32_t q = QOR_polygon_get_first_point(NthPolygon(grid(), 7));
+             double v[3];
+             QOR_point_get_xyz(q, v);
+             v[0] += 0.25;
+             QOR_point_set_xyz(q, v);
+         }},
+    };
+    const auto picture = [&](int32_t modeAtLoad, const Edit& edit) {
+        // The renderer's lists first hold another world's values of the same sizes (the sheet
+        // turned), which nothing may take for this one's.
+        QOR_engine_close();
+        QOR_light_calcualte_vertices_normals_automatically(1002);
+        EXPECT_EQ(1, QOR_engine_load_world(path.constData(), "", "", 4));
+        QOR_group_rotate(sheet(), 90, 0, 2);
+        QOR_engine_render_on_dc(kBig, QOR_camera_get_using_name("view"));
+        QOR_engine_close();
+        QOR_light_calcualte_vertices_normals_automatically(modeAtLoad);
+        EXPECT_EQ(1, QOR_engine_load_world(path.constData(), "", "", 4));
+        edit.apply();
+        QOR_light_calcualte_vertices_normals_automatically(1002);
+        camera = QOR_camera_get_using_name("view");
+        return DcPixels(QOR_engine_render_on_dc(kBig, camera));
+    };
+    std::vector<uint32_t> unedited;
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.what);
+        const std::vector<uint32_t> foundByTheFrame = picture(1001, edit);
+        const std::vector<uint32_t> foundByTheLoad = picture(1002, edit);
+        ASSERT_EQ(static_cast<size_t>(200 * 150), foundByTheLoad.size());
+        EXPECT_EQ(foundByTheFrame, foundByTheLoad);
+        EXPECT_EQ(foundByTheLoad, DcPixels(QOR_engine_render_on_dc(kBig, camera))) << "the next frame";
+        if (unedited.empty())
+            unedited = foundByTheLoad;
+        else
+            EXPECT_NE(unedited, foundByTheLoad) << "the edit shows";
+    }
+    EXPECT_GT(std::set<uint32_t>(unedited.begin(), unedited.end()).size(), 1000u);
+}
+
 // A big group whose polygons lie scattered over the pool among another group's, which touch them
 // at other angles (and must not bend their normals), some taken out and put back at the end of
 // its list, is lit as the same polygons built anew in their lists' order, before and after a move
