@@ -19,9 +19,6 @@ bool IsPrime(size_t n) {
     return true;
 }
 
-// Bits the common value may span whatever it holds: a few scattered points cost no more.
-constexpr size_t kFreeWords = 16384;
-
 } // namespace
 
 size_t PointBrightness::Table::HomeOf(uint32_t handle) const {

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "PageAllocator.h"
+#include "ThreadPool.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -31,6 +34,11 @@ public:
     // The point's brightness, valid until the next change of the table.
     const double* Find(uint32_t handle) const;
     void Set(uint32_t handle, double value);
+    // Gives points 0 to n - 1 the brightness valueOf(i) by handle handleOf(i), as Set one after
+    // another would. A load gives each of millions of points the file's one value, rising handles
+    // into an empty table: those bits are set on the engine's threads, not point by point on one
+    // (some 100 instructions a point, most of a big world's load on its calling thread).
+    template <class HandleOf, class ValueOf> void SetMany(size_t n, HandleOf&& handleOf, ValueOf&& valueOf);
     void Erase(uint32_t handle);
     void Clear();
     bool Empty() const { return Size() == 0; }
@@ -98,6 +106,9 @@ private:
     void DropBit(uint32_t handle);
     // Makes the value held by most points the common one, once the others outgrow it.
     void Rebalance();
+    // SetMany of an empty table on the threads, when each value is the first's, the handles rise
+    // and Set would give each its bit; false, the table left empty, otherwise.
+    template <class HandleOf, class ValueOf> bool SetAlike(size_t n, HandleOf& handleOf, ValueOf& valueOf);
 
     double common_ = 0;
     uint32_t base_ = 0;         // the handle of the first bit, a multiple of 64
@@ -106,6 +117,70 @@ private:
     Table others_;
     size_t nextBalance_ = kFirstBalance;
     static constexpr size_t kFirstBalance = 4096;
+    // Bits the common value may span whatever it holds: a few scattered points cost no more.
+    static constexpr size_t kFreeWords = 16384;
+    // Fewer points are set one by one.
+    static constexpr size_t kManyPoints = 65536;
 };
+
+template <class HandleOf, class ValueOf>
+void PointBrightness::SetMany(size_t n, HandleOf&& handleOf, ValueOf&& valueOf) {
+    if (n >= kManyPoints && Size() == 0 && SetAlike(n, handleOf, valueOf))
+        return;
+    for (size_t i = 0; i < n; ++i)
+        Set(handleOf(i), valueOf(i));
+}
+
+template <class HandleOf, class ValueOf>
+bool PointBrightness::SetAlike(size_t n, HandleOf& handleOf, ValueOf& valueOf) {
+    const uint32_t first = handleOf(0), last = handleOf(n - 1);
+    if (first == 0 || last < first)
+        return false;
+    common_ = valueOf(0);
+    base_ = first & ~uint32_t{63};
+    bits_.assign((size_t{last} - base_) / 64 + 1, 0);
+    constexpr size_t kTask = 65536;
+    std::atomic<bool> alike{true};
+    EnginePool().ParallelFor(static_cast<int32_t>((n + kTask - 1) / kTask), [&](int32_t t) {
+        const size_t begin = static_cast<size_t>(t) * kTask, end = std::min(n, begin + kTask);
+        uint32_t previous = begin > 0 ? handleOf(begin - 1) : 0;
+        // A word is gathered here and joined to the list once: the tasks' first and last words
+        // may be another task's too.
+        size_t word = SIZE_MAX;
+        uint64_t bits = 0;
+        auto flush = [&] {
+            if (word != SIZE_MAX)
+                std::atomic_ref<uint64_t>(bits_[word]).fetch_or(bits, std::memory_order_relaxed);
+        };
+        for (size_t i = begin; i < end; ++i) {
+            const uint32_t h = handleOf(i);
+            // Set would keep the point apart when its bit lay beyond what the points so far may
+            // span, or when its value is another (a NaN too, by its bits) or its handle no higher
+            // (then it might also lie outside the first and last handles' bits).
+            if (h <= previous || h < first || h > last || !Same(valueOf(i), common_) ||
+                (h - base_) / 64 + 1 > std::max(kFreeWords, 2 * (i + 1))) {
+                alike.store(false, std::memory_order_relaxed);
+                return;
+            }
+            previous = h;
+            const size_t w = (h - base_) / 64;
+            if (w != word) {
+                flush();
+                word = w;
+                bits = 0;
+            }
+            bits |= uint64_t{1} << ((h - base_) % 64);
+        }
+        flush();
+    });
+    if (!alike.load()) {
+        const size_t balance = nextBalance_;
+        Clear();
+        nextBalance_ = balance;
+        return false;
+    }
+    shared_ = n;
+    return true;
+}
 
 } // namespace kestrom

@@ -250,8 +250,9 @@ uint32_t WorldBuilder::Build(const WorldImage& im, const std::vector<FoundBitmap
         w.polygonNames[polygonHandle(poly)] = name;
     for (const auto& [ordinal, rgb] : im.pointRgb)
         w.pointRgb[pointHandle(ordinal)] = rgb;
-    for (const auto& [ordinal, value] : im.pointBrightness)
-        w.pointBrightness.Set(pointHandle(ordinal), value);
+    w.pointBrightness.SetMany(
+        im.pointBrightness.size(), [&](size_t i) { return pointHandle(im.pointBrightness[i].first); },
+        [&](size_t i) { return im.pointBrightness[i].second; });
     for (const auto& [ordinal, uv] : im.pointUv2)
         w.pointUv2[pointHandle(ordinal)] = uv;
     for (const WorldImage::PolygonRecord& v : im.polygonValues) {

@@ -6,9 +6,11 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -156,6 +158,82 @@ TEST(PointBrightnessTable, FollowsAMapThroughRandomChanges) {
         if (c.common < 0.5) { // most points at 7 by now: they, not the first value, are kept as bits
             EXPECT_LT(t.Apart(), t.Size() / 2) << c.name;
         }
+    }
+}
+
+// Many points given their brightness at once hold what giving it point by point would leave: the
+// load's case (one value, rising handles, an empty table) set on the threads, every other case
+// one by one, and either way the table goes on to follow single changes alike.
+TEST(PointBrightnessTable, ManyPointsSetAtOnceHoldWhatSettingEachWouldLeave) {
+    constexpr size_t kPoints = 90000; // enough to be set on the threads
+    const double nan = std::nan("");
+    // A polygon's handle, then its three points', as a load gives them out.
+    const auto loadHandle = [](size_t i) { return static_cast<uint32_t>(i / 3 * 4 + i % 3 + 2); };
+    struct Case {
+        const char* name;
+        std::function<uint32_t(size_t)> handle;
+        std::function<double(size_t)> value;
+        bool setBefore; // the table holds a point already
+    };
+    const std::vector<Case> cases = {
+        {"a load", loadHandle, [](size_t) { return 100.0; }, false},
+        {"a load of NaNs", loadHandle, [&](size_t) { return nan; }, false},
+        {"one value apart", loadHandle, [](size_t i) { return i == 45678 ? 50.0 : 100.0; }, false},
+        {"-0 among 0", loadHandle, [](size_t i) { return i == 70000 ? -0.0 : 0.0; }, false},
+        {"two handles swapped",
+         [&](size_t i) {
+             return loadHandle(i == 30001 ? 30002 : i == 30002 ? 30001 : i);
+         },
+         [](size_t) { return 100.0; }, false},
+        {"a handle twice", [&](size_t i) { return loadHandle(i == 60000 ? 59999 : i); },
+         [](size_t i) { return i == 60000 ? 70.0 : 100.0; }, false},
+        {"a handle 0 first", [&](size_t i) { return i == 0 ? 0u : loadHandle(i); },
+         [](size_t) { return 100.0; }, false},
+        // Far apart at first, then close: the first few spread beyond the bits Set allows them.
+        {"spread handles",
+         [](size_t i) { return static_cast<uint32_t>(i < 4 ? 1 + i * 3000000 : 12000000 + i); },
+         [](size_t) { return 100.0; }, false},
+        {"into a table holding a point", loadHandle, [](size_t) { return 100.0; }, true},
+    };
+    for (const Case& c : cases) {
+        PointBrightness many, each;
+        std::map<uint32_t, double> expected;
+        if (c.setBefore) {
+            many.Set(1, 30);
+            each.Set(1, 30);
+            expected[1] = 30;
+        }
+        many.SetMany(kPoints, c.handle, c.value);
+        uint32_t last = 1;
+        for (size_t i = 0; i < kPoints; ++i) {
+            const uint32_t h = c.handle(i);
+            each.Set(h, c.value(i));
+            if (h != 0)
+                expected[h] = c.value(i);
+            last = std::max(last, h);
+        }
+        const auto same = [&](const char* when) {
+            SCOPED_TRACE(std::string(c.name) + ", " + when);
+            EXPECT_EQ(each.Apart(), many.Apart());
+            if (last > 1000000) { // too sparse to read back handle by handle
+                EXPECT_EQ(expected.size(), many.Size());
+                for (const auto& [handle, value] : expected)
+                    ASSERT_EQ(std::bit_cast<uint64_t>(value), std::bit_cast<uint64_t>(*many.Find(handle)));
+            } else {
+                ExpectHolds(many, expected, last + 1, when);
+            }
+        };
+        same("set");
+        // Single changes after: a point dimmed and back, another erased, one given a new value.
+        for (PointBrightness* t : {&many, &each}) {
+            t->Set(c.handle(5000), 50);
+            t->Set(c.handle(5000), c.value(5000));
+            t->Erase(c.handle(80000));
+            t->Set(c.handle(20000), 25);
+        }
+        expected.erase(c.handle(80000));
+        expected[c.handle(20000)] = 25;
+        same("changed after");
     }
 }
 
