@@ -247,15 +247,16 @@ public:
         return mid;
     }
 
-    // Appends the subtree over [b, e) to `out` depth first; returns its root's index.
-    uint32_t Shape(uint32_t b, uint32_t e, std::vector<Node>& out) {
-        const auto at = static_cast<uint32_t>(out.size());
-        out.push_back({b, e - b});
+    // Writes the subtree over [b, e) depth first from out[used] on (at most 2 (e - b) - 1
+    // nodes); returns its root's index.
+    uint32_t Shape(uint32_t b, uint32_t e, Node* out, uint32_t& used) {
+        const uint32_t at = used++;
+        out[at] = {b, e - b};
         if (e - b <= kLeafSize)
             return at;
         const uint32_t mid = Split(b, e);
-        Shape(b, mid, out);
-        const uint32_t right = Shape(mid, e, out);
+        Shape(b, mid, out, used);
+        const uint32_t right = Shape(mid, e, out, used);
         out[at] = {right, 0};
         return at;
     }
@@ -408,10 +409,19 @@ void PickTree::Shape(GroupTree& t, const ScratchVector<uint32_t>& tris, ScratchV
         return at;
     };
     makeCrown(makeCrown, 0, n);
-    std::vector<std::vector<TreeShaper::Node>> parts(partRanges.size());
+    // The parts' nodes, part k's from place 2 x its first triangle on: one block of whole pages,
+    // given back to the system when freed (a thread's own heap would keep them resident).
+    ScratchVector<TreeShaper::Node> shaped(2 * total);
+    struct Part {
+        const TreeShaper::Node* nodes = nullptr;
+        uint32_t size = 0;
+    };
+    std::vector<Part> parts(partRanges.size());
     auto shapePart = [&](int32_t k) {
-        shaper.Shape(partRanges[static_cast<size_t>(k)].first, partRanges[static_cast<size_t>(k)].second,
-                     parts[static_cast<size_t>(k)]);
+        const auto [b, e] = partRanges[static_cast<size_t>(k)];
+        Part& part = parts[static_cast<size_t>(k)];
+        part.nodes = shaped.data() + 2 * static_cast<size_t>(b);
+        shaper.Shape(b, e, shaped.data() + 2 * static_cast<size_t>(b), part.size);
     };
     if (parallel && parts.size() > 1)
         EnginePool().ParallelFor(static_cast<int32_t>(parts.size()), shapePart);
@@ -429,7 +439,7 @@ void PickTree::Shape(GroupTree& t, const ScratchVector<uint32_t>& tris, ScratchV
         if (cn.left < 0) {
             const size_t k = partIndex++;
             partAt[k] = place;
-            place += static_cast<uint32_t>(parts[k].size());
+            place += parts[k].size;
             return partAt[k];
         }
         const uint32_t at = place++;
@@ -447,11 +457,11 @@ void PickTree::Shape(GroupTree& t, const ScratchVector<uint32_t>& tris, ScratchV
     t.parts.resize(parts.size());
     t.frames.resize(1 + parts.size());
     for (size_t k = 0; k < parts.size(); ++k)
-        t.parts[k] = {partAt[k], static_cast<uint32_t>(parts[k].size())};
+        t.parts[k] = {partAt[k], parts[k].size};
     ForSlices(parts.size(), parallel && parts.size() > 1, [&](size_t b, size_t e) {
         for (size_t k = b; k < e; ++k) {
-            for (size_t i = 0; i < parts[k].size(); ++i) {
-                const TreeShaper::Node s = parts[k][i];
+            for (size_t i = 0; i < parts[k].size; ++i) {
+                const TreeShaper::Node s = parts[k].nodes[i];
                 const uint32_t link = s.count == 0 ? s.link + partAt[k] : s.link;
                 t.nodes[partAt[k] + i] = Node{{0, 0, 0}, {0, 0, 0}, link | s.count << kLinkBits};
             }
