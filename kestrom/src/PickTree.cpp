@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cfloat>
 #include <cmath>
 #include <numeric>
 #if defined(__linux__)
@@ -52,28 +51,27 @@ float Up(double v) {
     return std::nextafter(static_cast<float>(v), INFINITY);
 }
 
-// A frame over [lo, hi] along one axis: a float step with lo + step x 65535 >= hi, found the
-// same way wherever it is needed (a leaf's frame is its parent's box, found again by each walk):
-// the span over 65535 with a margin of 2^-20 covers every rounding on the way, and the least
-// normal float keeps a thin box's step from vanishing into the float's subnormal numbers. A box
-// beyond the floats (an infinite side) gives an infinite step, whose values the box tests pass
-// over as they pass over a ray along a box's side: such a box is entered from every side.
+// A frame over [lo, hi] along one axis: the least float step with lo + step x 65535 >= hi, so
+// every value of the box has a step at or below it and one at or above it. A box beyond the
+// floats (an infinite side) gives an infinite step, whose values the box tests pass over as
+// they pass over a ray along a box's side: such a box is entered from every side.
 constexpr uint32_t kSteps = 65535;
-constexpr double kStepScale = (1.0 + 0x1p-20) / kSteps;
-float StepOver(double lo, double hi) {
-    const double span = hi - lo;
-    if (!(span > 0))
-        return span == 0 ? 0.0f : INFINITY;
-    const auto step = static_cast<float>(span * kStepScale);
-    return step > FLT_MIN ? step : FLT_MIN;
+float StepOver(float lo, float hi) {
+    const double want = (static_cast<double>(hi) - lo) / kSteps;
+    auto step = static_cast<float>(want);
+    if (step < want)
+        step = std::nextafter(step, INFINITY);
+    while (std::isfinite(step) && static_cast<double>(lo) + static_cast<double>(step) * kSteps < hi)
+        step = std::nextafter(step, INFINITY);
+    return step;
 }
 // A step's value: the product of a float and 16 bits is exact in a double, so it is the same
 // value whether the addition is fused with it or not.
-double StepValue(double lo, double step, uint32_t q) {
-    return lo + step * q;
+double StepValue(float lo, float step, uint32_t q) {
+    return static_cast<double>(lo) + static_cast<double>(step) * q;
 }
 // The last step at or below v, and the first step at or above it.
-uint16_t StepDown(double lo, double step, double v) {
+uint16_t StepDown(float lo, float step, double v) {
     if (!(step > 0) || !std::isfinite(step))
         return 0;
     auto q = static_cast<uint32_t>(std::clamp(std::floor((v - lo) / step), 0.0, double{kSteps}));
@@ -81,7 +79,7 @@ uint16_t StepDown(double lo, double step, double v) {
         --q;
     return static_cast<uint16_t>(q);
 }
-uint16_t StepUp(double lo, double step, double v) {
+uint16_t StepUp(float lo, float step, double v) {
     if (!(step > 0))
         return 0;
     if (!std::isfinite(step))
@@ -455,7 +453,7 @@ void PickTree::Shape(GroupTree& t, const ScratchVector<uint32_t>& tris, ScratchV
     layout(layout, 0);
     t.nodes.resize(place);
     for (const auto& [at, right] : crownLinks)
-        t.nodes[at] = Node{{0, 0, 0, 0, 0, 0}, right | kInner << kLinkBits};
+        t.nodes[at] = Node{{0, 0, 0}, {0, 0, 0}, right | kInner << kLinkBits};
     t.parts.resize(parts.size());
     t.frames.resize(1 + parts.size());
     for (size_t k = 0; k < parts.size(); ++k)
@@ -465,12 +463,12 @@ void PickTree::Shape(GroupTree& t, const ScratchVector<uint32_t>& tris, ScratchV
             for (size_t i = 0; i < parts[k].size; ++i) {
                 const TreeShaper::Node s = parts[k].nodes[i];
                 const uint32_t link = s.count == 0 ? s.link + partAt[k] : s.link;
-                t.nodes[partAt[k] + i] = Node{{0, 0, 0, 0, 0, 0}, link | s.count << kLinkBits};
+                t.nodes[partAt[k] + i] = Node{{0, 0, 0}, {0, 0, 0}, link | s.count << kLinkBits};
             }
             Node& root = t.nodes[partAt[k]];
-            root.box[0] = static_cast<uint16_t>(k);
-            root.box[1] = static_cast<uint16_t>(k >> 16);
-            root.box[2] = static_cast<uint16_t>(root.link >> kLinkBits);
+            root.lo[0] = static_cast<uint16_t>(k);
+            root.lo[1] = static_cast<uint16_t>(k >> 16);
+            root.lo[2] = static_cast<uint16_t>(root.link >> kLinkBits);
             root.link = (root.link & kLinkMask) | kPartRoot << kLinkBits;
             parts[k] = {};
         }
@@ -770,98 +768,70 @@ bool PickTree::Adopt(World& world, const Ray* ray) {
     return took;
 }
 
-namespace {
-
-constexpr uint16_t kWholeBox[6] = {0, 0, 0, kSteps, kSteps, kSteps};
-
-// A box in steps of a frame.
-void StepBox(const double* flo, const double* fstep, const uint16_t* q, double* lo, double* hi) {
-    for (int a = 0; a < 3; ++a) {
-        lo[a] = StepValue(flo[a], fstep[a], q[a]);
-        hi[a] = StepValue(flo[a], fstep[a], q[3 + a]);
-    }
-}
-// A leaf's box, in steps of its parent's box [plo, phi].
-void LeafStepBox(const double* plo, const double* phi, const uint16_t* q, double* lo, double* hi) {
-    for (int a = 0; a < 3; ++a) {
-        const float step = StepOver(plo[a], phi[a]);
-        lo[a] = StepValue(plo[a], step, q[a]);
-        hi[a] = StepValue(plo[a], step, q[3 + a]);
-    }
-}
-
-} // namespace
-
-void PickTree::ChildBox(const GroupTree& t, uint32_t c, uint32_t& frame, uint32_t& kind, const double* plo,
-                        const double* phi, double* lo, double* hi) {
-    const Node& n = t.nodes[c];
+uint32_t PickTree::Open(const GroupTree& t, const Node& n, uint32_t frame, double* lo, double* hi,
+                        uint32_t& kind) {
+    static constexpr uint16_t kWhole[6] = {0, 0, 0, kSteps, kSteps, kSteps};
     kind = n.link >> kLinkBits;
+    const uint16_t* q = n.lo; // lo then hi
+    uint16_t own[6];
     if (kind == kPartRoot) {
-        frame = 1 + (n.box[0] | static_cast<uint32_t>(n.box[1]) << 16);
-        kind = n.box[2];
-        StepBox(t.frames[frame].lo, t.frames[frame].step, kWholeBox, lo, hi);
-    } else if (kind == kInner) {
-        StepBox(t.frames[frame].lo, t.frames[frame].step, n.box, lo, hi);
+        frame = 1 + (n.lo[0] | static_cast<uint32_t>(n.lo[1]) << 16);
+        kind = n.lo[2];
+        q = kWhole;
     } else {
-        LeafStepBox(plo, phi, n.box, lo, hi);
+        std::copy_n(n.lo, 3, own);
+        std::copy_n(n.hi, 3, own + 3);
+        q = own;
     }
+    const Frame& f = t.frames[frame];
+    for (int a = 0; a < 3; ++a) {
+        lo[a] = StepValue(f.lo[a], f.step[a], q[a]);
+        hi[a] = StepValue(f.lo[a], f.step[a], q[3 + a]);
+    }
+    return frame;
 }
 
 template <class LeafBox> void PickTree::FitPart(GroupTree& t, size_t k, float* partBox, LeafBox&& leafBox) {
     const auto [first, count] = t.parts[k];
-    // Every node's exact box (children lie after their parent), for the part's frame; then,
-    // parents first, an inner node in steps of the part's frame and a leaf in steps of its
-    // parent's box as read, so a leaf flat along an axis (a wall's) stays about as thin.
+    // The leaves' exact boxes first, for the part's frame; then each node in steps of it, a
+    // parent's steps the union of its children's (children lie after their parent).
     std::vector<float> exact(6 * static_cast<size_t>(count));
-    auto kindOf = [&](uint32_t i) -> uint32_t {
-        return i == first ? t.nodes[i].box[2] : t.nodes[i].link >> kLinkBits;
-    };
-    for (uint32_t i = first + count; i-- > first;) {
+    float lo[3] = {INFINITY, INFINITY, INFINITY}, hi[3] = {-INFINITY, -INFINITY, -INFINITY};
+    for (uint32_t i = first; i < first + count; ++i) {
         const Node& n = t.nodes[i];
-        float* b = &exact[6 * static_cast<size_t>(i - first)];
-        if (kindOf(i) == kInner) {
-            const float *l = &exact[6 * static_cast<size_t>(i + 1 - first)],
-                        *r = &exact[6 * static_cast<size_t>((n.link & kLinkMask) - first)];
-            for (int a = 0; a < 3; ++a) {
-                b[a] = std::min(l[a], r[a]);
-                b[3 + a] = std::max(l[3 + a], r[3 + a]);
-            }
+        const uint32_t kind = i == first ? n.lo[2] : n.link >> kLinkBits;
+        if (kind == kInner)
             continue;
-        }
+        float* b = &exact[6 * static_cast<size_t>(i - first)];
         std::fill_n(b, 3, INFINITY);
         std::fill_n(b + 3, 3, -INFINITY);
-        leafBox(n.link & kLinkMask, kindOf(i), b, b + 3);
+        leafBox(n.link & kLinkMask, kind, b, b + 3);
+        for (int a = 0; a < 3; ++a) {
+            lo[a] = std::min(lo[a], b[a]);
+            hi[a] = std::max(hi[a], b[3 + a]);
+        }
     }
     Frame& f = t.frames[1 + k];
     for (int a = 0; a < 3; ++a) {
-        f.lo[a] = exact[static_cast<size_t>(a)];
-        f.step[a] = StepOver(exact[static_cast<size_t>(a)], exact[3 + static_cast<size_t>(a)]);
-        partBox[a] = exact[static_cast<size_t>(a)];
-        partBox[3 + a] = exact[3 + static_cast<size_t>(a)];
+        f.lo[a] = lo[a];
+        f.step[a] = StepOver(lo[a], hi[a]);
+        partBox[a] = lo[a];
+        partBox[3 + a] = hi[a];
     }
-    for (uint32_t i = first; i < first + count; ++i) {
+    for (uint32_t i = first + count; i-- > first + 1;) {
         Node& n = t.nodes[i];
-        if (kindOf(i) != kInner)
+        if (n.link >> kLinkBits == kInner) {
+            const Node &l = t.nodes[i + 1], &r = t.nodes[n.link & kLinkMask];
+            for (int a = 0; a < 3; ++a) {
+                n.lo[a] = std::min(l.lo[a], r.lo[a]);
+                n.hi[a] = std::max(l.hi[a], r.hi[a]);
+            }
             continue;
-        if (i != first) {
-            const float* b = &exact[6 * static_cast<size_t>(i - first)];
-            for (int a = 0; a < 3; ++a) {
-                n.box[a] = StepDown(f.lo[a], f.step[a], b[a]);
-                n.box[3 + a] = StepUp(f.lo[a], f.step[a], b[3 + a]);
-            }
         }
-        double lo[3], hi[3];
-        StepBox(f.lo, f.step, i == first ? kWholeBox : n.box, lo, hi);
-        for (const uint32_t c : {i + 1, n.link & kLinkMask}) {
-            if (kindOf(c) == kInner)
-                continue;
-            Node& leaf = t.nodes[c];
-            const float* b = &exact[6 * static_cast<size_t>(c - first)];
-            for (int a = 0; a < 3; ++a) {
-                const float step = StepOver(lo[a], hi[a]);
-                leaf.box[a] = StepDown(lo[a], step, b[a]);
-                leaf.box[3 + a] = StepUp(lo[a], step, b[3 + a]);
-            }
+        const float* b = &exact[6 * static_cast<size_t>(i - first)];
+        for (int a = 0; a < 3; ++a) {
+            n.lo[a] = StepDown(f.lo[a], f.step[a], b[a]);
+            n.hi[a] = StepUp(f.lo[a], f.step[a], b[3 + a]);
         }
     }
 }
@@ -874,7 +844,7 @@ void PickTree::FitCrown(GroupTree& t, const std::vector<float>& partBoxes) {
     auto boxOf = [&](uint32_t node) -> const float* {
         const Node& n = t.nodes[node];
         if (n.link >> kLinkBits == kPartRoot)
-            return &partBoxes[6 * (n.box[0] | static_cast<size_t>(n.box[1]) << 16)];
+            return &partBoxes[6 * (n.lo[0] | static_cast<size_t>(n.lo[1]) << 16)];
         return &exact[6 * static_cast<size_t>(std::lower_bound(t.crown.begin(), t.crown.end(), node) -
                                                t.crown.begin())];
     };
@@ -895,8 +865,8 @@ void PickTree::FitCrown(GroupTree& t, const std::vector<float>& partBoxes) {
     for (size_t c = 0; c < t.crown.size(); ++c) {
         Node& n = t.nodes[t.crown[c]];
         for (int a = 0; a < 3; ++a) {
-            n.box[a] = StepDown(f.lo[a], f.step[a], exact[6 * c + static_cast<size_t>(a)]);
-            n.box[3 + a] = StepUp(f.lo[a], f.step[a], exact[6 * c + 3 + static_cast<size_t>(a)]);
+            n.lo[a] = StepDown(f.lo[a], f.step[a], exact[6 * c + static_cast<size_t>(a)]);
+            n.hi[a] = StepUp(f.lo[a], f.step[a], exact[6 * c + 3 + static_cast<size_t>(a)]);
         }
     }
 }
@@ -1229,50 +1199,23 @@ bool PickTree::Walk(const Vec3& o, const Vec3& d, double tMin, const double& tMa
         const GroupTree& t = trees_[g];
         if (t.nodes.empty())
             continue;
-        // Each entry: a node, its children's frame (above 32 bits) and its kind (above 60), and
-        // where the ray enters its box: a node is passed over once tMax has shrunk below that.
-        std::vector<double>& near = scratch.near;
-        stack.clear();
-        near.clear();
-        auto keep = [&](uint32_t node, uint32_t frame, uint32_t kind, double at) {
-            if (at == INFINITY)
-                return;
-            stack.push_back(node | uint64_t{frame} << 32 | uint64_t{kind} << 60);
-            near.push_back(at);
-        };
-        double plo[3], phi[3], lo[3], hi[3];
-        uint32_t frame = 0, kind = 0;
-        ChildBox(t, 0, frame, kind, nullptr, nullptr, lo, hi);
-        keep(0, frame, kind, enter(lo, hi));
+        // Each entry: a node, and above 32 bits the frame it is in.
+        stack.assign(1, 0);
+        double lo[3], hi[3];
+        uint32_t kind = 0;
         while (!stack.empty()) {
-            const uint64_t e = stack.back();
-            const double at = near.back();
+            const auto i = static_cast<uint32_t>(stack.back());
+            const uint32_t frame = Open(t, t.nodes[i], static_cast<uint32_t>(stack.back() >> 32), lo, hi, kind);
             stack.pop_back();
-            near.pop_back();
-            if (at > tMax)
+            if (enter(lo, hi) == INFINITY)
                 continue;
-            const auto i = static_cast<uint32_t>(e);
-            frame = static_cast<uint32_t>(e >> 32) & 0x0FFFFFFFu;
-            kind = static_cast<uint32_t>(e >> 60);
-            const Node& m = t.nodes[i];
-            const uint32_t link = m.link & kLinkMask;
+            const uint32_t link = t.nodes[i].link & kLinkMask;
             if (kind == kInner) {
-                // This node's box, which its leaves are in steps of.
-                const bool partRoot = m.link >> kLinkBits == kPartRoot;
-                StepBox(t.frames[frame].lo, t.frames[frame].step, partRoot ? kWholeBox : m.box, plo, phi);
-                uint32_t lFrame = frame, rFrame = frame, lKind = 0, rKind = 0;
-                ChildBox(t, i + 1, lFrame, lKind, plo, phi, lo, hi);
+                Open(t, t.nodes[i + 1], frame, lo, hi, kind);
                 const double tl = enter(lo, hi);
-                ChildBox(t, link, rFrame, rKind, plo, phi, lo, hi);
-                const double tr = enter(lo, hi);
-                // The nearer last, so it is visited first.
-                if (tl <= tr) {
-                    keep(link, rFrame, rKind, tr);
-                    keep(i + 1, lFrame, lKind, tl);
-                } else {
-                    keep(i + 1, lFrame, lKind, tl);
-                    keep(link, rFrame, rKind, tr);
-                }
+                Open(t, t.nodes[link], frame, lo, hi, kind);
+                const uint64_t f = uint64_t{frame} << 32;
+                pushChildren(stack, f | (i + 1), f | link, tl, enter(lo, hi));
                 continue;
             }
             for (uint32_t k = link; k < link + kind; ++k)
@@ -1338,17 +1281,6 @@ struct ShadowRay {
             nearHi[a] = std::signbit(inv[a]) ? 1 : 0;
         }
     }
-    // The same for a box in steps (lo x, y, z, then hi) of a frame.
-    double EnterSteps(const uint16_t* q, const double* lo, const double* step) const {
-        double t0 = tMin, t1 = tMax;
-        for (int a = 0; a < 3; ++a) {
-            const double tn = (lo[a] + step[a] * q[3 * nearHi[a] + a] - o[a]) * inv[a];
-            const double tf = (lo[a] + step[a] * q[3 - 3 * nearHi[a] + a] - o[a]) * inv[a];
-            t0 = tn > t0 ? tn : t0;
-            t1 = tf < t1 ? tf : t1;
-        }
-        return t0 <= t1 ? t0 : INFINITY;
-    }
     // The distance where the ray enters the box [lo, hi] within [tMin, tMax], or INFINITY.
     template <class T> double Enter(const T* lo, const T* hi) const {
         const T* side[2] = {lo, hi};
@@ -1389,44 +1321,25 @@ bool PickTree::Blocked(const World& world, const Vec3& o, const Vec3& d, double 
     std::vector<uint32_t>& topStack = scratch.topStack;
     std::vector<uint64_t>& stack = scratch.stack;
     auto walkGroup = [&](const GroupTree& t) {
-        const Node* nodes = t.nodes.data();
-        const Frame* frames = t.frames.data();
-        const uint32_t* tris = t.tris.data();
-        // Where the ray enters child c's box: `frame` the frame of its parent's children (then
-        // of its own), [plo, phi] its parent's box.
-        auto enter = [&](uint32_t c, uint32_t& frame, uint32_t& kind, const double* plo, const double* phi) {
-            const Node& n = nodes[c];
-            kind = n.link >> kLinkBits;
-            double lo[3], hi[3];
-            if (kind == kPartRoot) {
-                frame = 1 + (n.box[0] | static_cast<uint32_t>(n.box[1]) << 16);
-                kind = n.box[2];
-                return ray.EnterSteps(kWholeBox, frames[frame].lo, frames[frame].step);
-            }
-            if (kind == kInner)
-                return ray.EnterSteps(n.box, frames[frame].lo, frames[frame].step);
-            LeafStepBox(plo, phi, n.box, lo, hi);
-            return ray.Enter(lo, hi);
-        };
         stack.clear();
-        uint32_t i = 0, frame = 0, kind = 0;
-        if (enter(0, frame, kind, nullptr, nullptr) == INFINITY)
+        double lo[3], hi[3];
+        uint32_t kind = 0;
+        // The node entered, the frame its box is in and the frame of its children.
+        uint32_t i = 0, frame = Open(t, t.nodes[0], 0, lo, hi, kind);
+        if (ray.Enter(lo, hi) == INFINITY)
             return false;
-        // The node entered, the frame of its children and its kind.
         for (;;) {
-            const Node& n = nodes[i];
-            const uint32_t link = n.link & kLinkMask;
+            const uint32_t link = t.nodes[i].link & kLinkMask;
             if (kind != kInner) {
                 for (uint32_t k = link; k < link + kind; ++k)
-                    if (hits(TriOf(t, tris[k])))
+                    if (hits(TriOf(t, t.tris[k])))
                         return true;
             } else {
-                // This node's box, which its leaves are in steps of.
-                double plo[3], phi[3];
-                StepBox(frames[frame].lo, frames[frame].step, n.link >> kLinkBits == kPartRoot ? kWholeBox : n.box,
-                        plo, phi);
-                uint32_t lFrame = frame, rFrame = frame, lKind = 0, rKind = 0;
-                const double tl = enter(i + 1, lFrame, lKind, plo, phi), tr = enter(link, rFrame, rKind, plo, phi);
+                uint32_t lKind = 0, rKind = 0;
+                const uint32_t lFrame = Open(t, t.nodes[i + 1], frame, lo, hi, lKind);
+                const double tl = ray.Enter(lo, hi);
+                const uint32_t rFrame = Open(t, t.nodes[link], frame, lo, hi, rKind);
+                const double tr = ray.Enter(lo, hi);
                 // An entry kept: a node, its children's frame above 32 bits and its kind above 60.
                 auto keep = [&](uint32_t node, uint32_t f, uint32_t k) {
                     stack.push_back(node | uint64_t{f} << 32 | uint64_t{k} << 60);

@@ -58,8 +58,7 @@ public:
     Hit Pick(World& world, const ViewTransform& view, int32_t x, int32_t y, int32_t groupToRender);
     // The stacks of one walk through the trees: one per thread that asks at the same time.
     struct Scratch {
-        std::vector<uint64_t> stack; // a node of a group's tree, its children's frame and its kind
-        std::vector<double> near;    // where the picks' walks enter each node kept
+        std::vector<uint64_t> stack; // a node of a group's tree and its frame (above 32 bits)
         std::vector<uint32_t> topStack;
     };
     // True when any shown polygon other than `skip` (store index) meets the ray o + t d for t in
@@ -87,21 +86,20 @@ public:
 
 private:
     // Depth-first layout: an inner node's left child follows it and its link names its right
-    // child; a leaf holds the triangles from its link on. 16 bytes: the box in 16-bit steps
-    // (rounded outwards, so a box never misses what it holds) and 28 bits of link under 4 of
-    // kind. A tree is cut into parts (see GroupTree::parts), each in the frame of its own box;
-    // the nodes above them (the crown) are in the frame of the whole tree's box. A leaf is in
-    // steps of its parent's box. A part's root is its frame's box itself: kind kPartRoot, `box`
-    // holding the part's number (box[0], box[1]) and its own kind (box[2]).
+    // child; a leaf holds the triangles from its link on. 16 bytes: the box in 16-bit steps of a
+    // frame (rounded outwards, so a box never misses what it holds) and 28 bits of link under 4
+    // of kind. A tree is cut into parts (see GroupTree::parts), each in the frame of its own
+    // box; the nodes above them (the crown) are in the frame of the whole tree's box. A part's
+    // root is that frame's box itself: kind kPartRoot, `lo` holding the part's number (lo[0],
+    // lo[1]) and its own kind (lo[2]).
     struct Node {
-        uint16_t box[6]; // lo x, y, z, then hi
+        uint16_t lo[3], hi[3];
         uint32_t link;
     };
     static constexpr uint32_t kInner = 0, kPartRoot = 15, kLinkBits = 28, kLinkMask = (1u << kLinkBits) - 1;
-    // A box as the nodes in it read it: lo + step x the node's steps. Both are floats (kept as
-    // doubles, read as they are), so each product is exact in a double.
+    // A box as the nodes in it read it: lo + step x the node's steps, each product exact in a double.
     struct Frame {
-        double lo[3], step[3];
+        float lo[3], step[3];
     };
     struct Tri {
         uint32_t polygon;
@@ -188,10 +186,9 @@ private:
     template <class LeafBox> static void FitPart(GroupTree& tree, size_t k, float* partBox, LeafBox&& leafBox);
     // Then the crown's boxes and frame, and the tree's box, from the parts' exact boxes.
     static void FitCrown(GroupTree& tree, const std::vector<float>& partBoxes);
-    // The box and kind of node `c`, a child of a node whose children are in `frame` and whose
-    // box is [plo, phi]; `frame` becomes the frame of c's children.
-    static void ChildBox(const GroupTree& tree, uint32_t c, uint32_t& frame, uint32_t& kind, const double* plo,
-                         const double* phi, double* lo, double* hi);
+    // A node's box in the frame `frame` (a part's root: its own), and the frame of its children.
+    static uint32_t Open(const GroupTree& tree, const Node& n, uint32_t frame, double* lo, double* hi,
+                         uint32_t& kind);
     void BuildTop();
     void RefitTop(const std::vector<uint32_t>& groups);
     bool Drawn(const World& world, uint32_t polygon, const ViewTransform& view) const;
