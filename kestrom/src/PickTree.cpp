@@ -67,11 +67,11 @@ float StepOver(float lo, float hi) {
 }
 // A step's value: the product of a float and 16 bits is exact in a double, so it is the same
 // value whether the addition is fused with it or not.
-double StepValue(double lo, double step, uint32_t q) {
-    return lo + step * q;
+double StepValue(float lo, float step, uint32_t q) {
+    return static_cast<double>(lo) + static_cast<double>(step) * q;
 }
 // The last step at or below v, and the first step at or above it.
-uint16_t StepDown(double lo, double step, double v) {
+uint16_t StepDown(float lo, float step, double v) {
     if (!(step > 0) || !std::isfinite(step))
         return 0;
     auto q = static_cast<uint32_t>(std::clamp(std::floor((v - lo) / step), 0.0, double{kSteps}));
@@ -79,7 +79,7 @@ uint16_t StepDown(double lo, double step, double v) {
         --q;
     return static_cast<uint16_t>(q);
 }
-uint16_t StepUp(double lo, double step, double v) {
+uint16_t StepUp(float lo, float step, double v) {
     if (!(step > 0))
         return 0;
     if (!std::isfinite(step))
@@ -453,7 +453,7 @@ void PickTree::Shape(GroupTree& t, const ScratchVector<uint32_t>& tris, ScratchV
     layout(layout, 0);
     t.nodes.resize(place);
     for (const auto& [at, right] : crownLinks)
-        t.nodes[at] = Node{{0, 0, 0, 0, 0, 0}, right | kInner << kLinkBits};
+        t.nodes[at] = Node{{0, 0, 0}, {0, 0, 0}, right | kInner << kLinkBits};
     t.parts.resize(parts.size());
     t.frames.resize(1 + parts.size());
     for (size_t k = 0; k < parts.size(); ++k)
@@ -463,12 +463,12 @@ void PickTree::Shape(GroupTree& t, const ScratchVector<uint32_t>& tris, ScratchV
             for (size_t i = 0; i < parts[k].size; ++i) {
                 const TreeShaper::Node s = parts[k].nodes[i];
                 const uint32_t link = s.count == 0 ? s.link + partAt[k] : s.link;
-                t.nodes[partAt[k] + i] = Node{{0, 0, 0, 0, 0, 0}, link | s.count << kLinkBits};
+                t.nodes[partAt[k] + i] = Node{{0, 0, 0}, {0, 0, 0}, link | s.count << kLinkBits};
             }
             Node& root = t.nodes[partAt[k]];
-            root.box[0] = static_cast<uint16_t>(k);
-            root.box[1] = static_cast<uint16_t>(k >> 16);
-            root.box[2] = static_cast<uint16_t>(root.link >> kLinkBits);
+            root.lo[0] = static_cast<uint16_t>(k);
+            root.lo[1] = static_cast<uint16_t>(k >> 16);
+            root.lo[2] = static_cast<uint16_t>(root.link >> kLinkBits);
             root.link = (root.link & kLinkMask) | kPartRoot << kLinkBits;
             parts[k] = {};
         }
@@ -772,13 +772,16 @@ uint32_t PickTree::Open(const GroupTree& t, const Node& n, uint32_t frame, doubl
                         uint32_t& kind) {
     static constexpr uint16_t kWhole[6] = {0, 0, 0, kSteps, kSteps, kSteps};
     kind = n.link >> kLinkBits;
-    const uint16_t* q = nullptr;
+    const uint16_t* q = n.lo; // lo then hi
+    uint16_t own[6];
     if (kind == kPartRoot) {
-        frame = 1 + (n.box[0] | static_cast<uint32_t>(n.box[1]) << 16);
-        kind = n.box[2];
+        frame = 1 + (n.lo[0] | static_cast<uint32_t>(n.lo[1]) << 16);
+        kind = n.lo[2];
         q = kWhole;
     } else {
-        q = n.box;
+        std::copy_n(n.lo, 3, own);
+        std::copy_n(n.hi, 3, own + 3);
+        q = own;
     }
     const Frame& f = t.frames[frame];
     for (int a = 0; a < 3; ++a) {
@@ -796,7 +799,7 @@ template <class LeafBox> void PickTree::FitPart(GroupTree& t, size_t k, float* p
     float lo[3] = {INFINITY, INFINITY, INFINITY}, hi[3] = {-INFINITY, -INFINITY, -INFINITY};
     for (uint32_t i = first; i < first + count; ++i) {
         const Node& n = t.nodes[i];
-        const uint32_t kind = i == first ? n.box[2] : n.link >> kLinkBits;
+        const uint32_t kind = i == first ? n.lo[2] : n.link >> kLinkBits;
         if (kind == kInner)
             continue;
         float* b = &exact[6 * static_cast<size_t>(i - first)];
@@ -820,15 +823,15 @@ template <class LeafBox> void PickTree::FitPart(GroupTree& t, size_t k, float* p
         if (n.link >> kLinkBits == kInner) {
             const Node &l = t.nodes[i + 1], &r = t.nodes[n.link & kLinkMask];
             for (int a = 0; a < 3; ++a) {
-                n.box[a] = std::min(l.box[a], r.box[a]);
-                n.box[3 + a] = std::max(l.box[3 + a], r.box[3 + a]);
+                n.lo[a] = std::min(l.lo[a], r.lo[a]);
+                n.hi[a] = std::max(l.hi[a], r.hi[a]);
             }
             continue;
         }
         const float* b = &exact[6 * static_cast<size_t>(i - first)];
         for (int a = 0; a < 3; ++a) {
-            n.box[a] = StepDown(f.lo[a], f.step[a], b[a]);
-            n.box[3 + a] = StepUp(f.lo[a], f.step[a], b[3 + a]);
+            n.lo[a] = StepDown(f.lo[a], f.step[a], b[a]);
+            n.hi[a] = StepUp(f.lo[a], f.step[a], b[3 + a]);
         }
     }
 }
@@ -841,7 +844,7 @@ void PickTree::FitCrown(GroupTree& t, const std::vector<float>& partBoxes) {
     auto boxOf = [&](uint32_t node) -> const float* {
         const Node& n = t.nodes[node];
         if (n.link >> kLinkBits == kPartRoot)
-            return &partBoxes[6 * (n.box[0] | static_cast<size_t>(n.box[1]) << 16)];
+            return &partBoxes[6 * (n.lo[0] | static_cast<size_t>(n.lo[1]) << 16)];
         return &exact[6 * static_cast<size_t>(std::lower_bound(t.crown.begin(), t.crown.end(), node) -
                                                t.crown.begin())];
     };
@@ -862,8 +865,8 @@ void PickTree::FitCrown(GroupTree& t, const std::vector<float>& partBoxes) {
     for (size_t c = 0; c < t.crown.size(); ++c) {
         Node& n = t.nodes[t.crown[c]];
         for (int a = 0; a < 3; ++a) {
-            n.box[a] = StepDown(f.lo[a], f.step[a], exact[6 * c + static_cast<size_t>(a)]);
-            n.box[3 + a] = StepUp(f.lo[a], f.step[a], exact[6 * c + 3 + static_cast<size_t>(a)]);
+            n.lo[a] = StepDown(f.lo[a], f.step[a], exact[6 * c + static_cast<size_t>(a)]);
+            n.hi[a] = StepUp(f.lo[a], f.step[a], exact[6 * c + 3 + static_cast<size_t>(a)]);
         }
     }
 }
@@ -1278,17 +1281,6 @@ struct ShadowRay {
             nearHi[a] = std::signbit(inv[a]) ? 1 : 0;
         }
     }
-    // The same for a box in steps (lo x, y, z, then hi) of a frame.
-    double EnterSteps(const uint16_t* q, const double* lo, const double* step) const {
-        double t0 = tMin, t1 = tMax;
-        for (int a = 0; a < 3; ++a) {
-            const double tn = (lo[a] + step[a] * q[3 * nearHi[a] + a] - o[a]) * inv[a];
-            const double tf = (lo[a] + step[a] * q[3 - 3 * nearHi[a] + a] - o[a]) * inv[a];
-            t0 = tn > t0 ? tn : t0;
-            t1 = tf < t1 ? tf : t1;
-        }
-        return t0 <= t1 ? t0 : INFINITY;
-    }
     // The distance where the ray enters the box [lo, hi] within [tMin, tMax], or INFINITY.
     template <class T> double Enter(const T* lo, const T* hi) const {
         const T* side[2] = {lo, hi};
@@ -1328,39 +1320,26 @@ bool PickTree::Blocked(const World& world, const Vec3& o, const Vec3& d, double 
         return false;
     std::vector<uint32_t>& topStack = scratch.topStack;
     std::vector<uint64_t>& stack = scratch.stack;
-    static constexpr uint16_t kWhole[6] = {0, 0, 0, kSteps, kSteps, kSteps};
     auto walkGroup = [&](const GroupTree& t) {
-        const Node* nodes = t.nodes.data();
-        const Frame* frames = t.frames.data();
-        const uint32_t* tris = t.tris.data();
-        // Where the ray enters node c's box, in `frame` unless it is a part's root; `inner`
-        // takes the frame of its children and its kind.
-        auto enter = [&](uint32_t c, uint32_t frame, uint32_t& inner, uint32_t& kind) {
-            const Node& n = nodes[c];
-            kind = n.link >> kLinkBits;
-            const uint16_t* q = n.box;
-            inner = frame;
-            if (kind == kPartRoot) {
-                inner = 1 + (n.box[0] | static_cast<uint32_t>(n.box[1]) << 16);
-                kind = n.box[2];
-                q = kWhole;
-            }
-            return ray.EnterSteps(q, frames[inner].lo, frames[inner].step);
-        };
         stack.clear();
-        uint32_t i = 0, frame = 0, kind = 0;
-        if (enter(0, 0, frame, kind) == INFINITY)
+        double lo[3], hi[3];
+        uint32_t kind = 0;
+        // The node entered, the frame its box is in and the frame of its children.
+        uint32_t i = 0, frame = Open(t, t.nodes[0], 0, lo, hi, kind);
+        if (ray.Enter(lo, hi) == INFINITY)
             return false;
-        // The node entered, the frame of its children and its kind.
         for (;;) {
-            const uint32_t link = nodes[i].link & kLinkMask;
+            const uint32_t link = t.nodes[i].link & kLinkMask;
             if (kind != kInner) {
                 for (uint32_t k = link; k < link + kind; ++k)
-                    if (hits(TriOf(t, tris[k])))
+                    if (hits(TriOf(t, t.tris[k])))
                         return true;
             } else {
-                uint32_t lFrame = 0, rFrame = 0, lKind = 0, rKind = 0;
-                const double tl = enter(i + 1, frame, lFrame, lKind), tr = enter(link, frame, rFrame, rKind);
+                uint32_t lKind = 0, rKind = 0;
+                const uint32_t lFrame = Open(t, t.nodes[i + 1], frame, lo, hi, lKind);
+                const double tl = ray.Enter(lo, hi);
+                const uint32_t rFrame = Open(t, t.nodes[link], frame, lo, hi, rKind);
+                const double tr = ray.Enter(lo, hi);
                 // An entry kept: a node, its children's frame above 32 bits and its kind above 60.
                 auto keep = [&](uint32_t node, uint32_t f, uint32_t k) {
                     stack.push_back(node | uint64_t{f} << 32 | uint64_t{k} << 60);

@@ -90,17 +90,16 @@ private:
     // frame (rounded outwards, so a box never misses what it holds) and 28 bits of link under 4
     // of kind. A tree is cut into parts (see GroupTree::parts), each in the frame of its own
     // box; the nodes above them (the crown) are in the frame of the whole tree's box. A part's
-    // root is that frame's box itself: kind kPartRoot, `box` holding the part's number (box[0],
-    // box[1]) and its own kind (box[2]).
+    // root is that frame's box itself: kind kPartRoot, `lo` holding the part's number (lo[0],
+    // lo[1]) and its own kind (lo[2]).
     struct Node {
-        uint16_t box[6]; // lo x, y, z, then hi
+        uint16_t lo[3], hi[3];
         uint32_t link;
     };
     static constexpr uint32_t kInner = 0, kPartRoot = 15, kLinkBits = 28, kLinkMask = (1u << kLinkBits) - 1;
-    // A box as the nodes in it read it: lo + step x the node's steps. Both are floats (kept as
-    // doubles, read as they are), so each product is exact in a double.
+    // A box as the nodes in it read it: lo + step x the node's steps, each product exact in a double.
     struct Frame {
-        double lo[3], step[3];
+        float lo[3], step[3];
     };
     struct Tri {
         uint32_t polygon;
