@@ -51,45 +51,6 @@ float Up(double v) {
     return std::nextafter(static_cast<float>(v), INFINITY);
 }
 
-// A frame over [lo, hi] along one axis: the least float step with lo + step x 65535 >= hi, so
-// every value of the box has a step at or below it and one at or above it. A box beyond the
-// floats (an infinite side) gives an infinite step, whose values the box tests pass over as
-// they pass over a ray along a box's side: such a box is entered from every side.
-constexpr uint32_t kSteps = 65535;
-float StepOver(float lo, float hi) {
-    const double want = (static_cast<double>(hi) - lo) / kSteps;
-    auto step = static_cast<float>(want);
-    if (step < want)
-        step = std::nextafter(step, INFINITY);
-    while (std::isfinite(step) && static_cast<double>(lo) + static_cast<double>(step) * kSteps < hi)
-        step = std::nextafter(step, INFINITY);
-    return step;
-}
-// A step's value: the product of a float and 16 bits is exact in a double, so it is the same
-// value whether the addition is fused with it or not.
-double StepValue(double lo, double step, uint32_t q) {
-    return lo + step * q;
-}
-// The last step at or below v, and the first step at or above it.
-uint16_t StepDown(double lo, double step, double v) {
-    if (!(step > 0) || !std::isfinite(step))
-        return 0;
-    auto q = static_cast<uint32_t>(std::clamp(std::floor((v - lo) / step), 0.0, double{kSteps}));
-    while (q > 0 && StepValue(lo, step, q) > v)
-        --q;
-    return static_cast<uint16_t>(q);
-}
-uint16_t StepUp(double lo, double step, double v) {
-    if (!(step > 0))
-        return 0;
-    if (!std::isfinite(step))
-        return kSteps;
-    auto q = static_cast<uint32_t>(std::clamp(std::ceil((v - lo) / step), 0.0, double{kSteps}));
-    while (q < kSteps && StepValue(lo, step, q) < v)
-        ++q;
-    return static_cast<uint16_t>(q);
-}
-
 // Moller-Trumbore; returns the distance along the ray or a negative value for a miss.
 double Intersect(const Vec3& o, const Vec3& d, const Vec3& a, const Vec3& b, const Vec3& c) {
     const Vec3 e1 = b - a, e2 = c - a;
@@ -453,23 +414,17 @@ void PickTree::Shape(GroupTree& t, const ScratchVector<uint32_t>& tris, ScratchV
     layout(layout, 0);
     t.nodes.resize(place);
     for (const auto& [at, right] : crownLinks)
-        t.nodes[at] = Node{{0, 0, 0, 0, 0, 0}, right | kInner << kLinkBits};
+        t.nodes[at] = Node{{0, 0, 0}, {0, 0, 0}, right, 0};
     t.parts.resize(parts.size());
-    t.frames.resize(1 + parts.size());
     for (size_t k = 0; k < parts.size(); ++k)
         t.parts[k] = {partAt[k], parts[k].size};
     ForSlices(parts.size(), parallel && parts.size() > 1, [&](size_t b, size_t e) {
         for (size_t k = b; k < e; ++k) {
             for (size_t i = 0; i < parts[k].size; ++i) {
                 const TreeShaper::Node s = parts[k].nodes[i];
-                const uint32_t link = s.count == 0 ? s.link + partAt[k] : s.link;
-                t.nodes[partAt[k] + i] = Node{{0, 0, 0, 0, 0, 0}, link | s.count << kLinkBits};
+                t.nodes[partAt[k] + i] =
+                    Node{{0, 0, 0}, {0, 0, 0}, s.count == 0 ? s.link + partAt[k] : s.link, s.count};
             }
-            Node& root = t.nodes[partAt[k]];
-            root.box[0] = static_cast<uint16_t>(k);
-            root.box[1] = static_cast<uint16_t>(k >> 16);
-            root.box[2] = static_cast<uint16_t>(root.link >> kLinkBits);
-            root.link = (root.link & kLinkMask) | kPartRoot << kLinkBits;
             parts[k] = {};
         }
     });
@@ -494,20 +449,25 @@ void PickTree::ShapeApart(Pending& p) {
     ScratchVector<uint32_t> order;
     Shape(p.tree, p.tris, centre, p.partSize, false, order);
     p.tree.cut = std::move(p.cut);
-    // The boxes from the triangles' boxes.
+    // The boxes from the triangles' boxes, children after their parents.
     GroupTree& t = p.tree;
-    std::vector<float> partBoxes(6 * t.parts.size());
-    for (size_t k = 0; k < t.parts.size(); ++k)
-        FitPart(t, k, &partBoxes[6 * k], [&](uint32_t first, uint32_t count, float* lo, float* hi) {
-            for (uint32_t i = first; i < first + count; ++i) {
-                const float* b = &p.boxes[6 * static_cast<size_t>(order[i])];
-                for (int a = 0; a < 3; ++a) {
-                    lo[a] = std::min(lo[a], b[a]);
-                    hi[a] = std::max(hi[a], b[3 + a]);
-                }
+    for (size_t i = t.nodes.size(); i-- > 0;) {
+        Node& n = t.nodes[i];
+        if (n.count == 0) {
+            UniteChildren(n, t.nodes[i + 1], t.nodes[n.link]);
+            continue;
+        }
+        float lo[3] = {INFINITY, INFINITY, INFINITY}, hi[3] = {-INFINITY, -INFINITY, -INFINITY};
+        for (uint32_t k = n.link; k < n.link + n.count; ++k) {
+            const float* b = &p.boxes[6 * static_cast<size_t>(order[k])];
+            for (int a = 0; a < 3; ++a) {
+                lo[a] = std::min(lo[a], b[a]);
+                hi[a] = std::max(hi[a], b[3 + a]);
             }
-        });
-    FitCrown(t, partBoxes);
+        }
+        std::copy_n(lo, 3, n.lo);
+        std::copy_n(hi, 3, n.hi);
+    }
     p.done.store(true);
 }
 
@@ -768,135 +728,47 @@ bool PickTree::Adopt(World& world, const Ray* ray) {
     return took;
 }
 
-uint32_t PickTree::Open(const GroupTree& t, const Node& n, uint32_t frame, double* lo, double* hi,
-                        uint32_t& kind) {
-    static constexpr uint16_t kWhole[6] = {0, 0, 0, kSteps, kSteps, kSteps};
-    kind = n.link >> kLinkBits;
-    const uint16_t* q = nullptr;
-    if (kind == kPartRoot) {
-        frame = 1 + (n.box[0] | static_cast<uint32_t>(n.box[1]) << 16);
-        kind = n.box[2];
-        q = kWhole;
-    } else {
-        q = n.box;
-    }
-    const Frame& f = t.frames[frame];
-    for (int a = 0; a < 3; ++a) {
-        lo[a] = StepValue(f.lo[a], f.step[a], q[a]);
-        hi[a] = StepValue(f.lo[a], f.step[a], q[3 + a]);
-    }
-    return frame;
-}
-
-template <class LeafBox> void PickTree::FitPart(GroupTree& t, size_t k, float* partBox, LeafBox&& leafBox) {
-    const auto [first, count] = t.parts[k];
-    // The leaves' exact boxes first, for the part's frame; then each node in steps of it, a
-    // parent's steps the union of its children's (children lie after their parent).
-    std::vector<float> exact(6 * static_cast<size_t>(count));
-    float lo[3] = {INFINITY, INFINITY, INFINITY}, hi[3] = {-INFINITY, -INFINITY, -INFINITY};
-    for (uint32_t i = first; i < first + count; ++i) {
-        const Node& n = t.nodes[i];
-        const uint32_t kind = i == first ? n.box[2] : n.link >> kLinkBits;
-        if (kind == kInner)
-            continue;
-        float* b = &exact[6 * static_cast<size_t>(i - first)];
-        std::fill_n(b, 3, INFINITY);
-        std::fill_n(b + 3, 3, -INFINITY);
-        leafBox(n.link & kLinkMask, kind, b, b + 3);
-        for (int a = 0; a < 3; ++a) {
-            lo[a] = std::min(lo[a], b[a]);
-            hi[a] = std::max(hi[a], b[3 + a]);
-        }
-    }
-    Frame& f = t.frames[1 + k];
-    for (int a = 0; a < 3; ++a) {
-        f.lo[a] = lo[a];
-        f.step[a] = StepOver(lo[a], hi[a]);
-        partBox[a] = lo[a];
-        partBox[3 + a] = hi[a];
-    }
-    for (uint32_t i = first + count; i-- > first + 1;) {
-        Node& n = t.nodes[i];
-        if (n.link >> kLinkBits == kInner) {
-            const Node &l = t.nodes[i + 1], &r = t.nodes[n.link & kLinkMask];
-            for (int a = 0; a < 3; ++a) {
-                n.box[a] = std::min(l.box[a], r.box[a]);
-                n.box[3 + a] = std::max(l.box[3 + a], r.box[3 + a]);
-            }
-            continue;
-        }
-        const float* b = &exact[6 * static_cast<size_t>(i - first)];
-        for (int a = 0; a < 3; ++a) {
-            n.box[a] = StepDown(f.lo[a], f.step[a], b[a]);
-            n.box[3 + a] = StepUp(f.lo[a], f.step[a], b[3 + a]);
-        }
-    }
-}
-
-void PickTree::FitCrown(GroupTree& t, const std::vector<float>& partBoxes) {
-    if (t.nodes.empty())
+void PickTree::RefitNode(const World& world, GroupTree& t, uint32_t i) {
+    Node& n = t.nodes[i];
+    if (n.count == 0) {
+        UniteChildren(n, t.nodes[i + 1], t.nodes[n.link]);
         return;
-    // The crown's exact boxes, deepest first: a child is a crown node or a part's root.
-    std::vector<float> exact(6 * t.crown.size());
-    auto boxOf = [&](uint32_t node) -> const float* {
-        const Node& n = t.nodes[node];
-        if (n.link >> kLinkBits == kPartRoot)
-            return &partBoxes[6 * (n.box[0] | static_cast<size_t>(n.box[1]) << 16)];
-        return &exact[6 * static_cast<size_t>(std::lower_bound(t.crown.begin(), t.crown.end(), node) -
-                                               t.crown.begin())];
-    };
-    for (size_t c = t.crown.size(); c-- > 0;) {
-        const uint32_t i = t.crown[c];
-        const float *l = boxOf(i + 1), *r = boxOf(t.nodes[i].link & kLinkMask);
-        for (int a = 0; a < 6; ++a)
-            exact[6 * c + static_cast<size_t>(a)] = a < 3 ? std::min(l[a], r[a]) : std::max(l[a], r[a]);
     }
-    const float* whole = boxOf(0);
-    std::copy_n(whole, 3, t.lo);
-    std::copy_n(whole + 3, 3, t.hi);
-    Frame& f = t.frames[0];
-    for (int a = 0; a < 3; ++a) {
-        f.lo[a] = t.lo[a];
-        f.step[a] = StepOver(t.lo[a], t.hi[a]);
-    }
-    for (size_t c = 0; c < t.crown.size(); ++c) {
-        Node& n = t.nodes[t.crown[c]];
-        for (int a = 0; a < 3; ++a) {
-            n.box[a] = StepDown(f.lo[a], f.step[a], exact[6 * c + static_cast<size_t>(a)]);
-            n.box[3 + a] = StepUp(f.lo[a], f.step[a], exact[6 * c + 3 + static_cast<size_t>(a)]);
+    double lo[3] = {INFINITY, INFINITY, INFINITY}, hi[3] = {-INFINITY, -INFINITY, -INFINITY};
+    for (uint32_t k = n.link; k < n.link + n.count; ++k) {
+        const Tri tr = TriOf(t, t.tris[k]);
+        const uint32_t first = world.polygons[tr.polygon].firstPoint;
+        for (uint16_t c : tr.corner) {
+            const double* v = world.points[first + c].xyz;
+            for (int a = 0; a < 3; ++a) {
+                lo[a] = std::min(lo[a], v[a]);
+                hi[a] = std::max(hi[a], v[a]);
+            }
         }
     }
+    for (int a = 0; a < 3; ++a) {
+        n.lo[a] = Down(lo[a]);
+        n.hi[a] = Up(hi[a]);
+    }
+}
+
+void PickTree::RefitRange(const World& world, GroupTree& t, uint32_t first, uint32_t count) {
+    // Children lie after their parent, so a backward sweep meets them first.
+    for (uint32_t i = first + count; i-- > first;)
+        RefitNode(world, t, i);
 }
 
 void PickTree::Refit(const World& world, GroupTree& t, bool parallel) const {
-    // A leaf's box from the points of its triangles, rounded outwards to floats.
-    auto leafBox = [&world, &t](uint32_t first, uint32_t count, float* lo, float* hi) {
-        double l[3] = {INFINITY, INFINITY, INFINITY}, h[3] = {-INFINITY, -INFINITY, -INFINITY};
-        for (uint32_t k = first; k < first + count; ++k) {
-            const Tri tr = TriOf(t, t.tris[k]);
-            const uint32_t at = world.polygons[tr.polygon].firstPoint;
-            for (uint16_t c : tr.corner) {
-                const double* v = world.points[at + c].xyz;
-                for (int a = 0; a < 3; ++a) {
-                    l[a] = std::min(l[a], v[a]);
-                    h[a] = std::max(h[a], v[a]);
-                }
-            }
-        }
-        for (int a = 0; a < 3; ++a) {
-            lo[a] = Down(l[a]);
-            hi[a] = Up(h[a]);
-        }
-    };
-    std::vector<float> partBoxes(6 * t.parts.size());
-    auto fit = [&](size_t k) { FitPart(t, k, &partBoxes[6 * k], leafBox); };
     if (parallel && t.parts.size() > 1)
-        EnginePool().ParallelFor(static_cast<int32_t>(t.parts.size()),
-                                 [&](int32_t k) { fit(static_cast<size_t>(k)); });
+        EnginePool().ParallelFor(static_cast<int32_t>(t.parts.size()), [&](int32_t k) {
+            RefitRange(world, t, t.parts[static_cast<size_t>(k)].first,
+                       t.parts[static_cast<size_t>(k)].second);
+        });
     else
-        for (size_t k = 0; k < t.parts.size(); ++k)
-            fit(k);
-    FitCrown(t, partBoxes);
+        for (const auto& [first, count] : t.parts)
+            RefitRange(world, t, first, count);
+    for (auto it = t.crown.rbegin(); it != t.crown.rend(); ++it)
+        RefitNode(world, t, *it);
 }
 
 bool PickTree::Retriangulate(const World& world, uint32_t group, const uint32_t* edited, size_t count) {
@@ -943,7 +815,7 @@ void PickTree::BuildTop() {
     if (items.empty())
         return;
     auto centre = [&](uint32_t g, int a) {
-        const GroupTree& r = trees_[g];
+        const Node& r = trees_[g].nodes[0];
         return 0.5f * r.lo[a] + 0.5f * r.hi[a];
     };
     top_.reserve(2 * items.size());
@@ -976,8 +848,8 @@ void PickTree::BuildTop() {
     shape(shape, 0, static_cast<uint32_t>(items.size()), kNone);
     for (size_t i = top_.size(); i-- > 0;) {
         TopNode& n = top_[i];
-        const float* lo = n.count ? trees_[n.link].lo : top_[i + 1].lo;
-        const float* hi = n.count ? trees_[n.link].hi : top_[i + 1].hi;
+        const float* lo = n.count ? trees_[n.link].nodes[0].lo : top_[i + 1].lo;
+        const float* hi = n.count ? trees_[n.link].nodes[0].hi : top_[i + 1].hi;
         std::copy_n(lo, 3, n.lo);
         std::copy_n(hi, 3, n.hi);
         if (n.count == 0)
@@ -995,8 +867,8 @@ void PickTree::RefitTop(const std::vector<uint32_t>& groups) {
         const GroupTree& t = trees_[g];
         if (t.topLeaf == kNone)
             continue;
-        std::copy_n(t.lo, 3, top_[t.topLeaf].lo);
-        std::copy_n(t.hi, 3, top_[t.topLeaf].hi);
+        std::copy_n(t.nodes[0].lo, 3, top_[t.topLeaf].lo);
+        std::copy_n(t.nodes[0].hi, 3, top_[t.topLeaf].hi);
     }
     if (groups.size() * 16 > top_.size()) {
         for (size_t i = top_.size(); i-- > 0;)
@@ -1149,7 +1021,7 @@ bool PickTree::Walk(const Vec3& o, const Vec3& d, double tMin, const double& tMa
     if (top_.empty())
         return false;
     const double inv[3] = {1.0 / d.x, 1.0 / d.y, 1.0 / d.z};
-    auto enter = [&](const auto* lo, const auto* hi) {
+    auto enter = [&](const float* lo, const float* hi) {
         double t0 = tMin, t1 = tMax;
         for (int a = 0; a < 3; ++a) {
             double ta = (lo[a] - o[a]) * inv[a], tb = (hi[a] - o[a]) * inv[a];
@@ -1163,7 +1035,7 @@ bool PickTree::Walk(const Vec3& o, const Vec3& d, double tMin, const double& tMa
         return t0 <= t1 ? t0 : INFINITY;
     };
     // Pushes the two children of an inner node, the nearer last so it is visited first.
-    auto pushChildren = [&](auto& stack, auto l, auto r, double tl, double tr) {
+    auto pushChildren = [&](std::vector<uint32_t>& stack, uint32_t l, uint32_t r, double tl, double tr) {
         if (tl <= tr) {
             if (tr != INFINITY)
                 stack.push_back(r);
@@ -1176,7 +1048,7 @@ bool PickTree::Walk(const Vec3& o, const Vec3& d, double tMin, const double& tMa
         }
     };
     std::vector<uint32_t>& topStack = scratch.topStack;
-    std::vector<uint64_t>& stack = scratch.stack;
+    std::vector<uint32_t>& stack = scratch.stack;
     topStack.assign(1, 0);
     while (!topStack.empty()) {
         const uint32_t ti = topStack.back();
@@ -1194,28 +1066,20 @@ bool PickTree::Walk(const Vec3& o, const Vec3& d, double tMin, const double& tMa
         if (!accept(g))
             continue;
         const GroupTree& t = trees_[g];
-        if (t.nodes.empty())
-            continue;
-        // Each entry: a node, and above 32 bits the frame it is in.
         stack.assign(1, 0);
-        double lo[3], hi[3];
-        uint32_t kind = 0;
         while (!stack.empty()) {
-            const auto i = static_cast<uint32_t>(stack.back());
-            const uint32_t frame = Open(t, t.nodes[i], static_cast<uint32_t>(stack.back() >> 32), lo, hi, kind);
+            const uint32_t i = stack.back();
             stack.pop_back();
-            if (enter(lo, hi) == INFINITY)
+            const Node& m = t.nodes[i];
+            if (enter(m.lo, m.hi) == INFINITY)
                 continue;
-            const uint32_t link = t.nodes[i].link & kLinkMask;
-            if (kind == kInner) {
-                Open(t, t.nodes[i + 1], frame, lo, hi, kind);
-                const double tl = enter(lo, hi);
-                Open(t, t.nodes[link], frame, lo, hi, kind);
-                const uint64_t f = uint64_t{frame} << 32;
-                pushChildren(stack, f | (i + 1), f | link, tl, enter(lo, hi));
+            if (m.count == 0) {
+                const Node& l = t.nodes[i + 1];
+                const Node& r = t.nodes[m.link];
+                pushChildren(stack, i + 1, m.link, enter(l.lo, l.hi), enter(r.lo, r.hi));
                 continue;
             }
-            for (uint32_t k = link; k < link + kind; ++k)
+            for (uint32_t k = m.link; k < m.link + m.count; ++k)
                 if (visit(TriOf(t, t.tris[k])))
                     return true;
         }
@@ -1269,7 +1133,6 @@ namespace {
 struct ShadowRay {
     double o[3], inv[3], tMin, tMax;
     int nearHi[3]; // 1 when the ray meets the box's high side first
-    int nearAt[3], farAt[3]; // the near and far sides' places among a box's six steps
 
     ShadowRay(const Vec3& origin, const Vec3& d, double t0, double t1) : tMin(t0), tMax(t1) {
         const double dir[3] = {d.x, d.y, d.z};
@@ -1277,49 +1140,11 @@ struct ShadowRay {
             o[a] = origin[a];
             inv[a] = 1.0 / dir[a];
             nearHi[a] = std::signbit(inv[a]) ? 1 : 0;
-            nearAt[a] = 3 * nearHi[a] + a;
-            farAt[a] = 3 - 3 * nearHi[a] + a;
         }
-    }
-    // A frame's values read for this ray: where it meets each axis's plane through the frame's
-    // low corner, and how far that moves a step. Only for a ray with no zero direction
-    // component (Folded()); the box test then costs a product and a sum a side.
-    bool Folded() const { return std::isfinite(inv[0]) && std::isfinite(inv[1]) && std::isfinite(inv[2]); }
-    struct InFrame {
-        double base[3], scale[3];
-    };
-    InFrame Fold(const double* lo, const double* step) const {
-        InFrame f{};
-        for (int a = 0; a < 3; ++a) {
-            f.base[a] = (lo[a] - o[a]) * inv[a];
-            f.scale[a] = step[a] * inv[a];
-        }
-        return f;
-    }
-    double EnterFolded(const uint16_t* q, const InFrame& f) const {
-        double t0 = tMin, t1 = tMax;
-        for (int a = 0; a < 3; ++a) {
-            const double tn = f.base[a] + f.scale[a] * q[nearAt[a]];
-            const double tf = f.base[a] + f.scale[a] * q[farAt[a]];
-            t0 = tn > t0 ? tn : t0;
-            t1 = tf < t1 ? tf : t1;
-        }
-        return t0 <= t1 ? t0 : INFINITY;
-    }
-    // The same for a box in steps (lo x, y, z, then hi) of a frame.
-    double EnterSteps(const uint16_t* q, const double* lo, const double* step) const {
-        double t0 = tMin, t1 = tMax;
-        for (int a = 0; a < 3; ++a) {
-            const double tn = (lo[a] + step[a] * q[3 * nearHi[a] + a] - o[a]) * inv[a];
-            const double tf = (lo[a] + step[a] * q[3 - 3 * nearHi[a] + a] - o[a]) * inv[a];
-            t0 = tn > t0 ? tn : t0;
-            t1 = tf < t1 ? tf : t1;
-        }
-        return t0 <= t1 ? t0 : INFINITY;
     }
     // The distance where the ray enters the box [lo, hi] within [tMin, tMax], or INFINITY.
-    template <class T> double Enter(const T* lo, const T* hi) const {
-        const T* side[2] = {lo, hi};
+    double Enter(const float* lo, const float* hi) const {
+        const float* side[2] = {lo, hi};
         double t0 = tMin, t1 = tMax;
         for (int a = 0; a < 3; ++a) {
             const double tn = (side[nearHi[a]][a] - o[a]) * inv[a];
@@ -1340,7 +1165,6 @@ bool PickTree::Blocked(const World& world, const Vec3& o, const Vec3& d, double 
     if (top_.empty())
         return false;
     const ShadowRay ray(o, d, tMin, tMax);
-    const bool foldable = ray.Folded();
     const Polygon* polygons = world.polygons.data();
     auto hits = [&](const Tri& tr) {
         if (tr.polygon == skip)
@@ -1353,110 +1177,57 @@ bool PickTree::Blocked(const World& world, const Vec3& o, const Vec3& d, double 
                                    world.PointPos(p.firstPoint + tr.corner[2]));
         return t > tMin && t < tMax;
     };
-    if (ray.Enter(top_[0].lo, top_[0].hi) == INFINITY)
-        return false;
-    std::vector<uint32_t>& topStack = scratch.topStack;
-    std::vector<uint64_t>& stack = scratch.stack;
-    static constexpr uint16_t kWhole[6] = {0, 0, 0, kSteps, kSteps, kSteps};
-    auto walkGroup = [&](const GroupTree& t) {
-        const Node* nodes = t.nodes.data();
-        const Frame* frames = t.frames.data();
-        const uint32_t* tris = t.tris.data();
-        // Where the ray enters node c's box, in `frame` unless it is a part's root; `inner`
-        // takes the frame of its children and its kind.
-        // The frame last read for this ray (a walk stays in one part for long).
-        uint32_t folded = kNone;
-        ShadowRay::InFrame in{};
-        auto enter = [&](uint32_t c, uint32_t frame, uint32_t& inner, uint32_t& kind) {
-            const Node& n = nodes[c];
-            kind = n.link >> kLinkBits;
-            const uint16_t* q = n.box;
-            inner = frame;
-            if (kind == kPartRoot) {
-                inner = 1 + (n.box[0] | static_cast<uint32_t>(n.box[1]) << 16);
-                kind = n.box[2];
-                q = kWhole;
-            }
-            if (!foldable)
-                return ray.EnterSteps(q, frames[inner].lo, frames[inner].step);
-            if (inner != folded) {
-                in = ray.Fold(frames[inner].lo, frames[inner].step);
-                folded = inner;
-            }
-            return ray.EnterFolded(q, in);
-        };
+    // Walks from box `first` (entered) down the nodes of `nodes`, calling leaf(node) at the leaves;
+    // true as soon as a leaf says so.
+    auto walk = [&ray](const auto* nodes, uint32_t first, std::vector<uint32_t>& stack, auto&& leaf) {
         stack.clear();
-        uint32_t i = 0, frame = 0, kind = 0;
-        if (enter(0, 0, frame, kind) == INFINITY)
-            return false;
-        // The node entered, the frame of its children and its kind.
+        uint32_t i = first;
         for (;;) {
-            const uint32_t link = nodes[i].link & kLinkMask;
-            if (kind != kInner) {
-                for (uint32_t k = link; k < link + kind; ++k)
-                    if (hits(TriOf(t, tris[k])))
-                        return true;
+            const auto& n = nodes[i];
+            if (n.count != 0) {
+                if (leaf(n))
+                    return true;
             } else {
-                uint32_t lFrame = 0, rFrame = 0, lKind = 0, rKind = 0;
-                const double tl = enter(i + 1, frame, lFrame, lKind), tr = enter(link, frame, rFrame, rKind);
-                // An entry kept: a node, its children's frame above 32 bits and its kind above 60.
-                auto keep = [&](uint32_t node, uint32_t f, uint32_t k) {
-                    stack.push_back(node | uint64_t{f} << 32 | uint64_t{k} << 60);
-                };
+                const auto &l = nodes[i + 1], &r = nodes[n.link];
+                const double tl = ray.Enter(l.lo, l.hi), tr = ray.Enter(r.lo, r.hi);
                 if (tl != INFINITY || tr != INFINITY) {
                     if (tl == INFINITY) {
-                        i = link, frame = rFrame, kind = rKind;
+                        i = n.link;
                     } else if (tr == INFINITY) {
-                        i = i + 1, frame = lFrame, kind = lKind;
+                        i = i + 1;
                     } else if (tl <= tr) {
-                        keep(link, rFrame, rKind);
-                        i = i + 1, frame = lFrame, kind = lKind;
+                        stack.push_back(n.link);
+                        i = i + 1;
                     } else {
-                        keep(i + 1, lFrame, lKind);
-                        i = link, frame = rFrame, kind = rKind;
+                        stack.push_back(i + 1);
+                        i = n.link;
                     }
                     continue;
                 }
             }
             if (stack.empty())
                 return false;
-            const uint64_t e = stack.back();
+            i = stack.back();
             stack.pop_back();
-            i = static_cast<uint32_t>(e);
-            frame = static_cast<uint32_t>(e >> 32) & 0x0FFFFFFFu;
-            kind = static_cast<uint32_t>(e >> 60);
         }
     };
-    topStack.clear();
-    uint32_t ti = 0;
-    for (;;) {
-        const TopNode& n = top_[ti];
-        if (n.count != 0) {
-            if (GroupShown(world, n.link, 0) && !trees_[n.link].nodes.empty() && walkGroup(trees_[n.link]))
-                return true;
-        } else {
-            const TopNode &l = top_[ti + 1], &r = top_[n.link];
-            const double tl = ray.Enter(l.lo, l.hi), tr = ray.Enter(r.lo, r.hi);
-            if (tl != INFINITY || tr != INFINITY) {
-                if (tl == INFINITY) {
-                    ti = n.link;
-                } else if (tr == INFINITY) {
-                    ti = ti + 1;
-                } else if (tl <= tr) {
-                    topStack.push_back(n.link);
-                    ti = ti + 1;
-                } else {
-                    topStack.push_back(ti + 1);
-                    ti = n.link;
-                }
-                continue;
-            }
-        }
-        if (topStack.empty())
+    if (ray.Enter(top_[0].lo, top_[0].hi) == INFINITY)
+        return false;
+    return walk(top_.data(), 0, scratch.topStack, [&](const TopNode& leaf) {
+        const uint32_t g = leaf.link;
+        if (!GroupShown(world, g, 0))
             return false;
-        ti = topStack.back();
-        topStack.pop_back();
-    }
+        const GroupTree& t = trees_[g];
+        if (t.nodes.empty() || ray.Enter(t.nodes[0].lo, t.nodes[0].hi) == INFINITY)
+            return false;
+        const uint32_t* tris = t.tris.data();
+        return walk(t.nodes.data(), 0, scratch.stack, [&](const Node& m) {
+            for (uint32_t k = m.link; k < m.link + m.count; ++k)
+                if (hits(TriOf(t, tris[k])))
+                    return true;
+            return false;
+        });
+    });
 }
 
 void PickTree::Cross(World& world, const Vec3& o, const Vec3& d, double tMin, double tMax, bool nearestOnly,

@@ -58,8 +58,7 @@ public:
     Hit Pick(World& world, const ViewTransform& view, int32_t x, int32_t y, int32_t groupToRender);
     // The stacks of one walk through the trees: one per thread that asks at the same time.
     struct Scratch {
-        std::vector<uint64_t> stack; // a node of a group's tree and its frame (above 32 bits)
-        std::vector<uint32_t> topStack;
+        std::vector<uint32_t> stack, topStack;
     };
     // True when any shown polygon other than `skip` (store index) meets the ray o + t d for t in
     // (tMin, tMax), from either side: the shadow test of light maps. Shown means enabled in
@@ -85,22 +84,12 @@ public:
     Hit Nearest(World& world, const Vec3& o, const Vec3& d, double tMin, double tMax);
 
 private:
-    // Depth-first layout: an inner node's left child follows it and its link names its right
-    // child; a leaf holds the triangles from its link on. 16 bytes: the box in 16-bit steps of a
-    // frame (rounded outwards, so a box never misses what it holds) and 28 bits of link under 4
-    // of kind. A tree is cut into parts (see GroupTree::parts), each in the frame of its own
-    // box; the nodes above them (the crown) are in the frame of the whole tree's box. A part's
-    // root is that frame's box itself: kind kPartRoot, `box` holding the part's number (box[0],
-    // box[1]) and its own kind (box[2]).
+    // Depth-first layout: an inner node's left child follows it and `link` names its right
+    // child; a leaf (count > 0) holds the triangles from `link` on.
     struct Node {
-        uint16_t box[6]; // lo x, y, z, then hi
+        float lo[3], hi[3];
         uint32_t link;
-    };
-    static constexpr uint32_t kInner = 0, kPartRoot = 15, kLinkBits = 28, kLinkMask = (1u << kLinkBits) - 1;
-    // A box as the nodes in it read it: lo + step x the node's steps. Both are floats (kept as
-    // doubles, read as they are), so each product is exact in a double.
-    struct Frame {
-        double lo[3], step[3];
+        uint32_t count;
     };
     struct Tri {
         uint32_t polygon;
@@ -115,11 +104,9 @@ private:
         ScratchVector<uint32_t> tris;
         ScratchVector<Tri> cut;
         // Subtrees (first node, node count) refitted side by side, then the nodes above them
-        // (the crown, ascending), deepest first.
+        // (the crown), deepest first.
         std::vector<std::pair<uint32_t, uint32_t>> parts;
         std::vector<uint32_t> crown;
-        std::vector<Frame> frames; // the crown's, then each part's
-        float lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0}; // the whole tree's box
         uint32_t topLeaf = 0xFFFFFFFFu; // its leaf in the tree over the groups
     };
     // The tree over the groups' boxes: a leaf (count 1) names a group in `link`.
@@ -182,14 +169,8 @@ private:
     void UpdateFor(World& world, const Ray* ray);
     bool Retriangulate(const World& world, uint32_t group, const uint32_t* edited, size_t count);
     void Refit(const World& world, GroupTree& tree, bool parallel) const;
-    // Sets the boxes of part k's nodes and its frame from its leaves' boxes (leafBox(first
-    // triangle, count, lo, hi) gives one), and `partBox` its exact box.
-    template <class LeafBox> static void FitPart(GroupTree& tree, size_t k, float* partBox, LeafBox&& leafBox);
-    // Then the crown's boxes and frame, and the tree's box, from the parts' exact boxes.
-    static void FitCrown(GroupTree& tree, const std::vector<float>& partBoxes);
-    // A node's box in the frame `frame` (a part's root: its own), and the frame of its children.
-    static uint32_t Open(const GroupTree& tree, const Node& n, uint32_t frame, double* lo, double* hi,
-                         uint32_t& kind);
+    static void RefitRange(const World& world, GroupTree& tree, uint32_t first, uint32_t count);
+    static void RefitNode(const World& world, GroupTree& tree, uint32_t node);
     void BuildTop();
     void RefitTop(const std::vector<uint32_t>& groups);
     bool Drawn(const World& world, uint32_t polygon, const ViewTransform& view) const;
