@@ -144,6 +144,7 @@ private:
     static void Shape(GroupTree& t, const ScratchVector<uint32_t>& tris, ScratchVector<float>& centre,
                       uint32_t partSize, bool parallel, ScratchVector<uint32_t>& order);
     static void ShapeApart(Pending& p);
+    // The triangle a reference of t's names.
     static Tri TriOf(const GroupTree& t, uint32_t ref) {
         return (ref & kCut) != 0 ? t.cut[ref & ~kCut] : Tri{ref, {0, 1, 2}};
     }
