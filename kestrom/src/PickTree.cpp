@@ -208,15 +208,16 @@ public:
         return mid;
     }
 
-    // Appends the subtree over [b, e) to `out` depth first; returns its root's index.
-    uint32_t Shape(uint32_t b, uint32_t e, std::vector<Node>& out) {
-        const auto at = static_cast<uint32_t>(out.size());
-        out.push_back({b, e - b});
+    // Writes the subtree over [b, e) depth first from out[used] on (at most 2 (e - b) - 1
+    // nodes); returns its root's index.
+    uint32_t Shape(uint32_t b, uint32_t e, Node* out, uint32_t& used) {
+        const uint32_t at = used++;
+        out[at] = {b, e - b};
         if (e - b <= kLeafSize)
             return at;
         const uint32_t mid = Split(b, e);
-        Shape(b, mid, out);
-        const uint32_t right = Shape(mid, e, out);
+        Shape(b, mid, out, used);
+        const uint32_t right = Shape(mid, e, out, used);
         out[at] = {right, 0};
         return at;
     }
@@ -248,21 +249,25 @@ void PickTree::Rebuild(const World& world, uint32_t group, bool parallel) {
     const uint32_t leaf = t.topLeaf;
     t = GroupTree{};
     t.topLeaf = leaf;
-    std::vector<uint32_t> polys, firstTri;
-    size_t total = 0;
+    std::vector<uint32_t> polys, firstTri, firstCut;
+    size_t total = 0, cutTotal = 0;
     if (world.groups[group].alive)
         for (uint32_t p = world.groups[group].firstPoly; p != kNone; p = world.polygons[p].next)
             if (world.polygons[p].count >= 3) {
                 polys.push_back(p);
                 firstTri.push_back(static_cast<uint32_t>(total));
+                firstCut.push_back(static_cast<uint32_t>(cutTotal));
                 total += world.polygons[p].count - 2u;
+                if (world.polygons[p].count > 3)
+                    cutTotal += world.polygons[p].count - 2u;
             }
     if (total == 0)
         return;
     const auto n = static_cast<uint32_t>(total);
 
     // Triangles and their centroids.
-    ScratchVector<Tri> tris(n);
+    ScratchVector<uint32_t> tris(n);
+    t.cut.resize(cutTotal);
     ScratchVector<float> centre(3 * total);
     ForSlices(polys.size(), parallel, [&](size_t b, size_t e) {
         Triangulator cut;
@@ -271,9 +276,15 @@ void PickTree::Rebuild(const World& world, uint32_t group, bool parallel) {
             const std::vector<uint32_t>& c = cut.Corners(world, p);
             for (size_t k = 0; k < c.size(); k += 3) {
                 const size_t ti = firstTri[i] + k / 3;
-                tris[ti] = {polys[i],
-                            {static_cast<uint16_t>(c[k]), static_cast<uint16_t>(c[k + 1]),
-                             static_cast<uint16_t>(c[k + 2])}};
+                if (p.count == 3) {
+                    tris[ti] = polys[i];
+                } else {
+                    const size_t ci = firstCut[i] + k / 3;
+                    t.cut[ci] = {polys[i],
+                                 {static_cast<uint16_t>(c[k]), static_cast<uint16_t>(c[k + 1]),
+                                  static_cast<uint16_t>(c[k + 2])}};
+                    tris[ti] = kCut | static_cast<uint32_t>(ci);
+                }
                 const Vec3 m =
                     (world.PointPos(p.firstPoint + c[k]) + world.PointPos(p.firstPoint + c[k + 1]) +
                      world.PointPos(p.firstPoint + c[k + 2])) *
@@ -286,6 +297,7 @@ void PickTree::Rebuild(const World& world, uint32_t group, bool parallel) {
     });
     polys = {};
     firstTri = {};
+    firstCut = {};
     ScratchVector<uint32_t> order;
     Shape(t, tris, centre,
           parallel ? std::max<uint32_t>(1024, n / static_cast<uint32_t>(EnginePool().Size() * 8)) : n,
@@ -293,7 +305,7 @@ void PickTree::Rebuild(const World& world, uint32_t group, bool parallel) {
     Refit(world, t, parallel);
 }
 
-void PickTree::Shape(GroupTree& t, const ScratchVector<Tri>& tris, ScratchVector<float>& centre,
+void PickTree::Shape(GroupTree& t, const ScratchVector<uint32_t>& tris, ScratchVector<float>& centre,
                      uint32_t partSize, bool parallel, ScratchVector<uint32_t>& order) {
     const size_t total = tris.size();
     const auto n = static_cast<uint32_t>(total);
@@ -358,10 +370,19 @@ void PickTree::Shape(GroupTree& t, const ScratchVector<Tri>& tris, ScratchVector
         return at;
     };
     makeCrown(makeCrown, 0, n);
-    std::vector<std::vector<TreeShaper::Node>> parts(partRanges.size());
+    // The parts' nodes, part k's from place 2 x its first triangle on: one block of whole pages,
+    // given back to the system when freed (a thread's own heap would keep them resident).
+    ScratchVector<TreeShaper::Node> shaped(2 * total);
+    struct Part {
+        const TreeShaper::Node* nodes = nullptr;
+        uint32_t size = 0;
+    };
+    std::vector<Part> parts(partRanges.size());
     auto shapePart = [&](int32_t k) {
-        shaper.Shape(partRanges[static_cast<size_t>(k)].first, partRanges[static_cast<size_t>(k)].second,
-                     parts[static_cast<size_t>(k)]);
+        const auto [b, e] = partRanges[static_cast<size_t>(k)];
+        Part& part = parts[static_cast<size_t>(k)];
+        part.nodes = shaped.data() + 2 * static_cast<size_t>(b);
+        shaper.Shape(b, e, shaped.data() + 2 * static_cast<size_t>(b), part.size);
     };
     if (parallel && parts.size() > 1)
         EnginePool().ParallelFor(static_cast<int32_t>(parts.size()), shapePart);
@@ -379,7 +400,7 @@ void PickTree::Shape(GroupTree& t, const ScratchVector<Tri>& tris, ScratchVector
         if (cn.left < 0) {
             const size_t k = partIndex++;
             partAt[k] = place;
-            place += static_cast<uint32_t>(parts[k].size());
+            place += parts[k].size;
             return partAt[k];
         }
         const uint32_t at = place++;
@@ -396,11 +417,11 @@ void PickTree::Shape(GroupTree& t, const ScratchVector<Tri>& tris, ScratchVector
         t.nodes[at] = Node{{0, 0, 0}, {0, 0, 0}, right, 0};
     t.parts.resize(parts.size());
     for (size_t k = 0; k < parts.size(); ++k)
-        t.parts[k] = {partAt[k], static_cast<uint32_t>(parts[k].size())};
+        t.parts[k] = {partAt[k], parts[k].size};
     ForSlices(parts.size(), parallel && parts.size() > 1, [&](size_t b, size_t e) {
         for (size_t k = b; k < e; ++k) {
-            for (size_t i = 0; i < parts[k].size(); ++i) {
-                const TreeShaper::Node s = parts[k][i];
+            for (size_t i = 0; i < parts[k].size; ++i) {
+                const TreeShaper::Node s = parts[k].nodes[i];
                 t.nodes[partAt[k] + i] =
                     Node{{0, 0, 0}, {0, 0, 0}, s.count == 0 ? s.link + partAt[k] : s.link, s.count};
             }
@@ -427,6 +448,7 @@ void PickTree::ShapeApart(Pending& p) {
                                                      0.5f * p.boxes[6 * i + 3 + static_cast<size_t>(a)];
     ScratchVector<uint32_t> order;
     Shape(p.tree, p.tris, centre, p.partSize, false, order);
+    p.tree.cut = std::move(p.cut);
     // The boxes from the triangles' boxes, children after their parents.
     GroupTree& t = p.tree;
     for (size_t i = t.nodes.size(); i-- > 0;) {
@@ -496,6 +518,7 @@ void PickTree::PoolPass(const World& world, const std::vector<Pending*>& list, P
         for (Pending* p : list) {
             p->poolSize = polys;
             p->sliceTris.assign(slices, 0);
+            p->sliceCut.assign(slices, 0);
         }
     struct Best {
         double t = INFINITY;
@@ -514,8 +537,11 @@ void PickTree::PoolPass(const World& world, const std::vector<Pending*>& list, P
                 continue;
             const uint32_t k = slot[poly.group];
             Pending& p = *list[k];
-            if (pass == Pass::Count)
+            if (pass == Pass::Count) {
                 p.sliceTris[static_cast<size_t>(s)] += poly.count - 2u;
+                if (poly.count > 3)
+                    p.sliceCut[static_cast<size_t>(s)] += poly.count - 2u;
+            }
             if (pass != Pass::Write && !tested[k])
                 continue;
             const std::vector<uint32_t>& corners = cut.Corners(world, poly);
@@ -525,9 +551,16 @@ void PickTree::PoolPass(const World& world, const std::vector<Pending*>& list, P
                                    world.PointPos(poly.firstPoint + corners[q + 2])};
                 if (pass == Pass::Write) {
                     const uint32_t ti = p.sliceTris[static_cast<size_t>(s)]++;
-                    p.tris[ti] = {static_cast<uint32_t>(i),
-                                  {static_cast<uint16_t>(corners[q]), static_cast<uint16_t>(corners[q + 1]),
-                                   static_cast<uint16_t>(corners[q + 2])}};
+                    if (poly.count == 3) {
+                        p.tris[ti] = static_cast<uint32_t>(i);
+                    } else {
+                        const uint32_t ci = p.sliceCut[static_cast<size_t>(s)]++;
+                        p.cut[ci] = {static_cast<uint32_t>(i),
+                                     {static_cast<uint16_t>(corners[q]),
+                                      static_cast<uint16_t>(corners[q + 1]),
+                                      static_cast<uint16_t>(corners[q + 2])}};
+                        p.tris[ti] = kCut | ci;
+                    }
                     float* box = &p.boxes[6 * static_cast<size_t>(ti)];
                     for (int a = 0; a < 3; ++a) {
                         box[a] = Down(std::min({v[0][a], v[1][a], v[2][a]}));
@@ -578,14 +611,14 @@ void PickTree::Reserve(const World& world, const std::vector<uint32_t>& groups, 
         ++i;
     }
     for (Pending* p : list) {
-        size_t total = 0;
-        for (uint32_t n : p->sliceTris)
-            total += n;
+        const size_t total = std::accumulate(p->sliceTris.begin(), p->sliceTris.end(), size_t{0});
         // Only mapped, not touched: a thread of its own faults the pages in while the picks go on.
         p->tris.resize(total);
+        p->cut.resize(std::accumulate(p->sliceCut.begin(), p->sliceCut.end(), size_t{0}));
         p->boxes.resize(6 * total);
         p->prefault = std::thread([p] {
-            Prefault(p->tris.data(), p->tris.size() * sizeof(Tri));
+            Prefault(p->tris.data(), p->tris.size() * sizeof(uint32_t));
+            Prefault(p->cut.data(), p->cut.size() * sizeof(Tri));
             Prefault(p->boxes.data(), p->boxes.size() * sizeof(float));
             p->prefaulted.store(true);
         });
@@ -606,13 +639,18 @@ void PickTree::Snapshot(const World& world, const std::vector<Pending*>& list, c
     }
     PoolPass(world, recount, Pass::Count, nullptr);
     for (Pending* p : list) {
-        uint32_t sum = 0;
-        for (uint32_t& n : p->sliceTris) {
-            const uint32_t k = n;
-            n = sum;
-            sum += k;
-        }
+        auto startsOf = [](std::vector<uint32_t>& counts) {
+            uint32_t sum = 0;
+            for (uint32_t& n : counts) {
+                const uint32_t k = n;
+                n = sum;
+                sum += k;
+            }
+            return sum;
+        };
+        const uint32_t sum = startsOf(p->sliceTris);
         p->tris.resize(sum);
+        p->cut.resize(startsOf(p->sliceCut));
         p->boxes.resize(6 * static_cast<size_t>(sum));
     }
     PoolPass(world, list, Pass::Write, ray);
@@ -698,7 +736,7 @@ void PickTree::RefitNode(const World& world, GroupTree& t, uint32_t i) {
     }
     double lo[3] = {INFINITY, INFINITY, INFINITY}, hi[3] = {-INFINITY, -INFINITY, -INFINITY};
     for (uint32_t k = n.link; k < n.link + n.count; ++k) {
-        const Tri& tr = t.tris[k];
+        const Tri tr = TriOf(t, t.tris[k]);
         const uint32_t first = world.polygons[tr.polygon].firstPoint;
         for (uint16_t c : tr.corner) {
             const double* v = world.points[first + c].xyz;
@@ -738,8 +776,9 @@ bool PickTree::Retriangulate(const World& world, uint32_t group, const uint32_t*
     // The tree's triangles of the edited polygons, by polygon.
     std::vector<std::pair<uint32_t, uint32_t>> found;
     for (uint32_t i = 0; i < t.tris.size(); ++i)
-        if (world.PolygonEdited(t.tris[i].polygon, EditSlot::Pick))
-            found.push_back({t.tris[i].polygon, i});
+        if (const uint32_t polygon = TriOf(t, t.tris[i]).polygon;
+            world.PolygonEdited(polygon, EditSlot::Pick))
+            found.push_back({polygon, i});
     std::sort(found.begin(), found.end());
     Triangulator cut;
     for (size_t k = 0; k < count; ++k) {
@@ -751,13 +790,15 @@ bool PickTree::Retriangulate(const World& world, uint32_t group, const uint32_t*
         // A point added changes the number of triangles: the tree no longer fits.
         if (have != (p.count >= 3 ? p.count - 2u : 0u))
             return false;
-        if (have == 0)
+        // A polygon of three points is cut the one way.
+        if (have == 0 || p.count == 3)
             continue;
         const std::vector<uint32_t>& c = cut.Corners(world, p);
         size_t j = 0;
         for (auto it = run.first; it != run.second; ++it, j += 3)
             for (int q = 0; q < 3; ++q)
-                t.tris[it->second].corner[q] = static_cast<uint16_t>(c[j + static_cast<size_t>(q)]);
+                t.cut[t.tris[it->second] & ~kCut].corner[q] =
+                    static_cast<uint16_t>(c[j + static_cast<size_t>(q)]);
     }
     return true;
 }
@@ -1039,7 +1080,7 @@ bool PickTree::Walk(const Vec3& o, const Vec3& d, double tMin, const double& tMa
                 continue;
             }
             for (uint32_t k = m.link; k < m.link + m.count; ++k)
-                if (visit(t.tris[k]))
+                if (visit(TriOf(t, t.tris[k])))
                     return true;
         }
     }
@@ -1179,10 +1220,10 @@ bool PickTree::Blocked(const World& world, const Vec3& o, const Vec3& d, double 
         const GroupTree& t = trees_[g];
         if (t.nodes.empty() || ray.Enter(t.nodes[0].lo, t.nodes[0].hi) == INFINITY)
             return false;
-        const Tri* tris = t.tris.data();
+        const uint32_t* tris = t.tris.data();
         return walk(t.nodes.data(), 0, scratch.stack, [&](const Node& m) {
             for (uint32_t k = m.link; k < m.link + m.count; ++k)
-                if (hits(tris[k]))
+                if (hits(TriOf(t, tris[k])))
                     return true;
             return false;
         });

@@ -95,9 +95,14 @@ private:
         uint32_t polygon;
         uint16_t corner[3]; // offsets among the polygon's points, which never exceed 16 bits
     };
+    // A tree's triangle in 4 bytes: a polygon of three points is its own triangle (its store
+    // index), a bigger polygon's triangles are kept whole in the tree's `cut` list and named by
+    // their place there with kCut set. Store indices take 28 bits, so the top bit is free.
+    static constexpr uint32_t kCut = 0x80000000u;
     struct GroupTree {
         ScratchVector<Node> nodes;
-        ScratchVector<Tri> tris;
+        ScratchVector<uint32_t> tris;
+        ScratchVector<Tri> cut;
         // Subtrees (first node, node count) refitted side by side, then the nodes above them
         // (the crown), deepest first.
         std::vector<std::pair<uint32_t, uint32_t>> parts;
@@ -122,7 +127,9 @@ private:
         bool rayTested = false;          // this pick's ray was tested as the group was read
         size_t poolSize = 0;             // the polygon pool's size when counted
         std::vector<uint32_t> sliceTris; // per slice of the pool: its triangles, then where they go
-        ScratchVector<Tri> tris;
+        std::vector<uint32_t> sliceCut;  // the same for the triangles of polygons of four points or more
+        ScratchVector<uint32_t> tris;
+        ScratchVector<Tri> cut;
         ScratchVector<float> boxes; // per triangle: lo x, y, z, hi x, y, z
         std::thread prefault;
         std::atomic<bool> prefaulted{false};
@@ -134,9 +141,13 @@ private:
     void Rebuild(const World& world, uint32_t group, bool parallel);
     // Orders the triangles (with their centroids) along the Morton curve and shapes the tree's
     // nodes over them into `t` (boxes unset); `order` takes each place's index into `tris`.
-    static void Shape(GroupTree& t, const ScratchVector<Tri>& tris, ScratchVector<float>& centre,
+    static void Shape(GroupTree& t, const ScratchVector<uint32_t>& tris, ScratchVector<float>& centre,
                       uint32_t partSize, bool parallel, ScratchVector<uint32_t>& order);
     static void ShapeApart(Pending& p);
+    // The triangle a reference of t's names.
+    static Tri TriOf(const GroupTree& t, uint32_t ref) {
+        return (ref & kCut) != 0 ? t.cut[ref & ~kCut] : Tri{ref, {0, 1, 2}};
+    }
     struct Ray;
     // One pass over the polygon pool on the engine's threads for the pending groups of `list`:
     // counting their triangles per slice, writing them where the counts say, or neither; the

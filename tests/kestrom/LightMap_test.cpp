@@ -295,6 +295,35 @@ TEST_F(LightMap, WithRayTracingAPolygonBetweenLightAndFloorShadowsIt) {
     EXPECT_GT(Texel(floor, 2, 0), 190);
 }
 
+// A lid of 80,000 small triangles (a tree cut into parts, walked by the shadow rays their own
+// way) shadows the floor with no gap, and still does once the lid is moved (its boxes refitted).
+TEST_F(LightMap, ALidOfManyTrianglesShadowsWithoutGaps) {
+    const int32_t lid = QOR_group_create("lid");
+    constexpr int kSide = 200;
+    const double x0 = 0.9731, y0 = -1.0343, cell = 2.0686 / kSide;
+    for (int i = 0; i < kSide; ++i)
+        for (int j = 0; j < kSide; ++j) {
+            const double x = x0 + i * cell, y = y0 + j * cell;
+            Polygon(lid, {{x, y, 1.5}, {x + cell, y, 1.5}, {x + cell, y + cell, 1.5}});
+            Polygon(lid, {{x, y, 1.5}, {x + cell, y + cell, 1.5}, {x, y + cell, 1.5}});
+        }
+    // The light at (2, 0, 3) casts the lid's shadow onto x 0..4, y -2..2 of the floor.
+    auto expectShadowWhole = [&](const std::string& after) {
+        ASSERT_EQ(1, QOR_polygon_create_lightmap(floor, 256, 1, 0.1, 1, 2));
+        const int32_t map = QOR_polygon_get_second_bitmap(floor);
+        int lit = 0;
+        for (double x = 0.5; x < 3.55; x += 0.125)
+            for (double y = -1.5; y < 1.55; y += 0.125)
+                if (TexelAt(floor, map, x, y, 0) > 10 && ++lit <= 3)
+                    ADD_FAILURE() << "after " << after << ": light under the lid at " << x << ", " << y;
+        EXPECT_GT(Texel(floor, 7, 0), 60) << after; // beyond the shadow
+    };
+    expectShadowWhole("building");
+    const double step[3] = {0.0137, -0.011, 0};
+    QOR_group_move(lid, step, 0);
+    expectShadowWhole("moving");
+}
+
 // The polygon's ambient and diffuse take scale its baked light; the specular take is kept.
 TEST_F(LightMap, SurfaceTakeScalesTheBake) {
     EXPECT_EQ(100, QOR_polygon_get_ambient(floor));

@@ -395,6 +395,61 @@ TEST_P(PickFollowsEdits, BigGroupBuiltAndRefittedOnAllThreads) {
     ExpectExactPicks("a polygon added to the big group", 9);
 }
 
+// The tree's boxes are kept coarser than the points (in steps of a part's box) and must still
+// hold every triangle whole: a short segment across each polygon, just inside each of its
+// corners (where a box's side lies), meets that polygon and no other. The polygons sit one to a
+// cell of a grid, so the segments cross nothing else; in one group big enough to be cut into
+// parts built side by side, and one small group, before and after a move and a turn (a refit).
+TEST_P(PickFollowsEdits, SegmentsJustInsideEveryCornerMeetTheirPolygon) {
+    const int32_t big = QOR_group_create("cells"), small = QOR_group_create("few");
+    constexpr double kCell = 3;
+    for (int i = 0; i < 40050; ++i) {
+        const V centre{kCell * (i % 40), kCell * (i / 40 % 40), kCell * (i / 1600)};
+        const int32_t p = QOR_polygon_create();
+        QOR_polygon_set_group(p, i < 40000 ? big : small);
+        if (Uniform(0, 1) < 0.9) {
+            std::vector<V> pts;
+            for (int k = 0; k < 3; ++k)
+                pts.push_back(centre + V{Uniform(-1, 1), Uniform(-1, 1), Uniform(-1, 1)});
+            AddPoints(p, pts);
+        } else {
+            // A square: its two triangles are kept apart from the polygon.
+            const double s = Uniform(0.3, 0.6), tilt = Uniform(-0.5, 0.5);
+            AddPoints(p, {centre + V{-s, -s, -tilt}, centre + V{s, -s, -tilt}, centre + V{s, s, tilt},
+                          centre + V{-s, s, tilt}});
+        }
+    }
+    auto expectEveryCornerMet = [&](const std::string& after) {
+        int misses = 0, checked = 0;
+        for (int32_t p = QOR_polygon_get_first_polygon(); p; p = QOR_polygon_get_next(p)) {
+            const std::vector<V> pts = PointsOf(p);
+            V n = Cross(pts[1] - pts[0], pts[2] - pts[0]);
+            n = n * (0.5 / std::sqrt(Dot(n, n)));
+            for (size_t k = 0; k < pts.size(); ++k) {
+                // Inside the corner's angle and off its diagonals, where two triangles meet.
+                const V& corner = pts[k];
+                const V at = corner + (pts[(k + 1) % pts.size()] - corner) * 1e-6 +
+                             (pts[(k + pts.size() - 1) % pts.size()] - corner) * 2e-6;
+                const V from = at + n, to = at - n;
+                const double a[3] = {from.x, from.y, from.z}, b[3] = {to.x, to.y, to.z};
+                ++checked;
+                if (const int32_t met = QOR_engine_get_number_of_collisions(a, b, nullptr);
+                    met != 1 && ++misses <= 3)
+                    ADD_FAILURE() << "after " << after << ": the segment inside a corner of polygon " << p
+                                  << " met " << met << " polygons";
+            }
+        }
+        EXPECT_GT(checked, 120000);
+    };
+    expectEveryCornerMet("building");
+    const double step[3] = {-7.5, 2.25, 1e3};
+    for (const int32_t g : {big, small}) {
+        QOR_group_move(g, step, 0);
+        QOR_group_rotate(g, 33, 0, 2);
+    }
+    expectEveryCornerMet("moving and turning");
+}
+
 // A group this big has its tree made on threads of its own after the pick that first needs it:
 // that pick counts its triangles and takes room for them, a later one (once the room is faulted
 // in) reads them, and the tree is shaped from what was read; until it is taken the picks test
