@@ -553,6 +553,10 @@ void RoundTripSession::CloseAndOpen() {
             return Fail(what, "the saved world did not open");
         return true;
     };
+    // The group tree as the session left it, its nodes in the order shown: a reopen fills it
+    // from the same world, and must show the same tree.
+    WorldDump shownGroups;
+    shownGroups.lines = WorldDump::Read(Doc().RootGroup, TreeOrder::Shown).Tree("groups");
     nextFile = file;
     if (!Choose(QStringLiteral("mnuSaveAs")))
         return void(Fail("Save As", "File > Save As could not be chosen"));
@@ -567,8 +571,14 @@ void RoundTripSession::CloseAndOpen() {
     if (!openFile("Open after Close"))
         return;
     const RoundTripState reopened = Capture();
+    const WorldDump reopenedInOrder = WorldDump::Read(Doc().RootGroup, TreeOrder::Shown);
     const std::string reopenedRest = ShownBesideTheScreen(*form_);
     result_.log.push_back("  saved, closed and opened again");
+    WorldDump reopenedGroups;
+    reopenedGroups.lines = reopenedInOrder.Tree("groups");
+    if (!SameDump(shownGroups, reopenedGroups))
+        return void(Fail("the group tree opened again differs from the one the edits left, order included",
+                         DumpDifference(shownGroups, reopenedGroups)));
 
     // A freshly started editor, on the settings the session started with, opening the same file.
     if (UndoRedoStack())
@@ -579,10 +589,11 @@ void RoundTripSession::CloseAndOpen() {
     if (!MakeWindow() || !openFile("Open in a fresh editor"))
         return;
     const RoundTripState fresh = Capture();
+    const WorldDump freshInOrder = WorldDump::Read(Doc().RootGroup, TreeOrder::Shown);
     const std::string freshRest = ShownBesideTheScreen(*form_);
-    if (!SameDump(fresh.world, reopened.world))
+    if (!SameDump(freshInOrder, reopenedInOrder))
         return void(Fail("the world opened again differs from the world a fresh editor opens",
-                         DumpDifference(fresh.world, reopened.world)));
+                         DumpDifference(freshInOrder, reopenedInOrder)));
     const std::string shown =
         "selection " + fresh.selection + "\n  " + fresh.screenWithRedo + "\n  " + freshRest;
     const std::string now =
