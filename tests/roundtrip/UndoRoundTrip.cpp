@@ -556,7 +556,7 @@ void RoundTripSession::CloseAndOpen() {
     // The group tree as the session left it, its nodes in the order shown: a reopen fills it
     // from the same world, and must show the same tree.
     WorldDump shownGroups;
-    shownGroups.lines = WorldDump::Read(Doc().RootGroup, TreeOrder::Shown).Tree("groups");
+    shownGroups.lines = WorldDump::Read(Doc().RootGroup, TreeOrder::Shown).TreeLines("groups");
     nextFile = file;
     if (!Choose(QStringLiteral("mnuSaveAs")))
         return void(Fail("Save As", "File > Save As could not be chosen"));
@@ -575,7 +575,7 @@ void RoundTripSession::CloseAndOpen() {
     const std::string reopenedRest = ShownBesideTheScreen(*form_);
     result_.log.push_back("  saved, closed and opened again");
     WorldDump reopenedGroups;
-    reopenedGroups.lines = reopenedInOrder.Tree("groups");
+    reopenedGroups.lines = reopenedInOrder.TreeLines("groups");
     if (!SameDump(shownGroups, reopenedGroups))
         return void(Fail("the group tree opened again differs from the one the edits left, order included",
                          DumpDifference(shownGroups, reopenedGroups)));

@@ -446,7 +446,7 @@ WorldDump WorldDump::Read(int32_t rootGroup, TreeOrder order) {
     return dump;
 }
 
-std::vector<DumpLine> WorldDump::Tree(const std::string& title) const {
+std::vector<DumpLine> WorldDump::TreeLines(const std::string& title) const {
     std::vector<DumpLine> tree;
     const std::string start = "tree " + title;
     bool in = false;

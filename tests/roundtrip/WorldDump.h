@@ -38,7 +38,7 @@ struct WorldDump {
     // and the fog, below rootGroup, with the three scene trees as the editor shows them.
     static WorldDump Read(int32_t rootGroup, TreeOrder order = TreeOrder::ByText);
     // The lines of one scene tree ("groups", "cameras" or "lights"), its title line first.
-    std::vector<DumpLine> Tree(const std::string& title) const;
+    std::vector<DumpLine> TreeLines(const std::string& title) const;
 
     std::string Render() const;
 };
