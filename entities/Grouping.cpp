@@ -11,8 +11,6 @@
 #include "scene/EntityType.h"
 #include "scene/GroupNames.h"
 #include "scene/MultipleSelection.h"
-#include "scene/SceneHub.h"
-#include "scene/SceneTreeNodes.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionMarks.h"
 #include "scene/SelectionState.h"
@@ -22,29 +20,13 @@
 #include "undo/ActionUnGroup.h"
 #include "undo/ActionUndoRedo.h"
 #include "undo/ActionUndoRedo_Stack.h"
+#include "undo/GroupListRecord.h"
 #include "undo/WorldChanged.h"
 
 #include <unordered_set>
 #include <vector>
 
 namespace {
-
-const QString kGroupImage = QStringLiteral("Group");
-
-QString GroupKey(int32_t group) {
-    return TreeNodeKey(EntityGroup, group);
-}
-
-// The handles of the group nodes directly below the node of key, first to last.
-std::vector<int32_t> SubGroupNodes(const SceneTreeNodes& tree, const QString& key) {
-    std::vector<int32_t> groups;
-    if (!tree.HasNode(key))
-        return groups;
-    for (const QString& child : tree.ChildKeys(key))
-        if (TreeNodeKind(child) == EntityGroup)
-            groups.push_back(TreeNodeHandle(child));
-    return groups;
-}
 
 std::vector<int32_t> SelectedGroups() {
     std::vector<int32_t> groups;
@@ -79,74 +61,23 @@ int32_t GroupSelectedUnderNewGrp(QString& name) {
     QOR_group_set_rotate_reference_point(group, Doc().SelObjsAvgCenter.data());
     const int32_t made[] = {group};
     Doc().AddGroups(made, Doc().RootGroup);
-    GroupSelectedUnderGrp(group, name);
+    GroupSelectedUnderGrp(group);
     return group;
 }
 
-void GroupSelectedUnderGrp(int32_t group, const QString& name) {
-    Doc().NumOfSelPtsPols = 0;
-    Doc().NumOfSelPts = 0;
-    Doc().NumOfSelPols = 0;
-    // A member below another member moves with it; removing its node after its ancestor's
-    // would find none.
+void GroupSelectedUnderGrp(int32_t group) {
+    // A member below another member moves with it.
     DropNestedSelectedGroups();
-    SceneTreeNodes& tree = RequireSceneTreeNodes();
-    for (const int32_t g : SelectedGroups()) {
-        QOR_group_set_father_group(g, group);
-        if (tree.HasNode(GroupKey(g)))
-            tree.RemoveNode(GroupKey(g));
-    }
-    tree.PopulateGroupsBelow(group, name);
-    Doc().SelectedEntityType = EntityGroup;
-    Doc().SelectedEntity = group;
-    Doc().SelObjects->Reset();
-    Doc().SelObjects->AddGrpHandles(group);
-    GetSceneHub().SelectionSet.Emit();
-    GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
-}
-
-void MoveSubGroupsToFather(int32_t group) {
-    const int32_t father = QOR_group_get_father_group(group);
-    // Collected first: the walk is not to depend on groups leaving it.
-    std::vector<int32_t> direct;
-    for (int32_t c = QOR_group_get_first_included_group(group); c != 0;
-         c = QOR_group_get_next_included_group(group, c))
-        if (QOR_group_get_father_group(c) == group)
-            direct.push_back(c);
-    for (const int32_t c : direct)
-        QOR_group_set_father_group(c, father);
+    GroupUnder(group, SelectedGroups());
 }
 
 void SelectedGrpUngroup() {
-    const int32_t group = Doc().SelectedEntity;
-    const QString key = GroupKey(group);
-    SceneTreeNodes& tree = RequireSceneTreeNodes();
-    Doc().SelObjects->Reset();
-    const QString parentKey = tree.HasNode(key) ? tree.ParentKey(key) : QString();
-    for (const int32_t sub : SubGroupNodes(tree, key)) {
-        const QString subKey = GroupKey(sub);
-        const QString text = tree.NodeText(subKey);
-        const QString image = tree.NodeImage(subKey);
-        tree.RemoveNode(subKey);
-        tree.AddNode(parentKey, subKey, text, image);
-        tree.PopulateGroupsBelow(sub, text);
-        Doc().SelObjects->AddGrpHandles(sub);
-    }
-    MoveSubGroupsToFather(group);
-    const int32_t emptied[] = {group};
-    Doc().RemoveGroups(emptied);
-    Doc().SelectedEntityType = EntityMultiple;
-    // The dispatcher always takes this for a change of selection.
-    Doc().PrevSelectedEntityType = 0;
-    GetSceneHub().SelectionSet.Emit();
-    tree.ClearSelectedNode(key);
-    GetSceneHub().SelectedGroupLeftWorld.Emit(group);
-    GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
+    DissolveGroup(Doc().SelectedEntity);
 }
 
 void UnGroupAll() {
     const int32_t group = Doc().SelectedEntity;
-    const std::vector<int32_t> subGroups = SubGroupNodes(RequireSceneTreeNodes(), GroupKey(group));
+    const std::vector<int32_t> subGroups = ChildGroups(group);
     SelectedGrpUngroup();
     DeleteGroupPermanently(group);
     for (const int32_t sub : subGroups) {

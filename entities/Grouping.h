@@ -26,18 +26,16 @@ void mnuGroupMenuRemoveFrmGrp_Click();
 // (GroupSelectedUnderGrp). name receives the name the group got; returns the group, 0 (nothing
 // done) for an empty name.
 int32_t GroupSelectedUnderNewGrp(QString& name);
-// Moves the groups of SelObjects below group, whose node (text name) is in the group tree, and
-// rebuilds their nodes below it; a member below another member stays where it is. Empties the
-// point and polygon selections, makes group the selection (kind 1), runs the dispatcher and
+// Moves the groups of SelObjects below group (in the world already) through the world document,
+// whose trees follow; a member below another member stays where it is. Empties the point and
+// polygon selections, makes group the selection (kind 1), runs the dispatcher and repaints.
+void GroupSelectedUnderGrp(int32_t group);
+// Dissolves the selected group through the world document: every direct sub group goes to the
+// group's father, in the engine's order, and those groups become the multiple selection. The
+// emptied group is taken out of the world (the document's RemoveGroups), not deleted: the caller
+// deletes it or an undo record keeps it. Runs the dispatcher, resets the Edit Group tab and
 // repaints.
-void GroupSelectedUnderGrp(int32_t group, const QString& name);
-// Dissolves the selected group: the named sub groups' nodes move one level up and those groups
-// become the multiple selection; in the engine every direct sub group goes to the group's father.
-// The emptied group is taken out of the world (the document's RemoveGroups), not deleted: the caller deletes
-// it or an undo record keeps it. Runs the dispatcher, resets the Edit Group tab and repaints.
 void SelectedGrpUngroup();
-// The engine part of ungrouping: every direct sub group of group gets group's father.
-void MoveSubGroupsToFather(int32_t group);
 // Ungroups the selected group, deletes it for good, and does the same for every former member
 // that holds groups, depth first.
 void UnGroupAll();

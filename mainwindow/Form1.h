@@ -121,8 +121,6 @@ public:
     Vector3D SnapOnFocusedGrid(int32_t x, int32_t y) override;
 
     // HierarchyHost (Form1EntityHost.cpp)
-    void GroupSelectedUnderGrp(int32_t group, const QString& name) override;
-    void SelectedGrpUngroup() override;
     void DeleteGroupPermanently(int32_t group) override;
 
     // TransformHost (Form1TransformHost.cpp; with DialogOwner,

@@ -74,15 +74,7 @@ void RemoveForm1EntityHost() {
     }
 }
 
-// The hierarchy records' host: grouping and deleting groups for good live with the entity commands.
-void Form1::GroupSelectedUnderGrp(int32_t group, const QString& name) {
-    ::GroupSelectedUnderGrp(group, name);
-}
-
-void Form1::SelectedGrpUngroup() {
-    ::SelectedGrpUngroup();
-}
-
+// The hierarchy records' host: deleting groups for good lives with the entity commands.
 void Form1::DeleteGroupPermanently(int32_t group) {
     ::DeleteGroupPermanently(group);
 }

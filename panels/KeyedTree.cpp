@@ -18,11 +18,25 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
+#include <algorithm>
+#include <vector>
 
 namespace {
 
 const QString kForm = QStringLiteral("Form1");
 constexpr int kKeyRole = Qt::UserRole;
+
+// Calls f for node and every node below it, with a stack of its own (hierarchies may be deep).
+template <class F> void EachInSubtree(QTreeWidgetItem* node, F&& f) {
+    std::vector<QTreeWidgetItem*> open{node};
+    while (!open.empty()) {
+        QTreeWidgetItem* n = open.back();
+        open.pop_back();
+        f(n);
+        for (int i = 0; i < n->childCount(); ++i)
+            open.push_back(n->child(i));
+    }
+}
 constexpr int kImageRole = Qt::UserRole + 1;
 
 [[noreturn]] void KeyNotFound() {
@@ -259,15 +273,34 @@ void KeyedTree::MirrorSceneTree(NodeTree tree) {
         QTreeWidgetItem* parent = parentKey.isEmpty() ? nullptr : FindNode(parentKey);
         if (!parentKey.isEmpty() && !parent)
             return;
+        // The node goes where the document's tree has it: before the next of its siblings shown.
+        const std::vector<QString> siblings =
+            parentKey.isEmpty() ? nodes->TopKeys(tree_) : nodes->ChildKeys(parentKey);
+        QTreeWidgetItem* next = nullptr;
+        for (auto it = std::find(siblings.begin(), siblings.end(), key); it != siblings.end() && !next; ++it)
+            if (*it != key)
+                next = FindNode(*it);
         QTreeWidgetItem* node = CopyOfSubtree(*nodes, key);
         if (parent)
-            parent->addChild(node);
+            parent->insertChild(next ? parent->indexOfChild(next) : parent->childCount(), node);
         else
-            addTopLevelItem(node);
+            insertTopLevelItem(next ? indexOfTopLevelItem(next) : topLevelItemCount(), node);
+        // A node made again where it was or in another place, as a moved group's, opens as the
+        // user left it.
+        EachInSubtree(node, [this](QTreeWidgetItem* n) {
+            if (keptExpanded_.remove(KeyOf(n)))
+                n->setExpanded(true);
+        });
     }));
     mirror_.push_back(hub.TreeNodeRemoved.Connect([this](const QString& key) {
-        if (MirroredNodes(key) && HasNode(key))
-            RemoveNode(key);
+        if (!MirroredNodes(key) || !HasNode(key))
+            return;
+        QTreeWidgetItem* node = Node(key);
+        EachInSubtree(node, [this](QTreeWidgetItem* n) {
+            if (n->isExpanded())
+                keptExpanded_.insert(KeyOf(n));
+        });
+        RemoveNode(key);
     }));
     mirror_.push_back(hub.TreeNodeChanged.Connect([this](const QString& key) {
         const SceneTreeNodes* nodes = MirroredNodes(key);
@@ -278,8 +311,10 @@ void KeyedTree::MirrorSceneTree(NodeTree tree) {
         SetImage(node, nodes->NodeImage(key));
     }));
     mirror_.push_back(hub.TreeRefilled.Connect([this](NodeTree refilled) {
-        if (refilled == tree_)
+        if (refilled == tree_) {
+            keptExpanded_.clear();
             Refill();
+        }
     }));
     mirror_.push_back(hub.TreeNodeSelected.Connect([this](const QString& key) {
         if (MirroredNodes(key) && HasNode(key))

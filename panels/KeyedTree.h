@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QPoint>
+#include <QSet>
 #include <QString>
 #include <QTreeWidget>
 #include <cstdint>
@@ -134,6 +135,9 @@ private:
     NodeTree tree_{};
     // The hub's tree notices this tree follows; none while it mirrors no document tree.
     std::vector<Connection> mirror_;
+    // The keys of expanded nodes that left the tree with their subtree: made again, as a moved
+    // group's node is, they open again. Emptied with the tree.
+    QSet<QString> keptExpanded_;
 
     QHash<QString, QTreeWidgetItem*> nodes_;
     // Whether the last right-button press landed on a node.

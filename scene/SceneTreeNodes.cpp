@@ -14,6 +14,7 @@
 #include "scene/SceneHub.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -177,19 +178,23 @@ void SceneTreeNodes::FollowRemovedGroups(std::span<const int32_t> groups) {
             if (HasNode(key))
                 RemoveNode(key);
         }
-        const std::vector<QString> top = top_[Index(NodeTree::Groups)];
-        for (const QString& key : top) {
-            if (TreeNodeKind(key) != EntityGroup || !HasNode(key))
-                continue;
-            const int32_t g = TreeNodeHandle(key);
-            for (const int32_t group : groups) {
-                if (g != group && QOR_group_is_groupA_included_in_groupB(g, group) == 1) {
-                    RemoveNode(key);
-                    break;
-                }
+        RemoveTopNodesBelow(groups);
+    });
+}
+
+void SceneTreeNodes::RemoveTopNodesBelow(std::span<const int32_t> groups) {
+    const std::vector<QString> top = top_[Index(NodeTree::Groups)];
+    for (const QString& key : top) {
+        if (TreeNodeKind(key) != EntityGroup || !HasNode(key))
+            continue;
+        const int32_t g = TreeNodeHandle(key);
+        for (const int32_t group : groups) {
+            if (g != group && QOR_group_is_groupA_included_in_groupB(g, group) == 1) {
+                RemoveNode(key);
+                break;
             }
         }
-    });
+    }
 }
 
 void SceneTreeNodes::FollowRemovedEntities(int32_t kind, std::span<const int32_t> handles) {
@@ -232,17 +237,11 @@ void SceneTreeNodes::FollowAddedEntities(int32_t kind, std::span<const int32_t> 
 
 void SceneTreeNodes::FollowAddedGroups(std::span<const int32_t> groups) {
     TraceFailuresOf(kForm, "trwGroupView_FollowAddedGroups", [&] {
+        const FillRanks ranks = RanksOf(ReadSubGroups());
         for (const int32_t group : groups) {
-            const QString key = TreeNodeKey(EntityGroup, group);
-            const int32_t father = QOR_group_get_father_group(group);
-            if (father == 0 || HasNode(key))
+            if (QOR_group_get_father_group(group) == 0 || HasNode(TreeNodeKey(EntityGroup, group)))
                 continue;
-            const QString parentKey =
-                father == Doc().RootGroup ? QString() : TreeNodeKey(EntityGroup, father);
-            const QString name = GetEntityName(group);
-            AddNode(parentKey, key, name,
-                    QOR_group_is_disable(group) == 1 ? QStringLiteral("Group Invisible") : kGroupPicture);
-            PopulateGroupsBelow(group, name);
+            AddGroupNode(group, ranks, true);
         }
     });
 }
@@ -289,51 +288,74 @@ void SceneTreeNodes::FollowHiddenMarks(int32_t kind, std::span<const int32_t> ha
 
 void SceneTreeNodes::FollowGroups(std::span<const int32_t> groups) {
     TraceFailuresOf(kForm, "trwGroupView_FollowGroups", [&] {
-        const auto picture = [](int32_t group) {
-            return QOR_group_is_disable(group) == 1 ? QStringLiteral("Group Invisible") : kGroupPicture;
-        };
-        const auto parentKeyOf = [](int32_t father) {
-            return father == Doc().RootGroup ? QString() : TreeNodeKey(EntityGroup, father);
-        };
-        std::vector<int32_t> fathers;
         for (const int32_t group : groups) {
             const QString key = TreeNodeKey(EntityGroup, group);
             if (HasNode(key))
                 RemoveNode(key);
-            const int32_t father = QOR_group_get_father_group(group);
-            if (father != 0 && father != Doc().RootGroup &&
-                std::find(groups.begin(), groups.end(), father) == groups.end() &&
-                std::find(fathers.begin(), fathers.end(), father) == fathers.end())
-                fathers.push_back(father);
         }
-        // A father other than the root group gets its node again, last among its siblings, with
-        // the nodes below it, the moved groups' among them.
-        for (const int32_t father : fathers) {
-            const QString key = TreeNodeKey(EntityGroup, father);
-            if (!HasNode(key))
-                continue;
-            const QString text = NodeText(key);
-            RemoveNode(key);
-            const QString parentKey = parentKeyOf(QOR_group_get_father_group(father));
-            if (!parentKey.isEmpty() && !HasNode(parentKey))
-                continue;
-            AddNode(parentKey, key, text, picture(father));
-            PopulateGroupsBelow(father, text);
-        }
+        // They come back with the moved groups' nodes.
+        RemoveTopNodesBelow(groups);
+        const FillRanks ranks = RanksOf(ReadSubGroups());
         for (const int32_t group : groups) {
-            const QString key = TreeNodeKey(EntityGroup, group);
-            const int32_t father = QOR_group_get_father_group(group);
-            // A group below another changed one may have come back with it already.
-            if (father == 0 || HasNode(key) || !IsGroupInWorld(group))
+            // A group below another moved one may have come back with it already.
+            if (QOR_group_get_father_group(group) == 0 || HasNode(TreeNodeKey(EntityGroup, group)) ||
+                !IsGroupInWorld(group))
                 continue;
-            const QString parentKey = parentKeyOf(father);
-            if (!parentKey.isEmpty() && !HasNode(parentKey))
-                continue;
-            const QString name = GetEntityName(group);
-            AddNode(parentKey, key, name, picture(group));
-            PopulateGroupsBelow(group, name);
+            AddGroupNode(group, ranks, false);
         }
     });
+}
+
+void SceneTreeNodes::AddGroupNode(int32_t group, const FillRanks& ranks, bool mustHaveFather) {
+    // A fill puts the sub groups of an unnamed group at the top level.
+    const int32_t father = QOR_group_get_father_group(group);
+    const QString parentKey = father == Doc().RootGroup || GetEntityName(father).isEmpty()
+                                  ? QString()
+                                  : TreeNodeKey(EntityGroup, father);
+    if (!parentKey.isEmpty() && !HasNode(parentKey)) {
+        if (mustHaveFather)
+            KeyNotFound();
+        return;
+    }
+    const QString key = TreeNodeKey(EntityGroup, group);
+    const QString name = GetEntityName(group);
+    Insert(parentKey, key, name,
+           QOR_group_is_disable(group) == 1 ? QStringLiteral("Group Invisible") : kGroupPicture, &ranks);
+    GetSceneHub().TreeNodeAdded.Emit(key);
+    PutBackPolygonNodes();
+    PopulateGroupsBelow(group, name);
+}
+
+SceneTreeNodes::SubGroupLists SceneTreeNodes::ReadSubGroups() {
+    SubGroupLists subGroups;
+    for (int32_t g = QOR_group_get_first_group(); g != 0; g = QOR_group_get_next(g))
+        subGroups[QOR_group_get_father_group(g)].push_back(g);
+    return subGroups;
+}
+
+SceneTreeNodes::FillRanks SceneTreeNodes::RanksOf(const SubGroupLists& subGroups) {
+    FillRanks ranks;
+    // The fill's walk, each group before its sub groups, with a stack of its own (hierarchies
+    // may be deep).
+    std::vector<std::pair<const std::vector<int32_t>*, std::size_t>> open;
+    const auto descend = [&](int32_t group) {
+        const auto it = subGroups.find(group);
+        if (it != subGroups.end())
+            open.emplace_back(&it->second, 0);
+    };
+    if (CurrentDocument() && Doc().RootGroup != 0)
+        descend(Doc().RootGroup);
+    while (!open.empty()) {
+        auto& [list, next] = open.back();
+        if (next >= list->size()) {
+            open.pop_back();
+            continue;
+        }
+        const int32_t group = (*list)[next++];
+        ranks.emplace(group, ranks.size());
+        descend(group);
+    }
+    return ranks;
 }
 
 SceneTreeNodes::~SceneTreeNodes() = default;
@@ -386,7 +408,7 @@ std::vector<QString>& SceneTreeNodes::SiblingsOf(const QString& key, const QStri
 }
 
 void SceneTreeNodes::Insert(const QString& parentKey, const QString& key, const QString& text,
-                            const QString& image) {
+                            const QString& image, const FillRanks* ranks) {
     const NodeTree tree = RequireTree(key);
     if (!parentKey.isEmpty()) {
         // The parent is looked for in the key's own tree only.
@@ -397,13 +419,35 @@ void SceneTreeNodes::Insert(const QString& parentKey, const QString& key, const 
     if (nodes_.contains(key))
         throw AppError(errTreeKeyNotUnique, QStringLiteral("Key is not unique in collection"));
     RequirePicture(image);
-    SiblingsOf(key, parentKey).push_back(key);
+    std::vector<QString>& siblings = SiblingsOf(key, parentKey);
+    auto at = siblings.end();
+    if (TreeNodeKind(key) == EntityGroup) {
+        // Siblings stand in order, so the place is found from the end: a fill or a walk that adds
+        // in order steps over nothing but polygon nodes.
+        const auto rankOf = [ranks](const QString& k) {
+            const auto it = ranks->find(TreeNodeHandle(k));
+            return it == ranks->end() ? std::numeric_limits<std::size_t>::max() : it->second;
+        };
+        const std::size_t rank = ranks ? rankOf(key) : 0;
+        while (at != siblings.begin()) {
+            const int32_t kind = TreeNodeKind(*(at - 1));
+            if (kind != EntityPolygon && !(ranks && kind == EntityGroup && rankOf(*(at - 1)) > rank))
+                break;
+            --at;
+        }
+    }
+    siblings.insert(at, key);
     nodes_.insert(key, Node{text, image, parentKey, {}});
 }
 
 void SceneTreeNodes::AddNode(const QString& parentKey, const QString& key, const QString& text,
                              const QString& image) {
-    Insert(parentKey, key, text, image);
+    if (TreeNodeKind(key) == EntityGroup) {
+        const FillRanks ranks = RanksOf(ReadSubGroups());
+        Insert(parentKey, key, text, image, &ranks);
+    } else {
+        Insert(parentKey, key, text, image);
+    }
     GetSceneHub().TreeNodeAdded.Emit(key);
     if (TreeNodeKind(key) == EntityGroup)
         PutBackPolygonNodes();
@@ -463,9 +507,10 @@ void SceneTreeNodes::PopulateGroupsBelow(int32_t father, const QString& fatherNa
 // deep). The nodes that go below father's node or to the top level are told, each with its
 // subtree, at the end, also when a failure ends the walk early.
 void SceneTreeNodes::AddSubGroups(int32_t father, const QString& fatherName, bool allTopLevel) {
-    std::unordered_map<int32_t, std::vector<int32_t>> subGroups;
-    for (int32_t g = QOR_group_get_first_group(); g != 0; g = QOR_group_get_next(g))
-        subGroups[QOR_group_get_father_group(g)].push_back(g);
+    const SubGroupLists subGroups = ReadSubGroups();
+    // Below a node that is there already, or at the top level, the new nodes find their places
+    // among the ones there; a fill adds in order.
+    const FillRanks ranks = allTopLevel ? FillRanks() : RanksOf(subGroups);
     const auto subGroupsOf = [&](int32_t group) -> const std::vector<int32_t>* {
         const auto it = subGroups.find(group);
         return it == subGroups.end() ? nullptr : &it->second;
@@ -503,7 +548,8 @@ void SceneTreeNodes::AddSubGroups(int32_t father, const QString& fatherName, boo
             const QString key = TreeNodeKey(EntityGroup, g);
             const QString parentKey = !level.named ? QString() : belowFatherNode ? fatherKey : level.key;
             Insert(parentKey, key, name,
-                   QOR_group_is_disable(g) == 1 ? QStringLiteral("Group Invisible") : kGroupPicture);
+                   QOR_group_is_disable(g) == 1 ? QStringLiteral("Group Invisible") : kGroupPicture,
+                   allTopLevel ? nullptr : &ranks);
             if (levels.size() == 1)
                 made.push_back(key);
             levels.push_back({key, !name.isEmpty(), subGroupsOf(g), 0});

@@ -55,8 +55,9 @@ public:
     // The key of the node's picture in the workspace image list.
     QString NodeImage(const QString& key) const;
     void SetNodeImage(const QString& key, const QString& image);
-    // Adds a node as the last child of parentKey's node, or at the top level of the key's tree
-    // when parentKey is empty.
+    // Adds a node below parentKey's node, or at the top level of the key's tree when parentKey
+    // is empty: a group's node where a fill from the engine puts it among the group nodes there
+    // (before any polygon node), any other node last.
     void AddNode(const QString& parentKey, const QString& key, const QString& text, const QString& image);
     // Removes the node with its whole subtree.
     void RemoveNode(const QString& key);
@@ -118,20 +119,38 @@ private:
         std::vector<QString> children;
     };
 
+    // Where each group below the root group comes in a fill: the fill's walk, sub groups in the
+    // engine's order (the order of QOR_group_get_first_group and QOR_group_get_next). Sibling
+    // nodes of groups stand in the order of their ranks.
+    using FillRanks = std::unordered_map<int32_t, std::size_t>;
+    using SubGroupLists = std::unordered_map<int32_t, std::vector<int32_t>>;
+    static SubGroupLists ReadSubGroups();
+    static FillRanks RanksOf(const SubGroupLists& subGroups);
+
     const Node& Find(const QString& key) const;
     Node& Find(const QString& key);
-    // Adds without telling; the caller tells TreeNodeAdded for the subtree's top.
-    void Insert(const QString& parentKey, const QString& key, const QString& text, const QString& image);
+    // Adds without telling; the caller tells TreeNodeAdded for the subtree's top. A group's node
+    // goes before the polygon nodes among its siblings and, with ranks, after the group nodes
+    // of lower rank only; any other node goes last.
+    void Insert(const QString& parentKey, const QString& key, const QString& text, const QString& image,
+                const FillRanks* ranks = nullptr);
+    // The node of a group in the world, with the nodes below it, at its place below its father's
+    // node (at the top level for the root group or an unnamed father); nothing when that node
+    // is missing, unless mustHaveFather (then it raises).
+    void AddGroupNode(int32_t group, const FillRanks& ranks, bool mustHaveFather);
+    // Removes the top-level nodes of groups below any of groups: the sub groups of an unnamed
+    // group, which a fill puts at the top level.
+    void RemoveTopNodesBelow(std::span<const int32_t> groups);
     std::vector<QString>& SiblingsOf(const QString& key, const QString& parentKey);
     void Clear(NodeTree tree);
     void AddSubGroups(int32_t father, const QString& fatherName, bool allTopLevel);
     // The nodes of polygons that lost theirs with their group's node or their fake delete, put
     // back below their group's node where it shows again.
     void PutBackPolygonNodes();
-    // Groups the document moved: each one's node goes last at the top level when its father is
-    // the root group; a father other than the root group gets its node again, last among its
-    // siblings, with the nodes below it. Nodes take their hidden mark from the engine. A group out
-    // of the world, or whose father has no node, keeps none.
+    // Groups the document moved: each one's node, with the nodes below it, is made again at its
+    // place below its father's node, so the tree is the one a fill makes; the other nodes stay as
+    // they are. Nodes take their hidden mark from the engine. A group out of the world, or whose
+    // father has no node, keeps none.
     void FollowGroups(std::span<const int32_t> groups);
     // Entities the document changed in place: the nodes they have show their hidden mark as the
     // engine has it.
@@ -140,8 +159,8 @@ private:
     // those of their sub groups at the top level (an unnamed group's).
     void FollowRemovedGroups(std::span<const int32_t> groups);
     // Groups the document brought into the world get their nodes as a fill from the engine makes
-    // them: last below their father's node (at the top level for the root group), with the nodes
-    // below them. A father other than the root group without a node raises.
+    // them: at their place below their father's node (at the top level for the root group), with
+    // the nodes below them. A father other than the root group without a node raises.
     void FollowAddedGroups(std::span<const int32_t> groups);
     // Cameras, lights, tracks or backgrounds the document took out of the world lose their nodes;
     // those it brought in get theirs, last in their folder, their hidden mark read from the world.

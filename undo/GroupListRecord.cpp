@@ -1,12 +1,13 @@
 #include "undo/GroupListRecord.h"
 
+#include "engine/Qor.h"
 #include "math/AppError.h"
 #include "scene/Document.h"
 #include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
 #include "scene/MultipleSelection.h"
-#include "scene/SelectionState.h"
-#include "undo/HierarchyHost.h"
+#include "scene/SceneHub.h"
+#include "scene/SceneTreeNodes.h"
 
 std::vector<int32_t> CurrentSelectionGroups() {
     std::vector<int32_t> groups;
@@ -18,24 +19,48 @@ std::vector<int32_t> CurrentSelectionGroups() {
     return groups;
 }
 
-void SelectGroups(const std::vector<int32_t>& groups) {
-    if (!Doc().SelObjects)
-        throw AppError(errInternal, QStringLiteral("There is no selection set."));
-    Doc().SelectedEntityType = EntityMultiple;
-    Doc().SelObjects->Reset();
-    for (const int32_t g : groups)
-        Doc().SelObjects->AddGrpHandles(g);
-}
-
 void DissolveGroup(int32_t group) {
     Doc().SelectedEntityType = EntityGroup;
     Doc().SelectedEntity = group;
-    RequireHierarchyHost().SelectedGrpUngroup();
+    // Collected first: the walk is not to depend on groups leaving it.
+    const std::vector<int32_t> subGroups = ChildGroups(group);
+    if (Doc().SelObjects)
+        Doc().SelObjects->Reset();
+    if (!subGroups.empty())
+        Doc().ReparentGroups(subGroups, QOR_group_get_father_group(group));
+    if (Doc().SelObjects)
+        for (const int32_t sub : subGroups)
+            Doc().SelObjects->AddGrpHandles(sub);
+    const int32_t emptied[] = {group};
+    Doc().RemoveGroups(emptied);
+    Doc().SelectedEntityType = EntityMultiple;
+    // The dispatcher always takes this for a change of selection.
+    Doc().PrevSelectedEntityType = 0;
+    SceneHub& hub = GetSceneHub();
+    hub.SelectionSet.Emit();
+    RequireSceneTreeNodes().ClearSelectedNode(TreeNodeKey(EntityGroup, group));
+    hub.SelectedGroupLeftWorld.Emit(group);
+    hub.ViewsNeedRedraw.Emit(kAllViews);
+}
+
+void GroupUnder(int32_t group, const std::vector<int32_t>& groups) {
+    Doc().NumOfSelPtsPols = 0;
+    Doc().NumOfSelPts = 0;
+    Doc().NumOfSelPols = 0;
+    Doc().ReparentGroups(groups, group);
+    Doc().SelectedEntityType = EntityGroup;
+    Doc().SelectedEntity = group;
+    if (Doc().SelObjects) {
+        Doc().SelObjects->Reset();
+        Doc().SelObjects->AddGrpHandles(group);
+    }
+    SceneHub& hub = GetSceneHub();
+    hub.SelectionSet.Emit();
+    hub.ViewsNeedRedraw.Emit(kAllViews);
 }
 
 void RegroupUnder(int32_t group, int32_t father, const std::vector<int32_t>& groups) {
     const int32_t regrouped[] = {group};
     Doc().AddGroups(regrouped, father);
-    SelectGroups(groups);
-    RequireHierarchyHost().GroupSelectedUnderGrp(group, GetEntityName(group));
+    GroupUnder(group, groups);
 }

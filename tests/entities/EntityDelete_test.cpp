@@ -339,7 +339,8 @@ TEST_F(DeleteTest, GroupAndItsChildDeletedTogetherGoAsTheAncestor) {
     EXPECT_EQ("crate", Dump(Groups()));
     EXPECT_EQ(box, QOR_group_get_father_group(lid));
     Undo();
-    EXPECT_EQ("crate, box[lid]", Dump(Groups()));
+    // box takes back its place before crate, as a fill from the world lists them.
+    EXPECT_EQ("box[lid], crate", Dump(Groups()));
     EXPECT_EQ(1, Doc().SelObjects->NumOfGrps());
 }
 

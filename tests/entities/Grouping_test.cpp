@@ -6,8 +6,6 @@
 #include "undo/ActionGroupTogather.h"
 #include "undo/ActionUnGroup.h"
 
-#include <QTreeWidgetItem>
-#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -65,75 +63,92 @@ TEST_F(GroupingTest, GroupUndoRedoKeepOneGroupUnderTheNameItGot) {
     EXPECT_EQ("Box, Box01[A[B[C]], D]", Dump(Groups()));
 }
 
-// The group tree's nodes as "text[children]", siblings in the order of their texts: the nesting
-// and the pictures, whatever order siblings are listed in.
-std::string Nesting(const QTreeWidgetItem* node) {
-    std::vector<std::string> children;
-    for (int i = 0; i < node->childCount(); ++i)
-        children.push_back(Nesting(node->child(i)));
-    std::sort(children.begin(), children.end());
-    std::string text = node->text(0).toStdString();
-    if (KeyedTree::ImageOf(node).endsWith(QLatin1String(" Invisible")))
-        text += "*";
-    if (!children.empty()) {
-        text += "[";
-        for (const std::string& child : children)
-            text += child + " ";
-        text += "]";
-    }
-    return text;
-}
-
-std::string Nesting(const KeyedTree& tree) {
-    std::string text;
-    std::vector<std::string> top;
-    for (int i = 0; i < tree.topLevelItemCount(); ++i)
-        top.push_back(Nesting(tree.topLevelItem(i)));
-    std::sort(top.begin(), top.end());
-    for (const std::string& node : top)
-        text += node + " ";
-    return text;
-}
-
-// A command that brings a group into the world or takes one out, its Undo and its Redo each
-// leave the group tree nested as a fill from the world nests it. (Siblings a group went back
-// among may be listed in another order than a fill lists them.)
+// A command that moves groups, brings one into the world or takes one out, its Undo and its Redo
+// each leave the group tree as a fill from the world makes it, siblings in the fill's order: a
+// group going back among its siblings takes its place there, not the last one.
 TEST_F(GroupingTest, GroupingUngroupingAndDeletingTheirUndoAndRedoLeaveTheTreeAsAFillMakesIt) {
-    const auto asFilled = [this](const char* when) {
-        const std::string shown = Nesting(Groups());
+    // Made in this order: A[B[C], E, H], D, F. E stands between siblings, F after D.
+    const int32_t e = NewGroup("E", a);
+    const int32_t f = NewGroup("F", Doc().RootGroup);
+    NewGroup("H", a);
+    Refill();
+    ASSERT_EQ("A[B[C], E, H], D, F", Dump(Groups()));
+    const auto asFilled = [](const char* when) {
+        const std::string shown = Dump(Groups());
         Refill();
-        EXPECT_EQ(Nesting(Groups()), shown) << when;
+        EXPECT_EQ(Dump(Groups()), shown) << when;
     };
     struct Step {
         const char* what;
         std::function<void()> run;
+        bool undoable;
     };
     const Step steps[] = {
-        {"group",
-         [this] {
-             SelectGroups({a, d});
+        {"group a first and a last top group",
+         [&] {
+             SelectGroups({a, f});
              groupName = QStringLiteral("G");
              Choose("mnuGroup");
-         }},
-        {"ungroup",
-         [this] {
+         },
+         true},
+        {"ungroup a top group",
+         [&] {
              SelectGroup(a);
              Choose("mnuUngroup");
-         }},
-        {"delete", [this] { DeleteGroup(b); }},
+         },
+         true},
+        {"ungroup a group below another",
+         [&] {
+             SelectGroup(b);
+             Choose("mnuUngroup");
+         },
+         true},
+        {"delete a middle sibling", [&] { DeleteGroup(e); }, true},
+        {"detach a middle sibling",
+         [&] {
+             SelectGroup(e);
+             Choose("mnuDetach");
+         },
+         true},
+        {"ungroup all",
+         [&] {
+             SelectGroup(a);
+             answer = vbYes;
+             Choose("mnuUngroupAll");
+         },
+         false},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
-        const std::string before = Nesting(Groups());
+        const std::string before = Dump(Groups());
         step.run();
         asFilled("done");
+        if (!step.undoable)
+            continue;
         Undo();
         asFilled("undone");
+        EXPECT_EQ(before, Dump(Groups()));
         Redo();
         asFilled("redone");
         Undo();
-        EXPECT_EQ(before, Nesting(Groups()));
+        EXPECT_EQ(before, Dump(Groups()));
     }
+}
+
+// The nodes the user opened stay open when their groups move: grouping makes A's node again
+// below the new group's, and its Undo at the top level. (A itself, selected, closes as it is
+// deselected.)
+TEST_F(GroupingTest, MovedGroupsKeepTheNodesTheUserOpened) {
+    Groups().Node(Key("Group", b))->setExpanded(true);
+    SelectGroups({a, d});
+    groupName = QStringLiteral("G");
+    Choose("mnuGroup");
+    ASSERT_EQ("G[A[B[C]], D]", Dump(Groups()));
+    EXPECT_TRUE(Groups().Node(Key("Group", b))->isExpanded());
+    Undo();
+    ASSERT_EQ("A[B[C]], D", Dump(Groups()));
+    EXPECT_TRUE(Groups().Node(Key("Group", b))->isExpanded());
+    EXPECT_FALSE(Groups().Node(Key("Group", c))->isExpanded());
 }
 
 TEST_F(GroupingTest, BlankNameOrCancelChangesNothing) {
@@ -270,11 +285,30 @@ TEST_F(GroupingTest, UngroupAllLeavesTheLeavesUnderTheFatherAndClearsTheStack) {
     EXPECT_EQ("A[B[C], F, D2, E2], D", Dump(Groups()));
 }
 
+// Ungroup All finds the groups to dissolve in the world: the sub groups of an unnamed group have
+// their nodes at the top level of the tree, not below its node.
+TEST_F(GroupingTest, UngroupAllDissolvesGroupsBelowAnUnnamedGroup) {
+    const int32_t unnamed = NewGroup("", a);
+    const int32_t k = NewGroup("K", unnamed);
+    const int32_t l = NewGroup("L", k);
+    Refill();
+    SelectGroup(a);
+    answer = vbYes;
+    Choose("mnuUngroupAll");
+    for (const int32_t leaf : {c, l})
+        EXPECT_EQ(Doc().RootGroup, Father(leaf)) << Name(leaf);
+    EXPECT_EQ(0, QOR_group_get_using_name("K")) << "K held a group and is dissolved";
+    const std::string shown = Dump(Groups());
+    Refill();
+    EXPECT_EQ(Dump(Groups()), shown);
+}
+
 TEST_F(GroupingTest, DetachMakesATopGroupAndUndoPutsItBackBelowItsFather) {
     SelectGroup(c);
     Choose("mnuDetach");
     EXPECT_EQ(Doc().RootGroup, Father(c));
-    EXPECT_EQ("A[B], D, C", Dump(Groups()));
+    // C takes its place among the top groups as a fill lists them.
+    EXPECT_EQ("A[B], C, D", Dump(Groups()));
     EXPECT_EQ(c, Doc().SelectedEntity);
     ASSERT_EQ(ActionCode::ChngFatherGrp, Newest()->ActionType);
     Undo();
@@ -284,7 +318,7 @@ TEST_F(GroupingTest, DetachMakesATopGroupAndUndoPutsItBackBelowItsFather) {
     EXPECT_EQ(Key("Group", c), Groups().SelectedKey());
     Redo();
     EXPECT_EQ(Doc().RootGroup, Father(c));
-    EXPECT_EQ("A[B], D, C", Dump(Groups()));
+    EXPECT_EQ("A[B], C, D", Dump(Groups()));
     EXPECT_EQ(c, Doc().SelectedEntity);
 }
 

@@ -553,6 +553,23 @@ void RoundTripSession::CloseAndOpen() {
             return Fail(what, "the saved world did not open");
         return true;
     };
+    // The group tree's group nodes as the session left them, in the order shown: a reopen fills
+    // the tree from the same world, and must show the same nodes in the same order. Polygon
+    // nodes show only where a command listed them, and hidden groups are saved shown, so a
+    // reopen shows neither.
+    const auto groupNodes = [] {
+        WorldDump groups;
+        for (DumpLine& line : WorldDump::Read(Doc().RootGroup, TreeOrder::Shown).TreeLines("groups")) {
+            if (line.text.find(" <Pol") != std::string::npos)
+                continue;
+            const std::string hidden = " <Group Invisible>";
+            if (const size_t at = line.text.find(hidden); at != std::string::npos)
+                line.text.replace(at, hidden.size(), " <Group>");
+            groups.lines.push_back(std::move(line));
+        }
+        return groups;
+    };
+    const WorldDump shownGroups = groupNodes();
     nextFile = file;
     if (!Choose(QStringLiteral("mnuSaveAs")))
         return void(Fail("Save As", "File > Save As could not be chosen"));
@@ -567,8 +584,13 @@ void RoundTripSession::CloseAndOpen() {
     if (!openFile("Open after Close"))
         return;
     const RoundTripState reopened = Capture();
+    const WorldDump reopenedInOrder = WorldDump::Read(Doc().RootGroup, TreeOrder::Shown);
     const std::string reopenedRest = ShownBesideTheScreen(*form_);
     result_.log.push_back("  saved, closed and opened again");
+    const WorldDump reopenedGroups = groupNodes();
+    if (!SameDump(shownGroups, reopenedGroups))
+        return void(Fail("the group tree opened again differs from the one the edits left, order included",
+                         DumpDifference(shownGroups, reopenedGroups)));
 
     // A freshly started editor, on the settings the session started with, opening the same file.
     if (UndoRedoStack())
@@ -579,10 +601,11 @@ void RoundTripSession::CloseAndOpen() {
     if (!MakeWindow() || !openFile("Open in a fresh editor"))
         return;
     const RoundTripState fresh = Capture();
+    const WorldDump freshInOrder = WorldDump::Read(Doc().RootGroup, TreeOrder::Shown);
     const std::string freshRest = ShownBesideTheScreen(*form_);
-    if (!SameDump(fresh.world, reopened.world))
+    if (!SameDump(freshInOrder, reopenedInOrder))
         return void(Fail("the world opened again differs from the world a fresh editor opens",
-                         DumpDifference(fresh.world, reopened.world)));
+                         DumpDifference(freshInOrder, reopenedInOrder)));
     const std::string shown =
         "selection " + fresh.selection + "\n  " + fresh.screenWithRedo + "\n  " + freshRest;
     const std::string now =

@@ -371,9 +371,8 @@ void Fog(std::vector<DumpLine>& out) {
     out.push_back(line.Done());
 }
 
-// A node and its subtree; children in the order of their text, since a node put back by an
-// undo takes the last place among its siblings, and the order of nodes is no part of the world.
-std::vector<DumpLine> TreeNode(const QTreeWidgetItem* node, const std::string& indent) {
+// A node and its subtree, children in the order asked for.
+std::vector<DumpLine> TreeNode(const QTreeWidgetItem* node, const std::string& indent, TreeOrder order) {
     // An open folder's picture only says the folder is expanded, which no command restores.
     QString image = KeyedTree::ImageOf(node);
     if (image == QLatin1String("FolderOpen"))
@@ -384,29 +383,31 @@ std::vector<DumpLine> TreeNode(const QTreeWidgetItem* node, const std::string& i
     block.push_back(line.Done());
     std::vector<std::vector<DumpLine>> children;
     for (int i = 0; i < node->childCount(); ++i)
-        children.push_back(TreeNode(node->child(i), indent + "  "));
-    std::stable_sort(children.begin(), children.end(), [](const auto& a, const auto& b) {
-        return std::lexicographical_compare(
-            a.begin(), a.end(), b.begin(), b.end(),
-            [](const DumpLine& x, const DumpLine& y) { return x.text < y.text; });
-    });
+        children.push_back(TreeNode(node->child(i), indent + "  ", order));
+    if (order == TreeOrder::ByText)
+        std::stable_sort(children.begin(), children.end(), [](const auto& a, const auto& b) {
+            return std::lexicographical_compare(
+                a.begin(), a.end(), b.begin(), b.end(),
+                [](const DumpLine& x, const DumpLine& y) { return x.text < y.text; });
+        });
     for (const auto& child : children)
         block.insert(block.end(), child.begin(), child.end());
     return block;
 }
 
-void Tree(std::vector<DumpLine>& out, const char* title, const KeyedTree* tree) {
+void Tree(std::vector<DumpLine>& out, const char* title, const KeyedTree* tree, TreeOrder order) {
     out.push_back({std::string("tree ") + title, {}, {}});
     if (!tree)
         return;
     std::vector<std::vector<DumpLine>> nodes;
     for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        nodes.push_back(TreeNode(tree->topLevelItem(i), "  "));
-    std::stable_sort(nodes.begin(), nodes.end(), [](const auto& a, const auto& b) {
-        return std::lexicographical_compare(
-            a.begin(), a.end(), b.begin(), b.end(),
-            [](const DumpLine& x, const DumpLine& y) { return x.text < y.text; });
-    });
+        nodes.push_back(TreeNode(tree->topLevelItem(i), "  ", order));
+    if (order == TreeOrder::ByText)
+        std::stable_sort(nodes.begin(), nodes.end(), [](const auto& a, const auto& b) {
+            return std::lexicographical_compare(
+                a.begin(), a.end(), b.begin(), b.end(),
+                [](const DumpLine& x, const DumpLine& y) { return x.text < y.text; });
+        });
     for (const auto& node : nodes)
         out.insert(out.end(), node.begin(), node.end());
 }
@@ -429,7 +430,7 @@ std::string DumpLine::Render() const {
     return result;
 }
 
-WorldDump WorldDump::Read(int32_t rootGroup) {
+WorldDump WorldDump::Read(int32_t rootGroup, TreeOrder order) {
     WorldDump dump;
     Bitmaps(dump.lines, rootGroup);
     Animations(dump.lines);
@@ -439,10 +440,23 @@ WorldDump WorldDump::Read(int32_t rootGroup) {
     Tracks(dump.lines);
     Backgrounds(dump.lines);
     Fog(dump.lines);
-    Tree(dump.lines, "groups", trwGroupView::Instance());
-    Tree(dump.lines, "cameras", trwCamTrackBK::Instance());
-    Tree(dump.lines, "lights", trwLight::Instance());
+    Tree(dump.lines, "groups", trwGroupView::Instance(), order);
+    Tree(dump.lines, "cameras", trwCamTrackBK::Instance(), order);
+    Tree(dump.lines, "lights", trwLight::Instance(), order);
     return dump;
+}
+
+std::vector<DumpLine> WorldDump::TreeLines(const std::string& title) const {
+    std::vector<DumpLine> tree;
+    const std::string start = "tree " + title;
+    bool in = false;
+    for (const DumpLine& line : lines) {
+        if (line.text.rfind("tree ", 0) == 0)
+            in = line.text == start;
+        if (in)
+            tree.push_back(line);
+    }
+    return tree;
 }
 
 std::string WorldDump::Render() const {

@@ -175,7 +175,8 @@ TEST_F(DocumentOperationsTest, ReparentingMovesTheGroupsTellsOnceAndTheTreeFollo
     doc.ReparentGroups(moved, a);
     EXPECT_EQ(a, QOR_group_get_father_group(b));
     EXPECT_EQ((std::vector<std::string>{"moved 1:B,"}), told);
-    EXPECT_EQ("C A[A1 B]", Tree());
+    // B's new father keeps its place among its siblings.
+    EXPECT_EQ("A[A1 B] C", Tree());
 
     told.clear();
     doc.ReparentGroups(moved, doc.RootGroup, before);
@@ -239,6 +240,55 @@ TEST_F(DocumentOperationsTest, RemovingAndAddingGroupsTellsOnceAndTheTreeFollows
     doc.AddGroups(shown, 0);
     EXPECT_EQ(doc.RootGroup, QOR_group_get_father_group(c));
     EXPECT_EQ("B[A[A1]] C", Tree());
+}
+
+// Each group operation leaves the nodes as a fill from the world makes them, siblings in the
+// fill's order: a group moved or brought back takes its place among its siblings, and a father
+// that gets a group keeps its own place.
+TEST_F(DocumentOperationsTest, GroupOperationsLeaveTheNodesInTheOrderAFillGives) {
+    const auto arrange = [this] {
+        for (const int32_t g : {a, b, c})
+            QOR_group_set_father_group(g, doc.RootGroup);
+        QOR_group_set_father_group(a1, a);
+        doc.TreeNodes().PopulateGroups();
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a middle group taken out and brought back",
+         [this] {
+             const int32_t g[] = {b};
+             doc.RemoveGroups(g);
+             doc.AddGroups(g, doc.RootGroup);
+         },
+         "A[A1] B C"},
+        {"a group moved below the first", [this] { doc.ReparentGroups(std::vector<int32_t>{b}, a); },
+         "A[A1 B] C"},
+        {"two groups moved below the middle one",
+         [this] {
+             doc.ReparentGroups(std::vector<int32_t>{c, a}, b);
+         },
+         "B[A[A1] C]"},
+        {"the first group moved below the last and back",
+         [this] {
+             doc.ReparentGroups(std::vector<int32_t>{a}, c);
+             doc.ReparentGroups(std::vector<int32_t>{a}, doc.RootGroup);
+         },
+         "A[A1] B C"},
+        {"a father told alone", [this] { doc.ReparentGroups({}, a); }, "A[A1] B C"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        arrange();
+        k.run();
+        const std::string followed = Tree();
+        EXPECT_EQ(k.expected, followed);
+        EXPECT_EQ(followed, FreshTree(doc, [this] { return Tree(); }));
+    }
+    arrange();
 }
 
 // A group without a name has its sub groups' nodes at the top level: they go with it too.

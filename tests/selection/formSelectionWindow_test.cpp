@@ -80,11 +80,13 @@ TEST_F(SelectionWindowTest, OkWithNothingChosen) {
     }
     EXPECT_EQ(Doc().SelectedEntityType, EntityNone);
     EXPECT_FALSE(Newest());
-    // Attaching: the receiving node is made again with its sub groups, and a code-14 entry.
+    // Attaching: the receiving node is made again with its sub groups, in its place, and a
+    // code-14 entry.
     Doc().SelectedEntityType = EntityGroup;
     Doc().SelectedEntity = a;
+    const std::vector<QString> top = trees.ChildKeys({});
     Open(2)->cmdOk_Click();
-    EXPECT_EQ(trees.ChildKeys({}).back(), Key(a));
+    EXPECT_EQ(trees.ChildKeys({}), top);
     EXPECT_EQ(trees.ChildKeys(Key(a)), std::vector{Key(child)});
     ASSERT_TRUE(Newest());
     EXPECT_EQ(Newest()->ActionType, ActionCode::ChngFatherGrp);
@@ -145,7 +147,8 @@ TEST_F(SelectionWindowTest, AttachMovesTheChosenGroupsBelowTheSelectedOneAndNeve
     w->cmdOk_Click();
     EXPECT_EQ(QOR_group_get_father_group(twin), a);
     EXPECT_EQ(QOR_group_get_father_group(b), Doc().RootGroup);
-    EXPECT_EQ(trees.ChildKeys({}), (std::vector{Key(b), Key(a)}));
+    // A keeps its place before B.
+    EXPECT_EQ(trees.ChildKeys({}), (std::vector{Key(a), Key(b)}));
     EXPECT_EQ(trees.ChildKeys(Key(a)), (std::vector{Key(child), Key(twin)}));
     EXPECT_EQ(Newest()->ActionType, ActionCode::ChngFatherGrp);
 }
