@@ -37,8 +37,6 @@ public:
         Listen(hub.SelectedPolygonsChanged, [this] { calls.push_back("edit geometry tab"); });
         Listen(hub.LightSelectionRestored,
                [this](bool shown) { calls.push_back(shown ? "light frame shown" : "light frame hidden"); });
-        Listen(hub.PolygonsTransColourChanged,
-               [this](int32_t colour) { calls.push_back("trans colour " + std::to_string(colour)); });
         // The texture-map editor: its lists follow an undo's points always, its view only while
         // it is open.
         Listen(hub.TexturePointsSelected, [this](int32_t listSelector, std::span<const int32_t> points,
