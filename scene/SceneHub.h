@@ -129,6 +129,12 @@ struct SceneHub {
     // painted again. Told at once, where the change happened; a drag's bursts are deferred by
     // the transform host instead.
     Notifier<int32_t> ViewsNeedRedraw;
+
+    // An undo or redo gave back a selection that is a group (true) or anything else (false): the
+    // workspace panel's edit mode goes with it, for a group "Edit Texture" while the texture-map
+    // editor is open and else "Edit Geometry" (only while the edit-mode box offers them), for
+    // anything else "New Object".
+    Notifier<bool> EditModeRestored;
 };
 
 // ViewsNeedRedraw's index for every viewport.
