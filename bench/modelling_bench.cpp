@@ -6,10 +6,9 @@
 #include "modelling/mdlSmoothLight.h"
 #include "scene/Document.h"
 #include "scene/SelectionArrays.h"
+#include "scene/SelectionCentres.h"
 #include "scene/SelectionState.h"
 #include "scene/WeldedPoints.h"
-#include "selection/SelectionCentres.h"
-#include "undo/UndoHost.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -23,23 +22,6 @@ const bool kDocumentSet = [] {
     SetCurrentDocument(&document);
     return true;
 }();
-
-// The refreshes the tools ask for, without a main window.
-class BenchHost : public UndoHost {
-public:
-    void ComputeSelObjsAvgCenter() override {}
-    void ComputeSelPtsAvgCenter() override {}
-    void UpdateSelPolsRelatedPtsArray() override { ::UpdateSelPolsRelatedPtsArray(); }
-    void ComputeSelPolsAvgCenter() override { ::ComputeSelPolsAvgCenter(); }
-    void ComputeSelTrackPtsAvgCenter() override {}
-    void UpdateTrackCenter() override {}
-    int32_t WorkspaceTab() const override { return 1; }
-    int32_t EditModeCount() const override { return 3; }
-    void SetEditMode(const QString&) override {}
-    bool TextureEditorLoaded() const override { return false; }
-    void PluginUndo(int32_t) override {}
-    void PluginRedo(int32_t) override {}
-};
 
 // A side by side grid of quads in a new world, all of them selected.
 std::vector<int32_t> BuildGrid(int side) {
@@ -69,8 +51,6 @@ std::vector<int32_t> BuildGrid(int side) {
 }
 
 void BM_ExtrudeSelPols(benchmark::State& state) {
-    BenchHost host;
-    SetUndoHost(&host);
     const int side = static_cast<int>(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
@@ -87,7 +67,6 @@ void BM_ExtrudeSelPols(benchmark::State& state) {
     Doc().NumOfSelPols = 0;
     ReleaseWeldedPts();
     QOR_engine_close();
-    SetUndoHost(nullptr);
 }
 
 void BM_SmoothLightSelPols(benchmark::State& state) {

@@ -6,6 +6,7 @@
 #include "scene/Document.h"
 #include "scene/EntityType.h"
 #include "scene/SceneHub.h"
+#include "scene/SelectionCentres.h"
 #include "scene/SelectionState.h"
 #include "undo/ActionCreate.h"
 #include "undo/ActionUndoRedo.h"

@@ -4,13 +4,12 @@
 #include "app/LocaleResources.h"
 #include "engine/Qor.h"
 #include "scene/DeviceContext.h"
+#include "scene/Document.h"
 #include "scene/EngineProjection.h"
 #include "scene/EntityType.h"
 #include "scene/OverlayDC.h"
 #include "scene/OverlayPens.h"
 #include "scene/SelectionState.h"
-#include "scene/TrackHelpers.h"
-#include "scene/Document.h"
 #include "scene/WorkspaceEditMode.h"
 
 namespace {
@@ -98,12 +97,5 @@ void DrawSelectedTrackPts(int16_t) {
                 DrawPointBox(*dc, s);
         }
         dc->SelectPen(kept);
-    });
-}
-
-void UpdateTrackCenter() {
-    TraceFailuresOf(kForm, "UpdateTrackCenter", [] {
-        if (Doc().SelectedEntityType == EntityTrack)
-            GetTrackCenter(Doc().SelectedEntity, Doc().TrackCenter);
     });
 }

@@ -20,10 +20,6 @@ void DrawTrack(int16_t viewport);
 // shows the camera/track/background tab with a track selected in the "Point" mode.
 void DrawSelectedTrackPts(int16_t viewport);
 
-// TrackCenter := the midpoint of the selected track's per-axis extent (the origin for a track
-// without points); nothing while no track is selected. Nothing else is changed or redrawn.
-void UpdateTrackCenter();
-
 // What the track overlays draw with: the overlay pens of width 1 (their index in OverlayPens),
 // the projection of a point (code 0 when usable) and the box around a projected point (corners
 // 2 pixels off on each axis).

@@ -4,9 +4,10 @@
 #include "app/ErrorHandling.h"
 #include "engine/Qor.h"
 #include "entities/TrackOverlays.h"
-#include "scene/EntityType.h"
-#include "scene/SelectionState.h"
 #include "scene/Document.h"
+#include "scene/EntityType.h"
+#include "scene/SelectionCentres.h"
+#include "scene/SelectionState.h"
 #include "undo/ActionUndoRedo.h"
 #include "undo/SelectionUndo.h"
 
@@ -100,19 +101,6 @@ void RemoveFromSelTrackPtsArray(int32_t index) {
         ResizeToCount();
         return;
     }
-}
-
-void ComputeSelTrackPtsAvgCenter() {
-    TraceFailuresOf(kForm, "ComputeSelTrackPtsAvgCenter", [] {
-        if (Doc().SelectedEntityType != EntityTrack || Doc().NumOfSelTrackPts == 0)
-            return;
-        Vector3D sum{};
-        for (int32_t k = 1; k <= Doc().NumOfSelTrackPts; ++k) {
-            AddToVector(sum, TrackPointAt(Doc().SelectedEntity, Doc().SelTrackPtsArray.at(static_cast<std::size_t>(k))));
-        }
-        ScaleVector(sum, 1.0 / Doc().NumOfSelTrackPts);
-        Doc().SelTrackPtsAvgCenter = sum;
-    });
 }
 
 void FollowSelectedTrack() {

@@ -20,10 +20,6 @@ void RemoveFromTrackPtSelection(int32_t left, int32_t top, int32_t right, int32_
 bool PtAlreadyPartOfSelTrackPtsArray(int32_t index);
 void RemoveFromSelTrackPtsArray(int32_t index);
 
-// SelTrackPtsAvgCenter := the average of the selected points; kept while no point is selected
-// or no track is selected.
-void ComputeSelTrackPtsAvgCenter();
-
 // Empties the selected points once the selection is no longer the track they were chosen on, so
 // no stale index reaches the engine; run after every change of the selected entity.
 void FollowSelectedTrack();

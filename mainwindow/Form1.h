@@ -95,16 +95,6 @@ public:
     void ResetToolbar() override;
 
     // UndoHost (Form1UndoHost.cpp)
-    void ComputeSelObjsAvgCenter() override;
-    void ComputeSelPtsAvgCenter() override;
-    void UpdateSelPolsRelatedPtsArray() override;
-    void ComputeSelPolsAvgCenter() override;
-    void ComputeSelTrackPtsAvgCenter() override;
-    void UpdateTrackCenter() override;
-    int32_t WorkspaceTab() const override;
-    int32_t EditModeCount() const override;
-    void SetEditMode(const QString& text) override;
-    bool TextureEditorLoaded() const override;
     void PluginUndo(int32_t index) override;
     void PluginRedo(int32_t index) override;
 

@@ -1,11 +1,15 @@
 // The main window's own listeners on the scene hub: the Edit menu's Undo and Redo items, the
-// caption, the status bar, the Group menu and the plug-ins follow what the commands and the undo
-// stack report.
+// caption, the status bar, the Group menu, the plug-ins and the workspace's edit mode follow what
+// the commands and the undo stack report.
+#include "app/LocaleResources.h"
 #include "app/Preferences.h"
 #include "mainwindow/Form1.h"
 #include "mainwindow/WorldSave.h"
+#include "panels/WorkspacePanel.h"
 #include "plugins/mdlPlugins.h"
 #include "scene/SceneHub.h"
+#include "textures/frmTextureMapping.h"
+#include "undo/UndoHost.h"
 #include "viewport/ViewportServices.h"
 
 #include <QAction>
@@ -34,6 +38,16 @@ void Form1::ListenToSceneHub() {
     }));
     // The plug-ins hear of another selected entity.
     hubListeners_.push_back(hub.SelectedEntityChanged.Connect([] { InformPluginsOfSelectedEntityChange(); }));
+    // The workspace's edit mode follows a selection an undo or redo gave back, in the window the
+    // records report to; a group's modes only while the edit-mode box offers them.
+    hubListeners_.push_back(hub.EditModeRestored.Connect([this](bool group) {
+        if (GetUndoHost() != this)
+            return;
+        if (!group)
+            cmbObj_SetText(gStr[3]);
+        else if (cmbObj_ListCount() >= 2)
+            cmbObj_SetText(frmTextureMapping::Instance().Loaded ? gStr[5] : gStr[4]);
+    }));
 }
 
 void Form1::UpdateCaption() {

@@ -15,12 +15,12 @@
 #include "scene/SceneHub.h"
 #include "scene/SceneTreeNodes.h"
 #include "scene/SelectionArrays.h"
+#include "scene/SelectionCentres.h"
 #include "scene/SelectionState.h"
 #include "scene/WeldedPoints.h"
 #include "undo/ActionCutPol.h"
 #include "undo/ActionUndoRedo.h"
 #include "undo/ActionUndoRedo_Stack.h"
-#include "undo/UndoHost.h"
 
 #include <algorithm>
 #include <array>
@@ -66,11 +66,6 @@ struct CutState {
 // An unfinished cut belongs to its world: it goes with the document.
 CutState& State() {
     return Doc().Part<CutState>();
-}
-
-// The tools never run without a main window; the undo host gives the selection's refreshes.
-UndoHost& Refreshes() {
-    return RequireUndoHost();
 }
 
 CutRecord ReadRecord(int32_t point) {
@@ -219,9 +214,8 @@ void CutPolEnd(float& x, float& y) {
             host.RepaintFocusedViewport();
             return;
         }
-        UndoHost& refresh = Refreshes();
-        refresh.UpdateSelPolsRelatedPtsArray();
-        refresh.ComputeSelPolsAvgCenter();
+        UpdateSelPolsRelatedPtsArray();
+        ComputeSelPolsAvgCenter();
         host.RepaintFocusedViewport();
         host.SetFocusedViewportCursor(QStringLiteral("Pointer"));
         GetSceneHub().PolygonCountsChanged.Emit();

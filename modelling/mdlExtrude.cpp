@@ -12,9 +12,9 @@
 #include "scene/PolygonHelpers.h"
 #include "scene/SceneHub.h"
 #include "scene/SelectionArrays.h"
+#include "scene/SelectionCentres.h"
 #include "scene/SelectionState.h"
 #include "scene/WeldedPoints.h"
-#include "undo/UndoHost.h"
 
 #include <algorithm>
 #include <array>
@@ -276,7 +276,7 @@ void BevelSelPols(double factor) {
         gBevelFactor = 1.0;
     factor = std::max(factor, kMinBevelFactor);
     const double ratio = factor / gBevelFactor;
-    RequireUndoHost().ComputeSelPolsAvgCenter();
+    ComputeSelPolsAvgCenter();
     const Vector3D c = Doc().SelPolsAvgCenter;
     for (int32_t i = 1; i <= Doc().NumOfSelPolsRelatedPts; ++i) {
         WeldedPoints& entry = WeldedPts(Doc().SelPolsRelatedPtsArray[static_cast<size_t>(i)]);

@@ -78,28 +78,34 @@ int32_t GrpClrColor() {
 void cmdGrpClr_Click() {
     ReportFailuresOf(kForm, "cmdGrpClr_Click", [] {
         auto entry = NewUndoEntry(ActionCode::ApplyTexture);
-        entry->Record<ActionApplyTextureToGrp>()->SetNewFillType(kColourFill);
+        ActionApplyTextureToGrp& record = *entry->Record<ActionApplyTextureToGrp>();
+        record.SetNewFillType(kColourFill);
         const int32_t chosen = GetSelectedColor(MainWindow(), GrpClrColor());
         if (chosen == -1 || Doc().SelectedEntityType != EntityGroup)
             return;
         int32_t r = 0, g = 0, b = 0;
         SplitColorValue(chosen, r, g, b);
-        const std::array<uint8_t, 3> rgb{static_cast<uint8_t>(r), static_cast<uint8_t>(g),
-                                         static_cast<uint8_t>(b)};
-        if (ColoursSelectedPolygons()) {
-            entry->Record<ActionApplyTextureToGrp>()->SetSelToCurrSel(false);
-            entry->Record<ActionApplyTextureToGrp>()->SetNewColor(rgb);
-            for (int32_t i = 1; i <= Doc().NumOfSelPols; ++i)
-                QOR_polygon_set_color_fill(Doc().SelPolsArray[static_cast<size_t>(i)], r, g, b);
-        } else {
-            entry->Record<ActionApplyTextureToGrp>()->SetSelToCurrSel(true);
-            entry->Record<ActionApplyTextureToGrp>()->SetNewColor(rgb);
-            QOR_group_set_color(Doc().SelectedEntity, rgb.data());
-        }
-        SetGrpClrColor(chosen);
+        // The selected polygons in the "Polygon" sub-mode, else the whole group.
+        record.SetSelToCurrSel(!ColoursSelectedPolygons());
+        record.SetNewColor({static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b)});
+        const Document::PolygonFill fill{chosen};
+        Doc().SetPolygonFills(record.Polygons(), {&fill, 1});
         UpdateCameras();
         PushUndoEntry(std::move(entry));
     });
+}
+
+void GrpClrColor_FollowEngine() {
+    if (!CurrentWorkspacePanel() || Doc().SelectedEntityType != EntityGroup)
+        return;
+    // The button shows the colour of the polygon it would colour first, as the selection shows it.
+    const int32_t polygon =
+        ColoursSelectedPolygons() ? Doc().SelPolsArray[1] : QOR_group_get_first_polygon(Doc().SelectedEntity);
+    if (polygon == 0)
+        return;
+    int32_t r = 0, g = 0, b = 0;
+    QOR_polygon_get_color(polygon, &r, &g, &b);
+    SetGrpClrColor(ColorValue(r, g, b));
 }
 
 void cmdTriangulate_Click() {

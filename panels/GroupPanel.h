@@ -27,6 +27,10 @@ void SetGrpClrColor(int32_t colour);
 int32_t GrpClrColor();
 // The group colour button as a new window shows it: no colour.
 void ClearGrpClrColor();
+// The group colour button shows the engine's colour of the selected group's polygon it colours
+// first: the first selected one in the "Polygon" sub-mode, else the group's first. It keeps its
+// colour for any other selection, or a group without polygons.
+void GrpClrColor_FollowEngine();
 
 // Adds the Triangulate, Reduce Polys and Edit Chase buttons to the Edit Geometry frame's layout
 // and wires them and the colour button to the handlers above.

@@ -19,9 +19,9 @@
 #include "scene/EntityHelpers.h"
 #include "scene/PolygonHelpers.h"
 #include "scene/SelectionArrays.h"
+#include "scene/SelectionCentres.h"
 #include "scene/SelectionState.h"
 #include "selection/ObjectSelection.h"
-#include "selection/SelectionCentres.h"
 #include "undo/ActionBevel.h"
 #include "undo/ActionChngPolLightDimu.h"
 #include "undo/ActionChngPolRotatedProp.h"
@@ -124,6 +124,20 @@ QString TransparencyObstacle() {
     return QString();
 }
 
+// The transparent colour a polygon shows (red in the lowest byte, then green and blue), -1 for
+// none: only a bitmap without an animation over it has one.
+int32_t TransparentColour(int32_t polygon) {
+    if (QOR_polygon_get_animation(polygon) != 0 || QOR_polygon_get_bitmap_handle(polygon) == 0 ||
+        QOR_polygon_get_transparent_index(polygon) == -1)
+        return -1;
+    int32_t r = 0, g = 0, b = 0;
+    QOR_polygon_get_transparent_rgb(polygon, &r, &g, &b);
+    return ColorValue(r, g, b);
+}
+
+// The transparent colour the panel's colour button shows, -1 none.
+const char* const kTransColour = "TransColour";
+
 std::function<void(QWidget*)>& TransparentColorPickerOpener() {
     static std::function<void(QWidget*)> open;
     return open;
@@ -223,6 +237,7 @@ void UpdateEditGeomTabBasedOnPolsSelected() {
             panel.txtSelPolName->setEnabled(false);
             panel.txtSelPolName->setText(gStr[30]);
             SetButtonFace(*panel.cmdPoltextureTransparentClr);
+            panel.cmdPoltextureTransparentClr->setProperty(kTransColour, -1);
             return;
         }
         if (Doc().NumOfSelPols > 1) {
@@ -236,10 +251,11 @@ void UpdateEditGeomTabBasedOnPolsSelected() {
         int32_t r = 0, g = 0, b = 0;
         QOR_polygon_get_color(p, &r, &g, &b);
         SetGrpClrColor(ColorValue(r, g, b));
-        if (QOR_polygon_get_animation(p) == 0 && QOR_polygon_get_bitmap_handle(p) != 0 &&
-            QOR_polygon_get_transparent_index(p) != -1) {
+        const int32_t transparent = TransparentColour(p);
+        panel.cmdPoltextureTransparentClr->setProperty(kTransColour, transparent);
+        if (transparent != -1) {
             panel.chkEditPolTrans->setChecked(true);
-            QOR_polygon_get_transparent_rgb(p, &r, &g, &b);
+            SplitColorValue(transparent, r, g, b);
             SetBackColor(*panel.cmdPoltextureTransparentClr, r, g, b);
         } else {
             SetButtonFace(*panel.cmdPoltextureTransparentClr);
@@ -448,6 +464,7 @@ void cmdPoltextureTransparentClr_Click() {
 void chkEditPolTrans_SetGuarded(int32_t colour) {
     WithPanel("chkEditPolTrans_SetGuarded", [&](WorkspacePanel& panel) {
         const bool ticked = colour != -1;
+        panel.cmdPoltextureTransparentClr->setProperty(kTransColour, colour);
         if (ticked) {
             int32_t r = 0, g = 0, b = 0;
             SplitColorValue(colour, r, g, b);
@@ -461,6 +478,18 @@ void chkEditPolTrans_SetGuarded(int32_t colour) {
             IgnoreTransClick = true;
             panel.chkEditPolTrans->setChecked(ticked);
         }
+    });
+}
+
+void chkEditPolTrans_FollowEngine() {
+    WithPanel("chkEditPolTrans_FollowEngine", [](WorkspacePanel& panel) {
+        if (Doc().NumOfSelPols != 1)
+            return;
+        const int32_t colour = TransparentColour(SelPol(1));
+        // The box's tick alone is the user's (it offers the colour button): it stays while the
+        // colour shown is the engine's.
+        if (panel.cmdPoltextureTransparentClr->property(kTransColour).toInt() != colour)
+            chkEditPolTrans_SetGuarded(colour);
     });
 }
 

@@ -76,6 +76,10 @@ void PolygonProperties_FollowEngine();
 // The transparency controls showing a colour (-1 none: box unticked, colour button face-coloured
 // and disabled), without the box's click handling.
 void chkEditPolTrans_SetGuarded(int32_t colour);
+// The transparency controls show the engine's transparent colour of the one selected polygon, as
+// the world document changed polygons; a tick given without a colour stays while the colour shown
+// is the engine's. Nothing changes for another number of selected polygons.
+void chkEditPolTrans_FollowEngine();
 
 // The transparent-colour button opens the picker through this opener, with the main window as
 // the owner; the picker lives with the textures, beside this panel, so the main window hands it in.

@@ -25,11 +25,11 @@
 #include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
 #include "scene/SceneHub.h"
+#include "scene/SelectionCentres.h"
 #include "scene/SelectionState.h"
 #include "scene/WeldedPoints.h"
 #include "scene/WorkspaceEditMode.h"
 #include "selection/PointSelection.h"
-#include "selection/SelectionCentres.h"
 #include "selection/SubObjectDelete.h"
 #include "selection/WeldSelectedPoints.h"
 #include "undo/WorldChanged.h"
@@ -136,12 +136,12 @@ void WorkspacePanel::ListenForFrameRefreshes() {
     // Values the world document gave polygons, or an undo or redo put back, are shown as the
     // program's own: no edit is recorded.
     c.push_back(hub.EntitiesChanged.Connect([](int32_t kind, std::span<const int32_t>) {
-        if (kind == EntityPolygon)
-            PolygonProperties_FollowEngine();
+        if (kind != EntityPolygon)
+            return;
+        PolygonProperties_FollowEngine();
+        chkEditPolTrans_FollowEngine();
+        GrpClrColor_FollowEngine();
     }));
-    c.push_back(
-        hub.PolygonsTransColourChanged.Connect([](int32_t colour) { chkEditPolTrans_SetGuarded(colour); }));
-    c.push_back(hub.GroupColourChanged.Connect([](int32_t colour) { SetGrpClrColor(colour); }));
 }
 
 void WorkspacePanel::FollowSelection() {

@@ -1,7 +1,9 @@
 #include "scene/Document.h"
 
+#include "app/ColorDialog.h"
 #include "engine/Qor.h"
 #include "math/AppError.h"
+#include "scene/BitmapHelpers.h"
 #include "scene/BoundingBox.h"
 #include "scene/CameraGrp.h"
 #include "scene/EntityHelpers.h"
@@ -239,7 +241,37 @@ void Document::SetPolygonProperty(PolygonProperty property, std::span<const int3
         case PolygonProperty::Filter:
             QOR_polygon_set_translucent(polygon, static_cast<uint8_t>(value));
             break;
+        case PolygonProperty::TransparentIndex: {
+            const int32_t bitmap = QOR_polygon_get_bitmap_handle(polygon);
+            if (bitmap == 0)
+                break;
+            const QByteArray name = BitmapEngineName(bitmap);
+            const int32_t shown = QOR_bitmap_load(name.constData(), static_cast<int32_t>(value));
+            if (shown != 0)
+                QOR_polygon_set_bitmap_fill(polygon, shown);
+            break;
         }
+        }
+    }
+    GetSceneHub().EntitiesChanged.Emit(EntityPolygon, polygons);
+}
+
+void Document::SetPolygonFills(std::span<const int32_t> polygons, std::span<const PolygonFill> fills) {
+    const bool each = fills.size() == polygons.size();
+    for (size_t i = 0; i < polygons.size() && !fills.empty(); ++i) {
+        const int32_t polygon = polygons[i];
+        const PolygonFill& fill = each ? fills[i] : fills.front();
+        // The colour goes first: setting it makes it the fill, and a bitmap or an animation then
+        // shows over it.
+        if (fill.colour != -1) {
+            int32_t r = 0, g = 0, b = 0;
+            SplitColorValue(fill.colour, r, g, b);
+            QOR_polygon_set_color_fill(polygon, r, g, b);
+        }
+        if (fill.animation != 0)
+            QOR_polygon_set_animation(polygon, fill.animation);
+        else if (fill.bitmap != 0)
+            QOR_polygon_set_bitmap_fill(polygon, fill.bitmap);
     }
     GetSceneHub().EntitiesChanged.Emit(EntityPolygon, polygons);
 }

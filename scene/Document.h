@@ -134,13 +134,28 @@ public:
     // the tree's failure before the engine is touched.
     void Rename(int32_t kind, int32_t handle, const QString& name);
     // The properties of polygons that the polygon panel edits.
-    enum class PolygonProperty : int32_t { Rotated, LightDiminution, Filter };
+    enum class PolygonProperty : int32_t { Rotated, LightDiminution, Filter, TransparentIndex };
     // Gives polygons a property: values holds one value for all of them or one for each, in their
-    // order (rotated 1 or 0, the light diminution, the filter code). A polygon turned or not is
-    // checked again in the engine. Tells EntitiesChanged for the polygons, none too; the polygon
-    // panel shows what the engine now has for the selection.
+    // order (rotated 1 or 0, the light diminution, the filter code, the palette index of the
+    // transparent colour or -1 for none). A polygon turned or not is checked again in the engine.
+    // The transparent colour lives in the bitmap: a polygon with a bitmap shows its picture loaded
+    // with that index (loaded into the world when not in it yet); one without a bitmap, or whose
+    // picture no longer loads, keeps what it shows. Tells EntitiesChanged for the polygons, none
+    // too; the polygon panel shows what the engine now has for the selection.
     void SetPolygonProperty(PolygonProperty property, std::span<const int32_t> polygons,
                             std::span<const double> values);
+    // A polygon's fill: its plain colour (red in the lowest byte, then green and blue; -1 keeps
+    // the one it has), which it keeps under a bitmap or an animation, and over it the animation
+    // or else the bitmap it shows (0 none).
+    struct PolygonFill {
+        int32_t colour = -1;
+        int32_t bitmap = 0;
+        int32_t animation = 0;
+    };
+    // Gives polygons fills: fills holds one for all of them or one for each, in their order. Tells
+    // EntitiesChanged for the polygons; the group's colour button and the polygon panel show what
+    // the engine now has for the selection.
+    void SetPolygonFills(std::span<const int32_t> polygons, std::span<const PolygonFill> fills);
 
     // The document's part of type T, made on first use and destroyed with the document, before
     // its own members. Higher layers keep their state of the world here without the document

@@ -108,12 +108,8 @@ struct SceneHub {
     // Other polygons are selected, or the selected ones changed shape or place.
     Notifier<> SelectedPolygonsChanged;
     // EntitiesChanged for polygons tells that the document gave them a rotated flag, a light
-    // diminution or a filter: the polygon panel shows what the selection has. What an undo or redo
-    // gave the selected polygons back: the transparent colour (-1 none; else red in the lowest
-    // byte, then green and blue).
-    Notifier<int32_t> PolygonsTransColourChanged;
-    // The selected groups' fill colour was put back (red in the lowest byte, green, blue).
-    Notifier<int32_t> GroupColourChanged;
+    // diminution, a filter, a transparent colour or a fill: the polygon panel and the group's
+    // colour button show what the selection has.
     // An undo or redo gave back a selection that is a light (true) or a set of entities or
     // nothing (false): the light panel's frame is shown or hidden with it.
     Notifier<bool> LightSelectionRestored;
@@ -133,6 +129,12 @@ struct SceneHub {
     // painted again. Told at once, where the change happened; a drag's bursts are deferred by
     // the transform host instead.
     Notifier<int32_t> ViewsNeedRedraw;
+
+    // An undo or redo gave back a selection that is a group (true) or anything else (false): the
+    // workspace panel's edit mode goes with it, for a group "Edit Texture" while the texture-map
+    // editor is open and else "Edit Geometry" (only while the edit-mode box offers them), for
+    // anything else "New Object".
+    Notifier<bool> EditModeRestored;
 };
 
 // ViewsNeedRedraw's index for every viewport.

@@ -12,13 +12,13 @@
 #include "app/ErrorHandling.h"
 #include "engine/Qor.h"
 #include "scene/CameraGrp.h"
+#include "scene/Document.h"
 #include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
 #include "scene/LightGrp.h"
 #include "scene/MultipleSelection.h"
-#include "scene/Document.h"
+#include "scene/SelectionCentres.h"
 #include "scene/SelectionState.h"
-#include "selection/SelectionCentres.h"
 #include "selection/SelectionScan.h"
 
 #include <unordered_set>

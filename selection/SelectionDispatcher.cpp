@@ -8,9 +8,9 @@
 #include "scene/MultipleSelection.h"
 #include "scene/SceneHub.h"
 #include "scene/SelectionArrays.h"
+#include "scene/SelectionCentres.h"
 #include "scene/SelectionMarks.h"
 #include "scene/SelectionState.h"
-#include "selection/SelectionCentres.h"
 #include "selection/SelectionHost.h"
 #include "undo/SelectionUndo.h"
 

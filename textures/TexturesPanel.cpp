@@ -481,33 +481,19 @@ void TexturesPanel::cmdTextureApplyToSel_Click(int index) {
         return;
     }
 
-    std::vector<int32_t> polygons;
-    for (int32_t i = 1; i <= Doc().NumOfSelPols && !isGroup; ++i)
-        polygons.push_back(Doc().SelPolsArray.at(static_cast<size_t>(i)));
     const int32_t handle = HandleOf(node);
+    Document::PolygonFill fill;
     if (ParentKeyOf(node) == kMapFolder) {
         record.SetNewFillType(kBitmapFill);
         record.SetNewMapHandle(handle);
-        if (isGroup) {
-            for (const int32_t group : ActionApplyTextureToGrp::SelectedGroups())
-                QOR_group_set_bitmap(group, handle);
-        } else {
-            for (const int32_t polygon : polygons)
-                QOR_polygon_set_bitmap_fill(polygon, handle);
-        }
+        fill.bitmap = handle;
     } else {
         record.SetNewFillType(kAnimationFill);
         record.SetNewAnimation(handle);
-        if (isGroup) {
-            for (const int32_t group : ActionApplyTextureToGrp::SelectedGroups())
-                for (int32_t p = QOR_group_get_first_polygon(group); p != 0;
-                     p = QOR_group_get_next_polygon(group, p))
-                    QOR_polygon_set_animation(p, handle);
-        } else {
-            for (const int32_t polygon : polygons)
-                QOR_polygon_set_animation(polygon, handle);
-        }
+        fill.animation = handle;
     }
+    // The record's targets: the selected groups' polygons, or the selected polygons.
+    Doc().SetPolygonFills(record.Polygons(), {&fill, 1});
     ::UpdateCameras();
     PushUndoEntry(entry);
 }

@@ -9,7 +9,6 @@
 #include "scene/BitmapHelpers.h"
 #include "scene/Document.h"
 #include "scene/EntityType.h"
-#include "scene/SceneHub.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
 #include "scene/WorkspaceEditMode.h"
@@ -247,21 +246,21 @@ void formTrnsClrPcrWindow::SetTransColor() {
         const bool all = Check1->isChecked();
         if (all)
             record.SetAffectAllPolsWithSameMapNameFlag(true);
-        bool changed = false;
-        const auto give = [&](int32_t p) {
-            changed = changed || QOR_polygon_get_bitmap_handle(p) != shown;
-            QOR_polygon_set_bitmap_fill(p, shown);
-        };
+        std::vector<int32_t> polygons;
         if (all) {
             for (int32_t p = QOR_group_get_first_polygon(Doc().SelectedEntity); p != 0;
                  p = QOR_group_get_next_polygon(Doc().SelectedEntity, p))
                 if (QOR_polygon_get_bitmap_handle(p) == mapHandle_)
-                    give(p);
+                    polygons.push_back(p);
         } else {
-            give(polygon);
+            polygons.push_back(polygon);
         }
+        const bool changed = std::any_of(polygons.begin(), polygons.end(), [&](int32_t p) {
+            return QOR_polygon_get_bitmap_handle(p) != shown;
+        });
+        const double values[] = {static_cast<double>(index)};
+        Doc().SetPolygonProperty(Document::PolygonProperty::TransparentIndex, polygons, values);
         const int32_t now = QOR_bitmap_get_transparent_index(QOR_polygon_get_bitmap_handle(polygon));
-        GetSceneHub().PolygonsTransColourChanged.Emit(now == -1 ? -1 : PaletteIndexToRgb(now, shown));
         ::UpdateCameras();
         // Nothing changed (OK without a pick, or the colour it had): nothing to undo.
         if (!changed)

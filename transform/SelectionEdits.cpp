@@ -9,25 +9,24 @@
 #include "scene/MultipleSelection.h"
 #include "scene/SceneHub.h"
 #include "scene/SelectionArrays.h"
+#include "scene/SelectionCentres.h"
 #include "scene/SelectionState.h"
 #include "scene/SelectionTransforms.h"
 #include "scene/TrackHelpers.h"
 #include "scene/WeldedPoints.h"
 #include "scene/WorkspaceEditMode.h"
 #include "transform/EditTarget.h"
-#include "undo/UndoHost.h"
 
 void MoveSelectionBy(const Vector3D& offset, const WorkspaceEditMode& mode) {
-    UndoHost& undo = RequireUndoHost();
     switch (EditTargetOf(mode, Doc().SelectedEntityType)) {
     case EditTarget::Points:
         MovePoints(Doc().SelPtsArray, Doc().NumOfSelPts, offset);
-        undo.ComputeSelPtsAvgCenter();
+        ComputeSelPtsAvgCenter();
         break;
     case EditTarget::Polygons:
         for (int32_t k = 1; k <= Doc().NumOfSelPolsRelatedPts; ++k)
             ReshapeWeldedSet(SelPolsWeldedSet(k), [&](Vector3D& p) { AddToVector(p, offset); });
-        undo.ComputeSelPolsAvgCenter();
+        ComputeSelPolsAvgCenter();
         break;
     case EditTarget::TrackPoints:
         for (int32_t i = 1; i <= Doc().NumOfSelTrackPts; ++i) {
@@ -37,7 +36,7 @@ void MoveSelectionBy(const Vector3D& offset, const WorkspaceEditMode& mode) {
             AddToVector(p, offset);
             QOR_track_set_point(Doc().SelectedEntity, index, p.data());
         }
-        undo.ComputeSelTrackPtsAvgCenter();
+        ComputeSelTrackPtsAvgCenter();
         break;
     default:
         switch (Doc().SelectedEntityType) {
@@ -61,7 +60,7 @@ void MoveSelectionBy(const Vector3D& offset, const WorkspaceEditMode& mode) {
             break;
         case EntityTrack:
             MoveTrack(Doc().SelectedEntity, offset);
-            undo.UpdateTrackCenter();
+            UpdateTrackCenter();
             break;
         default:
             break;

@@ -20,6 +20,7 @@
 #include "scene/ScaleSelected.h"
 #include "scene/SceneHub.h"
 #include "scene/SelectionArrays.h"
+#include "scene/SelectionCentres.h"
 #include "scene/SelectionState.h"
 #include "scene/SelectionTransforms.h"
 #include "scene/TrackHelpers.h"
@@ -43,7 +44,6 @@
 #include "undo/ActionScaleTrkPts.h"
 #include "undo/ActionUndoRedo.h"
 #include "undo/ActionUndoRedo_Stack.h"
-#include "undo/UndoHost.h"
 
 #include <QColor>
 #include <QPen>
@@ -370,7 +370,7 @@ void TransformGizmo::DragStep(int16_t button, float, float) {
             // turned or scaled cameras' and lights' places, would wander from step to step, and the
             // drag's one record, undone about one centre, could not take it back exactly.
             if (ToolMode == MoveTool)
-                RequireUndoHost().ComputeSelObjsAvgCenter();
+                ComputeSelObjsAvgCenter();
         }
         // The validation walks every polygon of the group: once at mouse-up, not at every step.
         const EditTarget target = CurrentTarget();
@@ -441,18 +441,17 @@ void TransformGizmo::CompleteDragRecord() {
     const std::shared_ptr<ActionUndoRedo> entry = std::move(dragEntry_);
     if (!entry || !UndoRedoStack() || UndoRedoStack()->Retrive() != entry)
         return;
-    UndoHost& undo = RequireUndoHost();
     switch (entry->ActionType) {
     case ActionCode::MoveGrpPoints:
-        undo.ComputeSelPtsAvgCenter();
+        ComputeSelPtsAvgCenter();
         entry->Record<ActionMoveGrpPoints>()->SetToLoc(Doc().SelPtsAvgCenter);
         break;
     case ActionCode::MoveGrpPols:
-        undo.ComputeSelPolsAvgCenter();
+        ComputeSelPolsAvgCenter();
         entry->Record<ActionMoveGrpPols>()->SetToLoc(Doc().SelPolsAvgCenter);
         break;
     case ActionCode::MoveTrkPts:
-        undo.ComputeSelTrackPtsAvgCenter();
+        ComputeSelTrackPtsAvgCenter();
         entry->Record<ActionMoveTrkPts>()->SetToLoc(Doc().SelTrackPtsAvgCenter);
         break;
     case ActionCode::Move: {
@@ -472,7 +471,6 @@ void TransformGizmo::CompleteDragRecord() {
 
 void TransformGizmo::MouseUp(int16_t button, float, float) {
     TransformHost& host = RequireTransformHost();
-    UndoHost& undo = RequireUndoHost();
     prevDragPt_ = {0, 0};
     dragging_ = false;
     distMoved_ = 0;
@@ -498,7 +496,7 @@ void TransformGizmo::MouseUp(int16_t button, float, float) {
     const WorkspaceEditMode mode = host.EditMode();
     if (mode.WorkspaceTab == kCamTrackBkgTab && TrackModeShowsTrack(mode) &&
         Doc().SelectedEntityType == EntityTrack) {
-        undo.UpdateTrackCenter();
+        UpdateTrackCenter();
         GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     }
 

@@ -13,6 +13,7 @@
 #include "scene/ScaleSelected.h"
 #include "scene/SceneHub.h"
 #include "scene/SelectionArrays.h"
+#include "scene/SelectionCentres.h"
 #include "scene/SelectionState.h"
 #include "scene/TrackHelpers.h"
 #include "scene/WorkspaceEditMode.h"
@@ -33,7 +34,6 @@
 #include "undo/ActionScaleTrkPts.h"
 #include "undo/ActionUndoRedo.h"
 #include "undo/ActionUndoRedo_Stack.h"
-#include "undo/UndoHost.h"
 
 namespace {
 
@@ -164,7 +164,7 @@ void TransformParameters::ValidateRotate(const std::array<std::optional<double>,
             InitializeSelectedBox();
         }
         if (target == EditTarget::TrackPoints)
-            RequireUndoHost().UpdateTrackCenter();
+            UpdateTrackCenter();
         GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     });
 }
@@ -236,7 +236,7 @@ void TransformParameters::PushCloseEntry(int32_t toolMode) {
             entry = NewUndoEntry(ActionCode::MoveGrpPols);
             entry->Record<ActionMoveGrpPols>()->SetMovedWeldedPtsToCurrWeldedPts();
             entry->Record<ActionMoveGrpPols>()->SetFrmLoc(IniLoc);
-            RequireUndoHost().ComputeSelPolsAvgCenter();
+            ComputeSelPolsAvgCenter();
             if (IsSameVector(Doc().SelPolsAvgCenter, IniLoc))
                 return;
             entry->Record<ActionMoveGrpPols>()->SetToLoc(Doc().SelPolsAvgCenter);

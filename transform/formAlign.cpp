@@ -12,13 +12,13 @@
 #include "scene/LightGrp.h"
 #include "scene/MultipleSelection.h"
 #include "scene/SceneHub.h"
+#include "scene/SelectionCentres.h"
 #include "scene/SelectionState.h"
 #include "scene/SelectionTransforms.h"
 #include "transform/TransformHost.h"
 #include "undo/ActionAlign.h"
 #include "undo/ActionUndoRedo.h"
 #include "undo/ActionUndoRedo_Stack.h"
-#include "undo/UndoHost.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -231,8 +231,8 @@ void formAlign::Place(bool aligned) {
         if (Doc().SelBoundingBox)
             Doc().SelBoundingBox->Initialize(Doc().SelectedEntity);
         // The selected polygons and points moved with their group.
-        RequireUndoHost().ComputeSelPolsAvgCenter();
-        RequireUndoHost().ComputeSelPtsAvgCenter();
+        ComputeSelPolsAvgCenter();
+        ComputeSelPtsAvgCenter();
         break;
     case EntityCamera:
         if (Doc().CameraMarkers)
@@ -265,7 +265,7 @@ void formAlign::Place(bool aligned) {
                 Doc().LightMarkers->SetLocation(
                     set.GetLight(i),
                     placed(LightMarker(set.GetLight(i)), origLightLocs_[static_cast<std::size_t>(i - 1)]));
-        RequireUndoHost().ComputeSelObjsAvgCenter();
+        ComputeSelObjsAvgCenter();
         break;
     }
     default:

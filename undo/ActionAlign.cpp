@@ -8,10 +8,10 @@
 #include "scene/EntityType.h"
 #include "scene/LightGrp.h"
 #include "scene/SceneHub.h"
+#include "scene/SelectionCentres.h"
 #include "scene/SelectionState.h"
 #include "scene/SelectionTransforms.h"
 #include "undo/TransformReplay.h"
-#include "undo/UndoHost.h"
 
 namespace {
 
@@ -64,8 +64,8 @@ void ActionAlign::PlaceAt(const Vector3D& location, const std::vector<Vector3D>&
         QOR_group_set_location(handle_, location.data());
         InitializeSelGroupBox(handle_);
         // The selected polygons and points moved with their group.
-        RequireUndoHost().ComputeSelPolsAvgCenter();
-        RequireUndoHost().ComputeSelPtsAvgCenter();
+        ComputeSelPolsAvgCenter();
+        ComputeSelPtsAvgCenter();
         break;
     case EntityCamera:
         if (Doc().CameraMarkers)
@@ -90,7 +90,7 @@ void ActionAlign::PlaceAt(const Vector3D& location, const std::vector<Vector3D>&
                 Doc().LightMarkers->SetLocation(members_.GetLight(i), At(lights, i));
         if (Doc().SelObjects)
             CopyMultipleSelection(*Doc().SelObjects, members_);
-        RequireUndoHost().ComputeSelObjsAvgCenter();
+        ComputeSelObjsAvgCenter();
         break;
     default:
         break;

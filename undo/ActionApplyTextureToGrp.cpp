@@ -4,7 +4,6 @@
 #include "scene/Document.h"
 #include "scene/EntityType.h"
 #include "scene/MultipleSelection.h"
-#include "scene/SceneHub.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
 
@@ -16,10 +15,6 @@ constexpr int32_t kColourFill = 2;
 
 int32_t ColourValue(const std::array<uint8_t, 3>& c) {
     return c[0] + 256 * c[1] + 65536 * c[2];
-}
-
-void ShowGroupColour(const std::array<uint8_t, 3>& c) {
-    GetSceneHub().GroupColourChanged.Emit(ColourValue(c));
 }
 
 } // namespace
@@ -62,38 +57,36 @@ void ActionApplyTextureToGrp::Record(int32_t polygon) {
     targets_.push_back(fill);
 }
 
+std::vector<int32_t> ActionApplyTextureToGrp::Polygons() const {
+    std::vector<int32_t> polygons;
+    for (const FormerFill& fill : targets_)
+        polygons.push_back(fill.polygon);
+    return polygons;
+}
+
 void ActionApplyTextureToGrp::Undo() {
-    for (const FormerFill& fill : targets_) {
-        // A polygon keeps its colour under a bitmap or an animation (and saves it): that colour
-        // comes back first, then the fill it showed.
-        if (fill.animation != 0 || fill.bitmap != 0)
-            QOR_polygon_set_color_fill(fill.polygon, fill.colour[0], fill.colour[1], fill.colour[2]);
-        if (fill.animation != 0) {
-            QOR_polygon_set_animation(fill.polygon, fill.animation);
-        } else if (fill.bitmap != 0) {
-            QOR_polygon_set_bitmap_fill(fill.polygon, fill.bitmap);
-        } else {
-            QOR_polygon_set_color_fill(fill.polygon, fill.colour[0], fill.colour[1], fill.colour[2]);
-            ShowGroupColour(fill.colour);
-        }
-    }
+    // A polygon keeps its colour under a bitmap or an animation (and saves it): each gets that
+    // colour back and, over it, the animation or else the bitmap it showed.
+    std::vector<Document::PolygonFill> fills;
+    for (const FormerFill& fill : targets_)
+        fills.push_back({ColourValue(fill.colour), fill.bitmap, fill.animation});
+    Doc().SetPolygonFills(Polygons(), fills);
 }
 
 void ActionApplyTextureToGrp::Redo() {
-    for (const FormerFill& fill : targets_) {
-        switch (newFillType_) {
-        case kAnimationFill:
-            QOR_polygon_set_animation(fill.polygon, newAnimation_);
-            break;
-        case kBitmapFill:
-            QOR_polygon_set_bitmap_fill(fill.polygon, newBitmap_);
-            break;
-        case kColourFill:
-            QOR_polygon_set_color_fill(fill.polygon, newColour_[0], newColour_[1], newColour_[2]);
-            ShowGroupColour(newColour_);
-            break;
-        default:
-            break;
-        }
+    Document::PolygonFill fill;
+    switch (newFillType_) {
+    case kAnimationFill:
+        fill.animation = newAnimation_;
+        break;
+    case kBitmapFill:
+        fill.bitmap = newBitmap_;
+        break;
+    case kColourFill:
+        fill.colour = ColourValue(newColour_);
+        break;
+    default:
+        return;
     }
+    Doc().SetPolygonFills(Polygons(), {&fill, 1});
 }

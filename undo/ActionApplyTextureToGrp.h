@@ -9,8 +9,9 @@
 // The record of a fill applied to the selected group's polygons or to the selected polygons
 // (action code 23): a plain colour (fill type 2), a bitmap (1) or a 2D animation (0). It keeps
 // each polygon's own fill before the edit, so Undo gives every polygon back what it had: its
-// colour, and over it its animation if it had one, else its bitmap (only a polygon without either
-// sets the group colour button to its colour). Redo fills the same polygons with the new fill again.
+// colour, and over it its animation if it had one, else its bitmap. Redo fills the same polygons
+// with the new fill again. Both go through the world document's SetPolygonFills, as the group's
+// colour button does; the panels follow.
 class ActionApplyTextureToGrp : public UndoRecord {
 public:
     void Undo() override;
@@ -36,6 +37,8 @@ public:
         std::array<uint8_t, 3> colour{};
     };
     const std::vector<FormerFill>& Targets() const { return targets_; }
+    // The targets' polygons, in their order.
+    std::vector<int32_t> Polygons() const;
     int32_t NewFillType() const { return newFillType_; }
 
 private:

@@ -1,8 +1,7 @@
 #include "undo/ActionChngPolTrnsIndx.h"
 
 #include "engine/Qor.h"
-#include "scene/BitmapHelpers.h"
-#include "scene/SceneHub.h"
+#include "scene/Document.h"
 
 void ActionChngPolTrnsIndx::SetSel_PolandFatherGrp(int32_t polygon, int32_t fatherGroup) {
     polygon_ = polygon;
@@ -30,18 +29,9 @@ void ActionChngPolTrnsIndx::Redo() {
 }
 
 void ActionChngPolTrnsIndx::Apply(int32_t index) const {
-    const int32_t bitmap = QOR_polygon_get_bitmap_handle(polygon_);
-    if (bitmap == 0)
-        return;
-    const QByteArray name = BitmapEngineName(bitmap);
-    const int32_t shown = QOR_bitmap_load(name.constData(), index);
-    if (shown == 0)
-        return;
-    if (all_) {
-        for (const int32_t p : polygons_)
-            QOR_polygon_set_bitmap_fill(p, shown);
-    } else {
-        QOR_polygon_set_bitmap_fill(polygon_, shown);
-    }
-    GetSceneHub().PolygonsTransColourChanged.Emit(index == -1 ? -1 : PaletteIndexToRgb(index, shown));
+    const double values[] = {static_cast<double>(index)};
+    if (all_)
+        Doc().SetPolygonProperty(Document::PolygonProperty::TransparentIndex, polygons_, values);
+    else
+        Doc().SetPolygonProperty(Document::PolygonProperty::TransparentIndex, {&polygon_, 1}, values);
 }

@@ -8,11 +8,11 @@
 
 // The record of a transparent colour picked for a polygon's bitmap (action code 35), for that
 // polygon alone or for every polygon of its group that showed the same bitmap handle. The colour
-// lives in the bitmap as a palette index, so Undo and Redo load the bitmap of the polygon's
-// bitmap name with the former or the new index and give it to the recorded polygons, then show
-// the index's colour on the polygon panel. A bitmap deleted since leaves nothing to load: the
-// record then changes nothing. The copy of the bitmap with the new index, when the pick loaded
-// it, leaves the world on Undo and comes back on Redo.
+// lives in the bitmap as a palette index, so Undo and Redo give the recorded polygons the former
+// or the new index through the world document's SetPolygonProperty, as the pick does; the polygon
+// panel follows. A bitmap deleted since leaves nothing to load: the record then changes nothing.
+// The copy of the bitmap with the new index, when the pick loaded it, leaves the world on Undo and
+// comes back on Redo.
 class ActionChngPolTrnsIndx : public UndoRecord {
 public:
     void Undo() override;

@@ -8,8 +8,8 @@
 #include "scene/SceneHub.h"
 #include "scene/SceneTreeNodes.h"
 #include "scene/SelectionArrays.h"
+#include "scene/SelectionCentres.h"
 #include "scene/WeldedPoints.h"
-#include "undo/UndoHost.h"
 
 #include <vector>
 
@@ -77,9 +77,8 @@ void ActionCutPol::SelectAndRefresh(std::span<const int32_t> list, int32_t count
     for (int32_t j = 1; j <= count; ++j)
         Doc().SelPolsArray[static_cast<size_t>(j)] = list[static_cast<size_t>(j)];
     Doc().NumOfSelPols = count;
-    UndoHost& host = RequireUndoHost();
-    host.UpdateSelPolsRelatedPtsArray();
-    host.ComputeSelPolsAvgCenter();
+    UpdateSelPolsRelatedPtsArray();
+    ComputeSelPolsAvgCenter();
     GetSceneHub().PolygonCountsChanged.Emit();
     if (Doc().SelBoundingBox)
         Doc().SelBoundingBox->Initialize(group_);

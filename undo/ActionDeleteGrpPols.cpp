@@ -3,23 +3,22 @@
 #include "scene/Document.h"
 #include "scene/SceneHub.h"
 #include "scene/SelectionArrays.h"
+#include "scene/SelectionCentres.h"
 #include "scene/SelectionState.h"
 #include "scene/WeldedPoints.h"
 #include "scene/WorkspaceEditMode.h"
-#include "undo/UndoHost.h"
 
 void RefreshAfterPolygonChange(int32_t group) {
-    UndoHost& host = RequireUndoHost();
     GetSceneHub().PolygonCountsChanged.Emit();
     const WorkspaceEditMode mode = GetWorkspaceEditMode();
     if (mode.PolygonMode()) {
         BuildGroupWeldedPoints(group);
-        host.UpdateSelPolsRelatedPtsArray();
-        host.ComputeSelPolsAvgCenter();
+        UpdateSelPolsRelatedPtsArray();
+        ComputeSelPolsAvgCenter();
         // The polygon panel shows the selection as the record left it, not the one before.
         GetSceneHub().SelectedPolygonsChanged.Emit();
     } else if (mode.PointMode()) {
-        host.ComputeSelPtsAvgCenter();
+        ComputeSelPtsAvgCenter();
     }
 }
 

@@ -4,8 +4,8 @@
 #include "scene/BoundingBox.h"
 #include "scene/Document.h"
 #include "scene/PolygonHelpers.h"
+#include "scene/SelectionCentres.h"
 #include "scene/WeldedPoints.h"
-#include "undo/UndoHost.h"
 
 ActionExtrude::ActionExtrude() : added_(std::make_unique<ActionAddPols>()) {}
 
@@ -51,7 +51,6 @@ void ActionExtrude::Redo() {
 }
 
 void ActionExtrude::Replay(bool redo) {
-    UndoHost& host = RequireUndoHost();
     if (redo)
         added_->Redo();
     else
@@ -68,8 +67,8 @@ void ActionExtrude::Replay(bool redo) {
         RemovePolsFromWeldedPoints(added);
     RemovePolsFromWeldedPoints(moved_);
     AddPolsToWeldedPoints(moved_);
-    host.UpdateSelPolsRelatedPtsArray();
-    host.ComputeSelPolsAvgCenter();
+    UpdateSelPolsRelatedPtsArray();
+    ComputeSelPolsAvgCenter();
     if (Doc().SelBoundingBox)
         Doc().SelBoundingBox->Initialize(group_);
 }

@@ -1,13 +1,13 @@
 #include "undo/ActionHide.h"
 
 #include "engine/Qor.h"
+#include "scene/Document.h"
 #include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
 #include "scene/HiddenEntities.h"
-#include "scene/Document.h"
+#include "scene/SelectionCentres.h"
 #include "scene/SelectionState.h"
 #include "undo/HiddenSets.h"
-#include "undo/UndoHost.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ void RestoreSelection(int32_t kind, int32_t handle, const MultipleSelection& mem
         kind, handle, &members,
         [kind] {
             if (kind == EntityMultiple)
-                RequireUndoHost().ComputeSelObjsAvgCenter();
+                ComputeSelObjsAvgCenter();
         },
         true);
 }

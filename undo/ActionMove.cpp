@@ -7,11 +7,11 @@
 #include "scene/LightGrp.h"
 #include "scene/SceneHub.h"
 #include "scene/SelectionArrays.h"
+#include "scene/SelectionCentres.h"
 #include "scene/SelectionState.h"
 #include "scene/SelectionTransforms.h"
 #include "scene/TrackHelpers.h"
 #include "undo/TransformReplay.h"
-#include "undo/UndoHost.h"
 
 void ActionMove::MoveTo(const Vector3D& loc, const Vector3D& other) {
     switch (kind_) {
@@ -27,7 +27,7 @@ void ActionMove::MoveTo(const Vector3D& loc, const Vector3D& other) {
     }
     case EntityTrack:
         MoveTrackTo(entity_, loc);
-        RequireUndoHost().UpdateTrackCenter();
+        UpdateTrackCenter();
         break;
     case EntityLight:
         if (Doc().LightMarkers)

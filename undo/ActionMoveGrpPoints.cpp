@@ -2,10 +2,10 @@
 
 #include "scene/Document.h"
 #include "scene/SelectionArrays.h"
+#include "scene/SelectionCentres.h"
 #include "scene/SelectionState.h"
 #include "scene/SelectionTransforms.h"
 #include "undo/TransformReplay.h"
-#include "undo/UndoHost.h"
 
 void ActionMoveGrpPoints::SetMovedPtsToCurrSelPts() {
     points_.Record(Doc().SelPtsArray, Doc().NumOfSelPts);
@@ -16,7 +16,7 @@ void ActionMoveGrpPoints::Undo() {
     Vector3D back{};
     VectorFromTo(toLoc_, frmLoc_, back);
     MovePoints(points_.Slots(), points_.Count(), back);
-    RequireUndoHost().ComputeSelPtsAvgCenter();
+    ComputeSelPtsAvgCenter();
     RefreshEditedGroup(group_);
 }
 
@@ -24,6 +24,6 @@ void ActionMoveGrpPoints::Redo() {
     Vector3D forth{};
     VectorFromTo(frmLoc_, toLoc_, forth);
     MovePoints(points_.Slots(), points_.Count(), forth);
-    RequireUndoHost().ComputeSelPtsAvgCenter();
+    ComputeSelPtsAvgCenter();
     RefreshEditedGroup(group_);
 }

@@ -1,10 +1,10 @@
 #include "undo/ActionMoveGrpPols.h"
 
 #include "scene/Document.h"
+#include "scene/SelectionCentres.h"
 #include "scene/SelectionState.h"
 #include "scene/SelectionTransforms.h"
 #include "undo/TransformReplay.h"
-#include "undo/UndoHost.h"
 
 void ActionMoveGrpPols::SetToLoc(const Vector3D& loc) {
     toLoc_ = loc;
@@ -33,6 +33,6 @@ void ActionMoveGrpPols::Redo() {
 
 void ActionMoveGrpPols::Refresh() {
     // The group selected now: the record keeps none of its own.
-    RequireUndoHost().ComputeSelPolsAvgCenter();
+    ComputeSelPolsAvgCenter();
     RefreshEditedGroup(Doc().SelectedEntity);
 }

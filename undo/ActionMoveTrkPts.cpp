@@ -1,11 +1,11 @@
 #include "undo/ActionMoveTrkPts.h"
 
 #include "engine/Qor.h"
+#include "scene/Document.h"
+#include "scene/SelectionCentres.h"
 #include "scene/SelectionState.h"
 #include "scene/SelectionTransforms.h"
-#include "scene/Document.h"
 #include "undo/TransformReplay.h"
-#include "undo/UndoHost.h"
 
 void ActionMoveTrkPts::SetMovedTrkPtsToCurrSelTrkPts() {
     indexes_.Record(Doc().SelTrackPtsArray, Doc().NumOfSelTrackPts);
@@ -32,5 +32,5 @@ void ActionMoveTrkPts::MoveBy(const Vector3D& offset) {
         AddToVector(p, offset);
         QOR_track_set_point(track_, index, p.data());
     }
-    RequireUndoHost().ComputeSelTrackPtsAvgCenter();
+    ComputeSelTrackPtsAvgCenter();
 }

@@ -5,9 +5,9 @@
 #include "scene/EntityType.h"
 #include "scene/SceneHub.h"
 #include "scene/SelectionArrays.h"
+#include "scene/SelectionCentres.h"
 #include "scene/SelectionState.h"
 #include "scene/WeldedPoints.h"
-#include "undo/UndoHost.h"
 
 void ActionReplaceGrp::SetGrpThatWasReplaced(int32_t group, int32_t father) {
     replaced_ = group;
@@ -29,7 +29,7 @@ void ActionReplaceGrp::Undo() {
     Doc().NumOfSelPts = numOfSelPts_;
     Doc().NumOfSelPtsPols = numOfSelPtsPols_;
     // The welded positions of the selected polygons, which the moves of the selection take.
-    RequireUndoHost().UpdateSelPolsRelatedPtsArray();
+    UpdateSelPolsRelatedPtsArray();
 }
 
 void ActionReplaceGrp::Redo() {
@@ -38,7 +38,7 @@ void ActionReplaceGrp::Redo() {
     Doc().NumOfSelPols = 0;
     Doc().NumOfSelPts = 0;
     Doc().NumOfSelPtsPols = 0;
-    RequireUndoHost().UpdateSelPolsRelatedPtsArray();
+    UpdateSelPolsRelatedPtsArray();
 }
 
 void ActionReplaceGrp::Swap(int32_t out, int32_t in) const {

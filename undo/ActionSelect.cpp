@@ -1,16 +1,16 @@
 #include "undo/ActionSelect.h"
 
-#include "app/LocaleResources.h"
 #include "scene/BoundingBox.h"
 #include "scene/Document.h"
 #include "scene/EntityType.h"
 #include "scene/SceneHub.h"
 #include "scene/SelectionArrays.h"
+#include "scene/SelectionCentres.h"
 #include "scene/SelectionState.h"
 #include "scene/WeldedPoints.h"
+#include "scene/WorkspaceEditMode.h"
 #include "undo/ActionSelectPols.h"
 #include "undo/ActionSelectPts.h"
-#include "undo/UndoHost.h"
 
 namespace {
 
@@ -47,15 +47,11 @@ void ActionSelect::SetOldSelToPrevSel() {
 }
 
 void ActionSelect::Undo() {
-    UndoHost& host = RequireUndoHost();
     // The selection shown until now is left, so its panel goes; the dispatcher follows the old
     // one even when it is what is selected now.
     Doc().SetSelection(
         oldKind_, oldHandle_, &oldMembers_, [this] { RestoreKind(oldKind_, oldMembers_); }, true);
-    if (oldKind_ == EntityGroup)
-        SetGroupEditMode();
-    else
-        host.SetEditMode(gStr[3]);
+    GetSceneHub().EditModeRestored.Emit(oldKind_ == EntityGroup);
     // The dispatcher emptied the sub-object selections that went with the old selection.
     if (pols_)
         pols_->Undo();
@@ -64,15 +60,10 @@ void ActionSelect::Undo() {
 }
 
 void ActionSelect::Redo() {
-    UndoHost& host = RequireUndoHost();
     Doc().SetSelection(newKind_, newHandle_, &newMembers_, [this] { RestoreKind(newKind_, newMembers_); });
-    if (newKind_ == EntityGroup) {
-        // Another tab keeps its own edit mode.
-        if (host.WorkspaceTab() == kEditGroupTab)
-            SetGroupEditMode();
-    } else {
-        host.SetEditMode(gStr[3]);
-    }
+    // Another tab keeps its own edit mode for a group.
+    if (newKind_ != EntityGroup || GetWorkspaceEditMode().WorkspaceTab == kEditGroupTab)
+        GetSceneHub().EditModeRestored.Emit(newKind_ == EntityGroup);
     if (pols_)
         pols_->Redo();
     if (pts_)
@@ -80,7 +71,6 @@ void ActionSelect::Redo() {
 }
 
 void ActionSelect::RestoreKind(int32_t kind, const MultipleSelection& members) {
-    UndoHost& host = RequireUndoHost();
     switch (kind) {
     case EntityGroup:
         if (Doc().SelBoundingBox)
@@ -93,7 +83,7 @@ void ActionSelect::RestoreKind(int32_t kind, const MultipleSelection& members) {
     case EntityMultiple:
         CopyMultipleSelection(*Doc().SelObjects, members);
         Doc().SelObjects->InitializeBndBoxes();
-        host.ComputeSelObjsAvgCenter();
+        ComputeSelObjsAvgCenter();
         HideLightFrame();
         break;
     case EntityNone:
@@ -106,11 +96,4 @@ void ActionSelect::RestoreKind(int32_t kind, const MultipleSelection& members) {
 
 void ActionSelect::HideLightFrame() {
     GetSceneHub().LightSelectionRestored.Emit(false);
-}
-
-// A group's edit modes are offered only while the combo box lists them.
-void ActionSelect::SetGroupEditMode() {
-    UndoHost& host = RequireUndoHost();
-    if (host.EditModeCount() >= 2)
-        host.SetEditMode(host.TextureEditorLoaded() ? gStr[5] : gStr[4]);
 }

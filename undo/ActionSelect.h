@@ -46,7 +46,6 @@ private:
     // Rebuilds what belongs to the kind just restored.
     static void RestoreKind(int32_t kind, const MultipleSelection& members);
     static void HideLightFrame();
-    static void SetGroupEditMode();
 
     MultipleSelection oldMembers_;
     MultipleSelection newMembers_;

@@ -3,7 +3,7 @@
 #include "scene/Document.h"
 #include "scene/SceneHub.h"
 #include "scene/SelectionArrays.h"
-#include "undo/UndoHost.h"
+#include "scene/SelectionCentres.h"
 
 void ActionSelectPols::SetOldSelPols(std::span<const int32_t> list, int32_t count) {
     old_.Record(list, count);
@@ -14,11 +14,10 @@ void ActionSelectPols::SetNewSelPols(std::span<const int32_t> list, int32_t coun
 }
 
 void ActionSelectPols::Restore(const SelectionList& pols) {
-    UndoHost& host = RequireUndoHost();
     Doc().SelPolsArray.EnsureSlots(static_cast<std::size_t>(pols.Count()) + 1);
     Doc().NumOfSelPols = pols.WriteInto(Doc().SelPolsArray);
-    host.UpdateSelPolsRelatedPtsArray();
-    host.ComputeSelPolsAvgCenter();
+    UpdateSelPolsRelatedPtsArray();
+    ComputeSelPolsAvgCenter();
     // The editor's texture points belong to the polygons selected before.
     GetSceneHub().TexturePointsDeselected.Emit();
     GetSceneHub().SelectedPolygonsChanged.Emit();

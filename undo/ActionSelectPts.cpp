@@ -2,7 +2,7 @@
 
 #include "scene/Document.h"
 #include "scene/SelectionArrays.h"
-#include "undo/UndoHost.h"
+#include "scene/SelectionCentres.h"
 
 void ActionSelectPts::SetOldSelPts(std::span<const int32_t> list, int32_t count) {
     old_.Record(list, count);
@@ -13,8 +13,7 @@ void ActionSelectPts::SetNewSelPts(std::span<const int32_t> list, int32_t count)
 }
 
 void ActionSelectPts::Restore(const SelectionList& pts) {
-    UndoHost& host = RequireUndoHost();
     Doc().SelPtsArray.EnsureSlots(static_cast<std::size_t>(pts.Count()) + 1);
     Doc().NumOfSelPts = pts.WriteInto(Doc().SelPtsArray);
-    host.ComputeSelPtsAvgCenter();
+    ComputeSelPtsAvgCenter();
 }

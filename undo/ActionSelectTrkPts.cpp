@@ -1,7 +1,7 @@
 #include "undo/ActionSelectTrkPts.h"
 
 #include "scene/Document.h"
-#include "undo/UndoHost.h"
+#include "scene/SelectionCentres.h"
 
 void ActionSelectTrkPts::SetOldSelTrkPts(std::span<const int32_t> list, int32_t count) {
     old_.Record(list, count);
@@ -12,9 +12,8 @@ void ActionSelectTrkPts::SetNewSelTrkPts(std::span<const int32_t> list, int32_t 
 }
 
 void ActionSelectTrkPts::Restore(const SelectionList& pts) {
-    UndoHost& host = RequireUndoHost();
     // The track-point list is kept exactly as long as its selection.
     Doc().SelTrackPtsArray.resize(static_cast<size_t>(pts.Count()) + 1);
     Doc().NumOfSelTrackPts = pts.WriteInto(Doc().SelTrackPtsArray);
-    host.ComputeSelTrackPtsAvgCenter();
+    ComputeSelTrackPtsAvgCenter();
 }

@@ -5,9 +5,9 @@
 #include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
 #include "scene/HiddenEntities.h"
+#include "scene/SelectionCentres.h"
 #include "scene/SelectionState.h"
 #include "undo/HiddenSets.h"
-#include "undo/UndoHost.h"
 
 void ActionUnhide::SetEntityUnHidden(int32_t kind, int32_t handle, const MultipleSelection* set) {
     kind_ = kind;
@@ -46,7 +46,7 @@ void ActionUnhide::Undo() {
     CopyMultipleSelection(*Doc().SelObjects, set_);
     HideUnhideRecordedEntity(kind_, handle_, true);
     if (kind_ == EntityMultiple)
-        RequireUndoHost().ComputeSelObjsAvgCenter();
+        ComputeSelObjsAvgCenter();
     // The recorded entity was selected only to hide it again; the selection shown ends empty,
     // through the document so the screen follows.
     Doc().SelectedEntityType = kindBefore;

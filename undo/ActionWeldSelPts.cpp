@@ -4,8 +4,8 @@
 #include "math/AppError.h"
 #include "scene/Document.h"
 #include "scene/PolygonHelpers.h"
+#include "scene/SelectionCentres.h"
 #include "scene/SelectionState.h"
-#include "undo/UndoHost.h"
 
 namespace {
 
@@ -41,5 +41,5 @@ void ActionWeldSelPts::PlaceAt(const std::vector<Vector3D>& locations) const {
         QOR_point_set_xyz(points_[i], locations[i].data());
     ValidateGroupPolygons(Doc().SelectedEntity);
     // The moves and scales of the selection start from its centre.
-    RequireUndoHost().ComputeSelPtsAvgCenter();
+    ComputeSelPtsAvgCenter();
 }

@@ -5,12 +5,12 @@
 #include "scene/EntityType.h"
 #include "scene/SceneHub.h"
 #include "scene/SelectionArrays.h"
+#include "scene/SelectionCentres.h"
 #include "scene/SelectionState.h"
 #include "scene/WeldedPoints.h"
 #include "undo/ActionReplaceGrp.h"
 #include "undo/ActionUndoRedo.h"
 #include "undo/ActionUndoRedo_Stack.h"
-#include "undo/UndoHost.h"
 
 namespace {
 
@@ -43,5 +43,5 @@ void CommitGroupReplacement(int32_t replaced, int32_t father, int32_t replacing,
     Doc().NumOfSelPols = 0;
     BuildGroupWeldedPoints(replacing);
     // The welded positions of the selected polygons, which the moves of the selection take.
-    RequireUndoHost().UpdateSelPolsRelatedPtsArray();
+    UpdateSelPolsRelatedPtsArray();
 }

@@ -6,8 +6,8 @@
 #include "app/MsgBox.h"
 #include "scene/Document.h"
 #include "scene/MultipleSelection.h"
+#include "scene/SelectionCentres.h"
 #include "scene/SelectionState.h"
-#include "selection/SelectionCentres.h"
 #include "selection/SelectionDispatcher.h"
 #include "tests/panels/SceneTreeFixture.h"
 

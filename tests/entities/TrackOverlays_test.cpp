@@ -2,6 +2,7 @@
 // on pixel (100 + 10x, 100 - 10y)), and the track's centre.
 #include "entities/TrackOverlays.h"
 #include "scene/Document.h"
+#include "scene/SelectionCentres.h"
 #include "tests/entities/TrackFixture.h"
 
 namespace {

@@ -1,13 +1,18 @@
 #include "WorldDocumentFixture.h"
 #include "app/ErrLog.h"
+#include "app/LocaleResources.h"
+#include "panels/WorkspacePanel.h"
 #include "scene/Document.h"
 #include "scene/EntityType.h"
 #include "scene/SelectionState.h"
+#include "textures/frmTextureMapping.h"
 #include "undo/ActionPlugin.h"
 #include "undo/SelectionUndo.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QTabWidget>
 #include <QTest>
 
 namespace {
@@ -82,6 +87,46 @@ TEST_F(UndoCommands, CtrlZAndCtrlAStepBackAndForthThroughSelections) {
     // Everything is redone: Redo is off, Undo on.
     EXPECT_TRUE(Enabled("mnuUndo"));
     EXPECT_FALSE(Enabled("mnuRedo"));
+}
+
+// Undo and Redo of a selection give the workspace the edit mode of what they give back: a group
+// its "Edit Geometry", or "Edit Texture" while the texture-map editor is open, anything else "New
+// Object"; a group given back by Redo only on the Edit Group tab, another tab keeping its own.
+TEST_F(UndoCommands, UndoAndRedoOfASelectionGiveTheWorkspaceTheEditModeOfWhatTheyGiveBack) {
+    QComboBox& mode = *CurrentWorkspacePanel()->cmbObj;
+    struct Case {
+        int tab;
+        bool textureEditorOpen;
+        QString afterUndo;
+        QString afterRedo;
+    };
+    const Case cases[] = {
+        {1, false, gStr[4], gStr[3]},
+        {1, true, gStr[5], gStr[3]},
+    };
+    Select(EntityGroup, groups[0]);
+    Select(EntityNone, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.textureEditorOpen);
+        form->tabWorkspace()->setCurrentIndex(c.tab);
+        frmTextureMapping::Instance().Loaded = c.textureEditorOpen;
+        form->mnuUndo_Click();
+        EXPECT_EQ(c.afterUndo, mode.currentText());
+        form->mnuRedo_Click();
+        EXPECT_EQ(c.afterRedo, mode.currentText());
+        frmTextureMapping::Instance().Loaded = false;
+    }
+
+    // Nothing, then a group again: Redo gives the group its mode on the Edit Group tab alone.
+    Select(EntityGroup, groups[1]);
+    for (const int tab : {1, 0}) {
+        SCOPED_TRACE(tab);
+        form->tabWorkspace()->setCurrentIndex(tab);
+        form->mnuUndo_Click();
+        EXPECT_EQ(gStr[3], mode.currentText());
+        form->mnuRedo_Click();
+        EXPECT_EQ(tab == 1 ? gStr[4] : gStr[3], mode.currentText());
+    }
 }
 
 TEST_F(UndoCommands, UndoWithNothingToUndoChangesNothing) {

@@ -2,12 +2,12 @@
 
 // The real main window over the cube world, with the cube as the edited group and helpers to
 // add quads to it and to select polygons, as polygon editing leaves the selection state.
-#include "scene/EntityHelpers.h"
 #include "scene/Document.h"
+#include "scene/EntityHelpers.h"
 #include "scene/SelectionArrays.h"
+#include "scene/SelectionCentres.h"
 #include "scene/SelectionState.h"
 #include "scene/WeldedPoints.h"
-#include "selection/SelectionCentres.h"
 #include "tests/viewport/ViewportWorldFixture.h"
 
 #include <array>

@@ -5,6 +5,7 @@
 #include "entities/EntityDelete.h"
 #include "panels/CameraPanel.h"
 #include "panels/GroupPanel.h"
+#include "panels/PolygonPanel.h"
 #include "panels/WorkspacePanel.h"
 #include "panels/formSurfaceSimplification.h"
 #include "scene/Document.h"
@@ -18,9 +19,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QImage>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <array>
+#include <functional>
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -361,6 +367,96 @@ TEST_F(GroupPanelTest, UndoOfAColourGivesBackAnimationsAndBitmaps) {
         EXPECT_EQ(animation, QOR_polygon_get_animation(animated));
         EXPECT_EQ((Rgb{4, 5, 6}), Colour(animated));
         EXPECT_EQ(ColorValue(9, 8, 7), GrpClrColor()) << "only a restored colour shows";
+    }
+}
+
+// What the colour button and, with one polygon selected, the transparency controls show.
+struct Shown {
+    int32_t groupColour = 0;
+    bool ticked = false;
+    int32_t transparent = -1;
+    bool operator==(const Shown&) const = default;
+};
+void PrintTo(const Shown& s, std::ostream* os) {
+    *os << "colour " << s.groupColour << (s.ticked ? " ticked " : " unticked ") << s.transparent;
+}
+
+// A colour fill, its Undo and its Redo leave the panel showing what selecting the group and its
+// polygons again shows: the colour of the polygon the button colours first, and the selected
+// polygon's transparent colour.
+TEST_F(GroupPanelTest, AfterAColourItsUndoAndRedoThePanelShowsWhatSelectingAgainShows) {
+    QTemporaryDir dir;
+    QImage image(2, 1, QImage::Format_Indexed8);
+    image.setColorTable({qRgb(255, 0, 0), qRgb(0, 255, 0)});
+    image.setPixel(0, 0, 0u);
+    image.setPixel(1, 0, 1u);
+    ASSERT_TRUE(image.save(dir.filePath("duo.bmp"), "BMP"));
+    const QByteArray name = QFile::encodeName(dir.filePath("duo"));
+    const int32_t bitmap = QOR_bitmap_load(name.constData(), -1);
+    const int32_t redClear = QOR_bitmap_load(name.constData(), 0);
+    ASSERT_NE(0, bitmap);
+    ASSERT_NE(0, redClear);
+
+    const auto showing = [] {
+        Shown s{GrpClrColor()};
+        if (Doc().NumOfSelPols == 1) {
+            s.ticked = Panel().chkEditPolTrans->isChecked();
+            const QColor c = Panel().cmdPoltextureTransparentClr->palette().color(QPalette::Button);
+            s.transparent = s.ticked ? ColorValue(c.red(), c.green(), c.blue()) : -1;
+        }
+        return s;
+    };
+    const auto reselected = [&] {
+        frmEditGeom_SetGrpNameNColor();
+        UpdateEditGeomTabBasedOnPolsSelected();
+        return showing();
+    };
+    // Each polygon's colour, and the bitmap it shows over it (0 none).
+    struct Fill {
+        Rgb colour;
+        int32_t bitmap;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Fill> fills;
+        // The index of the selected polygon in the "Polygon" sub-mode; -1 colours the group.
+        int selected;
+    };
+    const Case cases[] = {
+        {"the first polygon under a bitmap", {{{1, 2, 3}, bitmap}, {{9, 8, 7}, 0}}, -1},
+        {"every polygon under a bitmap", {{{1, 2, 3}, bitmap}, {{4, 5, 6}, bitmap}}, -1},
+        {"the selected polygon under a transparent colour", {{{9, 8, 7}, 0}, {{1, 2, 3}, redClear}}, 1},
+    };
+    colour = ColorValue(200, 100, 50);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int32_t g = NewGroup("G", Doc().RootGroup);
+        std::vector<int32_t> pols;
+        for (const Fill& fill : c.fills) {
+            pols.push_back(NewSquare(g, 2.0 * static_cast<double>(pols.size())));
+            QOR_polygon_set_color_fill(pols.back(), fill.colour[0], fill.colour[1], fill.colour[2]);
+            if (fill.bitmap != 0)
+                QOR_polygon_set_bitmap_fill(pols.back(), fill.bitmap);
+        }
+        Refill();
+        SelectGroup(g);
+        SubMode(gStr[10]);
+        SelectPols(c.selected < 0 ? std::vector<int32_t>{} : std::vector<int32_t>{pols[c.selected]});
+        UpdateEditGeomTabBasedOnPolsSelected();
+        if (c.selected >= 0)
+            ASSERT_EQ((Shown{ColorValue(1, 2, 3), true, ColorValue(255, 0, 0)}), showing());
+
+        const std::function<void()> steps[] = {[] { Panel().cmdGrpClr->click(); }, [this] { Undo(); },
+                                               [this] { Redo(); }, [this] { Undo(); }};
+        const char* const stepNames[] = {"colour", "Undo", "Redo", "Undo again"};
+        for (int step = 0; step < 4; ++step) {
+            SCOPED_TRACE(stepNames[step]);
+            steps[step]();
+            const Shown shown = showing();
+            EXPECT_EQ(reselected(), shown);
+            EXPECT_EQ(step % 2 == 0 ? colour : ColorValue(1, 2, 3), shown.groupColour);
+        }
+        Doc().NumOfSelPols = 0;
     }
 }
 

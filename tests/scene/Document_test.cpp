@@ -10,6 +10,9 @@
 #include "scene/SceneHub.h"
 #include "scene/SceneTreeNodes.h"
 
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -412,6 +415,56 @@ TEST_F(DocumentOperationsTest, APolygonPropertyGoesToEachPolygonOrToAllAndTellsO
     doc.SetPolygonProperty(Property::Rotated, {}, one);
     const std::vector<int32_t> pq{p, q};
     EXPECT_EQ((std::vector<std::vector<int32_t>>{pq, pq, pq, {}}), told);
+}
+
+// A fill's colour goes under the bitmap or animation it shows (both are saved), -1 keeping the
+// colour a polygon has; one fill goes to all polygons or one to each, told once.
+TEST_F(DocumentOperationsTest, FillsGiveTheirColourUnderTheirPictureToEachPolygonOrToAllAndTellOnce) {
+    const int32_t p = QOR_polygon_create();
+    const int32_t q = QOR_polygon_create();
+    const int32_t both[] = {p, q};
+    QTemporaryDir dir;
+    QImage image(2, 2, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(dir.filePath("wall.bmp"), "BMP"));
+    const int32_t bitmap = QOR_bitmap_load(QFile::encodeName(dir.filePath("wall")).constData(), -1);
+    ASSERT_NE(0, bitmap);
+    const int32_t animation = QOR_animation_create("anim");
+    QOR_animation_add_bitmap(animation, 1, bitmap, 0);
+    std::vector<std::vector<int32_t>> told;
+    held.push_back(GetSceneHub().EntitiesChanged.Connect([&](int32_t kind, std::span<const int32_t> handles) {
+        if (kind == EntityPolygon)
+            told.emplace_back(handles.begin(), handles.end());
+    }));
+    const auto colour = [](int32_t polygon) {
+        int32_t r = 0, g = 0, b = 0;
+        QOR_polygon_get_color(polygon, &r, &g, &b);
+        return r + 256 * g + 65536 * b;
+    };
+    using Fill = Document::PolygonFill;
+
+    const Fill each[] = {{0x030201, bitmap, 0}, {0x060504, 0, animation}};
+    doc.SetPolygonFills(both, each);
+    EXPECT_EQ(bitmap, QOR_polygon_get_bitmap_handle(p));
+    EXPECT_EQ(0x030201, colour(p));
+    EXPECT_EQ(animation, QOR_polygon_get_animation(q));
+    EXPECT_EQ(0x060504, colour(q));
+    // A plain colour takes the picture away; a picture alone keeps the colour under it.
+    const Fill plain[] = {{0x090807}};
+    doc.SetPolygonFills(both, plain);
+    for (const int32_t polygon : both) {
+        EXPECT_EQ(0, QOR_polygon_get_bitmap_handle(polygon));
+        EXPECT_EQ(0, QOR_polygon_get_animation(polygon));
+        EXPECT_EQ(0x090807, colour(polygon));
+    }
+    const Fill picture[] = {{-1, bitmap, 0}};
+    doc.SetPolygonFills(both, picture);
+    for (const int32_t polygon : both) {
+        EXPECT_EQ(bitmap, QOR_polygon_get_bitmap_handle(polygon));
+        EXPECT_EQ(0x090807, colour(polygon));
+    }
+    const std::vector<int32_t> pq{p, q};
+    EXPECT_EQ((std::vector<std::vector<int32_t>>{pq, pq, pq}), told);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
-#include "selection/ObjectSelection.h"
 #include "scene/Document.h"
-#include "selection/SelectionCentres.h"
+#include "scene/SelectionCentres.h"
+#include "selection/ObjectSelection.h"
 #include "tests/selection/SelectionTestWorld.h"
 
 #include <map>

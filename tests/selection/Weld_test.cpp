@@ -4,8 +4,8 @@
 #include "app/LocaleResources.h"
 #include "app/MsgBox.h"
 #include "scene/Document.h"
+#include "scene/SelectionCentres.h"
 #include "scene/WeldedPoints.h"
-#include "selection/SelectionCentres.h"
 #include "selection/WeldSelectedPoints.h"
 #include "tests/selection/SelectionTestWorld.h"
 #include "tests/undo/UndoFixture.h"
@@ -16,11 +16,6 @@
 #include <cmath>
 
 namespace {
-
-// The records' host computes the selection's centres for real.
-struct CentresHost : RecordingHost {
-    void ComputeSelPtsAvgCenter() override { ::ComputeSelPtsAvgCenter(); }
-};
 
 class WeldTest : public SelectionTestWorld {
 protected:
@@ -72,7 +67,7 @@ protected:
     int32_t group = 0;
     std::vector<std::string> messages;
     int errorWindows = 0;
-    CentresHost undoHost;
+    RecordingHost undoHost;
 };
 
 struct WeldCase {

@@ -1,15 +1,21 @@
 #include "app/LanguageComponent.h"
 #include "app/LocaleResources.h"
 #include "mainwindow/WorldSave.h"
-#include "scene/MultipleSelection.h"
+#include "panels/PolygonPanel.h"
+#include "panels/WorkspacePanel.h"
 #include "scene/Document.h"
+#include "scene/MultipleSelection.h"
 #include "tests/textures/TexturesFixture.h"
 #include "textures/TextureNodeKeys.h"
 #include "textures/formAnimation.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+#include <functional>
 #include <utility>
 
 namespace {
@@ -256,6 +262,48 @@ TEST_F(TexturesTest, ApplyToGroupTakesEveryFormerFillBackAsOneEntry) {
     form->mnuUndo_Click();
     EXPECT_EQ(0, QOR_polygon_get_animation(pols[1]));
     EXPECT_EQ(wall, QOR_polygon_get_bitmap_handle(pols[1]));
+    EXPECT_TRUE(messages.empty());
+}
+
+// A picture applied over a transparent colour, its Undo and its Redo leave the polygon panel's
+// transparency showing what the engine has for the selected polygon.
+TEST_F(TexturesTest, ApplyOverATransparentColourLeavesThePolygonPanelShowingTheEngines) {
+    WorkspacePanel& panel = *CurrentWorkspacePanel();
+    const int32_t group = SquaresGroup("tinted", 1);
+    const int32_t polygon = Polygons(group)[0];
+    QDir().mkpath(Path(QStringLiteral("art")));
+    QImage image(2, 1, QImage::Format_Indexed8);
+    image.setColorTable({qRgb(255, 0, 0), qRgb(0, 255, 0)});
+    image.setPixel(0, 0, 0u);
+    image.setPixel(1, 0, 1u);
+    ASSERT_TRUE(image.save(Path(QStringLiteral("art/duo.bmp")), "BMP"));
+    const int32_t redClear =
+        QOR_bitmap_load(QFile::encodeName(Path(QStringLiteral("art/duo"))).constData(), 0);
+    ASSERT_NE(0, redClear);
+    QOR_polygon_set_bitmap_fill(polygon, redClear);
+    const int32_t wall = Bitmap(QStringLiteral("wall"));
+    Fill();
+    SelectGroup(group, {polygon});
+    panel.cmbObjEditGeom->setCurrentText(gStr[10]);
+    UpdateEditGeomTabBasedOnPolsSelected();
+    ASSERT_TRUE(panel.chkEditPolTrans->isChecked());
+
+    Panel().ClickNode(Key("Map", wall));
+    const std::function<void()> steps[] = {[this] { Panel().cmdTextureApplyToSel_Click(1); },
+                                           [this] { form->mnuUndo_Click(); },
+                                           [this] { form->mnuRedo_Click(); }};
+    const bool ticked[] = {false, true, false};
+    for (int step = 0; step < 3; ++step) {
+        SCOPED_TRACE(step);
+        steps[step]();
+        EXPECT_EQ(step == 1 ? redClear : wall, QOR_polygon_get_bitmap_handle(polygon));
+        EXPECT_EQ(ticked[step], panel.chkEditPolTrans->isChecked());
+        // The button's own state: its frame may be disabled while another tab shows.
+        EXPECT_EQ(ticked[step], !panel.cmdPoltextureTransparentClr->testAttribute(Qt::WA_ForceDisabled));
+        if (ticked[step])
+            EXPECT_EQ(QColor(255, 0, 0),
+                      panel.cmdPoltextureTransparentClr->palette().color(QPalette::Button));
+    }
     EXPECT_TRUE(messages.empty());
 }
 

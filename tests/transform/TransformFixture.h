@@ -19,11 +19,11 @@
 #include "scene/MultipleSelection.h"
 #include "scene/SceneHub.h"
 #include "scene/SelectionArrays.h"
+#include "scene/SelectionCentres.h"
 #include "scene/SelectionState.h"
 #include "scene/TrackHelpers.h"
 #include "scene/WeldedPoints.h"
 #include "scene/WorkspaceEditMode.h"
-#include "selection/SelectionCentres.h"
 #include "support/CubeWorld.h"
 #include "support/TestEnvironment.h"
 #include "tests/scene/EngineReads.h"
@@ -117,57 +117,6 @@ inline void ExpectSamePoints(const std::map<int32_t, Vector3D>& expected,
         ExpectNearVector(xyz, actual.at(handle), tol);
     }
 }
-
-// The undo host with the selection's centres computed as the selection computes them.
-class CentresHost : public RecordingHost {
-public:
-    void ComputeSelPtsAvgCenter() override {
-        RecordingHost::ComputeSelPtsAvgCenter();
-        Vector3D sum{};
-        for (int32_t i = 1; i <= Doc().NumOfSelPts; ++i)
-            AddToVector(sum, PointXyz(Doc().SelPtsArray[static_cast<size_t>(i)]));
-        if (Doc().NumOfSelPts > 0)
-            Doc().SelPtsAvgCenter = {sum[0] / Doc().NumOfSelPts, sum[1] / Doc().NumOfSelPts,
-                                     sum[2] / Doc().NumOfSelPts};
-    }
-    void ComputeSelPolsAvgCenter() override {
-        RecordingHost::ComputeSelPolsAvgCenter();
-        Vector3D sum{};
-        for (int32_t i = 1; i <= Doc().NumOfSelPols; ++i) {
-            const std::vector<int32_t> pts = PolygonPoints(Doc().SelPolsArray[static_cast<size_t>(i)]);
-            Vector3D c{};
-            for (int32_t p : pts)
-                AddToVector(c, PointXyz(p));
-            for (double& v : c)
-                v /= static_cast<double>(pts.size());
-            AddToVector(sum, c);
-        }
-        if (Doc().NumOfSelPols > 0)
-            Doc().SelPolsAvgCenter = {sum[0] / Doc().NumOfSelPols, sum[1] / Doc().NumOfSelPols,
-                                      sum[2] / Doc().NumOfSelPols};
-    }
-    void ComputeSelTrackPtsAvgCenter() override {
-        RecordingHost::ComputeSelTrackPtsAvgCenter();
-        Vector3D sum{};
-        for (int32_t i = 1; i <= Doc().NumOfSelTrackPts; ++i)
-            AddToVector(sum,
-                        TrackPointOf(Doc().SelectedEntity, Doc().SelTrackPtsArray[static_cast<size_t>(i)]));
-        if (Doc().NumOfSelTrackPts > 0)
-            Doc().SelTrackPtsAvgCenter = {sum[0] / Doc().NumOfSelTrackPts, sum[1] / Doc().NumOfSelTrackPts,
-                                          sum[2] / Doc().NumOfSelTrackPts};
-    }
-    // The editor's own centre of a set: its groups' rotate reference points, its cameras' and
-    // lights' locations.
-    void ComputeSelObjsAvgCenter() override {
-        RecordingHost::ComputeSelObjsAvgCenter();
-        ::ComputeSelObjsAvgCenter();
-    }
-    void UpdateTrackCenter() override {
-        RecordingHost::UpdateTrackCenter();
-        if (Doc().SelectedEntityType == EntityTrack)
-            GetTrackCenter(Doc().SelectedEntity, Doc().TrackCenter);
-    }
-};
 
 // The transform host: a window whose top-left pixel is at (100, 50) on a 1920 × 1080 screen, a
 // cursor the test moves, and the edit mode the test chooses.
@@ -308,7 +257,7 @@ protected:
         Doc().NumOfSelPts = static_cast<int32_t>(pts.size());
         for (size_t i = 0; i < pts.size(); ++i)
             Doc().SelPtsArray[i + 1] = pts[i];
-        undo.ComputeSelPtsAvgCenter();
+        ComputeSelPtsAvgCenter();
     }
 
     // Selects polygons in polygon mode: the welded-points table of the cube, the entries that
@@ -329,7 +278,7 @@ protected:
                     Doc().SelPolsRelatedPtsArray[static_cast<size_t>(++Doc().NumOfSelPolsRelatedPts)] = entry;
             }
         }
-        undo.ComputeSelPolsAvgCenter();
+        ComputeSelPolsAvgCenter();
     }
 
     // A track of four points along x at height z, selected.
@@ -354,6 +303,6 @@ protected:
 
     std::unique_ptr<CubeWorld> world;
     int32_t view = 0;
-    CentresHost undo;
+    RecordingHost undo;
     FakeTransformHost host;
 };

@@ -467,7 +467,11 @@ TEST_F(GizmoTest, AMultipleSelectionMovesItsGroupsCamerasAndLightsButNotItsTrack
     ExpectNearVector({step, 0, 5}, LightLocationOf(light));
     ExpectNearVector({step, -5, 0}, GroupLocationOf(Doc().CameraMarkers->GetCamGrp(cam)));
     ExpectNearVector(trackPoint, TrackPointOf(track, 1));
-    EXPECT_NE(undo.calls.end(), std::find(undo.calls.begin(), undo.calls.end(), "objs centre"));
+    // The move tool kept the set's centre up to date.
+    const Vector3D kept = Doc().SelObjsAvgCenter;
+    ComputeSelObjsAvgCenter();
+    EXPECT_NE((Vector3D{0, 0, 0}), kept);
+    ExpectNearVector(Doc().SelObjsAvgCenter, kept);
 }
 
 TEST_F(GizmoTest, ACameraTurnedAloneKeepsItsPlaceInASetItOrbitsTheCentre) {
@@ -574,7 +578,7 @@ TEST_F(GizmoTest, EachModeAndToolPushesItsRecordAClickWithoutADragIncluded) {
         {"track points move",
          [&] {
              Select(EntityTrack, track), host.mode = TrackPointMode();
-             Doc().SelTrackPtsArray = {0, 1, 2}, Doc().NumOfSelTrackPts = 2, undo.ComputeSelTrackPtsAvgCenter();
+             Doc().SelTrackPtsArray = {0, 1, 2}, Doc().NumOfSelTrackPts = 2, ComputeSelTrackPtsAvgCenter();
          },
          1, 39},
         {"track points rotate",

@@ -60,7 +60,7 @@ protected:
         indexes.insert(indexes.begin(), 0);
         Doc().SelTrackPtsArray = indexes;
         Doc().NumOfSelTrackPts = static_cast<int32_t>(indexes.size()) - 1;
-        undo.ComputeSelTrackPtsAvgCenter();
+        ComputeSelTrackPtsAvgCenter();
     }
 
     void SelectSet() {
@@ -69,7 +69,7 @@ protected:
         Doc().SelObjects->AddLightHandles(light);
         Doc().SelObjects->AddTrackHandles(track);
         Select(EntityMultiple, 0);
-        undo.ComputeSelObjsAvgCenter();
+        ComputeSelObjsAvgCenter();
     }
 
     int32_t track = 0;
@@ -295,7 +295,7 @@ TEST_F(TransformUndoTest, AGroupTurnedWithASetReshapedAndScaledIsUndoneExactly) 
         // The group's own axes are turned now, and one corner pulled out makes it uneven.
         SelectPointsOf(world->faces[0]);
         Doc().NumOfSelPts = 1;
-        undo.ComputeSelPtsAvgCenter();
+        ComputeSelPtsAvgCenter();
         ToolMode = 1;
         DragHandle(0, 7, 0, 8);
         entries.push_back(Newest());

@@ -187,7 +187,7 @@ TEST_F(TransformDialogTest, RotationsApplyXThenYThenZAndLogEachNonZeroAngle) {
     Doc().SelPtsArray[1] = pts[0];
     Doc().SelPtsArray[2] = pts[1];
     Doc().NumOfSelPts = 2;
-    undo.ComputeSelPtsAvgCenter();
+    ComputeSelPtsAvgCenter();
     frmTransformParameters& d = Open(2);
     // X 90 and Y 90 together: X first takes +y to +z, then Y takes +z to -x.
     d.txtWRotate(0)->setText(QStringLiteral("90"));
@@ -298,7 +298,7 @@ TEST_F(TransformDialogTest, ClosingPushesOneEntryForWhatChangedOrNone) {
         {"track points move",
          [&] {
              Select(EntityTrack, track), host.mode = TrackPointMode();
-             Doc().SelTrackPtsArray = {0, 2}, Doc().NumOfSelTrackPts = 1, undo.ComputeSelTrackPtsAvgCenter();
+             Doc().SelTrackPtsArray = {0, 2}, Doc().NumOfSelTrackPts = 1, ComputeSelTrackPtsAvgCenter();
          },
          1, [](auto& d) { d.cmdMove(0)->click(); }, 39},
         {"whole track move", [&] { Select(EntityTrack, track), host.mode = WholeTrackMode(); }, 1,
@@ -306,7 +306,7 @@ TEST_F(TransformDialogTest, ClosingPushesOneEntryForWhatChangedOrNone) {
         {"track points scale",
          [&] {
              Select(EntityTrack, track), host.mode = TrackPointMode();
-             Doc().SelTrackPtsArray = {0, 1, 2}, Doc().NumOfSelTrackPts = 2, undo.ComputeSelTrackPtsAvgCenter();
+             Doc().SelTrackPtsArray = {0, 1, 2}, Doc().NumOfSelTrackPts = 2, ComputeSelTrackPtsAvgCenter();
          },
          3, [](auto& d) { d.cmdScale()->click(); }, 41},
     };

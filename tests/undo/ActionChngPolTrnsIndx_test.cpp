@@ -1,5 +1,7 @@
 #include "engine/Qor.h"
 #include "math/AppError.h"
+#include "scene/EntityType.h"
+#include "scene/SceneHub.h"
 #include "tests/undo/UndoFixture.h"
 #include "undo/ActionChngPolTrnsIndx.h"
 
@@ -36,6 +38,14 @@ protected:
     }
     void TearDown() override { QOR_engine_close(); }
 
+    // The polygons of each EntitiesChanged for polygons, which the polygon panel follows.
+    std::vector<std::vector<int32_t>> told;
+    Connection listening =
+        GetSceneHub().EntitiesChanged.Connect([this](int32_t kind, std::span<const int32_t> handles) {
+            if (kind == EntityPolygon)
+                told.emplace_back(handles.begin(), handles.end());
+        });
+
     int32_t Load(int32_t index) const {
         return QOR_bitmap_load(QFile::encodeName(dir.filePath("brick")).constData(), index);
     }
@@ -64,8 +74,8 @@ TEST_F(TransIndexRecord, OnePolygonUndoesToNoColourAndRedoesToThePickedOne) {
     // The others never had a part in it.
     for (int i = 1; i < 5; ++i)
         EXPECT_EQ(plain, QOR_polygon_get_bitmap_handle(pols[i])) << i;
-    EXPECT_EQ((std::vector<std::string>{"trans colour -1", "trans colour " + std::to_string(255 * 65536)}),
-              host.calls);
+    // Each way tells the polygon panel that this polygon changed.
+    EXPECT_EQ((std::vector<std::vector<int32_t>>{{pols[0]}, {pols[0]}}), told);
 }
 
 TEST_F(TransIndexRecord, AllPolygonsAreThoseOfTheGroupWithTheSameHandleWhenRecorded) {
@@ -91,7 +101,8 @@ TEST_F(TransIndexRecord, AllPolygonsAreThoseOfTheGroupWithTheSameHandleWhenRecor
         EXPECT_EQ(0, Index(pols[3]));
         EXPECT_EQ(plain, QOR_polygon_get_bitmap_handle(pols[4]));
     }
-    EXPECT_EQ("trans colour " + std::to_string(255 * 256), host.calls.back());
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ((std::vector<int32_t>{pols[0], pols[1], pols[2]}), told.back());
 }
 
 TEST_F(TransIndexRecord, ABitmapDeletedSinceLeavesNothingToDo) {
@@ -106,6 +117,7 @@ TEST_F(TransIndexRecord, ABitmapDeletedSinceLeavesNothingToDo) {
     EXPECT_NO_THROW(record.Undo());
     EXPECT_NO_THROW(record.Redo());
     EXPECT_EQ(0, QOR_polygon_get_bitmap_handle(pols[0]));
+    EXPECT_EQ(-1, Index(pols[0]));
     EXPECT_TRUE(host.calls.empty());
 }
 

@@ -8,6 +8,7 @@
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
 #include "scene/WeldedPoints.h"
+#include "scene/WorkspaceEditMode.h"
 #include "tests/scene/SelectionFixture.h"
 #include "tests/undo/UndoFixture.h"
 #include "undo/ActionSelect.h"
@@ -16,6 +17,7 @@
 #include "undo/ActionSelectPts.h"
 #include "undo/ActionSelectTrkPts.h"
 #include "undo/SelectionUndo.h"
+#include "undo/UndoHost.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -141,8 +143,7 @@ TEST_F(SelectionRecordTest, MultipleSelectionAndCameraComeBackWithTheirMembers) 
     EXPECT_EQ(a, Doc().SelObjects->GetGrp(1));
     EXPECT_EQ(b, Doc().SelObjects->GetGrp(2));
     EXPECT_EQ(9, Doc().SelObjects->GetLight(1));
-    EXPECT_EQ((Calls{"objs centre", "light frame hidden", "dispatcher", "edit mode New Object"}),
-              TakeCalls());
+    EXPECT_EQ((Calls{"light frame hidden", "dispatcher", "edit mode New Object"}), TakeCalls());
 
     // Back to the camera and forward again: the members come from the record, not from what
     // SelObjects held meanwhile.
@@ -175,15 +176,12 @@ TEST_F(SelectionRecordTest, NestedPolygonAndPointSelectionsComeBackAfterTheDispa
     EXPECT_EQ(102, Doc().SelPolsArray[2]);
     EXPECT_EQ(1, Doc().NumOfSelPts);
     EXPECT_EQ(201, Doc().SelPtsArray[1]);
-    EXPECT_EQ((Calls{"dispatcher", "edit mode Edit Geometry", "pols welded sets", "pols centre",
-                     "edit geometry tab", "pts centre"}),
-              TakeCalls());
+    EXPECT_EQ((Calls{"dispatcher", "edit mode Edit Geometry", "edit geometry tab"}), TakeCalls());
 
     Entry()->Redo();
     EXPECT_EQ(0, Doc().NumOfSelPols);
     EXPECT_EQ(0, Doc().NumOfSelPts);
-    EXPECT_EQ((Calls{"light frame hidden", "dispatcher", "edit mode New Object", "pols welded sets",
-                     "pols centre", "edit geometry tab", "pts centre"}),
+    EXPECT_EQ((Calls{"light frame hidden", "dispatcher", "edit mode New Object", "edit geometry tab"}),
               TakeCalls());
 }
 
@@ -210,13 +208,18 @@ TEST_F(SelectionRecordTest, RedoOfAGroupOnAnotherTabLeavesTheEditModeAlone) {
     PushSelectionChange();
     for (const int32_t tab : {1, 0, 2, 5}) {
         SCOPED_TRACE(tab);
-        host.workspaceTab = tab;
+        SetWorkspaceEditModeSource([tab] {
+            WorkspaceEditMode mode;
+            mode.WorkspaceTab = tab;
+            return mode;
+        });
         Entry()->Undo();
         TakeCalls();
         Entry()->Redo();
         const Calls calls = TakeCalls();
         EXPECT_EQ(tab == 1, std::find(calls.begin(), calls.end(), "edit mode Edit Geometry") != calls.end());
     }
+    SetWorkspaceEditModeSource({});
 }
 
 TEST_F(SelectionRecordTest, PolygonSelectionRoundTripRefreshesTheOpenTextureEditor) {
@@ -233,14 +236,12 @@ TEST_F(SelectionRecordTest, PolygonSelectionRoundTripRefreshesTheOpenTextureEdit
     Entry()->Undo();
     EXPECT_EQ(1, Doc().NumOfSelPols);
     EXPECT_EQ(11, Doc().SelPolsArray[1]);
-    EXPECT_EQ((Calls{"pols welded sets", "pols centre", "texture editor reset", "texture editor redraw",
-                     "edit geometry tab"}),
-              TakeCalls());
+    EXPECT_EQ((Calls{"texture editor reset", "texture editor redraw", "edit geometry tab"}), TakeCalls());
     host.textureEditorLoaded = false;
     Entry()->Redo();
     EXPECT_EQ(2, Doc().NumOfSelPols);
     EXPECT_EQ(22, Doc().SelPolsArray[2]);
-    EXPECT_EQ((Calls{"pols welded sets", "pols centre", "edit geometry tab"}), TakeCalls());
+    EXPECT_EQ((Calls{"edit geometry tab"}), TakeCalls());
 }
 
 TEST_F(SelectionRecordTest, PointSelectionRoundTrip) {
@@ -255,7 +256,55 @@ TEST_F(SelectionRecordTest, PointSelectionRoundTrip) {
     EXPECT_EQ(6, Doc().SelPtsArray[2]);
     Entry()->Redo();
     EXPECT_EQ(0, Doc().NumOfSelPts);
-    EXPECT_EQ((Calls{"pts centre", "pts centre"}), TakeCalls());
+}
+
+// The selection's centres are the world document's: the records work them out themselves, with
+// no main window to ask.
+TEST_F(SelectionRecordTest, SubSelectionsComeBackWithTheirCentresWithoutAHost) {
+    const int32_t group = SquareGroupAt(30, "square");
+    Select(EntityGroup, group);
+    BuildGroupWeldedPoints(group);
+    const int32_t polygon = QOR_group_get_first_polygon(group);
+    Vector3D polygonCentre{};
+    QOR_polygon_get_center(polygon, polygonCentre.data());
+    Doc().SelPolsArray[1] = polygon;
+    Doc().NumOfSelPols = 1;
+    auto pols = BeginPolsSelectionChange();
+    Doc().NumOfSelPols = 0;
+    EndSelectionChange(pols);
+
+    // Two corners of the square: (29, -1, 0) and (29, 1, 0).
+    const int32_t first = QOR_polygon_get_first_point(polygon);
+    const int32_t second = QOR_point_get_next_point(first);
+    Doc().SelPtsArray[1] = first;
+    Doc().SelPtsArray[2] = second;
+    Doc().NumOfSelPts = 2;
+    auto pts = BeginPtsSelectionChange();
+    Doc().NumOfSelPts = 0;
+    EndSelectionChange(pts);
+
+    const double points[6] = {0, 0, 0, 4, 2, 6};
+    const int32_t track = QOR_track_create("path", 0, points, 2);
+    Select(EntityTrack, track);
+    Doc().SelTrackPtsArray = {0, 0, 1};
+    Doc().NumOfSelTrackPts = 2;
+    auto trackPts = BeginTrkPtsSelectionChange();
+    Doc().SelTrackPtsArray = {0};
+    Doc().NumOfSelTrackPts = 0;
+    EndSelectionChange(trackPts);
+
+    SetUndoHost(nullptr);
+    Doc().SelPolsAvgCenter = Doc().SelPtsAvgCenter = Doc().SelTrackPtsAvgCenter = {};
+    EXPECT_NO_THROW(trackPts->Undo());
+    Select(EntityGroup, group);
+    EXPECT_NO_THROW(pts->Undo());
+    EXPECT_NO_THROW(pols->Undo());
+    SetUndoHost(&host);
+    EXPECT_EQ((Vector3D{2, 1, 3}), Doc().SelTrackPtsAvgCenter);
+    EXPECT_EQ(polygonCentre, Doc().SelPolsAvgCenter);
+    // The selected polygon's four corners, each welded position once.
+    EXPECT_EQ(4, Doc().NumOfSelPolsRelatedPts);
+    EXPECT_EQ((Vector3D{29, 0, 0}), Doc().SelPtsAvgCenter);
 }
 
 TEST_F(SelectionRecordTest, TrackPointsFiveToTwoGrowBackToFive) {
@@ -272,7 +321,6 @@ TEST_F(SelectionRecordTest, TrackPointsFiveToTwoGrowBackToFive) {
     Entry()->Redo();
     EXPECT_EQ(2, Doc().NumOfSelTrackPts);
     EXPECT_EQ((std::vector<int32_t>{0, 8, 9}), Doc().SelTrackPtsArray);
-    EXPECT_EQ((Calls{"track pts centre", "track pts centre"}), TakeCalls());
 }
 
 TEST_F(SelectionRecordTest, AnEmptyTrackPointListIsRecordedAndRestored) {

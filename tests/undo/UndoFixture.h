@@ -2,6 +2,7 @@
 
 // A host that writes down what the stack and the records ask of the main window or tell the
 // scene hub while it is the host, and a record that writes down its own Undo, Redo and release.
+#include "app/LocaleResources.h"
 #include "app/Notifier.h"
 #include "scene/SceneHub.h"
 #include "undo/ActionPlugin.h"
@@ -35,10 +36,15 @@ public:
         Listen(hub.LightChanged,
                [this](int32_t light) { calls.push_back("light panel " + std::to_string(light)); });
         Listen(hub.SelectedPolygonsChanged, [this] { calls.push_back("edit geometry tab"); });
+        // The main window's edit mode, as it follows a selection given back.
+        Listen(hub.EditModeRestored, [this](bool group) {
+            if (!group)
+                calls.push_back("edit mode " + gStr[3].toStdString());
+            else if (editModeCount >= 2)
+                calls.push_back("edit mode " + (textureEditorLoaded ? gStr[5] : gStr[4]).toStdString());
+        });
         Listen(hub.LightSelectionRestored,
                [this](bool shown) { calls.push_back(shown ? "light frame shown" : "light frame hidden"); });
-        Listen(hub.PolygonsTransColourChanged,
-               [this](int32_t colour) { calls.push_back("trans colour " + std::to_string(colour)); });
         // The texture-map editor: its lists follow an undo's points always, its view only while
         // it is open.
         Listen(hub.TexturePointsSelected, [this](int32_t listSelector, std::span<const int32_t> points,
@@ -64,16 +70,6 @@ public:
     }
     ~RecordingHost() override { SetUndoHost(nullptr); }
 
-    void ComputeSelObjsAvgCenter() override { calls.push_back("objs centre"); }
-    void ComputeSelPtsAvgCenter() override { calls.push_back("pts centre"); }
-    void UpdateSelPolsRelatedPtsArray() override { calls.push_back("pols welded sets"); }
-    void ComputeSelPolsAvgCenter() override { calls.push_back("pols centre"); }
-    void ComputeSelTrackPtsAvgCenter() override { calls.push_back("track pts centre"); }
-    void UpdateTrackCenter() override { calls.push_back("track centre"); }
-    int32_t WorkspaceTab() const override { return workspaceTab; }
-    int32_t EditModeCount() const override { return editModeCount; }
-    void SetEditMode(const QString& text) override { calls.push_back("edit mode " + text.toStdString()); }
-    bool TextureEditorLoaded() const override { return textureEditorLoaded; }
     void PluginUndo(int32_t index) override { calls.push_back("plug-in undo " + std::to_string(index)); }
     void PluginRedo(int32_t index) override { calls.push_back("plug-in redo " + std::to_string(index)); }
 
@@ -83,7 +79,7 @@ public:
     std::vector<std::string> captions;
     std::vector<std::string> calls;
     std::function<void()> dispatcher;
-    int32_t workspaceTab = 1;
+    // The main window's edit-mode box: how many modes it offers.
     int32_t editModeCount = 3;
     bool textureEditorLoaded = false;
 

@@ -1,10 +1,12 @@
-#include "selection/SelectionCentres.h"
+#include "scene/SelectionCentres.h"
 
 #include "app/ErrorHandling.h"
 #include "engine/Qor.h"
 #include "scene/Document.h"
+#include "scene/EntityType.h"
 #include "scene/MultipleSelection.h"
 #include "scene/SelectionArrays.h"
+#include "scene/TrackHelpers.h"
 #include "scene/WeldedPoints.h"
 
 #include <unordered_map>
@@ -99,5 +101,28 @@ void ComputeSelPolsAvgCenter() {
         }
         for (int k = 0; k < 3; ++k)
             Doc().SelPolsAvgCenter[k] = sum[k] / static_cast<double>(Doc().NumOfSelPols);
+    });
+}
+
+void ComputeSelTrackPtsAvgCenter() {
+    TraceFailuresOf(kForm, "ComputeSelTrackPtsAvgCenter", [] {
+        if (Doc().SelectedEntityType != EntityTrack || Doc().NumOfSelTrackPts == 0)
+            return;
+        Vector3D sum{};
+        for (int32_t k = 1; k <= Doc().NumOfSelTrackPts; ++k) {
+            Vector3D p{};
+            QOR_track_get_point(Doc().SelectedEntity, Doc().SelTrackPtsArray.at(static_cast<std::size_t>(k)),
+                                p.data());
+            AddToVector(sum, p);
+        }
+        ScaleVector(sum, 1.0 / Doc().NumOfSelTrackPts);
+        Doc().SelTrackPtsAvgCenter = sum;
+    });
+}
+
+void UpdateTrackCenter() {
+    TraceFailuresOf(kForm, "UpdateTrackCenter", [] {
+        if (Doc().SelectedEntityType == EntityTrack)
+            GetTrackCenter(Doc().SelectedEntity, Doc().TrackCenter);
     });
 }

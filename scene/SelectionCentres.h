@@ -1,6 +1,8 @@
 #pragma once
 
-// The centres kept beside the selection, and the welded sets of the selected polygons.
+// The centres kept beside the selection, and the welded sets of the selected polygons: state of
+// the world document, worked out from it and the engine alone, so that the commands and the undo
+// records that take them back call the same.
 
 // SelObjsAvgCenter: the mean of the members' positions (a group's rotate reference point, a
 // camera's or light's location). Tracks have no position and do not count. An empty set keeps
@@ -15,3 +17,9 @@ void UpdateSelPolsRelatedPtsArray();
 // SelPolsAvgCenter: the mean of the selected polygons' centres, each polygon weighing the same;
 // unchanged while none is selected.
 void ComputeSelPolsAvgCenter();
+// SelTrackPtsAvgCenter: the average of the selected track points; kept while no point is selected
+// or no track is selected.
+void ComputeSelTrackPtsAvgCenter();
+// TrackCenter: the midpoint of the selected track's per-axis extent (the origin for a track
+// without points); nothing while no track is selected. Nothing else is changed or redrawn.
+void UpdateTrackCenter();
