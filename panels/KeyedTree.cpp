@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
+#include <algorithm>
 
 namespace {
 
@@ -260,10 +261,13 @@ void KeyedTree::MirrorSceneTree(NodeTree tree) {
         if (!parentKey.isEmpty() && !parent)
             return;
         QTreeWidgetItem* node = CopyOfSubtree(*nodes, key);
+        // At the node's place among its siblings: a polygon's node may come back between others.
+        const std::vector<QString>& siblings = parent ? nodes->ChildKeys(parentKey) : nodes->TopKeys(tree_);
+        const int at = static_cast<int>(std::find(siblings.begin(), siblings.end(), key) - siblings.begin());
         if (parent)
-            parent->addChild(node);
+            parent->insertChild(std::min(at, parent->childCount()), node);
         else
-            addTopLevelItem(node);
+            insertTopLevelItem(std::min(at, topLevelItemCount()), node);
     }));
     mirror_.push_back(hub.TreeNodeRemoved.Connect([this](const QString& key) {
         if (MirroredNodes(key) && HasNode(key))
