@@ -399,15 +399,15 @@ TEST_F(DeleteTest, DeletingFromAnOpenFolderGivesItTheFillsPictureUntilUndone) {
         ASSERT_EQ(QStringLiteral("FolderOpen"), GetSceneTreeNodes()->NodeImage(folder));
         Cams().setCurrentItem(Cams().Node(TreeNodeKey(c.kind, this->*c.handle)));
         mnuCamTrkBkMenuDelete_Click();
-        const auto shows = [&](const QString& picture) {
-            EXPECT_EQ(picture, GetSceneTreeNodes()->NodeImage(folder));
-            EXPECT_EQ(picture, KeyedTree::ImageOf(Cams().Node(folder)));
+        const auto shows = [&](const std::string& picture) {
+            EXPECT_EQ(picture, GetSceneTreeNodes()->NodeImage(folder).toStdString());
+            EXPECT_EQ(picture, KeyedTree::ImageOf(Cams().Node(folder)).toStdString());
         };
-        shows(QStringLiteral("Folder"));
+        shows("Folder");
         Undo();
-        shows(QStringLiteral("FolderOpen"));
+        shows("FolderOpen");
         Redo();
-        shows(QStringLiteral("Folder"));
+        shows("Folder");
     }
 }
 

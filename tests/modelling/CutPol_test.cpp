@@ -415,28 +415,29 @@ TEST_F(CutPolTest, UndoPutsEachCutPolygonBackInItsOwnGroupAtItsPlace) {
 TEST_F(CutPolTest, UndoAndRedoOfACutGiveTheGroupsNodesBackInTheirOrder) {
     UseFlatProjection();
     const auto listed = [this] {
-        std::vector<QString> keys;
+        std::vector<std::string> keys;
         for (const QString& key : RequireSceneTreeNodes().ChildKeys(GroupKey()))
-            keys.push_back(key);
+            keys.push_back(key.toStdString());
         return keys;
     };
     const auto shown = [this] {
-        std::vector<QString> keys;
+        std::vector<std::string> keys;
         const QTreeWidgetItem* node = trwGroupView::Instance()->Node(GroupKey());
         for (int i = 0; i < node->childCount(); ++i)
-            keys.push_back(KeyedTree::KeyOf(node->child(i)));
+            keys.push_back(KeyedTree::KeyOf(node->child(i)).toStdString());
         return keys;
     };
     Select({Square(0, 0)});
     Cut({90, 80}, {200, 80});
     const std::vector<int32_t> pieces = Selection();
     ASSERT_EQ(2u, pieces.size());
-    const std::vector<QString> before = listed();
-    ASSERT_EQ((std::vector<QString>{PolKey(pieces[0]), PolKey(pieces[1])}), before);
+    const std::vector<std::string> before = listed();
+    ASSERT_EQ((std::vector<std::string>{PolKey(pieces[0]).toStdString(), PolKey(pieces[1]).toStdString()}),
+              before);
     Select({pieces[0]});
     Cut({110, 110}, {110, 50});
     ASSERT_EQ(2, Doc().NumOfSelPols);
-    const std::vector<QString> after = listed();
+    const std::vector<std::string> after = listed();
     ASSERT_EQ(3u, after.size());
     EXPECT_EQ(after, shown());
     for (int round = 0; round < 2; ++round) {
