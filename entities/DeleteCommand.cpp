@@ -160,7 +160,6 @@ void mnuCamTrkBkMenuDelete_Click() {
             DeleteCamera(handle);
             host.SelectTreeNode(parent);
             host.CamTreeNodeClick(parent);
-            RequireSceneTreeNodes().SetNodeImage(parent, QStringLiteral("Folder"));
         } else if (parent == QLatin1String("TRACK")) {
             SelectForDelete(EntityTrack, handle);
             DeleteTrack(handle);
@@ -169,7 +168,6 @@ void mnuCamTrkBkMenuDelete_Click() {
             DeleteBkg(handle);
             host.SelectTreeNode(parent);
             host.CamTreeNodeClick(parent);
-            RequireSceneTreeNodes().SetNodeImage(parent, QStringLiteral("Folder"));
         }
         // Through the document, so the frame of what went comes down with the selection.
         Doc().SetSelection(EntityNone, Doc().SelectedEntity);

@@ -13,7 +13,6 @@
 #include "scene/PolygonDelete.h"
 #include "scene/PolygonHelpers.h"
 #include "scene/SceneHub.h"
-#include "scene/SceneTreeNodes.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionCentres.h"
 #include "scene/SelectionState.h"
@@ -25,7 +24,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <map>
+#include <span>
 #include <vector>
 
 namespace {
@@ -57,8 +56,6 @@ struct CutState {
     // Indexes into records of the first and the last crossing.
     size_t crossing1 = 0;
     size_t crossing2 = 0;
-    // The group-tree node texts of the replaced polygons and the pieces that have nodes.
-    std::map<int32_t, QString> nodeTexts;
     // Where each replaced polygon stood, in the slots of deleted.
     std::vector<PolygonPlace> places;
 };
@@ -107,9 +104,8 @@ bool PiecesHaveArea(const CutState& s) {
     return first >= 3 && second >= 3;
 }
 
-// Makes one piece from the records [from, to] of ranges, fills it as source, names it and adds
-// its node under the group's. The piece is counted as soon as it exists, so a failure while it is
-// built still finds it.
+// Makes one piece from the records [from, to] of ranges, fills it as source and names it. The
+// piece is counted as soon as it exists, so a failure while it is built still finds it.
 void MakePiece(CutState& s, int32_t source, const std::vector<std::pair<size_t, size_t>>& ranges) {
     const int32_t animation = QOR_polygon_get_animation(source);
     const int32_t bitmap = QOR_polygon_get_bitmap_handle(source);
@@ -135,22 +131,13 @@ void MakePiece(CutState& s, int32_t source, const std::vector<std::pair<size_t, 
         QOR_polygon_set_color_fill(piece, red, green, blue);
     QOR_engine_add_polygon(piece);
     QOR_polygon_set_name(piece, kPieceName.toLatin1().constData());
-    SceneTreeNodes& nodes = RequireSceneTreeNodes();
-    const QString groupKey = TreeNodeKey(EntityGroup, Doc().SelectedEntity);
-    if (nodes.HasNode(groupKey)) {
-        nodes.AddNode(groupKey, TreeNodeKey(EntityPolygon, piece), kPieceName, QStringLiteral("Pol"));
-        s.nodeTexts[piece] = kPieceName;
-    }
 }
 
-// Takes the pieces made so far out of the engine and their nodes out of the tree.
-void DropPieces(CutState& s) {
-    SceneTreeNodes* nodes = GetSceneTreeNodes();
-    for (int32_t j = 1; j <= s.numAdded; ++j) {
-        const QString key = TreeNodeKey(EntityPolygon, s.added[static_cast<size_t>(j)]);
-        if (nodes && nodes->HasNode(key))
-            nodes->RemoveNode(key);
-    }
+// Takes the pieces made so far out of the engine: out of the world first, so that those listed
+// in the group tree leave it.
+void DropPieces(CutState& s, bool listed) {
+    if (listed)
+        Doc().RemovePolygons(std::span<const int32_t>(s.added).subspan(1, static_cast<size_t>(s.numAdded)));
     DeletePolsPermanently(s.added, s.numAdded);
     s.numAdded = 0;
     s.numDeleted = 0;
@@ -207,7 +194,6 @@ void CutPolEnd(float& x, float& y) {
         host.SetFocusedViewportCursor(QStringLiteral("CutPol2"));
         s.numAdded = 0;
         s.numDeleted = 0;
-        s.nodeTexts.clear();
         CutSelectedPols();
         if (s.numDeleted == 0) {
             // Nothing cut: the line goes, the tool stays ready, nothing is recorded.
@@ -224,8 +210,6 @@ void CutPolEnd(float& x, float& y) {
         entry->Record<ActionCutPol>()->SetDeletedPolsArray(s.deleted, s.numDeleted);
         entry->Record<ActionCutPol>()->SetDeletedPolsPlaces(s.places);
         entry->Record<ActionCutPol>()->SetAddedPolsArray(s.added, s.numAdded, Doc().SelectedEntity);
-        for (const auto& [polygon, text] : s.nodeTexts)
-            entry->Record<ActionCutPol>()->SetTreeNodeText(polygon, text);
         PushUndoEntry(std::move(entry));
     });
 }
@@ -247,6 +231,7 @@ void CutSelectedPols() {
         for (int32_t i = 1; i <= count; ++i)
             selected[static_cast<size_t>(i)] = Doc().SelPolsArray[static_cast<size_t>(i)];
         bool fakeDeleted = false;
+        bool listed = false;
         try {
             for (const int32_t polygon : toCut) {
                 if (IntersectPolWithCutLine(polygon) != 2 || !PiecesHaveArea(s))
@@ -257,13 +242,10 @@ void CutSelectedPols() {
             ValidateGroupPolygons(Doc().SelectedEntity);
             if (s.numAdded == 0)
                 return;
-            if (const SceneTreeNodes* nodes = GetSceneTreeNodes())
-                for (int32_t j = 1; j <= s.numDeleted; ++j) {
-                    const int32_t polygon = s.deleted[static_cast<size_t>(j)];
-                    const QString key = TreeNodeKey(EntityPolygon, polygon);
-                    if (nodes->HasNode(key))
-                        s.nodeTexts[polygon] = nodes->NodeText(key);
-                }
+            // The pieces come into the group as its polygons and into the group tree.
+            listed = true;
+            Doc().AddPolygons(Doc().SelectedEntity,
+                              std::span<const int32_t>(s.added).subspan(1, static_cast<size_t>(s.numAdded)));
             s.places = PolygonPlaces(s.deleted, s.numDeleted);
             fakeDeleted = true;
             FakeDeletePols(s.deleted, s.numDeleted);
@@ -279,7 +261,7 @@ void CutSelectedPols() {
             // Back to the polygons and the selection the cut found; the failure goes on.
             if (fakeDeleted)
                 UnDeletePolsInPlace(s.deleted, s.numDeleted, s.places);
-            DropPieces(s);
+            DropPieces(s, listed);
             for (int32_t i = 1; i <= count; ++i)
                 Doc().SelPolsArray[static_cast<size_t>(i)] = selected[static_cast<size_t>(i)];
             Doc().NumOfSelPols = count;

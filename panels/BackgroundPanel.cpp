@@ -10,7 +10,6 @@
 #include "scene/Document.h"
 #include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
-#include "scene/SceneTreeNodes.h"
 #include "scene/SelectionState.h"
 #include "transform/TransformNumbers.h"
 #include "undo/WorldChanged.h"
@@ -169,11 +168,8 @@ void BackgroundPanel::txtBkgName_KeyPress(int32_t keyAscii) {
         return;
     Doc().Rename(EntityBackground, Doc().SelectedEntity, txtBkgName->text());
     // The renamed node goes to the end of the folder.
-    const QString key = TreeNodeKey(EntityBackground, Doc().SelectedEntity);
-    SceneTreeNodes& trees = RequireSceneTreeNodes();
-    const QString text = trees.NodeText(key);
-    trees.RemoveNode(key);
-    trees.AddNode(QStringLiteral("BACKGROUND"), key, text, QStringLiteral("Background"));
+    const int32_t renamed[] = {Doc().SelectedEntity};
+    Doc().PutLastInFolder(EntityBackground, renamed);
     MarkWorldChanged();
     txtBkgName_LostFocus();
     UpdateCameras();

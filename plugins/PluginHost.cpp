@@ -148,14 +148,16 @@ QString RequireNode(int32_t kind, int32_t handle, bool present) {
     return key;
 }
 
-void AddEntityNode(int32_t kind, int32_t handle, const char* folder, const char* image) {
+// The plug-in made or takes away the entity through the engine: the trees follow the document.
+void ListEntity(int32_t kind, int32_t handle) {
     RequireEntity(kind, handle);
-    RequireSceneTreeNodes().AddNode(QString::fromLatin1(folder), TreeNodeKey(kind, handle),
-                                    GetEntityName(handle), QString::fromLatin1(image));
+    const int32_t handles[] = {handle};
+    Doc().ListEntities(kind, handles);
 }
 
-void RemoveEntityNode(int32_t kind, int32_t handle) {
-    RequireSceneTreeNodes().RemoveNode(TreeNodeKey(kind, handle));
+void UnlistEntity(int32_t kind, int32_t handle) {
+    const int32_t handles[] = {handle};
+    Doc().UnlistEntities(kind, handles);
 }
 
 // The stack may not move or be replaced while one of its entries is undone or redone.
@@ -321,48 +323,42 @@ PlgFrkStatus PluginHost::IZULtoPlgFrk_AddPluginAction(int32_t /*pluginIndex*/) {
 PlgFrkStatus PluginHost::IZULtoPlgFrk_AddGroup(int32_t handle, int32_t father, int32_t* errorFlag) {
     return ServeWithFlag("AddGroup", errorFlag, [&] {
         RequireEntity(EntityGroup, handle);
-        SceneTreeNodes& nodes = RequireSceneTreeNodes();
-        const QString name = GetEntityName(handle);
-        QString parentKey;
+        // With another father the plug-in has set the engine's father: a father without a node
+        // fails here, before anything changes.
         if (father == 0)
             QOR_group_set_father_group(handle, Doc().RootGroup);
         else
-            parentKey = TreeNodeKey(EntityGroup, father);
-        // A parent key without a node fails here, before anything is added.
-        nodes.AddNode(parentKey, TreeNodeKey(EntityGroup, handle), name, QStringLiteral("Group"));
-        nodes.PopulateGroupsBelow(handle, name);
+            RequireNode(EntityGroup, father, true);
+        ListEntity(EntityGroup, handle);
     });
 }
 
 PlgFrkStatus PluginHost::IZULtoPlgFrk_AddCamera(int32_t handle, int32_t* errorFlag) {
-    return ServeWithFlag("AddCamera", errorFlag,
-                         [&] { AddEntityNode(EntityCamera, handle, "CAMERA", "Cam"); });
+    return ServeWithFlag("AddCamera", errorFlag, [&] { ListEntity(EntityCamera, handle); });
 }
 
 PlgFrkStatus PluginHost::IZULtoPlgFrk_AddLight(int32_t handle, int32_t* errorFlag) {
-    return ServeWithFlag("AddLight", errorFlag,
-                         [&] { AddEntityNode(EntityLight, handle, "LIGHT", "Light"); });
+    return ServeWithFlag("AddLight", errorFlag, [&] { ListEntity(EntityLight, handle); });
 }
 
 PlgFrkStatus PluginHost::IZULtoPlgFrk_AddTrack(int32_t handle, int32_t* errorFlag) {
-    return ServeWithFlag("AddTrack", errorFlag,
-                         [&] { AddEntityNode(EntityTrack, handle, "TRACK", "Track"); });
+    return ServeWithFlag("AddTrack", errorFlag, [&] { ListEntity(EntityTrack, handle); });
 }
 
 PlgFrkStatus PluginHost::IZULtoPlgFrk_RemoveGroup(int32_t handle, int32_t* errorFlag) {
-    return ServeWithFlag("RemoveGroup", errorFlag, [&] { RemoveEntityNode(EntityGroup, handle); });
+    return ServeWithFlag("RemoveGroup", errorFlag, [&] { UnlistEntity(EntityGroup, handle); });
 }
 
 PlgFrkStatus PluginHost::IZULtoPlgFrk_RemoveCamera(int32_t handle, int32_t* errorFlag) {
-    return ServeWithFlag("RemoveCamera", errorFlag, [&] { RemoveEntityNode(EntityCamera, handle); });
+    return ServeWithFlag("RemoveCamera", errorFlag, [&] { UnlistEntity(EntityCamera, handle); });
 }
 
 PlgFrkStatus PluginHost::IZULtoPlgFrk_RemoveLight(int32_t handle, int32_t* errorFlag) {
-    return ServeWithFlag("RemoveLight", errorFlag, [&] { RemoveEntityNode(EntityLight, handle); });
+    return ServeWithFlag("RemoveLight", errorFlag, [&] { UnlistEntity(EntityLight, handle); });
 }
 
 PlgFrkStatus PluginHost::IZULtoPlgFrk_RemoveTrack(int32_t handle, int32_t* errorFlag) {
-    return ServeWithFlag("RemoveTrack", errorFlag, [&] { RemoveEntityNode(EntityTrack, handle); });
+    return ServeWithFlag("RemoveTrack", errorFlag, [&] { UnlistEntity(EntityTrack, handle); });
 }
 
 PlgFrkStatus PluginHost::IZULtoPlgFrk_HideUnhideGroup(int32_t handle, bool hide, int32_t* result) {

@@ -276,6 +276,55 @@ void Document::SetPolygonFills(std::span<const int32_t> polygons, std::span<cons
     GetSceneHub().EntitiesChanged.Emit(EntityPolygon, polygons);
 }
 
+void Document::AddPolygons(int32_t group, std::span<const int32_t> polygons) {
+    RequireHandles(polygons);
+    for (const int32_t polygon : polygons) {
+        QOR_polygon_set_group(polygon, group);
+        QOR_polygon_is_valid(polygon);
+        QOR_polygon_enable(polygon);
+    }
+    GetSceneHub().EntitiesAdded.Emit(EntityPolygon, polygons);
+}
+
+void Document::RemovePolygons(std::span<const int32_t> polygons) {
+    RequireHandles(polygons);
+    for (const int32_t polygon : polygons) {
+        QOR_polygon_set_group(polygon, 0);
+        QOR_polygon_is_valid(polygon);
+        QOR_polygon_disable(polygon);
+    }
+    GetSceneHub().EntitiesRemoved.Emit(EntityPolygon, polygons);
+}
+
+void Document::ListEntities(int32_t kind, std::span<const int32_t> handles) {
+    RequireHandles(handles);
+    for (const int32_t handle : handles) {
+        if (treeNodes_->HasNode(TreeNodeKey(kind, handle)))
+            throw AppError(errTreeKeyNotUnique, QStringLiteral("Key is not unique in collection"));
+        if (kind != EntityGroup)
+            continue;
+        const int32_t father = QOR_group_get_father_group(handle);
+        if (father == 0 || (father != RootGroup && !treeNodes_->HasNode(TreeNodeKey(EntityGroup, father))))
+            throw AppError(errTreeKeyNotFound, QStringLiteral("Element not found"));
+    }
+    GetSceneHub().EntitiesAdded.Emit(kind, handles);
+}
+
+void Document::UnlistEntities(int32_t kind, std::span<const int32_t> handles) {
+    RequireHandles(handles);
+    for (const int32_t handle : handles)
+        if (!treeNodes_->HasNode(TreeNodeKey(kind, handle)))
+            throw AppError(errTreeKeyNotFound, QStringLiteral("Element not found"));
+    GetSceneHub().EntitiesRemoved.Emit(kind, handles);
+}
+
+void Document::PutLastInFolder(int32_t kind, std::span<const int32_t> handles) {
+    RequireHandles(handles);
+    for (const int32_t handle : handles)
+        treeNodes_->NodeText(TreeNodeKey(kind, handle));
+    GetSceneHub().EntitiesMoved.Emit(kind, handles);
+}
+
 std::size_t Document::NextPartId() {
     static std::atomic<std::size_t> next{0};
     return next++;

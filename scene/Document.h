@@ -156,6 +156,25 @@ public:
     // EntitiesChanged for the polygons; the group's colour button and the polygon panel show what
     // the engine now has for the selection.
     void SetPolygonFills(std::span<const int32_t> polygons, std::span<const PolygonFill> fills);
+    // Polygons come into group (a cut's pieces, made in the engine already) or back into it:
+    // each goes into group in the engine, shown, and is listed in the group tree, where its node
+    // shows the engine's name. Tells EntitiesAdded for the polygons.
+    void AddPolygons(int32_t group, std::span<const int32_t> polygons);
+    // Polygons leave the world as a fake delete takes them out (no group, not shown) and are no
+    // longer listed in the group tree. Tells EntitiesRemoved for the polygons.
+    void RemovePolygons(std::span<const int32_t> polygons);
+    // Groups, cameras, lights or tracks (kind) that a plug-in made or takes away through the
+    // engine itself come into the scene trees (ListEntities) or leave them (UnlistEntities); the
+    // engine stays as it is. Tell EntitiesAdded and EntitiesRemoved, the nodes made as a fill
+    // makes them. Listing an entity that has its node, a group without a father or whose father
+    // (other than the root group) has no node, or unlisting one without its node raises the
+    // trees' failure before anything is told.
+    void ListEntities(int32_t kind, std::span<const int32_t> handles);
+    void UnlistEntities(int32_t kind, std::span<const int32_t> handles);
+    // Puts the nodes of cameras, tracks, backgrounds or lights (kind) last in their folders, as
+    // the background name box's rename does; the engine keeps its order. Tells EntitiesMoved. An
+    // entity without its node raises the trees' failure before anything is told.
+    void PutLastInFolder(int32_t kind, std::span<const int32_t> handles);
 
     // The document's part of type T, made on first use and destroyed with the document, before
     // its own members. Higher layers keep their state of the world here without the document

@@ -44,7 +44,8 @@ struct SceneHub {
     // Another world is in place: opened, made new, fetched or unloaded.
     Notifier<> WorldChanged;
     // The world document changed where these entities of one kind (EntityType) stand in the
-    // engine: a group's father, or its place among its father's groups, where it went last. Sent
+    // engine: a group's father, or its place among its father's groups, where it went last; or
+    // where the nodes of cameras, tracks, backgrounds or lights stand in their folders, last. Sent
     // by the document's operations after the engine changed; the scene trees' nodes follow.
     Notifier<int32_t, std::span<const int32_t>> EntitiesMoved;
     // The world document changed these entities of one kind in the engine in place: their hidden

@@ -148,6 +148,8 @@ SceneTreeNodes::SceneTreeNodes() {
     entitiesMoved_ = hub.EntitiesMoved.Connect([this](int32_t kind, std::span<const int32_t> handles) {
         if (kind == EntityGroup)
             FollowGroups(handles);
+        else
+            FollowLastInFolder(kind, handles);
     });
     entitiesChanged_ = hub.EntitiesChanged.Connect(
         [this](int32_t kind, std::span<const int32_t> handles) { FollowHiddenMarks(kind, handles); });
@@ -155,18 +157,26 @@ SceneTreeNodes::SceneTreeNodes() {
     entitiesRemoved_ = hub.EntitiesRemoved.Connect([this](int32_t kind, std::span<const int32_t> handles) {
         if (GetSceneTreeNodes() != this)
             return;
-        if (kind == EntityGroup)
+        if (kind == EntityGroup) {
             FollowRemovedGroups(handles);
-        else
+        } else if (kind == EntityPolygon) {
+            FollowRemovedPolygons(handles);
+        } else {
             FollowRemovedEntities(kind, handles);
+            FollowFolderPicture(kind, true);
+        }
     });
     entitiesAdded_ = hub.EntitiesAdded.Connect([this](int32_t kind, std::span<const int32_t> handles) {
         if (GetSceneTreeNodes() != this)
             return;
-        if (kind == EntityGroup)
+        if (kind == EntityGroup) {
             FollowAddedGroups(handles);
-        else
+        } else if (kind == EntityPolygon) {
+            FollowAddedPolygons(handles);
+        } else {
             FollowAddedEntities(kind, handles);
+            FollowFolderPicture(kind, false);
+        }
     });
     entityRenamed_ = hub.EntityRenamed.Connect([this](int32_t handle) { FollowName(handle); });
 }
@@ -398,6 +408,7 @@ void SceneTreeNodes::SetNodeImage(const QString& key, const QString& image) {
     Node& node = Find(key);
     RequirePicture(image);
     node.image = image;
+    folderPictures_.remove(key);
     GetSceneHub().TreeNodeChanged.Emit(key);
 }
 
@@ -475,6 +486,7 @@ void SceneTreeNodes::RemoveNode(const QString& key) {
 }
 
 void SceneTreeNodes::PutBackPolygonNodes() {
+    PolygonOrders orders;
     for (auto it = goneNodeTexts_.begin(); it != goneNodeTexts_.end();) {
         const int32_t polygon = it->first;
         // Only a polygon still in a shown group, and still of the name its node showed (its
@@ -487,7 +499,7 @@ void SceneTreeNodes::PutBackPolygonNodes() {
         if (!alive || (group != 0 && GetEntityName(polygon) != it->second)) {
             it = goneNodeTexts_.erase(it);
         } else if (group != 0 && HasNode(groupKey) && !HasNode(key)) {
-            Insert(groupKey, key, it->second, QStringLiteral("Pol"));
+            InsertPolygonNode(group, polygon, it->second, orders);
             it = goneNodeTexts_.erase(it);
             GetSceneHub().TreeNodeAdded.Emit(key);
         } else {
@@ -597,6 +609,8 @@ void SceneTreeNodes::Clear(NodeTree tree) {
         nodes_.erase(it);
     }
     top_[Index(tree)].clear();
+    if (tree == NodeTree::Cameras)
+        folderPictures_.clear();
 }
 
 namespace {
@@ -737,4 +751,94 @@ SceneTreeNodes& RequireSceneTreeNodes() {
     if (SceneTreeNodes* nodes = GetSceneTreeNodes())
         return *nodes;
     throw AppError(errInternal, QStringLiteral("There are no scene trees to find a node in."));
+}
+
+void SceneTreeNodes::InsertPolygonNode(int32_t group, int32_t polygon, const QString& text,
+                                       PolygonOrders& orders) {
+    const QString groupKey = TreeNodeKey(EntityGroup, group);
+    const QString key = TreeNodeKey(EntityPolygon, polygon);
+    Insert(groupKey, key, text, QStringLiteral("Pol"));
+    std::vector<QString>& siblings = Find(groupKey).children;
+    const auto isPolygon = [](const QString& k) { return TreeNodeKind(k) == EntityPolygon; };
+    if (std::count_if(siblings.begin(), siblings.end(), isPolygon) < 2)
+        return;
+    auto found = orders.find(group);
+    if (found == orders.end()) {
+        // The walk gives the group's own polygons first, then its sub groups'.
+        std::unordered_map<int32_t, std::size_t> order;
+        for (int32_t p = QOR_group_get_first_polygon(group); p != 0 && QOR_polygon_get_group(p) == group;
+             p = QOR_group_get_next_polygon(group, p))
+            order.emplace(p, order.size());
+        found = orders.emplace(group, std::move(order)).first;
+    }
+    const std::unordered_map<int32_t, std::size_t>& order = found->second;
+    const auto own = order.find(polygon);
+    if (own == order.end())
+        return;
+    const auto later = std::find_if(siblings.begin(), siblings.end() - 1, [&](const QString& k) {
+        if (!isPolygon(k))
+            return false;
+        const auto at = order.find(TreeNodeHandle(k));
+        return at != order.end() && at->second > own->second;
+    });
+    std::rotate(later, siblings.end() - 1, siblings.end());
+}
+
+void SceneTreeNodes::FollowAddedPolygons(std::span<const int32_t> polygons) {
+    TraceFailuresOf(kForm, "FollowAddedPolygons", [&] {
+        PolygonOrders orders;
+        for (const int32_t polygon : polygons) {
+            goneNodeTexts_.erase(polygon);
+            const int32_t group = QOR_polygon_get_group(polygon);
+            const QString key = TreeNodeKey(EntityPolygon, polygon);
+            if (group == 0 || HasNode(key) || !HasNode(TreeNodeKey(EntityGroup, group)))
+                continue;
+            InsertPolygonNode(group, polygon, GetEntityName(polygon), orders);
+            GetSceneHub().TreeNodeAdded.Emit(key);
+        }
+    });
+}
+
+void SceneTreeNodes::FollowRemovedPolygons(std::span<const int32_t> polygons) {
+    TraceFailuresOf(kForm, "FollowRemovedPolygons", [&] {
+        for (const int32_t polygon : polygons) {
+            goneNodeTexts_.erase(polygon);
+            const QString key = TreeNodeKey(EntityPolygon, polygon);
+            if (HasNode(key))
+                RemoveNode(key);
+        }
+    });
+}
+
+void SceneTreeNodes::FollowFolderPicture(int32_t kind, bool removed) {
+    // A track's folder keeps its picture: its delete leaves the folder as it is.
+    const QString folder = kind == EntityCamera       ? kCameraFolder
+                           : kind == EntityBackground ? kBackgroundFolder
+                                                      : QString();
+    if (folder.isEmpty() || !HasNode(folder))
+        return;
+    if (removed) {
+        const QString before = NodeImage(folder);
+        if (before == kFolderPicture)
+            return;
+        SetNodeImage(folder, kFolderPicture);
+        folderPictures_.insert(folder, before);
+    } else if (folderPictures_.contains(folder)) {
+        SetNodeImage(folder, folderPictures_.value(folder));
+    }
+}
+
+void SceneTreeNodes::FollowLastInFolder(int32_t kind, std::span<const int32_t> handles) {
+    if (kind != EntityCamera && kind != EntityTrack && kind != EntityBackground && kind != EntityLight)
+        return;
+    TraceFailuresOf(kForm, "FollowLastInFolder", [&] {
+        for (const int32_t handle : handles) {
+            const QString key = TreeNodeKey(kind, handle);
+            if (!HasNode(key))
+                continue;
+            const Node node = Find(key);
+            RemoveNode(key);
+            AddNode(node.parent, key, node.text, node.image);
+        }
+    });
 }

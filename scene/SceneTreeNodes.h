@@ -169,6 +169,25 @@ private:
     // A renamed entity: its node, where it has one, shows the engine's name.
     void FollowName(int32_t handle);
 
+    // The group's own polygons by their place in its engine order, read once per group a call
+    // needs (a polygon node goes below its group's node where the engine has the polygon).
+    using PolygonOrders = std::unordered_map<int32_t, std::unordered_map<int32_t, std::size_t>>;
+    // Adds a polygon's node below its group's node before the first polygon node whose polygon
+    // comes later in the group, without telling.
+    void InsertPolygonNode(int32_t group, int32_t polygon, const QString& text, PolygonOrders& orders);
+    // Polygons the document brought into a group get their nodes, showing the engine's names,
+    // where their group has a node; polygons it took out of the world lose theirs for good.
+    void FollowAddedPolygons(std::span<const int32_t> polygons);
+    void FollowRemovedPolygons(std::span<const int32_t> polygons);
+    // A camera or background taken out of the world leaves its folder showing the picture a
+    // fill gives it ("Folder"); one brought in gives the folder back the picture it had then,
+    // unless the folder's picture was set since.
+    void FollowFolderPicture(int32_t kind, bool removed);
+    QHash<QString, QString> folderPictures_;
+    // Cameras, tracks, backgrounds or lights the document put last in their folders: their
+    // nodes go last, with the text and picture they show.
+    void FollowLastInFolder(int32_t kind, std::span<const int32_t> handles);
+
     QHash<QString, Node> nodes_;
     std::array<std::vector<QString>, 3> top_;
     // A fake-deleted polygon's node leaves the group tree, its text kept until the polygon comes

@@ -6,7 +6,6 @@
 #include "scene/EntityType.h"
 #include "scene/PolygonDelete.h"
 #include "scene/SceneHub.h"
-#include "scene/SceneTreeNodes.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionCentres.h"
 #include "scene/WeldedPoints.h"
@@ -23,28 +22,29 @@ void ActionCutPol::SetAddedPolsArray(std::span<const int32_t> pols, int32_t coun
 }
 
 void ActionCutPol::Undo() {
-    addedPols_.Undo();
     std::vector<int32_t> added;
     int32_t numAdded = 0;
     addedPols_.RetrieveAddedPols(added, numAdded);
+    Doc().RemovePolygons(Pieces(added, numAdded));
+    addedPols_.UndoneFlag = true;
     for (int32_t j = 1; j <= numAdded; ++j)
         RemovePolFromWeldedPoints(added[static_cast<size_t>(j)]);
+    // The replaced polygons get back the nodes they had, at their places.
     if (places_.size() > static_cast<size_t>(removed_.Count()))
         UnDeletePolsInPlace(removed_.Slots(), removed_.Count(), places_);
     else
         UnDeletePols(removed_.Slots(), removed_.Count(), group_);
-    PutBackNodes(removed_.Slots(), removed_.Count());
     for (int32_t j = 1; j <= removed_.Count(); ++j)
         AddPolToWeldedPoints(removed_.Slots()[static_cast<size_t>(j)]);
     SelectAndRefresh(removed_.Slots(), removed_.Count());
 }
 
 void ActionCutPol::Redo() {
-    addedPols_.Redo();
     std::vector<int32_t> added;
     int32_t numAdded = 0;
     addedPols_.RetrieveAddedPols(added, numAdded);
-    PutBackNodes(added, numAdded);
+    Doc().AddPolygons(group_, Pieces(added, numAdded));
+    addedPols_.UndoneFlag = false;
     FakeDeletePols(removed_.Slots(), removed_.Count());
     for (int32_t j = 1; j <= removed_.Count(); ++j)
         RemovePolFromWeldedPoints(removed_.Slots()[static_cast<size_t>(j)]);
@@ -57,19 +57,10 @@ void ActionCutPol::Release() {
     addedPols_.Release();
 }
 
-void ActionCutPol::PutBackNodes(std::span<const int32_t> list, int32_t count) {
-    SceneTreeNodes* nodes = GetSceneTreeNodes();
-    if (!nodes)
-        return;
-    for (int32_t j = 1; j <= count; ++j) {
-        const int32_t polygon = list[static_cast<size_t>(j)];
-        const auto text = nodeTexts_.find(polygon);
-        const QString key = TreeNodeKey(EntityPolygon, polygon);
-        // Below the node of the group that holds the polygon now.
-        const QString groupKey = TreeNodeKey(EntityGroup, QOR_polygon_get_group(polygon));
-        if (text != nodeTexts_.end() && !nodes->HasNode(key) && nodes->HasNode(groupKey))
-            nodes->AddNode(groupKey, key, text->second, QStringLiteral("Pol"));
-    }
+std::span<const int32_t> ActionCutPol::Pieces(const std::vector<int32_t>& added, int32_t count) {
+    if (count <= 0 || added.size() <= static_cast<size_t>(count))
+        return {};
+    return std::span<const int32_t>(added).subspan(1, static_cast<size_t>(count));
 }
 
 void ActionCutPol::SelectAndRefresh(std::span<const int32_t> list, int32_t count) {

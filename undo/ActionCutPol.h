@@ -5,18 +5,17 @@
 #include "undo/SelectionList.h"
 #include "undo/UndoRecord.h"
 
-#include <QString>
 #include <cstdint>
-#include <map>
 #include <span>
 #include <vector>
 
 // The record of cutting selected polygons along a line (action code 28). The cut replaced some
-// polygons of a group by pieces: the pieces live in the nested ActionAddPols, which takes them
-// out on Undo and puts them back on Redo; the replaced polygons stay fake-deleted while the cut
-// stands and are never deleted for good by this record. Each side keeps the welded points in
-// step, becomes the polygon selection when it comes back, and gets back the group-tree nodes it
-// had.
+// polygons of a group by pieces: the pieces live in the nested ActionAddPols, which deletes them
+// for good when an undone cut is released; Undo takes them out of the world and Redo brings them
+// back through the document's polygon operations. The replaced polygons stay fake-deleted while
+// the cut stands and are never deleted for good by this record; they get back the group-tree
+// nodes they had. Each side keeps the welded points in step and becomes the polygon selection
+// when it comes back.
 class ActionCutPol : public UndoRecord {
 public:
     void Undo() override;
@@ -31,9 +30,6 @@ public:
     void SetDeletedPolsPlaces(std::vector<PolygonPlace> places) { places_ = std::move(places); }
     // Entries 1 to count of pols: the pieces the cut made, in group grp.
     void SetAddedPolsArray(std::span<const int32_t> pols, int32_t count, int32_t grp);
-    // The group-tree node text of a recorded polygon that had a node when the cut took it out or
-    // made it; the node comes back with the polygon.
-    void SetTreeNodeText(int32_t polygon, const QString& text) { nodeTexts_[polygon] = text; }
 
     int32_t Group() const { return group_; }
     const ActionAddPols& AddedPols() const { return addedPols_; }
@@ -42,11 +38,11 @@ private:
     // Makes entries 1 to count of list the polygon selection, with the welded points and the
     // panels following it.
     void SelectAndRefresh(std::span<const int32_t> list, int32_t count);
-    void PutBackNodes(std::span<const int32_t> list, int32_t count);
+    // Entries 1 to count of added, the pieces.
+    static std::span<const int32_t> Pieces(const std::vector<int32_t>& added, int32_t count);
 
     SelectionList removed_;
     std::vector<PolygonPlace> places_;
     int32_t group_ = 0;
     ActionAddPols addedPols_;
-    std::map<int32_t, QString> nodeTexts_;
 };

@@ -383,6 +383,35 @@ TEST_F(DeleteTest, CameraTreeDeletesTheNodesOwnCameraAndRecordsTheSelectionFirst
     EXPECT_EQ(crate, Doc().SelectedEntity);
 }
 
+// Deleting from an open folder leaves the folder with the picture a fill gives it, in the
+// document and in the camera tree; Undo gives the open folder's picture back, Redo takes it again.
+TEST_F(DeleteTest, DeletingFromAnOpenFolderGivesItTheFillsPictureUntilUndone) {
+    struct Case {
+        const char* folder;
+        int32_t kind;
+        int32_t DeleteTest::*handle;
+    };
+    const Case cases[] = {{"CAMERA", EntityCamera, &DeleteTest::front2},
+                          {"BACKGROUND", EntityBackground, &DeleteTest::night}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const QString folder = QString::fromLatin1(c.folder);
+        Cams().Node(folder)->setExpanded(true);
+        ASSERT_EQ(QStringLiteral("FolderOpen"), GetSceneTreeNodes()->NodeImage(folder));
+        Cams().setCurrentItem(Cams().Node(TreeNodeKey(c.kind, this->*c.handle)));
+        mnuCamTrkBkMenuDelete_Click();
+        const auto shows = [&](const std::string& picture) {
+            EXPECT_EQ(picture, GetSceneTreeNodes()->NodeImage(folder).toStdString());
+            EXPECT_EQ(picture, KeyedTree::ImageOf(Cams().Node(folder)).toStdString());
+        };
+        shows("Folder");
+        Undo();
+        shows("FolderOpen");
+        Redo();
+        shows("Folder");
+    }
+}
+
 TEST_F(DeleteTest, UndoingABackgroundsDeleteGivesBackTheOneInUseBefore) {
     Cams().setCurrentItem(Cams().Node(TreeNodeKey(EntityBackground, night)));
     mnuCamTrkBkMenuDelete_Click();

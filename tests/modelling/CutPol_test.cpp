@@ -6,6 +6,7 @@
 #include "modelling/CutPol.h"
 #include "panels/PolygonPanel.h"
 #include "panels/WorkspacePanel.h"
+#include "panels/trwGroupView.h"
 #include "scene/Document.h"
 #include "scene/EngineProjection.h"
 #include "scene/EntityHelpers.h"
@@ -28,6 +29,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <QTreeWidgetItem>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -403,6 +405,49 @@ TEST_F(CutPolTest, UndoPutsEachCutPolygonBackInItsOwnGroupAtItsPlace) {
         EXPECT_EQ(start, GroupLayout(Doc().RootGroup));
         form->mnuRedo_Click();
         EXPECT_EQ(cut, GroupLayout(Doc().RootGroup));
+    }
+    EXPECT_EQ(0, reports);
+}
+
+// A piece cut again comes back with Undo at its place among the group's polygon nodes, as the
+// engine has it in the group, in the document's tree and in the workspace's; Redo gives the cut's
+// nodes again. The group's node lists the pieces in the engine's order.
+TEST_F(CutPolTest, UndoAndRedoOfACutGiveTheGroupsNodesBackInTheirOrder) {
+    UseFlatProjection();
+    const auto listed = [this] {
+        std::vector<std::string> keys;
+        for (const QString& key : RequireSceneTreeNodes().ChildKeys(GroupKey()))
+            keys.push_back(key.toStdString());
+        return keys;
+    };
+    const auto shown = [this] {
+        std::vector<std::string> keys;
+        const QTreeWidgetItem* node = trwGroupView::Instance()->Node(GroupKey());
+        for (int i = 0; i < node->childCount(); ++i)
+            keys.push_back(KeyedTree::KeyOf(node->child(i)).toStdString());
+        return keys;
+    };
+    Select({Square(0, 0)});
+    Cut({90, 80}, {200, 80});
+    const std::vector<int32_t> pieces = Selection();
+    ASSERT_EQ(2u, pieces.size());
+    const std::vector<std::string> before = listed();
+    ASSERT_EQ((std::vector<std::string>{PolKey(pieces[0]).toStdString(), PolKey(pieces[1]).toStdString()}),
+              before);
+    Select({pieces[0]});
+    Cut({110, 110}, {110, 50});
+    ASSERT_EQ(2, Doc().NumOfSelPols);
+    const std::vector<std::string> after = listed();
+    ASSERT_EQ(3u, after.size());
+    EXPECT_EQ(after, shown());
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        form->mnuUndo_Click();
+        EXPECT_EQ(before, listed());
+        EXPECT_EQ(before, shown());
+        form->mnuRedo_Click();
+        EXPECT_EQ(after, listed());
+        EXPECT_EQ(after, shown());
     }
     EXPECT_EQ(0, reports);
 }

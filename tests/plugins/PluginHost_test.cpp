@@ -64,6 +64,59 @@ TEST_F(PluginHostTest, AddGroupWithFatherZeroHangsTheGroupBelowTheRootWithItsSub
     EXPECT_EQ(std::vector<QString>{GroupKey(inner)}, Nodes().ChildKeys(GroupKey(outer)));
 }
 
+// The group tree as text: each node's key, text and picture, with its children in brackets.
+std::string GroupTree() {
+    const SceneTreeNodes& nodes = RequireSceneTreeNodes();
+    std::string out;
+    const std::function<void(const std::vector<QString>&)> dump = [&](const std::vector<QString>& keys) {
+        for (const QString& key : keys) {
+            out += (key + QLatin1Char(' ') + nodes.NodeText(key) + QLatin1Char('/') + nodes.NodeImage(key))
+                       .toStdString();
+            const std::vector<QString> children = nodes.ChildKeys(key);
+            if (!children.empty()) {
+                out += " [";
+                dump(children);
+                out += "]";
+            }
+            out += "; ";
+        }
+    };
+    dump(nodes.TopKeys(NodeTree::Groups));
+    return out;
+}
+
+// A group a plug-in made and hands to AddGroup shows as a fill of the group tree from the world
+// shows it: a hidden (disabled) group and its sub groups with the hidden picture, below the root
+// group or below the father the plug-in gave it.
+TEST_F(PluginHostTest, AddGroupShowsTheGroupAsAFillOfTheTreeWould) {
+    const int32_t holder = AddedGroup("Holder");
+    struct Case {
+        const char* what;
+        bool belowHolder;
+        bool hidden;
+    };
+    const Case cases[] = {{"below the root, hidden", false, true},
+                          {"below another group, hidden", true, true},
+                          {"below another group, shown", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int32_t outer = NewGroup("Outer");
+        const int32_t inner = NewGroup("Inner");
+        QOR_group_set_father_group(inner, outer);
+        QOR_group_disable(outer, c.hidden ? 1 : 0);
+        QOR_group_disable(inner, c.hidden ? 1 : 0);
+        if (c.belowHolder)
+            QOR_group_set_father_group(outer, holder);
+        int32_t flag = 1;
+        ASSERT_TRUE(host->IZULtoPlgFrk_AddGroup(outer, c.belowHolder ? holder : 0, &flag).Succeeded());
+        EXPECT_EQ(0, flag);
+        const std::string added = GroupTree();
+        EXPECT_NE(std::string::npos, added.find("Group" + std::to_string(outer))) << added;
+        Nodes().PopulateGroups();
+        EXPECT_EQ(GroupTree(), added);
+    }
+}
+
 // Failures of the tree services come back as -1 with success; the trees stay as they were.
 TEST_F(PluginHostTest, TreeServicesAnswerMinusOneForWhatTheyCannotDo) {
     const int32_t orphan = NewGroup("Orphan");

@@ -7,6 +7,7 @@
 #include "scene/EntityType.h"
 #include "scene/HiddenEntities.h"
 #include "scene/MultipleSelection.h"
+#include "scene/PolygonDelete.h"
 #include "scene/SceneHub.h"
 #include "scene/SceneTreeNodes.h"
 
@@ -332,6 +333,73 @@ TEST_F(DocumentOperationsTest, ATrackLeavesAndComesBackAndItsNodeFollows) {
     doc.TreeNodes().PopulateCameras();
     EXPECT_EQ(followed, doc.TreeNodes().ChildKeys(QStringLiteral("TRACK")));
     QOR_track_delete(track);
+}
+
+// Polygons come into a group and leave the world through the document, telling once; their nodes
+// show the engine's names below the group's node. A polygon put back at its place in the group
+// (an undone delete or cut) gets its node back at the same place among the polygon nodes.
+TEST_F(DocumentOperationsTest, PolygonNodesFollowTheGroupsPolygonsInTheirOrder) {
+    std::vector<int32_t> polygons;
+    for (const char* name : {"p", "q", "r"}) {
+        polygons.push_back(QOR_polygon_create());
+        QOR_polygon_set_name(polygons.back(), name);
+    }
+    doc.AddPolygons(a, polygons);
+    EXPECT_EQ((std::vector<std::string>{"added 7:p,q,r,"}), told);
+    EXPECT_EQ(a, QOR_polygon_get_group(polygons[1]));
+    EXPECT_EQ("A[A1 p q r] B C", Tree());
+
+    int32_t q[] = {0, polygons[1]};
+    const std::vector<PolygonPlace> places = PolygonPlaces(q, 1);
+    FakeDeletePols(q, 1);
+    EXPECT_EQ("A[A1 p r] B C", Tree());
+    UnDeletePolsInPlace(q, 1, places);
+    EXPECT_EQ("A[A1 p q r] B C", Tree());
+
+    told.clear();
+    doc.RemovePolygons(std::span<const int32_t>(polygons).first(2));
+    EXPECT_EQ((std::vector<std::string>{"removed 7:p,q,"}), told);
+    EXPECT_EQ(0, QOR_polygon_get_group(polygons[0]));
+    EXPECT_EQ(1, QOR_polygon_is_disabled(polygons[0]));
+    EXPECT_EQ("A[A1 r] B C", Tree());
+    for (const int32_t p : polygons)
+        QOR_polygon_delete(p);
+}
+
+// What a plug-in made through the engine comes into the trees and leaves them as the document
+// tells, the engine left as it is; what cannot be listed fails before anything is told.
+TEST_F(DocumentOperationsTest, ListingAndUnlistingLeaveTheEngineAndTellOnce) {
+    const int32_t hidden = Group("H", a);
+    QOR_group_disable(hidden, 1);
+    const int32_t listed[] = {hidden};
+    doc.ListEntities(EntityGroup, listed);
+    EXPECT_EQ(1, QOR_group_is_disable(hidden));
+    EXPECT_EQ((std::vector<std::string>{"added 1:H,"}), told);
+    EXPECT_EQ("A[A1 H*] B C", Tree());
+    EXPECT_EQ(Tree(), FreshTree(doc, [this] { return Tree(); }));
+
+    told.clear();
+    const int32_t orphan = QOR_group_create("O");
+    const int32_t orphans[] = {orphan};
+    const auto failure = [](const std::function<void()>& call) {
+        try {
+            call();
+        } catch (const AppError& e) {
+            return e.Number();
+        }
+        return 0;
+    };
+    EXPECT_EQ(errTreeKeyNotUnique, failure([&] { doc.ListEntities(EntityGroup, listed); }));
+    EXPECT_EQ(errTreeKeyNotFound, failure([&] { doc.ListEntities(EntityGroup, orphans); }));
+    EXPECT_EQ(errTreeKeyNotFound, failure([&] { doc.UnlistEntities(EntityGroup, orphans); }));
+    EXPECT_TRUE(told.empty());
+
+    doc.UnlistEntities(EntityGroup, listed);
+    EXPECT_EQ(a, QOR_group_get_father_group(hidden));
+    EXPECT_EQ((std::vector<std::string>{"removed 1:H,"}), told);
+    EXPECT_EQ("A[A1] B C", Tree());
+    QOR_group_delete_members(orphan);
+    QOR_group_delete_members(hidden);
 }
 
 // Renaming changes the engine and tells once; a node of the entity shows the engine's name. An
