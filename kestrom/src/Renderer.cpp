@@ -605,7 +605,9 @@ size_t Renderer::PrepareShared(World& world, bool lightWanted) {
     shared_.resize(idCount_);
     // The eye-free light stays while the lights (and, for lights aimed at a group, the groups'
     // hierarchy) and the group's positions stay.
-    const uint64_t key = LightsKey(world);
+    uint64_t key = lighting_.Fingerprint();
+    if (lighting_.Targeted())
+        key ^= world.ShowVersion() * 0x9E3779B97F4A7C15ull + 1;
     if (key != lightsKey_) {
         lightsKey_ = key;
         eyeFreeFor_.assign(eyeFreeFor_.size(), 0);
@@ -1193,112 +1195,6 @@ void Renderer::FindNormalsAhead(World& world) {
         autoNormals_.Find(world, fronts_.Get(world));
     }
     autoNormals_.GiveBackRuns();
-    FindLightAhead(world);
-}
-
-uint64_t Renderer::LightsKey(const World& world) const {
-    uint64_t key = lighting_.Fingerprint();
-    if (lighting_.Targeted())
-        key ^= world.ShowVersion() * 0x9E3779B97F4A7C15ull + 1;
-    return key;
-}
-
-void Renderer::FindLightAhead(World& world) {
-    // The eye-free light owes nothing to the eye: any eye prepares it (the frame prepares the
-    // lights again with its own).
-    lighting_.Prepare(world, Vec3{});
-    if (!lighting_.Active())
-        return;
-    const uint64_t key = LightsKey(world);
-    if (key != lightsKey_) {
-        lightsKey_ = key;
-        eyeFreeFor_.assign(eyeFreeFor_.size(), 0);
-    }
-    eyeFree_.resize(world.groups.size());
-    eyeFreeFor_.resize(world.groups.size(), 0);
-    glints_.resize(world.groups.size());
-    const size_t glints = lighting_.Glints() <= kKeptGlints ? lighting_.Glints() : 0;
-    // The groups a frame of the whole world draws (as Gather walks them); a frame of one group
-    // finds the others' light when it draws them.
-    struct Piece {
-        uint32_t group, begin, end;
-    };
-    std::vector<Piece> pieces;
-    constexpr uint32_t kPiece = 4096; // whole quads
-    std::vector<uint32_t> stack(1, 0);
-    while (!stack.empty()) {
-        const uint32_t g = stack.back();
-        stack.pop_back();
-        const Group& gr = world.groups[g];
-        if (gr.disabled)
-            continue;
-        for (uint32_t c = gr.firstChild; c != kNone; c = world.groups[c].nextSibling)
-            stack.push_back(c);
-        if (gr.firstPoly == kNone || eyeFreeFor_[g] == autoNormals_.GroupVersion(g))
-            continue;
-        const auto size = static_cast<uint32_t>(autoNormals_.Positions(g).size());
-        eyeFreeFor_[g] = autoNormals_.GroupVersion(g);
-        eyeFree_[g].resize(size);
-        glints_[g].resize(glints * size);
-        for (uint32_t b = 0; b < size; b += kPiece)
-            pieces.push_back({g, b, std::min(size, b + kPiece)});
-    }
-    // The frame's way for the kept glints (ShareChunk): the same sums, so the same bits.
-    const bool wide = glints != 0 && lighting_.SeesEye() && lighting_.WholePowers();
-    EnginePool().ParallelFor(static_cast<int32_t>(pieces.size()), [&](int32_t k) {
-        const Piece& piece = pieces[static_cast<size_t>(k)];
-        const ScratchVector<Vec3>& positions = autoNormals_.Positions(piece.group);
-        const ScratchVector<Normal3>& normals = autoNormals_.Normals(piece.group);
-        Vec3f* eyeFree = eyeFree_[piece.group].data();
-        Lighting::Glint* glintsOf = glints_[piece.group].data();
-        uint32_t e = piece.begin;
-        if (wide) {
-            if (kWideLanes)
-                e = EyeFreeQuads(world, piece.group, e, piece.end);
-            for (; e + 1 < piece.end; e += 2) {
-                const Normal3 &n0 = normals[e], &n1 = normals[e + 1];
-                Vec3 found[2];
-                lighting_.EyeFreePair(world, piece.group, positions[e], positions[e + 1],
-                                      {n0[0], n0[1], n0[2]}, {n1[0], n1[1], n1[2]}, glintsOf + glints * e,
-                                      glintsOf + glints * (e + 1), found[0], found[1]);
-                eyeFree[e] = Vec3f(found[0]);
-                eyeFree[e + 1] = Vec3f(found[1]);
-            }
-        }
-        for (; e < piece.end; ++e) {
-            const Normal3& normal = normals[e];
-            if (normal[0] == 0 && normal[1] == 0 && normal[2] == 0)
-                continue; // unlit: its light is never read
-            const Vec3 n{normal[0], normal[1], normal[2]};
-            Lighting::Glint* glint = glints ? glintsOf + glints * e : nullptr;
-            eyeFree[e] = Vec3f(glint ? lighting_.EyeFree(world, piece.group, positions[e], n, glint)
-                                     : lighting_.EyeFree(world, piece.group, positions[e], n));
-        }
-    });
-}
-
-__attribute__((target("avx2"))) uint32_t Renderer::EyeFreeQuads(const World& world, uint32_t group,
-                                                                uint32_t e, uint32_t end) {
-    const size_t glints = lighting_.Glints();
-    const ScratchVector<Vec3>& positions = autoNormals_.Positions(group);
-    const ScratchVector<Normal3>& normals = autoNormals_.Normals(group);
-    Vec3f* eyeFree = eyeFree_[group].data();
-    Lighting::Glint* glintsOf = glints_[group].data();
-    for (; e + 3 < end; e += 4) {
-        const Vec3* at[4] = {&positions[e], &positions[e + 1], &positions[e + 2], &positions[e + 3]};
-        const Normal3* n[4] = {&normals[e], &normals[e + 1], &normals[e + 2], &normals[e + 3]};
-        Lighting::Glint* const g[4] = {glintsOf + glints * e, glintsOf + glints * (e + 1),
-                                       glintsOf + glints * (e + 2), glintsOf + glints * (e + 3)};
-        const Vec3 wide[4] = {{(*n[0])[0], (*n[0])[1], (*n[0])[2]},
-                              {(*n[1])[0], (*n[1])[1], (*n[1])[2]},
-                              {(*n[2])[0], (*n[2])[1], (*n[2])[2]},
-                              {(*n[3])[0], (*n[3])[1], (*n[3])[2]}};
-        Vec3 found[4];
-        lighting_.EyeFreeQuad(world, group, at, wide, g, found);
-        for (uint32_t l = 0; l < 4; ++l)
-            eyeFree[e + l] = Vec3f(found[l]);
-    }
-    return e;
 }
 
 bool Renderer::Render(Surface& surface, const Camera& camera) {

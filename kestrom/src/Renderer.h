@@ -55,8 +55,6 @@ public:
     // automatic normals: a world just loaded has its first frame find them done, the sums being
     // the most of what that frame does beyond a steady one. Edits after it are followed as after a
     // frame. Nothing is done while pictures are queued (they read the kept normals).
-    // And so with the eye-free light of every position and its glints, the rest of what that
-    // frame does beyond a steady one.
     void FindNormalsAhead(World& world);
 
     // 0 renders the whole world; another group renders only it and what hangs under it.
@@ -190,14 +188,6 @@ private:
     // (a wire frame) wants no light: its stale light stays stale for the next filled view.
     size_t PrepareShared(World& world, bool lightWanted);
     void ShareChunk(const World& world, const ViewTransform& view, size_t k, bool lightWanted);
-    // What the kept eye-free light was found for: the lights as prepared and, for lights aimed
-    // at a group, the groups' hierarchy.
-    uint64_t LightsKey(const World& world) const;
-    // FindNormalsAhead's eye-free light: every stale group's, as the frame's views find it.
-    void FindLightAhead(World& world);
-    // Its quads on processors with AVX2: the group's positions [e, end) while four are left.
-    // Returns where it stopped.
-    uint32_t EyeFreeQuads(const World& world, uint32_t group, uint32_t e, uint32_t end);
     // ShareChunk for a view that wants positions alone.
     void PlaceChunk(const ViewTransform& view, size_t k);
     // A shared position as a view sees it: placed when in front of the near plane, fogged, and

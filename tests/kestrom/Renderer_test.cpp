@@ -1694,16 +1694,13 @@ namespace {
 
 // A lit world of a curved sheet of 66,000 points (a big group, its cells sharing their corners)
 // and a small bumpy grid in a group of its own, saved to `path`; its camera is "view".
-// `more` adds shining lamps after the first (whose shininess is `shining`).
-void SaveLitSheetWorld(const QByteArray& path, int more = 0, double shining = 16) {
+void SaveLitSheetWorld(const QByteArray& path) {
     FreshEngineCamera();
     const int32_t sun = QOR_light_create("sun", std::array<double, 3>{0, 0, 0}.data());
     QOR_light_set_type_of_light(sun, 1 | 8 | 16);
     QOR_light_set_direction(sun, std::array<double, 3>{1, 0.3, -0.4}.data());
     QOR_light_set_ambient(sun, 0.2);
-    Lamp(3, 1, 1, 2 | 16 | 32, 9, 0.6, shining);
-    for (int m = 0; m < more; ++m)
-        Lamp(4, -1.5 + 2 * m, 0.5 - m, 4 | 16 | 32, 0, 0.4, 7 + 3 * m);
+    Lamp(3, 1, 1, 2 | 16 | 32, 9, 0.6, 16);
     const auto at = [](int i, int j) {
         const double y = -4.4 + 0.08 * i, z = -3.0 + 0.06 * j;
         return std::array<double, 3>{6 + 0.12 * (y * y + z * z), y, z};
@@ -1828,93 +1825,6 @@ TEST_F(RendererPixels, NormalsFoundByTheLoadLightAsThoseTheFrameFinds) {
             EXPECT_NE(unedited, foundByTheLoad) << "the edit shows";
     }
     EXPECT_GT(std::set<uint32_t>(unedited.begin(), unedited.end()).size(), 1000u);
-}
-
-// A lit world loaded in the automatic normals mode has the eye-free light of every position (and
-// its glints) found by the load too. Its picture, straight away or after edits of the points or
-// the lights made before the first frame, is the one of the same world whose frame finds that
-// light itself: the same light to the bit, and every edit after the load followed. The lamps kept
-// with their glints, lamps too many to keep them, and a shininess not whole (no quads) each find
-// that light their own way.
-TEST_F(RendererPixels, EyeFreeLightFoundByTheLoadLightsAsTheFrameFinds) {
-    constexpr int64_t kBig = kWindow + 12;
-    ASSERT_EQ(1, OpenWindow(kBig, 200, 150));
-    QTemporaryDir dir;
-    const auto sheet = [] { return QOR_group_get_using_name("sheet"); };
-    const auto grid = [] { return QOR_group_get_using_name("grid"); };
-    const auto lamp = [] { return QOR_light_get_using_name("lamp"); };
-    struct World {
-        const char* what;
-        int more;
-        double shining;
-    };
-    const std::vector<World> worlds = {
-        {"one shining lamp", 0, 16}, {"three shining lamps", 2, 16}, {"a shininess not whole", 1, 6.5}};
-    struct Edit {
-        const char* what;
-        std::function<void()> apply;
-    };
-    const std::vector<Edit> edits = {
-        {"none", [] {}},
-        {"a point of the sheet moved",
-         [&] {
-             const int32_t q = QOR_polygon_get_first_point(NthPolygon(sheet(), 4321));
-             double v[3];
-             QOR_point_get_xyz(q, v);
-             v[0] -= 0.4;
-             QOR_point_set_xyz(q, v);
-         }},
-        {"the grid moved",
-         [&] {
-             QOR_group_move(grid(), std::array<double, 3>{-0.3, 0.2, 0.1}.data(), 0);
-         }},
-        {"the lamp moved",
-         [&] {
-             QOR_light_set_location(lamp(), std::array<double, 3>{3.5, -1, 0}.data());
-         }},
-        {"the lamp's colour changed",
-         [&] {
-             QOR_light_set_color(lamp(), std::array<uint8_t, 3>{255, 120, 40}.data());
-         }},
-        {"the lamp aimed at the grid alone", [&] { QOR_light_set_entity_to_light(lamp(), grid()); }},
-        {"the sun put out", [] { QOR_light_disable(QOR_light_get_using_name("sun"), 1); }},
-    };
-    for (const World& w : worlds) {
-        SCOPED_TRACE(w.what);
-        const QByteArray path = dir.filePath(QString("%1.wld").arg(w.more)).toLocal8Bit();
-        SaveLitSheetWorld(path, w.more, w.shining);
-        const auto picture = [&](int32_t modeAtLoad, const Edit& edit) {
-            // The renderer's lists first hold another world's values of the same sizes (the sheet
-            // turned, the lamp moved), which nothing may take for this one's.
-            QOR_engine_close();
-            QOR_light_calcualte_vertices_normals_automatically(1002);
-            EXPECT_EQ(1, QOR_engine_load_world(path.constData(), "", "", 4));
-            QOR_group_rotate(sheet(), 90, 0, 2);
-            QOR_light_set_location(lamp(), std::array<double, 3>{2, 2, 2}.data());
-            QOR_engine_render_on_dc(kBig, QOR_camera_get_using_name("view"));
-            QOR_engine_close();
-            QOR_light_calcualte_vertices_normals_automatically(modeAtLoad);
-            EXPECT_EQ(1, QOR_engine_load_world(path.constData(), "", "", 4));
-            edit.apply();
-            QOR_light_calcualte_vertices_normals_automatically(1002);
-            camera = QOR_camera_get_using_name("view");
-            return DcPixels(QOR_engine_render_on_dc(kBig, camera));
-        };
-        std::vector<uint32_t> unedited;
-        for (const Edit& edit : edits) {
-            SCOPED_TRACE(edit.what);
-            const std::vector<uint32_t> foundByTheFrame = picture(1001, edit);
-            const std::vector<uint32_t> foundByTheLoad = picture(1002, edit);
-            ASSERT_EQ(static_cast<size_t>(200 * 150), foundByTheLoad.size());
-            EXPECT_EQ(foundByTheFrame, foundByTheLoad);
-            EXPECT_EQ(foundByTheLoad, DcPixels(QOR_engine_render_on_dc(kBig, camera))) << "the next frame";
-            if (unedited.empty())
-                unedited = foundByTheLoad;
-            else
-                EXPECT_NE(unedited, foundByTheLoad) << "the edit shows";
-        }
-        EXPECT_GT(std::set<uint32_t>(unedited.begin(), unedited.end()).size(), 1000u);
-    }
 }
 
 // A big group whose polygons lie scattered over the pool among another group's, which touch them
