@@ -14,6 +14,23 @@
 
 namespace {
 const QString kForm = QStringLiteral("Form1");
+
+// The mean of the places readPlace gives for entries 1..count of a selection list, into centre;
+// an empty list leaves centre as it was.
+template <typename List, typename ReadPlace>
+void AverageOfPlaces(int32_t count, const List& list, ReadPlace readPlace, Vector3D& centre) {
+    if (count == 0)
+        return;
+    Vector3D sum{};
+    Vector3D p{};
+    for (int32_t i = 1; i <= count; ++i) {
+        readPlace(list[static_cast<std::size_t>(i)], p.data());
+        for (int k = 0; k < 3; ++k)
+            sum[k] += p[k];
+    }
+    for (int k = 0; k < 3; ++k)
+        centre[k] = sum[k] / static_cast<double>(count);
+}
 } // namespace
 
 void ComputeSelObjsAvgCenter() {
@@ -49,17 +66,7 @@ void ComputeSelObjsAvgCenter() {
 
 void ComputeSelPtsAvgCenter() {
     TraceFailuresOf(kForm, "ComputeSelPtsAvgCenter", [] {
-        if (Doc().NumOfSelPts == 0)
-            return;
-        Vector3D sum{};
-        Vector3D p{};
-        for (int32_t i = 1; i <= Doc().NumOfSelPts; ++i) {
-            QOR_point_get_xyz(Doc().SelPtsArray[static_cast<std::size_t>(i)], p.data());
-            for (int k = 0; k < 3; ++k)
-                sum[k] += p[k];
-        }
-        for (int k = 0; k < 3; ++k)
-            Doc().SelPtsAvgCenter[k] = sum[k] / static_cast<double>(Doc().NumOfSelPts);
+        AverageOfPlaces(Doc().NumOfSelPts, Doc().SelPtsArray, QOR_point_get_xyz, Doc().SelPtsAvgCenter);
     });
 }
 
@@ -90,17 +97,8 @@ void UpdateSelPolsRelatedPtsArray() {
 
 void ComputeSelPolsAvgCenter() {
     TraceFailuresOf(kForm, "ComputeSelPolsAvgCenter", [] {
-        if (Doc().NumOfSelPols == 0)
-            return;
-        Vector3D sum{};
-        Vector3D c{};
-        for (int32_t i = 1; i <= Doc().NumOfSelPols; ++i) {
-            QOR_polygon_get_center(Doc().SelPolsArray[static_cast<std::size_t>(i)], c.data());
-            for (int k = 0; k < 3; ++k)
-                sum[k] += c[k];
-        }
-        for (int k = 0; k < 3; ++k)
-            Doc().SelPolsAvgCenter[k] = sum[k] / static_cast<double>(Doc().NumOfSelPols);
+        AverageOfPlaces(Doc().NumOfSelPols, Doc().SelPolsArray, QOR_polygon_get_center,
+                        Doc().SelPolsAvgCenter);
     });
 }
 
