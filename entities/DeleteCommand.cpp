@@ -126,8 +126,6 @@ void mnuGroupMenuDelete_Click() {
         Doc().PrevSelectedEntityType = EntityNone;
         GetSceneHub().SelectionSet.Emit();
         GetSceneHub().SelectedGroupLeftWorld.Emit(group);
-        // The status bar's first panel shows the world's polygon count without the group.
-        GetSceneHub().PolygonCountsChanged.Emit();
         GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     });
 }

@@ -53,7 +53,6 @@ void DetachSelPols() {
     }
     Doc().SelectedEntity = group;
     GetSceneHub().SelectionSet.Emit();
-    GetSceneHub().PolygonCountsChanged.Emit();
     GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     entry->Record<ActionDetachPols>()->SetNewGrp(group);
     PushUndoEntry(std::move(entry));

@@ -7,6 +7,7 @@
 #include "mainwindow/WorldSave.h"
 #include "panels/WorkspacePanel.h"
 #include "plugins/mdlPlugins.h"
+#include "scene/EntityType.h"
 #include "scene/SceneHub.h"
 #include "textures/frmTextureMapping.h"
 #include "undo/UndoHost.h"
@@ -21,7 +22,6 @@ void Form1::ListenToSceneHub() {
     hubListeners_.push_back(hub.RedoAvailable.Connect(
         [this](bool available) { MenuItem(QStringLiteral("mnuRedo"))->setEnabled(available); }));
     hubListeners_.push_back(hub.WorldModifiedChanged.Connect([this] { UpdateCaption(); }));
-    hubListeners_.push_back(hub.PolygonCountsChanged.Connect([this] { UpdateStatusBar(); }));
     hubListeners_.push_back(hub.ViewsNeedRedraw.Connect([](int32_t index) {
         if (index == kAllViews)
             ::UpdateCameras();
@@ -36,6 +36,20 @@ void Form1::ListenToSceneHub() {
         if (GetSelectionHost() == this)
             mnuGroup_ShowOnlyRelavant();
     }));
+    // The status bar's polygon counts are read again from the engine after whatever may change
+    // them: a selection followed, groups or polygons coming into the world, leaving it or moving
+    // (which takes their polygons from one group to another), and polygons taken out of their
+    // groups or put in other than through the document's operations. Each notice is one of an
+    // edit's few, and a count costs the engine a look-up per selected group.
+    hubListeners_.push_back(hub.SelectionFollowed.Connect([this] { UpdateStatusBar(); }));
+    const auto countsChanged = [this](int32_t kind, std::span<const int32_t>) {
+        if (kind == EntityGroup || kind == EntityPolygon)
+            UpdateStatusBar();
+    };
+    for (Notifier<int32_t, std::span<const int32_t>>* notice :
+         {&hub.EntitiesAdded, &hub.EntitiesRemoved, &hub.EntitiesMoved})
+        hubListeners_.push_back(notice->Connect(countsChanged));
+    hubListeners_.push_back(hub.PolygonCountsChanged.Connect([this] { UpdateStatusBar(); }));
     // The plug-ins hear of another selected entity.
     hubListeners_.push_back(hub.SelectedEntityChanged.Connect([] { InformPluginsOfSelectedEntityChange(); }));
     // The workspace's edit mode follows a selection an undo or redo gave back, in the window the

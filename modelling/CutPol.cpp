@@ -204,7 +204,6 @@ void CutPolEnd(float& x, float& y) {
         ComputeSelPolsAvgCenter();
         host.RepaintFocusedViewport();
         host.SetFocusedViewportCursor(QStringLiteral("Pointer"));
-        GetSceneHub().PolygonCountsChanged.Emit();
         GetSceneHub().SelectedPolygonsChanged.Emit();
         auto entry = NewUndoEntry(ActionCode::CutPols);
         entry->Record<ActionCutPol>()->SetDeletedPolsArray(s.deleted, s.numDeleted);

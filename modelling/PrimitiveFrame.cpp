@@ -120,7 +120,6 @@ int32_t PrimitiveBuild::Finish() {
     Doc().SelectedEntityType = EntityGroup;
     Doc().SelectedEntity = group_;
     GetSceneHub().SelectionSet.Emit();
-    GetSceneHub().PolygonCountsChanged.Emit();
     return group_;
 }
 

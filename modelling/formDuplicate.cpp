@@ -199,7 +199,6 @@ void formDuplicate::MakeCopies() {
     } else {
         Doc().SelectedEntityType = EntityMultiple;
     }
-    GetSceneHub().PolygonCountsChanged.Emit();
     GetSceneHub().SelectionSet.Emit();
     GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
 

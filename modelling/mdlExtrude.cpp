@@ -111,6 +111,8 @@ int32_t SelPol(int32_t i) {
     return Doc().SelPolsArray[static_cast<size_t>(i)];
 }
 
+// The side polygons go straight into the edited group, unlisted in the group tree (a document
+// operation would list them): the counts are told here, once for all of them.
 void ShowPolygonCounts() {
     GetSceneHub().PolygonCountsChanged.Emit();
 }

@@ -31,6 +31,7 @@ void FakeDeletePols(std::span<const int32_t> polygons, int32_t count) {
         } catch (...) {
         }
     }
+    GetSceneHub().PolygonCountsChanged.Emit();
 }
 
 void UnDeletePols(std::span<const int32_t> polygons, int32_t count, int32_t group) {
@@ -42,6 +43,7 @@ void UnDeletePols(std::span<const int32_t> polygons, int32_t count, int32_t grou
             QOR_polygon_enable(p);
             GetSceneHub().PolygonUnDeleted.Emit(p);
         }
+        GetSceneHub().PolygonCountsChanged.Emit();
     });
 }
 
@@ -104,6 +106,7 @@ void UnDeletePolsInPlace(std::span<const int32_t> polygons, int32_t count,
             QOR_polygon_enable(p);
             GetSceneHub().PolygonUnDeleted.Emit(p);
         });
+        GetSceneHub().PolygonCountsChanged.Emit();
     });
 }
 
@@ -111,6 +114,7 @@ void MovePolsToPlaces(std::span<const int32_t> polygons, int32_t count,
                       std::span<const PolygonPlace> places) {
     TraceFailuresOf(kForm, "MovePolsToPlaces", [&] {
         PlaceInOrder(polygons, count, places, [](int32_t p) { GetSceneHub().PolygonRegrouped.Emit(p); });
+        GetSceneHub().PolygonCountsChanged.Emit();
     });
 }
 

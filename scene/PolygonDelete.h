@@ -5,7 +5,9 @@
 #include <vector>
 
 // Deleting polygons in three stages, for every polygon delete of the editor and its undo
-// records. Lists are polygon handles used from index 1, entries 1 to count.
+// records. Lists are polygon handles used from index 1, entries 1 to count. Each function that
+// takes polygons out of their groups, puts them back or moves them tells each polygon's notice
+// and then, once for all of them, SceneHub::PolygonCountsChanged.
 
 // Takes each polygon out of the world: it leaves its group, is checked again by the engine and
 // disabled, and its tree node goes (SceneHub::PolygonFakeDeleted). The engine keeps it, so the

@@ -32,11 +32,12 @@ struct SceneHub {
     Notifier<int32_t, int32_t> SelectedEntityEntered;
     // The dispatcher followed the selection through the trees and panels (it stops before this
     // when one camera follows another on a camera panel already up): the Group menu offers what
-    // fits it. PolygonCountsChanged and SelectionChanged come next.
+    // fits it and the status bar counts the selected groups' polygons. SelectionChanged comes
+    // next.
     Notifier<> SelectionFollowed;
     // The selection names another entity than before: the selection dispatcher emits this after
     // the trees and panels followed it (the plug-ins listen), and then, as for any selection
-    // change, PolygonCountsChanged for the status bar.
+    // change, SelectionFollowed.
     Notifier<> SelectedEntityChanged;
     // The selection dispatcher has run: it emits this last, after the panels, trees, plug-ins,
     // Group menu and status bar followed the selection.
@@ -104,7 +105,11 @@ struct SceneHub {
     // viewports looking through the selected camera follow.
     Notifier<int32_t> CameraChanged;
     Notifier<int32_t> LightChanged;
-    // The number of polygons in the world or in the selection may have changed.
+    // Polygons came into groups or left them other than through the document's operations: told
+    // once for all the polygons of a call by the polygon delete functions (scene/PolygonDelete),
+    // and by an extrusion for the side polygons it builds. The status bar counts again from the
+    // engine on this, on groups and polygons added, removed or moved, and on a selection
+    // followed.
     Notifier<> PolygonCountsChanged;
     // Other polygons are selected, or the selected ones changed shape or place.
     Notifier<> SelectedPolygonsChanged;

@@ -113,9 +113,8 @@ void cmdEditPtDelete_Click() {
         Doc().NumOfSelPtsPols = 0;
         Doc().NumOfSelPols = 0;
         Doc().NumOfSelPolsRelatedPts = 0;
-        // The polygons of the points went: the status bar's counts and the polygon tab follow.
+        // The polygons of the points went: the polygon tab follows.
         GetSceneHub().SelectedPolygonsChanged.Emit();
-        GetSceneHub().PolygonCountsChanged.Emit();
         GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     });
 }

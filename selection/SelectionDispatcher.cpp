@@ -69,7 +69,6 @@ void ThingsToDoOnSelectedEntityChange() {
             hub.SelectedEntityChanged.Emit();
         }
         hub.SelectionFollowed.Emit();
-        hub.PolygonCountsChanged.Emit();
         hub.SelectionChanged.Emit();
     });
 }

@@ -35,7 +35,6 @@ void cmdDeletePol_Click() {
         Doc().NumOfSelPtsPols = 0;
         Doc().NumOfSelPolsRelatedPts = 0;
         GetSceneHub().SelectedPolygonsChanged.Emit();
-        GetSceneHub().PolygonCountsChanged.Emit();
         GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
         BuildGroupWeldedPoints(Doc().SelectedEntity);
     });

@@ -187,7 +187,6 @@ void formMirror::cmdOk_Click() {
             Doc().AddGroups(copy, Doc().RootGroup);
             // Selected through the document, so the trees, panels and menus follow the copy.
             Doc().SetSelection(EntityGroup, mirroredGrp_);
-            GetSceneHub().PolygonCountsChanged.Emit();
             GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
         }
     });

@@ -2,7 +2,6 @@
 
 #include "scene/Document.h"
 #include "scene/PolygonDelete.h"
-#include "scene/SceneHub.h"
 #include "scene/SelectionState.h"
 #include "undo/UndoHost.h"
 
@@ -18,13 +17,11 @@ void ActionAddPols::RetrieveAddedPols(std::vector<int32_t>& list, int32_t& count
 
 void ActionAddPols::Undo() {
     FakeDeletePols(pols_.Slots(), pols_.Count());
-    GetSceneHub().PolygonCountsChanged.Emit();
     UndoneFlag = true;
 }
 
 void ActionAddPols::Redo() {
     UnDeletePols(pols_.Slots(), pols_.Count(), group_);
-    GetSceneHub().PolygonCountsChanged.Emit();
     UndoneFlag = false;
 }
 

@@ -70,7 +70,6 @@ void ActionCutPol::SelectAndRefresh(std::span<const int32_t> list, int32_t count
     Doc().NumOfSelPols = count;
     UpdateSelPolsRelatedPtsArray();
     ComputeSelPolsAvgCenter();
-    GetSceneHub().PolygonCountsChanged.Emit();
     if (Doc().SelBoundingBox)
         Doc().SelBoundingBox->Initialize(group_);
     GetSceneHub().SelectedPolygonsChanged.Emit();

@@ -9,7 +9,6 @@
 #include "scene/WorkspaceEditMode.h"
 
 void RefreshAfterPolygonChange(int32_t group) {
-    GetSceneHub().PolygonCountsChanged.Emit();
     const WorkspaceEditMode mode = GetWorkspaceEditMode();
     if (mode.PolygonMode()) {
         BuildGroupWeldedPoints(group);

@@ -40,7 +40,6 @@ void ActionDetachPols::Undo() {
     ValidateGroupPolygons(oldGrp_);
     Doc().SelectedEntity = oldGrp_;
     GetSceneHub().SelectionSet.Emit();
-    GetSceneHub().PolygonCountsChanged.Emit();
 }
 
 void ActionDetachPols::Redo() {
@@ -54,5 +53,4 @@ void ActionDetachPols::Redo() {
     ValidateGroupPolygons(newGrp_);
     Doc().SelectedEntity = newGrp_;
     GetSceneHub().SelectionSet.Emit();
-    GetSceneHub().PolygonCountsChanged.Emit();
 }

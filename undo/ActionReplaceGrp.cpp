@@ -3,7 +3,6 @@
 #include "scene/BoundingBox.h"
 #include "scene/Document.h"
 #include "scene/EntityType.h"
-#include "scene/SceneHub.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionCentres.h"
 #include "scene/SelectionState.h"
@@ -51,6 +50,5 @@ void ActionReplaceGrp::Swap(int32_t out, int32_t in) const {
         if (Doc().SelBoundingBox)
             Doc().SelBoundingBox->Initialize(in);
     });
-    GetSceneHub().PolygonCountsChanged.Emit();
     BuildGroupWeldedPoints(in);
 }

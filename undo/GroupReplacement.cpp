@@ -3,7 +3,6 @@
 #include "engine/Qor.h"
 #include "scene/Document.h"
 #include "scene/EntityType.h"
-#include "scene/SceneHub.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionCentres.h"
 #include "scene/SelectionState.h"
@@ -37,7 +36,6 @@ void CommitGroupReplacement(int32_t replaced, int32_t father, int32_t replacing,
     // Selected through the document, so the trees, panels and menus follow the new group; the
     // replaced group, out of the world, is no previous selection.
     Doc().SetSelection(EntityGroup, replacing, nullptr, [] { Doc().PrevSelectedEntityType = EntityNone; });
-    GetSceneHub().PolygonCountsChanged.Emit();
     Doc().NumOfSelPtsPols = 0;
     Doc().NumOfSelPts = 0;
     Doc().NumOfSelPols = 0;

@@ -12,9 +12,9 @@
 #include "mainwindow/Form1.h"
 #include "plgfrk/PlgFrk.h"
 #include "plugins/mdlPlugins.h"
+#include "scene/Document.h"
 #include "scene/HiddenEntities.h"
 #include "scene/MultipleSelection.h"
-#include "scene/Document.h"
 #include "scene/SceneTreeNodes.h"
 #include "scene/SelectionState.h"
 #include "support/TestEnvironment.h"
@@ -36,6 +36,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -48,6 +49,29 @@ protected:
     // A named group in the engine with no father and no node.
     static int32_t NewGroup(const char* name) { return QOR_group_create(name); }
 };
+
+// A group the plug-in made with its polygons counts in the status bar as the host's services
+// bring it into the world, take it out and bring it back: the plug-in need not ask the editor to
+// follow the selection for that.
+TEST_F(PluginHostTest, AGroupListedTakenOutOrBroughtBackCountsInTheStatusBarAtOnce) {
+    const int32_t made = NewGroup("Made");
+    for (int i = 0; i < 3; ++i) {
+        const int32_t polygon = QOR_polygon_create();
+        QOR_polygon_set_group(polygon, made);
+        for (const auto& [x, y] : {std::pair{0.0, 0.0}, {1.0, 0.0}, {1.0, 1.0}})
+            QOR_polygon_add_point(polygon, std::array<double, 6>{x + i, y, 0, 0, 0, 100}.data());
+        QOR_engine_add_polygon(polygon);
+    }
+    const int32_t before = QOR_group_get_number_of_polygons(Doc().RootGroup);
+    const auto shown = [this] { return form->StatusPanel(1)->text().toStdString(); };
+    int32_t flag = 1;
+    ASSERT_TRUE(host->IZULtoPlgFrk_AddGroup(made, 0, &flag).Succeeded());
+    EXPECT_EQ(std::to_string(before + 3), shown()) << "listed";
+    ASSERT_TRUE(host->IZULtoPlgFrk_FakeDeleteGroup(made, &flag).Succeeded());
+    EXPECT_EQ(std::to_string(before), shown()) << "taken out";
+    ASSERT_TRUE(host->IZULtoPlgFrk_UnDeleteGroup(made, Doc().RootGroup, &flag).Succeeded());
+    EXPECT_EQ(std::to_string(before + 3), shown()) << "brought back";
+}
 
 TEST_F(PluginHostTest, AddGroupWithFatherZeroHangsTheGroupBelowTheRootWithItsSubtree) {
     const int32_t outer = NewGroup("Outer");

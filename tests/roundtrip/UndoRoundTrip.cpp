@@ -192,6 +192,27 @@ std::string HiddenMarksDisagree() {
     return out;
 }
 
+// Where the status bar's polygon counts and the engine's disagree: the first panel counts the
+// world's polygons, the second the selected group's, or the multiple selection's groups', and is
+// empty for any other selection. Empty when they agree.
+std::string CountsDisagree(const Form1& form) {
+    const auto polygons = [](int32_t group) { return int64_t{QOR_group_get_number_of_polygons(group)}; };
+    std::string selected;
+    if (Doc().SelectedEntityType == EntityGroup) {
+        selected = std::to_string(polygons(Doc().SelectedEntity));
+    } else if (Doc().SelectedEntityType == EntityMultiple && Doc().SelObjects) {
+        int64_t total = 0;
+        for (int32_t i = 1; i <= Doc().SelObjects->NumOfGrps(); ++i)
+            total += polygons(Doc().SelObjects->GetGrp(i));
+        selected = std::to_string(total);
+    }
+    const std::string counted = "[" + std::to_string(polygons(Doc().RootGroup)) + "] [" + selected + "]";
+    const std::string shown = "[" + form.StatusPanel(1)->text().toStdString() + "] [" +
+                              form.StatusPanel(2)->text().toStdString() + "]";
+    return shown == counted ? std::string()
+                            : "the status bar shows " + shown + ", the engine counts " + counted;
+}
+
 // The workspace panel's camera and light tabs.
 constexpr int kCameraTabIndex = 2;
 constexpr int kLightTabIndex = 5;
@@ -707,6 +728,8 @@ bool RoundTripSession::Replay(bool undo, const std::string& name) {
     QApplication::processEvents();
     if (reports_ != before)
         return Fail(name, std::string(undo ? "Undo" : "Redo") + " reported an error: " + lastReport_);
+    if (const std::string counts = CountsDisagree(*form_); !counts.empty())
+        return Fail(name + ": the polygon counts are out of step", counts);
     return true;
 }
 
@@ -726,6 +749,8 @@ bool RoundTripSession::Do(const std::string& name, Recording recording, const st
         return Fail(name, "reported an error: " + lastReport_);
     if (const std::string marks = HiddenMarksDisagree(); !marks.empty())
         return Fail(name + ": the hidden marks and the engine disagree", marks);
+    if (const std::string counts = CountsDisagree(*form_); !counts.empty())
+        return Fail(name + ": the polygon counts are out of step", counts);
     const RoundTripState after = Capture();
     const bool changed = !SameDump(before.world, after.world);
 

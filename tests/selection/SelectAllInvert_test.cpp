@@ -94,7 +94,7 @@ TEST_F(SelectAllInvertTest, SelectAllTakesTheTopLevelGroupsSavedCamerasAndLights
     host.calls.clear();
     mnuSelectAll_Click();
     EXPECT_EQ(Newest(), first);
-    EXPECT_TRUE(host.Called("group menu"));
+    EXPECT_TRUE(host.Called("group menu and status bar"));
 }
 
 TEST_F(SelectAllInvertTest, HiddenEntitiesAreNeverTakenAndOneVisibleGroupIsKindOne) {

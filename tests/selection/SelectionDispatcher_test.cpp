@@ -23,7 +23,7 @@ TEST_F(SelectionDispatcherTest, AnUnchangedGroupKeepsPanelsTreesAndSubObjectsBut
     Doc().NumOfSelPts = 3;
     Doc().NumOfSelPols = 2;
     Select(1, a, 1, a);
-    EXPECT_EQ((Calls{"light panel", "group menu", "status bar"}), host.calls);
+    EXPECT_EQ((Calls{"light panel", "group menu and status bar"}), host.calls);
     EXPECT_EQ(3, Doc().NumOfSelPts);
     EXPECT_EQ(2, Doc().NumOfSelPols);
 }
@@ -37,7 +37,7 @@ TEST_F(SelectionDispatcherTest, AnotherGroupEmptiesSubObjectsMovesTheHighlightAn
     const std::string ka = std::to_string(a);
     const std::string kb = std::to_string(b);
     EXPECT_EQ((Calls{"light panel", "dehighlight Group" + ka, "highlight Group" + kb, "leave 1>1", "enter 1",
-                     "plug-ins", "group menu", "status bar"}),
+                     "plug-ins", "group menu and status bar"}),
               host.calls);
     EXPECT_EQ(0, Doc().NumOfSelPts);
     EXPECT_EQ(0, Doc().NumOfSelPols);
@@ -72,8 +72,8 @@ TEST_F(SelectionDispatcherTest, CameraToCameraStopsOnceTheShowingPanelIsRefreshe
     // A camera panel shown anew repaints every viewport before the plug-ins hear of it.
     host.cameraPanelShowing = false;
     Select(1, a, 2, cam);
-    EXPECT_EQ((Calls{"enter 2", "repaint all", "plug-ins", "group menu", "status bar"}),
-              Calls(host.calls.end() - 5, host.calls.end()));
+    EXPECT_EQ((Calls{"enter 2", "repaint all", "plug-ins", "group menu and status bar"}),
+              Calls(host.calls.end() - 4, host.calls.end()));
 }
 
 TEST_F(SelectionDispatcherTest, TheRootGroupAndKindsWithoutANodeHighlightNothing) {
@@ -122,7 +122,7 @@ TEST_F(SelectionDispatcherTest, ChangeSelectionRepaintsAndRecordsOnlyARealChange
     ChangeSelection([&] {});
     EXPECT_EQ(first, UndoRedoStack()->Retrive());
     EXPECT_TRUE(host.Called("repaint all"));
-    EXPECT_TRUE(host.Called("status bar"));
+    EXPECT_TRUE(host.Called("group menu and status bar"));
 }
 
 } // namespace

@@ -61,10 +61,10 @@ public:
         });
         Listen(hub.SelectedEntityEntered,
                [this](int32_t kind, int32_t) { calls.push_back("enter " + std::to_string(kind)); });
-        Listen(hub.SelectionFollowed, [this] { calls.push_back("group menu"); });
+        Listen(hub.SelectionFollowed, [this] { calls.push_back("group menu and status bar"); });
         Listen(hub.SelectedPolygonsChanged, [this] { calls.push_back("polygon panel"); });
         Listen(hub.SelectedEntityChanged, [this] { calls.push_back("plug-ins"); });
-        Listen(hub.PolygonCountsChanged, [this] { calls.push_back("status bar"); });
+        Listen(hub.PolygonCountsChanged, [this] { calls.push_back("polygon counts"); });
         Listen(hub.ViewsNeedRedraw, [this](int32_t index) {
             calls.push_back(index == kAllViews ? "repaint all" : "repaint " + std::to_string(index));
         });

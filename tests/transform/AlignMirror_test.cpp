@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <span>
 
 namespace {
 
@@ -497,12 +498,17 @@ TEST_F(MirrorTest, UndoAndRedoOfAKeptCopyLeaveTheGroupTreeAsAFillFromTheWorld) {
 }
 
 // Keeping a copy selects it, and Undo the group again, through the document, so the trees, panels
-// and menus follow; the status bar's counts follow the copy.
-TEST_F(MirrorTest, KeepingACopyAndItsUndoAndRedoTellTheSelectionAndTheCounts) {
+// and menus follow; the copy comes into the world through the document too, which the status
+// bar's counts follow.
+TEST_F(MirrorTest, KeepingACopyAndItsUndoAndRedoTellTheSelectionAndTheCopy) {
     std::vector<std::string> told;
     Connection selection = GetSceneHub().SelectionSet.Connect(
         [&] { told.push_back("selection " + std::to_string(Doc().SelectedEntity)); });
-    Connection counts = GetSceneHub().PolygonCountsChanged.Connect([&] { told.push_back("counts"); });
+    Connection added =
+        GetSceneHub().EntitiesAdded.Connect([&](int32_t kind, std::span<const int32_t> handles) {
+            if (kind == EntityGroup && handles.size() == 1)
+                told.push_back("added " + std::to_string(handles[0]));
+        });
     Doc().SelectedEntityType = EntityGroup;
     Doc().SelectedEntity = world->cube;
     formMirror& d = OpenMirror();
@@ -511,7 +517,7 @@ TEST_F(MirrorTest, KeepingACopyAndItsUndoAndRedoTellTheSelectionAndTheCounts) {
     told.clear();
     d.cmdOk_Click();
     EXPECT_NE(told.end(), std::find(told.begin(), told.end(), "selection " + std::to_string(copy)));
-    EXPECT_NE(told.end(), std::find(told.begin(), told.end(), "counts"));
+    EXPECT_NE(told.end(), std::find(told.begin(), told.end(), "added " + std::to_string(copy)));
     told.clear();
     Newest()->Undo();
     EXPECT_NE(told.end(), std::find(told.begin(), told.end(), "selection " + std::to_string(world->cube)));
