@@ -7,15 +7,10 @@
 #include "scene/EntityType.h"
 #include "scene/GroupNames.h"
 #include "scene/SceneHub.h"
-#include "scene/SceneTreeNodes.h"
 #include "scene/SelectionState.h"
 #include "undo/GroupReplacement.h"
 
 namespace {
-
-QString GroupKey(int32_t group) {
-    return TreeNodeKey(EntityGroup, group);
-}
 
 // The copy takes name in the engine; returns the name the engine then holds.
 QString NameCopy(int32_t copy, const QString& name) {
@@ -26,10 +21,7 @@ QString NameCopy(int32_t copy, const QString& name) {
 } // namespace
 
 bool SelectedGroupCanBeReplaced() {
-    if (Doc().SelectedEntityType != EntityGroup)
-        return false;
-    const SceneTreeNodes* tree = GetSceneTreeNodes();
-    return tree && tree->HasNode(GroupKey(Doc().SelectedEntity));
+    return Doc().SelectedEntityType == EntityGroup && IsGroupInWorld(Doc().SelectedEntity);
 }
 
 void TriangulateSelectedGroup() {
@@ -38,7 +30,7 @@ void TriangulateSelectedGroup() {
     const int32_t copy = QOR_group_create_copy_made_of_triangles(Doc().SelectedEntity);
     if (copy == 0)
         return;
-    NameCopy(copy, RequireSceneTreeNodes().NodeText(GroupKey(Doc().SelectedEntity)));
+    NameCopy(copy, GetEntityName(Doc().SelectedEntity));
     // The copy comes into the world beside the old group.
     const int32_t copies[] = {copy};
     Doc().AddGroups(copies, QOR_group_get_father_group(Doc().SelectedEntity));

@@ -4,17 +4,18 @@
 #include <cstdint>
 
 // Replacing the selected group by a new engine group made from it (a triangulated or a reduced
-// copy). The copy gets a name and a node in the group tree, one undo entry of code 22 records the
-// swap, the old group is fake-deleted (it stays in the engine, out of the saved world) and the
-// copy becomes the selected group with no points or polygons selected. Neither the selection
-// dispatcher nor the bounding box is told.
+// copy). The copy gets a name and comes into the world (the group tree follows the document),
+// one undo entry of code 22 records the swap, the old group is fake-deleted (it stays in the
+// engine, out of the saved world) and the copy becomes the selected group with no points or
+// polygons selected.
 
-// A single group is selected and has its node in the group tree (a group without a name has
-// none): only then can it be replaced.
+// A single group is selected and it is a group of the world (IsGroupInWorld), hidden or not,
+// whether or not the group tree lists it: only then can it be replaced. The root group, a group
+// taken out of the world and a marker group cannot.
 bool SelectedGroupCanBeReplaced();
 
-// The engine's copy of the selected group made of triangles replaces it, bearing the old group's
-// name, its node beside the old one; then the viewports are repainted. Nothing happens unless
+// The engine's copy of the selected group made of triangles replaces it under the old group's
+// father, bearing the old group's name; then the viewports are repainted. Nothing happens unless
 // SelectedGroupCanBeReplaced, or when the engine makes no copy.
 void TriangulateSelectedGroup();
 

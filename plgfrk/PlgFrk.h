@@ -251,7 +251,7 @@ public:
     PLGFRK_SERVICE(GetCurrentCamera, (int32_t * /*camera*/))
     // 6 to 9: the selection and the previous selection: kind 0 none, 1 group, 2 camera, 3 track,
     // 4 light, 5 background, 6 several; and the handle. SetSelectedEntity takes nothing (0, 0),
-    // several (6, any handle), the root group or an entity in the world (with its tree node);
+    // several (6, any handle), the root group or an entity in the world (listed or not);
     // SetPrevSelectedEntity also one that has left the world. The setters change the state only;
     // SelectedEntityChangedPostProcessing brings the editor in line, and only when the selection
     // differs from the previous one: store the current one as the previous one before you change
@@ -360,8 +360,9 @@ public:
 
     // 619 to 626: the editor's reversible delete and its reverse (result: -1 on an error, else 0).
     // A delete takes a group, camera, light or track out of the world (out of the saved world,
-    // the views and its tree) and needs the entity's tree node; an undelete puts it back
-    // (UnDeleteGroup below the father it had) and needs the node's absence.
+    // the views and its tree) and needs it in the world; an undelete puts it back (UnDeleteGroup
+    // below the father it had, which must be in the world) and needs it out of the world.
+    // Whether the trees list the entity (26 to 33) does not count.
     PLGFRK_SERVICE(FakeDeleteCamera, (int32_t /*handle*/, int32_t* /*errorFlag*/))
     PLGFRK_SERVICE(FakeDeleteGroup, (int32_t /*handle*/, int32_t* /*errorFlag*/))
     PLGFRK_SERVICE(FakeDeleteLight, (int32_t /*handle*/, int32_t* /*errorFlag*/))

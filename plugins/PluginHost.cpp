@@ -90,15 +90,17 @@ void RequireEntity(int32_t kind, int32_t handle) {
         RaiseInvalidArgument();
 }
 
-// An entity of kind that is in the world: the engine knows it and its tree node exists.
-void RequireInWorld(int32_t kind, int32_t handle) {
+// An entity of kind that the engine holds in the world (or out of it, present false), whether or
+// not the scene trees list it: a plug-in lists and unlists its entities apart from making them.
+// Checked before anything changes, so that a refused call leaves the world as it was.
+void RequireInWorld(int32_t kind, int32_t handle, bool present = true) {
     RequireEntity(kind, handle);
-    if (!RequireSceneTreeNodes().HasNode(TreeNodeKey(kind, handle)))
+    if (IsInWorld(kind, handle) != present)
         RaiseInvalidArgument();
 }
 
 // A selection the editor can work on: nothing (handle 0), the multiple selection (whose handle
-// means nothing), the root group, or an entity of kind in the world, which has its tree node.
+// means nothing), the root group, or an entity of kind in the world.
 void RequireSelectable(int32_t kind, int32_t handle) {
     switch (kind) {
     case EntityNone:
@@ -137,15 +139,10 @@ int32_t Member(int32_t i, int32_t count, int32_t (MultipleSelection::*get)(int32
     return (RequireSelObjects().*get)(i);
 }
 
-// The key of the entity's node, which must exist (present true) or must not (false); checked
-// before anything changes, so that a refused delete or undelete leaves the world as it was.
-QString RequireNode(int32_t kind, int32_t handle, bool present) {
-    const QString key = TreeNodeKey(kind, handle);
-    if (RequireSceneTreeNodes().HasNode(key) != present)
-        throw AppError(present ? errTreeKeyNotFound : errTreeKeyNotUnique,
-                       present ? QStringLiteral("Element not found")
-                               : QStringLiteral("Key is not unique in collection"));
-    return key;
+// The group tree lists the group: a node that another can be listed below.
+void RequireListed(int32_t group) {
+    if (!RequireSceneTreeNodes().HasNode(TreeNodeKey(EntityGroup, group)))
+        throw AppError(errTreeKeyNotFound, QStringLiteral("Element not found"));
 }
 
 // The plug-in made or takes away the entity through the engine: the trees follow the document.
@@ -323,12 +320,12 @@ PlgFrkStatus PluginHost::IZULtoPlgFrk_AddPluginAction(int32_t /*pluginIndex*/) {
 PlgFrkStatus PluginHost::IZULtoPlgFrk_AddGroup(int32_t handle, int32_t father, int32_t* errorFlag) {
     return ServeWithFlag("AddGroup", errorFlag, [&] {
         RequireEntity(EntityGroup, handle);
-        // With another father the plug-in has set the engine's father: a father without a node
-        // fails here, before anything changes.
+        // With another father the plug-in has set the engine's father: a father the tree does not
+        // list fails here, before anything changes.
         if (father == 0)
             QOR_group_set_father_group(handle, Doc().RootGroup);
         else
-            RequireNode(EntityGroup, father, true);
+            RequireListed(father);
         ListEntity(EntityGroup, handle);
     });
 }
@@ -466,17 +463,15 @@ PlgFrkStatus PluginHost::IZULtoPlgFrk_GetAppDecimalAccuracy(int32_t* decimals) {
 
 PlgFrkStatus PluginHost::IZULtoPlgFrk_FakeDeleteCamera(int32_t handle, int32_t* errorFlag) {
     return ServeWithFlag("FakeDeleteCamera", errorFlag, [&] {
-        RequireEntity(EntityCamera, handle);
-        RequireNode(EntityCamera, handle, true);
+        RequireInWorld(EntityCamera, handle);
         FakeDeleteCamera(handle);
     });
 }
 
 PlgFrkStatus PluginHost::IZULtoPlgFrk_FakeDeleteGroup(int32_t handle, int32_t* errorFlag) {
     return ServeWithFlag("FakeDeleteGroup", errorFlag, [&] {
-        // The root group has no node, so it is never taken out of the world.
-        RequireEntity(EntityGroup, handle);
-        RequireNode(EntityGroup, handle, true);
+        // The root group is not in the world it holds, so it is never taken out of it.
+        RequireInWorld(EntityGroup, handle);
         const int32_t groups[] = {handle};
         Doc().RemoveGroups(groups);
     });
@@ -484,36 +479,30 @@ PlgFrkStatus PluginHost::IZULtoPlgFrk_FakeDeleteGroup(int32_t handle, int32_t* e
 
 PlgFrkStatus PluginHost::IZULtoPlgFrk_FakeDeleteLight(int32_t handle, int32_t* errorFlag) {
     return ServeWithFlag("FakeDeleteLight", errorFlag, [&] {
-        RequireEntity(EntityLight, handle);
-        RequireNode(EntityLight, handle, true);
+        RequireInWorld(EntityLight, handle);
         FakeDeleteLight(handle);
     });
 }
 
 PlgFrkStatus PluginHost::IZULtoPlgFrk_FakeDeleteTrack(int32_t handle, int32_t* errorFlag) {
     return ServeWithFlag("FakeDeleteTrack", errorFlag, [&] {
-        RequireEntity(EntityTrack, handle);
-        RequireNode(EntityTrack, handle, true);
+        RequireInWorld(EntityTrack, handle);
         FakeDeleteTrack(handle);
     });
 }
 
 PlgFrkStatus PluginHost::IZULtoPlgFrk_UnDeleteCamera(int32_t handle, int32_t* errorFlag) {
     return ServeWithFlag("UnDeleteCamera", errorFlag, [&] {
-        RequireEntity(EntityCamera, handle);
-        RequireNode(EntityCamera, handle, false);
+        RequireInWorld(EntityCamera, handle, false);
         UnDeleteCamera(handle);
     });
 }
 
 PlgFrkStatus PluginHost::IZULtoPlgFrk_UnDeleteGroup(int32_t handle, int32_t father, int32_t* errorFlag) {
     return ServeWithFlag("UnDeleteGroup", errorFlag, [&] {
-        RequireEntity(EntityGroup, handle);
-        RequireNode(EntityGroup, handle, false);
-        if (father != Doc().RootGroup) {
-            RequireEntity(EntityGroup, father);
-            RequireNode(EntityGroup, father, true);
-        }
+        RequireInWorld(EntityGroup, handle, false);
+        if (father != Doc().RootGroup)
+            RequireInWorld(EntityGroup, father);
         const int32_t groups[] = {handle};
         Doc().AddGroups(groups, father);
     });
@@ -521,16 +510,14 @@ PlgFrkStatus PluginHost::IZULtoPlgFrk_UnDeleteGroup(int32_t handle, int32_t fath
 
 PlgFrkStatus PluginHost::IZULtoPlgFrk_UnDeleteLight(int32_t handle, int32_t* errorFlag) {
     return ServeWithFlag("UnDeleteLight", errorFlag, [&] {
-        RequireEntity(EntityLight, handle);
-        RequireNode(EntityLight, handle, false);
+        RequireInWorld(EntityLight, handle, false);
         UnDeleteLight(handle);
     });
 }
 
 PlgFrkStatus PluginHost::IZULtoPlgFrk_UnDeleteTrack(int32_t handle, int32_t* errorFlag) {
     return ServeWithFlag("UnDeleteTrack", errorFlag, [&] {
-        RequireEntity(EntityTrack, handle);
-        RequireNode(EntityTrack, handle, false);
+        RequireInWorld(EntityTrack, handle, false);
         UnDeleteTrack(handle);
     });
 }

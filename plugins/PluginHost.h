@@ -40,8 +40,9 @@ public:
     // 6 to 9: the selected and the previously selected entity. The setters change nothing else:
     // slot 24 brings the editor in line. The selection is nothing (kind 0, handle 0), the
     // multiple selection (kind 6, any handle), the root group, or a group, camera, track, light or
-    // background that is in the world (it has its tree node); the previous selection may also name
-    // one that has left it. Anything else is refused with error 5 and the selection stays.
+    // background that the engine holds in the world, listed in the trees or not; the previous
+    // selection may also name one that has left it. Anything else is refused with error 5 and the
+    // selection stays.
     PlgFrkStatus IZULtoPlgFrk_GetSelectedEntity(int32_t& kind, int32_t& handle) override;
     PlgFrkStatus IZULtoPlgFrk_SetSelectedEntity(int32_t kind, int32_t handle) override;
     PlgFrkStatus IZULtoPlgFrk_GetPrevSelectedEntity(int32_t& kind, int32_t& handle) override;
@@ -81,8 +82,8 @@ public:
     PlgFrkStatus IZULtoPlgFrk_RemoveLight(int32_t handle, int32_t* errorFlag) override;
     PlgFrkStatus IZULtoPlgFrk_RemoveTrack(int32_t handle, int32_t* errorFlag) override;
     // 34 to 36: hide true hides, false shows again; the result is always 0. A handle that names no
-    // entity of the kind, or one without its tree node (out of the world), fails with error 5 and
-    // nothing changes.
+    // entity of the kind, or one out of the world (listed in the trees or not), fails with error 5
+    // and nothing changes.
     PlgFrkStatus IZULtoPlgFrk_HideUnhideGroup(int32_t handle, bool hide, int32_t* result) override;
     PlgFrkStatus IZULtoPlgFrk_HideUnhideCamera(int32_t handle, bool hide, int32_t* result) override;
     PlgFrkStatus IZULtoPlgFrk_HideUnhideLight(int32_t handle, bool hide, int32_t* result) override;
@@ -111,9 +112,9 @@ public:
     PlgFrkStatus IZULtoPlgFrk_GetAppLCID(int32_t* lcid) override;
     PlgFrkStatus IZULtoPlgFrk_GetAppDecimalAccuracy(int32_t* decimals) override;
     // 619 to 626: the editor's reversible delete and its reverse; the plug-in keeps the undo
-    // data (normally with slot 25). A delete needs the entity's node, an undelete its absence
-    // (and a group's father node, or the root group): otherwise nothing changes and the result
-    // is -1.
+    // data (normally with slot 25). A delete needs the entity in the world, an undelete out of it
+    // (and a group's father in the world, or the root group), whatever the trees list: otherwise
+    // nothing changes and the result is -1.
     PlgFrkStatus IZULtoPlgFrk_FakeDeleteCamera(int32_t handle, int32_t* errorFlag) override;
     PlgFrkStatus IZULtoPlgFrk_FakeDeleteGroup(int32_t handle, int32_t* errorFlag) override;
     PlgFrkStatus IZULtoPlgFrk_FakeDeleteLight(int32_t handle, int32_t* errorFlag) override;

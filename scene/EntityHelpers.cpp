@@ -139,6 +139,23 @@ bool IsGroupInWorld(int32_t group) {
     return group != Doc().RootGroup && QOR_group_is_groupA_included_in_groupB(group, Doc().RootGroup) == 1;
 }
 
+bool IsInWorld(int32_t kind, int32_t handle) {
+    switch (kind) {
+    case EntityGroup:
+        return IsGroupInWorld(handle);
+    case EntityCamera:
+        return QOR_camera_get_save_flag(handle) == 1;
+    case EntityLight:
+        return QOR_light_get_save_flag(handle) == 1;
+    case EntityTrack:
+        return QOR_track_get_save_flag(handle) == 1;
+    case EntityBackground:
+        return QOR_background_get_save_flag(handle) == 1;
+    default:
+        return false;
+    }
+}
+
 int32_t GetFirstSubGroup(int32_t parent) {
     for (int32_t g = QOR_group_get_first_group(); g != 0; g = QOR_group_get_next(g))
         if (QOR_group_is_groupA_included_in_groupB(g, parent) == 1 && g != parent)

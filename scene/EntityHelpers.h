@@ -44,6 +44,12 @@ bool IsGroupAndFathersEnabled(int32_t group);
 // no node in the group tree. While no root group is known, every group with a father counts.
 bool IsGroupInWorld(int32_t group);
 
+// Whether the engine holds the entity of kind (EntityType) in the world, whatever the scene trees
+// list: a group as IsGroupInWorld, a camera, light, track or background by its save flag (a fake
+// delete clears it; the viewports' own cameras never have it). A handle of another kind, and any
+// other kind, is not in the world.
+bool IsInWorld(int32_t kind, int32_t handle);
+
 // Groups inside parent, at whatever depth the engine's inclusion test reaches, in the engine's
 // order; 0 at the end. Each call walks the world from its start, so no state is kept between
 // calls and disabled groups count like any other.

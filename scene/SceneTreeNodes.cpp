@@ -251,7 +251,7 @@ void SceneTreeNodes::FollowAddedGroups(std::span<const int32_t> groups) {
         for (const int32_t group : groups) {
             if (QOR_group_get_father_group(group) == 0 || HasNode(TreeNodeKey(EntityGroup, group)))
                 continue;
-            AddGroupNode(group, ranks, true);
+            AddGroupNode(group, ranks);
         }
     });
 }
@@ -311,22 +311,19 @@ void SceneTreeNodes::FollowGroups(std::span<const int32_t> groups) {
             if (QOR_group_get_father_group(group) == 0 || HasNode(TreeNodeKey(EntityGroup, group)) ||
                 !IsGroupInWorld(group))
                 continue;
-            AddGroupNode(group, ranks, false);
+            AddGroupNode(group, ranks);
         }
     });
 }
 
-void SceneTreeNodes::AddGroupNode(int32_t group, const FillRanks& ranks, bool mustHaveFather) {
+void SceneTreeNodes::AddGroupNode(int32_t group, const FillRanks& ranks) {
     // A fill puts the sub groups of an unnamed group at the top level.
     const int32_t father = QOR_group_get_father_group(group);
     const QString parentKey = father == Doc().RootGroup || GetEntityName(father).isEmpty()
                                   ? QString()
                                   : TreeNodeKey(EntityGroup, father);
-    if (!parentKey.isEmpty() && !HasNode(parentKey)) {
-        if (mustHaveFather)
-            KeyNotFound();
+    if (!parentKey.isEmpty() && !HasNode(parentKey))
         return;
-    }
     const QString key = TreeNodeKey(EntityGroup, group);
     const QString name = GetEntityName(group);
     Insert(parentKey, key, name,

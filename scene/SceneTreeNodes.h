@@ -136,8 +136,8 @@ private:
                 const FillRanks* ranks = nullptr);
     // The node of a group in the world, with the nodes below it, at its place below its father's
     // node (at the top level for the root group or an unnamed father); nothing when that node
-    // is missing, unless mustHaveFather (then it raises).
-    void AddGroupNode(int32_t group, const FillRanks& ranks, bool mustHaveFather);
+    // is missing.
+    void AddGroupNode(int32_t group, const FillRanks& ranks);
     // Removes the top-level nodes of groups below any of groups: the sub groups of an unnamed
     // group, which a fill puts at the top level.
     void RemoveTopNodesBelow(std::span<const int32_t> groups);
@@ -160,7 +160,8 @@ private:
     void FollowRemovedGroups(std::span<const int32_t> groups);
     // Groups the document brought into the world get their nodes as a fill from the engine makes
     // them: at their place below their father's node (at the top level for the root group), with
-    // the nodes below them. A father other than the root group without a node raises.
+    // the nodes below them. Below a father the tree does not list (a plug-in's group it never
+    // listed) a group stays unlisted too: it is in the world all the same.
     void FollowAddedGroups(std::span<const int32_t> groups);
     // Cameras, lights, tracks or backgrounds the document took out of the world lose their nodes;
     // those it brought in get theirs, last in their folder, their hidden mark read from the world.

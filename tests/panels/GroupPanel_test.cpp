@@ -9,6 +9,7 @@
 #include "panels/WorkspacePanel.h"
 #include "panels/formSurfaceSimplification.h"
 #include "scene/Document.h"
+#include "scene/EntityHelpers.h"
 #include "scene/SelectionArrays.h"
 #include "tests/entities/EntityFixture.h"
 #include "tests/scene/EngineReads.h"
@@ -27,6 +28,7 @@
 #include <array>
 #include <functional>
 #include <ostream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -155,6 +157,104 @@ TEST_F(GroupPanelTest, TriangulateAndReduceReplaceTopLevelAndNestedGroupsUndoabl
             QOR_group_set_father_group(g, 0);
         Refill();
     }
+}
+
+// A group can be replaced when it is in the world, whatever the group tree lists: a hidden
+// group, one inside an unnamed group and one the tree does not list (a plug-in made it through
+// the engine) are replaced under their father; a group the tree still lists after it left the
+// world behind the document's back, and the root group, are not, and no copy comes into the world.
+TEST_F(GroupPanelTest, BothCommandsReplaceExactlyTheGroupsInTheWorld) {
+    reduce = [](int32_t group) {
+        const int32_t copy = QOR_group_create("reduced");
+        NewSquare(copy, 7);
+        (void)group;
+        return copy;
+    };
+    // Each case starts on an empty world and makes the group to select.
+    const auto empty = [] {
+        for (const int32_t g : ChildGroups(Doc().RootGroup))
+            QOR_group_set_father_group(g, 0);
+    };
+    const auto square = [](int32_t group) {
+        NewSquare(group, 0);
+        return group;
+    };
+    struct Case {
+        const char* what;
+        std::function<int32_t()> make;
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"a hidden group",
+         [&] {
+             const int32_t g = square(NewGroup("Hidden", Doc().RootGroup));
+             QOR_group_disable(g, 1);
+             Refill();
+             return g;
+         },
+         true},
+        {"a group inside an unnamed group",
+         [&] {
+             const int32_t g = square(NewGroup("Inner", NewGroup("", Doc().RootGroup)));
+             Refill();
+             return g;
+         },
+         true},
+        {"a group in the world the tree does not list",
+         [&] {
+             Refill();
+             return square(NewGroup("Unlisted", Doc().RootGroup));
+         },
+         true},
+        {"a listed group out of the world",
+         [&] {
+             const int32_t g = square(NewGroup("Gone", Doc().RootGroup));
+             Refill();
+             QOR_group_set_father_group(g, 0);
+             return g;
+         },
+         false},
+        {"the root group",
+         [&] {
+             square(NewGroup("Some", Doc().RootGroup));
+             Refill();
+             return Doc().RootGroup;
+         },
+         false},
+    };
+    for (const bool triangulate : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(triangulate ? "Triangulate " : "Reduce ") + c.what);
+            empty();
+            UndoRedoStack()->Reset();
+            asked.clear();
+            const int32_t old = c.make();
+            const int32_t father = Father(old);
+            SelectGroup(old);
+            const auto before = Newest();
+            const std::string tree = Dump(Groups());
+            const std::vector<int32_t> top = ChildGroups(Doc().RootGroup);
+            (triangulate ? Panel().cmdTriangulate : Panel().cmdReducePols)->click();
+            if (c.replaced) {
+                const int32_t copy = Doc().SelectedEntity;
+                EXPECT_NE(old, copy);
+                EXPECT_EQ(1, Doc().SelectedEntityType);
+                EXPECT_TRUE(In(copy, father));
+                EXPECT_TRUE(Out(old));
+                EXPECT_NE(before, Newest());
+                EXPECT_TRUE(Newest() && Newest()->ActionType == ActionCode::ReplaceGrp);
+            } else {
+                EXPECT_EQ(old, Doc().SelectedEntity);
+                EXPECT_EQ(before, Newest());
+                EXPECT_EQ(father, Father(old));
+                EXPECT_TRUE(asked.empty()) << "the dialog opened";
+                EXPECT_EQ(tree, Dump(Groups()));
+                EXPECT_EQ(top, ChildGroups(Doc().RootGroup));
+            }
+        }
+    }
+    empty();
+    Refill();
 }
 
 TEST_F(GroupPanelTest, TriangulatedCopyIsMadeOfTriangles) {

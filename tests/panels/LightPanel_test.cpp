@@ -51,6 +51,9 @@ protected:
         UpdateCameras();
     }
     void TearDown() override {
+        frmTransformParameters::SetModalRunner(nullptr);
+        if (savedTool)
+            ToolMode = *savedTool;
         SetColorDialogResponder(nullptr);
         Doc().PrevSelectedEntityType = 0;
         Doc().PrevSelectedEntity = 0;
@@ -71,6 +74,17 @@ protected:
             QTest::keyClick(&dialog, Qt::Key_Escape);
         });
     }
+    // The light panel up on the light tab for the selected light, the move tool chosen and the
+    // move dialog answered with x = 2; the tool and the dialog come back in TearDown.
+    LightPanel& LightTabReadyForTheMoveDialog() {
+        form->tabWorkspace()->setCurrentIndex(5);
+        ThingsToDoOnSelectedEntityChange();
+        savedTool = ToolMode;
+        ToolMode = 1;
+        AnswerTheMoveDialogWithX2();
+        return Panel();
+    }
+    void MoveWithTheDialog() const { frmTransformParameters::ShowModal(form.get(), 0, QString()); }
 
     std::vector<QImage> Pictures() const {
         std::vector<QImage> pictures;
@@ -101,6 +115,7 @@ protected:
     int32_t light = 0;
     std::vector<int32_t> asked;
     int32_t answer = -1;
+    std::optional<int32_t> savedTool;
 };
 
 TEST_F(LightPanelTest, AFillShowsTheLightAndWritesAndRepaintsNothing) {
@@ -349,35 +364,21 @@ TEST_F(LightPanelTest, ALightMovedWithItsMarkerAfterAnEditShinesFromItsNewPlace)
 
 // The move dialog moves the selected light: the panel, up on the light tab, shows its new place.
 TEST_F(LightPanelTest, ALightMovedWithTheMoveDialogShowsItsNewPlaceInThePanel) {
-    form->tabWorkspace()->setCurrentIndex(5);
-    ThingsToDoOnSelectedEntityChange();
-    LightPanel& p = Panel();
+    LightPanel& p = LightTabReadyForTheMoveDialog();
     ASSERT_EQ(6.0, p.spnLightLoc[0]->value());
-    const int32_t tool = ToolMode;
-    ToolMode = 1;
-    AnswerTheMoveDialogWithX2();
-    frmTransformParameters::ShowModal(form.get(), 0, QString());
-    frmTransformParameters::SetModalRunner(nullptr);
+    MoveWithTheDialog();
     double at[3] = {};
     QOR_light_get_location(light, at);
     ASSERT_NEAR(2, at[0], 1e-9);
     EXPECT_NEAR(2, p.spnLightLoc[0]->value(), 0.01);
     EXPECT_NEAR(-8, p.spnLightLoc[1]->value(), 0.01);
-    ToolMode = tool;
 }
 
 // Undo and Redo of the move dialog's move put the light back and forth: the panel, up on the
 // light tab, shows each place.
 TEST_F(LightPanelTest, UndoAndRedoOfAMoveDialogsMoveShowTheLightsPlaceInThePanel) {
-    form->tabWorkspace()->setCurrentIndex(5);
-    ThingsToDoOnSelectedEntityChange();
-    LightPanel& p = Panel();
-    const int32_t tool = ToolMode;
-    ToolMode = 1;
-    AnswerTheMoveDialogWithX2();
-    frmTransformParameters::ShowModal(form.get(), 0, QString());
-    frmTransformParameters::SetModalRunner(nullptr);
-    ToolMode = tool;
+    LightPanel& p = LightTabReadyForTheMoveDialog();
+    MoveWithTheDialog();
     ASSERT_NEAR(2, p.spnLightLoc[0]->value(), 0.01);
     for (const auto& [undo, x] : {std::pair{true, 6.0}, std::pair{false, 2.0}}) {
         SCOPED_TRACE(undo ? "undo" : "redo");
@@ -394,20 +395,15 @@ TEST_F(LightPanelTest, UndoAndRedoOfAMoveDialogsMoveShowTheLightsPlaceInThePanel
 // A light moved, or put back by Undo and Redo, while another tab is up: the light tab shows its
 // place as soon as it comes up again.
 TEST_F(LightPanelTest, TheLightTabShowsAPlaceChangedWhileItWasNotUp) {
-    form->tabWorkspace()->setCurrentIndex(5);
-    ThingsToDoOnSelectedEntityChange();
-    LightPanel& p = Panel();
+    LightPanel& p = LightTabReadyForTheMoveDialog();
     ASSERT_EQ(6.0, p.spnLightLoc[0]->value());
-    const int32_t tool = ToolMode;
-    ToolMode = 1;
-    AnswerTheMoveDialogWithX2();
     struct Case {
         const char* what;
         std::function<void()> change;
         double x;
     };
     const std::vector<Case> cases = {
-        {"move", [this] { frmTransformParameters::ShowModal(form.get(), 0, QString()); }, 2.0},
+        {"move", [this] { MoveWithTheDialog(); }, 2.0},
         {"undo", [this] { form->mnuUndo_Click(); }, 6.0},
         {"redo", [this] { form->mnuRedo_Click(); }, 2.0},
     };
@@ -422,8 +418,6 @@ TEST_F(LightPanelTest, TheLightTabShowsAPlaceChangedWhileItWasNotUp) {
         EXPECT_NEAR(c.x, p.spnLightLoc[0]->value(), 0.01);
         EXPECT_NEAR(-8, p.spnLightLoc[1]->value(), 0.01);
     }
-    frmTransformParameters::SetModalRunner(nullptr);
-    ToolMode = tool;
 }
 
 TEST_F(LightPanelTest, SpinnersKeepTheirLowerBounds) {

@@ -227,14 +227,37 @@ TEST_F(PluginHostTest, PostProcessingDoesNothingForAnUnchangedSelectionAndCatche
 }
 
 // A selection the editor cannot work on is refused with error 5 and the selection stays: the
-// editor's own commands (Group > Delete, Properties) would fail on it later.
+// editor's own commands (Group > Delete, Properties) would fail on it later. What counts is
+// whether the entity is in the world, not whether the plug-in had the trees list it.
 TEST_F(PluginHostTest, TheSelectionTakesOnlyWhatNamesSomethingInTheWorld) {
     const int32_t g = AddedGroup("Kept");
     const int32_t gone = AddedGroup("Gone");
     int32_t flag = 1;
     host->IZULtoPlgFrk_FakeDeleteGroup(gone, &flag);
     ASSERT_EQ(0, flag);
+    const int32_t hidden = AddedGroup("Hidden");
+    int32_t result = 0;
+    ASSERT_TRUE(host->IZULtoPlgFrk_HideUnhideGroup(hidden, true, &result).Succeeded());
+    const int32_t unnamed = AddedGroup("");
+    const int32_t inner = NewGroup("Inner");
+    QOR_group_set_father_group(inner, unnamed);
+    Nodes().PopulateGroups();
+    ASSERT_TRUE(Nodes().HasNode(GroupKey(inner)));
+    // Made through the engine below the root group, never listed.
+    const int32_t unlisted = NewGroup("Unlisted");
+    QOR_group_set_father_group(unlisted, Doc().RootGroup);
+    // Listed, then taken out of the world through the engine.
+    const int32_t left = AddedGroup("Left");
+    QOR_group_set_father_group(left, 0);
     const int32_t camera = QOR_camera_create("NoNode");
+    const int32_t listedOut = QOR_camera_create("ListedOut");
+    QOR_camera_set_save_flag(listedOut, 0);
+    ASSERT_TRUE(host->IZULtoPlgFrk_AddCamera(listedOut, &flag).Succeeded());
+    ASSERT_EQ(0, flag);
+    const int32_t background = QOR_background_create("Sky", 0);
+    const int32_t goneBackground = QOR_background_create("Dusk", 0);
+    QOR_background_set_save_flag(goneBackground, 0);
+    const int32_t viewCamera = ViewportCameras.at(0)->lngSceneCamera;
     CreateNewCam();
     const int32_t placedCamera = Doc().SelectedEntity;
     struct Case {
@@ -251,7 +274,15 @@ TEST_F(PluginHostTest, TheSelectionTakesOnlyWhatNamesSomethingInTheWorld) {
         {"an unknown handle", 1, 987654, false},
         {"a camera as a group", 1, placedCamera, false},
         {"a group out of the world", 1, gone, false},
-        {"a camera without its node", 2, camera, false},
+        {"a hidden group", 1, hidden, true},
+        {"a group inside an unnamed group", 1, inner, true},
+        {"a group in the world the tree does not list", 1, unlisted, true},
+        {"a listed group out of the world", 1, left, false},
+        {"a camera in the world the tree does not list", 2, camera, true},
+        {"a listed camera out of the world", 2, listedOut, false},
+        {"a view's own camera", 2, viewCamera, false},
+        {"a background in the world the tree does not list", 5, background, true},
+        {"a background out of the world", 5, goneBackground, false},
         {"a light that is none", 4, g, false},
         {"a polygon", 7, g, false},
         {"no kind", 99, g, false},
@@ -282,7 +313,7 @@ TEST_F(PluginHostTest, TheSelectionTakesOnlyWhatNamesSomethingInTheWorld) {
 
 // Hiding names an entity in the world; anything else fails with error 5 and hides nothing.
 TEST_F(PluginHostTest, HidingSomethingNotInTheWorldFailsAndChangesNothing) {
-    const int32_t noNode = NewGroup("NoNode");
+    const int32_t noNode = NewGroup("NoFather");
     CreateNewCam();
     const int32_t camera = Doc().SelectedEntity;
     struct Case {
@@ -291,7 +322,7 @@ TEST_F(PluginHostTest, HidingSomethingNotInTheWorldFailsAndChangesNothing) {
     };
     const Case cases[] = {
         {"unknown group", [&](int32_t* r) { return host->IZULtoPlgFrk_HideUnhideGroup(987654, true, r); }},
-        {"group without a node",
+        {"group out of the world",
          [&](int32_t* r) { return host->IZULtoPlgFrk_HideUnhideGroup(noNode, true, r); }},
         {"camera as a group",
          [&](int32_t* r) { return host->IZULtoPlgFrk_HideUnhideGroup(camera, true, r); }},
@@ -309,6 +340,11 @@ TEST_F(PluginHostTest, HidingSomethingNotInTheWorldFailsAndChangesNothing) {
     int32_t result = 7;
     EXPECT_TRUE(host->IZULtoPlgFrk_HideUnhideCamera(camera, true, &result).Succeeded());
     EXPECT_EQ(0, result);
+    // A group in the world hides whether or not the group tree lists it.
+    const int32_t unlisted = NewGroup("Unlisted");
+    QOR_group_set_father_group(unlisted, Doc().RootGroup);
+    EXPECT_TRUE(host->IZULtoPlgFrk_HideUnhideGroup(unlisted, true, &result).Succeeded());
+    EXPECT_TRUE(IsGrpHidden(unlisted));
 }
 
 // One rule for arguments out of range: an index outside 1 to the count (or a viewport outside 0
@@ -418,6 +454,102 @@ TEST_F(PluginHostTest, FakeDeletingACameraAndALight) {
     EXPECT_EQ(0, flag);
     EXPECT_EQ(0, QOR_light_is_disabled(light));
     EXPECT_EQ(QStringLiteral("LIGHT"), Nodes().ParentKey(TreeNodeKey(4, light)));
+}
+
+// Fake delete takes out what is in the world and undelete brings back what is out of it (below a
+// father in the world), whether or not the plug-in had the trees list it; a refused call answers
+// -1 and leaves the world as it was.
+TEST_F(PluginHostTest, FakeDeleteAndUndeleteGoByWhetherTheEntityIsInTheWorld) {
+    const auto saved = [](int32_t (*flag)(int32_t), int32_t handle) {
+        return [=] { return flag(handle) == 1; };
+    };
+    const auto below = [](int32_t group, int32_t father) {
+        return [=] { return QOR_group_get_father_group(group) == father; };
+    };
+    int32_t flag = 0;
+    // In the world, never listed.
+    const int32_t camera = QOR_camera_create("Unlisted");
+    const double at[3] = {1, 2, 3};
+    const int32_t light = QOR_light_create("Unlisted", at);
+    const double points[6] = {0, 0, 0, 10, 0, 0};
+    const int32_t track = QOR_track_create("Unlisted", 0, points, 2);
+    const int32_t group = NewGroup("Unlisted");
+    QOR_group_set_father_group(group, Doc().RootGroup);
+    const int32_t father = NewGroup("Father");
+    QOR_group_set_father_group(father, Doc().RootGroup);
+    const int32_t out = NewGroup("Out");
+    // Listed, then out of the world through the engine.
+    const int32_t listedCamera = QOR_camera_create("Listed");
+    ASSERT_TRUE(host->IZULtoPlgFrk_AddCamera(listedCamera, &flag).Succeeded());
+    QOR_camera_set_save_flag(listedCamera, 0);
+    const int32_t listedTrack = QOR_track_create("Listed", 0, points, 2);
+    ASSERT_TRUE(host->IZULtoPlgFrk_AddTrack(listedTrack, &flag).Succeeded());
+    QOR_track_set_save_flag(listedTrack, 0);
+    const int32_t listedGroup = AddedGroup("Listed");
+    QOR_group_set_father_group(listedGroup, 0);
+    const int32_t listedFather = AddedGroup("ListedFather");
+    QOR_group_set_father_group(listedFather, 0);
+    ASSERT_EQ(0, flag);
+
+    struct Case {
+        const char* what;
+        std::function<PlgFrkStatus(int32_t*)> call;
+        int32_t flag;
+        std::function<bool()> inWorld;
+        bool inWorldAfter;
+    };
+    const Case cases[] = {
+        {"fake delete of an unlisted camera",
+         [&](int32_t* f) { return host->IZULtoPlgFrk_FakeDeleteCamera(camera, f); }, 0,
+         saved(QOR_camera_get_save_flag, camera), false},
+        {"fake delete of a listed camera out of the world",
+         [&](int32_t* f) { return host->IZULtoPlgFrk_FakeDeleteCamera(listedCamera, f); }, -1,
+         saved(QOR_camera_get_save_flag, listedCamera), false},
+        {"undelete of the camera taken out",
+         [&](int32_t* f) { return host->IZULtoPlgFrk_UnDeleteCamera(camera, f); }, 0,
+         saved(QOR_camera_get_save_flag, camera), true},
+        {"undelete of the camera in the world again",
+         [&](int32_t* f) { return host->IZULtoPlgFrk_UnDeleteCamera(camera, f); }, -1,
+         saved(QOR_camera_get_save_flag, camera), true},
+        {"undelete of a listed camera out of the world",
+         [&](int32_t* f) { return host->IZULtoPlgFrk_UnDeleteCamera(listedCamera, f); }, 0,
+         saved(QOR_camera_get_save_flag, listedCamera), true},
+        {"fake delete of an unlisted light",
+         [&](int32_t* f) { return host->IZULtoPlgFrk_FakeDeleteLight(light, f); }, 0,
+         saved(QOR_light_get_save_flag, light), false},
+        {"fake delete of an unlisted track",
+         [&](int32_t* f) { return host->IZULtoPlgFrk_FakeDeleteTrack(track, f); }, 0,
+         saved(QOR_track_get_save_flag, track), false},
+        {"undelete of a listed track out of the world",
+         [&](int32_t* f) { return host->IZULtoPlgFrk_UnDeleteTrack(listedTrack, f); }, 0,
+         saved(QOR_track_get_save_flag, listedTrack), true},
+        {"fake delete of an unlisted group",
+         [&](int32_t* f) { return host->IZULtoPlgFrk_FakeDeleteGroup(group, f); }, 0,
+         below(group, Doc().RootGroup), false},
+        {"fake delete of a listed group out of the world",
+         [&](int32_t* f) { return host->IZULtoPlgFrk_FakeDeleteGroup(listedGroup, f); }, -1,
+         below(listedGroup, Doc().RootGroup), false},
+        {"undelete of a listed group out of the world",
+         [&](int32_t* f) { return host->IZULtoPlgFrk_UnDeleteGroup(listedGroup, Doc().RootGroup, f); }, 0,
+         below(listedGroup, Doc().RootGroup), true},
+        {"undelete below an unlisted father in the world",
+         [&](int32_t* f) { return host->IZULtoPlgFrk_UnDeleteGroup(out, father, f); }, 0, below(out, father),
+         true},
+        {"undelete below a listed father out of the world",
+         [&](int32_t* f) { return host->IZULtoPlgFrk_UnDeleteGroup(group, listedFather, f); }, -1,
+         below(group, listedFather), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int32_t answer = 7;
+        ASSERT_TRUE(c.call(&answer).Succeeded());
+        EXPECT_EQ(c.flag, answer);
+        EXPECT_EQ(c.inWorldAfter, c.inWorld());
+    }
+    // The trees list what came in, except below a father they do not list.
+    EXPECT_TRUE(Nodes().HasNode(TreeNodeKey(2, listedCamera)));
+    EXPECT_TRUE(Nodes().HasNode(GroupKey(listedGroup)));
+    EXPECT_FALSE(Nodes().HasNode(GroupKey(out)));
 }
 
 TEST_F(PluginHostTest, TheFocusedViewportItsCameraTheLanguageAndTheDecimals) {

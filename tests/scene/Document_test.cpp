@@ -295,6 +295,23 @@ TEST_F(DocumentOperationsTest, GroupOperationsLeaveTheNodesInTheOrderAFillGives)
     arrange();
 }
 
+// A group brought in below a father that is in the world but that the tree does not list (a
+// plug-in's, never listed) is in the world without a node; the round of notices goes on to the
+// listeners after the tree.
+TEST_F(DocumentOperationsTest, AGroupBroughtInBelowAnUnlistedFatherIsInTheWorldWithoutANode) {
+    const int32_t unlisted[] = {b};
+    doc.UnlistEntities(EntityGroup, unlisted);
+    const int32_t gone[] = {a};
+    doc.RemoveGroups(gone);
+    told.clear();
+    doc.AddGroups(gone, b);
+    EXPECT_EQ(b, QOR_group_get_father_group(a));
+    EXPECT_TRUE(IsGroupInWorld(a));
+    EXPECT_EQ((std::vector<std::string>{"added 1:A,"}), told);
+    EXPECT_FALSE(doc.TreeNodes().HasNode(TreeNodeKey(EntityGroup, a)));
+    EXPECT_EQ("C", Tree());
+}
+
 // A group without a name has its sub groups' nodes at the top level: they go with it too.
 TEST_F(DocumentOperationsTest, RemovingAnUnnamedGroupTakesItsSubGroupsNodesAtTheTopLevel) {
     const int32_t unnamed = Group("", doc.RootGroup);

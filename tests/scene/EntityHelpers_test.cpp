@@ -179,6 +179,51 @@ TEST_F(EntityHelpersTest, SubGroupWalkVisitsEveryGroupInsideInOrder) {
     EXPECT_EQ(inner, GetFirstSubGroup(world.cube));
 }
 
+// Whether the world holds an entity, by its kind: a group below the root group, hidden or not; a
+// camera, light, track or background while it has its save flag. The root group, a group
+// without a father, a handle of another kind and kinds without a place in the world are not.
+TEST_F(EntityHelpersTest, PresenceInTheWorldGoesByKind) {
+    const int32_t root = Doc().RootGroup;
+    Doc().RootGroup = world.parent;
+    QOR_group_disable(world.cube, 1);
+    const int32_t loose = QOR_group_create("loose");
+    const int32_t background = QOR_background_create("sky", 0);
+    const int32_t viewCamera = QOR_camera_create("view");
+    QOR_camera_set_save_flag(viewCamera, 0);
+    struct Case {
+        const char* what;
+        int32_t kind, handle;
+        bool in;
+    };
+    const Case cases[] = {
+        {"a hidden group below the root", EntityGroup, world.cube, true},
+        {"the root group", EntityGroup, world.parent, false},
+        {"a group without a father", EntityGroup, loose, false},
+        {"a camera as a group", EntityGroup, camera, false},
+        {"a camera", EntityCamera, camera, true},
+        {"a camera left out of the saved world", EntityCamera, viewCamera, false},
+        {"a light", EntityLight, light, true},
+        {"a group as a light", EntityLight, world.cube, false},
+        {"a track", EntityTrack, track, true},
+        {"a camera as a track", EntityTrack, camera, false},
+        {"a background", EntityBackground, background, true},
+        {"a track as a background", EntityBackground, track, false},
+        {"a polygon", EntityPolygon, world.faces[0], false},
+        {"several", EntityMultiple, world.cube, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.in, IsInWorld(c.kind, c.handle)) << c.what;
+    QOR_light_set_save_flag(light, 0);
+    QOR_track_set_save_flag(track, 0);
+    QOR_background_set_save_flag(background, 0);
+    EXPECT_FALSE(IsInWorld(EntityLight, light));
+    EXPECT_FALSE(IsInWorld(EntityTrack, track));
+    EXPECT_FALSE(IsInWorld(EntityBackground, background));
+    QOR_group_set_father_group(world.cube, 0);
+    EXPECT_FALSE(IsInWorld(EntityGroup, world.cube));
+    Doc().RootGroup = root;
+}
+
 TEST_F(EntityHelpersTest, SelectionTestsLookAtTheKindFirst) {
     Doc().SelectedEntityType = EntityCamera;
     Doc().SelectedEntity = world.cube;
