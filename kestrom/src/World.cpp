@@ -73,8 +73,11 @@ size_t MaterialHash::operator()(const Material& m) const {
         (static_cast<size_t>(m.specular) << 22);
     h = h * 31 +
         (m.hasLight | (m.light[0] << 8) | (m.light[1] << 16) | (static_cast<size_t>(m.light[2]) << 24));
-    return h ^ (static_cast<size_t>(m.orientation) << 3) ^ static_cast<size_t>(m.transparentIndex + 1) ^
-           (static_cast<size_t>(m.specularShining) << 12);
+    h ^= (static_cast<size_t>(m.orientation) << 3) ^ static_cast<size_t>(m.transparentIndex + 1) ^
+         (static_cast<size_t>(m.specularShining) << 12);
+    // Mixed so that the low bits, which pick a slot, depend on every field.
+    h *= 0x9E3779B97F4A7C15u;
+    return h ^ (h >> 29);
 }
 
 World::World() {
@@ -106,8 +109,8 @@ void World::Reset(bool keepPools) {
     freeGroups_.clear();
     freePolygons_.clear();
     materials_.assign(1, Material{});
-    materialIndex_.clear();
-    materialIndex_[materials_[0]] = 0;
+    materialSlots_.assign(16, kNone);
+    IndexMaterial(0);
     deadPoints_ = 0;
     allFirst_ = allLast_ = kNone;
     walkGroup_ = walkCurrent_ = walkResume_ = kNone;
@@ -949,13 +952,33 @@ void World::SetPolygonDisabled(Polygon& p, bool disabled) {
 }
 
 void World::SetMaterial(Polygon& p, const Material& m) {
-    auto it = materialIndex_.find(m);
-    if (it == materialIndex_.end()) {
-        it = materialIndex_.emplace(m, static_cast<uint32_t>(materials_.size())).first;
+    const size_t mask = materialSlots_.size() - 1;
+    size_t s = MaterialHash()(m) & mask;
+    while (materialSlots_[s] != kNone && !(materials_[materialSlots_[s]] == m))
+        s = (s + 1) & mask;
+    if (materialSlots_[s] == kNone) {
         materials_.push_back(m);
+        const auto index = static_cast<uint32_t>(materials_.size() - 1);
+        if (2 * materials_.size() > materialSlots_.size()) {
+            materialSlots_.assign(2 * materialSlots_.size(), kNone);
+            for (uint32_t i = 0; i < materials_.size(); ++i)
+                IndexMaterial(i);
+        } else {
+            materialSlots_[s] = index;
+        }
+        p.material = index;
+    } else {
+        p.material = materialSlots_[s];
     }
-    p.material = it->second;
     ++showVersion_;
+}
+
+void World::IndexMaterial(uint32_t material) {
+    const size_t mask = materialSlots_.size() - 1;
+    size_t s = MaterialHash()(materials_[material]) & mask;
+    while (materialSlots_[s] != kNone)
+        s = (s + 1) & mask;
+    materialSlots_[s] = material;
 }
 
 Vec3 World::Centre(const Polygon& p) const {

@@ -272,7 +272,11 @@ private:
     PoolVector<Normal3> normals_; // empty, or one per point of `points`
     std::vector<uint32_t> freeGroups_, freePolygons_;
     std::vector<Material> materials_;
-    std::unordered_map<Material, uint32_t, MaterialHash> materialIndex_;
+    // The materials by value: open slots holding indices into materials_ (kNone for empty), at
+    // most half of them used. A world may hold tens of thousands of materials; a slot is 4 bytes
+    // where a map's node would copy the material again.
+    std::vector<uint32_t> materialSlots_;
+    void IndexMaterial(uint32_t material);
     size_t deadPoints_ = 0;
     uint32_t allFirst_ = kNone, allLast_ = kNone;
     // Lets an included-groups walk go on after its current group was moved out of the group.

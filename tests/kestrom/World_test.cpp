@@ -701,3 +701,60 @@ TEST(WorldPoints, HandlesFollowTheirPointsThroughInterleavedAddsFlipsCopiesEdits
     EXPECT_EQ(points, walked);
     QOR_engine_close();
 }
+
+// Surfaces are kept once per distinct value and found again by value: polygons given thousands of
+// colours and brightnesses, in one order and then in another (so the table grows several times
+// between), must each read back their own, and so after a save and load.
+TEST(WorldMaterials, ThousandsOfSurfacesAreFoundAgainByValue) {
+    QOR_engine_close();
+    const int32_t g = QOR_group_create("surfaces");
+    constexpr int kPolygons = 24000, kSurfaces = 9000;
+    std::vector<int32_t> polygons;
+    for (int i = 0; i < kPolygons; ++i) {
+        const int32_t p = QOR_polygon_create();
+        QOR_polygon_set_group(p, g);
+        polygons.push_back(p);
+    }
+    std::mt19937 rng(5);
+    std::vector<int> surface(kPolygons);
+    auto give = [&](size_t i) {
+        const int s = surface[i];
+        ASSERT_EQ(1, QOR_polygon_set_color_fill(polygons[i], s % 256, (s / 256) % 8, 7));
+        ASSERT_EQ(1, QOR_polygon_set_brightness(polygons[i], s % 5));
+    };
+    auto check = [&](const char* when) {
+        for (size_t i = 0; i < polygons.size(); ++i) {
+            const int s = surface[i];
+            int32_t r = -1, gr = -1, b = -1;
+            QOR_polygon_get_color(polygons[i], &r, &gr, &b);
+            ASSERT_EQ(std::vector<int32_t>({s % 256, (s / 256) % 8, 7}), std::vector<int32_t>({r, gr, b}))
+                << when << " " << i;
+            ASSERT_EQ(s % 5, QOR_polygon_get_brightness(polygons[i])) << when << " " << i;
+        }
+    };
+    for (size_t i = 0; i < polygons.size(); ++i) {
+        surface[i] = static_cast<int>(i % kSurfaces);
+        give(i);
+    }
+    check("first");
+    std::vector<size_t> order(polygons.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::shuffle(order.begin(), order.end(), rng);
+    for (const size_t i : order) {
+        surface[i] = static_cast<int>(rng() % (2 * kSurfaces));
+        give(i);
+    }
+    check("again");
+    QTemporaryDir dir;
+    const std::string all = dir.filePath("all.wld").toStdString();
+    ASSERT_EQ(1, QOR_engine_save(all.c_str(), 0, 4611));
+    ASSERT_EQ(1, QOR_engine_load_world(all.c_str(), "", "", 4));
+    const int32_t loaded = QOR_group_get_using_name("surfaces");
+    size_t i = 0;
+    for (int32_t p = QOR_group_get_first_polygon(loaded); p; p = QOR_group_get_next_polygon(loaded, p), ++i)
+        polygons[i] = p;
+    ASSERT_EQ(polygons.size(), i);
+    check("loaded");
+    QOR_engine_close();
+}
