@@ -29,11 +29,11 @@ void ReduceOwn(uint32_t group, double keep) {
         for (size_t t = 0; t + 2 < cut.size(); t += 3) {
             MeshReducer::Triangle tri;
             tri.material = pol.material;
-            tri.flags = pol.flags;
+            tri.flags = pol.CopiedFlags();
             for (int k = 0; k < 3; ++k) {
                 tri.c[k].point = run[cut[t + k]];
-                tri.c[k].point.extrasFrom = run[cut[t + k]].pt.handle;
-                tri.c[k].point.pt.handle = 0;
+                tri.c[k].point.extrasFrom = run[cut[t + k]].handle;
+                tri.c[k].point.handle = 0;
             }
             tris.push_back(tri);
         }

@@ -281,7 +281,7 @@ int32_t QOR_group_get_points(int32_t group, int32_t* handles, double* xyz, int32
                 continue;
             const Point& pt = w.points[i];
             if (handles)
-                handles[n] = static_cast<int32_t>(pt.handle);
+                handles[n] = static_cast<int32_t>(w.PointHandleAt(pol, i));
             if (xyz) {
                 xyz[3 * n] = pt.xyz[0];
                 xyz[3 * n + 1] = pt.xyz[1];

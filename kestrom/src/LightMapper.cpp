@@ -262,7 +262,7 @@ Obstacle Plan(const World& world, uint32_t polygon, const LightMapper::Settings&
         (job.mapIsFill ? kept.fill : kept.secondBitmap) = job.reuse;
         bool secondUv = false;
         for (uint32_t k = 0; k < p.count && !world.pointUv2.empty() && !secondUv; ++k)
-            secondUv = world.pointUv2.count(world.points[p.firstPoint + k].handle) != 0;
+            secondUv = world.pointUv2.count(world.PointHandle(p, k)) != 0;
         job.inPlace = kept == now && !secondUv;
     }
     return Obstacle::None;
@@ -442,7 +442,7 @@ bool Apply(World& world, Job& job, BitmapUses& uses) {
     SetPlanarUv(world, job);
     // The map is drawn at the bitmap coordinates: second ones of their own would now be stale.
     for (uint32_t k = 0; k < p.count && !world.pointUv2.empty(); ++k)
-        world.pointUv2.erase(world.points[p.firstPoint + k].handle);
+        world.pointUv2.erase(world.PointHandle(p, k));
     (job.mapIsFill ? job.after.fill : job.after.secondBitmap) = map;
     // A map refilled for a polygon that keeps its material changes no count and nothing the
     // show version stands for (the renderer reads the coordinates and the bitmaps afresh): only

@@ -42,7 +42,7 @@ void Write(ByteSink& out, const World& world, const std::vector<uint32_t>& patch
             out.Bytes(pt.xyz, sizeof pt.xyz);
             out.F32(pt.uv[0]);
             out.F32(pt.uv[1]);
-            const double* b = world.pointBrightness.Find(pt.handle);
+            const double* b = world.pointBrightness.Find(world.PointHandleAt(p, i));
             out.F64(b ? *b : 0.0);
         }
     }
@@ -59,7 +59,7 @@ void Build(World& world, const WorldImage& image, const std::vector<uint32_t>& p
             world.AddPoint(pi, rec);
         }
         Polygon& p = world.polygons[pi];
-        p.flags = static_cast<uint8_t>(Polygon::kAlive | ip.flags);
+        p.flags = static_cast<uint8_t>((p.flags & Polygon::kHandleBits) | Polygon::kAlive | ip.flags);
         material(p, ip.material);
         if (!store.Restore(world, father, pi, ip.type))
             world.DeletePolygon(pi);

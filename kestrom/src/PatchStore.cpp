@@ -195,7 +195,7 @@ bool PatchStore::Anchor(const World& world, uint32_t father, Patch& patch) const
         return false;
     const uint32_t chosen[3] = {a, b, c};
     for (int k = 0; k < 3; ++k) {
-        patch.anchor[static_cast<size_t>(k)] = world.points[chosen[k]].handle;
+        patch.anchor[static_cast<size_t>(k)] = world.PointHandleAt(f, chosen[k]);
         patch.anchorAt[static_cast<size_t>(k)] = world.PointPos(chosen[k]);
     }
     return true;

@@ -98,7 +98,7 @@ int32_t QOR_polygon_add_point(int32_t polygon, const double* record) {
 
 int32_t QOR_polygon_get_first_point(int32_t polygon) {
     const Polygon* p = W().FindPolygon(polygon);
-    return p && p->count ? static_cast<int32_t>(W().points[p->firstPoint].handle) : 0;
+    return p && p->count ? static_cast<int32_t>(W().PointHandle(*p, 0)) : 0;
 }
 
 int32_t QOR_polygon_get_num_of_points(int32_t polygon) {
@@ -359,7 +359,7 @@ int32_t QOR_point_get_next_point(int32_t point) {
     if (i == kNone)
         return 0;
     const Polygon& p = W().polygons[W().Handles().Find(static_cast<uint32_t>(point), Kind::Point)];
-    return i + 1 < p.firstPoint + p.count ? static_cast<int32_t>(W().points[i + 1].handle) : 0;
+    return i + 1 < p.firstPoint + p.count ? static_cast<int32_t>(W().PointHandleAt(p, i + 1)) : 0;
 }
 
 int32_t QOR_point_get_xyz(int32_t point, double* xyz) {

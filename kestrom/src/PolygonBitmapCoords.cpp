@@ -70,9 +70,10 @@ int32_t Shift(int32_t polygon, double dx, double dy, int32_t bitmap_number, bool
             pt.uv[0] = static_cast<float>(pt.uv[0] - su);
             pt.uv[1] = static_cast<float>(pt.uv[1] - sv);
         } else {
+            const uint32_t h = W().PointHandleAt(*p, i);
             double xy[2];
-            QOR_point_get_second_bitmap_xy(static_cast<int32_t>(pt.handle), xy);
-            W().pointUv2[pt.handle] = {static_cast<float>(xy[0] - su), static_cast<float>(xy[1] - sv)};
+            QOR_point_get_second_bitmap_xy(static_cast<int32_t>(h), xy);
+            W().pointUv2[h] = {static_cast<float>(xy[0] - su), static_cast<float>(xy[1] - sv)};
         }
     }
     return 1;

@@ -20,7 +20,7 @@ uint32_t Sibling(uint32_t like) {
     const uint32_t np = W().CreatePolygon();
     const Polygon& src = W().polygons[like];
     W().polygons[np].material = src.material;
-    W().polygons[np].flags = src.flags;
+    W().polygons[np].flags = src.CopiedFlags();
     const uint32_t handle = W().polygons[np].handle;
     if (const auto it = W().polygonNames.find(src.handle); it != W().polygonNames.end())
         W().polygonNames[handle] = it->second;
@@ -45,9 +45,9 @@ World::PointEdit Between(const World::PointEdit& a, const World::PointEdit& b, d
         e.pt.uv[k] = static_cast<float>(a.pt.uv[k] + (b.pt.uv[k] - a.pt.uv[k]) * t);
     for (int k = 0; k < 3; ++k)
         e.normal[k] = static_cast<float>(a.normal[k] + (b.normal[k] - a.normal[k]) * t);
-    e.pt.handle = 0;
-    e.extrasFrom = t < 0.5 ? a.pt.handle : b.pt.handle;
-    brightness = BrightnessOf(a.pt.handle) + (BrightnessOf(b.pt.handle) - BrightnessOf(a.pt.handle)) * t;
+    e.handle = 0;
+    e.extrasFrom = t < 0.5 ? a.handle : b.handle;
+    brightness = BrightnessOf(a.handle) + (BrightnessOf(b.handle) - BrightnessOf(a.handle)) * t;
     return e;
 }
 
@@ -55,7 +55,7 @@ World::PointEdit Between(const World::PointEdit& a, const World::PointEdit& b, d
 void SetBrightness(uint32_t polygon, const std::vector<std::pair<size_t, double>>& values) {
     const Polygon& p = W().polygons[polygon];
     for (const auto& [k, b] : values) {
-        const uint32_t h = W().points[p.firstPoint + k].handle;
+        const uint32_t h = W().PointHandle(p, static_cast<uint32_t>(k));
         if (b == 0)
             W().pointBrightness.Erase(h);
         else
@@ -67,9 +67,9 @@ void SetBrightness(uint32_t polygon, const std::vector<std::pair<size_t, double>
 // that change polygon or appear twice.
 void Renew(std::vector<World::PointEdit>& run) {
     for (World::PointEdit& e : run) {
-        if (e.pt.handle != 0)
-            e.extrasFrom = e.pt.handle;
-        e.pt.handle = 0;
+        if (e.handle != 0)
+            e.extrasFrom = e.handle;
+        e.handle = 0;
     }
 }
 
@@ -104,8 +104,7 @@ int32_t QOR_polygon_delete_point(int32_t polygon, int32_t point) {
     if (pi == kNone || W().Handles().Find(static_cast<uint32_t>(point), Kind::Point) != pi)
         return 0;
     std::vector<World::PointEdit> run = W().PointsOf(pi);
-    std::erase_if(run,
-                  [&](const World::PointEdit& e) { return e.pt.handle == static_cast<uint32_t>(point); });
+    std::erase_if(run, [&](const World::PointEdit& e) { return e.handle == static_cast<uint32_t>(point); });
     return W().SetPolygonPoints(pi, std::move(run)) ? 1 : 0;
 }
 
@@ -127,7 +126,7 @@ int32_t QOR_polygon_add_point_to_head(int32_t polygon, const double* record) {
     if (!W().SetPolygonPoints(pi, std::move(run)))
         return 0;
     SetBrightness(pi, {{0, record[5]}});
-    return static_cast<int32_t>(W().points[W().polygons[pi].firstPoint].handle);
+    return static_cast<int32_t>(W().PointHandle(W().polygons[pi], 0));
 }
 
 int32_t QOR_polygon_join(int32_t polygon1, int32_t polygon2) {
@@ -209,9 +208,9 @@ int32_t QOR_polygon_split(int32_t polygon, const double* plane, int32_t* front, 
         if (d[i] <= 0) {
             World::PointEdit e = run[i];
             if (d[i] == 0) { // shared with the front piece: a point of its own here
-                e.extrasFrom = e.pt.handle;
-                e.pt.handle = 0;
-                bb.emplace_back(b.size(), BrightnessOf(run[i].pt.handle));
+                e.extrasFrom = e.handle;
+                e.handle = 0;
+                bb.emplace_back(b.size(), BrightnessOf(run[i].handle));
             }
             b.push_back(e);
         }
@@ -226,9 +225,9 @@ int32_t QOR_polygon_split(int32_t polygon, const double* plane, int32_t* front, 
     }
     // The back piece's points are all new to it.
     for (World::PointEdit& e : b)
-        if (e.pt.handle != 0) {
-            e.extrasFrom = e.pt.handle;
-            e.pt.handle = 0;
+        if (e.handle != 0) {
+            e.extrasFrom = e.handle;
+            e.handle = 0;
             bb.emplace_back(&e - b.data(), BrightnessOf(e.extrasFrom));
         }
     const uint32_t np = Sibling(pi);

@@ -89,7 +89,7 @@ int32_t QOR_polygon_is_uniform_brightness(int32_t polygon) {
     const Polygon& p = W().polygons[pi];
     double first = 0;
     for (uint32_t i = 0; i < p.count; ++i) {
-        const double* b = W().pointBrightness.Find(W().points[p.firstPoint + i].handle);
+        const double* b = W().pointBrightness.Find(W().PointHandle(p, i));
         const double v = b ? *b : 0;
         if (i == 0)
             first = v;
@@ -182,7 +182,7 @@ int32_t QOR_polygon_get_closest_point(int32_t polygon, const double* point) {
     if (pi == kNone || !point)
         return 0;
     const uint32_t i = PointBy(pi, Load3(point), false);
-    return i == kNone ? 0 : static_cast<int32_t>(W().points[i].handle);
+    return i == kNone ? 0 : static_cast<int32_t>(W().PointHandleAt(W().polygons[pi], i));
 }
 
 int32_t QOR_polygon_get_furthest_point(int32_t polygon, double* point) {
@@ -193,7 +193,7 @@ int32_t QOR_polygon_get_furthest_point(int32_t polygon, double* point) {
     if (i == kNone)
         return 0;
     Store3(W().PointPos(i), point);
-    return static_cast<int32_t>(W().points[i].handle);
+    return static_cast<int32_t>(W().PointHandleAt(W().polygons[pi], i));
 }
 
 int32_t QOR_polygon_get_location(int32_t polygon, double* location) {

@@ -521,11 +521,11 @@ void Renderer::GatherInPieces(const World& world) {
     drawable_.resize(drawn);
 }
 
-double Renderer::BrightnessOf(const World& world, uint32_t poolIndex) {
+double Renderer::BrightnessOf(const World& world, const Polygon& polygon, uint32_t poolIndex) {
     // The sparse map is a hash look-up per vertex; the factor is kept by pool index and trusted
     // while the entry names the same point (points move in the pool and bring new handles).
     Brightness& entry = brightness_[poolIndex];
-    const uint32_t handle = world.points[poolIndex].handle;
+    const uint32_t handle = world.PointHandleAt(polygon, poolIndex);
     if (entry.handle != handle) [[unlikely]]
         LookUpBrightness(world, entry, handle);
     return entry.factor;
@@ -897,7 +897,7 @@ void Renderer::BuildSlice(World& world, Frame& frame, Slice& slice, size_t from,
         const uint32_t idBase = sharing ? idBase_[pol.group] : 0;
         // The light of a point at a shared position.
         auto sharedLight = [&](const SharedVertex& v, uint32_t i) __attribute__((always_inline)) {
-            const double bright = brightnessSet ? BrightnessOf(world, i) : 1.0;
+            const double bright = brightnessSet ? BrightnessOf(world, pol, i) : 1.0;
             const Vec3 light = v.lit ? Vec3{v.light[0], v.light[1], v.light[2]}
                                      : lighting_.At(world, pol.group, world.PointPos(i), faceNormal());
             return light * (keep * bright);
@@ -980,7 +980,7 @@ void Renderer::BuildSlice(World& world, Frame& frame, Slice& slice, size_t from,
                 cv.a[kAttrFog] = v.fog;
                 continue;
             }
-            const double bright = brightnessSet ? BrightnessOf(world, i) : 1.0;
+            const double bright = brightnessSet ? BrightnessOf(world, pol, i) : 1.0;
             Vec3 light{bright, bright, bright};
             if (lit) {
                 // With automatic normals a lit point here is at no shared position (a NaN, or
@@ -1002,7 +1002,7 @@ void Renderer::BuildSlice(World& world, Frame& frame, Slice& slice, size_t from,
             const Material& m = world.MaterialOf(pol);
             for (uint32_t i = 0; i < pol.count; ++i) {
                 const double scale =
-                    keep * (brightnessSet ? BrightnessOf(world, pol.firstPoint + i) : 1.0) / 255;
+                    keep * (brightnessSet ? BrightnessOf(world, pol, pol.firstPoint + i) : 1.0) / 255;
                 for (int k = 0; k < 3; ++k)
                     slice.in[i].a[kAttrRed + k] = static_cast<float>(m.light[k] * scale);
             }

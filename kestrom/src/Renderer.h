@@ -256,7 +256,7 @@ private:
     void BuildSlice(World& world, Frame& frame, Slice& slice, size_t from, size_t to);
     // Adds a slice of the patches over the view's drawn polygons (RendererPatches.cpp).
     void QueuePatches(World& world, Frame& frame);
-    inline double BrightnessOf(const World& world, uint32_t poolIndex);
+    inline double BrightnessOf(const World& world, const Polygon& polygon, uint32_t poolIndex);
     // Called by BrightnessOf when the entry names another point: kept out of the vertex loops.
     [[gnu::noinline]] void LookUpBrightness(const World& world, Brightness& entry, uint32_t handle);
     size_t QueuedBytes() const;

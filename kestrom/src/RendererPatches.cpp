@@ -141,7 +141,7 @@ void Renderer::QueuePatches(World& world, Frame& frame) {
                 cv.a[kAttrV] = pt.uv[1];
                 double bright = 1.0;
                 if (brightnessSet)
-                    if (const double* b = world.pointBrightness.Find(pt.handle))
+                    if (const double* b = world.pointBrightness.Find(world.PointHandle(p, k)))
                         bright = PointBrightness::Factor(*b);
                 Vec3 light{bright, bright, bright};
                 if (fm.hasLight)

@@ -73,8 +73,11 @@ size_t MaterialHash::operator()(const Material& m) const {
         (static_cast<size_t>(m.specular) << 22);
     h = h * 31 +
         (m.hasLight | (m.light[0] << 8) | (m.light[1] << 16) | (static_cast<size_t>(m.light[2]) << 24));
-    return h ^ (static_cast<size_t>(m.orientation) << 3) ^ static_cast<size_t>(m.transparentIndex + 1) ^
-           (static_cast<size_t>(m.specularShining) << 12);
+    h ^= (static_cast<size_t>(m.orientation) << 3) ^ static_cast<size_t>(m.transparentIndex + 1) ^
+         (static_cast<size_t>(m.specularShining) << 12);
+    // Mixed so that the low bits, which pick a slot, depend on every field.
+    h *= 0x9E3779B97F4A7C15u;
+    return h ^ (h >> 29);
 }
 
 World::World() {
@@ -102,11 +105,12 @@ void World::Reset(bool keepPools) {
     pointRgb.clear();
     pointBrightness.Clear();
     pointUv2.clear();
+    ownPointHandles_.clear();
     freeGroups_.clear();
     freePolygons_.clear();
     materials_.assign(1, Material{});
-    materialIndex_.clear();
-    materialIndex_[materials_[0]] = 0;
+    materialSlots_.assign(16, kNone);
+    IndexMaterial(0);
     deadPoints_ = 0;
     allFirst_ = allLast_ = kNone;
     walkGroup_ = walkCurrent_ = walkResume_ = kNone;
@@ -161,10 +165,49 @@ uint32_t World::PointIndex(int32_t handle) const {
     if (poly == kNone)
         return kNone;
     const Polygon& p = polygons[poly];
-    for (uint32_t i = p.firstPoint, e = p.firstPoint + p.count; i < e; ++i)
-        if (points[i].handle == static_cast<uint32_t>(handle))
-            return i;
-    return kNone;
+    const auto h = static_cast<uint32_t>(handle);
+    uint32_t k = kNone;
+    if (!(p.flags & Polygon::kHandleBits)) {
+        k = h - p.handle - 1;
+    } else if (!(p.flags & Polygon::kOwnHandles)) {
+        k = p.handle + p.count - h;
+    } else {
+        const std::vector<uint32_t>& own = ownPointHandles_.at(p.handle);
+        k = static_cast<uint32_t>(std::find(own.begin(), own.end(), h) - own.begin());
+    }
+    return k < p.count ? p.firstPoint + k : kNone;
+}
+
+void World::SetPointHandles(Polygon& p, const uint32_t* handles) {
+    bool follow = true, reversed = true;
+    for (uint32_t k = 0; k < p.count; ++k) {
+        follow = follow && handles[k] == p.handle + 1 + k;
+        reversed = reversed && handles[k] == p.handle + p.count - k;
+    }
+    p.flags &= static_cast<uint8_t>(~Polygon::kHandleBits);
+    if (follow || reversed) {
+        ownPointHandles_.erase(p.handle);
+        if (!follow)
+            p.flags |= Polygon::kReversedHandles;
+        return;
+    }
+    p.flags |= Polygon::kOwnHandles;
+    ownPointHandles_[p.handle].assign(handles, handles + p.count);
+}
+
+void World::AppendPointHandle(Polygon& p, uint32_t handle) {
+    if (!(p.flags & Polygon::kHandleBits) && handle == p.handle + 1 + p.count)
+        return;
+    if (p.flags & Polygon::kOwnHandles) {
+        ownPointHandles_.at(p.handle).push_back(handle);
+        return;
+    }
+    std::vector<uint32_t> own(p.count + 1u);
+    for (uint32_t k = 0; k < p.count; ++k)
+        own[k] = PointHandle(p, k);
+    own[p.count] = handle;
+    p.flags = static_cast<uint8_t>((p.flags & ~Polygon::kHandleBits) | Polygon::kOwnHandles);
+    ownPointHandles_[p.handle] = std::move(own);
 }
 
 Group* World::FindGroup(int32_t handle) {
@@ -428,13 +471,12 @@ uint32_t World::TriangulatedCopy(uint32_t group) {
                 polygons[np].flags |= pol.flags & Polygon::kRotated;
                 SetPolygonGroup(np, copy);
                 for (int k = 0; k < 3; ++k) {
-                    const uint32_t oldHandle = points[polygons[p].firstPoint + tris[t + k]].handle;
+                    const uint32_t oldHandle = PointHandle(polygons[p], tris[t + k]);
                     const double rec[6] = {0, 0, 0, 0, 0, 0};
                     const uint32_t h = AddPoint(np, rec);
                     const uint32_t to = PointIndex(static_cast<int32_t>(h));
                     const uint32_t fromNow = polygons[p].firstPoint + tris[t + k];
                     points[to] = points[fromNow];
-                    points[to].handle = h;
                     SetNormal(to, NormalOf(fromNow));
                     CopyPointExtras(oldHandle, h);
                 }
@@ -701,14 +743,14 @@ uint32_t World::AddPoint(uint32_t polygon, const double rec[6]) {
     pt.xyz[2] = rec[2];
     pt.uv[0] = static_cast<float>(rec[3]);
     pt.uv[1] = static_cast<float>(rec[4]);
-    pt.handle = handles_.Add(Kind::Point, polygon);
+    const uint32_t h = handles_.Add(Kind::Point, polygon);
     if (rec[5] != 0)
-        pointBrightness.Set(pt.handle, rec[5]);
+        pointBrightness.Set(h, rec[5]);
     PushPoint(pt, Normal3{});
+    AppendPointHandle(p, h);
     ++p.count;
     ++showVersion_; // a third point makes the polygon drawable
     PointsChanged(polygon);
-    const uint32_t h = pt.handle;
     if (deadPoints_ > 4096 && deadPoints_ > points.size() / 2)
         CompactPoints();
     return h;
@@ -759,10 +801,12 @@ void World::DeletePolygon(uint32_t polygon) {
         PatchStore::Get().PolygonGoes(*this, polygons[polygon].handle);
     UnlinkPolygon(polygon);
     Polygon& p = polygons[polygon];
-    for (uint32_t i = p.firstPoint, e = p.firstPoint + p.count; i < e; ++i) {
-        handles_.Remove(points[i].handle);
-        ErasePointExtras(points[i].handle);
+    for (uint32_t k = 0; k < p.count; ++k) {
+        const uint32_t h = PointHandle(p, k);
+        handles_.Remove(h);
+        ErasePointExtras(h);
     }
+    ownPointHandles_.erase(p.handle);
     deadPoints_ += p.count;
     polygonNames.erase(p.handle);
     polygonValues.erase(p.handle);
@@ -775,7 +819,7 @@ void World::DeletePolygon(uint32_t polygon) {
 uint32_t World::DuplicatePolygon(uint32_t polygon, uint32_t group) {
     const uint32_t np = CreatePolygon();
     polygons[np].material = polygons[polygon].material;
-    polygons[np].flags = polygons[polygon].flags;
+    polygons[np].flags = polygons[polygon].CopiedFlags();
     if (auto it = polygonNames.find(polygons[polygon].handle); it != polygonNames.end())
         polygonNames[polygons[np].handle] = it->second;
     if (auto it = polygonValues.find(polygons[polygon].handle); it != polygonValues.end())
@@ -785,13 +829,12 @@ uint32_t World::DuplicatePolygon(uint32_t polygon, uint32_t group) {
     polygons[np].firstPoint = static_cast<uint32_t>(points.size());
     for (uint32_t i = 0; i < n; ++i) {
         const uint32_t from = polygons[polygon].firstPoint + i;
-        Point pt = points[from];
-        const uint32_t old = pt.handle;
-        pt.handle = handles_.Add(Kind::Point, np);
-        CopyPointExtras(old, pt.handle);
-        PushPoint(pt, NormalOf(from));
+        const uint32_t h = handles_.Add(Kind::Point, np);
+        CopyPointExtras(PointHandle(polygons[polygon], i), h);
+        AppendPointHandle(polygons[np], h);
+        PushPoint(Point(points[from]), NormalOf(from));
+        polygons[np].count = static_cast<uint16_t>(i + 1);
     }
-    polygons[np].count = static_cast<uint16_t>(n);
     if (group != kNone)
         LinkPolygon(np, group);
     return np;
@@ -815,6 +858,12 @@ void World::ErasePointExtras(uint32_t handle) {
 void World::FlipPolygon(uint32_t polygon) {
     Polygon& p = polygons[polygon];
     std::reverse(points.begin() + p.firstPoint, points.begin() + p.firstPoint + p.count);
+    if (p.flags & Polygon::kOwnHandles) {
+        std::vector<uint32_t>& own = ownPointHandles_.at(p.handle);
+        std::reverse(own.begin(), own.end());
+    } else if (p.count > 1) {
+        p.flags ^= Polygon::kReversedHandles;
+    }
     if (!normals_.empty())
         std::reverse(normals_.begin() + p.firstPoint, normals_.begin() + p.firstPoint + p.count);
     ++editVersion;
@@ -903,13 +952,33 @@ void World::SetPolygonDisabled(Polygon& p, bool disabled) {
 }
 
 void World::SetMaterial(Polygon& p, const Material& m) {
-    auto it = materialIndex_.find(m);
-    if (it == materialIndex_.end()) {
-        it = materialIndex_.emplace(m, static_cast<uint32_t>(materials_.size())).first;
+    const size_t mask = materialSlots_.size() - 1;
+    size_t s = MaterialHash()(m) & mask;
+    while (materialSlots_[s] != kNone && !(materials_[materialSlots_[s]] == m))
+        s = (s + 1) & mask;
+    if (materialSlots_[s] == kNone) {
         materials_.push_back(m);
+        const auto index = static_cast<uint32_t>(materials_.size() - 1);
+        if (2 * materials_.size() > materialSlots_.size()) {
+            materialSlots_.assign(2 * materialSlots_.size(), kNone);
+            for (uint32_t i = 0; i < materials_.size(); ++i)
+                IndexMaterial(i);
+        } else {
+            materialSlots_[s] = index;
+        }
+        p.material = index;
+    } else {
+        p.material = materialSlots_[s];
     }
-    p.material = it->second;
     ++showVersion_;
+}
+
+void World::IndexMaterial(uint32_t material) {
+    const size_t mask = materialSlots_.size() - 1;
+    size_t s = MaterialHash()(materials_[material]) & mask;
+    while (materialSlots_[s] != kNone)
+        s = (s + 1) & mask;
+    materialSlots_[s] = material;
 }
 
 Vec3 World::Centre(const Polygon& p) const {

@@ -116,6 +116,18 @@ public:
     size_t MaterialCount() const { return materials_.size(); }
     void SetMaterial(Polygon& p, const Material& m);
     Vec3 PointPos(uint32_t poolIndex) const { return Load3(points[poolIndex].xyz); }
+    // The handle of the k-th point of the polygon. No handle is stored for the points of most
+    // polygons: a loaded polygon's, or one made and then given its points, carry the handles
+    // given out right after the polygon's own, in order (reversed once flipped).
+    uint32_t PointHandle(const Polygon& p, uint32_t k) const {
+        if (!(p.flags & Polygon::kHandleBits)) [[likely]]
+            return p.handle + 1 + k;
+        return (p.flags & Polygon::kOwnHandles) ? ownPointHandles_.at(p.handle)[k] : p.handle + p.count - k;
+    }
+    // The same for a point by its pool index.
+    uint32_t PointHandleAt(const Polygon& p, uint32_t poolIndex) const {
+        return PointHandle(p, poolIndex - p.firstPoint);
+    }
     // Stored vertex normals (0, 0, 0 for none). They sit in a pool beside `points` that stays
     // empty until some point is given a normal other than all-zero bits: most worlds have none.
     Normal3 NormalOf(uint32_t poolIndex) const { return normals_.empty() ? Normal3{} : normals_[poolIndex]; }
@@ -131,9 +143,9 @@ public:
     };
     // The new polygon of that number; called on all threads, more than once for some.
     using PolygonSource = std::function<NewPolygon(size_t)>;
-    // Writes the points of ordinals [first, first + count) into `out` (their handles are set
-    // after), and their normals into `normals` unless it is null; true when some normal is not
-    // all zero bits. Called on all threads at once for different ranges.
+    // Writes the points of ordinals [first, first + count) into `out` (their handles follow
+    // their polygon's), and their normals into `normals` unless it is null; true when some normal
+    // is not all zero bits. Called on all threads at once for different ranges.
     using PointSource = std::function<bool(size_t first, size_t count, Point* out, Normal3* normals)>;
     // Appends `count` polygons of a loaded world at the end of the store with `pointCount` points
     // in all (each polygon's follow the previous polygon's), linked at the ends of their groups
@@ -160,10 +172,11 @@ public:
         return n;
     }
     Vec3 Centre(const Polygon& p) const;
-    // One point of a polygon's new run: `pt.handle` 0 makes a new point, which takes the colour,
+    // One point of a polygon's new run: `handle` 0 makes a new point, which takes the colour,
     // brightness and second coordinates of the point `extrasFrom` (0: none).
     struct PointEdit {
         Point pt{};
+        uint32_t handle = 0;
         Normal3 normal{};
         uint32_t extrasFrom = 0;
     };
@@ -247,12 +260,23 @@ private:
     void NoteGroupEdit(uint32_t group, uint8_t how);
     void NotePolygonEdit(uint32_t polygon);
     void RestartEdits();
+    // Gives the polygon's `p.count` points these handles, keeping them as compactly as they allow.
+    void SetPointHandles(Polygon& p, const uint32_t* handles);
+    // Adds the handle of a point appended to the polygon, whose count is not yet raised.
+    void AppendPointHandle(Polygon& p, uint32_t handle);
 
     HandleTable handles_;
+    // The points' handles of the polygons that carry other handles than the rule's (kOwnHandles),
+    // by polygon handle.
+    std::unordered_map<uint32_t, std::vector<uint32_t>> ownPointHandles_;
     PoolVector<Normal3> normals_; // empty, or one per point of `points`
     std::vector<uint32_t> freeGroups_, freePolygons_;
     std::vector<Material> materials_;
-    std::unordered_map<Material, uint32_t, MaterialHash> materialIndex_;
+    // The materials by value: open slots holding indices into materials_ (kNone for empty), at
+    // most half of them used. A world may hold tens of thousands of materials; a slot is 4 bytes
+    // where a map's node would copy the material again.
+    std::vector<uint32_t> materialSlots_;
+    void IndexMaterial(uint32_t material);
     size_t deadPoints_ = 0;
     uint32_t allFirst_ = kNone, allLast_ = kNone;
     // Lets an included-groups walk go on after its current group was moved out of the group.

@@ -239,8 +239,31 @@ uint32_t WorldBuilder::Build(const WorldImage& im, const std::vector<FoundBitmap
     const uint32_t firstPolygon = w.AppendPolygons(polygonTotal, polygon, pointTotal, source);
     if (pointsRead)
         *pointsRead = !unread.load();
-    // Handles by file ordinal, needed only for the sparse names, colours and brightnesses.
-    auto pointHandle = [&](uint32_t ordinal) { return w.points[pointBase + ordinal].handle; };
+    // Handles by file ordinal, needed only for the sparse names, colours and brightnesses. A
+    // point's follows its polygon's, the last whose first point is not past it: the lists come
+    // in file order, so each thread's last polygon is that one or a step before it.
+    const auto polygonEnd = static_cast<uint32_t>(firstPolygon + polygonTotal);
+    auto pointHandle = [&](uint32_t ordinal) {
+        const auto at = static_cast<uint32_t>(pointBase + ordinal);
+        thread_local uint32_t last = 0;
+        uint32_t lo = last, hi = polygonEnd;
+        for (int step = 0;
+             step < 4 && lo >= firstPolygon && lo < polygonEnd && w.polygons[lo].firstPoint <= at; ++step) {
+            if (lo + 1 == polygonEnd || w.polygons[lo + 1].firstPoint > at) {
+                last = lo;
+                return w.PointHandleAt(w.polygons[lo], at);
+            }
+            ++lo;
+        }
+        if (lo < firstPolygon || lo >= polygonEnd || w.polygons[lo].firstPoint > at)
+            lo = firstPolygon;
+        while (hi - lo > 1) {
+            const uint32_t mid = lo + (hi - lo) / 2;
+            (w.polygons[mid].firstPoint <= at ? lo : hi) = mid;
+        }
+        last = lo;
+        return w.PointHandleAt(w.polygons[lo], at);
+    };
     auto polygonHandle = [&](uint32_t i) { return w.polygons[firstPolygon + i].handle; };
     std::vector<uint32_t> patchFathers(im.patches.empty() ? 0 : polygonTotal); // store indices
     std::iota(patchFathers.begin(), patchFathers.end(), firstPolygon);

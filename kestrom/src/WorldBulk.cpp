@@ -58,11 +58,9 @@ uint32_t World::AppendPolygons(size_t n, const PolygonSource& polygon, size_t po
             const uint32_t handle = firstHandle + static_cast<uint32_t>(entry);
             entries[entry] = HandleTable::Entry(Kind::Polygon, index);
             const uint32_t pointEntry = HandleTable::Entry(Kind::Point, index);
-            Point* pt = points.data() + pointBase + ordinal;
-            for (uint32_t j = 0; j < a.count; ++j) {
+            // The points' handles follow the polygon's, so no point stores one.
+            for (uint32_t j = 0; j < a.count; ++j)
                 entries[entry + 1 + j] = pointEntry;
-                pt[j].handle = handle + 1 + j;
-            }
             // Neighbours in the same group follow each other in its list; the ends of a run are
             // joined to the group's list afterwards.
             const bool startsRun = previousGroup != a.group;

@@ -16,11 +16,12 @@ using Normal3 = std::array<float, 3>;
 
 // A point of a polygon. Points of one polygon lie next to each other in the world's point pool,
 // so a polygon names them by its first index and count and a point needs no owner field.
-// Stored normals, colour and brightness are rare and kept beside the pool (see World).
+// Stored normals, colour and brightness are rare and kept beside the pool (see World), and so is
+// the handle: most points carry the handles given out right after their polygon's, in order, so
+// the polygon's handle says them (World::PointHandle).
 struct Point {
     double xyz[3];
     float uv[2];
-    uint32_t handle;
 };
 
 // Fill and surface values shared by many polygons; interned so a polygon stores one index.
@@ -71,6 +72,12 @@ struct Polygon {
     uint32_t material = 0;
 
     static constexpr uint8_t kAlive = 1, kDisabled = 2, kRotated = 4;
+    // How the points' handles are kept (World::PointHandle): none set, the k-th point's handle is
+    // handle + 1 + k; kReversedHandles, handle + count - k (a flip); kOwnHandles, listed beside.
+    static constexpr uint8_t kReversedHandles = 8, kOwnHandles = 16;
+    static constexpr uint8_t kHandleBits = kReversedHandles | kOwnHandles;
+    // The flags a copy takes: how the handles are kept follows the copy's own points.
+    uint8_t CopiedFlags() const { return static_cast<uint8_t>(flags & ~kHandleBits); }
 };
 
 // Chase, track and physics values that groups and cameras both carry; stored, not simulated.

@@ -651,7 +651,6 @@ void WorldFileReader::DecodePoint(const uint8_t* record, Point& point, Normal3& 
     std::memcpy(point.xyz, record, sizeof point.xyz);
     std::memcpy(point.uv, record + 24, sizeof point.uv);
     std::memcpy(normal.data(), record + 32, sizeof(Normal3));
-    point.handle = 0;
 }
 
 namespace {

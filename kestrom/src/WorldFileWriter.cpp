@@ -677,11 +677,8 @@ private:
         const uint32_t poly = w_.Handles().Find(handle, Kind::Point);
         if (poly == kNone || poly >= s_.polygonOrdinal.size() || s_.polygonOrdinal[poly] == wf::kNoRef)
             return wf::kNoRef;
-        const Polygon& p = w_.polygons[poly];
-        for (uint32_t i = 0; i < p.count; ++i)
-            if (w_.points[p.firstPoint + i].handle == handle)
-                return s_.polygonOrdinal[poly] + i;
-        return wf::kNoRef;
+        const uint32_t i = w_.PointIndex(static_cast<int32_t>(handle));
+        return i == kNone ? wf::kNoRef : s_.polygonOrdinal[poly] + (i - w_.polygons[poly].firstPoint);
     }
 
     // Saved polygons whose stored values or filtering differ from the defaults, in file order.

@@ -11,6 +11,7 @@ std::vector<World::PointEdit> World::PointsOf(uint32_t polygon) const {
     std::vector<PointEdit> run(p.count);
     for (uint32_t i = 0; i < p.count; ++i) {
         run[i].pt = points[p.firstPoint + i];
+        run[i].handle = PointHandle(p, i);
         run[i].normal = NormalOf(p.firstPoint + i);
     }
     return run;
@@ -21,23 +22,23 @@ bool World::SetPolygonPoints(uint32_t polygon, std::vector<PointEdit> run) {
         return false;
     std::unordered_set<uint32_t> kept;
     for (const PointEdit& e : run)
-        if (e.pt.handle != 0) {
-            if (handles_.Find(e.pt.handle, Kind::Point) != polygon)
+        if (e.handle != 0) {
+            if (handles_.Find(e.handle, Kind::Point) != polygon)
                 return false;
-            kept.insert(e.pt.handle);
+            kept.insert(e.handle);
         }
     // New points first, so that they may take the extras of points about to go.
     for (PointEdit& e : run)
-        if (e.pt.handle == 0) {
-            e.pt.handle = handles_.Add(Kind::Point, polygon);
+        if (e.handle == 0) {
+            e.handle = handles_.Add(Kind::Point, polygon);
             if (e.extrasFrom != 0)
-                CopyPointExtras(e.extrasFrom, e.pt.handle);
+                CopyPointExtras(e.extrasFrom, e.handle);
         }
     Polygon& p = polygons[polygon];
-    for (uint32_t i = p.firstPoint, end = p.firstPoint + p.count; i < end; ++i)
-        if (!kept.count(points[i].handle)) {
-            handles_.Remove(points[i].handle);
-            ErasePointExtras(points[i].handle);
+    for (uint32_t k = 0; k < p.count; ++k)
+        if (const uint32_t h = PointHandle(p, k); !kept.count(h)) {
+            handles_.Remove(h);
+            ErasePointExtras(h);
         }
     // The new run goes to the end of the pool; the old one becomes garbage.
     deadPoints_ += p.count;
@@ -45,6 +46,10 @@ bool World::SetPolygonPoints(uint32_t polygon, std::vector<PointEdit> run) {
     for (const PointEdit& e : run)
         PushPoint(e.pt, e.normal);
     p.count = static_cast<uint16_t>(run.size());
+    std::vector<uint32_t> handles(run.size());
+    for (size_t k = 0; k < run.size(); ++k)
+        handles[k] = run[k].handle;
+    SetPointHandles(p, handles.data());
     ++showVersion_;
     ++editVersion;
     ++brightnessVersion;

@@ -546,3 +546,215 @@ TEST(WorldPoints, SharedBrightnessSurvivesPointsSetApartAndBackAndASaveAndLoad) 
     EXPECT_EQ(before, readAll(loaded));
     QOR_engine_close();
 }
+
+// A point's handle is not stored with it where its polygon's handle says it; polygons made one
+// by one, interleaved, flipped, copied and edited point by point must still give every point the
+// handle it was given, in the walk's order, and every handle must find its own point and nothing
+// once it is gone. A save and load must bring back each polygon's points and their values.
+TEST(WorldPoints, HandlesFollowTheirPointsThroughInterleavedAddsFlipsCopiesEditsAndALoad) {
+    QOR_engine_close();
+    const int32_t g = QOR_group_create("handles");
+    struct Pt {
+        int32_t handle;
+        double xyz[3];
+        double brightness;
+    };
+    std::vector<int32_t> order; // polygons in the order they were made
+    std::map<int32_t, std::vector<Pt>> model;
+    std::vector<int32_t> gone;
+    std::mt19937 rng(11);
+    int next = 0;
+    auto record = [&](double brightness, double(&rec)[6]) {
+        ++next;
+        rec[0] = next;
+        rec[1] = next % 7;
+        rec[2] = next % 3;
+        rec[3] = rec[4] = 0;
+        rec[5] = brightness;
+    };
+    auto pick = [&]() { return order[rng() % order.size()]; };
+    auto check = [&](int step) {
+        for (const int32_t p : order) {
+            const std::vector<Pt>& want = model[p];
+            ASSERT_EQ(static_cast<int32_t>(want.size()), QOR_polygon_get_num_of_points(p)) << step;
+            size_t k = 0;
+            for (int32_t q = QOR_polygon_get_first_point(p); q; q = QOR_point_get_next_point(q), ++k) {
+                ASSERT_LT(k, want.size()) << step;
+                ASSERT_EQ(want[k].handle, q) << "step " << step << " polygon " << p << " point " << k;
+                double xyz[3];
+                ASSERT_EQ(1, QOR_point_get_xyz(q, xyz));
+                ASSERT_EQ(std::vector<double>(want[k].xyz, want[k].xyz + 3),
+                          std::vector<double>(xyz, xyz + 3))
+                    << step;
+                ASSERT_EQ(want[k].brightness, QOR_point_get_brightness(q)) << step;
+            }
+            ASSERT_EQ(want.size(), k) << step;
+        }
+        for (const int32_t q : gone)
+            ASSERT_EQ(0, QOR_point_is_point(q, nullptr)) << step;
+    };
+    for (int step = 0; step < 3000; ++step) {
+        const unsigned op = order.empty() ? 0 : rng() % 12;
+        double rec[6];
+        if (op <= 1) {
+            const int32_t p = QOR_polygon_create();
+            QOR_polygon_set_group(p, g);
+            order.push_back(p);
+            model[p];
+        } else if (op <= 5) {
+            // Points added at the end of any polygon, so most polygons' points are interleaved.
+            const int32_t p = pick();
+            record(rng() % 4 == 0 ? 50.0 : 0.0, rec);
+            const int32_t q = QOR_polygon_add_point(p, rec);
+            ASSERT_NE(0, q);
+            model[p].push_back({q, {rec[0], rec[1], rec[2]}, rec[5]});
+        } else if (op == 6) {
+            const int32_t p = pick();
+            record(0, rec);
+            const int32_t q = QOR_polygon_add_point_to_head(p, rec);
+            ASSERT_NE(0, q);
+            model[p].insert(model[p].begin(), {q, {rec[0], rec[1], rec[2]}, 0});
+        } else if (op == 7) {
+            const int32_t p = pick();
+            if (model[p].empty())
+                continue;
+            const size_t k = rng() % model[p].size();
+            ASSERT_EQ(1, QOR_polygon_delete_point(p, model[p][k].handle));
+            gone.push_back(model[p][k].handle);
+            model[p].erase(model[p].begin() + static_cast<std::ptrdiff_t>(k));
+        } else if (op == 8) {
+            const int32_t p = pick();
+            QOR_polygon_flip_visible_side(p);
+            std::reverse(model[p].begin(), model[p].end());
+        } else if (op == 9) {
+            const int32_t p = pick();
+            const int32_t copy = QOR_polygon_duplicate(p);
+            ASSERT_NE(0, copy);
+            std::vector<Pt> points = model[p];
+            int32_t q = QOR_polygon_get_first_point(copy);
+            for (Pt& pt : points) {
+                ASSERT_NE(0, q);
+                pt.handle = q;
+                q = QOR_point_get_next_point(q);
+            }
+            order.push_back(copy);
+            model[copy] = points;
+        } else if (op == 10) {
+            if (order.size() < 4)
+                continue;
+            const size_t i = rng() % order.size();
+            const int32_t p = order[i];
+            for (const Pt& pt : model[p])
+                gone.push_back(pt.handle);
+            ASSERT_EQ(1, QOR_polygon_delete(p));
+            model.erase(p);
+            order.erase(order.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            const int32_t p = pick();
+            if (model[p].empty())
+                continue;
+            Pt& pt = model[p][rng() % model[p].size()];
+            pt.brightness = 1 + rng() % 100;
+            ASSERT_EQ(1, QOR_point_set_brightness(pt.handle, pt.brightness));
+        }
+        if (step % 50 == 0 || op == 8 || op == 9)
+            check(step);
+    }
+    check(-1);
+
+    // Polygons of every size, empty ones among them, come back in order with their points' values.
+    auto readAll = [](int32_t group) {
+        std::vector<std::vector<double>> out;
+        for (int32_t p = QOR_group_get_first_polygon(group); p; p = QOR_group_get_next_polygon(group, p)) {
+            std::vector<double>& v = out.emplace_back();
+            for (int32_t q = QOR_polygon_get_first_point(p); q; q = QOR_point_get_next_point(q)) {
+                double xyz[3];
+                QOR_point_get_xyz(q, xyz);
+                v.insert(v.end(), xyz, xyz + 3);
+                v.push_back(QOR_point_get_brightness(q));
+            }
+        }
+        return out;
+    };
+    const std::vector<std::vector<double>> before = readAll(g);
+    QTemporaryDir dir;
+    const std::string file = dir.filePath("handles.wld").toStdString();
+    ASSERT_EQ(1, QOR_engine_save(file.c_str(), 0, 4611));
+    ASSERT_EQ(1, QOR_engine_load_world(file.c_str(), "", "", 4));
+    const int32_t loaded = QOR_group_get_using_name("handles");
+    EXPECT_EQ(before, readAll(loaded));
+    // And a loaded polygon's points, flipped and added to, still find themselves.
+    const int32_t p = QOR_group_get_first_polygon(loaded);
+    std::vector<int32_t> points;
+    for (int32_t q = QOR_polygon_get_first_point(p); q; q = QOR_point_get_next_point(q))
+        points.push_back(q);
+    QOR_polygon_flip_visible_side(p);
+    const double rec[6] = {1, 2, 3, 0, 0, 0};
+    points.insert(points.begin(), QOR_polygon_add_point(p, rec));
+    std::reverse(points.begin() + 1, points.end());
+    std::rotate(points.begin(), points.begin() + 1, points.end());
+    std::vector<int32_t> walked;
+    for (int32_t q = QOR_polygon_get_first_point(p); q; q = QOR_point_get_next_point(q)) {
+        walked.push_back(q);
+        EXPECT_EQ(1, QOR_point_is_point(q, nullptr));
+    }
+    EXPECT_EQ(points, walked);
+    QOR_engine_close();
+}
+
+// Surfaces are kept once per distinct value and found again by value: polygons given thousands of
+// colours and brightnesses, in one order and then in another (so the table grows several times
+// between), must each read back their own, and so after a save and load.
+TEST(WorldMaterials, ThousandsOfSurfacesAreFoundAgainByValue) {
+    QOR_engine_close();
+    const int32_t g = QOR_group_create("surfaces");
+    constexpr int kPolygons = 24000, kSurfaces = 9000;
+    std::vector<int32_t> polygons;
+    for (int i = 0; i < kPolygons; ++i) {
+        const int32_t p = QOR_polygon_create();
+        QOR_polygon_set_group(p, g);
+        polygons.push_back(p);
+    }
+    std::mt19937 rng(5);
+    std::vector<int> surface(kPolygons);
+    auto give = [&](size_t i) {
+        const int s = surface[i];
+        ASSERT_EQ(1, QOR_polygon_set_color_fill(polygons[i], s % 256, (s / 256) % 8, 7));
+        ASSERT_EQ(1, QOR_polygon_set_brightness(polygons[i], s % 5));
+    };
+    auto check = [&](const char* when) {
+        for (size_t i = 0; i < polygons.size(); ++i) {
+            const int s = surface[i];
+            int32_t r = -1, gr = -1, b = -1;
+            QOR_polygon_get_color(polygons[i], &r, &gr, &b);
+            ASSERT_EQ(std::vector<int32_t>({s % 256, (s / 256) % 8, 7}), std::vector<int32_t>({r, gr, b}))
+                << when << " " << i;
+            ASSERT_EQ(s % 5, QOR_polygon_get_brightness(polygons[i])) << when << " " << i;
+        }
+    };
+    for (size_t i = 0; i < polygons.size(); ++i) {
+        surface[i] = static_cast<int>(i % kSurfaces);
+        give(i);
+    }
+    check("first");
+    std::vector<size_t> order(polygons.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::shuffle(order.begin(), order.end(), rng);
+    for (const size_t i : order) {
+        surface[i] = static_cast<int>(rng() % (2 * kSurfaces));
+        give(i);
+    }
+    check("again");
+    QTemporaryDir dir;
+    const std::string all = dir.filePath("all.wld").toStdString();
+    ASSERT_EQ(1, QOR_engine_save(all.c_str(), 0, 4611));
+    ASSERT_EQ(1, QOR_engine_load_world(all.c_str(), "", "", 4));
+    const int32_t loaded = QOR_group_get_using_name("surfaces");
+    size_t i = 0;
+    for (int32_t p = QOR_group_get_first_polygon(loaded); p; p = QOR_group_get_next_polygon(loaded, p), ++i)
+        polygons[i] = p;
+    ASSERT_EQ(polygons.size(), i);
+    check("loaded");
+    QOR_engine_close();
+}
