@@ -125,7 +125,6 @@ void mnuGroupMenuDelete_Click() {
         Doc().SelectedEntityType = EntityNone;
         Doc().PrevSelectedEntityType = EntityNone;
         GetSceneHub().SelectionSet.Emit();
-        GetSceneHub().SelectedGroupLeftWorld.Emit(group);
         GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     });
 }

@@ -32,22 +32,17 @@ void AddOne(int32_t kind, int32_t handle) {
     Doc().AddEntities(kind, handles);
 }
 
-// After a track or background left the world: nothing selected, the trees and the tab's frames
-// told, the dispatcher run and the viewports repainted.
-void ShowNoCamTabEntity(int32_t kind, int32_t handle) {
+// Before a track or background leaves: nothing selected, with no previous selection for the
+// dispatcher to leave, so the camera tab puts its frames away as the document tells it left.
+void SelectNothingForLeave() {
     Doc().SelectedEntityType = EntityNone;
     Doc().PrevSelectedEntityType = EntityNone;
-    SceneHub& hub = GetSceneHub();
-    hub.EntityLeftWorld.Emit(kind, handle);
-    hub.SelectionSet.Emit();
-    hub.ViewsNeedRedraw.Emit(kAllViews);
 }
 
-// After a track or background came back: the trees and the tab's frames told, the dispatcher run
-// and the viewports repainted. The selection itself is the caller's.
-void ShowCamTabEntity(int32_t kind, int32_t handle) {
+// After a track or background left the world or came back: the dispatcher run and the viewports
+// repainted. The trees and the camera tab followed the document.
+void FollowCamTabEntity() {
     SceneHub& hub = GetSceneHub();
-    hub.EntityBackInWorld.Emit(kind, handle);
     hub.SelectionSet.Emit();
     hub.ViewsNeedRedraw.Emit(kAllViews);
 }
@@ -122,29 +117,31 @@ void UnDeleteLight(int32_t light) {
 
 void FakeDeleteBkg(int32_t background) {
     TraceFailuresOf(kForm, "FakeDeleteBkg", [&] {
+        SelectNothingForLeave();
         RemoveOne(EntityBackground, background);
-        ShowNoCamTabEntity(EntityBackground, background);
+        FollowCamTabEntity();
     });
 }
 
 void UnDeleteBkg(int32_t background) {
     TraceFailuresOf(kForm, "UnDeleteBkg", [&] {
         AddOne(EntityBackground, background);
-        ShowCamTabEntity(EntityBackground, background);
+        FollowCamTabEntity();
     });
 }
 
 void FakeDeleteTrack(int32_t track) {
     TraceFailuresOf(kForm, "FakeDeleteTrack", [&] {
+        SelectNothingForLeave();
         RemoveOne(EntityTrack, track);
-        ShowNoCamTabEntity(EntityTrack, track);
+        FollowCamTabEntity();
     });
 }
 
 void UnDeleteTrack(int32_t track) {
     TraceFailuresOf(kForm, "UnDeleteTrack", [&] {
         AddOne(EntityTrack, track);
-        ShowCamTabEntity(EntityTrack, track);
+        FollowCamTabEntity();
     });
 }
 

@@ -51,6 +51,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -155,14 +156,27 @@ void WorkspacePanel::FollowSelection() {
         if (gPanel == this)
             EnterEntityPanel(kind, handle);
     }));
-    // A group gone from the world and the selection leaves the Edit Group tab with nothing to edit.
-    selectionFollowers_.push_back(hub.SelectedGroupLeftWorld.Connect([this](int32_t) {
-        if (gPanel == this)
+    // The selected group gone from the world, with a selection that is no group once the
+    // dispatcher followed (deleted, or ungrouped into its sub groups), leaves the Edit Group tab
+    // with nothing to edit. A group put in its place stays selected, and so does the tab's mode.
+    selectionFollowers_.push_back(hub.SelectionChanged.Connect([this] {
+        const int32_t left = std::exchange(selectedGroupLeft_, 0);
+        if (gPanel == this && left != 0 && Doc().SelectedEntityType != EntityGroup)
             tabWorkspace_ResetGroupsTabToNewObj();
     }));
-    // The camera tab shows a track or background that comes back, and nothing for one that goes.
-    selectionFollowers_.push_back(hub.EntityLeftWorld.Connect([this](int32_t kind, int32_t) {
-        if (gPanel == this && (kind == EntityTrack || kind == EntityBackground))
+    selectionFollowers_.push_back(hub.WorldChanged.Connect([this] { selectedGroupLeft_ = 0; }));
+    // The camera tab lets go of a track or background that goes while it is shown or nothing is
+    // selected; one that stays out of sight (its picture deleted while another entity is shown)
+    // leaves the tab as it is. One that comes back, or is made, shows.
+    selectionFollowers_.push_back(hub.EntityLeftWorld.Connect([this](int32_t kind, int32_t handle) {
+        if (gPanel != this)
+            return;
+        const Document& doc = Doc();
+        const bool selected = doc.SelectedEntityType == kind && doc.SelectedEntity == handle;
+        if (kind == EntityGroup && selected)
+            selectedGroupLeft_ = handle;
+        if ((kind == EntityTrack || kind == EntityBackground) &&
+            (selected || doc.SelectedEntityType == EntityNone))
             ResetCamWorkSpaceFrame();
     }));
     selectionFollowers_.push_back(hub.EntityBackInWorld.Connect([this](int32_t kind, int32_t) {

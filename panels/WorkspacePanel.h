@@ -135,6 +135,8 @@ private:
     // The entity panels follow the selection dispatcher, and the Edit Group and camera tabs
     // entities that leave the world or come back.
     std::vector<Connection> selectionFollowers_;
+    // The selected group that left the world since the dispatcher last followed; 0 for none.
+    int32_t selectedGroupLeft_ = 0;
 };
 
 // The panel of the main window; null while there is none.

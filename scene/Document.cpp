@@ -115,7 +115,10 @@ void Document::AddGroups(std::span<const int32_t> groups, int32_t father) {
         QOR_group_set_father_group(group, to);
         QOR_group_disable(group, 0);
     }
-    GetSceneHub().EntitiesAdded.Emit(EntityGroup, groups);
+    SceneHub& hub = GetSceneHub();
+    hub.EntitiesAdded.Emit(EntityGroup, groups);
+    for (const int32_t group : groups)
+        hub.EntityBackInWorld.Emit(EntityGroup, group);
 }
 
 void Document::RemoveEntities(int32_t kind, std::span<const int32_t> handles) {
@@ -146,7 +149,10 @@ void Document::RemoveEntities(int32_t kind, std::span<const int32_t> handles) {
             break;
         }
     }
-    GetSceneHub().EntitiesRemoved.Emit(kind, handles);
+    SceneHub& hub = GetSceneHub();
+    hub.EntitiesRemoved.Emit(kind, handles);
+    for (const int32_t handle : handles)
+        hub.EntityLeftWorld.Emit(kind, handle);
 }
 
 void Document::AddEntities(int32_t kind, std::span<const int32_t> handles) {
@@ -175,7 +181,10 @@ void Document::AddEntities(int32_t kind, std::span<const int32_t> handles) {
             break;
         }
     }
-    GetSceneHub().EntitiesAdded.Emit(kind, handles);
+    SceneHub& hub = GetSceneHub();
+    hub.EntitiesAdded.Emit(kind, handles);
+    for (const int32_t handle : handles)
+        hub.EntityBackInWorld.Emit(kind, handle);
 }
 
 void Document::SetSelection(int32_t kind, int32_t handle, const MultipleSelection* members,

@@ -109,17 +109,18 @@ public:
     void RemoveGroups(std::span<const int32_t> groups);
     // Brings groups into the world below father (the root group for 0), each shown and going last
     // among father's groups: a group taken out comes back, a group just made comes in. Tells
-    // EntitiesAdded. The selection is the caller's.
+    // EntitiesAdded, then EntityBackInWorld for each group. The selection is the caller's.
     void AddGroups(std::span<const int32_t> groups, int32_t father);
     // Takes cameras, lights, tracks or backgrounds (kind) out of the world, as a delete does until
     // its record is released: each loses its save flag, a camera's or light's marker is hidden, a
-    // light is disabled and a background in use stops being used. Tells EntitiesRemoved. The
-    // selection is the caller's.
+    // light is disabled and a background in use stops being used. Tells EntitiesRemoved, then
+    // EntityLeftWorld for each entity. The selection is the caller's: the camera tab puts its
+    // frames away for a track or background that leaves while it is selected or nothing is.
     void RemoveEntities(int32_t kind, std::span<const int32_t> handles);
     // Brings cameras, lights, tracks or backgrounds (kind) into the world: one taken out comes
     // back, one just made (its marker made already) comes in. Each gets save flag 1, a camera's or
     // light's marker is shown, a light is enabled and a background becomes the one in use. Tells
-    // EntitiesAdded. The selection is the caller's.
+    // EntitiesAdded, then EntityBackInWorld for each entity. The selection is the caller's.
     void AddEntities(int32_t kind, std::span<const int32_t> handles);
     // Makes (kind, handle) the selected entity, the one selected so far becoming the previous
     // one, and tells SelectionSet. For kind 6 members (when given) become SelObjects' members.

@@ -69,16 +69,16 @@ struct SceneHub {
     Notifier<int32_t> PolygonUnDeleted;
     // A polygon moved to another group: the tree node it has follows it.
     Notifier<int32_t> PolygonRegrouped;
-    // A group, track or background (kind, handle) left the world, deleted or its making undone,
-    // and is no longer selected: its tree has no current node for it (a track's folder becomes
-    // the camera tree's current node) and the camera tab's frames are put away.
+    // An entity (kind, handle) left the world, one by one after EntitiesRemoved, or came into
+    // it, one by one after EntitiesAdded; sent by the same operations once the trees' nodes
+    // followed. A group that leaves has no current node in its tree (a track's folder becomes
+    // the camera tree's current node) and, when it was the selected group and the selection is
+    // no group once the dispatcher followed, the Edit Group tab offers "New Object" alone; the
+    // camera tab puts its frames away for a track or background that leaves while it is selected
+    // or nothing is. A track or background that comes in becomes the camera tree's current node
+    // and its frame shows.
     Notifier<int32_t, int32_t> EntityLeftWorld;
-    // A track or background (kind, handle) came back into the world by an undo: its node becomes
-    // the camera tree's current node and its frame shows.
     Notifier<int32_t, int32_t> EntityBackInWorld;
-    // The selected group left the world (deleted, or ungrouped into its sub groups) and the
-    // dispatcher followed: the Edit Group tab offers "New Object" alone.
-    Notifier<int32_t> SelectedGroupLeftWorld;
 
     // The world document's scene-tree nodes (scene/SceneTreeNodes) changed, as the workspace
     // trees mirror them: a node came in with its subtree (TreeNodeAdded), went with its subtree

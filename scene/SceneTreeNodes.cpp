@@ -219,30 +219,62 @@ void SceneTreeNodes::FollowRemovedEntities(int32_t kind, std::span<const int32_t
 
 void SceneTreeNodes::FollowAddedEntities(int32_t kind, std::span<const int32_t> handles) {
     TraceFailuresOf(kForm, "FollowAddedEntities", [&] {
+        const FillRanks ranks = FolderRanks(kind);
         for (const int32_t handle : handles) {
             const QString key = TreeNodeKey(kind, handle);
             if (HasNode(key))
                 continue;
+            QString folder;
+            QString picture;
             switch (kind) {
             case EntityCamera:
-                AddNode(kCameraFolder, key, GetEntityName(handle),
-                        IsCamHidden(handle) ? QStringLiteral("Cam Invisible") : QStringLiteral("Cam"));
+                folder = kCameraFolder;
+                picture = IsCamHidden(handle) ? QStringLiteral("Cam Invisible") : QStringLiteral("Cam");
                 break;
             case EntityLight:
-                AddNode(kLightFolder, key, GetEntityName(handle),
-                        IsLightHidden(handle) ? QStringLiteral("Light Invisible") : QStringLiteral("Light"));
+                folder = kLightFolder;
+                picture = IsLightHidden(handle) ? QStringLiteral("Light Invisible") : QStringLiteral("Light");
                 break;
             case EntityTrack:
-                AddNode(kTrackFolder, key, GetEntityName(handle), QStringLiteral("Track"));
+                folder = kTrackFolder;
+                picture = QStringLiteral("Track");
                 break;
             case EntityBackground:
-                AddNode(kBackgroundFolder, key, GetEntityName(handle), QStringLiteral("Background"));
+                folder = kBackgroundFolder;
+                picture = QStringLiteral("Background");
                 break;
             default:
-                break;
+                continue;
             }
+            Insert(folder, key, GetEntityName(handle), picture, &ranks);
+            GetSceneHub().TreeNodeAdded.Emit(key);
         }
     });
+}
+
+SceneTreeNodes::FillRanks SceneTreeNodes::FolderRanks(int32_t kind) {
+    FillRanks ranks;
+    const auto walk = [&ranks](int32_t (*first)(), int32_t (*next)(int32_t)) {
+        for (int32_t e = first(); e != 0; e = next(e))
+            ranks.emplace(e, ranks.size());
+    };
+    switch (kind) {
+    case EntityCamera:
+        walk(QOR_camera_get_first_camera, QOR_camera_get_next_camera);
+        break;
+    case EntityLight:
+        walk(QOR_light_get_first_light, QOR_light_get_next_light);
+        break;
+    case EntityTrack:
+        walk(QOR_track_get_first_track, QOR_track_get_next);
+        break;
+    case EntityBackground:
+        walk(QOR_background_get_first_background, QOR_background_get_next);
+        break;
+    default:
+        break;
+    }
+    return ranks;
 }
 
 void SceneTreeNodes::FollowAddedGroups(std::span<const int32_t> groups) {
@@ -429,13 +461,13 @@ void SceneTreeNodes::Insert(const QString& parentKey, const QString& key, const 
     RequirePicture(image);
     std::vector<QString>& siblings = SiblingsOf(key, parentKey);
     auto at = siblings.end();
+    // Siblings stand in order, so the place is found from the end: a fill or a walk that adds in
+    // order steps over nothing but polygon nodes.
+    const auto rankOf = [ranks](const QString& k) {
+        const auto it = ranks->find(TreeNodeHandle(k));
+        return it == ranks->end() ? std::numeric_limits<std::size_t>::max() : it->second;
+    };
     if (TreeNodeKind(key) == EntityGroup) {
-        // Siblings stand in order, so the place is found from the end: a fill or a walk that adds
-        // in order steps over nothing but polygon nodes.
-        const auto rankOf = [ranks](const QString& k) {
-            const auto it = ranks->find(TreeNodeHandle(k));
-            return it == ranks->end() ? std::numeric_limits<std::size_t>::max() : it->second;
-        };
         const std::size_t rank = ranks ? rankOf(key) : 0;
         while (at != siblings.begin()) {
             const int32_t kind = TreeNodeKind(*(at - 1));
@@ -443,6 +475,10 @@ void SceneTreeNodes::Insert(const QString& parentKey, const QString& key, const 
                 break;
             --at;
         }
+    } else if (ranks) {
+        const std::size_t rank = rankOf(key);
+        while (at != siblings.begin() && rankOf(*(at - 1)) > rank)
+            --at;
     }
     siblings.insert(at, key);
     nodes_.insert(key, Node{text, image, parentKey, {}});

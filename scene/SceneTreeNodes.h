@@ -126,12 +126,16 @@ private:
     using SubGroupLists = std::unordered_map<int32_t, std::vector<int32_t>>;
     static SubGroupLists ReadSubGroups();
     static FillRanks RanksOf(const SubGroupLists& subGroups);
+    // Where each camera, light, track or background (kind) comes in its folder in a fill: the
+    // engine's order of that kind.
+    static FillRanks FolderRanks(int32_t kind);
 
     const Node& Find(const QString& key) const;
     Node& Find(const QString& key);
     // Adds without telling; the caller tells TreeNodeAdded for the subtree's top. A group's node
     // goes before the polygon nodes among its siblings and, with ranks, after the group nodes
-    // of lower rank only; any other node goes last.
+    // of lower rank only; any other node goes last or, with ranks, after the siblings of lower
+    // rank only.
     void Insert(const QString& parentKey, const QString& key, const QString& text, const QString& image,
                 const FillRanks* ranks = nullptr);
     // The node of a group in the world, with the nodes below it, at its place below its father's
@@ -164,7 +168,8 @@ private:
     // listed) a group stays unlisted too: it is in the world all the same.
     void FollowAddedGroups(std::span<const int32_t> groups);
     // Cameras, lights, tracks or backgrounds the document took out of the world lose their nodes;
-    // those it brought in get theirs, last in their folder, their hidden mark read from the world.
+    // those it brought in get theirs where a fill puts them in their folder, in the engine's
+    // order, their hidden mark read from the world.
     void FollowRemovedEntities(int32_t kind, std::span<const int32_t> handles);
     void FollowAddedEntities(int32_t kind, std::span<const int32_t> handles);
     // A renamed entity: its node, where it has one, shows the engine's name.

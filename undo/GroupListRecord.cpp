@@ -39,7 +39,6 @@ void DissolveGroup(int32_t group) {
     SceneHub& hub = GetSceneHub();
     hub.SelectionSet.Emit();
     RequireSceneTreeNodes().ClearSelectedNode(TreeNodeKey(EntityGroup, group));
-    hub.SelectedGroupLeftWorld.Emit(group);
     hub.ViewsNeedRedraw.Emit(kAllViews);
 }
 

@@ -2,11 +2,16 @@
 #include "app/Captions.h"
 #include "app/StatusLine.h"
 #include "panels/WorkspacePanel.h"
+#include "scene/CameraGrp.h"
 #include "scene/Document.h"
+#include "scene/EntityType.h"
 #include "scene/MultipleSelection.h"
+#include "scene/SceneHub.h"
+#include "scene/SceneTreeNodes.h"
 #include "scene/SelectionArrays.h"
 #include "scene/WeldedPoints.h"
 #include "selection/SelectionDispatcher.h"
+#include "tests/panels/SceneTreeFixture.h"
 #include "tests/viewport/ViewportWorldFixture.h"
 #include "undo/ActionUndoRedo.h"
 #include "undo/ActionUndoRedo_Stack.h"
@@ -250,6 +255,128 @@ TEST_F(WorkspacePanelTest, TheProgressBarShowsInTheStatusBarOnlyInProgressMode) 
     EXPECT_EQ(0, form->ProgressBar1()->value());
     GetStatusLine().SetProgressMode(false);
     EXPECT_TRUE(form->ProgressBar1()->isHidden());
+}
+
+// The workspace trees and panel following the world document's operations alone, on a world of
+// groups "box" and "crate", a camera, a track and a background, all in the trees.
+class WorkspacePanelWorldTest : public SceneTreeTest {
+protected:
+    void SetUp() override {
+        SceneTreeTest::SetUp();
+        box = NewGroup("box", Doc().RootGroup);
+        crate = NewGroup("crate", Doc().RootGroup);
+        cam = NewCamera("cam");
+        loop = NewTrack("loop");
+        sky = NewBackground("sky");
+        trwGroupView_Populate();
+        Doc().CameraMarkers->RemoveAll();
+        trwCamTrackBK_Populate();
+    }
+    static WorkspacePanel& Panel() { return *CurrentWorkspacePanel(); }
+    // The entity selected through the dispatcher, as a click selects it.
+    static void Select(int32_t kind, int32_t handle) {
+        SetPrevSelEntityToCurrSelEntity();
+        Doc().SelectedEntityType = kind;
+        Doc().SelectedEntity = handle;
+        ThingsToDoOnSelectedEntityChange();
+    }
+    // The selection set without the dispatcher seeing a previous one to leave, as a delete or an
+    // undo sets it, and the dispatcher run.
+    static void SetSelectionAfterLeave(int32_t kind, int32_t handle) {
+        Doc().PrevSelectedEntityType = kind;
+        Doc().PrevSelectedEntity = handle;
+        Doc().SelectedEntityType = kind;
+        Doc().SelectedEntity = handle;
+        GetSceneHub().SelectionSet.Emit();
+    }
+    static std::vector<QFrame*> CamFramesShown() {
+        std::vector<QFrame*> shown;
+        for (QFrame* f : {Panel().frmCam, Panel().frmTrack, Panel().frmBackground})
+            if (!f->isHidden())
+                shown.push_back(f);
+        return shown;
+    }
+
+public:
+    int32_t box = 0, crate = 0, cam = 0, loop = 0, sky = 0;
+};
+
+// A track or background leaving the world while it is shown takes the camera tab's frames away
+// and, for a track, leaves its folder the current node; brought back, it is current and shows.
+TEST_F(WorkspacePanelWorldTest, TheCameraTabAndTreeFollowAShownTrackOrBackgroundLeavingAndComingBack) {
+    struct Case {
+        const char* what;
+        int32_t kind;
+        int32_t WorkspacePanelWorldTest::*handle;
+        QFrame* WorkspacePanel::*frame;
+        const char* currentAfterLeave;
+    };
+    const Case cases[] = {
+        {"track", EntityTrack, &WorkspacePanelWorldTest::loop, &WorkspacePanel::frmTrack, "TRACK"},
+        {"background", EntityBackground, &WorkspacePanelWorldTest::sky, &WorkspacePanel::frmBackground,
+         nullptr},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const int32_t handles[] = {this->*k.handle};
+        const QString key = TreeNodeKey(k.kind, handles[0]);
+        Select(k.kind, handles[0]);
+        ASSERT_EQ(std::vector<QFrame*>{Panel().*k.frame}, CamFramesShown());
+        Doc().RemoveEntities(k.kind, handles);
+        EXPECT_TRUE(CamFramesShown().empty());
+        EXPECT_EQ(-1, ShownCamWorkspaceFrame());
+        if (k.currentAfterLeave) {
+            EXPECT_EQ(Cams().Node(QLatin1String(k.currentAfterLeave)), Cams().currentItem());
+        }
+        SetSelectionAfterLeave(EntityNone, 0);
+        Doc().AddEntities(k.kind, handles);
+        EXPECT_EQ(std::vector<QFrame*>{Panel().*k.frame}, CamFramesShown());
+        EXPECT_EQ(Cams().Node(key), Cams().currentItem());
+    }
+}
+
+// A background that leaves unseen, its picture deleted while a camera is shown, leaves the camera
+// tab as it is.
+TEST_F(WorkspacePanelWorldTest, ABackgroundLeavingUnseenLeavesTheShownCameraFrame) {
+    Select(EntityCamera, cam);
+    ASSERT_EQ(std::vector<QFrame*>{Panel().frmCam}, CamFramesShown());
+    const int32_t gone[] = {sky};
+    Doc().RemoveEntities(EntityBackground, gone);
+    EXPECT_EQ(std::vector<QFrame*>{Panel().frmCam}, CamFramesShown());
+    EXPECT_EQ(frmCam, ShownCamWorkspaceFrame());
+}
+
+// The selected group taken out of the world leaves the Edit Group tab offering New Object alone
+// once the selection is no group; a group put in its place keeps the tab's mode.
+TEST_F(WorkspacePanelWorldTest, TheEditGroupTabLetsGoOfTheSelectedGroupLeavingTheWorld) {
+    struct Case {
+        const char* what;
+        int32_t kindAfter;
+        int32_t WorkspacePanelWorldTest::*handleAfter;
+        QStringList entries;
+        QString mode;
+    };
+    const Case cases[] = {
+        {"nothing selected after", EntityNone, nullptr, QStringList{gStr[3]}, gStr[3]},
+        {"its sub groups selected after", EntityMultiple, nullptr, QStringList{gStr[3]}, gStr[3]},
+        {"another group selected after", EntityGroup, &WorkspacePanelWorldTest::crate,
+         QStringList{gStr[3], gStr[4], gStr[5]}, gStr[4]},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const int32_t groups[] = {box};
+        Doc().AddGroups(groups, Doc().RootGroup);
+        Select(EntityGroup, box);
+        Panel().ChooseEntry(*Panel().cmbObj, gStr[4]);
+        Doc().RemoveGroups(groups);
+        SetSelectionAfterLeave(k.kindAfter, k.handleAfter ? this->*k.handleAfter : 0);
+        QStringList entries;
+        for (int i = 0; i < Panel().cmbObj->count(); ++i)
+            entries << Panel().cmbObj->itemText(i);
+        EXPECT_EQ(k.entries, entries);
+        EXPECT_EQ(k.mode, Panel().cmbObj->currentText());
+        EXPECT_EQ(k.mode == gStr[3], !Panel().frmNewObj->isHidden());
+    }
 }
 
 } // namespace

@@ -580,7 +580,8 @@ void RoundTripSession::CloseAndOpen() {
     // reopen shows neither.
     const auto groupNodes = [] {
         WorldDump groups;
-        for (DumpLine& line : WorldDump::Read(Doc().RootGroup, TreeOrder::Shown).TreeLines("groups")) {
+        for (DumpLine& line :
+             WorldDump::Read(Doc().RootGroup, TreeOrder::Shown, TreeOrder::Shown).TreeLines("groups")) {
             if (line.text.find(" <Pol") != std::string::npos)
                 continue;
             const std::string hidden = " <Group Invisible>";
@@ -605,7 +606,7 @@ void RoundTripSession::CloseAndOpen() {
     if (!openFile("Open after Close"))
         return;
     const RoundTripState reopened = Capture();
-    const WorldDump reopenedInOrder = WorldDump::Read(Doc().RootGroup, TreeOrder::Shown);
+    const WorldDump reopenedInOrder = WorldDump::Read(Doc().RootGroup, TreeOrder::Shown, TreeOrder::Shown);
     const std::string reopenedRest = ShownBesideTheScreen(*form_);
     result_.log.push_back("  saved, closed and opened again");
     const WorldDump reopenedGroups = groupNodes();
@@ -622,7 +623,7 @@ void RoundTripSession::CloseAndOpen() {
     if (!MakeWindow() || !openFile("Open in a fresh editor"))
         return;
     const RoundTripState fresh = Capture();
-    const WorldDump freshInOrder = WorldDump::Read(Doc().RootGroup, TreeOrder::Shown);
+    const WorldDump freshInOrder = WorldDump::Read(Doc().RootGroup, TreeOrder::Shown, TreeOrder::Shown);
     const std::string freshRest = ShownBesideTheScreen(*form_);
     if (!SameDump(freshInOrder, reopenedInOrder))
         return void(Fail("the world opened again differs from the world a fresh editor opens",
@@ -649,8 +650,10 @@ bool RoundTripSession::Chance(double p) {
 }
 
 RoundTripState RoundTripSession::Capture() const {
-    return {WorldDump::Read(Doc().RootGroup), SelectionText(), ScreenText(*form_, false),
-            ScreenText(*form_, true)};
+    // Cameras, tracks, backgrounds and lights stand in their folders in the engine's order, so an
+    // undo must put them back in their places.
+    return {WorldDump::Read(Doc().RootGroup, TreeOrder::ByText, TreeOrder::Shown), SelectionText(),
+            ScreenText(*form_, false), ScreenText(*form_, true)};
 }
 
 bool RoundTripSession::CompareScreen(const std::string& what, const RoundTripState& expected,

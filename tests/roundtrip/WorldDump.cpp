@@ -430,7 +430,7 @@ std::string DumpLine::Render() const {
     return result;
 }
 
-WorldDump WorldDump::Read(int32_t rootGroup, TreeOrder order) {
+WorldDump WorldDump::Read(int32_t rootGroup, TreeOrder groupOrder, TreeOrder folderOrder) {
     WorldDump dump;
     Bitmaps(dump.lines, rootGroup);
     Animations(dump.lines);
@@ -440,9 +440,9 @@ WorldDump WorldDump::Read(int32_t rootGroup, TreeOrder order) {
     Tracks(dump.lines);
     Backgrounds(dump.lines);
     Fog(dump.lines);
-    Tree(dump.lines, "groups", trwGroupView::Instance(), order);
-    Tree(dump.lines, "cameras", trwCamTrackBK::Instance(), order);
-    Tree(dump.lines, "lights", trwLight::Instance(), order);
+    Tree(dump.lines, "groups", trwGroupView::Instance(), groupOrder);
+    Tree(dump.lines, "cameras", trwCamTrackBK::Instance(), folderOrder);
+    Tree(dump.lines, "lights", trwLight::Instance(), folderOrder);
     return dump;
 }
 

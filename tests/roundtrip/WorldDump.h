@@ -26,17 +26,18 @@ struct DumpLine {
     std::string Render() const;
 };
 
-// How the scene trees' sibling nodes are listed: in the order of their texts, for comparisons
-// across an undo (a camera or light put back by an undo takes the last place in its folder), or
-// as the trees show them, where the order must be the one a fill from the world gives.
+// How the scene trees' sibling nodes are listed: in the order of their texts, or as the trees
+// show them, where the order must be the one a fill from the world gives.
 enum class TreeOrder { ByText, Shown };
 
 struct WorldDump {
     std::vector<DumpLine> lines;
 
     // Every saved group, polygon, point, bitmap, 2D animation, camera, light, track, background
-    // and the fog, below rootGroup, with the three scene trees as the editor shows them.
-    static WorldDump Read(int32_t rootGroup, TreeOrder order = TreeOrder::ByText);
+    // and the fog, below rootGroup, with the three scene trees as the editor shows them: the
+    // group tree's siblings in groupOrder, the camera and light trees' in folderOrder.
+    static WorldDump Read(int32_t rootGroup, TreeOrder groupOrder = TreeOrder::ByText,
+                          TreeOrder folderOrder = TreeOrder::Shown);
     // The lines of one scene tree ("groups", "cameras" or "lights"), its title line first.
     std::vector<DumpLine> TreeLines(const std::string& title) const;
 

@@ -104,7 +104,8 @@ TEST(DocumentTest, ANewDocumentHoldsNothingOfAWorld) {
 
 // A current document over a world of groups A (with A1 below it), B and C below a root group,
 // its group tree filled, and the hub's coarse notices written down as
-// "moved|changed|removed|added KIND:H,H" (and "left KIND:H" for a group leaving the world).
+// "moved|changed|removed|added KIND:H,H", with "left KIND:H" and "back KIND:H" for each entity
+// leaving the world or coming into it.
 class DocumentOperationsTest : public CurrentDocumentTest {
 protected:
     void SetUp() override {
@@ -130,6 +131,9 @@ protected:
         held.push_back(GetSceneHub().EntitiesAdded.Connect(note("added")));
         held.push_back(GetSceneHub().EntityLeftWorld.Connect([this](int32_t kind, int32_t handle) {
             told.push_back("left " + std::to_string(kind) + ":" + Name(handle));
+        }));
+        held.push_back(GetSceneHub().EntityBackInWorld.Connect([this](int32_t kind, int32_t handle) {
+            told.push_back("back " + std::to_string(kind) + ":" + Name(handle));
         }));
     }
     void TearDown() override {
@@ -233,7 +237,7 @@ TEST_F(DocumentOperationsTest, RemovingAndAddingGroupsTellsOnceAndTheTreeFollows
     doc.AddGroups(back, b);
     EXPECT_EQ(b, QOR_group_get_father_group(a));
     EXPECT_EQ(0, QOR_group_is_disable(a));
-    EXPECT_EQ((std::vector<std::string>{"added 1:A,"}), told);
+    EXPECT_EQ((std::vector<std::string>{"added 1:A,", "back 1:A"}), told);
     const std::string followed = Tree();
     EXPECT_EQ("B[A[A1]]", followed);
     EXPECT_EQ(followed, FreshTree(doc, [this] { return Tree(); }));
@@ -329,27 +333,80 @@ TEST_F(DocumentOperationsTest, RemovingAnUnnamedGroupTakesItsSubGroupsNodesAtThe
     QOR_group_delete_members(unnamed);
 }
 
-// A track leaves the world and comes back through the document; its node follows, last in its
-// folder as a fill from the world puts it.
-TEST_F(DocumentOperationsTest, ATrackLeavesAndComesBackAndItsNodeFollows) {
-    const double points[6] = {0, 0, 0, 10, 0, 0};
-    const int32_t track = QOR_track_create("T", 0, points, 2);
-    doc.TreeNodes().PopulateCameras();
-    const QString key = TreeNodeKey(EntityTrack, track);
-    ASSERT_TRUE(doc.TreeNodes().HasNode(key));
-    const int32_t handles[] = {track};
-    doc.RemoveEntities(EntityTrack, handles);
-    EXPECT_EQ(0, QOR_track_get_save_flag(track));
-    EXPECT_FALSE(doc.TreeNodes().HasNode(key));
-    doc.AddEntities(EntityTrack, handles);
-    EXPECT_EQ(1, QOR_track_get_save_flag(track));
-    EXPECT_EQ((std::vector<std::string>{"removed 3:T,", "added 3:T,"}), told);
-    const std::vector<QString> followed = doc.TreeNodes().ChildKeys(QStringLiteral("TRACK"));
-    ASSERT_FALSE(followed.empty());
-    EXPECT_EQ(key, followed.back());
-    doc.TreeNodes().PopulateCameras();
-    EXPECT_EQ(followed, doc.TreeNodes().ChildKeys(QStringLiteral("TRACK")));
-    QOR_track_delete(track);
+// Cameras, lights, tracks and backgrounds leave the world and come back through the document,
+// which tells each once, coarsely and then entity by entity; a node brought back stands where a
+// fill from the world puts it in its folder, whichever place it had there.
+TEST_F(DocumentOperationsTest, FolderEntitiesLeaveAndComeBackToldOnceAndTheirNodesInTheFillsOrder) {
+    struct Case {
+        const char* what;
+        int32_t kind;
+        const char* folder;
+        std::function<int32_t(const char*)> make;
+        std::function<int32_t(int32_t)> saved;
+        std::function<void(int32_t)> destroy;
+        std::function<void()> fill;
+    };
+    const double at[6] = {0, 0, 0, 10, 0, 0};
+    const Case cases[] = {
+        {"cameras", EntityCamera, "CAMERA",
+         [](const char* name) {
+             const int32_t c = QOR_camera_create(name);
+             QOR_camera_set_save_flag(c, 1);
+             return c;
+         },
+         QOR_camera_get_save_flag, [](int32_t c) { QOR_camera_delete(c); },
+         [this] { doc.TreeNodes().PopulateCameras(); }},
+        {"lights", EntityLight, "LIGHT",
+         [&at](const char* name) {
+             const int32_t l = QOR_light_create(name, at);
+             QOR_light_set_save_flag(l, 1);
+             return l;
+         },
+         QOR_light_get_save_flag, [](int32_t l) { QOR_light_delete(l); },
+         [this] { doc.TreeNodes().PopulateLights(); }},
+        {"tracks", EntityTrack, "TRACK", [&at](const char* name) { return QOR_track_create(name, 0, at, 2); },
+         QOR_track_get_save_flag, [](int32_t t) { QOR_track_delete(t); },
+         [this] { doc.TreeNodes().PopulateCameras(); }},
+        {"backgrounds", EntityBackground, "BACKGROUND",
+         [](const char* name) { return QOR_background_create(name, 0); }, QOR_background_get_save_flag,
+         [](int32_t b) { QOR_background_delete(b); }, [this] { doc.TreeNodes().PopulateCameras(); }},
+    };
+    for (const Case& k : cases) {
+        const std::vector<int32_t> made = {k.make("X"), k.make("Y"), k.make("Z")};
+        const QString folder = QLatin1String(k.folder);
+        const std::string kind = std::to_string(k.kind);
+        // The folder's nodes by their texts, in order.
+        const auto shown = [&] {
+            std::string out;
+            for (const QString& key : doc.TreeNodes().ChildKeys(folder))
+                out += doc.TreeNodes().NodeText(key).toStdString() + " ";
+            return out;
+        };
+        for (const int32_t entity : made) {
+            SCOPED_TRACE(std::string(k.what) + ", " + Name(entity) + " taken out and brought back");
+            k.fill();
+            const std::string filled = shown();
+            const QString key = TreeNodeKey(k.kind, entity);
+            ASSERT_TRUE(doc.TreeNodes().HasNode(key));
+            const int32_t handles[] = {entity};
+            told.clear();
+            doc.RemoveEntities(k.kind, handles);
+            EXPECT_EQ(0, k.saved(entity));
+            EXPECT_FALSE(doc.TreeNodes().HasNode(key));
+            EXPECT_EQ((std::vector<std::string>{"removed " + kind + ":" + Name(entity) + ",",
+                                                "left " + kind + ":" + Name(entity)}),
+                      told);
+            told.clear();
+            doc.AddEntities(k.kind, handles);
+            EXPECT_EQ(1, k.saved(entity));
+            EXPECT_EQ((std::vector<std::string>{"added " + kind + ":" + Name(entity) + ",",
+                                                "back " + kind + ":" + Name(entity)}),
+                      told);
+            EXPECT_EQ(filled, shown()) << "the node stands where a fill puts it";
+        }
+        for (const int32_t entity : made)
+            k.destroy(entity);
+    }
 }
 
 // Polygons come into a group and leave the world through the document, telling once; their nodes
