@@ -155,6 +155,12 @@ void WorkspacePanel::FollowSelection() {
         if (gPanel == this)
             EnterEntityPanel(kind, handle);
     }));
+    // Also a selection that names what was selected already: whatever took a frame away since,
+    // the frame of what is selected is up again.
+    selectionFollowers_.push_back(hub.SelectionFollowed.Connect([this] {
+        if (gPanel == this)
+            ShowFramesOfSelection();
+    }));
     // A group gone from the world and the selection leaves the Edit Group tab with nothing to edit.
     selectionFollowers_.push_back(hub.SelectedGroupLeftWorld.Connect([this](int32_t) {
         if (gPanel == this)
@@ -493,15 +499,13 @@ void WorkspacePanel::tabWorkspace_Click(int16_t) {
         break;
     case kCameraTab:
         EnblDsbl_CamTab(true);
-        if (Doc().SelectedEntityType == EntityCamera) {
-            // The frame shows the camera as it is now, whatever changed it since it was filled.
+        // The frame shows the camera as it is now, whatever changed it since it was filled.
+        if (Doc().SelectedEntityType == EntityCamera)
             SetCamWorkspaceFrame_Params();
-            SetCamWorkspaceFrame(CamWorkspaceFrame::frmCam);
+        // A selected track or background keeps its frame up too, with its modes and values.
+        ShowFramesOfSelection();
+        if (Doc().SelectedEntityType == EntityCamera)
             SetCamScrollBar();
-        } else {
-            ResetCamWorkSpaceFrame();
-            HideWorkSpCamScorllBar();
-        }
         break;
     case kLightTab:
         EnblDsbl_LightTab(true);
@@ -729,6 +733,34 @@ void EnterEntityPanel(int32_t kind, int32_t handle) {
             break;
         }
     });
+}
+
+void WorkspacePanel::ShowFramesOfSelection() {
+    const int32_t kind = Doc().SelectedEntityType;
+    switch (kind) {
+    case EntityCamera:
+        SetCamWorkspaceFrame(CamWorkspaceFrame::frmCam);
+        break;
+    case EntityTrack:
+        SetCamWorkspaceFrame(CamWorkspaceFrame::frmTrack);
+        break;
+    case EntityBackground:
+        SetCamWorkspaceFrame(CamWorkspaceFrame::frmBackground);
+        break;
+    default:
+        ResetCamWorkSpaceFrame();
+        break;
+    }
+    if (kind != EntityLight) {
+        frmLight->hide();
+        return;
+    }
+    if (!frmLight->isHidden())
+        return;
+    // A frame coming up shows the light as it is now, not as it was when last filled.
+    frmLight_SetParameters(Doc().SelectedEntity);
+    SetLightScrollBar();
+    frmLight->show();
 }
 
 bool CameraPanelShowing() {
