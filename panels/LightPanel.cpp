@@ -135,16 +135,6 @@ template <class Fn> void ForEachWorldGroup(Fn&& fn) {
 
 LightPanel::LightPanel(QWidget& page) : QObject(&page) {
     setObjectName(QStringLiteral("LightPanel"));
-    selectionFollow_ = GetSceneHub().SelectionFollowBegun.Connect([this] {
-        if (gLightPanel == this)
-            ResetLightPanel();
-    });
-    selectionRestored_ = GetSceneHub().LightSelectionRestored.Connect([this](bool shown) {
-        if (gLightPanel != this)
-            return;
-        frmLight_SetVisible(shown);
-        LightScrollBarVisibility(shown);
-    });
     frmLight = new QFrame(&page);
     frmLight->setObjectName(QStringLiteral("frmLight"));
     frmLight->setFrameShape(QFrame::StyledPanel);
@@ -582,9 +572,4 @@ void LightScrollBarVisibility(bool visible) {
 void frmLight_SetVisible(bool visible) {
     if (LightPanel* panel = gLightPanel)
         panel->frmLight->setVisible(visible);
-}
-
-void ResetLightPanel() {
-    LightScrollBarVisibility(true);
-    frmLight_SetVisible(false);
 }

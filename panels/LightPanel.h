@@ -94,10 +94,6 @@ private:
     void RefusedByEngine(const QWidget& captioned);
 
     int32_t lightColor_ = 0xFFFFFF;
-    // Every selection the dispatcher follows puts the frame away first (ResetLightPanel); a
-    // selection an undo or redo gave back shows it, with its scroll bar, for a light alone.
-    Connection selectionFollow_;
-    Connection selectionRestored_;
 };
 
 // The light panel of the main window; null while there is none.
@@ -127,6 +123,3 @@ void SetLightScrollBar();
 // Shows or hides the panel's scroll bar, leaving the content where it is.
 void LightScrollBarVisibility(bool visible);
 void frmLight_SetVisible(bool visible);
-// The reset every selection the dispatcher follows begins with (SelectionFollowBegun): the
-// scroll bar allowed again, the panel hidden.
-void ResetLightPanel();

@@ -156,6 +156,12 @@ void WorkspacePanel::FollowSelection() {
         if (gPanel == this)
             EnterEntityPanel(kind, handle);
     }));
+    // Also a selection that names what was selected already: whatever took a frame away since,
+    // the frame of what is selected is up again.
+    selectionFollowers_.push_back(hub.SelectionFollowed.Connect([this] {
+        if (gPanel == this)
+            ShowFramesOfSelection();
+    }));
     // The selected group gone from the world, with a selection that is no group once the
     // dispatcher followed (deleted, or ungrouped into its sub groups), leaves the Edit Group tab
     // with nothing to edit. A group put in its place stays selected, and so does the tab's mode.
@@ -507,15 +513,13 @@ void WorkspacePanel::tabWorkspace_Click(int16_t) {
         break;
     case kCameraTab:
         EnblDsbl_CamTab(true);
-        if (Doc().SelectedEntityType == EntityCamera) {
-            // The frame shows the camera as it is now, whatever changed it since it was filled.
+        // The frame shows the camera as it is now, whatever changed it since it was filled.
+        if (Doc().SelectedEntityType == EntityCamera)
             SetCamWorkspaceFrame_Params();
-            SetCamWorkspaceFrame(CamWorkspaceFrame::frmCam);
+        // A selected track or background keeps its frame up too, with its modes and values.
+        ShowFramesOfSelection();
+        if (Doc().SelectedEntityType == EntityCamera)
             SetCamScrollBar();
-        } else {
-            ResetCamWorkSpaceFrame();
-            HideWorkSpCamScorllBar();
-        }
         break;
     case kLightTab:
         EnblDsbl_LightTab(true);
@@ -743,6 +747,34 @@ void EnterEntityPanel(int32_t kind, int32_t handle) {
             break;
         }
     });
+}
+
+void WorkspacePanel::ShowFramesOfSelection() {
+    const int32_t kind = Doc().SelectedEntityType;
+    switch (kind) {
+    case EntityCamera:
+        SetCamWorkspaceFrame(CamWorkspaceFrame::frmCam);
+        break;
+    case EntityTrack:
+        SetCamWorkspaceFrame(CamWorkspaceFrame::frmTrack);
+        break;
+    case EntityBackground:
+        SetCamWorkspaceFrame(CamWorkspaceFrame::frmBackground);
+        break;
+    default:
+        ResetCamWorkSpaceFrame();
+        break;
+    }
+    if (kind != EntityLight) {
+        frmLight->hide();
+        return;
+    }
+    if (!frmLight->isHidden())
+        return;
+    // A frame coming up shows the light as it is now, not as it was when last filled.
+    frmLight_SetParameters(Doc().SelectedEntity);
+    SetLightScrollBar();
+    frmLight->show();
 }
 
 bool CameraPanelShowing() {

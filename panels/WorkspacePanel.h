@@ -58,6 +58,11 @@ public:
     // Hides the Point and the Polygon frames, as while no sub-mode is chosen.
     void HideEditGeomSubModeFrames();
     void DisableAllTabs();
+    // The entity frames follow the selected entity: the camera, track or background frame of the
+    // camera tab for a camera, track or background, the light frame for a light, and none of them
+    // for anything else. A frame already up keeps what it shows; the light frame coming up is
+    // filled from the light.
+    void ShowFramesOfSelection();
     void EnblDsbl_GrpTab(bool enable);
     void EnblDsbl_EditGrpTab(bool enable);
     void EnblDsbl_CamTab(bool enable);
@@ -169,8 +174,8 @@ void chkGrpDyn_Click();
 void frmTrack_Show();
 
 // The entity panels as the selection dispatcher swaps them, told by the scene hub's
-// SelectedKindLeft and SelectedEntityEntered (the light panel's reset is ResetLightPanel in
-// panels/LightPanel.h). Leaving the previous kind's panel: a group's puts the edit-mode combo box
+// SelectedKindLeft and SelectedEntityEntered (and, once it followed, WorkspacePanel::
+// ShowFramesOfSelection). Leaving the previous kind's panel: a group's puts the edit-mode combo box
 // back to "New Object" alone, a camera's, track's, light's or background's frame is hidden unless
 // the new kind is the same. Entering the new kind's panel fills it for handle: the group name box
 // ("Multiple" for kind 6, empty and disabled for none), a group's colour, polygon name, edit

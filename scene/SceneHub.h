@@ -16,9 +16,6 @@ struct SceneHub {
     // it may be the same. The selection dispatcher listens and brings the rest in line, telling
     // what follows through the notices below, in their order.
     Notifier<> SelectionSet;
-    // The dispatcher begins to follow a selection, changed or not: the light panel puts its frame
-    // away (a light selected anew brings it back).
-    Notifier<> SelectionFollowBegun;
     // An entity (kind, handle) stopped being, or became, the selected one; told for the kinds the
     // trees list (groups, cameras, tracks, lights, backgrounds) but the root group. The trees mark
     // the selected entity's node. An entity's node made again tells both again.
@@ -32,8 +29,8 @@ struct SceneHub {
     Notifier<int32_t, int32_t> SelectedEntityEntered;
     // The dispatcher followed the selection through the trees and panels (it stops before this
     // when one camera follows another on a camera panel already up): the Group menu offers what
-    // fits it and the status bar counts the selected groups' polygons. SelectionChanged comes
-    // next.
+    // fits it, the status bar counts the selected groups' polygons, and the entity frames up are
+    // those of the selected entity's kind. SelectionChanged comes next.
     Notifier<> SelectionFollowed;
     // The selection names another entity than before: the selection dispatcher emits this after
     // the trees and panels followed it (the plug-ins listen), and then, as for any selection
@@ -116,9 +113,6 @@ struct SceneHub {
     // EntitiesChanged for polygons tells that the document gave them a rotated flag, a light
     // diminution, a filter, a transparent colour or a fill: the polygon panel and the group's
     // colour button show what the selection has.
-    // An undo or redo gave back a selection that is a light (true) or a set of entities or
-    // nothing (false): the light panel's frame is shown or hidden with it.
-    Notifier<bool> LightSelectionRestored;
 
     // The texture-map editor's view. Texture coordinates of the selected polygons changed: the
     // open editor draws them again.

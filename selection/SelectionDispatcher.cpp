@@ -24,7 +24,6 @@ void ThingsToDoOnSelectedEntityChange() {
     TraceFailuresOf(kForm, "ThingsToDoOnSelectedEntityChange", [] {
         SelectionHost& host = RequireSelectionHost();
         SceneHub& hub = GetSceneHub();
-        hub.SelectionFollowBegun.Emit();
         if (!IsSelectionUnchanged()) {
             Doc().NumOfSelPts = 0;
             Doc().NumOfSelPols = 0;

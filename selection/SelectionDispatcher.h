@@ -6,9 +6,9 @@
 // The selection-change dispatcher: every change of the selected entity ends here, once the
 // caller has saved the old selection as the previous one and set the new one; the layers below
 // reach it through the scene hub's SelectionSet. It brings the rest in line through the hub's
-// notices (light panel put away, sub-object selections emptied, tree marks moved, entity panel
-// swapped and filled, plug-ins told) and then, also for an unchanged selection, the Group menu
-// and the status bar. It repaints nothing for the caller and records nothing for undo, except
+// notices (sub-object selections emptied, tree marks moved, entity panel swapped and filled,
+// plug-ins told) and then, also for an unchanged selection, the entity frames, the Group menu and
+// the status bar. It repaints nothing for the caller and records nothing for undo, except
 // that a camera panel shown anew repaints all viewports and a group selected with Ctrl and Shift
 // held aims and repaints the focused viewport.
 void ThingsToDoOnSelectedEntityChange();

@@ -77,23 +77,12 @@ void ActionSelect::RestoreKind(int32_t kind, const MultipleSelection& members) {
             Doc().SelBoundingBox->Initialize(Doc().SelectedEntity);
         BuildGroupWeldedPoints(Doc().SelectedEntity);
         break;
-    case EntityLight:
-        GetSceneHub().LightSelectionRestored.Emit(true);
-        break;
     case EntityMultiple:
         CopyMultipleSelection(*Doc().SelObjects, members);
         Doc().SelObjects->InitializeBndBoxes();
         ComputeSelObjsAvgCenter();
-        HideLightFrame();
-        break;
-    case EntityNone:
-        HideLightFrame();
         break;
     default:
         break;
     }
-}
-
-void ActionSelect::HideLightFrame() {
-    GetSceneHub().LightSelectionRestored.Emit(false);
 }

@@ -15,8 +15,9 @@ class ActionSelectPts;
 // Undo (the dispatcher empties them) and empty them again after a Redo.
 //
 // Undo and Redo set the selection globals directly, rebuild what belongs to the restored kind
-// (the group's box and welded points, the light frame, the multiple selection's boxes and
-// centre), run the selection dispatcher and set the edit-mode combo box.
+// (the group's box and welded points, the multiple selection's boxes and centre), run the
+// selection dispatcher, which brings up the restored entity's frame, and set the edit-mode combo
+// box.
 class ActionSelect : public UndoRecord {
 public:
     ActionSelect();
@@ -45,7 +46,6 @@ public:
 private:
     // Rebuilds what belongs to the kind just restored.
     static void RestoreKind(int32_t kind, const MultipleSelection& members);
-    static void HideLightFrame();
 
     MultipleSelection oldMembers_;
     MultipleSelection newMembers_;

@@ -130,17 +130,44 @@ TEST_F(WorkspacePanelTest, EditGeometryShowsTheFrameOfTheChosenSubModeAndNoneWhi
     EXPECT_EQ(std::pair(false, false), shown());
 }
 
-TEST_F(WorkspacePanelTest, TheCameraTabShowsTheCameraFrameOnlyForACameraAndTheTrackModeItsPointFrame) {
-    const int32_t cam = QOR_camera_create("scene camera");
-    Select(2, cam);
-    ShowTab(2);
-    EXPECT_FALSE(Panel().frmCam->isHidden());
-    Doc().SelectedEntityType = 3;
-    ShowTab(2);
-    EXPECT_TRUE(Panel().frmCam->isHidden());
-    EXPECT_TRUE(Panel().frmTrack->isHidden());
-    EXPECT_TRUE(Panel().frmBackground->isHidden());
+// Which entity frame is up follows the selection alone: a tab change or a selection that names
+// what was selected already (a view's click on it) takes none away, so an undo that gives the
+// selection back finds the frames as they were.
+TEST_F(WorkspacePanelTest, TheFrameOfTheSelectedEntityAloneIsUpWhateverTabIsClickedOrSelectedAgain) {
+    const double at[3] = {0, 0, 0};
+    const double points[6] = {0, 0, 0, 10, 0, 0};
+    struct Case {
+        int32_t kind;
+        int32_t handle;
+        const char* frame;
+    };
+    const Case cases[] = {{EntityCamera, QOR_camera_create("scene camera"), "frmCam"},
+                          {EntityTrack, QOR_track_create("path", 0, points, 2), "frmTrack"},
+                          {EntityBackground, QOR_background_create("sky", 0), "frmBackground"},
+                          {EntityLight, QOR_light_create("lamp", at), "frmLight"},
+                          {EntityGroup, world->cube, ""},
+                          {EntityNone, 0, ""}};
+    const auto framesUp = [this] {
+        std::string up;
+        for (const QFrame* f : {Panel().frmCam, Panel().frmTrack, Panel().frmBackground, Panel().frmLight})
+            if (!f->isHidden())
+                up += (up.empty() ? "" : " ") + f->objectName().toStdString();
+        return up;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        Select(c.kind, c.handle);
+        EXPECT_EQ(c.frame, framesUp());
+        for (int tab : {2, 5, 1, 0}) {
+            ShowTab(tab);
+            EXPECT_EQ(c.frame, framesUp()) << "tab " << tab;
+        }
+        ChangeSelection([&] { Doc().SelectedEntity = c.handle; });
+        EXPECT_EQ(c.frame, framesUp()) << "selected again";
+    }
+}
 
+TEST_F(WorkspacePanelTest, TheTrackModeShowsItsPointFrame) {
     EXPECT_EQ((QStringList{QStringLiteral("Track"), gStr[6]}), Entries(*Panel().cmbTrackPoint));
     Panel().ChooseEntry(*Panel().cmbTrackPoint, gStr[6]);
     EXPECT_FALSE(Panel().frmTrackPoint->isHidden());

@@ -25,4 +25,27 @@ TEST_P(UndoRoundTripSeeds, EveryCommandUndoesAndRedoesToTheSameWorld) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, UndoRoundTripSeeds, ::testing::ValuesIn(kRoundTripSeeds));
 
+// Sequences the long run once failed on, shrunk: a track's or a light's frame taken away while it
+// stayed selected (a click on the camera tab, a view's click on the selected light), which the
+// Undo of a later command then brought up.
+TEST(UndoRoundTripReplays, TheFramesUpAfterAnUndoAreThoseUpBeforeTheCommand) {
+    const std::vector<std::vector<RoundTripStep>> replays = {{{"tree click", 1846279467u},
+                                                              {"animation", 3830619182u},
+                                                              {"edit mode", 334117666u},
+                                                              {"hide", 132599444u}},
+                                                             {{"circular track", 588291966u},
+                                                              {"texture files", 1929418514u},
+                                                              {"edit mode", 2609014246u},
+                                                              {"primitive", 4149821084u}},
+                                                             {{"planar map", 1029640349u},
+                                                              {"delete", 847276168u},
+                                                              {"create entity", 508592395u},
+                                                              {"rectangle select", 1178687571u},
+                                                              {"circular track", 1676736969u}}};
+    for (const std::vector<RoundTripStep>& steps : replays) {
+        const RoundTripResult result = UndoRoundTrip::Run(steps);
+        EXPECT_TRUE(result.passed) << result.failure << "\nsteps:\n" << UndoRoundTrip::Describe(steps);
+    }
+}
+
 } // namespace

@@ -23,7 +23,7 @@ TEST_F(SelectionDispatcherTest, AnUnchangedGroupKeepsPanelsTreesAndSubObjectsBut
     Doc().NumOfSelPts = 3;
     Doc().NumOfSelPols = 2;
     Select(1, a, 1, a);
-    EXPECT_EQ((Calls{"light panel", "group menu and status bar"}), host.calls);
+    EXPECT_EQ((Calls{"group menu and status bar"}), host.calls);
     EXPECT_EQ(3, Doc().NumOfSelPts);
     EXPECT_EQ(2, Doc().NumOfSelPols);
 }
@@ -36,8 +36,8 @@ TEST_F(SelectionDispatcherTest, AnotherGroupEmptiesSubObjectsMovesTheHighlightAn
     Select(1, a, 1, b);
     const std::string ka = std::to_string(a);
     const std::string kb = std::to_string(b);
-    EXPECT_EQ((Calls{"light panel", "dehighlight Group" + ka, "highlight Group" + kb, "leave 1>1", "enter 1",
-                     "plug-ins", "group menu and status bar"}),
+    EXPECT_EQ((Calls{"dehighlight Group" + ka, "highlight Group" + kb, "leave 1>1", "enter 1", "plug-ins",
+                     "group menu and status bar"}),
               host.calls);
     EXPECT_EQ(0, Doc().NumOfSelPts);
     EXPECT_EQ(0, Doc().NumOfSelPols);
@@ -65,8 +65,8 @@ TEST_F(SelectionDispatcherTest, CameraToCameraStopsOnceTheShowingPanelIsRefreshe
     const int32_t other = QOR_camera_create("other");
     host.cameraPanelShowing = true;
     Select(2, cam, 2, other);
-    EXPECT_EQ((Calls{"light panel", "dehighlight Camera" + std::to_string(cam),
-                     "highlight Camera" + std::to_string(other), "leave 2>2", "enter 2"}),
+    EXPECT_EQ((Calls{"dehighlight Camera" + std::to_string(cam), "highlight Camera" + std::to_string(other),
+                     "leave 2>2", "enter 2"}),
               host.calls);
 
     // A camera panel shown anew repaints every viewport before the plug-ins hear of it.

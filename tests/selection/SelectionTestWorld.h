@@ -49,7 +49,6 @@ public:
     RecordingSelectionHost() {
         SetSelectionHost(this);
         SceneHub& hub = GetSceneHub();
-        Listen(hub.SelectionFollowBegun, [this] { calls.push_back("light panel"); });
         Listen(hub.EntityDeselected, [this](int32_t kind, int32_t handle) {
             calls.push_back("dehighlight " + TreeNodeKey(kind, handle).toStdString());
         });

@@ -114,7 +114,7 @@ TEST_F(SelectionRecordTest, GroupThenLightUndoesToTheGroupAndRedoesToTheLight) {
         EXPECT_EQ(light, Doc().SelectedEntity);
         EXPECT_EQ(EntityGroup, Doc().PrevSelectedEntityType);
         EXPECT_EQ(group, Doc().PrevSelectedEntity);
-        EXPECT_EQ((Calls{"light frame shown", "dispatcher", "edit mode New Object"}), TakeCalls());
+        EXPECT_EQ((Calls{"dispatcher", "edit mode New Object"}), TakeCalls());
     }
 }
 
@@ -143,7 +143,7 @@ TEST_F(SelectionRecordTest, MultipleSelectionAndCameraComeBackWithTheirMembers) 
     EXPECT_EQ(a, Doc().SelObjects->GetGrp(1));
     EXPECT_EQ(b, Doc().SelObjects->GetGrp(2));
     EXPECT_EQ(9, Doc().SelObjects->GetLight(1));
-    EXPECT_EQ((Calls{"light frame hidden", "dispatcher", "edit mode New Object"}), TakeCalls());
+    EXPECT_EQ((Calls{"dispatcher", "edit mode New Object"}), TakeCalls());
 
     // Back to the camera and forward again: the members come from the record, not from what
     // SelObjects held meanwhile.
@@ -181,8 +181,7 @@ TEST_F(SelectionRecordTest, NestedPolygonAndPointSelectionsComeBackAfterTheDispa
     Entry()->Redo();
     EXPECT_EQ(0, Doc().NumOfSelPols);
     EXPECT_EQ(0, Doc().NumOfSelPts);
-    EXPECT_EQ((Calls{"light frame hidden", "dispatcher", "edit mode New Object", "edit geometry tab"}),
-              TakeCalls());
+    EXPECT_EQ((Calls{"dispatcher", "edit mode New Object", "edit geometry tab"}), TakeCalls());
 }
 
 TEST_F(SelectionRecordTest, AChangeRecordedWithoutSubSelectionsHasNoNestedRecords) {

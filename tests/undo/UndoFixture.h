@@ -43,8 +43,6 @@ public:
             else if (editModeCount >= 2)
                 calls.push_back("edit mode " + (textureEditorLoaded ? gStr[5] : gStr[4]).toStdString());
         });
-        Listen(hub.LightSelectionRestored,
-               [this](bool shown) { calls.push_back(shown ? "light frame shown" : "light frame hidden"); });
         // The texture-map editor: its lists follow an undo's points always, its view only while
         // it is open.
         Listen(hub.TexturePointsSelected, [this](int32_t listSelector, std::span<const int32_t> points,
