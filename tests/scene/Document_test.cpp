@@ -311,7 +311,7 @@ TEST_F(DocumentOperationsTest, AGroupBroughtInBelowAnUnlistedFatherIsInTheWorldW
     doc.AddGroups(gone, b);
     EXPECT_EQ(b, QOR_group_get_father_group(a));
     EXPECT_TRUE(IsGroupInWorld(a));
-    EXPECT_EQ((std::vector<std::string>{"added 1:A,"}), told);
+    EXPECT_EQ((std::vector<std::string>{"added 1:A,", "back 1:A"}), told);
     EXPECT_FALSE(doc.TreeNodes().HasNode(TreeNodeKey(EntityGroup, a)));
     EXPECT_EQ("C", Tree());
 }
