@@ -7,12 +7,9 @@
 #include "entities/EntityDelete.h"
 #include "entities/EntityHost.h"
 #include "scene/Document.h"
-#include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
-#include "scene/PolygonHelpers.h"
 #include "scene/SceneHub.h"
 #include "scene/SelectionArrays.h"
-#include "scene/SelectionState.h"
 #include "undo/ActionDetachPols.h"
 #include "undo/ActionUndoRedo.h"
 #include "undo/ActionUndoRedo_Stack.h"
@@ -35,25 +32,19 @@ void DetachSelPols() {
 
     const int32_t group = QOR_group_create(name.toLocal8Bit().constData());
     const int32_t made[] = {group};
+    ActionDetachPols& record = *entry->Record<ActionDetachPols>();
     try {
-        QOR_group_set_father_group(group, Doc().RootGroup);
         QOR_group_set_rotate_reference_point(group, Doc().SelPolsAvgCenter.data());
-        for (const int32_t polygon : entry->Record<ActionDetachPols>()->Polygons())
-            QOR_polygon_set_group(polygon, group);
         Doc().AddGroups(made, Doc().RootGroup);
-        for (const int32_t polygon : entry->Record<ActionDetachPols>()->Polygons())
-            GetSceneHub().PolygonRegrouped.Emit(polygon);
-        ValidateGroupPolygons(oldGroup);
-        ValidateGroupPolygons(group);
+        Doc().MovePolygons(group, record.Polygons());
     } catch (...) {
-        entry->Record<ActionDetachPols>()->ReturnPolygons();
+        record.ReturnPolygons();
         Doc().RemoveGroups(made);
         DeleteGroupPermanently(group);
         throw;
     }
-    Doc().SelectedEntity = group;
-    GetSceneHub().SelectionSet.Emit();
+    Doc().SetSelection(EntityGroup, group);
     GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
-    entry->Record<ActionDetachPols>()->SetNewGrp(group);
+    record.SetNewGrp(group);
     PushUndoEntry(std::move(entry));
 }

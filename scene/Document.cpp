@@ -9,12 +9,16 @@
 #include "scene/EntityHelpers.h"
 #include "scene/LightGrp.h"
 #include "scene/MultipleSelection.h"
+#include "scene/PolygonHelpers.h"
 #include "scene/SceneHub.h"
 #include "scene/SceneTreeNodes.h"
+#include "scene/SelectionCentres.h"
 #include "scene/SelectionState.h"
 
 #include <algorithm>
 #include <atomic>
+#include <set>
+#include <unordered_set>
 
 namespace {
 
@@ -303,6 +307,55 @@ void Document::RemovePolygons(std::span<const int32_t> polygons) {
         QOR_polygon_disable(polygon);
     }
     GetSceneHub().EntitiesRemoved.Emit(EntityPolygon, polygons);
+}
+
+void Document::MovePolygons(std::span<const int32_t> polygons, std::span<const PolygonPlace> places) {
+    RequireHandles(polygons);
+    const bool each = places.size() == polygons.size();
+    if (!each && places.size() != 1 && !polygons.empty())
+        throw AppError(errInvalidArgument, QStringLiteral("Invalid procedure call or argument"));
+    // The places are read from slot 1, as PolygonPlaces gives them.
+    std::vector<int32_t> listed{0};
+    std::vector<PolygonPlace> at(1);
+    std::set<int32_t> touched;
+    for (size_t i = 0; i < polygons.size(); ++i) {
+        const PolygonPlace& place = each ? places[i] : places.front();
+        // A move keeps the polygon in some group; leaving every group is RemovePolygons.
+        if (place.group == 0)
+            throw AppError(errInvalidArgument, QStringLiteral("Invalid procedure call or argument"));
+        listed.push_back(polygons[i]);
+        at.push_back(place);
+        touched.insert(place.group);
+        if (const int32_t from = QOR_polygon_get_group(polygons[i]); from != 0)
+            touched.insert(from);
+    }
+    MovePolsToPlaces(listed, static_cast<int32_t>(polygons.size()), at);
+    for (const int32_t group : touched)
+        ValidateGroupPolygons(group);
+
+    // The polygon selection holds polygons of the selected group only.
+    bool deselected = false;
+    if (SelectedEntityType == EntityGroup && NumOfSelPols > 0) {
+        const std::unordered_set<int32_t> selected = SelPolsArray.EntrySet(NumOfSelPols);
+        std::unordered_set<int32_t> gone;
+        for (const int32_t polygon : polygons)
+            if (selected.contains(polygon) && QOR_polygon_is_in_group(polygon, SelectedEntity) != 1)
+                gone.insert(polygon);
+        if (!gone.empty()) {
+            NumOfSelPols = SelPolsArray.RemoveEntries(NumOfSelPols, gone);
+            UpdateSelPolsRelatedPtsArray();
+            ComputeSelPolsAvgCenter();
+            deselected = true;
+        }
+    }
+    GetSceneHub().EntitiesMoved.Emit(EntityPolygon, polygons);
+    if (deselected)
+        GetSceneHub().SelectedPolygonsChanged.Emit();
+}
+
+void Document::MovePolygons(int32_t group, std::span<const int32_t> polygons) {
+    const PolygonPlace last{group, 0};
+    MovePolygons(polygons, std::span<const PolygonPlace>(&last, 1));
 }
 
 void Document::ListEntities(int32_t kind, std::span<const int32_t> handles) {

@@ -2,6 +2,7 @@
 
 #include "math/Maths.h"
 #include "scene/EntityType.h"
+#include "scene/PolygonDelete.h"
 #include "scene/SelectionArrays.h"
 
 #include <QString>
@@ -164,6 +165,18 @@ public:
     // Polygons leave the world as a fake delete takes them out (no group, not shown) and are no
     // longer listed in the group tree. Tells EntitiesRemoved for the polygons.
     void RemovePolygons(std::span<const int32_t> polygons);
+    // Polygons go from their groups to others in the engine, shown or not as they are: each goes
+    // to its place (PolygonPlace: its group, and the polygon it goes ahead of among that group's
+    // own polygons; one no longer there, or 0, puts it last), places holding one place for all of
+    // them or one for each, in their order. A polygon whose follower moves too goes after the
+    // follower has its place, so the order PolygonPlaces read comes back. The polygons of every
+    // group they left or entered are checked again. Selected polygons of the
+    // selected group that leave it leave the polygon selection (SelectedPolygonsChanged, after).
+    // Tells EntitiesMoved for the polygons; a polygon's node goes below its new group's node at
+    // the place of the polygon in that group, or waits for that node.
+    void MovePolygons(std::span<const int32_t> polygons, std::span<const PolygonPlace> places);
+    // The same, each polygon going last into group, in their order.
+    void MovePolygons(int32_t group, std::span<const int32_t> polygons);
     // Groups, cameras, lights or tracks (kind) that a plug-in made or takes away through the
     // engine itself come into the scene trees (ListEntities) or leave them (UnlistEntities); the
     // engine stays as it is. Tell EntitiesAdded and EntitiesRemoved, the nodes made as a fill

@@ -112,10 +112,8 @@ void UnDeletePolsInPlace(std::span<const int32_t> polygons, int32_t count,
 
 void MovePolsToPlaces(std::span<const int32_t> polygons, int32_t count,
                       std::span<const PolygonPlace> places) {
-    TraceFailuresOf(kForm, "MovePolsToPlaces", [&] {
-        PlaceInOrder(polygons, count, places, [](int32_t p) { GetSceneHub().PolygonRegrouped.Emit(p); });
-        GetSceneHub().PolygonCountsChanged.Emit();
-    });
+    TraceFailuresOf(kForm, "MovePolsToPlaces",
+                    [&] { PlaceInOrder(polygons, count, places, [](int32_t) {}); });
 }
 
 void DeletePolsPermanently(std::span<const int32_t> polygons, int32_t count) {

@@ -29,8 +29,8 @@ std::vector<PolygonPlace> PolygonPlaces(std::span<const int32_t> polygons, int32
 // node comes back.
 void UnDeletePolsInPlace(std::span<const int32_t> polygons, int32_t count,
                          std::span<const PolygonPlace> places);
-// Moves each polygon, which is in some group, back to its place, as UnDeletePolsInPlace does,
-// leaving it enabled or not as it is.
+// Moves each polygon to its place in the engine, as UnDeletePolsInPlace does, leaving it enabled
+// or not as it is and telling nothing: the world document's MovePolygons tells.
 void MovePolsToPlaces(std::span<const int32_t> polygons, int32_t count, std::span<const PolygonPlace> places);
 // Deletes each polygon from the engine for good.
 void DeletePolsPermanently(std::span<const int32_t> polygons, int32_t count);

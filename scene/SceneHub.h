@@ -42,9 +42,10 @@ struct SceneHub {
     // Another world is in place: opened, made new, fetched or unloaded.
     Notifier<> WorldChanged;
     // The world document changed where these entities of one kind (EntityType) stand in the
-    // engine: a group's father, or its place among its father's groups, where it went last; or
-    // where the nodes of cameras, tracks, backgrounds or lights stand in their folders, last. Sent
-    // by the document's operations after the engine changed; the scene trees' nodes follow.
+    // engine: a group's father, or its place among its father's groups, where it went last; a
+    // polygon's group, or its place among that group's polygons; or where the nodes of cameras,
+    // tracks, backgrounds or lights stand in their folders, last. Sent by the document's
+    // operations after the engine changed; the scene trees' nodes follow.
     Notifier<int32_t, std::span<const int32_t>> EntitiesMoved;
     // The world document changed these entities of one kind in the engine in place: their hidden
     // mark. The scene trees' nodes show them as the engine has them now.
@@ -64,8 +65,6 @@ struct SceneHub {
     Notifier<> TexturesChanged;
     // A fake-deleted polygon is back in its group: the tree node it had comes back.
     Notifier<int32_t> PolygonUnDeleted;
-    // A polygon moved to another group: the tree node it has follows it.
-    Notifier<int32_t> PolygonRegrouped;
     // An entity (kind, handle) left the world, one by one after EntitiesRemoved, or came into
     // it, one by one after EntitiesAdded; sent by the same operations once the trees' nodes
     // followed. A group that leaves has no current node in its tree (a track's folder becomes

@@ -137,17 +137,11 @@ SceneTreeNodes::SceneTreeNodes() {
         }
     });
     polygonBack_ = hub.PolygonUnDeleted.Connect([this](int32_t) { PutBackPolygonNodes(); });
-    polygonRegrouped_ = hub.PolygonRegrouped.Connect([this](int32_t polygon) {
-        const QString key = TreeNodeKey(EntityPolygon, polygon);
-        if (!HasNode(key))
-            return;
-        goneNodeTexts_[polygon] = NodeText(key);
-        RemoveNode(key);
-        PutBackPolygonNodes();
-    });
     entitiesMoved_ = hub.EntitiesMoved.Connect([this](int32_t kind, std::span<const int32_t> handles) {
         if (kind == EntityGroup)
             FollowGroups(handles);
+        else if (kind == EntityPolygon)
+            FollowMovedPolygons(handles);
         else
             FollowLastInFolder(kind, handles);
     });
@@ -829,6 +823,23 @@ void SceneTreeNodes::FollowAddedPolygons(std::span<const int32_t> polygons) {
             InsertPolygonNode(group, polygon, GetEntityName(polygon), orders);
             GetSceneHub().TreeNodeAdded.Emit(key);
         }
+    });
+}
+
+void SceneTreeNodes::FollowMovedPolygons(std::span<const int32_t> polygons) {
+    if (GetSceneTreeNodes() != this)
+        return;
+    TraceFailuresOf(kForm, "FollowMovedPolygons", [&] {
+        // All of them leave first, so each comes back among the others' nodes in the group's
+        // order as the engine has it now.
+        for (const int32_t polygon : polygons) {
+            const QString key = TreeNodeKey(EntityPolygon, polygon);
+            if (!HasNode(key))
+                continue;
+            goneNodeTexts_[polygon] = NodeText(key);
+            RemoveNode(key);
+        }
+        PutBackPolygonNodes();
     });
 }
 

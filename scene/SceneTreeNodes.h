@@ -185,6 +185,9 @@ private:
     // where their group has a node; polygons it took out of the world lose theirs for good.
     void FollowAddedPolygons(std::span<const int32_t> polygons);
     void FollowRemovedPolygons(std::span<const int32_t> polygons);
+    // Polygons the document moved to other groups or places: the nodes they have go below their
+    // groups' nodes at their places in the groups' order, or wait for those nodes to show.
+    void FollowMovedPolygons(std::span<const int32_t> polygons);
     // A camera or background taken out of the world leaves its folder showing the picture a
     // fill gives it ("Folder"); one brought in gives the folder back the picture it had then,
     // unless the folder's picture was set since.
@@ -203,7 +206,6 @@ private:
     std::unordered_map<int32_t, QString> goneNodeTexts_;
     Connection polygonGone_;
     Connection polygonBack_;
-    Connection polygonRegrouped_;
     Connection entitiesMoved_;
     Connection entitiesChanged_;
     Connection entitiesRemoved_;

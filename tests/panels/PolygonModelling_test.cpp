@@ -9,6 +9,8 @@
 #include "panels/PolygonPanel.h"
 #include "panels/WorkspacePanel.h"
 #include "scene/Document.h"
+#include "scene/EntityType.h"
+#include "scene/SceneTreeNodes.h"
 #include "selection/WeldSelectedPoints.h"
 #include "support/GroupLayout.h"
 #include "tests/modelling/ModellingFixture.h"
@@ -19,6 +21,7 @@
 #include "undo/ActionUndoRedo_Stack.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -327,6 +330,56 @@ TEST_F(PolygonModellingTest, DetachUndonePutsEachPolygonBackInItsOwnGroupAtItsPl
         EXPECT_EQ(world->cube, Doc().SelectedEntity);
         form->mnuRedo_Click();
         EXPECT_EQ(detached, GroupLayout(Doc().RootGroup));
+    }
+}
+
+// Detach of a middle polygon, its Undo and its Redo each change the selection, so the group panel
+// shows the group that holds the polygon then, also when that group was selected again just
+// before (the previous selection naming it too); the cube's polygon nodes stand in the cube's
+// order after each.
+TEST_F(PolygonModellingTest, DetachItsUndoAndRedoShowTheGroupSelectedThenAndThePolygonsInOrder) {
+    SetInputBoxResponder([](const InputBoxRequest&) { return QStringLiteral("apart"); });
+    Doc().TreeNodes().PopulateGroups();
+    Doc().AddPolygons(world->cube, world->faces);
+    Doc().SetSelection(EntityGroup, world->cube);
+    Doc().SetSelection(EntityGroup, world->cube);
+    const QString cubeKey = TreeNodeKey(EntityGroup, world->cube);
+    // The polygons of the cube's nodes, and the cube's own polygons in the engine's order.
+    const auto nodes = [&] {
+        std::vector<int32_t> out;
+        for (const QString& key : Doc().TreeNodes().ChildKeys(cubeKey))
+            out.push_back(TreeNodeHandle(key));
+        return out;
+    };
+    const auto own = [&] {
+        std::vector<int32_t> out;
+        for (int32_t p = QOR_group_get_first_polygon(world->cube); p != 0;
+             p = QOR_group_get_next_polygon(world->cube, p))
+            out.push_back(p);
+        return out;
+    };
+    const std::vector<int32_t> start = own();
+    ASSERT_EQ(start, nodes());
+    const int32_t middle = start[2];
+    Select({middle});
+    Panel().cmdDetachPols->click();
+    ASSERT_EQ(ActionCode::DetachPols, Newest()->ActionType);
+    const int32_t apart = Doc().SelectedEntity;
+    EXPECT_EQ(QStringLiteral("apart"), Panel().txtSelectedGrpName->text());
+    EXPECT_EQ(own(), nodes());
+    EXPECT_EQ(std::vector<QString>{TreeNodeKey(EntityPolygon, middle)},
+              Doc().TreeNodes().ChildKeys(TreeNodeKey(EntityGroup, apart)));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        form->mnuUndo_Click();
+        EXPECT_EQ(world->cube, Doc().SelectedEntity);
+        EXPECT_EQ(QStringLiteral("cube"), Panel().txtSelectedGrpName->text());
+        EXPECT_EQ(start, own());
+        EXPECT_EQ(start, nodes());
+        form->mnuRedo_Click();
+        EXPECT_EQ(apart, Doc().SelectedEntity);
+        EXPECT_EQ(QStringLiteral("apart"), Panel().txtSelectedGrpName->text());
+        EXPECT_EQ(own(), nodes());
     }
 }
 

@@ -440,6 +440,134 @@ TEST_F(DocumentOperationsTest, PolygonNodesFollowTheGroupsPolygonsInTheirOrder) 
         QOR_polygon_delete(p);
 }
 
+// The names of group's own polygons in the engine's order.
+std::string OwnPolygons(int32_t group) {
+    std::string out;
+    for (int32_t p = QOR_group_get_first_polygon(group); p != 0; p = QOR_group_get_next_polygon(group, p))
+        if (QOR_polygon_get_group(p) == group)
+            out += GetEntityName(p).toStdString();
+    return out;
+}
+
+// Polygons moved to another group, picked out of their order, and put back at their places (as
+// an undone detach does) and moved again (its redo): each move changes the engine and tells once,
+// and the polygon nodes stand below their groups' nodes in the groups' order.
+TEST_F(DocumentOperationsTest, MovedPolygonsTellOnceAndTheirNodesFollowTheGroupsOrder) {
+    std::vector<int32_t> polygons;
+    for (const char* name : {"p", "q", "r", "s"}) {
+        polygons.push_back(QOR_polygon_create());
+        QOR_polygon_set_name(polygons.back(), name);
+    }
+    doc.AddPolygons(a, polygons);
+    const int32_t q = polygons[1], r = polygons[2];
+    // Taken in the other order than the group's; slot 0 unused, as PolygonPlaces reads them.
+    const int32_t listed[] = {0, r, q};
+    const std::vector<PolygonPlace> read = PolygonPlaces(listed, 2);
+    const std::vector<PolygonPlace> places(read.begin() + 1, read.end());
+    const int32_t moved[] = {r, q};
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        told.clear();
+        doc.MovePolygons(b, moved);
+        EXPECT_EQ((std::vector<std::string>{"moved 7:r,q,"}), told);
+        EXPECT_EQ(b, QOR_polygon_get_group(q));
+        EXPECT_EQ("rq", OwnPolygons(b));
+        EXPECT_EQ("A[A1 p s] B[r q] C", Tree());
+
+        told.clear();
+        doc.MovePolygons(moved, places);
+        EXPECT_EQ((std::vector<std::string>{"moved 7:r,q,"}), told);
+        EXPECT_EQ("pqrs", OwnPolygons(a));
+        EXPECT_EQ("", OwnPolygons(b));
+        EXPECT_EQ("A[A1 p q r s] B C", Tree());
+    }
+    for (const int32_t p : polygons)
+        QOR_polygon_delete(p);
+}
+
+// A polygon's node waits while its new group has none and comes with that group's node; a
+// polygon without a node gets none by a move, as a fill gives none.
+TEST_F(DocumentOperationsTest, AMovedPolygonsNodeWaitsForItsGroupsNode) {
+    const int32_t listed = QOR_polygon_create();
+    QOR_polygon_set_name(listed, "l");
+    const int32_t one[] = {listed};
+    doc.AddPolygons(a, one);
+    const int32_t unlisted = QOR_polygon_create();
+    QOR_polygon_set_name(unlisted, "u");
+    QOR_polygon_set_group(unlisted, a);
+    const int32_t out = Group("N", 0);
+    QOR_group_disable(out, 1);
+
+    const int32_t both[] = {unlisted, listed};
+    doc.MovePolygons(out, both);
+    EXPECT_EQ("A[A1] B C", Tree());
+    const int32_t made[] = {out};
+    doc.AddGroups(made, doc.RootGroup);
+    EXPECT_EQ("A[A1] B C N[l]", Tree());
+    EXPECT_EQ("ul", OwnPolygons(out));
+    doc.MovePolygons(c, both);
+    EXPECT_EQ("A[A1] B C[l] N", Tree());
+    QOR_polygon_delete(listed);
+    QOR_polygon_delete(unlisted);
+    QOR_group_delete_members(out);
+}
+
+// Selected polygons of the selected group that leave it leave the polygon selection, told once;
+// those that stay in it, in a sub group too, stay selected.
+TEST_F(DocumentOperationsTest, PolygonsMovedOutOfTheSelectedGroupLeaveThePolygonSelection) {
+    const double square[4][6] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    std::vector<int32_t> polygons;
+    for (int i = 0; i < 3; ++i) {
+        polygons.push_back(QOR_polygon_create());
+        for (const auto& corner : square) {
+            double point[6] = {corner[0] + 10 * i, corner[1], 0, 0, 0, 0};
+            QOR_polygon_add_point(polygons.back(), point);
+        }
+        QOR_polygon_set_group(polygons.back(), a);
+    }
+    doc.SelectedEntityType = EntityGroup;
+    doc.SelectedEntity = a;
+    for (const int32_t p : polygons)
+        doc.SelPolsArray.Append(doc.NumOfSelPols, p);
+    int deselections = 0;
+    held.push_back(GetSceneHub().SelectedPolygonsChanged.Connect([&] { ++deselections; }));
+
+    const int32_t below[] = {polygons[0]};
+    doc.MovePolygons(a1, below);
+    EXPECT_EQ(3, doc.NumOfSelPols);
+    EXPECT_EQ(0, deselections);
+
+    const int32_t away[] = {polygons[2], polygons[1]};
+    doc.MovePolygons(b, away);
+    ASSERT_EQ(1, doc.NumOfSelPols);
+    EXPECT_EQ(polygons[0], doc.SelPolsArray[1]);
+    EXPECT_EQ(1, deselections);
+    EXPECT_NEAR(0.5, doc.SelPolsAvgCenter[0], 1e-9) << "the centre of the polygon still selected";
+    for (const int32_t p : polygons)
+        QOR_polygon_delete(p);
+}
+
+// A move that names no polygon or no group fails before anything changes or is told.
+TEST_F(DocumentOperationsTest, AMoveWithoutAPolygonOrAGroupFailsBeforeAnythingChanges) {
+    const int32_t p = QOR_polygon_create();
+    const int32_t q = QOR_polygon_create();
+    QOR_polygon_set_group(p, a);
+    QOR_polygon_set_group(q, a);
+    const int32_t none[] = {p, 0};
+    const int32_t pair[] = {p, q};
+    const PolygonPlace nowhere[] = {{b, 0}, {0, 0}};
+    const PolygonPlace three[] = {{b, 0}, {c, 0}, {c, 0}};
+    EXPECT_THROW(doc.MovePolygons(b, none), AppError);
+    EXPECT_THROW(doc.MovePolygons(pair, nowhere), AppError);
+    EXPECT_THROW(doc.MovePolygons(pair, three), AppError) << "neither one place nor one for each";
+    EXPECT_EQ(a, QOR_polygon_get_group(p));
+    EXPECT_EQ("", OwnPolygons(b));
+    EXPECT_TRUE(told.empty());
+    QOR_polygon_delete(p);
+    QOR_polygon_delete(q);
+}
+
 // What a plug-in made through the engine comes into the trees and leaves them as the document
 // tells, the engine left as it is; what cannot be listed fails before anything is told.
 TEST_F(DocumentOperationsTest, ListingAndUnlistingLeaveTheEngineAndTellOnce) {
