@@ -300,9 +300,10 @@ TEST_F(TexturesTest, ApplyOverATransparentColourLeavesThePolygonPanelShowingTheE
         EXPECT_EQ(ticked[step], panel.chkEditPolTrans->isChecked());
         // The button's own state: its frame may be disabled while another tab shows.
         EXPECT_EQ(ticked[step], !panel.cmdPoltextureTransparentClr->testAttribute(Qt::WA_ForceDisabled));
-        if (ticked[step])
+        if (ticked[step]) {
             EXPECT_EQ(QColor(255, 0, 0),
                       panel.cmdPoltextureTransparentClr->palette().color(QPalette::Button));
+        }
     }
     EXPECT_TRUE(messages.empty());
 }
