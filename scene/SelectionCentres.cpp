@@ -70,6 +70,11 @@ void ComputeSelPtsAvgCenter() {
     });
 }
 
+void ComputeSelGroupPartsCentres() {
+    ComputeSelPolsAvgCenter();
+    ComputeSelPtsAvgCenter();
+}
+
 void UpdateSelPolsRelatedPtsArray() {
     TraceFailuresOf(kForm, "UpdateSelPolsRelatedPtsArray", [] {
         Doc().NumOfSelPolsRelatedPts = 0;

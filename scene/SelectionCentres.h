@@ -17,6 +17,9 @@ void UpdateSelPolsRelatedPtsArray();
 // SelPolsAvgCenter: the mean of the selected polygons' centres, each polygon weighing the same;
 // unchanged while none is selected.
 void ComputeSelPolsAvgCenter();
+// The selected group's points moved as a whole (aligned, mirrored): SelPolsAvgCenter and
+// SelPtsAvgCenter are worked out again, so a move after it starts where they are now.
+void ComputeSelGroupPartsCentres();
 // SelTrackPtsAvgCenter: the average of the selected track points; kept while no point is selected
 // or no track is selected.
 void ComputeSelTrackPtsAvgCenter();

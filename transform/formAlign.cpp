@@ -231,8 +231,7 @@ void formAlign::Place(bool aligned) {
         if (Doc().SelBoundingBox)
             Doc().SelBoundingBox->Initialize(Doc().SelectedEntity);
         // The selected polygons and points moved with their group.
-        ComputeSelPolsAvgCenter();
-        ComputeSelPtsAvgCenter();
+        ComputeSelGroupPartsCentres();
         break;
     case EntityCamera:
         if (Doc().CameraMarkers)

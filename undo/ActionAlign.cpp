@@ -64,8 +64,7 @@ void ActionAlign::PlaceAt(const Vector3D& location, const std::vector<Vector3D>&
         QOR_group_set_location(handle_, location.data());
         InitializeSelGroupBox(handle_);
         // The selected polygons and points moved with their group.
-        ComputeSelPolsAvgCenter();
-        ComputeSelPtsAvgCenter();
+        ComputeSelGroupPartsCentres();
         break;
     case EntityCamera:
         if (Doc().CameraMarkers)

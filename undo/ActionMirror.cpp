@@ -5,6 +5,7 @@
 #include "scene/EntityType.h"
 #include "scene/PolygonHelpers.h"
 #include "scene/SceneHub.h"
+#include "scene/SelectionCentres.h"
 #include "scene/SelectionState.h"
 
 void MirrorGroup(int32_t group, const Vector3D& factors) {
@@ -13,6 +14,9 @@ void MirrorGroup(int32_t group, const Vector3D& factors) {
     QOR_group_scale(group, 1, factors[0], factors[1], factors[2]);
     if (factors[0] * factors[1] * factors[2] == -1)
         FlipGroupPolygons(group);
+    // Selected polygons and points of the selected group are mirrored with it.
+    if (Doc().SelectedEntityType == EntityGroup && Doc().SelectedEntity == group)
+        ComputeSelGroupPartsCentres();
 }
 
 void ActionMirror::SetParameters(int32_t group, int32_t mirroredGroup, const Vector3D& factors) {

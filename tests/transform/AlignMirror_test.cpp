@@ -375,6 +375,31 @@ TEST_F(MirrorTest, OkInPlaceRecordsAndUndoAndRedoMirrorAgain) {
     }
 }
 
+// In polygon or point editing the selected polygons and points are mirrored with their group:
+// their centres follow the preview, Ok's Undo and its Redo, so a numeric move after them starts
+// where they are (its Undo went back by the wrong offset).
+TEST_F(MirrorTest, TheSelectedPolygonsAndPointsCentresFollowTheMirror) {
+    SelectPolygons({world->faces[0]});
+    const Vector3D polygons = Doc().SelPolsAvgCenter;
+    SelectPointsOf(world->faces[1]);
+    const Vector3D points = Doc().SelPtsAvgCenter;
+    // XYZ mirrors every point through the group's centre.
+    const auto mirrored = [](const Vector3D& v) { return Vector3D{6 - v[0], 8 - v[1], 10 - v[2]}; };
+    formMirror& d = OpenMirror();
+    d.opnAxis(6)->click();
+    ExpectNearVector(mirrored(polygons), Doc().SelPolsAvgCenter);
+    ExpectNearVector(mirrored(points), Doc().SelPtsAvgCenter);
+    d.cmdOk_Click();
+    const auto entry = Newest();
+    ASSERT_EQ(ActionCode::Mirror, entry->ActionType);
+    entry->Undo();
+    ExpectNearVector(polygons, Doc().SelPolsAvgCenter);
+    ExpectNearVector(points, Doc().SelPtsAvgCenter);
+    entry->Redo();
+    ExpectNearVector(mirrored(polygons), Doc().SelPolsAvgCenter);
+    ExpectNearVector(mirrored(points), Doc().SelPtsAvgCenter);
+}
+
 // Mirroring in place gives the normals unit length; Undo of the mirror, and Cancel after
 // previews of other axes, give back every stored normal exactly. OK without an axis changes
 // none.
