@@ -7,8 +7,6 @@
 #include "engine/Qor.h"
 #include "scene/Document.h"
 #include "scene/EntityType.h"
-#include "scene/SceneHub.h"
-#include "scene/SelectionState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -116,10 +114,7 @@ int32_t PrimitiveBuild::Finish() {
     // From here on the group is the world's, with its node.
     finished_ = true;
 
-    SetPrevSelEntityToCurrSelEntity();
-    Doc().SelectedEntityType = EntityGroup;
-    Doc().SelectedEntity = group_;
-    GetSceneHub().SelectionSet.Emit();
+    Doc().SetSelection(EntityGroup, group_);
     return group_;
 }
 

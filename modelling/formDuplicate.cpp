@@ -12,7 +12,6 @@
 #include "scene/GroupNames.h"
 #include "scene/MultipleSelection.h"
 #include "scene/SceneHub.h"
-#include "scene/SelectionState.h"
 #include "undo/ActionCreate.h"
 #include "undo/ActionUndoRedo.h"
 #include "undo/ActionUndoRedo_Stack.h"
@@ -169,7 +168,6 @@ int32_t formDuplicate::DuplicateGroup(int32_t group, int32_t k) {
     // A copy of a hidden group comes into the world shown.
     const int32_t copies[] = {copy};
     Doc().AddGroups(copies, Doc().RootGroup);
-    Doc().SelObjects->AddGrpHandles(copy);
     return copy;
 }
 
@@ -185,21 +183,17 @@ void formDuplicate::MakeCopies() {
     if (sources.empty())
         return;
 
-    SetPrevSelEntityToCurrSelEntity();
-    Doc().SelObjects->Reset();
+    MultipleSelection copies;
     const int32_t n = updwnCopies_->Value();
-    int32_t lastCopy = 0;
     for (int32_t k = 1; k <= n; ++k)
         for (const int32_t group : sources)
-            lastCopy = DuplicateGroup(group, k);
+            copies.AddGrpHandles(DuplicateGroup(group, k));
 
-    if (Doc().SelObjects->TotalEntities() == 1 && Doc().SelObjects->NumOfGrps() == 1) {
-        Doc().SelectedEntityType = EntityGroup;
-        Doc().SelectedEntity = lastCopy;
-    } else {
-        Doc().SelectedEntityType = EntityMultiple;
-    }
-    GetSceneHub().SelectionSet.Emit();
+    // One copy is selected as a group; more keep the handle selected so far.
+    if (copies.NumOfGrps() == 1)
+        Doc().SetSelection(EntityGroup, copies.GetGrp(1));
+    else
+        Doc().SetSelection(EntityMultiple, Doc().SelectedEntity, &copies);
     GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
 
     auto entry = NewUndoEntry(ActionCode::Create);

@@ -190,9 +190,17 @@ void WorkspaceTrees::MarkSelected() {
                 DeHighlightNode(key);
             marked_.remove(key);
         }
+    // The members of a multiple selection are marked without one of them becoming its tree's
+    // selected node: the tree's menus and F2 would act on it alone.
+    const bool multiple = doc->SelectedEntityType == EntityMultiple;
     for (const QString& key : selected)
-        if (HasNode(key) && !TreeOf(key).Node(key)->font(0).bold())
+        if (HasNode(key) && !TreeOf(key).Node(key)->font(0).bold()) {
+            KeyedTree& tree = TreeOf(key);
+            QTreeWidgetItem* current = tree.currentItem();
             HighlightNode(key);
+            if (multiple)
+                tree.setCurrentItem(current);
+        }
 }
 
 void WorkspaceTrees::ShowAndSelectNode(const QString& key) {

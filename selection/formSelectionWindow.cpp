@@ -194,17 +194,13 @@ QListWidgetItem* formSelectionWindow::ItemOf(int32_t kind, int32_t handle) const
 
 void formSelectionWindow::SetListItemsWRTcurrObjSelection() {
     if (Doc().SelectedEntityType == EntityGroup && Doc().SelectedEntity != 0) {
+        // Only top-level groups are listed: the selection, its set, box, mark and panel follow
+        // the ancestor, unrecorded.
         const int32_t top = GetTopMostFatherGrpExcludingRootGrp(Doc().SelectedEntity);
         if (top != 0 && top != Doc().SelectedEntity) {
-            // The selection, its set and its box follow the ancestor.
-            Doc().SelectedEntity = top;
-            Doc().SelObjects->Reset();
-            Doc().SelObjects->AddGrpHandles(top);
+            Doc().SetSelection(EntityGroup, top);
+            GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
         }
-        SceneTreeNodes* nodes = GetSceneTreeNodes();
-        const QString key = TreeNodeKey(EntityGroup, Doc().SelectedEntity);
-        if (nodes && nodes->HasNode(key))
-            nodes->SelectNode(key);
     }
     const auto choose = [this](int32_t kind, int32_t handle) {
         if (QListWidgetItem* item = ItemOf(kind, handle))

@@ -5,8 +5,6 @@
 #include "scene/BitmapHelpers.h"
 #include "scene/Document.h"
 #include "scene/EntityType.h"
-#include "scene/SceneHub.h"
-#include "scene/SelectionState.h"
 #include "textures/TextureNodeKeys.h"
 #include "textures/TexturesPanel.h"
 #include "undo/WorldChanged.h"
@@ -43,11 +41,8 @@ void TexturesPanel::DeleteBKGusingMap(int32_t bitmap) {
         if (QOR_background_get_bitmap(bk) == bitmap && QOR_background_get_save_flag(bk) == 1) {
             const int32_t gone[] = {bk};
             Doc().RemoveEntities(EntityBackground, gone);
-            if (Doc().SelectedEntityType == EntityBackground && Doc().SelectedEntity == bk) {
-                Doc().SelectedEntityType = 0;
-                Doc().SelectedEntity = 0;
-                GetSceneHub().SelectionSet.Emit();
-            }
+            if (Doc().SelectedEntityType == EntityBackground && Doc().SelectedEntity == bk)
+                Doc().SetSelection(EntityNone, 0);
             QOR_background_delete(bk);
         }
         bk = next;

@@ -7,7 +7,6 @@
 #include "scene/EntityType.h"
 #include "scene/MultipleSelection.h"
 #include "scene/SceneHub.h"
-#include "scene/SceneTreeNodes.h"
 
 std::vector<int32_t> CurrentSelectionGroups() {
     std::vector<int32_t> groups;
@@ -20,26 +19,19 @@ std::vector<int32_t> CurrentSelectionGroups() {
 }
 
 void DissolveGroup(int32_t group) {
-    Doc().SelectedEntityType = EntityGroup;
-    Doc().SelectedEntity = group;
     // Collected first: the walk is not to depend on groups leaving it.
     const std::vector<int32_t> subGroups = ChildGroups(group);
-    if (Doc().SelObjects)
-        Doc().SelObjects->Reset();
     if (!subGroups.empty())
         Doc().ReparentGroups(subGroups, QOR_group_get_father_group(group));
-    if (Doc().SelObjects)
-        for (const int32_t sub : subGroups)
-            Doc().SelObjects->AddGrpHandles(sub);
     const int32_t emptied[] = {group};
     Doc().RemoveGroups(emptied);
-    Doc().SelectedEntityType = EntityMultiple;
-    // The dispatcher always takes this for a change of selection.
-    Doc().PrevSelectedEntityType = 0;
-    SceneHub& hub = GetSceneHub();
-    hub.SelectionSet.Emit();
-    RequireSceneTreeNodes().ClearSelectedNode(TreeNodeKey(EntityGroup, group));
-    hub.ViewsNeedRedraw.Emit(kAllViews);
+    MultipleSelection members;
+    for (const int32_t sub : subGroups)
+        members.AddGrpHandles(sub);
+    // The handle stays the dissolved group's. Followed even when the sub groups were the
+    // selection already: the group's panel and mark go all the same.
+    Doc().SetSelection(EntityMultiple, group, &members, {}, true);
+    GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
 }
 
 void GroupUnder(int32_t group, const std::vector<int32_t>& groups) {
@@ -47,15 +39,8 @@ void GroupUnder(int32_t group, const std::vector<int32_t>& groups) {
     Doc().NumOfSelPts = 0;
     Doc().NumOfSelPols = 0;
     Doc().ReparentGroups(groups, group);
-    Doc().SelectedEntityType = EntityGroup;
-    Doc().SelectedEntity = group;
-    if (Doc().SelObjects) {
-        Doc().SelObjects->Reset();
-        Doc().SelObjects->AddGrpHandles(group);
-    }
-    SceneHub& hub = GetSceneHub();
-    hub.SelectionSet.Emit();
-    hub.ViewsNeedRedraw.Emit(kAllViews);
+    Doc().SetSelection(EntityGroup, group);
+    GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
 }
 
 void RegroupUnder(int32_t group, int32_t father, const std::vector<int32_t>& groups) {

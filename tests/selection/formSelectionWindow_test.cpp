@@ -131,7 +131,11 @@ TEST_F(SelectionWindowTest, ASelectedSubGroupGivesWayToItsTopLevelGroupWithItsSe
     EXPECT_EQ(Doc().SelectedEntity, a);
     EXPECT_EQ(Doc().SelObjects->NumOfGrps(), 1);
     EXPECT_EQ(Doc().SelObjects->GetGrp(1), a);
-    EXPECT_EQ(trees.selected, Key(a));
+    // The dispatcher moves the mark, and the views draw the new selection; nothing is recorded.
+    EXPECT_TRUE(host.Called("dehighlight " + Key(child).toStdString()));
+    EXPECT_TRUE(host.Called("highlight " + Key(a).toStdString()));
+    EXPECT_TRUE(host.Called("repaint all"));
+    EXPECT_FALSE(Newest());
     EXPECT_TRUE(w->ItemOf(EntityGroup, a)->isSelected());
 }
 

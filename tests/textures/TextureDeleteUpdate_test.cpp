@@ -1,10 +1,13 @@
 #include "app/LocaleResources.h"
 #include "mainwindow/Form1.h"
+#include "scene/SceneHub.h"
 #include "scene/SceneTreeNodes.h"
+#include "tests/panels/SelectionShown.h"
 #include "tests/textures/TexturesFixture.h"
 #include "undo/ActionUndoRedo_Stack.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -199,6 +202,53 @@ TEST_F(TextureDeleteUpdate, NoOrCancelToTheWarningChangesNothing) {
     }
     EXPECT_EQ(2u, messages.size());
     EXPECT_FALSE(Changed());
+}
+
+// The selected background going with its picture leaves nothing selected, whatever was selected
+// before it: the trees, the workspace panel and the plug-ins (told of another selected entity)
+// all follow.
+TEST_F(TextureDeleteUpdate, TheSelectedBackgroundGoingWithItsPictureLeavesNothingSelected) {
+    const auto click = [this](int tab, KeyedTree& tree, const QString& key) {
+        form->tabWorkspace()->setCurrentIndex(tab);
+        QTreeWidgetItem* node = tree.Node(key);
+        for (QTreeWidgetItem* up = node->parent(); up; up = up->parent())
+            up->setExpanded(true);
+        tree.scrollToItem(node);
+        QApplication::processEvents();
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, Qt::NoModifier,
+                          tree.visualItemRect(node).center());
+    };
+    int told = 0;
+    const Connection plugins = GetSceneHub().SelectedEntityChanged.Connect([&] { ++told; });
+    for (const bool lightFirst : {false, true}) {
+        SCOPED_TRACE(lightFirst ? "a light selected before" : "nothing selected before");
+        const int32_t wall = Bitmap(QStringLiteral("wall"));
+        const int32_t bk = Background("day", wall);
+        const double at[3] = {1, 2, 3};
+        const int32_t light = QOR_light_create("lamp", at);
+        QOR_light_set_save_flag(light, 1);
+        RequireSceneTreeNodes().AddNode(QStringLiteral("LIGHT"), Key("Light", light), QStringLiteral("lamp"),
+                                        QStringLiteral("Light"));
+        if (lightFirst)
+            click(5, *trwLight::Instance(), Key("Light", light));
+        click(2, *trwCamTrackBK::Instance(), Key("Background", bk));
+        ASSERT_EQ(bk, Doc().SelectedEntity);
+        ASSERT_EQ("background", ShownOfSelection().frames);
+        form->tabWorkspace()->setCurrentIndex(TexturesPanel::kTab);
+        Fill();
+        Panel().ClickNode(Key("Map", wall));
+        told = 0;
+        Panel().mnuTextureDelete_Click();
+        ASSERT_FALSE(BackgroundExists(bk));
+        const SelectionShown shown = ShownOfSelection();
+        EXPECT_EQ("none", shown.selection);
+        EXPECT_EQ("", shown.marked);
+        EXPECT_EQ("(off)", shown.nameBox);
+        EXPECT_EQ("", shown.frames);
+        EXPECT_EQ(1, told) << "the plug-ins hear that the background is no longer selected";
+        RequireSceneTreeNodes().RemoveNode(Key("Light", light));
+    }
+    EXPECT_EQ(0, reports);
 }
 
 TEST_F(TextureDeleteUpdate, UndoOfAnEntryThatNamesADeletedBitmapPassesOverIt) {

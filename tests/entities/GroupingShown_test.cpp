@@ -1,0 +1,78 @@
+// What the main window shows of the selection after Group, Ungroup and Ungroup All and after
+// each Undo and Redo: the selection, the trees' marks and selected nodes, the name box.
+#include "app/LocaleResources.h"
+#include "tests/entities/EntityFixture.h"
+#include "tests/panels/SelectionShown.h"
+
+#include <functional>
+#include <string>
+
+namespace {
+
+class GroupingShown : public EntityTest {
+protected:
+    // A[B[C]], D at the top level.
+    void SetUp() override {
+        EntityTest::SetUp();
+        a = NewGroup("A", Doc().RootGroup);
+        b = NewGroup("B", a);
+        NewGroup("C", b);
+        d = NewGroup("D", Doc().RootGroup);
+        Refill();
+    }
+    static std::string Multiple() { return gStr[29].toStdString() + "(off)"; }
+    int32_t a = 0, b = 0, d = 0;
+};
+
+// Each step from where the one before left off. A group made or brought back is marked and its
+// tree's selected node; the sub groups an ungroup leaves selected are marked with no selected
+// node, as the group that held them is gone.
+TEST_F(GroupingShown, EachStepShowsTheSelectionItLeaves) {
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+        SelectionShown shown;
+    };
+    const SelectionShown box{"group Box", "Box", "Box - -", "Box", ""};
+    const SelectionShown aAndD{"multiple: A D", "A D", "- - -", Multiple(), ""};
+    const Step steps[] = {
+        {"group A and D",
+         [&] {
+             SelectGroups({a, d});
+             groupName = QStringLiteral("Box");
+             Choose("mnuGroup");
+         },
+         box},
+        {"undo the group", [&] { Undo(); }, aAndD},
+        {"redo the group", [&] { Redo(); }, box},
+        {"ungroup it", [&] { Choose("mnuUngroup"); }, aAndD},
+        {"undo the ungroup", [&] { Undo(); }, box},
+        {"redo the ungroup", [&] { Redo(); }, aAndD},
+        {"ungroup A, a sub group of its own below",
+         [&] {
+             SelectGroup(a);
+             Choose("mnuUngroup");
+         },
+         {"multiple: B", "B", "- - -", Multiple(), ""}},
+        {"undo that ungroup", [&] { Undo(); }, {"group A", "A", "A - -", "A", ""}},
+        {"redo that ungroup", [&] { Redo(); }, {"multiple: B", "B", "- - -", Multiple(), ""}},
+    };
+    for (const Step& step : steps) {
+        step.run();
+        EXPECT_EQ(step.shown, ShownOfSelection()) << step.what;
+    }
+}
+
+// Every group dissolved leaves the tree with no selected node.
+TEST_F(GroupingShown, UngroupAllLeavesNoGroupSelected) {
+    SelectGroup(a);
+    answer = vbYes;
+    Choose("mnuUngroupAll");
+    EXPECT_EQ("C, D", Dump(Groups()));
+    const SelectionShown shown = ShownOfSelection();
+    EXPECT_EQ("none", shown.selection);
+    EXPECT_EQ("- - -", shown.current);
+    EXPECT_EQ("", shown.frames);
+}
+
+} // namespace
