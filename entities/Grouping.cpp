@@ -75,18 +75,14 @@ void SelectedGrpUngroup() {
     DissolveGroup(Doc().SelectedEntity);
 }
 
-void UnGroupAll() {
-    const int32_t group = Doc().SelectedEntity;
+void UnGroupAll(int32_t group) {
     const std::vector<int32_t> subGroups = ChildGroups(group);
-    SelectedGrpUngroup();
+    DissolveGroup(group);
     DeleteGroupPermanently(group);
-    for (const int32_t sub : subGroups) {
-        if (QOR_group_get_first_included_group(sub) != 0) {
-            Doc().SelectedEntityType = EntityGroup;
-            Doc().SelectedEntity = sub;
-            UnGroupAll();
-        }
-    }
+    // Depth first: a former sub group is flattened through before the next is looked at.
+    for (const int32_t sub : subGroups)
+        if (QOR_group_get_first_included_group(sub) != 0)
+            UnGroupAll(sub);
 }
 
 void mnuGroup_Click() {
@@ -120,11 +116,11 @@ void mnuUngroupAll_Click() {
         return;
     if (UndoRedoStack())
         UndoRedoStack()->Reset();
-    UnGroupAll();
+    UnGroupAll(Doc().SelectedEntity);
     // Nothing on the stack counts the change any more.
     MarkWorldChanged();
-    Doc().PrevSelectedEntityType = 0;
-    Doc().SelectedEntityType = 0;
+    // Through the document, so the last sub groups selected are no longer shown as selected.
+    Doc().SetSelection(EntityNone, Doc().SelectedEntity);
 }
 
 void mnuGroupMenuRemoveFrmGrp_Click() {

@@ -36,8 +36,8 @@ void GroupSelectedUnderGrp(int32_t group);
 // deletes it or an undo record keeps it. Runs the dispatcher, resets the Edit Group tab and
 // repaints.
 void SelectedGrpUngroup();
-// Ungroups the selected group, deletes it for good, and does the same for every former member
-// that holds groups, depth first.
-void UnGroupAll();
+// Ungroups group, deletes it for good, and does the same for every former member that holds
+// groups, depth first; each ungroup selects its former members.
+void UnGroupAll(int32_t group);
 // Removes from SelObjects every group that lies below another of its groups.
 void DropNestedSelectedGroups();

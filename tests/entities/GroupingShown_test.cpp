@@ -63,16 +63,14 @@ TEST_F(GroupingShown, EachStepShowsTheSelectionItLeaves) {
     }
 }
 
-// Every group dissolved leaves the tree with no selected node.
+// Every group dissolved leaves nothing selected, and nothing shown as selected: no group marked
+// (the last sub groups an ungroup selected stayed bold) and the name box empty.
 TEST_F(GroupingShown, UngroupAllLeavesNoGroupSelected) {
     SelectGroup(a);
     answer = vbYes;
     Choose("mnuUngroupAll");
     EXPECT_EQ("C, D", Dump(Groups()));
-    const SelectionShown shown = ShownOfSelection();
-    EXPECT_EQ("none", shown.selection);
-    EXPECT_EQ("- - -", shown.current);
-    EXPECT_EQ("", shown.frames);
+    EXPECT_EQ((SelectionShown{"none", "", "- - -", "(off)", ""}), ShownOfSelection());
 }
 
 } // namespace

@@ -543,8 +543,9 @@ TEST_F(GroupPanelTest, AfterAColourItsUndoAndRedoThePanelShowsWhatSelectingAgain
         SubMode(gStr[10]);
         SelectPols(c.selected < 0 ? std::vector<int32_t>{} : std::vector<int32_t>{pols[c.selected]});
         UpdateEditGeomTabBasedOnPolsSelected();
-        if (c.selected >= 0)
+        if (c.selected >= 0) {
             ASSERT_EQ((Shown{ColorValue(1, 2, 3), true, ColorValue(255, 0, 0)}), showing());
+        }
 
         const std::function<void()> steps[] = {[] { Panel().cmdGrpClr->click(); }, [this] { Undo(); },
                                                [this] { Redo(); }, [this] { Undo(); }};
