@@ -52,6 +52,13 @@ void RequireHandles(std::span<const int32_t> handles) {
         throw AppError(errInvalidArgument, QStringLiteral("Invalid procedure call or argument"));
 }
 
+// An entity out of the world fails as the trees fail for a key none of their nodes has: the
+// callers know that failure.
+void RequireInWorld(int32_t kind, int32_t handle) {
+    if (!IsInWorld(kind, handle))
+        throw AppError(errTreeKeyNotFound, QStringLiteral("Element not found"));
+}
+
 } // namespace
 
 Document::Document() : treeNodes_(std::make_unique<SceneTreeNodes>()) {}
@@ -209,10 +216,10 @@ void Document::Rename(int32_t kind, int32_t handle, const QString& name) {
     const QString key = TreeNodeKey(kind, handle);
     if (key.isEmpty())
         return;
-    // An entity other than a polygon without its node raises the tree's error here, before the
-    // engine is touched (polygons often have no node).
+    // An entity other than a polygon out of the world raises the trees' error here, before the
+    // engine is touched (a polygon's presence is not checked).
     if (kind != EntityPolygon)
-        treeNodes_->NodeText(key);
+        RequireInWorld(kind, handle);
     const QByteArray text = name.toLocal8Bit();
     switch (kind) {
     case EntityGroup:
@@ -383,7 +390,7 @@ void Document::UnlistEntities(int32_t kind, std::span<const int32_t> handles) {
 void Document::PutLastInFolder(int32_t kind, std::span<const int32_t> handles) {
     RequireHandles(handles);
     for (const int32_t handle : handles)
-        treeNodes_->NodeText(TreeNodeKey(kind, handle));
+        RequireInWorld(kind, handle);
     GetSceneHub().EntitiesMoved.Emit(kind, handles);
 }
 

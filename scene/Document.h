@@ -131,9 +131,9 @@ public:
                       const std::function<void()>& prepare = {}, bool followAlways = false);
     // Gives an entity of kind (1 group, 2 camera, 3 track, 4 light, 5 background, 7 polygon) the
     // name in the engine and tells EntityRenamed; the scene trees' nodes and the name boxes show
-    // the engine's name. Any other kind is renamed nothing. An entity other than a polygon (whose
-    // node shows only where a command listed it) must have its node: one that left its tree raises
-    // the tree's failure before the engine is touched.
+    // the engine's name. Any other kind is renamed nothing. An entity other than a polygon must be
+    // in the world (IsInWorld), listed in its tree or not: one out of it raises the trees' failure
+    // (errTreeKeyNotFound) before the engine is touched.
     void Rename(int32_t kind, int32_t handle, const QString& name);
     // The properties of polygons that the polygon panel edits.
     enum class PolygonProperty : int32_t { Rotated, LightDiminution, Filter, TransparentIndex };
@@ -186,8 +186,9 @@ public:
     void ListEntities(int32_t kind, std::span<const int32_t> handles);
     void UnlistEntities(int32_t kind, std::span<const int32_t> handles);
     // Puts the nodes of cameras, tracks, backgrounds or lights (kind) last in their folders, as
-    // the background name box's rename does; the engine keeps its order. Tells EntitiesMoved. An
-    // entity without its node raises the trees' failure before anything is told.
+    // the background name box's rename does; the engine keeps its order. Tells EntitiesMoved; an
+    // entity without a node has none to move. An entity out of the world raises the trees'
+    // failure (errTreeKeyNotFound) before anything is told.
     void PutLastInFolder(int32_t kind, std::span<const int32_t> handles);
 
     // The document's part of type T, made on first use and destroyed with the document, before

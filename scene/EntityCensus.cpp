@@ -1,7 +1,7 @@
 #include "scene/EntityCensus.h"
 
-#include "engine/Qor.h"
 #include "scene/EntityType.h"
+#include "scene/EntityWalk.h"
 
 #include <algorithm>
 
@@ -9,14 +9,8 @@ EntityCensus::EntityCensus() : known_(Now()) {}
 
 std::vector<EntityRef> EntityCensus::Now() {
     std::vector<EntityRef> all;
-    for (int32_t c = QOR_camera_get_first_camera(); c != 0; c = QOR_camera_get_next_camera(c))
-        all.push_back({EntityCamera, c});
-    for (int32_t l = QOR_light_get_first_light(); l != 0; l = QOR_light_get_next_light(l))
-        all.push_back({EntityLight, l});
-    for (int32_t t = QOR_track_get_first_track(); t != 0; t = QOR_track_get_next(t))
-        all.push_back({EntityTrack, t});
-    for (int32_t b = QOR_background_get_first_background(); b != 0; b = QOR_background_get_next(b))
-        all.push_back({EntityBackground, b});
+    for (const int32_t kind : {EntityCamera, EntityLight, EntityTrack, EntityBackground})
+        ForEachEntity(kind, [&](int32_t handle) { all.push_back({kind, handle}); });
     return all;
 }
 

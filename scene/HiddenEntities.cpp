@@ -6,6 +6,7 @@
 #include "scene/Document.h"
 #include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
+#include "scene/EntityWalk.h"
 #include "scene/LightGrp.h"
 #include "scene/MultipleSelection.h"
 #include "scene/SceneHub.h"
@@ -34,6 +35,16 @@ void AddSubGroups(int32_t group, std::vector<int32_t>& groups) {
         groups.push_back(c);
         AddSubGroups(c, groups);
     }
+}
+
+// The entities of kind in the world, in the engine's order.
+std::vector<int32_t> InWorld(int32_t kind) {
+    std::vector<int32_t> found;
+    ForEachEntity(kind, [&](int32_t handle) {
+        if (IsInWorld(kind, handle))
+            found.push_back(handle);
+    });
+    return found;
 }
 
 } // namespace
@@ -110,31 +121,16 @@ void UnhideGroupChilds(int32_t group) {
 }
 
 void HideUnhideAllGroups(bool hide) {
-    TraceFailuresOf(kForm, "HideUnhideAllGroups", [hide] {
-        std::vector<int32_t> groups;
-        for (int32_t g = QOR_group_get_first_group(); g != 0; g = QOR_group_get_next(g))
-            if (IsGroupInWorld(g))
-                groups.push_back(g);
-        SetHidden(EntityGroup, groups, hide);
-    });
+    TraceFailuresOf(kForm, "HideUnhideAllGroups",
+                    [hide] { SetHidden(EntityGroup, InWorld(EntityGroup), hide); });
 }
 
 void HideUnhideAllCamera(bool hide) {
-    TraceFailuresOf(kForm, "HideUnhideAllCamera", [hide] {
-        std::vector<int32_t> cameras;
-        for (int32_t c = QOR_camera_get_first_camera(); c != 0; c = QOR_camera_get_next_camera(c))
-            if (QOR_camera_get_save_flag(c) == 1)
-                cameras.push_back(c);
-        SetHidden(EntityCamera, cameras, hide);
-    });
+    TraceFailuresOf(kForm, "HideUnhideAllCamera",
+                    [hide] { SetHidden(EntityCamera, InWorld(EntityCamera), hide); });
 }
 
 void HideUnhideAllLight(bool hide) {
-    TraceFailuresOf(kForm, "HideUnhideAllLight", [hide] {
-        std::vector<int32_t> lights;
-        for (int32_t l = QOR_light_get_first_light(); l != 0; l = QOR_light_get_next_light(l))
-            if (QOR_light_get_save_flag(l) == 1)
-                lights.push_back(l);
-        SetHidden(EntityLight, lights, hide);
-    });
+    TraceFailuresOf(kForm, "HideUnhideAllLight",
+                    [hide] { SetHidden(EntityLight, InWorld(EntityLight), hide); });
 }

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <unordered_set>
 
 namespace {
 
@@ -248,32 +249,13 @@ void SceneTreeNodes::FollowAddedEntities(int32_t kind, std::span<const int32_t> 
 
 SceneTreeNodes::FillRanks SceneTreeNodes::FolderRanks(int32_t kind) {
     FillRanks ranks;
-    const auto walk = [&ranks](int32_t (*first)(), int32_t (*next)(int32_t)) {
-        for (int32_t e = first(); e != 0; e = next(e))
-            ranks.emplace(e, ranks.size());
-    };
-    switch (kind) {
-    case EntityCamera:
-        walk(QOR_camera_get_first_camera, QOR_camera_get_next_camera);
-        break;
-    case EntityLight:
-        walk(QOR_light_get_first_light, QOR_light_get_next_light);
-        break;
-    case EntityTrack:
-        walk(QOR_track_get_first_track, QOR_track_get_next);
-        break;
-    case EntityBackground:
-        walk(QOR_background_get_first_background, QOR_background_get_next);
-        break;
-    default:
-        break;
-    }
+    ForEachEntity(kind, [&ranks](int32_t e) { ranks.emplace(e, ranks.size()); });
     return ranks;
 }
 
 void SceneTreeNodes::FollowAddedGroups(std::span<const int32_t> groups) {
     TraceFailuresOf(kForm, "trwGroupView_FollowAddedGroups", [&] {
-        const FillRanks ranks = RanksOf(ReadSubGroups());
+        const FillRanks ranks = RanksOf(SubGroupsByFather());
         for (const int32_t group : groups) {
             if (QOR_group_get_father_group(group) == 0 || HasNode(TreeNodeKey(EntityGroup, group)))
                 continue;
@@ -331,7 +313,7 @@ void SceneTreeNodes::FollowGroups(std::span<const int32_t> groups) {
         }
         // They come back with the moved groups' nodes.
         RemoveTopNodesBelow(groups);
-        const FillRanks ranks = RanksOf(ReadSubGroups());
+        const FillRanks ranks = RanksOf(SubGroupsByFather());
         for (const int32_t group : groups) {
             // A group below another moved one may have come back with it already.
             if (QOR_group_get_father_group(group) == 0 || HasNode(TreeNodeKey(EntityGroup, group)) ||
@@ -359,35 +341,11 @@ void SceneTreeNodes::AddGroupNode(int32_t group, const FillRanks& ranks) {
     PopulateGroupsBelow(group, name);
 }
 
-SceneTreeNodes::SubGroupLists SceneTreeNodes::ReadSubGroups() {
-    SubGroupLists subGroups;
-    for (int32_t g = QOR_group_get_first_group(); g != 0; g = QOR_group_get_next(g))
-        subGroups[QOR_group_get_father_group(g)].push_back(g);
-    return subGroups;
-}
-
 SceneTreeNodes::FillRanks SceneTreeNodes::RanksOf(const SubGroupLists& subGroups) {
     FillRanks ranks;
-    // The fill's walk, each group before its sub groups, with a stack of its own (hierarchies
-    // may be deep).
-    std::vector<std::pair<const std::vector<int32_t>*, std::size_t>> open;
-    const auto descend = [&](int32_t group) {
-        const auto it = subGroups.find(group);
-        if (it != subGroups.end())
-            open.emplace_back(&it->second, 0);
-    };
     if (CurrentDocument() && Doc().RootGroup != 0)
-        descend(Doc().RootGroup);
-    while (!open.empty()) {
-        auto& [list, next] = open.back();
-        if (next >= list->size()) {
-            open.pop_back();
-            continue;
-        }
-        const int32_t group = (*list)[next++];
-        ranks.emplace(group, ranks.size());
-        descend(group);
-    }
+        WalkGroupsBelow(Doc().RootGroup, subGroups,
+                        [&ranks](int32_t group, int32_t) { ranks.emplace(group, ranks.size()); });
     return ranks;
 }
 
@@ -481,7 +439,7 @@ void SceneTreeNodes::Insert(const QString& parentKey, const QString& key, const 
 void SceneTreeNodes::AddNode(const QString& parentKey, const QString& key, const QString& text,
                              const QString& image) {
     if (TreeNodeKind(key) == EntityGroup) {
-        const FillRanks ranks = RanksOf(ReadSubGroups());
+        const FillRanks ranks = RanksOf(SubGroupsByFather());
         Insert(parentKey, key, text, image, &ranks);
     } else {
         Insert(parentKey, key, text, image);
@@ -542,28 +500,19 @@ void SceneTreeNodes::PopulateGroupsBelow(int32_t father, const QString& fatherNa
 }
 
 // The engine's group list is read once into lists of sub groups per father, in the engine's
-// order, and the levels below father are walked with a stack of their own (hierarchies may be
-// deep). The nodes that go below father's node or to the top level are told, each with its
-// subtree, at the end, also when a failure ends the walk early.
+// order, and the levels below father are walked as a fill walks them. The nodes that go below
+// father's node or to the top level are told, each with its subtree, at the end, also when a
+// failure ends the walk early.
 void SceneTreeNodes::AddSubGroups(int32_t father, const QString& fatherName, bool allTopLevel) {
-    const SubGroupLists subGroups = ReadSubGroups();
+    const SubGroupLists subGroups = SubGroupsByFather();
     // Below a node that is there already, or at the top level, the new nodes find their places
     // among the ones there; a fill adds in order.
     const FillRanks ranks = allTopLevel ? FillRanks() : RanksOf(subGroups);
-    const auto subGroupsOf = [&](int32_t group) -> const std::vector<int32_t>* {
-        const auto it = subGroups.find(group);
-        return it == subGroups.end() ? nullptr : &it->second;
-    };
-
-    struct Level {
-        QString key; // "" for father's level
-        bool named;
-        const std::vector<int32_t>* groups;
-        size_t next;
-    };
-    std::vector<Level> levels;
-    levels.push_back({QString(), !allTopLevel && !fatherName.isEmpty(), subGroupsOf(father), 0});
+    const bool belowFatherNode = !allTopLevel && !fatherName.isEmpty();
     const QString fatherKey = TreeNodeKey(EntityGroup, father);
+    // The groups whose nodes take the nodes of their sub groups: an unnamed group's go to the
+    // top level.
+    std::unordered_set<int32_t> named;
     std::vector<QString> made;
     const auto tell = [&] {
         if (allTopLevel)
@@ -573,26 +522,23 @@ void SceneTreeNodes::AddSubGroups(int32_t father, const QString& fatherName, boo
     };
 
     try {
-        while (!levels.empty()) {
-            Level& level = levels.back();
-            if (!level.groups || level.next >= level.groups->size()) {
-                levels.pop_back();
-                continue;
-            }
-            const int32_t g = (*level.groups)[level.next++];
-            const bool belowFatherNode = level.named && levels.size() == 1;
-            if (belowFatherNode && !HasNode(fatherKey))
+        WalkGroupsBelow(father, subGroups, [&](int32_t g, int32_t gFather) {
+            const bool top = gFather == father;
+            if (top && belowFatherNode && !HasNode(fatherKey))
                 KeyNotFound();
             const QString name = GetEntityName(g);
             const QString key = TreeNodeKey(EntityGroup, g);
-            const QString parentKey = !level.named ? QString() : belowFatherNode ? fatherKey : level.key;
+            const QString parentKey = top                       ? (belowFatherNode ? fatherKey : QString())
+                                      : named.contains(gFather) ? TreeNodeKey(EntityGroup, gFather)
+                                                                : QString();
             Insert(parentKey, key, name,
                    QOR_group_is_disable(g) == 1 ? QStringLiteral("Group Invisible") : kGroupPicture,
                    allTopLevel ? nullptr : &ranks);
-            if (levels.size() == 1)
+            if (top)
                 made.push_back(key);
-            levels.push_back({key, !name.isEmpty(), subGroupsOf(g), 0});
-        }
+            if (!name.isEmpty())
+                named.insert(g);
+        });
     } catch (...) {
         tell();
         throw;
@@ -689,31 +635,31 @@ void SceneTreeNodes::PopulateCameras(const std::vector<int32_t>& outOfWorld) {
             };
             Clear(NodeTree::Cameras);
             Insert(QString(), kCameraFolder, gStr[22], kFolderPicture);
-            for (int32_t c = QOR_camera_get_first_camera(); c != 0; c = QOR_camera_get_next_camera(c)) {
+            ForEachEntity(EntityCamera, [&](int32_t c) {
                 if (Doc().CameraMarkers)
                     Doc().CameraMarkers->Add(c);
                 if (QOR_camera_get_save_flag(c) != 1) {
                     if (Doc().CameraMarkers)
                         Doc().CameraMarkers->HideUnhide(c, 1);
-                    continue;
+                    return;
                 }
                 Insert(kCameraFolder, TreeNodeKey(EntityCamera, c), GetEntityName(c), QStringLiteral("Cam"));
-            }
+            });
             Insert(QString(), kTrackFolder, gStr[24], kFolderPicture);
-            for (int32_t t = QOR_track_get_first_track(); t != 0; t = QOR_track_get_next(t)) {
+            ForEachEntity(EntityTrack, [&](int32_t t) {
                 if (out(t))
-                    continue;
+                    return;
                 QOR_track_set_save_flag(t, 1);
                 Insert(kTrackFolder, TreeNodeKey(EntityTrack, t), GetEntityName(t), QStringLiteral("Track"));
-            }
+            });
             Insert(QString(), kBackgroundFolder, gStr[23], kFolderPicture);
-            for (int32_t b = QOR_background_get_first_background(); b != 0; b = QOR_background_get_next(b)) {
+            ForEachEntity(EntityBackground, [&](int32_t b) {
                 if (out(b))
-                    continue;
+                    return;
                 QOR_background_set_save_flag(b, 1);
                 Insert(kBackgroundFolder, TreeNodeKey(EntityBackground, b), GetEntityName(b),
                        QStringLiteral("Background"));
-            }
+            });
         });
     });
 }
@@ -734,17 +680,17 @@ void SceneTreeNodes::PopulateLights() {
                 Doc().LightMarkers->RemoveAll();
             Clear(NodeTree::Lights);
             Insert(QString(), kLightFolder, gStr[25], kFolderPicture);
-            for (int32_t l = QOR_light_get_first_light(); l != 0; l = QOR_light_get_next_light(l)) {
+            ForEachEntity(EntityLight, [&](int32_t l) {
                 // Every light's marker is built omnidirectional, whatever the light's type.
                 if (Doc().LightMarkers)
                     Doc().LightMarkers->Add(l, 0);
                 if (QOR_light_get_save_flag(l) != 1) {
                     if (Doc().LightMarkers)
                         Doc().LightMarkers->HideUnhide(l, 1);
-                    continue;
+                    return;
                 }
                 Insert(kLightFolder, TreeNodeKey(EntityLight, l), GetEntityName(l), QStringLiteral("Light"));
-            }
+            });
         } catch (...) {
             if (CurrentError().Description() == kNoLightSaveFlag) {
                 LogEventQuietly(QStringLiteral("Wrong version of KESTROM.dll found.\n"

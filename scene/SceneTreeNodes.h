@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Notifier.h"
+#include "scene/EntityWalk.h"
 
 #include <QHash>
 #include <QString>
@@ -123,8 +124,6 @@ private:
     // engine's order (the order of QOR_group_get_first_group and QOR_group_get_next). Sibling
     // nodes of groups stand in the order of their ranks.
     using FillRanks = std::unordered_map<int32_t, std::size_t>;
-    using SubGroupLists = std::unordered_map<int32_t, std::vector<int32_t>>;
-    static SubGroupLists ReadSubGroups();
     static FillRanks RanksOf(const SubGroupLists& subGroups);
     // Where each camera, light, track or background (kind) comes in its folder in a fill: the
     // engine's order of that kind.

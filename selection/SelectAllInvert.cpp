@@ -1,15 +1,15 @@
 // Select All and Select Invert. Invert keeps the old selection in a hash set, so each eligible
 // entity is tested once whatever the size of the old selection; the new selection follows the
-// engine's (or the tree's) order, as a fresh Select All would.
+// order the trees list the entities in, as a fresh Select All would.
 #include "selection/SelectAllInvert.h"
 
 #include "app/ErrorHandling.h"
 #include "engine/Qor.h"
 #include "scene/Document.h"
 #include "scene/EntityType.h"
+#include "scene/EntityWalk.h"
 #include "scene/MultipleSelection.h"
 #include "scene/SceneHub.h"
-#include "scene/SceneTreeNodes.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionCentres.h"
 #include "scene/SelectionState.h"
@@ -55,13 +55,10 @@ bool Hidden(int32_t kind, int32_t handle) {
     return RequireSelectionHost().IsHidden(kind, handle);
 }
 
-// The engine's cameras or lights saved with the world and not hidden.
-template <class First, class Next, class SaveFlag>
-std::vector<int32_t> SavedVisible(int32_t kind, First first, Next next, SaveFlag saveFlag) {
-    std::vector<int32_t> found;
-    for (int32_t h = first(); h != 0; h = next(h))
-        if (saveFlag(h) == 1 && !Hidden(kind, h))
-            found.push_back(h);
+// The entities of kind in the world and not hidden, as their tree lists them.
+std::vector<int32_t> Visible(int32_t kind) {
+    std::vector<int32_t> found = ListedInWorld(kind);
+    std::erase_if(found, [kind](int32_t h) { return Hidden(kind, h); });
     return found;
 }
 
@@ -128,26 +125,15 @@ void InvertList(SelectionArray& list, int32_t& count, ForEachEligible&& forEachE
 } // namespace
 
 std::vector<int32_t> EligibleGroups() {
-    std::vector<int32_t> groups;
-    const SceneTreeNodes* nodes = GetSceneTreeNodes();
-    if (!nodes)
-        return groups;
-    for (const QString& key : nodes->ChildKeys(QString())) {
-        const int32_t g = TreeNodeHandle(key);
-        if (TreeNodeKind(key) == EntityGroup && !Hidden(EntityGroup, g))
-            groups.push_back(g);
-    }
-    return groups;
+    return Visible(EntityGroup);
 }
 
 std::vector<int32_t> EligibleCameras() {
-    return SavedVisible(EntityCamera, QOR_camera_get_first_camera, QOR_camera_get_next_camera,
-                        QOR_camera_get_save_flag);
+    return Visible(EntityCamera);
 }
 
 std::vector<int32_t> EligibleLights() {
-    return SavedVisible(EntityLight, QOR_light_get_first_light, QOR_light_get_next_light,
-                        QOR_light_get_save_flag);
+    return Visible(EntityLight);
 }
 
 void mnuSelectAll_Click() {

@@ -5,16 +5,16 @@
 
 // The Edit menu's Select All and Select Invert. They act on the points or the polygons of the
 // selected group in the point and polygon edit modes (on the Edit Group tab), and on the world's
-// objects otherwise: the top-level groups of the group tree, the cameras and lights saved with
-// the world, none of them hidden; tracks, backgrounds and viewport cameras never. Point and
-// polygon selections record an entry (codes 21, 19) every time; an object selection goes through
+// objects otherwise: the world's groups at the group tree's top level, its cameras and lights,
+// none of them hidden, whether the trees list them or not; tracks, backgrounds and viewport cameras never.
+// Point and polygon selections record an entry (codes 21, 19) every time; an object selection goes through
 // the selection dispatcher and records an entry only when it changed. All viewports are
 // repainted.
 void mnuSelectAll_Click();
 void mnuSelectInvert_Click();
 
-// The eligible objects in the order Select All adds them: groups in tree order, then cameras,
-// then lights in the engine's order.
+// The eligible objects in the order Select All adds them: groups, then cameras, then lights, each
+// in the order their tree lists them.
 std::vector<int32_t> EligibleGroups();
 std::vector<int32_t> EligibleCameras();
 std::vector<int32_t> EligibleLights();

@@ -6,6 +6,7 @@
 #include "scene/Document.h"
 #include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
+#include "scene/EntityWalk.h"
 #include "scene/MultipleSelection.h"
 #include "scene/SceneHub.h"
 #include "scene/SceneTreeNodes.h"
@@ -155,27 +156,23 @@ void formSelectionWindow::List_RePopulate() {
         return;
     currList_->clear();
     if (chkCams_->isChecked())
-        PopulateWith(EntityCamera, QStringLiteral("CAMERA"));
+        PopulateWith(EntityCamera);
     if (chkLights_->isChecked())
-        PopulateWith(EntityLight, QStringLiteral("LIGHT"));
+        PopulateWith(EntityLight);
     if (chkGroups_->isChecked())
-        PopulateWith(EntityGroup, QString());
+        PopulateWith(EntityGroup);
 }
 
-// The entities of one kind as their tree lists them: the children of the camera tree's "CAMERA"
-// or the light tree's "LIGHT" folder, or the top-level groups.
-void formSelectionWindow::PopulateWith(int32_t kind, const QString& folderKey) {
-    const SceneTreeNodes* nodes = GetSceneTreeNodes();
-    if (!nodes || (!folderKey.isEmpty() && !nodes->HasNode(folderKey)))
+// The entities of one kind in the world as their tree lists them (the cameras of the "CAMERA"
+// folder, the lights of the "LIGHT" folder, the top-level groups), named as the engine names them.
+void formSelectionWindow::PopulateWith(int32_t kind) {
+    if (!CurrentDocument())
         return;
     SelectionHost& host = RequireSelectionHost();
-    for (const QString& key : nodes->ChildKeys(folderKey)) {
-        if (TreeNodeKind(key) != kind)
-            continue;
-        const int32_t handle = TreeNodeHandle(key);
+    for (const int32_t handle : ListedInWorld(kind)) {
         if (host.IsHidden(kind, handle))
             continue;
-        auto* item = new QListWidgetItem(nodes->NodeText(key), currList_);
+        auto* item = new QListWidgetItem(GetEntityName(handle), currList_);
         item->setData(kKindRole, kind);
         item->setData(kHandleRole, handle);
     }

@@ -56,7 +56,7 @@ protected:
 
 private:
     void SetupAccordingToSelectionType();
-    void PopulateWith(int32_t kind, const QString& folderKey);
+    void PopulateWith(int32_t kind);
     void SetListItemsWRTcurrObjSelection();
     void ExecuteSelctedAction();
     void SetWinViewNewCam();

@@ -163,15 +163,23 @@ TEST_F(GroupTree, ConfirmedLabelsRenameGroupsToFreeNamesAndPolygonsAsTyped) {
     EXPECT_EQ("B01", Name(b01));
 }
 
+// The node's key gives the handle written signed; no group of the engine has this one, so the
+// document refuses to rename it (only an entity in the world is renamed): the failure is reported,
+// the label stays and nothing is recorded, while a click selects the handle the key names.
 TEST_F(GroupTree, AHandleOf2To31OrMoreIsFoundFromItsSignedKey) {
     const int32_t handle = std::numeric_limits<int32_t>::min() + 5;
     const QString key = QStringLiteral("Group-2147483643");
     ASSERT_EQ(key, TreeNodeKey(EntityGroup, handle));
     RequireSceneTreeNodes().AddNode(QString(), key, QStringLiteral("far"), QStringLiteral("Group"));
+    const auto newest = Newest();
     Rename(Groups(), key, QStringLiteral("near "));
-    EXPECT_EQ("near", Groups().Node(key)->text(0).toStdString());
-    ASSERT_EQ(ActionCode::RenameEntity, Newest()->ActionType);
-    EXPECT_EQ(handle, Newest()->Record<ActionRenameEntity>()->Handle());
+    EXPECT_EQ("far", Groups().Node(key)->text(0).toStdString());
+    EXPECT_EQ(newest, Newest());
+    EXPECT_EQ(1, reports) << "the refusal is reported";
+    reports = 0;
+    Click(Groups(), key);
+    EXPECT_EQ(EntityGroup, Doc().SelectedEntityType);
+    EXPECT_EQ(handle, Doc().SelectedEntity);
 }
 
 TEST_F(GroupTree, AClickSelectsTheGroupOfTheNodesKeyEvenWhenOthersBearItsName) {

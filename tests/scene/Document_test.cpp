@@ -604,8 +604,7 @@ TEST_F(DocumentOperationsTest, ListingAndUnlistingLeaveTheEngineAndTellOnce) {
     QOR_group_delete_members(hidden);
 }
 
-// Renaming changes the engine and tells once; a node of the entity shows the engine's name. An
-// entity other than a polygon without its node fails before the engine is touched.
+// Renaming changes the engine and tells once; a node of the entity shows the engine's name.
 TEST_F(DocumentOperationsTest, RenamingNamesTheEntityInTheEngineTellsOnceAndItsNodeFollows) {
     const double at[3] = {0, 0, 0};
     const double points[6] = {0, 0, 0, 1, 0, 0};
@@ -642,20 +641,106 @@ TEST_F(DocumentOperationsTest, RenamingNamesTheEntityInTheEngineTellsOnceAndItsN
     }
     EXPECT_EQ("A[Dächer] B C", Tree());
 
-    const int32_t camera = QOR_camera_create("now");
-    try {
-        doc.Rename(EntityCamera, camera, QStringLiteral("then"));
-        ADD_FAILURE() << "no failure";
-    } catch (const AppError& e) {
-        EXPECT_EQ(errTreeKeyNotFound, e.Number());
-    }
-    EXPECT_EQ("now", Name(camera));
     // A multiple selection or no kind names nothing.
     renamed.clear();
     for (const int32_t kind : {EntityNone, EntityMultiple})
         doc.Rename(kind, a, QStringLiteral("x"));
     EXPECT_EQ("A", Name(a));
     EXPECT_TRUE(renamed.empty());
+}
+
+// Whether an entity can be renamed is read from the world, not from the trees: one in the world
+// is renamed whether a tree lists it or not (a plug-in's, never listed), and one out of the world
+// fails as the trees fail for a missing node, before the engine is touched or anything is told.
+TEST_F(DocumentOperationsTest, RenamingTakesAnEntityInTheWorldWithOrWithoutItsNode) {
+    const double at[6] = {0, 0, 0, 1, 0, 0};
+    const int32_t camera = QOR_camera_create("taken");
+    const int32_t cameras[] = {camera};
+    doc.RemoveEntities(EntityCamera, cameras);
+    const int32_t groups[] = {c};
+    doc.RemoveGroups(groups);
+    const int32_t plugins = Group("P", a);
+    const struct {
+        const char* what;
+        int32_t kind;
+        int32_t handle;
+        bool renamed;
+    } cases[] = {
+        {"a plug-in's group never listed", EntityGroup, plugins, true},
+        {"a camera without a node", EntityCamera, QOR_camera_create("now"), true},
+        {"a track without a node", EntityTrack, QOR_track_create("now", 0, at, 2), true},
+        {"a light without a node", EntityLight, QOR_light_create("now", at), true},
+        {"a background without a node", EntityBackground, QOR_background_create("now", 0), true},
+        {"a group taken out of the world", EntityGroup, c, false},
+        {"a camera taken out of the world", EntityCamera, camera, false},
+        {"the root group", EntityGroup, doc.RootGroup, false},
+        {"a camera named as a light", EntityLight, QOR_camera_create("now"), false},
+    };
+    std::vector<int32_t> renamed;
+    held.push_back(GetSceneHub().EntityRenamed.Connect([&](int32_t h) { renamed.push_back(h); }));
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        ASSERT_FALSE(doc.TreeNodes().HasNode(TreeNodeKey(k.kind, k.handle)));
+        const std::string before = Name(k.handle);
+        renamed.clear();
+        int32_t failure = 0;
+        try {
+            doc.Rename(k.kind, k.handle, QStringLiteral("then"));
+        } catch (const AppError& e) {
+            failure = e.Number();
+        }
+        EXPECT_EQ(k.renamed ? 0 : errTreeKeyNotFound, failure);
+        EXPECT_EQ(k.renamed ? "then" : before, Name(k.handle));
+        EXPECT_EQ(k.renamed ? std::vector<int32_t>{k.handle} : std::vector<int32_t>{}, renamed);
+        EXPECT_FALSE(doc.TreeNodes().HasNode(TreeNodeKey(k.kind, k.handle))) << "no node is made";
+    }
+    QOR_group_delete_members(plugins);
+}
+
+// Putting entities last in their folder moves their nodes and tells once; one in the world
+// without a node has none to move, and one out of the world fails before anything is told.
+TEST_F(DocumentOperationsTest, PuttingLastInTheFolderMovesTheNodesOfEntitiesInTheWorld) {
+    const int32_t x = QOR_background_create("X", 0);
+    const int32_t y = QOR_background_create("Y", 0);
+    const int32_t z = QOR_background_create("Z", 0);
+    doc.TreeNodes().PopulateCameras();
+    // The folder's nodes of this test's backgrounds (other tests leave theirs in the engine).
+    const auto shown = [&] {
+        std::string out;
+        for (const QString& key : doc.TreeNodes().ChildKeys(QStringLiteral("BACKGROUND")))
+            if (const int32_t h = TreeNodeHandle(key); h == x || h == y || h == z)
+                out += doc.TreeNodes().NodeText(key).toStdString();
+        return out;
+    };
+    ASSERT_EQ("XYZ", shown());
+    const int32_t first[] = {x};
+    doc.PutLastInFolder(EntityBackground, first);
+    EXPECT_EQ("YZX", shown());
+    EXPECT_EQ((std::vector<std::string>{"moved 5:X,"}), told);
+
+    told.clear();
+    const int32_t unlisted = QOR_background_create("W", 0);
+    const int32_t plugins[] = {unlisted};
+    doc.PutLastInFolder(EntityBackground, plugins);
+    EXPECT_EQ((std::vector<std::string>{"moved 5:W,"}), told);
+    EXPECT_FALSE(doc.TreeNodes().HasNode(TreeNodeKey(EntityBackground, unlisted)));
+    EXPECT_EQ("YZX", shown());
+
+    told.clear();
+    const int32_t gone[] = {y};
+    doc.RemoveEntities(EntityBackground, gone);
+    told.clear();
+    const int32_t both[] = {z, y};
+    try {
+        doc.PutLastInFolder(EntityBackground, both);
+        ADD_FAILURE() << "no failure";
+    } catch (const AppError& e) {
+        EXPECT_EQ(errTreeKeyNotFound, e.Number());
+    }
+    EXPECT_TRUE(told.empty());
+    EXPECT_EQ("ZX", shown());
+    for (const int32_t b : {x, y, z, unlisted})
+        QOR_background_delete(b);
 }
 
 // Setting a polygon property gives each polygon its own value, or one value to all, and tells

@@ -7,6 +7,7 @@
 #include "selection/SelectAllInvert.h"
 #include "tests/selection/SelectionTestWorld.h"
 #include "undo/ActionSelectPts.h"
+#include "undo/ActionUnGroup.h"
 #include "undo/ActionUndoRedo.h"
 
 namespace {
@@ -158,6 +159,100 @@ INSTANTIATE_TEST_SUITE_P(Invert, InvertObjects,
                                            InvertCase{"ABackground", EntityBackground, 5, {0, 1}, {0}, {0}},
                                            InvertCase{"AGroupAndTheLight", EntityMultiple, 6, {1}, {0}, {}}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Which groups Select All and Invert take is read from the world, in the order the group tree
+// lists them: the top-level groups that are not hidden, whatever nodes the tree has.
+enum class WorldGroups { PluginsUnlisted, Hidden, PutBackByUndo, UnnamedFathersGroups, TakenOut };
+
+class GroupsFromTheWorld : public SelectAllInvertTest, public ::testing::WithParamInterface<WorldGroups> {
+protected:
+    // The handles of the group tree's top-level nodes, in order.
+    static std::vector<int32_t> TopNodes() {
+        std::vector<int32_t> handles;
+        for (const QString& key : RequireSceneTreeNodes().ChildKeys(QString()))
+            handles.push_back(TreeNodeHandle(key));
+        return handles;
+    }
+    static std::vector<int32_t> One(int32_t g) { return {g}; }
+};
+
+TEST_P(GroupsFromTheWorld, AreTheVisibleTopLevelGroupsInTheTreesOrder) {
+    const int32_t root = Doc().RootGroup;
+    std::vector<int32_t> expected;
+    bool listed = true; // whether the tree lists every group expected
+    switch (GetParam()) {
+    case WorldGroups::PluginsUnlisted: {
+        // Made through the engine by a plug-in that never listed it.
+        const int32_t p = QOR_group_create("P");
+        QOR_group_set_father_group(p, root);
+        expected = {a, b, p};
+        listed = false;
+        break;
+    }
+    case WorldGroups::Hidden:
+        host.hidden = {{EntityGroup, b}};
+        expected = {a};
+        listed = false;
+        break;
+    case WorldGroups::PutBackByUndo: {
+        // B was grouped under G, then G was ungrouped, and the ungroup undone.
+        const int32_t g = QOR_group_create("G");
+        QOR_group_set_father_group(g, root);
+        Doc().ListEntities(EntityGroup, One(g));
+        Doc().ReparentGroups(One(b), g);
+        ActionUnGroup record;
+        record.SetOldFatherGrp(g, root);
+        Doc().SelObjects->Reset();
+        Doc().SelObjects->AddGrpHandles(b);
+        record.SetChildGrpsToCurrGrpSelection();
+        record.Redo();
+        ASSERT_EQ(root, QOR_group_get_father_group(b));
+        record.Undo();
+        ASSERT_EQ(g, QOR_group_get_father_group(b));
+        expected = {a, g};
+        break;
+    }
+    case WorldGroups::UnnamedFathersGroups: {
+        // A group without a name has its sub groups' nodes beside its own.
+        const int32_t u = QOR_group_create("");
+        QOR_group_set_father_group(u, root);
+        const int32_t s = QOR_group_create("S");
+        QOR_group_set_father_group(s, u);
+        Doc().ListEntities(EntityGroup, One(u));
+        expected = {a, b, u, s};
+        break;
+    }
+    case WorldGroups::TakenOut:
+        Doc().RemoveGroups(One(a));
+        expected = {b};
+        break;
+    }
+    EXPECT_EQ(EligibleGroups(), expected);
+    if (listed) {
+        EXPECT_EQ(TopNodes(), expected) << "the tree's order";
+    }
+
+    Doc().SelectedEntityType = EntityNone;
+    Doc().SelectedEntity = 0;
+    mnuSelectAll_Click();
+    EXPECT_EQ(Groups(), expected);
+    Doc().SelectedEntityType = EntityNone;
+    Doc().SelectedEntity = 0;
+    mnuSelectInvert_Click();
+    EXPECT_EQ(Groups(), expected);
+}
+
+std::string WorldGroupsName(const ::testing::TestParamInfo<WorldGroups>& info) {
+    static const char* const names[] = {"APluginsUnlistedGroup", "AHiddenGroup", "AGroupPutBackByUndo",
+                                        "AnUnnamedGroupsSubGroups", "AGroupTakenOut"};
+    return names[static_cast<int>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(SelectAll, GroupsFromTheWorld,
+                         ::testing::Values(WorldGroups::PluginsUnlisted, WorldGroups::Hidden,
+                                           WorldGroups::PutBackByUndo, WorldGroups::UnnamedFathersGroups,
+                                           WorldGroups::TakenOut),
+                         WorldGroupsName);
 
 TEST_F(SelectAllInvertTest, SelectAllPointsTakesTheGroupsOrderAndRecordsEveryTime) {
     EditQuads(gStr[6]);

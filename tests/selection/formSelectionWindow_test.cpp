@@ -5,11 +5,13 @@
 #include "scene/Document.h"
 #include "selection/formSelectionWindow.h"
 #include "tests/selection/SelectionTestWorld.h"
+#include "undo/ActionUnGroup.h"
 #include "undo/ActionUndoRedo.h"
 
 #include <QCheckBox>
 #include <QListWidget>
 #include <QTest>
+#include <functional>
 
 namespace {
 
@@ -64,6 +66,54 @@ TEST_F(SelectionWindowTest, EachCallerListsItsKindsAsTheTreesNameThemWithoutHidd
     EXPECT_TRUE(w->CurrList()->selectionMode() == QAbstractItemView::ExtendedSelection);
     EXPECT_TRUE(w->chkGroups()->isEnabled());
     EXPECT_FALSE(Open(0)->chkCams()->isEnabled());
+}
+
+// The list is read from the world, named as the engine names them, in the order the trees list
+// them, whatever nodes the trees have; each step changes the world further.
+TEST_F(SelectionWindowTest, TheListHoldsTheWorldsEntitiesInTheTreesOrder) {
+    const int32_t root = Doc().RootGroup;
+    const auto one = [](int32_t h) { return std::vector<int32_t>{h}; };
+    const struct Step {
+        const char* what;
+        std::function<void()> change;
+        std::vector<std::string> texts;
+    } steps[] = {
+        {"a group and a light a plug-in made and never listed",
+         [&] {
+             QOR_group_set_father_group(QOR_group_create("P"), root);
+             const double at[3] = {0, 0, 0};
+             QOR_light_create("lamp2", at);
+         },
+         {"cam", "lamp", "lamp2", "A", "B", "A", "P"}},
+        {"a hidden group",
+         [&] {
+             host.hidden = {{EntityGroup, b}};
+         },
+         {"cam", "lamp", "lamp2", "A", "A", "P"}},
+        {"a camera taken out of the world",
+         [&] { Doc().RemoveEntities(EntityCamera, one(cam)); },
+         {"lamp", "lamp2", "A", "A", "P"}},
+        {"a group that an Undo of its ungroup put back, with the twin below it",
+         [&] {
+             const int32_t g = QOR_group_create("G");
+             QOR_group_set_father_group(g, root);
+             Doc().ListEntities(EntityGroup, one(g));
+             Doc().ReparentGroups(one(twin), g);
+             ActionUnGroup record;
+             record.SetOldFatherGrp(g, root);
+             Doc().SelObjects->Reset();
+             Doc().SelObjects->AddGrpHandles(twin);
+             record.SetChildGrpsToCurrGrpSelection();
+             record.Redo();
+             record.Undo();
+         },
+         {"lamp", "lamp2", "A", "P", "G"}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        EXPECT_EQ(Texts(*Open(1)), step.texts);
+    }
 }
 
 TEST_F(SelectionWindowTest, OkWithNothingChosen) {

@@ -28,7 +28,9 @@ protected:
 TEST_F(RenameRecordTest, UndoAndRedoNameTheNodeAndTheEntityOfEachKindAndTellTheHub) {
     const double at[3] = {0, 0, 0};
     const double points[6] = {0, 0, 0, 1, 0, 0};
+    // A group in the world hangs below another.
     const int32_t group = QOR_group_create("old");
+    QOR_group_set_father_group(group, QOR_group_create("the_world"));
     const int32_t polygon = QOR_polygon_create();
     QOR_polygon_set_group(polygon, group);
     const struct {
@@ -66,8 +68,10 @@ TEST_F(RenameRecordTest, UndoAndRedoNameTheNodeAndTheEntityOfEachKindAndTellTheH
     }
 }
 
-TEST_F(RenameRecordTest, ANodeThatLeftItsTreeFailsBeforeTheEngineIsTouched) {
+TEST_F(RenameRecordTest, AnEntityThatLeftTheWorldFailsBeforeTheEngineIsTouched) {
     const int32_t camera = QOR_camera_create("now");
+    // Out of the world as a delete leaves it.
+    QOR_camera_set_save_flag(camera, 0);
     ActionRenameEntity record;
     record.SetEntityRenamed(EntityCamera, camera);
     record.SetPrevName(QStringLiteral("before"));
