@@ -8,8 +8,6 @@
 #include "scene/EntityType.h"
 #include "scene/LightGrp.h"
 #include "scene/SceneHub.h"
-#include "scene/SceneTreeNodes.h"
-#include "scene/SelectionState.h"
 #include "undo/ActionCreate.h"
 #include "undo/ActionUndoRedo.h"
 #include "undo/ActionUndoRedo_Stack.h"
@@ -19,12 +17,10 @@ namespace {
 // A directional light with the light panel's default components.
 constexpr int32_t kDirectionalLightType = 59;
 
-// The new entity becomes the selection and its tree node the tree's selected node.
+// The new entity becomes the selection, the former one the previous selection; its tree marks
+// its node and makes it current, its panel comes up.
 void SelectNewEntity(int32_t kind, int32_t handle) {
-    SetPrevSelEntityToCurrSelEntity();
-    Doc().SelectedEntityType = kind;
-    Doc().SelectedEntity = handle;
-    RequireSceneTreeNodes().SelectNode(TreeNodeKey(kind, handle));
+    Doc().SetSelection(kind, handle);
 }
 
 std::shared_ptr<ActionUndoRedo> NewCreateEntry() {
@@ -56,7 +52,6 @@ void CreateLight(int32_t& kind) {
     if (Doc().LightMarkers)
         Doc().LightMarkers->SetDirection(light, direction);
     SelectNewEntity(EntityLight, light);
-    GetSceneHub().SelectionSet.Emit();
     GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     PushCreateEntry();
 }

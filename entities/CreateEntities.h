@@ -11,9 +11,8 @@
 // 59); the light stands at the origin, lights the whole world and is shown by its marker. Runs
 // the selection dispatcher.
 void CreateLight(int32_t& kind);
-// A camera with the engine's defaults. The callers run the dispatcher or switch the workspace
-// tab.
+// A camera with the engine's defaults. Runs the selection dispatcher.
 void CreateNewCam();
 // A background showing a bitmap chosen in the bitmap file dialog, made the world's background;
-// Cancel changes nothing. The callers run the dispatcher.
+// Cancel changes nothing. Runs the selection dispatcher.
 void CreateNewBackground();

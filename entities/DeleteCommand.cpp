@@ -12,33 +12,13 @@
 #include "scene/HiddenEntities.h"
 #include "scene/MultipleSelection.h"
 #include "scene/SceneHub.h"
-#include "scene/SceneTreeNodes.h"
-#include "scene/SelectionArrays.h"
-#include "scene/SelectionState.h"
 #include "scene/WorkspaceEditMode.h"
-#include "undo/ActionSelect.h"
-#include "undo/ActionUndoRedo.h"
-#include "undo/ActionUndoRedo_Stack.h"
 
 namespace {
 
 const QString kForm = QStringLiteral("Form1");
 // The Edit Group tab of the workspace panel.
 constexpr int32_t kEditGroupTab = 1;
-
-// Makes the entity the selection before it is deleted, with an undo entry of code 1 unless it
-// already is: undoing the delete and then that entry gives the earlier selection back.
-void SelectForDelete(int32_t kind, int32_t handle) {
-    if (Doc().SelectedEntityType == kind && Doc().SelectedEntity == handle)
-        return;
-    SetPrevSelEntityToCurrSelEntity();
-    Doc().SelectedEntityType = kind;
-    Doc().SelectedEntity = handle;
-    auto entry = NewUndoEntry(ActionCode::SelectObj);
-    entry->Record<ActionSelect>()->SetNewSelToCurrSel();
-    entry->Record<ActionSelect>()->SetOldSelToPrevSel();
-    PushUndoEntry(std::move(entry));
-}
 
 // Whether the selection before the current one has been hidden since: hiding ends with nothing
 // selected, the hidden selection kept as the previous one.
@@ -96,8 +76,6 @@ void DeleteSelected() {
         case EntityCamera:
         case EntityTrack:
         case EntityBackground:
-            // The tree's node of the selection, as the dispatcher marks it, names what goes.
-            host.SelectTreeNode(TreeNodeKey(Doc().SelectedEntityType, Doc().SelectedEntity));
             mnuCamTrkBkMenuDelete_Click();
             break;
         case EntityLight:
@@ -122,9 +100,7 @@ void mnuGroupMenuDelete_Click() {
         Doc().NumOfSelPols = 0;
         const int32_t group = Doc().SelectedEntity;
         DeleteGroup(group);
-        Doc().SelectedEntityType = EntityNone;
-        Doc().PrevSelectedEntityType = EntityNone;
-        GetSceneHub().SelectionSet.Emit();
+        Doc().SetSelection(EntityNone, group);
         GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     });
 }
@@ -133,41 +109,36 @@ void mnuLightMenuDelete_Click() {
     ReportFailuresOf(kForm, "mnuLightMenuDelete_Click", [] {
         if (Doc().SelectedEntityType != EntityLight)
             return;
-        DeleteLight(Doc().SelectedEntity);
-        Doc().SelectedEntityType = EntityNone;
-        Doc().PrevSelectedEntityType = EntityNone;
-        EntityHost& host = RequireEntityHost();
-        host.SelectTreeNode(QStringLiteral("LIGHT"));
-        host.LightTreeNodeClick(QStringLiteral("LIGHT"));
+        const int32_t light = Doc().SelectedEntity;
+        DeleteLight(light);
+        // The light tree shows its folder as it follows the light leaving; the light's panel goes
+        // with the selection.
+        Doc().SetSelection(EntityNone, light);
         GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     });
 }
 
 void mnuCamTrkBkMenuDelete_Click() {
     ReportFailuresOf(kForm, "mnuCamTrkBkMenuDelete_Click", [] {
-        EntityHost& host = RequireEntityHost();
-        const QString key = host.CamTreeSelectedKey();
-        const QString parent = host.CamTreeSelectedParentKey();
-        if (parent.isEmpty())
-            throw AppError(errInvalidArgument, QStringLiteral("Invalid procedure call or argument"));
-        // The entity is the node's own: two entities of one name are told apart by the key.
-        const int32_t handle = TreeNodeHandle(key);
-        if (parent == QLatin1String("CAMERA")) {
-            SelectForDelete(EntityCamera, handle);
+        // Every way here has the entity selected: the Delete command by the selection, the tree's
+        // pop-up by the right click on the node, which selects it as a left click does.
+        const int32_t handle = Doc().SelectedEntity;
+        switch (Doc().SelectedEntityType) {
+        case EntityCamera:
             DeleteCamera(handle);
-            host.SelectTreeNode(parent);
-            host.CamTreeNodeClick(parent);
-        } else if (parent == QLatin1String("TRACK")) {
-            SelectForDelete(EntityTrack, handle);
+            break;
+        case EntityTrack:
             DeleteTrack(handle);
-        } else if (parent == QLatin1String("BACKGROUND")) {
-            SelectForDelete(EntityBackground, handle);
+            break;
+        case EntityBackground:
             DeleteBkg(handle);
-            host.SelectTreeNode(parent);
-            host.CamTreeNodeClick(parent);
+            break;
+        default:
+            throw AppError(errInvalidArgument, QStringLiteral("Invalid procedure call or argument"));
         }
-        // Through the document, so the frame of what went comes down with the selection.
-        Doc().SetSelection(EntityNone, Doc().SelectedEntity);
+        // The camera tree shows the entity's folder as it follows the entity leaving; its frame
+        // goes with the selection.
+        Doc().SetSelection(EntityNone, handle);
         GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     });
 }

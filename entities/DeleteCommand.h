@@ -9,10 +9,10 @@
 // status bar still show what was hidden, so a Delete right after it would otherwise seem lost.
 void DeleteSelected();
 
-// The Delete items of the scene trees' pop-up menus. The group and light items delete the
-// selected group or light; the camera, track and background item deletes the entity of the
-// camera tree's selected node, which it first makes the selection (an undo entry of its own when
-// that changes the selection).
+// The Delete items of the scene trees' pop-up menus: each deletes the selected entity of its
+// kinds (the right click that opens the pop-up selects the node's entity), leaving nothing
+// selected. The camera, track and background item raises an invalid argument with none of those
+// selected.
 void mnuGroupMenuDelete_Click();
 void mnuLightMenuDelete_Click();
 void mnuCamTrkBkMenuDelete_Click();

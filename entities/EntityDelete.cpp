@@ -32,19 +32,18 @@ void AddOne(int32_t kind, int32_t handle) {
     Doc().AddEntities(kind, handles);
 }
 
-// Before a track or background leaves: nothing selected, with no previous selection for the
-// dispatcher to leave, so the camera tab puts its frames away as the document tells it left.
-void SelectNothingForLeave() {
-    Doc().SelectedEntityType = EntityNone;
-    Doc().PrevSelectedEntityType = EntityNone;
+// After a track or background left the world: nothing selected, the dispatcher run and the
+// viewports repainted. The trees and the camera tab follow the document.
+void SelectNothing() {
+    Doc().SetSelection(EntityNone, Doc().SelectedEntity);
+    GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
 }
 
-// After a track or background left the world or came back: the dispatcher run and the viewports
-// repainted. The trees and the camera tab followed the document.
-void FollowCamTabEntity() {
-    SceneHub& hub = GetSceneHub();
-    hub.SelectionSet.Emit();
-    hub.ViewsNeedRedraw.Emit(kAllViews);
+// After a track or background came back: the selection as it is followed again (its node is
+// current and its frame up once it is selected) and the viewports repainted.
+void FollowSelectionAgain() {
+    Doc().SetSelection(Doc().SelectedEntityType, Doc().SelectedEntity);
+    GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
 }
 
 } // namespace
@@ -117,31 +116,29 @@ void UnDeleteLight(int32_t light) {
 
 void FakeDeleteBkg(int32_t background) {
     TraceFailuresOf(kForm, "FakeDeleteBkg", [&] {
-        SelectNothingForLeave();
         RemoveOne(EntityBackground, background);
-        FollowCamTabEntity();
+        SelectNothing();
     });
 }
 
 void UnDeleteBkg(int32_t background) {
     TraceFailuresOf(kForm, "UnDeleteBkg", [&] {
         AddOne(EntityBackground, background);
-        FollowCamTabEntity();
+        FollowSelectionAgain();
     });
 }
 
 void FakeDeleteTrack(int32_t track) {
     TraceFailuresOf(kForm, "FakeDeleteTrack", [&] {
-        SelectNothingForLeave();
         RemoveOne(EntityTrack, track);
-        FollowCamTabEntity();
+        SelectNothing();
     });
 }
 
 void UnDeleteTrack(int32_t track) {
     TraceFailuresOf(kForm, "UnDeleteTrack", [&] {
         AddOne(EntityTrack, track);
-        FollowCamTabEntity();
+        FollowSelectionAgain();
     });
 }
 

@@ -4,7 +4,6 @@
 #include "entities/MultipleDelete.h"
 #include "scene/Document.h"
 #include "scene/EntityType.h"
-#include "scene/SelectionState.h"
 #include "undo/EntityLifeCycle.h"
 
 namespace {
@@ -20,8 +19,6 @@ public:
         }
         case EntityCamera:
             FakeDeleteCamera(handle);
-            // The camera is gone from the selection at once.
-            Doc().SelectedEntityType = EntityNone;
             break;
         case EntityTrack:
             FakeDeleteTrack(handle);

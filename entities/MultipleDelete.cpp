@@ -7,7 +7,6 @@
 #include "scene/EntityType.h"
 #include "scene/MultipleSelection.h"
 #include "scene/SceneHub.h"
-#include "scene/SelectionState.h"
 #include "undo/ActionDelete.h"
 #include "undo/ActionUndoRedo.h"
 #include "undo/ActionUndoRedo_Stack.h"
@@ -36,12 +35,10 @@ void DropDescendantGroups() {
         Doc().SelObjects->RemoveGrp(group);
 }
 
-// The selection becomes none, the former one saved as the previous selection.
+// The selection becomes none and its members none, the former one saved as the previous
+// selection.
 void SelectNothing() {
-    SetPrevSelEntityToCurrSelEntity();
-    Doc().SelectedEntityType = EntityNone;
-    Doc().SelObjects->Reset();
-    GetSceneHub().SelectionSet.Emit();
+    Doc().SetSelection(EntityNone, Doc().SelectedEntity, nullptr, [] { Doc().SelObjects->Reset(); });
     GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
 }
 

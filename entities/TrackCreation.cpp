@@ -7,7 +7,6 @@
 #include "scene/EntityType.h"
 #include "scene/SceneHub.h"
 #include "scene/SelectionCentres.h"
-#include "scene/SelectionState.h"
 #include "undo/ActionCreate.h"
 #include "undo/ActionUndoRedo.h"
 #include "undo/ActionUndoRedo_Stack.h"
@@ -28,15 +27,13 @@ void AddCreatedTrack(int32_t cyclic, std::span<const double> points,
     const int32_t track = QOR_track_create(name.toLocal8Bit().constData(), cyclic, points.data(), count);
     const int32_t tracks[] = {track};
     Doc().AddEntities(EntityTrack, tracks);
-    SetPrevSelEntityToCurrSelEntity();
-    Doc().SelectedEntityType = EntityTrack;
-    Doc().SelectedEntity = track;
-    // The gizmo turns and scales a track about its centre, so a circular track gets it too.
-    UpdateTrackCenter();
-    if (afterSelecting)
-        afterSelecting();
+    Doc().SetSelection(EntityTrack, track, nullptr, [&] {
+        // The gizmo turns and scales a track about its centre, so a circular track gets it too.
+        UpdateTrackCenter();
+        if (afterSelecting)
+            afterSelecting();
+    });
     GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
-    GetSceneHub().SelectionSet.Emit();
     auto entry = NewUndoEntry(ActionCode::Create);
     entry->Record<ActionCreate>()->SetCreatedEntity(Doc().SelectedEntityType, Doc().SelectedEntity);
     PushUndoEntry(std::move(entry));

@@ -9,7 +9,7 @@
 #include "panels/NewObjectModel.h"
 #include "panels/NewObjectPanel.h"
 #include "panels/WorkspacePanel.h"
-#include "selection/SelectionDispatcher.h"
+#include "panels/trwLight.h"
 #include "viewport/ViewportServices.h"
 
 #include <QAction>
@@ -17,6 +17,17 @@
 #include <QMenu>
 #include <QTabWidget>
 #include <optional>
+
+namespace {
+
+// A light made from the menu leaves the keyboard with the light tree that shows it, as one made
+// from the tree's own pop-up does.
+void FocusLightTree() {
+    if (trwLight* tree = trwLight::Instance())
+        tree->setFocus();
+}
+
+} // namespace
 
 void Form1::ConnectCreateMenu() {
     for (int i = 0; i < 6; ++i)
@@ -59,8 +70,6 @@ void Form1::CreateNewObject(const QString& kind) {
 
 void Form1::mnuCamera_Click() {
     CreateNewCam();
-    // As the tree's New item does: the previous entity's panel is left and the new camera's filled.
-    ThingsToDoOnSelectedEntityChange();
     tabWorkspace_->setCurrentIndex(2);
 }
 
@@ -68,12 +77,14 @@ void Form1::mnuOmnidirectional_Click() {
     tabWorkspace_->setCurrentIndex(5);
     int32_t kind = 0;
     CreateLight(kind);
+    FocusLightTree();
 }
 
 void Form1::mnuDirectional_Click() {
     tabWorkspace_->setCurrentIndex(5);
     int32_t kind = 1;
     CreateLight(kind);
+    FocusLightTree();
 }
 
 void Form1::mnuCircular_Click() {

@@ -5,10 +5,6 @@
 #include "entities/EntityHost.h"
 #include "entities/Grouping.h"
 #include "mainwindow/Form1.h"
-#include "panels/WorkspaceTrees.h"
-#include "panels/trwCamTrackBK.h"
-#include "panels/trwLight.h"
-#include "scene/SceneTreeNodes.h"
 #include "selection/PointSelection.h"
 #include "selection/SelectionHost.h"
 #include "selection/SubObjectDelete.h"
@@ -20,33 +16,6 @@ namespace {
 
 class Form1EntityHost : public EntityHost {
 public:
-
-    void SelectTreeNode(const QString& key) override {
-        if (WorkspaceTrees* trees = WorkspaceTrees::Instance())
-            trees->SetCurrentNode(key);
-    }
-    QString CamTreeSelectedKey() const override {
-        const trwCamTrackBK* tree = trwCamTrackBK::Instance();
-        return tree ? tree->SelectedKey() : QString();
-    }
-    QString CamTreeSelectedText() const override {
-        const trwCamTrackBK* tree = trwCamTrackBK::Instance();
-        return tree && tree->SelectedNode() ? tree->SelectedNode()->text(0) : QString();
-    }
-    QString CamTreeSelectedParentKey() const override {
-        const trwCamTrackBK* tree = trwCamTrackBK::Instance();
-        const QTreeWidgetItem* node = tree ? tree->SelectedNode() : nullptr;
-        return node && node->parent() ? KeyedTree::KeyOf(node->parent()) : QString();
-    }
-    void CamTreeNodeClick(const QString& key) override {
-        if (trwCamTrackBK* tree = trwCamTrackBK::Instance())
-            tree->NodeClick(tree->Node(key));
-    }
-    void LightTreeNodeClick(const QString& key) override {
-        if (trwLight* tree = trwLight::Instance())
-            tree->NodeClick(tree->Node(key));
-    }
-
     void cmdEditPtDelete_Click() override { ::cmdEditPtDelete_Click(); }
     void cmdDeletePol_Click() override { ::cmdDeletePol_Click(); }
 

@@ -14,12 +14,11 @@
 #include "panels/trwGroupView.h"
 #include "panels/trwLight.h"
 #include "scene/CameraGrp.h"
+#include "scene/Document.h"
 #include "scene/EntityType.h"
 #include "scene/HiddenEntities.h"
-#include "scene/Document.h"
 #include "scene/SceneTreeNodes.h"
 #include "scene/SelectionState.h"
-#include "selection/SelectionDispatcher.h"
 #include "textures/TexturesPanel.h"
 #include "viewport/ViewportServices.h"
 #include "viewport/camera.h"
@@ -203,7 +202,6 @@ void Form1::mnuCamTrkBkMenuNew_Click() {
         CreateNewBackground();
     else if (key == QLatin1String("TRACK"))
         CreateNewTrack();
-    ThingsToDoOnSelectedEntityChange();
 }
 
 void Form1::mnuLightMenuNew_Click() {

@@ -171,27 +171,13 @@ void WorkspacePanel::FollowSelection() {
             tabWorkspace_ResetGroupsTabToNewObj();
     }));
     selectionFollowers_.push_back(hub.WorldChanged.Connect([this] { selectedGroupLeft_ = 0; }));
-    // The camera tab lets go of a track or background that goes while it is shown or nothing is
-    // selected; one that stays out of sight (its picture deleted while another entity is shown)
-    // leaves the tab as it is. One that comes back, or is made, shows.
+    // The camera tab's frames follow the selection alone (ShowFramesOfSelection): whoever takes a
+    // track or background out of the world or brings it back selects through the document.
     selectionFollowers_.push_back(hub.EntityLeftWorld.Connect([this](int32_t kind, int32_t handle) {
-        if (gPanel != this)
-            return;
         const Document& doc = Doc();
-        const bool selected = doc.SelectedEntityType == kind && doc.SelectedEntity == handle;
-        if (kind == EntityGroup && selected)
+        if (gPanel == this && kind == EntityGroup && doc.SelectedEntityType == kind &&
+            doc.SelectedEntity == handle)
             selectedGroupLeft_ = handle;
-        if ((kind == EntityTrack || kind == EntityBackground) &&
-            (selected || doc.SelectedEntityType == EntityNone))
-            ResetCamWorkSpaceFrame();
-    }));
-    selectionFollowers_.push_back(hub.EntityBackInWorld.Connect([this](int32_t kind, int32_t) {
-        if (gPanel != this)
-            return;
-        if (kind == EntityTrack)
-            SetCamWorkspaceFrame(CamWorkspaceFrame::frmTrack);
-        else if (kind == EntityBackground)
-            SetCamWorkspaceFrame(CamWorkspaceFrame::frmBackground);
     }));
 }
 

@@ -24,6 +24,42 @@ constexpr int kCamerasTab = 2;
 constexpr int kLightsTab = 5;
 WorkspaceTrees* gInstance = nullptr;
 
+// The folder node of cameras, lights and backgrounds ("" for another kind).
+QString FolderKey(int32_t kind) {
+    switch (kind) {
+    case EntityCamera:
+        return QStringLiteral("CAMERA");
+    case EntityLight:
+        return QStringLiteral("LIGHT");
+    case EntityBackground:
+        return QStringLiteral("BACKGROUND");
+    default:
+        return QString();
+    }
+}
+
+// Whether the entity is the selection or one of its members.
+bool IsSelected(int32_t kind, int32_t handle) {
+    const Document* doc = CurrentDocument();
+    if (!doc)
+        return false;
+    if (doc->SelectedEntityType == kind)
+        return doc->SelectedEntity == handle;
+    if (doc->SelectedEntityType != EntityMultiple || !doc->SelObjects)
+        return false;
+    const MultipleSelection& set = *doc->SelObjects;
+    if (kind == EntityCamera) {
+        for (int32_t i = 1; i <= set.NumOfCams(); ++i)
+            if (set.GetCam(i) == handle)
+                return true;
+    } else if (kind == EntityLight) {
+        for (int32_t i = 1; i <= set.NumOfLights(); ++i)
+            if (set.GetLight(i) == handle)
+                return true;
+    }
+    return false;
+}
+
 // The tree goes to the top of the page, or into the page's frame named holder when it has one.
 template <class Tree> Tree* PlaceOnPage(QTabWidget& tabs, int index, const char* holder = nullptr) {
     QWidget* page = tabs.widget(index);
@@ -58,13 +94,16 @@ WorkspaceTrees::WorkspaceTrees(QObject* parent) : QObject(parent) {
         if (gInstance == this && HasNode(key))
             HighlightNode(key);
     });
-    entityLeft_ = GetSceneHub().EntityLeftWorld.Connect([this](int32_t kind, int32_t) {
+    entityLeft_ = GetSceneHub().EntityLeftWorld.Connect([this](int32_t kind, int32_t handle) {
         if (gInstance != this)
             return;
         if (kind == EntityGroup)
             SetCurrentNode(QString());
         else if (kind == EntityTrack)
             SetCurrentNode(QStringLiteral("TRACK"));
+        else if (IsSelected(kind, handle))
+            // No neighbour of the node that went stands for the selection: its folder does.
+            SetCurrentNode(FolderKey(kind));
     });
     selectionChanged_ = GetSceneHub().SelectionChanged.Connect([this] {
         if (gInstance == this)

@@ -52,9 +52,10 @@ private:
     QPointer<trwGroupView> groups_;
     QPointer<trwCamTrackBK> cameras_;
     QPointer<trwLight> lights_;
-    // The selected entity's node is marked (HighlightNode), the one before unmarked; a group,
-    // track or background that leaves the world leaves no current node behind (a track's folder
-    // becomes current); a track or background that comes back becomes current.
+    // The selected entity's node is marked (HighlightNode), the one before unmarked; a group that
+    // leaves the world leaves no current node behind, a track leaves its folder current, and so
+    // does a selected camera, light or background (or a member of the selected set), so that no
+    // neighbour of its node seems selected; a track or background that comes back becomes current.
     Connection entityDeselected_;
     Connection entitySelected_;
     Connection entityLeft_;

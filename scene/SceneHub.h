@@ -67,12 +67,11 @@ struct SceneHub {
     Notifier<int32_t> PolygonUnDeleted;
     // An entity (kind, handle) left the world, one by one after EntitiesRemoved, or came into
     // it, one by one after EntitiesAdded; sent by the same operations once the trees' nodes
-    // followed. A group that leaves has no current node in its tree (a track's folder becomes
-    // the camera tree's current node) and, when it was the selected group and the selection is
-    // no group once the dispatcher followed, the Edit Group tab offers "New Object" alone; the
-    // camera tab puts its frames away for a track or background that leaves while it is selected
-    // or nothing is. A track or background that comes in becomes the camera tree's current node
-    // and its frame shows.
+    // followed. A group that leaves has no current node in its tree (a track's folder, or the
+    // folder of a selected camera, light or background, becomes its tree's current node) and,
+    // when it was the selected group and the selection is no group once the dispatcher followed,
+    // the Edit Group tab offers "New Object" alone. A track or background that comes in becomes
+    // the camera tree's current node. The camera tab's frames follow the selection alone.
     Notifier<int32_t, int32_t> EntityLeftWorld;
     Notifier<int32_t, int32_t> EntityBackInWorld;
 

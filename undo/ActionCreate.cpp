@@ -3,8 +3,6 @@
 #include "engine/Qor.h"
 #include "scene/Document.h"
 #include "scene/EntityType.h"
-#include "scene/SceneHub.h"
-#include "scene/SelectionState.h"
 #include "undo/ActionSelect.h"
 #include "undo/EntityLifeCycle.h"
 
@@ -34,11 +32,8 @@ void ActionCreate::SetLoadedTextures(LoadedTextures loaded) {
 void ActionCreate::Undo() {
     const bool createdInUse =
         entity_.Kind() == EntityBackground && QOR_background_get_used() == entity_.Handle();
-    // The fake delete lets go of a camera's selection at once; the selection given back below
-    // still leaves the entity shown until now, so that its panel goes.
-    const int32_t shownKind = Doc().SelectedEntityType;
+    // The selection given back below leaves the entity shown until now, so that its panel goes.
     entity_.FakeDelete();
-    Doc().SelectedEntityType = shownKind;
     if (createdInUse)
         QOR_background_use(formerBackground_);
     if (!with_.empty()) {
@@ -64,7 +59,6 @@ void ActionCreate::Redo() {
         QOR_background_use(inUse);
     }
     select_->Redo();
-    GetSceneHub().SelectionSet.Emit();
     UndoneFlag = false;
 }
 

@@ -3,8 +3,6 @@
 #include "engine/Qor.h"
 #include "scene/Document.h"
 #include "scene/EntityType.h"
-#include "scene/SceneHub.h"
-#include "scene/SelectionState.h"
 #include "undo/UndoHost.h"
 
 void ActionDelete::SetDeletedEntity(int32_t kind, int32_t handle) {
@@ -20,23 +18,17 @@ void ActionDelete::Undo() {
     // comes back instead.
     if (entity_.Kind() == EntityBackground && backgroundInUse_ != entity_.Handle())
         QOR_background_use(backgroundInUse_);
-    Doc().SelectedEntityType = entity_.Kind();
-    Doc().SelectedEntity = entity_.Handle();
-    // The dispatcher sees a change whatever the selection was before.
-    Doc().PrevSelectedEntityType = EntityNone;
-    GetSceneHub().SelectionSet.Emit();
+    // The entity comes back selected, followed as a change whatever was selected before (a set
+    // brought back is selected already with the members it had).
+    Doc().SetSelection(entity_.Kind(), entity_.Handle(), nullptr, {}, true);
     UndoneFlag = true;
 }
 
 void ActionDelete::Redo() {
     UndoHost& host = RequireUndoHost();
-    const int32_t kind = Doc().SelectedEntityType;
     const int32_t handle = Doc().SelectedEntity;
     entity_.FakeDelete();
-    // A camera's fake delete lets go of it at once; the dispatcher follows from what was
-    // selected, so the frame of what went comes down.
-    Doc().SelectedEntityType = kind;
-    Doc().SelectedEntity = handle;
+    // The dispatcher follows from what was selected, so the frame of what went comes down.
     Doc().SetSelection(EntityNone, handle);
     UndoneFlag = false;
 }

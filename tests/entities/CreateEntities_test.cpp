@@ -2,6 +2,7 @@
 #include "scene/CameraGrp.h"
 #include "scene/Document.h"
 #include "scene/LightGrp.h"
+#include "scene/SceneTreeNodes.h"
 #include "tests/entities/EntityFixture.h"
 #include "undo/ActionCreate.h"
 
@@ -66,6 +67,32 @@ TEST_F(CreateEntitiesTest, CameraFromTheCreateMenu) {
     EXPECT_TRUE(Cams().HasNode(Key("Camera", cam)));
     EXPECT_EQ(kCamerasTab, form->tabWorkspace()->currentIndex());
     EXPECT_EQ(ActionCode::Create, Newest()->ActionType);
+}
+
+// Create > Light leaves the keyboard with the light tree, on its tab, the new light's node
+// current (the tutorial tells the user to click into a view before the view keys); Create >
+// Camera leaves it with the view.
+TEST_F(CreateEntitiesTest, CreateMenuLeavesTheKeyboardWithTheLightTreeOrTheView) {
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QWidget* view = form->picWindow(0);
+    const struct {
+        const char* item;
+        KeyedTree& tree;
+        QWidget* focus;
+    } cases[] = {{"mnuOmnidirectional", Lights(), &Lights()},
+                 {"mnuCamera", Cams(), view},
+                 {"mnuDirectional", Lights(), &Lights()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        view->setFocus();
+        Choose(c.item);
+        QApplication::processEvents();
+        EXPECT_EQ(c.focus, QApplication::focusWidget());
+        EXPECT_EQ(c.tree.Node(TreeNodeKey(Doc().SelectedEntityType, Doc().SelectedEntity)),
+                  c.tree.currentItem());
+    }
 }
 
 TEST_F(CreateEntitiesTest, BackgroundUsesTheChosenBitmapAndCancelChangesNothing) {

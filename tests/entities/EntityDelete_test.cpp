@@ -1,5 +1,7 @@
+#include "app/StatusLine.h"
 #include "entities/DeleteCommand.h"
 #include "entities/EntityDelete.h"
+#include "entities/TrackCreation.h"
 #include "mainwindow/WorldSave.h"
 #include "panels/WorkspacePanel.h"
 #include "scene/CameraGrp.h"
@@ -16,6 +18,9 @@
 
 #include <QComboBox>
 #include <QPushButton>
+#include <QTreeWidgetItemIterator>
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -367,8 +372,9 @@ TEST_F(DeleteTest, TreesAndCameraTabLetGoOfWhatLeavesTheWorldAndShowWhatComesBac
 
 TEST_F(DeleteTest, CameraTreeDeletesTheNodesOwnCameraAndRecordsTheSelectionFirst) {
     Select(EntityGroup, crate);
-    Cams().setCurrentItem(Cams().Node(TreeNodeKey(EntityCamera, front2)));
-    mnuCamTrkBkMenuDelete_Click();
+    // The right click that opens the pop-up selects the node's camera, with an entry of its own.
+    ASSERT_EQ("mnuCamTrkBkMenu", RightClick(Cams(), TreeNodeKey(EntityCamera, front2)));
+    form->MenuItem(QStringLiteral("mnuCamTrkBkMenuDelete"))->trigger();
     EXPECT_EQ(0, QOR_camera_get_save_flag(front2));
     EXPECT_EQ(1, QOR_camera_get_save_flag(front1));
     EXPECT_EQ("CAMERA[front], TRACK[loop], BACKGROUND[sky, night]", Dump(Cams()));
@@ -398,7 +404,7 @@ TEST_F(DeleteTest, DeletingFromAnOpenFolderGivesItTheFillsPictureUntilUndone) {
         const QString folder = QString::fromLatin1(c.folder);
         Cams().Node(folder)->setExpanded(true);
         ASSERT_EQ(QStringLiteral("FolderOpen"), GetSceneTreeNodes()->NodeImage(folder));
-        Cams().setCurrentItem(Cams().Node(TreeNodeKey(c.kind, this->*c.handle)));
+        Select(c.kind, this->*c.handle);
         mnuCamTrkBkMenuDelete_Click();
         const auto shows = [&](const std::string& picture) {
             EXPECT_EQ(picture, GetSceneTreeNodes()->NodeImage(folder).toStdString());
@@ -412,12 +418,17 @@ TEST_F(DeleteTest, DeletingFromAnOpenFolderGivesItTheFillsPictureUntilUndone) {
     }
 }
 
+// A click on a background's node puts it in use; Undo of the next click selects it again and
+// leaves the other in use.
 TEST_F(DeleteTest, UndoingABackgroundsDeleteGivesBackTheOneInUseBefore) {
-    Cams().setCurrentItem(Cams().Node(TreeNodeKey(EntityBackground, night)));
+    Click(Cams(), TreeNodeKey(EntityBackground, night));
+    Click(Cams(), TreeNodeKey(EntityBackground, sky));
+    Undo();
+    ASSERT_EQ(night, Doc().SelectedEntity);
+    ASSERT_EQ(sky, QOR_background_get_used());
     mnuCamTrkBkMenuDelete_Click();
     // Only the background in use takes the world's background with it.
-    EXPECT_EQ(sky, QOR_background_get_used());
-    Undo();
+    EXPECT_EQ(0, QOR_background_get_save_flag(night));
     EXPECT_EQ(sky, QOR_background_get_used());
     Undo();
     EXPECT_EQ(sky, QOR_background_get_used());
@@ -474,6 +485,183 @@ TEST_F(DeleteTest, TheDeleteKeyAndTheEditMenuDeleteTheSelection) {
     form->MenuItem(QStringLiteral("mnuDelete"))->trigger();
     EXPECT_FALSE(HasNode(EntityLight, lamp));
 }
+
+// What the trees, the workspace's entity frames and the status bar show.
+struct Screen {
+    // The current node of the group, camera and light tree ("" for none).
+    std::array<std::string, 3> current;
+    // The highlighted nodes of all three trees.
+    std::vector<std::string> marked;
+    bool camera = false, track = false, background = false, light = false;
+    std::vector<std::string> status;
+    bool operator==(const Screen&) const = default;
+};
+
+void PrintTo(const Screen& s, std::ostream* os) {
+    *os << "current {" << s.current[0] << "|" << s.current[1] << "|" << s.current[2] << "} marked {";
+    for (const std::string& k : s.marked)
+        *os << k << " ";
+    *os << "} frames " << s.camera << s.track << s.background << s.light << " status {";
+    for (const std::string& t : s.status)
+        *os << t << "|";
+    *os << "}";
+}
+
+enum TreeIndex { kGroupTree, kCamTree, kLightTree };
+
+class ScreenTest : public DeleteTest {
+public:
+    static KeyedTree& Tree(int which) {
+        if (which == kGroupTree)
+            return Groups();
+        if (which == kCamTree)
+            return Cams();
+        return Lights();
+    }
+    static Screen Shot() {
+        Screen s;
+        for (int t = 0; t < 3; ++t) {
+            KeyedTree& tree = Tree(t);
+            s.current[static_cast<size_t>(t)] = KeyedTree::KeyOf(tree.currentItem()).toStdString();
+            for (QTreeWidgetItemIterator it(&tree); *it; ++it)
+                if ((*it)->font(0).bold())
+                    s.marked.push_back(KeyedTree::KeyOf(*it).toStdString());
+        }
+        std::sort(s.marked.begin(), s.marked.end());
+        const WorkspacePanel& panel = *CurrentWorkspacePanel();
+        s.camera = !panel.frmCam->isHidden();
+        s.track = !panel.frmTrack->isHidden();
+        s.background = !panel.frmBackground->isHidden();
+        s.light = !panel.frmLight->isHidden();
+        for (int n = 1; n <= StatusLine::kPanels; ++n)
+            s.status.push_back(GetStatusLine().PanelText(n).toStdString());
+        return s;
+    }
+    void LeftClick(int tree, const QString& key) const { Click(Tree(tree), key); }
+    void EditDelete() const { form->MenuItem(QStringLiteral("mnuDelete"))->trigger(); }
+    void Choose(const char* item) const { form->MenuItem(QLatin1String(item))->trigger(); }
+    // A right click on the node, its pop-up closed unchosen.
+    void RightClickNode(int tree, const QString& key) const {
+        ASSERT_FALSE(RightClick(Tree(tree), key).empty()) << key.toStdString();
+    }
+    // An item of the pop-up that the last right click opened.
+    void ChooseFromNodeMenu(const char* item) const {
+        QAction* action = form->MenuItem(QLatin1String(item));
+        ASSERT_TRUE(action->isVisible()) << item;
+        action->trigger();
+    }
+    void AnswerPicture(const char* name) { AnswerDialogs({MakePicture(QLatin1String(name), Qt::red)}); }
+};
+
+// A command that deletes or makes a camera, track, background or light, run as the user runs it:
+// from a menu, the tree's pop-up or Edit > Delete.
+struct ScreenCase {
+    const char* name;
+    int tree;
+    const char* folder;
+    int32_t kind;
+    // The entity deleted; null for a command that makes one.
+    int32_t DeleteTest::*deleted;
+    // Before the command; key is the deleted entity's node.
+    std::function<void(ScreenTest&, int tree, const QString& key)> before;
+    std::function<void(ScreenTest&, int tree, const QString& key)> run;
+};
+
+void PrintTo(const ScreenCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const auto kLeftClick = [](ScreenTest& t, int tree, const QString& key) { t.LeftClick(tree, key); };
+const auto kEditDelete = [](ScreenTest& t, int, const QString&) { t.EditDelete(); };
+const auto kRightClick = [](ScreenTest& t, int tree, const QString& key) { t.RightClickNode(tree, key); };
+const auto kNothingMore = [](ScreenTest&, int, const QString&) {};
+auto ItemOfNodeMenu(const char* item) {
+    return [item](ScreenTest& t, int, const QString&) { t.ChooseFromNodeMenu(item); };
+}
+auto MenuItem(const char* item) {
+    return [item](ScreenTest& t, int, const QString&) { t.Choose(item); };
+}
+
+const ScreenCase kScreenCases[] = {
+    {"CameraByEditDelete", kCamTree, "CAMERA", EntityCamera, &DeleteTest::front2, kLeftClick, kEditDelete},
+    {"CameraFromItsNodesMenu", kCamTree, "CAMERA", EntityCamera, &DeleteTest::front2, kRightClick,
+     ItemOfNodeMenu("mnuCamTrkBkMenuDelete")},
+    {"TrackByEditDelete", kCamTree, "TRACK", EntityTrack, &DeleteTest::loop, kLeftClick, kEditDelete},
+    {"TrackFromItsNodesMenu", kCamTree, "TRACK", EntityTrack, &DeleteTest::loop, kRightClick,
+     ItemOfNodeMenu("mnuCamTrkBkMenuDelete")},
+    {"BackgroundByEditDelete", kCamTree, "BACKGROUND", EntityBackground, &DeleteTest::night, kLeftClick,
+     kEditDelete},
+    {"BackgroundFromItsNodesMenu", kCamTree, "BACKGROUND", EntityBackground, &DeleteTest::night, kRightClick,
+     ItemOfNodeMenu("mnuCamTrkBkMenuDelete")},
+    {"LightByEditDelete", kLightTree, "LIGHT", EntityLight, &DeleteTest::lamp, kLeftClick, kEditDelete},
+    {"LightFromItsNodesMenu", kLightTree, "LIGHT", EntityLight, &DeleteTest::lamp, kRightClick,
+     ItemOfNodeMenu("mnuLightMenuDelete")},
+    {"CreateCamera", kCamTree, "CAMERA", EntityCamera, nullptr, kNothingMore, MenuItem("mnuCamera")},
+    {"CreateLight", kLightTree, "LIGHT", EntityLight, nullptr, kNothingMore, MenuItem("mnuOmnidirectional")},
+    {"NewCameraFromTheFoldersMenu", kCamTree, "CAMERA", EntityCamera, nullptr,
+     [](ScreenTest& t, int tree, const QString&) { t.RightClickNode(tree, QStringLiteral("CAMERA")); },
+     ItemOfNodeMenu("mnuCamTrkBkMenuNew")},
+    {"NewBackgroundFromTheFoldersMenu", kCamTree, "BACKGROUND", EntityBackground, nullptr,
+     [](ScreenTest& t, int tree, const QString&) {
+         t.RightClickNode(tree, QStringLiteral("BACKGROUND"));
+         t.AnswerPicture("dawn");
+     },
+     ItemOfNodeMenu("mnuCamTrkBkMenuNew")},
+    {"NewLightFromTheFoldersMenu", kLightTree, "LIGHT", EntityLight, nullptr,
+     [](ScreenTest& t, int tree, const QString&) { t.RightClickNode(tree, QStringLiteral("LIGHT")); },
+     ItemOfNodeMenu("mnuLightMenuNew")},
+    {"CircularTrack", kCamTree, "TRACK", EntityTrack, nullptr, kNothingMore,
+     [](ScreenTest&, int, const QString&) { CreateCircularTrack(8); }},
+};
+
+class ScreenByCommand : public ScreenTest, public ::testing::WithParamInterface<ScreenCase> {};
+
+// After the command: an entity deleted leaves its folder the tree's current node and nothing
+// highlighted or up; one made is current, highlighted, and its frame is up. Undo shows what was
+// shown before the command (the made entity's tree shows its folder or what it showed), Redo what
+// the command showed.
+TEST_P(ScreenByCommand, UndoAndRedoShowWhatWasShown) {
+    const ScreenCase& c = GetParam();
+    const bool deletes = c.deleted != nullptr;
+    const QString key = deletes ? TreeNodeKey(c.kind, this->*c.deleted) : QString();
+    const auto tree = static_cast<size_t>(c.tree);
+    Click(Groups(), TreeNodeKey(EntityGroup, crate));
+    c.before(*this, c.tree, key);
+    if (deletes)
+        ASSERT_EQ(c.kind, Doc().SelectedEntityType);
+    const Screen before = Shot();
+    c.run(*this, c.tree, key);
+    ASSERT_EQ(deletes ? EntityNone : c.kind, Doc().SelectedEntityType);
+    const Screen after = Shot();
+    if (deletes) {
+        EXPECT_FALSE(HasNode(c.kind, this->*c.deleted));
+        EXPECT_EQ(c.folder, after.current[tree]);
+        EXPECT_TRUE(after.marked.empty());
+    } else {
+        const std::string made = TreeNodeKey(c.kind, Doc().SelectedEntity).toStdString();
+        EXPECT_EQ(made, after.current[tree]);
+        EXPECT_EQ(std::vector<std::string>{made}, after.marked);
+    }
+    EXPECT_EQ(!deletes && c.kind == EntityCamera, after.camera);
+    EXPECT_EQ(!deletes && c.kind == EntityTrack, after.track);
+    EXPECT_EQ(!deletes && c.kind == EntityBackground, after.background);
+    EXPECT_EQ(!deletes && c.kind == EntityLight, after.light);
+
+    Undo();
+    Screen undone = Shot();
+    if (!deletes) {
+        // The node that went was current; no other entity's node takes its place.
+        EXPECT_TRUE(undone.current[tree] == c.folder || undone.current[tree] == before.current[tree])
+            << undone.current[tree];
+        undone.current[tree] = before.current[tree];
+    }
+    EXPECT_EQ(before, undone);
+    Redo();
+    EXPECT_EQ(after, Shot());
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, ScreenByCommand, ::testing::ValuesIn(kScreenCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DeleteTest, DeletedEntitiesAreLeftOutOfTheSavedWorld) {
     Select(EntityGroup, crate);

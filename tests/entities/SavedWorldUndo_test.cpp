@@ -183,7 +183,11 @@ TEST_F(SavedWorldUndoTest, DeletingABackgroundNotInUseKeepsTheOneInUse) {
     trwCamTrackBK_Populate();
     const SavedWorld start = Saved();
 
-    Cams().setCurrentItem(Cams().Node(Key("Background", night)));
+    // Selected again by Undo of the next click, it is not the one in use.
+    Click(Cams(), Key("Background", night));
+    Click(Cams(), Key("Background", sky));
+    Undo();
+    ASSERT_EQ(night, Doc().SelectedEntity);
     mnuCamTrkBkMenuDelete_Click();
     EXPECT_EQ(0, QOR_background_get_save_flag(night));
     EXPECT_EQ(sky, QOR_background_get_used());

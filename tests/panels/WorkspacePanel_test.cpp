@@ -328,20 +328,21 @@ public:
     int32_t box = 0, crate = 0, cam = 0, loop = 0, sky = 0;
 };
 
-// A track or background leaving the world while it is shown takes the camera tab's frames away
-// and, for a track, leaves its folder the current node; brought back, it is current and shows.
+// A track or background leaving the world while it is shown leaves its folder the current node,
+// and the camera tab's frames go once nothing is selected through the document; brought back, it
+// is current, and selected again it shows.
 TEST_F(WorkspacePanelWorldTest, TheCameraTabAndTreeFollowAShownTrackOrBackgroundLeavingAndComingBack) {
     struct Case {
         const char* what;
         int32_t kind;
         int32_t WorkspacePanelWorldTest::*handle;
         QFrame* WorkspacePanel::*frame;
-        const char* currentAfterLeave;
+        const char* folder;
     };
     const Case cases[] = {
         {"track", EntityTrack, &WorkspacePanelWorldTest::loop, &WorkspacePanel::frmTrack, "TRACK"},
         {"background", EntityBackground, &WorkspacePanelWorldTest::sky, &WorkspacePanel::frmBackground,
-         nullptr},
+         "BACKGROUND"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -350,13 +351,14 @@ TEST_F(WorkspacePanelWorldTest, TheCameraTabAndTreeFollowAShownTrackOrBackground
         Select(k.kind, handles[0]);
         ASSERT_EQ(std::vector<QFrame*>{Panel().*k.frame}, CamFramesShown());
         Doc().RemoveEntities(k.kind, handles);
+        EXPECT_EQ(Cams().Node(QLatin1String(k.folder)), Cams().currentItem());
+        Doc().SetSelection(EntityNone, handles[0]);
         EXPECT_TRUE(CamFramesShown().empty());
         EXPECT_EQ(-1, ShownCamWorkspaceFrame());
-        if (k.currentAfterLeave) {
-            EXPECT_EQ(Cams().Node(QLatin1String(k.currentAfterLeave)), Cams().currentItem());
-        }
-        SetSelectionAfterLeave(EntityNone, 0);
+        EXPECT_EQ(Cams().Node(QLatin1String(k.folder)), Cams().currentItem());
         Doc().AddEntities(k.kind, handles);
+        EXPECT_EQ(Cams().Node(key), Cams().currentItem());
+        Doc().SetSelection(k.kind, handles[0]);
         EXPECT_EQ(std::vector<QFrame*>{Panel().*k.frame}, CamFramesShown());
         EXPECT_EQ(Cams().Node(key), Cams().currentItem());
     }
