@@ -316,16 +316,6 @@ void KeyedTree::MirrorSceneTree(NodeTree tree) {
             Refill();
         }
     }));
-    mirror_.push_back(hub.TreeNodeSelected.Connect([this](const QString& key) {
-        if (MirroredNodes(key) && HasNode(key))
-            ShowAndSelect(key);
-    }));
-    mirror_.push_back(hub.TreeSelectionCleared.Connect([this](const QString& key) {
-        if (MirroredNodes(key)) {
-            setCurrentItem(nullptr);
-            clearSelection();
-        }
-    }));
     Refill();
 }
 

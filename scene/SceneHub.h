@@ -84,10 +84,6 @@ struct SceneHub {
     Notifier<QString> TreeNodeRemoved;
     Notifier<QString> TreeNodeChanged;
     Notifier<NodeTree> TreeRefilled;
-    // A command made the node its tree's selected node, to be scrolled into view and focused; or
-    // left the tree that the key names with no selected node.
-    Notifier<QString> TreeNodeSelected;
-    Notifier<QString> TreeSelectionCleared;
 
     // The undo stack: whether there is now an entry to undo, or one to redo. Each is told as the
     // stack moves; an emptied stack tells nothing, its owner does.

@@ -556,16 +556,6 @@ QString SceneTreeNodes::ParentKey(const QString& key) const {
     return Find(key).parent;
 }
 
-void SceneTreeNodes::SelectNode(const QString& key) {
-    Find(key);
-    GetSceneHub().TreeNodeSelected.Emit(key);
-}
-
-void SceneTreeNodes::ClearSelectedNode(const QString& key) {
-    RequireTree(key);
-    GetSceneHub().TreeSelectionCleared.Emit(key);
-}
-
 const std::vector<QString>& SceneTreeNodes::TopKeys(NodeTree tree) const {
     return top_[Index(tree)];
 }

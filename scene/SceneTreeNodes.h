@@ -74,12 +74,6 @@ public:
     std::vector<QString> ChildKeys(const QString& parentKey) const;
     // The key of the node's parent ("" at the top level).
     QString ParentKey(const QString& key) const;
-    // The node becomes its tree's selected node, scrolled into view and focused, without the
-    // selection's mark (the hub's TreeNodeSelected). ClearSelectedNode leaves the tree that the
-    // key's prefix names with no selected node (TreeSelectionCleared; the key itself need not
-    // have a node).
-    void SelectNode(const QString& key);
-    void ClearSelectedNode(const QString& key);
 
     // The keys of a tree's top-level nodes in order.
     const std::vector<QString>& TopKeys(NodeTree tree) const;

@@ -3,7 +3,6 @@
 #include "engine/Qor.h"
 #include "scene/Document.h"
 #include "scene/EntityType.h"
-#include "undo/UndoHost.h"
 
 void ActionDelete::SetDeletedEntity(int32_t kind, int32_t handle) {
     entity_.Record(kind, handle);
@@ -12,7 +11,6 @@ void ActionDelete::SetDeletedEntity(int32_t kind, int32_t handle) {
 }
 
 void ActionDelete::Undo() {
-    UndoHost& host = RequireUndoHost();
     entity_.UnDelete();
     // The undelete makes the background the world's one; the one in use before the delete
     // comes back instead.
@@ -25,7 +23,6 @@ void ActionDelete::Undo() {
 }
 
 void ActionDelete::Redo() {
-    UndoHost& host = RequireUndoHost();
     const int32_t handle = Doc().SelectedEntity;
     entity_.FakeDelete();
     // The dispatcher follows from what was selected, so the frame of what went comes down.

@@ -627,8 +627,9 @@ TEST_P(ScreenByCommand, UndoAndRedoShowWhatWasShown) {
     const auto tree = static_cast<size_t>(c.tree);
     Click(Groups(), TreeNodeKey(EntityGroup, crate));
     c.before(*this, c.tree, key);
-    if (deletes)
+    if (deletes) {
         ASSERT_EQ(c.kind, Doc().SelectedEntityType);
+    }
     const Screen before = Shot();
     c.run(*this, c.tree, key);
     ASSERT_EQ(deletes ? EntityNone : c.kind, Doc().SelectedEntityType);

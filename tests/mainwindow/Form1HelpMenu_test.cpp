@@ -236,8 +236,9 @@ TEST(HelpPages, EveryLinkLeadsToAPageAndAPlaceThatExist) {
                 file.isEmpty() ? page : QDir::cleanPath(QFileInfo(page).dir().filePath(file));
             ASSERT_TRUE(QFileInfo(target).isFile());
             EXPECT_TRUE(target.startsWith(kShippedHelp));
-            if (!anchor.isEmpty())
+            if (!anchor.isEmpty()) {
                 EXPECT_TRUE(Attributes(target, "id").contains(anchor));
+            }
         }
     }
 }

@@ -316,8 +316,9 @@ TEST_F(CutPolTest, PiecesTakeTheFillAndInterpolateBitmapCoordinatesAndNormalsAtT
             EXPECT_EQ(withBitmap ? bitmap : 0, QOR_polygon_get_bitmap_handle(piece));
             int32_t red = 0, green = 0, blue = 0;
             QOR_polygon_get_color(piece, &red, &green, &blue);
-            if (!withBitmap)
+            if (!withBitmap) {
                 EXPECT_EQ((std::array{10, 20, 30}), (std::array{red, green, blue}));
+            }
         }
         // The first piece: its first corner, the crossing on the bottom edge, the one on the top
         // edge, its last corner.

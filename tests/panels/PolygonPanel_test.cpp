@@ -506,7 +506,7 @@ TEST_F(PolygonPanelTest, EnterNamesThePolygonInTheEngineAndItsTreeNodeAlike) {
     const QString key = QStringLiteral("Pol") + QString::number(p);
     RequireSceneTreeNodes().AddNode(groupKey, key, QStringLiteral("front"), QStringLiteral("Pol"));
     SelectPols({p});
-    for (const QString name : {QStringLiteral("roof"), QStringLiteral("Dächer")}) {
+    for (const QString& name : {QStringLiteral("roof"), QStringLiteral("Dächer")}) {
         Panel().txtSelPolName->setText(name);
         QTest::keyClick(Panel().txtSelPolName, Qt::Key_Return);
         EXPECT_EQ(name, GetEntityName(p));

@@ -203,8 +203,9 @@ TEST_F(CamTree, TheRightButtonSelectsTheNodeUnderThePointerAndOffersWhatAppliesT
         EXPECT_EQ(k.items, items);
         EXPECT_EQ(k.pointed, Cams().SelectedKey());
         EXPECT_EQ(k.kind, Doc().SelectedEntityType);
-        if (k.kind != EntityNone)
+        if (k.kind != EntityNone) {
             EXPECT_EQ(k.entity, Doc().SelectedEntity);
+        }
     }
 
     // Away from every node nothing is selected and no menu opens.

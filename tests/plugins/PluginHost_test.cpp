@@ -697,8 +697,9 @@ TEST_F(PluginHostTest, UndoAfterAnImportNeverTakesBackTheStepBeforeIt) {
         EXPECT_EQ(c.records ? 1 : 0, Count("Undo"));
         EXPECT_EQ(c.fails ? 0 : 1, QOR_camera_get_save_flag(camera));
         EXPECT_EQ(c.records || c.fails, UndoRedoStack()->HoldsEntries());
-        if (!c.fails)
+        if (!c.fails) {
             EXPECT_TRUE(UndoRedoStack()->SaveRequired());
+        }
     }
 }
 

@@ -635,8 +635,9 @@ TEST_F(DocumentOperationsTest, RenamingNamesTheEntityInTheEngineTellsOnceAndItsN
         renamed.clear();
         doc.Rename(c.kind, c.handle, QStringLiteral("Dächer"));
         EXPECT_EQ(QStringLiteral("Dächer"), GetEntityName(c.handle));
-        if (c.withNode)
+        if (c.withNode) {
             EXPECT_EQ(QStringLiteral("Dächer"), doc.TreeNodes().NodeText(key));
+        }
         EXPECT_EQ(std::vector<int32_t>{c.handle}, renamed);
     }
     EXPECT_EQ("A[Dächer] B C", Tree());

@@ -1,9 +1,7 @@
 #pragma once
 
 // The current document's scene-tree nodes for tests without windows: made empty (no folders
-// either) for each test, with the key of the node a command last selected.
-#include "app/Notifier.h"
-#include "scene/SceneHub.h"
+// either) for each test.
 #include "scene/SceneTreeNodes.h"
 
 #include <QString>
@@ -21,8 +19,6 @@ public:
             for (const QString& folder : folders)
                 nodes.RemoveNode(folder);
         }
-        selecting_ = GetSceneHub().TreeNodeSelected.Connect([this](const QString& key) { selected = key; });
-        clearing_ = GetSceneHub().TreeSelectionCleared.Connect([this](const QString&) { selected.clear(); });
     }
 
     static SceneTreeNodes& Nodes() { return RequireSceneTreeNodes(); }
@@ -50,10 +46,4 @@ public:
                 return false;
         return true;
     }
-
-    QString selected;
-
-private:
-    Connection selecting_;
-    Connection clearing_;
 };

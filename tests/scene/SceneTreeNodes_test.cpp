@@ -37,8 +37,7 @@ TEST(TreeNodeKeyTest, KindPrefixAndSignedHandleBothWays) {
     EXPECT_EQ(0, TreeNodeKind(QStringLiteral("TRACK")));
 }
 
-// The hub's tree notices as "added KEY", "removed KEY", "changed KEY", "refilled N", "selected
-// KEY", "cleared KEY".
+// The hub's tree notices as "added KEY", "removed KEY", "changed KEY", "refilled N".
 class TreeNotices {
 public:
     TreeNotices() {
@@ -49,8 +48,6 @@ public:
         held_.push_back(hub.TreeNodeAdded.Connect(note("added")));
         held_.push_back(hub.TreeNodeRemoved.Connect(note("removed")));
         held_.push_back(hub.TreeNodeChanged.Connect(note("changed")));
-        held_.push_back(hub.TreeNodeSelected.Connect(note("selected")));
-        held_.push_back(hub.TreeSelectionCleared.Connect(note("cleared")));
         held_.push_back(hub.TreeRefilled.Connect(
             [this](NodeTree tree) { told.push_back("refilled " + std::to_string(static_cast<int>(tree))); }));
     }
@@ -78,8 +75,6 @@ TEST(SceneTreeNodesTest, NodesNestByKeyInTheirOwnTreeAndEachChangeIsToldOnce) {
     nodes.AddNode(QString(), "Group4", "other", "Group");
     nodes.SetNodeText("Camera7", "lens");
     nodes.SetNodeImage("Group1", "Group Invisible");
-    nodes.SelectNode("Pol3");
-    nodes.ClearSelectedNode("Light99");
 
     EXPECT_EQ((std::vector<std::string>{"Group1", "Group4"}), Keys(nodes.ChildKeys(QString())));
     EXPECT_EQ((std::vector<std::string>{"CAMERA"}), Keys(nodes.TopKeys(NodeTree::Cameras)));
@@ -97,7 +92,7 @@ TEST(SceneTreeNodesTest, NodesNestByKeyInTheirOwnTreeAndEachChangeIsToldOnce) {
     EXPECT_EQ((std::vector<std::string>{"Group4"}), Keys(nodes.ChildKeys(QString())));
     EXPECT_EQ((std::vector<std::string>{"added CAMERA", "added Camera7", "added Group1", "added Group2",
                                         "added Pol3", "added Group4", "changed Camera7", "changed Group1",
-                                        "selected Pol3", "cleared Light99", "removed Group1"}),
+                                        "removed Group1"}),
               notices.told);
 
     notices.told.clear();
@@ -128,8 +123,6 @@ TEST(SceneTreeNodesTest, ARefusedEditChangesNothingAndTellsNothing) {
         {"a picture set unknown", [&] { nodes.SetNodeImage("Group1", "Teapot"); }, errTreeKeyNotFound},
         {"a missing node's text", [&] { nodes.SetNodeText("Group2", "x"); }, errTreeKeyNotFound},
         {"a missing node removed", [&] { nodes.RemoveNode("Light3"); }, errTreeKeyNotFound},
-        {"a missing node selected", [&] { nodes.SelectNode("Group2"); }, errTreeKeyNotFound},
-        {"no tree's selection cleared", [&] { nodes.ClearSelectedNode("Teapot"); }, errTreeKeyNotFound},
     };
     for (const auto& c : cases) {
         int32_t error = 0;
