@@ -1,10 +1,8 @@
 // The main window's listeners on the scene hub, on the real main window over the cube world.
 #include "app/InputBox.h"
-#include "app/UpDownCounter.h"
 #include "entities/DeleteCommand.h"
 #include "entities/DetachPols.h"
 #include "entities/Grouping.h"
-#include "modelling/formDuplicate.h"
 #include "panels/DoubleSpinner.h"
 #include "panels/WorkspacePanel.h"
 #include "panels/trwGroupView.h"
@@ -12,6 +10,7 @@
 #include "selection/PointSelection.h"
 #include "selection/SubObjectDelete.h"
 #include "selection/formSelectionWindow.h"
+#include "tests/modelling/DuplicateThroughDialog.h"
 #include "tests/modelling/ModellingFixture.h"
 #include "transform/formMirror.h"
 #include "undo/ActionUndoRedo.h"
@@ -106,14 +105,7 @@ public:
         window.ItemOf(EntityGroup, group)->setSelected(true);
         window.cmdOk_Click();
     }
-    void Duplicate(int copies) const {
-        formDuplicate dialog(form.get());
-        dialog.show();
-        auto* counter = dialog.findChild<UpDownCounter*>(QStringLiteral("updwnCopies"));
-        while (counter->Value() < copies)
-            QTest::mouseClick(counter->UpButton(), Qt::LeftButton);
-        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("cmdOk")), Qt::LeftButton);
-    }
+    void Duplicate(int copies) const { DuplicateThroughDialog(form.get(), copies); }
     static void MirrorCopy() {
         formMirror dialog;
         dialog.chkCopy()->click();

@@ -1,8 +1,7 @@
 // What the main window shows of the selection after the commands that make groups and select
 // them: a primitive from the Create menu and the duplicate dialog, with Undo and Redo.
 #include "app/LocaleResources.h"
-#include "app/UpDownCounter.h"
-#include "modelling/formDuplicate.h"
+#include "tests/modelling/DuplicateThroughDialog.h"
 #include "tests/modelling/ModellingDialogFixture.h"
 #include "tests/panels/SelectionShown.h"
 
@@ -22,14 +21,7 @@ protected:
         d = NewSquareGroup("D", Doc().RootGroup, 5);
         Refill();
     }
-    void Duplicate(int copies) {
-        formDuplicate dialog(form.get());
-        dialog.show();
-        auto* counter = dialog.findChild<UpDownCounter*>(QStringLiteral("updwnCopies"));
-        while (counter->Value() < copies)
-            QTest::mouseClick(counter->UpButton(), Qt::LeftButton);
-        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("cmdOk")), Qt::LeftButton);
-    }
+    void Duplicate(int copies) { DuplicateThroughDialog(form.get(), copies); }
     static std::string Multiple() { return gStr[29].toStdString() + "(off)"; }
     int32_t a = 0, d = 0;
 };
