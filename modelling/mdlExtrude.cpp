@@ -211,8 +211,15 @@ bool ExtrudeSelPols() {
         MsgBox(gStr[154], vbInformation | vbOKOnly);
         return false;
     }
+    // The seed lifts the polygons off their unselected neighbours by a fixed length, so the
+    // neighbours' points are no longer welded to theirs and stay put while the gesture moves them.
+    // Scaled by the average normal itself, a selection whose normals nearly cancel out (the faces
+    // of a closed box) stayed within the weld tolerance and dragged its neighbours along, which
+    // the extrusion's Undo then left moved.
+    Vector3D direction{};
+    Normalize(gExtrudeNormal, direction);
     for (size_t k = 0; k < 3; ++k)
-        gSeedOffset[k] = gExtrudeNormal[k] * kSeedScale;
+        gSeedOffset[k] = direction[k] * kSeedScale;
 
     // What this extrusion built, taken out again if any step fails: no geometry may stay in the
     // world without an undo entry that owns it.

@@ -260,6 +260,30 @@ TEST_F(PolygonModellingTest, NothingSelectedSaysSoAndChangesNothing) {
     EXPECT_EQ(1.0, Spinner(1).Value());
 }
 
+// Two polygons nearly back to back: their average normal is short, and the lift off their
+// neighbour must still part them, or the extrusion drags the neighbour's welded points along and
+// its Undo, which moves the selected polygons alone, leaves them moved.
+TEST_F(PolygonModellingTest, NearlyCancellingNormalsLiftOffTheNeighbourWhichStaysInPlace) {
+    const int32_t top = AddPolygon({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+    const int32_t under = AddPolygon({{0, 0, 0}, {0, 1, 0}, {1, 1, 0.001}, {1, 0, 0.001}});
+    const int32_t neighbour = AddPolygon({{1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}});
+    const auto before = Points(neighbour);
+    Select({top, under});
+    Drag(0, {5});
+    const auto expectNeighbourInPlace = [&](const char* when) {
+        const auto now = Points(neighbour);
+        ASSERT_EQ(before.size(), now.size());
+        for (size_t i = 0; i < now.size(); ++i)
+            for (size_t k = 0; k < 3; ++k)
+                EXPECT_NEAR(before[i][k], now[i][k], 1e-12) << when << " point " << i;
+    };
+    expectNeighbourInPlace("extruded");
+    form->mnuUndo_Click();
+    expectNeighbourInPlace("undone");
+    form->mnuRedo_Click();
+    expectNeighbourInPlace("redone");
+}
+
 TEST_F(PolygonModellingTest, CancellingNormalsBuildNothingAndTheReleaseRecordsNothing) {
     // An earlier extrusion's sides are not recorded again.
     SelectSquare();
