@@ -24,40 +24,37 @@ constexpr int kCamerasTab = 2;
 constexpr int kLightsTab = 5;
 WorkspaceTrees* gInstance = nullptr;
 
-// The folder node of cameras, lights and backgrounds ("" for another kind).
-QString FolderKey(int32_t kind) {
-    switch (kind) {
+// The keys of the nodes of the selection, or of its members: the nodes the trees mark.
+QSet<QString> SelectedKeys(const Document& doc) {
+    QSet<QString> selected;
+    const auto add = [&](int32_t kind, int32_t handle) {
+        if (handle != 0 && !(kind == EntityGroup && handle == doc.RootGroup))
+            selected.insert(TreeNodeKey(kind, handle));
+    };
+    switch (doc.SelectedEntityType) {
+    case EntityGroup:
     case EntityCamera:
-        return QStringLiteral("CAMERA");
+    case EntityTrack:
     case EntityLight:
-        return QStringLiteral("LIGHT");
     case EntityBackground:
-        return QStringLiteral("BACKGROUND");
+        add(doc.SelectedEntityType, doc.SelectedEntity);
+        break;
+    case EntityMultiple:
+        if (const MultipleSelection* set = doc.SelObjects.get()) {
+            for (int32_t i = 1; i <= set->NumOfGrps(); ++i)
+                add(EntityGroup, set->GetGrp(i));
+            for (int32_t i = 1; i <= set->NumOfCams(); ++i)
+                add(EntityCamera, set->GetCam(i));
+            for (int32_t i = 1; i <= set->NumOfLights(); ++i)
+                add(EntityLight, set->GetLight(i));
+            for (int32_t i = 1; i <= set->NumOfTracks(); ++i)
+                add(EntityTrack, set->GetTrack(i));
+        }
+        break;
     default:
-        return QString();
+        break;
     }
-}
-
-// Whether the entity is the selection or one of its members.
-bool IsSelected(int32_t kind, int32_t handle) {
-    const Document* doc = CurrentDocument();
-    if (!doc)
-        return false;
-    if (doc->SelectedEntityType == kind)
-        return doc->SelectedEntity == handle;
-    if (doc->SelectedEntityType != EntityMultiple || !doc->SelObjects)
-        return false;
-    const MultipleSelection& set = *doc->SelObjects;
-    if (kind == EntityCamera) {
-        for (int32_t i = 1; i <= set.NumOfCams(); ++i)
-            if (set.GetCam(i) == handle)
-                return true;
-    } else if (kind == EntityLight) {
-        for (int32_t i = 1; i <= set.NumOfLights(); ++i)
-            if (set.GetLight(i) == handle)
-                return true;
-    }
-    return false;
+    return selected;
 }
 
 // The tree goes to the top of the page, or into the page's frame named holder when it has one.
@@ -97,13 +94,13 @@ WorkspaceTrees::WorkspaceTrees(QObject* parent) : QObject(parent) {
     entityLeft_ = GetSceneHub().EntityLeftWorld.Connect([this](int32_t kind, int32_t handle) {
         if (gInstance != this)
             return;
-        if (kind == EntityGroup)
+        if (kind == EntityGroup) {
             SetCurrentNode(QString());
-        else if (kind == EntityTrack)
-            SetCurrentNode(QStringLiteral("TRACK"));
-        else if (IsSelected(kind, handle))
+        } else if (const Document* doc = CurrentDocument();
+                   kind == EntityTrack || (doc && SelectedKeys(*doc).contains(TreeNodeKey(kind, handle)))) {
             // No neighbour of the node that went stands for the selection: its folder does.
-            SetCurrentNode(FolderKey(kind));
+            SetCurrentNode(TreeFolderKey(kind));
+        }
     });
     selectionChanged_ = GetSceneHub().SelectionChanged.Connect([this] {
         if (gInstance == this)
@@ -194,34 +191,7 @@ void WorkspaceTrees::MarkSelected() {
     const Document* doc = CurrentDocument();
     if (!doc)
         return;
-    QSet<QString> selected;
-    const auto add = [&](int32_t kind, int32_t handle) {
-        if (handle != 0 && !(kind == EntityGroup && handle == doc->RootGroup))
-            selected.insert(TreeNodeKey(kind, handle));
-    };
-    switch (doc->SelectedEntityType) {
-    case EntityGroup:
-    case EntityCamera:
-    case EntityTrack:
-    case EntityLight:
-    case EntityBackground:
-        add(doc->SelectedEntityType, doc->SelectedEntity);
-        break;
-    case EntityMultiple:
-        if (const MultipleSelection* set = doc->SelObjects.get()) {
-            for (int32_t i = 1; i <= set->NumOfGrps(); ++i)
-                add(EntityGroup, set->GetGrp(i));
-            for (int32_t i = 1; i <= set->NumOfCams(); ++i)
-                add(EntityCamera, set->GetCam(i));
-            for (int32_t i = 1; i <= set->NumOfLights(); ++i)
-                add(EntityLight, set->GetLight(i));
-            for (int32_t i = 1; i <= set->NumOfTracks(); ++i)
-                add(EntityTrack, set->GetTrack(i));
-        }
-        break;
-    default:
-        break;
-    }
+    const QSet<QString> selected = SelectedKeys(*doc);
     const QSet<QString> marked = marked_;
     for (const QString& key : marked)
         if (!selected.contains(key)) {

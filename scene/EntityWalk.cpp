@@ -60,15 +60,19 @@ std::vector<int32_t> TopLevelGroups(int32_t root) {
     return found;
 }
 
-std::vector<int32_t> ListedInWorld(int32_t kind) {
-    if (!CurrentDocument())
-        return {};
-    if (kind == EntityGroup)
-        return TopLevelGroups(Doc().RootGroup);
+std::vector<int32_t> EntitiesInWorld(int32_t kind) {
     std::vector<int32_t> found;
     ForEachEntity(kind, [&](int32_t handle) {
         if (IsInWorld(kind, handle))
             found.push_back(handle);
     });
     return found;
+}
+
+std::vector<int32_t> ListedInWorld(int32_t kind) {
+    if (!CurrentDocument())
+        return {};
+    if (kind == EntityGroup)
+        return TopLevelGroups(Doc().RootGroup);
+    return EntitiesInWorld(kind);
 }

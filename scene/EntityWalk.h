@@ -72,6 +72,9 @@ template <class Visit> void WalkGroupsBelow(int32_t root, const SubGroupLists& l
 // unnamed group's node takes no children). Nothing for root 0.
 std::vector<int32_t> TopLevelGroups(int32_t root);
 
+// Every entity of kind in the world (IsInWorld), in the engine's order.
+std::vector<int32_t> EntitiesInWorld(int32_t kind);
+
 // The entities of kind in the world in the order a fresh fill lists them in their tree: the
 // cameras, lights, tracks or backgrounds of the world as their folder lists them, or the groups at
 // the group tree's top level; whether the trees have their nodes or not (a plug-in's entity may

@@ -37,16 +37,6 @@ void AddSubGroups(int32_t group, std::vector<int32_t>& groups) {
     }
 }
 
-// The entities of kind in the world, in the engine's order.
-std::vector<int32_t> InWorld(int32_t kind) {
-    std::vector<int32_t> found;
-    ForEachEntity(kind, [&](int32_t handle) {
-        if (IsInWorld(kind, handle))
-            found.push_back(handle);
-    });
-    return found;
-}
-
 } // namespace
 
 bool IsGrpHidden(int32_t group) {
@@ -122,15 +112,15 @@ void UnhideGroupChilds(int32_t group) {
 
 void HideUnhideAllGroups(bool hide) {
     TraceFailuresOf(kForm, "HideUnhideAllGroups",
-                    [hide] { SetHidden(EntityGroup, InWorld(EntityGroup), hide); });
+                    [hide] { SetHidden(EntityGroup, EntitiesInWorld(EntityGroup), hide); });
 }
 
 void HideUnhideAllCamera(bool hide) {
     TraceFailuresOf(kForm, "HideUnhideAllCamera",
-                    [hide] { SetHidden(EntityCamera, InWorld(EntityCamera), hide); });
+                    [hide] { SetHidden(EntityCamera, EntitiesInWorld(EntityCamera), hide); });
 }
 
 void HideUnhideAllLight(bool hide) {
     TraceFailuresOf(kForm, "HideUnhideAllLight",
-                    [hide] { SetHidden(EntityLight, InWorld(EntityLight), hide); });
+                    [hide] { SetHidden(EntityLight, EntitiesInWorld(EntityLight), hide); });
 }

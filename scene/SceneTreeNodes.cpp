@@ -90,6 +90,21 @@ int32_t TreeNodeKind(const QString& key) {
     return p ? p->kind : 0;
 }
 
+QString TreeFolderKey(int32_t kind) {
+    switch (kind) {
+    case EntityCamera:
+        return kCameraFolder;
+    case EntityTrack:
+        return kTrackFolder;
+    case EntityBackground:
+        return kBackgroundFolder;
+    case EntityLight:
+        return kLightFolder;
+    default:
+        return QString();
+    }
+}
+
 int32_t TreeNodeHandle(const QString& key) {
     const KeyPrefix* p = PrefixOf(key);
     if (!p)
@@ -219,23 +234,19 @@ void SceneTreeNodes::FollowAddedEntities(int32_t kind, std::span<const int32_t> 
             const QString key = TreeNodeKey(kind, handle);
             if (HasNode(key))
                 continue;
-            QString folder;
+            const QString folder = TreeFolderKey(kind);
             QString picture;
             switch (kind) {
             case EntityCamera:
-                folder = kCameraFolder;
                 picture = IsCamHidden(handle) ? QStringLiteral("Cam Invisible") : QStringLiteral("Cam");
                 break;
             case EntityLight:
-                folder = kLightFolder;
                 picture = IsLightHidden(handle) ? QStringLiteral("Light Invisible") : QStringLiteral("Light");
                 break;
             case EntityTrack:
-                folder = kTrackFolder;
                 picture = QStringLiteral("Track");
                 break;
             case EntityBackground:
-                folder = kBackgroundFolder;
                 picture = QStringLiteral("Background");
                 break;
             default:

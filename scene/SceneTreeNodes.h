@@ -33,6 +33,9 @@ QString TreeNodeKey(int32_t kind, int32_t handle);
 // after the prefix (0 when that is no 32-bit number).
 int32_t TreeNodeKind(const QString& key);
 int32_t TreeNodeHandle(const QString& key);
+// The key of the folder that lists the cameras, tracks, backgrounds or lights (kind); "" for any
+// other kind.
+QString TreeFolderKey(int32_t kind);
 
 // The three trees: groups and polygons; cameras, tracks, backgrounds and their folders; lights
 // and their folder.
