@@ -10,6 +10,7 @@
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QStringList>
@@ -154,9 +155,13 @@ private:
             const int shown =
                 view_.viewport()->width() -
                 (view_.verticalScrollBar()->isVisible() ? 0 : view_.verticalScrollBar()->sizeHint().width());
-            if (needed <= shown)
+            // Never wider than the screen: the view scrolls then.
+            const QScreen* screen = dialog_.screen();
+            const int width = std::min(dialog_.width() + needed - shown,
+                                       screen ? screen->availableGeometry().width() : QWIDGETSIZE_MAX);
+            if (needed <= shown || width <= dialog_.width())
                 return;
-            dialog_.resize(dialog_.width() + needed - shown, dialog_.height());
+            dialog_.resize(width, dialog_.height());
         }
     }
 
