@@ -10,6 +10,7 @@ namespace {
 std::function<int(const MsgBoxRequest&)> g_responder;
 QString g_defaultTitle = QStringLiteral("Orvane");
 QPointer<QWidget> g_inTheWay;
+QPointer<QWidget> g_mainWindow;
 
 QMessageBox::Icon IconOf(int style) {
     switch (style & 0x70) {
@@ -71,23 +72,43 @@ int ResultOf(int button) {
 
 } // namespace
 
+QWidget* MessageOwner() {
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    if (QWidget* active = QApplication::activeWindow(); active && active->isVisible())
+        return active;
+    return g_mainWindow;
+}
+
+void SetMainWindowForMessages(QWidget* window) {
+    g_mainWindow = window;
+}
+
 int MsgBox(const QString& prompt, int style, const QString& title) {
-    const MsgBoxRequest request{prompt, style, title.isEmpty() ? g_defaultTitle : title};
     StepAsideForMessages();
+    const MsgBoxRequest request{prompt, style, title.isEmpty() ? g_defaultTitle : title, MessageOwner()};
     if (g_responder)
         return g_responder(request);
     const ButtonSet set = ButtonsOf(style);
-    QMessageBox box(IconOf(style), request.title, prompt, set.buttons, QApplication::activeWindow());
+    QMessageBox box(IconOf(style), request.title, prompt, set.buttons, request.owner);
+    // The text can be copied, as a path or an address in it often has to be.
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
     if (set.escape != QMessageBox::NoButton)
         box.setEscapeButton(set.escape);
     return ResultOf(box.exec());
 }
 
-void SetMsgBoxResponder(std::function<int(const MsgBoxRequest&)> responder) { g_responder = std::move(responder); }
+void SetMsgBoxResponder(std::function<int(const MsgBoxRequest&)> responder) {
+    g_responder = std::move(responder);
+}
 
-void SetMsgBoxDefaultTitle(const QString& title) { g_defaultTitle = title; }
+void SetMsgBoxDefaultTitle(const QString& title) {
+    g_defaultTitle = title;
+}
 
-void SetWindowInTheWayOfMessages(QWidget* window) { g_inTheWay = window; }
+void SetWindowInTheWayOfMessages(QWidget* window) {
+    g_inTheWay = window;
+}
 
 void StepAsideForMessages() {
     if (g_inTheWay && g_inTheWay->isVisible())

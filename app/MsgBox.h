@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <functional>
 
 class QWidget;
@@ -35,6 +34,8 @@ struct MsgBoxRequest {
     QString prompt;
     int style = vbOKOnly;
     QString title; // the application title when the caller gives none
+    // The window the box stands over (MessageOwner), null for none.
+    QWidget* owner = nullptr;
 };
 
 // Shows a message box and returns the button pressed. An empty title shows the application
@@ -43,6 +44,13 @@ int MsgBox(const QString& prompt, int style = vbOKOnly, const QString& title = Q
 
 // Replaces the modal box by a function; an empty function brings the real box back.
 void SetMsgBoxResponder(std::function<int(const MsgBoxRequest&)> responder);
+
+// The window a box belongs to and stands over: the modal dialog that is up, else the active window
+// of the program, else its main window, also while the program is not the active one (a long load
+// the user turned away from) or has not been activated yet (the start-up's messages).
+QWidget* MessageOwner();
+// The program's main window; null when it is gone.
+void SetMainWindowForMessages(QWidget* window);
 
 // The text shown on boxes without a title of their own.
 void SetMsgBoxDefaultTitle(const QString& title);

@@ -10,6 +10,8 @@ namespace {
 
 std::unique_ptr<QTranslator> gTranslator;
 QString gLocaleName;
+// The interface language's locale, whether or not Qt has texts for it.
+QString gInterfaceLocaleName;
 
 void RemoveTranslation() {
     if (gTranslator)
@@ -21,6 +23,7 @@ void RemoveTranslation() {
 } // namespace
 
 bool UseQtTranslation(const QString& localeName) {
+    gInterfaceLocaleName = localeName;
     if (!QCoreApplication::instance())
         return false;
     if (gTranslator && localeName == gLocaleName)
@@ -40,4 +43,11 @@ bool UseQtTranslation(const QString& localeName) {
     gTranslator = std::move(translator);
     gLocaleName = localeName;
     return true;
+}
+
+QLocale InterfaceLocale() {
+    const QLocale locale(gInterfaceLocaleName);
+    if (gInterfaceLocaleName.isEmpty() || locale.language() == QLocale::C)
+        return QLocale::system();
+    return locale;
 }

@@ -635,6 +635,7 @@ constexpr std::array kStrings = std::to_array<StringResource>({
      "is not a plain file of the world's folder. It is left as it is; the world may hold part of that save."},
     {840, "These pictures could not be read; the world opened without them, and their polygons show their "
           "colour:"},
+    {850, "Nothing on this computer opens this address. You can copy it from here:\n\n%1"},
     {900, "Light maps were not made for %1 of the %2 polygons:"},
     {901, "%1 with fewer than three points or no area"},
     {902, "%1 whose texture repeats over them (texture coordinates beyond 0 to 1); a light map would repeat "

@@ -2,6 +2,8 @@
 
 #include "app/Captions.h"
 #include "app/ErrorHandling.h"
+#include "app/LocaleResources.h"
+#include "app/MsgBox.h"
 #include "app/ShellService.h"
 #include "app/formSplash.h"
 
@@ -15,6 +17,14 @@ const char* const formAbout::kMakerWebSite = "https://labs.orvane.org/";
 const char* const formAbout::kFeedbackMail = "feedback@orvane.org";
 
 namespace {
+
+constexpr int32_t kStrNothingOpensAddress = 850;
+
+// Opens url with the desktop's handler; where nothing can, the user is told the address to copy.
+void OpenOrShow(const QUrl& url, const QString& address) {
+    if (!ShellOpen(url))
+        MsgBox(GetLocaleString(kStrNothingOpensAddress).arg(address), vbOKOnly | vbInformation);
+}
 
 QLabel* NewLabel(QWidget* parent, const QString& name) {
     auto* label = new QLabel(parent);
@@ -91,13 +101,14 @@ bool formAbout::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void formAbout::Label6_Click() {
-    ShellOpen(QUrl(QString::fromLatin1(kMakerWebSite)));
+    OpenOrShow(QUrl(QString::fromLatin1(kMakerWebSite)), QString::fromLatin1(kMakerWebSite));
 }
 
 void formAbout::Label7_Click() {
-    ShellOpen(QUrl(QStringLiteral("mailto:") + QLatin1String(kFeedbackMail)));
+    OpenOrShow(QUrl(QStringLiteral("mailto:") + QLatin1String(kFeedbackMail)),
+               QString::fromLatin1(kFeedbackMail));
 }
 
 void formAbout::lblWebSite_Click() {
-    ShellOpen(QUrl(QString::fromLatin1(formSplash::kWebSite)));
+    OpenOrShow(QUrl(QString::fromLatin1(formSplash::kWebSite)), QString::fromLatin1(formSplash::kWebSite));
 }

@@ -351,6 +351,8 @@ private:
     void SetToolbarBandWidth();
 
     bool loaded_ = false;
+    // Form_Load is running.
+    bool loading_ = false;
     bool unloaded_ = false;
     bool activated_ = false;
     bool worldLoaded_ = false;

@@ -170,7 +170,10 @@ void Form1::Show() {
         // widget it came from, with the offer to save the world to a new file.
         SetRescueSave([this] { SaveWorldToNewFile(*this); });
         SetEventOriginNamer(&PluginOfObject);
+        SetMainWindowForMessages(this);
+        loading_ = true;
         Form_Load();
+        loading_ = false;
         if (terminate_)
             return;
     }
@@ -252,6 +255,10 @@ void Form1::Form_Load() {
             grid->SnapOff = StartUpGridSnap != 1;
         }
         QOR_light_calcualte_vertices_normals_automatically(1002);
+        // The window is on the screen before anything that may speak to the user (the tip, the
+        // plug-ins' refusals, the messages of the first world), so that it is there for them to
+        // stand over.
+        show();
         if (ReadShowTipsAtStartup() != 0)
             formTip::ShowModeless(this);
         SetControlsTabOrder();
@@ -328,7 +335,8 @@ void Form1::MDIForm_Activate() {
 }
 
 bool Form1::event(QEvent* e) {
-    if (e->type() == QEvent::WindowActivate && loaded_ && !terminate_)
+    // The first activation comes after the load, which shows the window before it ends.
+    if (e->type() == QEvent::WindowActivate && loaded_ && !loading_ && !terminate_)
         MDIForm_Activate();
     return QMainWindow::event(e);
 }

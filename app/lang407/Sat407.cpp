@@ -651,6 +651,7 @@ constexpr auto kTexts = std::to_array<Entry>({
      "kann einen Teil dieses Speicherns enthalten."},
     {840, "Diese Bilder konnten nicht gelesen werden; die Welt wurde ohne sie geöffnet, und ihre Polygone "
           "zeigen ihre Farbe:"},
+    {850, "Auf diesem Computer öffnet nichts diese Adresse. Sie können sie von hier kopieren:\n\n%1"},
     {900, "Für %1 der %2 Polygone wurden keine Lichtkarten berechnet:"},
     {901, "%1 mit weniger als drei Punkten oder ohne Fläche"},
     {902, "%1, über denen sich die Textur wiederholt (Texturkoordinaten außerhalb von 0 bis 1); eine "

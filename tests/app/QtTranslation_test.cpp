@@ -1,12 +1,16 @@
 #include "app/FileDialog.h"
+#include "app/Globals.h"
 #include "app/LanguageComponent.h"
 #include "app/LocaleResources.h"
 #include "app/MsgBox.h"
+#include "app/QtTranslation.h"
+#include "support/ModalWindow.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -14,9 +18,9 @@
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTimer>
-#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -41,27 +45,6 @@ protected:
     static bool HasGermanQtTranslation() {
         return QFileInfo::exists(QDir(QLibraryInfo::path(QLibraryInfo::TranslationsPath))
                                      .filePath(QStringLiteral("qtbase_de.qm")));
-    }
-
-    // Runs open, which shows a modal window of type W; reads it with look once it is up and
-    // closes it with close.
-    template <typename W>
-    static void WhileOpen(const std::function<void()>& open, const std::function<void(W&)>& look,
-                          const std::function<void(W&)>& close) {
-        bool seen = false;
-        QTimer::singleShot(0, [&] {
-            W* window = qobject_cast<W*>(QApplication::activeModalWidget());
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (!window && w->isVisible())
-                    window = qobject_cast<W*>(w);
-            if (!window)
-                return;
-            seen = true;
-            look(*window);
-            close(*window);
-        });
-        open();
-        EXPECT_TRUE(seen);
     }
 
     static QString Plain(QString text) { return text.remove(QLatin1Char('&')); }
@@ -127,4 +110,34 @@ TEST_F(QtTranslationTest, QtsOwnButtonsAndDialogsFollowTheInterfaceLanguage) {
         EXPECT_EQ(englishBox, MessageBoxButtons());
         EXPECT_EQ(englishFiles, FileDialogTexts());
     }
+}
+
+// The interface language sets the locale Qt's dialogs write dates in; the numbers the editor shows
+// in its boxes and reads from them keep the form of the user's own locale, and the settings and
+// files keep theirs, whichever the interface language.
+TEST_F(QtTranslationTest, TheInterfaceLanguageLeavesTheNumbersInTheUsersForm) {
+    const QLocale userBefore;
+    const struct {
+        const char* user;
+        const char* shown; // 1.5 in a box of two decimals
+    } users[] = {{"en_US", "1.50"}, {"de_DE", "1,50"}};
+    const struct {
+        int32_t language;
+        const char* dialogs;
+    } languages[] = {{409, "en_US"}, {407, "de_DE"}};
+    for (const auto& user : users)
+        for (const auto& language : languages) {
+            SCOPED_TRACE(std::string(user.user) + " " + std::to_string(language.language));
+            QLocale::setDefault(QLocale(QLatin1String(user.user)));
+            SetAppLCID(language.language);
+            EXPECT_EQ(QLatin1String(language.dialogs), InterfaceLocale().name());
+            EXPECT_EQ(QLatin1String(user.user), QLocale().name());
+            QDoubleSpinBox box;
+            box.setDecimals(2);
+            box.setValue(1.5);
+            EXPECT_EQ(QLatin1String(user.shown), box.text());
+            EXPECT_EQ(2.25, box.valueFromText(QLocale().toString(2.25, 'f', 2)));
+            EXPECT_EQ(std::optional<double>(0.5), NumericValue(QStringLiteral("0.5")));
+        }
+    QLocale::setDefault(userBefore);
 }

@@ -1,8 +1,13 @@
+#include "app/LanguageComponent.h"
 #include "app/LocaleResources.h"
+#include "app/MsgBox.h"
 #include "app/ShellService.h"
 #include "app/formAbout.h"
 #include "app/formSplash.h"
+#include "support/TestEnvironment.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -52,6 +57,7 @@ TEST_F(formAboutTest, LinksShowTheirAddressesAndOpenThem) {
     };
     formAbout w;
     w.show();
+    ScopedMsgBoxAnswers answers;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         opened.clear();
@@ -62,4 +68,44 @@ TEST_F(formAboutTest, LinksShowTheirAddressesAndOpenThem) {
         ASSERT_EQ(1u, opened.size());
         EXPECT_EQ(c.url, opened[0]);
     }
+    EXPECT_TRUE(answers.Requests().empty());
+}
+
+// Where nothing on the system opens a link, the user is told its address to copy, over the About
+// window and in the interface language.
+TEST_F(formAboutTest, ALinkNothingOpensTellsItsAddressInTheInterfaceLanguage) {
+    QDir(LanguageComponent::Folder()).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(LanguageComponent::Folder()));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ORVANE_GERMAN_COMPONENT), LanguageComponent::AbsolutePath(407)));
+    SetShellOpenAction([](const QUrl&) { return false; });
+    const struct {
+        int32_t language;
+        const char* told;
+    } languages[] = {
+        {409, "Nothing on this computer opens this address. You can copy it from here:\n\n"},
+        {407, "Auf diesem Computer öffnet nichts diese Adresse. Sie können sie von hier kopieren:\n\n"},
+    };
+    const std::pair<const char*, const char*> links[] = {
+        {"Label6", formAbout::kMakerWebSite},
+        {"Label7", formAbout::kFeedbackMail},
+        {"lblWebSite", formSplash::kWebSite},
+    };
+    for (const auto& language : languages) {
+        SCOPED_TRACE(language.language);
+        SetAppLCID(language.language);
+        formAbout w;
+        w.show();
+        for (const auto& [label, address] : links) {
+            SCOPED_TRACE(label);
+            ScopedMsgBoxAnswers answers;
+            QTest::mouseClick(w.findChild<QLabel*>(QLatin1String(label)), Qt::LeftButton);
+            ASSERT_EQ(1u, answers.Requests().size());
+            EXPECT_EQ(QString::fromUtf8(language.told) + QLatin1String(address),
+                      answers.Requests()[0].prompt);
+            EXPECT_EQ(vbOKOnly | vbInformation, answers.Requests()[0].style);
+            EXPECT_EQ(&w, answers.Requests()[0].owner);
+        }
+    }
+    SetAppLCID(409);
+    QDir(LanguageComponent::Folder()).removeRecursively();
 }

@@ -6,16 +6,22 @@
 #include "app/ProgramFolder.h"
 #include "app/ShellService.h"
 #include "app/formHelp.h"
+#include "textures/TexturesPanel.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDirIterator>
+#include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSet>
+#include <QTabWidget>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
+#include <QTimer>
+#include <QTreeWidget>
 #include <map>
 #include <set>
 #include <vector>
@@ -105,9 +111,9 @@ protected:
 TEST_F(HelpMenu, ReferenceTutorialAndF1ShowTheirPageInTheHelpWindowInTheInterfaceLanguage) {
     struct Case {
         int32_t language;
-        const char* item; // null: F1 pressed in the main window
-        const char* page; // under Help
-        const char* lang; // the page's own language
+        const char* item;   // null: F1 pressed in the main window
+        const char* page;   // under Help
+        const char* lang;   // the page's own language
         const char* anchor; // an id the page must hold
         const char* back;   // the Back button's caption
     };
@@ -215,6 +221,70 @@ TEST_F(HelpMenu, TheTutorialQuotesTheEditorsOwnCaptions) {
             ASSERT_FALSE(text.isEmpty());
             EXPECT_TRUE(page.contains(text)) << text.toStdString();
         }
+    }
+}
+
+// The texture step, driven as the tutorial writes it, on a fresh Textures tab: the menu goes by the
+// tree's selected entry, so the folder is clicked before it is right-clicked.
+TEST_F(HelpMenu, TheTutorialsTextureStepWorksAsWritten) {
+    const struct {
+        int32_t language;
+        const char* folder;
+        const char* step; // %1 the bitmaps folder, %2 the menu's New
+    } cases[] = {
+        {409, "en", "Click <b>%1</b> to select it, then right click it and choose <b>%2</b>"},
+        {407, "de",
+         "Klicken Sie <b>%1</b> an, um es auszuwählen, klicken Sie es dann mit der rechten Maustaste an und "
+         "wählen Sie <b>%2</b>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        // As the preferences window changes the language.
+        form->LanguageChanging();
+        SetAppLCID(c.language);
+        form->LanguageChanged();
+        NewWorld(*form, true);
+        const QString folderText = gStr[36];
+        const QString newText = GetLocaleString(309).remove(QLatin1Char('&'));
+        const QString page =
+            Text(QDir(Help()).filePath(QString::fromLatin1(c.folder) + QStringLiteral("/tutorial.html")))
+                .simplified();
+        EXPECT_TRUE(page.contains(QString::fromUtf8(c.step).arg(folderText, newText)));
+
+        form->tabWorkspace()->setCurrentIndex(3);
+        QTreeWidget* tree = TexturesPanel::Instance()->trwTextures;
+        const QList<QTreeWidgetItem*> folders = tree->findItems(folderText, Qt::MatchExactly);
+        ASSERT_EQ(1, folders.size());
+        QTreeWidgetItem* bitmaps = folders[0];
+        const QPoint at = tree->visualItemRect(bitmaps).center();
+        // Right-clicks the folder; returns whether a menu came up offering New, and chooses it.
+        const auto rightClickAndChooseNew = [&] {
+            bool offered = false;
+            QTimer::singleShot(0, [&] {
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                if (!menu)
+                    return;
+                for (QAction* item : menu->actions())
+                    if (item->text().remove(QLatin1Char('&')) == newText && item->isEnabled()) {
+                        offered = true;
+                        menu->close();
+                        item->trigger();
+                        return;
+                    }
+                menu->close();
+            });
+            QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, at);
+            QCoreApplication::processEvents();
+            return offered;
+        };
+        // Right-clicked alone, the folder offers nothing: no entry is selected yet.
+        EXPECT_FALSE(rightClickAndChooseNew());
+        const QString picture = MakePicture(QStringLiteral("wood"), Qt::red);
+        AnswerDialogs({picture});
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+        EXPECT_TRUE(rightClickAndChooseNew());
+        ASSERT_EQ(1, bitmaps->childCount());
+        EXPECT_EQ(QStringLiteral("wood"), bitmaps->child(0)->text(0));
     }
 }
 

@@ -1,8 +1,10 @@
+#include "WorldDocumentFixture.h"
 #include "app/ErrorHandling.h"
 #include "app/FileDialog.h"
 #include "app/LocaleResources.h"
 #include "app/MsgBox.h"
 #include "app/Preferences.h"
+#include "app/ProgramFolder.h"
 #include "app/SettingsStore.h"
 #include "app/ShellService.h"
 #include "app/StatusLine.h"
@@ -340,6 +342,60 @@ TEST_F(Form1Load, CommandLinePathIsOpenedAndQuotesOnlyMakeANewWorld) {
         EXPECT_TRUE(form1.WorldLoaded());
         form1.close();
     }
+}
+
+// The start-up's messages stand over the main window, which is on the screen before the first of
+// them: a refused plug-in, and of the world named on the command line a killed save's journal that
+// is not replayed and a picture that cannot be read.
+using Form1StartUp = WorldDocumentTest;
+
+TEST_F(Form1StartUp, ItsMessagesStandOverTheMainWindowAlreadyShown) {
+    AddTexturedGroup("crate", MakePicture(QStringLiteral("wood"), Qt::red), 0);
+    const QString folder = Path(QStringLiteral("target"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString world = QDir(folder).filePath(QStringLiteral("level.wld"));
+    AnswerDialogs({world});
+    mnuSaveAs_Click(*form);
+    ASSERT_EQ(world, Doc().CurrentWorldFile);
+    ASSERT_TRUE(QFile::remove(QDir(folder).filePath(QStringLiteral("bitmaps/wood.bmp"))));
+    const QString killed = QDir(folder).filePath(QStringLiteral("bitmaps/.kestrom-save-Ab12Cd"));
+    ASSERT_TRUE(QDir().mkpath(killed + QStringLiteral("/old")));
+    Write(killed + QStringLiteral("/old/1"), "the folder's bytes");
+    Write(killed + QStringLiteral("/journal"),
+          "{\"moves\": [{\"from\": \"gone.bmp\", \"to\": \"../../../outside.txt\", \"kept\": \"old/1\", "
+          "\"size\": 18, \"modified\": 0}]}");
+    const QString plugins = QDir(ProgramFolder()).filePath(QStringLiteral("plugins"));
+    ASSERT_TRUE(QDir().mkpath(plugins));
+    Write(QDir(plugins).filePath(QStringLiteral("broken.so")), "not a library");
+    form->close();
+    form.reset();
+
+    struct Told {
+        QString prompt;
+        QWidget* owner;
+        bool ownerShown;
+    };
+    std::vector<Told> told;
+    SetMsgBoxResponder([&](const MsgBoxRequest& request) {
+        told.push_back({request.prompt, request.owner, request.owner && request.owner->isVisible()});
+        return static_cast<int>(vbOK);
+    });
+    form = std::make_unique<Form1>();
+    form->SetCommandLine(world);
+    form->Show();
+    SetMsgBoxResponder(nullptr);
+    QDir(plugins).removeRecursively();
+
+    const QString openings[] = {gStr[157], GetLocaleString(830).section(QLatin1Char('%'), 0, 0),
+                                GetLocaleString(840)};
+    ASSERT_EQ(std::size(openings), told.size());
+    for (size_t i = 0; i < told.size(); ++i) {
+        SCOPED_TRACE(told[i].prompt.toStdString());
+        EXPECT_TRUE(told[i].prompt.startsWith(openings[i]));
+        EXPECT_EQ(form.get(), told[i].owner);
+        EXPECT_TRUE(told[i].ownerShown);
+    }
+    EXPECT_EQ(world, Doc().CurrentWorldFile);
 }
 
 // ---------------------------------------------------------------------------------------------

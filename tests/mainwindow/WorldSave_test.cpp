@@ -8,9 +8,11 @@
 #include <QLibrary>
 #include <QLockFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QThread>
 #include <cmath>
 #include <csignal>
+#include <functional>
 #include <map>
 #include <set>
 #include <sys/wait.h>
@@ -548,6 +550,49 @@ INSTANTIATE_TEST_SUITE_P(Answers, SaveAsOverExisting,
                                            SaveAsCase{"No", {vbNo}, false, true},
                                            SaveAsCase{"Cancel", {vbCancel}, false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Save As of a new world opens where the last world was saved or opened, the first time in the
+// user's documents, never in the program's folder; a cancelled dialog moves nothing.
+TEST_F(WorldSaveTest, SaveAsOpensWhereTheLastDialogWasConfirmed) {
+    const QString worlds = Path(QStringLiteral("worlds"));
+    const QString opened = Path(QStringLiteral("opened"));
+    ASSERT_TRUE(QDir().mkpath(worlds));
+    ASSERT_TRUE(QDir().mkpath(opened));
+    const QString first = QDir(worlds).filePath(QStringLiteral("first.wld"));
+    const QString other = QDir(opened).filePath(QStringLiteral("other.wld"));
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const auto saveAsOfANewWorld = [this] {
+        UndoRedoStack()->SetSaveMarker();
+        NewWorld(*form, true);
+        Edit();
+        mnuSaveAs_Click(*form);
+    };
+    const auto open = [this] {
+        UndoRedoStack()->SetSaveMarker();
+        mnuOpenFile_Click(*form);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> run;
+        QString answer;
+        QString opensIn;
+    } steps[] = {
+        {"the first Save As", saveAsOfANewWorld, first,
+         QFileInfo(documents).isDir() ? documents : QDir::homePath()},
+        {"Save As of a new world after it, cancelled", saveAsOfANewWorld, QString(), worlds},
+        {"Save As of a new world again", saveAsOfANewWorld, other, worlds},
+        {"Open, after a world was saved in another folder", open, first, opened},
+        {"Save As of a new world after the open", saveAsOfANewWorld, QString(), worlds},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        dialogs.clear();
+        AnswerDialogs({step.answer});
+        step.run();
+        ASSERT_EQ(1u, dialogs.size());
+        EXPECT_EQ(QDir(step.opensIn).absolutePath(), QDir(dialogs[0].folder).absolutePath());
+    }
+}
 
 TEST_F(WorldSaveTest, RelativePathSavesBesideTheWorkingFolderNotAtTheRoot) {
     AddTexturedGroup("crate", MakePicture(QStringLiteral("wood"), Qt::red), 0);

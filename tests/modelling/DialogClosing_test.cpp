@@ -68,6 +68,8 @@ protected:
         ASSERT_NE(nullptr, box) << field.toStdString();
         dialog->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+        // A dialog counts as active as soon as its owner is: wait for the dialog itself.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == dialog.get(); }));
         box->setFocus(Qt::MouseFocusReason);
         ASSERT_TRUE(box->hasFocus() || box->isAncestorOf(QApplication::focusWidget()));
     }

@@ -1,5 +1,6 @@
 #include "support/TestEnvironment.h"
 
+#include "app/FileDialog.h"
 #include "app/LocaleResources.h"
 #include "app/MsgBox.h"
 #include "app/SettingsStore.h"
@@ -16,16 +17,23 @@ QTemporaryDir& Root() {
 
 } // namespace
 
-QString TestEnvironment::ProgramFolder() { return QDir(Root().path()).filePath(QStringLiteral("program")); }
+QString TestEnvironment::ProgramFolder() {
+    return QDir(Root().path()).filePath(QStringLiteral("program"));
+}
 
-QString TestEnvironment::SettingsFile() { return QDir(Root().path()).filePath(QStringLiteral("settings.ini")); }
+QString TestEnvironment::SettingsFile() {
+    return QDir(Root().path()).filePath(QStringLiteral("settings.ini"));
+}
 
-void TestEnvironment::ResetSettings() { QFile::remove(SettingsFile()); }
+void TestEnvironment::ResetSettings() {
+    QFile::remove(SettingsFile());
+}
 
 void TestEnvironment::ResetForMainWindow() {
     ResetSettings();
     SaveSetting(QStringLiteral("Prefrences"), QStringLiteral("Show Tips at Startup"), QStringLiteral("0"));
     SetAppLCID(409);
+    ForgetFileDialogValues();
 }
 
 struct ScopedMsgBoxAnswers::State {
@@ -44,6 +52,10 @@ ScopedMsgBoxAnswers::ScopedMsgBoxAnswers(std::vector<int> answers) : state_(std:
     });
 }
 
-ScopedMsgBoxAnswers::~ScopedMsgBoxAnswers() { SetMsgBoxResponder(nullptr); }
+ScopedMsgBoxAnswers::~ScopedMsgBoxAnswers() {
+    SetMsgBoxResponder(nullptr);
+}
 
-const std::vector<MsgBoxRequest>& ScopedMsgBoxAnswers::Requests() const { return state_->requests; }
+const std::vector<MsgBoxRequest>& ScopedMsgBoxAnswers::Requests() const {
+    return state_->requests;
+}

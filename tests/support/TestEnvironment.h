@@ -18,7 +18,8 @@ public:
     // Clears the settings file.
     static void ResetSettings();
     // Clears the settings, turns the start-up tips off and sets US English, as a test of the
-    // main window starts: the tips window would otherwise open over it.
+    // main window starts: the tips window would otherwise open over it. The file dialog starts
+    // afresh, as at the program's start.
     static void ResetForMainWindow();
 };
 
