@@ -2,6 +2,7 @@
 
 #include "app/ErrorHandling.h"
 #include "engine/Qor.h"
+#include "entities/EntityHost.h"
 #include "scene/CameraGrp.h"
 #include "scene/Document.h"
 #include "scene/EntityType.h"
@@ -39,10 +40,13 @@ void SelectNothing() {
     GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
 }
 
-// After a track or background came back: the selection as it is followed again (its node is
-// current and its frame up once it is selected) and the viewports repainted.
-void FollowSelectionAgain() {
+// After a track or background came back (its node current in the camera tree): the selection
+// as it is followed again, the entity's frame brought up alone whatever is selected, and the
+// viewports repainted.
+void FollowSelectionAgain(int32_t kind) {
     Doc().SetSelection(Doc().SelectedEntityType, Doc().SelectedEntity);
+    if (EntityHost* host = GetEntityHost())
+        host->SetCamWorkspaceFrame(kind);
     GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
 }
 
@@ -124,7 +128,7 @@ void FakeDeleteBkg(int32_t background) {
 void UnDeleteBkg(int32_t background) {
     TraceFailuresOf(kForm, "UnDeleteBkg", [&] {
         AddOne(EntityBackground, background);
-        FollowSelectionAgain();
+        FollowSelectionAgain(EntityBackground);
     });
 }
 
@@ -138,7 +142,7 @@ void FakeDeleteTrack(int32_t track) {
 void UnDeleteTrack(int32_t track) {
     TraceFailuresOf(kForm, "UnDeleteTrack", [&] {
         AddOne(EntityTrack, track);
-        FollowSelectionAgain();
+        FollowSelectionAgain(EntityTrack);
     });
 }
 

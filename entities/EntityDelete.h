@@ -23,8 +23,9 @@ void DeleteTrack(int32_t track);
 // The fake deletes and undeletes (a group's are the world document's RemoveGroups and
 // AddGroups). Those of cameras and lights leave the selection, the panels and the viewports to the
 // caller. A background's or track's fake delete selects nothing through the document, its
-// undelete follows the selection as it is once more; both repaint. The trees and the camera tab
-// follow the document: the folder of what left is current, what came back is current.
+// undelete follows the selection as it is once more and then shows the entity's frame alone on the
+// camera tab, whatever is selected; both repaint. The trees follow the document: the folder of
+// what left is current, what came back is current.
 void FakeDeleteCamera(int32_t camera);
 void UnDeleteCamera(int32_t camera);
 void FakeDeleteLight(int32_t light);

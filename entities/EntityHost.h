@@ -6,10 +6,10 @@
 class QWidget;
 
 // What the entity commands need of a window: the sub-object deletes of the Edit Geometry tab, the
-// bitmap file dialog and the window that owns prompts. The main window implements it, so the
-// commands never include those layers. The selection dispatcher, the trees and the workspace
-// panel's frames follow what the commands change through the scene hub (scene/SceneHub); notices
-// go to the status line (app/StatusLine).
+// bitmap file dialog, the window that owns prompts and the frames of the camera tab. The main
+// window implements it, so the commands never include those layers. The selection dispatcher, the
+// trees and the workspace panel's frames follow what the commands change through the scene hub
+// (scene/SceneHub); notices go to the status line (app/StatusLine).
 class EntityHost {
 public:
     virtual ~EntityHost() = default;
@@ -22,6 +22,9 @@ public:
     virtual QString GetOpenedBitmapFile(bool several) = 0;
     // The owner of prompts and message boxes.
     virtual QWidget* MainWindow() = 0;
+    // Shows the frame of a track or background (kind) alone on the camera, track and background
+    // tab, whatever is selected: a track or background that comes back brings its frame up.
+    virtual void SetCamWorkspaceFrame(int32_t kind) = 0;
 };
 
 // The host the commands report to; null while no main window is loaded.

@@ -5,6 +5,8 @@
 #include "entities/EntityHost.h"
 #include "entities/Grouping.h"
 #include "mainwindow/Form1.h"
+#include "panels/WorkspacePanel.h"
+#include "scene/EntityType.h"
 #include "selection/PointSelection.h"
 #include "selection/SelectionHost.h"
 #include "selection/SubObjectDelete.h"
@@ -21,6 +23,10 @@ public:
 
     QString GetOpenedBitmapFile(bool several) override { return ::GetOpenedBitmapFile(window, several); }
     QWidget* MainWindow() override { return window; }
+    void SetCamWorkspaceFrame(int32_t kind) override {
+        ::SetCamWorkspaceFrame(kind == EntityBackground ? CamWorkspaceFrame::frmBackground
+                                                        : CamWorkspaceFrame::frmTrack);
+    }
 
     QWidget* window = nullptr;
 };

@@ -157,14 +157,6 @@ std::vector<int32_t> PolygonsToCut(int32_t count) {
 
 } // namespace
 
-int32_t NumCutDeletedPolygons() {
-    return State().numDeleted;
-}
-
-int32_t NumCutAddedPolygons() {
-    return State().numAdded;
-}
-
 void CutPolBegin(float& x, float& y) {
     TraceFailuresOf(kModule, "CutPolBegin", [&] {
         CutState& s = State();

@@ -26,7 +26,3 @@ void CutSelectedPols();
 int32_t IntersectPolWithCutLine(int32_t polygon);
 // Builds the two pieces of the polygon from its crossings (the first and the last found).
 void SplitPolAlongCutLine(int32_t polygon);
-
-// What the last release did: the polygons it replaced and the pieces it made.
-int32_t NumCutDeletedPolygons();
-int32_t NumCutAddedPolygons();

@@ -19,11 +19,6 @@ void SceneTree_HighlightNode(SceneTree, const QString& key) {
         trees->HighlightNode(key);
 }
 
-void SceneTree_DeHighlightNode(SceneTree, const QString& key) {
-    if (WorkspaceTrees* trees = TreesWith(key))
-        trees->DeHighlightNode(key);
-}
-
 void SceneTree_ShowAndSelectNode(SceneTree, const QString& key) {
     if (WorkspaceTrees* trees = TreesWith(key))
         trees->ShowAndSelectNode(key);

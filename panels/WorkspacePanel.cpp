@@ -171,8 +171,9 @@ void WorkspacePanel::FollowSelection() {
             tabWorkspace_ResetGroupsTabToNewObj();
     }));
     selectionFollowers_.push_back(hub.WorldChanged.Connect([this] { selectedGroupLeft_ = 0; }));
-    // The camera tab's frames follow the selection alone (ShowFramesOfSelection): whoever takes a
-    // track or background out of the world or brings it back selects through the document.
+    // The camera tab's frames follow the selection (ShowFramesOfSelection): whoever takes a track
+    // or background out of the world selects through the document; its undelete, having done so,
+    // brings its frame up through the entity commands' host.
     selectionFollowers_.push_back(hub.EntityLeftWorld.Connect([this](int32_t kind, int32_t handle) {
         const Document& doc = Doc();
         if (gPanel == this && kind == EntityGroup && doc.SelectedEntityType == kind &&

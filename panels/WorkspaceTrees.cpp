@@ -191,7 +191,9 @@ void WorkspaceTrees::MarkSelected() {
     const Document* doc = CurrentDocument();
     if (!doc)
         return;
-    const QSet<QString> selected = SelectedKeys(*doc);
+    // A multiple selection, like no selection, has no node of its own: none is marked.
+    const QSet<QString> selected =
+        doc->SelectedEntityType == EntityMultiple ? QSet<QString>() : SelectedKeys(*doc);
     const QSet<QString> marked = marked_;
     for (const QString& key : marked)
         if (!selected.contains(key)) {
@@ -199,17 +201,9 @@ void WorkspaceTrees::MarkSelected() {
                 DeHighlightNode(key);
             marked_.remove(key);
         }
-    // The members of a multiple selection are marked without one of them becoming its tree's
-    // selected node: the tree's menus and F2 would act on it alone.
-    const bool multiple = doc->SelectedEntityType == EntityMultiple;
     for (const QString& key : selected)
-        if (HasNode(key) && !TreeOf(key).Node(key)->font(0).bold()) {
-            KeyedTree& tree = TreeOf(key);
-            QTreeWidgetItem* current = tree.currentItem();
+        if (HasNode(key) && !TreeOf(key).Node(key)->font(0).bold())
             HighlightNode(key);
-            if (multiple)
-                tree.setCurrentItem(current);
-        }
 }
 
 void WorkspaceTrees::ShowAndSelectNode(const QString& key) {

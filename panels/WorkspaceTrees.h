@@ -60,8 +60,8 @@ private:
     Connection entitySelected_;
     Connection entityLeft_;
     Connection entityBack_;
-    // Once the selection is followed, exactly the nodes of what is selected carry the mark: each
-    // member of a multiple selection, and none of what was selected before, whatever the
+    // Once the selection is followed, exactly the node of what is selected carries the mark, none
+    // for a multiple selection or none, and none of what was selected before, whatever the
     // notices before told.
     Connection selectionChanged_;
     void MarkSelected();

@@ -108,8 +108,3 @@ void trwGroupView_Populate() {
     if (SceneTreeNodes* nodes = GetSceneTreeNodes())
         nodes->PopulateGroups();
 }
-
-void trwGroupView_PopulateRecursive(int32_t father, const QString& fatherName) {
-    if (SceneTreeNodes* nodes = GetSceneTreeNodes())
-        nodes->PopulateGroupsBelow(father, fatherName);
-}

@@ -32,8 +32,7 @@ public:
     void KeyUp(int32_t keyCode) override;
 };
 
-// The group tree's fill operations (SceneTreeNodes' ResetGroups, PopulateGroups and
-// PopulateGroupsBelow), on the current document's nodes; nothing while there is none.
+// The group tree's fill operations (SceneTreeNodes' ResetGroups and PopulateGroups), on the
+// current document's nodes; nothing while there is none.
 void trwGroupView_Reset();
 void trwGroupView_Populate();
-void trwGroupView_PopulateRecursive(int32_t father, const QString& fatherName);

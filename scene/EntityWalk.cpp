@@ -1,11 +1,8 @@
 #include "scene/EntityWalk.h"
 
 #include "engine/Qor.h"
-#include "scene/Document.h"
 #include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
-
-#include <unordered_set>
 
 EntityWalk WalkOf(int32_t kind) {
     switch (kind) {
@@ -45,21 +42,6 @@ std::vector<int32_t> SubGroupsOf(int32_t father) {
     return found;
 }
 
-std::vector<int32_t> TopLevelGroups(int32_t root) {
-    std::vector<int32_t> found;
-    if (root == 0)
-        return found;
-    // A father comes before its groups, so its name is known by then.
-    std::unordered_set<int32_t> unnamed;
-    WalkGroupsBelow(root, SubGroupsByFather(), [&](int32_t group, int32_t father) {
-        if (GetEntityName(group).isEmpty())
-            unnamed.insert(group);
-        if (father == root || unnamed.contains(father))
-            found.push_back(group);
-    });
-    return found;
-}
-
 std::vector<int32_t> EntitiesInWorld(int32_t kind) {
     std::vector<int32_t> found;
     ForEachEntity(kind, [&](int32_t handle) {
@@ -67,12 +49,4 @@ std::vector<int32_t> EntitiesInWorld(int32_t kind) {
             found.push_back(handle);
     });
     return found;
-}
-
-std::vector<int32_t> ListedInWorld(int32_t kind) {
-    if (!CurrentDocument())
-        return {};
-    if (kind == EntityGroup)
-        return TopLevelGroups(Doc().RootGroup);
-    return EntitiesInWorld(kind);
 }

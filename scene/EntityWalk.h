@@ -67,17 +67,5 @@ template <class Visit> void WalkGroupsBelow(int32_t root, const SubGroupLists& l
     }
 }
 
-// The groups below root that a fresh fill lists at the group tree's top level, in its order: the
-// groups directly below root and those directly below a group without a name, at any depth (an
-// unnamed group's node takes no children). Nothing for root 0.
-std::vector<int32_t> TopLevelGroups(int32_t root);
-
 // Every entity of kind in the world (IsInWorld), in the engine's order.
 std::vector<int32_t> EntitiesInWorld(int32_t kind);
-
-// The entities of kind in the world in the order a fresh fill lists them in their tree: the
-// cameras, lights, tracks or backgrounds of the world as their folder lists them, or the groups at
-// the group tree's top level; whether the trees have their nodes or not (a plug-in's entity may
-// have none). A background renamed in its box keeps its place here, where its node goes last.
-// Nothing for any other kind, or while no document is open.
-std::vector<int32_t> ListedInWorld(int32_t kind);

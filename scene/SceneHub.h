@@ -71,7 +71,8 @@ struct SceneHub {
     // folder of a selected camera, light or background, becomes its tree's current node) and,
     // when it was the selected group and the selection is no group once the dispatcher followed,
     // the Edit Group tab offers "New Object" alone. A track or background that comes in becomes
-    // the camera tree's current node. The camera tab's frames follow the selection alone.
+    // the camera tree's current node. The camera tab's frames follow the selection, and the
+    // undelete of a track or background brings its frame up itself.
     Notifier<int32_t, int32_t> EntityLeftWorld;
     Notifier<int32_t, int32_t> EntityBackInWorld;
 

@@ -716,6 +716,17 @@ int32_t SceneTreeNodes::CameraCount() const {
     return HasNode(kCameraFolder) ? static_cast<int32_t>(Find(kCameraFolder).children.size()) : 0;
 }
 
+std::vector<int32_t> SceneTreeNodes::ListedEntities(int32_t kind) const {
+    std::vector<int32_t> listed;
+    const QString folder = TreeFolderKey(kind);
+    if (kind != EntityGroup && (folder.isEmpty() || !HasNode(folder)))
+        return listed;
+    for (const QString& key : kind == EntityGroup ? TopKeys(NodeTree::Groups) : Find(folder).children)
+        if (TreeNodeKind(key) == kind)
+            listed.push_back(TreeNodeHandle(key));
+    return listed;
+}
+
 SceneTreeNodes* GetSceneTreeNodes() {
     Document* doc = CurrentDocument();
     return doc ? &doc->TreeNodes() : nullptr;

@@ -108,6 +108,11 @@ public:
     void RenameFolders();
     // How many scene cameras the "CAMERA" folder lists.
     int32_t CameraCount() const;
+    // The entities of kind that the trees list where Select All and the selection window look, in
+    // the trees' order: the groups at the group tree's top level, or the cameras, tracks,
+    // backgrounds or lights of their folder. What is in the world without a node (a plug-in's
+    // entity it never listed) is not among them. Nothing for any other kind.
+    std::vector<int32_t> ListedEntities(int32_t kind) const;
 
 private:
     struct Node {

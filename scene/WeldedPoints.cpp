@@ -588,10 +588,6 @@ void ReleaseWeldedPts() {
     KeptWelders() = OctantWelders{};
 }
 
-void WeldBucketPoints(std::span<WeldPtRecord> bucket) {
-    WeldBucket(bucket, Table(), static_cast<std::size_t>(MaxWeldedPtsEntries));
-}
-
 void WeldBucketPointsInto(std::span<WeldPtRecord> bucket, std::vector<WeldedPoints>& destination) {
     WeldBucket(bucket, destination, destination.max_size());
 }

@@ -64,10 +64,9 @@ void ReleaseWeldedPts();
 // follow the octants about the group's location, then the engine's walk order.
 void BuildGroupWeldedPoints(int32_t group);
 
-// Welds a bucket's free records into new entries at the end of the table (or of destination):
-// each entry opens with the first free record of its exact position and collects the later free
-// records there, which are marked welded. Every pair carries polygon 0.
-void WeldBucketPoints(std::span<WeldPtRecord> bucket);
+// Welds a bucket's free records into new entries at the end of destination: each entry opens with
+// the first free record of its exact position and collects the later free records there, which
+// are marked welded. Every pair carries polygon 0.
 void WeldBucketPointsInto(std::span<WeldPtRecord> bucket, std::vector<WeldedPoints>& destination);
 
 // Welds the given points into destination (appended to) instead of the table, splitting them

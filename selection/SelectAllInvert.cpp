@@ -7,9 +7,9 @@
 #include "engine/Qor.h"
 #include "scene/Document.h"
 #include "scene/EntityType.h"
-#include "scene/EntityWalk.h"
 #include "scene/MultipleSelection.h"
 #include "scene/SceneHub.h"
+#include "scene/SceneTreeNodes.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionCentres.h"
 #include "scene/SelectionState.h"
@@ -55,9 +55,9 @@ bool Hidden(int32_t kind, int32_t handle) {
     return RequireSelectionHost().IsHidden(kind, handle);
 }
 
-// The entities of kind in the world and not hidden, as their tree lists them.
+// The entities of kind that their tree lists and that are not hidden, in the tree's order.
 std::vector<int32_t> Visible(int32_t kind) {
-    std::vector<int32_t> found = ListedInWorld(kind);
+    std::vector<int32_t> found = Doc().TreeNodes().ListedEntities(kind);
     std::erase_if(found, [kind](int32_t h) { return Hidden(kind, h); });
     return found;
 }

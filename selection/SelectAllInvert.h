@@ -5,8 +5,9 @@
 
 // The Edit menu's Select All and Select Invert. They act on the points or the polygons of the
 // selected group in the point and polygon edit modes (on the Edit Group tab), and on the world's
-// objects otherwise: the world's groups at the group tree's top level, its cameras and lights,
-// none of them hidden, whether the trees list them or not; tracks, backgrounds and viewport cameras never.
+// objects otherwise: the groups at the group tree's top level and the cameras and lights of their
+// folders, none of them hidden; what the trees do not list (a plug-in's entity it never listed),
+// tracks, backgrounds and viewport cameras never.
 // Point and polygon selections record an entry (codes 21, 19) every time; an object selection goes through
 // the selection dispatcher and records an entry only when it changed. All viewports are
 // repainted.

@@ -6,7 +6,6 @@
 #include "scene/Document.h"
 #include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
-#include "scene/EntityWalk.h"
 #include "scene/MultipleSelection.h"
 #include "scene/SceneHub.h"
 #include "scene/SceneTreeNodes.h"
@@ -163,16 +162,17 @@ void formSelectionWindow::List_RePopulate() {
         PopulateWith(EntityGroup);
 }
 
-// The entities of one kind in the world as their tree lists them (the cameras of the "CAMERA"
-// folder, the lights of the "LIGHT" folder, the top-level groups), named as the engine names them.
+// The entities of one kind that their tree lists (the cameras of the "CAMERA" folder, the lights
+// of the "LIGHT" folder, the top-level groups), named as their nodes name them.
 void formSelectionWindow::PopulateWith(int32_t kind) {
     if (!CurrentDocument())
         return;
     SelectionHost& host = RequireSelectionHost();
-    for (const int32_t handle : ListedInWorld(kind)) {
+    const SceneTreeNodes& nodes = Doc().TreeNodes();
+    for (const int32_t handle : nodes.ListedEntities(kind)) {
         if (host.IsHidden(kind, handle))
             continue;
-        auto* item = new QListWidgetItem(GetEntityName(handle), currList_);
+        auto* item = new QListWidgetItem(nodes.NodeText(TreeNodeKey(kind, handle)), currList_);
         item->setData(kKindRole, kind);
         item->setData(kHandleRole, handle);
     }

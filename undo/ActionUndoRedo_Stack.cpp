@@ -163,9 +163,7 @@ void ActionUndoRedo_Stack::Reset() {
     const Entries entries(UndoEntries.begin() + 1, UndoEntries.end());
     UndoEntries.resize(1);
     StackPos = 1;
-    // Nothing is left to undo or redo, whatever a release does.
-    SetUndoEnabled(false);
-    SetRedoEnabled(false);
+    // The menu items stay as they are: an Undo or Redo that finds nothing disables itself.
     ReleaseEntries(entries, failure);
     if (failure)
         std::rethrow_exception(failure);

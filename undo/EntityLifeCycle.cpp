@@ -10,10 +10,6 @@ void SetEntityLifeCycle(EntityLifeCycle* lifeCycle) {
     gLifeCycle = lifeCycle;
 }
 
-EntityLifeCycle* GetEntityLifeCycle() {
-    return gLifeCycle;
-}
-
 EntityLifeCycle& RequireEntityLifeCycle() {
     if (!gLifeCycle)
         throw AppError(errInternal, QStringLiteral("The undo records have no entity life cycle to call."));

@@ -27,8 +27,7 @@ public:
     virtual void DeleteMultiplePermanently(const MultipleSelection& set) = 0;
 };
 
-// The life cycle the records call; null while none is installed.
+// Installs the life cycle the records call (null: none).
 void SetEntityLifeCycle(EntityLifeCycle* lifeCycle);
-EntityLifeCycle* GetEntityLifeCycle();
 // The life cycle; an internal error when there is none.
 EntityLifeCycle& RequireEntityLifeCycle();

@@ -113,10 +113,12 @@ const KindCase kKinds[] = {
      [](int32_t g) { return QOR_group_is_disable(g) == -1; }, "Group Invisible"},
     {"Camera", EntityCamera, &DeleteTest::front2,
      [](int32_t c) {
-         return QOR_camera_get_save_flag(c) == 1 && QOR_group_is_disable(Doc().CameraMarkers->GetCamGrp(c)) == 0;
+         return QOR_camera_get_save_flag(c) == 1 &&
+                QOR_group_is_disable(Doc().CameraMarkers->GetCamGrp(c)) == 0;
      },
      [](int32_t c) {
-         return QOR_camera_get_save_flag(c) == 0 && QOR_group_is_disable(Doc().CameraMarkers->GetCamGrp(c)) == 1;
+         return QOR_camera_get_save_flag(c) == 0 &&
+                QOR_group_is_disable(Doc().CameraMarkers->GetCamGrp(c)) == 1;
      },
      [](int32_t c) { return Doc().CameraMarkers->GetCamGrp(c) == 0 && !Known(c); }, "Cam Invisible"},
     {"Track", EntityTrack, &DeleteTest::loop, [](int32_t t) { return QOR_track_get_save_flag(t) == 1; },
@@ -124,10 +126,12 @@ const KindCase kKinds[] = {
      [](int32_t t) { return !Known(t); }, nullptr},
     {"Light", EntityLight, &DeleteTest::lamp,
      [](int32_t l) {
-         return QOR_light_get_save_flag(l) == 1 && QOR_group_is_disable(Doc().LightMarkers->GetLightGrp(l)) == 0;
+         return QOR_light_get_save_flag(l) == 1 &&
+                QOR_group_is_disable(Doc().LightMarkers->GetLightGrp(l)) == 0;
      },
      [](int32_t l) {
-         return QOR_light_get_save_flag(l) == 0 && QOR_group_is_disable(Doc().LightMarkers->GetLightGrp(l)) == 1;
+         return QOR_light_get_save_flag(l) == 0 &&
+                QOR_group_is_disable(Doc().LightMarkers->GetLightGrp(l)) == 1;
      },
      // A light stays in the engine, out of the saved world.
      [](int32_t l) { return QOR_light_get_save_flag(l) == 0 && Known(l); }, "Light Invisible"},
@@ -368,6 +372,38 @@ TEST_F(DeleteTest, TreesAndCameraTabLetGoOfWhatLeavesTheWorldAndShowWhatComesBac
     Redo();
     EXPECT_EQ(Cams().Node(QStringLiteral("TRACK")), Cams().currentItem());
     EXPECT_EQ(-1, ShownCamWorkspaceFrame());
+}
+
+// A track or background brought back by its undelete alone (a plug-in's undelete; the delete
+// record selects what it brings back) is its tree's current node with its frame up alone, while
+// the selection stays what it was.
+TEST_F(DeleteTest, AnUndeleteAloneBringsTheNodeAndTheFrameUpAndKeepsTheSelection) {
+    const struct Case {
+        const char* what;
+        int32_t kind;
+        int32_t DeleteTest::*entity;
+        void (*fakeDelete)(int32_t);
+        void (*unDelete)(int32_t);
+    } cases[] = {
+        {"a track", EntityTrack, &DeleteTest::loop, FakeDeleteTrack, UnDeleteTrack},
+        {"a background", EntityBackground, &DeleteTest::night, FakeDeleteBkg, UnDeleteBkg},
+    };
+    const WorkspacePanel& panel = *CurrentWorkspacePanel();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int32_t entity = this->*c.entity;
+        c.fakeDelete(entity);
+        Select(EntityGroup, crate);
+        ASSERT_EQ(-1, ShownCamWorkspaceFrame());
+        c.unDelete(entity);
+        EXPECT_EQ(EntityGroup, Doc().SelectedEntityType);
+        EXPECT_EQ(crate, Doc().SelectedEntity);
+        EXPECT_EQ(Cams().Node(TreeNodeKey(c.kind, entity)), Cams().currentItem());
+        EXPECT_EQ(c.kind == EntityTrack ? frmTrack : frmBackground, ShownCamWorkspaceFrame());
+        EXPECT_EQ(c.kind == EntityTrack, !panel.frmTrack->isHidden());
+        EXPECT_EQ(c.kind == EntityBackground, !panel.frmBackground->isHidden());
+        EXPECT_TRUE(panel.frmCam->isHidden());
+    }
 }
 
 TEST_F(DeleteTest, CameraTreeDeletesTheNodesOwnCameraAndRecordsTheSelectionFirst) {

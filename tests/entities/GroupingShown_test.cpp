@@ -25,8 +25,8 @@ protected:
 };
 
 // Each step from where the one before left off. A group made or brought back is marked and its
-// tree's selected node; the sub groups an ungroup leaves selected are marked with no selected
-// node, as the group that held them is gone.
+// tree's selected node; the sub groups an ungroup leaves selected, a multiple selection with no
+// node of its own, leave no node marked and the tree with no selected node.
 TEST_F(GroupingShown, EachStepShowsTheSelectionItLeaves) {
     struct Step {
         const char* what;
@@ -34,7 +34,7 @@ TEST_F(GroupingShown, EachStepShowsTheSelectionItLeaves) {
         SelectionShown shown;
     };
     const SelectionShown box{"group Box", "Box", "Box - -", "Box", ""};
-    const SelectionShown aAndD{"multiple: A D", "A D", "- - -", Multiple(), ""};
+    const SelectionShown aAndD{"multiple: A D", "", "- - -", Multiple(), ""};
     const Step steps[] = {
         {"group A and D",
          [&] {
@@ -53,9 +53,9 @@ TEST_F(GroupingShown, EachStepShowsTheSelectionItLeaves) {
              SelectGroup(a);
              Choose("mnuUngroup");
          },
-         {"multiple: B", "B", "- - -", Multiple(), ""}},
+         {"multiple: B", "", "- - -", Multiple(), ""}},
         {"undo that ungroup", [&] { Undo(); }, {"group A", "A", "A - -", "A", ""}},
-        {"redo that ungroup", [&] { Redo(); }, {"multiple: B", "B", "- - -", Multiple(), ""}},
+        {"redo that ungroup", [&] { Redo(); }, {"multiple: B", "", "- - -", Multiple(), ""}},
     };
     for (const Step& step : steps) {
         step.run();

@@ -115,6 +115,27 @@ public:
     int32_t other = 0;
 };
 
+// Groups the document moves while the selection stays (every command that moves groups selects
+// too, so only here the notice of groups moved comes alone): the selected group's count takes in
+// a group moved below it and lets it go when it moves away.
+TEST_F(Form1HubListenersTest, TheCountsFollowGroupsMovedWhileTheSelectionStays) {
+    SelectGroup(world->cube);
+    const std::string before = Shown();
+    const int32_t moved[] = {other};
+    const struct Step {
+        const char* what;
+        int32_t father;
+        bool asBefore;
+    } steps[] = {{"below the selected group", world->cube, false},
+                 {"back below the root group", Doc().RootGroup, true}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        Doc().ReparentGroups(moved, s.father);
+        EXPECT_EQ(Counted(), Shown());
+        EXPECT_EQ(s.asBefore, before == Shown());
+    }
+}
+
 struct CountsCase {
     const char* name;
     std::function<void(Form1HubListenersTest&)> command;

@@ -26,11 +26,12 @@ protected:
     int32_t a = 0, d = 0;
 };
 
-// The group or groups made are marked; one group made is its tree's selected node, of several
-// none is. Undo gives back the selection before, Redo the one made.
+// One group made is marked and its tree's selected node; several made, a multiple selection with no
+// node of its own, mark none and leave no selected node. Undo gives back the selection before, Redo
+// the one made.
 TEST_F(MadeGroupsShown, MadeGroupsAreShownSelected) {
     const SelectionShown groupA{"group A", "A", "A - -", "A", ""};
-    const SelectionShown aAndD{"multiple: A D", "A D", "- - -", Multiple(), ""};
+    const SelectionShown aAndD{"multiple: A D", "", "- - -", Multiple(), ""};
     struct Case {
         const char* what;
         std::function<void()> select;
@@ -63,7 +64,7 @@ TEST_F(MadeGroupsShown, MadeGroupsAreShownSelected) {
          },
          [&] { Duplicate(2); },
          aAndD,
-         {"multiple: A02 D01 A03 D02", "A02 A03 D01 D02", "- - -", Multiple(), ""}},
+         {"multiple: A02 D01 A03 D02", "", "- - -", Multiple(), ""}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);

@@ -89,7 +89,7 @@ TEST_F(GroupTree, PopulateRecursiveAddsTheSubGroupsOfACommandsNewGroup) {
                                             QStringLiteral("Group"));
         int32_t error = 0;
         try {
-            trwGroupView_PopulateRecursive(n, QString::fromLatin1(t.givenName));
+            RequireSceneTreeNodes().PopulateGroupsBelow(n, QString::fromLatin1(t.givenName));
         } catch (const AppError& e) {
             error = e.Number();
             EXPECT_TRUE(e.Source().contains(QLatin1String("trwGroupView_PopulateRecursive")));
@@ -104,7 +104,7 @@ TEST_F(GroupTree, PopulateRecursiveAddsTheSubGroupsOfACommandsNewGroup) {
     RequireSceneTreeNodes().AddNode(QString(), Key("Group", c2), QStringLiteral("C2"),
                                     QStringLiteral("Group"));
     try {
-        trwGroupView_PopulateRecursive(a, QStringLiteral("A"));
+        RequireSceneTreeNodes().PopulateGroupsBelow(a, QStringLiteral("A"));
         ADD_FAILURE() << "no failure";
     } catch (const AppError& e) {
         EXPECT_EQ(errTreeKeyNotUnique, e.Number());

@@ -693,6 +693,8 @@ TEST_F(PluginHostTest, UndoAfterAnImportNeverTakesBackTheStepBeforeIt) {
             EXPECT_THROW(PluginImport(state->index), AppError);
         else
             PluginImport(state->index);
+        // The stack emptied after an import not recorded offers nothing to undo or redo.
+        EXPECT_EQ(c.records || c.fails, form->MenuItem(QStringLiteral("mnuUndo"))->isEnabled());
         form->mnuUndo_Click();
         EXPECT_EQ(c.records ? 1 : 0, Count("Undo"));
         EXPECT_EQ(c.fails ? 0 : 1, QOR_camera_get_save_flag(camera));

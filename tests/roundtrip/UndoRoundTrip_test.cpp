@@ -48,4 +48,17 @@ TEST(UndoRoundTripReplays, TheFramesUpAfterAnUndoAreThoseUpBeforeTheCommand) {
     }
 }
 
+// A sequence the long run once failed on, shrunk: the second Detach empties the group the first
+// made, a group of the same name; turning the full one and turning it back leaves its axes a
+// rounding error off, which must not tell the two apart.
+TEST(UndoRoundTripReplays, GroupsEqualButForRoundingErrorsCompareEqual) {
+    const std::vector<RoundTripStep> steps = {{"cut", 4275858364u},
+                                              {"delete", 99809971u},
+                                              {"detach", 4033057997u},
+                                              {"detach", 1478103797u},
+                                              {"numeric transform", 3513449811u}};
+    const RoundTripResult result = UndoRoundTrip::Run(steps);
+    EXPECT_TRUE(result.passed) << result.failure << "\nsteps:\n" << UndoRoundTrip::Describe(steps);
+}
+
 } // namespace

@@ -216,6 +216,20 @@ void Polygon(std::vector<DumpLine>& out, const std::string& indent, const std::s
     }
 }
 
+// Whether one block of lines comes before another: line by line, by the text, then by the numbers
+// where they differ beyond the tolerance, so that blocks the comparison takes as equal (a group
+// turned and turned back, its axes off zero by a rounding error of either sign) keep their order.
+bool BlockBefore(const std::vector<DumpLine>& a, const std::vector<DumpLine>& b) {
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        if (a[i].text != b[i].text)
+            return a[i].text < b[i].text;
+        for (size_t k = 0; k < a[i].approx.size() && k < b[i].approx.size(); ++k)
+            if (std::fabs(a[i].approx[k] - b[i].approx[k]) > kDumpTolerance)
+                return a[i].approx[k] < b[i].approx[k];
+    }
+    return a.size() < b.size();
+}
+
 // A group with its own polygons, then its sub-groups, each a block indented one level further.
 // Sub-groups are in the order of their content, not of the engine: that order is only the order in
 // which they came under their father, which nothing draws, picks or keeps apart.
@@ -244,24 +258,11 @@ std::vector<DumpLine> GroupBlock(int32_t g, const std::string& indent) {
          c = QOR_group_get_next_included_group(g, c))
         if (c != g && QOR_group_get_father_group(c) == g)
             children.push_back(c);
-    std::vector<std::pair<std::string, std::vector<DumpLine>>> blocks;
-    for (const int32_t c : children) {
-        std::vector<DumpLine> child = GroupBlock(c, indent + "  ");
-        std::string key;
-        for (const DumpLine& l : child) {
-            key += l.text;
-            for (const double v : l.approx) {
-                char buffer[32];
-                std::snprintf(buffer, sizeof buffer, " %.3f", v);
-                key += buffer;
-            }
-            key += "\n";
-        }
-        blocks.emplace_back(std::move(key), std::move(child));
-    }
-    std::stable_sort(blocks.begin(), blocks.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (auto& [key, child] : blocks)
+    std::vector<std::vector<DumpLine>> blocks;
+    for (const int32_t c : children)
+        blocks.push_back(GroupBlock(c, indent + "  "));
+    std::stable_sort(blocks.begin(), blocks.end(), BlockBefore);
+    for (const auto& child : blocks)
         block.insert(block.end(), child.begin(), child.end());
     return block;
 }

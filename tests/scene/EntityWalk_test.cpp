@@ -104,15 +104,16 @@ TEST_F(EntityWalkTest, FolderEntitiesComeInTheirFoldersOrderAfterLeavingAndComin
             for (const int32_t e : all)
                 if (!IsInWorld(k.kind, e))
                     outOfWorld.push_back(e);
-            const std::vector<int32_t> listed = ListedInWorld(k.kind);
+            const std::vector<int32_t> listed = EntitiesInWorld(k.kind);
             EXPECT_EQ(s.listed, Names(listed));
             EXPECT_EQ(Nodes(folder), listed) << "the nodes as they followed";
+            EXPECT_EQ(doc.TreeNodes().ListedEntities(k.kind), listed);
             EXPECT_EQ(all, EntitiesOf(k.kind));
             k.fill(outOfWorld);
             EXPECT_EQ(Nodes(folder), listed) << "the nodes of a fresh fill";
         }
     }
-    EXPECT_TRUE(ListedInWorld(EntityPolygon).empty());
+    EXPECT_TRUE(doc.TreeNodes().ListedEntities(EntityPolygon).empty());
     EXPECT_TRUE(EntitiesOf(EntityMultiple).empty());
 }
 
@@ -180,10 +181,9 @@ TEST_F(EntityWalkTest, GroupsComeInTheirTreesOrderBelowEachFatherAndAtTheTopLeve
             SCOPED_TRACE(fresh ? "a fresh fill" : "the nodes as they followed");
             if (fresh)
                 doc.TreeNodes().PopulateGroups();
-            const std::vector<int32_t> top = TopLevelGroups(root);
+            const std::vector<int32_t> top = Nodes(QString());
             EXPECT_EQ(k.top, Names(top));
-            EXPECT_EQ(Nodes(QString()), top);
-            EXPECT_EQ(top, ListedInWorld(EntityGroup));
+            EXPECT_EQ(top, doc.TreeNodes().ListedEntities(EntityGroup));
             for (const int32_t g : named) {
                 const QString key = TreeNodeKey(EntityGroup, g);
                 if (doc.TreeNodes().HasNode(key)) {
@@ -192,7 +192,6 @@ TEST_F(EntityWalkTest, GroupsComeInTheirTreesOrderBelowEachFatherAndAtTheTopLeve
             }
         }
     }
-    EXPECT_TRUE(TopLevelGroups(0).empty());
 }
 
 } // namespace

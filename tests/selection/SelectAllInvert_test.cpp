@@ -65,7 +65,9 @@ protected:
     std::vector<int32_t> Groups() const {
         return Members(&MultipleSelection::GetGrp, Doc().SelObjects->NumOfGrps());
     }
-    std::vector<int32_t> Cams() const { return Members(&MultipleSelection::GetCam, Doc().SelObjects->NumOfCams()); }
+    std::vector<int32_t> Cams() const {
+        return Members(&MultipleSelection::GetCam, Doc().SelObjects->NumOfCams());
+    }
     std::vector<int32_t> Lights() const {
         return Members(&MultipleSelection::GetLight, Doc().SelObjects->NumOfLights());
     }
@@ -96,6 +98,38 @@ TEST_F(SelectAllInvertTest, SelectAllTakesTheTopLevelGroupsSavedCamerasAndLights
     mnuSelectAll_Click();
     EXPECT_EQ(Newest(), first);
     EXPECT_TRUE(host.Called("group menu and status bar"));
+}
+
+// A group, camera and light a plug-in put into the world without listing them in the trees are
+// taken by neither command; once listed, they are.
+TEST_F(SelectAllInvertTest, WhatTheTreesDoNotListIsNeverTaken) {
+    const int32_t group = QOR_group_create("plug-in group");
+    QOR_group_set_father_group(group, Doc().RootGroup);
+    const int32_t camera = QOR_camera_create("plug-in camera");
+    QOR_camera_set_save_flag(camera, 1);
+    const Vector3D at{2, 2, 2};
+    const int32_t lamp = QOR_light_create("plug-in light", at.data());
+    QOR_light_set_save_flag(lamp, 1);
+    const struct Case {
+        const char* what;
+        void (*command)();
+    } cases[] = {{"Select All", mnuSelectAll_Click}, {"Select Invert", mnuSelectInvert_Click}};
+    for (const bool listed : {false, true}) {
+        if (listed) {
+            trees.AddNode({}, TreeNodeKey(EntityGroup, group), "plug-in group", "Group");
+            trees.AddNode("CAMERA", TreeNodeKey(EntityCamera, camera), "plug-in camera", "Cam");
+            trees.AddNode("LIGHT", TreeNodeKey(EntityLight, lamp), "plug-in light", "Light");
+        }
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (listed ? ", listed" : ", not listed"));
+            Doc().SelectedEntityType = EntityNone;
+            c.command();
+            ASSERT_EQ(Doc().SelectedEntityType, EntityMultiple);
+            EXPECT_EQ(Groups(), (listed ? std::vector{a, b, group} : std::vector{a, b}));
+            EXPECT_EQ(Cams(), (listed ? std::vector{cam, camera} : std::vector{cam}));
+            EXPECT_EQ(Lights(), (listed ? std::vector{light, lamp} : std::vector{light}));
+        }
+    }
 }
 
 TEST_F(SelectAllInvertTest, HiddenEntitiesAreNeverTakenAndOneVisibleGroupIsKindOne) {
@@ -160,8 +194,8 @@ INSTANTIATE_TEST_SUITE_P(Invert, InvertObjects,
                                            InvertCase{"AGroupAndTheLight", EntityMultiple, 6, {1}, {0}, {}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Which groups Select All and Invert take is read from the world, in the order the group tree
-// lists them: the top-level groups that are not hidden, whatever nodes the tree has.
+// Which groups Select All and Invert take is what the group tree lists at its top level, in its
+// order, without the hidden ones: a group a plug-in put into the world and never listed is not.
 enum class WorldGroups { PluginsUnlisted, Hidden, PutBackByUndo, UnnamedFathersGroups, TakenOut };
 
 class GroupsFromTheWorld : public SelectAllInvertTest, public ::testing::WithParamInterface<WorldGroups> {
@@ -185,8 +219,7 @@ TEST_P(GroupsFromTheWorld, AreTheVisibleTopLevelGroupsInTheTreesOrder) {
         // Made through the engine by a plug-in that never listed it.
         const int32_t p = QOR_group_create("P");
         QOR_group_set_father_group(p, root);
-        expected = {a, b, p};
-        listed = false;
+        expected = {a, b};
         break;
     }
     case WorldGroups::Hidden:

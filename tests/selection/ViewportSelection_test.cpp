@@ -140,7 +140,8 @@ TEST_F(ViewportSelectionTest, AClickSelectsTheGroupDrawsItsBoxCountsItsPolygonsA
 }
 
 // The scene trees mark exactly what the views select: a click on empty space leaves no mark and
-// no selected node on what was selected, and every group of a multiple selection is marked.
+// no selected node on what was selected; a multiple selection, having no node, marks none and
+// takes the mark off the group selected before.
 TEST_F(ViewportSelectionTest, TheTreesMarkExactlyWhatTheViewsSelect) {
     const int32_t twin = QOR_group_create("twin");
     QOR_group_set_father_group(twin, world->parent);
@@ -193,8 +194,17 @@ TEST_F(ViewportSelectionTest, TheTreesMarkExactlyWhatTheViewsSelect) {
     AsyncKeyState::Instance().Clear();
     ASSERT_EQ(EntityMultiple, Doc().SelectedEntityType);
     ASSERT_EQ(2, Doc().SelObjects->NumOfGrps());
-    EXPECT_TRUE(groups.Node(TreeNodeKey(EntityGroup, world->cube))->font(0).bold());
-    EXPECT_TRUE(groups.Node(TreeNodeKey(EntityGroup, twin))->font(0).bold());
+    EXPECT_FALSE(marked(groups, EntityGroup, world->cube));
+    EXPECT_FALSE(marked(groups, EntityGroup, twin));
+    Click(0, twinAt);
+    ASSERT_EQ(twin, Doc().SelectedEntity);
+    EXPECT_TRUE(marked(groups, EntityGroup, twin));
+    AsyncKeyState::Instance().Press(vkControl);
+    Click(0, PixelOf(0, {0, 0, 1}));
+    AsyncKeyState::Instance().Clear();
+    ASSERT_EQ(EntityMultiple, Doc().SelectedEntityType);
+    EXPECT_FALSE(marked(groups, EntityGroup, world->cube));
+    EXPECT_FALSE(marked(groups, EntityGroup, twin));
     Click(0, empty);
     EXPECT_FALSE(marked(groups, EntityGroup, world->cube));
     EXPECT_FALSE(marked(groups, EntityGroup, twin));

@@ -68,10 +68,11 @@ TEST_F(SelectionWindowTest, EachCallerListsItsKindsAsTheTreesNameThemWithoutHidd
     EXPECT_FALSE(Open(0)->chkCams()->isEnabled());
 }
 
-// The list is read from the world, named as the engine names them, in the order the trees list
-// them, whatever nodes the trees have; each step changes the world further.
-TEST_F(SelectionWindowTest, TheListHoldsTheWorldsEntitiesInTheTreesOrder) {
+// The list holds what the trees list, named as their nodes name them, in the trees' order: what a
+// plug-in put into the world without listing it is not there. Each step changes the world further.
+TEST_F(SelectionWindowTest, TheListHoldsWhatTheTreesListInTheirOrder) {
     const int32_t root = Doc().RootGroup;
+    int32_t made = 0;
     const auto one = [](int32_t h) { return std::vector<int32_t>{h}; };
     const struct Step {
         const char* what;
@@ -80,19 +81,23 @@ TEST_F(SelectionWindowTest, TheListHoldsTheWorldsEntitiesInTheTreesOrder) {
     } steps[] = {
         {"a group and a light a plug-in made and never listed",
          [&] {
-             QOR_group_set_father_group(QOR_group_create("P"), root);
+             made = QOR_group_create("P");
+             QOR_group_set_father_group(made, root);
              const double at[3] = {0, 0, 0};
              QOR_light_create("lamp2", at);
          },
-         {"cam", "lamp", "lamp2", "A", "B", "A", "P"}},
+         {"cam", "lamp", "A", "B", "A"}},
+        {"the plug-in's group listed",
+         [&] { Doc().ListEntities(EntityGroup, one(made)); },
+         {"cam", "lamp", "A", "B", "A", "P"}},
         {"a hidden group",
          [&] {
              host.hidden = {{EntityGroup, b}};
          },
-         {"cam", "lamp", "lamp2", "A", "A", "P"}},
+         {"cam", "lamp", "A", "A", "P"}},
         {"a camera taken out of the world",
          [&] { Doc().RemoveEntities(EntityCamera, one(cam)); },
-         {"lamp", "lamp2", "A", "A", "P"}},
+         {"lamp", "A", "A", "P"}},
         {"a group that an Undo of its ungroup put back, with the twin below it",
          [&] {
              const int32_t g = QOR_group_create("G");
@@ -107,7 +112,7 @@ TEST_F(SelectionWindowTest, TheListHoldsTheWorldsEntitiesInTheTreesOrder) {
              record.Redo();
              record.Undo();
          },
-         {"lamp", "lamp2", "A", "P", "G"}},
+         {"lamp", "A", "P", "G"}},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);

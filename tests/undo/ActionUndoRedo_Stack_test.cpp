@@ -224,9 +224,9 @@ TEST_F(StackTest, MenuItemsFollowWhatCanBeUndoneAndRedone) {
     stack->GetRedoObj();
     check({true, true}, "redo with one more to redo");
     stack->Reset();
-    check({false, false}, "reset");
+    check({true, true}, "reset");
     stack->GetRedoObj();
-    check({false, false}, "redo with nothing to redo");
+    check({true, false}, "redo with nothing to redo");
     stack->Push(RecordingEntry("c", log));
     stack->GetRedoObj();
     check({true, false}, "redo after a push");
@@ -297,11 +297,13 @@ TEST_F(StackTest, AFailingReleaseStillEmptiesTheStackOnReset) {
     EXPECT_EQ(nullptr, stack->Pop());
 }
 
-// Emptying the stack (closing the world, Ungroup All, an edit of track points) leaves nothing to
-// undo or redo, and the menu says so at once, also when releasing an entry fails.
-TEST_F(StackTest, EmptyingTheStackDisablesUndoAndRedo) {
+// Emptying the stack (closing the world, Ungroup All, an edit of track points) leaves the menu
+// items and the counts as they are, also when releasing an entry fails; the Undo that then finds
+// nothing disables itself, and so does the Redo.
+TEST_F(StackTest, EmptyingTheStackLeavesTheMenuItemsUntilAnUndoFindsNothing) {
     for (const bool failing : {false, true}) {
         SCOPED_TRACE(failing ? "a release fails" : "every release succeeds");
+        stack->SetSaveMarker();
         stack->Push(RecordingEntry("a", log));
         stack->Push(RecordingEntry("b", log, failing));
         stack->Push(RecordingEntry("c", log));
@@ -312,8 +314,15 @@ TEST_F(StackTest, EmptyingTheStackDisablesUndoAndRedo) {
             EXPECT_THROW(stack->Reset(), AppError);
         else
             stack->Reset();
+        EXPECT_TRUE(host.undoEnabled);
+        EXPECT_TRUE(host.redoEnabled);
+        EXPECT_TRUE(stack->SaveRequired());
+        EXPECT_EQ(nullptr, stack->Pop());
         EXPECT_FALSE(host.undoEnabled);
+        EXPECT_TRUE(host.redoEnabled);
+        EXPECT_EQ(nullptr, stack->GetRedoObj());
         EXPECT_FALSE(host.redoEnabled);
+        EXPECT_TRUE(stack->SaveRequired());
     }
 }
 
