@@ -31,9 +31,10 @@ constexpr int kBits = 5, kSide = 1 << kBits, kCells = kSide * kSide * kSide;
 // A picture over at least this many cells of the histogram gives its cuts enough room.
 constexpr size_t kManyCells = 512;
 // Pictures up to this size are cut over their own colours whatever their range; a larger one
-// spread over many cells over a sample this size.
+// spread over many cells over a sample this size (its palette, not its pixels: each pixel is
+// mapped).
 constexpr size_t kMostPixelsByColour = size_t{1} << 20;
-constexpr size_t kSamplePixels = size_t{1} << 18;
+constexpr size_t kSamplePixels = size_t{1} << 16;
 // The most distinct colours gathered one by one; a picture with more (a narrow range with noise)
 // is gathered at 128 levels a channel, which its few cells keep below this.
 constexpr size_t kMostPoints = 65536;
