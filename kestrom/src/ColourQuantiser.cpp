@@ -503,6 +503,22 @@ void CutCells(const uint32_t* px, size_t n, std::vector<uint32_t>& palette, std:
         indices[i] = cellIndex[CellOf(px[i])];
 }
 
+// Each pixel's palette entry, asked of `entryOf` (colour, the entry before) once a run of one colour.
+template <typename Lookup>
+void MapPixels(const uint32_t* px, size_t n, std::vector<uint8_t>& indices, Lookup&& entryOf) {
+    indices.resize(n);
+    uint32_t last = ColourTable::kEmpty;
+    uint8_t lastEntry = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const uint32_t c = px[i] & 0xFFFFFFu;
+        if (c != last) {
+            last = c;
+            lastEntry = entryOf(c, lastEntry);
+        }
+        indices[i] = lastEntry;
+    }
+}
+
 // The picture's colours gathered one by one, then at 128 and (for a sample) 64 levels a channel;
 // false when even those are too many.
 bool GatherAnyway(const uint32_t* px, size_t n, bool coarse, std::unique_ptr<ColourTable>& table,
@@ -557,27 +573,19 @@ bool CutSampled(const uint32_t* px, size_t n, std::vector<uint32_t>& palette, st
     // Written only where a pixel falls: the pages of cells no pixel reaches are never touched.
     const auto entryOfCell = std::make_unique_for_overwrite<uint8_t[]>(kCellCount);
     std::vector<uint64_t> known(kCellCount / 64);
-    indices.resize(n);
-    uint32_t last = ColourTable::kEmpty;
-    uint8_t lastEntry = 0;
-    for (size_t i = 0; i < n; ++i) {
-        const uint32_t c = px[i] & 0xFFFFFFu;
-        if (c != last) {
-            last = c;
-            const uint32_t cell = ((c >> 3) & 0x1FC000u) | ((c >> 2) & 0x3F80u) | ((c >> 1) & 0x7Fu);
-            uint64_t& word = known[cell >> 6];
-            const uint64_t bit = uint64_t{1} << (cell & 63);
-            if (!(word & bit)) {
-                const int32_t centre[3] = {static_cast<int32_t>(((cell >> 14) << 2) + 1),
-                                           static_cast<int32_t>((((cell >> 7) & 0x7F) << 2) + 1),
-                                           static_cast<int32_t>(((cell & 0x7F) << 2) + 1)};
-                entryOfCell[cell] = static_cast<uint8_t>(nearest.Find(centre, lastEntry));
-                word |= bit;
-            }
-            lastEntry = entryOfCell[cell];
+    MapPixels(px, n, indices, [&](uint32_t c, uint8_t before) {
+        const uint32_t cell = ((c >> 3) & 0x1FC000u) | ((c >> 2) & 0x3F80u) | ((c >> 1) & 0x7Fu);
+        uint64_t& word = known[cell >> 6];
+        const uint64_t bit = uint64_t{1} << (cell & 63);
+        if (!(word & bit)) {
+            const int32_t centre[3] = {static_cast<int32_t>(((cell >> 14) << 2) + 1),
+                                       static_cast<int32_t>((((cell >> 7) & 0x7F) << 2) + 1),
+                                       static_cast<int32_t>(((cell & 0x7F) << 2) + 1)};
+            entryOfCell[cell] = static_cast<uint8_t>(nearest.Find(centre, before));
+            word |= bit;
         }
-        indices[i] = lastEntry;
-    }
+        return entryOfCell[cell];
+    });
     return true;
 }
 
@@ -666,17 +674,8 @@ void ColourQuantiser::Quantise(const uint32_t* px, size_t n, std::vector<uint32_
     std::vector<uint8_t> entryOf;
     Entries(points, maxColours, entries, entryOf);
     ToPalette(entries, palette);
-    indices.resize(n);
-    uint32_t last = ColourTable::kEmpty;
-    uint8_t lastEntry = 0;
-    for (size_t i = 0; i < n; ++i) {
-        const uint32_t c = px[i] & 0xFFFFFFu;
-        if (c != last) {
-            last = c;
-            lastEntry = entryOf[static_cast<size_t>(table->Find(c))];
-        }
-        indices[i] = lastEntry;
-    }
+    MapPixels(px, n, indices,
+              [&](uint32_t c, uint8_t) { return entryOf[static_cast<size_t>(table->Find(c))]; });
 }
 
 } // namespace kestrom
