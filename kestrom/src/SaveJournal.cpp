@@ -187,17 +187,12 @@ QString SaveJournal::KeptWorldPathOf(const QString& stageFolder) {
 
 bool SaveJournal::Open(std::string& error) {
     const QFileInfo info(folder_);
-    // A save never makes the world's folder: a mistyped path fails instead of growing folders.
-    if (!QFileInfo(info.absolutePath()).isDir()) {
-        error = "the folder " + info.absolutePath().toStdString() + " does not exist";
-        return false;
-    }
     if (info.exists() && !info.isDir()) {
         error = "a file named bitmaps is in the way in " + info.absolutePath().toStdString();
         return false;
     }
     createdFolder_ = !info.exists();
-    if (createdFolder_ && !QDir().mkdir(folder_)) {
+    if (createdFolder_ && !QDir().mkpath(folder_)) {
         error = "cannot create " + folder_.toStdString();
         return false;
     }

@@ -925,9 +925,10 @@ bool WorldFileWriter::Save(const QString& path, int32_t group, int32_t flags, st
         error = "no file name to save to";
         return false;
     }
-    // One rule whatever the world holds: the world's folder must be there, as for any file.
-    if (!target.absoluteDir().exists()) {
-        error = "the folder " + target.absolutePath().toStdString() + " does not exist";
+    // One rule whatever the world holds: a missing world folder is made, as the bitmaps folder
+    // of a world with pictures always made it and callers rely on.
+    if (!target.absoluteDir().exists() && !QDir().mkpath(target.absolutePath())) {
+        error = "cannot create the folder " + target.absolutePath().toStdString();
         return false;
     }
     uint32_t root = 0;

@@ -131,7 +131,6 @@ protected:
     void SetUp() override {
         QOR_engine_close();
         QDir().mkpath(Path("art/new"));
-        QDir().mkpath(Path("level"));
         if (!BitmapsElsewhere().isEmpty()) {
             ASSERT_TRUE(QDir().mkpath(BitmapsElsewhere()));
             QDir().mkpath(Path("level"));
@@ -678,9 +677,8 @@ INSTANTIATE_TEST_SUITE_P(
                       2, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// One rule whatever the world holds: a save into a folder that does not exist fails, and makes
-// no folder.
-TEST(WorldSaveFolder, ASaveIntoAFolderThatDoesNotExistFailsWithOrWithoutPictures) {
+// One rule whatever the world holds: a save into a folder that does not exist makes it.
+TEST(WorldSaveFolder, ASaveIntoAFolderThatDoesNotExistMakesItWithOrWithoutPictures) {
     for (const bool pictures : {false, true}) {
         SCOPED_TRACE(pictures ? "with pictures" : "without pictures");
         QTemporaryDir dir;
@@ -696,11 +694,9 @@ TEST(WorldSaveFolder, ASaveIntoAFolderThatDoesNotExistFailsWithOrWithoutPictures
             TexturedQuad(group, 0, 0);
         }
         const QString world = dir.filePath(QStringLiteral("missing/level.wld"));
-        EXPECT_EQ(0, QOR_engine_save(QFile::encodeName(world).constData(), 0, 4611));
-        char line[512] = {};
-        QOR_engine_get_last_log_line(line, sizeof line);
-        EXPECT_NE(nullptr, std::strstr(line, "does not exist")) << line;
-        EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("missing"))));
+        EXPECT_EQ(1, QOR_engine_save(QFile::encodeName(world).constData(), 0, 4611));
+        EXPECT_TRUE(QFileInfo(world).isFile());
+        EXPECT_EQ(pictures, QFileInfo(dir.filePath(QStringLiteral("missing/bitmaps/wood.bmp"))).isFile());
     }
     QOR_engine_close();
 }

@@ -54,9 +54,8 @@ TEST_P(WorldSaveFullDisk, IsReportedWithTheSystemsReasonAndLeavesEveryOldFile) {
     // same world elsewhere on the disk.
     AddTexturedGroup("marble", MakeNoise(Path(QStringLiteral("art")), QStringLiteral("marble"), 320, 2), 20);
     Edit();
-    const QString probe = QDir(disk.Path()).filePath(QStringLiteral("probe"));
-    ASSERT_TRUE(QDir().mkpath(probe));
     const uint64_t free = disk.Free();
+    const QString probe = QDir(disk.Path()).filePath(QStringLiteral("probe"));
     ASSERT_EQ(1, QOR_engine_save(QFile::encodeName(probe + QStringLiteral("/level.wld")).constData(),
                                  Doc().RootGroup, 4611));
     const uint64_t needed = free - disk.Free();
