@@ -618,6 +618,7 @@ constexpr std::array kStrings = std::to_array<StringResource>({
     {804, "The picture is too large: at most 16384 pixels a side and 64 million pixels in all."},
     {805, "The picture is cut short or damaged, so it cannot be read whole."},
     {806, "The picture was refused."},
+    {807, "Another picture of the same name with another extension was read first."},
     {810, "The world could not be saved as %1."},
     {811, "The name does not name a file: %1"},
     {812, "The folder does not exist: %1"},
@@ -631,8 +632,12 @@ constexpr std::array kStrings = std::to_array<StringResource>({
     {820, "access is denied"},
     {821, "another save took its folder"},
     {830,
-     "A save that was cut short left its journal in %1. It was not replayed, because it names a file that "
-     "is not a plain file of the world's folder. It is left as it is; the world may hold part of that save."},
+     "A save that was cut short left its journal in %1. It was not replayed, because it cannot be read "
+     "whole, "
+     "names a file that is not a plain file of the world's folder, or misses an old file it should keep. It "
+     "is left as it is, with the old files it keeps; the world may hold part of that save."},
+    {831, "A save that was cut short left the folder %1 in a form that is not taken back (an earlier "
+          "version's, or a link). It is left as it is; the world may hold part of that save."},
     {840, "These pictures could not be read; the world opened without them, and their polygons show their "
           "colour:"},
     {850, "Nothing on this computer opens this address. You can copy it from here:\n\n%1"},

@@ -7,62 +7,60 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
-#include <QTemporaryDir>
-#include <cerrno>
+#include <QSet>
 
 namespace {
 
-const QString kPrefix = QStringLiteral(".orvane-save-");
-const QString kLockName = QStringLiteral(".lock");
-constexpr int kTakenByAnother = 821, kJournalRefused = 830;
-// A sweep of another editor may take a folder in the moment between its making and its locking;
-// a fresh name is then tried.
-constexpr int kAttempts = 4;
+const QByteArray kPrefix = QByteArrayLiteral(".orvane-save-");
+constexpr int kTakenByAnother = 821, kJournalRefused = 830, kLeftAsItIs = 831;
+// The engine's kinds of save folders left as they were.
+constexpr int32_t kRefused = 1, kNotTakenBack = 2;
 
-std::unique_ptr<QLockFile> LockOf(const QString& folder) {
-    auto lock = std::make_unique<QLockFile>(QDir(folder).filePath(kLockName));
-    // Only a dead owner makes a lock stale, never its age: a save may run for long.
-    lock->setStaleLockTime(0);
-    return lock;
+// The folders the engine's last recovery or sweep left, as messages; a folder that nothing takes
+// back is told once a run, not at every save.
+void CollectLeftFolders(QStringList& messages) {
+    static QSet<QString> told;
+    const int32_t count = QOR_engine_get_number_of_left_save_folders();
+    for (int32_t i = 0; i < count; ++i) {
+        char folder[4096] = {};
+        const int32_t kind = QOR_engine_get_left_save_folder(i, folder, static_cast<int32_t>(sizeof folder));
+        const QString path = QString::fromLocal8Bit(folder);
+        if (kind == kRefused)
+            messages << GetLocaleString(kJournalRefused).arg(path);
+        else if (kind == kNotTakenBack && !told.contains(path)) {
+            told.insert(path);
+            messages << GetLocaleString(kLeftAsItIs).arg(path);
+        }
+    }
 }
 
 } // namespace
 
 SaveFolder::SaveFolder(const QString& folder) {
-    for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        auto dir = std::make_unique<QTemporaryDir>(QDir(folder).filePath(kPrefix + QStringLiteral("XXXXXX")));
-        if (!dir->isValid()) {
-            const int why = WriteProbe(folder);
-            error_ = why != 0 ? SystemReason(why) : dir->errorString();
-            return;
-        }
-        auto lock = LockOf(dir->path());
-        if (lock->tryLock(0)) {
-            dir_ = std::move(dir);
-            lock_ = std::move(lock);
-            error_.clear();
-            return;
-        }
-        if (lock->error() != QLockFile::LockFailedError) {
-            // The lock file could not be written; the folder itself says why (a full disk takes
-            // a new folder's entry but not a file's bytes).
-            const int why = WriteProbe(dir->path());
-            error_ = SystemReason(why != 0 ? why : EIO);
-            return;
-        }
-        error_ = GetLocaleString(kTakenByAnother);
+    char path[4096] = {};
+    handle_ = QOR_engine_make_work_folder(QFile::encodeName(folder).constData(), kPrefix.constData(), path,
+                                          static_cast<int32_t>(sizeof path));
+    if (handle_ != 0) {
+        path_ = QFile::decodeName(path);
+        return;
     }
+    // The folder itself says why (a full disk takes a new folder's entry but not a file's bytes);
+    // where it can be written, other saves kept taking the fresh folders.
+    const int why = WriteProbe(folder);
+    error_ = why != 0 ? SystemReason(why) : GetLocaleString(kTakenByAnother);
 }
 
-SaveFolder::~SaveFolder() = default;
+SaveFolder::~SaveFolder() {
+    if (handle_ != 0)
+        QOR_engine_release_work_folder(handle_);
+}
 
 bool SaveFolder::IsValid() const {
-    return dir_ && lock_;
+    return handle_ != 0;
 }
 
 QString SaveFolder::Path() const {
-    return dir_ ? dir_->path() : QString();
+    return path_;
 }
 
 QString SaveFolder::ErrorString() const {
@@ -70,42 +68,15 @@ QString SaveFolder::ErrorString() const {
 }
 
 bool SaveFolder::IsSaveFolderName(const QString& name) {
-    return name.startsWith(kPrefix);
-}
-
-void SaveFolder::RemoveAbandoned(const QString& folder) {
-    const QFileInfoList found = QDir(folder).entryInfoList({kPrefix + QLatin1Char('*')},
-                                                           QDir::Dirs | QDir::Hidden | QDir::NoSymLinks);
-    for (const QFileInfo& dir : found) {
-        // A lock that can be taken belongs to nobody: its save was killed, or died before it locked.
-        // It is held until only the lock file is left, so no save can take the folder meanwhile.
-        const QString path = dir.absoluteFilePath();
-        const auto lock = LockOf(path);
-        if (!lock->tryLock(0))
-            continue;
-        // Old files kept aside by an earlier editor's save, with its journal: never thrown away.
-        if (QFileInfo::exists(QDir(path).filePath(QStringLiteral("replaced/journal"))))
-            continue;
-        const QFileInfoList entries =
-            QDir(path).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        for (const QFileInfo& entry : entries) {
-            if (entry.fileName() == kLockName)
-                continue;
-            if (entry.isDir() && !entry.isSymLink())
-                QDir(entry.filePath()).removeRecursively();
-            else
-                QFile::remove(entry.filePath());
-        }
-        lock->unlock();
-        QDir().rmdir(path);
-    }
+    return name.startsWith(QLatin1String(kPrefix));
 }
 
 QStringList SaveFolder::TakeBackKilledSaves(const QString& worldFile) {
-    RemoveAbandoned(QFileInfo(worldFile).absolutePath());
-    QStringList refused;
-    char journal[4096] = {};
-    if (QOR_engine_recover_saves(QFile::encodeName(worldFile).constData(), journal, sizeof journal) != 1)
-        refused << GetLocaleString(kJournalRefused).arg(QFile::decodeName(journal));
-    return refused;
+    QStringList messages;
+    QOR_engine_remove_abandoned_work_folders(
+        QFile::encodeName(QFileInfo(worldFile).absolutePath()).constData(), kPrefix.constData());
+    CollectLeftFolders(messages);
+    QOR_engine_recover_saves(QFile::encodeName(worldFile).constData(), nullptr, 0);
+    CollectLeftFolders(messages);
+    return messages;
 }

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStringList>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -22,6 +23,21 @@ constexpr int32_t kLoadMode = 4;
 constexpr double kZoomDegrees = 60, kRadiansPerDegree = 3.14159265358979323846 / 180;
 // The world's sphere takes this share of the view's narrower half-angle at most.
 constexpr double kMargin = 1.08;
+
+// What the engine's recovery of killed saves left as it was in the world's folder, one line a
+// folder, in the interface language.
+QString LeftSaveFolders() {
+    constexpr int32_t kStrJournalRefused = 830, kStrLeftAsItIs = 831;
+    QStringList lines;
+    const int32_t count = QOR_engine_get_number_of_left_save_folders();
+    for (int32_t i = 0; i < count; ++i) {
+        char folder[4096] = {};
+        const int32_t kind = QOR_engine_get_left_save_folder(i, folder, static_cast<int32_t>(sizeof folder));
+        lines << ViewerString(kind == 1 ? kStrJournalRefused : kStrLeftAsItIs)
+                     .arg(QString::fromLocal8Bit(folder));
+    }
+    return lines.join(QLatin1Char('\n'));
+}
 
 QString LastEngineLine() {
     char line[512] = {};
@@ -54,6 +70,9 @@ void ViewerWindow::OpenWorld(const QString& worldFile) {
     const QByteArray path = QFile::encodeName(file.absoluteFilePath());
     const QByteArray bitmaps =
         QFile::encodeName(QDir(file.absolutePath()).filePath(QStringLiteral("bitmaps")));
+    // The load takes killed saves back itself; this first pass names what it leaves as it was.
+    QOR_engine_recover_saves(path.constData(), nullptr, 0);
+    notice_ = LeftSaveFolders();
     if (QOR_engine_load_world(path.constData(), "", bitmaps.constData(), kLoadMode) == -1) {
         problem_ = ViewerString(kStrViewerWorldNotOpened) + LastEngineLine();
         return;
@@ -123,7 +142,8 @@ void ViewerWindow::paintEvent(QPaintEvent*) {
     if (!opened_ || !camera_) {
         painter.fillRect(rect(), Qt::black);
         painter.setPen(Qt::white);
-        painter.drawText(rect(), Qt::AlignCenter, problem_);
+        painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap,
+                         notice_.isEmpty() ? problem_ : notice_ + QStringLiteral("\n\n") + problem_);
         return;
     }
     QOR_engine_set_window_size(window_, width(), height());
@@ -136,6 +156,13 @@ void ViewerWindow::paintEvent(QPaintEvent*) {
         painter.drawImage(0, 0, QImage(bits, w, h, stride, QImage::Format_RGB32));
     else
         painter.fillRect(rect(), Qt::black);
+    if (!notice_.isEmpty() && !moved_) {
+        // Over the world until the user moves: the world may hold part of a save.
+        const QRect band = painter.boundingRect(rect().adjusted(8, 8, -8, -8), Qt::TextWordWrap, notice_);
+        painter.fillRect(band.adjusted(-6, -4, 6, 4), QColor(0, 0, 0, 200));
+        painter.setPen(Qt::white);
+        painter.drawText(band, Qt::TextWordWrap, notice_);
+    }
 }
 
 void ViewerWindow::mousePressEvent(QMouseEvent* event) {

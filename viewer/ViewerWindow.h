@@ -18,6 +18,9 @@ public:
 
     // Whether the world opened; otherwise the window shows why not.
     bool WorldOpened() const { return opened_; }
+    // What killed saves left in the world's folder that was not taken back, shown over the world
+    // until the user moves; empty when nothing was.
+    const QString& Notice() const { return notice_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -37,6 +40,7 @@ private:
     int32_t camera_ = 0;
     bool opened_ = false;
     QString problem_;
+    QString notice_;
     // The world's box: the first view looks at its centre and frames the sphere around it (of
     // that radius), steps follow its size.
     std::array<double, 3> centre_ = {0, 0, 0};

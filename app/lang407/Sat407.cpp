@@ -633,6 +633,7 @@ constexpr auto kTexts = std::to_array<Entry>({
     {804, "Das Bild ist zu groß: höchstens 16384 Pixel je Seite und 64 Millionen Pixel insgesamt."},
     {805, "Das Bild ist unvollständig oder beschädigt und kann nicht ganz gelesen werden."},
     {806, "Das Bild wurde abgelehnt."},
+    {807, "Ein anderes Bild desselben Namens mit anderer Endung wurde zuerst gelesen."},
     {810, "Die Welt konnte nicht als %1 gespeichert werden."},
     {811, "Der Name bezeichnet keine Datei: %1"},
     {812, "Der Ordner existiert nicht: %1"},
@@ -647,8 +648,14 @@ constexpr auto kTexts = std::to_array<Entry>({
     {821, "ein anderes Speichern hat seinen Ordner belegt"},
     {830,
      "Ein abgebrochenes Speichern hat sein Protokoll in %1 hinterlassen. Es wurde nicht ausgeführt, weil es "
-     "eine Datei nennt, die keine gewöhnliche Datei im Ordner der Welt ist. Es bleibt, wie es ist; die Welt "
-     "kann einen Teil dieses Speicherns enthalten."},
+     "nicht vollständig gelesen werden kann, eine Datei nennt, die keine gewöhnliche Datei im Ordner der "
+     "Welt "
+     "ist, oder eine alte Datei vermisst, die es aufbewahren sollte. Es bleibt, wie es ist, mit den alten "
+     "Dateien, die es aufbewahrt; die Welt kann einen Teil dieses Speicherns enthalten."},
+    {831,
+     "Ein abgebrochenes Speichern hat den Ordner %1 in einer Form hinterlassen, die nicht zurückgenommen "
+     "wird (der einer früheren Version oder ein Verweis). Er bleibt, wie er ist; die Welt kann einen Teil "
+     "dieses Speicherns enthalten."},
     {840, "Diese Bilder konnten nicht gelesen werden; die Welt wurde ohne sie geöffnet, und ihre Polygone "
           "zeigen ihre Farbe:"},
     {850, "Auf diesem Computer öffnet nichts diese Adresse. Sie können sie von hier kopieren:\n\n%1"},

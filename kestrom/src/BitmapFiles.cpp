@@ -89,6 +89,10 @@ bool Read(QIODevice& device, Decoded& out, std::string& error, PictureFault& fau
     const QByteArray head = device.peek(64); // before the decoder moves on
     QImageReader reader(&device);
     reader.setDecideFormatFromContent(true);
+    // Qt's own limit (128 MB by default) would refuse pictures the engine allows: every picture
+    // within kMaxPixels, at the four bytes a pixel the reader may decode into, reads whole. The
+    // headers are checked against the engine's limits before anything is decoded.
+    reader.setAllocationLimit(static_cast<int>((BitmapFiles::kMaxPixels * 4 >> 20) + 1));
     const QByteArray format = reader.format();
     if (format != "bmp" && format != "jpeg")
         return Fail(error, fault, PictureFault::NotAPicture, "not a BMP or JPEG picture");
@@ -133,9 +137,13 @@ bool Read(QIODevice& device, Decoded& out, std::string& error, PictureFault& fau
     if (!layout.HoldsRows(static_cast<size_t>(device.size())))
         return Fail(error, fault, PictureFault::Broken, "the picture data is cut short");
     out.bmp = reader.read();
-    if (out.bmp.isNull())
+    if (out.bmp.isNull()) {
+        // Memory for the decoded picture may be refused, which says nothing about the file.
+        if (QImage(layout.width, layout.height, QImage::Format_ARGB32).isNull())
+            return Fail(error, fault, PictureFault::TooLarge, "not enough memory to decode the picture");
         return Fail(error, fault, PictureFault::Broken,
                     "the picture could not be decoded: " + reader.errorString().toStdString());
+    }
     return true;
 }
 

@@ -5,10 +5,13 @@
 // where the two parts' error is least until there are 256 boxes; each entry is its box's mean,
 // every colour then goes to its nearest entry, the entries move to their colours' mean, and each
 // colour takes its nearest entry. A histogram of 32 levels a channel would hold a narrow-range
-// picture (skin, sky) in a few dozen cells and keep one colour a cell. A large picture spread
-// over many cells still goes through that histogram by median cut (P. Heckbert, "Color Image
-// Quantization for Frame Buffer Display", SIGGRAPH 1982): its cells leave the palette little
-// room between them, and gathering its colours one by one would cost more than it gains.
+// picture (skin, sky) in a few dozen cells and keep one colour a cell. A picture of more than
+// 1,048,576 pixels spread over many cells of that histogram makes its palette the same way from an
+// even sample of its pixels (a photo holds no colour its sample lacks the neighbours of), and
+// each pixel then takes the entry nearest the centre of its cell of 128 levels a channel, found
+// once a cell: gathering millions of colours one by one would cost more than it gains. The
+// histogram's median cut (P. Heckbert, "Color Image Quantization for Frame Buffer Display",
+// SIGGRAPH 1982) is left for a sample whose colours cannot be gathered even at 64 levels.
 // Pictures with at most 256 distinct colours skip all this and keep them exactly.
 #include "ColourQuantiser.h"
 
@@ -27,8 +30,11 @@ namespace {
 constexpr int kBits = 5, kSide = 1 << kBits, kCells = kSide * kSide * kSide;
 // A picture over at least this many cells of the histogram gives its cuts enough room.
 constexpr size_t kManyCells = 512;
-// Pictures up to this size are cut over their own colours whatever their range.
+// Pictures up to this size are cut over their own colours whatever their range; a larger one
+// spread over many cells over a sample this size (its palette, not its pixels: each pixel is
+// mapped).
 constexpr size_t kMostPixelsByColour = size_t{1} << 20;
+constexpr size_t kSamplePixels = size_t{1} << 16;
 // The most distinct colours gathered one by one; a picture with more (a narrow range with noise)
 // is gathered at 128 levels a channel, which its few cells keep below this.
 constexpr size_t kMostPoints = 65536;
@@ -497,6 +503,92 @@ void CutCells(const uint32_t* px, size_t n, std::vector<uint32_t>& palette, std:
         indices[i] = cellIndex[CellOf(px[i])];
 }
 
+// Each pixel's palette entry, asked of `entryOf` (colour, the entry before) once a run of one colour.
+template <typename Lookup>
+void MapPixels(const uint32_t* px, size_t n, std::vector<uint8_t>& indices, Lookup&& entryOf) {
+    indices.resize(n);
+    uint32_t last = ColourTable::kEmpty;
+    uint8_t lastEntry = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const uint32_t c = px[i] & 0xFFFFFFu;
+        if (c != last) {
+            last = c;
+            lastEntry = entryOf(c, lastEntry);
+        }
+        indices[i] = lastEntry;
+    }
+}
+
+// The picture's colours gathered one by one, then at 128 and (for a sample) 64 levels a channel;
+// false when even those are too many.
+bool GatherAnyway(const uint32_t* px, size_t n, bool coarse, std::unique_ptr<ColourTable>& table,
+                  std::vector<Point>& points) {
+    for (const uint32_t mask : {0xFFFFFFu, 0xFEFEFEu, 0xFCFCFCu}) {
+        if (mask == 0xFCFCFCu && !coarse)
+            break;
+        table = std::make_unique<ColourTable>(mask);
+        if (GatherColours(px, n, kMostPoints, *table, points)) {
+            for (Point& p : points)
+                p.Settle();
+            return true;
+        }
+    }
+    return false;
+}
+
+void ToPalette(const std::vector<std::array<int32_t, 3>>& entries, std::vector<uint32_t>& palette) {
+    palette.clear();
+    for (const auto& e : entries)
+        palette.push_back(static_cast<uint32_t>((e[0] << 16) | (e[1] << 8) | e[2]));
+}
+
+// A large picture: its palette from an even sample of its pixels, each pixel then to the entry
+// nearest the centre of its cell of 128 levels a channel, looked up once a cell. False (nothing
+// done) when the sample's colours cannot be gathered.
+bool CutSampled(const uint32_t* px, size_t n, std::vector<uint32_t>& palette, std::vector<uint8_t>& indices,
+                size_t maxColours) {
+    std::vector<uint32_t> sample;
+    sample.reserve(kSamplePixels + 1);
+    const size_t step = (n + kSamplePixels - 1) / kSamplePixels;
+    // A varying offset inside each step: a step that divides the picture's width would take
+    // the same few columns in every row.
+    for (size_t at = 0, i = 0; at < n; at += step, ++i)
+        sample.push_back(px[std::min(
+            n - 1, at + (static_cast<size_t>(static_cast<uint32_t>(i) * 0x9E3779B1u) >> 8) % step)]);
+    std::vector<Point> points;
+    std::unique_ptr<ColourTable> table;
+    if (!GatherAnyway(sample.data(), sample.size(), true, table, points))
+        return false;
+    std::vector<std::array<int32_t, 3>> entries;
+    std::vector<uint8_t> entryOf;
+    Entries(points, maxColours, entries, entryOf);
+    ToPalette(entries, palette);
+    // Found at twice the scale, so that a cell's centre (halfway between its levels) is whole.
+    std::vector<std::array<int32_t, 3>> doubled(entries);
+    for (auto& e : doubled)
+        for (int32_t& v : e)
+            v *= 2;
+    const NearestEntry nearest(doubled);
+    constexpr size_t kCellCount = size_t{1} << 21;
+    // Written only where a pixel falls: the pages of cells no pixel reaches are never touched.
+    const auto entryOfCell = std::make_unique_for_overwrite<uint8_t[]>(kCellCount);
+    std::vector<uint64_t> known(kCellCount / 64);
+    MapPixels(px, n, indices, [&](uint32_t c, uint8_t before) {
+        const uint32_t cell = ((c >> 3) & 0x1FC000u) | ((c >> 2) & 0x3F80u) | ((c >> 1) & 0x7Fu);
+        uint64_t& word = known[cell >> 6];
+        const uint64_t bit = uint64_t{1} << (cell & 63);
+        if (!(word & bit)) {
+            const int32_t centre[3] = {static_cast<int32_t>(((cell >> 14) << 2) + 1),
+                                       static_cast<int32_t>((((cell >> 7) & 0x7F) << 2) + 1),
+                                       static_cast<int32_t>(((cell & 0x7F) << 2) + 1)};
+            entryOfCell[cell] = static_cast<uint8_t>(nearest.Find(centre, before));
+            word |= bit;
+        }
+        return entryOfCell[cell];
+    });
+    return true;
+}
+
 bool ExactPalette(const uint32_t* px, size_t n, std::vector<uint32_t>& palette, std::vector<uint8_t>& idx,
                   size_t maxColours) {
     // Open addressing over twice the most colours kept, on the stack: light maps quantise many
@@ -563,42 +655,27 @@ void ColourQuantiser::Quantise(const uint32_t* px, size_t n, std::vector<uint32_
     maxColours = std::clamp<size_t>(maxColours, 1, 256);
     if (ExactPalette(px, n, palette, indices, maxColours))
         return;
-    // A large picture spread over many cells of the histogram leaves the palette little room
-    // between its cells; one of narrow range, or a small one, is cut over its own colours.
+    // A large picture spread over many cells of the histogram through a sample of it (failing
+    // that, the histogram); one of narrow range, or a small one, is cut over its own colours.
     if (n > kMostPixelsByColour && CountCells(px, n, kManyCells) >= kManyCells) {
-        CutCells(px, n, palette, indices, maxColours);
+        if (!CutSampled(px, n, palette, indices, maxColours))
+            CutCells(px, n, palette, indices, maxColours);
         return;
     }
     // The picture's own colours or, with too many of them, its colours at 128 levels a channel;
     // failing that, the histogram.
     std::vector<Point> points;
-    auto table = std::make_unique<ColourTable>(0xFFFFFFu);
-    if (!GatherColours(px, n, kMostPoints, *table, points)) {
-        table = std::make_unique<ColourTable>(0xFEFEFEu);
-        if (!GatherColours(px, n, kMostPoints, *table, points)) {
-            CutCells(px, n, palette, indices, maxColours);
-            return;
-        }
+    std::unique_ptr<ColourTable> table;
+    if (!GatherAnyway(px, n, false, table, points)) {
+        CutCells(px, n, palette, indices, maxColours);
+        return;
     }
-    for (Point& p : points)
-        p.Settle();
     std::vector<std::array<int32_t, 3>> entries;
     std::vector<uint8_t> entryOf;
     Entries(points, maxColours, entries, entryOf);
-    palette.clear();
-    for (const auto& e : entries)
-        palette.push_back(static_cast<uint32_t>((e[0] << 16) | (e[1] << 8) | e[2]));
-    indices.resize(n);
-    uint32_t last = ColourTable::kEmpty;
-    uint8_t lastEntry = 0;
-    for (size_t i = 0; i < n; ++i) {
-        const uint32_t c = px[i] & 0xFFFFFFu;
-        if (c != last) {
-            last = c;
-            lastEntry = entryOf[static_cast<size_t>(table->Find(c))];
-        }
-        indices[i] = lastEntry;
-    }
+    ToPalette(entries, palette);
+    MapPixels(px, n, indices,
+              [&](uint32_t c, uint8_t) { return entryOf[static_cast<size_t>(table->Find(c))]; });
 }
 
 } // namespace kestrom

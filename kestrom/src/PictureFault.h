@@ -13,6 +13,7 @@ enum class PictureFault : int32_t {
     TooLarge = 4,    // beyond the size limits
     Broken = 5,      // cut short or corrupt: it cannot be decoded whole
     BadArgument = 6, // no name, or a transparent index outside -1..255
+    SameName = 7,    // another picture of the same name with another extension came first
 };
 
 } // namespace kestrom

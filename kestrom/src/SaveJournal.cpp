@@ -1,6 +1,7 @@
 #include "SaveJournal.h"
 
 #include "EngineLog.h"
+#include "LockedFolder.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -9,19 +10,23 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLockFile>
 #include <QSaveFile>
-#include <QTemporaryDir>
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
+#if defined(__unix__)
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace kestrom {
 
 namespace {
 
 const QString kPrefix = QStringLiteral(".kestrom-save-");
-const QString kLockName = QStringLiteral(".lock");
 const QString kJournalName = QStringLiteral("journal");
 const QString kOldFolder = QStringLiteral("old");
 
@@ -29,13 +34,6 @@ SaveJournal::StepHook stepHook = nullptr;
 
 std::filesystem::path Native(const QString& path) {
     return std::filesystem::path(QFile::encodeName(path).toStdString());
-}
-
-std::unique_ptr<QLockFile> LockOf(const QString& stage) {
-    auto lock = std::make_unique<QLockFile>(QDir(stage).filePath(kLockName));
-    // Only a dead owner makes a lock stale, never its age: a save may run for long.
-    lock->setStaleLockTime(0);
-    return lock;
 }
 
 qint64 Modified(const QFileInfo& info) {
@@ -57,24 +55,68 @@ bool KeepAside(const QString& from, const QString& to) {
     return !ec;
 }
 
-// Everything in a save's folder, then the folder; its lock (held by the caller) last.
-void RemoveStage(const QString& stage) {
-    const QFileInfoList entries =
-        QDir(stage).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QFileInfo& entry : entries) {
-        if (entry.fileName() == kLockName)
-            continue;
-        if (entry.isDir() && !entry.isSymLink())
-            QDir(entry.filePath()).removeRecursively();
-        else
-            QFile::remove(entry.filePath());
+// The bytes of a journal, when it is a plain file that can be read whole: no link is followed and
+// nothing is opened that could wait (a FIFO put in its place after the look).
+bool ReadWhole(const QString& path, qint64 most, QByteArray& bytes, std::string& why) {
+#if defined(__unix__)
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        why = std::string("the journal cannot be opened: ") + std::strerror(errno);
+        return false;
     }
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0;
+    if (ok && !S_ISREG(st.st_mode)) {
+        why = "the journal is not a plain file";
+        ok = false;
+    } else if (ok && st.st_size > most) {
+        why = "the journal is larger than any a save writes";
+        ok = false;
+    }
+    if (ok) {
+        bytes.resize(static_cast<qsizetype>(st.st_size));
+        qsizetype done = 0;
+        while (ok && done < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + done, static_cast<size_t>(bytes.size() - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            ok = n > 0;
+            done += n > 0 ? n : 0;
+        }
+        char more = 0;
+        if (!ok || ::read(fd, &more, 1) != 0) {
+            why = "the journal changed while it was read";
+            ok = false;
+        }
+    }
+    ::close(fd);
+    return ok;
+#else
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || QFileInfo(path).isSymLink() || !file.open(QIODevice::ReadOnly)) {
+        why = "the journal is not a plain file";
+        return false;
+    }
+    if (file.size() > most) {
+        why = "the journal is larger than any a save writes";
+        return false;
+    }
+    bytes = file.read(most + 1);
+    if (bytes.size() != file.size()) {
+        why = "the journal changed while it was read";
+        return false;
+    }
+    return true;
+#endif
 }
 
 // Whether a path a journal names may be acted on: a plain name in one of the folders given, and
 // there either nothing yet, a regular file, or a link to one of those folders. Anything else (a
 // folder, a device, a FIFO, a link leading out) is refused with the reason.
-bool Acceptable(const QString& path, const QStringList& folders, std::string& why) {
+// The world file may be a link of the user's: it is named by its place, and where it leads is
+// looked at when it is put back (RollBack).
+bool Acceptable(const QString& path, const QStringList& folders, bool linkAllowed, std::string& why) {
     const QFileInfo info(path);
     if (!folders.contains(info.absolutePath())) {
         why = "lies outside the world's folder and its bitmaps folder";
@@ -88,6 +130,8 @@ bool Acceptable(const QString& path, const QStringList& folders, std::string& wh
         why = "cannot be examined: " + ec.message();
         return false;
     }
+    if (std::filesystem::is_symlink(status) && linkAllowed)
+        return true;
     if (std::filesystem::is_symlink(status)) {
         const QString real = info.canonicalFilePath();
         bool inside = false;
@@ -148,37 +192,18 @@ bool SaveJournal::Open(std::string& error) {
         return false;
     }
     createdFolder_ = !info.exists();
-    if (!QDir().mkpath(folder_)) {
+    if (createdFolder_ && !QDir().mkpath(folder_)) {
         error = "cannot create " + folder_.toStdString();
         return false;
     }
     Recover(folder_);
-    stage_ = std::make_unique<QTemporaryDir>(QDir(folder_).filePath(kPrefix + QStringLiteral("XXXXXX")));
-    if (!stage_->isValid()) {
-        error = "cannot create a temporary folder in " + folder_.toStdString() + ": " +
-                stage_->errorString().toStdString();
-        stage_.reset();
+    stage_ = LockedFolder::Make(folder_, kPrefix, error);
+    if (!stage_) {
         if (createdFolder_)
             QDir().rmdir(folder_);
         return false;
     }
-    lock_ = LockOf(stage_->path());
-    if (!lock_->tryLock(0)) {
-        // The lock file could not be written: the disk's own reason says why.
-        QFile probe(QDir(stage_->path()).filePath(kLockName));
-        const bool written = probe.open(QIODevice::WriteOnly) && probe.write("x", 1) == 1 && probe.flush();
-        error = "cannot lock a temporary folder in " + folder_.toStdString() + ": " +
-                (written ? std::string("it is locked") : probe.errorString().toStdString());
-        probe.close();
-        lock_.reset();
-        Clear();
-        if (createdFolder_)
-            QDir().rmdir(folder_);
-        return false;
-    }
-    // Clear removes the folder, its lock last, so that no sweep takes it while it empties.
-    stage_->setAutoRemove(false);
-    QDir(stage_->path()).mkdir(kOldFolder);
+    QDir(stage_->Path()).mkdir(kOldFolder);
     done_ = false;
     Step();
     return true;
@@ -186,11 +211,11 @@ bool SaveJournal::Open(std::string& error) {
 
 QString SaveJournal::StagePath(const std::string& name) {
     names_.push_back(QString::fromStdString(name));
-    return QDir(stage_->path()).filePath(names_.back());
+    return QDir(stage_->Path()).filePath(names_.back());
 }
 
 QString SaveJournal::WorldStagePath() const {
-    return stage_ ? WorldStagePathOf(stage_->path()) : QString();
+    return stage_ ? WorldStagePathOf(stage_->Path()) : QString();
 }
 
 bool SaveJournal::Adopt(const QString& file, const std::string& name, std::string& error) {
@@ -209,7 +234,7 @@ bool SaveJournal::Adopt(const QString& file, const std::string& name, std::strin
         error = "\"" + name + "\" was handed over twice";
         return false;
     }
-    const QString to = plain.isEmpty() ? WorldStagePath() : QDir(stage_->path()).filePath(plain);
+    const QString to = plain.isEmpty() ? WorldStagePath() : QDir(stage_->Path()).filePath(plain);
     std::error_code ec;
     std::filesystem::rename(Native(file), Native(to), ec);
     if (ec == std::errc::cross_device_link) {
@@ -236,16 +261,22 @@ bool SaveJournal::Adopt(const QString& file, const std::string& name, std::strin
 }
 
 bool SaveJournal::WriteJournal(std::string& error) const {
-    const QDir stage(stage_->path());
+    const QDir stage(stage_->Path());
     QJsonArray list;
     for (const Move& m : moves_)
         list.append(QJsonObject{{QStringLiteral("from"), stage.relativeFilePath(m.from)},
                                 {QStringLiteral("to"), stage.relativeFilePath(m.to)},
                                 {QStringLiteral("kept"), stage.relativeFilePath(m.kept)},
                                 {QStringLiteral("size"), m.size},
-                                {QStringLiteral("modified"), m.modified}});
+                                {QStringLiteral("modified"), m.modified},
+                                {QStringLiteral("existed"), m.existed.value_or(true)}});
     QSaveFile file(stage.filePath(kJournalName));
     const QByteArray bytes = QJsonDocument(QJsonObject{{QStringLiteral("moves"), list}}).toJson();
+    // Recovery refuses a journal larger than this as no save's; no save writes one.
+    if (bytes.size() > kMostJournalBytes) {
+        error = "too many files for one save's journal in " + folder_.toStdString();
+        return false;
+    }
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         error = "cannot write the save's journal in " + folder_.toStdString() + ": " +
                 file.errorString().toStdString();
@@ -255,19 +286,21 @@ bool SaveJournal::WriteJournal(std::string& error) const {
 }
 
 bool SaveJournal::Replace(std::string& error) {
-    const QDir stage(stage_->path());
+    const QDir stage(stage_->Path());
     moves_.clear();
     int n = 0;
     // Each old file is kept aside on its own file system, where it can be renamed back: a
     // bitmap's in this save's folder of the bitmaps folder, the world file's beside it.
-    auto plan = [&](const QString& from, const QString& to, const QString& kept) {
+    auto plan = [&](const QString& from, const QString& to, const QString& kept, bool world) {
         const QFileInfo info(from);
-        moves_.push_back({from, to, kept, info.size(), Modified(info)});
+        Move m{from, to, kept, info.size(), Modified(info), std::nullopt, world};
+        m.existed = QFileInfo::exists(Target(m));
+        moves_.push_back(std::move(m));
     };
     for (const QString& name : names_)
         plan(stage.filePath(name), QDir(folder_).filePath(name),
-             stage.filePath(kOldFolder + QLatin1Char('/') + QString::number(++n)));
-    plan(WorldStagePath(), world_, KeptWorldPathOf(stage_->path()));
+             stage.filePath(kOldFolder + QLatin1Char('/') + QString::number(++n)), false);
+    plan(WorldStagePath(), world_, KeptWorldPathOf(stage_->Path()), true);
     Step();
     if (!WriteJournal(error)) {
         Restore();
@@ -275,16 +308,24 @@ bool SaveJournal::Replace(std::string& error) {
     }
     Step();
     for (const Move& m : moves_) {
-        if (QFileInfo::exists(m.to) && !KeepAside(m.to, m.kept)) {
-            error = "cannot keep the old " + m.to.toStdString() + " aside";
+        const QString target = Target(m);
+        // The journal says whether an old file is kept: one that came or went since must not
+        // be replaced unkept, nor a kept one be looked for in vain.
+        if (QFileInfo::exists(target) != m.existed.value_or(true)) {
+            error = target.toStdString() + " came or went while the world was saved";
+            Restore();
+            return false;
+        }
+        if (*m.existed && !KeepAside(target, m.kept)) {
+            error = "cannot keep the old " + target.toStdString() + " aside";
             Restore();
             return false;
         }
         // rename(2) replaces the target in one step: there is no moment without a file.
         std::error_code ec;
-        std::filesystem::rename(Native(m.from), Native(m.to), ec);
+        std::filesystem::rename(Native(m.from), Native(target), ec);
         if (ec) {
-            error = "cannot write " + m.to.toStdString() + ": " + ec.message();
+            error = "cannot write " + target.toStdString() + ": " + ec.message();
             Restore();
             return false;
         }
@@ -296,18 +337,17 @@ bool SaveJournal::Replace(std::string& error) {
 void SaveJournal::Commit() {
     if (done_)
         return;
-    QFile::remove(QDir(stage_->path()).filePath(kJournalName));
+    QFile::remove(QDir(stage_->Path()).filePath(kJournalName));
     done_ = true;
     Step();
     Clear();
 }
 
 void SaveJournal::Restore() {
-    if (stage_ && !RollBack(moves_)) {
+    if (stage_ && !RollBack(moves_, QFileInfo(world_).absolutePath())) {
         // An old file that could not be put back stays where it is kept, with the journal, and
         // the next load or save of the folder tries again.
         QFile::remove(WorldStagePath());
-        lock_.reset();
         stage_.reset();
     }
     moves_.clear();
@@ -321,16 +361,44 @@ void SaveJournal::Clear() {
     if (!stage_)
         return;
     QFile::remove(WorldStagePath());
-    QFile::remove(KeptWorldPathOf(stage_->path()));
-    RemoveStage(stage_->path());
-    if (lock_)
-        lock_->unlock();
-    QDir().rmdir(stage_->path());
-    lock_.reset();
+    QFile::remove(KeptWorldPathOf(stage_->Path()));
+    stage_->Remove();
     stage_.reset();
 }
 
-bool SaveJournal::RollBack(const std::vector<Move>& moves) {
+QString SaveJournal::RealTarget(const QString& place) {
+    // A world file that is a link is written where the link leads, as a single file's save does.
+    QString world = QFileInfo(place).absoluteFilePath();
+    for (int depth = 0; depth < 16 && QFileInfo(world).isSymLink(); ++depth)
+        world = QFileInfo(world).symLinkTarget();
+    return world;
+}
+
+QString SaveJournal::Target(const Move& m) {
+    return m.world ? RealTarget(m.to) : m.to;
+}
+
+bool SaveJournal::Ours(const Move& m, const QString& target) {
+    const QFileInfo info(target);
+    return info.isFile() && info.size() == m.size && Modified(info) == m.modified;
+}
+
+bool SaveJournal::Replayable(const std::vector<Move>& moves, std::string& refused) {
+    for (const Move& m : moves) {
+        const QString target = Target(m);
+        if (QFileInfo::exists(m.from) || !Ours(m, target) || m.existed == false || QFileInfo::exists(m.kept))
+            continue;
+        // The save's new file stands where an old one was (or may have been, in an earlier save's
+        // journal), and that old file is gone: undoing the rest would leave a mix, removing the
+        // new one would lose both.
+        refused = "the old " + QDir::toNativeSeparators(target).toStdString() + " is not kept as " +
+                  QDir::toNativeSeparators(m.kept).toStdString();
+        return false;
+    }
+    return true;
+}
+
+bool SaveJournal::RollBack(const std::vector<Move>& moves, const QString& worldFolder) {
     bool allBack = true;
     for (auto it = moves.rbegin(); it != moves.rend(); ++it) {
         std::error_code ec;
@@ -339,49 +407,80 @@ bool SaveJournal::RollBack(const std::vector<Move>& moves) {
             QFile::remove(it->from);
             continue;
         }
-        const QFileInfo target(it->to);
-        const bool ours = target.isFile() && target.size() == it->size && Modified(target) == it->modified;
+        const QString to = Target(*it);
+        const QFileInfo target(to);
+        const bool ours = Ours(*it, to);
         if (target.exists() && !ours)
             continue; // replaced by someone else since: theirs stays
+        // Where a world file's link leads out of its folder, only the save's own file there is
+        // acted on: a journal never makes a file outside.
+        if (it->world && !ours && target.absolutePath() != worldFolder)
+            continue;
         if (QFileInfo::exists(it->kept)) {
-            std::filesystem::rename(Native(it->kept), Native(it->to), ec);
+            std::filesystem::rename(Native(it->kept), Native(to), ec);
             if (ec) {
                 allBack = false;
-                EngineLog::Get().Add("the old " + QDir::toNativeSeparators(it->to).toStdString() +
+                EngineLog::Get().Add("the old " + QDir::toNativeSeparators(to).toStdString() +
                                      " could not be put back (" + ec.message() + "); it is kept as " +
                                      QDir::toNativeSeparators(it->kept).toStdString());
             }
+        } else if (ours && it->existed == false) {
+            std::filesystem::remove(Native(to), ec);
         } else if (ours) {
-            std::filesystem::remove(Native(it->to), ec);
+            // Its old file is not kept (Replayable refuses such a journal before anything moves).
+            EngineLog::Get().Add("the old " + QDir::toNativeSeparators(to).toStdString() +
+                                 " is not kept; the new one stays");
         }
     }
     return allBack;
 }
 
-bool SaveJournal::ReadJournal(const QString& stage, std::vector<Move>& moves, std::string& refused) {
-    QFile file(QDir(stage).filePath(kJournalName));
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QJsonArray list =
-        QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("moves")).toArray();
+SaveJournal::Journal SaveJournal::ReadJournal(const QString& stage, std::vector<Move>& moves,
+                                              std::string& refused) {
+    const QString path = QDir(stage).filePath(kJournalName);
+    std::error_code ec;
+    const auto kind = std::filesystem::symlink_status(Native(path), ec).type();
+    if (kind == std::filesystem::file_type::not_found)
+        return Journal::None;
+    // A save writes its journal whole in one rename: anything else is no save's journal, and
+    // what it keeps is not thrown away as if it listed no move.
+    QByteArray bytes;
+    if (kind != std::filesystem::file_type::regular) {
+        refused = "the journal is not a plain file";
+        return Journal::Refused;
+    }
+    if (!ReadWhole(path, kMostJournalBytes, bytes, refused))
+        return Journal::Refused;
+    QJsonParseError parsed{};
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parsed);
+    const QJsonValue listed = document.object().value(QStringLiteral("moves"));
+    if (parsed.error != QJsonParseError::NoError || !document.isObject() || !listed.isArray()) {
+        refused =
+            "the journal cannot be read whole" + (parsed.error != QJsonParseError::NoError
+                                                      ? " (" + parsed.errorString().toStdString() +
+                                                            " at byte " + std::to_string(parsed.offset) + ")"
+                                                      : std::string());
+        return Journal::Refused;
+    }
+    const QJsonArray list = listed.toArray();
     const QDir dir(stage);
     // A journal comes from the folder, which may have come from anyone: it may name nothing but
     // the save's own files and plain files of the world's folder and its bitmaps folder.
     const QString bitmaps = QFileInfo(stage).absolutePath();
     const QString worldFolder = QFileInfo(bitmaps).absolutePath();
     const QString old = dir.filePath(kOldFolder);
-    std::error_code ec;
     if (std::filesystem::is_symlink(std::filesystem::symlink_status(Native(old), ec))) {
         refused = QDir::toNativeSeparators(old).toStdString() + " is a link";
-        return false;
+        return Journal::Refused;
     }
-    const auto place = [&](const QJsonObject& o, const char* key, const QStringList& folders, QString& path) {
+    const auto place = [&](const QJsonObject& o, const char* key, const QStringList& folders,
+                           bool linkAllowed, QString& path) {
         const QString named = o.value(QLatin1String(key)).toString();
         std::string why;
         if (named.isEmpty() || QDir::isAbsolutePath(named))
             why = "is not a name relative to the journal";
         path = QDir::cleanPath(dir.filePath(named));
-        if (why.empty() && Acceptable(path, folders, why))
+        if (why.empty() && Acceptable(path, folders, linkAllowed, why))
             return true;
         refused = QStringLiteral("\"%1\" ").arg(named).toStdString() + why;
         return false;
@@ -389,62 +488,80 @@ bool SaveJournal::ReadJournal(const QString& stage, std::vector<Move>& moves, st
     const QString worldStage = WorldStagePathOf(stage);
     for (const QJsonValue& v : list) {
         const QJsonObject o = v.toObject();
+        const auto whole = [&o](const char* key) {
+            const QJsonValue value = o.value(QLatin1String(key));
+            return value.isDouble() && value.toDouble() == static_cast<double>(value.toInteger());
+        };
+        if (!v.isObject() || !o.value(QStringLiteral("from")).isString() ||
+            !o.value(QStringLiteral("to")).isString() || !o.value(QStringLiteral("kept")).isString() ||
+            !whole("size") || !whole("modified") ||
+            !(o.value(QStringLiteral("existed")).isUndefined() ||
+              o.value(QStringLiteral("existed")).isBool())) {
+            refused = "the journal lists a move without its fields";
+            return Journal::Refused;
+        }
         Move m;
-        if (!place(o, "from", {dir.path(), worldFolder}, m.from) ||
-            !place(o, "to", {bitmaps, worldFolder}, m.to) || !place(o, "kept", {old, worldFolder}, m.kept))
-            return false;
+        if (!place(o, "from", {dir.path(), worldFolder}, false, m.from))
+            return Journal::Refused;
+        // In the world's folder the save writes one file of its own: the new world file.
+        m.world = m.from == worldStage;
+        if (QFileInfo(m.from).absolutePath() == worldFolder && !m.world) {
+            refused = QStringLiteral("\"%1\" is not a file of the save")
+                          .arg(o.value(QStringLiteral("from")).toString())
+                          .toStdString();
+            return Journal::Refused;
+        }
+        if (!place(o, "to", m.world ? QStringList{worldFolder} : QStringList{bitmaps, worldFolder}, m.world,
+                   m.to) ||
+            !place(o, "kept", {old, worldFolder}, false, m.kept))
+            return Journal::Refused;
         if (QFileInfo(m.kept).absolutePath() == worldFolder && m.kept != KeptWorldPathOf(stage)) {
             refused = QStringLiteral("\"%1\" is not a file of the save")
                           .arg(o.value(QStringLiteral("kept")).toString())
                           .toStdString();
-            return false;
+            return Journal::Refused;
         }
-        // In the world's folder the save writes one file of its own: the new world file.
-        if (QFileInfo(m.from).absolutePath() == worldFolder && m.from != worldStage) {
-            refused = QStringLiteral("\"%1\" is not a file of the save")
-                          .arg(o.value(QStringLiteral("from")).toString())
-                          .toStdString();
-            return false;
-        }
-        m.size = o.value(QStringLiteral("size")).toInteger(-1);
-        m.modified = o.value(QStringLiteral("modified")).toInteger(-1);
+        m.size = o.value(QStringLiteral("size")).toInteger();
+        m.modified = o.value(QStringLiteral("modified")).toInteger();
+        if (o.value(QStringLiteral("existed")).isBool())
+            m.existed = o.value(QStringLiteral("existed")).toBool();
         moves.push_back(std::move(m));
     }
-    return true;
+    return Journal::Read;
 }
 
-std::vector<QString> SaveJournal::Recover(const QString& bitmapsFolder) {
-    std::vector<QString> refusals;
-    const QFileInfoList found =
-        QDir(bitmapsFolder)
-            .entryInfoList({kPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden | QDir::NoSymLinks);
-    for (const QFileInfo& dir : found) {
-        // A lock that can be taken belongs to nobody: its save was killed, or died before it
-        // locked. It is held until only the lock file is left, so no save can take the folder
-        // meanwhile.
+std::vector<SaveJournal::Left> SaveJournal::Recover(const QString& bitmapsFolder) {
+    std::vector<Left> left;
+    const auto leave = [&left](const QString& stage, Left::Kind kind, const std::string& why) {
+        left.push_back({QDir::toNativeSeparators(stage), kind});
+        EngineLog::Get().Add("the save folder " + left.back().folder.toStdString() +
+                             (kind == Left::Refused ? " was not replayed: " : " was left as it is: ") + why);
+    };
+    for (const QFileInfo& dir : LockedFolder::Named(bitmapsFolder, kPrefix)) {
         const QString stage = dir.absoluteFilePath();
-        const auto lock = LockOf(stage);
-        if (!lock->tryLock(0))
-            continue;
-        std::vector<Move> moves;
         std::string refused;
-        if (ReadJournal(stage, moves, refused)) {
-            if (!RollBack(moves))
-                continue; // what could not be put back stays kept, and its journal with it
-        } else if (!refused.empty()) {
-            // Not replayed, and left as it is for the user to look at.
-            refusals.push_back(QDir::toNativeSeparators(stage));
-            EngineLog::Get().Add("the save journal in " + refusals.back().toStdString() +
-                                 " was not replayed: " + refused);
+        // It is held until only the lock file is left, so no save can take the folder meanwhile.
+        const auto folder = LockedFolder::Claim(stage, refused);
+        if (!folder) {
+            // Held by a save still running; or not what a save makes, and never opened.
+            if (!refused.empty())
+                leave(stage, dir.isSymLink() ? Left::NotTakenBack : Left::Refused, refused);
             continue;
         }
+        std::vector<Move> moves;
+        const Journal journal = ReadJournal(stage, moves, refused);
+        if (journal == Journal::Refused || (journal == Journal::Read && !Replayable(moves, refused))) {
+            // Not replayed, and left as it is for the user to look at.
+            leave(stage, Left::Refused, refused);
+            continue;
+        }
+        if (journal == Journal::Read && !RollBack(moves, QFileInfo(bitmapsFolder).absolutePath()))
+            continue; // what could not be put back stays kept, and its journal with it
         QFile::remove(WorldStagePathOf(stage));
         QFile::remove(KeptWorldPathOf(stage));
-        RemoveStage(stage);
-        lock->unlock();
-        QDir().rmdir(stage);
+        folder->Remove();
     }
-    return refusals;
+    return left;
 }
 
 } // namespace kestrom

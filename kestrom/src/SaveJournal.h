@@ -9,10 +9,9 @@
 #include <string>
 #include <vector>
 
-class QLockFile;
-class QTemporaryDir;
-
 namespace kestrom {
+
+class LockedFolder;
 
 // A world save that replaces its bitmaps and its world file as one: all of them or none, even
 // when the process dies part-way.
@@ -27,10 +26,23 @@ namespace kestrom {
 // nobody holds is what a killed save left: Recover rolls back what its journal lists, putting every old file
 // back and taking away new files that replaced none (only while they are still the files the save put there),
 // then removes the folder. Every save of that folder and every load of a world from it recovers first, so a
-// world always opens as it was before the save or as the save made it.
+// world always opens as it was before the save or as the save made it. A journal that cannot be read
+// whole, or whose old files are not all kept, is never replayed: "nothing to undo" would throw the kept
+// files away with the folder.
 class SaveJournal {
 public:
-    // bitmapsFolder: the world's "bitmaps" folder; world: the world file's target path.
+    // A save folder that recovery left as it was.
+    struct Left {
+        enum Kind : int32_t {
+            Refused = 1,      // its journal was not replayed; it stays with the old files it keeps
+            NotTakenBack = 2, // a form no recovery takes back: a link, or an earlier format's folder
+        };
+        QString folder; // in native separators
+        Kind kind = Refused;
+    };
+
+    // bitmapsFolder: the world's "bitmaps" folder; world: the world file's place in its folder (a
+    // link there is written through, and named by its place in the journal).
     SaveJournal(QString bitmapsFolder, QString world);
     // Rolls back if not committed.
     ~SaveJournal();
@@ -59,13 +71,18 @@ public:
 
     // Rolls back and removes the folders of saves that were killed, in a bitmaps folder. A journal
     // naming anything but the save's own files and plain files of the world's folder and its
-    // bitmaps folder is not replayed and stays; why is logged, and the folder of each such journal
-    // returned.
-    static std::vector<QString> Recover(const QString& bitmapsFolder);
+    // bitmaps folder, one that cannot be read whole, and one whose old file is not kept where a
+    // new file of the save stands, is not replayed and stays; so does a save folder that is a
+    // link or whose lock is not a plain file. Why is logged, and each such folder returned.
+    static std::vector<Left> Recover(const QString& bitmapsFolder);
     // The world file that a save folder of the bitmaps folder writes beside its target.
     static QString WorldStagePathOf(const QString& stageFolder);
     // Where that save keeps the old world file aside: beside it, on its file system.
     static QString KeptWorldPathOf(const QString& stageFolder);
+    // The file a save of the world file `place` replaces: where it leads when it is a link.
+    static QString RealTarget(const QString& place);
+    // A journal larger than this was not written by a save, which fails instead.
+    static constexpr qint64 kMostJournalBytes = qint64{64} << 20;
 
     // Tests step in at each point where a kill would leave a different state: `step` counts the
     // points of one save from 1 (its folder is made, the files are written, the journal is
@@ -77,22 +94,36 @@ private:
     struct Move {
         QString from, to, kept;
         qint64 size = 0, modified = 0;
+        // Whether the target held an old file when the save replaced it; unknown in the journals
+        // of earlier saves.
+        std::optional<bool> existed;
+        // The world file: `to` is its place in the world's folder, and the file replaced is where
+        // that place leads.
+        bool world = false;
     };
+    enum class Journal { None, Read, Refused };
 
     void Step();
     void Clear();
     bool WriteJournal(std::string& error) const;
+    // The file a move replaces.
+    static QString Target(const Move& m);
+    // Whether the target is still the new file the move put there.
+    static bool Ours(const Move& m, const QString& target);
     // False when an old file could not be put back: it then stays kept, and the log says where.
-    static bool RollBack(const std::vector<Move>& moves);
-    // False when there is no journal, or (with `refused` saying why) one that may not be replayed.
-    static bool ReadJournal(const QString& stage, std::vector<Move>& moves, std::string& refused);
+    static bool RollBack(const std::vector<Move>& moves, const QString& worldFolder);
+    // Whether every move can be undone without losing a file: false (with `refused` saying why)
+    // when a new file stands where an old one was and that old one is not kept.
+    static bool Replayable(const std::vector<Move>& moves, std::string& refused);
+    // None when there is no journal; Refused (with `refused` saying why) for one that may not be
+    // replayed or cannot be read whole.
+    static Journal ReadJournal(const QString& stage, std::vector<Move>& moves, std::string& refused);
 
     QString folder_, world_;
     bool createdFolder_ = false;
     bool done_ = true;
     int step_ = 0;
-    std::unique_ptr<QTemporaryDir> stage_;
-    std::unique_ptr<QLockFile> lock_;
+    std::unique_ptr<LockedFolder> stage_;
     std::vector<QString> names_;
     std::vector<Move> moves_;
 };

@@ -2,6 +2,7 @@
 #include "BitmapFiles.h"
 #include "EngineLog.h"
 #include "FileNames.h"
+#include "LockedFolder.h"
 #include "LogWindow.h"
 #include "NameBuffer.h"
 #include "PageAllocator.h"
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <map>
@@ -48,6 +50,15 @@ QString BitmapsFolderBeside(const QString& path) {
 std::unique_ptr<SaveJournal>& OpenSaveJournal() {
     static std::unique_ptr<SaveJournal> journal;
     return journal;
+}
+
+// The save folders the last recovery or sweep left as they were, for a program to tell its user.
+std::vector<SaveJournal::Left> leftSaveFolders;
+
+// The work folders a program holds through QOR_engine_make_work_folder, by handle.
+std::map<int32_t, std::unique_ptr<LockedFolder>>& WorkFolders() {
+    static std::map<int32_t, std::unique_ptr<LockedFolder>> folders;
+    return folders;
 }
 
 // The pictures the last load or add could not read, each file once, as the world names it: a
@@ -85,6 +96,10 @@ bool FindBitmaps(const char* what, const QString& path, const char* bitmapsFolde
                  const WorldImage& image, std::vector<FoundBitmap>& found) {
     const std::vector<QString> folders = BitmapFolders(path, bitmapsFolder);
     std::map<QString, std::shared_ptr<const BitmapPixels>> decoded;
+    // A bitmap's name is its file's path without the extension: of two pictures that differ only
+    // there ("good.jpg", "good.bmp"), the first keeps the name and the second is left out and
+    // said, never shown as the first.
+    std::map<std::string, QString> fileOfName;
     found.resize(image.bitmaps.size());
     for (size_t i = 0; i < image.bitmaps.size(); ++i) {
         const QString name = QString::fromLocal8Bit(image.bitmaps[i].fileName);
@@ -102,6 +117,14 @@ bool FindBitmaps(const char* what, const QString& path, const char* bitmapsFolde
             continue;
         }
         found[i].engineName = BitmapFiles::EngineName(file);
+        if (const auto named = fileOfName.emplace(found[i].engineName, file).first; named->second != file) {
+            Log(what, path,
+                "bitmap " + image.bitmaps[i].fileName + " has the name of " + named->second.toStdString() +
+                    ", read first; its polygons show their colour");
+            NoteUnread(image.bitmaps[i].fileName, PictureFault::SameName);
+            found[i].engineName.clear();
+            continue;
+        }
         if (adding && BitmapStore::Get().FindByName(found[i].engineName, image.bitmaps[i].transparentIndex)) {
             found[i].pixels = std::make_shared<BitmapPixels>(); // already loaded; the builder reuses it
             continue;
@@ -334,8 +357,7 @@ int32_t QOR_engine_save_journal_open(const char* file) {
         Log("save", path, "no file name to save to");
         return 0;
     }
-    auto journal =
-        std::make_unique<SaveJournal>(BitmapsFolderBeside(path), WorldFileWriter::RealTarget(path));
+    auto journal = std::make_unique<SaveJournal>(BitmapsFolderBeside(path), target.absoluteFilePath());
     std::string error;
     if (!journal->Open(error)) {
         Log("save", path, error);
@@ -379,11 +401,86 @@ int32_t QOR_engine_save_journal_close(int32_t commit) {
 
 int32_t QOR_engine_recover_saves(const char* file, char* buffer, int32_t size) {
     const QString path = FileNames::FromEngine(file);
-    const std::vector<QString> refused =
-        path.isEmpty() ? std::vector<QString>() : SaveJournal::Recover(BitmapsFolderBeside(path));
+    leftSaveFolders =
+        path.isEmpty() ? std::vector<SaveJournal::Left>() : SaveJournal::Recover(BitmapsFolderBeside(path));
+    const auto refused =
+        std::find_if(leftSaveFolders.begin(), leftSaveFolders.end(),
+                     [](const SaveJournal::Left& l) { return l.kind == SaveJournal::Left::Refused; });
     if (buffer && size > 0)
-        CopyName(refused.empty() ? std::string() : refused.front().toStdString(), buffer, size);
-    return refused.empty() ? 1 : 0;
+        CopyName(refused == leftSaveFolders.end() ? std::string() : refused->folder.toStdString(), buffer,
+                 size);
+    return refused == leftSaveFolders.end() ? 1 : 0;
+}
+
+int32_t QOR_engine_get_number_of_left_save_folders(void) {
+    return static_cast<int32_t>(leftSaveFolders.size());
+}
+
+int32_t QOR_engine_get_left_save_folder(int32_t index, char* buffer, int32_t size) {
+    if (index < 0 || static_cast<size_t>(index) >= leftSaveFolders.size() || !buffer || size <= 0)
+        return 0;
+    const SaveJournal::Left& l = leftSaveFolders[static_cast<size_t>(index)];
+    CopyName(l.folder.toStdString(), buffer, size);
+    return l.kind;
+}
+
+int32_t QOR_engine_make_work_folder(const char* folder, const char* prefix, char* path, int32_t size) {
+    const QString parent = FileNames::FromEngine(folder);
+    const QString name = FileNames::FromEngine(prefix);
+    std::string error;
+    if (parent.isEmpty() || name.isEmpty() || !FileNames::IsPlainName(name.toStdString() + "X")) {
+        Log("work folder", parent, "no folder or no plain name to make one by");
+        return 0;
+    }
+    auto made = LockedFolder::Make(parent, name, error);
+    if (!made) {
+        Log("work folder", parent, error);
+        return 0;
+    }
+    static int32_t last = 0;
+    const int32_t handle = ++last;
+    if (path && size > 0)
+        CopyName(made->Path().toLocal8Bit().toStdString(), path, size);
+    WorkFolders()[handle] = std::move(made);
+    return handle;
+}
+
+int32_t QOR_engine_release_work_folder(int32_t handle) {
+    const auto it = WorkFolders().find(handle);
+    if (it == WorkFolders().end())
+        return 0;
+    it->second->Remove();
+    WorkFolders().erase(it);
+    return 1;
+}
+
+int32_t QOR_engine_remove_abandoned_work_folders(const char* folder, const char* prefix) {
+    leftSaveFolders.clear();
+    const QString parent = FileNames::FromEngine(folder);
+    const QString name = FileNames::FromEngine(prefix);
+    if (parent.isEmpty() || name.isEmpty())
+        return 0;
+    for (const QFileInfo& dir : LockedFolder::Named(parent, name)) {
+        const QString path = dir.absoluteFilePath();
+        std::string refused;
+        const auto found = LockedFolder::Claim(path, refused);
+        // A save of an earlier format kept the old files it replaced in its folder, with a journal
+        // of its own: never thrown away, and told about.
+        if (!found && refused.empty())
+            continue; // still in use
+        if (!found || QFileInfo::exists(QDir(path).filePath(QStringLiteral("replaced/journal")))) {
+            // A lock that is no plain file is refused as a hostile journal is.
+            leftSaveFolders.push_back({QDir::toNativeSeparators(path), found || dir.isSymLink()
+                                                                           ? SaveJournal::Left::NotTakenBack
+                                                                           : SaveJournal::Left::Refused});
+            EngineLog::Get().Add(
+                "the work folder " + leftSaveFolders.back().folder.toStdString() +
+                " was left as it is: " + (refused.empty() ? "it keeps files of an earlier save" : refused));
+            continue;
+        }
+        found->Remove();
+    }
+    return static_cast<int32_t>(leftSaveFolders.size());
 }
 
 int32_t QOR_engine_get_number_of_unread_bitmaps(void) {

@@ -884,8 +884,7 @@ private:
 // The world file and its bitmaps, replaced as one through a journal (see SaveJournal).
 bool SaveWithBitmaps(const QString& path, const Selection& s, int32_t flags, std::string& error) {
     const QFileInfo target(path);
-    SaveJournal journal(target.absoluteDir().filePath(QStringLiteral("bitmaps")),
-                        WorldFileWriter::RealTarget(path));
+    SaveJournal journal(target.absoluteDir().filePath(QStringLiteral("bitmaps")), target.absoluteFilePath());
     if (!journal.Open(error))
         return false;
     QFile file(journal.WorldStagePath());
@@ -919,19 +918,17 @@ bool SaveWithBitmaps(const QString& path, const Selection& s, int32_t flags, std
 
 } // namespace
 
-QString WorldFileWriter::RealTarget(const QString& path) {
-    // A world file that is a link is written where the link leads, as a single file's save does.
-    QString world = QFileInfo(path).absoluteFilePath();
-    for (int depth = 0; depth < 16 && QFileInfo(world).isSymLink(); ++depth)
-        world = QFileInfo(world).symLinkTarget();
-    return world;
-}
-
 bool WorldFileWriter::Save(const QString& path, int32_t group, int32_t flags, std::string& error) {
     World& w = World::Get();
     const QFileInfo target(path);
     if (path.isEmpty() || target.isDir() || target.fileName().isEmpty()) {
         error = "no file name to save to";
+        return false;
+    }
+    // One rule whatever the world holds: a missing world folder is made, as the bitmaps folder
+    // of a world with pictures always made it and callers rely on.
+    if (!target.absoluteDir().exists() && !QDir().mkpath(target.absolutePath())) {
+        error = "cannot create the folder " + target.absolutePath().toStdString();
         return false;
     }
     uint32_t root = 0;
@@ -947,7 +944,6 @@ bool WorldFileWriter::Save(const QString& path, int32_t group, int32_t flags, st
     NameBitmapFiles(s);
 
     // Everything is written aside first; the old files are replaced only once all of it is.
-    // The bitmaps folder comes first: it makes a missing world folder, as callers rely on.
     if ((flags & wf::kSaveBitmapFiles) && !s.bitmaps.empty())
         return SaveWithBitmaps(path, s, flags, error);
     // A save of the folder that was killed is taken back first, here too: it must never be

@@ -14,8 +14,6 @@ namespace kestrom {
 class WorldFileWriter {
 public:
     static bool Save(const QString& path, int32_t group, int32_t flags, std::string& error);
-    // The file a save of path replaces: where path leads when it is a link.
-    static QString RealTarget(const QString& path);
 };
 
 } // namespace kestrom

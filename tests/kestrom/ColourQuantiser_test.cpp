@@ -199,6 +199,44 @@ Picture Plasma() {
     return p;
 }
 
+// The picture enlarged to side x side pixels, each pixel between its four nearest (as a photo is
+// enlarged for a large texture): no colour the smaller picture lacks the neighbours of.
+Picture Enlarged(const Picture& p, int side) {
+    Picture big;
+    big.width = big.height = side;
+    big.pixels.reserve(static_cast<size_t>(side) * side);
+    const auto at = [&p](int x, int y, int shift) {
+        return static_cast<double>((p.pixels[static_cast<size_t>(y) * p.width + x] >> shift) & 0xFF);
+    };
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const double fx = (x + 0.5) * p.width / side - 0.5, fy = (y + 0.5) * p.height / side - 0.5;
+            const int x0 = std::clamp(static_cast<int>(std::floor(fx)), 0, p.width - 1);
+            const int y0 = std::clamp(static_cast<int>(std::floor(fy)), 0, p.height - 1);
+            const int x1 = std::min(x0 + 1, p.width - 1), y1 = std::min(y0 + 1, p.height - 1);
+            const double tx = std::clamp(fx - x0, 0.0, 1.0), ty = std::clamp(fy - y0, 0.0, 1.0);
+            int c[3];
+            for (int k = 0; k < 3; ++k) {
+                const int shift = 16 - 8 * k;
+                const double top = at(x0, y0, shift) * (1 - tx) + at(x1, y0, shift) * tx;
+                const double bottom = at(x0, y1, shift) * (1 - tx) + at(x1, y1, shift) * tx;
+                c[k] = static_cast<int>(std::lround(top * (1 - ty) + bottom * ty));
+            }
+            big.pixels.push_back(Rgb(c[0], c[1], c[2]));
+        }
+    return big;
+}
+
+// Smooth skin over the whole picture, with a speck of any colour at every 64th pixel (dust on a
+// scan): a narrow range over most pixels, spread over the whole histogram by the specks.
+Picture SpeckledSkin(int side) {
+    Picture p = Enlarged(SmoothSkinGradient(), side);
+    Noise n{53};
+    for (size_t i = 0; i < p.pixels.size(); i += 64)
+        p.pixels[i] = Rgb(128 + n.Next(127), 128 + n.Next(127), 128 + n.Next(127));
+    return p;
+}
+
 struct ReferenceCase {
     const char* name;
     Picture (*make)();
@@ -234,13 +272,21 @@ TEST_P(ColourQuantiserNarrowRange, ComeWithinAQuarterOfAGoodReductionsError) {
     EXPECT_LE(total / static_cast<double>(indices.size()), 1.25 * GetParam().referenceError);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pictures, ColourQuantiserNarrowRange,
-                         ::testing::Values(ReferenceCase{"SkinTonePhoto", SkinTones, 1.8923},
-                                           ReferenceCase{"SmoothSkinGradient", SmoothSkinGradient, 1.2819},
-                                           ReferenceCase{"NoisySky", NoisySky, 2.3515},
-                                           ReferenceCase{"RedToBlueBesideGrey", RedToBlueBesideGrey, 0.7487},
-                                           ReferenceCase{"Plasma", Plasma, 1.7109}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, ColourQuantiserNarrowRange,
+    ::testing::Values(ReferenceCase{"SkinTonePhoto", SkinTones, 1.8923},
+                      ReferenceCase{"SmoothSkinGradient", SmoothSkinGradient, 1.2819},
+                      ReferenceCase{"NoisySky", NoisySky, 2.3515},
+                      ReferenceCase{"RedToBlueBesideGrey", RedToBlueBesideGrey, 0.7487},
+                      ReferenceCase{"Plasma", Plasma, 1.7109},
+                      // Pictures of more than 1,048,576 pixels, of a narrow range
+                      // and spread over every colour.
+                      ReferenceCase{"SkinTonePhotoEnlarged", [] { return Enlarged(SkinTones(), 1100); },
+                                    1.6340},
+                      ReferenceCase{"NoisySkyEnlarged", [] { return Enlarged(NoisySky(), 1100); }, 1.9991},
+                      ReferenceCase{"SpeckledSkinPhoto", [] { return SpeckledSkin(1100); }, 1.6854},
+                      ReferenceCase{"SpeckledSkinPhoto2048", [] { return SpeckledSkin(2048); }, 1.6943}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Every way a true-colour picture comes into the engine goes through the quantiser: loading a
 // 24-bit BMP or a JPEG, cutting a picture into 8-bit pieces, and merging a texture with its light
@@ -364,13 +410,27 @@ INSTANTIATE_TEST_SUITE_P(
                    }}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A picture of at most 256 colours keeps every one exactly, however close they lie.
+// A picture of at most 256 colours keeps every one exactly, however close they lie, black (whose
+// colour word is 0) among them; the alpha byte is no part of a colour.
 TEST(ColourQuantiser, APictureOfAtMost256ColoursKeepsThemExactly) {
     const struct {
         const char* name;
         std::vector<uint32_t> pixels;
     } cases[] = {
         {"one colour", std::vector<uint32_t>(64, Rgb(200, 150, 120))},
+        {"black first, in runs and alone between others",
+         {0, 0, Rgb(200, 150, 120), 0, Rgb(1, 1, 1), 0, 0, 0, Rgb(255, 255, 255), 0, Rgb(0, 0, 1)}},
+        {"only black", std::vector<uint32_t>(16, 0)},
+        {"black with the alpha byte set", {0xFF000000u, Rgb(90, 90, 90), 0xFF000000u, 0xFF5A5A5Au, 0}},
+        {"256 colours with black the last to come",
+         [] {
+             std::vector<uint32_t> p;
+             for (int i = 1; i < 256; ++i)
+                 p.push_back(Rgb(i, 255 - i, i / 2));
+             p.push_back(0);
+             p.push_back(Rgb(7, 248, 3));
+             return p;
+         }()},
         {"256 neighbouring skin tones",
          [] {
              std::vector<uint32_t> p;
@@ -385,8 +445,13 @@ TEST(ColourQuantiser, APictureOfAtMost256ColoursKeepsThemExactly) {
         std::vector<uint8_t> indices;
         ColourQuantiser::Quantise(c.pixels.data(), c.pixels.size(), palette, indices);
         ASSERT_EQ(c.pixels.size(), indices.size());
-        EXPECT_EQ(std::set<uint32_t>(c.pixels.begin(), c.pixels.end()).size(), palette.size());
-        for (size_t i = 0; i < c.pixels.size(); ++i)
-            ASSERT_EQ(c.pixels[i], palette[indices[i]]) << i;
+        std::set<uint32_t> colours;
+        for (const uint32_t px : c.pixels)
+            colours.insert(px & 0xFFFFFFu);
+        EXPECT_EQ(colours.size(), palette.size());
+        for (size_t i = 0; i < c.pixels.size(); ++i) {
+            ASSERT_LT(indices[i], palette.size()) << i;
+            ASSERT_EQ(c.pixels[i] & 0xFFFFFFu, palette[indices[i]]) << i;
+        }
     }
 }

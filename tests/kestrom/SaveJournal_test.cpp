@@ -3,6 +3,7 @@
 // user put there is lost. The saves run in a child process that is killed at the chosen point.
 #include "SaveJournal.h"
 #include "kestrom/kestrom.h"
+#include "support/HangGuard.h"
 #include "support/SmallDisk.h"
 
 #include <QDir>
@@ -19,10 +20,12 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -62,9 +65,13 @@ Snapshot Take(const QString& folder) {
     return out;
 }
 
+// Puts the files back; a bitmaps folder or a world file that is a link stays one, its bytes
+// where it leads.
 void Put(const QString& folder, const Snapshot& files) {
     const QFileInfo bitmapsLink(QDir(folder).filePath(QStringLiteral("bitmaps")));
     const QString elsewhere = bitmapsLink.isSymLink() ? bitmapsLink.symLinkTarget() : QString();
+    const QFileInfo worldLink(QDir(folder).filePath(QStringLiteral("level.wld")));
+    const QString worldElsewhere = worldLink.isSymLink() ? worldLink.symLinkTarget() : QString();
     QDir(folder).removeRecursively();
     QDir().mkpath(folder);
     if (!elsewhere.isEmpty()) {
@@ -72,12 +79,18 @@ void Put(const QString& folder, const Snapshot& files) {
         QDir().mkpath(elsewhere);
         ASSERT_TRUE(QFile::link(elsewhere, bitmapsLink.filePath()));
     }
+    if (!worldElsewhere.isEmpty()) {
+        QFile::remove(worldElsewhere);
+        ASSERT_TRUE(QFile::link(worldElsewhere, worldLink.filePath()));
+    }
     for (const auto& [name, bytes] : files) {
         if (name.endsWith(QLatin1Char('/'))) {
             QDir().mkpath(QDir(folder).filePath(name));
             continue;
         }
-        QFile f(QDir(folder).filePath(name));
+        QFile f(name == QStringLiteral("level.wld") && !worldElsewhere.isEmpty()
+                    ? worldElsewhere
+                    : QDir(folder).filePath(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
     }
@@ -122,6 +135,11 @@ protected:
             ASSERT_TRUE(QDir().mkpath(BitmapsElsewhere()));
             QDir().mkpath(Path("level"));
             ASSERT_TRUE(QFile::link(BitmapsElsewhere(), Path("level/bitmaps")));
+        }
+        if (!WorldElsewhere().isEmpty()) {
+            QDir().mkpath(Path("level"));
+            QDir().mkpath(QFileInfo(WorldElsewhere()).absolutePath());
+            ASSERT_TRUE(QFile::link(WorldElsewhere(), Path("level/level.wld")));
         }
         Picture(Path("art/wood.bmp"), qRgb(150, 90, 40));
         Picture(Path("art/slate.bmp"), qRgb(60, 60, 90));
@@ -190,6 +208,8 @@ protected:
 
     // Where the world's bitmaps folder leads, on another file system; "" for a folder of its own.
     virtual QString BitmapsElsewhere() const { return QString(); }
+    // Where the world file leads when it is a link; "" for a file of its own.
+    virtual QString WorldElsewhere() const { return QString(); }
 
     // Kills the save at each of its steps in turn and opens the folder after each: it opens as the
     // old world or the new one, whole.
@@ -246,8 +266,20 @@ protected:
 
 } // namespace
 
+// A world file that is a link is written where it leads and taken back there, the link kept.
+class KilledSaveThroughALink : public KilledSave {
+protected:
+    QString WorldElsewhere() const override { return Path("store/level.wld"); }
+};
+
 TEST_F(KilledSave, OpensAsTheOldWorldOrTheNewOneWholeWhereverTheSaveWasKilled) {
     ExpectOldOrNewWhereverKilled();
+}
+
+TEST_F(KilledSaveThroughALink, OpensAsTheOldWorldOrTheNewOneWholeWhereverTheSaveWasKilled) {
+    ExpectOldOrNewWhereverKilled();
+    EXPECT_TRUE(QFileInfo(Path("level/level.wld")).isSymLink());
+    EXPECT_TRUE(QFileInfo(Path("store/level.wld")).isFile());
 }
 
 // With the bitmaps on another disk than the world file, every old file is still kept where it
@@ -431,3 +463,240 @@ INSTANTIATE_TEST_SUITE_P(
                                                          QStringLiteral("old/1")};
                        }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+// A killed save whose folder was damaged afterwards, or a save folder that is no save's: what it
+// holds in place of a journal or a lock may be anything. Nothing of it may make opening or saving
+// the world hang or lose a file: such a folder is left as it is, with every old file it keeps, and
+// said (QOR_engine_get_left_save_folder); the world opens as it is.
+struct DamagedFolder {
+    const char* name;
+    int killAt; // the save is killed at this step first; 0: no save is made
+    // Damages the killed save's folder `stage` (none when killAt is 0) in the world's folder
+    // `level`; returns the folder that must be left and said, or "" when this system cannot make
+    // the case.
+    QString (*damage)(const QString& stage, const QString& level);
+    int32_t kind;     // as QOR_engine_get_left_save_folder says it
+    int32_t polygons; // the world that opens: 2 the old, 3 the new
+};
+
+void PrintTo(const DamagedFolder& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class DamagedSaves : public KilledSave, public ::testing::WithParamInterface<DamagedFolder> {};
+
+QString Replaced(const QString& stage, const char* name, const std::function<bool(const QString&)>& make) {
+    const QString path = QDir(stage).filePath(QString::fromLatin1(name));
+    QFileInfo(path).isDir() ? QDir(path).removeRecursively() : QFile::remove(path);
+    return make(path) ? stage : QString();
+}
+
+bool Bytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+bool Fifo(const QString& path) {
+    return mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+}
+
+bool EndlessDevice(const QString& path) {
+    return QFile::link(QStringLiteral("/dev/zero"), path);
+}
+
+// A killed save's lock is a dead process's, which whoever looks at the folder takes and lets go
+// of: the folder is the same with or without it. One that is no plain file stays.
+Snapshot WithoutDeadLocks(Snapshot s) {
+    std::erase_if(s, [](const auto& entry) {
+        return entry.first.endsWith(QStringLiteral("/.lock")) && entry.second != QByteArray("special");
+    });
+    return s;
+}
+
+QByteArray JournalOf(const QString& stage) {
+    QFile f(QDir(stage).filePath(QStringLiteral("journal")));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST_P(DamagedSaves, AreLeftAsTheyAreAndSaidWhileTheWorldOpensAndSavesWithoutWaiting) {
+    QString stage;
+    if (GetParam().killAt != 0) {
+        ASSERT_TRUE(SaveInChild(GetParam().killAt));
+        const QFileInfoList stages =
+            QDir(Path("level/bitmaps"))
+                .entryInfoList({QStringLiteral(".kestrom-save-*")}, QDir::Dirs | QDir::Hidden);
+        ASSERT_EQ(1, stages.size());
+        stage = stages.front().absoluteFilePath();
+    }
+    const QString left = GetParam().damage(stage, Path("level"));
+    if (left.isEmpty())
+        GTEST_SKIP() << "this system cannot make the case";
+    const Snapshot damaged = WithoutDeadLocks(Take(Path("level")));
+
+    // In a child each, which is killed if it waits: the open as a program that tells its user
+    // about the folder does it, then a save of the world.
+    const QByteArray world = World();
+    const QByteArray expected = QFile::encodeName(QDir::toNativeSeparators(left));
+    const int opened = HangGuard::RunInChild(
+        [&] {
+            QOR_engine_close();
+            char folder[4096] = {};
+            if (QOR_engine_recover_saves(world.constData(), folder, sizeof folder) !=
+                (GetParam().kind == 1 ? 0 : 1))
+                return 100;
+            if (QOR_engine_get_number_of_left_save_folders() != 1)
+                return 101;
+            const int32_t kind = QOR_engine_get_left_save_folder(0, folder, sizeof folder);
+            if (expected != folder)
+                return 102;
+            if (QOR_engine_load_world(world.constData(), "", "", 4) != 1)
+                return 103;
+            return 10 * kind + QOR_group_get_number_of_polygons(0);
+        },
+        std::chrono::seconds(30));
+    EXPECT_EQ(10 * GetParam().kind + GetParam().polygons, opened);
+    const Snapshot opening = WithoutDeadLocks(Take(Path("level")));
+    EXPECT_TRUE(damaged == opening) << "before:\n" << Listing(damaged) << "after:\n" << Listing(opening);
+
+    const int saved = HangGuard::RunInChild(
+        [&] {
+            BuildOld();
+            return QOR_engine_save(world.constData(), 0, 4611) == 1 ? 0 : 1;
+        },
+        std::chrono::seconds(30));
+    EXPECT_EQ(0, saved);
+    // The save went through beside the folder, which keeps what it kept.
+    const Snapshot after = WithoutDeadLocks(Take(Path("level")));
+    const QString kept = QStringLiteral("bitmaps/") + QFileInfo(left).fileName();
+    for (const auto& [name, bytes] : damaged)
+        if (name.startsWith(kept)) {
+            ASSERT_TRUE(after.count(name)) << name.toStdString();
+            EXPECT_EQ(bytes, after.at(name)) << name.toStdString();
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, DamagedSaves,
+    ::testing::Values(
+        // Killed with two of the three new bitmaps in place beside the old world file: a replay
+        // would put back their old files, removing the folder would lose them.
+        DamagedFolder{"EmptyJournal", 5,
+                      [](const QString& stage, const QString&) {
+                          return Replaced(stage, "journal", [](const QString& p) { return Bytes(p, {}); });
+                      },
+                      1, 2},
+        DamagedFolder{"CutJournal", 5,
+                      [](const QString& stage, const QString&) {
+                          const QByteArray whole = JournalOf(stage);
+                          return Replaced(stage, "journal", [&](const QString& p) {
+                              return Bytes(p, whole.left(whole.size() / 2));
+                          });
+                      },
+                      1, 2},
+        DamagedFolder{"GarbageJournal", 5,
+                      [](const QString& stage, const QString&) {
+                          return Replaced(stage, "journal", [](const QString& p) {
+                              return Bytes(p, "\x89PNG\r\n not a journal");
+                          });
+                      },
+                      1, 2},
+        DamagedFolder{"MoveWithoutItsFields", 5,
+                      [](const QString& stage, const QString&) {
+                          QJsonObject journal = QJsonDocument::fromJson(JournalOf(stage)).object();
+                          QJsonArray moves = journal.value(QStringLiteral("moves")).toArray();
+                          QJsonObject first = moves.at(0).toObject();
+                          first.remove(QStringLiteral("kept"));
+                          moves.replace(0, first);
+                          journal.insert(QStringLiteral("moves"), moves);
+                          return Replaced(stage, "journal", [&](const QString& p) {
+                              return Bytes(p, QJsonDocument(journal).toJson());
+                          });
+                      },
+                      1, 2},
+        DamagedFolder{"JournalIsAFolder", 5,
+                      [](const QString& stage, const QString&) {
+                          return Replaced(stage, "journal",
+                                          [](const QString& p) { return QDir().mkpath(p); });
+                      },
+                      1, 2},
+        // Larger than any save writes: read, it would take the memory of the program.
+        DamagedFolder{"HugeJournal", 5,
+                      [](const QString& stage, const QString&) {
+                          return Replaced(stage, "journal", [](const QString& p) {
+                              QFile f(p);
+                              return f.open(QIODevice::WriteOnly) && f.resize((qint64{64} << 20) + 1);
+                          });
+                      },
+                      1, 2},
+        DamagedFolder{"JournalIsAFifo", 5,
+                      [](const QString& stage, const QString&) { return Replaced(stage, "journal", Fifo); },
+                      1, 2},
+        DamagedFolder{
+            "JournalLeadsToDevZero", 5,
+            [](const QString& stage, const QString&) { return Replaced(stage, "journal", EndlessDevice); }, 1,
+            2},
+        DamagedFolder{"LockIsAFifo", 5,
+                      [](const QString& stage, const QString&) { return Replaced(stage, ".lock", Fifo); }, 1,
+                      2},
+        DamagedFolder{
+            "LockLeadsToDevZero", 5,
+            [](const QString& stage, const QString&) { return Replaced(stage, ".lock", EndlessDevice); }, 1,
+            2},
+        // Killed with every new file in place, the journal not yet gone: the old world file is
+        // not kept, so the new one stands and opens whole.
+        DamagedFolder{"KeptWorldFileRemoved", 7,
+                      [](const QString& stage, const QString& level) {
+                          const QString kept =
+                              QDir(level).filePath(QFileInfo(stage).fileName() + QStringLiteral(".old"));
+                          return QFile::remove(kept) ? stage : QString();
+                      },
+                      1, 3},
+        DamagedFolder{"KeptBitmapRemoved", 5,
+                      [](const QString& stage, const QString&) {
+                          return QFile::remove(QDir(stage).filePath(QStringLiteral("old/1"))) ? stage
+                                                                                              : QString();
+                      },
+                      1, 2},
+        // A save folder that is a link: no save makes one, and nothing takes it back.
+        DamagedFolder{"SaveFolderIsALink", 0,
+                      [](const QString&, const QString& level) {
+                          const QString elsewhere = QDir(level).filePath(QStringLiteral("../elsewhere"));
+                          const QString link =
+                              QDir(level).filePath(QStringLiteral("bitmaps/.kestrom-save-Zz99Yy"));
+                          if (!QDir().mkpath(elsewhere) ||
+                              !Bytes(QDir(elsewhere).filePath(QStringLiteral("journal")),
+                                     "{\"moves\": []}") ||
+                              !QFile::link(elsewhere, link))
+                              return QString();
+                          return link;
+                      },
+                      2, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// One rule whatever the world holds: a save into a folder that does not exist makes it.
+TEST(WorldSaveFolder, ASaveIntoAFolderThatDoesNotExistMakesItWithOrWithoutPictures) {
+    for (const bool pictures : {false, true}) {
+        SCOPED_TRACE(pictures ? "with pictures" : "without pictures");
+        QTemporaryDir dir;
+        QOR_engine_close();
+        const int32_t group = QOR_group_create("yard");
+        if (pictures) {
+            Picture(dir.filePath(QStringLiteral("wood.bmp")), qRgb(150, 90, 40));
+            TexturedQuad(
+                group,
+                QOR_bitmap_load(QFile::encodeName(dir.filePath(QStringLiteral("wood.bmp"))).constData(), -1),
+                0);
+        } else {
+            TexturedQuad(group, 0, 0);
+        }
+        const QString world = dir.filePath(QStringLiteral("missing/level.wld"));
+        EXPECT_EQ(1, QOR_engine_save(QFile::encodeName(world).constData(), 0, 4611));
+        EXPECT_TRUE(QFileInfo(world).isFile());
+        EXPECT_EQ(pictures, QFileInfo(dir.filePath(QStringLiteral("missing/bitmaps/wood.bmp"))).isFile());
+    }
+    QOR_engine_close();
+}

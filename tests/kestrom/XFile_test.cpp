@@ -624,3 +624,82 @@ INSTANTIATE_TEST_SUITE_P(
                       StatedSize{"StatesMoreThanTheCeiling", [](int64_t) -> int64_t { return 0xFFFFFFFF; },
                                  false, "nothing was inflated", -1}),
     [](const ::testing::TestParamInfo<StatedSize>& i) { return std::string(i.param.name); });
+
+namespace {
+
+// A mesh of one triangle per picture, each triangle's material naming one.
+std::string TrianglePerPicture(const std::vector<const char*>& pictures) {
+    std::string text = "xof 0303txt 0032\nMesh Pictures {\n 3; 0.0;0.0;0.0;, 1.0;0.0;0.0;, 0.0;1.0;0.0;;\n " +
+                       std::to_string(pictures.size()) + ";";
+    for (size_t i = 0; i < pictures.size(); ++i)
+        text += std::string(i ? "," : "") + " 3;0,1,2;";
+    text += ";\n MeshTextureCoords { 3; 0.0;0.0;, 1.0;0.0;, 0.0;1.0;; }\n MeshMaterialList { " +
+            std::to_string(pictures.size()) + "; " + std::to_string(pictures.size()) + ";";
+    for (size_t i = 0; i < pictures.size(); ++i)
+        text += std::string(i ? "," : " ") + std::to_string(i);
+    text += ";;\n";
+    for (const char* path : pictures)
+        text += std::string(
+                    "  Material { 1.0;1.0;1.0;1.0;; 0.0; 0.0;0.0;0.0;; 0.0;0.0;0.0;; TextureFilename { \"") +
+                path + "\"; } }\n";
+    return text + " }\n}\n";
+}
+
+// The width of the picture on each polygon of the world, in the engine's order (0: none).
+std::vector<int32_t> PictureWidths() {
+    std::vector<int32_t> widths;
+    for (int32_t p = QOR_polygon_get_first_polygon(); p != 0; p = QOR_polygon_get_next(p))
+        widths.push_back(QOR_bitmap_get_width(QOR_polygon_get_bitmap_handle(p)));
+    return widths;
+}
+
+std::vector<std::pair<std::string, int32_t>> UnreadPictures() {
+    std::vector<std::pair<std::string, int32_t>> out;
+    for (int32_t i = 0; i < QOR_engine_get_number_of_unread_bitmaps(); ++i) {
+        char name[256] = {};
+        const int32_t why = QOR_engine_get_unread_bitmap(i, name, static_cast<int32_t>(sizeof name));
+        out.emplace_back(name, why);
+    }
+    return out;
+}
+
+} // namespace
+
+// A bitmap is named by its file's path without the extension: of two pictures whose names differ
+// only there, the first keeps its bitmap and the second is named among the pictures not read,
+// never shown as the first.
+TEST_F(XFiles, APictureWhoseNameDiffersOnlyInItsExtensionIsNamedNotShownAsTheOther) {
+    QImage jpeg(4, 4, QImage::Format_RGB32);
+    jpeg.fill(qRgb(200, 30, 30));
+    ASSERT_TRUE(jpeg.save(dir.filePath("good.jpg"), "JPEG"));
+    QImage bmp(8, 8, QImage::Format_RGB32);
+    bmp.fill(qRgb(30, 30, 200));
+    ASSERT_TRUE(bmp.save(dir.filePath("good.bmp"), "BMP"));
+    ASSERT_EQ(1, Load(TrianglePerPicture({"good.jpg", "good.bmp", "brick.bmp"}))) << LastLog();
+    EXPECT_EQ((std::vector<int32_t>{4, 0, 2}), PictureWidths());
+    EXPECT_EQ((std::vector<std::pair<std::string, int32_t>>{{"good.bmp", 7}}), UnreadPictures());
+}
+
+// The engine takes pictures of up to 64 million pixels: one that large on a mesh is there after a
+// save and a reopen, its 8-bit picture read back whole.
+TEST_F(XFiles, ATextureOfTheLargestSizeIsThereAfterASaveAndReopen) {
+    constexpr int kSide = 8192;
+    QImage photo(kSide, kSide, QImage::Format_RGB32);
+    for (int y = 0; y < kSide; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(photo.scanLine(y));
+        for (int x = 0; x < kSide; ++x)
+            line[x] = qRgb(x / 32, y / 32, (x + y) / 64);
+    }
+    ASSERT_TRUE(photo.save(dir.filePath("huge.jpg"), "JPEG", 80));
+    photo = QImage();
+    ASSERT_EQ(1, Load(TrianglePerPicture({"huge.jpg"}))) << LastLog();
+    ASSERT_EQ((std::vector<int32_t>{kSide}), PictureWidths());
+    ASSERT_TRUE(QDir(dir.path()).mkpath("saved"));
+    const QByteArray saved = dir.filePath("saved/huge.wld").toLocal8Bit();
+    ASSERT_EQ(1, QOR_engine_save(saved.constData(), 0, 4611)) << LastLog();
+    QOR_engine_close();
+    ASSERT_EQ(1, QOR_engine_load_world(saved.constData(), "", "", 4)) << LastLog();
+    EXPECT_EQ((std::vector<int32_t>{kSide}), PictureWidths());
+    EXPECT_TRUE(UnreadPictures().empty()) << UnreadPictures().front().first;
+    EXPECT_EQ(kSide, QOR_bitmap_get_height(QOR_polygon_get_bitmap_handle(QOR_polygon_get_first_polygon())));
+}

@@ -2,6 +2,7 @@
 #include "engine/KestromLibrary.h"
 #include "mainwindow/WorldSave.h"
 #include "scene/Document.h"
+#include "support/HangGuard.h"
 #include "support/SmallDisk.h"
 
 #include <QDirIterator>
@@ -14,7 +15,9 @@
 #include <csignal>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <set>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -387,6 +390,155 @@ TEST_P(SaveLeftovers, WithAJournalNamingAFileOutsideAreLeftAndReported) {
     EXPECT_TRUE(QFileInfo(journal).isFile());
     EXPECT_EQ(world, Doc().CurrentWorldFile);
 }
+
+// What a save folder beside a world may hold in place of a journal or a lock, from a damaged disk,
+// an older version or someone else's archive: opening or saving the world never waits on it (a
+// FIFO would wait for a writer, a link to /dev/zero be read for ever), leaves it as it is, and
+// the user is told in the interface language: of a journal not replayed at every open and save,
+// of a folder that nothing takes back once.
+struct HostileFolderCase {
+    const char* name;
+    // Makes the case in the world's folder; returns the folder the message names, or "" when this
+    // system cannot make it.
+    QString (*make)(const QString& folder);
+    int message;
+};
+
+void PrintTo(const HostileFolderCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class HostileSaveFolders : public WorldDocumentTest, public ::testing::WithParamInterface<HostileFolderCase> {
+protected:
+    // Every entry under the folder, links not followed, with the bytes of its plain files.
+    static std::map<QString, QByteArray> Tree(const QString& folder) {
+        std::map<QString, QByteArray> out;
+        const QFileInfo top(folder);
+        if (top.isSymLink())
+            out[QStringLiteral("->")] = QFile::encodeName(top.symLinkTarget());
+        for (QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                             QDirIterator::Subdirectories);
+             it.hasNext();) {
+            const QString path = it.next();
+            const QFileInfo info = it.fileInfo();
+            out[QDir(folder).relativeFilePath(path)] = info.isSymLink() ? QByteArray("link")
+                                                       : info.isFile()  ? Contents(path)
+                                                                        : QByteArray("other");
+        }
+        return out;
+    }
+};
+
+// The folder of a killed engine save whose journal has gone bad, with an old bitmap it keeps.
+QString EngineSaveWith(const QString& folder, bool (*journal)(const QString&), bool (*lock)(const QString&)) {
+    const QString stage = QDir(folder).filePath(QStringLiteral("bitmaps/.kestrom-save-Ab12Cd"));
+    if (!QDir().mkpath(stage + QStringLiteral("/old")))
+        return QString();
+    QFile kept(stage + QStringLiteral("/old/1"));
+    if (!kept.open(QIODevice::WriteOnly) || kept.write("the old wood") != 12)
+        return QString();
+    kept.close();
+    const bool made =
+        journal(stage + QStringLiteral("/journal")) && (!lock || lock(stage + QStringLiteral("/.lock")));
+    return made ? stage : QString();
+}
+
+bool EmptyFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly);
+}
+
+bool MakeFifo(const QString& path) {
+    return mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+}
+
+bool LinkToDevZero(const QString& path) {
+    return QFile::link(QStringLiteral("/dev/zero"), path);
+}
+
+// An editor's save folder whose lock is made by `lock`.
+QString EditorSaveWith(const QString& folder, bool (*lock)(const QString&)) {
+    const QString save = QDir(folder).filePath(QStringLiteral(".orvane-save-Ab12Cd"));
+    return QDir().mkpath(save) && lock(save + QStringLiteral("/.lock")) ? save : QString();
+}
+
+TEST_P(HostileSaveFolders, NeverHoldUpAnOpenOrASaveAndAreLeftAndSaid) {
+    AddTexturedGroup("crate", MakePicture(QStringLiteral("wood"), Qt::red), 0);
+    const QString folder = Path(QStringLiteral("target"));
+    QDir().mkpath(folder);
+    const QString world = QDir(folder).filePath(QStringLiteral("level.wld"));
+    AnswerDialogs({world});
+    mnuSaveAs_Click(*form);
+    ASSERT_EQ(world, Doc().CurrentWorldFile);
+    const QString left = GetParam().make(folder);
+    if (left.isEmpty())
+        GTEST_SKIP() << "this system cannot make the case";
+    const auto before = Tree(left);
+    const QString told = GetLocaleString(GetParam().message).arg(QDir::toNativeSeparators(left));
+
+    for (const char* command : {"open", "save", "open again"}) {
+        SCOPED_TRACE(command);
+        Edit();
+        ScopedMsgBoxAnswers answers;
+        {
+            const HangGuard guard(std::chrono::seconds(60), std::string("the world's ") + command);
+            if (std::string(command) == "save")
+                mnuSave_Click(*form);
+            else
+                ASSERT_TRUE(LoadWorld(*form, world));
+        }
+        EXPECT_EQ(world, Doc().CurrentWorldFile);
+        EXPECT_FALSE(Unsaved());
+        // A folder that nothing takes back is told of once, a journal not replayed every time.
+        const bool tell = GetParam().message == 830 || std::string(command) == "open";
+        ASSERT_EQ(tell ? 1u : 0u, answers.Requests().size());
+        if (tell)
+            EXPECT_EQ(told, answers.Requests()[0].prompt);
+        EXPECT_EQ(before, Tree(left));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, HostileSaveFolders,
+    ::testing::Values(
+        HostileFolderCase{"EmptyJournal",
+                          [](const QString& f) { return EngineSaveWith(f, EmptyFile, nullptr); }, 830},
+        HostileFolderCase{"JournalIsAFifo",
+                          [](const QString& f) { return EngineSaveWith(f, MakeFifo, nullptr); }, 830},
+        HostileFolderCase{"JournalLeadsToDevZero",
+                          [](const QString& f) { return EngineSaveWith(f, LinkToDevZero, nullptr); }, 830},
+        HostileFolderCase{"EngineLockIsAFifo",
+                          [](const QString& f) { return EngineSaveWith(f, EmptyFile, MakeFifo); }, 830},
+        HostileFolderCase{"EngineLockLeadsToDevZero",
+                          [](const QString& f) { return EngineSaveWith(f, EmptyFile, LinkToDevZero); }, 830},
+        HostileFolderCase{"EditorLockIsAFifo", [](const QString& f) { return EditorSaveWith(f, MakeFifo); },
+                          830},
+        HostileFolderCase{"EditorLockLeadsToDevZero",
+                          [](const QString& f) { return EditorSaveWith(f, LinkToDevZero); }, 830},
+        // An earlier editor kept the old files its save replaced in its own folder, with a journal.
+        HostileFolderCase{"EarlierEditorSave",
+                          [](const QString& f) {
+                              const QString save = QDir(f).filePath(QStringLiteral(".orvane-save-Ab12Cd"));
+                              if (!QDir().mkpath(save + QStringLiteral("/replaced")))
+                                  return QString();
+                              QFile journal(save + QStringLiteral("/replaced/journal"));
+                              QFile old(save + QStringLiteral("/replaced/wood.bmp"));
+                              return journal.open(QIODevice::WriteOnly) && journal.write("wood.bmp\n") == 9 &&
+                                             old.open(QIODevice::WriteOnly) && old.write("old wood") == 8
+                                         ? save
+                                         : QString();
+                          },
+                          831},
+        HostileFolderCase{"EngineSaveFolderIsALink",
+                          [](const QString& f) {
+                              const QString elsewhere = QDir(f).filePath(QStringLiteral("../elsewhere"));
+                              const QString link =
+                                  QDir(f).filePath(QStringLiteral("bitmaps/.kestrom-save-Zz99Yy"));
+                              return QDir().mkpath(elsewhere) && QFile::link(elsewhere, link) ? link
+                                                                                              : QString();
+                          },
+                          831}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A DirectX mesh of one triangle, as a user opens from another program.
 const QByteArray kMesh = "xof 0303txt 0032\n"

@@ -2,11 +2,14 @@
 // title is in the editor's interface language.
 #include "app/SettingsStore.h"
 #include "kestrom/kestrom.h"
+#include "support/HangGuard.h"
 #include "support/TestEnvironment.h"
+#include "viewer/ViewerTexts.h"
 #include "viewer/ViewerWindow.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -128,3 +132,91 @@ TEST(ViewerWindowTitle, FollowsTheEditorsInterfaceLanguage) {
     QDir(languages).removeRecursively();
     TestEnvironment::ResetSettings();
 }
+
+namespace {
+
+// What a killed save may leave beside a world, made bad afterwards, or from someone else's archive.
+struct LeftFolderCase {
+    const char* name;
+    // Makes the case in the world's folder; returns the folder the notice names, or "".
+    QString (*make)(const QString& folder);
+    int32_t text; // the notice's string
+};
+
+void PrintTo(const LeftFolderCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ViewerSaveLeftovers : public ::testing::TestWithParam<LeftFolderCase> {};
+
+QString KilledSaveWithJournal(const QString& folder, bool (*journal)(const QString&)) {
+    const QString stage = QDir(folder).filePath(QStringLiteral("bitmaps/.kestrom-save-Ab12Cd"));
+    QFile kept(stage + QStringLiteral("/old/1"));
+    if (!QDir().mkpath(stage + QStringLiteral("/old")) || !kept.open(QIODevice::WriteOnly) ||
+        kept.write("the old wood") != 12)
+        return QString();
+    kept.close();
+    return journal(stage + QStringLiteral("/journal")) ? stage : QString();
+}
+
+} // namespace
+
+// The viewer opens such a world as it is, never waiting on what the folder holds, and shows what
+// was left as it was over the world.
+TEST_P(ViewerSaveLeftovers, OpenTheWorldAsItIsAndAreShownOverIt) {
+    QTemporaryDir dir;
+    QOR_engine_close();
+    Cube(0, 0, 0, 1);
+    const QString world = dir.filePath(QStringLiteral("cube.wld"));
+    ASSERT_EQ(1, QOR_engine_save(world.toLocal8Bit().constData(), 0, 4611));
+    QOR_engine_close();
+    const QString left = GetParam().make(dir.path());
+    if (left.isEmpty())
+        GTEST_SKIP() << "this system cannot make the case";
+    TestEnvironment::ResetSettings();
+    const HangGuard guard(std::chrono::seconds(60), "the viewer's open");
+    const ViewerWindow window(world);
+    EXPECT_TRUE(window.WorldOpened());
+    EXPECT_EQ(ViewerString(GetParam().text).arg(QDir::toNativeSeparators(left)), window.Notice());
+    EXPECT_TRUE(QFileInfo(left + QStringLiteral("/old/1")).isFile() || QFileInfo(left).isSymLink());
+    QOR_engine_close();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, ViewerSaveLeftovers,
+    ::testing::Values(LeftFolderCase{"EmptyJournal",
+                                     [](const QString& f) {
+                                         return KilledSaveWithJournal(f, [](const QString& p) {
+                                             return QFile(p).open(QIODevice::WriteOnly);
+                                         });
+                                     },
+                                     830},
+                      LeftFolderCase{"JournalIsAFifo",
+                                     [](const QString& f) {
+                                         return KilledSaveWithJournal(f, [](const QString& p) {
+                                             return mkfifo(QFile::encodeName(p).constData(), 0600) == 0;
+                                         });
+                                     },
+                                     830},
+                      LeftFolderCase{"JournalLeadsToDevZero",
+                                     [](const QString& f) {
+                                         return KilledSaveWithJournal(f, [](const QString& p) {
+                                             return QFile::link(QStringLiteral("/dev/zero"), p);
+                                         });
+                                     },
+                                     830},
+                      LeftFolderCase{"SaveFolderIsALink",
+                                     [](const QString& f) {
+                                         const QString elsewhere =
+                                             QDir(f).filePath(QStringLiteral("elsewhere"));
+                                         const QString link =
+                                             QDir(f).filePath(QStringLiteral("bitmaps/.kestrom-save-Zz99Yy"));
+                                         return QDir().mkpath(elsewhere) &&
+                                                        QDir().mkpath(
+                                                            QDir(f).filePath(QStringLiteral("bitmaps"))) &&
+                                                        QFile::link(elsewhere, link)
+                                                    ? link
+                                                    : QString();
+                                     },
+                                     831}),
+    [](const auto& info) { return std::string(info.param.name); });

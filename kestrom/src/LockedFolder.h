@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QFileInfoList>
+#include <QString>
+#include <memory>
+#include <string>
+
+class QLockFile;
+
+namespace kestrom {
+
+// A scratch folder that a running process holds locked (the file ".lock" inside it) for as long
+// as it works there, so that a folder whose lock nobody holds is known to be what a killed process
+// left. The engine's save folders and the editor's temporary save folders are both made, claimed
+// and removed here.
+//
+// Such folders lie in world folders, which may come from anyone: a folder is claimed only when it
+// is a folder of its own (not a link) and its lock is absent or a plain file of a lock's size. A
+// FIFO would hold the lock's open until a writer came, and a link to a device could be read for
+// ever, so neither is ever opened.
+class LockedFolder {
+public:
+    ~LockedFolder();
+    LockedFolder(const LockedFolder&) = delete;
+    LockedFolder& operator=(const LockedFolder&) = delete;
+
+    // Makes a fresh folder in `parent`, named `prefix` and a unique tail, and locks it. Null (and
+    // `error` set) when no folder could be made and locked.
+    static std::unique_ptr<LockedFolder> Make(const QString& parent, const QString& prefix,
+                                              std::string& error);
+    // The folders of `parent` whose names begin with `prefix`, links included.
+    static QFileInfoList Named(const QString& parent, const QString& prefix);
+    // Takes the lock of a folder that a killed process left: null when a running process holds
+    // it, and null with `refused` saying why when the folder or its lock is not what a process
+    // of ours makes (a link, a lock that is no plain file or is too large to be one).
+    static std::unique_ptr<LockedFolder> Claim(const QString& folder, std::string& refused);
+
+    const QString& Path() const { return path_; }
+    // Removes everything in the folder but its lock.
+    void Empty() const;
+    // Removes everything in the folder, its lock last, then the folder.
+    void Remove();
+
+private:
+    LockedFolder(QString path, std::unique_ptr<QLockFile> lock);
+
+    QString path_;
+    std::unique_ptr<QLockFile> lock_;
+};
+
+} // namespace kestrom
