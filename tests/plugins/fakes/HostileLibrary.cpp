@@ -3,11 +3,15 @@
 // HOSTILE_CRASH: a static constructor crashes, in every process but the one whose id
 //   ORVANE_TEST_CRASH_ONLY_IN names when that is set (so that a test can let a copy of the process
 //   load it and crash only itself);
-// HOSTILE_MISSING_FUNCTION: it calls a function that no library defines.
+// HOSTILE_MISSING_FUNCTION: it calls a function that no library defines;
+// HOSTILE_EXIT: a static constructor ends the program with exit code 3;
+// HOSTILE_HANG: a static constructor never returns.
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -24,6 +28,17 @@ struct Crasher {
             std::raise(SIGSEGV);
     }
 } crasher;
+#elif defined(HOSTILE_EXIT)
+struct Ender {
+    Ender() { std::exit(3); }
+} ender;
+#elif defined(HOSTILE_HANG)
+struct Sleeper {
+    Sleeper() {
+        for (;;)
+            std::this_thread::sleep_for(std::chrono::hours(1));
+    }
+} sleeper;
 #endif
 
 } // namespace

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "plugins/PluginRefusal.h"
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+// The check of plug-in libraries before the editor loads them: each file is opened by the check
+// program (PluginCheckMain.cpp, beside the editor) in a process of its own, which loads it with
+// every symbol resolved, creates its plug-in and reads its version and name. Whatever the library
+// does meanwhile (a static constructor that throws, crashes, calls exit(), talks to the display
+// or never returns) stays in that process: the editor only reads the report and how the process
+// ended. Several files are checked at once.
+//
+// One refusal per file, in order; an empty one when the file passed. A check that runs past the
+// time limit is ended and the file refused as hung; one that cannot be started refuses the file
+// with the system's reason.
+std::vector<PluginRefusal> CheckPluginFiles(const QStringList& files);
+
+// The time limit of one check, in seconds; the guide for plug-in authors states it.
+inline constexpr int kPluginCheckSeconds = 30;
+// Tests set a shorter limit (0 brings the default back) and the program to run (empty: the one
+// beside the editor's executable).
+void SetPluginCheckTimeLimit(int seconds);
+void SetPluginCheckProgram(const QString& program);
