@@ -173,6 +173,19 @@ TEST(PluginVersionRule, SecondCharacterTwoOrZero) {
         EXPECT_FALSE(PluginVersionAccepted(v)) << v;
 }
 
+// The guide for plug-in authors (the README's part, installed beside the headers) and the
+// framework's header state the check's time limit as the editor keeps it.
+TEST(PluginCheckGuide, StatesTheTimeLimitTheEditorKeeps) {
+    for (const char* file : {"README.md", "plgfrk/PlgFrk.h"}) {
+        SCOPED_TRACE(file);
+        const QString text =
+            QString::fromUtf8(Contents(QStringLiteral(ORVANE_SOURCE_DIR "/") + QLatin1String(file)))
+                .simplified()
+                .remove(QStringLiteral("// "));
+        EXPECT_TRUE(text.contains(QStringLiteral("within %1 seconds").arg(kPluginCheckSeconds)));
+    }
+}
+
 TEST(PluginFileTitle, LastExtensionGoes) {
     EXPECT_EQ(GetFileTitle(QStringLiteral("/a/b/Exporter.new.so")), QStringLiteral("Exporter.new"));
     EXPECT_EQ(GetFileTitle(QStringLiteral("Exporter")), QStringLiteral("Exporter"));
