@@ -197,8 +197,10 @@ TEST_P(HostileFiles, TheMainWindowComesAtTheSecondStartTheFileIsNamedAndTheGoodP
             EXPECT_EQ(MsgBoxDefaultAnswer(start->StyleOfBoxNaming(file)), vbNo);
         }
     }
-    // Each file was checked once at most, and its static constructors ran once a start after that.
+    // Each file was checked once at most, and the editor ran its static constructors once a start
+    // at most.
     EXPECT_LE(RunsBy("orvane-plugin-check"), 1);
+    EXPECT_LE(RunsBy("editor_start"), 2);
 }
 
 const QString kStoppedAtStart = QStringLiteral("The file stopped the editor when it was last loaded");
