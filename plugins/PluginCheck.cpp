@@ -12,7 +12,6 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <string>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -32,16 +31,14 @@ constexpr size_t kFilesARun = 24;
 constexpr qsizetype kMostReportBytes = 1 << 16;
 
 int gLimitSeconds = 0;
-QString gProgram;
 
 int LimitSeconds() {
     return gLimitSeconds > 0 ? gLimitSeconds : kPluginCheckSeconds;
 }
 
+// The check program beside the editor's executable.
 QString Program() {
-    return gProgram.isEmpty()
-               ? QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(kProgramName))
-               : gProgram;
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(kProgramName));
 }
 
 long long NowMs() {
@@ -53,26 +50,6 @@ long long NowMs() {
 QString SystemText(int error) {
     return QString::fromLocal8Bit(::strerror(error));
 }
-
-// The editor's environment for the check program, with Qt's offscreen platform: the check has no
-// display connection.
-class CheckEnvironment {
-public:
-    CheckEnvironment() {
-        for (char** e = environ; e && *e; ++e)
-            if (std::strncmp(*e, "QT_QPA_PLATFORM=", 16) != 0)
-                texts_.emplace_back(*e);
-        texts_.emplace_back("QT_QPA_PLATFORM=offscreen");
-        for (std::string& t : texts_)
-            pointers_.push_back(t.data());
-        pointers_.push_back(nullptr);
-    }
-    char* const* Get() { return pointers_.data(); }
-
-private:
-    std::vector<std::string> texts_;
-    std::vector<char*> pointers_;
-};
 
 // One run of the check program over a part of the files, in order; a run that ends before the last
 // of them is followed by another over the rest.
@@ -98,8 +75,7 @@ struct Run {
 
 // Starts the check program over the run's files not yet announced; false when it could not start,
 // with the reason.
-bool Start(Run& run, const std::vector<QByteArray>& files, const QByteArray& program,
-           char* const* environment, QString& reason) {
+bool Start(Run& run, const std::vector<QByteArray>& files, const QByteArray& program, QString& reason) {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) {
         reason = SystemText(errno);
@@ -113,7 +89,7 @@ bool Start(Run& run, const std::vector<QByteArray>& files, const QByteArray& pro
     posix_spawnattr_t attributes;
     ::posix_spawnattr_init(&attributes);
     // A group of its own, so that what a library starts ends with the check; signals as a new
-    // program has them.
+    // program has them. The editor's environment: the program chooses its platform itself.
     sigset_t none;
     sigset_t all;
     ::sigemptyset(&none);
@@ -128,7 +104,7 @@ bool Start(Run& run, const std::vector<QByteArray>& files, const QByteArray& pro
         arguments.push_back(const_cast<char*>(files[run.files[i]].constData()));
     arguments.push_back(nullptr);
     const int started =
-        ::posix_spawn(&run.pid, program.constData(), &actions, &attributes, arguments.data(), environment);
+        ::posix_spawn(&run.pid, program.constData(), &actions, &attributes, arguments.data(), environ);
     ::posix_spawnattr_destroy(&attributes);
     ::posix_spawn_file_actions_destroy(&actions);
     ::close(fds[1]);
@@ -256,7 +232,6 @@ std::vector<PluginRefusal> CheckPluginFiles(const QStringList& files) {
     for (const QString& f : files)
         names.push_back(QFile::encodeName(f));
     const QByteArray program = QFile::encodeName(Program());
-    CheckEnvironment environment;
     // Most of a check is the program's own start (the toolkit's libraries), which a run makes once
     // for all its files: one run for a folder of the usual size, a few side by side for a larger.
     const size_t parts =
@@ -267,7 +242,7 @@ std::vector<PluginRefusal> CheckPluginFiles(const QStringList& files) {
     // A run that cannot start refuses what is left of its files with the reason.
     const auto start = [&](Run& run) {
         QString reason;
-        if (Start(run, names, program, environment.Get(), reason))
+        if (Start(run, names, program, reason))
             return;
         for (size_t i = run.announced; i < run.files.size(); ++i)
             verdicts[run.files[i]] = {PluginRefusal::kCheckNotRun, {reason}};
@@ -323,8 +298,4 @@ std::vector<PluginRefusal> CheckPluginFiles(const QStringList& files) {
 
 void SetPluginCheckTimeLimit(int seconds) {
     gLimitSeconds = seconds;
-}
-
-void SetPluginCheckProgram(const QString& program) {
-    gProgram = program;
 }

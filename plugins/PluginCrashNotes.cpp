@@ -43,6 +43,8 @@ std::array<std::string, kMostPlugins + 1> gCallTexts;
 int gNote = -1;
 off_t gHeaderSize = 0;
 QString gNotePath;
+// The process that made the note: a copy of it (a fork) leaves the note alone.
+pid_t gNoteOwner = 0;
 // While a file's note of start-up stands, the handler leaves it as it is.
 volatile sig_atomic_t gStarting = 0;
 std::array<struct sigaction, 65> gPrevious{};
@@ -212,6 +214,7 @@ void BeginPluginNotes() {
     QDir().mkpath(folder);
     gNotePath = QDir(folder).filePath(QStringLiteral("%1.note").arg(::getpid()));
     gNote = ::open(QFile::encodeName(gNotePath).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    gNoteOwner = ::getpid();
     // Without a note the editor runs as before; only a stop goes unnamed.
     if (gNote < 0)
         return;
@@ -228,7 +231,8 @@ void EndPluginNotes() {
     if (gNote >= 0) {
         ::close(gNote);
         gNote = -1;
-        QFile::remove(gNotePath);
+        if (gNoteOwner == ::getpid())
+            QFile::remove(gNotePath);
     }
 }
 

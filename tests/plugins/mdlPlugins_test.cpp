@@ -339,6 +339,49 @@ TEST_F(PluginsTest, AHostileFileIsRefusedWithWhatItDidAndTheNextOneLoads) {
     EXPECT_TRUE(Log().contains(QStringLiteral("OrvaneTestFunctionNobodyDefines")));
 }
 
+// Hostile files side by side, checked together: each gets its own reason, whatever the one before
+// it did to the check, and the good ones between them load.
+TEST_F(PluginsTest, HostileFilesSideBySideEachGetTheirOwnReason) {
+    SetPluginCheckTimeLimit(2);
+    struct File {
+        const char* lib;
+        const char* name;
+        const char* reason; // none: loaded
+    };
+    const File files[] = {
+        {"StaticCrash", "a.so", "The library stopped the program while the system loaded it (SIGSEGV"},
+        {"StaticExit", "b.so", "The library stopped the program while the system loaded it (exit code 3)."},
+        {"Recorder", "c.so", nullptr},
+        {"StaticHang", "d.so", "The library did not finish loading within 2 seconds."},
+        {"StaticThrow", "e.so", "The library threw an exception while the system loaded it: the licence"},
+        {"CrashInConstructor", "f.so", "The plug-in stopped the program in PlgFrkCreatePlugin (SIGSEGV"},
+        {"FailWorld", "g.so", nullptr},
+    };
+    QStringList loaded;
+    for (const File& f : files) {
+        const QString path = Install(f.lib, QLatin1String(f.name));
+        if (!f.reason)
+            loaded.append(path);
+    }
+    LoadPlugins();
+    SetPluginCheckTimeLimit(0);
+    ASSERT_EQ(PluginCount(), 2);
+    EXPECT_EQ(QStringList({PluginFile(1), PluginFile(2)}), loaded);
+    size_t k = 0;
+    for (const File& f : files) {
+        if (!f.reason)
+            continue;
+        SCOPED_TRACE(f.name);
+        ASSERT_LT(k, boxes.Requests().size());
+        EXPECT_TRUE(boxes.Requests()[k++].prompt.startsWith(
+            QStringLiteral("Failed Loading Plugin: ") +
+            QDir(dir_.path()).filePath(QStringLiteral("plugins/")) + QLatin1String(f.name) +
+            QLatin1Char('\n') + QLatin1String(f.reason)))
+            << boxes.Requests()[k - 1].prompt.toStdString();
+    }
+    EXPECT_EQ(k, boxes.Requests().size());
+}
+
 // The check's verdict is kept for the file's contents: an unchanged library is checked once, one
 // whose contents change is checked again, even at the same size and time of change. A refused one
 // is refused from the kept verdict, with its reason, until it changes.
