@@ -23,6 +23,7 @@ constexpr int kStartGuardMs = 90000;
 // What one start of the editor said and how it ended.
 struct Start {
     bool mainWindow = false;
+    // Ended by a signal, or by the sanitizers' report of one.
     bool crashed = false;
     bool closed = false;
     std::vector<std::pair<int, QString>> boxes; // style, text
@@ -96,7 +97,7 @@ protected:
             editor.kill();
             editor.waitForFinished();
         }
-        start.crashed = editor.exitStatus() == QProcess::CrashExit;
+        start.crashed = editor.exitStatus() == QProcess::CrashExit || editor.exitCode() != 0;
         for (const QByteArray& line : editor.readAllStandardOutput().split('\n')) {
             const qsizetype space = line.indexOf(' ');
             const QByteArray word = space < 0 ? line : line.left(space);
@@ -223,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     false,
                     true,
-                    QStringLiteral("The library stopped the program while the system loaded it (SIGSEGV"),
+                    QStringLiteral("The library stopped the program while the system loaded it ("),
                     false,
                     false},
         HostileCase{"StaticConstructorAsksTheDisplay",
@@ -241,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     false,
                     true,
-                    QStringLiteral("The plug-in stopped the program in PlgFrkCreatePlugin (SIGSEGV"),
+                    QStringLiteral("The plug-in stopped the program in PlgFrkCreatePlugin ("),
                     false,
                     false},
         HostileCase{

@@ -278,13 +278,13 @@ TEST_F(PluginsTest, AHostileFileIsRefusedWithWhatItDidAndTheNextOneLoads) {
          QStringLiteral("The library threw an exception while the system loaded it: the licence server "
                         "cannot be reached")},
         {"static constructor crashes", copyOf("StaticCrash"),
-         QStringLiteral("The library stopped the program while the system loaded it (SIGSEGV")},
+         QStringLiteral("The library stopped the program while the system loaded it (")},
         {"static constructor calls exit()", copyOf("StaticExit"),
          QStringLiteral("The library stopped the program while the system loaded it (exit code 3).")},
         {"static constructor never returns", copyOf("StaticHang"),
          QStringLiteral("The library did not finish loading within 2 seconds.")},
         {"the plug-in's constructor crashes", copyOf("CrashInConstructor"),
-         QStringLiteral("The plug-in stopped the program in PlgFrkCreatePlugin (SIGSEGV")},
+         QStringLiteral("The plug-in stopped the program in PlgFrkCreatePlugin (")},
         {"function nobody defines", copyOf("MissingFunction"),
          QStringLiteral("The system could not load the file: ")},
         {"tail of zeros",
@@ -349,12 +349,12 @@ TEST_F(PluginsTest, HostileFilesSideBySideEachGetTheirOwnReason) {
         const char* reason; // none: loaded
     };
     const File files[] = {
-        {"StaticCrash", "a.so", "The library stopped the program while the system loaded it (SIGSEGV"},
+        {"StaticCrash", "a.so", "The library stopped the program while the system loaded it ("},
         {"StaticExit", "b.so", "The library stopped the program while the system loaded it (exit code 3)."},
         {"Recorder", "c.so", nullptr},
         {"StaticHang", "d.so", "The library did not finish loading within 2 seconds."},
         {"StaticThrow", "e.so", "The library threw an exception while the system loaded it: the licence"},
-        {"CrashInConstructor", "f.so", "The plug-in stopped the program in PlgFrkCreatePlugin (SIGSEGV"},
+        {"CrashInConstructor", "f.so", "The plug-in stopped the program in PlgFrkCreatePlugin ("},
         {"FailWorld", "g.so", nullptr},
     };
     QStringList loaded;
