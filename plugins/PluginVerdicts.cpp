@@ -136,7 +136,8 @@ QString PluginFileSignature(const QString& path) {
 
 QString PluginFileDigest(const QString& path) {
     QFile file(path);
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    // A cryptographic hash that Qt computes fast: a changed file is never taken for the same.
+    QCryptographicHash hash(QCryptographicHash::Blake2b_256);
     if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
         return QString();
     return QString::fromLatin1(hash.result().toHex());

@@ -19,7 +19,7 @@ enum class PluginStop {
 };
 
 struct PluginVerdict {
-    // SHA-256 of the file's contents, in hexadecimal.
+    // BLAKE2b-256 of the file's contents, in hexadecimal.
     QString digest;
     // The file as the system saw it when the digest was made (PluginFileSignature), or empty.
     QString signature;
