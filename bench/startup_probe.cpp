@@ -12,6 +12,7 @@
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
+    BeginPluginChecks();
     EditorApplication application(argc, argv);
     int boxes = 0;
     SetMsgBoxResponder([&](const MsgBoxRequest& r) {

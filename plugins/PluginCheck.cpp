@@ -1,7 +1,8 @@
 #include "plugins/PluginCheck.h"
 
+#include "app/ProgramFolder.h"
+
 #include <QByteArray>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QUrl>
@@ -38,7 +39,7 @@ int LimitSeconds() {
 
 // The check program beside the editor's executable.
 QString Program() {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(kProgramName));
+    return QDir(ExecutableFolder()).filePath(QLatin1String(kProgramName));
 }
 
 long long NowMs() {
@@ -224,35 +225,54 @@ void Finish(Run& run, bool timedOut, std::vector<PluginRefusal>& verdicts) {
 
 } // namespace
 
-std::vector<PluginRefusal> CheckPluginFiles(const QStringList& files) {
-    std::vector<PluginRefusal> verdicts(static_cast<size_t>(files.size()));
-    if (files.isEmpty())
-        return verdicts;
+struct PluginChecks::State {
     std::vector<QByteArray> names;
-    for (const QString& f : files)
-        names.push_back(QFile::encodeName(f));
-    const QByteArray program = QFile::encodeName(Program());
-    // Most of a check is the program's own start (the toolkit's libraries), which a run makes once
-    // for all its files: one run for a folder of the usual size, a few side by side for a larger.
-    const size_t parts =
-        std::min(static_cast<size_t>(kMostAtOnce), (names.size() + kFilesARun - 1) / kFilesARun);
-    std::vector<Run> runs(parts);
-    for (size_t i = 0; i < names.size(); ++i)
-        runs[i * parts / names.size()].files.push_back(i);
-    // A run that cannot start refuses what is left of its files with the reason.
-    const auto start = [&](Run& run) {
+    QByteArray program;
+    std::vector<Run> runs;
+    std::vector<PluginRefusal> verdicts;
+
+    // Starts a run's program; one that cannot start refuses what is left of its files with the
+    // reason.
+    void Begin(Run& run) {
         QString reason;
         if (Start(run, names, program, reason))
             return;
         for (size_t i = run.announced; i < run.files.size(); ++i)
             verdicts[run.files[i]] = {PluginRefusal::kCheckNotRun, {reason}};
         run.announced = run.files.size();
-    };
-    for (Run& run : runs)
-        start(run);
+    }
+};
+
+PluginChecks::PluginChecks(const QStringList& files) : state_(std::make_unique<State>()) {
+    State& s = *state_;
+    s.verdicts.resize(static_cast<size_t>(files.size()));
+    if (files.isEmpty())
+        return;
+    for (const QString& f : files)
+        s.names.push_back(QFile::encodeName(f));
+    s.program = QFile::encodeName(Program());
+    // Most of a check is the program's own start (the toolkit's libraries), which a run makes once
+    // for all its files: one run for a folder of the usual size, a few side by side for a larger.
+    const size_t parts =
+        std::min(static_cast<size_t>(kMostAtOnce), (s.names.size() + kFilesARun - 1) / kFilesARun);
+    s.runs.resize(parts);
+    for (size_t i = 0; i < s.names.size(); ++i)
+        s.runs[i * parts / s.names.size()].files.push_back(i);
+    for (Run& run : s.runs)
+        s.Begin(run);
+}
+
+PluginChecks::~PluginChecks() {
+    for (Run& run : state_->runs)
+        if (run.running)
+            Finish(run, true, state_->verdicts);
+}
+
+std::vector<PluginRefusal> PluginChecks::Wait() {
+    State& s = *state_;
     for (;;) {
         std::vector<Run*> running;
-        for (Run& run : runs)
+        for (Run& run : s.runs)
             if (run.running)
                 running.push_back(&run);
         if (running.empty())
@@ -277,23 +297,23 @@ std::vector<PluginRefusal> CheckPluginFiles(const QStringList& files) {
                 ::close(run->report);
                 run->report = -1;
             }
-            Take(*run, verdicts);
+            Take(*run, s.verdicts);
             const bool ended = Ended(*run);
             if (!ended && now < run->deadline)
                 continue;
-            Finish(*run, !ended, verdicts);
+            Finish(*run, !ended, s.verdicts);
             // A program that ended before it announced a file cannot check them: the rest is
             // refused with how it ended, not tried again and again.
             if (run->announced == run->startedAt) {
                 for (size_t i = run->announced; i < run->files.size(); ++i)
-                    verdicts[run->files[i]] = {PluginRefusal::kCheckNotRun, {HowItEnded(run->status)}};
+                    s.verdicts[run->files[i]] = {PluginRefusal::kCheckNotRun, {HowItEnded(run->status)}};
                 run->announced = run->files.size();
             }
             if (run->announced < run->files.size())
-                start(*run);
+                s.Begin(*run);
         }
     }
-    return verdicts;
+    return s.verdicts;
 }
 
 void SetPluginCheckTimeLimit(int seconds) {

@@ -18,9 +18,11 @@
 #include <QByteArray>
 #include <QUrl>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <exception>
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 #include <vector>
 
@@ -101,6 +103,8 @@ void Check(const QString& path) {
 int main(int argc, char* argv[]) {
     if (argc < 2)
         return 2;
+    // The check ends with the editor that runs it.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     gReport = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
     const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     if (gReport < 0 || nowhere < 0 || ::dup2(nowhere, STDOUT_FILENO) < 0)

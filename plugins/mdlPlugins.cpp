@@ -155,15 +155,14 @@ bool KnownRefusal(const PluginRefusal& refusal) {
     return !refusal.Refused();
 }
 
-// A named pipe or device named like a plug-in: reading it would hang or fail. Empty for a regular
-// file (or a link to one).
-QString FileKindProblem(const QFileInfo& info) {
+// The kind of a special file named like a plug-in (a named pipe, a device, a socket): reading it
+// would hang or fail. 0 for a regular file (or a link to one), and for one the system cannot tell
+// (a broken link), whose reading says why it fails.
+mode_t SpecialKind(const QString& file) {
     struct stat st {};
-    // What cannot be asked (a broken link) is left to the reading, which says why it fails.
-    if (info.isFile() || ::stat(QFile::encodeName(info.absoluteFilePath()).constData(), &st) != 0 ||
-        S_ISREG(st.st_mode))
-        return QString();
-    return S_ISFIFO(st.st_mode) ? GetLocaleString(kANamedPipe) : GetLocaleString(kADevice);
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0 || S_ISREG(st.st_mode))
+        return 0;
+    return st.st_mode & S_IFMT;
 }
 
 // A file that stopped the editor when it last ran: the user is told, and may try it again. No is
@@ -187,58 +186,108 @@ public:
     StartingNote& operator=(const StartingNote&) = delete;
 };
 
-// The kept verdicts of the plug-in folder's files, with the stops noted since, brought up to date:
-// each file that is new, changed, or was checked by another version of the check is checked now.
-// A file that is no regular file or no whole library of this machine gets its reason in problems
-// instead, as it is told again at each start.
-PluginVerdicts VerdictsFor(const QString& folder, const QStringList& files,
-                           QHash<QString, QString>& problems) {
-    PluginVerdicts verdicts = PluginVerdicts::Read();
-    for (const PluginStopNote& note : CollectPluginStopNotes()) {
-        PluginVerdict* kept = verdicts.Find(note.file);
-        if (!kept) {
-            verdicts.Set(note.file,
-                         PluginVerdict{PluginFileDigest(note.file), QString(), QString(), {}, note.stop});
-            continue;
-        }
-        kept->stop = note.stop;
+// What a file is, when it cannot be a plug-in library of this machine: a named pipe or device, or
+// no whole shared object. Empty for a file that may be loaded.
+QString FileProblem(const QString& file) {
+    if (const mode_t kind = SpecialKind(file))
+        return GetLocaleString(kind == S_IFIFO ? kANamedPipe : kADevice);
+    // The system loader trusts what it maps: a file cut short would kill the program.
+    return SharedObjectFileProblem(file);
+}
+
+// Brings file's kept verdict up to its contents; whether it holds as it is, made by this editor's
+// check (otherwise the file is to be checked).
+bool VerdictHolds(PluginVerdicts& verdicts, const QString& file) {
+    PluginVerdict* kept = verdicts.Find(file);
+    // A file the system still sees as it was is not read again.
+    const QString signature = PluginFileSignature(file);
+    const bool same = kept && !signature.isEmpty() && kept->signature == signature;
+    const QString digest = same ? kept->digest : PluginFileDigest(file);
+    // A changed file is another library: what the old one did counts no more.
+    if (!kept || kept->digest != digest) {
+        verdicts.Set(file, PluginVerdict{digest, signature, QString(), {}, PluginStop::None});
+        kept = verdicts.Find(file);
     }
-    verdicts.KeepOnly(folder, files);
-    QStringList unchecked;
-    const QString stamp = PluginCheckStamp();
-    for (const QString& file : files) {
-        QString reason = FileKindProblem(QFileInfo(file));
-        // The system loader trusts what it maps: a file cut short would kill the program.
-        if (reason.isEmpty())
-            reason = SharedObjectFileProblem(file);
-        if (!reason.isEmpty()) {
-            problems.insert(file, reason);
-            continue;
-        }
-        PluginVerdict* kept = verdicts.Find(file);
-        // A file the system still sees as it was is not read again.
-        const QString signature = PluginFileSignature(file);
-        const bool same = kept && !signature.isEmpty() && kept->signature == signature;
-        const QString digest = same ? kept->digest : PluginFileDigest(file);
-        // A changed file is another library: what the old one did counts no more.
-        if (!kept || kept->digest != digest) {
-            verdicts.Set(file, PluginVerdict{digest, signature, QString(), {}, PluginStop::None});
-            kept = verdicts.Find(file);
-        }
-        kept->signature = signature;
-        if (kept->stamp != stamp || !KnownRefusal(kept->refusal))
-            unchecked.append(file);
-    }
-    const std::vector<PluginRefusal> checked = CheckPluginFiles(unchecked);
-    for (qsizetype i = 0; i < unchecked.size(); ++i) {
-        PluginVerdict& verdict = *verdicts.Find(unchecked[i]);
+    kept->signature = signature;
+    return kept->stamp == PluginCheckStamp() && KnownRefusal(kept->refusal);
+}
+
+// Takes the refusals of a check of files into their verdicts.
+void KeepChecked(PluginVerdicts& verdicts, const QStringList& files,
+                 const std::vector<PluginRefusal>& checked) {
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        PluginVerdict& verdict = *verdicts.Find(files[i]);
         verdict.refusal = checked[static_cast<size_t>(i)];
         // A check that could not run has no verdict: the next start checks again.
         const bool ran = verdict.refusal.kind != QLatin1String(PluginRefusal::kCheckNotRun);
-        verdict.stamp = ran ? stamp : QString();
+        verdict.stamp = ran ? PluginCheckStamp() : QString();
     }
-    verdicts.Write();
-    return verdicts;
+}
+
+// The check of the plug-in folder's new and changed files, begun ahead of the load.
+struct BegunChecks {
+    QString folder;
+    QStringList files;
+    PluginVerdicts verdicts;
+    // The files looked at (the others were special files then), and those being checked.
+    QStringList considered;
+    QStringList unchecked;
+    std::unique_ptr<PluginChecks> checks;
+};
+std::unique_ptr<BegunChecks> gBegun;
+
+// Reads the kept verdicts, with the stops noted since, and begins the check of every file of the
+// folder that is new, changed, or was checked by another version of the check. Nothing here is
+// told to the user: the reasons are made at the load, in the interface language of then. A file
+// that is no library at all is left to the check, in its own process, which refuses it as the
+// load would; special files are not opened.
+std::unique_ptr<BegunChecks> BeginChecks() {
+    auto begun = std::make_unique<BegunChecks>();
+    begun->folder = QDir(ProgramFolder()).filePath(QStringLiteral("plugins"));
+    begun->files = FindPluginFiles(begun->folder);
+    begun->verdicts = PluginVerdicts::Read();
+    for (const PluginStopNote& note : CollectPluginStopNotes()) {
+        if (PluginVerdict* kept = begun->verdicts.Find(note.file))
+            kept->stop = note.stop;
+        else
+            begun->verdicts.Set(
+                note.file, PluginVerdict{PluginFileDigest(note.file), QString(), QString(), {}, note.stop});
+    }
+    begun->verdicts.KeepOnly(begun->folder, begun->files);
+    for (const QString& file : begun->files) {
+        if (SpecialKind(file))
+            continue;
+        begun->considered.append(file);
+        if (!VerdictHolds(begun->verdicts, file))
+            begun->unchecked.append(file);
+    }
+    begun->checks = std::make_unique<PluginChecks>(begun->unchecked);
+    return begun;
+}
+
+// The kept verdicts of the plug-in folder's files brought up to date, from the check begun ahead
+// when it was begun for the same files. A file that is no regular file or no whole library of this
+// machine gets its reason in problems instead, as it is told again at each start.
+PluginVerdicts VerdictsFor(const QString& folder, const QStringList& files,
+                           QHash<QString, QString>& problems) {
+    std::unique_ptr<BegunChecks> begun = std::move(gBegun);
+    if (!begun || begun->folder != folder || begun->files != files)
+        begun = BeginChecks();
+    KeepChecked(begun->verdicts, begun->unchecked, begun->checks->Wait());
+    // What has changed since the check began (a file that could not be a plug-in then) is checked
+    // now.
+    QStringList late;
+    for (const QString& file : files) {
+        const QString reason = FileProblem(file);
+        if (!reason.isEmpty())
+            problems.insert(file, reason);
+        else if (!begun->considered.contains(file) && !VerdictHolds(begun->verdicts, file))
+            late.append(file);
+    }
+    if (!late.isEmpty())
+        KeepChecked(begun->verdicts, late, PluginChecks(late).Wait());
+    begun->verdicts.Write();
+    return std::move(begun->verdicts);
 }
 
 // Logs a failure of plug-in k and shows message (unless once and the operation was shown).
@@ -484,6 +533,10 @@ QString GetFileTitle(const QString& path) {
 bool PluginVersionAccepted(int32_t version) {
     const QString text = QString::number(version);
     return version == 0 || (text.size() >= 2 && text[1] == QLatin1Char('2'));
+}
+
+void BeginPluginChecks() {
+    gBegun = BeginChecks();
 }
 
 void LoadAndInitPlugins(const PluginHostFactory& hosts, PluginWindowHost& window) {

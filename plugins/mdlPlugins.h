@@ -34,6 +34,11 @@ QString PluginFile(int32_t index);
 // the host knows which plug-in calls it; it lives until the plug-ins are unloaded.
 using PluginHostFactory = std::function<std::shared_ptr<IZULtoPlgFrk>(int32_t index)>;
 
+// Begins the check of the plug-in folder's new and changed files (PluginCheck.h) at once, so that
+// it runs while the editor sets itself up; LoadPlugins takes its verdicts, or begins it itself when
+// it was not begun or the folder has changed since. Needs no application object, and tells the
+// user nothing.
+void BeginPluginChecks();
 // Loads the plug-ins, then starts each up with its host and the main window's side of the set-up.
 void LoadAndInitPlugins(const PluginHostFactory& hosts, PluginWindowHost& window);
 // Finds, checks and version-checks the plug-ins of ProgramFolder()/plugins into the table. A file

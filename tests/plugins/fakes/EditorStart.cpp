@@ -43,18 +43,19 @@ QAction* Entry(Form1& form, const char* menu, const QString& caption) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    EditorApplication application(argc, argv);
     QString import;
     QString press;
-    const QStringList arguments = QCoreApplication::arguments();
-    for (qsizetype i = 1; i + 1 < arguments.size(); i += 2) {
-        if (arguments[i] == QLatin1String("--import"))
-            import = arguments[i + 1];
-        else if (arguments[i] == QLatin1String("--press"))
-            press = arguments[i + 1];
-        else if (arguments[i] == QLatin1String("--check-seconds"))
-            SetPluginCheckTimeLimit(arguments[i + 1].toInt());
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const QByteArray name(argv[i]);
+        if (name == "--import")
+            import = QString::fromLocal8Bit(argv[i + 1]);
+        else if (name == "--press")
+            press = QString::fromLocal8Bit(argv[i + 1]);
+        else if (name == "--check-seconds")
+            SetPluginCheckTimeLimit(QByteArray(argv[i + 1]).toInt());
     }
+    BeginPluginChecks();
+    EditorApplication application(argc, argv);
     bool closing = false;
     SetMsgBoxResponder([&](const MsgBoxRequest& r) {
         Say(QByteArray("box " + QByteArray::number(r.style)).constData(), r.prompt);
