@@ -110,6 +110,6 @@ void BM_StartUpWithPlugins(benchmark::State& state) {
     state.counters["unchanged_per_none"] = Median(unchangedRatio);
     state.counters["added_per_none"] = Median(addedRatio);
 }
-BENCHMARK(BM_StartUpWithPlugins)->Unit(benchmark::kMillisecond)->Iterations(9)->UseManualTime();
+BENCHMARK(BM_StartUpWithPlugins)->Unit(benchmark::kMillisecond)->Iterations(15)->UseManualTime();
 
 } // namespace
