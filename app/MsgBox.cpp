@@ -4,6 +4,9 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
+#include <algorithm>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -46,6 +49,25 @@ ButtonSet ButtonsOf(int style) {
         return {QMessageBox::Retry | QMessageBox::Cancel, QMessageBox::Cancel};
     default:
         return {QMessageBox::Ok, QMessageBox::Ok};
+    }
+}
+
+QMessageBox::StandardButton ButtonOf(int result) {
+    switch (result) {
+    case vbOK:
+        return QMessageBox::Ok;
+    case vbCancel:
+        return QMessageBox::Cancel;
+    case vbAbort:
+        return QMessageBox::Abort;
+    case vbRetry:
+        return QMessageBox::Retry;
+    case vbIgnore:
+        return QMessageBox::Ignore;
+    case vbYes:
+        return QMessageBox::Yes;
+    default:
+        return QMessageBox::No;
     }
 }
 
@@ -95,7 +117,19 @@ int MsgBox(const QString& prompt, int style, const QString& title) {
     box.setTextInteractionFlags(Qt::TextSelectableByMouse);
     if (set.escape != QMessageBox::NoButton)
         box.setEscapeButton(set.escape);
+    box.setDefaultButton(ButtonOf(MsgBoxDefaultAnswer(style)));
     return ResultOf(box.exec());
+}
+
+int MsgBoxDefaultAnswer(int style) {
+    // The buttons of each style, in their order.
+    static const std::vector<int> kButtons[] = {
+        {vbOK},        {vbOK, vbCancel},   {vbAbort, vbRetry, vbIgnore}, {vbYes, vbNo, vbCancel},
+        {vbYes, vbNo}, {vbRetry, vbCancel}};
+    const size_t kind = static_cast<size_t>(style & 0x7);
+    const std::vector<int>& buttons = kButtons[kind < std::size(kButtons) ? kind : 0];
+    const size_t chosen = (style & vbDefaultButton3) ? 2 : (style & vbDefaultButton2) ? 1 : 0;
+    return buttons[std::min(chosen, buttons.size() - 1)];
 }
 
 void SetMsgBoxResponder(std::function<int(const MsgBoxRequest&)> responder) {

@@ -18,6 +18,9 @@ enum VbMsgBoxStyle : int {
     vbQuestion = 32,
     vbExclamation = 48,
     vbInformation = 64,
+    // Which button Return presses (the first one unless one of these is given).
+    vbDefaultButton2 = 256,
+    vbDefaultButton3 = 512,
 };
 
 enum VbMsgBoxResult : int {
@@ -41,6 +44,10 @@ struct MsgBoxRequest {
 // Shows a message box and returns the button pressed. An empty title shows the application
 // title.
 int MsgBox(const QString& prompt, int style = vbOKOnly, const QString& title = QString());
+
+// The answer Return gives on a box of style: its first button, or the second or third when the
+// style names it (vbDefaultButton2, vbDefaultButton3).
+int MsgBoxDefaultAnswer(int style);
 
 // Replaces the modal box by a function; an empty function brings the real box back.
 void SetMsgBoxResponder(std::function<int(const MsgBoxRequest&)> responder);

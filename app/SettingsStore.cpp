@@ -24,6 +24,8 @@ QString GetSetting(const QString& section, const QString& key, const QString& de
     return v.isValid() ? v.toString() : defaultValue;
 }
 
+QString SettingsStoreFile() { return OpenStore()->fileName(); }
+
 bool HasSetting(const QString& section, const QString& key) { return OpenStore()->contains(PathOf(section, key)); }
 
 bool SaveSetting(const QString& section, const QString& key, const QString& value) {

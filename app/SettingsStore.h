@@ -11,4 +11,7 @@ bool HasSetting(const QString& section, const QString& key);
 bool SaveSetting(const QString& section, const QString& key, const QString& value);
 bool DeleteSetting(const QString& section, const QString& key = QString());
 
+// The file the store lives in; what the program keeps beside its settings goes in its folder.
+QString SettingsStoreFile();
+
 inline const QString kSettingsApplication = QStringLiteral("Orvane 2.0");

@@ -595,7 +595,6 @@ constexpr std::array kStrings = std::to_array<StringResource>({
     {776, "The plug-in could not be created."},
     {777, "Pick a new file: the rescued world replaces no file that exists."},
     {778, "The plug-in was built against Qt %1; this editor runs with Qt %2."},
-    {779, "The file is a folder, not a shared library."},
     {780, "The file is a named pipe, not a shared library."},
     {781, "The file is a device or socket, not a shared library."},
     {782, "The file is a 32-bit library; this editor loads 64-bit libraries only."},
@@ -611,6 +610,14 @@ constexpr std::array kStrings = std::to_array<StringResource>({
     {791, "Another plug-in is named '%1' already: %2."},
     {792, "The plug-in %1 called %2 from another thread than the editor's: the call was refused."},
     {793, "%1 was refused: an Undo or Redo is being carried out."},
+    {794, "The file is no library at all: it is not an ELF file."},
+    {795, "The plug-in stopped the program in %1 (%2)."},
+    {796, "The plug-in did not return from %1 within %2 seconds."},
+    {797, "The plug-in check could not be run: %1"},
+    {798, "The file's plug-in stopped the editor in one of its calls when the editor last ran, so it is not "
+          "loaded. It is tried again when the file changes."},
+    {799, "The plug-in %1 called %2 from another thread than the editor's %3 times in this session: every "
+          "call was refused."},
     {800, "The picture cannot be loaded:"},
     {801, "There is no such file."},
     {802, "The file is not a BMP or JPEG picture."},

@@ -18,11 +18,18 @@
 // Loading Plugin: <file>" and the reason (also in its error log), a file that is no whole shared
 // object of this machine (one cut short by an interrupted copy, say), a library of another
 // interface layout, one built against another Qt major version and one built against a newer Qt 6
-// than its own. It loads every symbol of the library at once: one the system cannot find refuses
-// the file with the symbol's name (orvane_add_plugin links with --no-undefined, so that the linker
-// says so first). A library whose loading throws, crashes or hangs (a static constructor) is
-// refused with what happened; one that stopped the editor all the same is passed over at the next
-// starts, until the file changes or the user chooses to try it again. Two plug-ins of one
+// than its own. The first time it sees a file (and again whenever the file changes) it checks the
+// library in a process of its own, the check program beside the editor, on Qt's offscreen
+// platform: the program loads every symbol of the library at once (one the system cannot find
+// refuses the file with the symbol's name; orvane_add_plugin links with --no-undefined, so that
+// the linker says so first), creates the plug-in and reads its PluginVersion and PluginName. A
+// library that throws, crashes, ends the program or does not finish within 30 seconds there is
+// refused with what happened, until the file changes; the editor keeps the verdict and does not
+// check an unchanged file again. So a library's static constructors, and the plug-in's
+// constructor, run twice the first time (in the check, then in the editor) and once at every later
+// start: they must not rely on the display (the check has none) or end the program. A file whose
+// library or plug-in stopped the editor all the same, at start-up or in a later call, is named at
+// the next start and passed over unless the user chooses to try it again. Two plug-ins of one
 // PluginName: the second file is refused.
 //
 // Both interfaces are tables of virtual operations in a fixed order: the order of the
@@ -312,7 +319,7 @@ public:
     // 39 to 42: the status bar's text panel, and its progress bar: progress mode true shows the
     // bar at 0, false removes it; the maximum (0 or more) and the current value (0 to the maximum)
     // move it, in progress mode only.
-    PLGFRK_SERVICE(SetStatusString, (QString & /*text*/))
+    PLGFRK_SERVICE(SetStatusString, (const QString& /*text*/))
     PLGFRK_SERVICE(SetStatusBarToProgressMode, (bool /*on*/))
     PLGFRK_SERVICE(SetStatusProgressMax, (int32_t /*max*/))
     PLGFRK_SERVICE(SetStatusProgressCurrent, (int32_t /*value*/))
@@ -322,7 +329,7 @@ public:
     // 45, 46: the error log (event type 1 error, 2 warning, 4 information, any other without a
     // header line), and the report of an error of the plug-in's (number not 0): the log, and a
     // message naming the plug-in with the number and description.
-    PLGFRK_SERVICE(LogMessage, (const QString& /*message*/, int32_t& /*eventType*/))
+    PLGFRK_SERVICE(LogMessage, (const QString& /*message*/, const int32_t& /*eventType*/))
     PLGFRK_SERVICE(ReportError,
                    (int32_t /*number*/, const QString& /*description*/, const QString& /*source*/))
     // 47, 48: the interface language (409 English, 407 German) and the decimals of numeric

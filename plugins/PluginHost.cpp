@@ -397,7 +397,7 @@ PlgFrkStatus PluginHost::IZULtoPlgFrk_ClearUndoRedoObject() {
     });
 }
 
-PlgFrkStatus PluginHost::IZULtoPlgFrk_SetStatusString(QString& text) {
+PlgFrkStatus PluginHost::IZULtoPlgFrk_SetStatusString(const QString& text) {
     return Serve("SetStatusString", [&] { GetStatusLine().SetPanelText(6, text); });
 }
 
@@ -435,7 +435,7 @@ PlgFrkStatus PluginHost::IZULtoPlgFrk_UpdateCameras() {
     return Serve("UpdateCameras", [] { GetSceneHub().ViewsNeedRedraw.Emit(kAllViews); });
 }
 
-PlgFrkStatus PluginHost::IZULtoPlgFrk_LogMessage(const QString& message, int32_t& eventType) {
+PlgFrkStatus PluginHost::IZULtoPlgFrk_LogMessage(const QString& message, const int32_t& eventType) {
     return Serve("LogMessage", [&] {
         if (!gErrLog)
             throw AppError(errInternal, QStringLiteral("There is no error log."));

@@ -94,7 +94,7 @@ public:
     PlgFrkStatus IZULtoPlgFrk_ClearUndoRedoObject() override;
     // 39 to 42: the status bar's text panel (6) and its progress bar. The maximum (0 or more) and
     // the value (0 to the maximum) are set only in progress mode.
-    PlgFrkStatus IZULtoPlgFrk_SetStatusString(QString& text) override;
+    PlgFrkStatus IZULtoPlgFrk_SetStatusString(const QString& text) override;
     PlgFrkStatus IZULtoPlgFrk_SetStatusBarToProgressMode(bool on) override;
     PlgFrkStatus IZULtoPlgFrk_SetStatusProgressMax(int32_t max) override;
     PlgFrkStatus IZULtoPlgFrk_SetStatusProgressCurrent(int32_t value) override;
@@ -104,7 +104,7 @@ public:
     // 45: an entry of the error log (1 error, 2 warning, 4 information; other types are written
     // without a header line). 46: the plug-in's own error report (number not 0): logged as an
     // unexpected error, and shown naming the plug-in, with the number and description.
-    PlgFrkStatus IZULtoPlgFrk_LogMessage(const QString& message, int32_t& eventType) override;
+    PlgFrkStatus IZULtoPlgFrk_LogMessage(const QString& message, const int32_t& eventType) override;
     PlgFrkStatus IZULtoPlgFrk_ReportError(int32_t number, const QString& description,
                                           const QString& source) override;
     // 47, 48: the interface language (409 English, 407 German) and the decimals of numeric

@@ -21,6 +21,7 @@ constexpr int32_t k32Bit = 782;
 constexpr int32_t kOtherMachine = 783;
 constexpr int32_t kAProgram = 784;
 constexpr int32_t kAnObjectFile = 785;
+constexpr int32_t kNoElfFile = 794;
 
 using Ehdr = ElfW(Ehdr);
 using Phdr = ElfW(Phdr);
@@ -123,9 +124,10 @@ QString SharedObjectFileProblem(const QString& path) {
     const uint64_t size = static_cast<uint64_t>(file.size());
 
     Ehdr header{};
+    // No library or program of any machine: a text, a picture, an archive named like one.
     if (size < EI_NIDENT || file.read(reinterpret_cast<char*>(&header), EI_NIDENT) != EI_NIDENT ||
         std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0)
-        return GetLocaleString(kNotASharedObject);
+        return GetLocaleString(kNoElfFile);
     static const std::optional<OwnKind> own = ReadOwnKind();
     // The machine field lies at the same place in either class: read it from the identity's bytes.
     if (own && header.e_ident[EI_CLASS] != own->elfClass && own->elfClass == ELFCLASS64 &&

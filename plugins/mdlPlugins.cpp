@@ -7,8 +7,11 @@
 #include "app/ProgramFolder.h"
 #include "plgfrk/PlgFrk.h"
 #include "plugins/PluginCall.h"
-#include "plugins/PluginLoadNotes.h"
-#include "plugins/PluginLoadProbe.h"
+#include "plugins/PluginCheck.h"
+#include "plugins/PluginCrashNotes.h"
+#include "plugins/PluginLibrary.h"
+#include "plugins/PluginThread.h"
+#include "plugins/PluginVerdicts.h"
 #include "plugins/PluginWindowHost.h"
 #include "plugins/SharedObjectCheck.h"
 #include "plugins/mdlPluginsLanguage.h"
@@ -19,9 +22,7 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLibrary>
 #include <QSet>
-#include <QVersionNumber>
 #include <algorithm>
 #include <memory>
 #include <sys/stat.h>
@@ -43,22 +44,26 @@ constexpr int32_t kNoMoreCalls = 771;
 constexpr int32_t kUnloaded = 772;
 constexpr int32_t kNotCreated = 776;
 constexpr int32_t kOtherQt = 778;
-constexpr int32_t kAFolder = 779;
 constexpr int32_t kANamedPipe = 780;
 constexpr int32_t kADevice = 781;
+constexpr int32_t kThrewWhileLoading = 786;
+constexpr int32_t kStoppedWhileLoading = 787;
+constexpr int32_t kLoadTookTooLong = 788;
 constexpr int32_t kStoppedTheEditor = 789;
 constexpr int32_t kTryAgain = 790;
 constexpr int32_t kNameTaken = 791;
-
-// What an older plug-in library may lack: the text of its factory's last failure.
-const char* const kCreateFailureSymbol = "PlgFrkCreateFailure";
-using PlgFrkCreateFailureFn = const char* (*)();
+constexpr int32_t kStoppedInStep = 795;
+constexpr int32_t kStepTookTooLong = 796;
+constexpr int32_t kCheckNotRun = 797;
+constexpr int32_t kStoppedTheEditorInACall = 798;
 
 // The viewport events are stopped together: they come at event rate.
 const QString kViewportEvents = QStringLiteral("viewport events");
 
 struct LoadedPlugin {
     QString file;
+    // The name it told at load: the identity no second file may take.
+    QString name;
     // Declared before the plug-in, so that it outlives it.
     std::shared_ptr<IZULtoPlgFrk> host;
     std::unique_ptr<IPlgFrktoZUL> plugin;
@@ -104,106 +109,187 @@ void Refuse(const QString& file, const QString& reason) {
     MsgBox(message, vbOKOnly | vbInformation);
 }
 
-// Whether the Qt a plug-in library was compiled against fits the Qt the editor runs with: the same
-// major version, no newer than the editor's (Qt keeps older builds of a major version working,
-// not newer ones). A library that tells no version, built before plug-ins told it, is taken.
-bool QtBuildFits(QLibrary& library, QString& reason) {
-    const auto told = reinterpret_cast<PlgFrkQtVersionFn>(library.resolve(kPlgFrkQtVersionSymbol));
-    if (!told)
-        return true;
-    const int32_t built = told();
-    const QVersionNumber plugin(built >> 16 & 0xFF, built >> 8 & 0xFF, built & 0xFF);
-    const QVersionNumber editor = QVersionNumber::fromString(QString::fromLatin1(qVersion()));
-    if (plugin.majorVersion() == editor.majorVersion() && plugin <= editor)
-        return true;
-    reason = GetLocaleString(kOtherQt).arg(plugin.toString(), editor.toString());
-    return false;
+// The name is a plug-in's identity (its band's record, the lookup by name): the first file keeps
+// it. A plug-in that tells no name takes none.
+bool NameTaken(const QString& name) {
+    return !name.isEmpty() && std::any_of(gTable.begin(), gTable.end(),
+                                          [&](const LoadedPlugin& entry) { return entry.name == name; });
 }
 
-// Opens one plug-in file: its layout version first, then the Qt it was built against, then its
-// factory. Empty when the file is no plug-in of this editor, with the reason.
-std::unique_ptr<IPlgFrktoZUL> CreatePlugin(const QString& path, QString& reason) {
-    // The library stays mapped after a successful load: the plug-in's widgets and queued events
-    // may outlive the plug-in object until the program ends.
-    QLibrary library(path);
-    // Every symbol now: a function the system cannot find would otherwise end the editor at the
-    // plug-in's first call of it.
-    library.setLoadHints(QLibrary::ResolveAllSymbolsHint);
-    if (!library.load()) {
-        reason = GetLocaleString(kSystemCouldNotLoad).arg(library.errorString());
-        return nullptr;
-    }
-    const auto layout = reinterpret_cast<PlgFrkLayoutVersionFn>(library.resolve(kPlgFrkLayoutVersionSymbol));
-    const auto create = reinterpret_cast<PlgFrkCreatePluginFn>(library.resolve(kPlgFrkCreatePluginSymbol));
-    if (!layout || !create) {
-        reason =
-            GetLocaleString(kExportsNoPlugin)
-                .arg(QLatin1String(kPlgFrkLayoutVersionSymbol), QLatin1String(kPlgFrkCreatePluginSymbol));
-        library.unload();
-        return nullptr;
-    }
-    try {
-        const int32_t version = layout();
-        if (version != kPlgFrkLayoutVersion) {
-            reason = GetLocaleString(kOtherLayout).arg(version).arg(kPlgFrkLayoutVersion);
-            library.unload();
-            return nullptr;
-        }
-        if (!QtBuildFits(library, reason)) {
-            library.unload();
-            return nullptr;
-        }
-        std::unique_ptr<IPlgFrktoZUL> plugin(create());
-        if (!plugin) {
-            // The factory keeps what stopped the plug-in's constructor, when it was built to.
-            const auto failure =
-                reinterpret_cast<PlgFrkCreateFailureFn>(library.resolve(kCreateFailureSymbol));
-            const char* text = failure ? failure() : nullptr;
-            reason = text && *text ? GetLocaleString(kNotCreatedBecause).arg(QString::fromUtf8(text))
-                                   : GetLocaleString(kNotCreated);
-        }
-        return plugin;
-    } catch (const std::exception& e) {
-        reason = GetLocaleString(kNotCreatedBecause).arg(QString::fromLocal8Bit(e.what()));
-    } catch (...) {
-        reason = GetLocaleString(kNotCreated);
-    }
-    return nullptr;
+// A refusal of the check or of the load, in the interface language.
+QString ReasonOf(const PluginRefusal& refusal) {
+    const QString first = refusal.details.value(0);
+    const QString second = refusal.details.value(1);
+    const bool atLoad = first == QLatin1String(kPluginStepLoad);
+    if (refusal.kind == QLatin1String(PluginRefusal::kNotLoaded))
+        return GetLocaleString(kSystemCouldNotLoad).arg(first);
+    if (refusal.kind == QLatin1String(PluginRefusal::kThrew))
+        return GetLocaleString(kThrewWhileLoading).arg(first);
+    if (refusal.kind == QLatin1String(PluginRefusal::kNoFactory))
+        return GetLocaleString(kExportsNoPlugin)
+            .arg(QLatin1String(kPlgFrkLayoutVersionSymbol), QLatin1String(kPlgFrkCreatePluginSymbol));
+    if (refusal.kind == QLatin1String(PluginRefusal::kOtherLayout))
+        return GetLocaleString(kOtherLayout).arg(first).arg(kPlgFrkLayoutVersion);
+    if (refusal.kind == QLatin1String(PluginRefusal::kOtherQt))
+        return GetLocaleString(kOtherQt).arg(first, second);
+    if (refusal.kind == QLatin1String(PluginRefusal::kNotCreated))
+        return first.isEmpty() ? GetLocaleString(kNotCreated)
+                               : GetLocaleString(kNotCreatedBecause).arg(first);
+    if (refusal.kind == QLatin1String(PluginRefusal::kNoVersion))
+        return GetLocaleString(kNoVersion).arg(first);
+    if (refusal.kind == QLatin1String(PluginRefusal::kStopped))
+        return atLoad ? GetLocaleString(kStoppedWhileLoading).arg(second)
+                      : GetLocaleString(kStoppedInStep).arg(first, second);
+    if (refusal.kind == QLatin1String(PluginRefusal::kHung))
+        return atLoad ? GetLocaleString(kLoadTookTooLong).arg(second)
+                      : GetLocaleString(kStepTookTooLong).arg(first, second);
+    return GetLocaleString(kCheckNotRun).arg(first);
 }
 
-// A folder, named pipe or device named like a plug-in: reading it would hang or fail. Empty for a
-// regular file (or a link to one).
-QString FileKindProblem(const QFileInfo& info) {
-    if (info.isDir())
-        return GetLocaleString(kAFolder);
+// Whether a kept refusal is one this editor tells; another is checked again.
+bool KnownRefusal(const PluginRefusal& refusal) {
+    for (const char* kind : {PluginRefusal::kNotLoaded, PluginRefusal::kThrew, PluginRefusal::kNoFactory,
+                             PluginRefusal::kOtherLayout, PluginRefusal::kOtherQt, PluginRefusal::kNotCreated,
+                             PluginRefusal::kNoVersion, PluginRefusal::kStopped, PluginRefusal::kHung})
+        if (refusal.kind == QLatin1String(kind))
+            return true;
+    return !refusal.Refused();
+}
+
+// The kind of a special file named like a plug-in (a named pipe, a device, a socket): reading it
+// would hang or fail. 0 for a regular file (or a link to one), and for one the system cannot tell
+// (a broken link), whose reading says why it fails.
+mode_t SpecialKind(const QString& file) {
     struct stat st {};
-    // What cannot be asked (a broken link) is left to the reading, which says why it fails.
-    if (info.isFile() || ::stat(QFile::encodeName(info.absoluteFilePath()).constData(), &st) != 0 ||
-        S_ISREG(st.st_mode))
-        return QString();
-    return S_ISFIFO(st.st_mode) ? GetLocaleString(kANamedPipe) : GetLocaleString(kADevice);
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0 || S_ISREG(st.st_mode))
+        return 0;
+    return st.st_mode & S_IFMT;
 }
 
-// A file that stopped the editor when it was last loaded: the user is told, and may try it again.
-bool TryAgainAfterStop(const QString& file) {
+// A file that stopped the editor when it last ran: the user is told, and may try it again. No is
+// the answer Return gives: loading it again may stop the editor again.
+bool TryAgainAfterStop(const QString& file, PluginStop stop) {
     const QString message =
-        gStr[157] + QStringLiteral(": ") + file + QLatin1Char('\n') + GetLocaleString(kStoppedTheEditor);
+        gStr[157] + QStringLiteral(": ") + file + QLatin1Char('\n') +
+        GetLocaleString(stop == PluginStop::InCall ? kStoppedTheEditorInACall : kStoppedTheEditor);
     LogEventQuietly(message, ErrLog::vbLogEventTypeError);
-    if (MsgBox(message + QLatin1Char('\n') + GetLocaleString(kTryAgain), vbYesNo | vbExclamation) != vbYes)
-        return false;
-    ForgetPluginStop(file);
-    return true;
+    return MsgBox(message + QLatin1Char('\n') + GetLocaleString(kTryAgain),
+                  vbYesNo | vbExclamation | vbDefaultButton2) == vbYes;
 }
 
-// Keeps the note of the file being loaded while the system and the plug-in's first calls run;
-// whatever ends the editor in them leaves the note for the next start.
-class LoadingNote {
+// Keeps the note of the file whose library is loaded, or whose plug-in is started up, while it
+// runs; whatever ends the editor meanwhile leaves the note for the next start.
+class StartingNote {
 public:
-    explicit LoadingNote(const QString& file) { NotePluginLoading(file); }
-    ~LoadingNote() { ClearPluginLoadingNote(); }
-    LoadingNote(const LoadingNote&) = delete;
-    LoadingNote& operator=(const LoadingNote&) = delete;
+    explicit StartingNote(const QString& file) { NotePluginStarting(file); }
+    ~StartingNote() { ClearPluginStarting(); }
+    StartingNote(const StartingNote&) = delete;
+    StartingNote& operator=(const StartingNote&) = delete;
 };
+
+// What a file is, when it cannot be a plug-in library of this machine: a named pipe or device, or
+// no whole shared object. Empty for a file that may be loaded.
+QString FileProblem(const QString& file) {
+    if (const mode_t kind = SpecialKind(file))
+        return GetLocaleString(kind == S_IFIFO ? kANamedPipe : kADevice);
+    // The system loader trusts what it maps: a file cut short would kill the program.
+    return SharedObjectFileProblem(file);
+}
+
+// Brings file's kept verdict up to its contents; whether it holds as it is, made by this editor's
+// check (otherwise the file is to be checked).
+bool VerdictHolds(PluginVerdicts& verdicts, const QString& file) {
+    PluginVerdict* kept = verdicts.Find(file);
+    // A file the system still sees as it was is not read again.
+    const QString signature = PluginFileSignature(file);
+    const bool same = kept && !signature.isEmpty() && kept->signature == signature;
+    const QString digest = same ? kept->digest : PluginFileDigest(file);
+    // A changed file is another library: what the old one did counts no more.
+    if (!kept || kept->digest != digest) {
+        verdicts.Set(file, PluginVerdict{digest, signature, QString(), {}, PluginStop::None});
+        kept = verdicts.Find(file);
+    }
+    kept->signature = signature;
+    return kept->stamp == PluginCheckStamp() && KnownRefusal(kept->refusal);
+}
+
+// Takes the refusals of a check of files into their verdicts.
+void KeepChecked(PluginVerdicts& verdicts, const QStringList& files,
+                 const std::vector<PluginRefusal>& checked) {
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        PluginVerdict& verdict = *verdicts.Find(files[i]);
+        verdict.refusal = checked[static_cast<size_t>(i)];
+        // A check that could not run has no verdict: the next start checks again.
+        const bool ran = verdict.refusal.kind != QLatin1String(PluginRefusal::kCheckNotRun);
+        verdict.stamp = ran ? PluginCheckStamp() : QString();
+    }
+}
+
+// The check of the plug-in folder's new and changed files, begun ahead of the load.
+struct BegunChecks {
+    QString folder;
+    QStringList files;
+    PluginVerdicts verdicts;
+    // The files looked at (the others were special files then), and those being checked.
+    QStringList considered;
+    QStringList unchecked;
+    std::unique_ptr<PluginChecks> checks;
+};
+std::unique_ptr<BegunChecks> gBegun;
+
+// Reads the kept verdicts, with the stops noted since, and begins the check of every file of the
+// folder that is new, changed, or was checked by another version of the check. Nothing here is
+// told to the user: the reasons are made at the load, in the interface language of then. A file
+// that is no library at all is left to the check, in its own process, which refuses it as the
+// load would; special files are not opened.
+std::unique_ptr<BegunChecks> BeginChecks() {
+    auto begun = std::make_unique<BegunChecks>();
+    begun->folder = QDir(ProgramFolder()).filePath(QStringLiteral("plugins"));
+    begun->files = FindPluginFiles(begun->folder);
+    begun->verdicts = PluginVerdicts::Read();
+    for (const PluginStopNote& note : CollectPluginStopNotes()) {
+        if (PluginVerdict* kept = begun->verdicts.Find(note.file))
+            kept->stop = note.stop;
+        else
+            begun->verdicts.Set(
+                note.file, PluginVerdict{PluginFileDigest(note.file), QString(), QString(), {}, note.stop});
+    }
+    begun->verdicts.KeepOnly(begun->folder, begun->files);
+    for (const QString& file : begun->files) {
+        if (SpecialKind(file))
+            continue;
+        begun->considered.append(file);
+        if (!VerdictHolds(begun->verdicts, file))
+            begun->unchecked.append(file);
+    }
+    begun->checks = std::make_unique<PluginChecks>(begun->unchecked);
+    return begun;
+}
+
+// The kept verdicts of the plug-in folder's files brought up to date, from the check begun ahead
+// when it was begun for the same files. A file that is no regular file or no whole library of this
+// machine gets its reason in problems instead, as it is told again at each start.
+PluginVerdicts VerdictsFor(const QString& folder, const QStringList& files,
+                           QHash<QString, QString>& problems) {
+    std::unique_ptr<BegunChecks> begun = std::move(gBegun);
+    if (!begun || begun->folder != folder || begun->files != files)
+        begun = BeginChecks();
+    KeepChecked(begun->verdicts, begun->unchecked, begun->checks->Wait());
+    // What has changed since the check began (a file that could not be a plug-in then) is checked
+    // now.
+    QStringList late;
+    for (const QString& file : files) {
+        const QString reason = FileProblem(file);
+        if (!reason.isEmpty())
+            problems.insert(file, reason);
+        else if (!begun->considered.contains(file) && !VerdictHolds(begun->verdicts, file))
+            late.append(file);
+    }
+    if (!late.isEmpty())
+        KeepChecked(begun->verdicts, late, PluginChecks(late).Wait());
+    begun->verdicts.Write();
+    return std::move(begun->verdicts);
+}
 
 // Logs a failure of plug-in k and shows message (unless once and the operation was shown).
 void Report(int32_t k, const QString& operation, const AppError& error, bool once,
@@ -429,8 +515,9 @@ QStringList FindPluginFiles(const QString& folder) {
     if (folder.isEmpty() || !dir.exists())
         return {};
     dir.setNameFilters({QStringLiteral("*.so")});
-    // Folders and special files too: they are refused with what they are, not passed over.
-    dir.setFilter(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    // Folders are no files: they are passed over. Special files are listed, and refused with what
+    // they are.
+    dir.setFilter(QDir::Files | QDir::Hidden | QDir::System);
     dir.setSorting(QDir::Name);
     QStringList files;
     for (const QFileInfo& info : dir.entryInfoList())
@@ -449,6 +536,10 @@ bool PluginVersionAccepted(int32_t version) {
     return version == 0 || (text.size() >= 2 && text[1] == QLatin1Char('2'));
 }
 
+void BeginPluginChecks() {
+    gBegun = BeginChecks();
+}
+
 void LoadAndInitPlugins(const PluginHostFactory& hosts, PluginWindowHost& window) {
     LoadPlugins();
     InitPlugins(hosts, window);
@@ -458,38 +549,59 @@ void LoadAndInitPlugins(const PluginHostFactory& hosts, PluginWindowHost& window
 void LoadPlugins() {
     gTable.clear();
     gCount = 0;
-    CollectPluginLoadNote();
-    for (const QString& file : FindPluginFiles(QDir(ProgramFolder()).filePath(QStringLiteral("plugins")))) {
-        QString reason = FileKindProblem(QFileInfo(file));
-        // The system loader trusts what it maps: a file cut short would kill the editor.
-        if (reason.isEmpty())
-            reason = SharedObjectFileProblem(file);
-        if (!reason.isEmpty()) {
-            Refuse(file, reason);
+    const QString folder = QDir(ProgramFolder()).filePath(QStringLiteral("plugins"));
+    const QStringList files = FindPluginFiles(folder);
+    QHash<QString, QString> problems;
+    PluginVerdicts verdicts = VerdictsFor(folder, files, problems);
+    if (files.isEmpty())
+        return;
+    BeginPluginNotes();
+    for (const QString& file : files) {
+        if (problems.contains(file)) {
+            Refuse(file, problems.value(file));
             continue;
         }
-        if (PluginStoppedTheEditor(file) && !TryAgainAfterStop(file))
-            continue;
-        // What the library does while it loads is tried in a copy of the process first.
-        reason = ProbePluginLoad(file);
-        if (!reason.isEmpty()) {
-            Refuse(file, reason);
+        PluginVerdict& verdict = *verdicts.Find(file);
+        if (verdict.refusal.Refused()) {
+            Refuse(file, ReasonOf(verdict.refusal));
             continue;
         }
-        const LoadingNote note(file);
-        std::unique_ptr<IPlgFrktoZUL> plugin = CreatePlugin(file, reason);
-        if (!plugin) {
-            Refuse(file, reason);
-            continue;
+        if (verdict.stop != PluginStop::None) {
+            if (!TryAgainAfterStop(file, verdict.stop))
+                continue;
+            verdict.stop = PluginStop::None;
+            verdicts.Write();
         }
+        // The library's loading and the plug-in's first answers run under the note; the messages
+        // come after it.
+        std::unique_ptr<IPlgFrktoZUL> plugin;
+        QString reason;
         int32_t version = 0;
-        const PlgFrkStatus read =
-            PlgFrkGuarded(QStringLiteral("PluginVersion"), [&] { return plugin->PluginVersion(&version); });
-        if (read.Failed()) {
-            Refuse(file, GetLocaleString(kNoVersion).arg(read.Description));
+        QString name;
+        {
+            const StartingNote note(file);
+            PluginRefusal refusal;
+            OpenedPluginLibrary opened = OpenPluginLibrary(file, refusal);
+            if (opened.plugin) {
+                const PlgFrkStatus read = PlgFrkGuarded(
+                    QStringLiteral("PluginVersion"), [&] { return opened.plugin->PluginVersion(&version); });
+                if (read.Failed())
+                    reason = GetLocaleString(kNoVersion).arg(read.Description);
+                else
+                    name = NameForMessage(*opened.plugin);
+            } else {
+                reason = ReasonOf(refusal);
+            }
+            const bool accepted = reason.isEmpty() && PluginVersionAccepted(version) && !NameTaken(name);
+            if (accepted) {
+                plugin = std::move(opened.plugin);
+                NotePluginCode(static_cast<int32_t>(gTable.size()) + 1, file, opened.code);
+            }
+        }
+        if (!reason.isEmpty()) {
+            Refuse(file, reason);
             continue;
         }
-        const QString name = NameForMessage(*plugin);
         if (!PluginVersionAccepted(version)) {
             const QString message = gStr[155] + QStringLiteral(" '") + name + QStringLiteral("' ") +
                                     gStr[156] + QStringLiteral(" 2");
@@ -499,18 +611,13 @@ void LoadPlugins() {
             MsgBox(message, vbOKOnly | vbInformation);
             continue;
         }
-        // The name is the plug-in's identity (its band's record, the lookup by name): the first
-        // file keeps it.
-        if (!name.isEmpty()) {
-            const auto taken = std::find_if(gTable.begin(), gTable.end(), [&](const LoadedPlugin& entry) {
-                return NameForMessage(*entry.plugin) == name;
-            });
-            if (taken != gTable.end()) {
-                Refuse(file, GetLocaleString(kNameTaken).arg(name, taken->file));
-                continue;
-            }
+        if (!plugin) {
+            const auto taken = std::find_if(gTable.begin(), gTable.end(),
+                                            [&](const LoadedPlugin& entry) { return entry.name == name; });
+            Refuse(file, GetLocaleString(kNameTaken).arg(name, taken->file));
+            continue;
         }
-        gTable.push_back(LoadedPlugin{file, nullptr, std::move(plugin), {}, {}});
+        gTable.push_back(LoadedPlugin{file, name, nullptr, std::move(plugin), {}, {}});
     }
     gCount = static_cast<int32_t>(gTable.size());
 }
@@ -521,6 +628,7 @@ void InitPlugins(const PluginHostFactory& hosts, PluginWindowHost& window) {
         LoadedPlugin& entry = gTable[static_cast<size_t>(k - 1)];
         if (!entry.plugin)
             continue;
+        const StartingNote note(entry.file);
         try {
             entry.host = hosts(k);
             CallPlugin(QStringLiteral("SetHost"), [&] { return entry.plugin->SetHost(entry.host.get()); });
@@ -550,10 +658,12 @@ void InitPlugins(const PluginHostFactory& hosts, PluginWindowHost& window) {
 void UnloadPlugins() {
     gLanguageNotice.Disconnect();
     WatchPluginCallStates(nullptr);
+    LogRefusedCallCounts();
     for (LoadedPlugin& entry : gTable)
         entry.plugin.reset();
     for (LoadedPlugin& entry : gTable)
         entry.host.reset();
+    EndPluginNotes();
 }
 
 void PluginImport(int32_t index) {

@@ -34,32 +34,40 @@ QString PluginFile(int32_t index);
 // the host knows which plug-in calls it; it lives until the plug-ins are unloaded.
 using PluginHostFactory = std::function<std::shared_ptr<IZULtoPlgFrk>(int32_t index)>;
 
+// Begins the check of the plug-in folder's new and changed files (PluginCheck.h) at once, so that
+// it runs while the editor sets itself up; LoadPlugins takes its verdicts, or begins it itself when
+// it was not begun or the folder has changed since. Needs no application object, and tells the
+// user nothing.
+void BeginPluginChecks();
 // Loads the plug-ins, then starts each up with its host and the main window's side of the set-up.
 void LoadAndInitPlugins(const PluginHostFactory& hosts, PluginWindowHost& window);
 // Finds, checks and version-checks the plug-ins of ProgramFolder()/plugins into the table. A file
-// that is a folder, named pipe or device, is no whole shared object of this machine, cannot be
-// loaded with every symbol resolved, throws, crashes or hangs while the system loads it (tried in
-// a copy of the process first, PluginLoadProbe.h), lacks the factory, was built for another
-// layout, whose plug-in cannot be created or cannot tell its version, or whose plug-in has the name
-// of one loaded before it gives message 157 with its full path and the reason, also in the error
-// log; a plug-in of another version gives messages 155 and 156, also in the log. Either is
-// skipped. A file that stopped the editor while it was loaded at an earlier start is passed over
-// with its path and that reason until it changes or the user, asked, tries it again
-// (PluginLoadNotes.h).
+// that is a named pipe or device, or no whole shared object of this machine, gives message 157 with
+// its full path and the reason, also in the error log. Every other file is checked once in a
+// process of its own (PluginCheck.h) while its verdict is kept (PluginVerdicts.h): one that cannot
+// be loaded with every symbol resolved, throws, crashes, ends or hangs while it loads or while its
+// plug-in is created or tells its version, lacks the factory, was built for another layout or a
+// newer Qt, gets message 157 and the reason, from the kept verdict until it changes. Then the editor
+// loads it; a plug-in of another version gives messages 155 and 156, one with the name of a plug-in
+// loaded before it message 157; either is skipped. A file that stopped the editor at an earlier
+// start, or whose plug-in stopped it in a later call, is named at the next start and passed over
+// unless the user answers Yes (No is the default) to trying it again (PluginCrashNotes.h).
 void LoadPlugins();
-// For each plug-in in table order: SetHost, RootGroupHandle, PluginIndex, PluginType and the
+// For each plug-in in table order, under its note of start-up: SetHost, RootGroupHandle, PluginIndex,
+// PluginType and the
 // set-up of its kind (menu entries of a file-format plug-in, band and View > Toolbar Bands entry
 // of a tool bar plug-in), step by step. A failing step is logged and shown with message 158,
 // naming the plug-in, and the start-up goes on with the next step; a plug-in whose SetHost fails
 // is unloaded instead, as it cannot reach the editor. From here until UnloadPlugins, every call of
 // a plug-in ends the busy state and progress mode of window that it left on (PluginCall.h).
 void InitPlugins(const PluginHostFactory& hosts, PluginWindowHost& window);
-// Releases every plug-in, 1 to PluginCount in order, then their hosts; the count stays. A failure
-// goes to the caller.
+// Logs the counts of calls refused from other threads, releases every plug-in, 1 to PluginCount in
+// order, then their hosts, and ends this process's note; the count stays. A failure goes to the
+// caller.
 void UnloadPlugins();
 
-// The entries named "*.so" of folder, hidden ones, folders and special files included, by absolute
-// path in name order; none when the folder does not exist.
+// The entries named "*.so" of folder that are no folders, hidden ones and special files included,
+// by absolute path in name order; none when the folder does not exist.
 QStringList FindPluginFiles(const QString& folder);
 // The file's name without its folder and without its last extension: /a/Exporter.new.so gives
 // Exporter.new.

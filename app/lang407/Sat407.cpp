@@ -609,7 +609,6 @@ constexpr auto kTexts = std::to_array<Entry>({
     {776, "Das Plug-in konnte nicht erzeugt werden."},
     {777, "Wählen Sie eine neue Datei: Die gerettete Welt ersetzt keine vorhandene Datei."},
     {778, "Das Plug-in wurde mit Qt %1 gebaut; dieser Editor läuft mit Qt %2."},
-    {779, "Die Datei ist ein Ordner, keine gemeinsam genutzte Bibliothek."},
     {780, "Die Datei ist eine benannte Pipe, keine gemeinsam genutzte Bibliothek."},
     {781, "Die Datei ist ein Gerät oder Socket, keine gemeinsam genutzte Bibliothek."},
     {782, "Die Datei ist eine 32-Bit-Bibliothek; dieser Editor lädt nur 64-Bit-Bibliotheken."},
@@ -626,6 +625,14 @@ constexpr auto kTexts = std::to_array<Entry>({
     {792, "Das Plug-in %1 hat %2 aus einem anderen Thread als dem des Editors aufgerufen: Der Aufruf wurde "
           "abgelehnt."},
     {793, "%1 wurde abgelehnt: Ein Rückgängig oder Wiederherstellen wird gerade ausgeführt."},
+    {794, "Die Datei ist überhaupt keine Bibliothek: Sie ist keine ELF-Datei."},
+    {795, "Das Plug-in hat das Programm in %1 beendet (%2)."},
+    {796, "Das Plug-in ist nicht innerhalb von %2 Sekunden aus %1 zurückgekehrt."},
+    {797, "Die Prüfung des Plug-ins konnte nicht ausgeführt werden: %1"},
+    {798, "Das Plug-in der Datei hat den Editor beim letzten Lauf in einem seiner Aufrufe beendet und wird "
+          "deshalb nicht geladen. Es wird wieder versucht, sobald sich die Datei ändert."},
+    {799, "Das Plug-in %1 hat %2 in dieser Sitzung %3-mal aus einem anderen Thread als dem des Editors "
+          "aufgerufen: Jeder Aufruf wurde abgelehnt."},
     {800, "Das Bild kann nicht geladen werden:"},
     {801, "Diese Datei gibt es nicht."},
     {802, "Die Datei ist kein BMP- oder JPEG-Bild."},

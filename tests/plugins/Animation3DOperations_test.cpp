@@ -27,7 +27,7 @@
 
 namespace {
 
-// The eleven operations, by the Part's names, with their parameters' names in order (the
+// The eleven operations, as plug-ins call them by name, with their parameters' names in order (the
 // engine's result, where there is one, comes last as "result").
 struct Operation {
     const char* name;

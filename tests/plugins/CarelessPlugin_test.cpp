@@ -33,6 +33,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <algorithm>
+#include <array>
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
@@ -44,6 +45,19 @@
 namespace {
 
 using Misdeeds = std::map<std::string, Misdeed>;
+
+// The main window's 3D-animation operations, in the order the careless plug-in's thread calls them.
+const char* const kAnimationOperations[] = {"IZULtoPlgFrk_Qor3DAnimationCreateForEditing",
+                                            "IZULtoPlgFrk_Qor3DAnimationFinishedEditing",
+                                            "IZULtoPlgFrk_Qor3DAnimationGetFrameName",
+                                            "IZULtoPlgFrk_Qor3DAnimationSetFrameName",
+                                            "IZULtoPlgFrk_Qor3DAnimationGetNumberOfTriangles",
+                                            "IZULtoPlgFrk_Qor3DAnimationGetNumberOfFrames",
+                                            "IZULtoPlgFrk_Qor3DAnimationGetTrianglePoint",
+                                            "IZULtoPlgFrk_Qor3DAnimationGetTriangleXyz",
+                                            "IZULtoPlgFrk_Qor3DAnimationSetTriangleXyz",
+                                            "IZULtoPlgFrk_Qor3DAnimationSetTriangleBmpUv",
+                                            "IZULtoPlgFrk_Qor3DAnimationSave"};
 
 // The real main window with two tool bar plug-ins in its plugins folder: the careless one first,
 // told what to do wrong before the window loads it, and a well-behaved one after it, whose band
@@ -510,36 +524,108 @@ TEST_F(CarelessPlugin, AnExceptionOutOfAPluginsSlotIsSurvivedAndTheWorldCanBeSav
     ExpectAWorkingEditor();
 }
 
-// A plug-in that calls the host from a thread of its own, while the editor's thread waits for it:
-// every service and pass-through answers the failure, writes nothing back, changes nothing of the
-// editor's, and the log names the plug-in and the call.
+// A plug-in that calls the host, and the main window's 3D-animation operations, from a thread of its
+// own while the editor's thread waits for it: every service, pass-through and operation answers the
+// failure, writes nothing back, changes nothing of the editor's or the engine's, and the log names
+// the plug-in and the call.
 TEST_F(CarelessPlugin, CallsFromAnotherThreadAreRefusedAndTouchNothing) {
     Start({{"KeyPress", Misdeed::CallFromThread}});
     ASSERT_TRUE(state->host->IZULtoPlgFrk_AddPluginAction(state->index).Succeeded());
+    // An animation being edited, which the thread names.
+    QObject* window = form.get();
+    const auto call = [&](const char* name, auto... args) {
+        PlgFrkStatus status;
+        EXPECT_TRUE(QMetaObject::invokeMethod(window, name, Qt::DirectConnection,
+                                              Q_RETURN_ARG(PlgFrkStatus, status), args...));
+        return status;
+    };
+    int animation = 0, done = 0;
+    ASSERT_TRUE(call("IZULtoPlgFrk_Qor3DAnimationCreateForEditing", Q_ARG(QString, QStringLiteral("Walker")),
+                     Q_ARG(int, 1), Q_ARG(int, 1), Q_ARG(int*, &animation))
+                    .Succeeded());
+    ASSERT_TRUE(call("IZULtoPlgFrk_Qor3DAnimationSetFrameName", Q_ARG(int, animation), Q_ARG(int, 0),
+                     Q_ARG(QString, QStringLiteral("first")))
+                    .Succeeded());
+    std::array<double, 3> corner{1, 2, 3};
+    ASSERT_TRUE(call("IZULtoPlgFrk_Qor3DAnimationSetTriangleXyz", Q_ARG(int, animation), Q_ARG(int, 0),
+                     Q_ARG(int, 0), Q_ARG(PlgFrkDoubleArray, PlgFrkDoubleArray::Of(corner)),
+                     Q_ARG(int*, &done))
+                    .Succeeded());
+    state->threadAnimation = animation;
     const QString status = GetStatusLine().PanelText(6);
     const std::shared_ptr<ActionUndoRedo> newest = UndoRedoStack()->Retrive();
     const int32_t polygons = QOR_group_get_number_of_polygons(Doc().RootGroup);
     int16_t key = 65, shift = 0;
     InformPluginsOfKeyPress(key, shift);
-    const std::vector<std::pair<std::string, int>> refused = {
+    std::vector<std::pair<std::string, int>> refused = {
         {"SetStatusString", 1100},    {"GetSelectedEntity", 1100},   {"SelObjectsReset", 1100},
         {"AddPluginAction", 1100},    {"ClearUndoRedoObject", 1100}, {"UpdateCameras", 1100},
         {"RemoveGroup flag 7", 1100}, {"QORgroupcreate", 1100},      {"QorGroupGetNumberOfPolygons", 1100}};
+    for (const char* operation : kAnimationOperations)
+        refused.emplace_back(operation, 1100);
     EXPECT_EQ(refused, state->threadCalls);
     EXPECT_EQ(status, GetStatusLine().PanelText(6));
     EXPECT_EQ(newest, UndoRedoStack()->Retrive());
     EXPECT_EQ(polygons, QOR_group_get_number_of_polygons(Doc().RootGroup));
     EXPECT_TRUE(CarelessMessages().empty());
-    // The log lines are written by the editor's thread.
+    // The animation is still being edited, as it was; no other was made.
+    QString frame;
+    ASSERT_TRUE(call("IZULtoPlgFrk_Qor3DAnimationGetFrameName", Q_ARG(int, animation), Q_ARG(int, 0),
+                     Q_ARG(QString*, &frame))
+                    .Succeeded());
+    EXPECT_EQ(frame, QStringLiteral("first"));
+    std::array<double, 3> read{};
+    ASSERT_TRUE(call("IZULtoPlgFrk_Qor3DAnimationGetTriangleXyz", Q_ARG(int, animation), Q_ARG(int, 0),
+                     Q_ARG(int, 0), Q_ARG(int, 0), Q_ARG(PlgFrkDoubleArray, PlgFrkDoubleArray::Of(read)),
+                     Q_ARG(int*, &done))
+                    .Succeeded());
+    EXPECT_EQ(read, corner);
+    int next = 0;
+    ASSERT_TRUE(call("IZULtoPlgFrk_Qor3DAnimationCreateForEditing", Q_ARG(QString, QStringLiteral("Next")),
+                     Q_ARG(int, 1), Q_ARG(int, 1), Q_ARG(int*, &next))
+                    .Succeeded());
+    EXPECT_EQ(next, animation + 1);
+    for (const int a : {animation, next})
+        call("IZULtoPlgFrk_Qor3DAnimationFinishedEditing", Q_ARG(int, a), Q_ARG(int*, &done));
+    // The log lines are written by the editor's thread; the main window's operations, which do not
+    // know their caller, name the plug-in whose code called them too.
     QCoreApplication::processEvents();
     const QString log = Log();
     for (const char* call : {"IZULtoPlgFrk_SetStatusString", "IZULtoPlgFrk_QORgroupcreate",
-                             "IZULtoPlgFrk_QorGroupGetNumberOfPolygons"})
+                             "IZULtoPlgFrk_QorGroupGetNumberOfPolygons", "IZULtoPlgFrk_Qor3DAnimationSave",
+                             "IZULtoPlgFrk_Qor3DAnimationCreateForEditing"})
         EXPECT_TRUE(log.contains(QStringLiteral("The plug-in 'Careless' (Careless.so) called %1 from another "
                                                 "thread than the editor's: the call was refused.")
                                      .arg(QLatin1String(call))))
             << call << "\n"
             << log.toStdString();
+}
+
+// Calls refused from another thread, over and over: the log has the first of each plug-in's
+// operation and, when the plug-ins are unloaded, how many there were, not a line each.
+TEST_F(CarelessPlugin, CallsRefusedFromAnotherThreadAreLoggedOnceEachWithTheirCount) {
+    Start({{"KeyPress", Misdeed::CallFromThread}});
+    state->threadRounds = 500;
+    int16_t key = 65, shift = 0;
+    InformPluginsOfKeyPress(key, shift);
+    QCoreApplication::processEvents();
+    form->close();
+    form.reset();
+    const QString log = Log();
+    for (const char* call : {"IZULtoPlgFrk_SetStatusString", "IZULtoPlgFrk_QORgroupcreate",
+                             "IZULtoPlgFrk_Qor3DAnimationSetTriangleXyz"}) {
+        SCOPED_TRACE(call);
+        EXPECT_EQ(1,
+                  log.count(QStringLiteral("'Careless' (Careless.so) called %1 from another thread than the "
+                                           "editor's: the call was refused.")
+                                .arg(QLatin1String(call))));
+        EXPECT_EQ(
+            1, log.count(QStringLiteral("The plug-in 'Careless' (Careless.so) called %1 from another thread "
+                                        "than the editor's 500 times in this session: every call was "
+                                        "refused.")
+                             .arg(QLatin1String(call))));
+    }
+    EXPECT_LT(log.count(QStringLiteral("from another thread")), 100) << log.size();
 }
 
 // Inside a plug-in's own Undo or Redo, Edit > Undo and Redo, File > New, Open and Close do nothing,

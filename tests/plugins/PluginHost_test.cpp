@@ -584,9 +584,9 @@ TEST_F(PluginHostTest, BusyOnShowsTheHourglassAndPleaseWaitAndOffRestores) {
 }
 
 TEST_F(PluginHostTest, LogMessagesByEventTypeAndTheErrorReport) {
-    int32_t information = 4, plain = 3;
-    host->IZULtoPlgFrk_LogMessage(QStringLiteral("first entry"), information);
-    host->IZULtoPlgFrk_LogMessage(QStringLiteral("second entry"), plain);
+    // What the service only reads may be a temporary.
+    host->IZULtoPlgFrk_LogMessage(QStringLiteral("first entry"), 4);
+    host->IZULtoPlgFrk_LogMessage(QStringLiteral("second entry"), 3);
     const QStringList lines = Log().split(QStringLiteral("\r\n"));
     const qsizetype second = lines.indexOf(QStringLiteral("second entry"));
     ASSERT_GT(second, 0) << Log().toStdString();

@@ -66,6 +66,8 @@ TEST_F(SharedObjectCheck, EveryFileCutShortIsRefusedWithWhereItEnds) {
 
 TEST_F(SharedObjectCheck, WhatIsNoSharedObjectOfThisMachineOrHasBrokenHeadersIsRefused) {
     const QString notOne = QStringLiteral("The file is not a shared library for this system.");
+    // No ELF file at all says so.
+    const QString noElf = QStringLiteral("The file is no library at all: it is not an ELF file.");
     const QString damaged = QStringLiteral("The file's headers are damaged.");
     using Ehdr = ElfW(Ehdr);
     using Phdr = ElfW(Phdr);
@@ -75,9 +77,9 @@ TEST_F(SharedObjectCheck, WhatIsNoSharedObjectOfThisMachineOrHasBrokenHeadersIsR
         QString problem;
     };
     const Case cases[] = {
-        {"text", [](QByteArray& b) { b = QByteArray("not a library\n"); }, notOne},
-        {"empty", [](QByteArray& b) { b.clear(); }, notOne},
-        {"magic", [](QByteArray& b) { b[1] = 'X'; }, notOne},
+        {"text", [](QByteArray& b) { b = QByteArray("not a library\n"); }, noElf},
+        {"empty", [](QByteArray& b) { b.clear(); }, noElf},
+        {"magic", [](QByteArray& b) { b[1] = 'X'; }, noElf},
         // What it is instead, when it is an ELF file at all.
         {"class", [](QByteArray& b) { b[EI_CLASS] = ELFCLASS32; },
          QStringLiteral("The file is a 32-bit library; this editor loads 64-bit libraries only.")},

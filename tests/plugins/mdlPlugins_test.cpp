@@ -5,16 +5,19 @@
 #include "app/MsgBox.h"
 #include "plgfrk/PlgFrk.h"
 #include "plgfrk/PlgFrkGuard.h"
+#include "plugins/PluginCheck.h"
 #include "plugins/PluginWindowHost.h"
 #include "plugins/mdlPlugins.h"
 #include "scene/Document.h"
 #include "support/TestEnvironment.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLibrary>
 #include <QTemporaryDir>
+#include <QThread>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -25,6 +28,17 @@
 namespace {
 
 using Calls = std::vector<std::string>;
+
+void Write(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray Contents(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 // The host interface with nothing of its own: every service answers "not available".
 class EmptyHost final : public IZULtoPlgFrk {};
@@ -159,6 +173,19 @@ TEST(PluginVersionRule, SecondCharacterTwoOrZero) {
         EXPECT_FALSE(PluginVersionAccepted(v)) << v;
 }
 
+// The guide for plug-in authors (the README's part, installed beside the headers) and the
+// framework's header state the check's time limit as the editor keeps it.
+TEST(PluginCheckGuide, StatesTheTimeLimitTheEditorKeeps) {
+    for (const char* file : {"README.md", "plgfrk/PlgFrk.h"}) {
+        SCOPED_TRACE(file);
+        const QString text =
+            QString::fromUtf8(Contents(QStringLiteral(ORVANE_SOURCE_DIR "/") + QLatin1String(file)))
+                .simplified()
+                .remove(QStringLiteral("// "));
+        EXPECT_TRUE(text.contains(QStringLiteral("within %1 seconds").arg(kPluginCheckSeconds)));
+    }
+}
+
 TEST(PluginFileTitle, LastExtensionGoes) {
     EXPECT_EQ(GetFileTitle(QStringLiteral("/a/b/Exporter.new.so")), QStringLiteral("Exporter.new"));
     EXPECT_EQ(GetFileTitle(QStringLiteral("Exporter")), QStringLiteral("Exporter"));
@@ -180,7 +207,7 @@ TEST_F(PluginsTest, BadFilesAreSkippedWithTheirPathAndTheRestAreNumberedInOrder)
     // The message and the log have the path and the reason.
     EXPECT_EQ(boxes.Requests()[0].prompt,
               QStringLiteral("Failed Loading Plugin: ") + bad +
-                  QStringLiteral("\nThe file is not a shared library for this system."));
+                  QStringLiteral("\nThe file is no library at all: it is not an ELF file."));
     // The log writes each line of it.
     EXPECT_TRUE(Log().contains(
         QString(boxes.Requests()[0].prompt).replace(QLatin1Char('\n'), QStringLiteral("\r\n"))));
@@ -230,13 +257,14 @@ TEST_F(PluginsTest, AFileCutShortIsRefusedBeforeTheSystemLoadsIt) {
         QString(boxes.Requests()[0].prompt).replace(QLatin1Char('\n'), QStringLiteral("\r\n"))));
 }
 
-// Files that would stop or hang the editor while the system loads them, or that are no library
-// at all: each is refused with its path and what it is or did, and the plug-in after it loads.
+// Files that would stop or hang the editor while the system loads them or while their plug-in is
+// made, or that are no library at all: each is refused with its path and what it is or did, and
+// the plug-in after it loads. A folder is no file: it is passed over without a word.
 TEST_F(PluginsTest, AHostileFileIsRefusedWithWhatItDidAndTheNextOneLoads) {
     struct Case {
         const char* what;
         std::function<void(const QString& path)> make;
-        QString reason; // the start of it
+        QString reason; // the start of it; none for a file passed over
     };
     const auto copyOf = [](const char* lib) {
         return [lib](const QString& path) {
@@ -251,6 +279,12 @@ TEST_F(PluginsTest, AHostileFileIsRefusedWithWhatItDidAndTheNextOneLoads) {
                         "cannot be reached")},
         {"static constructor crashes", copyOf("StaticCrash"),
          QStringLiteral("The library stopped the program while the system loaded it (")},
+        {"static constructor calls exit()", copyOf("StaticExit"),
+         QStringLiteral("The library stopped the program while the system loaded it (exit code 3).")},
+        {"static constructor never returns", copyOf("StaticHang"),
+         QStringLiteral("The library did not finish loading within 2 seconds.")},
+        {"the plug-in's constructor crashes", copyOf("CrashInConstructor"),
+         QStringLiteral("The plug-in stopped the program in PlgFrkCreatePlugin (")},
         {"function nobody defines", copyOf("MissingFunction"),
          QStringLiteral("The system could not load the file: ")},
         {"tail of zeros",
@@ -265,14 +299,18 @@ TEST_F(PluginsTest, AHostileFileIsRefusedWithWhatItDidAndTheNextOneLoads) {
              to.write(bytes);
          },
          QStringLiteral("The file's headers are damaged.")},
+        {"text", [](const QString& path) { Write(path, "not a library\n"); },
+         QStringLiteral("The file is no library at all: it is not an ELF file.")},
         {"named pipe",
          [](const QString& path) { ASSERT_EQ(0, ::mkfifo(QFile::encodeName(path).constData(), 0600)); },
          QStringLiteral("The file is a named pipe, not a shared library.")},
-        {"folder", [](const QString& path) { ASSERT_TRUE(QDir().mkpath(path)); },
-         QStringLiteral("The file is a folder, not a shared library.")},
         {"device", [](const QString& path) { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), path)); },
          QStringLiteral("The file is a device or socket, not a shared library.")},
+        {"folder", [](const QString& path) { ASSERT_TRUE(QDir().mkpath(path)); }, QString()},
+        {"link to a folder",
+         [](const QString& path) { ASSERT_TRUE(QFile::link(QStringLiteral("/tmp"), path)); }, QString()},
     };
+    SetPluginCheckTimeLimit(2);
     const QString good = Install("Recorder", QStringLiteral("b.so"));
     const QString hostile = QDir(dir_.path()).filePath(QStringLiteral("plugins/a.so"));
     for (const Case& c : cases) {
@@ -282,26 +320,129 @@ TEST_F(PluginsTest, AHostileFileIsRefusedWithWhatItDidAndTheNextOneLoads) {
         LoadPlugins();
         ASSERT_EQ(PluginCount(), 1);
         EXPECT_EQ(PluginFile(1), good);
-        ASSERT_EQ(boxes.Requests().size(), before + 1);
-        const QString prefix = QStringLiteral("Failed Loading Plugin: ") + hostile + QLatin1Char('\n');
-        EXPECT_TRUE(boxes.Requests().back().prompt.startsWith(prefix + c.reason))
-            << boxes.Requests().back().prompt.toStdString();
+        if (c.reason.isNull()) {
+            EXPECT_EQ(boxes.Requests().size(), before);
+        } else {
+            ASSERT_EQ(boxes.Requests().size(), before + 1);
+            const QString prefix = QStringLiteral("Failed Loading Plugin: ") + hostile + QLatin1Char('\n');
+            EXPECT_TRUE(boxes.Requests().back().prompt.startsWith(prefix + c.reason))
+                << boxes.Requests().back().prompt.toStdString();
+        }
         UnloadPlugins();
         if (QFileInfo(hostile).isDir() && !QFileInfo(hostile).isSymLink())
             QDir(hostile).removeRecursively();
         else
             QFile::remove(hostile);
     }
+    SetPluginCheckTimeLimit(0);
     // The missing function is named.
     EXPECT_TRUE(Log().contains(QStringLiteral("OrvaneTestFunctionNobodyDefines")));
 }
 
-// A library that stops the editor itself while the system loads it (here only in the editor's own
-// process, not in the copy that tries it first): at the next start it is passed over, named as the
-// file that stopped the editor, until the user asks to try it again or the file changes.
+// Hostile files side by side, checked together: each gets its own reason, whatever the one before
+// it did to the check, and the good ones between them load.
+TEST_F(PluginsTest, HostileFilesSideBySideEachGetTheirOwnReason) {
+    SetPluginCheckTimeLimit(2);
+    struct File {
+        const char* lib;
+        const char* name;
+        const char* reason; // none: loaded
+    };
+    const File files[] = {
+        {"StaticCrash", "a.so", "The library stopped the program while the system loaded it ("},
+        {"StaticExit", "b.so", "The library stopped the program while the system loaded it (exit code 3)."},
+        {"Recorder", "c.so", nullptr},
+        {"StaticHang", "d.so", "The library did not finish loading within 2 seconds."},
+        {"StaticThrow", "e.so", "The library threw an exception while the system loaded it: the licence"},
+        {"CrashInConstructor", "f.so", "The plug-in stopped the program in PlgFrkCreatePlugin ("},
+        {"FailWorld", "g.so", nullptr},
+    };
+    QStringList loaded;
+    for (const File& f : files) {
+        const QString path = Install(f.lib, QLatin1String(f.name));
+        if (!f.reason)
+            loaded.append(path);
+    }
+    LoadPlugins();
+    SetPluginCheckTimeLimit(0);
+    ASSERT_EQ(PluginCount(), 2);
+    EXPECT_EQ(QStringList({PluginFile(1), PluginFile(2)}), loaded);
+    size_t k = 0;
+    for (const File& f : files) {
+        if (!f.reason)
+            continue;
+        SCOPED_TRACE(f.name);
+        ASSERT_LT(k, boxes.Requests().size());
+        EXPECT_TRUE(boxes.Requests()[k++].prompt.startsWith(
+            QStringLiteral("Failed Loading Plugin: ") +
+            QDir(dir_.path()).filePath(QStringLiteral("plugins/")) + QLatin1String(f.name) +
+            QLatin1Char('\n') + QLatin1String(f.reason)))
+            << boxes.Requests()[k - 1].prompt.toStdString();
+    }
+    EXPECT_EQ(k, boxes.Requests().size());
+}
+
+// The check's verdict is kept for the file's contents: an unchanged library is checked once, one
+// whose contents change is checked again, even at the same size and time of change. A refused one
+// is refused from the kept verdict, with its reason, until it changes.
+TEST_F(PluginsTest, AFileIsCheckedOnceUntilItsContentsChange) {
+    const QString runs = QDir(dir_.path()).filePath(QStringLiteral("runs.txt"));
+    qputenv("ORVANE_TEST_RUNS", QFile::encodeName(runs));
+    const QString plugin = Install("AsksTheDisplay", QStringLiteral("a.so"));
+    const QString thrower = Install("StaticThrow", QStringLiteral("b.so"));
+    const auto starts = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            LoadPlugins();
+            ASSERT_EQ(PluginCount(), 1);
+            UnloadPlugins();
+        }
+    };
+    const auto checks = [&] {
+        QFile file(runs);
+        return file.open(QIODevice::ReadOnly) ? file.readAll().split('\n').count("orvane-plugin-check") : 0;
+    };
+    // Files a few seconds old, as the system's clock sees them: they are known again without being
+    // read.
+    QThread::msleep(2100);
+    starts(3);
+    EXPECT_EQ(checks(), 1);
+    ASSERT_EQ(boxes.Requests().size(), 3u);
+    for (const MsgBoxRequest& r : boxes.Requests())
+        EXPECT_TRUE(r.prompt.startsWith(QStringLiteral("Failed Loading Plugin: ") + thrower +
+                                        QStringLiteral("\nThe library threw an exception")));
+
+    // One byte of its contents changes; its size and time of change stay.
+    const QDateTime changed = QFileInfo(plugin).lastModified();
+    QByteArray bytes = Contents(plugin);
+    const qsizetype at = bytes.indexOf("GCC: ");
+    ASSERT_GE(at, 0);
+    bytes[at] = 'g';
+    {
+        QFile file(plugin);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+        ASSERT_TRUE(file.setFileTime(changed, QFileDevice::FileModificationTime));
+    }
+    ASSERT_EQ(QFileInfo(plugin).lastModified(), changed);
+    starts(2);
+    EXPECT_EQ(checks(), 2);
+    // A new time of change with the same contents is the same library.
+    {
+        QFile file(plugin);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(changed.addSecs(60), QFileDevice::FileModificationTime));
+    }
+    starts(1);
+    EXPECT_EQ(checks(), 2);
+    qunsetenv("ORVANE_TEST_RUNS");
+}
+
+// A library that stops the editor itself while it is loaded (here only in the editor's own process,
+// not in the check): at the next start it is passed over, named as the file that stopped the
+// editor, until the user asks to try it again or the file changes. No is what Return answers.
 TEST_F(PluginsTest, AFileThatStoppedTheEditorIsPassedOverUntilItChangesOrTheUserTriesIt) {
     GTEST_FLAG_SET(death_test_style, "fast");
-    const QString crasher = Install("StaticCrash", QStringLiteral("a.so"));
+    const QString crasher = Install("CrashAtLoadHere", QStringLiteral("a.so"));
     const QString good = Install("Recorder", QStringLiteral("b.so"));
     EXPECT_DEATH(
         {
@@ -319,21 +460,27 @@ TEST_F(PluginsTest, AFileThatStoppedTheEditorIsPassedOverUntilItChangesOrTheUser
         EXPECT_EQ(PluginFile(1), good);
         ASSERT_EQ(boxes.Requests().size(), static_cast<size_t>(start + 1));
         EXPECT_EQ(boxes.Requests().back().prompt, stopped + QStringLiteral("\nTry to load it now anyway?"));
-        EXPECT_EQ(boxes.Requests().back().style, vbYesNo | vbExclamation);
+        EXPECT_EQ(boxes.Requests().back().style, vbYesNo | vbExclamation | vbDefaultButton2);
+        EXPECT_EQ(MsgBoxDefaultAnswer(boxes.Requests().back().style), vbNo);
         UnloadPlugins();
     }
     EXPECT_TRUE(Log().contains(QString(stopped).replace(QLatin1Char('\n'), QStringLiteral("\r\n"))));
-    // The user tries it again: it is loaded (and here refused by the trial in a copy).
+    // The user tries it again: it is loaded (here it does no harm), and at the next start too.
     {
         ScopedMsgBoxAnswers yes({vbYes});
         LoadPlugins();
-        EXPECT_EQ(PluginCount(), 1);
-        ASSERT_EQ(yes.Requests().size(), 2u);
-        EXPECT_TRUE(yes.Requests()[1].prompt.contains(QStringLiteral("stopped the program while the system "
-                                                                     "loaded it")));
+        EXPECT_EQ(PluginCount(), 2);
+        EXPECT_EQ(yes.Requests().size(), 1u);
+        UnloadPlugins();
+        LoadPlugins();
+        EXPECT_EQ(PluginCount(), 2);
+        EXPECT_EQ(yes.Requests().size(), 1u);
         UnloadPlugins();
     }
-    // Once tried, it is tried at every start again; a changed file likewise.
+    // Another copy in its place stops the editor; once it has changed it is loaded without a
+    // question.
+    ASSERT_TRUE(QFile::remove(crasher));
+    const QString other = Install("CrashAtLoadHere", QStringLiteral("c.so"));
     EXPECT_DEATH(
         {
             qputenv("ORVANE_TEST_CRASH_ONLY_IN", QByteArray::number(::getpid()));
@@ -341,14 +488,23 @@ TEST_F(PluginsTest, AFileThatStoppedTheEditorIsPassedOverUntilItChangesOrTheUser
         },
         "");
     {
-        QFile file(crasher);
+        ScopedMsgBoxAnswers no;
+        LoadPlugins();
+        EXPECT_EQ(PluginCount(), 1);
+        ASSERT_EQ(no.Requests().size(), 1u);
+        EXPECT_TRUE(no.Requests()[0].prompt.startsWith(QStringLiteral("Failed Loading Plugin: ") + other +
+                                                       QStringLiteral("\nThe file stopped the editor")));
+        UnloadPlugins();
+    }
+    {
+        QFile file(other);
         ASSERT_TRUE(file.open(QIODevice::Append));
         file.write("\0", 1);
     }
     ScopedMsgBoxAnswers after;
     LoadPlugins();
-    ASSERT_EQ(after.Requests().size(), 1u);
-    EXPECT_FALSE(after.Requests()[0].prompt.contains(QStringLiteral("stopped the editor")));
+    EXPECT_EQ(PluginCount(), 2);
+    EXPECT_TRUE(after.Requests().empty());
 }
 
 // The name is a plug-in's identity: a second file with a name taken is refused naming both files.
@@ -458,7 +614,7 @@ TEST_F(PluginsTest, TheReadmesExampleExportsTheCountToTheStatusBar) {
             *result = 42;
             return PlgFrkStatus::Ok();
         }
-        PlgFrkStatus IZULtoPlgFrk_SetStatusString(QString& text) override {
+        PlgFrkStatus IZULtoPlgFrk_SetStatusString(const QString& text) override {
             status = text;
             return PlgFrkStatus::Ok();
         }

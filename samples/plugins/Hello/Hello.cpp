@@ -17,8 +17,8 @@ public:
         const PlgFrkStatus status = Host()->IZULtoPlgFrk_QorGroupGetNumberOfPolygons(RootGroup(), &count);
         if (status.Failed())
             return status;
-        QString text = QStringLiteral("Hello: the world has %1 polygons.").arg(count);
-        return Host()->IZULtoPlgFrk_SetStatusString(text);
+        return Host()->IZULtoPlgFrk_SetStatusString(
+            QStringLiteral("Hello: the world has %1 polygons.").arg(count));
     }
 };
 

@@ -3,11 +3,13 @@
 // bar button's slot. It is a tool bar plug-in named "Careless", or a file-format one.
 #include "CarelessPluginState.h"
 #include "plgfrk/PlgFrk.h"
+#include "plgfrk/PlgFrkMainWindow.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QPointer>
 #include <QToolBar>
+#include <array>
 #include <stdexcept>
 #include <thread>
 #if defined(__SANITIZE_ADDRESS__)
@@ -26,29 +28,80 @@ Misdeed MisdeedOf(const std::string& operation) {
     return it == State().misdeeds.end() ? Misdeed::None : it->second;
 }
 
+// The main window's 3D-animation operations, called by name on the main window behind the host,
+// each on animation; its answer and whether it wrote any of the plug-in's variables.
+std::vector<std::pair<std::string, int>> CallAnimationOperations(IZULtoPlgFrk* host, int animation) {
+    QObject* window = PlgFrkMainWindow(host);
+    std::vector<std::pair<std::string, int>> out;
+    int result = -7;
+    QString text = QStringLiteral("untouched");
+    std::array<double, 5> values{1, 2, 3, 4, 5};
+    const PlgFrkDoubleArray array = PlgFrkDoubleArray::Of(values);
+    const auto call = [&](const char* name, auto... args) {
+        PlgFrkStatus status = PlgFrkStatus::Failure(-1, QStringLiteral("not called"), QString());
+        if (!QMetaObject::invokeMethod(window, name, Qt::DirectConnection, Q_RETURN_ARG(PlgFrkStatus, status),
+                                       args...))
+            status = PlgFrkStatus::Failure(-2, QStringLiteral("no such operation"), QString());
+        out.emplace_back(name, status.Number);
+    };
+    call("IZULtoPlgFrk_Qor3DAnimationCreateForEditing", Q_ARG(QString, QStringLiteral("threaded")),
+         Q_ARG(int, 1), Q_ARG(int, 1), Q_ARG(int*, &result));
+    call("IZULtoPlgFrk_Qor3DAnimationFinishedEditing", Q_ARG(int, animation), Q_ARG(int*, &result));
+    call("IZULtoPlgFrk_Qor3DAnimationGetFrameName", Q_ARG(int, animation), Q_ARG(int, 0),
+         Q_ARG(QString*, &text));
+    call("IZULtoPlgFrk_Qor3DAnimationSetFrameName", Q_ARG(int, animation), Q_ARG(int, 0),
+         Q_ARG(QString, QStringLiteral("threaded")));
+    call("IZULtoPlgFrk_Qor3DAnimationGetNumberOfTriangles", Q_ARG(int, animation), Q_ARG(int*, &result));
+    call("IZULtoPlgFrk_Qor3DAnimationGetNumberOfFrames", Q_ARG(int, animation), Q_ARG(int*, &result));
+    call("IZULtoPlgFrk_Qor3DAnimationGetTrianglePoint", Q_ARG(int, animation), Q_ARG(int, 0), Q_ARG(int, 0),
+         Q_ARG(int, 0), Q_ARG(PlgFrkDoubleArray, array), Q_ARG(int*, &result));
+    call("IZULtoPlgFrk_Qor3DAnimationGetTriangleXyz", Q_ARG(int, animation), Q_ARG(int, 0), Q_ARG(int, 0),
+         Q_ARG(int, 0), Q_ARG(PlgFrkDoubleArray, array), Q_ARG(int*, &result));
+    call("IZULtoPlgFrk_Qor3DAnimationSetTriangleXyz", Q_ARG(int, animation), Q_ARG(int, 0), Q_ARG(int, 0),
+         Q_ARG(PlgFrkDoubleArray, array), Q_ARG(int*, &result));
+    call("IZULtoPlgFrk_Qor3DAnimationSetTriangleBmpUv", Q_ARG(int, animation), Q_ARG(int, 0), Q_ARG(int, 0),
+         Q_ARG(int, 0), Q_ARG(PlgFrkDoubleArray, array), Q_ARG(int*, &result));
+    call("IZULtoPlgFrk_Qor3DAnimationSave", Q_ARG(int, animation),
+         Q_ARG(QString, QStringLiteral("/nonexistent/threaded.k3da")), Q_ARG(int*, &result));
+    if (result != -7 || text != QStringLiteral("untouched") || values != std::array<double, 5>{1, 2, 3, 4, 5})
+        out.emplace_back("a result was written", 0);
+    return out;
+}
+
 // Host calls made from a thread that is not the editor's, while the editor's thread waits: each
-// one's answer is kept.
+// one's answer is kept, the first time.
 void CallHostFromThread() {
     IZULtoPlgFrk* host = State().host;
     auto& out = State().threadCalls;
-    std::thread other([host, &out] {
-        QString text = QStringLiteral("from another thread");
-        int32_t kind = -1, handle = -1, flag = 7, group = 0, count = 0;
-        out.emplace_back("SetStatusString", host->IZULtoPlgFrk_SetStatusString(text).Number);
-        out.emplace_back("GetSelectedEntity", host->IZULtoPlgFrk_GetSelectedEntity(kind, handle).Number);
-        out.emplace_back("SelObjectsReset", host->IZULtoPlgFrk_SelObjectsReset().Number);
-        out.emplace_back("AddPluginAction", host->IZULtoPlgFrk_AddPluginAction(State().index).Number);
-        out.emplace_back("ClearUndoRedoObject", host->IZULtoPlgFrk_ClearUndoRedoObject().Number);
-        out.emplace_back("UpdateCameras", host->IZULtoPlgFrk_UpdateCameras().Number);
-        out.emplace_back("RemoveGroup flag " + std::to_string(flag),
-                         host->IZULtoPlgFrk_RemoveGroup(1, &flag).Number);
-        out.emplace_back("QORgroupcreate",
-                         host->IZULtoPlgFrk_QORgroupcreate(QStringLiteral("threaded"), &group).Number);
-        out.emplace_back("QorGroupGetNumberOfPolygons",
-                         host->IZULtoPlgFrk_QorGroupGetNumberOfPolygons(1, &count).Number);
-        // Nothing was written into the plug-in's variables either.
-        if (kind != -1 || handle != -1 || flag != 7 || group != 0 || count != 0)
-            out.emplace_back("a result was written", 0);
+    const int rounds = State().threadRounds;
+    const int animation = State().threadAnimation;
+    std::thread other([host, &out, rounds, animation] {
+        for (int round = 0; round < rounds; ++round) {
+            std::vector<std::pair<std::string, int>> answers;
+            QString text = QStringLiteral("from another thread");
+            int32_t kind = -1, handle = -1, flag = 7, group = 0, count = 0;
+            answers.emplace_back("SetStatusString", host->IZULtoPlgFrk_SetStatusString(text).Number);
+            answers.emplace_back("GetSelectedEntity",
+                                 host->IZULtoPlgFrk_GetSelectedEntity(kind, handle).Number);
+            answers.emplace_back("SelObjectsReset", host->IZULtoPlgFrk_SelObjectsReset().Number);
+            answers.emplace_back("AddPluginAction", host->IZULtoPlgFrk_AddPluginAction(State().index).Number);
+            answers.emplace_back("ClearUndoRedoObject", host->IZULtoPlgFrk_ClearUndoRedoObject().Number);
+            answers.emplace_back("UpdateCameras", host->IZULtoPlgFrk_UpdateCameras().Number);
+            answers.emplace_back("RemoveGroup flag " + std::to_string(flag),
+                                 host->IZULtoPlgFrk_RemoveGroup(1, &flag).Number);
+            answers.emplace_back(
+                "QORgroupcreate",
+                host->IZULtoPlgFrk_QORgroupcreate(QStringLiteral("threaded"), &group).Number);
+            answers.emplace_back("QorGroupGetNumberOfPolygons",
+                                 host->IZULtoPlgFrk_QorGroupGetNumberOfPolygons(1, &count).Number);
+            // Nothing was written into the plug-in's variables either.
+            if (kind != -1 || handle != -1 || flag != 7 || group != 0 || count != 0)
+                answers.emplace_back("a result was written", 0);
+            for (auto& answer : CallAnimationOperations(host, animation))
+                answers.push_back(std::move(answer));
+            if (round == 0)
+                out = std::move(answers);
+        }
     });
     other.join();
 }
@@ -123,9 +176,13 @@ public:
         button->setObjectName(QStringLiteral("CarelessButton"));
         QObject::connect(button, &QAction::triggered, [] { Act("Button"); });
     }
-    ~CarelessPlugin() override { delete toolbar_.data(); }
+    ~CarelessPlugin() override {
+        delete toolbar_.data();
+    }
 
-    PlgFrkStatus WorldChanged() override { return Act("WorldChanged"); }
+    PlgFrkStatus WorldChanged() override {
+        return Act("WorldChanged");
+    }
     PlgFrkStatus SetHost(IZULtoPlgFrk* host) override {
         State().host = host;
         return Act("SetHost");
@@ -134,16 +191,24 @@ public:
         return Answer("PluginType", kind,
                       State().fileFormat ? int32_t{PluginKindFileFormat} : int32_t{PluginKindToolbar});
     }
-    PlgFrkStatus Undo() override { return Act("Undo"); }
-    PlgFrkStatus Redo() override { return Act("Redo"); }
-    PlgFrkStatus SelectedEntityChanged() override { return Act("SelectedEntityChanged"); }
+    PlgFrkStatus Undo() override {
+        return Act("Undo");
+    }
+    PlgFrkStatus Redo() override {
+        return Act("Redo");
+    }
+    PlgFrkStatus SelectedEntityChanged() override {
+        return Act("SelectedEntityChanged");
+    }
     PlgFrkStatus ViewPortMouseUp(int16_t&, int16_t&, int16_t&, float&, float&, bool* handled) override {
         return Answer("ViewPortMouseUp", handled, false);
     }
     PlgFrkStatus ViewPortMouseMove(int16_t&, int16_t&, int16_t&, float&, float&, bool* handled) override {
         return Answer("ViewPortMouseMove", handled, false);
     }
-    PlgFrkStatus ViewPortPaint(int16_t, int32_t) override { return Act("ViewPortPaint"); }
+    PlgFrkStatus ViewPortPaint(int16_t, int32_t) override {
+        return Act("ViewPortPaint");
+    }
     PlgFrkStatus PluginName(QString* name) override {
         return Answer("PluginName", name, QStringLiteral("Careless"));
     }
@@ -153,7 +218,9 @@ public:
     PlgFrkStatus WantsViewPortEvents(bool* wants) override {
         return Answer("WantsViewPortEvents", wants, true);
     }
-    PlgFrkStatus RootGroupHandle(int32_t) override { return Act("RootGroupHandle"); }
+    PlgFrkStatus RootGroupHandle(int32_t) override {
+        return Act("RootGroupHandle");
+    }
     PlgFrkStatus PluginVersion(int32_t* version) override {
         return Answer("PluginVersion", version, int32_t{12});
     }
@@ -161,21 +228,33 @@ public:
         State().index = index;
         return Act("PluginIndex");
     }
-    PlgFrkStatus UserLCIDChanged(int32_t) override { return Act("UserLCIDChanged"); }
-    PlgFrkStatus KeyPress(int16_t, int16_t) override { return Act("KeyPress"); }
+    PlgFrkStatus UserLCIDChanged(int32_t) override {
+        return Act("UserLCIDChanged");
+    }
+    PlgFrkStatus KeyPress(int16_t, int16_t) override {
+        return Act("KeyPress");
+    }
     PlgFrkStatus SupportsImport(bool* supports) override {
         return Answer("SupportsImport", supports, State().fileFormat);
     }
     PlgFrkStatus SupportsExport(bool* supports) override {
         return Answer("SupportsExport", supports, State().fileFormat);
     }
-    PlgFrkStatus Import(int32_t*) override { return Act("Import"); }
-    PlgFrkStatus Export(int32_t*) override { return Act("Export"); }
+    PlgFrkStatus Import(int32_t*) override {
+        return Act("Import");
+    }
+    PlgFrkStatus Export(int32_t*) override {
+        return Act("Export");
+    }
     PlgFrkStatus ToolbarFrame(QWidget** frame) override {
         return Answer("ToolbarFrame", frame, static_cast<QWidget*>(toolbar_.data()));
     }
-    PlgFrkStatus ResetToolbarFrame() override { return Act("ResetToolbarFrame"); }
-    PlgFrkStatus ToolbarFlag29(int32_t) override { return Act("ToolbarFlag29"); }
+    PlgFrkStatus ResetToolbarFrame() override {
+        return Act("ResetToolbarFrame");
+    }
+    PlgFrkStatus ToolbarFlag29(int32_t) override {
+        return Act("ToolbarFlag29");
+    }
     PlgFrkStatus ToolbarBandIndex(int32_t* index) override {
         return Answer("ToolbarBandIndex?", index, band_);
     }

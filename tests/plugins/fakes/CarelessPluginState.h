@@ -18,8 +18,9 @@ enum class Misdeed {
     // Turns the busy state on, or progress mode, and returns success.
     LeaveBusy,
     LeaveProgress,
-    // Calls host services and pass-throughs from a thread of its own, waits for it and returns
-    // success; what each call answered goes to threadCalls.
+    // Calls host services, pass-throughs and the main window's 3D-animation operations (on the
+    // animation threadAnimation) from a thread of its own, threadRounds times, waits for it and
+    // returns success; what each call answered the first time goes to threadCalls.
     CallFromThread,
     // Triggers the main window's menu items named in menuItems, in order, then asks the host to
     // record an action and to empty the undo stack (answers in hostCalls), and returns success.
@@ -36,6 +37,8 @@ struct CarelessPluginState {
     std::vector<std::string> menuItems;
     // A call's name and the error number it answered, 0 for success.
     std::vector<std::pair<std::string, int>> threadCalls, hostCalls;
+    int threadRounds = 1;
+    int threadAnimation = 0;
     // What the editor gave it.
     IZULtoPlgFrk* host = nullptr;
     int32_t index = 0;

@@ -1,14 +1,14 @@
 // A library that harms the program that loads it while the system loads it, as its build says:
 // HOSTILE_THROW: a static constructor throws;
-// HOSTILE_CRASH: a static constructor crashes, in every process but the one whose id
-//   ORVANE_TEST_CRASH_ONLY_IN names when that is set (so that a test can let a copy of the process
-//   load it and crash only itself);
-// HOSTILE_MISSING_FUNCTION: it calls a function that no library defines.
+// HOSTILE_CRASH: a static constructor crashes;
+// HOSTILE_MISSING_FUNCTION: it calls a function that no library defines;
+// HOSTILE_EXIT: a static constructor ends the program with exit code 3;
+// HOSTILE_HANG: a static constructor never returns.
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <stdexcept>
-#include <string>
-#include <unistd.h>
+#include <thread>
 
 namespace {
 
@@ -18,12 +18,19 @@ struct Thrower {
 } thrower;
 #elif defined(HOSTILE_CRASH)
 struct Crasher {
-    Crasher() {
-        const char* only = std::getenv("ORVANE_TEST_CRASH_ONLY_IN");
-        if (!only || std::to_string(::getpid()) == only)
-            std::raise(SIGSEGV);
-    }
+    Crasher() { std::raise(SIGSEGV); }
 } crasher;
+#elif defined(HOSTILE_EXIT)
+struct Ender {
+    Ender() { std::exit(3); }
+} ender;
+#elif defined(HOSTILE_HANG)
+struct Sleeper {
+    Sleeper() {
+        for (;;)
+            std::this_thread::sleep_for(std::chrono::hours(1));
+    }
+} sleeper;
 #endif
 
 } // namespace

@@ -1,0 +1,321 @@
+#include "plugins/PluginCheck.h"
+
+#include "app/ProgramFolder.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QUrl>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+constexpr const char* kProgramName = "orvane-plugin-check";
+// How often a check is looked at when the system cannot tell the end of its process.
+constexpr int kLookMs = 20;
+constexpr int kMostAtOnce = 4;
+constexpr size_t kFilesARun = 24;
+// More than a report needs: the rest is not kept.
+constexpr qsizetype kMostReportBytes = 1 << 16;
+
+int gLimitSeconds = 0;
+
+int LimitSeconds() {
+    return gLimitSeconds > 0 ? gLimitSeconds : kPluginCheckSeconds;
+}
+
+// The check program beside the editor's executable.
+QString Program() {
+    return QDir(ExecutableFolder()).filePath(QLatin1String(kProgramName));
+}
+
+long long NowMs() {
+    timespec t{};
+    ::clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec * 1000LL + t.tv_nsec / 1000000;
+}
+
+QString SystemText(int error) {
+    return QString::fromLocal8Bit(::strerror(error));
+}
+
+// One run of the check program over a part of the files, in order; a run that ends before the last
+// of them is followed by another over the rest.
+struct Run {
+    std::vector<size_t> files;
+    // The files announced so far; the last of them is the one at hand. Those before startedAt were
+    // announced by an earlier program of the run.
+    size_t announced = 0;
+    size_t startedAt = 0;
+    QString step;
+    PluginRefusal refusal;
+    bool reported = false;
+
+    pid_t pid = -1;
+    // Readable when the process has ended; -1 where the system has no such descriptor.
+    int ended = -1;
+    int report = -1;
+    QByteArray pending;
+    long long deadline = 0;
+    int status = 0;
+    bool running = false;
+};
+
+// Starts the check program over the run's files not yet announced; false when it could not start,
+// with the reason.
+bool Start(Run& run, const std::vector<QByteArray>& files, const QByteArray& program, QString& reason) {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) {
+        reason = SystemText(errno);
+        return false;
+    }
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    ::posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    ::posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawnattr_t attributes;
+    ::posix_spawnattr_init(&attributes);
+    // A group of its own, so that what a library starts ends with the check; signals as a new
+    // program has them. The editor's environment: the program chooses its platform itself.
+    sigset_t none;
+    sigset_t all;
+    ::sigemptyset(&none);
+    ::sigfillset(&all);
+    ::posix_spawnattr_setflags(&attributes,
+                               POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    ::posix_spawnattr_setpgroup(&attributes, 0);
+    ::posix_spawnattr_setsigmask(&attributes, &none);
+    ::posix_spawnattr_setsigdefault(&attributes, &all);
+    std::vector<char*> arguments{const_cast<char*>(program.constData())};
+    for (size_t i = run.announced; i < run.files.size(); ++i)
+        arguments.push_back(const_cast<char*>(files[run.files[i]].constData()));
+    arguments.push_back(nullptr);
+    const int started =
+        ::posix_spawn(&run.pid, program.constData(), &actions, &attributes, arguments.data(), environ);
+    ::posix_spawnattr_destroy(&attributes);
+    ::posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    if (started != 0) {
+        ::close(fds[0]);
+        reason = QFile::decodeName(program) + QStringLiteral(": ") + SystemText(started);
+        return false;
+    }
+    ::fcntl(fds[0], F_SETFL, O_NONBLOCK);
+    run.report = fds[0];
+    run.ended = static_cast<int>(::syscall(SYS_pidfd_open, run.pid, 0));
+    run.deadline = NowMs() + LimitSeconds() * 1000LL;
+    run.running = true;
+    run.startedAt = run.announced;
+    run.reported = false;
+    run.pending.clear();
+    return true;
+}
+
+// Reads what the report holds now; false at its end.
+bool Read(Run& run) {
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(run.report, buffer, sizeof buffer);
+        if (n > 0) {
+            if (run.pending.size() < kMostReportBytes)
+                run.pending.append(buffer, n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+    }
+}
+
+// Whether the check program has ended (it is left unreaped, so that its group cannot be taken
+// by another process before it is ended too).
+bool Ended(const Run& run) {
+    siginfo_t info{};
+    return ::waitid(P_PID, static_cast<id_t>(run.pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == run.pid;
+}
+
+QString HowItEnded(int status) {
+    if (WIFSIGNALED(status)) {
+        const int signal = WTERMSIG(status);
+        const char* name = ::sigabbrev_np(signal);
+        return QStringLiteral("SIG%1, %2")
+            .arg(QString::fromLocal8Bit(name ? name : "?"), QString::fromLocal8Bit(::strsignal(signal)));
+    }
+    return QStringLiteral("exit code %1").arg(WEXITSTATUS(status));
+}
+
+// Reads the report's whole lines: a file's verdict is taken when the next file is announced (its
+// details have all come by then); the last one's when the program ends.
+void Take(Run& run, std::vector<PluginRefusal>& verdicts) {
+    qsizetype end = 0;
+    while ((end = run.pending.indexOf('\n')) >= 0) {
+        const QByteArray line = run.pending.left(end);
+        run.pending.remove(0, end + 1);
+        const qsizetype space = line.indexOf(' ');
+        const QByteArray word = space < 0 ? line : line.left(space);
+        const QString text = space < 0 ? QString() : QUrl::fromPercentEncoding(line.mid(space + 1));
+        if (word == "file" && run.announced < run.files.size()) {
+            if (run.announced > 0 && run.reported)
+                verdicts[run.files[run.announced - 1]] = run.refusal;
+            ++run.announced;
+            run.reported = false;
+            run.step.clear();
+            run.refusal = {};
+            // Each file has the whole time limit.
+            run.deadline = NowMs() + LimitSeconds() * 1000LL;
+        } else if (word == "step") {
+            run.step = text;
+        } else if (word == "passed") {
+            run.reported = true;
+        } else if (word == "refused") {
+            run.refusal.kind = text;
+            run.reported = true;
+        } else if (word == "detail") {
+            run.refusal.details.append(text);
+        }
+    }
+}
+
+// Ends what is left of the run's group and takes its status, the rest of its report and the
+// verdict of the file at hand: its own, when the program ended as it should after giving it, or
+// what the end of the program or of its time says.
+void Finish(Run& run, bool timedOut, std::vector<PluginRefusal>& verdicts) {
+    ::kill(-run.pid, SIGKILL);
+    while (::waitpid(run.pid, &run.status, 0) < 0 && errno == EINTR) {
+    }
+    if (run.report >= 0) {
+        if (!timedOut)
+            Read(run);
+        ::close(run.report);
+        run.report = -1;
+    }
+    if (run.ended >= 0) {
+        ::close(run.ended);
+        run.ended = -1;
+    }
+    run.running = false;
+    Take(run, verdicts);
+    if (run.announced == run.startedAt)
+        return;
+    const bool whole =
+        !timedOut && WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0 && run.pending.isEmpty();
+    const size_t file = run.files[run.announced - 1];
+    if (run.reported && whole)
+        verdicts[file] = run.refusal;
+    else if (timedOut)
+        verdicts[file] = {PluginRefusal::kHung, {run.step, QString::number(LimitSeconds())}};
+    else
+        verdicts[file] = {PluginRefusal::kStopped, {run.step, HowItEnded(run.status)}};
+}
+
+} // namespace
+
+struct PluginChecks::State {
+    std::vector<QByteArray> names;
+    QByteArray program;
+    std::vector<Run> runs;
+    std::vector<PluginRefusal> verdicts;
+
+    // Starts a run's program; one that cannot start refuses what is left of its files with the
+    // reason.
+    void Begin(Run& run) {
+        QString reason;
+        if (Start(run, names, program, reason))
+            return;
+        for (size_t i = run.announced; i < run.files.size(); ++i)
+            verdicts[run.files[i]] = {PluginRefusal::kCheckNotRun, {reason}};
+        run.announced = run.files.size();
+    }
+};
+
+PluginChecks::PluginChecks(const QStringList& files) : state_(std::make_unique<State>()) {
+    State& s = *state_;
+    s.verdicts.resize(static_cast<size_t>(files.size()));
+    if (files.isEmpty())
+        return;
+    for (const QString& f : files)
+        s.names.push_back(QFile::encodeName(f));
+    s.program = QFile::encodeName(Program());
+    // Most of a check is the program's own start (the toolkit's libraries), which a run makes once
+    // for all its files: one run for a folder of the usual size, a few side by side for a larger.
+    const size_t parts =
+        std::min(static_cast<size_t>(kMostAtOnce), (s.names.size() + kFilesARun - 1) / kFilesARun);
+    s.runs.resize(parts);
+    for (size_t i = 0; i < s.names.size(); ++i)
+        s.runs[i * parts / s.names.size()].files.push_back(i);
+    for (Run& run : s.runs)
+        s.Begin(run);
+}
+
+PluginChecks::~PluginChecks() {
+    for (Run& run : state_->runs)
+        if (run.running)
+            Finish(run, true, state_->verdicts);
+}
+
+std::vector<PluginRefusal> PluginChecks::Wait() {
+    State& s = *state_;
+    for (;;) {
+        std::vector<Run*> running;
+        for (Run& run : s.runs)
+            if (run.running)
+                running.push_back(&run);
+        if (running.empty())
+            break;
+        long long wait = LimitSeconds() * 1000LL;
+        std::vector<pollfd> polled;
+        for (const Run* run : running) {
+            if (run->report >= 0)
+                polled.push_back({run->report, POLLIN, 0});
+            if (run->ended >= 0)
+                polled.push_back({run->ended, POLLIN, 0});
+            else
+                wait = std::min<long long>(wait, kLookMs);
+            wait = std::min(wait, std::max(0LL, run->deadline - NowMs()));
+        }
+        ::poll(polled.data(), polled.size(), static_cast<int>(wait));
+        const long long now = NowMs();
+        for (Run* run : running) {
+            // The report may end before the program (or stay open after it, held by a child of a
+            // library): the program's end decides.
+            if (run->report >= 0 && !Read(*run)) {
+                ::close(run->report);
+                run->report = -1;
+            }
+            Take(*run, s.verdicts);
+            const bool ended = Ended(*run);
+            if (!ended && now < run->deadline)
+                continue;
+            Finish(*run, !ended, s.verdicts);
+            // A program that ended before it announced a file cannot check them: the rest is
+            // refused with how it ended, not tried again and again.
+            if (run->announced == run->startedAt) {
+                for (size_t i = run->announced; i < run->files.size(); ++i)
+                    s.verdicts[run->files[i]] = {PluginRefusal::kCheckNotRun, {HowItEnded(run->status)}};
+                run->announced = run->files.size();
+            }
+            if (run->announced < run->files.size())
+                s.Begin(*run);
+        }
+    }
+    return s.verdicts;
+}
+
+void SetPluginCheckTimeLimit(int seconds) {
+    gLimitSeconds = seconds;
+}

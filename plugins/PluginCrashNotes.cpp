@@ -1,0 +1,287 @@
+#include "plugins/PluginCrashNotes.h"
+
+#include "app/SettingsStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <execinfo.h>
+#include <fcntl.h>
+#include <link.h>
+#include <string>
+#include <ucontext.h>
+#include <unistd.h>
+
+namespace {
+
+const QByteArray kFirstLine = QByteArrayLiteral("orvane plug-in note 1");
+const QByteArray kStart = QByteArrayLiteral("start\t");
+const QByteArray kCall = QByteArrayLiteral("call\t");
+// A note is a few lines; anything larger is no note of this program.
+constexpr qint64 kMostNoteBytes = 1 << 16;
+
+constexpr std::array kFatalSignals = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
+
+// What the signal handler reads, made ready before it can run: plain arrays, never resized.
+struct CodeRange {
+    uintptr_t begin = 0;
+    uintptr_t end = 0;
+    int32_t plugin = 0;
+};
+constexpr int kMostRanges = 1024;
+constexpr int32_t kMostPlugins = 256;
+std::array<CodeRange, kMostRanges> gRanges;
+std::atomic<int> gRangeCount{0};
+// Per plug-in index, the note's text naming its file as the one whose call was running.
+std::array<std::string, kMostPlugins + 1> gCallTexts;
+
+int gNote = -1;
+off_t gHeaderSize = 0;
+QString gNotePath;
+// The process that made the note: a copy of it (a fork) leaves the note alone.
+pid_t gNoteOwner = 0;
+// While a file's note of start-up stands, the handler leaves it as it is.
+volatile sig_atomic_t gStarting = 0;
+std::array<struct sigaction, 65> gPrevious{};
+bool gHandling = false;
+std::array<char, 1 << 16> gSignalStack;
+
+QString NotesFolder() {
+    const QFileInfo store(SettingsStoreFile());
+    return store.absoluteDir().filePath(store.completeBaseName() + QStringLiteral(" plug-in notes"));
+}
+
+// When the process began, as the system counts it (the 22nd field of /proc/<pid>/stat): with the
+// process id, it tells a running editor from a later process that was given the same id. Empty
+// when there is no such process.
+QByteArray StartTimeOf(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray text = stat.readAll();
+    // The second field, the program's name, is in parentheses and may hold anything.
+    const qsizetype close = text.lastIndexOf(')');
+    if (close < 0)
+        return {};
+    const QList<QByteArray> fields = text.mid(close + 1).simplified().split(' ');
+    constexpr qsizetype kStartTimeAfterName = 19;
+    return fields.size() > kStartTimeAfterName ? fields[kStartTimeAfterName] : QByteArray();
+}
+
+void WriteAll(int fd, const char* text, size_t size, off_t at) {
+    while (size > 0) {
+        const ssize_t n = ::pwrite(fd, text, size, at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        text += n;
+        size -= static_cast<size_t>(n);
+        at += n;
+    }
+}
+
+// The note's body: what this process is running, or nothing.
+void SetBody(const char* text, size_t size) {
+    if (gNote < 0)
+        return;
+    WriteAll(gNote, text, size, gHeaderSize);
+    while (::ftruncate(gNote, gHeaderSize + static_cast<off_t>(size)) < 0 && errno == EINTR) {
+    }
+}
+
+int32_t PluginAt(uintptr_t address) noexcept {
+    const int count = gRangeCount.load(std::memory_order_acquire);
+    for (int i = 0; i < count; ++i)
+        if (address >= gRanges[static_cast<size_t>(i)].begin && address < gRanges[static_cast<size_t>(i)].end)
+            return gRanges[static_cast<size_t>(i)].plugin;
+    return 0;
+}
+
+// The innermost plug-in frame of the calling thread's stack. The return addresses point just
+// past their calls.
+int32_t PluginOnStack() noexcept {
+    std::array<void*, 128> frames;
+    const int n = ::backtrace(frames.data(), static_cast<int>(frames.size()));
+    for (int i = 0; i < n; ++i)
+        if (const int32_t k = PluginAt(reinterpret_cast<uintptr_t>(frames[static_cast<size_t>(i)]) - 1))
+            return k;
+    return 0;
+}
+
+uintptr_t FaultingInstruction(void* context) {
+    const auto* c = static_cast<const ucontext_t*>(context);
+#if defined(__x86_64__)
+    return static_cast<uintptr_t>(c->uc_mcontext.gregs[REG_RIP]);
+#elif defined(__aarch64__)
+    return static_cast<uintptr_t>(c->uc_mcontext.pc);
+#else
+    (void)c;
+    return 0;
+#endif
+}
+
+void OnFatalSignal(int signal, siginfo_t* info, void* context) {
+    const int savedErrno = errno;
+    if (!gStarting && gNote >= 0) {
+        int32_t k = PluginAt(FaultingInstruction(context));
+        if (k == 0) {
+            // Walking the stack takes the loader's lock: a process that crashed holding it would
+            // wait here for ever, so it ends by the alarm instead.
+            ::alarm(5);
+            k = PluginOnStack();
+            ::alarm(0);
+        }
+        if (k > 0 && k <= kMostPlugins && !gCallTexts[static_cast<size_t>(k)].empty())
+            SetBody(gCallTexts[static_cast<size_t>(k)].data(), gCallTexts[static_cast<size_t>(k)].size());
+    }
+    // What handled the signal before: the default ends the process.
+    ::sigaction(signal, &gPrevious[static_cast<size_t>(signal)], nullptr);
+    errno = savedErrno;
+    // A fault comes again when the instruction runs again; a signal that was sent is sent again.
+    if (info->si_code <= 0)
+        ::raise(signal);
+}
+
+void Handle() {
+    if (gHandling)
+        return;
+    // The walk needs its library loaded before a crash: loading it in the handler could not be done.
+    std::array<void*, 2> warm;
+    ::backtrace(warm.data(), static_cast<int>(warm.size()));
+    // A stack of its own, so that a thread that ran out of stack can still be looked at.
+    stack_t current{};
+    if (::sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE)) {
+        stack_t own{};
+        own.ss_sp = gSignalStack.data();
+        own.ss_size = gSignalStack.size();
+        ::sigaltstack(&own, nullptr);
+    }
+    struct sigaction action {};
+    action.sa_sigaction = OnFatalSignal;
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    ::sigemptyset(&action.sa_mask);
+    for (const int s : kFatalSignals)
+        ::sigaction(s, &action, &gPrevious[static_cast<size_t>(s)]);
+    gHandling = true;
+}
+
+void StopHandling() {
+    if (!gHandling)
+        return;
+    for (const int s : kFatalSignals)
+        ::sigaction(s, &gPrevious[static_cast<size_t>(s)], nullptr);
+    gHandling = false;
+}
+
+} // namespace
+
+std::vector<PluginStopNote> CollectPluginStopNotes() {
+    std::vector<PluginStopNote> stops;
+    const QDir folder(NotesFolder());
+    for (const QFileInfo& info :
+         folder.entryInfoList({QStringLiteral("*.note")}, QDir::Files | QDir::Hidden)) {
+        bool isPid = false;
+        const qint64 pid = info.completeBaseName().toLongLong(&isPid);
+        QFile file(info.absoluteFilePath());
+        if (!isPid || info.size() > kMostNoteBytes || !file.open(QIODevice::ReadOnly))
+            continue;
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        if (lines.size() < 2 || lines[0] != kFirstLine)
+            continue;
+        // Another editor that runs now: its note is its own business.
+        if (lines[1] == StartTimeOf(pid))
+            continue;
+        const QByteArray body = lines.size() > 2 ? lines[2] : QByteArray();
+        if (body.startsWith(kStart))
+            stops.push_back({QFile::decodeName(body.mid(kStart.size())), PluginStop::AtStart});
+        else if (body.startsWith(kCall))
+            stops.push_back({QFile::decodeName(body.mid(kCall.size())), PluginStop::InCall});
+        file.close();
+        QFile::remove(info.absoluteFilePath());
+    }
+    return stops;
+}
+
+void BeginPluginNotes() {
+    EndPluginNotes();
+    const QString folder = NotesFolder();
+    QDir().mkpath(folder);
+    gNotePath = QDir(folder).filePath(QStringLiteral("%1.note").arg(::getpid()));
+    gNote = ::open(QFile::encodeName(gNotePath).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    gNoteOwner = ::getpid();
+    // Without a note the editor runs as before; only a stop goes unnamed.
+    if (gNote < 0)
+        return;
+    const QByteArray header = kFirstLine + '\n' + StartTimeOf(::getpid()) + '\n';
+    WriteAll(gNote, header.constData(), static_cast<size_t>(header.size()), 0);
+    gHeaderSize = static_cast<off_t>(header.size());
+    Handle();
+}
+
+void EndPluginNotes() {
+    StopHandling();
+    gStarting = 0;
+    gRangeCount.store(0, std::memory_order_release);
+    if (gNote >= 0) {
+        ::close(gNote);
+        gNote = -1;
+        if (gNoteOwner == ::getpid())
+            QFile::remove(gNotePath);
+    }
+}
+
+void NotePluginStarting(const QString& file) {
+    gStarting = 1;
+    const QByteArray body = kStart + QFile::encodeName(file) + '\n';
+    SetBody(body.constData(), static_cast<size_t>(body.size()));
+}
+
+void ClearPluginStarting() {
+    SetBody("", 0);
+    gStarting = 0;
+}
+
+void NotePluginCode(int32_t index, const QString& file, const void* address) {
+    if (index < 1 || index > kMostPlugins || !address)
+        return;
+    gCallTexts[static_cast<size_t>(index)] = (kCall + QFile::encodeName(file) + '\n').toStdString();
+    struct Search {
+        uintptr_t address;
+        int32_t plugin;
+    } search{reinterpret_cast<uintptr_t>(address), index};
+    // The executable segments of the object that holds address.
+    ::dl_iterate_phdr(
+        [](dl_phdr_info* object, size_t, void* data) {
+            const auto& s = *static_cast<const Search*>(data);
+            bool holds = false;
+            for (ElfW(Half) i = 0; i < object->dlpi_phnum; ++i) {
+                const ElfW(Phdr)& p = object->dlpi_phdr[i];
+                const uintptr_t begin = object->dlpi_addr + p.p_vaddr;
+                if (p.p_type == PT_LOAD && s.address >= begin && s.address < begin + p.p_memsz)
+                    holds = true;
+            }
+            if (!holds)
+                return 0;
+            for (ElfW(Half) i = 0; i < object->dlpi_phnum; ++i) {
+                const ElfW(Phdr)& p = object->dlpi_phdr[i];
+                const int count = gRangeCount.load(std::memory_order_relaxed);
+                if (p.p_type != PT_LOAD || !(p.p_flags & PF_X) || count >= kMostRanges)
+                    continue;
+                const uintptr_t begin = object->dlpi_addr + p.p_vaddr;
+                gRanges[static_cast<size_t>(count)] = {begin, begin + p.p_memsz, s.plugin};
+                gRangeCount.store(count + 1, std::memory_order_release);
+            }
+            return 1;
+        },
+        &search);
+}
+
+int32_t PluginOnThisStack() noexcept {
+    return PluginOnStack();
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "plugins/PluginVerdicts.h"
+
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+// What the editor notes of the plug-in code it runs, so that a file whose code ended the editor
+// is named at the next start (and passed over unless the user tries it again, mdlPlugins.h).
+//
+// Each editor process keeps a note of its own, a file in a folder beside the settings store, from
+// the plug-ins' load to their unload. While the editor loads a library and starts its plug-in up,
+// the note names the file (written before, cleared after), so whatever ends the process meanwhile
+// (a crash, exit(), a hang the user ends) leaves it named. Later calls write nothing: the handler
+// of fatal signals looks for the plug-in whose code is on the crashing thread's stack and writes
+// its file into the note, whose place and text were made ready beforehand. A note of a process
+// that still runs is another editor's, and no stop.
+
+struct PluginStopNote {
+    QString file;
+    PluginStop stop = PluginStop::None;
+};
+// The files named by the notes of editor processes that have ended; those notes are removed.
+std::vector<PluginStopNote> CollectPluginStopNotes();
+
+// This process's note, and the handler of fatal signals, from the plug-ins' load to their unload.
+void BeginPluginNotes();
+void EndPluginNotes();
+// While file's library is loaded and its plug-in started up.
+void NotePluginStarting(const QString& file);
+void ClearPluginStarting();
+// The library of plug-in index, loaded from file, holds the code at address: from now on its code
+// is known by address.
+void NotePluginCode(int32_t index, const QString& file, const void* address);
+
+// The plug-in whose code is on the calling thread's stack (the innermost), 0 for none.
+int32_t PluginOnThisStack() noexcept;

@@ -1,0 +1,89 @@
+#include "plugins/PluginLibrary.h"
+
+#include "plgfrk/PlgFrk.h"
+
+#include <QLibrary>
+#include <QVersionNumber>
+#include <exception>
+
+namespace {
+
+// What an older plug-in library may lack: the text of its factory's last failure.
+const char* const kCreateFailureSymbol = "PlgFrkCreateFailure";
+using PlgFrkCreateFailureFn = const char* (*)();
+
+// Whether the Qt a plug-in library was compiled against fits the Qt the editor runs with: the same
+// major version, no newer than the editor's (Qt keeps older builds of a major version working,
+// not newer ones). A library that tells no version, built before plug-ins told it, is taken.
+bool QtBuildFits(QLibrary& library, PluginRefusal& refusal) {
+    const auto told = reinterpret_cast<PlgFrkQtVersionFn>(library.resolve(kPlgFrkQtVersionSymbol));
+    if (!told)
+        return true;
+    const int32_t built = told();
+    const QVersionNumber plugin(built >> 16 & 0xFF, built >> 8 & 0xFF, built & 0xFF);
+    const QVersionNumber editor = QVersionNumber::fromString(QString::fromLatin1(qVersion()));
+    if (plugin.majorVersion() == editor.majorVersion() && plugin <= editor)
+        return true;
+    refusal = {PluginRefusal::kOtherQt, {plugin.toString(), editor.toString()}};
+    return false;
+}
+
+} // namespace
+
+OpenedPluginLibrary OpenPluginLibrary(const QString& path, PluginRefusal& refusal,
+                                      const std::function<void(const char* step)>& onStep) {
+    const auto step = [&](const char* name) {
+        if (onStep)
+            onStep(name);
+    };
+    refusal = {};
+    QLibrary library(path);
+    library.setLoadHints(QLibrary::ResolveAllSymbolsHint);
+    step(kPluginStepLoad);
+    if (!library.load()) {
+        refusal = {PluginRefusal::kNotLoaded, {library.errorString()}};
+        return {};
+    }
+    const auto layout = reinterpret_cast<PlgFrkLayoutVersionFn>(library.resolve(kPlgFrkLayoutVersionSymbol));
+    const auto create = reinterpret_cast<PlgFrkCreatePluginFn>(library.resolve(kPlgFrkCreatePluginSymbol));
+    if (!layout || !create) {
+        refusal = {PluginRefusal::kNoFactory, {}};
+        library.unload();
+        return {};
+    }
+    try {
+        const int32_t version = layout();
+        if (version != kPlgFrkLayoutVersion) {
+            refusal = {PluginRefusal::kOtherLayout, {QString::number(version)}};
+            library.unload();
+            return {};
+        }
+        if (!QtBuildFits(library, refusal)) {
+            library.unload();
+            return {};
+        }
+        step(kPluginStepCreate);
+        std::unique_ptr<IPlgFrktoZUL> plugin(create());
+        if (!plugin) {
+            // The factory keeps what stopped the plug-in's constructor, when it was built to.
+            const auto failure =
+                reinterpret_cast<PlgFrkCreateFailureFn>(library.resolve(kCreateFailureSymbol));
+            const char* text = failure ? failure() : nullptr;
+            refusal = {PluginRefusal::kNotCreated, {text ? QString::fromUtf8(text) : QString()}};
+            return {};
+        }
+        return {std::move(plugin), reinterpret_cast<const void*>(create)};
+    } catch (const std::exception& e) {
+        refusal = {PluginRefusal::kNotCreated, {QString::fromLocal8Bit(e.what())}};
+    } catch (...) {
+        refusal = {PluginRefusal::kNotCreated, {QString()}};
+    }
+    return {};
+}
+
+QString PluginCheckStamp() {
+    // The first number is the check's own: raised when it comes to look at more.
+    return QStringLiteral("check 1, layout %1, Qt %2")
+        .arg(kPlgFrkLayoutVersion)
+        .arg(QLatin1String(qVersion()));
+}

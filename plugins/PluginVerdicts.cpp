@@ -1,0 +1,144 @@
+#include "plugins/PluginVerdicts.h"
+
+#include "app/SettingsStore.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <sys/stat.h>
+#include <time.h>
+
+namespace {
+
+const QString kSection = QStringLiteral("Plugin Checks");
+const QString kKey = QStringLiteral("Verdicts");
+
+QString StopName(PluginStop stop) {
+    switch (stop) {
+    case PluginStop::AtStart:
+        return QStringLiteral("start");
+    case PluginStop::InCall:
+        return QStringLiteral("call");
+    case PluginStop::None:
+        break;
+    }
+    return QString();
+}
+
+PluginStop StopOf(const QString& name) {
+    if (name == QLatin1String("start"))
+        return PluginStop::AtStart;
+    if (name == QLatin1String("call"))
+        return PluginStop::InCall;
+    return PluginStop::None;
+}
+
+QJsonObject ToJson(const PluginVerdict& v) {
+    QJsonArray refusal;
+    if (v.refusal.Refused()) {
+        refusal.append(v.refusal.kind);
+        for (const QString& d : v.refusal.details)
+            refusal.append(d);
+    }
+    QJsonObject o{{QStringLiteral("digest"), v.digest}, {QStringLiteral("stamp"), v.stamp}};
+    if (!v.signature.isEmpty())
+        o.insert(QStringLiteral("signature"), v.signature);
+    if (!refusal.isEmpty())
+        o.insert(QStringLiteral("refusal"), refusal);
+    if (v.stop != PluginStop::None)
+        o.insert(QStringLiteral("stop"), StopName(v.stop));
+    return o;
+}
+
+PluginVerdict FromJson(const QJsonObject& o) {
+    PluginVerdict v;
+    v.digest = o.value(QStringLiteral("digest")).toString();
+    v.signature = o.value(QStringLiteral("signature")).toString();
+    v.stamp = o.value(QStringLiteral("stamp")).toString();
+    const QJsonArray refusal = o.value(QStringLiteral("refusal")).toArray();
+    if (!refusal.isEmpty()) {
+        v.refusal.kind = refusal.first().toString();
+        for (qsizetype i = 1; i < refusal.size(); ++i)
+            v.refusal.details.append(refusal.at(i).toString());
+    }
+    v.stop = StopOf(o.value(QStringLiteral("stop")).toString());
+    return v;
+}
+
+QString Text(const QHash<QString, PluginVerdict>& verdicts) {
+    QJsonObject all;
+    for (auto it = verdicts.cbegin(); it != verdicts.cend(); ++it)
+        all.insert(it.key(), ToJson(it.value()));
+    return all.isEmpty() ? QString() : QString::fromUtf8(QJsonDocument(all).toJson(QJsonDocument::Compact));
+}
+
+} // namespace
+
+PluginVerdicts PluginVerdicts::Read() {
+    PluginVerdicts verdicts;
+    verdicts.read_ = GetSetting(kSection, kKey);
+    // A store that cannot be read as verdicts holds none: every file is checked again.
+    const QJsonObject all = QJsonDocument::fromJson(verdicts.read_.toUtf8()).object();
+    for (auto it = all.constBegin(); it != all.constEnd(); ++it)
+        verdicts.byPath_.insert(it.key(), FromJson(it.value().toObject()));
+    verdicts.read_ = Text(verdicts.byPath_);
+    return verdicts;
+}
+
+bool PluginVerdicts::Write() {
+    const QString text = Text(byPath_);
+    if (text == read_)
+        return true;
+    const bool written = text.isEmpty() ? DeleteSetting(kSection, kKey) : SaveSetting(kSection, kKey, text);
+    if (written)
+        read_ = text;
+    return written;
+}
+
+PluginVerdict* PluginVerdicts::Find(const QString& path) {
+    const auto it = byPath_.find(path);
+    return it == byPath_.end() ? nullptr : &it.value();
+}
+
+void PluginVerdicts::Set(const QString& path, const PluginVerdict& verdict) {
+    byPath_.insert(path, verdict);
+}
+
+void PluginVerdicts::KeepOnly(const QString& folder, const QStringList& present) {
+    const QString absolute = QDir(folder).absolutePath();
+    byPath_.removeIf([&](const QHash<QString, PluginVerdict>::iterator& it) {
+        return QFileInfo(it.key()).absolutePath() == absolute && !present.contains(it.key());
+    });
+}
+
+QString PluginFileSignature(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return QString();
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    constexpr time_t kSettledSeconds = 2;
+    if (st.st_ctim.tv_sec + kSettledSeconds > now.tv_sec)
+        return QString();
+    return QStringLiteral("%1:%2:%3:%4.%5:%6.%7")
+        .arg(st.st_dev)
+        .arg(st.st_ino)
+        .arg(st.st_size)
+        .arg(st.st_mtim.tv_sec)
+        .arg(st.st_mtim.tv_nsec)
+        .arg(st.st_ctim.tv_sec)
+        .arg(st.st_ctim.tv_nsec);
+}
+
+QString PluginFileDigest(const QString& path) {
+    QFile file(path);
+    // A cryptographic hash that Qt computes fast: a changed file is never taken for the same.
+    QCryptographicHash hash(QCryptographicHash::Blake2b_256);
+    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
+        return QString();
+    return QString::fromLatin1(hash.result().toHex());
+}

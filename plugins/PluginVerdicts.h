@@ -1,0 +1,58 @@
+#pragma once
+
+#include "plugins/PluginRefusal.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+// What the editor keeps, in the settings store, of each plug-in file it has checked: the digest of
+// the file's contents, the check's verdict (PluginCheck.h) and whether the file stopped the editor
+// since. A verdict holds for the same contents only: an unchanged library is never checked again,
+// and a refused one is refused with its reason until it changes.
+enum class PluginStop {
+    None,
+    // While the editor loaded the file or started its plug-in up.
+    AtStart,
+    // In a later call of its plug-in.
+    InCall,
+};
+
+struct PluginVerdict {
+    // BLAKE2b-256 of the file's contents, in hexadecimal.
+    QString digest;
+    // The file as the system saw it when the digest was made (PluginFileSignature), or empty.
+    QString signature;
+    // The check it was made by (PluginCheckStamp()).
+    QString stamp;
+    PluginRefusal refusal;
+    PluginStop stop = PluginStop::None;
+};
+
+class PluginVerdicts {
+public:
+    // The verdicts kept in the settings store.
+    static PluginVerdicts Read();
+    // Keeps them, when anything changed since they were read; false when the store could not be
+    // written.
+    bool Write();
+
+    // The verdict kept for path, or null.
+    PluginVerdict* Find(const QString& path);
+    void Set(const QString& path, const PluginVerdict& verdict);
+    // Forgets the verdicts of the files in folder that are not among present.
+    void KeepOnly(const QString& folder, const QStringList& present);
+
+private:
+    QHash<QString, PluginVerdict> byPath_;
+    QString read_;
+};
+
+// The digest of a file's contents (as PluginVerdict keeps it); empty when it cannot be read.
+QString PluginFileDigest(const QString& path);
+// What tells, without reading it, that a file is the one whose digest was made: its device, inode,
+// size, time of change and time of status change. The last is set by the system at every write or
+// change of the others, and cannot be set back, so a file that still has the signature still has
+// its contents. Empty for a file changed in the last seconds, whose next change could fall in the
+// same tick of the system's clock: it is read again next time.
+QString PluginFileSignature(const QString& path);

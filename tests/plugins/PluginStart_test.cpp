@@ -1,0 +1,345 @@
+// The editor started in processes of its own (fakes/EditorStart.cpp) with a careless or hostile
+// plug-in file beside a good plug-in: whatever the file does, the main window comes at the second
+// start at the latest, the file is named, and the good plug-in works.
+#include "app/MsgBox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QUrl>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/stat.h>
+
+namespace {
+
+// No start takes this long; one that does is ended and fails its test.
+constexpr int kStartGuardMs = 90000;
+
+// What one start of the editor said and how it ended.
+struct Start {
+    bool mainWindow = false;
+    // Ended by a signal, or by the sanitizers' report of one.
+    bool crashed = false;
+    bool closed = false;
+    std::vector<std::pair<int, QString>> boxes; // style, text
+    QStringList plugins;
+    QString status;
+    bool errorWindow = false;
+    QString said;
+
+    // The text of the box that names file, or a null text.
+    QString BoxNaming(const QString& file) const {
+        for (const auto& [style, text] : boxes)
+            if (text.startsWith(QStringLiteral("Failed Loading Plugin: ") + file + QLatin1Char('\n')))
+                return text;
+        return QString();
+    }
+    int StyleOfBoxNaming(const QString& file) const {
+        for (const auto& [style, text] : boxes)
+            if (text.startsWith(QStringLiteral("Failed Loading Plugin: ") + file + QLatin1Char('\n')))
+                return style;
+        return -1;
+    }
+};
+
+class PluginStart : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("program/plugins")));
+        QSettings settings(SettingsFile(), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("Prefrences/ShowSplashScreen"), QStringLiteral("0"));
+        settings.setValue(QStringLiteral("Prefrences/Show Tips at Startup"), QStringLiteral("0"));
+        settings.sync();
+        good_ = PluginPath(QStringLiteral("Hello.so"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(ORVANE_HELLO_PLUGIN), good_));
+    }
+
+    QString SettingsFile() const { return dir_.filePath(QStringLiteral("settings.ini")); }
+    QString PluginPath(const QString& name) const {
+        return dir_.filePath(QStringLiteral("program/plugins/") + name);
+    }
+    QString Runs() const { return dir_.filePath(QStringLiteral("runs.txt")); }
+    // How often a program ran the static constructors of a plug-in that counts them.
+    int RunsBy(const char* program) const {
+        QFile file(Runs());
+        return file.open(QIODevice::ReadOnly) ? file.readAll().split('\n').count(QByteArray(program)) : 0;
+    }
+
+    QProcessEnvironment Environment(const std::map<QString, QString>& more = {}) const {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("ORVANE_PROGRAM_FOLDER"), dir_.filePath(QStringLiteral("program")));
+        environment.insert(QStringLiteral("ORVANE_SETTINGS_FILE"), SettingsFile());
+        environment.insert(QStringLiteral("ORVANE_TEST_RUNS"), Runs());
+        for (const auto& [name, value] : more)
+            environment.insert(name, value);
+        return environment;
+    }
+
+    static void Begin(QProcess& editor, const QStringList& arguments,
+                      const QProcessEnvironment& environment) {
+        editor.setProcessEnvironment(environment);
+        editor.setProcessChannelMode(QProcess::SeparateChannels);
+        editor.setStandardErrorFile(QProcess::nullDevice());
+        editor.start(QStringLiteral(ORVANE_EDITOR_START), arguments);
+    }
+
+    // Waits for a start to end and reads what it said; one that takes too long is ended.
+    static Start Finish(QProcess& editor) {
+        Start start;
+        if (!editor.waitForFinished(kStartGuardMs)) {
+            ADD_FAILURE() << "the start did not end in time";
+            editor.kill();
+            editor.waitForFinished();
+        }
+        start.crashed = editor.exitStatus() == QProcess::CrashExit || editor.exitCode() != 0;
+        for (const QByteArray& line : editor.readAllStandardOutput().split('\n')) {
+            const qsizetype space = line.indexOf(' ');
+            const QByteArray word = space < 0 ? line : line.left(space);
+            const QString text = space < 0 ? QString() : QUrl::fromPercentEncoding(line.mid(space + 1));
+            start.said += QString::fromUtf8(word) + QLatin1Char(' ') + text + QLatin1Char('\n');
+            if (word == "main")
+                start.mainWindow = true;
+            else if (word == "closed")
+                start.closed = true;
+            else if (word == "plugin")
+                start.plugins.append(text);
+            else if (word == "status")
+                start.status = text;
+            else if (word == "error")
+                start.errorWindow = true;
+            else if (word == "box") {
+                const qsizetype second = text.indexOf(QLatin1Char(' '));
+                start.boxes.emplace_back(text.left(second).toInt(), text.mid(second + 1));
+            }
+        }
+        return start;
+    }
+
+    Start Run(const QStringList& arguments = {}, const std::map<QString, QString>& more = {}) const {
+        QProcess editor;
+        Begin(editor, arguments, Environment(more));
+        return Finish(editor);
+    }
+
+    // A start that came to a working editor: the main window, the good plug-in loaded and answering
+    // File > Export, the window closed again.
+    void ExpectAWorkingEditor(const Start& start) const {
+        EXPECT_TRUE(start.mainWindow);
+        EXPECT_TRUE(start.plugins.contains(good_));
+        EXPECT_TRUE(start.status.startsWith(QStringLiteral("Hello: the world has ")))
+            << start.status.toStdString();
+        EXPECT_TRUE(start.closed);
+        EXPECT_FALSE(start.crashed);
+        EXPECT_FALSE(start.errorWindow);
+    }
+
+    QTemporaryDir dir_;
+    QString good_;
+};
+
+// A file beside the good plug-in, what the first start is asked to do, and what becomes of it.
+struct HostileCase {
+    const char* name;
+    // Makes the file at path.
+    std::function<void(const QString& path)> make;
+    QStringList firstArguments;
+    // Whether the first start ends with a crash, and whether the main window came before it.
+    bool firstCrashes;
+    bool firstShowsTheWindow;
+    // The reason that names the file, from the start where the main window comes; the start of it,
+    // or none for a file that is loaded or passed over without a word.
+    QString reason;
+    // The reason is a question whose default answer is No.
+    bool asked;
+    // Whether the file's plug-in is loaded at the start with the main window.
+    bool loads;
+};
+
+class HostileFiles : public PluginStart, public ::testing::WithParamInterface<HostileCase> {};
+
+std::function<void(const QString&)> CopyOf(const char* lib) {
+    return [lib](const QString& path) {
+        ASSERT_TRUE(QFile::copy(
+            QStringLiteral(ORVANE_TEST_PLUGIN_DIR "/") + QLatin1String(lib) + QStringLiteral(".so"), path));
+    };
+}
+
+TEST_P(HostileFiles, TheMainWindowComesAtTheSecondStartTheFileIsNamedAndTheGoodPluginWorks) {
+    const HostileCase& c = GetParam();
+    const QString file = PluginPath(QStringLiteral("a.so"));
+    c.make(file);
+    const Start first = Run(c.firstArguments);
+    EXPECT_EQ(first.crashed, c.firstCrashes) << first.said.toStdString();
+    EXPECT_EQ(first.mainWindow, c.firstShowsTheWindow) << first.said.toStdString();
+    const Start second = Run();
+    ExpectAWorkingEditor(second);
+    // The start with the window tells why the file is not loaded; a start that the file stopped
+    // before the window may have said nothing.
+    for (const Start* start : {&first, &second}) {
+        if (!start->mainWindow || (start == &first && c.asked))
+            continue;
+        SCOPED_TRACE(start == &first ? "first start" : "second start");
+        EXPECT_EQ(start->plugins.contains(file), c.loads) << start->said.toStdString();
+        const QString named = start->BoxNaming(file);
+        if (c.reason.isNull()) {
+            EXPECT_TRUE(named.isNull()) << named.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(named.mid(named.indexOf(QLatin1Char('\n')) + 1).startsWith(c.reason))
+            << start->said.toStdString();
+        if (c.asked) {
+            EXPECT_TRUE(named.endsWith(QStringLiteral("\nTry to load it now anyway?")));
+            EXPECT_EQ(MsgBoxDefaultAnswer(start->StyleOfBoxNaming(file)), vbNo);
+        }
+    }
+    // Each file was checked once at most, and the editor ran its static constructors once a start
+    // at most.
+    EXPECT_LE(RunsBy("orvane-plugin-check"), 1);
+    EXPECT_LE(RunsBy("editor_start"), 2);
+}
+
+const QString kStoppedAtStart = QStringLiteral("The file stopped the editor when it was last loaded");
+const QString kStoppedInACall = QStringLiteral("The file's plug-in stopped the editor in one of its calls");
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HostileFiles,
+    ::testing::Values(
+        HostileCase{"ThrowingStaticConstructor",
+                    CopyOf("StaticThrow"),
+                    {},
+                    false,
+                    true,
+                    QStringLiteral("The library threw an exception while the system loaded it: the licence "
+                                   "server cannot be reached"),
+                    false,
+                    false},
+        HostileCase{"CrashingStaticConstructor",
+                    CopyOf("StaticCrash"),
+                    {},
+                    false,
+                    true,
+                    QStringLiteral("The library stopped the program while the system loaded it ("),
+                    false,
+                    false},
+        HostileCase{"StaticConstructorAsksTheDisplay",
+                    CopyOf("AsksTheDisplay"),
+                    {},
+                    false,
+                    true,
+                    QString(),
+                    false,
+                    true},
+        HostileCase{
+            "CrashInSetHost", CopyOf("CrashInSetHost"), {}, true, false, kStoppedAtStart, true, false},
+        HostileCase{"CrashingConstructor",
+                    CopyOf("CrashInConstructor"),
+                    {},
+                    false,
+                    true,
+                    QStringLiteral("The plug-in stopped the program in PlgFrkCreatePlugin ("),
+                    false,
+                    false},
+        HostileCase{
+            "ExitInAStaticConstructor",
+            CopyOf("StaticExit"),
+            {},
+            false,
+            true,
+            QStringLiteral("The library stopped the program while the system loaded it (exit code 3)."),
+            false,
+            false},
+        HostileCase{"StaticConstructorNeverReturns",
+                    CopyOf("StaticHang"),
+                    {QStringLiteral("--check-seconds"), QStringLiteral("2")},
+                    false,
+                    true,
+                    QStringLiteral("The library did not finish loading within "),
+                    false,
+                    false},
+        HostileCase{"TextFileNamedSo",
+                    [](const QString& path) {
+                        QFile f(path);
+                        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                        f.write("not a library\n");
+                    },
+                    {},
+                    false,
+                    true,
+                    QStringLiteral("The file is no library at all: it is not an ELF file."),
+                    false,
+                    false},
+        HostileCase{"FolderNamedSo",
+                    [](const QString& path) { ASSERT_TRUE(QDir().mkpath(path)); },
+                    {},
+                    false,
+                    true,
+                    QString(),
+                    false,
+                    false},
+        HostileCase{
+            "NamedPipe",
+            [](const QString& path) { ASSERT_EQ(0, ::mkfifo(QFile::encodeName(path).constData(), 0600)); },
+            {},
+            false,
+            true,
+            QStringLiteral("The file is a named pipe, not a shared library."),
+            false,
+            false},
+        HostileCase{"CrashInImport",
+                    CopyOf("CrashInImport"),
+                    {QStringLiteral("--import"), QStringLiteral("CrashInImport")},
+                    true,
+                    true,
+                    kStoppedInACall,
+                    true,
+                    false},
+        HostileCase{"CrashOnItsToolbarButton",
+                    CopyOf("CrashOnItsButton"),
+                    {QStringLiteral("--press"), QStringLiteral("Crash")},
+                    true,
+                    true,
+                    kStoppedInACall,
+                    true,
+                    false}),
+    [](const ::testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.name); });
+
+// Two editors started together: while one loads a plug-in that takes its time, the other loads it
+// too, and neither takes the other's note for a plug-in that stopped the editor.
+TEST_F(PluginStart, AnotherEditorLoadingAPluginAtTheSameTimeIsNoStop) {
+    const QString file = PluginPath(QStringLiteral("a.so"));
+    CopyOf("WaitsAtTheGate")(file);
+    const QString gate = dir_.filePath(QStringLiteral("gate"));
+    {
+        QFile f(gate);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    QProcess first;
+    Begin(first, {},
+          Environment({{QStringLiteral("ORVANE_TEST_GATE"), gate},
+                       {QStringLiteral("ORVANE_TEST_WAIT_IN"), QStringLiteral("editor_start")}}));
+    // The first editor is inside the plug-in's constructor once it has run its static constructors.
+    for (int i = 0; i < 3000 && RunsBy("editor_start") == 0; ++i)
+        QThread::msleep(10);
+    ASSERT_EQ(RunsBy("editor_start"), 1);
+    const Start second = Run();
+    QFile::remove(gate);
+    const Start firstStart = Finish(first);
+    for (const Start* start : {&firstStart, &second}) {
+        SCOPED_TRACE(start == &second ? "second editor" : "first editor");
+        ExpectAWorkingEditor(*start);
+        EXPECT_TRUE(start->plugins.contains(file)) << start->said.toStdString();
+        EXPECT_TRUE(start->boxes.empty()) << start->said.toStdString();
+    }
+    // And the next start finds no stop either.
+    const Start third = Run();
+    ExpectAWorkingEditor(third);
+    EXPECT_TRUE(third.boxes.empty()) << third.said.toStdString();
+}
+
+} // namespace

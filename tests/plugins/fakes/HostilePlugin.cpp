@@ -1,0 +1,117 @@
+// A plug-in that does one thing a careless plug-in may do, chosen by its build (HOSTILE_DOES):
+//   1 asks the display server (the keyboard's modifiers, the clipboard) in a static constructor;
+//   2 crashes in SetHost;
+//   3 crashes in Import (File > Import > its name), inside the C library;
+//   4 crashes in its constructor;
+//   5 crashes in a static constructor, but only in the process ORVANE_TEST_CRASH_ONLY_IN names;
+//   6 waits in its constructor while the file ORVANE_TEST_GATE exists, but only in a program of the
+//     name ORVANE_TEST_WAIT_IN gives (at most 30 seconds);
+//   7 has a tool bar whose button "Crash" crashes.
+// Each static constructor run appends the program's name to the file ORVANE_TEST_RUNS names, when
+// it is set. Otherwise a file-format plug-in named HOSTILE_NAME that offers an import.
+#include "plgfrk/PlgFrkPlugin.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QThread>
+#include <QToolBar>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <errno.h>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+[[noreturn]] void Crash() {
+    // A real fault at an address nothing maps, in this library's code.
+    volatile int* nowhere = nullptr;
+    *nowhere = 1;
+    std::abort();
+}
+
+// The same in a function of the C library that this library calls.
+[[noreturn]] void CrashInTheCLibrary() {
+    size_t (*volatile length)(const char*) = &std::strlen;
+    const char* volatile nowhere = nullptr;
+    std::printf("%zu\n", length(nowhere));
+    std::abort();
+}
+
+[[maybe_unused]] bool InThisProgram(const char* variable) {
+    const char* name = std::getenv(variable);
+    return name && std::string(name) == program_invocation_short_name;
+}
+
+struct AtLoad {
+    AtLoad() {
+        if (const char* runs = std::getenv("ORVANE_TEST_RUNS")) {
+            QFile file(QString::fromLocal8Bit(runs));
+            if (file.open(QIODevice::Append))
+                file.write(QByteArray(program_invocation_short_name) + '\n');
+        }
+#if HOSTILE_DOES == 1
+        (void)QGuiApplication::queryKeyboardModifiers();
+        if (QClipboard* clipboard = QGuiApplication::clipboard())
+            (void)clipboard->text();
+#elif HOSTILE_DOES == 5
+        const char* only = std::getenv("ORVANE_TEST_CRASH_ONLY_IN");
+        if (only && std::to_string(::getpid()) == only)
+            Crash();
+#endif
+    }
+} atLoad;
+
+class Hostile final : public PlgFrkPlugin {
+public:
+    Hostile()
+        : PlgFrkPlugin(QStringLiteral(HOSTILE_NAME),
+                       HOSTILE_DOES == 7 ? PluginKindToolbar : PluginKindFileFormat) {
+#if HOSTILE_DOES == 4
+        Crash();
+#elif HOSTILE_DOES == 6
+        const char* gate = std::getenv("ORVANE_TEST_GATE");
+        for (int i = 0; gate && InThisProgram("ORVANE_TEST_WAIT_IN") &&
+                        QFile::exists(QString::fromLocal8Bit(gate)) && i < 3000;
+             ++i)
+            QThread::msleep(10);
+#elif HOSTILE_DOES == 7
+        toolbar_ = new QToolBar;
+        QObject::connect(toolbar_->addAction(QStringLiteral("Crash")), &QAction::triggered, [] { Crash(); });
+#endif
+    }
+    ~Hostile() override {
+        delete toolbar_;
+    }
+
+    PlgFrkStatus SetHost(IZULtoPlgFrk* host) override {
+        if (HOSTILE_DOES == 2)
+            Crash();
+        return PlgFrkPlugin::SetHost(host);
+    }
+    PlgFrkStatus SupportsImport(bool* supports) override {
+        *supports = true;
+        return Ok();
+    }
+    PlgFrkStatus Import(int32_t* result) override {
+        if (HOSTILE_DOES == 3)
+            CrashInTheCLibrary();
+        *result = 0;
+        return Ok();
+    }
+    PlgFrkStatus ToolbarFrame(QWidget** frame) override {
+        *frame = toolbar_;
+        return Ok();
+    }
+
+private:
+    QToolBar* toolbar_ = nullptr;
+};
+
+} // namespace
+
+PLGFRK_EXPORT_PLUGIN(Hostile)
