@@ -142,6 +142,8 @@ public:
     // takes its place.
     void RenewDocument();
     bool IsLoaded() const { return loaded_; }
+    // Form_Load is running: the window is shown, the plug-ins and the first world may still come.
+    bool IsLoading() const { return loading_; }
     // The File menu's recent files; null before the load and after the unload.
     MostRecentUsedFiles* RecentFilesList() const { return RecentFiles.get(); }
 
@@ -353,6 +355,8 @@ private:
     bool loaded_ = false;
     // Form_Load is running.
     bool loading_ = false;
+    // A close asked during the load, carried out when the load ends.
+    bool closeAfterLoad_ = false;
     bool unloaded_ = false;
     bool activated_ = false;
     bool worldLoaded_ = false;

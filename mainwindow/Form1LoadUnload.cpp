@@ -176,6 +176,10 @@ void Form1::Show() {
         loading_ = false;
         if (terminate_)
             return;
+        if (closeAfterLoad_) {
+            close();
+            return;
+        }
     }
     if (!isVisible())
         show();
@@ -410,6 +414,13 @@ void Form1::MDIForm_Unload(int16_t& cancel) {
 void Form1::closeEvent(QCloseEvent* e) {
     if (unloaded_) {
         e->accept();
+        return;
+    }
+    // The window is shown while it loads, so the close box can be used before the plug-ins and the
+    // first world are there; unloading under them would leave them half set up.
+    if (loading_) {
+        closeAfterLoad_ = true;
+        e->ignore();
         return;
     }
     int16_t cancel = 0;

@@ -43,6 +43,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <array>
@@ -318,6 +319,27 @@ TEST_F(Form1Load, AClosedWindowIsNotShownAgain) {
     // The start routine shows the window once the splash has gone.
     form1.Show();
     EXPECT_FALSE(form1.isVisible());
+}
+
+// The window is on the screen while it loads the plug-ins and the first world: a close asked then
+// comes once the load is done, not in the middle of it.
+TEST_F(Form1Load, ACloseAskedWhileTheWindowLoadsComesAfterTheLoad) {
+    Form1 form1;
+    form1.SetCommandLine(QString());
+    bool loadingAtTheClose = false;
+    bool worldAtTheClose = true;
+    QTimer::singleShot(0, &form1, [&] {
+        loadingAtTheClose = form1.IsLoading();
+        form1.close();
+        worldAtTheClose = form1.WorldLoaded();
+    });
+    form1.Show();
+    ASSERT_TRUE(loadingAtTheClose) << "the close was not asked during the load";
+    EXPECT_FALSE(worldAtTheClose);
+    EXPECT_FALSE(form1.isVisible());
+    EXPECT_TRUE(form1.Terminate());
+    EXPECT_FALSE(form1.WorldLoaded());
+    EXPECT_EQ(0, reports);
 }
 
 TEST_F(Form1Load, CommandLinePathIsOpenedAndQuotesOnlyMakeANewWorld) {

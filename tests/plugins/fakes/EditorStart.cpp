@@ -65,11 +65,12 @@ int main(int argc, char* argv[]) {
     SetErrorWindowRunner([] { Say("error window"); });
     Form1 form;
     form.SetCommandLine(QString());
-    // Looks for the main window from the start routine's first turns on.
+    // Looks for the main window from the start routine's first turns on; it is shown before the
+    // plug-ins load, so what the start did is read once its load is over.
     QTimer look;
     look.setInterval(10);
     QObject::connect(&look, &QTimer::timeout, &form, [&] {
-        if (!form.isVisible())
+        if (!form.isVisible() || form.IsLoading())
             return;
         look.stop();
         Say("main window");
