@@ -366,6 +366,21 @@ TEST_F(XFiles, TexturesInAnyPathFormAreLookedForByBaseNameBesideTheFileAndInItsB
               shown);
 }
 
+namespace {
+
+// The pictures the last load or add could not read, with their reasons, in the engine's order.
+std::vector<std::pair<std::string, int32_t>> UnreadPictures() {
+    std::vector<std::pair<std::string, int32_t>> out;
+    for (int32_t i = 0; i < QOR_engine_get_number_of_unread_bitmaps(); ++i) {
+        char name[256] = {};
+        const int32_t why = QOR_engine_get_unread_bitmap(i, name, static_cast<int32_t>(sizeof name));
+        out.emplace_back(name, why);
+    }
+    return out;
+}
+
+} // namespace
+
 // The pictures a load or add could not read are listed once each with the reason, for the
 // program to tell its user; a load that reads them all, or that fails, lists none.
 TEST_F(XFiles, PicturesThatCouldNotBeReadAreListedWithTheirReason) {
@@ -387,31 +402,22 @@ TEST_F(XFiles, PicturesThatCouldNotBeReadAreListedWithTheirReason) {
                 path + "\"; } }\n";
     text += " }\n}\n";
     Write(text, "pictures.x");
-    const auto listed = [] {
-        std::vector<std::pair<std::string, int32_t>> out;
-        for (int32_t i = 0; i < QOR_engine_get_number_of_unread_bitmaps(); ++i) {
-            char name[256] = {};
-            const int32_t why = QOR_engine_get_unread_bitmap(i, name, static_cast<int32_t>(sizeof name));
-            out.emplace_back(name, why);
-        }
-        return out;
-    };
     const std::vector<std::pair<std::string, int32_t>> expected = {{"missing.bmp", 1}, {"cut.bmp", 5}};
     const QByteArray file = dir.filePath("pictures.x").toLocal8Bit();
     ASSERT_EQ(1, QOR_engine_load_world(file.constData(), "", "", 4)) << LastLog();
-    EXPECT_EQ(expected, listed());
+    EXPECT_EQ(expected, UnreadPictures());
     char name[256] = {};
     EXPECT_EQ(0, QOR_engine_get_unread_bitmap(2, name, static_cast<int32_t>(sizeof name)));
     EXPECT_EQ(0, QOR_engine_get_unread_bitmap(-1, name, static_cast<int32_t>(sizeof name)));
     ASSERT_NE(0, QOR_engine_add_world(file.constData(), "", "", nullptr)) << LastLog();
-    EXPECT_EQ(expected, listed());
+    EXPECT_EQ(expected, UnreadPictures());
     EXPECT_EQ(-1, QOR_engine_load_world(dir.filePath("nothing.x").toLocal8Bit().constData(), "", "", 4));
-    EXPECT_TRUE(listed().empty());
+    EXPECT_TRUE(UnreadPictures().empty());
     ASSERT_TRUE(QFile::remove(dir.filePath("cut.bmp")));
     ASSERT_TRUE(QFile::copy(dir.filePath("brick.bmp"), dir.filePath("cut.bmp")));
     ASSERT_TRUE(QFile::copy(dir.filePath("brick.bmp"), dir.filePath("missing.bmp")));
     ASSERT_EQ(1, QOR_engine_load_world(file.constData(), "", "", 4)) << LastLog();
-    EXPECT_TRUE(listed().empty());
+    EXPECT_TRUE(UnreadPictures().empty());
 }
 
 TEST_F(XFiles, CommentsSeparatorsAndNumbersAreReadInEveryFormExportersWrite) {
@@ -651,16 +657,6 @@ std::vector<int32_t> PictureWidths() {
     for (int32_t p = QOR_polygon_get_first_polygon(); p != 0; p = QOR_polygon_get_next(p))
         widths.push_back(QOR_bitmap_get_width(QOR_polygon_get_bitmap_handle(p)));
     return widths;
-}
-
-std::vector<std::pair<std::string, int32_t>> UnreadPictures() {
-    std::vector<std::pair<std::string, int32_t>> out;
-    for (int32_t i = 0; i < QOR_engine_get_number_of_unread_bitmaps(); ++i) {
-        char name[256] = {};
-        const int32_t why = QOR_engine_get_unread_bitmap(i, name, static_cast<int32_t>(sizeof name));
-        out.emplace_back(name, why);
-    }
-    return out;
 }
 
 } // namespace

@@ -280,12 +280,25 @@ TEST_F(WorldSaveTest, ASaveRemovesFoldersOfKilledSavesAndKeepsOnesStillRunning) 
 
 // Folders that killed saves left beside a world go when a world of that folder is opened or saved;
 // a folder whose save still runs, and the user's own folders, stay.
+// A fixture whose world, a crate with a picture, is saved with Save As to a file in a folder of
+// the test's.
+class CrateWorldSaved : public WorldDocumentTest {
+protected:
+    void SaveACrateAs(const QString& world) {
+        AddTexturedGroup("crate", MakePicture(QStringLiteral("wood"), Qt::red), 0);
+        QDir().mkpath(QFileInfo(world).absolutePath());
+        AnswerDialogs({world});
+        mnuSaveAs_Click(*form);
+        ASSERT_EQ(world, Doc().CurrentWorldFile);
+    }
+};
+
 struct LeftoverCase {
     const char* name;
     void (*run)(Form1& form, const QString& world);
 };
 
-class SaveLeftovers : public WorldDocumentTest, public ::testing::WithParamInterface<LeftoverCase> {
+class SaveLeftovers : public CrateWorldSaved, public ::testing::WithParamInterface<LeftoverCase> {
 protected:
     // The folder of a save killed while it ran: a half-written world and the lock its save held,
     // whose owner has ended since.
@@ -317,13 +330,9 @@ protected:
 };
 
 TEST_P(SaveLeftovers, GoWhenTheirFolderIsOpenedOrSaved) {
-    AddTexturedGroup("crate", MakePicture(QStringLiteral("wood"), Qt::red), 0);
     const QString folder = Path(QStringLiteral("target"));
-    QDir().mkpath(folder);
     const QString world = QDir(folder).filePath(QStringLiteral("level.wld"));
-    AnswerDialogs({world});
-    mnuSaveAs_Click(*form);
-    ASSERT_EQ(world, Doc().CurrentWorldFile);
+    ASSERT_NO_FATAL_FAILURE(SaveACrateAs(world));
 
     const QString killed = QDir(folder).filePath(QStringLiteral(".orvane-save-Ab12Cd"));
     MakeKilledSaveFolder(killed);
@@ -362,13 +371,9 @@ INSTANTIATE_TEST_SUITE_P(
 // A killed save's journal comes with the world's folder, from whoever made it: one that names a
 // file outside the folder is not replayed on open or save, stays, and the user is told why.
 TEST_P(SaveLeftovers, WithAJournalNamingAFileOutsideAreLeftAndReported) {
-    AddTexturedGroup("crate", MakePicture(QStringLiteral("wood"), Qt::red), 0);
     const QString folder = Path(QStringLiteral("target"));
-    QDir().mkpath(folder);
     const QString world = QDir(folder).filePath(QStringLiteral("level.wld"));
-    AnswerDialogs({world});
-    mnuSaveAs_Click(*form);
-    ASSERT_EQ(world, Doc().CurrentWorldFile);
+    ASSERT_NO_FATAL_FAILURE(SaveACrateAs(world));
     const QString victim = Path(QStringLiteral("outside/victim.txt"));
     QDir().mkpath(Path(QStringLiteral("outside")));
     Write(victim, "the user's own");
@@ -408,7 +413,7 @@ void PrintTo(const HostileFolderCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class HostileSaveFolders : public WorldDocumentTest, public ::testing::WithParamInterface<HostileFolderCase> {
+class HostileSaveFolders : public CrateWorldSaved, public ::testing::WithParamInterface<HostileFolderCase> {
 protected:
     // Every entry under the folder, links not followed, with the bytes of its plain files.
     static std::map<QString, QByteArray> Tree(const QString& folder) {
@@ -463,13 +468,9 @@ QString EditorSaveWith(const QString& folder, bool (*lock)(const QString&)) {
 }
 
 TEST_P(HostileSaveFolders, NeverHoldUpAnOpenOrASaveAndAreLeftAndSaid) {
-    AddTexturedGroup("crate", MakePicture(QStringLiteral("wood"), Qt::red), 0);
     const QString folder = Path(QStringLiteral("target"));
-    QDir().mkpath(folder);
     const QString world = QDir(folder).filePath(QStringLiteral("level.wld"));
-    AnswerDialogs({world});
-    mnuSaveAs_Click(*form);
-    ASSERT_EQ(world, Doc().CurrentWorldFile);
+    ASSERT_NO_FATAL_FAILURE(SaveACrateAs(world));
     const QString left = GetParam().make(folder);
     if (left.isEmpty())
         GTEST_SKIP() << "this system cannot make the case";
