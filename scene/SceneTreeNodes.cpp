@@ -144,15 +144,6 @@ bool TreeOfKey(const QString& key, NodeTree& tree) {
 
 SceneTreeNodes::SceneTreeNodes() {
     SceneHub& hub = GetSceneHub();
-    polygonGone_ = hub.PolygonFakeDeleted.Connect([this](int32_t polygon) {
-        goneNodeTexts_.erase(polygon);
-        const QString key = TreeNodeKey(EntityPolygon, polygon);
-        if (HasNode(key)) {
-            goneNodeTexts_.emplace(polygon, NodeText(key));
-            RemoveNode(key);
-        }
-    });
-    polygonBack_ = hub.PolygonUnDeleted.Connect([this](int32_t) { PutBackPolygonNodes(); });
     entitiesMoved_ = hub.EntitiesMoved.Connect([this](int32_t kind, std::span<const int32_t> handles) {
         if (kind == EntityGroup)
             FollowGroups(handles);
@@ -163,9 +154,9 @@ SceneTreeNodes::SceneTreeNodes() {
     });
     entitiesChanged_ = hub.EntitiesChanged.Connect(
         [this](int32_t kind, std::span<const int32_t> handles) { FollowHiddenMarks(kind, handles); });
-    // Only the current document's operations tell; another document's trees stay as they are.
+    // Only the telling document's trees follow; another document's trees stay as they are.
     entitiesRemoved_ = hub.EntitiesRemoved.Connect([this](int32_t kind, std::span<const int32_t> handles) {
-        if (GetSceneTreeNodes() != this)
+        if (!FollowsTeller())
             return;
         if (kind == EntityGroup) {
             FollowRemovedGroups(handles);
@@ -177,7 +168,7 @@ SceneTreeNodes::SceneTreeNodes() {
         }
     });
     entitiesAdded_ = hub.EntitiesAdded.Connect([this](int32_t kind, std::span<const int32_t> handles) {
-        if (GetSceneTreeNodes() != this)
+        if (!FollowsTeller())
             return;
         if (kind == EntityGroup) {
             FollowAddedGroups(handles);
@@ -769,23 +760,42 @@ void SceneTreeNodes::InsertPolygonNode(int32_t group, int32_t polygon, const QSt
     std::rotate(later, siblings.end() - 1, siblings.end());
 }
 
+bool SceneTreeNodes::FollowsTeller() const {
+    const Document* teller = TellingDocument();
+    return teller && &teller->TreeNodes() == this;
+}
+
 void SceneTreeNodes::FollowAddedPolygons(std::span<const int32_t> polygons) {
     TraceFailuresOf(kForm, "FollowAddedPolygons", [&] {
         PolygonOrders orders;
         for (const int32_t polygon : polygons) {
-            goneNodeTexts_.erase(polygon);
+            // One coming back comes as it went: without a node, or with the node it had (put
+            // back below).
+            const QString name = GetEntityName(polygon);
+            if (const auto it = goneUnlisted_.find(polygon); it != goneUnlisted_.end()) {
+                const bool same = it->second == name;
+                goneUnlisted_.erase(it);
+                if (same)
+                    continue;
+            }
+            if (const auto it = goneNodeTexts_.find(polygon); it != goneNodeTexts_.end()) {
+                if (it->second == name)
+                    continue;
+                goneNodeTexts_.erase(it);
+            }
             const int32_t group = QOR_polygon_get_group(polygon);
             const QString key = TreeNodeKey(EntityPolygon, polygon);
             if (group == 0 || HasNode(key) || !HasNode(TreeNodeKey(EntityGroup, group)))
                 continue;
-            InsertPolygonNode(group, polygon, GetEntityName(polygon), orders);
+            InsertPolygonNode(group, polygon, name, orders);
             GetSceneHub().TreeNodeAdded.Emit(key);
         }
+        PutBackPolygonNodes();
     });
 }
 
 void SceneTreeNodes::FollowMovedPolygons(std::span<const int32_t> polygons) {
-    if (GetSceneTreeNodes() != this)
+    if (!FollowsTeller())
         return;
     TraceFailuresOf(kForm, "FollowMovedPolygons", [&] {
         // All of them leave first, so each comes back among the others' nodes in the group's
@@ -804,10 +814,15 @@ void SceneTreeNodes::FollowMovedPolygons(std::span<const int32_t> polygons) {
 void SceneTreeNodes::FollowRemovedPolygons(std::span<const int32_t> polygons) {
     TraceFailuresOf(kForm, "FollowRemovedPolygons", [&] {
         for (const int32_t polygon : polygons) {
-            goneNodeTexts_.erase(polygon);
             const QString key = TreeNodeKey(EntityPolygon, polygon);
-            if (HasNode(key))
+            if (HasNode(key)) {
+                goneUnlisted_.erase(polygon);
+                goneNodeTexts_[polygon] = NodeText(key);
                 RemoveNode(key);
+            } else if (!goneNodeTexts_.contains(polygon)) {
+                // A node waiting for its group's node stays waiting for the polygon too.
+                goneUnlisted_[polygon] = GetEntityName(polygon);
+            }
         }
     });
 }
