@@ -144,7 +144,10 @@ bool TreeOfKey(const QString& key, NodeTree& tree) {
 
 SceneTreeNodes::SceneTreeNodes() {
     SceneHub& hub = GetSceneHub();
+    // Only the telling document's trees follow; another document's trees stay as they are.
     entitiesMoved_ = hub.EntitiesMoved.Connect([this](int32_t kind, std::span<const int32_t> handles) {
+        if (!FollowsTeller())
+            return;
         if (kind == EntityGroup)
             FollowGroups(handles);
         else if (kind == EntityPolygon)
@@ -152,9 +155,10 @@ SceneTreeNodes::SceneTreeNodes() {
         else
             FollowLastInFolder(kind, handles);
     });
-    entitiesChanged_ = hub.EntitiesChanged.Connect(
-        [this](int32_t kind, std::span<const int32_t> handles) { FollowHiddenMarks(kind, handles); });
-    // Only the telling document's trees follow; another document's trees stay as they are.
+    entitiesChanged_ = hub.EntitiesChanged.Connect([this](int32_t kind, std::span<const int32_t> handles) {
+        if (FollowsTeller())
+            FollowHiddenMarks(kind, handles);
+    });
     entitiesRemoved_ = hub.EntitiesRemoved.Connect([this](int32_t kind, std::span<const int32_t> handles) {
         if (!FollowsTeller())
             return;
@@ -319,7 +323,7 @@ void SceneTreeNodes::FollowGroups(std::span<const int32_t> groups) {
         for (const int32_t group : groups) {
             // A group below another moved one may have come back with it already.
             if (QOR_group_get_father_group(group) == 0 || HasNode(TreeNodeKey(EntityGroup, group)) ||
-                !IsGroupInWorld(group))
+                !IsGroupInWorld(World(), group))
                 continue;
             AddGroupNode(group, ranks);
         }
@@ -329,7 +333,7 @@ void SceneTreeNodes::FollowGroups(std::span<const int32_t> groups) {
 void SceneTreeNodes::AddGroupNode(int32_t group, const FillRanks& ranks) {
     // A fill puts the sub groups of an unnamed group at the top level.
     const int32_t father = QOR_group_get_father_group(group);
-    const QString parentKey = father == Doc().RootGroup || GetEntityName(father).isEmpty()
+    const QString parentKey = father == World().RootGroup || GetEntityName(father).isEmpty()
                                   ? QString()
                                   : TreeNodeKey(EntityGroup, father);
     if (!parentKey.isEmpty() && !HasNode(parentKey))
@@ -345,8 +349,8 @@ void SceneTreeNodes::AddGroupNode(int32_t group, const FillRanks& ranks) {
 
 SceneTreeNodes::FillRanks SceneTreeNodes::RanksOf(const SubGroupLists& subGroups) {
     FillRanks ranks;
-    if (CurrentDocument() && Doc().RootGroup != 0)
-        WalkGroupsBelow(Doc().RootGroup, subGroups,
+    if (TellingDocument() && World().RootGroup != 0)
+        WalkGroupsBelow(World().RootGroup, subGroups,
                         [&ranks](int32_t group, int32_t) { ranks.emplace(group, ranks.size()); });
     return ranks;
 }
@@ -760,6 +764,12 @@ void SceneTreeNodes::InsertPolygonNode(int32_t group, int32_t polygon, const QSt
     std::rotate(later, siblings.end() - 1, siblings.end());
 }
 
+const Document& SceneTreeNodes::World() {
+    if (const Document* teller = TellingDocument())
+        return *teller;
+    return Doc();
+}
+
 bool SceneTreeNodes::FollowsTeller() const {
     const Document* teller = TellingDocument();
     return teller && &teller->TreeNodes() == this;
@@ -795,8 +805,6 @@ void SceneTreeNodes::FollowAddedPolygons(std::span<const int32_t> polygons) {
 }
 
 void SceneTreeNodes::FollowMovedPolygons(std::span<const int32_t> polygons) {
-    if (!FollowsTeller())
-        return;
     TraceFailuresOf(kForm, "FollowMovedPolygons", [&] {
         // All of them leave first, so each comes back among the others' nodes in the group's
         // order as the engine has it now.

@@ -46,6 +46,8 @@ bool TreeOfKey(const QString& key, NodeTree& tree);
 // The three trees' nodes by key. A key that no node has raises errTreeKeyNotFound ("Element not
 // found"); adding a key that a node has already raises errTreeKeyNotUnique; a picture that the
 // workspace image list does not have raises errTreeKeyNotFound.
+class Document;
+
 class SceneTreeNodes {
 public:
     SceneTreeNodes();
@@ -191,6 +193,8 @@ private:
     // Whether the document telling the scene hub now owns these trees: another document's
     // notices leave them as they are.
     bool FollowsTeller() const;
+    // The world the trees follow: the telling document's, else the current one's.
+    static const Document& World();
     // Polygons the document moved to other groups or places: the nodes they have go below their
     // groups' nodes at their places in the groups' order, or wait for those nodes to show.
     void FollowMovedPolygons(std::span<const int32_t> polygons);

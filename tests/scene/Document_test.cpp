@@ -604,6 +604,12 @@ TEST_F(DocumentOperationsTest, AnOperationOnADocumentThatIsNotTheCurrentOneChang
              other.AddPolygons(a, made);
          },
          [](Document& d) { return TreeOf(d); }, "A[A1 p] B C", "A[A1] B C"},
+        {"a group moved in its world: its group tree follows",
+         [&](Document& other) {
+             const int32_t moved[] = {b};
+             other.ReparentGroups(moved, a);
+         },
+         [](Document& d) { return TreeOf(d); }, "A[A1 B] C", "A[A1] B C"},
         {"a group renamed: it must be in that document's world",
          [&](Document& other) {
              other.RootGroup = Group("other_world", 0);
@@ -640,6 +646,7 @@ TEST_F(DocumentOperationsTest, AnOperationOnADocumentThatIsNotTheCurrentOneChang
         for (const int32_t g : groups)
             QOR_group_delete_members(g);
         groups.clear();
+        QOR_group_set_father_group(b, doc.RootGroup);
     }
 }
 
