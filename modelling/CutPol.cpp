@@ -239,7 +239,7 @@ void CutSelectedPols() {
                               std::span<const int32_t>(s.added).subspan(1, static_cast<size_t>(s.numAdded)));
             s.places = PolygonPlaces(s.deleted, s.numDeleted);
             fakeDeleted = true;
-            FakeDeletePols(s.deleted, s.numDeleted);
+            FakeDeletePols(Doc(), s.deleted, s.numDeleted);
             for (int32_t j = 1; j <= s.numDeleted; ++j)
                 RemovePolFromWeldedPoints(s.deleted[static_cast<size_t>(j)]);
             Doc().SelPolsArray.EnsureSlots(static_cast<size_t>(s.numAdded) + 1);
@@ -251,7 +251,7 @@ void CutSelectedPols() {
         } catch (...) {
             // Back to the polygons and the selection the cut found; the failure goes on.
             if (fakeDeleted)
-                UnDeletePolsInPlace(s.deleted, s.numDeleted, s.places);
+                UnDeletePolsInPlace(Doc(), s.deleted, s.numDeleted, s.places);
             DropPieces(s, listed);
             for (int32_t i = 1; i <= count; ++i)
                 Doc().SelPolsArray[static_cast<size_t>(i)] = selected[static_cast<size_t>(i)];

@@ -246,7 +246,7 @@ bool ExtrudeSelPols() {
             MoveSelPolPoints(back);
         }
         if (built.size() > 1) {
-            FakeDeletePols(built, static_cast<int32_t>(built.size() - 1));
+            FakeDeletePols(Doc(), built, static_cast<int32_t>(built.size() - 1));
             DeletePolsPermanently(built, static_cast<int32_t>(built.size() - 1));
         }
         BuildGroupWeldedPoints(Doc().SelectedEntity);

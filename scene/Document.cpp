@@ -19,10 +19,25 @@
 #include <atomic>
 #include <set>
 #include <unordered_set>
+#include <utility>
 
 namespace {
 
 Document* g_current = nullptr;
+const Document* g_telling = nullptr;
+
+// Marks a document as the one telling the scene hub while its operation runs, so that the
+// listeners of another document's state leave that state alone.
+class Telling {
+public:
+    explicit Telling(const Document& document) : before_(std::exchange(g_telling, &document)) {}
+    ~Telling() { g_telling = before_; }
+    Telling(const Telling&) = delete;
+    Telling& operator=(const Telling&) = delete;
+
+private:
+    const Document* before_;
+};
 
 // Puts father's groups back in order: from the first place where they differ, each group of
 // order still under father goes last again, in turn. The groups moved, in their new order.
@@ -54,8 +69,8 @@ void RequireHandles(std::span<const int32_t> handles) {
 
 // An entity out of the world fails as the trees fail for a key none of their nodes has: the
 // callers know that failure.
-void RequireInWorld(int32_t kind, int32_t handle) {
-    if (!IsInWorld(kind, handle))
+void RequireInWorld(const Document& doc, int32_t kind, int32_t handle) {
+    if (!IsInWorld(doc, kind, handle))
         throw AppError(errTreeKeyNotFound, QStringLiteral("Element not found"));
 }
 
@@ -72,6 +87,7 @@ Document::~Document() {
 
 void Document::ReparentGroups(std::span<const int32_t> groups, int32_t father,
                               const std::vector<int32_t>& order) {
+    const Telling telling(*this);
     std::vector<int32_t> changed(groups.begin(), groups.end());
     for (const int32_t group : groups)
         QOR_group_set_father_group(group, father);
@@ -88,6 +104,7 @@ void Document::ReparentGroups(std::span<const int32_t> groups, int32_t father,
 }
 
 void Document::SetHidden(int32_t kind, std::span<const int32_t> handles, bool hide) {
+    const Telling telling(*this);
     const int32_t flag = hide ? 1 : 0;
     for (const int32_t handle : handles) {
         switch (kind) {
@@ -108,6 +125,7 @@ void Document::SetHidden(int32_t kind, std::span<const int32_t> handles, bool hi
 }
 
 void Document::RemoveGroups(std::span<const int32_t> groups) {
+    const Telling telling(*this);
     RequireHandles(groups);
     for (const int32_t group : groups) {
         QOR_group_set_father_group(group, 0);
@@ -120,6 +138,7 @@ void Document::RemoveGroups(std::span<const int32_t> groups) {
 }
 
 void Document::AddGroups(std::span<const int32_t> groups, int32_t father) {
+    const Telling telling(*this);
     RequireHandles(groups);
     const int32_t to = father != 0 ? father : RootGroup;
     for (const int32_t group : groups) {
@@ -133,6 +152,7 @@ void Document::AddGroups(std::span<const int32_t> groups, int32_t father) {
 }
 
 void Document::RemoveEntities(int32_t kind, std::span<const int32_t> handles) {
+    const Telling telling(*this);
     RequireHandles(handles);
     for (const int32_t handle : handles) {
         switch (kind) {
@@ -167,6 +187,7 @@ void Document::RemoveEntities(int32_t kind, std::span<const int32_t> handles) {
 }
 
 void Document::AddEntities(int32_t kind, std::span<const int32_t> handles) {
+    const Telling telling(*this);
     RequireHandles(handles);
     for (const int32_t handle : handles) {
         switch (kind) {
@@ -200,12 +221,13 @@ void Document::AddEntities(int32_t kind, std::span<const int32_t> handles) {
 
 void Document::SetSelection(int32_t kind, int32_t handle, const MultipleSelection* members,
                             const std::function<void()>& prepare, bool followAlways) {
-    SetPrevSelEntityToCurrSelEntity();
+    const Telling telling(*this);
+    SetPrevSelEntityToCurrSelEntity(*this);
     SelectedEntityType = kind;
     SelectedEntity = handle;
     if (kind == EntityMultiple && members && SelObjects)
         CopyMultipleSelection(*SelObjects, *members);
-    if (followAlways && IsSelectionUnchanged())
+    if (followAlways && IsSelectionUnchanged(*this))
         PrevSelectedEntityType = EntityNone;
     if (prepare)
         prepare();
@@ -213,13 +235,14 @@ void Document::SetSelection(int32_t kind, int32_t handle, const MultipleSelectio
 }
 
 void Document::Rename(int32_t kind, int32_t handle, const QString& name) {
+    const Telling telling(*this);
     const QString key = TreeNodeKey(kind, handle);
     if (key.isEmpty())
         return;
     // An entity other than a polygon out of the world raises the trees' error here, before the
     // engine is touched (a polygon's presence is not checked).
     if (kind != EntityPolygon)
-        RequireInWorld(kind, handle);
+        RequireInWorld(*this, kind, handle);
     const QByteArray text = name.toLocal8Bit();
     switch (kind) {
     case EntityGroup:
@@ -246,6 +269,7 @@ void Document::Rename(int32_t kind, int32_t handle, const QString& name) {
 
 void Document::SetPolygonProperty(PolygonProperty property, std::span<const int32_t> polygons,
                                   std::span<const double> values) {
+    const Telling telling(*this);
     const bool each = values.size() == polygons.size();
     for (size_t i = 0; i < polygons.size() && !values.empty(); ++i) {
         const int32_t polygon = polygons[i];
@@ -277,6 +301,7 @@ void Document::SetPolygonProperty(PolygonProperty property, std::span<const int3
 }
 
 void Document::SetPolygonFills(std::span<const int32_t> polygons, std::span<const PolygonFill> fills) {
+    const Telling telling(*this);
     const bool each = fills.size() == polygons.size();
     for (size_t i = 0; i < polygons.size() && !fills.empty(); ++i) {
         const int32_t polygon = polygons[i];
@@ -297,9 +322,25 @@ void Document::SetPolygonFills(std::span<const int32_t> polygons, std::span<cons
 }
 
 void Document::AddPolygons(int32_t group, std::span<const int32_t> polygons) {
+    const PolygonPlace last{group, 0};
+    AddPolygons(polygons, std::span<const PolygonPlace>(&last, 1));
+}
+
+void Document::AddPolygons(std::span<const int32_t> polygons, std::span<const PolygonPlace> places) {
+    const Telling telling(*this);
     RequireHandles(polygons);
+    const bool each = places.size() == polygons.size();
+    if (!each && places.size() != 1 && !polygons.empty())
+        throw AppError(errInvalidArgument, QStringLiteral("Invalid procedure call or argument"));
+    // The places are read from slot 1, as PolygonPlaces gives them.
+    std::vector<int32_t> listed{0};
+    std::vector<PolygonPlace> at(1);
+    for (size_t i = 0; i < polygons.size(); ++i) {
+        listed.push_back(polygons[i]);
+        at.push_back(each ? places[i] : places.front());
+    }
+    MovePolsToPlaces(listed, static_cast<int32_t>(polygons.size()), at);
     for (const int32_t polygon : polygons) {
-        QOR_polygon_set_group(polygon, group);
         QOR_polygon_is_valid(polygon);
         QOR_polygon_enable(polygon);
     }
@@ -307,6 +348,7 @@ void Document::AddPolygons(int32_t group, std::span<const int32_t> polygons) {
 }
 
 void Document::RemovePolygons(std::span<const int32_t> polygons) {
+    const Telling telling(*this);
     RequireHandles(polygons);
     for (const int32_t polygon : polygons) {
         QOR_polygon_set_group(polygon, 0);
@@ -317,6 +359,7 @@ void Document::RemovePolygons(std::span<const int32_t> polygons) {
 }
 
 void Document::MovePolygons(std::span<const int32_t> polygons, std::span<const PolygonPlace> places) {
+    const Telling telling(*this);
     RequireHandles(polygons);
     const bool each = places.size() == polygons.size();
     if (!each && places.size() != 1 && !polygons.empty())
@@ -350,8 +393,8 @@ void Document::MovePolygons(std::span<const int32_t> polygons, std::span<const P
                 gone.insert(polygon);
         if (!gone.empty()) {
             NumOfSelPols = SelPolsArray.RemoveEntries(NumOfSelPols, gone);
-            UpdateSelPolsRelatedPtsArray();
-            ComputeSelPolsAvgCenter();
+            UpdateSelPolsRelatedPtsArray(*this);
+            ComputeSelPolsAvgCenter(*this);
             deselected = true;
         }
     }
@@ -366,6 +409,7 @@ void Document::MovePolygons(int32_t group, std::span<const int32_t> polygons) {
 }
 
 void Document::ListEntities(int32_t kind, std::span<const int32_t> handles) {
+    const Telling telling(*this);
     RequireHandles(handles);
     for (const int32_t handle : handles) {
         if (treeNodes_->HasNode(TreeNodeKey(kind, handle)))
@@ -380,6 +424,7 @@ void Document::ListEntities(int32_t kind, std::span<const int32_t> handles) {
 }
 
 void Document::UnlistEntities(int32_t kind, std::span<const int32_t> handles) {
+    const Telling telling(*this);
     RequireHandles(handles);
     for (const int32_t handle : handles)
         if (!treeNodes_->HasNode(TreeNodeKey(kind, handle)))
@@ -388,9 +433,10 @@ void Document::UnlistEntities(int32_t kind, std::span<const int32_t> handles) {
 }
 
 void Document::PutLastInFolder(int32_t kind, std::span<const int32_t> handles) {
+    const Telling telling(*this);
     RequireHandles(handles);
     for (const int32_t handle : handles)
-        RequireInWorld(kind, handle);
+        RequireInWorld(*this, kind, handle);
     GetSceneHub().EntitiesMoved.Emit(kind, handles);
 }
 
@@ -403,6 +449,10 @@ Document& Doc() {
     if (!g_current)
         throw AppError(errInternal, QStringLiteral("No world document is open"));
     return *g_current;
+}
+
+const Document* TellingDocument() {
+    return g_telling ? g_telling : g_current;
 }
 
 Document* CurrentDocument() {

@@ -90,6 +90,7 @@ public:
 
     // The nodes of the world's scene trees, which the workspace panel's trees mirror.
     SceneTreeNodes& TreeNodes() { return *treeNodes_; }
+    const SceneTreeNodes& TreeNodes() const { return *treeNodes_; }
 
     // The operations that change the world as the editor shows it. Each changes the engine and
     // the selection and tells the scene hub itself, so that a command and the undo record that
@@ -158,12 +159,21 @@ public:
     // EntitiesChanged for the polygons; the group's colour button and the polygon panel show what
     // the engine now has for the selection.
     void SetPolygonFills(std::span<const int32_t> polygons, std::span<const PolygonFill> fills);
-    // Polygons come into group (a cut's pieces, made in the engine already) or back into it:
-    // each goes into group in the engine, shown, and is listed in the group tree, where its node
-    // shows the engine's name. Tells EntitiesAdded for the polygons.
+    // Polygons come into the world or back into it: each goes into group in the engine (last,
+    // in their order), is checked again and shown. Tells EntitiesAdded for the polygons. The
+    // group tree lists a polygon new to the world (a cut's pieces, made in the engine already)
+    // with a node showing the engine's name; one that RemovePolygons took out gets back the node
+    // it had, still showing its text, and one that had none gets none. The selection is the
+    // caller's.
     void AddPolygons(int32_t group, std::span<const int32_t> polygons);
-    // Polygons leave the world as a fake delete takes them out (no group, not shown) and are no
-    // longer listed in the group tree. Tells EntitiesRemoved for the polygons.
+    // The same, each polygon going to its place (PolygonPlace, as MovePolygons takes them; one
+    // place for all or one for each, in their order), so an undone delete or cut walks its groups
+    // as before.
+    void AddPolygons(std::span<const int32_t> polygons, std::span<const PolygonPlace> places);
+    // Polygons leave the world, as every polygon delete takes them out until its record is
+    // released: each leaves its group (group 0), is checked again and disabled, and its node
+    // leaves the group tree. Tells EntitiesRemoved for the polygons. The selection is the
+    // caller's.
     void RemovePolygons(std::span<const int32_t> polygons);
     // Polygons go from their groups to others in the engine, shown or not as they are: each goes
     // to its place (PolygonPlace: its group, and the polygon it goes ahead of among that group's
@@ -222,6 +232,10 @@ private:
     // The ids of the parts in the order they were made; they are destroyed in reverse.
     std::vector<std::size_t> partOrder_;
 };
+
+// The document whose operation is telling the scene hub now, else the current one: a listener
+// that keeps state of one document (its scene trees) follows only that document's notices.
+const Document* TellingDocument();
 
 // The current document; an internal error while there is none.
 Document& Doc();

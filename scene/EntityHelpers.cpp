@@ -3,10 +3,10 @@
 #include "app/Globals.h"
 #include "engine/Qor.h"
 #include "scene/CameraGrp.h"
+#include "scene/Document.h"
 #include "scene/EntityType.h"
 #include "scene/LightGrp.h"
 #include "scene/MultipleSelection.h"
-#include "scene/Document.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
 #include "scene/TrackHelpers.h"
@@ -134,15 +134,23 @@ bool IsGroupAndFathersEnabled(int32_t group) {
 }
 
 bool IsGroupInWorld(int32_t group) {
-    if (Doc().RootGroup == 0)
+    return IsGroupInWorld(Doc(), group);
+}
+
+bool IsGroupInWorld(const Document& doc, int32_t group) {
+    if (doc.RootGroup == 0)
         return QOR_group_get_father_group(group) != 0;
-    return group != Doc().RootGroup && QOR_group_is_groupA_included_in_groupB(group, Doc().RootGroup) == 1;
+    return group != doc.RootGroup && QOR_group_is_groupA_included_in_groupB(group, doc.RootGroup) == 1;
 }
 
 bool IsInWorld(int32_t kind, int32_t handle) {
+    return IsInWorld(Doc(), kind, handle);
+}
+
+bool IsInWorld(const Document& doc, int32_t kind, int32_t handle) {
     switch (kind) {
     case EntityGroup:
-        return IsGroupInWorld(handle);
+        return IsGroupInWorld(doc, handle);
     case EntityCamera:
         return QOR_camera_get_save_flag(handle) == 1;
     case EntityLight:
@@ -181,7 +189,8 @@ bool IsCameraSelected(int32_t camera) {
         return camera == Doc().SelectedEntity;
     if (Doc().SelectedEntityType == EntityMultiple && Doc().SelObjects)
         return SetHolds(
-            camera, [] { return Doc().SelObjects->NumOfCams(); }, [](int32_t i) { return Doc().SelObjects->GetCam(i); });
+            camera, [] { return Doc().SelObjects->NumOfCams(); },
+            [](int32_t i) { return Doc().SelObjects->GetCam(i); });
     return false;
 }
 
@@ -200,7 +209,8 @@ bool IsGroupSelected(int32_t group) {
         return group == Doc().SelectedEntity;
     if (Doc().SelectedEntityType == EntityMultiple && Doc().SelObjects)
         return SetHolds(
-            group, [] { return Doc().SelObjects->NumOfGrps(); }, [](int32_t i) { return Doc().SelObjects->GetGrp(i); });
+            group, [] { return Doc().SelObjects->NumOfGrps(); },
+            [](int32_t i) { return Doc().SelObjects->GetGrp(i); });
     return false;
 }
 

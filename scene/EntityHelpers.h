@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+class Document;
 class MultipleSelection;
 
 // Questions nearly every tool asks about the engine's entities. Nothing here keeps state or
@@ -43,12 +44,15 @@ bool IsGroupAndFathersEnabled(int32_t group);
 // groups of cameras and lights, a fake-deleted group and the groups inside it are not: they have
 // no node in the group tree. While no root group is known, every group with a father counts.
 bool IsGroupInWorld(int32_t group);
+// The same in doc's world, current or not.
+bool IsGroupInWorld(const Document& doc, int32_t group);
 
 // Whether the engine holds the entity of kind (EntityType) in the world, whatever the scene trees
 // list: a group as IsGroupInWorld, a camera, light, track or background by its save flag (a fake
 // delete clears it; the viewports' own cameras never have it). A handle of another kind, and any
 // other kind, is not in the world.
 bool IsInWorld(int32_t kind, int32_t handle);
+bool IsInWorld(const Document& doc, int32_t kind, int32_t handle);
 
 // Groups inside parent, at whatever depth the engine's inclusion test reaches, in the engine's
 // order; 0 at the end. Each call walks the world from its start, so no state is kept between

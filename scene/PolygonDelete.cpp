@@ -3,7 +3,7 @@
 #include "app/ErrorHandling.h"
 #include "engine/Qor.h"
 #include "math/MathChecks.h"
-#include "scene/SceneHub.h"
+#include "scene/Document.h"
 
 #include <unordered_map>
 
@@ -17,34 +17,31 @@ int32_t Entry(std::span<const int32_t> polygons, int32_t i) {
     return polygons[static_cast<std::size_t>(i)];
 }
 
-} // namespace
-
-void FakeDeletePols(std::span<const int32_t> polygons, int32_t count) {
-    for (int32_t i = 1; i <= count; ++i) {
-        // A polygon whose tree node or engine call fails is passed over; the others still go.
-        try {
-            const int32_t p = Entry(polygons, i);
-            QOR_polygon_set_group(p, 0);
-            QOR_polygon_is_valid(p);
-            QOR_polygon_disable(p);
-            GetSceneHub().PolygonFakeDeleted.Emit(p);
-        } catch (...) {
-        }
-    }
-    GetSceneHub().PolygonCountsChanged.Emit();
+// Entries 1 to count of a list, for the document's operations, which take a list from slot 0.
+std::vector<int32_t> Entries(std::span<const int32_t> polygons, int32_t count) {
+    std::vector<int32_t> entries;
+    for (int32_t i = 1; i <= count; ++i)
+        entries.push_back(Entry(polygons, i));
+    return entries;
 }
 
-void UnDeletePols(std::span<const int32_t> polygons, int32_t count, int32_t group) {
-    TraceFailuresOf(kForm, "UnDeletePols", [&] {
-        for (int32_t i = 1; i <= count; ++i) {
-            const int32_t p = Entry(polygons, i);
-            QOR_polygon_set_group(p, group);
-            QOR_polygon_is_valid(p);
-            QOR_polygon_enable(p);
-            GetSceneHub().PolygonUnDeleted.Emit(p);
-        }
-        GetSceneHub().PolygonCountsChanged.Emit();
-    });
+} // namespace
+
+void FakeDeletePols(Document& doc, std::span<const int32_t> polygons, int32_t count) {
+    // A delete goes on past what fails: an entry beyond the list or naming no polygon is passed
+    // over, and a failure of the trees following is not the delete's.
+    std::vector<int32_t> entries;
+    for (int32_t i = 1; i <= count && static_cast<std::size_t>(i) < polygons.size(); ++i)
+        if (const int32_t p = polygons[static_cast<std::size_t>(i)]; p != 0)
+            entries.push_back(p);
+    try {
+        doc.RemovePolygons(entries);
+    } catch (...) {
+    }
+}
+
+void UnDeletePols(Document& doc, std::span<const int32_t> polygons, int32_t count, int32_t group) {
+    TraceFailuresOf(kForm, "UnDeletePols", [&] { doc.AddPolygons(group, Entries(polygons, count)); });
 }
 
 std::vector<PolygonPlace> PolygonPlaces(std::span<const int32_t> polygons, int32_t count) {
@@ -98,15 +95,14 @@ void PlaceInOrder(std::span<const int32_t> polygons, int32_t count, std::span<co
 
 } // namespace
 
-void UnDeletePolsInPlace(std::span<const int32_t> polygons, int32_t count,
+void UnDeletePolsInPlace(Document& doc, std::span<const int32_t> polygons, int32_t count,
                          std::span<const PolygonPlace> places) {
     TraceFailuresOf(kForm, "UnDeletePols", [&] {
-        PlaceInOrder(polygons, count, places, [](int32_t p) {
-            QOR_polygon_is_valid(p);
-            QOR_polygon_enable(p);
-            GetSceneHub().PolygonUnDeleted.Emit(p);
-        });
-        GetSceneHub().PolygonCountsChanged.Emit();
+        if (count > 0 && places.size() <= static_cast<std::size_t>(count))
+            RaiseRunTimeError(errSubscriptOutOfRange);
+        const std::span<const PolygonPlace> own =
+            count > 0 ? places.subspan(1, static_cast<std::size_t>(count)) : std::span<const PolygonPlace>();
+        doc.AddPolygons(Entries(polygons, count), own);
     });
 }
 

@@ -4,17 +4,23 @@
 #include <span>
 #include <vector>
 
-// Deleting polygons in three stages, for every polygon delete of the editor and its undo
-// records. Lists are polygon handles used from index 1, entries 1 to count. Each function that
-// takes polygons out of their groups, puts them back or moves them tells each polygon's notice
-// and then, once for all of them, SceneHub::PolygonCountsChanged.
+class Document;
 
-// Takes each polygon out of the world: it leaves its group, is checked again by the engine and
-// disabled, and its tree node goes (SceneHub::PolygonFakeDeleted). The engine keeps it, so the
-// delete can be undone. A failure with one polygon does not stop the others.
-void FakeDeletePols(std::span<const int32_t> polygons, int32_t count);
-// Puts each polygon back into group and enables it again. No tree node comes back.
-void UnDeletePols(std::span<const int32_t> polygons, int32_t count, int32_t group);
+// Deleting polygons in three stages, for every polygon delete of the editor and its undo
+// records. Lists are polygon handles used from index 1, entries 1 to count. Taking polygons out
+// of the world and putting them back goes through the document's own operations
+// (Document::RemovePolygons, Document::AddPolygons), so a delete, a cut, an extrusion and the
+// records that take them back tell the same: one EntitiesRemoved or EntitiesAdded per call, which
+// the scene trees and the status bar's counts follow.
+
+// Takes each polygon out of doc's world: it leaves its group, is checked again by the engine and
+// disabled, and its tree node goes. The engine keeps it, so the delete can be undone. An entry
+// that cannot be read, or a failure while the world follows, ends nothing: the call returns
+// quietly.
+void FakeDeletePols(Document& doc, std::span<const int32_t> polygons, int32_t count);
+// Puts each polygon back into group and enables it again. A polygon whose tree node the delete
+// took gets that node back, still showing its text; one that had none gets none.
+void UnDeletePols(Document& doc, std::span<const int32_t> polygons, int32_t count, int32_t group);
 
 // Where a polygon stands: its own group (a sub-group's polygon is not its top group's) and the
 // polygon after it among that group's own polygons, 0 for the last.
@@ -25,12 +31,12 @@ struct PolygonPlace {
 // The places of polygons 1 to count, in the same slots (slot 0 unused); read before a delete.
 std::vector<PolygonPlace> PolygonPlaces(std::span<const int32_t> polygons, int32_t count);
 // Puts each polygon back at its place, so its group walks as before the delete, and enables it
-// again. A polygon whose follower is no longer in that group goes to the group's end. No tree
-// node comes back.
-void UnDeletePolsInPlace(std::span<const int32_t> polygons, int32_t count,
+// again. A polygon whose follower is no longer in that group goes to the group's end. Tree nodes
+// come back as UnDeletePols brings them, at their places among the group's polygon nodes.
+void UnDeletePolsInPlace(Document& doc, std::span<const int32_t> polygons, int32_t count,
                          std::span<const PolygonPlace> places);
 // Moves each polygon to its place in the engine, as UnDeletePolsInPlace does, leaving it enabled
-// or not as it is and telling nothing: the world document's MovePolygons tells.
+// or not as it is and telling nothing: the document's operations tell.
 void MovePolsToPlaces(std::span<const int32_t> polygons, int32_t count, std::span<const PolygonPlace> places);
 // Deletes each polygon from the engine for good.
 void DeletePolsPermanently(std::span<const int32_t> polygons, int32_t count);

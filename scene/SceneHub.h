@@ -58,13 +58,9 @@ struct SceneHub {
     Notifier<int32_t, std::span<const int32_t>> EntitiesAdded;
     // An entity (its engine handle) has a new name.
     Notifier<int32_t> EntityRenamed;
-    // A polygon (its engine handle) left its group and the drawn world: its tree node goes.
-    Notifier<int32_t> PolygonFakeDeleted;
     // Bitmaps or 2D animations came into the world or went out of it (an undone or redone load):
     // the textures panel lists them again.
     Notifier<> TexturesChanged;
-    // A fake-deleted polygon is back in its group: the tree node it had comes back.
-    Notifier<int32_t> PolygonUnDeleted;
     // An entity (kind, handle) left the world, one by one after EntitiesRemoved, or came into
     // it, one by one after EntitiesAdded; sent by the same operations once the trees' nodes
     // followed. A group that leaves has no current node in its tree (a track's folder, or the
@@ -97,11 +93,9 @@ struct SceneHub {
     // viewports looking through the selected camera follow.
     Notifier<int32_t> CameraChanged;
     Notifier<int32_t> LightChanged;
-    // Polygons came into groups or left them other than through the document's operations: told
-    // once for all the polygons of a call by the polygon delete functions (scene/PolygonDelete),
-    // and by an extrusion for the side polygons it builds. The status bar counts again from the
-    // engine on this, on groups and polygons added, removed or moved, and on a selection
-    // followed.
+    // Polygons came into groups other than through the document's operations: told by an
+    // extrusion for the side polygons it builds. The status bar counts again from the engine on
+    // this, on groups and polygons added, removed or moved, and on a selection followed.
     Notifier<> PolygonCountsChanged;
     // Other polygons are selected, or the selected ones changed shape or place.
     Notifier<> SelectedPolygonsChanged;

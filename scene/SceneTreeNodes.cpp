@@ -144,16 +144,10 @@ bool TreeOfKey(const QString& key, NodeTree& tree) {
 
 SceneTreeNodes::SceneTreeNodes() {
     SceneHub& hub = GetSceneHub();
-    polygonGone_ = hub.PolygonFakeDeleted.Connect([this](int32_t polygon) {
-        goneNodeTexts_.erase(polygon);
-        const QString key = TreeNodeKey(EntityPolygon, polygon);
-        if (HasNode(key)) {
-            goneNodeTexts_.emplace(polygon, NodeText(key));
-            RemoveNode(key);
-        }
-    });
-    polygonBack_ = hub.PolygonUnDeleted.Connect([this](int32_t) { PutBackPolygonNodes(); });
+    // Only the telling document's trees follow; another document's trees stay as they are.
     entitiesMoved_ = hub.EntitiesMoved.Connect([this](int32_t kind, std::span<const int32_t> handles) {
+        if (!FollowsTeller())
+            return;
         if (kind == EntityGroup)
             FollowGroups(handles);
         else if (kind == EntityPolygon)
@@ -161,11 +155,12 @@ SceneTreeNodes::SceneTreeNodes() {
         else
             FollowLastInFolder(kind, handles);
     });
-    entitiesChanged_ = hub.EntitiesChanged.Connect(
-        [this](int32_t kind, std::span<const int32_t> handles) { FollowHiddenMarks(kind, handles); });
-    // Only the current document's operations tell; another document's trees stay as they are.
+    entitiesChanged_ = hub.EntitiesChanged.Connect([this](int32_t kind, std::span<const int32_t> handles) {
+        if (FollowsTeller())
+            FollowHiddenMarks(kind, handles);
+    });
     entitiesRemoved_ = hub.EntitiesRemoved.Connect([this](int32_t kind, std::span<const int32_t> handles) {
-        if (GetSceneTreeNodes() != this)
+        if (!FollowsTeller())
             return;
         if (kind == EntityGroup) {
             FollowRemovedGroups(handles);
@@ -177,7 +172,7 @@ SceneTreeNodes::SceneTreeNodes() {
         }
     });
     entitiesAdded_ = hub.EntitiesAdded.Connect([this](int32_t kind, std::span<const int32_t> handles) {
-        if (GetSceneTreeNodes() != this)
+        if (!FollowsTeller())
             return;
         if (kind == EntityGroup) {
             FollowAddedGroups(handles);
@@ -328,7 +323,7 @@ void SceneTreeNodes::FollowGroups(std::span<const int32_t> groups) {
         for (const int32_t group : groups) {
             // A group below another moved one may have come back with it already.
             if (QOR_group_get_father_group(group) == 0 || HasNode(TreeNodeKey(EntityGroup, group)) ||
-                !IsGroupInWorld(group))
+                !IsGroupInWorld(World(), group))
                 continue;
             AddGroupNode(group, ranks);
         }
@@ -338,7 +333,7 @@ void SceneTreeNodes::FollowGroups(std::span<const int32_t> groups) {
 void SceneTreeNodes::AddGroupNode(int32_t group, const FillRanks& ranks) {
     // A fill puts the sub groups of an unnamed group at the top level.
     const int32_t father = QOR_group_get_father_group(group);
-    const QString parentKey = father == Doc().RootGroup || GetEntityName(father).isEmpty()
+    const QString parentKey = father == World().RootGroup || GetEntityName(father).isEmpty()
                                   ? QString()
                                   : TreeNodeKey(EntityGroup, father);
     if (!parentKey.isEmpty() && !HasNode(parentKey))
@@ -354,8 +349,8 @@ void SceneTreeNodes::AddGroupNode(int32_t group, const FillRanks& ranks) {
 
 SceneTreeNodes::FillRanks SceneTreeNodes::RanksOf(const SubGroupLists& subGroups) {
     FillRanks ranks;
-    if (CurrentDocument() && Doc().RootGroup != 0)
-        WalkGroupsBelow(Doc().RootGroup, subGroups,
+    if (TellingDocument() && World().RootGroup != 0)
+        WalkGroupsBelow(World().RootGroup, subGroups,
                         [&ranks](int32_t group, int32_t) { ranks.emplace(group, ranks.size()); });
     return ranks;
 }
@@ -769,24 +764,47 @@ void SceneTreeNodes::InsertPolygonNode(int32_t group, int32_t polygon, const QSt
     std::rotate(later, siblings.end() - 1, siblings.end());
 }
 
+const Document& SceneTreeNodes::World() {
+    if (const Document* teller = TellingDocument())
+        return *teller;
+    return Doc();
+}
+
+bool SceneTreeNodes::FollowsTeller() const {
+    const Document* teller = TellingDocument();
+    return teller && &teller->TreeNodes() == this;
+}
+
 void SceneTreeNodes::FollowAddedPolygons(std::span<const int32_t> polygons) {
     TraceFailuresOf(kForm, "FollowAddedPolygons", [&] {
         PolygonOrders orders;
         for (const int32_t polygon : polygons) {
-            goneNodeTexts_.erase(polygon);
+            // One coming back comes as it went: without a node, or with the node it had (put
+            // back below).
+            const QString name = GetEntityName(polygon);
+            if (const auto it = goneUnlisted_.find(polygon); it != goneUnlisted_.end()) {
+                const bool same = it->second == name;
+                goneUnlisted_.erase(it);
+                if (same)
+                    continue;
+            }
+            if (const auto it = goneNodeTexts_.find(polygon); it != goneNodeTexts_.end()) {
+                if (it->second == name)
+                    continue;
+                goneNodeTexts_.erase(it);
+            }
             const int32_t group = QOR_polygon_get_group(polygon);
             const QString key = TreeNodeKey(EntityPolygon, polygon);
             if (group == 0 || HasNode(key) || !HasNode(TreeNodeKey(EntityGroup, group)))
                 continue;
-            InsertPolygonNode(group, polygon, GetEntityName(polygon), orders);
+            InsertPolygonNode(group, polygon, name, orders);
             GetSceneHub().TreeNodeAdded.Emit(key);
         }
+        PutBackPolygonNodes();
     });
 }
 
 void SceneTreeNodes::FollowMovedPolygons(std::span<const int32_t> polygons) {
-    if (GetSceneTreeNodes() != this)
-        return;
     TraceFailuresOf(kForm, "FollowMovedPolygons", [&] {
         // All of them leave first, so each comes back among the others' nodes in the group's
         // order as the engine has it now.
@@ -804,10 +822,15 @@ void SceneTreeNodes::FollowMovedPolygons(std::span<const int32_t> polygons) {
 void SceneTreeNodes::FollowRemovedPolygons(std::span<const int32_t> polygons) {
     TraceFailuresOf(kForm, "FollowRemovedPolygons", [&] {
         for (const int32_t polygon : polygons) {
-            goneNodeTexts_.erase(polygon);
             const QString key = TreeNodeKey(EntityPolygon, polygon);
-            if (HasNode(key))
+            if (HasNode(key)) {
+                goneUnlisted_.erase(polygon);
+                goneNodeTexts_[polygon] = NodeText(key);
                 RemoveNode(key);
+            } else if (!goneNodeTexts_.contains(polygon)) {
+                // A node waiting for its group's node stays waiting for the polygon too.
+                goneUnlisted_[polygon] = GetEntityName(polygon);
+            }
         }
     });
 }

@@ -46,6 +46,8 @@ bool TreeOfKey(const QString& key, NodeTree& tree);
 // The three trees' nodes by key. A key that no node has raises errTreeKeyNotFound ("Element not
 // found"); adding a key that a node has already raises errTreeKeyNotUnique; a picture that the
 // workspace image list does not have raises errTreeKeyNotFound.
+class Document;
+
 class SceneTreeNodes {
 public:
     SceneTreeNodes();
@@ -149,8 +151,8 @@ private:
     std::vector<QString>& SiblingsOf(const QString& key, const QString& parentKey);
     void Clear(NodeTree tree);
     void AddSubGroups(int32_t father, const QString& fatherName, bool allTopLevel);
-    // The nodes of polygons that lost theirs with their group's node or their fake delete, put
-    // back below their group's node where it shows again.
+    // The nodes of polygons that lost theirs with their group's node or when they left the
+    // world, put back below their group's node where it shows again.
     void PutBackPolygonNodes();
     // Groups the document moved: each one's node, with the nodes below it, is made again at its
     // place below its father's node, so the tree is the one a fill makes; the other nodes stay as
@@ -182,10 +184,17 @@ private:
     // Adds a polygon's node below its group's node before the first polygon node whose polygon
     // comes later in the group, without telling.
     void InsertPolygonNode(int32_t group, int32_t polygon, const QString& text, PolygonOrders& orders);
-    // Polygons the document brought into a group get their nodes, showing the engine's names,
-    // where their group has a node; polygons it took out of the world lose theirs for good.
+    // Polygons the document took out of the world lose their nodes, the texts kept (and which of
+    // them had none) for when they come back. Polygons it brought into a group: one taken out
+    // before gets back the node it had, showing its text, or none when it had none; one new to
+    // the world gets a node showing the engine's name. Either only where its group has a node.
     void FollowAddedPolygons(std::span<const int32_t> polygons);
     void FollowRemovedPolygons(std::span<const int32_t> polygons);
+    // Whether the document telling the scene hub now owns these trees: another document's
+    // notices leave them as they are.
+    bool FollowsTeller() const;
+    // The world the trees follow: the telling document's, else the current one's.
+    static const Document& World();
     // Polygons the document moved to other groups or places: the nodes they have go below their
     // groups' nodes at their places in the groups' order, or wait for those nodes to show.
     void FollowMovedPolygons(std::span<const int32_t> polygons);
@@ -200,13 +209,14 @@ private:
 
     QHash<QString, Node> nodes_;
     std::array<std::vector<QString>, 3> top_;
-    // A fake-deleted polygon's node leaves the group tree, its text kept until the polygon comes
-    // back, when the node comes back below its group's node; so do the polygon nodes below a
-    // group's node taken out, when the group's node comes back; a polygon moved to another group
-    // takes its node there.
+    // A polygon taken out of the world leaves the group tree, its node's text kept until the
+    // polygon comes back, when the node comes back below its group's node; so do the polygon
+    // nodes below a group's node taken out, when the group's node comes back; a polygon moved to
+    // another group takes its node there.
     std::unordered_map<int32_t, QString> goneNodeTexts_;
-    Connection polygonGone_;
-    Connection polygonBack_;
+    // Polygons taken out of the world that had no node, with their engine names then: they come
+    // back without one. A polygon of another name under the handle is another polygon.
+    std::unordered_map<int32_t, QString> goneUnlisted_;
     Connection entitiesMoved_;
     Connection entitiesChanged_;
     Connection entitiesRemoved_;

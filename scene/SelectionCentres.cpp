@@ -76,34 +76,41 @@ void ComputeSelGroupPartsCentres() {
 }
 
 void UpdateSelPolsRelatedPtsArray() {
-    TraceFailuresOf(kForm, "UpdateSelPolsRelatedPtsArray", [] {
-        Doc().NumOfSelPolsRelatedPts = 0;
-        if (Doc().NumOfSelPols == 0)
+    UpdateSelPolsRelatedPtsArray(Doc());
+}
+
+void UpdateSelPolsRelatedPtsArray(Document& doc) {
+    TraceFailuresOf(kForm, "UpdateSelPolsRelatedPtsArray", [&doc] {
+        doc.NumOfSelPolsRelatedPts = 0;
+        if (doc.NumOfSelPols == 0)
             return;
         // Which welded entry holds each point, from one pass over the table.
         std::unordered_map<int32_t, int32_t> entryOf;
-        for (int32_t k = 1; k <= NumOfWeldedPts(); ++k) {
-            const WeldedPoints& entry = WeldedPts(k);
+        for (int32_t k = 1; k <= NumOfWeldedPts(doc); ++k) {
+            const WeldedPoints& entry = WeldedPts(doc, k);
             for (int32_t j = 1; j <= entry.NumOfPts(); ++j)
                 entryOf.emplace(entry.Point(j), k);
         }
         std::unordered_set<int32_t> listed;
-        for (int32_t i = 1; i <= Doc().NumOfSelPols; ++i) {
-            const int32_t p = Doc().SelPolsArray[static_cast<std::size_t>(i)];
+        for (int32_t i = 1; i <= doc.NumOfSelPols; ++i) {
+            const int32_t p = doc.SelPolsArray[static_cast<std::size_t>(i)];
             for (int32_t q = QOR_polygon_get_first_point(p); q != 0; q = QOR_point_get_next_point(q)) {
                 const auto found = entryOf.find(q);
                 // A point without an entry contributes nothing.
                 if (found != entryOf.end() && listed.insert(found->second).second)
-                    Doc().SelPolsRelatedPtsArray.Append(Doc().NumOfSelPolsRelatedPts, found->second);
+                    doc.SelPolsRelatedPtsArray.Append(doc.NumOfSelPolsRelatedPts, found->second);
             }
         }
     });
 }
 
 void ComputeSelPolsAvgCenter() {
-    TraceFailuresOf(kForm, "ComputeSelPolsAvgCenter", [] {
-        AverageOfPlaces(Doc().NumOfSelPols, Doc().SelPolsArray, QOR_polygon_get_center,
-                        Doc().SelPolsAvgCenter);
+    ComputeSelPolsAvgCenter(Doc());
+}
+
+void ComputeSelPolsAvgCenter(Document& doc) {
+    TraceFailuresOf(kForm, "ComputeSelPolsAvgCenter", [&doc] {
+        AverageOfPlaces(doc.NumOfSelPols, doc.SelPolsArray, QOR_polygon_get_center, doc.SelPolsAvgCenter);
     });
 }
 

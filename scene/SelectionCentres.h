@@ -1,5 +1,7 @@
 #pragma once
 
+class Document;
+
 // The centres kept beside the selection, and the welded sets of the selected polygons: state of
 // the world document, worked out from it and the engine alone, so that the commands and the undo
 // records that take them back call the same.
@@ -14,9 +16,12 @@ void ComputeSelPtsAvgCenter();
 // selected polygon, each once, in the order the polygons' points first meet them. Empty while no
 // polygon is selected, so a move never carries points of polygons no longer selected.
 void UpdateSelPolsRelatedPtsArray();
+void UpdateSelPolsRelatedPtsArray(Document& doc);
 // SelPolsAvgCenter: the mean of the selected polygons' centres, each polygon weighing the same;
 // unchanged while none is selected.
 void ComputeSelPolsAvgCenter();
+// The same for doc's selection, current or not.
+void ComputeSelPolsAvgCenter(Document& doc);
 // The selected group's points moved as a whole (aligned, mirrored): SelPolsAvgCenter and
 // SelPtsAvgCenter are worked out again, so a move after it starts where they are now.
 void ComputeSelGroupPartsCentres();

@@ -22,10 +22,14 @@ void CopySelObjectsToPrev() {
 }
 
 void SetPrevSelEntityToCurrSelEntity() {
-    Doc().PrevSelectedEntityType = Doc().SelectedEntityType;
-    Doc().PrevSelectedEntity = Doc().SelectedEntity;
-    if (Doc().SelectedEntityType == EntityMultiple)
-        CopyMultipleSelection(*Doc().PrevSelObjects, *Doc().SelObjects);
+    SetPrevSelEntityToCurrSelEntity(Doc());
+}
+
+void SetPrevSelEntityToCurrSelEntity(Document& doc) {
+    doc.PrevSelectedEntityType = doc.SelectedEntityType;
+    doc.PrevSelectedEntity = doc.SelectedEntity;
+    if (doc.SelectedEntityType == EntityMultiple)
+        CopyMultipleSelection(*doc.PrevSelObjects, *doc.SelObjects);
 }
 
 void SetCurrSelEntityToPrevSelEntity() {
@@ -36,8 +40,12 @@ void SetCurrSelEntityToPrevSelEntity() {
 }
 
 bool MultiSelEqual() {
-    const MultipleSelection& prev = *Doc().PrevSelObjects;
-    const MultipleSelection& curr = *Doc().SelObjects;
+    return MultiSelEqual(Doc());
+}
+
+bool MultiSelEqual(const Document& doc) {
+    const MultipleSelection& prev = *doc.PrevSelObjects;
+    const MultipleSelection& curr = *doc.SelObjects;
     if (prev.TotalEntities() != curr.TotalEntities() || prev.NumOfCams() != curr.NumOfCams() ||
         prev.NumOfGrps() != curr.NumOfGrps() || prev.NumOfLights() != curr.NumOfLights() ||
         prev.NumOfTracks() != curr.NumOfTracks())
@@ -58,9 +66,13 @@ bool MultiSelEqual() {
 }
 
 bool IsSelectionUnchanged() {
-    if (Doc().SelectedEntityType != Doc().PrevSelectedEntityType)
+    return IsSelectionUnchanged(Doc());
+}
+
+bool IsSelectionUnchanged(const Document& doc) {
+    if (doc.SelectedEntityType != doc.PrevSelectedEntityType)
         return false;
-    if (Doc().SelectedEntityType == EntityMultiple)
-        return MultiSelEqual();
-    return Doc().SelectedEntity == Doc().PrevSelectedEntity;
+    if (doc.SelectedEntityType == EntityMultiple)
+        return MultiSelEqual(doc);
+    return doc.SelectedEntity == doc.PrevSelectedEntity;
 }

@@ -39,8 +39,12 @@ struct WeldTable {
     std::vector<WeldedPoints> entries;
 };
 
+std::vector<WeldedPoints>& Table(Document& doc) {
+    return doc.Part<WeldTable>().entries;
+}
+
 std::vector<WeldedPoints>& Table() {
-    return Doc().Part<WeldTable>().entries;
+    return Table(Doc());
 }
 
 std::function<void(bool)>& BusyCursorHook() {
@@ -572,13 +576,21 @@ bool WeldedPoints::RemovePt(int32_t point) {
 // ---- The table ------------------------------------------------------------------------------
 
 int32_t NumOfWeldedPts() {
-    return static_cast<int32_t>(Table().size());
+    return NumOfWeldedPts(Doc());
 }
 
 WeldedPoints& WeldedPts(int32_t k) {
-    if (k < 1 || k > NumOfWeldedPts())
+    return WeldedPts(Doc(), k);
+}
+
+int32_t NumOfWeldedPts(Document& doc) {
+    return static_cast<int32_t>(Table(doc).size());
+}
+
+WeldedPoints& WeldedPts(Document& doc, int32_t k) {
+    if (k < 1 || k > NumOfWeldedPts(doc))
         RaiseRunTimeError(errSubscriptOutOfRange);
-    return Table()[static_cast<std::size_t>(k - 1)];
+    return Table(doc)[static_cast<std::size_t>(k - 1)];
 }
 
 void ReleaseWeldedPts() {

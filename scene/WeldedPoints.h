@@ -12,6 +12,8 @@
 
 // The (point, polygon) pairs that lie at one position, in order of addition, pairs numbered
 // from 1. A point occurs at most once.
+class Document;
+
 class WeldedPoints {
 public:
     WeldedPoints();
@@ -57,6 +59,9 @@ inline constexpr int32_t MaxWeldedPtsEntries = 1048575;
 int32_t NumOfWeldedPts();
 // Entry k, 1 to NumOfWeldedPts(); error 9 otherwise. A reference lasts until the table changes.
 WeldedPoints& WeldedPts(int32_t k);
+// The same for the table of doc's world, current or not.
+int32_t NumOfWeldedPts(Document& doc);
+WeldedPoints& WeldedPts(Document& doc, int32_t k);
 // Empties the table and gives back its memory (a rebuild keeps it for the next table).
 void ReleaseWeldedPts();
 

@@ -21,7 +21,7 @@ void DeleteGrpPolsUndoably(std::span<const int32_t> polygons, int32_t count) {
         auto entry = NewUndoEntry(ActionCode::DeleteGrpPols);
         entry->Record<ActionDeleteGrpPols>()->SetDeletedPols(polygons, count);
         PushUndoEntry(std::move(entry));
-        FakeDeletePols(polygons, count);
+        FakeDeletePols(Doc(), polygons, count);
     });
 }
 

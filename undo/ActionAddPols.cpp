@@ -16,12 +16,12 @@ void ActionAddPols::RetrieveAddedPols(std::vector<int32_t>& list, int32_t& count
 }
 
 void ActionAddPols::Undo() {
-    FakeDeletePols(pols_.Slots(), pols_.Count());
+    FakeDeletePols(Doc(), pols_.Slots(), pols_.Count());
     UndoneFlag = true;
 }
 
 void ActionAddPols::Redo() {
-    UnDeletePols(pols_.Slots(), pols_.Count(), group_);
+    UnDeletePols(Doc(), pols_.Slots(), pols_.Count(), group_);
     UndoneFlag = false;
 }
 

@@ -31,9 +31,9 @@ void ActionCutPol::Undo() {
         RemovePolFromWeldedPoints(added[static_cast<size_t>(j)]);
     // The replaced polygons get back the nodes they had, at their places.
     if (places_.size() > static_cast<size_t>(removed_.Count()))
-        UnDeletePolsInPlace(removed_.Slots(), removed_.Count(), places_);
+        UnDeletePolsInPlace(Doc(), removed_.Slots(), removed_.Count(), places_);
     else
-        UnDeletePols(removed_.Slots(), removed_.Count(), group_);
+        UnDeletePols(Doc(), removed_.Slots(), removed_.Count(), group_);
     for (int32_t j = 1; j <= removed_.Count(); ++j)
         AddPolToWeldedPoints(removed_.Slots()[static_cast<size_t>(j)]);
     SelectAndRefresh(removed_.Slots(), removed_.Count());
@@ -45,7 +45,7 @@ void ActionCutPol::Redo() {
     addedPols_.RetrieveAddedPols(added, numAdded);
     Doc().AddPolygons(group_, Pieces(added, numAdded));
     addedPols_.UndoneFlag = false;
-    FakeDeletePols(removed_.Slots(), removed_.Count());
+    FakeDeletePols(Doc(), removed_.Slots(), removed_.Count());
     for (int32_t j = 1; j <= removed_.Count(); ++j)
         RemovePolFromWeldedPoints(removed_.Slots()[static_cast<size_t>(j)]);
     for (int32_t j = 1; j <= numAdded; ++j)

@@ -34,7 +34,7 @@ void ActionDeleteGrpPols::RetrieveDeletedPols(std::vector<int32_t>& list, int32_
 }
 
 void ActionDeleteGrpPols::Undo() {
-    UnDeletePolsInPlace(pols_.Slots(), pols_.Count(), places_);
+    UnDeletePolsInPlace(Doc(), pols_.Slots(), pols_.Count(), places_);
     Doc().SelPolsArray.EnsureSlots(static_cast<size_t>(pols_.Count()) + 1);
     Doc().NumOfSelPols = pols_.WriteInto(Doc().SelPolsArray);
     Doc().SelPtsArray.EnsureSlots(static_cast<size_t>(pts_.Count()) + 1);
@@ -44,7 +44,7 @@ void ActionDeleteGrpPols::Undo() {
 }
 
 void ActionDeleteGrpPols::Redo() {
-    FakeDeletePols(pols_.Slots(), pols_.Count());
+    FakeDeletePols(Doc(), pols_.Slots(), pols_.Count());
     Doc().NumOfSelPols = 0;
     Doc().NumOfSelPts = 0;
     Doc().NumOfSelPtsPols = 0;

@@ -11,8 +11,10 @@
 #include "scene/EngineProjection.h"
 #include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
+#include "scene/SceneHub.h"
 #include "scene/SceneTreeNodes.h"
 #include "scene/SelectionArrays.h"
+#include "selection/PointSelection.h"
 #include "support/GroupLayout.h"
 #include "tests/viewport/ViewportWorldFixture.h"
 #include "undo/ActionCutPol.h"
@@ -33,7 +35,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -530,6 +535,129 @@ TEST_F(CutPolTest, DetachedPiecesTakeTheirNodesAlong) {
         expectBelow(world->cube);
         form->mnuRedo_Click();
         expectBelow(part);
+    }
+    EXPECT_EQ(0, reports);
+}
+
+// Every way polygons leave the world and come back (a cut and its undo, a polygon delete and its
+// undo, a point delete and its undo) tells the same: one "removed" for the polygons that leave and
+// one "added" for those that come back, which the trees and the status bar follow. Each undo
+// leaves the polygons, their groups, their order and their nodes as they were, and each redo as
+// the edit left them.
+TEST_F(CutPolTest, EveryPolygonRemovalAndItsUndoTellTheSameAndPutTheWorldBack) {
+    UseFlatProjection();
+    // The polygons' notices in order: the handles removed, added or moved, and counts told apart.
+    std::vector<std::string> told;
+    const auto note = [&told](const char* what) {
+        return [&told, what](int32_t kind, std::span<const int32_t> handles) {
+            if (kind != EntityPolygon)
+                return;
+            std::vector<int32_t> sorted(handles.begin(), handles.end());
+            std::sort(sorted.begin(), sorted.end());
+            std::string line = what;
+            for (const int32_t h : sorted)
+                line += " " + std::to_string(h);
+            told.push_back(line);
+        };
+    };
+    SceneHub& hub = GetSceneHub();
+    std::vector<Connection> held;
+    held.push_back(hub.EntitiesRemoved.Connect(note("removed")));
+    held.push_back(hub.EntitiesAdded.Connect(note("added")));
+    held.push_back(hub.EntitiesMoved.Connect(note("moved")));
+    held.push_back(hub.PolygonCountsChanged.Connect([&told] { told.push_back("counts"); }));
+    const auto line = [](const char* what, std::vector<int32_t> handles) {
+        std::sort(handles.begin(), handles.end());
+        std::string out = what;
+        for (const int32_t h : handles)
+            out += " " + std::to_string(h);
+        return out;
+    };
+    // The world as the user sees it: the group's polygons in order, each shown or not, and the
+    // nodes below the group's node with their texts.
+    const auto shown = [this] {
+        std::string out;
+        for (int32_t p = QOR_group_get_first_polygon(world->cube); p != 0;
+             p = QOR_group_get_next_polygon(world->cube, p))
+            out += std::to_string(p) + (QOR_polygon_is_disabled(p) == 1 ? "- " : " ");
+        out += "|";
+        for (const QString& key : RequireSceneTreeNodes().ChildKeys(GroupKey()))
+            out += " " + key.toStdString() + "=" + RequireSceneTreeNodes().NodeText(key).toStdString();
+        return out;
+    };
+    const auto leaveCut = [this] {
+        if (CutButton()->isChecked())
+            CutButton()->trigger();
+    };
+
+    // A square cut earlier, so that the deletes below take polygons with nodes (its pieces) and
+    // polygons without (squares of the group).
+    Select({Square(0, 0)});
+    Cut({90, 80}, {200, 80});
+    const std::vector<int32_t> pieces = Selection();
+    ASSERT_EQ(2u, pieces.size());
+    leaveCut();
+    const int32_t toCut = Square(6, 0), toDelete = Square(9, 0), ofPoint = Square(12, 0);
+
+    struct Case {
+        const char* what;
+        // Makes the edit; returns the polygons that leave and those that come in.
+        std::function<std::pair<std::vector<int32_t>, std::vector<int32_t>>()> edit;
+    };
+    const Case cases[] = {
+        {"a cut",
+         [&] {
+             Select({toCut});
+             if (!CutButton()->isChecked())
+                 CutButton()->trigger();
+             Cut({210, 80}, {290, 80});
+             leaveCut();
+             return std::make_pair(std::vector<int32_t>{toCut}, Selection());
+         }},
+        {"a polygon delete of a piece with its node and a square without",
+         [&] {
+             const std::vector<int32_t> gone{pieces[0], toDelete};
+             Select(gone);
+             Panel().cmdDeletePol->click();
+             return std::make_pair(gone, std::vector<int32_t>{});
+         }},
+        {"a point delete",
+         [&] {
+             Doc().SelPtsArray.EnsureSlots(2);
+             Doc().SelPtsArray[1] = QOR_polygon_get_first_point(ofPoint);
+             Doc().NumOfSelPts = 1;
+             cmdEditPtDelete_Click();
+             return std::make_pair(std::vector<int32_t>{ofPoint}, std::vector<int32_t>{});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        told.clear();
+        const std::string before = shown();
+        const auto [gone, made] = c.edit();
+        ASSERT_FALSE(gone.empty());
+        const std::string after = shown();
+        ASSERT_NE(before, after);
+        std::vector<std::string> edit;
+        if (!made.empty())
+            edit.push_back(line("added", made));
+        edit.push_back(line("removed", gone));
+        std::vector<std::string> undo;
+        if (!made.empty())
+            undo.push_back(line("removed", made));
+        undo.push_back(line("added", gone));
+        EXPECT_EQ(edit, told) << "the edit";
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round);
+            told.clear();
+            form->mnuUndo_Click();
+            EXPECT_EQ(undo, told) << "its undo";
+            EXPECT_EQ(before, shown());
+            told.clear();
+            form->mnuRedo_Click();
+            EXPECT_EQ(edit, told) << "its redo";
+            EXPECT_EQ(after, shown());
+        }
     }
     EXPECT_EQ(0, reports);
 }

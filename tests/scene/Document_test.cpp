@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -149,15 +150,16 @@ protected:
     }
     static std::string Name(int32_t group) { return GetEntityName(group).toStdString(); }
     // The group tree as "name[children]", from the document's nodes; hidden ones marked "*".
-    std::string Tree(const QString& parent = QString()) {
+    std::string Tree(const QString& parent = QString()) { return TreeOf(doc, parent); }
+    static std::string TreeOf(Document& d, const QString& parent = QString()) {
         std::string out;
-        for (const QString& key : doc.TreeNodes().ChildKeys(parent)) {
+        for (const QString& key : d.TreeNodes().ChildKeys(parent)) {
             out += out.empty() ? "" : " ";
-            out += doc.TreeNodes().NodeText(key).toStdString();
-            if (doc.TreeNodes().NodeImage(key) == QStringLiteral("Group Invisible"))
+            out += d.TreeNodes().NodeText(key).toStdString();
+            if (d.TreeNodes().NodeImage(key) == QStringLiteral("Group Invisible"))
                 out += "*";
-            if (!doc.TreeNodes().ChildKeys(key).empty())
-                out += "[" + Tree(key) + "]";
+            if (!d.TreeNodes().ChildKeys(key).empty())
+                out += "[" + TreeOf(d, key) + "]";
         }
         return out;
     }
@@ -425,9 +427,9 @@ TEST_F(DocumentOperationsTest, PolygonNodesFollowTheGroupsPolygonsInTheirOrder) 
 
     int32_t q[] = {0, polygons[1]};
     const std::vector<PolygonPlace> places = PolygonPlaces(q, 1);
-    FakeDeletePols(q, 1);
+    FakeDeletePols(doc, q, 1);
     EXPECT_EQ("A[A1 p r] B C", Tree());
-    UnDeletePolsInPlace(q, 1, places);
+    UnDeletePolsInPlace(doc, q, 1, places);
     EXPECT_EQ("A[A1 p q r] B C", Tree());
 
     told.clear();
@@ -546,6 +548,106 @@ TEST_F(DocumentOperationsTest, PolygonsMovedOutOfTheSelectedGroupLeaveThePolygon
     EXPECT_NEAR(0.5, doc.SelPolsAvgCenter[0], 1e-9) << "the centre of the polygon still selected";
     for (const int32_t p : polygons)
         QOR_polygon_delete(p);
+}
+
+// A document's operations work on that document, current or not: a second document (a world
+// being made beside the open one) gets the selection, polygon selection, tree nodes and world
+// checks of its own operations, and the current one keeps its own.
+TEST_F(DocumentOperationsTest, AnOperationOnADocumentThatIsNotTheCurrentOneChangesThatDocument) {
+    const double square[4][6] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    const auto polygon = [&](const char* name, double x, int32_t group) {
+        const int32_t p = QOR_polygon_create();
+        for (const auto& corner : square) {
+            double point[6] = {corner[0] + x, corner[1], 0, 0, 0, 0};
+            QOR_polygon_add_point(p, point);
+        }
+        QOR_polygon_set_name(p, name);
+        QOR_polygon_set_group(p, group);
+        return p;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Document& other)> run;
+        // What the other document and the current one hold afterwards, each as the test reads it.
+        std::function<std::string(Document&)> read;
+        std::string other, current;
+    };
+    std::vector<int32_t> made;
+    std::vector<int32_t> groups;
+    const Case cases[] = {
+        {"its selection set: the one it had becomes its previous one",
+         [&](Document& other) {
+             other.SelectedEntityType = EntityGroup;
+             other.SelectedEntity = b;
+             other.SetSelection(EntityGroup, a);
+         },
+         [&](Document& d) { return Name(d.PrevSelectedEntity) + ">" + Name(d.SelectedEntity); }, "B>A",
+         "C>C"},
+        {"polygons moved out of its selected group: its polygon centre follows",
+         [&](Document& other) {
+             made = {polygon("p", 0, a), polygon("q", 10, a)};
+             other.SelectedEntityType = EntityGroup;
+             other.SelectedEntity = a;
+             for (const int32_t p : made)
+                 other.SelPolsArray.Append(other.NumOfSelPols, p);
+             const int32_t away[] = {made[1]};
+             other.MovePolygons(b, away);
+         },
+         [](Document& d) {
+             return std::to_string(d.NumOfSelPols) + " at " +
+                    std::to_string(std::lround(2 * d.SelPolsAvgCenter[0]));
+         },
+         "1 at 1", "0 at 0"},
+        {"polygons brought into its world: its group tree lists them",
+         [&](Document& other) {
+             made = {polygon("p", 0, 0)};
+             other.AddPolygons(a, made);
+         },
+         [](Document& d) { return TreeOf(d); }, "A[A1 p] B C", "A[A1] B C"},
+        {"a group moved in its world: its group tree follows",
+         [&](Document& other) {
+             const int32_t moved[] = {b};
+             other.ReparentGroups(moved, a);
+         },
+         [](Document& d) { return TreeOf(d); }, "A[A1 B] C", "A[A1] B C"},
+        {"a group renamed: it must be in that document's world",
+         [&](Document& other) {
+             other.RootGroup = Group("other_world", 0);
+             const int32_t g = Group("G", other.RootGroup);
+             groups = {g, other.RootGroup};
+             other.Rename(EntityGroup, g, QStringLiteral("H"));
+             other.SelectedEntity = g;
+         },
+         [](Document& d) { return d.SelectedEntity != 0 ? Name(d.SelectedEntity) : std::string("none"); },
+         "H", "C"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        doc.SelectedEntityType = EntityGroup;
+        doc.SelectedEntity = c;
+        doc.PrevSelectedEntityType = EntityGroup;
+        doc.PrevSelectedEntity = c;
+        doc.NumOfSelPols = 0;
+        doc.SelPolsAvgCenter = {};
+        Document other;
+        other.RootGroup = doc.RootGroup;
+        other.TreeNodes().PopulateGroups();
+        try {
+            k.run(other);
+        } catch (const AppError& e) {
+            ADD_FAILURE() << e.what();
+        }
+        EXPECT_EQ(k.other, k.read(other));
+        EXPECT_EQ(k.current, k.read(doc));
+        EXPECT_EQ("A[A1] B C", Tree()) << "the current document's trees stay as they are";
+        for (const int32_t p : made)
+            QOR_polygon_delete(p);
+        made.clear();
+        for (const int32_t g : groups)
+            QOR_group_delete_members(g);
+        groups.clear();
+        QOR_group_set_father_group(b, doc.RootGroup);
+    }
 }
 
 // A move that names no polygon or no group fails before anything changes or is told.

@@ -247,14 +247,19 @@ TEST_F(SubObjectSelectionTest, PointDeleteTakesOutExactlyThePolygonsUsingThePoin
     EXPECT_EQ(entry, Newest());
 }
 
-// The status bar's counts follow the polygons a point delete takes out.
+// The status bar's counts follow the polygons a point delete takes out: told once, as polygons
+// removed.
 TEST_F(SubObjectSelectionTest, PointDeleteTellsThePolygonCounts) {
     int told = 0;
-    Connection counts = GetSceneHub().PolygonCountsChanged.Connect([&] { ++told; });
+    Connection counts =
+        GetSceneHub().EntitiesRemoved.Connect([&](int32_t kind, std::span<const int32_t> polygons) {
+            if (kind == EntityPolygon && !polygons.empty())
+                ++told;
+        });
     SelectMultiplePoints({95, 95, 105, 105});
     told = 0;
     cmdEditPtDelete_Click();
-    EXPECT_GT(told, 0);
+    EXPECT_EQ(1, told);
 }
 
 TEST_F(SubObjectSelectionTest, PointDeleteUsesThePointsSelectedNowNotAStaleList) {
@@ -271,10 +276,10 @@ TEST_F(SubObjectSelectionTest, FakeDeleteAndUndeleteMoveThePolygonsOutOfTheWorld
     SelectionArray list("polygons", 10);
     list[1] = left;
     list[2] = right;
-    FakeDeletePols(list, 2);
+    FakeDeletePols(Doc(), list, 2);
     EXPECT_EQ(0, QOR_polygon_get_group(left));
     EXPECT_EQ(1, QOR_polygon_is_disabled(right));
-    UnDeletePols(list, 2, group);
+    UnDeletePols(Doc(), list, 2, group);
     EXPECT_EQ(group, QOR_polygon_get_group(left));
     EXPECT_EQ(0, QOR_polygon_is_disabled(right));
     DeletePolsPermanently(list, 1);
