@@ -17,27 +17,20 @@ void CopyMultipleSelection(MultipleSelection& destination, const MultipleSelecti
         destination.AddTrackHandles(source.GetTrack(i));
 }
 
-void CopySelObjectsToPrev() {
-    CopyMultipleSelection(*Doc().PrevSelObjects, *Doc().SelObjects);
-}
-
-void SetPrevSelEntityToCurrSelEntity() {
-    Doc().PrevSelectedEntityType = Doc().SelectedEntityType;
-    Doc().PrevSelectedEntity = Doc().SelectedEntity;
-    if (Doc().SelectedEntityType == EntityMultiple)
-        CopyMultipleSelection(*Doc().PrevSelObjects, *Doc().SelObjects);
-}
-
-void SetCurrSelEntityToPrevSelEntity() {
-    Doc().SelectedEntityType = Doc().PrevSelectedEntityType;
-    Doc().SelectedEntity = Doc().PrevSelectedEntity;
-    if (Doc().PrevSelectedEntityType == EntityMultiple)
-        CopyMultipleSelection(*Doc().SelObjects, *Doc().PrevSelObjects);
+void SetSelObjectsQuietly(const MultipleSelection& set) {
+    Document::SelectionChange change;
+    change.members = &set;
+    change.membersAnyKind = true;
+    change.previous = Document::Previous::Kept;
+    change.tell = false;
+    Doc().SetSelection(Doc().SelectedEntityType(), Doc().SelectedEntity(), change);
 }
 
 bool MultiSelEqual() {
-    const MultipleSelection& prev = *Doc().PrevSelObjects;
-    const MultipleSelection& curr = *Doc().SelObjects;
+    return SameMembers(Doc().PrevSelObjects(), Doc().SelObjects());
+}
+
+bool SameMembers(const MultipleSelection& prev, const MultipleSelection& curr) {
     if (prev.TotalEntities() != curr.TotalEntities() || prev.NumOfCams() != curr.NumOfCams() ||
         prev.NumOfGrps() != curr.NumOfGrps() || prev.NumOfLights() != curr.NumOfLights() ||
         prev.NumOfTracks() != curr.NumOfTracks())
@@ -58,9 +51,9 @@ bool MultiSelEqual() {
 }
 
 bool IsSelectionUnchanged() {
-    if (Doc().SelectedEntityType != Doc().PrevSelectedEntityType)
+    if (Doc().SelectedEntityType() != Doc().PrevSelectedEntityType())
         return false;
-    if (Doc().SelectedEntityType == EntityMultiple)
+    if (Doc().SelectedEntityType() == EntityMultiple)
         return MultiSelEqual();
-    return Doc().SelectedEntity == Doc().PrevSelectedEntity;
+    return Doc().SelectedEntity() == Doc().PrevSelectedEntity();
 }

@@ -9,6 +9,7 @@
 #include "scene/SelectionCentres.h"
 #include "scene/SelectionState.h"
 #include "selection/SelectionDispatcher.h"
+#include "support/SelectionSetup.h"
 #include "tests/panels/SceneTreeFixture.h"
 
 #include <QAction>
@@ -37,26 +38,26 @@ protected:
     static void Refill() { trwGroupView_Populate(); }
 
     static void SelectGroup(int32_t group) {
-        SetPrevSelEntityToCurrSelEntity();
-        Doc().SelectedEntityType = 1;
-        Doc().SelectedEntity = group;
-        Doc().SelObjects->Reset();
-        Doc().SelObjects->AddGrpHandles(group);
+        SaveTestSelectionAsPrevious();
+        SetTestSelection(1, Doc().SelectedEntity());
+        SetTestSelection(Doc().SelectedEntityType(), group);
+        EditTestSelObjects([&](MultipleSelection& set) { set.Reset(); });
+        EditTestSelObjects([&](MultipleSelection& set) { set.AddGrpHandles(group); });
         ThingsToDoOnSelectedEntityChange();
     }
     static void SelectGroups(const std::vector<int32_t>& groups) {
-        SetPrevSelEntityToCurrSelEntity();
-        Doc().SelectedEntityType = 6;
-        Doc().SelObjects->Reset();
+        SaveTestSelectionAsPrevious();
+        SetTestSelection(6, Doc().SelectedEntity());
+        EditTestSelObjects([&](MultipleSelection& set) { set.Reset(); });
         for (const int32_t g : groups)
-            Doc().SelObjects->AddGrpHandles(g);
+            EditTestSelObjects([&](MultipleSelection& set) { set.AddGrpHandles(g); });
         ComputeSelObjsAvgCenter();
         ThingsToDoOnSelectedEntityChange();
     }
     static std::vector<int32_t> SelectedGroups() {
         std::vector<int32_t> groups;
-        for (int32_t k = 1; k <= Doc().SelObjects->NumOfGrps(); ++k)
-            groups.push_back(Doc().SelObjects->GetGrp(k));
+        for (int32_t k = 1; k <= Doc().SelObjects().NumOfGrps(); ++k)
+            groups.push_back(Doc().SelObjects().GetGrp(k));
         return groups;
     }
 

@@ -1,5 +1,6 @@
-#include "tests/entities/EntityFixture.h"
 #include "scene/Document.h"
+#include "support/SelectionSetup.h"
+#include "tests/entities/EntityFixture.h"
 
 #include <QMenu>
 
@@ -36,9 +37,9 @@ TEST_F(GroupMenuTest, TheSelectionDecidesTheItemsShown) {
     const Case cases[] = {
         {"a camera",
          [&] {
-             SetPrevSelEntityToCurrSelEntity();
-             Doc().SelectedEntityType = 2;
-             Doc().SelectedEntity = cam;
+             SaveTestSelectionAsPrevious();
+             SetTestSelection(2, Doc().SelectedEntity());
+             SetTestSelection(Doc().SelectedEntityType(), cam);
              ThingsToDoOnSelectedEntityChange();
          },
          "disabled: mnuGrpDelete"},

@@ -14,6 +14,7 @@
 #include "scene/SceneTreeNodes.h"
 #include "scene/SelectionArrays.h"
 #include "support/GroupLayout.h"
+#include "support/SelectionSetup.h"
 #include "tests/viewport/ViewportWorldFixture.h"
 #include "undo/ActionCutPol.h"
 #include "undo/ActionUndoRedo.h"
@@ -49,8 +50,8 @@ class CutPolTest : public ViewportWorldFixture {
 protected:
     void SetUp() override {
         ViewportWorldFixture::SetUp();
-        Doc().SelectedEntityType = 1;
-        Doc().SelectedEntity = world->cube;
+        SetTestSelection(1, Doc().SelectedEntity());
+        SetTestSelection(Doc().SelectedEntityType(), world->cube);
         SceneTreeNodes& nodes = RequireSceneTreeNodes();
         if (!nodes.HasNode(GroupKey()))
             nodes.AddNode(QString(), GroupKey(), QStringLiteral("cube"), QStringLiteral("Group"));
@@ -513,7 +514,7 @@ TEST_F(CutPolTest, DetachedPiecesTakeTheirNodesAlong) {
     SetInputBoxResponder([](const InputBoxRequest&) { return QStringLiteral("part"); });
     Panel().cmdDetachPols->click();
     SetInputBoxResponder(nullptr);
-    const int32_t part = Doc().SelectedEntity;
+    const int32_t part = Doc().SelectedEntity();
     ASSERT_NE(world->cube, part);
     SceneTreeNodes& nodes = RequireSceneTreeNodes();
     const auto expectBelow = [&](int32_t group) {

@@ -11,6 +11,7 @@
 #include "scene/SelectionArrays.h"
 #include "scene/WeldedPoints.h"
 #include "selection/SelectionDispatcher.h"
+#include "support/SelectionChangeSetup.h"
 #include "tests/panels/SceneTreeFixture.h"
 #include "tests/viewport/ViewportWorldFixture.h"
 #include "undo/ActionUndoRedo.h"
@@ -41,9 +42,9 @@ protected:
     }
     WorkspacePanel& Panel() const { return *CurrentWorkspacePanel(); }
     void Select(int32_t kind, int32_t handle) {
-        ChangeSelection([&] {
-            Doc().SelectedEntityType = kind;
-            Doc().SelectedEntity = handle;
+        ChangeTestSelection([&] {
+            SetTestSelection(kind, Doc().SelectedEntity());
+            SetTestSelection(Doc().SelectedEntityType(), handle);
         });
     }
     void ShowTab(int tab) {
@@ -162,7 +163,7 @@ TEST_F(WorkspacePanelTest, TheFrameOfTheSelectedEntityAloneIsUpWhateverTabIsClic
             ShowTab(tab);
             EXPECT_EQ(c.frame, framesUp()) << "tab " << tab;
         }
-        ChangeSelection([&] { Doc().SelectedEntity = c.handle; });
+        ChangeTestSelection([&] { SetTestSelection(Doc().SelectedEntityType(), c.handle); });
         EXPECT_EQ(c.frame, framesUp()) << "selected again";
     }
 }
@@ -205,11 +206,11 @@ TEST_F(WorkspacePanelTest, TheDispatcherFillsTheGroupPanelAndNamesMultipleAndNon
     Select(1, world->cube);
     EXPECT_TRUE(Panel().chkGrpDyn->isChecked());
 
-    ChangeSelection([&] {
-        Doc().SelObjects->Reset();
-        Doc().SelObjects->AddGrpHandles(world->cube);
-        Doc().SelObjects->AddGrpHandles(other);
-        Doc().SelectedEntityType = 6;
+    ChangeTestSelection([&] {
+        EditTestSelObjects([&](MultipleSelection& set) { set.Reset(); });
+        EditTestSelObjects([&](MultipleSelection& set) { set.AddGrpHandles(world->cube); });
+        EditTestSelObjects([&](MultipleSelection& set) { set.AddGrpHandles(other); });
+        SetTestSelection(6, Doc().SelectedEntity());
     });
     EXPECT_EQ(gStr[29], Panel().txtSelectedGrpName->text());
     EXPECT_FALSE(Panel().txtSelectedGrpName->isEnabled());
@@ -302,18 +303,18 @@ protected:
     static WorkspacePanel& Panel() { return *CurrentWorkspacePanel(); }
     // The entity selected through the dispatcher, as a click selects it.
     static void Select(int32_t kind, int32_t handle) {
-        SetPrevSelEntityToCurrSelEntity();
-        Doc().SelectedEntityType = kind;
-        Doc().SelectedEntity = handle;
+        SaveTestSelectionAsPrevious();
+        SetTestSelection(kind, Doc().SelectedEntity());
+        SetTestSelection(Doc().SelectedEntityType(), handle);
         ThingsToDoOnSelectedEntityChange();
     }
     // The selection set without the dispatcher seeing a previous one to leave, as a delete or an
     // undo sets it, and the dispatcher run.
     static void SetSelectionAfterLeave(int32_t kind, int32_t handle) {
-        Doc().PrevSelectedEntityType = kind;
-        Doc().PrevSelectedEntity = handle;
-        Doc().SelectedEntityType = kind;
-        Doc().SelectedEntity = handle;
+        SetTestPrevSelection(kind, Doc().PrevSelectedEntity());
+        SetTestPrevSelection(Doc().PrevSelectedEntityType(), handle);
+        SetTestSelection(kind, Doc().SelectedEntity());
+        SetTestSelection(Doc().SelectedEntityType(), handle);
         GetSceneHub().SelectionSet.Emit();
     }
     static std::vector<QFrame*> CamFramesShown() {

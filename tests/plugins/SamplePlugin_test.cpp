@@ -10,6 +10,7 @@
 #include "scene/SceneTreeNodes.h"
 #include "scene/SelectionState.h"
 #include "selection/SelectionDispatcher.h"
+#include "support/SelectionChangeSetup.h"
 #include "support/TestEnvironment.h"
 #include "viewport/ViewportServices.h"
 #include "viewport/camera.h"
@@ -143,7 +144,7 @@ TEST_F(SamplePlugin, ItsDeleteIsUndoneAndRedoneWithEditUndoAndRedo) {
     RequireSceneTreeNodes().AddNode(QString(), groupKey, QStringLiteral("SampleBox"),
                                     QStringLiteral("Group"));
     CreateNewCam();
-    const int32_t camera = Doc().SelectedEntity;
+    const int32_t camera = Doc().SelectedEntity();
     const QString cameraKey = TreeNodeKey(2, camera);
 
     QAction* remove = Button(QStringLiteral("Delete"));
@@ -151,10 +152,10 @@ TEST_F(SamplePlugin, ItsDeleteIsUndoneAndRedoneWithEditUndoAndRedo) {
     remove->trigger();
     EXPECT_FALSE(RequireSceneTreeNodes().HasNode(cameraKey));
     EXPECT_EQ(0, QOR_camera_get_save_flag(camera));
-    EXPECT_EQ(0, Doc().SelectedEntityType);
-    ChangeSelection([&] {
-        Doc().SelectedEntityType = 1;
-        Doc().SelectedEntity = group;
+    EXPECT_EQ(0, Doc().SelectedEntityType());
+    ChangeTestSelection([&] {
+        SetTestSelection(1, Doc().SelectedEntity());
+        SetTestSelection(Doc().SelectedEntityType(), group);
     });
     remove->trigger();
     EXPECT_FALSE(RequireSceneTreeNodes().HasNode(groupKey));
@@ -179,7 +180,7 @@ TEST_F(SamplePlugin, ItsDeleteIsUndoneAndRedoneWithEditUndoAndRedo) {
 }
 
 TEST_F(SamplePlugin, ItsDeleteWithNothingSelectedOnlySaysSo) {
-    ChangeSelection([] { Doc().SelectedEntityType = 0; });
+    ChangeTestSelection([] { SetTestSelection(0, Doc().SelectedEntity()); });
     form->MenuItem(QStringLiteral("mnuUndo"))->setEnabled(false);
     Button(QStringLiteral("Delete"))->trigger();
     EXPECT_TRUE(form->StatusPanel(6)->text().contains(QStringLiteral("select a group")));
@@ -214,9 +215,9 @@ TEST_F(SamplePlugin, ItsTrackButtonMovesTheViewsCameraAlongTheSelectedTrackPoint
     const std::array<std::array<double, 3>, 4> points{{{10, 0, 5}, {20, 0, 5}, {20, 30, 5}, {-40, 30, 5}}};
     const int32_t track = QOR_track_create("Path", 0, points.front().data(), 4);
     ASSERT_NE(track, 0);
-    ChangeSelection([&] {
-        Doc().SelectedEntityType = 3;
-        Doc().SelectedEntity = track;
+    ChangeTestSelection([&] {
+        SetTestSelection(3, Doc().SelectedEntity());
+        SetTestSelection(Doc().SelectedEntityType(), track);
     });
     const int32_t camera = ViewportCameras.at(static_cast<size_t>(PicBoxFocused))->lngSceneCamera;
     QAction* button = Button(QStringLiteral("Track"));
@@ -254,7 +255,7 @@ TEST_F(SamplePlugin, ItsTrackButtonMovesTheViewsCameraAlongTheSelectedTrackPoint
 
     // Along a cyclic track the last point looks at the first.
     const int32_t ring = QOR_track_create("Ring", 1, points.front().data(), 4);
-    ChangeSelection([&] { Doc().SelectedEntity = ring; });
+    ChangeTestSelection([&] { SetTestSelection(Doc().SelectedEntityType(), ring); });
     for (int press = 0; press < 4; ++press)
         button->trigger();
     expectCamera(3, minus(points[0], points[3]));
@@ -262,7 +263,7 @@ TEST_F(SamplePlugin, ItsTrackButtonMovesTheViewsCameraAlongTheSelectedTrackPoint
 
 TEST_F(SamplePlugin, ItsTrackButtonWithoutATrackOnlySaysSo) {
     ASSERT_EQ(0, QOR_track_get_first_track());
-    ChangeSelection([] { Doc().SelectedEntityType = 0; });
+    ChangeTestSelection([] { SetTestSelection(0, Doc().SelectedEntity()); });
     Button(QStringLiteral("Track"))->trigger();
     EXPECT_TRUE(form->StatusPanel(6)->text().contains(QStringLiteral("no track")));
 }

@@ -33,7 +33,8 @@ struct Noting {
     Document* document = nullptr;
     ~Noting() {
         if (!name.empty())
-            Goings().push_back(name + (document && document->SelObjects ? "+selection" : ""));
+            Goings().push_back(name +
+                               (document && document->SelObjects().NumOfCams() == 1 ? "+selection" : ""));
     }
 };
 struct First : Noting {};
@@ -64,7 +65,12 @@ TEST(DocumentTest, PartsGoWithTheDocumentTheLastMadeFirstWhileItsMembersStillSta
     Goings().clear();
     {
         Document doc;
-        doc.SelObjects = std::make_unique<MultipleSelection>();
+        MultipleSelection members;
+        members.AddCamHandles(5);
+        Document::SelectionChange change;
+        change.members = &members;
+        change.tell = false;
+        doc.SetSelection(EntityMultiple, 0, change);
         for (Noting* part : std::initializer_list<Noting*>{&doc.Part<First>(), &doc.Part<Second>()}) {
             part->name = part == &doc.Part<First>() ? "first" : "second";
             part->document = &doc;
@@ -92,13 +98,14 @@ TEST_F(CurrentDocumentTest, WithoutADocumentReachingItIsAnError) {
 
 TEST(DocumentTest, ANewDocumentHoldsNothingOfAWorld) {
     Document doc;
-    EXPECT_EQ(0, doc.SelectedEntityType);
-    EXPECT_EQ(0, doc.SelectedEntity);
+    EXPECT_EQ(0, doc.SelectedEntityType());
+    EXPECT_EQ(0, doc.SelectedEntity());
     EXPECT_EQ(0, doc.RootGroup);
     EXPECT_EQ(0, doc.NumOfSelPols);
     EXPECT_EQ(0, doc.AddedWorldGrp);
     EXPECT_TRUE(doc.CurrentWorldFile.isEmpty());
-    EXPECT_EQ(nullptr, doc.SelObjects);
+    EXPECT_EQ(0, doc.SelObjects().TotalEntities());
+    EXPECT_EQ(0, doc.PrevSelectedEntityType());
     EXPECT_EQ(MaxSelPols, doc.SelPolsArray.Limit());
 }
 
@@ -526,8 +533,9 @@ TEST_F(DocumentOperationsTest, PolygonsMovedOutOfTheSelectedGroupLeaveThePolygon
         }
         QOR_polygon_set_group(polygons.back(), a);
     }
-    doc.SelectedEntityType = EntityGroup;
-    doc.SelectedEntity = a;
+    Document::SelectionChange quiet;
+    quiet.tell = false;
+    doc.SetSelection(EntityGroup, a, quiet);
     for (const int32_t p : polygons)
         doc.SelPolsArray.Append(doc.NumOfSelPols, p);
     int deselections = 0;
