@@ -17,7 +17,6 @@
 #include "scene/GroupNames.h"
 #include "scene/PolygonHelpers.h"
 #include "scene/SelectionState.h"
-#include "selection/SelectionDispatcher.h"
 #include "transform/TransformNumbers.h"
 #include "undo/WorldChanged.h"
 #include "viewport/ViewportAccess.h"
@@ -361,7 +360,11 @@ void formGrpProperties::Apply() {
     if (changed)
         MarkWorldChanged();
     UpdateCameras();
-    ThingsToDoOnSelectedEntityChange();
+    // The panels, trees and status bar show the group as it is now: the selection is set again,
+    // followed from the previous one.
+    Document::SelectionChange change;
+    change.previous = Document::Previous::Kept;
+    Doc().SetSelection(Doc().SelectedEntityType(), Doc().SelectedEntity(), change);
 }
 
 void formGrpProperties::cmdOk_Click() {

@@ -64,12 +64,7 @@ protected:
         return polygon;
     }
     // Makes the entity the selection through the dispatcher, as a click would.
-    static void Select(int32_t kind, int32_t handle) {
-        SaveTestSelectionAsPrevious();
-        SetTestSelection(kind, Doc().SelectedEntity());
-        SetTestSelection(Doc().SelectedEntityType(), handle);
-        ThingsToDoOnSelectedEntityChange();
-    }
+    static void Select(int32_t kind, int32_t handle) { Doc().SetSelection(kind, handle); }
     static bool HasNode(int32_t kind, int32_t handle) {
         return GetSceneTreeNodes()->HasNode(TreeNodeKey(kind, handle));
     }

@@ -37,22 +37,13 @@ protected:
     // The tree rebuilt from the engine, as after a load.
     static void Refill() { trwGroupView_Populate(); }
 
-    static void SelectGroup(int32_t group) {
-        SaveTestSelectionAsPrevious();
-        SetTestSelection(1, Doc().SelectedEntity());
-        SetTestSelection(Doc().SelectedEntityType(), group);
-        EditTestSelObjects([&](MultipleSelection& set) { set.Reset(); });
-        EditTestSelObjects([&](MultipleSelection& set) { set.AddGrpHandles(group); });
-        ThingsToDoOnSelectedEntityChange();
-    }
+    static void SelectGroup(int32_t group) { Doc().SetSelection(EntityGroup, group); }
     static void SelectGroups(const std::vector<int32_t>& groups) {
-        SaveTestSelectionAsPrevious();
-        SetTestSelection(6, Doc().SelectedEntity());
-        EditTestSelObjects([&](MultipleSelection& set) { set.Reset(); });
+        MultipleSelection members;
         for (const int32_t g : groups)
-            EditTestSelObjects([&](MultipleSelection& set) { set.AddGrpHandles(g); });
-        ComputeSelObjsAvgCenter();
-        ThingsToDoOnSelectedEntityChange();
+            members.AddGrpHandles(g);
+        Doc().SetSelection(EntityMultiple, Doc().SelectedEntity(), &members,
+                           [] { ComputeSelObjsAvgCenter(); });
     }
     static std::vector<int32_t> SelectedGroups() {
         std::vector<int32_t> groups;

@@ -35,14 +35,7 @@ TEST_F(GroupMenuTest, TheSelectionDecidesTheItemsShown) {
         std::string state;
     };
     const Case cases[] = {
-        {"a camera",
-         [&] {
-             SaveTestSelectionAsPrevious();
-             SetTestSelection(2, Doc().SelectedEntity());
-             SetTestSelection(Doc().SelectedEntityType(), cam);
-             ThingsToDoOnSelectedEntityChange();
-         },
-         "disabled: mnuGrpDelete"},
+        {"a camera", [&] { Doc().SetSelection(2, cam); }, "disabled: mnuGrpDelete"},
         {"three groups",
          [&] {
              SelectGroups({a, c, d});

@@ -24,7 +24,7 @@
 #include "scene/SelectionState.h"
 #include "selection/SelectionDispatcher.h"
 #include "selection/formSelectionWindow.h"
-#include "support/SelectionChangeSetup.h"
+#include "support/SelectionSetup.h"
 #include "textures/TexturesPanel.h"
 #include "textures/formAnimation.h"
 #include "textures/formTrnsClrPcr.h"
@@ -298,19 +298,15 @@ protected:
         SelectGroup();
     }
     void SelectGroup() const {
-        ChangeTestSelection([this] {
-            SetTestSelection(EntityGroup, Doc().SelectedEntity());
-            SetTestSelection(Doc().SelectedEntityType(), group);
-        });
+        Doc().SetSelection(EntityGroup, group);
+        RecordSelectionChange();
         Doc().NumOfSelPols = 0;
         for (int32_t p = QOR_group_get_first_polygon(group); p != 0; p = QOR_group_get_next_polygon(group, p))
             Doc().SelPolsArray.Append(Doc().NumOfSelPols, p);
     }
     void Select(int32_t kind, int32_t handle) const {
-        ChangeTestSelection([&] {
-            SetTestSelection(kind, Doc().SelectedEntity());
-            SetTestSelection(Doc().SelectedEntityType(), handle);
-        });
+        Doc().SetSelection(kind, handle);
+        RecordSelectionChange();
     }
 
     // The names of the world's things, which a window shows as the user gave them.

@@ -16,7 +16,7 @@
 #include "scene/SceneTreeNodes.h"
 #include "scene/SelectionState.h"
 #include "selection/SelectionDispatcher.h"
-#include "support/SelectionChangeSetup.h"
+#include "support/SelectionSetup.h"
 #include "support/TestEnvironment.h"
 #include "undo/ActionUndoRedo.h"
 #include "undo/ActionUndoRedo_Stack.h"
@@ -350,10 +350,8 @@ TEST_F(CarelessPlugin, AFailingEventIsShownOnceAndTheEditorsFollowUpIsDone) {
     const int32_t a = AddedGroup("First");
     const int32_t b = AddedGroup("Second");
     for (const int32_t g : {a, b}) {
-        ChangeTestSelection([g] {
-            SetTestSelection(1, Doc().SelectedEntity());
-            SetTestSelection(Doc().SelectedEntityType(), g);
-        });
+        Doc().SetSelection(1, g);
+        RecordSelectionChange();
         EXPECT_TRUE(form->MenuItem(QStringLiteral("mnuGrpDelete"))->isVisible());
         EXPECT_TRUE(form->MenuItem(QStringLiteral("mnuProperties"))->isVisible());
     }

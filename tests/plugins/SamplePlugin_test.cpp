@@ -10,7 +10,7 @@
 #include "scene/SceneTreeNodes.h"
 #include "scene/SelectionState.h"
 #include "selection/SelectionDispatcher.h"
-#include "support/SelectionChangeSetup.h"
+#include "support/SelectionSetup.h"
 #include "support/TestEnvironment.h"
 #include "viewport/ViewportServices.h"
 #include "viewport/camera.h"
@@ -153,10 +153,8 @@ TEST_F(SamplePlugin, ItsDeleteIsUndoneAndRedoneWithEditUndoAndRedo) {
     EXPECT_FALSE(RequireSceneTreeNodes().HasNode(cameraKey));
     EXPECT_EQ(0, QOR_camera_get_save_flag(camera));
     EXPECT_EQ(0, Doc().SelectedEntityType());
-    ChangeTestSelection([&] {
-        SetTestSelection(1, Doc().SelectedEntity());
-        SetTestSelection(Doc().SelectedEntityType(), group);
-    });
+    Doc().SetSelection(1, group);
+    RecordSelectionChange();
     remove->trigger();
     EXPECT_FALSE(RequireSceneTreeNodes().HasNode(groupKey));
     EXPECT_EQ(0, QOR_group_get_father_group(group));
@@ -180,7 +178,8 @@ TEST_F(SamplePlugin, ItsDeleteIsUndoneAndRedoneWithEditUndoAndRedo) {
 }
 
 TEST_F(SamplePlugin, ItsDeleteWithNothingSelectedOnlySaysSo) {
-    ChangeTestSelection([] { SetTestSelection(0, Doc().SelectedEntity()); });
+    Doc().SetSelection(0, Doc().SelectedEntity());
+    RecordSelectionChange();
     form->MenuItem(QStringLiteral("mnuUndo"))->setEnabled(false);
     Button(QStringLiteral("Delete"))->trigger();
     EXPECT_TRUE(form->StatusPanel(6)->text().contains(QStringLiteral("select a group")));
@@ -215,10 +214,8 @@ TEST_F(SamplePlugin, ItsTrackButtonMovesTheViewsCameraAlongTheSelectedTrackPoint
     const std::array<std::array<double, 3>, 4> points{{{10, 0, 5}, {20, 0, 5}, {20, 30, 5}, {-40, 30, 5}}};
     const int32_t track = QOR_track_create("Path", 0, points.front().data(), 4);
     ASSERT_NE(track, 0);
-    ChangeTestSelection([&] {
-        SetTestSelection(3, Doc().SelectedEntity());
-        SetTestSelection(Doc().SelectedEntityType(), track);
-    });
+    Doc().SetSelection(3, track);
+    RecordSelectionChange();
     const int32_t camera = ViewportCameras.at(static_cast<size_t>(PicBoxFocused))->lngSceneCamera;
     QAction* button = Button(QStringLiteral("Track"));
     ASSERT_NE(button, nullptr);
@@ -255,7 +252,8 @@ TEST_F(SamplePlugin, ItsTrackButtonMovesTheViewsCameraAlongTheSelectedTrackPoint
 
     // Along a cyclic track the last point looks at the first.
     const int32_t ring = QOR_track_create("Ring", 1, points.front().data(), 4);
-    ChangeTestSelection([&] { SetTestSelection(Doc().SelectedEntityType(), ring); });
+    Doc().SetSelection(Doc().SelectedEntityType(), ring);
+    RecordSelectionChange();
     for (int press = 0; press < 4; ++press)
         button->trigger();
     expectCamera(3, minus(points[0], points[3]));
@@ -263,7 +261,8 @@ TEST_F(SamplePlugin, ItsTrackButtonMovesTheViewsCameraAlongTheSelectedTrackPoint
 
 TEST_F(SamplePlugin, ItsTrackButtonWithoutATrackOnlySaysSo) {
     ASSERT_EQ(0, QOR_track_get_first_track());
-    ChangeTestSelection([] { SetTestSelection(0, Doc().SelectedEntity()); });
+    Doc().SetSelection(0, Doc().SelectedEntity());
+    RecordSelectionChange();
     Button(QStringLiteral("Track"))->trigger();
     EXPECT_TRUE(form->StatusPanel(6)->text().contains(QStringLiteral("no track")));
 }

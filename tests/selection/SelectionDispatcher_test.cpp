@@ -1,6 +1,6 @@
 #include "scene/Document.h"
 #include "selection/SelectionDispatcher.h"
-#include "support/SelectionChangeSetup.h"
+#include "support/SelectionSetup.h"
 #include "tests/selection/SelectionTestWorld.h"
 #include "undo/ActionUndoRedo.h"
 
@@ -109,11 +109,9 @@ TEST_F(SelectionDispatcherTest, BackgroundEmptiesTheSetAndMultipleRecomputesTheC
     EXPECT_DOUBLE_EQ(0, Doc().SelObjsAvgCenter[1]);
 }
 
-TEST_F(SelectionDispatcherTest, ChangeSelectionRepaintsAndRecordsOnlyARealChange) {
-    ChangeTestSelection([&] {
-        SetTestSelection(1, Doc().SelectedEntity());
-        SetTestSelection(Doc().SelectedEntityType(), a);
-    });
+TEST_F(SelectionDispatcherTest, RecordSelectionChangeRepaintsAndRecordsOnlyARealChange) {
+    Doc().SetSelection(1, a);
+    RecordSelectionChange();
     const auto first = UndoRedoStack()->Retrive();
     ASSERT_TRUE(first);
     EXPECT_EQ(ActionCode::SelectObj, first->ActionType);
@@ -121,7 +119,8 @@ TEST_F(SelectionDispatcherTest, ChangeSelectionRepaintsAndRecordsOnlyARealChange
     EXPECT_EQ(0, Doc().PrevSelectedEntityType());
 
     host.calls.clear();
-    ChangeTestSelection([&] {});
+    Doc().SetSelection(Doc().SelectedEntityType(), Doc().SelectedEntity());
+    RecordSelectionChange();
     EXPECT_EQ(first, UndoRedoStack()->Retrive());
     EXPECT_TRUE(host.Called("repaint all"));
     EXPECT_TRUE(host.Called("group menu and status bar"));

@@ -11,7 +11,7 @@
 #include "scene/MultipleSelection.h"
 #include "scene/SceneTreeNodes.h"
 #include "selection/SelectionDispatcher.h"
-#include "support/SelectionChangeSetup.h"
+#include "support/SelectionSetup.h"
 #include "tests/viewport/ViewportWorldFixture.h"
 #include "undo/ActionUndoRedo.h"
 #include "undo/ActionUndoRedo_Stack.h"
@@ -264,10 +264,8 @@ class MouseUpByMode : public ViewportSelectionTest, public ::testing::WithParamI
 TEST_P(MouseUpByMode, TheTabTheModesAndTheKindDecideWhatAClickSelects) {
     const MouseUpCase& c = GetParam();
     WorkspacePanel& panel = *CurrentWorkspacePanel();
-    ChangeTestSelection([&] {
-        SetTestSelection(1, Doc().SelectedEntity());
-        SetTestSelection(Doc().SelectedEntityType(), world->cube);
-    });
+    Doc().SetSelection(1, world->cube);
+    RecordSelectionChange();
     panel.tabWorkspace().setCurrentIndex(1);
     panel.ChooseEntry(*panel.cmbObj, gStr[static_cast<size_t>(c.mode)]);
     if (c.subMode)
