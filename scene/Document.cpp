@@ -246,7 +246,9 @@ void Document::SetSelection(int32_t kind, int32_t handle, const SelectionChange&
         CopyMultipleSelection(fromMembers, fromPrevious ? *prevSelObjects_ : *selObjects_);
     selectedEntityType_ = kind;
     selectedEntity_ = handle;
-    if (change.members && (kind == EntityMultiple || change.membersAnyKind))
+    // The set itself given as the members is kept: a copy onto itself would empty it.
+    if (change.members && change.members != selObjects_.get() &&
+        (kind == EntityMultiple || change.membersAnyKind))
         CopyMultipleSelection(*selObjects_, *change.members);
 
     const auto namesAnother = [&] {
