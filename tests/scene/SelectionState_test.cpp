@@ -1,10 +1,12 @@
 #include "scene/Document.h"
 #include "scene/EntityType.h"
+#include "scene/MultipleSelection.h"
 #include "scene/SelectionState.h"
 #include "support/SelectionSetup.h"
 #include "tests/scene/SelectionFixture.h"
 
 #include <gtest/gtest.h>
+#include <type_traits>
 
 namespace {
 
@@ -107,5 +109,26 @@ TEST_F(SelectionStateTest, CopyOntoItselfEmptiesTheSet) {
     CopyMultipleSelection(set, set);
     EXPECT_EQ(0, set.TotalEntities());
 }
+
+// Setting the selection to the members it holds already, as a record or tool may hand back what
+// it read, keeps them: a copy of the set onto itself would empty it.
+TEST_F(SelectionStateTest, TheSelectionsOwnMembersGivenBackAreKept) {
+    MultipleSelection members;
+    members.AddGrpHandles(a);
+    members.AddCamHandles(5);
+    Doc().SetSelection(EntityMultiple, 0, &members);
+    Doc().SetSelection(EntityMultiple, 0, &Doc().SelObjects());
+    EXPECT_EQ(2, Doc().SelObjects().TotalEntities());
+    EXPECT_EQ(a, Doc().SelObjects().GetGrp(1));
+}
+
+// The selection is read only: its kind and handles come by value and its sets as const, so what
+// changes them goes through SetSelection.
+static_assert(!std::is_reference_v<decltype(Doc().SelectedEntityType())>);
+static_assert(!std::is_reference_v<decltype(Doc().SelectedEntity())>);
+static_assert(!std::is_reference_v<decltype(Doc().PrevSelectedEntityType())>);
+static_assert(!std::is_reference_v<decltype(Doc().PrevSelectedEntity())>);
+static_assert(std::is_const_v<std::remove_reference_t<decltype(Doc().SelObjects())>>);
+static_assert(std::is_const_v<std::remove_reference_t<decltype(Doc().PrevSelObjects())>>);
 
 } // namespace
