@@ -14,6 +14,7 @@
 #include "mainwindow/Form1.h"
 #include "mainwindow/WorldDocument.h"
 #include "scene/Document.h"
+#include "scene/EntityType.h"
 #include "scene/SelectionState.h"
 #include "selection/ObjectSelection.h"
 #include "selection/SelectionDispatcher.h"
@@ -85,10 +86,7 @@ Editor& Open() {
 void Select(int32_t group) {
     Editor& e = Open();
     QTest::mouseClick(ViewOf(kTop), Qt::RightButton, Qt::NoModifier, QPoint(3, 3));
-    SetPrevSelEntityToCurrSelEntity();
-    Doc().SelectedEntityType = 1;
-    Doc().SelectedEntity = group;
-    ThingsToDoOnSelectedEntityChange();
+    Doc().SetSelection(EntityGroup, group);
     SetToolMode(1);
     UpdateCameras();
     QCoreApplication::processEvents();

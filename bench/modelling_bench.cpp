@@ -5,6 +5,7 @@
 #include "modelling/mdlExtrude.h"
 #include "modelling/mdlSmoothLight.h"
 #include "scene/Document.h"
+#include "scene/EntityType.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionCentres.h"
 #include "scene/SelectionState.h"
@@ -27,8 +28,7 @@ const bool kDocumentSet = [] {
 std::vector<int32_t> BuildGrid(int side) {
     QOR_engine_close();
     const int32_t group = QOR_group_create("grid");
-    Doc().SelectedEntityType = 1;
-    Doc().SelectedEntity = group;
+    Doc().SetSelection(EntityGroup, group);
     std::vector<int32_t> pols{0};
     for (int y = 0; y < side; ++y)
         for (int x = 0; x < side; ++x) {
@@ -55,7 +55,7 @@ void BM_ExtrudeSelPols(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         BuildGrid(side);
-        BuildGroupWeldedPoints(Doc().SelectedEntity);
+        BuildGroupWeldedPoints(Doc().SelectedEntity());
         ComputeSelPolsAvgCenter();
         state.ResumeTiming();
         ExtrudeSelPols();

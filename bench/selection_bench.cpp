@@ -9,6 +9,7 @@
 #include "app/MsgBox.h"
 #include "engine/Qor.h"
 #include "scene/Document.h"
+#include "scene/EntityType.h"
 #include "scene/MultipleSelection.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
@@ -68,8 +69,12 @@ void BuildWorld() {
     QOR_camera_set_zoom(camera, 90);
     QOR_engine_set_window_size(9, 1920, 1080);
     QOR_camera_set_current(camera, 9);
-    Doc().SelObjects = std::make_unique<MultipleSelection>();
-    Doc().PrevSelObjects = std::make_unique<MultipleSelection>();
+    // Nothing selected and no members, as after the world's load.
+    const MultipleSelection none;
+    Document::SelectionChange change;
+    change.members = &none;
+    change.membersAnyKind = true;
+    Doc().SetSelection(EntityNone, 0, change);
     // The pick's tree is built once, as after the world's load.
     double hit[3];
     int32_t entity = 0, polygon = 0;
@@ -81,9 +86,9 @@ void BM_RectangleSelection(benchmark::State& state) {
     const SelectionCorners corners{900, 500, 1020, 580};
     for (auto _ : state) {
         SelectMultipleObjects(corners);
-        benchmark::DoNotOptimize(Doc().SelObjects->TotalEntities());
+        benchmark::DoNotOptimize(Doc().SelObjects().TotalEntities());
     }
-    state.counters["selected"] = Doc().SelObjects->TotalEntities();
+    state.counters["selected"] = Doc().SelObjects().TotalEntities();
     state.SetItemsProcessed(state.iterations() * kGroups * kTrianglesPerGroup * 3);
 }
 BENCHMARK(BM_RectangleSelection)->Unit(benchmark::kMillisecond);
@@ -93,7 +98,7 @@ void BM_ClickPick(benchmark::State& state) {
     const SelectionCorners click{960, 540, 960, 540};
     for (auto _ : state) {
         SelectMultipleObjects(click);
-        benchmark::DoNotOptimize(Doc().SelectedEntity);
+        benchmark::DoNotOptimize(Doc().SelectedEntity());
     }
 }
 BENCHMARK(BM_ClickPick)->Unit(benchmark::kMicrosecond);
@@ -122,8 +127,7 @@ int32_t BuildQuads(int32_t side) {
     QOR_engine_set_window_size(9, 1920, 1080);
     QOR_camera_set_current(camera, 9);
     SetAppLCID(409);
-    Doc().SelectedEntityType = 1;
-    Doc().SelectedEntity = group;
+    Doc().SetSelection(EntityGroup, group);
     return group;
 }
 

@@ -2,6 +2,7 @@
 // of 10,000 quads, fitted, zoomed in so that the image overflows the view, and panned half out.
 #include "engine/Qor.h"
 #include "scene/Document.h"
+#include "scene/EntityType.h"
 #include "scene/SelectionState.h"
 #include "textures/frmTextureMapping.h"
 
@@ -58,8 +59,7 @@ void BuildWorld() {
         for (int32_t pt = QOR_polygon_get_first_point(p); pt != 0 && k < 4; pt = QOR_point_get_next_point(pt))
             QOR_point_set_bitmap_xy(pt, p, corners[k++]);
     }
-    Doc().SelectedEntityType = 1;
-    Doc().SelectedEntity = group;
+    Doc().SetSelection(EntityGroup, group);
     frmTextureMapping::Instance().Open(nullptr);
     frmTextureMapping::Instance().Window()->resize(900, 800);
     QApplication::processEvents();

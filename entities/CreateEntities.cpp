@@ -25,7 +25,7 @@ void SelectNewEntity(int32_t kind, int32_t handle) {
 
 std::shared_ptr<ActionUndoRedo> NewCreateEntry() {
     auto entry = NewUndoEntry(ActionCode::Create);
-    entry->Record<ActionCreate>()->SetCreatedEntity(Doc().SelectedEntityType, Doc().SelectedEntity);
+    entry->Record<ActionCreate>()->SetCreatedEntity(Doc().SelectedEntityType(), Doc().SelectedEntity());
     return entry;
 }
 

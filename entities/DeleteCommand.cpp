@@ -23,17 +23,15 @@ constexpr int32_t kEditGroupTab = 1;
 // Whether the selection before the current one has been hidden since: hiding ends with nothing
 // selected, the hidden selection kept as the previous one.
 bool PreviousSelectionHidden() {
-    switch (Doc().PrevSelectedEntityType) {
+    switch (Doc().PrevSelectedEntityType()) {
     case EntityGroup:
-        return IsGrpHidden(Doc().PrevSelectedEntity);
+        return IsGrpHidden(Doc().PrevSelectedEntity());
     case EntityCamera:
-        return IsCamHidden(Doc().PrevSelectedEntity);
+        return IsCamHidden(Doc().PrevSelectedEntity());
     case EntityLight:
-        return IsLightHidden(Doc().PrevSelectedEntity);
+        return IsLightHidden(Doc().PrevSelectedEntity());
     case EntityMultiple: {
-        if (!Doc().PrevSelObjects)
-            return false;
-        const MultipleSelection& set = *Doc().PrevSelObjects;
+        const MultipleSelection& set = Doc().PrevSelObjects();
         for (int32_t i = 1; i <= set.NumOfGrps(); ++i)
             if (IsGrpHidden(set.GetGrp(i)))
                 return true;
@@ -55,12 +53,21 @@ QString NothingDeletedNotice() {
     return GetLocaleString(PreviousSelectionHidden() ? 641 : 642);
 }
 
+// Nothing is selected after a delete, and the previous selection is forgotten: a plug-in that asks
+// for it is not to be handed what went. The dispatcher still follows from the entity deleted, so
+// its frame and mark go.
+void SelectNothingForgettingPrevious(int32_t handle) {
+    Document::SelectionChange change;
+    change.previous = Document::Previous::Forgotten;
+    Doc().SetSelection(EntityNone, handle, change);
+}
+
 } // namespace
 
 void DeleteSelected() {
     TraceFailuresOf(kForm, "DeleteSelected", [] {
         EntityHost& host = RequireEntityHost();
-        switch (Doc().SelectedEntityType) {
+        switch (Doc().SelectedEntityType()) {
         case EntityGroup: {
             const WorkspaceEditMode mode = GetWorkspaceEditMode();
             if (mode.WorkspaceTab == kEditGroupTab && mode.cmbObj == gStr[4]) {
@@ -93,27 +100,27 @@ void DeleteSelected() {
 
 void mnuGroupMenuDelete_Click() {
     ReportFailuresOf(kForm, "mnuGroupMenuDelete_Click", [] {
-        if (Doc().SelectedEntityType != EntityGroup)
+        if (Doc().SelectedEntityType() != EntityGroup)
             return;
         Doc().NumOfSelPtsPols = 0;
         Doc().NumOfSelPts = 0;
         Doc().NumOfSelPols = 0;
-        const int32_t group = Doc().SelectedEntity;
+        const int32_t group = Doc().SelectedEntity();
         DeleteGroup(group);
-        Doc().SetSelection(EntityNone, group);
+        SelectNothingForgettingPrevious(group);
         GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     });
 }
 
 void mnuLightMenuDelete_Click() {
     ReportFailuresOf(kForm, "mnuLightMenuDelete_Click", [] {
-        if (Doc().SelectedEntityType != EntityLight)
+        if (Doc().SelectedEntityType() != EntityLight)
             return;
-        const int32_t light = Doc().SelectedEntity;
+        const int32_t light = Doc().SelectedEntity();
         DeleteLight(light);
         // The light tree shows its folder as it follows the light leaving; the light's panel goes
         // with the selection.
-        Doc().SetSelection(EntityNone, light);
+        SelectNothingForgettingPrevious(light);
         GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     });
 }
@@ -122,8 +129,8 @@ void mnuCamTrkBkMenuDelete_Click() {
     ReportFailuresOf(kForm, "mnuCamTrkBkMenuDelete_Click", [] {
         // Every way here has the entity selected: the Delete command by the selection, the tree's
         // pop-up by the right click on the node, which selects it as a left click does.
-        const int32_t handle = Doc().SelectedEntity;
-        switch (Doc().SelectedEntityType) {
+        const int32_t handle = Doc().SelectedEntity();
+        switch (Doc().SelectedEntityType()) {
         case EntityCamera:
             DeleteCamera(handle);
             break;
@@ -138,7 +145,7 @@ void mnuCamTrkBkMenuDelete_Click() {
         }
         // The camera tree shows the entity's folder as it follows the entity leaving; its frame
         // goes with the selection.
-        Doc().SetSelection(EntityNone, handle);
+        SelectNothingForgettingPrevious(handle);
         GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     });
 }

@@ -15,7 +15,7 @@
 #include "undo/ActionUndoRedo_Stack.h"
 
 void DetachSelPols() {
-    if (Doc().SelectedEntityType != EntityGroup)
+    if (Doc().SelectedEntityType() != EntityGroup)
         return;
     if (Doc().NumOfSelPols == 0) {
         MsgBox(gStr[39], vbInformation | vbOKOnly);
@@ -24,7 +24,7 @@ void DetachSelPols() {
     EntityHost& host = RequireEntityHost();
     auto entry = NewUndoEntry(ActionCode::DetachPols);
     entry->Record<ActionDetachPols>()->SetDetachedPolsToCurrSel();
-    const int32_t oldGroup = Doc().SelectedEntity;
+    const int32_t oldGroup = Doc().SelectedEntity();
     entry->Record<ActionDetachPols>()->SetOldGrp(oldGroup);
     const QString name = InputBox(host.MainWindow(), gStr[58], gStr[57]);
     if (name.isEmpty())

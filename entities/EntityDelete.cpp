@@ -36,7 +36,7 @@ void AddOne(int32_t kind, int32_t handle) {
 // After a track or background left the world: nothing selected, the dispatcher run and the
 // viewports repainted. The trees and the camera tab follow the document.
 void SelectNothing() {
-    Doc().SetSelection(EntityNone, Doc().SelectedEntity);
+    Doc().SetSelection(EntityNone, Doc().SelectedEntity());
     GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
 }
 
@@ -44,7 +44,7 @@ void SelectNothing() {
 // as it is followed again, the entity's frame brought up alone whatever is selected, and the
 // viewports repainted.
 void FollowSelectionAgain(int32_t kind) {
-    Doc().SetSelection(Doc().SelectedEntityType, Doc().SelectedEntity);
+    Doc().SetSelection(Doc().SelectedEntityType(), Doc().SelectedEntity());
     if (EntityHost* host = GetEntityHost())
         host->SetCamWorkspaceFrame(kind);
     GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);

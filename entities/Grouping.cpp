@@ -30,8 +30,8 @@ namespace {
 
 std::vector<int32_t> SelectedGroups() {
     std::vector<int32_t> groups;
-    for (int32_t k = 1; k <= Doc().SelObjects->NumOfGrps(); ++k)
-        groups.push_back(Doc().SelObjects->GetGrp(k));
+    for (int32_t k = 1; k <= Doc().SelObjects().NumOfGrps(); ++k)
+        groups.push_back(Doc().SelObjects().GetGrp(k));
     return groups;
 }
 
@@ -40,17 +40,23 @@ std::vector<int32_t> SelectedGroups() {
 void DropNestedSelectedGroups() {
     const std::vector<int32_t> groups = SelectedGroups();
     const std::unordered_set<int32_t> members(groups.begin(), groups.end());
+    MultipleSelection set;
+    CopyMultipleSelection(set, Doc().SelObjects());
+    bool dropped = false;
     for (const int32_t g : groups) {
         // A father chain ends at 0; the bound guards against a loop in the engine's data.
         int32_t father = QOR_group_get_father_group(g);
         for (size_t steps = 0; father != 0 && steps <= members.size() + 4096; ++steps) {
             if (members.count(father) != 0) {
-                Doc().SelObjects->RemoveGrp(g);
+                set.RemoveGrp(g);
+                dropped = true;
                 break;
             }
             father = QOR_group_get_father_group(father);
         }
     }
+    if (dropped)
+        SetSelObjectsQuietly(set);
 }
 
 int32_t GroupSelectedUnderNewGrp(QString& name) {
@@ -72,7 +78,7 @@ void GroupSelectedUnderGrp(int32_t group) {
 }
 
 void SelectedGrpUngroup() {
-    DissolveGroup(Doc().SelectedEntity);
+    DissolveGroup(Doc().SelectedEntity());
 }
 
 void UnGroupAll(int32_t group) {
@@ -94,18 +100,18 @@ void mnuGroup_Click() {
     if (name.isEmpty())
         return;
     const int32_t group = GroupSelectedUnderNewGrp(name);
-    entry->Record<ActionGroupTogather>()->SetNewFatherName(GetEntityName(Doc().SelectedEntity));
+    entry->Record<ActionGroupTogather>()->SetNewFatherName(GetEntityName(Doc().SelectedEntity()));
     entry->Record<ActionGroupTogather>()->SetNewFatherGrp(group);
     PushUndoEntry(entry);
 }
 
 void mnuGroupMenuUngroup_Click() {
     auto entry = NewUndoEntry(ActionCode::Ungroup);
-    entry->Record<ActionUnGroup>()->SetOldFatherName(GetEntityName(Doc().SelectedEntity));
-    if (Doc().SelectedEntityType != EntityGroup)
+    entry->Record<ActionUnGroup>()->SetOldFatherName(GetEntityName(Doc().SelectedEntity()));
+    if (Doc().SelectedEntityType() != EntityGroup)
         return;
-    entry->Record<ActionUnGroup>()->SetOldFatherGrp(Doc().SelectedEntity,
-                                                    QOR_group_get_father_group(Doc().SelectedEntity));
+    entry->Record<ActionUnGroup>()->SetOldFatherGrp(Doc().SelectedEntity(),
+                                                    QOR_group_get_father_group(Doc().SelectedEntity()));
     SelectedGrpUngroup();
     entry->Record<ActionUnGroup>()->SetChildGrpsToCurrGrpSelection();
     PushUndoEntry(entry);
@@ -116,17 +122,20 @@ void mnuUngroupAll_Click() {
         return;
     if (UndoRedoStack())
         UndoRedoStack()->Reset();
-    UnGroupAll(Doc().SelectedEntity);
+    UnGroupAll(Doc().SelectedEntity());
     // Nothing on the stack counts the change any more.
     MarkWorldChanged();
-    // Through the document, so the last sub groups selected are no longer shown as selected.
-    Doc().SetSelection(EntityNone, Doc().SelectedEntity);
+    // Through the document, so the last sub groups selected are no longer shown as selected; the
+    // dissolved groups are no previous selection either.
+    Document::SelectionChange change;
+    change.previous = Document::Previous::Forgotten;
+    Doc().SetSelection(EntityNone, Doc().SelectedEntity(), change);
 }
 
 void mnuGroupMenuRemoveFrmGrp_Click() {
-    if (Doc().SelectedEntityType != EntityGroup)
+    if (Doc().SelectedEntityType() != EntityGroup)
         return;
-    const int32_t group = Doc().SelectedEntity;
+    const int32_t group = Doc().SelectedEntity();
     const int32_t oldFather = QOR_group_get_father_group(group);
     std::vector<int32_t> oldOrder = ChildGroups(oldFather);
     const int32_t children[] = {group};

@@ -14,10 +14,9 @@
 
 namespace {
 
-
 // The current selection's members, for the recorders (which copy them for kind 6 only).
 const MultipleSelection* SelSet() {
-    return Doc().SelObjects.get();
+    return &Doc().SelObjects();
 }
 
 // One entry of code 29 (30), its record filled by fill, pushed before anything changes.
@@ -37,7 +36,7 @@ template <class Fill> void PushUnhideEntry(Fill&& fill) {
 void PushHideOne(int32_t kind, int32_t handle) {
     PushHideEntry([&](ActionHide& record) {
         record.SetEntityHidden(kind, handle, nullptr);
-        record.SetEntitySelBeforeHide(Doc().SelectedEntityType, Doc().SelectedEntity, SelSet());
+        record.SetEntitySelBeforeHide(Doc().SelectedEntityType(), Doc().SelectedEntity(), SelSet());
     });
 }
 
@@ -49,41 +48,41 @@ void PushUnhideOne(int32_t kind, int32_t handle) {
 
 void ThingsToDoAfterHiding() {
     // Through the document, so the trees, status bar and menus let go of what was selected.
-    Doc().SetSelection(EntityNone, Doc().SelectedEntity);
+    Doc().SetSelection(EntityNone, Doc().SelectedEntity());
 }
 
 void HideSelected() {
     PushHideEntry([](ActionHide& record) {
-        record.SetEntityHidden(Doc().SelectedEntityType, Doc().SelectedEntity, SelSet());
-        record.SetEntitySelBeforeHide(Doc().SelectedEntityType, Doc().SelectedEntity, SelSet());
+        record.SetEntityHidden(Doc().SelectedEntityType(), Doc().SelectedEntity(), SelSet());
+        record.SetEntitySelBeforeHide(Doc().SelectedEntityType(), Doc().SelectedEntity(), SelSet());
     });
-    HideUnhideRecordedEntity(Doc().SelectedEntityType, Doc().SelectedEntity, true);
+    HideUnhideRecordedEntity(Doc().SelectedEntityType(), Doc().SelectedEntity(), Doc().SelObjects(), true);
     ThingsToDoAfterHiding();
 }
 
 void HideUnselected() {
     PushHideEntry([](ActionHide& record) {
-        record.SetEntitySelBeforeHide(Doc().SelectedEntityType, Doc().SelectedEntity, SelSet());
-        record.SetEntitySelAfterHide(Doc().SelectedEntityType, Doc().SelectedEntity, SelSet());
+        record.SetEntitySelBeforeHide(Doc().SelectedEntityType(), Doc().SelectedEntity(), SelSet());
+        record.SetEntitySelAfterHide(Doc().SelectedEntityType(), Doc().SelectedEntity(), SelSet());
         record.HidingUnselected();
     });
     HideUnhideAllGroups(true);
     HideUnhideAllCamera(true);
     HideUnhideAllLight(true);
-    switch (Doc().SelectedEntityType) {
+    switch (Doc().SelectedEntityType()) {
     case EntityGroup:
-        HideUnhideGroup(Doc().SelectedEntity, false);
-        UnhideGroupParents(Doc().SelectedEntity);
-        UnhideGroupChilds(Doc().SelectedEntity);
+        HideUnhideGroup(Doc().SelectedEntity(), false);
+        UnhideGroupParents(Doc().SelectedEntity());
+        UnhideGroupChilds(Doc().SelectedEntity());
         break;
     case EntityCamera:
-        HideUnhideCamera(Doc().SelectedEntity, false);
+        HideUnhideCamera(Doc().SelectedEntity(), false);
         break;
     case EntityLight:
-        HideUnhideLight(Doc().SelectedEntity, false);
+        HideUnhideLight(Doc().SelectedEntity(), false);
         break;
     case EntityMultiple: {
-        const MultipleSelection& set = *Doc().SelObjects;
+        const MultipleSelection& set = Doc().SelObjects();
         for (int32_t i = 1, n = set.NumOfCams(); i <= n; ++i)
             HideUnhideCamera(set.GetCam(i), false);
         for (int32_t i = 1, n = set.NumOfGrps(); i <= n; ++i) {
@@ -104,7 +103,7 @@ void UnhideAll() {
     HideUnhideAllCamera(false);
     HideUnhideAllGroups(false);
     HideUnhideAllLight(false);
-    Doc().SetSelection(EntityNone, Doc().SelectedEntity);
+    Doc().SetSelection(EntityNone, Doc().SelectedEntity());
 }
 
 void HideGroup(int32_t group) {
@@ -116,8 +115,8 @@ void HideGroup(int32_t group) {
 void UnhideGroup(int32_t group) {
     PushUnhideOne(EntityGroup, group);
     HideUnhideGroup(group, false);
-    if (Doc().SelectedEntityType == EntityGroup && Doc().SelBoundingBox)
-        Doc().SelBoundingBox->Initialize(Doc().SelectedEntity);
+    if (Doc().SelectedEntityType() == EntityGroup && Doc().SelBoundingBox)
+        Doc().SelBoundingBox->Initialize(Doc().SelectedEntity());
 }
 
 void HideCamera(int32_t camera) {

@@ -7,6 +7,7 @@
 #include "scene/EntityType.h"
 #include "scene/MultipleSelection.h"
 #include "scene/SceneHub.h"
+#include "scene/SelectionState.h"
 #include "undo/ActionDelete.h"
 #include "undo/ActionUndoRedo.h"
 #include "undo/ActionUndoRedo_Stack.h"
@@ -20,25 +21,34 @@ const QString kForm = QStringLiteral("Form1");
 // Drops from SelObjects every group that lies below another group of the set: deleting the
 // ancestor takes it along, and its own delete would then fail with the world half changed.
 void DropDescendantGroups() {
+    MultipleSelection set;
+    CopyMultipleSelection(set, Doc().SelObjects());
     std::vector<int32_t> below;
-    const int32_t n = Doc().SelObjects->NumOfGrps();
+    const int32_t n = Doc().SelObjects().NumOfGrps();
     for (int32_t i = 1; i <= n; ++i)
         for (int32_t j = 1; j <= n; ++j) {
-            const int32_t group = Doc().SelObjects->GetGrp(i);
-            const int32_t other = Doc().SelObjects->GetGrp(j);
+            const int32_t group = Doc().SelObjects().GetGrp(i);
+            const int32_t other = Doc().SelObjects().GetGrp(j);
             if (i != j && QOR_group_is_groupA_included_in_groupB(group, other) == 1) {
                 below.push_back(group);
                 break;
             }
         }
+    if (below.empty())
+        return;
     for (const int32_t group : below)
-        Doc().SelObjects->RemoveGrp(group);
+        set.RemoveGrp(group);
+    SetSelObjectsQuietly(set);
 }
 
 // The selection becomes none and its members none, the former one saved as the previous
 // selection.
 void SelectNothing() {
-    Doc().SetSelection(EntityNone, Doc().SelectedEntity, nullptr, [] { Doc().SelObjects->Reset(); });
+    const MultipleSelection none;
+    Document::SelectionChange change;
+    change.members = &none;
+    change.membersAnyKind = true;
+    Doc().SetSelection(EntityNone, Doc().SelectedEntity(), change);
     GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
 }
 
@@ -48,7 +58,7 @@ void DeleteMultiple() {
     TraceFailuresOf(kForm, "DeleteMultiple", [] {
         DropDescendantGroups();
         auto entry = NewUndoEntry(ActionCode::Delete);
-        entry->Record<ActionDelete>()->SetDeletedEntity(Doc().SelectedEntityType, Doc().SelectedEntity);
+        entry->Record<ActionDelete>()->SetDeletedEntity(Doc().SelectedEntityType(), Doc().SelectedEntity());
         PushUndoEntry(std::move(entry));
         FakeDeleteMultiple();
     });
@@ -57,13 +67,13 @@ void DeleteMultiple() {
 void FakeDeleteMultiple() {
     TraceFailuresOf(kForm, "FakeDeleteMultiple", [] {
         std::vector<int32_t> groups;
-        for (int32_t i = 1; i <= Doc().SelObjects->NumOfGrps(); ++i)
-            groups.push_back(Doc().SelObjects->GetGrp(i));
+        for (int32_t i = 1; i <= Doc().SelObjects().NumOfGrps(); ++i)
+            groups.push_back(Doc().SelObjects().GetGrp(i));
         Doc().RemoveGroups(groups);
-        for (int32_t i = 1; i <= Doc().SelObjects->NumOfCams(); ++i)
-            FakeDeleteCamera(Doc().SelObjects->GetCam(i));
-        for (int32_t i = 1; i <= Doc().SelObjects->NumOfLights(); ++i)
-            FakeDeleteLight(Doc().SelObjects->GetLight(i));
+        for (int32_t i = 1; i <= Doc().SelObjects().NumOfCams(); ++i)
+            FakeDeleteCamera(Doc().SelObjects().GetCam(i));
+        for (int32_t i = 1; i <= Doc().SelObjects().NumOfLights(); ++i)
+            FakeDeleteLight(Doc().SelObjects().GetLight(i));
         SelectNothing();
     });
 }

@@ -35,7 +35,7 @@ void AddCreatedTrack(int32_t cyclic, std::span<const double> points,
     });
     GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     auto entry = NewUndoEntry(ActionCode::Create);
-    entry->Record<ActionCreate>()->SetCreatedEntity(Doc().SelectedEntityType, Doc().SelectedEntity);
+    entry->Record<ActionCreate>()->SetCreatedEntity(Doc().SelectedEntityType(), Doc().SelectedEntity());
     PushUndoEntry(std::move(entry));
 }
 

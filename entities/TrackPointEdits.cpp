@@ -70,10 +70,10 @@ void tlbrBtnInsert_ButtonClick(bool pressed) {
 
 void MonitorInsertTrackPoint(int16_t, float x, float y) {
     TraceFailuresOf(kForm, "MonitorInsertTrackPoint", [&] {
-        if (Doc().SelectedEntityType != EntityTrack)
+        if (Doc().SelectedEntityType() != EntityTrack)
             return;
         const ScreenPoint m{static_cast<int32_t>(std::lround(x)), static_cast<int32_t>(std::lround(y))};
-        const int32_t track = Doc().SelectedEntity;
+        const int32_t track = Doc().SelectedEntity();
         const int32_t n = QOR_track_get_number_of_points(track);
         const bool cyclic = n > 0 && QOR_track_is_cyclic(track) == 1;
         for (int32_t i = 0; i < n; ++i) {
@@ -97,9 +97,9 @@ void MonitorInsertTrackPoint(int16_t, float x, float y) {
 
 void InsertTrackPt() {
     TraceFailuresOf(kForm, "InsertTrackPt", [] {
-        if (!TrackInsert().InsertTrkPtValid || Doc().SelectedEntityType != EntityTrack)
+        if (!TrackInsert().InsertTrkPtValid || Doc().SelectedEntityType() != EntityTrack)
             return;
-        const int32_t track = Doc().SelectedEntity;
+        const int32_t track = Doc().SelectedEntity();
         const int32_t n = QOR_track_get_number_of_points(track);
         const int32_t e = TrackInsert().InsertAfterTrkPt;
         if (e < 0 || e >= n)
@@ -117,7 +117,8 @@ void InsertTrackPt() {
             const Vector3D p = TrackPointAt(track, k);
             buffer.insert(buffer.end(), p.begin(), p.end());
             if (k == e)
-                buffer.insert(buffer.end(), TrackInsert().InsertTrkPtLoc.begin(), TrackInsert().InsertTrkPtLoc.end());
+                buffer.insert(buffer.end(), TrackInsert().InsertTrkPtLoc.begin(),
+                              TrackInsert().InsertTrkPtLoc.end());
         }
         QOR_track_set_points_buffer(track, buffer.data(), n + 1);
         Doc().NumOfSelTrackPts = 0;
@@ -138,7 +139,7 @@ void cmdTrkPtDelete_Click() {
         // marked as changed.
         MarkWorldChanged();
         for (int32_t k = 1; k <= Doc().NumOfSelTrackPts; ++k)
-            DeleteTrackPt(Doc().SelectedEntity, indexes[static_cast<std::size_t>(k)]);
+            DeleteTrackPt(Doc().SelectedEntity(), indexes[static_cast<std::size_t>(k)]);
         Doc().NumOfSelTrackPts = 0;
         GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     });

@@ -18,14 +18,14 @@ const QString kForm = QStringLiteral("Form1");
 int32_t gTrackOfSelPts = 0;
 
 int32_t SelectedTrack() {
-    return Doc().SelectedEntityType == EntityTrack ? Doc().SelectedEntity : 0;
+    return Doc().SelectedEntityType() == EntityTrack ? Doc().SelectedEntity() : 0;
 }
 
 // Calls found(i) for every point i of the selected track that projects inside the rectangle,
 // bounds included, in index order.
 template <class Found>
 void ScanTrackPoints(int32_t left, int32_t top, int32_t right, int32_t bottom, Found&& found) {
-    const int32_t track = Doc().SelectedEntity;
+    const int32_t track = Doc().SelectedEntity();
     const int32_t n = QOR_track_get_number_of_points(track);
     for (int32_t i = 0; i < n; ++i) {
         int32_t code = 0;
@@ -43,7 +43,7 @@ void ResizeToCount() {
 
 void SelectMultipleTrackPts(const SelectionCorners& corners) {
     TraceFailuresOf(kForm, "SelectMultipleTrackPts", [&] {
-        if (Doc().SelectedEntityType != EntityTrack)
+        if (Doc().SelectedEntityType() != EntityTrack)
             return;
         FollowSelectedTrack();
         auto entry = BeginTrkPtsSelectionChange();
@@ -97,7 +97,8 @@ void RemoveFromSelTrackPtsArray(int32_t index) {
             continue;
         --Doc().NumOfSelTrackPts;
         for (int32_t m = k; m <= Doc().NumOfSelTrackPts; ++m)
-            Doc().SelTrackPtsArray[static_cast<std::size_t>(m)] = Doc().SelTrackPtsArray[static_cast<std::size_t>(m) + 1];
+            Doc().SelTrackPtsArray[static_cast<std::size_t>(m)] =
+                Doc().SelTrackPtsArray[static_cast<std::size_t>(m) + 1];
         ResizeToCount();
         return;
     }

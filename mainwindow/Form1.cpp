@@ -150,7 +150,7 @@ Form1::~Form1() {
 }
 
 void Form1::RenewDocument() {
-    const bool made = Doc().SelObjects != nullptr;
+    const bool made = Doc().CameraMarkers != nullptr;
     // The old document is still the current one while it goes: what it holds may look at it.
     document_ = std::make_unique<Document>();
     SetCurrentDocument(document_.get());
@@ -165,11 +165,9 @@ void Form1::RenewDocument() {
 
 void Form1::MakeDocumentObjects() {
     Document& doc = *document_;
-    doc.PrevSelObjects = std::make_unique<MultipleSelection>();
     UndoRedoStack() = std::make_unique<ActionUndoRedo_Stack>();
     doc.LightMarkers = std::make_unique<LightGrp>();
     doc.CameraMarkers = std::make_unique<CameraGrp>();
-    doc.SelObjects = std::make_unique<MultipleSelection>();
     doc.SelBoundingBox = std::make_unique<BoundingBox>();
 }
 
@@ -435,13 +433,13 @@ void Form1::UpdateStatusBar() {
     StatusLine& line = GetStatusLine();
     line.ClearNotice();
     line.SetPanelText(1, QString::number(QOR_group_get_number_of_polygons(Doc().RootGroup)));
-    if (Doc().SelectedEntityType == 1) {
-        line.SetPanelText(2, QString::number(QOR_group_get_number_of_polygons(Doc().SelectedEntity)));
-    } else if (Doc().SelectedEntityType == 6) {
+    if (Doc().SelectedEntityType() == 1) {
+        line.SetPanelText(2, QString::number(QOR_group_get_number_of_polygons(Doc().SelectedEntity())));
+    } else if (Doc().SelectedEntityType() == 6) {
         // Only the groups of a multiple selection carry polygons.
         int64_t total = 0;
-        for (int32_t i = 1; i <= Doc().SelObjects->NumOfGrps(); ++i)
-            total += QOR_group_get_number_of_polygons(Doc().SelObjects->GetGrp(i));
+        for (int32_t i = 1; i <= Doc().SelObjects().NumOfGrps(); ++i)
+            total += QOR_group_get_number_of_polygons(Doc().SelObjects().GetGrp(i));
         line.SetPanelText(2, QString::number(total));
     } else {
         line.SetPanelText(2, QString());

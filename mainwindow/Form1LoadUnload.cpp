@@ -380,12 +380,10 @@ void Form1::MDIForm_Unload(int16_t& cancel) {
     } catch (...) {
         TraceAndReportError(kForm, QStringLiteral("MDIForm_Unload"));
     }
-    Doc().PrevSelObjects.reset();
     UndoRedoStack().reset();
     RecentFiles.reset();
     Doc().LightMarkers.reset();
     Doc().CameraMarkers.reset();
-    Doc().SelObjects.reset();
     torus_.reset();
     cone_.reset();
     sphere_.reset();

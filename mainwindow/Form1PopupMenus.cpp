@@ -35,8 +35,8 @@ namespace {
 // menu opened from a viewport), the node of the selection when it is of the tree's kind.
 QString MenuKey(const KeyedTree* tree, int32_t kind) {
     QString key = tree ? tree->SelectedKey() : QString();
-    if (key.isEmpty() && Doc().SelectedEntityType == kind)
-        key = TreeNodeKey(kind, Doc().SelectedEntity);
+    if (key.isEmpty() && Doc().SelectedEntityType() == kind)
+        key = TreeNodeKey(kind, Doc().SelectedEntity());
     return key;
 }
 
@@ -56,8 +56,8 @@ int32_t CamMenuCamera() {
 // The group menu's group: the selected group; while something else is selected (the menu opened
 // over the group tree), the group of that tree's selected node; 0 when there is none.
 int32_t GroupMenuGroup() {
-    if (Doc().SelectedEntityType == EntityGroup)
-        return Doc().SelectedEntity;
+    if (Doc().SelectedEntityType() == EntityGroup)
+        return Doc().SelectedEntity();
     const trwGroupView* tree = trwGroupView::Instance();
     return tree ? EntityOfKey(tree->SelectedKey(), EntityGroup) : 0;
 }
@@ -230,8 +230,12 @@ void Form1::mnuCamTrkBkMenuSaveCurrent_Click() {
         Doc().CameraMarkers->SetDirection(sceneCamera, direction);
         Doc().CameraMarkers->SetLocation(sceneCamera, location);
     }
-    Doc().SelectedEntityType = 2;
-    Doc().SelectedEntity = sceneCamera;
+    // The camera becomes the selection for the camera tab's parameters alone: nothing follows it
+    // and the previous selection stays.
+    Document::SelectionChange change;
+    change.previous = Document::Previous::Kept;
+    change.tell = false;
+    Doc().SetSelection(EntityCamera, sceneCamera, change);
     if (tabWorkspace_->currentIndex() == 2)
         SetCamWorkspaceFrame_Params();
     ::UpdateCameras();

@@ -118,8 +118,14 @@ void RootGroupHandleChanged() {
 }
 
 void WorldChangedPostProcessing() {
-    Doc().PrevSelectedEntityType = 0;
-    SetCurrSelEntityToPrevSelEntity();
+    // Nothing is selected in the world now in place, nor was before; the handles stay as they
+    // were and nothing follows.
+    Document::SelectionChange change;
+    change.previous = Document::Previous::Given;
+    change.prevKind = EntityNone;
+    change.prevHandle = Doc().PrevSelectedEntity();
+    change.tell = false;
+    Doc().SetSelection(EntityNone, Doc().PrevSelectedEntity(), change);
     InformPluginsOfWorldChange();
     GetStatusLine().SetPanelText(6, QString());
 }
@@ -333,7 +339,11 @@ void UnloadWorld(Form1& form) {
             frmTextureMapping::Instance().Unload();
         // Nothing selected, through the document, so the entity frames, trees and Group menu let
         // go of the closed world's selection as well.
-        Doc().SetSelection(EntityNone, 0);
+        const MultipleSelection none;
+        Document::SelectionChange change;
+        change.members = &none;
+        change.membersAnyKind = true;
+        Doc().SetSelection(EntityNone, 0, change);
         form.setWindowTitle(gAppTitle);
         if (TexturesPanel* textures = TexturesPanel::Instance())
             textures->StopPreview();
@@ -342,8 +352,6 @@ void UnloadWorld(Form1& form) {
         Doc().NumOfSelPts = 0;
         Doc().NumOfSelPolsRelatedPts = 0;
         Doc().NumOfSelPols = 0;
-        if (Doc().SelObjects)
-            Doc().SelObjects->Reset();
         SetAddWorldEnabled(form, false);
         if (Doc().CameraMarkers)
             Doc().CameraMarkers->RemoveAll();
@@ -467,9 +475,10 @@ void mnuAddWorld_Click(Form1& form) {
             MsgBox(gStr[8], vbOKOnly | vbInformation);
             return;
         }
-        SetPrevSelEntityToCurrSelEntity();
-        Doc().SelectedEntityType = EntityGroup;
-        Doc().SelectedEntity = Doc().AddedWorldGrp;
+        // The added world is the selection, which nothing follows until the next change.
+        Document::SelectionChange change;
+        change.tell = false;
+        Doc().SetSelection(EntityGroup, Doc().AddedWorldGrp, change);
         auto entry = NewUndoEntry(ActionCode::Create);
         entry->Record<ActionCreate>()->SetCreatedEntity(EntityGroup, Doc().AddedWorldGrp);
         // The file's cameras, lights, tracks and backgrounds go and come back with its group.

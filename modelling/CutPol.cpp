@@ -114,7 +114,7 @@ void MakePiece(CutState& s, int32_t source, const std::vector<std::pair<size_t, 
 
     const int32_t piece = QOR_polygon_create();
     s.added[static_cast<size_t>(++s.numAdded)] = piece;
-    QOR_polygon_set_group(piece, Doc().SelectedEntity);
+    QOR_polygon_set_group(piece, Doc().SelectedEntity());
     for (const auto& [from, to] : ranges)
         for (size_t k = from; k <= to; ++k) {
             const CutRecord& r = s.records[k];
@@ -200,7 +200,7 @@ void CutPolEnd(float& x, float& y) {
         auto entry = NewUndoEntry(ActionCode::CutPols);
         entry->Record<ActionCutPol>()->SetDeletedPolsArray(s.deleted, s.numDeleted);
         entry->Record<ActionCutPol>()->SetDeletedPolsPlaces(s.places);
-        entry->Record<ActionCutPol>()->SetAddedPolsArray(s.added, s.numAdded, Doc().SelectedEntity);
+        entry->Record<ActionCutPol>()->SetAddedPolsArray(s.added, s.numAdded, Doc().SelectedEntity());
         PushUndoEntry(std::move(entry));
     });
 }
@@ -230,12 +230,12 @@ void CutSelectedPols() {
                 SplitPolAlongCutLine(polygon);
                 s.deleted[static_cast<size_t>(++s.numDeleted)] = polygon;
             }
-            ValidateGroupPolygons(Doc().SelectedEntity);
+            ValidateGroupPolygons(Doc().SelectedEntity());
             if (s.numAdded == 0)
                 return;
             // The pieces come into the group as its polygons and into the group tree.
             listed = true;
-            Doc().AddPolygons(Doc().SelectedEntity,
+            Doc().AddPolygons(Doc().SelectedEntity(),
                               std::span<const int32_t>(s.added).subspan(1, static_cast<size_t>(s.numAdded)));
             s.places = PolygonPlaces(s.deleted, s.numDeleted);
             fakeDeleted = true;
@@ -257,7 +257,7 @@ void CutSelectedPols() {
                 Doc().SelPolsArray[static_cast<size_t>(i)] = selected[static_cast<size_t>(i)];
             Doc().NumOfSelPols = count;
             if (fakeDeleted)
-                BuildGroupWeldedPoints(Doc().SelectedEntity);
+                BuildGroupWeldedPoints(Doc().SelectedEntity());
             throw;
         }
         GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);

@@ -125,16 +125,25 @@ void formBend::ShowModal(QWidget* owner) {
 
 void formBend::Form_Load() {
     SetCaptions_formBend(this);
-    if (Doc().SelectedEntityType != EntityGroup || Doc().SelectedEntity == 0)
+    if (Doc().SelectedEntityType() != EntityGroup || Doc().SelectedEntity() == 0)
         return;
-    sourceGrp_ = Doc().SelectedEntity;
+    sourceGrp_ = Doc().SelectedEntity();
     sourceFatherGrp_ = QOR_group_get_father_group(sourceGrp_);
     bentGrp_ = QOR_group_duplicate_tree(sourceGrp_);
-    Doc().SelectedEntity = bentGrp_;
+    ShowBentGroupSelected();
     QOR_group_set_father_group(bentGrp_, sourceFatherGrp_);
     const int32_t source[] = {sourceGrp_};
     Doc().RemoveGroups(source);
     loaded_ = true;
+}
+
+void formBend::ShowBentGroupSelected() const {
+    // The preview stands in for the source as the selected group while the dialog is up; nothing
+    // follows it, and the previous selection stays.
+    Document::SelectionChange change;
+    change.previous = Document::Previous::Kept;
+    change.tell = false;
+    Doc().SetSelection(EntityGroup, bentGrp_, change);
 }
 
 void formBend::spn_Changed() {
@@ -178,7 +187,7 @@ void formBend::Bend() {
         QOR_group_disable(sourceGrp_, 0);
         bentGrp_ = QOR_group_duplicate_tree(sourceGrp_);
         QOR_group_set_father_group(bentGrp_, sourceFatherGrp_);
-        Doc().SelectedEntity = bentGrp_;
+        ShowBentGroupSelected();
         QOR_group_disable(sourceGrp_, 1);
 
         const double a = spnAng_->value() * kPi / 180.0;

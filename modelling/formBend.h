@@ -31,6 +31,8 @@ public:
     // Rebuilds the preview from the source group and bends it with the current angle, direction
     // and axis.
     void Bend();
+    // Makes the preview group the selected one, quietly.
+    void ShowBentGroupSelected() const;
 
     void cmdOk_Click();
     void spn_Changed();

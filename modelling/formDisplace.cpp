@@ -133,12 +133,12 @@ void formDisplace::ShowModal(QWidget* owner) {
 
 void formDisplace::Form_Load() {
     SetCaptions_formDisplace(this);
-    if (Doc().SelectedEntityType != EntityGroup || Doc().SelectedEntity == 0)
+    if (Doc().SelectedEntityType() != EntityGroup || Doc().SelectedEntity() == 0)
         return;
     displaceBitmap_ = 0;
     updwnStrength_->SetTag(QStringLiteral("0"));
     displacedGrp_ = 0;
-    sourceGrp_ = Doc().SelectedEntity;
+    sourceGrp_ = Doc().SelectedEntity();
     firstStrengthStep_ = FirstStrengthStep(sourceGrp_);
     strengthStep_ = firstStrengthStep_;
     sourceFatherGrp_ = QOR_group_get_father_group(sourceGrp_);

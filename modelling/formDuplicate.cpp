@@ -173,11 +173,11 @@ int32_t formDuplicate::DuplicateGroup(int32_t group, int32_t k) {
 
 void formDuplicate::MakeCopies() {
     std::vector<int32_t> sources;
-    if (Doc().SelectedEntityType == EntityGroup) {
-        sources.push_back(Doc().SelectedEntity);
-    } else if (Doc().SelectedEntityType == EntityMultiple) {
-        for (int32_t g = 1; g <= Doc().SelObjects->NumOfGrps(); ++g)
-            sources.push_back(Doc().SelObjects->GetGrp(g));
+    if (Doc().SelectedEntityType() == EntityGroup) {
+        sources.push_back(Doc().SelectedEntity());
+    } else if (Doc().SelectedEntityType() == EntityMultiple) {
+        for (int32_t g = 1; g <= Doc().SelObjects().NumOfGrps(); ++g)
+            sources.push_back(Doc().SelObjects().GetGrp(g));
     }
     // Nothing to copy leaves the selection and the undo stack as they are.
     if (sources.empty())
@@ -193,10 +193,10 @@ void formDuplicate::MakeCopies() {
     if (copies.NumOfGrps() == 1)
         Doc().SetSelection(EntityGroup, copies.GetGrp(1));
     else
-        Doc().SetSelection(EntityMultiple, Doc().SelectedEntity, &copies);
+        Doc().SetSelection(EntityMultiple, Doc().SelectedEntity(), &copies);
     GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
 
     auto entry = NewUndoEntry(ActionCode::Create);
-    entry->Record<ActionCreate>()->SetCreatedEntity(Doc().SelectedEntityType, Doc().SelectedEntity);
+    entry->Record<ActionCreate>()->SetCreatedEntity(Doc().SelectedEntityType(), Doc().SelectedEntity());
     PushUndoEntry(std::move(entry));
 }

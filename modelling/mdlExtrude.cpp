@@ -135,7 +135,7 @@ void BuildSidePolygon(const OutlineEdge& edge, int32_t bitmap, const std::array<
                       std::vector<int32_t>& built) {
     const int32_t polygon = QOR_polygon_create();
     built.push_back(polygon);
-    QOR_polygon_set_group(polygon, Doc().SelectedEntity);
+    QOR_polygon_set_group(polygon, Doc().SelectedEntity());
     const Vector3D a = Xyz(edge.Pt1);
     const Vector3D b = Xyz(edge.Pt2);
     Vector3D c = b, d = a;
@@ -249,7 +249,7 @@ bool ExtrudeSelPols() {
             FakeDeletePols(Doc(), built, static_cast<int32_t>(built.size() - 1));
             DeletePolsPermanently(built, static_cast<int32_t>(built.size() - 1));
         }
-        BuildGroupWeldedPoints(Doc().SelectedEntity);
+        BuildGroupWeldedPoints(Doc().SelectedEntity());
         gExtrudeNormal = {0, 0, 0};
         throw;
     }
@@ -275,7 +275,7 @@ void MoveExtrudedPts(double distance) {
     }
     for (size_t k = 0; k < 3; ++k)
         gAppliedOffset[k] += step[k];
-    ValidateGroupPolygons(Doc().SelectedEntity);
+    ValidateGroupPolygons(Doc().SelectedEntity());
 }
 
 void BevelSelPols(double factor) {
@@ -298,7 +298,7 @@ void BevelSelPols(double factor) {
     for (int32_t i = 1; i <= gNumSidePols; ++i) {
         const int32_t polygon = gSidePols[static_cast<size_t>(i)];
         // Side polygons taken out by an undo, or deleted since, are left alone.
-        if (QOR_polygon_get_group(polygon) != Doc().SelectedEntity)
+        if (QOR_polygon_get_group(polygon) != Doc().SelectedEntity())
             continue;
         PlaneEquation plane{};
         QOR_polygon_get_plane(polygon, plane.data());
@@ -321,7 +321,7 @@ std::vector<int32_t> BevelledPoints() {
     }
     for (int32_t i = 1; i <= gNumSidePols; ++i) {
         const int32_t polygon = gSidePols[static_cast<size_t>(i)];
-        if (QOR_polygon_get_group(polygon) != Doc().SelectedEntity)
+        if (QOR_polygon_get_group(polygon) != Doc().SelectedEntity())
             continue;
         for (int32_t pt = QOR_polygon_get_first_point(polygon); pt != 0; pt = QOR_point_get_next_point(pt))
             points.push_back(pt);

@@ -364,7 +364,7 @@ void chkPolRotated_Click() {
             const double rotated[] = {checked ? 1.0 : 0.0};
             Doc().SetPolygonProperty(Document::PolygonProperty::Rotated, SelectedPolygons(), rotated);
         }
-        ValidateGroupPolygons(Doc().SelectedEntity);
+        ValidateGroupPolygons(Doc().SelectedEntity());
         UpdateCameras();
     });
 }
@@ -411,7 +411,8 @@ void cmbPolFilter_Change() {
         const int32_t code = PolFilterCode(panel.cmbPolFilter->currentText());
         auto entry = NewUndoEntry(ActionCode::ChngPolTranslucency);
         entry->Record<ActionChngPolTranslucency>()->SetSelToCurrSel();
-        entry->Record<ActionChngPolTranslucency>()->SetPrevTranslucency(QOR_polygon_get_translucent(SelPol(1)));
+        entry->Record<ActionChngPolTranslucency>()->SetPrevTranslucency(
+            QOR_polygon_get_translucent(SelPol(1)));
         entry->Record<ActionChngPolTranslucency>()->SetnewTranslucency(code);
         PushUndoEntry(std::move(entry));
         const double codes[] = {static_cast<double>(code)};
@@ -569,7 +570,7 @@ void ApplyExtBvl(WorkspacePanel& panel, int16_t index) {
         // 0 too: back to the lifted position.
         MoveExtrudedPts(v);
         if (Doc().SelBoundingBox)
-            Doc().SelBoundingBox->Initialize(Doc().SelectedEntity);
+            Doc().SelBoundingBox->Initialize(Doc().SelectedEntity());
     } else {
         BevelSelPols(v);
         ValidateChangedPolygons();
@@ -585,7 +586,8 @@ void EndExtBvl(WorkspacePanel& panel, int16_t index) {
         if (gesture.built) {
             auto entry = NewUndoEntry(ActionCode::Extrude);
             entry->Record<ActionExtrude>()->SetMovedPolsArray(Doc().SelPolsArray, Doc().NumOfSelPols);
-            entry->Record<ActionExtrude>()->SetAddedPolsArray(ExtrudedSidePols(), NumExtrudedSidePols(), Doc().SelectedEntity);
+            entry->Record<ActionExtrude>()->SetAddedPolsArray(ExtrudedSidePols(), NumExtrudedSidePols(),
+                                                              Doc().SelectedEntity());
             entry->Record<ActionExtrude>()->SetInitialLoc(gesture.initialLoc);
             entry->Record<ActionExtrude>()->SetFinalLoc(Doc().SelPolsAvgCenter);
             PushUndoEntry(std::move(entry));
@@ -612,7 +614,7 @@ void EndExtBvl(WorkspacePanel& panel, int16_t index) {
 // large group and jump past a small one.
 double ExtrudeStep(const DoubleSpinner& spinner) {
     Vector3D size{};
-    GetGroupBBoxSize(Doc().SelectedEntity, size);
+    GetGroupBBoxSize(Doc().SelectedEntity(), size);
     const double largest = std::max({size[0], size[1], size[2]});
     return std::max(RoundStep(largest, 50), std::pow(10.0, -spinner.decimals()));
 }
@@ -632,7 +634,7 @@ bool BeginExtBvl(WorkspacePanel& panel, int16_t index) {
     } else {
         ResetBevelFactor();
         gGesture.bevel = NewUndoEntry(ActionCode::Bevel);
-        gGesture.bevel->Record<ActionBevel>()->SetPointsBefore(Doc().SelectedEntity, BevelledPoints());
+        gGesture.bevel->Record<ActionBevel>()->SetPointsBefore(Doc().SelectedEntity(), BevelledPoints());
         panel.spnExtBvl[1]->setSingleStep(0.01);
     }
     gGesture.open = true;

@@ -167,7 +167,7 @@ void WorkspacePanel::FollowSelection() {
     // with nothing to edit. A group put in its place stays selected, and so does the tab's mode.
     selectionFollowers_.push_back(hub.SelectionChanged.Connect([this] {
         const int32_t left = std::exchange(selectedGroupLeft_, 0);
-        if (gPanel == this && left != 0 && Doc().SelectedEntityType != EntityGroup)
+        if (gPanel == this && left != 0 && Doc().SelectedEntityType() != EntityGroup)
             tabWorkspace_ResetGroupsTabToNewObj();
     }));
     selectionFollowers_.push_back(hub.WorldChanged.Connect([this] { selectedGroupLeft_ = 0; }));
@@ -176,8 +176,8 @@ void WorkspacePanel::FollowSelection() {
     // brings its frame up through the entity commands' host.
     selectionFollowers_.push_back(hub.EntityLeftWorld.Connect([this](int32_t kind, int32_t handle) {
         const Document& doc = Doc();
-        if (gPanel == this && kind == EntityGroup && doc.SelectedEntityType == kind &&
-            doc.SelectedEntity == handle)
+        if (gPanel == this && kind == EntityGroup && doc.SelectedEntityType() == kind &&
+            doc.SelectedEntity() == handle)
             selectedGroupLeft_ = handle;
     }));
 }
@@ -484,15 +484,15 @@ void WorkspacePanel::tabWorkspace_Click(int16_t) {
     switch (tabs_.currentIndex()) {
     case kGroupsTab:
         EnblDsbl_GrpTab(true);
-        if (Doc().SelectedEntityType == EntityGroup)
+        if (Doc().SelectedEntityType() == EntityGroup)
             SceneTree_ShowAndSelectNode(SceneTree::GroupView,
-                                        QStringLiteral("Group") + QString::number(Doc().SelectedEntity));
+                                        QStringLiteral("Group") + QString::number(Doc().SelectedEntity()));
         break;
     case kEditGroupTab:
         EnblDsbl_EditGrpTab(true);
         cmbObj->clear();
         cmbObj->addItem(gStr[3]);
-        if (Doc().SelectedEntityType == EntityGroup) {
+        if (Doc().SelectedEntityType() == EntityGroup) {
             cmbObj->addItem(gStr[4]);
             cmbObj->addItem(gStr[5]);
         }
@@ -501,19 +501,19 @@ void WorkspacePanel::tabWorkspace_Click(int16_t) {
     case kCameraTab:
         EnblDsbl_CamTab(true);
         // The frame shows the camera as it is now, whatever changed it since it was filled.
-        if (Doc().SelectedEntityType == EntityCamera)
+        if (Doc().SelectedEntityType() == EntityCamera)
             SetCamWorkspaceFrame_Params();
         // A selected track or background keeps its frame up too, with its modes and values.
         ShowFramesOfSelection();
-        if (Doc().SelectedEntityType == EntityCamera)
+        if (Doc().SelectedEntityType() == EntityCamera)
             SetCamScrollBar();
         break;
     case kLightTab:
         EnblDsbl_LightTab(true);
         // The frame follows a light's changes only while its tab is up: it shows the light as it
         // is now, whatever changed it since it was filled.
-        if (Doc().SelectedEntityType == EntityLight)
-            frmLight_SetParameters(Doc().SelectedEntity);
+        if (Doc().SelectedEntityType() == EntityLight)
+            frmLight_SetParameters(Doc().SelectedEntity());
         break;
     default:
         break;
@@ -531,11 +531,11 @@ void WorkspacePanel::cmbObj_Change() {
         HideAllObjFrames();
         frmEditGeom->show();
         if (cmbObjEditGeom->currentText() == gStr[10])
-            BuildGroupWeldedPoints(Doc().SelectedEntity);
+            BuildGroupWeldedPoints(Doc().SelectedEntity());
     } else if (text == gStr[5]) {
         HideAllObjFrames();
         frmEditTexture->show();
-        BuildGroupWeldedPoints(Doc().SelectedEntity);
+        BuildGroupWeldedPoints(Doc().SelectedEntity());
     } else if (text == gStr[3]) {
         HideAllObjFrames();
         frmNewObj->show();
@@ -562,7 +562,7 @@ void WorkspacePanel::cmbObjEditGeom_Change() {
     } else if (text == gStr[10]) {
         HideAllEditGeomFrames();
         frmEditGeomPol->show();
-        BuildGroupWeldedPoints(Doc().SelectedEntity);
+        BuildGroupWeldedPoints(Doc().SelectedEntity());
         // The selected polygons' entries and centre, from the table just built: a weld or a move
         // of points since they were selected changed both.
         UpdateSelPolsRelatedPtsArray();
@@ -638,15 +638,15 @@ void chkGrpDyn_SetValue(int32_t value) {
 }
 
 void chkGrpDyn_Click() {
-    if (Doc().SelectedEntityType != EntityGroup)
+    if (Doc().SelectedEntityType() != EntityGroup)
         return;
     const bool dynamic = gPanel ? gPanel->chkGrpDyn->isChecked() : gGrpDynValue == 1;
-    if ((QOR_group_is_static(Doc().SelectedEntity) == 1) == dynamic)
+    if ((QOR_group_is_static(Doc().SelectedEntity()) == 1) == dynamic)
         MarkWorldChanged();
     if (dynamic)
-        QOR_group_set_dynamic(Doc().SelectedEntity);
+        QOR_group_set_dynamic(Doc().SelectedEntity());
     else
-        QOR_group_set_static(Doc().SelectedEntity);
+        QOR_group_set_static(Doc().SelectedEntity());
 }
 
 void frmTrack_Show() {
@@ -737,7 +737,7 @@ void EnterEntityPanel(int32_t kind, int32_t handle) {
 }
 
 void WorkspacePanel::ShowFramesOfSelection() {
-    const int32_t kind = Doc().SelectedEntityType;
+    const int32_t kind = Doc().SelectedEntityType();
     switch (kind) {
     case EntityCamera:
         SetCamWorkspaceFrame(CamWorkspaceFrame::frmCam);
@@ -759,7 +759,7 @@ void WorkspacePanel::ShowFramesOfSelection() {
     if (!frmLight->isHidden())
         return;
     // A frame coming up shows the light as it is now, not as it was when last filled.
-    frmLight_SetParameters(Doc().SelectedEntity);
+    frmLight_SetParameters(Doc().SelectedEntity());
     SetLightScrollBar();
     frmLight->show();
 }
@@ -779,11 +779,11 @@ void tabWorkspace_ResetGroupsTabToNewObj() {
 
 void frmEditGeom_SetGrpNameNColor() {
     WithPanel("frmEditGeom_SetGrpNameNColor", [](WorkspacePanel& panel) {
-        if (Doc().SelectedEntityType != EntityGroup)
+        if (Doc().SelectedEntityType() != EntityGroup)
             return;
         panel.txtSelectedGrpName->setEnabled(true);
-        panel.txtSelectedGrpName->setText(GetEntityName(Doc().SelectedEntity));
-        const int32_t first = QOR_group_get_first_polygon(Doc().SelectedEntity);
+        panel.txtSelectedGrpName->setText(GetEntityName(Doc().SelectedEntity()));
+        const int32_t first = QOR_group_get_first_polygon(Doc().SelectedEntity());
         if (first == 0)
             return;
         int32_t r = 0, g = 0, b = 0;

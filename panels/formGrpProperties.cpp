@@ -17,7 +17,6 @@
 #include "scene/GroupNames.h"
 #include "scene/PolygonHelpers.h"
 #include "scene/SelectionState.h"
-#include "selection/SelectionDispatcher.h"
 #include "transform/TransformNumbers.h"
 #include "undo/WorldChanged.h"
 #include "viewport/ViewportAccess.h"
@@ -206,7 +205,7 @@ void formGrpProperties::Form_Load() {
     SetCaptions_formGrpProperties(this);
     if (!WorldIsLoaded())
         return;
-    const int32_t group = Doc().SelectedEntity;
+    const int32_t group = Doc().SelectedEntity();
     const int32_t first = QOR_group_get_first_polygon(group);
     txtGrpName_->setText(GetEntityName(group));
     chkGrpDyn_->setChecked(QOR_group_is_static(group) != 1);
@@ -240,7 +239,7 @@ void formGrpProperties::cmbPolFilter_InitialSetup() {
 
 void formGrpProperties::cmbPolFilter_SetAccordingToSelPol() {
     TraceFailuresOf(kObject, "cmbPolFilter_SetAccordingToSelPol", [this] {
-        const int32_t code = QOR_polygon_get_translucent(QOR_group_get_first_polygon(Doc().SelectedEntity));
+        const int32_t code = QOR_polygon_get_translucent(QOR_group_get_first_polygon(Doc().SelectedEntity()));
         const QString name = PolFilterName(code);
         if (!name.isEmpty())
             cmbPolFilter_->setCurrentIndex(cmbPolFilter_->findText(name));
@@ -308,7 +307,7 @@ void formGrpProperties::Apply() {
     if (!AllEntriesValid())
         return;
     cmdApply_->setEnabled(false);
-    const int32_t group = Doc().SelectedEntity;
+    const int32_t group = Doc().SelectedEntity();
     bool changed = false;
 
     // A group without a name would lose its tree node: an empty box keeps the old name.
@@ -361,7 +360,11 @@ void formGrpProperties::Apply() {
     if (changed)
         MarkWorldChanged();
     UpdateCameras();
-    ThingsToDoOnSelectedEntityChange();
+    // The panels, trees and status bar show the group as it is now: the selection is set again,
+    // followed from the previous one.
+    Document::SelectionChange change;
+    change.previous = Document::Previous::Kept;
+    Doc().SetSelection(Doc().SelectedEntityType(), Doc().SelectedEntity(), change);
 }
 
 void formGrpProperties::cmdOk_Click() {
@@ -395,7 +398,7 @@ void formGrpProperties::cmdColor_Click() {
         int32_t r = 0, g = 0, b = 0;
         SplitColorValue(chosen, r, g, b);
         const uint8_t rgb[3] = {static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b)};
-        QOR_group_set_color(Doc().SelectedEntity, rgb);
+        QOR_group_set_color(Doc().SelectedEntity(), rgb);
         MarkWorldChanged();
     });
 }
@@ -403,6 +406,6 @@ void formGrpProperties::cmdColor_Click() {
 void formGrpProperties::cmdEditChase_Click() {
     ReportFailuresOf(kObject, "cmdEditChase_Click", [this] {
         formCamChaseParams::ShowModal(this);
-        chkGrpDyn_->setChecked(QOR_group_is_static(Doc().SelectedEntity) != 1);
+        chkGrpDyn_->setChecked(QOR_group_is_static(Doc().SelectedEntity()) != 1);
     });
 }

@@ -21,6 +21,7 @@
 
 #include <QLabel>
 #include <QScopedValueRollback>
+#include <functional>
 
 namespace {
 
@@ -93,60 +94,63 @@ void trwCamTrackBK::NodeClick(QTreeWidgetItem* node) {
     if (IsFolderKey(key)) {
         ResetCamWorkSpaceFrame();
         HideWorkSpCamScorllBar();
-        SetPrevSelEntityToCurrSelEntity();
-        Doc().SelectedEntityType = EntityNone;
-        UpdateCameras();
-        ThingsToDoOnSelectedEntityChange();
+        Doc().SetSelection(EntityNone, Doc().SelectedEntity(), nullptr, [] { UpdateCameras(); });
         return;
     }
     const QString folder = KeyOf(node->parent());
     // The node's key names the entity; its text may be a name that others bear too.
     const int32_t handle = TreeNodeHandle(key);
+    // What the entity's kind asks for runs once it is selected, the undo entry recorded, before
+    // the rest follows the selection.
+    std::function<void()> entered;
+    int32_t kind = EntityNone;
     if (folder == kCameraFolder) {
-        if (Doc().SelectedEntityType == EntityCamera && Doc().SelectedEntity == handle)
+        if (Doc().SelectedEntityType() == EntityCamera && Doc().SelectedEntity() == handle)
             return;
-        SetPrevSelEntityToCurrSelEntity();
-        Doc().SelectedEntityType = EntityCamera;
-        Doc().SelectedEntity = handle;
-        const int16_t focused = static_cast<int16_t>(PicBoxFocused);
-        CopyCameraToViewport(handle, focused);
-        if (ViewportArea* area = CurrentViewportArea()) {
-            area->lblPicView(focused)->setText(gStr[17]);
-            area->lblPicView(focused)->setToolTip(node->text(0));
-        }
-        UpdateCameras();
+        kind = EntityCamera;
+        entered = [handle, text = node->text(0)] {
+            const int16_t focused = static_cast<int16_t>(PicBoxFocused);
+            CopyCameraToViewport(handle, focused);
+            if (ViewportArea* area = CurrentViewportArea()) {
+                area->lblPicView(focused)->setText(gStr[17]);
+                area->lblPicView(focused)->setToolTip(text);
+            }
+            UpdateCameras();
+        };
     } else if (folder == kBackgroundFolder) {
         SetCamWorkspaceFrame(frmBackground);
         HideWorkSpCamScorllBar();
-        if (Doc().SelectedEntityType == EntityBackground && Doc().SelectedEntity == handle)
+        if (Doc().SelectedEntityType() == EntityBackground && Doc().SelectedEntity() == handle)
             return;
-        SetPrevSelEntityToCurrSelEntity();
-        Doc().SelectedEntityType = EntityBackground;
-        Doc().SelectedEntity = handle;
-        {
-            const QScopedValueRollback<bool> filling(FillingBackGndFrame, true);
-            SetBackGndFrame();
-        }
-        QOR_background_use(handle);
-        UpdateCameras();
+        kind = EntityBackground;
+        entered = [handle] {
+            {
+                const QScopedValueRollback<bool> filling(FillingBackGndFrame, true);
+                SetBackGndFrame();
+            }
+            QOR_background_use(handle);
+            UpdateCameras();
+        };
     } else if (folder == kTrackFolder) {
         SetCamWorkspaceFrame(frmTrack);
         HideWorkSpCamScorllBar();
-        if (Doc().SelectedEntityType == EntityTrack && Doc().SelectedEntity == handle)
+        if (Doc().SelectedEntityType() == EntityTrack && Doc().SelectedEntity() == handle)
             return;
-        SetPrevSelEntityToCurrSelEntity();
-        Doc().SelectedEntityType = EntityTrack;
-        Doc().SelectedEntity = handle;
-        // Another track's points are not selected.
-        Doc().NumOfSelTrackPts = 0;
-        GetTrackCenter(handle, Doc().TrackCenter);
-        UpdateCameras();
+        kind = EntityTrack;
+        entered = [handle] {
+            // Another track's points are not selected.
+            Doc().NumOfSelTrackPts = 0;
+            GetTrackCenter(handle, Doc().TrackCenter);
+            UpdateCameras();
+        };
     } else {
         return;
     }
-    if (!IsSelectionUnchanged())
-        PushSelectionChange();
-    ThingsToDoOnSelectedEntityChange();
+    Doc().SetSelection(kind, handle, nullptr, [&entered] {
+        entered();
+        if (!IsSelectionUnchanged())
+            PushSelectionChange();
+    });
 }
 
 void trwCamTrackBK::Collapse(QTreeWidgetItem* node) {

@@ -66,12 +66,15 @@ void trwGroupView::NodeClick(QTreeWidgetItem* node) {
         return;
     // The node's key names the group; its text may be a name that other groups bear too.
     const int32_t group = TreeNodeHandle(key);
-    SetPrevSelEntityToCurrSelEntity();
-    Doc().SelectedEntity = group;
-    Doc().SelectedEntityType = EntityGroup;
-    if (Doc().PrevSelectedEntityType == EntityGroup && Doc().PrevSelectedEntity == group)
+    // The group selected already is set again, the previous selection becoming it too, and
+    // nothing else happens.
+    if (Doc().SelectedEntityType() == EntityGroup && Doc().SelectedEntity() == group) {
+        Document::SelectionChange change;
+        change.tell = false;
+        Doc().SetSelection(EntityGroup, group, change);
         return;
-    ThingsToDoOnSelectedEntityChange();
+    }
+    Doc().SetSelection(EntityGroup, group);
     UpdateCameras();
     if (!IsSelectionUnchanged())
         PushSelectionChange();
@@ -83,14 +86,18 @@ void trwGroupView::MouseUp(int16_t button, const QPoint& globalPos) {
     PopUpMenu("mnuGroupMenu", globalPos);
     // A group the menu hid is no longer selected. The test is made only on a selected group:
     // another kind has no node in this tree.
-    if (Doc().SelectedEntityType == EntityGroup && IsGrpHidden(Doc().SelectedEntity))
-        Doc().SelectedEntityType = EntityNone;
+    if (Doc().SelectedEntityType() == EntityGroup && IsGrpHidden(Doc().SelectedEntity())) {
+        Document::SelectionChange change;
+        change.previous = Document::Previous::Kept;
+        change.tell = false;
+        Doc().SetSelection(EntityNone, Doc().SelectedEntity(), change);
+    }
 }
 
 void trwGroupView::KeyDown(int32_t keyCode) {
-    if (keyCode != vkDelete || !WorldIsLoaded() || Doc().SelectedEntityType != EntityGroup)
+    if (keyCode != vkDelete || !WorldIsLoaded() || Doc().SelectedEntityType() != EntityGroup)
         return;
-    if (KeyOf(SelectedNode()) == TreeNodeKey(EntityGroup, Doc().SelectedEntity))
+    if (KeyOf(SelectedNode()) == TreeNodeKey(EntityGroup, Doc().SelectedEntity()))
         mnuGroupMenuDelete_Click();
 }
 

@@ -65,9 +65,7 @@ void trwLight::NodeClick(QTreeWidgetItem* node) {
     if (key == kLightFolder) {
         frmLight_SetVisible(false);
         LightScrollBarVisibility(false);
-        SetPrevSelEntityToCurrSelEntity();
-        Doc().SelectedEntityType = EntityNone;
-        ThingsToDoOnSelectedEntityChange();
+        Doc().SetSelection(EntityNone, Doc().SelectedEntity());
         UpdateCameras();
         return;
     }
@@ -75,12 +73,9 @@ void trwLight::NodeClick(QTreeWidgetItem* node) {
         return;
     // The node's key names the light; its text may be a name that other lights bear too.
     const int32_t light = TreeNodeHandle(key);
-    if (Doc().SelectedEntityType == EntityLight && Doc().SelectedEntity == light)
+    if (Doc().SelectedEntityType() == EntityLight && Doc().SelectedEntity() == light)
         return;
-    SetPrevSelEntityToCurrSelEntity();
-    Doc().SelectedEntityType = EntityLight;
-    Doc().SelectedEntity = light;
-    ThingsToDoOnSelectedEntityChange();
+    Doc().SetSelection(EntityLight, light);
     frmLight_Resize();
     SetLightScrollBar();
     {

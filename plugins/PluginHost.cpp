@@ -28,6 +28,7 @@
 #include "viewport/camera.h"
 
 #include <array>
+#include <functional>
 
 namespace {
 
@@ -58,10 +59,17 @@ template <class Body> PlgFrkStatus ServeOnEditorThread(const char* service, Body
     }
 }
 
-MultipleSelection& RequireSelObjects() {
-    if (!Doc().SelObjects)
-        throw AppError(errInternal, QStringLiteral("There is no multiple selection."));
-    return *Doc().SelObjects;
+const MultipleSelection& RequireSelObjects() {
+    return Doc().SelObjects();
+}
+
+// A plug-in changes the members in steps: each step only changes them, the kind and handle
+// staying, until it asks for the selection to be followed.
+void EditSelObjects(const std::function<void(MultipleSelection&)>& edit) {
+    MultipleSelection set;
+    CopyMultipleSelection(set, Doc().SelObjects());
+    edit(set);
+    SetSelObjectsQuietly(set);
 }
 
 // The engine knows handle (of any kind).
@@ -207,31 +215,38 @@ PlgFrkStatus PluginHost::IZULtoPlgFrk_GetCurrentCamera(int32_t* camera) {
 
 PlgFrkStatus PluginHost::IZULtoPlgFrk_GetSelectedEntity(int32_t& kind, int32_t& handle) {
     return Serve("GetSelectedEntity", [&] {
-        kind = Doc().SelectedEntityType;
-        handle = Doc().SelectedEntity;
+        kind = Doc().SelectedEntityType();
+        handle = Doc().SelectedEntity();
     });
 }
 
 PlgFrkStatus PluginHost::IZULtoPlgFrk_SetSelectedEntity(int32_t kind, int32_t handle) {
     return Serve("SetSelectedEntity", [&] {
         RequireSelectable(kind, handle);
-        Doc().SelectedEntityType = kind;
-        Doc().SelectedEntity = handle;
+        // Only the state changes; the previous selection stays the plug-in's to set.
+        Document::SelectionChange change;
+        change.previous = Document::Previous::Kept;
+        change.tell = false;
+        Doc().SetSelection(kind, handle, change);
     });
 }
 
 PlgFrkStatus PluginHost::IZULtoPlgFrk_GetPrevSelectedEntity(int32_t& kind, int32_t& handle) {
     return Serve("GetPrevSelectedEntity", [&] {
-        kind = Doc().PrevSelectedEntityType;
-        handle = Doc().PrevSelectedEntity;
+        kind = Doc().PrevSelectedEntityType();
+        handle = Doc().PrevSelectedEntity();
     });
 }
 
 PlgFrkStatus PluginHost::IZULtoPlgFrk_SetPrevSelectedEntity(int32_t kind, int32_t handle) {
     return Serve("SetPrevSelectedEntity", [&] {
         RequireKnown(kind, handle);
-        Doc().PrevSelectedEntityType = kind;
-        Doc().PrevSelectedEntity = handle;
+        Document::SelectionChange change;
+        change.previous = Document::Previous::Given;
+        change.prevKind = kind;
+        change.prevHandle = handle;
+        change.tell = false;
+        Doc().SetSelection(Doc().SelectedEntityType(), Doc().SelectedEntity(), change);
     });
 }
 
@@ -280,27 +295,36 @@ PlgFrkStatus PluginHost::IZULtoPlgFrk_SelObjectsGetTrack(int32_t i, int32_t* han
 }
 
 PlgFrkStatus PluginHost::IZULtoPlgFrk_SelObjectsReset() {
-    return Serve("SelObjectsReset", [] { RequireSelObjects().Reset(); });
+    return Serve("SelObjectsReset", [] { EditSelObjects([](MultipleSelection& set) { set.Reset(); }); });
 }
 
 PlgFrkStatus PluginHost::IZULtoPlgFrk_SelObjectsAddCam(int32_t handle) {
-    return Serve("SelObjectsAddCam", [&] { RequireSelObjects().AddCamHandles(handle); });
+    return Serve("SelObjectsAddCam",
+                 [&] { EditSelObjects([handle](MultipleSelection& set) { set.AddCamHandles(handle); }); });
 }
 
 PlgFrkStatus PluginHost::IZULtoPlgFrk_SelObjectsAddGrp(int32_t handle) {
-    return Serve("SelObjectsAddGrp", [&] { RequireSelObjects().AddGrpHandles(handle); });
+    return Serve("SelObjectsAddGrp",
+                 [&] { EditSelObjects([handle](MultipleSelection& set) { set.AddGrpHandles(handle); }); });
 }
 
 PlgFrkStatus PluginHost::IZULtoPlgFrk_SelObjectsAddLight(int32_t handle) {
-    return Serve("SelObjectsAddLight", [&] { RequireSelObjects().AddLightHandles(handle); });
+    return Serve("SelObjectsAddLight",
+                 [&] { EditSelObjects([handle](MultipleSelection& set) { set.AddLightHandles(handle); }); });
 }
 
 PlgFrkStatus PluginHost::IZULtoPlgFrk_SelObjectsAddTrack(int32_t handle) {
-    return Serve("SelObjectsAddTrack", [&] { RequireSelObjects().AddTrackHandles(handle); });
+    return Serve("SelObjectsAddTrack",
+                 [&] { EditSelObjects([handle](MultipleSelection& set) { set.AddTrackHandles(handle); }); });
 }
 
 PlgFrkStatus PluginHost::IZULtoPlgFrk_SelectedEntityChangedPostProcessing() {
-    return Serve("SelectedEntityChangedPostProcessing", [] { ThingsToDoOnSelectedEntityChange(); });
+    // The selection the plug-in set is set again, followed from the previous one as it stands.
+    return Serve("SelectedEntityChangedPostProcessing", [] {
+        Document::SelectionChange change;
+        change.previous = Document::Previous::Kept;
+        Doc().SetSelection(Doc().SelectedEntityType(), Doc().SelectedEntity(), change);
+    });
 }
 
 PlgFrkStatus PluginHost::IZULtoPlgFrk_AddPluginAction(int32_t /*pluginIndex*/) {

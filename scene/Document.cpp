@@ -76,7 +76,9 @@ void RequireInWorld(const Document& doc, int32_t kind, int32_t handle) {
 
 } // namespace
 
-Document::Document() : treeNodes_(std::make_unique<SceneTreeNodes>()) {}
+Document::Document()
+    : prevSelObjects_(std::make_unique<MultipleSelection>()),
+      selObjects_(std::make_unique<MultipleSelection>()), treeNodes_(std::make_unique<SceneTreeNodes>()) {}
 
 Document::~Document() {
     // What the higher layers keep of the world may still reach the selection and the markers
@@ -221,17 +223,90 @@ void Document::AddEntities(int32_t kind, std::span<const int32_t> handles) {
 
 void Document::SetSelection(int32_t kind, int32_t handle, const MultipleSelection* members,
                             const std::function<void()>& prepare, bool followAlways) {
+    SelectionChange change;
+    change.members = members;
+    change.prepare = prepare;
+    change.followAlways = followAlways;
+    SetSelection(kind, handle, change);
+}
+
+void Document::SetSelection(int32_t kind, int32_t handle, const SelectionChange& change) {
     const Telling telling(*this);
-    SetPrevSelEntityToCurrSelEntity(*this);
-    SelectedEntityType = kind;
-    SelectedEntity = handle;
-    if (kind == EntityMultiple && members && SelObjects)
-        CopyMultipleSelection(*SelObjects, *members);
-    if (followAlways && IsSelectionUnchanged(*this))
-        PrevSelectedEntityType = EntityNone;
-    if (prepare)
-        prepare();
-    GetSceneHub().SelectionSet.Emit();
+    const int32_t beforeKind = selectedEntityType_;
+    const int32_t beforeHandle = selectedEntity_;
+    MultipleSelection fromMembers;
+    switch (change.previous) {
+    case Previous::FromCurrent:
+        prevSelectedEntityType_ = selectedEntityType_;
+        prevSelectedEntity_ = selectedEntity_;
+        if (selectedEntityType_ == EntityMultiple)
+            CopyMultipleSelection(*prevSelObjects_, *selObjects_);
+        break;
+    case Previous::Kept:
+        break;
+    case Previous::Forgotten:
+        prevSelectedEntityType_ = EntityNone;
+        break;
+    case Previous::NoneFromCurrent:
+        prevSelectedEntityType_ = EntityNone;
+        prevSelectedEntity_ = selectedEntity_;
+        break;
+    case Previous::Given:
+        prevSelectedEntityType_ = change.prevKind;
+        prevSelectedEntity_ = change.prevHandle;
+        if (change.prevMembers)
+            CopyMultipleSelection(*prevSelObjects_, *change.prevMembers);
+        break;
+    }
+    // The dispatcher follows from the previous selection where it stays or is forgotten at once,
+    // else from the selection so far, whatever the previous one becomes.
+    const bool fromPrevious =
+        change.previous == Previous::Kept || change.previous == Previous::NoneFromCurrent;
+    int32_t fromKind = fromPrevious ? prevSelectedEntityType_ : beforeKind;
+    const int32_t fromHandle = fromPrevious ? prevSelectedEntity_ : beforeHandle;
+    if (fromKind == EntityMultiple)
+        CopyMultipleSelection(fromMembers, fromPrevious ? *prevSelObjects_ : *selObjects_);
+    selectedEntityType_ = kind;
+    selectedEntity_ = handle;
+    // The set itself given as the members is kept: a copy onto itself would empty it.
+    if (change.members && change.members != selObjects_.get() &&
+        (kind == EntityMultiple || change.membersAnyKind))
+        CopyMultipleSelection(*selObjects_, *change.members);
+
+    const auto namesAnother = [&] {
+        if (fromKind != kind)
+            return true;
+        return kind == EntityMultiple ? !SameMembers(fromMembers, *selObjects_) : fromHandle != handle;
+    };
+    bool changed = namesAnother();
+    if (change.followAlways && !changed) {
+        fromKind = EntityNone;
+        if (change.previous == Previous::FromCurrent)
+            prevSelectedEntityType_ = EntityNone;
+        changed = namesAnother();
+    }
+    leftEntityType_ = fromKind;
+    leftEntity_ = fromHandle;
+    namesAnother_ = changed;
+
+    // A single group is the set's only member, a background leaves it empty; the tools that work
+    // on the set work on the group so.
+    if (changed && change.tell) {
+        if (kind == EntityGroup) {
+            selObjects_->Reset();
+            selObjects_->AddGrpHandles(handle);
+        } else if (kind == EntityBackground) {
+            selObjects_->Reset();
+        }
+    }
+    if (change.prepare)
+        change.prepare();
+    if (change.tell)
+        GetSceneHub().SelectionSet.Emit();
+}
+
+void Document::RefreshSelObjectsBoxes() {
+    selObjects_->InitializeBndBoxes();
 }
 
 void Document::Rename(int32_t kind, int32_t handle, const QString& name) {
@@ -385,11 +460,11 @@ void Document::MovePolygons(std::span<const int32_t> polygons, std::span<const P
 
     // The polygon selection holds polygons of the selected group only.
     bool deselected = false;
-    if (SelectedEntityType == EntityGroup && NumOfSelPols > 0) {
+    if (selectedEntityType_ == EntityGroup && NumOfSelPols > 0) {
         const std::unordered_set<int32_t> selected = SelPolsArray.EntrySet(NumOfSelPols);
         std::unordered_set<int32_t> gone;
         for (const int32_t polygon : polygons)
-            if (selected.contains(polygon) && QOR_polygon_is_in_group(polygon, SelectedEntity) != 1)
+            if (selected.contains(polygon) && QOR_polygon_is_in_group(polygon, selectedEntity_) != 1)
                 gone.insert(polygon);
         if (!gone.empty()) {
             NumOfSelPols = SelPolsArray.RemoveEntries(NumOfSelPols, gone);

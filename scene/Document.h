@@ -32,15 +32,21 @@ public:
 
     // The editor's one notion of the selection: kind (an EntityType) and handle of the current and
     // of the previous selection. Kind 0 and handle 0 mean nothing; for kind 6 only SelObjects names
-    // the members, and PrevSelObjects is meaningful only while the previous kind is 6.
-    int32_t SelectedEntityType = EntityNone;
-    int32_t SelectedEntity = 0;
-    int32_t PrevSelectedEntityType = EntityNone;
-    int32_t PrevSelectedEntity = 0;
-    // The current and the previous selection's members; the main window makes them with the
-    // document.
-    std::unique_ptr<MultipleSelection> PrevSelObjects;
-    std::unique_ptr<MultipleSelection> SelObjects;
+    // the members, and PrevSelObjects is meaningful only while the previous kind is 6. Only
+    // SetSelection changes them.
+    int32_t SelectedEntityType() const { return selectedEntityType_; }
+    int32_t SelectedEntity() const { return selectedEntity_; }
+    int32_t PrevSelectedEntityType() const { return prevSelectedEntityType_; }
+    int32_t PrevSelectedEntity() const { return prevSelectedEntity_; }
+    // The current and the previous selection's members; a single group selection names its group
+    // here too.
+    const MultipleSelection& SelObjects() const { return *selObjects_; }
+    const MultipleSelection& PrevSelObjects() const { return *prevSelObjects_; }
+    // What the selection dispatcher follows from after the last SetSelection: the selection it
+    // leaves (kind and handle) and whether the selection names another entity than it.
+    int32_t LeftEntityType() const { return leftEntityType_; }
+    int32_t LeftEntity() const { return leftEntity_; }
+    bool SelectionNamesAnother() const { return namesAnother_; }
     // The box of the selected group.
     std::unique_ptr<BoundingBox> SelBoundingBox;
 
@@ -124,12 +130,51 @@ public:
     // light's marker is shown, a light is enabled and a background becomes the one in use. Tells
     // EntitiesAdded, then EntityBackInWorld for each entity. The selection is the caller's.
     void AddEntities(int32_t kind, std::span<const int32_t> handles);
+    // What a change of selection leaves as the previous selection.
+    enum class Previous : int32_t {
+        // The selection so far, for kind 6 with its members.
+        FromCurrent,
+        // The previous selection as it is.
+        Kept,
+        // Kind 0: the previous selection is forgotten, its handle staying as it was. The
+        // dispatcher still follows from the selection so far.
+        Forgotten,
+        // The handle of the selection so far with kind 0, and the dispatcher follows from it:
+        // what was selected is out of the world already, with nothing of it to leave.
+        NoneFromCurrent,
+        // SelectionChange's prevKind and prevHandle, with prevMembers when given.
+        Given,
+    };
+    // How SetSelection changes the selection besides its kind and handle.
+    struct SelectionChange {
+        // For kind 6 (or, with membersAnyKind, any kind) the members SelObjects takes; none
+        // keeps them.
+        const MultipleSelection* members = nullptr;
+        bool membersAnyKind = false;
+        // Runs after the selection is set and before the notice.
+        std::function<void()> prepare;
+        // A selection that names what was selected already is followed as a change all the same
+        // (the dispatcher follows it from kind 0, which is then the previous kind too).
+        bool followAlways = false;
+        Previous previous = Previous::FromCurrent;
+        int32_t prevKind = 0;
+        int32_t prevHandle = 0;
+        const MultipleSelection* prevMembers = nullptr;
+        // Without it the selection only changes, nothing told: a plug-in sets it in steps and
+        // asks for it to be followed afterwards.
+        bool tell = true;
+    };
     // Makes (kind, handle) the selected entity, the one selected so far becoming the previous
-    // one, and tells SelectionSet. For kind 6 members (when given) become SelObjects' members.
-    // prepare runs after the fields are set and before the notice. With followAlways, a
+    // one, and tells SelectionSet. For kind 6 members (when given) become SelObjects' members, a
+    // group selected anew is SelObjects' only member and a background selected anew leaves it
+    // empty. prepare runs after the fields are set and before the notice. With followAlways, a
     // selection that names what was selected already is followed as a change all the same.
     void SetSelection(int32_t kind, int32_t handle, const MultipleSelection* members = nullptr,
                       const std::function<void()>& prepare = {}, bool followAlways = false);
+    void SetSelection(int32_t kind, int32_t handle, const SelectionChange& change);
+    // Measures the boxes of SelObjects' groups again after they moved or changed; the members
+    // stay.
+    void RefreshSelObjectsBoxes();
     // Gives an entity of kind (1 group, 2 camera, 3 track, 4 light, 5 background, 7 polygon) the
     // name in the engine and tells EntityRenamed; the scene trees' nodes and the name boxes show
     // the engine's name. Any other kind is renamed nothing. An entity other than a polygon must be
@@ -226,6 +271,16 @@ private:
         static const std::size_t id = NextPartId();
         return id;
     }
+
+    int32_t selectedEntityType_ = EntityNone;
+    int32_t selectedEntity_ = 0;
+    int32_t prevSelectedEntityType_ = EntityNone;
+    int32_t prevSelectedEntity_ = 0;
+    std::unique_ptr<MultipleSelection> prevSelObjects_;
+    std::unique_ptr<MultipleSelection> selObjects_;
+    int32_t leftEntityType_ = EntityNone;
+    int32_t leftEntity_ = 0;
+    bool namesAnother_ = false;
 
     std::unique_ptr<SceneTreeNodes> treeNodes_;
     std::vector<std::unique_ptr<PartBase>> parts_;

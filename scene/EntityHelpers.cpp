@@ -185,32 +185,32 @@ int32_t GetNextSubGroup(int32_t parent, int32_t current) {
 }
 
 bool IsCameraSelected(int32_t camera) {
-    if (Doc().SelectedEntityType == EntityCamera)
-        return camera == Doc().SelectedEntity;
-    if (Doc().SelectedEntityType == EntityMultiple && Doc().SelObjects)
+    if (Doc().SelectedEntityType() == EntityCamera)
+        return camera == Doc().SelectedEntity();
+    if (Doc().SelectedEntityType() == EntityMultiple)
         return SetHolds(
-            camera, [] { return Doc().SelObjects->NumOfCams(); },
-            [](int32_t i) { return Doc().SelObjects->GetCam(i); });
+            camera, [] { return Doc().SelObjects().NumOfCams(); },
+            [](int32_t i) { return Doc().SelObjects().GetCam(i); });
     return false;
 }
 
 bool IsLightSelected(int32_t light) {
-    if (Doc().SelectedEntityType == EntityLight)
-        return light == Doc().SelectedEntity;
-    if (Doc().SelectedEntityType == EntityMultiple && Doc().SelObjects)
+    if (Doc().SelectedEntityType() == EntityLight)
+        return light == Doc().SelectedEntity();
+    if (Doc().SelectedEntityType() == EntityMultiple)
         return SetHolds(
-            light, [] { return Doc().SelObjects->NumOfLights(); },
-            [](int32_t i) { return Doc().SelObjects->GetLight(i); });
+            light, [] { return Doc().SelObjects().NumOfLights(); },
+            [](int32_t i) { return Doc().SelObjects().GetLight(i); });
     return false;
 }
 
 bool IsGroupSelected(int32_t group) {
-    if (Doc().SelectedEntityType == EntityGroup)
-        return group == Doc().SelectedEntity;
-    if (Doc().SelectedEntityType == EntityMultiple && Doc().SelObjects)
+    if (Doc().SelectedEntityType() == EntityGroup)
+        return group == Doc().SelectedEntity();
+    if (Doc().SelectedEntityType() == EntityMultiple)
         return SetHolds(
-            group, [] { return Doc().SelObjects->NumOfGrps(); },
-            [](int32_t i) { return Doc().SelObjects->GetGrp(i); });
+            group, [] { return Doc().SelObjects().NumOfGrps(); },
+            [](int32_t i) { return Doc().SelObjects().GetGrp(i); });
     return false;
 }
 

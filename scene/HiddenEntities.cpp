@@ -74,11 +74,8 @@ void HideUnhideLight(int32_t light, bool hide) {
     TraceFailuresOf(kForm, "HideUnhideLight", [=] { SetHidden(EntityLight, {light}, hide); });
 }
 
-void HideUnhideMultiple(bool hide) {
-    TraceFailuresOf(kForm, "HideUnhideMultiple", [hide] {
-        if (!Doc().SelObjects)
-            return;
-        const MultipleSelection& set = *Doc().SelObjects;
+void HideUnhideMultiple(const MultipleSelection& set, bool hide) {
+    TraceFailuresOf(kForm, "HideUnhideMultiple", [&set, hide] {
         std::vector<int32_t> groups, cameras, lights;
         for (int32_t i = 1, n = set.NumOfGrps(); i <= n; ++i)
             groups.push_back(set.GetGrp(i));

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+class MultipleSelection;
+
 // Hiding groups, cameras and lights. The hidden state lives in the world: a hidden group is
 // disabled in the engine, and a hidden camera or light has its marker group disabled (a hidden
 // light still lights the world). Tracks and backgrounds cannot be hidden. The operations go
@@ -25,8 +27,8 @@ void GroupHide(int32_t group);
 void HideUnhideGroup(int32_t group, bool hide);
 void HideUnhideCamera(int32_t camera, bool hide);
 void HideUnhideLight(int32_t light, bool hide);
-// The groups, then the cameras, then the lights of SelObjects; its tracks are left alone.
-void HideUnhideMultiple(bool hide);
+// The groups, then the cameras, then the lights of set; its tracks are left alone.
+void HideUnhideMultiple(const MultipleSelection& set, bool hide);
 
 // Shows the fathers of group from the nearest upwards, up to and without the root group.
 void UnhideGroupParents(int32_t group);

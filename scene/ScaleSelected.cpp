@@ -2,13 +2,13 @@
 
 #include "app/LocaleResources.h"
 #include "engine/Qor.h"
+#include "scene/Document.h"
 #include "scene/EntityType.h"
 #include "scene/MultipleSelection.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
 #include "scene/SelectionTransforms.h"
 #include "scene/TrackHelpers.h"
-#include "scene/Document.h"
 #include "scene/WeldedPoints.h"
 #include "scene/WorkspaceEditMode.h"
 
@@ -41,16 +41,16 @@ void ScaleSelected(const Vector3D& factors, const WorkspaceEditMode& mode) {
         ScalePoints(Doc().SelPtsArray, Doc().NumOfSelPts, Doc().SelPtsAvgCenter, factors);
     } else if (editGeometry && mode.cmbObjEditGeom == gStr[kStrPolygon]) {
         ScaleSelectedPolygons(factors);
-    } else if (Doc().SelectedEntityType == EntityGroup) {
-        QOR_group_scale(Doc().SelectedEntity, 0, factors[0], factors[1], factors[2]);
-    } else if (Doc().SelectedEntityType == EntityMultiple) {
-        if (Doc().SelObjects)
-            ScaleMembers(*Doc().SelObjects, Doc().SelObjsAvgCenter, factors);
-    } else if (Doc().SelectedEntityType == EntityTrack) {
+    } else if (Doc().SelectedEntityType() == EntityGroup) {
+        QOR_group_scale(Doc().SelectedEntity(), 0, factors[0], factors[1], factors[2]);
+    } else if (Doc().SelectedEntityType() == EntityMultiple) {
+        ScaleMembers(Doc().SelObjects(), Doc().SelObjsAvgCenter, factors);
+    } else if (Doc().SelectedEntityType() == EntityTrack) {
         if (mode.WorkspaceTab == kTabCamTrackBkg && mode.cmbTrackPoint == gStr[kStrPoint])
-            ScaleTrackPoints(Doc().SelectedEntity, factors, std::span<const int32_t>(Doc().SelTrackPtsArray),
-                             Doc().NumOfSelTrackPts, Doc().SelTrackPtsAvgCenter);
+            ScaleTrackPoints(Doc().SelectedEntity(), factors,
+                             std::span<const int32_t>(Doc().SelTrackPtsArray), Doc().NumOfSelTrackPts,
+                             Doc().SelTrackPtsAvgCenter);
         else
-            ScaleTrack(Doc().SelectedEntity, factors);
+            ScaleTrack(Doc().SelectedEntity(), factors);
     }
 }

@@ -35,9 +35,7 @@ void AverageOfPlaces(int32_t count, const List& list, ReadPlace readPlace, Vecto
 
 void ComputeSelObjsAvgCenter() {
     TraceFailuresOf(kForm, "ComputeSelObjsAvgCenter", [] {
-        if (!Doc().SelObjects)
-            return;
-        const MultipleSelection& set = *Doc().SelObjects;
+        const MultipleSelection& set = Doc().SelObjects();
         const int32_t placed = set.NumOfGrps() + set.NumOfCams() + set.NumOfLights();
         if (placed == 0)
             return;
@@ -116,13 +114,13 @@ void ComputeSelPolsAvgCenter(Document& doc) {
 
 void ComputeSelTrackPtsAvgCenter() {
     TraceFailuresOf(kForm, "ComputeSelTrackPtsAvgCenter", [] {
-        if (Doc().SelectedEntityType != EntityTrack || Doc().NumOfSelTrackPts == 0)
+        if (Doc().SelectedEntityType() != EntityTrack || Doc().NumOfSelTrackPts == 0)
             return;
         Vector3D sum{};
         for (int32_t k = 1; k <= Doc().NumOfSelTrackPts; ++k) {
             Vector3D p{};
-            QOR_track_get_point(Doc().SelectedEntity, Doc().SelTrackPtsArray.at(static_cast<std::size_t>(k)),
-                                p.data());
+            QOR_track_get_point(Doc().SelectedEntity(),
+                                Doc().SelTrackPtsArray.at(static_cast<std::size_t>(k)), p.data());
             AddToVector(sum, p);
         }
         ScaleVector(sum, 1.0 / Doc().NumOfSelTrackPts);
@@ -132,7 +130,7 @@ void ComputeSelTrackPtsAvgCenter() {
 
 void UpdateTrackCenter() {
     TraceFailuresOf(kForm, "UpdateTrackCenter", [] {
-        if (Doc().SelectedEntityType == EntityTrack)
-            GetTrackCenter(Doc().SelectedEntity, Doc().TrackCenter);
+        if (Doc().SelectedEntityType() == EntityTrack)
+            GetTrackCenter(Doc().SelectedEntity(), Doc().TrackCenter);
     });
 }

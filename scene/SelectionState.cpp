@@ -17,26 +17,13 @@ void CopyMultipleSelection(MultipleSelection& destination, const MultipleSelecti
         destination.AddTrackHandles(source.GetTrack(i));
 }
 
-void CopySelObjectsToPrev() {
-    CopyMultipleSelection(*Doc().PrevSelObjects, *Doc().SelObjects);
-}
-
-void SetPrevSelEntityToCurrSelEntity() {
-    SetPrevSelEntityToCurrSelEntity(Doc());
-}
-
-void SetPrevSelEntityToCurrSelEntity(Document& doc) {
-    doc.PrevSelectedEntityType = doc.SelectedEntityType;
-    doc.PrevSelectedEntity = doc.SelectedEntity;
-    if (doc.SelectedEntityType == EntityMultiple)
-        CopyMultipleSelection(*doc.PrevSelObjects, *doc.SelObjects);
-}
-
-void SetCurrSelEntityToPrevSelEntity() {
-    Doc().SelectedEntityType = Doc().PrevSelectedEntityType;
-    Doc().SelectedEntity = Doc().PrevSelectedEntity;
-    if (Doc().PrevSelectedEntityType == EntityMultiple)
-        CopyMultipleSelection(*Doc().SelObjects, *Doc().PrevSelObjects);
+void SetSelObjectsQuietly(const MultipleSelection& set) {
+    Document::SelectionChange change;
+    change.members = &set;
+    change.membersAnyKind = true;
+    change.previous = Document::Previous::Kept;
+    change.tell = false;
+    Doc().SetSelection(Doc().SelectedEntityType(), Doc().SelectedEntity(), change);
 }
 
 bool MultiSelEqual() {
@@ -44,8 +31,10 @@ bool MultiSelEqual() {
 }
 
 bool MultiSelEqual(const Document& doc) {
-    const MultipleSelection& prev = *doc.PrevSelObjects;
-    const MultipleSelection& curr = *doc.SelObjects;
+    return SameMembers(doc.PrevSelObjects(), doc.SelObjects());
+}
+
+bool SameMembers(const MultipleSelection& prev, const MultipleSelection& curr) {
     if (prev.TotalEntities() != curr.TotalEntities() || prev.NumOfCams() != curr.NumOfCams() ||
         prev.NumOfGrps() != curr.NumOfGrps() || prev.NumOfLights() != curr.NumOfLights() ||
         prev.NumOfTracks() != curr.NumOfTracks())
@@ -70,9 +59,9 @@ bool IsSelectionUnchanged() {
 }
 
 bool IsSelectionUnchanged(const Document& doc) {
-    if (doc.SelectedEntityType != doc.PrevSelectedEntityType)
+    if (doc.SelectedEntityType() != doc.PrevSelectedEntityType())
         return false;
-    if (doc.SelectedEntityType == EntityMultiple)
+    if (doc.SelectedEntityType() == EntityMultiple)
         return MultiSelEqual(doc);
-    return doc.SelectedEntity == doc.PrevSelectedEntity;
+    return doc.SelectedEntity() == doc.PrevSelectedEntity();
 }

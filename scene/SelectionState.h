@@ -10,15 +10,13 @@ class MultipleSelection;
 // set onto itself leaves it empty.
 void CopyMultipleSelection(MultipleSelection& destination, const MultipleSelection& source);
 
-// PrevSelObjects becomes a copy of SelObjects.
-void CopySelObjectsToPrev();
+// SelObjects takes the members of set, through the document, while the kind, the handle and the
+// previous selection stay; nothing is told. For a command that trims the set it works on and a
+// plug-in that builds a set in steps, before the selection is followed.
+void SetSelObjectsQuietly(const MultipleSelection& set);
 
-// The current selection becomes the previous one: kind and handle, and for kind 6 the members
-// (PrevSelObjects is left alone for other kinds).
-void SetPrevSelEntityToCurrSelEntity();
-void SetPrevSelEntityToCurrSelEntity(Document& doc);
-// The reverse: the previous selection becomes the current one, for kind 6 with its members.
-void SetCurrSelEntityToPrevSelEntity();
+// True when the two sets hold the same members in the same order.
+bool SameMembers(const MultipleSelection& one, const MultipleSelection& other);
 
 // True when PrevSelObjects and SelObjects hold the same members in the same order.
 bool MultiSelEqual();

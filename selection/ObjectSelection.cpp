@@ -50,16 +50,16 @@ bool GroupEnclosed(int32_t group, const SelectionCorners& r) {
     return false;
 }
 
-void AddPicked() {
+void AddPicked(MultipleSelection& set) {
     switch (LastPick().PickedEntityType) {
     case EntityGroup:
-        Doc().SelObjects->AddGrpHandles(LastPick().PickedEntity);
+        set.AddGrpHandles(LastPick().PickedEntity);
         break;
     case EntityCamera:
-        Doc().SelObjects->AddCamHandles(LastPick().PickedEntity);
+        set.AddCamHandles(LastPick().PickedEntity);
         break;
     case EntityLight:
-        Doc().SelObjects->AddLightHandles(LastPick().PickedEntity);
+        set.AddLightHandles(LastPick().PickedEntity);
         break;
     default:
         break;
@@ -69,7 +69,7 @@ void AddPicked() {
 // Top-level groups and the markers of cameras and lights that the rectangle encloses join the
 // set, in the world's group order. Other father-less groups (the root group among them) can add
 // nothing and are not tested.
-void AddEnclosedObjects(const SelectionCorners& r) {
+void AddEnclosedObjects(MultipleSelection& set, const SelectionCorners& r) {
     for (int32_t g = QOR_group_get_first_group(); g != 0; g = QOR_group_get_next(g)) {
         const int32_t father = QOR_group_get_father_group(g);
         if (father == 0) {
@@ -78,63 +78,61 @@ void AddEnclosedObjects(const SelectionCorners& r) {
             if ((cam == 0 && light == 0) || !IsGroupAndFathersEnabled(g) || !GroupEnclosed(g, r))
                 continue;
             if (cam != 0)
-                Doc().SelObjects->AddCamHandles(cam);
+                set.AddCamHandles(cam);
             else
-                Doc().SelObjects->AddLightHandles(light);
+                set.AddLightHandles(light);
         } else if (father == Doc().RootGroup) {
             if (IsGroupAndFathersEnabled(g) && GroupEnclosed(g, r))
-                Doc().SelObjects->AddGrpHandles(g);
+                set.AddGrpHandles(g);
         }
     }
 }
 
-void AddOrPick(const SelectionCorners& r) {
+void AddOrPick(MultipleSelection& set, const SelectionCorners& r) {
     if (r.IsClick()) {
         SetClickedEntity(r.UpperX, r.UpperY);
-        AddPicked();
+        AddPicked(set);
     } else {
-        AddEnclosedObjects(r);
+        AddEnclosedObjects(set, r);
     }
 }
 
-void FreshObjSelection(const SelectionCorners& r) {
+void FreshObjSelection(MultipleSelection& set, const SelectionCorners& r) {
     TraceFailuresOf(kForm, "FreshObjSelection", [&] {
-        Doc().SelObjects->Reset();
-        AddOrPick(r);
-        SetSelectionKindFromSelObjects();
+        set.Reset();
+        AddOrPick(set, r);
     });
 }
 
 // A group below the top level gets into the set when it is chosen in the scene tree; the first
 // such group leaves the set before objects are added.
-void RemoveChildGrpSelectedIfAny() {
-    TraceFailuresOf(kForm, "RemoveChildGrpSelectedIfAny", [] {
-        const int32_t count = Doc().SelObjects->NumOfGrps();
+void RemoveChildGrpSelectedIfAny(MultipleSelection& set) {
+    TraceFailuresOf(kForm, "RemoveChildGrpSelectedIfAny", [&] {
+        const int32_t count = set.NumOfGrps();
         for (int32_t i = 1; i <= count; ++i) {
-            const int32_t g = Doc().SelObjects->GetGrp(i);
+            const int32_t g = set.GetGrp(i);
             if (QOR_group_get_father_group(g) != Doc().RootGroup) {
-                Doc().SelObjects->RemoveGrp(g);
+                set.RemoveGrp(g);
                 return;
             }
         }
     });
 }
 
-void AddToObjSelection(const SelectionCorners& r) {
+void AddToObjSelection(MultipleSelection& set, const SelectionCorners& r) {
     TraceFailuresOf(kForm, "AddToObjSelection", [&] {
-        switch (Doc().SelectedEntityType) {
+        switch (Doc().SelectedEntityType()) {
         case EntityGroup:
         case EntityCamera:
         case EntityLight:
         case EntityMultiple:
             break;
         default:
-            Doc().SelObjects->Reset();
+            set.Reset();
             break;
         }
-        RemoveChildGrpSelectedIfAny();
-        AddOrPick(r);
-        SetSelectionKindFromSelObjects();
+        RemoveChildGrpSelectedIfAny(set);
+        AddOrPick(set, r);
     });
 }
 
@@ -158,20 +156,20 @@ std::vector<int32_t> EnclosedGroupsAtAnyDepth(const SelectionCorners& r) {
     return groups;
 }
 
-void RemoveFromObjSelection(const SelectionCorners& r) {
+void RemoveFromObjSelection(MultipleSelection& set, const SelectionCorners& r) {
     TraceFailuresOf(kForm, "RemoveFromObjSelection", [&] {
         if (r.IsClick()) {
             SetClickedEntity(r.UpperX, r.UpperY);
             switch (LastPick().PickedEntityType) {
             case EntityGroup:
                 if (GetTopMostFatherGrp(LastPick().PickedEntity) == Doc().RootGroup)
-                    Doc().SelObjects->RemoveGrp(LastPick().PickedEntity);
+                    set.RemoveGrp(LastPick().PickedEntity);
                 break;
             case EntityCamera:
-                Doc().SelObjects->RemoveCam(LastPick().PickedEntity);
+                set.RemoveCam(LastPick().PickedEntity);
                 break;
             case EntityLight:
-                Doc().SelObjects->RemoveLight(LastPick().PickedEntity);
+                set.RemoveLight(LastPick().PickedEntity);
                 break;
             default:
                 break;
@@ -179,35 +177,46 @@ void RemoveFromObjSelection(const SelectionCorners& r) {
         } else {
             for (const int32_t g : EnclosedGroupsAtAnyDepth(r)) {
                 if (GetTopMostFatherGrp(g) == Doc().RootGroup) {
-                    Doc().SelObjects->RemoveGrp(g);
+                    set.RemoveGrp(g);
                 } else if (QOR_group_get_father_group(g) == 0) {
                     if (const int32_t cam = CameraOfMarker(g))
-                        Doc().SelObjects->RemoveCam(cam);
+                        set.RemoveCam(cam);
                     else if (const int32_t light = LightOfMarker(g))
-                        Doc().SelObjects->RemoveLight(light);
+                        set.RemoveLight(light);
                 } else {
-                    Doc().SelObjects->RemoveGrp(GetTopMostFatherGrp(g));
+                    set.RemoveGrp(GetTopMostFatherGrp(g));
                 }
             }
         }
-        SetSelectionKindFromSelObjects();
     });
 }
 
 } // namespace
 
 void SelectMultipleObjects(const SelectionCorners& corners) {
+    MultipleSelection set;
+    CopyMultipleSelection(set, Doc().SelObjects());
+    // Another tool selects nothing here, but the selection is set again all the same: the one so
+    // far becomes the previous one.
+    bool selecting = false;
     TraceFailuresOf(kForm, "SelectMultipleObjects", [&] {
-        if (ToolMode != 0 || !Doc().SelObjects)
+        if (ToolMode != 0)
             return;
+        selecting = true;
         if (GetAsyncKeyState(vkControl) < 0)
-            AddToObjSelection(corners);
+            AddToObjSelection(set, corners);
         else if (GetAsyncKeyState(vkShift) < 0)
-            RemoveFromObjSelection(corners);
+            RemoveFromObjSelection(set, corners);
         else
-            FreshObjSelection(corners);
-        ComputeSelObjsAvgCenter();
+            FreshObjSelection(set, corners);
     });
+    if (!selecting) {
+        Doc().SetSelection(Doc().SelectedEntityType(), Doc().SelectedEntity());
+        return;
+    }
+    Document::SelectionChange change;
+    change.prepare = [] { ComputeSelObjsAvgCenter(); };
+    SetSelectionFromMembers(set, change);
 }
 
 void SetClickedEntity(int32_t x, int32_t y) {
@@ -235,32 +244,35 @@ void SetClickedEntity(int32_t x, int32_t y) {
     });
 }
 
-void SetSelectionKindFromSelObjects() {
-    const MultipleSelection& set = *Doc().SelObjects;
+void SetSelectionFromMembers(const MultipleSelection& set, Document::SelectionChange change) {
+    int32_t kind = EntityMultiple;
+    int32_t handle = Doc().SelectedEntity();
     switch (set.TotalEntities()) {
     case 0:
-        Doc().SelectedEntityType = EntityNone;
+        kind = EntityNone;
         break;
     case 1:
         if (set.NumOfGrps() == 1) {
-            Doc().SelectedEntityType = EntityGroup;
-            Doc().SelectedEntity = set.GetGrp(1);
+            kind = EntityGroup;
+            handle = set.GetGrp(1);
         } else if (set.NumOfCams() == 1) {
-            Doc().SelectedEntityType = EntityCamera;
-            Doc().SelectedEntity = set.GetCam(1);
+            kind = EntityCamera;
+            handle = set.GetCam(1);
         } else if (set.NumOfLights() == 1) {
-            Doc().SelectedEntityType = EntityLight;
-            Doc().SelectedEntity = set.GetLight(1);
+            kind = EntityLight;
+            handle = set.GetLight(1);
         } else {
             // Only a plug-in puts a track into the set; alone it is the selected track.
-            Doc().SelectedEntityType = EntityTrack;
-            Doc().SelectedEntity = set.GetTrack(1);
+            kind = EntityTrack;
+            handle = set.GetTrack(1);
         }
         break;
     default:
-        Doc().SelectedEntityType = EntityMultiple;
         break;
     }
+    change.members = &set;
+    change.membersAnyKind = true;
+    Doc().SetSelection(kind, handle, change);
 }
 
 int32_t GetTopMostFatherGrp(int32_t group) {
@@ -297,7 +309,7 @@ int32_t GetTopMostFatherGrpExcludingRootGrp(int32_t group) {
 
 void ValidateChangedPolygons() {
     TraceFailuresOf(kForm, "ValidateChangedPolygons", [] {
-        const int32_t g = Doc().SelectedEntity;
+        const int32_t g = Doc().SelectedEntity();
         for (int32_t p = QOR_group_get_first_polygon(g); p != 0; p = QOR_group_get_next_polygon(g, p))
             QOR_polygon_is_valid(p);
     });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "scene/Document.h"
 #include "scene/SelectionCorners.h"
 
 #include <cstdint>
@@ -18,17 +19,19 @@ struct PickedObject {
 PickedObject& LastPick();
 
 // The object selection of a finished drag with the Select tool (nothing in another tool mode),
-// then the centre of the selected objects. SelObjects holds exactly the selected objects
-// afterwards and the kind is derived from it; the handle is left as it was for kinds 0 and 6.
+// with the centre of the selected objects, set through the document: the selection so far
+// becomes the previous one. SelObjects holds exactly the selected objects afterwards and the
+// kind is derived from it; the handle is left as it was for kinds 0 and 6.
 void SelectMultipleObjects(const SelectionCorners& corners);
 
 // The pick at pixel (x, y): the top-level group holding the polygon there, or the camera or
 // light whose marker it belongs to; nothing for a polygon of any other father-less group.
 void SetClickedEntity(int32_t x, int32_t y);
 
-// The kind and handle of the selection from the members of SelObjects: none, the one group,
-// camera, light or track, or a multiple selection.
-void SetSelectionKindFromSelObjects();
+// Sets the selection to the members of set (SelObjects takes them) with the kind they make: none,
+// the one group, camera, light or track, or a multiple selection; the handle stays as it was for
+// kinds 0 and 6. change says the rest.
+void SetSelectionFromMembers(const MultipleSelection& set, Document::SelectionChange change = {});
 
 // The top-most ancestor of a group; 0 for a group without a father.
 int32_t GetTopMostFatherGrp(int32_t group);

@@ -29,7 +29,7 @@ const QString kForm = QStringLiteral("Form1");
 // Calls found(point) for every point of the selected group inside the rectangle.
 template <class Found> void ScanPoints(const SelectionCorners& r, bool ignoreBackFaced, Found&& found) {
     const Vector3D eye = CurrentCameraLocation();
-    const int32_t g = Doc().SelectedEntity;
+    const int32_t g = Doc().SelectedEntity();
     for (int32_t p = QOR_group_get_first_polygon(g); p != 0; p = QOR_group_get_next_polygon(g, p)) {
         if (ignoreBackFaced && FacesAway(p, eye))
             continue;
@@ -69,7 +69,7 @@ void RemoveFromSelection(const SelectionCorners& r, bool ignoreBackFaced) {
 void SelectMultiplePoints(const SelectionCorners& corners) {
     TraceFailuresOf(kForm, "SelectMultiplePoints", [&] {
         const WorkspaceEditMode mode = GetWorkspaceEditMode();
-        if (ToolMode != 0 || !mode.PointMode() || Doc().SelectedEntityType != EntityGroup)
+        if (ToolMode != 0 || !mode.PointMode() || Doc().SelectedEntityType() != EntityGroup)
             return;
         auto entry = BeginPtsSelectionChange();
         const SelectionCorners r = WidenedForPointPick(corners);
@@ -91,7 +91,7 @@ void UpdateSelPtsPolArray() {
         if (Doc().NumOfSelPts == 0)
             return;
         const std::unordered_set<int32_t> selected = Doc().SelPtsArray.EntrySet(Doc().NumOfSelPts);
-        const int32_t g = Doc().SelectedEntity;
+        const int32_t g = Doc().SelectedEntity();
         for (int32_t p = QOR_group_get_first_polygon(g); p != 0; p = QOR_group_get_next_polygon(g, p))
             for (int32_t q = QOR_polygon_get_first_point(p); q != 0; q = QOR_point_get_next_point(q))
                 if (selected.contains(q)) {

@@ -27,14 +27,14 @@ const QString kForm = QStringLiteral("Form1");
 // Calls found(polygon) for every polygon of the selected group with a vertex in the rectangle.
 template <class Found> void ScanPolygons(const SelectionCorners& r, bool ignoreBackFaced, Found&& found) {
     const Vector3D eye = CurrentCameraLocation();
-    const int32_t g = Doc().SelectedEntity;
+    const int32_t g = Doc().SelectedEntity();
     for (int32_t p = QOR_group_get_first_polygon(g); p != 0; p = QOR_group_get_next_polygon(g, p))
         if (!(ignoreBackFaced && FacesAway(p, eye)) && PolygonHasPointInRect(p, r))
             found(p);
 }
 
 int32_t ClickedPolygon(const SelectionCorners& r) {
-    return GetClickedPolOfGrp(Doc().SelectedEntity, r.UpperX, r.UpperY);
+    return GetClickedPolOfGrp(Doc().SelectedEntity(), r.UpperX, r.UpperY);
 }
 
 void FreshPolSelection(const SelectionCorners& r, bool ignoreBackFaced) {
@@ -81,7 +81,7 @@ void RemoveFromPolSelection(const SelectionCorners& r, bool ignoreBackFaced) {
 void SelectMultiplePols(const SelectionCorners& corners) {
     TraceFailuresOf(kForm, "SelectMultiplePols", [&] {
         const WorkspaceEditMode mode = GetWorkspaceEditMode();
-        if (ToolMode != 0 || !mode.PolygonOrTextureMode() || Doc().SelectedEntityType != EntityGroup)
+        if (ToolMode != 0 || !mode.PolygonOrTextureMode() || Doc().SelectedEntityType() != EntityGroup)
             return;
         auto entry = BeginPolsSelectionChange();
         if (GetAsyncKeyState(vkControl) < 0)

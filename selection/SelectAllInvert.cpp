@@ -39,7 +39,7 @@ Mode CurrentMode() {
 }
 
 template <class Visit> void ForEachPolygonOfSelectedGroup(Visit&& visit) {
-    const int32_t g = Doc().SelectedEntity;
+    const int32_t g = Doc().SelectedEntity();
     for (int32_t p = QOR_group_get_first_polygon(g); p != 0; p = QOR_group_get_next_polygon(g, p))
         visit(p);
 }
@@ -62,45 +62,47 @@ std::vector<int32_t> Visible(int32_t kind) {
     return found;
 }
 
-void SelectAllObjects() {
-    Doc().SelObjects->Reset();
+void SelectAllObjects(MultipleSelection& set) {
     for (const int32_t g : EligibleGroups())
-        Doc().SelObjects->AddGrpHandles(g);
+        set.AddGrpHandles(g);
     for (const int32_t c : EligibleCameras())
-        Doc().SelObjects->AddCamHandles(c);
+        set.AddCamHandles(c);
     for (const int32_t l : EligibleLights())
-        Doc().SelObjects->AddLightHandles(l);
+        set.AddLightHandles(l);
 }
 
-// Takes the previous selection out of the set just filled with every eligible object.
-void RemovePreviousSelection() {
-    switch (Doc().PrevSelectedEntityType) {
+// Takes the selection so far (the previous one once the new one is set) out of the set just
+// filled with every eligible object.
+void RemoveSelectionSoFar(MultipleSelection& set) {
+    const int32_t handle = Doc().SelectedEntity();
+    switch (Doc().SelectedEntityType()) {
     case EntityGroup:
-        Doc().SelObjects->RemoveGrp(Doc().PrevSelectedEntity);
+        set.RemoveGrp(handle);
         break;
     case EntityCamera:
-        Doc().SelObjects->RemoveCam(Doc().PrevSelectedEntity);
+        set.RemoveCam(handle);
         break;
     case EntityLight:
-        Doc().SelObjects->RemoveLight(Doc().PrevSelectedEntity);
+        set.RemoveLight(handle);
         break;
-    case EntityMultiple:
-        for (int32_t i = 1; i <= Doc().PrevSelObjects->NumOfGrps(); ++i)
-            Doc().SelObjects->RemoveGrp(Doc().PrevSelObjects->GetGrp(i));
-        for (int32_t i = 1; i <= Doc().PrevSelObjects->NumOfCams(); ++i)
-            Doc().SelObjects->RemoveCam(Doc().PrevSelObjects->GetCam(i));
-        for (int32_t i = 1; i <= Doc().PrevSelObjects->NumOfLights(); ++i)
-            Doc().SelObjects->RemoveLight(Doc().PrevSelObjects->GetLight(i));
+    case EntityMultiple: {
+        const MultipleSelection& so = Doc().SelObjects();
+        for (int32_t i = 1; i <= so.NumOfGrps(); ++i)
+            set.RemoveGrp(so.GetGrp(i));
+        for (int32_t i = 1; i <= so.NumOfCams(); ++i)
+            set.RemoveCam(so.GetCam(i));
+        for (int32_t i = 1; i <= so.NumOfLights(); ++i)
+            set.RemoveLight(so.GetLight(i));
         break;
+    }
     default:
         break;
     }
 }
 
-// The new object selection's kind, the dispatcher, and an entry when it changed.
-void EndObjectSelection() {
-    SetSelectionKindFromSelObjects();
-    ThingsToDoOnSelectedEntityChange();
+// The new object selection set through the document, and an entry when it changed.
+void EndObjectSelection(const MultipleSelection& set) {
+    SetSelectionFromMembers(set);
     if (!IsSelectionUnchanged())
         PushSelectionChange();
 }
@@ -151,16 +153,18 @@ void mnuSelectAll_Click() {
         case Mode::Polygons: {
             auto entry = BeginPolsSelectionChange();
             Doc().NumOfSelPols = 0;
-            ForEachPolygonOfSelectedGroup([](int32_t p) { Doc().SelPolsArray.Append(Doc().NumOfSelPols, p); });
+            ForEachPolygonOfSelectedGroup(
+                [](int32_t p) { Doc().SelPolsArray.Append(Doc().NumOfSelPols, p); });
             EndSelectionChange(std::move(entry));
             AfterPolygonSelection();
             break;
         }
-        case Mode::Objects:
-            SetPrevSelEntityToCurrSelEntity();
-            SelectAllObjects();
-            EndObjectSelection();
+        case Mode::Objects: {
+            MultipleSelection set;
+            SelectAllObjects(set);
+            EndObjectSelection(set);
             break;
+        }
         }
         GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     });
@@ -168,11 +172,18 @@ void mnuSelectAll_Click() {
 
 void mnuSelectInvert_Click() {
     ReportFailuresOf(kForm, "mnuSelectInvert_Click", [] {
-        SetPrevSelEntityToCurrSelEntity();
+        // The selected entity stays, quietly becoming the previous one as well, when points or
+        // polygons are inverted.
+        if (CurrentMode() != Mode::Objects) {
+            Document::SelectionChange change;
+            change.tell = false;
+            Doc().SetSelection(Doc().SelectedEntityType(), Doc().SelectedEntity(), change);
+        }
         switch (CurrentMode()) {
         case Mode::Points: {
             auto entry = BeginPtsSelectionChange();
-            InvertList(Doc().SelPtsArray, Doc().NumOfSelPts, [](auto&& f) { ForEachPointOfSelectedGroup(f); });
+            InvertList(Doc().SelPtsArray, Doc().NumOfSelPts,
+                       [](auto&& f) { ForEachPointOfSelectedGroup(f); });
             UpdateSelPtsPolArray();
             ComputeSelPtsAvgCenter();
             EndSelectionChange(std::move(entry));
@@ -180,16 +191,19 @@ void mnuSelectInvert_Click() {
         }
         case Mode::Polygons: {
             auto entry = BeginPolsSelectionChange();
-            InvertList(Doc().SelPolsArray, Doc().NumOfSelPols, [](auto&& f) { ForEachPolygonOfSelectedGroup(f); });
+            InvertList(Doc().SelPolsArray, Doc().NumOfSelPols,
+                       [](auto&& f) { ForEachPolygonOfSelectedGroup(f); });
             AfterPolygonSelection();
             EndSelectionChange(std::move(entry));
             break;
         }
-        case Mode::Objects:
-            SelectAllObjects();
-            RemovePreviousSelection();
-            EndObjectSelection();
+        case Mode::Objects: {
+            MultipleSelection set;
+            SelectAllObjects(set);
+            RemoveSelectionSoFar(set);
+            EndObjectSelection(set);
             break;
+        }
         }
         GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     });

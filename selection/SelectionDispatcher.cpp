@@ -24,22 +24,18 @@ void ThingsToDoOnSelectedEntityChange() {
     TraceFailuresOf(kForm, "ThingsToDoOnSelectedEntityChange", [] {
         SelectionHost& host = RequireSelectionHost();
         SceneHub& hub = GetSceneHub();
-        if (!IsSelectionUnchanged()) {
+        if (Doc().SelectionNamesAnother()) {
             Doc().NumOfSelPts = 0;
             Doc().NumOfSelPols = 0;
             Doc().NumOfSelPolsRelatedPts = 0;
             treeViewHighlightCurrentSelectedAndDeHighlightPrevSelected();
-            hub.SelectedKindLeft.Emit(Doc().PrevSelectedEntityType, Doc().SelectedEntityType);
-            const int32_t h = Doc().SelectedEntity;
-            switch (Doc().SelectedEntityType) {
+            hub.SelectedKindLeft.Emit(Doc().LeftEntityType(), Doc().SelectedEntityType());
+            const int32_t h = Doc().SelectedEntity();
+            switch (Doc().SelectedEntityType()) {
             case EntityGroup:
                 if (Doc().SelBoundingBox)
                     Doc().SelBoundingBox->Initialize(h);
                 hub.SelectedEntityEntered.Emit(EntityGroup, h);
-                if (Doc().SelObjects) {
-                    Doc().SelObjects->Reset();
-                    Doc().SelObjects->AddGrpHandles(h);
-                }
                 if (GetAsyncKeyState(vkControl) < 0 && GetAsyncKeyState(vkShift) < 0)
                     host.AimFocusedViewportAtGroup(h);
                 break;
@@ -53,8 +49,6 @@ void ThingsToDoOnSelectedEntityChange() {
                 break;
             }
             case EntityBackground:
-                if (Doc().SelObjects)
-                    Doc().SelObjects->Reset();
                 hub.SelectedEntityEntered.Emit(EntityBackground, h);
                 break;
             case EntityMultiple:
@@ -62,7 +56,7 @@ void ThingsToDoOnSelectedEntityChange() {
                 ComputeSelObjsAvgCenter();
                 break;
             default:
-                hub.SelectedEntityEntered.Emit(Doc().SelectedEntityType, h);
+                hub.SelectedEntityEntered.Emit(Doc().SelectedEntityType(), h);
                 break;
             }
             hub.SelectedEntityChanged.Emit();
@@ -72,15 +66,8 @@ void ThingsToDoOnSelectedEntityChange() {
     });
 }
 
-void FinishSelectionChange() {
-    ThingsToDoOnSelectedEntityChange();
+void RecordSelectionChange() {
     GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     if (!IsSelectionUnchanged())
         PushSelectionChange();
-}
-
-void ChangeSelection(const std::function<void()>& setNewSelection) {
-    SetPrevSelEntityToCurrSelEntity();
-    setNewSelection();
-    FinishSelectionChange();
 }

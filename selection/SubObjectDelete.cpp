@@ -36,6 +36,6 @@ void cmdDeletePol_Click() {
         Doc().NumOfSelPolsRelatedPts = 0;
         GetSceneHub().SelectedPolygonsChanged.Emit();
         GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
-        BuildGroupWeldedPoints(Doc().SelectedEntity);
+        BuildGroupWeldedPoints(Doc().SelectedEntity());
     });
 }

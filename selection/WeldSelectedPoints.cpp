@@ -205,7 +205,7 @@ void cmdWeld_Click(const QString& thresholdText) {
         double threshold = *value;
         if (!WeldSelectedPoints(threshold))
             return;
-        ValidateGroupPolygons(Doc().SelectedEntity);
+        ValidateGroupPolygons(Doc().SelectedEntity());
         // The moves and scales of the selection start from its centre.
         ComputeSelPtsAvgCenter();
         entry->Record<ActionWeldSelPts>()->SetNewLocs(Doc().SelPtsArray, Doc().NumOfSelPts);

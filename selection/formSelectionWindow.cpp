@@ -190,11 +190,11 @@ QListWidgetItem* formSelectionWindow::ItemOf(int32_t kind, int32_t handle) const
 }
 
 void formSelectionWindow::SetListItemsWRTcurrObjSelection() {
-    if (Doc().SelectedEntityType == EntityGroup && Doc().SelectedEntity != 0) {
+    if (Doc().SelectedEntityType() == EntityGroup && Doc().SelectedEntity() != 0) {
         // Only top-level groups are listed: the selection, its set, box, mark and panel follow
         // the ancestor, unrecorded.
-        const int32_t top = GetTopMostFatherGrpExcludingRootGrp(Doc().SelectedEntity);
-        if (top != 0 && top != Doc().SelectedEntity) {
+        const int32_t top = GetTopMostFatherGrpExcludingRootGrp(Doc().SelectedEntity());
+        if (top != 0 && top != Doc().SelectedEntity()) {
             Doc().SetSelection(EntityGroup, top);
             GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
         }
@@ -205,19 +205,19 @@ void formSelectionWindow::SetListItemsWRTcurrObjSelection() {
     };
     switch (currAction_) {
     case 1:
-        switch (Doc().SelectedEntityType) {
+        switch (Doc().SelectedEntityType()) {
         case EntityGroup:
         case EntityCamera:
         case EntityLight:
-            choose(Doc().SelectedEntityType, Doc().SelectedEntity);
+            choose(Doc().SelectedEntityType(), Doc().SelectedEntity());
             break;
         case EntityMultiple:
-            for (int32_t i = 1; i <= Doc().SelObjects->NumOfGrps(); ++i)
-                choose(EntityGroup, Doc().SelObjects->GetGrp(i));
-            for (int32_t i = 1; i <= Doc().SelObjects->NumOfLights(); ++i)
-                choose(EntityLight, Doc().SelObjects->GetLight(i));
-            for (int32_t i = 1; i <= Doc().SelObjects->NumOfCams(); ++i)
-                choose(EntityCamera, Doc().SelObjects->GetCam(i));
+            for (int32_t i = 1; i <= Doc().SelObjects().NumOfGrps(); ++i)
+                choose(EntityGroup, Doc().SelObjects().GetGrp(i));
+            for (int32_t i = 1; i <= Doc().SelObjects().NumOfLights(); ++i)
+                choose(EntityLight, Doc().SelObjects().GetLight(i));
+            for (int32_t i = 1; i <= Doc().SelObjects().NumOfCams(); ++i)
+                choose(EntityCamera, Doc().SelObjects().GetCam(i));
             break;
         default:
             break;
@@ -225,8 +225,8 @@ void formSelectionWindow::SetListItemsWRTcurrObjSelection() {
         break;
     case 2:
         // Neither the receiving group nor any of its ancestors may become its child.
-        if (Doc().SelectedEntityType == EntityGroup)
-            for (int32_t g = Doc().SelectedEntity, depth = 0; g != 0 && depth < 10000;
+        if (Doc().SelectedEntityType() == EntityGroup)
+            for (int32_t g = Doc().SelectedEntity(), depth = 0; g != 0 && depth < 10000;
                  g = QOR_group_get_father_group(g), ++depth)
                 if (QListWidgetItem* item = ItemOf(EntityGroup, g))
                     std::unique_ptr<QListWidgetItem>(currList_->takeItem(currList_->row(item)));
@@ -320,25 +320,27 @@ void formSelectionWindow::SetWinViewNewCam() {
 }
 
 void formSelectionWindow::SelectMultiple() {
-    SetPrevSelEntityToCurrSelEntity();
     if (currList_->selectedItems().isEmpty()) {
-        Doc().SelectedEntityType = EntityNone;
+        // Nothing chosen: nothing selected, unrecorded and not followed until the window closes.
+        Document::SelectionChange change;
+        change.tell = false;
+        Doc().SetSelection(EntityNone, Doc().SelectedEntity(), change);
         GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
         return;
     }
-    Doc().SelObjects->Reset();
+    MultipleSelection set;
     if (chkGroups_->isChecked())
         for (const int32_t g : Chosen(EntityGroup))
-            Doc().SelObjects->AddGrpHandles(g);
+            set.AddGrpHandles(g);
     if (chkLights_->isChecked())
         for (const int32_t l : Chosen(EntityLight))
-            Doc().SelObjects->AddLightHandles(l);
+            set.AddLightHandles(l);
     if (chkCams_->isChecked())
         for (const int32_t c : Chosen(EntityCamera))
-            Doc().SelObjects->AddCamHandles(c);
-    SetSelectionKindFromSelObjects();
-    ComputeSelObjsAvgCenter();
-    ThingsToDoOnSelectedEntityChange();
+            set.AddCamHandles(c);
+    Document::SelectionChange change;
+    change.prepare = [] { ComputeSelObjsAvgCenter(); };
+    SetSelectionFromMembers(set, change);
     GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     if (!IsSelectionUnchanged())
         PushSelectionChange();
@@ -346,14 +348,14 @@ void formSelectionWindow::SelectMultiple() {
 
 void formSelectionWindow::AttachSelectionToGrp() {
     // Only a group can receive others; its callers offer the command for a selected group.
-    if (Doc().SelectedEntityType != EntityGroup || Doc().SelectedEntity == 0)
+    if (Doc().SelectedEntityType() != EntityGroup || Doc().SelectedEntity() == 0)
         return;
-    const int32_t father = Doc().SelectedEntity;
+    const int32_t father = Doc().SelectedEntity();
     // Only top-level groups are listed, so the root group is every chosen group's former father.
     std::vector<int32_t> formerOrder = ChildGroups(Doc().RootGroup);
     const std::vector<int32_t> attached = Chosen(EntityGroup);
     Doc().ReparentGroups(attached, father);
-    Doc().SelObjects->InitializeBndBoxes();
+    Doc().RefreshSelObjectsBoxes();
     Doc().SetSelection(EntityGroup, father);
     auto entry = NewUndoEntry(ActionCode::ChngFatherGrp);
     entry->Record<ActionChangeFatherGrp>()->SetParentGrps(Doc().RootGroup, father, 0);
@@ -367,6 +369,9 @@ void ShowSelectionWindow() {
         SelectionHost* host = GetSelectionHost();
         formSelectionWindow::SetSelectionType(-1, -1, -1, 0, 1, 2);
         formSelectionWindow::ShowModal(host ? host->DialogOwner() : nullptr);
-        ThingsToDoOnSelectedEntityChange();
+        // The selection the window left is followed again from the previous one.
+        Document::SelectionChange change;
+        change.previous = Document::Previous::Kept;
+        Doc().SetSelection(Doc().SelectedEntityType(), Doc().SelectedEntity(), change);
     });
 }

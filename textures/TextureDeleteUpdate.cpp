@@ -41,7 +41,7 @@ void TexturesPanel::DeleteBKGusingMap(int32_t bitmap) {
         if (QOR_background_get_bitmap(bk) == bitmap && QOR_background_get_save_flag(bk) == 1) {
             const int32_t gone[] = {bk};
             Doc().RemoveEntities(EntityBackground, gone);
-            if (Doc().SelectedEntityType == EntityBackground && Doc().SelectedEntity == bk)
+            if (Doc().SelectedEntityType() == EntityBackground && Doc().SelectedEntity() == bk)
                 Doc().SetSelection(EntityNone, 0);
             QOR_background_delete(bk);
         }

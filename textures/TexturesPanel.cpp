@@ -468,12 +468,12 @@ void TexturesPanel::cmdTextureApplyToSel_Click(int index) {
     if (!node || !node->parent())
         return;
     if (isGroup) {
-        if (!(Doc().SelectedEntityType == EntityGroup ||
-              (Doc().SelectedEntityType == EntityMultiple && Doc().SelObjects && Doc().SelObjects->NumOfGrps() != 0))) {
+        if (!(Doc().SelectedEntityType() == EntityGroup ||
+              (Doc().SelectedEntityType() == EntityMultiple && Doc().SelObjects().NumOfGrps() != 0))) {
             MsgBox(gStr[kStrNoGroup], vbOKOnly | vbInformation);
             return;
         }
-    } else if (Doc().SelectedEntityType != EntityGroup) {
+    } else if (Doc().SelectedEntityType() != EntityGroup) {
         MsgBox(gStr[kStrNoGroup], vbOKOnly | vbInformation);
         return;
     } else if (Doc().NumOfSelPols == 0) {

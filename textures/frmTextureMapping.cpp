@@ -259,7 +259,7 @@ void frmTextureMapping::Form_Unload() {
 void frmTextureMapping::FollowSelection() {
     if (!Loaded)
         return;
-    const int32_t group = Doc().SelectedEntityType == 1 ? Doc().SelectedEntity : 0;
+    const int32_t group = Doc().SelectedEntityType() == 1 ? Doc().SelectedEntity() : 0;
     if (group != listGroup_)
         cmbTextures_Populate();
     else
@@ -268,7 +268,7 @@ void frmTextureMapping::FollowSelection() {
 
 void frmTextureMapping::cmbTextures_Populate() {
     ReportFailuresOf(kForm, "cmbTextures_Populate", [&] {
-        const int32_t group = Doc().SelectedEntityType == 1 ? Doc().SelectedEntity : 0;
+        const int32_t group = Doc().SelectedEntityType() == 1 ? Doc().SelectedEntity() : 0;
         listGroup_ = group;
         cmbTextures_->clear();
         if (group != 0) {
@@ -603,10 +603,10 @@ const frmTextureMapping::PointList& frmTextureMapping::ListInForce() const {
 // Every point of every polygon of the edited group, in the engine's order.
 std::vector<TexPointAt> frmTextureMapping::GroupPoints() const {
     std::vector<TexPointAt> walked;
-    if (Doc().SelectedEntityType != 1)
+    if (Doc().SelectedEntityType() != 1)
         return walked;
-    for (int32_t pol = QOR_group_get_first_polygon(Doc().SelectedEntity); pol != 0;
-         pol = QOR_group_get_next_polygon(Doc().SelectedEntity, pol))
+    for (int32_t pol = QOR_group_get_first_polygon(Doc().SelectedEntity()); pol != 0;
+         pol = QOR_group_get_next_polygon(Doc().SelectedEntity(), pol))
         for (int32_t pt = QOR_polygon_get_first_point(pol); pt != 0; pt = QOR_point_get_next_point(pt)) {
             const TexCoord c = CoordOf(pt);
             walked.push_back({pt, pol, view_.ToViewX(c.u), view_.ToViewY(c.v)});
@@ -915,7 +915,7 @@ void frmTextureMapping::DrawImg(QPainter& p) {
 }
 
 void frmTextureMapping::DrawMapCoor(QPainter& p) {
-    if (Doc().SelectedEntityType != 1)
+    if (Doc().SelectedEntityType() != 1)
         return;
     p.setPen(OverlayPen(0, Qt::white));
     if (Pressed(QStringLiteral("Selected Only"))) {
@@ -923,8 +923,8 @@ void frmTextureMapping::DrawMapCoor(QPainter& p) {
             DrawPolygon(p, Doc().SelPolsArray[static_cast<size_t>(i)], true);
         return;
     }
-    for (int32_t pol = QOR_group_get_first_polygon(Doc().SelectedEntity); pol != 0;
-         pol = QOR_group_get_next_polygon(Doc().SelectedEntity, pol))
+    for (int32_t pol = QOR_group_get_first_polygon(Doc().SelectedEntity()); pol != 0;
+         pol = QOR_group_get_next_polygon(Doc().SelectedEntity(), pol))
         DrawPolygon(p, pol, false);
 }
 
@@ -954,7 +954,7 @@ void frmTextureMapping::DrawPolygon(QPainter& p, int32_t polygon, bool hollow) {
 }
 
 void frmTextureMapping::DrawSelectedPts(QPainter& p) {
-    if (Doc().SelectedEntityType != 1)
+    if (Doc().SelectedEntityType() != 1)
         return;
     const PointList& list = Pressed(QStringLiteral("Selected Only")) ? selPtsPartOfSelPols_ : selPts_;
     p.setPen(OverlayPen(1, Qt::red));

@@ -18,7 +18,7 @@
 #include "transform/EditTarget.h"
 
 void MoveSelectionBy(const Vector3D& offset, const WorkspaceEditMode& mode) {
-    switch (EditTargetOf(mode, Doc().SelectedEntityType)) {
+    switch (EditTargetOf(mode, Doc().SelectedEntityType())) {
     case EditTarget::Points:
         MovePoints(Doc().SelPtsArray, Doc().NumOfSelPts, offset);
         ComputeSelPtsAvgCenter();
@@ -32,34 +32,33 @@ void MoveSelectionBy(const Vector3D& offset, const WorkspaceEditMode& mode) {
         for (int32_t i = 1; i <= Doc().NumOfSelTrackPts; ++i) {
             const int32_t index = Doc().SelTrackPtsArray.at(static_cast<std::size_t>(i));
             Vector3D p{};
-            QOR_track_get_point(Doc().SelectedEntity, index, p.data());
+            QOR_track_get_point(Doc().SelectedEntity(), index, p.data());
             AddToVector(p, offset);
-            QOR_track_set_point(Doc().SelectedEntity, index, p.data());
+            QOR_track_set_point(Doc().SelectedEntity(), index, p.data());
         }
         ComputeSelTrackPtsAvgCenter();
         break;
     default:
-        switch (Doc().SelectedEntityType) {
+        switch (Doc().SelectedEntityType()) {
         case EntityGroup:
-            QOR_group_move(Doc().SelectedEntity, offset.data(), 0);
+            QOR_group_move(Doc().SelectedEntity(), offset.data(), 0);
             break;
         case EntityMultiple:
             // Tracks of the set stay where they are.
-            if (Doc().SelObjects)
-                MoveMembers(*Doc().SelObjects, offset);
+            MoveMembers(Doc().SelObjects(), offset);
             break;
         case EntityCamera:
             if (Doc().CameraMarkers)
-                Doc().CameraMarkers->Move(Doc().SelectedEntity, offset);
-            GetSceneHub().CameraChanged.Emit(Doc().SelectedEntity);
+                Doc().CameraMarkers->Move(Doc().SelectedEntity(), offset);
+            GetSceneHub().CameraChanged.Emit(Doc().SelectedEntity());
             break;
         case EntityLight:
             if (Doc().LightMarkers)
-                Doc().LightMarkers->Move(Doc().SelectedEntity, offset);
-            GetSceneHub().LightChanged.Emit(Doc().SelectedEntity);
+                Doc().LightMarkers->Move(Doc().SelectedEntity(), offset);
+            GetSceneHub().LightChanged.Emit(Doc().SelectedEntity());
             break;
         case EntityTrack:
-            MoveTrack(Doc().SelectedEntity, offset);
+            MoveTrack(Doc().SelectedEntity(), offset);
             UpdateTrackCenter();
             break;
         default:
@@ -70,7 +69,7 @@ void MoveSelectionBy(const Vector3D& offset, const WorkspaceEditMode& mode) {
 }
 
 void TurnSelection(int32_t axis, double angle, const WorkspaceEditMode& mode) {
-    switch (EditTargetOf(mode, Doc().SelectedEntityType)) {
+    switch (EditTargetOf(mode, Doc().SelectedEntityType())) {
     case EditTarget::Points:
         if (axis >= 0 && axis <= 2)
             TurnPoints(Doc().SelPtsArray, Doc().NumOfSelPts, Doc().SelPtsAvgCenter, axis, angle);
@@ -82,30 +81,29 @@ void TurnSelection(int32_t axis, double angle, const WorkspaceEditMode& mode) {
                                  [&](Vector3D& p) { TurnAboutAxis(p, Doc().SelPolsAvgCenter, axis, angle); });
         break;
     case EditTarget::TrackPoints:
-        RotateTrackPoints(Doc().SelectedEntity, axis, angle);
+        RotateTrackPoints(Doc().SelectedEntity(), axis, angle);
         break;
     default:
-        switch (Doc().SelectedEntityType) {
+        switch (Doc().SelectedEntityType()) {
         case EntityGroup:
             // About the group's own rotate reference point, where the gizmo is drawn.
-            QOR_group_rotate(Doc().SelectedEntity, angle, 0, axis);
+            QOR_group_rotate(Doc().SelectedEntity(), angle, 0, axis);
             break;
         case EntityMultiple:
-            if (Doc().SelObjects)
-                TurnMembers(*Doc().SelObjects, Doc().SelObjsAvgCenter, angle, axis);
+            TurnMembers(Doc().SelObjects(), Doc().SelObjsAvgCenter, angle, axis);
             break;
         case EntityCamera:
             if (Doc().CameraMarkers)
-                Doc().CameraMarkers->Rotate(Doc().SelectedEntity, angle, axis, false, 0, 0, 0);
-            GetSceneHub().CameraChanged.Emit(Doc().SelectedEntity);
+                Doc().CameraMarkers->Rotate(Doc().SelectedEntity(), angle, axis, false, 0, 0, 0);
+            GetSceneHub().CameraChanged.Emit(Doc().SelectedEntity());
             break;
         case EntityLight:
             if (Doc().LightMarkers)
-                Doc().LightMarkers->Rotate(Doc().SelectedEntity, angle, axis, false, 0, 0, 0);
-            GetSceneHub().LightChanged.Emit(Doc().SelectedEntity);
+                Doc().LightMarkers->Rotate(Doc().SelectedEntity(), angle, axis, false, 0, 0, 0);
+            GetSceneHub().LightChanged.Emit(Doc().SelectedEntity());
             break;
         case EntityTrack:
-            RotateTrack(Doc().SelectedEntity, angle, axis);
+            RotateTrack(Doc().SelectedEntity(), angle, axis);
             break;
         default:
             break;
@@ -116,16 +114,16 @@ void TurnSelection(int32_t axis, double angle, const WorkspaceEditMode& mode) {
 
 Vector3D ScaledObjectSize() {
     Vector3D size{};
-    switch (Doc().SelectedEntityType) {
+    switch (Doc().SelectedEntityType()) {
     case EntityGroup:
-        GetGroupBBoxSize(Doc().SelectedEntity, size);
+        GetGroupBBoxSize(Doc().SelectedEntity(), size);
         break;
     case EntityTrack:
-        GetTrackSize(Doc().SelectedEntity, size);
+        GetTrackSize(Doc().SelectedEntity(), size);
         break;
     case EntityMultiple:
-        if (Doc().SelObjects && Doc().SelObjects->NumOfGrps() > 0)
-            QOR_group_get_dimensions(Doc().SelObjects->GetGrp(1), size.data());
+        if (Doc().SelObjects().NumOfGrps() > 0)
+            QOR_group_get_dimensions(Doc().SelObjects().GetGrp(1), size.data());
         break;
     default:
         break;

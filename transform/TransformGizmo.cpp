@@ -88,7 +88,7 @@ bool IsSubObjectTarget(EditTarget target) {
 }
 
 EditTarget CurrentTarget() {
-    return EditTargetOf(RequireTransformHost().EditMode(), Doc().SelectedEntityType);
+    return EditTargetOf(RequireTransformHost().EditMode(), Doc().SelectedEntityType());
 }
 
 PixelPoint2D Rounded(float x, float y) {
@@ -140,7 +140,7 @@ void TransformGizmo::Draw(int32_t entity, int32_t camera, int64_t window, Device
         return;
     default: {
         const WorkspaceEditMode mode = RequireTransformHost().EditMode();
-        switch (Doc().SelectedEntityType) {
+        switch (Doc().SelectedEntityType()) {
         case EntityMultiple:
             origin3D_ = Doc().SelObjsAvgCenter;
             break;
@@ -149,10 +149,10 @@ void TransformGizmo::Draw(int32_t entity, int32_t camera, int64_t window, Device
             break;
         // Hidden cameras and lights get no gizmo: the viewports do not draw one for them.
         case EntityCamera:
-            QOR_camera_get_location1(Doc().SelectedEntity, origin3D_.data());
+            QOR_camera_get_location1(Doc().SelectedEntity(), origin3D_.data());
             break;
         case EntityLight:
-            QOR_light_get_location(Doc().SelectedEntity, origin3D_.data());
+            QOR_light_get_location(Doc().SelectedEntity(), origin3D_.data());
             break;
         case EntityTrack:
             if (TrackModeShowsTrack(mode))
@@ -280,7 +280,7 @@ void TransformGizmo::MouseMove(int16_t button, float x, float y) {
     case EditTarget::Texture:
         return;
     default:
-        if (Doc().SelectedEntityType != EntityNone && !IsEntityKind(Doc().SelectedEntityType))
+        if (Doc().SelectedEntityType() != EntityNone && !IsEntityKind(Doc().SelectedEntityType()))
             return;
         break;
     }
@@ -361,10 +361,10 @@ void TransformGizmo::DragStep(int16_t button, float, float) {
         default:
             break;
         }
-        if (Doc().SelectedEntityType == EntityGroup && Doc().SelBoundingBox)
-            Doc().SelBoundingBox->Initialize(Doc().SelectedEntity);
-        if (Doc().SelectedEntityType == EntityMultiple && Doc().SelObjects) {
-            Doc().SelObjects->InitializeBndBoxes();
+        if (Doc().SelectedEntityType() == EntityGroup && Doc().SelBoundingBox)
+            Doc().SelBoundingBox->Initialize(Doc().SelectedEntity());
+        if (Doc().SelectedEntityType() == EntityMultiple) {
+            Doc().RefreshSelObjectsBoxes();
             // A turn or a scaling keeps its pivot for the drag and after it: the set's centre,
             // taken from the groups' reference points, which a set's turn leaves in place, and the
             // turned or scaled cameras' and lights' places, would wander from step to step, and the
@@ -413,20 +413,20 @@ void TransformGizmo::RecordDragStart() {
             entry = NewUndoEntry(ActionCode::MoveTrkPts);
             entry->Record<ActionMoveTrkPts>()->SetMovedTrkPtsToCurrSelTrkPts();
             entry->Record<ActionMoveTrkPts>()->SetFrmLoc(Doc().SelTrackPtsAvgCenter);
-        } else if (IsEntityKind(Doc().SelectedEntityType)) {
+        } else if (IsEntityKind(Doc().SelectedEntityType())) {
             Vector3D location{};
-            GetEntityLocation(Doc().SelectedEntity, Doc().SelectedEntityType, location);
+            GetEntityLocation(Doc().SelectedEntity(), Doc().SelectedEntityType(), location);
             entry = NewUndoEntry(ActionCode::Move);
-            entry->Record<ActionMove>()->SetMovedEntity(Doc().SelectedEntityType, Doc().SelectedEntity);
+            entry->Record<ActionMove>()->SetMovedEntity(Doc().SelectedEntityType(), Doc().SelectedEntity());
             entry->Record<ActionMove>()->SetFrmLoc(location);
         }
     } else if (ToolMode == ScaleTool) {
-        if (!IsSubObjectTarget(target) && IsScalableKind(Doc().SelectedEntityType)) {
+        if (!IsSubObjectTarget(target) && IsScalableKind(Doc().SelectedEntityType())) {
             entry = NewUndoEntry(ActionCode::ScaleObj);
-            entry->Record<ActionScale>()->SetScaledEntity(Doc().SelectedEntityType, Doc().SelectedEntity);
+            entry->Record<ActionScale>()->SetScaledEntity(Doc().SelectedEntityType(), Doc().SelectedEntity());
             entry->Record<ActionScale>()->SetIniDim(ScaledObjectSize());
             entry->Record<ActionScale>()->SetNormalsBefore(
-                StoredNormalsOf(Doc().SelectedEntityType, Doc().SelectedEntity));
+                StoredNormalsOf(Doc().SelectedEntityType(), Doc().SelectedEntity()));
         }
     }
     if (!entry)
@@ -456,7 +456,7 @@ void TransformGizmo::CompleteDragRecord() {
         break;
     case ActionCode::Move: {
         Vector3D location{};
-        GetEntityLocation(Doc().SelectedEntity, Doc().SelectedEntityType, location);
+        GetEntityLocation(Doc().SelectedEntity(), Doc().SelectedEntityType(), location);
         entry->Record<ActionMove>()->SetToLoc(location);
         break;
     }
@@ -475,7 +475,7 @@ void TransformGizmo::MouseUp(int16_t button, float, float) {
     dragging_ = false;
     distMoved_ = 0;
     if (std::exchange(pointsMoved_, false))
-        ValidateGroupPolygons(Doc().SelectedEntity);
+        ValidateGroupPolygons(Doc().SelectedEntity());
     GetStatusLine().SetPanelText(5, QString());
     scaleFactor_ = 1;
 
@@ -485,9 +485,10 @@ void TransformGizmo::MouseUp(int16_t button, float, float) {
     // keeps the pivot the drag turned the track about.
     std::shared_ptr<ActionUndoRedo> rotateEntry;
     if (records && ToolMode == RotateTool && !IsSubObjectTarget(target) &&
-        IsEntityKind(Doc().SelectedEntityType)) {
+        IsEntityKind(Doc().SelectedEntityType())) {
         rotateEntry = NewUndoEntry(ActionCode::Rotate);
-        rotateEntry->Record<ActionRotate>()->SetRotatedEntity(Doc().SelectedEntityType, Doc().SelectedEntity);
+        rotateEntry->Record<ActionRotate>()->SetRotatedEntity(Doc().SelectedEntityType(),
+                                                              Doc().SelectedEntity());
         rotateEntry->Record<ActionRotate>()->AddRotation(angleRotated_, TransformationPossible);
     }
 
@@ -495,7 +496,7 @@ void TransformGizmo::MouseUp(int16_t button, float, float) {
         GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     const WorkspaceEditMode mode = host.EditMode();
     if (mode.WorkspaceTab == kCamTrackBkgTab && TrackModeShowsTrack(mode) &&
-        Doc().SelectedEntityType == EntityTrack) {
+        Doc().SelectedEntityType() == EntityTrack) {
         UpdateTrackCenter();
         GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
     }
@@ -518,12 +519,12 @@ void TransformGizmo::PushRotateOrSubObjectScale(std::shared_ptr<ActionUndoRedo> 
     if (ToolMode == RotateTool) {
         if (target == EditTarget::Points) {
             entry = NewUndoEntry(ActionCode::RotateGrpPoints);
-            entry->Record<ActionRotateGrpPoints>()->SetRotatedPtsParentGrp(Doc().SelectedEntity);
+            entry->Record<ActionRotateGrpPoints>()->SetRotatedPtsParentGrp(Doc().SelectedEntity());
             entry->Record<ActionRotateGrpPoints>()->SetRotatedPtsToCurrSelPts();
             entry->Record<ActionRotateGrpPoints>()->AddRotation(angleRotated_, TransformationPossible);
         } else if (target == EditTarget::Polygons) {
             entry = NewUndoEntry(ActionCode::RotateGrpPols);
-            entry->Record<ActionRotateGrpPols>()->SetRotatedPolsParentGrp(Doc().SelectedEntity);
+            entry->Record<ActionRotateGrpPols>()->SetRotatedPolsParentGrp(Doc().SelectedEntity());
             entry->Record<ActionRotateGrpPols>()->SetRotatedWeldedPtsToCurrWeldedPts();
             entry->Record<ActionRotateGrpPols>()->AddRotation(angleRotated_, TransformationPossible);
         } else if (target == EditTarget::TrackPoints) {
@@ -602,7 +603,7 @@ void TransformGizmo::ChangeScale(double& amount) {
         factors = {1 + amount, 1 + amount, 1 + amount};
     const WorkspaceEditMode mode = RequireTransformHost().EditMode();
     ScaleSelected(factors, mode);
-    switch (EditTargetOf(mode, Doc().SelectedEntityType)) {
+    switch (EditTargetOf(mode, Doc().SelectedEntityType())) {
     case EditTarget::Points:
     case EditTarget::Polygons:
         MultiplyInto(subObjScaleChng_, factors);

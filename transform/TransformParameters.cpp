@@ -41,7 +41,7 @@ const QString kForm = QStringLiteral("frmTransformParameters");
 constexpr double kSmallestFactor = 1E-06;
 
 EditTarget CurrentTarget() {
-    return EditTargetOf(RequireTransformHost().EditMode(), Doc().SelectedEntityType);
+    return EditTargetOf(RequireTransformHost().EditMode(), Doc().SelectedEntityType());
 }
 
 bool IsEntityKind(int32_t kind) {
@@ -51,7 +51,7 @@ bool IsEntityKind(int32_t kind) {
 
 void InitializeSelectedBox() {
     if (Doc().SelBoundingBox)
-        Doc().SelBoundingBox->Initialize(Doc().SelectedEntity);
+        Doc().SelBoundingBox->Initialize(Doc().SelectedEntity());
 }
 
 } // namespace
@@ -68,18 +68,18 @@ Vector3D TransformParameters::ReferenceLocation() {
     default:
         break;
     }
-    switch (Doc().SelectedEntityType) {
+    switch (Doc().SelectedEntityType()) {
     case EntityGroup:
-        QOR_group_get_center_of_mass(Doc().SelectedEntity, loc.data());
+        QOR_group_get_center_of_mass(Doc().SelectedEntity(), loc.data());
         break;
     case EntityCamera:
-        QOR_camera_get_location1(Doc().SelectedEntity, loc.data());
+        QOR_camera_get_location1(Doc().SelectedEntity(), loc.data());
         break;
     case EntityLight:
-        QOR_light_get_location(Doc().SelectedEntity, loc.data());
+        QOR_light_get_location(Doc().SelectedEntity(), loc.data());
         break;
     case EntityTrack:
-        GetTrackCenter(Doc().SelectedEntity, loc);
+        GetTrackCenter(Doc().SelectedEntity(), loc);
         break;
     case EntityMultiple:
         loc = Doc().SelObjsAvgCenter;
@@ -110,7 +110,7 @@ void TransformParameters::SetupScale() {
         normalsBefore_ = {};
         if (target != EditTarget::Points && target != EditTarget::Polygons) {
             IniDim = ScaledObjectSize();
-            normalsBefore_ = StoredNormalsOf(Doc().SelectedEntityType, Doc().SelectedEntity);
+            normalsBefore_ = StoredNormalsOf(Doc().SelectedEntityType(), Doc().SelectedEntity());
         }
     });
 }
@@ -122,14 +122,13 @@ void TransformParameters::ValidateMove() {
         const EditTarget target = CurrentTarget();
         MoveSelectionBy(offset, RequireTransformHost().EditMode());
         if (target == EditTarget::Points || target == EditTarget::Polygons) {
-            ValidateGroupPolygons(Doc().SelectedEntity);
+            ValidateGroupPolygons(Doc().SelectedEntity());
             InitializeSelectedBox();
         } else if (target != EditTarget::TrackPoints) {
-            if (Doc().SelectedEntityType == EntityGroup)
+            if (Doc().SelectedEntityType() == EntityGroup)
                 InitializeSelectedBox();
-            if (Doc().SelectedEntityType == EntityMultiple) {
-                if (Doc().SelObjects)
-                    Doc().SelObjects->InitializeBndBoxes();
+            if (Doc().SelectedEntityType() == EntityMultiple) {
+                Doc().RefreshSelObjectsBoxes();
                 Doc().SelObjsAvgCenter = AbsLoc;
             }
         }
@@ -141,7 +140,7 @@ void TransformParameters::ValidateMove() {
 void TransformParameters::ValidateRotate(const std::array<std::optional<double>, 3>& angles) {
     TraceFailuresOf(kForm, "ValidateRotate", [&] {
         const WorkspaceEditMode mode = RequireTransformHost().EditMode();
-        const EditTarget target = EditTargetOf(mode, Doc().SelectedEntityType);
+        const EditTarget target = EditTargetOf(mode, Doc().SelectedEntityType());
         const bool subObjects = target == EditTarget::Points || target == EditTarget::Polygons;
         for (int32_t axis = 0; axis < 3; ++axis) {
             const std::optional<double>& angle = angles[static_cast<std::size_t>(axis)];
@@ -150,17 +149,17 @@ void TransformParameters::ValidateRotate(const std::array<std::optional<double>,
             // A zero angle turns nothing; entities still get their (empty) turn.
             if (*angle != 0 || !subObjects)
                 TurnSelection(axis, *angle, mode);
-            if (Doc().SelectedEntityType == EntityGroup && !subObjects)
+            if (Doc().SelectedEntityType() == EntityGroup && !subObjects)
                 InitializeSelectedBox();
-            if (Doc().SelectedEntityType == EntityMultiple && target == EditTarget::Entity && Doc().SelObjects)
-                Doc().SelObjects->InitializeBndBoxes();
+            if (Doc().SelectedEntityType() == EntityMultiple && target == EditTarget::Entity)
+                Doc().RefreshSelObjectsBoxes();
             // Logged as soon as it is made, so a later failure leaves it undoable.
             if (*angle != 0)
                 Rotations.AddRotation(*angle, axis);
         }
         if (subObjects) {
             if (target == EditTarget::Points)
-                ValidateGroupPolygons(Doc().SelectedEntity);
+                ValidateGroupPolygons(Doc().SelectedEntity());
             InitializeSelectedBox();
         }
         if (target == EditTarget::TrackPoints)
@@ -180,16 +179,16 @@ bool TransformParameters::ValidateScale(const std::array<std::optional<double>, 
             scale[k] = *factors[static_cast<std::size_t>(k)] == 0 ? kSmallestFactor
                                                                   : *factors[static_cast<std::size_t>(k)];
         const WorkspaceEditMode mode = RequireTransformHost().EditMode();
-        const EditTarget target = EditTargetOf(mode, Doc().SelectedEntityType);
+        const EditTarget target = EditTargetOf(mode, Doc().SelectedEntityType());
         ScaleSelected(scale, mode);
         applied = true;
         if (target == EditTarget::Points || target == EditTarget::Polygons) {
             InitializeSelectedBox();
         } else {
-            if (Doc().SelectedEntityType == EntityGroup)
+            if (Doc().SelectedEntityType() == EntityGroup)
                 InitializeSelectedBox();
-            if (Doc().SelectedEntityType == EntityMultiple && Doc().SelObjects)
-                Doc().SelObjects->InitializeBndBoxes();
+            if (Doc().SelectedEntityType() == EntityMultiple)
+                Doc().RefreshSelObjectsBoxes();
             // A multiple selection is measured on its first group, as at the opening.
             FnlDim = ScaledObjectSize();
         }
@@ -222,9 +221,10 @@ void TransformParameters::PushCloseEntry(int32_t toolMode) {
             entry->Record<ActionMoveGrpPoints>()->SetToLoc(FnlLoc);
         } else if (toolMode == 2 && Rotations.NumOfRotations() > 0) {
             entry = NewUndoEntry(ActionCode::RotateGrpPoints);
-            entry->Record<ActionRotateGrpPoints>()->SetRotatedPtsParentGrp(Doc().SelectedEntity);
+            entry->Record<ActionRotateGrpPoints>()->SetRotatedPtsParentGrp(Doc().SelectedEntity());
             entry->Record<ActionRotateGrpPoints>()->SetRotatedPtsToCurrSelPts();
-            Rotations.ReplayRedo([&](double a, int32_t x) { entry->Record<ActionRotateGrpPoints>()->AddRotation(a, x); });
+            Rotations.ReplayRedo(
+                [&](double a, int32_t x) { entry->Record<ActionRotateGrpPoints>()->AddRotation(a, x); });
         } else if (toolMode == 3 && !unscaled) {
             entry = NewUndoEntry(ActionCode::ScaleGrpPoints);
             entry->Record<ActionScaleGrpPoints>()->SetScaledPtsToCurrSelPts();
@@ -242,9 +242,10 @@ void TransformParameters::PushCloseEntry(int32_t toolMode) {
             entry->Record<ActionMoveGrpPols>()->SetToLoc(Doc().SelPolsAvgCenter);
         } else if (toolMode == 2 && Rotations.NumOfRotations() > 0) {
             entry = NewUndoEntry(ActionCode::RotateGrpPols);
-            entry->Record<ActionRotateGrpPols>()->SetRotatedPolsParentGrp(Doc().SelectedEntity);
+            entry->Record<ActionRotateGrpPols>()->SetRotatedPolsParentGrp(Doc().SelectedEntity());
             entry->Record<ActionRotateGrpPols>()->SetRotatedWeldedPtsToCurrWeldedPts();
-            Rotations.ReplayRedo([&](double a, int32_t x) { entry->Record<ActionRotateGrpPols>()->AddRotation(a, x); });
+            Rotations.ReplayRedo(
+                [&](double a, int32_t x) { entry->Record<ActionRotateGrpPols>()->AddRotation(a, x); });
         } else if (toolMode == 3 && !unscaled) {
             entry = NewUndoEntry(ActionCode::ScaleGrpPols);
             entry->Record<ActionScaleGrpPols>()->SetScaledWeldedPtsToCurrWeldedPts();
@@ -260,7 +261,8 @@ void TransformParameters::PushCloseEntry(int32_t toolMode) {
         } else if (toolMode == 2 && Rotations.NumOfRotations() > 0) {
             entry = NewUndoEntry(ActionCode::RotateTrkPts);
             entry->Record<ActionRotateTrkPts>()->SetRotatedTrkPtsToCurrSelTrkPts();
-            Rotations.ReplayRedo([&](double a, int32_t x) { entry->Record<ActionRotateTrkPts>()->AddRotation(a, x); });
+            Rotations.ReplayRedo(
+                [&](double a, int32_t x) { entry->Record<ActionRotateTrkPts>()->AddRotation(a, x); });
         } else if (toolMode == 3 && TrkPtsScaleChng != Vector3D{1, 1, 1}) {
             entry = NewUndoEntry(ActionCode::ScaleTrkPts);
             entry->Record<ActionScaleTrkPts>()->SetScaledTrkPtsToCurrSelPts();
@@ -268,20 +270,22 @@ void TransformParameters::PushCloseEntry(int32_t toolMode) {
         }
         break;
     default:
-        if (!IsEntityKind(Doc().SelectedEntityType))
+        if (!IsEntityKind(Doc().SelectedEntityType()))
             return;
         if (toolMode == 1 && !IsSameVector(FnlLoc, IniLoc)) {
             entry = NewUndoEntry(ActionCode::Move);
-            entry->Record<ActionMove>()->SetMovedEntity(Doc().SelectedEntityType, Doc().SelectedEntity);
+            entry->Record<ActionMove>()->SetMovedEntity(Doc().SelectedEntityType(), Doc().SelectedEntity());
             entry->Record<ActionMove>()->SetFrmLoc(IniLoc);
             entry->Record<ActionMove>()->SetToLoc(FnlLoc);
         } else if (toolMode == 2 && Rotations.NumOfRotations() > 0) {
             entry = NewUndoEntry(ActionCode::Rotate);
-            entry->Record<ActionRotate>()->SetRotatedEntity(Doc().SelectedEntityType, Doc().SelectedEntity);
-            Rotations.ReplayRedo([&](double a, int32_t x) { entry->Record<ActionRotate>()->AddRotation(a, x); });
+            entry->Record<ActionRotate>()->SetRotatedEntity(Doc().SelectedEntityType(),
+                                                            Doc().SelectedEntity());
+            Rotations.ReplayRedo(
+                [&](double a, int32_t x) { entry->Record<ActionRotate>()->AddRotation(a, x); });
         } else if (toolMode == 3 && !unscaled) {
             entry = NewUndoEntry(ActionCode::ScaleObj);
-            entry->Record<ActionScale>()->SetScaledEntity(Doc().SelectedEntityType, Doc().SelectedEntity);
+            entry->Record<ActionScale>()->SetScaledEntity(Doc().SelectedEntityType(), Doc().SelectedEntity());
             entry->Record<ActionScale>()->SetIniDim(IniDim);
             entry->Record<ActionScale>()->SetFnlDim(FnlDim);
             // The signed factors, which alone take back a negative one.

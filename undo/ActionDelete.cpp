@@ -23,7 +23,7 @@ void ActionDelete::Undo() {
 }
 
 void ActionDelete::Redo() {
-    const int32_t handle = Doc().SelectedEntity;
+    const int32_t handle = Doc().SelectedEntity();
     entity_.FakeDelete();
     // The dispatcher follows from what was selected, so the frame of what went comes down.
     Doc().SetSelection(EntityNone, handle);

@@ -24,7 +24,7 @@ void RefreshAfterPolygonChange(int32_t group) {
 void ActionDeleteGrpPols::SetDeletedPols(std::span<const int32_t> list, int32_t count) {
     pols_.Record(list, count);
     places_ = PolygonPlaces(pols_.Slots(), pols_.Count());
-    group_ = Doc().SelectedEntity;
+    group_ = Doc().SelectedEntity();
     pts_.Record(Doc().SelPtsArray, Doc().NumOfSelPts);
 }
 

@@ -34,12 +34,12 @@ void ActionDetachPols::Undo() {
     ReturnPolygons();
     const int32_t detached[] = {newGrp_};
     Doc().RemoveGroups(detached);
-    Doc().SetSelection(Doc().SelectedEntityType, oldGrp_);
+    Doc().SetSelection(Doc().SelectedEntityType(), oldGrp_);
 }
 
 void ActionDetachPols::Redo() {
     const int32_t detached[] = {newGrp_};
     Doc().AddGroups(detached, Doc().RootGroup);
     Doc().MovePolygons(newGrp_, polygons_);
-    Doc().SetSelection(Doc().SelectedEntityType, newGrp_);
+    Doc().SetSelection(Doc().SelectedEntityType(), newGrp_);
 }

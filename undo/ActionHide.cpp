@@ -22,14 +22,19 @@ void RecordSelection(int32_t& kind, int32_t& handle, MultipleSelection& members,
 // Through the document, so the trees, status bar and menus follow the selection given back. It
 // is followed as a change even when it names what is selected, so a light's frame, which the
 // following puts away first, comes back with it.
-void RestoreSelection(int32_t kind, int32_t handle, const MultipleSelection& members) {
-    Doc().SetSelection(
-        kind, handle, &members,
-        [kind] {
-            if (kind == EntityMultiple)
-                ComputeSelObjsAvgCenter();
-        },
-        true);
+// For another kind than 6 the set last hidden or shown stays SelObjects' members, as it did when
+// the records worked through it.
+void RestoreSelection(int32_t kind, int32_t handle, const MultipleSelection& members,
+                      const MultipleSelection& lastWorked) {
+    Document::SelectionChange change;
+    change.members = kind == EntityMultiple ? &members : &lastWorked;
+    change.membersAnyKind = true;
+    change.prepare = [kind] {
+        if (kind == EntityMultiple)
+            ComputeSelObjsAvgCenter();
+    };
+    change.followAlways = true;
+    Doc().SetSelection(kind, handle, change);
 }
 
 } // namespace
@@ -142,24 +147,23 @@ void ActionHide::RemoveSubGrpsFromHiddenSet(int32_t group) {
 }
 
 void ActionHide::Undo() {
-    if (hiddenKind_ == EntityMultiple)
-        CopyMultipleSelection(*Doc().SelObjects, hiddenSet_);
-    HideUnhideRecordedEntity(hiddenKind_, hiddenHandle_, false);
-    if (hiddenKind_ == EntityMultiple)
-        Doc().SelObjects->InitializeBndBoxes();
-    if (shownSet_.TotalEntities() > 0) {
-        CopyMultipleSelection(*Doc().SelObjects, shownSet_);
-        HideUnhideMultiple(true);
-    }
-    RestoreSelection(kindBefore_, handleBefore_, setBefore_);
+    HideUnhideRecordedEntity(hiddenKind_, hiddenHandle_, hiddenSet_, false);
+    if (shownSet_.TotalEntities() > 0)
+        HideUnhideMultiple(shownSet_, true);
+    MultipleSelection lastWorked;
+    if (shownSet_.TotalEntities() > 0)
+        CopyMultipleSelection(lastWorked, shownSet_);
+    else if (hiddenKind_ == EntityMultiple)
+        CopyMultipleSelection(lastWorked, hiddenSet_);
+    else
+        CopyMultipleSelection(lastWorked, Doc().SelObjects());
+    RestoreSelection(kindBefore_, handleBefore_, setBefore_, lastWorked);
 }
 
 void ActionHide::Redo() {
-    CopyMultipleSelection(*Doc().SelObjects, hiddenSet_);
-    HideUnhideRecordedEntity(hiddenKind_, hiddenHandle_, true);
-    if (shownSet_.TotalEntities() > 0) {
-        CopyMultipleSelection(*Doc().SelObjects, shownSet_);
-        HideUnhideMultiple(false);
-    }
-    RestoreSelection(kindAfter_, handleAfter_, setAfter_);
+    HideUnhideRecordedEntity(hiddenKind_, hiddenHandle_, hiddenSet_, true);
+    if (shownSet_.TotalEntities() > 0)
+        HideUnhideMultiple(shownSet_, false);
+    RestoreSelection(kindAfter_, handleAfter_, setAfter_,
+                     shownSet_.TotalEntities() > 0 ? shownSet_ : hiddenSet_);
 }

@@ -15,7 +15,7 @@ void MirrorGroup(int32_t group, const Vector3D& factors) {
     if (factors[0] * factors[1] * factors[2] == -1)
         FlipGroupPolygons(group);
     // Selected polygons and points of the selected group are mirrored with it.
-    if (Doc().SelectedEntityType == EntityGroup && Doc().SelectedEntity == group)
+    if (Doc().SelectedEntityType() == EntityGroup && Doc().SelectedEntity() == group)
         ComputeSelGroupPartsCentres();
 }
 

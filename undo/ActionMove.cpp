@@ -38,8 +38,7 @@ void ActionMove::MoveTo(const Vector3D& loc, const Vector3D& other) {
         Vector3D offset{};
         VectorFromTo(other, loc, offset);
         MoveMembers(members_, offset);
-        if (Doc().SelObjects)
-            Doc().SelObjects->InitializeBndBoxes();
+        Doc().RefreshSelObjectsBoxes();
         Doc().SelObjsAvgCenter = loc;
         break;
     }

@@ -9,7 +9,7 @@
 
 void ActionMoveGrpPoints::SetMovedPtsToCurrSelPts() {
     points_.Record(Doc().SelPtsArray, Doc().NumOfSelPts);
-    group_ = Doc().SelectedEntity;
+    group_ = Doc().SelectedEntity();
 }
 
 void ActionMoveGrpPoints::Undo() {

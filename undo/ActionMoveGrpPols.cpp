@@ -34,5 +34,5 @@ void ActionMoveGrpPols::Redo() {
 void ActionMoveGrpPols::Refresh() {
     // The group selected now: the record keeps none of its own.
     ComputeSelPolsAvgCenter();
-    RefreshEditedGroup(Doc().SelectedEntity);
+    RefreshEditedGroup(Doc().SelectedEntity());
 }

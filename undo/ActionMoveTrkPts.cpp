@@ -9,7 +9,7 @@
 
 void ActionMoveTrkPts::SetMovedTrkPtsToCurrSelTrkPts() {
     indexes_.Record(Doc().SelTrackPtsArray, Doc().NumOfSelTrackPts);
-    track_ = Doc().SelectedEntity;
+    track_ = Doc().SelectedEntity();
 }
 
 void ActionMoveTrkPts::Undo() {

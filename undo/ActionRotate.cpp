@@ -2,6 +2,7 @@
 
 #include "engine/Qor.h"
 #include "scene/CameraGrp.h"
+#include "scene/Document.h"
 #include "scene/EntityType.h"
 #include "scene/LightGrp.h"
 #include "scene/MultipleSelection.h"
@@ -10,7 +11,6 @@
 #include "scene/SelectionState.h"
 #include "scene/SelectionTransforms.h"
 #include "scene/TrackHelpers.h"
-#include "scene/Document.h"
 #include "undo/TransformReplay.h"
 #include "undo/UndoHost.h"
 
@@ -34,7 +34,7 @@ void ActionRotate::Turn(double angle, int32_t axis) {
     switch (kind_) {
     case EntityGroup:
         QOR_group_rotate(entity_, angle, 0, axis);
-        InitializeSelGroupBox(Doc().SelectedEntity);
+        InitializeSelGroupBox(Doc().SelectedEntity());
         break;
     case EntityCamera:
         if (Doc().CameraMarkers)
@@ -56,8 +56,7 @@ void ActionRotate::Turn(double angle, int32_t axis) {
         break;
     case EntityMultiple:
         TurnMembers(members_, centre_, angle, axis);
-        if (Doc().SelObjects)
-            Doc().SelObjects->InitializeBndBoxes();
+        Doc().RefreshSelObjectsBoxes();
         break;
     default:
         break;

@@ -9,7 +9,7 @@
 
 void ActionRotateGrpPoints::SetRotatedPtsToCurrSelPts() {
     points_.Record(Doc().SelPtsArray, Doc().NumOfSelPts);
-    group_ = Doc().SelectedEntity;
+    group_ = Doc().SelectedEntity();
     centre_ = Doc().SelPtsAvgCenter;
 }
 

@@ -9,7 +9,7 @@
 
 void ActionRotateGrpPols::SetRotatedWeldedPtsToCurrWeldedPts() {
     sets_.CopyCurrent();
-    group_ = Doc().SelectedEntity;
+    group_ = Doc().SelectedEntity();
     centre_ = Doc().SelPolsAvgCenter;
 }
 

@@ -1,12 +1,12 @@
 #include "undo/ActionRotateTrkPts.h"
 
+#include "scene/Document.h"
 #include "scene/SelectionState.h"
 #include "scene/TrackHelpers.h"
-#include "scene/Document.h"
 
 void ActionRotateTrkPts::SetRotatedTrkPtsToCurrSelTrkPts() {
     indexes_.Record(Doc().SelTrackPtsArray, Doc().NumOfSelTrackPts);
-    track_ = Doc().SelectedEntity;
+    track_ = Doc().SelectedEntity();
     centre_ = Doc().SelTrackPtsAvgCenter;
 }
 

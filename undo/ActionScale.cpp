@@ -1,12 +1,12 @@
 #include "undo/ActionScale.h"
 
 #include "engine/Qor.h"
+#include "scene/Document.h"
 #include "scene/EntityType.h"
 #include "scene/MultipleSelection.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionTransforms.h"
 #include "scene/TrackHelpers.h"
-#include "scene/Document.h"
 
 void ActionScale::SetScaledEntity(int32_t kind, int32_t handle) {
     RecordEntity(kind, handle);
@@ -42,8 +42,7 @@ void ActionScale::ScaleBy(const Vector3D& factors) {
     case EntityMultiple:
         // About the objects' centre as it is now.
         ScaleMembers(members_, Doc().SelObjsAvgCenter, factors);
-        if (Doc().SelObjects)
-            Doc().SelObjects->InitializeBndBoxes();
+        Doc().RefreshSelObjectsBoxes();
         break;
     default:
         break;

@@ -9,7 +9,7 @@
 
 void ActionScaleGrpPols::SetScaledWeldedPtsToCurrWeldedPts() {
     sets_.CopyCurrent();
-    group_ = Doc().SelectedEntity;
+    group_ = Doc().SelectedEntity();
     centre_ = Doc().SelPolsAvgCenter;
 }
 

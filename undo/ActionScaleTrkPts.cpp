@@ -1,15 +1,15 @@
 #include "undo/ActionScaleTrkPts.h"
 
+#include "scene/Document.h"
 #include "scene/SelectionState.h"
 #include "scene/SelectionTransforms.h"
 #include "scene/TrackHelpers.h"
-#include "scene/Document.h"
 #include "undo/TransformReplay.h"
 #include "undo/UndoHost.h"
 
 void ActionScaleTrkPts::SetScaledTrkPtsToCurrSelPts() {
     indexes_.Record(Doc().SelTrackPtsArray, Doc().NumOfSelTrackPts);
-    track_ = Doc().SelectedEntity;
+    track_ = Doc().SelectedEntity();
     centre_ = Doc().SelTrackPtsAvgCenter;
 }
 

@@ -23,17 +23,17 @@ ActionSelect::ActionSelect() = default;
 ActionSelect::~ActionSelect() = default;
 
 void ActionSelect::SetNewSelToCurrSel() {
-    newKind_ = Doc().SelectedEntityType;
-    newHandle_ = Doc().SelectedEntity;
+    newKind_ = Doc().SelectedEntityType();
+    newHandle_ = Doc().SelectedEntity();
     if (newKind_ == EntityMultiple)
-        CopyMultipleSelection(newMembers_, *Doc().SelObjects);
+        CopyMultipleSelection(newMembers_, Doc().SelObjects());
 }
 
 void ActionSelect::SetOldSelToPrevSel() {
-    oldKind_ = Doc().PrevSelectedEntityType;
-    oldHandle_ = Doc().PrevSelectedEntity;
+    oldKind_ = Doc().PrevSelectedEntityType();
+    oldHandle_ = Doc().PrevSelectedEntity();
     if (oldKind_ == EntityMultiple)
-        CopyMultipleSelection(oldMembers_, *Doc().PrevSelObjects);
+        CopyMultipleSelection(oldMembers_, Doc().PrevSelObjects());
     pols_.reset();
     if (Doc().NumOfSelPols != 0) {
         pols_ = std::make_unique<ActionSelectPols>();
@@ -49,8 +49,14 @@ void ActionSelect::SetOldSelToPrevSel() {
 void ActionSelect::Undo() {
     // The selection shown until now is left, so its panel goes; the dispatcher follows the old
     // one even when it is what is selected now.
-    Doc().SetSelection(
-        oldKind_, oldHandle_, &oldMembers_, [this] { RestoreKind(oldKind_, oldMembers_); }, true);
+    // The previous selection is forgotten (its handle stays): the selection undone is no
+    // selection to go back to.
+    Document::SelectionChange change;
+    change.members = &oldMembers_;
+    change.prepare = [this] { RestoreKind(oldKind_); };
+    change.followAlways = true;
+    change.previous = Document::Previous::Forgotten;
+    Doc().SetSelection(oldKind_, oldHandle_, change);
     GetSceneHub().EditModeRestored.Emit(oldKind_ == EntityGroup);
     // The dispatcher emptied the sub-object selections that went with the old selection.
     if (pols_)
@@ -60,7 +66,7 @@ void ActionSelect::Undo() {
 }
 
 void ActionSelect::Redo() {
-    Doc().SetSelection(newKind_, newHandle_, &newMembers_, [this] { RestoreKind(newKind_, newMembers_); });
+    Doc().SetSelection(newKind_, newHandle_, &newMembers_, [this] { RestoreKind(newKind_); });
     // Another tab keeps its own edit mode for a group.
     if (newKind_ != EntityGroup || GetWorkspaceEditMode().WorkspaceTab == kEditGroupTab)
         GetSceneHub().EditModeRestored.Emit(newKind_ == EntityGroup);
@@ -70,16 +76,15 @@ void ActionSelect::Redo() {
         pts_->Redo();
 }
 
-void ActionSelect::RestoreKind(int32_t kind, const MultipleSelection& members) {
+void ActionSelect::RestoreKind(int32_t kind) {
     switch (kind) {
     case EntityGroup:
         if (Doc().SelBoundingBox)
-            Doc().SelBoundingBox->Initialize(Doc().SelectedEntity);
-        BuildGroupWeldedPoints(Doc().SelectedEntity);
+            Doc().SelBoundingBox->Initialize(Doc().SelectedEntity());
+        BuildGroupWeldedPoints(Doc().SelectedEntity());
         break;
     case EntityMultiple:
-        CopyMultipleSelection(*Doc().SelObjects, members);
-        Doc().SelObjects->InitializeBndBoxes();
+        Doc().RefreshSelObjectsBoxes();
         ComputeSelObjsAvgCenter();
         break;
     default:

@@ -45,7 +45,7 @@ public:
 
 private:
     // Rebuilds what belongs to the kind just restored.
-    static void RestoreKind(int32_t kind, const MultipleSelection& members);
+    static void RestoreKind(int32_t kind);
 
     MultipleSelection oldMembers_;
     MultipleSelection newMembers_;

@@ -39,23 +39,21 @@ void ActionUnhide::UnHidingAllObjects() {
 }
 
 void ActionUnhide::Undo() {
-    const int32_t kindBefore = Doc().SelectedEntityType;
-    const int32_t handleBefore = Doc().SelectedEntity;
-    Doc().SelectedEntityType = kind_;
-    Doc().SelectedEntity = handle_;
-    CopyMultipleSelection(*Doc().SelObjects, set_);
-    HideUnhideRecordedEntity(kind_, handle_, true);
+    HideUnhideRecordedEntity(kind_, handle_, set_, true);
+    // The selection shown ends empty, through the document so the screen follows; the recorded
+    // set stays SelObjects' members, with its centre.
+    Document::SelectionChange change;
+    change.members = &set_;
+    change.membersAnyKind = true;
     if (kind_ == EntityMultiple)
-        ComputeSelObjsAvgCenter();
-    // The recorded entity was selected only to hide it again; the selection shown ends empty,
-    // through the document so the screen follows.
-    Doc().SelectedEntityType = kindBefore;
-    Doc().SelectedEntity = handleBefore;
-    Doc().SetSelection(EntityNone, 0);
+        change.prepare = [] { ComputeSelObjsAvgCenter(); };
+    Doc().SetSelection(EntityNone, 0, change);
 }
 
 void ActionUnhide::Redo() {
-    CopyMultipleSelection(*Doc().SelObjects, set_);
-    HideUnhideRecordedEntity(kind_, handle_, false);
-    Doc().SetSelection(EntityNone, Doc().SelectedEntity);
+    HideUnhideRecordedEntity(kind_, handle_, set_, false);
+    Document::SelectionChange change;
+    change.members = &set_;
+    change.membersAnyKind = true;
+    Doc().SetSelection(EntityNone, Doc().SelectedEntity(), change);
 }

@@ -39,7 +39,7 @@ void ActionWeldSelPts::SetNewLocs(std::span<const int32_t> points, int32_t count
 void ActionWeldSelPts::PlaceAt(const std::vector<Vector3D>& locations) const {
     for (std::size_t i = 0; i < points_.size() && i < locations.size(); ++i)
         QOR_point_set_xyz(points_[i], locations[i].data());
-    ValidateGroupPolygons(Doc().SelectedEntity);
+    ValidateGroupPolygons(Doc().SelectedEntity());
     // The moves and scales of the selection start from its centre.
     ComputeSelPtsAvgCenter();
 }

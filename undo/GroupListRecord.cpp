@@ -10,11 +10,9 @@
 
 std::vector<int32_t> CurrentSelectionGroups() {
     std::vector<int32_t> groups;
-    if (!Doc().SelObjects)
-        return groups;
-    groups.reserve(static_cast<size_t>(Doc().SelObjects->NumOfGrps()));
-    for (int32_t k = 1; k <= Doc().SelObjects->NumOfGrps(); ++k)
-        groups.push_back(Doc().SelObjects->GetGrp(k));
+    groups.reserve(static_cast<size_t>(Doc().SelObjects().NumOfGrps()));
+    for (int32_t k = 1; k <= Doc().SelObjects().NumOfGrps(); ++k)
+        groups.push_back(Doc().SelObjects().GetGrp(k));
     return groups;
 }
 
@@ -29,8 +27,13 @@ void DissolveGroup(int32_t group) {
     for (const int32_t sub : subGroups)
         members.AddGrpHandles(sub);
     // The handle stays the dissolved group's. Followed even when the sub groups were the
-    // selection already: the group's panel and mark go all the same.
-    Doc().SetSelection(EntityMultiple, group, &members, {}, true);
+    // selection already: the group's panel and mark go all the same. The previous selection is
+    // forgotten: the dissolved group is gone for good.
+    Document::SelectionChange change;
+    change.members = &members;
+    change.followAlways = true;
+    change.previous = Document::Previous::Forgotten;
+    Doc().SetSelection(EntityMultiple, group, change);
     GetSceneHub().ViewsNeedRedraw.Emit(kAllViews);
 }
 

@@ -13,7 +13,6 @@
 
 namespace {
 
-
 // Out of the world: no father and disabled, as a fake delete leaves a group.
 bool IsOut(int32_t group) {
     return QOR_group_get_father_group(group) == 0 && QOR_group_is_disable(group) == 1;
@@ -35,7 +34,9 @@ void CommitGroupReplacement(int32_t replaced, int32_t father, int32_t replacing,
     }
     // Selected through the document, so the trees, panels and menus follow the new group; the
     // replaced group, out of the world, is no previous selection.
-    Doc().SetSelection(EntityGroup, replacing, nullptr, [] { Doc().PrevSelectedEntityType = EntityNone; });
+    Document::SelectionChange change;
+    change.previous = Document::Previous::NoneFromCurrent;
+    Doc().SetSelection(EntityGroup, replacing, change);
     Doc().NumOfSelPtsPols = 0;
     Doc().NumOfSelPts = 0;
     Doc().NumOfSelPols = 0;

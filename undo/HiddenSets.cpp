@@ -8,7 +8,7 @@
 #include "scene/MultipleSelection.h"
 #include "scene/SelectionState.h"
 
-void HideUnhideRecordedEntity(int32_t kind, int32_t handle, bool hide) {
+void HideUnhideRecordedEntity(int32_t kind, int32_t handle, const MultipleSelection& set, bool hide) {
     switch (kind) {
     case EntityGroup:
         HideUnhideGroup(handle, hide);
@@ -20,7 +20,7 @@ void HideUnhideRecordedEntity(int32_t kind, int32_t handle, bool hide) {
         HideUnhideLight(handle, hide);
         break;
     case EntityMultiple:
-        HideUnhideMultiple(hide);
+        HideUnhideMultiple(set, hide);
         break;
     default:
         break;

@@ -7,8 +7,8 @@ class MultipleSelection;
 // What the hiding and unhiding records share.
 
 // Hides (hide true) or shows the entity of kind: a group, camera or light, or for kind 6 the
-// members of SelObjects; any other kind changes nothing.
-void HideUnhideRecordedEntity(int32_t kind, int32_t handle, bool hide);
+// members of set; any other kind changes nothing.
+void HideUnhideRecordedEntity(int32_t kind, int32_t handle, const MultipleSelection& set, bool hide);
 
 // A recorder's copy of the set of a kind-6 entity into destination; nothing for other kinds.
 // Kind 6 without a set shows "MultipleObjs cannot be nothing!" and raises.

@@ -6,8 +6,8 @@ class ActionUndoRedo;
 
 // Recording selection changes, for the commands that change a selection.
 //
-// The selected entity: save the selection as the previous one (SetPrevSelEntityToCurrSelEntity),
-// change it, then PushSelectionChange: an entry of action code 1 whose old selection is the
+// The selected entity: change it through the document (the selection so far becoming the
+// previous one), then PushSelectionChange: an entry of action code 1 whose old selection is the
 // previous one and whose new selection is the current one. Polygons and points still selected
 // when it runs are recorded with the old selection and come back with it.
 void PushSelectionChange();

@@ -38,9 +38,9 @@ StoredNormals StoredNormalsOf(int32_t kind, int32_t handle) {
     StoredNormals normals;
     if (kind == EntityGroup) {
         normals.Read(handle);
-    } else if (kind == EntityMultiple && Doc().SelObjects) {
-        for (int32_t k = 1; k <= Doc().SelObjects->NumOfGrps(); ++k)
-            normals.Read(Doc().SelObjects->GetGrp(k));
+    } else if (kind == EntityMultiple) {
+        for (int32_t k = 1; k <= Doc().SelObjects().NumOfGrps(); ++k)
+            normals.Read(Doc().SelObjects().GetGrp(k));
     }
     return normals;
 }

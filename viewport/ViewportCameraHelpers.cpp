@@ -2,9 +2,9 @@
 
 #include "engine/Qor.h"
 #include "math/Maths.h"
+#include "scene/Document.h"
 #include "scene/EntityHelpers.h"
 #include "scene/SelectionState.h"
-#include "scene/Document.h"
 #include "viewport/ViewportArea.h"
 #include "viewport/ViewportServices.h"
 #include "viewport/camera.h"
@@ -57,14 +57,14 @@ void ForgetViewedCamera(int32_t index) {
 }
 
 void RefreshViewsOfSelCamera() {
-    const QString name = GetEntityName(Doc().SelectedEntity);
+    const QString name = GetEntityName(Doc().SelectedEntity());
     for (int16_t v = 0; v < 4; ++v)
         if (!name.isEmpty() && ViewedCameraName(v) == name)
-            CopyCameraToViewport(Doc().SelectedEntity, v);
+            CopyCameraToViewport(Doc().SelectedEntity(), v);
 }
 
 void RefreshViewsNotOfSelCamera() {
-    const QString name = GetEntityName(Doc().SelectedEntity);
+    const QString name = GetEntityName(Doc().SelectedEntity());
     for (int16_t v = 0; v < 4; ++v)
         if (name.isEmpty() || ViewedCameraName(v) != name)
             UpdateCamerasSingle(v);

@@ -7,10 +7,10 @@
 #include "engine/Qor.h"
 #include "math/AppError.h"
 #include "modelling/formDuplicate.h"
+#include "scene/Document.h"
 #include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
 #include "scene/MultipleSelection.h"
-#include "scene/Document.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
 #include "scene/SelectionTransforms.h"
@@ -71,8 +71,7 @@ BoxExtents EmptyBox() {
 }
 
 void SelectedEntityBox(BoxExtents& box) {
-    static const MultipleSelection kNone;
-    GetEntityBBox(Doc().SelectedEntityType, Doc().SelectedEntity, box, Doc().SelObjects ? *Doc().SelObjects : kNone);
+    GetEntityBBox(Doc().SelectedEntityType(), Doc().SelectedEntity(), box, Doc().SelObjects());
 }
 
 // Zoom extents aims at the selection's location.
@@ -82,32 +81,32 @@ void AimForZoomExtents(camera& cam) {
         if (Doc().NumOfSelPts > 0)
             cam.PointAtLoc(Doc().SelPtsAvgCenter);
         else
-            cam.PointAtGrpLoc(Doc().SelectedEntity);
+            cam.PointAtGrpLoc(Doc().SelectedEntity());
         return;
     }
     if (ViewportEditState::PolygonEditing(mode)) {
         if (Doc().NumOfSelPols > 0)
             cam.PointAtLoc(Doc().SelPolsAvgCenter);
         else
-            cam.PointAtGrpLoc(Doc().SelectedEntity);
+            cam.PointAtGrpLoc(Doc().SelectedEntity());
         return;
     }
-    switch (Doc().SelectedEntityType) {
+    switch (Doc().SelectedEntityType()) {
     case EntityGroup:
-        cam.PointAtGrpLoc(Doc().SelectedEntity);
+        cam.PointAtGrpLoc(Doc().SelectedEntity());
         return;
     case EntityMultiple:
         cam.PointAtLoc(Doc().SelObjsAvgCenter);
         return;
     case EntityCamera:
-        cam.PointAtLoc(CameraLocation(Doc().SelectedEntity));
+        cam.PointAtLoc(CameraLocation(Doc().SelectedEntity()));
         return;
     case EntityLight:
-        cam.PointAtLoc(LightLocation(Doc().SelectedEntity));
+        cam.PointAtLoc(LightLocation(Doc().SelectedEntity()));
         return;
     case EntityTrack: {
         Vector3D centre{};
-        GetTrackCenter(Doc().SelectedEntity, centre);
+        GetTrackCenter(Doc().SelectedEntity(), centre);
         cam.PointAtLoc(centre);
         return;
     }
@@ -137,7 +136,8 @@ void ZoomExtentSingle(int32_t& index) {
         CheckIndex(index);
         if (!WorldIsLoaded())
             return;
-        if (Doc().SelectedEntityType == EntityGroup && QOR_group_get_number_of_polygons(Doc().SelectedEntity) == 0)
+        if (Doc().SelectedEntityType() == EntityGroup &&
+            QOR_group_get_number_of_polygons(Doc().SelectedEntity()) == 0)
             return;
         ViewportArea* area = CurrentViewportArea();
         if (!area)
@@ -239,7 +239,7 @@ void CenterObjInView() {
             return;
         camera& cam = ExistingCameraOf(PicBoxFocused);
         const WorkspaceEditMode mode = GetWorkspaceEditMode();
-        switch (Doc().SelectedEntityType) {
+        switch (Doc().SelectedEntityType()) {
         case 0:
             cam.PointAtGrp(0);
             break;
@@ -249,13 +249,13 @@ void CenterObjInView() {
             else if (ViewportEditState::PolygonEditing(mode) && Doc().NumOfSelPols > 0)
                 cam.PointAtLoc(Doc().SelPolsAvgCenter);
             else
-                cam.PointAtGrp(Doc().SelectedEntity);
+                cam.PointAtGrp(Doc().SelectedEntity());
             break;
         case EntityCamera:
-            cam.PointAtLoc(CameraLocation(Doc().SelectedEntity));
+            cam.PointAtLoc(CameraLocation(Doc().SelectedEntity()));
             break;
         case EntityLight:
-            cam.PointAtLoc(LightLocation(Doc().SelectedEntity));
+            cam.PointAtLoc(LightLocation(Doc().SelectedEntity()));
             break;
         case EntityTrack:
             cam.PointAtLoc(Doc().TrackCenter);
@@ -303,7 +303,7 @@ void DuplicatGrp() {
     TraceFailuresOf(kForm, "DuplicatGrp", [] {
         if (!WorldIsLoaded())
             return;
-        if (Doc().SelectedEntityType != EntityGroup && Doc().SelectedEntityType != EntityMultiple) {
+        if (Doc().SelectedEntityType() != EntityGroup && Doc().SelectedEntityType() != EntityMultiple) {
             MsgBox(gStr[38], vbOKOnly | vbInformation, gStr[86]);
             return;
         }

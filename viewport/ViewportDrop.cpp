@@ -139,9 +139,10 @@ void ViewportDrop::DropGalleryModel(int16_t index, float x, float y) {
             // The model stands on the point instead of sinking halfway into it.
             const double lift[3] = {0, 0, size[2] / 2};
             QOR_group_move(added, lift, 0);
-            SetPrevSelEntityToCurrSelEntity();
-            Doc().SelectedEntityType = EntityGroup;
-            Doc().SelectedEntity = added;
+            // The model is the selection, which nothing follows until the next change.
+            Document::SelectionChange change;
+            change.tell = false;
+            Doc().SetSelection(EntityGroup, added, change);
             auto entry = NewUndoEntry(ActionCode::Create);
             entry->Record<ActionCreate>()->SetCreatedEntity(EntityGroup, added);
             entry->Record<ActionCreate>()->SetCreatedWith(before.AddedSince());

@@ -1,10 +1,10 @@
 #include "viewport/ViewportGizmo.h"
 
 #include "engine/Qor.h"
-#include "scene/Document.h"
-#include "scene/HiddenEntities.h"
 #include "scene/DeviceContext.h"
+#include "scene/Document.h"
 #include "scene/EntityType.h"
+#include "scene/HiddenEntities.h"
 #include "scene/OverlayDC.h"
 #include "scene/SelectionState.h"
 #include "transform/TransformGizmo.h"
@@ -14,8 +14,8 @@
 #include <QImage>
 
 void DrawTransformGizmo(TransformGizmo& gizmo, int32_t entity, int32_t cam, int16_t index, bool direct) {
-    if ((Doc().SelectedEntityType == EntityCamera && IsCamHidden(Doc().SelectedEntity)) ||
-        (Doc().SelectedEntityType == EntityLight && IsLightHidden(Doc().SelectedEntity)))
+    if ((Doc().SelectedEntityType() == EntityCamera && IsCamHidden(Doc().SelectedEntity())) ||
+        (Doc().SelectedEntityType() == EntityLight && IsLightHidden(Doc().SelectedEntity())))
         return;
     picWindow* view = View(index);
     if (!view)

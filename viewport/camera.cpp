@@ -226,8 +226,8 @@ void camera::Pan(float x, float y) {
     const double dY = y - dblLastCursorY;
     if (!KeyDown(vkShift)) {
         Vector3D pivot{};
-        QOR_group_get_rotate_reference_point(Doc().SelectedEntityType == 1 ? Doc().SelectedEntity : Doc().RootGroup,
-                                             pivot.data());
+        QOR_group_get_rotate_reference_point(
+            Doc().SelectedEntityType() == 1 ? Doc().SelectedEntity() : Doc().RootGroup, pivot.data());
         Vector3D eye{};
         QOR_camera_get_location1(lngSceneCamera, eye.data());
         const double d = QOR_math_get_distance(eye.data(), pivot.data());

@@ -1,5 +1,6 @@
 #include "entities/EntityCommands.h"
 #include "scene/Document.h"
+#include "support/SelectionSetup.h"
 #include "tests/entities/EntityFixture.h"
 
 #include <gtest/gtest.h>
@@ -53,8 +54,8 @@ TEST_F(RemoveLightMapsTest, AGroupWithoutLightMapsStaysAsItWasAndSaved) {
 
 TEST_F(RemoveLightMapsTest, RemoveLightMarksTheWorldChangedOnlyForAGroup) {
     const int32_t group = TwoSquares("g", 0);
-    Doc().SelectedEntityType = 2;
-    Doc().SelectedEntity = group;
+    SetTestSelection(2, Doc().SelectedEntity());
+    SetTestSelection(Doc().SelectedEntityType(), group);
     mnuGroupMenuRemoveLight_Click();
     mnuGroupMenuRemoveLightMaps_Click();
     EXPECT_FALSE(Unsaved());

@@ -12,6 +12,7 @@
 #include "scene/SceneTreeNodes.h"
 #include "scene/SelectionArrays.h"
 #include "selection/SelectionDispatcher.h"
+#include "support/SelectionSetup.h"
 #include "tests/panels/SceneTreeFixture.h"
 #include "undo/ActionCreate.h"
 #include "undo/ActionDelete.h"
@@ -63,12 +64,7 @@ protected:
         return polygon;
     }
     // Makes the entity the selection through the dispatcher, as a click would.
-    static void Select(int32_t kind, int32_t handle) {
-        SetPrevSelEntityToCurrSelEntity();
-        Doc().SelectedEntityType = kind;
-        Doc().SelectedEntity = handle;
-        ThingsToDoOnSelectedEntityChange();
-    }
+    static void Select(int32_t kind, int32_t handle) { Doc().SetSelection(kind, handle); }
     static bool HasNode(int32_t kind, int32_t handle) {
         return GetSceneTreeNodes()->HasNode(TreeNodeKey(kind, handle));
     }
@@ -163,7 +159,7 @@ TEST_P(DeleteByKind, DeleteUndoRedoAndReleaseWhileDeleted) {
     Select(c.kind, h);
     Cams().setCurrentItem(Cams().FindNode(TreeNodeKey(c.kind, h)));
     DeleteSelected();
-    EXPECT_EQ(EntityNone, Doc().SelectedEntityType);
+    EXPECT_EQ(EntityNone, Doc().SelectedEntityType());
     EXPECT_FALSE(HasNode(c.kind, h));
     EXPECT_TRUE(c.out(h));
 
@@ -171,8 +167,8 @@ TEST_P(DeleteByKind, DeleteUndoRedoAndReleaseWhileDeleted) {
     ASSERT_TRUE(HasNode(c.kind, h));
     EXPECT_TRUE(c.live(h));
     EXPECT_FALSE(Image(c.kind, h).endsWith(QLatin1String("Invisible")));
-    EXPECT_EQ(c.kind, Doc().SelectedEntityType);
-    EXPECT_EQ(h, Doc().SelectedEntity);
+    EXPECT_EQ(c.kind, Doc().SelectedEntityType());
+    EXPECT_EQ(h, Doc().SelectedEntity());
     if (c.kind == EntityGroup) {
         EXPECT_EQ("box[lid], crate", Dump(Groups()));
     }
@@ -180,7 +176,7 @@ TEST_P(DeleteByKind, DeleteUndoRedoAndReleaseWhileDeleted) {
     Redo();
     EXPECT_FALSE(HasNode(c.kind, h));
     EXPECT_TRUE(c.out(h));
-    EXPECT_EQ(EntityNone, Doc().SelectedEntityType);
+    EXPECT_EQ(EntityNone, Doc().SelectedEntityType());
 
     UndoRedoStack()->Reset();
     EXPECT_TRUE(c.released(h));
@@ -201,7 +197,7 @@ TEST_F(DeleteTest, EditModeChoosesPointsPolygonsOrTheWholeGroup) {
     Doc().NumOfSelPols = 1;
     DeleteSelected();
     EXPECT_EQ(1, QOR_group_get_number_of_polygons(crate));
-    EXPECT_EQ(EntityGroup, Doc().SelectedEntityType);
+    EXPECT_EQ(EntityGroup, Doc().SelectedEntityType());
     EXPECT_EQ(0, Doc().NumOfSelPols);
     Undo();
     EXPECT_EQ(2, QOR_group_get_number_of_polygons(crate));
@@ -230,7 +226,7 @@ TEST_F(DeleteTest, EditModeChoosesPointsPolygonsOrTheWholeGroup) {
     cmbObj_SetText(gStr[3]);
     DeleteSelected();
     EXPECT_FALSE(HasNode(EntityGroup, crate));
-    EXPECT_EQ(EntityNone, Doc().SelectedEntityType);
+    EXPECT_EQ(EntityNone, Doc().SelectedEntityType());
     EXPECT_EQ(1, cmbObj_ListCount());
 }
 
@@ -302,29 +298,29 @@ TEST_F(DeleteTest, PolygonsDeletedAreGoneForGoodOnceTheEntryIsReleased) {
 
 TEST_F(DeleteTest, MultipleSelectionComesBackWithEachGroupUnderItsFather) {
     Select(EntityNone, 0);
-    Doc().SelObjects->Reset();
-    Doc().SelObjects->AddGrpHandles(lid);
-    Doc().SelObjects->AddGrpHandles(crate);
-    Doc().SelObjects->AddCamHandles(front1);
-    Doc().SelObjects->AddLightHandles(lamp);
-    Doc().SelObjects->AddTrackHandles(loop);
+    EditTestSelObjects([&](MultipleSelection& set) { set.Reset(); });
+    EditTestSelObjects([&](MultipleSelection& set) { set.AddGrpHandles(lid); });
+    EditTestSelObjects([&](MultipleSelection& set) { set.AddGrpHandles(crate); });
+    EditTestSelObjects([&](MultipleSelection& set) { set.AddCamHandles(front1); });
+    EditTestSelObjects([&](MultipleSelection& set) { set.AddLightHandles(lamp); });
+    EditTestSelObjects([&](MultipleSelection& set) { set.AddTrackHandles(loop); });
     Select(EntityMultiple, 0);
     DeleteSelected();
     EXPECT_EQ("box", Dump(Groups()));
     EXPECT_EQ("CAMERA[front], TRACK[loop], BACKGROUND[sky, night]", Dump(Cams()));
     EXPECT_EQ("LIGHT", Dump(Lights()));
-    EXPECT_EQ(EntityNone, Doc().SelectedEntityType);
-    EXPECT_EQ(0, Doc().SelObjects->TotalEntities());
+    EXPECT_EQ(EntityNone, Doc().SelectedEntityType());
+    EXPECT_EQ(0, Doc().SelObjects().TotalEntities());
 
     // Another selection in between: the replay acts on the recorded members.
     Select(EntityGroup, box);
     Undo();
     EXPECT_EQ("box[lid], crate", Dump(Groups()));
     EXPECT_EQ("LIGHT[lamp]", Dump(Lights()));
-    EXPECT_EQ(EntityMultiple, Doc().SelectedEntityType);
-    EXPECT_EQ(2, Doc().SelObjects->NumOfGrps());
-    EXPECT_EQ(1, Doc().SelObjects->NumOfCams());
-    EXPECT_EQ(1, Doc().SelObjects->NumOfLights());
+    EXPECT_EQ(EntityMultiple, Doc().SelectedEntityType());
+    EXPECT_EQ(2, Doc().SelObjects().NumOfGrps());
+    EXPECT_EQ(1, Doc().SelObjects().NumOfCams());
+    EXPECT_EQ(1, Doc().SelObjects().NumOfLights());
     Select(EntityGroup, box);
     Redo();
     EXPECT_EQ("box", Dump(Groups()));
@@ -339,9 +335,9 @@ TEST_F(DeleteTest, MultipleSelectionComesBackWithEachGroupUnderItsFather) {
 }
 
 TEST_F(DeleteTest, GroupAndItsChildDeletedTogetherGoAsTheAncestor) {
-    Doc().SelObjects->Reset();
-    Doc().SelObjects->AddGrpHandles(lid);
-    Doc().SelObjects->AddGrpHandles(box);
+    EditTestSelObjects([&](MultipleSelection& set) { set.Reset(); });
+    EditTestSelObjects([&](MultipleSelection& set) { set.AddGrpHandles(lid); });
+    EditTestSelObjects([&](MultipleSelection& set) { set.AddGrpHandles(box); });
     Select(EntityMultiple, 0);
     DeleteSelected();
     EXPECT_EQ(0, reports);
@@ -350,7 +346,7 @@ TEST_F(DeleteTest, GroupAndItsChildDeletedTogetherGoAsTheAncestor) {
     Undo();
     // box takes back its place before crate, as a fill from the world lists them.
     EXPECT_EQ("box[lid], crate", Dump(Groups()));
-    EXPECT_EQ(1, Doc().SelObjects->NumOfGrps());
+    EXPECT_EQ(1, Doc().SelObjects().NumOfGrps());
 }
 
 TEST_F(DeleteTest, TreesAndCameraTabLetGoOfWhatLeavesTheWorldAndShowWhatComesBack) {
@@ -396,8 +392,8 @@ TEST_F(DeleteTest, AnUndeleteAloneBringsTheNodeAndTheFrameUpAndKeepsTheSelection
         Select(EntityGroup, crate);
         ASSERT_EQ(-1, ShownCamWorkspaceFrame());
         c.unDelete(entity);
-        EXPECT_EQ(EntityGroup, Doc().SelectedEntityType);
-        EXPECT_EQ(crate, Doc().SelectedEntity);
+        EXPECT_EQ(EntityGroup, Doc().SelectedEntityType());
+        EXPECT_EQ(crate, Doc().SelectedEntity());
         EXPECT_EQ(Cams().Node(TreeNodeKey(c.kind, entity)), Cams().currentItem());
         EXPECT_EQ(c.kind == EntityTrack ? frmTrack : frmBackground, ShownCamWorkspaceFrame());
         EXPECT_EQ(c.kind == EntityTrack, !panel.frmTrack->isHidden());
@@ -418,11 +414,11 @@ TEST_F(DeleteTest, CameraTreeDeletesTheNodesOwnCameraAndRecordsTheSelectionFirst
 
     Undo();
     EXPECT_EQ(1, QOR_camera_get_save_flag(front2));
-    EXPECT_EQ(EntityCamera, Doc().SelectedEntityType);
-    EXPECT_EQ(front2, Doc().SelectedEntity);
+    EXPECT_EQ(EntityCamera, Doc().SelectedEntityType());
+    EXPECT_EQ(front2, Doc().SelectedEntity());
     Undo();
-    EXPECT_EQ(EntityGroup, Doc().SelectedEntityType);
-    EXPECT_EQ(crate, Doc().SelectedEntity);
+    EXPECT_EQ(EntityGroup, Doc().SelectedEntityType());
+    EXPECT_EQ(crate, Doc().SelectedEntity());
 }
 
 // Deleting from an open folder leaves the folder with the picture a fill gives it, in the
@@ -460,7 +456,7 @@ TEST_F(DeleteTest, UndoingABackgroundsDeleteGivesBackTheOneInUseBefore) {
     Click(Cams(), TreeNodeKey(EntityBackground, night));
     Click(Cams(), TreeNodeKey(EntityBackground, sky));
     Undo();
-    ASSERT_EQ(night, Doc().SelectedEntity);
+    ASSERT_EQ(night, Doc().SelectedEntity());
     ASSERT_EQ(sky, QOR_background_get_used());
     mnuCamTrkBkMenuDelete_Click();
     // Only the background in use takes the world's background with it.
@@ -489,9 +485,9 @@ TEST_F(DeleteTest, AnUndoneCreationIsDeletedForGoodByTheNextEdit) {
     GetSceneTreeNodes()->AddNode(QStringLiteral("CAMERA"), TreeNodeKey(EntityCamera, made),
                                  QStringLiteral("made"), QStringLiteral("Cam"));
     Select(EntityGroup, crate);
-    SetPrevSelEntityToCurrSelEntity();
-    Doc().SelectedEntityType = EntityCamera;
-    Doc().SelectedEntity = made;
+    SaveTestSelectionAsPrevious();
+    SetTestSelection(EntityCamera, Doc().SelectedEntity());
+    SetTestSelection(Doc().SelectedEntityType(), made);
     auto entry = NewUndoEntry(ActionCode::Create);
     entry->Record<ActionCreate>()->SetCreatedEntity(EntityCamera, made);
     PushUndoEntry(entry);
@@ -499,12 +495,12 @@ TEST_F(DeleteTest, AnUndoneCreationIsDeletedForGoodByTheNextEdit) {
     Undo();
     EXPECT_EQ(0, QOR_camera_get_save_flag(made));
     EXPECT_FALSE(HasNode(EntityCamera, made));
-    EXPECT_EQ(EntityGroup, Doc().SelectedEntityType);
-    EXPECT_EQ(crate, Doc().SelectedEntity);
+    EXPECT_EQ(EntityGroup, Doc().SelectedEntityType());
+    EXPECT_EQ(crate, Doc().SelectedEntity());
     Redo();
     EXPECT_TRUE(HasNode(EntityCamera, made));
-    EXPECT_EQ(EntityCamera, Doc().SelectedEntityType);
-    EXPECT_EQ(made, Doc().SelectedEntity);
+    EXPECT_EQ(EntityCamera, Doc().SelectedEntityType());
+    EXPECT_EQ(made, Doc().SelectedEntity());
     Undo();
     Edit();
     EXPECT_TRUE(Name(made).empty());
@@ -664,18 +660,18 @@ TEST_P(ScreenByCommand, UndoAndRedoShowWhatWasShown) {
     Click(Groups(), TreeNodeKey(EntityGroup, crate));
     c.before(*this, c.tree, key);
     if (deletes) {
-        ASSERT_EQ(c.kind, Doc().SelectedEntityType);
+        ASSERT_EQ(c.kind, Doc().SelectedEntityType());
     }
     const Screen before = Shot();
     c.run(*this, c.tree, key);
-    ASSERT_EQ(deletes ? EntityNone : c.kind, Doc().SelectedEntityType);
+    ASSERT_EQ(deletes ? EntityNone : c.kind, Doc().SelectedEntityType());
     const Screen after = Shot();
     if (deletes) {
         EXPECT_FALSE(HasNode(c.kind, this->*c.deleted));
         EXPECT_EQ(c.folder, after.current[tree]);
         EXPECT_TRUE(after.marked.empty());
     } else {
-        const std::string made = TreeNodeKey(c.kind, Doc().SelectedEntity).toStdString();
+        const std::string made = TreeNodeKey(c.kind, Doc().SelectedEntity()).toStdString();
         EXPECT_EQ(made, after.current[tree]);
         EXPECT_EQ(std::vector<std::string>{made}, after.marked);
     }

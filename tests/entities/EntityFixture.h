@@ -9,6 +9,7 @@
 #include "scene/SelectionCentres.h"
 #include "scene/SelectionState.h"
 #include "selection/SelectionDispatcher.h"
+#include "support/SelectionSetup.h"
 #include "tests/panels/SceneTreeFixture.h"
 
 #include <QAction>
@@ -36,27 +37,18 @@ protected:
     // The tree rebuilt from the engine, as after a load.
     static void Refill() { trwGroupView_Populate(); }
 
-    static void SelectGroup(int32_t group) {
-        SetPrevSelEntityToCurrSelEntity();
-        Doc().SelectedEntityType = 1;
-        Doc().SelectedEntity = group;
-        Doc().SelObjects->Reset();
-        Doc().SelObjects->AddGrpHandles(group);
-        ThingsToDoOnSelectedEntityChange();
-    }
+    static void SelectGroup(int32_t group) { Doc().SetSelection(EntityGroup, group); }
     static void SelectGroups(const std::vector<int32_t>& groups) {
-        SetPrevSelEntityToCurrSelEntity();
-        Doc().SelectedEntityType = 6;
-        Doc().SelObjects->Reset();
+        MultipleSelection members;
         for (const int32_t g : groups)
-            Doc().SelObjects->AddGrpHandles(g);
-        ComputeSelObjsAvgCenter();
-        ThingsToDoOnSelectedEntityChange();
+            members.AddGrpHandles(g);
+        Doc().SetSelection(EntityMultiple, Doc().SelectedEntity(), &members,
+                           [] { ComputeSelObjsAvgCenter(); });
     }
     static std::vector<int32_t> SelectedGroups() {
         std::vector<int32_t> groups;
-        for (int32_t k = 1; k <= Doc().SelObjects->NumOfGrps(); ++k)
-            groups.push_back(Doc().SelObjects->GetGrp(k));
+        for (int32_t k = 1; k <= Doc().SelObjects().NumOfGrps(); ++k)
+            groups.push_back(Doc().SelObjects().GetGrp(k));
         return groups;
     }
 

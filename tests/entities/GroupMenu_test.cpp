@@ -1,5 +1,6 @@
-#include "tests/entities/EntityFixture.h"
 #include "scene/Document.h"
+#include "support/SelectionSetup.h"
+#include "tests/entities/EntityFixture.h"
 
 #include <QMenu>
 
@@ -34,14 +35,7 @@ TEST_F(GroupMenuTest, TheSelectionDecidesTheItemsShown) {
         std::string state;
     };
     const Case cases[] = {
-        {"a camera",
-         [&] {
-             SetPrevSelEntityToCurrSelEntity();
-             Doc().SelectedEntityType = 2;
-             Doc().SelectedEntity = cam;
-             ThingsToDoOnSelectedEntityChange();
-         },
-         "disabled: mnuGrpDelete"},
+        {"a camera", [&] { Doc().SetSelection(2, cam); }, "disabled: mnuGrpDelete"},
         {"three groups",
          [&] {
              SelectGroups({a, c, d});

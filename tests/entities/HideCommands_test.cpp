@@ -11,6 +11,7 @@
 #include "scene/LightGrp.h"
 #include "scene/MultipleSelection.h"
 #include "scene/SceneTreeNodes.h"
+#include "support/SelectionSetup.h"
 #include "tests/panels/SceneTreeFixture.h"
 #include "undo/ActionHide.h"
 #include "undo/ActionUnhide.h"
@@ -47,7 +48,7 @@ protected:
         trwCamTrackBK_Populate();
         trwLight_Populate();
         UndoRedoStack()->Reset();
-        Doc().SelObjects->Reset();
+        EditTestSelObjects([&](MultipleSelection& set) { set.Reset(); });
     }
 
     // Every entity's hidden mark ("*" when hidden), after checking that the engine agrees: a
@@ -69,21 +70,21 @@ protected:
     }
 
     static void Select(int32_t kind, int32_t handle) {
-        Doc().SelectedEntityType = kind;
-        Doc().SelectedEntity = handle;
+        SetTestSelection(kind, Doc().SelectedEntity());
+        SetTestSelection(Doc().SelectedEntityType(), handle);
     }
     // A multiple selection of the groups, cameras, lights and tracks given.
     static void SelectSet(std::initializer_list<int32_t> groups, std::initializer_list<int32_t> cams,
                           std::initializer_list<int32_t> lights, std::initializer_list<int32_t> tracks) {
-        Doc().SelObjects->Reset();
+        EditTestSelObjects([&](MultipleSelection& set) { set.Reset(); });
         for (int32_t g : groups)
-            Doc().SelObjects->AddGrpHandles(g);
+            EditTestSelObjects([&](MultipleSelection& set) { set.AddGrpHandles(g); });
         for (int32_t cam : cams)
-            Doc().SelObjects->AddCamHandles(cam);
+            EditTestSelObjects([&](MultipleSelection& set) { set.AddCamHandles(cam); });
         for (int32_t l : lights)
-            Doc().SelObjects->AddLightHandles(l);
+            EditTestSelObjects([&](MultipleSelection& set) { set.AddLightHandles(l); });
         for (int32_t t : tracks)
-            Doc().SelObjects->AddTrackHandles(t);
+            EditTestSelObjects([&](MultipleSelection& set) { set.AddTrackHandles(t); });
         Select(EntityMultiple, 0);
     }
 
@@ -141,17 +142,17 @@ TEST_F(HideTest, HideSelectedHidesByKindPushesOneEntryAndLeavesNothingSelected) 
         EXPECT_EQ(1, Entries());
         EXPECT_EQ(ActionCode::HideSel, NewestCode());
         EXPECT_EQ(k.after, States());
-        EXPECT_EQ(EntityNone, Doc().SelectedEntityType);
-        EXPECT_EQ(handle, Doc().SelectedEntity);
-        EXPECT_EQ(k.kind, Doc().PrevSelectedEntityType);
+        EXPECT_EQ(EntityNone, Doc().SelectedEntityType());
+        EXPECT_EQ(handle, Doc().SelectedEntity());
+        EXPECT_EQ(k.kind, Doc().PrevSelectedEntityType());
 
         Undo();
         EXPECT_EQ(kAllVisible, States());
-        EXPECT_EQ(k.kind, Doc().SelectedEntityType);
-        EXPECT_EQ(handle, Doc().SelectedEntity);
+        EXPECT_EQ(k.kind, Doc().SelectedEntityType());
+        EXPECT_EQ(handle, Doc().SelectedEntity());
         Redo();
         EXPECT_EQ(k.after, States());
-        EXPECT_EQ(EntityNone, Doc().SelectedEntityType);
+        EXPECT_EQ(EntityNone, Doc().SelectedEntityType());
         Undo();
     }
 }
@@ -160,16 +161,16 @@ TEST_F(HideTest, HideSelectedOfASetHidesItsGroupsCamerasAndLightsAndUndoSelectsT
     SelectSet({e, c}, {c1}, {l2}, {track});
     HideSelected();
     EXPECT_EQ("A B C* D E* c1* c2 l1 l2*", States());
-    EXPECT_EQ(EntityNone, Doc().SelectedEntityType);
+    EXPECT_EQ(EntityNone, Doc().SelectedEntityType());
 
     Undo();
     EXPECT_EQ(kAllVisible, States());
-    EXPECT_EQ(EntityMultiple, Doc().SelectedEntityType);
-    EXPECT_EQ(2, Doc().SelObjects->NumOfGrps());
-    EXPECT_EQ(1, Doc().SelObjects->NumOfTracks());
+    EXPECT_EQ(EntityMultiple, Doc().SelectedEntityType());
+    EXPECT_EQ(2, Doc().SelObjects().NumOfGrps());
+    EXPECT_EQ(1, Doc().SelObjects().NumOfTracks());
     Redo();
     EXPECT_EQ("A B C* D E* c1* c2 l1 l2*", States());
-    EXPECT_EQ(EntityNone, Doc().SelectedEntityType);
+    EXPECT_EQ(EntityNone, Doc().SelectedEntityType());
 }
 
 TEST_F(HideTest, HideSelectedOfWhatWasHiddenAlreadyLeavesItHiddenAfterUndo) {
@@ -239,15 +240,15 @@ TEST_F(HideTest, HideUnselectedKeepsTheSelectionAndItsLineVisibleAndUndoShowsOnl
         EXPECT_EQ(1, Entries());
         EXPECT_EQ(ActionCode::HideSel, NewestCode());
         EXPECT_EQ(k.after, States());
-        EXPECT_EQ(k.kind, Doc().SelectedEntityType);
-        EXPECT_EQ(handle, Doc().SelectedEntity);
+        EXPECT_EQ(k.kind, Doc().SelectedEntityType());
+        EXPECT_EQ(handle, Doc().SelectedEntity());
 
         Undo();
         EXPECT_EQ(before, States());
-        EXPECT_EQ(k.kind, Doc().SelectedEntityType);
+        EXPECT_EQ(k.kind, Doc().SelectedEntityType());
         Redo();
         EXPECT_EQ(k.after, States());
-        EXPECT_EQ(k.kind, Doc().SelectedEntityType);
+        EXPECT_EQ(k.kind, Doc().SelectedEntityType());
         Undo();
     }
 }
@@ -289,7 +290,7 @@ TEST_F(HideTest, HideUnselectedOfASetShowsItsMembersAndSubtreesAndUndoShowsTheFa
     HideUnselected();
     // The set's groups come back with their subtrees, not their fathers.
     EXPECT_EQ("A* B* C D E c1* c2 l1* l2*", States());
-    EXPECT_EQ(EntityMultiple, Doc().SelectedEntityType);
+    EXPECT_EQ(EntityMultiple, Doc().SelectedEntityType());
     Undo();
     EXPECT_EQ(kAllVisible, States());
     Redo();
@@ -312,16 +313,16 @@ TEST_F(HideTest, UnhideAllShowsEveryDepthAndItsUndoHidesEveryOneItShowed) {
     EXPECT_EQ(1, Entries());
     EXPECT_EQ(ActionCode::UnHideSel, NewestCode());
     EXPECT_EQ(kAllVisible, States());
-    EXPECT_EQ(EntityNone, Doc().SelectedEntityType);
-    EXPECT_EQ(EntityGroup, Doc().PrevSelectedEntityType);
+    EXPECT_EQ(EntityNone, Doc().SelectedEntityType());
+    EXPECT_EQ(EntityGroup, Doc().PrevSelectedEntityType());
     EXPECT_EQ(0, QOR_camera_get_save_flag(deleted));
 
     Undo();
     EXPECT_EQ(before, States());
-    EXPECT_EQ(EntityNone, Doc().SelectedEntityType);
+    EXPECT_EQ(EntityNone, Doc().SelectedEntityType());
     Redo();
     EXPECT_EQ(kAllVisible, States());
-    EXPECT_EQ(EntityNone, Doc().SelectedEntityType);
+    EXPECT_EQ(EntityNone, Doc().SelectedEntityType());
 }
 
 TEST_F(HideTest, HideUnselectedAndUnhideAllLeaveTheGroupsOfADeletedGroupAlone) {
@@ -374,8 +375,8 @@ TEST_F(HideTest, HideAllAndShowAllOfAKindKeepTheSelectionAndUndoOnlyWhatTheyChan
 
     HideAllLights();
     EXPECT_EQ("A B C D E c1* c2 l1* l2*", States());
-    EXPECT_EQ(EntityLight, Doc().SelectedEntityType);
-    EXPECT_EQ(l1, Doc().SelectedEntity);
+    EXPECT_EQ(EntityLight, Doc().SelectedEntityType());
+    EXPECT_EQ(l1, Doc().SelectedEntity());
     Undo();
     EXPECT_EQ("A B C D E c1* c2 l1 l2*", States());
     Redo();
@@ -420,7 +421,7 @@ TEST_F(HideTest, PopUpHideAndUnhideActOnTheNodeAndNextMenusFollowTheMark) {
     Select(EntityGroup, d);
     Item("mnuGroupMenuHide")->trigger();
     EXPECT_EQ("A B C D* E c1* c2 l1 l2*", States());
-    EXPECT_EQ(EntityNone, Doc().SelectedEntityType);
+    EXPECT_EQ(EntityNone, Doc().SelectedEntityType());
     Select(EntityGroup, d);
     Item("mnuGroupMenuUnhide")->trigger();
     EXPECT_EQ("A B C D E c1* c2 l1 l2*", States());
@@ -521,8 +522,8 @@ TEST_F(HideTest, ViewMenuItemsHideAndShowAndEachPushesOneEntry) {
     Undo();
     Undo();
     EXPECT_EQ(kAllVisible, States());
-    EXPECT_EQ(EntityGroup, Doc().SelectedEntityType);
-    EXPECT_EQ(c, Doc().SelectedEntity);
+    EXPECT_EQ(EntityGroup, Doc().SelectedEntityType());
+    EXPECT_EQ(c, Doc().SelectedEntity());
 }
 
 // Hiding lets go of the selection on the screen too: the tree no longer highlights what was
@@ -555,7 +556,7 @@ TEST_F(HideTest, HideUnselectedOfASelectedLightAndItsUndoAndRedoKeepTheLightsFra
     Undo();
     ASSERT_EQ("A B C D E c1 c2 l1 l2", States());
     EXPECT_FALSE(panel.frmLight->isHidden());
-    EXPECT_EQ(l1, Doc().SelectedEntity);
+    EXPECT_EQ(l1, Doc().SelectedEntity());
     Redo();
     EXPECT_FALSE(panel.frmLight->isHidden());
 }

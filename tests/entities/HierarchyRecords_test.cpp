@@ -47,8 +47,8 @@ TEST_F(HierarchyRecordsTest, ReplaceSwapsTheGroupsAndTheSubObjectCounts) {
     Undo();
     EXPECT_TRUE(In(replaced, a));
     EXPECT_TRUE(Out(replacing));
-    EXPECT_EQ(1, Doc().SelectedEntityType);
-    EXPECT_EQ(replaced, Doc().SelectedEntity);
+    EXPECT_EQ(1, Doc().SelectedEntityType());
+    EXPECT_EQ(replaced, Doc().SelectedEntity());
     EXPECT_EQ(3, Doc().NumOfSelPols);
     EXPECT_EQ(2, Doc().NumOfSelPts);
     EXPECT_EQ(1, Doc().NumOfSelPtsPols);
@@ -57,7 +57,7 @@ TEST_F(HierarchyRecordsTest, ReplaceSwapsTheGroupsAndTheSubObjectCounts) {
     Redo();
     EXPECT_TRUE(In(replacing, a));
     EXPECT_TRUE(Out(replaced));
-    EXPECT_EQ(replacing, Doc().SelectedEntity);
+    EXPECT_EQ(replacing, Doc().SelectedEntity());
     EXPECT_EQ(0, Doc().NumOfSelPols + Doc().NumOfSelPts + Doc().NumOfSelPtsPols);
     EXPECT_EQ("A[R2]", Dump(Groups()));
     UndoRedoStack()->Reset();
@@ -141,13 +141,13 @@ TEST_F(HierarchyRecordsTest, DetachMovesThePolygonsBetweenTheSameTwoGroups) {
     EXPECT_EQ(old, QOR_polygon_get_group(moved));
     EXPECT_EQ(old, QOR_polygon_get_group(kept));
     EXPECT_TRUE(Out(made));
-    EXPECT_EQ(old, Doc().SelectedEntity);
+    EXPECT_EQ(old, Doc().SelectedEntity());
 
     Redo();
     EXPECT_EQ(made, QOR_polygon_get_group(moved));
     EXPECT_EQ(old, QOR_polygon_get_group(kept));
     EXPECT_TRUE(In(made, Doc().RootGroup));
-    EXPECT_EQ(made, Doc().SelectedEntity);
+    EXPECT_EQ(made, Doc().SelectedEntity());
     EXPECT_EQ("O, N", Dump(Groups()));
 }
 
@@ -171,12 +171,12 @@ TEST_F(HierarchyRecordsTest, AttachUndoPutsTheGroupsBackAtTheTopAndKeepsTheTarge
     EXPECT_EQ(Doc().RootGroup, Father(x));
     EXPECT_EQ(Doc().RootGroup, Father(y));
     EXPECT_EQ("T, X, Y", Dump(Groups()));
-    EXPECT_EQ(target, Doc().SelectedEntity);
+    EXPECT_EQ(target, Doc().SelectedEntity());
     EXPECT_EQ(Key("Group", target), Groups().SelectedKey());
     Redo();
     EXPECT_EQ(target, Father(x));
     EXPECT_EQ("T[X, Y]", Dump(Groups()));
-    EXPECT_EQ(target, Doc().SelectedEntity);
+    EXPECT_EQ(target, Doc().SelectedEntity());
 }
 
 TEST_F(HierarchyRecordsTest, MovingAGroupKeepsTheHiddenMarksOfTheGroupAndOfItsFather) {

@@ -21,6 +21,7 @@
 #include "scene/SceneTreeNodes.h"
 #include "scene/SelectionState.h"
 #include "scene/WorkspaceEditMode.h"
+#include "support/SelectionSetup.h"
 #include "tests/scene/OverlayRecorder.h"
 #include "tests/scene/RecordedTreeNodes.h"
 #include "tests/undo/UndoFixture.h"
@@ -72,10 +73,10 @@ protected:
         SetUndoHost(&undoHost);
         nodes.AddNode(QString(), QStringLiteral("TRACK"), QStringLiteral("Tracks"), QStringLiteral("Folder"));
         SetTrackHost(&host);
-        Doc().SelectedEntityType = 0;
-        Doc().SelectedEntity = 0;
-        Doc().PrevSelectedEntityType = 0;
-        Doc().PrevSelectedEntity = 0;
+        SetTestSelection(0, Doc().SelectedEntity());
+        SetTestSelection(Doc().SelectedEntityType(), 0);
+        SetTestPrevSelection(0, Doc().PrevSelectedEntity());
+        SetTestPrevSelection(Doc().PrevSelectedEntityType(), 0);
         Doc().NumOfSelTrackPts = 0;
         Doc().SelTrackPtsArray.assign(1, 0);
         ToolMode = 0;
@@ -108,8 +109,8 @@ protected:
         DeleteOverlayPens();
         AsyncKeyState::Instance().Clear();
         formCreateTrack::CustomMode = false;
-        Doc().SelectedEntityType = 0;
-        Doc().SelectedEntity = 0;
+        SetTestSelection(0, Doc().SelectedEntity());
+        SetTestSelection(Doc().SelectedEntityType(), 0);
         Doc().NumOfSelTrackPts = 0;
         QOR_engine_close();
     }
@@ -126,8 +127,8 @@ protected:
     int32_t SelectTrack(const std::vector<double>& xyz, bool cyclic) {
         const int32_t track =
             QOR_track_create("t", cyclic ? 1 : 0, xyz.data(), static_cast<int32_t>(xyz.size() / 3));
-        Doc().SelectedEntityType = EntityTrack;
-        Doc().SelectedEntity = track;
+        SetTestSelection(EntityTrack, Doc().SelectedEntity());
+        SetTestSelection(Doc().SelectedEntityType(), track);
         // As the selection dispatcher tells every selection change.
         GetSceneHub().SelectionChanged.Emit();
         return track;

@@ -3,6 +3,7 @@
 #include "entities/TrackOverlays.h"
 #include "scene/Document.h"
 #include "scene/SelectionCentres.h"
+#include "support/SelectionSetup.h"
 #include "tests/entities/TrackFixture.h"
 
 namespace {
@@ -45,7 +46,7 @@ TEST_F(TrackOverlaysTest, OnePointIsOneBoxAndNoPointDrawsNothing) {
 
     OverlayRecorder empty;
     const int32_t none = QOR_track_create("none", 1, nullptr, 0);
-    Doc().SelectedEntity = none;
+    SetTestSelection(Doc().SelectedEntityType(), none);
     DrawTrack(0);
     EXPECT_EQ(0, empty.LitCount());
 }
@@ -58,7 +59,7 @@ TEST_F(TrackOverlaysTest, CoincidentPointsDrawTheirBoxesAtOnePlace) {
 
 TEST_F(TrackOverlaysTest, NothingWithoutASelectedTrack) {
     QOR_track_create("t", 1, std::vector<double>{0, 0, 0, 4, 0, 0}.data(), 2);
-    Doc().SelectedEntityType = EntityGroup;
+    SetTestSelection(EntityGroup, Doc().SelectedEntity());
     DrawTrack(0);
     DrawSelectedTrackPts(0);
     EXPECT_EQ(0, recorder.LitCount());
@@ -106,7 +107,7 @@ TEST_F(TrackOverlaysTest, CentreIsTheMidpointOfTheExtentAndKeptWithoutATrack) {
         UpdateTrackCenter();
         EXPECT_EQ(c.centre, Doc().TrackCenter);
     }
-    Doc().SelectedEntityType = EntityCamera;
+    SetTestSelection(EntityCamera, Doc().SelectedEntity());
     UpdateTrackCenter();
     EXPECT_EQ((Vector3D{0, 0, 0}), Doc().TrackCenter);
 }

@@ -3,6 +3,7 @@
 // plane and does not project usably.
 #include "entities/TrackPointSelection.h"
 #include "scene/Document.h"
+#include "support/SelectionSetup.h"
 #include "tests/entities/TrackFixture.h"
 #include "undo/ActionSelectTrkPts.h"
 #include "undo/ActionUndoRedo.h"
@@ -104,7 +105,8 @@ TEST_F(TrackPointSelectionTest, AnotherTrackSelectedEmptiesTheSelection) {
     // The same track selected again keeps the points.
     GetSceneHub().SelectionChanged.Emit();
     EXPECT_EQ(2, Doc().NumOfSelTrackPts);
-    Doc().SelectedEntity = QOR_track_create("other", 0, std::vector<double>{0, 0, 0}.data(), 1);
+    SetTestSelection(Doc().SelectedEntityType(),
+                     QOR_track_create("other", 0, std::vector<double>{0, 0, 0}.data(), 1));
     GetSceneHub().SelectionChanged.Emit();
     EXPECT_EQ(0, Doc().NumOfSelTrackPts);
 }

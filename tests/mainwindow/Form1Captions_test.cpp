@@ -13,6 +13,7 @@
 #include "scene/SelectionState.h"
 #include "scene/WorkspaceEditMode.h"
 #include "selection/SelectionDispatcher.h"
+#include "support/SelectionSetup.h"
 #include "transform/EditTarget.h"
 #include "viewport/picWindow.h"
 
@@ -304,9 +305,10 @@ TEST_F(Form1Captions, StandardGroupsBuildTheirOwnKindInEveryLanguage) {
             // The frame shows another kind first: the item must not build that one.
             ASSERT_TRUE(cmbNewObjType_SetKind(gStr[i == 5 ? 84 : 35]));
             form->MenuItem(QStringLiteral("mnuStdGroup_") + QString::number(i))->trigger();
-            ASSERT_EQ(EntityGroup, Doc().SelectedEntityType);
-            EXPECT_TRUE(QString::fromStdString(Name(Doc().SelectedEntity)).startsWith(QLatin1String(kinds[i])))
-                << Name(Doc().SelectedEntity);
+            ASSERT_EQ(EntityGroup, Doc().SelectedEntityType());
+            EXPECT_TRUE(
+                QString::fromStdString(Name(Doc().SelectedEntity())).startsWith(QLatin1String(kinds[i])))
+                << Name(Doc().SelectedEntity());
         }
     }
 }
@@ -329,8 +331,8 @@ TEST_F(Form1Captions, AltShortcutsActInAViewportWhereAMenuHasTheSameAccessKey) {
         QTest::mouseClick(form->picWindow(0), Qt::LeftButton);
         ASSERT_TRUE(form->ViewportHasFocus);
         // The click selected nothing; Duplicate wants a group.
-        Doc().SelectedEntityType = EntityGroup;
-        Doc().SelectedEntity = group;
+        SetTestSelection(EntityGroup, Doc().SelectedEntity());
+        SetTestSelection(Doc().SelectedEntityType(), group);
         ThingsToDoOnSelectedEntityChange();
         QString opened;
         QTimer::singleShot(0, form.get(), [&] {

@@ -5,6 +5,7 @@
 #include "scene/Document.h"
 #include "scene/EntityType.h"
 #include "scene/SelectionState.h"
+#include "support/SelectionSetup.h"
 #include "textures/frmTextureMapping.h"
 #include "undo/ActionPlugin.h"
 #include "undo/SelectionUndo.h"
@@ -29,15 +30,15 @@ protected:
         }
     }
     void TearDown() override {
-        Doc().SelectedEntityType = EntityNone;
-        Doc().SelectedEntity = 0;
+        SetTestSelection(EntityNone, Doc().SelectedEntity());
+        SetTestSelection(Doc().SelectedEntityType(), 0);
         WorldDocumentTest::TearDown();
     }
 
     static void Select(int32_t kind, int32_t handle) {
-        SetPrevSelEntityToCurrSelEntity();
-        Doc().SelectedEntityType = kind;
-        Doc().SelectedEntity = handle;
+        SaveTestSelectionAsPrevious();
+        SetTestSelection(kind, Doc().SelectedEntity());
+        SetTestSelection(Doc().SelectedEntityType(), handle);
         PushSelectionChange();
     }
 
@@ -78,8 +79,8 @@ TEST_F(UndoCommands, CtrlZAndCtrlAStepBackAndForthThroughSelections) {
     for (const Step& s : steps) {
         SCOPED_TRACE(++n);
         Press(s.key);
-        EXPECT_EQ(s.kind, Doc().SelectedEntityType);
-        EXPECT_EQ(s.group < 0 ? 0 : groups[s.group], Doc().SelectedEntity);
+        EXPECT_EQ(s.kind, Doc().SelectedEntityType());
+        EXPECT_EQ(s.group < 0 ? 0 : groups[s.group], Doc().SelectedEntity());
         EXPECT_EQ(s.marked, Marked());
         EXPECT_EQ(s.marked, Unsaved());
         EXPECT_FALSE(form->IsBusy());

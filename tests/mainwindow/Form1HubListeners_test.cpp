@@ -81,12 +81,12 @@ public:
     }
     static std::string Counted() {
         std::string selected;
-        if (Doc().SelectedEntityType == EntityGroup) {
-            selected = std::to_string(QOR_group_get_number_of_polygons(Doc().SelectedEntity));
-        } else if (Doc().SelectedEntityType == EntityMultiple) {
+        if (Doc().SelectedEntityType() == EntityGroup) {
+            selected = std::to_string(QOR_group_get_number_of_polygons(Doc().SelectedEntity()));
+        } else if (Doc().SelectedEntityType() == EntityMultiple) {
             int64_t total = 0;
-            for (int32_t i = 1; i <= Doc().SelObjects->NumOfGrps(); ++i)
-                total += QOR_group_get_number_of_polygons(Doc().SelObjects->GetGrp(i));
+            for (int32_t i = 1; i <= Doc().SelObjects().NumOfGrps(); ++i)
+                total += QOR_group_get_number_of_polygons(Doc().SelObjects().GetGrp(i));
             selected = std::to_string(total);
         }
         return "world " + std::to_string(QOR_group_get_number_of_polygons(Doc().RootGroup)) + ", selected " +

@@ -18,12 +18,13 @@
 #include "panels/formCamChaseParams.h"
 #include "panels/formGrpProperties.h"
 #include "panels/frmLightMapParameterInput.h"
-#include "scene/EntityType.h"
 #include "scene/Document.h"
+#include "scene/EntityType.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
 #include "selection/SelectionDispatcher.h"
 #include "selection/formSelectionWindow.h"
+#include "support/SelectionSetup.h"
 #include "textures/TexturesPanel.h"
 #include "textures/formAnimation.h"
 #include "textures/formTrnsClrPcr.h"
@@ -256,8 +257,8 @@ protected:
         SetMsgBoxResponder(nullptr);
         formTrnsClrPcr::SetResponder(nullptr);
         frmTextureMapping::Instance().Unload();
-        Doc().SelectedEntityType = 0;
-        Doc().SelectedEntity = 0;
+        SetTestSelection(0, Doc().SelectedEntity());
+        SetTestSelection(Doc().SelectedEntityType(), 0);
         Doc().NumOfSelPols = 0;
         WorldDocumentTest::TearDown();
         SetAppLCID(409);
@@ -297,19 +298,15 @@ protected:
         SelectGroup();
     }
     void SelectGroup() const {
-        ChangeSelection([this] {
-            Doc().SelectedEntityType = EntityGroup;
-            Doc().SelectedEntity = group;
-        });
+        Doc().SetSelection(EntityGroup, group);
+        RecordSelectionChange();
         Doc().NumOfSelPols = 0;
         for (int32_t p = QOR_group_get_first_polygon(group); p != 0; p = QOR_group_get_next_polygon(group, p))
             Doc().SelPolsArray.Append(Doc().NumOfSelPols, p);
     }
     void Select(int32_t kind, int32_t handle) const {
-        ChangeSelection([&] {
-            Doc().SelectedEntityType = kind;
-            Doc().SelectedEntity = handle;
-        });
+        Doc().SetSelection(kind, handle);
+        RecordSelectionChange();
     }
 
     // The names of the world's things, which a window shows as the user gave them.

@@ -3,6 +3,7 @@
 #include "mainwindow/ModelGallery.h"
 #include "scene/Document.h"
 #include "scene/SelectionState.h"
+#include "support/SelectionSetup.h"
 
 #include <QAction>
 #include <QDirIterator>
@@ -41,8 +42,8 @@ protected:
     }
     void TearDown() override {
         SetInputBoxResponder(nullptr);
-        Doc().SelectedEntityType = 0;
-        Doc().SelectedEntity = 0;
+        SetTestSelection(0, Doc().SelectedEntity());
+        SetTestSelection(Doc().SelectedEntityType(), 0);
         WorldDocumentTest::TearDown();
         QDir(ModelGallery::GalleryFolder()).removeRecursively();
     }
@@ -79,8 +80,8 @@ protected:
     void Trigger(const char* item) const { form->MenuItem(QString::fromLatin1(item))->trigger(); }
 
     void SelectGroup(int32_t group) {
-        Doc().SelectedEntityType = 1;
-        Doc().SelectedEntity = group;
+        SetTestSelection(1, Doc().SelectedEntity());
+        SetTestSelection(Doc().SelectedEntityType(), group);
     }
 
     static double Coordinate(int32_t group, int axis) {

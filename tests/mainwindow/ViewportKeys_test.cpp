@@ -9,6 +9,7 @@
 #include "mainwindow/ViewportKeys.h"
 #include "scene/Document.h"
 #include "scene/SelectionState.h"
+#include "support/SelectionSetup.h"
 #include "support/TestEnvironment.h"
 #include "viewport/Grid.h"
 
@@ -110,9 +111,9 @@ TEST_F(ViewportKeysTest, AltLPressesAlignAndKeepsTheToolMode) {
     ASSERT_EQ(1, ToolMode);
     QTest::mouseClick(View(0), Qt::LeftButton);
     // With something selected: without a source the tool explains and lets the button go.
-    Doc().SelectedEntityType = 1;
+    SetTestSelection(1, Doc().SelectedEntity());
     Type(Qt::Key_L, Qt::AltModifier);
-    Doc().SelectedEntityType = 0;
+    SetTestSelection(0, Doc().SelectedEntity());
     EXPECT_TRUE(Button(2, "Align")->isChecked());
     EXPECT_FALSE(Button(2, "Move")->isChecked());
     EXPECT_EQ(1, ToolMode);

@@ -19,6 +19,7 @@
 #include "scene/SelectionState.h"
 #include "scene/WeldedPoints.h"
 #include "selection/ObjectSelection.h"
+#include "support/SelectionSetup.h"
 #include "viewport/ViewportAccess.h"
 #include "viewport/ViewportArea.h"
 #include "viewport/ViewportCommands.h"
@@ -89,7 +90,7 @@ TEST_F(WorldDocument, OpenHangsLooseGroupsUnderTheRootAndMeasuresTheWorld) {
     EXPECT_EQ(0, QOR_group_get_father_group(root));
     EXPECT_DOUBLE_EQ(30.0, Doc().WorldSize);
     EXPECT_EQ(Title(" [", loose) + QStringLiteral("]"), form->windowTitle());
-    EXPECT_EQ(0, Doc().SelectedEntityType);
+    EXPECT_EQ(0, Doc().SelectedEntityType());
 
     // A world whose root group holds no polygons counts as large.
     ASSERT_TRUE(LoadWorld(*form, empty));
@@ -342,8 +343,8 @@ TEST_F(WorldDocument, AddWorldKeepsBothWorldsAndTheirTextures) {
     EXPECT_EQ(1, QOR_group_is_groupA_included_in_groupB(Group("rock"), Doc().AddedWorldGrp));
     EXPECT_EQ(4, TextureWidth(Group("rock")));
     EXPECT_EQ(4, TextureWidth(Group("crate")));
-    EXPECT_EQ(1, Doc().SelectedEntityType);
-    EXPECT_EQ(Doc().AddedWorldGrp, Doc().SelectedEntity);
+    EXPECT_EQ(1, Doc().SelectedEntityType());
+    EXPECT_EQ(Doc().AddedWorldGrp, Doc().SelectedEntity());
     EXPECT_TRUE(Unsaved());
     EXPECT_EQ(QStringLiteral("Untitled.wld"), Doc().CurrentWorldFile);
     EXPECT_TRUE(form->windowTitle().endsWith(QStringLiteral("*]")));
@@ -463,8 +464,8 @@ TEST_F(WorldDocument, ZoomExtentsAfterAddWorldFramesTheSelectionOrTheWorldInEver
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
-        Doc().SelectedEntityType = k.kind;
-        Doc().SelectedEntity = k.entity;
+        SetTestSelection(k.kind, Doc().SelectedEntity());
+        SetTestSelection(Doc().SelectedEntityType(), k.entity);
         ZoomExtentAll();
         BoxExtents box{};
         QOR_group_get_bounding_box(k.boxGroup, box.data());
@@ -628,10 +629,10 @@ TEST_F(WorldDocument, OpeningAnotherWorldLeavesNothingOfTheFirstBehind) {
     // one group only, as the Reduce dialog's preview has it.
     Document& before = Doc();
     const int32_t firstKept = QOR_group_get_using_name("kept");
-    before.SelObjects->AddGrpHandles(firstKept);
-    before.SelectedEntityType = EntityMultiple;
-    CopySelObjectsToPrev();
-    before.PrevSelectedEntityType = EntityMultiple;
+    EditTestSelObjects([&](MultipleSelection& set) { set.AddGrpHandles(firstKept); });
+    SetTestSelection(EntityMultiple, Doc().SelectedEntity());
+    CopyTestSelObjectsToPrev();
+    SetTestPrevSelection(EntityMultiple, Doc().PrevSelectedEntity());
     HideUnhideGroup(QOR_group_get_using_name("hidden"), true);
     ASSERT_TRUE(IsGrpHidden(QOR_group_get_using_name("hidden")));
     LastPick() = {EntityGroup, firstKept};
@@ -646,11 +647,11 @@ TEST_F(WorldDocument, OpeningAnotherWorldLeavesNothingOfTheFirstBehind) {
 
     ASSERT_TRUE(LoadWorld(*form, second));
     const Document& after = Doc();
-    EXPECT_EQ(0, after.SelectedEntityType);
-    EXPECT_EQ(0, after.SelectedEntity);
-    EXPECT_EQ(0, after.PrevSelectedEntityType);
-    EXPECT_EQ(0, after.SelObjects->TotalEntities());
-    EXPECT_EQ(0, after.PrevSelObjects->TotalEntities()) << "the previous selection of the first world";
+    EXPECT_EQ(0, after.SelectedEntityType());
+    EXPECT_EQ(0, after.SelectedEntity());
+    EXPECT_EQ(0, after.PrevSelectedEntityType());
+    EXPECT_EQ(0, after.SelObjects().TotalEntities());
+    EXPECT_EQ(0, after.PrevSelObjects().TotalEntities()) << "the previous selection of the first world";
     EXPECT_EQ(0, after.NumOfSelTrackPts);
     EXPECT_TRUE(after.SelTrackPtsArray.empty() || after.SelTrackPtsArray.size() == 1);
     EXPECT_EQ(0, after.CameraMarkers->TotalCamGrps());

@@ -16,6 +16,7 @@
 #include "scene/SelectionArrays.h"
 #include "selection/PointSelection.h"
 #include "support/GroupLayout.h"
+#include "support/SelectionSetup.h"
 #include "tests/viewport/ViewportWorldFixture.h"
 #include "undo/ActionCutPol.h"
 #include "undo/ActionUndoRedo.h"
@@ -54,8 +55,8 @@ class CutPolTest : public ViewportWorldFixture {
 protected:
     void SetUp() override {
         ViewportWorldFixture::SetUp();
-        Doc().SelectedEntityType = 1;
-        Doc().SelectedEntity = world->cube;
+        SetTestSelection(1, Doc().SelectedEntity());
+        SetTestSelection(Doc().SelectedEntityType(), world->cube);
         SceneTreeNodes& nodes = RequireSceneTreeNodes();
         if (!nodes.HasNode(GroupKey()))
             nodes.AddNode(QString(), GroupKey(), QStringLiteral("cube"), QStringLiteral("Group"));
@@ -518,7 +519,7 @@ TEST_F(CutPolTest, DetachedPiecesTakeTheirNodesAlong) {
     SetInputBoxResponder([](const InputBoxRequest&) { return QStringLiteral("part"); });
     Panel().cmdDetachPols->click();
     SetInputBoxResponder(nullptr);
-    const int32_t part = Doc().SelectedEntity;
+    const int32_t part = Doc().SelectedEntity();
     ASSERT_NE(world->cube, part);
     SceneTreeNodes& nodes = RequireSceneTreeNodes();
     const auto expectBelow = [&](int32_t group) {

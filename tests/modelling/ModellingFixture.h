@@ -8,6 +8,7 @@
 #include "scene/SelectionCentres.h"
 #include "scene/SelectionState.h"
 #include "scene/WeldedPoints.h"
+#include "support/SelectionSetup.h"
 #include "tests/viewport/ViewportWorldFixture.h"
 
 #include <array>
@@ -17,8 +18,8 @@ class ModellingFixture : public ViewportWorldFixture {
 protected:
     void SetUp() override {
         ViewportWorldFixture::SetUp();
-        Doc().SelectedEntityType = 1;
-        Doc().SelectedEntity = world->cube;
+        SetTestSelection(1, Doc().SelectedEntity());
+        SetTestSelection(Doc().SelectedEntityType(), world->cube);
     }
     void TearDown() override {
         Doc().NumOfSelPols = 0;

@@ -8,6 +8,7 @@
 #include "math/Maths.h"
 #include "scene/Document.h"
 #include "scene/SelectionState.h"
+#include "support/SelectionSetup.h"
 #include "tests/scene/RecordedTreeNodes.h"
 #include "tests/undo/UndoFixture.h"
 #include "undo/ActionUndoRedo_Stack.h"
@@ -60,8 +61,8 @@ protected:
         Doc().RootGroup = QOR_group_create("the_world");
         UndoRedoStack() = std::make_unique<ActionUndoRedo_Stack>();
         SetUndoHost(&host);
-        Doc().SelectedEntityType = 0;
-        Doc().SelectedEntity = 0;
+        SetTestSelection(0, Doc().SelectedEntity());
+        SetTestSelection(Doc().SelectedEntityType(), 0);
         SeedSharedRandom(7);
     }
     void TearDown() override {

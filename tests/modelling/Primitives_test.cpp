@@ -10,6 +10,7 @@
 #include "scene/Document.h"
 #include "scene/EntityType.h"
 #include "scene/SceneTreeNodes.h"
+#include "support/SelectionSetup.h"
 #include "tests/modelling/PrimitiveFixture.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -173,8 +174,8 @@ using PrimitiveFrame = PrimitiveTest;
 
 TEST_F(PrimitiveFrame, TheNewGroupIsNamedSelectedAndGivenATopLevelNode) {
     const int32_t before = QOR_group_create("earlier");
-    Doc().SelectedEntityType = EntityGroup;
-    Doc().SelectedEntity = before;
+    SetTestSelection(EntityGroup, Doc().SelectedEntity());
+    SetTestSelection(Doc().SelectedEntityType(), before);
     CreateBox box;
     const int32_t group = box.Create(100, 100, 100, 1, 1, 1);
 
@@ -187,9 +188,9 @@ TEST_F(PrimitiveFrame, TheNewGroupIsNamedSelectedAndGivenATopLevelNode) {
     EXPECT_EQ(QStringLiteral("Box01"), nodes.NodeText(key));
     EXPECT_EQ(QStringLiteral("Group"), nodes.NodeImage(key));
     EXPECT_EQ(QString(), nodes.ParentKey(key));
-    EXPECT_EQ(EntityGroup, Doc().SelectedEntityType);
-    EXPECT_EQ(group, Doc().SelectedEntity);
-    EXPECT_EQ(before, Doc().PrevSelectedEntity);
+    EXPECT_EQ(EntityGroup, Doc().SelectedEntityType());
+    EXPECT_EQ(group, Doc().SelectedEntity());
+    EXPECT_EQ(before, Doc().PrevSelectedEntity());
     EXPECT_NE(std::find(host.calls.begin(), host.calls.end(), "dispatcher"), host.calls.end());
     // The generator records nothing: the caller pushes the creation.
     EXPECT_FALSE(UndoRedoStack()->HoldsEntries());
@@ -248,8 +249,8 @@ TEST_F(PrimitiveFrame, MoreThanAHundredSidesIsRefusedBeforeAnythingIsMade) {
     CreateCylinder cylinder;
     CreateCone cone;
     const int32_t before = QOR_group_create("kept");
-    Doc().SelectedEntityType = EntityGroup;
-    Doc().SelectedEntity = before;
+    SetTestSelection(EntityGroup, Doc().SelectedEntity());
+    SetTestSelection(Doc().SelectedEntityType(), before);
     EXPECT_EQ(0, cylinder.Create(10, 10, 0, 101, 1));
     EXPECT_EQ(0, cone.Create(10, 10, 0, 101, 1));
     ASSERT_EQ(2u, answers.Requests().size());
@@ -260,7 +261,7 @@ TEST_F(PrimitiveFrame, MoreThanAHundredSidesIsRefusedBeforeAnythingIsMade) {
               answers.Requests()[1].prompt);
     EXPECT_EQ(0, QOR_group_get_using_name("Cylinder01"));
     EXPECT_EQ(0, QOR_group_get_using_name("Cone01"));
-    EXPECT_EQ(before, Doc().SelectedEntity);
+    EXPECT_EQ(before, Doc().SelectedEntity());
 
     EXPECT_EQ(102u, PolygonsOf(cylinder.Create(10, 10, 0, 100, 1)).size());
     EXPECT_EQ(101u, PolygonsOf(cone.Create(10, 10, 0, 100, 1)).size());

@@ -3,6 +3,7 @@
 #include "scene/Document.h"
 #include "scene/HiddenEntities.h"
 #include "scene/SceneTreeNodes.h"
+#include "support/SelectionSetup.h"
 #include "tests/modelling/ModellingDialogFixture.h"
 #include "undo/ActionCreate.h"
 #include "viewport/ViewportCommands.h"
@@ -66,9 +67,9 @@ TEST_F(DuplicateDialog, CopiesStandInARowWithNamesOfTheirOwn) {
 
         const std::vector<int32_t> copies = SelectedGroups();
         ASSERT_EQ(static_cast<size_t>(c.copies), copies.size()) << c.copies;
-        EXPECT_EQ(c.kind, Doc().SelectedEntityType);
+        EXPECT_EQ(c.kind, Doc().SelectedEntityType());
         if (c.kind == 1) {
-            EXPECT_EQ(copies[0], Doc().SelectedEntity);
+            EXPECT_EQ(copies[0], Doc().SelectedEntity());
         }
         std::set<std::string> names{Name(box)};
         for (int k = 1; k <= c.copies; ++k) {
@@ -86,7 +87,7 @@ TEST_F(DuplicateDialog, CopiesStandInARowWithNamesOfTheirOwn) {
         Undo();
         for (const int32_t copy : copies)
             EXPECT_TRUE(Out(copy)) << copy;
-        EXPECT_EQ(box, Doc().SelectedEntity);
+        EXPECT_EQ(box, Doc().SelectedEntity());
         Redo();
         for (const int32_t copy : copies)
             EXPECT_TRUE(In(copy, Doc().RootGroup)) << copy;
@@ -100,15 +101,15 @@ TEST_F(DuplicateDialog, ASetOfGroupsIsCopiedPassByPassAndItsCamerasDropped) {
     const int32_t camera = NewCamera("Cam");
     Refill();
     SelectGroups({a, b});
-    Doc().SelObjects->AddCamHandles(camera);
+    EditTestSelObjects([&](MultipleSelection& set) { set.AddCamHandles(camera); });
     Open();
     SetCopies(2);
     Offset(1)->setText(QStringLiteral("3"));
     Ok();
     const std::vector<int32_t> copies = SelectedGroups();
     ASSERT_EQ(4u, copies.size());
-    EXPECT_EQ(0, Doc().SelObjects->NumOfCams());
-    EXPECT_EQ(6, Doc().SelectedEntityType);
+    EXPECT_EQ(0, Doc().SelObjects().NumOfCams());
+    EXPECT_EQ(6, Doc().SelectedEntityType());
     // A1, B1, A2, B2.
     const std::array<std::pair<int32_t, int>, 4> expected{{{a, 1}, {b, 1}, {a, 2}, {b, 2}}};
     for (size_t i = 0; i < 4; ++i) {
@@ -124,8 +125,8 @@ TEST_F(DuplicateDialog, ASubGroupIsCopiedToTheTopLevel) {
     SelectGroup(child);
     Open();
     Ok();
-    ASSERT_EQ(1, Doc().SelObjects->NumOfGrps());
-    const int32_t copy = Doc().SelectedEntity;
+    ASSERT_EQ(1, Doc().SelObjects().NumOfGrps());
+    const int32_t copy = Doc().SelectedEntity();
     EXPECT_NE(child, copy);
     EXPECT_EQ(Doc().RootGroup, Father(copy));
     EXPECT_EQ("", RequireSceneTreeNodes().ParentKey(Key("Group", copy)).toStdString());
@@ -140,9 +141,9 @@ TEST_F(DuplicateDialog, CopiesOfAHiddenGroupComeOutShownAsTheirNodesSay) {
     Open();
     SetCopies(2);
     Ok();
-    ASSERT_EQ(2, Doc().SelObjects->NumOfGrps());
+    ASSERT_EQ(2, Doc().SelObjects().NumOfGrps());
     for (int32_t k = 1; k <= 2; ++k) {
-        const int32_t copy = Doc().SelObjects->GetGrp(k);
+        const int32_t copy = Doc().SelObjects().GetGrp(k);
         EXPECT_EQ(0, QOR_group_is_disable(copy));
         EXPECT_FALSE(IsGrpHidden(copy));
     }
@@ -211,11 +212,11 @@ TEST_F(DuplicateDialog, CancelEscAndNoGroupChangeNothing) {
     for (const Way way : {Way::Cancel, Way::Esc, Way::OnlyCamera}) {
         if (way == Way::OnlyCamera) {
             SelectGroups({});
-            Doc().SelObjects->AddCamHandles(camera);
+            EditTestSelObjects([&](MultipleSelection& set) { set.AddCamHandles(camera); });
         } else {
             SelectGroup(box);
         }
-        const int32_t kind = Doc().SelectedEntityType;
+        const int32_t kind = Doc().SelectedEntityType();
         const auto before = Newest();
         Open();
         if (way == Way::Cancel)
@@ -226,10 +227,10 @@ TEST_F(DuplicateDialog, CancelEscAndNoGroupChangeNothing) {
             Ok();
         EXPECT_FALSE(dialog->isVisible());
         EXPECT_EQ(before, Newest());
-        EXPECT_EQ(kind, Doc().SelectedEntityType);
+        EXPECT_EQ(kind, Doc().SelectedEntityType());
         EXPECT_EQ(groupsBefore, GroupCount());
     }
-    EXPECT_EQ(1, Doc().SelObjects->NumOfCams());
+    EXPECT_EQ(1, Doc().SelObjects().NumOfCams());
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "scene/Document.h"
 #include "scene/EntityType.h"
 #include "selection/SelectionDispatcher.h"
+#include "support/SelectionSetup.h"
 #include "tests/panels/PanelFixture.h"
 
 #include <QPushButton>
@@ -160,10 +161,8 @@ TEST_F(BackgroundPanelTest, TheBitmapButtonLoadsTheChosenFileAndACancelChangesNo
 TEST_F(BackgroundPanelTest, ABackgroundSelectedWithoutTheTreeShowsItsOwnValuesNotThoseShownBefore) {
     // As making a background does: selected, then the dispatcher.
     QOR_background_set_distance(other, 777);
-    ChangeSelection([&] {
-        Doc().SelectedEntityType = EntityBackground;
-        Doc().SelectedEntity = other;
-    });
+    Doc().SetSelection(EntityBackground, other);
+    RecordSelectionChange();
     EXPECT_EQ(QStringLiteral("stars"), Bkg().txtBkgName->text());
     EXPECT_EQ(QStringLiteral("777"), Bkg().txtBkgDist->text());
     EXPECT_FALSE(Italic(Bkg().txtBkgName));

@@ -11,6 +11,7 @@
 #include "scene/Document.h"
 #include "scene/EntityHelpers.h"
 #include "scene/SelectionArrays.h"
+#include "support/SelectionSetup.h"
 #include "tests/entities/EntityFixture.h"
 #include "tests/scene/EngineReads.h"
 #include "undo/ActionApplyTextureToGrp.h"
@@ -129,26 +130,26 @@ TEST_F(GroupPanelTest, TriangulateAndReduceReplaceTopLevelAndNestedGroupsUndoabl
             std::string(c.command) == "Triangulate" ? Panel().cmdTriangulate : Panel().cmdReducePols;
         button->click();
 
-        const int32_t copy = Doc().SelectedEntity;
+        const int32_t copy = Doc().SelectedEntity();
         ASSERT_NE(old, copy);
-        EXPECT_EQ(1, Doc().SelectedEntityType);
+        EXPECT_EQ(1, Doc().SelectedEntityType());
         EXPECT_EQ(c.copyName, Name(copy));
         EXPECT_EQ(c.tree, Dump(Groups()));
         EXPECT_TRUE(In(copy, father));
         EXPECT_TRUE(Out(old));
         EXPECT_EQ(0, Doc().NumOfSelPols + Doc().NumOfSelPts + Doc().NumOfSelPtsPols);
-        EXPECT_EQ(0, Doc().PrevSelectedEntityType);
+        EXPECT_EQ(0, Doc().PrevSelectedEntityType());
         ASSERT_NE(nullptr, Newest());
         EXPECT_EQ(ActionCode::ReplaceGrp, Newest()->ActionType);
 
         Undo();
-        EXPECT_EQ(old, Doc().SelectedEntity);
+        EXPECT_EQ(old, Doc().SelectedEntity());
         EXPECT_TRUE(In(old, father));
         EXPECT_TRUE(Out(copy));
         EXPECT_EQ(2, Doc().NumOfSelPols);
         EXPECT_EQ("Car[Box], Solo", Dump(Groups()));
         Redo();
-        EXPECT_EQ(copy, Doc().SelectedEntity);
+        EXPECT_EQ(copy, Doc().SelectedEntity());
         EXPECT_TRUE(In(copy, father));
         EXPECT_TRUE(Out(old));
         EXPECT_EQ(c.tree, Dump(Groups()));
@@ -236,15 +237,15 @@ TEST_F(GroupPanelTest, BothCommandsReplaceExactlyTheGroupsInTheWorld) {
             const std::vector<int32_t> top = ChildGroups(Doc().RootGroup);
             (triangulate ? Panel().cmdTriangulate : Panel().cmdReducePols)->click();
             if (c.replaced) {
-                const int32_t copy = Doc().SelectedEntity;
+                const int32_t copy = Doc().SelectedEntity();
                 EXPECT_NE(old, copy);
-                EXPECT_EQ(1, Doc().SelectedEntityType);
+                EXPECT_EQ(1, Doc().SelectedEntityType());
                 EXPECT_TRUE(In(copy, father));
                 EXPECT_TRUE(Out(old));
                 EXPECT_NE(before, Newest());
                 EXPECT_TRUE(Newest() && Newest()->ActionType == ActionCode::ReplaceGrp);
             } else {
-                EXPECT_EQ(old, Doc().SelectedEntity);
+                EXPECT_EQ(old, Doc().SelectedEntity());
                 EXPECT_EQ(before, Newest());
                 EXPECT_EQ(father, Father(old));
                 EXPECT_TRUE(asked.empty()) << "the dialog opened";
@@ -263,7 +264,7 @@ TEST_F(GroupPanelTest, TriangulatedCopyIsMadeOfTriangles) {
     Refill();
     SelectGroup(box);
     Panel().cmdTriangulate->click();
-    const std::vector<int32_t> pols = GroupPolygons(Doc().SelectedEntity);
+    const std::vector<int32_t> pols = GroupPolygons(Doc().SelectedEntity());
     ASSERT_EQ(2u, pols.size());
     for (const int32_t p : pols)
         EXPECT_EQ(3, QOR_polygon_get_num_of_points(p));
@@ -277,7 +278,7 @@ TEST_F(GroupPanelTest, ReduceWithoutAResultChangesNothing) {
     const auto before = Newest();
     Panel().cmdReducePols->click();
     EXPECT_EQ(std::vector<int32_t>{box}, asked);
-    EXPECT_EQ(box, Doc().SelectedEntity);
+    EXPECT_EQ(box, Doc().SelectedEntity());
     EXPECT_EQ("Box", Dump(Groups()));
     EXPECT_EQ(before, Newest());
     EXPECT_EQ(0, SimplificationResult());
@@ -311,8 +312,8 @@ TEST_F(GroupPanelTest, AfterReduceTheViewsDrawTheMarkersAndTheNextWorldAsBefore)
     SelectGroup(QOR_group_get_using_name("Box"));
     Panel().cmdReducePols->click();
     ASSERT_EQ(1u, asked.size());
-    SetPrevSelEntityToCurrSelEntity();
-    Doc().SelectedEntityType = 0;
+    SaveTestSelectionAsPrevious();
+    SetTestSelection(0, Doc().SelectedEntity());
     ThingsToDoOnSelectedEntityChange();
     EXPECT_TRUE(opened == pictures()) << "the markers are drawn as before";
 
@@ -333,12 +334,12 @@ TEST_F(GroupPanelTest, OtherSelectionsLeaveTheButtonsAndTheDynamicBoxIdle) {
     reduce = [](int32_t) { return QOR_group_create("never"); };
     const std::function<void()> selections[] = {
         [] {
-            Doc().SelectedEntityType = 0;
-            Doc().SelectedEntity = 0;
+            SetTestSelection(0, Doc().SelectedEntity());
+            SetTestSelection(Doc().SelectedEntityType(), 0);
         },
         [cam] {
-            Doc().SelectedEntityType = 2;
-            Doc().SelectedEntity = cam;
+            SetTestSelection(2, Doc().SelectedEntity());
+            SetTestSelection(Doc().SelectedEntityType(), cam);
         },
         [&] {
             SelectGroups({a, b});

@@ -8,6 +8,7 @@
 #include "scene/Document.h"
 #include "scene/LightGrp.h"
 #include "selection/SelectionDispatcher.h"
+#include "support/SelectionSetup.h"
 #include "tests/viewport/ViewportWorldFixture.h"
 #include "transform/frmTransformParameters.h"
 #include "undo/ActionUndoRedo_Stack.h"
@@ -41,8 +42,8 @@ protected:
         QOR_light_set_diffuse(light, 1.0);
         QOR_light_set_entity_to_light(light, Doc().RootGroup);
         Doc().LightMarkers->Add(light, 0);
-        Doc().SelectedEntityType = 4;
-        Doc().SelectedEntity = light;
+        SetTestSelection(4, Doc().SelectedEntity());
+        SetTestSelection(Doc().SelectedEntityType(), light);
         SetColorDialogResponder([this](int32_t initial) {
             asked.push_back(initial);
             return answer;
@@ -55,8 +56,8 @@ protected:
         if (savedTool)
             ToolMode = *savedTool;
         SetColorDialogResponder(nullptr);
-        Doc().PrevSelectedEntityType = 0;
-        Doc().PrevSelectedEntity = 0;
+        SetTestPrevSelection(0, Doc().PrevSelectedEntity());
+        SetTestPrevSelection(Doc().PrevSelectedEntityType(), 0);
         if (UndoRedoStack())
             UndoRedoStack()->SetSaveMarker();
         ViewportWorldFixture::TearDown();
@@ -476,8 +477,8 @@ TEST_F(LightPanelTest, CancellingTheColourDialogChangesNothingAndWithoutALightOn
     EXPECT_EQ(before, Pictures());
     EXPECT_FALSE(Changed());
 
-    Doc().SelectedEntityType = 1;
-    Doc().SelectedEntity = world->cube;
+    SetTestSelection(1, Doc().SelectedEntity());
+    SetTestSelection(Doc().SelectedEntityType(), world->cube);
     answer = ColorValue(0, 0, 255);
     Panel().cmdLightColor->click();
     EXPECT_EQ(answer, Panel().LightColor());
@@ -528,9 +529,9 @@ TEST_F(LightPanelTest, TheContentScrollsOnlyWhenItDoesNotFitAndThenToItsEndExact
     const double at[3] = {0, 0, 9};
     const int32_t other = QOR_light_create("other", at);
     Doc().LightMarkers->Add(other, 0);
-    Doc().PrevSelectedEntityType = 4;
-    Doc().PrevSelectedEntity = light;
-    Doc().SelectedEntity = other;
+    SetTestPrevSelection(4, Doc().PrevSelectedEntity());
+    SetTestPrevSelection(Doc().PrevSelectedEntityType(), light);
+    SetTestSelection(Doc().SelectedEntityType(), other);
     ThingsToDoOnSelectedEntityChange();
     settle();
     EXPECT_TRUE(Panel().frmLight->isVisible());

@@ -44,8 +44,8 @@ protected:
 TEST_F(NewObjectPanelTest, EachKindShowsItsOwnControlsAndStartingValues) {
     // At start-up: a box of 100 by 100 by 100 in one segment each.
     EXPECT_EQ(gStr[84], Panel().cmbNewObjType->currentText());
-    EXPECT_EQ((std::vector<std::string>{"Depth=100", "Width=100", "Height=100", "Depth Segs=1", "Width Segs=1",
-                                        "Height Segs=1"}),
+    EXPECT_EQ((std::vector<std::string>{"Depth=100", "Width=100", "Height=100", "Depth Segs=1",
+                                        "Width Segs=1", "Height Segs=1"}),
               Shown());
     const struct {
         int entry;
@@ -86,8 +86,8 @@ TEST_F(NewObjectPanelTest, CreateBuildsTheChosenKindFromThePanelsValuesAndUndoTa
     const int32_t sphere = GroupsNamed("Sphere01");
     ASSERT_NE(0, sphere);
     EXPECT_EQ(8, QOR_group_get_number_of_polygons(sphere));
-    EXPECT_EQ(1, Doc().SelectedEntityType);
-    EXPECT_EQ(sphere, Doc().SelectedEntity);
+    EXPECT_EQ(1, Doc().SelectedEntityType());
+    EXPECT_EQ(sphere, Doc().SelectedEntity());
     EXPECT_TRUE(Groups().HasNode(Key("Group", sphere)));
     // The sphere's radius came from the third dimension spinner.
     double box[6] = {};
@@ -99,7 +99,7 @@ TEST_F(NewObjectPanelTest, CreateBuildsTheChosenKindFromThePanelsValuesAndUndoTa
     EXPECT_EQ(0, QOR_group_get_father_group(sphere));
     Redo();
     EXPECT_TRUE(Groups().HasNode(Key("Group", sphere)));
-    EXPECT_EQ(sphere, Doc().SelectedEntity);
+    EXPECT_EQ(sphere, Doc().SelectedEntity());
 }
 
 TEST_F(NewObjectPanelTest, ARefusedCylinderRecordsNothing) {
@@ -109,7 +109,8 @@ TEST_F(NewObjectPanelTest, ARefusedCylinderRecordsNothing) {
     const bool couldUndo = form->MenuItem(QStringLiteral("mnuUndo"))->isEnabled();
     QTest::mouseClick(Panel().cmdCreate, Qt::LeftButton);
     ASSERT_EQ(1u, answers.Requests().size());
-    EXPECT_EQ(QStringLiteral("Only Cylinders with a max of 100 sides are supported."), answers.Requests()[0].prompt);
+    EXPECT_EQ(QStringLiteral("Only Cylinders with a max of 100 sides are supported."),
+              answers.Requests()[0].prompt);
     EXPECT_EQ(0, GroupsNamed("Cylinder01"));
     EXPECT_EQ(couldUndo, form->MenuItem(QStringLiteral("mnuUndo"))->isEnabled());
 
@@ -127,7 +128,8 @@ TEST_F(NewObjectPanelTest, AZeroDimensionIsNamedAndNothingIsBuilt) {
     Panel().spnBoxDim[1]->SetValue(0);
     QTest::mouseClick(Panel().cmdCreate, Qt::LeftButton);
     ASSERT_EQ(1u, answers.Requests().size());
-    EXPECT_TRUE(answers.Requests()[0].prompt.contains(QStringLiteral("Width"))) << answers.Requests()[0].prompt.toStdString();
+    EXPECT_TRUE(answers.Requests()[0].prompt.contains(QStringLiteral("Width")))
+        << answers.Requests()[0].prompt.toStdString();
     EXPECT_EQ(0, GroupsNamed("Box01"));
 }
 
@@ -148,7 +150,7 @@ TEST_F(NewObjectPanelTest, TheCreateMenuBuildsEveryKind) {
         form->MenuItem(QStringLiteral("mnuStdGroup_") + QString::number(i))->trigger();
         const int32_t group = GroupsNamed(names[i]);
         ASSERT_NE(0, group) << names[i];
-        EXPECT_EQ(group, Doc().SelectedEntity) << names[i];
+        EXPECT_EQ(group, Doc().SelectedEntity()) << names[i];
         EXPECT_GT(QOR_group_get_number_of_polygons(group), 0) << names[i];
         EXPECT_TRUE(Groups().HasNode(Key("Group", group))) << names[i];
     }

@@ -317,7 +317,7 @@ TEST_F(PolygonModellingTest, DetachWithAnExistingNameMakesANewGroupUndoably) {
     Select({world->faces[0], world->faces[1]});
     Panel().cmdDetachPols->click();
     EXPECT_EQ(QStringLiteral("New Group Name:"), asked);
-    const int32_t group = Doc().SelectedEntity;
+    const int32_t group = Doc().SelectedEntity();
     ASSERT_NE(world->cube, group);
     EXPECT_EQ(QStringLiteral("cube"), GetEntityName(group));
     EXPECT_EQ(Doc().RootGroup, QOR_group_get_father_group(group));
@@ -326,10 +326,10 @@ TEST_F(PolygonModellingTest, DetachWithAnExistingNameMakesANewGroupUndoably) {
     ASSERT_EQ(ActionCode::DetachPols, Newest()->ActionType);
     form->mnuUndo_Click();
     EXPECT_EQ(world->cube, QOR_polygon_get_group(world->faces[1]));
-    EXPECT_EQ(world->cube, Doc().SelectedEntity);
+    EXPECT_EQ(world->cube, Doc().SelectedEntity());
     form->mnuRedo_Click();
     EXPECT_EQ(group, QOR_polygon_get_group(world->faces[1]));
-    EXPECT_EQ(group, Doc().SelectedEntity);
+    EXPECT_EQ(group, Doc().SelectedEntity());
 }
 
 // Polygons detached from the edited group and from its sub-group of the same name, picked out of
@@ -351,7 +351,7 @@ TEST_F(PolygonModellingTest, DetachUndonePutsEachPolygonBackInItsOwnGroupAtItsPl
         SCOPED_TRACE(round);
         form->mnuUndo_Click();
         EXPECT_EQ(start, GroupLayout(Doc().RootGroup));
-        EXPECT_EQ(world->cube, Doc().SelectedEntity);
+        EXPECT_EQ(world->cube, Doc().SelectedEntity());
         form->mnuRedo_Click();
         EXPECT_EQ(detached, GroupLayout(Doc().RootGroup));
     }
@@ -388,7 +388,7 @@ TEST_F(PolygonModellingTest, DetachItsUndoAndRedoShowTheGroupSelectedThenAndTheP
     Select({middle});
     Panel().cmdDetachPols->click();
     ASSERT_EQ(ActionCode::DetachPols, Newest()->ActionType);
-    const int32_t apart = Doc().SelectedEntity;
+    const int32_t apart = Doc().SelectedEntity();
     EXPECT_EQ(QStringLiteral("apart"), Panel().txtSelectedGrpName->text());
     EXPECT_EQ(own(), nodes());
     EXPECT_EQ(std::vector<QString>{TreeNodeKey(EntityPolygon, middle)},
@@ -396,12 +396,12 @@ TEST_F(PolygonModellingTest, DetachItsUndoAndRedoShowTheGroupSelectedThenAndTheP
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         form->mnuUndo_Click();
-        EXPECT_EQ(world->cube, Doc().SelectedEntity);
+        EXPECT_EQ(world->cube, Doc().SelectedEntity());
         EXPECT_EQ(QStringLiteral("cube"), Panel().txtSelectedGrpName->text());
         EXPECT_EQ(start, own());
         EXPECT_EQ(start, nodes());
         form->mnuRedo_Click();
-        EXPECT_EQ(apart, Doc().SelectedEntity);
+        EXPECT_EQ(apart, Doc().SelectedEntity());
         EXPECT_EQ(QStringLiteral("apart"), Panel().txtSelectedGrpName->text());
         EXPECT_EQ(own(), nodes());
     }

@@ -14,6 +14,7 @@
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
 #include "selection/SubObjectDelete.h"
+#include "support/SelectionSetup.h"
 #include "tests/viewport/ViewportWorldFixture.h"
 #include "textures/formTrnsClrPcr.h"
 #include "textures/formTrnsClrPcrWindow.h"
@@ -49,8 +50,8 @@ protected:
         for (int32_t p = QOR_group_get_first_polygon(world->cube); p != 0;
              p = QOR_group_get_next_polygon(world->cube, p))
             pols.push_back(p);
-        Doc().SelectedEntityType = 1;
-        Doc().SelectedEntity = world->cube;
+        SetTestSelection(1, Doc().SelectedEntity());
+        SetTestSelection(Doc().SelectedEntityType(), world->cube);
         cmbPolFilter_InitialSetup();
     }
     void TearDown() override {
@@ -435,7 +436,8 @@ TEST_F(PolygonPanelTest, DeleteTakesPolygonsOutUndoBringsThemBackSelected) {
     EXPECT_EQ(count - 2, QOR_group_get_number_of_polygons(world->cube));
     EXPECT_EQ(1, QOR_polygon_is_disabled(pols[0]));
     EXPECT_EQ(QString::number(count - 2), form->StatusPanel(2)->text());
-    EXPECT_EQ(QString::number(QOR_group_get_number_of_polygons(Doc().RootGroup)), form->StatusPanel(1)->text());
+    EXPECT_EQ(QString::number(QOR_group_get_number_of_polygons(Doc().RootGroup)),
+              form->StatusPanel(1)->text());
     form->mnuUndo_Click();
     EXPECT_EQ(count, QOR_group_get_number_of_polygons(world->cube));
     EXPECT_EQ(2, Doc().NumOfSelPols);

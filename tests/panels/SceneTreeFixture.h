@@ -9,6 +9,7 @@
 #include "panels/trwLight.h"
 #include "scene/Document.h"
 #include "scene/SelectionState.h"
+#include "support/SelectionSetup.h"
 #include "tests/mainwindow/WorldDocumentFixture.h"
 #include "undo/ActionUndoRedo.h"
 #include "undo/ActionUndoRedo_Stack.h"
@@ -29,10 +30,10 @@ protected:
     static constexpr int kLightsTab = 5;
 
     void TearDown() override {
-        Doc().SelectedEntityType = 0;
-        Doc().SelectedEntity = 0;
-        Doc().PrevSelectedEntityType = 0;
-        Doc().PrevSelectedEntity = 0;
+        SetTestSelection(0, Doc().SelectedEntity());
+        SetTestSelection(Doc().SelectedEntityType(), 0);
+        SetTestPrevSelection(0, Doc().PrevSelectedEntity());
+        SetTestPrevSelection(Doc().PrevSelectedEntityType(), 0);
         WorldDocumentTest::TearDown();
     }
 

@@ -11,6 +11,7 @@
 #include "scene/SelectionArrays.h"
 #include "scene/WeldedPoints.h"
 #include "selection/SelectionDispatcher.h"
+#include "support/SelectionSetup.h"
 #include "tests/panels/SceneTreeFixture.h"
 #include "tests/viewport/ViewportWorldFixture.h"
 #include "undo/ActionUndoRedo.h"
@@ -41,10 +42,8 @@ protected:
     }
     WorkspacePanel& Panel() const { return *CurrentWorkspacePanel(); }
     void Select(int32_t kind, int32_t handle) {
-        ChangeSelection([&] {
-            Doc().SelectedEntityType = kind;
-            Doc().SelectedEntity = handle;
-        });
+        Doc().SetSelection(kind, handle);
+        RecordSelectionChange();
     }
     void ShowTab(int tab) {
         // The click of a tab already shown is the same as of another.
@@ -162,7 +161,8 @@ TEST_F(WorkspacePanelTest, TheFrameOfTheSelectedEntityAloneIsUpWhateverTabIsClic
             ShowTab(tab);
             EXPECT_EQ(c.frame, framesUp()) << "tab " << tab;
         }
-        ChangeSelection([&] { Doc().SelectedEntity = c.handle; });
+        Doc().SetSelection(Doc().SelectedEntityType(), c.handle);
+        RecordSelectionChange();
         EXPECT_EQ(c.frame, framesUp()) << "selected again";
     }
 }
@@ -205,12 +205,11 @@ TEST_F(WorkspacePanelTest, TheDispatcherFillsTheGroupPanelAndNamesMultipleAndNon
     Select(1, world->cube);
     EXPECT_TRUE(Panel().chkGrpDyn->isChecked());
 
-    ChangeSelection([&] {
-        Doc().SelObjects->Reset();
-        Doc().SelObjects->AddGrpHandles(world->cube);
-        Doc().SelObjects->AddGrpHandles(other);
-        Doc().SelectedEntityType = 6;
-    });
+    MultipleSelection both;
+    both.AddGrpHandles(world->cube);
+    both.AddGrpHandles(other);
+    Doc().SetSelection(EntityMultiple, Doc().SelectedEntity(), &both);
+    RecordSelectionChange();
     EXPECT_EQ(gStr[29], Panel().txtSelectedGrpName->text());
     EXPECT_FALSE(Panel().txtSelectedGrpName->isEnabled());
     Select(0, 0);
@@ -301,19 +300,14 @@ protected:
     }
     static WorkspacePanel& Panel() { return *CurrentWorkspacePanel(); }
     // The entity selected through the dispatcher, as a click selects it.
-    static void Select(int32_t kind, int32_t handle) {
-        SetPrevSelEntityToCurrSelEntity();
-        Doc().SelectedEntityType = kind;
-        Doc().SelectedEntity = handle;
-        ThingsToDoOnSelectedEntityChange();
-    }
+    static void Select(int32_t kind, int32_t handle) { Doc().SetSelection(kind, handle); }
     // The selection set without the dispatcher seeing a previous one to leave, as a delete or an
     // undo sets it, and the dispatcher run.
     static void SetSelectionAfterLeave(int32_t kind, int32_t handle) {
-        Doc().PrevSelectedEntityType = kind;
-        Doc().PrevSelectedEntity = handle;
-        Doc().SelectedEntityType = kind;
-        Doc().SelectedEntity = handle;
+        SetTestPrevSelection(kind, Doc().PrevSelectedEntity());
+        SetTestPrevSelection(Doc().PrevSelectedEntityType(), handle);
+        SetTestSelection(kind, Doc().SelectedEntity());
+        SetTestSelection(Doc().SelectedEntityType(), handle);
         GetSceneHub().SelectionSet.Emit();
     }
     static std::vector<QFrame*> CamFramesShown() {

@@ -7,6 +7,7 @@
 #include "scene/Document.h"
 #include "scene/EntityType.h"
 #include "scene/SelectionState.h"
+#include "support/SelectionSetup.h"
 #include "tests/mainwindow/WorldDocumentFixture.h"
 #include "undo/ActionUndoRedo_Stack.h"
 
@@ -58,8 +59,8 @@ public:
         dialog.reset();
         UndoRedoStack().reset();
         SetErrorWindowRunner(nullptr);
-        Doc().SelectedEntityType = EntityNone;
-        Doc().SelectedEntity = 0;
+        SetTestSelection(EntityNone, Doc().SelectedEntity());
+        SetTestSelection(Doc().SelectedEntityType(), 0);
         QOR_engine_close();
         EXPECT_EQ(expectedReports, reports);
     }
@@ -107,8 +108,8 @@ public:
     }
 
     formCamChaseParams& Open(int32_t kind, int32_t handle) {
-        Doc().SelectedEntityType = kind;
-        Doc().SelectedEntity = handle;
+        SetTestSelection(kind, Doc().SelectedEntity());
+        SetTestSelection(Doc().SelectedEntityType(), handle);
         dialog = std::make_unique<formCamChaseParams>();
         dialog->show();
         return *dialog;
@@ -724,8 +725,8 @@ TEST_F(ChaseApply, OkSendsTheShownChaseAgainAndCancelSendsNothing) {
 }
 
 TEST_F(ChaseApply, SetPhysicForceLeavesTheDirectionNormalisedAndAZeroDirectionAlone) {
-    Doc().SelectedEntityType = EntityGroup;
-    Doc().SelectedEntity = door;
+    SetTestSelection(EntityGroup, Doc().SelectedEntity());
+    SetTestSelection(Doc().SelectedEntityType(), door);
     formCamChaseParams form;
     Vector3D direction{0, 3, 4};
     form.SetPhysicForce(direction, -10);
@@ -847,8 +848,8 @@ TEST_F(ChaseInTheEditor, ApplyMarksTheWorldUnsavedAndTheChaseComesBackWithTheSav
     const int32_t door = QOR_group_create("door");
     QOR_group_set_father_group(door, Doc().RootGroup);
     QOR_group_set_dynamic(door);
-    Doc().SelectedEntityType = EntityCamera;
-    Doc().SelectedEntity = camera;
+    SetTestSelection(EntityCamera, Doc().SelectedEntity());
+    SetTestSelection(Doc().SelectedEntityType(), camera);
     const auto open = [this] {
         auto dialog = std::make_unique<formCamChaseParams>(form.get());
         dialog->show();
@@ -879,9 +880,9 @@ TEST_F(ChaseInTheEditor, ApplyMarksTheWorldUnsavedAndTheChaseComesBackWithTheSav
     mnuSaveAs_Click(*form);
     EXPECT_FALSE(Unsaved());
     ASSERT_TRUE(LoadWorld(*form, file));
-    Doc().SelectedEntityType = EntityCamera;
-    Doc().SelectedEntity = QOR_camera_get_using_name("chaser");
-    ASSERT_NE(0, Doc().SelectedEntity);
+    SetTestSelection(EntityCamera, Doc().SelectedEntity());
+    SetTestSelection(Doc().SelectedEntityType(), QOR_camera_get_using_name("chaser"));
+    ASSERT_NE(0, Doc().SelectedEntity());
     dialog = open();
     EXPECT_EQ(QStringLiteral("CHASE_PRECISE"),
               dialog->findChild<QComboBox*>(QStringLiteral("cmbChaseType"))->currentText());
@@ -889,8 +890,8 @@ TEST_F(ChaseInTheEditor, ApplyMarksTheWorldUnsavedAndTheChaseComesBackWithTheSav
               dialog->findChild<QComboBox*>(QStringLiteral("cmbCamChaseCamOrObj"))->currentText());
     EXPECT_EQ(QStringLiteral("12.5"), dialog->findChild<QLineEdit*>(QStringLiteral("txtDistance"))->text());
     dialog.reset();
-    Doc().SelectedEntityType = EntityNone;
-    Doc().SelectedEntity = 0;
+    SetTestSelection(EntityNone, Doc().SelectedEntity());
+    SetTestSelection(Doc().SelectedEntityType(), 0);
 }
 
 } // namespace

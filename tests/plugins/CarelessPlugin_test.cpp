@@ -16,6 +16,7 @@
 #include "scene/SceneTreeNodes.h"
 #include "scene/SelectionState.h"
 #include "selection/SelectionDispatcher.h"
+#include "support/SelectionSetup.h"
 #include "support/TestEnvironment.h"
 #include "undo/ActionUndoRedo.h"
 #include "undo/ActionUndoRedo_Stack.h"
@@ -349,10 +350,8 @@ TEST_F(CarelessPlugin, AFailingEventIsShownOnceAndTheEditorsFollowUpIsDone) {
     const int32_t a = AddedGroup("First");
     const int32_t b = AddedGroup("Second");
     for (const int32_t g : {a, b}) {
-        ChangeSelection([g] {
-            Doc().SelectedEntityType = 1;
-            Doc().SelectedEntity = g;
-        });
+        Doc().SetSelection(1, g);
+        RecordSelectionChange();
         EXPECT_TRUE(form->MenuItem(QStringLiteral("mnuGrpDelete"))->isVisible());
         EXPECT_TRUE(form->MenuItem(QStringLiteral("mnuProperties"))->isVisible());
     }

@@ -10,6 +10,7 @@
 #include "scene/SceneTreeNodes.h"
 #include "scene/SelectionState.h"
 #include "selection/SelectionDispatcher.h"
+#include "support/SelectionSetup.h"
 #include "support/TestEnvironment.h"
 #include "viewport/ViewportServices.h"
 #include "viewport/camera.h"
@@ -143,7 +144,7 @@ TEST_F(SamplePlugin, ItsDeleteIsUndoneAndRedoneWithEditUndoAndRedo) {
     RequireSceneTreeNodes().AddNode(QString(), groupKey, QStringLiteral("SampleBox"),
                                     QStringLiteral("Group"));
     CreateNewCam();
-    const int32_t camera = Doc().SelectedEntity;
+    const int32_t camera = Doc().SelectedEntity();
     const QString cameraKey = TreeNodeKey(2, camera);
 
     QAction* remove = Button(QStringLiteral("Delete"));
@@ -151,11 +152,9 @@ TEST_F(SamplePlugin, ItsDeleteIsUndoneAndRedoneWithEditUndoAndRedo) {
     remove->trigger();
     EXPECT_FALSE(RequireSceneTreeNodes().HasNode(cameraKey));
     EXPECT_EQ(0, QOR_camera_get_save_flag(camera));
-    EXPECT_EQ(0, Doc().SelectedEntityType);
-    ChangeSelection([&] {
-        Doc().SelectedEntityType = 1;
-        Doc().SelectedEntity = group;
-    });
+    EXPECT_EQ(0, Doc().SelectedEntityType());
+    Doc().SetSelection(1, group);
+    RecordSelectionChange();
     remove->trigger();
     EXPECT_FALSE(RequireSceneTreeNodes().HasNode(groupKey));
     EXPECT_EQ(0, QOR_group_get_father_group(group));
@@ -179,7 +178,8 @@ TEST_F(SamplePlugin, ItsDeleteIsUndoneAndRedoneWithEditUndoAndRedo) {
 }
 
 TEST_F(SamplePlugin, ItsDeleteWithNothingSelectedOnlySaysSo) {
-    ChangeSelection([] { Doc().SelectedEntityType = 0; });
+    Doc().SetSelection(0, Doc().SelectedEntity());
+    RecordSelectionChange();
     form->MenuItem(QStringLiteral("mnuUndo"))->setEnabled(false);
     Button(QStringLiteral("Delete"))->trigger();
     EXPECT_TRUE(form->StatusPanel(6)->text().contains(QStringLiteral("select a group")));
@@ -214,10 +214,8 @@ TEST_F(SamplePlugin, ItsTrackButtonMovesTheViewsCameraAlongTheSelectedTrackPoint
     const std::array<std::array<double, 3>, 4> points{{{10, 0, 5}, {20, 0, 5}, {20, 30, 5}, {-40, 30, 5}}};
     const int32_t track = QOR_track_create("Path", 0, points.front().data(), 4);
     ASSERT_NE(track, 0);
-    ChangeSelection([&] {
-        Doc().SelectedEntityType = 3;
-        Doc().SelectedEntity = track;
-    });
+    Doc().SetSelection(3, track);
+    RecordSelectionChange();
     const int32_t camera = ViewportCameras.at(static_cast<size_t>(PicBoxFocused))->lngSceneCamera;
     QAction* button = Button(QStringLiteral("Track"));
     ASSERT_NE(button, nullptr);
@@ -254,7 +252,8 @@ TEST_F(SamplePlugin, ItsTrackButtonMovesTheViewsCameraAlongTheSelectedTrackPoint
 
     // Along a cyclic track the last point looks at the first.
     const int32_t ring = QOR_track_create("Ring", 1, points.front().data(), 4);
-    ChangeSelection([&] { Doc().SelectedEntity = ring; });
+    Doc().SetSelection(Doc().SelectedEntityType(), ring);
+    RecordSelectionChange();
     for (int press = 0; press < 4; ++press)
         button->trigger();
     expectCamera(3, minus(points[0], points[3]));
@@ -262,7 +261,8 @@ TEST_F(SamplePlugin, ItsTrackButtonMovesTheViewsCameraAlongTheSelectedTrackPoint
 
 TEST_F(SamplePlugin, ItsTrackButtonWithoutATrackOnlySaysSo) {
     ASSERT_EQ(0, QOR_track_get_first_track());
-    ChangeSelection([] { Doc().SelectedEntityType = 0; });
+    Doc().SetSelection(0, Doc().SelectedEntity());
+    RecordSelectionChange();
     Button(QStringLiteral("Track"))->trigger();
     EXPECT_TRUE(form->StatusPanel(6)->text().contains(QStringLiteral("no track")));
 }

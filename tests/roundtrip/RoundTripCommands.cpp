@@ -16,9 +16,9 @@
 #include "panels/trwCamTrackBK.h"
 #include "panels/trwGroupView.h"
 #include "panels/trwLight.h"
+#include "scene/Document.h"
 #include "scene/EngineProjection.h"
 #include "scene/EntityType.h"
-#include "scene/Document.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
 #include "selection/ObjectSelection.h"
@@ -87,7 +87,7 @@ std::vector<int32_t> UndoRoundTripTopGroups() {
 // What a command needs selected, reached through commands of their own (each checked like any
 // other): false when it could not be had.
 bool EnsureGroup(S& s) {
-    if (Doc().SelectedEntityType == EntityGroup)
+    if (Doc().SelectedEntityType() == EntityGroup)
         return true;
     std::vector<QTreeWidgetItem*> groups;
     for (QTreeWidgetItem* node : S::Nodes(*trwGroupView::Instance()))
@@ -98,7 +98,7 @@ bool EnsureGroup(S& s) {
     QTreeWidgetItem* node = s.Pick(groups);
     s.Do("click on a group's node", Recording::Selection,
          [&] { s.ClickNode(*trwGroupView::Instance(), node); });
-    return !s.Failed() && Doc().SelectedEntityType == EntityGroup;
+    return !s.Failed() && Doc().SelectedEntityType() == EntityGroup;
 }
 
 // The Edit Group tab in Edit Geometry with the sub-mode (gStr[6] Point, gStr[10] Polygon), or in
@@ -172,7 +172,7 @@ void RectangleSelect(S& s) {
 void EditMode(S& s) {
     s.Do("an edit mode", Recording::Undoable, [&] {
         WorkspacePanel& panel = Workspace();
-        if (Doc().SelectedEntityType == EntityTrack) {
+        if (Doc().SelectedEntityType() == EntityTrack) {
             s.ShowTab(2);
             panel.ChooseEntry(*panel.cmbTrackPoint, s.Chance(0.7) ? gStr[6] : QStringLiteral("Track"));
             return;
@@ -518,8 +518,8 @@ void Mirror(S& s) {
 
 // The align dialog for a target picked in a viewport, as the Align tool's pick opens it.
 void Align(S& s) {
-    if (Doc().SelectedEntityType == EntityNone || Doc().SelectedEntityType == EntityTrack ||
-        Doc().SelectedEntityType == EntityBackground)
+    if (Doc().SelectedEntityType() == EntityNone || Doc().SelectedEntityType() == EntityTrack ||
+        Doc().SelectedEntityType() == EntityBackground)
         return;
     std::vector<std::pair<int32_t, int32_t>> targets;
     for (const int32_t g : UndoRoundTripTopGroups())
@@ -623,8 +623,9 @@ void SelectionWindow(S& s) {
         chosen[i] = s.Chance(0.4);
     // Opening the window makes a sub-group's top-level group the selection without recording
     // it: that group is selected first, as a command of its own.
-    if (Doc().SelectedEntityType == EntityGroup && QOR_group_get_father_group(Doc().SelectedEntity) != Doc().RootGroup) {
-        const int32_t top = GetTopMostFatherGrpExcludingRootGrp(Doc().SelectedEntity);
+    if (Doc().SelectedEntityType() == EntityGroup &&
+        QOR_group_get_father_group(Doc().SelectedEntity()) != Doc().RootGroup) {
+        const int32_t top = GetTopMostFatherGrpExcludingRootGrp(Doc().SelectedEntity());
         if (QTreeWidgetItem* node =
                 trwGroupView::Instance()->FindNode(QStringLiteral("Group") + QString::number(top)))
             s.Do("click on a group's node", Recording::Selection,
@@ -903,11 +904,12 @@ void TransparentColour(S& s) {
         return;
     // One polygon: a click where a polygon of the group shows (another may stand in front).
     std::vector<int32_t> polygons;
-    for (int32_t p = QOR_group_get_first_polygon(Doc().SelectedEntity); p != 0;
-         p = QOR_group_get_next_polygon(Doc().SelectedEntity, p))
+    for (int32_t p = QOR_group_get_first_polygon(Doc().SelectedEntity()); p != 0;
+         p = QOR_group_get_next_polygon(Doc().SelectedEntity(), p))
         if (QOR_polygon_get_bitmap_handle(p) != 0)
             polygons.push_back(p);
-    for (int attempt = 0; attempt < 4 && !polygons.empty() && Doc().NumOfSelPols != 1 && !s.Failed(); ++attempt) {
+    for (int attempt = 0; attempt < 4 && !polygons.empty() && Doc().NumOfSelPols != 1 && !s.Failed();
+         ++attempt) {
         const int view = s.Draw(4);
         double centre[3] = {};
         QOR_polygon_get_center(s.Pick(polygons), centre);
@@ -1074,8 +1076,8 @@ void Reduce(S& s) {
     // The simplification works on triangles: the group's polygons are made triangles first
     // when they are not.
     bool triangles = true;
-    for (int32_t p = QOR_group_get_first_polygon(Doc().SelectedEntity); p != 0 && triangles;
-         p = QOR_group_get_next_polygon(Doc().SelectedEntity, p))
+    for (int32_t p = QOR_group_get_first_polygon(Doc().SelectedEntity()); p != 0 && triangles;
+         p = QOR_group_get_next_polygon(Doc().SelectedEntity(), p))
         triangles = QOR_polygon_get_num_of_points(p) == 3;
     if (!triangles)
         s.Do(
@@ -1137,7 +1139,7 @@ void PluginAction(S& s) {
         s.Note("the sample plug-in's Delete is out of reach");
         return;
     }
-    if (Doc().SelectedEntityType == 0 || s.Chance(0.5))
+    if (Doc().SelectedEntityType() == 0 || s.Chance(0.5))
         TreeClick(s);
     s.Do(
         "the plug-in's Delete", Recording::Undoable, [&] { remove->trigger(); }, Undeleting());

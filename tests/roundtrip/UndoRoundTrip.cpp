@@ -100,29 +100,29 @@ std::string EntityText(int32_t kind, int32_t handle) {
 // polygons, points and track points.
 std::string SelectionText() {
     std::ostringstream out;
-    out << "kind " << Doc().SelectedEntityType;
-    if (Doc().SelectedEntityType == EntityMultiple && Doc().SelObjects) {
+    out << "kind " << Doc().SelectedEntityType();
+    if (Doc().SelectedEntityType() == EntityMultiple) {
         out << " groups [";
-        for (int32_t i = 1; i <= Doc().SelObjects->NumOfGrps(); ++i)
-            out << (i > 1 ? ", " : "") << GroupPath(Doc().SelObjects->GetGrp(i));
+        for (int32_t i = 1; i <= Doc().SelObjects().NumOfGrps(); ++i)
+            out << (i > 1 ? ", " : "") << GroupPath(Doc().SelObjects().GetGrp(i));
         out << "] cameras [";
-        for (int32_t i = 1; i <= Doc().SelObjects->NumOfCams(); ++i)
-            out << (i > 1 ? ", " : "") << EntityText(EntityCamera, Doc().SelObjects->GetCam(i));
+        for (int32_t i = 1; i <= Doc().SelObjects().NumOfCams(); ++i)
+            out << (i > 1 ? ", " : "") << EntityText(EntityCamera, Doc().SelObjects().GetCam(i));
         out << "] lights [";
-        for (int32_t i = 1; i <= Doc().SelObjects->NumOfLights(); ++i)
-            out << (i > 1 ? ", " : "") << EntityText(EntityLight, Doc().SelObjects->GetLight(i));
+        for (int32_t i = 1; i <= Doc().SelObjects().NumOfLights(); ++i)
+            out << (i > 1 ? ", " : "") << EntityText(EntityLight, Doc().SelObjects().GetLight(i));
         out << "]";
-    } else if (Doc().SelectedEntityType != 0) {
-        out << " " << EntityText(Doc().SelectedEntityType, Doc().SelectedEntity);
+    } else if (Doc().SelectedEntityType() != 0) {
+        out << " " << EntityText(Doc().SelectedEntityType(), Doc().SelectedEntity());
     }
     // The entity's part ends here; the sub-object selection follows.
     out << " |";
-    if (Doc().SelectedEntityType == EntityGroup) {
+    if (Doc().SelectedEntityType() == EntityGroup) {
         // Polygons and points by their place in the group's walk.
         std::map<int32_t, std::string> polygons, points;
         int p = 0;
-        for (int32_t pol = QOR_group_get_first_polygon(Doc().SelectedEntity); pol != 0;
-             pol = QOR_group_get_next_polygon(Doc().SelectedEntity, pol), ++p) {
+        for (int32_t pol = QOR_group_get_first_polygon(Doc().SelectedEntity()); pol != 0;
+             pol = QOR_group_get_next_polygon(Doc().SelectedEntity(), pol), ++p) {
             polygons[pol] = "#" + std::to_string(p);
             int k = 0;
             for (int32_t pt = QOR_polygon_get_first_point(pol); pt != 0;
@@ -149,7 +149,7 @@ std::string SelectionText() {
             out << "]";
         }
     }
-    if (Doc().SelectedEntityType == EntityTrack) {
+    if (Doc().SelectedEntityType() == EntityTrack) {
         out << " track points [";
         for (int32_t i = 1; i <= Doc().NumOfSelTrackPts; ++i)
             out << (i > 1 ? " " : "") << Doc().SelTrackPtsArray[static_cast<size_t>(i)];
@@ -198,12 +198,12 @@ std::string HiddenMarksDisagree() {
 std::string CountsDisagree(const Form1& form) {
     const auto polygons = [](int32_t group) { return int64_t{QOR_group_get_number_of_polygons(group)}; };
     std::string selected;
-    if (Doc().SelectedEntityType == EntityGroup) {
-        selected = std::to_string(polygons(Doc().SelectedEntity));
-    } else if (Doc().SelectedEntityType == EntityMultiple && Doc().SelObjects) {
+    if (Doc().SelectedEntityType() == EntityGroup) {
+        selected = std::to_string(polygons(Doc().SelectedEntity()));
+    } else if (Doc().SelectedEntityType() == EntityMultiple) {
         int64_t total = 0;
-        for (int32_t i = 1; i <= Doc().SelObjects->NumOfGrps(); ++i)
-            total += polygons(Doc().SelObjects->GetGrp(i));
+        for (int32_t i = 1; i <= Doc().SelObjects().NumOfGrps(); ++i)
+            total += polygons(Doc().SelObjects().GetGrp(i));
         selected = std::to_string(total);
     }
     const std::string counted = "[" + std::to_string(polygons(Doc().RootGroup)) + "] [" + selected + "]";
@@ -254,13 +254,13 @@ std::string ScreenText(const Form1& form, bool withRedo) {
         // light as its tab comes up, so what the user meets there is the entity's own place.
         const int tab = form.tabWorkspace()->currentIndex();
         const auto selectedPlace = [](int32_t kind, int i) -> std::optional<double> {
-            if (Doc().SelectedEntityType != kind)
+            if (Doc().SelectedEntityType() != kind)
                 return std::nullopt;
             std::array<double, 3> at{};
             if (kind == EntityCamera)
-                QOR_camera_get_location1(Doc().SelectedEntity, at.data());
+                QOR_camera_get_location1(Doc().SelectedEntity(), at.data());
             else
-                QOR_light_get_location(Doc().SelectedEntity, at.data());
+                QOR_light_get_location(Doc().SelectedEntity(), at.data());
             return at[static_cast<size_t>(i)];
         };
         if (!panel->frmCam->isHidden()) {
@@ -797,7 +797,9 @@ bool RoundTripSession::Do(const std::string& name, Recording recording, const st
 
     const std::shared_ptr<ActionUndoRedo> newest = UndoRedoStack()->Retrive();
     const ActionCode code = newest->ActionType;
-    const int32_t coordsList = code == ActionCode::SelectCoords ? newest->Record<ActionSelectCoords>()->NewSelPts().listSelector : -1;
+    const int32_t coordsList = code == ActionCode::SelectCoords
+                                   ? newest->Record<ActionSelectCoords>()->NewSelPts().listSelector
+                                   : -1;
     // Undo back to the entry that was the newest before, counting the command's entries.
     int entries = 0;
     while (UndoRedoStack()->Retrive() != newestBefore) {
@@ -810,9 +812,9 @@ bool RoundTripSession::Do(const std::string& name, Recording recording, const st
     SelectionPart selection = SelectionPart::None;
     if (recording == Recording::Selection)
         selection = code == ActionCode::SelectObj ? SelectionPart::Entity
-                    : coordsList == 0 ? SelectionPart::TexturePointsOfPolygons
-                    : coordsList == 1 ? SelectionPart::TexturePoints
-                                      : SelectionPart::SubObjects;
+                    : coordsList == 0             ? SelectionPart::TexturePointsOfPolygons
+                    : coordsList == 1             ? SelectionPart::TexturePoints
+                                                  : SelectionPart::SubObjects;
     const RoundTripState undone = Capture();
     if (!Compare("Undo of " + name + " did not restore the state before it", before, undone, selection,
                  how) ||

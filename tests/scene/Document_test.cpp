@@ -34,7 +34,8 @@ struct Noting {
     Document* document = nullptr;
     ~Noting() {
         if (!name.empty())
-            Goings().push_back(name + (document && document->SelObjects ? "+selection" : ""));
+            Goings().push_back(name +
+                               (document && document->SelObjects().NumOfCams() == 1 ? "+selection" : ""));
     }
 };
 struct First : Noting {};
@@ -65,7 +66,12 @@ TEST(DocumentTest, PartsGoWithTheDocumentTheLastMadeFirstWhileItsMembersStillSta
     Goings().clear();
     {
         Document doc;
-        doc.SelObjects = std::make_unique<MultipleSelection>();
+        MultipleSelection members;
+        members.AddCamHandles(5);
+        Document::SelectionChange change;
+        change.members = &members;
+        change.tell = false;
+        doc.SetSelection(EntityMultiple, 0, change);
         for (Noting* part : std::initializer_list<Noting*>{&doc.Part<First>(), &doc.Part<Second>()}) {
             part->name = part == &doc.Part<First>() ? "first" : "second";
             part->document = &doc;
@@ -93,13 +99,14 @@ TEST_F(CurrentDocumentTest, WithoutADocumentReachingItIsAnError) {
 
 TEST(DocumentTest, ANewDocumentHoldsNothingOfAWorld) {
     Document doc;
-    EXPECT_EQ(0, doc.SelectedEntityType);
-    EXPECT_EQ(0, doc.SelectedEntity);
+    EXPECT_EQ(0, doc.SelectedEntityType());
+    EXPECT_EQ(0, doc.SelectedEntity());
     EXPECT_EQ(0, doc.RootGroup);
     EXPECT_EQ(0, doc.NumOfSelPols);
     EXPECT_EQ(0, doc.AddedWorldGrp);
     EXPECT_TRUE(doc.CurrentWorldFile.isEmpty());
-    EXPECT_EQ(nullptr, doc.SelObjects);
+    EXPECT_EQ(0, doc.SelObjects().TotalEntities());
+    EXPECT_EQ(0, doc.PrevSelectedEntityType());
     EXPECT_EQ(MaxSelPols, doc.SelPolsArray.Limit());
 }
 
@@ -528,8 +535,9 @@ TEST_F(DocumentOperationsTest, PolygonsMovedOutOfTheSelectedGroupLeaveThePolygon
         }
         QOR_polygon_set_group(polygons.back(), a);
     }
-    doc.SelectedEntityType = EntityGroup;
-    doc.SelectedEntity = a;
+    Document::SelectionChange quiet;
+    quiet.tell = false;
+    doc.SetSelection(EntityGroup, a, quiet);
     for (const int32_t p : polygons)
         doc.SelPolsArray.Append(doc.NumOfSelPols, p);
     int deselections = 0;
@@ -572,22 +580,27 @@ TEST_F(DocumentOperationsTest, AnOperationOnADocumentThatIsNotTheCurrentOneChang
         std::function<std::string(Document&)> read;
         std::string other, current;
     };
+    // A selection set as the test's starting state, nothing told; the one so far becomes the
+    // previous one.
+    const auto Quietly = [](Document& d, int32_t kind, int32_t handle) {
+        Document::SelectionChange change;
+        change.tell = false;
+        d.SetSelection(kind, handle, change);
+    };
     std::vector<int32_t> made;
     std::vector<int32_t> groups;
     const Case cases[] = {
         {"its selection set: the one it had becomes its previous one",
          [&](Document& other) {
-             other.SelectedEntityType = EntityGroup;
-             other.SelectedEntity = b;
+             Quietly(other, EntityGroup, b);
              other.SetSelection(EntityGroup, a);
          },
-         [&](Document& d) { return Name(d.PrevSelectedEntity) + ">" + Name(d.SelectedEntity); }, "B>A",
+         [&](Document& d) { return Name(d.PrevSelectedEntity()) + ">" + Name(d.SelectedEntity()); }, "B>A",
          "C>C"},
         {"polygons moved out of its selected group: its polygon centre follows",
          [&](Document& other) {
              made = {polygon("p", 0, a), polygon("q", 10, a)};
-             other.SelectedEntityType = EntityGroup;
-             other.SelectedEntity = a;
+             Quietly(other, EntityGroup, a);
              for (const int32_t p : made)
                  other.SelPolsArray.Append(other.NumOfSelPols, p);
              const int32_t away[] = {made[1]};
@@ -616,17 +629,15 @@ TEST_F(DocumentOperationsTest, AnOperationOnADocumentThatIsNotTheCurrentOneChang
              const int32_t g = Group("G", other.RootGroup);
              groups = {g, other.RootGroup};
              other.Rename(EntityGroup, g, QStringLiteral("H"));
-             other.SelectedEntity = g;
+             Quietly(other, EntityGroup, g);
          },
-         [](Document& d) { return d.SelectedEntity != 0 ? Name(d.SelectedEntity) : std::string("none"); },
+         [](Document& d) { return d.SelectedEntity() != 0 ? Name(d.SelectedEntity()) : std::string("none"); },
          "H", "C"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        doc.SelectedEntityType = EntityGroup;
-        doc.SelectedEntity = c;
-        doc.PrevSelectedEntityType = EntityGroup;
-        doc.PrevSelectedEntity = c;
+        Quietly(doc, EntityGroup, c);
+        Quietly(doc, EntityGroup, c);
         doc.NumOfSelPols = 0;
         doc.SelPolsAvgCenter = {};
         Document other;

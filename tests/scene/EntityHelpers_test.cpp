@@ -1,12 +1,13 @@
 #include "scene/CameraGrp.h"
+#include "scene/Document.h"
 #include "scene/EntityHelpers.h"
 #include "scene/EntityType.h"
 #include "scene/LightGrp.h"
 #include "scene/MultipleSelection.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
-#include "scene/Document.h"
 #include "support/CubeWorld.h"
+#include "support/SelectionSetup.h"
 #include "tests/scene/EngineReads.h"
 
 #include <algorithm>
@@ -24,9 +25,9 @@ protected:
         Doc().WorldSize = 1000;
         Doc().CameraMarkers = std::make_unique<CameraGrp>();
         Doc().LightMarkers = std::make_unique<LightGrp>();
-        Doc().SelObjects = std::make_unique<MultipleSelection>();
-        Doc().SelectedEntityType = EntityNone;
-        Doc().SelectedEntity = 0;
+        EditTestSelObjects([](MultipleSelection& set) { set.Reset(); });
+        SetTestSelection(EntityNone, Doc().SelectedEntity());
+        SetTestSelection(Doc().SelectedEntityType(), 0);
         camera = QOR_camera_create("cam");
         const double camAt[3] = {20, 0, 0};
         QOR_camera_set_location1(camera, camAt);
@@ -36,9 +37,9 @@ protected:
         track = QOR_track_create("path", 0, points, 2);
     }
     void TearDown() override {
-        Doc().SelectedEntityType = EntityNone;
-        Doc().SelectedEntity = 0;
-        Doc().SelObjects.reset();
+        SetTestSelection(EntityNone, Doc().SelectedEntity());
+        SetTestSelection(Doc().SelectedEntityType(), 0);
+        EditTestSelObjects([](MultipleSelection& set) { set.Reset(); });
         Doc().CameraMarkers.reset();
         Doc().LightMarkers.reset();
     }
@@ -88,14 +89,14 @@ TEST_F(EntityHelpersTest, LocationByKind) {
 TEST_F(EntityHelpersTest, BoxOfAGroupATrackAndOtherKinds) {
     const BoxExtents cube{4, -4, 1, 6, -2, 3};
     BoxExtents box{};
-    GetEntityBBox(EntityGroup, world.cube, box, *Doc().SelObjects);
+    GetEntityBBox(EntityGroup, world.cube, box, Doc().SelObjects());
     EXPECT_EQ(cube, box);
-    GetEntityBBox(EntityTrack, track, box, *Doc().SelObjects);
+    GetEntityBBox(EntityTrack, track, box, Doc().SelObjects());
     EXPECT_EQ((BoxExtents{0, 0, 0, 2, 4, 6}), box);
     // A camera or a light is boxed by the whole world, not by its marker.
     for (int32_t kind : {EntityCamera, EntityLight, EntityNone}) {
         box = {};
-        GetEntityBBox(kind, camera, box, *Doc().SelObjects);
+        GetEntityBBox(kind, camera, box, Doc().SelObjects());
         EXPECT_EQ(cube, box) << "kind " << kind;
     }
 }
@@ -103,29 +104,29 @@ TEST_F(EntityHelpersTest, BoxOfAGroupATrackAndOtherKinds) {
 TEST_F(EntityHelpersTest, BoxOfAWorldWithoutPolygonsIsLeftAsGiven) {
     QOR_engine_close();
     BoxExtents box{1, 2, 3, 4, 5, 6};
-    GetEntityBBox(EntityCamera, 0, box, *Doc().SelObjects);
+    GetEntityBBox(EntityCamera, 0, box, Doc().SelObjects());
     EXPECT_EQ((BoxExtents{1, 2, 3, 4, 5, 6}), box);
 }
 
 TEST_F(EntityHelpersTest, BoxOfAMultipleSelectionMergesGroupsAndMarkersButNotTracks) {
     BoxExtents box{};
-    GetEntityBBox(EntityMultiple, 0, box, *Doc().SelObjects);
+    GetEntityBBox(EntityMultiple, 0, box, Doc().SelObjects());
     EXPECT_EQ((BoxExtents{1e31, 1e31, 1e31, -1e31, -1e31, -1e31}), box);
 
     Doc().CameraMarkers->Add(camera);
-    Doc().SelObjects->AddCamHandles(camera);
-    Doc().SelObjects->AddTrackHandles(track);
+    EditTestSelObjects([&](MultipleSelection& set) { set.AddCamHandles(camera); });
+    EditTestSelObjects([&](MultipleSelection& set) { set.AddTrackHandles(track); });
     BoxExtents marker{};
     QOR_group_get_bounding_box(Doc().CameraMarkers->GetCamGrp(camera), marker.data());
-    GetEntityBBox(EntityMultiple, 0, box, *Doc().SelObjects);
+    GetEntityBBox(EntityMultiple, 0, box, Doc().SelObjects());
     EXPECT_EQ(marker, box);
 
     Doc().LightMarkers->Add(light, 0);
-    Doc().SelObjects->AddLightHandles(light);
-    Doc().SelObjects->AddGrpHandles(world.cube);
+    EditTestSelObjects([&](MultipleSelection& set) { set.AddLightHandles(light); });
+    EditTestSelObjects([&](MultipleSelection& set) { set.AddGrpHandles(world.cube); });
     BoxExtents lamp{};
     QOR_group_get_bounding_box(Doc().LightMarkers->GetLightGrp(light), lamp.data());
-    GetEntityBBox(EntityMultiple, 0, box, *Doc().SelObjects);
+    GetEntityBBox(EntityMultiple, 0, box, Doc().SelObjects());
     const BoxExtents cube{4, -4, 1, 6, -2, 3};
     for (int k = 0; k < 3; ++k) {
         EXPECT_EQ(std::min({cube[k], marker[k], lamp[k]}), box[k]) << "minimum " << k;
@@ -135,9 +136,9 @@ TEST_F(EntityHelpersTest, BoxOfAMultipleSelectionMergesGroupsAndMarkersButNotTra
 
 TEST_F(EntityHelpersTest, MultipleSelectionSkipsAMemberWithoutAMarker) {
     // Group 0 would stand for the whole world.
-    Doc().SelObjects->AddCamHandles(camera);
+    EditTestSelObjects([&](MultipleSelection& set) { set.AddCamHandles(camera); });
     BoxExtents box{};
-    GetEntityBBox(EntityMultiple, 0, box, *Doc().SelObjects);
+    GetEntityBBox(EntityMultiple, 0, box, Doc().SelObjects());
     EXPECT_EQ((BoxExtents{1e31, 1e31, 1e31, -1e31, -1e31, -1e31}), box);
 }
 
@@ -225,27 +226,27 @@ TEST_F(EntityHelpersTest, PresenceInTheWorldGoesByKind) {
 }
 
 TEST_F(EntityHelpersTest, SelectionTestsLookAtTheKindFirst) {
-    Doc().SelectedEntityType = EntityCamera;
-    Doc().SelectedEntity = world.cube;
+    SetTestSelection(EntityCamera, Doc().SelectedEntity());
+    SetTestSelection(Doc().SelectedEntityType(), world.cube);
     EXPECT_FALSE(IsGroupSelected(world.cube));
-    Doc().SelectedEntity = camera;
+    SetTestSelection(Doc().SelectedEntityType(), camera);
     EXPECT_TRUE(IsCameraSelected(camera));
     EXPECT_FALSE(IsLightSelected(camera));
 
-    Doc().SelectedEntityType = EntityMultiple;
-    Doc().SelectedEntity = 0;
+    SetTestSelection(EntityMultiple, Doc().SelectedEntity());
+    SetTestSelection(Doc().SelectedEntityType(), 0);
     const int32_t other = QOR_group_create("other");
-    Doc().SelObjects->AddGrpHandles(world.parent);
-    Doc().SelObjects->AddGrpHandles(other);
-    Doc().SelObjects->AddGrpHandles(world.cube);
-    Doc().SelObjects->AddLightHandles(light);
+    EditTestSelObjects([&](MultipleSelection& set) { set.AddGrpHandles(world.parent); });
+    EditTestSelObjects([&](MultipleSelection& set) { set.AddGrpHandles(other); });
+    EditTestSelObjects([&](MultipleSelection& set) { set.AddGrpHandles(world.cube); });
+    EditTestSelObjects([&](MultipleSelection& set) { set.AddLightHandles(light); });
     EXPECT_TRUE(IsGroupSelected(world.cube));
     EXPECT_TRUE(IsLightSelected(light));
     EXPECT_FALSE(IsCameraSelected(camera));
     EXPECT_FALSE(IsGroupSelected(QOR_group_create("unselected")));
 
-    Doc().SelectedEntityType = EntityTrack;
-    Doc().SelectedEntity = world.cube;
+    SetTestSelection(EntityTrack, Doc().SelectedEntity());
+    SetTestSelection(Doc().SelectedEntityType(), world.cube);
     EXPECT_FALSE(IsGroupSelected(world.cube));
 }
 

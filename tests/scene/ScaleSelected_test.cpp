@@ -1,14 +1,15 @@
 #include "app/LocaleResources.h"
 #include "scene/CameraGrp.h"
+#include "scene/Document.h"
 #include "scene/EntityType.h"
 #include "scene/LightGrp.h"
 #include "scene/ScaleSelected.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
-#include "scene/Document.h"
 #include "scene/WeldedPoints.h"
 #include "scene/WorkspaceEditMode.h"
 #include "support/CubeWorld.h"
+#include "support/SelectionSetup.h"
 #include "tests/scene/EngineReads.h"
 #include "tests/scene/SelectionFixture.h"
 
@@ -47,15 +48,15 @@ class ScaleSelectedTest : public ::testing::Test {
 protected:
     void SetUp() override {
         SetAppLCID(409);
-        Doc().SelObjects = std::make_unique<MultipleSelection>();
+        EditTestSelObjects([](MultipleSelection& set) { set.Reset(); });
         pointMode = {1, gStr[4], gStr[6], {}};
         polygonMode = {1, gStr[4], gStr[10], {}};
         trackPointMode = {2, {}, {}, gStr[6]};
     }
     void TearDown() override {
-        Doc().SelectedEntityType = Doc().SelectedEntity = 0;
+        SetTestSelection(EntityNone, 0);
         Doc().NumOfSelPts = Doc().NumOfSelPolsRelatedPts = Doc().NumOfSelTrackPts = 0;
-        Doc().SelObjects.reset();
+        EditTestSelObjects([](MultipleSelection& set) { set.Reset(); });
         Doc().CameraMarkers.reset();
         Doc().LightMarkers.reset();
         ReleaseWeldedPts();
@@ -81,8 +82,8 @@ TEST_F(ScaleSelectedTest, PointModeScalesTheSelectedPointsAboutTheirAverageEvenW
     Doc().SelPtsArray[2] = b;
     Doc().NumOfSelPts = 2;
     Doc().SelPtsAvgCenter = {0, 0, 1};
-    Doc().SelectedEntityType = EntityGroup;
-    Doc().SelectedEntity = world.cube;
+    SetTestSelection(EntityGroup, Doc().SelectedEntity());
+    SetTestSelection(Doc().SelectedEntityType(), world.cube);
     const auto before = AllPoints(world.cube);
 
     ScaleSelected({2, 1, 1}, pointMode);
@@ -127,8 +128,8 @@ TEST_F(ScaleSelectedTest, PolygonModeMovesEveryPointOfAWeldedPositionTogether) {
 }
 
 TEST_F(ScaleSelectedTest, AGroupScalesAboutItsOwnLocation) {
-    Doc().SelectedEntityType = EntityGroup;
-    Doc().SelectedEntity = world.cube;
+    SetTestSelection(EntityGroup, Doc().SelectedEntity());
+    SetTestSelection(Doc().SelectedEntityType(), world.cube);
     ScaleSelected({2, 1, 0.5}, noMode);
     ExpectNear({4, 2, 1}, Dimensions(world.cube));
     ExpectNear({0, 0, 0}, GroupLocationOf(world.cube));
@@ -150,11 +151,11 @@ TEST_F(ScaleSelectedTest, AMultipleSelectionScalesAsOneBodyAboutItsCentre) {
     const double trackPts[6] = {0, 0, 0, 1, 1, 1};
     const int32_t track = QOR_track_create("track", 0, trackPts, 2);
     for (const int32_t g : {left, right})
-        Doc().SelObjects->AddGrpHandles(g);
-    Doc().SelObjects->AddCamHandles(camera);
-    Doc().SelObjects->AddLightHandles(light);
-    Doc().SelObjects->AddTrackHandles(track);
-    Doc().SelectedEntityType = EntityMultiple;
+        EditTestSelObjects([&](MultipleSelection& set) { set.AddGrpHandles(g); });
+    EditTestSelObjects([&](MultipleSelection& set) { set.AddCamHandles(camera); });
+    EditTestSelObjects([&](MultipleSelection& set) { set.AddLightHandles(light); });
+    EditTestSelObjects([&](MultipleSelection& set) { set.AddTrackHandles(track); });
+    SetTestSelection(EntityMultiple, Doc().SelectedEntity());
     Doc().SelObjsAvgCenter = {5, 0, 0};
 
     ScaleSelected({2, 2, 2}, noMode);
@@ -180,8 +181,8 @@ TEST_F(ScaleSelectedTest, NothingChangesWithoutAScalableSelection) {
     QOR_camera_set_location1(camera, camAt);
     const auto before = AllPoints(world.cube);
     for (const int32_t kind : {EntityNone, EntityCamera, EntityLight, EntityBackground}) {
-        Doc().SelectedEntityType = kind;
-        Doc().SelectedEntity = kind == EntityCamera ? camera : world.cube;
+        SetTestSelection(kind, Doc().SelectedEntity());
+        SetTestSelection(Doc().SelectedEntityType(), kind == EntityCamera ? camera : world.cube);
         ScaleSelected({2, 2, 2}, noMode);
     }
     EXPECT_EQ(before, AllPoints(world.cube));
@@ -193,8 +194,8 @@ TEST_F(ScaleSelectedTest, NothingChangesWithoutAScalableSelection) {
 TEST_F(ScaleSelectedTest, ATrackScalesWholeOrByItsSelectedPoints) {
     const double pts[6] = {0, 0, 0, 2, 0, 0};
     const int32_t track = QOR_track_create("track", 0, pts, 2);
-    Doc().SelectedEntityType = EntityTrack;
-    Doc().SelectedEntity = track;
+    SetTestSelection(EntityTrack, Doc().SelectedEntity());
+    SetTestSelection(Doc().SelectedEntityType(), track);
     Doc().NumOfSelTrackPts = 0;
     ScaleSelected({3, 3, 3}, trackPointMode);
     Vector3D p{};

@@ -1,9 +1,12 @@
-#include "scene/EntityType.h"
 #include "scene/Document.h"
+#include "scene/EntityType.h"
+#include "scene/MultipleSelection.h"
 #include "scene/SelectionState.h"
+#include "support/SelectionSetup.h"
 #include "tests/scene/SelectionFixture.h"
 
 #include <gtest/gtest.h>
+#include <type_traits>
 
 namespace {
 
@@ -13,13 +16,14 @@ protected:
         QOR_engine_close();
         a = SquareGroupAt(0);
         b = SquareGroupAt(10);
-        Doc().SelObjects = std::make_unique<MultipleSelection>();
-        Doc().PrevSelObjects = std::make_unique<MultipleSelection>();
+        EditTestSelObjects([](MultipleSelection& set) { set.Reset(); });
+        EditTestPrevSelObjects([](MultipleSelection& set) { set.Reset(); });
     }
     void TearDown() override {
-        Doc().SelObjects.reset();
-        Doc().PrevSelObjects.reset();
-        Doc().SelectedEntityType = Doc().SelectedEntity = Doc().PrevSelectedEntityType = Doc().PrevSelectedEntity = 0;
+        EditTestSelObjects([](MultipleSelection& set) { set.Reset(); });
+        EditTestPrevSelObjects([](MultipleSelection& set) { set.Reset(); });
+        SetTestSelection(EntityNone, 0);
+        SetTestPrevSelection(EntityNone, 0);
         QOR_engine_close();
     }
 
@@ -29,16 +33,16 @@ protected:
 
 TEST_F(SelectionStateTest, SetsCompareEqualOnlyWithTheSameMembersInTheSameOrder) {
     EXPECT_TRUE(MultiSelEqual()) << "two empty sets";
-    Doc().SelObjects->AddGrpHandles(a);
-    Doc().SelObjects->AddGrpHandles(b);
-    Doc().PrevSelObjects->AddGrpHandles(b);
-    Doc().PrevSelObjects->AddGrpHandles(a);
+    EditTestSelObjects([&](MultipleSelection& set) { set.AddGrpHandles(a); });
+    EditTestSelObjects([&](MultipleSelection& set) { set.AddGrpHandles(b); });
+    EditTestPrevSelObjects([&](MultipleSelection& set) { set.AddGrpHandles(b); });
+    EditTestPrevSelObjects([&](MultipleSelection& set) { set.AddGrpHandles(a); });
     EXPECT_FALSE(MultiSelEqual());
-    Doc().PrevSelObjects->Reset();
-    Doc().PrevSelObjects->AddGrpHandles(a);
-    Doc().PrevSelObjects->AddGrpHandles(b);
+    EditTestPrevSelObjects([&](MultipleSelection& set) { set.Reset(); });
+    EditTestPrevSelObjects([&](MultipleSelection& set) { set.AddGrpHandles(a); });
+    EditTestPrevSelObjects([&](MultipleSelection& set) { set.AddGrpHandles(b); });
     EXPECT_TRUE(MultiSelEqual());
-    Doc().PrevSelObjects->AddTrackHandles(42);
+    EditTestPrevSelObjects([&](MultipleSelection& set) { set.AddTrackHandles(42); });
     EXPECT_FALSE(MultiSelEqual());
 }
 
@@ -51,16 +55,17 @@ struct UnchangedCase {
 class IsSelectionUnchangedCases : public ::testing::TestWithParam<UnchangedCase> {
 protected:
     void TearDown() override {
-        Doc().SelectedEntityType = Doc().SelectedEntity = Doc().PrevSelectedEntityType = Doc().PrevSelectedEntity = 0;
+        SetTestSelection(EntityNone, 0);
+        SetTestPrevSelection(EntityNone, 0);
     }
 };
 
 TEST_P(IsSelectionUnchangedCases, ComparesKindThenHandle) {
     const UnchangedCase& c = GetParam();
-    Doc().SelectedEntityType = c.kind;
-    Doc().SelectedEntity = c.handle;
-    Doc().PrevSelectedEntityType = c.prevKind;
-    Doc().PrevSelectedEntity = c.prevHandle;
+    SetTestSelection(c.kind, Doc().SelectedEntity());
+    SetTestSelection(Doc().SelectedEntityType(), c.handle);
+    SetTestPrevSelection(c.prevKind, Doc().PrevSelectedEntity());
+    SetTestPrevSelection(Doc().PrevSelectedEntityType(), c.prevHandle);
     EXPECT_EQ(c.unchanged, IsSelectionUnchanged());
 }
 
@@ -73,34 +78,57 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SelectionStateTest, TwoMultipleSelectionsCompareByTheirMembers) {
-    Doc().SelectedEntityType = Doc().PrevSelectedEntityType = EntityMultiple;
-    Doc().SelectedEntity = 1; // not read for multiple selections
-    Doc().PrevSelectedEntity = 2;
-    Doc().SelObjects->AddGrpHandles(a);
-    Doc().SelObjects->AddCamHandles(5);
+    SetTestSelection(EntityMultiple, Doc().SelectedEntity());
+    SetTestPrevSelection(EntityMultiple, Doc().PrevSelectedEntity());
+    SetTestSelection(Doc().SelectedEntityType(), 1); // not read for multiple selections
+    SetTestPrevSelection(Doc().PrevSelectedEntityType(), 2);
+    EditTestSelObjects([&](MultipleSelection& set) { set.AddGrpHandles(a); });
+    EditTestSelObjects([&](MultipleSelection& set) { set.AddCamHandles(5); });
     EXPECT_FALSE(IsSelectionUnchanged());
-    CopySelObjectsToPrev();
+    CopyTestSelObjectsToPrev();
     EXPECT_TRUE(IsSelectionUnchanged());
 }
 
 TEST_F(SelectionStateTest, CopyKeepsOrderAndGivesTheCopyItsOwnBoxes) {
-    Doc().SelObjects->AddGrpHandles(b);
-    Doc().SelObjects->AddGrpHandles(a);
-    Doc().SelObjects->AddLightHandles(9);
-    Doc().SelObjects->AddTrackHandles(10);
-    Doc().PrevSelObjects->AddCamHandles(99); // emptied by the copy
-    CopySelObjectsToPrev();
+    EditTestSelObjects([&](MultipleSelection& set) { set.AddGrpHandles(b); });
+    EditTestSelObjects([&](MultipleSelection& set) { set.AddGrpHandles(a); });
+    EditTestSelObjects([&](MultipleSelection& set) { set.AddLightHandles(9); });
+    EditTestSelObjects([&](MultipleSelection& set) { set.AddTrackHandles(10); });
+    EditTestPrevSelObjects([&](MultipleSelection& set) { set.AddCamHandles(99); }); // emptied by the copy
+    CopyTestSelObjectsToPrev();
     EXPECT_TRUE(MultiSelEqual());
-    EXPECT_EQ(0, Doc().PrevSelObjects->NumOfCams());
-    Doc().SelObjects->Reset();
-    EXPECT_EQ((std::vector<double>{10, 0}), DrawnBoxCentresX(*Doc().PrevSelObjects));
+    EXPECT_EQ(0, Doc().PrevSelObjects().NumOfCams());
+    EditTestSelObjects([&](MultipleSelection& set) { set.Reset(); });
+    EXPECT_EQ((std::vector<double>{10, 0}), DrawnBoxCentresX(Doc().PrevSelObjects()));
 }
 
 TEST_F(SelectionStateTest, CopyOntoItselfEmptiesTheSet) {
-    Doc().SelObjects->AddGrpHandles(a);
-    Doc().SelObjects->AddCamHandles(5);
-    CopyMultipleSelection(*Doc().SelObjects, *Doc().SelObjects);
-    EXPECT_EQ(0, Doc().SelObjects->TotalEntities());
+    MultipleSelection set;
+    set.AddGrpHandles(a);
+    set.AddCamHandles(5);
+    CopyMultipleSelection(set, set);
+    EXPECT_EQ(0, set.TotalEntities());
 }
+
+// Setting the selection to the members it holds already, as a record or tool may hand back what
+// it read, keeps them: a copy of the set onto itself would empty it.
+TEST_F(SelectionStateTest, TheSelectionsOwnMembersGivenBackAreKept) {
+    MultipleSelection members;
+    members.AddGrpHandles(a);
+    members.AddCamHandles(5);
+    Doc().SetSelection(EntityMultiple, 0, &members);
+    Doc().SetSelection(EntityMultiple, 0, &Doc().SelObjects());
+    EXPECT_EQ(2, Doc().SelObjects().TotalEntities());
+    EXPECT_EQ(a, Doc().SelObjects().GetGrp(1));
+}
+
+// The selection is read only: its kind and handles come by value and its sets as const, so what
+// changes them goes through SetSelection.
+static_assert(!std::is_reference_v<decltype(Doc().SelectedEntityType())>);
+static_assert(!std::is_reference_v<decltype(Doc().SelectedEntity())>);
+static_assert(!std::is_reference_v<decltype(Doc().PrevSelectedEntityType())>);
+static_assert(!std::is_reference_v<decltype(Doc().PrevSelectedEntity())>);
+static_assert(std::is_const_v<std::remove_reference_t<decltype(Doc().SelObjects())>>);
+static_assert(std::is_const_v<std::remove_reference_t<decltype(Doc().PrevSelObjects())>>);
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "scene/Document.h"
 #include "scene/SelectionCentres.h"
 #include "selection/ObjectSelection.h"
+#include "support/SelectionSetup.h"
 #include "tests/selection/SelectionTestWorld.h"
 
 #include <map>
@@ -13,12 +14,12 @@ using ObjectSelectionTest = SelectionTestWorld;
 std::string Members(const std::map<int32_t, std::string>& names) {
     std::string text;
     const auto add = [&](int32_t h) { text += (text.empty() ? "" : " ") + names.at(h); };
-    for (int32_t i = 1; i <= Doc().SelObjects->NumOfGrps(); ++i)
-        add(Doc().SelObjects->GetGrp(i));
-    for (int32_t i = 1; i <= Doc().SelObjects->NumOfCams(); ++i)
-        add(Doc().SelObjects->GetCam(i));
-    for (int32_t i = 1; i <= Doc().SelObjects->NumOfLights(); ++i)
-        add(Doc().SelObjects->GetLight(i));
+    for (int32_t i = 1; i <= Doc().SelObjects().NumOfGrps(); ++i)
+        add(Doc().SelObjects().GetGrp(i));
+    for (int32_t i = 1; i <= Doc().SelObjects().NumOfCams(); ++i)
+        add(Doc().SelObjects().GetCam(i));
+    for (int32_t i = 1; i <= Doc().SelObjects().NumOfLights(); ++i)
+        add(Doc().SelObjects().GetLight(i));
     return text;
 }
 
@@ -39,32 +40,32 @@ TEST_P(ObjectSelectionModes, RectangleAroundBGivesTheKindAndTheSet) {
         {a, "A"}, {b, "B"}, {cam, "cam"}, {light, "light"}, {0, "-"}};
     switch (c.kindBefore) {
     case 1:
-        Doc().SelObjects->AddGrpHandles(a);
-        Doc().SelectedEntity = a;
+        EditTestSelObjects([&](MultipleSelection& set) { set.AddGrpHandles(a); });
+        SetTestSelection(Doc().SelectedEntityType(), a);
         break;
     case 2:
-        Doc().SelObjects->AddCamHandles(cam);
-        Doc().SelectedEntity = cam;
+        EditTestSelObjects([&](MultipleSelection& set) { set.AddCamHandles(cam); });
+        SetTestSelection(Doc().SelectedEntityType(), cam);
         break;
     case 4:
-        Doc().SelObjects->AddLightHandles(light);
-        Doc().SelectedEntity = light;
+        EditTestSelObjects([&](MultipleSelection& set) { set.AddLightHandles(light); });
+        SetTestSelection(Doc().SelectedEntityType(), light);
         break;
     case 6:
-        Doc().SelObjects->AddGrpHandles(a);
-        Doc().SelObjects->AddCamHandles(cam);
+        EditTestSelObjects([&](MultipleSelection& set) { set.AddGrpHandles(a); });
+        EditTestSelObjects([&](MultipleSelection& set) { set.AddCamHandles(cam); });
         break;
     default:
         break;
     }
-    Doc().SelectedEntityType = c.kindBefore;
+    SetTestSelection(c.kindBefore, Doc().SelectedEntity());
     if (c.key != 0)
         AsyncKeyState::Instance().Press(c.key);
     SelectMultipleObjects(WorldRect(3, -2, 7, 2));
-    EXPECT_EQ(c.kindAfter, Doc().SelectedEntityType);
+    EXPECT_EQ(c.kindAfter, Doc().SelectedEntityType());
     EXPECT_EQ(c.membersAfter, Members(names));
     if (c.kindAfter == 1 || c.kindAfter == 2 || c.kindAfter == 4) {
-        EXPECT_EQ(c.selectedAfter, names.at(Doc().SelectedEntity));
+        EXPECT_EQ(c.selectedAfter, names.at(Doc().SelectedEntity()));
     }
 }
 
@@ -87,21 +88,21 @@ INSTANTIATE_TEST_SUITE_P(Keys, ObjectSelectionModes,
                              ModeCase{6, vkShift, 6, "A cam", ""}));
 
 TEST_F(ObjectSelectionTest, CtrlWithShiftAddsAndShiftRemovesTheOnlyMemberOrOneOfTwo) {
-    Doc().SelObjects->AddGrpHandles(a);
-    Doc().SelectedEntityType = 1;
-    Doc().SelectedEntity = a;
+    EditTestSelObjects([&](MultipleSelection& set) { set.AddGrpHandles(a); });
+    SetTestSelection(1, Doc().SelectedEntity());
+    SetTestSelection(Doc().SelectedEntityType(), a);
     AsyncKeyState::Instance().Press(vkShift);
     AsyncKeyState::Instance().Press(vkControl);
     SelectMultipleObjects(WorldRect(3, -2, 7, 2));
-    EXPECT_EQ(6, Doc().SelectedEntityType);
+    EXPECT_EQ(6, Doc().SelectedEntityType());
     AsyncKeyState::Instance().Release(vkControl);
     SelectMultipleObjects(WorldRect(-7, -2, -3, 2));
-    EXPECT_EQ(1, Doc().SelectedEntityType);
-    EXPECT_EQ(b, Doc().SelectedEntity);
+    EXPECT_EQ(1, Doc().SelectedEntityType());
+    EXPECT_EQ(b, Doc().SelectedEntity());
     SelectMultipleObjects(WorldRect(3, -2, 7, 2));
-    EXPECT_EQ(0, Doc().SelectedEntityType);
+    EXPECT_EQ(0, Doc().SelectedEntityType());
     // The handle stays as it was when nothing is left.
-    EXPECT_EQ(b, Doc().SelectedEntity);
+    EXPECT_EQ(b, Doc().SelectedEntity());
 }
 
 struct EnclosureCase {
@@ -118,8 +119,8 @@ TEST_P(Enclosure, AVertexInsideTheBoundsSelectsTheGroup) {
     const EnclosureCase& c = GetParam();
     projection.pointAnswer = c.projectionAnswer;
     SelectMultipleObjects(c.corners);
-    EXPECT_EQ(c.bSelected ? 1 : 0, Doc().SelectedEntityType);
-    EXPECT_EQ(c.bSelected ? 1 : 0, Doc().SelObjects->TotalEntities());
+    EXPECT_EQ(c.bSelected ? 1 : 0, Doc().SelectedEntityType());
+    EXPECT_EQ(c.bSelected ? 1 : 0, Doc().SelObjects().TotalEntities());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -138,21 +139,21 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ObjectSelectionTest, HiddenGroupsCamerasAndLightsAreNeverEnclosed) {
     const SelectionCorners everything{0, 0, 200, 200};
     SelectMultipleObjects(everything);
-    EXPECT_EQ(2, Doc().SelObjects->NumOfGrps());
-    EXPECT_EQ(1, Doc().SelObjects->NumOfCams());
-    EXPECT_EQ(1, Doc().SelObjects->NumOfLights());
+    EXPECT_EQ(2, Doc().SelObjects().NumOfGrps());
+    EXPECT_EQ(1, Doc().SelObjects().NumOfCams());
+    EXPECT_EQ(1, Doc().SelObjects().NumOfLights());
 
     QOR_group_disable(b, 1);
     Doc().CameraMarkers->HideUnhide(cam, 1);
     Doc().LightMarkers->HideUnhide(light, 1);
     SelectMultipleObjects(everything);
-    EXPECT_EQ(1, Doc().SelectedEntityType);
-    EXPECT_EQ(a, Doc().SelectedEntity);
+    EXPECT_EQ(1, Doc().SelectedEntityType());
+    EXPECT_EQ(a, Doc().SelectedEntity());
     // A group below a disabled father is hidden too.
     QOR_group_disable(b, 0);
     QOR_group_disable(Doc().RootGroup, 1);
     SelectMultipleObjects(everything);
-    EXPECT_EQ(0, Doc().SelObjects->NumOfGrps());
+    EXPECT_EQ(0, Doc().SelObjects().NumOfGrps());
 }
 
 TEST_F(ObjectSelectionTest, RectangleSelectsTopLevelGroupsAndMarkersButNeverNestedOrStrayGroups) {
@@ -161,43 +162,44 @@ TEST_F(ObjectSelectionTest, RectangleSelectsTopLevelGroupsAndMarkersButNeverNest
     QOR_group_set_father_group(inner, b);
     const int32_t stray = SquareGroupAt(-5, "stray");
     SelectMultipleObjects({0, 0, 200, 200});
-    EXPECT_EQ(6, Doc().SelectedEntityType);
-    ASSERT_EQ(2, Doc().SelObjects->NumOfGrps());
-    EXPECT_EQ(a, Doc().SelObjects->GetGrp(1));
-    EXPECT_EQ(b, Doc().SelObjects->GetGrp(2));
-    EXPECT_NE(stray, Doc().SelObjects->GetGrp(1));
-    EXPECT_EQ(cam, Doc().SelObjects->GetCam(1));
-    EXPECT_EQ(light, Doc().SelObjects->GetLight(1));
+    EXPECT_EQ(6, Doc().SelectedEntityType());
+    ASSERT_EQ(2, Doc().SelObjects().NumOfGrps());
+    EXPECT_EQ(a, Doc().SelObjects().GetGrp(1));
+    EXPECT_EQ(b, Doc().SelObjects().GetGrp(2));
+    EXPECT_NE(stray, Doc().SelObjects().GetGrp(1));
+    EXPECT_EQ(cam, Doc().SelObjects().GetCam(1));
+    EXPECT_EQ(light, Doc().SelObjects().GetLight(1));
 }
 
 TEST_F(ObjectSelectionTest, ShiftRectangleRemovesANestedMemberItselfAndCtrlDropsItFirst) {
     const int32_t inner = SquareGroupAt(5, "inner");
     QOR_group_set_father_group(inner, b);
     // As a click in the scene tree leaves it: the nested group alone, with A beside it.
-    Doc().SelObjects->AddGrpHandles(inner);
-    Doc().SelObjects->AddGrpHandles(a);
-    Doc().SelectedEntityType = 6;
+    EditTestSelObjects([&](MultipleSelection& set) { set.AddGrpHandles(inner); });
+    EditTestSelObjects([&](MultipleSelection& set) { set.AddGrpHandles(a); });
+    SetTestSelection(6, Doc().SelectedEntity());
     AsyncKeyState::Instance().Press(vkShift);
     SelectMultipleObjects(WorldRect(3, -2, 7, 2));
-    EXPECT_EQ(1, Doc().SelectedEntityType);
-    EXPECT_EQ(a, Doc().SelectedEntity);
+    EXPECT_EQ(1, Doc().SelectedEntityType());
+    EXPECT_EQ(a, Doc().SelectedEntity());
 
     AsyncKeyState::Instance().Clear();
-    Doc().SelObjects->Reset();
-    Doc().SelObjects->AddGrpHandles(inner);
-    Doc().SelectedEntityType = 1;
-    Doc().SelectedEntity = inner;
+    EditTestSelObjects([&](MultipleSelection& set) { set.Reset(); });
+    EditTestSelObjects([&](MultipleSelection& set) { set.AddGrpHandles(inner); });
+    SetTestSelection(1, Doc().SelectedEntity());
+    SetTestSelection(Doc().SelectedEntityType(), inner);
     AsyncKeyState::Instance().Press(vkControl);
     SelectMultipleObjects(WorldRect(-7, -2, -3, 2));
-    EXPECT_EQ(1, Doc().SelectedEntityType);
-    EXPECT_EQ(a, Doc().SelectedEntity);
+    EXPECT_EQ(1, Doc().SelectedEntityType());
+    EXPECT_EQ(a, Doc().SelectedEntity());
 }
 
 TEST_F(ObjectSelectionTest, CentreIsTheMeanOfGroupPivotsCameraAndLightLocationsAndTracksCountForNothing) {
-    Doc().SelObjects->AddGrpHandles(b);
-    Doc().SelObjects->AddCamHandles(cam);
+    EditTestSelObjects([&](MultipleSelection& set) { set.AddGrpHandles(b); });
+    EditTestSelObjects([&](MultipleSelection& set) { set.AddCamHandles(cam); });
     const double path[6] = {0, 0, 0, 1, 1, 1};
-    Doc().SelObjects->AddTrackHandles(QOR_track_create("path", 0, path, 2));
+    EditTestSelObjects(
+        [&](MultipleSelection& set) { set.AddTrackHandles(QOR_track_create("path", 0, path, 2)); });
     ComputeSelObjsAvgCenter();
     Vector3D pivot{};
     QOR_group_get_rotate_reference_point(b, pivot.data());
@@ -206,7 +208,7 @@ TEST_F(ObjectSelectionTest, CentreIsTheMeanOfGroupPivotsCameraAndLightLocationsA
 
     // An empty set keeps the centre it had.
     const Vector3D before = Doc().SelObjsAvgCenter;
-    Doc().SelObjects->Reset();
+    EditTestSelObjects([&](MultipleSelection& set) { set.Reset(); });
     ComputeSelObjsAvgCenter();
     EXPECT_EQ(before, Doc().SelObjsAvgCenter);
 }
@@ -233,8 +235,8 @@ TEST_F(ObjectSelectionTest, NothingHappensOutsideTheSelectTool) {
     ToolMode = 1;
     SelectMultipleObjects({0, 0, 200, 200});
     ToolMode = 0;
-    EXPECT_EQ(0, Doc().SelectedEntityType);
-    EXPECT_EQ(0, Doc().SelObjects->TotalEntities());
+    EXPECT_EQ(0, Doc().SelectedEntityType());
+    EXPECT_EQ(0, Doc().SelObjects().TotalEntities());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "scene/Document.h"
 #include "scene/WorkspaceEditMode.h"
 #include "selection/SelectionOverlays.h"
+#include "support/SelectionSetup.h"
 #include "tests/selection/SelectionTestWorld.h"
 #include "viewport/PointMarkers.h"
 
@@ -28,8 +29,8 @@ protected:
         SelectionTestWorld::SetUp();
         SetAppLCID(409);
         group = QOR_group_create("edited");
-        Doc().SelectedEntityType = 1;
-        Doc().SelectedEntity = group;
+        SetTestSelection(1, Doc().SelectedEntity());
+        SetTestSelection(Doc().SelectedEntityType(), group);
         const int32_t eye = QOR_camera_create("eye");
         QOR_camera_set_location(eye, 0, 0, 10);
         QOR_engine_set_window_size(77, 200, 200);
@@ -78,7 +79,7 @@ TEST_F(PointMarkersTest, NothingIsDrawnWithoutPolygonsOutsideThePointModeOrWitho
     mode.WorkspaceTab = 0;
     DrawPoints(0);
     mode.WorkspaceTab = 1;
-    Doc().SelectedEntityType = 6;
+    SetTestSelection(6, Doc().SelectedEntity());
     DrawPoints(0);
     EXPECT_EQ(0, projection.LitCount());
 }

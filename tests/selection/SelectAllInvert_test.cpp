@@ -5,6 +5,7 @@
 #include "scene/Document.h"
 #include "scene/WorkspaceEditMode.h"
 #include "selection/SelectAllInvert.h"
+#include "support/SelectionSetup.h"
 #include "tests/selection/SelectionTestWorld.h"
 #include "undo/ActionSelectPts.h"
 #include "undo/ActionUnGroup.h"
@@ -15,7 +16,7 @@ namespace {
 std::vector<int32_t> Members(int32_t (MultipleSelection::*get)(int32_t) const, int32_t count) {
     std::vector<int32_t> v;
     for (int32_t i = 1; i <= count; ++i)
-        v.push_back(((*Doc().SelObjects).*get)(i));
+        v.push_back(((Doc().SelObjects()).*get)(i));
     return v;
 }
 
@@ -58,18 +59,18 @@ protected:
             for (int32_t q = QOR_polygon_get_first_point(pol); q != 0; q = QOR_point_get_next_point(q))
                 points.push_back(q);
         }
-        Doc().SelectedEntityType = EntityGroup;
-        Doc().SelectedEntity = edited;
+        SetTestSelection(EntityGroup, Doc().SelectedEntity());
+        SetTestSelection(Doc().SelectedEntityType(), edited);
         UseMode(1, gStr[4], sub);
     }
     std::vector<int32_t> Groups() const {
-        return Members(&MultipleSelection::GetGrp, Doc().SelObjects->NumOfGrps());
+        return Members(&MultipleSelection::GetGrp, Doc().SelObjects().NumOfGrps());
     }
     std::vector<int32_t> Cams() const {
-        return Members(&MultipleSelection::GetCam, Doc().SelObjects->NumOfCams());
+        return Members(&MultipleSelection::GetCam, Doc().SelObjects().NumOfCams());
     }
     std::vector<int32_t> Lights() const {
-        return Members(&MultipleSelection::GetLight, Doc().SelObjects->NumOfLights());
+        return Members(&MultipleSelection::GetLight, Doc().SelObjects().NumOfLights());
     }
     std::shared_ptr<ActionUndoRedo> Newest() const { return UndoRedoStack()->Retrive(); }
 
@@ -84,7 +85,7 @@ TEST_F(SelectAllInvertTest, SelectAllTakesTheTopLevelGroupsSavedCamerasAndLights
     EXPECT_EQ(EligibleLights(), std::vector{light});
 
     mnuSelectAll_Click();
-    EXPECT_EQ(Doc().SelectedEntityType, EntityMultiple);
+    EXPECT_EQ(Doc().SelectedEntityType(), EntityMultiple);
     EXPECT_EQ(Groups(), (std::vector{a, b}));
     EXPECT_EQ(Cams(), std::vector{cam});
     EXPECT_EQ(Lights(), std::vector{light});
@@ -122,9 +123,9 @@ TEST_F(SelectAllInvertTest, WhatTheTreesDoNotListIsNeverTaken) {
         }
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.what) + (listed ? ", listed" : ", not listed"));
-            Doc().SelectedEntityType = EntityNone;
+            SetTestSelection(EntityNone, Doc().SelectedEntity());
             c.command();
-            ASSERT_EQ(Doc().SelectedEntityType, EntityMultiple);
+            ASSERT_EQ(Doc().SelectedEntityType(), EntityMultiple);
             EXPECT_EQ(Groups(), (listed ? std::vector{a, b, group} : std::vector{a, b}));
             EXPECT_EQ(Cams(), (listed ? std::vector{cam, camera} : std::vector{cam}));
             EXPECT_EQ(Lights(), (listed ? std::vector{light, lamp} : std::vector{light}));
@@ -135,14 +136,14 @@ TEST_F(SelectAllInvertTest, WhatTheTreesDoNotListIsNeverTaken) {
 TEST_F(SelectAllInvertTest, HiddenEntitiesAreNeverTakenAndOneVisibleGroupIsKindOne) {
     host.hidden = {{EntityGroup, b}, {EntityCamera, cam}, {EntityLight, light}};
     mnuSelectAll_Click();
-    EXPECT_EQ(Doc().SelectedEntityType, EntityGroup);
-    EXPECT_EQ(Doc().SelectedEntity, a);
-    EXPECT_EQ(Doc().SelObjects->TotalEntities(), 1);
+    EXPECT_EQ(Doc().SelectedEntityType(), EntityGroup);
+    EXPECT_EQ(Doc().SelectedEntity(), a);
+    EXPECT_EQ(Doc().SelObjects().TotalEntities(), 1);
 
-    Doc().SelectedEntityType = EntityNone;
+    SetTestSelection(EntityNone, Doc().SelectedEntity());
     mnuSelectInvert_Click();
-    EXPECT_EQ(Doc().SelectedEntityType, EntityGroup);
-    EXPECT_EQ(Doc().SelectedEntity, a);
+    EXPECT_EQ(Doc().SelectedEntityType(), EntityGroup);
+    EXPECT_EQ(Doc().SelectedEntity(), a);
 }
 
 struct InvertCase {
@@ -162,11 +163,11 @@ class InvertObjects : public SelectAllInvertTest, public ::testing::WithParamInt
 TEST_P(InvertObjects, SelectsTheEligibleObjectsNotSelectedBefore) {
     const InvertCase& c = GetParam();
     const int32_t handles[] = {0, a, cam, child, track, background, 0};
-    Doc().SelectedEntityType = c.kind;
-    Doc().SelectedEntity = handles[c.which];
+    SetTestSelection(c.kind, Doc().SelectedEntity());
+    SetTestSelection(Doc().SelectedEntityType(), handles[c.which]);
     if (c.kind == EntityMultiple) {
-        Doc().SelObjects->AddGrpHandles(a);
-        Doc().SelObjects->AddLightHandles(light);
+        EditTestSelObjects([&](MultipleSelection& set) { set.AddGrpHandles(a); });
+        EditTestSelObjects([&](MultipleSelection& set) { set.AddLightHandles(light); });
     }
     mnuSelectInvert_Click();
 
@@ -235,8 +236,8 @@ TEST_P(GroupsFromTheWorld, AreTheVisibleTopLevelGroupsInTheTreesOrder) {
         Doc().ReparentGroups(One(b), g);
         ActionUnGroup record;
         record.SetOldFatherGrp(g, root);
-        Doc().SelObjects->Reset();
-        Doc().SelObjects->AddGrpHandles(b);
+        EditTestSelObjects([&](MultipleSelection& set) { set.Reset(); });
+        EditTestSelObjects([&](MultipleSelection& set) { set.AddGrpHandles(b); });
         record.SetChildGrpsToCurrGrpSelection();
         record.Redo();
         ASSERT_EQ(root, QOR_group_get_father_group(b));
@@ -265,12 +266,12 @@ TEST_P(GroupsFromTheWorld, AreTheVisibleTopLevelGroupsInTheTreesOrder) {
         EXPECT_EQ(TopNodes(), expected) << "the tree's order";
     }
 
-    Doc().SelectedEntityType = EntityNone;
-    Doc().SelectedEntity = 0;
+    SetTestSelection(EntityNone, Doc().SelectedEntity());
+    SetTestSelection(Doc().SelectedEntityType(), 0);
     mnuSelectAll_Click();
     EXPECT_EQ(Groups(), expected);
-    Doc().SelectedEntityType = EntityNone;
-    Doc().SelectedEntity = 0;
+    SetTestSelection(EntityNone, Doc().SelectedEntity());
+    SetTestSelection(Doc().SelectedEntityType(), 0);
     mnuSelectInvert_Click();
     EXPECT_EQ(Groups(), expected);
 }
@@ -298,10 +299,10 @@ TEST_F(SelectAllInvertTest, SelectAllPointsTakesTheGroupsOrderAndRecordsEveryTim
     mnuSelectAll_Click();
     EXPECT_NE(Newest(), first);
     EXPECT_EQ(Newest()->ActionType, ActionCode::SelectPts);
-    EXPECT_EQ(Doc().SelectedEntity, edited);
+    EXPECT_EQ(Doc().SelectedEntity(), edited);
 
     // A group without polygons: nothing selected, still recorded.
-    Doc().SelectedEntity = QOR_group_create("empty");
+    SetTestSelection(Doc().SelectedEntityType(), QOR_group_create("empty"));
     const auto second = Newest();
     mnuSelectAll_Click();
     EXPECT_EQ(Doc().NumOfSelPts, 0);
@@ -326,7 +327,7 @@ TEST_F(SelectAllInvertTest, InvertTwiceGivesTheFirstPointsInTheGroupsOrderEachRe
     EXPECT_EQ(Newest()->ActionType, ActionCode::SelectPts);
     UndoRedoStack()->Pop();
     EXPECT_FALSE(Newest());
-    EXPECT_EQ(Doc().SelectedEntityType, EntityGroup); // the object selection stays
+    EXPECT_EQ(Doc().SelectedEntityType(), EntityGroup); // the object selection stays
 }
 
 TEST_F(SelectAllInvertTest, PolygonsAreSelectedAndInvertedWithTheirPanel) {
@@ -348,7 +349,7 @@ TEST_F(SelectAllInvertTest, OnAnotherTabTheCommandsActOnObjectsEvenInThePointMod
     mode.WorkspaceTab = 0;
     mnuSelectAll_Click();
     EXPECT_EQ(Doc().NumOfSelPts, 0);
-    EXPECT_EQ(Doc().SelectedEntityType, EntityMultiple);
+    EXPECT_EQ(Doc().SelectedEntityType(), EntityMultiple);
     EXPECT_EQ(Newest()->ActionType, ActionCode::SelectObj);
 }
 

@@ -1,5 +1,6 @@
-#include "selection/SelectionDispatcher.h"
 #include "scene/Document.h"
+#include "selection/SelectionDispatcher.h"
+#include "support/SelectionSetup.h"
 #include "tests/selection/SelectionTestWorld.h"
 #include "undo/ActionUndoRedo.h"
 
@@ -9,13 +10,14 @@ using Calls = std::vector<std::string>;
 
 class SelectionDispatcherTest : public SelectionTestWorld {
 protected:
+    // The previous selection as given, then the new one set through the document, which the
+    // dispatcher follows from the previous one.
     void Select(int32_t prevKind, int32_t prevHandle, int32_t kind, int32_t handle) {
-        Doc().PrevSelectedEntityType = prevKind;
-        Doc().PrevSelectedEntity = prevHandle;
-        Doc().SelectedEntityType = kind;
-        Doc().SelectedEntity = handle;
+        SetTestPrevSelection(prevKind, prevHandle);
         host.calls.clear();
-        ThingsToDoOnSelectedEntityChange();
+        Document::SelectionChange change;
+        change.previous = Document::Previous::Kept;
+        Doc().SetSelection(kind, handle, change);
     }
 };
 
@@ -31,8 +33,8 @@ TEST_F(SelectionDispatcherTest, AnUnchangedGroupKeepsPanelsTreesAndSubObjectsBut
 TEST_F(SelectionDispatcherTest, AnotherGroupEmptiesSubObjectsMovesTheHighlightAndHoldsOnlyTheNewGroup) {
     Doc().NumOfSelPts = 3;
     Doc().NumOfSelPols = 2;
-    Doc().SelObjects->AddGrpHandles(a);
-    Doc().SelObjects->AddGrpHandles(b);
+    EditTestSelObjects([&](MultipleSelection& set) { set.AddGrpHandles(a); });
+    EditTestSelObjects([&](MultipleSelection& set) { set.AddGrpHandles(b); });
     Select(1, a, 1, b);
     const std::string ka = std::to_string(a);
     const std::string kb = std::to_string(b);
@@ -41,21 +43,21 @@ TEST_F(SelectionDispatcherTest, AnotherGroupEmptiesSubObjectsMovesTheHighlightAn
               host.calls);
     EXPECT_EQ(0, Doc().NumOfSelPts);
     EXPECT_EQ(0, Doc().NumOfSelPols);
-    ASSERT_EQ(1, Doc().SelObjects->TotalEntities());
-    EXPECT_EQ(b, Doc().SelObjects->GetGrp(1));
+    ASSERT_EQ(1, Doc().SelObjects().TotalEntities());
+    EXPECT_EQ(b, Doc().SelObjects().GetGrp(1));
 }
 
 TEST_F(SelectionDispatcherTest, MultipleSelectionsAreEqualOnlyWithTheSameMembersInTheSameOrder) {
-    Doc().PrevSelObjects->AddGrpHandles(a);
-    Doc().PrevSelObjects->AddGrpHandles(b);
-    Doc().SelObjects->AddGrpHandles(a);
-    Doc().SelObjects->AddGrpHandles(b);
+    EditTestPrevSelObjects([&](MultipleSelection& set) { set.AddGrpHandles(a); });
+    EditTestPrevSelObjects([&](MultipleSelection& set) { set.AddGrpHandles(b); });
+    EditTestSelObjects([&](MultipleSelection& set) { set.AddGrpHandles(a); });
+    EditTestSelObjects([&](MultipleSelection& set) { set.AddGrpHandles(b); });
     Select(6, 0, 6, 0);
     EXPECT_FALSE(host.Called("plug-ins"));
 
-    Doc().SelObjects->Reset();
-    Doc().SelObjects->AddGrpHandles(b);
-    Doc().SelObjects->AddGrpHandles(a);
+    EditTestSelObjects([&](MultipleSelection& set) { set.Reset(); });
+    EditTestSelObjects([&](MultipleSelection& set) { set.AddGrpHandles(b); });
+    EditTestSelObjects([&](MultipleSelection& set) { set.AddGrpHandles(a); });
     Select(6, 0, 6, 0);
     EXPECT_TRUE(host.Called("plug-ins"));
     EXPECT_TRUE(host.Called("enter 6"));
@@ -95,31 +97,30 @@ TEST_F(SelectionDispatcherTest, CtrlAndShiftTogetherAimTheFocusedViewportAtANewG
 }
 
 TEST_F(SelectionDispatcherTest, BackgroundEmptiesTheSetAndMultipleRecomputesTheCentre) {
-    Doc().SelObjects->AddGrpHandles(a);
+    EditTestSelObjects([&](MultipleSelection& set) { set.AddGrpHandles(a); });
     Select(1, a, 5, 77);
-    EXPECT_EQ(0, Doc().SelObjects->TotalEntities());
+    EXPECT_EQ(0, Doc().SelObjects().TotalEntities());
 
-    Doc().SelObjects->AddCamHandles(cam);
-    Doc().SelObjects->AddLightHandles(light);
+    EditTestSelObjects([&](MultipleSelection& set) { set.AddCamHandles(cam); });
+    EditTestSelObjects([&](MultipleSelection& set) { set.AddLightHandles(light); });
     Doc().SelObjsAvgCenter = {9, 9, 9};
     Select(5, 77, 6, 0);
     EXPECT_DOUBLE_EQ(0, Doc().SelObjsAvgCenter[0]);
     EXPECT_DOUBLE_EQ(0, Doc().SelObjsAvgCenter[1]);
 }
 
-TEST_F(SelectionDispatcherTest, ChangeSelectionRepaintsAndRecordsOnlyARealChange) {
-    ChangeSelection([&] {
-        Doc().SelectedEntityType = 1;
-        Doc().SelectedEntity = a;
-    });
+TEST_F(SelectionDispatcherTest, RecordSelectionChangeRepaintsAndRecordsOnlyARealChange) {
+    Doc().SetSelection(1, a);
+    RecordSelectionChange();
     const auto first = UndoRedoStack()->Retrive();
     ASSERT_TRUE(first);
     EXPECT_EQ(ActionCode::SelectObj, first->ActionType);
     EXPECT_TRUE(host.Called("repaint all"));
-    EXPECT_EQ(0, Doc().PrevSelectedEntityType);
+    EXPECT_EQ(0, Doc().PrevSelectedEntityType());
 
     host.calls.clear();
-    ChangeSelection([&] {});
+    Doc().SetSelection(Doc().SelectedEntityType(), Doc().SelectedEntity());
+    RecordSelectionChange();
     EXPECT_EQ(first, UndoRedoStack()->Retrive());
     EXPECT_TRUE(host.Called("repaint all"));
     EXPECT_TRUE(host.Called("group menu and status bar"));

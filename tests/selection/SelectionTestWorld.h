@@ -24,6 +24,7 @@
 #include "scene/SelectionCorners.h"
 #include "scene/SelectionState.h"
 #include "selection/SelectionHost.h"
+#include "support/SelectionSetup.h"
 #include "tests/scene/OverlayRecorder.h"
 #include "tests/scene/RecordedTreeNodes.h"
 #include "tests/scene/SelectionFixture.h"
@@ -136,14 +137,14 @@ protected:
         light = QOR_light_create("lamp", lightAt.data());
         QOR_light_set_save_flag(light, 1);
         Doc().LightMarkers->Add(light, 1);
-        Doc().SelObjects = std::make_unique<MultipleSelection>();
-        Doc().PrevSelObjects = std::make_unique<MultipleSelection>();
+        EditTestSelObjects([](MultipleSelection& set) { set.Reset(); });
+        EditTestPrevSelObjects([](MultipleSelection& set) { set.Reset(); });
         Doc().SelBoundingBox = std::make_unique<BoundingBox>();
         UndoRedoStack() = std::make_unique<ActionUndoRedo_Stack>();
-        Doc().SelectedEntityType = 0;
-        Doc().SelectedEntity = 0;
-        Doc().PrevSelectedEntityType = 0;
-        Doc().PrevSelectedEntity = 0;
+        SetTestSelection(0, Doc().SelectedEntity());
+        SetTestSelection(Doc().SelectedEntityType(), 0);
+        SetTestPrevSelection(0, Doc().PrevSelectedEntity());
+        SetTestPrevSelection(Doc().PrevSelectedEntityType(), 0);
         Doc().NumOfSelPts = 0;
         Doc().NumOfSelPols = 0;
     }
@@ -151,15 +152,15 @@ protected:
         AsyncKeyState::Instance().Clear();
         UndoRedoStack().reset();
         Doc().SelBoundingBox.reset();
-        Doc().SelObjects.reset();
-        Doc().PrevSelObjects.reset();
+        EditTestSelObjects([](MultipleSelection& set) { set.Reset(); });
+        EditTestPrevSelObjects([](MultipleSelection& set) { set.Reset(); });
         Doc().CameraMarkers.reset();
         Doc().LightMarkers.reset();
         Doc().RootGroup = savedRoot;
-        Doc().SelectedEntityType = 0;
-        Doc().SelectedEntity = 0;
-        Doc().PrevSelectedEntityType = 0;
-        Doc().PrevSelectedEntity = 0;
+        SetTestSelection(0, Doc().SelectedEntity());
+        SetTestSelection(Doc().SelectedEntityType(), 0);
+        SetTestPrevSelection(0, Doc().PrevSelectedEntity());
+        SetTestPrevSelection(Doc().PrevSelectedEntityType(), 0);
         QOR_engine_close();
     }
 

@@ -90,7 +90,7 @@ TEST_F(SelectionWindowShown, ASubGroupGivesWayToItsTopGroupOnTheScreenToo) {
         SCOPED_TRACE(k.what);
         trwGroupView_Populate();
         Click(Groups(), Key("Group", c));
-        ASSERT_EQ(c, Doc().SelectedEntity);
+        ASSERT_EQ(c, Doc().SelectedEntity());
         WithWindow(k.open, k.drive);
         EXPECT_EQ(groupA, whileOpen);
         EXPECT_EQ(a, boxWhileOpen) << "the views draw the selected group's box";

@@ -9,6 +9,7 @@
 #include "scene/WorkspaceEditMode.h"
 #include "selection/PointSelection.h"
 #include "selection/PolygonSelection.h"
+#include "support/SelectionSetup.h"
 #include "tests/selection/SelectionTestWorld.h"
 #include "undo/ActionSelectPts.h"
 #include "undo/ActionUndoRedo.h"
@@ -48,8 +49,8 @@ protected:
         // Quads side by side at x 0..2 and 2..4 (pixels 100..120 and 120..140, y 80..100).
         left = Quad(group, 0, 0);
         right = Quad(group, 2, 0);
-        Doc().SelectedEntityType = 1;
-        Doc().SelectedEntity = group;
+        SetTestSelection(1, Doc().SelectedEntity());
+        SetTestSelection(Doc().SelectedEntityType(), group);
         EyeAt(10);
         UsePointMode();
     }
@@ -172,7 +173,7 @@ TEST_F(SubObjectSelectionTest, NothingIsSelectedOrRecordedOutsideItsModeOrWithou
     const auto before = Newest();
     UsePolygonMode();
     SelectMultiplePoints({95, 75, 145, 105});
-    Doc().SelectedEntityType = 6;
+    SetTestSelection(6, Doc().SelectedEntity());
     UsePointMode();
     SelectMultiplePoints({95, 75, 145, 105});
     SelectMultiplePols({95, 75, 145, 105});

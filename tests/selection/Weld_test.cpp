@@ -7,6 +7,7 @@
 #include "scene/SelectionCentres.h"
 #include "scene/WeldedPoints.h"
 #include "selection/WeldSelectedPoints.h"
+#include "support/SelectionSetup.h"
 #include "tests/selection/SelectionTestWorld.h"
 #include "tests/undo/UndoFixture.h"
 #include "undo/ActionUndoRedo.h"
@@ -25,8 +26,8 @@ protected:
         SetAppLCID(409);
         group = QOR_group_create("edited");
         QOR_group_set_father_group(group, Doc().RootGroup);
-        Doc().SelectedEntityType = 1;
-        Doc().SelectedEntity = group;
+        SetTestSelection(1, Doc().SelectedEntity());
+        SetTestSelection(Doc().SelectedEntityType(), group);
         SetMsgBoxResponder([this](const MsgBoxRequest& r) {
             messages.push_back(r.prompt.toStdString());
             return vbOK;

@@ -232,7 +232,7 @@ TEST_F(TextureDeleteUpdate, TheSelectedBackgroundGoingWithItsPictureLeavesNothin
         if (lightFirst)
             click(5, *trwLight::Instance(), Key("Light", light));
         click(2, *trwCamTrackBK::Instance(), Key("Background", bk));
-        ASSERT_EQ(bk, Doc().SelectedEntity);
+        ASSERT_EQ(bk, Doc().SelectedEntity());
         ASSERT_EQ("background", ShownOfSelection().frames);
         form->tabWorkspace()->setCurrentIndex(TexturesPanel::kTab);
         Fill();

@@ -6,6 +6,7 @@
 #include "app/MsgBox.h"
 #include "scene/Document.h"
 #include "scene/SelectionArrays.h"
+#include "support/SelectionSetup.h"
 #include "tests/textures/TextureMappingFixture.h"
 #include "undo/ActionChngTextureCoords.h"
 #include "undo/ActionSelectCoords.h"
@@ -220,7 +221,8 @@ TEST_F(TextureMapEditingTest, SelectedOnlyBandsPickAmongTheSelectedPolygons) {
     Band(FaceTopLeft(0), FaceBottomRight(1));
     EXPECT_EQ(FacePoints({1}), Handles(Editor().SelPts()));
     EXPECT_EQ(FacePoints({1}), Handles(Editor().SelPtsPartOfSelPols()));
-    EXPECT_EQ(0, Newest().Record<ActionSelectCoords>()->NewSelPts().listSelector) << "the list of the selected polygons";
+    EXPECT_EQ(0, Newest().Record<ActionSelectCoords>()->NewSelPts().listSelector)
+        << "the list of the selected polygons";
 
     // Ctrl adds points of an unselected polygon to the general list only.
     Hold(vkControl);
@@ -292,8 +294,8 @@ TEST_F(TextureMapEditingTest, MoveDragsTheSelectionOnTheFreeAxesInOneEntry) {
     // A click without moving: an entry whose before and after are equal.
     Drag(ViewAt(UV(points[0])), {});
     EXPECT_TRUE(Pushed());
-    EXPECT_NEAR(Newest().Record<ActionChngTextureCoords>()->IniCoords()[0].u, Newest().Record<ActionChngTextureCoords>()->FnlCoords()[0].u,
-                0);
+    EXPECT_NEAR(Newest().Record<ActionChngTextureCoords>()->IniCoords()[0].u,
+                Newest().Record<ActionChngTextureCoords>()->FnlCoords()[0].u, 0);
 }
 
 TEST_F(TextureMapEditingTest, RotateAndScaleTurnAndGrowAboutThePress) {
@@ -480,10 +482,10 @@ TEST_F(TextureMapEditingTest, ZoomExtentLeavesEmptyAndFlatSetsAndCapsTinyOnes) {
 
     // A group without polygons: nothing to ask the engine about.
     const int32_t empty = QOR_group_create("empty");
-    Doc().SelectedEntity = empty;
+    SetTestSelection(Doc().SelectedEntityType(), empty);
     extent->trigger();
     EXPECT_EQ(before, view());
-    Doc().SelectedEntity = world->cube;
+    SetTestSelection(Doc().SelectedEntityType(), world->cube);
 
     // One point.
     SelectFaces({});

@@ -4,6 +4,7 @@
 // the whole of a texture of four coloured quarters.
 #include "panels/WorkspacePanel.h"
 #include "scene/Document.h"
+#include "support/SelectionSetup.h"
 #include "tests/viewport/ViewportWorldFixture.h"
 #include "textures/frmTextureMapping.h"
 
@@ -17,8 +18,8 @@ protected:
     void SetUp() override {
         ViewportWorldFixture::SetUp();
         form->SetWorldLoaded(true);
-        Doc().SelectedEntityType = 1;
-        Doc().SelectedEntity = world->cube;
+        SetTestSelection(1, Doc().SelectedEntity());
+        SetTestSelection(Doc().SelectedEntityType(), world->cube);
         // Four texels, each its own colour: red, green / blue, yellow.
         red = LoadBitmap("quad", 16, 16,
                          {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(255, 255, 0)});

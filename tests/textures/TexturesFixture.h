@@ -7,6 +7,7 @@
 #include "scene/EntityType.h"
 #include "scene/SelectionArrays.h"
 #include "scene/SelectionState.h"
+#include "support/SelectionSetup.h"
 #include "tests/mainwindow/WorldDocumentFixture.h"
 #include "textures/TexturesPanel.h"
 
@@ -26,8 +27,8 @@ protected:
     }
     void TearDown() override {
         SetMsgBoxResponder(nullptr);
-        Doc().SelectedEntityType = 0;
-        Doc().SelectedEntity = 0;
+        SetTestSelection(0, Doc().SelectedEntity());
+        SetTestSelection(Doc().SelectedEntityType(), 0);
         Doc().NumOfSelPols = 0;
         WorldDocumentTest::TearDown();
     }
@@ -83,8 +84,8 @@ protected:
     }
 
     static void SelectGroup(int32_t group, std::vector<int32_t> polygons = {}) {
-        Doc().SelectedEntityType = EntityGroup;
-        Doc().SelectedEntity = group;
+        SetTestSelection(EntityGroup, Doc().SelectedEntity());
+        SetTestSelection(Doc().SelectedEntityType(), group);
         Doc().NumOfSelPols = 0;
         for (const int32_t p : polygons)
             Doc().SelPolsArray.Append(Doc().NumOfSelPols, p);

@@ -5,6 +5,7 @@
 #include "panels/WorkspacePanel.h"
 #include "scene/Document.h"
 #include "scene/MultipleSelection.h"
+#include "support/SelectionSetup.h"
 #include "tests/textures/TexturesFixture.h"
 #include "textures/TextureNodeKeys.h"
 #include "textures/formAnimation.h"
@@ -314,12 +315,12 @@ TEST_F(TexturesTest, ApplyToGroupOnASetFillsItsGroupsNeverTheCameraHeldAsSelecte
     const int32_t camera = QOR_camera_create("eye");
     const int32_t wall = Bitmap(QStringLiteral("wall"));
     Fill();
-    Doc().SelObjects->Reset();
-    Doc().SelObjects->AddGrpHandles(first);
-    Doc().SelObjects->AddGrpHandles(second);
-    Doc().SelObjects->AddCamHandles(camera);
-    Doc().SelectedEntityType = EntityMultiple;
-    Doc().SelectedEntity = camera;
+    EditTestSelObjects([&](MultipleSelection& set) { set.Reset(); });
+    EditTestSelObjects([&](MultipleSelection& set) { set.AddGrpHandles(first); });
+    EditTestSelObjects([&](MultipleSelection& set) { set.AddGrpHandles(second); });
+    EditTestSelObjects([&](MultipleSelection& set) { set.AddCamHandles(camera); });
+    SetTestSelection(EntityMultiple, Doc().SelectedEntity());
+    SetTestSelection(Doc().SelectedEntityType(), camera);
     Panel().ClickNode(Key("Map", wall));
     Panel().cmdTextureApplyToSel_Click(0);
     for (const int32_t group : {first, second})
@@ -329,7 +330,7 @@ TEST_F(TexturesTest, ApplyToGroupOnASetFillsItsGroupsNeverTheCameraHeldAsSelecte
     for (const int32_t group : {first, second})
         for (const int32_t p : Polygons(group))
             EXPECT_EQ(0, QOR_polygon_get_bitmap_handle(p));
-    Doc().SelObjects->Reset();
+    EditTestSelObjects([&](MultipleSelection& set) { set.Reset(); });
 }
 
 TEST_F(TexturesTest, AWrongSelectionIsToldAndChangesNothing) {
@@ -348,8 +349,8 @@ TEST_F(TexturesTest, AWrongSelectionIsToldAndChangesNothing) {
         {EntityGroup, group, 1, 39}, {EntityCamera, camera, 1, 38}, {EntityCamera, camera, 0, 38}};
     for (const Case& c : cases) {
         messages.clear();
-        Doc().SelectedEntityType = c.kind;
-        Doc().SelectedEntity = c.entity;
+        SetTestSelection(c.kind, Doc().SelectedEntity());
+        SetTestSelection(Doc().SelectedEntityType(), c.entity);
         Doc().NumOfSelPols = 0;
         Panel().cmdTextureApplyToSel_Click(c.index);
         ASSERT_EQ(1u, messages.size());

@@ -4,6 +4,7 @@
 #include "scene/Document.h"
 #include "scene/SceneHub.h"
 #include "scene/SelectionArrays.h"
+#include "support/SelectionSetup.h"
 #include "tests/textures/TextureMappingFixture.h"
 #include "viewport/ViewportCursors.h"
 
@@ -91,8 +92,8 @@ TEST_F(TextureMappingTest, DrawingFollowsPanAndZoom) {
 TEST_F(TextureMappingTest, WithoutAGroupOnlyTheBackgroundAndTheFrameAreDrawn) {
     const std::array<double, 2> inside{0.3, 0.6};
     QOR_point_set_bitmap_xy(QOR_polygon_get_first_point(world->faces[0]), world->faces[0], inside.data());
-    Doc().SelectedEntityType = 0;
-    Doc().SelectedEntity = 0;
+    SetTestSelection(0, Doc().SelectedEntity());
+    SetTestSelection(Doc().SelectedEntityType(), 0);
     OpenEditor();
     EXPECT_EQ(0, Editor().Textures()->count());
     EXPECT_EQ(256, Editor().Mapping().TexWidth());
@@ -139,7 +140,7 @@ TEST_F(TextureMappingTest, TheListFollowsTheSelectedGroup) {
     OpenEditor();
     ASSERT_EQ(1, Editor().Textures()->count());
     EXPECT_EQ(QStringLiteral("quad"), QFileInfo(Editor().Textures()->itemText(0)).baseName());
-    Doc().SelectedEntity = other;
+    SetTestSelection(Doc().SelectedEntityType(), other);
     GetSceneHub().SelectionChanged.Emit();
     ASSERT_EQ(1, Editor().Textures()->count());
     EXPECT_EQ(blue, Editor().ShownBitmap());

@@ -4,6 +4,7 @@
 #include "scene/EntityType.h"
 #include "scene/SceneHub.h"
 #include "scene/SceneTreeNodes.h"
+#include "support/SelectionSetup.h"
 #include "tests/transform/TransformFixture.h"
 #include "transform/AlignObjects.h"
 #include "transform/formAlign.h"
@@ -110,10 +111,10 @@ TEST_F(AlignTest, EachMemberOfASetAlignsOnItsOwnBoxAndCancelRestoresThemExactly)
     QOR_group_scale(big, 0, 3, 3, 3);
     const int32_t cam = MakeCamera({5, 5, 5}, {0, 1, 0});
     const int32_t light = MakeLight({-5, 3, 1});
-    Doc().SelObjects->AddGrpHandles(world->cube);
-    Doc().SelObjects->AddGrpHandles(big);
-    Doc().SelObjects->AddCamHandles(cam);
-    Doc().SelObjects->AddLightHandles(light);
+    EditTestSelObjects([&](MultipleSelection& set) { set.AddGrpHandles(world->cube); });
+    EditTestSelObjects([&](MultipleSelection& set) { set.AddGrpHandles(big); });
+    EditTestSelObjects([&](MultipleSelection& set) { set.AddCamHandles(cam); });
+    EditTestSelObjects([&](MultipleSelection& set) { set.AddLightHandles(light); });
     Select(EntityMultiple, 0);
     const Vector3D camAt = CameraLocationOf(cam);
     const Vector3D lightAt = LightLocationOf(light);
@@ -141,8 +142,8 @@ TEST_F(AlignTest, EachMemberOfASetAlignsOnItsOwnBoxAndCancelRestoresThemExactly)
 
 TEST_F(AlignTest, OkRecordsTheAlignmentAndUndoAndRedoRoundTripASet) {
     const int32_t light = MakeLight({-5, 3, 1});
-    Doc().SelObjects->AddGrpHandles(world->cube);
-    Doc().SelObjects->AddLightHandles(light);
+    EditTestSelObjects([&](MultipleSelection& set) { set.AddGrpHandles(world->cube); });
+    EditTestSelObjects([&](MultipleSelection& set) { set.AddLightHandles(light); });
     Select(EntityMultiple, 0);
     formAlign& d = Open(EntityGroup, target);
     Choose(d, Center, Center, {0, 1});
@@ -151,13 +152,13 @@ TEST_F(AlignTest, OkRecordsTheAlignmentAndUndoAndRedoRoundTripASet) {
     ASSERT_EQ(ActionCode::Align, entry->ActionType);
     ExpectNearVector({10, 0, 0}, GroupLocationOf(world->cube));
     ExpectNearVector({10, 0, 1}, LightLocationOf(light));
-    Doc().SelObjects->Reset();
+    EditTestSelObjects([&](MultipleSelection& set) { set.Reset(); });
     entry->Undo();
     ExpectNearVector({0, 0, 0}, GroupLocationOf(world->cube));
     ExpectNearVector({-5, 3, 1}, LightLocationOf(light));
     // The set comes back as the selection.
-    EXPECT_EQ(1, Doc().SelObjects->NumOfGrps());
-    EXPECT_EQ(1, Doc().SelObjects->NumOfLights());
+    EXPECT_EQ(1, Doc().SelObjects().NumOfGrps());
+    EXPECT_EQ(1, Doc().SelObjects().NumOfLights());
     entry->Redo();
     ExpectNearVector({10, 0, 0}, GroupLocationOf(world->cube));
     ExpectNearVector({10, 0, 1}, LightLocationOf(light));
@@ -192,8 +193,8 @@ TEST_F(AlignTest, TheSelectedPolygonsAndPointsCentresFollowTheGroup) {
 // it that the camera moved.
 TEST_F(AlignTest, AligningACameraAndItsUndoAndRedoTellTheCameraMoved) {
     const int32_t cam = MakeCamera({0, 30, 0}, {0, 1, 0});
-    Doc().SelectedEntityType = EntityCamera;
-    Doc().SelectedEntity = cam;
+    SetTestSelection(EntityCamera, Doc().SelectedEntity());
+    SetTestSelection(Doc().SelectedEntityType(), cam);
     int told = 0;
     Connection moved = GetSceneHub().CameraChanged.Connect([&](int32_t handle) { told += handle == cam; });
     formAlign& d = Open(EntityGroup, target);
@@ -461,16 +462,16 @@ TEST_F(MirrorTest, ACopyIsMadeAndDeletedWithTheBoxAndKeepsItsHandleAcrossUndoAnd
     // The group tree lists the kept copy, and only it, at the top level.
     topNodes.push_back(TreeNodeKey(EntityGroup, second));
     EXPECT_EQ(topNodes, Doc().TreeNodes().TopKeys(NodeTree::Groups));
-    EXPECT_EQ(second, Doc().SelectedEntity);
+    EXPECT_EQ(second, Doc().SelectedEntity());
     const auto entry = Newest();
     ASSERT_EQ(ActionCode::Mirror, entry->ActionType);
     entry->Undo();
-    EXPECT_EQ(world->cube, Doc().SelectedEntity);
+    EXPECT_EQ(world->cube, Doc().SelectedEntity());
     // The copy leaves the world and its node the tree; Redo brings both back.
     EXPECT_EQ(0, QOR_group_get_father_group(second));
     EXPECT_FALSE(Doc().TreeNodes().HasNode(TreeNodeKey(EntityGroup, second)));
     entry->Redo();
-    EXPECT_EQ(second, Doc().SelectedEntity);
+    EXPECT_EQ(second, Doc().SelectedEntity());
     EXPECT_EQ(Doc().RootGroup, QOR_group_get_father_group(second));
     EXPECT_EQ(topNodes, Doc().TreeNodes().TopKeys(NodeTree::Groups));
 }
@@ -528,14 +529,14 @@ TEST_F(MirrorTest, UndoAndRedoOfAKeptCopyLeaveTheGroupTreeAsAFillFromTheWorld) {
 TEST_F(MirrorTest, KeepingACopyAndItsUndoAndRedoTellTheSelectionAndTheCopy) {
     std::vector<std::string> told;
     Connection selection = GetSceneHub().SelectionSet.Connect(
-        [&] { told.push_back("selection " + std::to_string(Doc().SelectedEntity)); });
+        [&] { told.push_back("selection " + std::to_string(Doc().SelectedEntity())); });
     Connection added =
         GetSceneHub().EntitiesAdded.Connect([&](int32_t kind, std::span<const int32_t> handles) {
             if (kind == EntityGroup && handles.size() == 1)
                 told.push_back("added " + std::to_string(handles[0]));
         });
-    Doc().SelectedEntityType = EntityGroup;
-    Doc().SelectedEntity = world->cube;
+    SetTestSelection(EntityGroup, Doc().SelectedEntity());
+    SetTestSelection(Doc().SelectedEntityType(), world->cube);
     formMirror& d = OpenMirror();
     d.chkCopy()->click();
     const int32_t copy = d.MirroredGrp();

@@ -1,8 +1,8 @@
 #pragma once
 
 // A gizmo on the transform tools' world, with the mouse driven as a user drags its handles.
-#include "tests/transform/TransformFixture.h"
 #include "scene/Document.h"
+#include "tests/transform/TransformFixture.h"
 #include "transform/TransformGizmo.h"
 #include "undo/ActionUndoRedo.h"
 
@@ -16,7 +16,7 @@ inline PixelPoint2D Plus(const PixelPoint2D& a, int dx, int dy) {
 
 class GizmoTest : public TransformWorld {
 protected:
-    void Draw(DeviceContext* dc = nullptr) { gizmo.Draw(Doc().SelectedEntity, view, kWindow, dc); }
+    void Draw(DeviceContext* dc = nullptr) { gizmo.Draw(Doc().SelectedEntity(), view, kWindow, dc); }
     void Hover(const PixelPoint2D& p, int16_t button = 0) {
         host.cursor = host.origin + QPoint(p[0], p[1]);
         gizmo.MouseMove(button, static_cast<float>(p[0]), static_cast<float>(p[1]));

@@ -25,6 +25,7 @@
 #include "scene/WeldedPoints.h"
 #include "scene/WorkspaceEditMode.h"
 #include "support/CubeWorld.h"
+#include "support/SelectionSetup.h"
 #include "support/TestEnvironment.h"
 #include "tests/scene/EngineReads.h"
 #include "tests/undo/UndoFixture.h"
@@ -206,8 +207,8 @@ protected:
         QOR_engine_set_window_size(kWindow, kWidth, kHeight);
         view = QOR_camera_create("view");
         LookFromFront(10);
-        Doc().SelObjects = std::make_unique<MultipleSelection>();
-        Doc().PrevSelObjects = std::make_unique<MultipleSelection>();
+        EditTestSelObjects([](MultipleSelection& set) { set.Reset(); });
+        EditTestPrevSelObjects([](MultipleSelection& set) { set.Reset(); });
         Doc().SelBoundingBox = std::make_unique<BoundingBox>();
         Doc().CameraMarkers = std::make_unique<CameraGrp>();
         Doc().LightMarkers = std::make_unique<LightGrp>();
@@ -228,8 +229,8 @@ protected:
         Doc().CameraMarkers.reset();
         Doc().LightMarkers.reset();
         Doc().SelBoundingBox.reset();
-        Doc().SelObjects.reset();
-        Doc().PrevSelObjects.reset();
+        EditTestSelObjects([](MultipleSelection& set) { set.Reset(); });
+        EditTestPrevSelObjects([](MultipleSelection& set) { set.Reset(); });
         ReleaseWeldedPts();
         Select(EntityNone, 0);
         ToolMode = 0;
@@ -246,8 +247,8 @@ protected:
     }
 
     static void Select(int32_t kind, int32_t handle) {
-        Doc().SelectedEntityType = kind;
-        Doc().SelectedEntity = handle;
+        SetTestSelection(kind, Doc().SelectedEntity());
+        SetTestSelection(Doc().SelectedEntityType(), handle);
     }
 
     // Selects the points of polygon in point mode, with their centre.

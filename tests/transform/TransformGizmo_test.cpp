@@ -1,6 +1,7 @@
 #include "scene/DeviceContext.h"
 #include "scene/Document.h"
 #include "scene/EngineProjection.h"
+#include "support/SelectionSetup.h"
 #include "tests/transform/GizmoFixture.h"
 #include "transform/TransformGizmo.h"
 #include "transform/TransformNumbers.h"
@@ -453,10 +454,10 @@ TEST_F(GizmoTest, AMultipleSelectionMovesItsGroupsCamerasAndLightsButNotItsTrack
     const int32_t track = MakeTrack();
     const int32_t cam = MakeCamera({0, -5, 0}, {0, 1, 0});
     const int32_t light = MakeLight({0, 0, 5});
-    Doc().SelObjects->AddGrpHandles(world->cube);
-    Doc().SelObjects->AddCamHandles(cam);
-    Doc().SelObjects->AddLightHandles(light);
-    Doc().SelObjects->AddTrackHandles(track);
+    EditTestSelObjects([&](MultipleSelection& set) { set.AddGrpHandles(world->cube); });
+    EditTestSelObjects([&](MultipleSelection& set) { set.AddCamHandles(cam); });
+    EditTestSelObjects([&](MultipleSelection& set) { set.AddLightHandles(light); });
+    EditTestSelObjects([&](MultipleSelection& set) { set.AddTrackHandles(track); });
     Select(EntityMultiple, 0);
     Doc().SelObjsAvgCenter = {0, 0, 0};
     const Vector3D trackPoint = TrackPointOf(track, 1);
@@ -488,8 +489,8 @@ TEST_F(GizmoTest, ACameraTurnedAloneKeepsItsPlaceInASetItOrbitsTheCentre) {
     ExpectNearVector({-1, 0, 0}, dir);
     EXPECT_NE(undo.calls.end(), std::find(undo.calls.begin(), undo.calls.end(), "camera views"));
 
-    Doc().SelObjects->AddCamHandles(cam);
-    Doc().SelObjects->AddGrpHandles(world->cube);
+    EditTestSelObjects([&](MultipleSelection& set) { set.AddCamHandles(cam); });
+    EditTestSelObjects([&](MultipleSelection& set) { set.AddGrpHandles(world->cube); });
     Select(EntityMultiple, 0);
     Doc().SelObjsAvgCenter = {0, 0, 0};
     const double ref[3] = {0.25, 0, 0};
@@ -611,7 +612,7 @@ TEST_F(GizmoTest, EachModeAndToolPushesItsRecordAClickWithoutADragIncluded) {
             EXPECT_EQ(0, entry->Record<ActionRotate>()->Log().Step(1).Angle);
             EXPECT_EQ(2, entry->Record<ActionRotate>()->Log().Step(1).Axis);
         }
-        if (c.code == 4 && Doc().SelectedEntityType == EntityMultiple) {
+        if (c.code == 4 && Doc().SelectedEntityType() == EntityMultiple) {
             EXPECT_EQ((Vector3D{0, 0, 0}), entry->Record<ActionScale>()->IniDim());
         }
     }

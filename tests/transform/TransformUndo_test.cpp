@@ -1,5 +1,6 @@
 #include "math/AppError.h"
 #include "scene/Document.h"
+#include "support/SelectionSetup.h"
 #include "tests/transform/GizmoFixture.h"
 #include "undo/ActionMove.h"
 #include "undo/ActionMoveGrpPoints.h"
@@ -64,10 +65,10 @@ protected:
     }
 
     void SelectSet() {
-        Doc().SelObjects->AddGrpHandles(world->cube);
-        Doc().SelObjects->AddCamHandles(cam);
-        Doc().SelObjects->AddLightHandles(light);
-        Doc().SelObjects->AddTrackHandles(track);
+        EditTestSelObjects([&](MultipleSelection& set) { set.AddGrpHandles(world->cube); });
+        EditTestSelObjects([&](MultipleSelection& set) { set.AddCamHandles(cam); });
+        EditTestSelObjects([&](MultipleSelection& set) { set.AddLightHandles(light); });
+        EditTestSelObjects([&](MultipleSelection& set) { set.AddTrackHandles(track); });
         Select(EntityMultiple, 0);
         ComputeSelObjsAvgCenter();
     }
@@ -278,7 +279,6 @@ TEST_F(TransformUndoTest, AWholeTrackScalingIsTakenBackAboutItsOwnCentreAfterOth
     ExpectSameTrack(moved, TrackPoints(track));
 }
 
-
 // A set turned, points of its group moved and the group scaled along the world's axes, then
 // every step undone, newest first: the world is back as it was, and Redo replays the three.
 TEST_F(TransformUndoTest, AGroupTurnedWithASetReshapedAndScaledIsUndoneExactly) {
@@ -301,7 +301,7 @@ TEST_F(TransformUndoTest, AGroupTurnedWithASetReshapedAndScaledIsUndoneExactly) 
         entries.push_back(Newest());
         host.mode = WorkspaceEditMode{};
         if (scaleTheSet) {
-            Doc().SelObjects->Reset();
+            EditTestSelObjects([&](MultipleSelection& set) { set.Reset(); });
             SelectSet();
         } else {
             Select(EntityGroup, world->cube);
@@ -311,8 +311,9 @@ TEST_F(TransformUndoTest, AGroupTurnedWithASetReshapedAndScaledIsUndoneExactly) 
         entries.push_back(Newest());
         const std::vector<ActionCode> codes = {entries[0]->ActionType, entries[1]->ActionType,
                                                entries[2]->ActionType};
-        ASSERT_EQ((std::vector<ActionCode>{ActionCode::Rotate, ActionCode::MoveGrpPoints, ActionCode::ScaleObj}),
-                  codes);
+        ASSERT_EQ(
+            (std::vector<ActionCode>{ActionCode::Rotate, ActionCode::MoveGrpPoints, ActionCode::ScaleObj}),
+            codes);
         const WorldState after = Snapshot();
         for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry)
             (*entry)->Undo();

@@ -2,6 +2,7 @@
 #include "app/ErrorHandling.h"
 #include "app/Preferences.h"
 #include "scene/Document.h"
+#include "support/SelectionSetup.h"
 #include "tests/transform/TransformFixture.h"
 #include "transform/CounterSpinner.h"
 #include "transform/TransformNumbers.h"
@@ -157,9 +158,9 @@ TEST_F(TransformDialogTest, TypedAbsoluteAndOffsetValuesMoveTheGroupAndTabbingTh
 TEST_F(TransformDialogTest, AMultipleSelectionMovesItsMembersButNotItsTrack) {
     const int32_t track = MakeTrack();
     const int32_t cam = MakeCamera({0, -5, 0}, {0, 1, 0});
-    Doc().SelObjects->AddGrpHandles(world->cube);
-    Doc().SelObjects->AddCamHandles(cam);
-    Doc().SelObjects->AddTrackHandles(track);
+    EditTestSelObjects([&](MultipleSelection& set) { set.AddGrpHandles(world->cube); });
+    EditTestSelObjects([&](MultipleSelection& set) { set.AddCamHandles(cam); });
+    EditTestSelObjects([&](MultipleSelection& set) { set.AddTrackHandles(track); });
     Select(EntityMultiple, 0);
     Doc().SelObjsAvgCenter = {0, -2.5, 0};
     const Vector3D trackPoint = TrackPointOf(track, 2);
@@ -371,11 +372,11 @@ TEST_F(TransformDialogTest, AScalingUndoneGivesBackEveryStoredNormalExactly) {
 
 TEST_F(TransformDialogTest, AMultipleSelectionIsMeasuredOnItsFirstGroupNotOnTheStaleSelectedEntity) {
     const int32_t cam = MakeCamera({0, -5, 0}, {0, 1, 0});
-    Doc().SelObjects->AddCamHandles(cam);
-    Doc().SelObjects->AddGrpHandles(world->cube);
+    EditTestSelObjects([&](MultipleSelection& set) { set.AddCamHandles(cam); });
+    EditTestSelObjects([&](MultipleSelection& set) { set.AddGrpHandles(world->cube); });
     // SelectedEntity still names the camera selected before the set.
-    Doc().SelectedEntityType = EntityMultiple;
-    Doc().SelectedEntity = cam;
+    SetTestSelection(EntityMultiple, Doc().SelectedEntity());
+    SetTestSelection(Doc().SelectedEntityType(), cam);
     Doc().SelObjsAvgCenter = {0, -2.5, 0};
     frmTransformParameters& d = Open(3);
     d.cmdScale()->click();

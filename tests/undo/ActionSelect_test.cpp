@@ -9,6 +9,7 @@
 #include "scene/SelectionState.h"
 #include "scene/WeldedPoints.h"
 #include "scene/WorkspaceEditMode.h"
+#include "support/SelectionSetup.h"
 #include "tests/scene/SelectionFixture.h"
 #include "tests/undo/UndoFixture.h"
 #include "undo/ActionSelect.h"
@@ -34,8 +35,8 @@ protected:
     void SetUp() override {
         SetAppLCID(409);
         QOR_engine_close();
-        Doc().SelObjects = std::make_unique<MultipleSelection>();
-        Doc().PrevSelObjects = std::make_unique<MultipleSelection>();
+        EditTestSelObjects([](MultipleSelection& set) { set.Reset(); });
+        EditTestPrevSelObjects([](MultipleSelection& set) { set.Reset(); });
         Doc().SelBoundingBox = std::make_unique<BoundingBox>();
         UndoRedoStack() = std::make_unique<ActionUndoRedo_Stack>();
         Select(EntityNone, 0);
@@ -55,17 +56,17 @@ protected:
         Select(EntityNone, 0);
         Select(EntityNone, 0);
         Doc().SelBoundingBox.reset();
-        Doc().PrevSelObjects.reset();
-        Doc().SelObjects.reset();
+        EditTestPrevSelObjects([](MultipleSelection& set) { set.Reset(); });
+        EditTestSelObjects([](MultipleSelection& set) { set.Reset(); });
         ReleaseWeldedPts();
         QOR_engine_close();
     }
 
     // A command's change of the selected entity: the selection becomes the previous one first.
     static void Select(int32_t kind, int32_t handle) {
-        SetPrevSelEntityToCurrSelEntity();
-        Doc().SelectedEntityType = kind;
-        Doc().SelectedEntity = handle;
+        SaveTestSelectionAsPrevious();
+        SetTestSelection(kind, Doc().SelectedEntity());
+        SetTestSelection(Doc().SelectedEntityType(), handle);
     }
 
     static std::shared_ptr<ActionUndoRedo> Entry() { return UndoRedoStack()->Retrive(); }
@@ -96,11 +97,14 @@ TEST_F(SelectionRecordTest, GroupThenLightUndoesToTheGroupAndRedoesToTheLight) {
         host.textureEditorLoaded = c.textureEditorOpen;
         host.editModeCount = c.editModes;
         Entry()->Undo();
-        EXPECT_EQ(EntityGroup, Doc().SelectedEntityType);
-        EXPECT_EQ(group, Doc().SelectedEntity);
-        // The light shown until now is the selection left, so that its panel goes.
-        EXPECT_EQ(EntityLight, Doc().PrevSelectedEntityType);
-        EXPECT_EQ(light, Doc().PrevSelectedEntity);
+        EXPECT_EQ(EntityGroup, Doc().SelectedEntityType());
+        EXPECT_EQ(group, Doc().SelectedEntity());
+        // The light shown until now is the selection the dispatcher leaves, so that its panel
+        // goes; the previous selection is forgotten, its handle staying the group's.
+        EXPECT_EQ(EntityLight, Doc().LeftEntityType());
+        EXPECT_EQ(light, Doc().LeftEntity());
+        EXPECT_EQ(EntityNone, Doc().PrevSelectedEntityType());
+        EXPECT_EQ(group, Doc().PrevSelectedEntity());
         // The group's box and welded points are rebuilt for it: four corners, four positions.
         EXPECT_EQ(group, Doc().SelBoundingBox->Group());
         EXPECT_EQ(4, NumOfWeldedPts());
@@ -110,10 +114,10 @@ TEST_F(SelectionRecordTest, GroupThenLightUndoesToTheGroupAndRedoesToTheLight) {
         EXPECT_EQ(expected, TakeCalls());
 
         Entry()->Redo();
-        EXPECT_EQ(EntityLight, Doc().SelectedEntityType);
-        EXPECT_EQ(light, Doc().SelectedEntity);
-        EXPECT_EQ(EntityGroup, Doc().PrevSelectedEntityType);
-        EXPECT_EQ(group, Doc().PrevSelectedEntity);
+        EXPECT_EQ(EntityLight, Doc().SelectedEntityType());
+        EXPECT_EQ(light, Doc().SelectedEntity());
+        EXPECT_EQ(EntityGroup, Doc().PrevSelectedEntityType());
+        EXPECT_EQ(group, Doc().PrevSelectedEntity());
         EXPECT_EQ((Calls{"dispatcher", "edit mode New Object"}), TakeCalls());
     }
 }
@@ -123,36 +127,36 @@ TEST_F(SelectionRecordTest, MultipleSelectionAndCameraComeBackWithTheirMembers) 
     const int32_t b = SquareGroupAt(10, "b");
     const int32_t camera = 444;
     Select(EntityCamera, camera);
-    Doc().SelObjects->AddGrpHandles(a);
-    Doc().SelObjects->AddGrpHandles(b);
-    Doc().SelObjects->AddLightHandles(9);
+    EditTestSelObjects([&](MultipleSelection& set) { set.AddGrpHandles(a); });
+    EditTestSelObjects([&](MultipleSelection& set) { set.AddGrpHandles(b); });
+    EditTestSelObjects([&](MultipleSelection& set) { set.AddLightHandles(9); });
     Select(EntityMultiple, 0);
     PushSelectionChange();
-    Doc().SelObjects->Reset();
+    EditTestSelObjects([&](MultipleSelection& set) { set.Reset(); });
     Select(EntityNone, 0);
     TakeCalls();
 
     Entry()->Undo();
-    EXPECT_EQ(EntityCamera, Doc().SelectedEntityType);
-    EXPECT_EQ(camera, Doc().SelectedEntity);
+    EXPECT_EQ(EntityCamera, Doc().SelectedEntityType());
+    EXPECT_EQ(camera, Doc().SelectedEntity());
     EXPECT_EQ((Calls{"dispatcher", "edit mode New Object"}), TakeCalls());
 
     Entry()->Redo();
-    EXPECT_EQ(EntityMultiple, Doc().SelectedEntityType);
-    ASSERT_EQ(2, Doc().SelObjects->NumOfGrps());
-    EXPECT_EQ(a, Doc().SelObjects->GetGrp(1));
-    EXPECT_EQ(b, Doc().SelObjects->GetGrp(2));
-    EXPECT_EQ(9, Doc().SelObjects->GetLight(1));
+    EXPECT_EQ(EntityMultiple, Doc().SelectedEntityType());
+    ASSERT_EQ(2, Doc().SelObjects().NumOfGrps());
+    EXPECT_EQ(a, Doc().SelObjects().GetGrp(1));
+    EXPECT_EQ(b, Doc().SelObjects().GetGrp(2));
+    EXPECT_EQ(9, Doc().SelObjects().GetLight(1));
     EXPECT_EQ((Calls{"dispatcher", "edit mode New Object"}), TakeCalls());
 
     // Back to the camera and forward again: the members come from the record, not from what
     // SelObjects held meanwhile.
     Entry()->Undo();
-    Doc().SelObjects->Reset();
-    Doc().SelObjects->AddGrpHandles(b);
+    EditTestSelObjects([&](MultipleSelection& set) { set.Reset(); });
+    EditTestSelObjects([&](MultipleSelection& set) { set.AddGrpHandles(b); });
     Entry()->Redo();
-    ASSERT_EQ(2, Doc().SelObjects->NumOfGrps());
-    EXPECT_EQ(a, Doc().SelObjects->GetGrp(1));
+    ASSERT_EQ(2, Doc().SelObjects().NumOfGrps());
+    EXPECT_EQ(a, Doc().SelObjects().GetGrp(1));
 }
 
 TEST_F(SelectionRecordTest, NestedPolygonAndPointSelectionsComeBackAfterTheDispatcher) {

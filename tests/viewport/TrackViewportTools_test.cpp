@@ -46,7 +46,7 @@ protected:
     }
     Vector3D Point(int32_t index) const {
         Vector3D p{};
-        QOR_track_get_point(Doc().SelectedEntity, index, p.data());
+        QOR_track_get_point(Doc().SelectedEntity(), index, p.data());
         return p;
     }
     void Click(int view, QPoint at) {
@@ -62,8 +62,8 @@ protected:
 
 TEST_F(TrackViewportToolsTest, CircularTrackIsShownSelectedEditedAndItsPointsDeleted) {
     form->findChild<QAction*>(QStringLiteral("mnuCircular"))->trigger();
-    ASSERT_EQ(3, Doc().SelectedEntityType);
-    const int32_t track = Doc().SelectedEntity;
+    ASSERT_EQ(3, Doc().SelectedEntityType());
+    const int32_t track = Doc().SelectedEntity();
     ASSERT_EQ(8, QOR_track_get_number_of_points(track));
     EXPECT_TRUE(RequireSceneTreeNodes().HasNode(TreeNodeKey(3, track)));
     EXPECT_EQ(ActionCode::Create, UndoRedoStack()->Retrive()->ActionType);
@@ -130,8 +130,8 @@ TEST_F(TrackViewportToolsTest, TheDialogsCircularChoiceCreatesTheChosenNumberOfP
         dialog->cmdOk->click();
     });
     CreateNewTrack();
-    ASSERT_EQ(3, Doc().SelectedEntityType);
-    EXPECT_EQ(5, QOR_track_get_number_of_points(Doc().SelectedEntity));
+    ASSERT_EQ(3, Doc().SelectedEntityType());
+    EXPECT_EQ(5, QOR_track_get_number_of_points(Doc().SelectedEntity()));
     EXPECT_FALSE(formCreateTrack::CustomMode);
 }
 
@@ -154,9 +154,9 @@ TEST_F(TrackViewportToolsTest, CustomTrackIsLaidWithClicksAndEndedWithARightClic
     Release(0, QPoint(80, 90), Qt::RightButton);
     ASSERT_EQ(1u, questions.size());
     EXPECT_EQ(QStringLiteral("Should the track be cyclic?"), questions[0]);
-    ASSERT_EQ(3, Doc().SelectedEntityType);
-    EXPECT_EQ(3, QOR_track_get_number_of_points(Doc().SelectedEntity));
-    EXPECT_EQ(1, QOR_track_is_cyclic(Doc().SelectedEntity));
+    ASSERT_EQ(3, Doc().SelectedEntityType());
+    EXPECT_EQ(3, QOR_track_get_number_of_points(Doc().SelectedEntity()));
+    EXPECT_EQ(1, QOR_track_is_cyclic(Doc().SelectedEntity()));
     EXPECT_FALSE(formCreateTrack::CustomMode);
 }
 

@@ -3,6 +3,7 @@
 #include "scene/Document.h"
 #include "scene/MultipleSelection.h"
 #include "scene/SelectionArrays.h"
+#include "support/SelectionSetup.h"
 #include "viewport/Grid.h"
 #include "viewport/ViewportCommands.h"
 #include "viewport/ZoomExtents.h"
@@ -87,8 +88,8 @@ TEST_F(ViewportCommandsTest, ZoomExtentsFitsTheWorldInBothDirectionsOfAWideView)
 
 TEST_F(ViewportCommandsTest, ZoomExtentsOfTheSelectionAimsAtItsLocation) {
     QOR_group_move(world->cube, Vector3D{30, -20, 4}.data(), 0);
-    Doc().SelectedEntityType = 1;
-    Doc().SelectedEntity = world->cube;
+    SetTestSelection(1, Doc().SelectedEntity());
+    SetTestSelection(Doc().SelectedEntityType(), world->cube);
     int32_t index = 2;
     ZoomExtentSingle(index);
     Vector3D location{};
@@ -107,14 +108,14 @@ TEST_F(ViewportCommandsTest, ZoomExtentsLeavesCameraViewsEmptyGroupsAndOtherView
     EXPECT_EQ(before[1], Distance(1));
 
     const int32_t empty = QOR_group_create("empty");
-    Doc().SelectedEntityType = 1;
-    Doc().SelectedEntity = empty;
+    SetTestSelection(1, Doc().SelectedEntity());
+    SetTestSelection(Doc().SelectedEntityType(), empty);
     ZoomExtentAll();
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(before[static_cast<size_t>(i)], Distance(i)) << i;
 
-    Doc().SelectedEntityType = 0;
-    Doc().SelectedEntity = 0;
+    SetTestSelection(0, Doc().SelectedEntity());
+    SetTestSelection(Doc().SelectedEntityType(), 0);
     PicBoxFocused = 3;
     ToggleWindowMinMax();
     ZoomExtentAll();
@@ -128,8 +129,8 @@ TEST_F(ViewportCommandsTest, CtrlAloneFitsTheWholeWorldAroundTheSelection) {
     const int32_t far = QOR_group_duplicate_tree(world->cube);
     QOR_group_set_father_group(far, world->parent);
     QOR_group_move(far, Vector3D{40, 40, 0}.data(), 0);
-    Doc().SelectedEntityType = 1;
-    Doc().SelectedEntity = world->cube;
+    SetTestSelection(1, Doc().SelectedEntity());
+    SetTestSelection(Doc().SelectedEntityType(), world->cube);
     int32_t index = 0;
     ZoomExtentSingle(index);
     const double selectionOnly = Distance(0);
@@ -148,13 +149,13 @@ TEST_F(ViewportCommandsTest, ZoomExtentsOfASetWithoutABoxAimsAtItFromTheWorldsSi
     // Tracks give a set no box: its extremes stay at 1E+31 and -1E+31.
     const double points[9] = {0, 0, 0, 4, 0, 0, 4, 4, 0};
     const int32_t track = QOR_track_create("path", 0, points, 3);
-    Doc().SelObjects->Reset();
-    Doc().SelObjects->AddTrackHandles(track);
+    EditTestSelObjects([&](MultipleSelection& set) { set.Reset(); });
+    EditTestSelObjects([&](MultipleSelection& set) { set.AddTrackHandles(track); });
     Doc().SelObjsAvgCenter = {2, 2, 0};
-    Doc().SelectedEntityType = 6;
-    Doc().SelectedEntity = 0;
+    SetTestSelection(6, Doc().SelectedEntity());
+    SetTestSelection(Doc().SelectedEntityType(), 0);
     ZoomExtentAll();
-    Doc().SelObjects->Reset();
+    EditTestSelObjects([&](MultipleSelection& set) { set.Reset(); });
     for (int i = 0; i < 4; ++i) {
         // At the world's size from the set's centre, as for a box without size, not fitted to
         // a box a hundred million million million times the world's size.
@@ -172,27 +173,29 @@ TEST_F(ViewportCommandsTest, AViewAimedFromTheWorldsSizeHasItsEyeAtThatDistance)
         Cam(i).ReSetCamDistFrmEye();
     }
     const double points[9] = {0, 0, 0, 4, 0, 0, 4, 4, 0};
-    Doc().SelObjects->Reset();
-    Doc().SelObjects->AddTrackHandles(QOR_track_create("path", 0, points, 3));
+    EditTestSelObjects([&](MultipleSelection& set) { set.Reset(); });
+    EditTestSelObjects(
+        [&](MultipleSelection& set) { set.AddTrackHandles(QOR_track_create("path", 0, points, 3)); });
     Doc().SelObjsAvgCenter = {2, 2, 0};
-    Doc().SelectedEntityType = 6;
-    Doc().SelectedEntity = 0;
+    SetTestSelection(6, Doc().SelectedEntity());
+    SetTestSelection(Doc().SelectedEntityType(), 0);
     ZoomExtentAll();
-    Doc().SelObjects->Reset();
+    EditTestSelObjects([&](MultipleSelection& set) { set.Reset(); });
     for (int i = 0; i < 4; ++i) {
         ASSERT_EQ(Doc().WorldSize, Distance(i)) << i;
         // As in every fitted view, the eye is half the view's distance over the zoom ahead, not
         // where the farther view had it (a flat view would cut its grid off along a diagonal).
         const double zoom = QOR_camera_get_zoom(Cam(i).lngSceneCamera);
-        EXPECT_DOUBLE_EQ(Doc().WorldSize * 0.5 / zoom, QOR_camera_get_distance_from_eye(Cam(i).lngSceneCamera))
+        EXPECT_DOUBLE_EQ(Doc().WorldSize * 0.5 / zoom,
+                         QOR_camera_get_distance_from_eye(Cam(i).lngSceneCamera))
             << i;
     }
 }
 
 TEST_F(ViewportCommandsTest, CentringAimsAtTheGroupAndKeepsTheDistance) {
     QOR_group_move(world->cube, Vector3D{12, 3, -2}.data(), 0);
-    Doc().SelectedEntityType = 1;
-    Doc().SelectedEntity = world->cube;
+    SetTestSelection(1, Doc().SelectedEntity());
+    SetTestSelection(Doc().SelectedEntityType(), world->cube);
     PicBoxFocused = 2;
     Cam(2).SetLookAtOffset(4, 4);
     const double radius = Distance(2);
@@ -244,7 +247,7 @@ TEST_F(ViewportCommandsTest, DuplicateAsksForAGroupUnlessOneOrASetIsSelected) {
     const Case cases[] = {{0, true}, {2, true}, {3, true}, {4, true}, {5, true}, {1, false}, {6, false}};
     for (const Case& c : cases) {
         ScopedMsgBoxAnswers answers;
-        Doc().SelectedEntityType = c.kind;
+        SetTestSelection(c.kind, Doc().SelectedEntity());
         // Without the question the duplicate dialog opens: it is closed as Cancel would.
         bool dialogShown = false;
         QTimer::singleShot(0, [&dialogShown] {
@@ -265,7 +268,7 @@ TEST_F(ViewportCommandsTest, DuplicateAsksForAGroupUnlessOneOrASetIsSelected) {
     }
     ScopedMsgBoxAnswers answers;
     form->SetWorldLoaded(false);
-    Doc().SelectedEntityType = 0;
+    SetTestSelection(0, Doc().SelectedEntity());
     DuplicatGrp();
     EXPECT_TRUE(answers.Requests().empty());
     form->SetWorldLoaded(true);

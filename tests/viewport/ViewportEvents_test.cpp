@@ -1,6 +1,7 @@
 #include "ViewportWorldFixture.h"
 #include "app/LocaleResources.h"
 #include "scene/Document.h"
+#include "support/SelectionSetup.h"
 #include "transform/TransformGizmo.h"
 #include "viewport/MouseWheel.h"
 #include "viewport/ViewportCameraHelpers.h"
@@ -147,11 +148,11 @@ TEST_F(ViewportEventsTest, NavigatingAViewThatLooksThroughASceneCameraLetsTheCam
         const Vector3D before = Cam(0).EyePosition();
         const double to[3] = {50, -400, 120};
         QOR_camera_set_location1(eye, to);
-        Doc().SelectedEntityType = 2;
-        Doc().SelectedEntity = eye;
+        SetTestSelection(2, Doc().SelectedEntity());
+        SetTestSelection(Doc().SelectedEntityType(), eye);
         RefreshViewsOfSelCamera();
-        Doc().SelectedEntityType = 0;
-        Doc().SelectedEntity = 0;
+        SetTestSelection(0, Doc().SelectedEntity());
+        SetTestSelection(Doc().SelectedEntityType(), 0);
         QOR_camera_set_location1(eye, at);
         return Cam(0).EyePosition() != before;
     };
@@ -299,8 +300,8 @@ TEST_F(ViewportEventsTest, ModeButtonsAndKeysPutTheirCursorOnAllFourViewports) {
 
 TEST_F(ViewportEventsTest, OverAGizmoAxisTheFocusedViewportShowsTheModesCursorElseAllShowTheArrow) {
     ClickMode("Rotate");
-    Doc().SelectedEntityType = 1;
-    Doc().SelectedEntity = world->cube;
+    SetTestSelection(1, Doc().SelectedEntity());
+    SetTestSelection(Doc().SelectedEntityType(), world->cube);
     UpdateCameras();
     const TransformGizmo& gizmo = *form->ViewportGizmo(0);
     const QPoint o(gizmo.Origin2D()[0], gizmo.Origin2D()[1]);
@@ -315,8 +316,8 @@ TEST_F(ViewportEventsTest, OverAGizmoAxisTheFocusedViewportShowsTheModesCursorEl
         EXPECT_EQ(Qt::ArrowCursor, View(i)->cursor().shape()) << i;
 
     // Nothing selected: the cursor chosen with the mode stays.
-    Doc().SelectedEntityType = 0;
-    Doc().SelectedEntity = 0;
+    SetTestSelection(0, Doc().SelectedEntity());
+    SetTestSelection(Doc().SelectedEntityType(), 0);
     picWinSetMousePtr(QStringLiteral("Pointer"));
     MoveTo(0, QPoint(54, 50));
     EXPECT_TRUE(SameCursor(ViewportCursors::Cursor(QStringLiteral("Pointer")), View(0)->cursor()));

@@ -3,6 +3,7 @@
 #include "scene/BoundingBox.h"
 #include "scene/Document.h"
 #include "scene/EntityHelpers.h"
+#include "support/SelectionSetup.h"
 #include "transform/TransformGizmo.h"
 #include "undo/ActionMove.h"
 #include "undo/ActionRotate.h"
@@ -40,8 +41,8 @@ protected:
         // Focus the Front view first: a click there selects what lies under it (nothing).
         QTest::mouseClick(View(kFront), Qt::RightButton, Qt::NoModifier, QPoint(3, 3));
         ASSERT_EQ(kFront, PicBoxFocused);
-        Doc().SelectedEntityType = 1;
-        Doc().SelectedEntity = world->cube;
+        SetTestSelection(1, Doc().SelectedEntity());
+        SetTestSelection(Doc().SelectedEntityType(), world->cube);
         Doc().SelBoundingBox->Initialize(world->cube);
         UpdateCameras();
     }

@@ -8,9 +8,10 @@
 #include "engine/Qor.h"
 #include "mainwindow/Form1.h"
 #include "mainwindow/WorldDocument.h"
-#include "scene/SelectionState.h"
 #include "scene/Document.h"
+#include "scene/SelectionState.h"
 #include "support/CubeWorld.h"
+#include "support/SelectionSetup.h"
 #include "support/TestEnvironment.h"
 #include "viewport/ScreenCursor.h"
 #include "viewport/ViewportArea.h"
@@ -49,8 +50,8 @@ protected:
         Doc().WorldSize = 10;
         NavigationSpeed = 1;
         ToolMode = 0;
-        Doc().SelectedEntityType = 0;
-        Doc().SelectedEntity = 0;
+        SetTestSelection(0, Doc().SelectedEntity());
+        SetTestSelection(Doc().SelectedEntityType(), 0);
         ResetCameras();
         UpdateCameras();
     }
@@ -63,8 +64,8 @@ protected:
         world.reset();
         Doc().RootGroup = savedRoot;
         ToolMode = 0;
-        Doc().SelectedEntityType = 0;
-        Doc().SelectedEntity = 0;
+        SetTestSelection(0, Doc().SelectedEntity());
+        SetTestSelection(Doc().SelectedEntityType(), 0);
         ScreenCursor::Replace({});
         AsyncKeyState::Instance().Clear();
         SetErrorWindowRunner(nullptr);
