@@ -20,8 +20,11 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
+#include <optional>
 
 namespace kestrom {
 
@@ -227,42 +230,51 @@ bool GatherColours(const uint32_t* px, size_t n, size_t most, ColourTable& table
     return true;
 }
 
-// A run of points (in `order`) that becomes one palette entry, and its squared error.
+// A run of points (in `order`) that becomes one palette entry: its pixels, their summed channels
+// and summed squares (each channel's sum times its mean, a point at a time), and its squared
+// error. The sums are of whole numbers below 2^53, exact in any order: a part's sums are its
+// box's less the other part's.
 struct Box {
     uint32_t begin = 0, end = 0;
+    double count = 0, sum[3] = {0, 0, 0}, squares[3] = {0, 0, 0};
     double error = 0;
-};
 
-double ErrorOf(const std::vector<Point>& points, const uint32_t* order, uint32_t begin, uint32_t end) {
-    double w = 0, s[3] = {0, 0, 0}, q = 0;
-    for (uint32_t i = begin; i < end; ++i) {
-        const Point& p = points[order[i]];
-        w += static_cast<double>(p.count);
+    void Add(const Point& p) {
+        count += static_cast<double>(p.count);
         for (int k = 0; k < 3; ++k) {
-            const double sk = static_cast<double>(p.sum[k]);
-            s[k] += sk;
-            q += sk * p.mean[k];
+            sum[k] += static_cast<double>(p.sum[k]);
+            squares[k] += static_cast<double>(p.sum[k]) * p.mean[k];
         }
     }
-    return w > 0 ? q - (s[0] * s[0] + s[1] * s[1] + s[2] * s[2]) / w : 0;
-}
+    void Total(const std::vector<Point>& points, const uint32_t* order) {
+        for (uint32_t i = begin; i < end; ++i)
+            Add(points[order[i]]);
+        Settle();
+    }
+    void Settle() {
+        error = count > 0 ? squares[0] + squares[1] + squares[2] -
+                                (sum[0] * sum[0] + sum[1] * sum[1] + sum[2] * sum[2]) / count
+                          : 0;
+    }
+    // What is left of the box once `part` (points of it) is taken away.
+    void Remove(const Box& part) {
+        count -= part.count;
+        for (int k = 0; k < 3; ++k) {
+            sum[k] -= part.sum[k];
+            squares[k] -= part.squares[k];
+        }
+    }
+};
 
 // Cuts the box across the axis along which its pixels spread most, where the two parts' summed
 // squared error is least; false when all its points lie on one level of that axis.
 bool Split(const std::vector<Point>& points, uint32_t* order, Box& box, Box& other) {
-    double w = 0, s[3] = {0, 0, 0}, q[3] = {0, 0, 0};
-    for (uint32_t i = box.begin; i < box.end; ++i) {
-        const Point& p = points[order[i]];
-        w += static_cast<double>(p.count);
-        for (int k = 0; k < 3; ++k) {
-            s[k] += static_cast<double>(p.sum[k]);
-            q[k] += static_cast<double>(p.sum[k]) * p.mean[k];
-        }
-    }
+    const double w = box.count;
+    const double* s = box.sum;
     int axis = 0;
     double spread[3];
     for (int k = 0; k < 3; ++k)
-        spread[k] = q[k] - s[k] * s[k] / w;
+        spread[k] = box.squares[k] - s[k] * s[k] / w;
     for (int k = 1; k < 3; ++k)
         if (spread[k] > spread[axis])
             axis = k;
@@ -302,11 +314,26 @@ bool Split(const std::vector<Point>& points, uint32_t* order, Box& box, Box& oth
         return false;
     uint32_t* middle = std::partition(order + box.begin, order + box.end,
                                       [&](uint32_t i) { return points[i].mean[axis] <= cut; });
-    other.begin = static_cast<uint32_t>(middle - order);
-    other.end = box.end;
-    box.end = other.begin;
-    box.error = ErrorOf(points, order, box.begin, box.end);
-    other.error = ErrorOf(points, order, other.begin, other.end);
+    const auto at = static_cast<uint32_t>(middle - order);
+    // The smaller part is summed, the other is what is left.
+    Box part;
+    part.begin = at - box.begin <= box.end - at ? box.begin : at;
+    part.end = part.begin == box.begin ? at : box.end;
+    for (uint32_t i = part.begin; i < part.end; ++i)
+        part.Add(points[order[i]]);
+    Box rest = box;
+    rest.Remove(part);
+    if (part.begin == box.begin) {
+        rest.begin = at;
+        box = part;
+        other = rest;
+    } else {
+        rest.end = at;
+        box = rest;
+        other = part;
+    }
+    box.Settle();
+    other.Settle();
     return true;
 }
 
@@ -374,14 +401,125 @@ private:
     std::vector<int> placeOf_;                   // entry -> place in sorted_
 };
 
+// The palette seen from boxes of 8 levels a channel: the entries that may be nearest to some
+// colour of a box are those no farther from it than the farthest corner of the box is from the
+// entry that best covers it. A colour then compares a few entries, not the palette: a photo's
+// palette crowds its narrow range, and a search sorted along one axis reads most of it. The
+// entries of a box are found once, on the first colour asked there, among those of the box of
+// twice its side around it (and those among those of boxes of 32 levels), so that finding them
+// costs less than a search. Of entries equally near, the first one is taken.
+class BoxedEntries {
+public:
+    // Red, green, blue and entry of those that may be nearest to a colour of a box.
+    struct Candidates {
+        const std::array<int32_t, 4>* first;
+        int count;
+    };
+
+    explicit BoxedEntries(const std::vector<std::array<int32_t, 3>>& palette) {
+        for (int level = 0; level < kLevels; ++level) {
+            const size_t boxes = size_t{1} << (3 * (kBits - kLevels + 1 + level));
+            begin_[level].assign(boxes, 0);
+            size_[level].assign(boxes, 0);
+        }
+        for (size_t i = 0; i < palette.size(); ++i)
+            all_.push_back({palette[i][0], palette[i][1], palette[i][2], static_cast<int32_t>(i)});
+    }
+
+    // The entry nearest the colour.
+    int Find(const int32_t* c) { return Nearest(c, Near(Cell(c[0] >> 3, c[1] >> 3, c[2] >> 3))); }
+
+    // The entries that may be nearest to a colour of the box of 8 levels a channel.
+    Candidates Near(int box) { return Near(kLevels - 1, box); }
+
+    static int Nearest(const int32_t* c, Candidates near) {
+        int best = near.first[0][3];
+        int32_t bestDistance = INT32_MAX;
+        for (int i = 0; i < near.count; ++i) {
+            const auto& e = near.first[i];
+            const int32_t r = e[0] - c[0], g = e[1] - c[1], b = e[2] - c[2];
+            if (const int32_t d = r * r + g * g + b * b; d < bestDistance) {
+                bestDistance = d;
+                best = e[3];
+            }
+        }
+        return best;
+    }
+
+private:
+    // Boxes of 32, 16 and 8 levels a channel.
+    static constexpr int kLevels = 3;
+
+    Candidates Near(int level, int box) {
+        auto& begin = begin_[level][static_cast<size_t>(box)];
+        if (!begin)
+            Gather(level, box);
+        return {near_.data() + begin - 1, size_[level][static_cast<size_t>(box)]};
+    }
+
+    void Gather(int level, int box) {
+        const int bits = kBits - kLevels + 1 + level, mask = (1 << bits) - 1;
+        const int at[3] = {box >> (2 * bits), (box >> bits) & mask, box & mask};
+        Candidates from{all_.data(), static_cast<int>(all_.size())};
+        if (level > 0)
+            from = Near(level - 1,
+                        ((at[0] >> 1) << (2 * bits - 2)) | ((at[1] >> 1) << (bits - 1)) | (at[2] >> 1));
+        const int shift = 8 - bits, side = 1 << shift;
+        const int32_t lo[3] = {at[0] << shift, at[1] << shift, at[2] << shift};
+        const int32_t hi[3] = {lo[0] + side - 1, lo[1] + side - 1, lo[2] + side - 1};
+        int32_t reach = INT32_MAX;
+        for (int i = 0; i < from.count; ++i) {
+            int32_t d = 0;
+            for (int k = 0; k < 3; ++k) {
+                const int32_t a = std::max(std::abs(from.first[i][static_cast<size_t>(k)] - lo[k]),
+                                           std::abs(from.first[i][static_cast<size_t>(k)] - hi[k]));
+                d += a * a;
+            }
+            reach = std::min(reach, d);
+        }
+        // The box of twice the side keeps its entries in the same list: room is made first.
+        const size_t first = near_.size();
+        if (level > 0 && first + static_cast<size_t>(from.count) > near_.capacity()) {
+            const std::ptrdiff_t offset = from.first - near_.data();
+            near_.reserve(std::max(first + static_cast<size_t>(from.count), 2 * near_.capacity()));
+            from.first = near_.data() + offset;
+        }
+        for (int i = 0; i < from.count; ++i) {
+            const std::array<int32_t, 4> e = from.first[i];
+            int32_t d = 0;
+            for (int k = 0; k < 3; ++k) {
+                const int32_t v = e[static_cast<size_t>(k)];
+                const int32_t a = v < lo[k] ? lo[k] - v : v > hi[k] ? v - hi[k] : 0;
+                d += a * a;
+            }
+            if (d <= reach)
+                near_.push_back(e);
+        }
+        begin_[level][static_cast<size_t>(box)] = static_cast<uint32_t>(first) + 1;
+        size_[level][static_cast<size_t>(box)] = static_cast<uint16_t>(near_.size() - first);
+    }
+
+    std::vector<std::array<int32_t, 4>> all_; // red, green, blue, entry
+    // Per level and box: its first candidate in near_, plus one (0 until asked), and how many.
+    std::array<std::vector<uint32_t>, kLevels> begin_;
+    std::array<std::vector<uint16_t>, kLevels> size_;
+    std::vector<std::array<int32_t, 4>> near_;
+};
+
+// Points from which the palette's boxes pay: each box asked reads the whole palette once.
+constexpr size_t kBoxedPoints = 16384;
+
 // Entries for the points: boxes cut until there are `maxColours`, then the entries refined.
+// `boxed` keeps the last round's boxes of the palette when there were many points.
 void Entries(const std::vector<Point>& points, size_t maxColours,
-             std::vector<std::array<int32_t, 3>>& palette, std::vector<uint8_t>& entryOf) {
+             std::vector<std::array<int32_t, 3>>& palette, std::vector<uint8_t>& entryOf,
+             std::optional<BoxedEntries>& boxed) {
     std::vector<uint32_t> order(points.size());
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = static_cast<uint32_t>(i);
-    std::vector<Box> boxes(1, Box{0, static_cast<uint32_t>(points.size()), 0});
-    boxes[0].error = ErrorOf(points, order.data(), 0, boxes[0].end);
+    std::vector<Box> boxes(1);
+    boxes[0].end = static_cast<uint32_t>(points.size());
+    boxes[0].Total(points, order.data());
     while (boxes.size() < maxColours) {
         size_t worst = 0;
         for (size_t i = 1; i < boxes.size(); ++i)
@@ -418,10 +556,15 @@ void Entries(const std::vector<Point>& points, size_t maxColours,
         }
     settle();
     for (int round = 0; round <= kRefinements; ++round) {
-        const NearestEntry nearest(palette);
+        std::optional<NearestEntry> sorted;
+        boxed.reset();
+        if (points.size() >= kBoxedPoints)
+            boxed.emplace(palette);
+        else
+            sorted.emplace(palette);
         total.assign(palette.size(), {0, 0, 0, 0});
         for (size_t i = 0; i < points.size(); ++i) {
-            const int e = nearest.Find(points[i].mean, entryOf[i]);
+            const int e = boxed ? boxed->Find(points[i].mean) : sorted->Find(points[i].mean, entryOf[i]);
             entryOf[i] = static_cast<uint8_t>(e);
             for (int k = 0; k < 3; ++k)
                 total[static_cast<size_t>(e)][static_cast<size_t>(k)] +=
@@ -542,6 +685,74 @@ void ToPalette(const std::vector<std::array<int32_t, 3>>& entries, std::vector<u
         palette.push_back(static_cast<uint32_t>((e[0] << 16) | (e[1] << 8) | e[2]));
 }
 
+// Each cell of 128 levels a channel to the entry nearest its centre (halfway between its two
+// levels), the 64 cells of a box of 8 levels side by side and found together when a pixel first
+// falls in the box: the few thousand boxes a photo reaches fit the cache, where its cells would
+// spread over two megabytes of a table by colour.
+class CellEntries {
+public:
+    explicit CellEntries(BoxedEntries& nearest) : nearest_(nearest), slotOf_(kCells, kNoSlot) {
+        entries_.reserve(size_t{64} << 10);
+    }
+
+    void Map(const uint32_t* px, size_t n, uint8_t* out) {
+        // No test for a run of one colour: a photo's grain makes its outcome a toss, dearer than
+        // the lookup.
+        const uint16_t* const slots = slotOf_.data();
+        const uint8_t* entries = entries_.data();
+        for (size_t i = 0; i < n; ++i) {
+            const uint32_t c = px[i];
+            const int box = CellOf(c);
+            uint16_t slot = slots[box];
+            if (slot == kNoSlot) [[unlikely]] {
+                slot = Fill(box);
+                entries = entries_.data();
+            }
+            out[i] =
+                entries[size_t{slot} * 64 + (((c >> 13) & 0x30u) | ((c >> 7) & 0xCu) | ((c >> 1) & 0x3u))];
+        }
+    }
+
+private:
+    static constexpr uint16_t kNoSlot = 0xFFFF;
+
+    // Kept out of the pixels' loop, which then holds its pointers in registers.
+    [[gnu::noinline]] uint16_t Fill(int box) {
+        const BoxedEntries::Candidates near = nearest_.Near(box);
+        // At twice the scale, so that the centres are whole: a square distance is the sum of
+        // one per channel, four centres a channel.
+        const int32_t base[3] = {(box >> (2 * kBits)) << 4, ((box >> kBits) & (kSide - 1)) << 4,
+                                 (box & (kSide - 1)) << 4};
+        std::array<int32_t, 64> best;
+        best.fill(INT32_MAX);
+        std::array<uint8_t, 64> entry{};
+        for (int i = 0; i < near.count; ++i) {
+            int32_t d[3][4];
+            for (int k = 0; k < 3; ++k)
+                for (int j = 0; j < 4; ++j) {
+                    const int32_t a = 2 * near.first[i][static_cast<size_t>(k)] - (base[k] + 4 * j + 1);
+                    d[k][j] = a * a;
+                }
+            const auto e = static_cast<uint8_t>(near.first[i][3]);
+            for (int cell = 0; cell < 64; ++cell) {
+                const int32_t dist = d[0][cell >> 4] + d[1][(cell >> 2) & 3] + d[2][cell & 3];
+                if (dist < best[static_cast<size_t>(cell)]) {
+                    best[static_cast<size_t>(cell)] = dist;
+                    entry[static_cast<size_t>(cell)] = e;
+                }
+            }
+        }
+        entries_.insert(entries_.end(), entry.begin(), entry.end());
+        const auto slot = static_cast<uint16_t>(entries_.size() / 64 - 1);
+        slotOf_[static_cast<size_t>(box)] = slot;
+        return slot;
+    }
+
+    BoxedEntries& nearest_;
+    std::vector<uint16_t> slotOf_; // box -> its cells' place in entries_ (in 64s), kNoSlot until reached
+    std::vector<uint8_t> entries_;
+};
+
 // A large picture: its palette from an even sample of its pixels, each pixel then to the entry
 // nearest the centre of its cell of 128 levels a channel, looked up once a cell. False (nothing
 // done) when the sample's colours cannot be gathered.
@@ -561,31 +772,13 @@ bool CutSampled(const uint32_t* px, size_t n, std::vector<uint32_t>& palette, st
         return false;
     std::vector<std::array<int32_t, 3>> entries;
     std::vector<uint8_t> entryOf;
-    Entries(points, maxColours, entries, entryOf);
+    std::optional<BoxedEntries> boxed;
+    Entries(points, maxColours, entries, entryOf, boxed);
     ToPalette(entries, palette);
-    // Found at twice the scale, so that a cell's centre (halfway between its levels) is whole.
-    std::vector<std::array<int32_t, 3>> doubled(entries);
-    for (auto& e : doubled)
-        for (int32_t& v : e)
-            v *= 2;
-    const NearestEntry nearest(doubled);
-    constexpr size_t kCellCount = size_t{1} << 21;
-    // Written only where a pixel falls: the pages of cells no pixel reaches are never touched.
-    const auto entryOfCell = std::make_unique_for_overwrite<uint8_t[]>(kCellCount);
-    std::vector<uint64_t> known(kCellCount / 64);
-    MapPixels(px, n, indices, [&](uint32_t c, uint8_t before) {
-        const uint32_t cell = ((c >> 3) & 0x1FC000u) | ((c >> 2) & 0x3F80u) | ((c >> 1) & 0x7Fu);
-        uint64_t& word = known[cell >> 6];
-        const uint64_t bit = uint64_t{1} << (cell & 63);
-        if (!(word & bit)) {
-            const int32_t centre[3] = {static_cast<int32_t>(((cell >> 14) << 2) + 1),
-                                       static_cast<int32_t>((((cell >> 7) & 0x7F) << 2) + 1),
-                                       static_cast<int32_t>(((cell & 0x7F) << 2) + 1)};
-            entryOfCell[cell] = static_cast<uint8_t>(nearest.Find(centre, before));
-            word |= bit;
-        }
-        return entryOfCell[cell];
-    });
+    if (!boxed)
+        boxed.emplace(entries);
+    indices.resize(n);
+    CellEntries(*boxed).Map(px, n, indices.data());
     return true;
 }
 
@@ -672,7 +865,8 @@ void ColourQuantiser::Quantise(const uint32_t* px, size_t n, std::vector<uint32_
     }
     std::vector<std::array<int32_t, 3>> entries;
     std::vector<uint8_t> entryOf;
-    Entries(points, maxColours, entries, entryOf);
+    std::optional<BoxedEntries> boxed;
+    Entries(points, maxColours, entries, entryOf, boxed);
     ToPalette(entries, palette);
     MapPixels(px, n, indices,
               [&](uint32_t c, uint8_t) { return entryOf[static_cast<size_t>(table->Find(c))]; });
