@@ -438,10 +438,9 @@ public:
         for (int i = 0; i < near.count; ++i) {
             const auto& e = near.first[i];
             const int32_t r = e[0] - c[0], g = e[1] - c[1], b = e[2] - c[2];
-            if (const int32_t d = r * r + g * g + b * b; d < bestDistance) {
-                bestDistance = d;
-                best = e[3];
-            }
+            const int32_t d = r * r + g * g + b * b;
+            best = d < bestDistance ? e[3] : best;
+            bestDistance = std::min(d, bestDistance);
         }
         return best;
     }
@@ -471,8 +470,9 @@ private:
         for (int i = 0; i < from.count; ++i) {
             int32_t d = 0;
             for (int k = 0; k < 3; ++k) {
-                const int32_t a = std::max(std::abs(from.first[i][static_cast<size_t>(k)] - lo[k]),
-                                           std::abs(from.first[i][static_cast<size_t>(k)] - hi[k]));
+                // The farther face; the nearer one below (nought inside the box): no branches.
+                const int32_t a = std::max(from.first[i][static_cast<size_t>(k)] - lo[k],
+                                           hi[k] - from.first[i][static_cast<size_t>(k)]);
                 d += a * a;
             }
             reach = std::min(reach, d);
@@ -489,7 +489,7 @@ private:
             int32_t d = 0;
             for (int k = 0; k < 3; ++k) {
                 const int32_t v = e[static_cast<size_t>(k)];
-                const int32_t a = v < lo[k] ? lo[k] - v : v > hi[k] ? v - hi[k] : 0;
+                const int32_t a = std::max(std::max(lo[k] - v, v - hi[k]), 0);
                 d += a * a;
             }
             if (d <= reach)
@@ -693,23 +693,32 @@ class CellEntries {
 public:
     explicit CellEntries(BoxedEntries& nearest) : nearest_(nearest), slotOf_(kCells, kNoSlot) {
         entries_.reserve(size_t{64} << 10);
+        // A channel's share of a pixel's key: its box's bits over its cell's in the box.
+        for (int v = 0; v < 256; ++v)
+            for (int k = 0; k < 3; ++k)
+                keyOf_[static_cast<size_t>(k)][static_cast<size_t>(v)] = static_cast<uint32_t>(
+                    ((v >> 3) << (6 + (2 - k) * kBits)) | (((v >> 1) & 3) << ((2 - k) * 2)));
     }
 
     void Map(const uint32_t* px, size_t n, uint8_t* out) {
         // No test for a run of one colour: a photo's grain makes its outcome a toss, dearer than
-        // the lookup.
+        // the lookup. The channels are read as bytes and their shares looked up: the fewest steps
+        // a pixel, as all of them are taken millions of times.
+        constexpr bool kLittle = std::endian::native == std::endian::little;
+        constexpr size_t kRed = kLittle ? 2 : 1, kGreen = kLittle ? 1 : 2, kBlue = kLittle ? 0 : 3;
+        const auto* bytes = reinterpret_cast<const uint8_t*>(px);
+        const uint32_t *const red = keyOf_[0].data(), *const green = keyOf_[1].data(),
+                              *const blue = keyOf_[2].data();
         const uint16_t* const slots = slotOf_.data();
         const uint8_t* entries = entries_.data();
-        for (size_t i = 0; i < n; ++i) {
-            const uint32_t c = px[i];
-            const int box = CellOf(c);
-            uint16_t slot = slots[box];
+        for (size_t i = 0; i < n; ++i, bytes += 4) {
+            const uint32_t key = red[bytes[kRed]] | green[bytes[kGreen]] | blue[bytes[kBlue]];
+            uint16_t slot = slots[key >> 6];
             if (slot == kNoSlot) [[unlikely]] {
-                slot = Fill(box);
+                slot = Fill(static_cast<int>(key >> 6));
                 entries = entries_.data();
             }
-            out[i] =
-                entries[size_t{slot} * 64 + (((c >> 13) & 0x30u) | ((c >> 7) & 0xCu) | ((c >> 1) & 0x3u))];
+            out[i] = entries[(size_t{slot} << 6) | (key & 63)];
         }
     }
 
@@ -723,9 +732,10 @@ private:
         // one per channel, four centres a channel.
         const int32_t base[3] = {(box >> (2 * kBits)) << 4, ((box >> kBits) & (kSide - 1)) << 4,
                                  (box & (kSide - 1)) << 4};
-        std::array<int32_t, 64> best;
-        best.fill(INT32_MAX);
-        std::array<uint8_t, 64> entry{};
+        // Words alike and no branches, so that the cells are compared a row of four at a time.
+        int32_t best[16][4], entry[16][4];
+        for (auto& row : best)
+            std::fill(std::begin(row), std::end(row), INT32_MAX);
         for (int i = 0; i < near.count; ++i) {
             int32_t d[3][4];
             for (int k = 0; k < 3; ++k)
@@ -733,22 +743,24 @@ private:
                     const int32_t a = 2 * near.first[i][static_cast<size_t>(k)] - (base[k] + 4 * j + 1);
                     d[k][j] = a * a;
                 }
-            const auto e = static_cast<uint8_t>(near.first[i][3]);
-            for (int cell = 0; cell < 64; ++cell) {
-                const int32_t dist = d[0][cell >> 4] + d[1][(cell >> 2) & 3] + d[2][cell & 3];
-                if (dist < best[static_cast<size_t>(cell)]) {
-                    best[static_cast<size_t>(cell)] = dist;
-                    entry[static_cast<size_t>(cell)] = e;
+            const int32_t e = near.first[i][3];
+            for (int rg = 0; rg < 16; ++rg)
+                for (int b = 0; b < 4; ++b) {
+                    const int32_t dist = d[0][rg >> 2] + d[1][rg & 3] + d[2][b];
+                    entry[rg][b] = dist < best[rg][b] ? e : entry[rg][b];
+                    best[rg][b] = std::min(dist, best[rg][b]);
                 }
-            }
         }
-        entries_.insert(entries_.end(), entry.begin(), entry.end());
+        for (const auto& row : entry)
+            for (const int32_t e : row)
+                entries_.push_back(static_cast<uint8_t>(e));
         const auto slot = static_cast<uint16_t>(entries_.size() / 64 - 1);
         slotOf_[static_cast<size_t>(box)] = slot;
         return slot;
     }
 
     BoxedEntries& nearest_;
+    std::array<std::array<uint32_t, 256>, 3> keyOf_; // channel, level -> its share of the key
     std::vector<uint16_t> slotOf_; // box -> its cells' place in entries_ (in 64s), kNoSlot until reached
     std::vector<uint8_t> entries_;
 };
