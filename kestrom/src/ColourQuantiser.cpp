@@ -691,7 +691,7 @@ void ToPalette(const std::vector<std::array<int32_t, 3>>& entries, std::vector<u
 // spread over two megabytes of a table by colour.
 class CellEntries {
 public:
-    explicit CellEntries(BoxedEntries& nearest) : nearest_(nearest), slotOf_(kCells, kNoSlot) {
+    explicit CellEntries(BoxedEntries& nearest) : nearest_(nearest), placeOf_(kCells, kNowhere) {
         entries_.reserve(size_t{64} << 10);
         // A channel's share of a pixel's key: its box's bits over its cell's in the box.
         for (int v = 0; v < 256; ++v)
@@ -709,33 +709,39 @@ public:
         const auto* bytes = reinterpret_cast<const uint8_t*>(px);
         const uint32_t *const red = keyOf_[0].data(), *const green = keyOf_[1].data(),
                               *const blue = keyOf_[2].data();
-        const uint16_t* const slots = slotOf_.data();
+        const uint32_t* const places = placeOf_.data();
         const uint8_t* entries = entries_.data();
+        // Four pixels a turn: the loop's own steps were a sixth of the work.
+#pragma GCC unroll 4
         for (size_t i = 0; i < n; ++i, bytes += 4) {
             const uint32_t key = red[bytes[kRed]] | green[bytes[kGreen]] | blue[bytes[kBlue]];
-            uint16_t slot = slots[key >> 6];
-            if (slot == kNoSlot) [[unlikely]] {
-                slot = Fill(static_cast<int>(key >> 6));
+            uint32_t place = places[key >> 6];
+            if (place == kNowhere) [[unlikely]] {
+                place = Fill(static_cast<int>(key >> 6));
                 entries = entries_.data();
             }
-            out[i] = entries[(size_t{slot} << 6) | (key & 63)];
+            out[i] = entries[place | (key & 63)];
         }
     }
 
 private:
-    static constexpr uint16_t kNoSlot = 0xFFFF;
+    static constexpr uint32_t kNowhere = 0xFFFFFFFFu;
 
     // Kept out of the pixels' loop, which then holds its pointers in registers.
-    [[gnu::noinline]] uint16_t Fill(int box) {
+    [[gnu::noinline]] uint32_t Fill(int box) {
         const BoxedEntries::Candidates near = nearest_.Near(box);
         // At twice the scale, so that the centres are whole: a square distance is the sum of
         // one per channel, four centres a channel.
         const int32_t base[3] = {(box >> (2 * kBits)) << 4, ((box >> kBits) & (kSide - 1)) << 4,
                                  (box & (kSide - 1)) << 4};
-        // Words alike and no branches, so that the cells are compared a row of four at a time.
-        int32_t best[16][4], entry[16][4];
-        for (auto& row : best)
-            std::fill(std::begin(row), std::end(row), INT32_MAX);
+        // A row of four cells (along blue) at once in the compiler's portable vector type (one SSE
+        // register on x86-64), without branches.
+        using I4 = int32_t __attribute__((vector_size(16)));
+        I4 best[16], entry[16];
+        for (int rg = 0; rg < 16; ++rg) {
+            best[rg] = I4{INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX};
+            entry[rg] = I4{0, 0, 0, 0};
+        }
         for (int i = 0; i < near.count; ++i) {
             int32_t d[3][4];
             for (int k = 0; k < 3; ++k)
@@ -743,25 +749,28 @@ private:
                     const int32_t a = 2 * near.first[i][static_cast<size_t>(k)] - (base[k] + 4 * j + 1);
                     d[k][j] = a * a;
                 }
+            const I4 blue{d[2][0], d[2][1], d[2][2], d[2][3]};
             const int32_t e = near.first[i][3];
-            for (int rg = 0; rg < 16; ++rg)
-                for (int b = 0; b < 4; ++b) {
-                    const int32_t dist = d[0][rg >> 2] + d[1][rg & 3] + d[2][b];
-                    entry[rg][b] = dist < best[rg][b] ? e : entry[rg][b];
-                    best[rg][b] = std::min(dist, best[rg][b]);
-                }
+            const I4 e4{e, e, e, e};
+            for (int rg = 0; rg < 16; ++rg) {
+                const int32_t redGreen = d[0][rg >> 2] + d[1][rg & 3];
+                const I4 dist = blue + I4{redGreen, redGreen, redGreen, redGreen};
+                const I4 closer = dist < best[rg]; // all ones where nearer
+                entry[rg] = (e4 & closer) | (entry[rg] & ~closer);
+                best[rg] = (dist & closer) | (best[rg] & ~closer);
+            }
         }
-        for (const auto& row : entry)
-            for (const int32_t e : row)
-                entries_.push_back(static_cast<uint8_t>(e));
-        const auto slot = static_cast<uint16_t>(entries_.size() / 64 - 1);
-        slotOf_[static_cast<size_t>(box)] = slot;
-        return slot;
+        for (const I4& row : entry)
+            for (int b = 0; b < 4; ++b)
+                entries_.push_back(static_cast<uint8_t>(row[b]));
+        const auto place = static_cast<uint32_t>(entries_.size() - 64);
+        placeOf_[static_cast<size_t>(box)] = place;
+        return place;
     }
 
     BoxedEntries& nearest_;
     std::array<std::array<uint32_t, 256>, 3> keyOf_; // channel, level -> its share of the key
-    std::vector<uint16_t> slotOf_; // box -> its cells' place in entries_ (in 64s), kNoSlot until reached
+    std::vector<uint32_t> placeOf_; // box -> where its cells begin in entries_, kNowhere until reached
     std::vector<uint8_t> entries_;
 };
 
