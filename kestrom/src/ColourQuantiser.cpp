@@ -230,6 +230,12 @@ bool GatherColours(const uint32_t* px, size_t n, size_t most, ColourTable& table
     return true;
 }
 
+// A point's sum as a double: far below 2^63, so through a signed word, which x86-64 converts in
+// one instruction where an unsigned one takes a branch and several.
+double Real(uint64_t v) {
+    return static_cast<double>(static_cast<int64_t>(v));
+}
+
 // A run of points (in `order`) that becomes one palette entry: its pixels, their summed channels
 // and summed squares (each channel's sum times its mean, a point at a time), and its squared
 // error. The sums are of whole numbers below 2^53, exact in any order: a part's sums are its
@@ -242,8 +248,8 @@ struct Box {
     void Add(const Point& p) {
         count += static_cast<double>(p.count);
         for (int k = 0; k < 3; ++k) {
-            sum[k] += static_cast<double>(p.sum[k]);
-            squares[k] += static_cast<double>(p.sum[k]) * p.mean[k];
+            sum[k] += Real(p.sum[k]);
+            squares[k] += Real(p.sum[k]) * p.mean[k];
         }
     }
     void Total(const std::vector<Point>& points, const uint32_t* order) {
@@ -285,7 +291,7 @@ bool Split(const std::vector<Point>& points, uint32_t* order, Box& box, Box& oth
         const auto v = static_cast<size_t>(p.mean[axis]);
         levelCount[v] += static_cast<double>(p.count);
         for (int k = 0; k < 3; ++k)
-            levelSum[v][k] += static_cast<double>(p.sum[k]);
+            levelSum[v][k] += Real(p.sum[k]);
     }
     // The error left is the box's sum of squares less |sum|^2 / count of each part: the cut that
     // keeps the most of the latter leaves the least error.
@@ -551,7 +557,7 @@ void Entries(const std::vector<Point>& points, size_t maxColours,
             const Point& p = points[order[i]];
             entryOf[order[i]] = static_cast<uint8_t>(b);
             for (int k = 0; k < 3; ++k)
-                total[b][static_cast<size_t>(k)] += static_cast<double>(p.sum[k]);
+                total[b][static_cast<size_t>(k)] += Real(p.sum[k]);
             total[b][3] += static_cast<double>(p.count);
         }
     settle();
@@ -567,8 +573,7 @@ void Entries(const std::vector<Point>& points, size_t maxColours,
             const int e = boxed ? boxed->Find(points[i].mean) : sorted->Find(points[i].mean, entryOf[i]);
             entryOf[i] = static_cast<uint8_t>(e);
             for (int k = 0; k < 3; ++k)
-                total[static_cast<size_t>(e)][static_cast<size_t>(k)] +=
-                    static_cast<double>(points[i].sum[k]);
+                total[static_cast<size_t>(e)][static_cast<size_t>(k)] += Real(points[i].sum[k]);
             total[static_cast<size_t>(e)][3] += static_cast<double>(points[i].count);
         }
         // The last round only assigns: each point keeps the entry nearest it.
