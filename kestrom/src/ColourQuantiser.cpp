@@ -9,7 +9,9 @@
 // 1,048,576 pixels spread over many cells of that histogram makes its palette the same way from an
 // even sample of its pixels (a photo holds no colour its sample lacks the neighbours of), and
 // each pixel then takes the entry nearest the centre of its cell of 128 levels a channel, found
-// once a cell: gathering millions of colours one by one would cost more than it gains. The
+// once a cell: gathering millions of colours one by one would cost more than it gains. With many
+// colours the nearest entry is sought only among those that may be nearest to the colour's box of
+// 8 levels a channel (the locally sorted search of Heckbert's paper below). The
 // histogram's median cut (P. Heckbert, "Color Image Quantization for Frame Buffer Display",
 // SIGGRAPH 1982) is left for a sample whose colours cannot be gathered even at 64 levels.
 // Pictures with at most 256 distinct colours skip all this and keep them exactly.
@@ -20,9 +22,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <climits>
 #include <cmath>
-#include <cstdlib>
 #include <memory>
 #include <optional>
 
@@ -780,8 +780,9 @@ private:
 };
 
 // A large picture: its palette from an even sample of its pixels, each pixel then to the entry
-// nearest the centre of its cell of 128 levels a channel, looked up once a cell. False (nothing
-// done) when the sample's colours cannot be gathered.
+// nearest the centre of its cell of 128 levels a channel, found once a box of 64 cells (among the
+// entries its sample's points were last sought among). False (nothing done) when the sample's
+// colours cannot be gathered.
 bool CutSampled(const uint32_t* px, size_t n, std::vector<uint32_t>& palette, std::vector<uint8_t>& indices,
                 size_t maxColours) {
     std::vector<uint32_t> sample;
