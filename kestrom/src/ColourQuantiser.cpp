@@ -472,16 +472,21 @@ private:
         const int shift = 8 - bits, side = 1 << shift;
         const int32_t lo[3] = {at[0] << shift, at[1] << shift, at[2] << shift};
         const int32_t hi[3] = {lo[0] + side - 1, lo[1] + side - 1, lo[2] + side - 1};
+        // Each entry's distance from the box's farther and nearer faces in one pass (nought inside
+        // the box), without branches.
         int32_t reach = INT32_MAX;
+        std::array<int32_t, 256> nearest;
         for (int i = 0; i < from.count; ++i) {
-            int32_t d = 0;
+            int32_t farther = 0, nearer = 0;
             for (int k = 0; k < 3; ++k) {
-                // The farther face; the nearer one below (nought inside the box): no branches.
-                const int32_t a = std::max(from.first[i][static_cast<size_t>(k)] - lo[k],
-                                           hi[k] - from.first[i][static_cast<size_t>(k)]);
-                d += a * a;
+                const int32_t v = from.first[i][static_cast<size_t>(k)];
+                const int32_t a = std::max(v - lo[k], hi[k] - v),
+                              b = std::max(std::max(lo[k] - v, v - hi[k]), 0);
+                farther += a * a;
+                nearer += b * b;
             }
-            reach = std::min(reach, d);
+            reach = std::min(reach, farther);
+            nearest[static_cast<size_t>(i)] = nearer;
         }
         // The box of twice the side keeps its entries in the same list: room is made first.
         const size_t first = near_.size();
@@ -490,17 +495,9 @@ private:
             near_.reserve(std::max(first + static_cast<size_t>(from.count), 2 * near_.capacity()));
             from.first = near_.data() + offset;
         }
-        for (int i = 0; i < from.count; ++i) {
-            const std::array<int32_t, 4> e = from.first[i];
-            int32_t d = 0;
-            for (int k = 0; k < 3; ++k) {
-                const int32_t v = e[static_cast<size_t>(k)];
-                const int32_t a = std::max(std::max(lo[k] - v, v - hi[k]), 0);
-                d += a * a;
-            }
-            if (d <= reach)
-                near_.push_back(e);
-        }
+        for (int i = 0; i < from.count; ++i)
+            if (nearest[static_cast<size_t>(i)] <= reach)
+                near_.push_back(from.first[i]);
         begin_[level][static_cast<size_t>(box)] = static_cast<uint32_t>(first) + 1;
         size_[level][static_cast<size_t>(box)] = static_cast<uint16_t>(near_.size() - first);
     }
