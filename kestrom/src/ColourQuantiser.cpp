@@ -236,7 +236,16 @@ double Real(uint64_t v) {
     return static_cast<double>(static_cast<int64_t>(v));
 }
 
-// A run of points (in `order`) that becomes one palette entry: its pixels, their summed channels
+// A point as the cuts read it: its mean, its pixels and summed channels as doubles, and which
+// point it is. The cuts move these themselves, so that each reads its box from one run of memory
+// where indices into the points would send it all over them.
+struct Member {
+    int32_t mean[3];
+    uint32_t point;
+    double count, sum[3];
+};
+
+// A run of members that becomes one palette entry: its pixels, their summed channels
 // and summed squares (each channel's sum times its mean, a point at a time), and its squared
 // error. The sums are of whole numbers below 2^53, exact in any order: a part's sums are its
 // box's less the other part's.
@@ -245,16 +254,16 @@ struct Box {
     double count = 0, sum[3] = {0, 0, 0}, squares[3] = {0, 0, 0};
     double error = 0;
 
-    void Add(const Point& p) {
-        count += static_cast<double>(p.count);
+    void Add(const Member& m) {
+        count += m.count;
         for (int k = 0; k < 3; ++k) {
-            sum[k] += Real(p.sum[k]);
-            squares[k] += Real(p.sum[k]) * p.mean[k];
+            sum[k] += m.sum[k];
+            squares[k] += m.sum[k] * m.mean[k];
         }
     }
-    void Total(const std::vector<Point>& points, const uint32_t* order) {
+    void Total(const std::vector<Member>& members) {
         for (uint32_t i = begin; i < end; ++i)
-            Add(points[order[i]]);
+            Add(members[i]);
         Settle();
     }
     void Settle() {
@@ -274,7 +283,7 @@ struct Box {
 
 // Cuts the box across the axis along which its pixels spread most, where the two parts' summed
 // squared error is least; false when all its points lie on one level of that axis.
-bool Split(const std::vector<Point>& points, uint32_t* order, Box& box, Box& other) {
+bool Split(std::vector<Member>& members, Box& box, Box& other) {
     const double w = box.count;
     const double* s = box.sum;
     int axis = 0;
@@ -287,11 +296,11 @@ bool Split(const std::vector<Point>& points, uint32_t* order, Box& box, Box& oth
     std::array<double, 256> levelCount{};
     std::array<std::array<double, 3>, 256> levelSum{};
     for (uint32_t i = box.begin; i < box.end; ++i) {
-        const Point& p = points[order[i]];
-        const auto v = static_cast<size_t>(p.mean[axis]);
-        levelCount[v] += static_cast<double>(p.count);
+        const Member& m = members[i];
+        const auto v = static_cast<size_t>(m.mean[axis]);
+        levelCount[v] += m.count;
         for (int k = 0; k < 3; ++k)
-            levelSum[v][k] += Real(p.sum[k]);
+            levelSum[v][k] += m.sum[k];
     }
     // The error left is the box's sum of squares less |sum|^2 / count of each part: the cut that
     // keeps the most of the latter leaves the least error.
@@ -318,15 +327,15 @@ bool Split(const std::vector<Point>& points, uint32_t* order, Box& box, Box& oth
     }
     if (cut < 0)
         return false;
-    uint32_t* middle = std::partition(order + box.begin, order + box.end,
-                                      [&](uint32_t i) { return points[i].mean[axis] <= cut; });
-    const auto at = static_cast<uint32_t>(middle - order);
+    const auto middle = std::partition(members.begin() + box.begin, members.begin() + box.end,
+                                       [&](const Member& m) { return m.mean[axis] <= cut; });
+    const auto at = static_cast<uint32_t>(middle - members.begin());
     // The smaller part is summed, the other is what is left.
     Box part;
     part.begin = at - box.begin <= box.end - at ? box.begin : at;
     part.end = part.begin == box.begin ? at : box.end;
     for (uint32_t i = part.begin; i < part.end; ++i)
-        part.Add(points[order[i]]);
+        part.Add(members[i]);
     Box rest = box;
     rest.Remove(part);
     if (part.begin == box.begin) {
@@ -517,12 +526,20 @@ constexpr size_t kBoxedPoints = 16384;
 void Entries(const std::vector<Point>& points, size_t maxColours,
              std::vector<std::array<int32_t, 3>>& palette, std::vector<uint8_t>& entryOf,
              std::optional<BoxedEntries>& boxed) {
-    std::vector<uint32_t> order(points.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = static_cast<uint32_t>(i);
+    std::vector<Member> members(points.size());
+    for (size_t i = 0; i < points.size(); ++i) {
+        const Point& p = points[i];
+        Member& m = members[i];
+        for (int k = 0; k < 3; ++k) {
+            m.mean[k] = p.mean[k];
+            m.sum[k] = Real(p.sum[k]);
+        }
+        m.point = static_cast<uint32_t>(i);
+        m.count = static_cast<double>(p.count);
+    }
     std::vector<Box> boxes(1);
     boxes[0].end = static_cast<uint32_t>(points.size());
-    boxes[0].Total(points, order.data());
+    boxes[0].Total(members);
     while (boxes.size() < maxColours) {
         size_t worst = 0;
         for (size_t i = 1; i < boxes.size(); ++i)
@@ -531,7 +548,7 @@ void Entries(const std::vector<Point>& points, size_t maxColours,
         if (boxes[worst].error <= 0)
             break;
         Box other;
-        if (!Split(points, order.data(), boxes[worst], other)) {
+        if (!Split(members, boxes[worst], other)) {
             boxes[worst].error = 0;
             continue;
         }
@@ -551,11 +568,11 @@ void Entries(const std::vector<Point>& points, size_t maxColours,
     palette.assign(boxes.size(), {0, 0, 0});
     for (size_t b = 0; b < boxes.size(); ++b)
         for (uint32_t i = boxes[b].begin; i < boxes[b].end; ++i) {
-            const Point& p = points[order[i]];
-            entryOf[order[i]] = static_cast<uint8_t>(b);
+            const Member& m = members[i];
+            entryOf[m.point] = static_cast<uint8_t>(b);
             for (int k = 0; k < 3; ++k)
-                total[b][static_cast<size_t>(k)] += Real(p.sum[k]);
-            total[b][3] += static_cast<double>(p.count);
+                total[b][static_cast<size_t>(k)] += m.sum[k];
+            total[b][3] += m.count;
         }
     settle();
     for (int round = 0; round <= kRefinements; ++round) {
