@@ -521,11 +521,12 @@ private:
 // Points from which the palette's boxes pay: each box asked reads the whole palette once.
 constexpr size_t kBoxedPoints = 16384;
 
-// Entries for the points: boxes cut until there are `maxColours`, then the entries refined.
-// `boxed` keeps the last round's boxes of the palette when there were many points.
+// Entries for the points: boxes cut until there are `maxColours`, then the entries refined, and
+// `entryOf` each point's nearest entry. A caller that maps its pixels another way passes
+// `assignPoints` false: the last round, which only assigns, is skipped, and `entryOf` is left as
+// the round before found it.
 void Entries(const std::vector<Point>& points, size_t maxColours,
-             std::vector<std::array<int32_t, 3>>& palette, std::vector<uint8_t>& entryOf,
-             std::optional<BoxedEntries>& boxed) {
+             std::vector<std::array<int32_t, 3>>& palette, std::vector<uint8_t>& entryOf, bool assignPoints) {
     std::vector<Member> members(points.size());
     for (size_t i = 0; i < points.size(); ++i) {
         const Point& p = points[i];
@@ -576,8 +577,10 @@ void Entries(const std::vector<Point>& points, size_t maxColours,
         }
     settle();
     for (int round = 0; round <= kRefinements; ++round) {
+        if (round == kRefinements && !assignPoints)
+            break;
         std::optional<NearestEntry> sorted;
-        boxed.reset();
+        std::optional<BoxedEntries> boxed;
         if (points.size() >= kBoxedPoints)
             boxed.emplace(palette);
         else
@@ -794,9 +797,8 @@ private:
 };
 
 // A large picture: its palette from an even sample of its pixels, each pixel then to the entry
-// nearest the centre of its cell of 128 levels a channel, found once a box of 64 cells (among the
-// entries its sample's points were last sought among). False (nothing done) when the sample's
-// colours cannot be gathered.
+// nearest the centre of its cell of 128 levels a channel, found once a box of 64 cells. False
+// (nothing done) when the sample's colours cannot be gathered.
 bool CutSampled(const uint32_t* px, size_t n, std::vector<uint32_t>& palette, std::vector<uint8_t>& indices,
                 size_t maxColours) {
     std::vector<uint32_t> sample;
@@ -813,13 +815,11 @@ bool CutSampled(const uint32_t* px, size_t n, std::vector<uint32_t>& palette, st
         return false;
     std::vector<std::array<int32_t, 3>> entries;
     std::vector<uint8_t> entryOf;
-    std::optional<BoxedEntries> boxed;
-    Entries(points, maxColours, entries, entryOf, boxed);
+    Entries(points, maxColours, entries, entryOf, false);
     ToPalette(entries, palette);
-    if (!boxed)
-        boxed.emplace(entries);
+    BoxedEntries boxed(entries);
     indices.resize(n);
-    CellEntries(*boxed).Map(px, n, indices.data());
+    CellEntries(boxed).Map(px, n, indices.data());
     return true;
 }
 
@@ -906,8 +906,7 @@ void ColourQuantiser::Quantise(const uint32_t* px, size_t n, std::vector<uint32_
     }
     std::vector<std::array<int32_t, 3>> entries;
     std::vector<uint8_t> entryOf;
-    std::optional<BoxedEntries> boxed;
-    Entries(points, maxColours, entries, entryOf, boxed);
+    Entries(points, maxColours, entries, entryOf, true);
     ToPalette(entries, palette);
     MapPixels(px, n, indices,
               [&](uint32_t c, uint8_t) { return entryOf[static_cast<size_t>(table->Find(c))]; });
