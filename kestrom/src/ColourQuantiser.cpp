@@ -431,14 +431,20 @@ public:
         int count;
     };
 
-    explicit BoxedEntries(const std::vector<std::array<int32_t, 3>>& palette) {
+    explicit BoxedEntries(const std::vector<std::array<int32_t, 3>>& palette) { Reset(palette); }
+
+    // Another palette in the same memory: pages touched for the first time cost more than
+    // the search, and a large picture asks for a palette's boxes twice.
+    void Reset(const std::vector<std::array<int32_t, 3>>& palette) {
         for (int level = 0; level < kLevels; ++level) {
             const size_t boxes = size_t{1} << (3 * (kBits - kLevels + 1 + level));
             begin_[level].assign(boxes, 0);
             size_[level].assign(boxes, 0);
         }
+        all_.clear();
         for (size_t i = 0; i < palette.size(); ++i)
             all_.push_back({palette[i][0], palette[i][1], palette[i][2], static_cast<int32_t>(i)});
+        near_.clear();
     }
 
     // The entry nearest the colour.
@@ -524,9 +530,11 @@ constexpr size_t kBoxedPoints = 16384;
 // Entries for the points: boxes cut until there are `maxColours`, then the entries refined, and
 // `entryOf` each point's nearest entry. A caller that maps its pixels another way passes
 // `assignPoints` false: the last round, which only assigns, is skipped, and `entryOf` is left as
-// the round before found it.
+// the round before found it. With many points the rounds seek the entries through `nearest`,
+// made or reset for each palette.
 void Entries(const std::vector<Point>& points, size_t maxColours,
-             std::vector<std::array<int32_t, 3>>& palette, std::vector<uint8_t>& entryOf, bool assignPoints) {
+             std::vector<std::array<int32_t, 3>>& palette, std::vector<uint8_t>& entryOf, bool assignPoints,
+             std::optional<BoxedEntries>& nearest) {
     std::vector<Member> members(points.size());
     for (size_t i = 0; i < points.size(); ++i) {
         const Point& p = points[i];
@@ -580,14 +588,16 @@ void Entries(const std::vector<Point>& points, size_t maxColours,
         if (round == kRefinements && !assignPoints)
             break;
         std::optional<NearestEntry> sorted;
-        std::optional<BoxedEntries> boxed;
-        if (points.size() >= kBoxedPoints)
-            boxed.emplace(palette);
-        else
+        const bool boxed = points.size() >= kBoxedPoints;
+        if (!boxed)
             sorted.emplace(palette);
+        else if (nearest)
+            nearest->Reset(palette);
+        else
+            nearest.emplace(palette);
         total.assign(palette.size(), {0, 0, 0, 0});
         for (size_t i = 0; i < points.size(); ++i) {
-            const int e = boxed ? boxed->Find(points[i].mean) : sorted->Find(points[i].mean, entryOf[i]);
+            const int e = boxed ? nearest->Find(points[i].mean) : sorted->Find(points[i].mean, entryOf[i]);
             entryOf[i] = static_cast<uint8_t>(e);
             for (int k = 0; k < 3; ++k)
                 total[static_cast<size_t>(e)][static_cast<size_t>(k)] += Real(points[i].sum[k]);
@@ -815,11 +825,15 @@ bool CutSampled(const uint32_t* px, size_t n, std::vector<uint32_t>& palette, st
         return false;
     std::vector<std::array<int32_t, 3>> entries;
     std::vector<uint8_t> entryOf;
-    Entries(points, maxColours, entries, entryOf, false);
+    std::optional<BoxedEntries> nearest;
+    Entries(points, maxColours, entries, entryOf, false, nearest);
     ToPalette(entries, palette);
-    BoxedEntries boxed(entries);
+    if (nearest)
+        nearest->Reset(entries);
+    else
+        nearest.emplace(entries);
     indices.resize(n);
-    CellEntries(boxed).Map(px, n, indices.data());
+    CellEntries(*nearest).Map(px, n, indices.data());
     return true;
 }
 
@@ -906,7 +920,8 @@ void ColourQuantiser::Quantise(const uint32_t* px, size_t n, std::vector<uint32_
     }
     std::vector<std::array<int32_t, 3>> entries;
     std::vector<uint8_t> entryOf;
-    Entries(points, maxColours, entries, entryOf, true);
+    std::optional<BoxedEntries> nearest;
+    Entries(points, maxColours, entries, entryOf, true, nearest);
     ToPalette(entries, palette);
     MapPixels(px, n, indices,
               [&](uint32_t c, uint8_t) { return entryOf[static_cast<size_t>(table->Find(c))]; });
