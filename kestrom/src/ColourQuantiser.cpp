@@ -160,7 +160,8 @@ class ColourTable {
 public:
     static constexpr uint32_t kEmpty = 0xFFFFFFFFu; // colours hold 24 bits, never this
 
-    explicit ColourTable(uint32_t mask) : mask_(mask) { Resize(1024); }
+    // `slots` (a power of two) to begin with.
+    ColourTable(uint32_t mask, size_t slots) : mask_(mask) { Resize(slots); }
     uint32_t Mask() const { return mask_; }
     // The point of a colour already gathered.
     int32_t Find(uint32_t px) const { return point_[Slot(px & mask_)]; }
@@ -695,13 +696,14 @@ void MapPixels(const uint32_t* px, size_t n, std::vector<uint8_t>& indices, Look
 }
 
 // The picture's colours gathered one by one, then at 128 and (for a sample) 64 levels a channel;
-// false when even those are too many.
+// false when even those are too many. A sample's table begins at the size its many colours fill:
+// growing to it would gather them again five or six times over.
 bool GatherAnyway(const uint32_t* px, size_t n, bool coarse, std::unique_ptr<ColourTable>& table,
                   std::vector<Point>& points) {
     for (const uint32_t mask : {0xFFFFFFu, 0xFEFEFEu, 0xFCFCFCu}) {
         if (mask == 0xFCFCFCu && !coarse)
             break;
-        table = std::make_unique<ColourTable>(mask);
+        table = std::make_unique<ColourTable>(mask, coarse ? kMostPoints : 1024);
         if (GatherColours(px, n, kMostPoints, *table, points)) {
             for (Point& p : points)
                 p.Settle();
