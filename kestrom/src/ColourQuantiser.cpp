@@ -9,7 +9,9 @@
 // 1,048,576 pixels spread over many cells of that histogram makes its palette the same way from an
 // even sample of its pixels (a photo holds no colour its sample lacks the neighbours of), and
 // each pixel then takes the entry nearest the centre of its cell of 128 levels a channel, found
-// once a cell: gathering millions of colours one by one would cost more than it gains. The
+// once a cell: gathering millions of colours one by one would cost more than it gains. With many
+// colours the nearest entry is sought only among those that may be nearest to the colour's box of
+// 8 levels a channel (the locally sorted search of Heckbert's paper below). The
 // histogram's median cut (P. Heckbert, "Color Image Quantization for Frame Buffer Display",
 // SIGGRAPH 1982) is left for a sample whose colours cannot be gathered even at 64 levels.
 // Pictures with at most 256 distinct colours skip all this and keep them exactly.
@@ -22,6 +24,7 @@
 #include <bit>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 namespace kestrom {
 
@@ -157,7 +160,8 @@ class ColourTable {
 public:
     static constexpr uint32_t kEmpty = 0xFFFFFFFFu; // colours hold 24 bits, never this
 
-    explicit ColourTable(uint32_t mask) : mask_(mask) { Resize(1024); }
+    // `slots` (a power of two) to begin with.
+    ColourTable(uint32_t mask, size_t slots) : mask_(mask) { Resize(slots); }
     uint32_t Mask() const { return mask_; }
     // The point of a colour already gathered.
     int32_t Find(uint32_t px) const { return point_[Slot(px & mask_)]; }
@@ -227,53 +231,77 @@ bool GatherColours(const uint32_t* px, size_t n, size_t most, ColourTable& table
     return true;
 }
 
-// A run of points (in `order`) that becomes one palette entry, and its squared error.
-struct Box {
-    uint32_t begin = 0, end = 0;
-    double error = 0;
+// A point's sum as a double: far below 2^63, so through a signed word, which x86-64 converts in
+// one instruction where an unsigned one takes a branch and several.
+double Real(uint64_t v) {
+    return static_cast<double>(static_cast<int64_t>(v));
+}
+
+// A point as the cuts read it: its mean, its pixels and summed channels as doubles, and which
+// point it is. The cuts move these themselves, so that each reads its box from one run of memory
+// where indices into the points would send it all over them.
+struct Member {
+    int32_t mean[3];
+    uint32_t point;
+    double count, sum[3];
 };
 
-double ErrorOf(const std::vector<Point>& points, const uint32_t* order, uint32_t begin, uint32_t end) {
-    double w = 0, s[3] = {0, 0, 0}, q = 0;
-    for (uint32_t i = begin; i < end; ++i) {
-        const Point& p = points[order[i]];
-        w += static_cast<double>(p.count);
+// A run of members that becomes one palette entry: its pixels, their summed channels
+// and summed squares (each channel's sum times its mean, a point at a time), and its squared
+// error. The sums are of whole numbers below 2^53, exact in any order: a part's sums are its
+// box's less the other part's.
+struct Box {
+    uint32_t begin = 0, end = 0;
+    double count = 0, sum[3] = {0, 0, 0}, squares[3] = {0, 0, 0};
+    double error = 0;
+
+    void Add(const Member& m) {
+        count += m.count;
         for (int k = 0; k < 3; ++k) {
-            const double sk = static_cast<double>(p.sum[k]);
-            s[k] += sk;
-            q += sk * p.mean[k];
+            sum[k] += m.sum[k];
+            squares[k] += m.sum[k] * m.mean[k];
         }
     }
-    return w > 0 ? q - (s[0] * s[0] + s[1] * s[1] + s[2] * s[2]) / w : 0;
-}
+    void Total(const std::vector<Member>& members) {
+        for (uint32_t i = begin; i < end; ++i)
+            Add(members[i]);
+        Settle();
+    }
+    void Settle() {
+        error = count > 0 ? squares[0] + squares[1] + squares[2] -
+                                (sum[0] * sum[0] + sum[1] * sum[1] + sum[2] * sum[2]) / count
+                          : 0;
+    }
+    // What is left of the box once `part` (points of it) is taken away.
+    void Remove(const Box& part) {
+        count -= part.count;
+        for (int k = 0; k < 3; ++k) {
+            sum[k] -= part.sum[k];
+            squares[k] -= part.squares[k];
+        }
+    }
+};
 
 // Cuts the box across the axis along which its pixels spread most, where the two parts' summed
 // squared error is least; false when all its points lie on one level of that axis.
-bool Split(const std::vector<Point>& points, uint32_t* order, Box& box, Box& other) {
-    double w = 0, s[3] = {0, 0, 0}, q[3] = {0, 0, 0};
-    for (uint32_t i = box.begin; i < box.end; ++i) {
-        const Point& p = points[order[i]];
-        w += static_cast<double>(p.count);
-        for (int k = 0; k < 3; ++k) {
-            s[k] += static_cast<double>(p.sum[k]);
-            q[k] += static_cast<double>(p.sum[k]) * p.mean[k];
-        }
-    }
+bool Split(std::vector<Member>& members, Box& box, Box& other) {
+    const double w = box.count;
+    const double* s = box.sum;
     int axis = 0;
     double spread[3];
     for (int k = 0; k < 3; ++k)
-        spread[k] = q[k] - s[k] * s[k] / w;
+        spread[k] = box.squares[k] - s[k] * s[k] / w;
     for (int k = 1; k < 3; ++k)
         if (spread[k] > spread[axis])
             axis = k;
     std::array<double, 256> levelCount{};
     std::array<std::array<double, 3>, 256> levelSum{};
     for (uint32_t i = box.begin; i < box.end; ++i) {
-        const Point& p = points[order[i]];
-        const auto v = static_cast<size_t>(p.mean[axis]);
-        levelCount[v] += static_cast<double>(p.count);
+        const Member& m = members[i];
+        const auto v = static_cast<size_t>(m.mean[axis]);
+        levelCount[v] += m.count;
         for (int k = 0; k < 3; ++k)
-            levelSum[v][k] += static_cast<double>(p.sum[k]);
+            levelSum[v][k] += m.sum[k];
     }
     // The error left is the box's sum of squares less |sum|^2 / count of each part: the cut that
     // keeps the most of the latter leaves the least error.
@@ -300,13 +328,28 @@ bool Split(const std::vector<Point>& points, uint32_t* order, Box& box, Box& oth
     }
     if (cut < 0)
         return false;
-    uint32_t* middle = std::partition(order + box.begin, order + box.end,
-                                      [&](uint32_t i) { return points[i].mean[axis] <= cut; });
-    other.begin = static_cast<uint32_t>(middle - order);
-    other.end = box.end;
-    box.end = other.begin;
-    box.error = ErrorOf(points, order, box.begin, box.end);
-    other.error = ErrorOf(points, order, other.begin, other.end);
+    const auto middle = std::partition(members.begin() + box.begin, members.begin() + box.end,
+                                       [&](const Member& m) { return m.mean[axis] <= cut; });
+    const auto at = static_cast<uint32_t>(middle - members.begin());
+    // The smaller part is summed, the other is what is left.
+    Box part;
+    part.begin = at - box.begin <= box.end - at ? box.begin : at;
+    part.end = part.begin == box.begin ? at : box.end;
+    for (uint32_t i = part.begin; i < part.end; ++i)
+        part.Add(members[i]);
+    Box rest = box;
+    rest.Remove(part);
+    if (part.begin == box.begin) {
+        rest.begin = at;
+        box = part;
+        other = rest;
+    } else {
+        rest.end = at;
+        box = rest;
+        other = part;
+    }
+    box.Settle();
+    other.Settle();
     return true;
 }
 
@@ -374,14 +417,139 @@ private:
     std::vector<int> placeOf_;                   // entry -> place in sorted_
 };
 
-// Entries for the points: boxes cut until there are `maxColours`, then the entries refined.
+// The palette seen from boxes of 8 levels a channel: the entries that may be nearest to some
+// colour of a box are those no farther from it than the farthest corner of the box is from the
+// entry that best covers it. A colour then compares a few entries, not the palette: a photo's
+// palette crowds its narrow range, and a search sorted along one axis reads most of it. The
+// entries of a box are found once, on the first colour asked there, among those of the box of
+// twice its side around it (and those among those of boxes of 32 levels), so that finding them
+// costs less than a search. Of entries equally near, the first one is taken.
+class BoxedEntries {
+public:
+    // Red, green, blue and entry of those that may be nearest to a colour of a box.
+    struct Candidates {
+        const std::array<int32_t, 4>* first;
+        int count;
+    };
+
+    explicit BoxedEntries(const std::vector<std::array<int32_t, 3>>& palette) { Reset(palette); }
+
+    // Another palette in the same memory: pages touched for the first time cost more than
+    // the search, and a large picture asks for a palette's boxes twice.
+    void Reset(const std::vector<std::array<int32_t, 3>>& palette) {
+        for (int level = 0; level < kLevels; ++level) {
+            const size_t boxes = size_t{1} << (3 * (kBits - kLevels + 1 + level));
+            begin_[level].assign(boxes, 0);
+            size_[level].assign(boxes, 0);
+        }
+        all_.clear();
+        for (size_t i = 0; i < palette.size(); ++i)
+            all_.push_back({palette[i][0], palette[i][1], palette[i][2], static_cast<int32_t>(i)});
+        near_.clear();
+    }
+
+    // The entry nearest the colour.
+    int Find(const int32_t* c) { return Nearest(c, Near(Cell(c[0] >> 3, c[1] >> 3, c[2] >> 3))); }
+
+    // The entries that may be nearest to a colour of the box of 8 levels a channel.
+    Candidates Near(int box) { return Near(kLevels - 1, box); }
+
+    static int Nearest(const int32_t* c, Candidates near) {
+        int best = near.first[0][3];
+        int32_t bestDistance = INT32_MAX;
+        for (int i = 0; i < near.count; ++i) {
+            const auto& e = near.first[i];
+            const int32_t r = e[0] - c[0], g = e[1] - c[1], b = e[2] - c[2];
+            const int32_t d = r * r + g * g + b * b;
+            best = d < bestDistance ? e[3] : best;
+            bestDistance = std::min(d, bestDistance);
+        }
+        return best;
+    }
+
+private:
+    // Boxes of 32, 16 and 8 levels a channel.
+    static constexpr int kLevels = 3;
+
+    Candidates Near(int level, int box) {
+        auto& begin = begin_[level][static_cast<size_t>(box)];
+        if (!begin)
+            Gather(level, box);
+        return {near_.data() + begin - 1, size_[level][static_cast<size_t>(box)]};
+    }
+
+    void Gather(int level, int box) {
+        const int bits = kBits - kLevels + 1 + level, mask = (1 << bits) - 1;
+        const int at[3] = {box >> (2 * bits), (box >> bits) & mask, box & mask};
+        Candidates from{all_.data(), static_cast<int>(all_.size())};
+        if (level > 0)
+            from = Near(level - 1,
+                        ((at[0] >> 1) << (2 * bits - 2)) | ((at[1] >> 1) << (bits - 1)) | (at[2] >> 1));
+        const int shift = 8 - bits, side = 1 << shift;
+        const int32_t lo[3] = {at[0] << shift, at[1] << shift, at[2] << shift};
+        const int32_t hi[3] = {lo[0] + side - 1, lo[1] + side - 1, lo[2] + side - 1};
+        // Each entry's distance from the box's farther and nearer faces in one pass (nought inside
+        // the box), without branches.
+        int32_t reach = INT32_MAX;
+        std::array<int32_t, 256> nearest;
+        for (int i = 0; i < from.count; ++i) {
+            int32_t farther = 0, nearer = 0;
+            for (int k = 0; k < 3; ++k) {
+                const int32_t v = from.first[i][static_cast<size_t>(k)];
+                const int32_t a = std::max(v - lo[k], hi[k] - v),
+                              b = std::max(std::max(lo[k] - v, v - hi[k]), 0);
+                farther += a * a;
+                nearer += b * b;
+            }
+            reach = std::min(reach, farther);
+            nearest[static_cast<size_t>(i)] = nearer;
+        }
+        // The box of twice the side keeps its entries in the same list: room is made first.
+        const size_t first = near_.size();
+        if (level > 0 && first + static_cast<size_t>(from.count) > near_.capacity()) {
+            const std::ptrdiff_t offset = from.first - near_.data();
+            near_.reserve(std::max(first + static_cast<size_t>(from.count), 2 * near_.capacity()));
+            from.first = near_.data() + offset;
+        }
+        for (int i = 0; i < from.count; ++i)
+            if (nearest[static_cast<size_t>(i)] <= reach)
+                near_.push_back(from.first[i]);
+        begin_[level][static_cast<size_t>(box)] = static_cast<uint32_t>(first) + 1;
+        size_[level][static_cast<size_t>(box)] = static_cast<uint16_t>(near_.size() - first);
+    }
+
+    std::vector<std::array<int32_t, 4>> all_; // red, green, blue, entry
+    // Per level and box: its first candidate in near_, plus one (0 until asked), and how many.
+    std::array<std::vector<uint32_t>, kLevels> begin_;
+    std::array<std::vector<uint16_t>, kLevels> size_;
+    std::vector<std::array<int32_t, 4>> near_;
+};
+
+// Points from which the palette's boxes pay: each box asked reads the whole palette once.
+constexpr size_t kBoxedPoints = 16384;
+
+// Entries for the points: boxes cut until there are `maxColours`, then the entries refined, and
+// `entryOf` each point's nearest entry. A caller that maps its pixels another way passes
+// `assignPoints` false: the last round, which only assigns, is skipped, and `entryOf` is left as
+// the round before found it. With many points the rounds seek the entries through `nearest`,
+// made or reset for each palette.
 void Entries(const std::vector<Point>& points, size_t maxColours,
-             std::vector<std::array<int32_t, 3>>& palette, std::vector<uint8_t>& entryOf) {
-    std::vector<uint32_t> order(points.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = static_cast<uint32_t>(i);
-    std::vector<Box> boxes(1, Box{0, static_cast<uint32_t>(points.size()), 0});
-    boxes[0].error = ErrorOf(points, order.data(), 0, boxes[0].end);
+             std::vector<std::array<int32_t, 3>>& palette, std::vector<uint8_t>& entryOf, bool assignPoints,
+             std::optional<BoxedEntries>& nearest) {
+    std::vector<Member> members(points.size());
+    for (size_t i = 0; i < points.size(); ++i) {
+        const Point& p = points[i];
+        Member& m = members[i];
+        for (int k = 0; k < 3; ++k) {
+            m.mean[k] = p.mean[k];
+            m.sum[k] = Real(p.sum[k]);
+        }
+        m.point = static_cast<uint32_t>(i);
+        m.count = static_cast<double>(p.count);
+    }
+    std::vector<Box> boxes(1);
+    boxes[0].end = static_cast<uint32_t>(points.size());
+    boxes[0].Total(members);
     while (boxes.size() < maxColours) {
         size_t worst = 0;
         for (size_t i = 1; i < boxes.size(); ++i)
@@ -390,7 +558,7 @@ void Entries(const std::vector<Point>& points, size_t maxColours,
         if (boxes[worst].error <= 0)
             break;
         Box other;
-        if (!Split(points, order.data(), boxes[worst], other)) {
+        if (!Split(members, boxes[worst], other)) {
             boxes[worst].error = 0;
             continue;
         }
@@ -410,22 +578,30 @@ void Entries(const std::vector<Point>& points, size_t maxColours,
     palette.assign(boxes.size(), {0, 0, 0});
     for (size_t b = 0; b < boxes.size(); ++b)
         for (uint32_t i = boxes[b].begin; i < boxes[b].end; ++i) {
-            const Point& p = points[order[i]];
-            entryOf[order[i]] = static_cast<uint8_t>(b);
+            const Member& m = members[i];
+            entryOf[m.point] = static_cast<uint8_t>(b);
             for (int k = 0; k < 3; ++k)
-                total[b][static_cast<size_t>(k)] += static_cast<double>(p.sum[k]);
-            total[b][3] += static_cast<double>(p.count);
+                total[b][static_cast<size_t>(k)] += m.sum[k];
+            total[b][3] += m.count;
         }
     settle();
     for (int round = 0; round <= kRefinements; ++round) {
-        const NearestEntry nearest(palette);
+        if (round == kRefinements && !assignPoints)
+            break;
+        std::optional<NearestEntry> sorted;
+        const bool boxed = points.size() >= kBoxedPoints;
+        if (!boxed)
+            sorted.emplace(palette);
+        else if (nearest)
+            nearest->Reset(palette);
+        else
+            nearest.emplace(palette);
         total.assign(palette.size(), {0, 0, 0, 0});
         for (size_t i = 0; i < points.size(); ++i) {
-            const int e = nearest.Find(points[i].mean, entryOf[i]);
+            const int e = boxed ? nearest->Find(points[i].mean) : sorted->Find(points[i].mean, entryOf[i]);
             entryOf[i] = static_cast<uint8_t>(e);
             for (int k = 0; k < 3; ++k)
-                total[static_cast<size_t>(e)][static_cast<size_t>(k)] +=
-                    static_cast<double>(points[i].sum[k]);
+                total[static_cast<size_t>(e)][static_cast<size_t>(k)] += Real(points[i].sum[k]);
             total[static_cast<size_t>(e)][3] += static_cast<double>(points[i].count);
         }
         // The last round only assigns: each point keeps the entry nearest it.
@@ -520,13 +696,14 @@ void MapPixels(const uint32_t* px, size_t n, std::vector<uint8_t>& indices, Look
 }
 
 // The picture's colours gathered one by one, then at 128 and (for a sample) 64 levels a channel;
-// false when even those are too many.
+// false when even those are too many. A sample's table begins at the size its many colours fill:
+// growing to it would gather them again five or six times over.
 bool GatherAnyway(const uint32_t* px, size_t n, bool coarse, std::unique_ptr<ColourTable>& table,
                   std::vector<Point>& points) {
     for (const uint32_t mask : {0xFFFFFFu, 0xFEFEFEu, 0xFCFCFCu}) {
         if (mask == 0xFCFCFCu && !coarse)
             break;
-        table = std::make_unique<ColourTable>(mask);
+        table = std::make_unique<ColourTable>(mask, coarse ? kMostPoints : 1024);
         if (GatherColours(px, n, kMostPoints, *table, points)) {
             for (Point& p : points)
                 p.Settle();
@@ -542,9 +719,98 @@ void ToPalette(const std::vector<std::array<int32_t, 3>>& entries, std::vector<u
         palette.push_back(static_cast<uint32_t>((e[0] << 16) | (e[1] << 8) | e[2]));
 }
 
+// Each cell of 128 levels a channel to the entry nearest its centre (halfway between its two
+// levels), the 64 cells of a box of 8 levels side by side and found together when a pixel first
+// falls in the box: the few thousand boxes a photo reaches fit the cache, where its cells would
+// spread over two megabytes of a table by colour.
+class CellEntries {
+public:
+    explicit CellEntries(BoxedEntries& nearest) : nearest_(nearest), placeOf_(kCells, kNowhere) {
+        entries_.reserve(size_t{64} << 10);
+        // A channel's share of a pixel's key: its box's bits over its cell's in the box.
+        for (int v = 0; v < 256; ++v)
+            for (int k = 0; k < 3; ++k)
+                keyOf_[static_cast<size_t>(k)][static_cast<size_t>(v)] = static_cast<uint32_t>(
+                    ((v >> 3) << (6 + (2 - k) * kBits)) | (((v >> 1) & 3) << ((2 - k) * 2)));
+    }
+
+    void Map(const uint32_t* px, size_t n, uint8_t* out) {
+        // No test for a run of one colour: a photo's grain makes its outcome a toss, dearer than
+        // the lookup. The channels are read as bytes and their shares looked up: the fewest steps
+        // a pixel, as all of them are taken millions of times.
+        constexpr bool kLittle = std::endian::native == std::endian::little;
+        constexpr size_t kRed = kLittle ? 2 : 1, kGreen = kLittle ? 1 : 2, kBlue = kLittle ? 0 : 3;
+        const auto* bytes = reinterpret_cast<const uint8_t*>(px);
+        const uint32_t *const red = keyOf_[0].data(), *const green = keyOf_[1].data(),
+                              *const blue = keyOf_[2].data();
+        const uint32_t* const places = placeOf_.data();
+        const uint8_t* entries = entries_.data();
+        // Four pixels a turn: the loop's own steps were a sixth of the work.
+#pragma GCC unroll 4
+        for (size_t i = 0; i < n; ++i, bytes += 4) {
+            const uint32_t key = red[bytes[kRed]] | green[bytes[kGreen]] | blue[bytes[kBlue]];
+            uint32_t place = places[key >> 6];
+            if (place == kNowhere) [[unlikely]] {
+                place = Fill(static_cast<int>(key >> 6));
+                entries = entries_.data();
+            }
+            out[i] = entries[place | (key & 63)];
+        }
+    }
+
+private:
+    static constexpr uint32_t kNowhere = 0xFFFFFFFFu;
+
+    // Kept out of the pixels' loop, which then holds its pointers in registers.
+    [[gnu::noinline]] uint32_t Fill(int box) {
+        const BoxedEntries::Candidates near = nearest_.Near(box);
+        // At twice the scale, so that the centres are whole: a square distance is the sum of
+        // one per channel, four centres a channel.
+        const int32_t base[3] = {(box >> (2 * kBits)) << 4, ((box >> kBits) & (kSide - 1)) << 4,
+                                 (box & (kSide - 1)) << 4};
+        // A row of four cells (along blue) at once in the compiler's portable vector type (one SSE
+        // register on x86-64), without branches.
+        using I4 = int32_t __attribute__((vector_size(16)));
+        I4 best[16], entry[16];
+        for (int rg = 0; rg < 16; ++rg) {
+            best[rg] = I4{INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX};
+            entry[rg] = I4{0, 0, 0, 0};
+        }
+        for (int i = 0; i < near.count; ++i) {
+            int32_t d[3][4];
+            for (int k = 0; k < 3; ++k)
+                for (int j = 0; j < 4; ++j) {
+                    const int32_t a = 2 * near.first[i][static_cast<size_t>(k)] - (base[k] + 4 * j + 1);
+                    d[k][j] = a * a;
+                }
+            const I4 blue{d[2][0], d[2][1], d[2][2], d[2][3]};
+            const int32_t e = near.first[i][3];
+            const I4 e4{e, e, e, e};
+            for (int rg = 0; rg < 16; ++rg) {
+                const int32_t redGreen = d[0][rg >> 2] + d[1][rg & 3];
+                const I4 dist = blue + I4{redGreen, redGreen, redGreen, redGreen};
+                const I4 closer = dist < best[rg]; // all ones where nearer
+                entry[rg] = (e4 & closer) | (entry[rg] & ~closer);
+                best[rg] = (dist & closer) | (best[rg] & ~closer);
+            }
+        }
+        for (const I4& row : entry)
+            for (int b = 0; b < 4; ++b)
+                entries_.push_back(static_cast<uint8_t>(row[b]));
+        const auto place = static_cast<uint32_t>(entries_.size() - 64);
+        placeOf_[static_cast<size_t>(box)] = place;
+        return place;
+    }
+
+    BoxedEntries& nearest_;
+    std::array<std::array<uint32_t, 256>, 3> keyOf_; // channel, level -> its share of the key
+    std::vector<uint32_t> placeOf_; // box -> where its cells begin in entries_, kNowhere until reached
+    std::vector<uint8_t> entries_;
+};
+
 // A large picture: its palette from an even sample of its pixels, each pixel then to the entry
-// nearest the centre of its cell of 128 levels a channel, looked up once a cell. False (nothing
-// done) when the sample's colours cannot be gathered.
+// nearest the centre of its cell of 128 levels a channel, found once a box of 64 cells. False
+// (nothing done) when the sample's colours cannot be gathered.
 bool CutSampled(const uint32_t* px, size_t n, std::vector<uint32_t>& palette, std::vector<uint8_t>& indices,
                 size_t maxColours) {
     std::vector<uint32_t> sample;
@@ -561,31 +827,15 @@ bool CutSampled(const uint32_t* px, size_t n, std::vector<uint32_t>& palette, st
         return false;
     std::vector<std::array<int32_t, 3>> entries;
     std::vector<uint8_t> entryOf;
-    Entries(points, maxColours, entries, entryOf);
+    std::optional<BoxedEntries> nearest;
+    Entries(points, maxColours, entries, entryOf, false, nearest);
     ToPalette(entries, palette);
-    // Found at twice the scale, so that a cell's centre (halfway between its levels) is whole.
-    std::vector<std::array<int32_t, 3>> doubled(entries);
-    for (auto& e : doubled)
-        for (int32_t& v : e)
-            v *= 2;
-    const NearestEntry nearest(doubled);
-    constexpr size_t kCellCount = size_t{1} << 21;
-    // Written only where a pixel falls: the pages of cells no pixel reaches are never touched.
-    const auto entryOfCell = std::make_unique_for_overwrite<uint8_t[]>(kCellCount);
-    std::vector<uint64_t> known(kCellCount / 64);
-    MapPixels(px, n, indices, [&](uint32_t c, uint8_t before) {
-        const uint32_t cell = ((c >> 3) & 0x1FC000u) | ((c >> 2) & 0x3F80u) | ((c >> 1) & 0x7Fu);
-        uint64_t& word = known[cell >> 6];
-        const uint64_t bit = uint64_t{1} << (cell & 63);
-        if (!(word & bit)) {
-            const int32_t centre[3] = {static_cast<int32_t>(((cell >> 14) << 2) + 1),
-                                       static_cast<int32_t>((((cell >> 7) & 0x7F) << 2) + 1),
-                                       static_cast<int32_t>(((cell & 0x7F) << 2) + 1)};
-            entryOfCell[cell] = static_cast<uint8_t>(nearest.Find(centre, before));
-            word |= bit;
-        }
-        return entryOfCell[cell];
-    });
+    if (nearest)
+        nearest->Reset(entries);
+    else
+        nearest.emplace(entries);
+    indices.resize(n);
+    CellEntries(*nearest).Map(px, n, indices.data());
     return true;
 }
 
@@ -672,7 +922,8 @@ void ColourQuantiser::Quantise(const uint32_t* px, size_t n, std::vector<uint32_
     }
     std::vector<std::array<int32_t, 3>> entries;
     std::vector<uint8_t> entryOf;
-    Entries(points, maxColours, entries, entryOf);
+    std::optional<BoxedEntries> nearest;
+    Entries(points, maxColours, entries, entryOf, true, nearest);
     ToPalette(entries, palette);
     MapPixels(px, n, indices,
               [&](uint32_t c, uint8_t) { return entryOf[static_cast<size_t>(table->Find(c))]; });

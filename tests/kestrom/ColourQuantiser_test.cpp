@@ -455,3 +455,65 @@ TEST(ColourQuantiser, APictureOfAtMost256ColoursKeepsThemExactly) {
         }
     }
 }
+
+// Each pixel takes a nearest entry of the palette made for it: a picture gathered by its own
+// colours the entry nearest its colour, a large picture spread over every colour the entry nearest
+// the centre of its cell of 128 levels a channel. The search reads only the entries that may be
+// nearest to a colour's box of 8 levels; one it left out wrongly would show here.
+TEST(ColourQuantiser, EachPixelTakesANearestEntry) {
+    const struct {
+        const char* name;
+        int width, height;
+        uint32_t (*colour)(int x, int y, Noise& noise);
+        bool byCell; // to the centre of the pixel's cell, not to its colour
+    } cases[] = {
+        {"49,152 colours of a narrow range", 512, 512,
+         [](int x, int y, Noise&) { return Rgb(60 + x / 4, 60 + y / 4, 100 + (x + y) % 3); }, false},
+        {"1100 x 1000 pixels over every colour", 1100, 1000,
+         [](int x, int y, Noise& noise) {
+             return Rgb(x * 255 / 1099 + noise.Next(6), y * 255 / 999 + noise.Next(6),
+                        ((x ^ y) & 255) + noise.Next(3));
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint32_t> pixels;
+        Noise noise{29};
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+                pixels.push_back(c.colour(x, y, noise));
+        std::vector<uint32_t> palette;
+        std::vector<uint8_t> indices;
+        ColourQuantiser::Quantise(pixels.data(), pixels.size(), palette, indices);
+        ASSERT_EQ(pixels.size(), indices.size());
+        ASSERT_EQ(256u, palette.size());
+        // At twice the scale, so that a cell's centre (halfway between its two levels) is whole.
+        const auto channels = [&c](uint32_t px, int out[3]) {
+            for (int k = 0; k < 3; ++k) {
+                const int v = static_cast<int>((px >> (16 - 8 * k)) & 0xFF);
+                out[k] = c.byCell ? 4 * (v >> 1) + 1 : 2 * v;
+            }
+        };
+        const auto distance = [](const int a[3], uint32_t entry) {
+            int d = 0;
+            for (int k = 0; k < 3; ++k) {
+                const int e = 2 * static_cast<int>((entry >> (16 - 8 * k)) & 0xFF);
+                d += (a[k] - e) * (a[k] - e);
+            }
+            return d;
+        };
+        size_t wrong = 0, firstWrong = 0;
+        for (size_t i = 0; i < pixels.size(); i += 7) {
+            int target[3];
+            channels(pixels[i], target);
+            ASSERT_LT(indices[i], palette.size());
+            int nearest = distance(target, palette[0]);
+            for (const uint32_t entry : palette)
+                nearest = std::min(nearest, distance(target, entry));
+            if (distance(target, palette[indices[i]]) != nearest && wrong++ == 0)
+                firstWrong = i;
+        }
+        EXPECT_EQ(0u, wrong) << "first at pixel " << firstWrong;
+    }
+}
